@@ -1,0 +1,39 @@
+# Helpers shared by every subsystem folder.
+#
+# qelto_library(<name> [DEPS <libs>...])
+#   One static library from the *.cpp files of the calling folder. Headers are
+#   included from the tree roots (e.g. "core/StringW.h").
+# qelto_tests(<name> [DEPS <libs>...] [LABELS <labels>...])
+#   One GoogleTest executable <name>_tests from the folder's tests/*.cpp,
+#   registered with CTest.
+
+set(QELTO_INCLUDE_ROOTS
+  ${PROJECT_SOURCE_DIR}/ClientPlatform/app
+  ${PROJECT_SOURCE_DIR}/ClientPlatform/lib
+  ${PROJECT_SOURCE_DIR}/platform
+  ${PROJECT_SOURCE_DIR})
+
+function(qelto_library name)
+  cmake_parse_arguments(Q "" "" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${_src})
+  target_include_directories(${name} PUBLIC ${QELTO_INCLUDE_ROOTS})
+  target_link_libraries(${name} PUBLIC Threads::Threads ${Q_DEPS})
+endfunction()
+
+function(qelto_tests name)
+  cmake_parse_arguments(Q "" "" "DEPS;LABELS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT _src)
+    return()
+  endif()
+  add_executable(${name}_tests ${_src})
+  target_link_libraries(${name}_tests PRIVATE ${name} ${Q_DEPS} GTest::gtest GTest::gtest_main)
+  add_test(NAME ${name}_tests COMMAND ${name}_tests --gtest_brief=1
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name}_tests PROPERTIES TIMEOUT 600
+    ENVIRONMENT "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/tests")
+  if(Q_LABELS)
+    set_tests_properties(${name}_tests PROPERTIES LABELS "${Q_LABELS}")
+  endif()
+endfunction()

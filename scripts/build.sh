@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Configures and builds the project into build/<variant>.
+#   scripts/build.sh [release|test|tsan]
+# "test" builds with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+variant=${1:-release}
+case "$variant" in
+  release) opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  test)    opts=(-DCMAKE_BUILD_TYPE=Debug -DQELTO_SANITIZE=ON -DQELTO_BENCH=OFF) ;;
+  tsan)    opts=(-DCMAKE_BUILD_TYPE=Debug -DQELTO_TSAN=ON -DQELTO_BENCH=OFF) ;;
+  *) echo "unknown variant: $variant" >&2; exit 2 ;;
+esac
+"$root/scripts/install-deps.sh"
+build="$root/build/$variant"
+cmake -S "$root" -B "$build" -G Ninja "${opts[@]}" >/dev/null
+cmake --build "$build" -j "$(nproc)"
