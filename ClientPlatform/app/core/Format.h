@@ -1,0 +1,29 @@
+#pragma once
+// printf formatting with the code base's format conventions.
+//
+// The formats of this code base were written for a compiler where, in a wide
+// format, "%s" and "%c" take a wide text and character, "%S"/"%hs" and
+// "%C"/"%hc" an 8-bit one, and where "%ld" is 32-bit. TranslateFormat
+// rewrites such a format into what the C library expects; every other
+// directive (flags, width, precision, "*", "%%", "%ls") is kept as it is.
+// The formatting helpers translate first and grow their buffer as needed.
+#include "core/StringA.h"
+#include "core/StringW.h"
+
+#include <cstdarg>
+#include <string>
+
+namespace Utils {
+
+std::wstring TranslateFormat(const wchar_t* format);
+std::string TranslateFormat(const char* format);
+
+// The formatted text. When the C library refuses the arguments (a text that
+// the current locale cannot convert), the result is the format itself, so a
+// log line still shows which message it was. A null format gives empty.
+CStringW VFormatW(const wchar_t* format, va_list args);
+CStringA VFormatA(const char* format, va_list args);
+CStringW FormatW(const wchar_t* format, ...);
+CStringA FormatA(const char* format, ...);
+
+} // namespace Utils
