@@ -1,0 +1,125 @@
+#pragma once
+// Test helpers: a peer program started by a test and always stopped with it,
+// and free loopback ports for it.
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace TestPeers {
+
+// A port that was free on 127.0.0.1 a moment ago for the given socket type.
+inline int FreePort(int type = SOCK_STREAM)
+{
+    int fd = socket(AF_INET, type, 0);
+    sockaddr_in sa {};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    socklen_t len = sizeof sa;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    close(fd);
+    return ntohs(sa.sin_port);
+}
+
+// A free port on 127.0.0.1 for both UDP and TCP.
+inline int FreeUdpTcpPort()
+{
+    for (int i = 0; i < 50; ++i) {
+        int port = FreePort(SOCK_DGRAM);
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa {};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sa.sin_port = htons(static_cast<uint16_t>(port));
+        bool free = bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+        close(fd);
+        if (free)
+            return port;
+    }
+    return FreePort(SOCK_DGRAM);
+}
+
+// A program run by the test; stopped (TERM, then KILL) when the object goes.
+class CPeerProcess {
+public:
+    CPeerProcess() = default;
+    CPeerProcess(const CPeerProcess&) = delete;
+    CPeerProcess& operator=(const CPeerProcess&) = delete;
+    ~CPeerProcess() { Stop(); }
+
+    // Starts the program found on PATH (or /usr/sbin); false with the reason
+    // when it cannot be started. Its output goes to `logFile` when given.
+    bool Start(const std::vector<std::string>& args, std::string& error, const std::string& logFile = "")
+    {
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const char* out = logFile.empty() ? "/dev/null" : logFile.c_str();
+        posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        // Peers such as dnsmasq live in /usr/sbin, which a plain user's PATH
+        // may lack.
+        std::string path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
+        if (path.find("/usr/sbin") == std::string::npos) {
+            path += ":/usr/sbin:/sbin";
+            setenv("PATH", path.c_str(), 1);
+        }
+        int rc = posix_spawnp(&m_pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
+            m_pid = -1;
+            error = args[0] + ": " + strerror(rc) + " (is its package installed?)";
+            return false;
+        }
+        // A program that ends at once (bad arguments, port taken) is a failure.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            error = args[0] + " ended at once";
+            return false;
+        }
+        return true;
+    }
+
+    void Stop()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        for (int i = 0; i < 200; ++i) {
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+} // namespace TestPeers
