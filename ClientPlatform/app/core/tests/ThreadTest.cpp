@@ -1,0 +1,176 @@
+#include "core/Clock.h"
+#include "core/Event.h"
+#include "core/Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using Utils::CEvent;
+using Utils::CStringW;
+using Utils::CThread;
+
+namespace {
+
+// A routine that works until its thread is asked to stop.
+struct CWorker {
+    CThread thread;
+    std::atomic<int> rounds{0};
+    char osName[32] = {};
+
+    static int Run(void* argument)
+    {
+        auto* self = static_cast<CWorker*>(argument);
+        pthread_getname_np(pthread_self(), self->osName, sizeof(self->osName));
+        while (!self->thread.IsStopRequested()) {
+            ++self->rounds;
+            Utils::SleepMs(1);
+        }
+        return 0;
+    }
+};
+
+struct CRecordingObserver : Utils::IThreadObserver {
+    std::mutex mutex;
+    std::vector<std::wstring> calls;
+    void OnThreadStarted(const CStringW& name) override { Record(L"started ", name); }
+    void OnThreadEnded(const CStringW& name) override { Record(L"ended ", name); }
+    void Record(const wchar_t* what, const CStringW& name)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        calls.push_back(std::wstring(what) + name.GetBuffer());
+    }
+};
+
+} // namespace
+
+TEST(Thread, StartsNamedAndEndsCooperatively)
+{
+    CWorker worker;
+    CRecordingObserver observer;
+    EXPECT_FALSE(worker.thread.IsRunning());
+    EXPECT_FALSE(worker.thread.SetObserver(nullptr));
+    EXPECT_TRUE(worker.thread.SetObserver(&observer));
+
+    ASSERT_EQ(worker.thread.Start(L"tVeryLongWorkerThreadName", &CWorker::Run, &worker, 120, 0), 0);
+    EXPECT_TRUE(worker.thread.IsRunning());
+    EXPECT_EQ(worker.thread.GetPriority(), 120);
+    EXPECT_FALSE(worker.thread.SetObserver(&observer)); // refused while running
+
+    EXPECT_TRUE(worker.thread.End(5000));
+    EXPECT_FALSE(worker.thread.IsRunning());
+    EXPECT_STREQ(worker.osName, "tVeryLongWorker"); // the first 15 characters
+    EXPECT_EQ(observer.calls, (std::vector<std::wstring>{L"started tVeryLongWorkerThreadName",
+                                                         L"ended tVeryLongWorkerThreadName"}));
+
+    // A restart begins with a cleared stop request.
+    const int before = worker.rounds;
+    ASSERT_EQ(worker.thread.Start(L"tWorker", &CWorker::Run, &worker, 0, 0), 0);
+    while (worker.rounds == before && worker.thread.IsRunning())
+        Utils::SleepMs(1);
+    EXPECT_TRUE(worker.thread.IsRunning());
+    EXPECT_TRUE(worker.thread.End(5000));
+    EXPECT_STREQ(worker.osName, "tWorker");
+}
+
+TEST(Thread, StopRequestCanBeClearedAndRoutineIsRequired)
+{
+    CThread thread;
+    EXPECT_FALSE(thread.IsStopRequested());
+    thread.RequestStop();
+    EXPECT_TRUE(thread.IsStopRequested());
+    thread.ClearStopRequest();
+    EXPECT_FALSE(thread.IsStopRequested());
+    EXPECT_NE(thread.Start(L"tNoRoutine", nullptr, nullptr, 0, 0), 0);
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_TRUE(thread.End(0)); // nothing to end
+}
+
+TEST(Thread, LargeStackValueIsAMinimum)
+{
+    struct Probe {
+        static int Run(void* argument)
+        {
+            pthread_attr_t attributes;
+            size_t size = 0;
+            if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+                pthread_attr_getstacksize(&attributes, &size);
+                pthread_attr_destroy(&attributes);
+            }
+            *static_cast<size_t*>(argument) = size;
+            return 0;
+        }
+    };
+    pthread_attr_t defaults;
+    pthread_attr_init(&defaults);
+    size_t defaultSize = 0;
+    pthread_attr_getstacksize(&defaults, &defaultSize);
+    pthread_attr_destroy(&defaults);
+
+    for (uint32_t asked : {75000u, static_cast<uint32_t>(defaultSize) + 1000000u}) {
+        size_t seen = 0;
+        CThread thread;
+        thread.SetStackSize(asked); // replaced by the value given to Start
+        ASSERT_EQ(thread.Start(L"tStackProbe", &Probe::Run, &seen, 0, asked), 0);
+        ASSERT_TRUE(thread.End(5000));
+        EXPECT_GE(seen, defaultSize) << asked;
+        EXPECT_GE(seen, asked) << asked;
+    }
+}
+
+TEST(Thread, StopFromTheThreadItselfDoesNotWait)
+{
+    struct Self {
+        CThread* thread = nullptr;
+        CEvent done;
+        bool endResult = true;
+        bool stopSeen = false;
+        static int Run(void* argument)
+        {
+            auto* self = static_cast<Self*>(argument);
+            self->endResult = self->thread->End(60000);
+            self->stopSeen = self->thread->IsStopRequested();
+            // The owner goes away on its own thread; its destructor must not
+            // wait for this thread either.
+            delete self->thread;
+            self->done.Set();
+            return 0;
+        }
+    } self;
+    self.thread = new CThread();
+    ASSERT_EQ(self.thread->Start(L"tSelfStop", &Self::Run, &self, 0, 0), 0);
+    ASSERT_EQ(self.done.Wait(10000), CEvent::WAIT_SIGNALLED);
+    EXPECT_FALSE(self.endResult);
+    EXPECT_TRUE(self.stopSeen);
+}
+
+TEST(Thread, RoutineIgnoringTheStopIsLeftToFinishAndObjectCanGo)
+{
+    struct Stubborn {
+        CEvent release;
+        CEvent finished;
+        static int Run(void* argument)
+        {
+            auto* self = static_cast<Stubborn*>(argument);
+            self->release.Wait(10000);
+            self->finished.Set();
+            return 0;
+        }
+    };
+    auto state = std::make_shared<Stubborn>();
+    auto thread = std::make_unique<CThread>();
+    ASSERT_EQ(thread->Start(L"tStubborn", &Stubborn::Run, state.get(), 0, 0), 0);
+
+    EXPECT_FALSE(thread->End(20));
+    EXPECT_TRUE(thread->IsRunning());
+    EXPECT_TRUE(thread->IsStopRequested());
+    thread.reset(); // waits up to 5,000 ms more, then lets the thread finish alone
+
+    EXPECT_EQ(state->finished.Wait(1), CEvent::WAIT_TIMEOUT);
+    state->release.Set();
+    EXPECT_EQ(state->finished.Wait(10000), CEvent::WAIT_SIGNALLED);
+}
