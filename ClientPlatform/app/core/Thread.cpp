@@ -199,11 +199,11 @@ bool CThread::IsRunning() const
     return control->running;
 }
 
-void CThread::RequestStop()
+void CThread::SetStopRequest(bool requested)
 {
     const std::shared_ptr<SControl> control = CurrentControl();
     std::lock_guard<std::mutex> guard(control->mutex);
-    control->stopRequested = true;
+    control->stopRequested = requested;
 }
 
 bool CThread::IsStopRequested() const
@@ -213,12 +213,6 @@ bool CThread::IsStopRequested() const
     return control->stopRequested;
 }
 
-void CThread::ClearStopRequest()
-{
-    const std::shared_ptr<SControl> control = CurrentControl();
-    std::lock_guard<std::mutex> guard(control->mutex);
-    control->stopRequested = false;
-}
 
 void CThread::SetPriority(int priority)
 {

@@ -55,9 +55,9 @@ public:
     virtual bool End(uint32_t milliseconds);
 
     bool IsRunning() const;
-    void RequestStop();
+    void RequestStop() { SetStopRequest(true); }
     bool IsStopRequested() const;
-    void ClearStopRequest();
+    void ClearStopRequest() { SetStopRequest(false); }
 
     // Stores the priority value and logs it; the operating-system priority of
     // the thread is not changed.
@@ -79,6 +79,7 @@ private:
 
     static void* ThreadMain(void* control);
     std::shared_ptr<SControl> CurrentControl() const;
+    void SetStopRequest(bool requested);
     int CreateThread(const std::shared_ptr<SControl>& control);
     void ReleaseHandle(bool join);
 
