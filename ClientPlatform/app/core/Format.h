@@ -6,7 +6,13 @@
 // "%C"/"%hc" an 8-bit one, and where "%ld" is 32-bit. TranslateFormat
 // rewrites such a format into what the C library expects; every other
 // directive (flags, width, precision, "*", "%%", "%ls") is kept as it is.
-// The formatting helpers translate first and grow their buffer as needed.
+//
+// The formatting helpers apply the same meanings and grow their result as
+// needed. Text arguments of the other width are converted with our own
+// UTF-8 codec, never through the C locale: an 8-bit text in a wide format is
+// read as UTF-8, a wide text in an 8-bit format is written as UTF-8 (a
+// precision then counts bytes and never splits a character). "%n" writes
+// nothing.
 #include "core/StringA.h"
 #include "core/StringW.h"
 
@@ -18,9 +24,7 @@ namespace Utils {
 std::wstring TranslateFormat(const wchar_t* format);
 std::string TranslateFormat(const char* format);
 
-// The formatted text. When the C library refuses the arguments (a text that
-// the current locale cannot convert), the result is the format itself, so a
-// log line still shows which message it was. A null format gives empty.
+// The formatted text; a null format gives empty.
 CStringW VFormatW(const wchar_t* format, va_list args);
 CStringA VFormatA(const char* format, va_list args);
 CStringW FormatW(const wchar_t* format, ...);

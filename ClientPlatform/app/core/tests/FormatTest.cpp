@@ -73,9 +73,27 @@ TEST(Format, GrowsBeyondAnyFixedBuffer)
     EXPECT_EQ(a.GetAt(100001), '>');
 }
 
-TEST(Format, RefusedArgumentGivesTheFormat)
+TEST(Format, ConvertsTextArgumentsWithoutTheLocale)
 {
-    // A character above 0x10FFFF cannot be converted in any locale.
-    const wchar_t bad[] = {static_cast<wchar_t>(0x7FFFFFFF), 0};
-    EXPECT_EQ(FormatA("text %ls", bad), "text %ls");
+    EXPECT_EQ(FormatW(L"%hs|%S|%5hs|%.2hs", "caf\xc3\xa9", "\xe4\xb8\xad", "\xc3\xa9", "\xc3\xa9tat"),
+              L"caf\u00e9|\u4e2d|    \u00e9|\u00e9t");
+    EXPECT_EQ(FormatW(L"%c%hc%C%lc", L'\u4e2d', 'a', 'b', L'\u00e9'), L"\u4e2dab\u00e9");
+    EXPECT_EQ(FormatA("%ls|%-4ls|%.4ls|%S", L"\u4e2d", L"\u00e9", L"a\u00e9\u4e2d", L"x"),
+              "\xe4\xb8\xad|\xc3\xa9  |a\xc3\xa9|x");
+    EXPECT_EQ(FormatA("%c%lc%C", 'a', L'\u00e9', L'\u4e2d'), "a\xc3\xa9\xe4\xb8\xad");
+    // Invalid Latin-1 bytes in UTF-8 position fall back to byte-wise widening.
+    EXPECT_EQ(FormatW(L"%hs", "caf\xe9"), L"caf\u00e9");
+    EXPECT_EQ(FormatW(L"%s|%hs", static_cast<const wchar_t*>(nullptr), static_cast<const char*>(nullptr)),
+              L"(null)|(null)");
+}
+
+TEST(Format, NumbersWidthsAndArgumentOrder)
+{
+    int written = -5;
+    EXPECT_EQ(FormatW(L"%*d|%-*d|%.*f|%lld|%zu|%Lg|%n%hhu|%08.3f", -4, 7, 3, 8, 2, 1.23456,
+                      -9000000000LL, static_cast<size_t>(42), 1.5L, &written, 300, -3.14159),
+              L"7   |8  |1.23|-9000000000|42|1.5|44|-003.142");
+    EXPECT_EQ(written, -5);
+    EXPECT_EQ(FormatA("%lu %lX %o %#x %+d % d", 4000000000u, 0xABCDu, 8u, 255u, 5, 6), "4000000000 ABCD 10 0xff +5  6");
+    EXPECT_EQ(FormatW(L"%y %", 1), L"%y %");
 }
