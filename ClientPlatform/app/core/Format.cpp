@@ -200,23 +200,25 @@ private:
         base += flags;
         if (width >= 0)
             base += Digits(width);
-        Text withPrecision = base;
-        if (precision >= 0)
-            withPrecision += Text(1, CharT('.')) + Digits(precision);
+        Text withPrecision = WithPrecision(base, precision);
 
         const std::string& len = d.length;
+        // Integers: 64-bit lengths are read as long long, "h"/"hh" narrow
+        // an int as printf does, everything else is a 32-bit int.
+        const bool longLong = len == "ll" || len == "q" || len == "j" || len == "z" || len == "t" || len == "L";
+        const Text intSpec = withPrecision + Ascii(longLong ? "ll" : (len == "hh" || len == "h") ? len : "", d.conversion);
         switch (d.conversion) {
         case 'd': case 'i':
-            if (len == "ll" || len == "q" || len == "j" || len == "z" || len == "t" || len == "L")
-                Emit(withPrecision + Ascii("ll", d.conversion), va_arg(m_args, long long));
+            if (longLong)
+                Emit(intSpec, va_arg(m_args, long long));
             else
-                Emit(withPrecision + Ascii(len == "hh" || len == "h" ? len : "", d.conversion), va_arg(m_args, int));
+                Emit(intSpec, va_arg(m_args, int));
             break;
         case 'o': case 'u': case 'x': case 'X':
-            if (len == "ll" || len == "q" || len == "j" || len == "z" || len == "t" || len == "L")
-                Emit(withPrecision + Ascii("ll", d.conversion), va_arg(m_args, unsigned long long));
+            if (longLong)
+                Emit(intSpec, va_arg(m_args, unsigned long long));
             else
-                Emit(withPrecision + Ascii(len == "hh" || len == "h" ? len : "", d.conversion), va_arg(m_args, unsigned));
+                Emit(intSpec, va_arg(m_args, unsigned));
             break;
         case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
             if (len == "L")
@@ -275,8 +277,8 @@ private:
     {
         if (!text)
             text = L"(null)";
-        if (kWide)
-            Emit(WithPrecision(base, precision) + Ascii("l", 's'), text);
+        if constexpr (kWide)
+            AppendText(base, precision, text);
         else
             NarrowOut(base, precision, WideToUtf8(CStringW(text)));
     }
@@ -285,10 +287,10 @@ private:
     {
         if (!text)
             text = "(null)";
-        if (kWide)
-            Emit(WithPrecision(base, precision) + Ascii("l", 's'), MultiByteToWideString(text).GetString());
+        if constexpr (kWide)
+            AppendText(base, precision, MultiByteToWideString(text).GetString());
         else
-            Emit(WithPrecision(base, precision) + Ascii("", 's'), text);
+            AppendText(base, precision, text);
     }
 
     // UTF-8 text into an 8-bit result; a precision never splits a character.
@@ -300,7 +302,16 @@ private:
             while (keep > 0 && (static_cast<unsigned char>(utf8.GetAt(keep)) & 0xC0) == 0x80)
                 --keep;
         }
-        Emit(base + Ascii("", 's'), utf8.Left(keep).GetString());
+        AppendText(base, -1, utf8.Left(keep).GetString());
+    }
+
+    // Text of the result's own width; a plain "%s" is appended directly.
+    void AppendText(const Text& base, int precision, const CharT* text)
+    {
+        if (base.size() == 1 && precision < 0)
+            m_out += text;
+        else
+            Emit(WithPrecision(base, precision) + Ascii(kWide ? "l" : "", 's'), text);
     }
 
     template <typename T>
