@@ -1,6 +1,8 @@
 #pragma once
 // Checks on IPv4 addresses and subnet masks. Every value is a 32-bit IPv4
 // address in host byte order.
+#include "core/StringW.h"
+
 #include <cstdint>
 
 namespace Utils {
@@ -15,5 +17,9 @@ bool IsValidSubnetMask(uint32_t mask);
 
 // True when both addresses agree under the mask.
 bool IsSameSubnet(uint32_t address, uint32_t other, uint32_t mask);
+
+// True when the text is a dotted IPv4 address of four decimal numbers
+// (e.g. "192.168.1.10"); gives its value in network byte order.
+bool ParseDottedIPv4(const CStringW& text, uint32_t* networkOrder = nullptr);
 
 } // namespace Utils

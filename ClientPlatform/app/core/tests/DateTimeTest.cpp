@@ -1,9 +1,8 @@
 #include "core/DateTime.h"
 
-#include <gtest/gtest.h>
+#include "ScopedEnv.h"
 
-#include <cstdlib>
-#include <ctime>
+#include <gtest/gtest.h>
 
 using Utils::CDateTime;
 using Utils::CStringW;
@@ -13,32 +12,6 @@ namespace {
 
 // 2024-02-29 12:34:56 UTC
 constexpr int64_t kLeapDay = 1709210096;
-
-// Runs the test body with the process's time zone set to zone.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone)
-    {
-        const char* old = getenv("TZ");
-        m_had = old != nullptr;
-        if (old)
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
 
 } // namespace
 
@@ -118,7 +91,7 @@ TEST(DateTime, ParseRefusesBadTextAndKeepsTheValue)
 
 TEST(DateTime, FormatsUtcAndLocal)
 {
-    ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    ScopedEnv zone("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
     CDateTime time(kLeapDay);
     EXPECT_EQ(time.FormatUtc(L"%Y-%m-%dT%H:%M:%SZ"), L"2024-02-29T12:34:56Z");
     EXPECT_EQ(time.FormatLocal(L"%Y%m%d.%H%M%S"), L"20240229.133456");
@@ -137,7 +110,7 @@ TEST(DateTime, FormatsUtcAndLocal)
 
 TEST(DateTime, SettersCheckTheCalendar)
 {
-    ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    ScopedEnv zone("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
     CDateTime time;
     EXPECT_TRUE(time.SetUtc(12, 34, 56, 29, 2, 2024, 999));
     EXPECT_EQ(time.GetTime(), kLeapDay);
