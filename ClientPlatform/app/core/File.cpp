@@ -18,6 +18,19 @@ namespace {
 
 const wchar_t* const kModes[] = {L"r", L"w", L"a", L"r+", L"w+"};
 
+// fopen that refuses folders: here a folder opens for reading like a file,
+// which no caller means.
+FILE* OpenFile(const CStringW& path, const char* mode)
+{
+    FILE* file = fopen(ToNativePath(path).GetString(), mode);
+    struct stat info;
+    if (file && (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode))) {
+        fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
 // Deletes every entry of the open directory, depth first, without following
 // symbolic links. Takes ownership of the descriptor.
 bool RemoveContents(int directory)
@@ -70,7 +83,7 @@ CFile::~CFile()
 
 bool CFile::Exists(const CStringW& path)
 {
-    FILE* file = fopen(ToNativePath(path).GetString(), "rbe");
+    FILE* file = OpenFile(path, "rbe");
     if (!file)
         return false;
     fclose(file);
@@ -88,7 +101,7 @@ int CFile::Open(const CStringW& path, int mode, bool text)
             permission += L'b';
         // The descriptor is not handed to child processes.
         std::string flags = WideToUtf8(permission).GetString();
-        m_file = fopen(ToNativePath(path).GetString(), (flags + "e").c_str());
+        m_file = OpenFile(path, (flags + "e").c_str());
     }
     if (!m_file) {
         CLogger::GetInstance()->LogError(LOG_CAT_CORE, L"Unable to open file '%ls' with permission '%ls'.",

@@ -27,11 +27,12 @@ public:
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
 
-    // True when the path can be opened for reading.
+    // True when the path is a file that can be opened for reading.
     static bool Exists(const CStringW& path);
 
     // Opens the file in one of the modes above, binary unless text is set
-    // (the same on this platform); a file already open is closed first.
+    // (the same on this platform); a file already open is closed first. A
+    // folder is not opened.
     // 0 on success, -1 on failure (logged).
     int Open(const CStringW& path, int mode, bool text = false);
     bool IsOpen();

@@ -55,6 +55,8 @@ TEST_F(FileTest, ModesWriteAndReadUtf8ThroughBackslashPaths)
     CFile file;
 
     EXPECT_FALSE(CFile::Exists(path));
+    EXPECT_FALSE(CFile::Exists(Wide("Données")));
+    EXPECT_EQ(file.Open(Wide("Données"), CFile::MODE_READ), -1);
     EXPECT_EQ(file.Open(path, CFile::MODE_READ), -1);
     EXPECT_EQ(file.Read(nullptr, 1), -1);
 
