@@ -1,9 +1,13 @@
 #include "core/Logger.h"
 
+#include "core/Format.h"
+#include "core/TextConversion.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <cwchar>
+#include <cwctype>
 #include <string_view>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -60,70 +64,21 @@ std::string UpperAscii(std::string text)
     return text;
 }
 
-// Seam until the shared text helpers exist: UTF-8 of a wide text.
-std::string ToUtf8(const wchar_t* text, size_t length)
+std::string ToUtf8(const wchar_t* text)
 {
-    std::string out;
-    out.reserve(length);
-    for (size_t i = 0; i < length; ++i) {
-        auto c = static_cast<uint32_t>(text[i]);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+    return text ? WideToUtf8(CStringW(text)).GetString() : std::string();
+}
+
+// Cuts a UTF-8 text after `maxChars` characters.
+void CutAfterChars(std::string& text, size_t maxChars)
+{
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == maxChars) {
+            text.resize(i);
+            return;
         }
     }
-    return out;
-}
-
-// Formats into UTF-8, cut at `maxChars` characters.
-std::string FormatWide(const wchar_t* format, va_list args, size_t maxChars)
-{
-    wchar_t small[512];
-    va_list copy;
-    va_copy(copy, args);
-    int n = vswprintf(small, sizeof small / sizeof small[0], format, copy);
-    va_end(copy);
-    if (n >= 0)
-        return ToUtf8(small, std::min(static_cast<size_t>(n), maxChars));
-    std::wstring big(maxChars + 1, L'\0');
-    va_copy(copy, args);
-    n = vswprintf(&big[0], big.size(), format, copy);
-    va_end(copy);
-    // A result of -1 means the text was cut at maxChars (or an argument could
-    // not be converted); what was written up to then is kept.
-    return ToUtf8(big.c_str(), n >= 0 ? static_cast<size_t>(n) : wcslen(big.c_str()));
-}
-
-std::string FormatNarrow(const char* format, va_list args, size_t maxChars)
-{
-    char small[512];
-    va_list copy;
-    va_copy(copy, args);
-    int n = vsnprintf(small, sizeof small, format, copy);
-    va_end(copy);
-    if (n < 0)
-        return std::string();
-    if (static_cast<size_t>(n) < sizeof small)
-        return std::string(small, std::min(static_cast<size_t>(n), maxChars));
-    std::string big(std::min(static_cast<size_t>(n), maxChars) + 1, '\0');
-    va_copy(copy, args);
-    vsnprintf(&big[0], big.size(), format, copy);
-    va_end(copy);
-    big.pop_back();
-    return big;
 }
 
 // Reads "[+|-]h[:mm]" into seconds; false for anything else.
@@ -272,14 +227,20 @@ void CLogger::VLog(int category, int level, bool filtered, const char* format, v
     int targets = Targets(category, level, filtered);
     if (targets == TARGET_NONE)
         return;
-    std::string message = FormatNarrow(format, args, kMaxFormattedChars);
+    CStringA text = VFormatA(format, args);
+    std::string message(text.GetString(), static_cast<size_t>(text.GetLength()));
+    CutAfterChars(message, kMaxFormattedChars);
     Write(category, level, targets, message, true);
 }
 
 void CLogger::VLogTo(int category, int level, int targets, const wchar_t* format, va_list args,
                      ILogAdaptor* only)
 {
-    std::string message = FormatWide(format, args, kMaxFormattedChars);
+    CStringW text = VFormatW(format, args);
+    if (text.GetLength() > kMaxFormattedChars)
+        text = text.Left(kMaxFormattedChars);
+    CStringA utf8 = WideToUtf8(text);
+    std::string message(utf8.GetString(), static_cast<size_t>(utf8.GetLength()));
     Write(category, level, targets, message, true, only);
 }
 
@@ -426,7 +387,7 @@ void CLogger::SetLogCategories(const wchar_t* names)
 {
     std::vector<std::string> requested;
     bool all = false;
-    std::string text = names ? ToUtf8(names, wcslen(names)) : std::string();
+    std::string text = ToUtf8(names);
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find_first_of(", ;\t\r\n", pos);
@@ -459,7 +420,7 @@ int CLogger::AddLogCategory(int id, const wchar_t* name)
     ZH_LOCK_SCOPE(m_lock);
     if (id < 0 || static_cast<size_t>(id) != m_categoryNames.size())
         return LOG_RESULT_INVALID_CATEGORY;
-    std::string text = name ? ToUtf8(name, wcslen(name)) : std::string();
+    std::string text = ToUtf8(name);
     const std::string upper = UpperAscii(text);
     m_categoryEnabled.push_back(m_allCategories ||
                                 std::find(m_requestedCategories.begin(), m_requestedCategories.end(),
@@ -508,7 +469,7 @@ void CLogger::ApplyTimeSettings()
 
 void CLogger::SetLocalAddress(const wchar_t* address)
 {
-    std::string text = address ? ToUtf8(address, wcslen(address)) : std::string();
+    std::string text = ToUtf8(address);
     ZH_LOCK_SCOPE(m_lock);
     m_localAddress = std::move(text);
 }
