@@ -63,6 +63,21 @@ TEST(TextConversion, Utf8RoundTrips)
     }
 }
 
+TEST(TextConversion, Utf8RoundTripOfEveryScalarValue)
+{
+    CStringW all;
+    size_t expectedBytes = 0;
+    for (uint32_t cp = 1; cp <= 0x10FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        all.AppendChar(static_cast<wchar_t>(cp));
+        expectedBytes += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+    }
+    CStringA utf8 = WideToUtf8(all);
+    EXPECT_EQ(static_cast<size_t>(utf8.GetLength()), expectedBytes);
+    EXPECT_TRUE(MultiByteToWideString(utf8) == all);
+}
+
 TEST(TextConversion, InvalidUnicodeFallsBackToBytes)
 {
     // Not Unicode: the byte-wise narrowing of the whole text.
