@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
-#include <pthread.h>
+#include <deque>
 #include <sys/stat.h>
 
 namespace Utils {
@@ -28,201 +30,260 @@ void MoveFile(const std::string& from, const std::string& to)
 
 } // namespace
 
+struct CFileLogger::SState {
+    // The file; lock order: queueLock before fileLock, never the reverse.
+    std::mutex fileLock;
+    std::string path;
+    int64_t sizeLimit = kDefaultSizeLimit;
+    int count = 1;
+    FILE* file = nullptr;
+    int64_t size = 0;
+
+    std::mutex queueLock;
+    std::condition_variable queueChanged;  // wakes the writer
+    std::condition_variable drained;       // the writer finished a batch
+    std::deque<std::string> queue;
+    bool writing = false;  // the writer holds lines taken from the queue
+    bool started = false;
+    bool stop = false;
+
+    ~SState()
+    {
+        if (file)
+            fclose(file);
+    }
+
+    std::string PathWithSuffix(const std::string& suffix, const char* extension) const
+    {
+        const size_t slash = path.find_last_of('/');
+        size_t dot = path.find_last_of('.');
+        if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+            dot = path.size();
+        return path.substr(0, dot) + suffix + (extension ? std::string(extension) : path.substr(dot));
+    }
+    std::string NumberedPath(int n) const { return PathWithSuffix("_" + std::to_string(n), nullptr); }
+    std::string BackupPath() const { return PathWithSuffix("_bak", ".txt"); }
+
+    // fileLock held: moves the current file aside and, when it was open,
+    // opens a new one.
+    void SetAside()
+    {
+        const bool wasOpen = file != nullptr;
+        if (wasOpen) {
+            fclose(file);
+            file = nullptr;
+        }
+        if (count >= kMinRotationCount) {
+            remove(NumberedPath(count - 1).c_str());
+            for (int n = count - 2; n >= 1; --n)
+                MoveFile(NumberedPath(n), NumberedPath(n + 1));
+            MoveFile(path, NumberedPath(1));
+        } else {
+            MoveFile(path, BackupPath());
+        }
+        size = 0;
+        if (wasOpen) {
+            file = fopen(path.c_str(), "abe");
+            if (!file)
+                fprintf(stderr, "CFileLogger: cannot open '%s': %s\n", path.c_str(), strerror(errno));
+        }
+    }
+
+    // fileLock held.
+    void WriteLine(const std::string& line)
+    {
+        if (!file)
+            return;
+        const auto length = static_cast<int64_t>(line.size());
+        if (size > 0 && size + length > sizeLimit) {
+            SetAside();
+            if (!file)
+                return;
+        }
+        if (fwrite(line.data(), 1, line.size(), file) == line.size())
+            size += length;
+    }
+
+    // The writer thread: writes what is queued until asked to stop, and
+    // everything still queued before it returns.
+    void Run()
+    {
+        std::deque<std::string> lines;
+        std::unique_lock<std::mutex> lock(queueLock);
+        for (;;) {
+            queueChanged.wait(lock, [this] { return !queue.empty() || stop; });
+            if (queue.empty())
+                return;
+            lines.swap(queue);
+            writing = true;
+            lock.unlock();
+            {
+                std::lock_guard<std::mutex> guard(fileLock);
+                for (const std::string& line : lines)
+                    WriteLine(line);
+                if (file)
+                    fflush(file);
+            }
+            lines.clear();
+            lock.lock();
+            writing = false;
+            drained.notify_all();
+        }
+    }
+
+    static int Routine(void* argument)
+    {
+        // The thread's own reference, released when it ends.
+        std::unique_ptr<std::shared_ptr<SState>> state(static_cast<std::shared_ptr<SState>*>(argument));
+        (*state)->Run();
+        return 0;
+    }
+};
+
+CFileLogger::CFileLogger() : m_state(std::make_shared<SState>())
+{
+}
+
 CFileLogger::~CFileLogger()
 {
     Stop();
-    CloseFile();
 }
 
 void CFileLogger::SetFile(const wchar_t* path, int64_t sizeLimit, int count)
 {
-    std::lock_guard<std::mutex> guard(m_fileLock);
-    m_path = path ? WideToUtf8(CStringW(path)).GetString() : "";
-    m_sizeLimit = sizeLimit > 0 ? sizeLimit : kDefaultSizeLimit;
-    m_count = count;
+    std::string utf8 = path ? WideToUtf8(CStringW(path)).GetString() : "";
+    std::lock_guard<std::mutex> guard(m_state->fileLock);
+    m_state->path = std::move(utf8);
+    m_state->sizeLimit = sizeLimit > 0 ? sizeLimit : kDefaultSizeLimit;
+    m_state->count = count;
 }
 
 std::string CFileLogger::GetPath() const
 {
-    std::lock_guard<std::mutex> guard(m_fileLock);
-    return m_path;
-}
-
-std::string CFileLogger::PathWithSuffix(const std::string& suffix, const char* extension) const
-{
-    const size_t slash = m_path.find_last_of('/');
-    size_t dot = m_path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        dot = m_path.size();
-    return m_path.substr(0, dot) + suffix + (extension ? std::string(extension) : m_path.substr(dot));
+    std::lock_guard<std::mutex> guard(m_state->fileLock);
+    return m_state->path;
 }
 
 std::string CFileLogger::GetNumberedPath(int n) const
 {
-    std::lock_guard<std::mutex> guard(m_fileLock);
-    return PathWithSuffix("_" + std::to_string(n), nullptr);
+    std::lock_guard<std::mutex> guard(m_state->fileLock);
+    return m_state->NumberedPath(n);
 }
 
 std::string CFileLogger::GetBackupPath() const
 {
-    std::lock_guard<std::mutex> guard(m_fileLock);
-    return PathWithSuffix("_bak", ".txt");
-}
-
-void CFileLogger::SetAside()
-{
-    const bool wasOpen = m_file != nullptr;
-    if (wasOpen) {
-        fclose(m_file);
-        m_file = nullptr;
-    }
-    if (m_count >= kMinRotationCount) {
-        remove(PathWithSuffix("_" + std::to_string(m_count - 1), nullptr).c_str());
-        for (int n = m_count - 2; n >= 1; --n)
-            MoveFile(PathWithSuffix("_" + std::to_string(n), nullptr),
-                     PathWithSuffix("_" + std::to_string(n + 1), nullptr));
-        MoveFile(m_path, PathWithSuffix("_1", nullptr));
-    } else {
-        MoveFile(m_path, PathWithSuffix("_bak", ".txt"));
-    }
-    m_size = 0;
-    if (wasOpen) {
-        m_file = fopen(m_path.c_str(), "abe");
-        if (!m_file)
-            fprintf(stderr, "CFileLogger: cannot open '%s': %s\n", m_path.c_str(), strerror(errno));
-    }
+    std::lock_guard<std::mutex> guard(m_state->fileLock);
+    return m_state->BackupPath();
 }
 
 void CFileLogger::MakeBackupCopy()
 {
-    std::lock_guard<std::mutex> guard(m_fileLock);
-    if (m_path.empty() || !FileExists(m_path))
+    std::lock_guard<std::mutex> guard(m_state->fileLock);
+    if (m_state->path.empty() || !FileExists(m_state->path))
         return;
-    if (m_file)
-        fflush(m_file);
-    SetAside();
+    if (m_state->file)
+        fflush(m_state->file);
+    m_state->SetAside();
 }
 
 int CFileLogger::OpenFile()
 {
-    std::lock_guard<std::mutex> guard(m_fileLock);
-    if (m_file)
+    SState& s = *m_state;
+    std::lock_guard<std::mutex> guard(s.fileLock);
+    if (s.file)
         return 0;
-    if (m_path.empty())
+    if (s.path.empty())
         return EINVAL;
-    m_file = fopen(m_path.c_str(), "abe");
-    if (!m_file)
+    s.file = fopen(s.path.c_str(), "abe");
+    if (!s.file)
         return errno ? errno : EIO;
     struct stat info{};
-    m_size = fstat(fileno(m_file), &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
+    s.size = fstat(fileno(s.file), &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
     return 0;
 }
 
 void CFileLogger::CloseFile()
 {
-    std::lock_guard<std::mutex> guard(m_fileLock);
-    if (m_file) {
-        fclose(m_file);
-        m_file = nullptr;
+    std::lock_guard<std::mutex> guard(m_state->fileLock);
+    if (m_state->file) {
+        fclose(m_state->file);
+        m_state->file = nullptr;
     }
 }
 
 bool CFileLogger::Start()
 {
-    std::lock_guard<std::mutex> guard(m_queueLock);
-    if (m_started)
+    std::lock_guard<std::mutex> control(m_controlLock);
+    if (IsStarted())
         return true;
     if (OpenFile() != 0) {
         fputs("Can't open log file for writing.\n", stderr);
         return false;
     }
-    m_stopWriter = false;
-    m_writer = std::thread(&CFileLogger::WriterLoop, this);
-    m_started = true;
+    {
+        std::lock_guard<std::mutex> guard(m_state->queueLock);
+        m_state->stop = false;
+    }
+    auto* threadReference = new std::shared_ptr<SState>(m_state);
+    if (m_writer.Start(L"tFileLogger", &SState::Routine, threadReference, kWriterPriority, 0) != 0) {
+        delete threadReference;
+        CloseFile();
+        fputs("CFileLogger: the writer thread cannot be started.\n", stderr);
+        return false;
+    }
+    std::lock_guard<std::mutex> guard(m_state->queueLock);
+    m_state->started = true;
     return true;
 }
 
 void CFileLogger::Stop()
 {
+    std::lock_guard<std::mutex> control(m_controlLock);
     {
-        std::lock_guard<std::mutex> guard(m_queueLock);
-        if (!m_started)
+        std::lock_guard<std::mutex> guard(m_state->queueLock);
+        if (!m_state->started)
             return;
-        m_started = false;
-        m_stopWriter = true;
+        m_state->started = false;
+        m_state->stop = true;
     }
-    m_queueChanged.notify_all();
-    if (m_writer.joinable())
-        m_writer.join();
-    CloseFile();
+    m_state->queueChanged.notify_all();
+    if (m_writer.End(kStopWaitMs)) {
+        CloseFile();
+        return;
+    }
+    // The writer is stuck on the disk. It holds its own reference to the
+    // state and the file, and closes the file once it ends.
+    fputs("CFileLogger: the writer thread did not end in time.\n", stderr);
 }
 
 bool CFileLogger::IsStarted() const
 {
-    std::lock_guard<std::mutex> guard(m_queueLock);
-    return m_started;
+    std::lock_guard<std::mutex> guard(m_state->queueLock);
+    return m_state->started;
 }
 
 void CFileLogger::Write(const CLogEntry& entry)
 {
+    SState& s = *m_state;
     {
-        std::lock_guard<std::mutex> guard(m_queueLock);
-        if (!m_started)
+        std::lock_guard<std::mutex> guard(s.queueLock);
+        if (!s.started)
             return;
-        m_queue.emplace_back(entry.line);
+        s.queue.emplace_back(entry.line);
     }
-    m_queueChanged.notify_one();
+    s.queueChanged.notify_one();
 }
 
 bool CFileLogger::Flush(const std::atomic<bool>& stop)
 {
-    std::unique_lock<std::mutex> lock(m_queueLock);
-    while (!m_queue.empty() || m_writing) {
+    SState& s = *m_state;
+    std::unique_lock<std::mutex> lock(s.queueLock);
+    while (!s.queue.empty() || s.writing) {
         if (stop.load())
             return false;
-        m_drained.wait_for(lock, std::chrono::milliseconds(10));
+        s.drained.wait_for(lock, std::chrono::milliseconds(10));
     }
     return true;
-}
-
-void CFileLogger::WriterLoop()
-{
-    pthread_setname_np(pthread_self(), "tFileLogger");
-    std::deque<std::string> lines;
-    std::unique_lock<std::mutex> lock(m_queueLock);
-    for (;;) {
-        m_queueChanged.wait(lock, [this] { return !m_queue.empty() || m_stopWriter; });
-        if (m_queue.empty())
-            return;  // stopping, and everything queued is written
-        lines.swap(m_queue);
-        m_writing = true;
-        lock.unlock();
-        {
-            std::lock_guard<std::mutex> guard(m_fileLock);
-            for (const std::string& line : lines)
-                WriteLine(line);
-            if (m_file)
-                fflush(m_file);
-        }
-        lines.clear();
-        lock.lock();
-        m_writing = false;
-        m_drained.notify_all();
-    }
-}
-
-void CFileLogger::WriteLine(const std::string& line)
-{
-    if (!m_file)
-        return;
-    const auto length = static_cast<int64_t>(line.size());
-    if (m_size > 0 && m_size + length > m_sizeLimit) {
-        SetAside();
-        if (!m_file)
-            return;
-    }
-    if (fwrite(line.data(), 1, line.size(), m_file) == line.size())
-        m_size += length;
 }
 
 } // namespace Utils

@@ -7,20 +7,18 @@
 // older numbered files move up by one, and at most `count` files are kept.
 // With fewer files the full file becomes the backup copy "name_bak.txt".
 #include "core/LogAdaptor.h"
+#include "core/Thread.h"
 
-#include <condition_variable>
 #include <cstdint>
-#include <cstdio>
-#include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace Utils {
 
 class CFileLogger : public ILogAdaptor {
 public:
-    CFileLogger() = default;
+    CFileLogger();
     ~CFileLogger() override;
     CFileLogger(const CFileLogger&) = delete;
     CFileLogger& operator=(const CFileLogger&) = delete;
@@ -50,28 +48,16 @@ public:
     static constexpr int64_t kDefaultSizeLimit = 1048576;
     static constexpr int kWriterPriority = 210;
     static constexpr int kMinRotationCount = 3;
+    static constexpr uint32_t kStopWaitMs = 5000;
 
 private:
-    void WriterLoop();
-    void WriteLine(const std::string& line);  // file lock held
-    void SetAside();                          // file lock held
-    std::string PathWithSuffix(const std::string& suffix, const char* extension) const;
+    // What the writer thread uses. Shared with the thread, so that a writer
+    // that does not end in time never touches a destroyed object.
+    struct SState;
 
-    mutable std::mutex m_fileLock;
-    std::string m_path;
-    int64_t m_sizeLimit = kDefaultSizeLimit;
-    int m_count = 1;
-    FILE* m_file = nullptr;
-    int64_t m_size = 0;
-
-    mutable std::mutex m_queueLock;
-    std::condition_variable m_queueChanged;  // wakes the writer
-    std::condition_variable m_drained;       // the writer finished a batch
-    std::deque<std::string> m_queue;
-    bool m_writing = false;  // the writer holds lines taken from the queue
-    bool m_started = false;
-    bool m_stopWriter = false;
-    std::thread m_writer;
+    const std::shared_ptr<SState> m_state;
+    std::mutex m_controlLock;  // serialises Start and Stop
+    CThread m_writer;
 };
 
 } // namespace Utils

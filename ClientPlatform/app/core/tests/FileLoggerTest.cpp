@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -157,4 +158,37 @@ TEST_F(FileLoggerTest, StartFailsWhenTheFileCannotBeOpened)
     EXPECT_FALSE(file.Start());
     EXPECT_FALSE(file.IsStarted());
     EXPECT_NE(file.OpenFile(), 0);
+}
+
+TEST_F(FileLoggerTest, LinesFromSeveralThreadsArriveWholeAndInOrderPerThread)
+{
+    CFileLogger file;
+    file.SetFile(Path("EndpointLog.txt").c_str(), 10 * 1048576, 50);
+    ASSERT_TRUE(file.Start());
+    log.AddLogAdaptor(&file, true);
+    const int threads = 4;
+    const int perThread = 200;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back([this, t] {
+            for (int i = 0; i < perThread; ++i)
+                log.LogError(LOG_CAT_CORE, L"writer %d line %d", t, i);
+        });
+    for (std::thread& w : writers)
+        w.join();
+    file.Stop();
+
+    std::vector<int> next(threads, 0);
+    std::istringstream in(Read(file.GetPath()));
+    int total = 0;
+    for (std::string line; std::getline(in, line); ++total) {
+        int t = -1;
+        int i = -1;
+        const size_t at = line.find("CORE | writer ");
+        ASSERT_NE(at, std::string::npos) << line;
+        ASSERT_EQ(sscanf(line.c_str() + at, "CORE | writer %d line %d", &t, &i), 2) << line;
+        ASSERT_TRUE(t >= 0 && t < threads) << line;
+        EXPECT_EQ(i, next[static_cast<size_t>(t)]++) << line;
+    }
+    EXPECT_EQ(total, threads * perThread);
 }
