@@ -265,13 +265,18 @@ bool CFileLogger::IsStarted() const
 void CFileLogger::Write(const CLogEntry& entry)
 {
     SState& s = *m_state;
+    bool wasEmpty;
     {
         std::lock_guard<std::mutex> guard(s.queueLock);
         if (!s.started)
             return;
+        wasEmpty = s.queue.empty();
         s.queue.emplace_back(entry.line);
     }
-    s.queueChanged.notify_one();
+    // The writer waits only on an empty queue: a line added behind others
+    // needs no wake-up.
+    if (wasEmpty)
+        s.queueChanged.notify_one();
 }
 
 bool CFileLogger::Flush(const std::atomic<bool>& stop)
