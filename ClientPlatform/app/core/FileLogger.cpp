@@ -1,6 +1,6 @@
 #include "core/FileLogger.h"
 
-#include "core/TextConversion.h"
+#include "core/Paths.h"
 
 #include <cerrno>
 #include <chrono>
@@ -151,7 +151,7 @@ CFileLogger::~CFileLogger()
 
 void CFileLogger::SetFile(const wchar_t* path, int64_t sizeLimit, int count)
 {
-    std::string utf8 = path ? WideToUtf8(CStringW(path)).GetString() : "";
+    std::string utf8 = path ? ToNativePath(CStringW(path)).GetString() : "";
     std::lock_guard<std::mutex> guard(m_state->fileLock);
     m_state->path = std::move(utf8);
     m_state->sizeLimit = sizeLimit > 0 ? sizeLimit : kDefaultSizeLimit;

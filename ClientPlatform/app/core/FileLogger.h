@@ -23,8 +23,9 @@ public:
     CFileLogger(const CFileLogger&) = delete;
     CFileLogger& operator=(const CFileLogger&) = delete;
 
-    // The file, the size limit of one file in bytes (a limit of 0 or less
-    // becomes kDefaultSizeLimit) and the number of files kept.
+    // The file (a "\" separator counts as "/"), the size limit of one file in
+    // bytes (a limit of 0 or less becomes kDefaultSizeLimit) and the number of
+    // files kept.
     void SetFile(const wchar_t* path, int64_t sizeLimit, int count);
     // Sets the previous log file aside: rotates in rotation mode, else renames
     // it to the backup copy. Nothing to do when there is no previous file.

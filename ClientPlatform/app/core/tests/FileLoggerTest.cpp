@@ -65,7 +65,8 @@ TEST_F(FileLoggerTest, RotatesAtTheSizeLimitAndKeepsTheCount)
     const int64_t limit = 400;
     const int count = 4;
     CFileLogger file;
-    file.SetFile(Path("EndpointLog.txt").c_str(), limit, count);
+    const std::wstring folder(dir.begin(), dir.end());
+    file.SetFile((folder + L"\\EndpointLog.txt").c_str(), limit, count);  // a separator as callers write it
     file.MakeBackupCopy();  // no previous file: nothing happens
     ASSERT_TRUE(file.Start());
     log.AddLogAdaptor(&file, true);
