@@ -15,7 +15,9 @@
 // most the remote level; informational and debug lines also need their
 // category switched on (SetLogCategories) and the local, respectively remote,
 // switch for such lines (SetLocalLoggingEnabled, SetRemoteLoggingEnabled).
-// Levels above 7 never pass the filter. Log() writes whatever the settings.
+// Lines without a category (index 0) need no category switch. Levels above 7
+// never pass the filter. Log() writes whatever the settings. Until configured,
+// both levels are 3 (error), the switches are off and no category is on.
 #include "core/LogAdaptor.h"
 #include "core/ZHSyncLock.h"
 
