@@ -1,0 +1,34 @@
+#pragma once
+// Text rules of the XML markup: escaping on write, reference resolution on
+// read, and the decimal reading of element data and attributes.
+#include <cstdint>
+#include <string>
+
+namespace XML {
+
+// White space between markup: blank, tab, CR, LF.
+inline bool IsMarkupSpace(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
+}
+
+// Characters that end an element or attribute name.
+inline bool IsNameDelimiter(wchar_t c)
+{
+    return IsMarkupSpace(c) || c == L'/' || c == L'>' || c == L'<' || c == L'=';
+}
+
+// Appends `text` escaped for element content ("<", "&", ">") or, with
+// `attribute`, for an attribute value in quotes ("'" and "\"" as well).
+void AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute);
+
+// The text of [begin, end) with "&lt;", "&gt;", "&amp;", "&apos;", "&quot;"
+// and character references ("&#" decimal ";" or "&#x" hexadecimal ";")
+// replaced; any other "&" stays as it is.
+std::wstring Unescape(const wchar_t* begin, const wchar_t* end);
+
+// Base-10 number: leading white space and a sign accepted, stops at the first
+// non-digit, no digits gives 0, clamped to the signed 32-bit range.
+int32_t ParseInt32(const wchar_t* text);
+
+} // namespace XML
