@@ -1,4 +1,5 @@
 #include "core/Markup.h"
+#include "core/tests/MarkupDump.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using MarkupDump::Dump;
+using MarkupDump::Str;
 using XML::CMarkup;
 
 namespace {
@@ -15,33 +18,6 @@ namespace {
 std::wstring Doc(const CMarkup& xml)
 {
     return xml.GetDoc().GetString();
-}
-
-std::wstring Str(const Utils::CStringW& s)
-{
-    return std::wstring(s.GetString(), static_cast<size_t>(s.GetLength()));
-}
-
-// Everything the reader sees below the cursor's parent level: tag, data,
-// content and attribute "x" of every element, in document order.
-void DumpLevel(CMarkup& xml, std::wstring& out)
-{
-    while (xml.FindElem()) {
-        out += L"<" + Str(xml.GetTagName()) + L" x=" + Str(xml.GetElemAttrib(L"x")) + L">";
-        out += L"[" + Str(xml.GetElemData()) + L"|" + Str(xml.GetElemContent()) + L"]";
-        xml.IntoElem();
-        DumpLevel(xml, out);
-        xml.OutOfElem();
-        out += L"</>";
-    }
-}
-
-std::wstring Dump(CMarkup xml)
-{
-    xml.ResetPos();
-    std::wstring out;
-    DumpLevel(xml, out);
-    return out;
 }
 
 // The index kept in step by the writer reads the same as a fresh parse.
