@@ -39,19 +39,21 @@ bool RefuseName(const wchar_t* name)
     return true;
 }
 
-// Positions of an element written as `elem` (by AddElem) at `start`.
-CMarkup::ElemPos PlaceElem(size_t start, const std::wstring& elem)
+// Positions of an element written by AddElem as `line` (the element and
+// CR LF) at `start`.
+CMarkup::ElemPos PlaceElem(size_t start, const std::wstring& line)
 {
+    const size_t length = line.size() - 2;
     CMarkup::ElemPos pos;
     pos.nStartL = static_cast<int>(start);
-    const int last = pos.nStartL + static_cast<int>(elem.size()) - 1;
-    if (elem.compare(elem.size() - 2, 2, L"/>") == 0) {
+    const int last = pos.nStartL + static_cast<int>(length) - 1;
+    if (line.compare(length - 2, 2, L"/>") == 0) {
         pos.nStartR = last;
         pos.nEndL = last + 1;
         pos.nEndR = last;
     } else {
-        pos.nStartR = pos.nStartL + static_cast<int>(elem.find(L'>'));
-        pos.nEndL = pos.nStartL + static_cast<int>(elem.rfind(L'<'));
+        pos.nStartR = pos.nStartL + static_cast<int>(line.find(L'>'));
+        pos.nEndL = pos.nStartL + static_cast<int>(line.rfind(L'<'));
         pos.nEndR = last;
     }
     return pos;
@@ -331,27 +333,32 @@ bool CMarkup::AddElem(const wchar_t* name, const wchar_t* text, bool before, boo
 {
     if (RefuseName(name))
         return false;
-    std::wstring elem = L"<";
-    elem += name;
-    if (text && *text) {
-        elem += L'>';
-        AppendEscaped(elem, text, false);
-        elem += L"</";
-        elem += name;
-        elem += L'>';
+    // The element on a line of its own: start tag, text, end tag, CR LF.
+    const size_t nameLength = std::wcslen(name);
+    const size_t textLength = text ? std::wcslen(text) : 0;
+    std::wstring line;
+    line.reserve(2 * nameLength + textLength + textLength / 4 + 8);
+    line += L'<';
+    line.append(name, nameLength);
+    if (textLength) {
+        line += L'>';
+        AppendEscaped(line, text, false);
+        line += L"</";
+        line.append(name, nameLength);
+        line += L">\r\n";
     } else {
-        elem += L"/>";
+        line += L"/>\r\n";
     }
 
     if (child) {
         if (!x_IsElem(m_iPos) || m_nNodeType != MNT_ELEMENT)
             return false;
-        m_iPosChild = x_InsertElem(m_iPos, m_iPosChild, before, elem);
+        m_iPosChild = x_InsertElem(m_iPos, m_iPosChild, before, line);
         return true;
     }
     if (!m_iPosParent && m_aPos[0].iElemChild)
         return false;  // a document has one top-level element
-    m_iPos = x_InsertElem(m_iPosParent, m_iPos, before, elem);
+    m_iPos = x_InsertElem(m_iPosParent, m_iPos, before, line);
     m_iPosChild = 0;
     m_nNodeType = MNT_ELEMENT;
     return true;
@@ -359,12 +366,12 @@ bool CMarkup::AddElem(const wchar_t* name, const wchar_t* text, bool before, boo
 
 bool CMarkup::AddElemInt(const wchar_t* name, int32_t value)
 {
-    return AddElem(name, std::to_wstring(value).c_str());
+    return AddElem(name, DecimalText(value).c_str());
 }
 
 bool CMarkup::AddElemUInt(const wchar_t* name, uint32_t value)
 {
-    return AddElem(name, std::to_wstring(value).c_str());
+    return AddElem(name, DecimalText(value).c_str());
 }
 
 bool CMarkup::AddElemLong(const wchar_t* name, int32_t value)
@@ -408,7 +415,7 @@ size_t CMarkup::x_AfterElem(int iPos) const
     return p;
 }
 
-int CMarkup::x_InsertElem(int iParent, int iRef, bool before, const std::wstring& elem)
+int CMarkup::x_InsertElem(int iParent, int iRef, bool before, const std::wstring& line)
 {
     int iPrev = 0, iNext = 0;
     size_t offset = m_strDoc.size();
@@ -431,25 +438,24 @@ int CMarkup::x_InsertElem(int iParent, int iRef, bool before, const std::wstring
         }
     }
 
-    std::wstring text = elem + L"\r\n";
     size_t elemStart = offset;
     if (intoChildless) {
         const ElemPos& parent = m_aPos[iParent];
         if (parent.nEndR == parent.nStartR)
-            return x_OpenEmptyElem(iParent, elem);
+            return x_OpenEmptyElem(iParent, line);
         // Into an element without children: just before its end tag, on a
         // line of its own.
         offset = static_cast<size_t>(parent.nEndL);
         elemStart = offset;
         if (m_strDoc[offset - 1] != L'\n') {
-            text.insert(0, L"\r\n");
+            m_strDoc.insert(offset, L"\r\n");
             elemStart += 2;
         }
     }
-    m_strDoc.insert(offset, text);
+    m_strDoc.insert(elemStart, line);
 
     const int iNew = static_cast<int>(m_aPos.size());
-    ElemPos pos = PlaceElem(elemStart, elem);
+    ElemPos pos = PlaceElem(elemStart, line);
     pos.iElemParent = iParent;
     pos.iElemNext = iNext;
     if (iPrev)
@@ -457,26 +463,26 @@ int CMarkup::x_InsertElem(int iParent, int iRef, bool before, const std::wstring
     else
         m_aPos[iParent].iElemChild = iNew;
     m_aPos.push_back(pos);
-    x_Shift(iParent, iNext, offset, static_cast<int>(text.size()));
+    x_Shift(iParent, iNext, offset, static_cast<int>(elemStart - offset + line.size()));
     return iNew;
 }
 
-int CMarkup::x_OpenEmptyElem(int iParent, const std::wstring& elem)
+int CMarkup::x_OpenEmptyElem(int iParent, const std::wstring& line)
 {
     // "<name .../>" becomes "<name ...>" CR LF, the element, CR LF, "</name>".
     const size_t nameLength = x_TagNameLength(iParent);
     const size_t slash = static_cast<size_t>(m_aPos[iParent].nStartR) - 1;
-    std::wstring text = L">\r\n" + elem + L"\r\n</";
+    std::wstring text = L">\r\n" + line + L"</";
     text.append(m_strDoc, static_cast<size_t>(m_aPos[iParent].nStartL) + 1, nameLength);
     text += L'>';
     m_strDoc.replace(slash, 2, text);
 
     const int iNew = static_cast<int>(m_aPos.size());
-    ElemPos child = PlaceElem(slash + 3, elem);
+    ElemPos child = PlaceElem(slash + 3, line);
     child.iElemParent = iParent;
     ElemPos& parent = m_aPos[iParent];
     parent.nStartR = static_cast<int>(slash);
-    parent.nEndL = child.nStartL + static_cast<int>(elem.size()) + 2;
+    parent.nEndL = child.nStartL + static_cast<int>(line.size());
     parent.nEndR = parent.nEndL + static_cast<int>(nameLength) + 2;
     parent.iElemChild = iNew;
     const int iGrandParent = parent.iElemParent, iNext = parent.iElemNext;
@@ -516,12 +522,12 @@ bool CMarkup::SetElemAttrib(int iPos, const wchar_t* name, const wchar_t* value)
 
 bool CMarkup::SetElemAttrib(int iPos, const wchar_t* name, int32_t value)
 {
-    return SetElemAttrib(iPos, name, std::to_wstring(value).c_str());
+    return SetElemAttrib(iPos, name, DecimalText(value).c_str());
 }
 
 bool CMarkup::SetAttribUInt(const wchar_t* name, uint32_t value)
 {
-    return SetElemAttrib(m_iPos, name, std::to_wstring(value).c_str());
+    return SetElemAttrib(m_iPos, name, DecimalText(value).c_str());
 }
 
 // --- keeping the index in step with the text --------------------------------

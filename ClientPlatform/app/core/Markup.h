@@ -144,8 +144,8 @@ private:
     int x_LastChild(int iParent) const;
     int x_PrevSibling(int iPos) const;
     size_t x_AfterElem(int iPos) const;
-    int x_InsertElem(int iParent, int iRef, bool before, const std::wstring& elem);
-    int x_OpenEmptyElem(int iParent, const std::wstring& elem);
+    int x_InsertElem(int iParent, int iRef, bool before, const std::wstring& line);
+    int x_OpenEmptyElem(int iParent, const std::wstring& line);
     void x_Shift(int iParent, int iFirst, size_t offset, int delta);
     void x_ShiftSubtree(int iPos, size_t offset, int delta);
 

@@ -141,4 +141,18 @@ int32_t ParseInt32(const wchar_t* text)
     return static_cast<int32_t>(value);
 }
 
+DecimalText::DecimalText(int64_t value)
+{
+    wchar_t* p = m_buffer + sizeof m_buffer / sizeof m_buffer[0];
+    *--p = L'\0';
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        *--p = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0)
+        *--p = L'-';
+    m_start = p;
+}
+
 } // namespace XML

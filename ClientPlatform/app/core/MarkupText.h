@@ -31,4 +31,15 @@ std::wstring Unescape(const wchar_t* begin, const wchar_t* end);
 // non-digit, no digits gives 0, clamped to the signed 32-bit range.
 int32_t ParseInt32(const wchar_t* text);
 
+// Decimal text of a value, as "%d" and "%u" write it.
+class DecimalText {
+public:
+    explicit DecimalText(int64_t value);
+    const wchar_t* c_str() const { return m_start; }
+
+private:
+    wchar_t m_buffer[24];
+    const wchar_t* m_start;
+};
+
 } // namespace XML
