@@ -1,5 +1,6 @@
 #include "core/Clock.h"
 #include "core/Event.h"
+#include "core/Logger.h"
 #include "core/Thread.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,61 @@ struct CRecordingObserver : Utils::IThreadObserver {
     }
 };
 
+// Listens to the process logger for the duration of a test, with debug
+// lines of the core switched on.
+class CThreadLogTest : public ::testing::Test {
+protected:
+    struct CCapture : Utils::ILogAdaptor {
+        std::mutex mutex;
+        std::vector<std::string> messages; // "<level> <category> <message>"
+        bool Start() override { return true; }
+        void Stop() override {}
+        bool IsStarted() const override { return true; }
+        void Write(const Utils::CLogEntry& entry) override
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            messages.push_back(std::to_string(entry.level) + " " + std::string(entry.categoryName) +
+                               " " + std::string(entry.message));
+        }
+        bool Contains(const std::string& text)
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            for (const std::string& m : messages)
+                if (m.find(text) != std::string::npos)
+                    return true;
+            return false;
+        }
+    } capture;
+
+    void SetUp() override
+    {
+        Utils::CLogger* log = Utils::CLogger::GetInstance();
+        log->SetLocalLogLevel(Utils::LOG_DEBUG);
+        log->SetLocalLoggingEnabled(true);
+        log->SetLogCategories(L"CORE");
+        log->AddLogAdaptor(&capture, true);
+    }
+    void TearDown() override
+    {
+        Utils::CLogger* log = Utils::CLogger::GetInstance();
+        log->RemoveLogAdaptor(&capture);
+        log->SetLogCategories(L"");
+        log->SetLocalLoggingEnabled(false);
+        log->SetLocalLogLevel(Utils::LOG_ERROR);
+    }
+};
+
 } // namespace
+
+TEST_F(CThreadLogTest, PriorityIsStoredAndLogged)
+{
+    CWorker worker;
+    ASSERT_EQ(worker.thread.Start(L"tMediaListener", &CWorker::Run, &worker, 0, 0), 0);
+    worker.thread.SetPriority(70);
+    EXPECT_EQ(worker.thread.GetPriority(), 70);
+    EXPECT_TRUE(capture.Contains("7 CORE Thread[tMediaListener] changed priority to 70"));
+    EXPECT_TRUE(worker.thread.End(5000));
+}
 
 TEST(Thread, StartsNamedAndEndsCooperatively)
 {
@@ -148,7 +203,7 @@ TEST(Thread, StopFromTheThreadItselfDoesNotWait)
     EXPECT_TRUE(self.stopSeen);
 }
 
-TEST(Thread, RoutineIgnoringTheStopIsLeftToFinishAndObjectCanGo)
+TEST_F(CThreadLogTest, RoutineIgnoringTheStopIsLeftToFinishAndObjectCanGo)
 {
     struct Stubborn {
         CEvent release;
@@ -166,6 +221,7 @@ TEST(Thread, RoutineIgnoringTheStopIsLeftToFinishAndObjectCanGo)
     ASSERT_EQ(thread->Start(L"tStubborn", &Stubborn::Run, state.get(), 0, 0), 0);
 
     EXPECT_FALSE(thread->End(20));
+    EXPECT_TRUE(capture.Contains("3 CORE Thread[tStubborn] did not end within 20 ms"));
     EXPECT_TRUE(thread->IsRunning());
     EXPECT_TRUE(thread->IsStopRequested());
     thread.reset(); // waits up to 5,000 ms more, then lets the thread finish alone
