@@ -36,7 +36,9 @@ public:
     static constexpr uint32_t kDefaultEndWaitMs = 5000;
 
     CThread();
-    // Ends a running thread as End(5,000) does.
+    // Ends a running thread as End(5,000) does. A derived class whose routine
+    // uses the derived members ends the thread in its own destructor, before
+    // those members go.
     virtual ~CThread();
     CThread(const CThread&) = delete;
     CThread& operator=(const CThread&) = delete;
