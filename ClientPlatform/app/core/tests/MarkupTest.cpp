@@ -112,6 +112,13 @@ TEST(Markup, WritesExactBytes)
              x.AddElem(L"b", L"2");
          },
          L"<r>\r\n<a/>\r\n<b>2</b>\r\n<c/>\r\n</r>\r\n"},
+        {"attribute replaced inside parsed quotes",
+         [](CMarkup& x) {
+             x.SetDoc(L"<a y=\"a>b\" x='1'>t</a>");
+             x.FindElem();
+             x.SetElemAttrib(x.GetMainPos(), L"x", L"'2'");
+         },
+         L"<a y=\"a>b\" x='&apos;2&apos;'>t</a>"},
         {"children into parsed empty elements",
          [](CMarkup& x) {
              x.SetDoc(L"<r><e/><f></f></r>");
