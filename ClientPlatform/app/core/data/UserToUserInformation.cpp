@@ -1,0 +1,94 @@
+#include "core/data/UserToUserInformation.h"
+
+#include "core/Logger.h"
+#include "core/StringA.h"
+#include "core/TextConversion.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+int HexValue(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    return -1;
+}
+
+// The item's bytes as text; false when they are not UTF-8 or hold a NUL.
+bool DecodeValue(const unsigned char* bytes, int count, Utils::CStringW& out)
+{
+    const char* text = reinterpret_cast<const char*>(bytes);
+    out = Utils::MultiByteToWideString(text, count);
+    const Utils::CStringA back = Utils::WideToUtf8(out);
+    return back.GetLength() == count && std::memcmp(back.GetString(), text, static_cast<size_t>(count)) == 0;
+}
+
+Utils::CStringW* FieldOfTag(CUserToUserInformation& uui, int tag)
+{
+    switch (tag) {
+    case 1: return &uui.XKLD;
+    case 2: return &uui.XKLD2;
+    case 3: return &uui.ZUOP;
+    case 4: return &uui.InKXZTime;
+    case 5: return &uui.CollectedDigits;
+    case 6: return &uui.KXZName;
+    default: return nullptr;
+    }
+}
+
+// Fills the record from the hex text; returns -1 on success, else the
+// position in the text where parsing stopped.
+int Parse(const Utils::CStringW& hex, CUserToUserInformation& uui)
+{
+    const int length = hex.GetLength();
+    if (length > 2 * kMaxUserToUserBytes)
+        return 2 * kMaxUserToUserBytes;
+    if (length % 2 != 0)
+        return length - 1;
+    std::vector<unsigned char> bytes;
+    for (int i = 0; i < length; i += 2) {
+        const int high = HexValue(hex.GetAt(i));
+        const int low = HexValue(hex.GetAt(i + 1));
+        if (high < 0 || low < 0)
+            return high < 0 ? i : i + 1;
+        bytes.push_back(static_cast<unsigned char>(high * 16 + low));
+    }
+    const int count = static_cast<int>(bytes.size());
+    for (int at = 0; at < count;) {
+        if (at + 2 > count || at + 2 + bytes[at + 1] > count)
+            return 2 * at;
+        const int tag = bytes[at];
+        const int size = bytes[at + 1];
+        Utils::CStringW value;
+        if (!DecodeValue(bytes.data() + at + 2, size, value))
+            return 2 * (at + 2);
+        if (Utils::CStringW* field = FieldOfTag(uui, tag))
+            *field = value;
+        at += 2 + size;
+    }
+    return -1;
+}
+
+} // namespace
+
+CUserToUserInformation ParseUserToUserData(const Utils::CStringW& text)
+{
+    Utils::CLogger::GetInstance()->LogDebug(Utils::LOG_CAT_CORE, L"ParseUserToUserData(uui= %ls).\n",
+                                            text.GetString());
+    const int cut = text.Find(L";encoding=hex");
+    const Utils::CStringW hex = cut >= 0 ? text.Left(cut) : text;
+
+    CUserToUserInformation uui;
+    const int failedAt = Parse(hex, uui);
+    if (failedAt < 0)
+        return uui;
+    Utils::CLogger::GetInstance()->LogWarning(
+        Utils::LOG_CAT_CORE, L"ParseUserToUserData: Unable to parse User to User data:\t(%d)\n", failedAt);
+    return CUserToUserInformation();
+}
