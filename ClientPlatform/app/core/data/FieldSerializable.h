@@ -129,6 +129,11 @@ private:
     XML::CMarkup& m_markup;
 };
 
+// The unsigned form of the current element's data: as GetDataInt, except
+// that values above the signed 32-bit range keep their value (up to
+// 4294967295) instead of being clamped.
+uint32_t ReadUInt(const XML::CMarkup& markup);
+
 // Reads the current child of the markup into the first listed field whose
 // name matches its tag.
 class CFieldReader {
@@ -208,7 +213,7 @@ private:
     }
 
     void Read(int32_t& value) { value = m_markup.GetDataInt(); }
-    void Read(uint32_t& value) { value = static_cast<uint32_t>(m_markup.GetDataInt()); }
+    void Read(uint32_t& value) { value = ReadUInt(m_markup); }
     void Read(uint8_t& value) { value = m_markup.GetDataByte(); }
     void Read(bool& value) { value = m_markup.GetDataBool(); }
     void Read(Utils::CStringW& value) { value = m_markup.GetElemData(); }

@@ -35,6 +35,8 @@ namespace Data {
 class CRequiredCheck {
 public:
     CRequiredCheck(XML::CMarkup& markup, Utils::CSerializationError& error) : m_markup(markup), m_error(error) {}
+    CRequiredCheck(const CRequiredCheck&) = delete;
+    CRequiredCheck& operator=(const CRequiredCheck&) = delete;
 
     CRequiredCheck& Names(std::initializer_list<const wchar_t*> names);
 

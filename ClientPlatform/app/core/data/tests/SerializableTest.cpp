@@ -59,6 +59,20 @@ public:
     }
 };
 
+// The unsigned forms.
+class CNumbers : public Data::CFieldSerializable<CNumbers> {
+public:
+    CNumbers() : CFieldSerializable(L"Numbers") {}
+    uint32_t id = 0;
+    uint8_t octet = 0;
+    template <class F>
+    void Fields(F& f)
+    {
+        f.Field(L"id", id);
+        f.Field(L"octet", octet);
+    }
+};
+
 // A check that fails without reporting anything.
 class CSilentFailure : public Utils::CSerializable {
 public:
@@ -134,6 +148,32 @@ TEST(Serializable, ReadRules)
     ASSERT_EQ(line.midCallOptions.GetCount(), 2u);
     EXPECT_EQ(*line.midCallOptions.GetAt(0), 2);
     EXPECT_EQ(*line.midCallOptions.GetAt(1), -1);
+}
+
+TEST(Serializable, UnsignedForms)
+{
+    CNumbers numbers;
+    numbers.id = 4294967295u;
+    numbers.octet = 255;
+    EXPECT_NE(std::wstring(numbers.Serialize().GetString()).find(L"<id>4294967295</id>\r\n<octet>255</octet>"),
+              std::wstring::npos);
+    CNumbers back;
+    ASSERT_TRUE(back.Deserialize(numbers.Serialize()));
+    EXPECT_TRUE(back.IsEqual(numbers));
+
+    const std::pair<const wchar_t*, uint32_t> ids[] = {
+        {L"<n><id>2147483648</id></n>", 2147483648u}, {L"<n><id> +99999999999</id></n>", 4294967295u},
+        {L"<n><id>-1</id></n>", 4294967295u},          {L"<n><id/></n>", 4294967295u},
+        {L"<n><id>12x</id></n>", 12u},
+    };
+    for (const auto& c : ids) {
+        CNumbers n;
+        ASSERT_TRUE(n.Deserialize(Utils::CStringW(c.first)));
+        EXPECT_EQ(n.id, c.second) << std::wstring(c.first).size();
+    }
+    CNumbers octet;
+    ASSERT_TRUE(octet.Deserialize(Utils::CStringW(L"<n><octet>300</octet></n>")));
+    EXPECT_EQ(octet.octet, 44);
 }
 
 TEST(Serializable, NestedRecordIsReadInPlace)

@@ -31,7 +31,7 @@ TEST(UserToUser, Parse)
     const SExpected empty{L"", L"", L"", L"", L"", L""};
     const std::pair<std::wstring, SExpected> cases[] = {
         {L"", empty},
-        {L"0103414243" L"0200" L"030231" L"0403313233" L"0503393939" L"0602c3a9",
+        {L"0103414243" L"0200" L"030131" L"0403313233" L"0503393939" L"0602c3a9",
          {L"ABC", L"", L"1", L"123", L"999", L"\u00e9"}},
         {L"0103414243;encoding=hex", {L"ABC", L"", L"", L"", L"", L""}},
         {L"060141;encoding=hex;purpose=isdn-uui", {L"", L"", L"", L"", L"", L"A"}},
