@@ -85,16 +85,35 @@ public:
     }
 };
 
-// One call of the session manager's call list.
-class CCallSessionInformation : public Data::CFieldSerializable<CCallSessionInformation> {
+// The identity of a call that both session lists start with.
+template <class Derived>
+class CSessionIdentity : public Data::CFieldSerializable<Derived> {
 public:
-    CCallSessionInformation() : CFieldSerializable(L"CallSessionInformation") {}
+    using Data::CFieldSerializable<Derived>::CFieldSerializable;
 
     int32_t connectionId = -1;
     etMEDIA_TYPE mediaType = -1;
     Utils::CStringW remoteAddress;
     Utils::CStringW remoteUserExtension;
     Utils::CStringW remoteUserName;
+
+protected:
+    template <class F>
+    void IdentityFields(F& f)
+    {
+        f.Field(L"connectionId", connectionId);
+        f.Enum(L"mediaType", mediaType, Data::Enums::MediaType);
+        f.Field(L"remoteAddress", remoteAddress);
+        f.Field(L"remoteUserExtension", remoteUserExtension);
+        f.Field(L"remoteUserName", remoteUserName);
+    }
+};
+
+// One call of the session manager's call list.
+class CCallSessionInformation : public CSessionIdentity<CCallSessionInformation> {
+public:
+    CCallSessionInformation() : CSessionIdentity(L"CallSessionInformation") {}
+
     Utils::COptional<int32_t> remoteUserContactId{-1};
     Utils::COptional<CBridgedSessionInformation> bridgeInformation;
     bool isConferenceSession = false;
@@ -109,11 +128,7 @@ public:
     template <class F>
     void Fields(F& f)
     {
-        f.Field(L"connectionId", connectionId);
-        f.Enum(L"mediaType", mediaType, Data::Enums::MediaType);
-        f.Field(L"remoteAddress", remoteAddress);
-        f.Field(L"remoteUserExtension", remoteUserExtension);
-        f.Field(L"remoteUserName", remoteUserName);
+        IdentityFields(f);
         f.Field(L"remoteUserContactId", remoteUserContactId);
         f.Field(L"bridgeInformation", bridgeInformation);
         f.Field(L"isConferenceSession", isConferenceSession);
@@ -128,15 +143,10 @@ public:
 };
 
 // One session of the session list.
-class CSessionInformation : public Data::CFieldSerializable<CSessionInformation> {
+class CSessionInformation : public CSessionIdentity<CSessionInformation> {
 public:
-    CSessionInformation() : CFieldSerializable(L"SessionInformation") {}
+    CSessionInformation() : CSessionIdentity(L"SessionInformation") {}
 
-    int32_t connectionId = -1;
-    etMEDIA_TYPE mediaType = -1;
-    Utils::CStringW remoteAddress;
-    Utils::CStringW remoteUserExtension;
-    Utils::CStringW remoteUserName;
     int32_t remoteUserContactId = -1;
     Utils::CArray<CSingleProperty> propertyList;
     CBridgedSessionInformation bridgeInformation;
@@ -146,11 +156,7 @@ public:
     template <class F>
     void Fields(F& f)
     {
-        f.Field(L"connectionId", connectionId);
-        f.Enum(L"mediaType", mediaType, Data::Enums::MediaType);
-        f.Field(L"remoteAddress", remoteAddress);
-        f.Field(L"remoteUserExtension", remoteUserExtension);
-        f.Field(L"remoteUserName", remoteUserName);
+        IdentityFields(f);
         f.Field(L"remoteUserContactId", remoteUserContactId);
         f.List(L"propertyList", L"property", propertyList);
         f.Field(L"bridgeInformation", bridgeInformation);
