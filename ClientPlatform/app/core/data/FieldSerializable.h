@@ -15,12 +15,13 @@
 // and derives from CFieldSerializable<Self> (or CFieldSerializable<Self, Base>
 // for another serializable base), which runs that list to write the fields,
 // to read them back and to compare two objects field by field. The natural
-// forms: int32_t "%d" read with GetDataInt (empty gives -1), uint32_t "%u",
-// uint8_t as a decimal read with GetDataByte, bool "true"/"false" (only the
-// exact "true" reads as true), text escaped, an enumeration as its table's
-// text, a record as an element holding the record's own fields. A read
-// matches each child's tag with the names after lower-casing ASCII letters,
-// first name first; unknown children are skipped; lists are appended to.
+// forms: int32_t "%d" read with GetDataInt (empty gives -1); uint32_t "%u"
+// read to its full range; uint8_t as a decimal read with GetDataByte; bool
+// "true"/"false" (only the exact "true" reads as true); text escaped; an
+// enumeration as its table's text; a record as an element holding the
+// record's own fields. A read matches each child's tag with the names after
+// lower-casing ASCII letters, first name first; unknown children are
+// skipped; lists are appended to.
 #include "core/Array.h"
 #include "core/Markup.h"
 #include "core/StringW.h"
