@@ -13,5 +13,7 @@ case "$variant" in
 esac
 "$root/scripts/install-deps.sh"
 build="$root/build/$variant"
+# Let clones of the repository in other folders share the compiler cache.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 cmake -S "$root" -B "$build" -G Ninja "${opts[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
