@@ -62,19 +62,22 @@ void AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute)
 {
     if (!text)
         return;
-    for (const wchar_t* p = text; *p; ++p) {
+    const wchar_t* special = attribute ? L"<&>'\"" : L"<&>";
+    const wchar_t* p = text;
+    for (;;) {
+        // Plain runs are copied at once.
+        size_t run = std::wcscspn(p, special);
+        out.append(p, run);
+        p += run;
         switch (*p) {
         case L'<': out += L"&lt;"; break;
         case L'&': out += L"&amp;"; break;
         case L'>': out += L"&gt;"; break;
-        case L'\'':
-            out += attribute ? L"&apos;" : L"'";
-            break;
-        case L'"':
-            out += attribute ? L"&quot;" : L"\"";
-            break;
-        default: out += *p; break;
+        case L'\'': out += L"&apos;"; break;
+        case L'"': out += L"&quot;"; break;
+        default: return;  // the end of the text
         }
+        ++p;
     }
 }
 
