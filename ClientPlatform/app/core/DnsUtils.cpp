@@ -1,6 +1,8 @@
 #include "core/DnsUtils.h"
 
 #include "core/Logger.h"
+#include "core/TextConversion.h"
+#include "core/TransportAddress.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -437,6 +439,18 @@ bool CDnsUtils::PerformDNSResolution(const char* hostName, const char* dnsServer
         break;
     }
     return false;
+}
+
+bool CDnsUtils::PerformDNSResolution(const char* dnsServer, const char* hostName, int port,
+                                     Utils::CTransportAddress& address)
+{
+    CDnsResult result;
+    int count = 0;
+    if (!PerformDNSResolution(hostName, dnsServer, DNS_TRANSPORT_ANY, &result, 1, &count, port))
+        return false;
+    address.Set(Utils::NarrowToWide(result.address), result.port);
+    address.SetTransport(result.transport);
+    return true;
 }
 
 bool CDnsUtils::GetDNSARec(const char* hostName, char (*addresses)[16], int capacity, int* count)

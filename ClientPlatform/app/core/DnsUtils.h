@@ -7,6 +7,10 @@
 // capacity the caller gives.
 #include <cstdint>
 
+namespace Utils {
+class CTransportAddress;
+}
+
 // Transport codes of a resolved SIP server.
 enum eDnsTransport : int {
     DNS_TRANSPORT_ANY = -1,
@@ -37,6 +41,12 @@ public:
     static bool PerformDNSResolution(const char* hostName, const char* dnsServer, int transport,
                                      CDnsResult* results, int capacity, int* count,
                                      int defaultPort = 0);
+
+    // Resolves a SIP server name into its first result: its address text,
+    // port and transport code are written to `address`. `port` is used when
+    // the name has no SRV records.
+    static bool PerformDNSResolution(const char* dnsServer, const char* hostName, int port,
+                                     Utils::CTransportAddress& address);
 
     // A records of a host through the system resolver. A dotted IPv4 text is
     // copied as it is. Writes at most `capacity` (clamped to MAX_A_RECORDS)

@@ -1,4 +1,5 @@
 #include "core/DnsUtils.h"
+#include "core/TransportAddress.h"
 
 #include "core/tests/PeerProcess.h"
 
@@ -148,6 +149,19 @@ TEST_F(DnsResolutionTest, TransportAndFallbackCases)
             << c.host;
         EXPECT_EQ(ResultTexts(results, count), c.expected) << c.host << " transport " << c.transport;
     }
+}
+
+TEST_F(DnsResolutionTest, FirstResultAsTransportAddress)
+{
+    Utils::CTransportAddress address;
+    ASSERT_TRUE(CDnsUtils::PerformDNSResolution(s_server.c_str(), "example.test", 5060, address));
+    EXPECT_TRUE(address.GetAddress() == L"127.0.0.11");
+    EXPECT_EQ(address.GetPort(), 5061);
+    EXPECT_EQ(address.GetTransport(), DNS_TRANSPORT_TLS);
+    ASSERT_TRUE(CDnsUtils::PerformDNSResolution(s_server.c_str(), "plain.test", 5080, address));
+    EXPECT_TRUE(address.GetAddress() == L"127.0.2.1");
+    EXPECT_EQ(address.GetPort(), 5080);
+    EXPECT_FALSE(CDnsUtils::PerformDNSResolution(s_server.c_str(), "nothere.test", 5060, address));
 }
 
 TEST_F(DnsResolutionTest, ResultsStayWithinTheCallersCapacity)

@@ -1,0 +1,91 @@
+#include "core/IPCListener.h"
+
+#include "core/Logger.h"
+#include "core/SocketFactory.h"
+#include "core/TextConversion.h"
+#include "core/WakeHandle.h"
+
+#include <atomic>
+
+namespace Utils {
+
+struct CIPCListener::SRun {
+    std::shared_ptr<CIPCSocket> server;
+    IIPCListenerObserver* observer = nullptr;
+    CSocketFactory* factory = nullptr;
+    CStringW name;
+    CWakeHandle wake;
+    std::atomic<bool> stop {false};
+};
+
+CIPCListener::CIPCListener(std::shared_ptr<CIPCSocket> server, IIPCListenerObserver* observer,
+                           CSocketFactory* factory, const CStringW& name)
+    : m_name(name), m_run(std::make_shared<SRun>())
+{
+    m_run->server = std::move(server);
+    m_run->observer = observer;
+    m_run->factory = factory;
+    m_run->name = name;
+}
+
+CIPCListener::~CIPCListener()
+{
+    Stop();
+}
+
+int CIPCListener::Start()
+{
+    if (!m_run->server || !m_run->observer || !m_run->factory) {
+        CLogger::GetInstance()->LogError(LOG_CAT_CORE, L"%ls: no server connection, observer or factory set.\n",
+                                         m_name.GetString());
+        return 1;
+    }
+    m_run->stop = false;
+    auto* argument = new std::shared_ptr<SRun>(m_run);
+    // The base's Start ends a previous run through End, which must not stop
+    // this one.
+    m_starting = true;
+    int rc = CThread::Start(m_name, &CIPCListener::Run, argument, GetPriority(), GetStackSize());
+    m_starting = false;
+    if (rc != 0 && !IsRunning())
+        delete argument;
+    return rc;
+}
+
+void CIPCListener::Stop()
+{
+    End(kDefaultEndWaitMs);
+}
+
+bool CIPCListener::End(uint32_t milliseconds)
+{
+    if (m_starting)
+        return CThread::End(milliseconds);
+    m_run->stop = true;
+    m_run->wake.Wake();
+    if (m_run->server)
+        m_run->server->Close();
+    return CThread::End(milliseconds);
+}
+
+int CIPCListener::Run(void* argument)
+{
+    std::shared_ptr<SRun> run = *static_cast<std::shared_ptr<SRun>*>(argument);
+    delete static_cast<std::shared_ptr<SRun>*>(argument);
+    CStringA name = WideToNarrow(run->name);
+    while (!run->stop) {
+        auto connection = std::dynamic_pointer_cast<CIPCSocket>(run->factory->CreateSocket(SOCKET_TYPE_IPC));
+        if (!connection)
+            break;
+        if (!connection->Accept(*run->server, run->wake.Fd())) {
+            // The endpoint could not be opened or the server was closed.
+            break;
+        }
+        CLogger::GetInstance()->LogDebug(LOG_CAT_CORE, "%s: New connection handled by HANDLE %d\n",
+                                         name.GetString(), connection->GetHandle());
+        run->observer->OnConnectionReceived(connection);
+    }
+    return 0;
+}
+
+} // namespace Utils

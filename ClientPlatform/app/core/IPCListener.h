@@ -1,0 +1,43 @@
+#pragma once
+// Utils::CIPCListener: a thread that accepts the clients of a local IPC server
+// connection, each on a new connection from its socket factory, and hands
+// them to its observer.
+#include "core/IPCSocket.h"
+#include "core/Thread.h"
+
+#include <memory>
+
+namespace Utils {
+
+class CSocketFactory;
+
+class IIPCListenerObserver {
+public:
+    virtual void OnConnectionReceived(const std::shared_ptr<CIPCSocket>& connection) = 0;
+    virtual ~IIPCListenerObserver() = default;
+};
+
+class CIPCListener : public CThread {
+public:
+    CIPCListener(std::shared_ptr<CIPCSocket> server, IIPCListenerObserver* observer, CSocketFactory* factory,
+                 const CStringW& name);
+    ~CIPCListener() override;
+
+    // Starts the thread: 0 when it runs.
+    int Start();
+    // Sets the stop request, closes the server connection and waits up to
+    // 5,000 ms for the thread.
+    void Stop();
+    bool End(uint32_t milliseconds) override;
+
+    struct SRun;
+
+private:
+    static int Run(void* argument);
+
+    CStringW m_name;
+    std::shared_ptr<SRun> m_run;
+    bool m_starting = false;
+};
+
+} // namespace Utils

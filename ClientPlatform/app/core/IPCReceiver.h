@@ -1,0 +1,44 @@
+#pragma once
+// Utils::CIPCReceiver: a thread that reads the messages of one local IPC
+// connection and hands each to its observer. Ending it closes the connection,
+// which wakes the thread.
+#include "core/IPCSocket.h"
+#include "core/Thread.h"
+#include "core/ZHSyncLock.h"
+
+#include <memory>
+
+namespace Utils {
+
+class IIPCReceiverObserver {
+public:
+    virtual void OnSocketDataReceived(const std::shared_ptr<CIPCSocket>& connection, char* data, int length) = 0;
+    virtual void OnSocketClosed(const std::shared_ptr<CIPCSocket>& connection) = 0;
+    virtual ~IIPCReceiverObserver() = default;
+};
+
+class CIPCReceiver : public CThread {
+public:
+    // Most bytes of one read (the buffer has one byte more).
+    static constexpr int MAX_READ = 98304;
+
+    CIPCReceiver(std::shared_ptr<CIPCSocket> connection, IIPCReceiverObserver* observer, const CStringW& name);
+    ~CIPCReceiver() override;
+
+    // Starts the thread: 0 when it runs.
+    int Start();
+    // Sets the stop request, closes the connection and waits up to the
+    // milliseconds for the thread (from the thread itself: only asks).
+    bool End(uint32_t milliseconds) override;
+
+    struct SRun;
+
+private:
+    static int Run(void* argument);
+
+    CStringW m_name;
+    std::shared_ptr<SRun> m_run;
+    bool m_starting = false;
+};
+
+} // namespace Utils

@@ -1,0 +1,92 @@
+#include "core/SocketListener.h"
+
+#include "core/Logger.h"
+#include "core/SocketFactory.h"
+#include "core/TCPSocket.h"
+#include "core/WakeHandle.h"
+
+#include <atomic>
+#include <unistd.h>
+
+namespace Utils {
+
+struct CSocketListener::SRun {
+    std::shared_ptr<CBaseSocket> socket;
+    CTCPSocket* listening = nullptr;
+    ISocketListenerObserver* observer = nullptr;
+    CSocketFactory* factory = nullptr;
+    CWakeHandle wake;
+    std::atomic<bool> stop {false};
+};
+
+CSocketListener::~CSocketListener()
+{
+    Stop();
+}
+
+int CSocketListener::Start()
+{
+    End(kDefaultEndWaitMs);
+    auto* listening = dynamic_cast<CTCPSocket*>(m_socket.get());
+    if (!listening || !listening->IsServerSocket() || !m_observer || !m_factory) {
+        CLogger::GetInstance()->LogError(LOG_CAT_CORE, L"%ls: no listening socket, observer or factory set.\n",
+                                         m_name.GetString());
+        return 1;
+    }
+    auto run = std::make_shared<SRun>();
+    run->socket = m_socket;
+    run->listening = listening;
+    run->observer = m_observer;
+    run->factory = m_factory;
+    auto* argument = new std::shared_ptr<SRun>(run);
+    int rc = CThread::Start(m_name, &CSocketListener::Run, argument, GetPriority(), GetStackSize());
+    if (rc != 0 && !IsRunning())
+        delete argument;
+    // Set only now: the base's Start ends the previous run through End.
+    m_run = run;
+    return rc;
+}
+
+void CSocketListener::Stop()
+{
+    End(kDefaultEndWaitMs);
+}
+
+bool CSocketListener::End(uint32_t milliseconds)
+{
+    if (m_run) {
+        m_run->stop = true;
+        m_run->wake.Wake();
+    }
+    return CThread::End(milliseconds);
+}
+
+int CSocketListener::Run(void* argument)
+{
+    std::shared_ptr<SRun> run = *static_cast<std::shared_ptr<SRun>*>(argument);
+    delete static_cast<std::shared_ptr<SRun>*>(argument);
+    while (!run->stop) {
+        int ready = run->socket->WaitForData(run->wake.Fd());
+        if (ready <= 0 || run->stop)
+            break;
+        int fd = run->listening->Accept();
+        if (fd < 0) {
+            if (!run->socket->IsValid())
+                break;
+            continue;
+        }
+        std::shared_ptr<CBaseSocket> connection = run->factory->CreateSocket(run->socket->GetType());
+        auto* stream = dynamic_cast<CTCPSocket*>(connection.get());
+        if (!stream) {
+            CLogger::GetInstance()->LogError(LOG_CAT_CORE, "CSocketListener: no socket of type %d for a connection.\n",
+                                             run->socket->GetType());
+            close(fd);
+            continue;
+        }
+        stream->AttachAccepted(fd);
+        run->observer->OnConnectionReceived(connection);
+    }
+    return 0;
+}
+
+} // namespace Utils

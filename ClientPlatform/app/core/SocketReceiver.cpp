@@ -1,0 +1,100 @@
+#include "core/SocketReceiver.h"
+
+#include "core/Logger.h"
+#include "core/WakeHandle.h"
+
+#include <atomic>
+#include <cerrno>
+#include <vector>
+
+namespace Utils {
+
+// What a running receiver thread uses; shared with the thread so that it
+// stays valid when the receiver object goes while the thread still ends.
+struct CSocketReceiver::SRun {
+    std::shared_ptr<CBaseSocket> socket;
+    ISocketReceiverObserver* observer = nullptr;
+    CWakeHandle wake;
+    std::atomic<bool> stop {false};
+    std::atomic<int> lastError {0};
+};
+
+CSocketReceiver::CSocketReceiver(std::shared_ptr<CBaseSocket> socket, ISocketReceiverObserver* observer,
+                                 const CStringW& name)
+    : m_name(name), m_socket(std::move(socket)), m_observer(observer)
+{
+}
+
+CSocketReceiver::~CSocketReceiver()
+{
+    End(kDefaultEndWaitMs);
+}
+
+int CSocketReceiver::Start()
+{
+    End(kDefaultEndWaitMs);
+    if (!m_socket || !m_observer) {
+        CLogger::GetInstance()->LogError(LOG_CAT_CORE, L"%ls: no socket or observer set.\n",
+                                         m_name.GetString());
+        return 1;
+    }
+    auto run = std::make_shared<SRun>();
+    run->socket = m_socket;
+    run->observer = m_observer;
+    auto* argument = new std::shared_ptr<SRun>(run);
+    int rc = CThread::Start(m_name, &CSocketReceiver::Run, argument, GetPriority(), GetStackSize());
+    if (rc != 0 && !IsRunning())
+        delete argument;
+    // Set only now: the base's Start ends the previous run through End.
+    m_run = run;
+    return rc;
+}
+
+bool CSocketReceiver::End(uint32_t milliseconds)
+{
+    if (m_run) {
+        m_run->stop = true;
+        m_run->wake.Wake();
+    }
+    return CThread::End(milliseconds);
+}
+
+int CSocketReceiver::GetLastError() const
+{
+    return m_run ? m_run->lastError.load() : 0;
+}
+
+int CSocketReceiver::Run(void* argument)
+{
+    std::shared_ptr<SRun> run = *static_cast<std::shared_ptr<SRun>*>(argument);
+    delete static_cast<std::shared_ptr<SRun>*>(argument);
+    CBaseSocket& socket = *run->socket;
+    // One byte more than a read may fill, for the terminator.
+    std::vector<char> buffer(MAX_READ + 1);
+    while (!run->stop) {
+        int ready = socket.WaitForData(run->wake.Fd());
+        if (ready == 0 || run->stop)
+            break;
+        int length = -1;
+        CStringA source;
+        uint16_t port = 0;
+        if (ready > 0)
+            length = socket.Receive(buffer.data(), MAX_READ, &source, &port);
+        if (length < 0) {
+            int error = socket.GetLastError();
+            if (ready > 0 && (error == EAGAIN || error == EWOULDBLOCK))
+                continue;
+            run->lastError = error;
+            if (!run->stop)
+                run->observer->OnSocketClosed(run->socket);
+            break;
+        }
+        if (length == 0)
+            continue;
+        buffer[static_cast<size_t>(length)] = '\0';
+        run->observer->OnSocketDataReceived(run->socket, buffer.data(), length, source.GetString(), port);
+    }
+    return 0;
+}
+
+} // namespace Utils
