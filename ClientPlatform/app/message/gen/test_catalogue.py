@@ -1,0 +1,92 @@
+"""Checks that the table reader accepts the format and refuses broken tables."""
+
+import os
+import tempfile
+import unittest
+
+import catalogue
+
+
+class CatalogueReaderTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.write("enumerations.map", "etMEDIA_TYPE MediaType\n")
+        self.write("records.map", "CLineAppearance core/data/LineAppearance.h\n")
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def write(self, name, text):
+        with open(os.path.join(self.dir.name, name), "w", encoding="utf-8") as fh:
+            fh.write(text)
+
+    def area(self, text):
+        self.write("x.def", text)
+        return catalogue.Catalogue(self.dir.name, "x").areas["x"]
+
+    def test_reads_classes_fields_and_xml_columns(self):
+        messages = self.area(
+            "# comment\n"
+            "ARequest 1 request category=7 response=2 target=-1 xml.required=\"clientId requestId\"\n"
+            "    name optional text = \"a b\" xml.read=int0\n"
+            "    mute-alert bool = true member=muteAlert\n"
+            "    kinds list<etMEDIA_TYPE>\n"
+            "    line CLineAppearance\n"
+            "AResponse 2 response category=7\n")
+        request = messages[0]
+        self.assertEqual((request.name, request.type_id, request.kind, request.category,
+                          request.response, request.target), ("ARequest", 1, "request", 7, 2, -1))
+        self.assertEqual(request.xml, {"required": "clientId requestId"})
+        name, mute, kinds, line = request.fields
+        self.assertEqual((name.optional, name.default, name.xml), (True, '"a b"', {"read": "int0"}))
+        self.assertEqual((mute.name, mute.member), ("mute-alert", "muteAlert"))
+        self.assertEqual((kinds.is_list, kinds.element_type), (True, "etMEDIA_TYPE"))
+        self.assertEqual(line.default, None)
+
+    def test_refuses_broken_lines(self):
+        broken = [
+            "ARequest 1 request\n",                                  # no category
+            "ARequest 1 ask category=7\n",                           # unknown kind
+            "ARequest 1 request category=7 colour=red\n",            # unknown attribute
+            "AnEvent 1 event category=7 response=2\n",               # response on an event
+            "ARequest 1 request category=19\n",                      # not a catalogue category
+            "ARequest 116 request category=7\n",                     # reserved id
+            "ARequest 1 request category=7\n    f int\n",            # number without default
+            "ARequest 1 request category=7\n    f bool = 1\n",
+            "ARequest 1 request category=7\n    f unsigned = -1\n",
+            "ARequest 1 request category=7\n    f list<int> = 3\n",  # list with default
+            "ARequest 1 request category=7\n    f etNOPE = -1\n",    # unknown enumeration
+            "ARequest 1 request category=7\n    f-x int = 1\n",      # no C++ name
+            "ARequest 1 request category=7\n    new int = 1\n",
+            "ARequest 1 request category=7\n    f int = 1\n    f text\n",
+            "ARequest 1 request category=7\nBRequest 1 request category=7\n",
+            "    f int = 1\n",                                       # field outside a class
+        ]
+        for text in broken:
+            with self.subTest(text=text):
+                with self.assertRaises(catalogue.DefError):
+                    self.area(text)
+
+    def test_whole_table_needs_every_id_and_real_responses(self):
+        self.write("x.def", "ARequest 1 request category=7 response=3\nAResponse 2 response category=7\n")
+        with self.assertRaisesRegex(catalogue.DefError, "response 3"):
+            catalogue.Catalogue(self.dir.name)
+        self.write("x.def", "ARequest 1 request category=7 response=2\nAResponse 2 response category=7\n")
+        with self.assertRaisesRegex(catalogue.DefError, "without a class: 3, 4"):
+            catalogue.Catalogue(self.dir.name)
+
+    def test_enumerator_names(self):
+        cases = {
+            "LoginStatusEvent": "LOGIN_STATUS_EVENT",
+            "DhcpDiscoveryResultEvent": "DHCP_DISCOVERY_RESULT_EVENT",
+            "IMMessageReceivedEvent": "IM_MESSAGE_RECEIVED_EVENT",
+            "H323SCEndpointLogoffEvent": "H323_SC_ENDPOINT_LOGOFF_EVENT",
+            "MsgModuleL3ToL2InfoEvent": "MSG_MODULE_L3_TO_L2_INFO_EVENT",
+            "Dot1xCredentialsRequest": "DOT1X_CREDENTIALS_REQUEST",
+        }
+        for name, expected in cases.items():
+            self.assertEqual(catalogue.enumerator(name), expected)
+
+
+if __name__ == "__main__":
+    unittest.main()
