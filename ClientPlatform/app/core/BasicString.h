@@ -5,6 +5,8 @@
 //
 // Value semantics: a copy shares nothing with its source. The text may hold
 // the character 0; the length, not a terminator, marks its end.
+#include "core/HexDigit.h"
+
 #include <cstdint>
 #include <cstring>
 #include <climits>
@@ -379,16 +381,6 @@ private:
     }
     static bool IsDigit(CharT ch) { return ch >= CharT('0') && ch <= CharT('9'); }
     static bool IsBlank(CharT ch) { return ch >= CharT(0) && ch < CharT(33); }
-    static int HexValue(CharT ch)
-    {
-        if (IsDigit(ch))
-            return ch - CharT('0');
-        if (ch >= CharT('a') && ch <= CharT('f'))
-            return ch - CharT('a') + 10;
-        if (ch >= CharT('A') && ch <= CharT('F'))
-            return ch - CharT('A') + 10;
-        return -1;
-    }
 
     int FindText(const CharT* text, size_t length, int start) const
     {
@@ -431,7 +423,7 @@ private:
             return false;
         value = 0;
         for (size_t i = 2; i < m_text.size(); ++i) {
-            int digit = HexValue(m_text[i]);
+            int digit = HexDigitValue(m_text[i]);
             if (digit < 0)
                 return false;
             if (value <= INT32_MAX)

@@ -1,5 +1,6 @@
 #include "core/MarkupText.h"
 
+#include "core/HexDigit.h"
 #include <cwchar>
 
 namespace XML {
@@ -21,16 +22,6 @@ bool IsBlank(wchar_t c)
     return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
 }
 
-int HexValue(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
 
 // Reads a character reference after "&#" at `p`. Returns the position after
 // its ';' and sets `ch`, or null when it is not a usable reference (then the
@@ -45,7 +36,7 @@ const wchar_t* ReadCharRef(const wchar_t* p, const wchar_t* end, wchar_t& ch)
     uint32_t value = 0;
     int digits = 0;
     for (; p < end && *p != L';'; ++p) {
-        int d = base == 16 ? HexValue(*p) : (*p >= L'0' && *p <= L'9' ? *p - L'0' : -1);
+        int d = base == 16 ? Utils::HexDigitValue(*p) : (*p >= L'0' && *p <= L'9' ? *p - L'0' : -1);
         if (d < 0 || ++digits > 8)
             return nullptr;
         value = value * base + static_cast<uint32_t>(d);

@@ -1,5 +1,6 @@
 #include "core/RegistryKey.h"
 
+#include "core/HexDigit.h"
 #include "core/File.h"
 #include "core/Logger.h"
 #include "core/Paths.h"
@@ -16,16 +17,6 @@ struct RegistryValue {
     CStringW text;
 };
 
-int HexDigit(wchar_t ch)
-{
-    if (ch >= L'0' && ch <= L'9')
-        return ch - L'0';
-    if (ch >= L'a' && ch <= L'f')
-        return ch - L'a' + 10;
-    if (ch >= L'A' && ch <= L'F')
-        return ch - L'A' + 10;
-    return -1;
-}
 
 // 1 to 8 hexadecimal digits and nothing else.
 bool ParseHex32(const CStringW& digits, uint32_t& value)
@@ -35,7 +26,7 @@ bool ParseHex32(const CStringW& digits, uint32_t& value)
         return false;
     value = 0;
     for (int i = 0; i < length; ++i) {
-        int digit = HexDigit(digits.GetAt(i));
+        int digit = Utils::HexDigitValue(digits.GetAt(i));
         if (digit < 0)
             return false;
         value = value << 4 | static_cast<uint32_t>(digit);
@@ -106,7 +97,7 @@ bool ParseData(const CStringW& data, RegistryValue& value)
     CStringW bytes = lower.Mid(colon + 1);
     for (int i = 0; i < bytes.GetLength(); ++i) {
         wchar_t ch = bytes.GetAt(i);
-        if (HexDigit(ch) < 0 && ch != L',' && ch != L' ')
+        if (Utils::HexDigitValue(ch) < 0 && ch != L',' && ch != L' ')
             return false;
     }
     return true;

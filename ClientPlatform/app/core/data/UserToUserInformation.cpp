@@ -1,5 +1,6 @@
 #include "core/data/UserToUserInformation.h"
 
+#include "core/HexDigit.h"
 #include "core/Logger.h"
 #include "core/StringA.h"
 #include "core/TextConversion.h"
@@ -9,16 +10,6 @@
 
 namespace {
 
-int HexValue(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
 
 // The item's bytes as text; false when they are not UTF-8 or hold a NUL.
 bool DecodeValue(const unsigned char* bytes, int count, Utils::CStringW& out)
@@ -53,8 +44,8 @@ int Parse(const Utils::CStringW& hex, CUserToUserInformation& uui)
         return length - 1;
     std::vector<unsigned char> bytes;
     for (int i = 0; i < length; i += 2) {
-        const int high = HexValue(hex.GetAt(i));
-        const int low = HexValue(hex.GetAt(i + 1));
+        const int high = Utils::HexDigitValue(hex.GetAt(i));
+        const int low = Utils::HexDigitValue(hex.GetAt(i + 1));
         if (high < 0 || low < 0)
             return high < 0 ? i : i + 1;
         bytes.push_back(static_cast<unsigned char>(high * 16 + low));
