@@ -17,12 +17,15 @@
 // to read them back and to compare two objects field by field. The natural
 // forms: int32_t "%d" read with GetDataInt (empty gives -1); uint32_t "%u"
 // read to its full range; uint8_t as a decimal read with GetDataByte; bool
-// "true"/"false" (only the exact "true" reads as true); text escaped; an
-// enumeration as its table's text; a record as an element holding the
-// record's own fields. A read matches each child's tag with the names after
-// lower-casing ASCII letters, first name first; unknown children are
-// skipped; lists are appended to.
+// "true"/"false" (only the exact "true" reads as true); text escaped; a
+// Utils::CDateTime as UTC "YYYY-MM-DDThh:mm:ssZ" (empty while unset; a text
+// that does not parse leaves the time as it was); an enumeration as its
+// table's text; a record as an element holding the record's own fields. A
+// read matches each child's tag with the names after lower-casing ASCII
+// letters, first name first; unknown children are skipped; lists are
+// appended to.
 #include "core/Array.h"
+#include "core/DateTime.h"
 #include "core/Markup.h"
 #include "core/StringW.h"
 #include "core/data/EnumTable.h"
@@ -117,6 +120,10 @@ private:
     void Write(const wchar_t* name, uint8_t value) { m_markup.AddElemInt(name, value); }
     void Write(const wchar_t* name, bool value) { m_markup.AddElemBool(name, value); }
     void Write(const wchar_t* name, const Utils::CStringW& value) { m_markup.AddElem(name, value.GetString()); }
+    void Write(const wchar_t* name, const Utils::CDateTime& value)
+    {
+        m_markup.AddElem(name, value.FormatUtc(L"%Y-%m-%dT%H:%M:%SZ").GetString());
+    }
     // A record: its element, named by the holder, holds the record's fields.
     template <class R, std::enable_if_t<kIsRecord<R>, int> = 0>
     void Write(const wchar_t* name, const R& record)
@@ -218,6 +225,7 @@ private:
     void Read(uint8_t& value) { value = m_markup.GetDataByte(); }
     void Read(bool& value) { value = m_markup.GetDataBool(); }
     void Read(Utils::CStringW& value) { value = m_markup.GetElemData(); }
+    void Read(Utils::CDateTime& value) { value.Parse(m_markup.GetElemData()); }
     template <class T>
     void Read(Utils::COptional<T>& value)
     {
