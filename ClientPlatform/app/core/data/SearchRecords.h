@@ -1,0 +1,57 @@
+#pragma once
+// Records of directory search results: the entries found in one directory,
+// each with its attributes and their values.
+#include "core/Array.h"
+#include "core/StringW.h"
+#include "core/data/FieldSerializable.h"
+#include "core/data/Optional.h"
+
+// One attribute of a found entry with its values, one "value" element each.
+class CSearchResultAttribute : public Data::CFieldSerializable<CSearchResultAttribute> {
+public:
+    CSearchResultAttribute() : CFieldSerializable(L"SearchResultAttribute") {}
+
+    Utils::CStringW name;
+    Utils::CArray<Utils::CStringW> values;
+
+    template <class F>
+    void Fields(F& f)
+    {
+        f.Field(L"name", name);
+        f.Repeated(L"value", values);
+    }
+};
+
+// One found entry: its name and attributes, one "attribute" element each.
+class CSearchResultEntry : public Data::CFieldSerializable<CSearchResultEntry> {
+public:
+    CSearchResultEntry() : CFieldSerializable(L"SearchResultEntry") {}
+
+    Utils::CStringW name;
+    Utils::CArray<CSearchResultAttribute> attributes;
+
+    template <class F>
+    void Fields(F& f)
+    {
+        f.Field(L"name", name);
+        f.Repeated(L"attribute", attributes);
+    }
+};
+
+// The entries found in one directory, one "data" element each.
+class CSearchResultEntries : public Data::CFieldSerializable<CSearchResultEntries> {
+public:
+    CSearchResultEntries() : CFieldSerializable(L"SearchResultEntries") {}
+
+    Utils::CStringW directoryType;
+    Utils::COptional<Utils::CStringW> directoryName;
+    Utils::CArray<CSearchResultEntry> entries;
+
+    template <class F>
+    void Fields(F& f)
+    {
+        f.Field(L"directoryType", directoryType);
+        f.Field(L"directoryName", directoryName);
+        f.Repeated(L"data", entries);
+    }
+};

@@ -1,0 +1,57 @@
+#pragma once
+// Records of the SIP servers offered to the station: a proxy server with
+// its transports.
+#include "core/Array.h"
+#include "core/StringW.h"
+#include "core/data/FieldSerializable.h"
+#include "core/data/RecordEnumerations.h"
+
+#include <cstdint>
+
+// A transport of a server and its port.
+class CTransportTypeInfo : public Data::CFieldSerializable<CTransportTypeInfo> {
+public:
+    CTransportTypeInfo() : CFieldSerializable(L"TransportTypeInfo") {}
+
+    int32_t type = -1;  // TransportType
+    int32_t port = 0;
+
+    template <class F>
+    void Fields(F& f)
+    {
+        f.Enum(L"type", type, Data::Enums::TransportType);
+        f.Field(L"port", port);
+    }
+};
+
+// A SIP proxy server with the feature sets it supports and its transports.
+class CProxyServer : public Data::CFieldSerializable<CProxyServer> {
+public:
+    CProxyServer() : CFieldSerializable(L"ProxyServer") {}
+
+    Utils::CStringW serviceURI;
+    int32_t servicePriority = -1;
+    bool mustDualRegister = false;
+    bool supportsZTLFeatureSet = false;
+    Utils::CStringW ZTLFeatureSetVersion;
+    bool supportsQPRFeatureSet = false;
+    Utils::CStringW QPRFeatureSetVersion;
+    Utils::CArray<CTransportTypeInfo> transportTypeInfo;
+    Utils::CStringW serviceVersion;
+    Utils::CStringW serviceType;
+
+    template <class F>
+    void Fields(F& f)
+    {
+        f.Field(L"serviceURI", serviceURI);
+        f.Field(L"servicePriority", servicePriority);
+        f.Field(L"mustDualRegister", mustDualRegister);
+        f.Field(L"supportsZTLFeatureSet", supportsZTLFeatureSet);
+        f.Field(L"ZTLFeatureSetVersion", ZTLFeatureSetVersion);
+        f.Field(L"supportsQPRFeatureSet", supportsQPRFeatureSet);
+        f.Field(L"QPRFeatureSetVersion", QPRFeatureSetVersion);
+        f.Repeated(L"transportTypeInfo", transportTypeInfo);
+        f.Field(L"serviceVersion", serviceVersion);
+        f.Field(L"serviceType", serviceType);
+    }
+};
