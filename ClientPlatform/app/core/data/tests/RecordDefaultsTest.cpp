@@ -9,6 +9,7 @@
 #include "core/data/DialingRecords.h"
 #include "core/data/DirectoryRecords.h"
 #include "core/data/FavoriteRecords.h"
+#include "core/data/HistoryRecords.h"
 #include "core/data/InstantMessageRecords.h"
 #include "core/data/PresenceRecords.h"
 #include "core/data/QosRecords.h"
@@ -75,6 +76,13 @@ TEST(RecordDefaults, DefaultDocuments)
         {Text(CRingerOnOffData()),
          Document(L"RingerOnOffData",
                   {L"<ringPattern/>", L"<ringMode/>", L"<address/>", L"<buttonNumber>-1</buttonNumber>"})},
+        {Text(CDeviceStatus()),
+         Document(L"DeviceStatus", {L"<type/>", L"<name/>", L"<active>false</active>", L"<preferred>false</preferred>"})},
+        {Text(CInstantMessageContact()), Document(L"InstantMessageContact", {L"<id/>", L"<name/>"})},
+        {Text(CUserIdentity()), Document(L"UserIdentity", {L"<identity/>", L"<type/>"})},
+        {Text(CCallRedirectionData()),
+         Document(L"CallRedirectionData", {L"<redirectReason/>", L"<redirectName/>", L"<redirectNumber/>",
+                                           L"<onFailureKxzRedirected>false</onFailureKxzRedirected>"})},
         // Records whose parts are all optional write an empty root.
         {Text(CValue()), L"<Value xmlns=\"http://www.qelto.com/endpointAPI\"/>\r\n"},
         {Text(CNumberFormatRule()), L"<NumberFormatRule xmlns=\"http://www.qelto.com/endpointAPI\"/>\r\n"},
