@@ -6,28 +6,18 @@
 #include "core/data/MediaInformation.h"
 #include "core/data/SessionRecords.h"
 #include "core/data/UserToUserInformation.h"
+#include "core/data/tests/RecordTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+using RecordTesting::ExpectRoundTrip;
+
 namespace {
 
 const std::wstring kNs = L" xmlns=\"http://www.qelto.com/endpointAPI\"";
-
-// Writes the record, reads the document into a default record with the
-// validating read, and compares every field.
-template <class R>
-void ExpectRoundTrip(const R& record)
-{
-    const Utils::CStringW document = record.Serialize();
-    R back;
-    Utils::CSerializationError error;
-    EXPECT_TRUE(back.Deserialize(document, error)) << error.text.GetString();
-    EXPECT_TRUE(back.IsEqual(record)) << std::wstring(document.GetString()) << L"\nread back as\n"
-                                      << std::wstring(back.Serialize().GetString());
-}
 
 CFeature FilledFeature()
 {

@@ -7,23 +7,18 @@
 #include "core/data/MediaInformation.h"
 #include "core/data/RequiredCheck.h"
 #include "core/data/Serializable.h"
+#include "core/data/tests/RecordTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+using RecordTesting::Strings;
+
 namespace {
 
 const std::wstring kNs = L" xmlns=\"http://www.qelto.com/endpointAPI\"";
-
-std::vector<std::wstring> Strings(const Utils::CArray<Utils::CStringW>& list)
-{
-    std::vector<std::wstring> out;
-    for (unsigned i = 0; i < list.GetCount(); ++i)
-        out.emplace_back(list.GetAt(static_cast<int>(i))->GetString());
-    return out;
-}
 
 // Records that exercise the nested forms of the check: "inner" with a
 // required "x" of its own.
