@@ -63,7 +63,9 @@ public:
 
     // Starts the program found on PATH (or /usr/sbin); false with the reason
     // when it cannot be started. Its output goes to `logFile` when given.
-    bool Start(const std::vector<std::string>& args, std::string& error, const std::string& logFile = "")
+    // Its input is read from `inputFile` when given.
+    bool Start(const std::vector<std::string>& args, std::string& error, const std::string& logFile = "",
+               const std::string& inputFile = "")
     {
         std::vector<char*> argv;
         for (const std::string& a : args)
@@ -74,7 +76,8 @@ public:
         const char* out = logFile.empty() ? "/dev/null" : logFile.c_str();
         posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 0, inputFile.empty() ? "/dev/null" : inputFile.c_str(),
+                                         O_RDONLY, 0);
         // Peers such as dnsmasq live in /usr/sbin, which a plain user's PATH
         // may lack.
         std::string path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";

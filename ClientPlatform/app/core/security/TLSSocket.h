@@ -1,0 +1,63 @@
+#pragma once
+// SecurityUtils::CTLSSocket: a TCP connection carried over TLS with the core's
+// TLS context (CSecureNetIf).
+//
+// As a client, FinishConnect completes the TCP connect and runs the handshake
+// (with the expected server name as name indication when one is set); the
+// server must present a certificate that the trusted certificates vouch for,
+// and its name is checked as the validation flags of the certificate provider
+// say: a refused check closes the socket, a check that is only recorded sets
+// a bit of the validation result. An accepted connection (server side)
+// handshakes with the station's own certificate before its first read or
+// write. Every refusal is logged with its reason.
+#include "core/TCPSocket.h"
+
+#include <mutex>
+#include <openssl/types.h>
+
+namespace SecurityUtils {
+
+class CTLSSocket : public Utils::CTCPSocket {
+public:
+    // Bits of the validation result.
+    enum eValidation : uint32_t {
+        VALIDATION_HOST_NAME = 1,   // the host-name check failed
+        VALIDATION_SIP_DOMAIN = 2,  // the SIP-domain check failed
+    };
+    // Longest expected server name in bytes (UTF-8).
+    static constexpr int MAX_SERVER_NAME = 63;
+    // Time-out of a server-side handshake in milliseconds.
+    static constexpr int ACCEPT_HANDSHAKE_TIMEOUT_MS = 10000;
+
+    CTLSSocket();
+    ~CTLSSocket() override;
+
+    // The name the server is expected to have (cut to MAX_SERVER_NAME bytes).
+    void SetServerName(const Utils::CStringW& name);
+    Utils::CStringA GetServerName() const;
+    // The checks that failed but were let pass (eValidation bits).
+    uint32_t GetValidationResult() const;
+
+    bool FinishConnect() override;
+    void Close() override;
+    int Send(const void* data, int length) override;
+    int Receive(void* buffer, int size, Utils::CStringA* sourceAddress = nullptr,
+                uint16_t* sourcePort = nullptr) override;
+    int WaitForData(int wakeHandle) override;
+    void AttachAccepted(int fd) override;
+
+private:
+    bool ClientHandshake();
+    bool CheckServerCertificate(X509* certificate);
+    bool EnsureServerHandshake();
+    void FreeSession();
+
+    // Guards the session: OpenSSL allows one call on it at a time.
+    mutable std::recursive_mutex m_sslLock;
+    SSL* m_ssl = nullptr;
+    bool m_acceptPending = false;
+    Utils::CStringA m_serverName;
+    uint32_t m_validation = 0;
+};
+
+} // namespace SecurityUtils

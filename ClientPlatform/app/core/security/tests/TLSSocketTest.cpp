@@ -1,0 +1,419 @@
+#include "core/AsyncConnector.h"
+#include "core/CoreHooks.h"
+#include "core/SocketListener.h"
+#include "core/SocketReceiver.h"
+#include "core/security/SecureNetIf.h"
+#include "core/security/SecurityUtils.h"
+#include "core/security/SocketFactory.h"
+#include "core/security/TLSSocket.h"
+
+#include "core/tests/LogCapture.h"
+#include "core/tests/PeerProcess.h"
+#include "core/tests/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Utils;
+using SecurityUtils::CTLSSocket;
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+X509* LoadCert(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "r");
+    X509* cert = f ? PEM_read_X509(f, nullptr, nullptr, nullptr) : nullptr;
+    if (f)
+        fclose(f);
+    return cert;
+}
+
+// Certificates from files, with settable checks.
+class FileCertificateProvider : public ICertificateProvider {
+public:
+    bool GetMyCert(EVP_PKEY** key, X509** certificate) override
+    {
+        if (ownCert.empty())
+            return false;
+        *certificate = LoadCert(ownCert);
+        FILE* f = fopen(ownKey.c_str(), "r");
+        *key = f ? PEM_read_PrivateKey(f, nullptr, nullptr, nullptr) : nullptr;
+        if (f)
+            fclose(f);
+        return *certificate && *key;
+    }
+    int GetMyCertCount() override { return ownCert.empty() ? 0 : 1; }
+    std::vector<X509*> GetTrustedCerts() override
+    {
+        std::vector<X509*> certs;
+        for (const std::string& path : trusted)
+            certs.push_back(LoadCert(path));
+        return certs;
+    }
+    uint32_t GetValidationFlags() override { return flags; }
+    CStringA GetSipDomain() override { return domain; }
+    bool IsServerIdentityRequired() override { return identityRequired; }
+
+    std::string ownCert, ownKey;
+    std::vector<std::string> trusted;
+    uint32_t flags = VALIDATE_HOST_FAILS | VALIDATE_DOMAIN_FAILS;
+    CStringA domain = "example.test";
+    bool identityRequired = true;
+};
+
+// Test certificates: a CA, servers it signs (the right name, a wrong name),
+// a self-signed server nobody trusts, and the station's own certificate.
+class TlsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new TempDir();
+        const std::string d = s_dir->Path();
+        const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes ";
+        std::vector<std::string> commands = {
+            "openssl req -x509" + ec + "-keyout " + d + "/ca.key -out " + d + "/ca.pem -days 30 -subj /CN=TestCA",
+        };
+        struct Leaf {
+            const char* name;
+            const char* cn;
+            const char* san;
+            bool selfSigned;
+        } leaves[] = {
+            {"good", "good.test", "DNS:good.test,IP:127.0.0.1,URI:sip:example.test", false},
+            {"wrong", "wrong.test", "DNS:wrong.test", false},
+            {"untrusted", "good.test", "DNS:good.test,IP:127.0.0.1", true},
+            {"station", "station.test", "DNS:station.test", false},
+        };
+        for (const Leaf& leaf : leaves) {
+            std::string base = d + "/" + leaf.name;
+            std::ofstream(base + ".ext") << "subjectAltName=" << leaf.san << "\n";
+            if (leaf.selfSigned) {
+                commands.push_back("openssl req -x509" + ec + "-keyout " + base + ".key -out " + base +
+                                   ".pem -days 30 -subj /CN=" + leaf.cn + " -addext subjectAltName=" + leaf.san);
+            } else {
+                commands.push_back("openssl req" + ec + "-keyout " + base + ".key -out " + base + ".csr -subj /CN=" +
+                                   leaf.cn);
+                commands.push_back("openssl x509 -req -in " + base + ".csr -CA " + d + "/ca.pem -CAkey " + d +
+                                   "/ca.key -CAcreateserial -out " + base + ".pem -days 30 -extfile " + base + ".ext");
+            }
+        }
+        for (const std::string& command : commands)
+            ASSERT_EQ(system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        provider = std::make_shared<FileCertificateProvider>();
+        provider->ownCert = File("station.pem");
+        provider->ownKey = File("station.key");
+        provider->trusted = {File("ca.pem")};
+        CCoreHooks::SetCertificateProvider(provider);
+        CSecurityUtils::GetInstance()->SetClockInitialized(true);
+        ASSERT_TRUE(CSecureNetIf::GetInstance()->SslInitialize());
+    }
+    void TearDown() override
+    {
+        CSecureNetIf::GetInstance()->Stop();
+        CCoreHooks::SetCertificateProvider(nullptr);
+    }
+
+    static std::string File(const std::string& name) { return s_dir->Path() + "/" + name; }
+
+    // openssl s_server with a certificate, echoing every line reversed.
+    int StartServer(TestPeers::CPeerProcess& server, const std::string& cert)
+    {
+        int port = TestPeers::FreePort();
+        std::string error;
+        EXPECT_TRUE(server.Start({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port), "-cert",
+                                  File(cert + ".pem"), "-key", File(cert + ".key"), "-rev", "-quiet"},
+                                 error))
+            << error;
+        // Bounded wait until it accepts.
+        for (int i = 0; i < 200; ++i) {
+            CTCPSocket probe;
+            probe.Create("127.0.0.1", 0);
+            if (probe.Connect("127.0.0.1", port))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return port;
+    }
+
+    std::shared_ptr<CTLSSocket> NewSocket(const wchar_t* serverName)
+    {
+        auto socket = std::dynamic_pointer_cast<CTLSSocket>(
+            SecurityUtils::CSocketFactory::GetInstance()->CreateSocket(SOCKET_TYPE_TLS));
+        EXPECT_NE(socket, nullptr);
+        EXPECT_GE(socket->Create("127.0.0.1", 0), 0);
+        if (serverName)
+            socket->SetServerName(serverName);
+        return socket;
+    }
+
+    // Reads until `expected` bytes arrived (bounded).
+    static std::string ReadSome(CTLSSocket& socket, size_t expected)
+    {
+        std::string text;
+        char buffer[256];
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (text.size() < expected && std::chrono::steady_clock::now() < end) {
+            int n = socket.Receive(buffer, sizeof buffer);
+            if (n > 0)
+                text.append(buffer, static_cast<size_t>(n));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return text;
+    }
+
+    static TempDir* s_dir;
+    std::shared_ptr<FileCertificateProvider> provider;
+    LogCapture log;
+};
+
+TempDir* TlsTest::s_dir = nullptr;
+
+} // namespace
+
+TEST_F(TlsTest, TrustedServerConnectsAndCarriesData)
+{
+    TestPeers::CPeerProcess server;
+    int port = StartServer(server, "good");
+    auto socket = NewSocket(L"good.test");
+    ASSERT_TRUE(socket->Connect("127.0.0.1", port));
+    EXPECT_TRUE(socket->IsConnected());
+    EXPECT_EQ(socket->GetValidationResult(), 0u);
+    EXPECT_EQ(socket->Send("hello\n", 6), 6);
+    EXPECT_EQ(ReadSome(*socket, 6), "olleh\n");
+    socket->Close();
+    EXPECT_FALSE(socket->IsValid());
+    EXPECT_EQ(socket->Send("x", 1), -1);
+}
+
+TEST_F(TlsTest, AsynchronousConnectThenHandshake)
+{
+    TestPeers::CPeerProcess server;
+    int port = StartServer(server, "good");
+    std::mutex mutex;
+    std::condition_variable changed;
+    int eventType = -1;
+    CCoreHooks::SetConnectionEventPoster([&](int, int, int, int type) {
+        std::lock_guard<std::mutex> lock(mutex);
+        eventType = type;
+        changed.notify_all();
+    });
+    auto socket = NewSocket(L"good.test");
+    ASSERT_TRUE(CAsyncConnector::GetInstance()->AsyncConnect(socket, "127.0.0.1", port, 1, 2, 30));
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return eventType >= 0; }));
+    }
+    EXPECT_EQ(eventType, CCoreHooks::SOCKET_EVENT_CONNECTED);
+    // As the handshake thread does: bounded reads during the handshake.
+    socket->SetReceiveTimeout(10000);
+    ASSERT_TRUE(socket->FinishConnect());
+    socket->SetReceiveTimeout(0);
+    EXPECT_EQ(socket->Send("abc\n", 4), 4);
+    EXPECT_EQ(ReadSome(*socket, 4), "cba\n");
+    CCoreHooks::SetConnectionEventPoster(nullptr);
+    CAsyncConnector::ReleaseInstance();
+}
+
+TEST_F(TlsTest, UntrustedOrWrongNameServersAreRefusedWithTheReason)
+{
+    struct Case {
+        const char* cert;
+        uint32_t flags;
+        const char* reason;
+    } cases[] = {
+        {"untrusted", ICertificateProvider::VALIDATE_HOST_FAILS, "certificate verification failed"},
+        {"wrong", ICertificateProvider::VALIDATE_HOST_FAILS, "does not match the host 'good.test'"},
+        // No validation flag: the server must prove the SIP domain.
+        {"wrong", 0, "does not match the SIP domain 'example.test'"},
+    };
+    for (const Case& c : cases) {
+        provider->flags = c.flags;
+        TestPeers::CPeerProcess server;
+        int port = StartServer(server, c.cert);
+        auto socket = NewSocket(L"good.test");
+        EXPECT_FALSE(socket->Connect("127.0.0.1", port)) << c.cert;
+        EXPECT_FALSE(socket->IsValid()) << "a refused socket is closed";
+        EXPECT_TRUE(log.Contains(c.reason)) << c.reason;
+    }
+}
+
+TEST_F(TlsTest, ChecksLetPassAreRecorded)
+{
+    TestPeers::CPeerProcess server;
+    int port = StartServer(server, "wrong");
+    provider->flags = ICertificateProvider::VALIDATE_HOST_RECORDS | ICertificateProvider::VALIDATE_DOMAIN_RECORDS;
+    auto socket = NewSocket(L"good.test");
+    ASSERT_TRUE(socket->Connect("127.0.0.1", port));
+    EXPECT_EQ(socket->GetValidationResult(), CTLSSocket::VALIDATION_HOST_NAME | CTLSSocket::VALIDATION_SIP_DOMAIN);
+}
+
+TEST_F(TlsTest, AcceptedConnectionsHandshakeWithTheOwnCertificate)
+{
+    auto listening = std::dynamic_pointer_cast<CTLSSocket>(
+        SecurityUtils::CSocketFactory::GetInstance()->CreateSocket(SOCKET_TYPE_TLS));
+    listening->SetServerSocket(true);
+    ASSERT_GE(listening->Create("127.0.0.1", 0), 0);
+
+    struct Observer : ISocketListenerObserver, ISocketReceiverObserver {
+        void OnConnectionReceived(const std::shared_ptr<CBaseSocket>& socket) override
+        {
+            receiver.reset(new CSocketReceiver(socket, this, L"tTestTlsInbound"));
+            receiver->Start();
+        }
+        void OnSocketDataReceived(const std::shared_ptr<CBaseSocket>& socket, char* data, int length, const char*,
+                                  uint16_t) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            received.append(data, static_cast<size_t>(length));
+            socket->Send("pong\n", 5);
+            changed.notify_all();
+        }
+        void OnSocketClosed(const std::shared_ptr<CBaseSocket>&) override {}
+        std::unique_ptr<CSocketReceiver> receiver;
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::string received;
+    } observer;
+    CSocketListener listener;
+    listener.SetName(L"tTestTlsListener");
+    listener.SetSocket(listening);
+    listener.SetObserver(&observer);
+    listener.SetSocketFactory(SecurityUtils::CSocketFactory::GetInstance());
+    ASSERT_EQ(listener.Start(), 0);
+
+    std::ofstream(File("ping.txt")) << "ping\n";
+    TestPeers::CPeerProcess client;
+    std::string error;
+    ASSERT_TRUE(client.Start({"openssl", "s_client", "-connect", "127.0.0.1:" + std::to_string(listening->GetLocalPort()),
+                              "-CAfile", File("ca.pem"), "-verify_return_error", "-verify_hostname", "station.test",
+                              "-quiet"},
+                             error, File("client.out"), File("ping.txt")))
+        << error;
+    {
+        std::unique_lock<std::mutex> lock(observer.mutex);
+        ASSERT_TRUE(observer.changed.wait_for(lock, std::chrono::seconds(5),
+                                              [&] { return observer.received.find("ping\n") != std::string::npos; }));
+    }
+    // The client verified our certificate and got the answer.
+    for (int i = 0; i < 200 && ReadFile(File("client.out")).find("pong") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(ReadFile(File("client.out")).find("pong"), std::string::npos);
+    client.Stop();
+    listener.Stop();
+    observer.receiver.reset();
+}
+
+TEST_F(TlsTest, NoPrivateKeyReachesTheLog)
+{
+    // Context built with the own key, a connection made and one refused.
+    TestPeers::CPeerProcess server;
+    int port = StartServer(server, "good");
+    ASSERT_TRUE(NewSocket(L"good.test")->Connect("127.0.0.1", port));
+    provider->flags = ICertificateProvider::VALIDATE_HOST_FAILS;
+    EXPECT_FALSE(NewSocket(L"other.test")->Connect("127.0.0.1", port));
+    std::string text = log.Text();
+    EXPECT_EQ(text.find("PRIVATE KEY"), std::string::npos);
+    for (const char* key : {"station.key", "good.key", "ca.key"}) {
+        std::istringstream lines(ReadFile(File(key)));
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.find("-----") == std::string::npos && line.size() > 16) {
+                EXPECT_EQ(text.find(line), std::string::npos) << key;
+            }
+        }
+    }
+}
+
+TEST_F(TlsTest, ContextNeedsTrustedCertificatesAndStopReleasesIt)
+{
+    SSL_CTX* context = CSecureNetIf::GetInstance()->AcquireContext();
+    ASSERT_NE(context, nullptr);
+    SSL_CTX_free(context);
+    provider->trusted.clear();
+    EXPECT_FALSE(CSecureNetIf::GetInstance()->SslInitialize());
+    EXPECT_TRUE(log.Contains("No trust certificate"));
+    EXPECT_EQ(CSecureNetIf::GetInstance()->AcquireContext(), nullptr);
+    // Without a context no TLS connection is attempted.
+    auto socket = NewSocket(L"good.test");
+    TestPeers::CPeerProcess server;
+    int port = StartServer(server, "good");
+    EXPECT_FALSE(socket->Connect("127.0.0.1", port));
+    EXPECT_TRUE(CSecureNetIf::GetInstance()->Stop());
+}
+
+TEST_F(TlsTest, CertificatesAsPemTexts)
+{
+    CStringA key, cert;
+    ASSERT_EQ(CSecurityUtils::GetInstance()->GetMyCertPEM(key, cert), 0);
+    EXPECT_EQ(std::string(cert.GetString()), ReadFile(File("station.pem")));
+    EXPECT_TRUE(key.Contains("PRIVATE KEY"));
+    CArray<CStringA> trusted;
+    trusted.Add(CStringA("stale"));
+    ASSERT_EQ(CSecurityUtils::GetInstance()->GetTrustedCertsPEM(trusted), 0);
+    ASSERT_EQ(trusted.GetCount(), 1u);
+    EXPECT_EQ(std::string(trusted.GetAt(0)->GetString()), ReadFile(File("ca.pem")));
+    EXPECT_EQ(CSecurityUtils::GetInstance()->GetMyCertCount(), 1);
+
+    provider->ownCert.clear();
+    provider->trusted.clear();
+    EXPECT_EQ(CSecurityUtils::GetInstance()->GetMyCertPEM(key, cert), 1);
+    EXPECT_TRUE(log.Contains("GetMyCert failed"));
+    EXPECT_EQ(CSecurityUtils::GetInstance()->GetTrustedCertsPEM(trusted), 1);
+    EXPECT_EQ(trusted.GetCount(), 0u);
+}
+
+TEST_F(TlsTest, NameChecksMatchWholeNamesOnly)
+{
+    X509* good = LoadCert(File("good.pem"));
+    X509* wrong = LoadCert(File("wrong.pem"));
+    ASSERT_NE(good, nullptr);
+    struct Case {
+        X509* cert;
+        const char* host;
+        bool host_match;
+    } hosts[] = {
+        {good, "good.test", true},     {good, "GOOD.TEST", true},  {good, "evilgood.test", false},
+        {good, "sub.good.test", false}, {good, "127.0.0.1", true}, {good, "127.0.0.2", false},
+        {good, "", false},             {wrong, "good.test", false},
+    };
+    for (const Case& c : hosts)
+        EXPECT_EQ(CSecurityUtils::CertMatchesHost(c.cert, c.host), c.host_match) << c.host;
+    // A certificate listing SIP URIs belongs only to their domains.
+    EXPECT_TRUE(CSecurityUtils::CertMatchesSipDomain(good, "example.test"));
+    EXPECT_TRUE(CSecurityUtils::CertMatchesSipDomain(good, "EXAMPLE.test"));
+    EXPECT_FALSE(CSecurityUtils::CertMatchesSipDomain(good, "good.test"));
+    // Without SIP URIs the DNS entries count.
+    EXPECT_TRUE(CSecurityUtils::CertMatchesSipDomain(wrong, "wrong.test"));
+    EXPECT_FALSE(CSecurityUtils::CertMatchesSipDomain(wrong, "test"));
+    X509_free(good);
+    X509_free(wrong);
+}
