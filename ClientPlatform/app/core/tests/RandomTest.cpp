@@ -79,13 +79,15 @@ TEST(Random, ScrambleRoundTripKeepsNonPrintables)
         ASSERT_EQ(text.GetLength(), CStringW(original).GetLength());
         for (int i = 0; i < text.GetLength(); ++i) {
             const wchar_t o = original[i];
-            if (o < L' ' || o > L'~')
+            if (o < L' ' || o > L'~') {
                 EXPECT_EQ(text.GetAt(i), o) << i;
-            else
+            } else {
                 EXPECT_TRUE(text.GetAt(i) >= L' ' && text.GetAt(i) <= L'~') << i;
+            }
         }
-        if (wcslen(original) > 0)
+        if (wcslen(original) > 0) {
             EXPECT_NE(text, CStringW(original));
+        }
         Utils::DescrambleText(text);
         EXPECT_EQ(text, CStringW(original));
     }
