@@ -1,0 +1,104 @@
+#pragma once
+// The engine's video formats: Utils::CVideoFormat adds the subtype to the
+// common format; the H.261, H.263 and H.264 formats add their codec's
+// parameters. Picture intervals are in units of 1/30 s, 0 meaning the size is
+// not supported.
+#include "media/MediaFormat.h"
+
+#include <cstdint>
+
+namespace Utils {
+
+class CVideoFormat : public CMediaFormat {
+public:
+    // Payload type 0, codec id 0, no name, maximum bit rate not set (-1).
+    CVideoFormat() : CMediaFormat(0, ENGINE_CODEC_NONE, -1) {}
+
+    bool operator==(const CMediaFormat& other) const override;
+    CVideoFormat* Clone() const override { return new CVideoFormat(*this); }
+
+    int32_t subType = 0;
+
+protected:
+    // A video format of a known codec: payload type and codec id alike.
+    explicit CVideoFormat(int32_t codec) : CMediaFormat(codec, codec, -1) {}
+};
+
+class CH261Format : public CVideoFormat {
+public:
+    CH261Format() : CVideoFormat(ENGINE_CODEC_H261) {}
+
+    bool operator==(const CMediaFormat& other) const override;
+    CH261Format* Clone() const override { return new CH261Format(*this); }
+
+    uint16_t qcifMPI = 0;
+    uint16_t cifMPI = 0;
+    bool temporalSpatialTradeOff = false;
+    bool stillImageTransmission = false;
+    bool videoBadMBsCap = false;
+};
+
+// The custom picture size of H.263 with its interval; an interval of 0 means
+// no custom size.
+class CH263CustomMPI {
+public:
+    virtual ~CH263CustomMPI() = default;
+    bool operator==(const CH263CustomMPI& other) const
+    {
+        return mpi == other.mpi && xMax == other.xMax && yMax == other.yMax;
+    }
+
+    uint16_t mpi = 0;
+    int32_t xMax = 0;
+    int32_t yMax = 0;
+};
+
+class CH263Format : public CVideoFormat {
+public:
+    // Bits of the annex mask.
+    enum : uint16_t { ANNEX_F = 1, ANNEX_I = 2, ANNEX_T = 4, ANNEX_J = 8 };
+    // Bits of the packetization mask.
+    enum : uint16_t { PACKING_RFC_2190 = 1, PACKING_RFC_2429 = 2 };
+
+    CH263Format() : CVideoFormat(ENGINE_CODEC_H263) {}
+
+    bool operator==(const CMediaFormat& other) const override;
+    CH263Format* Clone() const override { return new CH263Format(*this); }
+
+    uint16_t sqcifMPI = 0;
+    uint16_t qcifMPI = 0;
+    uint16_t cifMPI = 0;
+    uint16_t cif4MPI = 0;
+    uint16_t cif16MPI = 0;
+    CH263CustomMPI customMPI;
+    bool temporalSpatialTradeOff = false;
+    bool errorCompensation = false;
+    uint16_t annexes = 0;
+    uint16_t rtpPacking = PACKING_RFC_2190;
+};
+
+class CH264Format : public CVideoFormat {
+public:
+    CH264Format() : CVideoFormat(ENGINE_CODEC_H264) {}
+
+    bool operator==(const CMediaFormat& other) const override;
+    CH264Format* Clone() const override { return new CH264Format(*this); }
+
+    int32_t profile = 0;     // profile index
+    uint8_t profileIOP = 0;  // the constraint-flags byte of profile-level-id
+    int32_t level = -1;      // level index; -1 not set
+    // Custom limits; 0 = not given.
+    uint16_t customMaxMBPS = 0;
+    uint16_t customMaxFS = 0;
+    uint16_t customMaxDPB = 0;
+    uint16_t customMaxBR = 0;
+    uint16_t customMaxCPB = 0;
+    int32_t packetizationMode = 0;
+    bool redundantPicCap = false;
+    bool parameterAdd = true;
+    int32_t maxRcmdNaluSize = 0;
+    CStringW nearSpropParameterSets;  // this side's parameter sets
+    CStringW farSpropParameterSets;   // the parameter sets received from the far end
+};
+
+} // namespace Utils
