@@ -1,0 +1,40 @@
+#include "manager/message/CoreMsgManager.h"
+
+void CCoreMsgManager::StartDefaultListener()
+{
+    m_defaultListener.SetName(L"tDefaultListener");
+    m_defaultListener.SetPriority(DEFAULT_LISTENER_PRIORITY);
+    m_defaultListener.Start();
+}
+
+void CCoreMsgManager::StopDefaultListener()
+{
+    m_defaultListener.Stop();
+}
+
+void CCoreMsgManager::Shutdown()
+{
+    m_timerManager.Stop();
+    m_defaultListener.Stop();
+}
+
+CCoreMsgManager* GetMessageManager()
+{
+    static CCoreMsgManager* const instance = [] {
+        auto* manager = new CCoreMsgManager();
+        manager->m_timerManager.SetMessageManager(manager);
+        manager->m_timerManager.StartThread();
+        return manager;
+    }();
+    return instance;
+}
+
+CMessageListener* GetDefaultListener()
+{
+    return &GetMessageManager()->GetDefaultListener();
+}
+
+void ShutdownMessageBus()
+{
+    GetMessageManager()->Shutdown();
+}

@@ -1,0 +1,12 @@
+#pragma once
+// IMessageListenerObserver: the owner of a listener, called on the listener's
+// thread for every message the listener takes: the shared form first, then
+// the plain form. Override either or both.
+#include "manager/message/BaseMessage.h"
+
+class IMessageListenerObserver {
+public:
+    virtual void OnMessageReceived(Msg::CBaseMessage* /*message*/) {}
+    virtual void OnMessageReceived(Msg::MessagePtr /*message*/) {}
+    virtual ~IMessageListenerObserver() = default;
+};

@@ -1,0 +1,72 @@
+#include "manager/message/ThreadWdog.h"
+
+#include "core/Logger.h"
+#include "manager/message/MessageCategory.h"
+#include "manager/message/MessageListener.h"
+
+namespace {
+CThreadWdog* s_instance = nullptr;
+}
+
+CThreadWdog* CThreadWdog::GetInstance()
+{
+    if (!s_instance)
+        s_instance = new CThreadWdog();
+    return s_instance;
+}
+
+CThreadWdog::~CThreadWdog() = default;
+
+bool CThreadWdog::Initialize()
+{
+    Utils::CLogger* logger = Utils::CLogger::GetInstance();
+    if (m_pListener) {
+        logger->LogError(Utils::LOG_CAT_THREADWDOG, L"CThreadWdog::Initialize Duplicate init call.\n");
+        return false;
+    }
+    m_pListener = new CMessageListener();
+    m_pListener->SetName(L"tWatchdog");
+    m_pListener->AddObserver(this);
+    m_pListener->SetPriority(LISTENER_PRIORITY);
+    Utils::CArray<int> categories;
+    categories.Add(Msg::MSG_CATEGORY_TIMER);
+    m_pListener->SetCategories(categories);
+    m_pListener->Start();
+
+    logger->LogDebug(Utils::LOG_CAT_THREADWDOG, L"CThreadWdog::Initialize().\n");
+    m_nListenerId = m_pListener->GetListenerId();
+
+    m_heartbeatTimer.Init(0, m_nListenerId, HEARTBEAT_MS, L"Thread Watchdog Heartbeat Timer",
+                          Msg::MSG_TARGET_ALL_SIGNALING_MANAGERS);
+    m_heartbeatTimer.SetPeriodic(true);
+    m_heartbeatTimer.SetTimeout(HEARTBEAT_MS);
+    m_heartbeatTimer.Start();
+    m_nTick = 0;
+    return true;
+}
+
+void CThreadWdog::OnMessageReceived(Msg::CBaseMessage* message)
+{
+    if (message && message->category == Msg::MSG_CATEGORY_TIMER)
+        OnTimer(message);
+}
+
+void CThreadWdog::OnTimer(Msg::CBaseMessage* /*message*/)
+{
+    m_nTick = (m_nTick.load() + 1) % TICK_MODULO;
+}
+
+bool CThreadWdog::Terminate()
+{
+    Utils::CLogger::GetInstance()->LogDebug(Utils::LOG_CAT_THREADWDOG, L"CThreadWdog::Terminate().\n");
+    if (m_pListener) {
+        m_pListener->RemoveObserver(this);
+        m_pListener->Stop();
+        delete m_pListener;
+        m_pListener = nullptr;
+    }
+    if (s_instance == this)
+        s_instance = nullptr;
+    delete this;
+    return true;
+}

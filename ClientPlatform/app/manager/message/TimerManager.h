@@ -1,0 +1,77 @@
+#pragma once
+// CTimerManager: the timer thread "tTimerManager". Every 100 ms it makes one
+// pass over the armed timers, counting each down by exactly 100; expired
+// timers are copied under the list lock and put to their listeners after the
+// lock is released. Periodic timers reload, one-shot timers leave the list.
+#include "core/Array.h"
+#include "core/Event.h"
+#include "core/StringW.h"
+#include "core/Thread.h"
+#include "core/ZHSyncLock.h"
+#include "manager/message/CallTracker.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <set>
+
+class IMessageManager;
+namespace Msg {
+class CTimerEvent;
+}
+
+class CTimerManager : public Utils::CThread {
+public:
+    static constexpr int PASS_MS = 100;
+    static constexpr int THREAD_PRIORITY = 90;
+    static constexpr uint32_t THREAD_STACK = 20000;
+    static constexpr uint32_t STOP_WAIT_MS = 5000;
+
+    CTimerManager();
+    ~CTimerManager() override;
+
+    void SetName(const Utils::CStringW& name) { m_strName = name; }
+    void SetMessageManager(IMessageManager* manager) { m_pMessageManager = manager; }
+
+    // Puts the record at the front of the list (newest first).
+    bool AddTimer(Msg::CTimerEvent* record);
+    // Takes the record out of the list; the record itself is not freed.
+    bool RemoveTimer(Msg::CTimerEvent* record);
+    bool IsTimerActive(Msg::CTimerEvent* record);
+    // The same by the record's serial, for copies of a timer that must not
+    // dereference the record; `remaining` receives the time that was left.
+    bool RemoveTimerSerial(uint64_t serial, int* remaining);
+    bool IsTimerSerialActive(uint64_t serial);
+
+    // -1 without a message manager; else starts the thread (0 when it runs).
+    int StartThread();
+    void Stop();
+
+    // One pass of the countdown. The thread runs it every 100 ms; with the
+    // thread stopped, a caller can step the timers pass by pass.
+    void RunPass();
+
+    // Owners of callback timers: a fired callback runs only while its owner
+    // is registered, and removing an owner waits for a run on another thread.
+    void AddCallbackOwner(uint64_t owner);
+    void RemoveCallbackOwner(uint64_t owner);
+    void RunCallback(uint64_t owner, const std::function<void()>& callback);
+
+private:
+    static int RunMethod(void* manager);
+    int Run();
+    int FindTimer(const Msg::CTimerEvent* record, uint64_t serial) const;
+
+    std::atomic<bool> m_bStop{false};
+    Utils::CStringW m_strName{L"tTimerManager"};
+    Utils::CArray<Msg::CTimerEvent*> m_timers;
+    com::qelto::sip::ZHSyncLock m_timersLock;
+    IMessageManager* m_pMessageManager = nullptr;
+    com::qelto::sip::ZHSyncLock m_runLock;
+    Utils::CEvent m_wake;  // cuts the wait between passes short on Stop
+
+    std::mutex m_ownersLock;
+    std::set<uint64_t> m_callbackOwners;
+    CCallTracker m_callbackCalls;
+};

@@ -1,0 +1,116 @@
+#pragma once
+// Helpers shared by the bus tests: a listener that records what the manager
+// posts to it, an observer that records what a listener thread hands it, and
+// bounded waits.
+#include "manager/message/BaseMessageListener.h"
+#include "manager/message/IMessageListenerObserver.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace bustest {
+
+constexpr std::chrono::seconds kWaitLimit{5};
+
+inline bool WaitUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Takes posts synchronously on the posting thread.
+class CRecordingListener : public CBaseMessageListener {
+public:
+    void Post(const Msg::MessagePtr& message) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_messages.push_back(message);
+    }
+    std::vector<Msg::MessagePtr> Messages() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_messages;
+    }
+    size_t Count() const { return Messages().size(); }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_messages.clear();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<Msg::MessagePtr> m_messages;
+};
+
+// Records the messages handed to it; an optional action runs inside the call.
+class CRecordingObserver : public IMessageListenerObserver {
+public:
+    void OnMessageReceived(Msg::MessagePtr message) override
+    {
+        if (m_action)
+            m_action(message);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_messages.push_back(message);
+    }
+    using IMessageListenerObserver::OnMessageReceived;
+
+    void SetAction(std::function<void(const Msg::MessagePtr&)> action) { m_action = std::move(action); }
+    std::vector<Msg::MessagePtr> Messages() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_messages;
+    }
+    size_t Count() const { return Messages().size(); }
+    bool WaitForCount(size_t count) const
+    {
+        return WaitUntil([&] { return Count() >= count; });
+    }
+
+private:
+    std::function<void(const Msg::MessagePtr&)> m_action;
+    mutable std::mutex m_mutex;
+    std::vector<Msg::MessagePtr> m_messages;
+};
+
+// A one-shot gate a test opens to release threads blocked in Wait.
+class CLatch {
+public:
+    void Open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_changed.notify_all();
+    }
+    bool Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, kWaitLimit, [&] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+inline Utils::CArray<int> Categories(std::initializer_list<int> values)
+{
+    Utils::CArray<int> list;
+    for (int value : values)
+        list.Add(value);
+    return list;
+}
+
+} // namespace bustest
