@@ -7,3 +7,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$root/build/test"
 ctest --output-on-failure -j "$(nproc)" "$@"
+
+# Tests labelled "tsan" also run in a ThreadSanitizer build.
+"$root/scripts/build.sh" tsan
+cd "$root/build/tsan"
+TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1} ctest --output-on-failure -j "$(nproc)" -L tsan

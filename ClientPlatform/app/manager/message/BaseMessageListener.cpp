@@ -101,7 +101,8 @@ bool CBaseMessageListener::SendResponse(const Msg::CBaseRequest* request,
 
 void CBaseMessageListener::DispatchToObservers(CShared& shared, const Msg::MessagePtr& message)
 {
-    std::vector<IMessageListenerObserver*> observers;
+    // Reused for every message of the listener thread.
+    thread_local std::vector<IMessageListenerObserver*> observers;
     {
         ZH_LOCK_SCOPE(shared.observerLock);
         observers.assign(shared.observers.begin(), shared.observers.end());

@@ -3,35 +3,40 @@
 void CCallTracker::Begin(uintptr_t target)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_running.emplace(target, std::this_thread::get_id());
+    m_running.emplace_back(target, std::this_thread::get_id());
 }
 
 void CCallTracker::End(uintptr_t target)
 {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        auto range = m_running.equal_range(target);
-        for (auto it = range.first; it != range.second; ++it) {
-            if (it->second == std::this_thread::get_id()) {
-                m_running.erase(it);
+        const auto self = std::make_pair(target, std::this_thread::get_id());
+        for (auto& entry : m_running) {
+            if (entry == self) {
+                entry = m_running.back();
+                m_running.pop_back();
                 break;
             }
         }
+        wake = m_waiters > 0;
     }
-    m_ended.notify_all();
+    if (wake)
+        m_ended.notify_all();
 }
 
 void CCallTracker::WaitIdle(uintptr_t target)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    ++m_waiters;
     m_ended.wait(lock, [&] { return !RunningElsewhere(target); });
+    --m_waiters;
 }
 
 bool CCallTracker::RunningElsewhere(uintptr_t target) const
 {
-    auto range = m_running.equal_range(target);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->second != std::this_thread::get_id())
+    for (const auto& entry : m_running) {
+        if (entry.first == target && entry.second != std::this_thread::get_id())
             return true;
     }
     return false;

@@ -10,9 +10,10 @@
 // itself (a target removing itself) and is not waited for.
 #include <condition_variable>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 class CCallTracker {
 public:
@@ -25,5 +26,6 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_ended;
-    std::multimap<uintptr_t, std::thread::id> m_running;
+    std::vector<std::pair<uintptr_t, std::thread::id>> m_running;
+    int m_waiters = 0;
 };

@@ -2,6 +2,7 @@
 // Helpers shared by the bus tests: a listener that records what the manager
 // posts to it, an observer that records what a listener thread hands it, and
 // bounded waits.
+#include "core/Logger.h"
 #include "manager/message/BaseMessageListener.h"
 #include "manager/message/IMessageListenerObserver.h"
 
@@ -9,6 +10,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -103,6 +105,58 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_open = false;
+};
+
+// Collects the bus's log lines (every level) while it exists.
+class CLogCapture : public Utils::ILogAdaptor {
+public:
+    CLogCapture()
+    {
+        Utils::CLogger* logger = Utils::CLogger::GetInstance();
+        logger->SetLocalLogLevel(Utils::LOG_DEBUG);
+        logger->SetLocalLoggingEnabled(true);
+        logger->SetLogCategories(L"MSGMGR,THREADWDOG");
+        logger->AddLogAdaptor(this, true);
+    }
+    ~CLogCapture() override
+    {
+        Utils::CLogger* logger = Utils::CLogger::GetInstance();
+        logger->RemoveLogAdaptor(this);
+        logger->SetLogCategories(L"");
+        logger->SetLocalLoggingEnabled(false);
+        logger->SetLocalLogLevel(Utils::LOG_ERROR);
+    }
+    bool Start() override { return true; }
+    void Stop() override {}
+    bool IsStarted() const override { return true; }
+    void Write(const Utils::CLogEntry& entry) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines.emplace_back(entry.level, std::string(entry.message));
+    }
+    // How many lines of this level carry exactly this message.
+    int Count(int level, const std::string& message) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        int count = 0;
+        for (const auto& line : m_lines)
+            count += (line.first == level && line.second == message) ? 1 : 0;
+        return count;
+    }
+    // Index of the first line of this level starting with the prefix, or -1.
+    int Find(int level, const std::string& prefix) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            if (m_lines[i].first == level && m_lines[i].second.rfind(prefix, 0) == 0)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::pair<int, std::string>> m_lines;
 };
 
 inline Utils::CArray<int> Categories(std::initializer_list<int> values)

@@ -55,7 +55,6 @@ TEST_F(Routing, BroadcastSkipsTheSenderAndFollowsRegistrationOrder)
     EXPECT_EQ(0u, c.Count());
 
     // One clone per post, shared by every receiver, in registration order.
-    std::vector<CBaseMessageListener*> order;
     struct COrderHook : IMessageManagerHook {
         bool OnMessage(Msg::MessagePtr) override { return ++seen > 0; }
         int seen = 0;

@@ -1,0 +1,55 @@
+#include "BusTestSupport.h"
+
+#include "manager/message/CoreMsgManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using bustest::Categories;
+using bustest::CRecordingObserver;
+
+TEST(CoreMsgManager, FirstUseCreatesOneBusFromAnyThread)
+{
+    std::vector<CCoreMsgManager*> seen(4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] { seen[i] = GetMessageManager(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (CCoreMsgManager* manager : seen)
+        EXPECT_EQ(GetMessageManager(), manager);
+    EXPECT_EQ(&GetMessageManager()->GetDefaultListener(), GetDefaultListener());
+    EXPECT_TRUE(GetMessageManager()->GetTimerManager().IsRunning());
+}
+
+TEST(CoreMsgManager, DefaultListenerServesObserversUntilShutdown)
+{
+    CRecordingObserver observer;
+    CMessageListener* listener = GetDefaultListener();
+    listener->AddObserverWithCategories(&observer, Categories({8, 3, 1, 5}));
+    GetMessageManager()->StartDefaultListener();
+    EXPECT_TRUE(listener->GetListenerName() == L"tDefaultListener");
+    EXPECT_EQ(140, listener->GetPriority());
+
+    auto event = std::make_shared<Msg::CBaseMessage>();
+    event->category = 3;
+    GetMessageManager()->PutMessage(event, 0);
+    ASSERT_TRUE(observer.WaitForCount(1));
+
+    ShutdownMessageBus();
+    EXPECT_FALSE(listener->IsRunning());
+    EXPECT_FALSE(GetMessageManager()->GetTimerManager().IsRunning());
+    GetMessageManager()->PutMessage(event, 0);
+    listener->RemoveObserver(&observer);
+    EXPECT_EQ(1u, observer.Count());
+
+    // The tests that follow use the timer thread again.
+    GetMessageManager()->GetTimerManager().StartThread();
+}
+
+} // namespace

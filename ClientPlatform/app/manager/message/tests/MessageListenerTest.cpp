@@ -1,0 +1,269 @@
+#include "BusTestSupport.h"
+
+#include "manager/message/BaseResponse.h"
+#include "manager/message/CoreMsgManager.h"
+#include "manager/message/MessageListener.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using bustest::Categories;
+using bustest::CLatch;
+using bustest::CLogCapture;
+using bustest::CRecordingListener;
+using bustest::CRecordingObserver;
+using bustest::WaitUntil;
+
+constexpr int kCategory = 33;  // a category no other component of the test takes
+
+class CTestListener : public CMessageListener {
+public:
+    using CBaseMessageListener::IsTerminated;
+};
+
+Msg::MessagePtr NewEvent(int typeId = 1)
+{
+    auto event = std::make_shared<Msg::CBaseMessage>();
+    event->category = kCategory;
+    event->typeId = typeId;
+    event->SetElementName(L"TestEvent");
+    return event;
+}
+
+// Registers recording listeners on the process's manager for one test.
+class Registered : public CRecordingListener {
+public:
+    explicit Registered(std::initializer_list<int> categories)
+    {
+        SetCategories(Categories(categories));
+        GetMessageManager()->AddMessageListener(this);
+    }
+    ~Registered() override { GetMessageManager()->UnregisterListener(GetListenerId()); }
+};
+
+TEST(ListenerSend, RequestIsStampedAndTheResponseReturnsToTheRequester)
+{
+    Registered requester({});
+    Registered server({kCategory});
+    Registered bystander({kCategory + 1});
+
+    Msg::CBaseRequest request;
+    request.category = kCategory;
+    ASSERT_TRUE(requester.SendRequest(&request));
+    EXPECT_EQ(requester.GetListenerId(), request.senderId);
+    EXPECT_NE(0u, request.requestId);
+    ASSERT_EQ(1u, server.Count());
+    EXPECT_EQ(0u, requester.Count());
+    const auto* received = static_cast<const Msg::CBaseRequest*>(server.Messages()[0].get());
+    EXPECT_EQ(request.requestId, received->requestId);
+
+    Msg::CBaseRequest numbered;
+    numbered.category = kCategory;
+    numbered.senderId = 7;
+    numbered.requestId = 12;
+    ASSERT_TRUE(requester.SendRequest(&numbered));
+    EXPECT_EQ(7, numbered.senderId);
+    EXPECT_EQ(12u, numbered.requestId);
+
+    Msg::CBaseResponse response;
+    response.category = kCategory + 1;
+    ASSERT_TRUE(server.SendResponse(received, &response));
+    ASSERT_EQ(1u, requester.Count());
+    EXPECT_EQ(request.requestId,
+              static_cast<const Msg::CBaseResponse*>(requester.Messages()[0].get())->requestId);
+    EXPECT_EQ(0u, bystander.Count());
+
+    // A request without a sender is answered by broadcast.
+    Msg::CBaseRequest anonymous;
+    ASSERT_TRUE(server.SendResponse(&anonymous, &response));
+    EXPECT_EQ(1u, bystander.Count());
+
+    EXPECT_FALSE(requester.SendRequest(nullptr));
+    EXPECT_FALSE(server.SendResponse(nullptr, &response));
+    EXPECT_FALSE(server.SendResponse(&anonymous, nullptr));
+    EXPECT_FALSE(server.SendMessage(nullptr));
+}
+
+TEST(Listener, ObserversGetBothFormsInTurn)
+{
+    std::mutex mutex;
+    std::vector<std::string> calls;
+    struct CLoggingObserver : IMessageListenerObserver {
+        void OnMessageReceived(Msg::MessagePtr) override { Note("shared"); }
+        void OnMessageReceived(Msg::CBaseMessage*) override { Note("plain"); }
+        void Note(const char* form)
+        {
+            std::lock_guard<std::mutex> lock(*mutex);
+            calls->push_back(name + form);
+        }
+        std::string name;
+        std::mutex* mutex = nullptr;
+        std::vector<std::string>* calls = nullptr;
+    } observers[2];
+    observers[0].name = "first ";
+    observers[1].name = "second ";
+    CMessageListener listener;
+    for (auto& observer : observers) {
+        observer.mutex = &mutex;
+        observer.calls = &calls;
+        listener.AddObserverWithCategories(&observer, Categories({kCategory}));
+    }
+    listener.AddObserver(&observers[0]);
+    ASSERT_EQ(0, listener.Start());
+    ASSERT_TRUE(GetMessageManager()->PutMessage(NewEvent(), 0));
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return calls.size() == 4;
+    }));
+    listener.Stop();
+    const std::vector<std::string> expected = {"first shared", "first plain", "second shared",
+                                               "second plain"};
+    EXPECT_EQ(expected, calls);
+}
+
+TEST(Listener, QueueHoldsAThousandMessages)
+{
+    CLogCapture log;
+    CLatch entered, release;
+    CRecordingObserver observer;
+    observer.SetAction([&](const Msg::MessagePtr&) {
+        entered.Open();
+        release.Wait();
+    });
+    CMessageListener listener;
+    listener.AddObserver(&observer);
+    ASSERT_EQ(0, listener.Start());
+    CCoreMsgManager* manager = GetMessageManager();
+    const int id = listener.GetListenerId();
+
+    // The first message is taken off the queue and holds the thread.
+    manager->PutMessage(NewEvent(), id);
+    ASSERT_TRUE(entered.Wait());
+    for (int i = 0; i < 100; ++i)
+        manager->PutMessage(NewEvent(), id);
+    EXPECT_EQ(-1, log.Find(Utils::LOG_WARNING, "Queue size"));
+    manager->PutMessage(NewEvent(), id);
+    EXPECT_EQ(1, log.Count(Utils::LOG_WARNING,
+                           "Queue size = 100. Send message 33/1 \"TestEvent\""));
+    for (int i = 101; i < 1000; ++i)
+        manager->PutMessage(NewEvent(), id);
+    EXPECT_EQ(0, log.Count(Utils::LOG_ERROR, "Queue is full. Unable send message to destination"));
+    manager->PutMessage(NewEvent(), id);
+    EXPECT_EQ(1, log.Count(Utils::LOG_ERROR, "Queue is full. Unable send message to destination"));
+
+    release.Open();
+    EXPECT_TRUE(observer.WaitForCount(1001));
+    listener.Stop();
+    EXPECT_EQ(1001u, observer.Count());
+}
+
+TEST(Listener, StopDropsQueuedAndLaterMessagesAndSkipsRemainingObservers)
+{
+    CLatch entered, release;
+    CRecordingObserver observers[2];
+    observers[0].SetAction([&](const Msg::MessagePtr&) {
+        entered.Open();
+        release.Wait();
+    });
+    CTestListener listener;
+    listener.AddObserver(&observers[0]);
+    listener.AddObserver(&observers[1]);
+    ASSERT_EQ(0, listener.Start());
+    const int id = listener.GetListenerId();
+    GetMessageManager()->PutMessage(NewEvent(), id);
+    ASSERT_TRUE(entered.Wait());
+    for (int i = 0; i < 5; ++i)
+        GetMessageManager()->PutMessage(NewEvent(), id);
+
+    std::thread stopper([&] { listener.Stop(); });
+    ASSERT_TRUE(WaitUntil([&] { return listener.IsTerminated(); }));
+    release.Open();
+    stopper.join();
+    EXPECT_FALSE(listener.IsRunning());
+    GetMessageManager()->PutMessage(NewEvent(), id);
+    EXPECT_EQ(1u, observers[0].Count());
+    EXPECT_EQ(0u, observers[1].Count());
+}
+
+TEST(Listener, AnObserverMayStopItsOwnListener)
+{
+    CRecordingObserver observer;
+    CMessageListener listener;
+    observer.SetAction([&](const Msg::MessagePtr&) { listener.Stop(); });
+    listener.AddObserver(&observer);
+    ASSERT_EQ(0, listener.Start());
+    const int id = listener.GetListenerId();
+    GetMessageManager()->PutMessage(NewEvent(), id);
+    GetMessageManager()->PutMessage(NewEvent(), id);
+    ASSERT_TRUE(WaitUntil([&] { return !listener.IsRunning(); }));
+    EXPECT_EQ(1u, observer.Count());
+
+    // A stopped listener starts again with an empty queue.
+    observer.SetAction(nullptr);
+    ASSERT_EQ(0, listener.Start());
+    GetMessageManager()->PutMessage(NewEvent(7), id);
+    ASSERT_TRUE(observer.WaitForCount(2));
+    EXPECT_EQ(7, observer.Messages()[1]->typeId);
+    listener.Stop();
+}
+
+TEST(Listener, RemovedObserverIsNeverCalledAfterRemoveObserverReturns)
+{
+    CLatch entered, release;
+    auto observer = std::make_unique<CRecordingObserver>();
+    observer->SetAction([&](const Msg::MessagePtr&) {
+        entered.Open();
+        release.Wait();
+    });
+    CMessageListener listener;
+    listener.AddObserver(observer.get());
+    ASSERT_EQ(0, listener.Start());
+    GetMessageManager()->PutMessage(NewEvent(), listener.GetListenerId());
+    ASSERT_TRUE(entered.Wait());
+
+    std::atomic<bool> removed{false};
+    std::thread remover([&] {
+        listener.RemoveObserver(observer.get());
+        removed = true;
+        observer.reset();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(removed.load());  // still inside the observer
+    release.Open();
+    remover.join();
+    GetMessageManager()->PutMessage(NewEvent(), listener.GetListenerId());
+    listener.Stop();
+}
+
+TEST(Listener, DestroyedListenerLeavesNoRegistrationBehind)
+{
+    CRecordingObserver observer;
+    {
+        CMessageListener listener;
+        listener.AddObserverWithCategories(&observer, Categories({kCategory}));
+        ASSERT_EQ(0, listener.Start());
+        ASSERT_EQ(0, listener.Start());  // registered twice, one thread
+        GetMessageManager()->PutMessage(NewEvent(), 0);
+        ASSERT_TRUE(observer.WaitForCount(2));
+    }
+    // A registration left behind would be a freed listener here.
+    GetMessageManager()->PutMessage(NewEvent(), 0);
+    EXPECT_EQ(2u, observer.Count());
+}
+
+TEST(Listener, NullMessagePostIsRefusedWithALogLine)
+{
+    CLogCapture log;
+    EXPECT_FALSE(GetMessageManager()->PutMessage(nullptr, 0));
+    EXPECT_EQ(1, log.Count(Utils::LOG_ERROR,
+                           "PutMessage: Invalid message pointer was passed. Exiting the method."));
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#include "BusTestSupport.h"
+
+#include "manager/message/CoreMsgManager.h"
+#include "manager/message/MessageCategory.h"
+#include "manager/message/ThreadWdog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using bustest::CLogCapture;
+using bustest::WaitUntil;
+
+TEST(ThreadWdog, HeartbeatAdvancesTheTickModuloTen)
+{
+    CLogCapture log;
+    CTimerManager& timers = GetMessageManager()->GetTimerManager();
+    timers.Stop();
+
+    CThreadWdog* watchdog = CThreadWdog::GetInstance();
+    EXPECT_EQ(watchdog, CThreadWdog::GetInstance());
+    ASSERT_TRUE(watchdog->Initialize());
+    EXPECT_FALSE(watchdog->Initialize());
+    EXPECT_EQ(1, log.Count(Utils::LOG_ERROR, "CThreadWdog::Initialize Duplicate init call."));
+
+    for (int beat = 1; beat <= 11; ++beat) {
+        for (int pass = 0; pass < 10; ++pass)
+            timers.RunPass();
+        ASSERT_TRUE(WaitUntil([&] { return watchdog->GetTick() == beat % 10; })) << beat;
+    }
+
+    // Any timer-category message reaching the watchdog counts as a heartbeat.
+    auto ping = std::make_shared<Msg::CBaseMessage>();
+    ping->category = Msg::MSG_CATEGORY_TIMER;
+    GetMessageManager()->PutMessage(ping, 0);
+    ASSERT_TRUE(WaitUntil([&] { return watchdog->GetTick() == 2; }));
+
+    EXPECT_TRUE(watchdog->Terminate());
+    for (int pass = 0; pass < 10; ++pass)
+        timers.RunPass();
+
+    CThreadWdog* fresh = CThreadWdog::GetInstance();
+    EXPECT_EQ(0, fresh->GetTick());
+    ASSERT_TRUE(fresh->Initialize());
+    EXPECT_TRUE(fresh->Terminate());
+    timers.StartThread();
+}
+
+} // namespace
