@@ -93,6 +93,7 @@ TEST(ListenerSend, RequestIsStampedAndTheResponseReturnsToTheRequester)
 
 TEST(Listener, ObserversGetBothFormsInTurn)
 {
+    CLogCapture log;
     std::mutex mutex;
     std::vector<std::string> calls;
     struct CLoggingObserver : IMessageListenerObserver {
@@ -126,6 +127,11 @@ TEST(Listener, ObserversGetBothFormsInTurn)
     const std::vector<std::string> expected = {"first shared", "first plain", "second shared",
                                                "second plain"};
     EXPECT_EQ(expected, calls);
+    const int signaled = log.Find(Utils::LOG_DEBUG,
+                                  "Listener 'tMessageListener' is signaled for termination.");
+    EXPECT_GE(signaled, 0);
+    EXPECT_GT(log.Find(Utils::LOG_DEBUG, "Listener 'tMessageListener': Exiting the thread."),
+              signaled);
 }
 
 TEST(Listener, QueueHoldsAThousandMessages)
