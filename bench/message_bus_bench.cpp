@@ -143,40 +143,46 @@ void WaitFor(const std::function<long()>& delivered, long expected)
         std::this_thread::yield();
 }
 
+// The arguments of one benchmark.
+struct CCase {
+    explicit CCase(const benchmark::State& state)
+        : listeners(static_cast<int>(state.range(0))), direct(state.range(1) != 0),
+          receivers(direct ? 1 : listeners)
+    {
+    }
+    const int listeners;
+    const bool direct;
+    const int receivers;  // consumers that get each post
+};
+
 // Messages per second: posts as fast as the consumers keep up with.
 template <class System>
 void Throughput(benchmark::State& state)
 {
-    const int listeners = static_cast<int>(state.range(0));
-    const bool direct = state.range(1) != 0;
-    const int receivers = direct ? 1 : listeners;
-    System system(listeners);
-    auto delivered = [&] { return system.Delivered(); };
+    const CCase c(state);
+    System system(c.listeners);
     long posted = 0;
     for (auto _ : state) {
-        system.Post(direct ? static_cast<int>(posted % listeners) : -1);
+        system.Post(c.direct ? static_cast<int>(posted % c.listeners) : -1);
         ++posted;
-        while (posted * receivers - system.Delivered() > kMaxInFlight * receivers)
+        while (posted * c.receivers - system.Delivered() > kMaxInFlight * c.receivers)
             std::this_thread::yield();
     }
-    WaitFor(delivered, posted * receivers);
-    state.SetItemsProcessed(posted * receivers);
+    WaitFor([&] { return system.Delivered(); }, posted * c.receivers);
+    state.SetItemsProcessed(posted * c.receivers);
 }
 
 // Post-to-observer time: one message at a time, until every receiver has it.
 template <class System>
 void Latency(benchmark::State& state)
 {
-    const int listeners = static_cast<int>(state.range(0));
-    const bool direct = state.range(1) != 0;
-    const int receivers = direct ? 1 : listeners;
-    System system(listeners);
-    auto delivered = [&] { return system.Delivered(); };
+    const CCase c(state);
+    System system(c.listeners);
     long expected = 0;
     for (auto _ : state) {
-        system.Post(direct ? listeners - 1 : -1);
-        expected += receivers;
-        WaitFor(delivered, expected);
+        system.Post(c.direct ? c.listeners - 1 : -1);
+        expected += c.receivers;
+        WaitFor([&] { return system.Delivered(); }, expected);
     }
 }
 

@@ -29,6 +29,29 @@ inline bool WaitUntil(const std::function<bool()>& done)
     return true;
 }
 
+// A one-shot gate a test opens to release threads blocked in Wait.
+class CLatch {
+public:
+    void Open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_changed.notify_all();
+    }
+    bool Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, kWaitLimit, [&] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
 // Takes posts synchronously on the posting thread.
 class CRecordingListener : public CBaseMessageListener {
 public:
@@ -84,28 +107,6 @@ private:
     std::vector<Msg::MessagePtr> m_messages;
 };
 
-// A one-shot gate a test opens to release threads blocked in Wait.
-class CLatch {
-public:
-    void Open()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_open = true;
-        }
-        m_changed.notify_all();
-    }
-    bool Wait()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, kWaitLimit, [&] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
-};
 
 // Collects the bus's log lines (every level) while it exists.
 class CLogCapture : public Utils::ILogAdaptor {
@@ -157,6 +158,20 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<std::pair<int, std::string>> m_lines;
+};
+
+// Holds the listener thread inside its calls until the test releases it.
+class CBlockingObserver : public CRecordingObserver {
+public:
+    CBlockingObserver()
+    {
+        SetAction([this](const Msg::MessagePtr&) {
+            entered.Open();
+            release.Wait();
+        });
+    }
+    CLatch entered;  // opened by the first call
+    CLatch release;
 };
 
 inline Utils::CArray<int> Categories(std::initializer_list<int> values)

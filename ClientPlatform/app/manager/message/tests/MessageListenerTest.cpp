@@ -15,7 +15,7 @@
 namespace {
 
 using bustest::Categories;
-using bustest::CLatch;
+using bustest::CBlockingObserver;
 using bustest::CLogCapture;
 using bustest::CRecordingListener;
 using bustest::CRecordingObserver;
@@ -137,12 +137,7 @@ TEST(Listener, ObserversGetBothFormsInTurn)
 TEST(Listener, QueueHoldsAThousandMessages)
 {
     CLogCapture log;
-    CLatch entered, release;
-    CRecordingObserver observer;
-    observer.SetAction([&](const Msg::MessagePtr&) {
-        entered.Open();
-        release.Wait();
-    });
+    CBlockingObserver observer;
     CMessageListener listener;
     listener.AddObserver(&observer);
     ASSERT_EQ(0, listener.Start());
@@ -151,7 +146,7 @@ TEST(Listener, QueueHoldsAThousandMessages)
 
     // The first message is taken off the queue and holds the thread.
     manager->PutMessage(NewEvent(), id);
-    ASSERT_TRUE(entered.Wait());
+    ASSERT_TRUE(observer.entered.Wait());
     for (int i = 0; i < 100; ++i)
         manager->PutMessage(NewEvent(), id);
     EXPECT_EQ(-1, log.Find(Utils::LOG_WARNING, "Queue size"));
@@ -164,7 +159,7 @@ TEST(Listener, QueueHoldsAThousandMessages)
     manager->PutMessage(NewEvent(), id);
     EXPECT_EQ(1, log.Count(Utils::LOG_ERROR, "Queue is full. Unable send message to destination"));
 
-    release.Open();
+    observer.release.Open();
     EXPECT_TRUE(observer.WaitForCount(1001));
     listener.Stop();
     EXPECT_EQ(1001u, observer.Count());
@@ -172,30 +167,28 @@ TEST(Listener, QueueHoldsAThousandMessages)
 
 TEST(Listener, StopDropsQueuedAndLaterMessagesAndSkipsRemainingObservers)
 {
-    CLatch entered, release;
-    CRecordingObserver observers[2];
-    observers[0].SetAction([&](const Msg::MessagePtr&) {
-        entered.Open();
-        release.Wait();
-    });
+    struct {
+        CBlockingObserver first;  // the lower address: called first
+        CRecordingObserver second;
+    } observers;
     CTestListener listener;
-    listener.AddObserver(&observers[0]);
-    listener.AddObserver(&observers[1]);
+    listener.AddObserver(&observers.first);
+    listener.AddObserver(&observers.second);
     ASSERT_EQ(0, listener.Start());
     const int id = listener.GetListenerId();
     GetMessageManager()->PutMessage(NewEvent(), id);
-    ASSERT_TRUE(entered.Wait());
+    ASSERT_TRUE(observers.first.entered.Wait());
     for (int i = 0; i < 5; ++i)
         GetMessageManager()->PutMessage(NewEvent(), id);
 
     std::thread stopper([&] { listener.Stop(); });
     ASSERT_TRUE(WaitUntil([&] { return listener.IsTerminated(); }));
-    release.Open();
+    observers.first.release.Open();
     stopper.join();
     EXPECT_FALSE(listener.IsRunning());
     GetMessageManager()->PutMessage(NewEvent(), id);
-    EXPECT_EQ(1u, observers[0].Count());
-    EXPECT_EQ(0u, observers[1].Count());
+    EXPECT_EQ(1u, observers.first.Count());
+    EXPECT_EQ(0u, observers.second.Count());
 }
 
 TEST(Listener, AnObserverMayStopItsOwnListener)
@@ -222,17 +215,13 @@ TEST(Listener, AnObserverMayStopItsOwnListener)
 
 TEST(Listener, RemovedObserverIsNeverCalledAfterRemoveObserverReturns)
 {
-    CLatch entered, release;
-    auto observer = std::make_unique<CRecordingObserver>();
-    observer->SetAction([&](const Msg::MessagePtr&) {
-        entered.Open();
-        release.Wait();
-    });
+    auto observer = std::make_unique<CBlockingObserver>();
+    CBlockingObserver* blocking = observer.get();
     CMessageListener listener;
     listener.AddObserver(observer.get());
     ASSERT_EQ(0, listener.Start());
     GetMessageManager()->PutMessage(NewEvent(), listener.GetListenerId());
-    ASSERT_TRUE(entered.Wait());
+    ASSERT_TRUE(blocking->entered.Wait());
 
     std::atomic<bool> removed{false};
     std::thread remover([&] {
@@ -242,7 +231,7 @@ TEST(Listener, RemovedObserverIsNeverCalledAfterRemoveObserverReturns)
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(removed.load());  // still inside the observer
-    release.Open();
+    blocking->release.Open();
     remover.join();
     GetMessageManager()->PutMessage(NewEvent(), listener.GetListenerId());
     listener.Stop();

@@ -11,7 +11,7 @@
 
 namespace {
 
-using bustest::CLatch;
+using bustest::CBlockingObserver;
 using bustest::CRecordingListener;
 using bustest::CRecordingObserver;
 using bustest::WaitUntil;
@@ -203,12 +203,7 @@ TEST_F(Timers, CallbackTimersRunOnTheListenerThreadInsteadOfTheObservers)
 
 TEST_F(Timers, CallbackOfADestroyedOwnerNeverRuns)
 {
-    CLatch entered, release;
-    CRecordingObserver blocker;
-    blocker.SetAction([&](const Msg::MessagePtr&) {
-        entered.Open();
-        release.Wait();
-    });
+    CBlockingObserver blocker;
     CMessageListener target;
     target.AddObserver(&blocker);
     ASSERT_EQ(0, target.Start());
@@ -222,11 +217,11 @@ TEST_F(Timers, CallbackOfADestroyedOwnerNeverRuns)
     // The listener is busy while the timer fires, so the copy waits in its queue.
     auto event = std::make_shared<Msg::CBaseMessage>();
     GetMessageManager()->PutMessage(event, target.GetListenerId());
-    ASSERT_TRUE(entered.Wait());
+    ASSERT_TRUE(blocker.entered.Wait());
     timers.RunPass();
     owner.reset();
     GetMessageManager()->PutMessage(event, target.GetListenerId());
-    release.Open();
+    blocker.release.Open();
     // The second event comes after the timer copy in the queue.
     ASSERT_TRUE(blocker.WaitForCount(2));
     target.Stop();
