@@ -32,12 +32,11 @@ inline bool WaitUntil(const std::function<bool()>& done)
 // A one-shot gate a test opens to release threads blocked in Wait.
 class CLatch {
 public:
+    // Notifies under the lock: a released waiter may destroy the latch.
     void Open()
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_open = true;
-        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
         m_changed.notify_all();
     }
     bool Wait()
