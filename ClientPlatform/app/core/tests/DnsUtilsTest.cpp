@@ -1,6 +1,7 @@
 #include "core/DnsUtils.h"
 #include "core/TransportAddress.h"
 
+#include "core/tests/LogCapture.h"
 #include "core/tests/PeerProcess.h"
 
 #include <algorithm>
@@ -178,11 +179,13 @@ TEST_F(DnsResolutionTest, ResultsStayWithinTheCallersCapacity)
 
 TEST_F(DnsResolutionTest, UnknownNameAndBadArgumentsFail)
 {
+    LogCapture log;
     CDnsResult results[4];
     int count = -1;
     EXPECT_FALSE(CDnsUtils::PerformDNSResolution("nothere.test", s_server.c_str(), DNS_TRANSPORT_ANY,
                                                  results, 4, &count));
     EXPECT_EQ(count, 0);
+    EXPECT_TRUE(log.Contains("'nothere.test' is unknown to " + s_server));
     EXPECT_FALSE(CDnsUtils::PerformDNSResolution(nullptr, s_server.c_str(), DNS_TRANSPORT_ANY, results,
                                                  4, &count));
     EXPECT_FALSE(CDnsUtils::PerformDNSResolution("bad name!", s_server.c_str(), DNS_TRANSPORT_ANY,
@@ -250,6 +253,7 @@ private:
 
 TEST(DnsFailureTest, SilentServerFailsWithinItsTimeOut)
 {
+    LogCapture log;
     CFakeDnsServer silent([](const std::vector<unsigned char>&) { return std::vector<unsigned char>(); });
     CDnsResult results[4];
     int count = -1;
@@ -260,11 +264,13 @@ TEST(DnsFailureTest, SilentServerFailsWithinItsTimeOut)
     EXPECT_EQ(count, 0);
     // The first unanswered query ends the whole look-up.
     EXPECT_EQ(silent.Queries(), 1);
+    EXPECT_TRUE(log.Contains(silent.Address() + " did not answer for 'example.test'"));
     EXPECT_LT(seconds.count(), 10);
 }
 
 TEST(DnsFailureTest, MalformedAnswersAreRefused)
 {
+    LogCapture log;
     // An answer record of the type asked whose data is too short for it.
     CFakeDnsServer truncated([](const std::vector<unsigned char>& query) {
         size_t end = 12;
@@ -287,6 +293,7 @@ TEST(DnsFailureTest, MalformedAnswersAreRefused)
                                                  DNS_TRANSPORT_ANY, results, 4, &count));
     EXPECT_EQ(count, 0);
     EXPECT_EQ(truncated.Queries(), 1);
+    EXPECT_TRUE(log.Contains("malformed DNS answer for 'example.test'"));
 }
 
 TEST(DnsARecordTest, DottedTextIsCopiedAndCapacityHonoured)
