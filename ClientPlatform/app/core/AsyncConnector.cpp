@@ -2,6 +2,7 @@
 
 #include "core/CoreHooks.h"
 #include "core/Logger.h"
+#include "core/SharedThreadState.h"
 #include "core/TCPSocket.h"
 #include "core/Thread.h"
 #include "core/WakeHandle.h"
@@ -78,13 +79,7 @@ bool CAsyncConnector::Start()
     if (m_state->thread.IsRunning())
         return true;
     m_state->stop = false;
-    auto* argument = new std::shared_ptr<SState>(m_state);
-    if (m_state->thread.Start(L"tAsyncConnector", &CAsyncConnector::Run, argument, 0, 0) != 0) {
-        if (!m_state->thread.IsRunning())
-            delete argument;
-        return false;
-    }
-    return true;
+    return StartWithSharedState<SState, &CAsyncConnector::Run>(m_state->thread, L"tAsyncConnector", m_state) == 0;
 }
 
 bool CAsyncConnector::AsyncConnect(const std::shared_ptr<CBaseSocket>& socket, const char* address, int port,
@@ -127,10 +122,8 @@ void CAsyncConnector::Remove(const CBaseSocket* socket)
     m_state->pending.remove_if([socket](const SState::SPending& p) { return p.socket.get() == socket; });
 }
 
-int CAsyncConnector::Run(void* argument)
+int CAsyncConnector::Run(const std::shared_ptr<SState>& state)
 {
-    std::shared_ptr<SState> state = *static_cast<std::shared_ptr<SState>*>(argument);
-    delete static_cast<std::shared_ptr<SState>*>(argument);
     std::vector<pollfd> fds;
     std::vector<const CBaseSocket*> watched;
     while (!state->stop) {

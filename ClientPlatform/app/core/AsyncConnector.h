@@ -39,7 +39,7 @@ public:
 private:
     CAsyncConnector();
     ~CAsyncConnector();
-    static int Run(void* argument);
+    static int Run(const std::shared_ptr<SState>& state);
 
     std::shared_ptr<SState> m_state;
 };

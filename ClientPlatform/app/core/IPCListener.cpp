@@ -1,6 +1,7 @@
 #include "core/IPCListener.h"
 
 #include "core/Logger.h"
+#include "core/SharedThreadState.h"
 #include "core/SocketFactory.h"
 #include "core/TextConversion.h"
 #include "core/WakeHandle.h"
@@ -41,14 +42,11 @@ int CIPCListener::Start()
         return 1;
     }
     m_run->stop = false;
-    auto* argument = new std::shared_ptr<SRun>(m_run);
     // The base's Start ends a previous run through End, which must not stop
     // this one.
     m_starting = true;
-    int rc = CThread::Start(m_name, &CIPCListener::Run, argument, GetPriority(), GetStackSize());
+    int rc = StartWithSharedState<SRun, &CIPCListener::Run>(*this, m_name, m_run);
     m_starting = false;
-    if (rc != 0 && !IsRunning())
-        delete argument;
     return rc;
 }
 
@@ -68,10 +66,8 @@ bool CIPCListener::End(uint32_t milliseconds)
     return CThread::End(milliseconds);
 }
 
-int CIPCListener::Run(void* argument)
+int CIPCListener::Run(const std::shared_ptr<SRun>& run)
 {
-    std::shared_ptr<SRun> run = *static_cast<std::shared_ptr<SRun>*>(argument);
-    delete static_cast<std::shared_ptr<SRun>*>(argument);
     CStringA name = WideToNarrow(run->name);
     while (!run->stop) {
         auto connection = std::dynamic_pointer_cast<CIPCSocket>(run->factory->CreateSocket(SOCKET_TYPE_IPC));

@@ -33,7 +33,7 @@ public:
     struct SRun;
 
 private:
-    static int Run(void* argument);
+    static int Run(const std::shared_ptr<SRun>& run);
 
     CStringW m_name;
     std::shared_ptr<SRun> m_run;

@@ -2,6 +2,7 @@
 
 #include "core/Format.h"
 #include "core/Logger.h"
+#include "core/SharedThreadState.h"
 #include "core/TextConversion.h"
 
 #include <atomic>
@@ -34,14 +35,11 @@ CIPCReceiver::~CIPCReceiver()
 int CIPCReceiver::Start()
 {
     m_run->stop = false;
-    auto* argument = new std::shared_ptr<SRun>(m_run);
     // The base's Start ends a previous run through End, which must not stop
     // this one.
     m_starting = true;
-    int rc = CThread::Start(m_name, &CIPCReceiver::Run, argument, GetPriority(), GetStackSize());
+    int rc = StartWithSharedState<SRun, &CIPCReceiver::Run>(*this, m_name, m_run);
     m_starting = false;
-    if (rc != 0 && !IsRunning())
-        delete argument;
     return rc;
 }
 
@@ -55,10 +53,8 @@ bool CIPCReceiver::End(uint32_t milliseconds)
     return CThread::End(milliseconds);
 }
 
-int CIPCReceiver::Run(void* argument)
+int CIPCReceiver::Run(const std::shared_ptr<SRun>& run)
 {
-    std::shared_ptr<SRun> run = *static_cast<std::shared_ptr<SRun>*>(argument);
-    delete static_cast<std::shared_ptr<SRun>*>(argument);
     if (!run->observer || !run->connection) {
         CLogger::GetInstance()->LogError(LOG_CAT_CORE, L"%ls: There is no observer set.\n", run->name.GetString());
         return 0;

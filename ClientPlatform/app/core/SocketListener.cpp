@@ -1,6 +1,7 @@
 #include "core/SocketListener.h"
 
 #include "core/Logger.h"
+#include "core/SharedThreadState.h"
 #include "core/SocketFactory.h"
 #include "core/TCPSocket.h"
 #include "core/WakeHandle.h"
@@ -38,10 +39,7 @@ int CSocketListener::Start()
     run->listening = listening;
     run->observer = m_observer;
     run->factory = m_factory;
-    auto* argument = new std::shared_ptr<SRun>(run);
-    int rc = CThread::Start(m_name, &CSocketListener::Run, argument, GetPriority(), GetStackSize());
-    if (rc != 0 && !IsRunning())
-        delete argument;
+    int rc = StartWithSharedState<SRun, &CSocketListener::Run>(*this, m_name, run);
     // Set only now: the base's Start ends the previous run through End.
     m_run = run;
     return rc;
@@ -61,10 +59,8 @@ bool CSocketListener::End(uint32_t milliseconds)
     return CThread::End(milliseconds);
 }
 
-int CSocketListener::Run(void* argument)
+int CSocketListener::Run(const std::shared_ptr<SRun>& run)
 {
-    std::shared_ptr<SRun> run = *static_cast<std::shared_ptr<SRun>*>(argument);
-    delete static_cast<std::shared_ptr<SRun>*>(argument);
     while (!run->stop) {
         int ready = run->socket->WaitForData(run->wake.Fd());
         if (ready <= 0 || run->stop)

@@ -1,6 +1,7 @@
 #include "core/SocketReceiver.h"
 
 #include "core/Logger.h"
+#include "core/SharedThreadState.h"
 #include "core/WakeHandle.h"
 
 #include <atomic>
@@ -41,10 +42,7 @@ int CSocketReceiver::Start()
     auto run = std::make_shared<SRun>();
     run->socket = m_socket;
     run->observer = m_observer;
-    auto* argument = new std::shared_ptr<SRun>(run);
-    int rc = CThread::Start(m_name, &CSocketReceiver::Run, argument, GetPriority(), GetStackSize());
-    if (rc != 0 && !IsRunning())
-        delete argument;
+    int rc = StartWithSharedState<SRun, &CSocketReceiver::Run>(*this, m_name, run);
     // Set only now: the base's Start ends the previous run through End.
     m_run = run;
     return rc;
@@ -64,10 +62,8 @@ int CSocketReceiver::GetLastError() const
     return m_run ? m_run->lastError.load() : 0;
 }
 
-int CSocketReceiver::Run(void* argument)
+int CSocketReceiver::Run(const std::shared_ptr<SRun>& run)
 {
-    std::shared_ptr<SRun> run = *static_cast<std::shared_ptr<SRun>*>(argument);
-    delete static_cast<std::shared_ptr<SRun>*>(argument);
     CBaseSocket& socket = *run->socket;
     // One byte more than a read may fill, for the terminator.
     std::vector<char> buffer(MAX_READ + 1);
