@@ -46,13 +46,27 @@ class DnsResolutionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_port = TestPeers::FreeUdpTcpPort();
-        s_server = "127.0.0.1:" + std::to_string(s_port);
-        s_peer = new TestPeers::CPeerProcess();
         std::string error;
-        bool started = s_peer->Start(
-            {"dnsmasq", "--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv", "--no-hosts",
-             "--bind-interfaces", "--listen-address=127.0.0.1", "--port=" + std::to_string(s_port),
+        // Another program may take the port between its choice and the
+        // start: then another port is tried.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            s_port = TestPeers::FreeUdpTcpPort();
+            s_server = "127.0.0.1:" + std::to_string(s_port);
+            delete s_peer;
+            s_peer = new TestPeers::CPeerProcess();
+            bool started = s_peer->Start(Arguments(s_port), error);
+            // A missing program is a failure, not a reason to try again.
+            ASSERT_TRUE(started || error.find("ended at once") != std::string::npos) << error;
+            if (started && s_peer->WaitUntil([] { return TestPeers::PortTaken(s_port, SOCK_DGRAM); }))
+                return;
+        }
+        FAIL() << "dnsmasq did not start: " << error;
+    }
+
+    static std::vector<std::string> Arguments(int port)
+    {
+        return {"dnsmasq", "--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv", "--no-hosts",
+             "--bind-interfaces", "--listen-address=127.0.0.1", "--port=" + std::to_string(port),
              "--pid-file=/dev/null", "--local=/test/",
              // Three SIP services, one other service and one record without
              // the "S" flag, given out of order.
@@ -75,19 +89,7 @@ protected:
              "--srv-host=_sip._tcp.srvonly.test,s2.srvonly.test,6001,10,1",
              "--host-record=s1.srvonly.test,127.0.1.1", "--host-record=s2.srvonly.test,127.0.1.2",
              // Only an A record.
-             "--host-record=plain.test,127.0.2.1"},
-            error);
-        ASSERT_TRUE(started) << error;
-        // Wait (bounded) until the server answers.
-        for (int i = 0; i < 100; ++i) {
-            CDnsResult r[1];
-            int count = 0;
-            if (CDnsUtils::PerformDNSResolution("plain.test", s_server.c_str(), DNS_TRANSPORT_ANY, r, 1,
-                                                &count))
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        FAIL() << "dnsmasq does not answer on port " << s_port;
+             "--host-record=plain.test,127.0.2.1"};
     }
 
     static void TearDownTestSuite()

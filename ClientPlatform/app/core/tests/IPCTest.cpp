@@ -93,7 +93,7 @@ protected:
         ASSERT_EQ(listener->Start(), 0);
         path = CIPCSocket::GetSocketPath(kPipeName).GetString();
         // Bounded wait for the endpoint.
-        for (int i = 0; i < 200 && access(path.c_str(), F_OK) != 0; ++i)
+        for (int i = 0; i < 1000 && access(path.c_str(), F_OK) != 0; ++i)
             usleep(5000);
     }
 

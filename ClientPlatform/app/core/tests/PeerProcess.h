@@ -35,6 +35,19 @@ inline int FreePort(int type = SOCK_STREAM)
     return ntohs(sa.sin_port);
 }
 
+// True when something is bound to the port on 127.0.0.1 (for the type).
+inline bool PortTaken(int port, int type)
+{
+    int fd = socket(AF_INET, type, 0);
+    sockaddr_in sa {};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    bool taken = bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 && errno == EADDRINUSE;
+    close(fd);
+    return taken;
+}
+
 // A free port on 127.0.0.1 for both UDP and TCP.
 inline int FreeUdpTcpPort()
 {
@@ -101,6 +114,35 @@ public:
             return false;
         }
         return true;
+    }
+
+    // True while the program runs.
+    bool IsRunning()
+    {
+        int status = 0;
+        if (m_pid <= 0)
+            return false;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return false;
+        }
+        return true;
+    }
+
+    // Waits (at most `milliseconds`) until `ready` holds; false when the
+    // program ended or the time ran out.
+    template <typename Ready>
+    bool WaitUntil(Ready ready, int milliseconds = 5000)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (!IsRunning())
+                return false;
+            if (ready())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
     }
 
     void Stop()

@@ -143,24 +143,26 @@ protected:
 
     static std::string File(const std::string& name) { return s_dir->Path() + "/" + name; }
 
-    // openssl s_server with a certificate, echoing every line reversed.
+    // openssl s_server with a certificate, echoing every line reversed; its
+    // port. Another program may take the port between its choice and the
+    // start: then another port is tried.
     int StartServer(TestPeers::CPeerProcess& server, const std::string& cert)
     {
-        int port = TestPeers::FreePort();
         std::string error;
-        EXPECT_TRUE(server.Start({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port), "-cert",
-                                  File(cert + ".pem"), "-key", File(cert + ".key"), "-rev", "-quiet"},
-                                 error))
-            << error;
-        // Bounded wait until it accepts.
-        for (int i = 0; i < 200; ++i) {
-            CTCPSocket probe;
-            probe.Create("127.0.0.1", 0);
-            if (probe.Connect("127.0.0.1", port))
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            int port = TestPeers::FreePort();
+            bool started = server.Start({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port),
+                                         "-cert", File(cert + ".pem"), "-key", File(cert + ".key"), "-rev", "-quiet"},
+                                        error);
+            // A missing program is a failure, not a reason to try again.
+            if (!started && error.find("ended at once") == std::string::npos)
                 break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (started && server.WaitUntil([port] { return TestPeers::PortTaken(port, SOCK_STREAM); }))
+                return port;
+            server.Stop();
         }
-        return port;
+        ADD_FAILURE() << "openssl s_server did not start: " << error;
+        return 0;
     }
 
     std::shared_ptr<CTLSSocket> NewSocket(const wchar_t* serverName)
