@@ -156,7 +156,10 @@ int CAsyncConnector::Run(const std::shared_ptr<SState>& state)
             if (it == state->pending.end())
                 continue;  // withdrawn meanwhile
             int eventType;
-            if (fds[i + 1].revents) {
+            if (!it->socket->IsValid()) {
+                // Closed by its owner while connecting.
+                eventType = CCoreHooks::SOCKET_EVENT_CONNECT_FAILED;
+            } else if (fds[i + 1].revents) {
                 int error = 0;
                 socklen_t length = sizeof error;
                 if (getsockopt(it->use->Fd(), SOL_SOCKET, SO_ERROR, &error, &length) != 0)

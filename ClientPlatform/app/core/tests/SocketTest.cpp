@@ -159,16 +159,24 @@ TEST(SocketTest, CreateTriesThePortsOfTheRangeInOrder)
 
 TEST(SocketTest, ClosingTheSocketWakesItsReceiverWhichEnds)
 {
-    auto socket = std::make_shared<CUDPSocket>();
-    ASSERT_GE(socket->Create("127.0.0.1", 0), 0);
-    Recorder recorder;
-    CSocketReceiver receiver(socket, &recorder, L"tTestCloseWakes");
-    ASSERT_EQ(receiver.Start(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    socket->Close();
-    EXPECT_TRUE(recorder.WaitClosed());
-    EXPECT_TRUE(WaitStopped(receiver));
-    EXPECT_FALSE(socket->IsValid());
+    auto udp = std::make_shared<CUDPSocket>();
+    ASSERT_GE(udp->Create("127.0.0.1", 0), 0);
+    auto listening = std::make_shared<CTCPSocket>();
+    ASSERT_GE(listening->Listen(0), 0);
+    auto tcp = std::make_shared<CTCPSocket>();
+    ASSERT_GE(tcp->Create("127.0.0.1", 0), 0);
+    ASSERT_TRUE(tcp->Connect("127.0.0.1", listening->GetLocalPort()));
+
+    for (const std::shared_ptr<CBaseSocket>& socket : {std::shared_ptr<CBaseSocket>(udp), std::shared_ptr<CBaseSocket>(tcp)}) {
+        Recorder recorder;
+        CSocketReceiver receiver(socket, &recorder, L"tTestCloseWakes");
+        ASSERT_EQ(receiver.Start(), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        socket->Close();
+        EXPECT_TRUE(recorder.WaitClosed()) << socket->GetType();
+        EXPECT_TRUE(WaitStopped(receiver)) << socket->GetType();
+        EXPECT_FALSE(socket->IsValid());
+    }
 }
 
 TEST(SocketTest, EndingTheReceiverLeavesItsSocketOpen)
@@ -404,11 +412,19 @@ TEST(AsyncConnectorTest, ReportsCompletionAndRefusalWithTheirEventCodes)
     CAsyncConnector::ReleaseInstance();
 }
 
-TEST(AsyncConnectorTest, TimeOutAndWithdrawal)
+TEST(AsyncConnectorTest, TimeOutWithdrawalAndClose)
 {
     EventSink sink;
     CAsyncConnector* connector = CAsyncConnector::GetInstance();
     FullBacklog peer;
+    auto closed = std::make_shared<CTCPSocket>();
+    ASSERT_GE(closed->Create("127.0.0.1", 0), 0);
+    ASSERT_TRUE(connector->AsyncConnect(closed, "127.0.0.1", peer.port, 9, 9, 30));
+    closed->Close();
+    ASSERT_TRUE(sink.Wait(1));
+    EXPECT_EQ(sink.Events()[0].listenerId, 9);
+    EXPECT_EQ(sink.Events()[0].type, CCoreHooks::SOCKET_EVENT_CONNECT_FAILED);
+
     auto hanging = std::make_shared<CTCPSocket>();
     ASSERT_GE(hanging->Create("127.0.0.1", 0), 0);
     ASSERT_TRUE(connector->AsyncConnect(hanging, "127.0.0.1", peer.port, 1, 2, 1));
@@ -417,11 +433,11 @@ TEST(AsyncConnectorTest, TimeOutAndWithdrawal)
     ASSERT_TRUE(connector->AsyncConnect(withdrawn, "127.0.0.1", peer.port, 5, 6, 1));
     connector->Remove(withdrawn.get());
 
-    ASSERT_TRUE(sink.Wait(1));
-    EXPECT_FALSE(sink.Wait(2, std::chrono::milliseconds(1500)));
+    ASSERT_TRUE(sink.Wait(2));
+    EXPECT_FALSE(sink.Wait(3, std::chrono::milliseconds(1500)));
     std::vector<EventSink::Event> events = sink.Events();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].listenerId, 1);
-    EXPECT_EQ(events[0].type, CCoreHooks::SOCKET_EVENT_CONNECT_FAILED);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].listenerId, 1);
+    EXPECT_EQ(events[1].type, CCoreHooks::SOCKET_EVENT_CONNECT_FAILED);
     CAsyncConnector::ReleaseInstance();
 }
