@@ -7,7 +7,7 @@
 #include "core/Thread.h"
 #include "manager/message/BaseMessageListener.h"
 
-#include <list>
+#include <deque>
 
 class CMessageListener : public CBaseMessageListener, public Utils::CThread {
 public:
@@ -36,7 +36,7 @@ private:
     // The queue side of what the thread touches (see CBaseMessageListener::CShared).
     struct CQueue {
         com::qelto::sip::ZHSyncLock lock;
-        std::list<Msg::MessagePtr> messages;
+        std::deque<Msg::MessagePtr> messages;
         Utils::CSemaphore semaphore;  // one count per queued message
         unsigned staleCounts = 0;     // counts of messages dropped by a restart
     };
