@@ -97,11 +97,13 @@ protected:
             const char* cn;
             const char* san;
             bool selfSigned;
+            const char* days;
         } leaves[] = {
-            {"good", "good.test", "DNS:good.test,IP:127.0.0.1,URI:sip:example.test", false},
-            {"wrong", "wrong.test", "DNS:wrong.test", false},
-            {"untrusted", "good.test", "DNS:good.test,IP:127.0.0.1", true},
-            {"station", "station.test", "DNS:station.test", false},
+            {"good", "good.test", "DNS:good.test,IP:127.0.0.1,URI:sip:example.test", false, "30"},
+            {"wrong", "wrong.test", "DNS:wrong.test", false, "30"},
+            {"untrusted", "good.test", "DNS:good.test,IP:127.0.0.1", true, "30"},
+            {"station", "station.test", "DNS:station.test", false, "30"},
+            {"expired", "good.test", "DNS:good.test", false, "-1"},
         };
         for (const Leaf& leaf : leaves) {
             std::string base = d + "/" + leaf.name;
@@ -113,7 +115,8 @@ protected:
                 commands.push_back("openssl req" + ec + "-keyout " + base + ".key -out " + base + ".csr -subj /CN=" +
                                    leaf.cn);
                 commands.push_back("openssl x509 -req -in " + base + ".csr -CA " + d + "/ca.pem -CAkey " + d +
-                                   "/ca.key -CAcreateserial -out " + base + ".pem -days 30 -extfile " + base + ".ext");
+                                   "/ca.key -CAcreateserial -out " + base + ".pem -days " + leaf.days + " -extfile " + base +
+                                   ".ext");
             }
         }
         for (const std::string& command : commands)
@@ -266,6 +269,18 @@ TEST_F(TlsTest, UntrustedOrWrongNameServersAreRefusedWithTheReason)
         EXPECT_FALSE(socket->IsValid()) << "a refused socket is closed";
         EXPECT_TRUE(log.Contains(c.reason)) << c.reason;
     }
+}
+
+TEST_F(TlsTest, ExpiredCertificateIsForgivenOnlyWhileTheClockIsNotSet)
+{
+    provider->flags = ICertificateProvider::VALIDATE_HOST_FAILS;
+    TestPeers::CPeerProcess server;
+    int port = StartServer(server, "expired");
+    EXPECT_FALSE(NewSocket(L"good.test")->Connect("127.0.0.1", port));
+    EXPECT_TRUE(log.Contains("certificate has expired"));
+    CSecurityUtils::GetInstance()->SetClockInitialized(false);
+    EXPECT_TRUE(NewSocket(L"good.test")->Connect("127.0.0.1", port));
+    CSecurityUtils::GetInstance()->SetClockInitialized(true);
 }
 
 TEST_F(TlsTest, ChecksLetPassAreRecorded)
