@@ -60,6 +60,10 @@ register reinterpret_cast return short signed sizeof static static_assert static
 switch template this thread_local throw true try typedef typeid typename union unsigned using
 virtual void volatile wchar_t while xor xor_eq""".split())
 
+# Base members that every constructor sets: a field of the same member name
+# would take the constructor's value in their place.
+CONSTRUCTED_BASE_MEMBERS = {"kind", "typeId", "category"}
+
 IDENT = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 TOKEN = re.compile(r'[^\s"]*"[^"]*"|\S+')
 INT = re.compile(r"^-?[0-9]+$")
@@ -221,6 +225,9 @@ def parse_area(path):
             member = attrs.get("member", name)
             if not IDENT.match(member) or member in CPP_KEYWORDS:
                 raise DefError("%s: '%s' is no C++ member name; give member=" % (where, member))
+            if member in CONSTRUCTED_BASE_MEMBERS:
+                raise DefError("%s: '%s' would hide the base member the constructor sets; give member="
+                               % (where, member))
             _check_type(type_, where)
             field = Field(name, optional, type_, default, member, xml, where)
             _check_default(field)

@@ -58,6 +58,7 @@ class CatalogueReaderTest(unittest.TestCase):
             "ARequest 1 request category=7\n    f etNOPE = -1\n",    # unknown enumeration
             "ARequest 1 request category=7\n    f-x int = 1\n",      # no C++ name
             "ARequest 1 request category=7\n    new int = 1\n",
+            "ARequest 1 request category=7\n    category int = 1\n",   # hides the base's
             "ARequest 1 request category=7\n    f int = 1\n    f text\n",
             "ARequest 1 request category=7\nBRequest 1 request category=7\n",
             "    f int = 1\n",                                       # field outside a class
