@@ -409,18 +409,21 @@ int CBaseSocket::GetRemotePort() const
 
 void CBaseSocket::ReadLocalAddress(int fd)
 {
-    sockaddr_in sa {};
-    socklen_t length = sizeof sa;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &length) == 0 && sa.sin_family == AF_INET)
-        FormatAddress(sa, m_localAddress, m_localPort);
+    ReadAddress(fd, &getsockname, m_localAddress, m_localPort);
 }
 
 void CBaseSocket::ReadRemoteAddress(int fd)
 {
+    ReadAddress(fd, &getpeername, m_remoteAddress, m_remotePort);
+}
+
+void CBaseSocket::ReadAddress(int fd, int (*query)(int, sockaddr*, socklen_t*), char (&text)[ADDRESS_TEXT_SIZE],
+                              int& port)
+{
     sockaddr_in sa {};
     socklen_t length = sizeof sa;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&sa), &length) == 0 && sa.sin_family == AF_INET)
-        FormatAddress(sa, m_remoteAddress, m_remotePort);
+    if (query(fd, reinterpret_cast<sockaddr*>(&sa), &length) == 0 && sa.sin_family == AF_INET)
+        FormatAddress(sa, text, port);
 }
 
 void CBaseSocket::SetRemote(const sockaddr_in& address)

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace Utils {
 
@@ -134,6 +135,8 @@ protected:
     void ReadRemoteAddress(int fd);
     void SetRemote(const sockaddr_in& address);
     static void FormatAddress(const sockaddr_in& address, char (&text)[ADDRESS_TEXT_SIZE], int& port);
+    static void ReadAddress(int fd, int (*query)(int, sockaddr*, socklen_t*), char (&text)[ADDRESS_TEXT_SIZE],
+                            int& port);
     // Waits until fd or wakeHandle is readable; see WaitForData.
     int WaitReadable(int fd, int wakeHandle);
 

@@ -143,27 +143,26 @@ bool CTLSSocket::CheckServerCertificate(X509* certificate)
         }
         return true;
     }
-    if ((flags & hostFlags) && !CSecurityUtils::CertMatchesHost(certificate, host.GetString())) {
-        if (flags & ICertificateProvider::VALIDATE_HOST_FAILS) {
-            log->LogError(LOG_CAT_CORE, "CTLSSocket: the certificate does not match the host '%s'.\n",
-                          host.GetString());
+    // One name check: a mismatch fails the connection or is recorded.
+    auto check = [&](uint32_t checkFlags, uint32_t failFlag, bool matches, const char* what, const CStringA& name,
+                     uint32_t resultBit) {
+        if (!(flags & checkFlags) || matches)
+            return true;
+        if (flags & failFlag) {
+            log->LogError(LOG_CAT_CORE, "CTLSSocket: the certificate does not match the %s '%s'.\n", what,
+                          name.GetString());
             return false;
         }
-        log->LogWarning(LOG_CAT_CORE, "CTLSSocket: the certificate does not match the host '%s'; let pass.\n",
-                        host.GetString());
-        m_validation |= VALIDATION_HOST_NAME;
-    }
-    if ((flags & domainFlags) && !CSecurityUtils::CertMatchesSipDomain(certificate, domain.GetString())) {
-        if (flags & ICertificateProvider::VALIDATE_DOMAIN_FAILS) {
-            log->LogError(LOG_CAT_CORE, "CTLSSocket: the certificate does not match the SIP domain '%s'.\n",
-                          domain.GetString());
-            return false;
-        }
-        log->LogWarning(LOG_CAT_CORE, "CTLSSocket: the certificate does not match the SIP domain '%s'; let pass.\n",
-                        domain.GetString());
-        m_validation |= VALIDATION_SIP_DOMAIN;
-    }
-    return true;
+        log->LogWarning(LOG_CAT_CORE, "CTLSSocket: the certificate does not match the %s '%s'; let pass.\n", what,
+                        name.GetString());
+        m_validation |= resultBit;
+        return true;
+    };
+    return check(hostFlags, ICertificateProvider::VALIDATE_HOST_FAILS,
+                 CSecurityUtils::CertMatchesHost(certificate, host.GetString()), "host", host, VALIDATION_HOST_NAME) &&
+           check(domainFlags, ICertificateProvider::VALIDATE_DOMAIN_FAILS,
+                 CSecurityUtils::CertMatchesSipDomain(certificate, domain.GetString()), "SIP domain", domain,
+                 VALIDATION_SIP_DOMAIN);
 }
 
 void CTLSSocket::AttachAccepted(int fd)

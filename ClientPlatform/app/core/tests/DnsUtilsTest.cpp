@@ -234,17 +234,7 @@ public:
     int Queries() const { return m_queries; }
 
 private:
-    void Open()
-    {
-        m_fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in sa {};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-        socklen_t len = sizeof sa;
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&sa), &len);
-        m_port = ntohs(sa.sin_port);
-    }
+    void Open() { m_fd = TestPeers::BindLoopback(SOCK_DGRAM, 0, &m_port); }
 
     int m_fd = -1;
     int m_port = 0;

@@ -21,31 +21,46 @@ extern char** environ;
 
 namespace TestPeers {
 
-// A port that was free on 127.0.0.1 a moment ago for the given socket type.
-inline int FreePort(int type = SOCK_STREAM)
-{
-    int fd = socket(AF_INET, type, 0);
-    sockaddr_in sa {};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    socklen_t len = sizeof sa;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    close(fd);
-    return ntohs(sa.sin_port);
-}
-
-// True when something is bound to the port on 127.0.0.1 (for the type).
-inline bool PortTaken(int port, int type)
+// A socket of the type bound to 127.0.0.1 at the port (0 = any free one);
+// its descriptor (-1 on failure), and its port in `boundPort`.
+inline int BindLoopback(int type, int port, int* boundPort)
 {
     int fd = socket(AF_INET, type, 0);
     sockaddr_in sa {};
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     sa.sin_port = htons(static_cast<uint16_t>(port));
-    bool taken = bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 && errno == EADDRINUSE;
-    close(fd);
-    return taken;
+    socklen_t len = sizeof sa;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    if (boundPort)
+        *boundPort = ntohs(sa.sin_port);
+    return fd;
+}
+
+// A port that was free on 127.0.0.1 a moment ago for the given socket type.
+inline int FreePort(int type = SOCK_STREAM)
+{
+    int port = 0;
+    int fd = BindLoopback(type, 0, &port);
+    if (fd >= 0)
+        close(fd);
+    return port;
+}
+
+// True when something is bound to the port on 127.0.0.1 (for the type).
+inline bool PortTaken(int port, int type)
+{
+    int fd = BindLoopback(type, port, nullptr);
+    if (fd >= 0) {
+        close(fd);
+        return false;
+    }
+    return errno == EADDRINUSE;
 }
 
 // A free port on 127.0.0.1 for both UDP and TCP.
@@ -53,14 +68,7 @@ inline int FreeUdpTcpPort()
 {
     for (int i = 0; i < 50; ++i) {
         int port = FreePort(SOCK_DGRAM);
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in sa {};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        sa.sin_port = htons(static_cast<uint16_t>(port));
-        bool free = bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-        close(fd);
-        if (free)
+        if (!PortTaken(port, SOCK_STREAM))
             return port;
     }
     return FreePort(SOCK_DGRAM);

@@ -7,6 +7,8 @@
 #include "core/UDPSocket.h"
 #include "core/Winsock.h"
 
+#include "core/tests/PeerProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -347,15 +349,10 @@ private:
 struct FullBacklog {
     FullBacklog()
     {
-        server = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in sa {};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(server, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        server = TestPeers::BindLoopback(SOCK_STREAM, 0, &port);
         listen(server, 0);
-        socklen_t length = sizeof sa;
-        getsockname(server, reinterpret_cast<sockaddr*>(&sa), &length);
-        port = ntohs(sa.sin_port);
+        sockaddr_in sa {};
+        CBaseSocket::ToSocketAddress("127.0.0.1", port, sa);
         filler = socket(AF_INET, SOCK_STREAM, 0);
         connect(filler, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
     }
