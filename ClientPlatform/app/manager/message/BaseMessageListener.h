@@ -37,7 +37,8 @@ public:
 
     void AddObserver(IMessageListenerObserver* observer);
     // After it returns, the observer is not called again and no call of it
-    // runs on another thread, so the caller may destroy it.
+    // runs on another thread, so the caller may destroy it. It waits for a
+    // call in progress: the caller must not hold a lock that the observer takes.
     void RemoveObserver(IMessageListenerObserver* observer);
     void AddObserverWithCategories(IMessageListenerObserver* observer,
                                    const Utils::CArray<int>& categories);

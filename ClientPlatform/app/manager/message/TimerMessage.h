@@ -4,6 +4,10 @@
 // expires, the timer manager puts a copy of it to that listener. A timer with
 // a callback has the callback run on the listener's thread instead.
 //
+// A callback runs only while the object that set it exists; its destruction
+// waits for a run in progress on another thread, so it must not happen under
+// a lock that the callback takes.
+//
 // Copies (every clone, and so every fired timer) never own the timer: only
 // the owner's destruction disarms it. A copy names its timer by serial, so
 // stopping a copy after its owner re-armed or went away touches nothing

@@ -213,6 +213,24 @@ TEST(Listener, AnObserverMayStopItsOwnListener)
     listener.Stop();
 }
 
+TEST(Listener, AnObserverMayDestroyItsOwnListener)
+{
+    CLogCapture log;
+    CRecordingObserver observer;
+    auto* listener = new CMessageListener();
+    listener->SetName(L"tSelfDestroying");
+    observer.SetAction([&](const Msg::MessagePtr&) { delete listener; });
+    listener->AddObserver(&observer);
+    ASSERT_EQ(0, listener->Start());
+    const int id = listener->GetListenerId();
+    GetMessageManager()->PutMessage(NewEvent(), id);
+    GetMessageManager()->PutMessage(NewEvent(), id);
+    EXPECT_TRUE(WaitUntil([&] {
+        return log.Find(Utils::LOG_DEBUG, "Listener 'tSelfDestroying': Exiting the thread.") >= 0;
+    }));
+    EXPECT_EQ(1u, observer.Count());
+}
+
 TEST(Listener, RemovedObserverIsNeverCalledAfterRemoveObserverReturns)
 {
     auto observer = std::make_unique<CBlockingObserver>();
