@@ -70,19 +70,22 @@ void CMessageListener::Post(const Msg::MessagePtr& message)
 {
     if (IsTerminated())
         return;
-    ZH_LOCK_SCOPE(m_queue->lock);
-    const size_t queued = m_queue->messages.size();
-    if (queued >= MAX_QUEUE_SIZE) {
-        Utils::CLogger::GetInstance()->LogError(Utils::LOG_CAT_MSGMGR,
-            L"Queue is full. Unable send message to destination");
-        return;
+    {
+        ZH_LOCK_SCOPE(m_queue->lock);
+        const size_t queued = m_queue->messages.size();
+        if (queued >= MAX_QUEUE_SIZE) {
+            Utils::CLogger::GetInstance()->LogError(Utils::LOG_CAT_MSGMGR,
+                L"Queue is full. Unable send message to destination");
+            return;
+        }
+        if (queued >= QUEUE_WARNING_SIZE) {
+            Utils::CLogger::GetInstance()->LogWarning(Utils::LOG_CAT_MSGMGR,
+                L"Queue size = %d. Send message %d/%d \"%ls\"\n", static_cast<int>(queued),
+                message->category, message->typeId, message->GetElementName().GetBuffer());
+        }
+        m_queue->messages.push_back(message);
     }
-    if (queued >= QUEUE_WARNING_SIZE) {
-        Utils::CLogger::GetInstance()->LogWarning(Utils::LOG_CAT_MSGMGR,
-            L"Queue size = %d. Send message %d/%d \"%ls\"\n", static_cast<int>(queued),
-            message->category, message->typeId, message->GetElementName().GetBuffer());
-    }
-    m_queue->messages.push_back(message);
+    // Released after the queue lock, so the woken thread does not block on it.
     m_queue->semaphore.Release();
 }
 
