@@ -289,9 +289,15 @@ int CTLSSocket::WaitForData(int wakeHandle)
 void CTLSSocket::Close()
 {
     {
-        std::lock_guard<std::recursive_mutex> lock(m_sslLock);
-        if (m_ssl && IsConnected())
+        std::unique_lock<std::recursive_mutex> lock(m_sslLock, std::try_to_lock);
+        if (!lock.owns_lock()) {
+            // A handshake is under way on another thread: shutting the
+            // connection down wakes it, then the session can go.
+            CTCPSocket::Close();
+            lock.lock();
+        } else if (m_ssl && IsConnected()) {
             SSL_shutdown(m_ssl);  // close_notify, without waiting for the answer
+        }
         FreeSession();
         m_acceptPending = false;
         ERR_clear_error();

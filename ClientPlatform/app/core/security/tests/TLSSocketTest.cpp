@@ -2,6 +2,7 @@
 #include "core/CoreHooks.h"
 #include "core/SocketListener.h"
 #include "core/SocketReceiver.h"
+#include "core/Winsock.h"
 #include "core/security/SecureNetIf.h"
 #include "core/security/SecurityUtils.h"
 #include "core/security/SocketFactory.h"
@@ -86,6 +87,9 @@ class TlsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // As the process does at start: a write to a closed connection must
+        // fail, not end the process.
+        ASSERT_TRUE(InitializeWinsock());
         s_dir = new TempDir();
         const std::string d = s_dir->Path();
         const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes ";
@@ -281,6 +285,25 @@ TEST_F(TlsTest, ExpiredCertificateIsForgivenOnlyWhileTheClockIsNotSet)
     CSecurityUtils::GetInstance()->SetClockInitialized(false);
     EXPECT_TRUE(NewSocket(L"good.test")->Connect("127.0.0.1", port));
     CSecurityUtils::GetInstance()->SetClockInitialized(true);
+}
+
+TEST_F(TlsTest, ClosingWakesAHandshakeThatGetsNoAnswer)
+{
+    // A peer that accepts the connection and never answers.
+    auto silent = std::make_shared<CTCPSocket>();
+    ASSERT_GE(silent->Listen(0), 0);
+    auto socket = NewSocket(L"good.test");
+    ASSERT_GE(socket->Create("127.0.0.1", 0), 0);
+    socket->SetReceiveTimeout(10000);
+    auto start = std::chrono::steady_clock::now();
+    std::thread closer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        socket->Close();
+    });
+    EXPECT_FALSE(socket->Connect("127.0.0.1", silent->GetLocalPort()));
+    closer.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(socket->IsValid());
 }
 
 TEST_F(TlsTest, ChecksLetPassAreRecorded)
