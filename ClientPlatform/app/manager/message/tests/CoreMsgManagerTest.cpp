@@ -11,6 +11,7 @@
 namespace {
 
 using bustest::Categories;
+using bustest::CLogCapture;
 using bustest::CRecordingObserver;
 
 TEST(CoreMsgManager, FirstUseCreatesOneBusFromAnyThread)
@@ -41,9 +42,12 @@ TEST(CoreMsgManager, DefaultListenerServesObserversUntilShutdown)
     GetMessageManager()->PutMessage(event, 0);
     ASSERT_TRUE(observer.WaitForCount(1));
 
+    CLogCapture log;
     ShutdownMessageBus();
     EXPECT_FALSE(listener->IsRunning());
     EXPECT_FALSE(GetMessageManager()->GetTimerManager().IsRunning());
+    EXPECT_EQ(1, log.Count(Utils::LOG_DEBUG, "tTimerManager: Exiting the thread."));
+    EXPECT_GE(log.Find(Utils::LOG_DEBUG, "Listener 'tDefaultListener': Exiting the thread."), 0);
     GetMessageManager()->PutMessage(event, 0);
     listener->RemoveObserver(&observer);
     EXPECT_EQ(1u, observer.Count());
