@@ -22,4 +22,9 @@ uint32_t ReadUInt(const XML::CMarkup& markup)
     return value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
 }
 
+uint32_t ReadUIntOrZero(const XML::CMarkup& markup)
+{
+    return markup.GetElemData().IsEmpty() ? 0u : ReadUInt(markup);
+}
+
 } // namespace Data

@@ -10,6 +10,7 @@
 //         f.Enum(L"state", state, Data::Enums::LineAppearanceState);
 //         f.List(L"availableFeatures", L"feature", availableFeatures);  // wrapper element with items
 //         f.Repeated(L"mediaFormats", mediaFormats);           // items directly under the parent
+//         f.Int0(L"index", index);                             // read with empty giving 0, not -1
 //     }
 //
 // and derives from CFieldSerializable<Self> (or CFieldSerializable<Self, Base>
@@ -70,6 +71,13 @@ public:
     {
         if (write)
             Write(name, value.Get());
+    }
+
+    // Written in the natural form; only reading differs.
+    template <class T>
+    void Int0(const wchar_t* name, const T& value)
+    {
+        Field(name, value);
     }
 
     void Enum(const wchar_t* name, int32_t value, const CEnumTable& table)
@@ -141,6 +149,8 @@ private:
 // that values above the signed 32-bit range keep their value (up to
 // 4294967295) instead of being clamped.
 uint32_t ReadUInt(const XML::CMarkup& markup);
+// The same, except that an empty element gives 0.
+uint32_t ReadUIntOrZero(const XML::CMarkup& markup);
 
 // Reads the current child of the markup into the first listed field whose
 // name matches its tag.
@@ -153,6 +163,14 @@ public:
     {
         if (Match(name))
             Read(value);
+    }
+
+    // A number whose empty element reads as 0 instead of -1.
+    template <class T>
+    void Int0(const wchar_t* name, T& value)
+    {
+        if (Match(name))
+            ReadOrZero(value);
     }
 
     void Enum(const wchar_t* name, int32_t& value, const CEnumTable& table)
@@ -226,6 +244,14 @@ private:
     void Read(bool& value) { value = m_markup.GetDataBool(); }
     void Read(Utils::CStringW& value) { value = m_markup.GetElemData(); }
     void Read(Utils::CDateTime& value) { value.Parse(m_markup.GetElemData()); }
+    void ReadOrZero(int32_t& value) { value = m_markup.GetDataIntOrZero(); }
+    void ReadOrZero(uint32_t& value) { value = ReadUIntOrZero(m_markup); }
+    template <class T>
+    void ReadOrZero(Utils::COptional<T>& value)
+    {
+        ReadOrZero(value.Value());
+        value.SetPresent();
+    }
     template <class T>
     void Read(Utils::COptional<T>& value)
     {
@@ -251,6 +277,11 @@ class CFieldAddresses {
 public:
     template <class T>
     void Field(const wchar_t*, T& value, bool = true)
+    {
+        addresses.push_back(&value);
+    }
+    template <class T>
+    void Int0(const wchar_t*, T& value)
     {
         addresses.push_back(&value);
     }
@@ -284,6 +315,11 @@ public:
 
     template <class T>
     void Field(const wchar_t*, T& value, bool = true)
+    {
+        Compare(value);
+    }
+    template <class T>
+    void Int0(const wchar_t*, T& value)
     {
         Compare(value);
     }

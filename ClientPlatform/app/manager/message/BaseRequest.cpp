@@ -1,6 +1,7 @@
 #include "manager/message/BaseRequest.h"
 
 #include "core/Markup.h"
+#include "core/data/FieldSerializable.h"
 
 namespace Msg {
 
@@ -49,9 +50,9 @@ void CBaseRequest::DeserializeFields(XML::CMarkup& xml)
         Utils::CStringW tag = xml.GetTagName();
         tag.MakeLower();
         if (tag == L"clientid")
-            clientId = static_cast<unsigned>(xml.GetDataInt());
+            clientId = Data::ReadUInt(xml);
         else if (tag == L"requestid")
-            requestId = static_cast<unsigned>(xml.GetDataInt());
+            requestId = Data::ReadUInt(xml);
         else if (tag == L"targetid")
             targetId = xml.GetDataInt();
     }

@@ -1,6 +1,7 @@
 #include "manager/message/BaseResponse.h"
 
 #include "core/Markup.h"
+#include "core/data/FieldSerializable.h"
 
 namespace Msg {
 
@@ -61,11 +62,11 @@ void CBaseResponse::DeserializeFields(XML::CMarkup& xml)
     while (xml.FindElem()) {
         Utils::CStringW tag = xml.GetTagName();
         if (tag == L"clientId")
-            clientId = static_cast<unsigned>(xml.GetDataInt());
+            clientId = Data::ReadUInt(xml);
         else if (tag == L"requestId")
-            requestId = static_cast<unsigned>(xml.GetDataInt());
+            requestId = Data::ReadUInt(xml);
         else if (tag == L"statusCode")
-            statusCode = static_cast<unsigned>(xml.GetDataInt());
+            statusCode = Data::ReadUInt(xml);
         else if (tag == L"reason")
             reason = xml.GetElemData();
     }

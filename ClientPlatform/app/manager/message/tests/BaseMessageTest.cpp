@@ -153,8 +153,8 @@ TEST(BaseMessageXml, RequestWritesItsBaseFieldsInOrder)
     ASSERT_TRUE(read.Deserialize(request.Serialize()));
     EXPECT_EQ(-2, read.targetId);
     EXPECT_EQ(4u, read.clientId);
-    // The decimal reader stops at the signed 32-bit limit.
-    EXPECT_EQ(2147483647u, read.requestId);
+    // Unsigned numbers keep their value above the signed 32-bit limit.
+    EXPECT_EQ(3000000000u, read.requestId);
 }
 
 TEST(BaseMessageXml, RequestReadsTagsInAnyLetterCase)
