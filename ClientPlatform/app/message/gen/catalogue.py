@@ -29,6 +29,32 @@ presence flag, its type, "= <default>" and key=value attributes:
     member=<ident>    the C++ member name when the element name is not one
     xml.<key>=<value> the field's XML form (wrapper, item name, read form, ...)
 
+XML form
+--------
+A class writes and reads only its base part (the request or response base's
+elements; nothing for an event) unless its class line says xml.form=fields:
+then each field is written, in table order, as one element named by the
+field, and read back by that name in any letter case. A field with a
+presence flag is written only while the flag is set; reading sets it. By
+type: numbers as decimals, bool as "true"/"false", text escaped, an
+enumeration as its converter's text, a record as an element holding the
+record's own elements, a list as one element per entry directly under the
+root (a repeated element). Field attributes change that:
+    xml.item=<name>   the list is a wrapper element named by the field,
+                      holding one <name> element per entry
+    xml.read=int0     a number whose empty element reads as 0, not -1
+Class attributes add the required-element check of a validating read:
+    xml.required="<name> ..."  the names that must be children of the root,
+                      in the order the check lists them ("" for none)
+    xml.each="<element>[=<field>] ..."   every such child validated with the
+                      record field's own check
+    xml.ineach="<element>[=<field>] ..."  inside every such child, every
+                      entry of the list field validated
+    xml.ineachin="<element>/<item>[=<field>] ..."  inside every <item> of
+                      every such child, every entry of the list field
+The field defaults to the one named like the element. The nested checks run
+in the order given, in one walk over the root's children.
+
 Types: int, unsigned, int64, double, bool, byte, text (wide), ntext (narrow,
 UTF-8), an enumeration named et..., a record class named C... or Msg::C...,
 and list<T> of any of these. Defaults: an integer or decimal number, true or
@@ -118,6 +144,55 @@ def is_enum(type_):
 
 def is_record(type_):
     return re.match(r"^(Msg::)?C[A-Z]", type_) is not None
+
+
+CLASS_XML_KEYS = {"form", "required", "each", "ineach", "ineachin"}
+FIELD_XML_KEYS = {"item", "read"}
+NESTED_CHECKS = ("each", "ineach", "ineachin")
+
+
+def nested_checks(message):
+    """The nested validations of a class's check, in order: tuples of
+    (form, element, item or None, field)."""
+    fields = {f.name: f for f in message.fields}
+    checks = []
+    for form in NESTED_CHECKS:
+        for entry in message.xml.get(form, "").split():
+            path, _, field_name = entry.partition("=")
+            element, _, item = path.partition("/")
+            field = fields.get(field_name or element)
+            if field is None or (form == "ineachin") != bool(item):
+                raise DefError("%s: bad xml.%s entry '%s'" % (message.where, form, entry))
+            wants_list = form != "each"
+            if field.is_list != wants_list or not is_record(field.element_type):
+                raise DefError("%s: xml.%s needs a %s of records, not %s" % (
+                    message.where, form, "list" if wants_list else "record field", field.name))
+            checks.append((form, element, item or None, field))
+    return checks
+
+
+def _check_xml(message):
+    where = message.where
+    unknown = set(message.xml) - CLASS_XML_KEYS
+    if unknown:
+        raise DefError("%s: unknown xml attribute %s" % (where, ", ".join(sorted(unknown))))
+    if message.xml.get("form", "fields") != "fields":
+        raise DefError("%s: xml.form must be 'fields'" % where)
+    if "form" in message.xml and not message.fields:
+        raise DefError("%s: xml.form=fields on a class without fields" % where)
+    if message.fields and "form" not in message.xml and any(f.xml for f in message.fields):
+        raise DefError("%s: field XML attributes without xml.form=fields" % where)
+    if any(k in message.xml for k in NESTED_CHECKS) and "required" not in message.xml:
+        raise DefError("%s: nested checks need xml.required" % where)
+    nested_checks(message)
+    for f in message.fields:
+        unknown = set(f.xml) - FIELD_XML_KEYS
+        if unknown:
+            raise DefError("%s: unknown xml attribute %s" % (f.where, ", ".join(sorted(unknown))))
+        if "item" in f.xml and not f.is_list:
+            raise DefError("%s: xml.item on a field that is no list" % f.where)
+        if "read" in f.xml and (f.xml["read"] != "int0" or f.type not in ("int", "unsigned")):
+            raise DefError("%s: xml.read=int0 is for int and unsigned fields" % f.where)
 
 
 def enumerator(name):
@@ -288,6 +363,7 @@ class Catalogue:
                 enum = m.enum or enumerator(m.name)
                 if enum in enumerators:
                     raise DefError("%s: enumerator %s also used by %s" % (m.where, enum, enumerators[enum].name))
+                _check_xml(m)
                 names[m.name] = m
                 enumerators[enum] = m
                 self.by_id[m.type_id] = m

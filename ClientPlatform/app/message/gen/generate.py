@@ -13,7 +13,7 @@ table recompiles only the code that depends on what changed.
 import os
 import sys
 
-from catalogue import Catalogue, DefError, is_enum, is_record
+from catalogue import Catalogue, DefError, is_enum, is_record, nested_checks
 
 BASES = {"request": "CBaseRequest", "response": "CBaseResponse", "event": "CBaseMessage"}
 BASE_HEADERS = {"request": "manager/message/BaseRequest.h",
@@ -86,12 +86,51 @@ def initial_value(field, catalogue):
     return d
 
 
+def has_fields_form(message):
+    return message.xml.get("form") == "fields"
+
+
+def field_call(field, catalogue):
+    """The field's line in the class's Fields() list (see FieldSerializable.h)."""
+    name = wide(field.name)
+    element = field.element_type
+    table = ", Data::Enums::%s" % catalogue.enums[element] if is_enum(element) else ""
+    if field.is_list:
+        if "item" in field.xml:
+            return "f.List(%s, %s, %s%s);" % (name, wide(field.xml["item"]), field.member, table)
+        return "f.Repeated(%s, %s%s);" % (name, field.member, table)
+    if is_enum(element):
+        return "f.Enum(%s, %s%s);" % (name, field.member, table)
+    if field.xml.get("read") == "int0":
+        return "f.Int0(%s, %s);" % (name, field.member)
+    return "f.Field(%s, %s);" % (name, field.member)
+
+
+def check_body(message):
+    """The statement of the class's required-element check."""
+    names = message.xml["required"].split()
+    lines = ["Data::CRequiredCheck(markup, error)"]
+    if names:
+        lines.append(".Names({%s})" % ", ".join(wide(n) for n in names))
+    for form, element, item, field in nested_checks(message):
+        if form == "each":
+            lines.append(".Each(%s, %s)" % (wide(element), field.member))
+        elif form == "ineach":
+            lines.append(".InEach(%s, %s)" % (wide(element), field.member))
+        else:
+            lines.append(".InEachIn(%s, %s, %s)" % (wide(element), wide(item), field.member))
+    lines.append(".Run()")
+    return "    return " + "\n        ".join(lines) + ";\n"
+
+
 def emit_area(catalogue, area, out_dir):
     messages = sorted(catalogue.areas[area], key=lambda m: m.type_id)
     name = camel(area) + "Messages"
     includes = {BASE_HEADERS[m.kind] for m in messages}
     includes.add("core/StringW.h")
     for m in messages:
+        if has_fields_form(m):
+            includes.add("core/data/FieldSerializable.h")
         for f in m.fields:
             element = f.element_type
             if f.is_list:
@@ -114,8 +153,19 @@ def emit_area(catalogue, area, out_dir):
         h.append("\n// Type id %d, %s, category %d%s.\n" % (
             m.type_id, m.kind, m.category,
             ", answered by type id %d" % m.response if m.response else ""))
-        h.append("class %s : public %s {\npublic:\n" % (m.class_name, BASES[m.kind]))
+        base = BASES[m.kind]
+        if has_fields_form(m):
+            base = "Data::CFieldSerializable<%s, %s>" % (m.class_name, base)
+        h.append("class %s : public %s {\npublic:\n" % (m.class_name, base))
         h.append("    %s();\n    CBaseMessage* Clone() const override;\n" % m.class_name)
+        if "required" in m.xml:
+            h.append("    bool ValidateRequiredElements(XML::CMarkup& markup, "
+                     "Utils::CSerializationError& error) override;\n")
+        if has_fields_form(m) and m.fields:
+            h.append("\n    // The XML elements, in write order.\n"
+                     "    template <class F>\n    void Fields(F& f)\n    {\n")
+            h += ["        %s\n" % field_call(f, catalogue) for f in m.fields]
+            h.append("    }\n")
         if m.fields:
             h.append("\n")
         for f in m.fields:
@@ -131,7 +181,10 @@ def emit_area(catalogue, area, out_dir):
     h.append("#define QELTO_%s_MESSAGES(X) \\\n" % area.upper())
     h.append(" \\\n".join("    X(%s)" % m.class_name for m in messages) + "\n")
 
-    c = [GENERATED, '#include "message/%s.h"\n\nnamespace Msg {\n' % name]
+    c = [GENERATED, '#include "message/%s.h"\n' % name]
+    if any("required" in m.xml for m in messages):
+        c.append('\n#include "core/data/RequiredCheck.h"\n')
+    c.append("\nnamespace Msg {\n")
     for m in messages:
         inits = []
         for f in m.fields:
@@ -146,6 +199,11 @@ def emit_area(catalogue, area, out_dir):
             c.append("    targetId = %d;\n" % m.target)
         c.append("    SetElementName(%s);\n}\n" % wide(m.name))
         c.append("\nCBaseMessage* %s::Clone() const\n{\n    return new %s(*this);\n}\n" % (m.class_name, m.class_name))
+        if "required" in m.xml:
+            c.append("\nbool %s::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error)\n{\n"
+                     % m.class_name)
+            c.append(check_body(m))
+            c.append("}\n")
     c.append("\n} // namespace Msg\n")
 
     write_if_changed(os.path.join(out_dir, "message", name + ".h"), "".join(h))

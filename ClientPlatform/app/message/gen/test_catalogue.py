@@ -27,8 +27,9 @@ class CatalogueReaderTest(unittest.TestCase):
     def test_reads_classes_fields_and_xml_columns(self):
         messages = self.area(
             "# comment\n"
-            "ARequest 1 request category=7 response=2 target=-1 xml.required=\"clientId requestId\"\n"
-            "    name optional text = \"a b\" xml.read=int0\n"
+            "ARequest 1 request category=7 response=2 target=-1 xml.form=fields xml.required=\"clientId requestId\"\n"
+            "    name optional text = \"a b\"\n"
+            "    index unsigned = 0 xml.read=int0\n"
             "    mute-alert bool = true member=muteAlert\n"
             "    kinds list<etMEDIA_TYPE>\n"
             "    line CLineAppearance\n"
@@ -36,12 +37,23 @@ class CatalogueReaderTest(unittest.TestCase):
         request = messages[0]
         self.assertEqual((request.name, request.type_id, request.kind, request.category,
                           request.response, request.target), ("ARequest", 1, "request", 7, 2, -1))
-        self.assertEqual(request.xml, {"required": "clientId requestId"})
-        name, mute, kinds, line = request.fields
-        self.assertEqual((name.optional, name.default, name.xml), (True, '"a b"', {"read": "int0"}))
+        self.assertEqual(request.xml, {"form": "fields", "required": "clientId requestId"})
+        name, index, mute, kinds, line = request.fields
+        self.assertEqual((name.optional, name.default), (True, '"a b"'))
+        self.assertEqual(index.xml, {"read": "int0"})
         self.assertEqual((mute.name, mute.member), ("mute-alert", "muteAlert"))
         self.assertEqual((kinds.is_list, kinds.element_type), (True, "etMEDIA_TYPE"))
         self.assertEqual(line.default, None)
+
+    def test_reads_nested_checks_in_order(self):
+        request = self.area(
+            "ARequest 1 request category=7 xml.form=fields xml.required=\"a\" "
+            "xml.ineachin=\"eventData/property=props\" xml.each=line\n"
+            "    line CLineAppearance\n"
+            "    props list<CLineAppearance> xml.item=property\n")[0]
+        line, props = request.fields
+        self.assertEqual(catalogue.nested_checks(request),
+                         [("each", "line", None, line), ("ineachin", "eventData", "property", props)])
 
     def test_refuses_broken_lines(self):
         broken = [
@@ -62,6 +74,17 @@ class CatalogueReaderTest(unittest.TestCase):
             "ARequest 1 request category=7\n    f int = 1\n    f text\n",
             "ARequest 1 request category=7\nBRequest 1 request category=7\n",
             "    f int = 1\n",                                       # field outside a class
+            "ARequest 1 request category=7 xml.root=X\n",               # unknown XML attribute
+            "ARequest 1 request category=7 xml.form=fields\n",          # form without fields
+            "ARequest 1 request category=7\n    f list<int> xml.item=i\n",  # field form, no class form
+            "ARequest 1 request category=7 xml.form=fields\n    f int = 1 xml.item=i\n",
+            "ARequest 1 request category=7 xml.form=fields\n    f text xml.read=int0\n",
+            "ARequest 1 request category=7 xml.form=fields xml.each=line\n    line CLineAppearance\n",
+            "ARequest 1 request category=7 xml.form=fields xml.required= xml.each=f\n    f int = 1\n",
+            "ARequest 1 request category=7 xml.form=fields xml.required= xml.ineach=line\n"
+            "    line CLineAppearance\n",
+            "ARequest 1 request category=7 xml.form=fields xml.required= xml.ineachin=lines\n"
+            "    lines list<CLineAppearance>\n",
         ]
         for text in broken:
             with self.subTest(text=text):
