@@ -156,8 +156,12 @@ TEST(Listener, QueueHoldsAThousandMessages)
     for (int i = 101; i < 1000; ++i)
         manager->PutMessage(NewEvent(), id);
     EXPECT_EQ(0, log.Count(Utils::LOG_ERROR, "Queue is full. Unable send message to destination"));
-    manager->PutMessage(NewEvent(), id);
+    // The full queue drops a broadcast for itself alone.
+    listener.SetCategories(Categories({kCategory}));
+    Registered other({kCategory});
+    manager->PutMessage(NewEvent(), 0);
     EXPECT_EQ(1, log.Count(Utils::LOG_ERROR, "Queue is full. Unable send message to destination"));
+    EXPECT_EQ(1u, other.Count());
 
     observer.release.Open();
     EXPECT_TRUE(observer.WaitForCount(1001));
