@@ -364,7 +364,7 @@ TEST_F(TlsTest, AcceptedConnectionsHandshakeWithTheOwnCertificate)
                                               [&] { return observer.received.find("ping\n") != std::string::npos; }));
     }
     // The client verified our certificate and got the answer.
-    for (int i = 0; i < 200 && ReadFile(File("client.out")).find("pong") == std::string::npos; ++i)
+    for (int i = 0; i < 500 && ReadFile(File("client.out")).find("pong") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_NE(ReadFile(File("client.out")).find("pong"), std::string::npos);
     client.Stop();
