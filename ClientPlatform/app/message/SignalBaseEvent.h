@@ -1,0 +1,54 @@
+#pragma once
+// The bases of the signaling events. Every event is a bus event of category
+// 6 (26 under shared control) with a type id from 835 to 928 and a name text
+// used only in logs; it is never written to or read from XML.
+//
+// The poster builds an event, sets targetId to the index of the signaling
+// manager it concerns, fills the fields and hands it on; from then on only
+// clones exist. A clone (or a copy) carries every field of every level,
+// lists as owned element copies.
+#include "core/StringW.h"
+#include "manager/message/BaseMessage.h"
+#include "manager/message/MessageCategory.h"
+#include "message/SignalEventTypes.h"
+
+#include <cstdint>
+
+namespace Msg {
+
+// The layer that makes a class of the family concrete: its constructor sets
+// the class's type id, category and name text over those of its bases, and
+// its Clone makes a full copy of the most derived class.
+template <class Derived, class Base>
+class CSignalEventClass : public Base {
+public:
+    CBaseMessage* Clone() const override
+    {
+        return new Derived(static_cast<const Derived&>(*this));
+    }
+
+protected:
+    CSignalEventClass(int typeId, const wchar_t* name, int category = MSG_CATEGORY_SIGNALING_EVENT)
+    {
+        this->typeId = typeId;
+        this->category = category;
+        this->SetElementName(name);
+    }
+};
+
+// Kind event, type id 835, category 6, no fields of its own.
+class CSignalBaseEvent : public CSignalEventClass<CSignalBaseEvent, CBaseMessage> {
+public:
+    CSignalBaseEvent() : CSignalEventClass(eMSG_SIGNAL_BASE_EVENT, L"") {}
+};
+
+// An event of one line of the user agent.
+class CSignalLineEvent : public CSignalEventClass<CSignalLineEvent, CSignalBaseEvent> {
+public:
+    CSignalLineEvent() : CSignalEventClass(eMSG_SIGNAL_BASE_EVENT, L"") {}
+
+    Utils::CStringW lineSetName;  // the user agent's line set
+    int32_t lineNumber = -1;      // the line within the set
+};
+
+} // namespace Msg

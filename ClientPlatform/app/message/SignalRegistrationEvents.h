@@ -1,0 +1,60 @@
+#pragma once
+// Signaling events of registration: the registrar's answers to REGISTER.
+#include "core/Array.h"
+#include "core/DateTime.h"
+#include "message/SignalBaseEvent.h"
+
+namespace Msg {
+
+class CSignalRegisterResponseEvent
+    : public CSignalEventClass<CSignalRegisterResponseEvent, CSignalLineEvent> {
+public:
+    CSignalRegisterResponseEvent()
+        : CSignalEventClass(eMSG_SIGNAL_REGISTER_RESPONSE_EVENT, L"SignalRegisterResponseEvent")
+    {
+    }
+
+    int32_t responseCode = -1;
+    int32_t expires = -1;
+    int32_t minExpires = -1;
+    int32_t retryAfter = -1;
+    Utils::CStringW userName;  // user and host
+    Utils::CStringW registrar;
+    Utils::CStringW reason;
+    Utils::CStringW warning;
+    Utils::CStringW serverData;
+    Utils::CArray<Utils::CStringW> contacts;
+    Utils::CDateTime serverDate;  // unset unless the response gave the whole date
+};
+
+class CSignalUnregisterResponseEvent
+    : public CSignalEventClass<CSignalUnregisterResponseEvent, CSignalLineEvent> {
+public:
+    CSignalUnregisterResponseEvent()
+        : CSignalEventClass(eMSG_SIGNAL_UNREGISTER_RESPONSE_EVENT,
+                            L"SignalUnregisterResponseEvent")
+    {
+    }
+
+    int32_t responseCode = -1;
+    Utils::CStringW userName;  // user and host
+    Utils::CStringW registrar;
+    Utils::CStringW reason;
+};
+
+class CSignalRegisterRedirectEvent
+    : public CSignalEventClass<CSignalRegisterRedirectEvent, CSignalLineEvent> {
+public:
+    CSignalRegisterRedirectEvent()
+        : CSignalEventClass(eMSG_SIGNAL_REGISTER_REDIRECT_EVENT, L"SignalRegisterRedirectEvent")
+    {
+    }
+
+    int32_t responseCode = -1;
+    Utils::CStringW registrar;
+    int32_t expires = -1;
+    Utils::CStringW userName;  // user and host
+    Utils::CArray<Utils::CStringW> contacts;
+};
+
+} // namespace Msg
