@@ -1,6 +1,7 @@
 // The signaling events: every class's type id, category and name text, the
 // defaults that matter to their consumers, and full copies on clone, media
 // connections included.
+#include "media/AudioFormat.h"
 #include "message/SignalEvents.h"
 
 #include <gtest/gtest.h>
