@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Configures and builds the project into build/<variant>.
-#   scripts/build.sh [release|test|tsan]
+#   scripts/build.sh [release|test|tsan] [target...]
+# With targets, only those are built.
 # "test" builds with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 variant=${1:-release}
+shift || true
 case "$variant" in
   release) opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   test)    opts=(-DCMAKE_BUILD_TYPE=Debug -DQELTO_SANITIZE=ON -DQELTO_BENCH=OFF) ;;
@@ -16,4 +18,6 @@ build="$root/build/$variant"
 # Let clones of the repository in other folders share the compiler cache.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 cmake -S "$root" -B "$build" -G Ninja "${opts[@]}" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$build" -j "$(nproc)" "${targets[@]}"
