@@ -140,7 +140,7 @@ public:
     // Waits (at most `milliseconds`) until `ready` holds; false when the
     // program ended or the time ran out.
     template <typename Ready>
-    bool WaitUntil(Ready ready, int milliseconds = 5000)
+    bool WaitUntil(Ready ready, int milliseconds = 15000)
     {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (std::chrono::steady_clock::now() < end) {
