@@ -222,8 +222,9 @@ TEST(MessageXmlRequired, DroppingARequiredNameFailsWithThatName)
             EXPECT_NE(bare, WithoutAll(bare, name)) << "no element " << name;
             bare = WithoutAll(bare, name);
         }
-        if (!entry.names.empty())
+        if (!entry.names.empty()) {
             EXPECT_EQ(entry.names.front(), ValidatingRead(typeId, bare).text);
+        }
     }
 }
 

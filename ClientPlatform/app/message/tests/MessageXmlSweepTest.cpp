@@ -45,8 +45,9 @@ void CheckClass(const char* className)
     const M filled = MessageXmlTesting::Filled<M>();
     ExpectRoundTrip(fresh);
     ExpectRoundTrip(filled);
-    if constexpr (MessageXmlTesting::SHasFields<M>::value)
+    if constexpr (MessageXmlTesting::SHasFields<M>::value) {
         EXPECT_NE(Text(fresh.Serialize()), Text(filled.Serialize()));
+    }
 }
 
 } // namespace
