@@ -266,13 +266,7 @@ bool CDateTime::GetUtcTm(struct tm& fields) const
 
 bool CDateTime::SetUtc(int hour, int minute, int second, int day, int month, int year, int milliseconds)
 {
-    Fields f;
-    f.year = year;
-    f.month = month;
-    f.day = day;
-    f.hour = hour;
-    f.minute = minute;
-    f.second = second;
+    const Fields f{year, month, day, hour, minute, second};
     int64_t value = 0;
     if (milliseconds < 0 || milliseconds > 999 || !f.ToUtcSeconds(value)) {
         m_seconds = 0;
@@ -284,13 +278,7 @@ bool CDateTime::SetUtc(int hour, int minute, int second, int day, int month, int
 
 bool CDateTime::SetLocal(int hour, int minute, int second, int day, int month, int year, int daylightSaving)
 {
-    Fields f;
-    f.year = year;
-    f.month = month;
-    f.day = day;
-    f.hour = hour;
-    f.minute = minute;
-    f.second = second;
+    const Fields f{year, month, day, hour, minute, second};
     int64_t value = 0;
     if (!f.ToLocalSeconds(daylightSaving, value))
         return false;
