@@ -1,22 +1,25 @@
 #include "core/IPCListener.h"
 
 #include "core/Logger.h"
-#include "core/SharedThreadState.h"
 #include "core/SocketFactory.h"
 #include "core/TextConversion.h"
 #include "core/WakeHandle.h"
 
-#include <atomic>
-
 namespace Utils {
 
-struct CIPCListener::SRun {
+struct CIPCListener::SRun : SSharedRun {
     std::shared_ptr<CIPCSocket> server;
     IIPCListenerObserver* observer = nullptr;
     CSocketFactory* factory = nullptr;
     CStringW name;
     CWakeHandle wake;
-    std::atomic<bool> stop {false};
+
+    void Interrupt() override
+    {
+        wake.Wake();
+        if (server)
+            server->Close();
+    }
 };
 
 CIPCListener::CIPCListener(std::shared_ptr<CIPCSocket> server, IIPCListenerObserver* observer,
@@ -29,11 +32,6 @@ CIPCListener::CIPCListener(std::shared_ptr<CIPCSocket> server, IIPCListenerObser
     m_run->name = name;
 }
 
-CIPCListener::~CIPCListener()
-{
-    Stop();
-}
-
 int CIPCListener::Start()
 {
     if (!m_run->server || !m_run->observer || !m_run->factory) {
@@ -41,29 +39,12 @@ int CIPCListener::Start()
                                          m_name.GetString());
         return 1;
     }
-    m_run->stop = false;
-    // The base's Start ends a previous run through End, which must not stop
-    // this one.
-    m_starting = true;
-    int rc = StartWithSharedState<SRun, &CIPCListener::Run>(*this, m_name, m_run);
-    m_starting = false;
-    return rc;
+    return StartRun<SRun, &CIPCListener::Run>(m_name, m_run);
 }
 
 void CIPCListener::Stop()
 {
     End(kDefaultEndWaitMs);
-}
-
-bool CIPCListener::End(uint32_t milliseconds)
-{
-    if (m_starting)
-        return CThread::End(milliseconds);
-    m_run->stop = true;
-    m_run->wake.Wake();
-    if (m_run->server)
-        m_run->server->Close();
-    return CThread::End(milliseconds);
 }
 
 int CIPCListener::Run(const std::shared_ptr<SRun>& run)

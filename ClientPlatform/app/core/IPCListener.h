@@ -3,7 +3,7 @@
 // connection, each on a new connection from its socket factory, and hands
 // them to its observer.
 #include "core/IPCSocket.h"
-#include "core/Thread.h"
+#include "core/SharedThreadState.h"
 
 #include <memory>
 
@@ -17,18 +17,16 @@ public:
     virtual ~IIPCListenerObserver() = default;
 };
 
-class CIPCListener : public CThread {
+class CIPCListener : public CSharedStateThread {
 public:
     CIPCListener(std::shared_ptr<CIPCSocket> server, IIPCListenerObserver* observer, CSocketFactory* factory,
                  const CStringW& name);
-    ~CIPCListener() override;
 
     // Starts the thread: 0 when it runs.
     int Start();
     // Sets the stop request, closes the server connection and waits up to
     // 5,000 ms for the thread.
     void Stop();
-    bool End(uint32_t milliseconds) override;
 
     struct SRun;
 
@@ -37,7 +35,6 @@ private:
 
     CStringW m_name;
     std::shared_ptr<SRun> m_run;
-    bool m_starting = false;
 };
 
 } // namespace Utils

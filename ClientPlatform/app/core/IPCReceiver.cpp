@@ -2,20 +2,23 @@
 
 #include "core/Format.h"
 #include "core/Logger.h"
-#include "core/SharedThreadState.h"
 #include "core/TextConversion.h"
 
-#include <atomic>
 #include <vector>
 
 namespace Utils {
 
-struct CIPCReceiver::SRun {
+struct CIPCReceiver::SRun : SSharedRun {
     std::shared_ptr<CIPCSocket> connection;
     IIPCReceiverObserver* observer = nullptr;
     CStringW name;
     com::qelto::sip::ZHSyncLock lock;
-    std::atomic<bool> stop {false};
+
+    void Interrupt() override
+    {
+        if (connection)
+            connection->Close();
+    }
 };
 
 CIPCReceiver::CIPCReceiver(std::shared_ptr<CIPCSocket> connection, IIPCReceiverObserver* observer,
@@ -27,30 +30,9 @@ CIPCReceiver::CIPCReceiver(std::shared_ptr<CIPCSocket> connection, IIPCReceiverO
     m_run->name = name;
 }
 
-CIPCReceiver::~CIPCReceiver()
-{
-    End(kDefaultEndWaitMs);
-}
-
 int CIPCReceiver::Start()
 {
-    m_run->stop = false;
-    // The base's Start ends a previous run through End, which must not stop
-    // this one.
-    m_starting = true;
-    int rc = StartWithSharedState<SRun, &CIPCReceiver::Run>(*this, m_name, m_run);
-    m_starting = false;
-    return rc;
-}
-
-bool CIPCReceiver::End(uint32_t milliseconds)
-{
-    if (m_starting)
-        return CThread::End(milliseconds);
-    m_run->stop = true;
-    if (m_run->connection)
-        m_run->connection->Close();
-    return CThread::End(milliseconds);
+    return StartRun<SRun, &CIPCReceiver::Run>(m_name, m_run);
 }
 
 int CIPCReceiver::Run(const std::shared_ptr<SRun>& run)

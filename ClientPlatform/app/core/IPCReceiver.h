@@ -3,7 +3,7 @@
 // connection and hands each to its observer. Ending it closes the connection,
 // which wakes the thread.
 #include "core/IPCSocket.h"
-#include "core/Thread.h"
+#include "core/SharedThreadState.h"
 #include "core/ZHSyncLock.h"
 
 #include <memory>
@@ -17,19 +17,15 @@ public:
     virtual ~IIPCReceiverObserver() = default;
 };
 
-class CIPCReceiver : public CThread {
+class CIPCReceiver : public CSharedStateThread {
 public:
     // Most bytes of one read (the buffer has one byte more).
     static constexpr int MAX_READ = 98304;
 
     CIPCReceiver(std::shared_ptr<CIPCSocket> connection, IIPCReceiverObserver* observer, const CStringW& name);
-    ~CIPCReceiver() override;
 
     // Starts the thread: 0 when it runs.
     int Start();
-    // Sets the stop request, closes the connection and waits up to the
-    // milliseconds for the thread (from the thread itself: only asks).
-    bool End(uint32_t milliseconds) override;
 
     struct SRun;
 
@@ -38,7 +34,6 @@ private:
 
     CStringW m_name;
     std::shared_ptr<SRun> m_run;
-    bool m_starting = false;
 };
 
 } // namespace Utils

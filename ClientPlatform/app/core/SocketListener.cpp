@@ -1,29 +1,23 @@
 #include "core/SocketListener.h"
 
 #include "core/Logger.h"
-#include "core/SharedThreadState.h"
 #include "core/SocketFactory.h"
 #include "core/TCPSocket.h"
 #include "core/WakeHandle.h"
 
-#include <atomic>
 #include <unistd.h>
 
 namespace Utils {
 
-struct CSocketListener::SRun {
+struct CSocketListener::SRun : SSharedRun {
     std::shared_ptr<CBaseSocket> socket;
     CTCPSocket* listening = nullptr;
     ISocketListenerObserver* observer = nullptr;
     CSocketFactory* factory = nullptr;
     CWakeHandle wake;
-    std::atomic<bool> stop {false};
-};
 
-CSocketListener::~CSocketListener()
-{
-    Stop();
-}
+    void Interrupt() override { wake.Wake(); }
+};
 
 int CSocketListener::Start()
 {
@@ -39,24 +33,12 @@ int CSocketListener::Start()
     run->listening = listening;
     run->observer = m_observer;
     run->factory = m_factory;
-    int rc = StartWithSharedState<SRun, &CSocketListener::Run>(*this, m_name, run);
-    // Set only now: the base's Start ends the previous run through End.
-    m_run = run;
-    return rc;
+    return StartRun<SRun, &CSocketListener::Run>(m_name, run);
 }
 
 void CSocketListener::Stop()
 {
     End(kDefaultEndWaitMs);
-}
-
-bool CSocketListener::End(uint32_t milliseconds)
-{
-    if (m_run) {
-        m_run->stop = true;
-        m_run->wake.Wake();
-    }
-    return CThread::End(milliseconds);
 }
 
 int CSocketListener::Run(const std::shared_ptr<SRun>& run)

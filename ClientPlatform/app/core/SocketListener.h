@@ -3,7 +3,7 @@
 // listening TCP (or TLS) socket, makes a socket object for each through its
 // socket factory and hands it to its observer.
 #include "core/BaseSocket.h"
-#include "core/Thread.h"
+#include "core/SharedThreadState.h"
 
 #include <memory>
 
@@ -17,11 +17,9 @@ public:
     virtual ~ISocketListenerObserver() = default;
 };
 
-class CSocketListener : public CThread {
+class CSocketListener : public CSharedStateThread {
 public:
     CSocketListener() = default;
-    // Stops the thread.
-    ~CSocketListener() override;
 
     void SetName(const CStringW& name) { m_name = name; }
     void SetSocket(std::shared_ptr<CBaseSocket> socket) { m_socket = std::move(socket); }
@@ -34,7 +32,6 @@ public:
     int Start();
     // Ends the thread (waiting up to 5,000 ms); the socket stays open.
     void Stop();
-    bool End(uint32_t milliseconds) override;
 
     struct SRun;
 
@@ -45,7 +42,6 @@ private:
     std::shared_ptr<CBaseSocket> m_socket;
     ISocketListenerObserver* m_observer = nullptr;
     CSocketFactory* m_factory = nullptr;
-    std::shared_ptr<SRun> m_run;
 };
 
 } // namespace Utils

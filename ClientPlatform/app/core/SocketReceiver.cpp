@@ -1,10 +1,8 @@
 #include "core/SocketReceiver.h"
 
 #include "core/Logger.h"
-#include "core/SharedThreadState.h"
 #include "core/WakeHandle.h"
 
-#include <atomic>
 #include <cerrno>
 #include <vector>
 
@@ -12,23 +10,19 @@ namespace Utils {
 
 // What a running receiver thread uses; shared with the thread so that it
 // stays valid when the receiver object goes while the thread still ends.
-struct CSocketReceiver::SRun {
+struct CSocketReceiver::SRun : SSharedRun {
     std::shared_ptr<CBaseSocket> socket;
     ISocketReceiverObserver* observer = nullptr;
     CWakeHandle wake;
-    std::atomic<bool> stop {false};
     std::atomic<int> lastError {0};
+
+    void Interrupt() override { wake.Wake(); }
 };
 
 CSocketReceiver::CSocketReceiver(std::shared_ptr<CBaseSocket> socket, ISocketReceiverObserver* observer,
                                  const CStringW& name)
     : m_name(name), m_socket(std::move(socket)), m_observer(observer)
 {
-}
-
-CSocketReceiver::~CSocketReceiver()
-{
-    End(kDefaultEndWaitMs);
 }
 
 int CSocketReceiver::Start()
@@ -42,19 +36,8 @@ int CSocketReceiver::Start()
     auto run = std::make_shared<SRun>();
     run->socket = m_socket;
     run->observer = m_observer;
-    int rc = StartWithSharedState<SRun, &CSocketReceiver::Run>(*this, m_name, run);
-    // Set only now: the base's Start ends the previous run through End.
     m_run = run;
-    return rc;
-}
-
-bool CSocketReceiver::End(uint32_t milliseconds)
-{
-    if (m_run) {
-        m_run->stop = true;
-        m_run->wake.Wake();
-    }
-    return CThread::End(milliseconds);
+    return StartRun<SRun, &CSocketReceiver::Run>(m_name, run);
 }
 
 int CSocketReceiver::GetLastError() const

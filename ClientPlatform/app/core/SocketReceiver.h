@@ -4,7 +4,7 @@
 // or closes. Ending the receiver wakes the thread without touching the
 // socket; closing the socket wakes it too, and it then ends.
 #include "core/BaseSocket.h"
-#include "core/Thread.h"
+#include "core/SharedThreadState.h"
 
 #include <memory>
 
@@ -21,7 +21,7 @@ public:
     virtual ~ISocketReceiverObserver() = default;
 };
 
-class CSocketReceiver : public CThread {
+class CSocketReceiver : public CSharedStateThread {
 public:
     // Most bytes of one read.
     static constexpr int MAX_READ = 98304;
@@ -29,8 +29,6 @@ public:
     CSocketReceiver() = default;
     CSocketReceiver(std::shared_ptr<CBaseSocket> socket, ISocketReceiverObserver* observer,
                     const CStringW& name);
-    // Ends the thread, waiting up to 5,000 ms.
-    ~CSocketReceiver() override;
 
     void SetName(const CStringW& name) { m_name = name; }
     void SetSocket(std::shared_ptr<CBaseSocket> socket) { m_socket = std::move(socket); }
@@ -39,8 +37,6 @@ public:
     // (Re)starts the thread with its name and priority value: 0 when it
     // runs, non-zero when it has no socket or observer or could not start.
     int Start();
-    // Wakes the thread and waits up to the milliseconds for it to end.
-    bool End(uint32_t milliseconds) override;
 
     // The socket's error number that ended the last run (0 when none).
     int GetLastError() const;
