@@ -1,6 +1,7 @@
 #include "core/FileLogger.h"
 
 #include "core/Paths.h"
+#include "core/SharedThreadState.h"
 
 #include <cerrno>
 #include <chrono>
@@ -131,11 +132,9 @@ struct CFileLogger::SState {
         }
     }
 
-    static int Routine(void* argument)
+    static int Routine(const std::shared_ptr<SState>& state)
     {
-        // The thread's own reference, released when it ends.
-        std::unique_ptr<std::shared_ptr<SState>> state(static_cast<std::shared_ptr<SState>*>(argument));
-        (*state)->Run();
+        state->Run();
         return 0;
     }
 };
@@ -224,9 +223,8 @@ bool CFileLogger::Start()
         std::lock_guard<std::mutex> guard(m_state->queueLock);
         m_state->stop = false;
     }
-    auto* threadReference = new std::shared_ptr<SState>(m_state);
-    if (m_writer.Start(L"tFileLogger", &SState::Routine, threadReference, kWriterPriority, 0) != 0) {
-        delete threadReference;
+    // The writer holds its own reference to the state while it runs.
+    if (StartWithSharedState<SState, &SState::Routine>(m_writer, L"tFileLogger", m_state, kWriterPriority, 0) != 0) {
         CloseFile();
         fputs("CFileLogger: the writer thread cannot be started.\n", stderr);
         return false;

@@ -19,18 +19,24 @@ int RunWithSharedState(void* argument)
     return Routine(state);
 }
 
-// Starts the thread with its stored priority and stack values; the result is
-// CThread::Start's (0 when the thread runs).
+// Starts the thread; the result is CThread::Start's (0 when the thread runs).
 template <typename State, int (*Routine)(const std::shared_ptr<State>&)>
-int StartWithSharedState(CThread& thread, const CStringW& name, const std::shared_ptr<State>& state)
+int StartWithSharedState(CThread& thread, const CStringW& name, const std::shared_ptr<State>& state, int priority,
+                         uint32_t stackSize)
 {
     auto* holder = new std::shared_ptr<State>(state);
-    int rc = thread.Start(name, &RunWithSharedState<State, Routine>, holder, thread.GetPriority(),
-                          thread.GetStackSize());
+    int rc = thread.Start(name, &RunWithSharedState<State, Routine>, holder, priority, stackSize);
     // A thread that never ran has not taken its reference.
     if (rc != 0 && !thread.IsRunning())
         delete holder;
     return rc;
+}
+
+// The same with the thread's stored priority and stack values.
+template <typename State, int (*Routine)(const std::shared_ptr<State>&)>
+int StartWithSharedState(CThread& thread, const CStringW& name, const std::shared_ptr<State>& state)
+{
+    return StartWithSharedState<State, Routine>(thread, name, state, thread.GetPriority(), thread.GetStackSize());
 }
 
 // The state of a CSharedStateThread's run: the routine returns once `stop`
