@@ -9,9 +9,9 @@ void COptionalJSONSerializableBool::ToJSON(Json::Value& value) const
     if (!m_bSet)
         value = Json::Value();
     else if (m_bAsText)
-        value = Json::Value(m_bValue ? "true" : "false");
+        value = Json::Value(m_value ? "true" : "false");
     else
-        value = Json::Value(m_bValue);
+        value = Json::Value(m_value);
 }
 
 void COptionalJSONSerializableBool::FromJSON(const Json::Value& value)
@@ -30,35 +30,6 @@ void COptionalJSONSerializableBool::FromJSON(const Json::Value& value)
         SetValue(true);
     else if (text == "false")
         SetValue(false);
-}
-
-void COptionalJSONSerializableBool::Clear()
-{
-    m_bSet = false;
-    m_bValue = false;
-}
-
-bool COptionalJSONSerializableBool::Equals(const IOptionalJSONSerializable& other) const
-{
-    if (!other.IsBool())
-        return false;
-    const auto& o = static_cast<const COptionalJSONSerializableBool&>(other);
-    return m_bSet == o.m_bSet && m_bValue == o.m_bValue;
-}
-
-void COptionalJSONSerializableBool::CopyFrom(const IOptionalJSONSerializable& other)
-{
-    if (!other.IsBool())
-        return;
-    const auto& o = static_cast<const COptionalJSONSerializableBool&>(other);
-    m_bSet = o.m_bSet;
-    m_bValue = o.m_bValue;
-}
-
-void COptionalJSONSerializableBool::SetValue(bool value)
-{
-    m_bValue = value;
-    m_bSet = true;
 }
 
 } // namespace Utils
