@@ -1,0 +1,185 @@
+// Every catalogue class through its XML form: the default and a filled
+// object are written, rebuilt from the text through the type name and the
+// factory, and written again to the same text; a document whose tag names
+// are all capitals keeps its values, except the base fields of a response,
+// whose base read matches the tag names exactly; the validating read passes
+// on every complete document. An independent XML parser then checks every
+// written document.
+#include "message/MessageFactory.h"
+#include "message/MessageTypes.h"
+#include "message/tests/CatalogueSample.h"
+
+#include "core/File.h"
+#include "core/StringA.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+// The document with the letters of every tag name in capitals; attributes
+// and texts are left as they are.
+std::wstring UpperCaseTags(const std::wstring& doc)
+{
+    std::wstring out = doc;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] != L'<')
+            continue;
+        size_t j = i + 1;
+        if (j < out.size() && out[j] == L'/')
+            ++j;
+        for (; j < out.size() && out[j] != L' ' && out[j] != L'>' && out[j] != L'/'; ++j) {
+            if (out[j] >= L'a' && out[j] <= L'z')
+                out[j] = static_cast<wchar_t>(out[j] - L'a' + L'A');
+        }
+        i = j;
+    }
+    return out;
+}
+
+std::string Utf8(const Utils::CStringW& text)
+{
+    Utils::CStringA narrow;
+    narrow.Format("%ls", text.GetString());
+    return narrow.GetString();
+}
+
+struct SDocument {
+    std::wstring fileName;
+    Utils::CStringW text;
+};
+
+using EqualFn = bool (*)(const Msg::CBaseMessage&, const Msg::CBaseMessage&);
+
+// Field-by-field equality of two objects of one class.
+template <class M>
+bool Equal(const Msg::CBaseMessage& a, const Msg::CBaseMessage& b)
+{
+    const M& left = static_cast<const M&>(a);
+    const M& right = static_cast<const M&>(b);
+    if constexpr (CatalogueSample::SHasFields<M>::value)
+        return left.IsEqual(right);
+    else
+        return left == right;
+}
+
+std::unique_ptr<Msg::CBaseMessage> CreateLike(const Msg::CBaseMessage& message)
+{
+    return std::unique_ptr<Msg::CBaseMessage>(CMessageFactory::Create(message.typeId));
+}
+
+class CSweep {
+public:
+    // The per-class part: the two objects and the class's equality.
+    template <class M>
+    void Run(const char* className)
+    {
+        SCOPED_TRACE(className);
+        const M fresh;
+        M filled;
+        CatalogueSample::FillMessage(filled);
+        Check(fresh, filled, &Equal<M>);
+    }
+
+    const std::set<int>& Seen() const { return m_seen; }
+    const std::vector<SDocument>& Documents() const { return m_documents; }
+
+private:
+    void Check(const Msg::CBaseMessage& fresh, const Msg::CBaseMessage& filled, EqualFn equal)
+    {
+        EXPECT_TRUE(m_seen.insert(fresh.typeId).second);
+        RoundTrip(fresh, L"default", false, equal);
+        RoundTrip(filled, L"filled", true, equal);
+        UpperCase(filled);
+    }
+
+    // Written, rebuilt as the desk phone's documents are (root name, type id,
+    // factory, plain read), written again. A filled document also passes the
+    // validating read (a default one may lack required lists and records).
+    void RoundTrip(const Msg::CBaseMessage& message, const wchar_t* variant, bool filled, EqualFn equal)
+    {
+        const Utils::CStringW doc = message.Serialize();
+        const Utils::CStringW& name = message.GetElementName();
+        std::unique_ptr<Msg::CBaseMessage> read(CMessageFactory::Create(Msg::GetMessageTypeId(name)));
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(typeid(*read), typeid(message));
+        ASSERT_TRUE(read->Deserialize(doc));
+        EXPECT_EQ(std::wstring(read->Serialize().GetString()), std::wstring(doc.GetString()));
+        EXPECT_TRUE(equal(*read, message));
+
+        if (filled) {
+            Utils::CSerializationError error;
+            EXPECT_TRUE(CreateLike(message)->Deserialize(doc, error)) << "missing " << Utf8(error.text);
+        }
+        m_documents.push_back({std::wstring(name.GetString()) + L"-" + variant + L".xml", doc});
+    }
+
+    void UpperCase(const Msg::CBaseMessage& filled)
+    {
+        const Utils::CStringW upper = UpperCaseTags(filled.Serialize().GetString()).c_str();
+        std::unique_ptr<Msg::CBaseMessage> read = CreateLike(filled);
+        ASSERT_TRUE(read->Deserialize(upper));
+        std::unique_ptr<Msg::CBaseMessage> expected(filled.Clone());
+        if (auto* response = dynamic_cast<Msg::CBaseResponse*>(expected.get())) {
+            const std::unique_ptr<Msg::CBaseMessage> fresh = CreateLike(filled);
+            const auto& defaults = dynamic_cast<const Msg::CBaseResponse&>(*fresh);
+            response->clientId = defaults.clientId;
+            response->requestId = defaults.requestId;
+            response->statusCode = defaults.statusCode;
+            response->reason = defaults.reason;
+        }
+        EXPECT_EQ(std::wstring(read->Serialize().GetString()), std::wstring(expected->Serialize().GetString()));
+
+        Utils::CSerializationError error;
+        EXPECT_TRUE(CreateLike(filled)->Deserialize(upper, error)) << "missing " << Utf8(error.text);
+    }
+
+    std::set<int> m_seen;
+    std::vector<SDocument> m_documents;
+};
+
+// Writes the documents as UTF-8 files into a new folder and runs the
+// independent checker over it; true when it passed.
+bool CheckWithIndependentParser(const std::vector<SDocument>& documents)
+{
+    const char* sources = std::getenv("QELTO_TEST_SOURCE_DIR");
+    if (sources == nullptr) {
+        ADD_FAILURE() << "QELTO_TEST_SOURCE_DIR is not set";
+        return false;
+    }
+    const std::filesystem::path folder = std::filesystem::current_path() / "catalogue-documents";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const SDocument& document : documents) {
+        Utils::CFile file;
+        const std::wstring path = (folder / document.fileName).wstring();
+        if (file.Open(path.c_str(), Utils::CFile::MODE_WRITE) != 0 || file.Write(document.text) < 0) {
+            ADD_FAILURE() << "cannot write " << (folder / document.fileName);
+            return false;
+        }
+    }
+    const std::string command = std::string("python3 -B ") + sources + "/check_documents.py '" + folder.string() +
+                                "' '" + Utf8(Utils::kEndpointApiNamespace) + "'";
+    return std::system(command.c_str()) == 0;
+}
+
+} // namespace
+
+#define SWEEP_CLASS(C) sweep.Run<Msg::C>(#C);
+
+TEST(CatalogueXml, EveryClassRoundTripsInAnyTagCaseAndWritesWellFormedDocuments)
+{
+    CSweep sweep;
+    QELTO_ALL_MESSAGES(SWEEP_CLASS)
+    EXPECT_EQ(sweep.Seen().size(), 833u);
+    for (int id = 1; id <= 834; ++id)
+        EXPECT_EQ(sweep.Seen().count(id), id == 116 ? 0u : 1u) << id;
+    EXPECT_TRUE(CheckWithIndependentParser(sweep.Documents()));
+}
