@@ -10,7 +10,7 @@
 #include "message/tests/CatalogueSample.h"
 
 #include "core/File.h"
-#include "core/StringA.h"
+#include "core/TextConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +46,7 @@ std::wstring UpperCaseTags(const std::wstring& doc)
 
 std::string Utf8(const Utils::CStringW& text)
 {
-    Utils::CStringA narrow;
-    narrow.Format("%ls", text.GetString());
-    return narrow.GetString();
+    return Utils::WideToUtf8(text).GetString();
 }
 
 struct SDocument {
