@@ -4,23 +4,16 @@
 // whose nested check runs every entry in every entry's element (N x N).
 #include <benchmark/benchmark.h>
 
-#include "message/tests/CatalogueSample.h"
+#include "message/ContactCalendarMessages.h"
+#include "message/SettingsMessages.h"
+#include "message/tests/MessageXmlTesting.h"
 
 namespace {
 
-template <class M>
-M Filled(unsigned listEntries)
-{
-    M message;
-    CatalogueSample::FillMessage(message, listEntries);
-    return message;
-}
-
 Msg::CGetContactListResponse ContactList(unsigned contacts)
 {
-    Msg::CGetContactListResponse message;
-    CatalogueSample::FillMessage(message, 0);
-    CatalogueSample::CFiller filler;
+    Msg::CGetContactListResponse message = MessageXmlTesting::Filled<Msg::CGetContactListResponse>(0);
+    MessageXmlTesting::CFiller filler;
     for (unsigned i = 0; i < contacts; ++i) {
         CContact contact;
         filler.Fill(contact);
@@ -31,9 +24,7 @@ Msg::CGetContactListResponse ContactList(unsigned contacts)
 
 Msg::CContactListRequest ContactCache(unsigned entries)
 {
-    Msg::CContactListRequest message;
-    CatalogueSample::FillMessage(message, entries);
-    return message;
+    return MessageXmlTesting::Filled<Msg::CContactListRequest>(static_cast<int>(entries));
 }
 
 template <class M>
@@ -66,11 +57,11 @@ void Read(benchmark::State& state, const M& message, bool validate)
 
 void BM_CapabilitiesWrite(benchmark::State& state)
 {
-    Write(state, Filled<Msg::CCapabilitiesUpdatedEvent>(10));
+    Write(state, MessageXmlTesting::Filled<Msg::CCapabilitiesUpdatedEvent>(10));
 }
 void BM_CapabilitiesRead(benchmark::State& state)
 {
-    Read(state, Filled<Msg::CCapabilitiesUpdatedEvent>(10), false);
+    Read(state, MessageXmlTesting::Filled<Msg::CCapabilitiesUpdatedEvent>(10), false);
 }
 void BM_ContactListWrite(benchmark::State& state)
 {

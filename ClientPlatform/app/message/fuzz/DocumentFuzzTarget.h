@@ -1,27 +1,25 @@
 #pragma once
-// One input of the desk phone's documents: the root element's name, taken
-// as the shared control takes it (after an "encoding=\"utf-8\"?>" declaration,
-// from the first "<" to the first ">" or blank), gives the type id; the
-// factory makes an object of that class, which reads the document with the
-// validating read. Whatever it read must be written as a document that
-// parses and reads back to the same text. A broken rule aborts, so that the
-// fuzzer and the tests that replay inputs both stop on it.
+// One input of the desk phone's documents: the message the document holds
+// (root name, type id, factory, plain read), then the validating read of
+// the same text into another object of that class. Whatever was read must
+// be written as a document that parses and reads back to the same text. A
+// broken rule aborts, so that the fuzzer and the tests that replay inputs
+// both stop on it.
 #include "core/Markup.h"
 #include "core/StringW.h"
 #include "core/TextConversion.h"
+#include "message/MessageDocument.h"
 #include "message/MessageFactory.h"
-#include "message/MessageTypes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string>
 
 namespace DocumentFuzz {
 
-// Bodies above this size are refused before parsing, as the receiver does.
+// Bodies above this size are not tried: the receiver caps what it accepts.
 constexpr size_t kMaxDocumentBytes = 256 * 1024;
 
 inline void Check(bool condition, const char* what)
@@ -30,18 +28,6 @@ inline void Check(bool condition, const char* what)
         std::fprintf(stderr, "document fuzz: %s\n", what);
         std::abort();
     }
-}
-
-inline Utils::CStringW RootName(const std::wstring& text)
-{
-    static const std::wstring declarationEnd = L"encoding=\"utf-8\"?>";
-    size_t from = text.find(declarationEnd);
-    from = from == std::wstring::npos ? 0 : from + declarationEnd.size();
-    const size_t open = text.find(L'<', from);
-    if (open == std::wstring::npos)
-        return Utils::CStringW();
-    const size_t end = text.find_first_of(L"> ", open + 1);
-    return text.substr(open + 1, end == std::wstring::npos ? std::wstring::npos : end - open - 1).c_str();
 }
 
 inline std::unique_ptr<Msg::CBaseMessage> Create(int typeId)
@@ -53,24 +39,23 @@ inline int RunInput(const uint8_t* data, size_t size)
 {
     if (size > kMaxDocumentBytes)
         return 0;
-    const Utils::CStringW text = Utils::MultiByteToWideString(reinterpret_cast<const char*>(data),
-                                                             static_cast<int>(size));
-    const int typeId = Msg::GetMessageTypeId(RootName(text.GetString()));
-    if (typeId == 0)
+    const Utils::CStringW text =
+        Utils::MultiByteToWideString(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    const std::unique_ptr<Msg::CBaseMessage> message = Msg::CreateMessageFromDocument(text);
+    if (!message)
         return 0;
-    std::unique_ptr<Msg::CBaseMessage> message = Create(typeId);
-    Check(message != nullptr, "a named type id without a class");
 
+    const std::unique_ptr<Msg::CBaseMessage> checked = Create(message->typeId);
     Utils::CSerializationError error;
-    if (!message->Deserialize(text, error))
-        Check(error.code == Utils::CSerializationError::eNO_ROOT_ELEMENT ||
-                  (error.code == Utils::CSerializationError::eREQUIRED_ELEMENT_MISSING && !error.text.IsEmpty()),
-              "a failed read without its code");
+    if (!checked->Deserialize(text, error))
+        Check(error.code == Utils::CSerializationError::eREQUIRED_ELEMENT_MISSING && !error.text.IsEmpty(),
+              "a failed check without the missing name");
+    Check(checked->Serialize() == message->Serialize(), "the two reads of one document differ");
 
     const Utils::CStringW written = message->Serialize();
     XML::CMarkup parsed;
     Check(parsed.SetDoc(written), "a written document does not parse");
-    std::unique_ptr<Msg::CBaseMessage> again = Create(typeId);
+    const std::unique_ptr<Msg::CBaseMessage> again = Create(message->typeId);
     Check(again->Deserialize(written), "a written document has no root");
     Check(again->Serialize() == written, "a written document reads back to another text");
     return 0;

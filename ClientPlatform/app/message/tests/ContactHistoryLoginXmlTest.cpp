@@ -3,17 +3,21 @@
 // the contact cache file, wrappers of "ID" items, numbers read with the zero
 // default, flagged elements, and the required-element checks, those without
 // the base names and the nested ones of one and two levels.
+#include "core/data/tests/RecordTesting.h"
 #include "message/ContactCalendarMessages.h"
 #include "message/HistoryVoicemailMessages.h"
 #include "message/LoginMessages.h"
 #include "message/NetworkMessages.h"
 #include "message/PagePersonalMessages.h"
 #include "message/SearchDebugLogMessages.h"
-#include "message/tests/XmlFormsTestSupport.h"
+#include "message/tests/MessageXmlTesting.h"
 
 #include <gtest/gtest.h>
 
-using namespace XmlFormsTest;
+using MessageXmlTesting::ReadBody;
+using MessageXmlTesting::Validated;
+using MessageXmlTesting::Written;
+using RecordTesting::Document;
 
 TEST(ContactHistoryLoginXml, ContactCacheDocumentRoundTripsThroughTheValidatingRead)
 {
@@ -55,16 +59,16 @@ TEST(ContactHistoryLoginXml, ListsOfIdsAndConverterWords)
               Document(L"ContactListUpdatedEvent",
                        {L"<deletedContacts/>", L"<addedContacts>", L"<ID>7</ID>", L"</addedContacts>",
                         L"<updatedContacts/>", L"<contactid>-1</contactid>", L"<contactSource>Exchange</contactSource>"}));
-    const auto read = Read<Msg::CContactListUpdatedEvent>(
+    const auto read = ReadBody<Msg::CContactListUpdatedEvent>(
         L"<deletedContacts><id>1</id><x>2</x><Id>3</Id></deletedContacts><ID>4</ID><contactsource>QPR</contactsource>");
     ASSERT_EQ(read.deletedContacts.GetCount(), 2u);
     EXPECT_EQ(*read.deletedContacts.GetAt(1), 3);
     EXPECT_EQ(read.addedContacts.GetCount(), 0u);
     EXPECT_EQ(read.contactSource, 0);
-    EXPECT_EQ(Read<Msg::CAddContactResponse>(L"<ContactSource>qpr</ContactSource>").ContactSource, -1);
-    EXPECT_EQ(Read<Msg::CQPRCacheTimerEvent>(L"<TimerState>stopped</TimerState>").TimerState, 1);
+    EXPECT_EQ(ReadBody<Msg::CAddContactResponse>(L"<ContactSource>qpr</ContactSource>").ContactSource, -1);
+    EXPECT_EQ(ReadBody<Msg::CQPRCacheTimerEvent>(L"<TimerState>stopped</TimerState>").TimerState, 1);
 
-    const auto calendar = Read<Msg::CCalendarUpdatedEvent>(L"<updatedEvents><ID>5</ID></updatedEvents>");
+    const auto calendar = ReadBody<Msg::CCalendarUpdatedEvent>(L"<updatedEvents><ID>5</ID></updatedEvents>");
     EXPECT_EQ(calendar.updatedEvents.GetCount(), 1u);
     EXPECT_EQ(Written(Msg::CShowExchangeCredPromptEvent()),
               Document(L"ShowExchangeCredPromptEvent",
@@ -73,12 +77,12 @@ TEST(ContactHistoryLoginXml, ListsOfIdsAndConverterWords)
 
 TEST(ContactHistoryLoginXml, NumbersAndFlaggedElementsRead)
 {
-    const auto history = Read<Msg::CGetIMHistoryRequest>(L"<date/><size/>");
+    const auto history = ReadBody<Msg::CGetIMHistoryRequest>(L"<date/><size/>");
     EXPECT_EQ(history.date, 0u);
     EXPECT_EQ(history.size, -1);
-    EXPECT_EQ(Read<Msg::COutboundSubscribeStatusEvent>(L"<expires/>").expires, 0u);
+    EXPECT_EQ(ReadBody<Msg::COutboundSubscribeStatusEvent>(L"<expires/>").expires, 0u);
 
-    const auto deleted = Read<Msg::CDeleteCallHistoryEntriesRequest>(L"<numberToDelete/>");
+    const auto deleted = ReadBody<Msg::CDeleteCallHistoryEntriesRequest>(L"<numberToDelete/>");
     EXPECT_TRUE(deleted.numberToDelete.IsSet());
     EXPECT_NE(Written(deleted).find(L"<numberToDelete>-1</numberToDelete>"), std::wstring::npos);
 
@@ -89,66 +93,31 @@ TEST(ContactHistoryLoginXml, NumbersAndFlaggedElementsRead)
                                         L"<targetId>-2</targetId>", L"<profileId>-1</profileId>", L"<username/>",
                                         L"<password/>", L"<HA1Password/>", L"<forceLogin>false</forceLogin>",
                                         L"<primaryDevice>false</primaryDevice>"}));
-    const auto relogin = Read<Msg::CLoginRequest>(L"<networkRegion/><autoRetry>false</autoRetry>");
+    const auto relogin = ReadBody<Msg::CLoginRequest>(L"<networkRegion/><autoRetry>false</autoRetry>");
     EXPECT_NE(Written(relogin).find(L"<autoRetry>false</autoRetry>"), std::wstring::npos);
     EXPECT_NE(Written(relogin).find(L"<networkRegion>-1</networkRegion>"), std::wstring::npos);
 
-    const auto checked = Read<Msg::CTCDeviceCheckedEvent>(L"<lineAppearance/>");
+    const auto checked = ReadBody<Msg::CTCDeviceCheckedEvent>(L"<lineAppearance/>");
     EXPECT_TRUE(checked.lineAppearance.IsSet());
 }
 
-TEST(ContactHistoryLoginXml, RequiredElementsAndNestedRecordChecks)
+// Beyond the names of each request (see the required-name table): empty
+// lists pass, names match in any case, and the requests without a check of
+// their own take any content.
+TEST(ContactHistoryLoginXml, ChecksOfEmptyListsAndNamesInAnyCase)
 {
-    // Contacts and directory search.
-    EXPECT_EQ(Validated<Msg::CSearchRequest>(L"<clientId/><requestId/><searchString>a</searchString>"), "limit at ");
-    EXPECT_EQ(Validated<Msg::CAddContactRequest>(L"<clientId/><requestId/>"), "contact at ");
-    EXPECT_EQ(Validated<Msg::CAddContactRequest>(L"<clientId/><requestId/><contact><isBuddy/></contact>"),
-              "id at contact");
-
-    // One-touch buttons: one level and two.
-    EXPECT_EQ(Validated<Msg::CAddOneTouchButtonRequest>(
-                  L"<clientId/><requestId/><oneTouchButton><buttonId/><readOnly/></oneTouchButton>"),
-              "buttonLocation at oneTouchButton");
+    EXPECT_EQ(Validated<Msg::CSetOneTouchButtonListRequest>(L"<clientId/><requestId/><list/>"), "ok");
+    EXPECT_EQ(Validated<Msg::CAddLogCategoriesRequest>(L"<clientId/><requestId/>"), "ok");
+    EXPECT_EQ(Validated<Msg::CShowAppointmentPopUpRequest>(
+                  L"<clientId/><requestId/><index/><CONCURRENTAPPOINTMENT/><enablereminderTone/>"),
+              "ok");
     EXPECT_EQ(Validated<Msg::CSetOneTouchButtonListRequest>(
                   L"<clientId/><requestId/><list><oneTouchButtons><buttonId/><buttonLocation/><readOnly/>"
                   L"</oneTouchButtons><oneTouchButtons><buttonId/><buttonLocation/></oneTouchButtons></list>"),
               "readOnly at list/oneTouchButtons");
-    EXPECT_EQ(Validated<Msg::CSetOneTouchButtonListRequest>(L"<clientId/><requestId/><list/>"), "ok");
-
-    // Favorites, history and pop-ups.
-    EXPECT_EQ(Validated<Msg::CAddFavoriteRequest>(L"<data/><position>1</position>"), "ok");
-    EXPECT_EQ(Validated<Msg::CAddFavoriteRequest>(L"<clientId/><requestId/><data/>"), "position at ");
-    EXPECT_EQ(Validated<Msg::CDeleteFavoriteRequest>(L""), "ok");
-    EXPECT_EQ(Validated<Msg::CGetIMHistoryRequest>(L"<clientId/><requestId/><date/>"), "size at ");
-    EXPECT_EQ(Validated<Msg::CShowAppointmentPopUpRequest>(
-                  L"<clientId/><requestId/><index/><CONCURRENTAPPOINTMENT/><enablereminderTone/>"),
-              "ok");
-    EXPECT_EQ(Validated<Msg::CUpdateLabelRequest>(L"<clientId/><requestId/><buttonId/>"),
-              "buttonLocation at buttonId");
-
-    // Login and network requests that need no base names.
-    EXPECT_EQ(Validated<Msg::CLoginCompleteRequest>(L"<returnCode>0</returnCode><fatalError/>"), "ok");
-    EXPECT_EQ(Validated<Msg::CLoginCompleteRequest>(L"<clientId/><requestId/><returnCode/>"), "fatalError at ");
-    EXPECT_EQ(Validated<Msg::CSMRedirectRequest>(L"<contacts>a</contacts>"), "returnCode at ");
-    EXPECT_EQ(Validated<Msg::CNetworkPingRequest>(L"<remoteAddress>h</remoteAddress>"), "numAttempts at ");
-    EXPECT_EQ(Validated<Msg::CLoginRequest>(L"<clientId/><requestId/>"), "profileId at ");
-    EXPECT_EQ(Validated<Msg::CCancelLoginRequest>(L""), "ok");
-
-    // Diagnostics: screen items and log categories.
-    EXPECT_EQ(Validated<Msg::CDisplayAddRequest>(
-                  L"<type/><screen/><menuItem><icon/></menuItem><listItem/>"),
-              "action at menuItem");
-    EXPECT_EQ(Validated<Msg::CDisplayModifyRequest>(
-                  L"<type/><screen/><menuItem><icon/><action/></menuItem>"
-                  L"<listItem><icon/><alignment/><action/><type/><mode/><maxLen/></listItem>"),
-              "isPassword at listItem");
-    EXPECT_EQ(Validated<Msg::CDisplayRequest>(
-                  L"<sessionId/><isNew/><appScreen><topLineTimeout/><menuDisplay/></appScreen>"),
-              "listDisplay at appScreen");
-    EXPECT_EQ(Validated<Msg::CScriptCommandRequest>(L"<type/><subType/><elementId/><command/>"), "ok");
-    EXPECT_EQ(Validated<Msg::CAddLogCategoriesRequest>(
-                  L"<clientId/><requestId/><logCategoryList><categoryId/></logCategoryList><logCategoryList/>"),
-              "categoryId at logCategoryList");
-    EXPECT_EQ(Validated<Msg::CAddLogCategoriesRequest>(L"<clientId/><requestId/>"), "ok");
-    EXPECT_EQ(Validated<Msg::CLoadPluginRequest>(L""), "ok");
+    for (const std::string& outcome : {Validated<Msg::CDeleteFavoriteRequest>(L""),
+                                       Validated<Msg::CCancelLoginRequest>(L"<x/>"),
+                                       Validated<Msg::CLoadPluginRequest>(L""),
+                                       Validated<Msg::CDisplayCloseRequest>(L"")})
+        EXPECT_EQ(outcome, "ok");
 }

@@ -1,69 +1,226 @@
-// Every class of the call, conference, agent, driver, media, video, audio,
-// feature and voice-mail areas, in its default state and with every field
-// filled: the document it writes passes the validating read into a new
-// object of its class, and that object writes the same document again.
+// Every catalogue class through its XML form: the default and a filled
+// object are written, rebuilt from the text through the type name and the
+// factory, and written again to the same text; the validating read passes
+// (a default document fails only where the class requires a list or record
+// that is empty by default); a document whose tag names are all capitals
+// keeps its values, except the base fields of a response, whose base read
+// matches the tag names exactly. An independent XML parser then checks
+// every written document.
+#include "message/ApplicationMessages.h"
 #include "message/AudioMessages.h"
 #include "message/CallEventMessages.h"
 #include "message/CallMiscMessages.h"
 #include "message/CallSessionMessages.h"
 #include "message/ConferenceMessages.h"
+#include "message/ContactCalendarMessages.h"
+#include "message/DeviceUiMessages.h"
 #include "message/DriverPowerMemoryMessages.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/HistoryVoicemailMessages.h"
+#include "message/InstantMessageMessages.h"
+#include "message/LoginMessages.h"
 #include "message/MediaSessionMessages.h"
 #include "message/MessageFactory.h"
+#include "message/MessageTypes.h"
+#include "message/NetworkMessages.h"
+#include "message/PagePersonalMessages.h"
+#include "message/PresenceMessages.h"
+#include "message/SearchDebugLogMessages.h"
+#include "message/SettingsMessages.h"
+#include "message/UserProfileMessages.h"
 #include "message/VideoMessages.h"
 #include "message/tests/MessageXmlTesting.h"
 
+#include "core/File.h"
+#include "core/TextConversion.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 namespace {
 
-std::wstring Text(const Utils::CStringW& text)
+// The document with the letters of every tag name in capitals; attributes
+// and texts are left as they are.
+std::wstring UpperCaseTags(const std::wstring& doc)
 {
-    return std::wstring(text.GetString());
-}
-
-void ExpectRoundTrip(const Msg::CBaseMessage& message)
-{
-    const Utils::CStringW written = message.Serialize();
-    std::unique_ptr<Msg::CBaseMessage> back(CMessageFactory::Create(message.typeId));
-    ASSERT_TRUE(back);
-    Utils::CSerializationError error;
-    EXPECT_TRUE(back->Deserialize(written, error)) << "missing " << Text(error.text);
-    EXPECT_EQ(Text(written), Text(back->Serialize()));
-}
-
-template <class M>
-void CheckClass(const char* className)
-{
-    SCOPED_TRACE(className);
-    const M fresh;
-    const M filled = MessageXmlTesting::Filled<M>();
-    ExpectRoundTrip(fresh);
-    ExpectRoundTrip(filled);
-    if constexpr (MessageXmlTesting::SHasFields<M>::value) {
-        EXPECT_NE(Text(fresh.Serialize()), Text(filled.Serialize()));
+    std::wstring out = doc;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] != L'<')
+            continue;
+        size_t j = i + 1;
+        if (j < out.size() && out[j] == L'/')
+            ++j;
+        for (; j < out.size() && out[j] != L' ' && out[j] != L'>' && out[j] != L'/'; ++j) {
+            if (out[j] >= L'a' && out[j] <= L'z')
+                out[j] = static_cast<wchar_t>(out[j] - L'a' + L'A');
+        }
+        i = j;
     }
+    return out;
+}
+
+std::string Utf8(const Utils::CStringW& text)
+{
+    return Utils::WideToUtf8(text).GetString();
+}
+
+struct SDocument {
+    std::wstring fileName;
+    Utils::CStringW text;
+};
+
+// The requests whose default document lacks a required element, with it:
+// a list written as repeated elements that is empty, or a record whose own
+// check needs such a list.
+const std::map<std::wstring, std::wstring> kEmptyByDefault = {
+    {L"SetSettingsRequest", L"data"},
+    {L"PresenceAuthorizationRequest", L"watchers"},
+    {L"SetLocalUserPresenceRequest", L"channelData"},
+};
+
+std::unique_ptr<Msg::CBaseMessage> CreateLike(const Msg::CBaseMessage& message)
+{
+    return std::unique_ptr<Msg::CBaseMessage>(CMessageFactory::Create(message.typeId));
+}
+
+class CSweep {
+public:
+    // The per-class part: the two objects.
+    template <class M>
+    void Run(const char* className)
+    {
+        SCOPED_TRACE(className);
+        const M fresh;
+        const M filled = MessageXmlTesting::Filled<M>();
+        if constexpr (MessageXmlTesting::SHasFields<M>::value) {
+            EXPECT_NE(std::wstring(fresh.Serialize().GetString()), std::wstring(filled.Serialize().GetString()));
+        }
+        Check(fresh, filled);
+    }
+
+    const std::set<int>& Seen() const { return m_seen; }
+    const std::vector<SDocument>& Documents() const { return m_documents; }
+
+private:
+    void Check(const Msg::CBaseMessage& fresh, const Msg::CBaseMessage& filled)
+    {
+        EXPECT_TRUE(m_seen.insert(fresh.typeId).second);
+        RoundTrip(fresh, L"default", false);
+        RoundTrip(filled, L"filled", true);
+        UpperCase(filled);
+    }
+
+    // Written, rebuilt as the desk phone's documents are (root name, type id,
+    // factory, plain read), written again, and read with the check.
+    void RoundTrip(const Msg::CBaseMessage& message, const wchar_t* variant, bool filled)
+    {
+        const Utils::CStringW doc = message.Serialize();
+        const Utils::CStringW& name = message.GetElementName();
+        std::unique_ptr<Msg::CBaseMessage> read(CMessageFactory::Create(Msg::GetMessageTypeId(name)));
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(typeid(*read), typeid(message));
+        ASSERT_TRUE(read->Deserialize(doc));
+        EXPECT_EQ(std::wstring(read->Serialize().GetString()), std::wstring(doc.GetString()));
+
+        Utils::CSerializationError error;
+        const bool valid = CreateLike(message)->Deserialize(doc, error);
+        const auto empty = kEmptyByDefault.find(std::wstring(name.GetString()));
+        if (filled || empty == kEmptyByDefault.end()) {
+            EXPECT_TRUE(valid) << "missing " << Utf8(error.text);
+        } else {
+            EXPECT_FALSE(valid);
+            EXPECT_EQ(std::wstring(error.text.GetString()), empty->second);
+        }
+        m_documents.push_back({std::wstring(name.GetString()) + L"-" + variant + L".xml", doc});
+    }
+
+    void UpperCase(const Msg::CBaseMessage& filled)
+    {
+        const Utils::CStringW upper = UpperCaseTags(filled.Serialize().GetString()).c_str();
+        std::unique_ptr<Msg::CBaseMessage> read = CreateLike(filled);
+        ASSERT_TRUE(read->Deserialize(upper));
+        std::unique_ptr<Msg::CBaseMessage> expected(filled.Clone());
+        if (auto* response = dynamic_cast<Msg::CBaseResponse*>(expected.get())) {
+            const std::unique_ptr<Msg::CBaseMessage> fresh = CreateLike(filled);
+            const auto& defaults = dynamic_cast<const Msg::CBaseResponse&>(*fresh);
+            response->clientId = defaults.clientId;
+            response->requestId = defaults.requestId;
+            response->statusCode = defaults.statusCode;
+            response->reason = defaults.reason;
+        }
+        EXPECT_EQ(std::wstring(read->Serialize().GetString()), std::wstring(expected->Serialize().GetString()));
+
+        Utils::CSerializationError error;
+        EXPECT_TRUE(CreateLike(filled)->Deserialize(upper, error)) << "missing " << Utf8(error.text);
+    }
+
+    std::set<int> m_seen;
+    std::vector<SDocument> m_documents;
+};
+
+// Writes the documents as UTF-8 files into a new folder and runs the
+// independent checker over it; true when it passed.
+bool CheckWithIndependentParser(const std::vector<SDocument>& documents)
+{
+    const char* sources = std::getenv("QELTO_TEST_SOURCE_DIR");
+    if (sources == nullptr) {
+        ADD_FAILURE() << "QELTO_TEST_SOURCE_DIR is not set";
+        return false;
+    }
+    const std::filesystem::path folder = std::filesystem::current_path() / "catalogue-documents";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const SDocument& document : documents) {
+        Utils::CFile file;
+        const std::wstring path = (folder / document.fileName).wstring();
+        if (file.Open(path.c_str(), Utils::CFile::MODE_WRITE) != 0 || file.Write(document.text) < 0) {
+            ADD_FAILURE() << "cannot write " << (folder / document.fileName);
+            return false;
+        }
+    }
+    const std::string command = std::string("python3 -B ") + sources + "/check_documents.py '" + folder.string() +
+                                "' '" + Utf8(Utils::kEndpointApiNamespace) + "'";
+    return std::system(command.c_str()) == 0;
 }
 
 } // namespace
 
-#define CHECK_CLASS(C) CheckClass<Msg::C>(#C);
+#define SWEEP_CLASS(C) sweep.Run<Msg::C>(#C);
 
-TEST(MessageXmlSweep, DefaultAndFilledMessagesRoundTrip)
+TEST(MessageXmlSweep, EveryClassRoundTripsInAnyTagCaseAndWritesWellFormedDocuments)
 {
-    QELTO_CALL_SESSION_MESSAGES(CHECK_CLASS)
-    QELTO_CALL_MISC_MESSAGES(CHECK_CLASS)
-    QELTO_CALL_EVENT_MESSAGES(CHECK_CLASS)
-    QELTO_CONFERENCE_MESSAGES(CHECK_CLASS)
-    QELTO_FEATURE_AGENT_MESSAGES(CHECK_CLASS)
-    QELTO_DRIVER_POWER_MEMORY_MESSAGES(CHECK_CLASS)
-    QELTO_MEDIA_SESSION_MESSAGES(CHECK_CLASS)
-    QELTO_VIDEO_MESSAGES(CHECK_CLASS)
-    QELTO_AUDIO_MESSAGES(CHECK_CLASS)
-    QELTO_HISTORY_VOICEMAIL_MESSAGES(CHECK_CLASS)
+    CSweep sweep;
+    QELTO_APPLICATION_MESSAGES(SWEEP_CLASS)
+    QELTO_AUDIO_MESSAGES(SWEEP_CLASS)
+    QELTO_CALL_EVENT_MESSAGES(SWEEP_CLASS)
+    QELTO_CALL_MISC_MESSAGES(SWEEP_CLASS)
+    QELTO_CALL_SESSION_MESSAGES(SWEEP_CLASS)
+    QELTO_CONFERENCE_MESSAGES(SWEEP_CLASS)
+    QELTO_CONTACT_CALENDAR_MESSAGES(SWEEP_CLASS)
+    QELTO_DEVICE_UI_MESSAGES(SWEEP_CLASS)
+    QELTO_DRIVER_POWER_MEMORY_MESSAGES(SWEEP_CLASS)
+    QELTO_FEATURE_AGENT_MESSAGES(SWEEP_CLASS)
+    QELTO_HISTORY_VOICEMAIL_MESSAGES(SWEEP_CLASS)
+    QELTO_INSTANT_MESSAGE_MESSAGES(SWEEP_CLASS)
+    QELTO_LOGIN_MESSAGES(SWEEP_CLASS)
+    QELTO_MEDIA_SESSION_MESSAGES(SWEEP_CLASS)
+    QELTO_NETWORK_MESSAGES(SWEEP_CLASS)
+    QELTO_PAGE_PERSONAL_MESSAGES(SWEEP_CLASS)
+    QELTO_PRESENCE_MESSAGES(SWEEP_CLASS)
+    QELTO_SEARCH_DEBUG_LOG_MESSAGES(SWEEP_CLASS)
+    QELTO_SETTINGS_MESSAGES(SWEEP_CLASS)
+    QELTO_USER_PROFILE_MESSAGES(SWEEP_CLASS)
+    QELTO_VIDEO_MESSAGES(SWEEP_CLASS)
+    EXPECT_EQ(sweep.Seen().size(), 833u);
+    for (int id = 1; id <= 834; ++id)
+        EXPECT_EQ(sweep.Seen().count(id), id == 116 ? 0u : 1u) << id;
+    EXPECT_TRUE(CheckWithIndependentParser(sweep.Documents()));
 }

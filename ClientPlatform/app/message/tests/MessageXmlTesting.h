@@ -4,6 +4,7 @@
 #include "core/Array.h"
 #include "core/DateTime.h"
 #include "core/StringW.h"
+#include "core/TextConversion.h"
 #include "core/data/EnumTable.h"
 #include "core/data/Optional.h"
 #include "core/data/Serializable.h"
@@ -23,10 +24,12 @@ struct SHasFields : std::false_type {};
 // with a value that differs from its default and survives a write and a
 // read: numbers beyond the signed range where unsigned, texts with the
 // characters that need escaping, enumerations with a word of their table,
-// records filled in turn, two entries per list. Optional fields are marked
-// present.
+// records filled in turn, two entries per list unless told otherwise.
+// Optional fields are marked present.
 class CFiller {
 public:
+    explicit CFiller(int listEntries = 2) : m_listEntries(listEntries) {}
+
     template <class T>
     void Field(const wchar_t*, T& value, bool = true)
     {
@@ -50,7 +53,7 @@ public:
     template <class T, class... Table>
     void Repeated(const wchar_t*, Utils::CArray<T>& list, const Table&... table)
     {
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < m_listEntries; ++i) {
             T item{};
             if constexpr (sizeof...(Table) > 0)
                 FillEnum(item, table...);
@@ -65,7 +68,7 @@ public:
     {
         const int n = ++m_count;
         if constexpr (std::is_same_v<T, bool>) {
-            value = true;
+            value = !value;
         } else if constexpr (std::is_same_v<T, uint8_t>) {
             value = static_cast<uint8_t>(200 + n % 50);
         } else if constexpr (std::is_same_v<T, uint32_t>) {
@@ -100,6 +103,7 @@ private:
         value.SetPresent();
     }
 
+    int m_listEntries;
     int m_count = 0;
 };
 
@@ -108,7 +112,7 @@ struct SHasFields<T, std::void_t<decltype(std::declval<T&>().Fields(std::declval
 
 // An object of the class with every field filled, the base part included.
 template <class M>
-M Filled()
+M Filled(int listEntries = 2)
 {
     M message;
     Msg::CBaseMessage& base = message;
@@ -122,7 +126,7 @@ M Filled()
         response.statusCode = 2;
         response.reason = L"r <&>";
     }
-    CFiller().Fill(message);
+    CFiller(listEntries).Fill(message);
     return message;
 }
 
@@ -133,5 +137,40 @@ std::wstring WithoutRootChild(const std::wstring& document, const std::wstring& 
 // The document without the first element named 'tag' that follows the text
 // 'after', with the line break after it.
 std::wstring WithoutElementAfter(const std::wstring& document, const std::wstring& after, const std::wstring& tag);
+
+// The document a message writes.
+inline std::wstring Written(const Utils::CSerializable& message)
+{
+    return message.Serialize().GetString();
+}
+
+// A message read with the plain read from a document whose root holds the
+// given children.
+template <class M>
+M ReadBody(const std::wstring& children)
+{
+    M message;
+    message.Deserialize((L"<Doc>" + children + L"</Doc>").c_str());
+    return message;
+}
+
+// The validating read of such a document: "ok", or the missing name, " at "
+// and the error path's names joined by "/".
+template <class M>
+std::string Validated(const std::wstring& children)
+{
+    M message;
+    Utils::CSerializationError error;
+    if (message.Deserialize((L"<Doc>" + children + L"</Doc>").c_str(), error))
+        return "ok";
+    std::string outcome = Utils::WideToUtf8(error.text).GetString();
+    outcome += " at ";
+    for (unsigned i = 0; i < error.errorPath.GetCount(); ++i) {
+        if (i > 0)
+            outcome += "/";
+        outcome += Utils::WideToUtf8(*error.errorPath.GetAt(static_cast<int>(i))).GetString();
+    }
+    return outcome;
+}
 
 } // namespace MessageXmlTesting

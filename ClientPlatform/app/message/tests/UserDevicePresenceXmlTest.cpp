@@ -3,6 +3,7 @@
 // share an item name, flagged elements read from empty elements, the
 // numbers read with the zero default, and the required-element checks with
 // their nested record checks.
+#include "core/data/tests/RecordTesting.h"
 #include "message/ApplicationMessages.h"
 #include "message/CallMiscMessages.h"
 #include "message/DeviceUiMessages.h"
@@ -11,11 +12,14 @@
 #include "message/PresenceMessages.h"
 #include "message/SettingsMessages.h"
 #include "message/UserProfileMessages.h"
-#include "message/tests/XmlFormsTestSupport.h"
+#include "message/tests/MessageXmlTesting.h"
 
 #include <gtest/gtest.h>
 
-using namespace XmlFormsTest;
+using MessageXmlTesting::ReadBody;
+using MessageXmlTesting::Validated;
+using MessageXmlTesting::Written;
+using RecordTesting::Document;
 
 namespace {
 
@@ -82,8 +86,8 @@ TEST(UserDevicePresenceXml, ConverterWordsAreExactWhileElementNamesMatchInAnyCas
     Msg::CConfigurationUpdatedEvent config;
     config.configCategory = 24;
     EXPECT_NE(Written(config).find(L"<configCategory>QprSnmpData</configCategory>"), std::wstring::npos);
-    EXPECT_EQ(Read<Msg::CConfigurationUpdatedEvent>(L"<CONFIGCATEGORY>QprSnmpData</CONFIGCATEGORY>").configCategory, 24);
-    EXPECT_EQ(Read<Msg::CConfigurationUpdatedEvent>(L"<configCategory>audioalert</configCategory>").configCategory, -1);
+    EXPECT_EQ(ReadBody<Msg::CConfigurationUpdatedEvent>(L"<CONFIGCATEGORY>QprSnmpData</CONFIGCATEGORY>").configCategory, 24);
+    EXPECT_EQ(ReadBody<Msg::CConfigurationUpdatedEvent>(L"<configCategory>audioalert</configCategory>").configCategory, -1);
 
     Msg::CSetCallBlockSettingsRequest block;
     block.block = 0;
@@ -100,28 +104,28 @@ TEST(UserDevicePresenceXml, ConverterWordsAreExactWhileElementNamesMatchInAnyCas
     Msg::CChangePresenceStatusRequest action;
     action.PresenceAction = 2;
     EXPECT_NE(Written(action).find(L"<PresenceAction>lock off</PresenceAction>"), std::wstring::npos);
-    EXPECT_EQ(Read<Msg::CChangePresenceStatusRequest>(L"<presenceaction>lock off</presenceaction>").PresenceAction, 2);
-    EXPECT_EQ(Read<Msg::CChangePresenceStatusRequest>(L"<PresenceAction>lock_off</PresenceAction>").PresenceAction, -1);
+    EXPECT_EQ(ReadBody<Msg::CChangePresenceStatusRequest>(L"<presenceaction>lock off</presenceaction>").PresenceAction, 2);
+    EXPECT_EQ(ReadBody<Msg::CChangePresenceStatusRequest>(L"<PresenceAction>lock_off</PresenceAction>").PresenceAction, -1);
 
     // The connection type words stand under "ConnectionStage", the stage
     // words under "ConnectionStatus".
-    const auto crossed = Read<Msg::CPresenceConnectionStatusUpdateEvent>(
+    const auto crossed = ReadBody<Msg::CPresenceConnectionStatusUpdateEvent>(
         L"<ConnectionStage>publish</ConnectionStage><ConnectionStatus>Started</ConnectionStatus>");
     EXPECT_EQ(crossed.ConnectionStage, 0);
     EXPECT_EQ(crossed.ConnectionStatus, 0);
-    const auto swapped = Read<Msg::CPresenceConnectionStatusUpdateEvent>(
+    const auto swapped = ReadBody<Msg::CPresenceConnectionStatusUpdateEvent>(
         L"<ConnectionStage>Started</ConnectionStage><ConnectionStatus>publish</ConnectionStatus>");
     EXPECT_EQ(swapped.ConnectionStage, -1);
     EXPECT_EQ(swapped.ConnectionStatus, -1);
 
-    EXPECT_EQ(Read<Msg::CCreateInstantMessageSessionRequest>(L"<IMType>CannedIM</IMType>").IMType, 1);
-    EXPECT_EQ(Read<Msg::CCreateInstantMessageSessionRequest>(L"<IMType>im</IMType>").IMType, -1);
-    EXPECT_EQ(Read<Msg::CSetInstantMessageSessionStateRequest>(L"<sessionState>composing</sessionState>").sessionState, 2);
-    EXPECT_EQ(Read<Msg::CSetInstantMessageSessionStateRequest>(L"<sessionState>Composing</sessionState>").sessionState,
+    EXPECT_EQ(ReadBody<Msg::CCreateInstantMessageSessionRequest>(L"<IMType>CannedIM</IMType>").IMType, 1);
+    EXPECT_EQ(ReadBody<Msg::CCreateInstantMessageSessionRequest>(L"<IMType>im</IMType>").IMType, -1);
+    EXPECT_EQ(ReadBody<Msg::CSetInstantMessageSessionStateRequest>(L"<sessionState>composing</sessionState>").sessionState, 2);
+    EXPECT_EQ(ReadBody<Msg::CSetInstantMessageSessionStateRequest>(L"<sessionState>Composing</sessionState>").sessionState,
               -1);
 
     // A button text that is no button word appends -1, written back empty.
-    const auto press = Read<Msg::CPressButtonRequest>(L"<button>nonsense</button><localGenerated>true</localGenerated>");
+    const auto press = ReadBody<Msg::CPressButtonRequest>(L"<button>nonsense</button><localGenerated>true</localGenerated>");
     ASSERT_EQ(press.button.GetCount(), 1u);
     EXPECT_EQ(*press.button.GetAt(0), -1);
     EXPECT_NE(Written(press).find(L"<button/>\r\n<localGenerated>true</localGenerated>"), std::wstring::npos);
@@ -131,7 +135,7 @@ TEST(UserDevicePresenceXml, WrappersListsAndFlaggedElementsRead)
 {
     // Each wrapper fills its own list; items outside a wrapper and other
     // children of a wrapper are skipped.
-    const auto capabilities = Read<Msg::CCapabilitiesUpdatedEvent>(
+    const auto capabilities = ReadBody<Msg::CCapabilitiesUpdatedEvent>(
         L"<proxyServices><proxyServer><address>p1</address></proxyServer></proxyServices>"
         L"<proxyServer><address>stray</address></proxyServer>"
         L"<presenceServices><proxyServer/><proxyServer/></presenceServices>"
@@ -145,7 +149,7 @@ TEST(UserDevicePresenceXml, WrappersListsAndFlaggedElementsRead)
     EXPECT_TRUE(capabilities.maxConferenceParties.IsSet());
     EXPECT_NE(Written(capabilities).find(L"<maxConferenceParties>-1</maxConferenceParties>"), std::wstring::npos);
 
-    const auto registration = Read<Msg::CRegisterApplicationRequest>(L"<supportsAllReflection>true</supportsAllReflection>");
+    const auto registration = ReadBody<Msg::CRegisterApplicationRequest>(L"<supportsAllReflection>true</supportsAllReflection>");
     EXPECT_TRUE(registration.supportsAllReflection.IsSet());
     EXPECT_FALSE(registration.supportsPresenceReflection.IsSet());
     EXPECT_EQ(Written(registration), Document(L"RegisterApplicationRequest",
@@ -153,7 +157,7 @@ TEST(UserDevicePresenceXml, WrappersListsAndFlaggedElementsRead)
                                                L"<supportsAllReflection>true</supportsAllReflection>"}));
 
     // The two lists of an authorization are read wherever their items stand.
-    const auto authorization = Read<Msg::CPresenceAuthorizationRequest>(
+    const auto authorization = ReadBody<Msg::CPresenceAuthorizationRequest>(
         L"<accept>true</accept><watchers/><accept>false</accept><watchers/><watchers/>");
     EXPECT_EQ(authorization.watchers.GetCount(), 3u);
     ASSERT_EQ(authorization.accept.GetCount(), 2u);
@@ -168,30 +172,31 @@ TEST(UserDevicePresenceXml, WrappersListsAndFlaggedElementsRead)
     EXPECT_EQ(response.signalingManagerList.GetCount(), 2u);
     EXPECT_EQ(Written(response).find(L"ActiveSMId"), std::wstring::npos);
 
-    const auto subscribe = Read<Msg::CGetPresenceRequest>(L"<subscribe>True</subscribe>");
+    const auto subscribe = ReadBody<Msg::CGetPresenceRequest>(L"<subscribe>True</subscribe>");
     EXPECT_FALSE(subscribe.subscribe);
-    EXPECT_TRUE(Read<Msg::CGetPresenceRequest>(L"").subscribe);
+    EXPECT_TRUE(ReadBody<Msg::CGetPresenceRequest>(L"").subscribe);
 }
 
 TEST(UserDevicePresenceXml, NumbersReadWithTheZeroDefault)
 {
-    const auto presence = Read<Msg::CSubscribePresenceRequest>(L"<duration/><contactId/>");
+    const auto presence = ReadBody<Msg::CSubscribePresenceRequest>(L"<duration/><contactId/>");
     EXPECT_TRUE(presence.duration.IsSet());
     EXPECT_EQ(presence.duration.Get(), 0u);
     EXPECT_EQ(presence.contactId.Get(), -1);
     EXPECT_NE(Written(presence).find(L"<duration>0</duration>"), std::wstring::npos);
 
-    EXPECT_EQ(Read<Msg::CDateTimeInfoEvent>(L"<dateTime/>").dateTime, 0u);
-    const auto page = Read<Msg::CPageStatusEvent>(L"<errorCode/><subCode>4000000000</subCode>");
+    EXPECT_EQ(ReadBody<Msg::CDateTimeInfoEvent>(L"<dateTime/>").dateTime, 0u);
+    const auto page = ReadBody<Msg::CPageStatusEvent>(L"<errorCode/><subCode>4000000000</subCode>");
     EXPECT_EQ(page.errorCode, 0u);
     EXPECT_EQ(page.subCode, 4000000000u);
 }
 
-TEST(UserDevicePresenceXml, RequiredElementsAndNestedRecordChecks)
+// Beyond the names of each request (see the required-name table): every
+// entry read is checked inside every list element, lists may be empty, the
+// records whose check always passes need only their element, and names match
+// in any case.
+TEST(UserDevicePresenceXml, NestedChecksOverListsAndRecords)
 {
-    // Settings: every "data" needs its "value"; N entries are checked in each
-    // of the N elements with the same outcome.
-    EXPECT_EQ(Validated<Msg::CSetSettingsRequest>(L"<clientId/><requestId/>"), "data at ");
     EXPECT_EQ(Validated<Msg::CSetSettingsRequest>(
                   L"<clientId/><requestId/><data><name>a</name><value/></data><data><name>b</name></data>"),
               "value at data");
@@ -199,49 +204,13 @@ TEST(UserDevicePresenceXml, RequiredElementsAndNestedRecordChecks)
                   L"<CLIENTID/><RequestId/><data><value/></data><data><Value>1</Value></data>"),
               "ok");
     EXPECT_EQ(Validated<Msg::CGetSettingsRequest>(L"<clientId/><requestId/>"), "ok");
-    EXPECT_EQ(Validated<Msg::CSetLogMonitoringRequest>(L"<clientId/><requestId/><enabled>true</enabled>"), "ok");
-    EXPECT_EQ(Validated<Msg::CSetLogMonitoringRequest>(L"<clientId/><requestId/><logFile>a</logFile>"), "enabled at ");
-
-    // Records with checks of their own fail inside their element.
-    EXPECT_EQ(Validated<Msg::CAddSearchDirectoryRequest>(L"<clientId/><requestId/><searchDir><name/></searchDir>"),
-              "id at searchDir");
-    EXPECT_EQ(Validated<Msg::CCreateUserProfileRequest>(
-                  L"<clientId/><requestId/><userProfile><qosParameters><layer2Audio/><layer2Signaling/>"
-                  L"<layer3Signaling/></qosParameters></userProfile>"),
-              "layer3Audio at userProfile/qosParameters");
-    EXPECT_EQ(Validated<Msg::CUpdateUserModeRequest>(L"<clientId/><requestId/><userMode><builtin/></userMode>"),
-              "active at userMode");
-    EXPECT_EQ(Validated<Msg::CSetIMSettingsRequest>(L"<clientId/><requestId/><data/>"), "enableIMHistory at data");
     EXPECT_EQ(Validated<Msg::CAddUserAddressRequest>(L"<clientId/><requestId/><userAddress/>"), "ok");
-
-    // Device and user interface.
-    EXPECT_EQ(Validated<Msg::CRegisterApplicationRequest>(L"<requestId>1</requestId>"), "ok");
-    EXPECT_EQ(Validated<Msg::CRegisterApplicationRequest>(L"<clientId>1</clientId>"), "requestId at ");
-    EXPECT_EQ(Validated<Msg::CPressButtonRequest>(L"<clientId/><requestId/><button>UP</button>"),
-              "localGenerated at ");
-    EXPECT_EQ(Validated<Msg::CLoadPageRequest>(
-                  L"<clientId/><requestId/><operationId/><WebServerResponseCode/><password>x</password>"),
-              "UseProxy at ");
-    EXPECT_EQ(Validated<Msg::CPMShowScreenRequest>(L"<clientId/><requestId/><titleID/><promptID/>"),
-              "applicationID at ");
-    EXPECT_EQ(Validated<Msg::CUpgradeRequest>(L""), "ok");
-
-    // Presence and instant messages.
-    EXPECT_EQ(Validated<Msg::CPresenceAuthorizationRequest>(L"<clientId/><requestId/><accept>true</accept>"),
-              "watchers at ");
-    EXPECT_EQ(Validated<Msg::CPresenceAuthorizationRequest>(L"<clientId/><requestId/><watchers/>"), "accept at ");
-    EXPECT_EQ(Validated<Msg::CPublishUserPresenceRequest>(L"<clientId/><requestId/><person/><device/>"),
-              "isCalculated at person");
     EXPECT_EQ(Validated<Msg::CPublishUserPresenceRequest>(
-                  L"<clientId/><requestId/><person><isCalculated/></person><device/><device/>"),
+                  L"<clientId/><requestId/><PERSON><isCalculated/></PERSON><device/><device/>"),
               "ok");
     EXPECT_EQ(Validated<Msg::CSetLocalUserPresenceRequest>(
                   L"<clientId/><requestId/><presence><channelData/></presence><presence/>"),
               "channelData at presence");
-    EXPECT_EQ(Validated<Msg::CHandleIMUserReplyRequest>(L"<clientId/><requestId/><contactid>3</contactid>"), "ok");
-    EXPECT_EQ(Validated<Msg::CHandleIMUserReplyRequest>(L"<clientId/><requestId/>"), "ContactId at ");
-    EXPECT_EQ(Validated<Msg::CSendInstantMessageRequest>(L"<clientId/><requestId/><Primary>p</Primary>"),
-              "message at ");
-    EXPECT_EQ(Validated<Msg::CSendInstantMessageRequest>(L"<clientId/><requestId/><message><incoming/></message>"),
-              "isOffline at message");
+    EXPECT_EQ(Validated<Msg::CHandleIMUserReplyRequest>(L"<clientid/><requestid/><contactid>3</contactid>"), "ok");
+    EXPECT_EQ(Validated<Msg::CUpgradeRequest>(L""), "ok");
 }
