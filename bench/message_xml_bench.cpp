@@ -1,7 +1,8 @@
 // Writing and reading large catalogue messages as XML documents: a
-// capabilities event with ten entries in each of its lists, a contact list
-// of a hundred contacts, and the validating read of a contact-cache request,
-// whose nested check runs every entry in every entry's element (N x N).
+// capabilities event with ten entries in each of its lists (and in the lists
+// of those entries), a contact list of a hundred contacts, and the
+// validating read of a contact-cache request, whose nested check runs every
+// entry in every entry's element (N x N).
 #include <benchmark/benchmark.h>
 
 #include "message/ContactCalendarMessages.h"
@@ -10,21 +11,29 @@
 
 namespace {
 
-Msg::CGetContactListResponse ContactList(unsigned contacts)
+// A message with 'count' entries in one list, each entry filled with two
+// entries in each of its own lists.
+template <class M, class Entry>
+M WithEntries(Utils::CArray<Entry> M::*list, unsigned count)
 {
-    Msg::CGetContactListResponse message = MessageXmlTesting::Filled<Msg::CGetContactListResponse>(0);
+    M message = MessageXmlTesting::Filled<M>(0);
     MessageXmlTesting::CFiller filler;
-    for (unsigned i = 0; i < contacts; ++i) {
-        CContact contact;
-        filler.Fill(contact);
-        message.list.Add(contact);
+    for (unsigned i = 0; i < count; ++i) {
+        Entry entry;
+        filler.Fill(entry);
+        (message.*list).Add(entry);
     }
     return message;
 }
 
+Msg::CGetContactListResponse ContactList(unsigned contacts)
+{
+    return WithEntries(&Msg::CGetContactListResponse::list, contacts);
+}
+
 Msg::CContactListRequest ContactCache(unsigned entries)
 {
-    return MessageXmlTesting::Filled<Msg::CContactListRequest>(static_cast<int>(entries));
+    return WithEntries(&Msg::CContactListRequest::contactrequest, entries);
 }
 
 template <class M>
