@@ -315,17 +315,17 @@ private:
     }
 
     template <typename T>
-    void Emit(const Text& spec, T value)
+    void Emit(const Text& directive, T value)
     {
         std::vector<CharT> buffer(128);
         for (;;) {
-            int n = Print(buffer.data(), buffer.size(), spec.c_str(), value);
+            int n = Print(buffer.data(), buffer.size(), directive.c_str(), value);
             if (n >= 0) {
                 m_out.append(buffer.data(), static_cast<size_t>(n));
                 return;
             }
             if (buffer.size() >= kMaxPieceLength) {
-                m_out += spec;
+                m_out += directive;
                 return;
             }
             buffer.resize(buffer.size() * 2);
