@@ -29,6 +29,14 @@ CMessageListener::~CMessageListener()
 int CMessageListener::Start()
 {
     CCoreMsgManager* manager = GetMessageManager();
+    // A stopped thread still finishing its last call would end on its own
+    // and unregister the listener: it is waited for, and the listener starts
+    // afresh. It cannot be waited for from itself.
+    if (IsRunning() && IsTerminated() && !End(STOP_WAIT_MS)) {
+        Utils::CLogger::GetInstance()->LogError(Utils::LOG_CAT_MSGMGR,
+            L"Listener '%ls' cannot start while its stopped thread still runs.\n", m_strName.GetBuffer());
+        return -1;
+    }
     if (IsRunning()) {
         manager->AddMessageListener(this);
         return 0;

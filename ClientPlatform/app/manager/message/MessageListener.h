@@ -22,8 +22,10 @@ public:
     const Utils::CStringW& GetListenerName() const { return m_strName; }
 
     // Registers the listener and starts its thread. A listener already
-    // running is registered once more and keeps its thread. 0 on success,
-    // non-zero (unregistered, still terminated) when the thread cannot start.
+    // running is registered once more and keeps its thread; a stopped thread
+    // that still ends is first waited for (up to 5,000 ms, not from itself).
+    // 0 on success, non-zero (unregistered, still terminated) when the thread
+    // cannot start.
     int Start();
     // Takes no more messages, drops what is queued, unregisters one
     // registration and waits up to 5,000 ms for the thread. Called on the

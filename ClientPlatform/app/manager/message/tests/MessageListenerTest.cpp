@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -211,6 +212,43 @@ TEST(Listener, AnObserverMayStopItsOwnListener)
     // A stopped listener starts again with an empty queue.
     observer.SetAction(nullptr);
     ASSERT_EQ(0, listener.Start());
+    GetMessageManager()->PutMessage(NewEvent(7), id);
+    ASSERT_TRUE(observer.WaitForCount(2));
+    EXPECT_EQ(7, observer.Messages()[1]->typeId);
+    listener.Stop();
+}
+
+TEST(Listener, StartWaitsForAStoppedThreadStillInItsLastCall)
+{
+    bustest::CLatch stopped;
+    bustest::CLatch release;
+    std::atomic<int> restartFromItself{0};
+    std::atomic<bool> first{true};
+    CRecordingObserver observer;
+    CTestListener listener;
+    observer.SetAction([&](const Msg::MessagePtr&) {
+        if (!first.exchange(false))
+            return;
+        listener.Stop();
+        restartFromItself = listener.Start();
+        stopped.Open();
+        release.Wait();
+    });
+    listener.AddObserver(&observer);
+    ASSERT_EQ(0, listener.Start());
+    const int id = listener.GetListenerId();
+    GetMessageManager()->PutMessage(NewEvent(), id);
+    ASSERT_TRUE(stopped.Wait());
+    // The thread cannot wait for itself: its restart fails openly.
+    EXPECT_NE(0, restartFromItself.load());
+
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        release.Open();
+    });
+    const int restarted = listener.Start();
+    releaser.join();
+    ASSERT_EQ(0, restarted);
     GetMessageManager()->PutMessage(NewEvent(7), id);
     ASSERT_TRUE(observer.WaitForCount(2));
     EXPECT_EQ(7, observer.Messages()[1]->typeId);
