@@ -1,5 +1,6 @@
 #include "core/SocketListener.h"
 
+#include "core/Clock.h"
 #include "core/Logger.h"
 #include "core/SocketFactory.h"
 #include "core/TCPSocket.h"
@@ -8,6 +9,10 @@
 #include <unistd.h>
 
 namespace Utils {
+
+namespace {
+const unsigned kAcceptRetryPauseMs = 100;
+}
 
 struct CSocketListener::SRun : SSharedRun {
     std::shared_ptr<CBaseSocket> socket;
@@ -51,6 +56,9 @@ int CSocketListener::Run(const std::shared_ptr<SRun>& run)
         if (fd < 0) {
             if (!run->socket->IsValid())
                 break;
+            // The pending connection stays queued when accept fails for lack
+            // of resources (no free descriptor): pause instead of spinning.
+            SleepMs(kAcceptRetryPauseMs);
             continue;
         }
         std::shared_ptr<CBaseSocket> connection = run->factory->CreateSocket(run->socket->GetType());

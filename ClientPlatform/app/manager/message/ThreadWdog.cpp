@@ -31,7 +31,14 @@ bool CThreadWdog::Initialize()
     Utils::CArray<int> categories;
     categories.Add(Msg::MSG_CATEGORY_TIMER);
     m_pListener->SetCategories(categories);
-    m_pListener->Start();
+    if (m_pListener->Start() != 0) {
+        // Without its thread the watchdog would never tick: report the failure.
+        logger->LogError(Utils::LOG_CAT_THREADWDOG, L"CThreadWdog::Initialize Unable to start the listener.\n");
+        m_pListener->RemoveObserver(this);
+        delete m_pListener;
+        m_pListener = nullptr;
+        return false;
+    }
 
     logger->LogDebug(Utils::LOG_CAT_THREADWDOG, L"CThreadWdog::Initialize().\n");
     m_nListenerId = m_pListener->GetListenerId();
