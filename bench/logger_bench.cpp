@@ -1,8 +1,8 @@
 // Cost to the caller of one log line written through the file output: the
 // filter, the formatting, the line layout and the hand-over to the writer
 // thread. The writer's disk writes run beside it and are waited for at the end.
-#include "core/FileLogger.h"
-#include "core/Logger.h"
+#include "core/log/FileLogger.h"
+#include "core/base/Logger.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // records of five fields each, the shape of a message with a list.
 #include <benchmark/benchmark.h>
 
-#include "core/Markup.h"
+#include "core/xml/Markup.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #
 # qelto_library(<name> [DEPS <libs>...])
 #   One static library from the *.cpp files of the calling folder. Headers are
-#   included from the tree roots (e.g. "core/StringW.h").
+#   included from the tree roots (e.g. "core/base/StringW.h").
 # qelto_tests(<name> [DEPS <libs>...] [LABELS <labels>...])
 #   One GoogleTest executable <name>_tests from the folder's tests/*.cpp,
 #   registered with CTest.

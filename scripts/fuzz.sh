@@ -12,17 +12,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 target=${2:-markup}
 case "$target" in
-  markup)  seeds="$root/ClientPlatform/app/core/fuzz/corpus/markup"; max_len=8192 ;;
+  markup)  seeds="$root/ClientPlatform/app/core/xml/fuzz/corpus/markup"; max_len=8192 ;;
   message) seeds="$root/ClientPlatform/app/message/fuzz/corpus"; max_len=16384 ;;
   *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 "$root/scripts/install-deps.sh"
 build="$root/build/fuzz"
-CC=clang CXX=clang++ cmake -S "$root/ClientPlatform/app/core/fuzz" -B "$build" -G Ninja \
+CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target "${target}_fuzz"
 mkdir -p "$build/corpus/$target"
 cd "$build"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
   "./${target}_fuzz" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
-  -dict="$root/ClientPlatform/app/core/fuzz/markup.dict" -print_final_stats=1 "corpus/$target" "$seeds"
+  -dict="$root/ClientPlatform/app/core/xml/fuzz/markup.dict" -print_final_stats=1 "corpus/$target" "$seeds"

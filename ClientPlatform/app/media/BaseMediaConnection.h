@@ -4,7 +4,7 @@
 // the three codec capability sets and the transmit and receive states. The
 // audio and video connections are its kinds; copies are made through Clone
 // and own everything they hold.
-#include "core/HostAddress.h"
+#include "core/base/HostAddress.h"
 #include "media/MediaCapabilities.h"
 
 #include <cstdint>

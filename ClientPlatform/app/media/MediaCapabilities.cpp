@@ -1,6 +1,6 @@
 #include "media/MediaCapabilities.h"
 
-#include "core/Logger.h"
+#include "core/base/Logger.h"
 
 namespace Utils {
 

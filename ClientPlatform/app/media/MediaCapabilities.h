@@ -2,7 +2,7 @@
 // Utils::CMediaCapabilities: a codec capability set, what one side of one
 // media line can send or receive: an ordered list of engine formats, each an
 // owned heap copy. Copies are deep.
-#include "core/Array.h"
+#include "core/base/Array.h"
 #include "media/MediaFormat.h"
 
 namespace Utils {

@@ -15,7 +15,7 @@
 // as the format's name). SRTP crypto attributes are not converted.
 //
 // The object has no state; every operation works on its arguments only.
-#include "core/Array.h"
+#include "core/base/Array.h"
 #include "core/data/Enumerations.h"
 #include "core/data/MediaFormat.h"
 #include "core/data/MediaInformation.h"

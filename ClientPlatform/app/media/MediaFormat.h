@@ -3,7 +3,7 @@
 // an RTP payload type, the engine's codec id with its display name and a
 // maximum bit rate. The audio and video formats derive from it; a capability
 // set owns its formats as heap copies made by Clone.
-#include "core/StringW.h"
+#include "core/base/StringW.h"
 
 #include <cstdint>
 

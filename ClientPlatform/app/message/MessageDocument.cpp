@@ -1,7 +1,7 @@
 #include "message/MessageDocument.h"
 
-#include "core/Logger.h"
-#include "core/Markup.h"
+#include "core/base/Logger.h"
+#include "core/xml/Markup.h"
 #include "message/MessageFactory.h"
 #include "message/MessageTypes.h"
 

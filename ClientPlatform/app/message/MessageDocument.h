@@ -2,7 +2,7 @@
 // Messages that arrive as XML document texts (from a desk phone under shared
 // control): the root element's name names the message class, whose object
 // then reads the document's children.
-#include "core/StringW.h"
+#include "core/base/StringW.h"
 #include "manager/message/BaseMessage.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // The catalogue's type ids and names. Every catalogue message has a type id
 // from 1 to 834 (116 is reserved) and a name text, the class name without
 // its leading C; the table below holds them, with "Undefined" at 0.
-#include "core/StringW.h"
+#include "core/base/StringW.h"
 #include "message/MessageTypeIds.h"
 
 namespace Msg {

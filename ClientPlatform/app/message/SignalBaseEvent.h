@@ -7,7 +7,7 @@
 // manager it concerns, fills the fields and hands it on; from then on only
 // clones exist. A clone (or a copy) carries every field of every level,
 // lists as owned element copies.
-#include "core/StringW.h"
+#include "core/base/StringW.h"
 #include "manager/message/BaseMessage.h"
 #include "manager/message/MessageCategory.h"
 #include "message/SignalEventTypes.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Signaling events of notifications: one class per event package of a NOTIFY,
 // all with the fields of Msg::CSignalRemoteNotificationEvent.
-#include "core/Array.h"
+#include "core/base/Array.h"
 #include "message/SignalBaseEvent.h"
 
 namespace Msg {

@@ -1,7 +1,7 @@
 #pragma once
 // Signaling events of registration: the registrar's answers to REGISTER.
-#include "core/Array.h"
-#include "core/DateTime.h"
+#include "core/base/Array.h"
+#include "core/base/DateTime.h"
 #include "message/SignalBaseEvent.h"
 
 namespace Msg {

@@ -2,7 +2,7 @@
 // Signaling events of requests within and outside calls: instant messages,
 // INFO and its answers, the answers to the client's OPTIONS and REFER, and
 // the presence orders of the call server.
-#include "core/Array.h"
+#include "core/base/Array.h"
 #include "message/SignalBaseEvent.h"
 #include "message/URLData.h"
 

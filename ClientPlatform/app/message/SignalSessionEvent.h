@@ -3,7 +3,7 @@
 // call's progress with its negotiated media. The event owns clones of the
 // media connections given to it: copying the event clones them again,
 // destroying it deletes them, so no two events ever share a connection.
-#include "core/Array.h"
+#include "core/base/Array.h"
 #include "media/BaseMediaConnection.h"
 #include "message/SignalBaseEvent.h"
 #include "message/URLData.h"

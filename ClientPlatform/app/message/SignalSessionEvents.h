@@ -4,7 +4,7 @@
 // media; also the update of the far end's identity. The SC classes are the
 // same events for a dialog under shared control (category 26); they carry
 // no media.
-#include "core/Array.h"
+#include "core/base/Array.h"
 #include "message/SignalSessionEvent.h"
 #include "message/URLData.h"
 #include "message/UUIExtendedEvent.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Signaling events of subscriptions and publications: an incoming SUBSCRIBE
 // and the answers to the client's own SUBSCRIBE and PUBLISH requests.
-#include "core/Array.h"
+#include "core/base/Array.h"
 #include "message/SignalBaseEvent.h"
 
 namespace Msg {

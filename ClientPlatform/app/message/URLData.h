@@ -2,7 +2,7 @@
 // Msg::CURLData: one parsed address of a signaling event, held by value or in
 // lists (the Contact and asserted-identity addresses of a call, the parties
 // of a transfer).
-#include "core/StringW.h"
+#include "core/base/StringW.h"
 
 namespace Msg {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Msg::CUUIExtendedEvent: the user-to-user information of the signaling
 // events that carry it, as their second base (it is no message by itself).
-#include "core/StringW.h"
+#include "core/base/StringW.h"
 #include "core/data/UserToUserInformation.h"
 
 namespace Msg {

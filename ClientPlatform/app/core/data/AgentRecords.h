@@ -1,8 +1,8 @@
 #pragma once
 // Records of the contact-centre agent: states, reason codes, skills,
 // logout override and the statistics shown on buttons.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/Enumerations.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"

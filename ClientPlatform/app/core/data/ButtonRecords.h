@@ -1,8 +1,8 @@
 #pragma once
 // Records of the station's buttons: feature buttons and feature numbers of
 // the capabilities, one-touch dial buttons and personalised labels.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"
 #include "core/data/RecordEnumerations.h"

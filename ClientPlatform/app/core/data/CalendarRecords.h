@@ -1,9 +1,9 @@
 #pragma once
 // Records of the calendar: an event with its times and the dial-in data of
 // the meetings it holds.
-#include "core/Array.h"
-#include "core/DateTime.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/DateTime.h"
+#include "core/base/StringW.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"
 

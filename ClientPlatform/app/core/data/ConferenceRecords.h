@@ -1,8 +1,8 @@
 #pragma once
 // Records of conferences: a conference with its settings, one participant,
 // and a conference resource of the conference server.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"
 #include "core/data/RecordEnumerations.h"

@@ -2,8 +2,8 @@
 // Records of configuration data and service state: string parameters and
 // the configuration data that holds them (the root of config.xml), the
 // signaling manager's state, and log categories.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"
 #include "core/data/RecordEnumerations.h"

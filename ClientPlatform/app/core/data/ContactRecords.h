@@ -1,8 +1,8 @@
 #pragma once
 // Records of contacts: a contact with its numbers, properties and details,
 // a contact cache entry, and the contact limits.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"
 #include "core/data/RecordEnumerations.h"

@@ -2,8 +2,8 @@
 // Records of audio and video devices: an audio device's status, ring-tone
 // definitions with their notes and cadences, the administrator menu file,
 // and a video window.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Records of dialing: the simple dialing rules, a pattern rule, emergency
 // numbers, number-format rules and user identities.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"
 #include "core/data/RecordEnumerations.h"

@@ -3,7 +3,7 @@
 // {value, text} pairs and the one converter pair every enumeration uses:
 // a value that is not in the table (-1 included) gives the empty text, and
 // a text gives its value only on an exact, case-sensitive match (else -1).
-#include "core/StringW.h"
+#include "core/base/StringW.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The enumerations shared by records and messages: each is held as a 32-bit
 // value and has one table of texts and one converter pair (see EnumTable.h).
-#include "core/StringW.h"
+#include "core/base/StringW.h"
 #include "core/data/EnumTable.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // Records of the user's favorites: a favorite names one contact number, one
 // feature button or one system number (a one-touch button or a busy
 // indicator), with a label.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/ButtonRecords.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Records of the station's features: one feature with its attributes and
 // call information, the feature list, and feature access codes.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"
 #include "core/data/RecordEnumerations.h"

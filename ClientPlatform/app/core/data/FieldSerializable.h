@@ -25,10 +25,10 @@
 // read matches each child's tag with the names after lower-casing ASCII
 // letters, first name first; unknown children are skipped; lists are
 // appended to.
-#include "core/Array.h"
-#include "core/DateTime.h"
-#include "core/Markup.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/DateTime.h"
+#include "core/xml/Markup.h"
+#include "core/base/StringW.h"
 #include "core/data/EnumTable.h"
 #include "core/data/Optional.h"
 #include "core/data/Serializable.h"

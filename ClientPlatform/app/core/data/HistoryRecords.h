@@ -1,8 +1,8 @@
 #pragma once
 // Records of the call history (its entries, the whole history as kept in
 // history.xml, and history lists) and of voice-mail message headers.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/Enumerations.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"

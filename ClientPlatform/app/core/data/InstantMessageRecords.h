@@ -1,8 +1,8 @@
 #pragma once
 // Records of instant messaging: a message, a contact, a contact's identity
 // and a session with its participants.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/Enumerations.h"
 #include "core/data/FieldSerializable.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Log form of an XML document: the text of every element whose name marks a
 // secret is replaced by "****", so that documents can be logged.
-#include "core/StringW.h"
+#include "core/base/StringW.h"
 
 namespace Utils {
 

@@ -2,8 +2,8 @@
 // The media format of the messages: payload type, codec and bit rate, with
 // an audio part or a video part (H.261, H.263 or H.264). The codec parts are
 // optional; their values keep the defaults while absent.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"
 #include "core/data/RecordEnumerations.h"

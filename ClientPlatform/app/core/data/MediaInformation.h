@@ -1,8 +1,8 @@
 #pragma once
 // A media stream of a call: addresses, ports, state and formats, with the
 // SRTP crypto attributes offered for it.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/Enumerations.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/MediaFormat.h"

@@ -2,8 +2,8 @@
 // Records of presence: a user's or contact's presence with its channels,
 // person and device presence, watchers, access-control entries and
 // contact references.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/Enumerations.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"

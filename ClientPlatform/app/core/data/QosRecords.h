@@ -1,7 +1,7 @@
 #pragma once
 // Records of quality of service: the marking of one media type, the
 // station's QoS parameters, and the call-quality metrics of a call.
-#include "core/StringW.h"
+#include "core/base/StringW.h"
 #include "core/data/Enumerations.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"

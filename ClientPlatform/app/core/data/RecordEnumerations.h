@@ -1,7 +1,7 @@
 #pragma once
 // The enumerations of record fields, written as their texts: each has one
 // table and one converter pair (see EnumTable.h).
-#include "core/StringW.h"
+#include "core/base/StringW.h"
 #include "core/data/EnumTable.h"
 
 #include <cstdint>

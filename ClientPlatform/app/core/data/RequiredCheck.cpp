@@ -1,6 +1,6 @@
 #include "core/data/RequiredCheck.h"
 
-#include "core/Markup.h"
+#include "core/xml/Markup.h"
 #include "core/data/TagName.h"
 
 namespace Data {

@@ -17,8 +17,8 @@
 // The element names entered are kept on the error record's path. A failed
 // member check leaves the path ending with its element; InEach forms leave
 // their elements before reporting the failure.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/Optional.h"
 #include "core/data/Serializable.h"
 

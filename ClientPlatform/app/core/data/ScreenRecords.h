@@ -1,8 +1,8 @@
 #pragma once
 // Records of application screens shown on the station's display: a screen
 // with its top line, titles, menu and list, and their items.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/FieldSerializable.h"
 
 #include <cstdint>

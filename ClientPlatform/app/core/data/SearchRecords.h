@@ -1,8 +1,8 @@
 #pragma once
 // Records of directory search results: the entries found in one directory,
 // each with its attributes and their values.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"
 

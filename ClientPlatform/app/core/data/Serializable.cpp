@@ -1,7 +1,7 @@
 #include "core/data/Serializable.h"
 
-#include "core/Logger.h"
-#include "core/Markup.h"
+#include "core/base/Logger.h"
+#include "core/xml/Markup.h"
 #include "core/data/LogRedaction.h"
 #include "core/data/TagName.h"
 

@@ -2,8 +2,8 @@
 // The serializable base of every data record and every message: an element
 // name, a document writer and two document readers, and the required-element
 // check that validating reads run after the fields have been read.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 
 namespace XML {
 class CMarkup;

@@ -1,8 +1,8 @@
 #pragma once
 // Records of the SIP servers offered to the station: a proxy server with
 // its transports.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/RecordEnumerations.h"
 

@@ -2,8 +2,8 @@
 // Records of calls and sessions: the session lists, the generic call state,
 // conference list entries, and what a call carries (properties, application
 // features, directory attributes).
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/Enumerations.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"

@@ -3,8 +3,8 @@
 // failures of settings requests, presence access control, instant
 // messaging settings, endpoint and module information, softphone settings
 // and ringer settings.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/Enumerations.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"

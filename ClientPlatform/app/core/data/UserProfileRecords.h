@@ -2,8 +2,8 @@
 // Records of the user's profile: user modes with their devices and the
 // devices' addresses (userprofile.xml, addresses.xml), and the profile with
 // its QoS parameters.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/Enumerations.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"

@@ -1,9 +1,9 @@
 #include "core/data/UserToUserInformation.h"
 
-#include "core/HexDigit.h"
-#include "core/Logger.h"
-#include "core/StringA.h"
-#include "core/TextConversion.h"
+#include "core/base/HexDigit.h"
+#include "core/base/Logger.h"
+#include "core/base/StringA.h"
+#include "core/base/TextConversion.h"
 
 #include <cstring>
 #include <vector>

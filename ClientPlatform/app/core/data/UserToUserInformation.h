@@ -1,6 +1,6 @@
 #pragma once
 // The user-to-user information of a call and the parser of its text form.
-#include "core/StringW.h"
+#include "core/base/StringW.h"
 #include "core/data/FieldSerializable.h"
 
 class CUserToUserInformation : public Data::CFieldSerializable<CUserToUserInformation> {

@@ -1,6 +1,6 @@
 #include "core/security/SecureNetIf.h"
 
-#include "core/Logger.h"
+#include "core/base/Logger.h"
 #include "core/security/SecurityUtils.h"
 
 #include <openssl/bio.h>

@@ -1,7 +1,7 @@
 #include "core/security/SecurityUtils.h"
 
-#include "core/CoreHooks.h"
-#include "core/Logger.h"
+#include "core/net/CoreHooks.h"
+#include "core/base/Logger.h"
 
 #include <arpa/inet.h>
 #include <openssl/bio.h>

@@ -4,8 +4,8 @@
 // certificate provider installed through Utils::CCoreHooks), the checks of a
 // server certificate against a host name and the SIP domain, and the chain
 // verification rule for a system clock that has not been set yet.
-#include "core/Array.h"
-#include "core/StringA.h"
+#include "core/base/Array.h"
+#include "core/base/StringA.h"
 
 #include <atomic>
 #include <openssl/types.h>

@@ -1,7 +1,7 @@
 #pragma once
 // SecurityUtils::CSocketFactory: the process-wide default socket factory; it
 // makes TLS sockets besides the plain ones.
-#include "core/SocketFactory.h"
+#include "core/net/SocketFactory.h"
 
 namespace SecurityUtils {
 

@@ -1,8 +1,8 @@
 #include "core/security/TLSSocket.h"
 
-#include "core/CoreHooks.h"
-#include "core/Logger.h"
-#include "core/TextConversion.h"
+#include "core/net/CoreHooks.h"
+#include "core/base/Logger.h"
+#include "core/base/TextConversion.h"
 #include "core/security/SecureNetIf.h"
 #include "core/security/SecurityUtils.h"
 

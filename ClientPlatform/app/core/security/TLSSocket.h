@@ -10,7 +10,7 @@
 // a bit of the validation result. An accepted connection (server side)
 // handshakes with the station's own certificate before its first read or
 // write. Every refusal is logged with its reason.
-#include "core/TCPSocket.h"
+#include "core/net/TCPSocket.h"
 
 #include <mutex>
 #include <openssl/types.h>

@@ -5,7 +5,7 @@
 // A message is a value object: the sender builds it, the manager posts one
 // clone of it, and the clone lives in a shared pointer until the last
 // receiving listener lets it go.
-#include "core/StringW.h"
+#include "core/base/StringW.h"
 #include "core/data/Serializable.h"
 
 #include <memory>

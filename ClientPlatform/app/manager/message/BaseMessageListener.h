@@ -3,8 +3,8 @@
 // manager routes by, the type ids and categories it takes in broadcasts, and
 // the observers it hands messages to; it also sends the component's
 // requests, responses and events.
-#include "core/Array.h"
-#include "core/ZHSyncLock.h"
+#include "core/base/Array.h"
+#include "core/base/ZHSyncLock.h"
 #include "manager/message/BaseMessage.h"
 #include "manager/message/CallTracker.h"
 

@@ -1,6 +1,6 @@
 #include "manager/message/BaseRequest.h"
 
-#include "core/Markup.h"
+#include "core/xml/Markup.h"
 #include "core/data/FieldSerializable.h"
 
 namespace Msg {

@@ -1,6 +1,6 @@
 #include "manager/message/BaseResponse.h"
 
-#include "core/Markup.h"
+#include "core/xml/Markup.h"
 #include "core/data/FieldSerializable.h"
 
 namespace Msg {

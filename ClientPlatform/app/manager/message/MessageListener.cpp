@@ -1,6 +1,6 @@
 #include "manager/message/MessageListener.h"
 
-#include "core/Logger.h"
+#include "core/base/Logger.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageListenerShutdownEvent.h"
 #include "manager/message/TimerMessage.h"

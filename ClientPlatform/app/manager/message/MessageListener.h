@@ -2,9 +2,9 @@
 // CMessageListener: a listener with a thread of its own. The manager's
 // posting thread puts shared messages into a bounded queue; the listener's
 // thread takes them out in order and hands each to the observers.
-#include "core/Semaphore.h"
-#include "core/StringW.h"
-#include "core/Thread.h"
+#include "core/base/Semaphore.h"
+#include "core/base/StringW.h"
+#include "core/base/Thread.h"
 #include "manager/message/BaseMessageListener.h"
 
 #include <deque>

@@ -1,6 +1,6 @@
 #include "manager/message/MessageManager.h"
 
-#include "core/Logger.h"
+#include "core/base/Logger.h"
 #include "manager/message/BaseMessageListener.h"
 #include "manager/message/IMessageManagerHook.h"
 

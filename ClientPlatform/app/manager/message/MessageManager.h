@@ -2,7 +2,7 @@
 // CMessageManager: the switch of the bus. It clones a message once per post
 // and hands the shared clone to every interested listener (broadcast) or to
 // the one listener addressed by id (direct).
-#include "core/ZHSyncLock.h"
+#include "core/base/ZHSyncLock.h"
 #include "manager/message/IMessageManager.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "manager/message/ThreadWdog.h"
 
-#include "core/Logger.h"
+#include "core/base/Logger.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/message/MessageListener.h"
 

@@ -1,6 +1,6 @@
 #include "manager/message/TimerManager.h"
 
-#include "core/Logger.h"
+#include "core/base/Logger.h"
 #include "manager/message/IMessageManager.h"
 #include "manager/message/TimerEvent.h"
 #include "manager/message/TimerMessage.h"

@@ -3,11 +3,11 @@
 // pass over the armed timers, counting each down by exactly 100; expired
 // timers are copied under the list lock and put to their listeners after the
 // lock is released. Periodic timers reload, one-shot timers leave the list.
-#include "core/Array.h"
-#include "core/Event.h"
-#include "core/StringW.h"
-#include "core/Thread.h"
-#include "core/ZHSyncLock.h"
+#include "core/base/Array.h"
+#include "core/base/Event.h"
+#include "core/base/StringW.h"
+#include "core/base/Thread.h"
+#include "core/base/ZHSyncLock.h"
 #include "manager/message/CallTracker.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "manager/message/TimerMessage.h"
 
-#include "core/ZHSyncLock.h"
+#include "core/base/ZHSyncLock.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/message/TimerEvent.h"

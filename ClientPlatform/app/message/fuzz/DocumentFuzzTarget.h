@@ -5,9 +5,9 @@
 // be written as a document that parses and reads back to the same text. A
 // broken rule aborts, so that the fuzzer and the tests that replay inputs
 // both stop on it.
-#include "core/Markup.h"
-#include "core/StringW.h"
-#include "core/TextConversion.h"
+#include "core/xml/Markup.h"
+#include "core/base/StringW.h"
+#include "core/base/TextConversion.h"
 #include "message/MessageDocument.h"
 #include "message/MessageFactory.h"
 

@@ -127,18 +127,18 @@ def emit_area(catalogue, area, out_dir):
     messages = sorted(catalogue.areas[area], key=lambda m: m.type_id)
     name = camel(area) + "Messages"
     includes = {BASE_HEADERS[m.kind] for m in messages}
-    includes.add("core/StringW.h")
+    includes.add("core/base/StringW.h")
     for m in messages:
         if has_fields_form(m):
             includes.add("core/data/FieldSerializable.h")
         for f in m.fields:
             element = f.element_type
             if f.is_list:
-                includes.add("core/Array.h")
+                includes.add("core/base/Array.h")
             if f.optional:
                 includes.add("core/data/Optional.h")
             if f.type == "ntext" or element == "ntext":
-                includes.add("core/StringA.h")
+                includes.add("core/base/StringA.h")
             if is_enum(element):
                 includes.add("core/data/Enumerations.h")
             if is_record(element):

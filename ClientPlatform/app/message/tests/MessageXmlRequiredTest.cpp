@@ -2,7 +2,7 @@
 // the names a request requires fails the validating read with code 2 and
 // that name; one that lacks any other element passes; nested records report
 // their own missing names with the path of the element entered.
-#include "core/Markup.h"
+#include "core/xml/Markup.h"
 #include "message/ApplicationMessages.h"
 #include "message/AudioMessages.h"
 #include "message/CallEventMessages.h"

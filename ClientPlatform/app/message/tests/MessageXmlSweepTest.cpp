@@ -31,8 +31,8 @@
 #include "message/VideoMessages.h"
 #include "message/tests/MessageXmlTesting.h"
 
-#include "core/File.h"
-#include "core/TextConversion.h"
+#include "core/base/File.h"
+#include "core/base/TextConversion.h"
 
 #include <gtest/gtest.h>
 

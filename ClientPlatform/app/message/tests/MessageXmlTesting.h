@@ -1,10 +1,10 @@
 #pragma once
 // Helpers of the message XML tests: objects with every field filled, and
 // documents with one element taken out.
-#include "core/Array.h"
-#include "core/DateTime.h"
-#include "core/StringW.h"
-#include "core/TextConversion.h"
+#include "core/base/Array.h"
+#include "core/base/DateTime.h"
+#include "core/base/StringW.h"
+#include "core/base/TextConversion.h"
 #include "core/data/EnumTable.h"
 #include "core/data/Optional.h"
 #include "core/data/Serializable.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Helpers of the record tests: whole documents built from their lines, and
 // a write-then-read check of every field.
-#include "core/Array.h"
-#include "core/StringW.h"
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
 #include "core/data/Serializable.h"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
-#include "core/AsyncConnector.h"
-#include "core/CoreHooks.h"
-#include "core/SocketListener.h"
-#include "core/SocketReceiver.h"
-#include "core/Winsock.h"
+#include "core/net/AsyncConnector.h"
+#include "core/net/CoreHooks.h"
+#include "core/net/SocketListener.h"
+#include "core/net/SocketReceiver.h"
+#include "core/net/Winsock.h"
 #include "core/security/SecureNetIf.h"
 #include "core/security/SecurityUtils.h"
 #include "core/security/SocketFactory.h"
 #include "core/security/TLSSocket.h"
 
-#include "core/tests/LogCapture.h"
-#include "core/tests/PeerProcess.h"
-#include "core/tests/TempDir.h"
+#include "core/testing/LogCapture.h"
+#include "core/testing/PeerProcess.h"
+#include "core/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/Markup.h"
+#include "core/xml/Markup.h"
 #include "manager/message/BaseResponse.h"
 #include "manager/message/MessageListenerShutdownEvent.h"
 #include "manager/message/ThreadWatchdogPing.h"

@@ -2,7 +2,7 @@
 // Helpers shared by the bus tests: a listener that records what the manager
 // posts to it, an observer that records what a listener thread hands it, and
 // bounded waits.
-#include "core/Logger.h"
+#include "core/base/Logger.h"
 #include "manager/message/BaseMessageListener.h"
 #include "manager/message/IMessageListenerObserver.h"
 

@@ -1,0 +1,235 @@
+#pragma once
+// The core logger: one process-wide instance, lines filtered by level and by
+// category, written to the registered outputs.
+//
+// Levels: 0 emergency, 1 alert, 2 critical, 3 error, 4 warning, 5 notice,
+// 6 informational, 7 debug. Formats are printf formats with the core's
+// conventions (in a wide format "%s" takes a wide text, "%ld" a 32-bit value).
+//
+// A line reads: date and time with milliseconds, the level tag, the thread id
+// in brackets, the category name (or "NO CATEGORY"), " | " and the message:
+//   2026-12-17 08:15:02.117 ERR [4711] CORE | CFoo::Bar failed (3)
+//
+// Filtered entries (LogAlert ... LogDebug) are written to local outputs when
+// their level is at most the local level, and to remote outputs when it is at
+// most the remote level; informational and debug lines also need their
+// category switched on (SetLogCategories) and the local, respectively remote,
+// switch for such lines (SetLocalLoggingEnabled, SetRemoteLoggingEnabled).
+// Lines without a category (index 0) need no category switch. Levels above 7
+// never pass the filter. Log() writes whatever the settings. Until configured,
+// both levels are 3 (error), the switches are off and no category is on.
+#include "core/base/LogAdaptor.h"
+#include "core/base/ZHSyncLock.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Utils {
+
+// Fixed indices of the logger's category table (0 = no category).
+enum eLogCategory : int {
+    LOG_CAT_NONE = 0,
+    LOG_CAT_MSGMGR = 1,
+    LOG_CAT_THREADWDOG = 2,
+    LOG_CAT_EXTAPP = 3,
+    LOG_CAT_SCRIPTDATA = 4,
+    LOG_CAT_ZHSIP = 5,
+    LOG_CAT_SECURITY = 6,
+    LOG_CAT_AUDIO = 7,
+    LOG_CAT_QOS = 8,
+    LOG_CAT_CERTMGMT = 9,
+    LOG_CAT_NETMGR = 10,
+    LOG_CAT_NETADAP = 11,
+    LOG_CAT_8021X = 12,
+    LOG_CAT_DIAL = 13,
+    LOG_CAT_CONFIG = 14,
+    LOG_CAT_SHRDCTRL = 15,
+    LOG_CAT_CORE = 16,
+    LOG_CAT_MEDIA = 17,
+    LOG_CAT_VIDEO = 18,
+    LOG_CAT_SUBSCRIBE = 19,
+    LOG_CAT_MWI = 20,
+    LOG_CAT_CCMP = 21,
+    LOG_CAT_HTTP = 22,
+    LOG_CAT_DAVDATA = 23,
+    LOG_CAT_SRTP = 24,
+    LOG_CAT_CALENDAR = 25,
+    LOG_CAT_DATETIME = 26,
+    LOG_CAT_UPGRADE = 27,
+    LOG_CAT_CONTACT = 28,
+    LOG_CAT_HISTORY = 29,
+    LOG_CAT_H323EVENTS = 30,
+    LOG_CAT_IM = 31,
+    LOG_CAT_PERSLABELS = 32,
+    LOG_CAT_LOCALDATA = 33,
+    LOG_CAT_ADAPMGR = 34,
+    LOG_CAT_ZTL = 35,
+    LOG_CAT_DHCP = 36,
+    LOG_CAT_DIRDATA = 37,
+    LOG_CAT_PRESENCE = 38,
+    LOG_CAT_SM = 39,
+    LOG_CAT_FAILOVER = 40,
+    LOG_CAT_MSM = 41,
+    LOG_CAT_QPRDATA = 42,
+    LOG_CAT_QPRMESSAGE = 43,
+    LOG_CAT_REG = 44,
+    LOG_CAT_LLDP = 45,
+    LOG_CAT_SESSION = 53,
+    LOG_CAT_SIGADAP = 56,
+    LOG_CAT_SIGNAL = 57,
+    LOG_CAT_SIPEVENTS = 59,
+    LOG_CAT_SIPMESSAGE = 60,
+    LOG_CAT_UI = 66,
+    LOG_CAT_VIDEOADAP = 69,
+    LOG_CAT_BUILTIN_COUNT = 72,
+};
+
+enum eLogLevel : int {
+    LOG_EMERGENCY = 0,
+    LOG_ALERT = 1,
+    LOG_CRITICAL = 2,
+    LOG_ERROR = 3,
+    LOG_WARNING = 4,
+    LOG_NOTICE = 5,
+    LOG_INFO = 6,
+    LOG_DEBUG = 7,
+};
+
+// Result codes of AddLogCategory.
+enum eLogResult : int {
+    LOG_RESULT_SUCCESS = 0,
+    LOG_RESULT_INVALID_CATEGORY = 14,
+};
+
+class CLogger {
+public:
+    // The process-wide logger, created on first use and never destroyed, so
+    // that it outlives every other singleton that logs from its destructor.
+    static CLogger* GetInstance();
+
+    // A separate logger (tests); the process writes through GetInstance().
+    CLogger();
+    ~CLogger() = default;
+    CLogger(const CLogger&) = delete;
+    CLogger& operator=(const CLogger&) = delete;
+
+    // Filtered entries.
+    void LogAlert(int category, const wchar_t* format, ...);
+    void LogAlert(int category, const char* format, ...);
+    void LogError(int category, const wchar_t* format, ...);
+    void LogError(int category, const char* format, ...);
+    void LogWarning(int category, const wchar_t* format, ...);
+    void LogWarning(int category, const char* format, ...);
+    void LogNotice(int category, const wchar_t* format, ...);
+    void LogNotice(int category, const char* format, ...);
+    void LogInfo(int category, const wchar_t* format, ...);
+    void LogInfo(int category, const char* format, ...);
+    void LogDebug(int category, const wchar_t* format, ...);
+    void LogDebug(int category, const char* format, ...);
+
+    // Written at the given level whatever the configured levels are.
+    void Log(int category, int level, const wchar_t* format, ...);
+
+    // Operator event-log entries (".TEL" tag and an identifier; flag 1 marks
+    // them as such): a filtered informational entry, respectively a filtered
+    // entry at the given level.
+    void LogEvent(int category, int flag, const wchar_t* format, ...);
+    void LogEventAtLevel(int category, int level, int flag, const wchar_t* format, ...);
+
+    // Formats at most kMaxFormattedChars characters and hands the line, at
+    // debug level, to `adaptor` alone, provided the category is enabled and
+    // the effective level allows debug lines. The adaptor need not be listed.
+    void LogToAdaptor(int category, ILogAdaptor* adaptor, const wchar_t* format, ...);
+
+    // Writes `length` bytes of `buffer` unformatted as an informational line of
+    // the category, followed by a line end only when `appendLineEnd` is set.
+    void LogBuffer(int category, const char* buffer, int length, bool appendLineEnd);
+
+    void VLog(int category, int level, bool filtered, const wchar_t* format, va_list args);
+    void VLog(int category, int level, bool filtered, const char* format, va_list args);
+
+    // Levels and categories.
+    int GetLogLevel() const;  // the higher of the local and the remote level
+    int GetLocalLogLevel() const { return m_localLevel.load(std::memory_order_relaxed); }
+    int GetRemoteLogLevel() const { return m_remoteLevel.load(std::memory_order_relaxed); }
+    void SetLocalLogLevel(int level);
+    void SetRemoteLogLevel(int level);
+    void SetLocalLoggingEnabled(bool enabled);
+    void SetRemoteLoggingEnabled(bool enabled);
+    // Whether a filtered entry of this category and level reaches any output.
+    bool IsLogEnabled(int category, int level);
+    // Names separated by commas, blanks or semicolons, matched regardless of
+    // case; "ALL" switches every category on, also those added later.
+    void SetLogCategories(const wchar_t* names);
+    // Adds `name` under `id` when id is the next free index: LOG_RESULT_SUCCESS,
+    // else LOG_RESULT_INVALID_CATEGORY.
+    int AddLogCategory(int id, const wchar_t* name);
+    int GetCategoryCount();
+    std::string GetCategoryName(int category);  // "NO CATEGORY" for 0 or unknown
+
+    // Time stamps: UTC plus the GMT offset ("[+|-]h[:mm]") plus the
+    // daylight-saving offset in minutes when the mode is above 0; the
+    // system's local time while the offset text is empty or unreadable.
+    // Changes take effect with ApplyTimeSettings().
+    void SetDaylightSaving(int offsetMinutes, int mode);
+    void SetGmtOffset(const wchar_t* offset);
+    void ApplyTimeSettings();
+
+    void SetLocalAddress(const wchar_t* address);
+
+    // Outputs. The logger does not own them.
+    void AddLogAdaptor(ILogAdaptor* adaptor, bool isLocal);
+    void RemoveLogAdaptor(ILogAdaptor* adaptor);
+    bool StartLogAdaptors();
+    void StopLogAdaptors();
+
+    // Writes out every output in turn under the logger's lock, giving up once
+    // AbortFlush() is called (from any thread).
+    void FlushAll();
+    void AbortFlush();
+
+    static constexpr int kMaxFormattedChars = 19999;
+
+private:
+    struct SAdaptor {
+        ILogAdaptor* adaptor;
+        bool isLocal;
+    };
+    enum eTarget { TARGET_NONE = 0, TARGET_LOCAL = 1, TARGET_REMOTE = 2, TARGET_ALL = 3 };
+
+    int Targets(int category, int level, bool filtered);
+    bool CategoryEnabled(int category);
+    void Write(int category, int level, int targets, std::string& message, bool endLine,
+               ILogAdaptor* only = nullptr);
+    void VLogTo(int category, int level, int targets, const wchar_t* format, va_list args,
+                ILogAdaptor* only = nullptr);
+    void SetLevel(std::atomic<int>& level, const wchar_t* which, int value);
+    std::string FormatTime();
+
+    com::qelto::sip::ZHSyncLock m_lock;  // each line, the category table, the outputs
+    std::atomic<int> m_localLevel{LOG_ERROR};
+    std::atomic<int> m_remoteLevel{LOG_ERROR};
+    std::atomic<bool> m_localEnabled{false};
+    std::atomic<bool> m_remoteEnabled{false};
+    std::atomic<bool> m_stopFlush{false};
+
+    std::vector<std::string> m_categoryNames;
+    std::vector<bool> m_categoryEnabled;
+    std::vector<std::string> m_requestedCategories;  // upper-case names of the last list
+    bool m_allCategories = false;
+
+    std::vector<SAdaptor> m_adaptors;
+    std::string m_localAddress;
+
+    // Time settings given and in force.
+    int m_dstOffsetMinutes = 0;
+    int m_dstMode = 0;
+    std::wstring m_gmtOffset;
+    bool m_useLocalTime = true;
+    int64_t m_offsetSeconds = 0;
+};
+
+} // namespace Utils

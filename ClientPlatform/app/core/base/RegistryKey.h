@@ -1,0 +1,53 @@
+#pragma once
+// CRegistryKey: reads values of the registry stand-in, a key store of one
+// INI-style file per hive in the configuration folder
+// (HKEY_LOCAL_MACHINE.ini, HKEY_CURRENT_USER.ini). A file holds sections
+// named by key paths and typed values:
+//
+//   [SOFTWARE\QELTO\Agent]
+//   "ServicePort"=dword:0000c350
+//   "ProductKey"="text with \"quotes\" and \\ backslashes"
+//   ; hex: gives type 3, hex(n): type n
+//   "Blob"=hex:01,02
+//
+// Key paths, value names and the "dword"/"hex" words compare without regard
+// to ASCII case; lines starting with ";" or "#" are comments. A missing file
+// is a missing key; a line that cannot be read is logged and skipped.
+#include "core/base/StringW.h"
+
+#include <cstdint>
+
+enum eRegistryRoot {
+    HKEY_LOCAL_MACHINE = 1,
+    HKEY_CURRENT_USER = 2,
+};
+
+// Value types as the store writes them.
+enum eRegistryType : uint32_t {
+    REG_SZ = 1,
+    REG_BINARY = 3,
+    REG_DWORD = 4,
+};
+
+class CRegistryKey {
+public:
+    explicit CRegistryKey(eRegistryRoot root) : m_root(root) {}
+
+    // A REG_DWORD value: true when not 0. The default when the key or value
+    // is missing or of another type (logged).
+    bool ReadBool(const Utils::CStringW& path, const Utils::CStringW& name, bool defaultValue) const;
+    // A REG_SZ value; the default when the key or value is missing or of
+    // another type (logged).
+    Utils::CStringW ReadString(const Utils::CStringW& path, const Utils::CStringW& name,
+                               const Utils::CStringW& defaultValue) const;
+    // A REG_DWORD value under the given root; the default when the key or
+    // value is missing or of another type (logged).
+    static uint32_t ReadDword(eRegistryRoot root, const Utils::CStringW& path,
+                              const Utils::CStringW& name, uint32_t defaultValue);
+
+    // The file that holds the hive of root.
+    static Utils::CStringW GetHiveFile(eRegistryRoot root);
+
+private:
+    eRegistryRoot m_root;
+};

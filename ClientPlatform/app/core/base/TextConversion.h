@@ -1,0 +1,43 @@
+#pragma once
+// Conversions between wide text, 8-bit text and UTF-8, and small text
+// helpers. The UTF-8 codec is our own, so the results never depend on the
+// process's C locale.
+#include "core/base/StringA.h"
+#include "core/base/StringW.h"
+
+namespace Utils {
+
+// One byte per character; characters above 255 are dropped.
+CStringA WideToNarrow(const CStringW& text);
+// Each byte widened to one character (Latin-1); a null text gives empty.
+void NarrowToWide(CStringW& out, const char* text);
+CStringW NarrowToWide(const char* text);
+CStringW NarrowToWide(const CStringA& text);
+
+// UTF-8 form of the text. A text that is not valid Unicode (a surrogate, a
+// value above 0x10FFFF) is narrowed byte-wise instead (WideToNarrow).
+CStringA WideToUtf8(const CStringW& text);
+// Decodes UTF-8 up to the first NUL byte; the second form reads at most
+// byteCount bytes. Bytes that are not valid UTF-8 make the whole text be
+// widened byte-wise instead (NarrowToWide). A null text gives empty.
+CStringW MultiByteToWideString(const char* text);
+CStringW MultiByteToWideString(const char* bytes, int byteCount);
+CStringW MultiByteToWideString(const CStringA& text);
+// For wide text that holds UTF-8 bytes one per character: narrows each
+// character to its byte and decodes the bytes as UTF-8. A text with a
+// character above 255 holds no such bytes and is returned as it is, and so
+// is a text whose bytes are not valid UTF-8.
+CStringW NarrowedWideToWideString(const CStringW& text);
+
+// True when no character is above 128 (empty text included).
+bool IsAsciiText(const CStringW& text);
+// Two upper-case hexadecimal digits per byte, a line break ("\n") after
+// every lineLength bytes and a blank after every groupLength bytes (0 means
+// none); nothing after the last byte.
+CStringW BytesToHexText(const void* bytes, int count, int lineLength, int groupLength);
+// True for 1 to 30 characters, each a decimal digit, "*" or "#".
+bool IsValidDialString(const CStringW& text);
+// The system's message for an errno value, e.g. "Connection refused".
+CStringW FormatSystemErrorText(int code);
+
+} // namespace Utils

@@ -1,0 +1,108 @@
+#include "core/base/RegistryKey.h"
+#include "core/base/TextConversion.h"
+
+#include "core/testing/ScopedEnv.h"
+#include "core/testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using Utils::CStringW;
+using Utils::WideToUtf8;
+
+namespace {
+
+class RegistryKeyTest : public ::testing::Test {
+protected:
+    void Write(eRegistryRoot root, const std::string& content)
+    {
+        std::ofstream(WideToUtf8(CRegistryKey::GetHiveFile(root)).GetString(), std::ios::binary) << content;
+    }
+
+    TempDir m_temp;
+    ScopedEnv m_home{"QELTO_AGENT_HOME", m_temp.Path().c_str()};
+};
+
+const wchar_t kKey[] = L"SOFTWARE\\QELTO\\Agent";
+
+} // namespace
+
+TEST_F(RegistryKeyTest, MissingHiveGivesDefaults)
+{
+    CRegistryKey key(HKEY_LOCAL_MACHINE);
+    EXPECT_TRUE(key.ReadBool(kKey, L"On", true));
+    EXPECT_EQ(key.ReadString(kKey, L"Name", L"def"), L"def");
+    EXPECT_EQ(CRegistryKey::ReadDword(HKEY_LOCAL_MACHINE, kKey, L"Port", 7u), 7u);
+}
+
+TEST_F(RegistryKeyTest, ReadsTypedValuesAndRefusesOtherTypes)
+{
+    Write(HKEY_CURRENT_USER,
+          "; agent settings\r\n"
+          "[SOFTWARE\\QELTO\\Agent]\r\n"
+          "\"ServicePort\"=dword:0000C350\r\n"
+          "\"Off\"=dword:0\r\n"
+          "\"Name\"=\"say \\\"h\xc3\xa9llo\\\" \\\\ there\"\r\n"
+          "Bare = DWORD:ffffffff\n"
+          "\"Blob\"=hex:01,ff\n"
+          "\"Expand\"=hex(2):41,00\n"
+          "\"Twice\"=dword:1\n"
+          "\"twice\"=dword:2\n"
+          "[SOFTWARE\\QELTO\\Other]\n"
+          "\"Elsewhere\"=dword:5\n");
+    Write(HKEY_LOCAL_MACHINE, "[SOFTWARE\\QELTO\\Agent]\n\"ServicePort\"=dword:1\n");
+
+    CRegistryKey user(HKEY_CURRENT_USER);
+    EXPECT_EQ(CRegistryKey::ReadDword(HKEY_CURRENT_USER, kKey, L"ServicePort", 0), 50000u);
+    EXPECT_EQ(CRegistryKey::ReadDword(HKEY_LOCAL_MACHINE, kKey, L"ServicePort", 0), 1u);
+    EXPECT_EQ(CRegistryKey::ReadDword(HKEY_CURRENT_USER, L"software\\qelto\\agent\\", L"bare", 0), 0xFFFFFFFFu);
+    EXPECT_EQ(CRegistryKey::ReadDword(HKEY_CURRENT_USER, kKey, L"Twice", 0), 2u);
+    EXPECT_TRUE(user.ReadBool(kKey, L"ServicePort", false));
+    EXPECT_FALSE(user.ReadBool(kKey, L"Off", true));
+    EXPECT_EQ(user.ReadString(kKey, L"Name", L""), L"say \"h\u00e9llo\" \\ there");
+
+    // Wrong type: the default.
+    EXPECT_TRUE(user.ReadBool(kKey, L"Name", true));
+    EXPECT_EQ(CRegistryKey::ReadDword(HKEY_CURRENT_USER, kKey, L"Blob", 9), 9u);
+    EXPECT_EQ(user.ReadString(kKey, L"ServicePort", L"def"), L"def");
+    EXPECT_EQ(user.ReadString(kKey, L"Expand", L"def"), L"def");
+
+    // Missing value, value of another key, missing key.
+    EXPECT_EQ(user.ReadString(kKey, L"Nothing", L"def"), L"def");
+    EXPECT_EQ(CRegistryKey::ReadDword(HKEY_CURRENT_USER, kKey, L"Elsewhere", 3), 3u);
+    EXPECT_EQ(CRegistryKey::ReadDword(HKEY_CURRENT_USER, L"SOFTWARE\\None", L"Elsewhere", 3), 3u);
+}
+
+TEST_F(RegistryKeyTest, MalformedLinesAreSkipped)
+{
+    Write(HKEY_CURRENT_USER,
+          "\"Orphan\"=dword:1\n"                // before any key
+          "[SOFTWARE\\QELTO\\Agent]\n"
+          "\"Good\"=dword:2\n"
+          "\"BadHex\"=dword:123456789\n"
+          "\"Empty\"=dword:\n"
+          "\"NoType\"=12\n"
+          "\"Open\"=\"unterminated\n"
+          "\"BadEscape\"=\"a\\qb\"\n"
+          "\"NoEquals\" dword:1\n"
+          "=dword:1\n"
+          "\"Blob\"=hex:zz\n"
+          "[broken\n"
+          "\"Good2\"=dword:3\n"
+          "\x01\x02\xff garbage\n");
+    CRegistryKey user(HKEY_CURRENT_USER);
+    EXPECT_EQ(CRegistryKey::ReadDword(HKEY_CURRENT_USER, kKey, L"Good", 0), 2u);
+    for (const wchar_t* name : {L"Orphan", L"BadHex", L"Empty", L"NoType", L"BadEscape", L"NoEquals",
+                                L"Blob", L"Good2"})
+        EXPECT_EQ(CRegistryKey::ReadDword(HKEY_CURRENT_USER, kKey, name, 77), 77u)
+            << WideToUtf8(name).GetString();
+    EXPECT_EQ(user.ReadString(kKey, L"Open", L"def"), L"def");
+
+    // A file of random bytes.
+    std::string noise;
+    for (int i = 0; i < 4096; ++i)
+        noise += static_cast<char>((i * 7919) % 251);
+    Write(HKEY_CURRENT_USER, noise);
+    EXPECT_EQ(CRegistryKey::ReadDword(HKEY_CURRENT_USER, kKey, L"Good", 5), 5u);
+}

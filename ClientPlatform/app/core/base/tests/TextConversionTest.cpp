@@ -1,0 +1,154 @@
+#include "core/base/TextConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+using namespace Utils;
+
+namespace {
+
+CStringW Wide(std::initializer_list<uint32_t> codes)
+{
+    CStringW s;
+    for (uint32_t c : codes)
+        s.AppendChar(static_cast<wchar_t>(c));
+    return s;
+}
+
+} // namespace
+
+TEST(TextConversion, NarrowAndWideByByte)
+{
+    const struct {
+        CStringW wide;
+        const char* narrow;
+    } cases[] = {
+        {L"", ""},
+        {L"plain", "plain"},
+        {L"caf\u00e9\u00ff", "caf\xe9\xff"},
+        {L"a\u0100b\u4e2dc", "abc"}, // above 255: dropped
+        {Wide({'x', 0x1F600, 'y'}), "xy"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WideToNarrow(c.wide), c.narrow) << c.narrow;
+
+    EXPECT_EQ(NarrowToWide("caf\xe9\xff"), L"caf\u00e9\u00ff");
+    EXPECT_TRUE(NarrowToWide(static_cast<const char*>(nullptr)).IsEmpty());
+    CStringW out(L"old");
+    NarrowToWide(out, nullptr);
+    EXPECT_TRUE(out.IsEmpty());
+    CStringA withNul;
+    withNul.AssignBuffer("a\0b", 3);
+    EXPECT_EQ(NarrowToWide(withNul).GetLength(), 3);
+}
+
+TEST(TextConversion, Utf8RoundTrips)
+{
+    const struct {
+        CStringW wide;
+        const char* utf8;
+    } cases[] = {
+        {L"", ""},
+        {L"ascii", "ascii"},
+        {L"\u00e9\u00ff", "\xc3\xa9\xc3\xbf"},
+        {L"\u0800\u4e2d\uffff", "\xe0\xa0\x80\xe4\xb8\xad\xef\xbf\xbf"},
+        {Wide({0x10000, 0x1F600, 0x10FFFF}), "\xf0\x90\x80\x80\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WideToUtf8(c.wide), c.utf8) << c.utf8;
+        EXPECT_EQ(MultiByteToWideString(c.utf8), c.wide) << c.utf8;
+        EXPECT_EQ(NarrowedWideToWideString(NarrowToWide(c.utf8)), c.wide) << c.utf8;
+    }
+}
+
+TEST(TextConversion, Utf8RoundTripOfEveryScalarValue)
+{
+    CStringW all;
+    size_t expectedBytes = 0;
+    for (uint32_t cp = 1; cp <= 0x10FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        all.AppendChar(static_cast<wchar_t>(cp));
+        expectedBytes += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+    }
+    CStringA utf8 = WideToUtf8(all);
+    EXPECT_EQ(static_cast<size_t>(utf8.GetLength()), expectedBytes);
+    EXPECT_TRUE(MultiByteToWideString(utf8) == all);
+}
+
+TEST(TextConversion, InvalidUnicodeFallsBackToBytes)
+{
+    // Not Unicode: the byte-wise narrowing of the whole text.
+    EXPECT_EQ(WideToUtf8(Wide({0xE9, 0xD800, 'a'})), "\xe9" "a");
+    EXPECT_EQ(WideToUtf8(Wide({0xE9, 0x110000})), "\xe9");
+    EXPECT_EQ(WideToUtf8(Wide({0x4e2d, 0xDFFF})), "");
+
+    // Not UTF-8: the byte-wise widening of the whole text.
+    const char* invalid[] = {
+        "caf\xe9",              // Latin-1
+        "\xc3",                 // truncated
+        "\xe4\xb8",             // truncated
+        "\xc0\xaf",             // overlong
+        "\xe0\x80\xaf",         // overlong
+        "\xed\xa0\x80",         // surrogate
+        "\xf4\x90\x80\x80",     // above 0x10FFFF
+        "\xf8\x88\x80\x80\x80", // five-byte form
+        "a\x80z",               // stray continuation byte
+    };
+    for (const char* bytes : invalid)
+        EXPECT_EQ(MultiByteToWideString(bytes), NarrowToWide(bytes)) << bytes;
+}
+
+TEST(TextConversion, MultiByteStopsAtNulAndLimit)
+{
+    EXPECT_EQ(MultiByteToWideString("ab\0cd"), L"ab");
+    EXPECT_EQ(MultiByteToWideString("ab\0cd", 5), L"ab");
+    EXPECT_EQ(MultiByteToWideString("\xc3\xa9xyz", 3), L"\u00e9x");
+    // A limit that cuts a sequence leaves invalid UTF-8.
+    EXPECT_EQ(MultiByteToWideString("x\xc3\xa9", 2), L"x\u00c3");
+    EXPECT_TRUE(MultiByteToWideString(nullptr).IsEmpty());
+    EXPECT_TRUE(MultiByteToWideString(nullptr, 4).IsEmpty());
+    EXPECT_TRUE(MultiByteToWideString("abc", 0).IsEmpty());
+    CStringA bytes;
+    bytes.AssignBuffer("\xe4\xb8\xad\0z", 5);
+    EXPECT_EQ(MultiByteToWideString(bytes), L"\u4e2d");
+}
+
+TEST(TextConversion, NarrowedWideKeepsTextsThatHoldNoBytes)
+{
+    EXPECT_EQ(NarrowedWideToWideString(L"\u4e2d\u00e9"), L"\u4e2d\u00e9");
+    EXPECT_EQ(NarrowedWideToWideString(L"caf\u00e9"), L"caf\u00e9");
+    EXPECT_EQ(NarrowedWideToWideString(L""), L"");
+}
+
+TEST(TextConversion, TextHelpers)
+{
+    EXPECT_TRUE(IsAsciiText(L""));
+    EXPECT_TRUE(IsAsciiText(static_cast<const wchar_t*>(nullptr)));
+    EXPECT_TRUE(IsAsciiText(Wide({'a', 127, 128})));
+    EXPECT_FALSE(IsAsciiText(Wide({'a', 129})));
+    EXPECT_FALSE(IsAsciiText(L"\u4e2d"));
+
+    const struct {
+        const wchar_t* text;
+        bool valid;
+    } dial[] = {
+        {L"0123456789*#", true}, {L"1", true}, {L"123456789012345678901234567890", true},
+        {L"1234567890123456789012345678901", false}, {L"", false}, {L"12 3", false},
+        {L"+49", false}, {L"\u0661", false},
+    };
+    for (const auto& c : dial)
+        EXPECT_EQ(IsValidDialString(c.text), c.valid) << c.text;
+
+    const unsigned char bytes[] = {0x00, 0x1F, 0xA0, 0xFF, 0x10, 0x20, 0x30, 0x40, 0x50};
+    EXPECT_EQ(BytesToHexText(bytes, 4, 0, 0), L"001FA0FF");
+    EXPECT_EQ(BytesToHexText(bytes, 9, 4, 2), L"001F A0FF\n1020 3040\n50");
+    EXPECT_EQ(BytesToHexText(bytes, 8, 0, 4), L"001FA0FF 10203040");
+    EXPECT_EQ(BytesToHexText(bytes, 0, 4, 2), L"");
+    EXPECT_EQ(BytesToHexText(nullptr, 3, 4, 2), L"");
+
+    EXPECT_EQ(FormatSystemErrorText(ECONNREFUSED), L"Connection refused");
+    EXPECT_FALSE(FormatSystemErrorText(123456).IsEmpty());
+}

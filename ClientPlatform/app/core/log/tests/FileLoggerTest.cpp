@@ -1,0 +1,195 @@
+#include "core/log/FileLogger.h"
+#include "core/base/Logger.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace Utils;
+
+namespace {
+
+class FileLoggerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/qelto-filelogger-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        log.SetLocalLogLevel(7);
+        log.SetLocalLoggingEnabled(true);
+        log.SetLogCategories(L"ALL");
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(dir);
+    }
+    std::wstring Path(const char* name) const
+    {
+        std::string path = dir + "/" + name;
+        return std::wstring(path.begin(), path.end());
+    }
+    static bool Exists(const std::string& path)
+    {
+        struct stat info{};
+        return stat(path.c_str(), &info) == 0;
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static void Put(const std::string& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    std::string dir;
+    CLogger log;
+};
+
+} // namespace
+
+TEST_F(FileLoggerTest, RotatesAtTheSizeLimitAndKeepsTheCount)
+{
+    const int64_t limit = 400;
+    const int count = 4;
+    CFileLogger file;
+    const std::wstring folder(dir.begin(), dir.end());
+    file.SetFile((folder + L"\\EndpointLog.txt").c_str(), limit, count);  // a separator as callers write it
+    file.MakeBackupCopy();  // no previous file: nothing happens
+    ASSERT_TRUE(file.Start());
+    log.AddLogAdaptor(&file, true);
+    const int lines = 60;
+    for (int i = 0; i < lines; ++i)
+        log.LogInfo(LOG_CAT_CORE, L"line %03d of the rotation test", i);
+    log.FlushAll();
+    file.Stop();
+
+    // Oldest first: _3, _2, _1, then the current file.
+    std::string kept;
+    for (int n = count - 1; n >= 0; --n) {
+        const std::string path = n == 0 ? file.GetPath() : file.GetNumberedPath(n);
+        ASSERT_TRUE(Exists(path)) << path;
+        const std::string text = Read(path);
+        EXPECT_LE(static_cast<int64_t>(text.size()), limit) << path;
+        EXPECT_GT(text.size(), 0u) << path;
+        kept += text;
+    }
+    EXPECT_FALSE(Exists(file.GetNumberedPath(count)));
+    EXPECT_EQ(file.GetNumberedPath(1), dir + "/EndpointLog_1.txt");
+
+    // What is kept is the newest lines, complete and in order.
+    std::vector<int> numbers;
+    std::istringstream in(kept);
+    for (std::string line; std::getline(in, line);) {
+        size_t at = line.find("line ");
+        ASSERT_NE(at, std::string::npos) << line;
+        numbers.push_back(std::stoi(line.substr(at + 5, 3)));
+    }
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_EQ(numbers.back(), lines - 1);
+    for (size_t i = 1; i < numbers.size(); ++i)
+        EXPECT_EQ(numbers[i], numbers[i - 1] + 1);
+    EXPECT_GT(numbers.front(), 0);  // the oldest lines are gone
+}
+
+TEST_F(FileLoggerTest, BackupCopyWithFewerThanThreeFiles)
+{
+    const std::string path = dir + "/XMPP.log";
+    Put(path, "previous run\n");
+    CFileLogger file;
+    file.SetFile(Path("XMPP.log").c_str(), 100, 2);
+    EXPECT_EQ(file.GetBackupPath(), dir + "/XMPP_bak.txt");
+    file.MakeBackupCopy();
+    EXPECT_EQ(Read(dir + "/XMPP_bak.txt"), "previous run\n");
+    EXPECT_FALSE(Exists(path));
+
+    // At the limit the full file becomes the backup copy again.
+    ASSERT_TRUE(file.Start());
+    log.AddLogAdaptor(&file, true);
+    log.LogError(LOG_CAT_IM, L"%s", std::wstring(60, L'x').c_str());
+    log.LogError(LOG_CAT_IM, L"%s", std::wstring(60, L'y').c_str());
+    log.FlushAll();
+    file.Stop();
+    EXPECT_NE(Read(dir + "/XMPP_bak.txt").find(std::string(60, 'x')), std::string::npos);
+    EXPECT_NE(Read(path).find(std::string(60, 'y')), std::string::npos);
+    EXPECT_EQ(Read(path).find('x'), std::string::npos);
+}
+
+TEST_F(FileLoggerTest, BackupCopyInRotationModeRotatesAndStartAppends)
+{
+    const std::string path = dir + "/SIPMessages.txt";
+    Put(path, "old\n");
+    Put(dir + "/SIPMessages_1.txt", "older\n");
+    CFileLogger file;
+    file.SetFile(Path("SIPMessages.txt").c_str(), 1000, 3);
+    file.MakeBackupCopy();
+    EXPECT_EQ(Read(dir + "/SIPMessages_1.txt"), "old\n");
+    EXPECT_EQ(Read(dir + "/SIPMessages_2.txt"), "older\n");
+    EXPECT_FALSE(Exists(path));
+
+    Put(path, "kept\n");
+    ASSERT_TRUE(file.Start());
+    EXPECT_TRUE(file.Start());  // a second start changes nothing
+    log.AddLogAdaptor(&file, true);
+    log.LogError(LOG_CAT_CORE, "new");
+    file.Stop();  // writes out what is queued
+    const std::string text = Read(path);
+    EXPECT_EQ(text.rfind("kept\n", 0), 0u);
+    EXPECT_NE(text.find("CORE | new\n"), std::string::npos);
+    EXPECT_FALSE(file.IsStarted());
+}
+
+TEST_F(FileLoggerTest, StartFailsWhenTheFileCannotBeOpened)
+{
+    CFileLogger file;
+    EXPECT_FALSE(file.Start());  // no file set
+    file.SetFile(Path("missing-folder/EndpointLog.txt").c_str(), 1000, 50);
+    EXPECT_FALSE(file.Start());
+    EXPECT_FALSE(file.IsStarted());
+    EXPECT_NE(file.OpenFile(), 0);
+}
+
+TEST_F(FileLoggerTest, LinesFromSeveralThreadsArriveWholeAndInOrderPerThread)
+{
+    CFileLogger file;
+    file.SetFile(Path("EndpointLog.txt").c_str(), 10 * 1048576, 50);
+    ASSERT_TRUE(file.Start());
+    log.AddLogAdaptor(&file, true);
+    const int threads = 4;
+    const int perThread = 200;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back([this, t] {
+            for (int i = 0; i < perThread; ++i)
+                log.LogError(LOG_CAT_CORE, L"writer %d line %d", t, i);
+        });
+    for (std::thread& w : writers)
+        w.join();
+    file.Stop();
+
+    std::vector<int> next(threads, 0);
+    std::istringstream in(Read(file.GetPath()));
+    int total = 0;
+    for (std::string line; std::getline(in, line); ++total) {
+        int t = -1;
+        int i = -1;
+        const size_t at = line.find("CORE | writer ");
+        ASSERT_NE(at, std::string::npos) << line;
+        ASSERT_EQ(sscanf(line.c_str() + at, "CORE | writer %d line %d", &t, &i), 2) << line;
+        ASSERT_TRUE(t >= 0 && t < threads) << line;
+        EXPECT_EQ(i, next[static_cast<size_t>(t)]++) << line;
+    }
+    EXPECT_EQ(total, threads * perThread);
+}

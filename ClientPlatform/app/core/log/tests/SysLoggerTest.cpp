@@ -1,0 +1,128 @@
+#include "core/base/Logger.h"
+#include "core/log/RemoteLogger.h"
+#include "core/log/SysLogger.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <regex>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace Utils;
+
+namespace {
+
+// A UDP socket of the test on loopback that receives the outputs' datagrams.
+class UdpReceiver {
+public:
+    UdpReceiver()
+    {
+        fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+    }
+    ~UdpReceiver() { close(fd); }
+
+    // The next datagram, or empty after two seconds.
+    std::string Receive()
+    {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 2000) != 1)
+            return std::string();
+        char buffer[70000];
+        ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+    }
+
+    int fd = -1;
+    int port = 0;
+};
+
+class UdpOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_GE(receiver.fd, 0);
+        ASSERT_GT(receiver.port, 0);
+        log.SetRemoteLogLevel(7);
+        log.SetLocalAddress(L"192.0.2.10");
+    }
+    UdpReceiver receiver;
+    CLogger log;
+};
+
+} // namespace
+
+TEST_F(UdpOutputTest, SyslogLineReachesTheServer)
+{
+    CSysLogger sys;
+    sys.SetServer(L"127.0.0.1", receiver.port);
+    sys.SetUserName(L"agent7");
+    EXPECT_EQ(sys.GetServerHost(), "127.0.0.1");
+    ASSERT_TRUE(sys.Start());
+    log.AddLogAdaptor(&sys, false);
+
+    log.LogWarning(LOG_CAT_SIPEVENTS, L"%s %s Registered with call server %s \n", L".TEL", L"REG-601",
+                   L"10.1.1.1");
+    const std::string datagram = receiver.Receive();
+    const std::string expected = R"(<132>\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\t192\.0\.2\.10 )" +
+                                 std::to_string(getpid()) +
+                                 R"(: -NoUTC \d{4}000 1 \| agent7 WRN \[\d+\] SIPEVENTS \| )"
+                                 R"(\.TEL REG-601 Registered with call server 10\.1\.1\.1 )";
+    EXPECT_TRUE(std::regex_match(datagram, std::regex(expected))) << datagram;
+    sys.Stop();
+    EXPECT_FALSE(sys.IsStarted());
+}
+
+TEST_F(UdpOutputTest, SyslogCutsAt1024BytesAndRemoteCopyDoesNot)
+{
+    CSysLogger sys;
+    sys.SetServer(L"127.0.0.1", receiver.port);
+    ASSERT_TRUE(sys.Start());
+    log.AddLogAdaptor(&sys, false);
+
+    log.LogError(LOG_CAT_CORE, "%s", std::string(3000, 'a').c_str());
+    std::string datagram = receiver.Receive();
+    EXPECT_EQ(datagram.size(), CSysLogger::kMaxDatagram);
+    EXPECT_EQ(datagram.rfind("<131>", 0), 0u);
+
+    // A cut never splits a UTF-8 character ("é" is two bytes).
+    const std::wstring accents(2000, L'\u00e9');
+    for (int shift = 0; shift < 2; ++shift) {
+        log.LogError(LOG_CAT_CORE, L"%.*s%s", shift, L"x", accents.c_str());
+        datagram = receiver.Receive();
+        ASSERT_GE(datagram.size(), CSysLogger::kMaxDatagram - 1);
+        ASSERT_LE(datagram.size(), CSysLogger::kMaxDatagram);
+        EXPECT_EQ(static_cast<unsigned char>(datagram.back()), 0xA9) << "shift " << shift;
+    }
+    log.RemoveLogAdaptor(&sys);
+
+    CRemoteLogger remote;
+    remote.SetServer(L"127.0.0.1", receiver.port);
+    ASSERT_TRUE(remote.Start());
+    log.AddLogAdaptor(&remote, false);
+    log.LogError(LOG_CAT_CORE, "%s", std::string(3000, 'b').c_str());
+    datagram = receiver.Receive();
+    EXPECT_NE(datagram.find(" CORE | " + std::string(3000, 'b')), std::string::npos);
+}
+
+TEST(UdpOutput, StartFailsWithoutAServer)
+{
+    CSysLogger sys;
+    EXPECT_FALSE(sys.Start());
+    sys.SetServer(L"", 0);
+    EXPECT_EQ(sys.GetServerPort(), CSysLogger::kDefaultPort);
+    EXPECT_FALSE(sys.Start());
+    EXPECT_FALSE(sys.IsStarted());
+    CRemoteLogger remote;
+    EXPECT_EQ(remote.GetServerPort(), CRemoteLogger::kDefaultPort);
+}

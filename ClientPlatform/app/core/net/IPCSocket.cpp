@@ -1,0 +1,220 @@
+#include "core/net/IPCSocket.h"
+
+#include "core/base/Logger.h"
+#include "core/base/TextConversion.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace Utils {
+
+namespace {
+
+void LogFailure(const wchar_t* format, int error)
+{
+    CLogger::GetInstance()->LogError(LOG_CAT_CORE, format, error, FormatSystemErrorText(error).GetString());
+}
+
+// The private folder of the user's endpoints: created 0700 when missing, and
+// used only when it is a real folder of this user that nobody else can enter.
+CStringA PrivateFolder()
+{
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    CStringA folder;
+    if (runtime && runtime[0] == '/')
+        folder = CStringA(runtime) + "/qelto-agent";
+    else
+        folder = CStringA("/tmp/qelto-agent-") + CStringA(static_cast<unsigned>(geteuid()));
+    if (mkdir(folder.GetString(), 0700) != 0 && errno != EEXIST) {
+        CLogger::GetInstance()->LogError(LOG_CAT_CORE, "CIPCSocket: cannot create '%s', errno = %d.\n",
+                                         folder.GetString(), errno);
+        return CStringA();
+    }
+    struct stat st {};
+    if (lstat(folder.GetString(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+        (st.st_mode & 077) != 0) {
+        CLogger::GetInstance()->LogError(LOG_CAT_CORE, "CIPCSocket: '%s' is not a private folder of this user.\n",
+                                         folder.GetString());
+        return CStringA();
+    }
+    return folder;
+}
+
+} // namespace
+
+CIPCSocket::~CIPCSocket()
+{
+    Close();
+}
+
+bool CIPCSocket::SetPipeName(const CStringW& name)
+{
+    ZH_LOCK_SCOPE(m_lock);
+    m_pipeName = name;
+    return true;
+}
+
+CStringW CIPCSocket::GetPipeName() const
+{
+    ZH_LOCK_SCOPE(m_lock);
+    return m_pipeName;
+}
+
+CStringA CIPCSocket::GetSocketPath(const CStringW& pipeName)
+{
+    // The endpoint is named after the last component of the pipe name.
+    int cut = pipeName.ReverseFind(L'\\');
+    CStringW component = cut >= 0 ? pipeName.Mid(cut + 1) : pipeName;
+    CStringA name = WideToUtf8(component);
+    if (name.IsEmpty() || name == "." || name == ".." || name.Find('/') >= 0 || name.Find('\0') >= 0) {
+        CLogger::GetInstance()->LogError(LOG_CAT_CORE, L"CIPCSocket: unusable pipe name '%ls'.\n",
+                                         pipeName.GetString());
+        return CStringA();
+    }
+    CStringA folder = PrivateFolder();
+    if (folder.IsEmpty())
+        return CStringA();
+    CStringA path = folder + "/" + name;
+    if (path.GetLength() >= static_cast<int>(sizeof(sockaddr_un().sun_path))) {
+        CLogger::GetInstance()->LogError(LOG_CAT_CORE, "CIPCSocket: path '%s' is too long.\n", path.GetString());
+        return CStringA();
+    }
+    return path;
+}
+
+int CIPCSocket::OpenHandle()
+{
+    return socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+}
+
+bool CIPCSocket::OpenEndpoint()
+{
+    ZH_LOCK_SCOPE(m_lock);
+    if (IsValid())
+        return true;
+    CStringA path = GetSocketPath(m_pipeName);
+    int fd = path.IsEmpty() ? -1 : OpenHandle();
+    if (fd < 0) {
+        LogFailure(L"CreateNamedPipe failed with %d (%ls)\n", path.IsEmpty() ? EINVAL : errno);
+        return false;
+    }
+    sockaddr_un sa {};
+    sa.sun_family = AF_UNIX;
+    memcpy(sa.sun_path, path.GetString(), static_cast<size_t>(path.GetLength()));
+    // A leftover endpoint of an earlier run is replaced.
+    unlink(path.GetString());
+    int flags = fcntl(fd, F_GETFL);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || chmod(path.GetString(), 0600) != 0 ||
+        listen(fd, SOMAXCONN) != 0 || flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        int error = errno;
+        close(fd);
+        unlink(path.GetString());
+        LogFailure(L"CreateNamedPipe failed with %d (%ls)\n", error);
+        return false;
+    }
+    Attach(fd);
+    SetConnected(false);
+    m_endpointPath = path;
+    return true;
+}
+
+bool CIPCSocket::Accept(CIPCSocket& server, int wakeHandle)
+{
+    if (!server.OpenEndpoint())
+        return false;
+    SetPipeName(server.GetPipeName());
+    for (;;) {
+        CHandleUse use(server);
+        if (server.WaitReadable(use.Fd(), wakeHandle) <= 0 || !server.IsValid())
+            return false;
+        int fd = accept4(use.Fd(), nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)
+                continue;
+            LogFailure(L"ConnectNamedPipe failed with %d (%ls)\n", errno);
+            return false;
+        }
+        ucred peer {};
+        socklen_t length = sizeof peer;
+        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != geteuid()) {
+            CLogger::GetInstance()->LogError(LOG_CAT_CORE,
+                                             "CIPCSocket: refused a connection of user %d (process %d).\n",
+                                             static_cast<int>(peer.uid), static_cast<int>(peer.pid));
+            close(fd);
+            continue;
+        }
+        Close();
+        Attach(fd);
+        return true;
+    }
+}
+
+int CIPCSocket::Read(void* buffer, int size)
+{
+    CHandleUse use(*this);
+    if (use.Fd() < 0 || !buffer || size <= 0) {
+        LogFailure(L"ReadFile failed with %d (%ls)\n", use.Fd() < 0 ? EBADF : EINVAL);
+        return -1;
+    }
+    ssize_t n;
+    do {
+        // With MSG_TRUNC the result is the message's full length.
+        n = recv(use.Fd(), buffer, static_cast<size_t>(size), MSG_TRUNC);
+    } while (n < 0 && errno == EINTR);
+    int error = n < 0 ? errno : (n == 0 ? ECONNRESET : (n > size ? EMSGSIZE : 0));
+    if (error != 0 || !IsValid()) {
+        SetLastError(error ? error : EBADF);
+        if (IsValid())
+            LogFailure(L"ReadFile failed with %d (%ls)\n", error);
+        return -1;
+    }
+    return static_cast<int>(n);
+}
+
+int CIPCSocket::Write(const void* data, int length)
+{
+    CHandleUse use(*this);
+    ssize_t n = -1;
+    if (use.Fd() >= 0 && data && length >= 0) {
+        do {
+            n = send(use.Fd(), data, static_cast<size_t>(length), MSG_NOSIGNAL);
+        } while (n < 0 && errno == EINTR);
+    }
+    if (n != length) {
+        int error = use.Fd() < 0 ? EBADF : (n < 0 ? errno : EMSGSIZE);
+        SetLastError(error);
+        LogFailure(L"WriteFile failed with %d (%ls)\n", error);
+        return -1;
+    }
+    return static_cast<int>(n);
+}
+
+int CIPCSocket::Receive(void* buffer, int size, CStringA* sourceAddress, uint16_t* sourcePort)
+{
+    if (sourceAddress)
+        *sourceAddress = WideToUtf8(GetPipeName());
+    if (sourcePort)
+        *sourcePort = 0;
+    return Read(buffer, size);
+}
+
+void CIPCSocket::Close()
+{
+    CStringA endpoint;
+    {
+        ZH_LOCK_SCOPE(m_lock);
+        endpoint = m_endpointPath;
+        m_endpointPath.Empty();
+    }
+    CBaseSocket::Close();
+    if (!endpoint.IsEmpty())
+        unlink(endpoint.GetString());
+}
+
+} // namespace Utils

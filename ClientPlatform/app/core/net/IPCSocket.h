@@ -1,0 +1,55 @@
+#pragma once
+// Utils::CIPCSocket: a local message connection between processes of the same
+// user. The pipe name ("\\.\pipe\QeltoTPLZ-<user>") names a Unix-domain
+// message socket "QeltoTPLZ-<user>" in the user's private runtime folder
+// ($XDG_RUNTIME_DIR/qelto-agent, else /tmp/qelto-agent-<uid>; mode 0700,
+// the socket 0600). A server connection only holds the name and, from the
+// first accept on, the listening endpoint; each accepted client is a
+// connection of its own. Clients of another user are refused.
+#include "core/net/BaseSocket.h"
+
+namespace Utils {
+
+class CIPCSocket : public CBaseSocket {
+public:
+    CIPCSocket() : CBaseSocket(SOCKET_TYPE_IPC) {}
+    ~CIPCSocket() override;
+
+    // Stores the pipe name; always true.
+    bool SetPipeName(const CStringW& name);
+    // The pipe name (the connection's address text).
+    CStringW GetPipeName() const;
+
+    // Waits for the next client of the server connection and makes this
+    // object its connection. True when a client of this user connected; false
+    // when the endpoint cannot be opened, the server connection was closed or
+    // wakeHandle became readable.
+    bool Accept(CIPCSocket& server, int wakeHandle = -1);
+
+    // One message into the buffer: its length, or -1 when the connection
+    // failed or closed, the message was empty or longer than the buffer.
+    int Read(void* buffer, int size);
+    // One message: the byte count, or -1.
+    int Write(const void* data, int length);
+
+    int Receive(void* buffer, int size, CStringA* sourceAddress = nullptr,
+                uint16_t* sourcePort = nullptr) override;
+    int Send(const void* data, int length) override { return Write(data, length); }
+    // Closes the connection; a server connection also removes its endpoint.
+    void Close() override;
+
+    // The file-system path of the endpoint of a pipe name; empty (and logged)
+    // when the private folder cannot be made or the name is unusable.
+    static CStringA GetSocketPath(const CStringW& pipeName);
+
+protected:
+    int OpenHandle() override;
+
+private:
+    bool OpenEndpoint();
+
+    CStringW m_pipeName;
+    CStringA m_endpointPath;  // set on a server connection once it listens
+};
+
+} // namespace Utils

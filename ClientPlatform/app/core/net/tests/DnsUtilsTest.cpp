@@ -1,0 +1,311 @@
+#include "core/net/DnsUtils.h"
+#include "core/base/TransportAddress.h"
+
+#include "core/testing/LogCapture.h"
+#include "core/testing/PeerProcess.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Expected {
+    const char* address;
+    int port;
+    int transport;
+};
+
+std::vector<std::string> ResultTexts(const CDnsResult* results, int count)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i)
+        texts.push_back(std::string(results[i].address) + ":" + std::to_string(results[i].port) + "/" +
+                        std::to_string(results[i].transport));
+    return texts;
+}
+
+std::vector<std::string> ExpectedTexts(std::initializer_list<Expected> list)
+{
+    std::vector<std::string> texts;
+    for (const Expected& e : list)
+        texts.push_back(std::string(e.address) + ":" + std::to_string(e.port) + "/" +
+                        std::to_string(e.transport));
+    return texts;
+}
+
+// dnsmasq on a free loopback port, serving the records of the test zone.
+// Names under ".test" that it does not hold are answered as unknown.
+class DnsResolutionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string error;
+        // Another program may take the port between its choice and the
+        // start: then another port is tried.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            s_port = TestPeers::FreeUdpTcpPort();
+            s_server = "127.0.0.1:" + std::to_string(s_port);
+            delete s_peer;
+            s_peer = new TestPeers::CPeerProcess();
+            bool started = s_peer->Start(Arguments(s_port), error);
+            // A missing program is a failure, not a reason to try again.
+            ASSERT_TRUE(started || error.find("ended at once") != std::string::npos) << error;
+            if (started && s_peer->WaitUntil([] { return TestPeers::PortTaken(s_port, SOCK_DGRAM); }))
+                return;
+        }
+        FAIL() << "dnsmasq did not start: " << error;
+    }
+
+    static std::vector<std::string> Arguments(int port)
+    {
+        return {"dnsmasq", "--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv", "--no-hosts",
+             "--bind-interfaces", "--listen-address=127.0.0.1", "--port=" + std::to_string(port),
+             "--pid-file=/dev/null", "--local=/test/",
+             // Three SIP services, one other service and one record without
+             // the "S" flag, given out of order.
+             "--naptr-record=example.test,20,10,S,SIP+D2U,,_sip._udp.example.test",
+             "--naptr-record=example.test,10,20,S,SIP+D2T,,_sip._tcp.example.test",
+             "--naptr-record=example.test,10,10,S,SIPS+D2T,,_sips._tcp.example.test",
+             "--naptr-record=example.test,1,1,S,E2U+sip,,_other._tcp.example.test",
+             "--naptr-record=example.test,2,1,A,SIP+D2U,,udp1.example.test",
+             "--srv-host=_sips._tcp.example.test,tls1.example.test,5061,10,5",
+             "--srv-host=_sip._tcp.example.test,tcpb.example.test,5072,20,50",
+             "--srv-host=_sip._tcp.example.test,tcpc.example.test,5073,10,5",
+             "--srv-host=_sip._tcp.example.test,tcpa.example.test,5071,10,60",
+             "--srv-host=_sip._udp.example.test,udp1.example.test,5070,10,10",
+             "--srv-host=_other._tcp.example.test,other.example.test,7000,1,1",
+             "--host-record=tls1.example.test,127.0.0.11", "--host-record=tcpa.example.test,127.0.0.21",
+             "--host-record=tcpb.example.test,127.0.0.22", "--host-record=tcpc.example.test,127.0.0.23",
+             "--host-record=udp1.example.test,127.0.0.31", "--host-record=other.example.test,127.0.0.99",
+             // Only SRV records.
+             "--srv-host=_sip._udp.srvonly.test,s1.srvonly.test,6000,10,1",
+             "--srv-host=_sip._tcp.srvonly.test,s2.srvonly.test,6001,10,1",
+             "--host-record=s1.srvonly.test,127.0.1.1", "--host-record=s2.srvonly.test,127.0.1.2",
+             // Only an A record.
+             "--host-record=plain.test,127.0.2.1"};
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_peer;
+        s_peer = nullptr;
+    }
+
+    static int s_port;
+    static std::string s_server;
+    static TestPeers::CPeerProcess* s_peer;
+};
+
+int DnsResolutionTest::s_port = 0;
+std::string DnsResolutionTest::s_server;
+TestPeers::CPeerProcess* DnsResolutionTest::s_peer = nullptr;
+
+TEST_F(DnsResolutionTest, SipChainGivesServersInNaptrThenSrvOrder)
+{
+    CDnsResult results[16];
+    int count = -1;
+    ASSERT_TRUE(CDnsUtils::PerformDNSResolution("example.test", s_server.c_str(), DNS_TRANSPORT_ANY,
+                                                results, 16, &count));
+    // NAPTR by order then preference; SRV by priority, the heavier weight
+    // first among equal priorities; records of other services or without the
+    // "S" flag are not followed.
+    EXPECT_EQ(ResultTexts(results, count), ExpectedTexts({{"127.0.0.11", 5061, DNS_TRANSPORT_TLS},
+                                                          {"127.0.0.21", 5071, DNS_TRANSPORT_TCP},
+                                                          {"127.0.0.23", 5073, DNS_TRANSPORT_TCP},
+                                                          {"127.0.0.22", 5072, DNS_TRANSPORT_TCP},
+                                                          {"127.0.0.31", 5070, DNS_TRANSPORT_UDP}}));
+}
+
+TEST_F(DnsResolutionTest, TransportAndFallbackCases)
+{
+    struct Case {
+        const char* host;
+        int transport;
+        int defaultPort;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"example.test", DNS_TRANSPORT_UDP, 0, ExpectedTexts({{"127.0.0.31", 5070, DNS_TRANSPORT_UDP}})},
+        {"example.test", DNS_TRANSPORT_TLS, 0, ExpectedTexts({{"127.0.0.11", 5061, DNS_TRANSPORT_TLS}})},
+        // Without NAPTR records: the SIP service names, most secure first.
+        {"srvonly.test", DNS_TRANSPORT_ANY, 0,
+         ExpectedTexts({{"127.0.1.2", 6001, DNS_TRANSPORT_TCP}, {"127.0.1.1", 6000, DNS_TRANSPORT_UDP}})},
+        {"srvonly.test", DNS_TRANSPORT_UDP, 0, ExpectedTexts({{"127.0.1.1", 6000, DNS_TRANSPORT_UDP}})},
+        // Without SRV records: the host's address with the default port.
+        {"plain.test", DNS_TRANSPORT_ANY, 0, ExpectedTexts({{"127.0.2.1", 5060, DNS_TRANSPORT_UDP}})},
+        {"plain.test", DNS_TRANSPORT_TLS, 0, ExpectedTexts({{"127.0.2.1", 5061, DNS_TRANSPORT_TLS}})},
+        {"plain.test", DNS_TRANSPORT_TCP, 5080, ExpectedTexts({{"127.0.2.1", 5080, DNS_TRANSPORT_TCP}})},
+        // A dotted address needs no look-up.
+        {"10.1.2.3", DNS_TRANSPORT_ANY, 0, ExpectedTexts({{"10.1.2.3", 5060, DNS_TRANSPORT_UDP}})},
+    };
+    for (const Case& c : cases) {
+        CDnsResult results[16];
+        int count = -1;
+        EXPECT_TRUE(CDnsUtils::PerformDNSResolution(c.host, s_server.c_str(), c.transport, results, 16,
+                                                    &count, c.defaultPort))
+            << c.host;
+        EXPECT_EQ(ResultTexts(results, count), c.expected) << c.host << " transport " << c.transport;
+    }
+}
+
+TEST_F(DnsResolutionTest, FirstResultAsTransportAddress)
+{
+    Utils::CTransportAddress address;
+    ASSERT_TRUE(CDnsUtils::PerformDNSResolution(s_server.c_str(), "example.test", 5060, address));
+    EXPECT_TRUE(address.GetAddress() == L"127.0.0.11");
+    EXPECT_EQ(address.GetPort(), 5061);
+    EXPECT_EQ(address.GetTransport(), DNS_TRANSPORT_TLS);
+    ASSERT_TRUE(CDnsUtils::PerformDNSResolution(s_server.c_str(), "plain.test", 5080, address));
+    EXPECT_TRUE(address.GetAddress() == L"127.0.2.1");
+    EXPECT_EQ(address.GetPort(), 5080);
+    EXPECT_FALSE(CDnsUtils::PerformDNSResolution(s_server.c_str(), "nothere.test", 5060, address));
+}
+
+TEST_F(DnsResolutionTest, ResultsStayWithinTheCallersCapacity)
+{
+    CDnsResult results[4];
+    strcpy(results[2].address, "untouched");
+    int count = -1;
+    ASSERT_TRUE(CDnsUtils::PerformDNSResolution("example.test", s_server.c_str(), DNS_TRANSPORT_ANY,
+                                                results, 2, &count));
+    EXPECT_EQ(count, 2);
+    EXPECT_STREQ(results[1].address, "127.0.0.21");
+    EXPECT_STREQ(results[2].address, "untouched");
+}
+
+TEST_F(DnsResolutionTest, UnknownNameAndBadArgumentsFail)
+{
+    LogCapture log;
+    CDnsResult results[4];
+    int count = -1;
+    EXPECT_FALSE(CDnsUtils::PerformDNSResolution("nothere.test", s_server.c_str(), DNS_TRANSPORT_ANY,
+                                                 results, 4, &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(log.Contains("'nothere.test' is unknown to " + s_server));
+    EXPECT_FALSE(CDnsUtils::PerformDNSResolution(nullptr, s_server.c_str(), DNS_TRANSPORT_ANY, results,
+                                                 4, &count));
+    EXPECT_FALSE(CDnsUtils::PerformDNSResolution("bad name!", s_server.c_str(), DNS_TRANSPORT_ANY,
+                                                 results, 4, &count));
+    EXPECT_FALSE(CDnsUtils::PerformDNSResolution("example.test", "not-an-address", DNS_TRANSPORT_ANY,
+                                                 results, 4, &count));
+    EXPECT_FALSE(CDnsUtils::PerformDNSResolution("example.test", s_server.c_str(), DNS_TRANSPORT_ANY,
+                                                 results, 0, &count));
+}
+
+// A UDP "DNS server" on loopback that answers every query with `reply`
+// (built from the query), or stays silent when no reply maker is given.
+class CFakeDnsServer {
+public:
+    template <typename Reply>
+    explicit CFakeDnsServer(Reply reply)
+    {
+        Open();
+        m_thread = std::thread([this, reply] {
+            unsigned char buffer[512];
+            while (!m_stop) {
+                pollfd p {m_fd, POLLIN, 0};
+                if (poll(&p, 1, 50) <= 0)
+                    continue;
+                sockaddr_in from {};
+                socklen_t len = sizeof from;
+                ssize_t n = recvfrom(m_fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &len);
+                if (n < 12)
+                    continue;
+                ++m_queries;
+                std::vector<unsigned char> answer = reply(std::vector<unsigned char>(buffer, buffer + n));
+                if (!answer.empty())
+                    sendto(m_fd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
+            }
+        });
+    }
+    ~CFakeDnsServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        close(m_fd);
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
+    int Queries() const { return m_queries; }
+
+private:
+    void Open() { m_fd = TestPeers::BindLoopback(SOCK_DGRAM, 0, &m_port); }
+
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop {false};
+    std::atomic<int> m_queries {0};
+    std::thread m_thread;
+};
+
+TEST(DnsFailureTest, SilentServerFailsWithinItsTimeOut)
+{
+    LogCapture log;
+    CFakeDnsServer silent([](const std::vector<unsigned char>&) { return std::vector<unsigned char>(); });
+    CDnsResult results[4];
+    int count = -1;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(CDnsUtils::PerformDNSResolution("example.test", silent.Address().c_str(),
+                                                 DNS_TRANSPORT_ANY, results, 4, &count));
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(count, 0);
+    // The first unanswered query ends the whole look-up.
+    EXPECT_EQ(silent.Queries(), 1);
+    EXPECT_TRUE(log.Contains(silent.Address() + " did not answer for 'example.test'"));
+    EXPECT_LT(seconds.count(), 10);
+}
+
+TEST(DnsFailureTest, MalformedAnswersAreRefused)
+{
+    LogCapture log;
+    // An answer record of the type asked whose data is too short for it.
+    CFakeDnsServer truncated([](const std::vector<unsigned char>& query) {
+        size_t end = 12;
+        while (end < query.size() && query[end] != 0)
+            end += query[end] + 1;
+        end += 5;  // root label, type, class
+        std::vector<unsigned char> answer(query.begin(), query.begin() + std::min(end, query.size()));
+        answer[2] = 0x81;  // response, recursion desired
+        answer[3] = 0x80;  // recursion available, no error
+        answer[7] = 1;     // one answer record
+        answer[11] = 0;    // no additional record
+        const unsigned char qtype[2] = {answer[end - 4], answer[end - 3]};
+        const unsigned char record[] = {0xc0, 0x0c, qtype[0], qtype[1], 0, 1, 0, 0, 0, 60, 0, 2, 0, 1};
+        answer.insert(answer.end(), record, record + sizeof record);
+        return answer;
+    });
+    CDnsResult results[4];
+    int count = -1;
+    EXPECT_FALSE(CDnsUtils::PerformDNSResolution("example.test", truncated.Address().c_str(),
+                                                 DNS_TRANSPORT_ANY, results, 4, &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(truncated.Queries(), 1);
+    EXPECT_TRUE(log.Contains("malformed DNS answer for 'example.test'"));
+}
+
+TEST(DnsARecordTest, DottedTextIsCopiedAndCapacityHonoured)
+{
+    char addresses[3][16];
+    memset(addresses, 'x', sizeof addresses);
+    int count = -1;
+    ASSERT_TRUE(CDnsUtils::GetDNSARec("192.0.2.7", addresses, 3, &count));
+    EXPECT_EQ(count, 1);
+    EXPECT_STREQ(addresses[0], "192.0.2.7");
+    EXPECT_EQ(addresses[1][0], 'x');
+
+    ASSERT_TRUE(CDnsUtils::GetDNSARec("localhost", addresses, 1, &count));
+    EXPECT_EQ(count, 1);
+    EXPECT_STREQ(addresses[0], "127.0.0.1");
+    EXPECT_EQ(addresses[1][0], 'x');
+
+    EXPECT_FALSE(CDnsUtils::GetDNSARec("nothere.invalid", addresses, 3, &count));
+    EXPECT_FALSE(CDnsUtils::GetDNSARec("localhost", nullptr, 3, &count));
+    EXPECT_FALSE(CDnsUtils::GetDNSARec("localhost", addresses, 0, &count));
+}
+
+} // namespace

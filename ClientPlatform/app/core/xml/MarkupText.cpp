@@ -1,0 +1,152 @@
+#include "core/xml/MarkupText.h"
+
+#include "core/base/HexDigit.h"
+#include <cwchar>
+
+namespace XML {
+
+namespace {
+
+struct Entity {
+    const wchar_t* name;  // between '&' and ';'
+    size_t length;
+    wchar_t ch;
+};
+
+const Entity kEntities[] = {
+    {L"lt", 2, L'<'}, {L"gt", 2, L'>'}, {L"amp", 3, L'&'}, {L"apos", 4, L'\''}, {L"quot", 4, L'"'},
+};
+
+bool IsBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
+}
+
+
+// Reads a character reference after "&#" at `p`. Returns the position after
+// its ';' and sets `ch`, or null when it is not a usable reference (then the
+// '&' stays as it is). NUL, surrogates and values beyond Unicode are refused.
+const wchar_t* ReadCharRef(const wchar_t* p, const wchar_t* end, wchar_t& ch)
+{
+    unsigned base = 10;
+    if (p < end && (*p == L'x' || *p == L'X')) {
+        base = 16;
+        ++p;
+    }
+    uint32_t value = 0;
+    int digits = 0;
+    for (; p < end && *p != L';'; ++p) {
+        int d = base == 16 ? Utils::HexDigitValue(*p) : (*p >= L'0' && *p <= L'9' ? *p - L'0' : -1);
+        if (d < 0 || ++digits > 8)
+            return nullptr;
+        value = value * base + static_cast<uint32_t>(d);
+    }
+    if (p == end || digits == 0 || value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return nullptr;
+    ch = static_cast<wchar_t>(value);
+    return p + 1;
+}
+
+} // namespace
+
+void AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute)
+{
+    if (!text)
+        return;
+    const wchar_t* special = attribute ? L"<&>'\"" : L"<&>";
+    const wchar_t* p = text;
+    for (;;) {
+        // Plain runs are copied at once.
+        size_t run = std::wcscspn(p, special);
+        out.append(p, run);
+        p += run;
+        switch (*p) {
+        case L'<': out += L"&lt;"; break;
+        case L'&': out += L"&amp;"; break;
+        case L'>': out += L"&gt;"; break;
+        case L'\'': out += L"&apos;"; break;
+        case L'"': out += L"&quot;"; break;
+        default: return;  // the end of the text
+        }
+        ++p;
+    }
+}
+
+std::wstring Unescape(const wchar_t* begin, const wchar_t* end)
+{
+    std::wstring out;
+    out.reserve(static_cast<size_t>(end - begin));
+    const wchar_t* p = begin;
+    while (p < end) {
+        const wchar_t* amp = std::wmemchr(p, L'&', static_cast<size_t>(end - p));
+        if (!amp) {
+            out.append(p, end);
+            break;
+        }
+        out.append(p, amp);
+        p = amp + 1;
+        wchar_t ch = 0;
+        const wchar_t* after = nullptr;
+        if (p < end && *p == L'#') {
+            after = ReadCharRef(p + 1, end, ch);
+        } else {
+            for (const Entity& e : kEntities) {
+                if (static_cast<size_t>(end - p) > e.length && std::wmemcmp(p, e.name, e.length) == 0 &&
+                    p[e.length] == L';') {
+                    ch = e.ch;
+                    after = p + e.length + 1;
+                    break;
+                }
+            }
+        }
+        if (after) {
+            out += ch;
+            p = after;
+        } else {
+            out += L'&';
+        }
+    }
+    return out;
+}
+
+int32_t ParseInt32(const wchar_t* text)
+{
+    if (!text)
+        return 0;
+    const wchar_t* p = text;
+    while (IsBlank(*p))
+        ++p;
+    bool negative = false;
+    if (*p == L'+' || *p == L'-')
+        negative = *p++ == L'-';
+    // Accumulate the magnitude, saturating just beyond the 32-bit range.
+    const int64_t limit = int64_t(INT32_MAX) + 1;
+    int64_t magnitude = 0;
+    for (; *p >= L'0' && *p <= L'9'; ++p) {
+        magnitude = magnitude * 10 + (*p - L'0');
+        if (magnitude > limit)
+            magnitude = limit;
+    }
+    int64_t value = negative ? -magnitude : magnitude;
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+DecimalText::DecimalText(int64_t value)
+{
+    wchar_t* p = m_buffer + sizeof m_buffer / sizeof m_buffer[0];
+    *--p = L'\0';
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        *--p = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0)
+        *--p = L'-';
+    m_start = p;
+}
+
+} // namespace XML

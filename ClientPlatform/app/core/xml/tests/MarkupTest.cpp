@@ -1,0 +1,506 @@
+#include "core/xml/Markup.h"
+#include "core/testing/MarkupDump.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+using MarkupDump::Dump;
+using MarkupDump::Str;
+using XML::CMarkup;
+
+namespace {
+
+std::wstring Doc(const CMarkup& xml)
+{
+    return xml.GetDoc().GetString();
+}
+
+// The index kept in step by the writer reads the same as a fresh parse.
+void ExpectIndexInStep(const CMarkup& xml)
+{
+    CMarkup parsed;
+    parsed.SetDoc(xml.GetDoc());
+    ASSERT_EQ(Dump(xml), Dump(parsed)) << Doc(xml);
+}
+
+} // namespace
+
+// --- writer -------------------------------------------------------------------
+
+TEST(Markup, WritesExactBytes)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CMarkup&)> build;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {"empty root", [](CMarkup& x) { x.AddElem(L"a"); }, L"<a/>\r\n"},
+        {"empty text is an empty-element tag", [](CMarkup& x) { x.AddElem(L"a", L""); }, L"<a/>\r\n"},
+        {"attribute, text and empty child",
+         [](CMarkup& x) {
+             x.AddElem(L"a");
+             x.SetElemAttrib(x.GetMainPos(), L"x", L"1&");
+             x.IntoElem();
+             x.AddElem(L"b", L"x<y");
+             x.AddElem(L"c");
+             x.OutOfElem();
+         },
+         L"<a x=\"1&amp;\">\r\n<b>x&lt;y</b>\r\n<c/>\r\n</a>\r\n"},
+        {"text escapes three characters, attributes five",
+         [](CMarkup& x) {
+             x.AddElem(L"a", L"<&>'\"");
+             x.SetElemAttrib(L"v", L"<&>'\"");
+         },
+         L"<a v=\"&lt;&amp;&gt;&apos;&quot;\">&lt;&amp;&gt;'\"</a>\r\n"},
+        {"nested elements",
+         [](CMarkup& x) {
+             x.AddElem(L"a");
+             x.IntoElem();
+             x.AddElem(L"b");
+             x.IntoElem();
+             x.AddElem(L"c", L"1");
+             x.OutOfElem();
+             x.AddElem(L"d");
+             x.OutOfElem();
+         },
+         L"<a>\r\n<b>\r\n<c>1</c>\r\n</b>\r\n<d/>\r\n</a>\r\n"},
+        {"numbers at the 32-bit limits",
+         [](CMarkup& x) {
+             x.AddElem(L"n");
+             x.IntoElem();
+             x.AddElemInt(L"i", INT32_MIN);
+             x.AddElemInt(L"j", INT32_MAX);
+             x.AddElemUInt(L"u", UINT32_MAX);
+             x.AddElemLong(L"l", INT32_MIN);
+             x.AddElemULong(L"ul", UINT32_MAX);
+             x.AddElemBool(L"t", true);
+             x.AddElemBool(L"f", false);
+         },
+         L"<n>\r\n<i>-2147483648</i>\r\n<j>2147483647</j>\r\n<u>4294967295</u>\r\n"
+         L"<l>-2147483648</l>\r\n<ul>4294967295</ul>\r\n<t>true</t>\r\n<f>false</f>\r\n</n>\r\n"},
+        {"attributes replaced in place, integer forms",
+         [](CMarkup& x) {
+             x.AddElem(L"a", L"t");
+             x.SetElemAttrib(x.GetMainPos(), L"x", L"long value");
+             x.SetElemAttrib(x.GetMainPos(), L"y", INT32_MIN);
+             x.SetElemAttrib(x.GetMainPos(), L"x", L"1");
+             x.SetAttribUInt(L"z", UINT32_MAX);
+         },
+         L"<a x=\"1\" y=\"-2147483648\" z=\"4294967295\">t</a>\r\n"},
+        {"before flag and child flag",
+         [](CMarkup& x) {
+             x.AddElem(L"r");
+             x.AddElem(L"c2", nullptr, false, true);
+             x.AddElem(L"c1", nullptr, true, true);
+             x.AddElem(L"c3", L"3", false, true);  // after the current child c1
+             x.IntoElem();
+             x.AddElem(L"c0", nullptr, true);  // before the current element c3
+         },
+         L"<r>\r\n<c1/>\r\n<c0/>\r\n<c3>3</c3>\r\n<c2/>\r\n</r>\r\n"},
+        {"insert after the current element between siblings",
+         [](CMarkup& x) {
+             x.SetDoc(L"<r>\r\n<a/>\r\n<c/>\r\n</r>\r\n");
+             x.FindElem();
+             x.IntoElem();
+             x.FindElem(L"a");
+             x.AddElem(L"b", L"2");
+         },
+         L"<r>\r\n<a/>\r\n<b>2</b>\r\n<c/>\r\n</r>\r\n"},
+        {"attribute replaced inside parsed quotes",
+         [](CMarkup& x) {
+             x.SetDoc(L"<a y=\"a>b\" x='1'>t</a>");
+             x.FindElem();
+             x.SetElemAttrib(x.GetMainPos(), L"x", L"'2'");
+         },
+         L"<a y=\"a>b\" x='&apos;2&apos;'>t</a>"},
+        {"children into parsed empty elements",
+         [](CMarkup& x) {
+             x.SetDoc(L"<r><e/><f></f></r>");
+             x.FindElem();
+             x.IntoElem();
+             x.FindElem(L"e");
+             x.AddElem(L"a", nullptr, false, true);
+             x.FindElem(L"f");
+             x.AddElem(L"b", nullptr, false, true);
+         },
+         L"<r><e>\r\n<a/>\r\n</e><f>\r\n<b/>\r\n</f></r>"},
+    };
+    for (const Case& c : cases) {
+        CMarkup xml;
+        c.build(xml);
+        EXPECT_EQ(Doc(xml), c.expected) << c.what;
+        ExpectIndexInStep(xml);
+    }
+}
+
+TEST(Markup, WriterRefusesSecondRootAndBadNames)
+{
+    CMarkup xml;
+    ASSERT_TRUE(xml.AddElem(L"a"));
+    EXPECT_FALSE(xml.AddElem(L"b"));
+    EXPECT_FALSE(xml.AddElem(L"b", nullptr, true));
+    xml.ResetPos();
+    EXPECT_FALSE(xml.AddElem(L"b"));
+    EXPECT_FALSE(xml.AddElem(L"c", nullptr, false, true)) << "no current element";
+    EXPECT_EQ(Doc(xml), L"<a/>\r\n");
+
+    xml.FindElem();
+    for (const wchar_t* bad : {L"", L"a b", L"a>", L"<a", L"a/", L"a=b", L"a\"", L"!x", L"?x", L"a&b"}) {
+        EXPECT_FALSE(xml.AddElem(bad, nullptr, false, true)) << bad;
+        EXPECT_FALSE(xml.SetElemAttrib(xml.GetMainPos(), bad, L"v")) << bad;
+    }
+    EXPECT_FALSE(xml.AddElem(nullptr, nullptr, false, true));
+    EXPECT_FALSE(xml.SetElemAttrib(99, L"x", L"v")) << "no such element";
+    EXPECT_EQ(Doc(xml), L"<a/>\r\n");
+}
+
+TEST(Markup, EmptyTextStartsNewDocument)
+{
+    CMarkup xml;
+    EXPECT_FALSE(xml.SetDoc(static_cast<const wchar_t*>(nullptr)));
+    EXPECT_FALSE(xml.SetDoc(L""));
+    EXPECT_FALSE(xml.FindElem());
+    EXPECT_TRUE(xml.AddElem(L"a", L"1"));
+    EXPECT_EQ(Doc(xml), L"<a>1</a>\r\n");
+}
+
+TEST(Markup, ReadsBackWhatWasWritten)
+{
+    const std::wstring texts[] = {L"  lead and trail  ", L"<&>'\"]]>", L"line\r\nbreak", L"\u00e9\u20ac\U0001F600",
+                                  L"&amp; stays escaped"};
+    CMarkup xml;
+    xml.AddElem(L"root");
+    xml.SetElemAttrib(xml.GetMainPos(), L"x", L"'a' & \"b\" <c>");
+    xml.IntoElem();
+    for (const std::wstring& t : texts)
+        xml.AddElem(L"t", t.c_str());
+    xml.AddElemInt(L"min", INT32_MIN);
+    xml.AddElemInt(L"max", INT32_MAX);
+    xml.AddElemUInt(L"umax", UINT32_MAX);
+    xml.AddElemBool(L"b", true);
+    xml.AddElem(L"empty");
+    xml.OutOfElem();
+
+    CMarkup parsed;
+    ASSERT_TRUE(parsed.SetDoc(xml.GetDoc())) << Str(parsed.GetError());
+    for (CMarkup* m : {&xml, &parsed}) {
+        m->ResetPos();
+        ASSERT_TRUE(m->FindElem(L"root"));
+        EXPECT_EQ(Str(m->GetElemAttrib(L"x")), L"'a' & \"b\" <c>");
+        m->IntoElem();
+        for (const std::wstring& t : texts) {
+            ASSERT_TRUE(m->FindElem(L"t"));
+            EXPECT_EQ(Str(m->GetElemData()), t);
+        }
+        ASSERT_TRUE(m->FindElem(L"min"));
+        EXPECT_EQ(m->GetDataInt(), INT32_MIN);
+        ASSERT_TRUE(m->FindElem(L"max"));
+        EXPECT_EQ(m->GetDataInt(), INT32_MAX);
+        ASSERT_TRUE(m->FindElem(L"umax"));
+        EXPECT_EQ(m->GetDataInt(), INT32_MAX) << "unsigned values read back clamped";
+        ASSERT_TRUE(m->FindElem(L"b"));
+        EXPECT_TRUE(m->GetDataBool());
+        ASSERT_TRUE(m->FindElem(L"empty"));
+        EXPECT_EQ(m->GetDataInt(), -1);
+        EXPECT_FALSE(m->FindElem());
+    }
+}
+
+// Random edits keep the in-place index equal to a fresh parse of the text.
+TEST(Markup, RandomEditsKeepIndexInStep)
+{
+    std::mt19937 rng(12345);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const wchar_t* names[] = {L"a", L"bb", L"ns:c"};
+    const wchar_t* values[] = {nullptr, L"", L"v", L"<&>", L"a longer text value"};
+    for (int round = 0; round < 20; ++round) {
+        CMarkup xml;
+        if (round % 2)
+            xml.SetDoc(L"<?xml version=\"1.0\"?>\n<r a='1'>\n  <x>t</x><y/>\n</r>\n");
+        for (int step = 0; step < 60; ++step) {
+            switch (pick(7)) {
+            case 0: xml.FindElem(); break;
+            case 1: xml.IntoElem(); break;
+            case 2: xml.OutOfElem(); break;
+            case 3: xml.ResetMainPos(); break;
+            case 4:
+                xml.SetElemAttrib(pick(2) ? xml.GetMainPos() : xml.GetChildPos(), pick(2) ? L"x" : L"y",
+                                  values[pick(5)]);
+                break;
+            default: xml.AddElem(names[pick(3)], values[pick(5)], pick(4) == 0, pick(3) == 0); break;
+            }
+            ExpectIndexInStep(xml);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+// --- reader -------------------------------------------------------------------
+
+TEST(Markup, ElementDataRules)
+{
+    struct Case {
+        const wchar_t* doc;
+        const wchar_t* data;
+    };
+    const Case cases[] = {
+        {L"<a/>", L""},
+        {L"<a></a>", L""},
+        {L"<a>  </a>", L"  "},
+        {L"<a> x <b/> y</a>", L""},  // has a child element
+        {L"<a>&lt;&amp;&gt;&apos;&quot;&#65;&#x42;</a>", L"<&>'\"AB"},
+        {L"<a>&foo; & &#; &#0; &#55296; &#1114112; &#x;</a>", L"&foo; & &#; &#0; &#55296; &#1114112; &#x;"},
+        {L"<a> \r\n\t<![CDATA[ x<y&amp; ]]>tail</a>", L" x<y&amp; "},
+        {L"<a>x<![CDATA[y]]></a>", L"x<![CDATA[y]]>"},
+    };
+    for (const Case& c : cases) {
+        CMarkup xml;
+        ASSERT_TRUE(xml.SetDoc(c.doc)) << c.doc;
+        ASSERT_TRUE(xml.FindElem());
+        EXPECT_EQ(Str(xml.GetElemData()), c.data) << c.doc;
+    }
+
+    CMarkup xml;
+    ASSERT_TRUE(xml.SetDoc(L"<a>t&amp;<b x='1'>&lt;</b></a>"));
+    xml.FindElem();
+    EXPECT_EQ(Str(xml.GetElemContent()), L"t&<b x='1'><</b>");
+    EXPECT_TRUE(xml.FindChildElem(L"b"));
+    EXPECT_EQ(Str(xml.GetChildData()), L"<");
+    EXPECT_EQ(Str(xml.GetChildAttrib(L"x")), L"1");
+    EXPECT_EQ(Str(xml.GetElemData(0)), L"");
+    EXPECT_EQ(Str(xml.GetElemData(1000)), L"");
+}
+
+TEST(Markup, NumberReaders)
+{
+    struct Case {
+        const wchar_t* data;
+        int32_t asInt, orZero;
+        uint8_t byte;
+    };
+    const Case cases[] = {
+        {L"", -1, 0, 0},
+        {L"  ", 0, 0, 0},
+        {L"abc", 0, 0, 0},
+        {L" \t+42abc", 42, 42, 42},
+        {L"-17", -17, -17, 239},
+        {L"300", 300, 300, 44},
+        {L"-1", -1, -1, 255},
+        {L"2147483647", INT32_MAX, INT32_MAX, 255},
+        {L"2147483648", INT32_MAX, INT32_MAX, 255},
+        {L"4294967295", INT32_MAX, INT32_MAX, 255},
+        {L"99999999999999999999999", INT32_MAX, INT32_MAX, 255},
+        {L"-2147483648", INT32_MIN, INT32_MIN, 0},
+        {L"-2147483649", INT32_MIN, INT32_MIN, 0},
+        {L"- 5", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CMarkup xml;
+        xml.AddElem(L"n", c.data);
+        EXPECT_EQ(xml.GetDataInt(), c.asInt) << c.data;
+        EXPECT_EQ(xml.GetDataIntOrZero(), c.orZero) << c.data;
+        EXPECT_EQ(xml.GetDataByte(), c.byte) << c.data;
+    }
+
+    for (auto [data, value] : {std::pair{L"true", true}, {L"true ", false}, {L"True", false}, {L"", false}}) {
+        CMarkup xml;
+        xml.AddElem(L"b", data);
+        EXPECT_EQ(xml.GetDataBool(), value) << data;
+    }
+
+    CMarkup xml;
+    ASSERT_TRUE(xml.SetDoc(L"<a e='' n=\" 12\" s='&lt;&#49;' />"));
+    xml.FindElem();
+    EXPECT_EQ(xml.GetAttribInt(L"e"), -1);
+    EXPECT_EQ(xml.GetAttribIntOrZero(L"e"), 0);
+    EXPECT_EQ(xml.GetAttribInt(L"missing"), -1);
+    EXPECT_EQ(xml.GetAttribIntOrZero(L"missing"), 0);
+    EXPECT_EQ(xml.GetAttribInt(L"n"), 12);
+    EXPECT_EQ(Str(xml.GetElemAttrib(L"n")), L" 12") << "not trimmed";
+    EXPECT_EQ(Str(xml.GetElemAttrib(L"s")), L"<1");
+    EXPECT_EQ(Str(xml.GetElemAttrib(L"")), L"");
+}
+
+TEST(Markup, TagNamesMatchWholeAndCaseSensitive)
+{
+    CMarkup xml;
+    ASSERT_TRUE(xml.SetDoc(L"<r><ns:item/><Item/><item/><itemx/></r>"));
+    ASSERT_TRUE(xml.FindElem(L"r"));
+    xml.IntoElem();
+    EXPECT_FALSE(xml.FindElem(L"ITEM"));
+    EXPECT_FALSE(xml.FindElem(L"ite"));
+    EXPECT_EQ(xml.GetMainPos(), 0) << "a failed search leaves the cursor unchanged";
+    ASSERT_TRUE(xml.FindElem(L"item"));
+    EXPECT_EQ(Str(xml.GetTagName()), L"item");
+    EXPECT_FALSE(xml.FindElem(L"ns:item")) << "the search continues after the current element";
+    xml.ResetMainPos();
+    ASSERT_TRUE(xml.FindElem(L"ns:item"));
+    EXPECT_EQ(Str(xml.GetTagName()), L"ns:item");
+    ASSERT_TRUE(xml.FindElem(L""));
+    EXPECT_EQ(Str(xml.GetTagName()), L"Item");
+}
+
+TEST(Markup, CursorMoves)
+{
+    CMarkup xml;
+    ASSERT_TRUE(xml.SetDoc(L"<r><a><a1/><a2/></a><b/></r>"));
+    EXPECT_FALSE(xml.IntoElem()) << "nothing current";
+    EXPECT_FALSE(xml.OutOfElem()) << "at the top";
+    EXPECT_EQ(Str(xml.GetTagName()), L"");
+
+    // FindChildElem first makes the first top-level element current.
+    ASSERT_TRUE(xml.FindChildElem());
+    EXPECT_EQ(Str(xml.GetTagName()), L"r");
+    ASSERT_TRUE(xml.FindChildElem(L"b"));
+    EXPECT_FALSE(xml.FindChildElem()) << "children are found forward only";
+
+    xml.ResetPos();
+    ASSERT_TRUE(xml.FindElem());
+    ASSERT_TRUE(xml.IntoElem());
+    ASSERT_TRUE(xml.FindElem(L"a"));
+    ASSERT_TRUE(xml.IntoElem());
+    ASSERT_TRUE(xml.FindElem(L"a1"));
+    ASSERT_TRUE(xml.OutOfElem());
+    EXPECT_EQ(Str(xml.GetTagName()), L"a");
+    // Going in again resumes after the element just left.
+    ASSERT_TRUE(xml.IntoElem());
+    ASSERT_TRUE(xml.FindElem());
+    EXPECT_EQ(Str(xml.GetTagName()), L"a2");
+    xml.OutOfElem();
+    xml.OutOfElem();
+    EXPECT_EQ(Str(xml.GetTagName()), L"r");
+    EXPECT_FALSE(xml.OutOfElem());
+
+    // The reset the read routines make: the next search starts at the first child.
+    xml.IntoElem();
+    xml.FindElem(L"b");
+    xml.ResetMainPos();
+    EXPECT_EQ(xml.GetNodeType(), CMarkup::MNT_NONE);
+    ASSERT_TRUE(xml.FindElem());
+    EXPECT_EQ(Str(xml.GetTagName()), L"a");
+}
+
+TEST(Markup, SkipsPrologAndCommentsAndKeepsText)
+{
+    const wchar_t* text =
+        L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE r [ <!ENTITY e \"x>y\"> ]>\n"
+        L"<!-- <fake/> --><r a=\"&amp;\"><?pi <no/>?><![CDATA[<no/>]]><k>v</k></r>\n";
+    CMarkup xml;
+    ASSERT_TRUE(xml.SetDoc(text)) << Str(xml.GetError());
+    EXPECT_EQ(Doc(xml), text);
+    ASSERT_TRUE(xml.FindElem());
+    EXPECT_EQ(Str(xml.GetTagName()), L"r");
+    EXPECT_FALSE(xml.FindElem()) << "one top-level element";
+    xml.IntoElem();
+    ASSERT_TRUE(xml.FindElem());
+    EXPECT_EQ(Str(xml.GetTagName()), L"k");
+    EXPECT_EQ(Str(xml.GetElemData()), L"v");
+}
+
+TEST(Markup, Utf8Document)
+{
+    CMarkup xml;
+    ASSERT_TRUE(xml.SetDoc("<a n=\"\xC3\xA9\">\xE2\x82\xAC\xF0\x9F\x98\x80</a>"));
+    xml.FindElem();
+    EXPECT_EQ(Str(xml.GetElemData()), L"\u20ac\U0001F600");
+    EXPECT_EQ(Str(xml.GetElemAttrib(L"n")), L"\u00e9");
+}
+
+TEST(Markup, RefusesMalformedInputWithReason)
+{
+    const wchar_t* bad[] = {
+        L"text only", L"<a>", L"<a></b>", L"</a>", L"<a x=1/>", L"<a x=\"1/>", L"<a x/>", L"<a/ >", L"< a/>",
+        L"<a", L"<a><!-- x</a>", L"<a><![CDATA[x</a>", L"<?xml", L"<!DOCTYPE a [", L"<a><b></a></b>",
+        L"<a></A>", L"<a/><b>",
+    };
+    for (const wchar_t* text : bad) {
+        CMarkup xml;
+        EXPECT_FALSE(xml.SetDoc(text)) << text;
+        EXPECT_FALSE(xml.GetError().IsEmpty()) << text;
+    }
+
+    // Complete top-level elements before the problem stay readable.
+    CMarkup xml;
+    EXPECT_FALSE(xml.SetDoc(L"<a>1</a><b><c/>"));
+    ASSERT_TRUE(xml.FindElem());
+    EXPECT_EQ(xml.GetDataInt(), 1);
+    EXPECT_FALSE(xml.FindElem());
+
+    ASSERT_TRUE(xml.SetDoc(L"<a/>"));
+    EXPECT_TRUE(xml.GetError().IsEmpty());
+}
+
+TEST(Markup, LimitsDepthAndSize)
+{
+    auto nested = [](int depth) {
+        std::wstring s;
+        for (int i = 0; i < depth; ++i)
+            s += L"<e>";
+        s += L"<leaf/>";
+        for (int i = 0; i < depth; ++i)
+            s += L"</e>";
+        return s;
+    };
+    CMarkup xml;
+    EXPECT_TRUE(xml.SetDoc(nested(CMarkup::kMaxDepth - 1).c_str()));
+    EXPECT_FALSE(xml.SetDoc(nested(CMarkup::kMaxDepth).c_str()));
+    EXPECT_FALSE(xml.SetDoc(nested(100000).c_str()));
+
+    std::wstring huge(CMarkup::kMaxDocLength + 1, L' ');
+    huge.replace(0, 4, L"<a/>");
+    EXPECT_FALSE(xml.SetDoc(huge.c_str()));
+    EXPECT_EQ(xml.GetDoc().GetLength(), 0);
+}
+
+// Random and truncated outside input: never a crash, and whatever parses
+// reads and extends without trouble. The fuzz target goes further.
+TEST(Markup, SurvivesRandomAndTruncatedInput)
+{
+    const std::wstring sample =
+        L"<?xml version=\"1.0\"?><!DOCTYPE r><r xmlns=\"u\" a='1&amp;'><!--c--><b>x&lt;<![CDATA[y]]></b>"
+        L"<c n=\"2\"/><d>&#65;&#x42;</d><e><f>3</f></e></r>";
+    std::vector<std::wstring> inputs;
+    for (size_t n = 0; n <= sample.size(); ++n)
+        inputs.push_back(sample.substr(0, n));
+    std::mt19937 rng(7);
+    const wchar_t alphabet[] = L"<>/=\"'&;#x![]?-CDATA abr\r\n\x00e9";
+    for (int i = 0; i < 3000; ++i) {
+        std::wstring s = sample;
+        for (int k = 0, edits = 1 + static_cast<int>(rng() % 4); k < edits; ++k) {
+            size_t at = rng() % (s.size() + 1);
+            wchar_t c = alphabet[rng() % (sizeof alphabet / sizeof alphabet[0] - 1)];
+            if (rng() % 2 && at < s.size())
+                s.erase(at, 1 + rng() % 8);
+            else
+                s.insert(at, 1, c);
+        }
+        inputs.push_back(s);
+    }
+    for (int i = 0; i < 500; ++i) {
+        std::wstring s(rng() % 64, L' ');
+        for (wchar_t& c : s)
+            c = alphabet[rng() % (sizeof alphabet / sizeof alphabet[0] - 1)];
+        inputs.push_back(s);
+    }
+
+    for (const std::wstring& input : inputs) {
+        CMarkup xml;
+        bool ok = xml.SetDoc(input.c_str());
+        Dump(xml);
+        if (!ok)
+            continue;
+        xml.FindElem();
+        xml.SetElemAttrib(xml.GetMainPos(), L"x", L"v");
+        xml.AddElem(L"added", L"t", false, true);
+        ExpectIndexInStep(xml);
+        if (HasFatalFailure())
+            return;
+    }
+}
