@@ -3,7 +3,9 @@
 // pointing to a heap copy of an element that the list owns, so an element's
 // address stays valid while other elements are added or removed. Slots 0 to
 // count - 1 hold elements, the others are empty. When the table is full it
-// grows by the grow step.
+// grows by the grow step. Once the count passes twice the step, the step
+// first becomes half the count, so that a long list grows geometrically and
+// filling it costs time in proportion to its length.
 //
 // Every element is an object of its own, also for int, bool or bytes. In a
 // list of pointers the element is the heap cell holding the pointer: removing
@@ -156,6 +158,8 @@ private:
     {
         if (m_count < m_capacity)
             return;
+        if (m_count / 2 > m_growStep)
+            m_growStep = m_count / 2;
         T** grown = NewTable(m_capacity + m_growStep);
         if (m_count)
             std::memcpy(grown, m_slots, m_count * sizeof(T*));

@@ -4,6 +4,9 @@
 #include "core/base/File.h"
 #include "core/base/Logger.h"
 #include "core/base/Paths.h"
+#include "core/base/TextConversion.h"
+
+#include <string>
 
 using Utils::CFile;
 using Utils::CLogger;
@@ -126,17 +129,74 @@ bool ParseValueLine(const CStringW& line, CStringW& name, RegistryValue& value)
     return ParseData(data, value);
 }
 
+// UTF-16 text in the given byte order, starting at 'from'. A pair of
+// surrogates gives the character they encode, a lone surrogate U+FFFD; an
+// odd last byte is left out.
+CStringW DecodeUtf16(const std::string& bytes, size_t from, bool bigEndian)
+{
+    const auto unit = [&](size_t at) {
+        const uint32_t first = static_cast<unsigned char>(bytes[at]);
+        const uint32_t second = static_cast<unsigned char>(bytes[at + 1]);
+        return bigEndian ? first << 8 | second : second << 8 | first;
+    };
+    std::wstring text;
+    for (size_t at = from; at + 1 < bytes.size(); at += 2) {
+        uint32_t c = unit(at);
+        if (c >= 0xD800 && c <= 0xDBFF && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 &&
+            unit(at + 2) <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+            at += 2;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        text += static_cast<wchar_t>(c);
+    }
+    return CStringW(text.c_str(), static_cast<int>(text.size()));
+}
+
+// The hive file's text: UTF-8 with or without a byte-order mark, or UTF-16
+// in either byte order with its byte-order mark. False when the file cannot
+// be read.
+bool ReadHiveText(const CStringW& file, CStringW& text)
+{
+    CFile hive;
+    if (hive.Open(file, CFile::MODE_READ) != 0)
+        return false;
+    std::string bytes;
+    char buffer[8192];
+    int count;
+    while ((count = hive.Read(buffer, static_cast<int>(sizeof buffer))) > 0)
+        bytes.append(buffer, static_cast<size_t>(count));
+    hive.Close();
+    if (count < 0) {
+        CLogger::GetInstance()->LogError(Utils::LOG_CAT_CORE, L"Registry file '%ls' cannot be read.\n",
+                                         file.GetString());
+        return false;
+    }
+
+    const bool littleEndian = bytes.compare(0, 2, "\xFF\xFE") == 0;
+    if (littleEndian || bytes.compare(0, 2, "\xFE\xFF") == 0) {
+        if (bytes.size() % 2 != 0)
+            CLogger::GetInstance()->LogError(Utils::LOG_CAT_CORE,
+                                             L"Registry file '%ls': UTF-16 text with an odd last byte, left out.\n",
+                                             file.GetString());
+        text = DecodeUtf16(bytes, 2, !littleEndian);
+        return true;
+    }
+    const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    text = Utils::MultiByteToWideString(bytes.data() + start, static_cast<int>(bytes.size() - start));
+    return true;
+}
+
 // Looks the value up in the hive's file, reading the file afresh.
 bool Query(eRegistryRoot root, const CStringW& path, const CStringW& name, RegistryValue& found)
 {
     CStringW file = CRegistryKey::GetHiveFile(root);
     if (!CFile::Exists(file))
         return false;
-    CFile hive;
-    if (hive.Open(file, CFile::MODE_READ, true) != 0)
+    CStringW content;
+    if (!ReadHiveText(file, content))
         return false;
-    CStringW content = hive.ToString();
-    hive.Close();
 
     CStringW key = KeyForm(path);
     CStringW wanted = Lower(name);

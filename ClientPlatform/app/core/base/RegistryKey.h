@@ -10,6 +10,8 @@
 //   ; hex: gives type 3, hex(n): type n
 //   "Blob"=hex:01,02
 //
+// A file is UTF-8, with or without a byte-order mark, or UTF-16 (either byte
+// order) starting with its byte-order mark.
 // Key paths, value names and the "dword"/"hex" words compare without regard
 // to ASCII case; lines starting with ";" or "#" are comments. A missing file
 // is a missing key; a line that cannot be read is logged and skipped.

@@ -1,17 +1,21 @@
 #pragma once
-// Log form of an XML document: the text of every element whose name marks a
+// Log form of an XML document: the content of every element that holds a
 // secret is replaced by "****", so that documents can be logged.
 #include "core/base/StringW.h"
 
 namespace Utils {
 
 // True for element names that carry secrets: any name that, lower-cased,
-// contains "password", "ha1", "privatekey", "masterkey" or "mastersalt".
+// contains "password", "ha1", "privatekey", "masterkey", "mastersalt",
+// "pincode", "moderatorcode" or "participantcode".
 bool IsSecretElementName(const wchar_t* name);
 
-// The document with the data of every secret element masked (its text or
-// CDATA section becomes "****"; an empty element stays empty). Everything
-// else is copied unchanged.
+// The document with the content of every secret element masked: an element
+// named as a secret, and the "input" element of an item (a screen list item)
+// whose "isPassword" flag is anything but "false". Its whole content, text,
+// CDATA sections and child elements alike, becomes "****"; an empty element
+// stays empty, and one that is never closed is masked to the end of the
+// document. Everything else is copied unchanged.
 CStringW RedactXmlForLog(const CStringW& document);
 
 } // namespace Utils

@@ -24,10 +24,16 @@ bool CRequiredCheck::Enter(bool keepPathOnFailure, const std::function<bool()>& 
     return ok;
 }
 
-bool CRequiredCheck::ValidateItems(const SRule& rule)
+bool CRequiredCheck::EnterNext(SRule& rule)
+{
+    const unsigned n = rule.met++;
+    return Enter(rule.keepPathOnFailure, [&] { return rule.validate(n); });
+}
+
+bool CRequiredCheck::ValidateItems(SRule& rule)
 {
     while (m_markup.FindElem()) {
-        if (SameTag(m_markup.GetTagName().GetString(), rule.item) && !Enter(false, rule.validate))
+        if (SameTag(m_markup.GetTagName().GetString(), rule.item) && !EnterNext(rule))
             return false;
     }
     return true;
@@ -48,11 +54,10 @@ bool CRequiredCheck::Run()
     m_markup.ResetMainPos();
     while (m_markup.FindElem()) {
         const Utils::CStringW tag = m_markup.GetTagName();
-        for (const SRule& rule : m_rules) {
+        for (SRule& rule : m_rules) {
             if (!SameTag(tag.GetString(), rule.element))
                 continue;
-            const bool ok = rule.item ? Enter(false, [&] { return ValidateItems(rule); })
-                                      : Enter(rule.keepPathOnFailure, rule.validate);
+            const bool ok = rule.item ? Enter(false, [&] { return ValidateItems(rule); }) : EnterNext(rule);
             if (!ok)
                 return false;
             break;

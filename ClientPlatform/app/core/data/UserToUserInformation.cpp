@@ -4,8 +4,11 @@
 #include "core/base/Logger.h"
 #include "core/base/StringA.h"
 #include "core/base/TextConversion.h"
+#include "core/data/TagName.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -66,17 +69,49 @@ int Parse(const Utils::CStringW& hex, CUserToUserInformation& uui)
     return -1;
 }
 
+// The parameter lower-cased, without blanks.
+std::wstring ParameterForm(const std::wstring& text)
+{
+    std::wstring lower;
+    for (const wchar_t c : text) {
+        if (c != L' ' && c != L'\t')
+            lower += Data::LowerAscii(c);
+    }
+    return lower;
+}
+
+// The parameters after the data, ";name=value" each, in any order, names and
+// values in any letter case. Returns -1 when none of them names an encoding
+// other than hex, else the position of the one that does.
+int OtherEncodingAt(const std::wstring& text, size_t from)
+{
+    for (size_t at = from; at < text.size();) {
+        const size_t end = std::min(text.find(L';', at + 1), text.size());
+        const std::wstring parameter = ParameterForm(text.substr(at + 1, end - at - 1));
+        const size_t equals = parameter.find(L'=');
+        if (equals != std::wstring::npos && parameter.compare(0, equals, L"encoding") == 0 &&
+            parameter.compare(equals + 1, std::wstring::npos, L"hex") != 0)
+            return static_cast<int>(at);
+        at = end;
+    }
+    return -1;
+}
+
 } // namespace
 
 CUserToUserInformation ParseUserToUserData(const Utils::CStringW& text)
 {
-    Utils::CLogger::GetInstance()->LogDebug(Utils::LOG_CAT_CORE, L"ParseUserToUserData(uui= %ls).\n",
-                                            text.GetString());
-    const int cut = text.Find(L";encoding=hex");
-    const Utils::CStringW hex = cut >= 0 ? text.Left(cut) : text;
+    const std::wstring whole(text.GetString(), static_cast<size_t>(text.GetLength()));
+    const size_t cut = std::min(whole.find(L';'), whole.size());
+    // The data may carry collected digits: the line shows its size only.
+    Utils::CLogger::GetInstance()->LogDebug(Utils::LOG_CAT_CORE,
+                                            L"ParseUserToUserData(uui= [data of %d characters]%ls).\n",
+                                            static_cast<int>(cut), whole.c_str() + cut);
 
     CUserToUserInformation uui;
-    const int failedAt = Parse(hex, uui);
+    int failedAt = OtherEncodingAt(whole, cut);
+    if (failedAt < 0)
+        failedAt = Parse(text.Left(static_cast<int>(cut)), uui);
     if (failedAt < 0)
         return uui;
     Utils::CLogger::GetInstance()->LogWarning(

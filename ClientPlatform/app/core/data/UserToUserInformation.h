@@ -26,8 +26,10 @@ public:
     }
 };
 
-// Parses a user-to-user text into its six fields. A trailing ";encoding=hex"
-// (and anything after it) is cut off first. The rest is hexadecimal, two
+// Parses a user-to-user text into its six fields. The data runs up to the
+// first ";"; parameters may follow (";encoding=hex", ";purpose=isdn-uui",
+// in any order, names and values in any letter case). A parameter naming
+// another encoding than hex makes the text fail. The data is hexadecimal, two
 // digits per byte (either case, no separators), and the bytes are items of
 //     tag (1 byte) | length (1 byte) | value (length bytes of UTF-8)
 // with the tags 1 XKLD, 2 XKLD2, 3 ZUOP, 4 InKXZTime, 5 CollectedDigits,

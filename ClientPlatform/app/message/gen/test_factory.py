@@ -45,6 +45,13 @@ class SecretListTest(unittest.TestCase):
                 with self.assertRaises(catalogue.DefError):
                     self.secrets(text)
 
+    def test_conference_codes_must_be_listed(self):
+        self.write("x.def", "ARequest 1 request category=7\n    pinCode text\n    moderatorCode text\n")
+        with self.assertRaises(catalogue.DefError):
+            self.secrets("ARequest pinCode\n")
+        self.assertEqual(self.secrets("ARequest pinCode\nARequest moderatorCode\n"),
+                         [(1, "moderatorCode"), (1, "pinCode")])
+
 
 if __name__ == "__main__":
     unittest.main()

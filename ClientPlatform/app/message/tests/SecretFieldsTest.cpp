@@ -19,6 +19,14 @@ TEST(SecretFields, NamesThePasswordsAndKeysOfTheirMessages)
         {831, L"myCert", false},
         {297, L"searchDir", true},       // a directory server record with its password
         {792, L"userPassword", true},    // instant messaging
+        {682, L"pinCode", true},         // conference settings and their pass codes
+        {682, L"moderatorCode", true},
+        {684, L"participantCode", true},
+        {682, L"displayName", false},
+        {639, L"conference", true},      // a conference record with its codes
+        {797, L"appScreen", true},       // screens whose list items may be password inputs
+        {803, L"listItem", true},
+        {803, L"menuItem", false},
         {12, L"password", false},        // the login response has none
         {0, L"password", false},
         {-1, L"password", false},

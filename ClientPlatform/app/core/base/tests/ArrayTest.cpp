@@ -65,6 +65,32 @@ TEST_F(ArrayTest, GrowsByStepAndKeepsElementAddresses)
     EXPECT_EQ(big.GetGrowStep(), 5u);
 }
 
+TEST_F(ArrayTest, LongListGrowsGeometrically)
+{
+    // The first growths keep the step (10, 20, 30); past twice the step the
+    // table grows by half its count, so a long list is filled with few
+    // growths and never holds much more room than it uses. The loop stops
+    // early when the list grows too often.
+    constexpr int kCount = 1000000;
+    CArray<int> a;
+    std::vector<unsigned> capacities{a.GetCapacity()};
+    for (int i = 0; i < kCount && capacities.size() < 40; ++i) {
+        a.Add(i);
+        if (a.GetCapacity() != capacities.back())
+            capacities.push_back(a.GetCapacity());
+    }
+    ASSERT_GE(capacities.size(), 3u);
+    EXPECT_EQ(capacities[1], 20u);
+    EXPECT_EQ(capacities[2], 30u);
+    ASSERT_EQ(a.GetCount(), static_cast<unsigned>(kCount));
+    EXPECT_LE(a.GetCapacity(), 2 * a.GetCount());
+    EXPECT_EQ(*a.GetAt(kCount - 1), kCount - 1);
+
+    CArray<int> copy(a);
+    EXPECT_EQ(copy.GetCapacity(), a.GetCapacity());
+    EXPECT_EQ(copy.GetGrowStep(), a.GetGrowStep());
+}
+
 TEST_F(ArrayTest, InsertAtFrontAndRemoveKeepOrder)
 {
     CArray<Tracked> a(2, 3);

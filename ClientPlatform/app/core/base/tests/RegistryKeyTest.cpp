@@ -106,3 +106,36 @@ TEST_F(RegistryKeyTest, MalformedLinesAreSkipped)
     Write(HKEY_CURRENT_USER, noise);
     EXPECT_EQ(CRegistryKey::ReadDword(HKEY_CURRENT_USER, kKey, L"Good", 5), 5u);
 }
+
+TEST_F(RegistryKeyTest, ReadsUtf8AndUtf16FilesWithByteOrderMarks)
+{
+    const std::u16string text = u"[SOFTWARE\\QELTO\\Agent]\r\n\"ServicePort\"=dword:0000c350\r\n"
+                                u"\"Name\"=\"h\u00e9llo \U0001F600\"\r\n";
+    const auto utf16 = [&](bool bigEndian) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t unit : text) {
+            const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
+    const std::pair<const char*, std::string> files[] = {
+        {"UTF-8 with a byte-order mark",
+         "\xEF\xBB\xBF[SOFTWARE\\QELTO\\Agent]\r\n\"ServicePort\"=dword:0000c350\r\n"
+         "\"Name\"=\"h\xC3\xA9llo \xF0\x9F\x98\x80\"\r\n"},
+        {"UTF-16 LE", utf16(false)},
+        {"UTF-16 BE", utf16(true)},
+        {"UTF-16 LE with an odd last byte", utf16(false) + "\x41"},
+    };
+    CRegistryKey user(HKEY_CURRENT_USER);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.first);
+        Write(HKEY_CURRENT_USER, file.second);
+        EXPECT_EQ(CRegistryKey::ReadDword(HKEY_CURRENT_USER, kKey, L"ServicePort", 0), 50000u);
+        EXPECT_EQ(user.ReadString(kKey, L"Name", L"def"), L"h\u00e9llo \U0001F600");
+    }
+
+    // A lone surrogate reads as the replacement character.
+    Write(HKEY_CURRENT_USER, std::string("\xFF\xFE") + std::string("[\0a\0]\0\n\0\"\0N\0\"\0=\0\"\0\x00\xD8\"\0", 22));
+    EXPECT_EQ(user.ReadString(L"a", L"N", L"def"), L"\uFFFD");
+}

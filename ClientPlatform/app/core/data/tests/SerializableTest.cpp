@@ -266,6 +266,17 @@ TEST(Serializable, NestedValidationPaths)
         error));
     EXPECT_EQ(outer.wrapped.GetCount(), 2u);
     EXPECT_TRUE(error.path.GetCount() == 0);
+
+    // Each item is checked on its own, also one the list holds no entry for.
+    XML::CMarkup markup;
+    ASSERT_TRUE(markup.SetDoc(L"<o><wrapper><item><x/></item><item/></wrapper></o>"));
+    ASSERT_TRUE(markup.FindElem());
+    ASSERT_TRUE(markup.IntoElem());
+    COuter unread;
+    Utils::CSerializationError unreadError;
+    EXPECT_FALSE(unread.ValidateRequiredElements(markup, unreadError));
+    EXPECT_EQ(unreadError.text, L"x");
+    EXPECT_EQ(Strings(unreadError.errorPath), (std::vector<std::wstring>{L"wrapper", L"item"}));
 }
 
 TEST(Serializable, FailedCheckAlwaysCarriesACode)

@@ -1,5 +1,7 @@
 #include "core/data/UserToUserInformation.h"
 
+#include "core/testing/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +37,11 @@ TEST(UserToUser, Parse)
          {L"ABC", L"", L"1", L"123", L"999", L"\u00e9"}},
         {L"0103414243;encoding=hex", {L"ABC", L"", L"", L"", L"", L""}},
         {L"060141;encoding=hex;purpose=isdn-uui", {L"", L"", L"", L"", L"", L"A"}},
+        // Parameters in any order and letter case.
+        {L"060141;Encoding=Hex", {L"", L"", L"", L"", L"", L"A"}},
+        {L"060141;purpose=isdn-uui;ENCODING=HEX", {L"", L"", L"", L"", L"", L"A"}},
+        {L"060141; encoding = hex ;content=isdn-uui", {L"", L"", L"", L"", L"", L"A"}},
+        {L"060141;purpose=isdn-uui", {L"", L"", L"", L"", L"", L"A"}},
         {L"0a0178" L"050131" L"050132", {L"", L"", L"", L"", L"2", L""}},  // unknown tag skipped, last wins
         {L"05016a" L"03014A", {L"", L"", L"J", L"", L"j", L""}},            // either case of hex digits
         // Malformed: the record stays empty.
@@ -45,6 +52,7 @@ TEST(UserToUser, Parse)
         {L"0102c328", empty},        // not UTF-8
         {L"0103410043", empty},      // NUL inside a value
         {L"ABC;encoding=hex", empty},
+        {L"060141;encoding=text", empty},   // data in an encoding not read here
         {Oversized(), empty},
     };
     for (const auto& c : cases) {
@@ -58,4 +66,13 @@ TEST(UserToUser, Parse)
         EXPECT_EQ(uui.KXZName, c.second.KXZName);
         EXPECT_EQ(uui.GetElementName(), L"UserToUserInformation");
     }
+}
+
+TEST(UserToUser, DebugLineHidesTheData)
+{
+    LogCapture log;
+    const CUserToUserInformation uui = ParseUserToUserData(Utils::CStringW(L"0503393837;purpose=isdn-uui"));
+    EXPECT_EQ(uui.CollectedDigits, L"987");
+    EXPECT_TRUE(log.Contains("ParseUserToUserData(uui= [data of 10 characters];purpose=isdn-uui)")) << log.Text();
+    EXPECT_FALSE(log.Contains("0503393837")) << log.Text();
 }
