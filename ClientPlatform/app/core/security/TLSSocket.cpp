@@ -54,7 +54,7 @@ void CTLSSocket::SetServerName(const Utils::CStringW& name)
 {
     CStringA utf8 = Utils::WideToUtf8(name);
     std::lock_guard<std::recursive_mutex> lock(m_sslLock);
-    m_serverName = utf8.Left(MAX_SERVER_NAME);
+    m_serverName = utf8;
 }
 
 CStringA CTLSSocket::GetServerName() const
@@ -91,6 +91,12 @@ bool CTLSSocket::ClientHandshake()
     SSL_CTX* context = CSecureNetIf::GetInstance()->AcquireContext();
     if (!context || use.Fd() < 0) {
         log->LogError(LOG_CAT_CORE, "CTLSSocket: no TLS context for the connection to %s.\n", peer.GetString());
+        SSL_CTX_free(context);
+        return false;
+    }
+    if (m_serverName.GetLength() > MAX_SERVER_NAME) {
+        log->LogError(LOG_CAT_CORE, "CTLSSocket: the server name of %s is longer than %d bytes.\n", peer.GetString(),
+                      MAX_SERVER_NAME);
         SSL_CTX_free(context);
         return false;
     }

@@ -24,15 +24,17 @@ public:
         VALIDATION_HOST_NAME = 1,   // the host-name check failed
         VALIDATION_SIP_DOMAIN = 2,  // the SIP-domain check failed
     };
-    // Longest expected server name in bytes (UTF-8).
-    static constexpr int MAX_SERVER_NAME = 63;
+    // Longest expected server name in bytes (UTF-8): the longest DNS name.
+    static constexpr int MAX_SERVER_NAME = 253;
     // Time-out of a server-side handshake in milliseconds.
     static constexpr int ACCEPT_HANDSHAKE_TIMEOUT_MS = 10000;
 
     CTLSSocket();
     ~CTLSSocket() override;
 
-    // The name the server is expected to have (cut to MAX_SERVER_NAME bytes).
+    // The name the server is expected to have, kept whole: it is sent as the
+    // name indication and checked against the certificate. A name longer
+    // than MAX_SERVER_NAME bytes fails the handshake.
     void SetServerName(const Utils::CStringW& name);
     Utils::CStringA GetServerName() const;
     // The checks that failed but were let pass (eValidation bits).

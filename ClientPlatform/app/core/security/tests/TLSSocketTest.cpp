@@ -2,6 +2,7 @@
 #include "core/net/CoreHooks.h"
 #include "core/net/SocketListener.h"
 #include "core/net/SocketReceiver.h"
+#include "core/base/TextConversion.h"
 #include "core/net/Winsock.h"
 #include "core/security/SecureNetIf.h"
 #include "core/security/SecurityUtils.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <openssl/pem.h>
@@ -38,6 +40,10 @@ std::string ReadFile(const std::string& path)
     text << in.rdbuf();
     return text.str();
 }
+
+// A host name longer than one DNS label (63 characters), within the 253 of
+// a whole name.
+const std::string kLongName = std::string(60, 'a') + "." + std::string(60, 'b') + "." + std::string(60, 'c') + ".test";
 
 X509* LoadCert(const std::string& path)
 {
@@ -96,6 +102,7 @@ protected:
         std::vector<std::string> commands = {
             "openssl req -x509" + ec + "-keyout " + d + "/ca.key -out " + d + "/ca.pem -days 30 -subj /CN=TestCA",
         };
+        const std::string longSan = "DNS:" + kLongName;
         struct Leaf {
             const char* name;
             const char* cn;
@@ -103,6 +110,7 @@ protected:
             bool selfSigned;
             const char* days;
         } leaves[] = {
+            {"long", "long.test", longSan.c_str(), false, "30"},
             {"good", "good.test", "DNS:good.test,IP:127.0.0.1,URI:sip:example.test", false, "30"},
             {"wrong", "wrong.test", "DNS:wrong.test", false, "30"},
             {"untrusted", "good.test", "DNS:good.test,IP:127.0.0.1", true, "30"},
@@ -125,6 +133,29 @@ protected:
         }
         for (const std::string& command : commands)
             ASSERT_EQ(system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+        MakeNotYetValid("good", "future");
+    }
+
+    // A copy of a leaf, signed by the CA, whose validity begins tomorrow; it
+    // keeps the leaf's key.
+    static void MakeNotYetValid(const std::string& from, const std::string& to)
+    {
+        X509* cert = LoadCert(File(from + ".pem"));
+        FILE* f = fopen(File("ca.key").c_str(), "r");
+        EVP_PKEY* caKey = f ? PEM_read_PrivateKey(f, nullptr, nullptr, nullptr) : nullptr;
+        if (f)
+            fclose(f);
+        ASSERT_TRUE(cert && caKey);
+        X509_gmtime_adj(X509_getm_notBefore(cert), 24 * 3600);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 30 * 24 * 3600);
+        ASSERT_GT(X509_sign(cert, caKey, EVP_sha256()), 0);
+        FILE* out = fopen(File(to + ".pem").c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        PEM_write_X509(out, cert);
+        fclose(out);
+        std::filesystem::copy_file(File(from + ".key"), File(to + ".key"));
+        X509_free(cert);
+        EVP_PKEY_free(caKey);
     }
     static void TearDownTestSuite()
     {
@@ -139,7 +170,6 @@ protected:
         provider->ownKey = File("station.key");
         provider->trusted = {File("ca.pem")};
         CCoreHooks::SetCertificateProvider(provider);
-        CSecurityUtils::GetInstance()->SetClockInitialized(true);
         ASSERT_TRUE(CSecureNetIf::GetInstance()->SslInitialize());
     }
     void TearDown() override
@@ -153,14 +183,17 @@ protected:
     // openssl s_server with a certificate, echoing every line reversed; its
     // port. Another program may take the port between its choice and the
     // start: then another port is tried.
-    int StartServer(TestPeers::CPeerProcess& server, const std::string& cert)
+    // `extra` arguments are added to its command line.
+    int StartServer(TestPeers::CPeerProcess& server, const std::string& cert,
+                    const std::vector<std::string>& extra = {})
     {
         std::string error;
         for (int attempt = 0; attempt < 5; ++attempt) {
             int port = TestPeers::FreePort();
-            bool started = server.Start({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port),
-                                         "-cert", File(cert + ".pem"), "-key", File(cert + ".key"), "-rev", "-quiet"},
-                                        error);
+            std::vector<std::string> args = {"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port),
+                                             "-cert", File(cert + ".pem"), "-key", File(cert + ".key"), "-rev", "-quiet"};
+            args.insert(args.end(), extra.begin(), extra.end());
+            bool started = server.Start(args, error);
             // A missing program is a failure, not a reason to try again.
             if (!started && error.find("ended at once") == std::string::npos)
                 break;
@@ -275,16 +308,48 @@ TEST_F(TlsTest, UntrustedOrWrongNameServersAreRefusedWithTheReason)
     }
 }
 
-TEST_F(TlsTest, ExpiredCertificateIsForgivenOnlyWhileTheClockIsNotSet)
+TEST_F(TlsTest, CertificateOutsideItsValidityIsRefusedUnlessTheClockIsKnownWrong)
 {
+    // From start-up the system clock counts: nothing has to set it first.
+    ASSERT_TRUE(CSecurityUtils::GetInstance()->IsClockInitialized());
+    provider->flags = ICertificateProvider::VALIDATE_HOST_FAILS;
+    struct Case {
+        const char* cert;
+        const char* reason;
+    } cases[] = {
+        {"expired", "certificate has expired"},
+        {"future", "certificate is not yet valid"},
+    };
+    for (const Case& c : cases) {
+        TestPeers::CPeerProcess server;
+        int port = StartServer(server, c.cert);
+        EXPECT_FALSE(NewSocket(L"good.test")->Connect("127.0.0.1", port)) << c.cert;
+        EXPECT_TRUE(log.Contains(c.reason)) << c.reason;
+        CSecurityUtils::GetInstance()->SetClockInitialized(false);
+        EXPECT_TRUE(NewSocket(L"good.test")->Connect("127.0.0.1", port)) << c.cert;
+        CSecurityUtils::GetInstance()->SetClockInitialized(true);
+    }
+}
+
+TEST_F(TlsTest, LongServerNamesAreSentAndCheckedWhole)
+{
+    // The server shows the matching certificate only for the whole name as
+    // name indication; any other name gets a certificate of another host.
     provider->flags = ICertificateProvider::VALIDATE_HOST_FAILS;
     TestPeers::CPeerProcess server;
-    int port = StartServer(server, "expired");
-    EXPECT_FALSE(NewSocket(L"good.test")->Connect("127.0.0.1", port));
-    EXPECT_TRUE(log.Contains("certificate has expired"));
-    CSecurityUtils::GetInstance()->SetClockInitialized(false);
-    EXPECT_TRUE(NewSocket(L"good.test")->Connect("127.0.0.1", port));
-    CSecurityUtils::GetInstance()->SetClockInitialized(true);
+    int port = StartServer(server, "wrong",
+                           {"-servername", kLongName, "-cert2", File("long.pem"), "-key2", File("long.key")});
+    auto socket = NewSocket(Utils::NarrowToWide(kLongName.c_str()).GetString());
+    EXPECT_EQ(std::string(socket->GetServerName().GetString()), kLongName);
+    ASSERT_TRUE(socket->Connect("127.0.0.1", port));
+    EXPECT_EQ(socket->Send("hello\n", 6), 6);
+    EXPECT_EQ(ReadSome(*socket, 6), "olleh\n");
+
+    // Longer than any DNS name: refused before anything is sent.
+    std::string tooLong = kLongName + "." + std::string(70, 'd');
+    ASSERT_GT(tooLong.size(), 253u);
+    EXPECT_FALSE(NewSocket(Utils::NarrowToWide(tooLong.c_str()).GetString())->Connect("127.0.0.1", port));
+    EXPECT_TRUE(log.Contains("is longer than 253 bytes"));
 }
 
 TEST_F(TlsTest, ClosingWakesAHandshakeThatGetsNoAnswer)
