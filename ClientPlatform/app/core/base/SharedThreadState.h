@@ -68,16 +68,18 @@ protected:
     // Routine on it in a thread with the stored priority and stack values.
     // 0 when the thread runs. While the thread runs a run that was not asked
     // to stop, nothing is started and the result is 0: one thread per
-    // object. A run that was stopped is ended first (stopped, interrupted,
-    // waited for up to 5,000 ms); it may be started again on the same state
-    // when its Interrupt leaves the state usable.
+    // object. A thread still running a stopped run is ended first (waiting
+    // up to 5,000 ms); a run that has ended is not interrupted again. A run
+    // may be started again on the same state when its Interrupt leaves the
+    // state usable.
     template <typename State, int (*Routine)(const std::shared_ptr<State>&)>
     int StartRun(const CStringW& name, const std::shared_ptr<State>& run)
     {
         std::lock_guard<std::mutex> starting(m_runStartLock);
         if (IsActive())
             return 0;
-        End(kDefaultEndWaitMs);
+        if (IsRunning())
+            End(kDefaultEndWaitMs);
         // Held until the thread exists, so that an End on another thread
         // either comes first (and this run starts afresh) or finds the new
         // thread and stops it.

@@ -46,6 +46,42 @@ CStringA PrivateFolder()
     return folder;
 }
 
+// Makes room for a new endpoint at `path`, where something already is: an
+// endpoint that no listener serves any more (left by a process that ended) is
+// removed. An endpoint that a listener answers on is never taken over, and
+// anything else is left alone; both are logged. True when the path is free.
+// A live listener sees the probe as a connection that ends at once.
+bool RemoveStaleEndpoint(const CStringA& path, const sockaddr_un& address)
+{
+    CLogger* log = CLogger::GetInstance();
+    struct stat st {};
+    if (lstat(path.GetString(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISSOCK(st.st_mode)) {
+        log->LogError(LOG_CAT_CORE, "CIPCSocket: '%s' exists and is no endpoint; it is left alone.\n",
+                      path.GetString());
+        return false;
+    }
+    int probe = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    int error = probe < 0 ? errno : 0;
+    if (probe >= 0 && connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        error = errno;
+    if (probe >= 0)
+        close(probe);
+    if (probe >= 0 && (error == 0 || error == EAGAIN || error == EINPROGRESS)) {
+        log->LogError(LOG_CAT_CORE, "CIPCSocket: another listener serves '%s'; it is not taken over.\n",
+                      path.GetString());
+        return false;
+    }
+    if (error != ECONNREFUSED) {
+        log->LogError(LOG_CAT_CORE, "CIPCSocket: cannot tell whether '%s' is in use, errno = %d.\n",
+                      path.GetString(), error);
+        return false;
+    }
+    log->LogInfo(LOG_CAT_CORE, "CIPCSocket: replacing the endpoint '%s' that nobody serves.\n", path.GetString());
+    return unlink(path.GetString()) == 0 || errno == ENOENT;
+}
+
 } // namespace
 
 CIPCSocket::~CIPCSocket()
@@ -93,7 +129,7 @@ int CIPCSocket::OpenHandle()
     return socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
 }
 
-bool CIPCSocket::OpenEndpoint()
+bool CIPCSocket::Listen()
 {
     ZH_LOCK_SCOPE(m_lock);
     if (IsValid())
@@ -107,14 +143,22 @@ bool CIPCSocket::OpenEndpoint()
     sockaddr_un sa {};
     sa.sun_family = AF_UNIX;
     memcpy(sa.sun_path, path.GetString(), static_cast<size_t>(path.GetLength()));
-    // A leftover endpoint of an earlier run is replaced.
-    unlink(path.GetString());
+    bool bound = bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    if (!bound && errno == EADDRINUSE) {
+        if (!RemoveStaleEndpoint(path, sa)) {
+            close(fd);
+            return false;
+        }
+        bound = bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    }
     int flags = fcntl(fd, F_GETFL);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || chmod(path.GetString(), 0600) != 0 ||
-        listen(fd, SOMAXCONN) != 0 || flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+    if (!bound || chmod(path.GetString(), 0600) != 0 || listen(fd, SOMAXCONN) != 0 || flags < 0 ||
+        fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
         int error = errno;
         close(fd);
-        unlink(path.GetString());
+        // Only an endpoint of this socket is removed.
+        if (bound)
+            unlink(path.GetString());
         LogFailure(L"CreateNamedPipe failed with %d (%ls)\n", error);
         return false;
     }
@@ -126,7 +170,7 @@ bool CIPCSocket::OpenEndpoint()
 
 bool CIPCSocket::Accept(CIPCSocket& server, int wakeHandle)
 {
-    if (!server.OpenEndpoint())
+    if (!server.Listen())
         return false;
     SetPipeName(server.GetPipeName());
     for (;;) {

@@ -20,6 +20,12 @@ public:
     // The pipe name (the connection's address text).
     CStringW GetPipeName() const;
 
+    // Opens the endpoint of a server connection when it is not open yet:
+    // true when it listens. An endpoint left by a process that ended is
+    // replaced; one that another listener (a second instance) serves is
+    // never taken over: false, logged.
+    bool Listen();
+
     // Waits for the next client of the server connection and makes this
     // object its connection. True when a client of this user connected; false
     // when the endpoint cannot be opened, the server connection was closed or
@@ -46,8 +52,6 @@ protected:
     int OpenHandle() override;
 
 private:
-    bool OpenEndpoint();
-
     CStringW m_pipeName;
     CStringA m_endpointPath;  // set on a server connection once it listens
 };
