@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -225,13 +226,37 @@ int CIPCSocket::Write(const void* data, int length)
 {
     CHandleUse use(*this);
     ssize_t n = -1;
+    int error = use.Fd() < 0 ? EBADF : EINVAL;
     if (use.Fd() >= 0 && data && length >= 0) {
-        do {
-            n = send(use.Fd(), data, static_cast<size_t>(length), MSG_NOSIGNAL);
-        } while (n < 0 && errno == EINTR);
+        const Deadline deadline = DeadlineIn(GetSendTimeout());
+        for (;;) {
+            n = send(use.Fd(), data, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+            error = n < 0 ? errno : 0;
+            if (n >= 0)
+                break;
+            if (error == EINTR)
+                continue;
+            if (error != EAGAIN && error != EWOULDBLOCK)
+                break;
+            // The peer's queue is full: wait for room, but not for ever. A
+            // message goes whole or not at all, so the connection stays usable.
+            const int ready = WaitReady(use.Fd(), POLLOUT, deadline);
+            if (ready == 0) {
+                CLogger::GetInstance()->LogError(LOG_CAT_CORE,
+                                                 "CIPCSocket: the peer took no message for %d ms; %d bytes not sent.\n",
+                                                 GetSendTimeout(), length);
+                SetLastError(ETIMEDOUT);
+                return -1;
+            }
+            if (ready < 0) {
+                error = GetLastError();
+                break;
+            }
+        }
     }
     if (n != length) {
-        int error = use.Fd() < 0 ? EBADF : (n < 0 ? errno : EMSGSIZE);
+        if (n >= 0)
+            error = EMSGSIZE;
         SetLastError(error);
         LogFailure(L"WriteFile failed with %d (%ls)\n", error);
         return -1;

@@ -35,7 +35,9 @@ public:
     // One message into the buffer: its length, or -1 when the connection
     // failed or closed, the message was empty or longer than the buffer.
     int Read(void* buffer, int size);
-    // One message: the byte count, or -1.
+    // One message: the byte count, or -1. When the peer's queue stays full
+    // for the send time-out, the message is not sent (ETIMEDOUT); the
+    // connection stays usable.
     int Write(const void* data, int length);
 
     int Receive(void* buffer, int size, CStringA* sourceAddress = nullptr,

@@ -3,6 +3,7 @@
 #include "core/net/IPCSocket.h"
 #include "core/net/SocketFactory.h"
 
+#include "core/testing/Bound.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/OsThreads.h"
 #include "core/testing/ScopedEnv.h"
@@ -177,6 +178,34 @@ TEST_F(IpcTest, EndingTheReceiverClosesItsConnection)
     EXPECT_EQ(recorder.closed, 0);
     char byte;
     EXPECT_EQ(recv(client, &byte, 1, 0), 0) << "the client sees the end";
+    close(client);
+}
+
+TEST_F(IpcTest, WriteToAClientThatNeverReadsFailsWithinTheSendTimeOut)
+{
+    LogCapture log;
+    int client = ConnectClient(path);
+    ASSERT_GE(client, 0);
+    ASSERT_TRUE(recorder.Wait([&] { return recorder.connections.size() == 1; }));
+    std::shared_ptr<CIPCSocket> connection = recorder.connections[0];
+    int small = 4096;
+    setsockopt(connection->GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    connection->SetSendTimeout(200);
+    std::vector<char> message(2048, 'x');
+    int result = 0;
+    {
+        CBound bound(std::chrono::seconds(10), [&] { connection->Close(); });
+        for (int i = 0; i < 1000 && result >= 0; ++i)
+            result = connection->Write(message.data(), static_cast<int>(message.size()));
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(connection->GetLastError(), ETIMEDOUT);
+    EXPECT_TRUE(log.Contains("the peer took no message for 200 ms"));
+    // Messages go whole or not at all: once the client reads, writes go on.
+    char buffer[4096];
+    EXPECT_EQ(recv(client, buffer, sizeof buffer, 0), static_cast<ssize_t>(message.size()));
+    EXPECT_TRUE(connection->IsValid());
+    EXPECT_EQ(connection->Write("ok", 3), 3);
     close(client);
 }
 

@@ -9,6 +9,7 @@
 #include "core/security/SocketFactory.h"
 #include "core/security/TLSSocket.h"
 
+#include "core/testing/Bound.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
@@ -369,6 +370,58 @@ TEST_F(TlsTest, ClosingWakesAHandshakeThatGetsNoAnswer)
     closer.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_FALSE(socket->IsValid());
+}
+
+TEST_F(TlsTest, SilentPeersFailTheHandshakeAndTheSendWithinTheirTimeOuts)
+{
+    // A peer that accepts the connection and never answers the handshake.
+    auto silent = std::make_shared<CTCPSocket>();
+    ASSERT_GE(silent->Listen(0), 0);
+    auto socket = NewSocket(L"good.test");
+    socket->SetHandshakeTimeout(200);
+    {
+        CBound bound(std::chrono::seconds(10), [&] { socket->Close(); });
+        EXPECT_FALSE(socket->Connect("127.0.0.1", silent->GetLocalPort()));
+    }
+    EXPECT_EQ(socket->GetLastError(), ETIMEDOUT);
+    EXPECT_TRUE(log.Contains("TLS handshake with 127.0.0.1:" + std::to_string(silent->GetLocalPort()) +
+                             " timed out after 200 ms"));
+    EXPECT_FALSE(socket->IsValid());
+
+    // A peer that completes the handshake, then reads nothing; small buffers
+    // on both sides fill at once.
+    provider->flags = ICertificateProvider::VALIDATE_HOST_FAILS;
+    int port = 0;
+    int listening = TestPeers::BindLoopback(SOCK_STREAM, 0, &port);
+    int small = 4096;
+    setsockopt(listening, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    ASSERT_EQ(listen(listening, 1), 0);
+    auto peer = std::make_shared<CTLSSocket>();
+    std::thread server([&] {
+        int fd = accept(listening, nullptr, nullptr);
+        if (fd < 0)
+            return;
+        peer->AttachAccepted(fd);
+        peer->Send("hi", 2);  // handshakes as the server first
+    });
+    auto sender = NewSocket(L"station.test");
+    bool connected = sender->Connect("127.0.0.1", port);
+    server.join();
+    ASSERT_TRUE(connected);
+    setsockopt(sender->GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    sender->SetSendTimeout(200);
+    std::vector<char> chunk(65536, 'x');
+    int result = 0;
+    {
+        CBound bound(std::chrono::seconds(10), [&] { sender->Close(); });
+        for (int i = 0; i < 100 && result >= 0; ++i)
+            result = sender->Send(chunk.data(), static_cast<int>(chunk.size()));
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(sender->GetLastError(), ETIMEDOUT);
+    EXPECT_TRUE(log.Contains("took no data for 200 ms"));
+    EXPECT_FALSE(sender->IsValid());
+    close(listening);
 }
 
 TEST_F(TlsTest, ChecksLetPassAreRecorded)
