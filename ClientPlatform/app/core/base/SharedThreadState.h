@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace Utils {
 
@@ -51,6 +52,8 @@ struct SSharedRun {
 
 // A thread whose routine works on a shared run state. Ending it sets the
 // state's stop request and interrupts the routine before waiting for it.
+// Starts and ends may come from several threads; a routine does not delete
+// the object while the StartRun that started it has not returned.
 class CSharedStateThread : public CThread {
 public:
     // Ends the thread, waiting up to 5,000 ms.
@@ -63,23 +66,39 @@ public:
 protected:
     // Makes `run` the current run, with a cleared stop request, and starts
     // Routine on it in a thread with the stored priority and stack values.
-    // 0 when the thread runs.
+    // 0 when the thread runs. While the thread runs a run that was not asked
+    // to stop, nothing is started and the result is 0: one thread per
+    // object. A thread still running a stopped run is ended first (waiting
+    // up to 5,000 ms); a run that has ended is not interrupted again. A run
+    // may be started again on the same state when its Interrupt leaves the
+    // state usable.
     template <typename State, int (*Routine)(const std::shared_ptr<State>&)>
     int StartRun(const CStringW& name, const std::shared_ptr<State>& run)
     {
+        std::lock_guard<std::mutex> starting(m_runStartLock);
+        if (IsActive())
+            return 0;
+        if (IsRunning())
+            End(kDefaultEndWaitMs);
+        // Held until the thread exists, so that an End on another thread
+        // either comes first (and this run starts afresh) or finds the new
+        // thread and stops it.
+        std::lock_guard<std::mutex> guard(m_currentLock);
         run->stop = false;
         m_current = run;
-        // The base's Start ends a previous thread through End, which must not
-        // stop this run: a run may be started again on the same state.
-        m_starting = true;
-        int rc = StartWithSharedState<State, Routine>(*this, name, run);
-        m_starting = false;
-        return rc;
+        return StartWithSharedState<State, Routine>(*this, name, run);
     }
 
 private:
+    // True while the thread runs a run that was not asked to stop.
+    bool IsActive();
+
+    // Held through a whole StartRun; End does not take it.
+    std::mutex m_runStartLock;
+    // Guards m_current and the choice of the thread an End stops; never held
+    // while waiting for a thread to end.
+    std::mutex m_currentLock;
     std::shared_ptr<SSharedRun> m_current;
-    bool m_starting = false;
 };
 
 } // namespace Utils

@@ -21,6 +21,7 @@ struct CThread::SControl {
     bool stopRequested = false;
     bool running = false;  // created, and the routine has not returned
     bool reported = false; // the thread has begun to run
+    bool handedOver = false; // Start is done with the CThread object
 };
 
 namespace {
@@ -62,10 +63,13 @@ void* CThread::ThreadMain(void* argument)
     t_ownControl = control.get();
     SetOsThreadName(control->name);
     {
-        std::lock_guard<std::mutex> guard(control->mutex);
+        std::unique_lock<std::mutex> lock(control->mutex);
         control->reported = true;
+        control->changed.notify_all();
+        // The routine may delete the CThread: it begins once Start no longer
+        // touches the object.
+        control->changed.wait(lock, [&] { return control->handedOver; });
     }
-    control->changed.notify_all();
 
     if (control->observer)
         control->observer->OnThreadStarted(control->name);
@@ -84,42 +88,51 @@ void* CThread::ThreadMain(void* argument)
 int CThread::Start(const CStringW& name, ThreadRoutine routine, void* argument,
                    int priority, uint32_t stackSize)
 {
-    m_name = name;
-    m_priority = priority;
-    m_stackSize = stackSize;
-    End(kDefaultEndWaitMs);
-
-    if (!routine) {
-        CLogger::GetInstance()->LogError(LOG_CAT_CORE,
-            L"Thread[%ls] cannot start without a routine\n", m_name.GetBuffer());
-        return 1;
-    }
-
     auto control = std::make_shared<SControl>();
-    control->name = m_name;
-    control->routine = routine;
-    control->argument = argument;
-    control->observer = m_observer;
-    control->running = true;
+    {
+        std::lock_guard<std::mutex> starting(m_startLock);
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_name = name;
+            m_priority = priority;
+            m_stackSize = stackSize;
+            control->observer = m_observer;
+        }
+        CThread::End(kDefaultEndWaitMs);
 
-    const int error = CreateThread(control);
-    if (error != 0) {
-        CLogger::GetInstance()->LogError(LOG_CAT_CORE,
-            L"Thread[%ls] could not be created (error %d)\n", m_name.GetBuffer(), error);
-        return 1;
+        if (!routine) {
+            CLogger::GetInstance()->LogError(LOG_CAT_CORE,
+                L"Thread[%ls] cannot start without a routine\n", name.GetString());
+            return 1;
+        }
+
+        control->name = name;
+        control->routine = routine;
+        control->argument = argument;
+        control->running = true;
+
+        const int error = CreateThread(control, stackSize);
+        if (error != 0) {
+            CLogger::GetInstance()->LogError(LOG_CAT_CORE,
+                L"Thread[%ls] could not be created (error %d)\n", name.GetString(), error);
+            return 1;
+        }
     }
 
+    // Nothing of this object is touched from here on.
     std::unique_lock<std::mutex> lock(control->mutex);
+    control->handedOver = true;
+    control->changed.notify_all();
     if (!control->changed.wait_for(lock, std::chrono::milliseconds(kStartWaitMs),
                                    [&] { return control->reported; })) {
         CLogger::GetInstance()->LogWarning(LOG_CAT_CORE,
-            L"Thread[%ls] did not report running within %u ms\n", m_name.GetBuffer(),
+            L"Thread[%ls] did not report running within %u ms\n", name.GetString(),
             kStartWaitMs);
     }
     return 0;
 }
 
-int CThread::CreateThread(const std::shared_ptr<SControl>& control)
+int CThread::CreateThread(const std::shared_ptr<SControl>& control, uint32_t stackSize)
 {
     pthread_attr_t attributes;
     int error = pthread_attr_init(&attributes);
@@ -127,9 +140,9 @@ int CThread::CreateThread(const std::shared_ptr<SControl>& control)
         return error;
     size_t defaultSize = 0;
     pthread_attr_getstacksize(&attributes, &defaultSize);
-    if (m_stackSize > defaultSize) {
+    if (stackSize > defaultSize) {
         const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        error = pthread_attr_setstacksize(&attributes, (m_stackSize + page - 1) / page * page);
+        error = pthread_attr_setstacksize(&attributes, (stackSize + page - 1) / page * page);
     }
 
     if (error == 0) {
@@ -151,7 +164,11 @@ int CThread::CreateThread(const std::shared_ptr<SControl>& control)
 
 bool CThread::End(uint32_t milliseconds)
 {
-    const std::shared_ptr<SControl> control = CurrentControl();
+    return EndThread(CurrentControl(), milliseconds);
+}
+
+bool CThread::EndThread(const std::shared_ptr<SControl>& control, uint32_t milliseconds)
+{
     std::unique_lock<std::mutex> lock(control->mutex);
     control->stopRequested = true;
 
@@ -159,14 +176,14 @@ bool CThread::End(uint32_t milliseconds)
         // A thread cannot wait for itself: it ends when its routine returns,
         // and nobody needs to join it.
         lock.unlock();
-        ReleaseHandle(false);
+        ReleaseHandle(control, false);
         return false;
     }
 
     const bool ended = control->changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
                                                  [&] { return !control->running; });
     lock.unlock();
-    ReleaseHandle(ended);
+    ReleaseHandle(control, ended);
     if (!ended) {
         CLogger::GetInstance()->LogError(LOG_CAT_CORE,
             L"Thread[%ls] did not end within %u ms\n", control->name.GetBuffer(), milliseconds);
@@ -174,10 +191,12 @@ bool CThread::End(uint32_t milliseconds)
     return ended;
 }
 
-void CThread::ReleaseHandle(bool join)
+void CThread::ReleaseHandle(const std::shared_ptr<SControl>& control, bool join)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_hasHandle)
+    // A Start on another thread may have made a new thread meanwhile: its
+    // handle is not this one's to release.
+    if (!m_hasHandle || m_control != control)
         return;
     if (join)
         pthread_join(m_handle, nullptr);
@@ -213,18 +232,47 @@ bool CThread::IsStopRequested() const
     return control->stopRequested;
 }
 
-
 void CThread::SetPriority(int priority)
 {
-    m_priority = priority;
+    CStringW name;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_priority = priority;
+        name = m_name;
+    }
     CLogger::GetInstance()->LogDebug(LOG_CAT_CORE,
-        L"Thread[%ls] changed priority to %d\n", m_name.GetBuffer(), priority);
+        L"Thread[%ls] changed priority to %d\n", name.GetString(), priority);
+}
+
+int CThread::GetPriority() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_priority;
+}
+
+void CThread::SetStackSize(uint32_t stackSize)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_stackSize = stackSize;
+}
+
+uint32_t CThread::GetStackSize() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_stackSize;
+}
+
+CStringW CThread::GetName() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_name;
 }
 
 bool CThread::SetObserver(IThreadObserver* observer)
 {
     if (!observer || IsRunning())
         return false;
+    std::lock_guard<std::mutex> guard(m_lock);
     m_observer = observer;
     return true;
 }

@@ -47,7 +47,9 @@ public:
     // (waiting up to 5,000 ms) and starts a new one that calls
     // routine(argument) with a cleared stop request. Waits up to 5,000 ms for
     // the thread to run. Returns 0 when it runs, non-zero when it could not be
-    // started.
+    // started. Starts from several threads run one after the other; the
+    // thread is ended through CThread::End, whatever a derived class makes of
+    // End.
     virtual int Start(const CStringW& name, ThreadRoutine routine, void* argument,
                       int priority, uint32_t stackSize);
 
@@ -64,34 +66,46 @@ public:
     // Stores the priority value and logs it; the operating-system priority of
     // the thread is not changed.
     void SetPriority(int priority);
-    int GetPriority() const { return m_priority; }
+    int GetPriority() const;
 
     // The least stack size for threads started later; a value below the
     // system's default stack size keeps the default.
-    void SetStackSize(uint32_t stackSize) { m_stackSize = stackSize; }
-    uint32_t GetStackSize() const { return m_stackSize; }
+    void SetStackSize(uint32_t stackSize);
+    uint32_t GetStackSize() const;
 
     // Refused (false) for a null observer or while the thread runs.
     bool SetObserver(IThreadObserver* observer);
 
-    const CStringW& GetName() const { return m_name; }
+    // A copy: the name may change under a concurrent Start.
+    CStringW GetName() const;
 
-private:
+protected:
     struct SControl;
 
-    static void* ThreadMain(void* control);
+    // The control block of the thread that runs now, or ran last.
     std::shared_ptr<SControl> CurrentControl() const;
-    void SetStopRequest(bool requested);
-    int CreateThread(const std::shared_ptr<SControl>& control);
-    void ReleaseHandle(bool join);
+    // End for the thread of one control block: a thread started after it is
+    // left alone.
+    bool EndThread(const std::shared_ptr<SControl>& control, uint32_t milliseconds);
 
+private:
+    static void* ThreadMain(void* control);
+    void SetStopRequest(bool requested);
+    int CreateThread(const std::shared_ptr<SControl>& control, uint32_t stackSize);
+    // Joins (or detaches) the thread of `control` when the handle is still
+    // that thread's.
+    void ReleaseHandle(const std::shared_ptr<SControl>& control, bool join);
+
+    // Held through a whole Start, so that concurrent starts never make two
+    // threads; End does not take it.
+    std::mutex m_startLock;
+
+    // Guards the members below; never held while waiting for the thread.
+    mutable std::mutex m_lock;
     CStringW m_name;
     int m_priority = 0;
     uint32_t m_stackSize = 0;
     IThreadObserver* m_observer = nullptr;
-
-    // Guards the members below; never held while waiting for the thread.
-    mutable std::mutex m_lock;
     std::shared_ptr<SControl> m_control;
     pthread_t m_handle{};
     bool m_hasHandle = false;

@@ -4,8 +4,10 @@
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -224,12 +226,21 @@ int CBaseSocket::Send(const void* data, int length)
         SetLastError(use.Fd() < 0 ? EBADF : EINVAL);
         return -1;
     }
+    const Deadline deadline = DeadlineIn(GetSendTimeout());
     const char* bytes = static_cast<const char*>(data);
     int sent = 0;
     while (sent < length) {
-        ssize_t n = send(use.Fd(), bytes + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
+        ssize_t n = send(use.Fd(), bytes + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const int ready = WaitReady(use.Fd(), POLLOUT, deadline);
+            if (ready == 0)
+                return FailTimedOutSend(sent, length);
+            if (ready < 0)
+                return -1;
+            continue;
+        }
         if (n <= 0) {
             SetLastError(n < 0 ? errno : EPIPE);
             return -1;
@@ -237,6 +248,39 @@ int CBaseSocket::Send(const void* data, int length)
         sent += static_cast<int>(n);
     }
     return sent;
+}
+
+int CBaseSocket::FailTimedOutSend(int sent, int length)
+{
+    CLogger::GetInstance()->LogError(LOG_CAT_CORE,
+                                     "Send: %s:%d took no data for %d ms (%d of %d bytes sent); the connection is "
+                                     "closed.\n",
+                                     GetRemoteAddressA().GetString(), GetRemotePort(), GetSendTimeout(), sent, length);
+    Close();
+    SetLastError(ETIMEDOUT);
+    return -1;
+}
+
+CBaseSocket::Deadline CBaseSocket::DeadlineIn(int milliseconds)
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+}
+
+int CBaseSocket::WaitReady(int fd, short events, Deadline deadline)
+{
+    pollfd p {fd, events, 0};
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return 0;
+        int n = poll(&p, 1, static_cast<int>(std::min<long long>(left.count() + 1, INT32_MAX)));
+        if (n > 0)
+            return 1;
+        if (n < 0 && errno != EINTR) {
+            SetLastError(errno);
+            return -1;
+        }
+    }
 }
 
 int CBaseSocket::Receive(void* buffer, int size, CStringA* sourceAddress, uint16_t* sourcePort)
@@ -359,6 +403,16 @@ bool CBaseSocket::SetReceiveTimeout(int milliseconds)
         tv.tv_usec = (milliseconds % 1000) * 1000;
     }
     return setsockopt(use.Fd(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) == 0;
+}
+
+void CBaseSocket::SetConnectTimeout(int milliseconds)
+{
+    m_connectTimeoutMs = milliseconds > 0 ? milliseconds : DEFAULT_CONNECT_TIMEOUT_MS;
+}
+
+void CBaseSocket::SetSendTimeout(int milliseconds)
+{
+    m_sendTimeoutMs = milliseconds > 0 ? milliseconds : DEFAULT_SEND_TIMEOUT_MS;
 }
 
 bool CBaseSocket::SetBlocking(bool blocking)

@@ -11,6 +11,7 @@
 #include "core/base/ZHSyncLock.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -30,6 +31,13 @@ class CBaseSocket {
 public:
     // Room of the address texts, terminator included.
     static constexpr int ADDRESS_TEXT_SIZE = 32;
+    // How long a blocking connect waits for the peer, in milliseconds: as
+    // long as an asynchronous connect without a time-out of its own.
+    static constexpr int DEFAULT_CONNECT_TIMEOUT_MS = 30000;
+    // How long a send waits for the peer to take its data, in milliseconds.
+    // A stream whose peer takes nothing for this long is closed: part of
+    // the data may have gone, so the stream cannot go on.
+    static constexpr int DEFAULT_SEND_TIMEOUT_MS = 30000;
     // Connect flag: start the connect and return without waiting for it.
     static constexpr int CONNECT_NONBLOCKING = 1;
 
@@ -64,7 +72,8 @@ public:
     virtual void Close();
 
     // Sends all bytes on the connection: the count, -1 when not connected or
-    // on failure (GetLastError tells why).
+    // on failure (GetLastError tells why). When the peer takes no data within
+    // the send time-out, the connection is closed and the error is ETIMEDOUT.
     virtual int Send(const void* data, int length);
     // Reads what is there, at most size bytes: the count; 0 only for an empty
     // datagram; -1 when the socket failed or closed (for a stream also when
@@ -85,6 +94,12 @@ public:
     int GetDscp() const;
     // Receive time-out in milliseconds, 0 = none. False without a handle.
     bool SetReceiveTimeout(int milliseconds);
+    // The longest waits of a blocking connect and of a send, in
+    // milliseconds; a value not above 0 restores the default.
+    void SetConnectTimeout(int milliseconds);
+    int GetConnectTimeout() const { return m_connectTimeoutMs; }
+    void SetSendTimeout(int milliseconds);
+    int GetSendTimeout() const { return m_sendTimeoutMs; }
     // Blocking or non-blocking I/O. False without a handle.
     bool SetBlocking(bool blocking);
 
@@ -140,6 +155,16 @@ protected:
     // Waits until fd or wakeHandle is readable; see WaitForData.
     int WaitReadable(int fd, int wakeHandle);
 
+    using Deadline = std::chrono::steady_clock::time_point;
+    static Deadline DeadlineIn(int milliseconds);
+    // Waits until fd is ready for the events (POLLIN, POLLOUT) or has failed
+    // or closed: 1; 0 once the deadline has passed; -1 when the wait itself
+    // failed (the last error tells why).
+    int WaitReady(int fd, short events, Deadline deadline);
+    // The end of a send whose peer took no data before the deadline: logs,
+    // closes the stream and gives -1 with ETIMEDOUT.
+    int FailTimedOutSend(int sent, int length);
+
     mutable com::qelto::sip::ZHSyncLock m_lock;
 
 private:
@@ -157,6 +182,8 @@ private:
     int m_priority = 0;
     int m_dscp = 0;
     std::atomic<int> m_lastError {0};
+    std::atomic<int> m_connectTimeoutMs {DEFAULT_CONNECT_TIMEOUT_MS};
+    std::atomic<int> m_sendTimeoutMs {DEFAULT_SEND_TIMEOUT_MS};
     char m_localAddress[ADDRESS_TEXT_SIZE] = {};
     int m_localPort = 0;
     char m_remoteAddress[ADDRESS_TEXT_SIZE] = {};

@@ -14,14 +14,20 @@
 #include <string>
 #include <strings.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <udns.h>
 #include <vector>
 
 namespace {
 
-// Each query waits this long for an answer and is sent this many times.
+// Each query waits this long for an answer and is sent this many times to
+// each server, so that one lost datagram does not fail a look-up; the
+// resolver doubles the wait for the second try (2 s, then 4 s per server).
 const int kQueryTimeoutSeconds = 2;
-const int kQueryTries = 1;
+const int kQueryTries = 2;
+
+// The system's resolver configuration.
+const char* const kResolverConfig = "/etc/resolv.conf";
 
 const int kSipPort = 5060;
 const int kSipsPort = 5061;
@@ -82,6 +88,42 @@ bool IsDottedIPv4(const char* text)
     return text && inet_pton(AF_INET, text, &addr) == 1;
 }
 
+// The resolver library's default context holds the system's configuration;
+// it is read again whenever the configuration file has changed since the
+// last reading (a new network, a VPN coming up), and every resolution copies
+// it under the same lock.
+class CSystemConfiguration {
+public:
+    // A new context with the system's servers; null when the configuration
+    // cannot be read.
+    static dns_ctx* NewContext()
+    {
+        static std::mutex lock;
+        static bool ready = false;
+        static bool seenFile = false;
+        static struct stat seen {};
+        std::lock_guard<std::mutex> guard(lock);
+        struct stat st {};
+        bool exists = stat(kResolverConfig, &st) == 0;
+        if (!ready || exists != seenFile || (exists && !SameFile(st, seen))) {
+            ready = dns_init(nullptr, 0) >= 0;
+            seenFile = exists;
+            seen = st;
+            Utils::CLogger::GetInstance()->LogDebug(Utils::LOG_CAT_CORE,
+                                                    "CDnsUtils: read the system's DNS configuration (%s).\n",
+                                                    ready ? "usable" : "unusable");
+        }
+        return ready ? dns_new(&dns_defctx) : nullptr;
+    }
+
+private:
+    static bool SameFile(const struct stat& a, const struct stat& b)
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+               a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    }
+};
+
 // One resolver context per resolution, so concurrent look-ups share nothing.
 class CResolver {
 public:
@@ -98,25 +140,20 @@ public:
     // for the system's servers when the text is empty.
     bool Open(const char* server)
     {
-        static std::once_flag once;
-        static bool systemReady = false;
-        std::call_once(once, [] { systemReady = dns_init(nullptr, 0) >= 0; });
-
         bool own = server && *server;
-        if (!own && !systemReady) {
-            Utils::CLogger::GetInstance()->LogError(
-                Utils::LOG_CAT_CORE, "CDnsUtils: the system's DNS configuration cannot be read.\n");
-            return false;
-        }
         sockaddr_in sa {};
         if (own && !ParseServer(server, sa)) {
             Utils::CLogger::GetInstance()->LogError(
                 Utils::LOG_CAT_CORE, "CDnsUtils: invalid DNS server address '%s'.\n", server);
             return false;
         }
-        m_ctx = dns_new(&dns_defctx);
-        if (!m_ctx)
+        // A given server still takes the other settings from the system.
+        m_ctx = CSystemConfiguration::NewContext();
+        if (!m_ctx) {
+            Utils::CLogger::GetInstance()->LogError(
+                Utils::LOG_CAT_CORE, "CDnsUtils: the system's DNS configuration cannot be read.\n");
             return false;
+        }
         if (own) {
             dns_add_serv(m_ctx, nullptr);
             if (dns_add_serv_s(m_ctx, reinterpret_cast<sockaddr*>(&sa)) < 0)

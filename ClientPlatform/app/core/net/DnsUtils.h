@@ -2,9 +2,11 @@
 // Look-ups of SIP servers (NAPTR, then SRV, then A records) and of plain A
 // records. Queries go to a given DNS server ("address" or "address:port") or,
 // for an empty server text, to the servers of the system's resolver
-// configuration. Every look-up is bounded by its time-out; answers are checked
-// before anything of them is used, and results are written only within the
-// capacity the caller gives.
+// configuration, read again whenever /etc/resolv.conf has changed. A query
+// that gets no answer is sent once more (waiting 2 s, then 4 s, per server),
+// so every look-up is bounded; answers are checked before anything of them
+// is used, and results are written only within the capacity the caller
+// gives.
 #include <cstdint>
 
 namespace Utils {

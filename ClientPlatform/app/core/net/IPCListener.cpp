@@ -24,22 +24,26 @@ struct CIPCListener::SRun : SSharedRun {
 
 CIPCListener::CIPCListener(std::shared_ptr<CIPCSocket> server, IIPCListenerObserver* observer,
                            CSocketFactory* factory, const CStringW& name)
-    : m_name(name), m_run(std::make_shared<SRun>())
+    : m_name(name), m_server(std::move(server)), m_observer(observer), m_factory(factory)
 {
-    m_run->server = std::move(server);
-    m_run->observer = observer;
-    m_run->factory = factory;
-    m_run->name = name;
 }
 
 int CIPCListener::Start()
 {
-    if (!m_run->server || !m_run->observer || !m_run->factory) {
+    if (!m_server || !m_observer || !m_factory) {
         CLogger::GetInstance()->LogError(LOG_CAT_CORE, L"%ls: no server connection, observer or factory set.\n",
                                          m_name.GetString());
         return 1;
     }
-    return StartRun<SRun, &CIPCListener::Run>(m_name, m_run);
+    if (!m_server->Listen())
+        return 1;
+    // Each run has its own wake handle: a stop wakes its run for good.
+    auto run = std::make_shared<SRun>();
+    run->server = m_server;
+    run->observer = m_observer;
+    run->factory = m_factory;
+    run->name = m_name;
+    return StartRun<SRun, &CIPCListener::Run>(m_name, run);
 }
 
 void CIPCListener::Stop()

@@ -22,10 +22,14 @@ public:
     CIPCListener(std::shared_ptr<CIPCSocket> server, IIPCListenerObserver* observer, CSocketFactory* factory,
                  const CStringW& name);
 
-    // Starts the thread: 0 when it runs.
+    // Opens the server's endpoint and starts the thread: 0 when it runs
+    // (also when it already ran: a second Start starts no second thread),
+    // non-zero when something is missing or the endpoint cannot be opened,
+    // e.g. because another listener serves the name.
     int Start();
-    // Sets the stop request, closes the server connection and waits up to
-    // 5,000 ms for the thread.
+    // Sets the stop request, closes the server connection (which removes its
+    // endpoint) and waits up to 5,000 ms for the thread. Start opens it
+    // again.
     void Stop();
 
     struct SRun;
@@ -34,7 +38,9 @@ private:
     static int Run(const std::shared_ptr<SRun>& run);
 
     CStringW m_name;
-    std::shared_ptr<SRun> m_run;
+    std::shared_ptr<CIPCSocket> m_server;
+    IIPCListenerObserver* m_observer;
+    CSocketFactory* m_factory;
 };
 
 } // namespace Utils

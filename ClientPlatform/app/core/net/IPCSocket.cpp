@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -44,6 +45,42 @@ CStringA PrivateFolder()
         return CStringA();
     }
     return folder;
+}
+
+// Makes room for a new endpoint at `path`, where something already is: an
+// endpoint that no listener serves any more (left by a process that ended) is
+// removed. An endpoint that a listener answers on is never taken over, and
+// anything else is left alone; both are logged. True when the path is free.
+// A live listener sees the probe as a connection that ends at once.
+bool RemoveStaleEndpoint(const CStringA& path, const sockaddr_un& address)
+{
+    CLogger* log = CLogger::GetInstance();
+    struct stat st {};
+    if (lstat(path.GetString(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISSOCK(st.st_mode)) {
+        log->LogError(LOG_CAT_CORE, "CIPCSocket: '%s' exists and is no endpoint; it is left alone.\n",
+                      path.GetString());
+        return false;
+    }
+    int probe = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    int error = probe < 0 ? errno : 0;
+    if (probe >= 0 && connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        error = errno;
+    if (probe >= 0)
+        close(probe);
+    if (probe >= 0 && (error == 0 || error == EAGAIN || error == EINPROGRESS)) {
+        log->LogError(LOG_CAT_CORE, "CIPCSocket: another listener serves '%s'; it is not taken over.\n",
+                      path.GetString());
+        return false;
+    }
+    if (error != ECONNREFUSED) {
+        log->LogError(LOG_CAT_CORE, "CIPCSocket: cannot tell whether '%s' is in use, errno = %d.\n",
+                      path.GetString(), error);
+        return false;
+    }
+    log->LogInfo(LOG_CAT_CORE, "CIPCSocket: replacing the endpoint '%s' that nobody serves.\n", path.GetString());
+    return unlink(path.GetString()) == 0 || errno == ENOENT;
 }
 
 } // namespace
@@ -93,7 +130,7 @@ int CIPCSocket::OpenHandle()
     return socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
 }
 
-bool CIPCSocket::OpenEndpoint()
+bool CIPCSocket::Listen()
 {
     ZH_LOCK_SCOPE(m_lock);
     if (IsValid())
@@ -107,14 +144,22 @@ bool CIPCSocket::OpenEndpoint()
     sockaddr_un sa {};
     sa.sun_family = AF_UNIX;
     memcpy(sa.sun_path, path.GetString(), static_cast<size_t>(path.GetLength()));
-    // A leftover endpoint of an earlier run is replaced.
-    unlink(path.GetString());
+    bool bound = bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    if (!bound && errno == EADDRINUSE) {
+        if (!RemoveStaleEndpoint(path, sa)) {
+            close(fd);
+            return false;
+        }
+        bound = bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    }
     int flags = fcntl(fd, F_GETFL);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || chmod(path.GetString(), 0600) != 0 ||
-        listen(fd, SOMAXCONN) != 0 || flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+    if (!bound || chmod(path.GetString(), 0600) != 0 || listen(fd, SOMAXCONN) != 0 || flags < 0 ||
+        fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
         int error = errno;
         close(fd);
-        unlink(path.GetString());
+        // Only an endpoint of this socket is removed.
+        if (bound)
+            unlink(path.GetString());
         LogFailure(L"CreateNamedPipe failed with %d (%ls)\n", error);
         return false;
     }
@@ -126,7 +171,7 @@ bool CIPCSocket::OpenEndpoint()
 
 bool CIPCSocket::Accept(CIPCSocket& server, int wakeHandle)
 {
-    if (!server.OpenEndpoint())
+    if (!server.Listen())
         return false;
     SetPipeName(server.GetPipeName());
     for (;;) {
@@ -181,13 +226,37 @@ int CIPCSocket::Write(const void* data, int length)
 {
     CHandleUse use(*this);
     ssize_t n = -1;
+    int error = use.Fd() < 0 ? EBADF : EINVAL;
     if (use.Fd() >= 0 && data && length >= 0) {
-        do {
-            n = send(use.Fd(), data, static_cast<size_t>(length), MSG_NOSIGNAL);
-        } while (n < 0 && errno == EINTR);
+        const Deadline deadline = DeadlineIn(GetSendTimeout());
+        for (;;) {
+            n = send(use.Fd(), data, static_cast<size_t>(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+            error = n < 0 ? errno : 0;
+            if (n >= 0)
+                break;
+            if (error == EINTR)
+                continue;
+            if (error != EAGAIN && error != EWOULDBLOCK)
+                break;
+            // The peer's queue is full: wait for room, but not for ever. A
+            // message goes whole or not at all, so the connection stays usable.
+            const int ready = WaitReady(use.Fd(), POLLOUT, deadline);
+            if (ready == 0) {
+                CLogger::GetInstance()->LogError(LOG_CAT_CORE,
+                                                 "CIPCSocket: the peer took no message for %d ms; %d bytes not sent.\n",
+                                                 GetSendTimeout(), length);
+                SetLastError(ETIMEDOUT);
+                return -1;
+            }
+            if (ready < 0) {
+                error = GetLastError();
+                break;
+            }
+        }
     }
     if (n != length) {
-        int error = use.Fd() < 0 ? EBADF : (n < 0 ? errno : EMSGSIZE);
+        if (n >= 0)
+            error = EMSGSIZE;
         SetLastError(error);
         LogFailure(L"WriteFile failed with %d (%ls)\n", error);
         return -1;

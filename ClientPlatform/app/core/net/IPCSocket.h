@@ -20,6 +20,12 @@ public:
     // The pipe name (the connection's address text).
     CStringW GetPipeName() const;
 
+    // Opens the endpoint of a server connection when it is not open yet:
+    // true when it listens. An endpoint left by a process that ended is
+    // replaced; one that another listener (a second instance) serves is
+    // never taken over: false, logged.
+    bool Listen();
+
     // Waits for the next client of the server connection and makes this
     // object its connection. True when a client of this user connected; false
     // when the endpoint cannot be opened, the server connection was closed or
@@ -29,7 +35,9 @@ public:
     // One message into the buffer: its length, or -1 when the connection
     // failed or closed, the message was empty or longer than the buffer.
     int Read(void* buffer, int size);
-    // One message: the byte count, or -1.
+    // One message: the byte count, or -1. When the peer's queue stays full
+    // for the send time-out, the message is not sent (ETIMEDOUT); the
+    // connection stays usable.
     int Write(const void* data, int length);
 
     int Receive(void* buffer, int size, CStringA* sourceAddress = nullptr,
@@ -46,8 +54,6 @@ protected:
     int OpenHandle() override;
 
 private:
-    bool OpenEndpoint();
-
     CStringW m_pipeName;
     CStringA m_endpointPath;  // set on a server connection once it listens
 };

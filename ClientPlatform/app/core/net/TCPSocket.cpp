@@ -66,27 +66,40 @@ bool CTCPSocket::Connect(const char* address, int port, int flags)
             SetLastError(EBADF);
             return false;
         }
-        if (nonBlocking)
-            SetBlocking(false);
+        // Started without blocking either way: a blocking connect then waits
+        // for its end with the connect time-out.
+        SetBlocking(false);
         int rc = connect(use.Fd(), reinterpret_cast<sockaddr*>(&to), sizeof to);
-        if (rc != 0 && errno == EINTR && !nonBlocking) {
-            // The connect goes on in the background: wait for its end.
-            pollfd p {use.Fd(), POLLOUT, 0};
-            while (poll(&p, 1, -1) < 0 && errno == EINTR) {
-            }
-            rc = 0;
-        }
-        if (rc != 0 && !(nonBlocking && errno == EINPROGRESS)) {
+        bool underWay = rc != 0 && (errno == EINPROGRESS || errno == EINTR);
+        if (rc != 0 && !underWay) {
             int error = errno;
             SetLastError(error);
+            if (!nonBlocking)
+                SetBlocking(true);
             CLogger::GetInstance()->LogError(LOG_CAT_CORE,
                                              "CTCPSocket::Connect: %s:%d refused, errno = %d. Error message= %s.\n",
                                              address, port, error,
                                              WideToNarrow(FormatSystemErrorText(error)).GetString());
             return false;
         }
+        if (nonBlocking)
+            return true;
+        if (underWay) {
+            const int timeout = GetConnectTimeout();
+            const int ready = WaitReady(use.Fd(), POLLOUT, DeadlineIn(timeout));
+            if (ready <= 0) {
+                if (ready == 0)
+                    SetLastError(ETIMEDOUT);
+                CLogger::GetInstance()->LogError(LOG_CAT_CORE,
+                                                 "CTCPSocket::Connect: %s:%d did not answer within %d ms.\n", address,
+                                                 port, timeout);
+                Close();
+                return false;
+            }
+        }
+        SetBlocking(true);
     }
-    return nonBlocking ? true : FinishConnect();
+    return FinishConnect();
 }
 
 bool CTCPSocket::SetKeepAlive(bool enabled, int timeSeconds, int intervalSeconds, int retries)

@@ -22,7 +22,8 @@ public:
     // Connects to the address and port: blocking (true once connected), or
     // with CONNECT_NONBLOCKING only started (true when it is under way;
     // FinishConnect completes it). False for an unopened socket or a refused
-    // connect.
+    // connect; a blocking connect that the peer does not answer within the
+    // connect time-out closes the socket and fails with ETIMEDOUT.
     bool Connect(const char* address, int port, int flags = 0) override;
 
     // TCP keep-alive: on or off, idle time and probe interval in seconds and

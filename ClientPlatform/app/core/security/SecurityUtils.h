@@ -3,7 +3,7 @@
 // own certificate and the trusted certificates as PEM texts (from the
 // certificate provider installed through Utils::CCoreHooks), the checks of a
 // server certificate against a host name and the SIP domain, and the chain
-// verification rule for a system clock that has not been set yet.
+// verification rule for a system clock that is known not to be set yet.
 #include "core/base/Array.h"
 #include "core/base/StringA.h"
 
@@ -25,7 +25,9 @@ public:
     int GetMyCertCount();
 
     // While the clock is not set, chain verification forgives certificates
-    // that are not yet valid or expired.
+    // that are not yet valid or expired. The system clock is authoritative
+    // here, so the flag starts set; a caller that knows the clock to be wrong
+    // clears it until the time is right.
     void SetClockInitialized(bool initialized) { m_clockInitialized = initialized; }
     bool IsClockInitialized() const { return m_clockInitialized; }
     // Verification callback of the core's TLS connections (OpenSSL form).
@@ -44,5 +46,5 @@ public:
 
 private:
     CSecurityUtils() = default;
-    std::atomic<bool> m_clockInitialized {false};
+    std::atomic<bool> m_clockInitialized {true};
 };

@@ -54,13 +54,18 @@ void CTLSSocket::SetServerName(const Utils::CStringW& name)
 {
     CStringA utf8 = Utils::WideToUtf8(name);
     std::lock_guard<std::recursive_mutex> lock(m_sslLock);
-    m_serverName = utf8.Left(MAX_SERVER_NAME);
+    m_serverName = utf8;
 }
 
 CStringA CTLSSocket::GetServerName() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_sslLock);
     return m_serverName;
+}
+
+void CTLSSocket::SetHandshakeTimeout(int milliseconds)
+{
+    m_handshakeTimeoutMs = milliseconds > 0 ? milliseconds : HANDSHAKE_TIMEOUT_MS;
 }
 
 uint32_t CTLSSocket::GetValidationResult() const
@@ -94,6 +99,12 @@ bool CTLSSocket::ClientHandshake()
         SSL_CTX_free(context);
         return false;
     }
+    if (m_serverName.GetLength() > MAX_SERVER_NAME) {
+        log->LogError(LOG_CAT_CORE, "CTLSSocket: the server name of %s is longer than %d bytes.\n", peer.GetString(),
+                      MAX_SERVER_NAME);
+        SSL_CTX_free(context);
+        return false;
+    }
     m_ssl = SSL_new(context);
     SSL_CTX_free(context);
     if (!m_ssl || SSL_set_fd(m_ssl, use.Fd()) != 1 ||
@@ -102,12 +113,8 @@ bool CTLSSocket::ClientHandshake()
                       FailureReason(m_ssl, 0).GetString());
         return false;
     }
-    int result = SSL_connect(m_ssl);
-    if (result != 1) {
-        log->LogError(LOG_CAT_CORE, "CTLSSocket: TLS handshake with %s failed: %s\n", peer.GetString(),
-                      FailureReason(m_ssl, result).GetString());
+    if (!Handshake(use.Fd(), true, peer))
         return false;
-    }
     X509* certificate = SSL_get1_peer_certificate(m_ssl);
     bool accepted = certificate && CheckServerCertificate(certificate);
     if (!certificate)
@@ -115,10 +122,37 @@ bool CTLSSocket::ClientHandshake()
     X509_free(certificate);
     if (!accepted)
         return false;
-    // From now on reads and writes never block while holding the session.
-    SetBlocking(false);
     log->LogDebug(LOG_CAT_CORE, "CTLSSocket: %s connected with %s.\n", peer.GetString(), SSL_get_version(m_ssl));
     return true;
+}
+
+bool CTLSSocket::Handshake(int fd, bool client, const CStringA& peer)
+{
+    // Reads and writes of the session never block while holding it, from
+    // the handshake on: every wait is a poll with a deadline.
+    SetBlocking(false);
+    const int timeout = m_handshakeTimeoutMs;
+    const Deadline deadline = DeadlineIn(timeout);
+    for (;;) {
+        int result = client ? SSL_connect(m_ssl) : SSL_accept(m_ssl);
+        if (result == 1)
+            return true;
+        int error = SSL_get_error(m_ssl, result);
+        short events = error == SSL_ERROR_WANT_READ ? POLLIN : (error == SSL_ERROR_WANT_WRITE ? POLLOUT : 0);
+        int ready = events ? WaitReady(fd, events, deadline) : -1;
+        if (ready > 0)
+            continue;
+        if (ready == 0) {
+            ERR_clear_error();
+            SetLastError(ETIMEDOUT);
+            CLogger::GetInstance()->LogError(LOG_CAT_CORE, "CTLSSocket: TLS handshake with %s timed out after %d ms.\n",
+                                             peer.GetString(), timeout);
+            return false;
+        }
+        CLogger::GetInstance()->LogError(LOG_CAT_CORE, "CTLSSocket: TLS handshake with %s failed: %s\n",
+                                         peer.GetString(), FailureReason(m_ssl, result).GetString());
+        return false;
+    }
 }
 
 bool CTLSSocket::CheckServerCertificate(X509* certificate)
@@ -189,23 +223,18 @@ bool CTLSSocket::EnsureServerHandshake()
     }
     m_ssl = SSL_new(context);
     SSL_CTX_free(context);
-    // Clients need not present a certificate; a peer that stalls the
-    // handshake is given up after the time-out.
-    SetReceiveTimeout(ACCEPT_HANDSHAKE_TIMEOUT_MS);
-    int result = -1;
-    if (m_ssl && SSL_set_fd(m_ssl, use.Fd()) == 1) {
+    // Clients need not present a certificate.
+    bool done = m_ssl && SSL_set_fd(m_ssl, use.Fd()) == 1;
+    if (done) {
         SSL_set_verify(m_ssl, SSL_VERIFY_NONE, nullptr);
-        result = SSL_accept(m_ssl);
+        done = Handshake(use.Fd(), false, peer);
+    } else {
+        CLogger::GetInstance()->LogError(LOG_CAT_CORE, "CTLSSocket: cannot set up TLS with %s: %s\n",
+                                         peer.GetString(), FailureReason(m_ssl, 0).GetString());
     }
-    SetReceiveTimeout(0);
-    if (result != 1) {
-        CLogger::GetInstance()->LogError(LOG_CAT_CORE, "CTLSSocket: TLS handshake of %s failed: %s\n",
-                                         peer.GetString(), FailureReason(m_ssl, result).GetString());
+    if (!done)
         FreeSession();
-        return false;
-    }
-    SetBlocking(false);
-    return true;
+    return done;
 }
 
 int CTLSSocket::Send(const void* data, int length)
@@ -214,6 +243,7 @@ int CTLSSocket::Send(const void* data, int length)
         SetLastError(ENOTCONN);
         return -1;
     }
+    const Deadline deadline = DeadlineIn(GetSendTimeout());
     const char* bytes = static_cast<const char*>(data);
     int sent = 0;
     while (sent < length) {
@@ -241,9 +271,13 @@ int CTLSSocket::Send(const void* data, int length)
                 return -1;
             }
         }
-        pollfd p {use.Fd(), static_cast<short>(wait), 0};
-        while (poll(&p, 1, -1) < 0 && errno == EINTR) {
-        }
+        // A session that gave up a write cannot go on with other data: a
+        // time-out closes it.
+        const int ready = WaitReady(use.Fd(), static_cast<short>(wait), deadline);
+        if (ready == 0)
+            return FailTimedOutSend(sent, length);
+        if (ready < 0)
+            return -1;
     }
     return sent;
 }

@@ -3,12 +3,15 @@
 #include "core/base/Logger.h"
 #include "core/base/Thread.h"
 
+#include "core/testing/OsThreads.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Utils::CEvent;
@@ -229,4 +232,35 @@ TEST_F(CThreadLogTest, RoutineIgnoringTheStopIsLeftToFinishAndObjectCanGo)
     EXPECT_EQ(state->finished.Wait(1), CEvent::WAIT_TIMEOUT);
     state->release.Set();
     EXPECT_EQ(state->finished.Wait(10000), CEvent::WAIT_SIGNALLED);
+}
+
+TEST(Thread, StartAndEndFromTwoThreadsLeaveNoStrayThread)
+{
+    struct Bounded {
+        // Works until asked to stop, two seconds at most.
+        static int Run(void* argument)
+        {
+            auto* thread = static_cast<CThread*>(argument);
+            for (int i = 0; i < 2000 && !thread->IsStopRequested(); ++i)
+                Utils::SleepMs(1);
+            return 0;
+        }
+    };
+    const CStringW names[] = {L"tRaceA", L"tRaceWithALongerName"};
+    CThread thread;
+    std::atomic<bool> starting{true};
+    std::thread ender([&] {
+        while (starting) {
+            thread.End(5000);
+            const CStringW name = thread.GetName();
+            EXPECT_TRUE(name.IsEmpty() || name == names[0] || name == names[1]);
+            thread.GetPriority();
+        }
+    });
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(thread.Start(names[i % 2], &Bounded::Run, &thread, i, 0), 0);
+    starting = false;
+    ender.join();
+    EXPECT_TRUE(thread.End(5000));
+    EXPECT_EQ(TestThreads::CountOsThreadsNamed("tRaceA") + TestThreads::CountOsThreadsNamed("tRaceWithALonge"), 0);
 }

@@ -3,11 +3,20 @@
 
 #include "core/testing/LogCapture.h"
 #include "core/testing/PeerProcess.h"
+#include "core/testing/TempDir.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <fstream>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <string>
@@ -198,14 +207,43 @@ TEST_F(DnsResolutionTest, UnknownNameAndBadArgumentsFail)
                                                  results, 0, &count));
 }
 
+// Where the question of a query ends (after its name, type and class).
+size_t QuestionEnd(const std::vector<unsigned char>& query)
+{
+    size_t end = 12;
+    while (end < query.size() && query[end] != 0)
+        end += query[end] + 1;
+    return std::min(end + 5, query.size());
+}
+
+// An answer to an A query with one address; any other query is answered
+// with "no such name".
+std::vector<unsigned char> AnswerA(const std::vector<unsigned char>& query, const unsigned char (&address)[4])
+{
+    size_t end = QuestionEnd(query);
+    std::vector<unsigned char> answer(query.begin(), query.begin() + end);
+    bool isA = end >= 4 && answer[end - 4] == 0 && answer[end - 3] == 1;
+    answer[2] = 0x81;               // response, recursion desired
+    answer[3] = isA ? 0x80 : 0x83;  // recursion available; no error or no such name
+    answer[7] = isA ? 1 : 0;
+    answer[9] = answer[11] = 0;
+    if (isA) {
+        const unsigned char record[] = {0xc0, 0x0c, 0, 1, 0, 1, 0, 0, 0, 60, 0, 4};
+        answer.insert(answer.end(), record, record + sizeof record);
+        answer.insert(answer.end(), address, address + 4);
+    }
+    return answer;
+}
+
 // A UDP "DNS server" on loopback that answers every query with `reply`
 // (built from the query), or stays silent when no reply maker is given.
 class CFakeDnsServer {
 public:
+    // On 127.0.0.1 at any free port, or at the address and port given.
     template <typename Reply>
-    explicit CFakeDnsServer(Reply reply)
+    explicit CFakeDnsServer(Reply reply, const char* address = nullptr, int port = 0)
     {
-        Open();
+        Open(address, port);
         m_thread = std::thread([this, reply] {
             unsigned char buffer[512];
             while (!m_stop) {
@@ -232,9 +270,26 @@ public:
     }
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
     int Queries() const { return m_queries; }
+    bool IsOpen() const { return m_fd >= 0; }
 
 private:
-    void Open() { m_fd = TestPeers::BindLoopback(SOCK_DGRAM, 0, &m_port); }
+    void Open(const char* address, int port)
+    {
+        if (!address) {
+            m_fd = TestPeers::BindLoopback(SOCK_DGRAM, 0, &m_port);
+            return;
+        }
+        sockaddr_in sa {};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET, address, &sa.sin_addr);
+        m_fd = socket(AF_INET, SOCK_DGRAM, 0);
+        if (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+            close(m_fd);
+            m_fd = -1;
+        }
+        m_port = port;
+    }
 
     int m_fd = -1;
     int m_port = 0;
@@ -254,8 +309,8 @@ TEST(DnsFailureTest, SilentServerFailsWithinItsTimeOut)
                                                  DNS_TRANSPORT_ANY, results, 4, &count));
     auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
     EXPECT_EQ(count, 0);
-    // The first unanswered query ends the whole look-up.
-    EXPECT_EQ(silent.Queries(), 1);
+    // The first query is tried once more, then ends the whole look-up.
+    EXPECT_EQ(silent.Queries(), 2);
     EXPECT_TRUE(log.Contains(silent.Address() + " did not answer for 'example.test'"));
     EXPECT_LT(seconds.count(), 10);
 }
@@ -265,11 +320,8 @@ TEST(DnsFailureTest, MalformedAnswersAreRefused)
     LogCapture log;
     // An answer record of the type asked whose data is too short for it.
     CFakeDnsServer truncated([](const std::vector<unsigned char>& query) {
-        size_t end = 12;
-        while (end < query.size() && query[end] != 0)
-            end += query[end] + 1;
-        end += 5;  // root label, type, class
-        std::vector<unsigned char> answer(query.begin(), query.begin() + std::min(end, query.size()));
+        size_t end = QuestionEnd(query);
+        std::vector<unsigned char> answer(query.begin(), query.begin() + end);
         answer[2] = 0x81;  // response, recursion desired
         answer[3] = 0x80;  // recursion available, no error
         answer[7] = 1;     // one answer record
@@ -286,6 +338,87 @@ TEST(DnsFailureTest, MalformedAnswersAreRefused)
     EXPECT_EQ(count, 0);
     EXPECT_EQ(truncated.Queries(), 1);
     EXPECT_TRUE(log.Contains("malformed DNS answer for 'example.test'"));
+}
+
+TEST(DnsFailureTest, LostQueryIsSentAgain)
+{
+    std::atomic<int> seen {0};
+    const unsigned char address[4] = {127, 0, 2, 9};
+    // The first query is lost on its way.
+    CFakeDnsServer lossy([&](const std::vector<unsigned char>& query) {
+        return ++seen == 1 ? std::vector<unsigned char>() : AnswerA(query, address);
+    });
+    CDnsResult results[4];
+    int count = -1;
+    ASSERT_TRUE(CDnsUtils::PerformDNSResolution("plain.test", lossy.Address().c_str(), DNS_TRANSPORT_ANY,
+                                                results, 4, &count));
+    EXPECT_EQ(ResultTexts(results, count), ExpectedTexts({{"127.0.2.9", 5060, DNS_TRANSPORT_UDP}}));
+}
+
+// In a child with its own network and mount namespaces: two servers on port
+// 53 of its loopback, and a resolver configuration of the test's own bound
+// over the system's file, naming the first, then the second.
+int ResolveAcrossAConfigurationChange(const std::string& folder)
+{
+    if (unshare(CLONE_NEWNS | CLONE_NEWNET) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return 10;
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    ifreq ifr {};
+    strcpy(ifr.ifr_name, "lo");
+    if (ioctl(s, SIOCGIFFLAGS, &ifr) != 0)
+        return 11;
+    ifr.ifr_flags |= IFF_UP;
+    if (ioctl(s, SIOCSIFFLAGS, &ifr) != 0)
+        return 11;
+    close(s);
+    const std::string conf = folder + "/resolv.conf";
+    std::ofstream(conf) << "nameserver 127.0.0.1\n";
+    if (mount(conf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)
+        return 12;
+    const unsigned char first[4] = {127, 0, 2, 1};
+    const unsigned char second[4] = {127, 0, 2, 2};
+    CFakeDnsServer a([&](const std::vector<unsigned char>& q) { return AnswerA(q, first); }, "127.0.0.1", 53);
+    CFakeDnsServer b([&](const std::vector<unsigned char>& q) { return AnswerA(q, second); }, "127.0.0.2", 53);
+    if (!a.IsOpen() || !b.IsOpen())
+        return 13;
+    const char* expected[] = {"127.0.2.1", "127.0.2.2"};
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1)
+            std::ofstream(conf, std::ios::trunc) << "nameserver 127.0.0.2\noptions timeout:1\n";
+        CDnsResult result;
+        int count = 0;
+        if (!CDnsUtils::PerformDNSResolution("plain.test", "", DNS_TRANSPORT_ANY, &result, 1, &count))
+            return 20 + round;
+        if (strcmp(result.address, expected[round]) != 0)
+            return 30 + round;
+    }
+    return 0;
+}
+
+TEST(DnsSystemConfigurationTest, IsReadAgainWhenItChanges)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root for private network and mount namespaces";
+    TempDir folder;
+    pid_t child = fork();
+    if (child == 0)
+        _exit(ResolveAcrossAConfigurationChange(folder.Path()));
+    ASSERT_GT(child, 0);
+    int status = -1;
+    pid_t ended = 0;
+    for (int i = 0; i < 600 && ended == 0; ++i) {
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the look-ups did not end";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    // 2x: a look-up failed; 3x: it gave the other server's answer.
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(DnsARecordTest, DottedTextIsCopiedAndCapacityHonoured)

@@ -3,7 +3,9 @@
 #include "core/net/IPCSocket.h"
 #include "core/net/SocketFactory.h"
 
+#include "core/testing/Bound.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/OsThreads.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
 
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <pwd.h>
 #include <string>
@@ -22,6 +25,7 @@
 #include <sys/time.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -175,6 +179,95 @@ TEST_F(IpcTest, EndingTheReceiverClosesItsConnection)
     char byte;
     EXPECT_EQ(recv(client, &byte, 1, 0), 0) << "the client sees the end";
     close(client);
+}
+
+TEST_F(IpcTest, WriteToAClientThatNeverReadsFailsWithinTheSendTimeOut)
+{
+    LogCapture log;
+    int client = ConnectClient(path);
+    ASSERT_GE(client, 0);
+    ASSERT_TRUE(recorder.Wait([&] { return recorder.connections.size() == 1; }));
+    std::shared_ptr<CIPCSocket> connection = recorder.connections[0];
+    int small = 4096;
+    setsockopt(connection->GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    connection->SetSendTimeout(200);
+    std::vector<char> message(2048, 'x');
+    int result = 0;
+    {
+        CBound bound(std::chrono::seconds(10), [&] { connection->Close(); });
+        for (int i = 0; i < 1000 && result >= 0; ++i)
+            result = connection->Write(message.data(), static_cast<int>(message.size()));
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(connection->GetLastError(), ETIMEDOUT);
+    EXPECT_TRUE(log.Contains("the peer took no message for 200 ms"));
+    // Messages go whole or not at all: once the client reads, writes go on.
+    char buffer[4096];
+    EXPECT_EQ(recv(client, buffer, sizeof buffer, 0), static_cast<ssize_t>(message.size()));
+    EXPECT_TRUE(connection->IsValid());
+    EXPECT_EQ(connection->Write("ok", 3), 3);
+    close(client);
+}
+
+TEST_F(IpcTest, OneListenerThreadAndAStoppedListenerStartsAgain)
+{
+    LogCapture log;
+    EXPECT_EQ(listener->Start(), 0);
+    EXPECT_EQ(TestThreads::CountOsThreadsNamed("tTestIpcListene"), 1);
+    EXPECT_FALSE(log.Contains("did not end"));
+
+    listener->Stop();
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+    ASSERT_EQ(listener->Start(), 0);
+    EXPECT_EQ(access(path.c_str(), F_OK), 0) << "the endpoint is open again";
+    int client = ConnectClient(path);
+    ASSERT_GE(client, 0);
+    EXPECT_TRUE(recorder.Wait([&] { return recorder.connections.size() == 1; }));
+    close(client);
+}
+
+TEST_F(IpcTest, LiveEndpointIsNotTakenOverButALeftOneIsReplaced)
+{
+    LogCapture log;
+    // A second instance with the same name: refused, the first keeps serving.
+    IpcRecorder secondRecorder;
+    auto secondServer = std::make_shared<CIPCSocket>();
+    secondServer->SetPipeName(kPipeName);
+    CIPCListener second(secondServer, &secondRecorder, CSocketFactory::GetInstance(), L"tTestIpcSecond");
+    EXPECT_NE(second.Start(), 0);
+    EXPECT_TRUE(log.Contains("another listener serves '" + path + "'"));
+    EXPECT_FALSE(second.IsRunning());
+    // The first listener saw the probe connect and end; then a client.
+    int client = ConnectClient(path);
+    ASSERT_GE(client, 0);
+    EXPECT_TRUE(recorder.Wait([&] { return recorder.connections.size() == 2; }));
+    EXPECT_TRUE(secondRecorder.connections.empty());
+    close(client);
+
+    // An endpoint that its listener left behind when it ended is replaced.
+    listener->Stop();
+    int stale = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    sockaddr_un sa {};
+    sa.sun_family = AF_UNIX;
+    strncpy(sa.sun_path, path.c_str(), sizeof sa.sun_path - 1);
+    ASSERT_EQ(bind(stale, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    ASSERT_EQ(listen(stale, 1), 0);
+    close(stale);
+    ASSERT_EQ(second.Start(), 0);
+    client = ConnectClient(path);
+    ASSERT_GE(client, 0);
+    EXPECT_TRUE(secondRecorder.Wait([&] { return secondRecorder.connections.size() == 1; }));
+    close(client);
+    second.Stop();
+
+    // Anything else in its place is left alone.
+    { std::ofstream(path) << "data"; }
+    EXPECT_NE(listener->Start(), 0);
+    EXPECT_TRUE(log.Contains("'" + path + "' exists and is no endpoint"));
+    std::ifstream kept(path);
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "data");
 }
 
 TEST_F(IpcTest, PeerOfAnotherUserIsRefused)

@@ -7,6 +7,8 @@
 #include "core/net/UDPSocket.h"
 #include "core/net/Winsock.h"
 
+#include "core/testing/Bound.h"
+#include "core/testing/LogCapture.h"
 #include "core/testing/PeerProcess.h"
 
 #include <gtest/gtest.h>
@@ -437,4 +439,46 @@ TEST(AsyncConnectorTest, TimeOutWithdrawalAndClose)
     EXPECT_EQ(events[1].listenerId, 1);
     EXPECT_EQ(events[1].type, CCoreHooks::SOCKET_EVENT_CONNECT_FAILED);
     CAsyncConnector::ReleaseInstance();
+}
+
+TEST(SocketDeadlineTest, ConnectAndSendToASilentPeerFailWithinTheirTimeOuts)
+{
+    LogCapture log;
+    // Nobody answers the connect: the peer's backlog is full.
+    FullBacklog full;
+    CTCPSocket connecting;
+    ASSERT_GE(connecting.Create("127.0.0.1", 0), 0);
+    connecting.SetConnectTimeout(200);
+    {
+        CBound bound(std::chrono::seconds(10), [&] { connecting.Close(); });
+        EXPECT_FALSE(connecting.Connect("127.0.0.1", full.port));
+    }
+    EXPECT_EQ(connecting.GetLastError(), ETIMEDOUT);
+    EXPECT_TRUE(log.Contains("127.0.0.1:" + std::to_string(full.port) + " did not answer within 200 ms"));
+    EXPECT_FALSE(connecting.IsValid());
+
+    // A peer that accepts the connection and never reads: small buffers on
+    // both sides fill at once.
+    int port = 0;
+    int silent = TestPeers::BindLoopback(SOCK_STREAM, 0, &port);
+    int small = 4096;
+    setsockopt(silent, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    ASSERT_EQ(listen(silent, 1), 0);
+    CTCPSocket sender;
+    ASSERT_GE(sender.Create("127.0.0.1", 0), 0);
+    ASSERT_TRUE(sender.Connect("127.0.0.1", port));
+    setsockopt(sender.GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    sender.SetSendTimeout(200);
+    std::vector<char> chunk(65536, 'x');
+    int result = 0;
+    {
+        CBound bound(std::chrono::seconds(10), [&] { sender.Close(); });
+        for (int i = 0; i < 100 && result >= 0; ++i)
+            result = sender.Send(chunk.data(), static_cast<int>(chunk.size()));
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(sender.GetLastError(), ETIMEDOUT);
+    EXPECT_TRUE(log.Contains("took no data for 200 ms"));
+    EXPECT_FALSE(sender.IsValid()) << "the stream cannot go on";
+    close(silent);
 }

@@ -2,12 +2,14 @@
 #include "core/net/CoreHooks.h"
 #include "core/net/SocketListener.h"
 #include "core/net/SocketReceiver.h"
+#include "core/base/TextConversion.h"
 #include "core/net/Winsock.h"
 #include "core/security/SecureNetIf.h"
 #include "core/security/SecurityUtils.h"
 #include "core/security/SocketFactory.h"
 #include "core/security/TLSSocket.h"
 
+#include "core/testing/Bound.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <openssl/pem.h>
@@ -38,6 +41,10 @@ std::string ReadFile(const std::string& path)
     text << in.rdbuf();
     return text.str();
 }
+
+// A host name longer than one DNS label (63 characters), within the 253 of
+// a whole name.
+const std::string kLongName = std::string(60, 'a') + "." + std::string(60, 'b') + "." + std::string(60, 'c') + ".test";
 
 X509* LoadCert(const std::string& path)
 {
@@ -96,6 +103,7 @@ protected:
         std::vector<std::string> commands = {
             "openssl req -x509" + ec + "-keyout " + d + "/ca.key -out " + d + "/ca.pem -days 30 -subj /CN=TestCA",
         };
+        const std::string longSan = "DNS:" + kLongName;
         struct Leaf {
             const char* name;
             const char* cn;
@@ -103,6 +111,7 @@ protected:
             bool selfSigned;
             const char* days;
         } leaves[] = {
+            {"long", "long.test", longSan.c_str(), false, "30"},
             {"good", "good.test", "DNS:good.test,IP:127.0.0.1,URI:sip:example.test", false, "30"},
             {"wrong", "wrong.test", "DNS:wrong.test", false, "30"},
             {"untrusted", "good.test", "DNS:good.test,IP:127.0.0.1", true, "30"},
@@ -125,6 +134,29 @@ protected:
         }
         for (const std::string& command : commands)
             ASSERT_EQ(system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+        MakeNotYetValid("good", "future");
+    }
+
+    // A copy of a leaf, signed by the CA, whose validity begins tomorrow; it
+    // keeps the leaf's key.
+    static void MakeNotYetValid(const std::string& from, const std::string& to)
+    {
+        X509* cert = LoadCert(File(from + ".pem"));
+        FILE* f = fopen(File("ca.key").c_str(), "r");
+        EVP_PKEY* caKey = f ? PEM_read_PrivateKey(f, nullptr, nullptr, nullptr) : nullptr;
+        if (f)
+            fclose(f);
+        ASSERT_TRUE(cert && caKey);
+        X509_gmtime_adj(X509_getm_notBefore(cert), 24 * 3600);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 30 * 24 * 3600);
+        ASSERT_GT(X509_sign(cert, caKey, EVP_sha256()), 0);
+        FILE* out = fopen(File(to + ".pem").c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        PEM_write_X509(out, cert);
+        fclose(out);
+        std::filesystem::copy_file(File(from + ".key"), File(to + ".key"));
+        X509_free(cert);
+        EVP_PKEY_free(caKey);
     }
     static void TearDownTestSuite()
     {
@@ -139,7 +171,6 @@ protected:
         provider->ownKey = File("station.key");
         provider->trusted = {File("ca.pem")};
         CCoreHooks::SetCertificateProvider(provider);
-        CSecurityUtils::GetInstance()->SetClockInitialized(true);
         ASSERT_TRUE(CSecureNetIf::GetInstance()->SslInitialize());
     }
     void TearDown() override
@@ -153,14 +184,17 @@ protected:
     // openssl s_server with a certificate, echoing every line reversed; its
     // port. Another program may take the port between its choice and the
     // start: then another port is tried.
-    int StartServer(TestPeers::CPeerProcess& server, const std::string& cert)
+    // `extra` arguments are added to its command line.
+    int StartServer(TestPeers::CPeerProcess& server, const std::string& cert,
+                    const std::vector<std::string>& extra = {})
     {
         std::string error;
         for (int attempt = 0; attempt < 5; ++attempt) {
             int port = TestPeers::FreePort();
-            bool started = server.Start({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port),
-                                         "-cert", File(cert + ".pem"), "-key", File(cert + ".key"), "-rev", "-quiet"},
-                                        error);
+            std::vector<std::string> args = {"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port),
+                                             "-cert", File(cert + ".pem"), "-key", File(cert + ".key"), "-rev", "-quiet"};
+            args.insert(args.end(), extra.begin(), extra.end());
+            bool started = server.Start(args, error);
             // A missing program is a failure, not a reason to try again.
             if (!started && error.find("ended at once") == std::string::npos)
                 break;
@@ -275,16 +309,48 @@ TEST_F(TlsTest, UntrustedOrWrongNameServersAreRefusedWithTheReason)
     }
 }
 
-TEST_F(TlsTest, ExpiredCertificateIsForgivenOnlyWhileTheClockIsNotSet)
+TEST_F(TlsTest, CertificateOutsideItsValidityIsRefusedUnlessTheClockIsKnownWrong)
 {
+    // From start-up the system clock counts: nothing has to set it first.
+    ASSERT_TRUE(CSecurityUtils::GetInstance()->IsClockInitialized());
+    provider->flags = ICertificateProvider::VALIDATE_HOST_FAILS;
+    struct Case {
+        const char* cert;
+        const char* reason;
+    } cases[] = {
+        {"expired", "certificate has expired"},
+        {"future", "certificate is not yet valid"},
+    };
+    for (const Case& c : cases) {
+        TestPeers::CPeerProcess server;
+        int port = StartServer(server, c.cert);
+        EXPECT_FALSE(NewSocket(L"good.test")->Connect("127.0.0.1", port)) << c.cert;
+        EXPECT_TRUE(log.Contains(c.reason)) << c.reason;
+        CSecurityUtils::GetInstance()->SetClockInitialized(false);
+        EXPECT_TRUE(NewSocket(L"good.test")->Connect("127.0.0.1", port)) << c.cert;
+        CSecurityUtils::GetInstance()->SetClockInitialized(true);
+    }
+}
+
+TEST_F(TlsTest, LongServerNamesAreSentAndCheckedWhole)
+{
+    // The server shows the matching certificate only for the whole name as
+    // name indication; any other name gets a certificate of another host.
     provider->flags = ICertificateProvider::VALIDATE_HOST_FAILS;
     TestPeers::CPeerProcess server;
-    int port = StartServer(server, "expired");
-    EXPECT_FALSE(NewSocket(L"good.test")->Connect("127.0.0.1", port));
-    EXPECT_TRUE(log.Contains("certificate has expired"));
-    CSecurityUtils::GetInstance()->SetClockInitialized(false);
-    EXPECT_TRUE(NewSocket(L"good.test")->Connect("127.0.0.1", port));
-    CSecurityUtils::GetInstance()->SetClockInitialized(true);
+    int port = StartServer(server, "wrong",
+                           {"-servername", kLongName, "-cert2", File("long.pem"), "-key2", File("long.key")});
+    auto socket = NewSocket(Utils::NarrowToWide(kLongName.c_str()).GetString());
+    EXPECT_EQ(std::string(socket->GetServerName().GetString()), kLongName);
+    ASSERT_TRUE(socket->Connect("127.0.0.1", port));
+    EXPECT_EQ(socket->Send("hello\n", 6), 6);
+    EXPECT_EQ(ReadSome(*socket, 6), "olleh\n");
+
+    // Longer than any DNS name: refused before anything is sent.
+    std::string tooLong = kLongName + "." + std::string(70, 'd');
+    ASSERT_GT(tooLong.size(), 253u);
+    EXPECT_FALSE(NewSocket(Utils::NarrowToWide(tooLong.c_str()).GetString())->Connect("127.0.0.1", port));
+    EXPECT_TRUE(log.Contains("is longer than 253 bytes"));
 }
 
 TEST_F(TlsTest, ClosingWakesAHandshakeThatGetsNoAnswer)
@@ -304,6 +370,58 @@ TEST_F(TlsTest, ClosingWakesAHandshakeThatGetsNoAnswer)
     closer.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_FALSE(socket->IsValid());
+}
+
+TEST_F(TlsTest, SilentPeersFailTheHandshakeAndTheSendWithinTheirTimeOuts)
+{
+    // A peer that accepts the connection and never answers the handshake.
+    auto silent = std::make_shared<CTCPSocket>();
+    ASSERT_GE(silent->Listen(0), 0);
+    auto socket = NewSocket(L"good.test");
+    socket->SetHandshakeTimeout(200);
+    {
+        CBound bound(std::chrono::seconds(10), [&] { socket->Close(); });
+        EXPECT_FALSE(socket->Connect("127.0.0.1", silent->GetLocalPort()));
+    }
+    EXPECT_EQ(socket->GetLastError(), ETIMEDOUT);
+    EXPECT_TRUE(log.Contains("TLS handshake with 127.0.0.1:" + std::to_string(silent->GetLocalPort()) +
+                             " timed out after 200 ms"));
+    EXPECT_FALSE(socket->IsValid());
+
+    // A peer that completes the handshake, then reads nothing; small buffers
+    // on both sides fill at once.
+    provider->flags = ICertificateProvider::VALIDATE_HOST_FAILS;
+    int port = 0;
+    int listening = TestPeers::BindLoopback(SOCK_STREAM, 0, &port);
+    int small = 4096;
+    setsockopt(listening, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    ASSERT_EQ(listen(listening, 1), 0);
+    auto peer = std::make_shared<CTLSSocket>();
+    std::thread server([&] {
+        int fd = accept(listening, nullptr, nullptr);
+        if (fd < 0)
+            return;
+        peer->AttachAccepted(fd);
+        peer->Send("hi", 2);  // handshakes as the server first
+    });
+    auto sender = NewSocket(L"station.test");
+    bool connected = sender->Connect("127.0.0.1", port);
+    server.join();
+    ASSERT_TRUE(connected);
+    setsockopt(sender->GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    sender->SetSendTimeout(200);
+    std::vector<char> chunk(65536, 'x');
+    int result = 0;
+    {
+        CBound bound(std::chrono::seconds(10), [&] { sender->Close(); });
+        for (int i = 0; i < 100 && result >= 0; ++i)
+            result = sender->Send(chunk.data(), static_cast<int>(chunk.size()));
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(sender->GetLastError(), ETIMEDOUT);
+    EXPECT_TRUE(log.Contains("took no data for 200 ms"));
+    EXPECT_FALSE(sender->IsValid());
+    close(listening);
 }
 
 TEST_F(TlsTest, ChecksLetPassAreRecorded)

@@ -1,0 +1,28 @@
+#pragma once
+// Test helper: how many threads of this process carry an operating-system
+// thread name (names are cut to 15 characters; give at most that many).
+#include <dirent.h>
+#include <fstream>
+#include <string>
+
+namespace TestThreads {
+
+inline int CountOsThreadsNamed(const std::string& name)
+{
+    int count = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return -1;
+    while (dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name)
+            ++count;
+    }
+    closedir(tasks);
+    return count;
+}
+
+} // namespace TestThreads
