@@ -1,5 +1,6 @@
 #include "core/log/FileLogger.h"
 
+#include "core/base/File.h"
 #include "core/base/Paths.h"
 #include "core/base/SharedThreadState.h"
 
@@ -84,7 +85,7 @@ struct CFileLogger::SState {
         }
         size = 0;
         if (wasOpen) {
-            file = fopen(path.c_str(), "abe");
+            file = OpenPrivateFile(path.c_str(), "abe");
             if (!file)
                 fprintf(stderr, "CFileLogger: cannot open '%s': %s\n", path.c_str(), strerror(errno));
         }
@@ -193,7 +194,7 @@ int CFileLogger::OpenFile()
         return 0;
     if (s.path.empty())
         return EINVAL;
-    s.file = fopen(s.path.c_str(), "abe");
+    s.file = OpenPrivateFile(s.path.c_str(), "abe");
     if (!s.file)
         return errno ? errno : EIO;
     struct stat info{};

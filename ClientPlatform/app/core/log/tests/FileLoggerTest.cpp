@@ -151,6 +151,25 @@ TEST_F(FileLoggerTest, BackupCopyInRotationModeRotatesAndStartAppends)
     EXPECT_FALSE(file.IsStarted());
 }
 
+TEST_F(FileLoggerTest, LogFilesAreCreatedForTheUserAlone)
+{
+    const mode_t old = umask(0);
+    CFileLogger file;
+    file.SetFile(Path("EndpointLog.txt").c_str(), 200, 3);
+    const bool started = file.Start();
+    log.AddLogAdaptor(&file, true);
+    for (int i = 0; i < 10; ++i)
+        log.LogError(LOG_CAT_CORE, L"line %d, enough to rotate", i);
+    file.Stop();
+    umask(old);
+    ASSERT_TRUE(started);
+    for (const std::string& path : {file.GetPath(), file.GetNumberedPath(1)}) {
+        struct stat info{};
+        ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
+    }
+}
+
 TEST_F(FileLoggerTest, StartFailsWhenTheFileCannotBeOpened)
 {
     CFileLogger file;
