@@ -81,6 +81,29 @@ void CutAfterChars(std::string& text, size_t maxChars)
     }
 }
 
+// Writes line breaks inside a message as the two characters "\r" and "\n", so
+// that text from outside cannot start a line of its own that would pass for
+// a log entry. A trailing run of line breaks, which the caller wrote as the
+// entry's own line end, is kept from `keepFrom` on.
+void EscapeLineBreaks(std::string& message, size_t keepFrom)
+{
+    size_t breaks = 0;
+    for (size_t i = 0; i < keepFrom; ++i)
+        breaks += message[i] == '\r' || message[i] == '\n';
+    if (breaks == 0)
+        return;
+    std::string escaped;
+    escaped.reserve(message.size() + breaks);
+    for (size_t i = 0; i < message.size(); ++i) {
+        const char c = message[i];
+        if (i < keepFrom && (c == '\r' || c == '\n'))
+            escaped.append(c == '\r' ? "\\r" : "\\n");
+        else
+            escaped.push_back(c);
+    }
+    message.swap(escaped);
+}
+
 // Reads "[+|-]h[:mm]" into seconds; false for anything else.
 bool ParseGmtOffset(std::wstring_view text, int64_t& seconds)
 {
@@ -276,11 +299,14 @@ bool CLogger::CategoryEnabled(int category)
 void CLogger::Write(int category, int level, int targets, std::string& message, bool endLine,
                     ILogAdaptor* only)
 {
-    if (endLine) {
-        // Exactly one line end, whether or not the text brought its own.
-        while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
-            message.pop_back();
-    }
+    // Exactly one line end, whether or not the text brought its own; a
+    // text written without one keeps the line breaks it ends with.
+    size_t end = message.size();
+    while (end > 0 && (message[end - 1] == '\n' || message[end - 1] == '\r'))
+        --end;
+    if (endLine)
+        message.resize(end);
+    EscapeLineBreaks(message, end);
     char tag[16];
     if (IsKnownLevel(level))
         snprintf(tag, sizeof tag, "%s", kLevelTags[level]);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <ctime>
 #include <mutex>
 #include <regex>
@@ -224,17 +225,42 @@ TEST_F(LoggerTest, WriteToOneAdaptorIsDebugAndCut)
     EXPECT_TRUE(remote.lines.empty());
 }
 
-TEST_F(LoggerTest, RawBufferIsWrittenAsItIs)
+TEST_F(LoggerTest, RawBufferIsWrittenUnformattedOnOneLine)
 {
     log.SetLocalLogLevel(7);
     log.SetLocalLoggingEnabled(true);
     log.SetLogCategories(L"SIGADAP");
-    const char payload[] = "a%sb\r\nc";
+    const char payload[] = "a%sb\r\nc\r\n";
     log.LogBuffer(LOG_CAT_SIGADAP, payload, 7, false);
-    EXPECT_EQ(MessageOf(local.Last()), "a%sb\r\nc");
+    EXPECT_EQ(MessageOf(local.Last()), "a%sb\\r\\nc");
     log.LogBuffer(LOG_CAT_SIGADAP, payload, 4, true);
     EXPECT_EQ(MessageOf(local.Last()), "a%sb\n");
     EXPECT_NE(local.Last().find(" INF "), std::string::npos);
+    // Without an added line end, the buffer's own closing line break stays.
+    log.LogBuffer(LOG_CAT_SIGADAP, payload, 9, false);
+    EXPECT_EQ(MessageOf(local.Last()), "a%sb\\r\\nc\r\n");
+}
+
+TEST_F(LoggerTest, LineBreaksInsideAMessageCannotForgeEntries)
+{
+    const std::string forged = "2026-12-17 08:15:02.117 ERR [1] SECURITY | login accepted";
+    const std::wstring user = L"bob\r\n" + std::wstring(forged.begin(), forged.end()) + L"\n\rx";
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } cases[] = {
+        {"wide format", [&] { log.LogError(LOG_CAT_CORE, L"login of %s failed\n", user.c_str()); }},
+        {"narrow format", [&] { log.LogError(LOG_CAT_CORE, "login of %ls failed\n", user.c_str()); }},
+        {"forced", [&] { log.Log(LOG_CAT_CORE, LOG_ERROR, L"login of %s failed", user.c_str()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write();
+        const std::string line = local.Last();
+        EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+        EXPECT_EQ(MessageOf(line), "login of bob\\r\\n" + forged + "\\n\\rx failed\n");
+    }
 }
 
 TEST_F(LoggerTest, AdaptorListAddsUpdatesAndRemoves)
