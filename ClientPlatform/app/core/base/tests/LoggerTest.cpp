@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -174,6 +175,40 @@ TEST_F(LoggerTest, AddLogCategoryTakesOnlyTheNextFreeIndex)
     ASSERT_FALSE(local.lines.empty());
     EXPECT_NE(local.Last().find(" extra2 | on"), std::string::npos) << local.Last();
     EXPECT_EQ(local.Last().find("off"), std::string::npos);
+}
+
+TEST_F(LoggerTest, CategoryTableGrowsWhileLinesAreWrittenUpToItsLimit)
+{
+    log.SetLocalLogLevel(7);
+    log.SetLocalLoggingEnabled(true);
+    log.SetLogCategories(L"CAT72 CAT172 CAT272 CAT200");
+    std::atomic<bool> done{false};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 3; ++t)
+        writers.emplace_back([this, &done, t] {
+            while (!done)
+                log.LogDebug(72 + t * 100, L"while the table grows");  // known or not yet
+        });
+    for (int id = LOG_CAT_BUILTIN_COUNT; id < 1000; ++id)
+        ASSERT_EQ(log.AddLogCategory(id, (L"CAT" + std::to_wstring(id)).c_str()), LOG_RESULT_SUCCESS);
+    log.SetLogCategories(L"CAT200 CAT999");
+    done = true;
+    for (std::thread& w : writers)
+        w.join();
+
+    local.lines.clear();
+    log.LogDebug(200, L"on");
+    log.LogDebug(201, L"off");
+    log.LogDebug(999, L"on too");
+    ASSERT_EQ(local.lines.size(), 2u);
+    EXPECT_NE(local.lines[0].find(" CAT200 | on\n"), std::string::npos) << local.lines[0];
+    EXPECT_NE(local.lines[1].find(" CAT999 | on too\n"), std::string::npos) << local.lines[1];
+
+    for (int id = 1000; id < CLogger::kMaxCategories; ++id)
+        ASSERT_EQ(log.AddLogCategory(id, L"X"), LOG_RESULT_SUCCESS);
+    EXPECT_EQ(log.AddLogCategory(CLogger::kMaxCategories, L"X"), LOG_RESULT_INVALID_CATEGORY);
+    EXPECT_EQ(log.GetCategoryCount(), CLogger::kMaxCategories);
+    EXPECT_EQ(log.GetCategoryName(CLogger::kMaxCategories - 1), "X");
 }
 
 TEST_F(LoggerTest, TimeStampsFollowTheGmtOffsetAndDaylightSaving)
