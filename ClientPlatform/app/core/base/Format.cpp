@@ -2,6 +2,7 @@
 
 #include "core/base/TextConversion.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -509,8 +510,23 @@ public:
     CUtf8Out(CTextBuffer& out, size_t maxChars) : m_out(out), m_begin(out.Size()), m_maxChars(maxChars) {}
     void Append(const wchar_t* text, size_t count)
     {
-        for (size_t i = 0; i < count; ++i)
-            Push(text[i]);
+        size_t i = 0;
+        while (i < count && m_chars < m_maxChars) {
+            // A run of ASCII characters goes out one byte each.
+            const size_t room = std::min(count - i, m_maxChars - m_chars);
+            size_t run = 0;
+            while (run < room && static_cast<uint32_t>(text[i + run]) < 0x80)
+                ++run;
+            if (run == 0) {
+                Push(text[i++]);
+                continue;
+            }
+            char* at = m_out.Grow(run);
+            for (size_t k = 0; k < run; ++k)
+                at[k] = static_cast<char>(text[i + k]);
+            i += run;
+            m_chars += run;
+        }
     }
     void Push(wchar_t c)
     {

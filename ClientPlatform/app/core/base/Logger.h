@@ -9,6 +9,8 @@
 // A line reads: date and time with milliseconds, the level tag, the thread id
 // in brackets, the category name (or "NO CATEGORY"), " | " and the message:
 //   2026-12-17 08:15:02.117 ERR [4711] CORE | CFoo::Bar failed (3)
+// One entry is one line: line breaks inside the message are written as the
+// two characters "\r" and "\n", so text from outside cannot forge entries.
 //
 // Filtered entries (LogAlert ... LogDebug) are written to local outputs when
 // their level is at most the local level, and to remote outputs when it is at

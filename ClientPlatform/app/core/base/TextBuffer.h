@@ -37,6 +37,15 @@ public:
             Reserve(m_size + 1);
         m_data[m_size++] = c;
     }
+    // Makes the text `count` bytes longer and returns where they begin, for
+    // the caller to fill.
+    char* Grow(size_t count)
+    {
+        Reserve(m_size + count);
+        char* at = m_data + m_size;
+        m_size += count;
+        return at;
+    }
     // Shortens the text to `size` bytes (a larger size changes nothing).
     void Truncate(size_t size)
     {
