@@ -56,9 +56,9 @@ std::string CFileLogger::SSettings::BackupPath() const
     return PathWithSuffix(path, "_bak", ".txt");
 }
 
-// One opened log file with the settings it was opened with. The writer that
-// writes into it holds its own reference, so a stuck writer keeps its file
-// while a restarted output opens another.
+// The log file and its settings. The writer that writes into it holds its
+// own reference, so a stuck writer keeps its file while a restarted output
+// opens another.
 struct CFileLogger::SOutput {
     explicit SOutput(const SSettings& settings) : settings(settings) {}
     ~SOutput()
@@ -67,8 +67,8 @@ struct CFileLogger::SOutput {
             fclose(file);
     }
 
-    const SSettings settings;
     std::mutex lock;  // the members below
+    SSettings settings;
     FILE* file = nullptr;
     int64_t size = 0;
 
@@ -277,6 +277,10 @@ void CFileLogger::SetFile(const wchar_t* path, int64_t sizeLimit, int count)
     m_settings.path = std::move(utf8);
     m_settings.sizeLimit = sizeLimit > 0 ? sizeLimit : kDefaultSizeLimit;
     m_settings.count = count;
+    if (m_output) {
+        std::lock_guard<std::mutex> fileGuard(m_output->lock);
+        m_output->settings = m_settings;
+    }
 }
 
 std::string CFileLogger::GetPath() const
@@ -302,10 +306,8 @@ void CFileLogger::MakeBackupCopy()
     std::lock_guard<std::mutex> guard(m_outputLock);
     if (m_settings.path.empty() || !FileExists(m_settings.path))
         return;
-    // The open file when it is this one, else a closed one to move aside.
-    std::shared_ptr<SOutput> output = m_output;
-    if (!output || output->settings.path != m_settings.path)
-        output = std::make_shared<SOutput>(m_settings);
+    // Without a current file, a closed one to move aside.
+    std::shared_ptr<SOutput> output = m_output ? m_output : std::make_shared<SOutput>(m_settings);
     std::lock_guard<std::mutex> fileGuard(output->lock);
     if (output->file)
         fflush(output->file);
@@ -315,17 +317,10 @@ void CFileLogger::MakeBackupCopy()
 int CFileLogger::OpenFile()
 {
     std::lock_guard<std::mutex> guard(m_outputLock);
-    if (m_output) {
-        std::lock_guard<std::mutex> fileGuard(m_output->lock);
-        if (m_output->file)
-            return 0;
-    }
-    auto output = std::make_shared<SOutput>(m_settings);
-    std::lock_guard<std::mutex> fileGuard(output->lock);
-    const int error = output->Open();
-    if (error == 0)
-        m_output = std::move(output);
-    return error;
+    if (!m_output)
+        m_output = std::make_shared<SOutput>(m_settings);
+    std::lock_guard<std::mutex> fileGuard(m_output->lock);
+    return m_output->file ? 0 : m_output->Open();
 }
 
 void CFileLogger::CloseFile()

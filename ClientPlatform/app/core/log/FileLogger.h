@@ -33,8 +33,7 @@ public:
 
     // The file (a "\" separator counts as "/"), the size limit of one file in
     // bytes (a limit of 0 or less becomes kDefaultSizeLimit) and the number of
-    // files kept. An open file keeps the settings it was opened with; they
-    // apply from the next time the file is opened.
+    // files kept.
     void SetFile(const wchar_t* path, int64_t sizeLimit, int count);
     // Sets the previous log file aside: rotates in rotation mode, else renames
     // it to the backup copy. Nothing to do when there is no previous file.
@@ -86,6 +85,7 @@ private:
 
     mutable std::mutex m_outputLock;  // the settings and the current file
     SSettings m_settings;
+    // Null after a stop that timed out: the stuck writer keeps that one.
     std::shared_ptr<SOutput> m_output;
 
     std::mutex m_controlLock;  // serialises Start and Stop

@@ -272,6 +272,23 @@ TEST_F(FileLoggerTest, LogFilesAreCreatedForTheUserAlone)
     }
 }
 
+TEST_F(FileLoggerTest, FileReopenedWhileStartedKeepsTakingLines)
+{
+    CFileLogger file;
+    file.SetFile(Path("EndpointLog.txt").c_str(), 100000, 3);
+    ASSERT_TRUE(file.Start());
+    log.AddLogAdaptor(&file, true);
+    log.LogError(LOG_CAT_CORE, L"first");
+    ASSERT_TRUE(FlushWithin(file, std::chrono::seconds(20)));
+    file.CloseFile();
+    ASSERT_EQ(file.OpenFile(), 0);
+    log.LogError(LOG_CAT_CORE, L"second");
+    file.Stop();
+    const std::string text = Read(file.GetPath());
+    EXPECT_NE(text.find("CORE | first\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("CORE | second\n"), std::string::npos) << text;
+}
+
 TEST_F(FileLoggerTest, StartFailsWhenTheFileCannotBeOpened)
 {
     CFileLogger file;
