@@ -172,9 +172,9 @@ int Print(wchar_t* buffer, size_t size, const wchar_t* format, ...)
 // than one, so at most six are kept; widths and precisions are capped, so
 // the directive always fits.
 template <typename CharT>
-class CSpec {
+class CPrintfText {
 public:
-    CSpec() { m_text[0] = CharT('%'); }
+    CPrintfText() { m_text[0] = CharT('%'); }
     void Flags(std::basic_string_view<CharT> flags)
     {
         for (CharT f : flags)
@@ -240,7 +240,7 @@ public:
 
 private:
     static constexpr bool kWide = sizeof(CharT) > 1;
-    using Spec = CSpec<CharT>;
+    using PrintfText = CPrintfText<CharT>;
 
     void Apply(const Directive<CharT>& d)
     {
@@ -263,7 +263,7 @@ private:
         } else if (!d.precision.empty()) {
             precision = Number(d.precision, 1, 0);
         }
-        Spec base;
+        PrintfText base;
         base.Flags(d.flags);
         if (leftAlign)
             base.Flags(std::basic_string_view<CharT>(kMinus, 1));
@@ -276,11 +276,11 @@ private:
         const bool longLong = d.LengthIs("ll") || d.LengthIs("q") || d.LengthIs("j") || d.LengthIs("z") ||
                               d.LengthIs("t") || d.LengthIs("L");
         const bool shortInt = d.LengthIs("hh") || d.LengthIs("h");
-        auto intSpec = [&] {
-            Spec spec = WithPrecision(base, precision);
-            spec.Ascii(longLong ? "ll" : shortInt ? d.length : "");
-            spec.Push(CharT(d.conversion));
-            return spec;
+        auto intDirective = [&] {
+            PrintfText piece = WithPrecision(base, precision);
+            piece.Ascii(longLong ? "ll" : shortInt ? d.length : "");
+            piece.Push(CharT(d.conversion));
+            return piece;
         };
         switch (d.conversion) {
         case 'd': case 'i':
@@ -289,13 +289,13 @@ private:
                 if (plain)
                     Decimal(value < 0, value < 0 ? 0ull - static_cast<unsigned long long>(value) : value);
                 else
-                    Emit(intSpec(), value);
+                    Emit(intDirective(), value);
             } else {
                 const int value = va_arg(m_args, int);
                 if (plain && !shortInt)
                     Decimal(value < 0, value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value));
                 else
-                    Emit(intSpec(), value);
+                    Emit(intDirective(), value);
             }
             break;
         case 'o': case 'u': case 'x': case 'X':
@@ -304,31 +304,31 @@ private:
                 if (plain && d.conversion == 'u')
                     Decimal(false, value);
                 else
-                    Emit(intSpec(), value);
+                    Emit(intDirective(), value);
             } else {
                 const unsigned value = va_arg(m_args, unsigned);
                 if (plain && !shortInt && d.conversion == 'u')
                     Decimal(false, value);
                 else
-                    Emit(intSpec(), value);
+                    Emit(intDirective(), value);
             }
             break;
         case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A': {
-            Spec spec = WithPrecision(base, precision);
+            PrintfText piece = WithPrecision(base, precision);
             const bool longDouble = d.LengthIs("L");
             if (longDouble)
-                spec.Ascii("L");
-            spec.Push(CharT(d.conversion));
+                piece.Ascii("L");
+            piece.Push(CharT(d.conversion));
             if (longDouble)
-                Emit(spec, va_arg(m_args, long double));
+                Emit(piece, va_arg(m_args, long double));
             else
-                Emit(spec, va_arg(m_args, double));
+                Emit(piece, va_arg(m_args, double));
             break;
         }
         case 'p': {
-            Spec spec = WithPrecision(base, precision);
-            spec.Push(CharT('p'));
-            Emit(spec, va_arg(m_args, void*));
+            PrintfText piece = WithPrecision(base, precision);
+            piece.Push(CharT('p'));
+            Emit(piece, va_arg(m_args, void*));
             break;
         }
         case 'c':
@@ -370,7 +370,7 @@ private:
         m_out.Append(digits + at, sizeof digits / sizeof digits[0] - at);
     }
 
-    void WideCharacter(Spec base, wint_t ch)
+    void WideCharacter(PrintfText base, wint_t ch)
     {
         if constexpr (kWide) {
             base.Ascii("lc");
@@ -385,7 +385,7 @@ private:
 
     // An 8-bit character is one byte: in a wide result it becomes the
     // character of that value.
-    void NarrowCharacter(Spec base, unsigned char ch)
+    void NarrowCharacter(PrintfText base, unsigned char ch)
     {
         if constexpr (kWide) {
             base.Ascii("lc");
@@ -396,7 +396,7 @@ private:
         }
     }
 
-    void WideText(const Spec& base, int precision, const wchar_t* text)
+    void WideText(const PrintfText& base, int precision, const wchar_t* text)
     {
         if (!text)
             text = L"(null)";
@@ -406,7 +406,7 @@ private:
             NarrowOut(base, precision, WideToUtf8(CStringW(text)));
     }
 
-    void NarrowText(const Spec& base, int precision, const char* text)
+    void NarrowText(const PrintfText& base, int precision, const char* text)
     {
         if (!text)
             text = "(null)";
@@ -417,7 +417,7 @@ private:
     }
 
     // UTF-8 text into an 8-bit result; a precision never splits a character.
-    void NarrowOut(const Spec& base, int precision, const CStringA& utf8)
+    void NarrowOut(const PrintfText& base, int precision, const CStringA& utf8)
     {
         int keep = utf8.GetLength();
         if (precision >= 0 && precision < keep) {
@@ -429,21 +429,21 @@ private:
     }
 
     // Text of the result's own width; a plain "%s" is appended directly.
-    void AppendText(const Spec& base, int precision, const CharT* text)
+    void AppendText(const PrintfText& base, int precision, const CharT* text)
     {
         if (base.Size() == 1 && precision < 0) {
             m_out.Append(text, std::char_traits<CharT>::length(text));
         } else {
-            Spec spec = WithPrecision(base, precision);
-            spec.Ascii(kWide ? "ls" : "s");
-            Emit(spec, text);
+            PrintfText piece = WithPrecision(base, precision);
+            piece.Ascii(kWide ? "ls" : "s");
+            Emit(piece, text);
         }
     }
 
     template <typename T>
-    void Emit(Spec spec, T value)
+    void Emit(PrintfText piece, T value)
     {
-        const CharT* directive = spec.Text();
+        const CharT* directive = piece.Text();
         CharT onStack[256];
         int n = Print(onStack, sizeof onStack / sizeof onStack[0], directive, value);
         if (n >= 0) {
@@ -458,14 +458,14 @@ private:
                 return;
             }
             if (buffer.size() >= kMaxPieceLength) {
-                m_out.Append(directive, spec.Size());
+                m_out.Append(directive, piece.Size());
                 return;
             }
             buffer.resize(buffer.size() * 2);
         }
     }
 
-    static Spec WithPrecision(Spec base, int precision)
+    static PrintfText WithPrecision(PrintfText base, int precision)
     {
         if (precision >= 0) {
             base.Push(CharT('.'));
