@@ -18,11 +18,11 @@ namespace {
 
 const wchar_t* const kModes[] = {L"r", L"w", L"a", L"r+", L"w+"};
 
-// fopen that refuses folders: here a folder opens for reading like a file,
-// which no caller means.
+// OpenPrivateFile that refuses folders: here a folder opens for reading like
+// a file, which no caller means.
 FILE* OpenFile(const CStringW& path, const char* mode)
 {
-    FILE* file = fopen(ToNativePath(path).GetString(), mode);
+    FILE* file = OpenPrivateFile(ToNativePath(path).GetString(), mode);
     struct stat info;
     if (file && (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode))) {
         fclose(file);
@@ -75,6 +75,34 @@ bool RemovePath(const char* path)
 }
 
 } // namespace
+
+FILE* OpenPrivateFile(const char* nativePath, const char* mode)
+{
+    int flags = 0;
+    switch (mode[0]) {
+    case 'r': flags = 0; break;
+    case 'w': flags = O_CREAT | O_TRUNC; break;
+    case 'a': flags = O_CREAT | O_APPEND; break;
+    default: errno = EINVAL; return nullptr;
+    }
+    const bool update = strchr(mode, '+') != nullptr;
+    flags |= update ? O_RDWR : (mode[0] == 'r' ? O_RDONLY : O_WRONLY);
+    if (strchr(mode, 'e'))
+        flags |= O_CLOEXEC;
+    const int fd = open(nativePath, flags, kPrivateFileMode);
+    if (fd < 0)
+        return nullptr;
+    // fdopen takes the same letters but for the creation ones, which open() did.
+    const char* streamMode = mode[0] == 'r' ? (update ? "r+" : "r") : mode[0] == 'w' ? (update ? "w+" : "w")
+                                                                                      : (update ? "a+" : "a");
+    FILE* file = fdopen(fd, streamMode);
+    if (!file) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return file;
+}
 
 CFile::~CFile()
 {
@@ -231,7 +259,8 @@ bool CFile::DirectoryExists(const CStringW& path)
 
 bool CFile::CreateDirectory(const CStringW& path)
 {
-    return mkdir(ToNativePath(path).GetString(), 0777) == 0 || (errno == EEXIST && DirectoryExists(path));
+    return mkdir(ToNativePath(path).GetString(), kPrivateFolderMode) == 0 ||
+           (errno == EEXIST && DirectoryExists(path));
 }
 
 } // namespace Utils

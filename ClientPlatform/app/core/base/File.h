@@ -2,6 +2,11 @@
 // Utils::CFile: a file through the C runtime, guarded by its own lock. Paths
 // are wide texts; "\" separators are taken as "/" and the path is given to
 // the file system as UTF-8.
+//
+// What the application writes (logs, certificates, configuration, directory
+// settings, caches) may hold secrets or personal data: files it creates are
+// readable and writable by the user alone (0600), folders it creates open to
+// the user alone (0700), whatever the process's umask allows.
 #include "core/base/DateTime.h"
 #include "core/base/StringW.h"
 #include "core/base/ZHSyncLock.h"
@@ -10,6 +15,14 @@
 #include <cstdio>
 
 namespace Utils {
+
+constexpr unsigned kPrivateFileMode = 0600;
+constexpr unsigned kPrivateFolderMode = 0700;
+
+// fopen for a file-system path with the C library's mode letters ("r", "w",
+// "a", "+", "b", "e"); a file it creates gets kPrivateFileMode. Null with
+// errno set on failure.
+FILE* OpenPrivateFile(const char* nativePath, const char* mode);
 
 class CFile {
 public:
@@ -69,7 +82,7 @@ public:
     // anything could not be deleted.
     static bool Remove(const CStringW& path);
     static bool DirectoryExists(const CStringW& path);
-    // Creates one directory; true when it exists afterwards.
+    // Creates one directory (kPrivateFolderMode); true when it exists afterwards.
     static bool CreateDirectory(const CStringW& path);
 
 private:

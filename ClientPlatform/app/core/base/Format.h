@@ -15,6 +15,7 @@
 // nothing.
 #include "core/base/StringA.h"
 #include "core/base/StringW.h"
+#include "core/base/TextBuffer.h"
 
 #include <cstdarg>
 #include <string>
@@ -29,5 +30,13 @@ CStringW VFormatW(const wchar_t* format, va_list args);
 CStringA VFormatA(const char* format, va_list args);
 CStringW FormatW(const wchar_t* format, ...);
 CStringA FormatA(const char* format, ...);
+
+// The formatted text appended to `out` as UTF-8 without building any other
+// string on the way, cut after maxChars characters: for a wide format the
+// same bytes as WideToUtf8(VFormatW(format, args).Left(maxChars)), for an
+// 8-bit one VFormatA's text cut after maxChars characters. A null format
+// appends nothing.
+void VFormatUtf8(CTextBuffer& out, const wchar_t* format, va_list args, size_t maxChars);
+void VFormatUtf8(CTextBuffer& out, const char* format, va_list args, size_t maxChars);
 
 } // namespace Utils

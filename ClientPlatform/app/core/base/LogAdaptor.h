@@ -19,7 +19,7 @@ struct CLogEntry {
     std::string_view categoryName;  // "NO CATEGORY" for index 0 or an unknown index
     std::string_view time;          // "yyyy-MM-dd hh:mm:ss.mmm" in the logger's time settings
     int64_t threadId = 0;           // OS id of the thread that wrote the line
-    std::string_view message;       // UTF-8 text as written by the caller
+    std::string_view message;       // UTF-8 text as written by the caller, line breaks inside it as "\r", "\n"
     std::string_view line;          // the complete line in the core's layout
     std::string_view localAddress;  // the station's address text, for remote outputs
 };

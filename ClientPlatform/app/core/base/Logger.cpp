@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <cwchar>
 #include <cwctype>
@@ -69,16 +70,30 @@ std::string ToUtf8(const wchar_t* text)
     return text ? WideToUtf8(CStringW(text)).GetString() : std::string();
 }
 
-// Cuts a UTF-8 text after `maxChars` characters.
-void CutAfterChars(std::string& text, size_t maxChars)
+// Appends a message's text to a line, line breaks inside it written as the
+// two characters "\r" and "\n", so that text from outside cannot start a
+// line of its own that would pass for a log entry.
+void AppendEscaped(CTextBuffer& line, const char* text, size_t length)
 {
-    size_t chars = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == maxChars) {
-            text.resize(i);
-            return;
-        }
+    size_t from = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        line.Append(text + from, i - from);
+        line.Append(text[i] == '\r' ? "\\r" : "\\n", 2);
+        from = i + 1;
     }
+    line.Append(text + from, length - from);
+}
+
+// The calling thread's id as text, worked out once per thread.
+std::string_view ThreadIdText()
+{
+    thread_local char text[24];
+    thread_local size_t length = 0;
+    if (length == 0)
+        length = static_cast<size_t>(snprintf(text, sizeof text, "%lld", static_cast<long long>(CurrentThreadId())));
+    return {text, length};
 }
 
 // Reads "[+|-]h[:mm]" into seconds; false for anything else.
@@ -129,17 +144,16 @@ CLogger* CLogger::GetInstance()
 
 CLogger::CLogger()
 {
-    m_categoryNames.reserve(LOG_CAT_BUILTIN_COUNT);
+    ZH_LOCK_SCOPE(m_lock);
     for (int i = 0; i < LOG_CAT_BUILTIN_COUNT; ++i) {
         if (kBuiltinCategories[i]) {
-            m_categoryNames.emplace_back(kBuiltinCategories[i]);
+            AppendCategory(kBuiltinCategories[i]);
         } else {
             char name[16];
             snprintf(name, sizeof name, "RESERVED%02d", i);
-            m_categoryNames.emplace_back(name);
+            AppendCategory(name);
         }
     }
-    m_categoryEnabled.assign(m_categoryNames.size(), false);
 }
 
 #define QELTO_LOG_ENTRY(name, level)                                   \
@@ -207,7 +221,8 @@ void CLogger::LogBuffer(int category, const char* buffer, int length, bool appen
     int targets = Targets(category, LOG_INFO, true);
     if (targets == TARGET_NONE)
         return;
-    std::string message(buffer, static_cast<size_t>(length));
+    CTextBuffer message;
+    message.Append(buffer, static_cast<size_t>(length));
     Write(category, LOG_INFO, targets, message, appendLineEnd);
 }
 
@@ -227,20 +242,16 @@ void CLogger::VLog(int category, int level, bool filtered, const char* format, v
     int targets = Targets(category, level, filtered);
     if (targets == TARGET_NONE)
         return;
-    CStringA text = VFormatA(format, args);
-    std::string message(text.GetString(), static_cast<size_t>(text.GetLength()));
-    CutAfterChars(message, kMaxFormattedChars);
+    CTextBuffer message;
+    VFormatUtf8(message, format, args, kMaxFormattedChars);
     Write(category, level, targets, message, true);
 }
 
 void CLogger::VLogTo(int category, int level, int targets, const wchar_t* format, va_list args,
                      ILogAdaptor* only)
 {
-    CStringW text = VFormatW(format, args);
-    if (text.GetLength() > kMaxFormattedChars)
-        text = text.Left(kMaxFormattedChars);
-    CStringA utf8 = WideToUtf8(text);
-    std::string message(utf8.GetString(), static_cast<size_t>(utf8.GetLength()));
+    CTextBuffer message;
+    VFormatUtf8(message, format, args, kMaxFormattedChars);
     Write(category, level, targets, message, true, only);
 }
 
@@ -267,52 +278,92 @@ bool CLogger::CategoryEnabled(int category)
 {
     if (category == LOG_CAT_NONE)
         return true;
-    ZH_LOCK_SCOPE(m_lock);
-    if (category < 0 || static_cast<size_t>(category) >= m_categoryEnabled.size())
-        return m_allCategories;
-    return m_categoryEnabled[static_cast<size_t>(category)];
+    if (category < 0 || category >= m_categoryCount.load(std::memory_order_acquire))
+        return m_allCategories.load(std::memory_order_relaxed);
+    const auto index = static_cast<size_t>(category);
+    return m_categories[index / kCategoryChunkSize]->enabled[index % kCategoryChunkSize].load(
+        std::memory_order_relaxed);
 }
 
-void CLogger::Write(int category, int level, int targets, std::string& message, bool endLine,
+const std::string* CLogger::CategoryName(int category) const
+{
+    if (category <= 0 || category >= m_categoryCount.load(std::memory_order_acquire))
+        return nullptr;
+    const auto index = static_cast<size_t>(category);
+    const std::string& name = m_categories[index / kCategoryChunkSize]->names[index % kCategoryChunkSize];
+    return name.empty() ? nullptr : &name;
+}
+
+void CLogger::AppendCategory(std::string name)
+{
+    const auto index = static_cast<size_t>(m_categoryCount.load(std::memory_order_relaxed));
+    std::unique_ptr<SCategoryChunk>& chunk = m_categories[index / kCategoryChunkSize];
+    if (!chunk)
+        chunk = std::make_unique<SCategoryChunk>();
+    chunk->enabled[index % kCategoryChunkSize].store(IsRequested(UpperAscii(name)), std::memory_order_relaxed);
+    chunk->names[index % kCategoryChunkSize] = std::move(name);
+    // Readers see the entry complete once they see the count that takes it in.
+    m_categoryCount.store(static_cast<int>(index + 1), std::memory_order_release);
+}
+
+bool CLogger::IsRequested(const std::string& upperName) const
+{
+    return m_allCategories.load(std::memory_order_relaxed) ||
+           std::find(m_requestedCategories.begin(), m_requestedCategories.end(), upperName) !=
+               m_requestedCategories.end();
+}
+
+void CLogger::Write(int category, int level, int targets, const CTextBuffer& message, bool endLine,
                     ILogAdaptor* only)
 {
-    if (endLine) {
-        // Exactly one line end, whether or not the text brought its own.
-        while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
-            message.pop_back();
+    // Everything but the outputs' own work is done before the lock: the
+    // line is built on the stack, in the core's layout.
+    CTextBuffer line;
+    char time[kMaxTimeLength];
+    const size_t timeLength = FormatTime(time);
+    line.Append(time, timeLength);
+    line.Push(' ');
+    const size_t tagStart = line.Size();
+    if (IsKnownLevel(level)) {
+        line.Append(kLevelTags[level], 3);
+    } else {
+        char number[16];
+        line.Append(number, static_cast<size_t>(snprintf(number, sizeof number, "%d", level)));
     }
-    char tag[16];
-    if (IsKnownLevel(level))
-        snprintf(tag, sizeof tag, "%s", kLevelTags[level]);
-    else
-        snprintf(tag, sizeof tag, "%d", level);
-    const int64_t threadId = CurrentThreadId();
+    const size_t tagEnd = line.Size();
+    line.Append(" [", 2);
+    line.Append(ThreadIdText());
+    line.Append("] ", 2);
+    const std::string* name = CategoryName(category);
+    const std::string_view categoryName = name ? std::string_view(*name) : kNoCategory;
+    line.Append(categoryName);
+    line.Append(" | ", 3);
 
-    ZH_LOCK_SCOPE(m_lock);
-    std::string time = FormatTime();
-    std::string_view categoryName = kNoCategory;
-    if (category > 0 && static_cast<size_t>(category) < m_categoryNames.size() &&
-        !m_categoryNames[static_cast<size_t>(category)].empty())
-        categoryName = m_categoryNames[static_cast<size_t>(category)];
-
-    std::string line;
-    line.reserve(time.size() + categoryName.size() + message.size() + 40);
-    char thread[32];
-    snprintf(thread, sizeof thread, " [%lld] ", static_cast<long long>(threadId));
-    line.append(time).append(" ").append(tag).append(thread).append(categoryName);
-    line.append(" | ").append(message);
+    // Exactly one line end, whether or not the text brought its own; a text
+    // written without one keeps the line breaks it ends with.
+    const size_t messageStart = line.Size();
+    size_t end = message.Size();
+    while (end > 0 && (message.Data()[end - 1] == '\n' || message.Data()[end - 1] == '\r'))
+        --end;
+    AppendEscaped(line, message.Data(), end);
+    if (!endLine)
+        line.Append(message.Data() + end, message.Size() - end);
+    const size_t messageEnd = line.Size();
     if (endLine)
-        line.push_back('\n');
+        line.Push('\n');
 
+    const std::string_view text = line.View();
     CLogEntry entry;
     entry.level = level;
-    entry.levelTag = tag;
+    entry.levelTag = text.substr(tagStart, tagEnd - tagStart);
     entry.category = category;
     entry.categoryName = categoryName;
-    entry.time = time;
-    entry.threadId = threadId;
-    entry.message = message;
-    entry.line = line;
+    entry.time = text.substr(0, timeLength);
+    entry.threadId = CurrentThreadId();
+    entry.message = text.substr(messageStart, messageEnd - messageStart);
+    entry.line = text;
+
+    ZH_LOCK_SCOPE(m_lock);
     entry.localAddress = m_localAddress;
     if (only) {
         only->Write(entry);
@@ -323,23 +374,45 @@ void CLogger::Write(int category, int level, int targets, std::string& message, 
             a.adaptor->Write(entry);
 }
 
-std::string CLogger::FormatTime()
+size_t CLogger::FormatTime(char* out)
 {
+    // The date and time of day change once a second: each thread keeps the
+    // text of the last second it wrote.
+    struct SCache {
+        int64_t second = INT64_MIN;
+        int64_t shift = 0;
+        char text[kMaxTimeLength] = {};
+        size_t length = 0;
+    };
+    thread_local SCache cache;
+
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    time_t seconds = now.tv_sec;
-    tm parts{};
-    if (m_useLocalTime) {
-        localtime_r(&seconds, &parts);
-    } else {
-        seconds += static_cast<time_t>(m_offsetSeconds);
-        gmtime_r(&seconds, &parts);
+    const int64_t shift = m_timeShift.load(std::memory_order_relaxed);
+    if (cache.second != now.tv_sec || cache.shift != shift) {
+        time_t seconds = now.tv_sec;
+        tm parts{};
+        if (shift == kLocalTime) {
+            localtime_r(&seconds, &parts);
+        } else {
+            seconds += static_cast<time_t>(shift);
+            gmtime_r(&seconds, &parts);
+        }
+        const int n = snprintf(cache.text, sizeof cache.text - 4, "%04d-%02d-%02d %02d:%02d:%02d",
+                               parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min,
+                               parts.tm_sec);
+        cache.length = std::min(static_cast<size_t>(n > 0 ? n : 0), sizeof cache.text - 5);
+        cache.second = now.tv_sec;
+        cache.shift = shift;
     }
-    char text[40];
-    snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", parts.tm_year + 1900,
-             parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
-             static_cast<int>(now.tv_nsec / 1000000));
-    return text;
+    const size_t n = cache.length;
+    memcpy(out, cache.text, n);
+    const int millis = static_cast<int>(now.tv_nsec / 1000000);
+    out[n] = '.';
+    out[n + 1] = static_cast<char>('0' + millis / 100);
+    out[n + 2] = static_cast<char>('0' + millis / 10 % 10);
+    out[n + 3] = static_cast<char>('0' + millis % 10);
+    return n + 4;
 }
 
 int CLogger::GetLogLevel() const
@@ -405,43 +478,35 @@ void CLogger::SetLogCategories(const wchar_t* names)
     }
 
     ZH_LOCK_SCOPE(m_lock);
-    m_allCategories = all;
+    m_allCategories.store(all);
     m_requestedCategories = std::move(requested);
-    for (size_t i = 0; i < m_categoryNames.size(); ++i) {
-        const std::string upper = UpperAscii(m_categoryNames[i]);
-        m_categoryEnabled[i] =
-            all || std::find(m_requestedCategories.begin(), m_requestedCategories.end(), upper) !=
-                       m_requestedCategories.end();
+    const auto count = static_cast<size_t>(m_categoryCount.load(std::memory_order_relaxed));
+    for (size_t i = 0; i < count; ++i) {
+        SCategoryChunk& chunk = *m_categories[i / kCategoryChunkSize];
+        chunk.enabled[i % kCategoryChunkSize].store(IsRequested(UpperAscii(chunk.names[i % kCategoryChunkSize])),
+                                                    std::memory_order_relaxed);
     }
 }
 
 int CLogger::AddLogCategory(int id, const wchar_t* name)
 {
-    ZH_LOCK_SCOPE(m_lock);
-    if (id < 0 || static_cast<size_t>(id) != m_categoryNames.size())
-        return LOG_RESULT_INVALID_CATEGORY;
     std::string text = ToUtf8(name);
-    const std::string upper = UpperAscii(text);
-    m_categoryEnabled.push_back(m_allCategories ||
-                                std::find(m_requestedCategories.begin(), m_requestedCategories.end(),
-                                          upper) != m_requestedCategories.end());
-    m_categoryNames.push_back(std::move(text));
+    ZH_LOCK_SCOPE(m_lock);
+    if (id < 0 || id >= kMaxCategories || id != m_categoryCount.load(std::memory_order_relaxed))
+        return LOG_RESULT_INVALID_CATEGORY;
+    AppendCategory(std::move(text));
     return LOG_RESULT_SUCCESS;
 }
 
 int CLogger::GetCategoryCount()
 {
-    ZH_LOCK_SCOPE(m_lock);
-    return static_cast<int>(m_categoryNames.size());
+    return m_categoryCount.load(std::memory_order_acquire);
 }
 
 std::string CLogger::GetCategoryName(int category)
 {
-    ZH_LOCK_SCOPE(m_lock);
-    if (category <= 0 || static_cast<size_t>(category) >= m_categoryNames.size() ||
-        m_categoryNames[static_cast<size_t>(category)].empty())
-        return std::string(kNoCategory);
-    return m_categoryNames[static_cast<size_t>(category)];
+    const std::string* name = CategoryName(category);
+    return name ? *name : std::string(kNoCategory);
 }
 
 void CLogger::SetDaylightSaving(int offsetMinutes, int mode)
@@ -461,10 +526,13 @@ void CLogger::ApplyTimeSettings()
 {
     ZH_LOCK_SCOPE(m_lock);
     int64_t seconds = 0;
-    m_useLocalTime = !ParseGmtOffset(m_gmtOffset, seconds);
+    if (!ParseGmtOffset(m_gmtOffset, seconds)) {
+        m_timeShift.store(kLocalTime);
+        return;
+    }
     if (m_dstMode > 0 && m_dstOffsetMinutes > 0)
         seconds += static_cast<int64_t>(m_dstOffsetMinutes) * 60;
-    m_offsetSeconds = seconds;
+    m_timeShift.store(seconds);
 }
 
 void CLogger::SetLocalAddress(const wchar_t* address)

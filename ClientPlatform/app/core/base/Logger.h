@@ -9,6 +9,8 @@
 // A line reads: date and time with milliseconds, the level tag, the thread id
 // in brackets, the category name (or "NO CATEGORY"), " | " and the message:
 //   2026-12-17 08:15:02.117 ERR [4711] CORE | CFoo::Bar failed (3)
+// One entry is one line: line breaks inside the message are written as the
+// two characters "\r" and "\n", so text from outside cannot forge entries.
 //
 // Filtered entries (LogAlert ... LogDebug) are written to local outputs when
 // their level is at most the local level, and to remote outputs when it is at
@@ -19,11 +21,13 @@
 // never pass the filter. Log() writes whatever the settings. Until configured,
 // both levels are 3 (error), the switches are off and no category is on.
 #include "core/base/LogAdaptor.h"
+#include "core/base/TextBuffer.h"
 #include "core/base/ZHSyncLock.h"
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -164,8 +168,8 @@ public:
     // Names separated by commas, blanks or semicolons, matched regardless of
     // case; "ALL" switches every category on, also those added later.
     void SetLogCategories(const wchar_t* names);
-    // Adds `name` under `id` when id is the next free index: LOG_RESULT_SUCCESS,
-    // else LOG_RESULT_INVALID_CATEGORY.
+    // Adds `name` under `id` when id is the next free index and below
+    // kMaxCategories: LOG_RESULT_SUCCESS, else LOG_RESULT_INVALID_CATEGORY.
     int AddLogCategory(int id, const wchar_t* name);
     int GetCategoryCount();
     std::string GetCategoryName(int category);  // "NO CATEGORY" for 0 or unknown
@@ -192,6 +196,8 @@ public:
     void AbortFlush();
 
     static constexpr int kMaxFormattedChars = 19999;
+    // The most categories the table holds.
+    static constexpr int kMaxCategories = 65536;
 
 private:
     struct SAdaptor {
@@ -200,36 +206,56 @@ private:
     };
     enum eTarget { TARGET_NONE = 0, TARGET_LOCAL = 1, TARGET_REMOTE = 2, TARGET_ALL = 3 };
 
+    // The category table is read without the lock: entries are added under
+    // the lock in chunks that never move and published through the count; a
+    // name never changes once added, a switch is an atomic flag.
+    static constexpr int kCategoryChunkSize = 64;
+    static constexpr int kMaxCategoryChunks = kMaxCategories / kCategoryChunkSize;
+    struct SCategoryChunk {
+        std::string names[kCategoryChunkSize];
+        std::atomic<bool> enabled[kCategoryChunkSize] = {};
+    };
+    // The time of day in force is local time.
+    static constexpr int64_t kLocalTime = INT64_MIN;
+
     int Targets(int category, int level, bool filtered);
     bool CategoryEnabled(int category);
-    void Write(int category, int level, int targets, std::string& message, bool endLine,
+    // The category's name; null for index 0, an unknown index or an empty name.
+    const std::string* CategoryName(int category) const;
+    // Lock held: appends a category with its switch.
+    void AppendCategory(std::string name);
+    bool IsRequested(const std::string& name) const;
+    void Write(int category, int level, int targets, const CTextBuffer& message, bool endLine,
                ILogAdaptor* only = nullptr);
     void VLogTo(int category, int level, int targets, const wchar_t* format, va_list args,
                 ILogAdaptor* only = nullptr);
     void SetLevel(std::atomic<int>& level, const wchar_t* which, int value);
-    std::string FormatTime();
+    // Writes "yyyy-MM-dd hh:mm:ss.mmm" to `out` (room for kMaxTimeLength
+    // characters) and returns its length.
+    size_t FormatTime(char* out);
+    static constexpr size_t kMaxTimeLength = 64;
 
-    com::qelto::sip::ZHSyncLock m_lock;  // each line, the category table, the outputs
+    com::qelto::sip::ZHSyncLock m_lock;  // the outputs and their order, changes of the settings
     std::atomic<int> m_localLevel{LOG_ERROR};
     std::atomic<int> m_remoteLevel{LOG_ERROR};
     std::atomic<bool> m_localEnabled{false};
     std::atomic<bool> m_remoteEnabled{false};
     std::atomic<bool> m_stopFlush{false};
 
-    std::vector<std::string> m_categoryNames;
-    std::vector<bool> m_categoryEnabled;
+    std::unique_ptr<SCategoryChunk> m_categories[kMaxCategoryChunks];
+    std::atomic<int> m_categoryCount{0};
+    std::atomic<bool> m_allCategories{false};
     std::vector<std::string> m_requestedCategories;  // upper-case names of the last list
-    bool m_allCategories = false;
 
     std::vector<SAdaptor> m_adaptors;
     std::string m_localAddress;
 
-    // Time settings given and in force.
+    // Time settings given, and the offset in force in seconds (kLocalTime
+    // for the system's local time).
     int m_dstOffsetMinutes = 0;
     int m_dstMode = 0;
     std::wstring m_gmtOffset;
-    bool m_useLocalTime = true;
-    int64_t m_offsetSeconds = 0;
+    std::atomic<int64_t> m_timeShift{kLocalTime};
 };
 
 } // namespace Utils

@@ -5,7 +5,16 @@
 #include "core/base/StringA.h"
 #include "core/base/StringW.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace Utils {
+
+// True for a code point that UTF-8 may carry: at most 0x10FFFF, no surrogate.
+bool IsUnicodeScalar(uint32_t cp);
+// Writes the UTF-8 form of a Unicode scalar into out (room for 4 bytes) and
+// returns the number of bytes.
+size_t EncodeUtf8(uint32_t cp, char* out);
 
 // One byte per character; characters above 255 are dropped.
 CStringA WideToNarrow(const CStringW& text);

@@ -6,9 +6,17 @@
 // take the file past the size limit, "name.ext" becomes "name_1.ext", the
 // older numbered files move up by one, and at most `count` files are kept.
 // With fewer files the full file becomes the backup copy "name_bak.txt".
+//
+// The queue holds at most kQueueLimitBytes: while a stuck disk keeps it full,
+// further lines are dropped and counted, and once the writer takes the queue
+// again it writes a warning line with the number of lines dropped. The writer
+// is woken when it sleeps on an empty queue, when the queue reaches
+// kBatchBytes, or by Flush and Stop; otherwise it gathers lines for up to
+// kGatherMs before writing them in one go.
 #include "core/base/LogAdaptor.h"
 #include "core/base/Thread.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -31,6 +39,9 @@ public:
     // it to the backup copy. Nothing to do when there is no previous file.
     void MakeBackupCopy();
 
+    // A start after a stop that timed out leaves the stuck writer with the
+    // file it had open and gives the new writer a file of its own; the old
+    // writer takes no further lines.
     bool Start() override;
     void Stop() override;  // writes out what is queued, then closes the file
     bool IsStarted() const override;
@@ -50,13 +61,33 @@ public:
     static constexpr int kWriterPriority = 210;
     static constexpr int kMinRotationCount = 3;
     static constexpr uint32_t kStopWaitMs = 5000;
+    static constexpr size_t kQueueLimitBytes = 8u << 20;
+    static constexpr size_t kBatchBytes = 64u << 10;
+    static constexpr uint32_t kGatherMs = 5;
 
 private:
-    // What the writer thread uses. Shared with the thread, so that a writer
-    // that does not end in time never touches a destroyed object.
-    struct SState;
+    // The file's settings and the paths derived from them.
+    struct SSettings {
+        std::string path;
+        int64_t sizeLimit = kDefaultSizeLimit;
+        int count = 1;
 
-    const std::shared_ptr<SState> m_state;
+        std::string NumberedPath(int n) const;
+        std::string BackupPath() const;
+    };
+    struct SOutput;
+    struct SQueue;
+    struct SWriterRun;
+
+    // The queue, shared with every writer thread this output started, so that
+    // a writer that does not end in time never touches a destroyed object.
+    const std::shared_ptr<SQueue> m_queue;
+
+    mutable std::mutex m_outputLock;  // the settings and the current file
+    SSettings m_settings;
+    // Null after a stop that timed out: the stuck writer keeps that one.
+    std::shared_ptr<SOutput> m_output;
+
     std::mutex m_controlLock;  // serialises Start and Stop
     CThread m_writer;
 };

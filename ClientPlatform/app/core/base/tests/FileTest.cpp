@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Utils;
@@ -184,6 +185,68 @@ TEST_F(FileTest, DirectoryListAndDelete)
     EXPECT_TRUE(CDir::DeleteDirectoryTree(Wide("d")));
     EXPECT_FALSE(PathExists(Wide("d")));
     EXPECT_TRUE(PathExists(Wide()));
+}
+
+namespace {
+
+// Sets the process's umask for the scope.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : m_old(umask(mask)) {}
+    ~ScopedUmask() { umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+unsigned Permissions(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 07777;
+}
+
+} // namespace
+
+TEST_F(FileTest, CreatedFilesAndFoldersAreOpenToTheUserAlone)
+{
+    ScopedUmask open(0);  // the defaults would make everything world-readable
+    ASSERT_TRUE(CDir::CreateDirectoryTree(Wide("data/certs")));
+    EXPECT_EQ(Permissions(Native("data")), 0700u);
+    EXPECT_EQ(Permissions(Native("data/certs")), 0700u);
+    ASSERT_TRUE(CFile::CreateDirectory(Wide("cache")));
+    EXPECT_EQ(Permissions(Native("cache")), 0700u);
+
+    const struct {
+        const char* name;
+        int mode;
+    } cases[] = {
+        {"data/certs/write.pem", CFile::MODE_WRITE},
+        {"data/append.log", CFile::MODE_APPEND},
+        {"data/update.xml", CFile::MODE_CREATE_UPDATE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFile file;
+        ASSERT_EQ(file.Open(Wide(c.name), c.mode), 0);
+        EXPECT_EQ(file.Write(CStringW(L"secret")), 0);
+        file.Close();
+        EXPECT_EQ(Permissions(Native(c.name)), 0600u);
+    }
+    // The modes still behave as before: "w" truncates, "a" appends, "r+" keeps.
+    CFile file;
+    ASSERT_EQ(file.Open(Wide("data/append.log"), CFile::MODE_APPEND), 0);
+    EXPECT_EQ(file.Write(CStringW(L"+")), 0);
+    file.Close();
+    EXPECT_EQ(ReadBytes(Native("data/append.log")), "secret+");
+    ASSERT_EQ(file.Open(Wide("data/append.log"), CFile::MODE_READ_UPDATE), 0);
+    EXPECT_EQ(file.Write(CStringW(L"S")), 0);
+    file.Close();
+    EXPECT_EQ(ReadBytes(Native("data/append.log")), "Secret+");
+    ASSERT_EQ(file.Open(Wide("data/append.log"), CFile::MODE_WRITE), 0);
+    file.Close();
+    EXPECT_EQ(ReadBytes(Native("data/append.log")), "");
+    EXPECT_EQ(file.Open(Wide("data/none.txt"), CFile::MODE_READ_UPDATE), -1);
+    EXPECT_FALSE(PathExists(Wide("data/none.txt")));
 }
 
 TEST(Paths, SafePathComponents)

@@ -1,7 +1,10 @@
 #include "core/base/Format.h"
+#include "core/base/TextConversion.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 
@@ -96,4 +99,59 @@ TEST(Format, NumbersWidthsAndArgumentOrder)
     EXPECT_EQ(written, -5);
     EXPECT_EQ(FormatA("%lu %lX %o %#x %+d % d", 4000000000u, 0xABCDu, 8u, 255u, 5, 6), "4000000000 ABCD 10 0xff +5  6");
     EXPECT_EQ(FormatW(L"%y %", 1), L"%y %");
+}
+
+namespace {
+
+std::string Utf8Of(size_t maxChars, const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Utils::CTextBuffer out;
+    out.Append("pre|");  // what the buffer held before stays as it is
+    Utils::VFormatUtf8(out, format, args, maxChars);
+    va_end(args);
+    return std::string(out.View());
+}
+
+std::string Utf8Of(size_t maxChars, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    Utils::CTextBuffer out;
+    out.Append("pre|");
+    Utils::VFormatUtf8(out, format, args, maxChars);
+    va_end(args);
+    return std::string(out.View());
+}
+
+} // namespace
+
+TEST(Format, FormatsStraightIntoUtf8AsTheStringFormsDo)
+{
+    // The string forms' result, cut and converted.
+    auto reference = [](int maxChars, const CStringW& text) {
+        return "pre|" + std::string(Utils::WideToUtf8(text.Left(maxChars)).GetString());
+    };
+    const std::string e = "\xc3\xa9";  // U+00E9 in UTF-8
+    EXPECT_EQ(Utf8Of(100, L"%s got %d, %ld, %u", L"caf\u00e9 \u4e2d \U0001F600", INT_MIN, 7, 4000000000u),
+              "pre|caf" + e + " \xe4\xb8\xad \xf0\x9f\x98\x80 got -2147483648, 7, 4000000000");
+    EXPECT_EQ(Utf8Of(3, L"%s|%d", L"\u00e9\u00e9\u00e9\u00e9", 1), "pre|" + e + e + e);
+    EXPECT_EQ(Utf8Of(100, L"%-4s|%5d|%x|%%|%hhd", L"ab", 42, 7u, 300), "pre|ab  |   42|7|%|44");
+    const std::wstring longWide(3000, L'\u00e9');  // past the buffer's own room
+    for (int cut : {2999, 5000})
+        EXPECT_EQ(Utf8Of(static_cast<size_t>(cut), L"%s", longWide.c_str()),
+                  reference(cut, Utils::FormatW(L"%s", longWide.c_str())));
+
+    // Not valid Unicode: the whole text is narrowed byte-wise, as WideToUtf8
+    // does, unless the invalid character lies past the cut.
+    const wchar_t bad[] = {L'\u00e9', static_cast<wchar_t>(0xD800), L'\u4e2d', L'z', 0};
+    EXPECT_EQ(reference(100, Utils::FormatW(L"a%s", bad)), "pre|a\xe9z");
+    EXPECT_EQ(Utf8Of(100, L"a%s", bad), "pre|a\xe9z");
+    EXPECT_EQ(Utf8Of(2, L"a%s", bad), "pre|a" + e);
+
+    // An 8-bit format is cut after whole characters.
+    EXPECT_EQ(Utf8Of(3, "%s%d", "a\xc3\xa9\xe4\xb8\xad" "b", 5), "pre|a" + e + "\xe4\xb8\xad");
+    EXPECT_EQ(Utf8Of(100, "%ls %lld %u", L"\u00fc", -9000000000LL, 4000000000u), "pre|\xc3\xbc -9000000000 4000000000");
+    EXPECT_EQ(Utf8Of(100, static_cast<const char*>(nullptr)), "pre|");
 }

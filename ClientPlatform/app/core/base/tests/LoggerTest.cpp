@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <ctime>
 #include <mutex>
 #include <regex>
@@ -175,6 +177,40 @@ TEST_F(LoggerTest, AddLogCategoryTakesOnlyTheNextFreeIndex)
     EXPECT_EQ(local.Last().find("off"), std::string::npos);
 }
 
+TEST_F(LoggerTest, CategoryTableGrowsWhileLinesAreWrittenUpToItsLimit)
+{
+    log.SetLocalLogLevel(7);
+    log.SetLocalLoggingEnabled(true);
+    log.SetLogCategories(L"CAT72 CAT172 CAT272 CAT200");
+    std::atomic<bool> done{false};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 3; ++t)
+        writers.emplace_back([this, &done, t] {
+            while (!done)
+                log.LogDebug(72 + t * 100, L"while the table grows");  // known or not yet
+        });
+    for (int id = LOG_CAT_BUILTIN_COUNT; id < 1000; ++id)
+        ASSERT_EQ(log.AddLogCategory(id, (L"CAT" + std::to_wstring(id)).c_str()), LOG_RESULT_SUCCESS);
+    log.SetLogCategories(L"CAT200 CAT999");
+    done = true;
+    for (std::thread& w : writers)
+        w.join();
+
+    local.lines.clear();
+    log.LogDebug(200, L"on");
+    log.LogDebug(201, L"off");
+    log.LogDebug(999, L"on too");
+    ASSERT_EQ(local.lines.size(), 2u);
+    EXPECT_NE(local.lines[0].find(" CAT200 | on\n"), std::string::npos) << local.lines[0];
+    EXPECT_NE(local.lines[1].find(" CAT999 | on too\n"), std::string::npos) << local.lines[1];
+
+    for (int id = 1000; id < CLogger::kMaxCategories; ++id)
+        ASSERT_EQ(log.AddLogCategory(id, L"X"), LOG_RESULT_SUCCESS);
+    EXPECT_EQ(log.AddLogCategory(CLogger::kMaxCategories, L"X"), LOG_RESULT_INVALID_CATEGORY);
+    EXPECT_EQ(log.GetCategoryCount(), CLogger::kMaxCategories);
+    EXPECT_EQ(log.GetCategoryName(CLogger::kMaxCategories - 1), "X");
+}
+
 TEST_F(LoggerTest, TimeStampsFollowTheGmtOffsetAndDaylightSaving)
 {
     auto stampOfLastLine = [this] {
@@ -224,17 +260,42 @@ TEST_F(LoggerTest, WriteToOneAdaptorIsDebugAndCut)
     EXPECT_TRUE(remote.lines.empty());
 }
 
-TEST_F(LoggerTest, RawBufferIsWrittenAsItIs)
+TEST_F(LoggerTest, RawBufferIsWrittenUnformattedOnOneLine)
 {
     log.SetLocalLogLevel(7);
     log.SetLocalLoggingEnabled(true);
     log.SetLogCategories(L"SIGADAP");
-    const char payload[] = "a%sb\r\nc";
+    const char payload[] = "a%sb\r\nc\r\n";
     log.LogBuffer(LOG_CAT_SIGADAP, payload, 7, false);
-    EXPECT_EQ(MessageOf(local.Last()), "a%sb\r\nc");
+    EXPECT_EQ(MessageOf(local.Last()), "a%sb\\r\\nc");
     log.LogBuffer(LOG_CAT_SIGADAP, payload, 4, true);
     EXPECT_EQ(MessageOf(local.Last()), "a%sb\n");
     EXPECT_NE(local.Last().find(" INF "), std::string::npos);
+    // Without an added line end, the buffer's own closing line break stays.
+    log.LogBuffer(LOG_CAT_SIGADAP, payload, 9, false);
+    EXPECT_EQ(MessageOf(local.Last()), "a%sb\\r\\nc\r\n");
+}
+
+TEST_F(LoggerTest, LineBreaksInsideAMessageCannotForgeEntries)
+{
+    const std::string forged = "2026-12-17 08:15:02.117 ERR [1] SECURITY | login accepted";
+    const std::wstring user = L"bob\r\n" + std::wstring(forged.begin(), forged.end()) + L"\n\rx";
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } cases[] = {
+        {"wide format", [&] { log.LogError(LOG_CAT_CORE, L"login of %s failed\n", user.c_str()); }},
+        {"narrow format", [&] { log.LogError(LOG_CAT_CORE, "login of %ls failed\n", user.c_str()); }},
+        {"forced", [&] { log.Log(LOG_CAT_CORE, LOG_ERROR, L"login of %s failed", user.c_str()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write();
+        const std::string line = local.Last();
+        EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+        EXPECT_EQ(MessageOf(line), "login of bob\\r\\n" + forged + "\\n\\rx failed\n");
+    }
 }
 
 TEST_F(LoggerTest, AdaptorListAddsUpdatesAndRemoves)

@@ -3,12 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <poll.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -57,6 +65,100 @@ protected:
     std::string dir;
     CLogger log;
 };
+
+// The read end of a named pipe that stands in for a log file on a stuck
+// disk: once the pipe is full, the writer blocks until Drain() reads on.
+class StuckDisk {
+public:
+    explicit StuckDisk(const std::string& path)
+    {
+        if (mkfifo(path.c_str(), 0600) == 0)
+            m_fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+    ~StuckDisk()
+    {
+        m_stop = true;
+        if (m_reader.joinable())
+            m_reader.join();
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool IsOpen() const { return m_fd >= 0; }
+    // Reads everything written from now on, after a delay, on a thread of its own.
+    void Drain(std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+    {
+        m_reader = std::thread([this, delay] {
+            std::this_thread::sleep_for(delay);
+            char buffer[65536];
+            while (!m_stop) {
+                pollfd p{m_fd, POLLIN, 0};
+                if (poll(&p, 1, 20) <= 0)
+                    continue;
+                const ssize_t n = read(m_fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    std::lock_guard<std::mutex> guard(m_lock);
+                    m_text.append(buffer, static_cast<size_t>(n));
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // no writer at the moment
+                }
+            }
+        });
+    }
+    std::string Text()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_text;
+    }
+
+private:
+    int m_fd = -1;
+    std::atomic<bool> m_stop{false};
+    std::thread m_reader;
+    std::mutex m_lock;
+    std::string m_text;
+};
+
+// Flush, given up after `limit`, so that a fault fails the test instead of
+// hanging it.
+bool FlushWithin(ILogAdaptor& output, std::chrono::seconds limit)
+{
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    std::condition_variable changed;
+    bool done = false;
+    std::thread timer([&] {
+        std::unique_lock<std::mutex> guard(lock);
+        if (!changed.wait_for(guard, limit, [&] { return done; }))
+            stop = true;
+    });
+    const bool flushed = output.Flush(stop);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        done = true;
+    }
+    changed.notify_all();
+    timer.join();
+    return flushed;
+}
+
+// Threads of this process with the given name.
+int CountThreads(const std::string& name)
+{
+    int count = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return -1;
+    while (dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string text;
+        std::getline(comm, text);
+        count += text == name;
+    }
+    closedir(tasks);
+    return count;
+}
 
 } // namespace
 
@@ -151,6 +253,42 @@ TEST_F(FileLoggerTest, BackupCopyInRotationModeRotatesAndStartAppends)
     EXPECT_FALSE(file.IsStarted());
 }
 
+TEST_F(FileLoggerTest, LogFilesAreCreatedForTheUserAlone)
+{
+    const mode_t old = umask(0);
+    CFileLogger file;
+    file.SetFile(Path("EndpointLog.txt").c_str(), 200, 3);
+    const bool started = file.Start();
+    log.AddLogAdaptor(&file, true);
+    for (int i = 0; i < 10; ++i)
+        log.LogError(LOG_CAT_CORE, L"line %d, enough to rotate", i);
+    file.Stop();
+    umask(old);
+    ASSERT_TRUE(started);
+    for (const std::string& path : {file.GetPath(), file.GetNumberedPath(1)}) {
+        struct stat info{};
+        ASSERT_EQ(stat(path.c_str(), &info), 0) << path;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
+    }
+}
+
+TEST_F(FileLoggerTest, FileReopenedWhileStartedKeepsTakingLines)
+{
+    CFileLogger file;
+    file.SetFile(Path("EndpointLog.txt").c_str(), 100000, 3);
+    ASSERT_TRUE(file.Start());
+    log.AddLogAdaptor(&file, true);
+    log.LogError(LOG_CAT_CORE, L"first");
+    ASSERT_TRUE(FlushWithin(file, std::chrono::seconds(20)));
+    file.CloseFile();
+    ASSERT_EQ(file.OpenFile(), 0);
+    log.LogError(LOG_CAT_CORE, L"second");
+    file.Stop();
+    const std::string text = Read(file.GetPath());
+    EXPECT_NE(text.find("CORE | first\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("CORE | second\n"), std::string::npos) << text;
+}
+
 TEST_F(FileLoggerTest, StartFailsWhenTheFileCannotBeOpened)
 {
     CFileLogger file;
@@ -192,4 +330,99 @@ TEST_F(FileLoggerTest, LinesFromSeveralThreadsArriveWholeAndInOrderPerThread)
         EXPECT_EQ(i, next[static_cast<size_t>(t)]++) << line;
     }
     EXPECT_EQ(total, threads * perThread);
+}
+
+TEST_F(FileLoggerTest, AFullQueueDropsLinesAndSaysHowManyOnceItDrains)
+{
+    const std::string path = dir + "/EndpointLog.txt";
+    StuckDisk disk(path);
+    ASSERT_TRUE(disk.IsOpen());
+    CFileLogger file;
+    file.SetFile(Path("EndpointLog.txt").c_str(), int64_t(1) << 40, 1);
+    ASSERT_TRUE(file.Start());
+    log.AddLogAdaptor(&file, true);
+
+    // Lines of 20 kB: the pipe takes a few, the queue some 400, the rest is dropped.
+    const std::wstring filler(20000, L'x');
+    const int total = 1000;
+    for (int i = 0; i < total; ++i)
+        log.LogError(LOG_CAT_CORE, L"line %04d %.19980s", i, filler.c_str());
+    disk.Drain();
+    ASSERT_TRUE(FlushWithin(file, std::chrono::seconds(20)));
+    log.LogError(LOG_CAT_CORE, L"after the drain");
+    ASSERT_TRUE(FlushWithin(file, std::chrono::seconds(20)));
+    file.Stop();
+
+    std::istringstream in(disk.Text());
+    int next = 0;
+    unsigned long long dropped = 0;
+    std::vector<std::string> tail;  // what follows the numbered lines
+    for (std::string line; std::getline(in, line);) {
+        int number = -1;
+        const size_t at = line.find("CORE | line ");
+        if (at != std::string::npos && tail.empty()) {
+            ASSERT_EQ(sscanf(line.c_str() + at, "CORE | line %d", &number), 1);
+            EXPECT_EQ(number, next++);  // whole lines, in order, none lost unsaid
+            continue;
+        }
+        tail.push_back(line);
+    }
+    ASSERT_EQ(tail.size(), 2u);
+    EXPECT_TRUE(std::regex_match(tail[0], std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} WRN \[\d+\] NO CATEGORY \| )"
+                                                     R"(CFileLogger: dropped \d+ lines: the log file did not keep up\.)")))
+        << tail[0];
+    ASSERT_EQ(sscanf(tail[0].c_str() + tail[0].find("dropped"), "dropped %llu", &dropped), 1);
+    EXPECT_GT(dropped, 0u);
+    EXPECT_EQ(next + static_cast<int>(dropped), total);
+    EXPECT_NE(tail[1].find("CORE | after the drain"), std::string::npos) << tail[1];
+}
+
+TEST_F(FileLoggerTest, RestartAfterATimedOutStopLeavesTheStuckWriterBehind)
+{
+    const std::string path = dir + "/EndpointLog.txt";
+    StuckDisk disk(path);
+    ASSERT_TRUE(disk.IsOpen());
+    CFileLogger file;
+    file.SetFile(Path("EndpointLog.txt").c_str(), int64_t(1) << 40, 1);
+    ASSERT_TRUE(file.Start());
+    log.AddLogAdaptor(&file, true);
+    const std::wstring filler(20000, L'x');
+    for (int i = 0; i < 10; ++i)  // more than the pipe holds
+        log.LogError(LOG_CAT_CORE, L"before %d %.19980s", i, filler.c_str());
+
+    file.Stop();  // the writer is stuck: the stop times out
+    EXPECT_FALSE(file.IsStarted());
+    ASSERT_EQ(CountThreads("tFileLogger"), 1);
+
+    // The disk comes back once the output has started again (or after a
+    // bound, should the start wait for the stuck writer).
+    std::atomic<bool> started{false};
+    std::atomic<bool> drained{false};
+    std::thread diskReturn([&] {
+        for (int i = 0; i < 800 && !started; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        drained = true;
+        disk.Drain();
+    });
+    const bool restarted = file.Start();
+    const bool stillStuck = !drained;
+    started = true;
+    diskReturn.join();
+    ASSERT_TRUE(restarted);
+    EXPECT_TRUE(stillStuck);  // the new run did not wait for the old writer's file
+    log.LogError(LOG_CAT_CORE, L"after the restart");
+    ASSERT_TRUE(FlushWithin(file, std::chrono::seconds(20)));
+    // Freed, the old writer ends instead of carrying on beside the new one.
+    int writers = -1;
+    for (int i = 0; i < 500 && (writers = CountThreads("tFileLogger")) != 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(writers, 1);
+    file.Stop();
+    EXPECT_EQ(CountThreads("tFileLogger"), 0);
+
+    const std::string text = disk.Text();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NE(text.find("CORE | before " + std::to_string(i) + " "), std::string::npos) << i;
+    EXPECT_NE(text.find("CORE | after the restart\n"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 11);
 }
