@@ -157,7 +157,12 @@ def emit_area(catalogue, area, out_dir):
         if has_fields_form(m):
             base = "Data::CFieldSerializable<%s, %s>" % (m.class_name, base)
         h.append("class %s : public %s {\npublic:\n" % (m.class_name, base))
-        h.append("    %s();\n    CBaseMessage* Clone() const override;\n" % m.class_name)
+        # The destructor and the copy constructor are defined in the source:
+        # inline, they would instantiate the class's field writer and reader
+        # (through the vtable of its field base) in every file that destroys
+        # or copies an object of the class.
+        h.append("    {0}();\n    {0}(const {0}& other);\n    {0}& operator=(const {0}& other) = default;\n"
+                 "    ~{0}() override;\n    CBaseMessage* Clone() const override;\n".format(m.class_name))
         if "required" in m.xml:
             h.append("    bool ValidateRequiredElements(XML::CMarkup& markup, "
                      "Utils::CSerializationError& error) override;\n")
@@ -198,6 +203,7 @@ def emit_area(catalogue, area, out_dir):
         if m.target is not None:
             c.append("    targetId = %d;\n" % m.target)
         c.append("    SetElementName(%s);\n}\n" % wide(m.name))
+        c.append("\n{0}::{0}(const {0}& other) = default;\n\n{0}::~{0}() = default;\n".format(m.class_name))
         c.append("\nCBaseMessage* %s::Clone() const\n{\n    return new %s(*this);\n}\n" % (m.class_name, m.class_name))
         if "required" in m.xml:
             c.append("\nbool %s::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error)\n{\n"

@@ -1,9 +1,14 @@
-// Clones of messages whose lists hold records with lists of their own: the
-// clone owns every level, so changing or destroying the source leaves it
-// whole (AddressSanitizer reports any element the two still share).
+// Copies and clones of catalogue messages are deep: run under
+// AddressSanitizer, a clone that shared anything with its source (down to
+// the records in a list and their own lists) would read freed memory once
+// the source is changed or gone.
+#include "message/CallEventMessages.h"
+#include "message/CallSessionMessages.h"
+#include "message/ConferenceMessages.h"
 #include "message/ContactCalendarMessages.h"
 #include "message/DeviceUiMessages.h"
 #include "message/DriverPowerMemoryMessages.h"
+#include "message/LoginMessages.h"
 #include "message/PresenceMessages.h"
 #include "message/SettingsMessages.h"
 
@@ -15,6 +20,24 @@
 using namespace Msg;
 
 namespace {
+
+template <class T>
+std::unique_ptr<T> CloneOf(const T& message)
+{
+    std::unique_ptr<CBaseMessage> clone(message.Clone());
+    T* typed = dynamic_cast<T*>(clone.get());
+    EXPECT_NE(typed, nullptr);
+    clone.release();
+    return std::unique_ptr<T>(typed);
+}
+
+CSingleProperty Property(const wchar_t* name, const wchar_t* value)
+{
+    CSingleProperty property;
+    property.name = name;
+    property.value = value;
+    return property;
+}
 
 // Clones a filled message, changes and then destroys the source, and checks
 // the clone after each step.
@@ -40,6 +63,146 @@ Utils::CStringW Numbered(const wchar_t* prefix, unsigned n)
 }
 
 } // namespace
+
+TEST(CatalogueCopy, SessionListCloneKeepsItsSessionsAndListShape)
+{
+    auto source = std::make_unique<CGetSessionListResponse>();
+    source->requestId = 12;
+    source->statusCode = 1;
+    source->reason = L"partly";
+    for (int i = 0; i < 21; ++i) {
+        CSessionInformation session;
+        session.connectionId = 100 + i;
+        session.remoteAddress.Format(L"sip:%d@example.test", i);
+        session.propertyList.Add(Property(L"line", L"1"));
+        source->sessionList.Add(session);
+    }
+    ASSERT_EQ(source->sessionList.GetCapacity(), 30u);
+
+    std::unique_ptr<CGetSessionListResponse> clone = CloneOf(*source);
+    EXPECT_TRUE(*clone == *source);
+    source.reset();
+
+    EXPECT_EQ(clone->requestId, 12u);
+    EXPECT_EQ(clone->statusCode, 1u);
+    EXPECT_EQ(clone->reason, L"partly");
+    ASSERT_EQ(clone->sessionList.GetCount(), 21u);
+    EXPECT_EQ(clone->sessionList.GetCapacity(), 30u);
+    EXPECT_EQ(clone->sessionList.GetGrowStep(), 10u);
+    EXPECT_EQ(clone->sessionList.GetAt(20)->connectionId, 120);
+    EXPECT_EQ(clone->sessionList.GetAt(20)->remoteAddress, L"sip:20@example.test");
+    EXPECT_EQ(clone->sessionList.GetAt(20)->propertyList.GetAt(0)->value, L"1");
+}
+
+TEST(CatalogueCopy, ChangingAListOnOneSideLeavesTheOther)
+{
+    CMuteParticipantRequest source;
+    source.conferenceId = 5;
+    source.participantId = L"p0";
+    source.muteState = true;
+    source.mediaType = 1;
+    for (const wchar_t* id : {L"p1", L"p2", L"p3"})
+        source.participantIds.Add(Utils::CStringW(id));
+
+    std::unique_ptr<CMuteParticipantRequest> clone = CloneOf(source);
+    source.participantIds.DeleteAll();
+    *clone->participantIds.GetAt(0) = L"changed";
+
+    EXPECT_EQ(source.participantIds.GetCount(), 0u);
+    ASSERT_EQ(clone->participantIds.GetCount(), 3u);
+    EXPECT_EQ(*clone->participantIds.GetAt(0), L"changed");
+    EXPECT_EQ(*clone->participantIds.GetAt(2), L"p3");
+    EXPECT_EQ(clone->participantId, L"p0");
+    EXPECT_TRUE(clone->muteState);
+    EXPECT_EQ(clone->mediaType, 1);
+    EXPECT_EQ(clone->conferenceId, 5);
+
+    CSMRedirectRequest redirect;
+    redirect.contacts.Add(Utils::CStringW(L"sip:a@example.test"));
+    redirect.contacts.Add(Utils::CStringW(L"sip:b@example.test"));
+    auto redirectSource = std::make_unique<CSMRedirectRequest>(redirect);
+    std::unique_ptr<CSMRedirectRequest> redirectClone = CloneOf(*redirectSource);
+    redirectSource.reset();
+    ASSERT_EQ(redirectClone->contacts.GetCount(), 2u);
+    EXPECT_EQ(*redirectClone->contacts.GetAt(1), L"sip:b@example.test");
+}
+
+TEST(CatalogueCopy, IncomingSessionCopyKeepsRecordsListsAndFlags)
+{
+    auto source = std::make_unique<CIncomingSessionEvent>();
+    source->connectionId = 7;
+    source->remoteUserExtension.Set(L"4711");
+    source->propertyList.Add(Property(L"a", L"1"));
+    source->propertyList.Add(Property(L"b", L"2"));
+    CQeltoTramelFeature feature;
+    feature.featureId = L"crm";
+    feature.screenPop = true;
+    source->qeltoTramelFeature.Add(feature);
+    // Values behind cleared flags are copied as they are.
+    source->lineAppearance.Value().id = 3;
+    source->lineAppearance.Value().label.Set(L"Line 3");
+    source->uuiData.Value().CollectedDigits = L"1234";
+    source->ringMode.Value() = 2;
+
+    std::unique_ptr<CIncomingSessionEvent> clone = CloneOf(*source);
+    const CIncomingSessionEvent copy(*source);
+    source.reset();
+
+    const CIncomingSessionEvent* copies[] = {clone.get(), &copy};
+    for (const CIncomingSessionEvent* event : copies) {
+        EXPECT_EQ(event->connectionId, 7);
+        EXPECT_TRUE(event->remoteUserExtension.IsSet());
+        EXPECT_EQ(event->remoteUserExtension.Get(), L"4711");
+        ASSERT_EQ(event->propertyList.GetCount(), 2u);
+        EXPECT_EQ(event->propertyList.GetAt(1)->name, L"b");
+        ASSERT_EQ(event->qeltoTramelFeature.GetCount(), 1u);
+        EXPECT_EQ(event->qeltoTramelFeature.GetAt(0)->featureId, L"crm");
+        EXPECT_TRUE(event->qeltoTramelFeature.GetAt(0)->screenPop);
+        EXPECT_FALSE(event->lineAppearance.IsSet());
+        EXPECT_EQ(event->lineAppearance.Get().id, 3);
+        EXPECT_EQ(event->lineAppearance.Get().label.Get(), L"Line 3");
+        EXPECT_FALSE(event->uuiData.IsSet());
+        EXPECT_EQ(event->uuiData.Get().CollectedDigits, L"1234");
+        EXPECT_FALSE(event->ringMode.IsSet());
+        EXPECT_EQ(event->ringMode.Get(), 2);
+        EXPECT_EQ(event->mediaType, 0);
+    }
+}
+
+TEST(CatalogueCopy, EqualityAndAssignmentCoverTheBaseFieldsOnly)
+{
+    CTransferSessionRequest a;
+    CTransferSessionRequest b;
+    a.requestId = 9;
+    b.requestId = 9;
+    a.connectionId = 1;
+    b.connectionId = 2;
+    b.transferTarget.Set(L"sip:x@example.test");
+    EXPECT_TRUE(a == b);
+    b.requestId = 10;
+    EXPECT_TRUE(a != b);
+
+    // Assigned through the base, only the base fields move.
+    static_cast<CBaseRequest&>(a) = b;
+    EXPECT_EQ(a.requestId, 10u);
+    EXPECT_EQ(a.connectionId, 1);
+    EXPECT_FALSE(a.transferTarget.IsSet());
+
+    // The event's own client id is not part of the base equality either.
+    CCallStateActiveEvent x;
+    CCallStateActiveEvent y;
+    y.clientId = 4;
+    EXPECT_TRUE(x == y);
+    y.CBaseMessage::clientId = 4;
+    EXPECT_FALSE(x == y);
+
+    // A clone never carries the second name text.
+    CLoginStatusEvent status;
+    status.messageName = L"tagged";
+    std::unique_ptr<CLoginStatusEvent> clone = CloneOf(status);
+    EXPECT_TRUE(clone->messageName.IsEmpty());
+    EXPECT_TRUE(*clone == status);
+}
 
 TEST(CatalogueCopy, PresentitiesWithTheirDevices)
 {

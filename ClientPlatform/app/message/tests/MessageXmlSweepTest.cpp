@@ -6,30 +6,9 @@
 // keeps its values, except the base fields of a response, whose base read
 // matches the tag names exactly. An independent XML parser then checks
 // every written document.
-#include "message/ApplicationMessages.h"
-#include "message/AudioMessages.h"
-#include "message/CallEventMessages.h"
-#include "message/CallMiscMessages.h"
-#include "message/CallSessionMessages.h"
-#include "message/ConferenceMessages.h"
-#include "message/ContactCalendarMessages.h"
-#include "message/DeviceUiMessages.h"
-#include "message/DriverPowerMemoryMessages.h"
-#include "message/FeatureAgentMessages.h"
-#include "message/HistoryVoicemailMessages.h"
-#include "message/InstantMessageMessages.h"
-#include "message/LoginMessages.h"
-#include "message/MediaSessionMessages.h"
 #include "message/MessageFactory.h"
 #include "message/MessageTypes.h"
-#include "message/NetworkMessages.h"
-#include "message/PagePersonalMessages.h"
-#include "message/PresenceMessages.h"
-#include "message/SearchDebugLogMessages.h"
-#include "message/SettingsMessages.h"
-#include "message/UserProfileMessages.h"
-#include "message/VideoMessages.h"
-#include "message/tests/MessageXmlTesting.h"
+#include "message/tests/CatalogueRegistry.h"
 
 #include "core/base/File.h"
 #include "core/base/TextConversion.h"
@@ -93,17 +72,16 @@ std::unique_ptr<Msg::CBaseMessage> CreateLike(const Msg::CBaseMessage& message)
 
 class CSweep {
 public:
-    // The per-class part: the two objects.
-    template <class M>
-    void Run(const char* className)
+    // The default and the filled object of one class.
+    void Run(const CatalogueTesting::SClass& entry)
     {
-        SCOPED_TRACE(className);
-        const M fresh;
-        const M filled = MessageXmlTesting::Filled<M>();
-        if constexpr (MessageXmlTesting::SHasFields<M>::value) {
-            EXPECT_NE(std::wstring(fresh.Serialize().GetString()), std::wstring(filled.Serialize().GetString()));
+        SCOPED_TRACE(entry.className);
+        const std::unique_ptr<Msg::CBaseMessage> fresh(entry.make());
+        const std::unique_ptr<Msg::CBaseMessage> filled = CatalogueTesting::Filled(entry);
+        if (entry.fillFields != nullptr) {
+            EXPECT_NE(std::wstring(fresh->Serialize().GetString()), std::wstring(filled->Serialize().GetString()));
         }
-        Check(fresh, filled);
+        Check(*fresh, *filled);
     }
 
     const std::set<int>& Seen() const { return m_seen; }
@@ -193,32 +171,11 @@ bool CheckWithIndependentParser(const std::vector<SDocument>& documents)
 
 } // namespace
 
-#define SWEEP_CLASS(C) sweep.Run<Msg::C>(#C);
-
 TEST(MessageXmlSweep, EveryClassRoundTripsInAnyTagCaseAndWritesWellFormedDocuments)
 {
     CSweep sweep;
-    QELTO_APPLICATION_MESSAGES(SWEEP_CLASS)
-    QELTO_AUDIO_MESSAGES(SWEEP_CLASS)
-    QELTO_CALL_EVENT_MESSAGES(SWEEP_CLASS)
-    QELTO_CALL_MISC_MESSAGES(SWEEP_CLASS)
-    QELTO_CALL_SESSION_MESSAGES(SWEEP_CLASS)
-    QELTO_CONFERENCE_MESSAGES(SWEEP_CLASS)
-    QELTO_CONTACT_CALENDAR_MESSAGES(SWEEP_CLASS)
-    QELTO_DEVICE_UI_MESSAGES(SWEEP_CLASS)
-    QELTO_DRIVER_POWER_MEMORY_MESSAGES(SWEEP_CLASS)
-    QELTO_FEATURE_AGENT_MESSAGES(SWEEP_CLASS)
-    QELTO_HISTORY_VOICEMAIL_MESSAGES(SWEEP_CLASS)
-    QELTO_INSTANT_MESSAGE_MESSAGES(SWEEP_CLASS)
-    QELTO_LOGIN_MESSAGES(SWEEP_CLASS)
-    QELTO_MEDIA_SESSION_MESSAGES(SWEEP_CLASS)
-    QELTO_NETWORK_MESSAGES(SWEEP_CLASS)
-    QELTO_PAGE_PERSONAL_MESSAGES(SWEEP_CLASS)
-    QELTO_PRESENCE_MESSAGES(SWEEP_CLASS)
-    QELTO_SEARCH_DEBUG_LOG_MESSAGES(SWEEP_CLASS)
-    QELTO_SETTINGS_MESSAGES(SWEEP_CLASS)
-    QELTO_USER_PROFILE_MESSAGES(SWEEP_CLASS)
-    QELTO_VIDEO_MESSAGES(SWEEP_CLASS)
+    for (const CatalogueTesting::SClass& entry : CatalogueTesting::Classes())
+        sweep.Run(entry);
     EXPECT_EQ(sweep.Seen().size(), 833u);
     for (int id = 1; id <= 834; ++id)
         EXPECT_EQ(sweep.Seen().count(id), id == 116 ? 0u : 1u) << id;

@@ -110,22 +110,28 @@ private:
 template <class T>
 struct SHasFields<T, std::void_t<decltype(std::declval<T&>().Fields(std::declval<CFiller&>()))>> : std::true_type {};
 
+// Sets the base part of a message to values that differ from its defaults:
+// client and target id, and the request id, status and reason of a request
+// or a response.
+inline void FillBase(Msg::CBaseMessage& message)
+{
+    message.clientId = 4000000000u;
+    message.targetId = 3;
+    if (auto* request = dynamic_cast<Msg::CBaseRequest*>(&message)) {
+        request->requestId = 3000000000u;
+    } else if (auto* response = dynamic_cast<Msg::CBaseResponse*>(&message)) {
+        response->requestId = 3000000000u;
+        response->statusCode = 2;
+        response->reason = L"r <&>";
+    }
+}
+
 // An object of the class with every field filled, the base part included.
 template <class M>
 M Filled(int listEntries = 2)
 {
     M message;
-    Msg::CBaseMessage& base = message;
-    base.clientId = 4000000000u;
-    base.targetId = 3;
-    if constexpr (std::is_base_of_v<Msg::CBaseRequest, M>) {
-        static_cast<Msg::CBaseRequest&>(message).requestId = 3000000000u;
-    } else if constexpr (std::is_base_of_v<Msg::CBaseResponse, M>) {
-        Msg::CBaseResponse& response = message;
-        response.requestId = 3000000000u;
-        response.statusCode = 2;
-        response.reason = L"r <&>";
-    }
+    FillBase(message);
     CFiller(listEntries).Fill(message);
     return message;
 }

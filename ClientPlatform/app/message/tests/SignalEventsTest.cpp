@@ -3,140 +3,34 @@
 // connections included.
 #include "media/AudioFormat.h"
 #include "message/SignalEvents.h"
+#include "message/tests/SignalEventsTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
 #include <typeinfo>
+#include <vector>
 
 using namespace Msg;
 
 namespace {
 
-struct SIdentity {
-    std::unique_ptr<CBaseMessage> (*make)();
-    int typeId;
-    int category;
-    const wchar_t* name;
-};
+using SignalEventsTesting::SIdentity;
 
-template <class T>
-std::unique_ptr<CBaseMessage> Make()
+std::vector<SIdentity> AllIdentities()
 {
-    return std::make_unique<T>();
+    std::vector<SIdentity> all;
+    for (const std::vector<SIdentity>* table :
+         {&SignalEventsTesting::kSessionEventIdentities, &SignalEventsTesting::kControlEventIdentities,
+          &SignalEventsTesting::kRequestEventIdentities, &SignalEventsTesting::kNotificationEventIdentities})
+        all.insert(all.end(), table->begin(), table->end());
+    return all;
 }
-
-constexpr int SIG = MSG_CATEGORY_SIGNALING_EVENT;
-constexpr int SC = MSG_CATEGORY_SC_SIGNALING_EVENT;
-
-const SIdentity kIdentities[] = {
-    {Make<CSignalBaseEvent>, 835, SIG, L""},
-    {Make<CSignalLineEvent>, 835, SIG, L""},
-    {Make<CSignalRemoteNotificationEvent>, 835, SIG, L""},
-    {Make<CSignalControlReferBasedEvent>, 835, SIG, L""},
-    {Make<CSignalRegisterResponseEvent>, 836, SIG, L"SignalRegisterResponseEvent"},
-    {Make<CSignalUnregisterResponseEvent>, 837, SIG, L"SignalUnregisterResponseEvent"},
-    {Make<CSignalNetworkErrorEvent>, 838, SIG, L"SignalNetworkErrorEvent"},
-    {Make<CSignalSessionEvent>, 839, SIG, L"SignalSessionEvent"},
-    {Make<CSignalIncomingCallEvent>, 840, SIG, L"SignalIncomingCallEvent"},
-    {Make<CSignalRemoteMediaChangeEvent>, 841, SIG, L"SignalRemoteMediaChangeEvent"},
-    {Make<CSignalRemoteMediaOfferEvent>, 842, SIG, L"SignalRemoteMediaOfferEvent"},
-    {Make<CSignalRemoteMediaQueryEvent>, 843, SIG, L"SignalRemoteMediaQueryEvent"},
-    {Make<CSignalRemoteAlertEvent>, 844, SIG, L"SignalRemoteAlertEvent"},
-    {Make<CSignalRemoteConnectEvent>, 845, SIG, L"SignalRemoteConnectEvent"},
-    {Make<CSignalRemoteDisconnectEvent>, 846, SIG, L"SignalRemoteDisconnectEvent"},
-    {Make<CSignalLocalDisconnectEvent>, 847, SIG, L"SignalLocalDisconnectEvent"},
-    {Make<CSignalRemoteRedirectEvent>, 848, SIG, L"SignalRemoteRedirectEvent"},
-    {Make<CSignalRemoteErrorEvent>, 849, SIG, L"SignalRemoteErrorEvent"},
-    {Make<CSignalSessionMessageEvent>, 851, SIG, L"SignalSessionMessageEvent"},
-    {Make<CSignalPageMessageEvent>, 852, SIG, L"SignalPageMessageEvent"},
-    {Make<CSignalIMResponseEvent>, 853, SIG, L"SignalIMResponseEvent"},
-    {Make<CSignalRemoteInfoEvent>, 854, SIG, L"SignalRemoteInfoEvent"},
-    {Make<CSignalInfoResponseEvent>, 855, SIG, L"SignalInfoResponseEvent"},
-    {Make<CSignalInfoSeqNumberChangeEvent>, 856, SIG, L"SignalInfoSeqNumberChangeEvent"},
-    {Make<CSignalRemoteSubscribeEvent>, 858, SIG, L"SignalRemoteSubscribeEvent"},
-    {Make<CSignalSubscriberTerminatedEvent>, 860, SIG, L"SignalSubscriberTerminatedEvent"},
-    {Make<CSignalSubscribeResponseEvent>, 861, SIG, L"SignalSubscribeResponseEvent"},
-    {Make<CSignalSubscribeRedirectEvent>, 862, SIG, L"SignalSubscribeRedirectEvent"},
-    {Make<CSignalPublishResponseEvent>, 863, SIG, L"PublishResponseEvent"},
-    {Make<CSignalPresenceNotificationEvent>, 864, SIG, L"SignalPresenceNotificationEvent"},
-    {Make<CSignalPresenceListNotificationEvent>, 865, SIG, L"SignalPresenceListNotificationEvent"},
-    {Make<CSignalPresenceDynamicListNotificationEvent>, 866, SIG,
-     L"CSignalPresenceDynamicListNotificationEvent"},
-    {Make<CSignalSelfPresenceNotificationEvent>, 867, SIG, L"SelfPresenceNotificationEvent"},
-    {Make<CSignalPresenceWatcherInfoNotificationEvent>, 868, SIG,
-     L"SignalPresenceWatcherInfoNotificationEvent"},
-    {Make<CSignalMWINotificationEvent>, 869, SIG, L"SignalMWINotificationEvent"},
-    {Make<CSignalReferNotificationEvent>, 870, SIG, L"SignalReferNotificationEvent"},
-    {Make<CFeatureSetDiscovered>, 871, SIG, L"FeatureSetDiscovered"},
-    {Make<CSignalFeatureStatusNotificationEvent>, 872, SIG, L"SignalFeatureStatusNotificationEvent"},
-    {Make<CSignalCCInfoEventNotificationEvent>, 873, SIG, L"SignalOQTAgentStatusNotificationEvent"},
-    {Make<CSignalIncomingIMSessionEvent>, 874, SIG, L"SignalIncomingIMSessionEvent"},
-    {Make<CSignalKFWProfileUpdateEvent>, 876, SIG, L"SignalKFWProfileUpdateEvent"},
-    {Make<CSignalConferenceStateNotificationEvent>, 877, SIG,
-     L"SignalConferenceStateNotificationEvent"},
-    {Make<CSignalDialogStateNotificationEvent>, 878, SIG, L"SignalDialogStateNotificationEvent"},
-    {Make<CSignalRegistrationStateNotificationEvent>, 879, SIG,
-     L"SignalRegistrationStateNotificationEvent"},
-    {Make<CSignalInboundUnattendedXferRequestEvent>, 880, SIG,
-     L"SignalInboundUnattendedXferRequestEvent"},
-    {Make<CSignalInboundAttendedXferRequestEvent>, 881, SIG,
-     L"SignalInboundAttendedXferRequestEvent"},
-    {Make<CSignalInboundAttendedXferJoinRequestEvent>, 882, SIG,
-     L"SignalInboundAttendedXferJoinRequestEvent"},
-    {Make<CSignalReferResponseEvent>, 883, SIG, L"SignalReferResponseEvent"},
-    {Make<CSignalRemoteConnectAckEvent>, 884, SIG, L"SignalRemoteConnectAckEvent"},
-    {Make<CSignalRemoteUpdateContactInfoEvent>, 885, SIG, L"SignalRemoteUpdateContactInfoEvent"},
-    {Make<CSignalLineReservationEvent>, 887, SIG, L"SignalLineReservationEvent"},
-    {Make<CSignalValidationErrorEvent>, 888, SIG, L"SignalValidationErrorEvent"},
-    {Make<CSignalControlMakeCallEvent>, 889, SIG, L"SignalControlMakeCallEvent"},
-    {Make<CSignalControlAnswerCallEvent>, 890, SIG, L"SignalControlAnswerCallEvent"},
-    {Make<CSignalControlHoldCallEvent>, 891, SIG, L"SignalControlHoldCallEvent"},
-    {Make<CSignalControlResumeCallEvent>, 892, SIG, L"SignalControlResumeCallEvent"},
-    {Make<CSignalControlSSConferenceEvent>, 893, SIG, L"CSignalControlSSConferenceEvent"},
-    {Make<CSignalControlInitXferEvent>, 894, SIG, L"CSignalControlInitXferEvent"},
-    {Make<CSignalControlCompleteXferEvent>, 895, SIG, L"CSignalControlCompleteXferEvent"},
-    {Make<CSignalControlAttendedXferEvent>, 896, SIG, L"CSignalControlAttendedXferEvent"},
-    {Make<CSignalControlConsultCallEvent>, 897, SIG, L"CSignalControlConsultCallEvent"},
-    {Make<CSignalControlInitConfEvent>, 898, SIG, L"CSignalControlInitConfEvent"},
-    {Make<CSignalControlCompleteConfEvent>, 899, SIG, L"CSignalControlCompleteConfEvent"},
-    {Make<CSignalControlConsultSupervisorEvent>, 900, SIG, L"CSignalConsultSupervisorEvent"},
-    {Make<CSignalControlCallSupervisorEvent>, 901, SIG, L"CSignalCallSupervisorEvent"},
-    {Make<CSignalControlSSTransferEvent>, 902, SIG, L"CSignalControlSSTransferEvent"},
-    {Make<CSignalControlReferEvent>, 903, SIG, L"CSignalControlReferEvent"},
-    {Make<CSignalControlEndCallEvent>, 904, SIG, L"CSignalControlEndCallEvent"},
-    {Make<CSignalSCIncomingSessionEvent>, 905, SC, L"SignalIncomingSCSessionEvent"},
-    {Make<CSignalSCRemoteDisconnectEvent>, 906, SC, L"SignalSCRemoteDisconnectEvent"},
-    {Make<CSignalSCLocalDisconnectEvent>, 907, SC, L"SignalSCLocalDisconnectEvent"},
-    {Make<CSignalSCRemoteAlertEvent>, 908, SC, L"SignalSCRemoteAlertEvent"},
-    {Make<CSignalSCRemoteConnectEvent>, 909, SC, L"SignalSCRemoteConnectEvent"},
-    {Make<CSignalSCRemoteConnectAckEvent>, 910, SC, L"SignalSCRemoteConnectAckEvent"},
-    {Make<CSignalSCRemoteErrorEvent>, 911, SC, L"SignalSCRemoteErrorEvent"},
-    {Make<CSignalSCRemoteInfoEvent>, 912, SC, L"SignalSCRemoteInfoEvent"},
-    {Make<CSignalSCInfoResponseEvent>, 913, SC, L"SignalSCInfoResponseEvent"},
-    {Make<CSignalCCMPResponseEvent>, 914, SIG, L"SignalCCMPResponseEvent"},
-    {Make<CSignalCallManagementScreeningEvent>, 915, SIG, L"SignalCallManagementScreeningEvent"},
-    {Make<CSignalManagerShutdownEvent>, 916, SIG, L"SignalManagerShutdownEvent"},
-    {Make<CSignalFastResponseEvent>, 917, SIG, L"SignalFastResponseErrorEvent"},
-    {Make<CSignalTransactionTimeoutEvent>, 918, SIG, L"SignalTransactionTimeoutEvent"},
-    {Make<CSignalRegisterRedirectEvent>, 919, SIG, L"SignalRegisterRedirectEvent"},
-    {Make<CSignalManagerSessionEvent>, 920, SIG, L"SignalManagerSessionEvent"},
-    {Make<CSignalIncomingConferenceEvent>, 921, SIG, L"SignalIncomingConferenceEvent"},
-    {Make<CSignalSocketConnected>, 922, SIG, L"SignalSocketConnected"},
-    {Make<CSignalSocketClosed>, 923, SIG, L"SignalSocketClosed"},
-    {Make<CSignalPresenceInitiatePublishEvent>, 924, SIG, L"CSignalPresenceInitiatePublishEvent"},
-    {Make<CSignalPresenceInitiateSubscribeEvent>, 925, SIG,
-     L"CSignalPresenceInitiateSubscribeEvent"},
-    {Make<CSignalPresenceInitiatePublishThenSubscribeEvent>, 926, SIG,
-     L"CSignalPresenceInitiatePublishThenSubscribeEvent"},
-    {Make<CSignalPresenceRedirectEvent>, 927, SIG, L"CSignalPresenceRedirectEvent"},
-    {Make<CSignalOptionsResponseEvent>, 928, SIG, L"SignalOptionsResponseEvent"},
-};
 
 TEST(SignalEvents, EveryClassCarriesItsIdCategoryAndNameAndKeepsThemInAClone)
 {
-    for (const SIdentity& entry : kIdentities) {
+    for (const SIdentity& entry : AllIdentities()) {
         std::unique_ptr<CBaseMessage> event = entry.make();
         SCOPED_TRACE(entry.typeId);
         EXPECT_EQ(event->typeId, entry.typeId);
@@ -160,7 +54,7 @@ TEST(SignalEvents, EveryClassCarriesItsIdCategoryAndNameAndKeepsThemInAClone)
 TEST(SignalEvents, IdsWithoutAClassHaveNone)
 {
     std::set<int> ids;
-    for (const SIdentity& entry : kIdentities)
+    for (const SIdentity& entry : AllIdentities())
         ids.insert(entry.typeId);
     CSignalRemoteSubscribeEvent presence;
     presence.SetPackage(L"presence");
