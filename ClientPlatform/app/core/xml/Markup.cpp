@@ -73,37 +73,56 @@ CMarkup::~CMarkup() = default;
 
 bool CMarkup::SetDoc(const wchar_t* text)
 {
-    size_t length = text ? std::wcslen(text) : 0;
-    return x_SetDoc(Utils::CStringW(text, length > kMaxDocLength ? -1 : static_cast<int>(length)),
-                    length > kMaxDocLength);
+    const size_t length = text ? std::wcslen(text) : 0;
+    if (!x_StartDoc(length > kMaxDocLength))
+        return false;
+    m_strDoc.assign(text ? text : L"", length);
+    return x_Parse();
 }
 
 bool CMarkup::SetDoc(const Utils::CStringW& text)
 {
-    return x_SetDoc(text, static_cast<size_t>(text.GetLength()) > kMaxDocLength);
+    const size_t length = static_cast<size_t>(text.GetLength());
+    if (!x_StartDoc(length > kMaxDocLength))
+        return false;
+    m_strDoc.assign(text.GetString(), length);
+    return x_Parse();
 }
 
 bool CMarkup::SetDoc(const char* bytes)
 {
-    size_t length = bytes ? std::strlen(bytes) : 0;
+    const size_t length = bytes ? std::strlen(bytes) : 0;
     // UTF-8 never takes more than four bytes per character.
-    if (length > 4 * kMaxDocLength)
-        return x_SetDoc(Utils::CStringW(), true);
-    return SetDoc(Utils::MultiByteToWideString(bytes));
+    if (!x_StartDoc(length > 4 * kMaxDocLength))
+        return false;
+    // Decoded straight into the document text.
+    const Utils::Utf8Decoding decoding = Utils::DecodeUtf8Text(bytes, length, m_strDoc);
+    if (decoding.widened) {
+        Utils::CLogger::GetInstance()->LogWarning(
+            Utils::LOG_CAT_CORE, L"XML: the document is not UTF-8 (first bad byte at offset %d); read as Latin-1\n",
+            static_cast<int>(decoding.firstInvalid));
+    } else if (decoding.invalidBytes) {
+        Utils::CLogger::GetInstance()->LogWarning(
+            Utils::LOG_CAT_CORE, L"XML: %d bytes of the document are not UTF-8 (the first at offset %d); read as U+FFFD\n",
+            static_cast<int>(decoding.invalidBytes), static_cast<int>(decoding.firstInvalid));
+    }
+    if (m_strDoc.size() > kMaxDocLength) {
+        x_StartDoc(true);
+        return false;
+    }
+    return x_Parse();
 }
 
-bool CMarkup::x_SetDoc(const Utils::CStringW& text, bool tooLarge)
+bool CMarkup::x_StartDoc(bool tooLarge)
 {
     ResetPos();
     m_aPos.assign(1, ElemPos());
     m_strError.clear();
-    if (tooLarge) {
-        m_strDoc.clear();
-        m_strError = L"document too large";
-        return false;
-    }
-    m_strDoc.assign(text.GetString(), static_cast<size_t>(text.GetLength()));
-    return x_Parse();
+    m_strDoc.clear();
+    if (!tooLarge)
+        return true;
+    m_strError = L"document too large";
+    return false;
 }
 
 Utils::CStringW CMarkup::GetDoc() const

@@ -55,7 +55,9 @@ public:
     // The empty text starts a new document to write into.
     bool SetDoc(const wchar_t* text);
     bool SetDoc(const Utils::CStringW& text);
-    // UTF-8 bytes.
+    // UTF-8 bytes. Bytes that are not UTF-8 are read as U+FFFD, or the
+    // whole text as Latin-1 when it is plainly not UTF-8 (no valid multi-byte
+    // sequence at all); either is logged.
     bool SetDoc(const char* bytes);
 
     // The whole document text, without an XML declaration.
@@ -131,7 +133,7 @@ public:
     bool SetAttribUInt(const wchar_t* name, uint32_t value);
 
 private:
-    bool x_SetDoc(const Utils::CStringW& text, bool tooLarge);
+    bool x_StartDoc(bool tooLarge);
     bool x_Parse();
     void x_ParseFailed(const wchar_t* what, size_t offset, int iOpenRoot);
     bool x_IsElem(int iPos) const { return iPos > 0 && iPos < static_cast<int>(m_aPos.size()); }

@@ -1,4 +1,5 @@
 #include "core/xml/Markup.h"
+#include "core/testing/LogCapture.h"
 #include "core/testing/MarkupDump.h"
 
 #include <gtest/gtest.h>
@@ -411,6 +412,30 @@ TEST(Markup, Utf8Document)
     xml.FindElem();
     EXPECT_EQ(Str(xml.GetElemData()), L"\u20ac\U0001F600");
     EXPECT_EQ(Str(xml.GetElemAttrib(L"n")), L"\u00e9");
+}
+
+// One bad byte in a UTF-8 document spoils only itself, and is logged; a
+// document without any UTF-8 sequence is read as Latin-1.
+TEST(Markup, Utf8DocumentWithBadBytes)
+{
+    const struct {
+        const char* bytes;
+        const wchar_t* data;
+        const wchar_t* attrib;
+        const char* logged;
+    } cases[] = {
+        {"<a n=\"\xC3\xA9\">caf\xE9 \xE2\x82\xAC</a>", L"caf\ufffd \u20ac", L"\u00e9", "1 bytes of the document are not UTF-8"},
+        {"<a n=\"\xE9\">caf\xE9</a>", L"caf\u00e9", L"\u00e9", "read as Latin-1"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        CMarkup xml;
+        ASSERT_TRUE(xml.SetDoc(c.bytes)) << c.bytes;
+        xml.FindElem();
+        EXPECT_EQ(Str(xml.GetElemData()), c.data) << c.bytes;
+        EXPECT_EQ(Str(xml.GetElemAttrib(L"n")), c.attrib) << c.bytes;
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+    }
 }
 
 TEST(Markup, RefusesMalformedInputWithReason)
