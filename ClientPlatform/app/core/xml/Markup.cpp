@@ -24,7 +24,7 @@ bool IsValidName(const wchar_t* name)
     if (!name || !*name || *name == L'!' || *name == L'?')
         return false;
     for (const wchar_t* p = name; *p; ++p) {
-        if (IsNameDelimiter(*p) || *p == L'"' || *p == L'\'' || *p == L'&' || *p < 0x20)
+        if (IsNameDelimiter(*p) || *p == L'"' || *p == L'\'' || *p == L'&' || !IsXmlChar(*p))
             return false;
     }
     return true;
@@ -37,6 +37,16 @@ bool RefuseName(const wchar_t* name)
     Utils::CLogger::GetInstance()->LogError(Utils::LOG_CAT_CORE, L"XML: invalid element or attribute name \"%ls\"\n",
                                             name ? name : L"");
     return true;
+}
+
+// Logs the characters that AppendEscaped could not write as they were.
+void LogReplaced(size_t replaced, const wchar_t* what, const wchar_t* name)
+{
+    if (!replaced)
+        return;
+    Utils::CLogger::GetInstance()->LogWarning(
+        Utils::LOG_CAT_CORE, L"XML: %d characters that XML does not allow written as U+FFFD in the %ls of \"%ls\"\n",
+        static_cast<int>(replaced), what, name);
 }
 
 // Positions of an element written by AddElem as `line` (the element and
@@ -361,7 +371,7 @@ bool CMarkup::AddElem(const wchar_t* name, const wchar_t* text, bool before, boo
     line.append(name, nameLength);
     if (textLength) {
         line += L'>';
-        AppendEscaped(line, text, false);
+        LogReplaced(AppendEscaped(line, text, false), L"text", name);
         line += L"</";
         line.append(name, nameLength);
         line += L">\r\n";
@@ -515,7 +525,7 @@ bool CMarkup::SetElemAttrib(int iPos, const wchar_t* name, const wchar_t* value)
     if (!x_IsElem(iPos) || m_nNodeType != MNT_ELEMENT || RefuseName(name))
         return false;
     std::wstring escaped;
-    AppendEscaped(escaped, value, true);
+    LogReplaced(AppendEscaped(escaped, value, true), L"attribute", name);
     size_t start = 0, end = 0;
     size_t offset;
     int delta;

@@ -47,28 +47,70 @@ const wchar_t* ReadCharRef(const wchar_t* p, const wchar_t* end, wchar_t& ch)
     return p + 1;
 }
 
+const wchar_t kReplacementChar = 0xFFFD;
+
+enum CharClass : unsigned char {
+    kPlain,      // written as it is
+    kMarkup,     // '<', '&', '>': escaped everywhere
+    kQuote,      // '\'', '"': escaped in attribute values
+    kForbidden,  // not allowed in an XML 1.0 document in any form
+    kEnd,        // the terminating NUL
+};
+
+struct AsciiClasses {
+    CharClass of[128];
+    constexpr AsciiClasses() : of()
+    {
+        for (int c = 0; c < 128; ++c)
+            of[c] = c < 0x20 && c != '\t' && c != '\n' && c != '\r' ? kForbidden : kPlain;
+        of[0] = kEnd;
+        of['<'] = of['&'] = of['>'] = kMarkup;
+        of['\''] = of['"'] = kQuote;
+    }
+};
+constexpr AsciiClasses kAscii;
+
+CharClass ClassOf(wchar_t ch)
+{
+    const uint32_t c = static_cast<uint32_t>(ch);
+    if (c < 128)
+        return kAscii.of[c];
+    return IsXmlChar(ch) ? kPlain : kForbidden;
+}
+
+const wchar_t* EscapeOf(wchar_t c)
+{
+    switch (c) {
+    case L'<': return L"&lt;";
+    case L'&': return L"&amp;";
+    case L'>': return L"&gt;";
+    case L'\'': return L"&apos;";
+    default: return L"&quot;";
+    }
+}
+
 } // namespace
 
-void AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute)
+size_t AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute)
 {
     if (!text)
-        return;
-    const wchar_t* special = attribute ? L"<&>'\"" : L"<&>";
-    const wchar_t* p = text;
-    for (;;) {
-        // Plain runs are copied at once.
-        size_t run = std::wcscspn(p, special);
-        out.append(p, run);
-        p += run;
-        switch (*p) {
-        case L'<': out += L"&lt;"; break;
-        case L'&': out += L"&amp;"; break;
-        case L'>': out += L"&gt;"; break;
-        case L'\'': out += L"&apos;"; break;
-        case L'"': out += L"&quot;"; break;
-        default: return;  // the end of the text
+        return 0;
+    size_t replaced = 0;
+    const wchar_t* run = text;  // start of the characters not yet appended
+    for (const wchar_t* p = text;; ++p) {
+        const CharClass kind = ClassOf(*p);
+        if (kind == kPlain || (kind == kQuote && !attribute))
+            continue;
+        out.append(run, p);
+        run = p + 1;
+        switch (kind) {
+        case kEnd: return replaced;
+        case kForbidden:
+            out += kReplacementChar;
+            ++replaced;
+            break;
+        default: out += EscapeOf(*p); break;
         }
-        ++p;
     }
 }
 

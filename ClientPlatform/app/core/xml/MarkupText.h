@@ -18,9 +18,22 @@ inline bool IsNameDelimiter(wchar_t c)
     return IsMarkupSpace(c) || c == L'/' || c == L'>' || c == L'<' || c == L'=';
 }
 
+// True for the characters an XML 1.0 document may hold: tab, LF, CR,
+// U+0020 to U+D7FF, U+E000 to U+FFFD and U+10000 to U+10FFFF.
+inline bool IsXmlChar(wchar_t ch)
+{
+    const uint32_t c = static_cast<uint32_t>(ch);
+    if (c < 0x20)
+        return c == 0x09 || c == 0x0A || c == 0x0D;
+    return c < 0xD800 || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
 // Appends `text` escaped for element content ("<", "&", ">") or, with
 // `attribute`, for an attribute value in quotes ("'" and "\"" as well).
-void AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute);
+// Characters that XML 1.0 does not allow (not even as a character
+// reference, e.g. U+0001 or a lone surrogate) are written as U+FFFD, so
+// that every parser accepts the document; returns how many there were.
+size_t AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute);
 
 // The text of [begin, end) with "&lt;", "&gt;", "&amp;", "&apos;", "&quot;"
 // and character references ("&#" decimal ";" or "&#x" hexadecimal ";")

@@ -2,6 +2,9 @@
 #include "core/testing/LogCapture.h"
 #include "core/testing/MarkupDump.h"
 
+#include "core/base/TextConversion.h"
+
+#include <expat.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -27,6 +30,37 @@ void ExpectIndexInStep(const CMarkup& xml)
     CMarkup parsed;
     parsed.SetDoc(xml.GetDoc());
     ASSERT_EQ(Dump(xml), Dump(parsed)) << Doc(xml);
+}
+
+// What expat, an independent parser, reads from a written document: each
+// element as "<name attr=value ...>text</>", in UTF-8; or the parse error.
+std::string ReadWithExpat(const CMarkup& xml)
+{
+    struct Reader {
+        std::string out;
+        static void XMLCALL Start(void* data, const XML_Char* name, const XML_Char** attribs)
+        {
+            std::string& out = static_cast<Reader*>(data)->out;
+            out += std::string("<") + name;
+            for (; *attribs; attribs += 2)
+                out += std::string(" ") + attribs[0] + "=" + attribs[1];
+            out += ">";
+        }
+        static void XMLCALL End(void* data, const XML_Char*) { static_cast<Reader*>(data)->out += "</>"; }
+        static void XMLCALL Text(void* data, const XML_Char* text, int length)
+        {
+            static_cast<Reader*>(data)->out.append(text, static_cast<size_t>(length));
+        }
+    } reader;
+    const Utils::CStringA utf8 = Utils::WideToUtf8(xml.GetDoc());
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    XML_SetUserData(parser, &reader);
+    XML_SetElementHandler(parser, Reader::Start, Reader::End);
+    XML_SetCharacterDataHandler(parser, Reader::Text);
+    if (XML_Parse(parser, utf8.GetString(), utf8.GetLength(), 1) != XML_STATUS_OK)
+        reader.out = std::string("not well-formed: ") + XML_ErrorString(XML_GetErrorCode(parser));
+    XML_ParserFree(parser);
+    return reader.out;
 }
 
 } // namespace
@@ -138,6 +172,53 @@ TEST(Markup, WritesExactBytes)
         EXPECT_EQ(Doc(xml), c.expected) << c.what;
         ExpectIndexInStep(xml);
     }
+}
+
+// Characters that XML 1.0 forbids in every form (a control character, also
+// one decoded from "&#1;", a lone surrogate, U+FFFE, beyond U+10FFFF) are
+// written as U+FFFD and logged, so that other parsers accept the document.
+TEST(Markup, WrittenDocumentsPassAnIndependentParser)
+{
+    CMarkup source;
+    ASSERT_TRUE(source.SetDoc(L"<s>x&#1;y&#x1F;</s>"));
+    source.FindElem();
+    const Utils::CStringW decoded = source.GetElemData();
+    ASSERT_EQ(decoded.GetLength(), 4);
+
+    const std::wstring forbidden{L'a', 0x01, 0x08, 0x0B, 0x0C, 0x1F, static_cast<wchar_t>(0xD800),
+                                 static_cast<wchar_t>(0xDFFF), 0xFFFE, 0xFFFF, static_cast<wchar_t>(0x110000), L'z'};
+    const std::wstring allowed = L"\t\n\u00e9\ue000\ufffd\U0010FFFF<&>'\"";
+    const std::string r = "\xef\xbf\xbd";  // U+FFFD in UTF-8
+    const std::string replaced = "a" + r + r + r + r + r + r + r + r + r + r + "z";
+
+    LogCapture log;
+    CMarkup xml;
+    xml.AddElem(L"r");
+    xml.SetElemAttrib(L"v", forbidden.c_str());
+    xml.IntoElem();
+    xml.AddElem(L"f", forbidden.c_str());
+    xml.AddElem(L"d", decoded.GetString());
+    xml.AddElem(L"k", allowed.c_str());
+    xml.OutOfElem();
+    // The line break after each element reads as "\n".
+    EXPECT_EQ(ReadWithExpat(xml), "<r v=" + replaced + ">\n<f>" + replaced + "</>\n<d>x" + r + "y" + r +
+                                      "</>\n<k>\t\n\xc3\xa9\xee\x80\x80" + r + "\xf4\x8f\xbf\xbf<&>'\"</>\n</>")
+        << Str(xml.GetDoc());
+    EXPECT_TRUE(log.Contains("10 characters that XML does not allow written as U+FFFD in the text of \"f\""))
+        << log.Text();
+    EXPECT_TRUE(log.Contains("in the attribute of \"v\"")) << log.Text();
+
+    // The same in a document being edited.
+    CMarkup edited;
+    ASSERT_TRUE(edited.SetDoc(L"<r><a/></r>"));
+    edited.FindElem();
+    edited.SetElemAttrib(L"v", decoded.GetString());
+    edited.AddElem(L"b", decoded.GetString(), true, true);
+    EXPECT_EQ(ReadWithExpat(edited), "<r v=x" + r + "y" + r + "><b>x" + r + "y" + r + "</>\n<a></></>");
+
+    // Names are checked the same way.
+    EXPECT_FALSE(xml.AddElem(std::wstring{L'n', 0xFFFE}.c_str()));
+    EXPECT_FALSE(xml.SetElemAttrib(std::wstring{L'n', 0x01}.c_str(), L"v"));
 }
 
 TEST(Markup, WriterRefusesSecondRootAndBadNames)
