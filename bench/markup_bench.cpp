@@ -114,7 +114,7 @@ Utils::CStringW MarkupText(const Node& root)
 {
     XML::CMarkup xml;
     WriteMarkup(xml, root);
-    return xml.GetDoc();
+    return xml.TakeDoc();
 }
 
 void WalkMarkup(XML::CMarkup& xml, int64_t& sum)
@@ -289,6 +289,28 @@ void BM_ExpatRead(benchmark::State& state)
     benchmark::DoNotOptimize(sum.sum);
     Count(state, utf8.size());
 }
+
+// glibc raises its mmap and trim thresholds the first time it frees a large
+// block; until then every large buffer is new memory and every iteration pays
+// its page faults. Each workload runs once before any is measured, so that
+// all of them meet the allocator in the steady state that a long-running
+// process is in, whichever runs first.
+bool WarmUp()
+{
+    for (int which = 0; which < 2; ++which) {
+        const Utils::CStringW text = MarkupText(Document(which));
+        XML::CMarkup xml;
+        xml.SetDoc(text);
+        xml.SetDoc(Utils::WideToUtf8(text).GetString());
+        pugi::xml_document doc;
+        BuildPugi(doc, Utf8Document(which));
+        StringWriter writer;
+        doc.save(writer);
+        doc.load_buffer(writer.text.data(), writer.text.size());
+    }
+    return true;
+}
+const bool kWarmedUp = WarmUp();
 
 // Argument 0 is the small document, 1 the large one.
 BENCHMARK(BM_MarkupWrite)->Arg(0)->Arg(1);

@@ -324,6 +324,55 @@ TEST(Markup, RandomEditsKeepIndexInStep)
     }
 }
 
+// A document built from nothing is written at its end until an edit falls
+// elsewhere; a parsed one is edited in place. Both give the same bytes and
+// the same index for the same calls, and the text can be taken at any time.
+TEST(Markup, WritingAtTheEndMatchesEditingInPlace)
+{
+    std::mt19937 rng(4242);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const wchar_t* names[] = {L"a", L"bb", L"ns:c"};
+    const wchar_t* values[] = {nullptr, L"", L"v", L"<&>", L"line\r\n"};
+    for (int round = 0; round < 40; ++round) {
+        CMarkup appended, inPlace;
+        appended.AddElem(L"r");
+        ASSERT_TRUE(inPlace.SetDoc(L"<r/>\r\n"));
+        inPlace.FindElem();
+        // Mostly writes at the end, as serializing does; now and then an
+        // edit further back.
+        for (int step = 0; step < 40; ++step) {
+            const int op = pick(20);
+            const wchar_t* name = names[pick(3)];
+            const wchar_t* value = values[pick(5)];
+            const bool before = pick(12) == 0, child = pick(4) == 0;
+            const int target = pick(8);
+            for (CMarkup* m : {&appended, &inPlace}) {
+                if (op < 4)
+                    m->IntoElem();
+                else if (op < 7)
+                    m->OutOfElem();
+                else if (op == 7)
+                    m->FindElem();
+                else if (op == 8)
+                    m->ResetMainPos();
+                else if (op < 11)
+                    m->SetElemAttrib(target ? m->GetMainPos() : m->GetParentPos(), name, value);
+                else
+                    m->AddElem(name, value, before, child);
+            }
+            ASSERT_EQ(Doc(appended), Doc(inPlace)) << "round " << round << " step " << step;
+            ASSERT_EQ(Dump(appended), Dump(inPlace)) << Doc(appended);
+            ASSERT_EQ(Str(appended.GetElemContent(appended.GetParentPos())),
+                      Str(inPlace.GetElemContent(inPlace.GetParentPos())));
+        }
+        const std::wstring text = Doc(inPlace);
+        EXPECT_EQ(Str(appended.TakeDoc()), text);
+        EXPECT_EQ(Doc(appended), L"") << "taken";
+        EXPECT_TRUE(appended.AddElem(L"next"));
+        EXPECT_EQ(Doc(appended), L"<next/>\r\n");
+    }
+}
+
 // --- reader -------------------------------------------------------------------
 
 TEST(Markup, ElementDataRules)
