@@ -18,6 +18,12 @@ Utils::CStringW ToStringW(const std::wstring& text)
     return Utils::CStringW(text.data(), static_cast<int>(text.size()));
 }
 
+// A text built for the caller is handed over without a copy.
+Utils::CStringW ToStringW(std::wstring&& text)
+{
+    return Utils::CStringW(std::move(text));
+}
+
 } // namespace
 
 CMarkup::CMarkup()

@@ -77,60 +77,62 @@ void CMarkup::x_ParseFailed(const wchar_t* what, size_t offset, int iOpen)
 
 bool CMarkup::x_Parse()
 {
+    using namespace std::string_view_literals;
     const View doc(m_strDoc);
+    const wchar_t* const d = doc.data();
     const size_t n = doc.size();
     std::vector<int> lastChild(1, 0);  // last child seen at each open level
     int iOpen = 0;                     // innermost open element, 0 at the top level
     size_t pos = 0;
+    // A guess that saves most of the table's regrowth on typical documents.
+    m_aPos.reserve(n / 48 + 1);
 
     while (pos < n) {
         pos = doc.find(L'<', pos);
         if (pos == View::npos)
             break;
-        View rest = doc.substr(pos);
-        if (rest.compare(0, 4, L"<!--") == 0) {
-            size_t end = doc.find(L"-->", pos + 4);
-            if (end == View::npos) {
-                x_ParseFailed(L"unterminated comment", pos, iOpen);
-                return false;
+        const wchar_t next = pos + 1 < n ? d[pos + 1] : L'\0';
+        if (next == L'!' || next == L'?') {
+            const View rest = doc.substr(pos);
+            if (rest.substr(0, 4) == L"<!--"sv) {
+                size_t end = doc.find(L"-->"sv, pos + 4);
+                if (end == View::npos) {
+                    x_ParseFailed(L"unterminated comment", pos, iOpen);
+                    return false;
+                }
+                pos = end + 3;
+            } else if (rest.substr(0, 9) == L"<![CDATA["sv) {
+                size_t end = doc.find(L"]]>"sv, pos + 9);
+                if (end == View::npos) {
+                    x_ParseFailed(L"unterminated CDATA section", pos, iOpen);
+                    return false;
+                }
+                pos = end + 3;
+            } else if (next == L'?') {
+                size_t end = doc.find(L"?>"sv, pos + 2);
+                if (end == View::npos) {
+                    x_ParseFailed(L"unterminated processing instruction", pos, iOpen);
+                    return false;
+                }
+                pos = end + 2;
+            } else {
+                size_t end = SkipDeclaration(doc, pos);
+                if (end == View::npos) {
+                    x_ParseFailed(L"unterminated declaration", pos, iOpen);
+                    return false;
+                }
+                pos = end + 1;
             }
-            pos = end + 3;
-            continue;
-        }
-        if (rest.compare(0, 9, L"<![CDATA[") == 0) {
-            size_t end = doc.find(L"]]>", pos + 9);
-            if (end == View::npos) {
-                x_ParseFailed(L"unterminated CDATA section", pos, iOpen);
-                return false;
-            }
-            pos = end + 3;
-            continue;
-        }
-        if (rest.compare(0, 2, L"<?") == 0) {
-            size_t end = doc.find(L"?>", pos + 2);
-            if (end == View::npos) {
-                x_ParseFailed(L"unterminated processing instruction", pos, iOpen);
-                return false;
-            }
-            pos = end + 2;
-            continue;
-        }
-        if (rest.compare(0, 2, L"<!") == 0) {
-            size_t end = SkipDeclaration(doc, pos);
-            if (end == View::npos) {
-                x_ParseFailed(L"unterminated declaration", pos, iOpen);
-                return false;
-            }
-            pos = end + 1;
             continue;
         }
 
-        if (rest.compare(0, 2, L"</") == 0) {
-            size_t nameEnd = pos + 2;
-            while (nameEnd < n && !IsNameDelimiter(doc[nameEnd]))
+        if (next == L'/') {
+            const size_t nameStart = pos + 2;
+            size_t nameEnd = nameStart;
+            while (nameEnd < n && !IsNameDelimiter(d[nameEnd]))
                 ++nameEnd;
             size_t close = SkipSpace(doc, nameEnd);
-            if (close >= n || doc[close] != L'>') {
+            if (close >= n || d[close] != L'>') {
                 x_ParseFailed(L"malformed end tag", pos, iOpen);
                 return false;
             }
@@ -138,9 +140,13 @@ bool CMarkup::x_Parse()
                 x_ParseFailed(L"end tag without start tag", pos, iOpen);
                 return false;
             }
-            const View name = doc.substr(pos + 2, nameEnd - pos - 2);
             ElemPos& open = m_aPos[static_cast<size_t>(iOpen)];
-            if (doc.substr(static_cast<size_t>(open.nStartL) + 1, x_TagNameLength(iOpen)) != name) {
+            // The open element's name lies before this one, so reading as
+            // many characters from it, and the one after them, stays inside
+            // the text.
+            const wchar_t* openName = d + open.nStartL + 1;
+            const size_t length = nameEnd - nameStart;
+            if (!IsNameDelimiter(openName[length]) || std::wmemcmp(openName, d + nameStart, length) != 0) {
                 x_ParseFailed(L"end tag does not match the open element", pos, iOpen);
                 return false;
             }
@@ -154,7 +160,7 @@ bool CMarkup::x_Parse()
 
         // Start tag: name, then attributes of the form name = "value" or 'value'.
         size_t p = pos + 1;
-        if (p >= n || IsNameDelimiter(doc[p])) {
+        if (p >= n || IsNameDelimiter(d[p])) {
             x_ParseFailed(L"malformed start tag", pos, iOpen);
             return false;
         }

@@ -116,9 +116,12 @@ size_t AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute)
 
 std::wstring Unescape(const wchar_t* begin, const wchar_t* end)
 {
+    const wchar_t* p = std::wmemchr(begin, L'&', static_cast<size_t>(end - begin));
+    if (!p)
+        return std::wstring(begin, end);
     std::wstring out;
     out.reserve(static_cast<size_t>(end - begin));
-    const wchar_t* p = begin;
+    out.append(begin, p);
     while (p < end) {
         const wchar_t* amp = std::wmemchr(p, L'&', static_cast<size_t>(end - p));
         if (!amp) {

@@ -6,16 +6,30 @@
 
 namespace XML {
 
+// Sets of characters below 64, one bit each, tested with one shift.
+constexpr uint64_t CharBit(wchar_t c)
+{
+    return uint64_t(1) << static_cast<unsigned>(c);
+}
+constexpr uint64_t kMarkupSpace = CharBit(L' ') | CharBit(L'\t') | CharBit(L'\r') | CharBit(L'\n');
+constexpr uint64_t kNameDelimiter = kMarkupSpace | CharBit(L'/') | CharBit(L'>') | CharBit(L'<') | CharBit(L'=');
+
+inline bool InCharSet(uint64_t set, wchar_t c)
+{
+    const uint32_t code = static_cast<uint32_t>(c);
+    return code < 64 && ((set >> code) & 1);
+}
+
 // White space between markup: blank, tab, CR, LF.
 inline bool IsMarkupSpace(wchar_t c)
 {
-    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
+    return InCharSet(kMarkupSpace, c);
 }
 
 // Characters that end an element or attribute name.
 inline bool IsNameDelimiter(wchar_t c)
 {
-    return IsMarkupSpace(c) || c == L'/' || c == L'>' || c == L'<' || c == L'=';
+    return InCharSet(kNameDelimiter, c);
 }
 
 // True for the characters an XML 1.0 document may hold: tab, LF, CR,
