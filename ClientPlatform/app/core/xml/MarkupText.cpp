@@ -78,6 +78,11 @@ CharClass ClassOf(wchar_t ch)
     return IsXmlChar(ch) ? kPlain : kForbidden;
 }
 
+size_t EscapeLength(wchar_t c)
+{
+    return c == L'<' || c == L'>' ? 4 : c == L'&' ? 5 : 6;
+}
+
 const wchar_t* EscapeOf(wchar_t c)
 {
     switch (c) {
@@ -91,27 +96,54 @@ const wchar_t* EscapeOf(wchar_t c)
 
 } // namespace
 
-size_t AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute)
+EscapedSize MeasureEscaped(const wchar_t* text, bool attribute)
 {
+    EscapedSize size;
     if (!text)
-        return 0;
-    size_t replaced = 0;
-    const wchar_t* run = text;  // start of the characters not yet appended
-    for (const wchar_t* p = text;; ++p) {
+        return size;
+    const wchar_t* p = text;
+    for (;; ++p) {
         const CharClass kind = ClassOf(*p);
         if (kind == kPlain || (kind == kQuote && !attribute))
             continue;
-        out.append(run, p);
-        run = p + 1;
-        switch (kind) {
-        case kEnd: return replaced;
-        case kForbidden:
-            out += kReplacementChar;
-            ++replaced;
+        if (kind == kEnd)
             break;
-        default: out += EscapeOf(*p); break;
+        if (kind == kForbidden)
+            ++size.replaced;
+        else
+            size.escaped += EscapeLength(*p) - 1;
+    }
+    size.length = static_cast<size_t>(p - text);
+    size.escaped += size.length;
+    return size;
+}
+
+wchar_t* WriteEscaped(wchar_t* to, const wchar_t* text, const EscapedSize& size, bool attribute)
+{
+    if (size.escaped == size.length && !size.replaced)
+        return std::wmemcpy(to, text, size.length) + size.length;
+    for (const wchar_t* p = text; *p; ++p) {
+        const CharClass kind = ClassOf(*p);
+        if (kind == kPlain || (kind == kQuote && !attribute)) {
+            *to++ = *p;
+        } else if (kind == kForbidden) {
+            *to++ = kReplacementChar;
+        } else {
+            const wchar_t* escape = EscapeOf(*p);
+            const size_t length = EscapeLength(*p);
+            to = std::wmemcpy(to, escape, length) + length;
         }
     }
+    return to;
+}
+
+size_t AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute)
+{
+    const EscapedSize size = MeasureEscaped(text, attribute);
+    const size_t start = out.size();
+    out.resize(start + size.escaped);
+    WriteEscaped(out.data() + start, text, size, attribute);
+    return size.replaced;
 }
 
 std::wstring Unescape(const wchar_t* begin, const wchar_t* end)

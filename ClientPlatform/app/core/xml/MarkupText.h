@@ -42,11 +42,21 @@ inline bool IsXmlChar(wchar_t ch)
     return c < 0xD800 || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// Appends `text` escaped for element content ("<", "&", ">") or, with
-// `attribute`, for an attribute value in quotes ("'" and "\"" as well).
-// Characters that XML 1.0 does not allow (not even as a character
-// reference, e.g. U+0001 or a lone surrogate) are written as U+FFFD, so
-// that every parser accepts the document; returns how many there were.
+// Text is escaped for element content ("<", "&", ">") or, for an attribute
+// value in quotes, "'" and "\"" as well. Characters that XML 1.0 does not
+// allow (not even as a character reference, e.g. U+0001 or a lone
+// surrogate) are written as U+FFFD, so that every parser accepts the
+// document.
+struct EscapedSize {
+    size_t length = 0;    // characters of the text
+    size_t escaped = 0;   // characters once escaped
+    size_t replaced = 0;  // characters written as U+FFFD
+};
+EscapedSize MeasureEscaped(const wchar_t* text, bool attribute);
+// Writes the text escaped at `to`, which has room for size.escaped
+// characters (size from MeasureEscaped); returns the end of what it wrote.
+wchar_t* WriteEscaped(wchar_t* to, const wchar_t* text, const EscapedSize& size, bool attribute);
+// Appends the text escaped; returns how many characters became U+FFFD.
 size_t AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute);
 
 // The text of [begin, end) with "&lt;", "&gt;", "&amp;", "&apos;", "&quot;"

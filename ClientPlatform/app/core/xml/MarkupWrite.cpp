@@ -24,6 +24,10 @@ namespace XML {
 
 namespace {
 
+// Characters below 64 that a written name cannot hold: controls, white
+// space, markup characters and quotes.
+constexpr uint64_t kNotInName = (CharBit(L' ') - 1) | kNameDelimiter | CharBit(L'"') | CharBit(L'\'') | CharBit(L'&');
+
 // Length of a name the writer accepts, 0 for any other: not empty, no white
 // space, markup character, quote or character that XML does not allow, and
 // not starting like a declaration.
@@ -33,7 +37,7 @@ size_t NameLength(const wchar_t* name)
         return 0;
     const wchar_t* p = name;
     for (; *p; ++p) {
-        if (IsNameDelimiter(*p) || *p == L'"' || *p == L'\'' || *p == L'&' || !IsXmlChar(*p))
+        if (InCharSet(kNotInName, *p) || (static_cast<uint32_t>(*p) >= 0xD800 && !IsXmlChar(*p)))
             return 0;
     }
     return static_cast<size_t>(p - name);
@@ -65,25 +69,36 @@ void LogReplaced(size_t replaced, const wchar_t* what, const wchar_t* name)
 // its positions in `out`.
 CMarkup::ElemPos AppendElemLine(std::wstring& out, const wchar_t* name, size_t nameLength, const wchar_t* text)
 {
+    const EscapedSize escaped = MeasureEscaped(text, false);
+    LogReplaced(escaped.replaced, L"text", name);
     CMarkup::ElemPos pos;
-    pos.nStartL = static_cast<int>(out.size());
-    out += L'<';
-    out.append(name, nameLength);
-    if (text && *text) {
-        pos.nStartR = static_cast<int>(out.size());
-        out += L'>';
-        LogReplaced(AppendEscaped(out, text, false), L"text", name);
-        pos.nEndL = static_cast<int>(out.size());
-        out += L"</";
-        out.append(name, nameLength);
-        pos.nEndR = static_cast<int>(out.size());
-        out += L">\r\n";
+    const size_t start = out.size();
+    // "<name>text</name>\r\n" or "<name/>\r\n", written in one piece.
+    out.resize(start + (escaped.escaped ? 2 * nameLength + escaped.escaped + 7 : nameLength + 5));
+    wchar_t* const begin = out.data();
+    wchar_t* to = begin + start;
+    *to++ = L'<';
+    to = std::wmemcpy(to, name, nameLength) + nameLength;
+    pos.nStartL = static_cast<int>(start);
+    if (escaped.escaped) {
+        pos.nStartR = static_cast<int>(to - begin);
+        *to++ = L'>';
+        to = WriteEscaped(to, text, escaped, false);
+        pos.nEndL = static_cast<int>(to - begin);
+        *to++ = L'<';
+        *to++ = L'/';
+        to = std::wmemcpy(to, name, nameLength) + nameLength;
+        pos.nEndR = static_cast<int>(to - begin);
+        *to++ = L'>';
     } else {
-        out += L"/>\r\n";
-        pos.nStartR = static_cast<int>(out.size()) - 3;
+        *to++ = L'/';
+        pos.nStartR = static_cast<int>(to - begin);
         pos.nEndL = pos.nStartR + 1;
         pos.nEndR = pos.nStartR;
+        *to++ = L'>';
     }
+    *to++ = L'\r';
+    *to = L'\n';
     return pos;
 }
 
@@ -277,11 +292,18 @@ void CMarkup::x_ReopenLast()
 void CMarkup::x_AppendEndTag(int iPos)
 {
     ElemPos& elem = m_aPos[iPos];
-    elem.nEndL = static_cast<int>(m_strDoc.size());
-    m_strDoc += L"</";
-    m_strDoc.append(m_strDoc, static_cast<size_t>(elem.nStartL) + 1, x_TagNameLength(iPos));
-    elem.nEndR = static_cast<int>(m_strDoc.size());
-    m_strDoc += L">\r\n";
+    const size_t nameLength = x_TagNameLength(iPos);
+    const size_t start = m_strDoc.size();
+    m_strDoc.resize(start + nameLength + 5);
+    wchar_t* to = m_strDoc.data() + start;
+    *to++ = L'<';
+    *to++ = L'/';
+    to = std::wmemcpy(to, m_strDoc.data() + elem.nStartL + 1, nameLength) + nameLength;
+    *to++ = L'>';
+    *to++ = L'\r';
+    *to = L'\n';
+    elem.nEndL = static_cast<int>(start);
+    elem.nEndR = static_cast<int>(start + nameLength + 2);
 }
 
 void CMarkup::x_PendingEndTags(std::wstring& out, int iStop) const
