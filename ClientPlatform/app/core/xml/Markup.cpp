@@ -11,6 +11,8 @@
 
 namespace XML {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 Utils::CStringW ToStringW(const std::wstring& text)
@@ -181,15 +183,6 @@ void CMarkup::ResetMainPos()
 
 // --- reading --------------------------------------------------------------
 
-size_t CMarkup::x_TagNameLength(int iPos) const
-{
-    size_t begin = static_cast<size_t>(m_aPos[iPos].nStartL) + 1;
-    size_t end = begin;
-    while (end < m_strDoc.size() && !IsNameDelimiter(m_strDoc[end]))
-        ++end;
-    return end - begin;
-}
-
 bool CMarkup::x_TagNameIs(int iPos, const wchar_t* name) const
 {
     size_t length = std::wcslen(name);
@@ -216,8 +209,8 @@ std::wstring CMarkup::x_ElemData(int iPos) const
     size_t start = 0;
     while (start < content.size() && IsMarkupSpace(content[start]))
         ++start;
-    if (content.compare(start, 9, L"<![CDATA[") == 0) {
-        size_t end = content.find(L"]]>", start + 9);
+    if (start < content.size() && content[start] == L'<' && content.substr(start, 9) == L"<![CDATA["sv) {
+        size_t end = content.find(L"]]>"sv, start + 9);
         if (end != std::wstring_view::npos)
             return std::wstring(content.substr(start + 9, end - start - 9));
     }

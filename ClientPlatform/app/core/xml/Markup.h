@@ -37,6 +37,7 @@ public:
         int iElemParent = 0;
         int iElemChild = 0;  // first child
         int iElemNext = 0;   // next sibling
+        int nNameLength = 0; // characters of the tag name
     };
 
     enum eNodeType { MNT_NONE = 0, MNT_ELEMENT = 1 };
@@ -148,7 +149,7 @@ private:
     void x_ParseFailed(const wchar_t* what, size_t offset, int iOpenRoot);
     bool x_IsElem(int iPos) const { return iPos > 0 && iPos < static_cast<int>(m_aPos.size()); }
     bool x_TagNameIs(int iPos, const wchar_t* name) const;
-    size_t x_TagNameLength(int iPos) const;
+    size_t x_TagNameLength(int iPos) const { return static_cast<size_t>(m_aPos[iPos].nNameLength); }
     bool x_FindAttrib(int iPos, const wchar_t* name, size_t& valueStart, size_t& valueEnd) const;
     std::wstring x_ElemData(int iPos) const;
     int32_t x_AttribInt(const wchar_t* name, int32_t missing) const;

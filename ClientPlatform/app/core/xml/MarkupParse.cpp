@@ -42,6 +42,16 @@ size_t SkipDeclaration(View doc, size_t pos)
     return View::npos;
 }
 
+// Names are short: compared in line rather than through a library call.
+bool SameChars(const wchar_t* a, const wchar_t* b, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 size_t SkipSpace(View doc, size_t p)
 {
     while (p < doc.size() && IsMarkupSpace(doc[p]))
@@ -141,12 +151,9 @@ bool CMarkup::x_Parse()
                 return false;
             }
             ElemPos& open = m_aPos[static_cast<size_t>(iOpen)];
-            // The open element's name lies before this one, so reading as
-            // many characters from it, and the one after them, stays inside
-            // the text.
             const wchar_t* openName = d + open.nStartL + 1;
             const size_t length = nameEnd - nameStart;
-            if (!IsNameDelimiter(openName[length]) || std::wmemcmp(openName, d + nameStart, length) != 0) {
+            if (length != static_cast<size_t>(open.nNameLength) || !SameChars(openName, d + nameStart, length)) {
                 x_ParseFailed(L"end tag does not match the open element", pos, iOpen);
                 return false;
             }
@@ -164,8 +171,9 @@ bool CMarkup::x_Parse()
             x_ParseFailed(L"malformed start tag", pos, iOpen);
             return false;
         }
-        while (p < n && !IsNameDelimiter(doc[p]))
+        while (p < n && !IsNameDelimiter(d[p]))
             ++p;
+        const int nameLength = static_cast<int>(p - pos - 1);
         bool empty = false;
         for (;;) {
             p = SkipSpace(doc, p);
@@ -220,6 +228,7 @@ bool CMarkup::x_Parse()
         elem.nEndL = elem.nStartR + 1;
         elem.nEndR = elem.nStartR;
         elem.iElemParent = iOpen;
+        elem.nNameLength = nameLength;
         if (lastChild.back())
             m_aPos[static_cast<size_t>(lastChild.back())].iElemNext = iNew;
         else

@@ -72,6 +72,7 @@ CMarkup::ElemPos AppendElemLine(std::wstring& out, const wchar_t* name, size_t n
     const EscapedSize escaped = MeasureEscaped(text, false);
     LogReplaced(escaped.replaced, L"text", name);
     CMarkup::ElemPos pos;
+    pos.nNameLength = static_cast<int>(nameLength);
     const size_t start = out.size();
     // "<name>text</name>\r\n" or "<name/>\r\n", written in one piece.
     out.resize(start + (escaped.escaped ? 2 * nameLength + escaped.escaped + 7 : nameLength + 5));
