@@ -194,7 +194,8 @@ Utils::CStringW CMarkup::GetTagName() const
 {
     if (!x_IsElem(m_iPos))
         return Utils::CStringW();
-    return Utils::CStringW(m_strDoc.data() + m_aPos[m_iPos].nStartL + 1, static_cast<int>(x_TagNameLength(m_iPos)));
+    const wchar_t* name = m_strDoc.data() + m_aPos[m_iPos].nStartL + 1;
+    return ToStringW(std::wstring(name, x_TagNameLength(m_iPos)));
 }
 
 std::wstring CMarkup::x_ElemData(int iPos) const

@@ -91,8 +91,10 @@ bool CMarkup::x_Parse()
     const View doc(m_strDoc);
     const wchar_t* const d = doc.data();
     const size_t n = doc.size();
-    std::vector<int> lastChild(1, 0);  // last child seen at each open level
-    int iOpen = 0;                     // innermost open element, 0 at the top level
+    // The last child seen at each open level, from the top level down.
+    int lastChild[kMaxDepth + 1] = {};
+    int depth = 0;
+    int iOpen = 0;  // innermost open element, 0 at the top level
     size_t pos = 0;
     // A guess that saves most of the table's regrowth on typical documents.
     m_aPos.reserve(n / 48 + 1);
@@ -160,7 +162,7 @@ bool CMarkup::x_Parse()
             open.nEndL = static_cast<int>(pos);
             open.nEndR = static_cast<int>(close);
             iOpen = open.iElemParent;
-            lastChild.pop_back();
+            --depth;
             pos = close + 1;
             continue;
         }
@@ -216,7 +218,7 @@ bool CMarkup::x_Parse()
             }
             p = valueEnd + 1;
         }
-        if (lastChild.size() > static_cast<size_t>(kMaxDepth)) {
+        if (depth >= kMaxDepth) {
             x_ParseFailed(L"elements nested too deeply", pos, iOpen);
             return false;
         }
@@ -229,15 +231,15 @@ bool CMarkup::x_Parse()
         elem.nEndR = elem.nStartR;
         elem.iElemParent = iOpen;
         elem.nNameLength = nameLength;
-        if (lastChild.back())
-            m_aPos[static_cast<size_t>(lastChild.back())].iElemNext = iNew;
+        if (lastChild[depth])
+            m_aPos[static_cast<size_t>(lastChild[depth])].iElemNext = iNew;
         else
             m_aPos[static_cast<size_t>(iOpen)].iElemChild = iNew;
-        lastChild.back() = iNew;
+        lastChild[depth] = iNew;
         m_aPos.push_back(elem);
         if (!empty) {
             iOpen = iNew;
-            lastChild.push_back(0);
+            lastChild[++depth] = 0;
         }
         pos = p + 1;
     }
