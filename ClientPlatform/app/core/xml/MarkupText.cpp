@@ -49,38 +49,35 @@ const wchar_t* ReadCharRef(const wchar_t* p, const wchar_t* end, wchar_t& ch)
 
 const wchar_t kReplacementChar = 0xFFFD;
 
-enum CharClass : unsigned char {
-    kPlain,      // written as it is
-    kMarkup,     // '<', '&', '>': escaped everywhere
-    kQuote,      // '\'', '"': escaped in attribute values
-    kForbidden,  // not allowed in an XML 1.0 document in any form
-    kEnd,        // the terminating NUL
-};
+// Characters that end a run written as it is: those below 64 in the set (NUL,
+// controls other than tab, LF and CR, and the characters to escape), and
+// all from U+D800 on, which are then checked one by one.
+constexpr uint64_t kControls = (CharBit(L' ') - 1) & ~(CharBit(L'\t') | CharBit(L'\n') | CharBit(L'\r'));
+constexpr uint64_t kContentStops = kControls | CharBit(L'<') | CharBit(L'&') | CharBit(L'>');
+constexpr uint64_t kAttributeStops = kContentStops | CharBit(L'\'') | CharBit(L'"');
 
-struct AsciiClasses {
-    CharClass of[128];
-    constexpr AsciiClasses() : of()
-    {
-        for (int c = 0; c < 128; ++c)
-            of[c] = c < 0x20 && c != '\t' && c != '\n' && c != '\r' ? kForbidden : kPlain;
-        of[0] = kEnd;
-        of['<'] = of['&'] = of['>'] = kMarkup;
-        of['\''] = of['"'] = kQuote;
-    }
-};
-constexpr AsciiClasses kAscii;
-
-CharClass ClassOf(wchar_t ch)
+bool EndsRun(wchar_t ch, uint64_t stops)
 {
     const uint32_t c = static_cast<uint32_t>(ch);
-    if (c < 128)
-        return kAscii.of[c];
-    return IsXmlChar(ch) ? kPlain : kForbidden;
+    return c < 64 ? ((stops >> c) & 1) != 0 : c >= 0xD800;
 }
 
-size_t EscapeLength(wchar_t c)
+// What happens to a character that ends a run: 0 for the end of the text,
+// 1 when it is written as it is after all, the length of its escape, or
+// kReplaced.
+constexpr size_t kReplaced = 100;
+
+size_t Disposal(wchar_t c)
 {
-    return c == L'<' || c == L'>' ? 4 : c == L'&' ? 5 : 6;
+    switch (c) {
+    case L'\0': return 0;
+    case L'<':
+    case L'>': return 4;
+    case L'&': return 5;
+    case L'\'':
+    case L'"': return 6;
+    default: return IsXmlChar(c) ? 1 : kReplaced;
+    }
 }
 
 const wchar_t* EscapeOf(wchar_t c)
@@ -101,17 +98,18 @@ EscapedSize MeasureEscaped(const wchar_t* text, bool attribute)
     EscapedSize size;
     if (!text)
         return size;
+    const uint64_t stops = attribute ? kAttributeStops : kContentStops;
     const wchar_t* p = text;
     for (;; ++p) {
-        const CharClass kind = ClassOf(*p);
-        if (kind == kPlain || (kind == kQuote && !attribute))
-            continue;
-        if (kind == kEnd)
+        while (!EndsRun(*p, stops))
+            ++p;
+        const size_t disposal = Disposal(*p);
+        if (!disposal)
             break;
-        if (kind == kForbidden)
+        if (disposal == kReplaced)
             ++size.replaced;
         else
-            size.escaped += EscapeLength(*p) - 1;
+            size.escaped += disposal - 1;
     }
     size.length = static_cast<size_t>(p - text);
     size.escaped += size.length;
@@ -122,17 +120,19 @@ wchar_t* WriteEscaped(wchar_t* to, const wchar_t* text, const EscapedSize& size,
 {
     if (size.escaped == size.length && !size.replaced)
         return std::wmemcpy(to, text, size.length) + size.length;
+    const uint64_t stops = attribute ? kAttributeStops : kContentStops;
     for (const wchar_t* p = text; *p; ++p) {
-        const CharClass kind = ClassOf(*p);
-        if (kind == kPlain || (kind == kQuote && !attribute)) {
+        if (!EndsRun(*p, stops)) {
             *to++ = *p;
-        } else if (kind == kForbidden) {
-            *to++ = kReplacementChar;
-        } else {
-            const wchar_t* escape = EscapeOf(*p);
-            const size_t length = EscapeLength(*p);
-            to = std::wmemcpy(to, escape, length) + length;
+            continue;
         }
+        const size_t disposal = Disposal(*p);
+        if (disposal == 1)
+            *to++ = *p;
+        else if (disposal == kReplaced)
+            *to++ = kReplacementChar;
+        else
+            to = std::wmemcpy(to, EscapeOf(*p), disposal) + disposal;
     }
     return to;
 }

@@ -245,8 +245,10 @@ bool CMarkup::x_AtEnd(int iParent, int iRef, bool before) const
 
 int CMarkup::x_AppendElem(int iParent, const wchar_t* name, size_t nameLength, const wchar_t* text)
 {
-    if (m_strDoc.capacity() < kAppendReserve)
+    if (m_strDoc.capacity() < kAppendReserve) {
         m_strDoc.reserve(kAppendReserve);
+        m_aPos.reserve(kAppendReserve / 32);  // elements take 35 to 45 characters
+    }
     const int iLast = x_LastElem();
     int iPrev = 0;  // the new element's previous sibling
     if (iParent && iParent == iLast) {
