@@ -105,7 +105,7 @@ bool CMarkup::x_ReadDoc()
 Utils::CStringW CMarkup::GetDoc() const
 {
     std::wstring text;
-    text.reserve(m_strDoc.size() + 64);
+    text.reserve(m_strDoc.size() + 64);  // and room for a few pending end tags
     text = m_strDoc;
     x_PendingEndTags(text, 0);
     return Utils::CStringW(std::move(text));
