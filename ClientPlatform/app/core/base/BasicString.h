@@ -27,6 +27,8 @@ public:
         if (text)
             m_text = text;
     }
+    // Takes over the text without copying it.
+    explicit CBasicString(Text&& text) : m_text(std::move(text)) {}
     // Exactly length characters (a negative length or a null buffer: empty).
     CBasicString(const CharT* buffer, int length)
     {

@@ -37,48 +37,53 @@ size_t EncodeUtf8(uint32_t cp, char* out)
 
 namespace {
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above 0x10FFFF,
-// no truncated sequence at the end.
-bool DecodeUtf8(const unsigned char* bytes, size_t length, std::wstring& out)
+// Length of the valid UTF-8 sequence of two to four bytes at bytes[0..available)
+// and its character in cp; 0 when the bytes there are not one (strict: no
+// overlong forms, surrogates, values above 0x10FFFF or truncated sequences).
+size_t ReadSequence(const unsigned char* bytes, size_t available, uint32_t& cp)
 {
-    out.clear();
-    out.reserve(length);
-    size_t i = 0;
-    while (i < length) {
-        unsigned char lead = bytes[i];
-        size_t extra;
-        uint32_t cp;
-        if (lead < 0x80) {
-            out.push_back(static_cast<wchar_t>(lead));
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (length - i <= extra)
-            return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            unsigned char next = bytes[i + k];
-            if ((next & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        static const uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kSmallest[extra] || !IsUnicodeScalar(cp))
-            return false;
-        out.push_back(static_cast<wchar_t>(cp));
-        i += extra + 1;
+    const unsigned char lead = bytes[0];
+    size_t extra;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = lead & 0x07;
+    } else {
+        return 0;
     }
-    return true;
+    if (available <= extra)
+        return 0;
+    for (size_t k = 1; k <= extra; ++k) {
+        const unsigned char next = bytes[k];
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    static const uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[extra] || !IsUnicodeScalar(cp))
+        return 0;
+    return extra + 1;
+}
+
+// True when none of the eight bytes at p is above 127.
+bool EightAscii(const unsigned char* p)
+{
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return (word & 0x8080808080808080ull) == 0;
+}
+
+void WidenInto(const unsigned char* bytes, size_t length, std::wstring& out)
+{
+    out.resize(length);
+    wchar_t* to = out.data();
+    for (size_t i = 0; i < length; ++i)
+        to[i] = static_cast<wchar_t>(bytes[i]);
 }
 
 void AppendUtf8(std::string& out, uint32_t cp)
@@ -90,15 +95,12 @@ void AppendUtf8(std::string& out, uint32_t cp)
 CStringW WidenBytes(const char* bytes, size_t length)
 {
     std::wstring wide;
-    wide.reserve(length);
-    for (size_t i = 0; i < length; ++i)
-        wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i])));
+    WidenInto(reinterpret_cast<const unsigned char*>(bytes), length, wide);
     return CStringW(wide.data(), static_cast<int>(wide.size()));
 }
 
-// Decodes length bytes (cut at the first NUL) as UTF-8, widening them
-// byte-wise when they are not valid UTF-8.
-CStringW DecodeOrWiden(const char* bytes, size_t length)
+// Decodes length bytes (cut at the first NUL) with DecodeUtf8Text.
+CStringW DecodeCutAtNul(const char* bytes, size_t length)
 {
     if (!bytes)
         return CStringW();
@@ -106,12 +108,56 @@ CStringW DecodeOrWiden(const char* bytes, size_t length)
     if (nul)
         length = static_cast<size_t>(static_cast<const char*>(nul) - bytes);
     std::wstring wide;
-    if (!DecodeUtf8(reinterpret_cast<const unsigned char*>(bytes), length, wide))
-        return WidenBytes(bytes, length);
+    DecodeUtf8Text(bytes, length, wide);
     return CStringW(wide.data(), static_cast<int>(wide.size()));
 }
 
 } // namespace
+
+Utf8Decoding DecodeUtf8Text(const char* text, size_t length, std::wstring& out)
+{
+    Utf8Decoding result;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    // Never more characters than bytes: decode into the full length, then cut.
+    out.resize(length);
+    wchar_t* to = out.data();
+    bool multiByte = false;
+    size_t i = 0;
+    while (i < length) {
+        // Runs of ASCII are widened eight bytes at a time.
+        while (length - i >= 8 && EightAscii(bytes + i)) {
+            for (size_t k = 0; k < 8; ++k)
+                to[k] = static_cast<wchar_t>(bytes[i + k]);
+            to += 8;
+            i += 8;
+        }
+        if (i == length)
+            break;
+        if (bytes[i] < 0x80) {
+            *to++ = static_cast<wchar_t>(bytes[i++]);
+            continue;
+        }
+        uint32_t cp = 0;
+        const size_t used = ReadSequence(bytes + i, length - i, cp);
+        if (used) {
+            *to++ = static_cast<wchar_t>(cp);
+            i += used;
+            multiByte = true;
+            continue;
+        }
+        if (!result.invalidBytes)
+            result.firstInvalid = i;
+        ++result.invalidBytes;
+        *to++ = static_cast<wchar_t>(0xFFFD);
+        ++i;
+    }
+    out.resize(static_cast<size_t>(to - out.data()));
+    if (result.invalidBytes && !multiByte) {
+        result.widened = true;
+        WidenInto(bytes, length, out);
+    }
+    return result;
+}
 
 CStringA WideToNarrow(const CStringW& text)
 {
@@ -153,17 +199,17 @@ CStringA WideToUtf8(const CStringW& text)
 
 CStringW MultiByteToWideString(const char* text)
 {
-    return text ? DecodeOrWiden(text, std::strlen(text)) : CStringW();
+    return text ? DecodeCutAtNul(text, std::strlen(text)) : CStringW();
 }
 
 CStringW MultiByteToWideString(const char* bytes, int byteCount)
 {
-    return byteCount > 0 ? DecodeOrWiden(bytes, static_cast<size_t>(byteCount)) : CStringW();
+    return byteCount > 0 ? DecodeCutAtNul(bytes, static_cast<size_t>(byteCount)) : CStringW();
 }
 
 CStringW MultiByteToWideString(const CStringA& text)
 {
-    return DecodeOrWiden(text.GetString(), static_cast<size_t>(text.GetLength()));
+    return DecodeCutAtNul(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
 CStringW NarrowedWideToWideString(const CStringW& text)
@@ -176,7 +222,7 @@ CStringW NarrowedWideToWideString(const CStringW& text)
         bytes.push_back(static_cast<char>(chars[i]));
     }
     std::wstring wide;
-    if (!DecodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), wide))
+    if (DecodeUtf8Text(bytes.data(), bytes.size(), wide).invalidBytes)
         return text;
     return CStringW(wide.data(), static_cast<int>(wide.size()));
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Utils {
 
@@ -26,9 +27,25 @@ CStringW NarrowToWide(const CStringA& text);
 // UTF-8 form of the text. A text that is not valid Unicode (a surrogate, a
 // value above 0x10FFFF) is narrowed byte-wise instead (WideToNarrow).
 CStringA WideToUtf8(const CStringW& text);
-// Decodes UTF-8 up to the first NUL byte; the second form reads at most
-// byteCount bytes. Bytes that are not valid UTF-8 make the whole text be
-// widened byte-wise instead (NarrowToWide). A null text gives empty.
+// How DecodeUtf8Text read its bytes.
+struct Utf8Decoding {
+    // Bytes that were not part of a valid UTF-8 sequence (strict: no overlong
+    // forms, surrogates, values above 0x10FFFF or truncated sequences).
+    size_t invalidBytes = 0;
+    size_t firstInvalid = 0;  // offset of the first of them
+    // The text was plainly not UTF-8 (bytes above 127 but not one valid
+    // multi-byte sequence) and was widened byte-wise (Latin-1) instead.
+    bool widened = false;
+};
+// Decodes length bytes into out, replacing its content. Valid sequences
+// become their characters and each invalid byte becomes U+FFFD, unless the
+// text is plainly not UTF-8 (see Utf8Decoding::widened). NUL bytes are kept.
+// The decoder does not log, so that the logger can use it; callers that read
+// outside input log what the result reports.
+Utf8Decoding DecodeUtf8Text(const char* bytes, size_t length, std::wstring& out);
+
+// Decodes UTF-8 up to the first NUL byte as DecodeUtf8Text does; the second
+// form reads at most byteCount bytes. A null text gives empty.
 CStringW MultiByteToWideString(const char* text);
 CStringW MultiByteToWideString(const char* bytes, int byteCount);
 CStringW MultiByteToWideString(const CStringA& text);

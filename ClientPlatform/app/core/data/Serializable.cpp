@@ -44,7 +44,7 @@ CStringW CSerializable::Serialize() const
     markup.IntoElem();
     SerializeFields(markup);
     markup.OutOfElem();
-    return markup.GetDoc();
+    return markup.TakeDoc();
 }
 
 CStringW CSerializable::SerializeForLog() const

@@ -3,12 +3,15 @@
 #include <cstring>
 #include <cwchar>
 #include <string_view>
+#include <utility>
 
 #include "core/base/Logger.h"
 #include "core/xml/MarkupText.h"
 #include "core/base/TextConversion.h"
 
 namespace XML {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -17,46 +20,10 @@ Utils::CStringW ToStringW(const std::wstring& text)
     return Utils::CStringW(text.data(), static_cast<int>(text.size()));
 }
 
-// A name the writer accepts: not empty, no white space, markup character,
-// quote or control character, and not starting like a declaration.
-bool IsValidName(const wchar_t* name)
+// A text built for the caller is handed over without a copy.
+Utils::CStringW ToStringW(std::wstring&& text)
 {
-    if (!name || !*name || *name == L'!' || *name == L'?')
-        return false;
-    for (const wchar_t* p = name; *p; ++p) {
-        if (IsNameDelimiter(*p) || *p == L'"' || *p == L'\'' || *p == L'&' || *p < 0x20)
-            return false;
-    }
-    return true;
-}
-
-bool RefuseName(const wchar_t* name)
-{
-    if (IsValidName(name))
-        return false;
-    Utils::CLogger::GetInstance()->LogError(Utils::LOG_CAT_CORE, L"XML: invalid element or attribute name \"%ls\"\n",
-                                            name ? name : L"");
-    return true;
-}
-
-// Positions of an element written by AddElem as `line` (the element and
-// CR LF) at `start`.
-CMarkup::ElemPos PlaceElem(size_t start, const std::wstring& line)
-{
-    const size_t length = line.size() - 2;
-    CMarkup::ElemPos pos;
-    pos.nStartL = static_cast<int>(start);
-    const int last = pos.nStartL + static_cast<int>(length) - 1;
-    if (line.compare(length - 2, 2, L"/>") == 0) {
-        pos.nStartR = last;
-        pos.nEndL = last + 1;
-        pos.nEndR = last;
-    } else {
-        pos.nStartR = pos.nStartL + static_cast<int>(line.find(L'>'));
-        pos.nEndL = pos.nStartL + static_cast<int>(line.rfind(L'<'));
-        pos.nEndR = last;
-    }
-    return pos;
+    return Utils::CStringW(std::move(text));
 }
 
 } // namespace
@@ -73,42 +40,75 @@ CMarkup::~CMarkup() = default;
 
 bool CMarkup::SetDoc(const wchar_t* text)
 {
-    size_t length = text ? std::wcslen(text) : 0;
-    return x_SetDoc(Utils::CStringW(text, length > kMaxDocLength ? -1 : static_cast<int>(length)),
-                    length > kMaxDocLength);
+    const size_t length = text ? std::wcslen(text) : 0;
+    if (!x_StartDoc(length > kMaxDocLength))
+        return false;
+    m_strDoc.assign(text ? text : L"", length);
+    return x_ReadDoc();
 }
 
 bool CMarkup::SetDoc(const Utils::CStringW& text)
 {
-    return x_SetDoc(text, static_cast<size_t>(text.GetLength()) > kMaxDocLength);
+    const size_t length = static_cast<size_t>(text.GetLength());
+    if (!x_StartDoc(length > kMaxDocLength))
+        return false;
+    m_strDoc.assign(text.GetString(), length);
+    return x_ReadDoc();
 }
 
 bool CMarkup::SetDoc(const char* bytes)
 {
-    size_t length = bytes ? std::strlen(bytes) : 0;
+    const size_t length = bytes ? std::strlen(bytes) : 0;
     // UTF-8 never takes more than four bytes per character.
-    if (length > 4 * kMaxDocLength)
-        return x_SetDoc(Utils::CStringW(), true);
-    return SetDoc(Utils::MultiByteToWideString(bytes));
+    if (!x_StartDoc(length > 4 * kMaxDocLength))
+        return false;
+    // Decoded straight into the document text.
+    const Utils::Utf8Decoding decoding = Utils::DecodeUtf8Text(bytes, length, m_strDoc);
+    if (decoding.widened) {
+        Utils::CLogger::GetInstance()->LogWarning(
+            Utils::LOG_CAT_CORE, L"XML: the document is not UTF-8 (first bad byte at offset %d); read as Latin-1\n",
+            static_cast<int>(decoding.firstInvalid));
+    } else if (decoding.invalidBytes) {
+        Utils::CLogger::GetInstance()->LogWarning(
+            Utils::LOG_CAT_CORE, L"XML: %d bytes of the document are not UTF-8 (the first at offset %d); read as U+FFFD\n",
+            static_cast<int>(decoding.invalidBytes), static_cast<int>(decoding.firstInvalid));
+    }
+    if (m_strDoc.size() > kMaxDocLength) {
+        x_StartDoc(true);
+        return false;
+    }
+    return x_ReadDoc();
 }
 
-bool CMarkup::x_SetDoc(const Utils::CStringW& text, bool tooLarge)
+bool CMarkup::x_StartDoc(bool tooLarge)
 {
     ResetPos();
     m_aPos.assign(1, ElemPos());
     m_strError.clear();
-    if (tooLarge) {
-        m_strDoc.clear();
-        m_strError = L"document too large";
-        return false;
-    }
-    m_strDoc.assign(text.GetString(), static_cast<size_t>(text.GetLength()));
-    return x_Parse();
+    m_strDoc.clear();
+    m_bAppend = true;
+    if (!tooLarge)
+        return true;
+    m_strError = L"document too large";
+    return false;
+}
+
+bool CMarkup::x_ReadDoc()
+{
+    const bool ok = x_Parse();
+    // Text without elements is written at its end; elements read from the
+    // text are edited in place.
+    m_bAppend = m_aPos.size() == 1;
+    return ok;
 }
 
 Utils::CStringW CMarkup::GetDoc() const
 {
-    return ToStringW(m_strDoc);
+    std::wstring text;
+    text.reserve(m_strDoc.size() + 64);  // and room for a few pending end tags
+    text = m_strDoc;
+    x_PendingEndTags(text, 0);
+    return Utils::CStringW(std::move(text));
 }
 
 Utils::CStringW CMarkup::GetError() const
@@ -183,15 +183,6 @@ void CMarkup::ResetMainPos()
 
 // --- reading --------------------------------------------------------------
 
-size_t CMarkup::x_TagNameLength(int iPos) const
-{
-    size_t begin = static_cast<size_t>(m_aPos[iPos].nStartL) + 1;
-    size_t end = begin;
-    while (end < m_strDoc.size() && !IsNameDelimiter(m_strDoc[end]))
-        ++end;
-    return end - begin;
-}
-
 bool CMarkup::x_TagNameIs(int iPos, const wchar_t* name) const
 {
     size_t length = std::wcslen(name);
@@ -203,7 +194,8 @@ Utils::CStringW CMarkup::GetTagName() const
 {
     if (!x_IsElem(m_iPos))
         return Utils::CStringW();
-    return Utils::CStringW(m_strDoc.data() + m_aPos[m_iPos].nStartL + 1, static_cast<int>(x_TagNameLength(m_iPos)));
+    const wchar_t* name = m_strDoc.data() + m_aPos[m_iPos].nStartL + 1;
+    return ToStringW(std::wstring(name, x_TagNameLength(m_iPos)));
 }
 
 std::wstring CMarkup::x_ElemData(int iPos) const
@@ -218,8 +210,8 @@ std::wstring CMarkup::x_ElemData(int iPos) const
     size_t start = 0;
     while (start < content.size() && IsMarkupSpace(content[start]))
         ++start;
-    if (content.compare(start, 9, L"<![CDATA[") == 0) {
-        size_t end = content.find(L"]]>", start + 9);
+    if (start < content.size() && content[start] == L'<' && content.substr(start, 9) == L"<![CDATA["sv) {
+        size_t end = content.find(L"]]>"sv, start + 9);
         if (end != std::wstring_view::npos)
             return std::wstring(content.substr(start + 9, end - start - 9));
     }
@@ -237,7 +229,12 @@ Utils::CStringW CMarkup::GetElemContent(int iPos) const
         return Utils::CStringW();
     const ElemPos& elem = m_aPos[iPos];
     const wchar_t* begin = m_strDoc.data() + elem.nStartR + 1;
-    return ToStringW(Unescape(begin, begin + (elem.nEndL - elem.nStartR - 1)));
+    if (elem.nEndL != kPending)
+        return ToStringW(Unescape(begin, begin + (elem.nEndL - elem.nStartR - 1)));
+    // Still being written: the text so far and the end tags to come inside it.
+    std::wstring content(begin, m_strDoc.data() + m_strDoc.size());
+    x_PendingEndTags(content, iPos);
+    return ToStringW(Unescape(content.data(), content.data() + content.size()));
 }
 
 int32_t CMarkup::x_DataInt(int32_t empty) const
@@ -325,259 +322,6 @@ int32_t CMarkup::GetAttribInt(const wchar_t* name) const
 int32_t CMarkup::GetAttribIntOrZero(const wchar_t* name) const
 {
     return x_AttribInt(name, 0);
-}
-
-// --- writing --------------------------------------------------------------
-
-bool CMarkup::AddElem(const wchar_t* name, const wchar_t* text, bool before, bool child)
-{
-    if (RefuseName(name))
-        return false;
-    // The element on a line of its own: start tag, text, end tag, CR LF.
-    const size_t nameLength = std::wcslen(name);
-    const size_t textLength = text ? std::wcslen(text) : 0;
-    std::wstring line;
-    line.reserve(2 * nameLength + textLength + textLength / 4 + 8);
-    line += L'<';
-    line.append(name, nameLength);
-    if (textLength) {
-        line += L'>';
-        AppendEscaped(line, text, false);
-        line += L"</";
-        line.append(name, nameLength);
-        line += L">\r\n";
-    } else {
-        line += L"/>\r\n";
-    }
-
-    if (child) {
-        if (!x_IsElem(m_iPos) || m_nNodeType != MNT_ELEMENT)
-            return false;
-        m_iPosChild = x_InsertElem(m_iPos, m_iPosChild, before, line);
-        return true;
-    }
-    if (!m_iPosParent && m_aPos[0].iElemChild)
-        return false;  // a document has one top-level element
-    m_iPos = x_InsertElem(m_iPosParent, m_iPos, before, line);
-    m_iPosChild = 0;
-    m_nNodeType = MNT_ELEMENT;
-    return true;
-}
-
-bool CMarkup::AddElemInt(const wchar_t* name, int32_t value)
-{
-    return AddElem(name, DecimalText(value).c_str());
-}
-
-bool CMarkup::AddElemUInt(const wchar_t* name, uint32_t value)
-{
-    return AddElem(name, DecimalText(value).c_str());
-}
-
-bool CMarkup::AddElemLong(const wchar_t* name, int32_t value)
-{
-    return AddElemInt(name, value);
-}
-
-bool CMarkup::AddElemULong(const wchar_t* name, uint32_t value)
-{
-    return AddElemUInt(name, value);
-}
-
-bool CMarkup::AddElemBool(const wchar_t* name, bool value)
-{
-    return AddElem(name, value ? L"true" : L"false");
-}
-
-int CMarkup::x_LastChild(int iParent) const
-{
-    int last = 0;
-    for (int i = m_aPos[iParent].iElemChild; i; i = m_aPos[i].iElemNext)
-        last = i;
-    return last;
-}
-
-int CMarkup::x_PrevSibling(int iPos) const
-{
-    int prev = 0;
-    for (int i = m_aPos[m_aPos[iPos].iElemParent].iElemChild; i != iPos; i = m_aPos[i].iElemNext)
-        prev = i;
-    return prev;
-}
-
-size_t CMarkup::x_AfterElem(int iPos) const
-{
-    size_t p = static_cast<size_t>(m_aPos[iPos].nEndR) + 1;
-    if (m_strDoc.compare(p, 2, L"\r\n") == 0)
-        return p + 2;
-    if (p < m_strDoc.size() && m_strDoc[p] == L'\n')
-        return p + 1;
-    return p;
-}
-
-int CMarkup::x_InsertElem(int iParent, int iRef, bool before, const std::wstring& line)
-{
-    int iPrev = 0, iNext = 0;
-    size_t offset = m_strDoc.size();
-    bool intoChildless = false;
-    if (before) {
-        iNext = iRef ? iRef : m_aPos[iParent].iElemChild;
-        if (iNext) {
-            offset = static_cast<size_t>(m_aPos[iNext].nStartL);
-            iPrev = x_PrevSibling(iNext);
-        } else {
-            intoChildless = iParent != 0;
-        }
-    } else {
-        iPrev = iRef ? iRef : x_LastChild(iParent);
-        if (iPrev) {
-            offset = x_AfterElem(iPrev);
-            iNext = m_aPos[iPrev].iElemNext;
-        } else {
-            intoChildless = iParent != 0;
-        }
-    }
-
-    size_t elemStart = offset;
-    if (intoChildless) {
-        const ElemPos& parent = m_aPos[iParent];
-        if (parent.nEndR == parent.nStartR)
-            return x_OpenEmptyElem(iParent, line);
-        // Into an element without children: just before its end tag, on a
-        // line of its own.
-        offset = static_cast<size_t>(parent.nEndL);
-        elemStart = offset;
-        if (m_strDoc[offset - 1] != L'\n') {
-            m_strDoc.insert(offset, L"\r\n");
-            elemStart += 2;
-        }
-    }
-    m_strDoc.insert(elemStart, line);
-
-    const int iNew = static_cast<int>(m_aPos.size());
-    ElemPos pos = PlaceElem(elemStart, line);
-    pos.iElemParent = iParent;
-    pos.iElemNext = iNext;
-    if (iPrev)
-        m_aPos[iPrev].iElemNext = iNew;
-    else
-        m_aPos[iParent].iElemChild = iNew;
-    m_aPos.push_back(pos);
-    x_Shift(iParent, iNext, offset, static_cast<int>(elemStart - offset + line.size()));
-    return iNew;
-}
-
-int CMarkup::x_OpenEmptyElem(int iParent, const std::wstring& line)
-{
-    // "<name .../>" becomes "<name ...>" CR LF, the element, CR LF, "</name>".
-    const size_t nameLength = x_TagNameLength(iParent);
-    const size_t slash = static_cast<size_t>(m_aPos[iParent].nStartR) - 1;
-    std::wstring text = L">\r\n" + line + L"</";
-    text.append(m_strDoc, static_cast<size_t>(m_aPos[iParent].nStartL) + 1, nameLength);
-    text += L'>';
-    m_strDoc.replace(slash, 2, text);
-
-    const int iNew = static_cast<int>(m_aPos.size());
-    ElemPos child = PlaceElem(slash + 3, line);
-    child.iElemParent = iParent;
-    ElemPos& parent = m_aPos[iParent];
-    parent.nStartR = static_cast<int>(slash);
-    parent.nEndL = child.nStartL + static_cast<int>(line.size());
-    parent.nEndR = parent.nEndL + static_cast<int>(nameLength) + 2;
-    parent.iElemChild = iNew;
-    const int iGrandParent = parent.iElemParent, iNext = parent.iElemNext;
-    m_aPos.push_back(child);
-    x_Shift(iGrandParent, iNext, slash + 2, static_cast<int>(text.size()) - 2);
-    return iNew;
-}
-
-bool CMarkup::SetElemAttrib(int iPos, const wchar_t* name, const wchar_t* value)
-{
-    if (!x_IsElem(iPos) || m_nNodeType != MNT_ELEMENT || RefuseName(name))
-        return false;
-    std::wstring escaped;
-    AppendEscaped(escaped, value, true);
-    size_t start = 0, end = 0;
-    size_t offset;
-    int delta;
-    if (x_FindAttrib(iPos, name, start, end)) {
-        m_strDoc.replace(start, end - start, escaped);
-        offset = end;
-        delta = static_cast<int>(escaped.size()) - static_cast<int>(end - start);
-    } else {
-        const ElemPos& elem = m_aPos[iPos];
-        // Before "/>" of an empty-element tag, else before ">".
-        offset = static_cast<size_t>(elem.nEndR == elem.nStartR ? elem.nStartR - 1 : elem.nStartR);
-        std::wstring text = L" ";
-        text += name;
-        text += L"=\"";
-        text += escaped;
-        text += L'"';
-        m_strDoc.insert(offset, text);
-        delta = static_cast<int>(text.size());
-    }
-    x_Shift(iPos, m_aPos[iPos].iElemChild, offset, delta);
-    return true;
-}
-
-bool CMarkup::SetElemAttrib(int iPos, const wchar_t* name, int32_t value)
-{
-    return SetElemAttrib(iPos, name, DecimalText(value).c_str());
-}
-
-bool CMarkup::SetAttribUInt(const wchar_t* name, uint32_t value)
-{
-    return SetElemAttrib(m_iPos, name, DecimalText(value).c_str());
-}
-
-// --- keeping the index in step with the text --------------------------------
-
-namespace {
-
-void ShiftFields(CMarkup::ElemPos& elem, size_t offset, int delta)
-{
-    const int from = static_cast<int>(offset);
-    for (int* p : {&elem.nStartL, &elem.nStartR, &elem.nEndL, &elem.nEndR}) {
-        if (*p >= from)
-            *p += delta;
-    }
-}
-
-} // namespace
-
-// Text was inserted or replaced so that every position at or after `offset`
-// moved by `delta`. Only elements that can lie there are visited: the
-// subtrees from iFirst on among iParent's children, then iParent itself, and
-// so on up through the ancestors and their later siblings. Appending at the
-// end of a document therefore touches only the ancestors.
-void CMarkup::x_Shift(int iParent, int iFirst, size_t offset, int delta)
-{
-    for (;;) {
-        for (int i = iFirst; i; i = m_aPos[i].iElemNext)
-            x_ShiftSubtree(i, offset, delta);
-        if (!iParent)
-            return;
-        ShiftFields(m_aPos[iParent], offset, delta);
-        iFirst = m_aPos[iParent].iElemNext;
-        iParent = m_aPos[iParent].iElemParent;
-    }
-}
-
-void CMarkup::x_ShiftSubtree(int iPos, size_t offset, int delta)
-{
-    int i = iPos;
-    for (;;) {
-        ShiftFields(m_aPos[i], offset, delta);
-        if (m_aPos[i].iElemChild) {
-            i = m_aPos[i].iElemChild;
-            continue;
-        }
-        while (i != iPos && !m_aPos[i].iElemNext)
-            i = m_aPos[i].iElemParent;
-        if (i == iPos)
-            return;
-        i = m_aPos[i].iElemNext;
-    }
 }
 
 } // namespace XML

@@ -2,9 +2,10 @@
 // XML document and cursor over one wide text.
 //
 // The document is kept as text together with an index of element positions.
-// Reading never changes the text; writing edits the text in place and keeps
-// the index in step, so a document can be built, read back and extended in
-// any order.
+// Reading never changes the text. A new document is written at its end; a
+// parsed one, or one that is edited anywhere but at its end, is edited in
+// place with the index kept in step, so a document can be built, read back
+// and extended in any order (see MarkupWrite.cpp).
 //
 // The cursor has three positions, each an index into the position table
 // (0 = none): the parent, the current ("main") element and the current child.
@@ -30,11 +31,13 @@ public:
     struct ElemPos {
         int nStartL = 0;     // '<' of the start tag
         int nStartR = 0;     // '>' of the start tag
-        int nEndL = 0;       // '<' of the end tag (nStartR + 1 for an empty-element tag)
+        int nEndL = 0;       // '<' of the end tag (nStartR + 1 for an empty-element tag;
+                             // kPending while the end tag is still to be written)
         int nEndR = 0;       // last '>' of the element (nStartR for an empty-element tag)
         int iElemParent = 0;
         int iElemChild = 0;  // first child
         int iElemNext = 0;   // next sibling
+        int nNameLength = 0; // characters of the tag name
     };
 
     enum eNodeType { MNT_NONE = 0, MNT_ELEMENT = 1 };
@@ -55,11 +58,16 @@ public:
     // The empty text starts a new document to write into.
     bool SetDoc(const wchar_t* text);
     bool SetDoc(const Utils::CStringW& text);
-    // UTF-8 bytes.
+    // UTF-8 bytes. Bytes that are not UTF-8 are read as U+FFFD, or the
+    // whole text as Latin-1 when it is plainly not UTF-8 (no valid multi-byte
+    // sequence at all); either is logged.
     bool SetDoc(const char* bytes);
 
     // The whole document text, without an XML declaration.
     Utils::CStringW GetDoc() const;
+    // The same text handed over without a copy; the markup is left empty, as
+    // a new one.
+    Utils::CStringW TakeDoc();
     // Why the last SetDoc failed (empty after a successful one).
     Utils::CStringW GetError() const;
 
@@ -131,12 +139,17 @@ public:
     bool SetAttribUInt(const wchar_t* name, uint32_t value);
 
 private:
-    bool x_SetDoc(const Utils::CStringW& text, bool tooLarge);
+    static constexpr int kPending = -1;
+    // Room reserved when a new document starts to be written.
+    static constexpr size_t kAppendReserve = 4096;
+
+    bool x_StartDoc(bool tooLarge);
+    bool x_ReadDoc();
     bool x_Parse();
     void x_ParseFailed(const wchar_t* what, size_t offset, int iOpenRoot);
     bool x_IsElem(int iPos) const { return iPos > 0 && iPos < static_cast<int>(m_aPos.size()); }
     bool x_TagNameIs(int iPos, const wchar_t* name) const;
-    size_t x_TagNameLength(int iPos) const;
+    size_t x_TagNameLength(int iPos) const { return static_cast<size_t>(m_aPos[iPos].nNameLength); }
     bool x_FindAttrib(int iPos, const wchar_t* name, size_t& valueStart, size_t& valueEnd) const;
     std::wstring x_ElemData(int iPos) const;
     int32_t x_AttribInt(const wchar_t* name, int32_t missing) const;
@@ -144,8 +157,15 @@ private:
     int x_LastChild(int iParent) const;
     int x_PrevSibling(int iPos) const;
     size_t x_AfterElem(int iPos) const;
-    int x_InsertElem(int iParent, int iRef, bool before, const std::wstring& line);
-    int x_OpenEmptyElem(int iParent, const std::wstring& line);
+    int x_LastElem() const { return static_cast<int>(m_aPos.size()) - 1; }
+    bool x_AtEnd(int iParent, int iRef, bool before) const;
+    int x_AppendElem(int iParent, const wchar_t* name, size_t nameLength, const wchar_t* text);
+    void x_ReopenLast();
+    void x_AppendEndTag(int iPos);
+    void x_PendingEndTags(std::wstring& out, int iStop) const;
+    void x_EndAppending();
+    int x_InsertElem(int iParent, int iRef, bool before, const std::wstring& line, ElemPos placed);
+    int x_OpenEmptyElem(int iParent, const std::wstring& line, ElemPos placed);
     void x_Shift(int iParent, int iFirst, size_t offset, int delta);
     void x_ShiftSubtree(int iPos, size_t offset, int delta);
 
@@ -156,6 +176,9 @@ private:
     int m_iPos = 0;
     int m_iPosChild = 0;
     int m_nNodeType = MNT_NONE;
+    // Written at the end: the last element of m_aPos is the last in the
+    // text, and its ancestors' end tags are pending.
+    bool m_bAppend = true;
 };
 
 } // namespace XML

@@ -42,6 +42,16 @@ size_t SkipDeclaration(View doc, size_t pos)
     return View::npos;
 }
 
+// Names are short: compared in line rather than through a library call.
+bool SameChars(const wchar_t* a, const wchar_t* b, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
 size_t SkipSpace(View doc, size_t p)
 {
     while (p < doc.size() && IsMarkupSpace(doc[p]))
@@ -77,60 +87,77 @@ void CMarkup::x_ParseFailed(const wchar_t* what, size_t offset, int iOpen)
 
 bool CMarkup::x_Parse()
 {
+    using namespace std::string_view_literals;
     const View doc(m_strDoc);
+    const wchar_t* const d = doc.data();
     const size_t n = doc.size();
-    std::vector<int> lastChild(1, 0);  // last child seen at each open level
-    int iOpen = 0;                     // innermost open element, 0 at the top level
+    // The last child seen at each open level, from the top level down.
+    int lastChild[kMaxDepth + 1] = {};
+    int depth = 0;
+    int iOpen = 0;  // innermost open element, 0 at the top level
     size_t pos = 0;
+    // Written documents take 35 to 45 characters per element: room for one
+    // element per 32 characters saves regrowing the table.
+    m_aPos.reserve(n / 32 + 1);
 
     while (pos < n) {
         pos = doc.find(L'<', pos);
         if (pos == View::npos)
             break;
-        View rest = doc.substr(pos);
-        if (rest.compare(0, 4, L"<!--") == 0) {
-            size_t end = doc.find(L"-->", pos + 4);
-            if (end == View::npos) {
-                x_ParseFailed(L"unterminated comment", pos, iOpen);
-                return false;
+        const wchar_t next = pos + 1 < n ? d[pos + 1] : L'\0';
+        if (next == L'!' || next == L'?') {
+            const View rest = doc.substr(pos);
+            if (rest.substr(0, 4) == L"<!--"sv) {
+                size_t end = doc.find(L"-->"sv, pos + 4);
+                if (end == View::npos) {
+                    x_ParseFailed(L"unterminated comment", pos, iOpen);
+                    return false;
+                }
+                pos = end + 3;
+            } else if (rest.substr(0, 9) == L"<![CDATA["sv) {
+                size_t end = doc.find(L"]]>"sv, pos + 9);
+                if (end == View::npos) {
+                    x_ParseFailed(L"unterminated CDATA section", pos, iOpen);
+                    return false;
+                }
+                pos = end + 3;
+            } else if (next == L'?') {
+                size_t end = doc.find(L"?>"sv, pos + 2);
+                if (end == View::npos) {
+                    x_ParseFailed(L"unterminated processing instruction", pos, iOpen);
+                    return false;
+                }
+                pos = end + 2;
+            } else {
+                size_t end = SkipDeclaration(doc, pos);
+                if (end == View::npos) {
+                    x_ParseFailed(L"unterminated declaration", pos, iOpen);
+                    return false;
+                }
+                pos = end + 1;
             }
-            pos = end + 3;
-            continue;
-        }
-        if (rest.compare(0, 9, L"<![CDATA[") == 0) {
-            size_t end = doc.find(L"]]>", pos + 9);
-            if (end == View::npos) {
-                x_ParseFailed(L"unterminated CDATA section", pos, iOpen);
-                return false;
-            }
-            pos = end + 3;
-            continue;
-        }
-        if (rest.compare(0, 2, L"<?") == 0) {
-            size_t end = doc.find(L"?>", pos + 2);
-            if (end == View::npos) {
-                x_ParseFailed(L"unterminated processing instruction", pos, iOpen);
-                return false;
-            }
-            pos = end + 2;
-            continue;
-        }
-        if (rest.compare(0, 2, L"<!") == 0) {
-            size_t end = SkipDeclaration(doc, pos);
-            if (end == View::npos) {
-                x_ParseFailed(L"unterminated declaration", pos, iOpen);
-                return false;
-            }
-            pos = end + 1;
             continue;
         }
 
-        if (rest.compare(0, 2, L"</") == 0) {
-            size_t nameEnd = pos + 2;
-            while (nameEnd < n && !IsNameDelimiter(doc[nameEnd]))
-                ++nameEnd;
+        if (next == L'/') {
+            const size_t nameStart = pos + 2;
+            // Most end tags close the open element: its name is compared
+            // first, and the end tag's name is scanned only when it differs.
+            bool matches = false;
+            size_t nameEnd = nameStart;
+            if (iOpen) {
+                const ElemPos& open = m_aPos[static_cast<size_t>(iOpen)];
+                const size_t length = static_cast<size_t>(open.nNameLength);
+                matches = length < n - nameStart && SameChars(d + open.nStartL + 1, d + nameStart, length) &&
+                          IsNameDelimiter(d[nameStart + length]);
+                nameEnd += matches ? length : 0;
+            }
+            if (!matches) {
+                while (nameEnd < n && !IsNameDelimiter(d[nameEnd]))
+                    ++nameEnd;
+            }
             size_t close = SkipSpace(doc, nameEnd);
-            if (close >= n || doc[close] != L'>') {
+            if (close >= n || d[close] != L'>') {
                 x_ParseFailed(L"malformed end tag", pos, iOpen);
                 return false;
             }
@@ -138,28 +165,28 @@ bool CMarkup::x_Parse()
                 x_ParseFailed(L"end tag without start tag", pos, iOpen);
                 return false;
             }
-            const View name = doc.substr(pos + 2, nameEnd - pos - 2);
-            ElemPos& open = m_aPos[static_cast<size_t>(iOpen)];
-            if (doc.substr(static_cast<size_t>(open.nStartL) + 1, x_TagNameLength(iOpen)) != name) {
+            if (!matches) {
                 x_ParseFailed(L"end tag does not match the open element", pos, iOpen);
                 return false;
             }
+            ElemPos& open = m_aPos[static_cast<size_t>(iOpen)];
             open.nEndL = static_cast<int>(pos);
             open.nEndR = static_cast<int>(close);
             iOpen = open.iElemParent;
-            lastChild.pop_back();
+            --depth;
             pos = close + 1;
             continue;
         }
 
         // Start tag: name, then attributes of the form name = "value" or 'value'.
         size_t p = pos + 1;
-        if (p >= n || IsNameDelimiter(doc[p])) {
+        if (p >= n || IsNameDelimiter(d[p])) {
             x_ParseFailed(L"malformed start tag", pos, iOpen);
             return false;
         }
-        while (p < n && !IsNameDelimiter(doc[p]))
+        while (p < n && !IsNameDelimiter(d[p]))
             ++p;
+        const int nameLength = static_cast<int>(p - pos - 1);
         bool empty = false;
         for (;;) {
             p = SkipSpace(doc, p);
@@ -202,7 +229,7 @@ bool CMarkup::x_Parse()
             }
             p = valueEnd + 1;
         }
-        if (lastChild.size() > static_cast<size_t>(kMaxDepth)) {
+        if (depth >= kMaxDepth) {
             x_ParseFailed(L"elements nested too deeply", pos, iOpen);
             return false;
         }
@@ -214,15 +241,16 @@ bool CMarkup::x_Parse()
         elem.nEndL = elem.nStartR + 1;
         elem.nEndR = elem.nStartR;
         elem.iElemParent = iOpen;
-        if (lastChild.back())
-            m_aPos[static_cast<size_t>(lastChild.back())].iElemNext = iNew;
+        elem.nNameLength = nameLength;
+        if (lastChild[depth])
+            m_aPos[static_cast<size_t>(lastChild[depth])].iElemNext = iNew;
         else
             m_aPos[static_cast<size_t>(iOpen)].iElemChild = iNew;
-        lastChild.back() = iNew;
+        lastChild[depth] = iNew;
         m_aPos.push_back(elem);
         if (!empty) {
             iOpen = iNew;
-            lastChild.push_back(0);
+            lastChild[++depth] = 0;
         }
         pos = p + 1;
     }

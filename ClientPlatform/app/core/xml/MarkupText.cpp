@@ -47,36 +47,113 @@ const wchar_t* ReadCharRef(const wchar_t* p, const wchar_t* end, wchar_t& ch)
     return p + 1;
 }
 
+const wchar_t kReplacementChar = 0xFFFD;
+
+// Characters that end a run written as it is: those below 64 in the set (NUL,
+// controls other than tab, LF and CR, and the characters to escape), and
+// all from U+D800 on, which are then checked one by one.
+constexpr uint64_t kControls = (CharBit(L' ') - 1) & ~(CharBit(L'\t') | CharBit(L'\n') | CharBit(L'\r'));
+constexpr uint64_t kContentStops = kControls | CharBit(L'<') | CharBit(L'&') | CharBit(L'>');
+constexpr uint64_t kAttributeStops = kContentStops | CharBit(L'\'') | CharBit(L'"');
+
+bool EndsRun(wchar_t ch, uint64_t stops)
+{
+    const uint32_t c = static_cast<uint32_t>(ch);
+    return c < 64 ? ((stops >> c) & 1) != 0 : c >= 0xD800;
+}
+
+// What happens to a character that ends a run: 0 for the end of the text,
+// 1 when it is written as it is after all, the length of its escape, or
+// kReplaced.
+constexpr size_t kReplaced = 100;
+
+size_t Disposal(wchar_t c)
+{
+    switch (c) {
+    case L'\0': return 0;
+    case L'<':
+    case L'>': return 4;
+    case L'&': return 5;
+    case L'\'':
+    case L'"': return 6;
+    default: return IsXmlChar(c) ? 1 : kReplaced;
+    }
+}
+
+const wchar_t* EscapeOf(wchar_t c)
+{
+    switch (c) {
+    case L'<': return L"&lt;";
+    case L'&': return L"&amp;";
+    case L'>': return L"&gt;";
+    case L'\'': return L"&apos;";
+    default: return L"&quot;";
+    }
+}
+
 } // namespace
 
-void AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute)
+EscapedSize MeasureEscaped(const wchar_t* text, bool attribute)
 {
+    EscapedSize size;
     if (!text)
-        return;
-    const wchar_t* special = attribute ? L"<&>'\"" : L"<&>";
+        return size;
+    const uint64_t stops = attribute ? kAttributeStops : kContentStops;
     const wchar_t* p = text;
-    for (;;) {
-        // Plain runs are copied at once.
-        size_t run = std::wcscspn(p, special);
-        out.append(p, run);
-        p += run;
-        switch (*p) {
-        case L'<': out += L"&lt;"; break;
-        case L'&': out += L"&amp;"; break;
-        case L'>': out += L"&gt;"; break;
-        case L'\'': out += L"&apos;"; break;
-        case L'"': out += L"&quot;"; break;
-        default: return;  // the end of the text
-        }
-        ++p;
+    for (;; ++p) {
+        while (!EndsRun(*p, stops))
+            ++p;
+        const size_t disposal = Disposal(*p);
+        if (!disposal)
+            break;
+        if (disposal == kReplaced)
+            ++size.replaced;
+        else
+            size.escaped += disposal - 1;
     }
+    size.length = static_cast<size_t>(p - text);
+    size.escaped += size.length;
+    return size;
+}
+
+wchar_t* WriteEscaped(wchar_t* to, const wchar_t* text, const EscapedSize& size, bool attribute)
+{
+    if (size.escaped == size.length && !size.replaced)
+        return std::wmemcpy(to, text, size.length) + size.length;
+    const uint64_t stops = attribute ? kAttributeStops : kContentStops;
+    for (const wchar_t* p = text; *p; ++p) {
+        if (!EndsRun(*p, stops)) {
+            *to++ = *p;
+            continue;
+        }
+        const size_t disposal = Disposal(*p);
+        if (disposal == 1)
+            *to++ = *p;
+        else if (disposal == kReplaced)
+            *to++ = kReplacementChar;
+        else
+            to = std::wmemcpy(to, EscapeOf(*p), disposal) + disposal;
+    }
+    return to;
+}
+
+size_t AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute)
+{
+    const EscapedSize size = MeasureEscaped(text, attribute);
+    const size_t start = out.size();
+    out.resize(start + size.escaped);
+    WriteEscaped(out.data() + start, text, size, attribute);
+    return size.replaced;
 }
 
 std::wstring Unescape(const wchar_t* begin, const wchar_t* end)
 {
+    const wchar_t* p = std::wmemchr(begin, L'&', static_cast<size_t>(end - begin));
+    if (!p)
+        return std::wstring(begin, end);
     std::wstring out;
     out.reserve(static_cast<size_t>(end - begin));
-    const wchar_t* p = begin;
+    out.append(begin, p);
     while (p < end) {
         const wchar_t* amp = std::wmemchr(p, L'&', static_cast<size_t>(end - p));
         if (!amp) {

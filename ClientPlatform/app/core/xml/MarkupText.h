@@ -6,21 +6,58 @@
 
 namespace XML {
 
+// Sets of characters below 64, one bit each, tested with one shift.
+constexpr uint64_t CharBit(wchar_t c)
+{
+    return uint64_t(1) << static_cast<unsigned>(c);
+}
+constexpr uint64_t kMarkupSpace = CharBit(L' ') | CharBit(L'\t') | CharBit(L'\r') | CharBit(L'\n');
+constexpr uint64_t kNameDelimiter = kMarkupSpace | CharBit(L'/') | CharBit(L'>') | CharBit(L'<') | CharBit(L'=');
+
+inline bool InCharSet(uint64_t set, wchar_t c)
+{
+    const uint32_t code = static_cast<uint32_t>(c);
+    return code < 64 && ((set >> code) & 1);
+}
+
 // White space between markup: blank, tab, CR, LF.
 inline bool IsMarkupSpace(wchar_t c)
 {
-    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
+    return InCharSet(kMarkupSpace, c);
 }
 
 // Characters that end an element or attribute name.
 inline bool IsNameDelimiter(wchar_t c)
 {
-    return IsMarkupSpace(c) || c == L'/' || c == L'>' || c == L'<' || c == L'=';
+    return InCharSet(kNameDelimiter, c);
 }
 
-// Appends `text` escaped for element content ("<", "&", ">") or, with
-// `attribute`, for an attribute value in quotes ("'" and "\"" as well).
-void AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute);
+// True for the characters an XML 1.0 document may hold: tab, LF, CR,
+// U+0020 to U+D7FF, U+E000 to U+FFFD and U+10000 to U+10FFFF.
+inline bool IsXmlChar(wchar_t ch)
+{
+    const uint32_t c = static_cast<uint32_t>(ch);
+    if (c < 0x20)
+        return c == 0x09 || c == 0x0A || c == 0x0D;
+    return c < 0xD800 || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Text is escaped for element content ("<", "&", ">") or, for an attribute
+// value in quotes, "'" and "\"" as well. Characters that XML 1.0 does not
+// allow (not even as a character reference, e.g. U+0001 or a lone
+// surrogate) are written as U+FFFD, so that every parser accepts the
+// document.
+struct EscapedSize {
+    size_t length = 0;    // characters of the text
+    size_t escaped = 0;   // characters once escaped
+    size_t replaced = 0;  // characters written as U+FFFD
+};
+EscapedSize MeasureEscaped(const wchar_t* text, bool attribute);
+// Writes the text escaped at `to`, which has room for size.escaped
+// characters (size from MeasureEscaped); returns the end of what it wrote.
+wchar_t* WriteEscaped(wchar_t* to, const wchar_t* text, const EscapedSize& size, bool attribute);
+// Appends the text escaped; returns how many characters became U+FFFD.
+size_t AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute);
 
 // The text of [begin, end) with "&lt;", "&gt;", "&amp;", "&apos;", "&quot;"
 // and character references ("&#" decimal ";" or "&#x" hexadecimal ";")

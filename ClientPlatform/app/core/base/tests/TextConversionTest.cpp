@@ -101,6 +101,42 @@ TEST(TextConversion, InvalidUnicodeFallsBackToBytes)
         EXPECT_EQ(MultiByteToWideString(bytes), NarrowToWide(bytes)) << bytes;
 }
 
+// A text with valid multi-byte sequences is UTF-8 with a few bad bytes: the
+// valid sequences are kept and each bad byte becomes U+FFFD. Only a text
+// without one valid multi-byte sequence is taken as Latin-1.
+TEST(TextConversion, BadBytesInUtf8BecomeReplacementCharacters)
+{
+    const std::string longAscii(21, 'a');
+    const struct {
+        std::string bytes;
+        CStringW wide;
+        size_t invalid, first;
+        bool widened;
+    } cases[] = {
+        {"\xc3\xa9 caf\xe9", L"\u00e9 caf\ufffd", 1, 6, false},
+        {"caf\xe9 \xc3\xa9", L"caf\ufffd \u00e9", 1, 3, false},
+        {"\xe4\xb8\xad\xe4\xb8", L"\u4e2d\ufffd\ufffd", 2, 3, false},   // truncated at the end
+        {"\xc0\xaf\xf0\x9f\x98\x80", L"\ufffd\ufffd\U0001F600", 2, 0, false}, // overlong
+        {"\xed\xa0\x80\xc3\xa9", L"\ufffd\ufffd\ufffd\u00e9", 3, 0, false},  // surrogate
+        {longAscii + "\xc3\xa9" + longAscii + "\xff", NarrowToWide((longAscii + "\xe9" + longAscii).c_str()) + L"\ufffd",
+         1, 44, false},
+        {"caf\xe9", L"caf\u00e9", 1, 3, true},
+        {longAscii + "\xe9", NarrowToWide((longAscii + "\xe9").c_str()), 1, 21, true},
+        {std::string("a\0\xc3\xa9", 4), Wide({'a', 0, 0xe9}), 0, 0, false},
+        {"", L"", 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        std::wstring out = L"old";
+        const Utf8Decoding result = DecodeUtf8Text(c.bytes.data(), c.bytes.size(), out);
+        EXPECT_EQ(CStringW(out.data(), static_cast<int>(out.size())), c.wide) << c.bytes;
+        EXPECT_EQ(result.invalidBytes, c.invalid) << c.bytes;
+        EXPECT_EQ(result.firstInvalid, c.first) << c.bytes;
+        EXPECT_EQ(result.widened, c.widened) << c.bytes;
+    }
+    EXPECT_EQ(MultiByteToWideString("\xc3\xa9\xff"), L"\u00e9\ufffd");
+    EXPECT_EQ(NarrowedWideToWideString(L"\u00c3\u00a9\u00ff"), L"\u00c3\u00a9\u00ff") << "not all UTF-8: kept";
+}
+
 TEST(TextConversion, MultiByteStopsAtNulAndLimit)
 {
     EXPECT_EQ(MultiByteToWideString("ab\0cd"), L"ab");

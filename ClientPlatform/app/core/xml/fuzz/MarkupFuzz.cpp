@@ -1,6 +1,7 @@
 // libFuzzer target for the XML reader: any input must parse without a crash
-// or hang, read back element by element, and when it parses, stay a
-// well-formed document after writer edits, with the index kept in step.
+// or hang, read back element by element, and when it parses, be written
+// again into a new document and stay a well-formed document after writer
+// edits, with the index kept in step both ways.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,22 @@ void ReadAll(XML::CMarkup& xml)
     }
 }
 
+// Writes what was read into a new document, which is written at its end.
+void Copy(XML::CMarkup& from, XML::CMarkup& to)
+{
+    while (from.FindElem()) {
+        const Utils::CStringW name = from.GetTagName();
+        if (!to.AddElem(name.GetString(), from.GetElemData().GetString()))
+            continue;  // a name the writer does not accept
+        to.SetElemAttrib(L"x", from.GetElemAttrib(L"x").GetString());
+        from.IntoElem();
+        to.IntoElem();
+        Copy(from, to);
+        to.OutOfElem();
+        from.OutOfElem();
+    }
+}
+
 // One input: reading, then writer edits when it parsed.
 void Exercise(XML::CMarkup& xml, bool ok)
 {
@@ -43,6 +60,13 @@ void Exercise(XML::CMarkup& xml, bool ok)
     xml.ResetPos();
     if (!ok)
         return;
+
+    XML::CMarkup copy;
+    Copy(xml, copy);
+    xml.ResetPos();
+    XML::CMarkup copyParsed;
+    copyParsed.SetDoc(copy.GetDoc());
+    Check(MarkupDump::Dump(copy) == MarkupDump::Dump(copyParsed), "written index out of step with the text");
 
     // Edits at the root, at its first child and after it.
     xml.FindElem();

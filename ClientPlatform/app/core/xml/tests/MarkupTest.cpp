@@ -1,6 +1,10 @@
 #include "core/xml/Markup.h"
+#include "core/testing/LogCapture.h"
 #include "core/testing/MarkupDump.h"
 
+#include "core/base/TextConversion.h"
+
+#include <expat.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,6 +30,37 @@ void ExpectIndexInStep(const CMarkup& xml)
     CMarkup parsed;
     parsed.SetDoc(xml.GetDoc());
     ASSERT_EQ(Dump(xml), Dump(parsed)) << Doc(xml);
+}
+
+// What expat, an independent parser, reads from a written document: each
+// element as "<name attr=value ...>text</>", in UTF-8; or the parse error.
+std::string ReadWithExpat(const CMarkup& xml)
+{
+    struct Reader {
+        std::string out;
+        static void XMLCALL Start(void* data, const XML_Char* name, const XML_Char** attribs)
+        {
+            std::string& out = static_cast<Reader*>(data)->out;
+            out += std::string("<") + name;
+            for (; *attribs; attribs += 2)
+                out += std::string(" ") + attribs[0] + "=" + attribs[1];
+            out += ">";
+        }
+        static void XMLCALL End(void* data, const XML_Char*) { static_cast<Reader*>(data)->out += "</>"; }
+        static void XMLCALL Text(void* data, const XML_Char* text, int length)
+        {
+            static_cast<Reader*>(data)->out.append(text, static_cast<size_t>(length));
+        }
+    } reader;
+    const Utils::CStringA utf8 = Utils::WideToUtf8(xml.GetDoc());
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    XML_SetUserData(parser, &reader);
+    XML_SetElementHandler(parser, Reader::Start, Reader::End);
+    XML_SetCharacterDataHandler(parser, Reader::Text);
+    if (XML_Parse(parser, utf8.GetString(), utf8.GetLength(), 1) != XML_STATUS_OK)
+        reader.out = std::string("not well-formed: ") + XML_ErrorString(XML_GetErrorCode(parser));
+    XML_ParserFree(parser);
+    return reader.out;
 }
 
 } // namespace
@@ -139,6 +174,53 @@ TEST(Markup, WritesExactBytes)
     }
 }
 
+// Characters that XML 1.0 forbids in every form (a control character, also
+// one decoded from "&#1;", a lone surrogate, U+FFFE, beyond U+10FFFF) are
+// written as U+FFFD and logged, so that other parsers accept the document.
+TEST(Markup, WrittenDocumentsPassAnIndependentParser)
+{
+    CMarkup source;
+    ASSERT_TRUE(source.SetDoc(L"<s>x&#1;y&#x1F;</s>"));
+    source.FindElem();
+    const Utils::CStringW decoded = source.GetElemData();
+    ASSERT_EQ(decoded.GetLength(), 4);
+
+    const std::wstring forbidden{L'a', 0x01, 0x08, 0x0B, 0x0C, 0x1F, static_cast<wchar_t>(0xD800),
+                                 static_cast<wchar_t>(0xDFFF), 0xFFFE, 0xFFFF, static_cast<wchar_t>(0x110000), L'z'};
+    const std::wstring allowed = L"\t\n\u00e9\ue000\ufffd\U0010FFFF<&>'\"";
+    const std::string r = "\xef\xbf\xbd";  // U+FFFD in UTF-8
+    const std::string replaced = "a" + r + r + r + r + r + r + r + r + r + r + "z";
+
+    LogCapture log;
+    CMarkup xml;
+    xml.AddElem(L"r");
+    xml.SetElemAttrib(L"v", forbidden.c_str());
+    xml.IntoElem();
+    xml.AddElem(L"f", forbidden.c_str());
+    xml.AddElem(L"d", decoded.GetString());
+    xml.AddElem(L"k", allowed.c_str());
+    xml.OutOfElem();
+    // The line break after each element reads as "\n".
+    EXPECT_EQ(ReadWithExpat(xml), "<r v=" + replaced + ">\n<f>" + replaced + "</>\n<d>x" + r + "y" + r +
+                                      "</>\n<k>\t\n\xc3\xa9\xee\x80\x80" + r + "\xf4\x8f\xbf\xbf<&>'\"</>\n</>")
+        << Str(xml.GetDoc());
+    EXPECT_TRUE(log.Contains("10 characters that XML does not allow written as U+FFFD in the text of \"f\""))
+        << log.Text();
+    EXPECT_TRUE(log.Contains("in the attribute of \"v\"")) << log.Text();
+
+    // The same in a document being edited.
+    CMarkup edited;
+    ASSERT_TRUE(edited.SetDoc(L"<r><a/></r>"));
+    edited.FindElem();
+    edited.SetElemAttrib(L"v", decoded.GetString());
+    edited.AddElem(L"b", decoded.GetString(), true, true);
+    EXPECT_EQ(ReadWithExpat(edited), "<r v=x" + r + "y" + r + "><b>x" + r + "y" + r + "</>\n<a></></>");
+
+    // Names are checked the same way.
+    EXPECT_FALSE(xml.AddElem(std::wstring{L'n', 0xFFFE}.c_str()));
+    EXPECT_FALSE(xml.SetElemAttrib(std::wstring{L'n', 0x01}.c_str(), L"v"));
+}
+
 TEST(Markup, WriterRefusesSecondRootAndBadNames)
 {
     CMarkup xml;
@@ -239,6 +321,55 @@ TEST(Markup, RandomEditsKeepIndexInStep)
             if (HasFatalFailure())
                 return;
         }
+    }
+}
+
+// A document built from nothing is written at its end until an edit falls
+// elsewhere; a parsed one is edited in place. Both give the same bytes and
+// the same index for the same calls, and the text can be taken at any time.
+TEST(Markup, WritingAtTheEndMatchesEditingInPlace)
+{
+    std::mt19937 rng(4242);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const wchar_t* names[] = {L"a", L"bb", L"ns:c"};
+    const wchar_t* values[] = {nullptr, L"", L"v", L"<&>", L"line\r\n"};
+    for (int round = 0; round < 40; ++round) {
+        CMarkup appended, inPlace;
+        appended.AddElem(L"r");
+        ASSERT_TRUE(inPlace.SetDoc(L"<r/>\r\n"));
+        inPlace.FindElem();
+        // Mostly writes at the end, as serializing does; now and then an
+        // edit further back.
+        for (int step = 0; step < 40; ++step) {
+            const int op = pick(20);
+            const wchar_t* name = names[pick(3)];
+            const wchar_t* value = values[pick(5)];
+            const bool before = pick(12) == 0, child = pick(4) == 0;
+            const int target = pick(8);
+            for (CMarkup* m : {&appended, &inPlace}) {
+                if (op < 4)
+                    m->IntoElem();
+                else if (op < 7)
+                    m->OutOfElem();
+                else if (op == 7)
+                    m->FindElem();
+                else if (op == 8)
+                    m->ResetMainPos();
+                else if (op < 11)
+                    m->SetElemAttrib(target ? m->GetMainPos() : m->GetParentPos(), name, value);
+                else
+                    m->AddElem(name, value, before, child);
+            }
+            ASSERT_EQ(Doc(appended), Doc(inPlace)) << "round " << round << " step " << step;
+            ASSERT_EQ(Dump(appended), Dump(inPlace)) << Doc(appended);
+            ASSERT_EQ(Str(appended.GetElemContent(appended.GetParentPos())),
+                      Str(inPlace.GetElemContent(inPlace.GetParentPos())));
+        }
+        const std::wstring text = Doc(inPlace);
+        EXPECT_EQ(Str(appended.TakeDoc()), text);
+        EXPECT_EQ(Doc(appended), L"") << "taken";
+        EXPECT_TRUE(appended.AddElem(L"next"));
+        EXPECT_EQ(Doc(appended), L"<next/>\r\n");
     }
 }
 
@@ -411,6 +542,30 @@ TEST(Markup, Utf8Document)
     xml.FindElem();
     EXPECT_EQ(Str(xml.GetElemData()), L"\u20ac\U0001F600");
     EXPECT_EQ(Str(xml.GetElemAttrib(L"n")), L"\u00e9");
+}
+
+// One bad byte in a UTF-8 document spoils only itself, and is logged; a
+// document without any UTF-8 sequence is read as Latin-1.
+TEST(Markup, Utf8DocumentWithBadBytes)
+{
+    const struct {
+        const char* bytes;
+        const wchar_t* data;
+        const wchar_t* attrib;
+        const char* logged;
+    } cases[] = {
+        {"<a n=\"\xC3\xA9\">caf\xE9 \xE2\x82\xAC</a>", L"caf\ufffd \u20ac", L"\u00e9", "1 bytes of the document are not UTF-8"},
+        {"<a n=\"\xE9\">caf\xE9</a>", L"caf\u00e9", L"\u00e9", "read as Latin-1"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        CMarkup xml;
+        ASSERT_TRUE(xml.SetDoc(c.bytes)) << c.bytes;
+        xml.FindElem();
+        EXPECT_EQ(Str(xml.GetElemData()), c.data) << c.bytes;
+        EXPECT_EQ(Str(xml.GetElemAttrib(L"n")), c.attrib) << c.bytes;
+        EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+    }
 }
 
 TEST(Markup, RefusesMalformedInputWithReason)
