@@ -1,13 +1,19 @@
 #pragma once
 // CCallTracker: knows which calls into outside code (an observer, a timer
-// callback) are running on which thread, so that the code removing such a
-// target can wait until no other thread is still inside it.
+// callback, the bus hook) are running on which thread, so that the code
+// removing such a target can wait until no other thread is still inside it.
 //
 // Use: under the lock that guards the set of targets, check the target is
 // still there and call Begin; call End when the call returns. The remover
 // takes the target out of its set under that lock, releases the lock and
 // calls WaitIdle. A call running on the remover's own thread is the remover
 // itself (a target removing itself) and is not waited for.
+//
+// Nor is a call whose thread is itself waiting in WaitIdle, on any tracker,
+// for a call running on the remover's thread (directly or through further
+// waiting threads): two observers on two listener threads that remove each
+// other would otherwise wait for each other for ever. WaitIdle then returns
+// while that call still runs (and logs so); the target is not called again.
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -22,10 +28,12 @@ public:
     void WaitIdle(uintptr_t target);
 
 private:
-    bool RunningElsewhere(uintptr_t target) const;
+    using Running = std::vector<std::pair<uintptr_t, std::thread::id>>;
+    class CWaits;
+
+    // The threads other than `excluded` running a call of the target.
+    std::vector<std::thread::id> ThreadsRunning(uintptr_t target, std::thread::id excluded);
 
     std::mutex m_mutex;
-    std::condition_variable m_ended;
-    std::vector<std::pair<uintptr_t, std::thread::id>> m_running;
-    int m_waiters = 0;
+    Running m_running;
 };

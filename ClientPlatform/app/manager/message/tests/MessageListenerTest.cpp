@@ -297,6 +297,39 @@ TEST(Listener, RemovedObserverIsNeverCalledAfterRemoveObserverReturns)
     listener.Stop();
 }
 
+TEST(Listener, ObserversOnTwoListenersMayRemoveEachOther)
+{
+    CLogCapture log;
+    CMessageListener listeners[2];
+    CRecordingObserver observers[2];
+    bustest::CLatch entered[2];
+    for (int i = 0; i < 2; ++i) {
+        const int other = 1 - i;
+        // Each waits until the other is inside its call, then removes it.
+        observers[i].SetAction([&, i, other](const Msg::MessagePtr&) {
+            entered[i].Open();
+            entered[other].Wait();
+            listeners[other].RemoveObserver(&observers[other]);
+        });
+        listeners[i].AddObserver(&observers[i]);
+        ASSERT_EQ(0, listeners[i].Start());
+    }
+    for (CMessageListener& listener : listeners)
+        GetMessageManager()->PutMessage(NewEvent(), listener.GetListenerId());
+    bustest::AbortIfStuck(observers[0].WaitForCount(1) && observers[1].WaitForCount(1),
+                          "Two observers removing each other");
+    EXPECT_GE(log.Count(Utils::LOG_WARNING,
+                        "A removal does not wait for a call whose thread waits for this thread."),
+              1);
+
+    for (CMessageListener& listener : listeners)
+        GetMessageManager()->PutMessage(NewEvent(), listener.GetListenerId());
+    for (CMessageListener& listener : listeners)
+        listener.Stop();
+    EXPECT_EQ(1u, observers[0].Count());
+    EXPECT_EQ(1u, observers[1].Count());
+}
+
 TEST(Listener, DestroyedListenerLeavesNoRegistrationBehind)
 {
     CRecordingObserver observer;
