@@ -11,10 +11,9 @@ bool CMessageManager::PutMessage(const Msg::MessagePtr& message, int destination
             L"PutMessage: Invalid message pointer was passed. Exiting the method.\n");
         return false;
     }
+    RunHook(message);
     com::qelto::sip::ZHSyncLockGuard guard(m_lock, "CMessageManager::PutMessage",
                                            __FILE__, __LINE__);
-    if (m_pHook)
-        m_pHook->OnMessage(message);
     for (CBaseMessageListener* listener : m_listeners) {
         if (destination < 1) {
             if (listener->IsInterested(message))
@@ -67,11 +66,25 @@ void CMessageManager::UnregisterListener(int listenerId)
     });
 }
 
+void CMessageManager::RunHook(const Msg::MessagePtr& message)
+{
+    IMessageManagerHook* hook = m_pHook.load();
+    if (!hook)
+        return;
+    const auto key = reinterpret_cast<uintptr_t>(hook);
+    m_hookCalls.Begin(key);
+    // Looked at again after Begin: a hook replaced meanwhile is either seen
+    // gone here or seen running by the replacing thread, which then waits.
+    if (m_pHook.load() == hook)
+        hook->OnMessage(message);
+    m_hookCalls.End(key);
+}
+
 void CMessageManager::SetMessageManagerHook(IMessageManagerHook* hook)
 {
-    com::qelto::sip::ZHSyncLockGuard guard(m_lock, "CMessageManager::SetMessageManagerHook",
-                                           __FILE__, __LINE__);
-    m_pHook = hook;
+    IMessageManagerHook* previous = m_pHook.exchange(hook);
+    if (previous && previous != hook)
+        m_hookCalls.WaitIdle(reinterpret_cast<uintptr_t>(previous));
 }
 
 void CMessageManager::ResetMessageManagerHook()

@@ -3,6 +3,7 @@
 // and hands the shared clone to every interested listener (broadcast) or to
 // the one listener addressed by id (direct).
 #include "core/base/ZHSyncLock.h"
+#include "manager/message/CallTracker.h"
 #include "manager/message/IMessageManager.h"
 
 #include <atomic>
@@ -28,6 +29,8 @@ public:
     // Removes every registration of the listener with this id.
     void UnregisterListener(int listenerId);
 
+    // After either returns, the hook that was set is not called again and no
+    // call of it runs on another thread, so the caller may destroy it.
     void SetMessageManagerHook(IMessageManagerHook* hook);
     void ResetMessageManagerHook();
 
@@ -35,8 +38,11 @@ public:
     unsigned NextRequestId();
 
 private:
+    void RunHook(const Msg::MessagePtr& message);
+
     std::list<CBaseMessageListener*> m_listeners;
-    IMessageManagerHook* m_pHook = nullptr;
+    std::atomic<IMessageManagerHook*> m_pHook{nullptr};
+    CCallTracker m_hookCalls;
     com::qelto::sip::ZHSyncLock m_lock;
     std::atomic<unsigned> m_nNextRequestId{1};
 };
