@@ -170,6 +170,43 @@ TEST(Listener, QueueHoldsAThousandMessages)
     EXPECT_EQ(1001u, observer.Count());
 }
 
+TEST(Listener, MessagesTakenOutTogetherCountAgainstTheBound)
+{
+    CLogCapture log;
+    bustest::CLatch entered[2];
+    bustest::CLatch release[2];
+    CRecordingObserver observer;
+    // Holds the thread in the calls for type ids 1 and 2.
+    observer.SetAction([&](const Msg::MessagePtr& message) {
+        if (message->typeId == 1 || message->typeId == 2) {
+            entered[message->typeId - 1].Open();
+            release[message->typeId - 1].Wait();
+        }
+    });
+    CMessageListener listener;
+    listener.AddObserver(&observer);
+    ASSERT_EQ(0, listener.Start());
+    CCoreMsgManager* manager = GetMessageManager();
+    const int id = listener.GetListenerId();
+    manager->PutMessage(NewEvent(1), id);
+    ASSERT_TRUE(entered[0].Wait());
+    for (int i = 0; i < 600; ++i)
+        manager->PutMessage(NewEvent(i == 0 ? 2 : 3), id);
+    // The thread takes the 600 out at once and holds in the first of them.
+    release[0].Open();
+    ASSERT_TRUE(entered[1].Wait());
+    for (int i = 0; i < 401; ++i)
+        manager->PutMessage(NewEvent(3), id);
+    EXPECT_EQ(0, log.Count(Utils::LOG_ERROR, "Queue is full. Unable send message to destination"));
+    manager->PutMessage(NewEvent(3), id);
+    EXPECT_EQ(1, log.Count(Utils::LOG_ERROR, "Queue is full. Unable send message to destination"));
+
+    release[1].Open();
+    EXPECT_TRUE(observer.WaitForCount(1002));
+    listener.Stop();
+    EXPECT_EQ(1002u, observer.Count());
+}
+
 TEST(Listener, StopDropsQueuedAndLaterMessagesAndSkipsRemainingObservers)
 {
     struct {
