@@ -137,23 +137,34 @@ void CBaseMessageListener::DispatchToObservers(CShared& shared, const Msg::Messa
         const CShared* owner = nullptr;
         uint64_t version = 0;
         std::shared_ptr<const CShared::Observers> list;
+        int depth = 0;  // dispatches running on the thread
     } copy;
-    if (copy.owner != &shared || copy.version != shared.version.load()) {
+    // An observer call may dispatch for another listener on this thread: that
+    // nested dispatch takes a list of its own and leaves the copy alone.
+    std::shared_ptr<const CShared::Observers> nested;
+    uint64_t version = 0;
+    if (copy.depth > 0) {
         std::lock_guard<std::mutex> lock(shared.observerLock);
-        copy.owner = &shared;
-        copy.version = shared.version.load();
-        copy.list = shared.list;
+        version = shared.version.load();
+        nested = shared.list;
+    } else {
+        if (copy.owner != &shared || copy.version != shared.version.load()) {
+            std::lock_guard<std::mutex> lock(shared.observerLock);
+            copy.owner = &shared;
+            copy.version = shared.version.load();
+            copy.list = shared.list;
+        }
+        version = copy.version;
     }
-    // Held here: an observer call may dispatch for another listener on this
-    // thread and so replace the thread's copy.
-    const std::shared_ptr<const CShared::Observers> list = copy.list;
-    for (IMessageListenerObserver* observer : *list) {
+    const CShared::Observers& list = nested ? *nested : *copy.list;
+    ++copy.depth;
+    for (IMessageListenerObserver* observer : list) {
         if (shared.terminated.load())
-            return;
+            break;
         shared.observerCalls.Begin(Key(observer));
         // A removal changes the version before it waits for calls, so an
         // unchanged version after Begin means the observer is still there.
-        if (shared.version.load() != copy.version && !shared.HasObserver(observer)) {
+        if (shared.version.load() != version && !shared.HasObserver(observer)) {
             shared.observerCalls.End(Key(observer));
             continue;
         }
@@ -161,4 +172,5 @@ void CBaseMessageListener::DispatchToObservers(CShared& shared, const Msg::Messa
         observer->OnMessageReceived(message.get());
         shared.observerCalls.End(Key(observer));
     }
+    --copy.depth;
 }

@@ -133,7 +133,8 @@ Msg::MessagePtr CMessageListener::GetMessage(CQueue& queue, CBatch& batch)
         if (batch.messages.empty())
             return nullptr;
     }
-    queue.taken.fetch_sub(1, std::memory_order_relaxed);
+    // The thread alone writes it: a plain store, no locked instruction.
+    queue.taken.store(queue.taken.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     return std::move(batch.messages[batch.next++]);
 }
 
