@@ -38,11 +38,6 @@ std::shared_ptr<const CBaseMessageListener::CInterest> CBaseMessageListener::Get
     return m_interest;
 }
 
-bool CBaseMessageListener::IsInterested(const Msg::MessagePtr& message) const
-{
-    return message->senderId != m_shared->listenerId && GetInterest()->Takes(*message);
-}
-
 void CBaseMessageListener::ChangeCategories(bool keep, const Utils::CArray<int>& categories)
 {
     {

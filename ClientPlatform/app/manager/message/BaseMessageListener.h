@@ -33,8 +33,9 @@ public:
 
     int GetListenerId() const { return m_shared->listenerId; }
 
-    // The type ids and categories whose broadcasts the listener takes. A
-    // change makes a new one, so a copy in hand never changes.
+    // The type ids and categories whose broadcasts the listener takes (never
+    // its own messages, which the manager skips by sender id). A change makes
+    // a new one, so a copy in hand never changes.
     struct CInterest {
         bool Takes(const Msg::CBaseMessage& message) const
         {
@@ -47,10 +48,6 @@ public:
     // Counts every change of any listener's interest in the process; a
     // manager routing from copies of them builds new copies when it moves.
     static uint64_t InterestEpoch() { return s_interestEpoch.load(); }
-
-    // Whether a broadcast reaches this listener: never its own messages, else
-    // when the type id or the category is one it takes.
-    bool IsInterested(const Msg::MessagePtr& message) const;
 
     void AddObserver(IMessageListenerObserver* observer);
     // After it returns, the observer is not called again and no call of it

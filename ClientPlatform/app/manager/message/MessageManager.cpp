@@ -26,6 +26,7 @@ void CMessageManager::Route(const Msg::MessagePtr& message, int destination)
 {
     const Routes& routes = CurrentRoutes();
     if (destination < 1) {
+        // A broadcast never returns to its sender.
         for (const CRoute& route : routes) {
             if (route.listenerId != message->senderId && route.interest->Takes(*message))
                 route.listener->Post(message);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <set>
 #include <thread>
 #include <vector>
@@ -197,6 +198,25 @@ TEST_F(Routing, RegistrationCountsAndEmptyCategorySets)
     EXPECT_EQ(0u, a.Count());
     manager.SendMessage(&event, a.GetListenerId());
     EXPECT_EQ(1u, a.Count());
+}
+
+TEST_F(Routing, BroadcastsReachListenersByAnyCategoryNumber)
+{
+    const int taken[] = {0, 63, 64, 65535, 65536, -1, INT_MAX, INT_MIN};
+    const int other[] = {1, 62, 65, 65534, 65537, -2, INT_MAX - 1, 1000000};
+    a.SetCategories(Categories({0, 63, 64, 65535, 65536, -1, INT_MAX, INT_MIN}));
+    for (int category : taken) {
+        a.Clear();
+        const Msg::CBaseMessage event = Event(category);
+        manager.SendMessage(&event, 0);
+        EXPECT_EQ(1u, a.Count()) << category;
+    }
+    for (int category : other) {
+        a.Clear();
+        const Msg::CBaseMessage event = Event(category);
+        manager.SendMessage(&event, 0);
+        EXPECT_EQ(0u, a.Count()) << category;
+    }
 }
 
 TEST(MessageManager, RequestNumbersAreUniqueAcrossThreads)
