@@ -3,7 +3,7 @@
 #include "core/base/Logger.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 
 // Every thread waiting in WaitIdle, on any tracker, with what it waits for.
 // All waiters sleep on one condition: a call ending anywhere, or one more
@@ -50,18 +50,36 @@ public:
 
 void CCallTracker::Begin(uintptr_t target)
 {
+    bool taken = false;
+    if (!m_slotTaken.load(std::memory_order_relaxed) &&
+        m_slotTaken.compare_exchange_strong(taken, true, std::memory_order_acquire)) {
+        m_slotThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        // Sequentially consistent: a remover that changed its set before
+        // looking here either sees this call or is seen by the caller's
+        // check that follows.
+        m_slotTarget.store(target);
+        return;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_running.emplace_back(target, std::this_thread::get_id());
 }
 
 void CCallTracker::End(uintptr_t target)
 {
-    {
+    const std::thread::id self = std::this_thread::get_id();
+    if (m_slotTarget.load(std::memory_order_relaxed) == target &&
+        m_slotThread.load(std::memory_order_relaxed) == self) {
+        // Sequentially consistent, before the waiter count is read: a waiter
+        // that still saw the call is counted there.
+        m_slotTarget.store(0);
+        m_slotThread.store(std::thread::id(), std::memory_order_relaxed);
+        m_slotTaken.store(false, std::memory_order_release);
+    } else {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const auto self = std::make_pair(target, std::this_thread::get_id());
-        for (auto& entry : m_running) {
-            if (entry == self) {
-                entry = m_running.back();
+        const auto entry = std::make_pair(target, self);
+        for (auto& running : m_running) {
+            if (running == entry) {
+                running = m_running.back();
                 m_running.pop_back();
                 break;
             }
@@ -118,6 +136,13 @@ void CCallTracker::WaitIdle(uintptr_t target)
 std::vector<std::thread::id> CCallTracker::ThreadsRunning(uintptr_t target, std::thread::id excluded)
 {
     std::vector<std::thread::id> threads;
+    if (m_slotTarget.load() == target) {
+        // Read after the target: the thread of that call or of a later one
+        // (then a wait only looks again once that call ends).
+        const std::thread::id thread = m_slotThread.load();
+        if (thread != excluded)
+            threads.push_back(thread);
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const auto& entry : m_running) {
         if (entry.first == target && entry.second != excluded)

@@ -14,7 +14,7 @@
 // waiting threads): two observers on two listener threads that remove each
 // other would otherwise wait for each other for ever. WaitIdle then returns
 // while that call still runs (and logs so); the target is not called again.
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -34,6 +34,13 @@ private:
     // The threads other than `excluded` running a call of the target.
     std::vector<std::thread::id> ThreadsRunning(uintptr_t target, std::thread::id excluded);
 
-    std::mutex m_mutex;
+    // One call at a time is kept in the slot, which takes no lock: the usual
+    // case of a thread calling its targets one after the other. Calls made
+    // while the slot is taken go to m_running.
+    std::atomic<bool> m_slotTaken{false};
+    std::atomic<std::thread::id> m_slotThread{};
+    std::atomic<uintptr_t> m_slotTarget{0};  // 0 while no call is in the slot
+
+    std::mutex m_mutex;  // guards m_running
     Running m_running;
 };
