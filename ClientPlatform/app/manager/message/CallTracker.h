@@ -6,8 +6,11 @@
 // Use: under the lock that guards the set of targets, check the target is
 // still there and call Begin; call End when the call returns. The remover
 // takes the target out of its set under that lock, releases the lock and
-// calls WaitIdle. A call running on the remover's own thread is the remover
-// itself (a target removing itself) and is not waited for.
+// calls WaitIdle. Without that lock, the caller calls Begin first and then
+// checks the target is still there with a sequentially consistent read of
+// what the remover changes (sequentially consistent) before WaitIdle. A
+// call running on the remover's own thread is the remover itself (a target
+// removing itself) and is not waited for.
 //
 // Nor is a call whose thread is itself waiting in WaitIdle, on any tracker,
 // for a call running on the remover's thread (directly or through further
