@@ -1,7 +1,7 @@
-// The message bus against a plain mutex-and-condition-variable queue per
-// consumer thread, measured in the same run: messages delivered per second
-// and the time from a post to the observer, for one and for ten listeners,
-// broadcast and direct.
+// The message bus against two queues per consumer thread, measured in the
+// same run: a plain mutex-and-condition-variable queue and moodycamel's
+// BlockingConcurrentQueue. Messages delivered per second and the time from a
+// post to the observer, for one and for ten listeners, broadcast and direct.
 //
 //   build/release/bench/message_bus_bench
 //
@@ -10,6 +10,7 @@
 #include "manager/message/IMessageListenerObserver.h"
 
 #include <benchmark/benchmark.h>
+#include <concurrentqueue/blockingconcurrentqueue.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -23,7 +24,9 @@
 namespace {
 
 constexpr int kCategory = 50;
-constexpr long kMaxInFlight = 500;  // stays below the bus's queue bound
+// Posted and not yet delivered, over all receivers: the backlog of each
+// listener, at most that, stays below the bus's queue bound of 1,000.
+constexpr long kMaxInFlight = 500;
 
 Msg::MessagePtr NewMessage()
 {
@@ -137,6 +140,54 @@ private:
     CCounter m_counter;
 };
 
+// The same with moodycamel's lock-free blocking queue; an empty message stops
+// a consumer.
+class CMoodySystem {
+public:
+    explicit CMoodySystem(int consumers) : m_queues(consumers)
+    {
+        for (CQueue& queue : m_queues)
+            queue.thread = std::thread([this, &queue] { Run(queue); });
+    }
+    ~CMoodySystem()
+    {
+        for (CQueue& queue : m_queues) {
+            queue.messages.enqueue(nullptr);
+            queue.thread.join();
+        }
+    }
+    void Post(int destination)
+    {
+        const Msg::MessagePtr message = NewMessage();
+        if (destination >= 0) {
+            m_queues[destination].messages.enqueue(message);
+            return;
+        }
+        for (CQueue& queue : m_queues)
+            queue.messages.enqueue(message);
+    }
+    long Delivered() const { return m_counter.delivered.load(); }
+
+private:
+    struct CQueue {
+        moodycamel::BlockingConcurrentQueue<Msg::MessagePtr> messages;
+        std::thread thread;
+    };
+    void Run(CQueue& queue)
+    {
+        for (;;) {
+            Msg::MessagePtr message;
+            queue.messages.wait_dequeue(message);
+            if (!message)
+                return;
+            m_counter.delivered.fetch_add(1);
+        }
+    }
+
+    std::vector<CQueue> m_queues;
+    CCounter m_counter;
+};
+
 void WaitFor(const std::function<long()>& delivered, long expected)
 {
     while (delivered() < expected)
@@ -165,7 +216,7 @@ void Throughput(benchmark::State& state)
     for (auto _ : state) {
         system.Post(c.direct ? static_cast<int>(posted % c.listeners) : -1);
         ++posted;
-        while (posted * c.receivers - system.Delivered() > kMaxInFlight * c.receivers)
+        while (posted * c.receivers - system.Delivered() > kMaxInFlight)
             std::this_thread::yield();
     }
     WaitFor([&] { return system.Delivered(); }, posted * c.receivers);
@@ -197,7 +248,9 @@ void Cases(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK_TEMPLATE(Throughput, CBusSystem)->Apply(Cases);
 BENCHMARK_TEMPLATE(Throughput, CPlainSystem)->Apply(Cases);
+BENCHMARK_TEMPLATE(Throughput, CMoodySystem)->Apply(Cases);
 BENCHMARK_TEMPLATE(Latency, CBusSystem)->Apply(Cases);
 BENCHMARK_TEMPLATE(Latency, CPlainSystem)->Apply(Cases);
+BENCHMARK_TEMPLATE(Latency, CMoodySystem)->Apply(Cases);
 
 } // namespace

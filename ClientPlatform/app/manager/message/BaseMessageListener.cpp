@@ -23,6 +23,8 @@ uintptr_t Key(IMessageListenerObserver* observer)
 
 } // namespace
 
+std::atomic<uint64_t> CBaseMessageListener::s_interestEpoch{0};
+
 CBaseMessageListener::CBaseMessageListener()
     : m_shared(std::make_shared<CShared>(NextListenerId()))
 {
@@ -30,26 +32,49 @@ CBaseMessageListener::CBaseMessageListener()
 
 CBaseMessageListener::~CBaseMessageListener() = default;
 
-bool CBaseMessageListener::IsInterested(const Msg::MessagePtr& message) const
+std::shared_ptr<const CBaseMessageListener::CInterest> CBaseMessageListener::GetInterest() const
 {
-    if (message->senderId == m_shared->listenerId)
-        return false;
-    std::lock_guard<std::mutex> lock(m_setsLock);
-    return m_typeIds.count(message->typeId) != 0 || m_categories.count(message->category) != 0;
+    std::lock_guard<std::mutex> lock(m_interestLock);
+    return m_interest;
+}
+
+void CBaseMessageListener::ChangeCategories(bool keep, const Utils::CArray<int>& categories)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_interestLock);
+        auto interest = std::make_shared<CInterest>(*m_interest);
+        if (!keep)
+            interest->categories = CIdSet();
+        for (unsigned i = 0; i < categories.GetCount(); ++i)
+            interest->categories.Insert(*categories.GetAt(static_cast<int>(i)));
+        m_interest = std::move(interest);
+    }
+    // After the change: a manager that sees the new epoch reads the new interest.
+    ++s_interestEpoch;
+}
+
+void CBaseMessageListener::PublishObservers()
+{
+    static std::atomic<uint64_t> lastVersion{0};
+    m_shared->list = std::make_shared<CShared::Observers>(m_shared->observers.begin(),
+                                                          m_shared->observers.end());
+    m_shared->version.store(++lastVersion);
 }
 
 void CBaseMessageListener::AddObserver(IMessageListenerObserver* observer)
 {
-    ZH_LOCK_SCOPE(m_shared->observerLock);
-    m_shared->observers.insert(observer);
+    std::lock_guard<std::mutex> lock(m_shared->observerLock);
+    if (m_shared->observers.insert(observer).second)
+        PublishObservers();
 }
 
 void CBaseMessageListener::RemoveObserver(IMessageListenerObserver* observer)
 {
     {
-        ZH_LOCK_SCOPE(m_shared->observerLock);
+        std::lock_guard<std::mutex> lock(m_shared->observerLock);
         if (m_shared->observers.erase(observer) == 0)
             return;
+        PublishObservers();
     }
     m_shared->observerCalls.WaitIdle(Key(observer));
 }
@@ -58,17 +83,12 @@ void CBaseMessageListener::AddObserverWithCategories(IMessageListenerObserver* o
                                                      const Utils::CArray<int>& categories)
 {
     AddObserver(observer);
-    std::lock_guard<std::mutex> lock(m_setsLock);
-    for (unsigned i = 0; i < categories.GetCount(); ++i)
-        m_categories.insert(*categories.GetAt(static_cast<int>(i)));
+    ChangeCategories(true, categories);
 }
 
 void CBaseMessageListener::SetCategories(const Utils::CArray<int>& categories)
 {
-    std::lock_guard<std::mutex> lock(m_setsLock);
-    m_categories.clear();
-    for (unsigned i = 0; i < categories.GetCount(); ++i)
-        m_categories.insert(*categories.GetAt(static_cast<int>(i)));
+    ChangeCategories(false, categories);
 }
 
 bool CBaseMessageListener::SendMessage(const Msg::CBaseMessage* message)
@@ -99,26 +119,53 @@ bool CBaseMessageListener::SendResponse(const Msg::CBaseRequest* request,
     return GetMessageManager()->SendToSender(response);
 }
 
+bool CBaseMessageListener::CShared::HasObserver(IMessageListenerObserver* observer)
+{
+    std::lock_guard<std::mutex> lock(observerLock);
+    return observers.count(observer) != 0;
+}
+
 void CBaseMessageListener::DispatchToObservers(CShared& shared, const Msg::MessagePtr& message)
 {
-    // Reused for every message of the listener thread.
-    thread_local std::vector<IMessageListenerObserver*> observers;
-    {
-        ZH_LOCK_SCOPE(shared.observerLock);
-        observers.assign(shared.observers.begin(), shared.observers.end());
+    // The thread's copy of the observer list, taken again only after a change.
+    thread_local struct {
+        const CShared* owner = nullptr;
+        uint64_t version = 0;
+        std::shared_ptr<const CShared::Observers> list;
+        int depth = 0;  // dispatches running on the thread
+    } copy;
+    // An observer call may dispatch for another listener on this thread: that
+    // nested dispatch takes a list of its own and leaves the copy alone.
+    std::shared_ptr<const CShared::Observers> nested;
+    uint64_t version = 0;
+    if (copy.depth > 0) {
+        std::lock_guard<std::mutex> lock(shared.observerLock);
+        version = shared.version.load();
+        nested = shared.list;
+    } else {
+        if (copy.owner != &shared || copy.version != shared.version.load()) {
+            std::lock_guard<std::mutex> lock(shared.observerLock);
+            copy.owner = &shared;
+            copy.version = shared.version.load();
+            copy.list = shared.list;
+        }
+        version = copy.version;
     }
-    for (IMessageListenerObserver* observer : observers) {
+    const CShared::Observers& list = nested ? *nested : *copy.list;
+    ++copy.depth;
+    for (IMessageListenerObserver* observer : list) {
         if (shared.terminated.load())
-            return;
-        {
-            // An observer removed since the copy was made is not called.
-            ZH_LOCK_SCOPE(shared.observerLock);
-            if (shared.observers.count(observer) == 0)
-                continue;
-            shared.observerCalls.Begin(Key(observer));
+            break;
+        shared.observerCalls.Begin(Key(observer));
+        // A removal changes the version before it waits for calls, so an
+        // unchanged version after Begin means the observer is still there.
+        if (shared.version.load() != version && !shared.HasObserver(observer)) {
+            shared.observerCalls.End(Key(observer));
+            continue;
         }
         observer->OnMessageReceived(message);
         observer->OnMessageReceived(message.get());
         shared.observerCalls.End(Key(observer));
     }
+    --copy.depth;
 }

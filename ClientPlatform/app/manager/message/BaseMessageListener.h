@@ -4,14 +4,16 @@
 // the observers it hands messages to; it also sends the component's
 // requests, responses and events.
 #include "core/base/Array.h"
-#include "core/base/ZHSyncLock.h"
 #include "manager/message/BaseMessage.h"
 #include "manager/message/CallTracker.h"
+#include "manager/message/IdSet.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace Msg {
 class CBaseRequest;
@@ -31,9 +33,21 @@ public:
 
     int GetListenerId() const { return m_shared->listenerId; }
 
-    // Whether a broadcast reaches this listener: never its own messages, else
-    // when the type id or the category is one it takes.
-    bool IsInterested(const Msg::MessagePtr& message) const;
+    // The type ids and categories whose broadcasts the listener takes (never
+    // its own messages, which the manager skips by sender id). A change makes
+    // a new one, so a copy in hand never changes.
+    struct CInterest {
+        bool Takes(const Msg::CBaseMessage& message) const
+        {
+            return typeIds.Contains(message.typeId) || categories.Contains(message.category);
+        }
+        CIdSet typeIds;
+        CIdSet categories;
+    };
+    std::shared_ptr<const CInterest> GetInterest() const;
+    // Counts every change of any listener's interest in the process; a
+    // manager routing from copies of them builds new copies when it moves.
+    static uint64_t InterestEpoch() { return s_interestEpoch.load(); }
 
     void AddObserver(IMessageListenerObserver* observer);
     // After it returns, the observer is not called again and no call of it
@@ -58,16 +72,25 @@ protected:
     // ownership, so a thread still finishing an observer call after its owner
     // stopped waiting never uses freed memory.
     struct CShared {
+        using Observers = std::vector<IMessageListenerObserver*>;
+
         explicit CShared(int id) : listenerId(id) {}
+        bool HasObserver(IMessageListenerObserver* observer);
+
         const int listenerId;
         std::atomic<bool> terminated{true};
-        com::qelto::sip::ZHSyncLock observerLock;
+        std::mutex observerLock;  // guards observers and list
         std::set<IMessageListenerObserver*> observers;
+        std::shared_ptr<const Observers> list = std::make_shared<Observers>();  // observers in order
+        // Of the last change of the observers; unique in the process, so a
+        // dispatching thread knows its copy of the list is current.
+        std::atomic<uint64_t> version{0};
         CCallTracker observerCalls;
     };
 
     // Hands the message to every observer in turn; stops when the listener
-    // becomes terminated and skips observers removed meanwhile.
+    // becomes terminated and skips observers removed meanwhile. One thread at
+    // a time dispatches for a listener.
     static void DispatchToObservers(CShared& shared, const Msg::MessagePtr& message);
 
     bool IsTerminated() const { return m_shared->terminated.load(); }
@@ -76,7 +99,13 @@ protected:
     const std::shared_ptr<CShared> m_shared;
 
 private:
-    mutable std::mutex m_setsLock;  // routing reads the sets while owners change them
-    std::set<int> m_typeIds;
-    std::set<int> m_categories;
+    // Publishes the observer set after a change, with m_shared->observerLock held.
+    void PublishObservers();
+    // Adds the categories to the ones taken (keep) or takes only them.
+    void ChangeCategories(bool keep, const Utils::CArray<int>& categories);
+
+    static std::atomic<uint64_t> s_interestEpoch;
+
+    mutable std::mutex m_interestLock;  // managers read the interest while owners change it
+    std::shared_ptr<const CInterest> m_interest = std::make_shared<CInterest>();
 };

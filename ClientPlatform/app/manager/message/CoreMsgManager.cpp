@@ -1,10 +1,17 @@
 #include "manager/message/CoreMsgManager.h"
 
-void CCoreMsgManager::StartDefaultListener()
+#include "core/base/Logger.h"
+
+int CCoreMsgManager::StartDefaultListener()
 {
     m_defaultListener.SetName(L"tDefaultListener");
     m_defaultListener.SetPriority(DEFAULT_LISTENER_PRIORITY);
-    m_defaultListener.Start();
+    const int result = m_defaultListener.Start();
+    if (result != 0) {
+        Utils::CLogger::GetInstance()->LogError(Utils::LOG_CAT_MSGMGR,
+            L"Unable to start the default listener.\n");
+    }
+    return result;
 }
 
 void CCoreMsgManager::StopDefaultListener()

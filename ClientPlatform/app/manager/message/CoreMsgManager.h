@@ -18,8 +18,9 @@ public:
     CTimerManager& GetTimerManager() { return m_timerManager; }
     CMessageListener& GetDefaultListener() { return m_defaultListener; }
 
-    // Names the default listener "tDefaultListener" and starts it.
-    void StartDefaultListener();
+    // Names the default listener "tDefaultListener" and starts it: 0 on
+    // success, non-zero (logged) when it cannot start.
+    int StartDefaultListener();
     void StopDefaultListener();
     // Stops the timer thread and the default listener.
     void Shutdown();

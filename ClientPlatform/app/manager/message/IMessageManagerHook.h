@@ -1,7 +1,7 @@
 #pragma once
-// IMessageManagerHook: sees every message before the manager delivers it.
-// It cannot stop a delivery, and it runs under the manager lock, so it must
-// not wait for another thread that posts.
+// IMessageManagerHook: sees every message before the manager delivers it,
+// on the posting thread. It cannot stop a delivery. It runs outside the
+// manager's lock, so it may post, or wait for another thread that posts.
 #include "manager/message/BaseMessage.h"
 
 class IMessageManagerHook {

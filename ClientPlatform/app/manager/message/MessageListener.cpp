@@ -16,14 +16,21 @@ CMessageListener::CMessageListener() : m_queue(std::make_shared<CQueue>()) {}
 CMessageListener::~CMessageListener()
 {
     SetTerminated(true);
-    {
-        // Wakes a waiting thread, which then finds no message and ends.
-        ZH_LOCK_SCOPE(m_queue->lock);
-        m_queue->messages.clear();
-        m_queue->semaphore.Release();
-    }
+    // A waiting thread then finds no message and ends.
+    Wake(true);
     GetMessageManager()->UnregisterListener(GetListenerId());
     End(STOP_WAIT_MS);
+}
+
+void CMessageListener::Wake(bool drop)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_queue->mutex);
+        if (drop)
+            m_queue->messages.clear();
+        m_queue->woken = true;
+    }
+    m_queue->ready.notify_one();
 }
 
 int CMessageListener::Start()
@@ -43,9 +50,11 @@ int CMessageListener::Start()
     }
     {
         // Messages left from before a stop are never delivered.
-        ZH_LOCK_SCOPE(m_queue->lock);
-        m_queue->staleCounts += static_cast<unsigned>(m_queue->messages.size());
+        std::lock_guard<std::mutex> lock(m_queue->mutex);
         m_queue->messages.clear();
+        m_queue->woken = false;
+        m_queue->lastTaken = 0;
+        m_queue->taken = 0;
     }
     manager->AddMessageListener(this);
     SetTerminated(false);
@@ -64,6 +73,8 @@ void CMessageListener::Stop()
     if (IsRunning())
         SendShutdownEvent();
     SetTerminated(true);
+    // The shutdown event may not fit into a full queue.
+    Wake(false);
     GetMessageManager()->RemoveMessageListener(this);
     End(STOP_WAIT_MS);
 }
@@ -78,9 +89,12 @@ void CMessageListener::Post(const Msg::MessagePtr& message)
 {
     if (IsTerminated())
         return;
+    bool wake = false;
     {
-        ZH_LOCK_SCOPE(m_queue->lock);
-        const size_t queued = m_queue->messages.size();
+        std::lock_guard<std::mutex> lock(m_queue->mutex);
+        size_t queued = m_queue->messages.size();
+        if (queued + m_queue->lastTaken >= QUEUE_WARNING_SIZE)
+            queued += m_queue->taken.load(std::memory_order_relaxed);
         if (queued >= MAX_QUEUE_SIZE) {
             Utils::CLogger::GetInstance()->LogError(Utils::LOG_CAT_MSGMGR,
                 L"Queue is full. Unable send message to destination");
@@ -92,30 +106,36 @@ void CMessageListener::Post(const Msg::MessagePtr& message)
                 message->category, message->typeId, message->GetElementName().GetBuffer());
         }
         m_queue->messages.push_back(message);
+        wake = m_queue->sleeping;
+        m_queue->sleeping = false;
     }
-    // Released after the queue lock, so the woken thread does not block on it.
-    m_queue->semaphore.Release();
+    // Notified after the lock, so the woken thread does not block on it.
+    if (wake)
+        m_queue->ready.notify_one();
 }
 
-Msg::MessagePtr CMessageListener::GetMessage(CQueue& queue)
+Msg::MessagePtr CMessageListener::GetMessage(CQueue& queue, CBatch& batch)
 {
-    for (;;) {
-        if (queue.semaphore.Wait() != Utils::CSemaphore::WAIT_SIGNALLED) {
-            Utils::CLogger::GetInstance()->LogError(Utils::LOG_CAT_MSGMGR,
-                L"GetMessage: Queue semaphore returned failure. Returning.\n");
-            return nullptr;
+    if (batch.next == batch.messages.size()) {
+        batch.messages.clear();
+        batch.next = 0;
+        std::unique_lock<std::mutex> lock(queue.mutex);
+        while (queue.messages.empty() && !queue.woken) {
+            queue.sleeping = true;
+            queue.ready.wait(lock);
         }
-        ZH_LOCK_SCOPE(queue.lock);
-        if (queue.staleCounts > 0) {
-            --queue.staleCounts;
-            continue;
-        }
-        if (queue.messages.empty())
+        queue.sleeping = false;
+        queue.woken = false;
+        // The emptied batch goes back as the queue, so neither allocates again.
+        batch.messages.swap(queue.messages);
+        queue.lastTaken = batch.messages.size();
+        queue.taken.store(static_cast<unsigned>(batch.messages.size()), std::memory_order_relaxed);
+        if (batch.messages.empty())
             return nullptr;
-        Msg::MessagePtr message = std::move(queue.messages.front());
-        queue.messages.pop_front();
-        return message;
     }
+    // The thread alone writes it: a plain store, no locked instruction.
+    queue.taken.store(queue.taken.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    return std::move(batch.messages[batch.next++]);
 }
 
 int CMessageListener::ThreadRoutine(void* argument)
@@ -129,17 +149,11 @@ int CMessageListener::ThreadRoutine(void* argument)
 int CMessageListener::Run(CShared& shared, CQueue& queue, const Utils::CStringW& name)
 {
     Utils::CLogger* logger = Utils::CLogger::GetInstance();
+    CBatch batch;
     while (!shared.terminated.load()) {
-        Msg::MessagePtr message = GetMessage(queue);
-        if (!message) {
-            if (shared.terminated.load())
-                break;
-            logger->LogError(Utils::LOG_CAT_MSGMGR,
-                L"Listener: %ls: A message pointer is invalid. Exiting the thread.\n",
-                name.GetBuffer());
-            GetMessageManager()->UnregisterListener(shared.listenerId);
-            return -1;
-        }
+        Msg::MessagePtr message = GetMessage(queue, batch);
+        if (!message)
+            break;  // woken without a message: stopped
         if (Msg::CMessageListenerShutdownEvent::Is(*message)) {
             logger->LogDebug(Utils::LOG_CAT_MSGMGR,
                 L"Listener '%ls' is signaled for termination.\n", name.GetBuffer());

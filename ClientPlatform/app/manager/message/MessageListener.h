@@ -1,13 +1,16 @@
 #pragma once
 // CMessageListener: a listener with a thread of its own. The manager's
 // posting thread puts shared messages into a bounded queue; the listener's
-// thread takes them out in order and hands each to the observers.
-#include "core/base/Semaphore.h"
+// thread takes out all that are queued at once and hands each in turn to the
+// observers. A post wakes the thread only when it sleeps.
 #include "core/base/StringW.h"
 #include "core/base/Thread.h"
 #include "manager/message/BaseMessageListener.h"
 
-#include <deque>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 
 class CMessageListener : public CBaseMessageListener, public Utils::CThread {
 public:
@@ -37,17 +40,32 @@ public:
 private:
     // The queue side of what the thread touches (see CBaseMessageListener::CShared).
     struct CQueue {
-        com::qelto::sip::ZHSyncLock lock;
-        std::deque<Msg::MessagePtr> messages;
-        Utils::CSemaphore semaphore;  // one count per queued message
-        unsigned staleCounts = 0;     // counts of messages dropped by a restart
+        std::mutex mutex;  // guards the members up to lastTaken
+        std::condition_variable ready;
+        std::vector<Msg::MessagePtr> messages;
+        bool sleeping = false;  // the thread waits for a post to wake it
+        bool woken = false;     // woken without a message, to look at its stop
+        size_t lastTaken = 0;   // how many the thread took out last time
+        // Of those, the ones not yet handed on: they count against the
+        // queue's bound as well. Written by the thread for every message, so
+        // kept off the line of the members above; posts read it only when
+        // the queue could be near its bound.
+        alignas(64) std::atomic<unsigned> taken{0};
+    };
+    // The messages the thread took out at once, handed on from `next`.
+    struct CBatch {
+        std::vector<Msg::MessagePtr> messages;
+        size_t next = 0;
     };
     struct CThreadArgs;
 
     static int ThreadRoutine(void* argument);
     static int Run(CShared& shared, CQueue& queue, const Utils::CStringW& name);
-    static Msg::MessagePtr GetMessage(CQueue& queue);
+    // The next message; null when the thread was woken without one.
+    static Msg::MessagePtr GetMessage(CQueue& queue, CBatch& batch);
     void SendShutdownEvent();
+    // Wakes the thread without a message; with `drop`, what is queued goes.
+    void Wake(bool drop);
 
     Utils::CStringW m_strName{L"tMessageListener"};
     const std::shared_ptr<CQueue> m_queue;

@@ -4,12 +4,16 @@
 #include "manager/message/MessageCategory.h"
 #include "manager/message/MessageListener.h"
 
+#include <mutex>
+
 namespace {
+std::mutex s_instanceLock;  // guards s_instance
 CThreadWdog* s_instance = nullptr;
 }
 
 CThreadWdog* CThreadWdog::GetInstance()
 {
+    std::lock_guard<std::mutex> lock(s_instanceLock);
     if (!s_instance)
         s_instance = new CThreadWdog();
     return s_instance;
@@ -72,8 +76,11 @@ bool CThreadWdog::Terminate()
         delete m_pListener;
         m_pListener = nullptr;
     }
-    if (s_instance == this)
-        s_instance = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_instanceLock);
+        if (s_instance == this)
+            s_instance = nullptr;
+    }
     delete this;
     return true;
 }

@@ -15,6 +15,7 @@ public:
     static constexpr int LISTENER_PRIORITY = 69;
     static constexpr int TICK_MODULO = 10;
 
+    // The one watchdog, made on first use; safe from several threads at once.
     static CThreadWdog* GetInstance();
 
     // Starts the listener and the heartbeat; false on a second call.

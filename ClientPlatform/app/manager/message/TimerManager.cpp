@@ -8,28 +8,31 @@
 #include <utility>
 #include <vector>
 
-CTimerManager::CTimerManager() = default;
+struct CTimerManager::CThreadArgs {
+    std::shared_ptr<CState> state;
+    Utils::CStringW name;
+};
+
+CTimerManager::CTimerManager() : m_state(std::make_shared<CState>()) {}
 
 CTimerManager::~CTimerManager()
 {
     Stop();
-    // A pass still running holds the run lock.
-    ZH_LOCK_SCOPE(m_runLock);
 }
 
 bool CTimerManager::AddTimer(Msg::CTimerEvent* record)
 {
     if (!record || !record->timerMessage)
         return false;
-    ZH_LOCK_SCOPE(m_timersLock);
-    m_timers.InsertAtFront(record);
+    ZH_LOCK_SCOPE(m_state->timersLock);
+    m_state->timers.InsertAtFront(record);
     return true;
 }
 
 int CTimerManager::FindTimer(const Msg::CTimerEvent* record, uint64_t serial) const
 {
-    for (unsigned i = 0; i < m_timers.GetCount(); ++i) {
-        const Msg::CTimerEvent* entry = *m_timers.GetAt(static_cast<int>(i));
+    for (unsigned i = 0; i < m_state->timers.GetCount(); ++i) {
+        const Msg::CTimerEvent* entry = *m_state->timers.GetAt(static_cast<int>(i));
         if (entry && (record ? entry == record : entry->serial == serial))
             return static_cast<int>(i);
     }
@@ -40,88 +43,99 @@ bool CTimerManager::RemoveTimer(Msg::CTimerEvent* record)
 {
     if (!record || !record->timerMessage)
         return false;
-    ZH_LOCK_SCOPE(m_timersLock);
-    return m_timers.RemoveAt(FindTimer(record, 0));
+    ZH_LOCK_SCOPE(m_state->timersLock);
+    return m_state->timers.RemoveAt(FindTimer(record, 0));
 }
 
 bool CTimerManager::IsTimerActive(Msg::CTimerEvent* record)
 {
     if (!record || !record->timerMessage)
         return false;
-    ZH_LOCK_SCOPE(m_timersLock);
+    ZH_LOCK_SCOPE(m_state->timersLock);
     return FindTimer(record, 0) >= 0;
 }
 
 bool CTimerManager::RemoveTimerSerial(uint64_t serial, int* remaining)
 {
-    ZH_LOCK_SCOPE(m_timersLock);
+    ZH_LOCK_SCOPE(m_state->timersLock);
     const int index = FindTimer(nullptr, serial);
     if (index < 0)
         return false;
     if (remaining)
-        *remaining = (*m_timers.GetAt(index))->remaining;
-    return m_timers.RemoveAt(index);
+        *remaining = (*m_state->timers.GetAt(index))->remaining;
+    return m_state->timers.RemoveAt(index);
 }
 
 bool CTimerManager::IsTimerSerialActive(uint64_t serial)
 {
-    ZH_LOCK_SCOPE(m_timersLock);
+    ZH_LOCK_SCOPE(m_state->timersLock);
     return FindTimer(nullptr, serial) >= 0;
 }
 
 int CTimerManager::StartThread()
 {
-    if (!m_pMessageManager)
+    if (!m_state->messageManager)
         return -1;
-    m_bStop = false;
-    m_wake.Reset();
-    return Start(m_strName, RunMethod, this, THREAD_PRIORITY, THREAD_STACK);
+    m_state->stop = false;
+    m_state->wake.Reset();
+    auto* args = new CThreadArgs{m_state, m_strName};
+    const int result = Start(m_strName, ThreadRoutine, args, THREAD_PRIORITY, THREAD_STACK);
+    if (result != 0)
+        delete args;
+    return result;
 }
 
 void CTimerManager::Stop()
 {
-    m_bStop = true;
-    m_wake.Set();
+    m_state->stop = true;
+    m_state->wake.Set();
     End(STOP_WAIT_MS);
 }
 
-int CTimerManager::RunMethod(void* manager)
+int CTimerManager::ThreadRoutine(void* argument)
 {
-    return static_cast<CTimerManager*>(manager)->Run();
+    if (!argument)
+        return -1;
+    const std::unique_ptr<CThreadArgs> args(static_cast<CThreadArgs*>(argument));
+    return Run(*args->state, args->name);
 }
 
-int CTimerManager::Run()
+int CTimerManager::Run(CState& state, const Utils::CStringW& name)
 {
     Utils::CLogger* logger = Utils::CLogger::GetInstance();
-    if (!m_pMessageManager) {
+    if (!state.messageManager) {
         logger->LogError(Utils::LOG_CAT_MSGMGR, L"%ls: There is no message manager set.\n",
-                         m_strName.GetBuffer());
+                         name.GetBuffer());
         return -1;
     }
-    ZH_LOCK_SCOPE(m_runLock);
-    while (!m_bStop) {
-        RunPass();
-        m_wake.Wait(PASS_MS);
+    while (!state.stop) {
+        RunPass(state);
+        state.wake.Wait(PASS_MS);
     }
-    logger->LogDebug(Utils::LOG_CAT_MSGMGR, L"%ls: Exiting the thread.\n", m_strName.GetBuffer());
+    logger->LogDebug(Utils::LOG_CAT_MSGMGR, L"%ls: Exiting the thread.\n", name.GetBuffer());
     return 0;
 }
 
 void CTimerManager::RunPass()
 {
-    if (!m_pMessageManager)
+    RunPass(*m_state);
+}
+
+void CTimerManager::RunPass(CState& state)
+{
+    if (!state.messageManager)
         return;
     std::vector<std::pair<Msg::MessagePtr, int>> fired;
     {
-        ZH_LOCK_SCOPE(m_timersLock);
+        ZH_LOCK_SCOPE(state.timersLock);
         unsigned i = 0;
-        while (i < m_timers.GetCount()) {
-            Msg::CTimerEvent* record = *m_timers.GetAt(static_cast<int>(i));
+        while (i < state.timers.GetCount()) {
+            Msg::CTimerEvent* record = *state.timers.GetAt(static_cast<int>(i));
             if (!record) {
                 Utils::CLogger::GetInstance()->LogWarning(Utils::LOG_CAT_MSGMGR,
                     L"Timer events queue length is %d messages. But message %d is NULL so it's been ignored.\n",
-                    static_cast<int>(m_timers.GetCount()), static_cast<int>(i));
-                m_timers.RemoveAt(static_cast<int>(i));
+                    static_cast<int>(state.timers.GetCount()), static_cast<int>(i));
+                state.timers.RemoveAt(static_cast<int>(i));
                 continue;
             }
             record->remaining -= PASS_MS;
@@ -138,12 +152,12 @@ void CTimerManager::RunPass()
                 record->remaining = record->period;
                 ++i;
             } else {
-                m_timers.RemoveAt(static_cast<int>(i));
+                state.timers.RemoveAt(static_cast<int>(i));
             }
         }
     }
     for (auto& timer : fired)
-        m_pMessageManager->PutMessage(timer.first, timer.second);
+        state.messageManager->PutMessage(timer.first, timer.second);
 }
 
 void CTimerManager::AddCallbackOwner(uint64_t owner)

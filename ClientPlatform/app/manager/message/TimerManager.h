@@ -3,6 +3,10 @@
 // pass over the armed timers, counting each down by exactly 100; expired
 // timers are copied under the list lock and put to their listeners after the
 // lock is released. Periodic timers reload, one-shot timers leave the list.
+//
+// Stop and the destructor wait up to 5,000 ms for the thread. A thread still
+// inside a pass then finishes it on its own: it holds what it touches (the
+// timer list, its lock, the message manager pointer) by shared ownership.
 #include "core/base/Array.h"
 #include "core/base/Event.h"
 #include "core/base/StringW.h"
@@ -13,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -32,7 +37,8 @@ public:
     ~CTimerManager() override;
 
     void SetName(const Utils::CStringW& name) { m_strName = name; }
-    void SetMessageManager(IMessageManager* manager) { m_pMessageManager = manager; }
+    // Set before the thread starts.
+    void SetMessageManager(IMessageManager* manager) { m_state->messageManager = manager; }
 
     // Puts the record at the front of the list (newest first).
     bool AddTimer(Msg::CTimerEvent* record);
@@ -59,17 +65,23 @@ public:
     void RunCallback(uint64_t owner, const std::function<void()>& callback);
 
 private:
-    static int RunMethod(void* manager);
-    int Run();
+    // What the timer thread touches.
+    struct CState {
+        std::atomic<bool> stop{false};
+        Utils::CEvent wake;  // cuts the wait between passes short on Stop
+        Utils::CArray<Msg::CTimerEvent*> timers;
+        com::qelto::sip::ZHSyncLock timersLock;
+        IMessageManager* messageManager = nullptr;
+    };
+    struct CThreadArgs;
+
+    static int ThreadRoutine(void* argument);
+    static int Run(CState& state, const Utils::CStringW& name);
+    static void RunPass(CState& state);
     int FindTimer(const Msg::CTimerEvent* record, uint64_t serial) const;
 
-    std::atomic<bool> m_bStop{false};
     Utils::CStringW m_strName{L"tTimerManager"};
-    Utils::CArray<Msg::CTimerEvent*> m_timers;
-    com::qelto::sip::ZHSyncLock m_timersLock;
-    IMessageManager* m_pMessageManager = nullptr;
-    com::qelto::sip::ZHSyncLock m_runLock;
-    Utils::CEvent m_wake;  // cuts the wait between passes short on Stop
+    const std::shared_ptr<CState> m_state;
 
     std::mutex m_ownersLock;
     std::set<uint64_t> m_callbackOwners;

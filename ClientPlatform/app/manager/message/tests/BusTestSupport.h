@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -29,6 +31,16 @@ inline bool WaitUntil(const std::function<bool()>& done)
     return true;
 }
 
+// For a bounded wait that failed because threads are stuck for good (a
+// deadlock): ends the test program, so the run fails instead of hanging.
+inline void AbortIfStuck(bool finished, const char* what)
+{
+    if (finished)
+        return;
+    std::fprintf(stderr, "%s: still waiting after the limit, the threads are stuck\n", what);
+    std::abort();
+}
+
 // A one-shot gate a test opens to release threads blocked in Wait.
 class CLatch {
 public:
@@ -39,10 +51,10 @@ public:
         m_open = true;
         m_changed.notify_all();
     }
-    bool Wait()
+    bool Wait(std::chrono::seconds limit = kWaitLimit)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, kWaitLimit, [&] { return m_open; });
+        return m_changed.wait_for(lock, limit, [&] { return m_open; });
     }
 
 private:

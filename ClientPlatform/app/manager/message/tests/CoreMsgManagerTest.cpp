@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -54,6 +55,30 @@ TEST(CoreMsgManager, DefaultListenerServesObserversUntilShutdown)
 
     // The tests that follow use the timer thread again.
     GetMessageManager()->GetTimerManager().StartThread();
+}
+
+TEST(CoreMsgManager, DefaultListenerStartReportsAFailure)
+{
+    CLogCapture log;
+    CCoreMsgManager* manager = GetMessageManager();
+    ASSERT_EQ(0, manager->StartDefaultListener());
+    // Restarted from its own stopped thread, the listener cannot start.
+    std::atomic<int> restarted{0};
+    bustest::CLatch done;
+    CRecordingObserver observer;
+    observer.SetAction([&](const Msg::MessagePtr&) {
+        manager->StopDefaultListener();
+        restarted = manager->StartDefaultListener();
+        done.Open();
+    });
+    manager->GetDefaultListener().AddObserver(&observer);
+    auto event = std::make_shared<Msg::CBaseMessage>();
+    manager->PutMessage(event, manager->GetDefaultListener().GetListenerId());
+    ASSERT_TRUE(done.Wait());
+    manager->GetDefaultListener().RemoveObserver(&observer);
+    manager->StopDefaultListener();
+    EXPECT_NE(0, restarted.load());
+    EXPECT_EQ(1, log.Count(Utils::LOG_ERROR, "Unable to start the default listener."));
 }
 
 } // namespace

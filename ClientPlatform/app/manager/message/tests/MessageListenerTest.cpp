@@ -170,6 +170,43 @@ TEST(Listener, QueueHoldsAThousandMessages)
     EXPECT_EQ(1001u, observer.Count());
 }
 
+TEST(Listener, MessagesTakenOutTogetherCountAgainstTheBound)
+{
+    CLogCapture log;
+    bustest::CLatch entered[2];
+    bustest::CLatch release[2];
+    CRecordingObserver observer;
+    // Holds the thread in the calls for type ids 1 and 2.
+    observer.SetAction([&](const Msg::MessagePtr& message) {
+        if (message->typeId == 1 || message->typeId == 2) {
+            entered[message->typeId - 1].Open();
+            release[message->typeId - 1].Wait();
+        }
+    });
+    CMessageListener listener;
+    listener.AddObserver(&observer);
+    ASSERT_EQ(0, listener.Start());
+    CCoreMsgManager* manager = GetMessageManager();
+    const int id = listener.GetListenerId();
+    manager->PutMessage(NewEvent(1), id);
+    ASSERT_TRUE(entered[0].Wait());
+    for (int i = 0; i < 600; ++i)
+        manager->PutMessage(NewEvent(i == 0 ? 2 : 3), id);
+    // The thread takes the 600 out at once and holds in the first of them.
+    release[0].Open();
+    ASSERT_TRUE(entered[1].Wait());
+    for (int i = 0; i < 401; ++i)
+        manager->PutMessage(NewEvent(3), id);
+    EXPECT_EQ(0, log.Count(Utils::LOG_ERROR, "Queue is full. Unable send message to destination"));
+    manager->PutMessage(NewEvent(3), id);
+    EXPECT_EQ(1, log.Count(Utils::LOG_ERROR, "Queue is full. Unable send message to destination"));
+
+    release[1].Open();
+    EXPECT_TRUE(observer.WaitForCount(1002));
+    listener.Stop();
+    EXPECT_EQ(1002u, observer.Count());
+}
+
 TEST(Listener, StopDropsQueuedAndLaterMessagesAndSkipsRemainingObservers)
 {
     struct {
@@ -295,6 +332,39 @@ TEST(Listener, RemovedObserverIsNeverCalledAfterRemoveObserverReturns)
     remover.join();
     GetMessageManager()->PutMessage(NewEvent(), listener.GetListenerId());
     listener.Stop();
+}
+
+TEST(Listener, ObserversOnTwoListenersMayRemoveEachOther)
+{
+    CLogCapture log;
+    CMessageListener listeners[2];
+    CRecordingObserver observers[2];
+    bustest::CLatch entered[2];
+    for (int i = 0; i < 2; ++i) {
+        const int other = 1 - i;
+        // Each waits until the other is inside its call, then removes it.
+        observers[i].SetAction([&, i, other](const Msg::MessagePtr&) {
+            entered[i].Open();
+            entered[other].Wait();
+            listeners[other].RemoveObserver(&observers[other]);
+        });
+        listeners[i].AddObserver(&observers[i]);
+        ASSERT_EQ(0, listeners[i].Start());
+    }
+    for (CMessageListener& listener : listeners)
+        GetMessageManager()->PutMessage(NewEvent(), listener.GetListenerId());
+    bustest::AbortIfStuck(observers[0].WaitForCount(1) && observers[1].WaitForCount(1),
+                          "Two observers removing each other");
+    EXPECT_GE(log.Count(Utils::LOG_WARNING,
+                        "A removal does not wait for a call whose thread waits for this thread."),
+              1);
+
+    for (CMessageListener& listener : listeners)
+        GetMessageManager()->PutMessage(NewEvent(), listener.GetListenerId());
+    for (CMessageListener& listener : listeners)
+        listener.Stop();
+    EXPECT_EQ(1u, observers[0].Count());
+    EXPECT_EQ(1u, observers[1].Count());
 }
 
 TEST(Listener, DestroyedListenerLeavesNoRegistrationBehind)

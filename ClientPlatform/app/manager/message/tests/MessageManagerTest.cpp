@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <climits>
 #include <set>
 #include <thread>
 #include <vector>
@@ -73,6 +76,75 @@ TEST_F(Routing, BroadcastSkipsTheSenderAndFollowsRegistrationOrder)
     manager.ResetMessageManagerHook();
 }
 
+TEST_F(Routing, HookRunsOutsideTheBusLock)
+{
+    // The hook waits for another thread that posts, then resets itself.
+    struct CWaitingHook : IMessageManagerHook {
+        bool OnMessage(Msg::MessagePtr message) override
+        {
+            ++calls;
+            if (message->category != 7)
+                return true;
+            poster = std::thread([this] {
+                const Msg::CBaseMessage inner = Event(8);
+                manager->SendMessage(&inner, 0);
+                posted.Open();
+            });
+            postedInTime = posted.Wait();
+            manager->ResetMessageManagerHook();
+            return true;
+        }
+        CMessageManager* manager = nullptr;
+        std::thread poster;
+        bustest::CLatch posted;
+        bool postedInTime = false;
+        int calls = 0;
+    } hook;
+    hook.manager = &manager;
+    manager.SetMessageManagerHook(&hook);
+    const Msg::CBaseMessage event = Event(7);
+    EXPECT_TRUE(manager.SendMessage(&event, 0));
+    hook.poster.join();
+    EXPECT_TRUE(hook.postedInTime);
+    EXPECT_EQ(2, hook.calls);
+    EXPECT_EQ(1u, a.Count());
+    EXPECT_EQ(1u, c.Count());
+
+    EXPECT_TRUE(manager.SendMessage(&event, 0));
+    EXPECT_EQ(2, hook.calls);
+    EXPECT_EQ(2u, a.Count());
+}
+
+TEST_F(Routing, ResettingTheHookWaitsForItsCallOnAnotherThread)
+{
+    struct CBlockingHook : IMessageManagerHook {
+        bool OnMessage(Msg::MessagePtr) override
+        {
+            entered.Open();
+            return release.Wait();
+        }
+        bustest::CLatch entered;
+        bustest::CLatch release;
+    } hook;
+    manager.SetMessageManagerHook(&hook);
+    std::thread poster([&] {
+        const Msg::CBaseMessage event = Event(7);
+        manager.SendMessage(&event, 0);
+    });
+    ASSERT_TRUE(hook.entered.Wait());
+    std::atomic<bool> reset{false};
+    std::thread resetter([&] {
+        manager.ResetMessageManagerHook();
+        reset = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(reset.load());
+    hook.release.Open();
+    resetter.join();
+    poster.join();
+    EXPECT_TRUE(reset.load());
+}
+
 TEST_F(Routing, DirectPostReachesOnlyTheAddressedListener)
 {
     const Msg::CBaseMessage event = Event(7, c.GetListenerId());
@@ -126,6 +198,25 @@ TEST_F(Routing, RegistrationCountsAndEmptyCategorySets)
     EXPECT_EQ(0u, a.Count());
     manager.SendMessage(&event, a.GetListenerId());
     EXPECT_EQ(1u, a.Count());
+}
+
+TEST_F(Routing, BroadcastsReachListenersByAnyCategoryNumber)
+{
+    const int taken[] = {0, 63, 64, 65535, 65536, -1, INT_MAX, INT_MIN};
+    const int other[] = {1, 62, 65, 65534, 65537, -2, INT_MAX - 1, 1000000};
+    a.SetCategories(Categories({0, 63, 64, 65535, 65536, -1, INT_MAX, INT_MIN}));
+    for (int category : taken) {
+        a.Clear();
+        const Msg::CBaseMessage event = Event(category);
+        manager.SendMessage(&event, 0);
+        EXPECT_EQ(1u, a.Count()) << category;
+    }
+    for (int category : other) {
+        a.Clear();
+        const Msg::CBaseMessage event = Event(category);
+        manager.SendMessage(&event, 0);
+        EXPECT_EQ(0u, a.Count()) << category;
+    }
 }
 
 TEST(MessageManager, RequestNumbersAreUniqueAcrossThreads)

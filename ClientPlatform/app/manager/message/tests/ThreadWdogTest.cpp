@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -46,6 +49,29 @@ TEST(ThreadWdog, HeartbeatAdvancesTheTickModuloTen)
     ASSERT_TRUE(fresh->Initialize());
     EXPECT_TRUE(fresh->Terminate());
     timers.StartThread();
+}
+
+TEST(ThreadWdog, ThreadsAskingAtOnceGetOneInstance)
+{
+    constexpr int kThreads = 8;
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<int> ready{0};
+        std::vector<CThreadWdog*> seen(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                ++ready;
+                while (ready.load() < kThreads) {
+                }
+                seen[t] = CThreadWdog::GetInstance();
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        for (CThreadWdog* instance : seen)
+            ASSERT_EQ(seen[0], instance) << "round " << round;
+        seen[0]->Terminate();
+    }
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "BusTestSupport.h"
 
 #include "manager/message/CoreMsgManager.h"
+#include "manager/message/TimerEvent.h"
 #include "manager/message/TimerMessage.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -226,6 +228,46 @@ TEST_F(Timers, CallbackOfADestroyedOwnerNeverRuns)
     ASSERT_TRUE(blocker.WaitForCount(2));
     target.Stop();
     EXPECT_EQ(0, *counter);
+}
+
+TEST(TimerManager, DestructionDoesNotWaitForeverForAPassThatOutlivesTheStop)
+{
+    // Posts block until the test lets them go.
+    struct CBlockingManager : IMessageManager {
+        bool PutMessage(const Msg::MessagePtr&, int) override
+        {
+            entered.Open();
+            return release.Wait(std::chrono::seconds(60));
+        }
+        bool SendMessage(const Msg::CBaseMessage*, int) override { return true; }
+        bool SendToSender(const Msg::CBaseMessage*) override { return true; }
+        bustest::CLatch entered;
+        bustest::CLatch release;
+    } blocking;
+    bustest::CLogCapture log;
+    Msg::CTimerMessage timer;  // never started: the record below is armed by hand
+    Msg::CTimerEvent record(&timer, CTimerManager::PASS_MS, 1, false, L"blocking");
+    auto* timers = new CTimerManager();
+    timers->SetName(L"tBlockedTimers");
+    timers->SetMessageManager(&blocking);
+    ASSERT_TRUE(timers->AddTimer(&record));
+    ASSERT_EQ(0, timers->StartThread());
+    ASSERT_TRUE(blocking.entered.Wait());
+
+    // The stop times out; the destructor then returns all the same.
+    bustest::CLatch destroyed;
+    std::thread destroyer([&] {
+        delete timers;
+        destroyed.Open();
+    });
+    const bool returned = destroyed.Wait(std::chrono::seconds(20));
+    blocking.release.Open();
+    destroyer.join();
+    EXPECT_TRUE(returned);
+    // The thread finishes its pass on its own and ends.
+    EXPECT_TRUE(WaitUntil([&] {
+        return log.Find(Utils::LOG_DEBUG, "tBlockedTimers: Exiting the thread.") >= 0;
+    }));
 }
 
 } // namespace
