@@ -1,5 +1,6 @@
 #include "core/log/FileLogger.h"
 #include "core/base/Logger.h"
+#include "core/testing/OsThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -141,24 +142,6 @@ bool FlushWithin(ILogAdaptor& output, std::chrono::seconds limit)
     return flushed;
 }
 
-// Threads of this process with the given name.
-int CountThreads(const std::string& name)
-{
-    int count = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    if (!tasks)
-        return -1;
-    while (dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-        std::string text;
-        std::getline(comm, text);
-        count += text == name;
-    }
-    closedir(tasks);
-    return count;
-}
 
 } // namespace
 
@@ -392,7 +375,7 @@ TEST_F(FileLoggerTest, RestartAfterATimedOutStopLeavesTheStuckWriterBehind)
 
     file.Stop();  // the writer is stuck: the stop times out
     EXPECT_FALSE(file.IsStarted());
-    ASSERT_EQ(CountThreads("tFileLogger"), 1);
+    ASSERT_EQ(TestThreads::CountOsThreadsNamed("tFileLogger"), 1);
 
     // The disk comes back once the output has started again (or after a
     // bound, should the start wait for the stuck writer).
@@ -414,11 +397,11 @@ TEST_F(FileLoggerTest, RestartAfterATimedOutStopLeavesTheStuckWriterBehind)
     ASSERT_TRUE(FlushWithin(file, std::chrono::seconds(20)));
     // Freed, the old writer ends instead of carrying on beside the new one.
     int writers = -1;
-    for (int i = 0; i < 500 && (writers = CountThreads("tFileLogger")) != 1; ++i)
+    for (int i = 0; i < 500 && (writers = TestThreads::CountOsThreadsNamed("tFileLogger")) != 1; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(writers, 1);
     file.Stop();
-    EXPECT_EQ(CountThreads("tFileLogger"), 0);
+    EXPECT_EQ(TestThreads::CountOsThreadsNamed("tFileLogger"), 0);
 
     const std::string text = disk.Text();
     for (int i = 0; i < 10; ++i)
