@@ -167,3 +167,15 @@ public:
         f.Field(L"loggedIn", loggedIn);
     }
 };
+
+// The records above; their field code is compiled once, in AgentRecords.cpp.
+#define QELTO_AGENT_RECORDS(X) \
+    X(CAgentKivmetrInfo) \
+    X(CAgentQStatsButtonInfo) \
+    X(CAgentQStatsInfo) \
+    X(CAgentOverrideInfo) \
+    X(CCurrentStateInfo) \
+    X(CPendingStateInfo) \
+    X(CReasonInfo) \
+    X(CSkill)
+QELTO_AGENT_RECORDS(QELTO_EXTERN_FIELD_CODE)

@@ -127,3 +127,11 @@ public:
 
     bool ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error) override;
 };
+
+// The records above; their field code is compiled once, in ButtonRecords.cpp.
+#define QELTO_BUTTON_RECORDS(X) \
+    X(CFeatureButton) \
+    X(CFNUFeature) \
+    X(COneTouchButton) \
+    X(CPersonalButtonId)
+QELTO_BUTTON_RECORDS(QELTO_EXTERN_FIELD_CODE)

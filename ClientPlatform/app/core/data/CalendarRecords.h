@@ -56,3 +56,9 @@ public:
         f.Repeated(L"meetingInformation", meetingInformation);
     }
 };
+
+// The records above; their field code is compiled once, in CalendarRecords.cpp.
+#define QELTO_CALENDAR_RECORDS(X) \
+    X(CMeetingInformation) \
+    X(CCalendarEventData)
+QELTO_CALENDAR_RECORDS(QELTO_EXTERN_FIELD_CODE)

@@ -144,3 +144,10 @@ public:
         f.Field(L"dialogIdentifier", dialogIdentifier);
     }
 };
+
+// The records above; their field code is compiled once, in ConferenceRecords.cpp.
+#define QELTO_CONFERENCE_RECORDS(X) \
+    X(CConference) \
+    X(CConferenceParticipant) \
+    X(CConferenceResource)
+QELTO_CONFERENCE_RECORDS(QELTO_EXTERN_FIELD_CODE)

@@ -92,3 +92,11 @@ public:
 
     bool ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error) override;
 };
+
+// The records above; their field code is compiled once, in ConfigRecords.cpp.
+#define QELTO_CONFIG_RECORDS(X) \
+    X(CStringParameter) \
+    X(CConfigData) \
+    X(CSignalingManagerInformation) \
+    X(CLogCategoryList)
+QELTO_CONFIG_RECORDS(QELTO_EXTERN_FIELD_CODE)

@@ -162,3 +162,12 @@ public:
         f.Field(L"maxContactNumbers", maxContactNumbers);
     }
 };
+
+// The records above; their field code is compiled once, in ContactRecords.cpp.
+#define QELTO_CONTACT_RECORDS(X) \
+    X(CContactNumber) \
+    X(CContactDetails) \
+    X(CContact) \
+    X(CContactCache) \
+    X(CContactDataRules)
+QELTO_CONTACT_RECORDS(QELTO_EXTERN_FIELD_CODE)

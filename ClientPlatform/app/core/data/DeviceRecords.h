@@ -153,3 +153,13 @@ public:
         f.Field(L"bottom", bottom);
     }
 };
+
+// The records above; their field code is compiled once, in DeviceRecords.cpp.
+#define QELTO_DEVICE_RECORDS(X) \
+    X(CDeviceStatus) \
+    X(CNote) \
+    X(CCadence) \
+    X(CRingTone) \
+    X(CQeltoAdminMenuFile) \
+    X(CVideoWindow)
+QELTO_DEVICE_RECORDS(QELTO_EXTERN_FIELD_CODE)

@@ -120,3 +120,12 @@ public:
         f.Enum(L"type", type, Data::Enums::UserIdentityType);
     }
 };
+
+// The records above; their field code is compiled once, in DialingRecords.cpp.
+#define QELTO_DIALING_RECORDS(X) \
+    X(CDialingRules) \
+    X(CDialingRulesPattern) \
+    X(CEmergencyNumber) \
+    X(CNumberFormatRule) \
+    X(CUserIdentity)
+QELTO_DIALING_RECORDS(QELTO_EXTERN_FIELD_CODE)

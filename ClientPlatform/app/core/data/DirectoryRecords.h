@@ -65,3 +65,9 @@ public:
         f.Field(L"currentSearchServerIndex", currentSearchServerIndex);
     }
 };
+
+// The records above; their field code is compiled once, in DirectoryRecords.cpp.
+#define QELTO_DIRECTORY_RECORDS(X) \
+    X(CSearchDirectory) \
+    X(CSearchDirectorySettings)
+QELTO_DIRECTORY_RECORDS(QELTO_EXTERN_FIELD_CODE)

@@ -135,3 +135,13 @@ public:
 
     bool ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error) override;
 };
+
+// The records above; their field code is compiled once, in FavoriteRecords.cpp.
+#define QELTO_FAVORITE_RECORDS(X) \
+    X(CFavoriteContact) \
+    X(CFavoriteAttribute) \
+    X(CFavoriteFeature) \
+    X(CBusyIndicator) \
+    X(CFavoriteSystemNumber) \
+    X(CFavorite)
+QELTO_FAVORITE_RECORDS(QELTO_EXTERN_FIELD_CODE)

@@ -162,3 +162,12 @@ public:
         f.Field(L"facValue", value);
     }
 };
+
+// The records above; their field code is compiled once, in FeatureRecords.cpp.
+#define QELTO_FEATURE_RECORDS(X) \
+    X(CFeatureAttribute) \
+    X(CFeatureCallInfo) \
+    X(CFeature) \
+    X(CFeatureList) \
+    X(CFacParameter)
+QELTO_FEATURE_RECORDS(QELTO_EXTERN_FIELD_CODE)

@@ -426,3 +426,12 @@ private:
 };
 
 } // namespace Data
+
+// The field code of a record class (its writer, reader and comparison,
+// reached through its virtual functions) is compiled once, in the source
+// file of the record's header, instead of in every file that creates,
+// copies or destroys a record. Each record header lists its classes in a
+// macro and hands that list QELTO_EXTERN_FIELD_CODE at its end; its source
+// hands it QELTO_FIELD_CODE.
+#define QELTO_EXTERN_FIELD_CODE(Record) extern template class Data::CFieldSerializable<Record>;
+#define QELTO_FIELD_CODE(Record) template class Data::CFieldSerializable<Record>;

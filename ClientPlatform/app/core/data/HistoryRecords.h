@@ -186,3 +186,14 @@ public:
         f.Repeated(L"messagePart", messageParts);
     }
 };
+
+// The records above; their field code is compiled once, in HistoryRecords.cpp.
+#define QELTO_HISTORY_RECORDS(X) \
+    X(CRemoteUser) \
+    X(CHistoryEventData) \
+    X(CCallRedirectionData) \
+    X(CCallHistoryData) \
+    X(CCallHistoryList) \
+    X(CCallHistoryInformation) \
+    X(CVMMMessageHeader)
+QELTO_HISTORY_RECORDS(QELTO_EXTERN_FIELD_CODE)

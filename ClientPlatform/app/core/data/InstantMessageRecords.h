@@ -109,3 +109,11 @@ public:
 
     bool ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error) override;
 };
+
+// The records above; their field code is compiled once, in InstantMessageRecords.cpp.
+#define QELTO_INSTANT_MESSAGE_RECORDS(X) \
+    X(CInstantMessage) \
+    X(CInstantMessageContact) \
+    X(CInstantMessageContactIdentity) \
+    X(CInstantMessageSession)
+QELTO_INSTANT_MESSAGE_RECORDS(QELTO_EXTERN_FIELD_CODE)

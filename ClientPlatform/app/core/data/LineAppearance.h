@@ -32,3 +32,6 @@ public:
         f.List(L"availableFeatures", L"feature", availableFeatures);
     }
 };
+
+// The record's field code is compiled once, in LineAppearance.cpp.
+QELTO_EXTERN_FIELD_CODE(CLineAppearance)

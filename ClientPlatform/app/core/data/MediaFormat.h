@@ -199,3 +199,14 @@ public:
 };
 
 } // namespace Msg
+
+// The records above; their field code is compiled once, in MediaFormat.cpp.
+#define QELTO_MEDIA_FORMAT_RECORDS(X) \
+    X(Msg::CAudioFormat) \
+    X(Msg::CH261Format) \
+    X(Msg::CCustomMPI) \
+    X(Msg::CH263Format) \
+    X(Msg::CH264Format) \
+    X(Msg::CVideoFormat) \
+    X(Msg::CMediaFormat)
+QELTO_MEDIA_FORMAT_RECORDS(QELTO_EXTERN_FIELD_CODE)

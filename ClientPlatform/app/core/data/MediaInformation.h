@@ -86,3 +86,10 @@ public:
 
     bool ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error) override;
 };
+
+// The records above; their field code is compiled once, in MediaInformation.cpp.
+#define QELTO_MEDIA_INFORMATION_RECORDS(X) \
+    X(CCryptoKey) \
+    X(CCryptoAttributes) \
+    X(CMediaInformation)
+QELTO_MEDIA_INFORMATION_RECORDS(QELTO_EXTERN_FIELD_CODE)

@@ -206,3 +206,15 @@ public:
         f.Field(L"rowVersion", rowVersion);
     }
 };
+
+// The records above; their field code is compiled once, in PresenceRecords.cpp.
+#define QELTO_PRESENCE_RECORDS(X) \
+    X(CPresenceElement) \
+    X(CPresenceData) \
+    X(CPersonPresence) \
+    X(CDevicePresence) \
+    X(CUserPresentity) \
+    X(CPresenceWatcher) \
+    X(CContactInfo) \
+    X(CUserACLEntry)
+QELTO_PRESENCE_RECORDS(QELTO_EXTERN_FIELD_CODE)

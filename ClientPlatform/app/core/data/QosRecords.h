@@ -165,3 +165,15 @@ public:
         f.Field(L"transmit", transmit);
     }
 };
+
+// The records above; their field code is compiled once, in QosRecords.cpp.
+#define QELTO_QOS_RECORDS(X) \
+    X(CQosData) \
+    X(CQOSParameters) \
+    X(CCommonRxTxMediaMetrics) \
+    X(CCommonRxMediaMetrics) \
+    X(CAudioRealTimeMediaMetrics) \
+    X(CSpecificVideoRxTxMetrics) \
+    X(CAudioMediaMetrics) \
+    X(CVideoMediaMetrics)
+QELTO_QOS_RECORDS(QELTO_EXTERN_FIELD_CODE)

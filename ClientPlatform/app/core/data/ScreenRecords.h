@@ -128,3 +128,12 @@ public:
 
     bool ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error) override;
 };
+
+// The records above; their field code is compiled once, in ScreenRecords.cpp.
+#define QELTO_SCREEN_RECORDS(X) \
+    X(CMenuItem) \
+    X(CListItem) \
+    X(CScreenMenu) \
+    X(CScreenList) \
+    X(CApplicationScreen)
+QELTO_SCREEN_RECORDS(QELTO_EXTERN_FIELD_CODE)

@@ -55,3 +55,10 @@ public:
         f.Repeated(L"data", entries);
     }
 };
+
+// The records above; their field code is compiled once, in SearchRecords.cpp.
+#define QELTO_SEARCH_RECORDS(X) \
+    X(CSearchResultAttribute) \
+    X(CSearchResultEntry) \
+    X(CSearchResultEntries)
+QELTO_SEARCH_RECORDS(QELTO_EXTERN_FIELD_CODE)

@@ -55,3 +55,9 @@ public:
         f.Field(L"serviceType", serviceType);
     }
 };
+
+// The records above; their field code is compiled once, in ServerRecords.cpp.
+#define QELTO_SERVER_RECORDS(X) \
+    X(CTransportTypeInfo) \
+    X(CProxyServer)
+QELTO_SERVER_RECORDS(QELTO_EXTERN_FIELD_CODE)

@@ -260,3 +260,15 @@ public:
         f.Repeated(L"attribute", attribute);
     }
 };
+
+// The records above; their field code is compiled once, in SessionRecords.cpp.
+#define QELTO_SESSION_RECORDS(X) \
+    X(CSingleProperty) \
+    X(CBridgedSessionInformation) \
+    X(CGenericCallSessionInformation) \
+    X(CCallSessionInformation) \
+    X(CSessionInformation) \
+    X(CConferenceListElement) \
+    X(CQeltoTramelFeature) \
+    X(CLdapAttributeData)
+QELTO_SESSION_RECORDS(QELTO_EXTERN_FIELD_CODE)

@@ -204,3 +204,17 @@ public:
         f.Field(L"buttonNumber", buttonNumber);
     }
 };
+
+// The records above; their field code is compiled once, in SettingsRecords.cpp.
+#define QELTO_SETTINGS_RECORDS(X) \
+    X(CValue) \
+    X(CParameter) \
+    X(CParameterById) \
+    X(CFailureInformation) \
+    X(CAccessControlSettings) \
+    X(CIMSettings) \
+    X(CEndpointInfo) \
+    X(CModuleInformation) \
+    X(CSoftphoneSettings) \
+    X(CRingerOnOffData)
+QELTO_SETTINGS_RECORDS(QELTO_EXTERN_FIELD_CODE)

@@ -125,3 +125,11 @@ public:
 
     bool ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error) override;
 };
+
+// The records above; their field code is compiled once, in UserProfileRecords.cpp.
+#define QELTO_USER_PROFILE_RECORDS(X) \
+    X(CUserAddress) \
+    X(CUserDevice) \
+    X(CUserMode) \
+    X(CUserProfile)
+QELTO_USER_PROFILE_RECORDS(QELTO_EXTERN_FIELD_CODE)

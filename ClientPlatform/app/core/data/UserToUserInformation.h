@@ -43,3 +43,6 @@ public:
 CUserToUserInformation ParseUserToUserData(const Utils::CStringW& text);
 
 constexpr int kMaxUserToUserBytes = 256;
+
+// The record's field code is compiled once, in UserToUserInformation.cpp.
+QELTO_EXTERN_FIELD_CODE(CUserToUserInformation)

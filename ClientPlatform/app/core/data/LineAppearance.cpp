@@ -1,0 +1,3 @@
+#include "core/data/LineAppearance.h"
+
+QELTO_FIELD_CODE(CLineAppearance)

@@ -1,0 +1,3 @@
+#include "core/data/MediaFormat.h"
+
+QELTO_MEDIA_FORMAT_RECORDS(QELTO_FIELD_CODE)
