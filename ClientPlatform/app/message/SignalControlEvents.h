@@ -277,4 +277,28 @@ public:
     Utils::CStringW targetCallID;
 };
 
+// The classes above; their Clone and destructors are compiled once, in SignalControlEvents.cpp.
+#define QELTO_SIGNAL_CONTROL_EVENTS(X) \
+    X(CSignalControlReferBasedEvent) \
+    X(CSignalControlMakeCallEvent) \
+    X(CSignalControlHoldCallEvent) \
+    X(CSignalControlResumeCallEvent) \
+    X(CSignalControlSSTransferEvent) \
+    X(CSignalControlEndCallEvent) \
+    X(CSignalControlReferEvent) \
+    X(CSignalControlSSConferenceEvent) \
+    X(CSignalInboundUnattendedXferRequestEvent) \
+    X(CSignalInboundAttendedXferRequestEvent) \
+    X(CSignalInboundAttendedXferJoinRequestEvent) \
+    X(CSignalControlAnswerCallEvent) \
+    X(CSignalControlAttendedXferEvent) \
+    X(CSignalControlCompleteXferEvent) \
+    X(CSignalControlCompleteConfEvent) \
+    X(CSignalControlConsultCallEvent) \
+    X(CSignalControlInitConfEvent) \
+    X(CSignalControlInitXferEvent) \
+    X(CSignalControlCallSupervisorEvent) \
+    X(CSignalControlConsultSupervisorEvent)
+QELTO_SIGNAL_CONTROL_EVENTS(QELTO_EXTERN_SIGNAL_EVENT_CODE)
+
 } // namespace Msg

@@ -110,4 +110,17 @@ public:
     int32_t responseCode = -1;
 };
 
+// The classes above; their Clone and destructors are compiled once, in SignalLineEvents.cpp.
+#define QELTO_SIGNAL_LINE_EVENTS(X) \
+    X(CSignalRemoteDisconnectEvent) \
+    X(CSignalSCRemoteDisconnectEvent) \
+    X(CSignalLocalDisconnectEvent) \
+    X(CSignalSCLocalDisconnectEvent) \
+    X(CSignalRemoteErrorEvent) \
+    X(CSignalSCRemoteErrorEvent) \
+    X(CSignalRemoteRedirectEvent) \
+    X(CSignalCallManagementScreeningEvent) \
+    X(CSignalLineReservationEvent)
+QELTO_SIGNAL_LINE_EVENTS(QELTO_EXTERN_SIGNAL_EVENT_CODE)
+
 } // namespace Msg

@@ -125,4 +125,17 @@ public:
     int32_t signalingManagerId = 0;
 };
 
+// The classes above; their Clone and destructors are compiled once, in SignalManagerEvents.cpp.
+#define QELTO_SIGNAL_MANAGER_EVENTS(X) \
+    X(CSignalNetworkErrorEvent) \
+    X(CSignalValidationErrorEvent) \
+    X(CSignalSocketConnected) \
+    X(CSignalSocketClosed) \
+    X(CSignalTransactionTimeoutEvent) \
+    X(CSignalFastResponseEvent) \
+    X(CSignalManagerShutdownEvent) \
+    X(CSignalManagerSessionEvent) \
+    X(CFeatureSetDiscovered)
+QELTO_SIGNAL_MANAGER_EVENTS(QELTO_EXTERN_SIGNAL_EVENT_CODE)
+
 } // namespace Msg

@@ -153,4 +153,22 @@ public:
     }
 };
 
+// The classes above; their Clone and destructors are compiled once, in SignalNotificationEvents.cpp.
+#define QELTO_SIGNAL_NOTIFICATION_EVENTS(X) \
+    X(CSignalRemoteNotificationEvent) \
+    X(CSignalPresenceNotificationEvent) \
+    X(CSignalPresenceListNotificationEvent) \
+    X(CSignalPresenceDynamicListNotificationEvent) \
+    X(CSignalSelfPresenceNotificationEvent) \
+    X(CSignalPresenceWatcherInfoNotificationEvent) \
+    X(CSignalMWINotificationEvent) \
+    X(CSignalReferNotificationEvent) \
+    X(CSignalFeatureStatusNotificationEvent) \
+    X(CSignalCCInfoEventNotificationEvent) \
+    X(CSignalKFWProfileUpdateEvent) \
+    X(CSignalConferenceStateNotificationEvent) \
+    X(CSignalDialogStateNotificationEvent) \
+    X(CSignalRegistrationStateNotificationEvent)
+QELTO_SIGNAL_NOTIFICATION_EVENTS(QELTO_EXTERN_SIGNAL_EVENT_CODE)
+
 } // namespace Msg

@@ -57,4 +57,11 @@ public:
     Utils::CArray<Utils::CStringW> contacts;
 };
 
+// The classes above; their Clone and destructors are compiled once, in SignalRegistrationEvents.cpp.
+#define QELTO_SIGNAL_REGISTRATION_EVENTS(X) \
+    X(CSignalRegisterResponseEvent) \
+    X(CSignalUnregisterResponseEvent) \
+    X(CSignalRegisterRedirectEvent)
+QELTO_SIGNAL_REGISTRATION_EVENTS(QELTO_EXTERN_SIGNAL_EVENT_CODE)
+
 } // namespace Msg

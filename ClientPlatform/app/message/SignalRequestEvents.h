@@ -214,4 +214,24 @@ public:
     Utils::CStringW psaddress;  // the presence server's address
 };
 
+// The classes above; their Clone and destructors are compiled once, in SignalRequestEvents.cpp.
+#define QELTO_SIGNAL_REQUEST_EVENTS(X) \
+    X(CSignalIncomingIMSessionEvent) \
+    X(CSignalSessionMessageEvent) \
+    X(CSignalPageMessageEvent) \
+    X(CSignalIMResponseEvent) \
+    X(CSignalOptionsResponseEvent) \
+    X(CSignalReferResponseEvent) \
+    X(CSignalRemoteInfoEvent) \
+    X(CSignalSCRemoteInfoEvent) \
+    X(CSignalInfoResponseEvent) \
+    X(CSignalCCMPResponseEvent) \
+    X(CSignalSCInfoResponseEvent) \
+    X(CSignalInfoSeqNumberChangeEvent) \
+    X(CSignalPresenceInitiatePublishEvent) \
+    X(CSignalPresenceInitiateSubscribeEvent) \
+    X(CSignalPresenceInitiatePublishThenSubscribeEvent) \
+    X(CSignalPresenceRedirectEvent)
+QELTO_SIGNAL_REQUEST_EVENTS(QELTO_EXTERN_SIGNAL_EVENT_CODE)
+
 } // namespace Msg

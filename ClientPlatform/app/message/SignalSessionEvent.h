@@ -63,4 +63,7 @@ private:
     COwnedConnections m_connections;
 };
 
+// The class's Clone and destructor are compiled once, in SignalSessionEvent.cpp.
+QELTO_EXTERN_SIGNAL_EVENT_CODE(CSignalSessionEvent)
+
 } // namespace Msg

@@ -196,4 +196,21 @@ public:
     Utils::CStringW collectedDigits;
 };
 
+// The classes above; their Clone and destructors are compiled once, in SignalSessionEvents.cpp.
+#define QELTO_SIGNAL_SESSION_EVENTS(X) \
+    X(CSignalRemoteAlertEvent) \
+    X(CSignalSCRemoteAlertEvent) \
+    X(CSignalRemoteConnectEvent) \
+    X(CSignalSCRemoteConnectEvent) \
+    X(CSignalRemoteConnectAckEvent) \
+    X(CSignalSCRemoteConnectAckEvent) \
+    X(CSignalRemoteMediaOfferEvent) \
+    X(CSignalRemoteMediaChangeEvent) \
+    X(CSignalRemoteMediaQueryEvent) \
+    X(CSignalIncomingCallEvent) \
+    X(CSignalIncomingConferenceEvent) \
+    X(CSignalSCIncomingSessionEvent) \
+    X(CSignalRemoteUpdateContactInfoEvent)
+QELTO_SIGNAL_SESSION_EVENTS(QELTO_EXTERN_SIGNAL_EVENT_CODE)
+
 } // namespace Msg

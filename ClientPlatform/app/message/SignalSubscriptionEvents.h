@@ -83,4 +83,13 @@ public:
     Utils::CStringW reason;
 };
 
+// The classes above; their Clone and destructors are compiled once, in SignalSubscriptionEvents.cpp.
+#define QELTO_SIGNAL_SUBSCRIPTION_EVENTS(X) \
+    X(CSignalRemoteSubscribeEvent) \
+    X(CSignalSubscriberTerminatedEvent) \
+    X(CSignalSubscribeResponseEvent) \
+    X(CSignalSubscribeRedirectEvent) \
+    X(CSignalPublishResponseEvent)
+QELTO_SIGNAL_SUBSCRIPTION_EVENTS(QELTO_EXTERN_SIGNAL_EVENT_CODE)
+
 } // namespace Msg
