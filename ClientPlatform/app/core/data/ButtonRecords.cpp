@@ -14,4 +14,4 @@ bool CPersonalButtonId::ValidateRequiredElements(XML::CMarkup& markup, Utils::CS
            Data::CRequiredCheck(markup, error).Names({L"buttonLocation"}).Run();
 }
 
-QELTO_BUTTON_RECORDS(QELTO_FIELD_CODE)
+QELTO_BUTTON_RECORDS(QELTO_RECORD_CODE)

@@ -8,4 +8,4 @@ bool CLogCategoryList::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSe
            Data::CRequiredCheck(markup, error).Names({L"categoryId"}).Run();
 }
 
-QELTO_CONFIG_RECORDS(QELTO_FIELD_CODE)
+QELTO_CONFIG_RECORDS(QELTO_RECORD_CODE)

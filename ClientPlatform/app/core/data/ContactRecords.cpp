@@ -19,4 +19,4 @@ bool CContactCache::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSeria
            Data::CRequiredCheck(markup, error).Names({L"contact"}).Each(L"contact", contact).Run();
 }
 
-QELTO_CONTACT_RECORDS(QELTO_FIELD_CODE)
+QELTO_CONTACT_RECORDS(QELTO_RECORD_CODE)

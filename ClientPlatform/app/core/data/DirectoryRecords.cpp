@@ -8,4 +8,4 @@ bool CSearchDirectory::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSe
            Data::CRequiredCheck(markup, error).Names({L"id"}).Run();
 }
 
-QELTO_DIRECTORY_RECORDS(QELTO_FIELD_CODE)
+QELTO_DIRECTORY_RECORDS(QELTO_RECORD_CODE)

@@ -18,4 +18,4 @@ bool CFavorite::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializa
                .Run();
 }
 
-QELTO_FAVORITE_RECORDS(QELTO_FIELD_CODE)
+QELTO_FAVORITE_RECORDS(QELTO_RECORD_CODE)

@@ -12,4 +12,4 @@ bool CFeature::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializat
                .Run();
 }
 
-QELTO_FEATURE_RECORDS(QELTO_FIELD_CODE)
+QELTO_FEATURE_RECORDS(QELTO_RECORD_CODE)

@@ -24,4 +24,4 @@ bool CInstantMessageSession::ValidateRequiredElements(XML::CMarkup& markup, Util
                .Run();
 }
 
-QELTO_INSTANT_MESSAGE_RECORDS(QELTO_FIELD_CODE)
+QELTO_INSTANT_MESSAGE_RECORDS(QELTO_RECORD_CODE)

@@ -1,3 +1,3 @@
 #include "core/data/LineAppearance.h"
 
-QELTO_FIELD_CODE(CLineAppearance)
+QELTO_RECORD_CODE(CLineAppearance)

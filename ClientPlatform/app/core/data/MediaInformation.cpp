@@ -22,4 +22,4 @@ bool CMediaInformation::ValidateRequiredElements(XML::CMarkup& markup, Utils::CS
                .Run();
 }
 
-QELTO_MEDIA_INFORMATION_RECORDS(QELTO_FIELD_CODE)
+QELTO_MEDIA_INFORMATION_RECORDS(QELTO_RECORD_CODE)

@@ -28,4 +28,4 @@ bool CUserPresentity::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSer
                .Run();
 }
 
-QELTO_PRESENCE_RECORDS(QELTO_FIELD_CODE)
+QELTO_PRESENCE_RECORDS(QELTO_RECORD_CODE)

@@ -19,4 +19,4 @@ bool CQOSParameters::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSeri
                .Run();
 }
 
-QELTO_QOS_RECORDS(QELTO_FIELD_CODE)
+QELTO_QOS_RECORDS(QELTO_RECORD_CODE)

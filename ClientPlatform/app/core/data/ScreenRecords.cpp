@@ -38,4 +38,4 @@ bool CApplicationScreen::ValidateRequiredElements(XML::CMarkup& markup, Utils::C
                .Run();
 }
 
-QELTO_SCREEN_RECORDS(QELTO_FIELD_CODE)
+QELTO_SCREEN_RECORDS(QELTO_RECORD_CODE)

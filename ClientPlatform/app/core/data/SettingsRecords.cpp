@@ -14,4 +14,4 @@ bool CIMSettings::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSeriali
            Data::CRequiredCheck(markup, error).Names({L"enableIMHistory"}).Run();
 }
 
-QELTO_SETTINGS_RECORDS(QELTO_FIELD_CODE)
+QELTO_SETTINGS_RECORDS(QELTO_RECORD_CODE)

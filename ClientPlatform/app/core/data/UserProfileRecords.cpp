@@ -17,4 +17,4 @@ bool CUserProfile::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerial
            Data::CRequiredCheck(markup, error).Each(L"qosParameters", qosParameters).Run();
 }
 
-QELTO_USER_PROFILE_RECORDS(QELTO_FIELD_CODE)
+QELTO_USER_PROFILE_RECORDS(QELTO_RECORD_CODE)

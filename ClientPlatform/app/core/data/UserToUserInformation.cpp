@@ -119,4 +119,4 @@ CUserToUserInformation ParseUserToUserData(const Utils::CStringW& text)
     return CUserToUserInformation();
 }
 
-QELTO_FIELD_CODE(CUserToUserInformation)
+QELTO_RECORD_CODE(CUserToUserInformation)
