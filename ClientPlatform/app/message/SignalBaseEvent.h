@@ -20,11 +20,11 @@ namespace Msg {
 // the class's type id, category and name text over those of its bases, and
 // its Clone makes a full copy of the most derived class.
 //
-// Clone and the destructor are compiled once per class, in the source file
-// of the class's header, not in every file that makes an event: each header
-// lists its classes in a macro and hands that list
-// QELTO_EXTERN_SIGNAL_EVENT_CODE at its end; its source hands it
-// QELTO_SIGNAL_EVENT_CODE.
+// Clone and the destructors are compiled once per class, in the source file
+// of the class's header, not in every file that makes an event: every class
+// declares its destructor, each header lists its classes in a macro and
+// hands that list QELTO_EXTERN_SIGNAL_EVENT_CODE at its end, and its source
+// hands it QELTO_SIGNAL_EVENT_CODE.
 template <class Derived, class Base>
 class CSignalEventClass : public Base {
 public:
@@ -52,18 +52,22 @@ CBaseMessage* CSignalEventClass<Derived, Base>::Clone() const
 }
 
 #define QELTO_EXTERN_SIGNAL_EVENT_CODE(Event) extern template class CSignalEventClass<Event, Event::ParentEvent>;
-#define QELTO_SIGNAL_EVENT_CODE(Event) template class CSignalEventClass<Event, Event::ParentEvent>;
+#define QELTO_SIGNAL_EVENT_CODE(Event)                           \
+    template class CSignalEventClass<Event, Event::ParentEvent>; \
+    Event::~Event() = default;
 
 // Kind event, type id 835, category 6, no fields of its own.
 class CSignalBaseEvent : public CSignalEventClass<CSignalBaseEvent, CBaseMessage> {
 public:
     CSignalBaseEvent() : CSignalEventClass(eMSG_SIGNAL_BASE_EVENT, L"") {}
+    ~CSignalBaseEvent() override;
 };
 
 // An event of one line of the user agent.
 class CSignalLineEvent : public CSignalEventClass<CSignalLineEvent, CSignalBaseEvent> {
 public:
     CSignalLineEvent() : CSignalEventClass(eMSG_SIGNAL_BASE_EVENT, L"") {}
+    ~CSignalLineEvent() override;
 
     Utils::CStringW lineSetName;  // the user agent's line set
     int32_t lineNumber = -1;      // the line within the set

@@ -13,6 +13,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_REGISTER_RESPONSE_EVENT, L"SignalRegisterResponseEvent")
     {
     }
+    ~CSignalRegisterResponseEvent() override;
 
     int32_t responseCode = -1;
     int32_t expires = -1;
@@ -35,6 +36,7 @@ public:
                             L"SignalUnregisterResponseEvent")
     {
     }
+    ~CSignalUnregisterResponseEvent() override;
 
     int32_t responseCode = -1;
     Utils::CStringW userName;  // user and host
@@ -49,6 +51,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_REGISTER_REDIRECT_EVENT, L"SignalRegisterRedirectEvent")
     {
     }
+    ~CSignalRegisterRedirectEvent() override;
 
     int32_t responseCode = -1;
     Utils::CStringW registrar;

@@ -15,6 +15,7 @@ public:
     using ConnectionList = Utils::CArray<Utils::CBaseMediaConnection*>;
 
     CSignalSessionEvent();
+    ~CSignalSessionEvent() override;
 
     // Appends a clone of the connection; the caller keeps its own.
     void AddConnection(const Utils::CBaseMediaConnection& connection);
