@@ -13,6 +13,7 @@ class CSignalControlReferBasedEvent
     : public CSignalEventClass<CSignalControlReferBasedEvent, CSignalLineEvent> {
 public:
     CSignalControlReferBasedEvent() : CSignalEventClass(eMSG_SIGNAL_BASE_EVENT, L"") {}
+    ~CSignalControlReferBasedEvent() override;
 
     Utils::CStringW referToParameters;  // each as name=value;
     Utils::CStringW referToHeaders;     // each as name=value&
@@ -58,6 +59,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_CONTROL_MAKE_CALL_EVENT, L"SignalControlMakeCallEvent")
     {
     }
+    ~CSignalControlMakeCallEvent() override;
 
     Utils::CStringW remoteAddress;  // user, host and port
     Utils::CStringW pai;            // user and host
@@ -70,6 +72,7 @@ public:
                                        L"SignalControlHoldCallEvent")
     {
     }
+    ~CSignalControlHoldCallEvent() override;
 };
 
 class CSignalControlResumeCallEvent
@@ -80,6 +83,7 @@ public:
                                        L"SignalControlResumeCallEvent")
     {
     }
+    ~CSignalControlResumeCallEvent() override;
 };
 
 class CSignalControlSSTransferEvent
@@ -90,6 +94,7 @@ public:
                                        L"CSignalControlSSTransferEvent")
     {
     }
+    ~CSignalControlSSTransferEvent() override;
 };
 
 class CSignalControlEndCallEvent : public CSignalControlLineOrderEvent<CSignalControlEndCallEvent> {
@@ -99,6 +104,7 @@ public:
                                        L"CSignalControlEndCallEvent")
     {
     }
+    ~CSignalControlEndCallEvent() override;
 };
 
 class CSignalControlReferEvent
@@ -108,6 +114,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_CONTROL_REFER_EVENT, L"CSignalControlReferEvent")
     {
     }
+    ~CSignalControlReferEvent() override;
 
     int32_t dialogLineID = -1;
 };
@@ -120,6 +127,7 @@ public:
                             L"CSignalControlSSConferenceEvent")
     {
     }
+    ~CSignalControlSSConferenceEvent() override;
 
     Utils::CStringW remoteAddress;
     int32_t lineAppearanceId = -1;
@@ -138,6 +146,7 @@ public:
                                       L"SignalInboundUnattendedXferRequestEvent")
     {
     }
+    ~CSignalInboundUnattendedXferRequestEvent() override;
 };
 
 class CSignalInboundAttendedXferRequestEvent
@@ -149,6 +158,7 @@ public:
                                       L"SignalInboundAttendedXferRequestEvent")
     {
     }
+    ~CSignalInboundAttendedXferRequestEvent() override;
 
     Utils::CStringW replacesData;
 };
@@ -162,6 +172,7 @@ public:
                                       L"SignalInboundAttendedXferJoinRequestEvent")
     {
     }
+    ~CSignalInboundAttendedXferJoinRequestEvent() override;
 
     Utils::CStringW joinData;
 };
@@ -173,6 +184,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_CONTROL_ANSWER_CALL_EVENT, L"SignalControlAnswerCallEvent")
     {
     }
+    ~CSignalControlAnswerCallEvent() override;
 
     int32_t controlledLineID = -1;
 };
@@ -185,6 +197,7 @@ public:
                             L"CSignalControlAttendedXferEvent")
     {
     }
+    ~CSignalControlAttendedXferEvent() override;
 
     int32_t controlledLineID = -1;
     Utils::CStringW remoteAddress;
@@ -199,6 +212,7 @@ public:
                             L"CSignalControlCompleteXferEvent")
     {
     }
+    ~CSignalControlCompleteXferEvent() override;
 
     int32_t controlledLineID = -1;
     int32_t xferTargetLineID = -1;
@@ -213,6 +227,7 @@ public:
                             L"CSignalControlCompleteConfEvent")
     {
     }
+    ~CSignalControlCompleteConfEvent() override;
 
     int32_t controlledLineID = -1;
     int32_t secondLegLineID = -1;
@@ -227,6 +242,7 @@ public:
                                          L"CSignalControlConsultCallEvent")
     {
     }
+    ~CSignalControlConsultCallEvent() override;
 };
 
 class CSignalControlInitConfEvent
@@ -237,6 +253,7 @@ public:
                                          L"CSignalControlInitConfEvent")
     {
     }
+    ~CSignalControlInitConfEvent() override;
 };
 
 class CSignalControlInitXferEvent
@@ -247,6 +264,7 @@ public:
                                          L"CSignalControlInitXferEvent")
     {
     }
+    ~CSignalControlInitXferEvent() override;
 };
 
 class CSignalControlCallSupervisorEvent
@@ -257,6 +275,7 @@ public:
                             L"CSignalCallSupervisorEvent")
     {
     }
+    ~CSignalControlCallSupervisorEvent() override;
 
     Utils::CStringW remoteAddress;
 };
@@ -269,6 +288,7 @@ public:
                             L"CSignalConsultSupervisorEvent")
     {
     }
+    ~CSignalControlConsultSupervisorEvent() override;
 
     Utils::CStringW remoteAddress;
     int32_t controlledLineID = 0;
@@ -276,5 +296,29 @@ public:
     Utils::CStringW targetRemoteTag;
     Utils::CStringW targetCallID;
 };
+
+// The classes above; their Clone and destructors are compiled once, in SignalControlEvents.cpp.
+#define QELTO_SIGNAL_CONTROL_EVENTS(X) \
+    X(CSignalControlReferBasedEvent) \
+    X(CSignalControlMakeCallEvent) \
+    X(CSignalControlHoldCallEvent) \
+    X(CSignalControlResumeCallEvent) \
+    X(CSignalControlSSTransferEvent) \
+    X(CSignalControlEndCallEvent) \
+    X(CSignalControlReferEvent) \
+    X(CSignalControlSSConferenceEvent) \
+    X(CSignalInboundUnattendedXferRequestEvent) \
+    X(CSignalInboundAttendedXferRequestEvent) \
+    X(CSignalInboundAttendedXferJoinRequestEvent) \
+    X(CSignalControlAnswerCallEvent) \
+    X(CSignalControlAttendedXferEvent) \
+    X(CSignalControlCompleteXferEvent) \
+    X(CSignalControlCompleteConfEvent) \
+    X(CSignalControlConsultCallEvent) \
+    X(CSignalControlInitConfEvent) \
+    X(CSignalControlInitXferEvent) \
+    X(CSignalControlCallSupervisorEvent) \
+    X(CSignalControlConsultSupervisorEvent)
+QELTO_SIGNAL_CONTROL_EVENTS(QELTO_EXTERN_SIGNAL_EVENT_CODE)
 
 } // namespace Msg

@@ -14,6 +14,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_REMOTE_DISCONNECT_EVENT, L"SignalRemoteDisconnectEvent")
     {
     }
+    ~CSignalRemoteDisconnectEvent() override;
 };
 
 class CSignalSCRemoteDisconnectEvent
@@ -24,6 +25,7 @@ public:
                             L"SignalSCRemoteDisconnectEvent", MSG_CATEGORY_SC_SIGNALING_EVENT)
     {
     }
+    ~CSignalSCRemoteDisconnectEvent() override;
 };
 
 class CSignalLocalDisconnectEvent
@@ -33,6 +35,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_LOCAL_DISCONNECT_EVENT, L"SignalLocalDisconnectEvent")
     {
     }
+    ~CSignalLocalDisconnectEvent() override;
 };
 
 class CSignalSCLocalDisconnectEvent
@@ -43,6 +46,7 @@ public:
                             MSG_CATEGORY_SC_SIGNALING_EVENT)
     {
     }
+    ~CSignalSCLocalDisconnectEvent() override;
 };
 
 // An error response to an INVITE or re-INVITE, or its time-out.
@@ -53,6 +57,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_REMOTE_ERROR_EVENT, L"SignalRemoteErrorEvent")
     {
     }
+    ~CSignalRemoteErrorEvent() override;
 
     int32_t responseCode = -1;
     Utils::CStringW reason;
@@ -70,6 +75,7 @@ public:
                             MSG_CATEGORY_SC_SIGNALING_EVENT)
     {
     }
+    ~CSignalSCRemoteErrorEvent() override;
 };
 
 class CSignalRemoteRedirectEvent
@@ -79,6 +85,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_REMOTE_REDIRECT_EVENT, L"SignalRemoteRedirectEvent")
     {
     }
+    ~CSignalRemoteRedirectEvent() override;
 
     Utils::CStringW redirectURL;
     int32_t responseCode = -1;
@@ -92,6 +99,7 @@ public:
                             L"SignalCallManagementScreeningEvent")
     {
     }
+    ~CSignalCallManagementScreeningEvent() override;
 
     Utils::CStringW screeningURL;
     int32_t responseCode = -1;
@@ -106,8 +114,22 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_LINE_RESERVATION_EVENT, L"SignalLineReservationEvent")
     {
     }
+    ~CSignalLineReservationEvent() override;
 
     int32_t responseCode = -1;
 };
+
+// The classes above; their Clone and destructors are compiled once, in SignalLineEvents.cpp.
+#define QELTO_SIGNAL_LINE_EVENTS(X) \
+    X(CSignalRemoteDisconnectEvent) \
+    X(CSignalSCRemoteDisconnectEvent) \
+    X(CSignalLocalDisconnectEvent) \
+    X(CSignalSCLocalDisconnectEvent) \
+    X(CSignalRemoteErrorEvent) \
+    X(CSignalSCRemoteErrorEvent) \
+    X(CSignalRemoteRedirectEvent) \
+    X(CSignalCallManagementScreeningEvent) \
+    X(CSignalLineReservationEvent)
+QELTO_SIGNAL_LINE_EVENTS(QELTO_EXTERN_SIGNAL_EVENT_CODE)
 
 } // namespace Msg

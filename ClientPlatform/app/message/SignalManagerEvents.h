@@ -15,6 +15,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_NETWORK_ERROR_EVENT, L"SignalNetworkErrorEvent")
     {
     }
+    ~CSignalNetworkErrorEvent() override;
 
     int32_t errorCode = 5;
     int32_t errorType = 2;
@@ -30,6 +31,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_VALIDATION_ERROR_EVENT, L"SignalValidationErrorEvent")
     {
     }
+    ~CSignalValidationErrorEvent() override;
 
     int32_t validationError = -1;  // the validation result
 };
@@ -59,11 +61,13 @@ public:
         : CSignalSocketEvent(eMSG_SIGNAL_SOCKET_CONNECTED, L"SignalSocketConnected")
     {
     }
+    ~CSignalSocketConnected() override;
 };
 
 class CSignalSocketClosed : public CSignalSocketEvent<CSignalSocketClosed> {
 public:
     CSignalSocketClosed() : CSignalSocketEvent(eMSG_SIGNAL_SOCKET_CLOSED, L"SignalSocketClosed") {}
+    ~CSignalSocketClosed() override;
 };
 
 // The wait for a REGISTER response expired while registering.
@@ -75,6 +79,7 @@ public:
                             L"SignalTransactionTimeoutEvent")
     {
     }
+    ~CSignalTransactionTimeoutEvent() override;
 };
 
 // The line set's fast-response time-out expired.
@@ -85,6 +90,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_FAST_RESPONSE_EVENT, L"SignalFastResponseErrorEvent")
     {
     }
+    ~CSignalFastResponseEvent() override;
 };
 
 // A manager of a signaling manager ("session") has shut down.
@@ -95,6 +101,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_MANAGER_SHUTDOWN_EVENT, L"SignalManagerShutdownEvent")
     {
     }
+    ~CSignalManagerShutdownEvent() override;
 
     Utils::CStringW managerName;
 };
@@ -108,6 +115,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_MANAGER_SESSION_EVENT, L"SignalManagerSessionEvent")
     {
     }
+    ~CSignalManagerSessionEvent() override;
 
     int32_t signalingManagerId = 0;
     bool callStateIdle = false;
@@ -120,9 +128,23 @@ public:
     CFeatureSetDiscovered() : CSignalEventClass(eMSG_FEATURE_SET_DISCOVERED, L"FeatureSetDiscovered")
     {
     }
+    ~CFeatureSetDiscovered() override;
 
     bool qeltoEnvironment = false;
     int32_t signalingManagerId = 0;
 };
+
+// The classes above; their Clone and destructors are compiled once, in SignalManagerEvents.cpp.
+#define QELTO_SIGNAL_MANAGER_EVENTS(X) \
+    X(CSignalNetworkErrorEvent) \
+    X(CSignalValidationErrorEvent) \
+    X(CSignalSocketConnected) \
+    X(CSignalSocketClosed) \
+    X(CSignalTransactionTimeoutEvent) \
+    X(CSignalFastResponseEvent) \
+    X(CSignalManagerShutdownEvent) \
+    X(CSignalManagerSessionEvent) \
+    X(CFeatureSetDiscovered)
+QELTO_SIGNAL_MANAGER_EVENTS(QELTO_EXTERN_SIGNAL_EVENT_CODE)
 
 } // namespace Msg

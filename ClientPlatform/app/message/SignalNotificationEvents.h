@@ -11,6 +11,7 @@ class CSignalRemoteNotificationEvent
     : public CSignalEventClass<CSignalRemoteNotificationEvent, CSignalLineEvent> {
 public:
     CSignalRemoteNotificationEvent() : CSignalEventClass(eMSG_SIGNAL_BASE_EVENT, L"") {}
+    ~CSignalRemoteNotificationEvent() override;
 
     int32_t retryAfter = -1;
     Utils::CStringW from;                   // the notifier: user and host
@@ -29,6 +30,7 @@ public:
                             L"SignalPresenceNotificationEvent")
     {
     }
+    ~CSignalPresenceNotificationEvent() override;
 };
 
 class CSignalPresenceListNotificationEvent
@@ -39,6 +41,7 @@ public:
                             L"SignalPresenceListNotificationEvent")
     {
     }
+    ~CSignalPresenceListNotificationEvent() override;
 };
 
 class CSignalPresenceDynamicListNotificationEvent
@@ -49,6 +52,7 @@ public:
                             L"CSignalPresenceDynamicListNotificationEvent")
     {
     }
+    ~CSignalPresenceDynamicListNotificationEvent() override;
 };
 
 class CSignalSelfPresenceNotificationEvent
@@ -59,6 +63,7 @@ public:
                             L"SelfPresenceNotificationEvent")
     {
     }
+    ~CSignalSelfPresenceNotificationEvent() override;
 };
 
 class CSignalPresenceWatcherInfoNotificationEvent
@@ -69,6 +74,7 @@ public:
                             L"SignalPresenceWatcherInfoNotificationEvent")
     {
     }
+    ~CSignalPresenceWatcherInfoNotificationEvent() override;
 };
 
 class CSignalMWINotificationEvent
@@ -79,6 +85,7 @@ public:
                             L"SignalMWINotificationEvent")
     {
     }
+    ~CSignalMWINotificationEvent() override;
 };
 
 class CSignalReferNotificationEvent
@@ -89,6 +96,7 @@ public:
                             L"SignalReferNotificationEvent")
     {
     }
+    ~CSignalReferNotificationEvent() override;
 
     int32_t responseCode = -1;
 };
@@ -101,6 +109,7 @@ public:
                             L"SignalFeatureStatusNotificationEvent")
     {
     }
+    ~CSignalFeatureStatusNotificationEvent() override;
 };
 
 class CSignalCCInfoEventNotificationEvent
@@ -111,6 +120,7 @@ public:
                             L"SignalOQTAgentStatusNotificationEvent")
     {
     }
+    ~CSignalCCInfoEventNotificationEvent() override;
 };
 
 class CSignalKFWProfileUpdateEvent
@@ -121,6 +131,7 @@ public:
                             L"SignalKFWProfileUpdateEvent")
     {
     }
+    ~CSignalKFWProfileUpdateEvent() override;
 };
 
 class CSignalConferenceStateNotificationEvent
@@ -131,6 +142,7 @@ public:
                             L"SignalConferenceStateNotificationEvent")
     {
     }
+    ~CSignalConferenceStateNotificationEvent() override;
 };
 
 class CSignalDialogStateNotificationEvent
@@ -141,6 +153,7 @@ public:
                             L"SignalDialogStateNotificationEvent")
     {
     }
+    ~CSignalDialogStateNotificationEvent() override;
 };
 
 class CSignalRegistrationStateNotificationEvent
@@ -151,6 +164,25 @@ public:
                             L"SignalRegistrationStateNotificationEvent")
     {
     }
+    ~CSignalRegistrationStateNotificationEvent() override;
 };
+
+// The classes above; their Clone and destructors are compiled once, in SignalNotificationEvents.cpp.
+#define QELTO_SIGNAL_NOTIFICATION_EVENTS(X) \
+    X(CSignalRemoteNotificationEvent) \
+    X(CSignalPresenceNotificationEvent) \
+    X(CSignalPresenceListNotificationEvent) \
+    X(CSignalPresenceDynamicListNotificationEvent) \
+    X(CSignalSelfPresenceNotificationEvent) \
+    X(CSignalPresenceWatcherInfoNotificationEvent) \
+    X(CSignalMWINotificationEvent) \
+    X(CSignalReferNotificationEvent) \
+    X(CSignalFeatureStatusNotificationEvent) \
+    X(CSignalCCInfoEventNotificationEvent) \
+    X(CSignalKFWProfileUpdateEvent) \
+    X(CSignalConferenceStateNotificationEvent) \
+    X(CSignalDialogStateNotificationEvent) \
+    X(CSignalRegistrationStateNotificationEvent)
+QELTO_SIGNAL_NOTIFICATION_EVENTS(QELTO_EXTERN_SIGNAL_EVENT_CODE)
 
 } // namespace Msg

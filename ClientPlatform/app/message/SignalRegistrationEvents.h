@@ -13,6 +13,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_REGISTER_RESPONSE_EVENT, L"SignalRegisterResponseEvent")
     {
     }
+    ~CSignalRegisterResponseEvent() override;
 
     int32_t responseCode = -1;
     int32_t expires = -1;
@@ -35,6 +36,7 @@ public:
                             L"SignalUnregisterResponseEvent")
     {
     }
+    ~CSignalUnregisterResponseEvent() override;
 
     int32_t responseCode = -1;
     Utils::CStringW userName;  // user and host
@@ -49,6 +51,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_REGISTER_REDIRECT_EVENT, L"SignalRegisterRedirectEvent")
     {
     }
+    ~CSignalRegisterRedirectEvent() override;
 
     int32_t responseCode = -1;
     Utils::CStringW registrar;
@@ -56,5 +59,12 @@ public:
     Utils::CStringW userName;  // user and host
     Utils::CArray<Utils::CStringW> contacts;
 };
+
+// The classes above; their Clone and destructors are compiled once, in SignalRegistrationEvents.cpp.
+#define QELTO_SIGNAL_REGISTRATION_EVENTS(X) \
+    X(CSignalRegisterResponseEvent) \
+    X(CSignalUnregisterResponseEvent) \
+    X(CSignalRegisterRedirectEvent)
+QELTO_SIGNAL_REGISTRATION_EVENTS(QELTO_EXTERN_SIGNAL_EVENT_CODE)
 
 } // namespace Msg

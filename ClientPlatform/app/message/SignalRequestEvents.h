@@ -27,6 +27,7 @@ public:
         : CSignalIMEvent(eMSG_SIGNAL_INCOMING_IM_SESSION_EVENT, L"SignalIncomingIMSessionEvent")
     {
     }
+    ~CSignalIncomingIMSessionEvent() override;
 };
 
 class CSignalSessionMessageEvent : public CSignalIMEvent<CSignalSessionMessageEvent> {
@@ -35,6 +36,7 @@ public:
         : CSignalIMEvent(eMSG_SIGNAL_SESSION_MESSAGE_EVENT, L"SignalSessionMessageEvent")
     {
     }
+    ~CSignalSessionMessageEvent() override;
 };
 
 class CSignalPageMessageEvent : public CSignalIMEvent<CSignalPageMessageEvent> {
@@ -43,6 +45,7 @@ public:
         : CSignalIMEvent(eMSG_SIGNAL_PAGE_MESSAGE_EVENT, L"SignalPageMessageEvent")
     {
     }
+    ~CSignalPageMessageEvent() override;
 };
 
 // The fields of a plain answer: its code and reason.
@@ -62,6 +65,7 @@ public:
         : CSignalResponseEvent(eMSG_SIGNAL_IM_RESPONSE_EVENT, L"SignalIMResponseEvent")
     {
     }
+    ~CSignalIMResponseEvent() override;
 };
 
 class CSignalOptionsResponseEvent : public CSignalResponseEvent<CSignalOptionsResponseEvent> {
@@ -70,6 +74,7 @@ public:
         : CSignalResponseEvent(eMSG_SIGNAL_OPTIONS_RESPONSE_EVENT, L"SignalOptionsResponseEvent")
     {
     }
+    ~CSignalOptionsResponseEvent() override;
 };
 
 class CSignalReferResponseEvent : public CSignalResponseEvent<CSignalReferResponseEvent> {
@@ -78,6 +83,7 @@ public:
         : CSignalResponseEvent(eMSG_SIGNAL_REFER_RESPONSE_EVENT, L"SignalReferResponseEvent")
     {
     }
+    ~CSignalReferResponseEvent() override;
 };
 
 // An incoming INFO with a body.
@@ -96,6 +102,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_REMOTE_INFO_EVENT, L"SignalRemoteInfoEvent")
     {
     }
+    ~CSignalRemoteInfoEvent() override;
 
     Utils::CStringW body;  // the first attached body
     int32_t contentType = CONTENT_NONE;
@@ -109,6 +116,7 @@ public:
                             MSG_CATEGORY_SC_SIGNALING_EVENT)
     {
     }
+    ~CSignalSCRemoteInfoEvent() override;
 };
 
 // The answer to the client's INFO.
@@ -119,6 +127,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_INFO_RESPONSE_EVENT, L"SignalInfoResponseEvent")
     {
     }
+    ~CSignalInfoResponseEvent() override;
 
     int32_t responseCode = -1;
     Utils::CStringW reason;
@@ -133,6 +142,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_CCMP_RESPONSE_EVENT, L"SignalCCMPResponseEvent")
     {
     }
+    ~CSignalCCMPResponseEvent() override;
 
     Utils::CArray<Utils::CStringW> bodies;  // every attached body
 };
@@ -145,6 +155,7 @@ public:
                             MSG_CATEGORY_SC_SIGNALING_EVENT)
     {
     }
+    ~CSignalSCInfoResponseEvent() override;
 };
 
 // A challenged INFO was sent again with a new sequence number.
@@ -156,6 +167,7 @@ public:
                             L"SignalInfoSeqNumberChangeEvent")
     {
     }
+    ~CSignalInfoSeqNumberChangeEvent() override;
 
     int32_t oldCSeqNum = -1;
     int32_t newCSeqNum = -1;
@@ -180,6 +192,7 @@ public:
                                        L"CSignalPresenceInitiatePublishEvent")
     {
     }
+    ~CSignalPresenceInitiatePublishEvent() override;
 };
 
 class CSignalPresenceInitiateSubscribeEvent
@@ -190,6 +203,7 @@ public:
                                        L"CSignalPresenceInitiateSubscribeEvent")
     {
     }
+    ~CSignalPresenceInitiateSubscribeEvent() override;
 };
 
 class CSignalPresenceInitiatePublishThenSubscribeEvent
@@ -200,6 +214,7 @@ public:
                                        L"CSignalPresenceInitiatePublishThenSubscribeEvent")
     {
     }
+    ~CSignalPresenceInitiatePublishThenSubscribeEvent() override;
 };
 
 class CSignalPresenceRedirectEvent
@@ -209,9 +224,30 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_PRESENCE_REDIRECT_EVENT, L"CSignalPresenceRedirectEvent")
     {
     }
+    ~CSignalPresenceRedirectEvent() override;
 
     Utils::CStringW actionid;
     Utils::CStringW psaddress;  // the presence server's address
 };
+
+// The classes above; their Clone and destructors are compiled once, in SignalRequestEvents.cpp.
+#define QELTO_SIGNAL_REQUEST_EVENTS(X) \
+    X(CSignalIncomingIMSessionEvent) \
+    X(CSignalSessionMessageEvent) \
+    X(CSignalPageMessageEvent) \
+    X(CSignalIMResponseEvent) \
+    X(CSignalOptionsResponseEvent) \
+    X(CSignalReferResponseEvent) \
+    X(CSignalRemoteInfoEvent) \
+    X(CSignalSCRemoteInfoEvent) \
+    X(CSignalInfoResponseEvent) \
+    X(CSignalCCMPResponseEvent) \
+    X(CSignalSCInfoResponseEvent) \
+    X(CSignalInfoSeqNumberChangeEvent) \
+    X(CSignalPresenceInitiatePublishEvent) \
+    X(CSignalPresenceInitiateSubscribeEvent) \
+    X(CSignalPresenceInitiatePublishThenSubscribeEvent) \
+    X(CSignalPresenceRedirectEvent)
+QELTO_SIGNAL_REQUEST_EVENTS(QELTO_EXTERN_SIGNAL_EVENT_CODE)
 
 } // namespace Msg

@@ -64,4 +64,6 @@ void CSignalSessionEvent::COwnedConnections::Clear()
     list.DeleteAll();
 }
 
+QELTO_SIGNAL_EVENT_CODE(CSignalSessionEvent)
+
 } // namespace Msg

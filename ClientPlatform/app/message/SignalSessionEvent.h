@@ -15,6 +15,7 @@ public:
     using ConnectionList = Utils::CArray<Utils::CBaseMediaConnection*>;
 
     CSignalSessionEvent();
+    ~CSignalSessionEvent() override;
 
     // Appends a clone of the connection; the caller keeps its own.
     void AddConnection(const Utils::CBaseMediaConnection& connection);
@@ -62,5 +63,8 @@ private:
 
     COwnedConnections m_connections;
 };
+
+// The class's Clone and destructor are compiled once, in SignalSessionEvent.cpp.
+QELTO_EXTERN_SIGNAL_EVENT_CODE(CSignalSessionEvent)
 
 } // namespace Msg

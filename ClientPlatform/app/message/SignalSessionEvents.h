@@ -19,6 +19,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_REMOTE_ALERT_EVENT, L"SignalRemoteAlertEvent")
     {
     }
+    ~CSignalRemoteAlertEvent() override;
 
     int32_t responseCode = -1;
     CURLData to;
@@ -35,6 +36,7 @@ public:
                             MSG_CATEGORY_SC_SIGNALING_EVENT)
     {
     }
+    ~CSignalSCRemoteAlertEvent() override;
 };
 
 // The far end answered.
@@ -45,6 +47,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_REMOTE_CONNECT_EVENT, L"SignalRemoteConnectEvent")
     {
     }
+    ~CSignalRemoteConnectEvent() override;
 
     Utils::CStringW toDisplayText;
     bool privacy = false;
@@ -58,6 +61,7 @@ public:
                             MSG_CATEGORY_SC_SIGNALING_EVENT)
     {
     }
+    ~CSignalSCRemoteConnectEvent() override;
 };
 
 // The ACK to our answer.
@@ -68,6 +72,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_REMOTE_CONNECT_ACK_EVENT, L"SignalRemoteConnectAckEvent")
     {
     }
+    ~CSignalRemoteConnectAckEvent() override;
 };
 
 class CSignalSCRemoteConnectAckEvent
@@ -78,6 +83,7 @@ public:
                             L"SignalSCRemoteConnectAckEvent", MSG_CATEGORY_SC_SIGNALING_EVENT)
     {
     }
+    ~CSignalSCRemoteConnectAckEvent() override;
 };
 
 class CSignalRemoteMediaOfferEvent
@@ -87,6 +93,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_REMOTE_MEDIA_OFFER_EVENT, L"SignalRemoteMediaOfferEvent")
     {
     }
+    ~CSignalRemoteMediaOfferEvent() override;
 
     Utils::CStringW toDisplayText;
 };
@@ -100,6 +107,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_REMOTE_MEDIA_CHANGE_EVENT, L"SignalRemoteMediaChangeEvent")
     {
     }
+    ~CSignalRemoteMediaChangeEvent() override;
 
     Utils::CStringW from;  // the url of the "from" address
     Utils::CStringW fromDisplayText;
@@ -116,6 +124,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_REMOTE_MEDIA_QUERY_EVENT, L"SignalRemoteMediaQueryEvent")
     {
     }
+    ~CSignalRemoteMediaQueryEvent() override;
 
     Utils::CStringW from;  // the url of the "from" address
     Utils::CStringW fromDisplayText;
@@ -131,6 +140,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_INCOMING_CALL_EVENT, L"SignalIncomingCallEvent")
     {
     }
+    ~CSignalIncomingCallEvent() override;
 
     Utils::CStringW from;  // the url of the "from" address
     Utils::CStringW fromDisplayText;
@@ -161,6 +171,7 @@ public:
                             L"SignalIncomingConferenceEvent")
     {
     }
+    ~CSignalIncomingConferenceEvent() override;
 
     Utils::CStringW conferenceId;
     int32_t conferenceMedia = -1;
@@ -175,6 +186,7 @@ public:
                             L"SignalIncomingSCSessionEvent", MSG_CATEGORY_SC_SIGNALING_EVENT)
     {
     }
+    ~CSignalSCIncomingSessionEvent() override;
 };
 
 // An UPDATE that changes the far end's identity.
@@ -187,6 +199,7 @@ public:
                             L"SignalRemoteUpdateContactInfoEvent")
     {
     }
+    ~CSignalRemoteUpdateContactInfoEvent() override;
 
     Utils::CStringW from;  // the url of the "from" address
     Utils::CStringW fromDisplayText;
@@ -195,5 +208,22 @@ public:
     bool privacy = false;
     Utils::CStringW collectedDigits;
 };
+
+// The classes above; their Clone and destructors are compiled once, in SignalSessionEvents.cpp.
+#define QELTO_SIGNAL_SESSION_EVENTS(X) \
+    X(CSignalRemoteAlertEvent) \
+    X(CSignalSCRemoteAlertEvent) \
+    X(CSignalRemoteConnectEvent) \
+    X(CSignalSCRemoteConnectEvent) \
+    X(CSignalRemoteConnectAckEvent) \
+    X(CSignalSCRemoteConnectAckEvent) \
+    X(CSignalRemoteMediaOfferEvent) \
+    X(CSignalRemoteMediaChangeEvent) \
+    X(CSignalRemoteMediaQueryEvent) \
+    X(CSignalIncomingCallEvent) \
+    X(CSignalIncomingConferenceEvent) \
+    X(CSignalSCIncomingSessionEvent) \
+    X(CSignalRemoteUpdateContactInfoEvent)
+QELTO_SIGNAL_SESSION_EVENTS(QELTO_EXTERN_SIGNAL_EVENT_CODE)
 
 } // namespace Msg

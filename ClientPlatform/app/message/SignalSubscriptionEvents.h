@@ -15,6 +15,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_REMOTE_SUBSCRIBE_EVENT, L"SignalRemoteSubscribeEvent")
     {
     }
+    ~CSignalRemoteSubscribeEvent() override;
 
     // Stores the event package and the type id that goes with it: 859 when
     // the package is exactly "presence", else 858.
@@ -40,6 +41,7 @@ public:
                             L"SignalSubscriberTerminatedEvent")
     {
     }
+    ~CSignalSubscriberTerminatedEvent() override;
 };
 
 class CSignalSubscribeResponseEvent
@@ -49,6 +51,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_SUBSCRIBE_RESPONSE_EVENT, L"SignalSubscribeResponseEvent")
     {
     }
+    ~CSignalSubscribeResponseEvent() override;
 
     int32_t responseCode = -1;
     int32_t expires = -1;
@@ -64,6 +67,7 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_SUBSCRIBE_REDIRECT_EVENT, L"SignalSubscribeRedirectEvent")
     {
     }
+    ~CSignalSubscribeRedirectEvent() override;
 
     int32_t responseCode = -1;
     Utils::CArray<Utils::CStringW> contacts;
@@ -76,11 +80,21 @@ public:
         : CSignalEventClass(eMSG_SIGNAL_PUBLISH_RESPONSE_EVENT, L"PublishResponseEvent")
     {
     }
+    ~CSignalPublishResponseEvent() override;
 
     int32_t responseCode = -1;
     int32_t expires = -1;
     int32_t minExpires = -1;
     Utils::CStringW reason;
 };
+
+// The classes above; their Clone and destructors are compiled once, in SignalSubscriptionEvents.cpp.
+#define QELTO_SIGNAL_SUBSCRIPTION_EVENTS(X) \
+    X(CSignalRemoteSubscribeEvent) \
+    X(CSignalSubscriberTerminatedEvent) \
+    X(CSignalSubscribeResponseEvent) \
+    X(CSignalSubscribeRedirectEvent) \
+    X(CSignalPublishResponseEvent)
+QELTO_SIGNAL_SUBSCRIPTION_EVENTS(QELTO_EXTERN_SIGNAL_EVENT_CODE)
 
 } // namespace Msg

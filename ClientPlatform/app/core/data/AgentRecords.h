@@ -14,6 +14,7 @@
 class CAgentKivmetrInfo : public Data::CFieldSerializable<CAgentKivmetrInfo> {
 public:
     CAgentKivmetrInfo() : CFieldSerializable(L"AgentKivmetrInfo") {}
+    QELTO_RECORD_COPY_MEMBERS(CAgentKivmetrInfo)
 
     int32_t formatNumber = -1;
     Utils::CStringW objectValue;
@@ -50,6 +51,7 @@ public:
 class CAgentQStatsButtonInfo : public Data::CFieldSerializable<CAgentQStatsButtonInfo> {
 public:
     CAgentQStatsButtonInfo() : CFieldSerializable(L"AgentQStatsButtonInfo") {}
+    QELTO_RECORD_COPY_MEMBERS(CAgentQStatsButtonInfo)
 
     int32_t objectSkill = -1;
     int32_t buttonNumber = -1;
@@ -76,6 +78,7 @@ public:
 class CAgentQStatsInfo : public Data::CFieldSerializable<CAgentQStatsInfo> {
 public:
     CAgentQStatsInfo() : CFieldSerializable(L"AgentQStatsInfo") {}
+    QELTO_RECORD_COPY_MEMBERS(CAgentQStatsInfo)
 
     Utils::CArray<CAgentQStatsButtonInfo> buttonInfo;
 
@@ -90,6 +93,7 @@ public:
 class CAgentOverrideInfo : public Data::CFieldSerializable<CAgentOverrideInfo> {
 public:
     CAgentOverrideInfo() : CFieldSerializable(L"AgentOverrideInfo") {}
+    QELTO_RECORD_COPY_MEMBERS(CAgentOverrideInfo)
 
     int32_t overrideAvail = -1;  // OverrideAvailability
     bool overrideState = false;
@@ -128,18 +132,21 @@ class CCurrentStateInfo : public CAgentStateInfo<CCurrentStateInfo> {
 public:
     static constexpr const Data::CEnumTable& kStates = Data::Enums::CurrentAgentState;
     CCurrentStateInfo() : CAgentStateInfo(L"CurrentStateInfo") {}
+    QELTO_RECORD_COPY_MEMBERS(CCurrentStateInfo)
 };
 
 class CPendingStateInfo : public CAgentStateInfo<CPendingStateInfo> {
 public:
     static constexpr const Data::CEnumTable& kStates = Data::Enums::PendingAgentState;
     CPendingStateInfo() : CAgentStateInfo(L"PendingStateInfo") {}
+    QELTO_RECORD_COPY_MEMBERS(CPendingStateInfo)
 };
 
 // Whether the call server asks for an aux reason code, and its length.
 class CReasonInfo : public Data::CFieldSerializable<CReasonInfo> {
 public:
     CReasonInfo() : CFieldSerializable(L"ReasonInfo") {}
+    QELTO_RECORD_COPY_MEMBERS(CReasonInfo)
 
     int32_t code = -1;  // ReasonCodeMode
     int32_t length = -1;
@@ -156,6 +163,7 @@ public:
 class CSkill : public Data::CFieldSerializable<CSkill> {
 public:
     CSkill() : CFieldSerializable(L"Skill") {}
+    QELTO_RECORD_COPY_MEMBERS(CSkill)
 
     int32_t id = -1;
     bool loggedIn = false;
@@ -167,3 +175,15 @@ public:
         f.Field(L"loggedIn", loggedIn);
     }
 };
+
+// The records above; their field code, copies and destructors are compiled once, in AgentRecords.cpp.
+#define QELTO_AGENT_RECORDS(X) \
+    X(CAgentKivmetrInfo) \
+    X(CAgentQStatsButtonInfo) \
+    X(CAgentQStatsInfo) \
+    X(CAgentOverrideInfo) \
+    X(CCurrentStateInfo) \
+    X(CPendingStateInfo) \
+    X(CReasonInfo) \
+    X(CSkill)
+QELTO_AGENT_RECORDS(QELTO_EXTERN_RECORD_CODE)

@@ -13,3 +13,5 @@ bool CPersonalButtonId::ValidateRequiredElements(XML::CMarkup& markup, Utils::CS
     return CFieldSerializable::ValidateRequiredElements(markup, error) &&
            Data::CRequiredCheck(markup, error).Names({L"buttonLocation"}).Run();
 }
+
+QELTO_BUTTON_RECORDS(QELTO_RECORD_CODE)

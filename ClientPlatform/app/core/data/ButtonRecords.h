@@ -13,6 +13,7 @@
 class CFeatureButton : public Data::CFieldSerializable<CFeatureButton> {
 public:
     CFeatureButton() : CFieldSerializable(L"FeatureButton") {}
+    QELTO_RECORD_COPY_MEMBERS(CFeatureButton)
 
     int32_t type = -1;  // FeatureButtonType
     Utils::CStringW FNUType;
@@ -59,6 +60,7 @@ public:
 class CFNUFeature : public Data::CFieldSerializable<CFNUFeature> {
 public:
     CFNUFeature() : CFieldSerializable(L"FNUFeature") {}
+    QELTO_RECORD_COPY_MEMBERS(CFNUFeature)
 
     Utils::CStringW FNUType;
     Utils::CStringW PUBType;
@@ -83,6 +85,7 @@ public:
 class COneTouchButton : public Data::CFieldSerializable<COneTouchButton> {
 public:
     COneTouchButton() : CFieldSerializable(L"OneTouchButton") {}
+    QELTO_RECORD_COPY_MEMBERS(COneTouchButton)
 
     bool operator==(const COneTouchButton& other) const { return IsEqual(other); }
     bool operator!=(const COneTouchButton& other) const { return !IsEqual(other); }
@@ -112,6 +115,7 @@ public:
 class CPersonalButtonId : public Data::CFieldSerializable<CPersonalButtonId> {
 public:
     CPersonalButtonId() : CFieldSerializable(L"PersonalButtonId") {}
+    QELTO_RECORD_COPY_MEMBERS(CPersonalButtonId)
 
     int32_t buttonLocation = -1;
     Utils::CStringW buttonFnu;
@@ -127,3 +131,11 @@ public:
 
     bool ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error) override;
 };
+
+// The records above; their field code, copies and destructors are compiled once, in ButtonRecords.cpp.
+#define QELTO_BUTTON_RECORDS(X) \
+    X(CFeatureButton) \
+    X(CFNUFeature) \
+    X(COneTouchButton) \
+    X(CPersonalButtonId)
+QELTO_BUTTON_RECORDS(QELTO_EXTERN_RECORD_CODE)

@@ -13,6 +13,7 @@
 class CMeetingInformation : public Data::CFieldSerializable<CMeetingInformation> {
 public:
     CMeetingInformation() : CFieldSerializable(L"MeetingInformation") {}
+    QELTO_RECORD_COPY_MEMBERS(CMeetingInformation)
 
     Utils::CStringW bridgeNumber;
     Utils::CStringW bridgeCode;
@@ -30,6 +31,7 @@ public:
 class CCalendarEventData : public Data::CFieldSerializable<CCalendarEventData> {
 public:
     CCalendarEventData() : CFieldSerializable(L"CalendarEventData") {}
+    QELTO_RECORD_COPY_MEMBERS(CCalendarEventData)
 
     bool operator==(const CCalendarEventData& other) const { return IsEqual(other); }
     bool operator!=(const CCalendarEventData& other) const { return !IsEqual(other); }
@@ -56,3 +58,9 @@ public:
         f.Repeated(L"meetingInformation", meetingInformation);
     }
 };
+
+// The records above; their field code, copies and destructors are compiled once, in CalendarRecords.cpp.
+#define QELTO_CALENDAR_RECORDS(X) \
+    X(CMeetingInformation) \
+    X(CCalendarEventData)
+QELTO_CALENDAR_RECORDS(QELTO_EXTERN_RECORD_CODE)

@@ -13,6 +13,7 @@
 class CConference : public Data::CFieldSerializable<CConference> {
 public:
     CConference() : CFieldSerializable(L"Conference") {}
+    QELTO_RECORD_COPY_MEMBERS(CConference)
 
     Utils::CStringW conferenceURI;
     Utils::COptional<Utils::CStringW> conferenceBridgeId;
@@ -72,6 +73,7 @@ public:
 class CConferenceParticipant : public Data::CFieldSerializable<CConferenceParticipant> {
 public:
     CConferenceParticipant() : CFieldSerializable(L"ConferenceParticipant") {}
+    QELTO_RECORD_COPY_MEMBERS(CConferenceParticipant)
 
     Utils::COptional<Utils::CStringW> conferenceURI;
     Utils::COptional<Utils::CStringW> conferenceBridgeId;
@@ -119,6 +121,7 @@ public:
 class CConferenceResource : public Data::CFieldSerializable<CConferenceResource> {
 public:
     CConferenceResource() : CFieldSerializable(L"ConferenceResource") {}
+    QELTO_RECORD_COPY_MEMBERS(CConferenceResource)
 
     Utils::CStringW resourceID;
     Utils::CStringW moderatorConferenceURI;
@@ -144,3 +147,10 @@ public:
         f.Field(L"dialogIdentifier", dialogIdentifier);
     }
 };
+
+// The records above; their field code, copies and destructors are compiled once, in ConferenceRecords.cpp.
+#define QELTO_CONFERENCE_RECORDS(X) \
+    X(CConference) \
+    X(CConferenceParticipant) \
+    X(CConferenceResource)
+QELTO_CONFERENCE_RECORDS(QELTO_EXTERN_RECORD_CODE)

@@ -7,3 +7,5 @@ bool CLogCategoryList::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSe
     return CFieldSerializable::ValidateRequiredElements(markup, error) &&
            Data::CRequiredCheck(markup, error).Names({L"categoryId"}).Run();
 }
+
+QELTO_CONFIG_RECORDS(QELTO_RECORD_CODE)

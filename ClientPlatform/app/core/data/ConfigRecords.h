@@ -15,6 +15,7 @@
 class CStringParameter : public Data::CFieldSerializable<CStringParameter> {
 public:
     CStringParameter() : CFieldSerializable(L"StringParameter") {}
+    QELTO_RECORD_COPY_MEMBERS(CStringParameter)
 
     bool operator==(const CStringParameter& other) const { return IsEqual(other); }
     bool operator!=(const CStringParameter& other) const { return !IsEqual(other); }
@@ -40,6 +41,7 @@ public:
 class CConfigData : public Data::CFieldSerializable<CConfigData> {
 public:
     CConfigData() : CFieldSerializable(L"ConfigData") {}
+    QELTO_RECORD_COPY_MEMBERS(CConfigData)
 
     bool operator==(const CConfigData& other) const { return IsEqual(other); }
     bool operator!=(const CConfigData& other) const { return !IsEqual(other); }
@@ -63,6 +65,7 @@ public:
           signalingManagerState(TextToSignalingManagerState(L"idle"))
     {
     }
+    QELTO_RECORD_COPY_MEMBERS(CSignalingManagerInformation)
 
     Utils::CStringW configuredProxyServer;
     int32_t signalingManagerState;  // SignalingManagerState
@@ -79,6 +82,7 @@ public:
 class CLogCategoryList : public Data::CFieldSerializable<CLogCategoryList> {
 public:
     CLogCategoryList() : CFieldSerializable(L"LogCategoryList") {}
+    QELTO_RECORD_COPY_MEMBERS(CLogCategoryList)
 
     int32_t categoryId = -1;
     Utils::COptional<Utils::CStringW> categoryName;
@@ -92,3 +96,11 @@ public:
 
     bool ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error) override;
 };
+
+// The records above; their field code, copies and destructors are compiled once, in ConfigRecords.cpp.
+#define QELTO_CONFIG_RECORDS(X) \
+    X(CStringParameter) \
+    X(CConfigData) \
+    X(CSignalingManagerInformation) \
+    X(CLogCategoryList)
+QELTO_CONFIG_RECORDS(QELTO_EXTERN_RECORD_CODE)

@@ -18,3 +18,5 @@ bool CContactCache::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSeria
     return CFieldSerializable::ValidateRequiredElements(markup, error) &&
            Data::CRequiredCheck(markup, error).Names({L"contact"}).Each(L"contact", contact).Run();
 }
+
+QELTO_CONTACT_RECORDS(QELTO_RECORD_CODE)

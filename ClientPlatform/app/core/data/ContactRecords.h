@@ -14,6 +14,7 @@
 class CContactNumber : public Data::CFieldSerializable<CContactNumber> {
 public:
     CContactNumber() : CFieldSerializable(L"ContactNumber") {}
+    QELTO_RECORD_COPY_MEMBERS(CContactNumber)
 
     Utils::CStringW data;  // the number or address
     int32_t type = -1;     // ContactNumberType
@@ -44,6 +45,7 @@ public:
 class CContactDetails : public Data::CFieldSerializable<CContactDetails> {
 public:
     CContactDetails() : CFieldSerializable(L"ContactDetails") {}
+    QELTO_RECORD_COPY_MEMBERS(CContactDetails)
 
     Utils::CArray<CSingleProperty> details;
 
@@ -59,6 +61,7 @@ public:
 class CContact : public Data::CFieldSerializable<CContact> {
 public:
     CContact() : CFieldSerializable(L"Contact") {}
+    QELTO_RECORD_COPY_MEMBERS(CContact)
 
     bool operator==(const CContact& other) const { return IsEqual(other) && imAddress == other.imAddress; }
     bool operator!=(const CContact& other) const { return !(*this == other); }
@@ -123,6 +126,7 @@ public:
 class CContactCache : public Data::CFieldSerializable<CContactCache> {
 public:
     CContactCache() : CFieldSerializable(L"ContactCache") {}
+    QELTO_RECORD_COPY_MEMBERS(CContactCache)
 
     bool operator==(const CContactCache& other) const { return IsEqual(other) && contact == other.contact; }
     bool operator!=(const CContactCache& other) const { return !(*this == other); }
@@ -148,6 +152,7 @@ public:
 class CContactDataRules : public Data::CFieldSerializable<CContactDataRules> {
 public:
     CContactDataRules() : CFieldSerializable(L"ContactDataRules") {}
+    QELTO_RECORD_COPY_MEMBERS(CContactDataRules)
 
     bool operator==(const CContactDataRules& other) const { return IsEqual(other); }
     bool operator!=(const CContactDataRules& other) const { return !IsEqual(other); }
@@ -162,3 +167,12 @@ public:
         f.Field(L"maxContactNumbers", maxContactNumbers);
     }
 };
+
+// The records above; their field code, copies and destructors are compiled once, in ContactRecords.cpp.
+#define QELTO_CONTACT_RECORDS(X) \
+    X(CContactNumber) \
+    X(CContactDetails) \
+    X(CContact) \
+    X(CContactCache) \
+    X(CContactDataRules)
+QELTO_CONTACT_RECORDS(QELTO_EXTERN_RECORD_CODE)

@@ -13,6 +13,7 @@
 class CDeviceStatus : public Data::CFieldSerializable<CDeviceStatus> {
 public:
     CDeviceStatus() : CFieldSerializable(L"DeviceStatus") {}
+    QELTO_RECORD_COPY_MEMBERS(CDeviceStatus)
 
     Utils::CStringW type;  // "playback", "microphone" or "ringer"
     Utils::CStringW name;
@@ -35,6 +36,7 @@ public:
 class CNote : public Data::CFieldSerializable<CNote> {
 public:
     CNote() : CFieldSerializable(L"Note") {}
+    QELTO_RECORD_COPY_MEMBERS(CNote)
 
     int32_t PulseType = 0;
     int32_t PulseNextState = 0;
@@ -55,6 +57,7 @@ public:
 class CCadence : public Data::CFieldSerializable<CCadence> {
 public:
     CCadence() : CFieldSerializable(L"Cadence") {}
+    QELTO_RECORD_COPY_MEMBERS(CCadence)
 
     int32_t Status = 0;
     int32_t Duration = 0;
@@ -76,6 +79,7 @@ public:
 class CRingTone : public Data::CFieldSerializable<CRingTone> {
 public:
     CRingTone() : CFieldSerializable(L"RingTone") {}
+    QELTO_RECORD_COPY_MEMBERS(CRingTone)
 
     Utils::CStringW name;
     int32_t waveType = 0;
@@ -114,6 +118,7 @@ public:
 class CQeltoAdminMenuFile : public Data::CFieldSerializable<CQeltoAdminMenuFile> {
 public:
     CQeltoAdminMenuFile() : CFieldSerializable(L"QeltoAdminMenuFile") {}
+    QELTO_RECORD_COPY_MEMBERS(CQeltoAdminMenuFile)
 
     Utils::CArray<Utils::CStringW> menuEntryTypes;
     Utils::CArray<Utils::CStringW> menuLabels;
@@ -134,6 +139,7 @@ public:
 class CVideoWindow : public Data::CFieldSerializable<CVideoWindow> {
 public:
     CVideoWindow() : CFieldSerializable(L"VideoWindow") {}
+    QELTO_RECORD_COPY_MEMBERS(CVideoWindow)
 
     Utils::CStringW windowHandle{L"0"};
     Utils::CStringW zOrder{L"0"};
@@ -153,3 +159,13 @@ public:
         f.Field(L"bottom", bottom);
     }
 };
+
+// The records above; their field code, copies and destructors are compiled once, in DeviceRecords.cpp.
+#define QELTO_DEVICE_RECORDS(X) \
+    X(CDeviceStatus) \
+    X(CNote) \
+    X(CCadence) \
+    X(CRingTone) \
+    X(CQeltoAdminMenuFile) \
+    X(CVideoWindow)
+QELTO_DEVICE_RECORDS(QELTO_EXTERN_RECORD_CODE)

@@ -13,6 +13,7 @@
 class CDialingRules : public Data::CFieldSerializable<CDialingRules> {
 public:
     CDialingRules() : CFieldSerializable(L"DialingRules") {}
+    QELTO_RECORD_COPY_MEMBERS(CDialingRules)
 
     Utils::CStringW outsideLinePrefix;
     bool removeOutsideLinePrefix = false;
@@ -49,6 +50,7 @@ public:
 class CDialingRulesPattern : public Data::CFieldSerializable<CDialingRulesPattern> {
 public:
     CDialingRulesPattern() : CFieldSerializable(L"DialingRulesPattern") {}
+    QELTO_RECORD_COPY_MEMBERS(CDialingRulesPattern)
 
     int32_t type = 0;
     Utils::CStringW pattern;
@@ -73,6 +75,7 @@ public:
 class CEmergencyNumber : public Data::CFieldSerializable<CEmergencyNumber> {
 public:
     CEmergencyNumber() : CFieldSerializable(L"EmergencyNumber") {}
+    QELTO_RECORD_COPY_MEMBERS(CEmergencyNumber)
 
     Utils::CStringW type;
     Utils::CStringW value;
@@ -91,6 +94,7 @@ public:
 class CNumberFormatRule : public Data::CFieldSerializable<CNumberFormatRule> {
 public:
     CNumberFormatRule() : CFieldSerializable(L"NumberFormatRule") {}
+    QELTO_RECORD_COPY_MEMBERS(CNumberFormatRule)
 
     Utils::COptional<int32_t> extLength;
     Utils::COptional<Utils::CStringW> interLocation;
@@ -109,6 +113,7 @@ public:
 class CUserIdentity : public Data::CFieldSerializable<CUserIdentity> {
 public:
     CUserIdentity() : CFieldSerializable(L"UserIdentity") {}
+    QELTO_RECORD_COPY_MEMBERS(CUserIdentity)
 
     Utils::CStringW identity;
     int32_t type = -1;  // UserIdentityType
@@ -120,3 +125,12 @@ public:
         f.Enum(L"type", type, Data::Enums::UserIdentityType);
     }
 };
+
+// The records above; their field code, copies and destructors are compiled once, in DialingRecords.cpp.
+#define QELTO_DIALING_RECORDS(X) \
+    X(CDialingRules) \
+    X(CDialingRulesPattern) \
+    X(CEmergencyNumber) \
+    X(CNumberFormatRule) \
+    X(CUserIdentity)
+QELTO_DIALING_RECORDS(QELTO_EXTERN_RECORD_CODE)

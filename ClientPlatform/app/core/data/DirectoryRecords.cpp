@@ -7,3 +7,5 @@ bool CSearchDirectory::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSe
     return CFieldSerializable::ValidateRequiredElements(markup, error) &&
            Data::CRequiredCheck(markup, error).Names({L"id"}).Run();
 }
+
+QELTO_DIRECTORY_RECORDS(QELTO_RECORD_CODE)

@@ -13,6 +13,7 @@
 class CSearchDirectory : public Data::CFieldSerializable<CSearchDirectory> {
 public:
     CSearchDirectory() : CFieldSerializable(L"SearchDirectory") {}
+    QELTO_RECORD_COPY_MEMBERS(CSearchDirectory)
 
     int32_t id = -1;
     Utils::CStringW name;
@@ -54,6 +55,7 @@ public:
 class CSearchDirectorySettings : public Data::CFieldSerializable<CSearchDirectorySettings> {
 public:
     CSearchDirectorySettings() : CFieldSerializable(L"SearchDirectorySettings") {}
+    QELTO_RECORD_COPY_MEMBERS(CSearchDirectorySettings)
 
     Utils::CArray<CSearchDirectory> searchDirectories;
     int32_t currentSearchServerIndex = -1;
@@ -65,3 +67,9 @@ public:
         f.Field(L"currentSearchServerIndex", currentSearchServerIndex);
     }
 };
+
+// The records above; their field code, copies and destructors are compiled once, in DirectoryRecords.cpp.
+#define QELTO_DIRECTORY_RECORDS(X) \
+    X(CSearchDirectory) \
+    X(CSearchDirectorySettings)
+QELTO_DIRECTORY_RECORDS(QELTO_EXTERN_RECORD_CODE)

@@ -17,3 +17,5 @@ bool CFavorite::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializa
                .Each(L"systemNumber", systemNumber)
                .Run();
 }
+
+QELTO_FAVORITE_RECORDS(QELTO_RECORD_CODE)

@@ -15,6 +15,7 @@
 class CFavoriteContact : public Data::CFieldSerializable<CFavoriteContact> {
 public:
     CFavoriteContact() : CFieldSerializable(L"FavoriteContact") {}
+    QELTO_RECORD_COPY_MEMBERS(CFavoriteContact)
 
     int32_t contactId = -1;
     Utils::CStringW contactdata;  // the number or handle dialled
@@ -41,6 +42,7 @@ public:
 class CFavoriteAttribute : public Data::CFieldSerializable<CFavoriteAttribute> {
 public:
     CFavoriteAttribute() : CFieldSerializable(L"FavoriteAttribute") {}
+    QELTO_RECORD_COPY_MEMBERS(CFavoriteAttribute)
 
     Utils::CStringW name;
     Utils::COptional<Utils::CStringW> value;
@@ -57,6 +59,7 @@ public:
 class CFavoriteFeature : public Data::CFieldSerializable<CFavoriteFeature> {
 public:
     CFavoriteFeature() : CFieldSerializable(L"FavoriteFeature") {}
+    QELTO_RECORD_COPY_MEMBERS(CFavoriteFeature)
 
     int32_t id = -1;
     Utils::CStringW fnu;  // the feature's name in the feature list
@@ -79,6 +82,7 @@ public:
 class CBusyIndicator : public Data::CFieldSerializable<CBusyIndicator> {
 public:
     CBusyIndicator() : CFieldSerializable(L"BusyIndicator") {}
+    QELTO_RECORD_COPY_MEMBERS(CBusyIndicator)
 
     int32_t buttonLocation = -1;
     Utils::CStringW extension;
@@ -97,6 +101,7 @@ public:
 class CFavoriteSystemNumber : public Data::CFieldSerializable<CFavoriteSystemNumber> {
 public:
     CFavoriteSystemNumber() : CFieldSerializable(L"FavoriteSystemNumber") {}
+    QELTO_RECORD_COPY_MEMBERS(CFavoriteSystemNumber)
 
     Utils::COptional<COneTouchButton> oneTouchButton;
     Utils::COptional<CBusyIndicator> busyIndicator;
@@ -116,6 +121,7 @@ public:
 class CFavorite : public Data::CFieldSerializable<CFavorite> {
 public:
     CFavorite() : CFieldSerializable(L"Favorite") {}
+    QELTO_RECORD_COPY_MEMBERS(CFavorite)
 
     int32_t id = -1;
     Utils::COptional<CFavoriteContact> contact;
@@ -135,3 +141,13 @@ public:
 
     bool ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error) override;
 };
+
+// The records above; their field code, copies and destructors are compiled once, in FavoriteRecords.cpp.
+#define QELTO_FAVORITE_RECORDS(X) \
+    X(CFavoriteContact) \
+    X(CFavoriteAttribute) \
+    X(CFavoriteFeature) \
+    X(CBusyIndicator) \
+    X(CFavoriteSystemNumber) \
+    X(CFavorite)
+QELTO_FAVORITE_RECORDS(QELTO_EXTERN_RECORD_CODE)

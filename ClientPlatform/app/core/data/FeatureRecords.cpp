@@ -11,3 +11,5 @@ bool CFeature::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializat
                .InEachIn(L"callInfoList", L"callinfo", callInfoList)
                .Run();
 }
+
+QELTO_FEATURE_RECORDS(QELTO_RECORD_CODE)

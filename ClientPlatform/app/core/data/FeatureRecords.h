@@ -14,6 +14,7 @@
 class CFeatureAttribute : public Data::CFieldSerializable<CFeatureAttribute> {
 public:
     CFeatureAttribute() : CFieldSerializable(L"FeatureAttribute") {}
+    QELTO_RECORD_COPY_MEMBERS(CFeatureAttribute)
 
     Utils::CStringW name;
     Utils::COptional<Utils::CStringW> value;
@@ -30,6 +31,7 @@ public:
 class CFeatureCallInfo : public Data::CFieldSerializable<CFeatureCallInfo> {
 public:
     CFeatureCallInfo() : CFieldSerializable(L"FeatureCallInfo") {}
+    QELTO_RECORD_COPY_MEMBERS(CFeatureCallInfo)
 
     Utils::CStringW call_id;
     Utils::CStringW alert;
@@ -54,6 +56,7 @@ public:
 class CFeature : public Data::CFieldSerializable<CFeature> {
 public:
     CFeature() : CFieldSerializable(L"Feature") {}
+    QELTO_RECORD_COPY_MEMBERS(CFeature)
 
     bool operator==(const CFeature& other) const { return IsEqual(other); }
     bool operator!=(const CFeature& other) const { return !IsEqual(other); }
@@ -130,6 +133,7 @@ public:
 class CFeatureList : public Data::CFieldSerializable<CFeatureList> {
 public:
     CFeatureList() : CFieldSerializable(L"FeatureList") {}
+    QELTO_RECORD_COPY_MEMBERS(CFeatureList)
 
     Utils::CArray<CFeature> feature;
     Utils::CStringW state;
@@ -151,6 +155,7 @@ public:
 class CFacParameter : public Data::CFieldSerializable<CFacParameter> {
 public:
     CFacParameter() : CFieldSerializable(L"FacParameter") {}
+    QELTO_RECORD_COPY_MEMBERS(CFacParameter)
 
     Utils::CStringW name;
     Utils::CStringW value;
@@ -162,3 +167,12 @@ public:
         f.Field(L"facValue", value);
     }
 };
+
+// The records above; their field code, copies and destructors are compiled once, in FeatureRecords.cpp.
+#define QELTO_FEATURE_RECORDS(X) \
+    X(CFeatureAttribute) \
+    X(CFeatureCallInfo) \
+    X(CFeature) \
+    X(CFeatureList) \
+    X(CFacParameter)
+QELTO_FEATURE_RECORDS(QELTO_EXTERN_RECORD_CODE)

@@ -426,3 +426,21 @@ private:
 };
 
 } // namespace Data
+
+// A record's field code (its writer, reader and comparison, reached through
+// its virtual functions), its copies and its destructor are compiled once,
+// in the source file of the record's header, instead of in every file that
+// creates, copies or destroys a record. The class declares its copy members
+// with QELTO_RECORD_COPY_MEMBERS; the header lists its classes in a macro
+// and hands that list QELTO_EXTERN_RECORD_CODE at its end; its source hands
+// it QELTO_RECORD_CODE.
+#define QELTO_RECORD_COPY_MEMBERS(Record) \
+    Record(const Record&);                \
+    Record& operator=(const Record&);     \
+    ~Record() override;
+#define QELTO_EXTERN_RECORD_CODE(Record) extern template class Data::CFieldSerializable<Record>;
+#define QELTO_RECORD_CODE(Record)                          \
+    template class Data::CFieldSerializable<Record>;       \
+    Record::Record(const Record&) = default;               \
+    Record& Record::operator=(const Record&) = default;    \
+    Record::~Record() = default;

@@ -14,6 +14,7 @@
 class CRemoteUser : public Data::CFieldSerializable<CRemoteUser> {
 public:
     CRemoteUser() : CFieldSerializable(L"RemoteUser") {}
+    QELTO_RECORD_COPY_MEMBERS(CRemoteUser)
 
     Utils::CStringW name;
     Utils::CStringW farEndAddress;
@@ -36,6 +37,7 @@ public:
 class CHistoryEventData : public Data::CFieldSerializable<CHistoryEventData> {
 public:
     CHistoryEventData() : CFieldSerializable(L"HistoryEventData") {}
+    QELTO_RECORD_COPY_MEMBERS(CHistoryEventData)
 
     Utils::CStringW timestamp;
     Utils::CStringW context;
@@ -56,6 +58,7 @@ public:
 class CCallRedirectionData : public Data::CFieldSerializable<CCallRedirectionData> {
 public:
     CCallRedirectionData() : CFieldSerializable(L"CallRedirectionData") {}
+    QELTO_RECORD_COPY_MEMBERS(CCallRedirectionData)
 
     int32_t redirectReason = -1;  // etREDIRECT_REASON
     Utils::CStringW redirectName;
@@ -76,6 +79,7 @@ public:
 class CCallHistoryData : public Data::CFieldSerializable<CCallHistoryData> {
 public:
     CCallHistoryData() : CFieldSerializable(L"CallHistoryData") {}
+    QELTO_RECORD_COPY_MEMBERS(CCallHistoryData)
 
     int32_t callHistoryId = -1;
     Utils::CArray<CRemoteUser> remoteUsers;
@@ -122,6 +126,7 @@ public:
 class CCallHistoryList : public Data::CFieldSerializable<CCallHistoryList> {
 public:
     CCallHistoryList() : CFieldSerializable(L"CallHistoryList") {}
+    QELTO_RECORD_COPY_MEMBERS(CCallHistoryList)
 
     Utils::CArray<CCallHistoryData> callHistoryData;
     bool partialListSent = false;
@@ -139,6 +144,7 @@ public:
 class CCallHistoryInformation : public Data::CFieldSerializable<CCallHistoryInformation> {
 public:
     CCallHistoryInformation() : CFieldSerializable(L"CallHistoryInformation") {}
+    QELTO_RECORD_COPY_MEMBERS(CCallHistoryInformation)
 
     Utils::CArray<CCallHistoryData> callHistoryData;
     int32_t nextSessionId = 0;
@@ -155,6 +161,7 @@ public:
 class CVMMMessageHeader : public Data::CFieldSerializable<CVMMMessageHeader> {
 public:
     CVMMMessageHeader() : CFieldSerializable(L"VMMMessageHeader") {}
+    QELTO_RECORD_COPY_MEMBERS(CVMMMessageHeader)
 
     Utils::CStringW sender;
     Utils::CStringW senderName;
@@ -186,3 +193,14 @@ public:
         f.Repeated(L"messagePart", messageParts);
     }
 };
+
+// The records above; their field code, copies and destructors are compiled once, in HistoryRecords.cpp.
+#define QELTO_HISTORY_RECORDS(X) \
+    X(CRemoteUser) \
+    X(CHistoryEventData) \
+    X(CCallRedirectionData) \
+    X(CCallHistoryData) \
+    X(CCallHistoryList) \
+    X(CCallHistoryInformation) \
+    X(CVMMMessageHeader)
+QELTO_HISTORY_RECORDS(QELTO_EXTERN_RECORD_CODE)

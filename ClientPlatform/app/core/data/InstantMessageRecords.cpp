@@ -23,3 +23,5 @@ bool CInstantMessageSession::ValidateRequiredElements(XML::CMarkup& markup, Util
                .InEach(L"participants", participants)
                .Run();
 }
+
+QELTO_INSTANT_MESSAGE_RECORDS(QELTO_RECORD_CODE)

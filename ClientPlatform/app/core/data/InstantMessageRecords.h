@@ -15,6 +15,7 @@ public:
     enum { eNORMAL = 0, eCHAT = 1, eGROUPCHAT = 2 };
 
     CInstantMessage() : CFieldSerializable(L"InstantMessage") {}
+    QELTO_RECORD_COPY_MEMBERS(CInstantMessage)
 
     Utils::CStringW sessionId;
     int32_t sessionState = -1;  // etIM_SESSION_STATE
@@ -49,6 +50,7 @@ public:
 class CInstantMessageContact : public Data::CFieldSerializable<CInstantMessageContact> {
 public:
     CInstantMessageContact() : CFieldSerializable(L"InstantMessageContact") {}
+    QELTO_RECORD_COPY_MEMBERS(CInstantMessageContact)
 
     bool operator==(const CInstantMessageContact& other) const { return IsEqual(other); }
     bool operator!=(const CInstantMessageContact& other) const { return !IsEqual(other); }
@@ -68,6 +70,7 @@ public:
 class CInstantMessageContactIdentity : public Data::CFieldSerializable<CInstantMessageContactIdentity> {
 public:
     CInstantMessageContactIdentity() : CFieldSerializable(L"InstantMessageContactIdentity") {}
+    QELTO_RECORD_COPY_MEMBERS(CInstantMessageContactIdentity)
 
     int32_t contactId = -1;
     Utils::CStringW identity;  // the messaging identifier
@@ -88,6 +91,7 @@ public:
 class CInstantMessageSession : public Data::CFieldSerializable<CInstantMessageSession> {
 public:
     CInstantMessageSession() : CFieldSerializable(L"InstantMessageSession") {}
+    QELTO_RECORD_COPY_MEMBERS(CInstantMessageSession)
 
     Utils::CStringW sessionId;
     Utils::CStringW from;
@@ -109,3 +113,11 @@ public:
 
     bool ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error) override;
 };
+
+// The records above; their field code, copies and destructors are compiled once, in InstantMessageRecords.cpp.
+#define QELTO_INSTANT_MESSAGE_RECORDS(X) \
+    X(CInstantMessage) \
+    X(CInstantMessageContact) \
+    X(CInstantMessageContactIdentity) \
+    X(CInstantMessageSession)
+QELTO_INSTANT_MESSAGE_RECORDS(QELTO_EXTERN_RECORD_CODE)

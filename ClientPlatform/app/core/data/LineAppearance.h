@@ -11,6 +11,7 @@
 class CLineAppearance : public Data::CFieldSerializable<CLineAppearance> {
 public:
     CLineAppearance() : CFieldSerializable(L"LineAppearance") {}
+    QELTO_RECORD_COPY_MEMBERS(CLineAppearance)
 
     int32_t id = -1;
     Utils::COptional<Utils::CStringW> owner;
@@ -32,3 +33,6 @@ public:
         f.List(L"availableFeatures", L"feature", availableFeatures);
     }
 };
+
+// The record's field code, copies and destructor are compiled once, in LineAppearance.cpp.
+QELTO_EXTERN_RECORD_CODE(CLineAppearance)

@@ -15,6 +15,7 @@ namespace Msg {
 class CAudioFormat : public Data::CFieldSerializable<CAudioFormat> {
 public:
     CAudioFormat() : CFieldSerializable(L"AudioFormat") {}
+    QELTO_RECORD_COPY_MEMBERS(CAudioFormat)
 
     int32_t sampleRate = -1;
     int32_t frameRate = -1;
@@ -34,6 +35,7 @@ public:
 class CH261Format : public Data::CFieldSerializable<CH261Format> {
 public:
     CH261Format() : CFieldSerializable(L"H261Format") {}
+    QELTO_RECORD_COPY_MEMBERS(CH261Format)
 
     int32_t sqcifMPI = -1;
     int32_t qcifMPI = -1;
@@ -58,6 +60,7 @@ public:
 class CCustomMPI : public Data::CFieldSerializable<CCustomMPI> {
 public:
     CCustomMPI() : CFieldSerializable(L"CustomMPI") {}
+    QELTO_RECORD_COPY_MEMBERS(CCustomMPI)
 
     int32_t mpi = -1;
     int32_t xMax = -1;
@@ -75,6 +78,7 @@ public:
 class CH263Format : public Data::CFieldSerializable<CH263Format> {
 public:
     CH263Format() : CFieldSerializable(L"H263Format") {}
+    QELTO_RECORD_COPY_MEMBERS(CH263Format)
 
     int32_t sqcifMPI = -1;
     int32_t qcifMPI = -1;
@@ -116,6 +120,7 @@ public:
 class CH264Format : public Data::CFieldSerializable<CH264Format> {
 public:
     CH264Format() : CFieldSerializable(L"H264Format") {}
+    QELTO_RECORD_COPY_MEMBERS(CH264Format)
 
     int32_t profile = -1;  // H264Profile
     int32_t profile_iop = -1;
@@ -155,6 +160,7 @@ public:
 class CVideoFormat : public Data::CFieldSerializable<CVideoFormat> {
 public:
     CVideoFormat() : CFieldSerializable(L"VideoFormat") {}
+    QELTO_RECORD_COPY_MEMBERS(CVideoFormat)
 
     bool isTxCodec = false;
     int32_t subType = -1;
@@ -176,6 +182,7 @@ public:
 class CMediaFormat : public Data::CFieldSerializable<CMediaFormat> {
 public:
     CMediaFormat() : CFieldSerializable(L"MediaFormat") {}
+    QELTO_RECORD_COPY_MEMBERS(CMediaFormat)
 
     int32_t payloadType = -1;
     etCODEC codec = -1;
@@ -199,3 +206,15 @@ public:
 };
 
 } // namespace Msg
+
+// The records above; their field code, copies and destructors are compiled once, in MediaFormat.cpp.
+#define QELTO_MEDIA_FORMAT_RECORDS(X) \
+    X(CAudioFormat) \
+    X(CH261Format) \
+    X(CCustomMPI) \
+    X(CH263Format) \
+    X(CH264Format) \
+    X(CVideoFormat) \
+    X(CMediaFormat)
+#define QELTO_EXTERN_MEDIA_FORMAT_CODE(Record) QELTO_EXTERN_RECORD_CODE(Msg::Record)
+QELTO_MEDIA_FORMAT_RECORDS(QELTO_EXTERN_MEDIA_FORMAT_CODE)

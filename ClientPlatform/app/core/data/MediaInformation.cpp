@@ -21,3 +21,5 @@ bool CMediaInformation::ValidateRequiredElements(XML::CMarkup& markup, Utils::CS
                .InEach(L"cryptoAttrs", cryptoAttrs)
                .Run();
 }
+
+QELTO_MEDIA_INFORMATION_RECORDS(QELTO_RECORD_CODE)

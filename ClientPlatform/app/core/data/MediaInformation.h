@@ -14,6 +14,7 @@
 class CCryptoKey : public Data::CFieldSerializable<CCryptoKey> {
 public:
     CCryptoKey() : CFieldSerializable(L"CryptoKey") {}
+    QELTO_RECORD_COPY_MEMBERS(CCryptoKey)
 
     int32_t method = -1;  // CryptoKeyMethod
     Utils::CStringW encodedMasterKey;
@@ -32,6 +33,7 @@ public:
 class CCryptoAttributes : public Data::CFieldSerializable<CCryptoAttributes> {
 public:
     CCryptoAttributes() : CFieldSerializable(L"CryptoAttributes") {}
+    QELTO_RECORD_COPY_MEMBERS(CCryptoAttributes)
 
     int32_t cryptoSuite = -1;
     int32_t index = -1;
@@ -53,6 +55,7 @@ public:
 class CMediaInformation : public Data::CFieldSerializable<CMediaInformation> {
 public:
     CMediaInformation() : CFieldSerializable(L"MediaInformation") {}
+    QELTO_RECORD_COPY_MEMBERS(CMediaInformation)
 
     etMEDIA_TYPE mediaType = -1;
     Utils::CStringW localIPAddress;
@@ -86,3 +89,10 @@ public:
 
     bool ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error) override;
 };
+
+// The records above; their field code, copies and destructors are compiled once, in MediaInformation.cpp.
+#define QELTO_MEDIA_INFORMATION_RECORDS(X) \
+    X(CCryptoKey) \
+    X(CCryptoAttributes) \
+    X(CMediaInformation)
+QELTO_MEDIA_INFORMATION_RECORDS(QELTO_EXTERN_RECORD_CODE)

@@ -27,3 +27,5 @@ bool CUserPresentity::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSer
                .InEach(L"devices", devices)
                .Run();
 }
+
+QELTO_PRESENCE_RECORDS(QELTO_RECORD_CODE)

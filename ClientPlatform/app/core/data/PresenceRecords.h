@@ -15,6 +15,7 @@
 class CPresenceElement : public Data::CFieldSerializable<CPresenceElement> {
 public:
     CPresenceElement() : CFieldSerializable(L"PresenceElement") {}
+    QELTO_RECORD_COPY_MEMBERS(CPresenceElement)
 
     int32_t state = -1;    // etPresenceState
     int32_t channel = -1;  // PresenceChannel
@@ -41,6 +42,7 @@ public:
 class CPresenceData : public Data::CFieldSerializable<CPresenceData> {
 public:
     CPresenceData() : CFieldSerializable(L"PresenceData") {}
+    QELTO_RECORD_COPY_MEMBERS(CPresenceData)
 
     Utils::CStringW userId;
     Utils::CStringW presentity;
@@ -69,6 +71,7 @@ public:
 class CPersonPresence : public Data::CFieldSerializable<CPersonPresence> {
 public:
     CPersonPresence() : CFieldSerializable(L"PersonPresence") {}
+    QELTO_RECORD_COPY_MEMBERS(CPersonPresence)
 
     Utils::CStringW entity;
     Utils::CStringW modeIcon;
@@ -101,6 +104,7 @@ public:
 class CDevicePresence : public Data::CFieldSerializable<CDevicePresence> {
 public:
     CDevicePresence() : CFieldSerializable(L"DevicePresence") {}
+    QELTO_RECORD_COPY_MEMBERS(CDevicePresence)
 
     Utils::CStringW deviceClass;
     Utils::CStringW modeType;
@@ -129,6 +133,7 @@ public:
 class CUserPresentity : public Data::CFieldSerializable<CUserPresentity> {
 public:
     CUserPresentity() : CFieldSerializable(L"UserPresentity") {}
+    QELTO_RECORD_COPY_MEMBERS(CUserPresentity)
 
     CPersonPresence person;
     Utils::CArray<CDevicePresence> devices;
@@ -147,6 +152,7 @@ public:
 class CPresenceWatcher : public Data::CFieldSerializable<CPresenceWatcher> {
 public:
     CPresenceWatcher() : CFieldSerializable(L"PresenceWatcher") {}
+    QELTO_RECORD_COPY_MEMBERS(CPresenceWatcher)
 
     Utils::CStringW userId;
     Utils::CStringW userDisplayName;
@@ -169,6 +175,7 @@ public:
 class CContactInfo : public Data::CFieldSerializable<CContactInfo> {
 public:
     CContactInfo() : CFieldSerializable(L"ContactInfo") {}
+    QELTO_RECORD_COPY_MEMBERS(CContactInfo)
 
     Utils::COptional<int32_t> contactId{-1};
     Utils::COptional<Utils::CStringW> userId;
@@ -185,6 +192,7 @@ public:
 class CUserACLEntry : public Data::CFieldSerializable<CUserACLEntry> {
 public:
     CUserACLEntry() : CFieldSerializable(L"UserACLEntry") {}
+    QELTO_RECORD_COPY_MEMBERS(CUserACLEntry)
 
     Utils::CStringW watcherUserId;
     Utils::CStringW watcherUserURI;
@@ -206,3 +214,15 @@ public:
         f.Field(L"rowVersion", rowVersion);
     }
 };
+
+// The records above; their field code, copies and destructors are compiled once, in PresenceRecords.cpp.
+#define QELTO_PRESENCE_RECORDS(X) \
+    X(CPresenceElement) \
+    X(CPresenceData) \
+    X(CPersonPresence) \
+    X(CDevicePresence) \
+    X(CUserPresentity) \
+    X(CPresenceWatcher) \
+    X(CContactInfo) \
+    X(CUserACLEntry)
+QELTO_PRESENCE_RECORDS(QELTO_EXTERN_RECORD_CODE)

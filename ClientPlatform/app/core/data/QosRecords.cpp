@@ -18,3 +18,5 @@ bool CQOSParameters::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSeri
                .Names({L"layer2Audio", L"layer2Signaling", L"layer3Audio", L"layer3Signaling"})
                .Run();
 }
+
+QELTO_QOS_RECORDS(QELTO_RECORD_CODE)

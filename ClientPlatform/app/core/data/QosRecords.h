@@ -12,6 +12,7 @@
 class CQosData : public Data::CFieldSerializable<CQosData> {
 public:
     CQosData() : CFieldSerializable(L"QosData") {}
+    QELTO_RECORD_COPY_MEMBERS(CQosData)
 
     int32_t mediaType = -1;  // etMEDIA_TYPE
     int32_t tag8021p = -1;
@@ -49,6 +50,7 @@ public:
 class CQOSParameters : public Data::CFieldSerializable<CQOSParameters> {
 public:
     CQOSParameters() : CFieldSerializable(L"QOSParameters") {}
+    QELTO_RECORD_COPY_MEMBERS(CQOSParameters)
 
     Utils::COptional<bool> apply;
     int32_t layer2Audio = -1;
@@ -100,30 +102,35 @@ public:
 class CCommonRxTxMediaMetrics : public CStreamCounters<CCommonRxTxMediaMetrics> {
 public:
     CCommonRxTxMediaMetrics() : CStreamCounters(L"CommonRxTxMediaMetrics") {}
+    QELTO_RECORD_COPY_MEMBERS(CCommonRxTxMediaMetrics)
 };
 
 // Receive-side metrics of a call's media.
 class CCommonRxMediaMetrics : public CStreamCounters<CCommonRxMediaMetrics> {
 public:
     CCommonRxMediaMetrics() : CStreamCounters(L"CommonRxMediaMetrics") {}
+    QELTO_RECORD_COPY_MEMBERS(CCommonRxMediaMetrics)
 };
 
 // Real-time metrics of a call's audio.
 class CAudioRealTimeMediaMetrics : public CStreamCounters<CAudioRealTimeMediaMetrics> {
 public:
     CAudioRealTimeMediaMetrics() : CStreamCounters(L"AudioRealTimeMediaMetrics") {}
+    QELTO_RECORD_COPY_MEMBERS(CAudioRealTimeMediaMetrics)
 };
 
 // Transmit-side metrics of a call's video.
 class CSpecificVideoRxTxMetrics : public CStreamCounters<CSpecificVideoRxTxMetrics> {
 public:
     CSpecificVideoRxTxMetrics() : CStreamCounters(L"SpecificVideoRxTxMetrics") {}
+    QELTO_RECORD_COPY_MEMBERS(CSpecificVideoRxTxMetrics)
 };
 
 // Call-quality metrics of one call's audio.
 class CAudioMediaMetrics : public Data::CFieldSerializable<CAudioMediaMetrics> {
 public:
     CAudioMediaMetrics() : CFieldSerializable(L"AudioMediaMetrics") {}
+    QELTO_RECORD_COPY_MEMBERS(CAudioMediaMetrics)
 
     CCommonRxTxMediaMetrics session;
     CCommonRxMediaMetrics receive;
@@ -152,6 +159,7 @@ public:
 class CVideoMediaMetrics : public Data::CFieldSerializable<CVideoMediaMetrics> {
 public:
     CVideoMediaMetrics() : CFieldSerializable(L"VideoMediaMetrics") {}
+    QELTO_RECORD_COPY_MEMBERS(CVideoMediaMetrics)
 
     CCommonRxTxMediaMetrics session;
     CCommonRxMediaMetrics receive;
@@ -165,3 +173,15 @@ public:
         f.Field(L"transmit", transmit);
     }
 };
+
+// The records above; their field code, copies and destructors are compiled once, in QosRecords.cpp.
+#define QELTO_QOS_RECORDS(X) \
+    X(CQosData) \
+    X(CQOSParameters) \
+    X(CCommonRxTxMediaMetrics) \
+    X(CCommonRxMediaMetrics) \
+    X(CAudioRealTimeMediaMetrics) \
+    X(CSpecificVideoRxTxMetrics) \
+    X(CAudioMediaMetrics) \
+    X(CVideoMediaMetrics)
+QELTO_QOS_RECORDS(QELTO_EXTERN_RECORD_CODE)

@@ -37,3 +37,5 @@ bool CApplicationScreen::ValidateRequiredElements(XML::CMarkup& markup, Utils::C
                .Each(L"listDisplay", listDisplay)
                .Run();
 }
+
+QELTO_SCREEN_RECORDS(QELTO_RECORD_CODE)

@@ -11,6 +11,7 @@
 class CMenuItem : public Data::CFieldSerializable<CMenuItem> {
 public:
     CMenuItem() : CFieldSerializable(L"MenuItem") {}
+    QELTO_RECORD_COPY_MEMBERS(CMenuItem)
 
     Utils::CStringW key;
     Utils::CStringW label;
@@ -33,6 +34,7 @@ public:
 class CListItem : public Data::CFieldSerializable<CListItem> {
 public:
     CListItem() : CFieldSerializable(L"ListItem") {}
+    QELTO_RECORD_COPY_MEMBERS(CListItem)
 
     Utils::CStringW key;
     Utils::CStringW label;
@@ -67,6 +69,7 @@ public:
 class CScreenMenu : public Data::CFieldSerializable<CScreenMenu> {
 public:
     CScreenMenu() : CFieldSerializable(L"ScreenMenu") {}
+    QELTO_RECORD_COPY_MEMBERS(CScreenMenu)
 
     Utils::CStringW key;
     Utils::CArray<CMenuItem> menuItems;
@@ -85,6 +88,7 @@ public:
 class CScreenList : public Data::CFieldSerializable<CScreenList> {
 public:
     CScreenList() : CFieldSerializable(L"ScreenList") {}
+    QELTO_RECORD_COPY_MEMBERS(CScreenList)
 
     Utils::CStringW key;
     Utils::CArray<CListItem> listItems;
@@ -103,6 +107,7 @@ public:
 class CApplicationScreen : public Data::CFieldSerializable<CApplicationScreen> {
 public:
     CApplicationScreen() : CFieldSerializable(L"ApplicationScreen") {}
+    QELTO_RECORD_COPY_MEMBERS(CApplicationScreen)
 
     Utils::CStringW topLine;
     int32_t topLineTimeout = -1;
@@ -128,3 +133,12 @@ public:
 
     bool ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error) override;
 };
+
+// The records above; their field code, copies and destructors are compiled once, in ScreenRecords.cpp.
+#define QELTO_SCREEN_RECORDS(X) \
+    X(CMenuItem) \
+    X(CListItem) \
+    X(CScreenMenu) \
+    X(CScreenList) \
+    X(CApplicationScreen)
+QELTO_SCREEN_RECORDS(QELTO_EXTERN_RECORD_CODE)

@@ -10,6 +10,7 @@
 class CSearchResultAttribute : public Data::CFieldSerializable<CSearchResultAttribute> {
 public:
     CSearchResultAttribute() : CFieldSerializable(L"SearchResultAttribute") {}
+    QELTO_RECORD_COPY_MEMBERS(CSearchResultAttribute)
 
     Utils::CStringW name;
     Utils::CArray<Utils::CStringW> values;
@@ -26,6 +27,7 @@ public:
 class CSearchResultEntry : public Data::CFieldSerializable<CSearchResultEntry> {
 public:
     CSearchResultEntry() : CFieldSerializable(L"SearchResultEntry") {}
+    QELTO_RECORD_COPY_MEMBERS(CSearchResultEntry)
 
     Utils::CStringW name;
     Utils::CArray<CSearchResultAttribute> attributes;
@@ -42,6 +44,7 @@ public:
 class CSearchResultEntries : public Data::CFieldSerializable<CSearchResultEntries> {
 public:
     CSearchResultEntries() : CFieldSerializable(L"SearchResultEntries") {}
+    QELTO_RECORD_COPY_MEMBERS(CSearchResultEntries)
 
     Utils::CStringW directoryType;
     Utils::COptional<Utils::CStringW> directoryName;
@@ -55,3 +58,10 @@ public:
         f.Repeated(L"data", entries);
     }
 };
+
+// The records above; their field code, copies and destructors are compiled once, in SearchRecords.cpp.
+#define QELTO_SEARCH_RECORDS(X) \
+    X(CSearchResultAttribute) \
+    X(CSearchResultEntry) \
+    X(CSearchResultEntries)
+QELTO_SEARCH_RECORDS(QELTO_EXTERN_RECORD_CODE)

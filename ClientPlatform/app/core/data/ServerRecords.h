@@ -12,6 +12,7 @@
 class CTransportTypeInfo : public Data::CFieldSerializable<CTransportTypeInfo> {
 public:
     CTransportTypeInfo() : CFieldSerializable(L"TransportTypeInfo") {}
+    QELTO_RECORD_COPY_MEMBERS(CTransportTypeInfo)
 
     int32_t type = -1;  // TransportType
     int32_t port = 0;
@@ -28,6 +29,7 @@ public:
 class CProxyServer : public Data::CFieldSerializable<CProxyServer> {
 public:
     CProxyServer() : CFieldSerializable(L"ProxyServer") {}
+    QELTO_RECORD_COPY_MEMBERS(CProxyServer)
 
     Utils::CStringW serviceURI;
     int32_t servicePriority = -1;
@@ -55,3 +57,9 @@ public:
         f.Field(L"serviceType", serviceType);
     }
 };
+
+// The records above; their field code, copies and destructors are compiled once, in ServerRecords.cpp.
+#define QELTO_SERVER_RECORDS(X) \
+    X(CTransportTypeInfo) \
+    X(CProxyServer)
+QELTO_SERVER_RECORDS(QELTO_EXTERN_RECORD_CODE)

@@ -15,6 +15,7 @@
 class CSingleProperty : public Data::CFieldSerializable<CSingleProperty> {
 public:
     CSingleProperty() : CFieldSerializable(L"SingleProperty") {}
+    QELTO_RECORD_COPY_MEMBERS(CSingleProperty)
 
     Utils::CStringW name;
     Utils::CStringW value;
@@ -31,6 +32,7 @@ public:
 class CBridgedSessionInformation : public Data::CFieldSerializable<CBridgedSessionInformation> {
 public:
     CBridgedSessionInformation() : CFieldSerializable(L"BridgedSessionInformation") {}
+    QELTO_RECORD_COPY_MEMBERS(CBridgedSessionInformation)
 
     int32_t lineAppearanceId = -1;
     Utils::CStringW lineAppearanceOwner;
@@ -50,6 +52,7 @@ public:
 class CGenericCallSessionInformation : public Data::CFieldSerializable<CGenericCallSessionInformation> {
 public:
     CGenericCallSessionInformation() : CFieldSerializable(L"GenericCallSessionInformation") {}
+    QELTO_RECORD_COPY_MEMBERS(CGenericCallSessionInformation)
 
     bool operator==(const CGenericCallSessionInformation& other) const { return IsEqual(other); }
     bool operator!=(const CGenericCallSessionInformation& other) const { return !IsEqual(other); }
@@ -113,6 +116,7 @@ protected:
 class CCallSessionInformation : public CSessionIdentity<CCallSessionInformation> {
 public:
     CCallSessionInformation() : CSessionIdentity(L"CallSessionInformation") {}
+    QELTO_RECORD_COPY_MEMBERS(CCallSessionInformation)
 
     Utils::COptional<int32_t> remoteUserContactId{-1};
     Utils::COptional<CBridgedSessionInformation> bridgeInformation;
@@ -146,6 +150,7 @@ public:
 class CSessionInformation : public CSessionIdentity<CSessionInformation> {
 public:
     CSessionInformation() : CSessionIdentity(L"SessionInformation") {}
+    QELTO_RECORD_COPY_MEMBERS(CSessionInformation)
 
     int32_t remoteUserContactId = -1;
     Utils::CArray<CSingleProperty> propertyList;
@@ -169,6 +174,7 @@ public:
 class CConferenceListElement : public Data::CFieldSerializable<CConferenceListElement> {
 public:
     CConferenceListElement() : CFieldSerializable(L"ConferenceListElement") {}
+    QELTO_RECORD_COPY_MEMBERS(CConferenceListElement)
 
     int32_t conferenceId = -1;
     int32_t connectionId = -1;
@@ -219,6 +225,7 @@ public:
 class CQeltoTramelFeature : public Data::CFieldSerializable<CQeltoTramelFeature> {
 public:
     CQeltoTramelFeature() : CFieldSerializable(L"QeltoTramelFeature") {}
+    QELTO_RECORD_COPY_MEMBERS(CQeltoTramelFeature)
 
     Utils::CStringW featureNamespace;  // written as "namespace"
     Utils::CStringW featureId;
@@ -249,6 +256,7 @@ public:
 class CLdapAttributeData : public Data::CFieldSerializable<CLdapAttributeData> {
 public:
     CLdapAttributeData() : CFieldSerializable(L"LdapAttributeData") {}
+    QELTO_RECORD_COPY_MEMBERS(CLdapAttributeData)
 
     Utils::CStringW name;
     Utils::CArray<Utils::CStringW> attribute;
@@ -260,3 +268,15 @@ public:
         f.Repeated(L"attribute", attribute);
     }
 };
+
+// The records above; their field code, copies and destructors are compiled once, in SessionRecords.cpp.
+#define QELTO_SESSION_RECORDS(X) \
+    X(CSingleProperty) \
+    X(CBridgedSessionInformation) \
+    X(CGenericCallSessionInformation) \
+    X(CCallSessionInformation) \
+    X(CSessionInformation) \
+    X(CConferenceListElement) \
+    X(CQeltoTramelFeature) \
+    X(CLdapAttributeData)
+QELTO_SESSION_RECORDS(QELTO_EXTERN_RECORD_CODE)

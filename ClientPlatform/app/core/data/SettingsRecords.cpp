@@ -13,3 +13,5 @@ bool CIMSettings::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSeriali
     return CFieldSerializable::ValidateRequiredElements(markup, error) &&
            Data::CRequiredCheck(markup, error).Names({L"enableIMHistory"}).Run();
 }
+
+QELTO_SETTINGS_RECORDS(QELTO_RECORD_CODE)

@@ -16,6 +16,7 @@
 class CValue : public Data::CFieldSerializable<CValue> {
 public:
     CValue() : CFieldSerializable(L"Value") {}
+    QELTO_RECORD_COPY_MEMBERS(CValue)
 
     Utils::COptional<bool> boolValue;
     Utils::COptional<int32_t> intValue{-1};
@@ -34,6 +35,7 @@ public:
 class CParameter : public Data::CFieldSerializable<CParameter> {
 public:
     CParameter() : CFieldSerializable(L"Parameter") {}
+    QELTO_RECORD_COPY_MEMBERS(CParameter)
 
     Utils::CStringW name;
     CValue value;
@@ -52,6 +54,7 @@ public:
 class CParameterById : public Data::CFieldSerializable<CParameterById> {
 public:
     CParameterById() : CFieldSerializable(L"ParameterById") {}
+    QELTO_RECORD_COPY_MEMBERS(CParameterById)
 
     int32_t id = -1;
     CValue value;
@@ -68,6 +71,7 @@ public:
 class CFailureInformation : public Data::CFieldSerializable<CFailureInformation> {
 public:
     CFailureInformation() : CFieldSerializable(L"FailureInformation") {}
+    QELTO_RECORD_COPY_MEMBERS(CFailureInformation)
 
     Utils::CStringW name;
     int32_t error = -1;
@@ -85,6 +89,7 @@ public:
 class CAccessControlSettings : public Data::CFieldSerializable<CAccessControlSettings> {
 public:
     CAccessControlSettings() : CFieldSerializable(L"AccessControlSettings") {}
+    QELTO_RECORD_COPY_MEMBERS(CAccessControlSettings)
 
     int32_t defaultPolicy = 1;  // AccessPolicy, "allowAll"
     int32_t accessType = -1;    // etACCESS_TYPE
@@ -105,6 +110,7 @@ public:
 class CIMSettings : public Data::CFieldSerializable<CIMSettings> {
 public:
     CIMSettings() : CFieldSerializable(L"IMSettings") {}
+    QELTO_RECORD_COPY_MEMBERS(CIMSettings)
 
     Utils::CArray<Utils::CStringW> quickMessages;
     int32_t contactDisplayOption = -1;
@@ -125,6 +131,7 @@ public:
 class CEndpointInfo : public Data::CFieldSerializable<CEndpointInfo> {
 public:
     CEndpointInfo() : CFieldSerializable(L"EndpointInfo") {}
+    QELTO_RECORD_COPY_MEMBERS(CEndpointInfo)
 
     Utils::CStringW endpointType;
     Utils::CStringW softwareVersion;
@@ -149,6 +156,7 @@ public:
 class CModuleInformation : public Data::CFieldSerializable<CModuleInformation> {
 public:
     CModuleInformation() : CFieldSerializable(L"ModuleInformation") {}
+    QELTO_RECORD_COPY_MEMBERS(CModuleInformation)
 
     Utils::CStringW name;
     Utils::CStringW version;
@@ -165,6 +173,7 @@ public:
 class CSoftphoneSettings : public Data::CFieldSerializable<CSoftphoneSettings> {
 public:
     CSoftphoneSettings() : CFieldSerializable(L"SoftphoneSettings") {}
+    QELTO_RECORD_COPY_MEMBERS(CSoftphoneSettings)
 
     Utils::CStringW sipServerAddress;
     Utils::CStringW ldapServer;
@@ -189,6 +198,7 @@ public:
 class CRingerOnOffData : public Data::CFieldSerializable<CRingerOnOffData> {
 public:
     CRingerOnOffData() : CFieldSerializable(L"RingerOnOffData") {}
+    QELTO_RECORD_COPY_MEMBERS(CRingerOnOffData)
 
     int32_t ringPattern = -1;  // RingPattern
     int32_t ringMode = -1;     // RingMode
@@ -204,3 +214,17 @@ public:
         f.Field(L"buttonNumber", buttonNumber);
     }
 };
+
+// The records above; their field code, copies and destructors are compiled once, in SettingsRecords.cpp.
+#define QELTO_SETTINGS_RECORDS(X) \
+    X(CValue) \
+    X(CParameter) \
+    X(CParameterById) \
+    X(CFailureInformation) \
+    X(CAccessControlSettings) \
+    X(CIMSettings) \
+    X(CEndpointInfo) \
+    X(CModuleInformation) \
+    X(CSoftphoneSettings) \
+    X(CRingerOnOffData)
+QELTO_SETTINGS_RECORDS(QELTO_EXTERN_RECORD_CODE)

@@ -16,3 +16,5 @@ bool CUserProfile::ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerial
     return CFieldSerializable::ValidateRequiredElements(markup, error) &&
            Data::CRequiredCheck(markup, error).Each(L"qosParameters", qosParameters).Run();
 }
+
+QELTO_USER_PROFILE_RECORDS(QELTO_RECORD_CODE)

@@ -15,6 +15,7 @@
 class CUserAddress : public Data::CFieldSerializable<CUserAddress> {
 public:
     CUserAddress() : CFieldSerializable(L"UserAddress") {}
+    QELTO_RECORD_COPY_MEMBERS(CUserAddress)
 
     Utils::CStringW id;
     Utils::CStringW rowVersion;
@@ -41,6 +42,7 @@ public:
 class CUserDevice : public Data::CFieldSerializable<CUserDevice> {
 public:
     CUserDevice() : CFieldSerializable(L"UserDevice") {}
+    QELTO_RECORD_COPY_MEMBERS(CUserDevice)
 
     Utils::CStringW id;
     Utils::CStringW modeid;
@@ -68,6 +70,7 @@ public:
 class CUserMode : public Data::CFieldSerializable<CUserMode> {
 public:
     CUserMode() : CFieldSerializable(L"UserMode") {}
+    QELTO_RECORD_COPY_MEMBERS(CUserMode)
 
     Utils::CStringW id;
     Utils::CStringW rowVersion;
@@ -108,6 +111,7 @@ public:
 class CUserProfile : public Data::CFieldSerializable<CUserProfile> {
 public:
     CUserProfile() : CFieldSerializable(L"UserProfile") {}
+    QELTO_RECORD_COPY_MEMBERS(CUserProfile)
 
     Utils::COptional<int32_t> profileId{-1};
     Utils::COptional<Utils::CStringW> name;
@@ -125,3 +129,11 @@ public:
 
     bool ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error) override;
 };
+
+// The records above; their field code, copies and destructors are compiled once, in UserProfileRecords.cpp.
+#define QELTO_USER_PROFILE_RECORDS(X) \
+    X(CUserAddress) \
+    X(CUserDevice) \
+    X(CUserMode) \
+    X(CUserProfile)
+QELTO_USER_PROFILE_RECORDS(QELTO_EXTERN_RECORD_CODE)

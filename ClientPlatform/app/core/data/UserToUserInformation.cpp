@@ -118,3 +118,5 @@ CUserToUserInformation ParseUserToUserData(const Utils::CStringW& text)
         Utils::LOG_CAT_CORE, L"ParseUserToUserData: Unable to parse User to User data:\t(%d)\n", failedAt);
     return CUserToUserInformation();
 }
+
+QELTO_RECORD_CODE(CUserToUserInformation)

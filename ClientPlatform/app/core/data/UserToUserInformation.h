@@ -6,6 +6,7 @@
 class CUserToUserInformation : public Data::CFieldSerializable<CUserToUserInformation> {
 public:
     CUserToUserInformation() : CFieldSerializable(L"UserToUserInformation") {}
+    QELTO_RECORD_COPY_MEMBERS(CUserToUserInformation)
 
     Utils::CStringW XKLD;
     Utils::CStringW XKLD2;
@@ -43,3 +44,6 @@ public:
 CUserToUserInformation ParseUserToUserData(const Utils::CStringW& text);
 
 constexpr int kMaxUserToUserBytes = 256;
+
+// The record's field code, copies and destructor are compiled once, in UserToUserInformation.cpp.
+QELTO_EXTERN_RECORD_CODE(CUserToUserInformation)

@@ -1,0 +1,3 @@
+#include "core/data/CalendarRecords.h"
+
+QELTO_CALENDAR_RECORDS(QELTO_RECORD_CODE)

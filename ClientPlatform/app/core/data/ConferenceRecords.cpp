@@ -1,0 +1,3 @@
+#include "core/data/ConferenceRecords.h"
+
+QELTO_CONFERENCE_RECORDS(QELTO_RECORD_CODE)

@@ -1,0 +1,3 @@
+#include "core/data/DeviceRecords.h"
+
+QELTO_DEVICE_RECORDS(QELTO_RECORD_CODE)

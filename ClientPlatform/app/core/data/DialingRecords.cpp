@@ -1,0 +1,3 @@
+#include "core/data/DialingRecords.h"
+
+QELTO_DIALING_RECORDS(QELTO_RECORD_CODE)

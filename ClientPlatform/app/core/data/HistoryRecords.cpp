@@ -1,0 +1,3 @@
+#include "core/data/HistoryRecords.h"
+
+QELTO_HISTORY_RECORDS(QELTO_RECORD_CODE)

@@ -1,0 +1,3 @@
+#include "core/data/LineAppearance.h"
+
+QELTO_RECORD_CODE(CLineAppearance)

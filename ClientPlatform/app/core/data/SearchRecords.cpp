@@ -1,0 +1,3 @@
+#include "core/data/SearchRecords.h"
+
+QELTO_SEARCH_RECORDS(QELTO_RECORD_CODE)

@@ -1,0 +1,3 @@
+#include "core/data/SessionRecords.h"
+
+QELTO_SESSION_RECORDS(QELTO_RECORD_CODE)

@@ -1,0 +1,7 @@
+#include "message/SignalRequestEvents.h"
+
+namespace Msg {
+
+QELTO_SIGNAL_REQUEST_EVENTS(QELTO_SIGNAL_EVENT_CODE)
+
+} // namespace Msg
