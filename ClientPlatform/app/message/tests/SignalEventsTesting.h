@@ -1,7 +1,7 @@
 #pragma once
 // The identities of the signaling event classes, for the tests that cover
-// every class: four tables by header, each in a file of its own, since the
-// classes' code is inline and compiles wherever an object is made.
+// every class: four tables by header, each in a file of its own, so that the
+// tables compile in parallel.
 #include "manager/message/BaseMessage.h"
 #include "manager/message/MessageCategory.h"
 
