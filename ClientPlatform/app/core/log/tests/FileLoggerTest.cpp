@@ -105,10 +105,19 @@ public:
             }
         });
     }
-    std::string Text()
+    // What was read, once it holds `last` or after `limit`: a flushed line
+    // may still wait in the pipe for the reader.
+    std::string TextUpTo(const std::string& last, std::chrono::seconds limit = std::chrono::seconds(20))
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_text;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                if (m_text.find(last) != std::string::npos || std::chrono::steady_clock::now() >= end)
+                    return m_text;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
 
 private:
@@ -336,7 +345,7 @@ TEST_F(FileLoggerTest, AFullQueueDropsLinesAndSaysHowManyOnceItDrains)
     ASSERT_TRUE(FlushWithin(file, std::chrono::seconds(20)));
     file.Stop();
 
-    std::istringstream in(disk.Text());
+    std::istringstream in(disk.TextUpTo("CORE | after the drain\n"));
     int next = 0;
     unsigned long long dropped = 0;
     std::vector<std::string> tail;  // what follows the numbered lines
@@ -403,7 +412,7 @@ TEST_F(FileLoggerTest, RestartAfterATimedOutStopLeavesTheStuckWriterBehind)
     file.Stop();
     EXPECT_EQ(TestThreads::CountOsThreadsNamed("tFileLogger"), 0);
 
-    const std::string text = disk.Text();
+    const std::string text = disk.TextUpTo("CORE | after the restart\n");
     for (int i = 0; i < 10; ++i)
         EXPECT_NE(text.find("CORE | before " + std::to_string(i) + " "), std::string::npos) << i;
     EXPECT_NE(text.find("CORE | after the restart\n"), std::string::npos);
