@@ -48,10 +48,10 @@ Class attributes add the required-element check of a validating read:
                       in the order the check lists them ("" for none)
     xml.each="<element>[=<field>] ..."   every such child validated with the
                       record field's own check
-    xml.ineach="<element>[=<field>] ..."  inside every such child, every
-                      entry of the list field validated
-    xml.ineachin="<element>/<item>[=<field>] ..."  inside every <item> of
-                      every such child, every entry of the list field
+    xml.ineach="<element>[=<field>] ..."  the n-th such child validated
+                      with the n-th entry of the list field (read from it)
+    xml.ineachin="<element>/<item>[=<field>] ..."  the same for every <item>
+                      inside every such child
 The field defaults to the one named like the element. The nested checks run
 in the order given, in one walk over the root's children.
 
