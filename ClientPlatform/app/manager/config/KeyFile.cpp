@@ -75,19 +75,19 @@ bool CreateKeyFile(const Utils::CStringW& path, const std::string& native, uint8
                         Utils::FormatSystemErrorText(errno).GetString());
         return false;
     }
-    const bool written = WriteAll(fd, key, length) && fsync(fd) == 0;
+    const bool linked = WriteAll(fd, key, length) && fsync(fd) == 0 && link(temp.c_str(), native.c_str()) == 0;
+    const int error = errno;
     close(fd);
-    const bool linked = written && link(temp.c_str(), native.c_str()) == 0;
-    const int linkError = errno;
     unlink(temp.c_str());
     if (linked) {
         Log()->LogInfo(Utils::LOG_CAT_CONFIG, L"Created the key file %s.", path.GetString());
         return true;
     }
-    if (written && linkError == EEXIST)
+    if (error == EEXIST) // another caller's key came first: use that one
         return ReadKeyFile(path, key, length) == KEY_FILE_OK;
     Log()->LogError(Utils::LOG_CAT_CONFIG, L"Cannot write the key file %s: %s.", path.GetString(),
-                    Utils::FormatSystemErrorText(written ? linkError : EIO).GetString());
+                    Utils::FormatSystemErrorText(error).GetString());
+    OPENSSL_cleanse(key, length);
     return false;
 }
 
