@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -187,6 +188,42 @@ TEST_F(StoredValueEncryptionTest, LocalSchemeRoundTripWithItsOwnKey)
     EXPECT_TRUE(CConfigurationManager::DecryptStringByMSCApi(empty));
     EXPECT_TRUE(empty.IsEmpty());
     EXPECT_FALSE(m_log.Contains("directory p"));
+}
+
+TEST_F(StoredValueEncryptionTest, LocalKeyCreatedOnceWhenProcessesStartTogether)
+{
+    // Several processes seal a value at once in a folder without a key; every
+    // value must open under the one key that ends up in the file.
+    constexpr int kProcesses = 4;
+    int fds[kProcesses][2];
+    pid_t pids[kProcesses];
+    for (int n = 0; n < kProcesses; ++n) {
+        ASSERT_EQ(pipe(fds[n]), 0);
+        pids[n] = fork();
+        ASSERT_GE(pids[n], 0);
+        if (pids[n] == 0) {
+            CStringW value(L"shared");
+            const bool ok = CConfigurationManager::EncryptStringByMSCApi(value);
+            const std::string text = ok ? Utils::WideToUtf8(value).GetString() : "";
+            const ssize_t written = write(fds[n][1], text.data(), text.size());
+            _exit(ok && written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+        }
+        close(fds[n][1]);
+    }
+    for (int n = 0; n < kProcesses; ++n) {
+        std::string text;
+        char buffer[256];
+        ssize_t got;
+        while ((got = read(fds[n][0], buffer, sizeof buffer)) > 0)
+            text.append(buffer, static_cast<size_t>(got));
+        close(fds[n][0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pids[n], &status, 0), pids[n]);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "process " << n;
+        CStringW value = Utils::NarrowToWide(text.c_str());
+        ASSERT_TRUE(CConfigurationManager::DecryptStringByMSCApi(value)) << "process " << n;
+        EXPECT_EQ(value, L"shared");
+    }
 }
 
 TEST_F(StoredValueEncryptionTest, LocalSchemeRefusesChangedValues)
