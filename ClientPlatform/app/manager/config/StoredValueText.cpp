@@ -1,0 +1,117 @@
+#include "manager/config/StoredValueText.h"
+
+namespace Config {
+namespace {
+
+constexpr int kDigitsPerUnit = 4;
+
+int Base36Digit(wchar_t ch)
+{
+    if (ch >= L'0' && ch <= L'9')
+        return ch - L'0';
+    if (ch >= L'a' && ch <= L'z')
+        return ch - L'a' + 10;
+    if (ch >= L'A' && ch <= L'Z')
+        return ch - L'A' + 10;
+    return -1;
+}
+
+bool IsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+void AppendUnit(std::vector<uint8_t>& out, uint32_t unit)
+{
+    out.push_back(static_cast<uint8_t>(unit & 0xFF));
+    out.push_back(static_cast<uint8_t>(unit >> 8));
+}
+
+} // namespace
+
+Utils::CStringW UnitsToBase36Text(const std::vector<uint16_t>& units)
+{
+    static const wchar_t kDigits[] = L"0123456789abcdefghijklmnopqrstuvwxyz";
+    Utils::CStringW text;
+    for (uint16_t unit : units) {
+        wchar_t group[kDigitsPerUnit];
+        uint32_t value = unit;
+        for (int i = kDigitsPerUnit - 1; i >= 0; --i) {
+            group[i] = kDigits[value % 36];
+            value /= 36;
+        }
+        text.Append(Utils::CStringW(group, kDigitsPerUnit));
+    }
+    return text;
+}
+
+std::vector<uint16_t> Base36TextToUnits(const Utils::CStringW& text)
+{
+    std::vector<uint16_t> units;
+    const int length = text.GetLength();
+    for (int start = 0; start < length; start += kDigitsPerUnit) {
+        uint32_t value = 0;
+        for (int i = start; i < start + kDigitsPerUnit && i < length; ++i) {
+            const int digit = Base36Digit(text.GetAt(i));
+            if (digit < 0)
+                break;
+            value = value * 36 + static_cast<uint32_t>(digit);
+        }
+        units.push_back(static_cast<uint16_t>(value & 0xFFFF));
+    }
+    return units;
+}
+
+std::vector<uint8_t> TextToUtf16Bytes(const Utils::CStringW& text)
+{
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(text.GetLength()) * 2);
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const uint32_t cp = static_cast<uint32_t>(text.GetAt(i));
+        if (cp > 0xFFFF && cp <= 0x10FFFF) {
+            const uint32_t v = cp - 0x10000;
+            AppendUnit(bytes, 0xD800 + (v >> 10));
+            AppendUnit(bytes, 0xDC00 + (v & 0x3FF));
+        } else {
+            AppendUnit(bytes, cp > 0xFFFF ? 0xFFFD : cp);
+        }
+    }
+    return bytes;
+}
+
+Utils::CStringW Utf16BytesToText(const uint8_t* bytes, size_t length)
+{
+    Utils::CStringW text;
+    const size_t count = length / 2;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t unit = bytes[2 * i] | (static_cast<uint32_t>(bytes[2 * i + 1]) << 8);
+        if (IsHighSurrogate(unit) && i + 1 < count) {
+            const uint32_t next = bytes[2 * i + 2] | (static_cast<uint32_t>(bytes[2 * i + 3]) << 8);
+            if (IsLowSurrogate(next)) {
+                text.AppendChar(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00)));
+                ++i;
+                continue;
+            }
+        }
+        const bool lone = IsHighSurrogate(unit) || IsLowSurrogate(unit);
+        text.AppendChar(static_cast<wchar_t>(lone ? 0xFFFD : unit));
+    }
+    return text;
+}
+
+std::vector<uint16_t> BytesToUnits(const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint16_t> units((bytes.size() + 1) / 2, 0);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        units[i / 2] = static_cast<uint16_t>(units[i / 2] | (bytes[i] << (8 * (i % 2))));
+    return units;
+}
+
+std::vector<uint8_t> UnitsToBytes(const std::vector<uint16_t>& units)
+{
+    std::vector<uint8_t> bytes;
+    bytes.reserve(units.size() * 2);
+    for (uint16_t unit : units)
+        AppendUnit(bytes, unit);
+    return bytes;
+}
+
+} // namespace Config
