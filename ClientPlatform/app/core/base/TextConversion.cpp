@@ -265,6 +265,10 @@ bool IsValidDialString(const CStringW& text)
 
 CStringW FormatSystemErrorText(int code)
 {
+    // A code the system has no name for has no text either (strerror_r would
+    // make one up: "Unknown error N").
+    if (!strerrorname_np(code))
+        return CStringW();
     char buffer[256];
     // The GNU form returns either buffer or a static text.
     const char* message = strerror_r(code, buffer, sizeof buffer);

@@ -63,7 +63,8 @@ bool IsAsciiText(const CStringW& text);
 CStringW BytesToHexText(const void* bytes, int count, int lineLength, int groupLength);
 // True for 1 to 30 characters, each a decimal digit, "*" or "#".
 bool IsValidDialString(const CStringW& text);
-// The system's message for an errno value, e.g. "Connection refused".
+// The system's message for an errno value, e.g. "Connection refused"; empty
+// when the system has no text for the value.
 CStringW FormatSystemErrorText(int code);
 
 } // namespace Utils

@@ -186,5 +186,6 @@ TEST(TextConversion, TextHelpers)
     EXPECT_EQ(BytesToHexText(nullptr, 3, 4, 2), L"");
 
     EXPECT_EQ(FormatSystemErrorText(ECONNREFUSED), L"Connection refused");
-    EXPECT_FALSE(FormatSystemErrorText(123456).IsEmpty());
+    EXPECT_EQ(FormatSystemErrorText(123456), L"");
+    EXPECT_EQ(FormatSystemErrorText(-1), L"");
 }
