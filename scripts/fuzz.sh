@@ -4,7 +4,9 @@
 # budget.
 #   scripts/fuzz.sh [seconds] [target]     (default 60 seconds, target markup)
 # Targets: markup (the XML reader) and message (the desk phone's documents:
-# root name, type id, factory, validating read, written again).
+# root name, type id, factory, validating read, written again) and
+# http_response (a server's header block and body through the HTTP client's
+# callbacks and decoders).
 # New inputs collect in build/fuzz/corpus/<target>; a crash leaves its input
 # in build/fuzz/ as crash-* (replay: build/fuzz/<target>_fuzz <file>).
 set -euo pipefail
@@ -14,6 +16,7 @@ target=${2:-markup}
 case "$target" in
   markup)  seeds="$root/ClientPlatform/app/core/xml/fuzz/corpus/markup"; max_len=8192 ;;
   message) seeds="$root/ClientPlatform/app/message/fuzz/corpus"; max_len=16384 ;;
+  http_response) seeds="$root/ClientPlatform/app/adaptor/http/httpcurl/fuzz/corpus"; max_len=16384 ;;
   *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 "$root/scripts/install-deps.sh"

@@ -1,0 +1,77 @@
+#pragma once
+// CHTTPMessage, CHTTPRequest, CHTTPResponse: one HTTP exchange. The caller
+// fills a request (method, body, headers, cache and conditional fields) and
+// hands it with a response to the HTTP client, which fills the response:
+// status, reason and headers in the header info, the body as text in
+// m_sData or, for a keep-raw request, as bytes in the raw body.
+#include "adaptor/http/httpcurl/HTTPDataBuffer.h"
+#include "adaptor/http/httpcurl/HTTPHeaderInfo.h"
+#include "core/base/DateTime.h"
+#include "core/base/StringW.h"
+
+#include <cstdint>
+
+class CHTTPMessage {
+public:
+    // The method of a request ("GET", "POST", "HEAD", "PROPFIND", ...);
+    // empty in a response.
+    Utils::CStringW m_sAction;
+    // The body as text.
+    Utils::CStringW m_sData;
+
+    CHTTPHeaderInfo& GetHeaderInfo() { return m_headerInfo; }
+    const CHTTPHeaderInfo& GetHeaderInfo() const { return m_headerInfo; }
+
+protected:
+    CHTTPMessage() = default;
+    ~CHTTPMessage() = default;
+
+    CHTTPHeaderInfo m_headerInfo;
+};
+
+class CHTTPRequest : public CHTTPMessage {
+public:
+    // keepRaw: the response body stays in the response's raw buffer and its
+    // m_sData is not filled. useCache: RequestURLCached goes through the
+    // object cache.
+    explicit CHTTPRequest(bool keepRaw = false, bool useCache = false)
+        : m_bKeepRaw(keepRaw), m_bUseCache(useCache) {}
+
+    bool IsKeepRaw() const { return m_bKeepRaw; }
+    bool IsUseCache() const { return m_bUseCache; }
+
+    // Method and headers for a log line; credential header values masked.
+    // The body is left out: it may hold secrets of its own.
+    Utils::CStringW GetLogText() const;
+
+    // The local file holding the cached body of this URL; empty: none.
+    Utils::CStringW m_sCacheFilePath;
+    // When set, the request is conditional (If-Modified-Since).
+    Utils::CDateTime m_lastModified;
+    // When not empty, the request carries "If-None-Match: <ETag>".
+    Utils::CStringW m_sETag;
+
+private:
+    bool m_bKeepRaw;
+    bool m_bUseCache;
+};
+
+class CHTTPResponse : public CHTTPMessage {
+public:
+    CHTTPResponse() = default;
+    CHTTPResponse(const CHTTPResponse&) = delete;
+    CHTTPResponse& operator=(const CHTTPResponse&) = delete;
+
+    int32_t GetStatusCode() const { return m_headerInfo.GetStatusCode(); }
+    int32_t GetRetryAfter() const { return m_headerInfo.GetRetryAfter(); }
+
+    // Frees the raw body, empties m_sAction and m_sData and clears the header
+    // info.
+    void Reset();
+
+    // The body bytes of a keep-raw request (and the raw bytes as received).
+    CHTTPDataBuffer m_rawBody;
+    // A declared Content-Length above this many bytes aborts the transfer;
+    // 0: no limit.
+    int32_t m_nMaxDownloadSize = 0;
+};

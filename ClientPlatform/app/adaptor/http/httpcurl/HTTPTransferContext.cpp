@@ -1,0 +1,86 @@
+#include "adaptor/http/httpcurl/HTTPTransferContext.h"
+
+#include "core/base/Logger.h"
+#include "core/base/TextConversion.h"
+
+#include <cstdint>
+#include <limits>
+
+using Utils::CLogger;
+using Utils::LOG_CAT_HTTP;
+
+namespace {
+
+// size × count as a byte count the buffer can take; false when it overflows.
+bool ByteCount(size_t size, size_t count, int32_t& bytes)
+{
+    if (size != 0 && count > static_cast<size_t>(std::numeric_limits<int32_t>::max()) / size)
+        return false;
+    bytes = static_cast<int32_t>(size * count);
+    return true;
+}
+
+// Appends and returns the count libcurl expects; 0 (abort) when the bytes
+// could not all be stored.
+size_t AppendAll(CHTTPDataBuffer& buffer, const char* data, size_t size, size_t count)
+{
+    int32_t bytes = 0;
+    if (!ByteCount(size, count, bytes)) {
+        CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "CHTTPTransferContext: a data block too large to store");
+        return 0;
+    }
+    return buffer.Append(data, bytes) == bytes ? static_cast<size_t>(bytes) : 0;
+}
+
+} // namespace
+
+size_t CHTTPTransferContext::HeaderCallback(char* data, size_t size, size_t count, void* context)
+{
+    if (size * count == 0)
+        CLogger::GetInstance()->LogInfo(LOG_CAT_HTTP, "HeaderCallback(): Data length = 0.");
+    auto* self = static_cast<CHTTPTransferContext*>(context);
+    if (self->m_cancel.load()) {
+        CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "HeaderCallback(): Cancelling an active CURL session.");
+        return CallbackAbort;
+    }
+    return AppendAll(self->m_headerBytes, data, size, count);
+}
+
+size_t CHTTPTransferContext::WriteCallback(char* data, size_t size, size_t count, void* context)
+{
+    if (size * count == 0)
+        CLogger::GetInstance()->LogInfo(LOG_CAT_HTTP, "WriteCallback(): Data length = 0.");
+    auto* self = static_cast<CHTTPTransferContext*>(context);
+    if (self->m_cancel.load()) {
+        CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "WriteCallback(): Cancelling an active CURL session.");
+        return CallbackAbort;
+    }
+    // Preparing waits for real data: an empty call is not the first data.
+    if (size * count > 0 && !self->m_response.m_rawBody.GetData() && !self->PrepareBody())
+        return CallbackAbort;
+    return AppendAll(self->m_response.m_rawBody, data, size, count);
+}
+
+void CHTTPTransferContext::ParseCollectedHeaders()
+{
+    CHTTPHeaderInfo& info = m_response.GetHeaderInfo();
+    if (info.GetCount() == 0 && m_headerBytes.GetLength() > 0)
+        info.Parse(Utils::MultiByteToWideString(m_headerBytes.GetData()));
+}
+
+bool CHTTPTransferContext::PrepareBody()
+{
+    ParseCollectedHeaders();
+    int32_t contentLength = -1;
+    if (!m_response.GetHeaderInfo().GetHeaderInt(L"Content-Length", contentLength) || contentLength <= 0)
+        return true;
+    const int32_t limit = m_response.m_nMaxDownloadSize;
+    if (limit > 0 && limit < contentLength) {
+        CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "WriteCallback(): Content Length is crossing maximum download size.");
+        return false;
+    }
+    // Room for the whole body and its NUL in one allocation; when that fails
+    // (logged), the buffer grows with the data instead.
+    m_response.m_rawBody.Reserve(contentLength);
+    return true;
+}

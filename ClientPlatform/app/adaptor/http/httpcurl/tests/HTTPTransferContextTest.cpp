@@ -1,0 +1,70 @@
+#include "adaptor/http/httpcurl/HTTPTransferContext.h"
+
+#include "core/testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+namespace {
+
+size_t Feed(size_t (*callback)(char*, size_t, size_t, void*), CHTTPTransferContext& context, std::string bytes)
+{
+    return callback(bytes.data(), 1, bytes.size(), &context);
+}
+
+const char kHeaders[] = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n";
+
+} // namespace
+
+TEST(HTTPTransferContext, FirstBodyDataParsesHeadersAndReservesTheBody)
+{
+    std::atomic<bool> cancel{false};
+    CHTTPResponse response;
+    CHTTPTransferContext context(response, cancel);
+    const std::string headers = kHeaders;
+    EXPECT_EQ(Feed(CHTTPTransferContext::HeaderCallback, context, headers), headers.size());
+    EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, context, ""), 0u);  // no data: still no body
+    EXPECT_EQ(response.m_rawBody.GetData(), nullptr);
+
+    EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, context, "01234"), 5u);
+    EXPECT_EQ(response.GetStatusCode(), 200);
+    EXPECT_EQ(response.m_rawBody.GetCapacity(), 11);
+    EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, context, "56789"), 5u);
+    EXPECT_EQ(response.m_rawBody.GetCapacity(), 11);  // one allocation for the declared length
+    EXPECT_STREQ(response.m_rawBody.GetData(), "0123456789");
+}
+
+TEST(HTTPTransferContext, ContentLengthAboveTheMaximumAborts)
+{
+    LogCapture log;
+    std::atomic<bool> cancel{false};
+    CHTTPResponse response;
+    response.m_nMaxDownloadSize = 9;
+    CHTTPTransferContext context(response, cancel);
+    Feed(CHTTPTransferContext::HeaderCallback, context, kHeaders);
+    EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, context, "01234"), CHTTPTransferContext::CallbackAbort);
+    EXPECT_TRUE(log.Contains("WriteCallback(): Content Length is crossing maximum download size."));
+
+    CHTTPResponse roomy;
+    roomy.m_nMaxDownloadSize = 10;
+    CHTTPTransferContext fits(roomy, cancel);
+    Feed(CHTTPTransferContext::HeaderCallback, fits, kHeaders);
+    EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, fits, "01234"), 5u);
+}
+
+TEST(HTTPTransferContext, CancelStopsBothCallbacks)
+{
+    LogCapture log;
+    std::atomic<bool> cancel{false};
+    CHTTPResponse response;
+    CHTTPTransferContext context(response, cancel);
+    cancel = true;
+    EXPECT_EQ(Feed(CHTTPTransferContext::HeaderCallback, context, "X: 1\r\n"), CHTTPTransferContext::CallbackAbort);
+    EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, context, "body"), CHTTPTransferContext::CallbackAbort);
+    EXPECT_EQ(context.GetHeaderBytes().GetLength(), 0);
+    EXPECT_EQ(response.m_rawBody.GetData(), nullptr);
+    EXPECT_TRUE(log.Contains("HeaderCallback(): Cancelling an active CURL session."));
+    EXPECT_TRUE(log.Contains("WriteCallback(): Cancelling an active CURL session."));
+}
