@@ -129,31 +129,6 @@ bool ParseValueLine(const CStringW& line, CStringW& name, RegistryValue& value)
     return ParseData(data, value);
 }
 
-// UTF-16 text in the given byte order, starting at 'from'. A pair of
-// surrogates gives the character they encode, a lone surrogate U+FFFD; an
-// odd last byte is left out.
-CStringW DecodeUtf16(const std::string& bytes, size_t from, bool bigEndian)
-{
-    const auto unit = [&](size_t at) {
-        const uint32_t first = static_cast<unsigned char>(bytes[at]);
-        const uint32_t second = static_cast<unsigned char>(bytes[at + 1]);
-        return bigEndian ? first << 8 | second : second << 8 | first;
-    };
-    std::wstring text;
-    for (size_t at = from; at + 1 < bytes.size(); at += 2) {
-        uint32_t c = unit(at);
-        if (c >= 0xD800 && c <= 0xDBFF && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 &&
-            unit(at + 2) <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
-            at += 2;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        text += static_cast<wchar_t>(c);
-    }
-    return CStringW(text.c_str(), static_cast<int>(text.size()));
-}
-
 // The hive file's text: UTF-8 with or without a byte-order mark, or UTF-16
 // in either byte order with its byte-order mark. False when the file cannot
 // be read.
@@ -180,7 +155,8 @@ bool ReadHiveText(const CStringW& file, CStringW& text)
             CLogger::GetInstance()->LogError(Utils::LOG_CAT_CORE,
                                              L"Registry file '%ls': UTF-16 text with an odd last byte, left out.\n",
                                              file.GetString());
-        text = DecodeUtf16(bytes, 2, !littleEndian);
+        text = Utils::Utf16BytesToWide(reinterpret_cast<const unsigned char*>(bytes.data()) + 2, bytes.size() - 2,
+                                       !littleEndian);
         return true;
     }
     const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;

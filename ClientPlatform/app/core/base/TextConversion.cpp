@@ -263,6 +263,29 @@ bool IsValidDialString(const CStringW& text)
     return true;
 }
 
+CStringW Utf16BytesToWide(const unsigned char* bytes, size_t length, bool bigEndian)
+{
+    const size_t count = bytes ? length / 2 : 0;
+    const auto unit = [&](size_t i) {
+        const uint32_t first = bytes[2 * i];
+        const uint32_t second = bytes[2 * i + 1];
+        return bigEndian ? first << 8 | second : second << 8 | first;
+    };
+    std::wstring text;
+    text.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        text += static_cast<wchar_t>(c);
+    }
+    return CStringW(std::move(text));
+}
+
 CStringW FormatSystemErrorText(int code)
 {
     // A code the system has no name for has no text either (strerror_r would

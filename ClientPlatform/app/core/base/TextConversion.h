@@ -49,6 +49,10 @@ Utf8Decoding DecodeUtf8Text(const char* bytes, size_t length, std::wstring& out)
 CStringW MultiByteToWideString(const char* text);
 CStringW MultiByteToWideString(const char* bytes, int byteCount);
 CStringW MultiByteToWideString(const CStringA& text);
+// Text of UTF-16 code units stored as bytes in the given order: a surrogate
+// pair gives the character it encodes, a lone surrogate U+FFFD; an odd last
+// byte is left out.
+CStringW Utf16BytesToWide(const unsigned char* bytes, size_t length, bool bigEndian);
 // For wide text that holds UTF-8 bytes one per character: narrows each
 // character to its byte and decodes the bytes as UTF-8. A text with a
 // character above 255 holds no such bytes and is returned as it is, and so

@@ -3,6 +3,7 @@
 
 #include "core/base/Logger.h"
 #include "core/base/Paths.h"
+#include "core/base/TextConversion.h"
 #include "manager/config/KeyFile.h"
 #include "manager/config/LocalCipher.h"
 #include "manager/config/Rc4.h"
@@ -161,7 +162,7 @@ bool CConfigurationManager::DecryptString(Utils::CStringW& value)
     }
     std::vector<uint8_t> bytes = UnitsToBytes(Base36TextToUnits(value));
     ApplyDeploymentCipher(key, bytes);
-    value = Utf16BytesToText(bytes.data(), bytes.size());
+    value = Utils::Utf16BytesToWide(bytes.data(), bytes.size(), false);
     Wipe(bytes);
     if (HasControlCharacters(value))
         Log()->LogWarning(Utils::LOG_CAT_CONFIG,
@@ -257,7 +258,7 @@ bool CConfigurationManager::DecryptStringByMSCApi(Utils::CStringW& value)
         Log()->LogError(Utils::LOG_CAT_CONFIG, L"CConfigurationManager::DecryptStringByMSCApi() : CryptDecrypt() Failed.\n");
         return false;
     }
-    value = Utf16BytesToText(plain.data(), plain.size());
+    value = Utils::Utf16BytesToWide(plain.data(), plain.size(), false);
     Wipe(plain);
     return true;
 }

@@ -16,9 +16,6 @@ int Base36Digit(wchar_t ch)
     return -1;
 }
 
-bool IsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 void AppendUnit(std::vector<uint8_t>& out, uint32_t unit)
 {
     out.push_back(static_cast<uint8_t>(unit & 0xFF));
@@ -75,26 +72,6 @@ std::vector<uint8_t> TextToUtf16Bytes(const Utils::CStringW& text)
         }
     }
     return bytes;
-}
-
-Utils::CStringW Utf16BytesToText(const uint8_t* bytes, size_t length)
-{
-    Utils::CStringW text;
-    const size_t count = length / 2;
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t unit = bytes[2 * i] | (static_cast<uint32_t>(bytes[2 * i + 1]) << 8);
-        if (IsHighSurrogate(unit) && i + 1 < count) {
-            const uint32_t next = bytes[2 * i + 2] | (static_cast<uint32_t>(bytes[2 * i + 3]) << 8);
-            if (IsLowSurrogate(next)) {
-                text.AppendChar(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00)));
-                ++i;
-                continue;
-            }
-        }
-        const bool lone = IsHighSurrogate(unit) || IsLowSurrogate(unit);
-        text.AppendChar(static_cast<wchar_t>(lone ? 0xFFFD : unit));
-    }
-    return text;
 }
 
 std::vector<uint16_t> BytesToUnits(const std::vector<uint8_t>& bytes)

@@ -23,9 +23,6 @@ std::vector<uint16_t> Base36TextToUnits(const Utils::CStringW& text);
 // U+FFFF become surrogate pairs).
 std::vector<uint8_t> TextToUtf16Bytes(const Utils::CStringW& text);
 
-// The text of little-endian UTF-16 bytes; an odd last byte is ignored and a
-// surrogate without its partner becomes U+FFFD.
-Utils::CStringW Utf16BytesToText(const uint8_t* bytes, size_t length);
 
 // Units from little-endian byte pairs (an odd last byte is padded with 0),
 // and back.

@@ -189,3 +189,12 @@ TEST(TextConversion, TextHelpers)
     EXPECT_EQ(FormatSystemErrorText(123456), L"");
     EXPECT_EQ(FormatSystemErrorText(-1), L"");
 }
+
+TEST(TextConversion, Utf16BytesInEitherOrder)
+{
+    const unsigned char little[] = {0x41, 0x00, 0x3D, 0xD8, 0x00, 0xDE, 0x00, 0xDC, 0x42};
+    EXPECT_EQ(Utf16BytesToWide(little, sizeof little, false), L"A\U0001F600\uFFFD");
+    const unsigned char big[] = {0x00, 0x41, 0xD8, 0x3D, 0xDE, 0x00, 0xD8, 0x00};
+    EXPECT_EQ(Utf16BytesToWide(big, sizeof big, true), L"A\U0001F600\uFFFD");
+    EXPECT_EQ(Utf16BytesToWide(nullptr, 4, false), L"");
+}

@@ -1,5 +1,6 @@
 #include "manager/config/Rc4.h"
 #include "manager/config/StoredValueText.h"
+#include "core/base/TextConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -52,11 +53,11 @@ TEST(StoredValueTextTest, Utf16BytesRoundTrip)
     ASSERT_EQ(bytes.size(), 10u); // the emoji takes a surrogate pair
     EXPECT_EQ(bytes[0], 0x41);
     EXPECT_EQ(bytes[1], 0x00);
-    EXPECT_EQ(Utf16BytesToText(bytes.data(), bytes.size()), text);
+    EXPECT_EQ(Utils::Utf16BytesToWide(bytes.data(), bytes.size(), false), text);
 
     // A lone surrogate becomes U+FFFD; an odd last byte is ignored.
     const uint8_t lone[] = {0x00, 0xD8, 0x41, 0x00, 0x42};
-    EXPECT_EQ(Utf16BytesToText(lone, sizeof lone), L"\uFFFDA");
+    EXPECT_EQ(Utils::Utf16BytesToWide(lone, sizeof lone, false), L"\uFFFDA");
     EXPECT_EQ(UnitsToBytes(BytesToUnits({1, 2, 3})), (std::vector<uint8_t>{1, 2, 3, 0}));
 }
 
