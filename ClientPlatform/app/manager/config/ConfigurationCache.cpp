@@ -185,9 +185,17 @@ int CConfigurationCache::SaveCache()
     Utils::CDateTime created, accessed, modified;
     int64_t size = -1;
     Utils::CFile::GetFileTimes(temporary, created, accessed, modified, size);
-    if (!written || size != bytes.GetLength() || std::rename(staging.GetString(), target.GetString()) != 0) {
-        Log()->LogError(Utils::LOG_CAT_CONFIG, L"Configuration cache %s not saved (errno %d)\n",
-                        m_path.GetString(), errno);
+    CStringW failure;
+    bool saved = false;
+    if (!written || size != bytes.GetLength())
+        failure = L"the new text could not be written";
+    else if (std::rename(staging.GetString(), target.GetString()) != 0)
+        failure = Utils::FormatSystemErrorText(errno);
+    else
+        saved = true;
+    if (!saved) {
+        Log()->LogError(Utils::LOG_CAT_CONFIG, L"Configuration cache %s not saved: %s\n", m_path.GetString(),
+                        failure.GetString());
         std::remove(staging.GetString());
         return 1;
     }
