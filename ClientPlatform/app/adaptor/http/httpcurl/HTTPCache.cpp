@@ -71,7 +71,7 @@ void CHTTPCache::Store(const CachedObject& record)
         m_entries.Add(record);
     else
         *m_entries.GetAt(index) = record;
-    Save();
+    WriteIndex();
 }
 
 bool CHTTPCache::RemoveEntry(const CachedObject& record)
@@ -90,7 +90,7 @@ void CHTTPCache::Forget(const CachedObject& record)
 {
     ZH_LOCK_SCOPE(m_lock);
     if (RemoveEntry(record))
-        Save();
+        WriteIndex();
 }
 
 void CHTTPCache::Load()
@@ -123,6 +123,11 @@ void CHTTPCache::Save()
     ZH_LOCK_SCOPE(m_lock);
     // Never replace an index that was not read with the entries of this run alone.
     LoadIfNeeded();
+    WriteIndex();
+}
+
+void CHTTPCache::WriteIndex()
+{
     const Utils::CStringA bytes = Utils::WideToUtf8(BuildCacheIndexText(m_entries));
     const CStringW folder = FolderOf(m_indexPath);
     CStringW failure;

@@ -93,6 +93,8 @@ private:
     // -1 when none. The lock is held.
     int FindEntry(const CachedObject& record, bool checkUrl) const;
     void LoadIfNeeded();
+    // Writes the entries to the index file. The lock is held.
+    void WriteIndex();
     // Deletes the entry found as by Store; false when there is none.
     bool RemoveEntry(const CachedObject& record);
     // Deletes the entry found as by Store and saves the index file when
