@@ -38,6 +38,9 @@ public:
         : m_bKeepRaw(keepRaw), m_bUseCache(useCache) {}
 
     bool IsKeepRaw() const { return m_bKeepRaw; }
+    // The object cache fetches raw bytes for every caller and restores the
+    // caller's choice afterwards.
+    void SetKeepRaw(bool keepRaw) { m_bKeepRaw = keepRaw; }
     bool IsUseCache() const { return m_bUseCache; }
 
     // Method and headers for a log line; credential header values masked.

@@ -1,0 +1,13 @@
+#pragma once
+// Replaces a file's content in one step: the bytes go to a new private file
+// (0600) beside the target, are flushed to the disk and the new file is then
+// renamed over the target. Whatever happens in between (a crash, a full disk,
+// a failed write), the target holds either its old content or all of the new
+// bytes, never a part of them; a failure removes the new file again.
+#include "core/base/StringW.h"
+
+#include <cstddef>
+
+// True when the path now holds the bytes; otherwise false with the reason in
+// failure, and the file at the path as it was.
+bool ReplaceFileContent(const Utils::CStringW& path, const void* bytes, size_t count, Utils::CStringW& failure);
