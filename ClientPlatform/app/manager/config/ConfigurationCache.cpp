@@ -1,5 +1,7 @@
 #include "manager/config/ConfigurationCache.h"
 
+#include "core/base/FileReplace.h"
+
 #include "core/base/DateTime.h"
 #include "core/base/File.h"
 #include "core/base/Logger.h"
@@ -168,35 +170,13 @@ int CConfigurationCache::SaveCache()
         Log()->LogError(Utils::LOG_CAT_CONFIG, L"Configuration cache not saved: no path set\n");
         return 1;
     }
-    // The new text goes to a file beside the cache file, which then replaces
-    // the old one in one step; a stale temporary file (perhaps with other
-    // permissions) is removed first so that the new one is created private.
-    const CStringW temporary = m_path + L".tmp";
-    const Utils::CStringA target = Utils::ToNativePath(m_path);
-    const Utils::CStringA staging = Utils::ToNativePath(temporary);
-    std::remove(staging.GetString());
+    // The new text replaces the file in one step, so a crash while saving
+    // leaves the old cache file whole.
     const Utils::CStringA bytes = Utils::WideToUtf8(BuildCacheText());
-    Utils::CFile file;
-    if (file.Open(temporary, Utils::CFile::MODE_WRITE) != 0)
-        return 1;
-    const bool written = file.Write(bytes.GetString(), bytes.GetLength()) == 0;
-    file.Close();
-    // The size on disk shows whether buffered bytes were lost at closing.
-    Utils::CDateTime created, accessed, modified;
-    int64_t size = -1;
-    Utils::CFile::GetFileTimes(temporary, created, accessed, modified, size);
     CStringW failure;
-    bool saved = false;
-    if (!written || size != bytes.GetLength())
-        failure = L"the new text could not be written";
-    else if (std::rename(staging.GetString(), target.GetString()) != 0)
-        failure = Utils::FormatSystemErrorText(errno);
-    else
-        saved = true;
-    if (!saved) {
+    if (!Utils::ReplaceFileContent(m_path, bytes.GetString(), static_cast<size_t>(bytes.GetLength()), failure)) {
         Log()->LogError(Utils::LOG_CAT_CONFIG, L"Configuration cache %s not saved: %s\n", m_path.GetString(),
                         failure.GetString());
-        std::remove(staging.GetString());
         return 1;
     }
     m_dirty = false;

@@ -1,7 +1,7 @@
 #include "adaptor/http/httpcurl/HTTPCache.h"
 
 #include "adaptor/http/httpcurl/HTTPCacheIndex.h"
-#include "adaptor/http/httpcurl/HTTPFileReplace.h"
+#include "core/base/FileReplace.h"
 #include "core/base/Dir.h"
 #include "core/base/File.h"
 #include "core/base/Logger.h"
@@ -133,7 +133,7 @@ void CHTTPCache::WriteIndex()
     CStringW failure;
     if (!folder.IsEmpty() && !Utils::PathExists(folder) && !Utils::CDir::CreateDirectoryTree(folder))
         failure = L"its folder cannot be created";
-    else if (ReplaceFileContent(m_indexPath, bytes.GetString(), static_cast<size_t>(bytes.GetLength()), failure))
+    else if (Utils::ReplaceFileContent(m_indexPath, bytes.GetString(), static_cast<size_t>(bytes.GetLength()), failure))
         return;
     Log()->LogError(Utils::LOG_CAT_HTTP, L"CHTTPCache::Save: %s not written: %s", m_indexPath.GetString(),
                     failure.GetString());

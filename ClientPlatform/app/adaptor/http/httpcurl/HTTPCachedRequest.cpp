@@ -3,7 +3,7 @@
 #include "adaptor/http/httpcurl/HTTPCache.h"
 
 #include "adaptor/http/httpcurl/HTTPErrors.h"
-#include "adaptor/http/httpcurl/HTTPFileReplace.h"
+#include "core/base/FileReplace.h"
 #include "core/base/File.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
@@ -102,7 +102,7 @@ void CHTTPCache::StoreAnswer(const CStringW& url, const CHTTPRequest& request, c
     if (!record.localPath.IsEmpty()) {
         const CHTTPDataBuffer& body = response.m_rawBody;
         CStringW failure;
-        if (!ReplaceFileContent(record.localPath, body.GetData(), static_cast<size_t>(body.GetLength()), failure)) {
+        if (!Utils::ReplaceFileContent(record.localPath, body.GetData(), static_cast<size_t>(body.GetLength()), failure)) {
             // The old file and its entry still belong together.
             Log()->LogError(Utils::LOG_CAT_HTTP, L"CHTTPCache: body of %s not written to %s: %s", url.GetString(),
                             record.localPath.GetString(), failure.GetString());

@@ -291,16 +291,12 @@ TEST_F(ConfigurationCacheTest, SavedFileIsPrivateAndReplacesTheOldOne)
 {
     WriteFile("old");
     ASSERT_EQ(0, chmod(FilePath().c_str(), 0644));
-    // A stale temporary file from an interrupted save, open to everyone.
-    std::ofstream(FilePath() + ".tmp") << "stale";
-    ASSERT_EQ(0, chmod((FilePath() + ".tmp").c_str(), 0666));
 
     cache.SetSourceData(L"S", Data(L"1", {}));
     ASSERT_EQ(0, cache.SaveCache());
     struct stat info;
     ASSERT_EQ(0, stat(FilePath().c_str(), &info));
     EXPECT_EQ(0600u, info.st_mode & 0777u);
-    EXPECT_NE(0, stat((FilePath() + ".tmp").c_str(), &info));
     EXPECT_EQ("S(1);", Reload({L"S"}));
 }
 

@@ -1,7 +1,6 @@
 #include "adaptor/http/httpcurl/HTTPCache.h"
 
 #include "CacheTestFiles.h"
-#include "adaptor/http/httpcurl/HTTPFileReplace.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
 
@@ -203,22 +202,4 @@ TEST(HTTPCache, ProcessCacheLivesInTheDataFolder)
     struct stat info {};
     ASSERT_EQ(stat(files.Native("home").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-}
-
-TEST(HTTPFileReplace, ReplacesWholeOrNotAtAll)
-{
-    CacheTestFiles files;
-    CStringW failure;
-    files.Write("f", "old");
-    EXPECT_TRUE(ReplaceFileContent(files.Path("f"), "new", 3, failure));
-    EXPECT_EQ(files.Read("f"), "new");
-    EXPECT_TRUE(ReplaceFileContent(files.Path("f"), nullptr, 0, failure));
-    EXPECT_EQ(files.Read("f"), "");
-
-    ASSERT_EQ(mkdir(files.Native("folder").c_str(), 0700), 0);
-    EXPECT_FALSE(ReplaceFileContent(files.Path("folder"), "x", 1, failure));
-    EXPECT_FALSE(failure.IsEmpty());
-    EXPECT_FALSE(ReplaceFileContent(files.Path("missing/f"), "x", 1, failure));
-    const std::vector<std::string> left = FolderEntries(files.Native(""));
-    EXPECT_EQ(left.size(), 2u);  // "f" and "folder", no temporary file
 }

@@ -1,4 +1,4 @@
-#include "adaptor/http/httpcurl/HTTPFileReplace.h"
+#include "core/base/FileReplace.h"
 
 #include "core/base/Paths.h"
 #include "core/base/TextConversion.h"
@@ -29,6 +29,8 @@ bool WriteAll(int fd, const char* bytes, size_t count)
 
 } // namespace
 
+namespace Utils {
+
 bool ReplaceFileContent(const Utils::CStringW& path, const void* bytes, size_t count, Utils::CStringW& failure)
 {
     const std::string target = Utils::ToNativePath(path).GetString();
@@ -56,3 +58,5 @@ bool ReplaceFileContent(const Utils::CStringW& path, const void* bytes, size_t c
     }
     return replaced;
 }
+
+} // namespace Utils

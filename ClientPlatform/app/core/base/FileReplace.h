@@ -8,6 +8,10 @@
 
 #include <cstddef>
 
+namespace Utils {
+
 // True when the path now holds the bytes; otherwise false with the reason in
 // failure, and the file at the path as it was.
-bool ReplaceFileContent(const Utils::CStringW& path, const void* bytes, size_t count, Utils::CStringW& failure);
+bool ReplaceFileContent(const CStringW& path, const void* bytes, size_t count, CStringW& failure);
+
+} // namespace Utils
