@@ -130,6 +130,8 @@ public:
     void TakeChangedParametersForAction(int action, Utils::CArray<int32_t>& numbers);
 
 private:
+    // DeserializeParameter's reading of the row's ten children in order.
+    bool ReadParameterChildren(XML::CMarkup& markup, CMasterTableEntry& entry);
     // The entry at the number, or null (logged as the named lookup would).
     CMasterTableEntry* EntryForLookup(int32_t number, int belowZeroLevel);
     // Replaces, or appends, the source's alternative value.

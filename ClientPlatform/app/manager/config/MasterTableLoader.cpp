@@ -154,34 +154,7 @@ bool CMasterTable::DeserializeParameter(XML::CMarkup& markup, CMasterTableEntry&
 {
     if (!markup.IntoElem())
         return false;
-    bool read = NextChild(markup, L"name");
-    if (read) {
-        entry.name = markup.GetElemData();
-        read = NextChild(markup, L"parameterID");
-    }
-    if (read) {
-        entry.number = markup.GetDataInt();
-        read = entry.number >= 0 && markup.FindElem() && DeserializeParameterType(markup, entry) &&
-               NextChild(markup, L"defaultPermissionLevel");
-    }
-    if (read) {
-        read = ReadPermissionLevel(markup.GetElemData(), entry.permissionLevel);
-        if (!read) {
-            Log()->LogError(Utils::LOG_CAT_CONFIG,
-                            L"DeserializeParameter: Default permission level field invalid for attribute %ls, aborting!\n",
-                            entry.name.GetString());
-        }
-    }
-    if (read && (read = NextChild(markup, L"actionRequiredOnChange")))
-        entry.requiredAction = RequiredActionFromText(markup.GetElemData());
-    if (read && (read = NextChild(markup, L"setToDefaultOnCLEAR")))
-        entry.resetOnClear = IsTrue(markup);
-    if (read && (read = NextChild(markup, L"setToDefaultOnRESET")))
-        entry.resetOnReset = IsTrue(markup);
-    read = read && markup.FindElem() && DeserializeParameterCategory(markup, entry);
-    if (read && (read = NextChild(markup, L"secure")))
-        entry.secure = IsTrue(markup);
-    read = read && markup.FindElem() && DeserializeParameterPrecedence(markup, entry);
+    const bool read = ReadParameterChildren(markup, entry);
     markup.OutOfElem();
     if (!read)
         return false;
@@ -190,6 +163,44 @@ bool CMasterTable::DeserializeParameter(XML::CMarkup& markup, CMasterTableEntry&
     entry.currentSource = eDEFAULT;
     entry.differsFromDefault = false;
     return true;
+}
+
+bool CMasterTable::ReadParameterChildren(XML::CMarkup& markup, CMasterTableEntry& entry)
+{
+    if (!NextChild(markup, L"name"))
+        return false;
+    entry.name = markup.GetElemData();
+    if (!NextChild(markup, L"parameterID"))
+        return false;
+    entry.number = markup.GetDataInt();
+    if (entry.number < 0)
+        return false;
+    if (!markup.FindElem() || !DeserializeParameterType(markup, entry))
+        return false;
+    if (!NextChild(markup, L"defaultPermissionLevel"))
+        return false;
+    if (!ReadPermissionLevel(markup.GetElemData(), entry.permissionLevel)) {
+        Log()->LogError(Utils::LOG_CAT_CONFIG,
+                        L"DeserializeParameter: Default permission level field invalid for attribute %ls, aborting!\n",
+                        entry.name.GetString());
+        return false;
+    }
+    if (!NextChild(markup, L"actionRequiredOnChange"))
+        return false;
+    entry.requiredAction = RequiredActionFromText(markup.GetElemData());
+    if (!NextChild(markup, L"setToDefaultOnCLEAR"))
+        return false;
+    entry.resetOnClear = IsTrue(markup);
+    if (!NextChild(markup, L"setToDefaultOnRESET"))
+        return false;
+    entry.resetOnReset = IsTrue(markup);
+    if (!markup.FindElem() || !DeserializeParameterCategory(markup, entry))
+        return false;
+    if (!NextChild(markup, L"secure"))
+        return false;
+    entry.secure = IsTrue(markup);
+    // Children after the tenth are not read.
+    return markup.FindElem() && DeserializeParameterPrecedence(markup, entry);
 }
 
 bool CMasterTable::DeserializeParameterType(XML::CMarkup& markup, CMasterTableEntry& entry)
