@@ -1,8 +1,11 @@
 #pragma once
 // Config::CConfigurationManager: so far its operations on secret setting
-// values, which are never written to a store in clear. Both pairs replace
-// the value in place and write the same printable form (StoredValueText.h),
-// so each store knows which pair its values use; a value carries no marker.
+// values, which are never written to a store in clear, and the removal of
+// duplicate servers from a SIP server list.
+//
+// The two pairs of secret-value operations replace the value in place and
+// write the same printable form (StoredValueText.h), so each store knows
+// which pair its values use; a value carries no marker.
 //
 // EncryptString / DecryptString: RC4 under the deployment's 16-byte key, the
 // keystream restarted for every value. Servers deliver values in this form,
@@ -17,7 +20,9 @@
 //
 // Log lines go to the "CONFIG" category and never hold a value or a key.
 // Every operation may run on any thread.
+#include "core/base/Array.h"
 #include "core/base/StringW.h"
+#include "manager/config/SipConfigParameter.h"
 
 class IMessageManager;
 
@@ -54,6 +59,11 @@ public:
     // failure to seal or open leaves the value unchanged and gives false.
     static bool EncryptStringByMSCApi(Utils::CStringW& value);
     static bool DecryptStringByMSCApi(Utils::CStringW& value);
+
+    // Removes every server whose address text equals (case-sensitive) that
+    // of an earlier server; the first one stays, whatever its port and
+    // transport.
+    static void RemoveDuplicateSipServers(Utils::CArray<CSipConfigParameter>& servers);
 };
 
 } // namespace Config
