@@ -14,9 +14,9 @@
 
 namespace {
 
-// A subjectAltName holding the one e-mail address. The address is taken as
-// a value, never parsed as a configuration text, so a comma in it cannot
-// add names of other kinds.
+// A subjectAltName holding the one e-mail address: printable, without
+// blanks or commas, with an "@". It is taken as a value, never parsed as a
+// configuration text, so it cannot add names of other kinds.
 X509_EXTENSION* EmailAltName(const char* email)
 {
     GENERAL_NAMES* names = GENERAL_NAMES_new();
@@ -25,7 +25,7 @@ X509_EXTENSION* EmailAltName(const char* email)
     X509_EXTENSION* extension = nullptr;
     bool printable = true;
     for (const char* c = email; *c; ++c)
-        printable = printable && *c > ' ' && *c < 0x7f;
+        printable = printable && *c > ' ' && *c < 0x7f && *c != ',';
     if (names && name && address && printable && strchr(email, '@') &&
         ASN1_STRING_set(address, email, static_cast<int>(strlen(email))) == 1) {
         GENERAL_NAME_set0_value(name, GEN_EMAIL, address);
@@ -91,7 +91,8 @@ bool FillRequest(X509_REQ* request, EVP_PKEY* key, const char* subject, const ch
     }
     if (challengePassword && *challengePassword &&
         X509_REQ_add1_attr_by_NID(request, NID_pkcs9_challengePassword, V_ASN1_PRINTABLESTRING,
-                                  reinterpret_cast<const unsigned char*>(challengePassword), -1) != 1) {
+                                  reinterpret_cast<const unsigned char*>(challengePassword),
+                                  static_cast<int>(strlen(challengePassword))) != 1) {
         // The password itself is never logged.
         dc_log(3, "Unable to add the challenge password");
         return false;
