@@ -5,7 +5,8 @@
 // category. Calls are serialised: one line at a time for the whole process.
 // Private keys and passwords are never handed to it.
 
-// A sink receives each line with its level.
+// A sink receives each line with its level; it runs under the log's lock
+// and must not call dc_log itself.
 typedef void (*dc_log_sink)(int level, const char* text);
 
 // Installs the sink; null restores the core logger.

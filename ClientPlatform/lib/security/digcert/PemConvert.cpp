@@ -6,7 +6,6 @@
 #include <cstring>
 #include <openssl/bio.h>
 #include <openssl/crypto.h>
-#include <openssl/err.h>
 #include <openssl/pem.h>
 
 namespace {
@@ -214,8 +213,7 @@ int pemToKey(const char* text, int length, EVP_PKEY** key)
     BIO_free(bio);
     if (!parsed) {
         dc_log(3, "PEM_read_bio_PrivateKey failed");
-        // The queue may quote the key's bytes; it is dropped, not logged.
-        ERR_clear_error();
+        logOpenSSLErrors(5);
         return -1;
     }
     *key = parsed;

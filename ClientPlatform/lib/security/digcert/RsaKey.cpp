@@ -9,7 +9,6 @@
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/rsa.h>
-#include <vector>
 
 namespace {
 
@@ -51,15 +50,13 @@ int generateRSAKey(int bits, char* privateKey, char* publicKey)
         dc_log(3, "Length out of range (%d-%d)", DC_RSA_MIN_BITS, DC_RSA_MAX_BITS);
         return -1;
     }
-    // The generator seeds itself from the system; a generator that cannot
-    // give bytes is not fit for a key.
-    std::vector<unsigned char> probe(static_cast<size_t>(bits) / 8);
-    if (RAND_bytes(probe.data(), static_cast<int>(probe.size())) != 1) {
+    // The generator seeds itself from the system; one that is not seeded is
+    // not fit for a key.
+    if (RAND_status() != 1) {
         dc_log(1, "Unable to seed PRNG of length %d", bits);
         logOpenSSLErrors(1);
         return -1;
     }
-    OPENSSL_cleanse(probe.data(), probe.size());
 
     EVP_PKEY* key = EVP_RSA_gen(static_cast<unsigned int>(bits));
     if (!key) {
