@@ -10,17 +10,8 @@
 
 namespace {
 
-// Wipes what a memory stream holds before freeing it: it may be a key.
-void FreeWipedBio(BIO* bio)
-{
-    char* data = nullptr;
-    long length = BIO_get_mem_data(bio, &data);
-    if (data && length > 0)
-        OPENSSL_cleanse(data, static_cast<size_t>(length));
-    BIO_free(bio);
-}
-
 // Writes an object in PEM form with `write` and copies it into a new text.
+// What the stream held is wiped before it is freed: it may be a key.
 template <typename Write>
 int ToPem(const char* what, Write write, char** text, int* length)
 {
@@ -36,16 +27,23 @@ int ToPem(const char* what, Write write, char** text, int* length)
     int result = -1;
     char* buffer = nullptr;
     int size = 0;
+    char* held = nullptr;
+    long heldLength = 0;
     if (write(bio) != 1) {
         dc_log(3, "%s:Unable to write PEM data", what);
         logOpenSSLErrors(3);
-    } else if (readBIOAlloc(bio, 1, &buffer, &size) == 0) {
-        *text = buffer;
-        if (length)
-            *length = size;
-        result = 0;
+    } else {
+        heldLength = BIO_get_mem_data(bio, &held);
+        if (readBIOAlloc(bio, 1, &buffer, &size) == 0) {
+            *text = buffer;
+            if (length)
+                *length = size;
+            result = 0;
+        }
     }
-    FreeWipedBio(bio);
+    if (held && heldLength > 0)
+        OPENSSL_cleanse(held, static_cast<size_t>(heldLength));
+    BIO_free(bio);
     return result;
 }
 
