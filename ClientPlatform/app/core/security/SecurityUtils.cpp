@@ -2,13 +2,11 @@
 
 #include "core/net/CoreHooks.h"
 #include "core/base/Logger.h"
+#include "security/digcert/NameChecks.h"
 
-#include <arpa/inet.h>
 #include <openssl/bio.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
-#include <openssl/x509v3.h>
-#include <strings.h>
 
 using Utils::CCoreHooks;
 using Utils::CLogger;
@@ -36,12 +34,6 @@ void FreeSecretBio(BIO* bio)
     if (data && length > 0)
         OPENSSL_cleanse(data, static_cast<size_t>(length));
     BIO_free(bio);
-}
-
-bool IsDottedIPv4(const char* text)
-{
-    in_addr address;
-    return inet_pton(AF_INET, text, &address) == 1;
 }
 
 } // namespace
@@ -131,47 +123,10 @@ int CSecurityUtils::VerifyCallback(int preverified, X509_STORE_CTX* context)
 
 bool CSecurityUtils::CertMatchesHost(X509* certificate, const char* host)
 {
-    if (!certificate || !host || !*host)
-        return false;
-    if (IsDottedIPv4(host)) {
-        // An IP entry, or a name entry (or common name) holding the address.
-        return X509_check_ip_asc(certificate, host, 0) == 1 ||
-               X509_check_host(certificate, host, 0, X509_CHECK_FLAG_NO_WILDCARDS, nullptr) == 1;
-    }
-    return X509_check_host(certificate, host, 0, X509_CHECK_FLAG_NO_WILDCARDS, nullptr) == 1;
+    return cmt_cert_matches_host(certificate, host) == 1;
 }
 
 bool CSecurityUtils::CertMatchesSipDomain(X509* certificate, const char* domain)
 {
-    if (!certificate || !domain || !*domain)
-        return false;
-    GENERAL_NAMES* names =
-        static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(certificate, NID_subject_alt_name, nullptr, nullptr));
-    if (!names)
-        return CertMatchesHost(certificate, domain);
-    bool sipUriSeen = false;
-    bool uriMatched = false;
-    for (int i = 0; i < sk_GENERAL_NAME_num(names); ++i) {
-        const GENERAL_NAME* name = sk_GENERAL_NAME_value(names, i);
-        if (name->type != GEN_URI)
-            continue;
-        const char* uri = reinterpret_cast<const char*>(ASN1_STRING_get0_data(name->d.uniformResourceIdentifier));
-        int length = ASN1_STRING_length(name->d.uniformResourceIdentifier);
-        if (!uri || length < 4 || strncasecmp(uri, "sip:", 4) != 0)
-            continue;
-        sipUriSeen = true;
-        if (static_cast<size_t>(length - 4) == strlen(domain) && strncasecmp(uri + 4, domain, strlen(domain)) == 0)
-            uriMatched = true;
-    }
-    GENERAL_NAMES_free(names);
-    if (uriMatched) {
-        CLogger::GetInstance()->LogInfo(LOG_CAT_CORE, "isSipDomainMatchingSubjectAltName: SAN URI field matched SIP Domain\n");
-        return true;
-    }
-    if (!sipUriSeen && X509_check_host(certificate, domain, 0, X509_CHECK_FLAG_NO_WILDCARDS, nullptr) == 1) {
-        CLogger::GetInstance()->LogInfo(LOG_CAT_CORE, "isSipDomainMatchingSubjectAltName: SAN DNS field matched SIP Domain\n");
-        return true;
-    }
-    CLogger::GetInstance()->LogInfo(LOG_CAT_CORE, "isSipDomainMatchingSubjectAltName: SIP Domain was not found in SAN\n");
-    return false;
+    return cmt_cert_matches_sip_domain(certificate, domain) == 1;
 }

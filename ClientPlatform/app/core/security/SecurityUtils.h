@@ -33,10 +33,12 @@ public:
     // Verification callback of the core's TLS connections (OpenSSL form).
     static int VerifyCallback(int preverified, X509_STORE_CTX* context);
 
-    // True when the certificate names the host: a host name matches a DNS
-    // entry of the subjectAltName (or, without any, the subject's common
-    // name) as a whole name, letter case ignored, no wildcards; a dotted IPv4
-    // text matches an IP entry or a name entry holding the same address.
+    // True when the certificate names the host (the certificate library's
+    // name checks): a host name matches a DNS entry of the subjectAltName,
+    // else a common name of the subject, by whole labels (equal, or the host
+    // ends with "." and the name), letter case ignored, no wildcards; an
+    // address (dotted IPv4 or IPv6) matches an IP entry or a name holding
+    // the same address.
     static bool CertMatchesHost(X509* certificate, const char* host);
     // True when the certificate belongs to the SIP domain: a "sip:" URI of
     // the subjectAltName equal to "sip:" and the domain (letter case

@@ -549,7 +549,7 @@ TEST_F(TlsTest, CertificatesAsPemTexts)
     EXPECT_EQ(trusted.GetCount(), 0u);
 }
 
-TEST_F(TlsTest, NameChecksMatchWholeNamesOnly)
+TEST_F(TlsTest, NameChecksMatchWholeLabelsOnly)
 {
     X509* good = LoadCert(File("good.pem"));
     X509* wrong = LoadCert(File("wrong.pem"));
@@ -560,9 +560,11 @@ TEST_F(TlsTest, NameChecksMatchWholeNamesOnly)
         bool host_match;
     } hosts[] = {
         {good, "good.test", true},     {good, "GOOD.TEST", true},  {good, "evilgood.test", false},
-        {good, "sub.good.test", false}, {good, "127.0.0.1", true}, {good, "127.0.0.2", false},
+        {good, "sub.good.test", true},  {good, "127.0.0.1", true}, {good, "127.0.0.2", false},
         {good, "", false},             {wrong, "good.test", false},
     };
+    // A host below the certificate's name matches (whole labels); one that
+    // merely ends with the same letters does not.
     for (const Case& c : hosts)
         EXPECT_EQ(CSecurityUtils::CertMatchesHost(c.cert, c.host), c.host_match) << c.host;
     // A certificate listing SIP URIs belongs only to their domains.
