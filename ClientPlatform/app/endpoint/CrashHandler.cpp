@@ -37,6 +37,7 @@ size_t s_folderLength = 0;
 Utils::CSignalSafeClock s_clock;
 char s_copyBuffer[4096];
 std::atomic<bool> s_reporting{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the handler's flag must not take a lock");
 
 std::once_flag s_installOnce;
 bool s_installed = false;
@@ -69,7 +70,7 @@ void NameReport(Utils::CCalendarTime now)
     memcpy(s_path + s_folderLength, name.Data(), name.Size() + 1);
 }
 
-void CopyFile(const char* source, int to)
+void CopyInto(int to, const char* source)
 {
     const int from = open(source, O_RDONLY | O_CLOEXEC);
     if (from < 0)
@@ -105,7 +106,7 @@ void WriteReport(int fd, int signal, const siginfo_t* info, Utils::CCalendarTime
     text.Clear();
     text.Add("\nMemory maps:\n");
     text.WriteTo(fd);
-    CopyFile("/proc/self/maps", fd);
+    CopyInto(fd, "/proc/self/maps");
 }
 
 // Restores the default action; the signal raised again is delivered when the

@@ -179,6 +179,25 @@ TEST(CrashHandler, FatalSignalsLeaveAPrivateReportAndEndTheProcessBySignal)
     }
 }
 
+// Without a usable folder there is no report, and the process still ends by
+// the signal; a folder that cannot be used at all is refused at installation.
+TEST(CrashHandler, NoReportWithoutAFolder)
+{
+    TempDir out;
+    const std::string missing = out.Path() + "/no-such-folder";
+    CChildRun run = RunChild({QELTO_CRASH_CHILD, "null", missing}, out.Path() + "/stderr");
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << "status " << run.status << "\n" << run.stderrText;
+    EXPECT_EQ(SIGSEGV, WTERMSIG(run.status));
+    EXPECT_TRUE(std::regex_search(run.stderrText,
+                                  std::regex("Fatal signal 11 \\(SIGSEGV\\): cannot create the crash report " +
+                                             missing + "/crash-[-0-9]+\\.mdmp \\(errno 2\\)\n")))
+        << run.stderrText;
+
+    run = RunChild({QELTO_CRASH_CHILD, "null", ""}, out.Path() + "/stderr");
+    ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+    EXPECT_EQ(3, WEXITSTATUS(run.status));
+}
+
 // Named by the local time of the crash; a report of the same name is
 // replaced, and the new one is private whatever mode the old one had.
 TEST(CrashHandler, ReportIsNamedByTheLocalTimeOfTheCrash)

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -286,8 +287,7 @@ TEST(LoggerInterface, AnswersRequestsOnTheDefaultListenerUntilReleased)
     EXPECT_EQ(Msg::eMSG_SEND_LOG_MESSAGE_RESPONSE, answer->typeId);
     EXPECT_EQ(line.requestId, answer->requestId);
     EXPECT_EQ(5u, answer->clientId);
-    EXPECT_TRUE(log.Contains("CRT"));
-    EXPECT_TRUE(log.Contains("CORE | from a component: %s"));
+    EXPECT_TRUE(std::regex_search(log.Text(), std::regex(" CRT \\[[0-9]+\\] CORE \\| from a component: %s\n")));
 
     Utils::CLogger* processLogger = Utils::CLogger::GetInstance();
     const int next = processLogger->GetCategoryCount();
