@@ -1,17 +1,21 @@
 """Tests of paramspec.py: table errors name their file and line, the document
 follows the rows."""
+import glob
 import os
+import re
 import subprocess
 import sys
 import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
-from table import TableError, read_tables
+from paramspec import logger_categories
 from spectext import document_text
+from table import TableError, read_tables
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURE = os.path.join(HERE, "..", "tests", "fixtures", "bad-parameter-table.def")
+DEFS = os.path.join(HERE, "..", "defs")
 LOGGER = os.path.join(HERE, "..", "..", "..", "core", "base", "Logger.cpp")
 GOOD = "0|GroupAllocation|GROUP|int|0..999|0|reboot|466|v|CR|-|D0 X5|\n"
 
@@ -103,6 +107,28 @@ class ParamSpecTest(unittest.TestCase):
                          [c.tag for c in choice.find("dataCategory") if c.text == "true"])
         self.assertEqual([("default", "0"), ("QPR", "6"), ("internalSWproc", "9")],
                          [(c.tag, c.text) for c in choice.find("precedence")])
+
+    def test_table_document_expands_its_patterns_and_defaults_fit_them(self):
+        # The build's order: parameters.def first, the other tables after it.
+        first = os.path.join(DEFS, "parameters.def")
+        tables = [first] + sorted(p for p in glob.glob(os.path.join(DEFS, "*.def")) if p != first)
+        text = document_text(read_tables(tables), logger_categories(LOGGER))
+        root = ET.fromstring(text)  # expat expands the entities of the internal subset
+        patterns = {p.get("name"): re.compile(p.findtext("pattern")) for p in root.findall("stringPattern")}
+        self.assertTrue(patterns["LogCategoryString"].fullmatch("ZTL,SHRD_CONTROL,QPRMessage,8021x,"))
+        self.assertTrue(patterns["AddressPortTransport"].fullmatch("10.0.0.5:5070;transport=TCP"))
+        self.assertFalse(patterns["IPv4Address"].fullmatch("10.0.0.256"))
+        for parameter in root.findall("parameter"):
+            element = parameter[2]
+            name = element.get("pattern")
+            if not name:
+                continue
+            items = [element.get("default")]
+            if element.tag == "stringList":
+                items = re.split("[,;]", items[0])
+            for item in items:
+                self.assertTrue(patterns[name].fullmatch(item),
+                                "%s: default %r does not fit %s" % (parameter.findtext("name"), item, name))
 
 
 if __name__ == "__main__":
