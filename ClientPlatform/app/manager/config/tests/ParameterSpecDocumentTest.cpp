@@ -64,7 +64,6 @@ struct Row {
 };
 
 struct Document {
-    CMarkup xml;
     std::vector<std::wstring> patternNames;
     int documented = 0;
     std::vector<Row> rows;
@@ -157,32 +156,37 @@ Row ReadRow(CMarkup& xml, std::vector<std::wstring>& problems)
     return row;
 }
 
+Document Load()
+{
+    Document doc;
+    CMarkup xml;
+    std::string text(Config::ParameterSpecDocument());
+    if (!xml.SetDoc(text.c_str()) || !xml.FindElem(L"parameterDefinitions"))
+        return doc;
+    xml.IntoElem();
+    while (xml.FindElem()) {
+        std::wstring tag = Str(xml.GetTagName());
+        if (tag == L"stringPattern") {
+            doc.patternNames.push_back(Str(xml.GetElemAttrib(L"name")));
+            xml.IntoElem();
+            if (xml.FindElem(L"documentation"))
+                ++doc.documented;
+            xml.OutOfElem();
+        } else if (tag == L"parameter") {
+            std::vector<std::wstring> problems;
+            doc.rows.push_back(ReadRow(xml, problems));
+            for (const auto& p : problems)
+                doc.problems.push_back(L"row " + std::to_wstring(doc.rows.size() - 1) + L": " + p);
+        }
+    }
+    return doc;
+}
+
+// The document is read once for all tests.
 const Document& Read()
 {
-    static Document* const doc = [] {
-        auto* d = new Document;
-        std::string text(Config::ParameterSpecDocument());
-        if (!d->xml.SetDoc(text.c_str()) || !d->xml.FindElem(L"parameterDefinitions"))
-            return d;
-        d->xml.IntoElem();
-        while (d->xml.FindElem()) {
-            std::wstring tag = Str(d->xml.GetTagName());
-            if (tag == L"stringPattern") {
-                d->patternNames.push_back(Str(d->xml.GetElemAttrib(L"name")));
-                d->xml.IntoElem();
-                if (d->xml.FindElem(L"documentation"))
-                    ++d->documented;
-                d->xml.OutOfElem();
-            } else if (tag == L"parameter") {
-                std::vector<std::wstring> problems;
-                d->rows.push_back(ReadRow(d->xml, problems));
-                for (const auto& p : problems)
-                    d->problems.push_back(L"row " + std::to_wstring(d->rows.size() - 1) + L": " + p);
-            }
-        }
-        return d;
-    }();
-    return *doc;
+    static const Document doc = Load();
+    return doc;
 }
 
 void ExpectRow(const Row& expected, const Row& actual)
