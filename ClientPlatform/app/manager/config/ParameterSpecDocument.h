@@ -1,0 +1,16 @@
+#pragma once
+// The parameter specification document: one row per configuration parameter
+// (name, number, type with range and default, permission level, required
+// action, data categories, secure flag and the precedence of each data
+// source), as the master table loads it at start-up.
+//
+// The document is built at build time by gen/paramspec.py from the tables in
+// defs/ and embedded in the program.
+#include <string_view>
+
+namespace Config {
+
+// The whole document as UTF-8 text, ending with a newline.
+std::string_view ParameterSpecDocument();
+
+}  // namespace Config
