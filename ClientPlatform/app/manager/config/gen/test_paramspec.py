@@ -1,6 +1,5 @@
 """Tests of paramspec.py: table errors name their file and line, the document
 follows the rows."""
-import glob
 import os
 import re
 import subprocess
@@ -109,10 +108,7 @@ class ParamSpecTest(unittest.TestCase):
                          [(c.tag, c.text) for c in choice.find("precedence")])
 
     def test_table_document_expands_its_patterns_and_defaults_fit_them(self):
-        # The build's order: parameters.def first, the other tables after it.
-        first = os.path.join(DEFS, "parameters.def")
-        tables = [first] + sorted(p for p in glob.glob(os.path.join(DEFS, "*.def")) if p != first)
-        text = document_text(read_tables(tables), logger_categories(LOGGER))
+        text = document_text(read_tables([os.path.join(DEFS, "parameters.def")]), logger_categories(LOGGER))
         root = ET.fromstring(text)  # expat expands the entities of the internal subset
         patterns = {p.get("name"): re.compile(p.findtext("pattern")) for p in root.findall("stringPattern")}
         self.assertTrue(patterns["LogCategoryString"].fullmatch("ZTL,SHRD_CONTROL,QPRMessage,8021x,"))

@@ -276,13 +276,9 @@ TEST(ParameterSpecDocumentTest, ScriptNamesKeepTheirTrailingBlanks)
     }
 }
 
-// Rows 300 to 719 come from the second table; until it is part of the build
-// the document ends at row 299.
 TEST(ParameterSpecDocumentTest, HoldsAllParametersWithTheSharedScriptName)
 {
     const Document& doc = Read();
-    if (doc.rows.size() == 300)
-        GTEST_SKIP() << "rows 300 to 719 are not in the tables yet";
     ASSERT_EQ(720u, doc.rows.size());
     EXPECT_EQ(L"VideoH264Payload", doc.rows[551].name);
     EXPECT_EQ(L"H264DynamicPayload", doc.rows[579].name);
