@@ -93,10 +93,7 @@ namespace HTTPTestPeers {
 
 std::string SourceDir()
 {
-    const char* dir = std::getenv("QELTO_TEST_SOURCE_DIR");
-    if (dir && *dir)
-        return dir;
-    return std::filesystem::path(__FILE__).parent_path().string();
+    return HTTP_TEST_SOURCE_DIR;
 }
 
 bool Run(const std::string& command)
