@@ -32,19 +32,14 @@ void CHTTPConnection::EndLibrary()
     g_libraryReady = false;
 }
 
-CHTTPConnection::~CHTTPConnection()
-{
-    FreeHandle();
-}
-
-void CHTTPConnection::FreeHandle()
-{
-    if (!m_handle)
-        return;
-    CLogger::GetInstance()->LogInfo(LOG_CAT_HTTP, "CloseConnection(): Call curl_easy_cleanup().\n");
-    curl_easy_cleanup(m_handle);
-    m_handle = nullptr;
-}
+// Frees a request's handle.
+struct CHandleRelease {
+    void operator()(CURL* handle) const
+    {
+        CLogger::GetInstance()->LogInfo(LOG_CAT_HTTP, "CloseConnection(): Call curl_easy_cleanup().\n");
+        curl_easy_cleanup(handle);
+    }
+};
 
 int CHTTPConnection::Request(const Utils::CStringW& url, CHTTPRequest& request, CHTTPResponse& response,
                              const CHTTPRequestSettings& settings)
@@ -63,30 +58,22 @@ int CHTTPConnection::Request(const Utils::CStringW& url, CHTTPRequest& request, 
         log->LogError(LOG_CAT_HTTP, "RequestURL():Could not initialize curl library!\n");
         return HTTP_ERROR_INTERFACE;
     }
-    if (m_handle) {
-        log->LogInfo(LOG_CAT_HTTP, " RequestURL():Handle non-NULL - Reset\n");
-        curl_easy_reset(m_handle);
-    } else {
-        log->LogInfo(LOG_CAT_HTTP, " RequestURL():Handle NULL - create NEW\n");
-        m_handle = curl_easy_init();
-        if (!m_handle) {
-            log->LogError(LOG_CAT_HTTP, "RequestURL():Could not allocate handle from curl library!\n");
-            return HTTP_ERROR_INTERFACE;
-        }
+    log->LogInfo(LOG_CAT_HTTP, " RequestURL():Handle NULL - create NEW\n");
+    std::unique_ptr<CURL, CHandleRelease> handle(curl_easy_init());
+    if (!handle) {
+        log->LogError(LOG_CAT_HTTP, "RequestURL():Could not allocate handle from curl library!\n");
+        return HTTP_ERROR_INTERFACE;
     }
 
-    // Every request, whatever its end, leaves no handle behind: the next one
-    // starts on a fresh handle and a fresh connection.
     CHTTPTlsOptions tls;
     tls.verifyServer = settings.verifyServer;
     tls.allowEmptyTrustStore = settings.allowEmptyTrustStore;
     tls.settings = GetHTTPSettings();
-    int result = ApplyTlsSetup(m_handle, tls, settings.localInterface);
+    int result = ApplyTlsSetup(handle.get(), tls, settings.localInterface);
     if (result == 0) {
-        CHTTPTransfer transfer(m_handle, settings, *m_flags);
+        CHTTPTransfer transfer(handle.get(), settings, *m_flags);
         result = transfer.Run(url, request, response);
     }
-    FreeHandle();
     return result;
 }
 
@@ -98,12 +85,11 @@ int CHTTPConnection::Close()
         log->LogError(LOG_CAT_HTTP, "CloseConnection(): Cancel an active CURL session.\n");
         m_flags->cancel = true;
         if (!lock.try_lock_for(std::chrono::milliseconds(m_closeWaitMs.load()))) {
-            // The request frees its handle itself when it ends.
+            // The request frees what it uses itself when it ends.
             log->LogError(LOG_CAT_HTTP, "CloseConnection(): Cannot terminate an active session.\n");
             return 0;
         }
         m_flags->cancel = false;
     }
-    FreeHandle();
     return 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// CHTTPConnection: the state of a client that its transfers use: the libcurl
-// handle, the request lock and the shared flags. The client holds it
-// through shared ownership, and so does every running request, so a
-// transfer that outlives its client still finds it.
+// CHTTPConnection: the state of a client that its transfers use: the request
+// lock and the shared flags. The client holds it through shared ownership,
+// and so does every running request, so a transfer that outlives its client
+// still finds it. Each request runs on a libcurl handle of its own, made
+// when it starts and freed when it ends, whatever the end: the next request
+// starts on a fresh handle and a fresh connection.
 #include "adaptor/http/httpcurl/BaseHTTPInterface.h"
 #include "adaptor/http/httpcurl/HTTPRequestSettings.h"
 
@@ -15,12 +17,14 @@
 class CHTTPConnection {
 public:
     explicit CHTTPConnection(std::shared_ptr<CHTTPTransferFlags> flags) : m_flags(std::move(flags)) {}
-    ~CHTTPConnection();
     CHTTPConnection(const CHTTPConnection&) = delete;
     CHTTPConnection& operator=(const CHTTPConnection&) = delete;
 
+    // The request under the request lock; the client's result code.
     int Request(const Utils::CStringW& url, CHTTPRequest& request, CHTTPResponse& response,
                 const CHTTPRequestSettings& settings);
+    // Cancels a request running on another thread and waits for it to end,
+    // at most the close wait; 0.
     int Close();
 
     void SetCloseWait(std::chrono::milliseconds wait) { m_closeWaitMs = wait.count(); }
@@ -31,11 +35,8 @@ public:
     static void EndLibrary();
 
 private:
-    void FreeHandle();
-
     std::shared_ptr<CHTTPTransferFlags> m_flags;
-    // Held for a whole request and for the clean-up in Close.
+    // Held for a whole request; Close waits on it.
     std::recursive_timed_mutex m_requestLock;
-    CURL* m_handle = nullptr;
     std::atomic<long long> m_closeWaitMs{61 * 500};
 };
