@@ -8,8 +8,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$root/build/test"
 ctest --output-on-failure -j "$(nproc)" "$@"
 
-# Tests labelled "tsan" (threads, the logger's outputs, the message bus) also
+# Tests labelled "tsan" (threads, the logger's outputs, the message bus, the
+# HTTP client's cancel and close from another thread) also
 # run in a ThreadSanitizer build; only their programs are built there.
-"$root/scripts/build.sh" tsan core_base_tests core_log_tests manager_message_tests
+"$root/scripts/build.sh" tsan core_base_tests core_log_tests manager_message_tests httpcurl_tests
 cd "$root/build/tsan"
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1} ctest --output-on-failure -j "$(nproc)" -L tsan

@@ -6,6 +6,8 @@
 #include "core/base/Logger.h"
 #include "core/data/LogRedaction.h"
 
+#include <curl/curl.h>
+
 using Utils::CLogger;
 using Utils::LOG_CAT_HTTP;
 
@@ -41,6 +43,31 @@ struct CHandleRelease {
     }
 };
 
+class CHTTPConnection::CActiveRequest {
+public:
+    explicit CActiveRequest(CHTTPConnection& connection) : m_connection(connection)
+    {
+        std::lock_guard<std::mutex> lock(m_connection.m_stateLock);
+        m_wasActive = m_connection.m_active;
+        m_connection.m_active = true;
+        m_connection.m_activeThread = std::this_thread::get_id();
+    }
+    ~CActiveRequest()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_connection.m_stateLock);
+            m_connection.m_active = m_wasActive;
+        }
+        m_connection.m_ended.notify_all();
+    }
+    CActiveRequest(const CActiveRequest&) = delete;
+    CActiveRequest& operator=(const CActiveRequest&) = delete;
+
+private:
+    CHTTPConnection& m_connection;
+    bool m_wasActive = false;  // a request of this thread around this one
+};
+
 int CHTTPConnection::Request(const Utils::CStringW& url, CHTTPRequest& request, CHTTPResponse& response,
                              const CHTTPRequestSettings& settings)
 {
@@ -48,7 +75,8 @@ int CHTTPConnection::Request(const Utils::CStringW& url, CHTTPRequest& request, 
     // Cleared before the lock is taken: a close that finds the lock held
     // then always sets it after this point.
     m_flags->cancel = false;
-    std::lock_guard<std::recursive_timed_mutex> lock(m_requestLock);
+    std::lock_guard<std::recursive_mutex> lock(m_requestLock);
+    CActiveRequest active(*this);
     log->LogDebug(LOG_CAT_HTTP, L"RequestURL(sURL= |%ls|, request.m_sAction= |%ls|\n", url.GetString(),
                   request.m_sAction.GetString());
     log->LogDebug(LOG_CAT_HTTP, L"request.m_sData= |%ls|).\n", Utils::RedactXmlForLog(request.m_sData).GetString());
@@ -79,17 +107,18 @@ int CHTTPConnection::Request(const Utils::CStringW& url, CHTTPRequest& request, 
 
 int CHTTPConnection::Close()
 {
-    std::unique_lock<std::recursive_timed_mutex> lock(m_requestLock, std::try_to_lock);
-    if (!lock.owns_lock()) {
-        CLogger* log = CLogger::GetInstance();
-        log->LogError(LOG_CAT_HTTP, "CloseConnection(): Cancel an active CURL session.\n");
-        m_flags->cancel = true;
-        if (!lock.try_lock_for(std::chrono::milliseconds(m_closeWaitMs.load()))) {
-            // The request frees what it uses itself when it ends.
-            log->LogError(LOG_CAT_HTTP, "CloseConnection(): Cannot terminate an active session.\n");
-            return 0;
-        }
-        m_flags->cancel = false;
+    std::unique_lock<std::mutex> lock(m_stateLock);
+    // Nothing runs, or the request is this thread's own.
+    if (!m_active || m_activeThread == std::this_thread::get_id())
+        return 0;
+    CLogger* log = CLogger::GetInstance();
+    log->LogError(LOG_CAT_HTTP, "CloseConnection(): Cancel an active CURL session.\n");
+    m_flags->cancel = true;
+    if (!m_ended.wait_for(lock, std::chrono::milliseconds(m_closeWaitMs.load()), [this] { return !m_active; })) {
+        // The request frees what it uses itself when it ends.
+        log->LogError(LOG_CAT_HTTP, "CloseConnection(): Cannot terminate an active session.\n");
+        return 0;
     }
+    m_flags->cancel = false;
     return 0;
 }

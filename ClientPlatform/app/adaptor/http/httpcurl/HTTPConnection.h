@@ -10,9 +10,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <curl/curl.h>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 class CHTTPConnection {
 public:
@@ -35,8 +36,16 @@ public:
     static void EndLibrary();
 
 private:
+    // Marks the request of the calling thread as running until it goes.
+    class CActiveRequest;
+
     std::shared_ptr<CHTTPTransferFlags> m_flags;
-    // Held for a whole request; Close waits on it.
-    std::recursive_timed_mutex m_requestLock;
+    // Held for a whole request: one request at a time.
+    std::recursive_mutex m_requestLock;
+    // Whether a request runs and on which thread; Close waits for its end.
+    std::mutex m_stateLock;
+    std::condition_variable m_ended;
+    bool m_active = false;
+    std::thread::id m_activeThread;
     std::atomic<long long> m_closeWaitMs{61 * 500};
 };
