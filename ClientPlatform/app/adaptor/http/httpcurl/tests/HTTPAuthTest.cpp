@@ -48,6 +48,7 @@ protected:
     {
         HTTPTestLogs::AddSecret(kDigestPassword);
         HTTPTestLogs::AddSecret(kBasicPassword);
+        HTTPTestLogs::AddSecret("Body-pw-3391-secret");
         HTTPTestLogs::AddSecret("Ym9iOkJzLXB3LTg4MzAtc2VjcmV0");  // base64 of bob:<password>
         s_apache = new HTTPTestPeers::CApache();
         if (!s_apache->Start(s_error, kDigestUser, kDigestPassword, kBasicUser, kBasicPassword)) {
@@ -130,7 +131,7 @@ TEST_F(HTTPServerLoginTest, DigestFromHA1ForABodyAndTheLogShowsNoSecret)
     client.SetAuthentication(W(kDigestUser), Scrambled(kDigestPassword), W(s_apache->StoredHA1()));
     CHTTPRequest request;
     request.m_sAction = L"POST";
-    request.m_sData = L"<q>1</q>";
+    request.m_sData = L"<q><password>Body-pw-3391-secret</password></q>";
     CHTTPResponse response;
     EXPECT_EQ(client.RequestURL(W(s_apache->Url("/digest/page.txt?x=1")), request, response, true, true), HTTP_ERROR_NONE);
     EXPECT_EQ(response.GetStatusCode(), 200);
@@ -138,6 +139,8 @@ TEST_F(HTTPServerLoginTest, DigestFromHA1ForABodyAndTheLogShowsNoSecret)
     EXPECT_TRUE(log.Contains("RequestURL(): m_sAuthPassword = || m_sAuthHA1Password = |********| "));
     EXPECT_FALSE(log.Contains(s_apache->StoredHA1()));
     EXPECT_FALSE(log.Contains(kDigestPassword));
+    // The body's secret elements are masked in the request's log line.
+    EXPECT_TRUE(log.Contains("request.m_sData= |<q><password>****</password></q>|)."));
 }
 
 class HTTPProxyTest : public ::testing::Test {

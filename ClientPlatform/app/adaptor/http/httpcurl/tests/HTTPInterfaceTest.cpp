@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -127,6 +128,33 @@ TEST_F(HTTPInterfaceTest, RequestsAsTheServerReceivesThem)
         EXPECT_EQ(cacheControls, 1);
         EXPECT_EQ(body, c.expectedBody);
     }
+}
+
+TEST_F(HTTPInterfaceTest, ConditionalRequestAndInterimContinue)
+{
+    CHTTPRequest request;
+    request.m_sAction = L"POST";
+    request.m_lastModified = Utils::CDateTime(784111777);  // Sun, 06 Nov 1994 08:49:37 GMT
+    request.m_sETag = L"\"v1\"";
+    // A body this large makes libcurl ask for "100 Continue" first: the
+    // header block then holds two responses and the last one counts.
+    request.m_sData = CStringW(std::wstring(1100000, L'b').c_str());
+    CHTTPResponse response;
+    ASSERT_EQ(m_client.RequestURL(Url("/echo"), request, response, true, true), HTTP_ERROR_NONE);
+    EXPECT_EQ(response.GetStatusCode(), 200);
+    EXPECT_EQ(response.GetHeaderInfo().GetReason(), L"OK");
+    CStringW type;
+    EXPECT_TRUE(response.GetHeaderInfo().GetHeader(L"Content-Type", type));
+    std::vector<std::string> lines;
+    std::string body;
+    SplitEcho(response.m_sData, lines, body);
+    const auto has = [&lines](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(has("Expect: 100-continue"));
+    EXPECT_TRUE(has("If-Modified-Since: Sun, 06 Nov 1994 08:49:37 GMT"));
+    EXPECT_TRUE(has("If-None-Match: \"v1\""));
+    EXPECT_EQ(body.size(), 1100000u);
 }
 
 TEST_F(HTTPInterfaceTest, HeadGivesTheHeaderBlockAsData)
