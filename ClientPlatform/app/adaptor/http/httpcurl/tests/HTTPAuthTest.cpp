@@ -7,6 +7,7 @@
 #include "core/base/Random.h"
 #include "core/base/TextConversion.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,8 @@ TEST_F(HTTPServerLoginTest, DigestAndBasicLogins)
         {"HA1 wins over a password", "/digest/page.txt", 2, kDigestUser, Scrambled(kDigestPassword), wrongHa1, 401,
          nullptr},
         {"digest with a wrong HA1", "/digest/page.txt", 2, kDigestUser, L"", wrongHa1, 401, nullptr},
+        // Not 32 hexadecimal digits: logged and not used.
+        {"digest with a malformed HA1", "/digest/page.txt", 2, kDigestUser, L"", "not-an-md5-value", 401, nullptr},
         {"digest with a wrong password", "/digest/page.txt", 2, kDigestUser, Scrambled("nope"), "", 401, nullptr},
         {"digest without credentials", "/digest/page.txt", 2, "", L"", "", 401, nullptr},
         {"basic with the password", "/basic/page.txt", 1, kBasicUser, Scrambled(kBasicPassword), "", 200,
@@ -166,6 +169,8 @@ protected:
 TEST_F(HTTPProxyTest, ThroughTheProxyWithAndWithoutLogin)
 {
     const int closedPort = TestPeers::FreePort();
+    // A proxy named by the environment is never used: only the settings say.
+    ScopedEnv environmentProxy("http_proxy", ("http://127.0.0.1:" + std::to_string(m_open.Port())).c_str());
     struct Case {
         const char* name;
         bool useProxy;

@@ -247,6 +247,26 @@ TEST_F(HTTPInterfaceTest, FailureCodes)
     }
 }
 
+TEST_F(HTTPInterfaceTest, LocalInterface)
+{
+    struct Case {
+        const wchar_t* localInterface;
+        int result;
+    } cases[] = {
+        {L"127.0.0.1", HTTP_ERROR_NONE},
+        {L"if!no-such-if0", HTTP_ERROR_INTERFACE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.localInterface));
+        CHTTPInterface client;
+        client.SetLocalInterface(c.localInterface);
+        CHTTPRequest request;
+        request.m_sAction = L"GET";
+        CHTTPResponse response;
+        EXPECT_EQ(client.RequestURL(Url("/utf8"), request, response, true, true), c.result);
+    }
+}
+
 TEST_F(HTTPInterfaceTest, TimeOutOfAStalledServer)
 {
     m_client.SetTimeout(1);
