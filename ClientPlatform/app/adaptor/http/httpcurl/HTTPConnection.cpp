@@ -75,7 +75,7 @@ int CHTTPConnection::Request(const Utils::CStringW& url, CHTTPRequest& request, 
     // Cleared before the lock is taken: a close that finds the lock held
     // then always sets it after this point.
     m_flags->cancel = false;
-    std::lock_guard<std::recursive_mutex> lock(m_requestLock);
+    ZH_LOCK_SCOPE(m_requestLock);
     CActiveRequest active(*this);
     log->LogDebug(LOG_CAT_HTTP, L"RequestURL(sURL= |%ls|, request.m_sAction= |%ls|\n", url.GetString(),
                   request.m_sAction.GetString());

@@ -7,6 +7,7 @@
 // starts on a fresh handle and a fresh connection.
 #include "adaptor/http/httpcurl/BaseHTTPInterface.h"
 #include "adaptor/http/httpcurl/HTTPRequestSettings.h"
+#include "core/base/ZHSyncLock.h"
 
 #include <atomic>
 #include <chrono>
@@ -41,7 +42,7 @@ private:
 
     std::shared_ptr<CHTTPTransferFlags> m_flags;
     // Held for a whole request: one request at a time.
-    std::recursive_mutex m_requestLock;
+    com::qelto::sip::ZHSyncLock m_requestLock;
     // Whether a request runs and on which thread; Close waits for its end.
     std::mutex m_stateLock;
     std::condition_variable m_ended;
