@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <openssl/evp.h>
 #include <string>
 
 using Utils::CStringW;
@@ -144,6 +146,60 @@ TEST_F(HTTPServerLoginTest, DigestFromHA1ForABodyAndTheLogShowsNoSecret)
     EXPECT_FALSE(log.Contains(kDigestPassword));
     // The body's secret elements are masked in the request's log line.
     EXPECT_TRUE(log.Contains("request.m_sData= |<q><password>****</password></q>|)."));
+}
+
+// MD5(text) as 32 lower-case hexadecimal digits.
+std::string Md5Hex(const std::string& text)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
+    std::string hex;
+    char pair[3];
+    for (unsigned int i = 0; i < length; ++i) {
+        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+        hex += pair;
+    }
+    return hex;
+}
+
+// The fixture's digest login checks the answer with its own MD5 code: the
+// forms apache2 does not offer (MD5-sess, userhash, a stale nonce, several
+// challenges in one response).
+TEST(HTTPDigestLogin, AnswersFromTheHA1AsTheFixtureChecksThem)
+{
+    const char kFixturePassword[] = "Fx-pw-2290-secret";  // the fixture's user "fixuser"
+    const std::string ha1 = Md5Hex(std::string("fixuser:fixture-realm:") + kFixturePassword);
+    HTTPTestLogs::AddSecret(kFixturePassword);
+    HTTPTestLogs::AddSecret(ha1);
+    HTTPTestPeers::CFixture fixture;
+    std::string error;
+    if (!fixture.Start(error))
+        GTEST_SKIP() << "fixture server not available: " << error;
+    const std::string wrongHa1 = Md5Hex("fixuser:fixture-realm:wrong");
+    struct Case {
+        const char* query;
+        std::string ha1;
+        int status;
+    } cases[] = {
+        {"?alg=MD5", ha1, 200},
+        {"?alg=MD5-sess", ha1, 200},
+        {"?alg=MD5&userhash=1", ha1, 200},
+        {"?alg=MD5-sess&stale=1", ha1, 200},
+        {"?alg=MD5", wrongHa1, 401},
+        {"?alg=MD5-sess&stale=1", wrongHa1, 401},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        CHTTPInterface client;
+        client.SetAuthentication(L"fixuser", L"", W(c.ha1));
+        CHTTPResponse response;
+        EXPECT_EQ(Get(client, fixture.Url(std::string("/digest") + c.query), response), HTTP_ERROR_NONE);
+        EXPECT_EQ(response.GetStatusCode(), c.status);
+        if (c.status == 200) {
+            EXPECT_EQ(response.m_sData, L"digest ok");
+        }
+    }
 }
 
 class HTTPProxyTest : public ::testing::Test {

@@ -8,10 +8,15 @@ on demand. Paths:
   /status/CODE[?retry=R]   that status (and Retry-After: R); no body for
                    204 and 304
   /utf16, /notutf16, /utf8, /big   bodies of odd encodings and sizes
+  /digest?alg=A&userhash=1&stale=1   digest login of DIGEST_USER with the
+                   password DIGEST_PASSWORD in DIGEST_REALM, algorithm A (MD5
+                   or MD5-sess), qop "auth"; userhash=1 asks for the hashed
+                   user name, stale=1 calls the first nonce stale once
 Any method is answered; HEAD gets the headers only. With --cert and --key it
 speaks TLS; with --client-ca it also demands a client certificate.
 The log holds request lines only, never headers or bodies."""
 import argparse
+import hashlib
 import http.server
 import ssl
 import sys
@@ -24,6 +29,32 @@ BODIES = {
     "/utf8": "h\u00e9llo \u20ac".encode("utf-8"),
     "/big": b"x" * 1000,
 }
+
+
+DIGEST_USER = "fixuser"
+DIGEST_REALM = "fixture-realm"
+DIGEST_PASSWORD = "Fx-pw-2290-secret"
+
+
+def md5(text):
+    return hashlib.md5(text.encode("utf-8")).hexdigest()
+
+
+def digest_params(value):
+    """The auth-params of a Digest Authorization value."""
+    params = {}
+    rest = value[len("Digest "):]
+    while rest:
+        rest = rest.lstrip(" ,")
+        name, _, rest = rest.partition("=")
+        if rest.startswith('"'):
+            end = rest.index('"', 1)
+            params[name.strip()] = rest[1:end]
+            rest = rest[end + 1:]
+        else:
+            token, _, rest = rest.partition(",")
+            params[name.strip()] = token.strip()
+    return params
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -78,10 +109,46 @@ class Handler(http.server.BaseHTTPRequestHandler):
             code = int(url.path[len("/status/"):])
             headers = [("Retry-After", query["retry"])] if "retry" in query else []
             self.send(code, ("status %d" % code).encode(), headers)
+        elif url.path == "/digest":
+            self.digest(query)
         elif url.path in BODIES:
             self.send(200, BODIES[url.path])
         else:
             self.send(404, b"not found")
+
+
+    def digest(self, query):
+        algorithm = query.get("alg", "MD5")
+        userhash = query.get("userhash") == "1"
+        nonce = "second-nonce" if query.get("stale") == "1" else "only-nonce"
+        value = self.headers.get("Authorization", "")
+        if value.startswith("Digest "):
+            p = digest_params(value)
+            user = md5(DIGEST_USER + ":" + DIGEST_REALM) if userhash else DIGEST_USER
+            ha1 = md5(DIGEST_USER + ":" + DIGEST_REALM + ":" + DIGEST_PASSWORD)
+            if algorithm == "MD5-sess":
+                ha1 = md5(ha1 + ":" + p.get("nonce", "") + ":" + p.get("cnonce", ""))
+            ha2 = md5(self.command + ":" + self.path)
+            expected = md5(":".join([ha1, p.get("nonce", ""), p.get("nc", ""), p.get("cnonce", ""), "auth", ha2]))
+            good = (p.get("username") == user and p.get("realm") == DIGEST_REALM and p.get("uri") == self.path
+                    and p.get("qop") == "auth" and p.get("opaque") == "fixture-opaque"
+                    and p.get("response") == expected and (p.get("userhash") == "true") == userhash)
+            if good and p.get("nonce") == nonce:
+                self.send(200, b"digest ok")
+                return
+            if good and p.get("nonce") == "first-nonce":
+                self.challenge(algorithm, userhash, nonce, True)
+                return
+        self.challenge(algorithm, userhash, "first-nonce" if query.get("stale") == "1" else nonce, False)
+
+    def challenge(self, algorithm, userhash, nonce, stale):
+        value = 'Digest realm="%s", nonce="%s", opaque="fixture-opaque", qop="auth", algorithm=%s' % (
+            DIGEST_REALM, nonce, algorithm)
+        if userhash:
+            value += ", userhash=true"
+        if stale:
+            value += ", stale=true"
+        self.send(401, b"login", [("WWW-Authenticate", 'Basic realm="other"'), ("WWW-Authenticate", value)])
 
 
 class Server(http.server.ThreadingHTTPServer):
