@@ -184,8 +184,6 @@ bool CTinyproxy::Start(std::string& error, const std::string& user, const std::s
     if (!user.empty())
         conf << "BasicAuth " << user << " " << password << "\n";
     conf.close();
-    if (geteuid() == 0)
-        chmod(HTTPTestLogs::Folder().c_str(), 0777);  // it writes its log as nobody
     return CPeer::Start({"tinyproxy", "-d", "-c", d + "/tinyproxy.conf"}, "tinyproxy-start-" + std::to_string(m_port) + ".log",
                         error);
 }
