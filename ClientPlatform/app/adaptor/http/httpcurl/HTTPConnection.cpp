@@ -3,6 +3,7 @@
 #include "adaptor/http/httpcurl/HTTPErrors.h"
 #include "adaptor/http/httpcurl/HTTPTls.h"
 #include "adaptor/http/httpcurl/HTTPTransfer.h"
+#include "adaptor/http/httpcurl/HTTPUrlLog.h"
 #include "core/base/Logger.h"
 #include "core/data/LogRedaction.h"
 
@@ -77,7 +78,7 @@ int CHTTPConnection::Request(const Utils::CStringW& url, CHTTPRequest& request, 
     m_flags->cancel = false;
     ZH_LOCK_SCOPE(m_requestLock);
     CActiveRequest active(*this);
-    log->LogDebug(LOG_CAT_HTTP, L"RequestURL(sURL= |%ls|, request.m_sAction= |%ls|\n", url.GetString(),
+    log->LogDebug(LOG_CAT_HTTP, L"RequestURL(sURL= |%ls|, request.m_sAction= |%ls|\n", MaskUrlForLog(url).GetString(),
                   request.m_sAction.GetString());
     log->LogDebug(LOG_CAT_HTTP, L"request.m_sData= |%ls|).\n", Utils::RedactXmlForLog(request.m_sData).GetString());
     response.Reset();

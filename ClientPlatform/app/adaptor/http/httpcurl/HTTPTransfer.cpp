@@ -4,6 +4,7 @@
 #include "adaptor/http/httpcurl/HTTPDigest.h"
 #include "adaptor/http/httpcurl/HTTPErrors.h"
 #include "adaptor/http/httpcurl/HTTPRequestHeaders.h"
+#include "adaptor/http/httpcurl/HTTPUrlLog.h"
 #include "core/base/Format.h"
 #include "core/base/Logger.h"
 #include "core/base/Random.h"
@@ -87,7 +88,7 @@ int CHTTPTransfer::Run(const CStringW& url, CHTTPRequest& request, CHTTPResponse
     m_flags.busy = false;
     if (rc != CURLE_OK) {
         CLogger::GetInstance()->LogError(LOG_CAT_HTTP, L"RequestURL():curl_easy_perform error rc=%d %p\nURL=%ls\nERROR=%ls \n",
-                                         static_cast<int>(rc), static_cast<void*>(m_handle), url.GetString(),
+                                         static_cast<int>(rc), static_cast<void*>(m_handle), MaskUrlForLog(url).GetString(),
                                          Utils::NarrowToWide(m_errorBuffer).GetString());
         return MapCurlError(rc);
     }
@@ -99,7 +100,8 @@ int CHTTPTransfer::SetOptions(const CStringW& url, const CHTTPRequest& request, 
     CLogger* log = CLogger::GetInstance();
     CURLcode rc = curl_easy_setopt(m_handle, CURLOPT_URL, Utils::WideToNarrow(url).GetString());
     if (rc != CURLE_OK)
-        return OptionFailed(rc, FormatW(L"RequestURL():Could not set option CURLOPT_URL with |%ls|!", url.GetString()));
+        return OptionFailed(rc, FormatW(L"RequestURL():Could not set option CURLOPT_URL with |%ls|!",
+                                                MaskUrlForLog(url).GetString()));
     // Only the web's own protocols, also for redirects: a URL a server hands
     // over never reaches files or other protocols.
     if ((rc = curl_easy_setopt(m_handle, CURLOPT_PROTOCOLS_STR, "http,https")) != CURLE_OK ||

@@ -226,11 +226,14 @@ TEST_F(HTTPInterfaceTest, RawBodyAndMaximumDownloadSize)
 TEST_F(HTTPInterfaceTest, FailureCodes)
 {
     const int closedPort = TestPeers::FreePort();
+    HTTPTestLogs::AddSecret("Url-pw-7310-secret");
     struct Case {
         std::string url;
         int result;
     } cases[] = {
         {"http://127.0.0.1:" + std::to_string(closedPort) + "/", HTTP_ERROR_CONNECT},
+        // A password in the URL stays out of the failure's log line.
+        {"http://u:Url-pw-7310-secret@127.0.0.1:" + std::to_string(closedPort) + "/", HTTP_ERROR_CONNECT},
         {"http://", HTTP_ERROR_MALFORMED_URL},
         // Only http and https, whoever hands over the URL.
         {"file:///etc/passwd", HTTP_ERROR_UNSUPPORTED_PROTOCOL},
