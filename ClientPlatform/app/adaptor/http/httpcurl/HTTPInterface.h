@@ -25,7 +25,8 @@ public:
     static CHTTPInterface* Create();
     // Closes the connection and deletes the client; null is allowed.
     static void Destroy(CHTTPInterface* client);
-    // Ends libcurl's process-wide state, once, when the endpoint goes.
+    // Ends libcurl's process-wide state when the endpoint goes, after every
+    // request has ended; a later request sets it up again.
     static void Cleanup();
 
     // Cancels a transfer running on another thread and waits for it (at
