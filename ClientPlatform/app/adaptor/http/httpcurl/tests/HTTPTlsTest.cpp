@@ -149,6 +149,37 @@ TEST_F(HTTPTlsTest, ServerChecks)
     }
 }
 
+TEST_F(HTTPTlsTest, ThroughAProxyTunnel)
+{
+    CFixture trusted;
+    CFixture untrusted;
+    std::string error;
+    if (!trusted.Start(error, File("server.pem"), File("server.key")) ||
+        !untrusted.Start(error, File("untrusted.pem"), File("untrusted.key")))
+        GTEST_SKIP() << "fixture server not available: " << error;
+    HTTPTestPeers::CTinyproxy proxy;
+    if (!proxy.Start(error))
+        GTEST_SKIP() << "tinyproxy not available: " << error;
+    CScopedSettings settings;
+    settings->trustedPemFiles = {File("ca.pem")};
+    struct Case {
+        const CFixture* server;
+        int result;
+    } cases[] = {
+        {&trusted, HTTP_ERROR_NONE},
+        // The chain is checked end to end, not by the proxy.
+        {&untrusted, HTTP_ERROR_SERVER_CERTIFICATE},
+    };
+    for (const Case& c : cases) {
+        CHTTPInterface client;
+        client.SetProxy(true, W("127.0.0.1:" + std::to_string(proxy.Port())));
+        CHTTPRequest request;
+        request.m_sAction = L"GET";
+        CHTTPResponse response;
+        EXPECT_EQ(client.RequestURL(W(c.server->Url("/utf8", "https")), request, response, true, true), c.result);
+    }
+}
+
 TEST_F(HTTPTlsTest, ClientIdentityFromPkcs12)
 {
     struct Case {
