@@ -14,8 +14,6 @@ using Utils::LOG_CAT_CORE;
 
 namespace {
 
-// The cipher list of the core's TLS 1.2 connections (TLS 1.3 keeps the
-// library's suites).
 const char* kCipherList =
     "AES128-SHA:AES128-SHA256:AES256-SHA256:DH-DSS-AES128-SHA256:DH-RSA-AES128-SHA256:"
     "DHE-DSS-AES128-SHA256:DHE-RSA-AES128-SHA256:DH-DSS-AES256-SHA256:DH-RSA-AES256-SHA256:"
@@ -133,6 +131,11 @@ void CSecureNetIf::Release()
 {
     SSL_CTX_free(m_context);
     m_context = nullptr;
+}
+
+const char* CSecureNetIf::GetCipherList()
+{
+    return kCipherList;
 }
 
 SSL_CTX* CSecureNetIf::AcquireContext()

@@ -23,6 +23,10 @@ public:
     // when there is none.
     SSL_CTX* AcquireContext();
 
+    // The cipher list of the core's TLS 1.2 connections (OpenSSL names,
+    // colon-separated); TLS 1.3 keeps the library's suites.
+    static const char* GetCipherList();
+
 private:
     CSecureNetIf() = default;
     bool LoadCertificates();
