@@ -101,7 +101,9 @@ void CScriptParser::IfCommand(CScriptLineReader& reader)
     if (reader.NextWord(kMaxValueLength, false, value) < 0 ||
         reader.NextWord(kMaxCommandLength, true, gotoWord) < 0 || gotoWord != "GOTO")
         return;
-    if (EvaluateCondition(Utils::NarrowToWide(variable.Mid(1)), Utils::NarrowToWide(value),
+    // Decoded as SET values are, so that a value with letters beyond ASCII
+    // can match the variable's wide text.
+    if (EvaluateCondition(Utils::MultiByteToWideString(variable.Mid(1)), Utils::MultiByteToWideString(value),
                           Utils::NarrowToWide(op)))
         GotoCommand(reader);
 }

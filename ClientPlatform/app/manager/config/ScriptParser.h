@@ -17,6 +17,7 @@
 // The settings-script adaptor owns the parser, downloads the script files,
 // follows the GET list and hands the SET list to the configuration manager as
 // values of the script source; the parser knows nothing about parameters.
+// A parser is used by one thread at a time; it has no lock.
 #include "core/base/Array.h"
 #include "core/base/StringA.h"
 #include "core/base/StringW.h"

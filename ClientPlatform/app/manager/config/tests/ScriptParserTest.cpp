@@ -155,7 +155,7 @@ TEST(ScriptParserTest, Conditions)
     const std::vector<Variable> vars = {
         {L"MODEL", L"string", L"ABC"},   {L"LINE", L"string", L"abc\n"},
         {L"TEXT", L"string", L"016"},    {L"GROUP", L"numeric", L"0x10"},
-        {L"ODD", L"boolean", L"1"},
+        {L"ODD", L"boolean", L"1"},      {L"CITY", L"string", L"Z\u00fcrich"},
     };
     const std::string tail = " GOTO L1\nSET A 1\n# L1\nSET B 2\n";
     const std::string jumped = "B=2; |";
@@ -175,6 +175,7 @@ TEST(ScriptParserTest, Conditions)
         {"IF $GROUP SEQ 17", fellThrough, nullptr},
         {"IF $TEXT SEQ 16", fellThrough, nullptr},       // text compared as text
         {"IF $TEXT SEQ 016", jumped, nullptr},
+        {"IF $CITY SEQ Z\xC3\xBCRICH", jumped, nullptr}, // UTF-8, as SET values are read
         {"IF $GROUP SLV 5", fellThrough, "Unexpected operator: SLV"},
         {"IF $MODEL SHV abc", fellThrough, nullptr},
         {"IF $MODEL EQ abc", fellThrough, "Unexpected operator: EQ"},
