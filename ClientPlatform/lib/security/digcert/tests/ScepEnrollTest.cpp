@@ -225,6 +225,7 @@ TEST_F(ScepEnrollTest, FailureNamesTheFailInfo)
         {"3", "Enrollment Failure:Message time field was not sufficiently close to the system time"},
         {"4", "Enrollment Failure:No certificate could be identified matching the provided criteria"},
         {"7", "Enrollment Failure:Unknown failInfo 7"},
+        {"1/absent", "Enrollment Failure:Integrity check failed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
@@ -278,6 +279,7 @@ TEST_F(ScepEnrollTest, PendingRetriesAreBounded)
         {"pending-always", 3, 7, -2, {7, 7, 7}, true},
         {"pending-always", -1, 1, -2, std::vector<uint32_t>(20, 1), true},
         {"pending-always", 0, 1, -2, {}, false},
+        {"pending-always/absent", 1, 1, -2, {1}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.retries));

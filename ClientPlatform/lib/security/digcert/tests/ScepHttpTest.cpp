@@ -5,12 +5,14 @@
 #include "core/testing/PeerProcess.h"
 
 #include "security/digcert/HttpTransport.h"
+#include "security/digcert/Scep.h"
 #include "security/digcert/UrlEncode.h"
 
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
 #include <openssl/crypto.h>
+#include <openssl/objects.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -168,6 +170,29 @@ TEST(ScepHttpTransport, RefusedTargets)
         EXPECT_EQ(body, nullptr);
         EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScepLibrary, InitialisesOnceAndAgainAfterCleanup)
+{
+    LogLines log;
+    ASSERT_EQ(init_digcert(), 0);
+    EXPECT_EQ(init_digcert(), 0);
+    EXPECT_TRUE(log.Contains("Already initialized"));
+
+    cleanup_digcert();
+    DC_ENROLL_PARAMS params {};
+    params.url = "http://127.0.0.1/x";
+    params.caCert = "x";
+    params.subject = "/CN=a";
+    DC_ENROLL_RESULT* result = nullptr;
+    EXPECT_EQ(enroll(&params, &result, nullptr), -1);
+    EXPECT_TRUE(log.Contains("enroll:Library not initialized"));
+    EXPECT_EQ(init_digcert(), 0);
+    EXPECT_NE(OBJ_txt2nid("transId"), NID_undef);
 }
 
 } // namespace

@@ -18,6 +18,9 @@ the request path chooses the behaviour:
                  GetCACert content types (default: the CA and RA
                  certificates as application/x-x509-ca-ra-cert)
 
+A reply without an enveloped part (PENDING, FAILURE) carries an empty data
+content, or none at all when a later path segment is "absent".
+
 Every request is checked the way a CA checks it (signature and message
 digest over the signed attributes, the enveloped request decrypted with the
 CA or the RA key); a request that fails a check is answered FAILURE with
@@ -283,7 +286,8 @@ class Handler(BaseHTTPRequestHandler):
                                request.signer_cert)
         if mode == "empty-success":
             content = b""
-        self.reply(200, "application/x-pki-message", self.cert_rep(mode, request, status, fail_info, content))
+        self.reply(200, "application/x-pki-message",
+                   self.cert_rep(mode, request, status, fail_info, content, "absent" in segments))
 
     def decide(self, mode, segments, request):
         """pkiStatus, failInfo and the certificate to issue."""
@@ -313,7 +317,7 @@ class Handler(BaseHTTPRequestHandler):
                     return "2", "4", None
         return "0", None, authority.issue(csr)
 
-    def cert_rep(self, mode, request, status, fail_info, content):
+    def cert_rep(self, mode, request, status, fail_info, content, absent):
         authority = self.authority
         trans_id = request.trans_id
         if mode == "bad-transid":
@@ -339,7 +343,7 @@ class Handler(BaseHTTPRequestHandler):
             signature = bytes([signature[0] ^ 1]) + signature[1:]
         ca = asn1_x509.Certificate.load(authority.der(authority.ca_cert))
         encap = {"content_type": "data"}
-        if content:
+        if content or not absent:
             encap["content"] = content
         signed = cms.SignedData({
             "version": "v1",
