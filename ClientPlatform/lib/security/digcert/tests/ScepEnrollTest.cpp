@@ -322,6 +322,8 @@ TEST_F(ScepEnrollTest, ParameterChecksFailBeforeAnyTraffic)
          "Unable to read Private Key"},
         {"bad request", [](DC_ENROLL_PARAMS& p) { p.certRequest = "x"; }, "Unable to read CSR"},
         {"bad signer", [](DC_ENROLL_PARAMS& p) { p.signerCert = "x"; }, "Unable to read Selfsigned Cert"},
+        // Blowfish lives in OpenSSL's legacy provider, which is not loaded.
+        {"blowfish", [](DC_ENROLL_PARAMS& p) { p.cipher = "blowfish"; }, "Cipher BF-CBC is not available"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
