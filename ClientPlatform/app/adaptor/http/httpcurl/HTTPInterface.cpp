@@ -1,6 +1,8 @@
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 
+#include "adaptor/http/httpcurl/HTTPCache.h"
 #include "adaptor/http/httpcurl/HTTPConnection.h"
+#include "adaptor/http/httpcurl/HTTPSettings.h"
 
 CHTTPInterface::CHTTPInterface() : m_connection(std::make_shared<CHTTPConnection>(m_flags))
 {
@@ -66,4 +68,23 @@ int CHTTPInterface::RequestURL(const Utils::CStringW& url, CHTTPRequest& request
     // destroyed by another thread while the transfer runs.
     std::shared_ptr<CHTTPConnection> connection = m_connection;
     return connection->Request(url, request, response, settings);
+}
+
+int CHTTPInterface::RequestURLCached(const Utils::CStringW& url, CHTTPRequest& request, CHTTPResponse& response,
+                                     bool verifyServer, bool allowEmptyTrustStore)
+{
+    if (request.m_sAction.IsEmpty())
+        request.m_sAction = L"GET";
+    request.GetHeaderInfo().AddAcceptLanguage(GetHTTPSettings()->GetLanguageInUse());
+    return CHTTPCache::GetInstance()->RequestURLCached(
+        url, request, response, [&](const Utils::CStringW& target, CHTTPRequest& sent, CHTTPResponse& received) {
+            return RequestURL(target, sent, received, verifyServer, allowEmptyTrustStore);
+        });
+}
+
+int CHTTPInterface::RequestURLPost(const Utils::CStringW& url, CHTTPRequest& request, CHTTPResponse& response)
+{
+    if (request.m_sAction.IsEmpty())
+        request.m_sAction = L"POST";
+    return RequestURLCached(url, request, response, true, true);
 }

@@ -41,6 +41,16 @@ public:
     int RequestURL(const Utils::CStringW& url, CHTTPRequest& request, CHTTPResponse& response,
                    bool verifyServer, bool allowEmptyTrustStore) override;
 
+    // RequestURL through the object cache (HTTPCache.h): a GET unless the
+    // request names its method, asking in the language in use; a request
+    // with its use-cache flag set becomes conditional on what the cache
+    // recorded for it, and a 304 is answered from its cache file.
+    int RequestURLCached(const Utils::CStringW& url, CHTTPRequest& request, CHTTPResponse& response,
+                         bool verifyServer, bool allowEmptyTrustStore);
+    // A POST (unless the request names its method) through RequestURLCached,
+    // with the server checked and an empty trust list allowed.
+    int RequestURLPost(const Utils::CStringW& url, CHTTPRequest& request, CHTTPResponse& response);
+
     // How long CloseConnection waits for a transfer on another thread:
     // 61 polls of 500 ms by default. Tests shorten it.
     void SetCloseWait(std::chrono::milliseconds wait);

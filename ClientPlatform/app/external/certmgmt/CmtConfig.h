@@ -1,0 +1,33 @@
+#pragma once
+// How the certificate management library reads its settings: a small
+// interface over the configuration manager's text and integer getters.
+// Until one is installed, every read gives the setting's default.
+#include <cstdint>
+#include <string>
+
+// Setting numbers of the values read here.
+constexpr uint32_t CMT_PARAM_PHONE_SERIAL_NUMBER = 7;
+constexpr uint32_t CMT_PARAM_OWN_MAC_ADDRESS = 8;
+constexpr uint32_t CMT_PARAM_IDENTITY_CERT_PASSWORD = 707;
+constexpr uint32_t CMT_PARAM_CERT_EXP_NOTIF_INTERVAL = 709;
+
+class ICmtConfig {
+public:
+    virtual ~ICmtConfig() = default;
+    // The value of the setting; false when it cannot be read.
+    virtual bool GetText(uint32_t id, std::string& value) = 0;
+    virtual bool GetInt(uint32_t id, int32_t& value) = 0;
+};
+
+// The settings' defaults: empty texts, and an expiry notice interval of
+// 60 days; any other number cannot be read.
+class CCmtDefaultConfig : public ICmtConfig {
+public:
+    bool GetText(uint32_t id, std::string& value) override;
+    bool GetInt(uint32_t id, int32_t& value) override;
+};
+
+// Installs the configuration the library reads (it must outlive its use);
+// null restores the defaults.
+void cmt_set_config(ICmtConfig* config);
+ICmtConfig& cmt_config();
