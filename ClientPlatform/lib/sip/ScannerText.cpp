@@ -128,7 +128,8 @@ int Scanner::ScanParam(const char* extra) {
     const int32_t start = mPosition;
     while (!AtEnd() && (IsMemberOf(CM_PARAM) || (extra != nullptr && mChar != '\0' && strchr(extra, mChar))))
         NextChar();
-    return named && tokenFrom(start) > 0 ? 1 : 0;
+    const int32_t length = tokenFrom(start);
+    return named && length > 0 ? 1 : 0;
 }
 
 int32_t Scanner::ScanParamList(uint16_t mask, char separator, char equals) {
