@@ -1,3 +1,6 @@
+#include "sip/RArray.h"
+#include "sip/RMem.h"
+#include "sip/RPtr.h"
 #include "sip/RStore.h"
 #include "sip/RStoreVector.h"
 #include "sip/WireForm.h"
@@ -161,6 +164,56 @@ TEST_F(RStoreTest, LastReferenceFreesAndClearKeepsMemory) {
     ASSERT_NE(item, nullptr);
     EXPECT_GE(store->getLength(), RStore::kDefaultItemSize);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(item) % Builder::kObjectAlign, 0u);
+}
+
+} // namespace
+}}} // namespace com::qelto::sip
+
+namespace com { namespace qelto { namespace sip {
+namespace {
+
+TEST(ArenaContainersTest, ArrayPointerAndBlock) {
+    RStoreBase* store = RStoreBase::Create(512);
+    ASSERT_NE(store, nullptr);
+
+    RArray<int64_t> array;
+    EXPECT_EQ(array.Alloc(), nullptr);  // no array yet
+    ASSERT_EQ(array.Grow(2, *store), 1);
+    *array.Alloc() = 10;
+    *array.Alloc() = 20;
+    EXPECT_TRUE(array.isFull());
+    EXPECT_EQ(array.Alloc(), nullptr);
+    ASSERT_EQ(array.Grow(3, *store), 1);
+    EXPECT_EQ(array.getMaxCount(), 5);
+    EXPECT_EQ(array[1], 20);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(array.getArray()) % alignof(int64_t), 0u);
+    array.ToWire();
+    array.FromWire();
+    EXPECT_EQ(array[0], 10);
+
+    char* target = store->AllocateString("target");
+    // The pointer lives in the arena too, close to its target.
+    RPtr<char>& pointer = *new (store->AllocateAligned(sizeof(RPtr<char>), true)) RPtr<char>(target);
+    EXPECT_FALSE(pointer.IsWireMode());
+    pointer.ToWire();
+    EXPECT_TRUE(pointer.IsWireMode());
+    pointer.FromWire();
+    EXPECT_EQ(pointer, target);
+    pointer.Offset(pointer.Offset());
+    EXPECT_EQ(pointer, target);
+    EXPECT_FALSE(pointer.isNull());
+
+    RMem block;
+    EXPECT_TRUE(block.isNull());
+    EXPECT_EQ(block.Copy(*store), nullptr);
+    block.setStorage(store->Allocate(4), 4, "abcd");
+    EXPECT_EQ(block.equals("abcd"), 1);
+    EXPECT_EQ(block.equals("abce"), 0);
+    EXPECT_EQ(block.equals(nullptr), 0);
+    char* copy = block.Copy(*store);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(std::string(copy, 4), "abcd");
+    store->Free();
 }
 
 } // namespace
