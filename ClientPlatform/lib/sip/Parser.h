@@ -3,9 +3,8 @@
 // numbers, booleans, methods, schemes, user info, hosts, line ends. Syntax
 // problems are reported through logMissing; the caller decides whether its
 // header or message fails.
-#include "sip/Method.h"
 #include "sip/Scanner.h"
-#include "sip/Scheme.h"
+#include "sip/Tokens.h"
 #include "sip/String8.h"
 
 #include <cstdint>
