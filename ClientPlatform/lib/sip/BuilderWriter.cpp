@@ -2,6 +2,7 @@
 // the Content-Length placeholder.
 #include "sip/Builder.h"
 
+#include "sip/IPAddress.h"
 #include "sip/SipLog.h"
 
 #include <cmath>
@@ -277,11 +278,21 @@ void Builder::AppendFormat(const char* format, ...) {
                 break;
             }
             case 'v':
+                if (p[1] == '4' || p[1] == '6') {
+                    const bool v4 = *++p == '4';
+                    const void* address = va_arg(args, const void*);
+                    if (address == nullptr)
+                        break;
+                    if (v4)
+                        static_cast<const IPv4*>(address)->Build(*this);
+                    else
+                        static_cast<const IPv6*>(address)->Build(*this);
+                }
+                break;
             case 'g':
-                if (directive == 'v' && (p[1] == '4' || p[1] == '6'))
-                    ++p;
+                // The digest writer joins with the authentication headers.
                 (void)va_arg(args, const void*);
-                logFormat(LOG_LEVEL_ERROR, "Builder::AppendFormat", "no writer for %%%c", directive);
+                logMessage(LOG_LEVEL_ERROR, "Builder::AppendFormat", "no writer for %g");
                 break;
             default:
                 break;

@@ -35,6 +35,8 @@ public:
     int32_t getPosition() const { return mPosition; }
     int32_t getSize() const { return mSize; }
     char getChar() const { return mChar; }
+    // The character n places ahead, 0 past the end.
+    char PeekChar(int32_t n = 1) const { return charAt(mPosition + n); }
     const char* getCharPtr() const { return mText == nullptr ? nullptr : mText + mPosition; }
     int32_t getCharsLeft() const { return mSize - mPosition; }
     // The rest of the text, also made the token.
