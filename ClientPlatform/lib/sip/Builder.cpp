@@ -64,10 +64,11 @@ void Builder::Init(char* buffer, int32_t length) {
     mInstMax = 0;
     mOwnsBuffer = false;
     mInOptions = false;
+    mOverflow = false;
 }
 
 char* Builder::Allocate(int32_t size, bool zero) {
-    if (size < 0)
+    if (size < 0 || mOverflow)
         return nullptr;
     Builder* segment = this;
     for (;;) {
@@ -82,8 +83,10 @@ char* Builder::Allocate(int32_t size, bool zero) {
     while (segment->mBuffer == nullptr ||
            static_cast<int64_t>(segment->mLength) + size > segment->mMaxLength) {
         logFormat(LOG_LEVEL_DEBUG, "Builder::Allocate", " grow another builder %x", static_cast<unsigned>(size));
-        if (!segment->Grow(std::max<int32_t>(size, 256)))
+        if (!segment->Grow(std::max<int32_t>(size, 256))) {
+            mOverflow = mFixed;
             return nullptr;
+        }
         if (segment->mNextBuilder == nullptr)
             break;  // this segment has just received its first buffer
         segment = segment->mNextBuilder;
@@ -163,6 +166,7 @@ bool Builder::CheckSpace(int32_t n) {
 }
 
 void Builder::Clear() {
+    mOverflow = false;
     for (Builder* segment = this; segment != nullptr; segment = segment->mNextBuilder) {
         segment->mLength = 0;
         segment->mContentLengthPos = 0;

@@ -10,7 +10,8 @@
 // dropped.
 //
 // The writer side (Append...) puts characters at the end of the last
-// segment; every append either writes all its characters or none.
+// segment. In a fixed builder a text that does not fit is written as far as
+// it fits, and nothing is written after it.
 #include "sip/String8.h"
 
 #include <cstddef>
@@ -156,6 +157,9 @@ protected:
     bool mOwnsBuffer = false;
     bool mInOptions = false;
     bool mFixed = false;
+    // A fixed builder that dropped bytes refuses all later ones, so its text
+    // is always a prefix of what was written, never a text with a hole.
+    bool mOverflow = false;
     bool mCounted = true;  // still counted in the live-builder count
 };
 

@@ -54,6 +54,13 @@ int Builder::Append(const char* text) {
 int Builder::Append(const char* text, int32_t length) {
     if (text == nullptr || length < 0)
         return 0;
+    if (mFixed && !mOverflow && mBuffer != nullptr && length > mMaxLength - mLength) {
+        // Written as far as it fits; nothing follows it.
+        memcpy(mBuffer + mLength, text, static_cast<size_t>(mMaxLength - mLength));
+        mLength = mMaxLength;
+        mOverflow = true;
+        return 0;
+    }
     char* p = Allocate(length);
     if (p == nullptr)
         return 0;

@@ -151,11 +151,18 @@ TEST(BuilderWriterTest, ContentLengthPlaceholder) {
 TEST(BuilderWriterTest, FixedBuildersEndSafely) {
     char buffer[8];
     Builder builder(buffer, sizeof(buffer));
-    builder.Append("1234567");
-    EXPECT_EQ(builder.Append("89"), 0);  // all or nothing
-    EXPECT_EQ(text(builder), "1234567");
-    builder.Append('8');
+    builder.Append("123456");
+    EXPECT_EQ(builder.Append("789"), 0);  // written as far as it fits
+    EXPECT_EQ(builder.getLength(), 8);
+    EXPECT_EQ(builder.Append('x'), 0);    // and nothing after it
     EXPECT_EQ(text(builder), "1234567");  // full: the last character gives way to the zero
+
+    // Nothing after a piece that did not fit, so no text with a hole in it.
+    char small[6];
+    Builder hole(small, sizeof(small));
+    hole.AppendDelimited("abcdef", '<', '>');
+    hole.Append('x');
+    EXPECT_EQ(hole.getLength(), 0);
 
     builder.Init(buffer, sizeof(buffer));
     EXPECT_STREQ(builder.catString("ab"), "ab");
