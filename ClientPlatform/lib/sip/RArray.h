@@ -36,7 +36,14 @@ public:
     bool isFull() const { return mCount >= mMax; }
     int16_t Count() const { return mCount; }
     int16_t getMaxCount() const { return mMax; }
-    void setMaxCount(int16_t max) { mMax = max; }
+    // Before the array exists: the size of the first one. Afterwards the
+    // maximum can only come down (not below the count), never beyond the
+    // array that is there.
+    void setMaxCount(int16_t max) {
+        if (max < mCount || (mArray != nullptr && max > mMax))
+            return;
+        mMax = max;
+    }
     void Reset() {
         mArray = nullptr;
         mCount = 0;
