@@ -5,12 +5,8 @@
 namespace com { namespace qelto { namespace sip {
 
 void FastHash::setHash(const char* text) {
-    mHash = 0;
+    mHash = hashOf(text);
     mText = text;
-    if (text == nullptr)
-        return;
-    for (const char* p = text; *p != '\0'; ++p)
-        setHash(*p);
 }
 
 void FastHash::setHash(const char* text, int32_t length) {

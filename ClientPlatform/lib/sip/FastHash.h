@@ -9,17 +9,19 @@
 
 namespace com { namespace qelto { namespace sip {
 
-inline uint32_t hashStep(uint32_t hash, int32_t c) {
+constexpr uint32_t hashStep(uint32_t hash, int32_t c) {
     return ((hash << 5) + static_cast<uint32_t>(c)) ^ (hash >> 17);
 }
 
-inline char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A token and its hash; the text is referenced, not copied.
 class FastHash {
 public:
-    FastHash() = default;
-    explicit FastHash(const char* text) { setHash(text); }
+    constexpr FastHash() = default;
+    // Computed at compile time for literals, so tables of names are ready
+    // before any code runs.
+    constexpr explicit FastHash(const char* text) : mHash(hashOf(text)), mText(text) {}
     FastHash(const FastHash&) = default;
     // Takes the hash only; the text pointer is cleared.
     FastHash& operator=(const FastHash& other) {
@@ -49,8 +51,15 @@ public:
     int32_t Match(const FastHash* table, int32_t count) const;
     bool isNull() const { return mText == nullptr || mText[0] == '\0'; }
 
-    uint32_t getHash() const { return mHash; }
-    const char* getText() const { return mText; }
+    constexpr uint32_t getHash() const { return mHash; }
+    constexpr const char* getText() const { return mText; }
+
+    static constexpr uint32_t hashOf(const char* text) {
+        uint32_t hash = 0;
+        for (const char* p = text; p != nullptr && *p != '\0'; ++p)
+            hash = hashStep(hash, static_cast<signed char>(*p));
+        return hash;
+    }
 
 protected:
     uint32_t mHash = 0;
