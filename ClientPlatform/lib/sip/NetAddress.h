@@ -31,7 +31,7 @@ public:
 
     // A host (see parseName) and, after ':', a port; 0 when no host could be
     // read or the port is above 65535.
-    int Parse(Parser& parser, bool bareIPv6 = true);
+    int Parse(Parser& parser, bool bareIPv6);
     int Parse(const SubStr& text);
     // The host, bracketed when it is an IPv6 address, and ":port" when set.
     int Build(Builder& builder) const;
