@@ -1,8 +1,14 @@
-// Feeds every scanner and parser entry point with each prefix of real header
-// text and with random bytes: every call must end, stay inside its input and
-// leave the scanner within the text. Runs under the sanitizers.
+// Feeds every scanner and parser entry point, and the value classes that
+// read through them, with each prefix of real header text and with random
+// bytes: every call must end, stay inside its input and leave the scanner
+// within the text. Runs under the sanitizers.
 #include "LogCapture.h"
+#include "sip/IPAddress.h"
+#include "sip/Media.h"
+#include "sip/NetAddress.h"
+#include "sip/Parameters.h"
 #include "sip/Parser.h"
+#include "sip/PhoneNumber.h"
 #include "sip/RStoreBase.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +87,14 @@ std::vector<Step> allSteps() {
         },
         [](Parser& p, RStoreBase& s) { p.ParseString(s); },
         [](Parser& p, RStoreBase&) { p.nextContinuator(); },
+        // The value classes that read through the parser.
+        [](Parser& p, RStoreBase&) { IPv4().Parse(p); },
+        [](Parser& p, RStoreBase&) { IPv6().Parse(p); },
+        [](Parser& p, RStoreBase&) { PhoneNumber().Parse(p); },
+        [](Parser& p, RStoreBase& s) { NetAddress(&s).Parse(p, true); },
+        [](Parser& p, RStoreBase& s) { NetAddress(&s).Parse(p, false); },
+        [](Parser& p, RStoreBase& s) { Parameters(2).Parse(p, s, ';', false); },
+        [](Parser& p, RStoreBase& s) { Media().Parse(p, &s); },
     };
 }
 
