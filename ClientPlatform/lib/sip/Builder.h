@@ -146,7 +146,8 @@ protected:
     // The last character written to the chain, 0 when none.
     char lastChar() const;
     void appendParameterStart();
-    void writeContentLength(char* at, int32_t length, const char* where);
+    // Writes `length` right-aligned in the five characters at `at`.
+    void writeContentLength(char* at, int32_t length);
 
     int32_t mLength = 0;
     int32_t mMaxLength = 0;

@@ -361,8 +361,7 @@ void Builder::DeAllocateString(const char* text, int32_t length) {
     mLength -= length + 1;
 }
 
-void Builder::writeContentLength(char* at, int32_t length, const char* where) {
-    (void)where;
+void Builder::writeContentLength(char* at, int32_t length) {
     char digits[12];
     char* end = digits + sizeof(digits);
     char* start = formatDecimal(static_cast<uint64_t>(length), end);
@@ -386,7 +385,7 @@ void Builder::reserveContentLength(int32_t length) {
     char* field = Allocate(kContentLengthWidth);
     if (field == nullptr || field != last->mBuffer + position)
         return;
-    writeContentLength(field, length, "Builder::reserveContentLength");
+    writeContentLength(field, length);
     last->mContentLengthPos = position + 1;  // 0 means none
 }
 
@@ -402,7 +401,7 @@ void Builder::setContentLength(int32_t length) {
         logFormat(LOG_LEVEL_ERROR, "Builder::setContentLength", "excessive length %d", length);
         return;
     }
-    writeContentLength(segment->mBuffer + segment->mContentLengthPos - 1, length, "Builder::setContentLength");
+    writeContentLength(segment->mBuffer + segment->mContentLengthPos - 1, length);
 }
 
 string8 Builder::ToString() {
