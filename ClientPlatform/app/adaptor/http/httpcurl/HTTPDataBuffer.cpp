@@ -58,6 +58,28 @@ bool CHTTPDataBuffer::Reserve(int32_t count)
     return true;
 }
 
+bool CHTTPDataBuffer::Grow(int32_t count)
+{
+    if (count < 0 || count == std::numeric_limits<int32_t>::max()) {
+        CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "CHTTPDataBuffer::Grow: invalid size %ld", count);
+        return false;
+    }
+    if (m_data && m_capacity > count)
+        return true;
+    char* grown = static_cast<char*>(std::malloc(static_cast<size_t>(count) + 1));
+    if (!grown) {
+        CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "CHTTPDataBuffer::Grow: no memory for %ld bytes", count);
+        return false;
+    }
+    if (m_data)
+        std::memcpy(grown, m_data, static_cast<size_t>(m_length));
+    grown[m_length] = '\0';
+    std::free(m_data);
+    m_data = grown;
+    m_capacity = count + 1;
+    return true;
+}
+
 void CHTTPDataBuffer::Free()
 {
     std::free(m_data);

@@ -22,6 +22,10 @@ public:
     // the NUL); length 0. False (logged) when count is negative or the memory
     // cannot be had; the buffer is then without storage.
     bool Reserve(int32_t count);
+    // Makes room for count bytes in all (count + 1 with the NUL), keeping the
+    // held bytes. False (logged) when count is negative or the memory cannot
+    // be had; the buffer is then as it was.
+    bool Grow(int32_t count);
     // Frees the storage; length and capacity 0.
     void Free();
 

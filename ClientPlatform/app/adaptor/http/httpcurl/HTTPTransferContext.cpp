@@ -3,6 +3,7 @@
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -58,6 +59,9 @@ size_t CHTTPTransferContext::WriteCallback(char* data, size_t size, size_t count
     // Preparing waits for real data: an empty call is not the first data.
     if (size * count > 0 && !self->m_response.m_rawBody.GetData() && !self->PrepareBody())
         return CallbackAbort;
+    int32_t incoming = 0;
+    if (ByteCount(size, count, incoming))
+        self->MakeRoom(incoming);
     return AppendAll(self->m_response.m_rawBody, data, size, count);
 }
 
@@ -79,8 +83,24 @@ bool CHTTPTransferContext::PrepareBody()
         CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "WriteCallback(): Content Length is crossing maximum download size.");
         return false;
     }
-    // Room for the whole body and its NUL in one allocation; when that fails
-    // (logged), the buffer grows with the data instead.
-    m_response.m_rawBody.Reserve(contentLength);
+    // Room for the whole body and its NUL in one allocation, up to a first
+    // share: a declared length is only the server's word, so a larger body
+    // gets its room as its bytes arrive (MakeRoom). When that fails (logged),
+    // the buffer grows with the data instead.
+    m_declaredLength = contentLength;
+    m_response.m_rawBody.Reserve(std::min(contentLength, kFirstBodyRoom));
     return true;
+}
+
+void CHTTPTransferContext::MakeRoom(int32_t incoming)
+{
+    CHTTPDataBuffer& body = m_response.m_rawBody;
+    const int64_t needed = static_cast<int64_t>(body.GetLength()) + incoming;
+    if (m_declaredLength <= 0 || needed < body.GetCapacity())
+        return;
+    // Doubling keeps the copies of a long body linear; the declared length
+    // bounds the room unless the body outgrows it.
+    const int64_t room = std::max(needed, std::min<int64_t>(m_declaredLength, 2 * int64_t {body.GetCapacity()}));
+    if (room < std::numeric_limits<int32_t>::max())
+        body.Grow(static_cast<int32_t>(room));
 }

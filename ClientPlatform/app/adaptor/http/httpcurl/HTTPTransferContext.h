@@ -23,6 +23,8 @@ public:
     CHTTPTransferContext& operator=(const CHTTPTransferContext&) = delete;
 
     static constexpr size_t CallbackAbort = static_cast<size_t>(-1);
+    // The most room a declared Content-Length gets before its bytes arrive.
+    static constexpr int32_t kFirstBodyRoom = 1 << 20;
 
     static size_t HeaderCallback(char* data, size_t size, size_t count, void* context);
     static size_t WriteCallback(char* data, size_t size, size_t count, void* context);
@@ -39,8 +41,11 @@ private:
     // On the first body data: checks the declared Content-Length against the
     // maximum download size and reserves room for the whole body.
     bool PrepareBody();
+    // Room for incoming bytes of a body whose length the server declared.
+    void MakeRoom(int32_t incoming);
 
     CHTTPResponse& m_response;
     const std::atomic<bool>& m_cancel;
     CHTTPDataBuffer m_headerBytes;
+    int32_t m_declaredLength = -1;
 };

@@ -30,6 +30,14 @@ TEST(HTTPDataBuffer, AppendGrowsExactlyAndEndsWithNul)
     EXPECT_EQ(buffer.GetCapacity(), 11);  // fitted into the reserved room
     EXPECT_STREQ(buffer.GetData(), "0123456789");
 
+    ASSERT_TRUE(buffer.Grow(20));  // more room, the bytes kept
+    EXPECT_EQ(buffer.GetCapacity(), 21);
+    EXPECT_STREQ(buffer.GetData(), "0123456789");
+    EXPECT_TRUE(buffer.Grow(5));  // enough room already
+    EXPECT_EQ(buffer.GetCapacity(), 21);
+    EXPECT_FALSE(buffer.Grow(-1));
+    EXPECT_STREQ(buffer.GetData(), "0123456789");
+
     buffer.Free();
     EXPECT_EQ(buffer.GetData(), nullptr);
     EXPECT_EQ(buffer.GetLength(), 0);

@@ -54,6 +54,23 @@ TEST(HTTPTransferContext, ContentLengthAboveTheMaximumAborts)
     EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, fits, "01234"), 5u);
 }
 
+// A declared length is only the server's word: a huge one gets a bounded
+// first share of room, and the room then doubles with the bytes that come.
+TEST(HTTPTransferContext, HugeDeclaredLengthGetsRoomAsTheBytesArrive)
+{
+    std::atomic<bool> cancel{false};
+    CHTTPResponse response;
+    CHTTPTransferContext context(response, cancel);
+    Feed(CHTTPTransferContext::HeaderCallback, context, "HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\n");
+    const std::string block(700 * 1024, 'x');
+    EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, context, block), block.size());
+    EXPECT_EQ(response.m_rawBody.GetCapacity(), CHTTPTransferContext::kFirstBodyRoom + 1);
+    EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, context, block), block.size());
+    EXPECT_EQ(response.m_rawBody.GetCapacity(), 2 * (CHTTPTransferContext::kFirstBodyRoom + 1) + 1);
+    EXPECT_EQ(response.m_rawBody.GetLength(), 2 * static_cast<int32_t>(block.size()));
+    EXPECT_EQ(response.m_rawBody.GetData()[response.m_rawBody.GetLength()], '\0');
+}
+
 TEST(HTTPTransferContext, CancelStopsBothCallbacks)
 {
     LogCapture log;
