@@ -76,6 +76,7 @@ inline std::map<int, Row> ManagerRows()
     rows[125] = TextRow(L"PersonalLabels");
     rows[126] = TextRow(L"Skins");
     rows[127] = TextRow(L"CurrentSkin");
+    rows[127].cells = {{L"default", L"0"}, {L"QPR", L"8"}, {L"internalSWproc", L"7"}};
     rows[128] = TextRow(L"Logos");
     rows[145] = TextRow(L"CurrentLogo");
     rows[161] = TextRow(L"OffsetToGmtTime");
