@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -404,4 +405,26 @@ TEST(ManagerAccessControl, BlockedUsersOnlyForPresence)
     EXPECT_FALSE(manager.IsUserBlocked(L"alice", 1));
     EXPECT_FALSE(manager.IsUserBlocked(L"Alice", 0));
     EXPECT_FALSE(manager.IsUserBlocked(L"bob", 0));
+}
+
+TEST(ManagerThreads, ConcurrentStoresAndReads)
+{
+    TestManager manager;
+    ASSERT_TRUE(manager.Initialize());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) {
+        threads.emplace_back([&manager, t] {
+            for (int i = 0; i < 200; ++i) {
+                manager.SetParameter(kTextLetters, std::to_wstring(i).c_str(), eSCRIPT + t % 2, false, false);
+                manager.GetIntValue(kTextLetters, -1);
+                Utils::CArray<Utils::CStringW> values;
+                Utils::CArray<etDataSource> sources;
+                manager.GetParameterAggregate(kTextLetters, values, sources);
+                EXPECT_EQ(values.GetCount(), sources.GetCount());
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(manager.Pending(kTextLetters), L"199");
 }
