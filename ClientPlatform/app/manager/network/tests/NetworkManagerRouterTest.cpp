@@ -75,7 +75,7 @@ TEST_F(NetworkManagerStartup, RouterSearchOnAConfigurationUpdate)
         update.configCategory = 17;
         Post(update);
         ASSERT_TRUE(WaitUntil([&] { return log.Contains("L2Q parameters checked."); })) << c.name;
-        Settle();
+        Drain();
         EXPECT_EQ(c.route, nmtest::Narrow(m_adaptor->State().defaultRouter)) << c.name;
         EXPECT_EQ(c.expectedInUse, Setting(PARAM_ROUTER_IN_USE)) << c.name;
         EXPECT_EQ(c.subnetConflict ? Strings{""} : Strings{}, StatusData(L"subnet_conflict")) << c.name;

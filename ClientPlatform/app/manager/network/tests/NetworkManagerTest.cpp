@@ -200,7 +200,7 @@ TEST_F(NetworkManager, DhcpConflictResetsUnlessTheUserInterrupted)
         conflict.statusCode = CNetworkManager::kDhcpConflict;
         Post(conflict);
         ASSERT_TRUE(WaitUntil([&] { return log.Contains("RESET-301"); })) << interrupted;
-        Settle();
+        Drain();
         EXPECT_EQ((Strings{""}), StatusData(L"dhcp_conflict")) << interrupted;
         EXPECT_EQ(interrupted ? 0u : 1u, Received<Msg::CShutdownRequest>(Msg::eMSG_SHUTDOWN_REQUEST).size())
             << interrupted;
@@ -239,7 +239,7 @@ TEST_F(NetworkManager, ConfigurationUpdateDuringDhcpDiscoveryChangesNothing)
         ASSERT_TRUE(WaitUntil([&] {
             return log.Contains(c.applied ? "L2Q parameters checked." : "We are still in the middle of DHCP");
         })) << c.dhcpResult;
-        Settle();
+        Drain();
         EXPECT_EQ(c.applied ? "0" : "1", Setting(PARAM_LAYER_QOS_TAGGING_STATUS)) << c.dhcpResult;
         EXPECT_EQ(c.applied ? "0" : "12", Setting(PARAM_VLAN_ID_IN_USE)) << c.dhcpResult;
         EXPECT_EQ(c.applied ? 1496 : 1500, m_adaptor->State().mtu) << c.dhcpResult;

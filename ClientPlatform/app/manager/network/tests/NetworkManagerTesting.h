@@ -3,6 +3,7 @@
 // and gated echoes, short waits, and a recording listener on the bus for
 // what the manager sends.
 #include "core/base/TextConversion.h"
+#include "core/testing/LogCapture.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/message/tests/BusTestSupport.h"
@@ -111,6 +112,24 @@ protected:
         GetMessageManager()->SendMessage(&message, m_manager->GetListenerId());
     }
 
+    // Returns once the manager's listener has handled everything posted to
+    // it before; what it wrote meanwhile may then be read.
+    void Drain()
+    {
+        const auto count = [&] {
+            const std::string text = m_log.Text();
+            size_t found = 0;
+            for (size_t at = text.find(kDrainLine); at != std::string::npos; at = text.find(kDrainLine, at + 1))
+                ++found;
+            return found;
+        };
+        const size_t before = count();
+        Msg::CDot1xStatusEvent marker;
+        marker.authenticationStatusCode = 7;
+        Post(marker);
+        EXPECT_TRUE(bustest::WaitUntil([&] { return count() > before; }));
+    }
+
     // The data texts of the network status events of the type, in order.
     std::vector<std::string> StatusData(const wchar_t* type) const
     {
@@ -143,6 +162,9 @@ protected:
         return Narrow(value);
     }
 
+    static constexpr const char* kDrainLine = "Process8021xStatusEvent SUCCESS(7)";
+
+    LogCapture m_log;
     Network::CNetworkSettings m_settings;
     std::unique_ptr<Network::CNetworkManager> m_manager;
     CScriptedAdaptor* m_adaptor = nullptr;  // owned by the manager
