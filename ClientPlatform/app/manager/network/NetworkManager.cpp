@@ -72,7 +72,8 @@ bool CNetworkManager::Initialize()
     ZH_LOCK_SCOPE(m_lock);
     if (m_initialized)
         return true;
-    std::shared_ptr<INetworkAdaptor> adaptor = std::move(m_pendingAdaptor);
+    // A given adaptor first, else the one of a failed earlier attempt.
+    std::shared_ptr<INetworkAdaptor> adaptor = m_pendingAdaptor ? std::move(m_pendingAdaptor) : Adaptor();
     if (!adaptor) {
         if (m_testAdaptorMode)
             adaptor = std::make_shared<CTestNetworkAdaptor>();

@@ -224,3 +224,62 @@ TEST_F(NetworkManagerStartup, InitializationAndQuestionsWithoutAnAdaptor)
 }
 
 } // namespace
+
+namespace {
+
+// Records the link modes the manager sets.
+class CLinkModeRecorder : public Network::CTestNetworkAdaptor {
+public:
+    bool SetLinkMode(int port, int mode) override
+    {
+        sets.push_back(std::to_string(port) + ":" + std::to_string(mode));
+        return !(port == failingPort) && CTestNetworkAdaptor::SetLinkMode(port, mode);
+    }
+    std::vector<std::string> sets;
+    int failingPort = -1;
+};
+
+// The configured interface status of each port against the adaptor's
+// current mode at initialisation.
+TEST(NetworkManagerLinkModes, ConfiguredModesAreAppliedWhereTheyDiffer)
+{
+    struct SCase {
+        const wchar_t* lanConfigured;
+        int lanCurrent;
+        const wchar_t* pcConfigured;
+        int pcCurrent;
+        int failingPort;
+        Strings sets;
+        bool initialized;
+        bool pcDisabledWarning;
+    };
+    const SCase cases[] = {
+        {L"5", 5, L"5", 5, -1, {}, true, false},
+        {L"1", 5, L"6", 5, -1, {"1:1", "0:6"}, true, false},
+        {L"0", 0, L"5", 5, -1, {"1:0"}, true, false},  // a disabled LAN port is always set
+        {L"5", 5, L"0", 5, -1, {"0:0"}, true, true},
+        {L"5", 5, L"0", 0, -1, {"0:0"}, true, false},
+        {L"5", 5, L"0", 7, -1, {"0:0"}, true, false},
+        {L"1", 5, L"4", 5, PORT_LAN, {"1:1", "0:4"}, false, false},  // the PC port is still handled
+        {L"5", 5, L"4", 5, PORT_PC, {"0:4"}, false, false},
+    };
+    for (const SCase& c : cases) {
+        LogCapture log;
+        CNetworkSettings settings;
+        ASSERT_TRUE(settings.SetText(PARAM_ETHERNET1_INTERFACE_STATUS, c.lanConfigured));
+        ASSERT_TRUE(settings.SetText(PARAM_ETHERNET2_INTERFACE_STATUS, c.pcConfigured));
+        auto adaptor = std::make_unique<CLinkModeRecorder>();
+        adaptor->State().lanLinkMode = c.lanCurrent;
+        adaptor->State().pcLinkMode = c.pcCurrent;
+        adaptor->failingPort = c.failingPort;
+        CLinkModeRecorder& recorder = *adaptor;
+        CNetworkManager manager(settings);
+        manager.SetAdaptor(std::move(adaptor));
+        EXPECT_EQ(c.initialized, manager.Initialize()) << nmtest::Narrow(c.lanConfigured) << c.pcCurrent;
+        EXPECT_EQ(c.sets, recorder.sets) << nmtest::Narrow(c.lanConfigured) << c.pcCurrent;
+        EXPECT_EQ(c.pcDisabledWarning, log.Contains(".TEL PHY2-401 Secondary Ethernet interface disabled"));
+        manager.Stop();
+    }
+}
+
+} // namespace
