@@ -40,8 +40,6 @@ bool ReadInterfaceTable(std::vector<SInterfaceEntry>& entries, int& error)
         } else if (item->ifa_addr->sa_family == AF_INET) {
             entry.kind = SInterfaceEntry::KIND_IPV4;
             entry.address = reinterpret_cast<const sockaddr_in*>(item->ifa_addr)->sin_addr.s_addr;
-            if (item->ifa_netmask)
-                entry.netmask = reinterpret_cast<const sockaddr_in*>(item->ifa_netmask)->sin_addr.s_addr;
         } else {
             continue;
         }

@@ -15,7 +15,6 @@ struct SInterfaceEntry {
     unsigned flags = 0;   // IFF_* flags of the interface
     eKind kind = KIND_LINK;
     uint32_t address = 0;  // IPv4 address (KIND_IPV4), network byte order
-    uint32_t netmask = 0;  // its mask, network byte order
     std::vector<uint8_t> hardwareAddress;  // KIND_LINK
 
     // Up and running: the interface carries traffic.

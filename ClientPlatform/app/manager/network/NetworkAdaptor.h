@@ -122,8 +122,6 @@ public:
     }
     virtual bool StartTelnetServer(bool /*start*/) { return true; }
 
-    const Utils::CStringW& GetAdaptorName() const { return m_adaptorName; }
-
 private:
     Utils::CStringW m_adaptorName;
 };

@@ -5,13 +5,13 @@
 #include "core/base/Logger.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
+#include "manager/network/AddressText.h"
 #include "message/ApplicationMessages.h"
 #include "message/LoginMessages.h"
 #include "message/MessageTypeIds.h"
 #include "message/NetworkMessages.h"
 #include "message/SettingsMessages.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -31,29 +31,6 @@ Utils::CLogger* Log()
 void LogReceived(const char* name)
 {
     Log()->LogDebug(Utils::LOG_CAT_NETMGR, "Received %s\n", name);
-}
-
-// An address text as a host-order IPv4 value; all ones when it is none.
-uint32_t HostOrder(const Utils::CStringW& text)
-{
-    uint32_t address = 0;
-    return Utils::ParseDottedIPv4(text, &address) ? ntohl(address) : 0xFFFFFFFFu;
-}
-
-std::vector<Utils::CStringW> SplitList(const Utils::CStringW& list)
-{
-    std::vector<Utils::CStringW> entries;
-    int start = 0;
-    while (start <= list.GetLength()) {
-        int comma = list.Find(L',', start);
-        if (comma < 0)
-            comma = list.GetLength();
-        const Utils::CStringW entry = list.Mid(start, comma - start);
-        if (!entry.IsEmpty())
-            entries.push_back(entry);
-        start = comma + 1;
-    }
-    return entries;
 }
 
 bool IsDhcpDiscoveryRunning(int result)
@@ -265,7 +242,7 @@ void CNetworkManager::UpdateNetworkConfiguration()
     router.Empty();
     if (!m_settings.GetText(PARAM_ROUTER_IN_USE, router))
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to get IP\n");
-    const bool haveRouter = !router.IsEmpty() && HostOrder(router) != 0;
+    const bool haveRouter = !router.IsEmpty() && HostOrderAddress(router) != 0;
     if (!haveRouter && m_shared->state.load() == NETWORK_STATE_STARTING)
         FindRouter(adaptor);
     ApplyMtuSize(adaptor);
@@ -293,7 +270,7 @@ bool CNetworkManager::FindRouter(INetworkAdaptor& adaptor)
     const std::vector<Utils::CStringW> gateways = SplitList(list);
     bool anyGateway = false;
     for (const Utils::CStringW& gateway : gateways)
-        anyGateway = anyGateway || HostOrder(gateway) != 0;
+        anyGateway = anyGateway || HostOrderAddress(gateway) != 0;
     if (!anyGateway)
         return false;
     Utils::CStringW maskText, localText;
@@ -320,10 +297,10 @@ bool CNetworkManager::FindRouter(INetworkAdaptor& adaptor)
         return UseRouter(adaptor, lastRouter);
     }
 
-    const uint32_t mask = HostOrder(maskText);
-    const uint32_t local = HostOrder(localText);
+    const uint32_t mask = HostOrderAddress(maskText);
+    const uint32_t local = HostOrderAddress(localText);
     for (const Utils::CStringW& gateway : gateways) {
-        const uint32_t address = HostOrder(gateway);
+        const uint32_t address = HostOrderAddress(gateway);
         if (Utils::IsValidHostAddress(address, mask) && Utils::IsSameSubnet(address, local, mask)) {
             Log()->LogInfo(Utils::LOG_CAT_NETMGR, L"No routers replied to ARP requests\n");
             return UseRouter(adaptor, gateway);
@@ -352,10 +329,10 @@ bool CNetworkManager::ContactLocalHost(INetworkAdaptor& adaptor, const Utils::CS
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"ContactLocalHost(): Unable to get local IP address.\n");
         return false;
     }
-    const uint32_t address = HostOrder(host);
-    const uint32_t mask = HostOrder(maskText);
+    const uint32_t address = HostOrderAddress(host);
+    const uint32_t mask = HostOrderAddress(maskText);
     if (address == 0 || !Utils::IsValidHostAddress(address, mask) ||
-        !Utils::IsSameSubnet(address, HostOrder(localText), mask)) {
+        !Utils::IsSameSubnet(address, HostOrderAddress(localText), mask)) {
         Log()->LogInfo(Utils::LOG_CAT_NETMGR, L"ContactLocalHost(): Host is not on local subnet.\n");
         return false;
     }

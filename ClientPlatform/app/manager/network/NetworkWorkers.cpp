@@ -2,10 +2,10 @@
 
 #include "core/base/IPv4.h"
 #include "core/base/Logger.h"
+#include "manager/network/AddressText.h"
 #include "manager/message/CoreMsgManager.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <thread>
 
@@ -81,20 +81,6 @@ void PollLink(SNetworkShared& shared, SLinkWatch& watch)
     watch.reported = mode;
 }
 
-// An address text as a host-order IPv4 value; all ones when it is none.
-uint32_t HostOrder(const Utils::CStringW& text)
-{
-    uint32_t address = 0;
-    return Utils::ParseDottedIPv4(text, &address) ? ntohl(address) : 0xFFFFFFFFu;
-}
-
-// The first entry of a list joined by ",".
-Utils::CStringW FirstEntry(const Utils::CStringW& list)
-{
-    const int comma = list.Find(L',');
-    return comma < 0 ? list : list.Left(comma);
-}
-
 } // namespace
 
 void SendNetworkStatusEvent(const wchar_t* type, const Utils::CStringW& data)
@@ -158,9 +144,9 @@ int EthernetLinkMonitor(void* argument)
 bool ValidateLocalAddress(SNetworkShared& shared, const Utils::CStringW& address, const Utils::CStringW& mask,
                           const Utils::CStringW& router)
 {
-    const uint32_t ip = HostOrder(address);
-    const uint32_t subnet = HostOrder(mask);
-    const uint32_t gateway = HostOrder(router);
+    const uint32_t ip = HostOrderAddress(address);
+    const uint32_t subnet = HostOrderAddress(mask);
+    const uint32_t gateway = HostOrderAddress(router);
     if (!Utils::IsValidHostAddress(ip, subnet)) {
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Local IP address is illegal: %ls.\n", address.GetString());
         SendNetworkStatusEvent(L"bad_ip", address);
@@ -208,7 +194,8 @@ int NetworkStartup(void* argument)
         shared.settings.GetText(PARAM_OWN_IP_ADDRESS, address);
         shared.settings.GetText(PARAM_SUBNET_MASK, mask);
         shared.settings.GetText(PARAM_DEFAULT_GATEWAY_ADDRESS_LIST, routers);
-        if (!ValidateLocalAddress(shared, address, mask, FirstEntry(routers)))
+        const std::vector<Utils::CStringW> gateways = SplitList(routers);
+        if (!ValidateLocalAddress(shared, address, mask, gateways.empty() ? Utils::CStringW() : gateways.front()))
             return 0;
     }
     shared.state = NETWORK_STATE_READY;

@@ -32,7 +32,6 @@ public:
     explicit CPlomaretQoSClient(uint16_t servicePort);
 
     bool IsActive() const { return m_active; }
-    uint16_t GetServicePort() const { return m_servicePort; }
 
     // Addresses in network byte order; true when the datagram was handed to
     // the socket.
