@@ -11,7 +11,7 @@ struct SDefault {
     const wchar_t* value;
 };
 
-// The parameters' defaults, as the parameter specification gives them.
+// The value each parameter starts from, and goes back to when restored.
 const SDefault kDefaults[] = {
     {PARAM_OWN_MAC_ADDRESS, L""},
     {PARAM_DEBUG_DEV_TOOLS_ENABLED, L"0"},
