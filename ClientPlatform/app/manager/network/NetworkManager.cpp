@@ -255,6 +255,7 @@ bool CNetworkManager::Stop()
         shared->stopStartup = true;
         shared->stopLinkMonitor = true;
         shared->stopPing = true;
+        shared->stopping = true;
         shared->lanLinkEvent.Set();
     }
     m_listener.Stop();

@@ -12,8 +12,6 @@
 #include "message/NetworkMessages.h"
 #include "message/SettingsMessages.h"
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 namespace Network {
@@ -147,7 +145,11 @@ void CNetworkManager::ProcessDhcpResult(const Msg::CDhcpDiscoveryResultEvent& ev
         return;
     m_shared->adaptor->SetIPAddress(L"0.0.0.0", L"255.255.255.0");
     SendNetworkStatusEvent(L"dhcp_conflict", Utils::CStringW());
-    std::this_thread::sleep_for(std::chrono::milliseconds(m_shared->timings.dhcpConflictPauseMs));
+    // A stop ends the pause early; the reset is then left out, the manager
+    // going away anyway.
+    SleepUnlessStopped(m_shared->stopping, m_shared->timings.dhcpConflictPauseMs);
+    if (m_shared->stopping.load())
+        return;
     m_shared->state = NETWORK_STATE_STARTING;
     Log()->LogError(Utils::LOG_CAT_NETMGR, L"\nDHCP Conflict rebooting\n");
     Log()->LogError(Utils::LOG_CAT_NETMGR, L".TEL RESET-301 Resetting to obtain new configuration parameters");

@@ -18,14 +18,6 @@ Utils::CLogger* Log()
     return Utils::CLogger::GetInstance();
 }
 
-// Sleeps the given time in short slices, returning early once `stop` is set.
-void SleepUnlessStopped(const std::atomic<bool>& stop, uint32_t milliseconds)
-{
-    constexpr uint32_t kSliceMs = 20;
-    for (uint32_t slept = 0; slept < milliseconds && !stop.load(); slept += kSliceMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(kSliceMs, milliseconds - slept)));
-}
-
 // The speed text of a link mode, or null for a mode outside the table.
 const wchar_t* SpeedText(int mode)
 {
@@ -82,6 +74,13 @@ void PollLink(SNetworkShared& shared, SLinkWatch& watch)
 }
 
 } // namespace
+
+void SleepUnlessStopped(const std::atomic<bool>& stop, uint32_t milliseconds)
+{
+    constexpr uint32_t kSliceMs = 20;
+    for (uint32_t slept = 0; slept < milliseconds && !stop.load(); slept += kSliceMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(kSliceMs, milliseconds - slept)));
+}
 
 void SendNetworkStatusEvent(const wchar_t* type, const Utils::CStringW& data)
 {

@@ -48,6 +48,7 @@ struct SNetworkShared {
     std::atomic<bool> stopStartup{false};
     std::atomic<bool> stopLinkMonitor{false};
     std::atomic<bool> stopPing{false};
+    std::atomic<bool> stopping{false};  // the manager stops: waits end early
 };
 
 // The arguments of a worker thread; the routine deletes them.
@@ -59,6 +60,9 @@ struct SWorkerArgs {
 int EthernetLinkMonitor(void* args);
 int NetworkStartup(void* args);
 int PingRequest(void* args);
+
+// Sleeps the given time in short slices, returning early once `stop` is set.
+void SleepUnlessStopped(const std::atomic<bool>& stop, uint32_t milliseconds);
 
 // Broadcasts a network status event with the type and data texts.
 void SendNetworkStatusEvent(const wchar_t* type, const Utils::CStringW& data);

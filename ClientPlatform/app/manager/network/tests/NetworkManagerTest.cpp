@@ -211,6 +211,28 @@ TEST_F(NetworkManager, DhcpConflictResetsUnlessTheUserInterrupted)
     }
 }
 
+// The pause before the reset holds the manager's lock; a stop meanwhile ends
+// it early and no reset follows.
+TEST_F(NetworkManager, StopCutsTheDhcpConflictPauseShort)
+{
+    LogCapture log;
+    MakeManager(false);
+    SNetworkTimings timings;
+    timings.linkPollMs = 10;
+    m_manager->SetTimings(timings);  // the full pause
+    ASSERT_TRUE(m_manager->Initialize());
+    Msg::CDhcpDiscoveryResultEvent conflict;
+    conflict.statusCode = CNetworkManager::kDhcpConflict;
+    Post(conflict);
+    ASSERT_TRUE(WaitUntil([&] { return !StatusData(L"dhcp_conflict").empty(); }));
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(m_manager->Stop());
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(timings.dhcpConflictPauseMs / 2));
+    Settle();
+    EXPECT_FALSE(log.Contains("RESET-301"));
+    EXPECT_TRUE(Received<Msg::CShutdownRequest>(Msg::eMSG_SHUTDOWN_REQUEST).empty());
+}
+
 TEST_F(NetworkManager, ConfigurationUpdateDuringDhcpDiscoveryChangesNothing)
 {
     struct SCase {
