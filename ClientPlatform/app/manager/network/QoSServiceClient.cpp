@@ -1,0 +1,95 @@
+#include "manager/network/QoSServiceClient.h"
+
+#include "core/base/Logger.h"
+#include "core/base/RegistryKey.h"
+#include "core/net/SocketFactory.h"
+#include "manager/network/InterfaceTable.h"
+#include "manager/network/QoSRequest.h"
+
+namespace Network {
+
+namespace {
+
+const char kLoopback[] = "127.0.0.1";
+
+Utils::CLogger* Log()
+{
+    return Utils::CLogger::GetInstance();
+}
+
+} // namespace
+
+uint16_t CPlomaretQoSClient::ReadServicePort()
+{
+    const uint32_t port =
+        CRegistryKey::ReadDword(HKEY_CURRENT_USER, kRegistryPath, kRegistryValue, kDefaultServicePort);
+    if (port == 0 || port > 0xffff) {
+        Log()->LogError(Utils::LOG_CAT_QOS,
+            "CPlomaretQoSClient: ServicePort %u is no port; using %d.", port, kDefaultServicePort);
+        return kDefaultServicePort;
+    }
+    return static_cast<uint16_t>(port);
+}
+
+CPlomaretQoSClient::CPlomaretQoSClient() : CPlomaretQoSClient(ReadServicePort())
+{
+}
+
+CPlomaretQoSClient::CPlomaretQoSClient(uint16_t servicePort) : m_servicePort(servicePort)
+{
+    Log()->LogDebug(Utils::LOG_CAT_QOS,
+        "CPlomaretQoSClient::CPlomaretQoSClient() Initializing CPlomaretQoSClient: Client Addr: %s:%d", kLoopback, 0);
+    m_socket = Utils::CSocketFactory::GetInstance()->CreateSocket(Utils::SOCKET_TYPE_UDP);
+    if (!m_socket || m_socket->Create(kLoopback, 0) < 0) {
+        Log()->LogError(Utils::LOG_CAT_QOS, "CPlomaretQoSClient::CPlomaretQoSClient(): CUDPSocket::Create() failed!");
+        m_socket.reset();
+    }
+    Log()->LogDebug(Utils::LOG_CAT_QOS,
+        "CPlomaretQoSClient::CPlomaretQoSClient() Initializing CPlomaretQoSClient: Service Addr: %s:%d", kLoopback,
+        m_servicePort);
+    m_active = m_socket && m_socket->Connect(kLoopback, m_servicePort);
+}
+
+bool CPlomaretQoSClient::SetQOSDSCP(uint32_t sourceAddress, uint16_t sourcePort, uint32_t destinationAddress,
+                                    uint16_t destinationPort, uint8_t dscp, uint8_t protocol)
+{
+    if (!m_active) {
+        Log()->LogDebug(Utils::LOG_CAT_QOS, "CPlomaretQoSClient::SetQOSDSCP(): QOS service is not active.");
+        return false;
+    }
+    const QoSRequest request = BuildQoSRequest(QOS_COMMAND_SET, sourceAddress, sourcePort, destinationAddress,
+                                               destinationPort, dscp, protocol);
+    Log()->LogDebug(Utils::LOG_CAT_QOS,
+        "CPlomaretQoSClient::SetQOSDSCP(): Sending SET to [%s:%d] (%s:%d --> %s:%d) (Bit: %d, Protocol %d)",
+        kLoopback, m_servicePort, DottedText(sourceAddress).c_str(), sourcePort,
+        DottedText(destinationAddress).c_str(), destinationPort, dscp, protocol);
+    if (m_socket->Send(request.data(), static_cast<int>(request.size())) < 0) {
+        Log()->LogError(Utils::LOG_CAT_QOS, "CPlomaretQoSClient::SetQOSDSCP(): Send failed (Error: %d)",
+                        m_socket->GetLastError());
+        return false;
+    }
+    return true;
+}
+
+bool CPlomaretQoSClient::ResetQOS(uint32_t sourceAddress, uint16_t sourcePort, uint32_t destinationAddress,
+                                  uint16_t destinationPort, uint8_t protocol)
+{
+    if (!m_active) {
+        Log()->LogDebug(Utils::LOG_CAT_QOS, "CPlomaretQoSClient::ResetQOS(): QOS service is not active.");
+        return false;
+    }
+    const QoSRequest request = BuildQoSRequest(QOS_COMMAND_RESET, sourceAddress, sourcePort, destinationAddress,
+                                               destinationPort, 0, protocol);
+    Log()->LogDebug(Utils::LOG_CAT_QOS,
+        "CPlomaretQoSClient::ResetQOS(): Sending RESET to [%s:%d] (%s:%d --> %s:%d) (Protocol %d)", kLoopback,
+        m_servicePort, DottedText(sourceAddress).c_str(), sourcePort, DottedText(destinationAddress).c_str(),
+        destinationPort, protocol);
+    if (m_socket->Send(request.data(), static_cast<int>(request.size())) < 0) {
+        Log()->LogError(Utils::LOG_CAT_QOS, "CPlomaretQoSClient::ResetQOS(): Send failed (Error: %d)",
+                        m_socket->GetLastError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace Network
