@@ -1,5 +1,7 @@
 #include "manager/network/NetworkManager.h"
 
+#include "manager/network/ConfigNetworkSettings.h"
+
 #include "core/base/Logger.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/network/LinuxNetworkAdaptor.h"
@@ -25,7 +27,7 @@ CNetworkManager* CNetworkManager::GetInstance()
 {
     std::lock_guard<std::mutex> lock(s_instanceLock);
     if (!s_instance)
-        s_instance = new CNetworkManager(CNetworkSettings::GetInstance());
+        s_instance = new CNetworkManager(CConfigNetworkSettings::GetInstance());
     return s_instance;
 }
 

@@ -1,19 +1,12 @@
 #pragma once
 // The configuration parameters that the network parts read and write, by
-// their parameter numbers, behind a small interface of their own.
-//
-// The configuration manager's parameter access is not there yet, so the
-// process keeps these parameters in CNetworkSettings, an in-memory store that
-// starts from each parameter's default; once the configuration manager
-// offers its typed getters and setters, an implementation of
-// INetworkSettings over it replaces this store and nothing else changes.
+// their parameter numbers, behind a small interface of their own: the
+// process reads them from the configuration manager (ConfigNetworkSettings.h),
+// the tests from a store of their own.
 //
 // Values are held as text: numbers in decimal, booleans as 0 and 1, list
 // entries joined by ",".
 #include "core/base/StringW.h"
-
-#include <map>
-#include <mutex>
 
 namespace Network {
 
@@ -65,26 +58,6 @@ public:
     bool SetBool(int id, bool value);
     // The value, or the caller's default when it cannot be read.
     bool GetBoolOr(int id, bool defaultValue);
-};
-
-class CNetworkSettings : public INetworkSettings {
-public:
-    // The process-wide store.
-    static CNetworkSettings& GetInstance();
-
-    // Every parameter of eNetworkParameter at its default.
-    CNetworkSettings();
-
-    bool GetText(int id, Utils::CStringW& value) override;
-    bool SetText(int id, const Utils::CStringW& value) override;
-    bool RestoreDefault(int id) override;
-
-    // The parameter's default; false for a parameter this store does not hold.
-    static bool GetDefault(int id, Utils::CStringW& value);
-
-private:
-    std::mutex m_lock;
-    std::map<int, Utils::CStringW> m_values;
 };
 
 } // namespace Network

@@ -1,5 +1,7 @@
 #include "manager/network/QoSManager.h"
 
+#include "manager/network/ConfigNetworkSettings.h"
+
 #include "core/base/Logger.h"
 #include "core/net/CoreHooks.h"
 #include "manager/message/CoreMsgManager.h"
@@ -20,7 +22,7 @@ Utils::CLogger* Log()
 
 CQoSManager& CQoSManager::GetInstance()
 {
-    static CQoSManager instance(CNetworkSettings::GetInstance());
+    static CQoSManager instance(CConfigNetworkSettings::GetInstance());
     return instance;
 }
 

@@ -8,6 +8,7 @@
 #include "manager/message/MessageCategory.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "manager/network/NetworkManager.h"
+#include "manager/network/tests/NetworkSettingsStore.h"
 #include "manager/network/TestNetworkAdaptor.h"
 #include "message/MessageTypeIds.h"
 #include "message/NetworkMessages.h"

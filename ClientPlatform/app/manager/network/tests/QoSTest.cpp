@@ -9,6 +9,7 @@
 #include "manager/message/MessageCategory.h"
 #include "manager/network/QoSManager.h"
 #include "manager/network/QoSRequest.h"
+#include "manager/network/tests/NetworkSettingsStore.h"
 #include "message/AudioMessages.h"
 #include "message/MessageTypeIds.h"
 
