@@ -44,7 +44,8 @@ bool ReadDeploymentFile(const wchar_t* name, std::string& bytes)
     std::unique_ptr<char[]> content;
     int32_t count = 0;
     std::error_code error;
-    if (!std::filesystem::exists(Utils::ToNativePath(path).GetString(), error) || !ReadLocalFile(path, kMaxDeploymentFileBytes, content, count))
+    if (!std::filesystem::exists(Utils::ToNativePath(path).GetString(), error) ||
+        !ReadLocalFile(path, kMaxDeploymentFileBytes, content, count))
         return false;
     bytes.assign(content.get(), static_cast<size_t>(count));
     return true;

@@ -102,7 +102,9 @@ TEST_F(EmbeddedResourceAdaptorTest, SecurityTextsWithoutADeployment)
                              "qelto_call_server_cert.txt", "qelto_root_cert.txt", "sipca_pem.txt"})
         EXPECT_EQ(nullptr, Get(std::string("pres://security/") + name)) << name;
 
-    EXPECT_EQ(2048, DhBits(Bytes(Get("pres://security/dh1024_pem.txt"))));
+    const std::string dh = Bytes(Get("pres://security/dh1024_pem.txt"));
+    EXPECT_EQ(0u, dh.find("-----BEGIN DH PARAMETERS-----\n"));
+    EXPECT_EQ(2048, DhBits(dh));
 
     const std::string seed = Bytes(Get("pres://security/random_pem.txt"));
     std::istringstream lines(seed);

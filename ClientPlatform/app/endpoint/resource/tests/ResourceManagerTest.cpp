@@ -2,6 +2,7 @@
 // holds and adds, the text form of a resource, and its release.
 #include "ResourceTestSupport.h"
 
+#include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
 #include "endpoint/resource/EmbeddedResources.h"
 #include "endpoint/resource/FileResourceAdaptor.h"
@@ -66,6 +67,8 @@ protected:
     std::string File(const std::string& name) const { return m_dir.Path() + "/" + name; }
 
     TempDir m_dir;
+    // The embedded adaptor looks for the deployment's files here.
+    ScopedEnv m_home{"QELTO_AGENT_HOME", m_dir.Path().c_str()};
 };
 
 TEST_F(ResourceManagerTest, TheSchemePicksTheAdaptor)
