@@ -1,0 +1,219 @@
+// The HTTP(S) adaptor against the fixture server: downloads served from
+// memory until they expire, what is not kept, the bounds of a download, the
+// clean timer, and HTTPS with the test's trusted certificate.
+#include "ResourceTestSupport.h"
+
+#include "adaptor/http/httpcurl/tests/HTTPTestPeers.h"
+#include "endpoint/resource/HttpResourceAdaptor.h"
+#include "manager/message/CoreMsgManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <thread>
+
+using Control::CHttpBaseResourceAdaptor;
+using Control::CHttpResourceAdaptor;
+using Control::CHttpsResourceAdaptor;
+using Control::CResource;
+using HTTPTestPeers::CFixture;
+using ResourceTest::Bytes;
+using ResourceTest::W;
+
+namespace {
+
+// How often the fixture on that port received the request line
+// "<method> <target> HTTP/1.1".
+int Received(const CFixture& fixture, const std::string& method, const std::string& target)
+{
+    std::ifstream in(HTTPTestLogs::Folder() + "/fixture-" + std::to_string(fixture.Port()) + ".log");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string line = method + " " + target + " HTTP/1.1";
+    int count = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+        ++count;
+    return count;
+}
+
+// Waits up to the bound for the condition.
+template <class Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds bound = std::chrono::seconds(10))
+{
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+class HttpResourceAdaptorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_fixture.emplace();
+        if (!s_fixture->Start(s_error))
+            s_fixture.reset();
+    }
+    static void TearDownTestSuite() { s_fixture.reset(); }
+    void SetUp() override
+    {
+        if (!s_fixture)
+            GTEST_SKIP() << s_error;
+        m_adaptor.SetRequestTimeout(30);
+        m_adaptor.SetCacheLifetime(1440);
+    }
+    static std::string Url(const std::string& target) { return s_fixture->Url(target); }
+    CResource* Get(const std::string& target, bool refresh = false)
+    {
+        return m_adaptor.GetResource(W(Url(target)), refresh);
+    }
+
+    static std::optional<CFixture> s_fixture;
+    static std::string s_error;
+    CHttpResourceAdaptor m_adaptor;
+};
+
+std::optional<CFixture> HttpResourceAdaptorTest::s_fixture;
+std::string HttpResourceAdaptorTest::s_error;
+
+TEST_F(HttpResourceAdaptorTest, ServedFromMemoryUntilRefreshed)
+{
+    const std::string target = "/status/200?case=cached";
+    CResource* first = Get(target);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ("status 200", Bytes(first));
+    EXPECT_TRUE(first->path == W(Url(target)));
+    EXPECT_EQ(first, Get(target));
+    EXPECT_EQ(1, Received(*s_fixture, "GET", target));
+
+    // A refresh downloads again; that download expires at once, so the
+    // next request (a second later) downloads again too.
+    CResource* refreshed = Get(target, true);
+    ASSERT_NE(nullptr, refreshed);
+    EXPECT_EQ(2, Received(*s_fixture, "GET", target));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_NE(nullptr, Get(target));
+    EXPECT_EQ(3, Received(*s_fixture, "GET", target));
+    EXPECT_NE(nullptr, Get(target));
+    EXPECT_EQ(3, Received(*s_fixture, "GET", target));
+
+    EXPECT_TRUE(m_adaptor.Terminate());
+    EXPECT_EQ(-1, m_adaptor.FindCached(W(Url(target))));
+}
+
+TEST_F(HttpResourceAdaptorTest, OnlyA200WithABodyIsKept)
+{
+    for (const char* target : {"/status/404?case=kept", "/status/500?case=kept", "/status/204?case=kept",
+                               "/status/301?case=kept"}) {
+        EXPECT_EQ(nullptr, Get(target)) << target;
+        EXPECT_EQ(nullptr, Get(target)) << target;
+        EXPECT_EQ(2, Received(*s_fixture, "GET", target)) << target;
+        EXPECT_EQ(-1, m_adaptor.FindCached(W(Url(target)))) << target;
+    }
+}
+
+TEST_F(HttpResourceAdaptorTest, DownloadsAreBoundedInSizeAndTime)
+{
+    m_adaptor.SetMaxDownloadSize(999);
+    EXPECT_EQ(nullptr, Get("/big"));
+    m_adaptor.SetMaxDownloadSize(1000);
+    EXPECT_EQ(std::string(1000, 'x'), Bytes(Get("/big")));
+
+    m_adaptor.SetRequestTimeout(1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(nullptr, Get("/stall?seconds=8"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+}
+
+TEST_F(HttpResourceAdaptorTest, MethodsTextsAndSchemes)
+{
+    const std::string url = Url("/echo");
+    // A GET's text is the query; the download is stored under the URL as
+    // sent and not served for the bare URL.
+    CResource* query = m_adaptor.Request(W(url), L"GET", L"a=1", false);
+    ASSERT_NE(nullptr, query);
+    EXPECT_TRUE(query->path == W(url + "?a=1"));
+    EXPECT_EQ(0u, Bytes(query).find("GET /echo?a=1 HTTP/1.1"));
+    EXPECT_NE(query, m_adaptor.Request(W(url), L"GET", L"", false));
+    EXPECT_EQ(query, m_adaptor.Request(W(url), L"GET", L"a=1", false));
+
+    // A POST is always sent, its text as the body.
+    for (int i = 1; i <= 2; ++i) {
+        CResource* post = m_adaptor.Request(W(url), L"POST", L"body-text", false);
+        ASSERT_NE(nullptr, post);
+        EXPECT_NE(std::string::npos, Bytes(post).find("\r\n\r\nbody-text"));
+        EXPECT_EQ(i, Received(*s_fixture, "POST", "/echo"));
+    }
+
+    for (const wchar_t* method : {L"PUT", L"get", L"HEAD", L""})
+        EXPECT_EQ(nullptr, m_adaptor.Request(W(url), method, L"", false));
+    EXPECT_EQ(nullptr, m_adaptor.GetResource(W(Url("/utf8").replace(0, 4, "https")), false));
+    EXPECT_EQ(nullptr, m_adaptor.GetResource(W(Url("/utf8").replace(0, 4, "HTTP")), false));
+    EXPECT_EQ(0, Received(*s_fixture, "GET", "/utf8"));
+}
+
+TEST_F(HttpResourceAdaptorTest, TheCleanTimerDropsExpiredDownloadsOnce)
+{
+    for (auto [lifetime, clean] : {std::pair{0, 720}, std::pair{1440, 0}}) {
+        CHttpResourceAdaptor idle;
+        idle.SetCacheLifetime(lifetime);
+        idle.SetCleanSetting(clean);
+        EXPECT_FALSE(idle.Initialize());
+    }
+
+    ASSERT_EQ(0, GetMessageManager()->StartDefaultListener());
+    const std::string expiring = "/status/200?case=clean-expiring";
+    const std::string lasting = "/status/200?case=clean-lasting";
+    ASSERT_NE(nullptr, Get(lasting));
+    ASSERT_NE(nullptr, Get(expiring, true));
+    m_adaptor.SetCleanSetting(720);
+    // Fires in a later second than the one in which the refreshed download
+    // expires.
+    m_adaptor.SetCleanTimerDelay(1500);
+    ASSERT_TRUE(m_adaptor.Initialize());
+    EXPECT_TRUE(WaitFor([&] { return m_adaptor.FindCached(W(Url(expiring))) < 0; }));
+    EXPECT_EQ(0, m_adaptor.FindCached(W(Url(lasting))));
+
+    // It fires once only.
+    ASSERT_NE(nullptr, Get(expiring, true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_EQ(1, m_adaptor.FindCached(W(Url(expiring))));
+    GetMessageManager()->StopDefaultListener();
+}
+
+// HTTPS against the fixture with a certificate of the test's own CA: served
+// when the CA is trusted, refused otherwise.
+TEST(HttpsResourceAdaptorTest, ServerCheckedAgainstTheTrustedCertificates)
+{
+    TempDir dir;
+    const std::string d = dir.Path();
+    std::ofstream(d + "/server.ext") << "subjectAltName=IP:127.0.0.1\n";
+    const std::string rsa = " -newkey rsa:2048 -nodes ";
+    for (const std::string& command :
+         {"openssl req -x509" + rsa + "-keyout " + d + "/ca.key -out " + d + "/ca.pem -days 2 -subj /CN=ResourceCA",
+          "openssl req" + rsa + "-keyout " + d + "/server.key -out " + d + "/server.csr -subj /CN=server",
+          "openssl x509 -req -in " + d + "/server.csr -CA " + d + "/ca.pem -CAkey " + d +
+              "/ca.key -CAcreateserial -out " + d + "/server.pem -days 2 -extfile " + d + "/server.ext"}) {
+        if (!HTTPTestPeers::Run(command))
+            GTEST_SKIP() << "openssl failed: " << command.substr(0, 20);
+    }
+    CFixture fixture;
+    std::string error;
+    if (!fixture.Start(error, d + "/server.pem", d + "/server.key"))
+        GTEST_SKIP() << error;
+
+    HTTPTestPeers::CScopedSettings settings;
+    CHttpsResourceAdaptor adaptor;
+    const Utils::CStringW url = W(fixture.Url("/utf8", "https"));
+    EXPECT_EQ(nullptr, adaptor.GetResource(url, false));
+    settings->trustedPemFiles.push_back(d + "/ca.pem");
+    EXPECT_EQ("h\xc3\xa9llo \xe2\x82\xac", Bytes(adaptor.GetResource(url, false)));
+    EXPECT_EQ(nullptr, adaptor.GetResource(W(fixture.Url("/utf8", "http")), false));
+}
+
+} // namespace
