@@ -60,8 +60,16 @@ size_t CHTTPTransferContext::WriteCallback(char* data, size_t size, size_t count
     if (size * count > 0 && !self->m_response.m_rawBody.GetData() && !self->PrepareBody())
         return CallbackAbort;
     int32_t incoming = 0;
-    if (ByteCount(size, count, incoming))
+    if (ByteCount(size, count, incoming)) {
+        // A body without a declared length is held to the maximum as it
+        // arrives, so a server cannot make it grow without bound.
+        const int32_t limit = self->m_response.m_nMaxDownloadSize;
+        if (limit > 0 && int64_t {self->m_response.m_rawBody.GetLength()} + incoming > limit) {
+            CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "WriteCallback(): Data is crossing maximum download size.");
+            return CallbackAbort;
+        }
         self->MakeRoom(incoming);
+    }
     return AppendAll(self->m_response.m_rawBody, data, size, count);
 }
 

@@ -52,6 +52,16 @@ TEST(HTTPTransferContext, ContentLengthAboveTheMaximumAborts)
     CHTTPTransferContext fits(roomy, cancel);
     Feed(CHTTPTransferContext::HeaderCallback, fits, kHeaders);
     EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, fits, "01234"), 5u);
+
+    // Without a declared length the maximum holds as the bytes arrive.
+    CHTTPResponse chunked;
+    chunked.m_nMaxDownloadSize = 8;
+    CHTTPTransferContext growing(chunked, cancel);
+    Feed(CHTTPTransferContext::HeaderCallback, growing, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+    EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, growing, "01234"), 5u);
+    EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, growing, "567"), 3u);
+    EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, growing, "8"), CHTTPTransferContext::CallbackAbort);
+    EXPECT_TRUE(log.Contains("WriteCallback(): Data is crossing maximum download size."));
 }
 
 // A declared length is only the server's word: a huge one gets a bounded
