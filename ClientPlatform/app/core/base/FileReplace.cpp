@@ -9,10 +9,11 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
+namespace Utils {
 
-bool WriteAll(int fd, const char* bytes, size_t count)
+bool WriteAll(int fd, const void* data, size_t count)
 {
+    const char* bytes = static_cast<const char*>(data);
     size_t done = 0;
     while (done < count) {
         const ssize_t written = write(fd, bytes + done, count - done);
@@ -27,10 +28,6 @@ bool WriteAll(int fd, const char* bytes, size_t count)
     return true;
 }
 
-} // namespace
-
-namespace Utils {
-
 bool ReplaceFileContent(const Utils::CStringW& path, const void* bytes, size_t count, Utils::CStringW& failure)
 {
     const std::string target = Utils::ToNativePath(path).GetString();
@@ -42,7 +39,7 @@ bool ReplaceFileContent(const Utils::CStringW& path, const void* bytes, size_t c
         failure = L"no temporary file: " + Utils::FormatSystemErrorText(errno);
         return false;
     }
-    bool replaced = WriteAll(fd, static_cast<const char*>(bytes), count) && fsync(fd) == 0;
+    bool replaced = WriteAll(fd, bytes, count) && fsync(fd) == 0;
     int error = errno;
     if (close(fd) != 0 && replaced) {
         replaced = false;

@@ -14,4 +14,8 @@ namespace Utils {
 // failure, and the file at the path as it was.
 bool ReplaceFileContent(const CStringW& path, const void* bytes, size_t count, CStringW& failure);
 
+// Writes all count bytes to the open descriptor, going on after interrupted
+// and partial writes; false (errno set) when a write fails.
+bool WriteAll(int fd, const void* bytes, size_t count);
+
 } // namespace Utils

@@ -1,6 +1,7 @@
 #include "manager/config/KeyFile.h"
 
 #include "core/base/Dir.h"
+#include "core/base/FileReplace.h"
 #include "core/base/Logger.h"
 #include "core/base/Paths.h"
 #include "core/base/Random.h"
@@ -43,20 +44,6 @@ bool ReadAll(int fd, uint8_t* key, size_t length)
     return n == 0; // exactly the key, nothing after it
 }
 
-bool WriteAll(int fd, const uint8_t* bytes, size_t length)
-{
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t n = write(fd, bytes + done, length - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Writes a new key under a temporary name and links it to path, which fails
 // when another caller's key got there first.
 bool CreateKeyFile(const Utils::CStringW& path, const std::string& native, uint8_t* key, size_t length)
@@ -75,7 +62,7 @@ bool CreateKeyFile(const Utils::CStringW& path, const std::string& native, uint8
                         Utils::FormatSystemErrorText(errno).GetString());
         return false;
     }
-    const bool linked = WriteAll(fd, key, length) && fsync(fd) == 0 && link(temp.c_str(), native.c_str()) == 0;
+    const bool linked = Utils::WriteAll(fd, key, length) && fsync(fd) == 0 && link(temp.c_str(), native.c_str()) == 0;
     const int error = errno;
     close(fd);
     unlink(temp.c_str());

@@ -297,21 +297,32 @@ bool CLinuxNetworkAdaptor::DetermineLocalIPAddress(Utils::CStringW& target, int 
     return true;
 }
 
+namespace {
+
+// The echo socket toward a dotted IPv4 address; false when the address is
+// not one or no ICMP socket can be had (logged under the caller's name).
+bool OpenEcho(const wchar_t* caller, const Utils::CStringW& address, CIcmpEcho& echo, uint32_t& remote)
+{
+    if (!Utils::ParseDottedIPv4(address, &remote))
+        return false;
+    int error = 0;
+    if (!echo.Open(error)) {
+        Log()->LogError(Utils::LOG_CAT_NETADAP, L"%ls: Unable to open an ICMP socket. Error code= %d. Error message= %ls.\n",
+                        caller, error, ErrorText(error).GetString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool CLinuxNetworkAdaptor::Ping(const Utils::CStringW& address, int timeoutMs, int& roundTripMs)
 {
     roundTripMs = 0;
-    uint32_t remote = 0;
-    if (!Utils::ParseDottedIPv4(address, &remote))
-        return false;
     CIcmpEcho echo;
-    int error = 0;
-    if (!echo.Open(error)) {
-        Log()->LogError(Utils::LOG_CAT_NETADAP, L"Ping: Unable to open an ICMP socket. Error code= %d. Error message= %ls.\n",
-                        error, ErrorText(error).GetString());
-        return false;
-    }
+    uint32_t remote = 0;
     int roundTrip = 0;
-    if (!echo.Echo(remote, timeoutMs, roundTrip))
+    if (!OpenEcho(L"Ping", address, echo, remote) || !echo.Echo(remote, timeoutMs, roundTrip))
         return false;
     roundTripMs = roundTrip;
     return true;
@@ -320,16 +331,10 @@ bool CLinuxNetworkAdaptor::Ping(const Utils::CStringW& address, int timeoutMs, i
 bool CLinuxNetworkAdaptor::PingCount(const Utils::CStringW& address, int count, int timeoutMs, int& received)
 {
     received = 0;
-    uint32_t remote = 0;
-    if (!Utils::ParseDottedIPv4(address, &remote))
-        return false;
     CIcmpEcho echo;
-    int error = 0;
-    if (!echo.Open(error)) {
-        Log()->LogError(Utils::LOG_CAT_NETADAP, L"PingCount: Unable to open an ICMP socket. Error code= %d. Error message= %ls.\n",
-                        error, ErrorText(error).GetString());
+    uint32_t remote = 0;
+    if (!OpenEcho(L"PingCount", address, echo, remote))
         return false;
-    }
     for (int i = 0; i < count; ++i) {
         int roundTrip = 0;
         received += echo.Echo(remote, timeoutMs, roundTrip) ? 1 : 0;
