@@ -100,7 +100,7 @@ void ReadAdminMenuFile(const Utils::CStringW& text, CQeltoAdminMenuFile& menu)
             line = line.Left(carriageReturn);
         if (!ReadLine(line, menu))
             Log()->LogDebug(Utils::LOG_CAT_SCRIPTDATA,
-                            L"QeltoAdminMenu line %d ignored: not an entry 0 to 19 of AMTYPE, AMLBL, AMDATA or AMICON\n",
+                            L"QeltoAdminMenu line %d ignored: no entry 0 to 19 of AMTYPE, AMLBL, AMDATA or AMICON\n",
                             lineNumber);
         position = end + 1;
     }

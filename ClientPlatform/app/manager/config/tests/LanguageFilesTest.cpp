@@ -86,8 +86,8 @@ TEST_F(LanguageFilesTest, ListLimitsAndNames)
         EXPECT_EQ(Download(c.list, c.largeFont), c.published) << c.list;
         EXPECT_EQ(static_cast<int>(m_server.requests.size()), c.requests) << c.list;
         EXPECT_EQ(m_settings.stored.size(), 1u) << c.list;
-        EXPECT_EQ(m_resources.GetCount(), static_cast<unsigned>(std::count(c.published.begin(), c.published.end(), '=')))
-            << c.list;
+        const auto listed = std::count(c.published.begin(), c.published.end(), '=');
+        EXPECT_EQ(m_resources.GetCount(), static_cast<unsigned>(listed)) << c.list;
     }
     // Unlisted files are stored all the same.
     EXPECT_EQ(ReadFileText(LangFolder() + "/English.xml"), LanguageText("English"));
