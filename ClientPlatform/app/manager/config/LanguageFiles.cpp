@@ -61,9 +61,11 @@ void DownloadLanguageFiles(const Utils::CStringW& list, const CFileServer& from,
     resources.DeleteAll();
 
     const Utils::CStringW customerData = settings.GetCustomerDataPath();
-    const bool haveFolder = !customerData.IsEmpty() && EnsureScriptFileFolder(customerData + kLanguageFolder);
+    bool haveFolder = false;
     if (customerData.IsEmpty())
         Log()->LogError(Utils::LOG_CAT_SCRIPTDATA, L"DownloadLanguageFiles: no customer data folder is set\n");
+    else
+        haveFolder = EnsureScriptFileFolder(customerData + kLanguageFolder);
 
     int32_t limit = kLargeFontLimit;
     if (!largeFont) {
