@@ -6,7 +6,8 @@
 // Parse: the bytes become the library's message object, then it is freed.
 // ParseBuild: the same, then the message is written out as text again.
 //   ours:   through the parse adapter (skipped while it is a stand-in);
-//   sofia:  msg_make with the SIP message class; msg_as_string;
+//   sofia:  msg_make with the SIP message class; msg_as_string after
+//           msg_fragment_clear_chain (else it copies the input's text);
 //   osip:   osip_message_parse; osip_message_to_str after
 //           osip_message_force_update (else it hands back its copy of the
 //           input);
@@ -18,6 +19,7 @@
 #include <osipparser2/osip_parser.h>
 #include <re.h>
 #include <sofia-sip/msg.h>
+#include <sofia-sip/msg_header.h>
 #include <sofia-sip/sip.h>
 #include <sofia-sip/sip_header.h>
 #include <sofia-sip/su_alloc.h>
@@ -110,9 +112,13 @@ void BM_ParseBuild_Sofia(benchmark::State& state, const Bytes& bytes)
 {
     for (auto _ : state) {
         msg_t* msg = SofiaParse(bytes);
-        size_t length = 0;
-        char* text = msg != nullptr ? msg_as_string(nullptr, msg, nullptr, 0, &length) : nullptr;
-        msg_destroy(msg);
+        char* text = nullptr;
+        if (msg != nullptr) {
+            msg_fragment_clear_chain(*msg_chain_head(msg));
+            size_t length = 0;
+            text = msg_as_string(nullptr, msg, nullptr, 0, &length);
+            msg_destroy(msg);
+        }
         if (text == nullptr) {
             state.SkipWithError("parse or build failed");
             return;
@@ -191,8 +197,8 @@ void BM_Parse_Re(benchmark::State& state, const Bytes& bytes)
     Finish(state, bytes);
 }
 
-// osip's parser tables are built once per process.
-const bool kOsipReady = parser_init() == 0;
+// osip's parser tables are built once per process, before the benchmarks run.
+const bool kOsipParserReady = parser_init() == 0;
 
 } // namespace
 
