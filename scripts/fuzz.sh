@@ -6,17 +6,26 @@
 # Targets: markup (the XML reader) and message (the desk phone's documents:
 # root name, type id, factory, validating read, written again) and
 # http_response (a server's header block and body through the HTTP client's
-# callbacks and decoders).
+# callbacks and decoders) and sip_message (a SIP message parsed as a datagram
+# and a stream segment, built, parsed and built again; seeded in place from
+# the captured messages and, when present, the torture messages in
+# ../shared/fixtures/sip-torture or $QELTO_SIP_TORTURE_DIR).
 # New inputs collect in build/fuzz/corpus/<target>; a crash leaves its input
 # in build/fuzz/ as crash-* (replay: build/fuzz/<target>_fuzz <file>).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 target=${2:-markup}
+dict="$root/ClientPlatform/app/core/xml/fuzz/markup.dict"
 case "$target" in
-  markup)  seeds="$root/ClientPlatform/app/core/xml/fuzz/corpus/markup"; max_len=8192 ;;
-  message) seeds="$root/ClientPlatform/app/message/fuzz/corpus"; max_len=16384 ;;
-  http_response) seeds="$root/ClientPlatform/app/adaptor/http/httpcurl/fuzz/corpus"; max_len=16384 ;;
+  markup)  seeds=("$root/ClientPlatform/app/core/xml/fuzz/corpus/markup"); max_len=8192 ;;
+  message) seeds=("$root/ClientPlatform/app/message/fuzz/corpus"); max_len=16384 ;;
+  http_response) seeds=("$root/ClientPlatform/app/adaptor/http/httpcurl/fuzz/corpus"); max_len=16384 ;;
+  sip_message)
+    seeds=("$root/ClientPlatform/lib/sip/tests/fixtures/captured")
+    torture=${QELTO_SIP_TORTURE_DIR:-$root/../shared/fixtures/sip-torture}
+    if [[ -d "$torture" ]]; then seeds+=("$torture"); fi
+    dict="$root/ClientPlatform/lib/sip/fuzz/sip.dict"; max_len=16384 ;;
   *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 "$root/scripts/install-deps.sh"
@@ -28,4 +37,4 @@ mkdir -p "$build/corpus/$target"
 cd "$build"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
   "./${target}_fuzz" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
-  -dict="$root/ClientPlatform/app/core/xml/fuzz/markup.dict" -print_final_stats=1 "corpus/$target" "$seeds"
+  -dict="$dict" -print_final_stats=1 "corpus/$target" "${seeds[@]}"

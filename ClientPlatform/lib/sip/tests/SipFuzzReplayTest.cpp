@@ -1,0 +1,78 @@
+// A short, fixed run of the SIP message fuzz target under the test build's
+// sanitizers: every captured message and torture message, and deterministic
+// mutations of each (bytes changed, cut, repeated, SIP tokens put in), each
+// from a buffer of exactly its size. The target aborts when a rule breaks.
+// The long run with libFuzzer is scripts/fuzz.sh <seconds> sip_message.
+#include "sip/fuzz/SipMessageFuzzTarget.h"
+#include "sip/tests/SipFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace com { namespace qelto { namespace sip {
+namespace {
+
+constexpr int kMutationsPerSeed = 100;
+
+const char* const kTokens[] = {"\r\n", "\r\n\r\n", "\r\n ", "\n", "\t", ":", ";", ",", "<", ">", "\"", "\\",
+                               "%", "%0", "\0", "@", "[", "]", "Content-Length: 4294967296", "l: -1",
+                               "v: SIP/2.0/UDP h;branch=z9hG4bK", ";tag=", "sip:", "SIP/2.0 999 ", "--"};
+
+std::string Mutate(std::string text, std::mt19937& rng)
+{
+    auto at = [&](size_t size) { return size == 0 ? 0 : std::uniform_int_distribution<size_t>(0, size - 1)(rng); };
+    const int steps = 1 + static_cast<int>(rng() % 3);
+    for (int step = 0; step < steps; ++step) {
+        const size_t pos = at(text.size() + 1);
+        switch (rng() % 4) {
+        case 0:
+            if (!text.empty())
+                text[at(text.size())] = static_cast<char>(rng());
+            break;
+        case 1:
+            text.erase(pos, 1 + rng() % 64);
+            break;
+        case 2:
+            text.insert(pos, text.substr(at(text.size()), 1 + rng() % 128));
+            break;
+        default: {
+            const char* token = kTokens[rng() % std::size(kTokens)];
+            text.insert(pos, token, *token == '\0' ? 1 : std::strlen(token));
+        }
+        }
+    }
+    return text;
+}
+
+void RunInput(const std::string& input)
+{
+    const std::unique_ptr<uint8_t[]> exact(new uint8_t[input.size()]);
+    std::memcpy(exact.get(), input.data(), input.size());
+    SipMessageFuzz::RunInput(exact.get(), input.size());
+}
+
+TEST(SipFuzzReplay, SeedsAndTheirMutationsKeepEveryRule) {
+    if (!SipMessageClassBuilt())
+        GTEST_SKIP() << kSipMessageClassMissing;
+    std::vector<SipFixtureFile> seeds = ReadCapturedSipMessages();
+    ASSERT_FALSE(seeds.empty());
+    if (!SipTortureDir().empty()) {
+        std::vector<SipFixtureFile> torture = ReadSipFixtures(SipTortureDir(), ".dat");
+        seeds.insert(seeds.end(), std::make_move_iterator(torture.begin()), std::make_move_iterator(torture.end()));
+    }
+    std::mt19937 rng(20261217);
+    for (const SipFixtureFile& seed : seeds) {
+        RunInput(seed.bytes);
+        for (int i = 0; i < kMutationsPerSeed; ++i)
+            RunInput(Mutate(seed.bytes, rng));
+    }
+}
+
+} // namespace
+}}} // namespace com::qelto::sip
