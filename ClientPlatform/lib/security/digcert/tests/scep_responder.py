@@ -90,9 +90,8 @@ def make_cert(subject, key, issuer, issuer_key, ca):
                .not_valid_before(NOW - datetime.timedelta(hours=1))
                .not_valid_after(NOW + datetime.timedelta(days=365))
                .add_extension(x509.BasicConstraints(ca=ca, path_length=None), critical=True)
-               # As a CA and its RA are issued: the CA signs, the RA also takes
-               # the enveloped requests.
-               .add_extension(x509.KeyUsage(digital_signature=True, content_commitment=False,
+               # The CA signs the replies, the RA takes the enveloped requests.
+               .add_extension(x509.KeyUsage(digital_signature=ca, content_commitment=False,
                                             key_encipherment=not ca, data_encipherment=False,
                                             key_agreement=False, key_cert_sign=ca, crl_sign=ca,
                                             encipher_only=False, decipher_only=False), critical=True))
