@@ -1,4 +1,5 @@
 #include "CertStoreTesting.h"
+#include "external/certmgmt/CmtDiagnostics.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -148,4 +149,23 @@ TEST_F(CertListsTest, LocksAreReentrantAndHeldAcrossProcesses)
     EXPECT_EQ(cmt_sync(CMT_LOCK_TRUSTCERT, CMT_SYNC_RELEASE), 0);
     EXPECT_TRUE(OtherProcessCanLock(lockFile));
     EXPECT_EQ(cmt_sync(CMT_LOCK_TRUSTCERT, CMT_SYNC_RELEASE), -1);
+}
+
+TEST_F(CertListsTest, DumpsShowNoPrivateKey)
+{
+    TestCerts::Key key = TestCerts::NewKey();
+    TestCerts::Cert cert = Cert(key.get(), "dumped");
+    lstAdd_mycert(EVP_PKEY_dup(key.get()), X509_dup(cert.get()), nullptr, CMT_TYPE_SIP, "http://ca", nullptr);
+    ASSERT_EQ(lstAdd_trustcert(cert.get()), 0);
+    ASSERT_EQ(lstFinalize_trustcerts(nullptr, nullptr), 0);
+    testing::internal::CaptureStdout();
+    print_mycerts();
+    print_trust_certs();
+    gcat((home.Path() + "/missing.txt").c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+    for (const char* line : {"MYCERT-1: Type SIP", "MYCERT-1: URL http://ca", "MYCERT-1: CAIdentifier NULL",
+                             "MYCERT-1: Private Key present", "MYCERT-1: No CA Certificates", "TRUSTCERT-1 of 1",
+                             "gcat:Unable to open file"})
+        EXPECT_NE(out.find(line), std::string::npos) << line;
+    EXPECT_EQ(out.find("PRIVATE KEY"), std::string::npos);
 }

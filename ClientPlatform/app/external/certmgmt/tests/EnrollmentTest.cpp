@@ -9,6 +9,7 @@
 #include "external/certmgmt/CmtLibrary.h"
 #include "external/certmgmt/CmtMyCertList.h"
 #include "external/certmgmt/CmtPendingList.h"
+#include "external/certmgmt/CmtRenew.h"
 #include "external/certmgmt/CmtStationData.h"
 #include "external/certmgmt/CmtStatus.h"
 #include "external/certmgmt/CmtTaskFlags.h"
@@ -211,6 +212,46 @@ TEST_F(EnrollmentTest, EnrolReplacePendAndPoll)
     EXPECT_EQ(Subject(lstGet_mycert(0)), "/CN=0011223344AA");
     EXPECT_EQ(lstGet_mycert(0)->url, pending);
     ExpectNoSecrets(log.Text() + s_responder->Log());
+}
+
+namespace {
+
+time_t InAYear()
+{
+    return time(nullptr) + 360L * 86400;
+}
+
+} // namespace
+
+TEST_F(EnrollmentTest, RenewalKeepsTheKeyAndReplacesTheCertificate)
+{
+    ASSERT_EQ(init_certmgmt(0, nullptr, nullptr), 0);
+    const std::string url = Url("success");
+    ASSERT_EQ(cmt_enroll(nullptr, url.c_str(), nullptr, "/CN=renewed", 1024, CMT_TYPE_SIP, nullptr, nullptr, nullptr,
+                         0),
+              0);
+    X509* before = X509_dup(lstGet_mycert(0)->cert);
+    EVP_PKEY* key = EVP_PKEY_dup(lstGet_mycert(0)->key);
+
+    RenewCerts(90);  // not yet due
+    EXPECT_EQ(X509_cmp(lstGet_mycert(0)->cert, before), 0);
+    EXPECT_TRUE(bus.Texts().empty());
+
+    cmt_set_task_flags(CMT_RENEW);
+    cmt_set_clock(InAYear);
+    RenewCerts(90);
+    cmt_set_clock(nullptr);
+    ASSERT_EQ(lstCount_mycerts(), 1);
+    CMT_MYCERT* record = lstGet_mycert(0);
+    EXPECT_NE(X509_cmp(record->cert, before), 0);
+    EXPECT_EQ(Subject(record), "/CN=renewed");
+    EXPECT_TRUE(cmt_keys_match(record->key, key));
+    EXPECT_EQ(record->type, CMT_TYPE_SIP);
+    EXPECT_EQ(bus.Texts(), std::vector<std::string> {"mycert_success"});
+    EXPECT_FALSE(cmt_test_task_flags(CMT_RENEW));
+    EXPECT_NE(s_responder->Log().find("messageType=19"), std::string::npos);
+    X509_free(before);
+    EVP_PKEY_free(key);
 }
 
 TEST_F(EnrollmentTest, CaChoiceAndFailures)
