@@ -47,14 +47,13 @@ void TakeFileLock(NamedLock& lock, int number)
         dc_log(3, "cmt_sync:%d:Unable to lock the lock file:%s", number, strerror(errno));
 }
 
-} // namespace
-
-int cmt_sync(int number, int operation)
+int Sync(int number, int operation, bool logged)
 {
     NamedLock& lock = number == CMT_LOCK_TRUSTCERT ? g_trustCert : g_myCert;
     switch (operation) {
     case CMT_SYNC_LOCK:
-        dc_log(9, "cmt_sync:%d:Requesting Lock", number);
+        if (logged)
+            dc_log(9, "cmt_sync:%d:Requesting Lock", number);
         lock.mutex.lock();
         if (lock.depth++ == 0) {
             lock.owner = std::this_thread::get_id();
@@ -75,7 +74,8 @@ int cmt_sync(int number, int operation)
         }
         lock.mutex.unlock();
         lock.mutex.unlock();
-        dc_log(9, "cmt_sync:%d:Lock Released", number);
+        if (logged)
+            dc_log(9, "cmt_sync:%d:Lock Released", number);
         return 0;
     default: {
         std::lock_guard<std::recursive_mutex> guard(lock.mutex);
@@ -83,8 +83,21 @@ int cmt_sync(int number, int operation)
             close(lock.fd);
             lock.fd = -1;
         }
-        dc_log(9, "cmt_sync:%d:Lock Deleted", number);
+        if (logged)
+            dc_log(9, "cmt_sync:%d:Lock Deleted", number);
         return 0;
     }
     }
+}
+
+} // namespace
+
+int cmt_sync(int number, int operation)
+{
+    return Sync(number, operation, true);
+}
+
+int cmt_sync_quiet(int number, int operation)
+{
+    return Sync(number, operation, false);
 }

@@ -18,11 +18,15 @@ enum eCmtSyncOp : int { CMT_SYNC_RELEASE = 0, CMT_SYNC_LOCK = 1, CMT_SYNC_DELETE
 // is taken.
 int cmt_sync(int number, int operation);
 
+// cmt_sync without its log lines, for the list operations that lock many
+// times a second.
+int cmt_sync_quiet(int number, int operation);
+
 // Holds a lock for a scope.
 class CCmtSyncGuard {
 public:
-    explicit CCmtSyncGuard(int number) : m_number(number) { cmt_sync(m_number, CMT_SYNC_LOCK); }
-    ~CCmtSyncGuard() { cmt_sync(m_number, CMT_SYNC_RELEASE); }
+    explicit CCmtSyncGuard(int number) : m_number(number) { cmt_sync_quiet(m_number, CMT_SYNC_LOCK); }
+    ~CCmtSyncGuard() { cmt_sync_quiet(m_number, CMT_SYNC_RELEASE); }
     CCmtSyncGuard(const CCmtSyncGuard&) = delete;
     CCmtSyncGuard& operator=(const CCmtSyncGuard&) = delete;
 
