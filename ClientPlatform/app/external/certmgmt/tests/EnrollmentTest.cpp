@@ -17,6 +17,7 @@
 #include "manager/message/IMessageManager.h"
 #include "message/NetworkMessages.h"
 #include "message/PagePersonalMessages.h"
+#include "security/digcert/CertList.h"
 #include "security/digcert/PemConvert.h"
 #include "security/digcert/tests/ScepResponder.h"
 #include "security/digcert/tests/TestCerts.h"
@@ -252,6 +253,72 @@ TEST_F(EnrollmentTest, RenewalKeepsTheKeyAndReplacesTheCertificate)
     EXPECT_NE(s_responder->Log().find("messageType=19"), std::string::npos);
     X509_free(before);
     EVP_PKEY_free(key);
+}
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// One node for the URL, with the default common name "$MACADDR".
+void OneNode(const std::string& url)
+{
+    ASSERT_EQ(init_enroll_lst(), 0);
+    ASSERT_EQ(cmt_add_el_empty_node(), 0);
+    ASSERT_EQ(cmt_add_el_member(url.c_str(), CMT_EL_URL), 0);
+    ASSERT_EQ(cmt_add_el_member("1024", CMT_EL_KEY_LENGTH), 0);
+}
+
+} // namespace
+
+TEST_F(EnrollmentTest, EnrolmentListKeepsAMatchingIdentity)
+{
+    ASSERT_EQ(init_certmgmt(0, nullptr, nullptr), 0);
+    const std::string url = Url("success");
+    OneNode(url);
+    ASSERT_EQ(cmt_process_enroll_lst(), 0);
+    ASSERT_EQ(lstCount_mycerts(), 1);
+    X509* first = X509_dup(lstGet_mycert(0)->cert);
+    const size_t requests = Count(s_responder->Log(), "PKIOperation");
+
+    // The same subject and URL: nothing to do.
+    OneNode(url);
+    EXPECT_EQ(cmt_process_enroll_lst(), 0);
+    // The same CA under another URL: only the URL changes.
+    const std::string sameCa = Url("ra-ca-certs");
+    OneNode(sameCa);
+    EXPECT_EQ(cmt_process_enroll_lst(), 0);
+    EXPECT_EQ(Count(s_responder->Log(), "PKIOperation"), requests);
+    EXPECT_EQ(X509_cmp(lstGet_mycert(0)->cert, first), 0);
+    EXPECT_EQ(lstGet_mycert(0)->url, sameCa);
+    cleanup_certmgmt();
+    ASSERT_EQ(init_certmgmt(0, nullptr, nullptr), 0);
+    EXPECT_EQ(lstGet_mycert(0)->url, sameCa);
+
+    // Another CA: a new enrolment replaces the identity.
+    OneNode(Url("ca-single"));
+    EXPECT_EQ(cmt_process_enroll_lst(), 0);
+    EXPECT_EQ(Count(s_responder->Log(), "PKIOperation"), requests + 1);
+    EXPECT_NE(X509_cmp(lstGet_mycert(0)->cert, first), 0);
+    EXPECT_EQ(bus.Texts(), std::vector<std::string>(4, "mycert_success"));
+    X509_free(first);
+}
+
+TEST_F(EnrollmentTest, RequestsGoThroughTheProxy)
+{
+    ASSERT_EQ(init_certmgmt(0, nullptr, nullptr), 0);
+    const std::string proxy = "127.0.0.1:" + std::to_string(s_responder->Port());
+    DC_CERT* list = cmt_getca("http://scep.invalid/ca-single/pkiclient.exe", proxy.c_str(), "Via proxy");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count, 1u);
+    freeDCCert(&list);
+    EXPECT_NE(s_responder->Log().find("GET http://scep.invalid/ca-single/pkiclient.exe?operation=GetCACert&message=Via"),
+              std::string::npos);
 }
 
 TEST_F(EnrollmentTest, CaChoiceAndFailures)
