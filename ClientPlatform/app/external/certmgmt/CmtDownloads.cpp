@@ -34,13 +34,30 @@ bool IsUrl(const std::string& name)
     return strncasecmp(name.c_str(), "http://", 7) == 0 || strncasecmp(name.c_str(), "https://", 8) == 0;
 }
 
-// The URL of a name: the name itself when it is one, else the name appended
-// to the URL in use. False when there is no URL in use.
+// The safe file name of a name that is not a URL; false (logged) when it
+// has none.
+bool SafeName(const std::string& name, std::string& safe)
+{
+    Utils::CStringW local;
+    if (!Config::LocalNameOfServerFile(Utils::MultiByteToWideString(name.c_str()), local))
+        return false;
+    safe = Utils::WideToUtf8(local).GetString();
+    return true;
+}
+
+// The URL of a name: the name itself when it is one, else its safe file
+// name appended to the URL in use. False when there is no URL in use or no
+// safe name.
 bool UrlOf(const std::string& name, const char* caller, std::string& url)
 {
     if (IsUrl(name)) {
         url = name;
         return true;
+    }
+    std::string safe;
+    if (!SafeName(name, safe)) {
+        dc_log(3, "%s:Unusable file name %s", caller, name.c_str());
+        return false;
     }
     url = cmt_config().GetUrlInUse();
     if (url.empty()) {
@@ -49,7 +66,7 @@ bool UrlOf(const std::string& name, const char* caller, std::string& url)
     }
     if (url.back() != '/')
         url += '/';
-    url += name;
+    url += safe;
     return true;
 }
 
@@ -94,15 +111,13 @@ bool tc_fname_str2list(const char* text, std::vector<std::string>& names)
         start = end + 1;
         if (piece.empty())
             continue;
-        if (!IsUrl(piece)) {
-            Utils::CStringW safe;
-            if (!Config::LocalNameOfServerFile(Utils::MultiByteToWideString(piece.c_str()), safe)) {
-                dc_log(1, "%s:Unable to add entry \"%s\" to list", name, piece.c_str());
-                names.clear();
-                return false;
-            }
-            piece = Utils::WideToUtf8(safe).GetString();
+        std::string safe = piece;
+        if (!IsUrl(piece) && !SafeName(piece, safe)) {
+            dc_log(1, "%s:Unable to add entry \"%s\" to list", name, piece.c_str());
+            names.clear();
+            return false;
         }
+        piece = safe;
         names.push_back(piece);
     }
     if (names.empty()) {

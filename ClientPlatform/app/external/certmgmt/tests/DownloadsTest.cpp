@@ -179,7 +179,7 @@ TEST_F(DownloadsTest, IdentityCertificate)
     record.cert = X509_dup(newCert.get());
     record.url = "http://ca";
     server.Put("id.p12", cmt_mycert_to_p12(record, "pw"));
-    cmt_set_IdentityCertURL((server.Url() + "id.p12").c_str());
+    cmt_set_IdentityCertURL("../../id.p12");  // fetched as id.p12 from the server in use
     ASSERT_EQ(cmt_dnload_identitycert(), 0);
     ASSERT_EQ(lstCount_mycerts(), 1);
     EXPECT_EQ(lstGet_mycert(0)->type, CMT_TYPE_ANY);
