@@ -1,5 +1,7 @@
 #include "external/certmgmt/CmtConfig.h"
 
+#include "core/base/Logger.h"
+
 #include <atomic>
 
 namespace {
@@ -15,6 +17,7 @@ bool CCmtDefaultConfig::GetText(uint32_t id, std::string& value)
     case CMT_PARAM_PHONE_SERIAL_NUMBER:
     case CMT_PARAM_OWN_MAC_ADDRESS:
     case CMT_PARAM_IDENTITY_CERT_PASSWORD:
+    case CMT_PARAM_TRUST_CERTS:
         value.clear();
         return true;
     default:
@@ -24,10 +27,46 @@ bool CCmtDefaultConfig::GetText(uint32_t id, std::string& value)
 
 bool CCmtDefaultConfig::GetInt(uint32_t id, int32_t& value)
 {
-    if (id != CMT_PARAM_CERT_EXP_NOTIF_INTERVAL)
+    switch (id) {
+    case CMT_PARAM_CERT_EXP_NOTIF_INTERVAL:
+        value = 60;
+        return true;
+    case CMT_PARAM_TRUST_CERT_TYPE:
+    case CMT_PARAM_MYCERT_IGNORE_SSL_ERRORS:
+        value = 0;
+        return true;
+    default:
         return false;
-    value = 60;
-    return true;
+    }
+}
+
+int32_t ICmtConfig::GetTrustCertCount()
+{
+    std::string names;
+    if (!GetText(CMT_PARAM_TRUST_CERTS, names))
+        return 0;
+    int32_t count = 0;
+    size_t start = 0;
+    while (start <= names.size()) {
+        size_t end = names.find('\n', start);
+        if (end == std::string::npos)
+            end = names.size();
+        if (end > start)
+            ++count;
+        start = end + 1;
+    }
+    return count;
+}
+
+void ICmtConfig::SetConfigurationLost()
+{
+    Utils::CLogger::GetInstance()->LogError(Utils::LOG_CAT_CERTMGMT,
+                                            "The configuration is lost: the trusted certificates could not be restored\n");
+}
+
+std::string ICmtConfig::GetUrlInUse()
+{
+    return std::string();
 }
 
 void cmt_set_config(ICmtConfig* config)

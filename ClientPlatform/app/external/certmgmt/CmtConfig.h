@@ -8,8 +8,11 @@
 // Setting numbers of the values read here.
 constexpr uint32_t CMT_PARAM_PHONE_SERIAL_NUMBER = 7;
 constexpr uint32_t CMT_PARAM_OWN_MAC_ADDRESS = 8;
+constexpr uint32_t CMT_PARAM_TRUST_CERTS = 396;
 constexpr uint32_t CMT_PARAM_IDENTITY_CERT_PASSWORD = 707;
+constexpr uint32_t CMT_PARAM_TRUST_CERT_TYPE = 708;
 constexpr uint32_t CMT_PARAM_CERT_EXP_NOTIF_INTERVAL = 709;
+constexpr uint32_t CMT_PARAM_MYCERT_IGNORE_SSL_ERRORS = 718;
 
 class ICmtConfig {
 public:
@@ -17,10 +20,21 @@ public:
     // The value of the setting; false when it cannot be read.
     virtual bool GetText(uint32_t id, std::string& value) = 0;
     virtual bool GetInt(uint32_t id, int32_t& value) = 0;
+
+    // The number of names in TrustCerts: its non-empty pieces between line
+    // feeds; 0 when it cannot be read.
+    virtual int32_t GetTrustCertCount();
+    // Marks the configuration as lost (the trusted certificates could not be
+    // restored from their files). The default only logs.
+    virtual void SetConfigurationLost();
+    // The base URL of the file server in use, empty until a download from a
+    // file server has succeeded. The default has none.
+    virtual std::string GetUrlInUse();
 };
 
-// The settings' defaults: empty texts, and an expiry notice interval of
-// 60 days; any other number cannot be read.
+// The settings' defaults: empty texts, an expiry notice interval of 60
+// days, TrustCertType and MyCertIgnoreSSLErrors 0; any other number cannot
+// be read.
 class CCmtDefaultConfig : public ICmtConfig {
 public:
     bool GetText(uint32_t id, std::string& value) override;

@@ -30,8 +30,13 @@ public:
         return true;
     }
 
+    void SetConfigurationLost() override { ++lost; }
+    std::string GetUrlInUse() override { return urlInUse; }
+
     std::map<uint32_t, std::string> texts;
     std::map<uint32_t, int32_t> numbers;
     std::set<uint32_t> failing;
     int reads = 0;
+    int lost = 0;
+    std::string urlInUse;
 };

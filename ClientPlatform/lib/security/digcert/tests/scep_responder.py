@@ -89,7 +89,12 @@ def make_cert(subject, key, issuer, issuer_key, ca):
                .serial_number(x509.random_serial_number())
                .not_valid_before(NOW - datetime.timedelta(hours=1))
                .not_valid_after(NOW + datetime.timedelta(days=365))
-               .add_extension(x509.BasicConstraints(ca=ca, path_length=None), critical=True))
+               .add_extension(x509.BasicConstraints(ca=ca, path_length=None), critical=True)
+               # The CA signs the replies, the RA takes the enveloped requests.
+               .add_extension(x509.KeyUsage(digital_signature=ca, content_commitment=False,
+                                            key_encipherment=not ca, data_encipherment=False,
+                                            key_agreement=False, key_cert_sign=ca, crl_sign=ca,
+                                            encipher_only=False, decipher_only=False), critical=True))
     return builder.sign(issuer_key, hashes.SHA256())
 
 

@@ -1,0 +1,80 @@
+#pragma once
+// Test helpers for the certificate lists and files: a fresh data folder
+// with empty lists for each test, and certificates made in memory.
+#include "FakeConfig.h"
+#include "core/testing/ScopedEnv.h"
+#include "core/testing/TempDir.h"
+#include "external/certmgmt/CmtExpiry.h"
+#include "external/certmgmt/CmtMyCertList.h"
+#include "external/certmgmt/CmtPaths.h"
+#include "external/certmgmt/CmtPendingList.h"
+#include "external/certmgmt/CmtStationData.h"
+#include "external/certmgmt/CmtSync.h"
+#include "external/certmgmt/CmtTrustList.h"
+#include "security/digcert/tests/TestCerts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+class CertStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(home.Path().empty());
+        cmt_clear_station_data();
+        cmt_free_expiry_list(1);
+        ASSERT_EQ(lstInit_mycerts(), 0);
+        ASSERT_EQ(lstInit_trustcerts(), 0);
+        ASSERT_EQ(lstInit_pendreq(), 0);
+        ASSERT_EQ(lstInit_tmp_trustcerts(), 0);
+    }
+    void TearDown() override
+    {
+        lstCleanup_mycert(1);
+        lstCleanup_trustcert(1);
+        lstCleanup_pendreq(1);
+        lstCleanup_tmp_trustcerts(1);
+        cmt_sync(CMT_LOCK_MYCERT, CMT_SYNC_DELETE);
+        cmt_sync(CMT_LOCK_TRUSTCERT, CMT_SYNC_DELETE);
+        cmt_clear_station_data();
+        cmt_free_expiry_list(1);
+    }
+
+    std::string CertsPath(const std::string& name) const { return home.Path() + "/certs/" + name; }
+
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static void Write(const std::string& path, const std::string& text)
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+    static bool Exists(const std::string& path) { return std::ifstream(path).good(); }
+
+    // A certificate named `name`, expiring after the given seconds.
+    static TestCerts::Cert Cert(EVP_PKEY* key, const std::string& name, long notAfterSeconds = 30L * 86400,
+                                long serial = 1)
+    {
+        TestCerts::CertSpec spec;
+        spec.subject = {{"CN", name}};
+        spec.notBeforeSeconds = -100L * 86400;
+        spec.notAfterSeconds = notAfterSeconds;
+        spec.serial = serial;
+        return TestCerts::MakeCert(key, spec);
+    }
+    static TestCerts::Key RsaKey() { return TestCerts::Key(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t {2048})); }
+
+    TempDir home;
+    ScopedEnv homeEnv {"QELTO_AGENT_HOME", home.Path().c_str()};
+    FakeConfig config;
+};
