@@ -103,6 +103,13 @@ int Parameters::Parse(Parser& parser, RStoreBase& store, char separator, bool le
     }
 }
 
+int Parameters::ParseAfter(Parser& parser, RStoreBase& store, char separator) {
+    parser.ScanWhitespace();
+    if (!parser.IsMatch(separator))
+        return 1;
+    return Parse(parser, store, separator, true);
+}
+
 int Parameters::Build(Builder& builder) const {
     for (int32_t i = 0; i < mParams.Count(); ++i) {
         const Parameter& entry = mParams[i];
