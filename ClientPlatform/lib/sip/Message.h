@@ -186,8 +186,10 @@ public:
 private:
     bool parseRequest(Parser& parser);
     bool parseResponse(Parser& parser);
-    // One header line: false at the end of the header section.
-    bool parseHeader(Parser& parser);
+    enum HeaderResult { HEADER_PARSED, HEADER_SECTION_END, HEADER_FAILED };
+    // Header lines up to the blank line: false when one failed.
+    bool parseHeaders(Parser& parser);
+    HeaderResult parseHeader(Parser& parser);
     bool parseBody(Parser& parser);
     template <class T>
     T* create(Header::Type type);

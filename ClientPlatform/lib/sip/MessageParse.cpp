@@ -53,8 +53,8 @@ bool _Message::parseRequest(Parser& parser) {
     mVersion = 2;
     if (!parser.ParseCRLF())
         return failed("Expected cr/lf at end of request line.");
-    while (parseHeader(parser)) {
-    }
+    if (!parseHeaders(parser))
+        return false;
     if (!parser.ParseCRLF())
         return failed("Expected CR/LF (blank line) to terminate header section.");
     if (mContentLength <= 0)
@@ -70,34 +70,49 @@ bool _Message::parseResponse(Parser& parser) {
         logMissing(LOG_LEVEL_ERROR, "Expected CR/LF to terminate status line.");
         return failed("Expected Status Line to start response message.");
     }
-    while (parseHeader(parser)) {
-    }
+    if (!parseHeaders(parser))
+        return false;
     if (!parser.ParseCRLF())
         return failed("Expected CR/LF to terminate headers.");
     return parseBody(parser);
 }
 
-bool _Message::parseHeader(Parser& parser) {
+bool _Message::parseHeaders(Parser& parser) {
+    for (;;) {
+        switch (parseHeader(parser)) {
+        case HEADER_PARSED:
+            break;
+        case HEADER_SECTION_END:
+            return true;
+        case HEADER_FAILED:
+            // A line that failed may have been read up to its line end, where
+            // its CR LF would pass for the blank line: the message fails here.
+            return false;
+        }
+    }
+}
+
+_Message::HeaderResult _Message::parseHeader(Parser& parser) {
     char name[56];
     parser.ScanWhitespace();
     if (!parser.ScanNameHash(CM_TOKEN, name))
-        return false;
+        return parser.getName().getLength() > 0 ? HEADER_FAILED : HEADER_SECTION_END;
     Header* header = parseCreateHeader(parser, name);
     if (header == nullptr)
-        return false;
+        return HEADER_FAILED;
     if (!parser.ScanColon()) {
         logMissing(LOG_LEVEL_ERROR, "Expected ':' to follow header name");
-        return false;
+        return HEADER_FAILED;
     }
     if (!header->Parse(parser)) {
         logMessage(LOG_LEVEL_ERROR, header->getLongName(), "Header not parsed correctly");
-        return false;
+        return HEADER_FAILED;
     }
     if (!parser.ParseCRLF()) {
         logMessage(LOG_LEVEL_ERROR, header->getLongName(), "Parse failed early, Expected CR/LF to terminate header.");
-        return false;
+        return HEADER_FAILED;
     }
-    return true;
+    return HEADER_PARSED;
 }
 
 bool _Message::parseBody(Parser& parser) {

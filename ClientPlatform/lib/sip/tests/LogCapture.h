@@ -43,6 +43,14 @@ public:
         }
         return false;
     }
+    // Whether any line was logged at this place and level.
+    bool hasWhere(const std::string& where, LOG_LEVEL level) const {
+        for (const Line& line : lines()) {
+            if (line.where == where && line.level == level)
+                return true;
+        }
+        return false;
+    }
     size_t missingCount() const {
         size_t n = 0;
         for (const Line& line : lines())

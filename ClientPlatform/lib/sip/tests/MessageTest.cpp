@@ -1,0 +1,214 @@
+#include "LogCapture.h"
+#include "MessageText.h"
+#include "sip/Content.h"
+#include "sip/CoreHeaders.h"
+#include "sip/SessionDescription.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace com { namespace qelto { namespace sip {
+namespace {
+
+// A response whose first Via names `transport`, with extra header lines and
+// a body after the blank line.
+std::string response(const char* transport, const std::string& headers, const std::string& body) {
+    return std::string("SIP/2.0 200 OK\r\n") + "Via: SIP/2.0/" + transport + " h:5060;branch=z9hG4bK1\r\n" +
+           "From: <sip:a@h>;tag=1\r\nTo: <sip:b@h>\r\nCall-ID: c1\r\nCSeq: 1 INVITE\r\n" + headers + "\r\n" + body;
+}
+
+const char* const kRequestHead =
+    "INVITE sip:bob@h SIP/2.0\r\n"
+    "Via: SIP/2.0/UDP h:5060;branch=z9hG4bK1\r\n"
+    "From: <sip:a@h>;tag=1\r\nTo: <sip:b@h>\r\nCall-ID: c1\r\nCSeq: 1 INVITE\r\n";
+
+TEST(MessageTest, BodyFraming) {
+    LogCapture log;
+    const struct {
+        std::string text;
+        SIPResult result;
+        int32_t bodyLength;  // -1: no body
+        const char* report;  // where of a level-0 line, or null
+    } cases[] = {
+        // A request reads a body only for a positive Content-Length.
+        {std::string(kRequestHead) + "\r\nv=0\r\n", SIP_COMPLETE, -1, nullptr},
+        {std::string(kRequestHead) + "Content-Length: 0\r\n\r\nv=0\r\n", SIP_COMPLETE, -1, nullptr},
+        {std::string(kRequestHead) + "Content-Length: 5\r\n\r\nv=0\r\n", SIP_COMPLETE, 5, nullptr},
+        // UDP: the rest of the datagram, or exactly Content-Length bytes.
+        {response("UDP", "", "v=0\r\n"), SIP_COMPLETE, 5, nullptr},
+        {response("UDP", "Content-Length: 3\r\n", "v=0\r\n"), SIP_FAILED, -1, "Content length wrong"},
+        // A stream transport frames by Content-Length alone.
+        {response("TCP", "Content-Type: application/sdp\r\n", ""), SIP_FAILED, -1, "Missing content body"},
+        {response("TCP", "Content-Type: application/sdp\r\nContent-Length: 0\r\n", ""), SIP_COMPLETE, -1, nullptr},
+        {response("TCP", "Content-Length: 3\r\n", "v=0\r\nNEXT"), SIP_COMPLETE, 3, nullptr},
+        {response("TCP", "Content-Length: 30\r\n", "v=0\r\n"), SIP_FAILED, -1, "_Message::parseBody"},
+        // Lengths that are negative or beyond 32 bits fail the header.
+        {response("TCP", "Content-Length: -5\r\n", "v=0\r\n"), SIP_FAILED, -1, "ContentLengthHeader::Parse"},
+        {response("TCP", "Content-Length: 4294967301\r\n", "v=0\r\n"), SIP_FAILED, -1, "ContentLengthHeader::Parse"},
+        {response("TCP", "Content-Length: 99999999999999999999999\r\n", "x"), SIP_FAILED, -1,
+         "ContentLengthHeader::Parse"},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        Message message;
+        EXPECT_EQ(parseExact(message, c.text), c.result) << c.text;
+        const Content* body = message->getContent();
+        if (c.bodyLength < 0) {
+            EXPECT_TRUE(c.result == SIP_FAILED || body == nullptr) << c.text;
+        } else {
+            ASSERT_NE(body, nullptr) << c.text;
+            EXPECT_EQ(body->getContentLength(), c.bodyLength) << c.text;
+        }
+        if (c.report != nullptr) {
+            EXPECT_TRUE(log.hasWhere(c.report, LOG_LEVEL_ERROR)) << c.text;
+        }
+    }
+}
+
+TEST(MessageTest, BodyWithoutContentTypeIsSdp) {
+    Message message;
+    ASSERT_EQ(parseExact(message, response("UDP", "", "v=0\r\n")), SIP_COMPLETE);
+    const SessionDescription* sdp = message->getSessionDescription();
+    ASSERT_NE(sdp, nullptr);
+    EXPECT_STREQ(sdp->getText(), "v=0\r\n");
+}
+
+TEST(MessageTest, HeaderLines) {
+    LogCapture log;
+    const std::string text = std::string("SIP/2.0 180 Ringing\r\n") +
+                             "v: SIP/2.0/udp a:5060;branch=z9hG4bK1 , SIP/2.0/TCP b;branch=z9hG4bK2\r\n"
+                             "i: first\r\nCall-ID: second\r\n"
+                             "X-Odd-Name: one, two,three\r\n"
+                             "f: <sip:a@h>;tag=1\r\nt: <sip:b@h>\r\nCSeq: 2 BYE\r\n"
+                             "Content-Length: 0\r\n\r\n";
+    Message message;
+    ASSERT_EQ(parseExact(message, text), SIP_COMPLETE);
+    ASSERT_EQ(message->getHeaderCount(Header::VIA), 2);
+    EXPECT_STREQ(message->getViaHeader(0)->getHost(), "a");
+    EXPECT_STREQ(message->getViaHeader(1)->getHost(), "b");
+    ASSERT_EQ(message->getHeaderCount(Header::CALL_ID), 1);
+    EXPECT_STREQ(message->getCallIdHeader()->getCallId(), "second");
+    const ExtensionHeader* odd = message->getExtensionHeader("x-odd-name");
+    ASSERT_NE(odd, nullptr);
+    EXPECT_STREQ(odd->getName(), "X-Odd-Name");
+    EXPECT_STREQ(odd->getValue(), "one, two,three");
+    const std::string out = built(message);
+    EXPECT_NE(out.find("\r\nX-Odd-Name: one, two,three\r\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\nVia: SIP/2.0/UDP a:5060;branch=z9hG4bK1\r\nVia: SIP/2.0/TCP b;branch=z9hG4bK2\r\n"),
+              std::string::npos)
+        << out;
+}
+
+TEST(MessageTest, StartLineAndContentLengthForms) {
+    Response ok(200, string8(""));
+    EXPECT_EQ(built(ok), "SIP/2.0 200\r\nContent-Length:     0\r\n\r\n");
+
+    Response ringing(180, string8("Ringing"));
+    ringing->createUnknownContent("0123456789", 10, "text/plain", nullptr);
+    EXPECT_EQ(built(ringing), "SIP/2.0 180 Ringing\r\nContent-Type: text/plain\r\nContent-Length:    10\r\n\r\n0123456789");
+
+    Request options(Method::OPTIONS, "sip:x@h;transport=tcp");
+    EXPECT_EQ(built(options), "OPTIONS sip:x@h;transport=tcp SIP/2.0\r\nContent-Length:     0\r\n\r\n");
+}
+
+TEST(MessageTest, HeadersAreWrittenInTypeOrder) {
+    Request request(Method::BYE, "sip:b@h");
+    request->createViaHeader()->setBranch("z9hG4bKx");
+    request->createToHeader()->setTag("t");
+    request->createFromHeader()->setTag("f");
+    request->createExtensionHeader("X-Last")->setValue("1");
+    const std::string out = built(request);
+    const size_t from = out.find("From:");
+    const size_t to = out.find("To:");
+    const size_t via = out.find("Via:");
+    const size_t last = out.find("X-Last: 1");
+    EXPECT_LT(from, to);
+    EXPECT_LT(to, via);
+    EXPECT_LT(via, last);
+}
+
+TEST(MessageTest, DialogIdSides) {
+    LogCapture log;
+    Message message;
+    ASSERT_EQ(parseExact(message, std::string(kRequestHead) + "\r\n"), SIP_COMPLETE);
+    EXPECT_STREQ(message->getDialogId(1), nullptr);
+    EXPECT_TRUE(log.has("Can't compute Dialog Id", "Local Tag missing", LOG_LEVEL_ERROR));
+    EXPECT_STREQ(message->getDialogId(0), "c11");
+    // Kept once computed, whatever the side asked.
+    EXPECT_STREQ(message->getDialogId(1), "c11");
+    EXPECT_EQ(message->getDialogIdHash(0), FastHash::hashOf("c1"));
+
+    Message answered;
+    ASSERT_EQ(parseExact(answered, std::string(kRequestHead).replace(std::string(kRequestHead).find("<sip:b@h>"), 9,
+                                                                     "<sip:b@h>;tag=2") +
+                                       "\r\n"),
+              SIP_COMPLETE);
+    EXPECT_STREQ(answered->getDialogId(1), "c121");
+
+    Request bare(Method::INVITE, "sip:b@h");
+    bare->createToHeader();
+    EXPECT_STREQ(bare->getDialogId(0), nullptr);
+    EXPECT_TRUE(log.has("Can't compute Dialog Id", "CallId Header", LOG_LEVEL_ERROR));
+    bare->createCallIdHeader()->setCallId("x");
+    EXPECT_STREQ(bare->getDialogId(0), nullptr);
+    EXPECT_TRUE(log.has("Can't compute Dialog Id", "Remote Tag missing", LOG_LEVEL_ERROR));
+}
+
+TEST(MessageTest, RemovingHeaders) {
+    Request request(Method::INVITE, "sip:b@h");
+    for (const char* branch : {"z9hG4bK1", "z9hG4bK2", "z9hG4bK3"})
+        request->createViaHeader()->setBranch(branch);
+    EXPECT_EQ(request->removeHeader(Header::VIA, 5), 0);
+    EXPECT_EQ(request->removeHeader(Header::VIA, 1), 1);
+    ASSERT_EQ(request->getHeaderCount(Header::VIA), 2);
+    EXPECT_STREQ(request->getViaHeader(1)->getBranch(), "z9hG4bK3");
+    request->removeHeader(Header::VIA, -1);
+    EXPECT_EQ(request->getHeaderCount(Header::VIA), 0);
+    EXPECT_EQ(request->removeLastHeader(Header::VIA), 0);
+    EXPECT_EQ(request->getHeaderCount(Header::VIA), 0);
+
+    request->createExtensionHeader("X-A")->setValue("1");
+    request->createExtensionHeader("x-b")->setValue("2");
+    request->createExtensionHeader("x-a")->setValue("3");
+    EXPECT_STREQ(request->getExtensionHeader("x-A", 1)->getValue(), "3");
+    EXPECT_TRUE(request->removeExtensionHeader("X-a"));
+    ASSERT_EQ(request->getHeaderCount(Header::EXTENSION), 1);
+    EXPECT_STREQ(request->getExtensionHeader("X-B")->getValue(), "2");
+    EXPECT_FALSE(request->removeExtensionHeader("X-A"));
+}
+
+TEST(MessageTest, HandlesCountReferences) {
+    const int32_t live = _Message::getObjectCount();
+    {
+        Message empty;
+        EXPECT_FALSE(empty.isValid());
+        EXPECT_EQ(empty.getRefCnt(), 0);
+        Request request(Method::ACK, "sip:b@h");
+        request->createCallIdHeader()->setCallId("c");
+        Message copy = request;
+        EXPECT_EQ(request.getRefCnt(), 2);
+        Response asResponse = copy;
+        EXPECT_FALSE(asResponse.isValid());
+        EXPECT_TRUE(static_cast<Request>(copy).isValid());
+        EXPECT_EQ(_Message::getObjectCount(), live + 1);
+    }
+    EXPECT_EQ(_Message::getObjectCount(), live);
+}
+
+TEST(MessageTest, CloneIsIndependent) {
+    Message message;
+    ASSERT_EQ(parseExact(message, std::string(kRequestHead) +
+                                      "Contact: \"A\" <sip:a@h;transport=tcp>;expires=5;x=y\r\n"
+                                      "Record-Route: <sip:p@h;lr>\r\nX-Y: z\r\nContent-Length: 5\r\n\r\nv=0\r\n"),
+              SIP_COMPLETE);
+    Message copy(message->clone());
+    copy->Free();  // the clone came with its own reference
+    const std::string text = built(message);
+    EXPECT_EQ(built(copy), text);
+    message.Delete();
+    EXPECT_EQ(built(copy), text);
+}
+
+}  // namespace
+}}}  // namespace com::qelto::sip
