@@ -38,6 +38,16 @@ int32_t findDelimiter(const char* text, int32_t size, int32_t from, const char* 
     return -1;
 }
 
+// Nothing but white space and line ends is left.
+bool onlyLineEnds(const Parser& parser) {
+    const char* rest = parser.getCharPtr();
+    for (int32_t i = 0; i < parser.getCharsLeft(); ++i) {
+        if (rest[i] != '\r' && rest[i] != '\n' && rest[i] != ' ' && rest[i] != '\t')
+            return false;
+    }
+    return true;
+}
+
 bool fail(const char* what) {
     logMessage(LOG_LEVEL_ERROR, kWhere, what);
     return false;
@@ -217,7 +227,7 @@ bool MIMEContent::Parse(Parser& parser) {
         parser.ScanWhitespace();
         if (parser.IsMatch("--"))
             return true;
-        if (parser.AtEnd())
+        if (onlyLineEnds(parser))
             return fail("Never found final boundary.");
     }
 }
