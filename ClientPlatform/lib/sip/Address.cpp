@@ -47,8 +47,10 @@ int Address::ParseNameOrAddress(Parser& parser) {
     const int32_t start = parser.getPosition();
     if (parser.ScanScheme() > 0) {
         const Scheme scheme(parser.getSubStr());
+        // A bare URI: its ';' parameters are the header's (RFC 3261
+        // 20.10), left for the header to read.
         if (scheme != Scheme::UNKNOWN && parser.ScanChar(':'))
-            return ParseWithScheme(parser, scheme);
+            return ParseWithScheme(parser, scheme, false);
         parser.Backup(start);
     }
     // A display name, alone or followed by the bracketed URI.

@@ -21,8 +21,9 @@ public:
     // A quoted string (escapes kept) or the tokens up to '<'; always 1.
     int ParseDisplayName(Parser& parser);
     // The value of From, To, Contact and the like: a display name with a
-    // bracketed URI, a bare URI of a known scheme (its parameters are then
-    // URI parameters), or a display name alone.
+    // bracketed URI, a bare URI of a known scheme (the scanner stops before
+    // its ';' parameters, which belong to the header), or a display name
+    // alone.
     int ParseNameOrAddress(Parser& parser);
 
     int Build(Builder& builder) const;

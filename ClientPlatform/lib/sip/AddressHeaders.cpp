@@ -40,14 +40,13 @@ int TaggedAddressHeader::Parse(Parser& parser) {
     return ParseParams(parser, ';') ? 1 : 0;
 }
 
-bool TaggedAddressHeader::MapParam(const FastHash& name, const SubStr& value) {
+bool TaggedAddressHeader::MapHeaderParam(const FastHash& name, const SubStr& value) {
     const char* text = name.getText();
     if (text != nullptr && strncmp(text, "tag", 3) == 0) {
-        mTag = value.Start == nullptr || mStore == nullptr ? rstring()
-                                                           : rstring::Copy(*mStore, value.Start, value.Length);
+        mTag = copyOf(value);
         return true;
     }
-    return URI::MapParam(name, value);
+    return false;
 }
 
 int TaggedAddressHeader::Copy(const Header& other) {

@@ -22,7 +22,7 @@ public:
     int Parse(Parser& parser) override;
     int Copy(const Header& other) override;
     // Takes a parameter whose name starts with "tag".
-    bool MapParam(const FastHash& name, const SubStr& value) override;
+    bool MapHeaderParam(const FastHash& name, const SubStr& value) override;
 
     void ToWire() override;
     void FromWire() override;

@@ -104,10 +104,7 @@ int ContactHeader::Parse(Parser& parser) {
 }
 
 bool ContactHeader::MapParam(const FastHash& name, const SubStr& value) {
-    const auto text = [this, &value](rstring& member) {
-        member = value.Start == nullptr || mStore == nullptr ? rstring()
-                                                             : rstring::Copy(*mStore, value.Start, value.Length);
-    };
+    const auto text = [this, &value](rstring& member) { member = copyOf(value); };
     switch (name.Match(kContactParams, C_COUNT)) {
     case C_Q:
         mQValue = static_cast<float>(value.ToFloat());

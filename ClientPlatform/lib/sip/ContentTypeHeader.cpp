@@ -81,7 +81,7 @@ bool ContentTypeHeader::MapParam(const FastHash& name, const SubStr& value) {
     }
     if (strncmp(text, "boundary", 8) == 0) {
         // ScanParam has already taken a quoted value from inside its quotes.
-        mBoundary = value.Start == nullptr ? rstring() : rstring::Copy(*mStore, value.Start, value.Length);
+        mBoundary = copyOf(value);
         return true;
     }
     return false;

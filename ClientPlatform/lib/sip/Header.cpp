@@ -94,7 +94,7 @@ const HeaderName Header::sHeaderName[79] = {
     {"", nullptr, NONE},
 };
 
-FastHashTable* Header::sMap = nullptr;
+std::atomic<FastHashTable*> Header::sMap{nullptr};
 
 namespace {
 std::mutex& mapLock() {
@@ -105,20 +105,22 @@ std::mutex& mapLock() {
 
 void Header::createMap() {
     std::lock_guard<std::mutex> guard(mapLock());
-    if (sMap == nullptr)
-        sMap = FastHashTable::Create(kMapCapacity, sHeaderName, 79);
+    if (sMap.load() == nullptr)
+        sMap.store(FastHashTable::Create(kMapCapacity, sHeaderName, 79));
 }
 
 void Header::deleteMap() {
     std::lock_guard<std::mutex> guard(mapLock());
-    FastHashTable::Destroy(sMap);
-    sMap = nullptr;
+    FastHashTable::Destroy(sMap.exchange(nullptr));
 }
 
 Header::Type Header::toType(const FastHash& name) {
-    if (sMap == nullptr)
+    const FastHashTable* map = sMap.load(std::memory_order_acquire);
+    if (map == nullptr) {
         createMap();
-    return sMap == nullptr ? NONE : static_cast<Type>(sMap->Find(name));
+        map = sMap.load();
+    }
+    return map == nullptr ? NONE : static_cast<Type>(map->Find(name));
 }
 
 Header::Type Header::toType(const char* name) {
@@ -200,6 +202,10 @@ void Header::SetHeader(rstring& member, const char* text) {
         }
     }
     member = mStore == nullptr ? rstring() : rstring::Copy(*mStore, text, length);
+}
+
+rstring Header::copyOf(const SubStr& value) const {
+    return value.Start == nullptr || mStore == nullptr ? rstring() : rstring::Copy(*mStore, value.Start, value.Length);
 }
 
 bool Header::copyText(rstring& member) {

@@ -9,6 +9,7 @@
 #include "sip/SubStr.h"
 #include "sip/VBase.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace com { namespace qelto { namespace sip {
@@ -38,7 +39,8 @@ public:
     // The registry rows: an empty row, one per named type, the extension row
     // (empty name) and a closing empty row.
     static const HeaderName sHeaderName[79];
-    static FastHashTable* sMap;
+    // Written once under a lock, read without one.
+    static std::atomic<FastHashTable*> sMap;
     static constexpr uint32_t kMapCapacity = 99;
 
     Header() = default;
@@ -88,6 +90,9 @@ protected:
     // Stores a text in a member: nothing for null or an equal text; the same
     // length is written over in place; otherwise a copy in the arena.
     void SetHeader(rstring& member, const char* text);
+    // A copy of a scanned value in the message's arena; null for a null
+    // value or without a store.
+    rstring copyOf(const SubStr& value) const;
     // A copy of the member's text in this header's arena (after a member-wise
     // copy from another message): false when the arena is exhausted.
     bool copyText(rstring& member);

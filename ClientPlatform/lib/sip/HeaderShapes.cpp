@@ -28,7 +28,7 @@ bool AddressHeader::ParseParams(Parser& parser, char separator) {
             break;
         const FastHashBuffer& name = parser.getName();
         const SubStr value = parser.getSubStr();
-        if (!MapParam(name, value)) {
+        if (!MapHeaderParam(name, value)) {
             Parameter* entry = mStore == nullptr ? nullptr : mHeaderParams.Allocate(*mStore);
             if (entry == nullptr) {
                 logMessage(LOG_LEVEL_ERROR, "AddressHeader::ParseParams",
@@ -43,6 +43,8 @@ bool AddressHeader::ParseParams(Parser& parser, char separator) {
     }
     return true;
 }
+
+bool AddressHeader::MapHeaderParam(const FastHash&, const SubStr&) { return false; }
 
 int AddressHeader::Copy(const Header& other) {
     const AddressHeader& source = static_cast<const AddressHeader&>(other);

@@ -18,10 +18,13 @@ public:
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
     int Copy(const Header& other) override;
-    // The parameters after the address: each is offered to MapParam (where a
-    // class takes its own, such as a tag) and otherwise kept. False when the
-    // list cannot grow.
+    // The parameters after the address: each is offered to MapHeaderParam
+    // (where a class takes its own, such as a tag) and otherwise kept. False
+    // when the list cannot grow.
     bool ParseParams(Parser& parser, char separator);
+    // A header parameter the class keeps in a member; the URI's own
+    // parameters go to MapParam.
+    virtual bool MapHeaderParam(const FastHash& name, const SubStr& value);
     // Points `destination`'s address at its own store and copies `source`'s
     // address and header parameters into it.
     virtual int Copy(const AddressHeader& source, AddressHeader& destination);

@@ -36,7 +36,7 @@ _Message::_Message(int32_t arenaSize, uint8_t step, int32_t slotCount)
     }
     logFormat(LOG_LEVEL_DEBUG, "_Message::constructor", "count=%d, this=%p", static_cast<int>(count),
               static_cast<void*>(this));
-    if (Header::sMap == nullptr)
+    if (Header::sMap.load(std::memory_order_acquire) == nullptr)
         Header::createMap();
 }
 

@@ -110,7 +110,7 @@ int URI::setURI(const char* text, Scheme scheme) {
 
 int URI::setURI(const URI* other) { return other == nullptr ? 0 : Copy(*other); }
 
-int URI::ParseWithScheme(Parser& parser, Scheme scheme) {
+int URI::ParseWithScheme(Parser& parser, Scheme scheme, bool withParameters) {
     mScheme = scheme;
     switch (scheme.getType()) {
     case Scheme::SIP:
@@ -118,6 +118,8 @@ int URI::ParseWithScheme(Parser& parser, Scheme scheme) {
         ParseUserInfo(parser);
         if (!mHost.Parse(parser, false))
             logMissing(LOG_LEVEL_ERROR, "Expected NetAddress");
+        if (!withParameters)
+            return 1;
         ParseURIParameter(parser);
         parser.ScanWhitespace();
         if (parser.ScanChar('?')) {
@@ -132,7 +134,8 @@ int URI::ParseWithScheme(Parser& parser, Scheme scheme) {
         parser.ScanToken();
         storeText(mUser, parser.getSubStr());
         mUserType = User::PHONE;
-        ParseURIParameter(parser);
+        if (withParameters)
+            ParseURIParameter(parser);
         return 1;
     case Scheme::HTTP:
     case Scheme::HTTPS:
@@ -156,7 +159,8 @@ int URI::ParseWithScheme(Parser& parser, Scheme scheme) {
             logMissing(LOG_LEVEL_ERROR, "Expected NetAddress");
             return 0;
         }
-        ParseURIParameter(parser);
+        if (withParameters)
+            ParseURIParameter(parser);
         return 1;
     }
 }

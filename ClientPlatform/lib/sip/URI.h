@@ -45,7 +45,7 @@ public:
     int setURI(const char* text);
     int setURI(const char* text, Scheme scheme);
     int setURI(const URI* other);
-    int ParseWithScheme(Parser& parser, Scheme scheme);
+    int ParseWithScheme(Parser& parser, Scheme scheme) { return ParseWithScheme(parser, scheme, true); }
 
     int Build(Builder& builder) const;
     // Built into the caller's buffer, zero-terminated and cut to fit.
@@ -145,6 +145,9 @@ public:
     void FromWire() override;
 
 protected:
+    // Without `withParameters` the scanner stops before the parameters (the
+    // bare URI of a name-addr, whose parameters belong to its header).
+    int ParseWithScheme(Parser& parser, Scheme scheme, bool withParameters);
     int ParseUserInfo(Parser& parser);
     int ParseURIParameter(Parser& parser);
     int ParseUrn(Parser& parser);

@@ -102,7 +102,7 @@ bool ViaHeader::MapParam(const FastHash& name, const SubStr& value) {
         mTTL = static_cast<int32_t>(value.ToUInteger());
         return true;
     case V_BRANCH:
-        mBranch = rstring::Copy(*mStore, value.Start, value.Length);
+        mBranch = copyOf(value);
         return true;
     case V_TERM_REACTION:
         mTermReaction = Reaction(value);
@@ -111,10 +111,10 @@ bool ViaHeader::MapParam(const FastHash& name, const SubStr& value) {
         mOrigReaction = Reaction(value);
         return true;
     case V_RECEIVED:
-        mReceived = rstring::Copy(*mStore, value.Start, value.Length);
+        mReceived = copyOf(value);
         return true;
     case V_MADDR:
-        mMAddr = rstring::Copy(*mStore, value.Start, value.Length);
+        mMAddr = copyOf(value);
         return true;
     case V_RPORT:
         mRPort = static_cast<int32_t>(value.ToUInteger());

@@ -48,6 +48,8 @@ TEST(CoreHeadersTest, RoundTrips) {
          "Contact: <sip:a@h>;+qelto-zq-keep-mpro=yes;support-shuffling\r\n"},
         {Header::CONTACT, "<sip:a@h>;+qelto-zq-line=65537;isfocus;adjunct-origination=1;+qelto.model=M1",
          "Contact: <sip:a@h>;isfocus;+qelto-zq-line=1;telecommuter-service-leg;adjunct-origination=y;+qelto.model=M1\r\n"},
+        {Header::CONTACT, "sip:a@h;expires=60", "Contact: <sip:a@h>;expires=60\r\n"},
+        {Header::FROM, "sip:a@h;transport=tcp;tag=5", "From: <sip:a@h>;tag=5;transport=tcp\r\n"},
         {Header::ROUTE, "<sip:p@h;lr>", "Route: <sip:p@h;lr>\r\n"},
         {Header::RECORD_ROUTE, "<sip:p@h;lr>;x=1", "Record-Route: <sip:p@h;lr>\r\n"},
     };

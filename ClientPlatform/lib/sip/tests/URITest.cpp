@@ -130,7 +130,7 @@ TEST(AddressTest, NameAddrForms) {
         {"\"Alice\" <sip:alice@h>", 1, "Alice", "\"Alice\" <sip:alice@h>"},
         {"Bob Smith <sip:bob@h;lr>", 1, "Bob Smith", "\"Bob Smith\" <sip:bob@h;lr>"},
         {"<sip:c@h>", 1, "<null>", "<sip:c@h>"},
-        {"sip:d@h;transport=udp", 1, "<null>", "<sip:d@h;transport=udp>"},
+        {"sip:d@h;transport=udp", 1, "<null>", "<sip:d@h>"},
         {"Carol", 1, "Carol", nullptr},
         {"\"Eve\" <sip:e@h", 0, "Eve", nullptr},
     };
