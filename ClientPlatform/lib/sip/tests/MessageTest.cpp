@@ -2,6 +2,7 @@
 #include "MessageText.h"
 #include "sip/Content.h"
 #include "sip/CoreHeaders.h"
+#include "sip/MIMEContent.h"
 #include "sip/SessionDescription.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,59 @@ TEST(MessageTest, CloneIsIndependent) {
     EXPECT_EQ(built(copy), text);
     message.Delete();
     EXPECT_EQ(built(copy), text);
+}
+
+}  // namespace
+}}}  // namespace com::qelto::sip
+
+namespace com { namespace qelto { namespace sip {
+namespace {
+
+const std::string kRich =
+    "SIP/2.0 200 OK\r\n"
+    "v: SIP/2.0/UDP [2001:db8::1]:5060;branch=z9hG4bK1;rport=1;received=10.0.0.1, SIP/2.0/TLS b\r\n"
+    "f: \"A \\\"q\\\"\" <sips:a:pw@h;transport=tls;lr?X=1&Y=2>;tag=1\r\n"
+    "t: sip:b@h;tag=2\r\ni: c@d\r\nCSeq: 9 SUBSCRIBE\r\n"
+    "m: <urn:feature:cf;target=sip:1@h?dialog=d>, *;expires=0\r\n"
+    "Record-Route: <sip:p1@h;lr>,<sip:p2@h>\r\nSupported: 100rel,x\r\n"
+    "X-Folded: a\r\n b\r\n"
+    "Content-Type: multipart/mixed;boundary=zz\r\n\r\n"
+    "--zz\r\nContent-Type: message/sipfrag\r\n\r\nSIP/2.0 100 Trying\r\n"
+    "--zz\r\nContent-Type: application/simple-message-summary\r\n\r\nMessages-Waiting: yes\r\n"
+    "--zz--\r\n";
+
+// Every prefix of a message either parses or fails, never reading past its
+// end (the address sanitizer watches), and what parses builds.
+TEST(MessageTest, EveryPrefixIsSafe) {
+    LogCapture log;
+    Message whole;
+    ASSERT_EQ(parseExact(whole, kRich), SIP_COMPLETE);
+    EXPECT_EQ(whole->getHeaderCount(Header::CONTACT), 2);
+    EXPECT_EQ(whole->getMIMEContent()->getSubContentCount(ContentType::ANY), 2);
+    for (size_t n = 1; n < kRich.size(); ++n) {
+        Message message;
+        if (parseExact(message, kRich.substr(0, n)) == SIP_COMPLETE) {
+            EXPECT_FALSE(built(message).empty());
+        }
+    }
+}
+
+// The byte form turns every pointer into an offset and back.
+TEST(MessageTest, ByteFormRoundTrip) {
+    Message message;
+    ASSERT_EQ(parseExact(message, kRich), SIP_COMPLETE);
+    const std::string before = built(message);
+    message->ToWire();
+    message->FromWire();
+    EXPECT_EQ(built(message), before);
+}
+
+TEST(URIBufferTest, FixedBufferCutsTheText) {
+    Request request(Method::INVITE, "sip:alice@very.long.host.example;transport=tcp");
+    char small[12];
+    EXPECT_STREQ(request->getRequestURI().toString(small, sizeof(small)), "sip:alice@v");
+    char room[64];
+    EXPECT_STREQ(request->getRequestURI().toString(room, sizeof(room)), "sip:alice@very.long.host.example;transport=tcp");
 }
 
 }  // namespace
