@@ -63,13 +63,17 @@ int Content::buildHeaders(Builder& builder) const {
     builder.AppendHeaderName("Content-Type");
     buildMedia(builder);
     builder.AppendCRLF();
+    buildPartHeaders(builder);
+    return 1;
+}
+
+void Content::buildPartHeaders(Builder& builder) const {
     for (int32_t i = 0; i < mPartHeaders.getCount(); ++i) {
         const Header* header = mPartHeaders.Item(i);
         if (header->getType() != Header::CONTENT_TYPE)
             header->Build(builder);
     }
     builder.AppendCRLF();
-    return 1;
 }
 
 int Content::buildMedia(Builder& builder) const {

@@ -69,6 +69,8 @@ protected:
     // Makes `destination` the owner and gives it its own copy of the content
     // id and of the part headers.
     bool Copy(_Message* destination);
+    // The part headers other than Content-Type, then the blank line.
+    void buildPartHeaders(Builder& builder) const;
 
     _Message* mMessage = nullptr;
     rstring mContentId;

@@ -21,12 +21,7 @@ int QSIGContent::buildHeaders(Builder& builder) const {
     if (mVersion == ISO)
         builder.AppendParameter("version", "iso");
     builder.AppendCRLF();
-    for (int32_t i = 0; i < mPartHeaders.getCount(); ++i) {
-        const Header* header = mPartHeaders.Item(i);
-        if (header->getType() != Header::CONTENT_TYPE)
-            header->Build(builder);
-    }
-    builder.AppendCRLF();
+    buildPartHeaders(builder);
     return 1;
 }
 
