@@ -26,6 +26,20 @@ void appendText(Builder& builder, const char* name, const rstring& value) {
         builder.AppendParameter(name, value.getText());
 }
 
+// A feature tag's value arrives without the quotes it may have had: it is
+// quoted again when it holds a character that a bare value cannot.
+void appendFeature(Builder& builder, const char* name, const rstring& value) {
+    if (value.isNull())
+        return;
+    bool bare = true;
+    for (int32_t i = 0; i < value.length() && bare; ++i)
+        bare = isCharOf(value[i], CM_PARAM);
+    if (bare)
+        builder.AppendParameter(name, value.getText());
+    else
+        builder.AppendParameterQuoted(name, value.getText());
+}
+
 } // namespace
 
 ContactHeader::ContactHeader(RStore* store) : Header(store, CONTACT), Parameters(2), mAddress(store) {}
@@ -72,11 +86,11 @@ int ContactHeader::Build(Builder& builder) const {
 }
 
 void ContactHeader::AddFeatureTags(Builder& builder) const {
-    appendText(builder, "+qelto.gmtoffset", mGmtOffset);
-    appendText(builder, "+qelto.js-ver", mJsVersion);
-    appendText(builder, "+qelto.model", mModel);
-    appendText(builder, "+qelto.sn", mSerialNumber);
-    appendText(builder, "+qelto.firmware", mFirmware);
+    appendFeature(builder, "+qelto.gmtoffset", mGmtOffset);
+    appendFeature(builder, "+qelto.js-ver", mJsVersion);
+    appendFeature(builder, "+qelto.model", mModel);
+    appendFeature(builder, "+qelto.sn", mSerialNumber);
+    appendFeature(builder, "+qelto.firmware", mFirmware);
 }
 
 int ContactHeader::Parse(Parser& parser) {

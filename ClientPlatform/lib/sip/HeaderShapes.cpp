@@ -36,7 +36,8 @@ bool AddressHeader::ParseParams(Parser& parser, char separator) {
                 return false;
             }
             entry->setName(mStore->Builder::AllocateString(name.getText(), name.getLength()));
-            entry->setValue(value.Start == nullptr ? nullptr : mStore->RStoreBase::AllocateString(value));
+            const SubStr written = parser.getTokenAsWritten();
+            entry->setValue(written.Start == nullptr ? nullptr : mStore->RStoreBase::AllocateString(written));
         }
         if (!parser.ScanSeparator(separator))
             break;

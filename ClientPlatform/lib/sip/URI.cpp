@@ -177,13 +177,15 @@ int URI::ParseUserInfo(Parser& parser) {
     return 1;
 }
 
-bool URI::takeParam(const FastHashBuffer& name, const SubStr& value) {
-    if (MapParam(name, value))
+bool URI::takeParam(const Parser& parser) {
+    const FastHashBuffer& name = parser.getName();
+    if (MapParam(name, parser.getSubStr()))
         return true;
     RStoreBase* store = getStore();
     Parameter* entry = store == nullptr ? nullptr : Allocate(*store);
     if (entry == nullptr)
         return false;
+    const SubStr value = parser.getTokenAsWritten();
     entry->setName(store->AllocateString(name.getText(), name.getLength()));
     entry->setValue(value.Start == nullptr ? nullptr : store->AllocateString(value));
     return true;
@@ -196,7 +198,7 @@ int URI::ParseURIParameter(Parser& parser) {
     for (;;) {
         if (parser.AtEnd() || parser.IsLF() || !parser.ScanParam())
             break;
-        if (!takeParam(parser.getName(), parser.getSubStr()))
+        if (!takeParam(parser))
             logMessage(LOG_LEVEL_ERROR, "URI::ParseURIParameter",
                        "Out of parameter space on URI Parameters, increase parameter max count");
         parser.ScanWhitespace();

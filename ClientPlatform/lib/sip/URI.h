@@ -156,9 +156,9 @@ protected:
     // name[=value] pairs separated by ';' up to the line end, as generic
     // parameters; `where` names the caller in the out-of-space line.
     void parseUrnParams(Parser& parser, const char* where, const char* what);
-    // Offers one scanned parameter to MapParam, else keeps it; false when
-    // there was no room for it.
-    bool takeParam(const FastHashBuffer& name, const SubStr& value);
+    // Offers the parameter just scanned to MapParam, else keeps it (a quoted
+    // value with its quotes); false when there was no room for it.
+    bool takeParam(const Parser& parser);
     void storeText(rstring& member, const char* text);
     void storeText(rstring& member, const SubStr& text);
 

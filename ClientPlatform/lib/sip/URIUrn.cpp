@@ -56,7 +56,7 @@ void URI::parseUrnParams(Parser& parser, const char* where, const char* what) {
     for (;;) {
         if (parser.AtEnd() || parser.IsLF() || !parser.ScanParam())
             return;
-        if (!takeParam(parser.getName(), parser.getSubStr()))
+        if (!takeParam(parser))
             logMessage(LOG_LEVEL_ERROR, where, what);
         parser.ScanWhitespace();
         if (!parser.ScanChar(';'))

@@ -50,6 +50,11 @@ TEST(CoreHeadersTest, RoundTrips) {
          "Contact: <sip:a@h>;isfocus;+qelto-zq-line=1;telecommuter-service-leg;adjunct-origination=y;+qelto.model=M1\r\n"},
         {Header::CONTACT, "sip:a@h;expires=60", "Contact: <sip:a@h>;expires=60\r\n"},
         {Header::FROM, "sip:a@h;transport=tcp;tag=5", "From: <sip:a@h>;tag=5;transport=tcp\r\n"},
+        {Header::CONTACT, "<sip:a@h>;+sip.instance=\"<urn:uuid:1>\";reg-id=1",
+         "Contact: <sip:a@h>;+sip.instance=\"<urn:uuid:1>\";reg-id=1\r\n"},
+        {Header::CONTACT, "<sip:a@h>;+qelto.model=\"Agent Desk\";+qelto.sn=\"42\"",
+         "Contact: <sip:a@h>;+qelto.model=\"Agent Desk\";+qelto.sn=42\r\n"},
+        {Header::TO, "<sip:b@h;x=\"a;b\">;y=\"c,d\"", "To: <sip:b@h;x=\"a;b\">;y=\"c,d\"\r\n"},
         {Header::ROUTE, "<sip:p@h;lr>", "Route: <sip:p@h;lr>\r\n"},
         {Header::RECORD_ROUTE, "<sip:p@h;lr>;x=1", "Record-Route: <sip:p@h;lr>\r\n"},
     };
