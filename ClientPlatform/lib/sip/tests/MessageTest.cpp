@@ -266,3 +266,28 @@ TEST(URIBufferTest, FixedBufferCutsTheText) {
 
 }  // namespace
 }}}  // namespace com::qelto::sip
+
+namespace com { namespace qelto { namespace sip {
+namespace {
+
+// Bodies beyond the first arena block chain further segments; a body beyond
+// the five-character Content-Length field leaves the field at 0.
+TEST(MessageTest, LargeBodies) {
+    LogCapture log;
+    const std::string body(40000, 'x');
+    Message message;
+    ASSERT_EQ(parseExact(message, std::string(kRequestHead) + "Content-Type: text/plain\r\nContent-Length: 40000\r\n\r\n" +
+                                      body),
+              SIP_COMPLETE);
+    const std::string text = built(message);
+    EXPECT_NE(text.find("Content-Length: 40000\r\n\r\n" + body), std::string::npos);
+
+    Request request(Method::MESSAGE, "sip:a@h");
+    const std::string huge(100000, 'y');
+    request->createUnknownContent(huge.data(), static_cast<int32_t>(huge.size()), "text/plain", nullptr);
+    EXPECT_NE(built(request).find("Content-Length:     0\r\n\r\n" + huge), std::string::npos);
+    EXPECT_TRUE(log.has("_Message::Build", "excessive length 100000", LOG_LEVEL_ERROR));
+}
+
+}  // namespace
+}}}  // namespace com::qelto::sip
