@@ -84,16 +84,19 @@ void RouteHeader::parseValue(Parser& parser) {
 }
 
 int RouteHeader::Parse(Parser& parser) {
-    logMessage(LOG_LEVEL_DEBUG, "RouteHeader::Parse", "");
-    parseValue(parser);
-    if (!parser.ScanChar(','))
-        return 1;
-    RouteHeader* next = getMessage()->createRouteHeader();
-    if (next == nullptr) {
-        logMessage(LOG_LEVEL_ERROR, "RouteHeader::Parse", "RouteHeader::Parse:failed memory allocation in message.");
-        return 0;
+    // A list is read in a loop, not by recursion, so that a long list cannot
+    // exhaust the stack.
+    for (RouteHeader* route = this;;) {
+        logMessage(LOG_LEVEL_DEBUG, "RouteHeader::Parse", "");
+        route->parseValue(parser);
+        if (!parser.ScanChar(','))
+            return 1;
+        route = getMessage()->createRouteHeader();
+        if (route == nullptr) {
+            logMessage(LOG_LEVEL_ERROR, "RouteHeader::Parse", "RouteHeader::Parse:failed memory allocation in message.");
+            return 0;
+        }
     }
-    return next->Parse(parser);
 }
 
 int RecordRouteHeader::Build(Builder& builder) const {
@@ -104,18 +107,18 @@ int RecordRouteHeader::Build(Builder& builder) const {
 }
 
 int RecordRouteHeader::Parse(Parser& parser) {
-    logMessage(LOG_LEVEL_DEBUG, "RecordRouteHeader::Parse", "");
-    parseValue(parser);
-    if (!parser.ScanChar(','))
-        return 1;
-    RecordRouteHeader* next = getMessage()->createRecordRouteHeader();
-    if (next == nullptr) {
-        logMessage(LOG_LEVEL_ERROR, "RecordRouteHeader::Parse",
-                   "RecordRouteHeader::Parse:list failed memory allocation in message.");
-        return 1;
+    for (RecordRouteHeader* route = this;;) {
+        logMessage(LOG_LEVEL_DEBUG, "RecordRouteHeader::Parse", "");
+        route->parseValue(parser);
+        if (!parser.ScanChar(','))
+            return 1;
+        route = getMessage()->createRecordRouteHeader();
+        if (route == nullptr) {
+            logMessage(LOG_LEVEL_ERROR, "RecordRouteHeader::Parse",
+                       "RecordRouteHeader::Parse:list failed memory allocation in message.");
+            return 1;
+        }
     }
-    next->Parse(parser);
-    return 1;
 }
 
 }}} // namespace com::qelto::sip

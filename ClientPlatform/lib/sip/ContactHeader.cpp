@@ -94,6 +94,24 @@ void ContactHeader::AddFeatureTags(Builder& builder) const {
 }
 
 int ContactHeader::Parse(Parser& parser) {
+    // A list is read in a loop, not by recursion, so that a long list cannot
+    // exhaust the stack.
+    for (ContactHeader* contact = this;;) {
+        if (!contact->parseValue(parser))
+            return 0;
+        parser.ScanWhitespace();
+        if (!parser.ScanChar(','))
+            return 1;
+        parser.ScanWhitespace();
+        contact = getMessage()->createContactHeader();
+        if (contact == nullptr) {
+            logMessage(LOG_LEVEL_ERROR, "ContactHeader::Parse", "ContactHeader::Parse:failed to allocate contact header");
+            return 1;
+        }
+    }
+}
+
+int ContactHeader::parseValue(Parser& parser) {
     logMessage(LOG_LEVEL_DEBUG, "ContactHeader::Parse", "");
     parser.ScanWhitespace();
     if (!parser.ScanChar('*') && !mAddress.ParseNameOrAddress(parser)) {
@@ -104,16 +122,6 @@ int ContactHeader::Parse(Parser& parser) {
     mQValue = -1;
     if (mStore != nullptr)
         Parameters::ParseAfter(parser, *mStore, ';');
-    parser.ScanWhitespace();
-    if (parser.ScanChar(',')) {
-        parser.ScanWhitespace();
-        ContactHeader* next = getMessage()->createContactHeader();
-        if (next == nullptr) {
-            logMessage(LOG_LEVEL_ERROR, "ContactHeader::Parse", "ContactHeader::Parse:failed to allocate contact header");
-            return 1;
-        }
-        return next->Parse(parser);
-    }
     return 1;
 }
 

@@ -63,6 +63,8 @@ private:
     static constexpr uint32_t kAdjunct = 1u << 17;
     static constexpr uint32_t kKeepMedia = 1u << 18;
 
+    // One value of the list.
+    int parseValue(Parser& parser);
     void setFlag(uint32_t flag, bool on) { mFlags = on ? (mFlags | flag) : (mFlags & ~flag); }
     // The feature tags, in the order they are written.
     void AddFeatureTags(Builder& builder) const;

@@ -58,6 +58,23 @@ int ViaHeader::Build(Builder& builder) const {
 }
 
 int ViaHeader::Parse(Parser& parser) {
+    // A list is read in a loop, not by recursion, so that a long list cannot
+    // exhaust the stack.
+    for (ViaHeader* via = this;;) {
+        if (!via->parseValue(parser))
+            return 0;
+        parser.ScanWhitespace();
+        if (!parser.ScanChar(','))
+            return 1;
+        via = getMessage()->createViaHeader();
+        if (via == nullptr) {
+            logMessage(LOG_LEVEL_ERROR, "ViaHeader::Parse", "ViaHeader::Parse:failed to allocate via header");
+            return 1;
+        }
+    }
+}
+
+int ViaHeader::parseValue(Parser& parser) {
     logMessage(LOG_LEVEL_DEBUG, "ViaHeader::Parse", "");
     parser.ScanWhitespace();
     if (parser.IsMatchNoCase("SIP")) {
@@ -84,15 +101,6 @@ int ViaHeader::Parse(Parser& parser) {
     }
     if (mStore != nullptr)
         Parameters::ParseAfter(parser, *mStore, ';');
-    parser.ScanWhitespace();
-    if (parser.ScanChar(',')) {
-        ViaHeader* next = getMessage()->createViaHeader();
-        if (next == nullptr) {
-            logMessage(LOG_LEVEL_ERROR, "ViaHeader::Parse", "ViaHeader::Parse:failed to allocate via header");
-            return 1;
-        }
-        return next->Parse(parser);
-    }
     return 1;
 }
 

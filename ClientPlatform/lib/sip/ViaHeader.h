@@ -49,6 +49,9 @@ public:
     void FromWire() override;
 
 private:
+    // One value of the list.
+    int parseValue(Parser& parser);
+
     NetAddress mSentBy;
     rstring mBranch;
     Reaction mTermReaction;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace com { namespace qelto { namespace sip {
@@ -287,6 +288,43 @@ TEST(MessageTest, LargeBodies) {
     request->createUnknownContent(huge.data(), static_cast<int32_t>(huge.size()), "text/plain", nullptr);
     EXPECT_NE(built(request).find("Content-Length:     0\r\n\r\n" + huge), std::string::npos);
     EXPECT_TRUE(log.has("_Message::Build", "excessive length 100000", LOG_LEVEL_ERROR));
+}
+
+}  // namespace
+}}}  // namespace com::qelto::sip
+
+namespace com { namespace qelto { namespace sip {
+namespace {
+
+// A datagram full of list separators makes many headers, not a deep stack.
+TEST(MessageTest, LongListsAreRead) {
+    // About as many separators as one received datagram can hold.
+    const struct {
+        const char* name;
+        const char* item;
+        Header::Type type;
+    } lists[] = {{"Via", "", Header::VIA}, {"Contact", "*", Header::CONTACT}, {"Route", "", Header::ROUTE},
+                 {"Record-Route", "", Header::RECORD_ROUTE}};
+    for (const auto& list : lists) {
+        std::string line = std::string(list.name) + ": " + list.item;
+        for (int i = 0; i < 30000 / (1 + static_cast<int>(strlen(list.item))); ++i)
+            line += std::string(",") + list.item;
+        Message message;
+        ASSERT_EQ(parseExact(message, std::string(kRequestHead) + line + "\r\n\r\n"), SIP_COMPLETE) << list.name;
+        EXPECT_GT(message->getHeaderCount(list.type), 10000) << list.name;
+    }
+    // The arena grows in proportion to the list, not to its square.
+    const auto arenaFor = [](int values) {
+        Message message;
+        parseExact(message, std::string(kRequestHead) + "Via: " + std::string(static_cast<size_t>(values), ',') + "\r\n\r\n");
+        return static_cast<double>(message->getTotalLength());
+    };
+    EXPECT_LT(arenaFor(16000) / arenaFor(8000), 2.5);
+
+    Message message;
+    ASSERT_EQ(parseExact(message, std::string(kRequestHead) + "Contact: <sip:a@h>, <sip:b@h>;q=0.1\r\n\r\n"), SIP_COMPLETE);
+    ASSERT_EQ(message->getHeaderCount(Header::CONTACT), 2);
+    EXPECT_STREQ(message->getContactHeader(1)->getAddress().getUser(), "b");
 }
 
 }  // namespace
