@@ -69,6 +69,20 @@ FastHashTable* FastHashTable::Create(uint32_t capacity, const char* const* names
     return table;
 }
 
+FastHashTable* FastHashTable::Create(uint32_t capacity, const HeaderName* rows, int32_t count) {
+    FastHashTable* table = Create(capacity);
+    if (table == nullptr)
+        return nullptr;
+    for (int32_t i = 0; rows != nullptr && i < count; ++i) {
+        const uint16_t type = static_cast<uint16_t>(rows[i].type);
+        if (rows[i].name != nullptr && rows[i].name[0] != '\0' && table->Find(rows[i].name) == 0)
+            table->Add(rows[i].name, type);
+        if (rows[i].compact != nullptr && rows[i].compact[0] != '\0' && table->Find(rows[i].compact) == 0)
+            table->Add(rows[i].compact, type);
+    }
+    return table;
+}
+
 void FastHashTable::Destroy(FastHashTable* table) {
     if (table == nullptr)
         return;

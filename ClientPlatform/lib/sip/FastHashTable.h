@@ -12,6 +12,14 @@
 
 namespace com { namespace qelto { namespace sip {
 
+// One row of the header-name registry: the name in lower case, its compact
+// form (null when there is none) and the header type.
+struct HeaderName {
+    const char* name;
+    const char* compact;
+    int32_t type;
+};
+
 class FastMap : public FastHash {
 public:
     uint16_t getId() const { return mId; }
@@ -43,6 +51,9 @@ public:
     static FastHashTable* Create(uint32_t capacity);
     // Filled with names[i] -> i (position 0 being the reserved "unknown").
     static FastHashTable* Create(uint32_t capacity, const char* const* names, int32_t count);
+    // Filled with every row's name and compact form -> its type; empty texts
+    // are skipped and a name already present keeps its first value.
+    static FastHashTable* Create(uint32_t capacity, const HeaderName* rows, int32_t count);
     static void Destroy(FastHashTable* table);
     // The bucket mask for a capacity: 15, 31, 63, 127 or 255.
     static uint32_t ComputeHeadSize(uint32_t capacity);

@@ -93,14 +93,24 @@ int Parameters::Parse(Parser& parser, RStoreBase& store, char separator, bool le
             } else {
                 entry->mName = store.AllocateString(name.getText(), name.getLength());
                 entry->mNameLength = entry->mName == nullptr ? 0 : name.getLength();
-                entry->mValue = value.Start == nullptr ? nullptr : store.AllocateString(value);
-                entry->mValueLength = entry->mValue == nullptr ? 0 : value.Length;
+                // A quoted value keeps its quotes, so that it is written back
+                // as it came (it may hold separators).
+                const SubStr written = parser.getTokenAsWritten();
+                entry->mValue = written.Start == nullptr ? nullptr : store.AllocateString(written);
+                entry->mValueLength = entry->mValue == nullptr ? 0 : written.Length;
             }
         }
         if (!parser.ScanSeparator(separator))
             return 1;
         afterSeparator = true;
     }
+}
+
+int Parameters::ParseAfter(Parser& parser, RStoreBase& store, char separator) {
+    parser.ScanWhitespace();
+    if (!parser.IsMatch(separator))
+        return 1;
+    return Parse(parser, store, separator, true);
 }
 
 int Parameters::Build(Builder& builder) const {

@@ -61,6 +61,9 @@ public:
     // [separator] param {separator param}: 1, or 0 for a parameter that
     // cannot be read or a separator with nothing after it.
     int Parse(Parser& parser, RStoreBase& store, char separator, bool leadingSeparator);
+    // After white space, when `separator` follows: the parameters after it
+    // (Parse with a leading separator). 1 also when none follow.
+    int ParseAfter(Parser& parser, RStoreBase& store, char separator);
     // Every entry as ";name=value" or ";name"; 1 when there are entries.
     int Build(Builder& builder) const;
 

@@ -1,5 +1,7 @@
 #include "sip/Parser.h"
 
+#include "sip/URI.h"
+
 #include "sip/FastHash.h"
 #include "sip/RStoreBase.h"
 #include "sip/SipLog.h"
@@ -234,6 +236,23 @@ Method Parser::RequestMethod() {
     if (!ScanChar(' '))
         logMissing(LOG_LEVEL_ERROR, "Expected space following method.");
     return method;
+}
+
+int Parser::RequestURI(URI& uri) { return uri.Parse(*this); }
+
+int Parser::ParseAddressDelimited(URI& uri) { return ParseQuotedAbsoluteURI(uri) != 0 ? 1 : 0; }
+
+int Parser::ParseQuotedAbsoluteURI(URI& uri) {
+    ScanWhitespace();
+    if (!ScanChar('<'))
+        return 0;
+    const int result = uri.Parse(*this);
+    ScanWhitespace();
+    if (!ScanChar('>')) {
+        logMissing(LOG_LEVEL_ERROR, "Expected closing '>' on this Address.");
+        return 0;
+    }
+    return result;
 }
 
 int Parser::ParseUserInfo(SubStr& user, SubStr& password) {

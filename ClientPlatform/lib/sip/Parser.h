@@ -13,6 +13,7 @@
 namespace com { namespace qelto { namespace sip {
 
 class RStoreBase;
+class URI;
 
 class Parser : public Scanner {
 public:
@@ -55,6 +56,12 @@ public:
     Method ParseMethodNoCase();
     // ParseMethod and the single space after it.
     Method RequestMethod();
+    // The Request-URI of a request line.
+    int RequestURI(URI& uri);
+    // White space, '<', the URI, '>': 1; 0 without '<' or without '>'.
+    int ParseAddressDelimited(URI& uri);
+    // The same, answering the URI's own parse result.
+    int ParseQuotedAbsoluteURI(URI& uri);
     // user[":"password]"@": 1; otherwise both are cleared and the scanner
     // goes back to where it started (0).
     int ParseUserInfo(SubStr& user, SubStr& password);

@@ -22,9 +22,12 @@ VBase* RStoreItem::AllocateItem(RStoreBase& store, VBase* item) {
         block()[mCount++] = item;
         return item;
     }
-    const int32_t step = store.getInstMax() == 0 ? 3 : store.getInstMax();
-    const int32_t newMax = mMax + step;
-    if (newMax > INT16_MAX) {
+    // By the arena's step, and by half the size once that is more, so that
+    // a slot filled with thousands of items (a hostile list header) costs
+    // linear, not quadratic, time and arena.
+    const int32_t step = std::max<int32_t>(store.getInstMax() == 0 ? 3 : store.getInstMax(), mMax / 2);
+    const int32_t newMax = std::min<int32_t>(mMax + step, INT16_MAX);
+    if (newMax <= mMax) {
         logMessage(LOG_LEVEL_ERROR, "Out of memory for RStoreVector", "Allocation failed");
         return nullptr;
     }

@@ -2,7 +2,8 @@
 // An item vector of an arena: one slot holding a pointer, a 16-bit count and
 // a 16-bit maximum. While the maximum is 1 the pointer is the single item;
 // from the second item on it points at a block of item pointers in the
-// arena, which grows by the arena's growth step (3 when it is 0). Items are
+// arena, which grows by the arena's growth step (3 when it is 0), or by half
+// its size once that is more. Items are
 // objects with the base VBase, living in the same arena.
 #include "sip/VBase.h"
 

@@ -145,6 +145,9 @@ public:
     // (null without '='). An unquoted value runs over parameter characters
     // and the characters of `extra`.
     int ScanParam(const char* extra = nullptr);
+    // The token, with its double quotes when it is the content of a quoted
+    // string just scanned: a value to be written back as it came.
+    SubStr getTokenAsWritten() const;
     // Items of `mask` characters, each with an optional `equals` and value
     // (with %XX escapes), separated by `separator`; the token covers the
     // list. Answers the number of items.

@@ -132,6 +132,14 @@ int Scanner::ScanParam(const char* extra) {
     return named && length > 0 ? 1 : 0;
 }
 
+SubStr Scanner::getTokenAsWritten() const {
+    if (mToken.Start == nullptr || mText == nullptr || mToken.Start <= mText)
+        return mToken;
+    const char* end = mToken.Start + mToken.Length;
+    const bool quoted = mToken.Start[-1] == '"' && end < mText + mSize && *end == '"' && end + 1 == mText + mPosition;
+    return quoted ? SubStr(mToken.Start - 1, mToken.Length + 2) : mToken;
+}
+
 int32_t Scanner::ScanParamList(uint16_t mask, char separator, char equals) {
     ScanWhitespace();
     const int32_t start = mPosition;

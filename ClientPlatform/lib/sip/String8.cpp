@@ -1,5 +1,7 @@
 #include "sip/String8.h"
 
+#include "sip/WireForm.h"
+
 #include "sip/FastHash.h"
 #include "sip/RStoreBase.h"
 
@@ -81,5 +83,20 @@ int rstring::CopyTo(RStoreBase& store) {
     mText = copy;
     return 1;
 }
+
+rstring rstring::Copy(RStoreBase& store, const char* text, int32_t length) {
+    if (text == nullptr || length < 0)
+        return rstring();
+    const char* copy = store.AllocateString(text, length);
+    return copy == nullptr ? rstring() : rstring(copy, length);
+}
+
+rstring rstring::Copy(RStoreBase& store, const char* text) {
+    return Copy(store, text, text == nullptr ? 0 : static_cast<int32_t>(strlen(text)));
+}
+
+void rstring::ToWire() { PointerToWire(mText); }
+
+void rstring::FromWire() { PointerFromWire(mText); }
 
 }}} // namespace com::qelto::sip

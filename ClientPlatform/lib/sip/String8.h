@@ -59,6 +59,18 @@ public:
     // Moves the text into `store` unless it is there already: 1, or 0 when
     // the store is exhausted.
     int CopyTo(RStoreBase& store);
+    // A zero-terminated copy of `length` characters of `text` in `store`;
+    // null (length 0) for a null text or an exhausted store.
+    static rstring Copy(RStoreBase& store, const char* text, int32_t length);
+    static rstring Copy(RStoreBase& store, const char* text);
+    void Clear() {
+        mText = nullptr;
+        mLength = 0;
+    }
+
+    // Byte form of the text pointer.
+    void ToWire();
+    void FromWire();
 
 private:
     const char* mText = nullptr;

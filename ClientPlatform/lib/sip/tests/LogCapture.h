@@ -35,6 +35,22 @@ public:
         }
         return false;
     }
+    // Whether a line with this place and text was logged at this level.
+    bool has(const std::string& where, const std::string& what, LOG_LEVEL level) const {
+        for (const Line& line : lines()) {
+            if (line.where == where && line.what == what && line.level == level)
+                return true;
+        }
+        return false;
+    }
+    // Whether any line was logged at this place and level.
+    bool hasWhere(const std::string& where, LOG_LEVEL level) const {
+        for (const Line& line : lines()) {
+            if (line.where == where && line.level == level)
+                return true;
+        }
+        return false;
+    }
     size_t missingCount() const {
         size_t n = 0;
         for (const Line& line : lines())

@@ -50,7 +50,7 @@ TEST_F(ParametersTest, ParseTable) {
         {";a=1;", 0, 1, "sip:h;a=1"},
         {"a=1", 0, 0, "sip:h"},  // the leading separator is missing
         {";", 0, 0, "sip:h"},
-        {"; Lr ; Q=\"x y\"\r\nNext", 1, 2, "sip:h;lr;q=x y"},
+        {"; Lr ; Q=\"x y\"\r\nNext", 1, 2, "sip:h;lr;q=\"x y\""},
         {";x=;y", 0, 0, "sip:h"},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,187 @@
+// The header slots of a message: creating, finding, removing and copying
+// headers.
+#include "sip/Message.h"
+
+#include "sip/CoreHeaders.h"
+#include "sip/Parser.h"
+#include "sip/SipLog.h"
+
+#include <new>
+#include <strings.h>
+
+namespace com { namespace qelto { namespace sip {
+
+template <class T>
+T* _Message::create(Header::Type type) {
+    void* place = AllocateAligned(static_cast<int32_t>(sizeof(T)), true);
+    if (place == nullptr)
+        return nullptr;
+    T* header = ::new (place) T(this);
+    if (AllocateItem(type, static_cast<VBase*>(static_cast<Header*>(header))) == nullptr)
+        return nullptr;
+    return header;
+}
+
+template <class T>
+T* _Message::firstOrCreate(Header::Type type) {
+    Header* existing = getHeader(type, 0);
+    return existing != nullptr ? static_cast<T*>(existing) : create<T>(type);
+}
+
+Header* _Message::createHeader(Header::Type type) {
+    switch (type) {
+    case Header::FROM: return createFromHeader();
+    case Header::TO: return createToHeader();
+    case Header::CALL_ID: return createCallIdHeader();
+    case Header::CSEQ: return createCSeqHeader();
+    case Header::MAX_FORWARDS: return createMaxForwardsHeader();
+    case Header::VIA: return createViaHeader();
+    case Header::CONTACT: return createContactHeader();
+    case Header::CONTENT_TYPE: return createContentTypeHeader();
+    case Header::CONTENT_LENGTH: return createContentLengthHeader();
+    case Header::ROUTE: return createRouteHeader();
+    case Header::RECORD_ROUTE: return createRecordRouteHeader();
+    default:
+        break;
+    }
+    if (type <= Header::NONE || type >= Header::EXTENSION)
+        return nullptr;
+    // A type without a class of its own yet is kept as raw text.
+    void* place = AllocateAligned(static_cast<int32_t>(sizeof(BaseExtensionHeader)), true);
+    if (place == nullptr)
+        return nullptr;
+    BaseExtensionHeader* header = ::new (place) BaseExtensionHeader(this, type);
+    return AllocateItem(type, static_cast<VBase*>(static_cast<Header*>(header))) == nullptr ? nullptr : header;
+}
+
+ViaHeader* _Message::createViaHeader() { return create<ViaHeader>(Header::VIA); }
+FromHeader* _Message::createFromHeader() { return create<FromHeader>(Header::FROM); }
+ToHeader* _Message::createToHeader() { return create<ToHeader>(Header::TO); }
+CallIdHeader* _Message::createCallIdHeader() { return firstOrCreate<CallIdHeader>(Header::CALL_ID); }
+CSeqHeader* _Message::createCSeqHeader() { return firstOrCreate<CSeqHeader>(Header::CSEQ); }
+MaxForwardsHeader* _Message::createMaxForwardsHeader() { return create<MaxForwardsHeader>(Header::MAX_FORWARDS); }
+ContactHeader* _Message::createContactHeader() { return create<ContactHeader>(Header::CONTACT); }
+RouteHeader* _Message::createRouteHeader() { return create<RouteHeader>(Header::ROUTE); }
+RecordRouteHeader* _Message::createRecordRouteHeader() { return create<RecordRouteHeader>(Header::RECORD_ROUTE); }
+ContentTypeHeader* _Message::createContentTypeHeader() { return create<ContentTypeHeader>(Header::CONTENT_TYPE); }
+ContentLengthHeader* _Message::createContentLengthHeader() {
+    return create<ContentLengthHeader>(Header::CONTENT_LENGTH);
+}
+
+ExtensionHeader* _Message::createExtensionHeader(const char* name) {
+    ExtensionHeader* header = create<ExtensionHeader>(Header::EXTENSION);
+    if (header != nullptr && name != nullptr)
+        header->setName(name);
+    return header;
+}
+
+Header* _Message::getHeader(Header::Type type, int32_t index) const {
+    VBase* item = Item(type, index < 0 ? 0 : index);
+    return item == nullptr ? nullptr : static_cast<Header*>(item);
+}
+
+ViaHeader* _Message::getViaHeader(int32_t i) const { return static_cast<ViaHeader*>(getHeader(Header::VIA, i)); }
+FromHeader* _Message::getFromHeader(int32_t i) const { return static_cast<FromHeader*>(getHeader(Header::FROM, i)); }
+ToHeader* _Message::getToHeader(int32_t i) const { return static_cast<ToHeader*>(getHeader(Header::TO, i)); }
+CallIdHeader* _Message::getCallIdHeader(int32_t i) const {
+    return static_cast<CallIdHeader*>(getHeader(Header::CALL_ID, i));
+}
+CSeqHeader* _Message::getCSeqHeader(int32_t i) const { return static_cast<CSeqHeader*>(getHeader(Header::CSEQ, i)); }
+MaxForwardsHeader* _Message::getMaxForwardsHeader(int32_t i) const {
+    return static_cast<MaxForwardsHeader*>(getHeader(Header::MAX_FORWARDS, i));
+}
+ContactHeader* _Message::getContactHeader(int32_t i) const {
+    return static_cast<ContactHeader*>(getHeader(Header::CONTACT, i));
+}
+RouteHeader* _Message::getRouteHeader(int32_t i) const { return static_cast<RouteHeader*>(getHeader(Header::ROUTE, i)); }
+RecordRouteHeader* _Message::getRecordRouteHeader(int32_t i) const {
+    return static_cast<RecordRouteHeader*>(getHeader(Header::RECORD_ROUTE, i));
+}
+ContentTypeHeader* _Message::getContentTypeHeader(int32_t i) const {
+    return static_cast<ContentTypeHeader*>(getHeader(Header::CONTENT_TYPE, i));
+}
+ContentLengthHeader* _Message::getContentLengthHeader(int32_t i) const {
+    return static_cast<ContentLengthHeader*>(getHeader(Header::CONTENT_LENGTH, i));
+}
+
+int32_t _Message::getHeaderCount(Header::Type type) const {
+    const RStoreItem* slot = Vector(type);
+    return slot == nullptr ? 0 : slot->getCount();
+}
+
+int _Message::removeHeader(Header::Type type, int32_t index) { return RemoveItem(type, index); }
+
+int _Message::removeLastHeader(Header::Type type) {
+    const int32_t count = getHeaderCount(type);
+    return count == 0 ? 0 : RemoveItem(type, count - 1);
+}
+
+int _Message::reverseHeaderOrder(Header::Type type) {
+    RStoreItem* slot = Vector(type);
+    return slot == nullptr ? 0 : slot->reverseOrder();
+}
+
+Header* _Message::parseCreateHeader(Parser& parser, const char* name) {
+    const Header::Type type = Header::toType(parser.getName());
+    if (type != Header::NONE)
+        return createHeader(type);
+    logMessage(LOG_LEVEL_DEBUG, "Header (original case) not implemented", name == nullptr ? "" : name);
+    Header* header = createExtensionHeader(name);
+    if (header == nullptr)
+        logMessage(LOG_LEVEL_DEBUG, "_Message::parseCreateHeader", "Unknown header type");
+    return header;
+}
+
+Header* _Message::copyHeader(const _Message& other, Header::Type type, int32_t index) {
+    const auto copyOne = [this, type](const Header* source) -> Header* {
+        Header* copy = type == Header::EXTENSION
+                           ? createExtensionHeader(static_cast<const ExtensionHeader*>(source)->getName())
+                           : createHeader(type);
+        if (copy == nullptr) {
+            logFormat(LOG_LEVEL_ERROR, "_Message::copyHeader", "Cannot clone header type %d", static_cast<int>(type));
+            return nullptr;
+        }
+        copy->Copy(*source);
+        return copy;
+    };
+    if (index >= 0) {
+        const Header* source = other.getHeader(type, index);
+        return source == nullptr ? nullptr : copyOne(source);
+    }
+    Header* last = nullptr;
+    for (int32_t i = 0; i < other.getHeaderCount(type); ++i) {
+        Header* copy = copyOne(other.getHeader(type, i));
+        if (copy != nullptr)
+            last = copy;
+    }
+    return last;
+}
+
+ExtensionHeader* _Message::getExtensionHeader(const char* name, int32_t index) const {
+    if (name == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < getHeaderCount(Header::EXTENSION); ++i) {
+        ExtensionHeader* header = static_cast<ExtensionHeader*>(getHeader(Header::EXTENSION, i));
+        const string8 own = header->getName();
+        if (!own.isNull() && strcasecmp(own.getText(), name) == 0 && index-- <= 0)
+            return header;
+    }
+    return nullptr;
+}
+
+bool _Message::removeExtensionHeader(const char* name) {
+    if (name == nullptr)
+        return false;
+    bool removed = false;
+    for (int32_t i = getHeaderCount(Header::EXTENSION) - 1; i >= 0; --i) {
+        const ExtensionHeader* header = static_cast<const ExtensionHeader*>(getHeader(Header::EXTENSION, i));
+        const string8 own = header->getName();
+        if (!own.isNull() && strcasecmp(own.getText(), name) == 0) {
+            removeHeader(Header::EXTENSION, i);
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+}}} // namespace com::qelto::sip

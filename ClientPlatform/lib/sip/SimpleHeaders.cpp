@@ -1,0 +1,132 @@
+#include "sip/SimpleHeaders.h"
+
+#include "sip/Builder.h"
+#include "sip/Message.h"
+#include "sip/Parser.h"
+#include "sip/SipLog.h"
+
+namespace com { namespace qelto { namespace sip {
+
+// ---- Call-ID ----
+
+int CallIdHeader::Build(Builder& builder) const {
+    builder.AppendHeaderName("Call-ID");
+    if (!mCallId.isNull())
+        builder.Append(mCallId.getText(), mCallId.length());
+    builder.AppendCRLF();
+    return 1;
+}
+
+int CallIdHeader::Parse(Parser& parser) {
+    logMessage(LOG_LEVEL_DEBUG, "CallIdHeader::Parse", "");
+    SubStr value;
+    if (!parser.ParseCallId(value) || value.isEmpty())
+        return mCallId.isNull() ? 0 : 1;
+    const char* copy = AllocateString(value);
+    if (copy == nullptr)
+        return 0;
+    mCallId = rstring(copy, value.Length);
+    return 1;
+}
+
+int CallIdHeader::Copy(const Header& other) {
+    mCallId = static_cast<const CallIdHeader&>(other).mCallId;
+    return copyText(mCallId) ? 1 : 0;
+}
+
+void CallIdHeader::ToWire() {
+    Header::ToWire();
+    mCallId.ToWire();
+}
+
+void CallIdHeader::FromWire() {
+    Header::FromWire();
+    mCallId.FromWire();
+}
+
+// ---- CSeq ----
+
+int CSeqHeader::Build(Builder& builder) const {
+    builder.AppendHeaderName("CSeq");
+    builder.Append(mSequence);
+    builder.Append(' ');
+    builder.Append(mMethod.getName());
+    builder.AppendCRLF();
+    return 1;
+}
+
+int CSeqHeader::Parse(Parser& parser) {
+    logMessage(LOG_LEVEL_DEBUG, "CSeqHeader::Parse", "");
+    mSequence = parser.ParseInteger();
+    mMethod = parser.ParseMethod();
+    return mMethod != Method::UNKNOWN ? 1 : 0;
+}
+
+int CSeqHeader::Copy(const Header& other) {
+    const CSeqHeader& source = static_cast<const CSeqHeader&>(other);
+    mMethod = source.mMethod;
+    mSequence = source.mSequence;
+    return 1;
+}
+
+// ---- Max-Forwards ----
+
+int MaxForwardsHeader::Build(Builder& builder) const {
+    builder.AppendHeaderName("Max-Forwards");
+    builder.Append(mValue);
+    builder.AppendCRLF();
+    return 1;
+}
+
+int MaxForwardsHeader::Parse(Parser& parser) {
+    logMessage(LOG_LEVEL_DEBUG, "MaxForwardsHeader::Parse", "");
+    mValue = parser.ParseInteger();
+    return 1;
+}
+
+int MaxForwardsHeader::Copy(const Header& other) {
+    mValue = static_cast<const MaxForwardsHeader&>(other).mValue;
+    return 1;
+}
+
+// ---- Content-Length ----
+
+int32_t ContentLengthHeader::getContentLength() const {
+    return mStore == nullptr ? 0 : getMessage()->getContentLength();
+}
+
+void ContentLengthHeader::setContentLength(int32_t length) {
+    if (mStore != nullptr)
+        getMessage()->setContentLength(length);
+}
+
+int ContentLengthHeader::Build(Builder& builder) const {
+    builder.AppendHeaderName("Content-Length");
+    builder.reserveContentLength(getContentLength());
+    builder.AppendCRLF();
+    return 1;
+}
+
+int ContentLengthHeader::Parse(Parser& parser) {
+    logMessage(LOG_LEVEL_DEBUG, "ContentLengthHeader::Parse", "");
+    parser.ScanWhitespace();
+    // Digits only (a sign fails); the value is held in 64 bits and stops
+    // growing once it is beyond 32 bits, so no length wraps into range.
+    const bool digits = parser.IsDigit();
+    int64_t value = 0;
+    while (parser.IsDigit()) {
+        if (value <= INT32_MAX)
+            value = value * 10 + (parser.getChar() - '0');
+        parser.NextChar();
+    }
+    if (!digits || value > INT32_MAX) {
+        logMessage(LOG_LEVEL_ERROR, "ContentLengthHeader::Parse", "Content-Length is not a valid length");
+        return 0;
+    }
+    setContentLength(static_cast<int32_t>(value));
+    return 1;
+}
+
+int ContentLengthHeader::Copy(const Header&) { return 1; }
+
+}}} // namespace com::qelto::sip

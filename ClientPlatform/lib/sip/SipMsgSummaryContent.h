@@ -1,0 +1,30 @@
+#pragma once
+// A message-waiting summary (application/simple-message-summary): the
+// Messages-Waiting flag and the Message-Account URI.
+#include "sip/Content.h"
+#include "sip/URI.h"
+
+namespace com { namespace qelto { namespace sip {
+
+class SipMsgSummaryContent : public UnknownContent {
+public:
+    SipMsgSummaryContent() = default;
+    explicit SipMsgSummaryContent(_Message* message)
+        : UnknownContent(message, MediaType::APPLICATION, ContentType::SIMPLE_MESSAGE_SUMMARY), mAccount(message) {}
+
+    bool getMsgWaiting() const { return mMsgWaiting; }
+    void setMsgWaiting(bool waiting) { mMsgWaiting = waiting; }
+    const URI& getMsgAccount() const { return mAccount; }
+    void setMsgAccount(const URI& account);
+
+    // "Messages-Waiting:" is required; "Message-Account:" may follow. The
+    // message-count lines are not read.
+    bool Parse(Parser& parser) override;
+    Content* CopyTo(_Message* destination) const override;
+
+private:
+    bool mMsgWaiting = false;
+    URI mAccount;
+};
+
+}}} // namespace com::qelto::sip
