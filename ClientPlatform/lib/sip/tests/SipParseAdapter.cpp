@@ -1,12 +1,37 @@
-// Stand-in until the SIP message class is connected: nothing parses.
+// The SIP message class behind the tests, the parse benchmark and the fuzz
+// target. The message frames its body by the transport of its first Via, as
+// the stack does for what it receives, so `stream` changes nothing here.
 #include "sip/tests/SipParseAdapter.h"
+
+#include "sip/Message.h"
+#include "sip/tests/MessageText.h"
+
+#include <limits>
 
 namespace com { namespace qelto { namespace sip {
 
-bool SipMessageClassBuilt() { return false; }
+namespace {
 
-bool ParseSipMessage(const char*, size_t, bool) { return false; }
+bool Parse(Message& message, const char* data, size_t length)
+{
+    return length <= static_cast<size_t>(std::numeric_limits<int32_t>::max()) &&
+           message.Parse(data, static_cast<int32_t>(length)) == SIP_COMPLETE;
+}
 
-std::string BuildSipMessage(const char*, size_t, bool) { return std::string(); }
+} // namespace
+
+bool SipMessageClassBuilt() { return true; }
+
+bool ParseSipMessage(const char* data, size_t length, bool)
+{
+    Message message;
+    return Parse(message, data, length);
+}
+
+std::string BuildSipMessage(const char* data, size_t length, bool)
+{
+    Message message;
+    return Parse(message, data, length) ? built(message) : std::string();
+}
 
 }}} // namespace com::qelto::sip
