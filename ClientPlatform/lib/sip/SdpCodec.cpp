@@ -178,8 +178,8 @@ int Codec::addParameter(const char* name, int32_t nameLength, const char* value,
     if (params == nullptr)
         return 0;
     Parameter* entry = params->Allocate(*mStore);
-    char* nameCopy = mStore->Builder::AllocateString(name, nameLength);
-    char* valueCopy = value == nullptr ? nullptr : mStore->Builder::AllocateString(value, valueLength);
+    char* nameCopy = sdpCopyText(mStore, name, nameLength);
+    char* valueCopy = value == nullptr ? nullptr : sdpCopyText(mStore, value, valueLength);
     if (entry == nullptr || nameCopy == nullptr) {
         logMessage(LOG_LEVEL_ERROR, "Codec::addParameter", "Out of storage");
         return 0;

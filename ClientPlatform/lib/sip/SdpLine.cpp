@@ -13,15 +13,23 @@ int SdpText::set(RStoreBase* store, const char* text, int32_t length) {
         clear();
         return 1;
     }
-    if (store == nullptr)
-        return 0;
-    // Builder's own copy: RStoreBase's SubStr overload traces the text.
-    char* copy = static_cast<Builder*>(store)->AllocateString(text, length);
+    char* copy = sdpCopyText(store, text, length);
     if (copy == nullptr)
         return 0;
     mText = copy;
     mLength = length;
     return 1;
+}
+
+char* sdpCopyText(RStoreBase* store, const char* text, int32_t length) {
+    if (store == nullptr || text == nullptr || length < 0)
+        return nullptr;
+    char* copy = store->Allocate(length + 1);
+    if (copy == nullptr)
+        return nullptr;
+    memcpy(copy, text, static_cast<size_t>(length));
+    copy[length] = '\0';
+    return copy;
 }
 
 int SdpText::set(RStoreBase* store, const char* text) {
@@ -40,7 +48,7 @@ bool sdpAtLineEnd(const Parser& parser) { return parser.AtEnd() || parser.IsLF()
 void sdpSkipLine(Parser& parser) { parser.ScanTo('\n'); }
 
 char* Field::allocateString(const char* text, int32_t length) {
-    return mStore == nullptr ? nullptr : static_cast<Builder*>(mStore)->AllocateString(text, length);
+    return sdpCopyText(mStore, text, length);
 }
 
 int Field::Parse(Parser& parser) {

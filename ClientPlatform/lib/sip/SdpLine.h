@@ -27,7 +27,7 @@ public:
     bool isEmpty() const { return mText == nullptr || mLength == 0; }
     // Copies `length` characters into `store` (nothing kept for a null or
     // empty text): 1, or 0 when the store is missing or exhausted. The copy
-    // is made without any log line: the text may be key material.
+    // is made without any log line (see sdpCopyText).
     int set(RStoreBase* store, const char* text, int32_t length);
     int set(RStoreBase* store, const char* text);
     int set(RStoreBase* store, const SubStr& text) { return set(store, text.Start, text.Length); }
@@ -42,6 +42,11 @@ private:
     const char* mText = nullptr;
     int32_t mLength = 0;
 };
+
+// A zero-terminated copy of `length` characters in `store`, or null. The
+// arena's own string copies trace the text in debug mode; SDP texts may be
+// key material, so they are copied here without any log line.
+char* sdpCopyText(RStoreBase* store, const char* text, int32_t length);
 
 // A zero-filled T constructed in `store` and appended to `list`; null (with
 // the list's log line) when the store is missing or exhausted.

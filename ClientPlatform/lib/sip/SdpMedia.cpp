@@ -21,13 +21,6 @@ const char* const kProtocolNames[MediaField::PROTOCOL_COUNT] = {
 
 const char* const kOrientationNames[] = {"", "portrait", "landscape", "seascape"};
 
-// Copies every element of `list` into `store` (the list's own log lines on
-// failure).
-template <class T>
-int copyList(RStoreVector<T>& list, RStoreBase* store) {
-    return list.CopyTo(store);
-}
-
 // Removes the last element for which `match` holds.
 template <class T, class Match>
 void removeLast(RStoreVector<T>& list, Match match) {
@@ -426,10 +419,10 @@ MediaDescription* MediaDescription::CopyTo(RStoreBase* store) const {
     ok = copy->mInformation.CopyTo(store) && ok;
     ok = copy->mConnection.CopyTo(store) && ok;
     ok = copy->mKey.CopyTo(store) && ok;
-    ok = copyList(copy->mBandwidths, store) && ok;
+    ok = copy->mBandwidths.CopyTo(store) && ok;
     for (RStoreVector<AttributeField>* list : {&copy->mAttributes, &copy->mPreconditions, &copy->mTcaps, &copy->mAcaps,
                                                &copy->mPcfgs, &copy->mRtcpfbs, &copy->mCryptos})
-        ok = copyList(*list, store) && ok;
+        ok = list->CopyTo(store) && ok;
     return ok ? copy : nullptr;
 }
 
