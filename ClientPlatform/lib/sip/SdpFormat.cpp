@@ -10,6 +10,7 @@
 #include "sip/TokenTables.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace com { namespace qelto { namespace sip {
@@ -420,6 +421,17 @@ void collect(const Builder& from, std::string& text) {
     }
 }
 
+// The values joined by `separator`.
+void appendList(Builder& builder, std::initializer_list<uint32_t> values, char separator) {
+    bool first = true;
+    for (const uint32_t value : values) {
+        if (!first)
+            builder.Append(separator);
+        builder.Append(value);
+        first = false;
+    }
+}
+
 void appendNumber(Builder& builder, const char* name, uint32_t value) {
     if (value != 0)
         builder.AppendParameterInt(name, static_cast<int32_t>(value));
@@ -550,39 +562,42 @@ int CodecParams::Build(Builder& builder, const Codec& codec) const {
         appendNumber(builder, "PROFILE", h263.plusProfile);
         appendNumber(builder, "LEVEL", h263.plusLevel);
     } else if (type == Codec::H263 || type == Codec::H263_1998 || type == Codec::H263_2000) {
-        char value[64];
         for (const H263CustomPicture& picture : h263.pictures) {
             if (picture.interval == 0)
                 continue;
-            snprintf(value, sizeof(value), "%u,%u,%u", picture.width, picture.height, picture.interval);
-            builder.AppendParameter("CUSTOM", value);
+            builder.AppendParameter("CUSTOM");
+            appendList(builder, {picture.width, picture.height, picture.interval}, ',');
         }
         for (const H263CustomPixel& pixel : h263.pixels) {
             if (pixel.width == 0 || pixel.height == 0)
                 continue;
-            snprintf(value, sizeof(value), "%u:%u", pixel.width, pixel.height);
-            builder.AppendParameter("PAR", value);
+            builder.AppendParameter("PAR");
+            appendList(builder, {pixel.width, pixel.height}, ':');
         }
         for (const H263CustomClock& clock : h263.clocks) {
             if ((clock.clock & 0x7F) == 0)
                 continue;
-            snprintf(value, sizeof(value), "%u,%s,%u,%u,%u,%u,%u,%u", clock.clock & 0x7F,
-                     (clock.clock & 0x80) != 0 ? "1001" : "1000", clock.sqcif, clock.qcif, clock.cif, clock.cif4,
-                     clock.cif16, clock.custom);
-            builder.AppendParameter("CPCF", value);
+            builder.AppendParameter("CPCF");
+            appendList(builder,
+                       {static_cast<uint32_t>(clock.clock & 0x7F), (clock.clock & 0x80) != 0 ? 1001u : 1000u,
+                        clock.sqcif, clock.qcif, clock.cif, clock.cif4, clock.cif16, clock.custom},
+                       ',');
         }
         appendNumber(builder, "K", h263.annexK);
         appendNumber(builder, "L", h263.annexL);
         appendNumber(builder, "N", h263.annexN);
         appendNumber(builder, "O", h263.annexO);
         if (h263.annexP != 0) {
-            char modes[16];
-            int n = 0;
+            builder.AppendParameter("P");
+            char separator = '\0';
             for (int m = 0; m < 4; ++m) {
-                if ((h263.annexP & (1u << m)) != 0)
-                    n += snprintf(modes + n, sizeof(modes) - static_cast<size_t>(n), n == 0 ? "%d" : ":%d", m + 1);
+                if ((h263.annexP & (1u << m)) == 0)
+                    continue;
+                if (separator != '\0')
+                    builder.Append(separator);
+                builder.Append(static_cast<int32_t>(m + 1));
+                separator = ':';
             }
-            builder.AppendParameter("P", modes);
         }
         appendNumber(builder, "BPP", h263.bitsPerPicture);
     } else if (type == Codec::H264 || type == Codec::H264_SVC) {
