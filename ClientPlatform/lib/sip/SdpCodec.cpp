@@ -189,6 +189,14 @@ int Codec::addParameter(const char* name, int32_t nameLength, const char* value,
     return 1;
 }
 
+void Codec::wire(bool toWire) {
+    sdpWire(toWire, mOwner);
+    sdpWire(toWire, mStore);
+    sdpWireObject(toWire, mParams);
+    mFmtp.wire(toWire);
+    mName.wire(toWire);
+}
+
 Codec* Codec::CopyTo(RStoreBase* store) const {
     Codec* copy = sdpCreate<Codec>(store, *this);
     if (copy == nullptr)

@@ -160,8 +160,11 @@ public:
     static int32_t parseIntegerArray(const SubStr& text, uint32_t* values, int32_t maximum, char separator);
 
     Codec* CopyTo(RStoreBase* store) const;
+    void ToWire() override { wire(true); }
+    void FromWire() override { wire(false); }
 
 private:
+    void wire(bool toWire);
     friend class CodecParams;
     uint8_t videoByte(int i) const { return static_cast<uint8_t>(mVideo >> (8 * i)); }
     void setVideoByte(int i, uint8_t value) {

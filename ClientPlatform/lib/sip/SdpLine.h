@@ -10,6 +10,7 @@
 #include "sip/String8.h"
 #include "sip/SubStr.h"
 #include "sip/VBase.h"
+#include "sip/WireForm.h"
 
 #include <cstdint>
 #include <new>
@@ -37,11 +38,39 @@ public:
     // Moves the text into `store`: 1, or 0 when it is exhausted.
     int copyTo(RStoreBase* store) { return set(store, mText, mLength); }
     int build(Builder& builder) const;
+    // Byte form: the text pointer to and from a self-relative offset.
+    void wire(bool toWire) { toWire ? PointerToWire(mText) : PointerFromWire(mText); }
 
 private:
     const char* mText = nullptr;
     int32_t mLength = 0;
 };
+
+// Byte form helpers: `toWire` turns pointers into self-relative offsets,
+// otherwise offsets back into pointers.
+template <class T>
+void sdpWire(bool toWire, T*& field) {
+    toWire ? PointerToWire(field) : PointerFromWire(field);
+}
+// An object reached through `field`: converted before its pointer, and
+// after it on the way back.
+template <class T>
+void sdpWireObject(bool toWire, T*& field) {
+    if (toWire) {
+        if (field != nullptr)
+            field->ToWire();
+        PointerToWire(field);
+    } else {
+        PointerFromWire(field);
+        if (field != nullptr)
+            field->FromWire();
+    }
+}
+// A member with its own byte form.
+template <class T>
+void sdpWireMember(bool toWire, T& member) {
+    toWire ? member.ToWire() : member.FromWire();
+}
 
 // A zero-terminated copy of `length` characters in `store`, or null. The
 // arena's own string copies trace the text in debug mode; SDP texts may be
@@ -79,8 +108,13 @@ public:
     // The letter and '=' (any letter a to z).
     int Parse(Parser& parser);
     int Build(Builder& builder) const;
+    void ToWire() override { wire(true); }
+    void FromWire() override { wire(false); }
 
 protected:
+    // The byte form of this field's pointers; derived fields add theirs.
+    virtual void wire(bool toWire) { sdpWire(toWire, mStore); }
+
     RStoreBase* mStore = nullptr;
     int32_t mType = 0;
 };
@@ -100,6 +134,7 @@ public:
     void clear() { mText.clear(); }
 
 protected:
+    void wire(bool toWire) override { Field::wire(toWire), mText.wire(toWire); }
     SdpText mText;
 };
 
@@ -137,6 +172,7 @@ public:
     int Build(Builder& builder) const;
 
 protected:
+    void wire(bool toWire) override { Field::wire(toWire), mValue.wire(toWire), mName.wire(toWire); }
     int copyTexts(RStoreBase* store);
     SdpText mValue;
     SdpText mName;
@@ -181,6 +217,7 @@ public:
     void Init(RStoreBase* store, char type) { Field::Init(store, type), mAddress.setStore(store); }
 
 protected:
+    void wire(bool toWire) override { Field::wire(toWire), sdpWireMember(toWire, mAddress); }
     int copyAddress(RStoreBase* store);
     NetType mNetType = NetType::IN;
     NetAddress mAddress;
@@ -202,6 +239,7 @@ public:
     int CopyTo(RStoreBase* store);
 
 private:
+    void wire(bool toWire) override { AddressField::wire(toWire), mUser.wire(toWire); }
     SdpText mUser;
     int64_t mSessionId = 0;
     int64_t mSessionVersion = 0;
@@ -240,6 +278,7 @@ public:
     BandwidthField* CopyTo(RStoreBase* store) const;
 
 private:
+    void wire(bool toWire) override { Field::wire(toWire), mTypeText.wire(toWire); }
     Bandwidth mBandwidthType = Bandwidth::OTHER;
     SdpText mTypeText;
     int32_t mValue = 0;
@@ -265,6 +304,7 @@ public:
     int CopyTo(RStoreBase* store);
 
 private:
+    void wire(bool toWire) override { Field::wire(toWire), mKey.wire(toWire); }
     KeyMethod mMethod = KeyMethod::NONE;
     SdpText mKey;
 };

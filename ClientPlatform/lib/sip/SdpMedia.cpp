@@ -216,6 +216,13 @@ int MediaField::Build(Builder& builder) const {
     return builder.AppendCRLF();
 }
 
+void MediaField::wire(bool toWire) {
+    Field::wire(toWire);
+    mProtocolText.wire(toWire);
+    mFmt.wire(toWire);
+    sdpWireMember(toWire, mCodecs);
+}
+
 int MediaField::copyMediaField(RStoreBase* store, MediaDescription* owner) {
     int ok = mProtocolText.copyTo(store) && mFmt.copyTo(store);
     ok = mCodecs.CopyTo(store) && ok;
@@ -404,6 +411,21 @@ int MediaDescription::Build(Builder& builder) const {
     mAttributes.Build(builder);
     mPreconditions.Build(builder);
     return 1;
+}
+
+void MediaDescription::wire(bool toWire) {
+    MediaField::wire(toWire);
+    sdpWire(toWire, mSession);
+    for (SdpText* text : {&mCreq, &mCsup, &mAcfg, &mLabel, &mContent, &mSetup, &mTcpConnection, &mFloorctrl, &mUserid,
+                          &mConfid, &mFloorid, &mStream})
+        text->wire(toWire);
+    sdpWireMember(toWire, mInformation);
+    sdpWireMember(toWire, mConnection);
+    sdpWireMember(toWire, mKey);
+    sdpWireMember(toWire, mBandwidths);
+    for (RStoreVector<AttributeField>* list :
+         {&mAttributes, &mPreconditions, &mTcaps, &mAcaps, &mPcfgs, &mRtcpfbs, &mCryptos})
+        sdpWireMember(toWire, *list);
 }
 
 MediaDescription* MediaDescription::CopyTo(RStoreBase* store) const {

@@ -50,6 +50,7 @@ public:
     static const char* getTypeName(Type type);
 
 private:
+    void wire(bool toWire) override { Field::wire(toWire), mName.wire(toWire), mValue.wire(toWire); }
     Type mAttributeType = NONE;
     SdpText mName;
     SdpText mValue;
@@ -117,6 +118,7 @@ public:
     void setDirection(Direction direction) { mDirection = static_cast<int8_t>(direction.getType()); }
 
 protected:
+    void wire(bool toWire) override;
     // Copies the m= line part (texts, codecs) into `store` for `owner`.
     int copyMediaField(RStoreBase* store, MediaDescription* owner);
 
@@ -256,6 +258,7 @@ public:
     KeyField& getKey() { return mKey; }
 
 private:
+    void wire(bool toWire) override;
     int addKind(RStoreVector<AttributeField>& list, AttributeField::Type type, const SubStr& value);
     // Re-points every embedded field at `store`.
     void bindStore(RStoreBase* store);

@@ -265,6 +265,28 @@ SessionDescription* SessionDescription::CopyTo(RStoreBase* store) const {
     return copy;
 }
 
+void SessionDescription::wire(bool toWire) {
+    sdpWire(toWire, mStore);
+    sdpWireMember(toWire, mBodyMedia);
+    mCurrentTime = nullptr;
+    mCurrentMedia = nullptr;
+    for (SdpText* text : {&mTool, &mKeywords, &mCategory, &mCreq, &mCsup})
+        text->wire(toWire);
+    sdpWireMember(toWire, mSessionName);
+    sdpWireMember(toWire, mInformation);
+    sdpWireMember(toWire, mOrigin);
+    sdpWireMember(toWire, mURI);
+    sdpWireMember(toWire, mConnection);
+    sdpWireMember(toWire, mKey);
+    sdpWireMember(toWire, mZones);
+    sdpWireMember(toWire, mEMails);
+    sdpWireMember(toWire, mPhones);
+    sdpWireMember(toWire, mBandwidths);
+    sdpWireMember(toWire, mAttributes);
+    sdpWireMember(toWire, mTimes);
+    sdpWireMember(toWire, mMedia);
+}
+
 void SessionDescription::Clear() {
     mCurrentTime = nullptr;
     mCurrentMedia = nullptr;

@@ -44,6 +44,10 @@ public:
     void Clear();
     // True when there is no session name.
     bool isEmpty() const { return mSessionName.getSessionName().isNull(); }
+    // Byte form (see WireForm.h); the current time and media descriptions
+    // are parse state and are dropped.
+    void ToWire() override { wire(true); }
+    void FromWire() override { wire(false); }
 
     RStoreBase* getStore() const { return mStore; }
     Media& getBodyMedia() { return mBodyMedia; }
@@ -130,6 +134,7 @@ public:
     void setAnatGroup(int group, int member, uint8_t value);
 
 private:
+    void wire(bool toWire);
     struct LineTarget;
     // The object a line of this letter goes to; false when there is none.
     bool prepareLine(char letter, LineTarget& target);

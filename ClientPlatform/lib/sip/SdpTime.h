@@ -108,6 +108,7 @@ public:
     RepeatField* CopyTo(RStoreBase* store) const;
 
 private:
+    void wire(bool toWire) override { Field::wire(toWire), sdpWireMember(toWire, mOffsets); }
     TypedTime mInterval;
     TypedTime mDuration;
     RArray<TypedTime> mOffsets;
@@ -163,6 +164,9 @@ public:
     TimeDescription* CopyTo(RStoreBase* store) const;
 
 private:
+    void wire(bool toWire) override {
+        TimeField::wire(toWire), sdpWireMember(toWire, mRepeats), sdpWireMember(toWire, mZones);
+    }
     RStoreVector<RepeatField> mRepeats;
     RStoreVector<ZoneField> mZones;
     bool mUseTyped = false;

@@ -1,4 +1,5 @@
 #include "SdpTestSupport.h"
+#include "sip/RStore.h"
 #include "sip/SdpSession.h"
 
 #include <cstdlib>
@@ -157,6 +158,32 @@ TEST_F(SdpSessionTest, CopyBelongsToTheTargetStore) {
     EXPECT_EQ(copy->getStore(), other);
     EXPECT_EQ(copy->getCurrentTimeDescription(), nullptr);
     other->Free();
+}
+
+// The byte form: a message arena holding a description is cloned through
+// it, and the clone's description lives wholly in the clone.
+TEST(SdpByteFormTest, ArenaClone) {
+    RStore* arena = RStore::Create(16384, 1);
+    ASSERT_NE(arena, nullptr);
+    void* bytes = arena->AllocateItem(0, static_cast<int32_t>(sizeof(SessionDescription)));
+    ASSERT_NE(bytes, nullptr);
+    SessionDescription* session = new (bytes) SessionDescription(arena);
+    const std::string body = std::string(kOffer) + "a=fmtp:99 CIF=1;foo=bar\r\nz=1000 -1h\r\n";
+    Parser parser(body.data(), static_cast<int32_t>(body.size()));
+    ASSERT_EQ(session->Parse(parser), 1);
+    const std::string original = builtText([&](Builder& b) { session->Build(b); });
+    RStore* clone = arena->Clone();
+    ASSERT_NE(clone, nullptr);
+    // The source is whole again after its own conversion back.
+    EXPECT_EQ(builtText([&](Builder& b) { session->Build(b); }), original);
+    arena->Free();
+    auto* copy = static_cast<SessionDescription*>(clone->Item(0, 0));
+    EXPECT_EQ(builtText([&](Builder& b) { copy->Build(b); }), original);
+    EXPECT_EQ(copy->getStore(), static_cast<RStoreBase*>(clone));
+    ASSERT_EQ(copy->getMediaDescriptionCount(), 2);
+    EXPECT_EQ(copy->getMediaDescription(1)->getSession(), copy);
+    EXPECT_EQ(copy->getMediaDescription(1)->getCodec(0)->getMediaDescription(), copy->getMediaDescription(1));
+    clone->Free();
 }
 
 // Random bodies: fragments of real lines, random bytes and cuts, each in a
