@@ -170,11 +170,14 @@ int AttributeField::Parse(Parser& parser, SessionDescription& session) {
             return fail("Media attribute with no media");
         media->setMaxPtime(lineValue(parser).ToInteger());
         return 1;
-    case FRAMERATE:
+    case FRAMERATE: {
         if (media == nullptr)
             return fail("Framerate: Media attribute with no media");
-        media->setFrameRate(static_cast<float>(lineValue(parser).ToFloat()));
+        // A rate beyond a float's range (or not a number) is not kept.
+        const double rate = lineValue(parser).ToFloat();
+        media->setFrameRate(rate > 0 && rate <= 1.0e6 ? static_cast<float>(rate) : 0.0f);
         return 1;
+    }
     case QUALITY:
         if (media == nullptr)
             return fail("Quality: media attribute with no media");

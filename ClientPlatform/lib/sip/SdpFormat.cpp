@@ -106,7 +106,6 @@ void Codec::parseAudioFmtp(Parser& parser) {
     parser.ScanParam(",<>");
     const FastHashBuffer& name = parser.getName();
     const SubStr value = parser.getSubStr();
-    const SubStr nameText(name.getBuffer(), name.getLength());
     if (name.getLength() >= 7 && SubStr(name.getBuffer(), 7).equals("bitrate")) {
         mBitRate = value;
         return;
@@ -123,7 +122,6 @@ void Codec::parseAudioFmtp(Parser& parser) {
         mMode = static_cast<int16_t>(value.ToInteger());
         return;
     }
-    (void)nameText;
 
     // An event list: "0-15" first, then the answer tones or SSE reasons.
     parser.Backup(start);
@@ -180,7 +178,7 @@ void Codec::parseVideoFmtp(Parser& parser) {
         if (name.getLength() > 0) {
             if (isFormatName(formatIndex(name), "sprop-parameter-sets") && value.Start != nullptr) {
                 // Base64 sets may hold '=': the value runs to ';' or a blank.
-                parser.Backup(static_cast<int32_t>(value.Start - (parser.getCharPtr() - parser.getPosition())));
+                parser.Backup(parser.getPosition() - static_cast<int32_t>(parser.getCharPtr() - value.Start));
                 const char* start = parser.getCharPtr();
                 int32_t length = 0;
                 while (!sdpAtLineEnd(parser) && parser.getChar() != ';' && !parser.IsWhitespace()) {

@@ -205,7 +205,11 @@ TEST_F(SdpSessionTest, RandomInputReplay) {
                                             "a=fmtp:96 profile-level-id=ffffffff;sprop-parameter-sets=a,b\r\n",
                                             "r=1\r\n",
                                             "e=<\r\n",
-                                            "p=x<\r\n"};
+                                            "p=x<\r\n",
+                                            "a=framerate:1e300\r\n",
+                                            "a=sdplang:x\r\n",
+                                            "a=floorid:1 mstrm:\r\n",
+                                            "a=" + std::string(80, 'n') + ":long name\r\n"};
     lines.insert(lines.end(), extra.begin(), extra.end());
     std::mt19937 random(20240601u);
     for (int round = 0; round < 3000; ++round) {
