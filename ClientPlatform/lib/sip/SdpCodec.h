@@ -52,6 +52,20 @@ public:
     void setMediaDescription(MediaDescription* owner, RStoreBase* store) { mOwner = owner, mStore = store; }
     RStoreBase* getStore() const { return mStore; }
 
+    Codec& operator=(const SubStr& name) {
+        setName(name);
+        return *this;
+    }
+    Codec& operator=(const char* name) {
+        setName(name);
+        return *this;
+    }
+    // The encoding type with its defaults; the kept name is dropped.
+    Codec& operator=(Type type) {
+        mName.clear();
+        setPayloadType(type);
+        return *this;
+    }
     // Exact match against the names of types 1 to 57; any other name gives
     // type 0 and is kept as the codec's name.
     void setName(const SubStr& name);

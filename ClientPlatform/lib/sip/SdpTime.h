@@ -64,6 +64,11 @@ public:
     void setStart(int64_t unix) { mStart = unix + TimeAdjust; }
     int64_t getStop() const { return mStop - TimeAdjust; }
     void setStop(int64_t unix) { mStop = unix + TimeAdjust; }
+    // The start, as NTP seconds.
+    int64_t getTime() const { return mStart; }
+    void setTime(int64_t ntp) { mStart = ntp; }
+    // A decimal number into the start.
+    void setTime(const char* text) { mStart = text == nullptr ? 0 : SubStr(text).ToInteger64(); }
     void setZero() { mStart = mStop = 0; }
     bool isZero() const { return mStart == 0; }
     bool hasTime() const { return mStop > mStart; }

@@ -78,6 +78,12 @@ TEST_F(SdpCodecTest, TypeDefaults) {
     EXPECT_EQ(byName.getType(), Codec::DVI4);
     byName.setName("PCMU");  // names are matched exactly
     EXPECT_EQ(byName.getType(), Codec::NONE);
+    Codec assigned;
+    assigned.setMediaDescription(nullptr, store);
+    assigned = "speex";
+    EXPECT_EQ(str(assigned.getName()), "speex");
+    assigned = Codec::G722;
+    EXPECT_EQ(str(assigned.getName()), "g722");
     Codec full(Codec::G729, 18, 8000, BitRate::NONE, 7, SilenceSuppression::G729B, 1, 0);
     EXPECT_EQ(full.getSilenceSuppression(), SilenceSuppression::G729B);
     EXPECT_EQ(full.getSilence(), Silence::NONE);

@@ -63,6 +63,9 @@ TEST_F(SdpTimeTest, TimeLines) {
     TimeField time(store);
     time.setStartTime(TimeField::TimeAdjust + 1000);
     EXPECT_EQ(time.getStart(), 1000);
+    time.setTime("3034423619");
+    EXPECT_EQ(time.getTime(), 3034423619LL);
+    time.setStartTime(TimeField::TimeAdjust + 1000);
     time.setTypedTime(true);
     time.setStopTime(7200);
     EXPECT_EQ(builtText([&](Builder& b) { time.Build(b); }), "t=2208989800 2h");
