@@ -192,7 +192,10 @@ PhoneField* PhoneField::CopyTo(RStoreBase* store) const {
 int AddressField::copyAddress(RStoreBase* store) {
     NetAddress from = mAddress;
     setStore(store);
-    return mAddress.Copy(from);
+    if (mAddress.Copy(from))
+        return 1;
+    mAddress.Clear();  // never left pointing into the source arena
+    return 0;
 }
 
 namespace {
@@ -262,7 +265,10 @@ int OriginField::Build(Builder& builder) const {
     return builder.AppendCRLF();
 }
 
-int OriginField::CopyTo(RStoreBase* store) { return copyAddress(store) && mUser.copyTo(store); }
+int OriginField::CopyTo(RStoreBase* store) {
+    const int address = copyAddress(store);
+    return mUser.copyTo(store) && address;
+}
 
 int ConnectionField::Parse(Parser& parser) {
     static const char* const where = "ConnectionField::Parse";

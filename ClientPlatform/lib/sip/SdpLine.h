@@ -35,8 +35,14 @@ public:
     void clear() { mText = nullptr, mLength = 0; }
     // Takes a zero-terminated text that already lies in the right arena.
     void adopt(const char* text);
-    // Moves the text into `store`: 1, or 0 when it is exhausted.
-    int copyTo(RStoreBase* store) { return set(store, mText, mLength); }
+    // Moves the text into `store`: 1, or 0 when it is exhausted, and then
+    // the text is dropped rather than left in the source arena.
+    int copyTo(RStoreBase* store) {
+        if (set(store, mText, mLength))
+            return 1;
+        clear();
+        return 0;
+    }
     int build(Builder& builder) const;
     // Byte form: the text pointer to and from a self-relative offset.
     void wire(bool toWire) { toWire ? PointerToWire(mText) : PointerFromWire(mText); }
@@ -85,6 +91,17 @@ T* sdpAppend(List& list, RStoreBase* store, Args&&... args) {
         return nullptr;
     void* bytes = list.Allocate(*store, static_cast<int32_t>(sizeof(T)));
     return bytes == nullptr ? nullptr : ::new (bytes) T(static_cast<Args&&>(args)...);
+}
+
+// Replaces every element of `list` by its copy in `store`. A list that
+// cannot be copied whole (the list has logged why) is emptied rather than
+// left pointing into the source arena.
+template <class List>
+int sdpCopyList(List& list, RStoreBase* store) {
+    if (list.CopyTo(store))
+        return 1;
+    list.Clear();
+    return 0;
 }
 
 // A zero-filled T constructed alone in `store`, or null.

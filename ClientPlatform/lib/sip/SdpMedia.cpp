@@ -225,7 +225,7 @@ void MediaField::wire(bool toWire) {
 
 int MediaField::copyMediaField(RStoreBase* store, MediaDescription* owner) {
     int ok = mProtocolText.copyTo(store) && mFmt.copyTo(store);
-    ok = mCodecs.CopyTo(store) && ok;
+    ok = sdpCopyList(mCodecs, store) && ok;
     for (int32_t i = 0; i < mCodecs.getCount(); ++i) {
         if (Codec* codec = mCodecs.Item(i))
             codec->setMediaDescription(owner, store);
@@ -441,10 +441,10 @@ MediaDescription* MediaDescription::CopyTo(RStoreBase* store) const {
     ok = copy->mInformation.CopyTo(store) && ok;
     ok = copy->mConnection.CopyTo(store) && ok;
     ok = copy->mKey.CopyTo(store) && ok;
-    ok = copy->mBandwidths.CopyTo(store) && ok;
+    ok = sdpCopyList(copy->mBandwidths, store) && ok;
     for (RStoreVector<AttributeField>* list : {&copy->mAttributes, &copy->mPreconditions, &copy->mTcaps, &copy->mAcaps,
                                                &copy->mPcfgs, &copy->mRtcpfbs, &copy->mCryptos})
-        ok = list->CopyTo(store) && ok;
+        ok = sdpCopyList(*list, store) && ok;
     return ok ? copy : nullptr;
 }
 

@@ -252,14 +252,13 @@ SessionDescription* SessionDescription::CopyTo(RStoreBase* store) const {
     copy->mURI.CopyTo(store);
     copy->mConnection.CopyTo(store);
     copy->mKey.CopyTo(store);
-    copy->mZones.CopyTo(store);
-    copy->mEMails.CopyTo(store);
-    copy->mPhones.CopyTo(store);
-    copy->mBandwidths.CopyTo(store);
-    copy->mAttributes.CopyTo(store);
-    copy->mTimes.CopyTo(store);
-    if (!copy->mMedia.CopyTo(store))
-        copy->mMedia.Clear();  // never leave the copy pointing into the source
+    sdpCopyList(copy->mZones, store);
+    sdpCopyList(copy->mEMails, store);
+    sdpCopyList(copy->mPhones, store);
+    sdpCopyList(copy->mBandwidths, store);
+    sdpCopyList(copy->mAttributes, store);
+    sdpCopyList(copy->mTimes, store);
+    sdpCopyList(copy->mMedia, store);
     for (int32_t i = 0; i < copy->mMedia.getCount(); ++i)
         copy->mMedia.Item(i)->setSession(copy);
     return copy;

@@ -225,8 +225,8 @@ TimeDescription* TimeDescription::CopyTo(RStoreBase* store) const {
     if (copy == nullptr)
         return nullptr;
     copy->mStore = store;
-    copy->mRepeats.CopyTo(store);
-    copy->mZones.CopyTo(store);
+    sdpCopyList(copy->mRepeats, store);
+    sdpCopyList(copy->mZones, store);
     return copy;
 }
 

@@ -1,5 +1,6 @@
 #include "SdpTestSupport.h"
 #include "sip/RStore.h"
+#include "sip/SipMemory.h"
 #include "sip/SdpSession.h"
 
 #include <cstdlib>
@@ -158,6 +159,38 @@ TEST_F(SdpSessionTest, CopyBelongsToTheTargetStore) {
     EXPECT_EQ(copy->getStore(), other);
     EXPECT_EQ(copy->getCurrentTimeDescription(), nullptr);
     other->Free();
+}
+
+// Allocations fail from a given count on.
+struct FailingAllocator {
+    static int& left() {
+        static int n = 0;
+        return n;
+    }
+    static void* alloc(size_t size) { return left()-- > 0 ? malloc(size) : nullptr; }
+};
+
+// A copy into an arena that runs out part way is never left pointing into
+// the source: after the source is freed, what the copy holds is whole.
+TEST(SdpCopyExhaustionTest, CopyNeverSharesTheSource) {
+    SdpLog quiet;
+    for (int allowed = 0; allowed < 40; ++allowed) {
+        RStoreBase* source = RStoreBase::Create(64);
+        SessionDescription* session = SessionDescription::Create(source);
+        Parser parser(kOffer, static_cast<int32_t>(sizeof(kOffer) - 1));
+        ASSERT_EQ(session->Parse(parser), 1);
+        RStoreBase* target = RStoreBase::Create(32);
+        ASSERT_NE(target, nullptr);
+        const SipAllocFunction saved = xSipAlloc;
+        FailingAllocator::left() = allowed;
+        xSipAlloc = &FailingAllocator::alloc;
+        SessionDescription* copy = session->CopyTo(target);
+        xSipAlloc = saved;
+        source->Free();
+        if (copy != nullptr)
+            builtText([&](Builder& b) { copy->Build(b); });  // ASan checks every read
+        target->Free();
+    }
 }
 
 // The byte form: a message arena holding a description is cloned through
