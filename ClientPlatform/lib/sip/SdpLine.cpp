@@ -47,25 +47,6 @@ bool sdpAtLineEnd(const Parser& parser) { return parser.AtEnd() || parser.IsLF()
 
 void sdpSkipLine(Parser& parser) { parser.ScanTo('\n'); }
 
-char* Field::allocateString(const char* text, int32_t length) {
-    return sdpCopyText(mStore, text, length);
-}
-
-int Field::Parse(Parser& parser) {
-    if (parser.AtEnd())
-        return 0;
-    parser.ScanWhitespace();
-    if (!parser.IsAlphaLower())
-        return 0;
-    mType = parser.getChar();
-    parser.NextChar();
-    if (!parser.ScanChar('=')) {
-        logMessage(LOG_LEVEL_ERROR, "Field::Parse", "Field::Parse:Expected a '=' to follow field identifier");
-        return 0;
-    }
-    return 1;
-}
-
 int Field::Build(Builder& builder) const {
     builder.Append(static_cast<char>(mType));
     return builder.Append('=');

@@ -120,10 +120,7 @@ public:
     void setStore(RStoreBase* store) { mStore = store; }
     char getFieldType() const { return static_cast<char>(mType); }
     char getName() const { return static_cast<char>(mType); }
-    // Copies into this field's store.
-    char* allocateString(const char* text, int32_t length);
-    // The letter and '=' (any letter a to z).
-    int Parse(Parser& parser);
+    // The letter and '='.
     int Build(Builder& builder) const;
     void ToWire() override { wire(true); }
     void FromWire() override { wire(false); }

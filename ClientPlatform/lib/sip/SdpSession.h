@@ -40,7 +40,10 @@ public:
     // A deep copy in `store` whose media descriptions belong to the copy;
     // null when the first allocation fails.
     SessionDescription* CopyTo(RStoreBase* store) const;
-    // Back to an empty offer (see the source for what stays).
+    // Back to an empty offer: version and state 0, direction sendrecv, no
+    // session name, no list entries (zones, e-mails, phones, bandwidths,
+    // attributes, times, media), qzf unset. Origin, information, URI,
+    // connection and key stay.
     void Clear();
     // True when there is no session name.
     bool isEmpty() const { return mSessionName.getSessionName().isNull(); }
