@@ -1,0 +1,94 @@
+#pragma once
+// Helpers of the SDP tests: an arena per test, texts of built lines, and
+// whether a log line mentions a text.
+#include "sip/SipLog.h"
+#include "sip/Builder.h"
+#include "sip/Parser.h"
+#include "sip/RStoreBase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace com { namespace qelto { namespace sip {
+
+inline std::string str(const string8& text) { return text.isNull() ? std::string() : std::string(text.getText()); }
+
+// What `build` writes into a growable builder.
+template <class F>
+std::string builtText(F&& build) {
+    Builder builder;
+    build(builder);
+    std::string out;
+    for (const Builder* segment = &builder; segment != nullptr; segment = segment->getNextBuilder())
+        out.append(segment->getSegmentBuffer() == nullptr ? "" : segment->getSegmentBuffer(),
+                   static_cast<size_t>(segment->getSegmentLength()));
+    return out;
+}
+
+// Records every log line, in debug mode, while it lives.
+class SdpLog {
+public:
+    SdpLog() : mSavedLog(Log), mSavedDebug(LogMDebug) {
+        lines().clear();
+        Log = &record;
+        LogMDebug = &mDebugWord;
+    }
+    ~SdpLog() {
+        Log = mSavedLog;
+        LogMDebug = mSavedDebug;
+    }
+    SdpLog(const SdpLog&) = delete;
+    SdpLog& operator=(const SdpLog&) = delete;
+
+    // A line whose text is exactly `what`.
+    bool has(const std::string& what) const {
+        for (const Line& line : lines()) {
+            if (line.what == what)
+                return true;
+        }
+        return false;
+    }
+    // Any line, at any level, that contains `text` in its place or text.
+    bool mentions(const std::string& text) const {
+        for (const Line& line : lines()) {
+            if (line.where.find(text) != std::string::npos || line.what.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+    size_t errorCount() const {
+        size_t n = 0;
+        for (const Line& line : lines())
+            n += line.level == LOG_LEVEL_ERROR;
+        return n;
+    }
+    void clear() { lines().clear(); }
+
+private:
+    struct Line {
+        LOG_LEVEL level;
+        std::string where;
+        std::string what;
+    };
+    static std::vector<Line>& lines() {
+        static std::vector<Line> recorded;
+        return recorded;
+    }
+    static void record(LOG_LEVEL level, const char* where, const char* what) {
+        lines().push_back({level, where == nullptr ? "" : where, what == nullptr ? "" : what});
+    }
+    LogFunction mSavedLog;
+    uint32_t* mSavedDebug;
+    uint32_t mDebugWord = 1;
+};
+
+class SdpStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { store = RStoreBase::Create(256); }
+    void TearDown() override { store->Free(); }
+    RStoreBase* store = nullptr;
+};
+
+}}} // namespace com::qelto::sip
