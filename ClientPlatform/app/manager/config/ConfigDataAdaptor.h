@@ -35,9 +35,17 @@ struct CSaveFilter {
     Utils::CArray<int32_t> exclude;
 };
 
-class IConfigDataAdaptor {
+// Every adaptor of the core: known by its name.
+class IBaseAdaptor {
 public:
-    virtual ~IConfigDataAdaptor() = default;
+    virtual ~IBaseAdaptor() = default;
+    // The adaptor's name: unique among the registered adaptors, and the key
+    // of a configuration source's values in the configuration cache.
+    virtual Utils::CStringW GetName() const { return Utils::CStringW(); }
+};
+
+class IConfigDataAdaptor : public IBaseAdaptor {
+public:
 
     // The source under which the adaptor's values are stored.
     virtual Config::etDataSource GetDataSource() const = 0;
@@ -48,8 +56,6 @@ public:
     virtual void ExcludeFromSave(int32_t number) = 0;
     virtual void IncludeInSave(int32_t number) = 0;
 
-    // The adaptor's name: the key of its values in the configuration cache.
-    virtual Utils::CStringW GetName() const { return Utils::CStringW(); }
     // Read by the manager's start-up (true), else applied from the cache.
     virtual bool IsReadAtStart() const { return false; }
     // Saves write to the adaptor.
