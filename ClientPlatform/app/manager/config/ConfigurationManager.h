@@ -44,6 +44,7 @@
 #include "manager/config/IConfigurationManager.h"
 #include "manager/config/MasterTable.h"
 #include "manager/config/SipConfigParameter.h"
+#include "manager/message/BaseResponse.h"
 #include "manager/message/IMessageListenerObserver.h"
 #include "manager/message/MessageListener.h"
 #include "manager/message/TimerMessage.h"
@@ -342,6 +343,24 @@ protected:
     // Waits until no write of a synchronous save is pending; false on time-out.
     bool WaitForWrites(uint32_t milliseconds);
     void PromotePermanentSipControllerLists();
+
+    // The request handlers (ConfigurationManagerRequests.cpp and, for the
+    // local data, ConfigurationManagerUserData.cpp).
+    void SendResponse(const Msg::CBaseRequest* request, Msg::CBaseResponse* response);
+    void ProcessLoginStatusEvent(const Msg::CBaseMessage& message);
+    void ProcessCapabilitiesUpdatedEvent(const Msg::CBaseMessage& message);
+    void ProcessGetEndpointInfoRequest(const Msg::CBaseMessage& message);
+    void ProcessGetSettingsRequest(const Msg::CBaseMessage& message);
+    void ProcessGetClientDataRequest(const Msg::CBaseMessage& message);
+    void ProcessSetSettingsRequest(const Msg::CBaseMessage& message);
+    void ProcessResetSettingsRequest(const Msg::CBaseMessage& message);
+    void ProcessDownloadConfigFileRequest(const Msg::CBaseMessage& message);
+    void ProcessAccessControlMessage(const Msg::CBaseMessage& message);
+    void ProcessFeatureMessage(const Msg::CBaseMessage& message);
+    void ProcessAcceptedRequest(const Msg::CBaseMessage& message);
+    // False when the message is none of the user-mode, user-address and
+    // directory requests.
+    bool ProcessUserDataRequest(const Msg::CBaseMessage& message);
     void StartTimer(Msg::CTimerMessage& timer);
 
     // The feature configuration when it serves the parameter, else null.
