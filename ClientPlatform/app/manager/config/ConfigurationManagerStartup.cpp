@@ -384,7 +384,12 @@ void CConfigurationManager::Shutdown()
         m_terminated.Set();
         if (!m_initialized)
             return;
-        m_listener.Stop();
+    }
+    // Without the main lock: a handler on the listener thread may be
+    // waiting for it.
+    m_listener.Stop();
+    {
+        ZH_LOCK_SCOPE(m_lock);
         m_updateEventTimer.Stop();
         m_pendingCategories.DeleteAll();
         saveDue = m_autoSaveTimer.IsActive();

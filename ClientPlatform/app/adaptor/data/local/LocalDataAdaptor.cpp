@@ -154,11 +154,15 @@ int CLocalDataAdaptor::Reader()
         }
     }
     if (!ReadListFile(m_userProfilePath,
-                      [this](const Utils::CStringW& text) { return LocalData::ParseUserModeList(text, m_UserModes); })) {
+                      [this](const Utils::CStringW& text) {
+                          std::lock_guard<std::recursive_mutex> lists(m_listMutex);
+                          return LocalData::ParseUserModeList(text, m_UserModes);
+                      })) {
         Log()->LogError(kCategory, "Reader: Local user profile file can neither be read nor be created, abort !!.\n");
         status = 1;
     }
     if (!ReadListFile(m_userAddressPath, [this](const Utils::CStringW& text) {
+            std::lock_guard<std::recursive_mutex> lists(m_listMutex);
             return LocalData::ParseUserAddressList(text, m_addresses);
         })) {
         Log()->LogError(kCategory, "Reader: Local user address file can neither be read nor be created, abort !!.\n");
@@ -192,12 +196,14 @@ int CLocalDataAdaptor::Writer()
 
 bool CLocalDataAdaptor::WriteUserModes()
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     ZH_LOCK_SCOPE(m_fileLock);
     return LocalData::WriteTextFile(m_userProfilePath, LocalData::BuildUserModeList(m_UserModes), kCategory);
 }
 
 bool CLocalDataAdaptor::WriteUserAddresses()
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     ZH_LOCK_SCOPE(m_fileLock);
     return LocalData::WriteTextFile(m_userAddressPath, LocalData::BuildUserAddressList(m_addresses), kCategory);
 }

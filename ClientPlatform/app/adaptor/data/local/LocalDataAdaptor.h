@@ -9,7 +9,8 @@
 // "tWriter" and report to the configuration observer; while either runs the
 // adaptor is busy and both starts answer 2. The user-mode, address and
 // directory operations run on the caller's thread and write their file at
-// once. Every file is replaced in one step, so a failed write leaves the
+// once; the lists are guarded against the reader and writer threads. Every
+// file is replaced in one step, so a failed write leaves the
 // old file; a damaged file is set aside (renamed and kept), never silently
 // replaced by an empty one.
 #include "core/base/Array.h"
@@ -114,6 +115,8 @@ private:
     CConfigData m_configData;
     com::qelto::sip::ZHSyncLock m_fileLock;
 
+    // Guards the lists below (the operations, the reader and the writer).
+    std::recursive_mutex m_listMutex;
     Utils::CArray<CUserMode> m_UserModes;
     Utils::CArray<CUserAddress> m_addresses;
     CSearchDirectorySettings m_dirSettings;

@@ -17,12 +17,14 @@ constexpr int kNotFound = 8;
 
 bool CLocalDataAdaptor::WriteDirServerSettings()
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     return LocalData::WriteTextFile(m_dirServerSettingsPath, LocalData::BuildDirServerSettings(m_dirSettings),
                                     kCategory);
 }
 
 bool CLocalDataAdaptor::ReadDirServerSettings()
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     Utils::CStringW text;
     if (!LocalData::ReadTextFile(m_dirServerSettingsPath, text))
         return false;
@@ -33,6 +35,7 @@ bool CLocalDataAdaptor::ReadDirServerSettings()
 
 int CLocalDataAdaptor::GetDirServerSettings(CSearchDirectory& directory)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     Utils::CArray<CSearchDirectory>& list = m_dirSettings.searchDirectories;
     if (list.GetCount() == 0) {
         Log()->LogInfo(kCategory, "No LDAP directory configured.\n");
@@ -57,6 +60,7 @@ int CLocalDataAdaptor::GetDirServerSettings(CSearchDirectory& directory)
 
 int CLocalDataAdaptor::GetAllDirServerSettings(CSearchDirectorySettings& settings)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     if (m_dirSettings.searchDirectories.GetCount() == 0)
         return kNotFound;
     settings = m_dirSettings;
@@ -65,6 +69,7 @@ int CLocalDataAdaptor::GetAllDirServerSettings(CSearchDirectorySettings& setting
 
 int CLocalDataAdaptor::AddDirServerSettings(CSearchDirectory& directory)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     Utils::CArray<CSearchDirectory>& list = m_dirSettings.searchDirectories;
     int32_t id = 0;
     for (unsigned i = 0; i < list.GetCount(); ++i) {
@@ -81,6 +86,7 @@ int CLocalDataAdaptor::AddDirServerSettings(CSearchDirectory& directory)
 
 int CLocalDataAdaptor::ChangeDirServerSettings(CSearchDirectory& directory)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     Utils::CArray<CSearchDirectory>& list = m_dirSettings.searchDirectories;
     if (directory.id >= 0) {
         for (unsigned i = 0; i < list.GetCount(); ++i) {
@@ -97,6 +103,7 @@ int CLocalDataAdaptor::ChangeDirServerSettings(CSearchDirectory& directory)
 
 int CLocalDataAdaptor::DeleteDirServerSettings(int32_t id)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     if (id < 0) {
         Log()->LogError(kCategory, "DeleteDirServerSettings: nId=%d\n", id);
         return kNotFound;

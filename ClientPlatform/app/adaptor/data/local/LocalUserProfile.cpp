@@ -46,6 +46,7 @@ Utils::CStringW Decimal(int64_t value) { return Utils::CStringW(std::to_wstring(
 
 void CLocalDataAdaptor::CreateBuiltInModes()
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     const struct {
         const wchar_t* id;
         const wchar_t* type;
@@ -68,6 +69,7 @@ void CLocalDataAdaptor::CreateBuiltInModes()
 
 int CLocalDataAdaptor::GetUserModeById(const Utils::CStringW& modeId, CUserMode& mode)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     if (m_UserModes.GetCount() == 0)
         Log()->LogError(kCategory, "GetUserModeById: m_UserModes is not populated\n");
     if (const CUserMode* found = FindById(m_UserModes, modeId)) {
@@ -80,18 +82,21 @@ int CLocalDataAdaptor::GetUserModeById(const Utils::CStringW& modeId, CUserMode&
 
 int CLocalDataAdaptor::GetUserModes(Utils::CArray<CUserMode>& modes)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     modes = m_UserModes;
     return 0;
 }
 
 int CLocalDataAdaptor::AddUserMode(const CUserMode& mode)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     m_UserModes.Add(mode);
     return WriteUserModes() ? 0 : 1;
 }
 
 int CLocalDataAdaptor::UpdateUserMode(const CUserMode& mode)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     bool matched = false;
     for (unsigned i = 0; i < m_UserModes.GetCount(); ++i) {
         CUserMode& held = *m_UserModes.GetAt(static_cast<int>(i));
@@ -113,6 +118,7 @@ int CLocalDataAdaptor::UpdateUserMode(const CUserMode& mode)
 
 int CLocalDataAdaptor::ActivateUserMode(const Utils::CStringW& modeId)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     bool matched = false;
     for (unsigned i = 0; i < m_UserModes.GetCount(); ++i) {
         CUserMode& held = *m_UserModes.GetAt(static_cast<int>(i));
@@ -133,6 +139,7 @@ int CLocalDataAdaptor::ActivateUserMode(const Utils::CStringW& modeId)
 int CLocalDataAdaptor::SetOutgoingCallSettings(int32_t stationMode, const Utils::CStringW& stationClient,
                                                const Utils::CStringW& stationAddress)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     bool matched = false;
     for (unsigned i = 0; i < m_UserModes.GetCount(); ++i) {
         CUserMode& held = *m_UserModes.GetAt(static_cast<int>(i));
@@ -157,12 +164,14 @@ int CLocalDataAdaptor::SetOutgoingCallSettings(int32_t stationMode, const Utils:
 
 int CLocalDataAdaptor::GetAllUserAddresses(Utils::CArray<CUserAddress>& addresses)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     addresses = m_addresses;
     return 0;
 }
 
 int CLocalDataAdaptor::GetUserAddressById(const Utils::CStringW& addressId, CUserAddress& address)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     if (const CUserAddress* found = FindById(m_addresses, addressId)) {
         address = *found;
         return 0;
@@ -174,6 +183,7 @@ int CLocalDataAdaptor::GetUserAddressById(const Utils::CStringW& addressId, CUse
 
 Utils::CStringW CLocalDataAdaptor::NewAddressId()
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     int64_t candidate = m_nextAddressId;
     for (unsigned i = 0; i < m_addresses.GetCount(); ++i) {
         if (AddressIdNumber(m_addresses.GetAt(static_cast<int>(i))->id) == candidate) {
@@ -187,6 +197,7 @@ Utils::CStringW CLocalDataAdaptor::NewAddressId()
 
 int CLocalDataAdaptor::AddUserAddress(CUserAddress& address)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     if (address.id.IsEmpty())
         address.id = NewAddressId();
     CUserAddress* same = nullptr;
@@ -207,6 +218,7 @@ int CLocalDataAdaptor::AddUserAddress(CUserAddress& address)
 
 int CLocalDataAdaptor::UpdateUserAddress(const CUserAddress& address)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     if (CUserAddress* held = FindById(m_addresses, address.id))
         *held = address;
     else
@@ -220,6 +232,7 @@ int CLocalDataAdaptor::UpdateUserAddress(const CUserAddress& address)
 
 int CLocalDataAdaptor::RemoveUserAddress(const Utils::CStringW& addressId)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     for (unsigned i = 0; i < m_addresses.GetCount(); ++i) {
         if (m_addresses.GetAt(static_cast<int>(i))->id == addressId) {
             m_addresses.RemoveAt(static_cast<int>(i));
@@ -235,6 +248,7 @@ int CLocalDataAdaptor::RemoveUserAddress(const Utils::CStringW& addressId)
 
 int CLocalDataAdaptor::RemoveAllUserAddresses()
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     m_addresses.DeleteAll();
     if (!WriteUserAddresses()) {
         Log()->LogError(kCategory,
@@ -246,6 +260,7 @@ int CLocalDataAdaptor::RemoveAllUserAddresses()
 
 int CLocalDataAdaptor::RemoveUserAddressFromAllDevices(const Utils::CStringW& addressId)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     bool found = false;
     for (unsigned m = 0; m < m_UserModes.GetCount(); ++m) {
         CUserMode& mode = *m_UserModes.GetAt(static_cast<int>(m));
@@ -273,6 +288,7 @@ int CLocalDataAdaptor::RemoveUserAddressFromAllDevices(const Utils::CStringW& ad
 
 int CLocalDataAdaptor::AddUserAddressToDevice(const Utils::CStringW& addressId, const Utils::CStringW& deviceId)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     CUserAddress address;
     if (const CUserAddress* found = FindById(m_addresses, addressId)) {
         address = *found;
@@ -304,6 +320,7 @@ int CLocalDataAdaptor::AddDeviceForUserMode(const Utils::CStringW& modeId, const
                                             const Utils::CStringW& label, const Utils::CStringW& type,
                                             const Utils::CStringW& state)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     CUserMode* mode = FindById(m_UserModes, modeId);
     if (!mode) {
         Log()->LogError(kCategory, L"AddDeviceForUserMode: failed to find mode id (%ls) in local data\n",
@@ -326,6 +343,7 @@ int CLocalDataAdaptor::AddDeviceForUserMode(const Utils::CStringW& modeId, const
 
 int CLocalDataAdaptor::GetDevicesForUserAddress(const Utils::CStringW& addressId, Utils::CArray<CUserDevice>& devices)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     for (unsigned m = 0; m < m_UserModes.GetCount(); ++m) {
         const CUserMode& mode = *m_UserModes.GetAt(static_cast<int>(m));
         for (unsigned d = 0; d < mode.devices.GetCount(); ++d) {
@@ -342,6 +360,7 @@ int CLocalDataAdaptor::GetDevicesForUserAddress(const Utils::CStringW& addressId
 int CLocalDataAdaptor::GetDeviceByTypeForUserMode(const Utils::CStringW& type, const Utils::CStringW& modeId,
                                                   CUserDevice& device)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     if (m_UserModes.GetCount() == 0)
         Log()->LogError(kCategory, "GetDeviceByTypeForUserMode: m_UserModes is not populated\n");
     for (unsigned m = 0; m < m_UserModes.GetCount(); ++m) {
@@ -363,6 +382,7 @@ int CLocalDataAdaptor::AddTelephonyDeviceAddressForUserMode(const Utils::CString
                                                             const Utils::CStringW& modeId,
                                                             const Utils::CStringW& deviceState)
 {
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     CUserMode* mode = FindById(m_UserModes, modeId);
     if (!mode) {
         Log()->LogError(kCategory, L"AddTelephonyDeviceAddressForUserMode: failed to find mode id (%ls) in local data\n",

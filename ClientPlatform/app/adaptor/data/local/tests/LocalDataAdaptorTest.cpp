@@ -244,3 +244,30 @@ TEST(LocalDirServer, IdsCurrentIndexAndSealedPasswords)
 }
 
 } // namespace
+
+namespace {
+
+// The lists are changed on the caller's thread while the writer thread
+// writes them: neither may see the other's half-done change.
+TEST(LocalDataAdaptor, ListChangesDuringWrites)
+{
+    DataRoot root;
+    CLocalDataAdaptor adaptor(root.Folder());
+    Observer observer;
+    adaptor.SetConfigDataObserver(&observer);
+    int started = 0;
+    for (int i = 0; i < 200; ++i) {
+        CUserAddress address;
+        address.addressString = Utils::CStringW(std::to_wstring(i).c_str());
+        ASSERT_EQ(0, adaptor.AddUserAddress(address));
+        ASSERT_EQ(0, adaptor.AddDeviceForUserMode(L"2", L"d", L"l", L"t", L"s"));
+        if (adaptor.StartConfigDataWrite(ConfigOf({{L"A", L"1"}})) == 0)
+            ++started;
+    }
+    ASSERT_TRUE(observer.WaitWrites(started));
+    Utils::CArray<CUserAddress> addresses;
+    adaptor.GetAllUserAddresses(addresses);
+    EXPECT_EQ(200u, addresses.GetCount());
+}
+
+} // namespace
