@@ -8,6 +8,7 @@
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "message/SettingsMessages.h"
+#include "message/UserProfileMessages.h"
 
 #include <atomic>
 #include <mutex>
@@ -173,6 +174,40 @@ private:
     }
     std::atomic<IConfigDataObserver*> m_observer{nullptr};
     std::vector<std::thread> m_threads;
+};
+
+// A requester on the bus: sends requests to the manager and keeps what
+// comes back to it.
+class Requester {
+public:
+    Requester() { GetMessageManager()->AddMessageListener(&m_listener); }
+    ~Requester() { GetMessageManager()->UnregisterListener(m_listener.GetListenerId()); }
+
+    // Sends the request and returns the response of the given class.
+    template <class Response>
+    std::shared_ptr<const Response> Ask(Config::CConfigurationManager& manager, Msg::CBaseRequest& request)
+    {
+        const size_t before = m_listener.Count();
+        request.senderId = m_listener.GetListenerId();
+        request.clientId = 7;
+        request.requestId = ++m_requestId;
+        GetMessageManager()->SendMessage(&request, manager.GetListenerId());
+        if (!WaitUntil([&] { return m_listener.Count() > before; }))
+            return nullptr;
+        return std::dynamic_pointer_cast<const Response>(m_listener.Messages().back());
+    }
+    // Sends an event to the manager and waits until it was handled (a
+    // request sent after it is answered).
+    void Tell(Config::CConfigurationManager& manager, const Msg::CBaseMessage& event)
+    {
+        GetMessageManager()->SendMessage(&event, manager.GetListenerId());
+        Msg::CSetApplicationDisplayNameRequest marker;
+        Ask<Msg::CBaseResponse>(manager, marker);
+    }
+
+private:
+    bustest::CRecordingListener m_listener;
+    unsigned m_requestId = 0;
 };
 
 inline std::wstring ValueIn(const CConfigData& data, const wchar_t* name)
