@@ -291,3 +291,99 @@ TEST_F(Requests, CompleteInitializationWithoutScriptSource)
 }
 
 } // namespace
+
+namespace {
+
+// A change between SIP and H.323 by the settings script is announced (after
+// a pause that lets the script's other changes settle); a change between
+// the two SIP allocations is not.
+TEST_F(Requests, SignalingProtocolChangeFromTheScript)
+{
+    const struct {
+        const wchar_t* allocation;
+        int events;
+    } cases[] = {{L"2", 0}, {L"1", 1}};
+    for (const auto& c : cases) {
+        ScriptFake script;
+        script.toDeliver = AdaptorData({{L"SignalingProtocolAllocation", c.allocation}});
+        script.toDeliver.version = L"1";
+        LifeManager scripted;
+        scripted.AddAdaptor(&script);
+        ASSERT_TRUE(scripted.Initialize(0, nullptr));
+        probe.Clear();
+        ASSERT_TRUE(scripted.CompleteInitialization());
+        EXPECT_EQ(c.events, probe.Count<Msg::CSignalingProtocolChangedEvent>()) << c.allocation;
+        script.Join();
+    }
+}
+
+TEST_F(Requests, ConfigurationDownload)
+{
+    const struct {
+        int32_t readStatus;
+        unsigned status;
+        const wchar_t* reason;
+    } cases[] = {{0, 0, L"Download Completed"}, {1, 1, L"Download Failed"}};
+    for (const auto& c : cases) {
+        ScriptFake script;
+        script.toDeliver.version = L"1";
+        script.readStatus = c.readStatus;
+        LifeManager downloading;
+        downloading.AddAdaptor(&script);
+        ASSERT_TRUE(downloading.Initialize(0, nullptr));
+        ASSERT_EQ(0, downloading.SetParameter(233, L"custom.txt", false, false));
+        Msg::CDownloadConfigFileRequest request;
+        auto response = requester.Ask<Msg::CDownloadConfigFileResponse>(downloading, request);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(c.status, response->statusCode);
+        EXPECT_EQ(std::wstring(c.reason), std::wstring(response->reason.GetString()));
+        EXPECT_EQ(L"custom.txt", ValueIn(script.seed, L"CONFIG_FILE_NAME"));
+        script.Join();
+        downloading.Shutdown();
+    }
+    Msg::CDownloadConfigFileRequest request;
+    Start();
+    auto response = requester.Ask<Msg::CDownloadConfigFileResponse>(manager, request);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(1u, response->statusCode) << "no settings-script source";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Requests, CapabilitiesFromTheServer)
+{
+    std::map<int, MasterTableTesting::Row> rows = ConfigurationManagerTesting::ManagerRows();
+    rows[63] = ConfigurationManagerTesting::IntegerRow(L"MaxLocalConferenceParties", 3, 10, 3);
+    LifeManager capable(rows);
+    ASSERT_TRUE(capable.Initialize(0, nullptr));
+    const struct {
+        int32_t parties;
+        const wchar_t* stored;
+    } cases[] = {{5, L"5"}, {2, L"5"}, {1, L"3"}};
+    for (const auto& c : cases) {
+        Msg::CCapabilitiesUpdatedEvent event;
+        event.maxConferenceParties.Set(c.parties);
+        requester.Tell(capable, event);
+        EXPECT_EQ(c.stored, capable.Value(63)) << c.parties;
+    }
+    Msg::CCapabilitiesUpdatedEvent event;
+    event.conferenceServerAvailable.Set(true);
+    event.conferenceServerAddress.Set(L"sip:conf@example.test");
+    CProxyServer proxy;
+    proxy.serviceVersion = L"5.1-vzr";
+    event.proxyServices.Add(proxy);
+    event.shortFormUserID.Set(L"");
+    event.longFormUserID.Set(L"long@example.test");
+    ASSERT_EQ(0, capable.SetParameter(482, L"old", false, false));
+    requester.Tell(capable, event);
+    EXPECT_EQ(L"sip:conf@example.test", capable.Value(638));
+    EXPECT_EQ(L"5.1-vzr", capable.Value(281));
+    EXPECT_EQ(L"2", capable.Value(283));
+    EXPECT_EQ(L"old", capable.Value(482)) << "an empty user id is not stored";
+    EXPECT_EQ(L"long@example.test", capable.Value(481));
+    capable.Shutdown();
+}
+
+} // namespace
