@@ -213,7 +213,9 @@ public:
     // observer. The object stays usable for reads.
     void Shutdown();
     // Shutdown, then deletes the process-wide instance when this is it, so
-    // that GetInstance creates a new one. Returns true.
+    // that GetInstance creates a new one. Returns true. A manager that
+    // started its listener is shut down before it is destroyed: the
+    // listener and the adaptors' threads call into it until then.
     bool Terminate();
 
     // --- requests and data-adaptor callbacks (ConfigurationManagerRequests.cpp,

@@ -380,7 +380,9 @@ void CConfigurationManager::Shutdown()
     bool saveDue = false;
     {
         ZH_LOCK_SCOPE(m_lock);
-        m_terminating = true;
+        // Once only: a second call must not reach adaptors gone meanwhile.
+        if (m_terminating.exchange(true))
+            return;
         m_terminated.Set();
         if (!m_initialized)
             return;

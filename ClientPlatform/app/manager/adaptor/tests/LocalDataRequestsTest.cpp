@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <fstream>
 #include <sstream>
 
@@ -22,7 +24,8 @@ TEST(LocalDataRequests, AddressAndDirectoryRequestsReachTheFiles)
     Probe probe;
     Requester requester;
     Control::CAdaptorManager adaptors;
-    LifeManager manager;
+    auto managerOwner = std::make_unique<LifeManager>();
+    LifeManager& manager = *managerOwner;
     manager.SetApplicationDataPath(L"");
     adaptors.SetConfigurationManager(&manager);
     ASSERT_TRUE(adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr,

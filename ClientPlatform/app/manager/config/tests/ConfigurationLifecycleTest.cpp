@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <fstream>
 #include <future>
 #include <sys/stat.h>
@@ -31,7 +33,8 @@ protected:
 
 TEST_F(Lifecycle, WithoutSourcesReadAtStartInitializeAnnouncesLoggingAtOnce)
 {
-    LifeManager manager;
+    auto managerOwner = std::make_unique<LifeManager>();
+    LifeManager& manager = *managerOwner;
     ASSERT_TRUE(manager.Initialize(0, nullptr));
     EXPECT_TRUE(WaitUntil([&] { return probe.Events() == Events{{1, -1}}; }));
     EXPECT_TRUE(manager.Initialize(0, nullptr)) << "a second call returns at once";
@@ -40,7 +43,8 @@ TEST_F(Lifecycle, WithoutSourcesReadAtStartInitializeAnnouncesLoggingAtOnce)
 
 TEST_F(Lifecycle, TenCollectedChangesGiveOneEvent)
 {
-    LifeManager manager;
+    auto managerOwner = std::make_unique<LifeManager>();
+    LifeManager& manager = *managerOwner;
     ASSERT_TRUE(manager.Initialize(0, nullptr));
     ASSERT_TRUE(WaitUntil([&] { return probe.Events().size() == 1; }));
     probe.Clear();
@@ -51,7 +55,8 @@ TEST_F(Lifecycle, TenCollectedChangesGiveOneEvent)
 
 TEST_F(Lifecycle, ImmediateChangeStandsForTheCollectedOne)
 {
-    LifeManager manager;
+    auto managerOwner = std::make_unique<LifeManager>();
+    LifeManager& manager = *managerOwner;
     ASSERT_TRUE(manager.Initialize(0, nullptr));
     ASSERT_TRUE(WaitUntil([&] { return probe.Events().size() == 1; }));
     probe.Clear();
@@ -63,7 +68,8 @@ TEST_F(Lifecycle, ImmediateChangeStandsForTheCollectedOne)
 
 TEST_F(Lifecycle, StartupEventsAndTheirOrder)
 {
-    LifeManager manager;
+    auto managerOwner = std::make_unique<LifeManager>();
+    LifeManager& manager = *managerOwner;
     ASSERT_TRUE(manager.Initialize(0, nullptr));
     ASSERT_TRUE(WaitUntil([&] { return probe.Events().size() == 1; }));
     probe.Clear();
@@ -80,7 +86,8 @@ TEST_F(Lifecycle, InitializeReadsTheSourcesReadAtStart)
     } cases[] = {{0, 0, true}, {0, 1, false}, {1, 0, false}};
     for (const auto& c : cases) {
         FakeSource local(L"LocalData", Config::eCONFIG_XML, true, true);
-        LifeManager manager;
+        auto managerOwner = std::make_unique<LifeManager>();
+        LifeManager& manager = *managerOwner;
         local.toDeliver = AdaptorData({{L"Letters", L"xyz"}});
         local.toDeliver.version = L"1";
         local.startResult = c.startResult;
@@ -99,7 +106,8 @@ TEST_F(Lifecycle, ShutdownEndsTheStartupWaits)
 {
     FakeSource local(L"LocalData", Config::eCONFIG_XML, true, true);
     local.silent = true;
-    LifeManager manager;
+    auto managerOwner = std::make_unique<LifeManager>();
+    LifeManager& manager = *managerOwner;
     manager.AddAdaptor(&local);
     auto initialize = std::async(std::launch::async, [&] { return manager.Initialize(0, nullptr); });
     ASSERT_TRUE(WaitUntil([&] { return local.readsStarted.load() == 1; }));
@@ -113,7 +121,8 @@ TEST_F(Lifecycle, ShutdownEndsTheStartupWaits)
 TEST_F(Lifecycle, StaleCachedValuesFallBackAndAreAnnounced)
 {
     FakeSource profile(L"qpr", Config::eQPR, false, false);
-    LifeManager manager;
+    auto managerOwner = std::make_unique<LifeManager>();
+    LifeManager& manager = *managerOwner;
     manager.AddAdaptor(&profile);
     CConfigData cached = AdaptorData({{L"P457", L"7"}, {L"P458", L"8"}});
     cached.version = L"1";
@@ -167,7 +176,8 @@ TEST_F(Lifecycle, SaveFilter)
     local.Filter().exclude.Add(36);
     local.Filter().include.Add(37);
     FakeSource profile(L"qpr", Config::eQPR, false, false);
-    LifeManager manager(rows);
+    auto managerOwner = std::make_unique<LifeManager>(rows);
+    LifeManager& manager = *managerOwner;
     manager.AddAdaptor(&local);
     manager.AddAdaptor(&profile);
     ASSERT_TRUE(manager.Initialize(0, nullptr));
@@ -201,7 +211,8 @@ TEST_F(Lifecycle, SaveFilter)
 TEST_F(Lifecycle, BusySourceIsSavedLater)
 {
     FakeSource local(L"LocalData", Config::eCONFIG_XML, true, true);
-    LifeManager manager;
+    auto managerOwner = std::make_unique<LifeManager>();
+    LifeManager& manager = *managerOwner;
     manager.SetTimerDelays(500, 200);
     local.toDeliver.version = L"1";
     manager.AddAdaptor(&local);
@@ -216,7 +227,8 @@ TEST_F(Lifecycle, BusySourceIsSavedLater)
 TEST_F(Lifecycle, UninitialisedSources)
 {
     FakeSource profile(L"qpr", Config::eQPR, false, true);
-    LifeManager manager;
+    auto managerOwner = std::make_unique<LifeManager>();
+    LifeManager& manager = *managerOwner;
     profile.SetInitialized(false);
     profile.SetLoginBound(true);
     manager.AddAdaptor(&profile);
@@ -231,7 +243,8 @@ TEST_F(Lifecycle, UninitialisedSources)
 TEST_F(Lifecycle, ShutdownFlushesAnArmedSave)
 {
     FakeSource local(L"LocalData", Config::eCONFIG_XML, true, true);
-    LifeManager manager;
+    auto managerOwner = std::make_unique<LifeManager>();
+    LifeManager& manager = *managerOwner;
     local.toDeliver.version = L"1";
     manager.AddAdaptor(&local);
     ASSERT_TRUE(manager.Initialize(0, nullptr));
@@ -250,7 +263,8 @@ TEST_F(Lifecycle, ShutdownFlushesAnArmedSave)
 TEST_F(Lifecycle, PermanentControllerListMarkedEmptyClearsTheLocalList)
 {
     FakeSource local(L"LocalData", Config::eCONFIG_XML, true, true);
-    LifeManager manager;
+    auto managerOwner = std::make_unique<LifeManager>();
+    LifeManager& manager = *managerOwner;
     local.toDeliver = AdaptorData({{L"SipControllerList", L"sip.example.test"},
                                    {L"PermSipControllerList", L"local_controller_list_empty"}});
     local.toDeliver.version = L"1";

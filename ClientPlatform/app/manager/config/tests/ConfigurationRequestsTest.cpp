@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace LifecycleTesting;
 using ConfigurationManagerTesting::AdaptorData;
 
@@ -48,7 +50,7 @@ protected:
     Requester requester;
     QprFake qpr;
     FakeSource local{L"LocalData", Config::eCONFIG_XML, true, true};
-    LifeManager manager;
+    LifeManager manager;  // the fixture lives on the heap
 };
 
 TEST_F(Requests, GetSettingsGivesTypedValuesAndFailures)
@@ -149,7 +151,8 @@ TEST_F(Requests, ResetInitRestoresSavesAndAsksForAShutdown)
     rows[40] = ConfigurationManagerTesting::TextRow(L"ResetMe", L"orig");
     rows[40].resetOnReset = true;
     rows[40].trueCategories = {L"system"};
-    LifeManager resettable(rows);
+    auto resettableOwner = std::make_unique<LifeManager>(rows);
+    LifeManager& resettable = *resettableOwner;
     resettable.AddAdaptor(&local);
     local.toDeliver.version = L"1";
     ASSERT_TRUE(resettable.Initialize(0, nullptr));
@@ -281,6 +284,7 @@ TEST_F(Requests, CompleteInitializationRunsTheScriptRead)
     EXPECT_EQ(L"http.example.test", manager.Value(412));
     EXPECT_EQ(L"tls.example.test", manager.Value(246));
     EXPECT_EQ(L"1", manager.Value(4));
+    manager.Shutdown();  // before the source goes
     script.Join();
 }
 
@@ -307,7 +311,8 @@ TEST_F(Requests, SignalingProtocolChangeFromTheScript)
         ScriptFake script;
         script.toDeliver = AdaptorData({{L"SignalingProtocolAllocation", c.allocation}});
         script.toDeliver.version = L"1";
-        LifeManager scripted;
+        auto scriptedOwner = std::make_unique<LifeManager>();
+        LifeManager& scripted = *scriptedOwner;
         scripted.AddAdaptor(&script);
         ASSERT_TRUE(scripted.Initialize(0, nullptr));
         probe.Clear();
@@ -328,7 +333,8 @@ TEST_F(Requests, ConfigurationDownload)
         ScriptFake script;
         script.toDeliver.version = L"1";
         script.readStatus = c.readStatus;
-        LifeManager downloading;
+        auto downloadingOwner = std::make_unique<LifeManager>();
+        LifeManager& downloading = *downloadingOwner;
         downloading.AddAdaptor(&script);
         ASSERT_TRUE(downloading.Initialize(0, nullptr));
         ASSERT_EQ(0, downloading.SetParameter(233, L"custom.txt", false, false));
@@ -356,7 +362,8 @@ TEST_F(Requests, CapabilitiesFromTheServer)
 {
     std::map<int, MasterTableTesting::Row> rows = ConfigurationManagerTesting::ManagerRows();
     rows[63] = ConfigurationManagerTesting::IntegerRow(L"MaxLocalConferenceParties", 3, 10, 3);
-    LifeManager capable(rows);
+    auto capableOwner = std::make_unique<LifeManager>(rows);
+    LifeManager& capable = *capableOwner;
     ASSERT_TRUE(capable.Initialize(0, nullptr));
     const struct {
         int32_t parties;

@@ -20,7 +20,8 @@ namespace LifecycleTesting {
 using bustest::WaitUntil;
 
 // A manager loaded from the given rows (the manager rows unless given).
-// Tests declare their sources before it, so that it goes first.
+// Tests declare their sources before it, so that it goes first; it shuts
+// down before its destruction starts, so no thread calls into it then.
 class LifeManager : public Config::CConfigurationManager {
 public:
     explicit LifeManager(const std::map<int, MasterTableTesting::Row>& rows = ConfigurationManagerTesting::ManagerRows())
@@ -33,6 +34,7 @@ public:
             return true;
         });
     }
+    ~LifeManager() override { Shutdown(); }
     Config::CConfigurationCache& Cache() { return *m_cache; }
     std::wstring Value(int number) { return GetStringValue(number, L"<none>").GetString(); }
 };
@@ -118,7 +120,10 @@ public:
         ++readsStarted;
         if (silent || startResult != 0)
             return startResult;
-        Report([this] { m_observer.load()->OnConfigDataRead(CAdaptorInfo(this), readStatus, &toDeliver); });
+        Report([this] {
+            if (IConfigDataObserver* observer = m_observer.load())
+                observer->OnConfigDataRead(CAdaptorInfo(this), readStatus, &toDeliver);
+        });
         return startResult;
     }
     int StartConfigDataWrite(const CConfigData& data) override
