@@ -12,8 +12,17 @@
 // The implementation is split by job: ConfigurationManager.cpp (instance,
 // adaptors, small queries), ...Read.cpp (reads and lists), ...Store.cpp
 // (stores and restores), ...Sources.cpp (values per source, adaptor data,
-// withdrawals), ...Paths.cpp, ...SipServers.cpp, ...Ports.cpp,
-// DerivedReadings.cpp, ParameterDump.cpp and BinaryValueText.cpp.
+// withdrawals), ...Startup.cpp (the start-up phases, Shutdown),
+// ...Events.cpp (change announcements, timers), ...Save.cpp,
+// ...Callbacks.cpp (the adaptors' reports), ...Requests.cpp and
+// ...UserData.cpp (the bus messages), ...Paths.cpp, ...SipServers.cpp,
+// ...Ports.cpp, DerivedReadings.cpp, ParameterDump.cpp and
+// BinaryValueText.cpp.
+//
+// Life: the adaptor manager adds the data sources, Initialize reads them,
+// CompleteInitialization runs the settings-script read, Terminate ends it.
+// The listener "tConfigurationManager" handles the timers and the bus
+// requests from Initialize on.
 //
 // Secret values:
 // The two pairs of secret-value operations replace the value in place and

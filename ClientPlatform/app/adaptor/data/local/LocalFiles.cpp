@@ -135,6 +135,12 @@ bool ReadConfigFile(CConfigData& data, const Utils::CStringW& path)
 
 void SetAsideDamagedFile(const Utils::CStringW& path, int logCategory)
 {
+    // An empty file holds nothing worth keeping.
+    struct stat info;
+    if (stat(Utils::ToNativePath(path).GetString(), &info) == 0 && info.st_size == 0) {
+        std::remove(Utils::ToNativePath(path).GetString());
+        return;
+    }
     const Utils::CStringW stamp = path + L".damaged-" + Utils::CDateTime::CurrentTime().FormatUtc(L"%Y%m%dT%H%M%SZ");
     // A name of its own, so that an earlier damaged copy is never overwritten.
     Utils::CStringW aside = stamp;

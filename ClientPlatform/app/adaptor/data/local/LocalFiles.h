@@ -38,6 +38,7 @@ bool ReadConfigFile(CConfigData& data, const Utils::CStringW& path);
 
 // Renames a damaged file to "<path>.damaged-<UTC time>" so that it is kept
 // for inspection; logs where it went (warning) or why it could not be moved.
+// An empty file is removed instead.
 void SetAsideDamagedFile(const Utils::CStringW& path, int logCategory);
 
 } // namespace LocalData

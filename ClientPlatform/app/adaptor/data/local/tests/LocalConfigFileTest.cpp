@@ -140,6 +140,7 @@ TEST(LocalConfigFile, ReadFileChecksTheBackup)
         {nullptr, good.c_str(), true, good.c_str(), 0},
         {damaged.c_str(), damaged.c_str(), false, nullptr, 2},
         {nullptr, nullptr, false, nullptr, 0},
+        {"", nullptr, false, nullptr, 0},  // empty: removed, nothing to keep
     };
     for (const auto& c : cases) {
         DataRoot root;
