@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -116,6 +119,41 @@ TEST(LocalConfigFile, FailedWriteKeepsTheOldFile)
     ASSERT_EQ(child, waitpid(child, &status, 0));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status)) << "the write reported success";
+    EXPECT_EQ(before, ReadAll(root.File("config.xml")));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root.File("")))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(1, files) << "a temporary file was left behind";
+}
+
+// Sets or clears the file's immutable flag; false where the file system or
+// the user's rights do not allow it.
+bool SetImmutable(const std::string& path, bool on)
+{
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+}
+
+// The new content is complete, but the rename over the old file fails (it
+// is immutable): the old file stays as it was and the write reports failure.
+TEST(LocalConfigFile, FailedRenameKeepsTheOldFile)
+{
+    DataRoot root;
+    const Utils::CStringW path = root.Folder() + L"config.xml";
+    ASSERT_TRUE(LocalData::WriteConfigData(ConfigOf({{L"A", L"old"}}), path, Utils::LOG_CAT_LOCALDATA));
+    const std::string before = ReadAll(root.File("config.xml"));
+    if (!SetImmutable(root.File("config.xml"), true))
+        GTEST_SKIP() << "the immutable flag is not available here";
+    const bool written = LocalData::WriteConfigData(ConfigOf({{L"A", L"new"}}), path, Utils::LOG_CAT_LOCALDATA);
+    SetImmutable(root.File("config.xml"), false);
+    EXPECT_FALSE(written);
     EXPECT_EQ(before, ReadAll(root.File("config.xml")));
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(root.File("")))
