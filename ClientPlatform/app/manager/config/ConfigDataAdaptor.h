@@ -1,18 +1,51 @@
 #pragma once
-// The data adaptors as the configuration manager's parameter access sees
-// them: one adaptor per data source, registered with AddAdaptor and never
-// owned by the manager.
+// The data adaptors as the configuration manager sees them: one adaptor per
+// data source, registered with AddAdaptor and never owned by the manager.
 //
-// Only what the access operations need is declared here; reading, writing,
-// the save filter and the observer are added with the adaptor manager and
-// the manager's start-up and saving.
+// An adaptor reads and writes on threads of its own: StartConfigDataRead and
+// StartConfigDataWrite return at once (0 when the work was started) and the
+// outcome arrives at the observer (IConfigDataObserver) on the adaptor's
+// thread. The attributes below tell the manager how to treat the adaptor:
+// whether it is read at start-up (else its values are cached), whether saves
+// write to it, and which parameters a save hands it (CSaveFilter).
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
+#include "core/data/AdaptorInfo.h"
+#include "core/data/ConfigRecords.h"
 #include "manager/config/DataSource.h"
 
 #include <cstdint>
 
-class IConfigDataAdaptor {
+// The receiver of an adaptor's read and write outcomes. status 0 is success;
+// the data of a read is valid only during the call.
+class IConfigDataObserver {
 public:
-    virtual ~IConfigDataAdaptor() = default;
+    virtual ~IConfigDataObserver() = default;
+    virtual void OnConfigDataRead(CAdaptorInfo adaptor, int32_t status, CConfigData* data) = 0;
+    virtual void OnConfigDataWrite(CAdaptorInfo adaptor, int32_t status) = 0;
+};
+
+// Which parameters a save hands an adaptor: those whose category bits meet
+// the mask (and, unless allValues, that differ from their default), those
+// in include, never those in exclude.
+struct CSaveFilter {
+    uint32_t categoryMask = 0;
+    bool allValues = false;
+    Utils::CArray<int32_t> include;
+    Utils::CArray<int32_t> exclude;
+};
+
+// Every adaptor of the core: known by its name.
+class IBaseAdaptor {
+public:
+    virtual ~IBaseAdaptor() = default;
+    // The adaptor's name: unique among the registered adaptors, and the key
+    // of a configuration source's values in the configuration cache.
+    virtual Utils::CStringW GetName() const { return Utils::CStringW(); }
+};
+
+class IConfigDataAdaptor : public IBaseAdaptor {
+public:
 
     // The source under which the adaptor's values are stored.
     virtual Config::etDataSource GetDataSource() const = 0;
@@ -22,9 +55,39 @@ public:
     // save filter of its own ignores both.
     virtual void ExcludeFromSave(int32_t number) = 0;
     virtual void IncludeInSave(int32_t number) = 0;
+
+    // Read by the manager's start-up (true), else applied from the cache.
+    virtual bool IsReadAtStart() const { return false; }
+    // Saves write to the adaptor.
+    virtual bool IsWritable() const { return false; }
+    // A save while uninitialised and logged off fails without a log line.
+    virtual bool IsLoginBound() const { return false; }
+    virtual CSaveFilter GetSaveFilter() const { return CSaveFilter(); }
+    // True while a read or a write runs; both starts then answer 2.
+    virtual bool IsBusy() { return false; }
+    // 0 when the read, respectively the write, was started; a write copies
+    // the data it keeps. Adaptors that do not read or write answer 5.
+    virtual int StartConfigDataRead() { return 5; }
+    virtual int StartConfigDataWrite(const CConfigData& /*data*/) { return 5; }
+    // One observer at a time; Clear sets none, whatever the argument.
+    virtual void SetConfigDataObserver(IConfigDataObserver* /*observer*/) {}
+    virtual void ClearConfigDataObserver(IConfigDataObserver* /*observer*/) {}
 };
 
 namespace Config {
+
+// The settings-script adaptor as the manager's second start-up phase and
+// the configuration download use it: a read seeded with the script
+// variables, and what the read found.
+class IScriptDataSource {
+public:
+    virtual ~IScriptDataSource() = default;
+    virtual int StartConfigDataRead(const CConfigData& seed) = 0;
+    // The AUTH value the script set, -1 when none.
+    virtual int32_t GetAuthValue() = 0;
+    virtual Utils::CStringW GetHttpServerInUse() = 0;
+    virtual Utils::CStringW GetTlsServerInUse() = 0;
+};
 
 // The settings-script adaptor's removal of the files it downloaded; a
 // result code (0 success).
@@ -40,6 +103,42 @@ class IPhoneFeatureLabelSource {
 public:
     virtual ~IPhoneFeatureLabelSource() = default;
     virtual int UpdatePhoneFeatureLabels() = 0;
+};
+
+// The profile-manager adaptor's parts the manager drives: the environment
+// flag and the server's access lists (each a result code, 0 success).
+class IQprAccessControl {
+public:
+    virtual ~IQprAccessControl() = default;
+    virtual void SetEnvironmentFlag(bool on) = 0;
+    virtual int SetPermissionsType(int32_t policy) = 0;
+    virtual int RemoveUserFromList(const Utils::CStringW& user) = 0;
+    virtual int AuthorizeUser(const Utils::CStringW& user) = 0;
+    virtual int BlockUser(const Utils::CStringW& user) = 0;
+};
+
+// A configuration source with its own attributes and save filter: the base
+// of the adaptors that keep configuration data.
+class CConfigDataAdaptorBase : public IConfigDataAdaptor {
+public:
+    etDataSource GetDataSource() const override { return m_source; }
+    bool IsInitialized() const override { return m_initialized; }
+    Utils::CStringW GetName() const override { return m_name; }
+    bool IsReadAtStart() const override { return m_readAtStart; }
+    bool IsWritable() const override { return m_writable; }
+    bool IsLoginBound() const override { return m_loginBound; }
+    CSaveFilter GetSaveFilter() const override { return m_filter; }
+    void ExcludeFromSave(int32_t number) override { m_filter.exclude.Add(number); }
+    void IncludeInSave(int32_t number) override { m_filter.exclude.RemoveValue(number); }
+
+protected:
+    Utils::CStringW m_name;
+    etDataSource m_source = eDEFAULT;
+    bool m_initialized = false;
+    bool m_readAtStart = false;
+    bool m_writable = false;
+    bool m_loginBound = false;
+    CSaveFilter m_filter;
 };
 
 } // namespace Config

@@ -24,7 +24,24 @@ CConfigurationManager* CConfigurationManager::GetInstance()
 
 CConfigurationManager::CConfigurationManager() : m_cache(new CConfigurationCache()), m_adaptors(10, 10) {}
 
-CConfigurationManager::~CConfigurationManager() { delete m_cache; }
+CConfigurationManager::~CConfigurationManager()
+{
+    // The listener's thread reaches every member: it ends first.
+    m_listener.Stop();
+    m_updateEventTimer.Stop();
+    m_autoSaveTimer.Stop();
+    delete m_cache;
+}
+
+bool CConfigurationManager::Terminate()
+{
+    Shutdown();
+    if (this == g_instance) {
+        g_instance = nullptr;
+        delete this;
+    }
+    return true;
+}
 
 bool CConfigurationManager::InitializeFromSpecification(const Utils::CStringW& document, int32_t signalingAllocation,
                                                         IFeatureConfiguration* features)
@@ -44,10 +61,6 @@ bool CConfigurationManager::IsInitialized()
     ZH_LOCK_SCOPE(m_lock);
     return m_initialized;
 }
-
-void CConfigurationManager::TrackUpdateEventCategories(int32_t) {}
-
-void CConfigurationManager::ArmAutoSaveTimer() {}
 
 IFeatureConfiguration* CConfigurationManager::FeatureFor(int32_t number)
 {
@@ -140,21 +153,13 @@ void CConfigurationManager::RemoveCachedParameterByName(const Utils::CStringW& n
 
 int CConfigurationManager::ConnectQprDataAdaptor()
 {
-    if (!GetDataAdaptor(eQPR)) {
+    IConfigDataAdaptor* adaptor = GetDataAdaptor(eQPR);
+    if (!adaptor) {
         Log()->LogError(Utils::LOG_CAT_CONFIG, "Initialize: Unable to initialize QPR data adaptor pointer.\n");
         return CONFIG_FAILED;
     }
-    // The adaptor reports its reads to the manager once the data-adaptor
-    // callbacks exist; until then finding it is all there is to connect.
+    adaptor->SetConfigDataObserver(this);
     return CONFIG_SUCCESS;
-}
-
-void CConfigurationManager::Save(bool, bool)
-{
-    // Handing each writable adaptor its values comes with the adaptors'
-    // write interface; the cache file is written here already.
-    if (m_cache->IsDirty())
-        m_cache->SaveCache();
 }
 
 int CConfigurationManager::ClearAllLocalData()

@@ -12,8 +12,17 @@
 // The implementation is split by job: ConfigurationManager.cpp (instance,
 // adaptors, small queries), ...Read.cpp (reads and lists), ...Store.cpp
 // (stores and restores), ...Sources.cpp (values per source, adaptor data,
-// withdrawals), ...Paths.cpp, ...SipServers.cpp, ...Ports.cpp,
-// DerivedReadings.cpp, ParameterDump.cpp and BinaryValueText.cpp.
+// withdrawals), ...Startup.cpp (the start-up phases, Shutdown),
+// ...Events.cpp (change announcements, timers), ...Save.cpp,
+// ...Callbacks.cpp (the adaptors' reports), ...Requests.cpp and
+// ...UserData.cpp (the bus messages), ...Paths.cpp, ...SipServers.cpp,
+// ...Ports.cpp, DerivedReadings.cpp, ParameterDump.cpp and
+// BinaryValueText.cpp.
+//
+// Life: the adaptor manager adds the data sources, Initialize reads them,
+// CompleteInitialization runs the settings-script read, Terminate ends it.
+// The listener "tConfigurationManager" handles the timers and the bus
+// requests from Initialize on.
 //
 // Secret values:
 // The two pairs of secret-value operations replace the value in place and
@@ -35,6 +44,7 @@
 // parameter (CMasterTableEntry::IsSecret) or a key. Every operation may run
 // on any thread.
 #include "core/base/Array.h"
+#include "core/base/Event.h"
 #include "core/base/StringW.h"
 #include "core/base/ZHSyncLock.h"
 #include "manager/config/ConfigDataAdaptor.h"
@@ -43,14 +53,23 @@
 #include "manager/config/IConfigurationManager.h"
 #include "manager/config/MasterTable.h"
 #include "manager/config/SipConfigParameter.h"
+#include "manager/message/BaseResponse.h"
+#include "manager/message/IMessageListenerObserver.h"
+#include "manager/message/MessageListener.h"
+#include "manager/message/TimerMessage.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 class IMessageManager;
 
 namespace Config {
 
-class CConfigurationManager : public IConfigurationManager {
+class CConfigurationManager : public IConfigurationManager,
+                              public IConfigDataObserver,
+                              public IMessageListenerObserver {
 public:
     // The process-wide manager, created on the first call. The first call is
     // made during start-up, before a second thread can make it.
@@ -167,6 +186,61 @@ public:
     int32_t GetFeatureIntegerQuery() override;
     bool IsConfigurationLost() override { return m_configurationLost; }
 
+    // --- start-up, change events and saving --------------------------------
+    // (ConfigurationManagerStartup.cpp, ...Events.cpp, ...Save.cpp)
+    //
+    // Where Initialize takes the parameter specification: fills the document
+    // (UTF-8) and returns true, or false when there is none. The embedded
+    // document unless set.
+    using SpecificationSource = std::function<bool(std::string& document)>;
+    void SetSpecificationSource(SpecificationSource source) { m_specificationSource = std::move(source); }
+    // The delays of the update-event and auto-save timers (500 and 5,000 ms
+    // unless set before Initialize).
+    void SetTimerDelays(uint32_t updateEventMs, uint32_t autoSaveMs);
+    // The first start-up phase: loads the specification, starts the listener
+    // "tConfigurationManager", loads the cache, applies cached values of the
+    // sources not read at start, reads the others and waits for them (at
+    // most 40,000 ms, or until Terminate), and announces category 1. A
+    // second call after a successful one returns true at once.
+    bool Initialize(int32_t signalingAllocation, IFeatureConfiguration* features);
+    // The second phase: the settings-script read, seeded with the script
+    // variables, and what it found. Its wait ends when the read reports or
+    // at Terminate.
+    bool CompleteInitialization();
+    // Announces the categories 17, 14 and 23.
+    void SendStartupUpdateEvents();
+    // Broadcasts a Msg::CConfigurationUpdatedEvent.
+    void SendConfigurationUpdatedEvent(int32_t category, int32_t parameter);
+    void ProcessTimeoutGenerateUpdateEvents();
+    void ProcessTimeoutAutoSave();
+    // Hands the adaptor the values its save filter takes; false when the
+    // adaptor is not initialised or refuses the write.
+    bool SaveToAdaptor(IConfigDataAdaptor* adaptor);
+    // Stops the listener and the timers (collected categories not yet
+    // announced are dropped), runs the save an armed auto-save timer waited
+    // for, releases every start-up wait and clears every adaptor's
+    // observer. The object stays usable for reads.
+    void Shutdown();
+    // Shutdown, then deletes the process-wide instance when this is it, so
+    // that GetInstance creates a new one. Returns true. A manager that
+    // started its listener is shut down before it is destroyed: the
+    // listener and the adaptors' threads call into it until then.
+    bool Terminate();
+
+    // --- requests and data-adaptor callbacks (ConfigurationManagerRequests.cpp,
+    // ...Callbacks.cpp) --------------------------------------------------------
+    void OnMessageReceived(Msg::MessagePtr message) override;
+    using IMessageListenerObserver::OnMessageReceived;
+    void OnConfigDataRead(CAdaptorInfo adaptor, int32_t status, CConfigData* data) override;
+    void OnConfigDataWrite(CAdaptorInfo adaptor, int32_t status) override;
+    // Applies the settings locally (remote false) or on the profile
+    // manager's server first (remote true); 0 on success.
+    int32_t SetAccessControlSettings(const CAccessControlSettings& settings, bool remote);
+    // Stores the audio port range the H.323 server gives, with the video
+    // ports that follow from it. Returns false.
+    bool SetRtpPortRange(uint16_t low, uint16_t range);
+    int GetListenerId() const { return m_listener.GetListenerId(); }
+
     // --- parameter access outside the interface ----------------------------
     // The store of a source's value (source 0 to 9); slot 38 stores through
     // eINTERNAL_FORCED.
@@ -269,6 +343,37 @@ protected:
     virtual void TrackUpdateEventCategories(int32_t number);
     virtual void ArmAutoSaveTimer();
 
+    // The settings-script seed; configDownload takes ConfigFileName for
+    // CONFIG_FILE_NAME. oldAllocation receives the signaling allocation.
+    CConfigData BuildScriptSeed(bool configDownload, int32_t& oldAllocation);
+    // After a script read: the signaling-protocol change check and the
+    // values the script adaptor found. Runs without the main lock.
+    void ApplyScriptResults(Config::IScriptDataSource* script, int32_t oldAllocation);
+    // Waits for the read-done event; false on time-out or at Terminate.
+    bool WaitForReads(uint32_t milliseconds);
+    // Waits until no write of a synchronous save is pending; false on time-out.
+    bool WaitForWrites(uint32_t milliseconds);
+    void PromotePermanentSipControllerLists();
+
+    // The request handlers (ConfigurationManagerRequests.cpp and, for the
+    // local data, ConfigurationManagerUserData.cpp).
+    void SendResponse(const Msg::CBaseRequest* request, Msg::CBaseResponse* response);
+    void ProcessLoginStatusEvent(const Msg::CBaseMessage& message);
+    void ProcessCapabilitiesUpdatedEvent(const Msg::CBaseMessage& message);
+    void ProcessGetEndpointInfoRequest(const Msg::CBaseMessage& message);
+    void ProcessGetSettingsRequest(const Msg::CBaseMessage& message);
+    void ProcessGetClientDataRequest(const Msg::CBaseMessage& message);
+    void ProcessSetSettingsRequest(const Msg::CBaseMessage& message);
+    void ProcessResetSettingsRequest(const Msg::CBaseMessage& message);
+    void ProcessDownloadConfigFileRequest(const Msg::CBaseMessage& message);
+    void ProcessAccessControlMessage(const Msg::CBaseMessage& message);
+    void ProcessFeatureMessage(const Msg::CBaseMessage& message);
+    void ProcessAcceptedRequest(const Msg::CBaseMessage& message);
+    // False when the message is none of the user-mode, user-address and
+    // directory requests.
+    bool ProcessUserDataRequest(const Msg::CBaseMessage& message);
+    void StartTimer(Msg::CTimerMessage& timer);
+
     // The feature configuration when it serves the parameter, else null.
     // Called under the main lock.
     IFeatureConfiguration* FeatureFor(int32_t number);
@@ -289,6 +394,27 @@ protected:
     CConfigurationCache* m_cache;
     Utils::CArray<IConfigDataAdaptor*> m_adaptors;
     IFeatureConfiguration* m_features = nullptr;
+
+    // Start-up and saving state (guarded by the main lock unless atomic).
+    uint32_t m_updateEventDelay = 500;
+    uint32_t m_autoSaveDelay = 5000;
+    bool m_readsPending = false;
+    bool m_synchronousSave = false;
+    bool m_readsSucceeded = false;
+    std::atomic<bool> m_saving{false};
+    std::atomic<bool> m_terminating{false};
+    com::qelto::sip::ZHSyncLock m_saveLock;
+    Utils::CArray<int32_t> m_pendingCategories;
+    Utils::CArray<etDataSource> m_pendingReads;
+    Utils::CArray<etDataSource> m_pendingWrites;
+    Utils::CEvent m_readDone;
+    Utils::CEvent m_saveDone;
+    Utils::CEvent m_terminated;  // set by Shutdown: ends every wait at once
+    Msg::CTimerMessage m_updateEventTimer;
+    Msg::CTimerMessage m_autoSaveTimer;
+    SpecificationSource m_specificationSource;
+    // Stopped first by the destructor, before the members its thread reaches.
+    CMessageListener m_listener;
 
 private:
     int32_t m_sipPortOverride = -1;

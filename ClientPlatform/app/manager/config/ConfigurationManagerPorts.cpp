@@ -74,4 +74,17 @@ bool CConfigurationManager::GetSignalingPortRange(uint16_t& low, uint16_t& range
     return WriteRange(sigLow, sigRange, low, range);
 }
 
+bool CConfigurationManager::SetRtpPortRange(uint16_t low, uint16_t range)
+{
+    const int16_t minimum = static_cast<int16_t>(GetParameterMinValue(kRtpPortRange));
+    if (minimum >= 0 && range < minimum)
+        range = static_cast<uint16_t>(minimum);
+    SetIntParameter(kRtpPortRange, range);
+    SetIntParameter(kRtpPortLow, low);
+    uint16_t videoLow = 0;
+    uint16_t videoRange = 0;
+    DeriveVideoRtpPortRange(videoLow, videoRange);
+    return false;
+}
+
 } // namespace Config

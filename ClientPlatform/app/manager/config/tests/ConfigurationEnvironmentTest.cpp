@@ -278,3 +278,23 @@ TEST(ManagerPorts, RtpAndSignalingRanges)
     EXPECT_EQ(low, 7);
     EXPECT_EQ(range, 7);
 }
+
+// The H.323 server's port bounds: a range below the table's minimum is
+// raised to it, and the video ports follow.
+TEST(ManagerPorts, ServerGivenRtpRange)
+{
+    const struct {
+        uint16_t range;
+        int stored;
+    } cases[] = {{100, 100}, {10, 32}};
+    for (const auto& c : cases) {
+        TestManager manager;
+        ASSERT_TRUE(manager.Initialize());
+        ASSERT_EQ(manager.SetBoolParameter(35, true), CONFIG_SUCCESS);
+        ASSERT_EQ(manager.SetBoolParameter(604, true), CONFIG_SUCCESS);
+        EXPECT_FALSE(manager.SetRtpPortRange(3000, c.range));
+        EXPECT_EQ(manager.GetIntValue(451, -1), c.stored);
+        EXPECT_EQ(manager.GetIntValue(450, -1), 3000);
+        EXPECT_EQ(manager.GetIntValue(209, -1), 3000 + c.stored / 2);
+    }
+}

@@ -1,0 +1,132 @@
+#include "manager/adaptor/AdaptorManager.h"
+
+#include "adaptor/data/local/LocalDataAdaptor.h"
+#include "core/base/Logger.h"
+#include "manager/config/ConfigurationManager.h"
+
+namespace Control {
+
+namespace {
+
+Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+
+constexpr int32_t kSignalingProtocolAllocation = 1;
+constexpr int32_t kH323Mode = 1;
+
+} // namespace
+
+CAdaptorManager& CAdaptorManager::GetInstance()
+{
+    static CAdaptorManager instance;
+    return instance;
+}
+
+CAdaptorManager::CAdaptorManager() : m_registered(10, 10) {}
+
+CAdaptorManager::~CAdaptorManager() { Reset(); }
+
+IConfigDataAdaptor* CAdaptorManager::SuppliedSource(Config::etDataSource kind) const
+{
+    for (unsigned i = 0; i < m_supplied.GetCount(); ++i) {
+        IConfigDataAdaptor* source = *m_supplied.GetAt(static_cast<int>(i));
+        if (source && source->GetDataSource() == kind)
+            return source;
+    }
+    return nullptr;
+}
+
+bool CAdaptorManager::AddSource(IConfigDataAdaptor* source)
+{
+    if (!RegisterAdaptor(source))
+        return false;
+    m_config->AddAdaptor(source);
+    return true;
+}
+
+bool CAdaptorManager::Initialize(const Utils::CArray<IConfigDataAdaptor*>& sources, const CAdaptorFeatures& features,
+                                 IBaseAdaptor* moduleDriver, IBaseAdaptor* systemAdaptor)
+{
+    Reset();
+    m_features = features;
+    if (!m_config)
+        m_config = Config::CConfigurationManager::GetInstance();
+    m_signalingProtocol = m_config->GetIntValue(kSignalingProtocolAllocation, -1);
+
+    // In H.323 mode the supplied sources are not used.
+    if (m_signalingProtocol != kH323Mode) {
+        m_supplied = sources;
+        if (IConfigDataAdaptor* profileManager = SuppliedSource(Config::eQPR)) {
+            if (!AddSource(profileManager))
+                return false;
+        }
+        if (IConfigDataAdaptor* kindZero = SuppliedSource(Config::eDEFAULT)) {
+            if (!AddSource(kindZero))
+                return false;
+        }
+    }
+    if (IConfigDataAdaptor* lldp = SuppliedSource(Config::eLLDP)) {
+        if (!AddSource(lldp))
+            return false;
+    }
+
+    m_localData = new CLocalDataAdaptor(m_config->GetApplicationDataPath());
+    if (!RegisterAdaptor(m_localData)) {
+        delete m_localData;
+        m_localData = nullptr;
+        return false;
+    }
+    if (!m_localData->ReadFile())
+        m_config->SetConfigurationLost();
+    m_config->AddAdaptor(m_localData);
+
+    if (IConfigDataAdaptor* script = SuppliedSource(Config::eSCRIPT)) {
+        if (!AddSource(script))
+            return false;
+    }
+    if (systemAdaptor && !RegisterAdaptor(systemAdaptor))
+        return false;
+    if (moduleDriver && !RegisterAdaptor(moduleDriver)) {
+        Log()->LogError(Utils::LOG_CAT_ADAPMGR, "ERROR! Unable to register the Module Driver Adaptor!\n");
+        return false;
+    }
+    return true;
+}
+
+IBaseAdaptor* CAdaptorManager::GetAdaptor(const Utils::CStringW& name) const
+{
+    if (name.IsEmpty())
+        return nullptr;
+    for (unsigned i = 0; i < m_registered.GetCount(); ++i) {
+        IBaseAdaptor* adaptor = *m_registered.GetAt(static_cast<int>(i));
+        if (adaptor->GetName() == name)
+            return adaptor;
+    }
+    return nullptr;
+}
+
+bool CAdaptorManager::RegisterAdaptor(IBaseAdaptor* adaptor)
+{
+    if (!adaptor)
+        return false;
+    for (unsigned i = 0; i < m_registered.GetCount(); ++i) {
+        if ((*m_registered.GetAt(static_cast<int>(i)))->GetName() == adaptor->GetName())
+            return false;
+    }
+    m_registered.Add(adaptor);
+    return true;
+}
+
+void CAdaptorManager::Reset()
+{
+    // Only the local data adaptor is created here so far; supplied adaptors
+    // belong to the caller.
+    delete m_localData;
+    m_localData = nullptr;
+    m_supplied.DeleteAll();
+    m_registered.DeleteAll();
+    m_signalingProtocol = -1;
+}
+
+bool CAdaptorManager::Stop() { return true; }
+
+} // namespace Control

@@ -1,0 +1,87 @@
+#pragma once
+// Control::CAdaptorManager: owns the core's data adaptors. At start-up it
+// creates them, registers each under its name and hands the configuration
+// sources to the configuration manager.
+//
+// Registration order: the profile-manager source (SIP mode), the source of
+// kind 0, the LLDP source, the local data adaptor (created here, with the
+// configuration manager's application data folder), the settings-script
+// source, the system adaptor and the module driver adaptor. The adaptors of
+// the later subsystems are supplied by the caller in the source list until
+// their subsystems create them here; supplied adaptors stay the caller's,
+// the ones created here are deleted by Reset.
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
+#include "manager/config/ConfigDataAdaptor.h"
+
+namespace Config {
+class CConfigurationManager;
+}
+class CLocalDataAdaptor;
+
+namespace Control {
+
+// The endpoint's feature switches, in the endpoint's order.
+struct CAdaptorFeatures {
+    bool sharedControl = true;
+    bool contacts = true;
+    bool history = true;
+    bool calendar = true;
+    bool oneTouchDial = true;
+    bool favorites = true;
+    bool personalizeLabels = true;
+};
+
+class CAdaptorManager {
+public:
+    static CAdaptorManager& GetInstance();
+
+    CAdaptorManager();
+    ~CAdaptorManager();
+    CAdaptorManager(const CAdaptorManager&) = delete;
+    CAdaptorManager& operator=(const CAdaptorManager&) = delete;
+
+    // The configuration manager the sources are given to; the process-wide
+    // one unless a test sets another before Initialize.
+    void SetConfigurationManager(Config::CConfigurationManager* manager) { m_config = manager; }
+
+    // Creates and registers the adaptors (see above). False at the first
+    // adaptor that cannot be registered (its name is taken); the adaptors
+    // registered before stay. When the local data adaptor finds neither
+    // config.xml nor a usable backup, the configuration manager's
+    // configuration-lost mark is raised.
+    bool Initialize(const Utils::CArray<IConfigDataAdaptor*>& sources, const CAdaptorFeatures& features,
+                    IBaseAdaptor* moduleDriver, IBaseAdaptor* systemAdaptor);
+
+    // The registered adaptor with exactly that name; null for none or an
+    // empty name.
+    IBaseAdaptor* GetAdaptor(const Utils::CStringW& name) const;
+    // Appends the adaptor; false (nothing appended) for null or a name
+    // already registered.
+    bool RegisterAdaptor(IBaseAdaptor* adaptor);
+
+    CLocalDataAdaptor* GetLocalDataAdaptor() const { return m_localData; }
+    const CAdaptorFeatures& GetFeatures() const { return m_features; }
+
+    // Forgets every adaptor, deleting those created here.
+    void Reset();
+    // The endpoint's shutdown step; the adaptors stay registered until
+    // Reset or destruction. Returns true.
+    bool Stop();
+
+private:
+    // The first supplied source of that kind, or null.
+    IConfigDataAdaptor* SuppliedSource(Config::etDataSource kind) const;
+    // Registers a configuration source and hands it to the configuration
+    // manager; false when the registration fails.
+    bool AddSource(IConfigDataAdaptor* source);
+
+    Config::CConfigurationManager* m_config = nullptr;
+    Utils::CArray<IBaseAdaptor*> m_registered;
+    Utils::CArray<IConfigDataAdaptor*> m_supplied;
+    CLocalDataAdaptor* m_localData = nullptr;
+    CAdaptorFeatures m_features;
+    int32_t m_signalingProtocol = -1;
+};
+
+} // namespace Control

@@ -1,0 +1,108 @@
+// The configuration kept for real: values set and saved by one manager are
+// read back by the next one started on the same data root.
+#include "manager/adaptor/AdaptorManager.h"
+
+#include "core/testing/LogCapture.h"
+#include "core/testing/ScopedEnv.h"
+#include "core/testing/TempDir.h"
+#include "manager/config/ConfigurationManager.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kLargeFont = 77;
+constexpr int kSysLogLevel = 457;
+constexpr int kSipUserPassword = 477;
+constexpr int kIdentityCertPassword = 707;
+
+std::string ReadAll(const std::string& path)
+{
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
+}
+
+// One start of the configuration with its local data adaptor; the body
+// runs between the start-up and the end.
+template <class Body>
+void RunOnce(Body body)
+{
+    Config::CConfigurationManager* config = Config::CConfigurationManager::GetInstance();
+    config->SetApplicationDataPath(L"");
+    Control::CAdaptorManager adaptors;
+    adaptors.SetConfigurationManager(config);
+    ASSERT_TRUE(adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr,
+                                    nullptr));
+    ASSERT_TRUE(config->Initialize(0, nullptr));
+    body(*config);
+    EXPECT_TRUE(config->Terminate());
+}
+
+TEST(Persistence, SavedValuesAreBackAfterARestart)
+{
+    TempDir dir;
+    ScopedEnv home("QELTO_AGENT_HOME", dir.Path().c_str());
+    RunOnce([](Config::CConfigurationManager& config) {
+        EXPECT_TRUE(config.IsConfigurationLost()) << "the first start finds no configuration";
+        ASSERT_EQ(0, config.SetIntParameter(kSysLogLevel, 5));
+        ASSERT_EQ(0, config.SetBoolParameter(kLargeFont, true));
+        config.Save(true, false);
+    });
+    EXPECT_NE(std::string::npos,
+              ReadAll(dir.Path() + "/config.xml").find("<name>SysLogLevel</name>\r\n<value>5</value>"));
+
+    RunOnce([](Config::CConfigurationManager& config) {
+        EXPECT_FALSE(config.IsConfigurationLost());
+        EXPECT_EQ(5, config.GetIntValue(kSysLogLevel, -1));
+        EXPECT_TRUE(config.GetBoolValue(kLargeFont, false));
+        EXPECT_EQ(Config::eCONFIG_XML, config.GetCurrentDataSource(kSysLogLevel));
+    });
+}
+
+// Shutting down with changes not yet saved writes them first.
+TEST(Persistence, TerminateSavesPendingChanges)
+{
+    TempDir dir;
+    ScopedEnv home("QELTO_AGENT_HOME", dir.Path().c_str());
+    RunOnce([](Config::CConfigurationManager& config) { ASSERT_EQ(0, config.SetIntParameter(kSysLogLevel, 6)); });
+    RunOnce([](Config::CConfigurationManager& config) { EXPECT_EQ(6, config.GetIntValue(kSysLogLevel, -1)); });
+}
+
+// Secret values are written encrypted, or not at all, and never reach a
+// log line on the way.
+TEST(Persistence, SecretsStayOutOfFilesAndLogs)
+{
+    TempDir dir;
+    ScopedEnv home("QELTO_AGENT_HOME", dir.Path().c_str());
+    const std::string key = dir.Path() + "/deployment.key";
+    std::ofstream(key, std::ios::binary) << "0123456789abcdef";
+    chmod(key.c_str(), 0600);
+    ASSERT_TRUE(Config::CConfigurationManager::LoadDeploymentKey());
+    LogCapture log;
+    RunOnce([](Config::CConfigurationManager& config) {
+        ASSERT_EQ(0, config.SetParameter(kSipUserPassword, L"sip-pass-42", false, false));
+        ASSERT_EQ(0, config.SetParameter(kIdentityCertPassword, L"cert-pass-42", false, false));
+        config.Save(true, false);
+        const std::string dump = config.FormatParameterDump(kIdentityCertPassword).GetString();
+        EXPECT_EQ(std::string::npos, dump.find("cert-pass-42")) << dump;
+    });
+    RunOnce([](Config::CConfigurationManager& config) {
+        EXPECT_EQ(L"cert-pass-42", std::wstring(config.GetStringValue(kIdentityCertPassword, L"").GetString()));
+        EXPECT_EQ(L"", std::wstring(config.GetStringValue(kSipUserPassword, L"").GetString()))
+            << "the SIP password is never saved locally";
+    });
+    const std::string file = ReadAll(dir.Path() + "/config.xml");
+    EXPECT_NE(std::string::npos, file.find("IdentityCertPassword"));
+    for (const char* secret : {"sip-pass-42", "cert-pass-42"}) {
+        EXPECT_EQ(std::string::npos, file.find(secret)) << secret;
+        EXPECT_FALSE(log.Contains(secret)) << secret;
+    }
+    Config::CConfigurationManager::ForgetKeys();
+}
+
+} // namespace
