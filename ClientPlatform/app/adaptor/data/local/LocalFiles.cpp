@@ -6,6 +6,7 @@
 #include "core/base/Paths.h"
 #include "core/base/TextConversion.h"
 #include "core/data/Serializable.h"
+#include "core/xml/MarkupText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,16 +19,25 @@ namespace {
 
 Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
 
+// Element text as written: "<", "&" and the quotes escaped, so a value such as
+// "</value>" stays inside its element and reads back unchanged.
+Utils::CStringW Escaped(const Utils::CStringW& text)
+{
+    std::wstring out;
+    XML::AppendEscaped(out, text.GetString(), true);
+    return Utils::CStringW(out.c_str());
+}
+
 } // namespace
 
 Utils::CStringW BuildConfigText(const CConfigData& data)
 {
     Utils::CStringW text = Utils::CStringW(L"<ConfigData xmlns=\"") + Utils::kEndpointApiNamespace + L"\">\r\n";
-    text += L"<version>" + data.version + L"</version>\r\n";
+    text += L"<version>" + Escaped(data.version) + L"</version>\r\n";
     for (unsigned i = 0; i < data.parameters.GetCount(); ++i) {
         const CStringParameter& parameter = *data.parameters.GetAt(static_cast<int>(i));
-        text += L"<parameter>\r\n<name>" + parameter.name + L"</name>\r\n<value>" + parameter.value +
-                L"</value>\r\n</parameter>\r\n";
+        text += L"<parameter>\r\n<name>" + Escaped(parameter.name) + L"</name>\r\n<value>" +
+                Escaped(parameter.value) + L"</value>\r\n</parameter>\r\n";
     }
     text += L"</ConfigData>";
     return text;
@@ -51,7 +61,7 @@ bool FindElementText(const Utils::CStringW& text, const wchar_t* tag, int& posit
     const int endAt = text.Find(end.GetString(), close + 1);
     if (endAt < 0)
         return false;
-    value = text.Mid(close + 1, endAt - close - 1);
+    value = Utils::CStringW(XML::Unescape(text.GetString() + close + 1, text.GetString() + endAt).c_str());
     position = endAt + end.GetLength();
     return true;
 }

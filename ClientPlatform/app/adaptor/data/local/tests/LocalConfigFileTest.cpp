@@ -49,6 +49,18 @@ TEST(LocalConfigText, WrittenLayoutReadsBack)
     EXPECT_EQ(data, back);
 }
 
+// Markup characters in names and values are escaped, so a value holding
+// "</value>" cannot end its element early and lose the values after it.
+TEST(LocalConfigText, MarkupInValuesRoundTrips)
+{
+    const CConfigData data = ConfigOf({{L"A&B", L"x</value><value>y"}, {L"C", L"1 < 2 & \"q\""}, {L"D", L"4"}});
+    const Utils::CStringW text = LocalData::BuildConfigText(data);
+    EXPECT_NE(std::wstring(text.GetString()).find(L"<value>x&lt;/value&gt;&lt;value&gt;y</value>"), std::wstring::npos);
+    CConfigData back;
+    ASSERT_TRUE(LocalData::ReadConfigText(text, back));
+    EXPECT_EQ(data, back);
+}
+
 TEST(LocalConfigText, ScanCases)
 {
     const struct {
