@@ -9,6 +9,9 @@
 #include "core/base/File.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
+#include "endpoint/resource/EmbeddedResources.h"
+#include "endpoint/resource/Resource.h"
+#include "endpoint/resource/ResourceManager.h"
 #include "manager/config/ParameterSpecDocument.h"
 #include "manager/message/CoreMsgManager.h"
 #include "message/SettingsMessages.h"
@@ -40,10 +43,19 @@ constexpr int32_t kHttpFileServerInUse = 412;
 constexpr int32_t kTlsFileServerInUse = 413;
 constexpr int32_t kH323Allocation = 1;
 
+// The embedded parameter specification, served by the resource manager as
+// "pres://config/ConfigParameterSpec.xml". The document is registered before
+// the resource manager is first asked for anything here; a program that
+// starts the resource manager earlier registers it itself first
+// (RegisterParameterSpecification).
 bool EmbeddedSpecification(std::string& document)
 {
-    const std::string_view text = ParameterSpecDocument();
-    document.assign(text.data(), text.size());
+    RegisterParameterSpecification();
+    Control::CResource* resource =
+        Control::CResourceManager::GetInstance()->GetResource(L"pres://config/ConfigParameterSpec.xml", false);
+    if (resource == nullptr || resource->length <= 0)
+        return false;
+    document.assign(resource->data, static_cast<size_t>(resource->length));
     return true;
 }
 
@@ -51,6 +63,13 @@ bool IsH323(int32_t allocation) { return allocation == kH323Allocation; }
 bool IsSip(int32_t allocation) { return allocation == 0 || allocation == 2; }
 
 } // namespace
+
+bool RegisterParameterSpecification()
+{
+    static const bool registered =
+        Control::RegisterEmbeddedResource(L"config/ConfigParameterSpec.xml", ParameterSpecDocument());
+    return registered;
+}
 
 void CConfigurationManager::SetTimerDelays(uint32_t updateEventMs, uint32_t autoSaveMs)
 {

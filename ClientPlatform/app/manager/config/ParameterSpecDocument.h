@@ -13,4 +13,11 @@ namespace Config {
 // The whole document as UTF-8 text, ending with a newline.
 std::string_view ParameterSpecDocument();
 
+// Registers the document with the resource manager's embedded texts as
+// "config/ConfigParameterSpec.xml" (once; later calls change nothing). The
+// resource manager takes embedded texts when it starts, so a program that
+// starts it before the configuration manager calls this first. True when
+// the document is registered.
+bool RegisterParameterSpecification();
+
 }  // namespace Config
