@@ -9,6 +9,10 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include <memory>
+#include <mutex>
+#include <vector>
+
 namespace SecurityUtils {
 
 namespace {
@@ -102,8 +106,15 @@ void CConfigHTTPSettings::GetTrustedCertsPEM(Utils::CArray<Utils::CStringA>& cer
 
 void InstallCertificateSettings(Config::IConfigurationManager& configuration)
 {
-    static CConfigCmtSettings cmtSettings(configuration);
-    cmt_set_config(&cmtSettings);
+    // The library keeps a plain pointer, which a thread may still use after
+    // another install: every object installed stays alive.
+    static std::mutex lock;
+    static std::vector<std::unique_ptr<CConfigCmtSettings>> installed;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        installed.push_back(std::make_unique<CConfigCmtSettings>(configuration));
+        cmt_set_config(installed.back().get());
+    }
     cmt_set_settings(std::make_shared<CConfigCertCheckSettings>(configuration));
     SetHTTPSettings(std::make_shared<CConfigHTTPSettings>(configuration));
 }

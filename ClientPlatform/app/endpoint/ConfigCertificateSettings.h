@@ -56,7 +56,8 @@ private:
 };
 
 // Installs the three over the configuration manager, which must outlive
-// the process's use of them.
+// the process's use of them. Each call installs new objects (tests install
+// over their own managers).
 void InstallCertificateSettings(Config::IConfigurationManager& configuration);
 
 } // namespace SecurityUtils
