@@ -50,14 +50,14 @@ TEST_F(SecurityManagerFixture, StartupWaitPerIdentityKind)
     } cases[] = {
         {"none", L"0", L"1", {}, false, true, 0, 0, 0},
         {"file", L"1", L"1", {}, false, true, 0, 0, 0},
-        {"download stored", L"2", L"1", {CMT_STATUS_IDENTITY_DONE, "", false}, false, true, 1, 0, 0},
-        {"download failed", L"2", L"1", {CMT_STATUS_MYCERT_FAILURE, "", false}, false, true, 0, 1, 0},
+        {"download stored", L"2", L"1", {CMT_STATUS_IDENTITY_DONE, "", false, {}}, false, true, 1, 0, 0},
+        {"download failed", L"2", L"1", {CMT_STATUS_MYCERT_FAILURE, "", false, {}}, false, true, 0, 1, 0},
         {"download silent", L"2", L"1", {}, false, true, 0, 0, 0},
-        {"scep pending", L"3", L"1", {"", CMT_STATUS_MYCERT_PENDING, false}, false, true, 0, 0, 1},
-        {"scep issued", L"3", L"1", {"", CMT_STATUS_MYCERT_SUCCESS, false}, false, true, 1, 0, 0},
-        {"scep failed", L"3", L"1", {"", CMT_STATUS_MYCERT_FAILURE, false}, false, true, 0, 1, 0},
+        {"scep pending", L"3", L"1", {"", CMT_STATUS_MYCERT_PENDING, false, {}}, false, true, 0, 0, 1},
+        {"scep issued", L"3", L"1", {"", CMT_STATUS_MYCERT_SUCCESS, false, {}}, false, true, 1, 0, 0},
+        {"scep failed", L"3", L"1", {"", CMT_STATUS_MYCERT_FAILURE, false, {}}, false, true, 0, 1, 0},
         // Issued while nobody waits: no display.
-        {"scep without wait", L"3", L"0", {"", CMT_STATUS_MYCERT_SUCCESS, false}, false, false, 0, 0, 0},
+        {"scep without wait", L"3", L"0", {"", CMT_STATUS_MYCERT_SUCCESS, false, {}}, false, false, 0, 0, 0},
         {"scep with own certificate", L"3", L"1", {}, true, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -65,6 +65,9 @@ TEST_F(SecurityManagerFixture, StartupWaitPerIdentityKind)
         TearDown();
         SetUp();
         CScriptedTask::script = c.script;
+        // The outcome comes while start-up shows its wait.
+        if (c.waitShown)
+            CScriptedTask::script.outcomeGate = [this] { return DisplayCount(kDisplayWait) > 0; };
         m_provider->ownCert = c.ownCert;
         Configure({{L"IdentityCertType", c.type},
                    {L"MyCertWait", c.wait},

@@ -28,6 +28,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -135,6 +136,8 @@ struct STaskScript {
     std::string identityStatus;
     std::string enrollStatus;
     bool endAfterHold = false;
+    // When given, an outcome is reported only once it holds (bounded).
+    std::function<bool()> outcomeGate;
 };
 
 // The scripted certificate task; set the script before the manager starts it.
@@ -172,6 +175,8 @@ private:
     {
         // The outcome comes a moment after the request, as a download's would.
         cmt_wait_seconds(2);
+        for (int i = 0; i < 500 && script.outcomeGate && !script.outcomeGate(); ++i)
+            cmt_wait_seconds(1);
         if (!status.empty())
             cmt_post_status(status.c_str());
     }
