@@ -2,6 +2,7 @@
 
 #include "core/base/Logger.h"
 #include "core/security/SecureNetIf.h"
+#include "core/security/SecurityUtils.h"
 #include "endpoint/CertificateLibraryProvider.h"
 #include "endpoint/ConfigCertificateSettings.h"
 #include "external/certmgmt/CmtRenew.h"
@@ -67,6 +68,9 @@ bool CSecurityManager::Initialize()
         Log()->LogError(Utils::LOG_CAT_SECURITY, "Cannot start the tSecurityManager listener.\n");
 
     m_waitForMyCert = true;
+    // The system clock is taken as set unless the core was told otherwise;
+    // the clock event confirms it.
+    m_clockInitialized = CSecurityUtils::GetInstance()->IsClockInitialized();
     if (!m_secureNetIf->SslInitialize()) {
         Log()->LogError(Utils::LOG_CAT_SECURITY, "Unable to initialize Secure network interface.\n");
         return false;
@@ -95,17 +99,20 @@ void CSecurityManager::Shutdown()
     // A start-up wait in progress ends at its next step.
     m_myCertEvent.Set();
     ZH_LOCK_SCOPE(m_lock);
-    m_secureNetIf->Stop();
     cmt_assign_task_flags(CMT_SHUTDOWN);
     if (!m_certThread.End(kTaskEndWaitMs))
         Log()->LogError(Utils::LOG_CAT_SECURITY, "The certificate task cmt_main did not end in time.\n");
     m_listener.Stop();
     m_renewTimer.Stop();
     m_renewTimeout = 0;
+    // Last, so that no status handled meanwhile builds the context anew.
+    m_secureNetIf->Stop();
 }
 
 void CSecurityManager::ReloadTlsContext(const char* failureText)
 {
+    if (m_stopped)
+        return;
     if (!m_secureNetIf->SslInitialize())
         Log()->LogError(Utils::LOG_CAT_SECURITY, "%s\n", failureText);
 }
