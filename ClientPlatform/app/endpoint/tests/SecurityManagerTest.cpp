@@ -1,8 +1,12 @@
 #include "endpoint/tests/SecurityManagerTesting.h"
 
+#include "core/testing/ScopedEnv.h"
+#include "core/testing/TempDir.h"
+#include "external/certmgmt/CmtLibrary.h"
 #include "external/certmgmt/CmtMyCertList.h"
 #include "external/certmgmt/CmtRenew.h"
 #include "external/certmgmt/CmtStationData.h"
+#include "external/certmgmt/CmtTasks.h"
 #include "message/ApplicationMessages.h"
 #include "message/PagePersonalMessages.h"
 
@@ -316,4 +320,25 @@ TEST_F(SecurityManagerFixture, CertificateRequestsAnswerTheRequesterOnly)
             EXPECT_EQ(log.find(line), std::string::npos);
         }
     }
+}
+
+// With the library's own certificate task: it loads the (empty) certificate
+// folder, reports, serves the trusted-certificate request once released, and
+// ends on Stop.
+TEST_F(SecurityManagerFixture, RunsTheLibraryCertificateTask)
+{
+    TempDir home;
+    ScopedEnv env("QELTO_AGENT_HOME", home.Path().c_str());
+    Configure({{L"IdentityCertType", L"0"}});
+    m_manager = std::make_unique<CSecurityManager>(m_configuration, &tsk_cmt_init);
+    m_manager->SetWaitStep(kStep);
+    ASSERT_TRUE(m_manager->Initialize());
+    EXPECT_TRUE(bustest::WaitUntil([&] { return m_log.Contains("Process load certificates done event"); }));
+    ASSERT_TRUE(ProcessTrustCertsReturns());
+    EXPECT_FALSE(cmt_test_task_flags(CMT_DNLOAD_TRUST | CMT_HOLD));
+    const std::vector<std::pair<std::string, std::string>> expected = {{kDisplayWait, ""}, {kDisplayWait, "1 secs"}};
+    EXPECT_EQ(Displays(), expected);
+    EXPECT_TRUE(m_manager->Stop());
+    EXPECT_FALSE(m_log.Contains("did not end in time"));
+    EXPECT_FALSE(cmt_is_initialized());
 }
