@@ -4,13 +4,18 @@
 #include "core/base/TextConversion.h"
 #include "core/net/CoreHooks.h"
 #include "endpoint/CertificateParameters.h"
+#include "endpoint/resource/Resource.h"
+#include "endpoint/resource/ResourceManager.h"
 #include "external/certmgmt/CmtLibrary.h"
 #include "external/certmgmt/CmtMyCertList.h"
 #include "external/certmgmt/CmtSync.h"
 #include "manager/config/IConfigurationManager.h"
 #include "security/digcert/NameCheckSettings.h"
 
+#include <openssl/bio.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
 
 #include <memory>
@@ -31,7 +36,26 @@ bool TakeReferences(const CMT_MYCERT& record, EVP_PKEY** key, X509** certificate
     return true;
 }
 
+// The built-in trusted certificates, in the order the core loads them.
+const wchar_t* const kBuiltInCertificates[] = {
+    L"pres://security/qelto_root_cert.txt",
+    L"pres://security/sipca_pem.txt",
+    L"pres://security/qelto_call_server_cert.txt",
+};
+
 } // namespace
+
+CCertificateLibraryProvider::CCertificateLibraryProvider(Config::IConfigurationManager& configuration,
+                                                         std::vector<X509*> builtIn)
+    : m_configuration(configuration), m_builtIn(std::move(builtIn))
+{
+}
+
+CCertificateLibraryProvider::~CCertificateLibraryProvider()
+{
+    for (X509* certificate : m_builtIn)
+        X509_free(certificate);
+}
 
 bool CCertificateLibraryProvider::GetMyCert(EVP_PKEY** key, X509** certificate)
 {
@@ -67,7 +91,17 @@ int CCertificateLibraryProvider::GetMyCertCount()
 
 std::vector<X509*> CCertificateLibraryProvider::GetTrustedCerts()
 {
-    return TrustedListCertificates();
+    std::vector<X509*> certificates = TrustedListCertificates();
+    for (X509* builtIn : m_builtIn) {
+        bool listed = false;
+        for (X509* certificate : certificates)
+            listed = listed || X509_cmp(certificate, builtIn) == 0;
+        if (!listed) {
+            X509_up_ref(builtIn);
+            certificates.push_back(builtIn);
+        }
+    }
+    return certificates;
 }
 
 uint32_t CCertificateLibraryProvider::GetValidationFlags()
@@ -101,9 +135,33 @@ std::vector<X509*> TrustedListCertificates()
     return certificates;
 }
 
+std::vector<X509*> ReadPemCertificates(const std::vector<std::string>& texts)
+{
+    std::vector<X509*> certificates;
+    for (const std::string& text : texts) {
+        BIO* bio = BIO_new_mem_buf(text.data(), static_cast<int>(text.size()));
+        size_t before = certificates.size();
+        while (X509* certificate = bio ? PEM_read_bio_X509(bio, nullptr, nullptr, nullptr) : nullptr)
+            certificates.push_back(certificate);
+        ERR_clear_error();
+        BIO_free(bio);
+        if (certificates.size() == before)
+            Utils::CLogger::GetInstance()->LogError(Utils::LOG_CAT_SECURITY,
+                                                    "A built-in trusted certificate text holds no certificate\n");
+    }
+    return certificates;
+}
+
 void InstallCertificateLibraryProvider(Config::IConfigurationManager& configuration)
 {
-    Utils::CCoreHooks::SetCertificateProvider(std::make_shared<CCertificateLibraryProvider>(configuration));
+    std::vector<std::string> texts;
+    for (const wchar_t* url : kBuiltInCertificates) {
+        Control::CResource* resource = Control::CResourceManager::GetInstance()->GetResource(url, false);
+        if (resource && resource->data && resource->length > 0)
+            texts.emplace_back(resource->data, static_cast<size_t>(resource->length));
+    }
+    Utils::CCoreHooks::SetCertificateProvider(
+        std::make_shared<CCertificateLibraryProvider>(configuration, ReadPemCertificates(texts)));
 }
 
 } // namespace SecurityUtils

@@ -127,10 +127,26 @@ TEST_F(CertificateSettingsTest, EachReaderSeesTheConfiguration)
 TEST_F(CertificateSettingsTest, CertificatesComeFromTheLibrary)
 {
     SecurityUtils::InstallCertificateSettings(m_configuration);
-    SecurityUtils::CCertificateLibraryProvider provider(m_configuration);
     CTestIdentity stored(time(nullptr) - 3600, time(nullptr) + 86400);
     CTestIdentity file(time(nullptr) - 3600, time(nullptr) + 86400);
     CTestIdentity trusted(time(nullptr) - 3600, time(nullptr) + 86400);
+    CTestIdentity builtIn(time(nullptr) - 3600, time(nullptr) + 86400);
+    // Built-in texts: one with two certificates (one of them also in the
+    // library's list later), one with none.
+    std::vector<X509*> builtIns =
+        SecurityUtils::ReadPemCertificates({builtIn.CertPem() + trusted.CertPem(), "no certificate"});
+    EXPECT_TRUE(m_log.Contains("holds no certificate"));
+    ASSERT_EQ(builtIns.size(), 2u);
+    SecurityUtils::CCertificateLibraryProvider provider(m_configuration, builtIns);
+    const auto trustedAre = [&](std::vector<const CTestIdentity*> expected) {
+        std::vector<X509*> certificates = provider.GetTrustedCerts();
+        bool same = certificates.size() == expected.size();
+        for (size_t i = 0; same && i < certificates.size(); ++i)
+            same = X509_cmp(certificates[i], expected[i]->cert) == 0;
+        for (X509* certificate : certificates)
+            X509_free(certificate);
+        return same;
+    };
 
     // The identity file, sealed with the configured password.
     DeliverPassword(L"file-pass");
@@ -176,16 +192,15 @@ TEST_F(CertificateSettingsTest, CertificatesComeFromTheLibrary)
         X509_free(cert);
     }
 
-    // Trusted certificates: none before the list is filled, then the list's.
-    EXPECT_TRUE(provider.GetTrustedCerts().empty());
+    // Trusted certificates: the built-in ones before the list is filled,
+    // then the list's followed by the built-in ones not in it.
+    EXPECT_TRUE(trustedAre({&builtIn, &trusted}));
     ASSERT_EQ(lstInit_trustcerts(), 0);
     ASSERT_EQ(lstInit_tmp_trustcerts(), 0);
     ASSERT_EQ(lstAdd_trustcert(trusted.cert), 0);
     ASSERT_EQ(lstFinalize_trustcerts(nullptr, nullptr), 0);
-    std::vector<X509*> certificates = provider.GetTrustedCerts();
-    ASSERT_EQ(certificates.size(), 1u);
-    EXPECT_EQ(X509_cmp(certificates[0], trusted.cert), 0);
-    X509_free(certificates[0]);
+    EXPECT_TRUE(trustedAre({&trusted, &builtIn}));
+    // The HTTP client's are the library's alone.
     Utils::CArray<Utils::CStringA> pems;
     GetHTTPSettings()->GetTrustedCertsPEM(pems);
     ASSERT_EQ(pems.GetCount(), 1u);
