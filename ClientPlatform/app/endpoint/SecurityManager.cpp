@@ -53,8 +53,10 @@ CSecurityManager::~CSecurityManager()
 
 bool CSecurityManager::Initialize()
 {
+    // A second call reports how the first went: a start whose TLS context
+    // failed stays failed.
     if (m_initialized.exchange(true))
-        return true;
+        return m_initializeResult;
     m_myCertEvent.Reset();
 
     m_listener.SetName(L"tSecurityManager");
@@ -73,6 +75,7 @@ bool CSecurityManager::Initialize()
     m_clockInitialized = CSecurityUtils::GetInstance()->IsClockInitialized();
     if (!m_secureNetIf->SslInitialize()) {
         Log()->LogError(Utils::LOG_CAT_SECURITY, "Unable to initialize Secure network interface.\n");
+        m_initializeResult = false;
         return false;
     }
 

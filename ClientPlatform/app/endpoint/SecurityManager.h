@@ -67,8 +67,8 @@ public:
     CSecurityManager& operator=(const CSecurityManager&) = delete;
 
     // Starts the listener, the TLS context and the certificate task. False
-    // when the TLS context cannot be built (the core must not start). Once
-    // done, a second call returns true at once.
+    // when the TLS context cannot be built (the core must not start). A
+    // second call starts nothing and gives the first call's result.
     bool Initialize();
     // Hands the certificate settings to the library, raises the task's
     // requests, releases the task, and waits (on the caller's thread) for
@@ -121,6 +121,7 @@ private:
     uint32_t m_renewInterval = 1;
     std::atomic<unsigned> m_renewTimeout{0};  // of the armed renewal timer, for tests
     std::atomic<bool> m_initialized{false};
+    std::atomic<bool> m_initializeResult{true};
     std::atomic<bool> m_stopped{false};
     std::atomic<std::chrono::milliseconds> m_waitStep{std::chrono::milliseconds(1000)};
 };

@@ -29,9 +29,10 @@ TEST_F(SecurityManagerFixture, TlsContextFailureStopsTheStartAndASecondInitializ
     m_provider->trusted = false;
     EXPECT_FALSE(MakeManager().Initialize());
     EXPECT_TRUE(m_log.Contains("Unable to initialize Secure network interface."));
+    m_provider->trusted = true;
+    EXPECT_FALSE(m_manager->Initialize());  // still the failed start
     EXPECT_EQ(CScriptedTask::runs, 0);
 
-    m_provider->trusted = true;
     EXPECT_TRUE(MakeManager().Initialize());
     EXPECT_TRUE(m_manager->Initialize());
     ASSERT_TRUE(bustest::WaitUntil([] { return CScriptedTask::runs == 1; }));
