@@ -142,6 +142,7 @@ void CSecurityManager::StartCertRenewTimer()
     m_renewInterval = seconds;
     if (m_renewInterval == 0) {
         Log()->LogInfo(Utils::LOG_CAT_SECURITY, "The own certificate is due for renewal: renewal requested\n");
+        m_failureShown = false;
         cmt_set_task_flags(CMT_RENEW);
         return;
     }

@@ -118,6 +118,8 @@ private:
     Msg::CTimerMessage m_renewTimer;  // armed on the listener's thread only
     std::atomic<bool> m_waitForMyCert{false};
     std::atomic<bool> m_clockInitialized{false};
+    // A failure is on display; set until the next outcome or request.
+    std::atomic<bool> m_failureShown{false};
     uint32_t m_renewInterval = 1;
     std::atomic<unsigned> m_renewTimeout{0};  // of the armed renewal timer, for tests
     std::atomic<bool> m_initialized{false};

@@ -63,6 +63,7 @@ void CSecurityManager::ProcessNetworkStatus(const Utils::CStringW& status)
         m_certsLoadedEvent.Set();
     } else if (is(CMT_STATUS_MYCERT_SUCCESS)) {
         Log()->LogDebug(Utils::LOG_CAT_SECURITY, "Process my certificate successful\n");
+        m_failureShown = false;
         if (m_waitForMyCert) {
             m_myCertEvent.Set();
             SendNetworkStatus(L"display_mycert_success", 0);
@@ -76,9 +77,14 @@ void CSecurityManager::ProcessNetworkStatus(const Utils::CStringW& status)
             m_myCertEvent.Set();
             m_waitForMyCert = false;
         }
-        SendNetworkStatus(L"display_mycert_failure", 0);
+        // A failed enrolment is reported twice (by the enrolment and by the
+        // task): the display shows one failure until the next outcome or
+        // request.
+        if (!m_failureShown.exchange(true))
+            SendNetworkStatus(L"display_mycert_failure", 0);
     } else if (is(CMT_STATUS_MYCERT_PENDING)) {
         Log()->LogDebug(Utils::LOG_CAT_SECURITY, "Process my certificate pending\n");
+        m_failureShown = false;
         if (m_waitForMyCert) {
             m_myCertEvent.Set();
             SendNetworkStatus(L"display_mycert_pending", 0);
@@ -88,6 +94,7 @@ void CSecurityManager::ProcessNetworkStatus(const Utils::CStringW& status)
         ReloadTlsContext("Unable to update trusted certificates.");
     } else if (is(CMT_STATUS_IDENTITY_DONE)) {
         Log()->LogDebug(Utils::LOG_CAT_SECURITY, "Process identity certificate done\n");
+        m_failureShown = false;
         if (m_waitForMyCert) {
             m_myCertEvent.Set();
             m_waitForMyCert = false;

@@ -38,6 +38,7 @@ bool CSecurityManager::ProcessTrustCerts()
     } else {
         Log()->LogDebug(Utils::LOG_CAT_SECURITY, "Process trust certificate done\n");
     }
+    m_failureShown = false;
     cmt_set_task_flags(CMT_DNLOAD_TRUST);
 
     int32_t identityType = 0;

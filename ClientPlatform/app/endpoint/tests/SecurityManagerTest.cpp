@@ -1,5 +1,6 @@
 #include "endpoint/tests/SecurityManagerTesting.h"
 
+#include "core/testing/PeerProcess.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
 #include "external/certmgmt/CmtLibrary.h"
@@ -10,6 +11,7 @@
 #include "message/ApplicationMessages.h"
 #include "message/PagePersonalMessages.h"
 
+#include <algorithm>
 #include <sstream>
 
 using namespace sectest;
@@ -180,22 +182,28 @@ TEST_F(SecurityManagerFixture, TaskThatEndedEndsTheStartupWait)
     EXPECT_TRUE(m_log.Contains("the certificate task has ended"));
 }
 
-// "mycert_failure" is displayed exactly once per report, waiting or not; the
-// manager's own display texts coming back are ignored.
-TEST_F(SecurityManagerFixture, FailureDisplayedOncePerReport)
+// A failed enrolment is reported twice ("mycert_failure" from the enrolment
+// and from the task): it is displayed exactly once, waiting or not, until
+// another outcome arrives. The manager's own display texts coming back are
+// ignored.
+TEST_F(SecurityManagerFixture, FailureDisplayedOncePerOutcome)
 {
     ASSERT_TRUE(MakeManager().Initialize());
     ASSERT_TRUE(ProcessTrustCertsReturns());
     m_events.Clear();
-    for (const wchar_t* type : {L"mycert_failure", L"display_mycert_failure", L"unknown"}) {
+    const auto report = [&](const wchar_t* type) {
         Msg::CNetworkStatusEvent event;
         event.type = type;
         Post(event);
-    }
-    EXPECT_TRUE(bustest::WaitUntil([&] { return DisplayCount(kDisplayFailure) > 0; }));
+    };
+    for (const wchar_t* type : {L"mycert_failure", L"mycert_failure", L"display_mycert_failure", L"unknown"})
+        report(type);
+    report(L"mycert_pending");
+    report(L"mycert_failure");
+    EXPECT_TRUE(bustest::WaitUntil([&] { return DisplayCount(kDisplayFailure) == 2; }));
     m_manager->Stop();
-    EXPECT_EQ(DisplayCount(kDisplayFailure), 1u);
-    EXPECT_EQ(Displays().size(), 1u);
+    EXPECT_EQ(DisplayCount(kDisplayFailure), 2u);
+    EXPECT_EQ(Displays().size(), 2u);  // pending shows nothing while nobody waits
 }
 
 // The renewal timer from the own certificate's renewal point, clamped to
@@ -324,22 +332,57 @@ TEST_F(SecurityManagerFixture, CertificateRequestsAnswerTheRequesterOnly)
 }
 
 // With the library's own certificate task: it loads the (empty) certificate
-// folder, reports, serves the trusted-certificate request once released, and
-// ends on Stop.
+// folder, reports, serves the requests once released, and ends on Stop. An
+// enrolment whose certificate authority cannot be reached is reported twice
+// by the task and displayed once.
 TEST_F(SecurityManagerFixture, RunsTheLibraryCertificateTask)
 {
-    TempDir home;
-    ScopedEnv env("QELTO_AGENT_HOME", home.Path().c_str());
-    Configure({{L"IdentityCertType", L"0"}});
-    m_manager = std::make_unique<CSecurityManager>(m_configuration, &tsk_cmt_init);
-    m_manager->SetWaitStep(kStep);
-    ASSERT_TRUE(m_manager->Initialize());
-    EXPECT_TRUE(bustest::WaitUntil([&] { return m_log.Contains("Process load certificates done event"); }));
-    ASSERT_TRUE(ProcessTrustCertsReturns());
-    EXPECT_FALSE(cmt_test_task_flags(CMT_DNLOAD_TRUST | CMT_HOLD));
-    const std::vector<std::pair<std::string, std::string>> expected = {{kDisplayWait, ""}, {kDisplayWait, "1 secs"}};
-    EXPECT_EQ(Displays(), expected);
-    EXPECT_TRUE(m_manager->Stop());
-    EXPECT_FALSE(m_log.Contains("did not end in time"));
-    EXPECT_FALSE(cmt_is_initialized());
+    const std::wstring unreachable =
+        L"http://127.0.0.1:" + std::to_wstring(TestPeers::FreePort()) + L"/scep";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::wstring, std::wstring>> values;
+        // Compared without the wait's own displays, which a quick outcome
+        // may come before.
+        bool outcomesOnly;
+        std::vector<std::pair<std::string, std::string>> displays;
+    } cases[] = {
+        {"no identity", {{L"IdentityCertType", L"0"}}, false, {{kDisplayWait, ""}, {kDisplayWait, "1 secs"}}},
+        {"enrolment fails",
+         {{L"IdentityCertType", L"3"}, {L"MyCertWait", L"1"}, {L"MyCertURL", unreachable}},
+         true,
+         {{kDisplayFailure, ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        TempDir home;
+        ScopedEnv env("QELTO_AGENT_HOME", home.Path().c_str());
+        Configure(c.values);
+        m_manager = std::make_unique<CSecurityManager>(m_configuration, &tsk_cmt_init);
+        m_manager->SetWaitStep(kStep);
+        ASSERT_TRUE(m_manager->Initialize());
+        EXPECT_TRUE(bustest::WaitUntil([&] { return m_log.Contains("Process load certificates done event"); }));
+        ASSERT_TRUE(ProcessTrustCertsReturns());
+        EXPECT_FALSE(cmt_test_task_flags(CMT_DNLOAD_TRUST | CMT_HOLD | CMT_ENROLL));
+        EXPECT_TRUE(m_manager->Stop());
+        auto displays = Displays();
+        if (c.outcomesOnly)
+            displays.erase(std::remove_if(displays.begin(), displays.end(),
+                                          [](const auto& display) { return display.first == kDisplayWait; }),
+                           displays.end());
+        EXPECT_EQ(displays, c.displays);
+        if (c.outcomesOnly) {
+            // The task did report the failure twice.
+            const std::string log = m_log.Text();
+            size_t reports = 0;
+            for (size_t at = log.find("Process my certificate failed"); at != std::string::npos;
+                 at = log.find("Process my certificate failed", at + 1))
+                ++reports;
+            EXPECT_EQ(reports, 2u);
+        }
+        EXPECT_FALSE(m_log.Contains("did not end in time"));
+        EXPECT_FALSE(cmt_is_initialized());
+    }
 }
