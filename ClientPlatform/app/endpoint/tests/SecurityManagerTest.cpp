@@ -1,8 +1,6 @@
 #include "endpoint/tests/SecurityManagerTesting.h"
 
 #include "core/testing/PeerProcess.h"
-#include "core/testing/ScopedEnv.h"
-#include "core/testing/TempDir.h"
 #include "external/certmgmt/CmtLibrary.h"
 #include "external/certmgmt/CmtMyCertList.h"
 #include "external/certmgmt/CmtRenew.h"
@@ -357,8 +355,6 @@ TEST_F(SecurityManagerFixture, RunsTheLibraryCertificateTask)
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        TempDir home;
-        ScopedEnv env("QELTO_AGENT_HOME", home.Path().c_str());
         Configure(c.values);
         m_manager = std::make_unique<CSecurityManager>(m_configuration, &tsk_cmt_init);
         m_manager->SetWaitStep(kStep);

@@ -7,6 +7,8 @@
 #include "core/net/CoreHooks.h"
 #include "core/security/SecureNetIf.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/ScopedEnv.h"
+#include "core/testing/TempDir.h"
 #include "endpoint/SecurityManager.h"
 #include "external/certmgmt/CmtEnrollList.h"
 #include "external/certmgmt/CmtProxy.h"
@@ -277,6 +279,9 @@ protected:
         return count;
     }
 
+    // The certificate library's folder and lock files stay in the test's own home.
+    TempDir m_home;
+    ScopedEnv m_env{"QELTO_AGENT_HOME", m_home.Path().c_str()};
     LogCapture m_log;
     Config::CConfigurationManager m_configuration;
     CTestIdentity m_identity{time(nullptr) - 3600, time(nullptr) + 30 * 86400};
