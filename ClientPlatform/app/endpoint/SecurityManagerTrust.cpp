@@ -159,8 +159,12 @@ bool CSecurityManager::PopulateEnrollList()
     }
     text.SecureWipe();
 
+    // The table's default key length (1024 bits) gives keys the TLS stack
+    // refuses: unless a source set the length, the node keeps its own
+    // default (2048 bits).
+    const bool keyLengthSet = m_configuration.GetCurrentDataSource(PARAM_MY_CERT_KEY_LEN) != Config::eDEFAULT;
     return AddEnrollMember(CMT_EL_URL, PARAM_MY_CERT_URL, false) &&
-           AddEnrollMember(CMT_EL_KEY_LENGTH, PARAM_MY_CERT_KEY_LEN, true) &&
+           (!keyLengthSet || AddEnrollMember(CMT_EL_KEY_LENGTH, PARAM_MY_CERT_KEY_LEN, true)) &&
            AddEnrollMember(CMT_EL_DN, PARAM_MY_CERT_DN, false) && AddEnrollMember(CMT_EL_CN, PARAM_MY_CERT_CN, false) &&
            AddEnrollMember(CMT_EL_CA_ID, PARAM_MY_CERT_CA_IDENTIFIER, false);
 }

@@ -138,6 +138,26 @@ TEST_F(SecurityManagerFixture, EnrolmentListAndLibrarySettingsFromTheConfigurati
     cmt_SetRenewAfter(CMT_DEFAULT_RENEW_PERCENT);
 }
 
+// A key length set by a source is used (1024 included); the table's default
+// of 1024 bits is not, the node keeps 2048.
+TEST_F(SecurityManagerFixture, EnrolmentKeyLength)
+{
+    for (const wchar_t* length : {L"1024", L""}) {
+        SCOPED_TRACE(Narrow(length));
+        TearDown();
+        SetUp();
+        Configure({{L"IdentityCertType", L"3"}, {L"MyCertWait", L"0"}, {L"MyCertURL", L"http://ca.test/scep"}});
+        if (*length)
+            Configure({{L"MyCertKeyLen", length}});
+        ASSERT_TRUE(MakeManager().Initialize());
+        ASSERT_TRUE(ProcessTrustCertsReturns());
+        CMT_ENROLL_NODE node;
+        ASSERT_TRUE(cmt_get_el_node(0, node));
+        EXPECT_EQ(node.keyLength, *length ? 1024 : 2048);
+        m_manager->Stop();
+    }
+}
+
 // Without an enrolment URL nothing is enrolled and start-up does not wait.
 TEST_F(SecurityManagerFixture, EnrolmentWithoutUrlDoesNotWait)
 {
