@@ -270,6 +270,22 @@ TEST_F(SecurityManagerFixture, RenewalTimerFromTheRenewalPoint)
             EXPECT_TRUE(bustest::WaitUntil([] { return cmt_test_task_flags(CMT_RENEW); }));
         }
     }
+    // A new own certificate re-arms the timer; the clock counts as set
+    // without the clock event.
+    m_manager->Stop();
+    MakeManager();
+    ASSERT_TRUE(m_manager->Initialize());
+    s_now = base;
+    lstCleanup_mycert(0);
+    CTestIdentity renewed(base - 8000, base + 2000);
+    EVP_PKEY_up_ref(renewed.key);
+    X509_up_ref(renewed.cert);
+    ASSERT_EQ(lstAdd_mycert(renewed.key, renewed.cert, nullptr, 255, "http://ca.test/scep", nullptr), 0);
+    Msg::CNetworkStatusEvent success;
+    success.type = L"mycert_success";
+    Post(success);
+    EXPECT_TRUE(bustest::WaitUntil([&] { return m_manager->GetRenewTimerTimeout() == 1000000u; }));
+
     // Without exactly one own certificate no timer is armed.
     lstCleanup_mycert(1);
     Msg::CSystemClockInitializedEvent clock;
