@@ -22,7 +22,8 @@ namespace com { namespace qelto { namespace sip {
 class SipStack {
 public:
     // Both services are borrowed; `tableSize` bounds the simultaneous
-    // transactions and dialogs.
+    // transactions and dialogs. Every transaction context attached to the
+    // stack must be released before the stack goes.
     SipStack(TimerManager* timers, NetworkInterface* network, uint32_t tableSize);
     virtual ~SipStack();
     SipStack(const SipStack&) = delete;

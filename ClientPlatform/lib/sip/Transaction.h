@@ -38,8 +38,6 @@ public:
     Request getRequest() const { return mRequest; }
     Response getLastResponse() const { return mLastResponse; }
     TransactionContext* getContext() const { return mContext; }
-    // The key of a running timer, 0 when it is not running.
-    uint32_t getTimerKey(TransactionTimer timer) const { return mTimerKeys[timer]; }
 
     void onTimer(int32_t slot) override;
     TransactionContext* getTimerContext() const override { return mContext; }

@@ -11,10 +11,6 @@ TransactionMap::TransactionMap(uint32_t capacity) : mCapacity(capacity) {
     mDialogs.reserve(capacity);
 }
 
-int TransactionMap::getTransactionKey(const Message& message, string8& key) {
-    return message.getTransactionKey(key);
-}
-
 bool TransactionMap::isFull(size_t used) const {
     if (used < mCapacity)
         return false;
@@ -24,7 +20,7 @@ bool TransactionMap::isFull(size_t used) const {
 
 int TransactionMap::storeTransaction(const Message& message, const std::shared_ptr<TransactionContext>& context) {
     string8 branch;
-    if (context == nullptr || getTransactionKey(message, branch) == 0)
+    if (context == nullptr || message.getTransactionKey(branch) == 0)
         return 0;
     ZH_LOCK_SCOPE(mLock);
     context->setTransactionKey(branch.getText());
@@ -48,7 +44,7 @@ int TransactionMap::storeTransaction(const Message& message, const std::shared_p
 
 std::shared_ptr<TransactionContext> TransactionMap::findTransaction(const Message& message) {
     string8 branch;
-    if (getTransactionKey(message, branch) == 0)
+    if (message.getTransactionKey(branch) == 0)
         return nullptr;
     ZH_LOCK_SCOPE(mLock);
     const auto found = mTransactions.find(std::string(branch.getText()));

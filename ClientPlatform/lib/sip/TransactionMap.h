@@ -27,9 +27,6 @@ public:
     TransactionMap(const TransactionMap&) = delete;
     TransactionMap& operator=(const TransactionMap&) = delete;
 
-    // The branch of the message's first Via: 1 when there is one.
-    static int getTransactionKey(const Message& message, string8& key);
-
     // 1 when the context is stored under the request's branch afterwards:
     // 0 without a branch, when another context holds the branch, or when
     // the table is full.

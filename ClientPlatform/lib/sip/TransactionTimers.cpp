@@ -23,11 +23,6 @@ int32_t TransactionTimers::getValue(TransactionTimer timer) const {
     return timer >= 0 && timer < TIMER_COUNT ? this->*kSlots[timer] : 0;
 }
 
-void TransactionTimers::setValue(TransactionTimer timer, int32_t milliseconds) {
-    if (timer >= 0 && timer < TIMER_COUNT)
-        this->*kSlots[timer] = milliseconds;
-}
-
 string8 TransactionTimers::toString(char* buffer, int32_t size) const {
     if (buffer == nullptr || size <= 0)
         return string8();

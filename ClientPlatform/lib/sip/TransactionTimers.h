@@ -31,7 +31,6 @@ public:
     int32_t getT4() const { return T4; }
     // The default interval of a timer.
     int32_t getValue(TransactionTimer timer) const;
-    void setValue(TransactionTimer timer, int32_t milliseconds);
 
     // "timers { T1=..., ..., TimerK=... }" in `buffer` (cut to fit).
     string8 toString(char* buffer, int32_t size) const;

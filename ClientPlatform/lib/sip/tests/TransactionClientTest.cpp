@@ -200,6 +200,27 @@ TEST(TransactionClientTest, PrackResponseFindsItsContextThroughTheDialog) {
     EXPECT_EQ(h.listener.events(), (std::vector<std::string>{"response 183", "response 200"}));
 }
 
+TEST(TransactionClientTest, SendsCarryTheApplicationDataAndProxyModeSkipsTransactions) {
+    StackHarness h;
+    int record = 0;
+    auto context = h.clientContext();
+    context->setApplicationData(&record);
+    context->setProxy();
+    ASSERT_TRUE(h.send(SipText::request("INVITE", "z9hG4bK-y1"), context));
+    ASSERT_TRUE(h.respond(SipText::response(180, "Ringing", "z9hG4bK-y1"), context));
+    EXPECT_EQ(context->getTransaction(), nullptr);
+    EXPECT_EQ(h.timers.pendingCount(), 0u);
+    const auto sent = h.network.sent();
+    ASSERT_EQ(sent.size(), 2u);
+    for (const auto& s : sent)
+        EXPECT_EQ(s.userData, &record);
+    // Without a destination nothing can be sent, and the transport counts
+    // as reliable.
+    auto nowhere = std::make_shared<TransactionContext>();
+    EXPECT_TRUE(nowhere->isTransportReliable());
+    EXPECT_FALSE(h.send(SipText::request("OPTIONS", "z9hG4bK-y2"), nowhere));
+}
+
 TEST(TransactionClientTest, EachContextKeepsItsOwnTimerValues) {
     StackHarness h;
     auto fast = h.clientContext();
