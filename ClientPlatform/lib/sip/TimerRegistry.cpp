@@ -10,6 +10,8 @@ namespace com { namespace qelto { namespace sip { namespace TimerRegistry {
 namespace {
 
 constexpr int kSlotBits = 5;
+// The number and the slot travel inside the timer's pointer argument.
+static_assert(sizeof(void*) >= sizeof(uint64_t), "timer arguments hold a 64-bit number");
 
 struct Entry {
     SipStack* stack;
