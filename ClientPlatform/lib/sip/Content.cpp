@@ -119,9 +119,17 @@ bool Content::Copy(_Message* destination) {
     return true;
 }
 
-void Content::ToWire() { PointerToWire(mMessage); }
+void Content::ToWire() {
+    Media::ToWire();
+    PointerToWire(mMessage);
+    mPartHeaders.ToWire();
+}
 
-void Content::FromWire() { PointerFromWire(mMessage); }
+void Content::FromWire() {
+    Media::FromWire();
+    PointerFromWire(mMessage);
+    mPartHeaders.FromWire();
+}
 
 // ---- UnknownContent ----
 

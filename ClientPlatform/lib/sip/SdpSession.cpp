@@ -14,15 +14,23 @@ namespace {
 constexpr const char* kParse = "SessionDescription::Parse";
 }
 
+SessionDescription::SessionDescription(_Message* message) : SessionDescription(static_cast<RStoreBase*>(message)) {
+    mMessage = message;
+}
+
 SessionDescription::SessionDescription(RStoreBase* store)
-    : mStore(store),
-      mBodyMedia(MediaType::APPLICATION, ContentType::SDP),
+    : Content(nullptr, MediaType::APPLICATION, ContentType::SDP),
+      mStore(store),
       mSessionName(store),
       mInformation(store),
       mOrigin(store),
       mURI(store),
       mConnection(store),
       mKey(store) {}
+
+SessionDescription* SessionDescription::Create(_Message* message) {
+    return sdpCreate<SessionDescription>(message, message);
+}
 
 SessionDescription* SessionDescription::Create(RStoreBase* store) { return sdpCreate<SessionDescription>(store, store); }
 
@@ -237,10 +245,24 @@ int SessionDescription::Build(Builder& builder) const {
 
 // ---- copy, lists, lookups ----
 
+SessionDescription* SessionDescription::CopyTo(_Message* destination) const {
+    SessionDescription* copy = CopyTo(static_cast<RStoreBase*>(destination));
+    if (copy == nullptr)
+        return nullptr;
+    // The body part as this one has it, then owned by the destination with
+    // its own content id and part headers.
+    static_cast<Content&>(*copy) = *this;
+    return copy->Copy(destination) ? copy : nullptr;
+}
+
 SessionDescription* SessionDescription::CopyTo(RStoreBase* store) const {
     SessionDescription* copy = sdpCreate<SessionDescription>(store, *this);
     if (copy == nullptr)
         return nullptr;
+    // Nothing of the body part may point into this description's arena.
+    copy->mMessage = nullptr;
+    copy->mContentId = rstring();
+    copy->mPartHeaders = RStoreVector<Header>();
     copy->mStore = store;
     copy->mCurrentTime = nullptr;
     copy->mCurrentMedia = nullptr;
@@ -264,9 +286,20 @@ SessionDescription* SessionDescription::CopyTo(RStoreBase* store) const {
     return copy;
 }
 
+void SessionDescription::ToWire() {
+    Content::ToWire();
+    mContentId.ToWire();
+    wire(true);
+}
+
+void SessionDescription::FromWire() {
+    Content::FromWire();
+    mContentId.FromWire();
+    wire(false);
+}
+
 void SessionDescription::wire(bool toWire) {
     sdpWire(toWire, mStore);
-    sdpWireMember(toWire, mBodyMedia);
     mCurrentTime = nullptr;
     mCurrentMedia = nullptr;
     for (SdpText* text : {&mTool, &mKeywords, &mCategory, &mCreq, &mCsup})

@@ -125,7 +125,7 @@ TEST_F(SdpMediaTest, AttributeDispatchEdges) {
     EXPECT_EQ(session->getMediaDescription(0)->getMid(), 1);
     EXPECT_TRUE(session->getQzf().getAvcSupported());
     EXPECT_FALSE(session->getQzf().getPriority());
-    EXPECT_EQ(session->getBodyMedia().getCharset(), Charset::UTF_8);
+    EXPECT_EQ(session->getCharset(), Charset::UTF_8);
     const std::string built = builtText([&](Builder& b) { session->Build(b); });
     EXPECT_NE(built.find("a=qzf:avc=y prio=n\r\na=sendonly\r\na=type:meeting\r\na=group:BUNDLE a b\r\n"
                          "a=group:ANAT 5 6\r\na=group:ANAT 1 2\r\na=group:ANAT 3\r\n"),
