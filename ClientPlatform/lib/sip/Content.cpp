@@ -27,9 +27,6 @@ char* Content::AllocateString(const char* text, int32_t length) {
 }
 
 char* Content::AllocateString(const SubStr& text) {
-    logFormat(LOG_LEVEL_DEBUG, "RStoreBase::AllocateString", "aSubStr.Start %.*s, aSubStr.Length %d",
-              text.Start == nullptr ? 0 : static_cast<int>(text.Length), text.Start == nullptr ? "" : text.Start,
-              static_cast<int>(text.Length));
     return mMessage == nullptr ? nullptr : mMessage->RStoreBase::AllocateString(text);
 }
 

@@ -22,14 +22,7 @@ int SdpText::set(RStoreBase* store, const char* text, int32_t length) {
 }
 
 char* sdpCopyText(RStoreBase* store, const char* text, int32_t length) {
-    if (store == nullptr || text == nullptr || length < 0)
-        return nullptr;
-    char* copy = store->Allocate(length + 1);
-    if (copy == nullptr)
-        return nullptr;
-    memcpy(copy, text, static_cast<size_t>(length));
-    copy[length] = '\0';
-    return copy;
+    return store == nullptr ? nullptr : store->Builder::AllocateString(text, length);
 }
 
 int SdpText::set(RStoreBase* store, const char* text) {

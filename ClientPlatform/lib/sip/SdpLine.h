@@ -78,9 +78,7 @@ void sdpWireMember(bool toWire, T& member) {
     toWire ? member.ToWire() : member.FromWire();
 }
 
-// A zero-terminated copy of `length` characters in `store`, or null. The
-// arena's own string copies trace the text in debug mode; SDP texts may be
-// key material, so they are copied here without any log line.
+// A zero-terminated copy of `length` characters in `store`, or null.
 char* sdpCopyText(RStoreBase* store, const char* text, int32_t length);
 
 // A zero-filled T constructed in `store` and appended to `list`; null (with
