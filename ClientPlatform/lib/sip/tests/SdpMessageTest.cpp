@@ -6,6 +6,7 @@
 #include "SdpTestSupport.h"
 #include "sip/MIMEContent.h"
 #include "sip/SdpSession.h"
+#include "sip/tests/SipFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,42 @@ TEST(SdpMessageTest, PartOfAMultipartBody) {
     EXPECT_EQ(sdpText(*sdp), kSdp);
     EXPECT_EQ(multipart->getBoundary(), "b7");
     arena->Free();
+}
+
+// The torture message with SDP: its two media lines, the static audio
+// types and the static video type renamed by an rtpmap without clock rate.
+TEST(SdpMessageTest, TortureMessageSdp01) {
+    if (SipTortureDir().empty())
+        GTEST_SKIP() << "SIP torture messages not found: set QELTO_SIP_TORTURE_DIR";
+    std::string text;
+    for (const SipFixtureFile& file : ReadSipFixtures(SipTortureDir(), ".dat")) {
+        if (file.name == "sdp01")
+            text = file.bytes;
+    }
+    ASSERT_FALSE(text.empty());
+    Message message;
+    ASSERT_EQ(parseExact(message, text), SIP_COMPLETE);
+    SessionDescription* sdp = message->getSessionDescription();
+    ASSERT_NE(sdp, nullptr);
+    EXPECT_EQ(sdp->getOrigin().getUsername(), "mhandley");
+    ASSERT_EQ(sdp->getMediaDescriptionCount(), 2);
+    const MediaDescription* audio = sdp->getMediaDescription(0);
+    const MediaDescription* video = sdp->getMediaDescription(1);
+    EXPECT_EQ(audio->getPort(), 49217);
+    ASSERT_EQ(audio->getCodecCount(), 2);
+    EXPECT_EQ(audio->getCodec(0)->getPayloadType(), 0);
+    EXPECT_EQ(audio->getCodec(1)->getPayloadType(), 12);
+    EXPECT_EQ(video->getMedia(), "video");
+    ASSERT_EQ(video->getCodecCount(), 1);
+    EXPECT_EQ(video->getCodec(0)->getPayloadType(), 31);
+    const std::string written = sdpText(*sdp);
+    EXPECT_NE(written.find("m=audio 49217 RTP/AVP 0 12\r\n"), std::string::npos) << written;
+    // The rtpmap without a clock rate gets the encoding's default one.
+    EXPECT_NE(written.find("m=video 3227 RTP/AVP 31\r\na=rtpmap:31 LPC/8000\r\n"), std::string::npos) << written;
+    // Written and read again, the message keeps that description.
+    Message again;
+    ASSERT_EQ(parseExact(again, built(message)), SIP_COMPLETE);
+    EXPECT_EQ(sdpText(*again->getSessionDescription()), written);
 }
 
 } // namespace
