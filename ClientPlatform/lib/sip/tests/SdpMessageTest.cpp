@@ -191,5 +191,56 @@ TEST(SdpMessageTest, TortureMessageSdp01) {
     EXPECT_EQ(sdpText(*again->getSessionDescription()), written);
 }
 
+// baresip's offer of every codec it has, with a video stream: each format
+// of the m= lines becomes a codec with the rate and channels its rtpmap (or
+// the static table) gives.
+TEST(SdpMessageTest, CapturedOfferOfManyCodecs) {
+    std::string text;
+    for (const SipFixtureFile& file : ReadCapturedSipMessages()) {
+        if (file.name == "baresip-offer-invite")
+            text = file.bytes;
+    }
+    if (text.empty())
+        GTEST_SKIP() << "captured messages not found: QELTO_TEST_SOURCE_DIR";
+    Message message;
+    ASSERT_EQ(parseExact(message, text), SIP_COMPLETE);
+    const SessionDescription* sdp = message->getSessionDescription();
+    ASSERT_NE(sdp, nullptr);
+    ASSERT_EQ(sdp->getMediaDescriptionCount(), 2);
+    const MediaDescription* audio = sdp->getMediaDescription(0);
+    const MediaDescription* video = sdp->getMediaDescription(1);
+    ASSERT_EQ(audio->getCodecCount(), 16);
+    const struct {
+        int index;
+        int payloadType;
+        uint32_t clockRate;
+        int channels;
+    } audioCodecs[] = {
+        {0, 96, 48000, 2},  // opus
+        {1, 9, 8000, 1},    // G722, static
+        {5, 97, 48000, 2},  // L16
+        {6, 10, 44100, 2},  // L16, static
+        {11, 11, 44100, 1}, // L16, static
+        {14, 104, 8000, 1}, // L16
+        {15, 105, 8000, 1}, // telephone-event
+    };
+    for (const auto& c : audioCodecs) {
+        const Codec* codec = audio->getCodec(c.index);
+        ASSERT_NE(codec, nullptr) << c.index;
+        EXPECT_EQ(codec->getPayloadType(), c.payloadType) << c.index;
+        EXPECT_EQ(codec->getClockRate(), c.clockRate) << c.index;
+        EXPECT_EQ(codec->getChannels(), c.channels) << c.index;
+    }
+    EXPECT_EQ(audio->getCodec(15)->getFmtp(), "0-15");
+    EXPECT_EQ(audio->getPtime(), 20);
+    EXPECT_EQ(audio->getDirection(), Direction::SENDRECV);
+    EXPECT_EQ(video->getMedia(), "video");
+    ASSERT_EQ(video->getCodecCount(), 2);
+    EXPECT_EQ(video->getCodec(1)->getPayloadType(), 97);
+    EXPECT_EQ(video->getCodec(1)->getClockRate(), 90000u);
+    EXPECT_FLOAT_EQ(video->getFrameRate(), 25.0f);
+    EXPECT_EQ(video->getLabel(), "2");
+}
+
 } // namespace
 }}} // namespace com::qelto::sip
