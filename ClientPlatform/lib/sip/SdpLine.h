@@ -28,7 +28,7 @@ public:
     bool isEmpty() const { return mText == nullptr || mLength == 0; }
     // Copies `length` characters into `store` (nothing kept for a null or
     // empty text): 1, or 0 when the store is missing or exhausted. The copy
-    // is made without any log line (see sdpCopyText).
+    // does not log the text.
     int set(RStoreBase* store, const char* text, int32_t length);
     int set(RStoreBase* store, const char* text);
     int set(RStoreBase* store, const SubStr& text) { return set(store, text.Start, text.Length); }
