@@ -111,6 +111,12 @@ int SessionDescription::parseLine(char letter, LineTarget& target, Parser& parse
     }
 }
 
+void SessionDescription::dropMedia() {
+    // It stays current, so that the lines of its section go with it.
+    logMessage(LOG_LEVEL_ERROR, kParse, "Media line not read: its section is dropped");
+    mMedia.Remove(mMedia.getCount() - 1);
+}
+
 int SessionDescription::parseZones(Parser& parser) {
     do {
         ZoneField* zone = mCurrentTime != nullptr ? mCurrentTime->createZone() : createZone();
@@ -148,6 +154,7 @@ int SessionDescription::Parse(Parser& outer, int32_t contentLength) {
             sdpSkipLine(parser);
             continue;
         }
+        bool read = false;
         for (;;) {
             parser.ScanWhitespace();
             if (sdpAtLineEnd(parser)) {
@@ -159,7 +166,10 @@ int SessionDescription::Parse(Parser& outer, int32_t contentLength) {
                 sdpSkipLine(parser);
                 break;
             }
+            read = true;
         }
+        if (letter == 'm' && !read)
+            dropMedia();
     }
     mCurrentTime = nullptr;
     mCurrentMedia = nullptr;

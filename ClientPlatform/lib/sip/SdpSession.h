@@ -158,6 +158,10 @@ private:
     // is to be skipped.
     int parseLine(char letter, LineTarget& target, Parser& parser);
     int parseZones(Parser& parser);
+    // Takes the media description of an m= line that could not be read
+    // (no media type or no protocol) out of the list: it would be written
+    // as a broken m= line.
+    void dropMedia();
 
     RStoreBase* mStore = nullptr;
     TimeDescription* mCurrentTime = nullptr;

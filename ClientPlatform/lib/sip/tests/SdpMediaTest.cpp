@@ -39,6 +39,13 @@ TEST_F(SdpMediaTest, MediaLineForms) {
         {"m=audio 49170 RTP/AVP\r\n", "m=audio 49170 RTP/AVP 0\r\n"},
         {"m=audio 49170 rtp/avp 0\r\n", "m=audio 49170 RTP/AVP 0\r\n"},
         {"m=audio 49170 RTP/XYZ 0\r\n", "m=audio 49170 RTP/XYZ 0\r\n"},
+        // Formats after a non-numeric one stay on this m= line (fmt is
+        // written first); a second non-numeric one is dropped.
+        {"m=audio 5000 RTP/AVP 0 +01 8 x9 18\r\n", "m=audio 5000 RTP/AVP +01 0 8 18\r\n"},
+        // An m= line without a readable protocol is dropped with its section.
+        {"m=video 3227 \xe8TP/AVP 31\r\na=rtpmap:31 LPC\r\nm=audio 5000 RTP/AVP 0\r\n",
+         "m=audio 5000 RTP/AVP 0\r\n"},
+        {"m=audio 5000 RTP/AVP 0\r\nm=audio 49170\r\na=ptime:20\r\nm=\r\ni=x\r\n", "m=audio 5000 RTP/AVP 0\r\n"},
         {"m=audio 5000 RTP/AVP 96 0\r\na=rtpmap:96 NoAudio/8000\r\n",
          "m=audio 5000 RTP/AVP 0 96\r\na=rtpmap:96 NoAudio/8000\r\n"},
         {"m=audio 5000 RTP/SAVP 0\r\na=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:KEYKEYKEY\r\n",
@@ -62,8 +69,10 @@ TEST_F(SdpMediaTest, MediaLineForms) {
         {"m=audio 5000 RTP/AVP 0\r\na=sqn:0\r\na=cdsc:1 audio udpsprt 96\r\na=cpar: a=sprtmap:96 v150mr/8000\r\n",
          "m=audio 5000 RTP/AVP 0\r\na=sqn:0\r\na=cdsc:1 audio udpsprt 96\r\na=cpar:a=sprtmap:96 v150mr/8000\r\n"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(mediaPart(c.lines), c.built) << c.lines;
+        EXPECT_EQ(mediaPart(c.built), c.built) << "written again: " << c.built;
+    }
 }
 
 TEST_F(SdpMediaTest, CodecsOfTheMediaLine) {
