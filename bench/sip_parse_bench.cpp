@@ -2,7 +2,9 @@
 // bytes: two messages captured from real peers (see
 // ClientPlatform/lib/sip/tests/fixtures/capture.sh), embedded at build time:
 //   invite: an INVITE with an SDP offer (about 900 bytes);
-//   register_200: kamailio's 200 OK to a REGISTER.
+//   register_200: kamailio's 200 OK to a REGISTER;
+//   offer_av: baresip's INVITE offering 16 audio formats and a video stream
+//             with two codecs (about 1500 bytes).
 // Parse: the bytes become the library's message object, then it is freed.
 // ParseBuild: the same, then the message is written out as text again.
 //   ours:   through the parse adapter (skipped while it is a stand-in);
@@ -13,6 +15,11 @@
 //           input);
 //   re:     sip_msg_decode over an mbuf holding the bytes (it has no
 //           writer for a decoded message, so it has no ParseBuild row).
+// Our parse always reads an SDP body into its session description; the
+// other stacks keep the body as bytes. Their offer_av rows therefore also
+// read the body with their own SDP parser (sofia: sdp_parse; osip:
+// sdp_message_parse; re: sdp_decode into a new session), so that all four
+// rows do the same work.
 // Rates are messages per second (items_per_second).
 #include <benchmark/benchmark.h>
 
@@ -28,6 +35,7 @@
 #include <string>
 
 #include "SipBenchMessages.h"
+#include "SipSdpPeers.h"
 #include "sip/tests/SipParseAdapter.h"
 
 namespace {
@@ -41,6 +49,7 @@ struct Bytes {
 
 const Bytes kInvite{reinterpret_cast<const char*>(kSipBenchInvite), sizeof kSipBenchInvite};
 const Bytes kRegister200{reinterpret_cast<const char*>(kSipBenchRegister200), sizeof kSipBenchRegister200};
+const Bytes kOfferAv{reinterpret_cast<const char*>(kSipBenchOfferAv), sizeof kSipBenchOfferAv};
 
 void Finish(benchmark::State& state, const Bytes& bytes)
 {
@@ -108,6 +117,18 @@ void BM_Parse_Sofia(benchmark::State& state, const Bytes& bytes)
     Finish(state, bytes);
 }
 
+// The message and its SDP body.
+void BM_ParseSdp_Sofia(benchmark::State& state, const Bytes& bytes)
+{
+    for (auto _ : state) {
+        if (!SofiaParseWithSdp(bytes.data, bytes.size)) {
+            state.SkipWithError("parse failed");
+            return;
+        }
+    }
+    Finish(state, bytes);
+}
+
 void BM_ParseBuild_Sofia(benchmark::State& state, const Bytes& bytes)
 {
     for (auto _ : state) {
@@ -156,6 +177,18 @@ void BM_Parse_Osip(benchmark::State& state, const Bytes& bytes)
     Finish(state, bytes);
 }
 
+// The message and its SDP body.
+void BM_ParseSdp_Osip(benchmark::State& state, const Bytes& bytes)
+{
+    for (auto _ : state) {
+        if (!OsipParseWithSdp(bytes.data, bytes.size)) {
+            state.SkipWithError("parse failed");
+            return;
+        }
+    }
+    Finish(state, bytes);
+}
+
 void BM_ParseBuild_Osip(benchmark::State& state, const Bytes& bytes)
 {
     for (auto _ : state) {
@@ -197,6 +230,31 @@ void BM_Parse_Re(benchmark::State& state, const Bytes& bytes)
     Finish(state, bytes);
 }
 
+// The message, then its SDP body decoded as an offer into a new session
+// (the body is left at the message buffer's position by the decoder).
+void BM_ParseSdp_Re(benchmark::State& state, const Bytes& bytes)
+{
+    struct mbuf* mb = mbuf_alloc(bytes.size);
+    mbuf_write_mem(mb, reinterpret_cast<const uint8_t*>(bytes.data), bytes.size);
+    struct sa local;
+    sa_set_str(&local, "127.0.0.1", 0);
+    for (auto _ : state) {
+        mbuf_set_pos(mb, 0);
+        struct sip_msg* msg = nullptr;
+        struct sdp_session* session = nullptr;
+        const bool ok = sip_msg_decode(&msg, mb) == 0 && sdp_session_alloc(&session, &local) == 0 &&
+                        sdp_decode(session, msg->mb, true) == 0;
+        mem_deref(session);
+        mem_deref(msg);
+        if (!ok) {
+            state.SkipWithError("parse failed");
+            break;
+        }
+    }
+    mem_deref(mb);
+    Finish(state, bytes);
+}
+
 // osip's parser tables are built once per process, before the benchmarks run.
 const bool kOsipParserReady = parser_init() == 0;
 
@@ -210,9 +268,14 @@ BENCHMARK_CAPTURE(BM_Parse_Ours, register_200, kRegister200);
 BENCHMARK_CAPTURE(BM_Parse_Sofia, register_200, kRegister200);
 BENCHMARK_CAPTURE(BM_Parse_Osip, register_200, kRegister200);
 BENCHMARK_CAPTURE(BM_Parse_Re, register_200, kRegister200);
+BENCHMARK_CAPTURE(BM_Parse_Ours, offer_av, kOfferAv);
+BENCHMARK_CAPTURE(BM_ParseSdp_Sofia, offer_av, kOfferAv);
+BENCHMARK_CAPTURE(BM_ParseSdp_Osip, offer_av, kOfferAv);
+BENCHMARK_CAPTURE(BM_ParseSdp_Re, offer_av, kOfferAv);
 BENCHMARK_CAPTURE(BM_ParseBuild_Ours, invite, kInvite);
 BENCHMARK_CAPTURE(BM_ParseBuild_Sofia, invite, kInvite);
 BENCHMARK_CAPTURE(BM_ParseBuild_Osip, invite, kInvite);
 BENCHMARK_CAPTURE(BM_ParseBuild_Ours, register_200, kRegister200);
 BENCHMARK_CAPTURE(BM_ParseBuild_Sofia, register_200, kRegister200);
 BENCHMARK_CAPTURE(BM_ParseBuild_Osip, register_200, kRegister200);
+BENCHMARK_CAPTURE(BM_ParseBuild_Ours, offer_av, kOfferAv);

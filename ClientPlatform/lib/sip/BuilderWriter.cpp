@@ -343,8 +343,11 @@ char* Builder::catString(const char* text) {
 char* Builder::AllocateString(const char* text, int32_t length) {
     if (text == nullptr || length < 0)
         return nullptr;
-    logFormat(LOG_LEVEL_DEBUG, "Builder::AllocateString", "%.*s", length, text);
     char* copy = Allocate(length + 1);
+    // Copied texts may be passwords, digest responses or key material: the
+    // trace names the length and the place, never the text.
+    logFormat(LOG_LEVEL_DEBUG, "Builder::AllocateString", "length %d at %p", static_cast<int>(length),
+              static_cast<void*>(copy));
     if (copy == nullptr)
         return nullptr;
     memcpy(copy, text, static_cast<size_t>(length));

@@ -27,9 +27,6 @@ char* Content::AllocateString(const char* text, int32_t length) {
 }
 
 char* Content::AllocateString(const SubStr& text) {
-    logFormat(LOG_LEVEL_DEBUG, "RStoreBase::AllocateString", "aSubStr.Start %.*s, aSubStr.Length %d",
-              text.Start == nullptr ? 0 : static_cast<int>(text.Length), text.Start == nullptr ? "" : text.Start,
-              static_cast<int>(text.Length));
     return mMessage == nullptr ? nullptr : mMessage->RStoreBase::AllocateString(text);
 }
 
@@ -119,9 +116,17 @@ bool Content::Copy(_Message* destination) {
     return true;
 }
 
-void Content::ToWire() { PointerToWire(mMessage); }
+void Content::ToWire() {
+    Media::ToWire();
+    PointerToWire(mMessage);
+    mPartHeaders.ToWire();
+}
 
-void Content::FromWire() { PointerFromWire(mMessage); }
+void Content::FromWire() {
+    Media::FromWire();
+    PointerFromWire(mMessage);
+    mPartHeaders.FromWire();
+}
 
 // ---- UnknownContent ----
 

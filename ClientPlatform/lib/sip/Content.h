@@ -7,6 +7,7 @@
 #include "sip/Media.h"
 #include "sip/RStoreVector.h"
 #include "sip/String8.h"
+#include "sip/VBase.h"
 
 #include <cstdint>
 #include <new>
@@ -17,13 +18,15 @@ class Builder;
 class Parser;
 class _Message;
 
-class Content : public Media {
+// A body is an arena object like a header: the message files its top-level
+// body in an item vector, so the arena's byte form reaches it.
+class Content : public Media, public VBase {
 public:
     Content() = default;
     Content(_Message* message, MediaType mediaType, ContentType contentType);
     Content(const Content& other) = default;
     Content& operator=(const Content& other) = default;
-    virtual ~Content() = default;
+    ~Content() override = default;
 
     _Message* getMessage() const { return mMessage; }
     void setMessage(_Message* message) { mMessage = message; }
@@ -54,10 +57,10 @@ public:
     // A copy in another message's arena, owned by it; the source stays as
     // it is. Null when that arena is exhausted.
     virtual Content* CopyTo(_Message* destination) const = 0;
-    virtual void FromWire();
+    void FromWire() override;
     // Reads the body from the parser, which holds exactly its bytes.
     virtual bool Parse(Parser& parser) = 0;
-    virtual void ToWire();
+    void ToWire() override;
     virtual int32_t getContentLength() const = 0;
     virtual bool isEmpty() const = 0;
     virtual void setContentLength(int32_t length) = 0;

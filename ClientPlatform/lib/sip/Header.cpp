@@ -162,9 +162,6 @@ char* Header::AllocateString(const char* text, int32_t length) {
 }
 
 char* Header::AllocateString(const SubStr& text) {
-    logFormat(LOG_LEVEL_DEBUG, "RStoreBase::AllocateString", "aSubStr.Start %.*s, aSubStr.Length %d",
-              text.Start == nullptr ? 0 : static_cast<int>(text.Length), text.Start == nullptr ? "" : text.Start,
-              static_cast<int>(text.Length));
     return mStore == nullptr ? nullptr : mStore->RStoreBase::AllocateString(text);
 }
 

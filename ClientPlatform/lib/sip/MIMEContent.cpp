@@ -5,6 +5,7 @@
 #include "sip/Message.h"
 #include "sip/Parser.h"
 #include "sip/SipLog.h"
+#include "sip/WireForm.h"
 
 #include <chrono>
 #include <cstdio>
@@ -250,6 +251,30 @@ Content* MIMEContent::CopyTo(_Message* destination) const {
             copy->addSubContent(part);
     }
     return copy;
+}
+
+void MIMEContent::ToWire() {
+    Content::ToWire();
+    mContentId.ToWire();
+    mBoundary.ToWire();
+    Content** parts = mParts.getArray();
+    for (int32_t i = 0; i < mParts.Count(); ++i) {
+        parts[i]->ToWire();
+        PointerToWire(parts[i]);
+    }
+    mParts.ToWire();
+}
+
+void MIMEContent::FromWire() {
+    Content::FromWire();
+    mContentId.FromWire();
+    mBoundary.FromWire();
+    mParts.FromWire();
+    Content** parts = mParts.getArray();
+    for (int32_t i = 0; i < mParts.Count(); ++i) {
+        PointerFromWire(parts[i]);
+        parts[i]->FromWire();
+    }
 }
 
 }}} // namespace com::qelto::sip

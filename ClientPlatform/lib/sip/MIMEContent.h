@@ -40,6 +40,9 @@ public:
     bool Parse(Parser& parser) override;
     void Clear() override;
     Content* CopyTo(_Message* destination) const override;
+    // Also converts the parts, their list and the boundary.
+    void ToWire() override;
+    void FromWire() override;
 
 private:
     int32_t mSecure = 0;

@@ -46,6 +46,9 @@ enum SIPResult : int32_t { SIP_FAILED = 0, SIP_PARTIAL = 1, SIP_COMPLETE = 2 };
 class _Message : public RStore {
 public:
     static constexpr int32_t kSlotCount = 81;
+    // The top-level body is also filed in this slot (beyond the header
+    // types), so that the arena's byte form converts it with the headers.
+    static constexpr int32_t kBodySlot = kSlotCount - 1;
     static constexpr uint8_t kGrowthStep = 4;
     // Object, slot table and arena together.
     static constexpr int32_t kBlockSize = 20480;
@@ -197,6 +200,8 @@ private:
     T* firstOrCreate(Header::Type type);
     // The body, or the first part of a multipart body, of that sub-type.
     Content* findContent(ContentType type, bool searchParts) const;
+    // Makes `body` (or none) the top-level body, in its slot too.
+    void setBody(Content* body);
 
     URI mRequestURI;
     rstring mReasonPhrase;

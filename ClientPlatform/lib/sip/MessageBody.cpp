@@ -6,7 +6,7 @@
 #include "sip/ContentTypeHeader.h"
 #include "sip/MIMEContent.h"
 #include "sip/QSIGContent.h"
-#include "sip/SessionDescription.h"
+#include "sip/SdpSession.h"
 #include "sip/SipFragContent.h"
 #include "sip/SipLog.h"
 #include "sip/SipMsgSummaryContent.h"
@@ -64,9 +64,16 @@ Content* _Message::createBody(const ContentTypeHeader* header, int32_t length) {
     return body;
 }
 
+void _Message::setBody(Content* body) {
+    mBody = body;
+    RemoveItem(kBodySlot, -1);
+    if (body != nullptr)
+        AllocateItem(kBodySlot, body);
+}
+
 bool _Message::addContent(Content* body) {
     if (mBody == nullptr) {
-        mBody = body;
+        setBody(body);
         return body != nullptr;
     }
     if (body == nullptr)
@@ -75,11 +82,11 @@ bool _Message::addContent(Content* body) {
         return static_cast<MIMEContent*>(mBody)->addSubContent(body);
     if (body->getContentType() == ContentType::MIXED) {
         Content* old = mBody;
-        mBody = body;
+        setBody(body);
         return static_cast<MIMEContent*>(body)->addSubContent(old);
     }
     Content* old = mBody;
-    mBody = nullptr;
+    setBody(nullptr);
     MIMEContent* multipart = createMIMEContent(false);
     if (multipart == nullptr)
         return false;
@@ -87,13 +94,13 @@ bool _Message::addContent(Content* body) {
 }
 
 void _Message::removeContent() {
-    mBody = nullptr;
+    setBody(nullptr);
     mContentMedia.Clear();
     mContentLength = 0;
 }
 
 Content* _Message::copyContent(const _Message& other) {
-    mBody = other.mBody == nullptr ? nullptr : other.mBody->CopyTo(this);
+    setBody(other.mBody == nullptr ? nullptr : other.mBody->CopyTo(this));
     return mBody;
 }
 

@@ -121,7 +121,7 @@ _Message* _Message::clone() const {
     copy->mRequest = mRequest;
     copy->mDialogIdHash = mDialogIdHash;
     if (mBody != nullptr)
-        copy->mBody = mBody->CopyTo(copy);
+        copy->setBody(mBody->CopyTo(copy));
     for (int32_t type = Header::FROM; type <= Header::EXTENSION; ++type)
         copy->copyHeader(*this, static_cast<Header::Type>(type), -1);
     return copy;

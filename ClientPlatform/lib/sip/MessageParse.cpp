@@ -148,7 +148,7 @@ bool _Message::parseBody(Parser& parser) {
     Content* body = createBody(getContentTypeHeader(), static_cast<int32_t>(length));
     if (body == nullptr)
         return false;
-    mBody = body;
+    setBody(body);
     // The body reads exactly its own bytes.
     Parser bytes;
     bytes.Init(parser.getCharPtr(), static_cast<int32_t>(length), false);

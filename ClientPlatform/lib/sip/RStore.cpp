@@ -134,9 +134,14 @@ RStore* RStore::Clone() {
         logMessage(LOG_LEVEL_ERROR, "RStore::Clone", "arena has grown beyond its block");
         return nullptr;
     }
-    RStore* copy = Create(mTextLength, mVectorCount, mInstMax);
-    if (copy == nullptr)
+    // The copy's table and text area sit as far from its block's start as
+    // this arena's do from its own, also when this is a larger object (a
+    // message): the items' pointers to their store then land on the copy.
+    const size_t objectSize = static_cast<size_t>(reinterpret_cast<char*>(mVectors) - reinterpret_cast<char*>(this));
+    void* block = operator new(objectSize, mTextLength, mVectorCount);
+    if (block == nullptr)
         return nullptr;
+    RStore* copy = ::new (block) RStore(mVectorCount, mTextLength, mInstMax, objectSize);
     ToWire();
     memcpy(copy->mVectors, mVectors, tableBytes(mVectorCount));
     if (mLength > 0)

@@ -52,7 +52,8 @@ public:
     // An independent arena with the same shape and a byte copy of this one's
     // table and text area, made through the byte form. Only an arena that
     // still fits its block can be copied this way: null otherwise. The copy
-    // is a plain RStore.
+    // is a plain RStore laid out as this arena (table and text area at the
+    // same offsets), so that the items' store pointers name the copy.
     RStore* Clone();
 
     int32_t getVectorCount() const { return mVectorCount; }

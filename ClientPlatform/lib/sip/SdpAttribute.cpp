@@ -214,7 +214,7 @@ int AttributeField::Parse(Parser& parser, SessionDescription& session) {
     case CHARSET: {
         Charset charset;
         charset = lineValue(parser);
-        session.getBodyMedia().setCharset(charset);
+        session.setCharset(charset);
         return 1;
     }
     case SDPLANG:

@@ -22,14 +22,7 @@ int SdpText::set(RStoreBase* store, const char* text, int32_t length) {
 }
 
 char* sdpCopyText(RStoreBase* store, const char* text, int32_t length) {
-    if (store == nullptr || text == nullptr || length < 0)
-        return nullptr;
-    char* copy = store->Allocate(length + 1);
-    if (copy == nullptr)
-        return nullptr;
-    memcpy(copy, text, static_cast<size_t>(length));
-    copy[length] = '\0';
-    return copy;
+    return store == nullptr ? nullptr : store->Builder::AllocateString(text, length);
 }
 
 int SdpText::set(RStoreBase* store, const char* text) {
@@ -349,11 +342,20 @@ int KeyField::Parse(Parser& parser) {
         logMessage(LOG_LEVEL_ERROR, where, "Expected Method to start key field.");
         return 0;
     }
-    mMethod = parser.getSubStr();
+    const SubStr method = parser.getSubStr();
+    // "k=prompt" is a method without key data (RFC 4566), as Build writes it.
+    parser.ScanWhitespace();
+    if (sdpAtLineEnd(parser)) {
+        mMethod = method;
+        mKey.clear();
+        return 1;
+    }
+    // A failed line leaves the field as it was.
     if (!parser.ScanChar(':')) {
         logMessage(LOG_LEVEL_ERROR, where, "Missing ':' after the method");
         return 0;
     }
+    mMethod = method;
     mKey.adopt(parser.ScanFieldLine(mStore));
     return 1;
 }
@@ -363,8 +365,10 @@ int KeyField::Build(Builder& builder) const {
         return 1;
     Field::Build(builder);
     builder.Append(mMethod.getName());
-    builder.Append(':');
-    mKey.build(builder);
+    if (!mKey.isEmpty()) {
+        builder.Append(':');
+        mKey.build(builder);
+    }
     return builder.AppendCRLF();
 }
 

@@ -28,7 +28,7 @@ public:
     bool isEmpty() const { return mText == nullptr || mLength == 0; }
     // Copies `length` characters into `store` (nothing kept for a null or
     // empty text): 1, or 0 when the store is missing or exhausted. The copy
-    // is made without any log line (see sdpCopyText).
+    // does not log the text.
     int set(RStoreBase* store, const char* text, int32_t length);
     int set(RStoreBase* store, const char* text);
     int set(RStoreBase* store, const SubStr& text) { return set(store, text.Start, text.Length); }
@@ -78,9 +78,7 @@ void sdpWireMember(bool toWire, T& member) {
     toWire ? member.ToWire() : member.FromWire();
 }
 
-// A zero-terminated copy of `length` characters in `store`, or null. The
-// arena's own string copies trace the text in debug mode; SDP texts may be
-// key material, so they are copied here without any log line.
+// A zero-terminated copy of `length` characters in `store`, or null.
 char* sdpCopyText(RStoreBase* store, const char* text, int32_t length);
 
 // A zero-filled T constructed in `store` and appended to `list`; null (with

@@ -157,24 +157,37 @@ int MediaField::Parse(Parser& parser) {
         parser.NextChar();
         ++length;
     }
-    if (length == 0)
-        return 1;
+    // Without a protocol the line cannot be written back as an m= line.
+    if (length == 0) {
+        logMessage(LOG_LEVEL_ERROR, "MediaField::Parse", "Missing protocol");
+        return 0;
+    }
     setProtocol(SubStr(start, length));
     parser.ScanWhitespace();
     const bool numeric = mMediaType == MediaType::AUDIO || mMediaType == MediaType::VIDEO ||
                          mMediaType == MediaType::APPLICATION || mMediaType == MediaType::CONTROL;
-    while (numeric && !sdpAtLineEnd(parser) && parser.IsDigit()) {
-        Codec* codec = createCodec();
-        if (codec == nullptr) {
-            logMessage(LOG_LEVEL_ERROR, "MediaField::Parse", "Can't allocate codec");
-            return 0;
+    // The whole format list is read here: numbers become codecs, the first
+    // other token is fmt. Formats left behind a token would be read again
+    // as a new m= line over this one, and Build writes fmt before the
+    // codecs, so the text it writes must read back the same.
+    while (!sdpAtLineEnd(parser)) {
+        if (numeric && parser.IsDigit()) {
+            Codec* codec = createCodec();
+            if (codec == nullptr) {
+                logMessage(LOG_LEVEL_ERROR, "MediaField::Parse", "Can't allocate codec");
+                return 0;
+            }
+            codec->mapToPayloadType(static_cast<int32_t>(parser.ParseInteger() & 0x7FFF));
+        } else if (parser.ScanToken() > 0) {
+            if (mFmt.isEmpty())
+                mFmt.set(mStore, parser.getSubStr());
+            else
+                logMessage(LOG_LEVEL_ERROR, "MediaField::Parse", "Second non-numeric format dropped");
+        } else {
+            break;
         }
-        codec->mapToPayloadType(static_cast<int32_t>(parser.ParseInteger() & 0x7FFF));
         parser.ScanWhitespace();
     }
-    if (parser.ScanToken() > 0)
-        mFmt.set(mStore, parser.getSubStr());
-    parser.ScanWhitespace();
     return 1;
 }
 

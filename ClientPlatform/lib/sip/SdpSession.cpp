@@ -14,15 +14,23 @@ namespace {
 constexpr const char* kParse = "SessionDescription::Parse";
 }
 
+SessionDescription::SessionDescription(_Message* message) : SessionDescription(static_cast<RStoreBase*>(message)) {
+    mMessage = message;
+}
+
 SessionDescription::SessionDescription(RStoreBase* store)
-    : mStore(store),
-      mBodyMedia(MediaType::APPLICATION, ContentType::SDP),
+    : Content(nullptr, MediaType::APPLICATION, ContentType::SDP),
+      mStore(store),
       mSessionName(store),
       mInformation(store),
       mOrigin(store),
       mURI(store),
       mConnection(store),
       mKey(store) {}
+
+SessionDescription* SessionDescription::Create(_Message* message) {
+    return sdpCreate<SessionDescription>(message, message);
+}
 
 SessionDescription* SessionDescription::Create(RStoreBase* store) { return sdpCreate<SessionDescription>(store, store); }
 
@@ -103,6 +111,12 @@ int SessionDescription::parseLine(char letter, LineTarget& target, Parser& parse
     }
 }
 
+void SessionDescription::dropMedia() {
+    // It stays current, so that the lines of its section go with it.
+    logMessage(LOG_LEVEL_ERROR, kParse, "Media line not read: its section is dropped");
+    mMedia.Remove(mMedia.getCount() - 1);
+}
+
 int SessionDescription::parseZones(Parser& parser) {
     do {
         ZoneField* zone = mCurrentTime != nullptr ? mCurrentTime->createZone() : createZone();
@@ -140,6 +154,7 @@ int SessionDescription::Parse(Parser& outer, int32_t contentLength) {
             sdpSkipLine(parser);
             continue;
         }
+        bool read = false;
         for (;;) {
             parser.ScanWhitespace();
             if (sdpAtLineEnd(parser)) {
@@ -151,7 +166,10 @@ int SessionDescription::Parse(Parser& outer, int32_t contentLength) {
                 sdpSkipLine(parser);
                 break;
             }
+            read = true;
         }
+        if (letter == 'm' && !read)
+            dropMedia();
     }
     mCurrentTime = nullptr;
     mCurrentMedia = nullptr;
@@ -237,10 +255,24 @@ int SessionDescription::Build(Builder& builder) const {
 
 // ---- copy, lists, lookups ----
 
+SessionDescription* SessionDescription::CopyTo(_Message* destination) const {
+    SessionDescription* copy = CopyTo(static_cast<RStoreBase*>(destination));
+    if (copy == nullptr)
+        return nullptr;
+    // The body part as this one has it, then owned by the destination with
+    // its own content id and part headers.
+    static_cast<Content&>(*copy) = *this;
+    return copy->Copy(destination) ? copy : nullptr;
+}
+
 SessionDescription* SessionDescription::CopyTo(RStoreBase* store) const {
     SessionDescription* copy = sdpCreate<SessionDescription>(store, *this);
     if (copy == nullptr)
         return nullptr;
+    // Nothing of the body part may point into this description's arena.
+    copy->mMessage = nullptr;
+    copy->mContentId = rstring();
+    copy->mPartHeaders = RStoreVector<Header>();
     copy->mStore = store;
     copy->mCurrentTime = nullptr;
     copy->mCurrentMedia = nullptr;
@@ -264,9 +296,20 @@ SessionDescription* SessionDescription::CopyTo(RStoreBase* store) const {
     return copy;
 }
 
+void SessionDescription::ToWire() {
+    Content::ToWire();
+    mContentId.ToWire();
+    wire(true);
+}
+
+void SessionDescription::FromWire() {
+    Content::FromWire();
+    mContentId.FromWire();
+    wire(false);
+}
+
 void SessionDescription::wire(bool toWire) {
     sdpWire(toWire, mStore);
-    sdpWireMember(toWire, mBodyMedia);
     mCurrentTime = nullptr;
     mCurrentMedia = nullptr;
     for (SdpText* text : {&mTool, &mKeywords, &mCategory, &mCreq, &mCsup})

@@ -4,12 +4,11 @@
 // arena (the carrying message's). Parse dispatches each line of a body to
 // the object that keeps it; Build writes the description in a fixed order.
 //
-// The description stands alone on its arena: the message body that carries
-// it gives that arena (Create), the body's Content-Length (Parse) and a
-// target arena for copies (CopyTo). Its body media part (media type,
-// content type, charset) is the `Media` it holds.
+// It is the body of a SIP message (Create, CopyTo and the body slots take
+// the message), and it can also live on a bare arena without a message
+// (the store forms), as the SDP tests use it.
+#include "sip/Content.h"
 #include "sip/ISOLang.h"
-#include "sip/Media.h"
 #include "sip/RStoreVector.h"
 #include "sip/SdpLine.h"
 #include "sip/SdpMedia.h"
@@ -20,41 +19,55 @@
 
 namespace com { namespace qelto { namespace sip {
 
-class SessionDescription : public VBase {
+class SessionDescription : public Content {
 public:
     enum ConferenceType : int32_t { NO_CONFERENCE, BROADCAST, MEETING, MODERATED, TEST, H332 };
     static constexpr int MAX_ANAT = 2;
 
+    // A description owned by `message`, in its arena.
+    explicit SessionDescription(_Message* message);
+    // A description on a bare arena, without a message.
     explicit SessionDescription(RStoreBase* store);
     SessionDescription(const SessionDescription& other) = default;
     SessionDescription& operator=(const SessionDescription& other) = default;
 
-    // A new empty description in `store`, or null when it is exhausted.
+    // A new empty description in the message's arena (not attached as its
+    // body) or in `store`; null when the arena is exhausted.
+    static SessionDescription* Create(_Message* message);
     static SessionDescription* Create(RStoreBase* store);
 
     // The body from the parser's position, at most `contentLength` bytes of
     // it (all that is left when negative). 1, or 0 when a line has no "="
     // after its letter (the lines before it stay parsed).
-    int Parse(Parser& parser, int32_t contentLength = -1);
-    int Build(Builder& builder) const;
-    // A deep copy in `store` whose media descriptions belong to the copy;
-    // null when the first allocation fails.
+    int Parse(Parser& parser, int32_t contentLength);
+    // As a message body: the message hands over a parser that holds exactly
+    // the body's bytes (its Content-Length, or the rest of a datagram).
+    bool Parse(Parser& parser) override { return Parse(parser, -1) == 1; }
+    int Build(Builder& builder) const override;
+    // A deep copy whose media descriptions belong to the copy; null when
+    // the first allocation fails. Into a message, the copy is owned by it
+    // (content id and part headers copied too); into a bare arena, it has
+    // no message.
+    SessionDescription* CopyTo(_Message* destination) const override;
     SessionDescription* CopyTo(RStoreBase* store) const;
     // Back to an empty offer: version and state 0, direction sendrecv, no
     // session name, no list entries (zones, e-mails, phones, bandwidths,
     // attributes, times, media), qzf unset. Origin, information, URI,
     // connection and key stay.
-    void Clear();
+    void Clear() override;
     // True when there is no session name.
-    bool isEmpty() const { return mSessionName.getSessionName().isNull(); }
+    bool isEmpty() const override { return mSessionName.getSessionName().isNull(); }
+    // The length of what Build writes is measured by the message; the
+    // description keeps none.
+    int32_t getContentLength() const override { return 0; }
+    void setContentLength(int32_t) override {}
     // Byte form (see WireForm.h); the current time and media descriptions
     // are parse state and are dropped.
-    void ToWire() override { wire(true); }
-    void FromWire() override { wire(false); }
+    void ToWire() override;
+    void FromWire() override;
 
+    // The arena of the description (the message's, or the bare one).
     RStoreBase* getStore() const { return mStore; }
-    Media& getBodyMedia() { return mBodyMedia; }
-    const Media& getBodyMedia() const { return mBodyMedia; }
 
     int32_t getVersion() const { return mVersion; }
     void setVersion(int32_t version) { mVersion = version; }
@@ -145,9 +158,12 @@ private:
     // is to be skipped.
     int parseLine(char letter, LineTarget& target, Parser& parser);
     int parseZones(Parser& parser);
+    // Takes the media description of an m= line that could not be read
+    // (no media type or no protocol) out of the list: it would be written
+    // as a broken m= line.
+    void dropMedia();
 
     RStoreBase* mStore = nullptr;
-    Media mBodyMedia;
     TimeDescription* mCurrentTime = nullptr;
     MediaDescription* mCurrentMedia = nullptr;
     int32_t mVersion = 0;

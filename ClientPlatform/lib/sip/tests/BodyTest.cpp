@@ -3,7 +3,7 @@
 #include "sip/CoreHeaders.h"
 #include "sip/MIMEContent.h"
 #include "sip/QSIGContent.h"
-#include "sip/SessionDescription.h"
+#include "sip/SdpSession.h"
 #include "sip/SipFragContent.h"
 #include "sip/SipMsgSummaryContent.h"
 
@@ -23,7 +23,7 @@ std::string notify(const std::string& type, const std::string& body) {
 }
 
 const std::string kMultipart =
-    "--b1\r\nContent-Type: application/sdp\r\n\r\nv=0\r\n\r\n"
+    "--b1\r\nContent-Type: application/sdp\r\n\r\nv=0\r\ns=talk\r\n\r\n"
     "--b1\r\nContent-Type: application/x-thing\r\nContent-Disposition: render;handling=optional\r\n\r\nabc\r\n"
     "--b1--\r\n";
 
@@ -105,7 +105,7 @@ TEST(BodyTest, MultipartParts) {
     EXPECT_EQ(multipart->getSubContentCount(ContentType::ANY), 2);
     const SessionDescription* sdp = message->getSessionDescription();
     ASSERT_NE(sdp, nullptr);
-    EXPECT_STREQ(sdp->getText(), "v=0\r\n");
+    EXPECT_EQ(sdp->getSessionName(), "talk");
     const Content* thing = multipart->getSubContent(1);
     EXPECT_STREQ(thing->getContentTypeName(), "x-thing");
     EXPECT_EQ(thing->getHeaderCount(Header::CONTENT_DISPOSITION), 1);

@@ -2,12 +2,18 @@
 // fixtures/capture.sh) through the message class: each parses as a datagram
 // and as a stream segment, builds, and its built text parses again with the
 // same start line, the same body and a Content-Length that counts that body.
+// A session description is written in the stack's own form (no rtpmap line
+// for a static payload type, the direction first in its block, the value
+// attributes before the plain ones): its built body is the reviewed text of
+// <name>.sdp beside the capture, and building that again changes nothing.
 #include "sip/tests/SipFixtures.h"
 #include "sip/tests/SipParseAdapter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 
@@ -32,6 +38,16 @@ long ContentLength(const std::string& text)
     return std::regex_search(headers, match, header) ? std::strtol(match[2].str().c_str(), nullptr, 10) : -1;
 }
 
+// The body a capture must be built with: its <name>.sdp when there is one,
+// else the captured body itself.
+std::string ExpectedBody(const SipFixtureFile& message) {
+    std::ifstream normalised(SipTestSourceDir() / "fixtures" / "captured" / (message.name + ".sdp"),
+                             std::ios::binary);
+    if (!normalised)
+        return Body(message.bytes);
+    return std::string(std::istreambuf_iterator<char>(normalised), std::istreambuf_iterator<char>());
+}
+
 TEST(CapturedSipMessages, ParseAndBuildKeepingStartLineAndBody) {
     if (!SipMessageClassBuilt())
         GTEST_SKIP() << kSipMessageClassMissing;
@@ -46,8 +62,10 @@ TEST(CapturedSipMessages, ParseAndBuildKeepingStartLineAndBody) {
         ASSERT_FALSE(built.empty());
         EXPECT_TRUE(ParseSipMessage(built.data(), built.size(), false)) << built;
         EXPECT_EQ(StartLine(built), StartLine(bytes));
-        EXPECT_EQ(Body(built), Body(bytes));
-        EXPECT_EQ(ContentLength(built), static_cast<long>(Body(bytes).size())) << built;
+        const std::string body = ExpectedBody(message);
+        EXPECT_EQ(Body(built), body);
+        EXPECT_EQ(ContentLength(built), static_cast<long>(body.size())) << built;
+        EXPECT_EQ(BuildSipMessage(built.data(), built.size(), false), built);
     }
 }
 

@@ -51,6 +51,14 @@ public:
         }
         return false;
     }
+    // Whether any line's place or text contains `text`.
+    bool mentions(const std::string& text) const {
+        for (const Line& line : lines()) {
+            if (line.where.find(text) != std::string::npos || line.what.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
     size_t missingCount() const {
         size_t n = 0;
         for (const Line& line : lines())

@@ -3,7 +3,7 @@
 #include "sip/Content.h"
 #include "sip/CoreHeaders.h"
 #include "sip/MIMEContent.h"
-#include "sip/SessionDescription.h"
+#include "sip/SdpSession.h"
 
 #include <gtest/gtest.h>
 
@@ -33,17 +33,20 @@ TEST(MessageTest, BodyFraming) {
         int32_t bodyLength;  // -1: no body
         const char* report;  // where of a level-0 line, or null
     } cases[] = {
-        // A request reads a body only for a positive Content-Length.
+        // A request reads a body only for a positive Content-Length. The
+        // bodies that count their length are opaque ones: a description
+        // (the body without Content-Type) keeps no length of its own.
         {std::string(kRequestHead) + "\r\nv=0\r\n", SIP_COMPLETE, -1, nullptr},
         {std::string(kRequestHead) + "Content-Length: 0\r\n\r\nv=0\r\n", SIP_COMPLETE, -1, nullptr},
-        {std::string(kRequestHead) + "Content-Length: 5\r\n\r\nv=0\r\n", SIP_COMPLETE, 5, nullptr},
+        {std::string(kRequestHead) + "Content-Type: text/plain\r\nContent-Length: 5\r\n\r\nv=0\r\n", SIP_COMPLETE, 5,
+         nullptr},
         // UDP: the rest of the datagram, or exactly Content-Length bytes.
-        {response("UDP", "", "v=0\r\n"), SIP_COMPLETE, 5, nullptr},
+        {response("UDP", "Content-Type: text/plain\r\n", "v=0\r\n"), SIP_COMPLETE, 5, nullptr},
         {response("UDP", "Content-Length: 3\r\n", "v=0\r\n"), SIP_FAILED, -1, "Content length wrong"},
         // A stream transport frames by Content-Length alone.
         {response("TCP", "Content-Type: application/sdp\r\n", ""), SIP_FAILED, -1, "Missing content body"},
         {response("TCP", "Content-Type: application/sdp\r\nContent-Length: 0\r\n", ""), SIP_COMPLETE, -1, nullptr},
-        {response("TCP", "Content-Length: 3\r\n", "v=0\r\nNEXT"), SIP_COMPLETE, 3, nullptr},
+        {response("TCP", "Content-Type: text/plain\r\nContent-Length: 3\r\n", "v=0\r\nNEXT"), SIP_COMPLETE, 3, nullptr},
         {response("TCP", "Content-Length: 30\r\n", "v=0\r\n"), SIP_FAILED, -1, "_Message::parseBody"},
         // Lengths that are negative or beyond 32 bits fail the header.
         {response("TCP", "Content-Length: -5\r\n", "v=0\r\n"), SIP_FAILED, -1, "ContentLengthHeader::Parse"},
@@ -70,10 +73,10 @@ TEST(MessageTest, BodyFraming) {
 
 TEST(MessageTest, BodyWithoutContentTypeIsSdp) {
     Message message;
-    ASSERT_EQ(parseExact(message, response("UDP", "", "v=0\r\n")), SIP_COMPLETE);
+    ASSERT_EQ(parseExact(message, response("UDP", "", "v=0\r\ns=x\r\n")), SIP_COMPLETE);
     const SessionDescription* sdp = message->getSessionDescription();
     ASSERT_NE(sdp, nullptr);
-    EXPECT_STREQ(sdp->getText(), "v=0\r\n");
+    EXPECT_EQ(sdp->getSessionName(), "x");
 }
 
 TEST(MessageTest, HeaderLines) {

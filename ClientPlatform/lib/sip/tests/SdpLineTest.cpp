@@ -114,8 +114,11 @@ TEST_F(SdpLineTest, KeyLines) {
     };
     const std::vector<Case> cases = {
         {"clear:secret  key", 1, "k=clear:secret key\r\n", nullptr},
-        // The method read before the failure stays.
-        {"prompt", 0, "k=prompt:\r\n", "Missing ':' after the method"},
+        // A method without key data, as RFC 4566 writes it, with or
+        // without the colon; a failed line leaves the field unset.
+        {"prompt", 1, "k=prompt\r\n", nullptr},
+        {"prompt:", 1, "k=prompt\r\n", nullptr},
+        {"prompt abc", 0, "", "Missing ':' after the method"},
         {":abc", 0, "", "Expected Method to start key field."},
         {"bogus:abc", 1, "", nullptr},  // unknown method: kept as none, not written
     };

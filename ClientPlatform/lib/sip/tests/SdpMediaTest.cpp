@@ -39,6 +39,13 @@ TEST_F(SdpMediaTest, MediaLineForms) {
         {"m=audio 49170 RTP/AVP\r\n", "m=audio 49170 RTP/AVP 0\r\n"},
         {"m=audio 49170 rtp/avp 0\r\n", "m=audio 49170 RTP/AVP 0\r\n"},
         {"m=audio 49170 RTP/XYZ 0\r\n", "m=audio 49170 RTP/XYZ 0\r\n"},
+        // Formats after a non-numeric one stay on this m= line (fmt is
+        // written first); a second non-numeric one is dropped.
+        {"m=audio 5000 RTP/AVP 0 +01 8 x9 18\r\n", "m=audio 5000 RTP/AVP +01 0 8 18\r\n"},
+        // An m= line without a readable protocol is dropped with its section.
+        {"m=video 3227 \xe8TP/AVP 31\r\na=rtpmap:31 LPC\r\nm=audio 5000 RTP/AVP 0\r\n",
+         "m=audio 5000 RTP/AVP 0\r\n"},
+        {"m=audio 5000 RTP/AVP 0\r\nm=audio 49170\r\na=ptime:20\r\nm=\r\ni=x\r\n", "m=audio 5000 RTP/AVP 0\r\n"},
         {"m=audio 5000 RTP/AVP 96 0\r\na=rtpmap:96 NoAudio/8000\r\n",
          "m=audio 5000 RTP/AVP 0 96\r\na=rtpmap:96 NoAudio/8000\r\n"},
         {"m=audio 5000 RTP/SAVP 0\r\na=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:KEYKEYKEY\r\n",
@@ -62,8 +69,10 @@ TEST_F(SdpMediaTest, MediaLineForms) {
         {"m=audio 5000 RTP/AVP 0\r\na=sqn:0\r\na=cdsc:1 audio udpsprt 96\r\na=cpar: a=sprtmap:96 v150mr/8000\r\n",
          "m=audio 5000 RTP/AVP 0\r\na=sqn:0\r\na=cdsc:1 audio udpsprt 96\r\na=cpar:a=sprtmap:96 v150mr/8000\r\n"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(mediaPart(c.lines), c.built) << c.lines;
+        EXPECT_EQ(mediaPart(c.built), c.built) << "written again: " << c.built;
+    }
 }
 
 TEST_F(SdpMediaTest, CodecsOfTheMediaLine) {
@@ -125,7 +134,7 @@ TEST_F(SdpMediaTest, AttributeDispatchEdges) {
     EXPECT_EQ(session->getMediaDescription(0)->getMid(), 1);
     EXPECT_TRUE(session->getQzf().getAvcSupported());
     EXPECT_FALSE(session->getQzf().getPriority());
-    EXPECT_EQ(session->getBodyMedia().getCharset(), Charset::UTF_8);
+    EXPECT_EQ(session->getCharset(), Charset::UTF_8);
     const std::string built = builtText([&](Builder& b) { session->Build(b); });
     EXPECT_NE(built.find("a=qzf:avc=y prio=n\r\na=sendonly\r\na=type:meeting\r\na=group:BUNDLE a b\r\n"
                          "a=group:ANAT 5 6\r\na=group:ANAT 1 2\r\na=group:ANAT 3\r\n"),

@@ -112,10 +112,11 @@ TEST_F(SdpSessionTest, ParseBoundsAndFailures) {
             EXPECT_EQ(built(), c.built) << c.body;
         }
     }
-    // A bad m= line keeps its media description, without a media type.
+    // A bad m= line loses its media description (written, it would be a
+    // broken m= line); the next one is read.
     parse("v=0\r\nm=\r\nm=audio 1 RTP/AVP 0\r\n");
-    ASSERT_EQ(session->getMediaDescriptionCount(), 2);
-    EXPECT_EQ(session->getMediaDescription(0)->getMediaType(), MediaType::OTHER);
+    ASSERT_EQ(session->getMediaDescriptionCount(), 1);
+    EXPECT_EQ(session->getMediaDescription(0)->getMediaType(), MediaType::AUDIO);
 }
 
 TEST_F(SdpSessionTest, SessionRemovalAndClear) {
