@@ -2,6 +2,7 @@
 
 #include "core/testing/Bound.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +327,66 @@ TEST_F(ScriptDataAdaptorTest, PlainHttpTrustAndUrlInUse)
                                 std::string::npos);
         EXPECT_EQ(L"https://" + Host("s", true) + L"/", CScriptDataAdaptor::GetUrlInUse().GetString());
     }
+}
+
+// The files the values name come from the server that gave the script:
+// a language file through the HTTP object cache (an unchanged file is
+// answered 304 and served from the local copy), ringer files, and a busy
+// answer is never stored as a file. The upgrade observer sees the read.
+TEST_F(ScriptDataAdaptorTest, FollowUpFiles)
+{
+    TempDir home;
+    ScopedEnv env{"QELTO_AGENT_HOME", home.Path().c_str()};
+    manager.SetCustomerDataPath(L"customer");  // below the data root
+    Put("s/start.txt", "# nothing\n");
+    Put("s/de.xml", "<Lang><item name=\"languageName\"><value>Deutsch</value></item></Lang>\n");
+    Put("s/busy.xml", "<Ringer/>\n");
+    Put("s/ring.xml", "<Ringer/>\n");
+    UpgradeRecorder upgrades;
+    adaptor.SetUpgradeObserver(&upgrades);
+    adaptor.ParseKORPConfigData("SET LANGUAGES de.xml\nSET EXTEND_RINGTONE busy.xml,ring.xml\n",
+                                [](CConfigData&, bool) {});
+    Seed seed;
+    seed.tls = Host("s", true);
+    for (int read = 0; read < 2; ++read) {
+        SCOPED_TRACE(read);
+        server->Script(prefix + "s/busy.xml", {"503"});
+        ASSERT_EQ(0, Read(seed));
+        EXPECT_EQ("<Lang><item name=\"languageName\"><value>Deutsch</value></item></Lang>\n",
+                  ReadText(home.Path() + "/customer/lang/de.xml"));
+        EXPECT_TRUE(std::filesystem::exists(home.Path() + "/ringer/ring.xml"));
+        EXPECT_FALSE(std::filesystem::exists(home.Path() + "/ringer/busy.xml"));
+        EXPECT_FALSE(adaptor.IsApplicationUpgradeAvailable());
+        EXPECT_EQ(L"English=res://mls/Mlf_English.xml,Deutsch=lang/de.xml", manager.Value(149));
+    }
+    const auto reports = upgrades.Reports();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(L"2:2", reports.front());
+    EXPECT_EQ(L"0:https://" + Host("s", true) + L"/start.txt", reports[1]);
+    EXPECT_EQ(L"2:0", reports.back());
+    // The list was published and emptied.
+    EXPECT_FALSE(adaptor.IsApplicationUpgradeAvailable());
+    EXPECT_EQ(L"", manager.Value(149));
+}
+
+// The device-services text and a running read share the parser.
+TEST_F(ScriptDataAdaptorTest, SettingsTextDuringARead)
+{
+    std::string chain = "GET c0.txt\n";
+    for (int i = 0; i < 20; ++i)
+        Put("s/c" + std::to_string(i) + ".txt", "SET TRUSTCERTS c" + std::to_string(i) + "\nGET c" +
+                                                    std::to_string(i + 1) + ".txt\n");
+    Put("s/start.txt", chain);
+    Seed seed;
+    seed.tls = Host("s", true);
+    ASSERT_EQ(0, adaptor.StartConfigDataRead(seed.Data()));
+    int calls = 0;
+    for (int i = 0; i < 50; ++i)
+        adaptor.ParseKORPConfigData("SET LETTERS x\nSET GROUP 4\n", [&calls](CConfigData& data, bool ok) {
+            calls += ok && data.parameters.GetCount() == 2 ? 1 : 0;
+        });
+    EXPECT_EQ(50, calls);
+    EXPECT_EQ(0, observer.Wait());
 }
 
 } // namespace

@@ -142,6 +142,8 @@ inline std::map<int, MasterTableTesting::Row> AdaptorRows()
     rows[250] = TextRow(L"PortForTlsDownload");
     rows[536] = IntegerRow(L"PhoneLockState", 0, 1, 0);
     rows[708] = IntegerRow(L"TrustCertType", 0, 3, 0);
+    rows[149] = TextRow(L"LanguagesResourceList");
+    rows[152] = IntegerRow(L"MaxNumberOfAdditionalLanguages", 0, 10, 4);
     script(ConfigurationManagerTesting::kTextLetters, L"LETTERS");
     script(396, L"TRUSTCERTS");
     script(257, L"SIP_CONTROLLER_LIST");
@@ -154,6 +156,29 @@ public:
     bool PutMessage(const Msg::MessagePtr&, int) override { return true; }
     bool SendMessage(const Msg::CBaseMessage*, int) override { return true; }
     bool SendToSender(const Msg::CBaseMessage*) override { return true; }
+};
+
+// Records what an upgrade adaptor reports, as "kind:status" or "0:<url>".
+class UpgradeRecorder : public Config::IUpgradeObserver {
+public:
+    void OnUpgradeStatus(const Config::CUpgradeStatusInfo& status) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (status.kind == Config::CUpgradeStatusInfo::KIND_FILE_DOWNLOAD)
+            m_reports.push_back(L"0:" + std::wstring(status.file.GetString()));
+        else
+            m_reports.push_back(std::to_wstring(status.kind) + L":" +
+                                std::to_wstring(status.upgradeFileExecutionStatus));
+    }
+    std::vector<std::wstring> Reports()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_reports;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::wstring> m_reports;
 };
 
 // Records the outcome of each read.
