@@ -7,6 +7,9 @@
 #include "core/base/Logger.h"
 #include "manager/config/PluginScripts.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace Config {
 namespace {
 
@@ -14,6 +17,7 @@ Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
 
 constexpr int32_t kLanguagesResourceList = 149;
 constexpr int kReaderPriority = 210;
+constexpr uint32_t kStopPollMs = 50;
 
 } // namespace
 
@@ -27,17 +31,26 @@ CScriptDataAdaptor::CScriptDataAdaptor(IConfigurationManager& manager, IMessageM
 
 CScriptDataAdaptor::~CScriptDataAdaptor()
 {
+    // The read stops at its next step; a transfer is cancelled, again on
+    // each round, since a request that starts clears an earlier cancel.
     m_reader.RequestStop();
-    {
-        std::lock_guard<std::mutex> lock(m_transferMutex);
-        if (m_transfer)
-            m_transfer->SetCancel(true);
+    uint32_t waited = 0;
+    for (; waited < Utils::CThread::kDefaultEndWaitMs && m_reader.IsRunning(); waited += kStopPollMs) {
+        {
+            std::lock_guard<std::mutex> lock(m_transferMutex);
+            if (m_transfer)
+                m_transfer->SetCancel(true);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStopPollMs));
     }
-    m_reader.End(Utils::CThread::kDefaultEndWaitMs);
+    m_reader.End(Utils::CThread::kDefaultEndWaitMs - std::min(waited, Utils::CThread::kDefaultEndWaitMs - 1));
 }
 
 int CScriptDataAdaptor::StartConfigDataRead(const CConfigData& seed)
 {
+    // The test and the start are one step: a second start must not end the
+    // running read (CThread::Start ends a running thread).
+    std::lock_guard<std::mutex> start(m_startMutex);
     if (m_reader.IsRunning()) {
         Log()->LogError(Utils::LOG_CAT_SCRIPTDATA, "StartConfigDataRead: read operation already in progress, aborting!\n");
         return 2;

@@ -152,6 +152,7 @@ private:
 
     IConfigurationManager& m_manager;
     IMessageManager& m_bus;
+    std::mutex m_startMutex;
     Utils::CThread m_reader;
     std::atomic<IConfigDataObserver*> m_observer{nullptr};
     std::atomic<IUpgradeObserver*> m_upgradeObserver{nullptr};

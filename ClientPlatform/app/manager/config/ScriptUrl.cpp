@@ -102,6 +102,12 @@ bool CScriptDataAdaptor::FetchURL(const Utils::CStringW& server, bool secure, co
         std::lock_guard<std::mutex> lock(m_transferMutex);
         m_transfer = http;
     }
+    if (m_reader.IsStopRequested()) {
+        std::lock_guard<std::mutex> lock(m_transferMutex);
+        m_transfer = nullptr;
+        CHTTPInterface::Destroy(http);
+        return false;
+    }
     CHTTPRequest request(raw, cache && !raw);
     request.m_sCacheFilePath = cacheFile;
     CHTTPResponse response;
