@@ -109,13 +109,15 @@ TEST_F(ScriptDataAdaptorTest, MakeUrl)
 
 // The first file: the HTTPS list in order, then the HTTP list unless
 // AUTH_ONLY forbids it. 0.0.0.0 counts as a failed attempt without a
-// request; a 304 is passed over; a duplicate server is asked twice.
+// request; a 304 and an empty answer are passed over; a duplicate server is
+// asked twice.
 TEST_F(ScriptDataAdaptorTest, AttemptOrder)
 {
     Put("ok/start.txt", "# nothing\n");
     Put("notmod/start.txt", "# nothing\n");
-    const std::wstring tlsList =
-        L"0.0.0.0;" + Host("none", true) + L"," + Host("notmod", true) + L"," + Host("none", true);
+    Put("empty/start.txt", "# nothing\n");
+    const std::wstring tlsList = L"0.0.0.0;" + Host("none", true) + L"," + Host("notmod", true) + L"," +
+                                 Host("empty", true) + L"," + Host("none", true);
     const struct {
         std::wstring authOnly;
         int status;
@@ -123,15 +125,17 @@ TEST_F(ScriptDataAdaptorTest, AttemptOrder)
         std::wstring tlsInUse, httpInUse;
     } cases[] = {
         {L"1", 1,
-         {"https " + Path("none/start.txt"), "https " + Path("notmod/start.txt"), "https " + Path("none/start.txt")},
+         {"https " + Path("none/start.txt"), "https " + Path("notmod/start.txt"), "https " + Path("empty/start.txt"),
+          "https " + Path("none/start.txt")},
          L"0.0.0.0", L""},
         {L"0", 0,
-         {"https " + Path("none/start.txt"), "https " + Path("notmod/start.txt"), "https " + Path("none/start.txt"),
-          "http " + Path("none/start.txt"), "http " + Path("ok/start.txt")},
+         {"https " + Path("none/start.txt"), "https " + Path("notmod/start.txt"), "https " + Path("empty/start.txt"),
+          "https " + Path("none/start.txt"), "http " + Path("none/start.txt"), "http " + Path("ok/start.txt")},
          L"0.0.0.0", Host("ok", false)},
     };
     for (const auto& c : cases) {
         server->Script(prefix + "notmod/start.txt", {"304"});
+        server->Script(prefix + "empty/start.txt", {"empty"});
         const size_t before = Requests().size();
         Seed seed;
         seed.tls = tlsList;

@@ -7,7 +7,8 @@ line per request, in order).
 A file answers 200 with an ETag and Last-Modified; a request whose
 If-None-Match carries that ETag gets 304. A file's companion "<file>.status"
 lists answers for its next requests, one per line, used up in order: a status
-code (answered with a short body) or "stall" (nothing for 30 s). Missing
+code (answered with a short body), "empty" (200 without a body) or "stall"
+(nothing for 30 s). Missing
 files answer 404."""
 import argparse
 import hashlib
@@ -67,6 +68,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if scripted == "stall":
             time.sleep(30)
             self.send(200, b"late")
+            return
+        if scripted == "empty":
+            self.send(200, b"")
             return
         if scripted is not None:
             self.send(int(scripted), ("status " + scripted).encode())
