@@ -10,6 +10,7 @@
 #include "manager/config/PluginScripts.h"
 #include "manager/config/RingerDownload.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <thread>
