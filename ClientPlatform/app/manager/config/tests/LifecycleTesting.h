@@ -24,10 +24,11 @@ using bustest::WaitUntil;
 // down before its destruction starts, so no thread calls into it then.
 class LifeManager : public Config::CConfigurationManager {
 public:
-    explicit LifeManager(const std::map<int, MasterTableTesting::Row>& rows = ConfigurationManagerTesting::ManagerRows())
+    explicit LifeManager(const std::map<int, MasterTableTesting::Row>& rows = ConfigurationManagerTesting::ManagerRows(),
+                         int count = ConfigurationManagerTesting::kCount)
     {
         const std::string document =
-            Utils::WideToUtf8(MasterTableTesting::Document(ConfigurationManagerTesting::kCount, rows).c_str())
+            Utils::WideToUtf8(MasterTableTesting::Document(count, rows).c_str())
                 .GetString();
         SetSpecificationSource([document](std::string& out) {
             out = document;

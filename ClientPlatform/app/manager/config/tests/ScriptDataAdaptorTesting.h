@@ -1,0 +1,253 @@
+#pragma once
+// Helpers of the settings-script adaptor's tests: a loopback file server
+// (plain HTTP and HTTPS with a test CA, one ordered request log), the HTTP
+// client's trust in that CA, a manager with the rows the adaptor uses, and
+// an observer that waits for the end of a read.
+#include "LifecycleTesting.h"
+
+#include "adaptor/http/httpcurl/HTTPSettings.h"
+#include "core/testing/PeerProcess.h"
+#include "core/testing/TempDir.h"
+#include "manager/config/ScriptDataAdaptor.h"
+#include "manager/message/IMessageManager.h"
+
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ScriptDataTesting {
+
+inline std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+inline void WriteText(const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The file server, shared by the tests of a suite; each test uses folders
+// of its own (the "servers" below are a host with a path).
+class ScriptServer {
+public:
+    bool Start(std::string& error)
+    {
+        const std::string d = m_dir.Path();
+        const std::string quiet = " >/dev/null 2>&1";
+        WriteText(d + "/san.ext", "subjectAltName=IP:127.0.0.1\n");
+        const std::string make =
+            "cd " + d + " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
+            "-subj /CN=ScriptTestCA -addext basicConstraints=critical,CA:TRUE" + quiet +
+            " && openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj /CN=127.0.0.1" + quiet +
+            " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem "
+            "-days 2 -extfile san.ext" + quiet;
+        if (std::system(make.c_str()) != 0) {
+            error = "openssl could not make the test certificates";
+            return false;
+        }
+        m_caPem = ReadText(d + "/ca.pem");
+        const char* source = getenv("QELTO_TEST_SOURCE_DIR");
+        const std::string script = std::string(source ? source : ".") + "/script_file_server.py";
+        if (!m_process.Start({"python3", "-B", script, "--root", d + "/root", "--log", LogPath(), "--port",
+                              std::to_string(m_port), "--tls-port", std::to_string(m_tlsPort), "--cert",
+                              d + "/server.pem", "--key", d + "/server.key"},
+                             error, d + "/server.out"))
+            return false;
+        if (!m_process.WaitUntil([this] { return Accepts(m_port) && Accepts(m_tlsPort); })) {
+            error = "the file server did not start: " + ReadText(d + "/server.out");
+            return false;
+        }
+        return true;
+    }
+
+    const std::string& CaPem() const { return m_caPem; }
+    // "127.0.0.1:<port>/<folder>", for HTTPS or plain HTTP.
+    std::wstring Server(const std::string& folder, bool secure) const
+    {
+        return Wide("127.0.0.1:" + std::to_string(secure ? m_tlsPort : m_port) + "/" + folder);
+    }
+    // Puts a file (path below the root, e.g. "t1/a/dir/x.txt").
+    void Put(const std::string& path, const std::string& text) { WriteText(m_dir.Path() + "/root/" + path, text); }
+    // The answers for the file's next requests ("503", "stall", ...).
+    void Script(const std::string& path, const std::vector<std::string>& answers)
+    {
+        std::string text;
+        for (const std::string& answer : answers)
+            text += answer + "\n";
+        Put(path + ".status", text);
+    }
+    // The requests whose path begins with "/<prefix>", as "https /..." or
+    // "http /...", in order.
+    std::vector<std::string> Requests(const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        std::istringstream lines(ReadText(LogPath()));
+        for (std::string line; std::getline(lines, line);) {
+            const size_t space = line.find(' ');
+            if (space != std::string::npos && line.compare(space + 1, prefix.size() + 1, "/" + prefix) == 0)
+                found.push_back(line);
+        }
+        return found;
+    }
+
+private:
+    static std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+    static bool Accepts(int port) { return TestPeers::PortTaken(port, SOCK_STREAM); }
+    std::string LogPath() const { return m_dir.Path() + "/requests.log"; }
+
+    TempDir m_dir;
+    int m_port = TestPeers::FreePort();
+    int m_tlsPort = TestPeers::FreePort();
+    std::string m_caPem;
+    TestPeers::CPeerProcess m_process;
+};
+
+// The HTTP client trusts the test CA only.
+class TrustTestCa : public CDefaultHTTPSettings {
+public:
+    explicit TrustTestCa(const std::string& pem) : m_pem(pem) {}
+    void GetTrustedCertsPEM(Utils::CArray<Utils::CStringA>& certificates) override
+    {
+        certificates.DeleteAll();
+        certificates.Add(Utils::CStringA(m_pem.c_str()));
+    }
+
+private:
+    std::string m_pem;
+};
+
+// Rows of the adaptor tests' manager: up to TrustCertType (708).
+constexpr int kAdaptorRowCount = 720;
+
+// The manager's rows plus those the adaptor reads and stores.
+inline std::map<int, MasterTableTesting::Row> AdaptorRows()
+{
+    using ConfigurationManagerTesting::IntegerRow;
+    using ConfigurationManagerTesting::TextRow;
+    auto rows = ConfigurationManagerTesting::ManagerRows();
+    auto script = [&rows](int number, const std::wstring& name) {
+        rows[number].name = name;
+        rows[number].type = MasterTableTesting::TextType(name, L"");
+    };
+    rows[249] = TextRow(L"PortForHttpDownload");
+    rows[250] = TextRow(L"PortForTlsDownload");
+    rows[536] = IntegerRow(L"PhoneLockState", 0, 1, 0);
+    rows[708] = IntegerRow(L"TrustCertType", 0, 3, 0);
+    rows[149] = TextRow(L"LanguagesResourceList");
+    rows[152] = IntegerRow(L"MaxNumberOfAdditionalLanguages", 0, 10, 4);
+    script(ConfigurationManagerTesting::kTextLetters, L"LETTERS");
+    script(396, L"TRUSTCERTS");
+    script(257, L"SIP_CONTROLLER_LIST");
+    script(258, L"PERM_SIP_CONTROLLER_LIST");
+    return rows;
+}
+
+class NullBus : public IMessageManager {
+public:
+    bool PutMessage(const Msg::MessagePtr&, int) override { return true; }
+    bool SendMessage(const Msg::CBaseMessage*, int) override { return true; }
+    bool SendToSender(const Msg::CBaseMessage*) override { return true; }
+};
+
+// Records what an upgrade adaptor reports, as "kind:status" or "0:<url>".
+class UpgradeRecorder : public Config::IUpgradeObserver {
+public:
+    void OnUpgradeStatus(const Config::CUpgradeStatusInfo& status) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (status.kind == Config::CUpgradeStatusInfo::KIND_FILE_DOWNLOAD)
+            m_reports.push_back(L"0:" + std::wstring(status.file.GetString()));
+        else
+            m_reports.push_back(std::to_wstring(status.kind) + L":" +
+                                std::to_wstring(status.upgradeFileExecutionStatus));
+    }
+    std::vector<std::wstring> Reports()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_reports;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::wstring> m_reports;
+};
+
+// Records the outcome of each read.
+class ReadObserver : public IConfigDataObserver {
+public:
+    void OnConfigDataRead(CAdaptorInfo, int32_t status, CConfigData* data) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_statuses.push_back(status);
+        m_data = *data;
+        m_done.notify_all();
+    }
+    void OnConfigDataWrite(CAdaptorInfo, int32_t) override {}
+
+    // Waits (bounded) for the next read's end; its status, -1 on time-out.
+    int Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const size_t before = m_seen;
+        if (!m_done.wait_for(lock, std::chrono::seconds(60), [&] { return m_statuses.size() > before; }))
+            return -1;
+        ++m_seen;
+        return m_statuses[before];
+    }
+    std::wstring Value(const wchar_t* name)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return LifecycleTesting::ValueIn(m_data, name);
+    }
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_data.parameters.GetCount();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    std::vector<int32_t> m_statuses;
+    size_t m_seen = 0;
+    CConfigData m_data;
+};
+
+// The variables of a read as the manager seeds them.
+struct Seed {
+    std::wstring tls, tlsDir, http, httpDir, file = L"start.txt";
+    std::wstring authOnly = L"0";
+    bool model = true;
+
+    CConfigData Data() const
+    {
+        CConfigData seed;
+        auto add = [&seed](const wchar_t* name, const wchar_t* alias, const std::wstring& value) {
+            CStringParameter parameter;
+            parameter.name = name;
+            parameter.alias = alias;
+            parameter.value = value.c_str();
+            seed.parameters.Add(parameter);
+        };
+        if (model)
+            add(L"MODEL", L"string", L"TEST1");
+        add(L"TLSSRVR", L"string", tls);
+        add(L"TLSDIR", L"string", tlsDir);
+        add(L"HTTPSRVR", L"string", http);
+        add(L"HTTPDIR", L"string", httpDir);
+        add(L"CONFIG_FILE_NAME", L"string", file);
+        add(L"AUTH_ONLY", L"numeric", authOnly);
+        return seed;
+    }
+};
+
+} // namespace ScriptDataTesting
