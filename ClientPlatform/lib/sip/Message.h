@@ -38,6 +38,11 @@ class RouteHeader;
 class RecordRouteHeader;
 class ContentTypeHeader;
 class ContentLengthHeader;
+class AuthenticationInfoHeader;
+class AuthorizationHeader;
+class ProxyAuthenticateHeader;
+class ProxyAuthorizationHeader;
+class WWWAuthenticateHeader;
 class ExtensionHeader;
 
 // The result of parsing: a whole message, or a failure.
@@ -123,6 +128,11 @@ public:
     RecordRouteHeader* createRecordRouteHeader();
     ContentTypeHeader* createContentTypeHeader();
     ContentLengthHeader* createContentLengthHeader();
+    AuthenticationInfoHeader* createAuthenticationInfoHeader(); // AUTHENTICATION_INFO
+    AuthorizationHeader* createAuthorizationHeader(); // AUTHORIZATION
+    ProxyAuthenticateHeader* createProxyAuthenticateHeader(); // PROXY_AUTHENTICATE
+    ProxyAuthorizationHeader* createProxyAuthorizationHeader(); // PROXY_AUTHORIZATION
+    WWWAuthenticateHeader* createWWWAuthenticateHeader(); // WWW_AUTHENTICATE
     ExtensionHeader* createExtensionHeader(const char* name);
 
     ViaHeader* getViaHeader(int32_t index = 0) const;

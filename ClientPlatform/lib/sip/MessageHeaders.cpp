@@ -2,6 +2,7 @@
 // headers.
 #include "sip/Message.h"
 
+#include "sip/AuthHeaders.h"
 #include "sip/CoreHeaders.h"
 #include "sip/Parser.h"
 #include "sip/SipLog.h"
@@ -41,6 +42,11 @@ Header* _Message::createHeader(Header::Type type) {
     case Header::CONTENT_LENGTH: return createContentLengthHeader();
     case Header::ROUTE: return createRouteHeader();
     case Header::RECORD_ROUTE: return createRecordRouteHeader();
+    case Header::AUTHENTICATION_INFO: return createAuthenticationInfoHeader();
+    case Header::AUTHORIZATION: return createAuthorizationHeader();
+    case Header::PROXY_AUTHENTICATE: return createProxyAuthenticateHeader();
+    case Header::PROXY_AUTHORIZATION: return createProxyAuthorizationHeader();
+    case Header::WWW_AUTHENTICATE: return createWWWAuthenticateHeader();
     default:
         break;
     }
@@ -67,6 +73,11 @@ ContentTypeHeader* _Message::createContentTypeHeader() { return create<ContentTy
 ContentLengthHeader* _Message::createContentLengthHeader() {
     return create<ContentLengthHeader>(Header::CONTENT_LENGTH);
 }
+AuthenticationInfoHeader* _Message::createAuthenticationInfoHeader() { return create<AuthenticationInfoHeader>(Header::AUTHENTICATION_INFO); }
+AuthorizationHeader* _Message::createAuthorizationHeader() { return create<AuthorizationHeader>(Header::AUTHORIZATION); }
+ProxyAuthenticateHeader* _Message::createProxyAuthenticateHeader() { return create<ProxyAuthenticateHeader>(Header::PROXY_AUTHENTICATE); }
+ProxyAuthorizationHeader* _Message::createProxyAuthorizationHeader() { return create<ProxyAuthorizationHeader>(Header::PROXY_AUTHORIZATION); }
+WWWAuthenticateHeader* _Message::createWWWAuthenticateHeader() { return create<WWWAuthenticateHeader>(Header::WWW_AUTHENTICATE); }
 
 ExtensionHeader* _Message::createExtensionHeader(const char* name) {
     ExtensionHeader* header = create<ExtensionHeader>(Header::EXTENSION);
