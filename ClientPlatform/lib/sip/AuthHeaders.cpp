@@ -139,7 +139,12 @@ int AuthenticationHeader::Parse(Parser& parser) {
         parser.ScanToken();
         mScheme = quietCopy(mStore, parser.getSubStr());
     }
-    if (mStore != nullptr)
+    if (mStore == nullptr)
+        return 1;
+    // Generic parameters are written after a semicolon, so a semicolon
+    // separates parameters too: a written header reads back.
+    Parameters::Parse(parser, *mStore, ',', false);
+    while (parser.ScanSeparator(';'))
         Parameters::Parse(parser, *mStore, ',', false);
     return 1;
 }
@@ -246,7 +251,10 @@ int AuthenticationInfoHeader::Build(Builder& builder) const {
 
 int AuthenticationInfoHeader::Parse(Parser& parser) {
     logMessage(LOG_LEVEL_DEBUG, "AuthenticationInfoHeader::Parse", "");
-    if (mStore != nullptr)
+    if (mStore == nullptr)
+        return 1;
+    Parameters::Parse(parser, *mStore, ',', false);
+    while (parser.ScanSeparator(';'))
         Parameters::Parse(parser, *mStore, ',', false);
     return 1;
 }

@@ -43,6 +43,9 @@ class AuthorizationHeader;
 class ProxyAuthenticateHeader;
 class ProxyAuthorizationHeader;
 class WWWAuthenticateHeader;
+class HistoryInfoHeader;
+class ReasonHeader;
+class WarningHeader;
 class ExtensionHeader;
 
 // The result of parsing: a whole message, or a failure.
@@ -130,9 +133,12 @@ public:
     ContentLengthHeader* createContentLengthHeader();
     AuthenticationInfoHeader* createAuthenticationInfoHeader(); // AUTHENTICATION_INFO
     AuthorizationHeader* createAuthorizationHeader(); // AUTHORIZATION
+    HistoryInfoHeader* createHistoryInfoHeader(); // HISTORY_INFO
     ProxyAuthenticateHeader* createProxyAuthenticateHeader(); // PROXY_AUTHENTICATE
     ProxyAuthorizationHeader* createProxyAuthorizationHeader(); // PROXY_AUTHORIZATION
+    WarningHeader* createWarningHeader(); // WARNING
     WWWAuthenticateHeader* createWWWAuthenticateHeader(); // WWW_AUTHENTICATE
+    ReasonHeader* createReasonHeader(); // REASON
     ExtensionHeader* createExtensionHeader(const char* name);
 
     ViaHeader* getViaHeader(int32_t index = 0) const;

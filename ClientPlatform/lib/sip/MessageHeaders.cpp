@@ -5,7 +5,9 @@
 #include "sip/AuthHeaders.h"
 #include "sip/CoreHeaders.h"
 #include "sip/Parser.h"
+#include "sip/ReasonHeaders.h"
 #include "sip/SipLog.h"
+#include "sip/WarningHeader.h"
 
 #include <new>
 #include <strings.h>
@@ -44,9 +46,12 @@ Header* _Message::createHeader(Header::Type type) {
     case Header::RECORD_ROUTE: return createRecordRouteHeader();
     case Header::AUTHENTICATION_INFO: return createAuthenticationInfoHeader();
     case Header::AUTHORIZATION: return createAuthorizationHeader();
+    case Header::HISTORY_INFO: return createHistoryInfoHeader();
     case Header::PROXY_AUTHENTICATE: return createProxyAuthenticateHeader();
     case Header::PROXY_AUTHORIZATION: return createProxyAuthorizationHeader();
+    case Header::WARNING: return createWarningHeader();
     case Header::WWW_AUTHENTICATE: return createWWWAuthenticateHeader();
+    case Header::REASON: return createReasonHeader();
     default:
         break;
     }
@@ -75,9 +80,12 @@ ContentLengthHeader* _Message::createContentLengthHeader() {
 }
 AuthenticationInfoHeader* _Message::createAuthenticationInfoHeader() { return create<AuthenticationInfoHeader>(Header::AUTHENTICATION_INFO); }
 AuthorizationHeader* _Message::createAuthorizationHeader() { return create<AuthorizationHeader>(Header::AUTHORIZATION); }
+HistoryInfoHeader* _Message::createHistoryInfoHeader() { return create<HistoryInfoHeader>(Header::HISTORY_INFO); }
 ProxyAuthenticateHeader* _Message::createProxyAuthenticateHeader() { return create<ProxyAuthenticateHeader>(Header::PROXY_AUTHENTICATE); }
 ProxyAuthorizationHeader* _Message::createProxyAuthorizationHeader() { return create<ProxyAuthorizationHeader>(Header::PROXY_AUTHORIZATION); }
+WarningHeader* _Message::createWarningHeader() { return create<WarningHeader>(Header::WARNING); }
 WWWAuthenticateHeader* _Message::createWWWAuthenticateHeader() { return create<WWWAuthenticateHeader>(Header::WWW_AUTHENTICATE); }
+ReasonHeader* _Message::createReasonHeader() { return create<ReasonHeader>(Header::REASON); }
 
 ExtensionHeader* _Message::createExtensionHeader(const char* name) {
     ExtensionHeader* header = create<ExtensionHeader>(Header::EXTENSION);

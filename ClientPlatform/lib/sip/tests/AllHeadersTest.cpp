@@ -1,0 +1,78 @@
+// Every header class in one message: each is parsed into its own class, and
+// survives a clone, a copy into another message whose source then goes, and
+// the byte form.
+#include "LogCapture.h"
+#include "MessageText.h"
+#include "sip/Message.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace com { namespace qelto { namespace sip {
+namespace {
+
+// Header lines as they are written back.
+const char* const kLines[] = {
+    "Authorization: Digest realm=\"r\",nonce=\"n\",uri=\"sip:h\",response=\"0a\",username=\"u\",nc=00000001;x=1\r\n",
+    "Proxy-Authorization: Digest realm=\"r\",response=\"0b\"\r\n",
+    "WWW-Authenticate: Digest realm=\"r\",nonce=\"n\",qop=auth,stale=\"true\"\r\n",
+    "Proxy-Authenticate: Basic realm=\"p\"\r\n",
+    "Authentication-Info: qop=\"auth\",rspauth=\"f0\",nc=0000001a\r\n",
+    "Reason: sip;cause=302;text=\"Moved\"\r\n",
+    "History-Info: \"A\" <sip:a@h?Reason=sip%3Bcause%3D302>;index=1\r\n",
+    "History-Info: <sip:b@[::1]>;index=1.1\r\n",
+    "Warning: 399 h1 \"Busy\",370 h2 \"Later\"\r\n",
+};
+
+std::string messageText() {
+    std::string text = "INVITE sip:h SIP/2.0\r\nVia: SIP/2.0/UDP a;branch=z9hG4bK1\r\nCall-ID: c1\r\nCSeq: 1 INVITE\r\n";
+    for (const char* line : kLines)
+        text += line;
+    return text + "\r\n";
+}
+
+void expectEveryLine(const std::string& text) {
+    for (const char* line : kLines)
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
+}
+
+TEST(AllHeadersTest, ParseCloneCopyAndByteForm) {
+    LogCapture log;
+    Message message;
+    ASSERT_EQ(parseExact(message, messageText()), SIP_COMPLETE) << [&log] {
+        std::string lines;
+        for (const auto& line : log.all())
+            lines += line.where + ": " + line.what + "\n";
+        return lines;
+    }();
+    EXPECT_EQ(message->getHeaderCount(Header::EXTENSION), 0);
+    const std::string before = built(message);
+    expectEveryLine(before);
+
+    Message clone(message->clone());
+    clone->Free();
+    EXPECT_EQ(built(clone), before);
+
+    // Copies live in the target's own arena.
+    Request target(Method::INVITE, "sip:h");
+    for (int32_t type = Header::NONE + 1; type < Header::EXTENSION; ++type) {
+        const Header::Type each = static_cast<Header::Type>(type);
+        if (each != Header::CALL_ID && each != Header::CSEQ && each != Header::VIA && message->hasHeader(each)) {
+            ASSERT_NE(target->copyHeader(*message.get(), each, -1), nullptr) << type;
+        }
+    }
+    message->ToWire();
+    message->FromWire();
+    EXPECT_EQ(built(message), before);
+    message.Delete();
+    clone.Delete();
+    expectEveryLine(built(target));
+
+    target->ToWire();
+    target->FromWire();
+    expectEveryLine(built(target));
+}
+
+}  // namespace
+}}}  // namespace com::qelto::sip
