@@ -46,6 +46,15 @@ class WWWAuthenticateHeader;
 class HistoryInfoHeader;
 class ReasonHeader;
 class WarningHeader;
+class PAssertedIdentityHeader;
+class PPreferredIdentityHeader;
+class ReferToHeader;
+class ReplyToHeader;
+class ReferredByHeader;
+class PCalledPartyIDHeader;
+class DiversionHeader;
+class JoinHeader;
+class ReplacesHeader;
 class ExtensionHeader;
 
 // The result of parsing: a whole message, or a failure.
@@ -134,11 +143,20 @@ public:
     AuthenticationInfoHeader* createAuthenticationInfoHeader(); // AUTHENTICATION_INFO
     AuthorizationHeader* createAuthorizationHeader(); // AUTHORIZATION
     HistoryInfoHeader* createHistoryInfoHeader(); // HISTORY_INFO
+    PAssertedIdentityHeader* createPAssertedIdentityHeader(); // P_ASSERTED_IDENTITY
+    PPreferredIdentityHeader* createPPreferredIdentityHeader(); // P_PREFERRED_IDENTITY
     ProxyAuthenticateHeader* createProxyAuthenticateHeader(); // PROXY_AUTHENTICATE
     ProxyAuthorizationHeader* createProxyAuthorizationHeader(); // PROXY_AUTHORIZATION
+    ReferToHeader* createReferToHeader(); // REFER_TO
+    ReplyToHeader* createReplyToHeader(); // REPLY_TO
     WarningHeader* createWarningHeader(); // WARNING
     WWWAuthenticateHeader* createWWWAuthenticateHeader(); // WWW_AUTHENTICATE
     ReasonHeader* createReasonHeader(); // REASON
+    JoinHeader* createJoinHeader(); // JOIN
+    ReplacesHeader* createReplacesHeader(); // REPLACES
+    ReferredByHeader* createReferredByHeader(); // REFERRED_BY
+    PCalledPartyIDHeader* createPCalledPartyIDHeader(); // P_CALLED_PARTY_ID
+    DiversionHeader* createDiversionHeader(); // DIVERSION
     ExtensionHeader* createExtensionHeader(const char* name);
 
     ViaHeader* getViaHeader(int32_t index = 0) const;

@@ -4,6 +4,8 @@
 
 #include "sip/AuthHeaders.h"
 #include "sip/CoreHeaders.h"
+#include "sip/DialogHeaders.h"
+#include "sip/IdentityHeaders.h"
 #include "sip/Parser.h"
 #include "sip/ReasonHeaders.h"
 #include "sip/SipLog.h"
@@ -47,11 +49,20 @@ Header* _Message::createHeader(Header::Type type) {
     case Header::AUTHENTICATION_INFO: return createAuthenticationInfoHeader();
     case Header::AUTHORIZATION: return createAuthorizationHeader();
     case Header::HISTORY_INFO: return createHistoryInfoHeader();
+    case Header::P_ASSERTED_IDENTITY: return createPAssertedIdentityHeader();
+    case Header::P_PREFERRED_IDENTITY: return createPPreferredIdentityHeader();
     case Header::PROXY_AUTHENTICATE: return createProxyAuthenticateHeader();
     case Header::PROXY_AUTHORIZATION: return createProxyAuthorizationHeader();
+    case Header::REFER_TO: return createReferToHeader();
+    case Header::REPLY_TO: return createReplyToHeader();
     case Header::WARNING: return createWarningHeader();
     case Header::WWW_AUTHENTICATE: return createWWWAuthenticateHeader();
     case Header::REASON: return createReasonHeader();
+    case Header::JOIN: return createJoinHeader();
+    case Header::REPLACES: return createReplacesHeader();
+    case Header::REFERRED_BY: return createReferredByHeader();
+    case Header::P_CALLED_PARTY_ID: return createPCalledPartyIDHeader();
+    case Header::DIVERSION: return createDiversionHeader();
     default:
         break;
     }
@@ -81,11 +92,20 @@ ContentLengthHeader* _Message::createContentLengthHeader() {
 AuthenticationInfoHeader* _Message::createAuthenticationInfoHeader() { return create<AuthenticationInfoHeader>(Header::AUTHENTICATION_INFO); }
 AuthorizationHeader* _Message::createAuthorizationHeader() { return create<AuthorizationHeader>(Header::AUTHORIZATION); }
 HistoryInfoHeader* _Message::createHistoryInfoHeader() { return create<HistoryInfoHeader>(Header::HISTORY_INFO); }
+PAssertedIdentityHeader* _Message::createPAssertedIdentityHeader() { return create<PAssertedIdentityHeader>(Header::P_ASSERTED_IDENTITY); }
+PPreferredIdentityHeader* _Message::createPPreferredIdentityHeader() { return create<PPreferredIdentityHeader>(Header::P_PREFERRED_IDENTITY); }
 ProxyAuthenticateHeader* _Message::createProxyAuthenticateHeader() { return create<ProxyAuthenticateHeader>(Header::PROXY_AUTHENTICATE); }
 ProxyAuthorizationHeader* _Message::createProxyAuthorizationHeader() { return create<ProxyAuthorizationHeader>(Header::PROXY_AUTHORIZATION); }
+ReferToHeader* _Message::createReferToHeader() { return create<ReferToHeader>(Header::REFER_TO); }
+ReplyToHeader* _Message::createReplyToHeader() { return create<ReplyToHeader>(Header::REPLY_TO); }
 WarningHeader* _Message::createWarningHeader() { return create<WarningHeader>(Header::WARNING); }
 WWWAuthenticateHeader* _Message::createWWWAuthenticateHeader() { return create<WWWAuthenticateHeader>(Header::WWW_AUTHENTICATE); }
 ReasonHeader* _Message::createReasonHeader() { return create<ReasonHeader>(Header::REASON); }
+JoinHeader* _Message::createJoinHeader() { return create<JoinHeader>(Header::JOIN); }
+ReplacesHeader* _Message::createReplacesHeader() { return create<ReplacesHeader>(Header::REPLACES); }
+ReferredByHeader* _Message::createReferredByHeader() { return create<ReferredByHeader>(Header::REFERRED_BY); }
+PCalledPartyIDHeader* _Message::createPCalledPartyIDHeader() { return create<PCalledPartyIDHeader>(Header::P_CALLED_PARTY_ID); }
+DiversionHeader* _Message::createDiversionHeader() { return create<DiversionHeader>(Header::DIVERSION); }
 
 ExtensionHeader* _Message::createExtensionHeader(const char* name) {
     ExtensionHeader* header = create<ExtensionHeader>(Header::EXTENSION);

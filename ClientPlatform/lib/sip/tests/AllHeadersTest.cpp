@@ -23,6 +23,15 @@ const char* const kLines[] = {
     "History-Info: \"A\" <sip:a@h?Reason=sip%3Bcause%3D302>;index=1\r\n",
     "History-Info: <sip:b@[::1]>;index=1.1\r\n",
     "Warning: 399 h1 \"Busy\",370 h2 \"Later\"\r\n",
+    "P-Asserted-Identity: \"A\" <sip:a@h>\r\n",
+    "P-Preferred-Identity: <sip:p@h>\r\n",
+    "P-Called-Party-ID: <sip:c@h>;x=1\r\n",
+    "Refer-To: <sip:t@h?Replaces=abc%3Bto-tag%3D1>;method=INVITE\r\n",
+    "Reply-To: \"Bob\" <sip:b@h>\r\n",
+    "Referred-By: <sip:r@h>;cid=\"abc\";x\r\n",
+    "Diversion: <sip:d@h>;reason=user-busy;counter=2;limit=5;privacy=off;screen=no;x=y\r\n",
+    "Replaces: abc@h;to-tag=1;from-tag=2;early-only;x=1\r\n",
+    "Join: abc@h;to-tag=1;from-tag=2\r\n",
 };
 
 std::string messageText() {
