@@ -40,8 +40,8 @@ int parseHeaderList(T* first, Parser& parser, ParseOne parseOne, ListAnswer rule
         if (!parser.ScanChar(','))
             return answer;
         parser.ScanWhitespace();
-        _Message* message = header->getMessage();
-        Header* next = message == nullptr ? nullptr : message->createHeader(header->getType());
+        _Message* message = header->Header::getMessage();
+        Header* next = message == nullptr ? nullptr : message->createHeader(header->Header::getType());
         if (next == nullptr) {
             if (failText != nullptr)
                 logMessage(LOG_LEVEL_ERROR, where, failText);

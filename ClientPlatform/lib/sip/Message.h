@@ -55,6 +55,12 @@ class PCalledPartyIDHeader;
 class DiversionHeader;
 class JoinHeader;
 class ReplacesHeader;
+class CallInfoHeader;
+class AlertInfoHeader;
+class ErrorInfoHeader;
+class AcceptContactHeader;
+class RejectContactHeader;
+class RequestDispositionHeader;
 class ExtensionHeader;
 
 // The result of parsing: a whole message, or a failure.
@@ -140,15 +146,21 @@ public:
     RecordRouteHeader* createRecordRouteHeader();
     ContentTypeHeader* createContentTypeHeader();
     ContentLengthHeader* createContentLengthHeader();
+    CallInfoHeader* createCallInfoHeader(); // CALL_INFO
+    AcceptContactHeader* createAcceptContactHeader(); // ACCEPT_CONTACT
+    AlertInfoHeader* createAlertInfoHeader(); // ALERT_INFO
     AuthenticationInfoHeader* createAuthenticationInfoHeader(); // AUTHENTICATION_INFO
     AuthorizationHeader* createAuthorizationHeader(); // AUTHORIZATION
+    ErrorInfoHeader* createErrorInfoHeader(); // ERROR_INFO
     HistoryInfoHeader* createHistoryInfoHeader(); // HISTORY_INFO
     PAssertedIdentityHeader* createPAssertedIdentityHeader(); // P_ASSERTED_IDENTITY
     PPreferredIdentityHeader* createPPreferredIdentityHeader(); // P_PREFERRED_IDENTITY
     ProxyAuthenticateHeader* createProxyAuthenticateHeader(); // PROXY_AUTHENTICATE
     ProxyAuthorizationHeader* createProxyAuthorizationHeader(); // PROXY_AUTHORIZATION
+    RejectContactHeader* createRejectContactHeader(); // REJECT_CONTACT
     ReferToHeader* createReferToHeader(); // REFER_TO
     ReplyToHeader* createReplyToHeader(); // REPLY_TO
+    RequestDispositionHeader* createRequestDispositionHeader(); // REQUEST_DISPOSITION
     WarningHeader* createWarningHeader(); // WARNING
     WWWAuthenticateHeader* createWWWAuthenticateHeader(); // WWW_AUTHENTICATE
     ReasonHeader* createReasonHeader(); // REASON

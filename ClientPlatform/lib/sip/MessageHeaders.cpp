@@ -3,9 +3,11 @@
 #include "sip/Message.h"
 
 #include "sip/AuthHeaders.h"
+#include "sip/CallerPrefsHeaders.h"
 #include "sip/CoreHeaders.h"
 #include "sip/DialogHeaders.h"
 #include "sip/IdentityHeaders.h"
+#include "sip/InfoHeaders.h"
 #include "sip/Parser.h"
 #include "sip/ReasonHeaders.h"
 #include "sip/SipLog.h"
@@ -46,15 +48,21 @@ Header* _Message::createHeader(Header::Type type) {
     case Header::CONTENT_LENGTH: return createContentLengthHeader();
     case Header::ROUTE: return createRouteHeader();
     case Header::RECORD_ROUTE: return createRecordRouteHeader();
+    case Header::CALL_INFO: return createCallInfoHeader();
+    case Header::ACCEPT_CONTACT: return createAcceptContactHeader();
+    case Header::ALERT_INFO: return createAlertInfoHeader();
     case Header::AUTHENTICATION_INFO: return createAuthenticationInfoHeader();
     case Header::AUTHORIZATION: return createAuthorizationHeader();
+    case Header::ERROR_INFO: return createErrorInfoHeader();
     case Header::HISTORY_INFO: return createHistoryInfoHeader();
     case Header::P_ASSERTED_IDENTITY: return createPAssertedIdentityHeader();
     case Header::P_PREFERRED_IDENTITY: return createPPreferredIdentityHeader();
     case Header::PROXY_AUTHENTICATE: return createProxyAuthenticateHeader();
     case Header::PROXY_AUTHORIZATION: return createProxyAuthorizationHeader();
+    case Header::REJECT_CONTACT: return createRejectContactHeader();
     case Header::REFER_TO: return createReferToHeader();
     case Header::REPLY_TO: return createReplyToHeader();
+    case Header::REQUEST_DISPOSITION: return createRequestDispositionHeader();
     case Header::WARNING: return createWarningHeader();
     case Header::WWW_AUTHENTICATE: return createWWWAuthenticateHeader();
     case Header::REASON: return createReasonHeader();
@@ -89,15 +97,21 @@ ContentTypeHeader* _Message::createContentTypeHeader() { return create<ContentTy
 ContentLengthHeader* _Message::createContentLengthHeader() {
     return create<ContentLengthHeader>(Header::CONTENT_LENGTH);
 }
+CallInfoHeader* _Message::createCallInfoHeader() { return create<CallInfoHeader>(Header::CALL_INFO); }
+AcceptContactHeader* _Message::createAcceptContactHeader() { return create<AcceptContactHeader>(Header::ACCEPT_CONTACT); }
+AlertInfoHeader* _Message::createAlertInfoHeader() { return create<AlertInfoHeader>(Header::ALERT_INFO); }
 AuthenticationInfoHeader* _Message::createAuthenticationInfoHeader() { return create<AuthenticationInfoHeader>(Header::AUTHENTICATION_INFO); }
 AuthorizationHeader* _Message::createAuthorizationHeader() { return create<AuthorizationHeader>(Header::AUTHORIZATION); }
+ErrorInfoHeader* _Message::createErrorInfoHeader() { return create<ErrorInfoHeader>(Header::ERROR_INFO); }
 HistoryInfoHeader* _Message::createHistoryInfoHeader() { return create<HistoryInfoHeader>(Header::HISTORY_INFO); }
 PAssertedIdentityHeader* _Message::createPAssertedIdentityHeader() { return create<PAssertedIdentityHeader>(Header::P_ASSERTED_IDENTITY); }
 PPreferredIdentityHeader* _Message::createPPreferredIdentityHeader() { return create<PPreferredIdentityHeader>(Header::P_PREFERRED_IDENTITY); }
 ProxyAuthenticateHeader* _Message::createProxyAuthenticateHeader() { return create<ProxyAuthenticateHeader>(Header::PROXY_AUTHENTICATE); }
 ProxyAuthorizationHeader* _Message::createProxyAuthorizationHeader() { return create<ProxyAuthorizationHeader>(Header::PROXY_AUTHORIZATION); }
+RejectContactHeader* _Message::createRejectContactHeader() { return create<RejectContactHeader>(Header::REJECT_CONTACT); }
 ReferToHeader* _Message::createReferToHeader() { return create<ReferToHeader>(Header::REFER_TO); }
 ReplyToHeader* _Message::createReplyToHeader() { return create<ReplyToHeader>(Header::REPLY_TO); }
+RequestDispositionHeader* _Message::createRequestDispositionHeader() { return create<RequestDispositionHeader>(Header::REQUEST_DISPOSITION); }
 WarningHeader* _Message::createWarningHeader() { return create<WarningHeader>(Header::WARNING); }
 WWWAuthenticateHeader* _Message::createWWWAuthenticateHeader() { return create<WWWAuthenticateHeader>(Header::WWW_AUTHENTICATE); }
 ReasonHeader* _Message::createReasonHeader() { return create<ReasonHeader>(Header::REASON); }

@@ -32,6 +32,12 @@ const char* const kLines[] = {
     "Diversion: <sip:d@h>;reason=user-busy;counter=2;limit=5;privacy=off;screen=no;x=y\r\n",
     "Replaces: abc@h;to-tag=1;from-tag=2;early-only;x=1\r\n",
     "Join: abc@h;to-tag=1;from-tag=2\r\n",
+    "Alert-Info: <http://h/ring>;qelto-zq-alert-type=priority;x=1\r\n",
+    "Call-Info: <http://h/i.png>;purpose=icon;y=2\r\n",
+    "Error-Info: sip:e@h;x=1\r\n",
+    "Accept-Contact: *;+qelto-zq-line=3;qelto-zq-term-reaction=redirect;require=true;x\r\n",
+    "Reject-Contact: *;+qelto-zq-line=2;require;explicit;z=1\r\n",
+    "Request-Disposition: proxy,no-fork\r\n",
 };
 
 std::string messageText() {
