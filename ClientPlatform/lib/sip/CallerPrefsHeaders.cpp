@@ -5,6 +5,7 @@
 #include "sip/Parser.h"
 #include "sip/RStore.h"
 #include "sip/SipLog.h"
+#include "sip/TokenTables.h"
 
 namespace com { namespace qelto { namespace sip {
 
@@ -104,11 +105,7 @@ int RejectContactHeader::Build(Builder& builder) const {
 
 // ---- Request-Disposition ----
 
-const FastHash RequestDispositionHeader::mDirectiveMap[kDirectiveCount] = {
-    FastHash("proxy"),   FastHash("redirect"),   FastHash("cancel"),   FastHash("no-cancel"),
-    FastHash("fork"),    FastHash("no-fork"),    FastHash("recurse"),  FastHash("no-recurse"),
-    FastHash("parallel"), FastHash("sequential"), FastHash("queue"),   FastHash("no-queue"),
-};
+const FastHash* const RequestDispositionHeader::mDirectiveMap = kRequestDispositionDirectives;
 
 int RequestDispositionHeader::Build(Builder& builder) const {
     builder.AppendHeaderName("Request-Disposition");

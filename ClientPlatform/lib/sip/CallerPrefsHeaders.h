@@ -71,7 +71,8 @@ public:
         QUEUE = 1u << 10, NO_QUEUE = 1u << 11,
     };
     static constexpr int32_t kDirectiveCount = 12;
-    static const FastHash mDirectiveMap[kDirectiveCount];
+    // The directive names: entry n is bit n.
+    static const FastHash* const mDirectiveMap;
 
     RequestDispositionHeader() = default;
     explicit RequestDispositionHeader(RStore* store) : Header(store, REQUEST_DISPOSITION) {}

@@ -61,6 +61,18 @@ class ErrorInfoHeader;
 class AcceptContactHeader;
 class RejectContactHeader;
 class RequestDispositionHeader;
+class SupportedHeader;
+class AllowHeader;
+class AllowEventsHeader;
+class ProxyRequireHeader;
+class RequireHeader;
+class UnsupportedHeader;
+class ContentDispositionHeader;
+class ContentEncodingHeader;
+class ContentLanguageHeader;
+class AcceptHeader;
+class AcceptEncodingHeader;
+class AcceptLanguageHeader;
 class ExtensionHeader;
 
 // The result of parsing: a whole message, or a failure.
@@ -146,7 +158,16 @@ public:
     RecordRouteHeader* createRecordRouteHeader();
     ContentTypeHeader* createContentTypeHeader();
     ContentLengthHeader* createContentLengthHeader();
+    SupportedHeader* createSupportedHeader(); // SUPPORTED
+    AllowHeader* createAllowHeader(); // ALLOW
+    AllowEventsHeader* createAllowEventsHeader(); // ALLOW_EVENTS
+    ContentDispositionHeader* createContentDispositionHeader(); // CONTENT_DISPOSITION
+    ContentEncodingHeader* createContentEncodingHeader(); // CONTENT_ENCODING
+    ContentLanguageHeader* createContentLanguageHeader(); // CONTENT_LANGUAGE
     CallInfoHeader* createCallInfoHeader(); // CALL_INFO
+    AcceptHeader* createAcceptHeader(); // ACCEPT
+    AcceptEncodingHeader* createAcceptEncodingHeader(); // ACCEPT_ENCODING
+    AcceptLanguageHeader* createAcceptLanguageHeader(); // ACCEPT_LANGUAGE
     AcceptContactHeader* createAcceptContactHeader(); // ACCEPT_CONTACT
     AlertInfoHeader* createAlertInfoHeader(); // ALERT_INFO
     AuthenticationInfoHeader* createAuthenticationInfoHeader(); // AUTHENTICATION_INFO
@@ -157,10 +178,13 @@ public:
     PPreferredIdentityHeader* createPPreferredIdentityHeader(); // P_PREFERRED_IDENTITY
     ProxyAuthenticateHeader* createProxyAuthenticateHeader(); // PROXY_AUTHENTICATE
     ProxyAuthorizationHeader* createProxyAuthorizationHeader(); // PROXY_AUTHORIZATION
+    ProxyRequireHeader* createProxyRequireHeader(); // PROXY_REQUIRE
     RejectContactHeader* createRejectContactHeader(); // REJECT_CONTACT
     ReferToHeader* createReferToHeader(); // REFER_TO
     ReplyToHeader* createReplyToHeader(); // REPLY_TO
     RequestDispositionHeader* createRequestDispositionHeader(); // REQUEST_DISPOSITION
+    RequireHeader* createRequireHeader(); // REQUIRE
+    UnsupportedHeader* createUnsupportedHeader(); // UNSUPPORTED
     WarningHeader* createWarningHeader(); // WARNING
     WWWAuthenticateHeader* createWWWAuthenticateHeader(); // WWW_AUTHENTICATE
     ReasonHeader* createReasonHeader(); // REASON

@@ -4,10 +4,12 @@
 
 #include "sip/AuthHeaders.h"
 #include "sip/CallerPrefsHeaders.h"
+#include "sip/ContentHeaders.h"
 #include "sip/CoreHeaders.h"
 #include "sip/DialogHeaders.h"
 #include "sip/IdentityHeaders.h"
 #include "sip/InfoHeaders.h"
+#include "sip/ListHeaders.h"
 #include "sip/Parser.h"
 #include "sip/ReasonHeaders.h"
 #include "sip/SipLog.h"
@@ -48,7 +50,16 @@ Header* _Message::createHeader(Header::Type type) {
     case Header::CONTENT_LENGTH: return createContentLengthHeader();
     case Header::ROUTE: return createRouteHeader();
     case Header::RECORD_ROUTE: return createRecordRouteHeader();
+    case Header::SUPPORTED: return createSupportedHeader();
+    case Header::ALLOW: return createAllowHeader();
+    case Header::ALLOW_EVENTS: return createAllowEventsHeader();
+    case Header::CONTENT_DISPOSITION: return createContentDispositionHeader();
+    case Header::CONTENT_ENCODING: return createContentEncodingHeader();
+    case Header::CONTENT_LANGUAGE: return createContentLanguageHeader();
     case Header::CALL_INFO: return createCallInfoHeader();
+    case Header::ACCEPT: return createAcceptHeader();
+    case Header::ACCEPT_ENCODING: return createAcceptEncodingHeader();
+    case Header::ACCEPT_LANGUAGE: return createAcceptLanguageHeader();
     case Header::ACCEPT_CONTACT: return createAcceptContactHeader();
     case Header::ALERT_INFO: return createAlertInfoHeader();
     case Header::AUTHENTICATION_INFO: return createAuthenticationInfoHeader();
@@ -59,10 +70,13 @@ Header* _Message::createHeader(Header::Type type) {
     case Header::P_PREFERRED_IDENTITY: return createPPreferredIdentityHeader();
     case Header::PROXY_AUTHENTICATE: return createProxyAuthenticateHeader();
     case Header::PROXY_AUTHORIZATION: return createProxyAuthorizationHeader();
+    case Header::PROXY_REQUIRE: return createProxyRequireHeader();
     case Header::REJECT_CONTACT: return createRejectContactHeader();
     case Header::REFER_TO: return createReferToHeader();
     case Header::REPLY_TO: return createReplyToHeader();
     case Header::REQUEST_DISPOSITION: return createRequestDispositionHeader();
+    case Header::REQUIRE: return createRequireHeader();
+    case Header::UNSUPPORTED: return createUnsupportedHeader();
     case Header::WARNING: return createWarningHeader();
     case Header::WWW_AUTHENTICATE: return createWWWAuthenticateHeader();
     case Header::REASON: return createReasonHeader();
@@ -97,7 +111,16 @@ ContentTypeHeader* _Message::createContentTypeHeader() { return create<ContentTy
 ContentLengthHeader* _Message::createContentLengthHeader() {
     return create<ContentLengthHeader>(Header::CONTENT_LENGTH);
 }
+SupportedHeader* _Message::createSupportedHeader() { return create<SupportedHeader>(Header::SUPPORTED); }
+AllowHeader* _Message::createAllowHeader() { return create<AllowHeader>(Header::ALLOW); }
+AllowEventsHeader* _Message::createAllowEventsHeader() { return create<AllowEventsHeader>(Header::ALLOW_EVENTS); }
+ContentDispositionHeader* _Message::createContentDispositionHeader() { return create<ContentDispositionHeader>(Header::CONTENT_DISPOSITION); }
+ContentEncodingHeader* _Message::createContentEncodingHeader() { return create<ContentEncodingHeader>(Header::CONTENT_ENCODING); }
+ContentLanguageHeader* _Message::createContentLanguageHeader() { return create<ContentLanguageHeader>(Header::CONTENT_LANGUAGE); }
 CallInfoHeader* _Message::createCallInfoHeader() { return create<CallInfoHeader>(Header::CALL_INFO); }
+AcceptHeader* _Message::createAcceptHeader() { return create<AcceptHeader>(Header::ACCEPT); }
+AcceptEncodingHeader* _Message::createAcceptEncodingHeader() { return create<AcceptEncodingHeader>(Header::ACCEPT_ENCODING); }
+AcceptLanguageHeader* _Message::createAcceptLanguageHeader() { return create<AcceptLanguageHeader>(Header::ACCEPT_LANGUAGE); }
 AcceptContactHeader* _Message::createAcceptContactHeader() { return create<AcceptContactHeader>(Header::ACCEPT_CONTACT); }
 AlertInfoHeader* _Message::createAlertInfoHeader() { return create<AlertInfoHeader>(Header::ALERT_INFO); }
 AuthenticationInfoHeader* _Message::createAuthenticationInfoHeader() { return create<AuthenticationInfoHeader>(Header::AUTHENTICATION_INFO); }
@@ -108,10 +131,13 @@ PAssertedIdentityHeader* _Message::createPAssertedIdentityHeader() { return crea
 PPreferredIdentityHeader* _Message::createPPreferredIdentityHeader() { return create<PPreferredIdentityHeader>(Header::P_PREFERRED_IDENTITY); }
 ProxyAuthenticateHeader* _Message::createProxyAuthenticateHeader() { return create<ProxyAuthenticateHeader>(Header::PROXY_AUTHENTICATE); }
 ProxyAuthorizationHeader* _Message::createProxyAuthorizationHeader() { return create<ProxyAuthorizationHeader>(Header::PROXY_AUTHORIZATION); }
+ProxyRequireHeader* _Message::createProxyRequireHeader() { return create<ProxyRequireHeader>(Header::PROXY_REQUIRE); }
 RejectContactHeader* _Message::createRejectContactHeader() { return create<RejectContactHeader>(Header::REJECT_CONTACT); }
 ReferToHeader* _Message::createReferToHeader() { return create<ReferToHeader>(Header::REFER_TO); }
 ReplyToHeader* _Message::createReplyToHeader() { return create<ReplyToHeader>(Header::REPLY_TO); }
 RequestDispositionHeader* _Message::createRequestDispositionHeader() { return create<RequestDispositionHeader>(Header::REQUEST_DISPOSITION); }
+RequireHeader* _Message::createRequireHeader() { return create<RequireHeader>(Header::REQUIRE); }
+UnsupportedHeader* _Message::createUnsupportedHeader() { return create<UnsupportedHeader>(Header::UNSUPPORTED); }
 WarningHeader* _Message::createWarningHeader() { return create<WarningHeader>(Header::WARNING); }
 WWWAuthenticateHeader* _Message::createWWWAuthenticateHeader() { return create<WWWAuthenticateHeader>(Header::WWW_AUTHENTICATE); }
 ReasonHeader* _Message::createReasonHeader() { return create<ReasonHeader>(Header::REASON); }

@@ -38,6 +38,18 @@ const char* const kLines[] = {
     "Accept-Contact: *;+qelto-zq-line=3;qelto-zq-term-reaction=redirect;require=true;x\r\n",
     "Reject-Contact: *;+qelto-zq-line=2;require;explicit;z=1\r\n",
     "Request-Disposition: proxy,no-fork\r\n",
+    "Allow: INVITE,ACK,BYE\r\n",
+    "Allow-Events: dialog,presence\r\n",
+    "Supported: 100rel,timer,foo\r\n",
+    "Require: timer\r\n",
+    "Unsupported: bar\r\n",
+    "Proxy-Require: sec-agree\r\n",
+    "Accept: application/sdp;level=1;q=0.500\r\n",
+    "Accept-Encoding: gzip;q=1.0\r\n",
+    "Content-Encoding: gzip\r\n",
+    "Accept-Language: en;q=0.50;x=1\r\n",
+    "Content-Language: fr\r\n",
+    "Content-Disposition: session;handling=required;x=1\r\n",
 };
 
 std::string messageText() {
