@@ -73,6 +73,18 @@ class ContentLanguageHeader;
 class AcceptHeader;
 class AcceptEncodingHeader;
 class AcceptLanguageHeader;
+class DateHeader;
+class ExpiresHeader;
+class MIMEVersionHeader;
+class MinExpiresHeader;
+class MinSEHeader;
+class RAckHeader;
+class RetryAfterHeader;
+class RSeqHeader;
+class SessionExpiresHeader;
+class TimestampHeader;
+class EventHeader;
+class SubscriptionStateHeader;
 class ExtensionHeader;
 
 // The result of parsing: a whole message, or a failure.
@@ -172,18 +184,30 @@ public:
     AlertInfoHeader* createAlertInfoHeader(); // ALERT_INFO
     AuthenticationInfoHeader* createAuthenticationInfoHeader(); // AUTHENTICATION_INFO
     AuthorizationHeader* createAuthorizationHeader(); // AUTHORIZATION
+    DateHeader* createDateHeader(); // DATE
     ErrorInfoHeader* createErrorInfoHeader(); // ERROR_INFO
+    EventHeader* createEventHeader(); // EVENT
+    ExpiresHeader* createExpiresHeader(); // EXPIRES
     HistoryInfoHeader* createHistoryInfoHeader(); // HISTORY_INFO
+    MIMEVersionHeader* createMIMEVersionHeader(); // MIME_VERSION
+    MinExpiresHeader* createMinExpiresHeader(); // MIN_EXPIRES
+    MinSEHeader* createMinSEHeader(); // MIN_SE
     PAssertedIdentityHeader* createPAssertedIdentityHeader(); // P_ASSERTED_IDENTITY
     PPreferredIdentityHeader* createPPreferredIdentityHeader(); // P_PREFERRED_IDENTITY
     ProxyAuthenticateHeader* createProxyAuthenticateHeader(); // PROXY_AUTHENTICATE
     ProxyAuthorizationHeader* createProxyAuthorizationHeader(); // PROXY_AUTHORIZATION
     ProxyRequireHeader* createProxyRequireHeader(); // PROXY_REQUIRE
+    RAckHeader* createRAckHeader(); // RACK
     RejectContactHeader* createRejectContactHeader(); // REJECT_CONTACT
     ReferToHeader* createReferToHeader(); // REFER_TO
     ReplyToHeader* createReplyToHeader(); // REPLY_TO
     RequestDispositionHeader* createRequestDispositionHeader(); // REQUEST_DISPOSITION
     RequireHeader* createRequireHeader(); // REQUIRE
+    RetryAfterHeader* createRetryAfterHeader(); // RETRY_AFTER
+    RSeqHeader* createRSeqHeader(); // RSEQ
+    SessionExpiresHeader* createSessionExpiresHeader(); // SESSION_EXPIRES
+    SubscriptionStateHeader* createSubscriptionStateHeader(); // SUBSCRIPTION_STATE
+    TimestampHeader* createTimestampHeader(); // TIMESTAMP
     UnsupportedHeader* createUnsupportedHeader(); // UNSUPPORTED
     WarningHeader* createWarningHeader(); // WARNING
     WWWAuthenticateHeader* createWWWAuthenticateHeader(); // WWW_AUTHENTICATE

@@ -7,9 +7,11 @@
 #include "sip/ContentHeaders.h"
 #include "sip/CoreHeaders.h"
 #include "sip/DialogHeaders.h"
+#include "sip/EventHeaders.h"
 #include "sip/IdentityHeaders.h"
 #include "sip/InfoHeaders.h"
 #include "sip/ListHeaders.h"
+#include "sip/NumericHeaders.h"
 #include "sip/Parser.h"
 #include "sip/ReasonHeaders.h"
 #include "sip/SipLog.h"
@@ -64,18 +66,30 @@ Header* _Message::createHeader(Header::Type type) {
     case Header::ALERT_INFO: return createAlertInfoHeader();
     case Header::AUTHENTICATION_INFO: return createAuthenticationInfoHeader();
     case Header::AUTHORIZATION: return createAuthorizationHeader();
+    case Header::DATE: return createDateHeader();
     case Header::ERROR_INFO: return createErrorInfoHeader();
+    case Header::EVENT: return createEventHeader();
+    case Header::EXPIRES: return createExpiresHeader();
     case Header::HISTORY_INFO: return createHistoryInfoHeader();
+    case Header::MIME_VERSION: return createMIMEVersionHeader();
+    case Header::MIN_EXPIRES: return createMinExpiresHeader();
+    case Header::MIN_SE: return createMinSEHeader();
     case Header::P_ASSERTED_IDENTITY: return createPAssertedIdentityHeader();
     case Header::P_PREFERRED_IDENTITY: return createPPreferredIdentityHeader();
     case Header::PROXY_AUTHENTICATE: return createProxyAuthenticateHeader();
     case Header::PROXY_AUTHORIZATION: return createProxyAuthorizationHeader();
     case Header::PROXY_REQUIRE: return createProxyRequireHeader();
+    case Header::RACK: return createRAckHeader();
     case Header::REJECT_CONTACT: return createRejectContactHeader();
     case Header::REFER_TO: return createReferToHeader();
     case Header::REPLY_TO: return createReplyToHeader();
     case Header::REQUEST_DISPOSITION: return createRequestDispositionHeader();
     case Header::REQUIRE: return createRequireHeader();
+    case Header::RETRY_AFTER: return createRetryAfterHeader();
+    case Header::RSEQ: return createRSeqHeader();
+    case Header::SESSION_EXPIRES: return createSessionExpiresHeader();
+    case Header::SUBSCRIPTION_STATE: return createSubscriptionStateHeader();
+    case Header::TIMESTAMP: return createTimestampHeader();
     case Header::UNSUPPORTED: return createUnsupportedHeader();
     case Header::WARNING: return createWarningHeader();
     case Header::WWW_AUTHENTICATE: return createWWWAuthenticateHeader();
@@ -125,18 +139,30 @@ AcceptContactHeader* _Message::createAcceptContactHeader() { return create<Accep
 AlertInfoHeader* _Message::createAlertInfoHeader() { return create<AlertInfoHeader>(Header::ALERT_INFO); }
 AuthenticationInfoHeader* _Message::createAuthenticationInfoHeader() { return create<AuthenticationInfoHeader>(Header::AUTHENTICATION_INFO); }
 AuthorizationHeader* _Message::createAuthorizationHeader() { return create<AuthorizationHeader>(Header::AUTHORIZATION); }
+DateHeader* _Message::createDateHeader() { return create<DateHeader>(Header::DATE); }
 ErrorInfoHeader* _Message::createErrorInfoHeader() { return create<ErrorInfoHeader>(Header::ERROR_INFO); }
+EventHeader* _Message::createEventHeader() { return create<EventHeader>(Header::EVENT); }
+ExpiresHeader* _Message::createExpiresHeader() { return create<ExpiresHeader>(Header::EXPIRES); }
 HistoryInfoHeader* _Message::createHistoryInfoHeader() { return create<HistoryInfoHeader>(Header::HISTORY_INFO); }
+MIMEVersionHeader* _Message::createMIMEVersionHeader() { return create<MIMEVersionHeader>(Header::MIME_VERSION); }
+MinExpiresHeader* _Message::createMinExpiresHeader() { return create<MinExpiresHeader>(Header::MIN_EXPIRES); }
+MinSEHeader* _Message::createMinSEHeader() { return create<MinSEHeader>(Header::MIN_SE); }
 PAssertedIdentityHeader* _Message::createPAssertedIdentityHeader() { return create<PAssertedIdentityHeader>(Header::P_ASSERTED_IDENTITY); }
 PPreferredIdentityHeader* _Message::createPPreferredIdentityHeader() { return create<PPreferredIdentityHeader>(Header::P_PREFERRED_IDENTITY); }
 ProxyAuthenticateHeader* _Message::createProxyAuthenticateHeader() { return create<ProxyAuthenticateHeader>(Header::PROXY_AUTHENTICATE); }
 ProxyAuthorizationHeader* _Message::createProxyAuthorizationHeader() { return create<ProxyAuthorizationHeader>(Header::PROXY_AUTHORIZATION); }
 ProxyRequireHeader* _Message::createProxyRequireHeader() { return create<ProxyRequireHeader>(Header::PROXY_REQUIRE); }
+RAckHeader* _Message::createRAckHeader() { return create<RAckHeader>(Header::RACK); }
 RejectContactHeader* _Message::createRejectContactHeader() { return create<RejectContactHeader>(Header::REJECT_CONTACT); }
 ReferToHeader* _Message::createReferToHeader() { return create<ReferToHeader>(Header::REFER_TO); }
 ReplyToHeader* _Message::createReplyToHeader() { return create<ReplyToHeader>(Header::REPLY_TO); }
 RequestDispositionHeader* _Message::createRequestDispositionHeader() { return create<RequestDispositionHeader>(Header::REQUEST_DISPOSITION); }
 RequireHeader* _Message::createRequireHeader() { return create<RequireHeader>(Header::REQUIRE); }
+RetryAfterHeader* _Message::createRetryAfterHeader() { return create<RetryAfterHeader>(Header::RETRY_AFTER); }
+RSeqHeader* _Message::createRSeqHeader() { return create<RSeqHeader>(Header::RSEQ); }
+SessionExpiresHeader* _Message::createSessionExpiresHeader() { return create<SessionExpiresHeader>(Header::SESSION_EXPIRES); }
+SubscriptionStateHeader* _Message::createSubscriptionStateHeader() { return create<SubscriptionStateHeader>(Header::SUBSCRIPTION_STATE); }
+TimestampHeader* _Message::createTimestampHeader() { return create<TimestampHeader>(Header::TIMESTAMP); }
 UnsupportedHeader* _Message::createUnsupportedHeader() { return create<UnsupportedHeader>(Header::UNSUPPORTED); }
 WarningHeader* _Message::createWarningHeader() { return create<WarningHeader>(Header::WARNING); }
 WWWAuthenticateHeader* _Message::createWWWAuthenticateHeader() { return create<WWWAuthenticateHeader>(Header::WWW_AUTHENTICATE); }

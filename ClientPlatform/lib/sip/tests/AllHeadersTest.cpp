@@ -50,6 +50,18 @@ const char* const kLines[] = {
     "Accept-Language: en;q=0.50;x=1\r\n",
     "Content-Language: fr\r\n",
     "Content-Disposition: session;handling=required;x=1\r\n",
+    "Session-Expires: 1800;refresher=uac;x=1\r\n",
+    "Min-SE: 90;y\r\n",
+    "Expires: 3600\r\n",
+    "Min-Expires: 60\r\n",
+    "RSeq: 988789\r\n",
+    "Rack: 1 314 INVITE\r\n",
+    "Retry-After: 120 (in a meeting);duration=3600;z\r\n",
+    "Timestamp: 54 0.25\r\n",
+    "Date: Sat, 13 Nov 2010 23:29:00 GMT\r\n",
+    "MIME-Version: 1.0\r\n",
+    "Event: presence;id=7\r\n",
+    "Subscription-State: active;reason=x;expires=3600;retry-after=5;y=1\r\n",
 };
 
 std::string messageText() {
