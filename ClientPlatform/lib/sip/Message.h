@@ -85,6 +85,25 @@ class SessionExpiresHeader;
 class TimestampHeader;
 class EventHeader;
 class SubscriptionStateHeader;
+class UserAgentHeader;
+class InReplyToHeader;
+class OrganizationHeader;
+class PriorityHeader;
+class ServerHeader;
+class SubjectHeader;
+class PrivacyHeader;
+class UserToUserHeader;
+class PChargingVectorHeader;
+class PAssociatedURIHeader;
+class PChargingFunctionAddressesHeader;
+class PAccessNetworkInfoHeader;
+class PVisitedNetworkIDHeader;
+class ResourcePriorityHeader;
+class QeltoTramelFeatureHeader;
+class QeltoTramelRequestIdHeader;
+class QeltoTramelResponseIdHeader;
+class APLocHeader;
+class PLocationHeader;
 class ExtensionHeader;
 
 // The result of parsing: a whole message, or a failure.
@@ -173,6 +192,7 @@ public:
     SupportedHeader* createSupportedHeader(); // SUPPORTED
     AllowHeader* createAllowHeader(); // ALLOW
     AllowEventsHeader* createAllowEventsHeader(); // ALLOW_EVENTS
+    UserAgentHeader* createUserAgentHeader(); // USER_AGENT
     ContentDispositionHeader* createContentDispositionHeader(); // CONTENT_DISPOSITION
     ContentEncodingHeader* createContentEncodingHeader(); // CONTENT_ENCODING
     ContentLanguageHeader* createContentLanguageHeader(); // CONTENT_LANGUAGE
@@ -189,11 +209,14 @@ public:
     EventHeader* createEventHeader(); // EVENT
     ExpiresHeader* createExpiresHeader(); // EXPIRES
     HistoryInfoHeader* createHistoryInfoHeader(); // HISTORY_INFO
+    InReplyToHeader* createInReplyToHeader(); // IN_REPLY_TO
     MIMEVersionHeader* createMIMEVersionHeader(); // MIME_VERSION
     MinExpiresHeader* createMinExpiresHeader(); // MIN_EXPIRES
     MinSEHeader* createMinSEHeader(); // MIN_SE
+    OrganizationHeader* createOrganizationHeader(); // ORGANIZATION
     PAssertedIdentityHeader* createPAssertedIdentityHeader(); // P_ASSERTED_IDENTITY
     PPreferredIdentityHeader* createPPreferredIdentityHeader(); // P_PREFERRED_IDENTITY
+    PriorityHeader* createPriorityHeader(); // PRIORITY
     ProxyAuthenticateHeader* createProxyAuthenticateHeader(); // PROXY_AUTHENTICATE
     ProxyAuthorizationHeader* createProxyAuthorizationHeader(); // PROXY_AUTHORIZATION
     ProxyRequireHeader* createProxyRequireHeader(); // PROXY_REQUIRE
@@ -205,7 +228,9 @@ public:
     RequireHeader* createRequireHeader(); // REQUIRE
     RetryAfterHeader* createRetryAfterHeader(); // RETRY_AFTER
     RSeqHeader* createRSeqHeader(); // RSEQ
+    ServerHeader* createServerHeader(); // SERVER
     SessionExpiresHeader* createSessionExpiresHeader(); // SESSION_EXPIRES
+    SubjectHeader* createSubjectHeader(); // SUBJECT
     SubscriptionStateHeader* createSubscriptionStateHeader(); // SUBSCRIPTION_STATE
     TimestampHeader* createTimestampHeader(); // TIMESTAMP
     UnsupportedHeader* createUnsupportedHeader(); // UNSUPPORTED
@@ -214,9 +239,22 @@ public:
     ReasonHeader* createReasonHeader(); // REASON
     JoinHeader* createJoinHeader(); // JOIN
     ReplacesHeader* createReplacesHeader(); // REPLACES
+    PrivacyHeader* createPrivacyHeader(); // PRIVACY
     ReferredByHeader* createReferredByHeader(); // REFERRED_BY
+    UserToUserHeader* createUserToUserHeader(); // USER_TO_USER
+    QeltoTramelFeatureHeader* createQeltoTramelFeatureHeader(); // QELTO_TRAMEL_FEATURE
+    QeltoTramelRequestIdHeader* createQeltoTramelRequestIdHeader(); // QELTO_TRAMEL_REQUEST_ID
+    QeltoTramelResponseIdHeader* createQeltoTramelResponseIdHeader(); // QELTO_TRAMEL_RESPONSE_ID
+    PChargingVectorHeader* createPChargingVectorHeader(); // P_CHARGING_VECTOR
     PCalledPartyIDHeader* createPCalledPartyIDHeader(); // P_CALLED_PARTY_ID
+    PAssociatedURIHeader* createPAssociatedURIHeader(); // P_ASSOCIATED_URI
+    PChargingFunctionAddressesHeader* createPChargingFunctionAddressesHeader(); // P_CHARGING_FUNCTION_ADDRESSES
+    PAccessNetworkInfoHeader* createPAccessNetworkInfoHeader(); // P_ACCESS_NETWORK_INFO
+    PVisitedNetworkIDHeader* createPVisitedNetworkIDHeader(); // P_VISITED_NETWORK_ID
     DiversionHeader* createDiversionHeader(); // DIVERSION
+    ResourcePriorityHeader* createResourcePriorityHeader(); // RESOURCE_PRIORITY
+    APLocHeader* createAPLocHeader(); // AP_LOC
+    PLocationHeader* createPLocationHeader(); // P_LOCATION
     ExtensionHeader* createExtensionHeader(const char* name);
 
     ViaHeader* getViaHeader(int32_t index = 0) const;

@@ -11,10 +11,13 @@
 #include "sip/IdentityHeaders.h"
 #include "sip/InfoHeaders.h"
 #include "sip/ListHeaders.h"
+#include "sip/NetworkHeaders.h"
 #include "sip/NumericHeaders.h"
 #include "sip/Parser.h"
+#include "sip/PlatformHeaders.h"
 #include "sip/ReasonHeaders.h"
 #include "sip/SipLog.h"
+#include "sip/TextHeaders.h"
 #include "sip/WarningHeader.h"
 
 #include <new>
@@ -55,6 +58,7 @@ Header* _Message::createHeader(Header::Type type) {
     case Header::SUPPORTED: return createSupportedHeader();
     case Header::ALLOW: return createAllowHeader();
     case Header::ALLOW_EVENTS: return createAllowEventsHeader();
+    case Header::USER_AGENT: return createUserAgentHeader();
     case Header::CONTENT_DISPOSITION: return createContentDispositionHeader();
     case Header::CONTENT_ENCODING: return createContentEncodingHeader();
     case Header::CONTENT_LANGUAGE: return createContentLanguageHeader();
@@ -71,11 +75,14 @@ Header* _Message::createHeader(Header::Type type) {
     case Header::EVENT: return createEventHeader();
     case Header::EXPIRES: return createExpiresHeader();
     case Header::HISTORY_INFO: return createHistoryInfoHeader();
+    case Header::IN_REPLY_TO: return createInReplyToHeader();
     case Header::MIME_VERSION: return createMIMEVersionHeader();
     case Header::MIN_EXPIRES: return createMinExpiresHeader();
     case Header::MIN_SE: return createMinSEHeader();
+    case Header::ORGANIZATION: return createOrganizationHeader();
     case Header::P_ASSERTED_IDENTITY: return createPAssertedIdentityHeader();
     case Header::P_PREFERRED_IDENTITY: return createPPreferredIdentityHeader();
+    case Header::PRIORITY: return createPriorityHeader();
     case Header::PROXY_AUTHENTICATE: return createProxyAuthenticateHeader();
     case Header::PROXY_AUTHORIZATION: return createProxyAuthorizationHeader();
     case Header::PROXY_REQUIRE: return createProxyRequireHeader();
@@ -87,7 +94,9 @@ Header* _Message::createHeader(Header::Type type) {
     case Header::REQUIRE: return createRequireHeader();
     case Header::RETRY_AFTER: return createRetryAfterHeader();
     case Header::RSEQ: return createRSeqHeader();
+    case Header::SERVER: return createServerHeader();
     case Header::SESSION_EXPIRES: return createSessionExpiresHeader();
+    case Header::SUBJECT: return createSubjectHeader();
     case Header::SUBSCRIPTION_STATE: return createSubscriptionStateHeader();
     case Header::TIMESTAMP: return createTimestampHeader();
     case Header::UNSUPPORTED: return createUnsupportedHeader();
@@ -96,9 +105,22 @@ Header* _Message::createHeader(Header::Type type) {
     case Header::REASON: return createReasonHeader();
     case Header::JOIN: return createJoinHeader();
     case Header::REPLACES: return createReplacesHeader();
+    case Header::PRIVACY: return createPrivacyHeader();
     case Header::REFERRED_BY: return createReferredByHeader();
+    case Header::USER_TO_USER: return createUserToUserHeader();
+    case Header::QELTO_TRAMEL_FEATURE: return createQeltoTramelFeatureHeader();
+    case Header::QELTO_TRAMEL_REQUEST_ID: return createQeltoTramelRequestIdHeader();
+    case Header::QELTO_TRAMEL_RESPONSE_ID: return createQeltoTramelResponseIdHeader();
+    case Header::P_CHARGING_VECTOR: return createPChargingVectorHeader();
     case Header::P_CALLED_PARTY_ID: return createPCalledPartyIDHeader();
+    case Header::P_ASSOCIATED_URI: return createPAssociatedURIHeader();
+    case Header::P_CHARGING_FUNCTION_ADDRESSES: return createPChargingFunctionAddressesHeader();
+    case Header::P_ACCESS_NETWORK_INFO: return createPAccessNetworkInfoHeader();
+    case Header::P_VISITED_NETWORK_ID: return createPVisitedNetworkIDHeader();
     case Header::DIVERSION: return createDiversionHeader();
+    case Header::RESOURCE_PRIORITY: return createResourcePriorityHeader();
+    case Header::AP_LOC: return createAPLocHeader();
+    case Header::P_LOCATION: return createPLocationHeader();
     default:
         break;
     }
@@ -128,6 +150,7 @@ ContentLengthHeader* _Message::createContentLengthHeader() {
 SupportedHeader* _Message::createSupportedHeader() { return create<SupportedHeader>(Header::SUPPORTED); }
 AllowHeader* _Message::createAllowHeader() { return create<AllowHeader>(Header::ALLOW); }
 AllowEventsHeader* _Message::createAllowEventsHeader() { return create<AllowEventsHeader>(Header::ALLOW_EVENTS); }
+UserAgentHeader* _Message::createUserAgentHeader() { return create<UserAgentHeader>(Header::USER_AGENT); }
 ContentDispositionHeader* _Message::createContentDispositionHeader() { return create<ContentDispositionHeader>(Header::CONTENT_DISPOSITION); }
 ContentEncodingHeader* _Message::createContentEncodingHeader() { return create<ContentEncodingHeader>(Header::CONTENT_ENCODING); }
 ContentLanguageHeader* _Message::createContentLanguageHeader() { return create<ContentLanguageHeader>(Header::CONTENT_LANGUAGE); }
@@ -144,11 +167,14 @@ ErrorInfoHeader* _Message::createErrorInfoHeader() { return create<ErrorInfoHead
 EventHeader* _Message::createEventHeader() { return create<EventHeader>(Header::EVENT); }
 ExpiresHeader* _Message::createExpiresHeader() { return create<ExpiresHeader>(Header::EXPIRES); }
 HistoryInfoHeader* _Message::createHistoryInfoHeader() { return create<HistoryInfoHeader>(Header::HISTORY_INFO); }
+InReplyToHeader* _Message::createInReplyToHeader() { return create<InReplyToHeader>(Header::IN_REPLY_TO); }
 MIMEVersionHeader* _Message::createMIMEVersionHeader() { return create<MIMEVersionHeader>(Header::MIME_VERSION); }
 MinExpiresHeader* _Message::createMinExpiresHeader() { return create<MinExpiresHeader>(Header::MIN_EXPIRES); }
 MinSEHeader* _Message::createMinSEHeader() { return create<MinSEHeader>(Header::MIN_SE); }
+OrganizationHeader* _Message::createOrganizationHeader() { return create<OrganizationHeader>(Header::ORGANIZATION); }
 PAssertedIdentityHeader* _Message::createPAssertedIdentityHeader() { return create<PAssertedIdentityHeader>(Header::P_ASSERTED_IDENTITY); }
 PPreferredIdentityHeader* _Message::createPPreferredIdentityHeader() { return create<PPreferredIdentityHeader>(Header::P_PREFERRED_IDENTITY); }
+PriorityHeader* _Message::createPriorityHeader() { return create<PriorityHeader>(Header::PRIORITY); }
 ProxyAuthenticateHeader* _Message::createProxyAuthenticateHeader() { return create<ProxyAuthenticateHeader>(Header::PROXY_AUTHENTICATE); }
 ProxyAuthorizationHeader* _Message::createProxyAuthorizationHeader() { return create<ProxyAuthorizationHeader>(Header::PROXY_AUTHORIZATION); }
 ProxyRequireHeader* _Message::createProxyRequireHeader() { return create<ProxyRequireHeader>(Header::PROXY_REQUIRE); }
@@ -160,7 +186,9 @@ RequestDispositionHeader* _Message::createRequestDispositionHeader() { return cr
 RequireHeader* _Message::createRequireHeader() { return create<RequireHeader>(Header::REQUIRE); }
 RetryAfterHeader* _Message::createRetryAfterHeader() { return create<RetryAfterHeader>(Header::RETRY_AFTER); }
 RSeqHeader* _Message::createRSeqHeader() { return create<RSeqHeader>(Header::RSEQ); }
+ServerHeader* _Message::createServerHeader() { return create<ServerHeader>(Header::SERVER); }
 SessionExpiresHeader* _Message::createSessionExpiresHeader() { return create<SessionExpiresHeader>(Header::SESSION_EXPIRES); }
+SubjectHeader* _Message::createSubjectHeader() { return create<SubjectHeader>(Header::SUBJECT); }
 SubscriptionStateHeader* _Message::createSubscriptionStateHeader() { return create<SubscriptionStateHeader>(Header::SUBSCRIPTION_STATE); }
 TimestampHeader* _Message::createTimestampHeader() { return create<TimestampHeader>(Header::TIMESTAMP); }
 UnsupportedHeader* _Message::createUnsupportedHeader() { return create<UnsupportedHeader>(Header::UNSUPPORTED); }
@@ -169,9 +197,22 @@ WWWAuthenticateHeader* _Message::createWWWAuthenticateHeader() { return create<W
 ReasonHeader* _Message::createReasonHeader() { return create<ReasonHeader>(Header::REASON); }
 JoinHeader* _Message::createJoinHeader() { return create<JoinHeader>(Header::JOIN); }
 ReplacesHeader* _Message::createReplacesHeader() { return create<ReplacesHeader>(Header::REPLACES); }
+PrivacyHeader* _Message::createPrivacyHeader() { return create<PrivacyHeader>(Header::PRIVACY); }
 ReferredByHeader* _Message::createReferredByHeader() { return create<ReferredByHeader>(Header::REFERRED_BY); }
+UserToUserHeader* _Message::createUserToUserHeader() { return create<UserToUserHeader>(Header::USER_TO_USER); }
+QeltoTramelFeatureHeader* _Message::createQeltoTramelFeatureHeader() { return create<QeltoTramelFeatureHeader>(Header::QELTO_TRAMEL_FEATURE); }
+QeltoTramelRequestIdHeader* _Message::createQeltoTramelRequestIdHeader() { return create<QeltoTramelRequestIdHeader>(Header::QELTO_TRAMEL_REQUEST_ID); }
+QeltoTramelResponseIdHeader* _Message::createQeltoTramelResponseIdHeader() { return create<QeltoTramelResponseIdHeader>(Header::QELTO_TRAMEL_RESPONSE_ID); }
+PChargingVectorHeader* _Message::createPChargingVectorHeader() { return create<PChargingVectorHeader>(Header::P_CHARGING_VECTOR); }
 PCalledPartyIDHeader* _Message::createPCalledPartyIDHeader() { return create<PCalledPartyIDHeader>(Header::P_CALLED_PARTY_ID); }
+PAssociatedURIHeader* _Message::createPAssociatedURIHeader() { return create<PAssociatedURIHeader>(Header::P_ASSOCIATED_URI); }
+PChargingFunctionAddressesHeader* _Message::createPChargingFunctionAddressesHeader() { return create<PChargingFunctionAddressesHeader>(Header::P_CHARGING_FUNCTION_ADDRESSES); }
+PAccessNetworkInfoHeader* _Message::createPAccessNetworkInfoHeader() { return create<PAccessNetworkInfoHeader>(Header::P_ACCESS_NETWORK_INFO); }
+PVisitedNetworkIDHeader* _Message::createPVisitedNetworkIDHeader() { return create<PVisitedNetworkIDHeader>(Header::P_VISITED_NETWORK_ID); }
 DiversionHeader* _Message::createDiversionHeader() { return create<DiversionHeader>(Header::DIVERSION); }
+ResourcePriorityHeader* _Message::createResourcePriorityHeader() { return create<ResourcePriorityHeader>(Header::RESOURCE_PRIORITY); }
+APLocHeader* _Message::createAPLocHeader() { return create<APLocHeader>(Header::AP_LOC); }
+PLocationHeader* _Message::createPLocationHeader() { return create<PLocationHeader>(Header::P_LOCATION); }
 
 ExtensionHeader* _Message::createExtensionHeader(const char* name) {
     ExtensionHeader* header = create<ExtensionHeader>(Header::EXTENSION);

@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "MessageText.h"
 #include "sip/Message.h"
+#include "sip/PlatformHeaders.h"
 
 #include <gtest/gtest.h>
 
@@ -62,13 +63,30 @@ const char* const kLines[] = {
     "MIME-Version: 1.0\r\n",
     "Event: presence;id=7\r\n",
     "Subscription-State: active;reason=x;expires=3600;retry-after=5;y=1\r\n",
+    "Subject: Lunch plans\r\n",
+    "Organization: Org\r\n",
+    "Server: Srv/1.0\r\n",
+    "User-Agent: Agent/2 (x)\r\n",
+    "In-Reply-To: a@h\r\n",
+    "Priority: urgent\r\n",
+    "Privacy: header;id\r\n",
+    "P-Charging-Vector: icid-value=\"abc\";icid-generated-at=g;orig-ioi=x;term-ioi=t;y=1\r\n",
+    "p-charging-function-addresses: ccf=192.0.2.1\r\n",
+    "p-access-network-info: 3GPP-UTRAN-TDD; utran-cell-id-3gpp=1\r\n",
+    "p-associated-uri: <sip:a@h>\r\n",
+    "p-visited-network-id: \"Visited\"\r\n",
+    "Resource-Priority: .\r\n",
+    "User-To-User: 0123;encoding=hex;x\r\n",
+    "P-Location: Desk;origlocname=\"Site A\";termlocname=\"B\";z=2\r\n",
+    "AP-Loc: Prod 1\r\n",
 };
 
 std::string messageText() {
     std::string text = "INVITE sip:h SIP/2.0\r\nVia: SIP/2.0/UDP a;branch=z9hG4bK1\r\nCall-ID: c1\r\nCSeq: 1 INVITE\r\n";
     for (const char* line : kLines)
         text += line;
-    return text + "\r\n";
+    // Read-only headers: never written, checked through their members.
+    return text + "qeltotramel-feature: caption=Hi;screenpop=true\r\nqeltotramel-requestid: snap\r\n\r\n";
 }
 
 void expectEveryLine(const std::string& text) {
@@ -111,6 +129,15 @@ TEST(AllHeadersTest, ParseCloneCopyAndByteForm) {
     target->ToWire();
     target->FromWire();
     expectEveryLine(built(target));
+    const auto* feature =
+        static_cast<const QeltoTramelFeatureHeader*>(target->getHeader(Header::QELTO_TRAMEL_FEATURE));
+    ASSERT_NE(feature, nullptr);
+    EXPECT_STREQ(string8(feature->mCaption), "Hi");
+    EXPECT_EQ(feature->mScreenPop, 1);
+    const auto* requestId =
+        static_cast<const QeltoTramelRequestIdHeader*>(target->getHeader(Header::QELTO_TRAMEL_REQUEST_ID));
+    ASSERT_NE(requestId, nullptr);
+    EXPECT_STREQ(requestId->getSnapinName(), "snap");
 }
 
 }  // namespace
