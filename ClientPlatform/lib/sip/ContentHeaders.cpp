@@ -7,8 +7,9 @@
 #include "sip/RStore.h"
 #include "sip/SipLog.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <string>
+#include <cstring>
 
 namespace com { namespace qelto { namespace sip {
 
@@ -20,8 +21,12 @@ bool qGiven(float q) { return q > 0 && q <= 1; }
 bool takeQ(const FastHash& name, const SubStr& value, float& q) {
     if (!nameBegins(name, "q") || value.Start == nullptr)
         return false;
-    const std::string text(value.Start, static_cast<size_t>(value.Length));
-    q = static_cast<float>(atof(text.c_str()));
+    // A q value is a few characters; a longer text is cut to the buffer.
+    char text[32];
+    const size_t length = value.Length < 0 ? 0 : std::min(static_cast<size_t>(value.Length), sizeof(text) - 1);
+    memcpy(text, value.Start, length);
+    text[length] = '\0';
+    q = static_cast<float>(atof(text));
     return true;
 }
 

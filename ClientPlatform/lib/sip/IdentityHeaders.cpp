@@ -5,8 +5,6 @@
 #include "sip/Parser.h"
 #include "sip/SipLog.h"
 
-#include <string>
-
 namespace com { namespace qelto { namespace sip {
 
 namespace {
@@ -22,13 +20,14 @@ const char* writtenName(Header::Type type) {
     }
 }
 
-const char* className(Header::Type type) {
+// The text logged when a class starts to parse.
+const char* parseLogText(Header::Type type) {
     switch (type) {
-    case Header::P_ASSERTED_IDENTITY: return "PAssertedIdentityHeader";
-    case Header::P_PREFERRED_IDENTITY: return "PPreferredIdentityHeader";
-    case Header::P_CALLED_PARTY_ID: return "PCalledPartyIDHeader";
-    case Header::REFER_TO: return "ReferToHeader";
-    default: return "ReplyToHeader";
+    case Header::P_ASSERTED_IDENTITY: return "PAssertedIdentityHeader::Parse";
+    case Header::P_PREFERRED_IDENTITY: return "PPreferredIdentityHeader::Parse";
+    case Header::P_CALLED_PARTY_ID: return "PCalledPartyIDHeader::Parse";
+    case Header::REFER_TO: return "ReferToHeader::Parse";
+    default: return "ReplyToHeader::Parse";
     }
 }
 
@@ -44,16 +43,18 @@ int IdentityHeader::Build(Builder& builder) const {
 }
 
 int IdentityHeader::Parse(Parser& parser) {
-    const std::string where = std::string(className(mType)) + "::Parse";
-    const std::string failure = where + ":list failed memory allocation in message.";
+    const char* where = parseLogText(mType);
     return parseHeaderList(
         this, parser,
-        [&parser, &where](IdentityHeader& header) {
-            logMessage(LOG_LEVEL_DEBUG, where.c_str(), "");
+        [&parser, where](IdentityHeader& header) {
+            logMessage(LOG_LEVEL_DEBUG, where, "");
             header.ParseNameOrAddress(parser);
             return 1;
         },
-        ListAnswer::FirstValue, where.c_str(), failure.c_str(), 0);
+        ListAnswer::FirstValue, where,
+        mType == P_ASSERTED_IDENTITY ? "PAssertedIdentityHeader::Parse:list failed memory allocation in message."
+                                     : "PPreferredIdentityHeader::Parse:list failed memory allocation in message.",
+        0);
 }
 
 // ---- P-Called-Party-ID, Refer-To, Reply-To ----
@@ -67,14 +68,14 @@ int PlainAddressHeader::Build(Builder& builder) const {
 }
 
 int PlainAddressHeader::Parse(Parser& parser) {
-    const std::string where = std::string(className(mType)) + "::Parse";
-    logMessage(LOG_LEVEL_DEBUG, where.c_str(), "");
+    const char* where = parseLogText(mType);
+    logMessage(LOG_LEVEL_DEBUG, where, "");
     if (!ParseNameOrAddress(parser)) {
         if (mType == P_CALLED_PARTY_ID)
-            logMessage(LOG_LEVEL_ERROR, where.c_str(),
+            logMessage(LOG_LEVEL_ERROR, where,
                        "PCalledPartyIDHeader::Parse:Expected a name-address in 'P-Called-Party-ID' header");
         else if (mType == REFER_TO)
-            logMessage(LOG_LEVEL_ERROR, where.c_str(), "ReferToHeader::Parse:Expected a address");
+            logMessage(LOG_LEVEL_ERROR, where, "ReferToHeader::Parse:Expected a address");
         return 0;
     }
     const bool params = ParseParams(parser, ';');

@@ -189,72 +189,72 @@ public:
     RecordRouteHeader* createRecordRouteHeader();
     ContentTypeHeader* createContentTypeHeader();
     ContentLengthHeader* createContentLengthHeader();
-    SupportedHeader* createSupportedHeader(); // SUPPORTED
-    AllowHeader* createAllowHeader(); // ALLOW
-    AllowEventsHeader* createAllowEventsHeader(); // ALLOW_EVENTS
-    UserAgentHeader* createUserAgentHeader(); // USER_AGENT
-    ContentDispositionHeader* createContentDispositionHeader(); // CONTENT_DISPOSITION
-    ContentEncodingHeader* createContentEncodingHeader(); // CONTENT_ENCODING
-    ContentLanguageHeader* createContentLanguageHeader(); // CONTENT_LANGUAGE
-    CallInfoHeader* createCallInfoHeader(); // CALL_INFO
-    AcceptHeader* createAcceptHeader(); // ACCEPT
-    AcceptEncodingHeader* createAcceptEncodingHeader(); // ACCEPT_ENCODING
-    AcceptLanguageHeader* createAcceptLanguageHeader(); // ACCEPT_LANGUAGE
-    AcceptContactHeader* createAcceptContactHeader(); // ACCEPT_CONTACT
-    AlertInfoHeader* createAlertInfoHeader(); // ALERT_INFO
-    AuthenticationInfoHeader* createAuthenticationInfoHeader(); // AUTHENTICATION_INFO
-    AuthorizationHeader* createAuthorizationHeader(); // AUTHORIZATION
-    DateHeader* createDateHeader(); // DATE
-    ErrorInfoHeader* createErrorInfoHeader(); // ERROR_INFO
-    EventHeader* createEventHeader(); // EVENT
-    ExpiresHeader* createExpiresHeader(); // EXPIRES
-    HistoryInfoHeader* createHistoryInfoHeader(); // HISTORY_INFO
-    InReplyToHeader* createInReplyToHeader(); // IN_REPLY_TO
-    MIMEVersionHeader* createMIMEVersionHeader(); // MIME_VERSION
-    MinExpiresHeader* createMinExpiresHeader(); // MIN_EXPIRES
-    MinSEHeader* createMinSEHeader(); // MIN_SE
-    OrganizationHeader* createOrganizationHeader(); // ORGANIZATION
-    PAssertedIdentityHeader* createPAssertedIdentityHeader(); // P_ASSERTED_IDENTITY
-    PPreferredIdentityHeader* createPPreferredIdentityHeader(); // P_PREFERRED_IDENTITY
-    PriorityHeader* createPriorityHeader(); // PRIORITY
-    ProxyAuthenticateHeader* createProxyAuthenticateHeader(); // PROXY_AUTHENTICATE
-    ProxyAuthorizationHeader* createProxyAuthorizationHeader(); // PROXY_AUTHORIZATION
-    ProxyRequireHeader* createProxyRequireHeader(); // PROXY_REQUIRE
-    RAckHeader* createRAckHeader(); // RACK
-    RejectContactHeader* createRejectContactHeader(); // REJECT_CONTACT
-    ReferToHeader* createReferToHeader(); // REFER_TO
-    ReplyToHeader* createReplyToHeader(); // REPLY_TO
-    RequestDispositionHeader* createRequestDispositionHeader(); // REQUEST_DISPOSITION
-    RequireHeader* createRequireHeader(); // REQUIRE
-    RetryAfterHeader* createRetryAfterHeader(); // RETRY_AFTER
-    RSeqHeader* createRSeqHeader(); // RSEQ
-    ServerHeader* createServerHeader(); // SERVER
-    SessionExpiresHeader* createSessionExpiresHeader(); // SESSION_EXPIRES
-    SubjectHeader* createSubjectHeader(); // SUBJECT
-    SubscriptionStateHeader* createSubscriptionStateHeader(); // SUBSCRIPTION_STATE
-    TimestampHeader* createTimestampHeader(); // TIMESTAMP
-    UnsupportedHeader* createUnsupportedHeader(); // UNSUPPORTED
-    WarningHeader* createWarningHeader(); // WARNING
-    WWWAuthenticateHeader* createWWWAuthenticateHeader(); // WWW_AUTHENTICATE
-    ReasonHeader* createReasonHeader(); // REASON
-    JoinHeader* createJoinHeader(); // JOIN
-    ReplacesHeader* createReplacesHeader(); // REPLACES
-    PrivacyHeader* createPrivacyHeader(); // PRIVACY
-    ReferredByHeader* createReferredByHeader(); // REFERRED_BY
-    UserToUserHeader* createUserToUserHeader(); // USER_TO_USER
-    QeltoTramelFeatureHeader* createQeltoTramelFeatureHeader(); // QELTO_TRAMEL_FEATURE
-    QeltoTramelRequestIdHeader* createQeltoTramelRequestIdHeader(); // QELTO_TRAMEL_REQUEST_ID
-    QeltoTramelResponseIdHeader* createQeltoTramelResponseIdHeader(); // QELTO_TRAMEL_RESPONSE_ID
-    PChargingVectorHeader* createPChargingVectorHeader(); // P_CHARGING_VECTOR
-    PCalledPartyIDHeader* createPCalledPartyIDHeader(); // P_CALLED_PARTY_ID
-    PAssociatedURIHeader* createPAssociatedURIHeader(); // P_ASSOCIATED_URI
-    PChargingFunctionAddressesHeader* createPChargingFunctionAddressesHeader(); // P_CHARGING_FUNCTION_ADDRESSES
-    PAccessNetworkInfoHeader* createPAccessNetworkInfoHeader(); // P_ACCESS_NETWORK_INFO
-    PVisitedNetworkIDHeader* createPVisitedNetworkIDHeader(); // P_VISITED_NETWORK_ID
-    DiversionHeader* createDiversionHeader(); // DIVERSION
-    ResourcePriorityHeader* createResourcePriorityHeader(); // RESOURCE_PRIORITY
-    APLocHeader* createAPLocHeader(); // AP_LOC
-    PLocationHeader* createPLocationHeader(); // P_LOCATION
+    SupportedHeader* createSupportedHeader();
+    AllowHeader* createAllowHeader();
+    AllowEventsHeader* createAllowEventsHeader();
+    UserAgentHeader* createUserAgentHeader();
+    ContentDispositionHeader* createContentDispositionHeader();
+    ContentEncodingHeader* createContentEncodingHeader();
+    ContentLanguageHeader* createContentLanguageHeader();
+    CallInfoHeader* createCallInfoHeader();
+    AcceptHeader* createAcceptHeader();
+    AcceptEncodingHeader* createAcceptEncodingHeader();
+    AcceptLanguageHeader* createAcceptLanguageHeader();
+    AcceptContactHeader* createAcceptContactHeader();
+    AlertInfoHeader* createAlertInfoHeader();
+    AuthenticationInfoHeader* createAuthenticationInfoHeader();
+    AuthorizationHeader* createAuthorizationHeader();
+    DateHeader* createDateHeader();
+    ErrorInfoHeader* createErrorInfoHeader();
+    EventHeader* createEventHeader();
+    ExpiresHeader* createExpiresHeader();
+    HistoryInfoHeader* createHistoryInfoHeader();
+    InReplyToHeader* createInReplyToHeader();
+    MIMEVersionHeader* createMIMEVersionHeader();
+    MinExpiresHeader* createMinExpiresHeader();
+    MinSEHeader* createMinSEHeader();
+    OrganizationHeader* createOrganizationHeader();
+    PAssertedIdentityHeader* createPAssertedIdentityHeader();
+    PPreferredIdentityHeader* createPPreferredIdentityHeader();
+    PriorityHeader* createPriorityHeader();
+    ProxyAuthenticateHeader* createProxyAuthenticateHeader();
+    ProxyAuthorizationHeader* createProxyAuthorizationHeader();
+    ProxyRequireHeader* createProxyRequireHeader();
+    RAckHeader* createRAckHeader();
+    RejectContactHeader* createRejectContactHeader();
+    ReferToHeader* createReferToHeader();
+    ReplyToHeader* createReplyToHeader();
+    RequestDispositionHeader* createRequestDispositionHeader();
+    RequireHeader* createRequireHeader();
+    RetryAfterHeader* createRetryAfterHeader();
+    RSeqHeader* createRSeqHeader();
+    ServerHeader* createServerHeader();
+    SessionExpiresHeader* createSessionExpiresHeader();
+    SubjectHeader* createSubjectHeader();
+    SubscriptionStateHeader* createSubscriptionStateHeader();
+    TimestampHeader* createTimestampHeader();
+    UnsupportedHeader* createUnsupportedHeader();
+    WarningHeader* createWarningHeader();
+    WWWAuthenticateHeader* createWWWAuthenticateHeader();
+    ReasonHeader* createReasonHeader();
+    JoinHeader* createJoinHeader();
+    ReplacesHeader* createReplacesHeader();
+    PrivacyHeader* createPrivacyHeader();
+    ReferredByHeader* createReferredByHeader();
+    UserToUserHeader* createUserToUserHeader();
+    QeltoTramelFeatureHeader* createQeltoTramelFeatureHeader();
+    QeltoTramelRequestIdHeader* createQeltoTramelRequestIdHeader();
+    QeltoTramelResponseIdHeader* createQeltoTramelResponseIdHeader();
+    PChargingVectorHeader* createPChargingVectorHeader();
+    PCalledPartyIDHeader* createPCalledPartyIDHeader();
+    PAssociatedURIHeader* createPAssociatedURIHeader();
+    PChargingFunctionAddressesHeader* createPChargingFunctionAddressesHeader();
+    PAccessNetworkInfoHeader* createPAccessNetworkInfoHeader();
+    PVisitedNetworkIDHeader* createPVisitedNetworkIDHeader();
+    DiversionHeader* createDiversionHeader();
+    ResourcePriorityHeader* createResourcePriorityHeader();
+    APLocHeader* createAPLocHeader();
+    PLocationHeader* createPLocationHeader();
     ExtensionHeader* createExtensionHeader(const char* name);
 
     ViaHeader* getViaHeader(int32_t index = 0) const;

@@ -140,5 +140,18 @@ TEST(AllHeadersTest, ParseCloneCopyAndByteForm) {
     EXPECT_STREQ(requestId->getSnapinName(), "snap");
 }
 
+// Every prefix of the message parses or fails without reading past its end
+// (the address sanitizer watches the exact copy).
+TEST(AllHeadersTest, EveryPrefixIsSafe) {
+    LogCapture log;
+    const std::string text = messageText();
+    for (size_t n = 1; n < text.size(); ++n) {
+        Message message;
+        if (parseExact(message, text.substr(0, n)) == SIP_COMPLETE) {
+            EXPECT_FALSE(built(message).empty());
+        }
+    }
+}
+
 }  // namespace
 }}}  // namespace com::qelto::sip
