@@ -282,8 +282,8 @@ int AuthenticationInfoHeader::Copy(const Header& other) {
     RStore* store = mStore;
     *this = static_cast<const AuthenticationInfoHeader&>(other);
     mStore = store;
-    return store != nullptr && Parameters::CopyTo(*store) && quietCopyText(store, mCNonce) && quietCopyText(store, mQop) &&
-                   quietCopyText(store, mResponse)
+    return store != nullptr && Parameters::CopyTo(*store) && quietCopyText(store, mCNonce) &&
+                   quietCopyText(store, mQop) && quietCopyText(store, mResponse)
                ? 1
                : 0;
 }

@@ -151,17 +151,33 @@ SupportedHeader* _Message::createSupportedHeader() { return create<SupportedHead
 AllowHeader* _Message::createAllowHeader() { return create<AllowHeader>(Header::ALLOW); }
 AllowEventsHeader* _Message::createAllowEventsHeader() { return create<AllowEventsHeader>(Header::ALLOW_EVENTS); }
 UserAgentHeader* _Message::createUserAgentHeader() { return create<UserAgentHeader>(Header::USER_AGENT); }
-ContentDispositionHeader* _Message::createContentDispositionHeader() { return create<ContentDispositionHeader>(Header::CONTENT_DISPOSITION); }
-ContentEncodingHeader* _Message::createContentEncodingHeader() { return create<ContentEncodingHeader>(Header::CONTENT_ENCODING); }
-ContentLanguageHeader* _Message::createContentLanguageHeader() { return create<ContentLanguageHeader>(Header::CONTENT_LANGUAGE); }
+ContentDispositionHeader* _Message::createContentDispositionHeader() {
+    return create<ContentDispositionHeader>(Header::CONTENT_DISPOSITION);
+}
+ContentEncodingHeader* _Message::createContentEncodingHeader() {
+    return create<ContentEncodingHeader>(Header::CONTENT_ENCODING);
+}
+ContentLanguageHeader* _Message::createContentLanguageHeader() {
+    return create<ContentLanguageHeader>(Header::CONTENT_LANGUAGE);
+}
 CallInfoHeader* _Message::createCallInfoHeader() { return create<CallInfoHeader>(Header::CALL_INFO); }
 AcceptHeader* _Message::createAcceptHeader() { return create<AcceptHeader>(Header::ACCEPT); }
-AcceptEncodingHeader* _Message::createAcceptEncodingHeader() { return create<AcceptEncodingHeader>(Header::ACCEPT_ENCODING); }
-AcceptLanguageHeader* _Message::createAcceptLanguageHeader() { return create<AcceptLanguageHeader>(Header::ACCEPT_LANGUAGE); }
-AcceptContactHeader* _Message::createAcceptContactHeader() { return create<AcceptContactHeader>(Header::ACCEPT_CONTACT); }
+AcceptEncodingHeader* _Message::createAcceptEncodingHeader() {
+    return create<AcceptEncodingHeader>(Header::ACCEPT_ENCODING);
+}
+AcceptLanguageHeader* _Message::createAcceptLanguageHeader() {
+    return create<AcceptLanguageHeader>(Header::ACCEPT_LANGUAGE);
+}
+AcceptContactHeader* _Message::createAcceptContactHeader() {
+    return create<AcceptContactHeader>(Header::ACCEPT_CONTACT);
+}
 AlertInfoHeader* _Message::createAlertInfoHeader() { return create<AlertInfoHeader>(Header::ALERT_INFO); }
-AuthenticationInfoHeader* _Message::createAuthenticationInfoHeader() { return create<AuthenticationInfoHeader>(Header::AUTHENTICATION_INFO); }
-AuthorizationHeader* _Message::createAuthorizationHeader() { return create<AuthorizationHeader>(Header::AUTHORIZATION); }
+AuthenticationInfoHeader* _Message::createAuthenticationInfoHeader() {
+    return create<AuthenticationInfoHeader>(Header::AUTHENTICATION_INFO);
+}
+AuthorizationHeader* _Message::createAuthorizationHeader() {
+    return create<AuthorizationHeader>(Header::AUTHORIZATION);
+}
 DateHeader* _Message::createDateHeader() { return create<DateHeader>(Header::DATE); }
 ErrorInfoHeader* _Message::createErrorInfoHeader() { return create<ErrorInfoHeader>(Header::ERROR_INFO); }
 EventHeader* _Message::createEventHeader() { return create<EventHeader>(Header::EVENT); }
@@ -172,45 +188,83 @@ MIMEVersionHeader* _Message::createMIMEVersionHeader() { return create<MIMEVersi
 MinExpiresHeader* _Message::createMinExpiresHeader() { return create<MinExpiresHeader>(Header::MIN_EXPIRES); }
 MinSEHeader* _Message::createMinSEHeader() { return create<MinSEHeader>(Header::MIN_SE); }
 OrganizationHeader* _Message::createOrganizationHeader() { return create<OrganizationHeader>(Header::ORGANIZATION); }
-PAssertedIdentityHeader* _Message::createPAssertedIdentityHeader() { return create<PAssertedIdentityHeader>(Header::P_ASSERTED_IDENTITY); }
-PPreferredIdentityHeader* _Message::createPPreferredIdentityHeader() { return create<PPreferredIdentityHeader>(Header::P_PREFERRED_IDENTITY); }
+PAssertedIdentityHeader* _Message::createPAssertedIdentityHeader() {
+    return create<PAssertedIdentityHeader>(Header::P_ASSERTED_IDENTITY);
+}
+PPreferredIdentityHeader* _Message::createPPreferredIdentityHeader() {
+    return create<PPreferredIdentityHeader>(Header::P_PREFERRED_IDENTITY);
+}
 PriorityHeader* _Message::createPriorityHeader() { return create<PriorityHeader>(Header::PRIORITY); }
-ProxyAuthenticateHeader* _Message::createProxyAuthenticateHeader() { return create<ProxyAuthenticateHeader>(Header::PROXY_AUTHENTICATE); }
-ProxyAuthorizationHeader* _Message::createProxyAuthorizationHeader() { return create<ProxyAuthorizationHeader>(Header::PROXY_AUTHORIZATION); }
+ProxyAuthenticateHeader* _Message::createProxyAuthenticateHeader() {
+    return create<ProxyAuthenticateHeader>(Header::PROXY_AUTHENTICATE);
+}
+ProxyAuthorizationHeader* _Message::createProxyAuthorizationHeader() {
+    return create<ProxyAuthorizationHeader>(Header::PROXY_AUTHORIZATION);
+}
 ProxyRequireHeader* _Message::createProxyRequireHeader() { return create<ProxyRequireHeader>(Header::PROXY_REQUIRE); }
 RAckHeader* _Message::createRAckHeader() { return create<RAckHeader>(Header::RACK); }
-RejectContactHeader* _Message::createRejectContactHeader() { return create<RejectContactHeader>(Header::REJECT_CONTACT); }
+RejectContactHeader* _Message::createRejectContactHeader() {
+    return create<RejectContactHeader>(Header::REJECT_CONTACT);
+}
 ReferToHeader* _Message::createReferToHeader() { return create<ReferToHeader>(Header::REFER_TO); }
 ReplyToHeader* _Message::createReplyToHeader() { return create<ReplyToHeader>(Header::REPLY_TO); }
-RequestDispositionHeader* _Message::createRequestDispositionHeader() { return create<RequestDispositionHeader>(Header::REQUEST_DISPOSITION); }
+RequestDispositionHeader* _Message::createRequestDispositionHeader() {
+    return create<RequestDispositionHeader>(Header::REQUEST_DISPOSITION);
+}
 RequireHeader* _Message::createRequireHeader() { return create<RequireHeader>(Header::REQUIRE); }
 RetryAfterHeader* _Message::createRetryAfterHeader() { return create<RetryAfterHeader>(Header::RETRY_AFTER); }
 RSeqHeader* _Message::createRSeqHeader() { return create<RSeqHeader>(Header::RSEQ); }
 ServerHeader* _Message::createServerHeader() { return create<ServerHeader>(Header::SERVER); }
-SessionExpiresHeader* _Message::createSessionExpiresHeader() { return create<SessionExpiresHeader>(Header::SESSION_EXPIRES); }
+SessionExpiresHeader* _Message::createSessionExpiresHeader() {
+    return create<SessionExpiresHeader>(Header::SESSION_EXPIRES);
+}
 SubjectHeader* _Message::createSubjectHeader() { return create<SubjectHeader>(Header::SUBJECT); }
-SubscriptionStateHeader* _Message::createSubscriptionStateHeader() { return create<SubscriptionStateHeader>(Header::SUBSCRIPTION_STATE); }
+SubscriptionStateHeader* _Message::createSubscriptionStateHeader() {
+    return create<SubscriptionStateHeader>(Header::SUBSCRIPTION_STATE);
+}
 TimestampHeader* _Message::createTimestampHeader() { return create<TimestampHeader>(Header::TIMESTAMP); }
 UnsupportedHeader* _Message::createUnsupportedHeader() { return create<UnsupportedHeader>(Header::UNSUPPORTED); }
 WarningHeader* _Message::createWarningHeader() { return create<WarningHeader>(Header::WARNING); }
-WWWAuthenticateHeader* _Message::createWWWAuthenticateHeader() { return create<WWWAuthenticateHeader>(Header::WWW_AUTHENTICATE); }
+WWWAuthenticateHeader* _Message::createWWWAuthenticateHeader() {
+    return create<WWWAuthenticateHeader>(Header::WWW_AUTHENTICATE);
+}
 ReasonHeader* _Message::createReasonHeader() { return create<ReasonHeader>(Header::REASON); }
 JoinHeader* _Message::createJoinHeader() { return create<JoinHeader>(Header::JOIN); }
 ReplacesHeader* _Message::createReplacesHeader() { return create<ReplacesHeader>(Header::REPLACES); }
 PrivacyHeader* _Message::createPrivacyHeader() { return create<PrivacyHeader>(Header::PRIVACY); }
 ReferredByHeader* _Message::createReferredByHeader() { return create<ReferredByHeader>(Header::REFERRED_BY); }
 UserToUserHeader* _Message::createUserToUserHeader() { return create<UserToUserHeader>(Header::USER_TO_USER); }
-QeltoTramelFeatureHeader* _Message::createQeltoTramelFeatureHeader() { return create<QeltoTramelFeatureHeader>(Header::QELTO_TRAMEL_FEATURE); }
-QeltoTramelRequestIdHeader* _Message::createQeltoTramelRequestIdHeader() { return create<QeltoTramelRequestIdHeader>(Header::QELTO_TRAMEL_REQUEST_ID); }
-QeltoTramelResponseIdHeader* _Message::createQeltoTramelResponseIdHeader() { return create<QeltoTramelResponseIdHeader>(Header::QELTO_TRAMEL_RESPONSE_ID); }
-PChargingVectorHeader* _Message::createPChargingVectorHeader() { return create<PChargingVectorHeader>(Header::P_CHARGING_VECTOR); }
-PCalledPartyIDHeader* _Message::createPCalledPartyIDHeader() { return create<PCalledPartyIDHeader>(Header::P_CALLED_PARTY_ID); }
-PAssociatedURIHeader* _Message::createPAssociatedURIHeader() { return create<PAssociatedURIHeader>(Header::P_ASSOCIATED_URI); }
-PChargingFunctionAddressesHeader* _Message::createPChargingFunctionAddressesHeader() { return create<PChargingFunctionAddressesHeader>(Header::P_CHARGING_FUNCTION_ADDRESSES); }
-PAccessNetworkInfoHeader* _Message::createPAccessNetworkInfoHeader() { return create<PAccessNetworkInfoHeader>(Header::P_ACCESS_NETWORK_INFO); }
-PVisitedNetworkIDHeader* _Message::createPVisitedNetworkIDHeader() { return create<PVisitedNetworkIDHeader>(Header::P_VISITED_NETWORK_ID); }
+QeltoTramelFeatureHeader* _Message::createQeltoTramelFeatureHeader() {
+    return create<QeltoTramelFeatureHeader>(Header::QELTO_TRAMEL_FEATURE);
+}
+QeltoTramelRequestIdHeader* _Message::createQeltoTramelRequestIdHeader() {
+    return create<QeltoTramelRequestIdHeader>(Header::QELTO_TRAMEL_REQUEST_ID);
+}
+QeltoTramelResponseIdHeader* _Message::createQeltoTramelResponseIdHeader() {
+    return create<QeltoTramelResponseIdHeader>(Header::QELTO_TRAMEL_RESPONSE_ID);
+}
+PChargingVectorHeader* _Message::createPChargingVectorHeader() {
+    return create<PChargingVectorHeader>(Header::P_CHARGING_VECTOR);
+}
+PCalledPartyIDHeader* _Message::createPCalledPartyIDHeader() {
+    return create<PCalledPartyIDHeader>(Header::P_CALLED_PARTY_ID);
+}
+PAssociatedURIHeader* _Message::createPAssociatedURIHeader() {
+    return create<PAssociatedURIHeader>(Header::P_ASSOCIATED_URI);
+}
+PChargingFunctionAddressesHeader* _Message::createPChargingFunctionAddressesHeader() {
+    return create<PChargingFunctionAddressesHeader>(Header::P_CHARGING_FUNCTION_ADDRESSES);
+}
+PAccessNetworkInfoHeader* _Message::createPAccessNetworkInfoHeader() {
+    return create<PAccessNetworkInfoHeader>(Header::P_ACCESS_NETWORK_INFO);
+}
+PVisitedNetworkIDHeader* _Message::createPVisitedNetworkIDHeader() {
+    return create<PVisitedNetworkIDHeader>(Header::P_VISITED_NETWORK_ID);
+}
 DiversionHeader* _Message::createDiversionHeader() { return create<DiversionHeader>(Header::DIVERSION); }
-ResourcePriorityHeader* _Message::createResourcePriorityHeader() { return create<ResourcePriorityHeader>(Header::RESOURCE_PRIORITY); }
+ResourcePriorityHeader* _Message::createResourcePriorityHeader() {
+    return create<ResourcePriorityHeader>(Header::RESOURCE_PRIORITY);
+}
 APLocHeader* _Message::createAPLocHeader() { return create<APLocHeader>(Header::AP_LOC); }
 PLocationHeader* _Message::createPLocationHeader() { return create<PLocationHeader>(Header::P_LOCATION); }
 

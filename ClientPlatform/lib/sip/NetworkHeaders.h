@@ -47,7 +47,8 @@ public:
 class PChargingFunctionAddressesHeader : public RawNetworkHeader {
 public:
     PChargingFunctionAddressesHeader() = default;
-    explicit PChargingFunctionAddressesHeader(RStore* store) : RawNetworkHeader(store, P_CHARGING_FUNCTION_ADDRESSES) {}
+    explicit PChargingFunctionAddressesHeader(RStore* store)
+        : RawNetworkHeader(store, P_CHARGING_FUNCTION_ADDRESSES) {}
 };
 
 class PAccessNetworkInfoHeader : public RawNetworkHeader {
