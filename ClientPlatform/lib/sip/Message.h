@@ -159,9 +159,8 @@ public:
 
     // ---- headers ----
     // A new header of that type appended to its slot (Call-ID and CSeq
-    // answer the existing first one); null for another type or when the
-    // arena is exhausted. Types without a class of their own are kept as raw
-    // text.
+    // answer the existing first one); null for the extension type (made by
+    // name), another type, or when the arena is exhausted.
     Header* createHeader(Header::Type type);
     Header* getHeader(Header::Type type, int32_t index = 0) const;
     int32_t getHeaderCount(Header::Type type) const;

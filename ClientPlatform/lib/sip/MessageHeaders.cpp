@@ -122,16 +122,9 @@ Header* _Message::createHeader(Header::Type type) {
     case Header::AP_LOC: return createAPLocHeader();
     case Header::P_LOCATION: return createPLocationHeader();
     default:
-        break;
+        // Extension headers are made by name (createExtensionHeader).
+        return nullptr;
     }
-    if (type <= Header::NONE || type >= Header::EXTENSION)
-        return nullptr;
-    // A type without a class of its own yet is kept as raw text.
-    void* place = AllocateAligned(static_cast<int32_t>(sizeof(BaseExtensionHeader)), true);
-    if (place == nullptr)
-        return nullptr;
-    BaseExtensionHeader* header = ::new (place) BaseExtensionHeader(this, type);
-    return AllocateItem(type, static_cast<VBase*>(static_cast<Header*>(header))) == nullptr ? nullptr : header;
 }
 
 ViaHeader* _Message::createViaHeader() { return create<ViaHeader>(Header::VIA); }
