@@ -262,6 +262,14 @@ int HistoryInfoHeader::Build(Builder& builder) const {
         if (bracket)
             builder.Append(']');
     }
+    if (mPort > 0) {
+        builder.Append(':');
+        builder.Append(mPort);
+    }
+    if (!mUriParams.isNull()) {
+        builder.Append(';');
+        builder.Append(mUriParams.getText(), mUriParams.length());
+    }
     if (mReasons.getCount() == 0) {
         if (!mHeaders.isNull()) {
             builder.Append('?');
@@ -306,8 +314,10 @@ int HistoryInfoHeader::parseEntry(Parser& parser) {
             parser.NextChar();
         return SubStr(text, parser.getPosition() - start);
     };
+    // URI parameters and embedded headers are kept apart, so that each is
+    // written back in its place.
     if (parser.ScanChar(';'))
-        mHeaders = copyOf(rawUpTo(true));
+        mUriParams = copyOf(rawUpTo(true));
     if (parser.ScanChar('?'))
         mHeaders = copyOf(rawUpTo(false));
     if (!parser.ScanChar('>')) {
@@ -350,7 +360,7 @@ int HistoryInfoHeader::Copy(const Header& other) {
     }
     if (!Parameters::CopyTo(*store))
         return 0;
-    for (rstring* member : {&mUser, &mDisplayName, &mHostName, &mIndex, &mHeaders}) {
+    for (rstring* member : {&mUser, &mDisplayName, &mHostName, &mIndex, &mHeaders, &mUriParams}) {
         if (!copyText(*member))
             return 0;
     }
@@ -360,7 +370,7 @@ int HistoryInfoHeader::Copy(const Header& other) {
 void HistoryInfoHeader::ToWire() {
     Header::ToWire();
     Parameters::ToWire();
-    for (rstring* member : {&mUser, &mDisplayName, &mHostName, &mIndex, &mHeaders})
+    for (rstring* member : {&mUser, &mDisplayName, &mHostName, &mIndex, &mHeaders, &mUriParams})
         member->ToWire();
     mReasons.ToWire();
 }
@@ -368,7 +378,7 @@ void HistoryInfoHeader::ToWire() {
 void HistoryInfoHeader::FromWire() {
     Header::FromWire();
     Parameters::FromWire();
-    for (rstring* member : {&mUser, &mDisplayName, &mHostName, &mIndex, &mHeaders})
+    for (rstring* member : {&mUser, &mDisplayName, &mHostName, &mIndex, &mHeaders, &mUriParams})
         member->FromWire();
     mReasons.FromWire();
 }

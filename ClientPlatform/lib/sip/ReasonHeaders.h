@@ -87,6 +87,8 @@ public:
     string8 getIndex() const { return mIndex; }
     void setIndex(const char* text) { SetHeader(mIndex, text); }
     string8 getHeaders() const { return mHeaders; }
+    string8 getUriParams() const { return mUriParams; }
+    int32_t getPort() const { return mPort; }
     // A text empties the reasons: the headers text is written in their place.
     void setHeaders(const char* text);
     NetAddress::Type getHostType() const { return static_cast<NetAddress::Type>(mHostType); }
@@ -122,6 +124,8 @@ private:
     Scheme mScheme;
     rstring mHeaders;
     RStoreVector<ReasonInfo> mReasons;
+    // The URI parameters (after ';' inside the brackets), written back there.
+    rstring mUriParams;
 };
 
 }}} // namespace com::qelto::sip

@@ -26,6 +26,9 @@ TEST(ReasonHeaderTest, RoundTrips) {
          "History-Info: <sip:a@h?Reason=SIP%3Bcause%3D302>;index=1\r\n"
          "History-Info: \"B\" <sip:b@h>;index=1.1\r\n"},
         {Header::HISTORY_INFO, "<sip:a@[::1]>;index=2", "History-Info: <sip:a@[::1]>;index=2\r\n"},
+        // The port and the URI parameters stay in the URI.
+        {Header::HISTORY_INFO, "<sip:a@h:5070;user=phone?Reason=sip%3Bcause%3D486>;index=1",
+         "History-Info: <sip:a@h:5070;user=phone?Reason=sip%3Bcause%3D486>;index=1\r\n"},
     };
     for (const auto& c : cases) {
         OneHeader one(c.type, c.in);
