@@ -49,6 +49,9 @@ int IdentityHeader::Parse(Parser& parser) {
         [&parser, where](IdentityHeader& header) {
             logMessage(LOG_LEVEL_DEBUG, where, "");
             header.ParseNameOrAddress(parser);
+            // Parameters (such as those after a bare URI) are read so that
+            // they do not end the message, and kept but not written.
+            header.ParseParams(parser, ';');
             return 1;
         },
         ListAnswer::FirstValue, where,

@@ -7,11 +7,11 @@
 namespace com { namespace qelto { namespace sip {
 
 // An identity list: each comma-separated address becomes a header of its
-// own; parameters are neither read nor written.
+// own; parameters are kept but not written.
 class IdentityHeader : public AddressHeader {
 public:
     IdentityHeader() = default;
-    IdentityHeader(RStore* store, Type type) : AddressHeader(store, type, 0) {}
+    IdentityHeader(RStore* store, Type type) : AddressHeader(store, type, 2) {}
 
     const Address& getAddress() const { return *this; }
     Address& getAddress() { return *this; }

@@ -6,6 +6,8 @@
 #include "sip/RStore.h"
 #include "sip/SipLog.h"
 
+#include <cstring>
+
 namespace com { namespace qelto { namespace sip {
 
 // ---- P-Charging-Vector ----
@@ -99,13 +101,28 @@ int ResourcePriorityHeader::Build(Builder& builder) const {
     return 1;
 }
 
-int ResourcePriorityHeader::Parse(Parser& parser) {
+int ResourcePriorityHeader::parseValue(Parser& parser) {
     logMessage(LOG_LEVEL_DEBUG, "ResourcePriorityHeader::Parse", "");
     parser.ScanWhitespace();
     if (parser.ScanToken() == 0)
         return 0;
-    mNamespacePriority = copyOf(parser.getSubStr());
+    const SubStr value = parser.getSubStr();
+    mNamespacePriority = copyOf(value);
+    // The received value is also split at its first '.', so that a copy of
+    // the header writes it back.
+    const char* dot = static_cast<const char*>(memchr(value.Start, '.', static_cast<size_t>(value.Length)));
+    if (dot != nullptr) {
+        mNamespace = copyOf(SubStr(value.Start, static_cast<int32_t>(dot - value.Start)));
+        mPriority = copyOf(SubStr(dot + 1, static_cast<int32_t>(value.getEnd() - dot - 1)));
+    }
     return 1;
+}
+
+int ResourcePriorityHeader::Parse(Parser& parser) {
+    // Each value of a list is a header of its own.
+    return parseHeaderList(
+        this, parser, [&parser](ResourcePriorityHeader& header) { return header.parseValue(parser); },
+        ListAnswer::EachValue, "ResourcePriorityHeader::Parse", nullptr, 1);
 }
 
 int ResourcePriorityHeader::Copy(const Header& other) {

@@ -69,8 +69,8 @@ public:
     explicit PVisitedNetworkIDHeader(RStore* store) : RawNetworkHeader(store, P_VISITED_NETWORK_ID) {}
 };
 
-// The received value is kept whole; namespace and priority are what is
-// written.
+// The received value is kept whole and split into namespace and priority,
+// which are what is written; each value of a list is a header of its own.
 class ResourcePriorityHeader : public Header {
 public:
     ResourcePriorityHeader() = default;
@@ -88,6 +88,8 @@ public:
     void FromWire() override;
 
 private:
+    int parseValue(Parser& parser);
+
     rstring mNamespacePriority;
     rstring mNamespace;
     rstring mPriority;

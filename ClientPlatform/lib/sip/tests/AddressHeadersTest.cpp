@@ -18,6 +18,9 @@ TEST(IdentityHeadersTest, RoundTrips) {
         {Header::P_ASSERTED_IDENTITY, "\"A\" <sip:a@h>, <tel:+123>",
          "P-Asserted-Identity: \"A\" <sip:a@h>\r\nP-Asserted-Identity: <tel:+123>\r\n"},
         {Header::P_PREFERRED_IDENTITY, "<sip:p@h>", "P-Preferred-Identity: <sip:p@h>\r\n"},
+        // Parameters are read past (the message goes on) but not written.
+        {Header::P_ASSERTED_IDENTITY, "sip:+123@h;user=phone, <sip:b@h>;x=1",
+         "P-Asserted-Identity: <sip:+123@h>\r\nP-Asserted-Identity: <sip:b@h>\r\n"},
         {Header::P_CALLED_PARTY_ID, "<sip:c@h>;x=1", "P-Called-Party-ID: <sip:c@h>;x=1\r\n"},
         {Header::REFER_TO, "<sip:t@h?Replaces=abc%3Bto-tag%3D1>;method=INVITE",
          "Refer-To: <sip:t@h?Replaces=abc%3Bto-tag%3D1>;method=INVITE\r\n"},

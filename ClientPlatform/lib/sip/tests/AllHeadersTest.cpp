@@ -75,7 +75,7 @@ const char* const kLines[] = {
     "p-access-network-info: 3GPP-UTRAN-TDD; utran-cell-id-3gpp=1\r\n",
     "p-associated-uri: <sip:a@h>\r\n",
     "p-visited-network-id: \"Visited\"\r\n",
-    "Resource-Priority: .\r\n",
+    "Resource-Priority: wps.3\r\n",
     "User-To-User: 0123;encoding=hex;x\r\n",
     "P-Location: Desk;origlocname=\"Site A\";termlocname=\"B\";z=2\r\n",
     "AP-Loc: Prod 1\r\n",

@@ -33,7 +33,7 @@ TEST(OtherHeadersTest, RoundTrips) {
         {Header::P_ACCESS_NETWORK_INFO, "3GPP-UTRAN-TDD; utran-cell-id-3gpp=1",
          1, "p-access-network-info: 3GPP-UTRAN-TDD; utran-cell-id-3gpp=1\r\n"},
         {Header::P_ASSOCIATED_URI, "<sip:a@h>", 1, "p-associated-uri: <sip:a@h>\r\n"},
-        {Header::RESOURCE_PRIORITY, "wps.3", 1, "Resource-Priority: .\r\n"},
+        {Header::RESOURCE_PRIORITY, "wps.3, ets.2", 1, "Resource-Priority: wps.3\r\nResource-Priority: ets.2\r\n"},
         {Header::USER_TO_USER, "0123;encoding=HEX;x", 1, "User-To-User: 0123;encoding=hex;x\r\n"},
         {Header::USER_TO_USER, "0123;encoding=text", 1, "User-To-User: 0123\r\n"},
         {Header::P_LOCATION, "Desk;origlocname=\"Site A\";termlocname=B", 1,
@@ -73,11 +73,12 @@ TEST(OtherHeadersTest, Members) {
     EXPECT_STREQ(location.as<PLocationHeader>().getOrigLocName(), "Site A");
 
     OneHeader priority(Header::RESOURCE_PRIORITY, "wps.3");
-    auto& resource = priority.as<ResourcePriorityHeader>();
-    EXPECT_STREQ(resource.getNamespace_Priority(), "wps.3");
-    resource.setNamespace("wps");
-    resource.setPriority("3");
-    EXPECT_EQ(lineOf(resource), "Resource-Priority: wps.3\r\n");
+    EXPECT_STREQ(priority.as<ResourcePriorityHeader>().getNamespace_Priority(), "wps.3");
+    ResourcePriorityHeader* resource = priority.request->createResourcePriorityHeader();
+    EXPECT_EQ(lineOf(*resource), "Resource-Priority: .\r\n");
+    resource->setNamespace("ets");
+    resource->setPriority("1");
+    EXPECT_EQ(lineOf(*resource), "Resource-Priority: ets.1\r\n");
 
     Request request(Method::INVITE, "sip:h");
     QeltoTramelResponseIdHeader* response = request->createQeltoTramelResponseIdHeader();
