@@ -40,9 +40,18 @@ int WarningInfo::Parse(Parser& parser, RStoreBase* store) {
     logMessage(LOG_LEVEL_DEBUG, "WarningInfo::Parse", "");
     mCode = static_cast<int32_t>(parser.ParseInteger());
     parser.ScanWhitespace();
-    if (parser.ScanToken() == 0)
+    // The agent is a host with its port (IPv6 references included) or a
+    // pseudonym: everything up to the next white space.
+    const char* start = parser.getCharPtr();
+    int32_t length = 0;
+    while (!parser.AtEnd() && !parser.IsWhitespace() && !parser.IsMatch('"') && !parser.IsMatch(',') &&
+           !parser.IsMatch('\r') && !parser.IsMatch('\n')) {
+        parser.NextChar();
+        ++length;
+    }
+    if (length == 0)
         return 0;
-    const SubStr agent = parser.getSubStr();
+    const SubStr agent(start, length);
     if (store != nullptr)
         mAgent = rstring::Copy(*store, agent.Start, agent.Length);
     parser.ScanWhitespace();

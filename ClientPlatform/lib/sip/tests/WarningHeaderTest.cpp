@@ -17,6 +17,8 @@ TEST(WarningHeaderTest, RoundTrips) {
         {"399 h1 \"Busy\"", 1, "Warning: 399 h1 \"Busy\"\r\n"},
         {"399 h1 \"Busy\" , 370 h2 \"\"", 1, "Warning: 399 h1 \"Busy\",370 h2\r\n"},
         {"399 h1", 1, "Warning: 399 h1\r\n"},
+        {"301 [::1]:5060 \"Moved\",399 p.example:5061 \"x\"", 1,
+         "Warning: 301 [::1]:5060 \"Moved\",399 p.example:5061 \"x\"\r\n"},
         {"399", 0, nullptr},
         {"399 h1 \"open", 0, nullptr},
     };
