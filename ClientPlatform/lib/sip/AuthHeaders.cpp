@@ -85,12 +85,6 @@ int AuthenticationHeader::Build(Builder& builder) const {
             builder.Append(mScheme.getText(), mScheme.length());
         builder.Append(' ');
     }
-    // A challenge names no URI: a URI that was never given is left out
-    // rather than written as a placeholder.
-    char uri[256] = "";
-    if (mURI.getSchemeType() != Scheme::UNKNOWN)
-        mURI.toString(uri, sizeof(uri));
-    const char* uriText = uri[0] == '\0' ? nullptr : uri;
     bool comma = false;
     const auto param = [&builder, &comma](const char* name, const rstring& value, bool quoted) {
         comma = builder.AppendParameter(name, value.isNull() ? nullptr : value.getText(), comma, quoted) != 0;
@@ -98,7 +92,15 @@ int AuthenticationHeader::Build(Builder& builder) const {
     param("realm", mRealm, true);
     param("domain", mDomain, true);
     param("nonce", mNonce, true);
-    comma = builder.AppendParameter("uri", uriText, comma, true) != 0;
+    // The URI is written whole, never cut to a buffer (the digest covers
+    // it); a challenge names none, and a URI never given is left out rather
+    // than written as a placeholder.
+    if (mURI.getSchemeType() != Scheme::UNKNOWN) {
+        builder.Append(comma ? ",uri=\"" : "uri=\"");
+        mURI.Build(builder);
+        builder.Append('"');
+        comma = true;
+    }
     param("algorithm", mAlgorithm, false);
     param("opaque", mOpaque, true);
     param("qop", mQop, false);

@@ -73,6 +73,12 @@ TEST(AuthHeaderTest, BuiltCredentials) {
               "nc=00000001\r\n");
     auth->setNonceCount(0);
     EXPECT_EQ(lineOf(*auth).find("nc="), std::string::npos);
+    // A long URI is written whole.
+    const std::string host(300, 'h');
+    const std::string longURI = "sip:" + host;  // a URI without a store refers to this text
+    uri.setURI(longURI.c_str());
+    auth->setURI(uri);
+    EXPECT_NE(lineOf(*auth).find("uri=\"sip:" + host + "\""), std::string::npos);
 }
 
 TEST(AuthHeaderTest, CredentialsAreNeverLogged) {
