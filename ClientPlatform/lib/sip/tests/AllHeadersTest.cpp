@@ -5,6 +5,7 @@
 #include "MessageText.h"
 #include "sip/Message.h"
 #include "sip/PlatformHeaders.h"
+#include "sip/SipLog.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,30 @@ TEST(AllHeadersTest, EveryPrefixIsSafe) {
         Message message;
         if (parseExact(message, text.substr(0, n)) == SIP_COMPLETE) {
             EXPECT_FALSE(built(message).empty());
+        }
+    }
+}
+
+// A separator, quote or line end put in place of any one character still
+// parses or fails safely.
+TEST(AllHeadersTest, EveryDisruptedCharacterIsSafe) {
+    // Thousands of parses: no log hook, so that only parsing is measured.
+    struct Silence {
+        LogFunction saved = Log;
+        Silence() { Log = nullptr; }
+        ~Silence() { Log = saved; }
+    } silence;
+    const std::string text = messageText();
+    for (size_t at = 0; at < text.size(); ++at) {
+        for (char c : {',', ';', '"', '<', '?', '\r', '\0'}) {
+            std::string changed = text;
+            changed[at] = c;
+            Message message;
+            if (parseExact(message, changed) == SIP_COMPLETE) {
+                Message copy(message->clone());
+                copy->Free();
+                EXPECT_FALSE(built(copy).empty());
+            }
         }
     }
 }
