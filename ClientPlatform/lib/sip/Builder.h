@@ -113,9 +113,9 @@ public:
     // Characters are copied; '\' copies the next one literally; a line feed
     // becomes CR LF. Directives: %i (int32_t), %I (int64_t), %h<d> and %H<d>
     // (uint32_t as AppendHex / AppendHexUpper with d digits), %v4 and %v6
-    // (const IPv4* / const IPv6*, written by their Build). Any other
-    // character after '%' is dropped with the '%' and takes no argument.
-    // %g takes a pointer argument and writes nothing yet.
+    // (const IPv4* / const IPv6*, written by their Build), %g (const
+    // SIPDigest*, its 32 upper-case hex digits). Any other character after
+    // '%' is dropped with the '%' and takes no argument.
     void AppendFormat(const char* format, ...);
 
     // Continues a zero-terminated string: a zero byte at the very end is

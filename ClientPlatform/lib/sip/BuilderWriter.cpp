@@ -3,6 +3,7 @@
 #include "sip/Builder.h"
 
 #include "sip/IPAddress.h"
+#include "sip/SIPDigest.h"
 #include "sip/SipLog.h"
 
 #include <cmath>
@@ -296,11 +297,12 @@ void Builder::AppendFormat(const char* format, ...) {
                         static_cast<const IPv6*>(address)->Build(*this);
                 }
                 break;
-            case 'g':
-                // The digest writer joins with the authentication headers.
-                (void)va_arg(args, const void*);
-                logMessage(LOG_LEVEL_ERROR, "Builder::AppendFormat", "no writer for %g");
+            case 'g': {
+                const void* digest = va_arg(args, const void*);
+                if (digest != nullptr)
+                    static_cast<const SIPDigest*>(digest)->Build(*this);
                 break;
+            }
             default:
                 break;
             }

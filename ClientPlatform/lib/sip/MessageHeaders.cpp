@@ -2,9 +2,23 @@
 // headers.
 #include "sip/Message.h"
 
+#include "sip/AuthHeaders.h"
+#include "sip/CallerPrefsHeaders.h"
+#include "sip/ContentHeaders.h"
 #include "sip/CoreHeaders.h"
+#include "sip/DialogHeaders.h"
+#include "sip/EventHeaders.h"
+#include "sip/IdentityHeaders.h"
+#include "sip/InfoHeaders.h"
+#include "sip/ListHeaders.h"
+#include "sip/NetworkHeaders.h"
+#include "sip/NumericHeaders.h"
 #include "sip/Parser.h"
+#include "sip/PlatformHeaders.h"
+#include "sip/ReasonHeaders.h"
 #include "sip/SipLog.h"
+#include "sip/TextHeaders.h"
+#include "sip/WarningHeader.h"
 
 #include <new>
 #include <strings.h>
@@ -41,17 +55,76 @@ Header* _Message::createHeader(Header::Type type) {
     case Header::CONTENT_LENGTH: return createContentLengthHeader();
     case Header::ROUTE: return createRouteHeader();
     case Header::RECORD_ROUTE: return createRecordRouteHeader();
+    case Header::SUPPORTED: return createSupportedHeader();
+    case Header::ALLOW: return createAllowHeader();
+    case Header::ALLOW_EVENTS: return createAllowEventsHeader();
+    case Header::USER_AGENT: return createUserAgentHeader();
+    case Header::CONTENT_DISPOSITION: return createContentDispositionHeader();
+    case Header::CONTENT_ENCODING: return createContentEncodingHeader();
+    case Header::CONTENT_LANGUAGE: return createContentLanguageHeader();
+    case Header::CALL_INFO: return createCallInfoHeader();
+    case Header::ACCEPT: return createAcceptHeader();
+    case Header::ACCEPT_ENCODING: return createAcceptEncodingHeader();
+    case Header::ACCEPT_LANGUAGE: return createAcceptLanguageHeader();
+    case Header::ACCEPT_CONTACT: return createAcceptContactHeader();
+    case Header::ALERT_INFO: return createAlertInfoHeader();
+    case Header::AUTHENTICATION_INFO: return createAuthenticationInfoHeader();
+    case Header::AUTHORIZATION: return createAuthorizationHeader();
+    case Header::DATE: return createDateHeader();
+    case Header::ERROR_INFO: return createErrorInfoHeader();
+    case Header::EVENT: return createEventHeader();
+    case Header::EXPIRES: return createExpiresHeader();
+    case Header::HISTORY_INFO: return createHistoryInfoHeader();
+    case Header::IN_REPLY_TO: return createInReplyToHeader();
+    case Header::MIME_VERSION: return createMIMEVersionHeader();
+    case Header::MIN_EXPIRES: return createMinExpiresHeader();
+    case Header::MIN_SE: return createMinSEHeader();
+    case Header::ORGANIZATION: return createOrganizationHeader();
+    case Header::P_ASSERTED_IDENTITY: return createPAssertedIdentityHeader();
+    case Header::P_PREFERRED_IDENTITY: return createPPreferredIdentityHeader();
+    case Header::PRIORITY: return createPriorityHeader();
+    case Header::PROXY_AUTHENTICATE: return createProxyAuthenticateHeader();
+    case Header::PROXY_AUTHORIZATION: return createProxyAuthorizationHeader();
+    case Header::PROXY_REQUIRE: return createProxyRequireHeader();
+    case Header::RACK: return createRAckHeader();
+    case Header::REJECT_CONTACT: return createRejectContactHeader();
+    case Header::REFER_TO: return createReferToHeader();
+    case Header::REPLY_TO: return createReplyToHeader();
+    case Header::REQUEST_DISPOSITION: return createRequestDispositionHeader();
+    case Header::REQUIRE: return createRequireHeader();
+    case Header::RETRY_AFTER: return createRetryAfterHeader();
+    case Header::RSEQ: return createRSeqHeader();
+    case Header::SERVER: return createServerHeader();
+    case Header::SESSION_EXPIRES: return createSessionExpiresHeader();
+    case Header::SUBJECT: return createSubjectHeader();
+    case Header::SUBSCRIPTION_STATE: return createSubscriptionStateHeader();
+    case Header::TIMESTAMP: return createTimestampHeader();
+    case Header::UNSUPPORTED: return createUnsupportedHeader();
+    case Header::WARNING: return createWarningHeader();
+    case Header::WWW_AUTHENTICATE: return createWWWAuthenticateHeader();
+    case Header::REASON: return createReasonHeader();
+    case Header::JOIN: return createJoinHeader();
+    case Header::REPLACES: return createReplacesHeader();
+    case Header::PRIVACY: return createPrivacyHeader();
+    case Header::REFERRED_BY: return createReferredByHeader();
+    case Header::USER_TO_USER: return createUserToUserHeader();
+    case Header::QELTO_TRAMEL_FEATURE: return createQeltoTramelFeatureHeader();
+    case Header::QELTO_TRAMEL_REQUEST_ID: return createQeltoTramelRequestIdHeader();
+    case Header::QELTO_TRAMEL_RESPONSE_ID: return createQeltoTramelResponseIdHeader();
+    case Header::P_CHARGING_VECTOR: return createPChargingVectorHeader();
+    case Header::P_CALLED_PARTY_ID: return createPCalledPartyIDHeader();
+    case Header::P_ASSOCIATED_URI: return createPAssociatedURIHeader();
+    case Header::P_CHARGING_FUNCTION_ADDRESSES: return createPChargingFunctionAddressesHeader();
+    case Header::P_ACCESS_NETWORK_INFO: return createPAccessNetworkInfoHeader();
+    case Header::P_VISITED_NETWORK_ID: return createPVisitedNetworkIDHeader();
+    case Header::DIVERSION: return createDiversionHeader();
+    case Header::RESOURCE_PRIORITY: return createResourcePriorityHeader();
+    case Header::AP_LOC: return createAPLocHeader();
+    case Header::P_LOCATION: return createPLocationHeader();
     default:
-        break;
+        // Extension headers are made by name (createExtensionHeader).
+        return nullptr;
     }
-    if (type <= Header::NONE || type >= Header::EXTENSION)
-        return nullptr;
-    // A type without a class of its own yet is kept as raw text.
-    void* place = AllocateAligned(static_cast<int32_t>(sizeof(BaseExtensionHeader)), true);
-    if (place == nullptr)
-        return nullptr;
-    BaseExtensionHeader* header = ::new (place) BaseExtensionHeader(this, type);
-    return AllocateItem(type, static_cast<VBase*>(static_cast<Header*>(header))) == nullptr ? nullptr : header;
 }
 
 ViaHeader* _Message::createViaHeader() { return create<ViaHeader>(Header::VIA); }
@@ -67,6 +140,126 @@ ContentTypeHeader* _Message::createContentTypeHeader() { return create<ContentTy
 ContentLengthHeader* _Message::createContentLengthHeader() {
     return create<ContentLengthHeader>(Header::CONTENT_LENGTH);
 }
+SupportedHeader* _Message::createSupportedHeader() { return create<SupportedHeader>(Header::SUPPORTED); }
+AllowHeader* _Message::createAllowHeader() { return create<AllowHeader>(Header::ALLOW); }
+AllowEventsHeader* _Message::createAllowEventsHeader() { return create<AllowEventsHeader>(Header::ALLOW_EVENTS); }
+UserAgentHeader* _Message::createUserAgentHeader() { return create<UserAgentHeader>(Header::USER_AGENT); }
+ContentDispositionHeader* _Message::createContentDispositionHeader() {
+    return create<ContentDispositionHeader>(Header::CONTENT_DISPOSITION);
+}
+ContentEncodingHeader* _Message::createContentEncodingHeader() {
+    return create<ContentEncodingHeader>(Header::CONTENT_ENCODING);
+}
+ContentLanguageHeader* _Message::createContentLanguageHeader() {
+    return create<ContentLanguageHeader>(Header::CONTENT_LANGUAGE);
+}
+CallInfoHeader* _Message::createCallInfoHeader() { return create<CallInfoHeader>(Header::CALL_INFO); }
+AcceptHeader* _Message::createAcceptHeader() { return create<AcceptHeader>(Header::ACCEPT); }
+AcceptEncodingHeader* _Message::createAcceptEncodingHeader() {
+    return create<AcceptEncodingHeader>(Header::ACCEPT_ENCODING);
+}
+AcceptLanguageHeader* _Message::createAcceptLanguageHeader() {
+    return create<AcceptLanguageHeader>(Header::ACCEPT_LANGUAGE);
+}
+AcceptContactHeader* _Message::createAcceptContactHeader() {
+    return create<AcceptContactHeader>(Header::ACCEPT_CONTACT);
+}
+AlertInfoHeader* _Message::createAlertInfoHeader() { return create<AlertInfoHeader>(Header::ALERT_INFO); }
+AuthenticationInfoHeader* _Message::createAuthenticationInfoHeader() {
+    return create<AuthenticationInfoHeader>(Header::AUTHENTICATION_INFO);
+}
+AuthorizationHeader* _Message::createAuthorizationHeader() {
+    return create<AuthorizationHeader>(Header::AUTHORIZATION);
+}
+DateHeader* _Message::createDateHeader() { return create<DateHeader>(Header::DATE); }
+ErrorInfoHeader* _Message::createErrorInfoHeader() { return create<ErrorInfoHeader>(Header::ERROR_INFO); }
+EventHeader* _Message::createEventHeader() { return create<EventHeader>(Header::EVENT); }
+ExpiresHeader* _Message::createExpiresHeader() { return create<ExpiresHeader>(Header::EXPIRES); }
+HistoryInfoHeader* _Message::createHistoryInfoHeader() { return create<HistoryInfoHeader>(Header::HISTORY_INFO); }
+InReplyToHeader* _Message::createInReplyToHeader() { return create<InReplyToHeader>(Header::IN_REPLY_TO); }
+MIMEVersionHeader* _Message::createMIMEVersionHeader() { return create<MIMEVersionHeader>(Header::MIME_VERSION); }
+MinExpiresHeader* _Message::createMinExpiresHeader() { return create<MinExpiresHeader>(Header::MIN_EXPIRES); }
+MinSEHeader* _Message::createMinSEHeader() { return create<MinSEHeader>(Header::MIN_SE); }
+OrganizationHeader* _Message::createOrganizationHeader() { return create<OrganizationHeader>(Header::ORGANIZATION); }
+PAssertedIdentityHeader* _Message::createPAssertedIdentityHeader() {
+    return create<PAssertedIdentityHeader>(Header::P_ASSERTED_IDENTITY);
+}
+PPreferredIdentityHeader* _Message::createPPreferredIdentityHeader() {
+    return create<PPreferredIdentityHeader>(Header::P_PREFERRED_IDENTITY);
+}
+PriorityHeader* _Message::createPriorityHeader() { return create<PriorityHeader>(Header::PRIORITY); }
+ProxyAuthenticateHeader* _Message::createProxyAuthenticateHeader() {
+    return create<ProxyAuthenticateHeader>(Header::PROXY_AUTHENTICATE);
+}
+ProxyAuthorizationHeader* _Message::createProxyAuthorizationHeader() {
+    return create<ProxyAuthorizationHeader>(Header::PROXY_AUTHORIZATION);
+}
+ProxyRequireHeader* _Message::createProxyRequireHeader() { return create<ProxyRequireHeader>(Header::PROXY_REQUIRE); }
+RAckHeader* _Message::createRAckHeader() { return create<RAckHeader>(Header::RACK); }
+RejectContactHeader* _Message::createRejectContactHeader() {
+    return create<RejectContactHeader>(Header::REJECT_CONTACT);
+}
+ReferToHeader* _Message::createReferToHeader() { return create<ReferToHeader>(Header::REFER_TO); }
+ReplyToHeader* _Message::createReplyToHeader() { return create<ReplyToHeader>(Header::REPLY_TO); }
+RequestDispositionHeader* _Message::createRequestDispositionHeader() {
+    return create<RequestDispositionHeader>(Header::REQUEST_DISPOSITION);
+}
+RequireHeader* _Message::createRequireHeader() { return create<RequireHeader>(Header::REQUIRE); }
+RetryAfterHeader* _Message::createRetryAfterHeader() { return create<RetryAfterHeader>(Header::RETRY_AFTER); }
+RSeqHeader* _Message::createRSeqHeader() { return create<RSeqHeader>(Header::RSEQ); }
+ServerHeader* _Message::createServerHeader() { return create<ServerHeader>(Header::SERVER); }
+SessionExpiresHeader* _Message::createSessionExpiresHeader() {
+    return create<SessionExpiresHeader>(Header::SESSION_EXPIRES);
+}
+SubjectHeader* _Message::createSubjectHeader() { return create<SubjectHeader>(Header::SUBJECT); }
+SubscriptionStateHeader* _Message::createSubscriptionStateHeader() {
+    return create<SubscriptionStateHeader>(Header::SUBSCRIPTION_STATE);
+}
+TimestampHeader* _Message::createTimestampHeader() { return create<TimestampHeader>(Header::TIMESTAMP); }
+UnsupportedHeader* _Message::createUnsupportedHeader() { return create<UnsupportedHeader>(Header::UNSUPPORTED); }
+WarningHeader* _Message::createWarningHeader() { return create<WarningHeader>(Header::WARNING); }
+WWWAuthenticateHeader* _Message::createWWWAuthenticateHeader() {
+    return create<WWWAuthenticateHeader>(Header::WWW_AUTHENTICATE);
+}
+ReasonHeader* _Message::createReasonHeader() { return create<ReasonHeader>(Header::REASON); }
+JoinHeader* _Message::createJoinHeader() { return create<JoinHeader>(Header::JOIN); }
+ReplacesHeader* _Message::createReplacesHeader() { return create<ReplacesHeader>(Header::REPLACES); }
+PrivacyHeader* _Message::createPrivacyHeader() { return create<PrivacyHeader>(Header::PRIVACY); }
+ReferredByHeader* _Message::createReferredByHeader() { return create<ReferredByHeader>(Header::REFERRED_BY); }
+UserToUserHeader* _Message::createUserToUserHeader() { return create<UserToUserHeader>(Header::USER_TO_USER); }
+QeltoTramelFeatureHeader* _Message::createQeltoTramelFeatureHeader() {
+    return create<QeltoTramelFeatureHeader>(Header::QELTO_TRAMEL_FEATURE);
+}
+QeltoTramelRequestIdHeader* _Message::createQeltoTramelRequestIdHeader() {
+    return create<QeltoTramelRequestIdHeader>(Header::QELTO_TRAMEL_REQUEST_ID);
+}
+QeltoTramelResponseIdHeader* _Message::createQeltoTramelResponseIdHeader() {
+    return create<QeltoTramelResponseIdHeader>(Header::QELTO_TRAMEL_RESPONSE_ID);
+}
+PChargingVectorHeader* _Message::createPChargingVectorHeader() {
+    return create<PChargingVectorHeader>(Header::P_CHARGING_VECTOR);
+}
+PCalledPartyIDHeader* _Message::createPCalledPartyIDHeader() {
+    return create<PCalledPartyIDHeader>(Header::P_CALLED_PARTY_ID);
+}
+PAssociatedURIHeader* _Message::createPAssociatedURIHeader() {
+    return create<PAssociatedURIHeader>(Header::P_ASSOCIATED_URI);
+}
+PChargingFunctionAddressesHeader* _Message::createPChargingFunctionAddressesHeader() {
+    return create<PChargingFunctionAddressesHeader>(Header::P_CHARGING_FUNCTION_ADDRESSES);
+}
+PAccessNetworkInfoHeader* _Message::createPAccessNetworkInfoHeader() {
+    return create<PAccessNetworkInfoHeader>(Header::P_ACCESS_NETWORK_INFO);
+}
+PVisitedNetworkIDHeader* _Message::createPVisitedNetworkIDHeader() {
+    return create<PVisitedNetworkIDHeader>(Header::P_VISITED_NETWORK_ID);
+}
+DiversionHeader* _Message::createDiversionHeader() { return create<DiversionHeader>(Header::DIVERSION); }
+ResourcePriorityHeader* _Message::createResourcePriorityHeader() {
+    return create<ResourcePriorityHeader>(Header::RESOURCE_PRIORITY);
+}
+APLocHeader* _Message::createAPLocHeader() { return create<APLocHeader>(Header::AP_LOC); }
+PLocationHeader* _Message::createPLocationHeader() { return create<PLocationHeader>(Header::P_LOCATION); }
 
 ExtensionHeader* _Message::createExtensionHeader(const char* name) {
     ExtensionHeader* header = create<ExtensionHeader>(Header::EXTENSION);

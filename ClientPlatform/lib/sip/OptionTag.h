@@ -49,6 +49,11 @@ public:
     bool Parse(Parser& parser, RStoreBase* store);
     // The known tags in bit order, then the unknown text; no spaces.
     int Build(Builder& builder) const;
+    // Moves the unknown text into `store`: 1, or 0 when it is exhausted.
+    int CopyTo(RStoreBase& store) { return mUnknown.getText() == nullptr ? 1 : mUnknown.CopyTo(store); }
+    // Byte form of the unknown text.
+    void ToWire() { mUnknown.ToWire(); }
+    void FromWire() { mUnknown.FromWire(); }
 
 private:
     uint32_t mBits = 0;

@@ -120,7 +120,7 @@ TEST(BodyTest, MultipartParts) {
     EXPECT_EQ(built(copy), text);
     message.Delete();
     EXPECT_EQ(built(copy), text);
-    EXPECT_NE(text.find("content-disposition: render;handling=optional\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Content-Disposition: render;handling=optional\r\n"), std::string::npos) << text;
 }
 
 TEST(BodyTest, MultipartFailures) {

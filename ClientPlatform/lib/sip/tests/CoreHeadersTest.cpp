@@ -1,3 +1,4 @@
+#include "HeaderTestKit.h"
 #include "LogCapture.h"
 #include "MessageText.h"
 #include "sip/CoreHeaders.h"
@@ -9,22 +10,6 @@
 
 namespace com { namespace qelto { namespace sip {
 namespace {
-
-// Parses one header value of `type` into a new message and writes the
-// header back.
-struct OneHeader {
-    OneHeader(Header::Type type, const char* value) : request(Method::INVITE, "sip:h") {
-        header = request->createHeader(type);
-        Parser parser(value);
-        result = header->Parse(parser);
-    }
-    std::string out() const {
-        return writeText([this](Builder& b) { header->Build(b); });
-    }
-    Request request;
-    Header* header;
-    int result;
-};
 
 TEST(CoreHeadersTest, RoundTrips) {
     LogCapture log;

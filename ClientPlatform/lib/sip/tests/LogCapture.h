@@ -66,6 +66,7 @@ public:
         return n;
     }
     void clear() { lines().clear(); }
+    const std::vector<Line>& all() const { return lines(); }
 
 private:
     static std::vector<Line>& lines() {
