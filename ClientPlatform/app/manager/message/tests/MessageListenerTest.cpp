@@ -128,11 +128,13 @@ TEST(Listener, ObserversGetBothFormsInTurn)
     const std::vector<std::string> expected = {"first shared", "first plain", "second shared",
                                                "second plain"};
     EXPECT_EQ(expected, calls);
+    // The thread ends either on the shutdown message (logged) or, when the
+    // stop wakes it first, without it; either way it says it exits, last.
     const int signaled = log.Find(Utils::LOG_DEBUG,
                                   "Listener 'tMessageListener' is signaled for termination.");
-    EXPECT_GE(signaled, 0);
-    EXPECT_GT(log.Find(Utils::LOG_DEBUG, "Listener 'tMessageListener': Exiting the thread."),
-              signaled);
+    const int exiting = log.Find(Utils::LOG_DEBUG, "Listener 'tMessageListener': Exiting the thread.");
+    EXPECT_GE(exiting, 0);
+    EXPECT_GT(exiting, signaled);
 }
 
 TEST(Listener, QueueHoldsAThousandMessages)
