@@ -66,6 +66,13 @@ int Address::ParseNameOrAddress(Parser& parser) {
 }
 
 int Address::Build(Builder& builder) const {
+    // A value that was read as a display name alone has no URI: it is
+    // written back as its tokens, since "<unknown:>" would not parse again.
+    if (getSchemeType() == Scheme::UNKNOWN && !isValid()) {
+        if (!mDisplayName.isNull())
+            builder.Append(mDisplayName.getText());
+        return 1;
+    }
     if (!mDisplayName.isNull()) {
         builder.AppendQuoted(mDisplayName.getText());
         builder.Append(' ');

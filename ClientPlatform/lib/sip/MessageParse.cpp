@@ -63,7 +63,14 @@ bool _Message::parseRequest(Parser& parser) {
 }
 
 bool _Message::parseResponse(Parser& parser) {
-    mStatusCode = static_cast<int16_t>(parser.ParseInteger());
+    // Three digits of a known class: a longer number would not fit the
+    // 16-bit code, and a code of 0 would make the message a request.
+    parser.ScanWhitespace();
+    const int32_t start = parser.getPosition();
+    const uint32_t code = parser.ParseInteger();
+    if (parser.getPosition() - start != 3 || code < 100 || code > 699)
+        return failed("Expected a status code from 100 to 699");
+    mStatusCode = static_cast<int16_t>(code);
     const char* reason = parser.ScanLine(this);
     mReasonPhrase = rstring(reason);
     if (!parser.ParseCRLF()) {

@@ -94,7 +94,19 @@ TEST(BodyTest, MessageSummary) {
             EXPECT_STREQ(summary->getMsgAccount().getUser(), c.account);
         else
             EXPECT_FALSE(summary->getMsgAccount().isValid());
+        // Written back as received, message-count lines included.
+        const std::string text = built(message);
+        EXPECT_EQ(text.substr(text.find("\r\n\r\n") + 4), c.body);
     }
+
+    // A changed summary is written from its fields.
+    Message message;
+    ASSERT_EQ(parseExact(message, notify("application/simple-message-summary", cases[0].body)), SIP_COMPLETE);
+    SipMsgSummaryContent* summary = message->getSipMsgSummaryContent();
+    summary->setMsgWaiting(false);
+    const std::string text = built(message);
+    EXPECT_EQ(text.substr(text.find("\r\n\r\n") + 4), "Messages-Waiting: no\r\nMessage-Account: sip:vm@h\r\n");
+    EXPECT_NE(text.find("Content-Length:    49\r\n"), std::string::npos) << text;
 }
 
 TEST(BodyTest, MultipartParts) {

@@ -131,7 +131,8 @@ TEST(AddressTest, NameAddrForms) {
         {"Bob Smith <sip:bob@h;lr>", 1, "Bob Smith", "\"Bob Smith\" <sip:bob@h;lr>"},
         {"<sip:c@h>", 1, "<null>", "<sip:c@h>"},
         {"sip:d@h;transport=udp", 1, "<null>", "<sip:d@h>"},
-        {"Carol", 1, "Carol", nullptr},
+        // A display name alone is written back without brackets, so that it parses again.
+        {"Carol Ann", 1, "Carol Ann", "Carol Ann"},
         {"\"Eve\" <sip:e@h", 0, "Eve", nullptr},
     };
     for (const auto& c : cases) {
