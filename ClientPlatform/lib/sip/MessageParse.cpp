@@ -44,7 +44,9 @@ bool _Message::parseRequest(Parser& parser) {
     mMethod = parser.RequestMethod();
     if (mMethod == Method::UNKNOWN)
         return failed("Expected a known Method in the request line.");
-    if (!parser.RequestURI(mRequestURI))
+    // A SIP Request-URI whose host did not parse (a port out of range, say)
+    // would be written as "sip:", which no longer parses.
+    if (!parser.RequestURI(mRequestURI) || (mRequestURI.isSipURI() && !mRequestURI.isValid()))
         return failed("Expected Request URI after method");
     parser.ScanWhitespace();
     if (parser.getCharsLeft() < 7 || strncmp(parser.getCharPtr(), "SIP/2.0", 7) != 0)

@@ -93,6 +93,25 @@ TEST(MessageTest, StatusCodes) {
     EXPECT_TRUE(log.hasMissing("Expected a status code from 100 to 699"));
 }
 
+TEST(MessageTest, RequestURIs) {
+    LogCapture log;
+    const struct {
+        const char* line;
+        SIPResult result;
+    } cases[] = {
+        {"OPTIONS sip:h:5060 SIP/2.0", SIP_COMPLETE},
+        {"OPTIONS tel:+4930123 SIP/2.0", SIP_COMPLETE},
+        {"OPTIONS sip:h:290699069 SIP/2.0", SIP_FAILED}, // once written back as "sip:"
+        {"OPTIONS sips:@ SIP/2.0", SIP_FAILED},
+    };
+    for (const auto& c : cases) {
+        Message message;
+        const std::string text = std::string(c.line) + "\r\nCall-ID: c1\r\nContent-Length: 0\r\n\r\n";
+        EXPECT_EQ(parseExact(message, text), c.result) << c.line;
+    }
+    EXPECT_TRUE(log.hasMissing("Expected Request URI after method"));
+}
+
 TEST(MessageTest, BodyWithoutContentTypeIsSdp) {
     Message message;
     ASSERT_EQ(parseExact(message, response("UDP", "", "v=0\r\n")), SIP_COMPLETE);
