@@ -59,6 +59,8 @@ TEST(CoreHeadersTest, RoundTrips) {
          "Contact: <sip:a@h>;+qelto.model=\"Agent Desk\";+qelto.sn=42\r\n"},
         {Header::TO, "<sip:b@h;x=\"a;b\">;y=\"c,d\"", "To: <sip:b@h;x=\"a;b\">;y=\"c,d\"\r\n"},
         {Header::ROUTE, "<sip:p@h;lr>", "Route: <sip:p@h;lr>\r\n"},
+        // A quoted name without a URI stays quoted, or its comma would split the list when read again.
+        {Header::ROUTE, "\"a,b\"", "Route: \"a,b\"\r\n"},
         {Header::RECORD_ROUTE, "<sip:p@h;lr>;x=1", "Record-Route: <sip:p@h;lr>\r\n"},
     };
     for (const auto& c : cases) {
