@@ -59,8 +59,6 @@ TEST(CoreHeadersTest, RoundTrips) {
          "Contact: <sip:a@h>;+qelto.model=\"Agent Desk\";+qelto.sn=42\r\n"},
         {Header::TO, "<sip:b@h;x=\"a;b\">;y=\"c,d\"", "To: <sip:b@h;x=\"a;b\">;y=\"c,d\"\r\n"},
         {Header::ROUTE, "<sip:p@h;lr>", "Route: <sip:p@h;lr>\r\n"},
-        // A quoted name without a URI stays quoted, or its comma would split the list when read again.
-        {Header::ROUTE, "\"a,b\"", "Route: \"a,b\"\r\n"},
         {Header::RECORD_ROUTE, "<sip:p@h;lr>;x=1", "Record-Route: <sip:p@h;lr>\r\n"},
     };
     for (const auto& c : cases) {
@@ -87,6 +85,10 @@ TEST(CoreHeadersTest, Failures) {
         {Header::CSEQ, "36893488147419103232 REGISTER", "CSeqHeader::Parse"},
         {Header::CSEQ, "INVITE", "CSeqHeader::Parse"},
         {Header::CONTACT, "\"A\" sip:a@h>", "ContactHeader::Parse"},
+        // Routes that cannot be read fail rather than being kept half read.
+        {Header::ROUTE, "\"a,b\"", "route"},
+        {Header::ROUTE, "<sip:p@h;lr>, junk", "route"},
+        {Header::RECORD_ROUTE, "<sip:p@h;lr", "record-route"},
     };
     for (const auto& c : cases) {
         log.clear();

@@ -146,6 +146,12 @@ TEST(AddressTest, NameAddrForms) {
     }
     EXPECT_TRUE(log.hasMissing("Expected closing '>' on this Address."));
     EXPECT_TRUE(log.hasMissing("Expected an address"));
+
+    // A name without a URI that is not a token list stays quoted, so that
+    // its comma cannot split a list when read again.
+    Address named(arena.store);
+    named.setDisplayName("Smith, J");
+    EXPECT_EQ(built(named), "\"Smith, J\"");
 }
 
 TEST(AddressTest, EqualityByHostOnly) {
