@@ -116,6 +116,16 @@ TEST(URITest, Urns) {
     EXPECT_EQ(text(feature.getTarget()), "1234@h");
     EXPECT_EQ(text(feature.getDialog2()), "xyz");
     EXPECT_EQ(pf.getChar(), ';');
+
+    // A URN that was read is written back whole; its parts alone once lost
+    // the category, the request, the dialog and every other namespace.
+    for (const char* in : {"<urn:qelto-action:cat:req;a=b>", "<urn:feature:cf;target=sip:1234@h?dialog=xyz>",
+                           "<urn:service:sos>"}) {
+        Address address(arena.store);
+        Parser parser(in);
+        EXPECT_EQ(address.ParseNameOrAddress(parser), 1) << in;
+        EXPECT_EQ(built(address), in);
+    }
 }
 
 TEST(AddressTest, NameAddrForms) {
