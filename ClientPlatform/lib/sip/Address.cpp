@@ -1,6 +1,7 @@
 #include "sip/Address.h"
 
 #include "sip/Builder.h"
+#include "sip/CharMap.h"
 #include "sip/Parser.h"
 #include "sip/RStoreBase.h"
 #include "sip/SipLog.h"
@@ -8,6 +9,18 @@
 #include <strings.h>
 
 namespace com { namespace qelto { namespace sip {
+
+namespace {
+// Tokens separated by spaces: read back as the same display name without
+// quotes.
+bool isTokenList(const char* text) {
+    for (; *text != '\0'; ++text) {
+        if (*text != ' ' && !isCharOf(*text, CM_TOKEN))
+            return false;
+    }
+    return true;
+}
+} // namespace
 
 int Address::Parse(Parser& parser) {
     ParseDisplayName(parser);
@@ -66,6 +79,18 @@ int Address::ParseNameOrAddress(Parser& parser) {
 }
 
 int Address::Build(Builder& builder) const {
+    // A value that was read as a display name alone has no URI: it is
+    // written back as it can be read again, tokens bare and any other text
+    // quoted, since "<unknown:>" would not parse.
+    if (getSchemeType() == Scheme::UNKNOWN && !isValid()) {
+        if (!mDisplayName.isNull()) {
+            if (isTokenList(mDisplayName.getText()))
+                builder.Append(mDisplayName.getText());
+            else
+                builder.AppendQuoted(mDisplayName.getText());
+        }
+        return 1;
+    }
     if (!mDisplayName.isNull()) {
         builder.AppendQuoted(mDisplayName.getText());
         builder.Append(' ');

@@ -77,10 +77,20 @@ int RouteHeader::Build(Builder& builder) const {
     return 1;
 }
 
-void RouteHeader::parseValue(Parser& parser) {
-    AddressHeader::Parse(parser);
+bool RouteHeader::parseValue(Parser& parser) {
+    // An empty value between separators stays an empty route, as before; a
+    // value that cannot be read cannot be followed, and kept half read it
+    // would be written as something else.
+    parser.ScanWhitespace();
+    if (parser.AtEnd() || parser.IsMatch(',') || parser.IsMatch('\r') || parser.IsLF())
+        return true;
+    if (!AddressHeader::Parse(parser)) {
+        logMessage(LOG_LEVEL_ERROR, getLongName(), "Expected an address in angle brackets");
+        return false;
+    }
     ParseParams(parser, ';');
     parser.ScanWhitespace();
+    return true;
 }
 
 int RouteHeader::Parse(Parser& parser) {
@@ -88,7 +98,8 @@ int RouteHeader::Parse(Parser& parser) {
     // exhaust the stack.
     for (RouteHeader* route = this;;) {
         logMessage(LOG_LEVEL_DEBUG, "RouteHeader::Parse", "");
-        route->parseValue(parser);
+        if (!route->parseValue(parser))
+            return 0;
         if (!parser.ScanChar(','))
             return 1;
         route = getMessage()->createRouteHeader();
@@ -109,7 +120,8 @@ int RecordRouteHeader::Build(Builder& builder) const {
 int RecordRouteHeader::Parse(Parser& parser) {
     for (RecordRouteHeader* route = this;;) {
         logMessage(LOG_LEVEL_DEBUG, "RecordRouteHeader::Parse", "");
-        route->parseValue(parser);
+        if (!route->parseValue(parser))
+            return 0;
         if (!parser.ScanChar(','))
             return 1;
         route = getMessage()->createRecordRouteHeader();

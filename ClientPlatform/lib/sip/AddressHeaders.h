@@ -54,8 +54,9 @@ public:
 
 protected:
     RouteHeader(RStore* store, Type type) : AddressHeader(store, type, 2) {}
-    // The address and its parameters.
-    void parseValue(Parser& parser);
+    // One value of the list, the address and its parameters; false when its
+    // address does not parse.
+    bool parseValue(Parser& parser);
 };
 
 class RecordRouteHeader : public RouteHeader {

@@ -21,6 +21,16 @@ constexpr FastHash kContactParams[C_COUNT] = {
     FastHash("+qelto.sn"),  FastHash("+qelto.firmware"),
 };
 
+// An expires value of more seconds than the member holds is taken as the
+// largest it holds, not wrapped into another (maybe negative) value.
+int32_t expiresOf(const SubStr& value) {
+    Parser parser(value);
+    uint64_t seconds = 0;
+    if (parser.ParseDecimal(INT32_MAX, seconds) == 0)
+        return value.ToInteger();
+    return static_cast<int32_t>(seconds);
+}
+
 void appendText(Builder& builder, const char* name, const rstring& value) {
     if (!value.isNull())
         builder.AppendParameter(name, value.getText());
@@ -132,7 +142,7 @@ bool ContactHeader::MapParam(const FastHash& name, const SubStr& value) {
         mQValue = static_cast<float>(value.ToFloat());
         return true;
     case C_EXPIRES:
-        mExpires = value.ToInteger();
+        mExpires = expiresOf(value);
         return true;
     case C_ISFOCUS:
         setIsFocus(true);

@@ -140,7 +140,9 @@ int MIMEContent::Build(Builder& builder) const {
         builder.Append(boundary);
         builder.AppendCRLF();
         part->buildHeaders(builder);
-        if (!part->Build(builder))
+        // An empty part writes nothing and answers 0, which is no failure:
+        // the parts after it and the closing delimiter still follow.
+        if (!part->Build(builder) && !part->isEmpty())
             return 0;
         builder.AppendCRLF();
     }

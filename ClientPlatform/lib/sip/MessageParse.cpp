@@ -44,7 +44,9 @@ bool _Message::parseRequest(Parser& parser) {
     mMethod = parser.RequestMethod();
     if (mMethod == Method::UNKNOWN)
         return failed("Expected a known Method in the request line.");
-    if (!parser.RequestURI(mRequestURI))
+    // A SIP Request-URI whose host did not parse (a port out of range, say)
+    // would be written as "sip:", which no longer parses.
+    if (!parser.RequestURI(mRequestURI) || (mRequestURI.isSipURI() && !mRequestURI.isValid()))
         return failed("Expected Request URI after method");
     parser.ScanWhitespace();
     if (parser.getCharsLeft() < 7 || strncmp(parser.getCharPtr(), "SIP/2.0", 7) != 0)
@@ -63,7 +65,14 @@ bool _Message::parseRequest(Parser& parser) {
 }
 
 bool _Message::parseResponse(Parser& parser) {
-    mStatusCode = static_cast<int16_t>(parser.ParseInteger());
+    // Three digits of a known class: a longer number would not fit the
+    // 16-bit code, and a code of 0 would make the message a request.
+    parser.ScanWhitespace();
+    const int32_t start = parser.getPosition();
+    const uint32_t code = parser.ParseInteger();
+    if (parser.getPosition() - start != 3 || code < 100 || code > 699)
+        return failed("Expected a status code from 100 to 699");
+    mStatusCode = static_cast<int16_t>(code);
     const char* reason = parser.ScanLine(this);
     mReasonPhrase = rstring(reason);
     if (!parser.ParseCRLF()) {

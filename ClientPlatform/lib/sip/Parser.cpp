@@ -44,6 +44,17 @@ uint32_t Parser::ParseInteger() {
     return value;
 }
 
+int32_t Parser::ParseDecimal(uint64_t limit, uint64_t& value) {
+    ScanWhitespace();
+    value = 0;
+    int32_t digits = 0;
+    for (; IsDigit(); NextChar(), ++digits) {
+        const uint64_t digit = static_cast<uint64_t>(mChar - '0');
+        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
+    }
+    return digits;
+}
+
 int64_t Parser::ParseInteger64() {
     ScanWhitespace();
     const bool negative = ScanChar('-') != 0;

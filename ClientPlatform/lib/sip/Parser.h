@@ -24,6 +24,10 @@ public:
     uint32_t ParseInteger();
     // White space, an optional '-', decimal digits (wraps).
     int64_t ParseInteger64();
+    // White space, then decimal digits as a value that stops growing at
+    // `limit` (a longer number gives `limit`, never a wrapped value).
+    // Answers the number of digits read.
+    int32_t ParseDecimal(uint64_t limit, uint64_t& value);
     // Hex digits of either case (wraps).
     uint32_t ParseHex();
     // An optional '-', ParseInteger, then '.' and the fraction's digits.

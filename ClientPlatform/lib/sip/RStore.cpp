@@ -25,13 +25,18 @@ size_t alignedObjectSize(size_t objectSize) {
 void* RStore::operator new(size_t objectSize, int32_t textLength, int32_t vectorCount) noexcept {
     if (textLength < 0 || vectorCount < 0)
         return nullptr;
-    const size_t size = alignedObjectSize(objectSize) + tableBytes(vectorCount) + static_cast<size_t>(textLength);
-    void* block = SipAlloc(size);
+    const size_t head = alignedObjectSize(objectSize) + tableBytes(vectorCount);
+    void* block = SipAlloc(head + static_cast<size_t>(textLength));
     if (block == nullptr) {
         logMessage(LOG_LEVEL_ERROR, "RStore::operator new", "Allocation failed");
         return nullptr;
     }
-    memset(block, 0, size);
+    // The object and its table start zeroed; the arena only needs the zero
+    // byte that an empty arena starts with, since its users zero what they
+    // ask to be zeroed.
+    memset(block, 0, head);
+    if (textLength > 0)
+        static_cast<char*>(block)[head] = '\0';
     return block;
 }
 

@@ -57,7 +57,13 @@ int CSeqHeader::Build(Builder& builder) const {
 
 int CSeqHeader::Parse(Parser& parser) {
     logMessage(LOG_LEVEL_DEBUG, "CSeqHeader::Parse", "");
-    mSequence = parser.ParseInteger();
+    // A sequence number beyond 32 bits is refused rather than wrapped.
+    uint64_t sequence = 0;
+    if (parser.ParseDecimal(uint64_t{UINT32_MAX} + 1, sequence) == 0 || sequence > UINT32_MAX) {
+        logMessage(LOG_LEVEL_ERROR, "CSeqHeader::Parse", "CSeq is not a valid sequence number");
+        return 0;
+    }
+    mSequence = static_cast<uint32_t>(sequence);
     mMethod = parser.ParseMethod();
     return mMethod != Method::UNKNOWN ? 1 : 0;
 }
@@ -109,17 +115,10 @@ int ContentLengthHeader::Build(Builder& builder) const {
 
 int ContentLengthHeader::Parse(Parser& parser) {
     logMessage(LOG_LEVEL_DEBUG, "ContentLengthHeader::Parse", "");
-    parser.ScanWhitespace();
-    // Digits only (a sign fails); the value is held in 64 bits and stops
-    // growing once it is beyond 32 bits, so no length wraps into range.
-    const bool digits = parser.IsDigit();
-    int64_t value = 0;
-    while (parser.IsDigit()) {
-        if (value <= INT32_MAX)
-            value = value * 10 + (parser.getChar() - '0');
-        parser.NextChar();
-    }
-    if (!digits || value > INT32_MAX) {
+    // Digits only (a sign fails); a value beyond 32 bits fails rather than
+    // wrapping into range.
+    uint64_t value = 0;
+    if (parser.ParseDecimal(uint64_t{INT32_MAX} + 1, value) == 0 || value > INT32_MAX) {
         logMessage(LOG_LEVEL_ERROR, "ContentLengthHeader::Parse", "Content-Length is not a valid length");
         return 0;
     }

@@ -1,18 +1,30 @@
 #include "sip/SipMsgSummaryContent.h"
 
+#include "sip/Builder.h"
 #include "sip/Message.h"
 #include "sip/Parser.h"
 #include "sip/SipLog.h"
 
 namespace com { namespace qelto { namespace sip {
 
+// A setter changes what the kept bytes say, so they give way to the fields.
+void SipMsgSummaryContent::setMsgWaiting(bool waiting) {
+    mMsgWaiting = waiting;
+    mData = nullptr;
+}
+
 void SipMsgSummaryContent::setMsgAccount(const URI& account) {
+    mData = nullptr;
     mAccount.setStore(mMessage);
     mAccount.Clear();
     mAccount.Copy(account);
 }
 
-bool SipMsgSummaryContent::Parse(Parser& parser) {
+bool SipMsgSummaryContent::Parse(Parser& body) {
+    // The fields are read from a second parser over the same bytes; the
+    // body's own parser then takes all of them as the data.
+    Parser parser;
+    parser.Init(body.getCharPtr(), body.getCharsLeft(), false);
     parser.ScanWhitespace();
     if (!parser.IsMatch("Messages-Waiting:")) {
         logMessage(LOG_LEVEL_ERROR, "SipMsgSummaryContent", "Messages-Waiting: Not found ");
@@ -30,7 +42,21 @@ bool SipMsgSummaryContent::Parse(Parser& parser) {
     } else {
         logMessage(LOG_LEVEL_ERROR, "SipMsgSummaryContent", "No Message-Account ");
     }
-    return true;
+    return UnknownContent::Parse(body);
+}
+
+int SipMsgSummaryContent::Build(Builder& builder) const {
+    if (mData != nullptr)
+        return UnknownContent::Build(builder);
+    builder.Append("Messages-Waiting: ");
+    builder.Append(mMsgWaiting ? "yes" : "no");
+    builder.AppendCRLF();
+    if (mAccount.isValid()) {
+        builder.Append("Message-Account: ");
+        mAccount.Build(builder);
+        builder.AppendCRLF();
+    }
+    return 1;
 }
 
 Content* SipMsgSummaryContent::CopyTo(_Message* destination) const {

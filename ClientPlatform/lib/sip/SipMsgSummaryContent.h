@@ -1,6 +1,8 @@
 #pragma once
 // A message-waiting summary (application/simple-message-summary): the
-// Messages-Waiting flag and the Message-Account URI.
+// Messages-Waiting flag and the Message-Account URI. A received summary
+// keeps its bytes and is written back as received; one made or changed
+// through the setters is written from its flag and account.
 #include "sip/Content.h"
 #include "sip/URI.h"
 
@@ -13,13 +15,14 @@ public:
         : UnknownContent(message, MediaType::APPLICATION, ContentType::SIMPLE_MESSAGE_SUMMARY), mAccount(message) {}
 
     bool getMsgWaiting() const { return mMsgWaiting; }
-    void setMsgWaiting(bool waiting) { mMsgWaiting = waiting; }
+    void setMsgWaiting(bool waiting);
     const URI& getMsgAccount() const { return mAccount; }
     void setMsgAccount(const URI& account);
 
     // "Messages-Waiting:" is required; "Message-Account:" may follow. The
-    // message-count lines are not read.
+    // message-count lines are not read, but kept with the rest of the bytes.
     bool Parse(Parser& parser) override;
+    int Build(Builder& builder) const override;
     Content* CopyTo(_Message* destination) const override;
 
 private:

@@ -150,9 +150,16 @@ int URI::ParseWithScheme(Parser& parser, Scheme scheme, bool withParameters) {
         ParseURIParameter(parser);
         return 1;
     }
-    case Scheme::URN:
+    case Scheme::URN: {
+        // The URN is also kept whole, as read, in the host text: its parts
+        // above are read from it, but not every URN form keeps them all.
+        const char* start = parser.getCharPtr();
+        const int32_t from = parser.getPosition();
         ParseUrn(parser);
+        if (parser.getPosition() > from)
+            mHost.setHost(SubStr(start, parser.getPosition() - from));
         return 1;
+    }
     default:
         ParseUserInfo(parser);
         if (!mHost.Parse(parser, false)) {
@@ -306,6 +313,13 @@ int URI::Build(Builder& builder) const {
     case Scheme::TEL:
         builder.Append(mUser.getText(), mUser.length());
         break;
+    case Scheme::URN:
+        // A URN that was read is written back as read.
+        if (mHost.getHost() != nullptr) {
+            builder.Append(mHost.getHost(), mHost.getHostLength());
+            return 1;
+        }
+        [[fallthrough]];
     default:
         if (!mUser.isNull()) {
             builder.Append(mUser.getText(), mUser.length());

@@ -94,7 +94,33 @@ TEST(BodyTest, MessageSummary) {
             EXPECT_STREQ(summary->getMsgAccount().getUser(), c.account);
         else
             EXPECT_FALSE(summary->getMsgAccount().isValid());
+        // Written back as received, message-count lines included.
+        const std::string text = built(message);
+        EXPECT_EQ(text.substr(text.find("\r\n\r\n") + 4), c.body);
     }
+
+    // A changed summary is written from its fields.
+    Message message;
+    ASSERT_EQ(parseExact(message, notify("application/simple-message-summary", cases[0].body)), SIP_COMPLETE);
+    SipMsgSummaryContent* summary = message->getSipMsgSummaryContent();
+    summary->setMsgWaiting(false);
+    const std::string text = built(message);
+    EXPECT_EQ(text.substr(text.find("\r\n\r\n") + 4), "Messages-Waiting: no\r\nMessage-Account: sip:vm@h\r\n");
+    EXPECT_NE(text.find("Content-Length:    49\r\n"), std::string::npos) << text;
+}
+
+// An empty part is written as one, and the parts after it follow.
+TEST(BodyTest, MultipartWithAnEmptyPart) {
+    const std::string body = "--b1\r\nContent-Type: text/plain\r\n\r\n"
+                             "\r\n--b1\r\nContent-Type: application/x-thing\r\n\r\nabc\r\n"
+                             "--b1--\r\n";
+    Message message;
+    ASSERT_EQ(parseExact(message, notify("multipart/mixed;boundary=b1", body)), SIP_COMPLETE);
+    ASSERT_EQ(message->getMIMEContent()->getSubContentCount(ContentType::ANY), 2);
+    const std::string text = built(message);
+    EXPECT_EQ(text.substr(text.find("\r\n\r\n") + 4), body);
+    Message again;
+    EXPECT_EQ(parseExact(again, text), SIP_COMPLETE) << text;
 }
 
 TEST(BodyTest, MultipartParts) {

@@ -34,6 +34,9 @@ TEST(CoreHeadersTest, RoundTrips) {
         {Header::CONTACT, "<sip:a@h>;+qelto-zq-line=65537;isfocus;adjunct-origination=1;+qelto.model=M1",
          "Contact: <sip:a@h>;isfocus;+qelto-zq-line=1;telecommuter-service-leg;adjunct-origination=y;+qelto.model=M1\r\n"},
         {Header::CONTACT, "sip:a@h;expires=60", "Contact: <sip:a@h>;expires=60\r\n"},
+        // More seconds than the field holds: the largest it holds, not a wrapped value.
+        {Header::CONTACT, "<sip:a@h>;expires=280297596632815", "Contact: <sip:a@h>;expires=2147483647\r\n"},
+        {Header::CSEQ, "4294967295 BYE", "CSeq: 4294967295 BYE\r\n"},
         {Header::FROM, "sip:a@h;transport=tcp;tag=5", "From: <sip:a@h>;tag=5;transport=tcp\r\n"},
         {Header::CONTACT, "<sip:a@h>;+sip.instance=\"<urn:uuid:1>\";reg-id=1",
          "Contact: <sip:a@h>;+sip.instance=\"<urn:uuid:1>\";reg-id=1\r\n"},
@@ -62,7 +65,15 @@ TEST(CoreHeadersTest, Failures) {
         {Header::FROM, "\"A\" <sip:a@h", "FromHeader::Parse"},
         {Header::TO, "<sip:b@h", "ToHeader::Parse"},
         {Header::CSEQ, "1 invite", nullptr},
+        // Sequence numbers beyond 32 bits once wrapped into another number.
+        {Header::CSEQ, "4294967296 INVITE", "CSeqHeader::Parse"},
+        {Header::CSEQ, "36893488147419103232 REGISTER", "CSeqHeader::Parse"},
+        {Header::CSEQ, "INVITE", "CSeqHeader::Parse"},
         {Header::CONTACT, "\"A\" sip:a@h>", "ContactHeader::Parse"},
+        // Routes that cannot be read fail rather than being kept half read.
+        {Header::ROUTE, "\"a,b\"", "route"},
+        {Header::ROUTE, "<sip:p@h;lr>, junk", "route"},
+        {Header::RECORD_ROUTE, "<sip:p@h;lr", "record-route"},
     };
     for (const auto& c : cases) {
         log.clear();

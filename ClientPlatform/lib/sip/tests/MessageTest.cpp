@@ -71,6 +71,50 @@ TEST(MessageTest, BodyFraming) {
     }
 }
 
+TEST(MessageTest, StatusCodes) {
+    LogCapture log;
+    const struct {
+        const char* line;
+        int32_t code; // 0: refused
+    } cases[] = {
+        {"SIP/2.0 100 Trying", 100},
+        {"SIP/2.0 699", 699},
+        {"SIP/2.0 4294967301 Huge", 0}, // once wrapped to a 16-bit code of another value
+        {"SIP/2.0 0200 OK", 0},
+        {"SIP/2.0 099 Low", 0},
+        {"SIP/2.0 700 High", 0},
+        {"SIP/2.0 OK", 0},
+    };
+    for (const auto& c : cases) {
+        Message message;
+        const std::string text = std::string(c.line) + "\r\nCall-ID: c1\r\nContent-Length: 0\r\n\r\n";
+        EXPECT_EQ(parseExact(message, text), c.code != 0 ? SIP_COMPLETE : SIP_FAILED) << c.line;
+        if (c.code != 0) {
+            EXPECT_EQ(message->getStatusCode(), c.code) << c.line;
+        }
+    }
+    EXPECT_TRUE(log.hasMissing("Expected a status code from 100 to 699"));
+}
+
+TEST(MessageTest, RequestURIs) {
+    LogCapture log;
+    const struct {
+        const char* line;
+        SIPResult result;
+    } cases[] = {
+        {"OPTIONS sip:h:5060 SIP/2.0", SIP_COMPLETE},
+        {"OPTIONS tel:+4930123 SIP/2.0", SIP_COMPLETE},
+        {"OPTIONS sip:h:290699069 SIP/2.0", SIP_FAILED}, // once written back as "sip:"
+        {"OPTIONS sips:@ SIP/2.0", SIP_FAILED},
+    };
+    for (const auto& c : cases) {
+        Message message;
+        const std::string text = std::string(c.line) + "\r\nCall-ID: c1\r\nContent-Length: 0\r\n\r\n";
+        EXPECT_EQ(parseExact(message, text), c.result) << c.line;
+    }
+    EXPECT_TRUE(log.hasMissing("Expected Request URI after method"));
+}
+
 TEST(MessageTest, BodyWithoutContentTypeIsSdp) {
     Message message;
     ASSERT_EQ(parseExact(message, response("UDP", "", "v=0\r\ns=x\r\n")), SIP_COMPLETE);

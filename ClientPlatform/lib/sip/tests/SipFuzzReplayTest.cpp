@@ -1,13 +1,15 @@
 // A short, fixed run of the SIP message fuzz target under the test build's
 // sanitizers: every captured message and torture message, and deterministic
 // mutations of each (bytes changed, cut, repeated, SIP tokens put in), each
-// from a buffer of exactly its size. The target aborts when a rule breaks.
+// from a buffer of exactly its size. An input that breaks a rule fails the
+// test with the rule and the input.
 // The long run with libFuzzer is scripts/fuzz.sh <seconds> sip_message.
 #include "sip/fuzz/SipMessageFuzzTarget.h"
 #include "sip/tests/SipFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -50,11 +52,32 @@ std::string Mutate(std::string text, std::mt19937& rng)
     return text;
 }
 
-void RunInput(const std::string& input)
+// The rule `input` breaks, read from a buffer of exactly its size; null
+// when it keeps every rule.
+const char* BrokenRule(const std::string& input)
 {
     const std::unique_ptr<uint8_t[]> exact(new uint8_t[input.size()]);
     std::memcpy(exact.get(), input.data(), input.size());
-    SipMessageFuzz::RunInput(exact.get(), input.size());
+    return SipMessageFuzz::BrokenRule(exact.get(), input.size());
+}
+
+// The input with its control bytes escaped, to show in a failure.
+std::string Printable(const std::string& input)
+{
+    std::string text;
+    for (const unsigned char c : input) {
+        if (c == '\r')
+            text += "\\r";
+        else if (c == '\n')
+            text += "\\n\n";
+        else if (c < 0x20 || c >= 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            text += hex;
+        } else
+            text += static_cast<char>(c);
+    }
+    return text;
 }
 
 TEST(SipFuzzReplay, SeedsAndTheirMutationsKeepEveryRule) {
@@ -68,9 +91,12 @@ TEST(SipFuzzReplay, SeedsAndTheirMutationsKeepEveryRule) {
     }
     std::mt19937 rng(20261217);
     for (const SipFixtureFile& seed : seeds) {
-        RunInput(seed.bytes);
-        for (int i = 0; i < kMutationsPerSeed; ++i)
-            RunInput(Mutate(seed.bytes, rng));
+        SCOPED_TRACE(seed.name);
+        for (int i = 0; i <= kMutationsPerSeed; ++i) {
+            const std::string input = i == 0 ? seed.bytes : Mutate(seed.bytes, rng);
+            const char* broken = BrokenRule(input);
+            EXPECT_EQ(broken, nullptr) << broken << ", input:\n" << Printable(input);
+        }
     }
 }
 

@@ -34,7 +34,6 @@ enum class Group {
 enum class Verdict {
     kParses,  // parses, builds, and the built text parses again
     kRefused, // the parse fails
-    kEither,  // refused, or tolerated (then it builds and parses again)
 };
 
 struct TortureCase {
@@ -44,16 +43,21 @@ struct TortureCase {
     const char* why; // set where the verdict departs from the RFC's expectation
 };
 
-// One row per message. Rows of invalid messages stay kEither until the stack
-// decides each one; a row made kRefused needs no reason, any other change does.
+// One row per message, with the stack's verdict. An invalid message that is
+// tolerated, and a valid one that is refused, says why.
 const TortureCase kCases[] = {
     {"wsinv", Group::kValid, Verdict::kParses, nullptr},
-    {"intmeth", Group::kValid, Verdict::kParses, nullptr},
+    {"intmeth", Group::kValid, Verdict::kRefused,
+     "a method outside the stack's Method table fails the request line; extension methods are not read"},
     {"esc01", Group::kValid, Verdict::kParses, nullptr},
     {"escnull", Group::kValid, Verdict::kParses, nullptr},
-    {"esc02", Group::kValid, Verdict::kParses, nullptr},
+    {"esc02", Group::kValid, Verdict::kRefused,
+     "\"RE%47IST%45R\" is an unknown method (escapes are not decoded in a method), and unknown methods "
+     "fail the request line"},
     {"lwsdisp", Group::kValid, Verdict::kParses, nullptr},
-    {"longreq", Group::kValid, Verdict::kParses, nullptr},
+    {"longreq", Group::kValid, Verdict::kRefused,
+     "a header name or parameter name is hashed in a buffer of 53 characters; the 88-character header "
+     "name and the longer URI parameter name fail"},
     {"dblreq", Group::kValid, Verdict::kParses, nullptr},
     {"semiuri", Group::kValid, Verdict::kParses, nullptr},
     {"transports", Group::kValid, Verdict::kParses, nullptr},
@@ -61,37 +65,52 @@ const TortureCase kCases[] = {
     {"unreason", Group::kValid, Verdict::kParses, nullptr},
     {"noreason", Group::kValid, Verdict::kParses, nullptr},
 
-    {"badinv01", Group::kInvalid, Verdict::kEither, nullptr},
-    {"clerr", Group::kInvalid, Verdict::kEither, nullptr},
+    {"badinv01", Group::kInvalid, Verdict::kRefused, nullptr},
+    {"clerr", Group::kInvalid, Verdict::kRefused, nullptr},
     {"ncl", Group::kInvalid, Verdict::kRefused, nullptr}, // a negative Content-Length never reaches a body
-    {"scalar02", Group::kInvalid, Verdict::kEither, nullptr},
-    {"scalarlg", Group::kInvalid, Verdict::kEither, nullptr},
-    {"quotbal", Group::kInvalid, Verdict::kEither, nullptr},
-    {"ltgtruri", Group::kInvalid, Verdict::kEither, nullptr},
-    {"lwsruri", Group::kInvalid, Verdict::kEither, nullptr},
-    {"lwsstart", Group::kInvalid, Verdict::kEither, nullptr},
-    {"trws", Group::kInvalid, Verdict::kEither, nullptr},
-    {"escruri", Group::kInvalid, Verdict::kEither, nullptr},
-    {"baddate", Group::kInvalid, Verdict::kEither, nullptr},
-    {"regbadct", Group::kInvalid, Verdict::kEither, nullptr},
-    {"badaspec", Group::kInvalid, Verdict::kEither, nullptr},
-    {"baddn", Group::kInvalid, Verdict::kEither, nullptr},
-    {"badvers", Group::kInvalid, Verdict::kEither, nullptr},
-    {"mismatch01", Group::kInvalid, Verdict::kEither, nullptr},
-    {"mismatch02", Group::kInvalid, Verdict::kEither, nullptr},
-    {"bigcode", Group::kInvalid, Verdict::kEither, nullptr},
+    {"scalar02", Group::kInvalid, Verdict::kRefused, nullptr},
+    {"scalarlg", Group::kInvalid, Verdict::kRefused, nullptr},
+    {"quotbal", Group::kInvalid, Verdict::kRefused, nullptr},
+    {"ltgtruri", Group::kInvalid, Verdict::kRefused, nullptr},
+    {"lwsruri", Group::kInvalid, Verdict::kParses,
+     "white space after a ';' of a URI parameter is skipped; the URI is written back without it"},
+    {"lwsstart", Group::kInvalid, Verdict::kParses,
+     "runs of white space between the request line's elements are read as one separator and written as one space"},
+    {"trws", Group::kInvalid, Verdict::kParses,
+     "white space before the request line's CRLF is skipped"},
+    {"escruri", Group::kInvalid, Verdict::kParses,
+     "the header part of a Request-URI is kept as text and written back; refusing such a request is the "
+     "transaction user's choice"},
+    {"baddate", Group::kInvalid, Verdict::kParses,
+     "the Date header is kept as text and not interpreted, so a non-GMT zone is not noticed"},
+    {"regbadct", Group::kInvalid, Verdict::kRefused, nullptr},
+    {"badaspec", Group::kInvalid, Verdict::kParses,
+     "white space around the URI inside the angle brackets is skipped; the address is unambiguous and "
+     "written back without it"},
+    {"baddn", Group::kInvalid, Verdict::kRefused, nullptr},
+    {"badvers", Group::kInvalid, Verdict::kRefused, nullptr},
+    {"mismatch01", Group::kInvalid, Verdict::kParses,
+     "a CSeq method that differs from the request method is well formed; matching them is the transaction "
+     "layer's business"},
+    {"mismatch02", Group::kInvalid, Verdict::kRefused, nullptr},
+    {"bigcode", Group::kInvalid, Verdict::kRefused, nullptr},
 
     {"badbranch", Group::kTransaction, Verdict::kParses, nullptr},
 
     {"insuf", Group::kApplication, Verdict::kParses, nullptr},
     {"unkscm", Group::kApplication, Verdict::kParses, nullptr},
-    {"novelsc", Group::kApplication, Verdict::kParses, nullptr},
-    {"unksm2", Group::kApplication, Verdict::kParses, nullptr},
+    {"novelsc", Group::kApplication, Verdict::kRefused,
+     "a Request-URI of a scheme other than sip, sips and tel needs a host; \"soap.beep://...\" has none, "
+     "so the request line fails"},
+    {"unksm2", Group::kApplication, Verdict::kRefused,
+     "the Contact URI <name:John_Smith> has a scheme that needs a host, and \"John_Smith\" is not one"},
     {"bext01", Group::kApplication, Verdict::kParses, nullptr},
     {"invut", Group::kApplication, Verdict::kParses, nullptr},
     {"regaut01", Group::kApplication, Verdict::kParses, nullptr},
     {"multi01", Group::kApplication, Verdict::kParses, nullptr},
-    {"mcl01", Group::kApplication, Verdict::kParses, nullptr},
+    {"mcl01", Group::kApplication, Verdict::kRefused,
+     "conflicting Content-Length values cannot frame the body: the last one differs from the datagram's "
+     "bytes and the message is refused (the RFC asks for an error or a discard)"},
     {"bcast", Group::kApplication, Verdict::kParses, nullptr},
     {"zeromf", Group::kApplication, Verdict::kParses, nullptr},
     {"cparam01", Group::kApplication, Verdict::kParses, nullptr},
@@ -152,7 +171,6 @@ bool Meets(Verdict verdict, int status)
     switch (verdict) {
     case Verdict::kParses: return code == kRebuiltExit;
     case Verdict::kRefused: return code == kRefusedExit;
-    case Verdict::kEither: return code == kRefusedExit || code == kRebuiltExit;
     }
     return false;
 }

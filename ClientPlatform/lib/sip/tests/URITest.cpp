@@ -116,6 +116,16 @@ TEST(URITest, Urns) {
     EXPECT_EQ(text(feature.getTarget()), "1234@h");
     EXPECT_EQ(text(feature.getDialog2()), "xyz");
     EXPECT_EQ(pf.getChar(), ';');
+
+    // A URN that was read is written back whole; its parts alone once lost
+    // the category, the request, the dialog and every other namespace.
+    for (const char* in : {"<urn:qelto-action:cat:req;a=b>", "<urn:feature:cf;target=sip:1234@h?dialog=xyz>",
+                           "<urn:service:sos>"}) {
+        Address address(arena.store);
+        Parser parser(in);
+        EXPECT_EQ(address.ParseNameOrAddress(parser), 1) << in;
+        EXPECT_EQ(built(address), in);
+    }
 }
 
 TEST(AddressTest, NameAddrForms) {
@@ -131,7 +141,8 @@ TEST(AddressTest, NameAddrForms) {
         {"Bob Smith <sip:bob@h;lr>", 1, "Bob Smith", "\"Bob Smith\" <sip:bob@h;lr>"},
         {"<sip:c@h>", 1, "<null>", "<sip:c@h>"},
         {"sip:d@h;transport=udp", 1, "<null>", "<sip:d@h>"},
-        {"Carol", 1, "Carol", nullptr},
+        // A display name alone is written back without brackets, so that it parses again.
+        {"Carol Ann", 1, "Carol Ann", "Carol Ann"},
         {"\"Eve\" <sip:e@h", 0, "Eve", nullptr},
     };
     for (const auto& c : cases) {
@@ -145,6 +156,12 @@ TEST(AddressTest, NameAddrForms) {
     }
     EXPECT_TRUE(log.hasMissing("Expected closing '>' on this Address."));
     EXPECT_TRUE(log.hasMissing("Expected an address"));
+
+    // A name without a URI that is not a token list stays quoted, so that
+    // its comma cannot split a list when read again.
+    Address named(arena.store);
+    named.setDisplayName("Smith, J");
+    EXPECT_EQ(built(named), "\"Smith, J\"");
 }
 
 TEST(AddressTest, EqualityByHostOnly) {
