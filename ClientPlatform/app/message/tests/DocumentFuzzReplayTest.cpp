@@ -5,6 +5,8 @@
 // long run with libFuzzer is scripts/fuzz.sh <seconds> message.
 #include "message/fuzz/DocumentFuzzTarget.h"
 
+#include "core/testing/Mutate.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,34 +25,9 @@ const char* const kTokens[] = {"<", ">", "</", "/>", "&", "&#0;", "&#99999999999
                                "]]>", "<a>", "</a>", "\"", " ", "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
                                "<!--", "-->", "\xff\xfe", "<clientId>", "</clientId>", "-2147483649"};
 
-std::string Mutate(std::string text, std::mt19937& rng)
+std::string Mutate(const std::string& text, std::mt19937& rng)
 {
-    auto at = [&](size_t size) { return size == 0 ? 0 : std::uniform_int_distribution<size_t>(0, size - 1)(rng); };
-    const int steps = 1 + static_cast<int>(rng() % 4);
-    for (int step = 0; step < steps; ++step) {
-        const size_t pos = at(text.size() + 1);
-        switch (rng() % 5) {
-        case 0:
-            if (!text.empty())
-                text[at(text.size())] = static_cast<char>(rng());
-            break;
-        case 1:
-            text.erase(pos, 1 + rng() % 64);
-            break;
-        case 2:
-            text.insert(pos, text.substr(at(text.size()), 1 + rng() % 128));
-            break;
-        case 3:
-            text.insert(pos, kTokens[rng() % std::size(kTokens)]);
-            break;
-        default:
-            for (size_t i = pos; i < text.size() && i < pos + 40; ++i) {
-                if (text[i] >= 'a' && text[i] <= 'z')
-                    text[i] = static_cast<char>(text[i] - 'a' + 'A');
-            }
-        }
-    }
-    return text;
+    return MutateText(text, rng, kTokens, 4, true);
 }
 
 void RunInput(const std::string& input)

@@ -7,6 +7,8 @@
 #include "sip/fuzz/SipMessageFuzzTarget.h"
 #include "sip/tests/SipFixtures.h"
 
+#include "core/testing/Mutate.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,30 +28,9 @@ const char* const kTokens[] = {"\r\n", "\r\n\r\n", "\r\n ", "\n", "\t", ":", ";"
                                "%", "%0", "\0", "@", "[", "]", "Content-Length: 4294967296", "l: -1",
                                "v: SIP/2.0/UDP h;branch=z9hG4bK", ";tag=", "sip:", "SIP/2.0 999 ", "--"};
 
-std::string Mutate(std::string text, std::mt19937& rng)
+std::string Mutate(const std::string& text, std::mt19937& rng)
 {
-    auto at = [&](size_t size) { return size == 0 ? 0 : std::uniform_int_distribution<size_t>(0, size - 1)(rng); };
-    const int steps = 1 + static_cast<int>(rng() % 3);
-    for (int step = 0; step < steps; ++step) {
-        const size_t pos = at(text.size() + 1);
-        switch (rng() % 4) {
-        case 0:
-            if (!text.empty())
-                text[at(text.size())] = static_cast<char>(rng());
-            break;
-        case 1:
-            text.erase(pos, 1 + rng() % 64);
-            break;
-        case 2:
-            text.insert(pos, text.substr(at(text.size()), 1 + rng() % 128));
-            break;
-        default: {
-            const char* token = kTokens[rng() % std::size(kTokens)];
-            text.insert(pos, token, *token == '\0' ? 1 : std::strlen(token));
-        }
-        }
-    }
-    return text;
+    return MutateText(text, rng, kTokens, 3, false);
 }
 
 // The rule `input` breaks, read from a buffer of exactly its size; null
