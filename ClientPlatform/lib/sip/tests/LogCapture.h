@@ -74,7 +74,7 @@ private:
         return recorded;
     }
     static void record(LOG_LEVEL level, const char* where, const char* what) {
-        lines().push_back({level, where, what});
+        lines().push_back({level, where == nullptr ? "" : where, what == nullptr ? "" : what});
     }
 
     LogFunction mSavedLog;

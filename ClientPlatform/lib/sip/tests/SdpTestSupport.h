@@ -6,6 +6,8 @@
 #include "sip/Parser.h"
 #include "sip/RStoreBase.h"
 
+#include "sip/tests/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,60 +30,22 @@ std::string builtText(F&& build) {
 }
 
 // Records every log line, in debug mode, while it lives.
-class SdpLog {
+class SdpLog : public LogCapture {
 public:
-    SdpLog() : mSavedLog(Log), mSavedDebug(LogMDebug) {
-        lines().clear();
-        Log = &record;
-        LogMDebug = &mDebugWord;
-    }
-    ~SdpLog() {
-        Log = mSavedLog;
-        LogMDebug = mSavedDebug;
-    }
-    SdpLog(const SdpLog&) = delete;
-    SdpLog& operator=(const SdpLog&) = delete;
-
     // A line whose text is exactly `what`.
     bool has(const std::string& what) const {
-        for (const Line& line : lines()) {
+        for (const Line& line : all()) {
             if (line.what == what)
-                return true;
-        }
-        return false;
-    }
-    // Any line, at any level, that contains `text` in its place or text.
-    bool mentions(const std::string& text) const {
-        for (const Line& line : lines()) {
-            if (line.where.find(text) != std::string::npos || line.what.find(text) != std::string::npos)
                 return true;
         }
         return false;
     }
     size_t errorCount() const {
         size_t n = 0;
-        for (const Line& line : lines())
+        for (const Line& line : all())
             n += line.level == LOG_LEVEL_ERROR;
         return n;
     }
-    void clear() { lines().clear(); }
-
-private:
-    struct Line {
-        LOG_LEVEL level;
-        std::string where;
-        std::string what;
-    };
-    static std::vector<Line>& lines() {
-        static std::vector<Line> recorded;
-        return recorded;
-    }
-    static void record(LOG_LEVEL level, const char* where, const char* what) {
-        lines().push_back({level, where == nullptr ? "" : where, what == nullptr ? "" : what});
-    }
-    LogFunction mSavedLog;
-    uint32_t* mSavedDebug;
-    uint32_t mDebugWord = 1;
 };
 
 class SdpStoreTest : public ::testing::Test {
