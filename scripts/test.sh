@@ -10,8 +10,9 @@ ctest --output-on-failure -j "$(nproc)" "$@"
 
 # Tests labelled "tsan" (threads, the logger's outputs, the message bus, the
 # configuration tables, the HTTP client's cancel and close from another thread,
-# the network manager's worker threads, the certificate tasks)
+# the network manager's worker threads, the certificate tasks, the SIP
+# transaction layer)
 # also run in a ThreadSanitizer build; only their programs are built there.
-"$root/scripts/build.sh" tsan core_base_tests core_log_tests manager_message_tests config_tests httpcurl_tests network_tests certmgmt_tests
+"$root/scripts/build.sh" tsan core_base_tests core_log_tests manager_message_tests config_tests httpcurl_tests network_tests certmgmt_tests sip_tests
 cd "$root/build/tsan"
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1} ctest --output-on-failure -j "$(nproc)" -L tsan
