@@ -4,6 +4,7 @@
 #include "core/base/LogAdaptor.h"
 #include "core/base/Logger.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ public:
     bool IsStarted() const override { return true; }
     void Write(const Utils::CLogEntry& entry) override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(*m_mutex);
         m_text.append(entry.line.data(), entry.line.size());
         m_text.push_back('\n');
     }
@@ -35,12 +36,15 @@ public:
     // Everything captured so far.
     std::string Text() const
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(*m_mutex);
         return m_text;
     }
     bool Contains(const std::string& part) const { return Text().find(part) != std::string::npos; }
 
 private:
-    mutable std::mutex m_mutex;
+    // On the heap: a capture often lives on a test's stack, and a later
+    // test's capture at the same address would otherwise look to
+    // ThreadSanitizer like the same lock taken in another order.
+    const std::unique_ptr<std::mutex> m_mutex = std::make_unique<std::mutex>();
     std::string m_text;
 };
