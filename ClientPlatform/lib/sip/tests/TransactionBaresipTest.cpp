@@ -187,18 +187,6 @@ private:
     pid_t mPid = -1;
 };
 
-bool waitFor(RecordingListener& listener, const std::string& event, int boundMs = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-    while (std::chrono::steady_clock::now() < end) {
-        for (const std::string& e : listener.events()) {
-            if (e == event)
-                return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 // The state of the context's main transaction, read under the stack's
 // lock; -1 once the transaction has ended and is gone.
 int32_t stateOf(LoopbackUdp& transport, const std::shared_ptr<TransactionContext>& context) {
