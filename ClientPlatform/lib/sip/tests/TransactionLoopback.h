@@ -101,4 +101,17 @@ private:
     std::thread mClock;
 };
 
+// True once `listener` has recorded `event`, within `boundMs`.
+inline bool waitFor(RecordingListener& listener, const std::string& event, int boundMs = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    while (std::chrono::steady_clock::now() < end) {
+        for (const std::string& e : listener.events()) {
+            if (e == event)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 }}} // namespace com::qelto::sip

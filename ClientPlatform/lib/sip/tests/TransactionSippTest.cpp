@@ -111,18 +111,6 @@ private:
     LoopbackUdp* mTransport;
 };
 
-bool waitFor(RecordingListener& listener, const std::string& event, int boundMs = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-    while (std::chrono::steady_clock::now() < end) {
-        for (const std::string& e : listener.events()) {
-            if (e == event)
-                return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 TEST(TransactionSippTest, SippCallReachesOurServerTransactions) {
     if (!sippInstalled())
         GTEST_SKIP() << "sipp is not installed";
