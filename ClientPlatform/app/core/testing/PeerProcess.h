@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <spawn.h>
+#include <mutex>
+#include <random>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -43,12 +45,29 @@ inline int BindLoopback(int type, int port, int* boundPort)
 }
 
 // A port that was free on 127.0.0.1 a moment ago for the given socket type.
+// It is drawn below the kernel's range of ports for outgoing connections
+// (32768 and up), so the many connections other tests open at the same time
+// cannot take it before the peer binds it; the kernel picks one when none
+// of the draws is free.
 inline int FreePort(int type = SOCK_STREAM)
 {
+    static std::mutex drawLock;
+    static std::mt19937 draw(std::random_device {}());
+    std::uniform_int_distribution<int> ports(20000, 32000);
+    std::lock_guard<std::mutex> lock(drawLock);
     int port = 0;
-    int fd = BindLoopback(type, 0, &port);
-    if (fd >= 0)
-        close(fd);
+    for (int attempt = 0; attempt < 100 && port == 0; ++attempt) {
+        const int fd = BindLoopback(type, ports(draw), &port);
+        if (fd >= 0)
+            close(fd);
+        else
+            port = 0;
+    }
+    if (port == 0) {
+        const int fd = BindLoopback(type, 0, &port);
+        if (fd >= 0)
+            close(fd);
+    }
     return port;
 }
 
