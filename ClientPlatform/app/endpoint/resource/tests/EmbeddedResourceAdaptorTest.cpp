@@ -23,14 +23,14 @@ using ResourceTest::W;
 
 namespace {
 
-const char kSpecText[] = "<spec>embedded</spec>\n";
-const std::string_view kSpec(kSpecText, sizeof kSpecText - 1);
+const char kDocumentText[] = "<document>embedded</document>\n";
+const std::string_view kDocument(kDocumentText, sizeof kDocumentText - 1);
 
 // Registered once for the whole run: the registry lives as long as the
 // process.
 void RegisterTestTexts()
 {
-    static const bool registered = Control::RegisterEmbeddedResource(L"test/embedded/spec.xml", kSpec);
+    static const bool registered = Control::RegisterEmbeddedResource(L"test/embedded/document.xml", kDocument);
     ASSERT_TRUE(registered);
 }
 
@@ -67,20 +67,20 @@ protected:
 TEST_F(EmbeddedResourceAdaptorTest, RegisteredTextsByExactPathWithoutCopies)
 {
     ASSERT_TRUE(m_adaptor.Initialize());
-    const CResource* spec = Get("pres://test/embedded/spec.xml");
-    ASSERT_NE(nullptr, spec);
-    EXPECT_EQ(kSpec.data(), spec->data);
-    EXPECT_EQ(static_cast<int32_t>(kSpec.size()), spec->length);
-    EXPECT_TRUE(spec->path == L"test/embedded/spec.xml");
-    EXPECT_EQ(spec, Get("pres://test/embedded/spec.xml"));
+    const CResource* document = Get("pres://test/embedded/document.xml");
+    ASSERT_NE(nullptr, document);
+    EXPECT_EQ(kDocument.data(), document->data);
+    EXPECT_EQ(static_cast<int32_t>(kDocument.size()), document->length);
+    EXPECT_TRUE(document->path == L"test/embedded/document.xml");
+    EXPECT_EQ(document, Get("pres://test/embedded/document.xml"));
 
-    for (const char* url : {"pres://test/embedded/Spec.xml", "pres://test/embedded/spec.xm", "pres://test/embedded",
-                            "PRES://test/embedded/spec.xml", "file://test/embedded/spec.xml", "test/embedded/spec.xml",
+    for (const char* url : {"pres://test/embedded/Document.xml", "pres://test/embedded/document.xm", "pres://test/embedded",
+                            "PRES://test/embedded/document.xml", "file://test/embedded/document.xml", "test/embedded/document.xml",
                             "pres://"})
         EXPECT_EQ(nullptr, Get(url)) << url;
 
     EXPECT_TRUE(m_adaptor.Terminate());
-    EXPECT_EQ(nullptr, Get("pres://test/embedded/spec.xml"));
+    EXPECT_EQ(nullptr, Get("pres://test/embedded/document.xml"));
 }
 
 TEST_F(EmbeddedResourceAdaptorTest, RegistrationRefusals)
@@ -88,9 +88,9 @@ TEST_F(EmbeddedResourceAdaptorTest, RegistrationRefusals)
     static const char kBytes[] = "x";
     EXPECT_FALSE(Control::RegisterEmbeddedResource(L"", std::string_view(kBytes, 1)));
     EXPECT_FALSE(Control::RegisterEmbeddedResource(L"test/embedded/none.txt", std::string_view()));
-    EXPECT_FALSE(Control::RegisterEmbeddedResource(L"test/embedded/spec.xml", std::string_view(kBytes, 1)));
+    EXPECT_FALSE(Control::RegisterEmbeddedResource(L"test/embedded/document.xml", std::string_view(kBytes, 1)));
     ASSERT_TRUE(m_adaptor.Initialize());
-    EXPECT_EQ(kSpec.data(), Get("pres://test/embedded/spec.xml")->data);
+    EXPECT_EQ(kDocument.data(), Get("pres://test/embedded/document.xml")->data);
     EXPECT_EQ(nullptr, Get("pres://test/embedded/none.txt"));
 }
 
