@@ -65,12 +65,12 @@ protected:
     static TestCerts::Cert Cert(EVP_PKEY* key, const std::string& name, long notAfterSeconds = 30L * 86400,
                                 long serial = 1)
     {
-        TestCerts::CertSpec spec;
-        spec.subject = {{"CN", name}};
-        spec.notBeforeSeconds = -100L * 86400;
-        spec.notAfterSeconds = notAfterSeconds;
-        spec.serial = serial;
-        return TestCerts::MakeCert(key, spec);
+        TestCerts::CertFields fields;
+        fields.subject = {{"CN", name}};
+        fields.notBeforeSeconds = -100L * 86400;
+        fields.notAfterSeconds = notAfterSeconds;
+        fields.serial = serial;
+        return TestCerts::MakeCert(key, fields);
     }
     static TestCerts::Key RsaKey() { return TestCerts::Key(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t {2048})); }
 

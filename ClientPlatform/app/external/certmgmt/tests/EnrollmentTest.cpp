@@ -346,10 +346,10 @@ TEST_F(EnrollmentTest, CaChoiceAndFailures)
 
     // Two CA certificates, neither of which signs.
     TestCerts::Key key = TestCerts::NewKey();
-    TestCerts::CertSpec spec;
-    spec.subject = {{"CN", "no usage"}};
-    spec.keyUsage = "keyEncipherment";
-    const std::string pem = TestCerts::ToPem(TestCerts::MakeCert(key.get(), spec).get());
+    TestCerts::CertFields fields;
+    fields.subject = {{"CN", "no usage"}};
+    fields.keyUsage = "keyEncipherment";
+    const std::string pem = TestCerts::ToPem(TestCerts::MakeCert(key.get(), fields).get());
     char* texts[] = {const_cast<char*>(pem.c_str()), const_cast<char*>(pem.c_str())};
     DC_CERT list {2, texts};
     const std::string url = Url("success");

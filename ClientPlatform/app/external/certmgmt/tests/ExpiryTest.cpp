@@ -32,12 +32,12 @@ protected:
 
     TestCerts::Cert CertExpiringIn(long seconds, const std::string& name, long serial)
     {
-        TestCerts::CertSpec spec;
-        spec.subject = {{"CN", name}};
-        spec.notBeforeSeconds = -100L * 86400;
-        spec.notAfterSeconds = seconds;
-        spec.serial = serial;
-        return TestCerts::MakeCert(key.get(), spec);
+        TestCerts::CertFields fields;
+        fields.subject = {{"CN", name}};
+        fields.notBeforeSeconds = -100L * 86400;
+        fields.notAfterSeconds = seconds;
+        fields.serial = serial;
+        return TestCerts::MakeCert(key.get(), fields);
     }
 
     FakeConfig config;

@@ -189,9 +189,9 @@ constexpr time_t kNotBefore = 1893456000;
 
 TestCerts::Cert CertValidFor(EVP_PKEY* key, long seconds)
 {
-    TestCerts::CertSpec spec;
-    spec.subject = {{"CN", "renew"}};
-    TestCerts::Cert cert = TestCerts::MakeCert(key, spec);
+    TestCerts::CertFields fields;
+    fields.subject = {{"CN", "renew"}};
+    TestCerts::Cert cert = TestCerts::MakeCert(key, fields);
     ASN1_TIME_set(X509_getm_notBefore(cert.get()), kNotBefore);
     ASN1_TIME_set(X509_getm_notAfter(cert.get()), kNotBefore + seconds);
     X509_sign(cert.get(), key, EVP_sha256());

@@ -31,11 +31,11 @@ class ParamSpecTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as out:
             result = subprocess.run(
                 [sys.executable, "-B", os.path.join(HERE, "paramspec.py"), "--logger", LOGGER,
-                 "--xml", os.path.join(out, "spec.xml"), "--cpp", os.path.join(out, "spec.cpp"), FIXTURE],
+                 "--xml", os.path.join(out, "document.xml"), "--cpp", os.path.join(out, "document.cpp"), FIXTURE],
                 capture_output=True, text=True)
             self.assertNotEqual(0, result.returncode)
             self.assertIn("bad-parameter-table.def:6: integer default 2 is outside 0..1", result.stderr)
-            self.assertFalse(os.path.exists(os.path.join(out, "spec.xml")))
+            self.assertFalse(os.path.exists(os.path.join(out, "document.xml")))
 
     def test_row_errors(self):
         cases = [

@@ -20,24 +20,24 @@ protected:
     static void SetUpTestSuite()
     {
         s = new Pki();
-        CertSpec spec;
-        spec.subject = {{"O", "Test"}, {"CN", "Root CA"}};
-        spec.ca = true;
-        spec.keyUsage = "critical,keyCertSign,cRLSign";
-        s->root = MakeCert(s->rootKey.get(), spec);
+        CertFields fields;
+        fields.subject = {{"O", "Test"}, {"CN", "Root CA"}};
+        fields.ca = true;
+        fields.keyUsage = "critical,keyCertSign,cRLSign";
+        s->root = MakeCert(s->rootKey.get(), fields);
 
-        spec.subject = {{"O", "Test"}, {"CN", "Issuing CA"}};
-        spec.issuer = s->root.get();
-        spec.issuerKey = s->rootKey.get();
-        spec.serial = 2;
-        s->intermediate = MakeCert(s->intermediateKey.get(), spec);
+        fields.subject = {{"O", "Test"}, {"CN", "Issuing CA"}};
+        fields.issuer = s->root.get();
+        fields.issuerKey = s->rootKey.get();
+        fields.serial = 2;
+        s->intermediate = MakeCert(s->intermediateKey.get(), fields);
 
-        spec.subject = {{"CN", "Other CA"}};
-        spec.issuer = nullptr;
-        spec.issuerKey = nullptr;
-        s->otherRoot = MakeCert(s->otherKey.get(), spec);
+        fields.subject = {{"CN", "Other CA"}};
+        fields.issuer = nullptr;
+        fields.issuerKey = nullptr;
+        s->otherRoot = MakeCert(s->otherKey.get(), fields);
 
-        CertSpec leaf;
+        CertFields leaf;
         leaf.subject = {{"CN", "phone1"}};
         leaf.issuer = s->intermediate.get();
         leaf.issuerKey = s->intermediateKey.get();
@@ -149,7 +149,7 @@ TEST_F(CertChecksTest, KeyUsageBits)
     };
     for (const Case& c : cases)
         EXPECT_EQ(hasKeyUsage(c.cert, c.bit), c.set) << c.bit;
-    CertSpec plain;
+    CertFields plain;
     plain.subject = {{"CN", "no usage"}};
     Cert noUsage = MakeCert(s->leafKey.get(), plain);
     EXPECT_FALSE(hasKeyUsage(noUsage.get(), 0));

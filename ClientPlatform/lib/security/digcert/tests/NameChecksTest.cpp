@@ -20,10 +20,10 @@ protected:
 
     static Cert Make(std::vector<std::pair<std::string, std::string>> subject, const std::string& altNames)
     {
-        CertSpec spec;
-        spec.subject = std::move(subject);
-        spec.altNames = altNames;
-        return MakeCert(s_key, spec);
+        CertFields fields;
+        fields.subject = std::move(subject);
+        fields.altNames = altNames;
+        return MakeCert(s_key, fields);
     }
 
     static EVP_PKEY* s_key;
@@ -199,10 +199,10 @@ TEST_F(NameCheckSettingsTest, SipDomainIsReadWhole)
     EXPECT_EQ(domain, longDomain);
     // The whole domain is what a certificate must name.
     EVP_PKEY* key = NewKey().release();
-    CertSpec spec;
-    spec.subject = {{"CN", "x.test"}};
-    spec.altNames = "DNS:" + longDomain;
-    Cert cert = MakeCert(key, spec);
+    CertFields fields;
+    fields.subject = {{"CN", "x.test"}};
+    fields.altNames = "DNS:" + longDomain;
+    Cert cert = MakeCert(key, fields);
     EXPECT_EQ(cmt_cert_matches_sip_domain(cert.get(), domain.c_str()), 1);
     EXPECT_EQ(cmt_cert_matches_sip_domain(cert.get(), longDomain.substr(0, 23).c_str()), 0);
     EVP_PKEY_free(key);

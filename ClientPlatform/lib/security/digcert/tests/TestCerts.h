@@ -29,7 +29,7 @@ inline Key NewKey()
     return Key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
 }
 
-struct CertSpec {
+struct CertFields {
     std::vector<std::pair<std::string, std::string>> subject;  // type, value
     std::string altNames;                                      // "DNS:a,IP:1.2.3.4", or empty
     std::string keyUsage;                                      // "digitalSignature,...", or empty
@@ -51,27 +51,27 @@ inline void AddExtension(X509* cert, X509* issuer, int nid, const std::string& v
     X509_EXTENSION_free(extension);
 }
 
-inline Cert MakeCert(EVP_PKEY* key, const CertSpec& spec)
+inline Cert MakeCert(EVP_PKEY* key, const CertFields& fields)
 {
     Cert cert(X509_new());
     X509_set_version(cert.get(), X509_VERSION_3);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), spec.serial);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), fields.serial);
     X509_NAME* name = X509_get_subject_name(cert.get());
-    for (const auto& entry : spec.subject)
+    for (const auto& entry : fields.subject)
         X509_NAME_add_entry_by_txt(name, entry.first.c_str(), MBSTRING_UTF8,
                                    reinterpret_cast<const unsigned char*>(entry.second.c_str()), -1, -1, 0);
-    X509* issuer = spec.issuer ? spec.issuer : cert.get();
+    X509* issuer = fields.issuer ? fields.issuer : cert.get();
     X509_set_issuer_name(cert.get(), X509_get_subject_name(issuer));
-    X509_gmtime_adj(X509_getm_notBefore(cert.get()), spec.notBeforeSeconds);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), spec.notAfterSeconds);
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), fields.notBeforeSeconds);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), fields.notAfterSeconds);
     X509_set_pubkey(cert.get(), key);
-    if (spec.ca)
+    if (fields.ca)
         AddExtension(cert.get(), issuer, NID_basic_constraints, "critical,CA:TRUE");
-    if (!spec.keyUsage.empty())
-        AddExtension(cert.get(), issuer, NID_key_usage, spec.keyUsage);
-    if (!spec.altNames.empty())
-        AddExtension(cert.get(), issuer, NID_subject_alt_name, spec.altNames);
-    X509_sign(cert.get(), spec.issuerKey ? spec.issuerKey : key, EVP_sha256());
+    if (!fields.keyUsage.empty())
+        AddExtension(cert.get(), issuer, NID_key_usage, fields.keyUsage);
+    if (!fields.altNames.empty())
+        AddExtension(cert.get(), issuer, NID_subject_alt_name, fields.altNames);
+    X509_sign(cert.get(), fields.issuerKey ? fields.issuerKey : key, EVP_sha256());
     return cert;
 }
 
@@ -79,9 +79,9 @@ inline Cert MakeCert(EVP_PKEY* key, const CertSpec& spec)
 // (taken raw, so a DNS name may hold a NUL).
 inline Cert MakeCertWithRawAltNames(EVP_PKEY* key, const std::vector<std::pair<int, std::string>>& entries)
 {
-    CertSpec spec;
-    spec.subject = {{"CN", "raw.test"}};
-    Cert cert = MakeCert(key, spec);
+    CertFields fields;
+    fields.subject = {{"CN", "raw.test"}};
+    Cert cert = MakeCert(key, fields);
     GENERAL_NAMES* names = GENERAL_NAMES_new();
     for (const auto& entry : entries) {
         ASN1_STRING* value = entry.first == GEN_IPADD ? ASN1_OCTET_STRING_new() : ASN1_IA5STRING_new();
