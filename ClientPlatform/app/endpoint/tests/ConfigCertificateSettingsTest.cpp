@@ -45,14 +45,7 @@ protected:
 
     void Deliver(const std::vector<std::pair<std::wstring, std::wstring>>& values)
     {
-        CConfigData data;
-        for (const auto& value : values) {
-            CStringParameter parameter;
-            parameter.name = value.first.c_str();
-            parameter.value = value.second.c_str();
-            data.parameters.Add(parameter);
-        }
-        m_configuration.SetConfigDataToMasterTable(data, Config::eCONFIG_XML, false);
+        sectest::DeliverAsConfigFile(m_configuration, values);
     }
     void DeliverPassword(const wchar_t* password)
     {

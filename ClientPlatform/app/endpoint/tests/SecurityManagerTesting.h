@@ -39,6 +39,20 @@
 
 namespace sectest {
 
+// Values as config.xml would deliver them to the configuration manager.
+inline void DeliverAsConfigFile(Config::CConfigurationManager& configuration,
+                                const std::vector<std::pair<std::wstring, std::wstring>>& values)
+{
+    CConfigData data;
+    for (const auto& value : values) {
+        CStringParameter parameter;
+        parameter.name = value.first.c_str();
+        parameter.value = value.second.c_str();
+        data.parameters.Add(parameter);
+    }
+    configuration.SetConfigDataToMasterTable(data, Config::eCONFIG_XML, false);
+}
+
 inline std::string Narrow(const Utils::CStringW& text)
 {
     return Utils::WideToUtf8(text).GetString();
@@ -222,14 +236,7 @@ protected:
     // Values as config.xml would deliver them.
     void Configure(const std::vector<std::pair<std::wstring, std::wstring>>& values)
     {
-        CConfigData data;
-        for (const auto& value : values) {
-            CStringParameter parameter;
-            parameter.name = value.first.c_str();
-            parameter.value = value.second.c_str();
-            data.parameters.Add(parameter);
-        }
-        m_configuration.SetConfigDataToMasterTable(data, Config::eCONFIG_XML, false);
+        DeliverAsConfigFile(m_configuration, values);
     }
 
     SecurityUtils::CSecurityManager& MakeManager()

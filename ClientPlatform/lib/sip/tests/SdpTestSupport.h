@@ -7,10 +7,12 @@
 #include "sip/RStoreBase.h"
 
 #include "sip/tests/LogCapture.h"
+#include "sip/tests/MessageText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace com { namespace qelto { namespace sip {
@@ -20,13 +22,7 @@ inline std::string str(const string8& text) { return text.isNull() ? std::string
 // What `build` writes into a growable builder.
 template <class F>
 std::string builtText(F&& build) {
-    Builder builder;
-    build(builder);
-    std::string out;
-    for (const Builder* segment = &builder; segment != nullptr; segment = segment->getNextBuilder())
-        out.append(segment->getSegmentBuffer() == nullptr ? "" : segment->getSegmentBuffer(),
-                   static_cast<size_t>(segment->getSegmentLength()));
-    return out;
+    return writeText(std::forward<F>(build));
 }
 
 // Records every log line, in debug mode, while it lives.
