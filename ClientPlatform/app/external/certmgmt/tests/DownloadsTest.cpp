@@ -16,20 +16,12 @@ class FileServer {
 public:
     bool Start(std::string& error)
     {
-        // A port found free can be taken by another test before the server
-        // binds it; then the server ends at once and a new port is tried.
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            m_process.Stop();
-            m_port = TestPeers::FreePort();
-            if (!m_process.Start({"python3", "-m", "http.server", std::to_string(m_port), "--bind", "127.0.0.1",
-                                  "--directory", m_dir.Path()},
-                                 error, m_dir.Path() + ".log"))
-                return false;
-            if (m_process.WaitUntil([this] { return TestPeers::PortTaken(m_port, SOCK_STREAM); }))
-                return true;
-        }
-        error = "the file server did not start";
-        return false;
+        m_port = TestPeers::FreePort();
+        if (!m_process.Start({"python3", "-m", "http.server", std::to_string(m_port), "--bind", "127.0.0.1",
+                              "--directory", m_dir.Path()},
+                             error, m_dir.Path() + ".log"))
+            return false;
+        return m_process.WaitUntil([this] { return TestPeers::PortTaken(m_port, SOCK_STREAM); });
     }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
     void Put(const std::string& name, const std::string& bytes)
