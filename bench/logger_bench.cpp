@@ -3,8 +3,8 @@
 // of the same layout into a file of its own. Each iteration is one line; the
 // lines still queued when the loop ends are written out before the file is
 // checked, and "lost" counts lines that did not reach the file.
-#include "core/log/FileLogger.h"
 #include "core/base/Logger.h"
+#include "core/log/FileLogger.h"
 
 #include <spdlog/async.h>
 #include <spdlog/async_logger.h>

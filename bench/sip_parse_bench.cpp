@@ -1,6 +1,6 @@
 // SIP message parsing beside three other SIP stacks' parsers, on the same
 // bytes: two messages captured from real peers (see
-// ClientPlatform/lib/sip/tests/fixtures/capture.sh), embedded at build time:
+// ClientPlatform/lib/sip/testing/fixtures/capture.sh), embedded at build time:
 //   invite: an INVITE with an SDP offer (about 900 bytes);
 //   register_200: kamailio's 200 OK to a REGISTER;
 //   offer_av: baresip's INVITE offering 16 audio formats and a video stream
@@ -36,7 +36,7 @@
 
 #include "SipBenchMessages.h"
 #include "SipSdpPeers.h"
-#include "sip/tests/SipParseAdapter.h"
+#include "sip/testing/SipParseAdapter.h"
 
 namespace {
 

@@ -22,10 +22,10 @@ case "$target" in
   message) seeds=("$root/ClientPlatform/app/message/fuzz/corpus"); max_len=16384 ;;
   http_response) seeds=("$root/ClientPlatform/app/adaptor/http/httpcurl/fuzz/corpus"); max_len=16384 ;;
   sip_message)
-    seeds=("$root/ClientPlatform/lib/sip/tests/fixtures/captured")
+    seeds=("$root/ClientPlatform/lib/sip/testing/fixtures/captured")
     torture=${QELTO_SIP_TORTURE_DIR:-$root/../shared/fixtures/sip-torture}
     if [[ -d "$torture" ]]; then seeds+=("$torture"); fi
-    dict="$root/ClientPlatform/lib/sip/fuzz/sip.dict"; max_len=16384 ;;
+    dict="$root/ClientPlatform/lib/sip/sdp/fuzz/sip.dict"; max_len=16384 ;;
   *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 "$root/scripts/install-deps.sh"

@@ -1,0 +1,167 @@
+#pragma once
+// A chain of byte segments: the stack's arena memory and its text writer.
+//
+// New bytes are always taken from the last segment; a segment never moves or
+// reallocates, so bytes handed out stay where they are for the builder's
+// whole life. A growable builder takes its first segment on the first
+// allocation and chains further, at least as large segments when it is full
+// (sizes in multiples of 64, at least 256 bytes per growth). A fixed builder
+// works in a caller's buffer: it never grows, and bytes that do not fit are
+// dropped.
+//
+// The writer side (Append...) puts characters at the end of the last
+// segment. In a fixed builder a text that does not fit is written as far as
+// it fits, and nothing is written after it.
+#include "sip/core/String8.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace com { namespace qelto { namespace sip {
+
+class Builder {
+public:
+    Builder();
+    // Fixed: never grows and never frees the buffer.
+    Builder(char* buffer, int32_t length);
+    ~Builder();
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
+
+    // ---- memory side ----
+
+    // Uses `buffer` (length 0, capacity `length`) in place of this segment's
+    // own; an owned buffer and any chained segments are released first.
+    void Init(char* buffer, int32_t length);
+    // `size` new bytes at the end of the chain (zero-filled when asked), or
+    // null.
+    char* Allocate(int32_t size, bool zero = false);
+    // The same, aligned for any object: objects and pointer blocks that live
+    // in an arena are taken this way, texts with Allocate.
+    char* AllocateAligned(int32_t size, bool zero = false);
+    static constexpr int32_t kObjectAlign = static_cast<int32_t>(alignof(std::max_align_t));
+    bool Grow(int32_t size);
+    // Room for `n` more bytes in this segment, growing when needed.
+    bool CheckSpace(int32_t n);
+    // Forgets all bytes, keeps all memory.
+    void Clear();
+    // Releases all memory.
+    void Free();
+
+    int32_t getLength() const;       // used bytes of the last segment
+    int32_t getTotalLength() const;  // used bytes of all segments
+    char* getBuffer() const;         // start of the last segment
+    char* getCurrentPosition() const;
+    bool isInBuffer(const void* p) const;
+    int32_t getSpaceLeft() const { return mMaxLength - mLength; }
+    int32_t getMaxLength() const { return mMaxLength; }
+    Builder* getNextBuilder() const { return mNextBuilder; }
+    // This segment's own bytes and used length.
+    char* getSegmentBuffer() const { return mBuffer; }
+    int32_t getSegmentLength() const { return mLength; }
+    bool isFixed() const { return mFixed; }
+
+    uint8_t getInstMax() const { return mInstMax; }
+    void setInstMax(uint8_t step) { mInstMax = step; }
+    bool getInOptions() const { return mInOptions; }
+    void setInOptions(bool inOptions) { mInOptions = inOptions; }
+
+    // Live builders (segments) of the process.
+    static int32_t getObjectCount();
+    static void Initialize();
+
+    // ---- writer side ----
+
+    int Append(char c);
+    int Append(const char* text);
+    int Append(const char* text, int32_t length);
+    int Append(const string8& text) { return Append(text.getText()); }
+    int AppendNull();
+    int Append(int32_t value);
+    int Append(uint32_t value);
+    int Append(int64_t value);
+    // `value` rounded to `places` decimals (a half away from zero); the
+    // fraction is written, with exactly `places` digits, only when the
+    // rounded value has one.
+    int Append(double value, int places);
+    int AppendCRLF();
+    int AppendDelimited(const char* text, char open, char close);
+    // The text between double quotes, or unchanged when it already starts
+    // with one; nothing inside is escaped.
+    int AppendQuoted(const char* text);
+    int AppendUpper(const char* text);
+    int AppendFieldName(char name);
+    // "name: ", or "?name=" while in options (a header inside a URI).
+    int AppendHeaderName(const char* name);
+    // The low `digits` (at most 8) hex digits, lower case, no leading zeros.
+    int AppendHex(uint32_t value, int digits);
+    // Exactly `digits` (at most 8) upper-case hex digits.
+    int AppendHexUpper(uint32_t value, int digits);
+
+    // Parameters: a ';' comes first unless nothing has been written yet or
+    // the text so far ends with ';'.
+    int AppendParameter(const char* name, const char* value, char separator = '=');
+    int AppendParameter(const char* name);
+    int AppendParameter(const char* name, double value, int places);
+    int AppendParameterInt(const char* name, int32_t value);
+    int AppendParameterHex(const char* name, int32_t value);
+    int AppendParameterQuoted(const char* name, const char* value);
+    // Comma-separated form: nothing for a null value (answers commaNeeded),
+    // else [","]name=value, quoted when asked; answers 1.
+    int AppendParameter(const char* name, const char* value, bool commaNeeded, bool quoted);
+
+    // Characters are copied; '\' copies the next one literally; a line feed
+    // becomes CR LF. Directives: %i (int32_t), %I (int64_t), %h<d> and %H<d>
+    // (uint32_t as AppendHex / AppendHexUpper with d digits), %v4 and %v6
+    // (const IPv4* / const IPv6*, written by their Build), %g (const
+    // SIPDigest*, its 32 upper-case hex digits). Any other character after
+    // '%' is dropped with the '%' and takes no argument.
+    void AppendFormat(const char* format, ...);
+
+    // Continues a zero-terminated string: a zero byte at the very end is
+    // taken back, then the text and a new zero are written. Answers the
+    // start of the continued string in this segment, or null.
+    char* catString(const char* text);
+    // A zero-terminated copy inside the builder, or null.
+    char* AllocateString(const char* text, int32_t length);
+    // Gives back the string at `text` when it is the last thing in this
+    // segment (its zero at text + length is the last used byte).
+    void DeAllocateString(const char* text, int32_t length);
+
+    // Writes `length` right-aligned in five characters and records where, so
+    // that setContentLength can overwrite it after the body is written.
+    void reserveContentLength(int32_t length);
+    void setContentLength(int32_t length);
+
+    // The text of the last segment, zero-terminated (the zero is not counted
+    // as used). A full fixed builder gives up its last character for it.
+    string8 ToString();
+
+    // The decimal form of `value` into `buffer` when it fits (with a zero
+    // when room is left); answers the length of the decimal form.
+    static int32_t toString(int32_t value, char* buffer, int32_t size);
+
+protected:
+    Builder* lastSegment() const;
+    // The last character written to the chain, 0 when none.
+    char lastChar() const;
+    void appendParameterStart();
+    // Writes `length` right-aligned in the five characters at `at`.
+    void writeContentLength(char* at, int32_t length);
+
+    int32_t mLength = 0;
+    int32_t mMaxLength = 0;
+    char* mBuffer = nullptr;
+    Builder* mNextBuilder = nullptr;
+    int32_t mContentLengthPos = 0;
+    uint8_t mInstMax = 0;
+    bool mOwnsBuffer = false;
+    bool mInOptions = false;
+    bool mFixed = false;
+    // A fixed builder that dropped bytes refuses all later ones, so its text
+    // is always a prefix of what was written, never a text with a hole.
+    bool mOverflow = false;
+    bool mCounted = true;  // still counted in the live-builder count
+};
+
+}}} // namespace com::qelto::sip

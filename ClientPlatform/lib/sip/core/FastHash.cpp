@@ -1,0 +1,111 @@
+#include "sip/core/FastHash.h"
+
+#include <cstring>
+
+namespace com { namespace qelto { namespace sip {
+
+void FastHash::setHash(const char* text) {
+    mHash = hashOf(text);
+    mText = text;
+}
+
+void FastHash::setHash(const char* text, int32_t length) {
+    mHash = 0;
+    mText = text;
+    if (text == nullptr)
+        return;
+    for (int32_t i = 0; i < length; ++i)
+        setHash(text[i]);
+}
+
+bool FastHash::isEqual(const FastHash& other) const {
+    if (mText == nullptr || other.mText == nullptr)
+        return false;
+    return mHash == other.mHash && strcmp(mText, other.mText) == 0;
+}
+
+bool FastHash::isEqual(const char* text, int32_t length) const {
+    if (mText == nullptr || text == nullptr || length < 0)
+        return false;
+    return strncmp(mText, text, static_cast<size_t>(length)) == 0;
+}
+
+int32_t FastHash::Match(const FastHash* table, int32_t count) const {
+    if (table == nullptr)
+        return -1;
+    for (int32_t i = 0; i < count; ++i) {
+        if (isEqual(table[i]))
+            return i;
+    }
+    return -1;
+}
+
+FastHashBuffer::FastHashBuffer(const FastHashBuffer& other) : FastHash() { *this = other; }
+
+FastHashBuffer& FastHashBuffer::operator=(const FastHashBuffer& other) {
+    if (this != &other) {
+        mHash = other.mHash;
+        mLength = other.mLength;
+        memcpy(mBuffer, other.mBuffer, sizeof(mBuffer));
+    }
+    mText = mBuffer;
+    return *this;
+}
+
+void FastHashBuffer::Clear() {
+    mHash = 0;
+    mLength = 0;
+    mBuffer[0] = '\0';
+    mText = mBuffer;
+}
+
+int FastHashBuffer::addChar(char c) {
+    if (mLength >= MAX_BUFFER_LEN - 1)
+        return 0;
+    mBuffer[mLength++] = c;
+    mBuffer[mLength] = '\0';
+    setHash(c);
+    return 1;
+}
+
+int FastHashBuffer::setText(const char* text) {
+    Clear();
+    if (text == nullptr)
+        return 1;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (!addChar(*p))
+            return 0;
+    }
+    return 1;
+}
+
+int FastHashBuffer::setTextNoCase(const char* text) {
+    Clear();
+    if (text == nullptr)
+        return 1;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (!addCharNoCase(*p))
+            return 0;
+    }
+    return 1;
+}
+
+int FastHashBuffer::setToken(const SubStr& token) {
+    Clear();
+    for (int32_t i = 0; token.Start != nullptr && i < token.Length; ++i) {
+        if (!addChar(token.Start[i]))
+            return 0;
+    }
+    return 1;
+}
+
+int FastHashBuffer::setTokenNoCase(const SubStr& token) {
+    Clear();
+    for (int32_t i = 0; token.Start != nullptr && i < token.Length; ++i) {
+        if (!addCharNoCase(token.Start[i]))
+            return 0;
+    }
+    return 1;
+}
+
+}}} // namespace com::qelto::sip

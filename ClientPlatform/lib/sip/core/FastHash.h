@@ -1,0 +1,102 @@
+#pragma once
+// Tokens identified by a 32-bit hash computed while they are read:
+// hash = ((hash * 32) + c) XOR (hash >> 17), from 0, in unsigned 32-bit
+// arithmetic, with c taken as a signed 8-bit value. The no-case forms fold
+// A-Z to a-z first.
+#include "sip/core/SubStr.h"
+
+#include <cstdint>
+
+namespace com { namespace qelto { namespace sip {
+
+constexpr uint32_t hashStep(uint32_t hash, int32_t c) {
+    return ((hash << 5) + static_cast<uint32_t>(c)) ^ (hash >> 17);
+}
+
+constexpr char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A token and its hash; the text is referenced, not copied.
+class FastHash {
+public:
+    constexpr FastHash() = default;
+    // Computed at compile time for literals, so tables of names are ready
+    // before any code runs.
+    constexpr explicit FastHash(const char* text) : mHash(hashOf(text)), mText(text) {}
+    FastHash(const FastHash&) = default;
+    // Takes the hash only; the text pointer is cleared.
+    FastHash& operator=(const FastHash& other) {
+        mHash = other.mHash;
+        mText = nullptr;
+        return *this;
+    }
+
+    void setHash(const char* text);
+    void setHash(const char* text, int32_t length);
+    // Adds one character to the hash.
+    void setHash(char c) { mHash = hashStep(mHash, static_cast<signed char>(c)); }
+    // Adds one character folded to lower case; answers the character used.
+    char setHashNoCase(char c) {
+        c = foldCase(c);
+        setHash(c);
+        return c;
+    }
+
+    // Equal hashes and equal texts (false when a text is null).
+    bool isEqual(const FastHash& other) const;
+    bool operator==(const FastHash& other) const { return isEqual(other); }
+    // The first `length` characters agree.
+    bool isEqual(const SubStr& text) const { return isEqual(text.Start, text.Length); }
+    bool isEqual(const char* text, int32_t length) const;
+    // The index of the first element equal to this, or -1.
+    int32_t Match(const FastHash* table, int32_t count) const;
+    bool isNull() const { return mText == nullptr || mText[0] == '\0'; }
+
+    constexpr uint32_t getHash() const { return mHash; }
+    constexpr const char* getText() const { return mText; }
+
+    static constexpr uint32_t hashOf(const char* text) {
+        uint32_t hash = 0;
+        for (const char* p = text; p != nullptr && *p != '\0'; ++p)
+            hash = hashStep(hash, static_cast<signed char>(*p));
+        return hash;
+    }
+
+protected:
+    uint32_t mHash = 0;
+    const char* mText = nullptr;
+};
+
+// A token copied into its own buffer while it is hashed: at most
+// MAX_BUFFER_LEN - 1 characters and a terminating zero. Every adding
+// operation answers 0 once the buffer is full, else 1.
+class FastHashBuffer : public FastHash {
+public:
+    static constexpr int32_t MAX_BUFFER_LEN = 54;
+
+    FastHashBuffer() { Clear(); }
+    // From a text, without regard to case.
+    explicit FastHashBuffer(const char* text) { setTextNoCase(text); }
+    FastHashBuffer(const FastHashBuffer& other);
+    FastHashBuffer& operator=(const FastHashBuffer& other);
+
+    void Clear();
+    int setText(const char* text);
+    int setTextNoCase(const char* text);
+    int setToken(const SubStr& token);
+    int setTokenNoCase(const SubStr& token);
+    int addChar(char c);
+    int addCharNoCase(char c) { return addChar(foldCase(c)); }
+    // The text is always zero-terminated; kept for callers that end a name.
+    int endChar() {
+        mBuffer[mLength] = '\0';
+        return 1;
+    }
+    int32_t getLength() const { return mLength; }
+    const char* getBuffer() const { return mBuffer; }
+
+private:
+    int32_t mLength = 0;
+    char mBuffer[MAX_BUFFER_LEN];
+};
+
+}}} // namespace com::qelto::sip

@@ -1,0 +1,45 @@
+#include "sip/core/SipLog.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace com { namespace qelto { namespace sip {
+
+namespace {
+uint32_t gDefaultDebugWord = 1;
+}
+
+LogFunction Log = nullptr;
+uint32_t* LogMDebug = &gDefaultDebugWord;
+uint32_t LogMMask = 0xFFFFFFFFu;
+
+bool isDebugMode() { return LogMDebug != nullptr && (*LogMDebug & LogMMask) != 0; }
+
+bool isLogged(LOG_LEVEL level) {
+    if (Log == nullptr)
+        return false;
+    return level <= LOG_LEVEL_ERROR || isDebugMode();
+}
+
+void logMessage(LOG_LEVEL level, const char* where, const char* what) {
+    if (isLogged(level))
+        Log(level, where, what);
+}
+
+void logFormat(LOG_LEVEL level, const char* where, const char* format, ...) {
+    if (!isLogged(level))
+        return;
+    char text[kLogBufferSize];
+    va_list args;
+    va_start(args, format);
+    // At most kMaxLogText characters and the terminating zero.
+    int written = vsnprintf(text, kMaxLogText + 1, format, args);
+    va_end(args);
+    if (written < 0)
+        text[0] = '\0';
+    Log(level, where, text);
+}
+
+void logMissing(LOG_LEVEL level, const char* what) { logMessage(level, "Missing", what); }
+
+}}} // namespace com::qelto::sip

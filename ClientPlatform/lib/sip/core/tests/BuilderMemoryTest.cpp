@@ -1,0 +1,130 @@
+#include "sip/core/Builder.h"
+#include "sip/core/RStoreBase.h"
+#include "sip/core/SipMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace com { namespace qelto { namespace sip {
+namespace {
+
+TEST(BuilderMemoryTest, GrowableBuilderChainsSegmentsThatNeverMove) {
+    const int32_t before = Builder::getObjectCount();
+    {
+        Builder builder;
+        char* first = builder.Allocate(300);
+        ASSERT_NE(first, nullptr);
+        memset(first, 'a', 300);
+        EXPECT_EQ(builder.getMaxLength(), 320);
+        EXPECT_EQ(builder.getNextBuilder(), nullptr);
+
+        char* second = builder.Allocate(100, true);
+        ASSERT_NE(second, nullptr);
+        ASSERT_NE(builder.getNextBuilder(), nullptr);
+        EXPECT_GE(builder.getNextBuilder()->getMaxLength(), 320);
+        EXPECT_EQ(second, builder.getNextBuilder()->getSegmentBuffer());
+        EXPECT_EQ(second[99], '\0');
+        EXPECT_EQ(builder.getLength(), 100);
+        EXPECT_EQ(builder.getTotalLength(), 400);
+        EXPECT_TRUE(builder.isInBuffer(first + 299));
+        EXPECT_TRUE(builder.isInBuffer(second));
+        EXPECT_FALSE(builder.isInBuffer(first + 300));  // unused space
+        EXPECT_EQ(first[299], 'a');
+        EXPECT_EQ(Builder::getObjectCount(), before + 2);
+
+        builder.Clear();
+        EXPECT_EQ(builder.getTotalLength(), 0);
+        EXPECT_NE(builder.getNextBuilder(), nullptr);  // memory kept
+        builder.Free();
+        EXPECT_EQ(Builder::getObjectCount(), before);
+    }
+    EXPECT_EQ(Builder::getObjectCount(), before);  // the destructor does not count twice
+}
+
+TEST(BuilderMemoryTest, FixedBuilderDropsWhatDoesNotFit) {
+    char buffer[10];
+    Builder builder(buffer, sizeof(buffer));
+    EXPECT_NE(builder.Allocate(10), nullptr);
+    EXPECT_EQ(builder.Allocate(1), nullptr);
+    EXPECT_EQ(builder.Append('x'), 0);
+    EXPECT_EQ(builder.getLength(), 10);
+    EXPECT_EQ(builder.getNextBuilder(), nullptr);
+    EXPECT_FALSE(builder.Grow(1));
+}
+
+TEST(BuilderMemoryTest, ArenaStringsAndGivingBackTheLastOne) {
+    RStoreBase* store = RStoreBase::Create(64);
+    ASSERT_NE(store, nullptr);
+    char* a = store->AllocateString("alpha");
+    char* b = store->AllocateString("beta");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(store->getLength(), 11);
+    // A text already in the arena is not copied again.
+    EXPECT_EQ(store->AllocateString(a), a);
+    EXPECT_EQ(store->getLength(), 11);
+
+    store->DeAllocateString(a, 5);  // not the last string: nothing happens
+    EXPECT_EQ(store->getLength(), 11);
+    EXPECT_STREQ(a, "alpha");
+    store->DeAllocateString(b, 4);
+    EXPECT_EQ(store->getLength(), 6);
+    EXPECT_EQ(store->AllocateString(SubStr("gammaray", 5)), b);  // the space is reused
+    EXPECT_STREQ(b, "gamma");
+    EXPECT_EQ(store->getSizeof(), static_cast<int32_t>(sizeof(RStoreBase)) + 12);
+
+    // Beyond the text area the arena chains owned segments; a clone holds
+    // every used byte in one segment.
+    char* big = store->Allocate(200);
+    ASSERT_NE(big, nullptr);
+    memset(big, 'q', 200);
+    RStoreBase* clone = store->Clone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->getNextBuilder(), nullptr);
+    EXPECT_EQ(clone->getTotalLength(), 212);
+    EXPECT_STREQ(clone->getSegmentBuffer() + 6, "gamma");
+    EXPECT_EQ(clone->getSegmentBuffer()[211], 'q');
+    clone->Free();
+    store->Free();
+}
+
+TEST(BuilderMemoryTest, ArenaWithoutBufferTakesItsFirstSegmentOnFirstUse) {
+    RStoreBase store(1000, 2);
+    EXPECT_EQ(store.getSegmentBuffer(), nullptr);
+    EXPECT_EQ(store.AllocateStart(), nullptr);
+    EXPECT_EQ(store.AllocateChar('x'), 1);
+    EXPECT_EQ(store.getMaxLength(), 1024);
+    EXPECT_EQ(store.AllocateEnd(), 1);
+    EXPECT_STREQ(store.getSegmentBuffer(), "x");
+    EXPECT_EQ(store.AllocateStart(), store.getSegmentBuffer() + 2);
+}
+
+// Memory hooks that fail once the budget is spent.
+int gAllocBudget = 0;
+void* budgetAlloc(size_t size) {
+    if (gAllocBudget <= 0)
+        return nullptr;
+    --gAllocBudget;
+    return malloc(size);
+}
+
+TEST(BuilderMemoryTest, ExhaustedMemoryGivesNullNeverACrash) {
+    SipAllocFunction saved = xSipAlloc;
+    xSipAlloc = &budgetAlloc;
+    gAllocBudget = 0;
+    EXPECT_EQ(RStoreBase::Create(100), nullptr);
+    {
+        Builder builder;
+        EXPECT_EQ(builder.Allocate(10), nullptr);
+        EXPECT_EQ(builder.Append("abc"), 0);
+        gAllocBudget = 1;
+        EXPECT_NE(builder.Allocate(10), nullptr);
+        EXPECT_EQ(builder.Allocate(1000), nullptr);  // the next segment finds no memory
+        EXPECT_EQ(builder.getTotalLength(), 10);
+    }
+    xSipAlloc = saved;
+}
+
+} // namespace
+}}} // namespace com::qelto::sip

@@ -1,7 +1,0 @@
-// libFuzzer target over the SIP message parser (see SipMessageFuzzTarget.h).
-#include "sip/fuzz/SipMessageFuzzTarget.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    return SipMessageFuzz::RunInput(data, size);
-}

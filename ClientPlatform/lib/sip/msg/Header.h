@@ -1,0 +1,101 @@
+#pragma once
+// The base of every header of a message. A header lives in its message's
+// arena, filed in the message's slot for its type; the type is both the
+// header's kind and that slot. The registry turns a header name (full or
+// compact, without regard to case) into a type with one hash lookup.
+#include "sip/core/FastHash.h"
+#include "sip/core/FastHashTable.h"
+#include "sip/core/String8.h"
+#include "sip/core/SubStr.h"
+#include "sip/core/VBase.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace com { namespace qelto { namespace sip {
+
+class Builder;
+class Parser;
+class RStore;
+class RStoreBase;
+class _Message;
+
+class Header : public VBase {
+public:
+    enum Type : int32_t {
+        NONE = 0,
+#include "sip/msg/HeaderTypes.inc"
+        TYPE_COUNT
+    };
+
+    // The registry rows: an empty row, one per named type, the extension row
+    // (empty name) and a closing empty row.
+    static const HeaderName sHeaderName[];
+    static const uint32_t sHeaderNameCount;
+    // Written once under a lock, read without one.
+    static std::atomic<FastHashTable*> sMap;
+    static constexpr uint32_t kMapCapacity = 99;
+
+    Header() = default;
+    Header(RStore* store, Type type) : mStore(store), mType(type) {}
+    Header(const Header& other) = default;
+    Header& operator=(const Header& other) = default;
+
+    Type getType() const { return mType; }
+    operator Type() const { return mType; }
+    RStoreBase* getStore() const;
+    _Message* getMessage() const;
+    operator RStore*() const { return mStore; }
+    // The registry name of the type, and its compact form (the name when
+    // there is none).
+    string8 getLongName() const { return string8(longName(mType)); }
+    operator string8() const { return getLongName(); }
+    string8 getShortName() const;
+    static const char* longName(Type type);
+    // The name the header class writes (its usual capitalisation).
+    static const char* writtenName(Type type);
+
+    // A zero-terminated copy in the message's arena (a text already there is
+    // returned as it is); null without a store.
+    char* AllocateString(const char* text);
+    char* AllocateString(const char* text, int32_t length);
+    char* AllocateString(const SubStr& text);
+
+    // Moves this header to the front of its slot: whether it is first now.
+    bool makeFirst();
+
+    virtual int Build(Builder& builder) const;
+    // From a header of the same class: copies every member and then each
+    // text into this header's message.
+    virtual int Copy(const Header& other);
+    virtual int Parse(Parser& parser);
+    virtual Header* CopyTo(RStoreBase* store);
+
+    void ToWire() override;
+    void FromWire() override;
+
+    static void createMap();
+    static void deleteMap();
+    // The type of a scanned, case-folded name; of a text compared exactly.
+    // 0 when unknown.
+    static Type toType(const FastHash& name);
+    static Type toType(const char* name);
+
+protected:
+    // The written name of this header's type, ": " after it.
+    void appendName(Builder& builder) const;
+    // Stores a text in a member: nothing for null or an equal text; the same
+    // length is written over in place; otherwise a copy in the arena.
+    void SetHeader(rstring& member, const char* text);
+    // A copy of a scanned value in the message's arena; null for a null
+    // value or without a store.
+    rstring copyOf(const SubStr& value) const;
+    // A copy of the member's text in this header's arena (after a member-wise
+    // copy from another message): false when the arena is exhausted.
+    bool copyText(rstring& member);
+
+    RStore* mStore = nullptr;
+    Type mType = NONE;
+};
+
+}}} // namespace com::qelto::sip

@@ -1,0 +1,28 @@
+#pragma once
+// How the message places a new header of a class in its arena and files it
+// in the slot of its type; used by the generated create functions and the
+// extension header's.
+#include "sip/msg/Message.h"
+
+#include <new>
+
+namespace com { namespace qelto { namespace sip {
+
+template <class T>
+T* _Message::create(Header::Type type) {
+    void* place = AllocateAligned(static_cast<int32_t>(sizeof(T)), true);
+    if (place == nullptr)
+        return nullptr;
+    T* header = ::new (place) T(this);
+    if (AllocateItem(type, static_cast<VBase*>(static_cast<Header*>(header))) == nullptr)
+        return nullptr;
+    return header;
+}
+
+template <class T>
+T* _Message::firstOrCreate(Header::Type type) {
+    Header* existing = getHeader(type, 0);
+    return existing != nullptr ? static_cast<T*>(existing) : create<T>(type);
+}
+
+}}} // namespace com::qelto::sip

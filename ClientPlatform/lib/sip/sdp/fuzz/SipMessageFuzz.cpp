@@ -1,0 +1,7 @@
+// libFuzzer target over the SIP message parser (see SipMessageFuzzTarget.h).
+#include "sip/sdp/fuzz/SipMessageFuzzTarget.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return SipMessageFuzz::RunInput(data, size);
+}

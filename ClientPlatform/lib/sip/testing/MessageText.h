@@ -1,0 +1,42 @@
+#pragma once
+// Helpers for tests that parse and write whole messages.
+#include "sip/core/Builder.h"
+#include "sip/msg/Message.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace com { namespace qelto { namespace sip {
+
+// The wire form of a message (or a part of it written by `write`), gathered
+// across every segment of a growable builder.
+template <class Write>
+std::string writeText(Write write) {
+    Builder builder;
+    write(builder);
+    std::string text;
+    for (const Builder* segment = &builder; segment != nullptr; segment = segment->getNextBuilder()) {
+        if (segment->getSegmentBuffer() != nullptr)
+            text.append(segment->getSegmentBuffer(), static_cast<size_t>(segment->getSegmentLength()));
+    }
+    return text;
+}
+
+inline std::string built(const Message& message) {
+    return writeText([&message](Builder& builder) { message.Build(&builder); });
+}
+
+inline std::string built(const _Message& message) {
+    return writeText([&message](Builder& builder) { message.Build(&builder); });
+}
+
+// Parses a copy of `text` that is not followed by a zero, so that a read
+// past its end shows up under the address sanitizer.
+inline SIPResult parseExact(Message& message, const std::string& text) {
+    std::unique_ptr<char[]> bytes(new char[text.size()]);
+    memcpy(bytes.get(), text.data(), text.size());
+    return message.Parse(bytes.get(), static_cast<int32_t>(text.size()));
+}
+
+}}} // namespace com::qelto::sip

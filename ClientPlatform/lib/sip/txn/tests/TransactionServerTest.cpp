@@ -1,0 +1,178 @@
+#include "TransactionTestSupport.h"
+#include "sip/testing/LogCapture.h"
+#include "sip/txn/ServerTransaction.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace com { namespace qelto { namespace sip {
+namespace {
+
+std::vector<int64_t> sendTimes(const std::vector<RecordingNetwork::Sent>& sent) {
+    std::vector<int64_t> times;
+    for (const auto& s : sent)
+        times.push_back(s.at);
+    return times;
+}
+
+// Receives an INVITE and answers the context the listener was given.
+std::shared_ptr<TransactionContext> receiveInvite(StackHarness& h, const std::string& branch,
+                                                  const std::string& transport = "UDP") {
+    h.receive(SipText::request("INVITE", branch, 1, "", "", "", transport));
+    return h.listener.lastContext();
+}
+
+TEST(TransactionServerTest, SuccessIsRetransmittedUntilItsAckArrives) {
+    StackHarness h;
+    auto context = receiveInvite(h, "z9hG4bK-s1");
+    ASSERT_NE(context, nullptr);
+    EXPECT_TRUE(context->isServerTransaction());
+    // Responses go to the sent-by of the request's Via.
+    ASSERT_NE(context->getDestinationAddress(), nullptr);
+    EXPECT_EQ(context->getDestinationAddress()->getPort(), 5070);
+    ASSERT_TRUE(h.respond(SipText::response(200, "OK", "z9hG4bK-s1"), context));
+    h.timers.advance(3500);
+    EXPECT_EQ(sendTimes(h.network.sentStarting("SIP/2.0 200")), (std::vector<int64_t>{0, 500, 1500, 3500}));
+    // The ACK of a 2xx has a new branch: the dialog table finds the context.
+    h.receive(SipText::request("ACK", "z9hG4bK-s1ack", 1, "", "", "b1"));
+    h.receive(SipText::request("ACK", "z9hG4bK-s1ack", 1, "", "", "b1"));
+    EXPECT_EQ(h.listener.events(), (std::vector<std::string>{"request INVITE", "request ACK", "stray ACK"}));
+    h.timers.advance(10000);
+    EXPECT_EQ(h.network.sentStarting("SIP/2.0 200").size(), 4u);
+    // Timer I (T4) ends the confirmed transaction.
+    EXPECT_EQ(context->getTransaction(), nullptr);
+}
+
+TEST(TransactionServerTest, UnacknowledgedFinalResponseTimesOut) {
+    for (const char* transport : {"UDP", "TCP"}) {
+        SCOPED_TRACE(transport);
+        StackHarness h;
+        auto context = receiveInvite(h, "z9hG4bK-h1", transport);
+        ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(h.respond(SipText::response(200, "OK", "z9hG4bK-h1"), context));
+        h.timers.advance(32000);
+        // Timer H reports like timer B.
+        EXPECT_EQ(h.listener.events(), (std::vector<std::string>{"request INVITE", "timeout INVITE 0 at 32000"}));
+        const size_t sends = std::string(transport) == "UDP" ? 11u : 1u;
+        EXPECT_EQ(h.network.sentStarting("SIP/2.0 200").size(), sends);
+        EXPECT_EQ(context->getTransaction(), nullptr);
+    }
+}
+
+TEST(TransactionServerTest, AckBeforeTheFinalResponseIsIgnored) {
+    StackHarness h;
+    LogCapture log;
+    auto context = receiveInvite(h, "z9hG4bK-w1");
+    ASSERT_TRUE(h.respond(SipText::response(180, "Ringing", "z9hG4bK-w1"), context));
+    h.receive(SipText::request("ACK", "z9hG4bK-w1"));
+    EXPECT_EQ(h.listener.events(), std::vector<std::string>{"request INVITE"});
+    EXPECT_TRUE(log.has("InviteServerTransaction::receiveRequest", "receive ACK in wrong state", LOG_LEVEL_DEBUG));
+}
+
+TEST(TransactionServerTest, RetransmittedRequestsAreAbsorbed) {
+    StackHarness h;
+    LogCapture log;
+    h.receive(SipText::request("OPTIONS", "z9hG4bK-n1"));
+    auto context = h.listener.lastContext();
+    ASSERT_NE(context, nullptr);
+    h.receive(SipText::request("OPTIONS", "z9hG4bK-n1"));
+    EXPECT_TRUE(log.has("NonInviteServerTransaction::receiveRequest", "no response to resend", LOG_LEVEL_DEBUG));
+    ASSERT_TRUE(h.respond(SipText::response(200, "OK", "z9hG4bK-n1", "OPTIONS"), context));
+    h.receive(SipText::request("OPTIONS", "z9hG4bK-n1"));
+    EXPECT_EQ(h.listener.events(),
+              (std::vector<std::string>{"request OPTIONS", "retransmission OPTIONS", "retransmission OPTIONS"}));
+    EXPECT_EQ(h.network.sentStarting("SIP/2.0 200").size(), 2u);
+    // Timer J (64 T1) ends it.
+    h.timers.advance(32000);
+    EXPECT_EQ(context->getTransaction(), nullptr);
+}
+
+TEST(TransactionServerTest, CancelGetsItsOwnTransaction) {
+    StackHarness h;
+    auto context = receiveInvite(h, "z9hG4bK-x1");
+    ASSERT_TRUE(h.respond(SipText::response(180, "Ringing", "z9hG4bK-x1"), context));
+    h.receive(SipText::request("CANCEL", "z9hG4bK-x1"));
+    ASSERT_NE(context->getCancelTransaction(), nullptr);
+    ASSERT_TRUE(h.respond(SipText::response(200, "OK", "z9hG4bK-x1", "CANCEL"), context));
+    ASSERT_TRUE(h.respond(SipText::response(487, "Request Terminated", "z9hG4bK-x1"), context));
+    EXPECT_EQ(h.listener.events(), (std::vector<std::string>{"request INVITE", "request CANCEL"}));
+    EXPECT_EQ(h.network.sentStarting("SIP/2.0 200").size(), 1u);
+    EXPECT_EQ(h.network.sentStarting("SIP/2.0 487").size(), 1u);
+}
+
+TEST(TransactionServerTest, ReliableProvisionalIsRetransmittedUntilItGivesUp) {
+    for (const char* transport : {"UDP", "TCP"}) {
+        SCOPED_TRACE(transport);
+        StackHarness h;
+        auto context = receiveInvite(h, "z9hG4bK-r1", transport);
+        ASSERT_TRUE(h.respond(
+            SipText::response(183, "Progress", "z9hG4bK-r1", "INVITE", 1, "Require: 100rel\r\nRSeq: 1\r\n"), context));
+        h.timers.advance(32000);
+        // Doubling from T1, on every transport, and the give-up at 64 T1.
+        EXPECT_EQ(sendTimes(h.network.sentStarting("SIP/2.0 183")),
+                  (std::vector<int64_t>{0, 500, 1000, 2000, 4000, 8000, 16000}));
+        EXPECT_EQ(h.listener.events(), (std::vector<std::string>{"request INVITE", "timeout INVITE 0 at 32000"}));
+        // Given up: removed, and nothing more is sent.
+        EXPECT_EQ(context->getReliableProvisionalCount(), 0u);
+        h.timers.advance(64000);
+        EXPECT_EQ(h.network.sentStarting("SIP/2.0 183").size(), 7u);
+    }
+}
+
+TEST(TransactionServerTest, PrackIsMatchedByItsRAck) {
+    StackHarness h;
+    auto context = receiveInvite(h, "z9hG4bK-k1");
+    ASSERT_TRUE(h.respond(
+        SipText::response(183, "Progress", "z9hG4bK-k1", "INVITE", 1, "Require: 100rel\r\nRSeq: 7\r\n"), context));
+    // Wrong response number: stray, and the retransmission goes on.
+    h.receive(SipText::request("PRACK", "z9hG4bK-k2", 2, "", "RAck: 8 1 INVITE\r\n", "b1"));
+    EXPECT_EQ(context->getReliableProvisionalCount(), 1u);
+    h.receive(SipText::request("PRACK", "z9hG4bK-k3", 2, "", "RAck: 7 1 INVITE\r\n", "b1"));
+    EXPECT_EQ(context->getReliableProvisionalCount(), 0u);
+    EXPECT_EQ(context->getPrackCount(), 1u);
+    ASSERT_TRUE(h.respond(SipText::response(200, "OK", "z9hG4bK-k3", "PRACK", 2), context));
+    // The same PRACK again finds no reliable response left.
+    h.receive(SipText::request("PRACK", "z9hG4bK-k4", 2, "", "RAck: 7 1 INVITE\r\n", "b1"));
+    EXPECT_EQ(h.listener.events(),
+              (std::vector<std::string>{"request INVITE", "stray PRACK", "request PRACK", "stray PRACK"}));
+    EXPECT_EQ(h.network.sentStarting("SIP/2.0 200").size(), 1u);
+    h.timers.advance(32000);
+    EXPECT_EQ(h.network.sentStarting("SIP/2.0 183").size(), 1u);
+}
+
+TEST(TransactionServerTest, FinalResponseStopsReliableProvisionals) {
+    StackHarness h;
+    auto context = receiveInvite(h, "z9hG4bK-q1");
+    const std::string reliable = "Require: 100rel\r\nRSeq: 1\r\n";
+    ASSERT_TRUE(h.respond(SipText::response(180, "Ringing", "z9hG4bK-q1", "INVITE", 1, reliable), context));
+    ASSERT_TRUE(h.respond(SipText::response(183, "Progress", "z9hG4bK-q1", "INVITE", 1,
+                                            "Require: 100rel\r\nRSeq: 2\r\n"),
+                          context));
+    EXPECT_EQ(context->getReliableProvisionalCount(), 2u);
+    ASSERT_TRUE(h.respond(SipText::response(200, "OK", "z9hG4bK-q1"), context));
+    EXPECT_EQ(context->getReliableProvisionalCount(), 0u);
+    h.timers.advance(1000);
+    EXPECT_EQ(h.network.sentStarting("SIP/2.0 18").size(), 2u);
+    // The dialog entry stays for the 2xx's ACK.
+    h.receive(SipText::request("ACK", "z9hG4bK-q1ack", 1, "", "", "b1"));
+    EXPECT_EQ(h.listener.events(), (std::vector<std::string>{"request INVITE", "request ACK"}));
+}
+
+TEST(TransactionServerTest, UnmatchedMessagesAreReportedAsStray) {
+    StackHarness h;
+    LogCapture log;
+    h.receive(SipText::response(200, "OK", "z9hG4bK-none", "OPTIONS"));
+    h.receive(SipText::request("ACK", "z9hG4bK-none", 1, "", "", "b1"));
+    // A response to a forgotten INFO is restored only for the shared control.
+    h.receive(SipText::response(200, "OK", "z9hG4bK-i1", "INFO", 1, "", "b1", "sip:alice@127.0.0.1"));
+    EXPECT_TRUE(log.has("TransactionManager::processMessage", "not SC INFO message\n", LOG_LEVEL_ERROR));
+    h.receive(SipText::response(200, "OK", "z9hG4bK-i2", "INFO", 1, "", "b1", "sip:qelto-shared-control@127.0.0.1"));
+    // Not a whole message: dropped without a report.
+    h.receive("SIP/2.0 200 OK\r\nVia: SIP/2.0/UDP");
+    EXPECT_EQ(h.listener.events(), (std::vector<std::string>{"stray 200", "stray ACK", "response 200"}));
+}
+
+}  // namespace
+}}} // namespace com::qelto::sip
