@@ -38,27 +38,7 @@ bool EventHeader::MapParam(const FastHash& name, const SubStr& value) {
     return true;
 }
 
-int EventHeader::Copy(const Header& other) {
-    const EventHeader& source = static_cast<const EventHeader&>(other);
-    Parameters::operator=(source);
-    mEventType = source.mEventType;
-    mId = source.mId;
-    return mStore != nullptr && Parameters::CopyTo(*mStore) && copyText(mEventType) && copyText(mId) ? 1 : 0;
-}
-
-void EventHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    mEventType.ToWire();
-    mId.ToWire();
-}
-
-void EventHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    mEventType.FromWire();
-    mId.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(EventHeader)
 
 // ---- Subscription-State ----
 
@@ -99,26 +79,6 @@ bool SubscriptionStateHeader::MapParam(const FastHash& name, const SubStr& value
     return true;
 }
 
-int SubscriptionStateHeader::Copy(const Header& other) {
-    const SubscriptionStateHeader& source = static_cast<const SubscriptionStateHeader&>(other);
-    Parameters::operator=(source);
-    mExpires = source.mExpires;
-    mRetryAfter = source.mRetryAfter;
-    mReason = source.mReason;
-    mState = source.mState;
-    return mStore != nullptr && Parameters::CopyTo(*mStore) && copyText(mReason) ? 1 : 0;
-}
-
-void SubscriptionStateHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    mReason.ToWire();
-}
-
-void SubscriptionStateHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    mReason.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(SubscriptionStateHeader)
 
 }}} // namespace com::qelto::sip

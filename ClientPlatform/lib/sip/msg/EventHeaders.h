@@ -4,6 +4,7 @@
 #include "sip/core/Parameters.h"
 #include "sip/core/Tokens.h"
 #include "sip/msg/Header.h"
+#include "sip/msg/HeaderMembers.h"
 
 namespace com { namespace qelto { namespace sip {
 
@@ -20,11 +21,15 @@ public:
     // The type and the id; other parameters are kept but not written.
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Parameters&>(*this));
+        v(mEventType);
+        v(mId);
+    }
 
 private:
     rstring mEventType;
@@ -47,11 +52,15 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
 
-    void ToWire() override;
-    void FromWire() override;
+    SIP_HEADER_MEMBERS()
+
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Parameters&>(*this));
+        v(mReason);
+    }
 
 private:
     int32_t mExpires = 0;

@@ -82,6 +82,15 @@ public:
     static Type toType(const char* name);
 
 protected:
+    // Copy, ToWire and FromWire of a class from its member list (see
+    // HeaderMembers.h, which defines them).
+    template <class T>
+    static int copyMembers(T& self, const T& source);
+    template <class T>
+    static void membersToWire(T& self);
+    template <class T>
+    static void membersFromWire(T& self);
+
     // The written name of this header's type, ": " after it.
     void appendName(Builder& builder) const;
     // Stores a text in a member: nothing for null or an equal text; the same

@@ -47,29 +47,10 @@ bool AddressHeader::ParseParams(Parser& parser, char separator) {
 
 bool AddressHeader::MapHeaderParam(const FastHash&, const SubStr&) { return false; }
 
-int AddressHeader::Copy(const Header& other) {
-    const AddressHeader& source = static_cast<const AddressHeader&>(other);
-    return Copy(source, *this);
-}
+SIP_HEADER_MEMBER_CODE(AddressHeader)
 
 int AddressHeader::Copy(const AddressHeader& source, AddressHeader& destination) {
-    destination.setStore(destination.mStore);
-    destination.mHeaderParams = source.mHeaderParams;
-    if (destination.mStore == nullptr || !destination.mHeaderParams.CopyTo(*destination.mStore))
-        return 0;
-    return destination.Address::Copy(source);
-}
-
-void AddressHeader::ToWire() {
-    Header::ToWire();
-    Address::ToWire();
-    mHeaderParams.ToWire();
-}
-
-void AddressHeader::FromWire() {
-    Header::FromWire();
-    Address::FromWire();
-    mHeaderParams.FromWire();
+    return copyMembers(destination, source);
 }
 
 // ---- MediaTypeHeader ----
@@ -102,29 +83,7 @@ bool MediaTypeHeader::MapParam(const FastHash& name, const SubStr& value) {
     return true;
 }
 
-int MediaTypeHeader::Copy(const Header& other) {
-    RStore* store = mStore;
-    *this = static_cast<const MediaTypeHeader&>(other);
-    mStore = store;
-    if (store == nullptr || !Parameters::CopyTo(*store))
-        return 0;
-    const string8 name = getContentTypeName();
-    if (getContentType() == ContentType::UNKNOWN && !name.isNull())
-        setContentTypeName(name.getText(), *store);
-    return 1;
-}
-
-void MediaTypeHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    Media::ToWire();
-}
-
-void MediaTypeHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    Media::FromWire();
-}
+SIP_HEADER_MEMBER_CODE(MediaTypeHeader)
 
 // ---- EncodingHeader ----
 
@@ -147,24 +106,7 @@ int EncodingHeader::Parse(Parser& parser) {
     return 1;
 }
 
-int EncodingHeader::Copy(const Header& other) {
-    RStore* store = mStore;
-    *this = static_cast<const EncodingHeader&>(other);
-    mStore = store;
-    return store != nullptr && Parameters::CopyTo(*store) && copyText(mEncoding) ? 1 : 0;
-}
-
-void EncodingHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    mEncoding.ToWire();
-}
-
-void EncodingHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    mEncoding.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(EncodingHeader)
 
 // ---- BaseExtensionHeader ----
 
@@ -187,22 +129,7 @@ int BaseExtensionHeader::Parse(Parser& parser) {
     return parseValue(parser);
 }
 
-int BaseExtensionHeader::Copy(const Header& other) {
-    RStore* store = mStore;
-    *this = static_cast<const BaseExtensionHeader&>(other);
-    mStore = store;
-    return copyText(mValue) ? 1 : 0;
-}
-
-void BaseExtensionHeader::ToWire() {
-    Header::ToWire();
-    mValue.ToWire();
-}
-
-void BaseExtensionHeader::FromWire() {
-    Header::FromWire();
-    mValue.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(BaseExtensionHeader)
 
 // ---- ExtensionHeader ----
 
@@ -219,21 +146,6 @@ int ExtensionHeader::Parse(Parser& parser) {
     return parseValue(parser);
 }
 
-int ExtensionHeader::Copy(const Header& other) {
-    RStore* store = mStore;
-    *this = static_cast<const ExtensionHeader&>(other);
-    mStore = store;
-    return copyText(mValue) && copyText(mName) ? 1 : 0;
-}
-
-void ExtensionHeader::ToWire() {
-    BaseExtensionHeader::ToWire();
-    mName.ToWire();
-}
-
-void ExtensionHeader::FromWire() {
-    BaseExtensionHeader::FromWire();
-    mName.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(ExtensionHeader)
 
 }}} // namespace com::qelto::sip

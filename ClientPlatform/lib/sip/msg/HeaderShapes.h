@@ -7,6 +7,7 @@
 #include "sip/core/Media.h"
 #include "sip/core/Parameters.h"
 #include "sip/msg/Header.h"
+#include "sip/msg/HeaderMembers.h"
 
 namespace com { namespace qelto { namespace sip {
 
@@ -17,7 +18,7 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
     // The parameters after the address: each is offered to MapHeaderParam
     // (where a class takes its own, such as a tag) and otherwise kept. False
     // when the list cannot grow.
@@ -32,8 +33,11 @@ public:
     Parameters& getHeaderParams() { return mHeaderParams; }
     const Parameters& getHeaderParams() const { return mHeaderParams; }
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Address&>(*this));
+        v(mHeaderParams);
+    }
 
 protected:
     Parameters mHeaderParams;
@@ -47,11 +51,14 @@ public:
     // The media range and its parameters, without name or line end.
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Parameters&>(*this));
+        v(static_cast<Media&>(*this));
+    }
 };
 
 class EncodingHeader : public Header, public Parameters {
@@ -65,10 +72,13 @@ public:
     // The token and the parameters, without name or line end.
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Parameters&>(*this));
+        v(mEncoding);
+    }
 
 protected:
     rstring mEncoding;
@@ -86,10 +96,12 @@ public:
     int Build(Builder& builder) const override;
     // The rest of the line, white space runs and folds as one space.
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(mValue);
+    }
 
 protected:
     // The rest of the line into the value.
@@ -109,10 +121,13 @@ public:
     // The name as received or given, ": ", the value and CRLF.
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        BaseExtensionHeader::Members(v);
+        v(mName);
+    }
 
 private:
     rstring mName;
