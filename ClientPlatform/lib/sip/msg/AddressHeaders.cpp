@@ -49,23 +49,7 @@ bool TaggedAddressHeader::MapHeaderParam(const FastHash& name, const SubStr& val
     return false;
 }
 
-int TaggedAddressHeader::Copy(const Header& other) {
-    const TaggedAddressHeader& source = static_cast<const TaggedAddressHeader&>(other);
-    if (!AddressHeader::Copy(source, *this))
-        return 0;
-    mTag = source.mTag;
-    return copyText(mTag) ? 1 : 0;
-}
-
-void TaggedAddressHeader::ToWire() {
-    AddressHeader::ToWire();
-    mTag.ToWire();
-}
-
-void TaggedAddressHeader::FromWire() {
-    AddressHeader::FromWire();
-    mTag.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(TaggedAddressHeader)
 
 // ---- Route and Record-Route ----
 

@@ -20,12 +20,15 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     // Takes a parameter whose name starts with "tag".
     bool MapHeaderParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        AddressHeader::Members(v);
+        v(mTag);
+    }
 
 private:
     rstring mTag;

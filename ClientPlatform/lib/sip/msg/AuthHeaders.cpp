@@ -50,28 +50,12 @@ rstring quietCopy(RStoreBase* store, const char* text, int32_t length) {
 
 rstring quietCopy(RStoreBase* store, const SubStr& value) { return quietCopy(store, value.Start, value.Length); }
 
-// Moves a member's text into `store`; false when the store is exhausted.
-bool quietCopyText(RStoreBase* store, rstring& member) {
-    if (member.getText() == nullptr)
-        return true;
-    member = quietCopy(store, member.getText(), member.length());
-    return member.getText() != nullptr;
-}
-
 }  // namespace
 
 // ---- AuthenticationHeader ----
 
 AuthenticationHeader::AuthenticationHeader(RStore* store, Type type)
     : Header(store, type), Parameters(2), mURI(store) {}
-
-template <class Each>
-void AuthenticationHeader::forEachText(Each each) {
-    for (rstring* member : {&mCNonce, &mOpaque, &mQop, &mRealm, &mScheme, &mResponse, &mUsername, &mChallenge,
-                            &mAlgorithm, &mDomain, &mIK, &mCK, &mIntegrityProtected, &mSignature, &mSignedBy,
-                            &mNonce})
-        each(*member);
-}
 
 void AuthenticationHeader::setText(rstring& member, const char* text) {
     member = text == nullptr ? rstring() : quietCopy(mStore, text, static_cast<int32_t>(strlen(text)));
@@ -177,37 +161,7 @@ bool AuthenticationHeader::MapParam(const FastHash& name, const SubStr& value) {
     }
 }
 
-int AuthenticationHeader::CopyHelper() {
-    if (mStore == nullptr || !Parameters::CopyTo(*mStore))
-        return 0;
-    mURI.setStore(mStore);
-    if (!mURI.CopyTo(*mStore))
-        return 0;
-    bool copied = true;
-    forEachText([this, &copied](rstring& member) { copied = copied && quietCopyText(mStore, member); });
-    return copied ? 1 : 0;
-}
-
-int AuthenticationHeader::Copy(const Header& other) {
-    RStore* store = mStore;
-    *this = static_cast<const AuthenticationHeader&>(other);
-    mStore = store;
-    return CopyHelper();
-}
-
-void AuthenticationHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    mURI.ToWire();
-    forEachText([](rstring& member) { member.ToWire(); });
-}
-
-void AuthenticationHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    mURI.FromWire();
-    forEachText([](rstring& member) { member.FromWire(); });
-}
+SIP_HEADER_MEMBER_CODE(AuthenticationHeader)
 
 int WWWAuthenticateHeader::Parse(Parser& parser) {
     logMessage(LOG_LEVEL_DEBUG, "WWWAuthenticateHeader::Parse", "");
@@ -280,34 +234,10 @@ bool AuthenticationInfoHeader::MapParam(const FastHash& name, const SubStr& valu
     }
 }
 
-int AuthenticationInfoHeader::Copy(const Header& other) {
-    RStore* store = mStore;
-    *this = static_cast<const AuthenticationInfoHeader&>(other);
-    mStore = store;
-    return store != nullptr && Parameters::CopyTo(*store) && quietCopyText(store, mCNonce) &&
-                   quietCopyText(store, mQop) && quietCopyText(store, mResponse)
-               ? 1
-               : 0;
-}
-
 void AuthenticationInfoHeader::setText(rstring& member, const char* text) {
     member = text == nullptr ? rstring() : quietCopy(mStore, text, static_cast<int32_t>(strlen(text)));
 }
 
-void AuthenticationInfoHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    mCNonce.ToWire();
-    mQop.ToWire();
-    mResponse.ToWire();
-}
-
-void AuthenticationInfoHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    mCNonce.FromWire();
-    mQop.FromWire();
-    mResponse.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(AuthenticationInfoHeader)
 
 }}} // namespace com::qelto::sip

@@ -7,6 +7,7 @@
 #include "sip/core/Parameters.h"
 #include "sip/core/URI.h"
 #include "sip/msg/Header.h"
+#include "sip/msg/HeaderMembers.h"
 
 namespace com { namespace qelto { namespace sip {
 
@@ -62,11 +63,18 @@ public:
     // The value only: scheme, the known parameters and the generic ones.
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Parameters&>(*this));
+        v(mURI);
+        for (rstring* text : {&mCNonce, &mOpaque, &mQop, &mRealm, &mScheme, &mResponse, &mUsername, &mChallenge,
+                              &mAlgorithm, &mDomain, &mIK, &mCK, &mIntegrityProtected, &mSignature, &mSignedBy,
+                              &mNonce})
+            v(*text);
+    }
 
 protected:
     // The header line under `name`.
@@ -75,9 +83,6 @@ protected:
 private:
     // A copy in the store without a log line: these values may be secret.
     void setText(rstring& member, const char* text);
-    int CopyHelper();
-    template <class Each>
-    void forEachText(Each each);
 
     URI mURI;
     rstring mCNonce;
@@ -149,11 +154,16 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Parameters&>(*this));
+        v(mCNonce);
+        v(mQop);
+        v(mResponse);
+    }
 
 private:
     void setText(rstring& member, const char* text);

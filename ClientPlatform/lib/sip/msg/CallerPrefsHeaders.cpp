@@ -41,24 +41,7 @@ bool ContactPrefsHeader::MapParam(const FastHash& name, const SubStr& value) {
     return true;
 }
 
-int ContactPrefsHeader::Copy(const Header& other) {
-    const ContactPrefsHeader& source = static_cast<const ContactPrefsHeader&>(other);
-    Parameters::operator=(source);
-    mLine = source.mLine;
-    mRequire = source.mRequire;
-    mExplicit = source.mExplicit;
-    return mStore != nullptr && Parameters::CopyTo(*mStore) ? 1 : 0;
-}
-
-void ContactPrefsHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-}
-
-void ContactPrefsHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-}
+SIP_HEADER_MEMBER_CODE(ContactPrefsHeader)
 
 int AcceptContactHeader::Build(Builder& builder) const {
     buildStart(builder);
@@ -85,12 +68,7 @@ bool AcceptContactHeader::MapParam(const FastHash& name, const SubStr& value) {
     return true;
 }
 
-int AcceptContactHeader::Copy(const Header& other) {
-    const AcceptContactHeader& source = static_cast<const AcceptContactHeader&>(other);
-    mTermReaction = source.mTermReaction;
-    mOrigReaction = source.mOrigReaction;
-    return ContactPrefsHeader::Copy(other);
-}
+SIP_HEADER_MEMBER_CODE(AcceptContactHeader)
 
 int RejectContactHeader::Build(Builder& builder) const {
     buildStart(builder);
@@ -140,9 +118,6 @@ int RequestDispositionHeader::Parse(Parser& parser) {
     return 1;
 }
 
-int RequestDispositionHeader::Copy(const Header& other) {
-    mDirective = static_cast<const RequestDispositionHeader&>(other).mDirective;
-    return 1;
-}
+SIP_HEADER_MEMBER_CODE(RequestDispositionHeader)
 
 }}} // namespace com::qelto::sip

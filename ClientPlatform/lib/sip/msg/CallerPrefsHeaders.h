@@ -5,6 +5,7 @@
 #include "sip/core/Parameters.h"
 #include "sip/core/Tokens.h"
 #include "sip/msg/Header.h"
+#include "sip/msg/HeaderMembers.h"
 
 namespace com { namespace qelto { namespace sip {
 
@@ -21,11 +22,13 @@ public:
     void setExplicit(int on) { mExplicit = on != 0; }
 
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Parameters&>(*this));
+    }
 
 protected:
     // "*" and the line parameter; the flags are the caller's.
@@ -47,8 +50,9 @@ public:
     void setQeltoZQOrigReaction(Reaction reaction) { mOrigReaction = reaction; }
 
     int Build(Builder& builder) const override;
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
+    // The parent's Members: this class adds plain values only.
+    SIP_HEADER_MEMBERS()
 
 private:
     Reaction mTermReaction;
@@ -83,7 +87,10 @@ public:
     int Build(Builder& builder) const override;
     // Bits already set stay set.
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
+
+    template <class V>
+    void Members(V&) {}
 
 private:
     uint32_t mDirective = NONE;

@@ -185,38 +185,6 @@ bool ContactHeader::MapParam(const FastHash& name, const SubStr& value) {
     }
 }
 
-int ContactHeader::Copy(const Header& other) {
-    const ContactHeader& source = static_cast<const ContactHeader&>(other);
-    RStore* store = mStore;
-    *this = source;
-    mStore = store;
-    mAddress.setStore(store);
-    if (store == nullptr || !mAddress.Copy(source.mAddress) || !Parameters::CopyTo(*store))
-        return 0;
-    for (rstring* member : {&mRedirectingProxy, &mUriUser, &mUriDomain, &mGmtOffset, &mJsVersion, &mModel,
-                            &mSerialNumber, &mFirmware}) {
-        if (!copyText(*member))
-            return 0;
-    }
-    return 1;
-}
-
-void ContactHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    mAddress.ToWire();
-    for (rstring* member : {&mRedirectingProxy, &mUriUser, &mUriDomain, &mGmtOffset, &mJsVersion, &mModel,
-                            &mSerialNumber, &mFirmware})
-        member->ToWire();
-}
-
-void ContactHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    mAddress.FromWire();
-    for (rstring* member : {&mRedirectingProxy, &mUriUser, &mUriDomain, &mGmtOffset, &mJsVersion, &mModel,
-                            &mSerialNumber, &mFirmware})
-        member->FromWire();
-}
+SIP_HEADER_MEMBER_CODE(ContactHeader)
 
 }}} // namespace com::qelto::sip

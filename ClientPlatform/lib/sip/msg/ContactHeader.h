@@ -6,6 +6,7 @@
 #include "sip/core/Address.h"
 #include "sip/core/Parameters.h"
 #include "sip/msg/Header.h"
+#include "sip/msg/HeaderMembers.h"
 
 namespace com { namespace qelto { namespace sip {
 
@@ -51,11 +52,17 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(mAddress);
+        v(static_cast<Parameters&>(*this));
+        for (rstring* text : {&mRedirectingProxy, &mUriUser, &mUriDomain, &mGmtOffset, &mJsVersion, &mModel,
+                              &mSerialNumber, &mFirmware})
+            v(*text);
+    }
 
 private:
     static constexpr uint32_t kLineMask = 0xFFFF;

@@ -57,10 +57,7 @@ bool AcceptHeader::MapParam(const FastHash& name, const SubStr& value) {
     return takeQ(name, value, mQValue) || MediaTypeHeader::MapParam(name, value);
 }
 
-int AcceptHeader::Copy(const Header& other) {
-    mQValue = static_cast<const AcceptHeader&>(other).mQValue;
-    return MediaTypeHeader::Copy(other);
-}
+SIP_HEADER_MEMBER_CODE(AcceptHeader)
 
 // ---- Accept-Encoding and Content-Encoding ----
 
@@ -115,25 +112,7 @@ bool AcceptLanguageHeader::MapParam(const FastHash& name, const SubStr& value) {
     return takeQ(name, value, mQValue);
 }
 
-int AcceptLanguageHeader::Copy(const Header& other) {
-    const AcceptLanguageHeader& source = static_cast<const AcceptLanguageHeader&>(other);
-    Parameters::operator=(source);
-    mLanguage = source.mLanguage;
-    mQValue = source.mQValue;
-    return mStore != nullptr && Parameters::CopyTo(*mStore) && copyText(mLanguage) ? 1 : 0;
-}
-
-void AcceptLanguageHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    mLanguage.ToWire();
-}
-
-void AcceptLanguageHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    mLanguage.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(AcceptLanguageHeader)
 
 // ---- Content-Language ----
 
@@ -159,20 +138,7 @@ int ContentLanguageHeader::Parse(Parser& parser) {
         ListAnswer::EachValue, "ContentLanguageHeader::Parse", nullptr, 1);
 }
 
-int ContentLanguageHeader::Copy(const Header& other) {
-    mPrimaryTag = static_cast<const ContentLanguageHeader&>(other).mPrimaryTag;
-    return copyText(mPrimaryTag) ? 1 : 0;
-}
-
-void ContentLanguageHeader::ToWire() {
-    Header::ToWire();
-    mPrimaryTag.ToWire();
-}
-
-void ContentLanguageHeader::FromWire() {
-    Header::FromWire();
-    mPrimaryTag.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(ContentLanguageHeader)
 
 // ---- Content-Disposition ----
 
@@ -210,25 +176,6 @@ bool ContentDispositionHeader::MapParam(const FastHash& name, const SubStr& valu
     return true;
 }
 
-int ContentDispositionHeader::Copy(const Header& other) {
-    const ContentDispositionHeader& source = static_cast<const ContentDispositionHeader&>(other);
-    Parameters::operator=(source);
-    mDisposition = source.mDisposition;
-    mHandling = source.mHandling;
-    mOther = source.mOther;
-    return mStore != nullptr && Parameters::CopyTo(*mStore) && copyText(mOther) ? 1 : 0;
-}
-
-void ContentDispositionHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    mOther.ToWire();
-}
-
-void ContentDispositionHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    mOther.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(ContentDispositionHeader)
 
 }}} // namespace com::qelto::sip

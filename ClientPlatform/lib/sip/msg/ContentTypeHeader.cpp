@@ -87,24 +87,6 @@ bool ContentTypeHeader::MapParam(const FastHash& name, const SubStr& value) {
     return false;
 }
 
-int ContentTypeHeader::Copy(const Header& other) {
-    const ContentTypeHeader& source = static_cast<const ContentTypeHeader&>(other);
-    RStore* store = mStore;
-    *this = source;
-    mStore = store;
-    return store != nullptr && Parameters::CopyTo(*store) && copyText(mBoundary) ? 1 : 0;
-}
-
-void ContentTypeHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    mBoundary.ToWire();
-}
-
-void ContentTypeHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    mBoundary.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(ContentTypeHeader)
 
 }}} // namespace com::qelto::sip

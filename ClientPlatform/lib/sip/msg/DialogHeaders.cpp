@@ -31,36 +31,7 @@ bool DialogIdHeader::MapParam(const FastHash& name, const SubStr& value) {
     return true;
 }
 
-int DialogIdHeader::Copy(const Header& other) {
-    const DialogIdHeader& source = static_cast<const DialogIdHeader&>(other);
-    RStore* store = mStore;
-    Header::operator=(source);
-    Parameters::operator=(source);
-    mToTag = source.mToTag;
-    mFromTag = source.mFromTag;
-    mCallId = source.mCallId;
-    mStore = store;
-    return store != nullptr && Parameters::CopyTo(*store) && copyText(mToTag) && copyText(mFromTag) &&
-                   copyText(mCallId)
-               ? 1
-               : 0;
-}
-
-void DialogIdHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    mToTag.ToWire();
-    mFromTag.ToWire();
-    mCallId.ToWire();
-}
-
-void DialogIdHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    mToTag.FromWire();
-    mFromTag.FromWire();
-    mCallId.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(DialogIdHeader)
 
 // ---- Replaces ----
 
@@ -93,10 +64,7 @@ bool ReplacesHeader::MapParam(const FastHash& name, const SubStr& value) {
     return DialogIdHeader::MapParam(name, value);
 }
 
-int ReplacesHeader::Copy(const Header& other) {
-    mEarlyOnly = static_cast<const ReplacesHeader&>(other).mEarlyOnly;
-    return DialogIdHeader::Copy(other);
-}
+SIP_HEADER_MEMBER_CODE(ReplacesHeader)
 
 // ---- Join ----
 

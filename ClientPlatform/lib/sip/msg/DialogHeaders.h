@@ -2,6 +2,7 @@
 // Replaces and Join: an existing dialog named by its Call-ID and tags.
 #include "sip/core/Parameters.h"
 #include "sip/msg/Header.h"
+#include "sip/msg/HeaderMembers.h"
 
 namespace com { namespace qelto { namespace sip {
 
@@ -17,11 +18,16 @@ public:
     string8 getFromTag() const { return mFromTag; }
     void setFromTag(const char* text) { SetHeader(mFromTag, text); }
 
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Parameters&>(*this));
+        v(mToTag);
+        v(mFromTag);
+        v(mCallId);
+    }
 
 protected:
     // The name, call-id and tags; the caller adds its own and ends the line.
@@ -42,8 +48,9 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
+    // The parent's Members: this class adds plain values only.
+    SIP_HEADER_MEMBERS()
 
 private:
     int32_t mEarlyOnly = 0;

@@ -103,23 +103,7 @@ bool ReferredByHeader::MapHeaderParam(const FastHash& name, const SubStr& value)
     return true;
 }
 
-int ReferredByHeader::Copy(const Header& other) {
-    const ReferredByHeader& source = static_cast<const ReferredByHeader&>(other);
-    if (!AddressHeader::Copy(source, *this))
-        return 0;
-    mCid = source.mCid;
-    return copyText(mCid) ? 1 : 0;
-}
-
-void ReferredByHeader::ToWire() {
-    AddressHeader::ToWire();
-    mCid.ToWire();
-}
-
-void ReferredByHeader::FromWire() {
-    AddressHeader::FromWire();
-    mCid.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(ReferredByHeader)
 
 // ---- Diversion ----
 
@@ -175,30 +159,6 @@ bool DiversionHeader::MapHeaderParam(const FastHash& name, const SubStr& value) 
     return true;
 }
 
-int DiversionHeader::Copy(const Header& other) {
-    const DiversionHeader& source = static_cast<const DiversionHeader&>(other);
-    if (!AddressHeader::Copy(source, *this))
-        return 0;
-    mReason = source.mReason;
-    mCounter = source.mCounter;
-    mLimit = source.mLimit;
-    mPrivacy = source.mPrivacy;
-    mScreen = source.mScreen;
-    return copyText(mReason) && copyText(mPrivacy) && copyText(mScreen) ? 1 : 0;
-}
-
-void DiversionHeader::ToWire() {
-    AddressHeader::ToWire();
-    mReason.ToWire();
-    mPrivacy.ToWire();
-    mScreen.ToWire();
-}
-
-void DiversionHeader::FromWire() {
-    AddressHeader::FromWire();
-    mReason.FromWire();
-    mPrivacy.FromWire();
-    mScreen.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(DiversionHeader)
 
 }}} // namespace com::qelto::sip

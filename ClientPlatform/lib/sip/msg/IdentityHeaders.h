@@ -70,11 +70,14 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapHeaderParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        AddressHeader::Members(v);
+        v(mCid);
+    }
 
 private:
     rstring mCid;
@@ -98,11 +101,16 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapHeaderParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        AddressHeader::Members(v);
+        v(mReason);
+        v(mPrivacy);
+        v(mScreen);
+    }
 
 private:
     int parseValue(Parser& parser);
