@@ -22,12 +22,15 @@
 #include "sip/core/Address.h"
 #include "sip/core/Media.h"
 #include "sip/core/NetAddress.h"
+#include "sip/core/OptionTag.h"
 #include "sip/core/Parameters.h"
 #include "sip/core/RStoreBase.h"
 #include "sip/core/RStoreVector.h"
 #include "sip/core/String8.h"
 #include "sip/core/URI.h"
 #include "sip/msg/Header.h"
+
+#include <utility>
 
 namespace com { namespace qelto { namespace sip {
 
@@ -64,6 +67,14 @@ public:
     template <class T>
     void operator()(RStoreVector<T>& items) {
         take(items.CopyTo(&mStore) != 0);
+    }
+
+    // -- option tags and items held by value --
+    void operator()(OptionTag& tag) { take(tag.CopyTo(mStore) != 0); }
+    // An item that moves its own texts with copyText(store), such as a reason.
+    template <class T>
+    auto operator()(T& item) -> decltype(void(item.copyText(std::declval<RStoreBase&>()))) {
+        take(item.copyText(mStore));
     }
 
 private:

@@ -10,16 +10,6 @@ namespace com { namespace qelto { namespace sip {
 
 namespace {
 
-// Copies the header part and parameters of `source` into `header`, keeping
-// its store, then the generic parameters into that store.
-template <class T>
-bool copyBase(T& header, const T& source, RStore* store) {
-    header.Header::operator=(source);
-    header.Parameters::operator=(source);
-    header.Header::operator=(Header(store, source.getType()));
-    return store != nullptr && header.Parameters::CopyTo(*store);
-}
-
 void buildDelimited(Builder& builder, const URI& uri) {
     builder.Append('<');
     uri.Build(builder);
@@ -65,30 +55,7 @@ bool AlertInfoHeader::MapParam(const FastHash& name, const SubStr& value) {
     return true;
 }
 
-int AlertInfoHeader::Copy(const Header& other) {
-    const AlertInfoHeader& source = static_cast<const AlertInfoHeader&>(other);
-    RStore* store = mStore;
-    if (!copyBase(*this, source, store))
-        return 0;
-    mAlert = source.mAlert;
-    mRaw = source.mRaw;
-    mURI.setStore(store);
-    return mURI.Copy(source.mURI) && copyText(mRaw) ? 1 : 0;
-}
-
-void AlertInfoHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    mURI.ToWire();
-    mRaw.ToWire();
-}
-
-void AlertInfoHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    mURI.FromWire();
-    mRaw.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(AlertInfoHeader)
 
 // ---- Call-Info ----
 
@@ -141,27 +108,7 @@ bool CallInfoHeader::MapParam(const FastHash& name, const SubStr& value) {
     return true;
 }
 
-int CallInfoHeader::Copy(const Header& other) {
-    const CallInfoHeader& source = static_cast<const CallInfoHeader&>(other);
-    RStore* store = mStore;
-    if (!copyBase(*this, source, store))
-        return 0;
-    mPurpose = source.mPurpose;
-    mURI.setStore(store);
-    return mURI.Copy(source.mURI);
-}
-
-void CallInfoHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    mURI.ToWire();
-}
-
-void CallInfoHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    mURI.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(CallInfoHeader)
 
 // ---- Error-Info ----
 
@@ -194,28 +141,6 @@ int ErrorInfoHeader::Parse(Parser& parser) {
         ListAnswer::EachValue, "ErrorInfoHeader::Parse", nullptr, 1);
 }
 
-int ErrorInfoHeader::Copy(const Header& other) {
-    const ErrorInfoHeader& source = static_cast<const ErrorInfoHeader&>(other);
-    RStore* store = mStore;
-    if (!copyBase(*this, source, store))
-        return 0;
-    mMessage = source.mMessage;
-    mURI.setStore(store);
-    return mURI.Copy(source.mURI) && copyText(mMessage) ? 1 : 0;
-}
-
-void ErrorInfoHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    mURI.ToWire();
-    mMessage.ToWire();
-}
-
-void ErrorInfoHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    mURI.FromWire();
-    mMessage.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(ErrorInfoHeader)
 
 }}} // namespace com::qelto::sip

@@ -49,10 +49,7 @@ int AllowHeader::Parse(Parser& parser) {
     return 1;
 }
 
-int AllowHeader::Copy(const Header& other) {
-    mMethods = static_cast<const AllowHeader&>(other).mMethods;
-    return 1;
-}
+SIP_HEADER_MEMBER_CODE(AllowHeader)
 
 // ---- Allow-Events ----
 
@@ -82,10 +79,7 @@ int AllowEventsHeader::Parse(Parser& parser) {
     return 1;
 }
 
-int AllowEventsHeader::Copy(const Header& other) {
-    mPackages = static_cast<const AllowEventsHeader&>(other).mPackages;
-    return 1;
-}
+SIP_HEADER_MEMBER_CODE(AllowEventsHeader)
 
 // ---- Supported, Require, Unsupported ----
 
@@ -110,20 +104,7 @@ int OptionTagHeader::Parse(Parser& parser) {
     return 1;
 }
 
-int OptionTagHeader::Copy(const Header& other) {
-    mOptionTag = static_cast<const OptionTagHeader&>(other).mOptionTag;
-    return mStore != nullptr && mOptionTag.CopyTo(*mStore) ? 1 : 0;
-}
-
-void OptionTagHeader::ToWire() {
-    Header::ToWire();
-    mOptionTag.ToWire();
-}
-
-void OptionTagHeader::FromWire() {
-    Header::FromWire();
-    mOptionTag.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(OptionTagHeader)
 
 // ---- Proxy-Require ----
 
@@ -141,19 +122,6 @@ int ProxyRequireHeader::Parse(Parser& parser) {
     return mValue.isNull() ? 0 : 1;
 }
 
-int ProxyRequireHeader::Copy(const Header& other) {
-    mValue = static_cast<const ProxyRequireHeader&>(other).mValue;
-    return copyText(mValue) ? 1 : 0;
-}
-
-void ProxyRequireHeader::ToWire() {
-    Header::ToWire();
-    mValue.ToWire();
-}
-
-void ProxyRequireHeader::FromWire() {
-    Header::FromWire();
-    mValue.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(ProxyRequireHeader)
 
 }}} // namespace com::qelto::sip

@@ -5,6 +5,7 @@
 #include "sip/core/OptionTag.h"
 #include "sip/core/Tokens.h"
 #include "sip/msg/Header.h"
+#include "sip/msg/HeaderMembers.h"
 
 namespace com { namespace qelto { namespace sip {
 
@@ -22,7 +23,10 @@ public:
     // The header line is written in any case; 0 when it names no method.
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
+
+    template <class V>
+    void Members(V&) {}
 
 private:
     static uint32_t bitOf(Method method) {
@@ -45,7 +49,10 @@ public:
     // Nothing at all for an empty set (answers 0).
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
+
+    template <class V>
+    void Members(V&) {}
 
 private:
     uint32_t mPackages = 0;
@@ -64,10 +71,12 @@ public:
     // also with unknown ones alone.
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(mOptionTag);
+    }
 
 protected:
     OptionTag mOptionTag;
@@ -102,10 +111,12 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(mValue);
+    }
 
 private:
     rstring mValue;

@@ -50,32 +50,7 @@ bool PChargingVectorHeader::MapParam(const FastHash& name, const SubStr& value) 
     return true;
 }
 
-int PChargingVectorHeader::Copy(const Header& other) {
-    const PChargingVectorHeader& source = static_cast<const PChargingVectorHeader&>(other);
-    Parameters::operator=(source);
-    mIcidValue = source.mIcidValue;
-    mIcidGeneratedAt = source.mIcidGeneratedAt;
-    mOrigIOI = source.mOrigIOI;
-    mTermIOI = source.mTermIOI;
-    return mStore != nullptr && Parameters::CopyTo(*mStore) && copyText(mIcidValue) && copyText(mIcidGeneratedAt) &&
-                   copyText(mOrigIOI) && copyText(mTermIOI)
-               ? 1
-               : 0;
-}
-
-void PChargingVectorHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    for (rstring* member : {&mIcidValue, &mIcidGeneratedAt, &mOrigIOI, &mTermIOI})
-        member->ToWire();
-}
-
-void PChargingVectorHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    for (rstring* member : {&mIcidValue, &mIcidGeneratedAt, &mOrigIOI, &mTermIOI})
-        member->FromWire();
-}
+SIP_HEADER_MEMBER_CODE(PChargingVectorHeader)
 
 // ---- raw network headers ----
 
@@ -125,25 +100,7 @@ int ResourcePriorityHeader::Parse(Parser& parser) {
         ListAnswer::EachValue, "ResourcePriorityHeader::Parse", nullptr, 1);
 }
 
-int ResourcePriorityHeader::Copy(const Header& other) {
-    const ResourcePriorityHeader& source = static_cast<const ResourcePriorityHeader&>(other);
-    mNamespacePriority = source.mNamespacePriority;
-    mNamespace = source.mNamespace;
-    mPriority = source.mPriority;
-    return copyText(mNamespacePriority) && copyText(mNamespace) && copyText(mPriority) ? 1 : 0;
-}
-
-void ResourcePriorityHeader::ToWire() {
-    Header::ToWire();
-    for (rstring* member : {&mNamespacePriority, &mNamespace, &mPriority})
-        member->ToWire();
-}
-
-void ResourcePriorityHeader::FromWire() {
-    Header::FromWire();
-    for (rstring* member : {&mNamespacePriority, &mNamespace, &mPriority})
-        member->FromWire();
-}
+SIP_HEADER_MEMBER_CODE(ResourcePriorityHeader)
 
 // ---- User-To-User ----
 
@@ -176,24 +133,6 @@ bool UserToUserHeader::MapParam(const FastHash& name, const SubStr& value) {
     return true;
 }
 
-int UserToUserHeader::Copy(const Header& other) {
-    const UserToUserHeader& source = static_cast<const UserToUserHeader&>(other);
-    Parameters::operator=(source);
-    mData = source.mData;
-    mEncoding = source.mEncoding;
-    return mStore != nullptr && Parameters::CopyTo(*mStore) && copyText(mData) ? 1 : 0;
-}
-
-void UserToUserHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    mData.ToWire();
-}
-
-void UserToUserHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    mData.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(UserToUserHeader)
 
 }}} // namespace com::qelto::sip

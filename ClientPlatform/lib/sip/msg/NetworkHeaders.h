@@ -22,11 +22,17 @@ public:
     int Build(Builder& builder) const override;
     // Fails without an icid value.
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Parameters&>(*this));
+        v(mIcidValue);
+        v(mIcidGeneratedAt);
+        v(mOrigIOI);
+        v(mTermIOI);
+    }
 
 private:
     rstring mIcidValue;
@@ -82,10 +88,14 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(mNamespacePriority);
+        v(mNamespace);
+        v(mPriority);
+    }
 
 private:
     int parseValue(Parser& parser);
@@ -109,11 +119,14 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Parameters&>(*this));
+        v(mData);
+    }
 
 private:
     rstring mData;

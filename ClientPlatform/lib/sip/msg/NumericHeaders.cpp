@@ -36,24 +36,7 @@ bool SessionExpiresHeader::MapParam(const FastHash& name, const SubStr& value) {
     return true;
 }
 
-int SessionExpiresHeader::Copy(const Header& other) {
-    const SessionExpiresHeader& source = static_cast<const SessionExpiresHeader&>(other);
-    Parameters::operator=(source);
-    mMethod = source.mMethod;
-    mDeltaSeconds = source.mDeltaSeconds;
-    mRefresher = source.mRefresher;
-    return mStore != nullptr && Parameters::CopyTo(*mStore) ? 1 : 0;
-}
-
-void SessionExpiresHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-}
-
-void SessionExpiresHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-}
+SIP_HEADER_MEMBER_CODE(SessionExpiresHeader)
 
 int MinSEHeader::Build(Builder& builder) const {
     appendName(builder);
@@ -71,22 +54,7 @@ int MinSEHeader::Parse(Parser& parser) {
     return 1;
 }
 
-int MinSEHeader::Copy(const Header& other) {
-    const MinSEHeader& source = static_cast<const MinSEHeader&>(other);
-    Parameters::operator=(source);
-    mDeltaSeconds = source.mDeltaSeconds;
-    return mStore != nullptr && Parameters::CopyTo(*mStore) ? 1 : 0;
-}
-
-void MinSEHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-}
-
-void MinSEHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-}
+SIP_HEADER_MEMBER_CODE(MinSEHeader)
 
 // ---- Expires, Min-Expires, RSeq ----
 
@@ -113,10 +81,7 @@ int NumberHeader::Parse(Parser& parser) {
     return 1;
 }
 
-int NumberHeader::Copy(const Header& other) {
-    mNumber = static_cast<const NumberHeader&>(other).mNumber;
-    return 1;
-}
+SIP_HEADER_MEMBER_CODE(NumberHeader)
 
 // ---- Retry-After ----
 
@@ -157,26 +122,7 @@ bool RetryAfterHeader::MapParam(const FastHash& name, const SubStr& value) {
     return true;
 }
 
-int RetryAfterHeader::Copy(const Header& other) {
-    const RetryAfterHeader& source = static_cast<const RetryAfterHeader&>(other);
-    Parameters::operator=(source);
-    mSeconds = source.mSeconds;
-    mDuration = source.mDuration;
-    mComment = source.mComment;
-    return mStore != nullptr && Parameters::CopyTo(*mStore) && copyText(mComment) ? 1 : 0;
-}
-
-void RetryAfterHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    mComment.ToWire();
-}
-
-void RetryAfterHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    mComment.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(RetryAfterHeader)
 
 // ---- RAck ----
 
@@ -201,13 +147,7 @@ int RAckHeader::Parse(Parser& parser) {
     return 1;
 }
 
-int RAckHeader::Copy(const Header& other) {
-    const RAckHeader& source = static_cast<const RAckHeader&>(other);
-    mResponseNum = source.mResponseNum;
-    mCSeqNum = source.mCSeqNum;
-    mMethod = source.mMethod;
-    return 1;
-}
+SIP_HEADER_MEMBER_CODE(RAckHeader)
 
 // ---- Timestamp ----
 
@@ -230,12 +170,7 @@ int TimestampHeader::Parse(Parser& parser) {
     return 1;
 }
 
-int TimestampHeader::Copy(const Header& other) {
-    const TimestampHeader& source = static_cast<const TimestampHeader&>(other);
-    mTimestamp = source.mTimestamp;
-    mDelay = source.mDelay;
-    return 1;
-}
+SIP_HEADER_MEMBER_CODE(TimestampHeader)
 
 // ---- Date ----
 
@@ -253,20 +188,7 @@ int DateHeader::Parse(Parser& parser) {
     return mDate.isNull() ? 0 : 1;
 }
 
-int DateHeader::Copy(const Header& other) {
-    mDate = static_cast<const DateHeader&>(other).mDate;
-    return copyText(mDate) ? 1 : 0;
-}
-
-void DateHeader::ToWire() {
-    Header::ToWire();
-    mDate.ToWire();
-}
-
-void DateHeader::FromWire() {
-    Header::FromWire();
-    mDate.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(DateHeader)
 
 // ---- MIME-Version ----
 
@@ -290,11 +212,6 @@ int MIMEVersionHeader::Parse(Parser& parser) {
     return 1;
 }
 
-int MIMEVersionHeader::Copy(const Header& other) {
-    const MIMEVersionHeader& source = static_cast<const MIMEVersionHeader&>(other);
-    mMajor = source.mMajor;
-    mMinor = source.mMinor;
-    return 1;
-}
+SIP_HEADER_MEMBER_CODE(MIMEVersionHeader)
 
 }}} // namespace com::qelto::sip

@@ -6,6 +6,7 @@
 #include "sip/core/Parameters.h"
 #include "sip/core/Tokens.h"
 #include "sip/msg/Header.h"
+#include "sip/msg/HeaderMembers.h"
 
 namespace com { namespace qelto { namespace sip {
 
@@ -25,11 +26,13 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Parameters&>(*this));
+    }
 
 private:
     Method mMethod;
@@ -47,10 +50,12 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Parameters&>(*this));
+    }
 
 private:
     uint32_t mDeltaSeconds = 0;
@@ -64,7 +69,10 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
+
+    template <class V>
+    void Members(V&) {}
 
 protected:
     uint32_t mNumber = 0;
@@ -108,11 +116,14 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Parameters&>(*this));
+        v(mComment);
+    }
 
 private:
     int32_t mSeconds = 0;
@@ -134,7 +145,10 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
+
+    template <class V>
+    void Members(V&) {}
 
 private:
     uint32_t mResponseNum = 0;
@@ -154,7 +168,10 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
+
+    template <class V>
+    void Members(V&) {}
 
 private:
     double mTimestamp = 0;
@@ -172,10 +189,12 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(mDate);
+    }
 
 private:
     rstring mDate;
@@ -193,7 +212,10 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
+
+    template <class V>
+    void Members(V&) {}
 
 private:
     int16_t mMajor = 0;

@@ -27,12 +27,6 @@ bool startsWithT(const SubStr& value) { return value.Length > 0 && (value.Start[
 
 // ---- feature ----
 
-template <class Each>
-void QeltoTramelFeatureHeader::forEachText(Each each) {
-    for (rstring* member : {&mNamespace, &mFeatureId, &mCaption, &mInvokeURI, &mDisplayFormat, &mOS, &mAppParams})
-        each(*member);
-}
-
 int QeltoTramelFeatureHeader::Build(Builder&) const { return 1; }
 
 int QeltoTramelFeatureHeader::parseValue(Parser& parser) {
@@ -73,36 +67,7 @@ bool QeltoTramelFeatureHeader::MapParam(const FastHash& name, const SubStr& valu
     return true;
 }
 
-int QeltoTramelFeatureHeader::Copy(const Header& other) {
-    const QeltoTramelFeatureHeader& source = static_cast<const QeltoTramelFeatureHeader&>(other);
-    Parameters::operator=(source);
-    mNamespace = source.mNamespace;
-    mFeatureId = source.mFeatureId;
-    mCaption = source.mCaption;
-    mInvokeURI = source.mInvokeURI;
-    mDisplayFormat = source.mDisplayFormat;
-    mOS = source.mOS;
-    mAppParams = source.mAppParams;
-    mScreenPop = source.mScreenPop;
-    mAutoInvoke = source.mAutoInvoke;
-    if (mStore == nullptr || !Parameters::CopyTo(*mStore))
-        return 0;
-    bool copied = true;
-    forEachText([this, &copied](rstring& member) { copied = copied && copyText(member); });
-    return copied ? 1 : 0;
-}
-
-void QeltoTramelFeatureHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    forEachText([](rstring& member) { member.ToWire(); });
-}
-
-void QeltoTramelFeatureHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    forEachText([](rstring& member) { member.FromWire(); });
-}
+SIP_HEADER_MEMBER_CODE(QeltoTramelFeatureHeader)
 
 // ---- request id ----
 
@@ -115,20 +80,7 @@ int QeltoTramelRequestIdHeader::Parse(Parser& parser) {
     return 1;
 }
 
-int QeltoTramelRequestIdHeader::Copy(const Header& other) {
-    mSnapinName = static_cast<const QeltoTramelRequestIdHeader&>(other).mSnapinName;
-    return copyText(mSnapinName) ? 1 : 0;
-}
-
-void QeltoTramelRequestIdHeader::ToWire() {
-    Header::ToWire();
-    mSnapinName.ToWire();
-}
-
-void QeltoTramelRequestIdHeader::FromWire() {
-    Header::FromWire();
-    mSnapinName.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(QeltoTramelRequestIdHeader)
 
 // ---- response id ----
 
@@ -148,25 +100,7 @@ int QeltoTramelResponseIdHeader::Build(Builder& builder) const {
 
 int QeltoTramelResponseIdHeader::Parse(Parser&) { return 1; }
 
-int QeltoTramelResponseIdHeader::Copy(const Header& other) {
-    const QeltoTramelResponseIdHeader& source = static_cast<const QeltoTramelResponseIdHeader&>(other);
-    mSnapinName = source.mSnapinName;
-    mStationId = source.mStationId;
-    mAgentId = source.mAgentId;
-    return copyText(mSnapinName) && copyText(mStationId) && copyText(mAgentId) ? 1 : 0;
-}
-
-void QeltoTramelResponseIdHeader::ToWire() {
-    Header::ToWire();
-    for (rstring* member : {&mSnapinName, &mStationId, &mAgentId})
-        member->ToWire();
-}
-
-void QeltoTramelResponseIdHeader::FromWire() {
-    Header::FromWire();
-    for (rstring* member : {&mSnapinName, &mStationId, &mAgentId})
-        member->FromWire();
-}
+SIP_HEADER_MEMBER_CODE(QeltoTramelResponseIdHeader)
 
 // ---- P-Location ----
 
@@ -205,31 +139,7 @@ bool PLocationHeader::MapParam(const FastHash& name, const SubStr& value) {
     return true;
 }
 
-int PLocationHeader::Copy(const Header& other) {
-    const PLocationHeader& source = static_cast<const PLocationHeader&>(other);
-    Parameters::operator=(source);
-    mProductName = source.mProductName;
-    mOrigLocName = source.mOrigLocName;
-    mTermLocName = source.mTermLocName;
-    return mStore != nullptr && Parameters::CopyTo(*mStore) && copyText(mProductName) && copyText(mOrigLocName) &&
-                   copyText(mTermLocName)
-               ? 1
-               : 0;
-}
-
-void PLocationHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    for (rstring* member : {&mProductName, &mOrigLocName, &mTermLocName})
-        member->ToWire();
-}
-
-void PLocationHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    for (rstring* member : {&mProductName, &mOrigLocName, &mTermLocName})
-        member->FromWire();
-}
+SIP_HEADER_MEMBER_CODE(PLocationHeader)
 
 // ---- AP-Loc ----
 
@@ -247,19 +157,6 @@ int APLocHeader::Parse(Parser& parser) {
     return 1;
 }
 
-int APLocHeader::Copy(const Header& other) {
-    mProduct = static_cast<const APLocHeader&>(other).mProduct;
-    return copyText(mProduct) ? 1 : 0;
-}
-
-void APLocHeader::ToWire() {
-    Header::ToWire();
-    mProduct.ToWire();
-}
-
-void APLocHeader::FromWire() {
-    Header::FromWire();
-    mProduct.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(APLocHeader)
 
 }}} // namespace com::qelto::sip

@@ -4,6 +4,7 @@
 // and AP-Loc.
 #include "sip/core/Parameters.h"
 #include "sip/msg/Header.h"
+#include "sip/msg/HeaderMembers.h"
 
 namespace com { namespace qelto { namespace sip {
 
@@ -15,11 +16,20 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Parameters&>(*this));
+        v(mNamespace);
+        v(mFeatureId);
+        v(mCaption);
+        v(mInvokeURI);
+        v(mDisplayFormat);
+        v(mOS);
+        v(mAppParams);
+    }
 
     rstring mNamespace;
     rstring mFeatureId;
@@ -33,8 +43,6 @@ public:
 
 private:
     int parseValue(Parser& parser);
-    template <class Each>
-    void forEachText(Each each);
 };
 
 // Read only (Build writes nothing).
@@ -48,10 +56,12 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(mSnapinName);
+    }
 
 private:
     rstring mSnapinName;
@@ -72,10 +82,14 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(mSnapinName);
+        v(mStationId);
+        v(mAgentId);
+    }
 
 private:
     rstring mSnapinName;
@@ -97,11 +111,16 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Parameters&>(*this));
+        v(mProductName);
+        v(mOrigLocName);
+        v(mTermLocName);
+    }
 
 private:
     rstring mProductName;
@@ -119,10 +138,12 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(mProduct);
+    }
 
 private:
     rstring mProduct;

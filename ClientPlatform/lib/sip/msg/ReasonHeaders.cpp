@@ -156,26 +156,7 @@ bool ReasonHeader::MapParam(const FastHash& name, const SubStr& value) {
     return mInfo.MapParam(name, value, mStore);
 }
 
-int ReasonHeader::Copy(const Header& other) {
-    RStore* store = mStore;
-    *this = static_cast<const ReasonHeader&>(other);
-    mStore = store;
-    if (store == nullptr || !Parameters::CopyTo(*store))
-        return 0;
-    return mInfo.copyText(*store) ? 1 : 0;
-}
-
-void ReasonHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    mInfo.ToWire();
-}
-
-void ReasonHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    mInfo.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(ReasonHeader)
 
 // ---- HistoryInfoHeader ----
 
@@ -350,37 +331,6 @@ bool HistoryInfoHeader::MapParam(const FastHash& name, const SubStr& value) {
     return true;
 }
 
-int HistoryInfoHeader::Copy(const Header& other) {
-    RStore* store = mStore;
-    *this = static_cast<const HistoryInfoHeader&>(other);
-    mStore = store;
-    if (store == nullptr) {
-        logMessage(LOG_LEVEL_ERROR, "RStoreVector::CopyTo", "aStore is NULL");
-        return 0;
-    }
-    if (!Parameters::CopyTo(*store))
-        return 0;
-    for (rstring* member : {&mUser, &mDisplayName, &mHostName, &mIndex, &mHeaders, &mUriParams}) {
-        if (!copyText(*member))
-            return 0;
-    }
-    return mReasons.CopyTo(store);
-}
-
-void HistoryInfoHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    for (rstring* member : {&mUser, &mDisplayName, &mHostName, &mIndex, &mHeaders, &mUriParams})
-        member->ToWire();
-    mReasons.ToWire();
-}
-
-void HistoryInfoHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    for (rstring* member : {&mUser, &mDisplayName, &mHostName, &mIndex, &mHeaders, &mUriParams})
-        member->FromWire();
-    mReasons.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(HistoryInfoHeader)
 
 }}} // namespace com::qelto::sip

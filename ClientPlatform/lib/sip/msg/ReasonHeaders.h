@@ -7,6 +7,7 @@
 #include "sip/core/RStoreVector.h"
 #include "sip/core/Tokens.h"
 #include "sip/msg/Header.h"
+#include "sip/msg/HeaderMembers.h"
 
 namespace com { namespace qelto { namespace sip {
 
@@ -63,11 +64,14 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Parameters&>(*this));
+        v(mInfo);
+    }
 
 private:
     ReasonInfo mInfo;
@@ -105,11 +109,20 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Parameters&>(*this));
+        v(mUser);
+        v(mDisplayName);
+        v(mHostName);
+        v(mIndex);
+        v(mHeaders);
+        v(mReasons);
+        v(mUriParams);
+    }
 
 private:
     int parseEntry(Parser& parser);

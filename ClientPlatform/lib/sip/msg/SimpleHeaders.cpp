@@ -29,20 +29,7 @@ int CallIdHeader::Parse(Parser& parser) {
     return 1;
 }
 
-int CallIdHeader::Copy(const Header& other) {
-    mCallId = static_cast<const CallIdHeader&>(other).mCallId;
-    return copyText(mCallId) ? 1 : 0;
-}
-
-void CallIdHeader::ToWire() {
-    Header::ToWire();
-    mCallId.ToWire();
-}
-
-void CallIdHeader::FromWire() {
-    Header::FromWire();
-    mCallId.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(CallIdHeader)
 
 // ---- CSeq ----
 
@@ -68,12 +55,7 @@ int CSeqHeader::Parse(Parser& parser) {
     return mMethod != Method::UNKNOWN ? 1 : 0;
 }
 
-int CSeqHeader::Copy(const Header& other) {
-    const CSeqHeader& source = static_cast<const CSeqHeader&>(other);
-    mMethod = source.mMethod;
-    mSequence = source.mSequence;
-    return 1;
-}
+SIP_HEADER_MEMBER_CODE(CSeqHeader)
 
 // ---- Max-Forwards ----
 
@@ -90,10 +72,7 @@ int MaxForwardsHeader::Parse(Parser& parser) {
     return 1;
 }
 
-int MaxForwardsHeader::Copy(const Header& other) {
-    mValue = static_cast<const MaxForwardsHeader&>(other).mValue;
-    return 1;
-}
+SIP_HEADER_MEMBER_CODE(MaxForwardsHeader)
 
 // ---- Content-Length ----
 
@@ -126,6 +105,6 @@ int ContentLengthHeader::Parse(Parser& parser) {
     return 1;
 }
 
-int ContentLengthHeader::Copy(const Header&) { return 1; }
+SIP_HEADER_MEMBER_CODE(ContentLengthHeader)
 
 }}} // namespace com::qelto::sip

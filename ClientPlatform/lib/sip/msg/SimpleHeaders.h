@@ -2,6 +2,7 @@
 // Call-ID, CSeq, Max-Forwards and Content-Length.
 #include "sip/core/Tokens.h"
 #include "sip/msg/Header.h"
+#include "sip/msg/HeaderMembers.h"
 
 namespace com { namespace qelto { namespace sip {
 
@@ -17,9 +18,12 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
-    void ToWire() override;
-    void FromWire() override;
+    SIP_HEADER_MEMBERS()
+
+    template <class V>
+    void Members(V& v) {
+        v(mCallId);
+    }
 
 private:
     rstring mCallId;
@@ -41,7 +45,10 @@ public:
     int Build(Builder& builder) const override;
     // True only for a known method.
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
+
+    template <class V>
+    void Members(V&) {}
 
 private:
     Method mMethod;
@@ -58,7 +65,10 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
+
+    template <class V>
+    void Members(V&) {}
 
 private:
     uint32_t mValue = 0;
@@ -77,7 +87,10 @@ public:
     int Build(Builder& builder) const override;
     // A decimal number; a negative value or one beyond 32 bits fails.
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
+
+    template <class V>
+    void Members(V&) {}
 };
 
 }}} // namespace com::qelto::sip

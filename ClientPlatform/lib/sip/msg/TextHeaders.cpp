@@ -39,20 +39,7 @@ int TextHeader::Parse(Parser& parser) {
     return mType == ORGANIZATION && mText.isNull() ? 0 : 1;
 }
 
-int TextHeader::Copy(const Header& other) {
-    mText = static_cast<const TextHeader&>(other).mText;
-    return copyText(mText) ? 1 : 0;
-}
-
-void TextHeader::ToWire() {
-    Header::ToWire();
-    mText.ToWire();
-}
-
-void TextHeader::FromWire() {
-    Header::FromWire();
-    mText.FromWire();
-}
+SIP_HEADER_MEMBER_CODE(TextHeader)
 
 int InReplyToHeader::Parse(Parser& parser) {
     return parseHeaderList(
@@ -88,10 +75,7 @@ int PriorityHeader::Parse(Parser& parser) {
     return 1;
 }
 
-int PriorityHeader::Copy(const Header& other) {
-    mPriority = static_cast<const PriorityHeader&>(other).mPriority;
-    return 1;
-}
+SIP_HEADER_MEMBER_CODE(PriorityHeader)
 
 // ---- Privacy ----
 
@@ -116,22 +100,6 @@ bool PrivacyHeader::MapParam(const FastHash& name, const SubStr&) {
     return value.getBits() != Privacy::UNKNOWN;
 }
 
-int PrivacyHeader::Copy(const Header& other) {
-    const PrivacyHeader& source = static_cast<const PrivacyHeader&>(other);
-    Parameters::operator=(source);
-    mPrivacy = Privacy();
-    mPrivacy = static_cast<Privacy::Type>(source.mPrivacy.getBits());
-    return mStore != nullptr && Parameters::CopyTo(*mStore) ? 1 : 0;
-}
-
-void PrivacyHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-}
-
-void PrivacyHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-}
+SIP_HEADER_MEMBER_CODE(PrivacyHeader)
 
 }}} // namespace com::qelto::sip

@@ -5,6 +5,7 @@
 #include "sip/core/Privacy.h"
 #include "sip/core/Tokens.h"
 #include "sip/msg/Header.h"
+#include "sip/msg/HeaderMembers.h"
 
 namespace com { namespace qelto { namespace sip {
 
@@ -16,10 +17,12 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(mText);
+    }
 
 protected:
     rstring mText;
@@ -79,7 +82,10 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
+
+    template <class V>
+    void Members(V&) {}
 
 private:
     Priority mPriority;
@@ -97,11 +103,13 @@ public:
     // "none", or the set values in bit order joined by ";".
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Parameters&>(*this));
+    }
 
 private:
     Privacy mPrivacy;

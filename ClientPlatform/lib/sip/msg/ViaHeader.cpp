@@ -135,40 +135,6 @@ bool ViaHeader::MapParam(const FastHash& name, const SubStr& value) {
     }
 }
 
-int ViaHeader::Copy(const Header& other) {
-    RStore* store = mStore;
-    *this = static_cast<const ViaHeader&>(other);
-    mStore = store;
-    if (store == nullptr || !Parameters::CopyTo(*store))
-        return 0;
-    const ViaHeader& source = static_cast<const ViaHeader&>(other);
-    mSentBy.setStore(store);
-    if (source.mSentBy.getHost() != nullptr) {
-        mSentBy.setHost(SubStr(source.mSentBy.getHost(), source.mSentBy.getHostLength()));
-        mSentBy.setHostType(source.mSentBy.getHostType());
-        if (mSentBy.getHost() == nullptr)
-            return 0;
-    }
-    return copyText(mBranch) && copyText(mProtocolVersion) && copyText(mProtocolName) && copyText(mMAddr) &&
-                   copyText(mReceived)
-               ? 1
-               : 0;
-}
-
-void ViaHeader::ToWire() {
-    Header::ToWire();
-    Parameters::ToWire();
-    mSentBy.ToWire();
-    for (rstring* text : {&mBranch, &mProtocolVersion, &mProtocolName, &mMAddr, &mReceived})
-        text->ToWire();
-}
-
-void ViaHeader::FromWire() {
-    Header::FromWire();
-    Parameters::FromWire();
-    mSentBy.FromWire();
-    for (rstring* text : {&mBranch, &mProtocolVersion, &mProtocolName, &mMAddr, &mReceived})
-        text->FromWire();
-}
+SIP_HEADER_MEMBER_CODE(ViaHeader)
 
 }}} // namespace com::qelto::sip

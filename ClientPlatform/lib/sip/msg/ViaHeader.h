@@ -6,6 +6,7 @@
 #include "sip/core/NetAddress.h"
 #include "sip/core/Parameters.h"
 #include "sip/msg/Header.h"
+#include "sip/msg/HeaderMembers.h"
 
 namespace com { namespace qelto { namespace sip {
 
@@ -42,11 +43,19 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
     bool MapParam(const FastHash& name, const SubStr& value) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(static_cast<Parameters&>(*this));
+        v(mSentBy);
+        v(mBranch);
+        v(mProtocolVersion);
+        v(mProtocolName);
+        v(mMAddr);
+        v(mReceived);
+    }
 
 private:
     // One value of the list.

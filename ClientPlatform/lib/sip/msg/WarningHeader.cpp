@@ -141,21 +141,6 @@ int WarningHeader::Parse(Parser& parser) {
     }
 }
 
-int WarningHeader::Copy(const Header& other) {
-    RStore* store = mStore;
-    *this = static_cast<const WarningHeader&>(other);
-    mStore = store;
-    return mItems.CopyTo(store);
-}
-
-void WarningHeader::ToWire() {
-    mItems.ToWire();
-    Header::ToWire();
-}
-
-void WarningHeader::FromWire() {
-    mItems.FromWire();
-    Header::FromWire();
-}
+SIP_HEADER_MEMBER_CODE(WarningHeader)
 
 }}} // namespace com::qelto::sip

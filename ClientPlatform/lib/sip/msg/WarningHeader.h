@@ -3,6 +3,7 @@
 // it and a quoted text, kept as WarningInfo items in the message's arena.
 #include "sip/core/RStoreVector.h"
 #include "sip/msg/Header.h"
+#include "sip/msg/HeaderMembers.h"
 
 namespace com { namespace qelto { namespace sip {
 
@@ -51,10 +52,12 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    int Copy(const Header& other) override;
+    SIP_HEADER_MEMBERS()
 
-    void ToWire() override;
-    void FromWire() override;
+    template <class V>
+    void Members(V& v) {
+        v(mItems);
+    }
 
 private:
     const WarningInfo* item(int32_t index) const;
