@@ -39,6 +39,11 @@ URI::URI(RStoreBase* store) : Parameters(2) {
     Clear();
 }
 
+rstring URI::* const URI::kTexts[16] = {
+    &URI::mUUI,     &URI::mMAddr,  &URI::mMethod, &URI::mUser,      &URI::mUserParamText,  &URI::mRealUser,
+    &URI::mPassword, &URI::mQzOuri, &URI::mList,   &URI::mFeature,   &URI::mTarget,         &URI::mDialog,
+    &URI::mHeaders, &URI::mQzWxbDest, &URI::mActionCategory, &URI::mActionRequest};
+
 void URI::Clear() {
     RStoreBase* store = getStore();
     mHost.Clear();
@@ -46,10 +51,8 @@ void URI::Clear() {
     Reset();
     mScheme = Scheme();
     mUserType = User();
-    for (rstring* text : {&mUUI, &mMAddr, &mMethod, &mUser, &mUserParamText, &mRealUser, &mPassword, &mQzOuri,
-                          &mList, &mFeature, &mTarget, &mDialog, &mHeaders, &mQzWxbDest, &mActionCategory,
-                          &mActionRequest})
-        text->Clear();
+    for (rstring URI::*text : kTexts)
+        (this->*text).Clear();
     mTTL = 0;
     mLr = -1;
     mHeaderCount = 0;
@@ -366,15 +369,13 @@ int URI::Copy(const URI& other) {
     mECMA355 = other.mECMA355;
     mWxbOutgoing = other.mWxbOutgoing;
     mPhase = other.mPhase;
+    mUrnType = other.mUrnType;
     mHost.setPort(other.mHost.getPort());
     mHost.setTransport(other.mHost.getTransport());
     mHost.setHostType(other.mHost.getHostType());
     mHost.setUserData(other.mHost.getUserData());
     bool ok = true;
-    rstring URI::*const texts[] = {&URI::mUser, &URI::mPassword, &URI::mMAddr, &URI::mMethod,
-                                    &URI::mUserParamText, &URI::mHeaders, &URI::mUUI, &URI::mQzOuri,
-                                    &URI::mList, &URI::mQzWxbDest};
-    for (rstring URI::*text : texts) {
+    for (rstring URI::*text : kTexts) {
         rstring& mine = this->*text;
         mine = other.*text;
         if (!shared && !mine.isNull())
@@ -397,8 +398,8 @@ int URI::Copy(const URI& other) {
 
 int URI::CopyTo(RStoreBase& store) {
     bool ok = true;
-    for (rstring* text : {&mMAddr, &mMethod, &mUser, &mPassword, &mHeaders, &mUUI, &mUserParamText}) {
-        if (!text->isNull() && !text->CopyTo(store))
+    for (rstring URI::*text : kTexts) {
+        if (!(this->*text).isNull() && !(this->*text).CopyTo(store))
             ok = false;
     }
     if (mHost.getHost() != nullptr) {
@@ -489,19 +490,15 @@ void URI::setSipURI(const char* host, bool secure) {
 
 void URI::ToWire() {
     mHost.ToWire();
-    for (rstring* text : {&mUUI, &mMAddr, &mMethod, &mUser, &mUserParamText, &mRealUser, &mPassword, &mQzOuri,
-                          &mList, &mFeature, &mTarget, &mDialog, &mHeaders, &mQzWxbDest, &mActionCategory,
-                          &mActionRequest})
-        text->ToWire();
+    for (rstring URI::*text : kTexts)
+        (this->*text).ToWire();
     Parameters::ToWire();
 }
 
 void URI::FromWire() {
     mHost.FromWire();
-    for (rstring* text : {&mUUI, &mMAddr, &mMethod, &mUser, &mUserParamText, &mRealUser, &mPassword, &mQzOuri,
-                          &mList, &mFeature, &mTarget, &mDialog, &mHeaders, &mQzWxbDest, &mActionCategory,
-                          &mActionRequest})
-        text->FromWire();
+    for (rstring URI::*text : kTexts)
+        (this->*text).FromWire();
     Parameters::FromWire();
 }
 

@@ -162,6 +162,9 @@ protected:
     void storeText(rstring& member, const char* text);
     void storeText(rstring& member, const SubStr& text);
 
+    // Every text member, for clearing, copying and the byte form.
+    static rstring URI::* const kTexts[16];
+
     NetAddress mHost;
     Scheme mScheme;
     User mUserType;

@@ -195,5 +195,33 @@ TEST(URITest, CopyIntoAnotherStoreIsIndependent) {
     EXPECT_EQ(storeless.Copy(source), 0);
 }
 
+// Every part of a URN survives a copy into another store, by Copy and by
+// CopyTo, after the source's store is gone.
+TEST(URITest, UrnPartsSurviveACopy) {
+    Arena two;
+    URI copied(two.store);
+    URI moved;
+    {
+        Arena one;
+        Address action(one.store);
+        Parser pa("<urn:qelto-action:cat:req;a=b>");
+        ASSERT_EQ(action.ParseNameOrAddress(pa), 1);
+        ASSERT_EQ(copied.Copy(action), 1);
+        Address feature(one.store);
+        Parser pf("<urn:feature:cf;target=sip:1234@h?dialog=xyz>");
+        ASSERT_EQ(feature.ParseNameOrAddress(pf), 1);
+        moved.setStore(one.store);
+        ASSERT_EQ(moved.Copy(feature), 1);
+        ASSERT_EQ(moved.CopyTo(*two.store), 1);
+    }
+    EXPECT_EQ(copied.getUrnType(), URI::URN_ACTION);
+    EXPECT_EQ(text(copied.getQeltoActionCategory()), "cat");
+    EXPECT_EQ(text(copied.getQeltoActionRequest()), "req");
+    EXPECT_EQ(moved.getUrnType(), URI::URN_FEATURE);
+    EXPECT_EQ(text(moved.getFeature()), "cf");
+    EXPECT_EQ(text(moved.getTarget()), "1234@h");
+    EXPECT_EQ(text(moved.getDialog2()), "xyz");
+}
+
 }  // namespace
 }}}  // namespace com::qelto::sip
