@@ -1,5 +1,6 @@
 #include "LifecycleTesting.h"
 
+#include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
 
@@ -7,6 +8,7 @@
 
 #include <memory>
 
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <sys/stat.h>
@@ -97,6 +99,49 @@ TEST_F(Lifecycle, InitializeReadsTheSourcesReadAtStart)
         EXPECT_TRUE(manager.IsInitialized());
         local.Join();
         EXPECT_EQ(c.result && c.startResult == 0 ? L"xyz" : L"abc", manager.Value(ConfigurationManagerTesting::kTextLetters));
+    }
+}
+
+// An installed specification file in the customer data folder adds its
+// parameters after the embedded ones; a named file that is missing, or that
+// adds nothing, stops the start-up.
+TEST_F(Lifecycle, InstalledSpecificationFile)
+{
+    using ConfigurationManagerTesting::kCount;
+    Row extra = ConfigurationManagerTesting::TextRow(L"InstalledSetting", L"installed");
+    const std::wstring valid = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<parameterDefinitions>\r\n" +
+                               MasterTableTesting::RowXml(kCount, extra) + L"</parameterDefinitions>\r\n";
+    const struct {
+        const char* name;
+        const wchar_t* document;  // nullptr: no file
+        bool started;
+        const char* logged;
+    } cases[] = {
+        {"valid", valid.c_str(), true, nullptr},
+        {"missing", nullptr, false, "installed.xml\"  - Client's configuration parameters spec XML doc doesn't exist"},
+        {"no rows", L"<parameterDefinitions/>", false,
+         "Couldn't append Client's configuration parameters to master configuration table, aborting!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        auto managerOwner = std::make_unique<LifeManager>();
+        LifeManager& manager = *managerOwner;
+        manager.SetCustomerDataPath(L"customer");
+        const std::string path = std::string(Utils::WideToUtf8(manager.GetCustomerDataPath()).GetString()) + "installed.xml";
+        std::filesystem::remove(path);
+        if (c.document)
+            std::ofstream(path) << Utils::WideToUtf8(c.document).GetString();
+        manager.SetParameterSpecFileName(L"installed.xml");
+        EXPECT_EQ(c.started, manager.Initialize(0, nullptr));
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged));
+        }
+        if (!c.started)
+            continue;
+        EXPECT_EQ(kCount, manager.GetParameterIdByName(L"InstalledSetting"));
+        EXPECT_EQ(L"installed", manager.Value(kCount));
+        EXPECT_EQ(L"abc", manager.Value(ConfigurationManagerTesting::kTextLetters)) << "the embedded rows stay";
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,22 @@ TEST(ParameterSpecDocumentTest, RowsCopiedFromTheCatalogue)
         ASSERT_LT(number, doc.rows.size());
         ExpectRow(row, doc.rows[number]);
     }
+}
+
+// The rows per type and per required action are fixed numbers; a row edited
+// by hand must not move them.
+TEST(ParameterSpecDocumentTest, TypeAndActionTotals)
+{
+    std::map<std::wstring, int> types;
+    std::map<std::wstring, int> actions;
+    for (const Row& row : Read().rows) {
+        ++types[row.type];
+        ++actions[row.action];
+    }
+    EXPECT_EQ((std::map<std::wstring, int>{{L"integer", 376}, {L"select", 95}, {L"string", 225}, {L"stringList", 24}}),
+              types);
+    EXPECT_EQ((std::map<std::wstring, int>{{L"none", 360}, {L"takeEffect", 303}, {L"logoff", 40}, {L"reboot", 17}}),
+              actions);
 }
 
 TEST(ParameterSpecDocumentTest, ScriptNamesKeepTheirTrailingBlanks)
