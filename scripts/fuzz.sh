@@ -25,7 +25,7 @@ case "$target" in
     seeds=("$root/ClientPlatform/lib/sip/testing/fixtures/captured")
     torture=${QELTO_SIP_TORTURE_DIR:-$root/../shared/fixtures/sip-torture}
     if [[ -d "$torture" ]]; then seeds+=("$torture"); fi
-    dict="$root/ClientPlatform/lib/sip/sdp/fuzz/sip.dict"; max_len=16384 ;;
+    dict="$root/ClientPlatform/lib/sip/testing/fuzz/sip.dict"; max_len=16384 ;;
   *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 "$root/scripts/install-deps.sh"

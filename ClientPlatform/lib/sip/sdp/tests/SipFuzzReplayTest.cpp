@@ -4,7 +4,7 @@
 // from a buffer of exactly its size. An input that breaks a rule fails the
 // test with the rule and the input.
 // The long run with libFuzzer is scripts/fuzz.sh <seconds> sip_message.
-#include "sip/sdp/fuzz/SipMessageFuzzTarget.h"
+#include "sip/testing/fuzz/SipMessageFuzzTarget.h"
 #include "sip/testing/SipFixtures.h"
 
 #include "core/testing/Mutate.h"

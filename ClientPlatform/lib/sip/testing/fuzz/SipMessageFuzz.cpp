@@ -1,5 +1,5 @@
 // libFuzzer target over the SIP message parser (see SipMessageFuzzTarget.h).
-#include "sip/sdp/fuzz/SipMessageFuzzTarget.h"
+#include "sip/testing/fuzz/SipMessageFuzzTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
