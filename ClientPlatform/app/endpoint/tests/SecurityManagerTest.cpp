@@ -24,12 +24,30 @@ const char kDisplayPending[] = "display_mycert_pending";
 
 } // namespace
 
-TEST_F(SecurityManagerFixture, TlsContextFailureStopsTheStartAndASecondInitializeStartsNothing)
+// Without a trusted certificate the start goes on: the TLS context trusts the
+// system's CA certificates and says so once, also when the certificate
+// task's report reloads it.
+TEST_F(SecurityManagerFixture, StartsWithoutTrustedCertificates)
 {
     m_provider->trusted = false;
+    ASSERT_TRUE(MakeManager().Initialize());
+    ASSERT_TRUE(bustest::WaitUntil([&] { return m_log.Contains("Process load certificates done event"); }));
+    m_manager->Stop();
+    const std::string log = m_log.Text();
+    const std::string warning = "the system's CA certificates are trusted until there is one";
+    const size_t first = log.find(warning);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find(warning, first + 1), std::string::npos);
+    EXPECT_FALSE(m_log.Contains("Unable to"));
+}
+
+TEST_F(SecurityManagerFixture, TlsContextFailureStopsTheStartAndASecondInitializeStartsNothing)
+{
+    m_provider->ownCert = true;
+    m_provider->mismatchedKey = true;
     EXPECT_FALSE(MakeManager().Initialize());
     EXPECT_TRUE(m_log.Contains("Unable to initialize Secure network interface."));
-    m_provider->trusted = true;
+    m_provider->mismatchedKey = false;
     EXPECT_FALSE(m_manager->Initialize());  // still the failed start
     EXPECT_EQ(CScriptedTask::runs, 0);
 
