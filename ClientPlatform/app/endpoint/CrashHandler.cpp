@@ -1,5 +1,6 @@
 #include "endpoint/CrashHandler.h"
 
+#include "core/base/AlternateSignalStack.h"
 #include "core/base/Logger.h"
 #include "core/base/Paths.h"
 #include "endpoint/SignalSafeClock.h"
@@ -13,7 +14,6 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <mutex>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,9 +23,6 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr size_t kMaxPath = 4096;
 constexpr size_t kNameLength = sizeof "crash-2024-03-03-14-05-09.mdmp" - 1;
 constexpr int kMaxFrames = 128;
-// The alternate stack: room for the report and the unwinder.
-constexpr size_t kAlternateStackSize = 256 * 1024;
-constexpr size_t kMinAlternateStackSize = 64 * 1024;
 // How long a second crashing thread waits for the first to end the process.
 constexpr int kWaitSteps = 100;
 constexpr long kWaitStepNanoseconds = 100 * 1000 * 1000;
@@ -154,28 +151,6 @@ void HandleFatalSignal(int signal, siginfo_t* info, void* /*context*/)
     errno = savedErrno;
 }
 
-// Gives the calling thread an alternate signal stack unless it has one big
-// enough already (one set up by someone else is kept as it is).
-bool EnsureAlternateStack()
-{
-    stack_t current {};
-    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) &&
-        current.ss_size >= kMinAlternateStackSize)
-        return true;
-    void* memory = mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
-                        -1, 0);
-    if (memory == MAP_FAILED)
-        return false;
-    stack_t stack {};
-    stack.ss_sp = memory;
-    stack.ss_size = kAlternateStackSize;
-    if (sigaltstack(&stack, nullptr) != 0) {
-        munmap(memory, kAlternateStackSize);
-        return false;
-    }
-    return true;
-}
-
 bool Install(const Utils::CStringW& directory)
 {
     Utils::CLogger* logger = Utils::CLogger::GetInstance();
@@ -199,7 +174,7 @@ bool Install(const Utils::CStringW& directory)
     void* frame[1];
     backtrace(frame, 1);
 
-    if (!EnsureAlternateStack())
+    if (!Utils::EnsureAlternateSignalStack())
         logger->LogError(Utils::LOG_CAT_CORE,
                          L"InstallCrashHandler: no alternate signal stack (%d); a stack overflow gets no report",
                          errno);

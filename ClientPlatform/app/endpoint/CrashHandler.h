@@ -11,9 +11,9 @@
 // by it and a core dump is still made where the system makes one; one line
 // on stderr names the report.
 //
-// The handler runs on an alternate signal stack (set up for the installing
-// thread, so a stack overflow there still gets its report; other threads use
-// their own stack, or an alternate one of theirs), calls only
+// The handler runs on the crashing thread's alternate signal stack, so a
+// stack overflow still gets its report: the installing thread gets one here,
+// every Utils::CThread has its own. It calls only
 // async-signal-safe functions and takes no lock of the logger: everything
 // else it needs is prepared at installation. When threads crash at once,
 // the first writes the report; the others wait for the process to end.

@@ -7,7 +7,8 @@
 // endpoint's second start-up phase until the station's own certificate is
 // settled (when so configured), reloads the TLS context whenever the library
 // reports new certificates, keeps the renewal timer of the own certificate,
-// and answers the requests for the own certificate and the trusted list.
+// and answers the requests for the own certificate (to the requester alone)
+// and the trusted list (broadcast on the certificate category).
 //
 // Its listener "tSecurityManager" takes the network (3), device and UI (2)
 // and certificate (43) categories. Log lines go to "SECURITY".

@@ -131,12 +131,19 @@ void CSecurityManager::ProcessGetMyCertRequest(const Msg::CGetMyCertRequest& req
 
 void CSecurityManager::ProcessGetTrustedCertListRequest(const Msg::CGetTrustedCertListRequest& request)
 {
+    // The trusted certificates are public: the list is broadcast to every
+    // listener of the certificate category, and the requester knows its
+    // answer by the client and request ids. The manager is the sender, so
+    // that the broadcast, which skips its sender, reaches the requester too.
     Msg::CGetTrustedCertListResponse response;
+    response.clientId = request.clientId;
+    response.requestId = request.requestId;
+    response.senderId = m_listener.GetListenerId();
     Utils::CArray<Utils::CStringA> certificates;
     response.statusCode = static_cast<unsigned>(CSecurityUtils::GetInstance()->GetTrustedCertsPEM(certificates));
     for (unsigned i = 0; i < certificates.GetCount(); ++i)
         response.TrustedCerts.Add(Utils::NarrowToWide(*certificates.GetAt(static_cast<int>(i))));
-    m_listener.SendResponse(&request, &response);
+    GetMessageManager()->SendMessage(&response, 0);
 }
 
 } // namespace SecurityUtils

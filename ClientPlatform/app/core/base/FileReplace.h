@@ -4,6 +4,11 @@
 // renamed over the target. Whatever happens in between (a crash, a full disk,
 // a failed write), the target holds either its old content or all of the new
 // bytes, never a part of them; a failure removes the new file again.
+//
+// The new file is named "<target>.tmp-<process id>-XXXXXX". A save that was
+// interrupted (a crash, a kill) leaves its file behind: the next save of the
+// same target removes such files, once the process that wrote one has ended
+// or the file has not been written to for ten minutes.
 #include "core/base/StringW.h"
 
 #include <cstddef>

@@ -1,9 +1,11 @@
 #include "core/base/Thread.h"
 
+#include "core/base/AlternateSignalStack.h"
 #include "core/base/Logger.h"
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 
@@ -62,6 +64,14 @@ void* CThread::ThreadMain(void* argument)
     }
     t_ownControl = control.get();
     SetOsThreadName(control->name);
+    // A fatal signal on this thread, a stack overflow included, still gets
+    // the crash handler's report; the stack goes when the thread ends.
+    const CAlternateSignalStack signalStack;
+    if (!signalStack.IsUsable()) {
+        CLogger::GetInstance()->LogError(LOG_CAT_CORE,
+            L"Thread[%ls] has no alternate signal stack (error %d): a stack overflow on it leaves no crash report\n",
+            control->name.GetString(), errno);
+    }
     {
         std::unique_lock<std::mutex> lock(control->mutex);
         control->reported = true;

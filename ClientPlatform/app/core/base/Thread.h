@@ -7,6 +7,10 @@
 // the thread finish on its own; its control block (name, flags) is shared
 // with the running thread, so the CThread object may be destroyed meanwhile.
 // Whatever else the routine touches must then be kept alive by its owner.
+//
+// Each thread runs with an alternate signal stack of its own, freed when it
+// ends, so that a fatal signal on it (a stack overflow too) reaches the
+// crash handler.
 #include "core/base/StringW.h"
 
 #include <pthread.h>

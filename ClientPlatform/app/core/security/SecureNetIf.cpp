@@ -44,63 +44,86 @@ CSecureNetIf* CSecureNetIf::GetInstance()
 bool CSecureNetIf::SslInitialize()
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (!m_context) {
-        m_context = SSL_CTX_new(TLS_method());
-        if (!m_context) {
-            LogError("Cannot create the TLS context.");
-            return false;
-        }
-        SSL_CTX_set_min_proto_version(m_context, TLS1_2_VERSION);
-        SSL_CTX_set_dh_auto(m_context, 1);
-        SSL_CTX_set_mode(m_context, SSL_MODE_AUTO_RETRY);
-        if (SSL_CTX_set_cipher_list(m_context, kCipherList) != 1) {
-            LogError("Cannot set the cipher list.");
-            Release();
-            return false;
-        }
-        SSL_CTX_set_verify(m_context, SSL_VERIFY_PEER, &CSecurityUtils::VerifyCallback);
-    }
-    if (!LoadCertificates()) {
+    Utils::CArray<CStringA> trusted;
+    const bool hasTrustList = CSecurityUtils::GetInstance()->GetTrustedCertsPEM(trusted) == 0;
+    // A context that trusts the system's CA certificates gives way to one
+    // that trusts the list alone once the list exists (and the other way
+    // round): a store only ever grows.
+    if (m_context && m_systemTrust == hasTrustList)
+        Release();
+    if (!m_context && !CreateContext(!hasTrustList))
+        return false;
+    if (!LoadOwnCertificate() || (hasTrustList && !AddTrustedCertificates(trusted))) {
         Release();
         return false;
     }
     return true;
 }
 
-bool CSecureNetIf::LoadCertificates()
+bool CSecureNetIf::CreateContext(bool systemTrust)
+{
+    m_context = SSL_CTX_new(TLS_method());
+    if (!m_context) {
+        LogError("Cannot create the TLS context.");
+        return false;
+    }
+    SSL_CTX_set_min_proto_version(m_context, TLS1_2_VERSION);
+    SSL_CTX_set_dh_auto(m_context, 1);
+    SSL_CTX_set_mode(m_context, SSL_MODE_AUTO_RETRY);
+    if (SSL_CTX_set_cipher_list(m_context, kCipherList) != 1) {
+        LogError("Cannot set the cipher list.");
+        Release();
+        return false;
+    }
+    SSL_CTX_set_verify(m_context, SSL_VERIFY_PEER, &CSecurityUtils::VerifyCallback);
+    m_systemTrust = systemTrust;
+    if (systemTrust) {
+        // Until a trusted certificate is configured or downloaded, servers
+        // whose certificates a public CA issued can be reached.
+        if (SSL_CTX_set_default_verify_paths(m_context) != 1) {
+            LogError("Cannot load the system's CA certificates.");
+            Release();
+            return false;
+        }
+        CLogger::GetInstance()->LogWarning(LOG_CAT_CORE,
+            "CSecureNetIf: no trusted certificate is configured or downloaded; the system's CA certificates are "
+            "trusted until there is one\n");
+    }
+    return true;
+}
+
+bool CSecureNetIf::LoadOwnCertificate()
 {
     CSecurityUtils* utils = CSecurityUtils::GetInstance();
     CStringA keyPem;
     CStringA certPem;
-    if (utils->GetMyCertCount() > 0 && utils->GetMyCertPEM(keyPem, certPem) == 0) {
-        BIO* certBio = BIO_new_mem_buf(certPem.GetString(), certPem.GetLength());
-        X509* cert = certBio ? PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr) : nullptr;
-        BIO_free(certBio);
-        BIO* keyBio = BIO_new_mem_buf(keyPem.GetString(), keyPem.GetLength());
-        EVP_PKEY* key = keyBio ? PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr) : nullptr;
-        BIO_free(keyBio);
-        keyPem.SecureWipe();
-        bool ok = true;
-        if (!cert || SSL_CTX_use_certificate(m_context, cert) != 1) {
-            LogError("Cannot use this certificate.");
-            ok = false;
-        } else if (!key) {
-            LogError("No SIP key");
-            ok = false;
-        } else if (SSL_CTX_use_PrivateKey(m_context, key) != 1 || SSL_CTX_check_private_key(m_context) != 1) {
-            LogError("Cannot use this private key.");
-            ok = false;
-        }
-        X509_free(cert);
-        EVP_PKEY_free(key);
-        if (!ok)
-            return false;
+    if (utils->GetMyCertCount() == 0 || utils->GetMyCertPEM(keyPem, certPem) != 0)
+        return true;
+    BIO* certBio = BIO_new_mem_buf(certPem.GetString(), certPem.GetLength());
+    X509* cert = certBio ? PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(certBio);
+    BIO* keyBio = BIO_new_mem_buf(keyPem.GetString(), keyPem.GetLength());
+    EVP_PKEY* key = keyBio ? PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(keyBio);
+    keyPem.SecureWipe();
+    bool ok = true;
+    if (!cert || SSL_CTX_use_certificate(m_context, cert) != 1) {
+        LogError("Cannot use this certificate.");
+        ok = false;
+    } else if (!key) {
+        LogError("No SIP key");
+        ok = false;
+    } else if (SSL_CTX_use_PrivateKey(m_context, key) != 1 || SSL_CTX_check_private_key(m_context) != 1) {
+        LogError("Cannot use this private key.");
+        ok = false;
     }
-    Utils::CArray<CStringA> trusted;
-    if (utils->GetTrustedCertsPEM(trusted) != 0) {
-        LogError("No trust certificate");
-        return false;
-    }
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return ok;
+}
+
+bool CSecureNetIf::AddTrustedCertificates(const Utils::CArray<CStringA>& trusted)
+{
     X509_STORE* store = SSL_CTX_get_cert_store(m_context);
     for (unsigned i = 0; i < trusted.GetCount(); ++i) {
         const CStringA& pem = *trusted.GetAt(static_cast<int>(i));

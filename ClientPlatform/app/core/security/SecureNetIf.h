@@ -3,6 +3,14 @@
 // the core uses: TLS 1.2 or later, the core's cipher list, automatic
 // Diffie-Hellman parameters, the station's own certificate and key when it
 // has one, the trusted certificates, and peer verification.
+//
+// While no trusted certificate is configured or downloaded, the context
+// trusts the system's CA certificates (OpenSSL's default locations, which
+// SSL_CERT_FILE and SSL_CERT_DIR move) and logs a warning when it is built
+// so; once the list exists, a new context trusts the list alone.
+#include "core/base/Array.h"
+#include "core/base/StringA.h"
+
 #include <mutex>
 #include <openssl/types.h>
 
@@ -13,8 +21,9 @@ public:
 
     // Without a context, builds it; with one, loads the current own
     // certificate and key (when present) into it and adds the current
-    // trusted certificates to its store. Any failure releases the context
-    // and gives false.
+    // trusted certificates to its store. A context whose kind of trust (the
+    // list, or the system's CA certificates without one) no longer fits is
+    // built anew. Any failure releases the context and gives false.
     bool SslInitialize();
     // Releases the context (the next SslInitialize builds a new one); true.
     bool Stop();
@@ -29,9 +38,12 @@ public:
 
 private:
     CSecureNetIf() = default;
-    bool LoadCertificates();
+    bool CreateContext(bool systemTrust);
+    bool LoadOwnCertificate();
+    bool AddTrustedCertificates(const Utils::CArray<Utils::CStringA>& trusted);
     void Release();
 
     std::mutex m_lock;
     SSL_CTX* m_context = nullptr;
+    bool m_systemTrust = false;  // the context trusts the system's CA certificates
 };

@@ -49,7 +49,9 @@ CChildRun RunChild(const std::vector<std::string>& args, const std::string& erro
                    const std::vector<std::string>& extra = {})
 {
     std::vector<std::string> environment = extra;
-    std::string asanOptions = "ASAN_OPTIONS=verify_asan_link_order=0";
+    // The sanitizer gives no thread an alternate signal stack of its own:
+    // the stacks under test are the program's.
+    std::string asanOptions = "ASAN_OPTIONS=verify_asan_link_order=0:use_sigaltstack=0";
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
         if (text.rfind("TZ=", 0) == 0)
@@ -140,6 +142,7 @@ TEST(CrashHandler, FatalSignalsLeaveAPrivateReportAndEndTheProcessBySignal)
         {"null", SIGSEGV, "Fatal signal 11 (SIGSEGV), code 1\nFault address: 0x0\n", false},
         {"thread", SIGSEGV, "Fatal signal 11 (SIGSEGV), code 1\nFault address: 0x0\n", true},
         {"overflow", SIGSEGV, "Fatal signal 11 (SIGSEGV), code ", false},
+        {"worker-overflow", SIGSEGV, "Fatal signal 11 (SIGSEGV), code ", true},
         {"abort", SIGABRT, "Fatal signal 6 (SIGABRT), code -6\nProcess: ", false},
     };
     for (const Case& c : cases) {

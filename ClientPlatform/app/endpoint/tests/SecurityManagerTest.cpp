@@ -24,12 +24,30 @@ const char kDisplayPending[] = "display_mycert_pending";
 
 } // namespace
 
-TEST_F(SecurityManagerFixture, TlsContextFailureStopsTheStartAndASecondInitializeStartsNothing)
+// Without a trusted certificate the start goes on: the TLS context trusts the
+// system's CA certificates and says so once, also when the certificate
+// task's report reloads it.
+TEST_F(SecurityManagerFixture, StartsWithoutTrustedCertificates)
 {
     m_provider->trusted = false;
+    ASSERT_TRUE(MakeManager().Initialize());
+    ASSERT_TRUE(bustest::WaitUntil([&] { return m_log.Contains("Process load certificates done event"); }));
+    m_manager->Stop();
+    const std::string log = m_log.Text();
+    const std::string warning = "the system's CA certificates are trusted until there is one";
+    const size_t first = log.find(warning);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(log.find(warning, first + 1), std::string::npos);
+    EXPECT_FALSE(m_log.Contains("Unable to"));
+}
+
+TEST_F(SecurityManagerFixture, TlsContextFailureStopsTheStartAndASecondInitializeStartsNothing)
+{
+    m_provider->ownCert = true;
+    m_provider->mismatchedKey = true;
     EXPECT_FALSE(MakeManager().Initialize());
     EXPECT_TRUE(m_log.Contains("Unable to initialize Secure network interface."));
-    m_provider->trusted = true;
+    m_provider->mismatchedKey = false;
     EXPECT_FALSE(m_manager->Initialize());  // still the failed start
     EXPECT_EQ(CScriptedTask::runs, 0);
 
@@ -296,12 +314,14 @@ TEST_F(SecurityManagerFixture, RenewalTimerFromTheRenewalPoint)
 }
 
 // The own certificate with its private key goes to the requester alone; the
-// trusted list is answered to the requester as well. No key reaches the log.
-TEST_F(SecurityManagerFixture, CertificateRequestsAnswerTheRequesterOnly)
+// trusted list is public and broadcast to every listener of the certificate
+// category, the requester among them. No key reaches the log.
+TEST_F(SecurityManagerFixture, OwnCertificateToTheRequesterAloneTrustedListToEveryone)
 {
     m_provider->ownCert = true;
     ASSERT_TRUE(MakeManager().Initialize());
     bustest::CRecordingListener requester;
+    requester.SetCategories(bustest::Categories({Msg::MSG_CATEGORY_CERTIFICATES}));
     GetMessageManager()->AddMessageListener(&requester);
 
     const auto received = [](const bustest::CRecordingListener& listener, int typeId) {
@@ -334,25 +354,34 @@ TEST_F(SecurityManagerFixture, CertificateRequestsAnswerTheRequesterOnly)
 
     Msg::CGetTrustedCertListRequest trusted;
     trusted.senderId = requester.GetListenerId();
+    trusted.requestId = 8;
+    trusted.clientId = 4;
     Post(trusted);
-    ASSERT_TRUE(
-        bustest::WaitUntil([&] { return !received(requester, Msg::eMSG_GET_TRUSTED_CERT_LIST_RESPONSE).empty(); }));
+    ASSERT_TRUE(bustest::WaitUntil([&] {
+        return !received(requester, Msg::eMSG_GET_TRUSTED_CERT_LIST_RESPONSE).empty() &&
+               !received(m_events, Msg::eMSG_GET_TRUSTED_CERT_LIST_RESPONSE).empty();
+    }));
     m_manager->Stop();
     GetMessageManager()->RemoveMessageListener(&requester);
 
-    const auto& list = static_cast<const Msg::CGetTrustedCertListResponse&>(
-        *received(requester, Msg::eMSG_GET_TRUSTED_CERT_LIST_RESPONSE)[0]);
-    EXPECT_EQ(list.statusCode, 0u);
-    ASSERT_EQ(list.TrustedCerts.GetCount(), 1u);
-    EXPECT_EQ(Narrow(*list.TrustedCerts.GetAt(0)), m_identity.CertPem());
+    for (const bustest::CRecordingListener* listener : {&requester, &m_events}) {
+        const auto lists = received(*listener, Msg::eMSG_GET_TRUSTED_CERT_LIST_RESPONSE);
+        ASSERT_EQ(lists.size(), 1u);
+        const auto& list = static_cast<const Msg::CGetTrustedCertListResponse&>(*lists[0]);
+        EXPECT_EQ(list.statusCode, 0u);
+        EXPECT_EQ(list.requestId, 8u);
+        EXPECT_EQ(list.clientId, 4u);
+        ASSERT_EQ(list.TrustedCerts.GetCount(), 1u);
+        EXPECT_EQ(Narrow(*list.TrustedCerts.GetAt(0)), m_identity.CertPem());
+    }
 
+    // The bystander got the refused answer of the anonymous request only.
     const auto bystander = received(m_events, Msg::eMSG_GET_MY_CERT_RESPONSE);
     ASSERT_EQ(bystander.size(), 1u);
     const auto& refused = static_cast<const Msg::CGetMyCertResponse&>(*bystander[0]);
     EXPECT_EQ(refused.statusCode, 1u);
     EXPECT_TRUE(refused.myPrivateKey.IsEmpty());
     EXPECT_TRUE(refused.myCert.IsEmpty());
-    EXPECT_TRUE(received(m_events, Msg::eMSG_GET_TRUSTED_CERT_LIST_RESPONSE).empty());
 
     const std::string log = m_log.Text();
     EXPECT_EQ(log.find("PRIVATE KEY"), std::string::npos);

@@ -115,13 +115,17 @@ private:
 class CTestProvider : public Utils::ICertificateProvider {
 public:
     explicit CTestProvider(const CTestIdentity& identity) : m_identity(identity) {}
+    ~CTestProvider() override { EVP_PKEY_free(m_otherKey); }
+    CTestProvider(const CTestProvider&) = delete;
+    CTestProvider& operator=(const CTestProvider&) = delete;
     bool GetMyCert(EVP_PKEY** key, X509** certificate) override
     {
         if (!ownCert)
             return false;
-        EVP_PKEY_up_ref(m_identity.key);
+        EVP_PKEY* given = mismatchedKey ? m_otherKey : m_identity.key;
+        EVP_PKEY_up_ref(given);
         X509_up_ref(m_identity.cert);
-        *key = m_identity.key;
+        *key = given;
         *certificate = m_identity.cert;
         return true;
     }
@@ -139,9 +143,12 @@ public:
 
     std::atomic<bool> ownCert{false};
     std::atomic<bool> trusted{true};
+    // The own certificate comes with a key that is not its own.
+    std::atomic<bool> mismatchedKey{false};
 
 private:
     const CTestIdentity& m_identity;
+    EVP_PKEY* const m_otherKey = EVP_EC_gen("P-256");
 };
 
 // What the scripted task does: the status it posts for an identity

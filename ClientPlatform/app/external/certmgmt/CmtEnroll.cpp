@@ -302,7 +302,10 @@ int cmt_enroll(const char* privateKey, const char* url, const char* proxy, const
     if (rc == -2) {
         dc_log(3, "Request PENDING");
         if (!polling) {
-            Key key = ReadKey(result ? result->privateKey : nullptr);
+            // A renewal is requested with the certificate's own key, which
+            // the result does not repeat; a new enrolment's key is the one
+            // the enrolment made.
+            Key key = ReadKey(result && result->privateKey ? result->privateKey : privateKey);
             if (!key)
                 dc_log(1, "%s:Unable to read private key", "add_pendreq");
             if (!key || s_add_pendreq(url, proxy, subject, caId, type, key.get(), renewing ? 1 : 0) != 0)

@@ -346,8 +346,10 @@ protected:
     // The settings-script seed; configDownload takes ConfigFileName for
     // CONFIG_FILE_NAME. oldAllocation receives the signaling allocation.
     CConfigData BuildScriptSeed(bool configDownload, int32_t& oldAllocation);
-    // After a script read: the signaling-protocol change check and the
-    // values the script adaptor found. Runs without the main lock.
+    // After a script read: the signaling-protocol change check, the values
+    // the script adaptor found, the reboot tracking and the certificate
+    // library's refresh of the file servers' identity setting. Runs without
+    // the main lock.
     void ApplyScriptResults(Config::IScriptDataSource* script, int32_t oldAllocation);
     // Waits for the read-done event; false on time-out or at Terminate.
     bool WaitForReads(uint32_t milliseconds);

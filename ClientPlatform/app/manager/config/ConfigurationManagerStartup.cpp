@@ -15,6 +15,7 @@
 #include "manager/config/ParameterSpecDocument.h"
 #include "manager/message/CoreMsgManager.h"
 #include "message/SettingsMessages.h"
+#include "security/digcert/NameCheckSettings.h"
 
 #include <chrono>
 #include <thread>
@@ -341,8 +342,14 @@ void CConfigurationManager::ApplyScriptResults(IScriptDataSource* script, int32_
         if (SetParameter(number, tls, false, false) != CONFIG_SUCCESS)
             Log()->LogError(Utils::LOG_CAT_CONFIG, "Set TLS server in use failed.\n");
     }
-    ZH_LOCK_SCOPE(m_lock);
-    m_masterTable.StartActionTracking(REQUIRED_ACTION_REBOOT);
+    {
+        ZH_LOCK_SCOPE(m_lock);
+        m_masterTable.StartActionTracking(REQUIRED_ACTION_REBOOT);
+    }
+    // The certificate library keeps whether file servers must prove their
+    // identity: the script may have changed it, and the TLS name checks are
+    // to use the new value from now on, not after a restart.
+    cmt_get_TlsServerIdRequired(1);
 }
 
 bool CConfigurationManager::CompleteInitialization()

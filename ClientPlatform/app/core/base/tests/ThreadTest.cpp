@@ -1,3 +1,4 @@
+#include "core/base/AlternateSignalStack.h"
 #include "core/base/Clock.h"
 #include "core/base/Event.h"
 #include "core/base/Logger.h"
@@ -8,11 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/mman.h>
 
 using Utils::CEvent;
 using Utils::CStringW;
@@ -263,4 +268,33 @@ TEST(Thread, StartAndEndFromTwoThreadsLeaveNoStrayThread)
     ender.join();
     EXPECT_TRUE(thread.End(5000));
     EXPECT_EQ(TestThreads::CountOsThreadsNamed("tRaceA") + TestThreads::CountOsThreadsNamed("tRaceWithALonge"), 0);
+}
+
+// Each thread has an alternate signal stack while it runs (so that the
+// crash handler runs on it after a stack overflow); the stack is unmapped
+// once the thread has ended.
+TEST(Thread, EachThreadHasAnAlternateSignalStackWhileItRuns)
+{
+    struct CProbe {
+        stack_t stack {};
+        static int Run(void* argument)
+        {
+            sigaltstack(nullptr, &static_cast<CProbe*>(argument)->stack);
+            return 0;
+        }
+    } first, second;
+    CThread one, two;
+    ASSERT_EQ(0, one.Start(L"probe one", CProbe::Run, &first, 0, 0));
+    ASSERT_EQ(0, two.Start(L"probe two", CProbe::Run, &second, 0, 0));
+    ASSERT_TRUE(one.End(5000));
+    ASSERT_TRUE(two.End(5000));
+    for (const CProbe* probe : {&first, &second}) {
+        EXPECT_FALSE(probe->stack.ss_flags & SS_DISABLE);
+        EXPECT_GE(probe->stack.ss_size, Utils::kAlternateSignalStackSize);
+        // mincore fails with ENOMEM for a range that is no longer mapped.
+        unsigned char resident[Utils::kAlternateSignalStackSize / 4096 + 1];
+        errno = 0;
+        EXPECT_EQ(-1, mincore(probe->stack.ss_sp, probe->stack.ss_size, resident));
+        EXPECT_EQ(ENOMEM, errno);
+    }
 }

@@ -12,6 +12,7 @@
 #include "core/testing/Bound.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/PeerProcess.h"
+#include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -511,21 +512,48 @@ TEST_F(TlsTest, NoPrivateKeyReachesTheLog)
     }
 }
 
-TEST_F(TlsTest, ContextNeedsTrustedCertificatesAndStopReleasesIt)
+// Without a trusted certificate the context trusts the system's CA
+// certificates (here a test CA in the locations the environment gives
+// OpenSSL, so no real system certificate is read) and warns once; a list,
+// once it exists, takes over. Stop releases the context, and without one no
+// TLS connection is made.
+TEST_F(TlsTest, WithoutTrustedCertificatesTheSystemCasAreTrustedUntilAListExists)
 {
-    SSL_CTX* context = CSecureNetIf::GetInstance()->AcquireContext();
-    ASSERT_NE(context, nullptr);
-    SSL_CTX_free(context);
+    TempDir noSystemCas;
+    ScopedEnv caFile("SSL_CERT_FILE", File("ca.pem").c_str());
+    ScopedEnv caDir("SSL_CERT_DIR", noSystemCas.Path().c_str());
+    provider->flags = ICertificateProvider::VALIDATE_HOST_FAILS;
+    const auto connects = [this](const char* cert) {
+        TestPeers::CPeerProcess server;
+        const int port = StartServer(server, cert);
+        return NewSocket(L"good.test")->Connect("127.0.0.1", port);
+    };
+    const auto warnings = [this] {
+        const std::string text = log.Text();
+        const std::string warning = "the system's CA certificates are trusted until there is one";
+        size_t count = 0;
+        for (size_t at = text.find(warning); at != std::string::npos; at = text.find(warning, at + 1))
+            ++count;
+        return count;
+    };
+
     provider->trusted.clear();
-    EXPECT_FALSE(CSecureNetIf::GetInstance()->SslInitialize());
-    EXPECT_TRUE(log.Contains("No trust certificate"));
-    EXPECT_EQ(CSecureNetIf::GetInstance()->AcquireContext(), nullptr);
-    // Without a context no TLS connection is attempted.
-    auto socket = NewSocket(L"good.test");
-    TestPeers::CPeerProcess server;
-    int port = StartServer(server, "good");
-    EXPECT_FALSE(socket->Connect("127.0.0.1", port));
+    ASSERT_TRUE(CSecureNetIf::GetInstance()->SslInitialize());
+    ASSERT_TRUE(CSecureNetIf::GetInstance()->SslInitialize());  // a reload, as after new certificates
+    EXPECT_EQ(warnings(), 1u);
+    EXPECT_TRUE(connects("good"));
+    EXPECT_FALSE(connects("untrusted"));
+    EXPECT_TRUE(log.Contains("certificate verification failed"));
+
+    provider->trusted = {File("untrusted.pem")};
+    ASSERT_TRUE(CSecureNetIf::GetInstance()->SslInitialize());
+    EXPECT_FALSE(connects("good"));
+    EXPECT_TRUE(connects("untrusted"));
+    EXPECT_EQ(warnings(), 1u);
+
     EXPECT_TRUE(CSecureNetIf::GetInstance()->Stop());
+    EXPECT_EQ(CSecureNetIf::GetInstance()->AcquireContext(), nullptr);
+    EXPECT_FALSE(connects("untrusted"));
 }
 
 TEST_F(TlsTest, CertificatesAsPemTexts)

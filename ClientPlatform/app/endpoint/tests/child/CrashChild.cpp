@@ -2,10 +2,12 @@
 // handler's tests:
 //   endpoint_crash_child <how> <folder> [<second folder>]
 // how: "null" (writes through a null pointer), "thread" (the same on a
-// second thread), "overflow" (unbounded recursion), "abort".
+// second thread), "overflow" (unbounded recursion), "worker-overflow" (the
+// same on a worker started through Utils::CThread), "abort".
 // With a second folder, the handler is installed a second time with it.
 #include "core/base/StringW.h"
 #include "core/base/TextConversion.h"
+#include "core/base/Thread.h"
 #include "endpoint/CrashHandler.h"
 
 #include <cstdio>
@@ -32,6 +34,11 @@ __attribute__((noinline, no_sanitize("address", "undefined"))) int Recurse(int d
     return g_deeper ? Recurse(depth + 1) + frame[0] : frame[0];
 }
 
+int RecurseOnWorker(void*)
+{
+    return Recurse(0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -54,7 +61,12 @@ int main(int argc, char** argv)
         std::thread(WriteThroughNull).join();
     else if (strcmp(how, "overflow") == 0)
         return Recurse(0);
-    else if (strcmp(how, "abort") == 0)
+    else if (strcmp(how, "worker-overflow") == 0) {
+        Utils::CThread worker;
+        if (worker.Start(L"overflowing worker", RecurseOnWorker, nullptr, 0, 0) != 0)
+            return 6;
+        worker.End(30000);
+    } else if (strcmp(how, "abort") == 0)
         abort();
     return 5;
 }

@@ -238,8 +238,24 @@ TEST_F(EnrollmentTest, RenewalKeepsTheKeyAndReplacesTheCertificate)
     EXPECT_EQ(X509_cmp(lstGet_mycert(0)->cert, before), 0);
     EXPECT_TRUE(bus.Texts().empty());
 
+    // A CA that leaves the renewal pending: the request is kept once, with
+    // the certificate's own key and marked as a renewal, and the renewal
+    // stays requested.
     cmt_set_task_flags(CMT_RENEW);
     cmt_set_clock(InAYear);
+    const std::string enrolledAt = lstGet_mycert(0)->url;
+    lstGet_mycert(0)->url = Url("pending-always");
+    RenewCerts(90);
+    RenewCerts(90);
+    ASSERT_EQ(lstCount_pendreqs(), 1);
+    EXPECT_TRUE(cmt_keys_match(lstGet_pendreq(0)->key, key));
+    EXPECT_EQ(lstGet_pendreq(0)->renew, 1);
+    EXPECT_EQ(lstGet_pendreq(0)->subject, "/CN=renewed");
+    EXPECT_EQ(X509_cmp(lstGet_mycert(0)->cert, before), 0);
+    EXPECT_TRUE(cmt_test_task_flags(CMT_RENEW));
+    EXPECT_TRUE(bus.Texts().empty());
+
+    lstGet_mycert(0)->url = enrolledAt;
     RenewCerts(90);
     cmt_set_clock(nullptr);
     ASSERT_EQ(lstCount_mycerts(), 1);
@@ -404,4 +420,46 @@ TEST_F(EnrollmentTest, ShutdownDuringHoldStartsNoPendingTask)
     EXPECT_EQ(bus.Texts(), (std::vector<std::string> {"expiry list", "load_certs_done"}));
     EXPECT_FALSE(log.Contains("cmt_pending"));
     EXPECT_FALSE(cmt_is_initialized());
+}
+
+// A renewal request is served by the loop of "cmt_main" once the renewal
+// point of the identity has passed: the certificate is renewed with its own
+// key and the request is cleared.
+TEST_F(EnrollmentTest, TaskServesARenewalRequest)
+{
+    LogCapture log;
+    ASSERT_EQ(init_certmgmt(0, nullptr, nullptr), 0);
+    ASSERT_EQ(cmt_enroll(nullptr, Url("success").c_str(), nullptr, "/CN=renewed", 1024, CMT_TYPE_SIP, nullptr,
+                         nullptr, nullptr, 0),
+              0);
+    cleanup_certmgmt();
+
+    Utils::CThread task;
+    ASSERT_EQ(task.Start(L"cmt_main", tsk_cmt_init, nullptr, 210, 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return bus.Texts().size() >= 2; }));
+    ASSERT_EQ(lstCount_mycerts(), 1);
+    X509* before = X509_dup(lstGet_mycert(0)->cert);
+    EVP_PKEY* key = EVP_PKEY_dup(lstGet_mycert(0)->key);
+    const size_t renewalsBefore = Count(s_responder->Log(), "messageType=19");
+
+    cmt_set_clock(InAYear);
+    cmt_set_task_flags(CMT_RENEW);
+    cmt_toggle_task_flags(CMT_HOLD);
+    const bool served = WaitFor([] { return !cmt_test_task_flags(CMT_RENEW); });
+    cmt_set_clock(nullptr);
+    EXPECT_TRUE(served) << log.Text();
+    if (served) {
+        ASSERT_EQ(lstCount_mycerts(), 1);
+        EXPECT_NE(X509_cmp(lstGet_mycert(0)->cert, before), 0);
+        EXPECT_TRUE(cmt_keys_match(lstGet_mycert(0)->key, key));
+        EXPECT_EQ(Subject(lstGet_mycert(0)), "/CN=renewed");
+        EXPECT_EQ(Count(s_responder->Log(), "messageType=19"), renewalsBefore + 1);
+        EXPECT_EQ(bus.Texts(), (std::vector<std::string> {"expiry list", "load_certs_done", "mycert_success"}));
+    }
+    X509_free(before);
+    EVP_PKEY_free(key);
+
+    cmt_assign_task_flags(CMT_SHUTDOWN);
+    EXPECT_TRUE(task.End(10000));
+    ExpectNoSecrets(log.Text());
 }

@@ -3,6 +3,7 @@
 #include "core/testing/Bound.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
+#include "security/digcert/NameCheckSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -286,15 +287,38 @@ TEST_F(ScriptDataAdaptorTest, ReadLifecycle)
     stuck.reset();  // ends the read (bounded by the thread's end wait)
 }
 
+// The certificate library's settings, read from the manager.
+class ManagerCertSettings : public ICertCheckSettings {
+public:
+    explicit ManagerCertSettings(Config::CConfigurationManager& manager) : m_manager(manager) {}
+    bool GetInteger(int parameter, int& value) override
+    {
+        int32_t number = 0;
+        const bool read = m_manager.GetParameter(parameter, number, false) == Config::CONFIG_SUCCESS;
+        value = number;
+        return read;
+    }
+    bool GetText(int, std::string&) override { return false; }
+
+private:
+    Config::CConfigurationManager& m_manager;
+};
+
 // The read's values reach the manager as values of the script source, and
-// the servers in use are stored.
+// the servers in use are stored. Whether file servers must prove their
+// identity reaches the certificate library's cached setting at once.
 TEST_F(ScriptDataAdaptorTest, FullReadAppliedToTheManager)
 {
+    cmt_set_settings(std::make_shared<ManagerCertSettings>(manager));
+    const struct Uninstall {
+        ~Uninstall() { cmt_set_settings(nullptr); }
+    } uninstall;
+    ASSERT_TRUE(cmt_get_TlsServerIdRequired(0));  // the default, now cached
     Put("s/conf/sipupgrade.txt", "SET TRUSTCERTS root.pem\n");
     ASSERT_EQ(0, manager.SetParameter(708, L"2", false, true));
     ASSERT_EQ(0, manager.SetParameter(245, Host("s", true).c_str(), false, true));
     ASSERT_EQ(0, manager.SetParameter(248, L"conf", false, true));
-    adaptor.ParseKORPConfigData("SET LETTERS xyz\n", [](CConfigData&, bool) {});
+    adaptor.ParseKORPConfigData("SET LETTERS xyz\nSET TLSSRVRID 0\n", [](CConfigData&, bool) {});
     manager.AddAdaptor(&adaptor);
     adaptor.SetConfigDataObserver(&manager);
     {
@@ -307,6 +331,8 @@ TEST_F(ScriptDataAdaptorTest, FullReadAppliedToTheManager)
     EXPECT_EQ(L"xyz", manager.Value(ConfigurationManagerTesting::kTextLetters));
     EXPECT_EQ(Config::eSCRIPT, manager.GetCurrentDataSource(ConfigurationManagerTesting::kTextLetters));
     EXPECT_EQ(Host("s", true), manager.Value(413));
+    EXPECT_EQ(L"0", manager.Value(408));
+    EXPECT_FALSE(cmt_get_TlsServerIdRequired(0));
     manager.Shutdown();
 }
 

@@ -142,6 +142,8 @@ inline std::map<int, MasterTableTesting::Row> AdaptorRows()
     rows[250] = TextRow(L"PortForTlsDownload");
     rows[536] = IntegerRow(L"PhoneLockState", 0, 1, 0);
     rows[708] = IntegerRow(L"TrustCertType", 0, 3, 0);
+    rows[408] = IntegerRow(L"FileServerTlsIdentificationRequired", 0, 1, 1);
+    rows[408].type = MasterTableTesting::IntegerType(L"TLSSRVRID", L"0", L"1", L"1");
     rows[149] = TextRow(L"LanguagesResourceList");
     rows[152] = IntegerRow(L"MaxNumberOfAdditionalLanguages", 0, 10, 4);
     script(ConfigurationManagerTesting::kTextLetters, L"LETTERS");
