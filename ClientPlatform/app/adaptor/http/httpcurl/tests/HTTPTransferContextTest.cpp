@@ -81,6 +81,37 @@ TEST(HTTPTransferContext, HugeDeclaredLengthGetsRoomAsTheBytesArrive)
     EXPECT_EQ(response.m_rawBody.GetData()[response.m_rawBody.GetLength()], '\0');
 }
 
+// A body without a declared length (chunked, or ended by the server
+// closing) gets room that doubles as its bytes arrive, never more than the
+// maximum download size allows.
+TEST(HTTPTransferContext, UndeclaredBodyGetsGeometricRoomWithinTheMaximum)
+{
+    const std::string block(16384, 'c');
+    const int32_t limit = (3 << 20) + 5;
+    for (const int32_t maximum : {0, limit}) {
+        SCOPED_TRACE(maximum);
+        std::atomic<bool> cancel{false};
+        CHTTPResponse response;
+        response.m_nMaxDownloadSize = maximum;
+        CHTTPTransferContext context(response, cancel);
+        Feed(CHTTPTransferContext::HeaderCallback, context, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+        int regrowths = 0;
+        size_t taken = block.size();
+        while (taken == block.size() && response.m_rawBody.GetLength() < (4 << 20)) {
+            const int32_t capacity = response.m_rawBody.GetCapacity();
+            taken = Feed(CHTTPTransferContext::WriteCallback, context, block);
+            regrowths += response.m_rawBody.GetCapacity() != capacity ? 1 : 0;
+        }
+        EXPECT_LE(regrowths, 10);  // 16 KiB doubled up to 4 MiB: 9 steps
+        if (maximum > 0) {
+            EXPECT_EQ(taken, CHTTPTransferContext::CallbackAbort);
+            EXPECT_LE(response.m_rawBody.GetCapacity(), maximum + 1);
+        } else {
+            EXPECT_EQ(response.m_rawBody.GetLength(), 4 << 20);
+        }
+    }
+}
+
 TEST(HTTPTransferContext, CancelStopsBothCallbacks)
 {
     LogCapture log;
