@@ -66,6 +66,7 @@ size_t CHTTPTransferContext::WriteCallback(char* data, size_t size, size_t count
         const int32_t limit = self->m_response.m_nMaxDownloadSize;
         if (limit > 0 && int64_t {self->m_response.m_rawBody.GetLength()} + incoming > limit) {
             CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "WriteCallback(): Data is crossing maximum download size.");
+            self->m_response.m_bBeyondMaxDownloadSize = true;
             return CallbackAbort;
         }
         self->MakeRoom(incoming);
@@ -89,6 +90,7 @@ bool CHTTPTransferContext::PrepareBody()
     const int32_t limit = m_response.m_nMaxDownloadSize;
     if (limit > 0 && limit < contentLength) {
         CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "WriteCallback(): Content Length is crossing maximum download size.");
+        m_response.m_bBeyondMaxDownloadSize = true;
         return false;
     }
     // Room for the whole body and its NUL in one allocation, up to a first

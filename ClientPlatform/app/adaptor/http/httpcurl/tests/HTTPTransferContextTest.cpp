@@ -46,12 +46,14 @@ TEST(HTTPTransferContext, ContentLengthAboveTheMaximumAborts)
     Feed(CHTTPTransferContext::HeaderCallback, context, kHeaders);
     EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, context, "01234"), CHTTPTransferContext::CallbackAbort);
     EXPECT_TRUE(log.Contains("WriteCallback(): Content Length is crossing maximum download size."));
+    EXPECT_TRUE(response.m_bBeyondMaxDownloadSize);
 
     CHTTPResponse roomy;
     roomy.m_nMaxDownloadSize = 10;
     CHTTPTransferContext fits(roomy, cancel);
     Feed(CHTTPTransferContext::HeaderCallback, fits, kHeaders);
     EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, fits, "01234"), 5u);
+    EXPECT_FALSE(roomy.m_bBeyondMaxDownloadSize);
 
     // Without a declared length the maximum holds as the bytes arrive.
     CHTTPResponse chunked;
@@ -62,6 +64,7 @@ TEST(HTTPTransferContext, ContentLengthAboveTheMaximumAborts)
     EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, growing, "567"), 3u);
     EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, growing, "8"), CHTTPTransferContext::CallbackAbort);
     EXPECT_TRUE(log.Contains("WriteCallback(): Data is crossing maximum download size."));
+    EXPECT_TRUE(chunked.m_bBeyondMaxDownloadSize);
 }
 
 // A declared length is only the server's word: a huge one gets a bounded
