@@ -54,12 +54,16 @@ protected:
     std::vector<std::string> Requests() { return server->Requests(prefix); }
     std::string Path(const std::string& path) { return "/" + prefix + path; }
 
-    // Runs a read and waits for its end; its status.
+    // Runs a read and waits for its end: the observer's call, then the end
+    // of the reader thread, which makes that call just before it ends (a
+    // read started earlier would be refused). Its status.
     int Read(const Seed& seed)
     {
         if (adaptor.StartConfigDataRead(seed.Data()) != 0)
             return -2;
-        return observer.Wait();
+        const int status = observer.Wait();
+        EXPECT_TRUE(LifecycleTesting::WaitUntil([this] { return !adaptor.IsBusy(); }));
+        return status;
     }
 
     static ScriptServer* server;
