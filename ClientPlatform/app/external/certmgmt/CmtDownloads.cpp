@@ -1,6 +1,5 @@
 #include "external/certmgmt/CmtDownloads.h"
 
-#include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/TextConversion.h"
 #include "external/certmgmt/CmtConfig.h"
 #include "external/certmgmt/CmtEnroll.h"
@@ -70,19 +69,12 @@ bool UrlOf(const std::string& name, const char* caller, std::string& url)
     return true;
 }
 
-// The body of an HTTP 200 answer to a GET; false otherwise.
-bool Fetch(const std::string& url, std::string& body)
+// The body of an HTTP 200 answer to a GET (at most CMT_HTTP_MAX_BODY
+// bytes); false otherwise.
+bool Fetch(const std::string& url, std::string& body, const char* caller)
 {
-    CHTTPInterface* client = CHTTPInterface::Create();
-    if (!client)
-        return false;
-    client->SetConnectTimeout(CMT_HTTP_CONNECT_TIMEOUT);
-    client->SetTimeout(CMT_HTTP_TRANSFER_TIMEOUT);
-    CHTTPRequest request(true, false);
     CHTTPResponse response;
-    const int rc = client->RequestURLCached(Utils::NarrowToWide(url.c_str()), request, response, true, true);
-    CHTTPInterface::Destroy(client);
-    if (rc != 0 || response.GetStatusCode() != 200)
+    if (cmt_http_get(url, nullptr, true, true, response, caller) != 0 || response.GetStatusCode() != 200)
         return false;
     body.assign(response.m_rawBody.GetData() ? response.m_rawBody.GetData() : "",
                 static_cast<size_t>(response.m_rawBody.GetLength()));
@@ -166,7 +158,7 @@ std::string frolt_dnload_file(const char* name)
         return std::string();
     dc_log(5, "frolt_dnload_file:Fetching URL %s", url.c_str());
     std::string text;
-    if (!Fetch(url, text) || text.empty()) {
+    if (!Fetch(url, text, caller) || text.empty()) {
         dc_log(3, "frolt_dnload_file:Unable to download file %s", name);
         return std::string();
     }
@@ -268,7 +260,7 @@ int frolt_dnload_ic_file(std::string& bytes)
         return -1;
     dc_log(5, "frolt_dnload_ic_file:Fetching URL %s", url.c_str());
     std::string body;
-    if (!Fetch(url, body)) {
+    if (!Fetch(url, body, caller)) {
         dc_log(3, "frolt_dnload_ic_file:Unable to download file %s", url.c_str());
         return -1;
     }

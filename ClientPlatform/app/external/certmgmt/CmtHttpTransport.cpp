@@ -1,5 +1,6 @@
 #include "external/certmgmt/CmtHttpTransport.h"
 
+#include "adaptor/http/httpcurl/HTTPErrors.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/TextConversion.h"
 #include "external/certmgmt/CmtLibrary.h"
@@ -20,6 +21,25 @@ struct ClientHolder {
 
 } // namespace
 
+int cmt_http_get(const std::string& url, const char* proxy, bool verifyServer, bool allowEmptyTrustStore,
+                 CHTTPResponse& response, const char* caller)
+{
+    ClientHolder holder;
+    if (!holder.client)
+        return HTTP_ERROR_INTERFACE;
+    if (proxy && *proxy)
+        holder.client->SetProxy(true, Utils::NarrowToWide(proxy));
+    holder.client->SetConnectTimeout(CMT_HTTP_CONNECT_TIMEOUT);
+    holder.client->SetTimeout(CMT_HTTP_TRANSFER_TIMEOUT);
+    CHTTPRequest request(true, false);
+    response.m_nMaxDownloadSize = CMT_HTTP_MAX_BODY;
+    const int rc = holder.client->RequestURLCached(Utils::NarrowToWide(url.c_str()), request, response, verifyServer,
+                                                   allowEmptyTrustStore);
+    if (response.m_bBeyondMaxDownloadSize)
+        dc_log(3, "%s: reply refused: larger than %d bytes", caller, CMT_HTTP_MAX_BODY);
+    return rc;
+}
+
 int HttpDownloadCBFunc(const char* baseUrl, const char* proxy, const char* operation, const char* message,
                        unsigned char** body, int* length, char** contentType)
 {
@@ -27,20 +47,11 @@ int HttpDownloadCBFunc(const char* baseUrl, const char* proxy, const char* opera
     if (!baseUrl || !operation || !body || !length || !contentType)
         return -1;
     const std::string url = std::string(baseUrl) + "?operation=" + operation + "&message=" + (message ? message : "");
-    ClientHolder holder;
-    if (!holder.client)
-        return -1;
-    if (proxy && *proxy)
-        holder.client->SetProxy(true, Utils::NarrowToWide(proxy));
-    holder.client->SetConnectTimeout(CMT_HTTP_CONNECT_TIMEOUT);
-    holder.client->SetTimeout(CMT_HTTP_TRANSFER_TIMEOUT);
     const bool ignoreErrors = cmt_get_IgnoreSSLErrors();
     if (ignoreErrors)
         dc_log(3, "%s: certificate errors of the server are ignored (MyCertIgnoreSSLErrors)", name);
-    CHTTPRequest request(true, false);
     CHTTPResponse response;
-    const int rc = holder.client->RequestURLCached(Utils::NarrowToWide(url.c_str()), request, response,
-                                                   !ignoreErrors, false);
+    const int rc = cmt_http_get(url, proxy, !ignoreErrors, false, response, name);
     const int32_t bodyLength = response.m_rawBody.GetLength();
     if (rc != 0 || response.GetStatusCode() != 200 || bodyLength <= 0) {
         dc_log(3, "%s: FetchURL() failed!", name);

@@ -16,7 +16,10 @@
 // Bounds: a server answering 503 is asked again at most kMaxBusyRepeats
 // times, after a pause each; the GET chain fetches each name at most once
 // per read and at most kMaxChainFiles files in all, so a script naming
-// itself ends.
+// itself ends. Each kind of file has a largest size (kMax...Bytes): a
+// larger body, with its length declared or without end, is refused (logged)
+// as soon as it passes that size and counts as a failed download, so the
+// file stored before stays.
 //
 // The adaptor is also the upgrade adaptor, which never offers an upgrade.
 #include "core/base/StringA.h"
@@ -48,6 +51,26 @@ public:
     static constexpr int kMaxBusyRepeats = 3;
     static constexpr int kMaxChainFiles = 32;
     static constexpr std::chrono::milliseconds kBusyPause{5000};
+
+    // Settings scripts (the first file and the GET chain) are lines of SET
+    // and GET, a few KiB; even one that sets all 720 parameters with long
+    // values stays well below 1 MiB. The text is held as wide characters
+    // (four bytes each) while it is parsed, so the bound stays modest.
+    static constexpr int32_t kMaxScriptFileBytes = 2 << 20;
+    // A language file holds every text of the user interface in one
+    // language as XML: some hundred KiB, more in scripts of many bytes per
+    // character.
+    static constexpr int32_t kMaxLanguageFileBytes = 4 << 20;
+    // A ringer file defines one tone as XML (up to four frequencies, three
+    // notes and four cadences of a few steps), well under 4 KiB; it holds no
+    // sound.
+    static constexpr int32_t kMaxRingerFileBytes = 64 << 10;
+    // A plug-in script is program source, tens to hundreds of KiB even with
+    // a library bundled in.
+    static constexpr int32_t kMaxPluginScriptBytes = 4 << 20;
+    // The administrator menu file has at most 20 entries of four short
+    // lines each: a few KiB.
+    static constexpr int32_t kMaxAdminMenuFileBytes = 64 << 10;
 
     // The manager the values and files are stored with, and the bus the
     // ringer and menu files are announced on; both outlive the adaptor.
@@ -88,12 +111,13 @@ public:
     // Downloads directory + name from the server. Text mode puts the body
     // into `text` (through the HTTP object cache with `cacheFile` when
     // `cache` is set) and succeeds for 200, 304 and 503 with a body; raw
-    // mode keeps the bytes (RawBody) and succeeds for 200 and 503. The
-    // status is LastStatus. The first text download with 200 or 304 sets the
-    // URL in use.
+    // mode keeps the bytes (RawBody) and succeeds for 200 and 503. A body
+    // above maxBytes is refused (logged) and fails the download. The status
+    // is LastStatus. The first text download with 200 or 304 sets the URL in
+    // use.
     bool FetchURL(const Utils::CStringW& server, bool secure, const Utils::CStringW& directory,
                   const Utils::CStringW& name, Utils::CStringW& text, eFetchMode mode, bool cache,
-                  const Utils::CStringW& cacheFile);
+                  const Utils::CStringW& cacheFile, int32_t maxBytes);
     // The base URL of the server: scheme, server, the configured download
     // port when the server names none and it is not the scheme's own, "/".
     // False for an empty server or "0.0.0.0".

@@ -168,7 +168,8 @@ bool CScriptDataAdaptor::FetchFirstFile(const Utils::CArray<Utils::CStringW>& se
         Log()->LogDebug(Utils::LOG_CAT_SCRIPTDATA,
                         secure ? L"Try HTTPS server address number %d %ls\n" : L"Try HTTP server address number %d %ls\n",
                         static_cast<int>(c), name.GetString());
-        if (!FetchURL(server, secure, directory, name, text, FETCH_TEXT, false, Utils::CStringW())) {
+        if (!FetchURL(server, secure, directory, name, text, FETCH_TEXT, false, Utils::CStringW(),
+                      kMaxScriptFileBytes)) {
             serverInUse = L"0.0.0.0";
             repeats = 0;
             continue;
@@ -253,7 +254,7 @@ void CScriptDataAdaptor::FollowGetChain(const Utils::CStringW& firstName, const 
             }
             Utils::CStringW unused;
             const bool ok = FetchURL(from.server, from.secure, from.directory, name, unused, FETCH_RAW, false,
-                                     Utils::CStringW());
+                                     Utils::CStringW(), kMaxScriptFileBytes);
             if (ok) {
                 ParseServerFile(Utils::CStringA(m_rawBody.c_str(), static_cast<int>(m_rawBody.size())), from.secure);
                 m_rawBody.clear();
@@ -329,27 +330,33 @@ void CScriptDataAdaptor::DownloadFollowUpFiles(const SServer& from, const SFollo
 {
     CConfigurationScriptFileSettings settings(m_manager);
     const CFileServer server{from.server, from.secure, from.directory};
-    // Only a complete answer is a file: a 503 page is not stored.
-    const CachedFileFetch fetch = [this](const CFileServer& at, const Utils::CStringW& file,
-                                         const Utils::CStringW& cacheFile, Utils::CStringW& text) {
-        return FetchURL(at.server, at.secure, at.directory, file, text, FETCH_TEXT, !cacheFile.IsEmpty(), cacheFile) &&
-               (m_lastStatus == 200 || m_lastStatus == 304);
+    // Only a complete answer is a file: a 503 page is not stored. Each kind
+    // of file has its own largest size.
+    const auto fetchUpTo = [this](int32_t maxBytes) -> CachedFileFetch {
+        return [this, maxBytes](const CFileServer& at, const Utils::CStringW& file, const Utils::CStringW& cacheFile,
+                                Utils::CStringW& text) {
+            return FetchURL(at.server, at.secure, at.directory, file, text, FETCH_TEXT, !cacheFile.IsEmpty(),
+                            cacheFile, maxBytes) &&
+                   (m_lastStatus == 200 || m_lastStatus == 304);
+        };
     };
+    const CachedFileFetch languageFetch = fetchUpTo(kMaxLanguageFileBytes);
     Utils::CArray<CResourceInfo> languages;
-    DownloadLanguageFiles(files.largeFont, server, true, settings, fetch, languages);
-    DownloadLanguageFiles(files.languages, server, false, settings, fetch, languages);
+    DownloadLanguageFiles(files.largeFont, server, true, settings, languageFetch, languages);
+    DownloadLanguageFiles(files.languages, server, false, settings, languageFetch, languages);
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
         m_languages = languages;
     }
+    const CachedFileFetch ringerFetch = fetchUpTo(kMaxRingerFileBytes);
     DownloadRingerFiles(
         files.ringers,
-        [&fetch, &server](const Utils::CStringW& file, Utils::CStringW& text) {
-            return fetch(server, file, Utils::CStringW(), text);
+        [&ringerFetch, &server](const Utils::CStringW& file, Utils::CStringW& text) {
+            return ringerFetch(server, file, Utils::CStringW(), text);
         },
         m_bus);
-    DownloadEcmaScripts(files.scripts, server, settings, fetch);
-    DownloadAdminMenuFile(files.adminMenu, m_httpDirectory, settings, fetch, m_bus);
+    DownloadEcmaScripts(files.scripts, server, settings, fetchUpTo(kMaxPluginScriptBytes));
+    DownloadAdminMenuFile(files.adminMenu, m_httpDirectory, settings, fetchUpTo(kMaxAdminMenuFileBytes), m_bus);
 }
 
 } // namespace Config

@@ -79,7 +79,7 @@ bool CScriptDataAdaptor::MakeUrl(Utils::CStringW& url, const Utils::CStringW& se
 
 bool CScriptDataAdaptor::FetchURL(const Utils::CStringW& server, bool secure, const Utils::CStringW& directory,
                                   const Utils::CStringW& name, Utils::CStringW& text, eFetchMode mode, bool cache,
-                                  const Utils::CStringW& cacheFile)
+                                  const Utils::CStringW& cacheFile, int32_t maxBytes)
 {
     Utils::CStringW base;
     if (!MakeUrl(base, server, secure))
@@ -111,6 +111,7 @@ bool CScriptDataAdaptor::FetchURL(const Utils::CStringW& server, bool secure, co
     CHTTPRequest request(raw, cache && !raw);
     request.m_sCacheFilePath = cacheFile;
     CHTTPResponse response;
+    response.m_nMaxDownloadSize = maxBytes;
     // The server is checked against the trusted certificates, or the
     // system's CA certificates while none are loaded.
     if (request.IsUseCache())
@@ -123,6 +124,9 @@ bool CScriptDataAdaptor::FetchURL(const Utils::CStringW& server, bool secure, co
     }
     CHTTPInterface::Destroy(http);
     m_lastStatus = response.GetStatusCode();
+    if (response.m_bBeyondMaxDownloadSize)
+        Log()->LogError(Utils::LOG_CAT_SCRIPTDATA, L"File %ls refused: larger than %d bytes\n", url.GetString(),
+                        maxBytes);
 
     bool ok = false;
     if (raw) {

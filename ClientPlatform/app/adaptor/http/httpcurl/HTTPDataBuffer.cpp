@@ -2,6 +2,7 @@
 
 #include "core/base/Logger.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -23,17 +24,13 @@ int32_t CHTTPDataBuffer::Append(const void* bytes, int32_t count)
     }
     const int32_t needed = m_length + count + 1;
     if (!m_data || m_capacity < needed) {
-        char* grown = static_cast<char*>(std::malloc(static_cast<size_t>(needed)));
-        if (!grown) {
-            CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "CHTTPDataBuffer::Append: no memory for %ld bytes", needed);
+        // Doubling keeps the copies of a long run of appends linear.
+        const int32_t room = m_data ? static_cast<int32_t>(std::min<int64_t>(
+                                          std::max<int64_t>(needed, 2 * int64_t {m_capacity}),
+                                          std::numeric_limits<int32_t>::max()))
+                                    : needed;
+        if (!Reallocate(room, "CHTTPDataBuffer::Append"))
             return 0;
-        }
-        if (m_data) {
-            std::memcpy(grown, m_data, static_cast<size_t>(m_length));
-            std::free(m_data);
-        }
-        m_data = grown;
-        m_capacity = needed;
     }
     std::memcpy(m_data + m_length, bytes, static_cast<size_t>(count));
     m_length += count;
@@ -66,17 +63,21 @@ bool CHTTPDataBuffer::Grow(int32_t count)
     }
     if (m_data && m_capacity > count)
         return true;
-    char* grown = static_cast<char*>(std::malloc(static_cast<size_t>(count) + 1));
+    return Reallocate(count + 1, "CHTTPDataBuffer::Grow");
+}
+
+bool CHTTPDataBuffer::Reallocate(int32_t capacity, const char* caller)
+{
+    // realloc keeps the held bytes, and leaves them where they are when it
+    // fails; large blocks are often extended in place.
+    char* grown = static_cast<char*>(std::realloc(m_data, static_cast<size_t>(capacity)));
     if (!grown) {
-        CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "CHTTPDataBuffer::Grow: no memory for %ld bytes", count);
+        CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "%s: no memory for %ld bytes", caller, capacity);
         return false;
     }
-    if (m_data)
-        std::memcpy(grown, m_data, static_cast<size_t>(m_length));
     grown[m_length] = '\0';
-    std::free(m_data);
     m_data = grown;
-    m_capacity = count + 1;
+    m_capacity = capacity;
     return true;
 }
 

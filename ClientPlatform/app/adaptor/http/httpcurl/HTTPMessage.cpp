@@ -17,4 +17,5 @@ void CHTTPResponse::Reset()
     m_sAction.Empty();
     m_sData.Empty();
     m_headerInfo.Clear();
+    m_bBeyondMaxDownloadSize = false;
 }

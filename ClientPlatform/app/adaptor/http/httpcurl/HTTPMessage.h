@@ -68,13 +68,16 @@ public:
     int32_t GetStatusCode() const { return m_headerInfo.GetStatusCode(); }
     int32_t GetRetryAfter() const { return m_headerInfo.GetRetryAfter(); }
 
-    // Frees the raw body, empties m_sAction and m_sData and clears the header
-    // info.
+    // Frees the raw body, empties m_sAction and m_sData, clears the header
+    // info and the beyond-maximum flag.
     void Reset();
 
     // The body bytes of a keep-raw request (and the raw bytes as received).
     CHTTPDataBuffer m_rawBody;
-    // A declared Content-Length above this many bytes aborts the transfer;
-    // 0: no limit.
+    // A declared Content-Length above this many bytes aborts the transfer,
+    // and so does a body without one once it grows beyond them; 0: no limit.
     int32_t m_nMaxDownloadSize = 0;
+    // Set by the client when it aborted the transfer for a body above the
+    // maximum download size, so that the caller can tell why it failed.
+    bool m_bBeyondMaxDownloadSize = false;
 };

@@ -66,6 +66,7 @@ size_t CHTTPTransferContext::WriteCallback(char* data, size_t size, size_t count
         const int32_t limit = self->m_response.m_nMaxDownloadSize;
         if (limit > 0 && int64_t {self->m_response.m_rawBody.GetLength()} + incoming > limit) {
             CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "WriteCallback(): Data is crossing maximum download size.");
+            self->m_response.m_bBeyondMaxDownloadSize = true;
             return CallbackAbort;
         }
         self->MakeRoom(incoming);
@@ -89,6 +90,7 @@ bool CHTTPTransferContext::PrepareBody()
     const int32_t limit = m_response.m_nMaxDownloadSize;
     if (limit > 0 && limit < contentLength) {
         CLogger::GetInstance()->LogError(LOG_CAT_HTTP, "WriteCallback(): Content Length is crossing maximum download size.");
+        m_response.m_bBeyondMaxDownloadSize = true;
         return false;
     }
     // Room for the whole body and its NUL in one allocation, up to a first
@@ -104,11 +106,18 @@ void CHTTPTransferContext::MakeRoom(int32_t incoming)
 {
     CHTTPDataBuffer& body = m_response.m_rawBody;
     const int64_t needed = static_cast<int64_t>(body.GetLength()) + incoming;
-    if (m_declaredLength <= 0 || needed < body.GetCapacity())
+    if (incoming == 0 || needed < body.GetCapacity())
         return;
-    // Doubling keeps the copies of a long body linear; the declared length
-    // bounds the room unless the body outgrows it.
-    const int64_t room = std::max(needed, std::min<int64_t>(m_declaredLength, 2 * int64_t {body.GetCapacity()}));
+    // Doubling keeps the copies of a long body linear, whether or not its
+    // length was declared. The room stays within the declared length unless
+    // the body outgrows it, and within the maximum download size, which the
+    // body has been checked against.
+    int64_t room = 2 * int64_t {body.GetCapacity()};
+    if (needed <= m_declaredLength)
+        room = std::min<int64_t>(room, m_declaredLength);
+    if (m_response.m_nMaxDownloadSize > 0)
+        room = std::min<int64_t>(room, m_response.m_nMaxDownloadSize);
+    room = std::max(room, needed);
     if (room < std::numeric_limits<int32_t>::max())
         body.Grow(static_cast<int32_t>(room));
 }

@@ -41,7 +41,8 @@ private:
     // On the first body data: checks the declared Content-Length against the
     // maximum download size and reserves room for the whole body.
     bool PrepareBody();
-    // Room for incoming bytes of a body whose length the server declared.
+    // Room for incoming bytes of the body, grown geometrically within the
+    // declared length and the maximum download size.
     void MakeRoom(int32_t incoming);
 
     CHTTPResponse& m_response;

@@ -1,10 +1,14 @@
 #include "CertStoreTesting.h"
 
+#include "core/testing/LogCapture.h"
 #include "core/testing/PeerProcess.h"
+#include "core/testing/ScopedEnv.h"
 #include "external/certmgmt/CmtDownloads.h"
+#include "external/certmgmt/CmtHttpTransport.h"
 #include "external/certmgmt/CmtMyCertFiles.h"
 #include "external/certmgmt/CmtTaskFlags.h"
 #include "external/certmgmt/CmtTrustFiles.h"
+#include "security/digcert/tests/ScepResponder.h"
 
 #include <chrono>
 #include <thread>
@@ -187,4 +191,56 @@ TEST_F(DownloadsTest, IdentityCertificate)
     EXPECT_TRUE(cmt_keys_match(lstGet_mycert(0)->key, newKey.get()));
     EXPECT_FALSE(Exists(CertsPath("SIP/mycert-01.p12")));
     EXPECT_TRUE(Exists(CertsPath("mycert-01.p12")));
+}
+
+// A file beyond the bound of the certificate downloads is refused at once,
+// whether its length is declared (a certificate followed by more than the
+// bound) or it never ends (the SCEP responder's endless reply): the trusted
+// list with its file, and the identity with its file, stay as they were.
+TEST_F(DownloadsTest, OversizedFilesAreRefused)
+{
+    std::string skip = ScepTesting::MissingResponderPackages();
+    ScepTesting::Responder responder;
+    if (skip.empty()) {
+        ScopedEnv sources("QELTO_TEST_SOURCE_DIR", SCEP_RESPONDER_DIR);
+        responder.Start(skip);
+    }
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+    config.texts[CMT_PARAM_IDENTITY_CERT_PASSWORD] = "pw";
+    TestCerts::Key oldKey = TestCerts::NewKey();
+    lstAdd_mycert(EVP_PKEY_dup(oldKey.get()), X509_dup(Cert(oldKey.get(), "old").get()), nullptr, CMT_TYPE_SIP, "u",
+                  nullptr);
+    ASSERT_EQ(store_mycerts(), 0);
+    const std::string identityFile = Read(CertsPath("SIP/mycert-01.p12"));
+
+    server.Put("huge.pem", pems[1] + std::string(CMT_HTTP_MAX_BODY, '\n'));
+    CMT_MYCERT record;
+    record.key = EVP_PKEY_dup(key.get());
+    record.cert = X509_dup(Cert(key.get(), "new").get());
+    server.Put("huge.p12", cmt_mycert_to_p12(record, "pw") + std::string(CMT_HTTP_MAX_BODY, '\0'));
+    const std::string endless = "http://127.0.0.1:" + std::to_string(responder.Port()) + "/endless/file";
+    const struct {
+        std::string trusted;
+        std::string identity;
+    } cases[] = {{"huge.pem", "huge.p12"}, {endless + ".pem", endless + ".p12"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trusted);
+        LogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(cmt_process_trust_certs(c.trusted.c_str()), 0);
+        EXPECT_EQ(cmt_dnload_trustcerts(), -1);
+        cmt_set_IdentityCertURL(c.identity.c_str());
+        EXPECT_EQ(cmt_dnload_identitycert(), -1);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_TRUE(log.Contains("frolt_dnload_file: reply refused: larger than 1048576 bytes")) << log.Text();
+        EXPECT_TRUE(log.Contains("frolt_dnload_ic_file: reply refused: larger than 1048576 bytes"));
+
+        ASSERT_EQ(lstCount_trustcerts(), 1);
+        EXPECT_EQ(cmt_oneline(X509_get_subject_name(lstGet_trustcert(0))), "/CN=ca-1");
+        EXPECT_EQ(Read(CertsPath(CMT_TRUSTCERTS_FILE)), pems[0]);
+        ASSERT_EQ(lstCount_mycerts(), 1);
+        EXPECT_TRUE(cmt_keys_match(lstGet_mycert(0)->key, oldKey.get()));
+        EXPECT_TRUE(Read(CertsPath("SIP/mycert-01.p12")) == identityFile);  // bytes: not printed
+    }
 }

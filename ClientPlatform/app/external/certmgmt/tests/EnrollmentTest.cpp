@@ -378,6 +378,29 @@ TEST_F(EnrollmentTest, CaChoiceAndFailures)
     EXPECT_TRUE(log.Contains("cmt_enroll:Pending/Renewal - private key must be specified"));
 }
 
+// A CA whose reply never ends is cut off at the transport's bound, long
+// before the exchange's time-out; the identity and its file stay.
+TEST_F(EnrollmentTest, EndlessReplyIsRefusedAndTheIdentityStays)
+{
+    LogCapture log;
+    ASSERT_EQ(init_certmgmt(0, nullptr, nullptr), 0);
+    const std::string url = Url("ca-single");
+    ASSERT_EQ(cmt_enroll(nullptr, url.c_str(), nullptr, "/CN=kept", 1024, CMT_TYPE_ANY, nullptr, nullptr, nullptr, 0),
+              0);
+    const std::string stored = ScepTesting::ReadFile(CertsPath("mycert-01.p12"));
+
+    const std::string endless = Url("endless");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(cmt_enroll(nullptr, endless.c_str(), nullptr, "/CN=x", 1024, CMT_TYPE_ANY, nullptr, nullptr, nullptr,
+                         CMT_ENROLL_REPLACE),
+              -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_TRUE(log.Contains("HttpDownloadCBFunc: reply refused: larger than 1048576 bytes")) << log.Text();
+    ASSERT_EQ(lstCount_mycerts(), 1);
+    EXPECT_EQ(Subject(lstGet_mycert(0)), "/CN=kept");
+    EXPECT_TRUE(ScepTesting::ReadFile(CertsPath("mycert-01.p12")) == stored);  // bytes: not printed
+}
+
 TEST_F(EnrollmentTest, TasksEnrolPendingAndPollUntilShutdown)
 {
     LogCapture log;

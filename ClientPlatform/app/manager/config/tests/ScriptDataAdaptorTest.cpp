@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
 using namespace ScriptDataTesting;
 using Config::CScriptDataAdaptor;
 
@@ -55,12 +59,16 @@ protected:
     std::vector<std::string> Requests() { return server->Requests(prefix); }
     std::string Path(const std::string& path) { return "/" + prefix + path; }
 
-    // Runs a read and waits for its end; its status.
+    // Runs a read and waits for its end: the observer's call, then the end
+    // of the reader thread, which makes that call just before it ends (a
+    // read started earlier would be refused). Its status.
     int Read(const Seed& seed)
     {
         if (adaptor.StartConfigDataRead(seed.Data()) != 0)
             return -2;
-        return observer.Wait();
+        const int status = observer.Wait();
+        EXPECT_TRUE(LifecycleTesting::WaitUntil([this] { return !adaptor.IsBusy(); }));
+        return status;
     }
 
     static ScriptServer* server;
@@ -397,6 +405,64 @@ TEST_F(ScriptDataAdaptorTest, FollowUpFiles)
     // The list was published and emptied.
     EXPECT_FALSE(adaptor.IsApplicationUpgradeAvailable());
     EXPECT_EQ(L"", manager.Value(149));
+}
+
+// Each kind of file is refused as soon as it passes its largest size, here
+// from answers that never end, long before the transfer's time-out: the
+// first script (the next server then gives it), a file of the GET chain, and
+// the language, ringer, plug-in and menu files the values name. Each is
+// asked for once, and the files stored before stay as they were.
+TEST_F(ScriptDataAdaptorTest, EndlessFilesAreRefused)
+{
+    TempDir home;
+    ScopedEnv env{"QELTO_AGENT_HOME", home.Path().c_str()};
+    manager.SetCustomerDataPath(L"customer");
+    manager.SetApplicationDataPath(L"appdata");
+    const std::string stored[] = {"/customer/lang/de.xml", "/ringer/ring.xml",
+                                  "/appdata/plugins/com.qelto.endpoint/p.js"};
+    for (const std::string& path : stored)
+        WriteText(home.Path() + path, "stored before\n");
+    // The menu's address is taken in lower case.
+    std::string menu = prefix + "menu";
+    std::transform(menu.begin(), menu.end(), menu.begin(), [](unsigned char c) { return std::tolower(c); });
+
+    Put("s/start.txt", "GET chain.txt\n");
+    const struct {
+        std::string path;  // below the root
+        int32_t bound;
+    } endless[] = {
+        {prefix + "big/start.txt", CScriptDataAdaptor::kMaxScriptFileBytes},
+        {prefix + "s/chain.txt", CScriptDataAdaptor::kMaxScriptFileBytes},
+        {prefix + "s/de.xml", CScriptDataAdaptor::kMaxLanguageFileBytes},
+        {prefix + "s/ring.xml", CScriptDataAdaptor::kMaxRingerFileBytes},
+        {prefix + "s/p.js", CScriptDataAdaptor::kMaxPluginScriptBytes},
+        {menu + "/QeltoMenuAdmin.txt", CScriptDataAdaptor::kMaxAdminMenuFileBytes},
+    };
+    for (const auto& file : endless)
+        server->Script(file.path, {"endless"});
+    const std::wstring menuServer = server->Server(menu, false);
+    adaptor.ParseKORPConfigData(("SET LANGUAGES de.xml\nSET EXTEND_RINGTONE ring.xml\nSET ECMA_SCRIPTS p.js\n"
+                                 "SET AMADMIN http://" + std::string(menuServer.begin(), menuServer.end()) + "\n")
+                                    .c_str(),
+                                [](CConfigData&, bool) {});
+    LogCapture log;
+    Seed seed;
+    seed.tls = Host("big", true) + L"," + Host("s", true);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(0, Read(seed));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(Host("s", true), adaptor.GetTlsServerInUse().GetString());
+    const std::vector<std::string> requests = server->Requests("");
+    for (const auto& file : endless) {
+        SCOPED_TRACE(file.path);
+        EXPECT_TRUE(log.Contains(file.path + " refused: larger than " + std::to_string(file.bound) + " bytes"))
+            << log.Text();
+        EXPECT_EQ(1, std::count_if(requests.begin(), requests.end(), [&file](const std::string& request) {
+                      return request.substr(request.find(' ') + 2) == file.path;
+                  }));
+    }
+    for (const std::string& path : stored)
+        EXPECT_EQ("stored before\n", ReadText(home.Path() + path)) << path;
 }
 
 // The device-services text and a running read share the parser.

@@ -146,6 +146,7 @@ inline std::map<int, MasterTableTesting::Row> AdaptorRows()
     rows[408].type = MasterTableTesting::IntegerType(L"TLSSRVRID", L"0", L"1", L"1");
     rows[149] = TextRow(L"LanguagesResourceList");
     rows[152] = IntegerRow(L"MaxNumberOfAdditionalLanguages", 0, 10, 4);
+    rows[625] = IntegerRow(L"MaxNumberOfEcmaScripts", 0, 10, 2);
     script(ConfigurationManagerTesting::kTextLetters, L"LETTERS");
     script(396, L"TRUSTCERTS");
     script(257, L"SIP_CONTROLLER_LIST");

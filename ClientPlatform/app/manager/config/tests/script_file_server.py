@@ -7,9 +7,9 @@ line per request, in order).
 A file answers 200 with an ETag and Last-Modified; a request whose
 If-None-Match carries that ETag gets 304. A file's companion "<file>.status"
 lists answers for its next requests, one per line, used up in order: a status
-code (answered with a short body), "empty" (200 without a body) or "stall"
-(nothing for 30 s). Missing
-files answer 404."""
+code (answered with a short body), "empty" (200 without a body), "stall"
+(nothing for 30 s) or "endless" (200 with a chunked body that never ends,
+until the client goes away). Missing files answer 404."""
 import argparse
 import hashlib
 import http.server
@@ -42,6 +42,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if code != 304:
             self.wfile.write(body)
 
+    def endless(self):
+        self.send_response(200)
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        chunk = b"%x\r\n%s\r\n" % (65536, b"SET X 1\n" * 8192)
+        try:
+            while True:
+                self.wfile.write(chunk)
+        except OSError:
+            self.close_connection = True
+
     def next_scripted(self, path):
         control = path + ".status"
         with LOCK:
@@ -68,6 +79,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if scripted == "stall":
             time.sleep(30)
             self.send(200, b"late")
+            return
+        if scripted == "endless":
+            self.endless()
             return
         if scripted == "empty":
             self.send(200, b"")

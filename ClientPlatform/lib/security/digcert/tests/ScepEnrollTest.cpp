@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
@@ -395,6 +396,25 @@ TEST_F(ScepEnrollTest, TheBuiltInTransportGoesThroughAProxy)
                                       "message=My%20CA%26x HTTP/1.0"),
               std::string::npos)
         << s_responder->Log();
+}
+
+// A reply that never ends is refused once it passes the transport's bound,
+// for the CA certificates and for an enrolment alike.
+TEST_F(ScepEnrollTest, TheBuiltInTransportRefusesAnEndlessReply)
+{
+    LogLines log;
+    const std::string url = s_responder->Url("endless");
+    const auto start = std::chrono::steady_clock::now();
+    DC_CA_PARAMS caParams {url.c_str(), nullptr, nullptr, nullptr};
+    DC_CERT* list = nullptr;
+    EXPECT_EQ(getca(&caParams, &list, nullptr), -1);
+    EXPECT_EQ(list, nullptr);
+    DC_ENROLL_PARAMS params = Params("endless");
+    ResultHolder held;
+    EXPECT_EQ(enroll(&params, &held.result, nullptr), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_TRUE(log.Contains("HTTP reply longer than " + std::to_string(DC_HTTP_MAX_REPLY) + " bytes")) << log.Text();
+    EXPECT_NE(s_responder->Log().find("operation=PKIOperation"), std::string::npos);
 }
 
 } // namespace

@@ -17,6 +17,9 @@ the request path chooses the behaviour:
   ca-single, ra-ca-certs, html
                  GetCACert content types (default: the CA and RA
                  certificates as application/x-x509-ca-ra-cert)
+  endless        any request, whatever its operation, is answered 200 with
+                 a body without a length that never ends, until the client
+                 goes away
 
 A reply without an enveloped part (PENDING, FAILURE) carries an empty data
 content, or none at all when a later path segment is "absent".
@@ -249,6 +252,9 @@ class Handler(BaseHTTPRequestHandler):
         operation = query.get("operation", [""])[0]
         segments = [s for s in parts.path.split("/") if s]
         mode = segments[0] if segments else "success"
+        if mode == "endless":
+            self.endless()
+            return
         try:
             if operation == "GetCACert":
                 self.get_ca_cert(mode)
@@ -262,6 +268,19 @@ class Handler(BaseHTTPRequestHandler):
         except Exception as error:  # a broken request is the client's fault: say why
             print("error: %r" % error, flush=True)
             self.reply(500, "text/plain", str(error).encode())
+
+    def endless(self):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/x-pki-message")
+        self.end_headers()
+        block = b"\x30" * 65536
+        sent = 0
+        try:
+            while True:
+                self.wfile.write(block)
+                sent += len(block)
+        except OSError:
+            print("endless reply: client went after %d bytes" % sent, flush=True)
 
     def get_ca_cert(self, mode):
         authority = self.authority

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -221,6 +222,31 @@ TEST_F(HTTPInterfaceTest, RawBodyAndMaximumDownloadSize)
     EXPECT_TRUE(log.Contains("WriteCallback(): Content Length is crossing maximum download size."));
     limited.m_nMaxDownloadSize = 1000;
     EXPECT_EQ(m_client.RequestURL(Url("/big"), request, limited, true, true), HTTP_ERROR_NONE);
+}
+
+// A chunked body is read whole; one that never ends is refused once it
+// passes the maximum download size, long before the transfer's time-out,
+// holding no more than the maximum.
+TEST_F(HTTPInterfaceTest, ChunkedBodyAndMaximumDownloadSize)
+{
+    CHTTPRequest raw(true);
+    raw.m_sAction = L"GET";
+    CHTTPResponse whole;
+    ASSERT_EQ(m_client.RequestURL(Url("/chunked?size=3000000"), raw, whole, true, true), HTTP_ERROR_NONE);
+    EXPECT_EQ(whole.m_rawBody.GetLength(), 3000000);
+    EXPECT_FALSE(whole.m_bBeyondMaxDownloadSize);
+
+    LogCapture log;
+    m_client.SetTimeout(60);
+    CHTTPResponse endless;
+    endless.m_nMaxDownloadSize = 1 << 20;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_client.RequestURL(Url("/chunked"), raw, endless, true, true), HTTP_ERROR_INTERFACE);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_TRUE(endless.m_bBeyondMaxDownloadSize);
+    EXPECT_TRUE(log.Contains("WriteCallback(): Data is crossing maximum download size."));
+    EXPECT_LE(endless.m_rawBody.GetLength(), 1 << 20);
+    EXPECT_LE(endless.m_rawBody.GetCapacity(), (1 << 20) + 1);
 }
 
 TEST_F(HTTPInterfaceTest, FailureCodes)

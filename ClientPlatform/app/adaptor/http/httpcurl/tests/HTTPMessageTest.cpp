@@ -17,6 +17,7 @@ TEST(HTTPMessage, Defaults)
     EXPECT_EQ(response.GetRetryAfter(), -1);
     EXPECT_EQ(response.m_rawBody.GetData(), nullptr);
     EXPECT_EQ(response.m_nMaxDownloadSize, 0);
+    EXPECT_FALSE(response.m_bBeyondMaxDownloadSize);
 }
 
 TEST(HTTPMessage, ResponseResetEmptiesEverything)
@@ -26,6 +27,7 @@ TEST(HTTPMessage, ResponseResetEmptiesEverything)
     response.m_sData = L"body";
     response.m_rawBody.Append("body", 4);
     response.m_nMaxDownloadSize = 100;
+    response.m_bBeyondMaxDownloadSize = true;
     response.GetHeaderInfo().Parse(L"HTTP/1.1 503 Busy\r\nRetry-After: 9\r\n");
     ASSERT_EQ(response.GetRetryAfter(), 9);
 
@@ -37,6 +39,7 @@ TEST(HTTPMessage, ResponseResetEmptiesEverything)
     EXPECT_EQ(response.GetRetryAfter(), -1);
     EXPECT_TRUE(response.GetHeaderInfo().GetReason().IsEmpty());
     EXPECT_EQ(response.GetHeaderInfo().GetCount(), 0);
+    EXPECT_FALSE(response.m_bBeyondMaxDownloadSize);
     EXPECT_EQ(response.m_nMaxDownloadSize, 100);  // a setting of the caller, not a result
 }
 

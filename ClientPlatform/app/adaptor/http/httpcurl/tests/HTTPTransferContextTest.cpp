@@ -46,12 +46,14 @@ TEST(HTTPTransferContext, ContentLengthAboveTheMaximumAborts)
     Feed(CHTTPTransferContext::HeaderCallback, context, kHeaders);
     EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, context, "01234"), CHTTPTransferContext::CallbackAbort);
     EXPECT_TRUE(log.Contains("WriteCallback(): Content Length is crossing maximum download size."));
+    EXPECT_TRUE(response.m_bBeyondMaxDownloadSize);
 
     CHTTPResponse roomy;
     roomy.m_nMaxDownloadSize = 10;
     CHTTPTransferContext fits(roomy, cancel);
     Feed(CHTTPTransferContext::HeaderCallback, fits, kHeaders);
     EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, fits, "01234"), 5u);
+    EXPECT_FALSE(roomy.m_bBeyondMaxDownloadSize);
 
     // Without a declared length the maximum holds as the bytes arrive.
     CHTTPResponse chunked;
@@ -62,6 +64,7 @@ TEST(HTTPTransferContext, ContentLengthAboveTheMaximumAborts)
     EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, growing, "567"), 3u);
     EXPECT_EQ(Feed(CHTTPTransferContext::WriteCallback, growing, "8"), CHTTPTransferContext::CallbackAbort);
     EXPECT_TRUE(log.Contains("WriteCallback(): Data is crossing maximum download size."));
+    EXPECT_TRUE(chunked.m_bBeyondMaxDownloadSize);
 }
 
 // A declared length is only the server's word: a huge one gets a bounded
@@ -79,6 +82,37 @@ TEST(HTTPTransferContext, HugeDeclaredLengthGetsRoomAsTheBytesArrive)
     EXPECT_EQ(response.m_rawBody.GetCapacity(), 2 * (CHTTPTransferContext::kFirstBodyRoom + 1) + 1);
     EXPECT_EQ(response.m_rawBody.GetLength(), 2 * static_cast<int32_t>(block.size()));
     EXPECT_EQ(response.m_rawBody.GetData()[response.m_rawBody.GetLength()], '\0');
+}
+
+// A body without a declared length (chunked, or ended by the server
+// closing) gets room that doubles as its bytes arrive, never more than the
+// maximum download size allows.
+TEST(HTTPTransferContext, UndeclaredBodyGetsGeometricRoomWithinTheMaximum)
+{
+    const std::string block(16384, 'c');
+    const int32_t limit = (3 << 20) + 5;
+    for (const int32_t maximum : {0, limit}) {
+        SCOPED_TRACE(maximum);
+        std::atomic<bool> cancel{false};
+        CHTTPResponse response;
+        response.m_nMaxDownloadSize = maximum;
+        CHTTPTransferContext context(response, cancel);
+        Feed(CHTTPTransferContext::HeaderCallback, context, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+        int regrowths = 0;
+        size_t taken = block.size();
+        while (taken == block.size() && response.m_rawBody.GetLength() < (4 << 20)) {
+            const int32_t capacity = response.m_rawBody.GetCapacity();
+            taken = Feed(CHTTPTransferContext::WriteCallback, context, block);
+            regrowths += response.m_rawBody.GetCapacity() != capacity ? 1 : 0;
+        }
+        EXPECT_LE(regrowths, 10);  // 16 KiB doubled up to 4 MiB: 9 steps
+        if (maximum > 0) {
+            EXPECT_EQ(taken, CHTTPTransferContext::CallbackAbort);
+            EXPECT_LE(response.m_rawBody.GetCapacity(), maximum + 1);
+        } else {
+            EXPECT_EQ(response.m_rawBody.GetLength(), 4 << 20);
+        }
+    }
 }
 
 TEST(HTTPTransferContext, CancelStopsBothCallbacks)

@@ -5,6 +5,8 @@ on demand. Paths:
                    order, a blank line, the body
   /drip?count=N&delay=MS   N bytes (Content-Length N), one every MS ms
   /stall?seconds=S nothing at all for S seconds, then a short reply
+  /chunked[?size=N]  N bytes in chunks of 64 KiB (no Content-Length); without
+                   a size the chunks never end, until the client goes away
   /status/CODE[?retry=R]   that status (and Retry-After: R); no body for
                    204 and 304
   /utf16, /notutf16, /utf8, /big   bodies of odd encodings and sizes
@@ -102,6 +104,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     time.sleep(delay)
             except OSError:
                 pass
+        elif url.path == "/chunked":
+            self.chunked(int(query["size"]) if "size" in query else None)
         elif url.path == "/stall":
             time.sleep(float(query.get("seconds", "20")))
             self.send(200, b"late")
@@ -116,6 +120,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             self.send(404, b"not found")
 
+
+    def chunked(self, size):
+        self.send_response(200)
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        block = b"c" * 65536
+        sent = 0
+        try:
+            while size is None or sent < size:
+                part = block if size is None else block[:size - sent]
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(part), part))
+                sent += len(part)
+            self.wfile.write(b"0\r\n\r\n")
+        except OSError:
+            self.close_connection = True
 
     def digest(self, query):
         algorithm = query.get("alg", "MD5")
