@@ -5,7 +5,7 @@
 #   included from the tree roots (e.g. "core/base/StringW.h").
 # qelto_tests(<name> [DEPS <libs>...] [LABELS <labels>...])
 #   One GoogleTest executable <name>_tests from the folder's tests/*.cpp,
-#   registered with CTest.
+#   registered with CTest, compiled as unity units of 8 files.
 
 set(QELTO_INCLUDE_ROOTS
   ${PROJECT_SOURCE_DIR}/ClientPlatform/app
@@ -28,6 +28,10 @@ function(qelto_tests name)
     return()
   endif()
   add_executable(${name}_tests ${_src})
+  # A test program compiles as a few large units: each test file's share of
+  # the test framework's code is then generated once per unit, not per file.
+  # Test files of one program therefore keep their local names distinct.
+  set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${name}_tests PRIVATE ${name} ${Q_DEPS} GTest::gtest GTest::gtest_main)
   add_test(NAME ${name}_tests COMMAND ${name}_tests --gtest_brief=1
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -30,7 +30,7 @@ using namespace Utils;
 
 namespace {
 
-const auto kWait = std::chrono::seconds(5);
+const auto kSocketWait = std::chrono::seconds(5);
 
 // Records what a receiver or listener reports; waits are bounded.
 class Recorder : public ISocketReceiverObserver, public ISocketListenerObserver {
@@ -65,17 +65,17 @@ public:
     bool WaitData(size_t count)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, kWait, [&] { return m_data.size() >= count; });
+        return m_changed.wait_for(lock, kSocketWait, [&] { return m_data.size() >= count; });
     }
     bool WaitClosed()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, kWait, [&] { return m_closed > 0; });
+        return m_changed.wait_for(lock, kSocketWait, [&] { return m_closed > 0; });
     }
     bool WaitConnection()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, kWait, [&] { return !m_connections.empty(); });
+        return m_changed.wait_for(lock, kSocketWait, [&] { return !m_connections.empty(); });
     }
     Data DataAt(size_t i)
     {
@@ -103,7 +103,7 @@ private:
 
 bool WaitStopped(CThread& thread)
 {
-    auto end = std::chrono::steady_clock::now() + kWait;
+    auto end = std::chrono::steady_clock::now() + kSocketWait;
     while (thread.IsRunning() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return !thread.IsRunning();
@@ -329,7 +329,7 @@ public:
     }
     ~EventSink() { CCoreHooks::SetConnectionEventPoster(nullptr); }
 
-    bool Wait(size_t count, std::chrono::milliseconds wait = kWait)
+    bool Wait(size_t count, std::chrono::milliseconds wait = kSocketWait)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_changed.wait_for(lock, wait, [&] { return m_events.size() >= count; });

@@ -1,6 +1,7 @@
 #include "FakeConfig.h"
 #include "core/base/TextConversion.h"
 #include "core/base/Thread.h"
+#include "core/testing/TestText.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
@@ -273,14 +274,6 @@ TEST_F(EnrollmentTest, RenewalKeepsTheKeyAndReplacesTheCertificate)
 
 namespace {
 
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 // One node for the URL, with the default common name "$MACADDR".
 void OneNode(const std::string& url)
 {
@@ -300,7 +293,7 @@ TEST_F(EnrollmentTest, EnrolmentListKeepsAMatchingIdentity)
     ASSERT_EQ(cmt_process_enroll_lst(), 0);
     ASSERT_EQ(lstCount_mycerts(), 1);
     X509* first = X509_dup(lstGet_mycert(0)->cert);
-    const size_t requests = Count(s_responder->Log(), "PKIOperation");
+    const size_t requests = TestText::CountOf(s_responder->Log(), "PKIOperation");
 
     // The same subject and URL: nothing to do.
     OneNode(url);
@@ -309,7 +302,7 @@ TEST_F(EnrollmentTest, EnrolmentListKeepsAMatchingIdentity)
     const std::string sameCa = Url("ra-ca-certs");
     OneNode(sameCa);
     EXPECT_EQ(cmt_process_enroll_lst(), 0);
-    EXPECT_EQ(Count(s_responder->Log(), "PKIOperation"), requests);
+    EXPECT_EQ(TestText::CountOf(s_responder->Log(), "PKIOperation"), requests);
     EXPECT_EQ(X509_cmp(lstGet_mycert(0)->cert, first), 0);
     EXPECT_EQ(lstGet_mycert(0)->url, sameCa);
     cleanup_certmgmt();
@@ -319,7 +312,7 @@ TEST_F(EnrollmentTest, EnrolmentListKeepsAMatchingIdentity)
     // Another CA: a new enrolment replaces the identity.
     OneNode(Url("ca-single"));
     EXPECT_EQ(cmt_process_enroll_lst(), 0);
-    EXPECT_EQ(Count(s_responder->Log(), "PKIOperation"), requests + 1);
+    EXPECT_EQ(TestText::CountOf(s_responder->Log(), "PKIOperation"), requests + 1);
     EXPECT_NE(X509_cmp(lstGet_mycert(0)->cert, first), 0);
     EXPECT_EQ(bus.Texts(), std::vector<std::string>(4, "mycert_success"));
     X509_free(first);
@@ -463,7 +456,7 @@ TEST_F(EnrollmentTest, TaskServesARenewalRequest)
     ASSERT_EQ(lstCount_mycerts(), 1);
     X509* before = X509_dup(lstGet_mycert(0)->cert);
     EVP_PKEY* key = EVP_PKEY_dup(lstGet_mycert(0)->key);
-    const size_t renewalsBefore = Count(s_responder->Log(), "messageType=19");
+    const size_t renewalsBefore = TestText::CountOf(s_responder->Log(), "messageType=19");
 
     cmt_set_clock(InAYear);
     cmt_set_task_flags(CMT_RENEW);
@@ -476,7 +469,7 @@ TEST_F(EnrollmentTest, TaskServesARenewalRequest)
         EXPECT_NE(X509_cmp(lstGet_mycert(0)->cert, before), 0);
         EXPECT_TRUE(cmt_keys_match(lstGet_mycert(0)->key, key));
         EXPECT_EQ(Subject(lstGet_mycert(0)), "/CN=renewed");
-        EXPECT_EQ(Count(s_responder->Log(), "messageType=19"), renewalsBefore + 1);
+        EXPECT_EQ(TestText::CountOf(s_responder->Log(), "messageType=19"), renewalsBefore + 1);
         EXPECT_EQ(bus.Texts(), (std::vector<std::string> {"expiry list", "load_certs_done", "mycert_success"}));
     }
     X509_free(before);

@@ -1,6 +1,7 @@
 #include "external/certmgmt/CmtExpiry.h"
 
 #include "FakeConfig.h"
+#include "core/testing/TestText.h"
 #include "core/testing/LogCapture.h"
 #include "security/digcert/tests/TestCerts.h"
 
@@ -11,14 +12,6 @@
 namespace {
 
 constexpr const char* kNotice = "The certificate is about to expire:";
-
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
 
 class ExpiryTest : public ::testing::Test {
 protected:
@@ -63,18 +56,18 @@ TEST_F(ExpiryTest, NoticedOncePerCertificateAndRun)
         }
     }
     const std::string text = log.Text();
-    EXPECT_EQ(Count(text, kNotice), 2u) << text;
-    EXPECT_EQ(Count(text, "10 day(s) before the certificate expires! Subject: [/CN=soon]"), 1u) << text;
-    EXPECT_EQ(Count(text, "-5 day(s) before the certificate expires! Subject: [/CN=expired]"), 1u) << text;
+    EXPECT_EQ(TestText::CountOf(text, kNotice), 2u) << text;
+    EXPECT_EQ(TestText::CountOf(text, "10 day(s) before the certificate expires! Subject: [/CN=soon]"), 1u) << text;
+    EXPECT_EQ(TestText::CountOf(text, "-5 day(s) before the certificate expires! Subject: [/CN=expired]"), 1u) << text;
     EXPECT_NE(text.find("SECURITY"), std::string::npos);
 
     // A new start of the library notices them again; a non-final call does not.
     cmt_free_expiry_list(0);
     cmt_check_cert_expiration_date(soon.get(), nullptr);
-    EXPECT_EQ(Count(log.Text(), kNotice), 2u);
+    EXPECT_EQ(TestText::CountOf(log.Text(), kNotice), 2u);
     cmt_free_expiry_list(1);
     cmt_check_cert_expiration_date(soon.get(), nullptr);
-    EXPECT_EQ(Count(log.Text(), kNotice), 3u);
+    EXPECT_EQ(TestText::CountOf(log.Text(), kNotice), 3u);
 }
 
 TEST_F(ExpiryTest, UnreadableIntervalLeavesTheDaysAlone)

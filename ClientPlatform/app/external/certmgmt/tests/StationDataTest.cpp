@@ -20,7 +20,7 @@ void Collect(int, const char* text)
     g_lines.emplace_back(text);
 }
 
-const std::string kPassword = "Pa55-word-of-thirty-chars-long";  // 30 characters
+const std::string kStationPassword = "Pa55-word-of-thirty-chars-long";  // 30 characters
 
 class StationDataTest : public ::testing::Test {
 protected:
@@ -30,7 +30,7 @@ protected:
         cmt_set_ChallengeTemplate(nullptr);
         config.texts[CMT_PARAM_OWN_MAC_ADDRESS] = "00:11:22:33:44:AA";
         config.texts[CMT_PARAM_PHONE_SERIAL_NUMBER] = "SN123";
-        config.texts[CMT_PARAM_IDENTITY_CERT_PASSWORD] = kPassword;
+        config.texts[CMT_PARAM_IDENTITY_CERT_PASSWORD] = kStationPassword;
         g_lines.clear();
         dc_set_log_callback(Collect);
     }
@@ -55,7 +55,7 @@ TEST_F(StationDataTest, ValuesAreReadOnceAndCut)
 {
     EXPECT_STREQ(cmt_get_PhoneMAC(), "0011223344AA");
     EXPECT_STREQ(cmt_get_PhoneSN(), "SN123");
-    EXPECT_EQ(std::string(cmt_get_MyCertPassword()), kPassword.substr(0, 23));
+    EXPECT_EQ(std::string(cmt_get_MyCertPassword()), kStationPassword.substr(0, 23));
 
     const int reads = config.reads;
     config.texts[CMT_PARAM_PHONE_SERIAL_NUMBER] = "changed";
@@ -91,7 +91,7 @@ TEST_F(StationDataTest, ChallengePassword)
         {"", "SN123"},
         {"$SERIALNO", "SN123"},
         {"$MACADDR", "0011223344AA"},
-        {"$PASSWD", kPassword.substr(0, 23)},
+        {"$PASSWD", kStationPassword.substr(0, 23)},
         {"abc$MACADDR", "abc$MACADDR"},
     };
     for (const auto& c : cases) {
@@ -104,7 +104,7 @@ TEST_F(StationDataTest, ChallengePassword)
 
 TEST_F(StationDataTest, TranslateKeywords)
 {
-    const std::string password = kPassword.substr(0, 23);
+    const std::string password = kStationPassword.substr(0, 23);
     struct Case {
         std::string text;
         size_t size;

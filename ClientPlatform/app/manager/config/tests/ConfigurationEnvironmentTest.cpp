@@ -23,7 +23,7 @@ namespace {
 const wchar_t kKey[] = L"SOFTWARE\\QELTO\\Agent";
 
 std::string Native(const Utils::CStringW& path) { return Utils::WideToUtf8(path).GetString(); }
-std::wstring Wide(const std::string& text) { return Utils::MultiByteToWideString(text.c_str()).GetString(); }
+std::wstring WidePath(const std::string& text) { return Utils::MultiByteToWideString(text.c_str()).GetString(); }
 
 std::string ReadAll(const std::string& path)
 {
@@ -53,8 +53,8 @@ protected:
 TEST_F(Environment, InstallationPath)
 {
     const std::string apps = dir.Path() + "/apps/phone";
-    manager.SetInstallationPath(Wide(apps).c_str());
-    EXPECT_EQ(manager.GetInstallationPath(), Wide(apps + "/").c_str());
+    manager.SetInstallationPath(WidePath(apps).c_str());
+    EXPECT_EQ(manager.GetInstallationPath(), WidePath(apps + "/").c_str());
     EXPECT_TRUE(std::filesystem::is_directory(apps));
     EXPECT_TRUE(log.Contains("Reg Entry is Empty. New Installation Path is: " + apps + "."));
     EXPECT_TRUE(log.Contains("Directory : " + apps + " is created."));
@@ -69,8 +69,8 @@ TEST_F(Environment, InstallationPath)
     registered.SetRegistryKeyPath(L"");  // ignored
     registered.SetRegistryKeyPath(kKey);
     EXPECT_EQ(registered.GetRegistryKeyPath(), kKey);
-    registered.SetInstallationPath(Wide(apps).c_str());
-    EXPECT_EQ(registered.GetInstallationPath(), Wide(dir.Path() + "/inst/").c_str());
+    registered.SetInstallationPath(WidePath(apps).c_str());
+    EXPECT_EQ(registered.GetInstallationPath(), WidePath(dir.Path() + "/inst/").c_str());
     EXPECT_TRUE(log.Contains("CConfigurationManager::SetInstallationPath(): Installation Path Could not be set."));
 }
 
@@ -102,7 +102,7 @@ TEST_F(Environment, ApplicationDataAndCustomerPaths)
 TEST_F(Environment, DefaultSettingsFileIsCopiedOnlyWhenMissing)
 {
     const std::string install = dir.Path() + "/install";
-    manager.SetInstallationPath(Wide(install).c_str());
+    manager.SetInstallationPath(WidePath(install).c_str());
     std::ofstream(install + "/config.xml") << "<installed/>";
     manager.SetApplicationDataPath(L"first");
     const std::string copied = Native(manager.GetApplicationDataPath()) + "config.xml";
@@ -124,8 +124,8 @@ TEST_F(Environment, LogDirectory)
     EXPECT_TRUE(std::filesystem::is_directory(Native(expected)));
 
     const std::string logs = dir.Path() + "/logs";
-    manager.SetLogDirectory(Wide(logs).c_str());
-    EXPECT_EQ(manager.GetLogDirectory(), Wide(logs + "/").c_str());
+    manager.SetLogDirectory(WidePath(logs).c_str());
+    EXPECT_EQ(manager.GetLogDirectory(), WidePath(logs + "/").c_str());
     EXPECT_TRUE(log.Contains("SetLogDirectory(): Log Data Path is: " + logs + "/."));
 }
 

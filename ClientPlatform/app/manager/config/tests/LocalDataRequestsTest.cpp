@@ -139,7 +139,7 @@ std::function<std::unique_ptr<Msg::CBaseRequest>()> Make(std::function<void(Requ
     };
 }
 
-struct Case {
+struct RequestCase {
     const char* name;
     std::function<std::unique_ptr<Msg::CBaseRequest>()> request;
     bool (*isAnswer)(const Msg::CBaseMessage&);
@@ -151,7 +151,7 @@ struct Case {
     std::function<void(const Msg::CBaseMessage&)> answered = nullptr;  // the answer's data on success
 };
 
-const Case kCases[] = {
+const RequestCase kCases[] = {
     {"get all user modes", Make<Msg::CGetAllUserModesRequest>(), Is<Msg::CGetAllUserModesResponse>,
      {L"GetUserModes"}, Announced<Msg::CUserModeListEvent>, 1, 1, 1},
     {"update user mode", Make<Msg::CUpdateUserModeRequest>([](auto& r) { r.userMode.id = L"m1"; }),
@@ -226,7 +226,7 @@ class LocalDataRequests : public ::testing::Test {
 protected:
     // Sends the case's request and returns the answer, checked to be the
     // request's own response carrying the request's ids.
-    std::shared_ptr<const Msg::CBaseResponse> Answer(LifeManager& to, const Case& c)
+    std::shared_ptr<const Msg::CBaseResponse> Answer(LifeManager& to, const RequestCase& c)
     {
         probe.Clear();
         std::unique_ptr<Msg::CBaseRequest> request = c.request();
@@ -254,7 +254,7 @@ TEST_F(LocalDataRequests, EachRequestIsAnsweredWithTheStoresResult)
     LifeManager& manager = *managerOwner;
     manager.AddAdaptor(&store);
     ASSERT_TRUE(manager.Initialize(0, nullptr));
-    for (const Case& c : kCases) {
+    for (const RequestCase& c : kCases) {
         SCOPED_TRACE(c.name);
         store.result = 0;
         store.calls.clear();
@@ -283,7 +283,7 @@ TEST_F(LocalDataRequests, WithoutTheLocalDataAdaptor)
     auto managerOwner = std::make_unique<LifeManager>();
     LifeManager& manager = *managerOwner;
     ASSERT_TRUE(manager.Initialize(0, nullptr));
-    for (const Case& c : kCases) {
+    for (const RequestCase& c : kCases) {
         SCOPED_TRACE(c.name);
         if (auto answer = Answer(manager, c)) {
             EXPECT_EQ(c.missing, answer->statusCode);

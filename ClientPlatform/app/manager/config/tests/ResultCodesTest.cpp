@@ -80,7 +80,7 @@ TEST(ResultCodesTest, StateAndCodecTexts)
         {22, L"G.726 32Kbps"}, {24, L"G.722.2 (AMR-WB)"}, {25, L"iLBC"}, {26, L"Not supported"},
     };
     for (const TextCase& c : codecs)
-        EXPECT_EQ(CodecToText(c.value), c.text) << "codec " << c.value;
+        EXPECT_EQ(Config::CodecToText(c.value), c.text) << "codec " << c.value;
 
     for (int codec = -1; codec <= 26; ++codec) {
         const bool wideband = codec == 6 || codec == 7 || codec == 8 || codec == 24;

@@ -1,6 +1,7 @@
 #include "manager/config/RingerFile.h"
 
 #include "core/base/TextConversion.h"
+#include "core/testing/TestText.h"
 #include "manager/message/IMessageManager.h"
 #include "message/AudioMessages.h"
 
@@ -15,10 +16,7 @@ using Utils::CStringW;
 
 namespace {
 
-CStringW Wide(const std::string& text)
-{
-    return Utils::MultiByteToWideString(text.c_str());
-}
+using TestText::Wide;
 
 std::string Ringer(const std::string& children)
 {
@@ -74,7 +72,7 @@ std::string Note(int n, const std::string& values)
     return "<" + tag + ">" + values + "</" + tag + ">";
 }
 
-struct Case {
+struct RingerCase {
     const char* what;
     std::string file;
     std::string expected;
@@ -86,7 +84,7 @@ TEST(RingerFileTest, ValidityAndValues)
                                  "<next_note>2</next_note><comment>x</comment>";
     const std::string step = "<step><state>1</state><duration>2000</duration><next_state>2</next_state>"
                              "<next_index>1</next_index></step>";
-    const std::vector<Case> cases = {
+    const std::vector<RingerCase> cases = {
         {"a full definition; four frequencies sound at 22656 except the fourth",
          Ringer("<ringer_name>Chirp</ringer_name><ringer_index>3</ringer_index><type_of_wave>1</type_of_wave>" +
                 kCounts + Frequencies("<f>440</f><f>480</f><f>0</f><f>3999</f>") + Note(1, fullNote) +
@@ -142,7 +140,7 @@ TEST(RingerFileTest, ValidityAndValues)
         {"cut off", Ringer("<ringer_name>n</ringer_name>").substr(0, 30), "invalid"},
         {"empty", "", "invalid"},
     };
-    for (const Case& c : cases)
+    for (const RingerCase& c : cases)
         EXPECT_EQ(Read(c.file), c.expected) << c.what;
 }
 

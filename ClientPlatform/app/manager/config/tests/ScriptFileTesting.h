@@ -4,6 +4,7 @@
 // settings those downloads read and store.
 #include "adaptor/http/httpcurl/HTTPCache.h"
 #include "core/base/TextConversion.h"
+#include "core/testing/TestText.h"
 #include "manager/config/CachedFileFetch.h"
 #include "manager/config/ScriptFileSettings.h"
 
@@ -15,15 +16,8 @@
 #include <string>
 #include <vector>
 
-inline std::string Utf8(const Utils::CStringW& text)
-{
-    return Utils::WideToUtf8(text).GetString();
-}
-
-inline Utils::CStringW Wide(const std::string& text)
-{
-    return Utils::MultiByteToWideString(text.c_str());
-}
+using TestText::Utf8;
+using TestText::Wide;
 
 inline std::string ReadFileText(const std::string& path)
 {

@@ -74,7 +74,7 @@ bool RunBounded(const std::function<void()>& body, unsigned seconds)
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-struct Case {
+struct ScriptCase {
     const char* what;
     std::string script;
     std::string expected;
@@ -82,7 +82,7 @@ struct Case {
 
 TEST(ScriptParserTest, Commands)
 {
-    const std::vector<Case> cases = {
+    const std::vector<ScriptCase> cases = {
         {"names upper-cased, a repeated name replaced in place, quotes join words",
          "SET A 1\nSET B \"x y\"\nSET a 2\n", "A=2;B=x y; |"},
         {"missing value ignored, a pair of quotes is the empty value, an empty name ignored",
@@ -104,7 +104,7 @@ TEST(ScriptParserTest, Commands)
         {"CR LF and CR anywhere", "SET A 1\r\n\r\n\r\nSET B\r 2\r\nGET f\r\n", "A=1;B=2; | f"},
         {"blank lines and lines of blanks skipped", "\n\n   \n\t\nSET A 1", "A=1; |"},
     };
-    for (const Case& c : cases)
+    for (const ScriptCase& c : cases)
         EXPECT_EQ(RunScript(c.script), c.expected) << c.what;
 }
 

@@ -11,7 +11,7 @@ namespace com { namespace qelto { namespace sip {
 namespace {
 
 template <class T>
-std::string built(const T& address) {
+std::string builtAddress(const T& address) {
     Builder builder;
     address.Build(builder);
     return std::string(builder.ToString());
@@ -30,7 +30,7 @@ TEST(IPAddressTest, IPv4) {
     for (const auto& c : cases) {
         IPv4 address;
         EXPECT_EQ(address.Parse(c.text), c.result) << c.text;
-        EXPECT_EQ(built(address), c.written) << c.text;
+        EXPECT_EQ(builtAddress(address), c.written) << c.text;
     }
     EXPECT_TRUE(log.hasMissing("IPv4::Parse:Invalid format for IPv4 address"));
     IPv4 address;
@@ -59,14 +59,14 @@ TEST(IPAddressTest, IPv6) {
     for (const auto& c : cases) {
         IPv6 address;
         EXPECT_EQ(address.Parse(c.text), 1) << c.text;
-        EXPECT_EQ(built(address), c.written) << c.text;
+        EXPECT_EQ(builtAddress(address), c.written) << c.text;
         EXPECT_EQ(address.IsV4(), c.v4) << c.text;
     }
     Parser parser("[2001:db8::1]:5060");
     IPv6 address;
     address.Parse(parser);
     EXPECT_EQ(parser.getChar(), ']');
-    EXPECT_EQ(built(address), "2001:db8:0:0:0:0:0:1");
+    EXPECT_EQ(builtAddress(address), "2001:db8:0:0:0:0:0:1");
 }
 
 TEST(IPAddressTest, FormatWritesAddresses) {

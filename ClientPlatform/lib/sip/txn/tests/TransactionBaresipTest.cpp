@@ -202,9 +202,9 @@ bool provisional(const std::string& event) {
 // The caller's side of one dialog with carol: the requests, and the ACK of
 // a 2xx to the INVITE sent from the listener, to the 2xx's Contact, with
 // its To tag.
-class Caller : public RecordingListener {
+class BaresipCaller : public RecordingListener {
 public:
-    Caller(LoopbackUdp* transport, uint16_t peer, uint16_t mediaPort)
+    BaresipCaller(LoopbackUdp* transport, uint16_t peer, uint16_t mediaPort)
         : mTransport(transport), mMediaPort(mediaPort), mTarget("sip:carol@127.0.0.1:" + std::to_string(peer)) {}
 
     void receivedResponse(Response& response, std::shared_ptr<TransactionContext> context) override {
@@ -280,7 +280,7 @@ TEST(TransactionBaresipTest, OurClientTransactionsAgainstBaresipAnswering) {
     LoopbackUdp media;
     LoopbackUdp transport;
     ASSERT_NE(transport.port(), 0);
-    Caller caller(&transport, port, media.port());
+    BaresipCaller caller(&transport, port, media.port());
     transport.stack.setDefaultTransactionListener(&caller);
     transport.start();
     auto send = [&](const std::string& text) {

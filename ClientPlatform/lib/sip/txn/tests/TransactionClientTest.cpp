@@ -13,13 +13,6 @@
 namespace com { namespace qelto { namespace sip {
 namespace {
 
-std::vector<int64_t> sendTimes(const std::vector<RecordingNetwork::Sent>& sent) {
-    std::vector<int64_t> times;
-    for (const auto& s : sent)
-        times.push_back(s.at);
-    return times;
-}
-
 TEST(TransactionClientTest, UnansweredRequestIsRetransmittedUntilItTimesOut) {
     const struct {
         const char* method;

@@ -10,13 +10,6 @@
 namespace com { namespace qelto { namespace sip {
 namespace {
 
-std::vector<int64_t> sendTimes(const std::vector<RecordingNetwork::Sent>& sent) {
-    std::vector<int64_t> times;
-    for (const auto& s : sent)
-        times.push_back(s.at);
-    return times;
-}
-
 // Receives an INVITE and answers the context the listener was given.
 std::shared_ptr<TransactionContext> receiveInvite(StackHarness& h, const std::string& branch,
                                                   const std::string& transport = "UDP") {

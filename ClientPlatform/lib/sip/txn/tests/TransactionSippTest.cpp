@@ -132,9 +132,9 @@ TEST(TransactionSippTest, SippCallReachesOurServerTransactions) {
 }
 
 // Sends the ACK of a 2xx from the listener, as a user agent does.
-class Caller : public RecordingListener {
+class SippCaller : public RecordingListener {
 public:
-    Caller(LoopbackUdp* transport, uint16_t peer) : mTransport(transport), mPeer(peer) {}
+    SippCaller(LoopbackUdp* transport, uint16_t peer) : mTransport(transport), mPeer(peer) {}
     void receivedResponse(Response& response, std::shared_ptr<TransactionContext> context) override {
         const CSeqHeader* cseq = response.get()->getCSeqHeader();
         if (cseq != nullptr && cseq->getMethod() == Method::INVITE && response.get()->getStatusCode() == 200) {
@@ -237,7 +237,7 @@ TEST(TransactionSippTest, OurClientTransactionsAgainstSippAnswering) {
     close(probe);
 
     LoopbackUdp transport;
-    Caller caller(&transport, sippPort);
+    SippCaller caller(&transport, sippPort);
     transport.stack.setDefaultTransactionListener(&caller);
     transport.start();
     int rc = -1;

@@ -284,4 +284,12 @@ public:
     SipStack stack;
 };
 
+// The times at which the network was asked to send.
+inline std::vector<int64_t> sendTimes(const std::vector<RecordingNetwork::Sent>& sent) {
+    std::vector<int64_t> times;
+    for (const auto& s : sent)
+        times.push_back(s.at);
+    return times;
+}
+
 }}} // namespace com::qelto::sip

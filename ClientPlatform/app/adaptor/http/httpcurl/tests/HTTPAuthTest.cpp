@@ -6,6 +6,7 @@
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/Random.h"
 #include "core/base/TextConversion.h"
+#include "core/testing/TestText.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
 
@@ -26,14 +27,9 @@ const char kBasicPassword[] = "Bs-pw-8830-secret";
 const char kProxyUser[] = "carol";
 const char kProxyPassword[] = "Px-pw-4417-secret";
 
-CStringW W(const std::string& text)
-{
-    return Utils::MultiByteToWideString(text.c_str());
-}
-
 CStringW Scrambled(const char* password)
 {
-    CStringW text = W(password);
+    CStringW text = TestText::Wide(password);
     Utils::ScrambleText(text);
     return text;
 }
@@ -42,7 +38,7 @@ int Get(CHTTPInterface& client, const std::string& url, CHTTPResponse& response)
 {
     CHTTPRequest request;
     request.m_sAction = L"GET";
-    return client.RequestURL(W(url), request, response, true, true);
+    return client.RequestURL(TestText::Wide(url), request, response, true, true);
 }
 
 class HTTPServerLoginTest : public ::testing::Test {
@@ -117,7 +113,7 @@ TEST_F(HTTPServerLoginTest, DigestAndBasicLogins)
         SCOPED_TRACE(c.name);
         CHTTPInterface client;
         client.SetAuthScheme(c.scheme);
-        client.SetAuthentication(W(c.user), c.password, W(c.ha1));
+        client.SetAuthentication(TestText::Wide(c.user), c.password, TestText::Wide(c.ha1));
         CHTTPResponse response;
         // An HTTP error status is no failure of the transfer.
         EXPECT_EQ(Get(client, s_apache->Url(c.path), response), HTTP_ERROR_NONE);
@@ -133,12 +129,12 @@ TEST_F(HTTPServerLoginTest, DigestFromHA1ForABodyAndTheLogShowsNoSecret)
     LogCapture log;
     CHTTPInterface client;
     client.SetAuthScheme(2);
-    client.SetAuthentication(W(kDigestUser), Scrambled(kDigestPassword), W(s_apache->StoredHA1()));
+    client.SetAuthentication(TestText::Wide(kDigestUser), Scrambled(kDigestPassword), TestText::Wide(s_apache->StoredHA1()));
     CHTTPRequest request;
     request.m_sAction = L"POST";
     request.m_sData = L"<q><password>Body-pw-3391-secret</password></q>";
     CHTTPResponse response;
-    EXPECT_EQ(client.RequestURL(W(s_apache->Url("/digest/page.txt?x=1")), request, response, true, true), HTTP_ERROR_NONE);
+    EXPECT_EQ(client.RequestURL(TestText::Wide(s_apache->Url("/digest/page.txt?x=1")), request, response, true, true), HTTP_ERROR_NONE);
     EXPECT_EQ(response.GetStatusCode(), 200);
     EXPECT_EQ(response.m_sData, L"digest page\n");
     EXPECT_TRUE(log.Contains("RequestURL(): m_sAuthPassword = || m_sAuthHA1Password = |********| "));
@@ -192,7 +188,7 @@ TEST(HTTPDigestLogin, AnswersFromTheHA1AsTheFixtureChecksThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
         CHTTPInterface client;
-        client.SetAuthentication(L"fixuser", L"", W(c.ha1));
+        client.SetAuthentication(L"fixuser", L"", TestText::Wide(c.ha1));
         CHTTPResponse response;
         EXPECT_EQ(Get(client, fixture.Url(std::string("/digest") + c.query), response), HTTP_ERROR_NONE);
         EXPECT_EQ(response.GetStatusCode(), c.status);
@@ -215,7 +211,7 @@ protected:
             GTEST_SKIP() << "tinyproxy not available: " << error;
     }
 
-    static CStringW Address(const HTTPTestPeers::CPeer& proxy) { return W("127.0.0.1:" + std::to_string(proxy.Port())); }
+    static CStringW Address(const HTTPTestPeers::CPeer& proxy) { return TestText::Wide("127.0.0.1:" + std::to_string(proxy.Port())); }
 
     HTTPTestPeers::CFixture m_target;
     HTTPTestPeers::CTinyproxy m_open;
@@ -246,7 +242,7 @@ TEST_F(HTTPProxyTest, ThroughTheProxyWithAndWithoutLogin)
         {"server mode", true, Address(m_guarded), 1, kProxyUser, kProxyPassword, 0, 407, false},
         // Proxy credentials without the use-proxy flag: straight to the server.
         {"proxy not in use", false, Address(m_guarded), 2, kProxyUser, kProxyPassword, 0, 200, false},
-        {"proxy not there", true, W("127.0.0.1:" + std::to_string(closedPort)), 1, "", "", HTTP_ERROR_CONNECT, 0,
+        {"proxy not there", true, TestText::Wide("127.0.0.1:" + std::to_string(closedPort)), 1, "", "", HTTP_ERROR_CONNECT, 0,
          false},
     };
     for (const Case& c : cases) {
@@ -254,7 +250,7 @@ TEST_F(HTTPProxyTest, ThroughTheProxyWithAndWithoutLogin)
         CHTTPInterface client;
         client.SetProxy(c.useProxy, c.address);
         client.SetAuthMode(c.authMode);
-        client.SetProxyCredentials(W(c.user), W(c.password));
+        client.SetProxyCredentials(TestText::Wide(c.user), TestText::Wide(c.password));
         CHTTPResponse response;
         EXPECT_EQ(Get(client, m_target.Url("/echo"), response), c.result);
         EXPECT_EQ(response.GetStatusCode(), c.status);

@@ -5,6 +5,7 @@
 #include "adaptor/http/httpcurl/HTTPErrors.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/TextConversion.h"
+#include "core/testing/TestText.h"
 #include "core/testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,6 @@ using HTTPTestPeers::CFixture;
 using Utils::CStringW;
 
 namespace {
-
-CStringW W(const std::string& text)
-{
-    return Utils::MultiByteToWideString(text.c_str());
-}
 
 std::string U8(const CStringW& text)
 {
@@ -62,7 +58,7 @@ protected:
         if (!s_fixture)
             GTEST_SKIP() << "fixture server not available: " << s_error;
     }
-    static CStringW Url(const std::string& path) { return W(s_fixture->Url(path)); }
+    static CStringW Url(const std::string& path) { return TestText::Wide(s_fixture->Url(path)); }
 
     static CFixture* s_fixture;
     static std::string s_error;
@@ -270,7 +266,7 @@ TEST_F(HTTPInterfaceTest, FailureCodes)
         CHTTPRequest request;
         request.m_sAction = L"GET";
         CHTTPResponse response;
-        EXPECT_EQ(m_client.RequestURL(W(c.url), request, response, true, true), c.result);
+        EXPECT_EQ(m_client.RequestURL(TestText::Wide(c.url), request, response, true, true), c.result);
         EXPECT_EQ(response.GetStatusCode(), 0);
         EXPECT_TRUE(response.m_sData.IsEmpty());
     }
@@ -313,7 +309,7 @@ TEST_F(HTTPInterfaceTest, UrlTextAsksInTheLanguageInUse)
     const CStringW text = m_client.GetURLText(Url("/echo"));
     EXPECT_TRUE(text.StartsWith(L"GET /echo HTTP/1.1")) << U8(text);
     EXPECT_TRUE(text.Contains(L"\r\nAccept-Language: de\r\n")) << U8(text);
-    EXPECT_TRUE(m_client.GetURLText(W("http://127.0.0.1:" + std::to_string(TestPeers::FreePort()) + "/")).IsEmpty());
+    EXPECT_TRUE(m_client.GetURLText(TestText::Wide("http://127.0.0.1:" + std::to_string(TestPeers::FreePort()) + "/")).IsEmpty());
 }
 
 TEST_F(HTTPInterfaceTest, ProcessWideCleanupAndANewStart)

@@ -7,6 +7,7 @@
 #include "adaptor/http/httpcurl/HTTPErrors.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/TextConversion.h"
+#include "core/testing/TestText.h"
 #include "core/testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,6 @@ const char kP12Password[] = "P12-pw-6612-secret";
 // connection after the handshake; the client sees that on its next send or
 // receive, whichever comes first.
 const int kRefusedAfterHandshake = -100;
-
-CStringW W(const std::string& text)
-{
-    return Utils::MultiByteToWideString(text.c_str());
-}
 
 class HTTPTlsTest : public ::testing::Test {
 protected:
@@ -139,7 +135,7 @@ TEST_F(HTTPTlsTest, ServerChecks)
         CHTTPRequest request;
         request.m_sAction = L"GET";
         CHTTPResponse response;
-        EXPECT_EQ(client.RequestURL(W(server.Url("/utf8", "https")), request, response, c.verifyServer,
+        EXPECT_EQ(client.RequestURL(TestText::Wide(server.Url("/utf8", "https")), request, response, c.verifyServer,
                                     c.allowEmptyTrustStore),
                   c.result);
         EXPECT_EQ(response.GetStatusCode(), c.result == HTTP_ERROR_NONE ? 200 : 0);
@@ -172,11 +168,11 @@ TEST_F(HTTPTlsTest, ThroughAProxyTunnel)
     };
     for (const Case& c : cases) {
         CHTTPInterface client;
-        client.SetProxy(true, W("127.0.0.1:" + std::to_string(proxy.Port())));
+        client.SetProxy(true, TestText::Wide("127.0.0.1:" + std::to_string(proxy.Port())));
         CHTTPRequest request;
         request.m_sAction = L"GET";
         CHTTPResponse response;
-        EXPECT_EQ(client.RequestURL(W(c.server->Url("/utf8", "https")), request, response, true, true), c.result);
+        EXPECT_EQ(client.RequestURL(TestText::Wide(c.server->Url("/utf8", "https")), request, response, true, true), c.result);
     }
 }
 
@@ -204,14 +200,14 @@ TEST_F(HTTPTlsTest, ClientIdentityFromPkcs12)
         CScopedSettings settings;
         settings->trustedPemFiles = {File("ca.pem")};
         settings->identityType = c.type;
-        settings->identityPath = W(c.path);
-        settings->identityPassword = W(c.password);
-        settings->dataDirectory = W(File("data/"));
+        settings->identityPath = TestText::Wide(c.path);
+        settings->identityPassword = TestText::Wide(c.password);
+        settings->dataDirectory = TestText::Wide(File("data/"));
         CHTTPInterface client;
         CHTTPRequest request;
         request.m_sAction = L"GET";
         CHTTPResponse response;
-        const int result = client.RequestURL(W(server.Url("/utf8", "https")), request, response, true, true);
+        const int result = client.RequestURL(TestText::Wide(server.Url("/utf8", "https")), request, response, true, true);
         if (c.result == kRefusedAfterHandshake)
             EXPECT_TRUE(result == HTTP_ERROR_SEND || result == HTTP_ERROR_RECEIVE) << result;
         else

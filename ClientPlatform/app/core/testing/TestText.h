@@ -1,0 +1,23 @@
+#pragma once
+// Text helpers of the tests: the wide and UTF-8 forms of a text, and how
+// often a part occurs in a text.
+#include "core/base/TextConversion.h"
+
+#include <cstddef>
+#include <string>
+
+namespace TestText {
+
+inline Utils::CStringW Wide(const std::string& text) { return Utils::MultiByteToWideString(text.c_str()); }
+
+inline std::string Utf8(const Utils::CStringW& text) { return Utils::WideToUtf8(text).GetString(); }
+
+inline size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+} // namespace TestText
