@@ -32,6 +32,9 @@ function(qelto_tests name)
   # the test framework's code is then generated once per unit, not per file.
   # Test files of one program therefore keep their local names distinct.
   set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # Fixtures in a file's anonymous namespace are fine; inside a unity unit
+  # the compiler would take them for a header's.
+  target_compile_options(${name}_tests PRIVATE -Wno-subobject-linkage)
   target_link_libraries(${name}_tests PRIVATE ${name} ${Q_DEPS} GTest::gtest GTest::gtest_main)
   add_test(NAME ${name}_tests COMMAND ${name}_tests --gtest_brief=1
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

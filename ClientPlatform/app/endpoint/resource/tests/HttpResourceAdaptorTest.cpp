@@ -7,6 +7,8 @@
 #include "endpoint/resource/HttpResourceAdaptor.h"
 #include "manager/message/CoreMsgManager.h"
 
+#include "core/testing/RequirePeer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -63,7 +65,7 @@ protected:
     void SetUp() override
     {
         if (!s_fixture)
-            GTEST_SKIP() << s_error;
+            QELTO_PEER_MISSING() << s_error;
         m_adaptor.SetRequestTimeout(30);
         m_adaptor.SetCacheLifetime(1440);
     }
@@ -200,12 +202,12 @@ TEST(HttpsResourceAdaptorTest, ServerCheckedAgainstTheTrustedCertificates)
           "openssl x509 -req -in " + d + "/server.csr -CA " + d + "/ca.pem -CAkey " + d +
               "/ca.key -CAcreateserial -out " + d + "/server.pem -days 2 -extfile " + d + "/server.ext"}) {
         if (!HTTPTestPeers::Run(command))
-            GTEST_SKIP() << "openssl failed: " << command.substr(0, 20);
+            QELTO_PEER_MISSING() << "openssl failed: " << command.substr(0, 20);
     }
     CFixture fixture;
     std::string error;
     if (!fixture.Start(error, d + "/server.pem", d + "/server.key"))
-        GTEST_SKIP() << error;
+        QELTO_PEER_MISSING() << error;
 
     HTTPTestPeers::CScopedSettings settings;
     CHttpsResourceAdaptor adaptor;

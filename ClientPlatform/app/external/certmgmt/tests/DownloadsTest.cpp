@@ -1,5 +1,6 @@
 #include "CertStoreTesting.h"
 
+#include "core/testing/RequirePeer.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/PeerProcess.h"
 #include "core/testing/ScopedEnv.h"
@@ -206,7 +207,7 @@ TEST_F(DownloadsTest, OversizedFilesAreRefused)
         responder.Start(skip);
     }
     if (!skip.empty())
-        GTEST_SKIP() << skip;
+        QELTO_PEER_MISSING() << skip;
     config.texts[CMT_PARAM_IDENTITY_CERT_PASSWORD] = "pw";
     TestCerts::Key oldKey = TestCerts::NewKey();
     lstAdd_mycert(EVP_PKEY_dup(oldKey.get()), X509_dup(Cert(oldKey.get(), "old").get()), nullptr, CMT_TYPE_SIP, "u",

@@ -1,6 +1,7 @@
 #include "FakeConfig.h"
 #include "core/base/TextConversion.h"
 #include "core/base/Thread.h"
+#include "core/testing/RequirePeer.h"
 #include "core/testing/TestText.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
@@ -100,7 +101,7 @@ protected:
     void SetUp() override
     {
         if (!s_skip.empty())
-            GTEST_SKIP() << s_skip;
+            QELTO_PEER_MISSING() << s_skip;
         config.texts[CMT_PARAM_OWN_MAC_ADDRESS] = "00:11:22:33:44:AA";
         config.texts[CMT_PARAM_PHONE_SERIAL_NUMBER] = "SN1";
         config.texts[CMT_PARAM_IDENTITY_CERT_PASSWORD] = kPassword;

@@ -1,5 +1,6 @@
 #include "ScriptDataAdaptorTesting.h"
 
+#include "core/testing/RequirePeer.h"
 #include "core/testing/Bound.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
@@ -41,7 +42,7 @@ protected:
     void SetUp() override
     {
         if (!server)
-            GTEST_SKIP() << startError;
+            QELTO_PEER_MISSING() << startError;
         SetHTTPSettings(std::make_shared<TrustTestCa>(server->CaPem()));
         ASSERT_TRUE(manager.Initialize(0, nullptr));
         adaptor.SetConfigDataObserver(&observer);

@@ -8,6 +8,8 @@
 #include "security/digcert/RsaKey.h"
 #include "security/digcert/Scep.h"
 
+#include "core/testing/RequirePeer.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -31,7 +33,7 @@ protected:
         ASSERT_EQ(init_digcert(), 0);
         s_skip = ScepTesting::MissingResponderPackages();
         if (!s_skip.empty())
-            GTEST_SKIP() << s_skip;
+            QELTO_PEER_MISSING() << s_skip;
         s_responder = new ScepTesting::Responder;
         std::string error;
         if (!s_responder->Start(error))
@@ -48,7 +50,7 @@ protected:
     void SetUp() override
     {
         if (!s_skip.empty())
-            GTEST_SKIP();
+            QELTO_PEER_MISSING();
         ASSERT_TRUE(s_startError.empty()) << s_startError;
         s_sleeps.clear();
         dc_set_poll_sleep(RecordSleep);

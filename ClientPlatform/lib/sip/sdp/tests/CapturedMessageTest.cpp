@@ -49,8 +49,6 @@ std::string ExpectedBody(const SipFixtureFile& message) {
 }
 
 TEST(CapturedSipMessages, ParseAndBuildKeepingStartLineAndBody) {
-    if (!SipMessageClassBuilt())
-        GTEST_SKIP() << kSipMessageClassMissing;
     const std::vector<SipFixtureFile> captured = ReadCapturedSipMessages();
     ASSERT_FALSE(captured.empty());
     for (const SipFixtureFile& message : captured) {

@@ -8,6 +8,8 @@
 #include "sip/testing/MessageText.h"
 #include "sip/testing/SipFixtures.h"
 
+#include "core/testing/RequirePeer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -159,7 +161,7 @@ TEST(SdpMessageTest, PartOfAMultipartBody) {
 // types and the static video type renamed by an rtpmap without clock rate.
 TEST(SdpMessageTest, TortureMessageSdp01) {
     if (SipTortureDir().empty())
-        GTEST_SKIP() << "SIP torture messages not found: set QELTO_SIP_TORTURE_DIR";
+        QELTO_PEER_MISSING() << "SIP torture messages not found: set QELTO_SIP_TORTURE_DIR";
     std::string text;
     for (const SipFixtureFile& file : ReadSipFixtures(SipTortureDir(), ".dat")) {
         if (file.name == "sdp01")
@@ -201,7 +203,7 @@ TEST(SdpMessageTest, CapturedOfferOfManyCodecs) {
             text = file.bytes;
     }
     if (text.empty())
-        GTEST_SKIP() << "captured messages not found";
+        QELTO_PEER_MISSING() << "captured messages not found";
     Message message;
     ASSERT_EQ(parseExact(message, text), SIP_COMPLETE);
     const SessionDescription* sdp = message->getSessionDescription();

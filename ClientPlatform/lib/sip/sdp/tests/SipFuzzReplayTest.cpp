@@ -62,8 +62,6 @@ std::string Printable(const std::string& input)
 }
 
 TEST(SipFuzzReplay, SeedsAndTheirMutationsKeepEveryRule) {
-    if (!SipMessageClassBuilt())
-        GTEST_SKIP() << kSipMessageClassMissing;
     std::vector<SipFixtureFile> seeds = ReadCapturedSipMessages();
     ASSERT_FALSE(seeds.empty());
     if (!SipTortureDir().empty()) {

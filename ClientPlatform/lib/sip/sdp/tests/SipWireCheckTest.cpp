@@ -7,6 +7,8 @@
 #include "sip/testing/SipParseAdapter.h"
 #include "sip/testing/SipWireCheck.h"
 
+#include "core/testing/RequirePeer.h"
+
 #include <gtest/gtest.h>
 
 namespace com { namespace qelto { namespace sip {
@@ -14,7 +16,7 @@ namespace {
 
 #define SKIP_WHEN_UNAVAILABLE(result)                               \
     if ((result).status == SipWireCheckResult::kUnavailable)        \
-    GTEST_SKIP() << "SIP wire check unavailable: " << (result).report
+    QELTO_PEER_MISSING() << "SIP wire check unavailable: " << (result).report
 
 const char kInviteHead[] = "INVITE sip:bob@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:5062;branch=z9hG4bK7\r\n"
                            "From: <sip:a@127.0.0.1>;tag=1\r\nTo: <sip:bob@127.0.0.1>\r\nCall-ID: 7@h\r\n"
@@ -60,8 +62,6 @@ TEST(SipWireCheck, FlagsBrokenMessages) {
 }
 
 TEST(SipWireCheck, BuiltMessagesAreClean) {
-    if (!SipMessageClassBuilt())
-        GTEST_SKIP() << kSipMessageClassMissing;
     std::vector<SipFixtureFile> built;
     for (const SipFixtureFile& message : ReadCapturedSipMessages()) {
         std::string text = BuildSipMessage(message.bytes.data(), message.bytes.size(), false);
@@ -79,8 +79,6 @@ TEST(SipWireCheck, BuiltMessagesAreClean) {
 // attribute kinds, written back with the stack's normalisations, one made
 // through the interface, and an empty offer.
 TEST(SipWireCheck, BuiltDescriptionsAreClean) {
-    if (!SipMessageClassBuilt())
-        GTEST_SKIP() << kSipMessageClassMissing;
     const std::string received = WithSdp(
         "v=0\r\no=alice 2890844526 2890842807 IN IP4 127.0.0.1\r\ns=Call\r\ni=A call\r\n"
         "u=http://127.0.0.1/call\r\ne=alice@127.0.0.1 (Alice)\r\np=+1 617 555-6011\r\n"

@@ -7,6 +7,8 @@
 #include "sip/testing/SipFixtures.h"
 #include "sip/testing/SipParseAdapter.h"
 
+#include "core/testing/RequirePeer.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -177,7 +179,7 @@ bool Meets(Verdict verdict, int status)
 
 #define SKIP_WITHOUT_TORTURE_DIR()                                                                        \
     if (SipTortureDir().empty())                                                                         \
-    GTEST_SKIP() << "SIP torture messages not found: set QELTO_SIP_TORTURE_DIR or provide "             \
+    QELTO_PEER_MISSING() << "SIP torture messages not found: set QELTO_SIP_TORTURE_DIR or provide "             \
                     "shared/fixtures/sip-torture beside the repository"
 
 TEST(SipTorture, TableNamesEveryMessageOnceWithReasons) {
@@ -196,8 +198,6 @@ TEST(SipTorture, TableNamesEveryMessageOnceWithReasons) {
 
 TEST(SipTorture, EachMessageMeetsItsVerdict) {
     SKIP_WITHOUT_TORTURE_DIR();
-    if (!SipMessageClassBuilt())
-        GTEST_SKIP() << kSipMessageClassMissing;
     std::map<std::string, std::string> messages;
     for (SipFixtureFile& file : ReadSipFixtures(SipTortureDir(), ".dat"))
         messages[file.name] = std::move(file.bytes);

@@ -7,6 +7,8 @@
 #include "sip/msg/SimpleHeaders.h"
 #include "sip/txn/Transaction.h"
 
+#include "core/testing/RequirePeer.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -268,13 +270,13 @@ private:
 
 TEST(TransactionBaresipTest, OurClientTransactionsAgainstBaresipAnswering) {
     if (access(kBaresip, X_OK) != 0)
-        GTEST_SKIP() << "baresip is not installed";
+        QELTO_PEER_MISSING() << "baresip is not installed";
     std::srand(static_cast<unsigned>(getpid()));
     const uint16_t port = freePorts(5);
     ASSERT_NE(port, 0);
     Baresip baresip(port);
     if (!baresip.waitReady(5000))
-        GTEST_SKIP() << "baresip did not come up: " << baresip.log();
+        QELTO_PEER_MISSING() << "baresip did not come up: " << baresip.log();
 
     // baresip sends its media here; nobody reads it.
     LoopbackUdp media;

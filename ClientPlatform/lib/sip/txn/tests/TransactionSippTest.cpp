@@ -6,6 +6,8 @@
 #include "sip/msg/AddressHeaders.h"
 #include "sip/msg/SimpleHeaders.h"
 
+#include "core/testing/RequirePeer.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -113,7 +115,7 @@ private:
 
 TEST(TransactionSippTest, SippCallReachesOurServerTransactions) {
     if (!sippInstalled())
-        GTEST_SKIP() << "sipp is not installed";
+        QELTO_PEER_MISSING() << "sipp is not installed";
     LoopbackUdp transport;
     ASSERT_NE(transport.port(), 0);
     Answerer answerer(&transport);
@@ -222,7 +224,7 @@ Content-Length: 0
 
 TEST(TransactionSippTest, OurClientTransactionsAgainstSippAnswering) {
     if (!sippInstalled())
-        GTEST_SKIP() << "sipp is not installed";
+        QELTO_PEER_MISSING() << "sipp is not installed";
     const std::string scenario = testing::TempDir() + "sipp-answer.xml";
     std::ofstream(scenario) << kAnswerScenario;
     // sipp's port: a free one, asked for by number.

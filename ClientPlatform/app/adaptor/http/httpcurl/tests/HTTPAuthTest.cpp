@@ -6,6 +6,7 @@
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/Random.h"
 #include "core/base/TextConversion.h"
+#include "core/testing/RequirePeer.h"
 #include "core/testing/TestText.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
@@ -65,7 +66,7 @@ protected:
     void SetUp() override
     {
         if (!s_apache)
-            GTEST_SKIP() << "apache2 not available: " << s_error;
+            QELTO_PEER_MISSING() << "apache2 not available: " << s_error;
     }
 
     static HTTPTestPeers::CApache* s_apache;
@@ -171,7 +172,7 @@ TEST(HTTPDigestLogin, AnswersFromTheHA1AsTheFixtureChecksThem)
     HTTPTestPeers::CFixture fixture;
     std::string error;
     if (!fixture.Start(error))
-        GTEST_SKIP() << "fixture server not available: " << error;
+        QELTO_PEER_MISSING() << "fixture server not available: " << error;
     const std::string wrongHa1 = Md5Hex("fixuser:fixture-realm:wrong");
     struct Case {
         const char* query;
@@ -206,9 +207,9 @@ protected:
         HTTPTestLogs::AddSecret("Y2Fyb2w6UHgtcHctNDQxNy1zZWNyZXQ=");  // base64 of carol:<password>
         std::string error;
         if (!m_target.Start(error))
-            GTEST_SKIP() << "fixture server not available: " << error;
+            QELTO_PEER_MISSING() << "fixture server not available: " << error;
         if (!m_open.Start(error) || !m_guarded.Start(error, kProxyUser, kProxyPassword))
-            GTEST_SKIP() << "tinyproxy not available: " << error;
+            QELTO_PEER_MISSING() << "tinyproxy not available: " << error;
     }
 
     static CStringW Address(const HTTPTestPeers::CPeer& proxy) { return TestText::Wide("127.0.0.1:" + std::to_string(proxy.Port())); }

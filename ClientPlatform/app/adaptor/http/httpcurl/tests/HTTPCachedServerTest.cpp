@@ -5,6 +5,7 @@
 #include "adaptor/http/httpcurl/HTTPErrors.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/TextConversion.h"
+#include "core/testing/RequirePeer.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
 
@@ -30,7 +31,7 @@ TEST(HTTPCachedServerTest, ConditionalRequestsAnsweredFromTheCacheFile)
     HTTPTestPeers::CApache apache;
     std::string error;
     if (!apache.Start(error, "dave", "Ca-pw-7710-secret", "erin", "Ca-pw-7711-secret"))
-        GTEST_SKIP() << "apache2 not available: " << error;
+        QELTO_PEER_MISSING() << "apache2 not available: " << error;
     HTTPTestLogs::AddSecret("Ca-pw-7710-secret");
     HTTPTestLogs::AddSecret("Ca-pw-7711-secret");
 

@@ -5,6 +5,7 @@
 #include "adaptor/http/httpcurl/HTTPErrors.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/TextConversion.h"
+#include "core/testing/RequirePeer.h"
 #include "core/testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ protected:
     {
         std::string error;
         if (!m_server.Start(error))
-            GTEST_SKIP() << "fixture server not available: " << error;
+            QELTO_PEER_MISSING() << "fixture server not available: " << error;
     }
 
     // Runs the drip on a thread of its own and calls stop from this thread
@@ -107,8 +108,9 @@ TEST_F(HTTPCancelTest, DestroyDuringATransferLeavesItItsOwnState)
     EXPECT_TRUE(IsStopped(result)) << result;
     // Whether the transfer saw the cancel before the (zero) wait ended is a
     // race; when it did not, the client says so.
-    if (!log.Contains("Cannot terminate an active session."))
+    if (!log.Contains("Cannot terminate an active session.")) {
         EXPECT_TRUE(log.Contains("CloseConnection(): Cancel an active CURL session."));
+    }
     CHTTPInterface::Destroy(nullptr);
 }
 

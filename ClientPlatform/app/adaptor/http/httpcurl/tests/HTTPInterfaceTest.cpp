@@ -5,6 +5,7 @@
 #include "adaptor/http/httpcurl/HTTPErrors.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/TextConversion.h"
+#include "core/testing/RequirePeer.h"
 #include "core/testing/TestText.h"
 #include "core/testing/LogCapture.h"
 
@@ -56,7 +57,7 @@ protected:
     void SetUp() override
     {
         if (!s_fixture)
-            GTEST_SKIP() << "fixture server not available: " << s_error;
+            QELTO_PEER_MISSING() << "fixture server not available: " << s_error;
     }
     static CStringW Url(const std::string& path) { return TestText::Wide(s_fixture->Url(path)); }
 

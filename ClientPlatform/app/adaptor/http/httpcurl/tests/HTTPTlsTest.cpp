@@ -7,6 +7,7 @@
 #include "adaptor/http/httpcurl/HTTPErrors.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/TextConversion.h"
+#include "core/testing/RequirePeer.h"
 #include "core/testing/TestText.h"
 #include "core/testing/LogCapture.h"
 
@@ -81,7 +82,7 @@ protected:
     void SetUp() override
     {
         if (!s_error.empty())
-            GTEST_SKIP() << s_error;
+            QELTO_PEER_MISSING() << s_error;
     }
     static std::string File(const std::string& name) { return s_dir->Path() + "/" + name; }
 
@@ -122,7 +123,7 @@ TEST_F(HTTPTlsTest, ServerChecks)
         std::string error;
         servers[cert] = std::make_unique<CFixture>();
         if (!servers[cert]->Start(error, File(std::string(cert) + ".pem"), File(std::string(cert) + ".key")))
-            GTEST_SKIP() << "fixture server not available: " << error;
+            QELTO_PEER_MISSING() << "fixture server not available: " << error;
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,10 +153,10 @@ TEST_F(HTTPTlsTest, ThroughAProxyTunnel)
     std::string error;
     if (!trusted.Start(error, File("server.pem"), File("server.key")) ||
         !untrusted.Start(error, File("untrusted.pem"), File("untrusted.key")))
-        GTEST_SKIP() << "fixture server not available: " << error;
+        QELTO_PEER_MISSING() << "fixture server not available: " << error;
     HTTPTestPeers::CTinyproxy proxy;
     if (!proxy.Start(error))
-        GTEST_SKIP() << "tinyproxy not available: " << error;
+        QELTO_PEER_MISSING() << "tinyproxy not available: " << error;
     CScopedSettings settings;
     settings->trustedPemFiles = {File("ca.pem")};
     struct Case {
@@ -194,7 +195,7 @@ TEST_F(HTTPTlsTest, ClientIdentityFromPkcs12)
     CFixture server;
     std::string error;
     if (!server.Start(error, File("server.pem"), File("server.key"), File("ca.pem")))
-        GTEST_SKIP() << "fixture server not available: " << error;
+        QELTO_PEER_MISSING() << "fixture server not available: " << error;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CScopedSettings settings;
