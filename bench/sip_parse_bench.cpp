@@ -39,8 +39,8 @@
 // So osip and re do less work than ours per header; sofia is the like for
 // like comparison.
 //
-// Scale: our parse of a request with 10 to 4,000 header lines (Via,
-// Record-Route, Contact and extension headers in turn);
+// Scale: our parse of a request with 10 to 4,000 header lines of one mix
+// (Via, Record-Route, Contact and extension headers in turn);
 // items_per_second counts header lines and per_header is their cost,
 // which stays flat when nothing in the parse grows with the message.
 //
@@ -157,19 +157,14 @@ void BM_Parse_Re(benchmark::State& state, const Bytes& bytes)
 
 // --- scale ----------------------------------------------------------------------
 
-// A request with `count` header lines: the ones every request has, then
-// Via, Record-Route, Contact and extension headers in turn.
+// A request with `count` header lines, all of one mix at every count: Via,
+// Record-Route, Contact and extension headers in turn, the last line being
+// Content-Length.
 std::string ScaleMessage(int count)
 {
-    std::string text = "OPTIONS sip:bob@example.com SIP/2.0\r\n"
-                       "Via: SIP/2.0/UDP 10.0.0.1:5060;branch=z9hG4bK-scale\r\n"
-                       "From: <sip:alice@example.com>;tag=1\r\n"
-                       "To: <sip:bob@example.com>\r\n"
-                       "Call-ID: scale@example.com\r\n"
-                       "CSeq: 1 OPTIONS\r\n"
-                       "Max-Forwards: 70\r\n";
+    std::string text = "OPTIONS sip:bob@example.com SIP/2.0\r\n";
     char line[96];
-    for (int i = 7; i < count; ++i) {
+    for (int i = 0; i + 1 < count; ++i) {
         switch (i % 4) {
         case 0:
             snprintf(line, sizeof line, "Via: SIP/2.0/UDP 10.0.%d.%d:5060;branch=z9hG4bK-%d\r\n", i / 256 % 256,
