@@ -1,8 +1,9 @@
 #pragma once
 // A chain of byte segments: the stack's arena memory and its text writer.
 //
-// New bytes are always taken from the last segment; a segment never moves or
-// reallocates, so bytes handed out stay where they are for the builder's
+// New bytes are always taken from the last segment, which the first one
+// keeps, so that an allocation takes constant time however long the chain
+// grows; a segment never moves or reallocates, so bytes handed out stay where they are for the builder's
 // whole life. A growable builder takes its first segment on the first
 // allocation and chains further, at least as large segments when it is full
 // (sizes in multiples of 64, at least 256 bytes per growth). A fixed builder
@@ -142,17 +143,25 @@ public:
     static int32_t toString(int32_t value, char* buffer, int32_t size);
 
 protected:
+    // The segment that new bytes go to; constant time.
     Builder* lastSegment() const;
     // The last character written to the chain, 0 when none.
     char lastChar() const;
     void appendParameterStart();
     // Writes `length` right-aligned in the five characters at `at`.
     void writeContentLength(char* at, int32_t length);
+    // This segment's own buffer of `capacity` bytes: false without memory.
+    bool takeBuffer(int64_t capacity);
+    // Releases the chained segments, not this one's buffer.
+    void releaseChain();
 
     int32_t mLength = 0;
     int32_t mMaxLength = 0;
     char* mBuffer = nullptr;
     Builder* mNextBuilder = nullptr;
+    // The last segment of the chain, kept by the first one; null while the
+    // chain is this segment alone.
+    Builder* mLastSegment = nullptr;
     int32_t mContentLengthPos = 0;
     uint8_t mInstMax = 0;
     bool mOwnsBuffer = false;

@@ -348,8 +348,9 @@ char* Builder::AllocateString(const char* text, int32_t length) {
     char* copy = Allocate(length + 1);
     // Copied texts may be passwords, digest responses or key material: the
     // trace names the length and the place, never the text.
-    logFormat(LOG_LEVEL_DEBUG, "Builder::AllocateString", "length %d at %p", static_cast<int>(length),
-              static_cast<void*>(copy));
+    if (isLogged(LOG_LEVEL_DEBUG))
+        logFormat(LOG_LEVEL_DEBUG, "Builder::AllocateString", "length %d at %p", static_cast<int>(length),
+                  static_cast<void*>(copy));
     if (copy == nullptr)
         return nullptr;
     memcpy(copy, text, static_cast<size_t>(length));
@@ -382,7 +383,7 @@ void Builder::reserveContentLength(int32_t length) {
     }
     Builder* last = lastSegment();
     if (last->mBuffer == nullptr || static_cast<int64_t>(last->mLength) + kContentLengthWidth + 1 > last->mMaxLength) {
-        if (!last->Grow(256))
+        if (!Grow(256))
             return;
         last = lastSegment();
     }
@@ -427,7 +428,7 @@ string8 Builder::ToString() {
     // the zero (bytes handed out before stay where they are).
     const int32_t length = last->mBuffer == nullptr ? 0 : last->mLength;
     const char* old = last->mBuffer;
-    if (!last->Grow(length + 1))
+    if (!Grow(length + 1))
         return string8("");
     char* copy = Allocate(length);
     Builder* now = lastSegment();

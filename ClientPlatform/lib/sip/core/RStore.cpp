@@ -116,7 +116,8 @@ void RStore::Clear() {
 void RStore::Free() {
     if (!mRefCount.Dec())
         return;
-    logFormat(LOG_LEVEL_DEBUG, "Rstore::Free", "%p", static_cast<void*>(this));
+    if (isLogged(LOG_LEVEL_DEBUG))
+        logFormat(LOG_LEVEL_DEBUG, "Rstore::Free", "%p", static_cast<void*>(this));
     // The destructor of the most derived class releases the segments and the
     // lock; then the block goes.
     RStore* self = this;
