@@ -33,8 +33,9 @@ TEST(BodyTypesTest, UnregisteredSdpStaysUnknownContent) {
         EXPECT_EQ(std::string(body->getContentTypeName().getText()), "sdp");
         const std::string again = built(message);
         EXPECT_EQ(again.substr(again.size() - kSdp.size()), kSdp);
-        if (!contentType.empty())
+        if (!contentType.empty()) {
             EXPECT_NE(again.find("Content-Type: application/sdp\r\n"), std::string::npos) << again;
+        }
     }
 }
 
