@@ -59,15 +59,6 @@ void FastHashBuffer::Clear() {
     mText = mBuffer;
 }
 
-int FastHashBuffer::addChar(char c) {
-    if (mLength >= MAX_BUFFER_LEN - 1)
-        return 0;
-    mBuffer[mLength++] = c;
-    mBuffer[mLength] = '\0';
-    setHash(c);
-    return 1;
-}
-
 int FastHashBuffer::setText(const char* text) {
     Clear();
     if (text == nullptr)

@@ -84,7 +84,14 @@ public:
     int setTextNoCase(const char* text);
     int setToken(const SubStr& token);
     int setTokenNoCase(const SubStr& token);
-    int addChar(char c);
+    int addChar(char c) {
+        if (mLength >= MAX_BUFFER_LEN - 1)
+            return 0;
+        mBuffer[mLength++] = c;
+        mBuffer[mLength] = '\0';
+        setHash(c);
+        return 1;
+    }
     int addCharNoCase(char c) { return addChar(foldCase(c)); }
     // The text is always zero-terminated; kept for callers that end a name.
     int endChar() {
@@ -95,6 +102,9 @@ public:
     const char* getBuffer() const { return mBuffer; }
 
 private:
+    // The scanner fills the buffer while it delimits a name.
+    friend class Scanner;
+
     int32_t mLength = 0;
     char mBuffer[MAX_BUFFER_LEN];
 };
