@@ -57,7 +57,7 @@ void Builder::Init(char* buffer, int32_t length) {
     mOverflow = false;
 }
 
-char* Builder::Allocate(int32_t size, bool zero) {
+char* Builder::allocateGrowing(int32_t size, bool zero) {
     if (size < 0 || mOverflow)
         return nullptr;
     // Constant time: the last segment is kept, and the log is asked only

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace com { namespace qelto { namespace sip {
 
@@ -35,8 +36,18 @@ public:
     // own; an owned buffer and any chained segments are released first.
     void Init(char* buffer, int32_t length);
     // `size` new bytes at the end of the chain (zero-filled when asked), or
-    // null.
-    char* Allocate(int32_t size, bool zero = false);
+    // null. Bytes that fit the last segment are taken inline.
+    char* Allocate(int32_t size, bool zero = false) {
+        Builder* last = mLastSegment != nullptr ? mLastSegment : this;
+        if (size < 0 || mOverflow || last->mNextBuilder != nullptr || last->mBuffer == nullptr ||
+            size > last->mMaxLength - last->mLength)
+            return allocateGrowing(size, zero);
+        char* bytes = last->mBuffer + last->mLength;
+        last->mLength += size;
+        if (zero)
+            memset(bytes, 0, static_cast<size_t>(size));
+        return bytes;
+    }
     // The same, aligned for any object: objects and pointer blocks that live
     // in an arena are taken this way, texts with Allocate.
     char* AllocateAligned(int32_t size, bool zero = false);
@@ -150,6 +161,8 @@ protected:
     void appendParameterStart();
     // Writes `length` right-aligned in the five characters at `at`.
     void writeContentLength(char* at, int32_t length);
+    // Allocate when the bytes do not fit the kept last segment.
+    char* allocateGrowing(int32_t size, bool zero);
     // This segment's own buffer of `capacity` bytes: false without memory.
     bool takeBuffer(int64_t capacity);
     // Releases the chained segments, not this one's buffer.

@@ -63,12 +63,6 @@ RStore* RStore::Create(int32_t textLength, int32_t vectorCount, uint8_t step) {
     return ::new (block) RStore(vectorCount, textLength, step);
 }
 
-RStoreItem* RStore::Vector(int32_t index) const {
-    if (index < 0 || index >= mVectorCount)
-        return nullptr;
-    return &mVectors[index];
-}
-
 void* RStore::AllocateItem(int32_t index, int32_t size) {
     RStoreItem* vector = Vector(index);
     if (vector == nullptr)
