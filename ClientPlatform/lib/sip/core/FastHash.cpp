@@ -31,10 +31,11 @@ bool FastHash::isEqual(const char* text, int32_t length) const {
 }
 
 int32_t FastHash::Match(const FastHash* table, int32_t count) const {
-    if (table == nullptr)
+    if (table == nullptr || mText == nullptr)
         return -1;
+    // The hashes first: the texts are compared only where they agree.
     for (int32_t i = 0; i < count; ++i) {
-        if (isEqual(table[i]))
+        if (table[i].mHash == mHash && table[i].mText != nullptr && strcmp(table[i].mText, mText) == 0)
             return i;
     }
     return -1;

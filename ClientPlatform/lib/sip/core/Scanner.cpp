@@ -142,6 +142,16 @@ void Scanner::SetEndPosToNextCRLF() {
     mEndPos = mSize;
 }
 
+int32_t Scanner::getLineEnd() const {
+    if (mPosition >= mSize)
+        return mSize;
+    const void* found = memchr(mText + mPosition, '\n', static_cast<size_t>(mSize - mPosition));
+    if (found == nullptr)
+        return mSize;
+    const int32_t lf = static_cast<int32_t>(static_cast<const char*>(found) - mText);
+    return lf > mPosition && mText[lf - 1] == '\r' ? lf - 1 : lf;
+}
+
 int Scanner::scanToChar(char c) {
     ScanWhitespace();
     // A stale end position behind the cursor never moves it backwards.

@@ -130,6 +130,12 @@ public:
     int ScanTo(const char* text);
     // The end position becomes the CR of the next CR LF, or the text's end.
     void SetEndPosToNextCRLF();
+    // The position of the line end ahead: the next LF, or the CR of the next
+    // CR LF, or the text's end.
+    int32_t getLineEnd() const;
+    // The rest of the line, up to its end (not consumed), becomes the token;
+    // answers its length.
+    int32_t ScanToLineEnd() { return runFrom(mPosition, getLineEnd()); }
     // Looks for `c` before the end position: the token is the text before
     // it without trailing spaces and tabs, `c` is consumed (1). Otherwise the
     // scanner moves to the end position, the token runs up to it (0).

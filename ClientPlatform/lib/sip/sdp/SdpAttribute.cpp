@@ -29,13 +29,8 @@ SubStr lineValue(Parser& parser) {
         logMessage(LOG_LEVEL_ERROR, kWhere, "no colon found");
         return SubStr();
     }
-    const char* start = parser.getCharPtr();
-    int32_t length = 0;
-    while (!sdpAtLineEnd(parser)) {
-        parser.NextChar();
-        ++length;
-    }
-    return SubStr(start, length);
+    parser.ScanToLineEnd();
+    return parser.getSubStr();
 }
 
 // ':' right after the name, then a number.
@@ -45,6 +40,9 @@ bool colonNumber(Parser& parser, int32_t& value) {
     value = static_cast<int32_t>(parser.ParseInteger());
     return true;
 }
+
+// The attribute names by hash.
+constexpr FastHashIndex<128> kAttributeIndex(kSdpAttributeNames, 0, AttributeField::TYPE_COUNT);
 
 int tableIndex(const SubStr& value, const FastHash* table, int32_t count) {
     FastHashBuffer name;
@@ -144,7 +142,7 @@ int AttributeField::Parse(Parser& parser, SessionDescription& session) {
         return 0;
     const FastHashBuffer name = parser.getName();
     parser.ScanWhitespace();
-    const int32_t index = name.Match(kSdpAttributeNames, TYPE_COUNT);
+    const int32_t index = kAttributeIndex.find(name.getHash(), name.getBuffer(), name.getLength());
     MediaDescription* media = session.getCurrentMediaDescription();
     int32_t number = 0;
     switch (index < 0 ? NONE : static_cast<Type>(index)) {
