@@ -18,12 +18,6 @@ void FastHash::setHash(const char* text, int32_t length) {
         setHash(text[i]);
 }
 
-bool FastHash::isEqual(const FastHash& other) const {
-    if (mText == nullptr || other.mText == nullptr)
-        return false;
-    return mHash == other.mHash && strcmp(mText, other.mText) == 0;
-}
-
 bool FastHash::isEqual(const char* text, int32_t length) const {
     if (mText == nullptr || text == nullptr || length < 0)
         return false;
@@ -35,7 +29,7 @@ int32_t FastHash::Match(const FastHash* table, int32_t count) const {
         return -1;
     // The hashes first: the texts are compared only where they agree.
     for (int32_t i = 0; i < count; ++i) {
-        if (table[i].mHash == mHash && table[i].mText != nullptr && strcmp(table[i].mText, mText) == 0)
+        if (table[i].mHash == mHash && table[i].mText != nullptr && sameText(table[i].mText, mText))
             return i;
     }
     return -1;

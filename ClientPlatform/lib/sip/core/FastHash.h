@@ -43,7 +43,9 @@ public:
     }
 
     // Equal hashes and equal texts (false when a text is null).
-    bool isEqual(const FastHash& other) const;
+    bool isEqual(const FastHash& other) const {
+        return mText != nullptr && other.mText != nullptr && mHash == other.mHash && sameText(mText, other.mText);
+    }
     bool operator==(const FastHash& other) const { return isEqual(other); }
     // The first `length` characters agree.
     bool isEqual(const SubStr& text) const { return isEqual(text.Start, text.Length); }
@@ -60,6 +62,14 @@ public:
         for (const char* p = text; p != nullptr && *p != '\0'; ++p)
             hash = hashStep(hash, static_cast<signed char>(*p));
         return hash;
+    }
+
+    // Two zero-terminated texts are equal; inline, as the names compared
+    // are short.
+    static constexpr bool sameText(const char* a, const char* b) {
+        while (*a != '\0' && *a == *b)
+            ++a, ++b;
+        return *a == *b;
     }
 
 protected:
@@ -124,12 +134,7 @@ public:
 
 private:
     static constexpr bool sameName(const FastHash& a, const FastHash& b) {
-        return a.getHash() == b.getHash() && same(a.getText(), b.getText());
-    }
-    static constexpr bool same(const char* a, const char* b) {
-        while (*a != '\0' && *a == *b)
-            ++a, ++b;
-        return *a == *b;
+        return a.getHash() == b.getHash() && FastHash::sameText(a.getText(), b.getText());
     }
     // `name` is exactly the `length` characters at `text`.
     static bool sameRun(const char* name, const char* text, int32_t length) {

@@ -257,8 +257,12 @@ protected:
     // A name of `mask` characters (and `extra`) into the name buffer.
     int scanName(uint16_t mask, char extra, char* copy);
     // Measures (out null) or writes a line copy from the current position;
-    // writing also moves the scanner to the line end.
-    int32_t copyLine(char* out, bool fieldLine);
+    // writing also moves the scanner to the line end. Measuring also tells
+    // where the line ends and, when the copy is a run of the text unchanged
+    // (the usual case), where that run starts (else -1).
+    int32_t copyLine(char* out, bool fieldLine, int32_t* end = nullptr, int32_t* plain = nullptr);
+    // ScanLine and ScanFieldLine with a store.
+    char* copyLineTo(RStoreBase& store, bool fieldLine);
     // Measures or writes a list of `mask` runs; answers the copy's length
     // and, when writing, moves the scanner past the last run.
     int32_t copyList(char* out, uint16_t mask);

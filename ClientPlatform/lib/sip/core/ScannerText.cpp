@@ -202,12 +202,22 @@ int32_t Scanner::ScanParamList(uint16_t mask, char separator, char equals) {
     return count;
 }
 
-int32_t Scanner::copyLine(char* out, bool fieldLine) {
+int32_t Scanner::copyLine(char* out, bool fieldLine, int32_t* end, int32_t* plain) {
     const char* const text = mText;
     const int32_t size = mSize;
     int32_t i = mPosition;
     int32_t n = 0;
     bool pendingSpace = false;
+    // The copy is the text unchanged while every character written is the
+    // next one of the text after the first: a single space between runs
+    // qualifies, other white space and folds do not.
+    int32_t first = -1;
+    bool same = true;
+    const auto follows = [&](int32_t at) {
+        if (first < 0)
+            first = at;
+        same = same && first + n == at;
+    };
     while (i < size) {
         // A run of characters that are copied as they are, in one piece.
         const int32_t run = i;
@@ -215,11 +225,14 @@ int32_t Scanner::copyLine(char* out, bool fieldLine) {
             ++i;
         if (i > run) {
             if (pendingSpace) {
+                same = same && text[run - 1] == ' ';
+                follows(run - 1);
                 if (out != nullptr)
                     out[n] = ' ';
                 ++n;
                 pendingSpace = false;
             }
+            follows(run);
             if (out != nullptr)
                 memcpy(out + n, text + run, static_cast<size_t>(i - run));
             n += i - run;
@@ -243,11 +256,14 @@ int32_t Scanner::copyLine(char* out, bool fieldLine) {
             }
             // A CR on its own is copied like any other character.
             if (pendingSpace) {
+                same = same && text[i - 1] == ' ';
+                follows(i - 1);
                 if (out != nullptr)
                     out[n] = ' ';
                 ++n;
                 pendingSpace = false;
             }
+            follows(i);
             if (out != nullptr)
                 out[n] = c;
             ++n;
@@ -258,11 +274,35 @@ int32_t Scanner::copyLine(char* out, bool fieldLine) {
         pendingSpace = n > 0;
         ++i;
     }
+    if (end != nullptr)
+        *end = i;
+    if (plain != nullptr)
+        *plain = same ? first : -1;
     if (out != nullptr) {
         out[n] = '\0';
         Backup(i);
     }
     return n;
+}
+
+char* Scanner::copyLineTo(RStoreBase& store, bool fieldLine) {
+    ScanWhitespace();
+    int32_t end = 0;
+    int32_t plain = -1;
+    const int32_t length = copyLine(nullptr, fieldLine, &end, &plain);
+    if (length == 0)
+        return nullptr;
+    char* copy = store.Allocate(length + 1);
+    if (copy == nullptr)
+        return nullptr;
+    if (plain < 0) {
+        copyLine(copy, fieldLine);
+        return copy;
+    }
+    memcpy(copy, mText + plain, static_cast<size_t>(length));
+    copy[length] = '\0';
+    moveTo(end);
+    return copy;
 }
 
 char* Scanner::ScanLine(RStoreBase* store) {
@@ -272,14 +312,7 @@ char* Scanner::ScanLine(RStoreBase* store) {
         }
         return nullptr;
     }
-    ScanWhitespace();
-    const int32_t length = copyLine(nullptr, false);
-    if (length == 0)
-        return nullptr;
-    char* copy = store->Allocate(length + 1);
-    if (copy != nullptr)
-        copyLine(copy, false);
-    return copy;
+    return copyLineTo(*store, false);
 }
 
 char* Scanner::ScanFieldLine(RStoreBase* store) {
@@ -287,14 +320,7 @@ char* Scanner::ScanFieldLine(RStoreBase* store) {
         ScanTo('\n');
         return nullptr;
     }
-    ScanWhitespace();
-    const int32_t length = copyLine(nullptr, true);
-    if (length == 0)
-        return nullptr;
-    char* copy = store->Allocate(length + 1);
-    if (copy != nullptr)
-        copyLine(copy, true);
-    return copy;
+    return copyLineTo(*store, true);
 }
 
 int32_t Scanner::copyList(char* out, uint16_t mask) {
