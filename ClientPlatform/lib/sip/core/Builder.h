@@ -84,9 +84,25 @@ public:
 
     // ---- writer side ----
 
-    int Append(char c);
-    int Append(const char* text);
-    int Append(const char* text, int32_t length);
+    int Append(char c) {
+        char* p = Allocate(1);
+        if (p == nullptr)
+            return 0;
+        *p = c;
+        return 1;
+    }
+    int Append(const char* text) { return text == nullptr ? 0 : Append(text, static_cast<int32_t>(strlen(text))); }
+    int Append(const char* text, int32_t length) {
+        if (text == nullptr || length < 0)
+            return 0;
+        if (mFixed && !mOverflow && mBuffer != nullptr && length > mMaxLength - mLength)
+            return appendCut(text);
+        char* p = Allocate(length);
+        if (p == nullptr)
+            return 0;
+        memcpy(p, text, static_cast<size_t>(length));
+        return 1;
+    }
     int Append(const string8& text) { return Append(text.getText()); }
     int AppendNull();
     int Append(int32_t value);
@@ -161,6 +177,8 @@ protected:
     void appendParameterStart();
     // Writes `length` right-aligned in the five characters at `at`.
     void writeContentLength(char* at, int32_t length);
+    // A fixed builder's text that does not fit: written as far as it fits.
+    int appendCut(const char* text);
     // Allocate when the bytes do not fit the kept last segment.
     char* allocateGrowing(int32_t size, bool zero);
     // This segment's own buffer of `capacity` bytes: false without memory.

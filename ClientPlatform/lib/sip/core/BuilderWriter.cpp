@@ -38,35 +38,12 @@ int clampDigits(int digits) { return digits < 0 ? 0 : (digits > 8 ? 8 : digits);
 
 } // namespace
 
-int Builder::Append(char c) {
-    char* p = Allocate(1);
-    if (p == nullptr)
-        return 0;
-    *p = c;
-    return 1;
-}
-
-int Builder::Append(const char* text) {
-    if (text == nullptr)
-        return 0;
-    return Append(text, static_cast<int32_t>(strlen(text)));
-}
-
-int Builder::Append(const char* text, int32_t length) {
-    if (text == nullptr || length < 0)
-        return 0;
-    if (mFixed && !mOverflow && mBuffer != nullptr && length > mMaxLength - mLength) {
-        // Written as far as it fits; nothing follows it.
-        memcpy(mBuffer + mLength, text, static_cast<size_t>(mMaxLength - mLength));
-        mLength = mMaxLength;
-        mOverflow = true;
-        return 0;
-    }
-    char* p = Allocate(length);
-    if (p == nullptr)
-        return 0;
-    memcpy(p, text, static_cast<size_t>(length));
-    return 1;
+int Builder::appendCut(const char* text) {
+    // Written as far as it fits; nothing follows it.
+    memcpy(mBuffer + mLength, text, static_cast<size_t>(mMaxLength - mLength));
+    mLength = mMaxLength;
+    mOverflow = true;
+    return 0;
 }
 
 int Builder::AppendNull() { return Append('\0'); }
@@ -200,7 +177,10 @@ char Builder::lastChar() const {
 }
 
 void Builder::appendParameterStart() {
-    if (getTotalLength() > 0 && lastChar() != ';')
+    // The last segment holds the last character unless it is still empty.
+    const Builder* last = lastSegment();
+    const bool written = last->mBuffer != nullptr && last->mLength > 0;
+    if (written ? last->mBuffer[last->mLength - 1] != ';' : getTotalLength() > 0 && lastChar() != ';')
         Append(';');
 }
 
