@@ -73,7 +73,9 @@ int plainAttribute(Parser& parser, SessionDescription& session, const FastHashBu
 
 // "a=group:" — ANAT pairs go into the session's two groups; everything else
 // becomes a plain attribute named group.
-int parseGroup(Parser& parser, SessionDescription& session, const FastHashBuffer& name) {
+int parseGroup(Parser& parser, SessionDescription& session, const FastHashBuffer& scanned) {
+    // The semantics' name is scanned over the attribute's name.
+    const FastHashBuffer name = scanned;
     const int32_t colon = parser.getPosition();
     if (parser.ScanChar(':')) {
         const bool named = parser.ScanNameHash(CM_TOKEN) != 0;
@@ -140,7 +142,9 @@ int parseCodecLine(Parser& parser, MediaDescription* media, bool rtpmap) {
 int AttributeField::Parse(Parser& parser, SessionDescription& session) {
     if (!parser.ScanNameHash(CM_TOKEN))
         return 0;
-    const FastHashBuffer name = parser.getName();
+    // The scanner's own name: only the group attribute scans another name
+    // before it is done with this one.
+    const FastHashBuffer& name = parser.getName();
     parser.ScanWhitespace();
     const int32_t index = kAttributeIndex.find(name.getHash(), name.getBuffer(), name.getLength());
     MediaDescription* media = session.getCurrentMediaDescription();
