@@ -1,37 +1,55 @@
 // SIP message parsing beside three other SIP stacks' parsers, on the same
-// bytes: two messages captured from real peers (see
+// bytes: three messages captured from real peers (see
 // ClientPlatform/lib/sip/testing/fixtures/capture.sh), embedded at build time:
 //   invite: an INVITE with an SDP offer (about 900 bytes);
-//   register_200: kamailio's 200 OK to a REGISTER;
+//   register_200: kamailio's 200 OK to a REGISTER (no body);
 //   offer_av: baresip's INVITE offering 16 audio formats and a video stream
 //             with two codecs (about 1500 bytes).
 // Parse: the bytes become the library's message object, then it is freed.
 // ParseBuild: the same, then the message is written out as text again.
-//   ours:   through the parse adapter (skipped while it is a stand-in);
-//   sofia:  msg_make with the SIP message class; msg_as_string after
-//           msg_fragment_clear_chain (else it copies the input's text);
-//   osip:   osip_message_parse; osip_message_to_str after
-//           osip_message_force_update (else it hands back its copy of the
-//           input);
-//   re:     sip_msg_decode over an mbuf holding the bytes (it has no
-//           writer for a decoded message, so it has no ParseBuild row).
-// Our parse always reads an SDP body into its session description; the
-// other stacks keep the body as bytes. Their offer_av rows therefore also
-// read the body with their own SDP parser (sofia: sdp_parse; osip:
-// sdp_message_parse; re: sdp_decode into a new session), so that all four
-// rows do the same work.
+//
+// Every row gives each stack the same work. Our parse always reads an
+// application/sdp body into its session description and our build writes
+// the body from it; the other stacks keep a body as bytes, so wherever ours
+// reads one they also read it with their own SDP parser, and their
+// ParseBuild prints the body from that parser's result into the message
+// they write (see SipSdpPeers.h):
+//   ours:   through the parse adapter;
+//   sofia:  msg_make with the SIP message class, sdp_parse; sdp_print and
+//           msg_as_string;
+//   osip:   osip_message_parse, sdp_message_parse; sdp_message_to_str and
+//           osip_message_to_str;
+//   re:     sip_msg_decode over an mbuf holding the bytes, sdp_decode into a
+//           new session (re has no writer for a decoded message, so it has
+//           no ParseBuild row).
+// What each stack reads of the header section, besides the body:
+//   ours:   every header into its own class with all its parts (URIs,
+//           parameters, lists, numbers); unknown headers as name and text;
+//   sofia:  every header it knows into its own structure (lists, URLs,
+//           parameters); unknown headers as name and text;
+//   osip:   Via, From, To, Contact, Call-ID, CSeq, Content-Type, Route,
+//           Record-Route and the authentication headers into structures,
+//           Allow and Content-Length as texts; the rest (Max-Forwards,
+//           Supported, Session-Expires, Min-SE, User-Agent, Server, Expires,
+//           ...) stays as name and text;
+//   re:     the start line, the first Via, From, To, CSeq and Content-Type;
+//           Call-ID, Max-Forwards, Expires and Content-Length as text; every
+//           other header (also the further Vias and the Contacts) only as
+//           name and text, decoded on demand.
+// So osip and re do less work than ours per header; sofia is the like for
+// like comparison.
+//
+// Scale: our parse of a request with 10 to 4,000 header lines of one mix
+// (Via, Record-Route, Contact and extension headers in turn);
+// items_per_second counts header lines and per_header is their cost,
+// which stays flat when nothing in the parse grows with the message.
+//
 // Rates are messages per second (items_per_second).
 #include <benchmark/benchmark.h>
 
-#include <osipparser2/osip_parser.h>
 #include <re.h>
-#include <sofia-sip/msg.h>
-#include <sofia-sip/msg_header.h>
-#include <sofia-sip/sip.h>
-#include <sofia-sip/sip_header.h>
-#include <sofia-sip/su_alloc.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <string>
 
 #include "SipBenchMessages.h"
@@ -57,16 +75,12 @@ void Finish(benchmark::State& state, const Bytes& bytes)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size));
 }
 
-// --- ours ---------------------------------------------------------------------
-
-void BM_Parse_Ours(benchmark::State& state, const Bytes& bytes)
+// One parse of the bytes by a stack: true when it succeeded.
+template <class Parse>
+void RunParse(benchmark::State& state, const Bytes& bytes, Parse parse)
 {
-    if (!SipMessageClassBuilt()) {
-        state.SkipWithError(kSipMessageClassMissing);
-        return;
-    }
     for (auto _ : state) {
-        if (!ParseSipMessage(bytes.data, bytes.size, false)) {
+        if (!parse(bytes.data, bytes.size)) {
             state.SkipWithError("parse failed");
             return;
         }
@@ -74,166 +88,51 @@ void BM_Parse_Ours(benchmark::State& state, const Bytes& bytes)
     Finish(state, bytes);
 }
 
-void BM_ParseBuild_Ours(benchmark::State& state, const Bytes& bytes)
+// One parse and build by a stack: the written text's length, 0 on failure.
+template <class ParseBuild>
+void RunParseBuild(benchmark::State& state, const Bytes& bytes, ParseBuild parseBuild)
 {
-    if (!SipMessageClassBuilt()) {
-        state.SkipWithError(kSipMessageClassMissing);
-        return;
-    }
     for (auto _ : state) {
-        std::string text = BuildSipMessage(bytes.data, bytes.size, false);
-        if (text.empty()) {
+        const size_t length = parseBuild(bytes.data, bytes.size);
+        if (length == 0) {
             state.SkipWithError("parse or build failed");
             return;
         }
-        benchmark::DoNotOptimize(text);
+        benchmark::DoNotOptimize(length);
     }
     Finish(state, bytes);
 }
 
-// --- sofia-sip ------------------------------------------------------------------
+// --- ours -----------------------------------------------------------------------
 
-msg_t* SofiaParse(const Bytes& bytes)
-{
-    msg_t* msg = msg_make(sip_default_mclass(), 0, bytes.data, static_cast<ssize_t>(bytes.size));
-    sip_t* sip = msg != nullptr ? sip_object(msg) : nullptr;
-    if (sip == nullptr || sip->sip_error != nullptr) {
-        msg_destroy(msg);
-        return nullptr;
-    }
-    return msg;
-}
+bool OursParse(const char* data, size_t size) { return ParseSipMessage(data, size, false); }
 
-void BM_Parse_Sofia(benchmark::State& state, const Bytes& bytes)
-{
-    for (auto _ : state) {
-        msg_t* msg = SofiaParse(bytes);
-        if (msg == nullptr) {
-            state.SkipWithError("parse failed");
-            return;
-        }
-        msg_destroy(msg);
-    }
-    Finish(state, bytes);
-}
+size_t OursParseBuild(const char* data, size_t size) { return BuildSipMessage(data, size, false).size(); }
 
-// The message and its SDP body.
-void BM_ParseSdp_Sofia(benchmark::State& state, const Bytes& bytes)
-{
-    for (auto _ : state) {
-        if (!SofiaParseWithSdp(bytes.data, bytes.size)) {
-            state.SkipWithError("parse failed");
-            return;
-        }
-    }
-    Finish(state, bytes);
-}
+void BM_Parse_Ours(benchmark::State& state, const Bytes& bytes) { RunParse(state, bytes, OursParse); }
+
+void BM_ParseBuild_Ours(benchmark::State& state, const Bytes& bytes) { RunParseBuild(state, bytes, OursParseBuild); }
+
+// --- sofia-sip and osip (SipSdpPeers.h) -------------------------------------------
+
+void BM_Parse_Sofia(benchmark::State& state, const Bytes& bytes) { RunParse(state, bytes, SofiaParse); }
 
 void BM_ParseBuild_Sofia(benchmark::State& state, const Bytes& bytes)
 {
-    for (auto _ : state) {
-        msg_t* msg = SofiaParse(bytes);
-        char* text = nullptr;
-        if (msg != nullptr) {
-            msg_fragment_clear_chain(*msg_chain_head(msg));
-            size_t length = 0;
-            text = msg_as_string(nullptr, msg, nullptr, 0, &length);
-            msg_destroy(msg);
-        }
-        if (text == nullptr) {
-            state.SkipWithError("parse or build failed");
-            return;
-        }
-        benchmark::DoNotOptimize(text);
-        su_free(nullptr, text);
-    }
-    Finish(state, bytes);
+    RunParseBuild(state, bytes, SofiaParseBuild);
 }
 
-// --- osip -----------------------------------------------------------------------
+void BM_Parse_Osip(benchmark::State& state, const Bytes& bytes) { RunParse(state, bytes, OsipParse); }
 
-osip_message_t* OsipParse(const Bytes& bytes)
-{
-    osip_message_t* sip = nullptr;
-    if (osip_message_init(&sip) != 0)
-        return nullptr;
-    if (osip_message_parse(sip, bytes.data, bytes.size) != 0) {
-        osip_message_free(sip);
-        return nullptr;
-    }
-    return sip;
-}
-
-void BM_Parse_Osip(benchmark::State& state, const Bytes& bytes)
-{
-    for (auto _ : state) {
-        osip_message_t* sip = OsipParse(bytes);
-        if (sip == nullptr) {
-            state.SkipWithError("parse failed");
-            return;
-        }
-        osip_message_free(sip);
-    }
-    Finish(state, bytes);
-}
-
-// The message and its SDP body.
-void BM_ParseSdp_Osip(benchmark::State& state, const Bytes& bytes)
-{
-    for (auto _ : state) {
-        if (!OsipParseWithSdp(bytes.data, bytes.size)) {
-            state.SkipWithError("parse failed");
-            return;
-        }
-    }
-    Finish(state, bytes);
-}
-
-void BM_ParseBuild_Osip(benchmark::State& state, const Bytes& bytes)
-{
-    for (auto _ : state) {
-        osip_message_t* sip = OsipParse(bytes);
-        char* text = nullptr;
-        size_t length = 0;
-        if (sip != nullptr) {
-            osip_message_force_update(sip);
-            osip_message_to_str(sip, &text, &length);
-            osip_message_free(sip);
-        }
-        if (text == nullptr) {
-            state.SkipWithError("parse or build failed");
-            return;
-        }
-        benchmark::DoNotOptimize(text);
-        osip_free(text);
-    }
-    Finish(state, bytes);
-}
+void BM_ParseBuild_Osip(benchmark::State& state, const Bytes& bytes) { RunParseBuild(state, bytes, OsipParseBuild); }
 
 // --- re -------------------------------------------------------------------------
 
+// The message, then an SDP body decoded as an offer into a new session (the
+// decoder leaves the message buffer's position at the body).
 void BM_Parse_Re(benchmark::State& state, const Bytes& bytes)
 {
     // The receive buffer, as the library's transports hand it over.
-    struct mbuf* mb = mbuf_alloc(bytes.size);
-    mbuf_write_mem(mb, reinterpret_cast<const uint8_t*>(bytes.data), bytes.size);
-    for (auto _ : state) {
-        mbuf_set_pos(mb, 0);
-        struct sip_msg* msg = nullptr;
-        if (sip_msg_decode(&msg, mb) != 0) {
-            state.SkipWithError("parse failed");
-            break;
-        }
-        mem_deref(msg);
-    }
-    mem_deref(mb);
-    Finish(state, bytes);
-}
-
-// The message, then its SDP body decoded as an offer into a new session
-// (the body is left at the message buffer's position by the decoder).
-void BM_ParseSdp_Re(benchmark::State& state, const Bytes& bytes)
-{
     struct mbuf* mb = mbuf_alloc(bytes.size);
     mbuf_write_mem(mb, reinterpret_cast<const uint8_t*>(bytes.data), bytes.size);
     struct sa local;
@@ -242,8 +141,9 @@ void BM_ParseSdp_Re(benchmark::State& state, const Bytes& bytes)
         mbuf_set_pos(mb, 0);
         struct sip_msg* msg = nullptr;
         struct sdp_session* session = nullptr;
-        const bool ok = sip_msg_decode(&msg, mb) == 0 && sdp_session_alloc(&session, &local) == 0 &&
-                        sdp_decode(session, msg->mb, true) == 0;
+        bool ok = sip_msg_decode(&msg, mb) == 0;
+        if (ok && msg_ctype_cmp(&msg->ctyp, "application", "sdp"))
+            ok = sdp_session_alloc(&session, &local) == 0 && sdp_decode(session, msg->mb, true) == 0;
         mem_deref(session);
         mem_deref(msg);
         if (!ok) {
@@ -255,8 +155,54 @@ void BM_ParseSdp_Re(benchmark::State& state, const Bytes& bytes)
     Finish(state, bytes);
 }
 
-// osip's parser tables are built once per process, before the benchmarks run.
-const bool kOsipParserReady = parser_init() == 0;
+// --- scale ----------------------------------------------------------------------
+
+// A request with `count` header lines, all of one mix at every count: Via,
+// Record-Route, Contact and extension headers in turn, the last line being
+// Content-Length.
+std::string ScaleMessage(int count)
+{
+    std::string text = "OPTIONS sip:bob@example.com SIP/2.0\r\n";
+    char line[96];
+    for (int i = 0; i + 1 < count; ++i) {
+        switch (i % 4) {
+        case 0:
+            snprintf(line, sizeof line, "Via: SIP/2.0/UDP 10.0.%d.%d:5060;branch=z9hG4bK-%d\r\n", i / 256 % 256,
+                     i % 256, i);
+            break;
+        case 1:
+            snprintf(line, sizeof line, "Record-Route: <sip:proxy%d.example.com;lr>\r\n", i);
+            break;
+        case 2:
+            snprintf(line, sizeof line, "Contact: <sip:alice@10.0.%d.%d:5060>;expires=300\r\n", i / 256 % 256,
+                     i % 256);
+            break;
+        default:
+            snprintf(line, sizeof line, "X-Trace-%d: hop %d\r\n", i, i);
+            break;
+        }
+        text += line;
+    }
+    text += "Content-Length: 0\r\n\r\n";
+    return text;
+}
+
+void BM_Scale_Ours(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::string text = ScaleMessage(count);
+    for (auto _ : state) {
+        if (!ParseSipMessage(text.data(), text.size(), false)) {
+            state.SkipWithError("parse failed");
+            return;
+        }
+    }
+    const int64_t headers = state.iterations() * count;
+    state.SetItemsProcessed(headers);
+    // The inverted rate: seconds per header line.
+    state.counters["per_header"] =
+        benchmark::Counter(static_cast<double>(headers), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 
 } // namespace
 
@@ -269,9 +215,9 @@ BENCHMARK_CAPTURE(BM_Parse_Sofia, register_200, kRegister200);
 BENCHMARK_CAPTURE(BM_Parse_Osip, register_200, kRegister200);
 BENCHMARK_CAPTURE(BM_Parse_Re, register_200, kRegister200);
 BENCHMARK_CAPTURE(BM_Parse_Ours, offer_av, kOfferAv);
-BENCHMARK_CAPTURE(BM_ParseSdp_Sofia, offer_av, kOfferAv);
-BENCHMARK_CAPTURE(BM_ParseSdp_Osip, offer_av, kOfferAv);
-BENCHMARK_CAPTURE(BM_ParseSdp_Re, offer_av, kOfferAv);
+BENCHMARK_CAPTURE(BM_Parse_Sofia, offer_av, kOfferAv);
+BENCHMARK_CAPTURE(BM_Parse_Osip, offer_av, kOfferAv);
+BENCHMARK_CAPTURE(BM_Parse_Re, offer_av, kOfferAv);
 BENCHMARK_CAPTURE(BM_ParseBuild_Ours, invite, kInvite);
 BENCHMARK_CAPTURE(BM_ParseBuild_Sofia, invite, kInvite);
 BENCHMARK_CAPTURE(BM_ParseBuild_Osip, invite, kInvite);
@@ -279,3 +225,6 @@ BENCHMARK_CAPTURE(BM_ParseBuild_Ours, register_200, kRegister200);
 BENCHMARK_CAPTURE(BM_ParseBuild_Sofia, register_200, kRegister200);
 BENCHMARK_CAPTURE(BM_ParseBuild_Osip, register_200, kRegister200);
 BENCHMARK_CAPTURE(BM_ParseBuild_Ours, offer_av, kOfferAv);
+BENCHMARK_CAPTURE(BM_ParseBuild_Sofia, offer_av, kOfferAv);
+BENCHMARK_CAPTURE(BM_ParseBuild_Osip, offer_av, kOfferAv);
+BENCHMARK(BM_Scale_Ours)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Arg(4000);

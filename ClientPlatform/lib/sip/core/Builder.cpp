@@ -1,11 +1,11 @@
 // The memory side of Builder: segments, growth and lengths.
 #include "sip/core/Builder.h"
 
-#include "core/base/ZHSyncLock.h"
 #include "sip/core/SipLog.h"
 #include "sip/core/SipMemory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -13,20 +13,14 @@ namespace com { namespace qelto { namespace sip {
 
 namespace {
 
-// Builder::m_AccessLock: guards the live-builder count. Created on first use
-// so that builders made during static initialisation find it.
-ZHSyncLock& accessLock() {
-    static ZHSyncLock lock;
-    return lock;
-}
-
-int32_t gObjectCount = 0;
+// The live-builder count. Atomic, so that making a builder (every message
+// is one) takes no lock.
+std::atomic<int32_t> gObjectCount{0};
 
 void countBuilder(int32_t delta) {
-    ZH_LOCK_SCOPE(accessLock());
-    gObjectCount += delta;
-    if (gObjectCount < 0)
-        gObjectCount = 0;
+    int32_t count = gObjectCount.load(std::memory_order_relaxed);
+    while (!gObjectCount.compare_exchange_weak(count, std::max<int32_t>(count + delta, 0), std::memory_order_relaxed)) {
+    }
 }
 
 // Sizes grow in multiples of 64; larger requests than this cannot be met.
@@ -50,11 +44,7 @@ Builder::Builder(char* buffer, int32_t length) {
 Builder::~Builder() { Free(); }
 
 void Builder::Init(char* buffer, int32_t length) {
-    if (mNextBuilder != nullptr) {
-        mNextBuilder->Free();
-        delete mNextBuilder;
-        mNextBuilder = nullptr;
-    }
+    releaseChain();
     if (mOwnsBuffer && mBuffer != nullptr)
         SipFree(mBuffer);
     mBuffer = buffer;
@@ -67,34 +57,27 @@ void Builder::Init(char* buffer, int32_t length) {
     mOverflow = false;
 }
 
-char* Builder::Allocate(int32_t size, bool zero) {
+char* Builder::allocateGrowing(int32_t size, bool zero) {
     if (size < 0 || mOverflow)
         return nullptr;
-    Builder* segment = this;
-    for (;;) {
-        logFormat(LOG_LEVEL_DEBUG, "Builder::Allocate", "mMaxLength %x aSize %x mLength %x",
-                  static_cast<unsigned>(segment->mMaxLength), static_cast<unsigned>(size),
-                  static_cast<unsigned>(segment->mLength));
-        if (segment->mNextBuilder == nullptr)
-            break;
-        logFormat(LOG_LEVEL_DEBUG, "Builder::Allocate", "mNextBuilder aSize %x", static_cast<unsigned>(size));
-        segment = segment->mNextBuilder;
-    }
-    while (segment->mBuffer == nullptr ||
-           static_cast<int64_t>(segment->mLength) + size > segment->mMaxLength) {
-        logFormat(LOG_LEVEL_DEBUG, "Builder::Allocate", " grow another builder %x", static_cast<unsigned>(size));
-        if (!segment->Grow(std::max<int32_t>(size, 256))) {
+    // Constant time: the last segment is kept, and the log is asked only
+    // when a segment has to be added.
+    Builder* segment = lastSegment();
+    if (segment->mBuffer == nullptr || static_cast<int64_t>(segment->mLength) + size > segment->mMaxLength) {
+        if (isLogged(LOG_LEVEL_DEBUG))
+            logFormat(LOG_LEVEL_DEBUG, "Builder::Allocate", "mMaxLength %x aSize %x mLength %x, grow",
+                      static_cast<unsigned>(segment->mMaxLength), static_cast<unsigned>(size),
+                      static_cast<unsigned>(segment->mLength));
+        if (!Grow(std::max<int32_t>(size, 256))) {
             mOverflow = mFixed;
             return nullptr;
         }
-        if (segment->mNextBuilder == nullptr)
-            break;  // this segment has just received its first buffer
-        segment = segment->mNextBuilder;
-    }
-    if (segment->mBuffer == nullptr || static_cast<int64_t>(segment->mLength) + size > segment->mMaxLength) {
-        logFormat(LOG_LEVEL_ERROR, "Builder::Allocate", "insufficient space. aSize=%d mMaxLength=%d mLength=%d",
-                  size, segment->mMaxLength, segment->mLength);
-        return nullptr;
+        segment = lastSegment();
+        if (segment->mBuffer == nullptr || static_cast<int64_t>(segment->mLength) + size > segment->mMaxLength) {
+            logFormat(LOG_LEVEL_ERROR, "Builder::Allocate", "insufficient space. aSize=%d mMaxLength=%d mLength=%d",
+                      size, segment->mMaxLength, segment->mLength);
+            return nullptr;
+        }
     }
     char* bytes = segment->mBuffer + segment->mLength;
     segment->mLength += size;
@@ -128,35 +111,45 @@ bool Builder::Grow(int32_t size) {
         logMessage(LOG_LEVEL_DEBUG, "Builder::Grow", "Not allowed to grow.");
         return false;
     }
+    // Segments never shrink along the chain, so the last one is the largest.
+    Builder* last = lastSegment();
     const int64_t wanted = roundUp64(size);
-    const int64_t current = roundUp64(mMaxLength);
+    const int64_t current = roundUp64(last->mMaxLength);
     const int64_t capacity = wanted > current ? wanted : current;
     if (capacity > kMaxSegment) {
         logFormat(LOG_LEVEL_ERROR, "Builder::Grow", "excessive size %d", size);
         return false;
     }
-    logFormat(LOG_LEVEL_DEBUG, "Builder::Grow", "grow=%x min=%x req=%x new=%x", static_cast<unsigned>(size),
-              static_cast<unsigned>(current), static_cast<unsigned>(wanted), static_cast<unsigned>(capacity));
-    if (mBuffer == nullptr) {
-        // A failed allocation is noticed by Allocate, which finds no buffer.
-        mBuffer = static_cast<char*>(SipAlloc(static_cast<size_t>(capacity)));
-        mOwnsBuffer = mBuffer != nullptr;
-        mMaxLength = mBuffer != nullptr ? static_cast<int32_t>(capacity) : 0;
-        mLength = 0;
+    if (isLogged(LOG_LEVEL_DEBUG))
+        logFormat(LOG_LEVEL_DEBUG, "Builder::Grow", "grow=%x min=%x req=%x new=%x", static_cast<unsigned>(size),
+                  static_cast<unsigned>(current), static_cast<unsigned>(wanted), static_cast<unsigned>(capacity));
+    if (last->mBuffer == nullptr)
+        return last->takeBuffer(capacity);
+    logMessage(LOG_LEVEL_DEBUG, "Builder::Grow", "Allocating new builder");
+    Builder* segment = new (std::nothrow) Builder();
+    if (segment == nullptr) {
+        logMessage(LOG_LEVEL_ERROR, "Builder::Grow", "Unable to allocate new builder");
+        return false;
+    }
+    segment->mInstMax = mInstMax;
+    if (!segment->takeBuffer(capacity)) {
+        delete segment;
+        return false;
+    }
+    last->mNextBuilder = segment;
+    mLastSegment = segment;
+    return true;
+}
+
+bool Builder::takeBuffer(int64_t capacity) {
+    mBuffer = static_cast<char*>(SipAlloc(static_cast<size_t>(capacity)));
+    mOwnsBuffer = mBuffer != nullptr;
+    mMaxLength = mBuffer != nullptr ? static_cast<int32_t>(capacity) : 0;
+    mLength = 0;
+    if (isLogged(LOG_LEVEL_DEBUG))
         logFormat(LOG_LEVEL_DEBUG, "Builder::Grow", "Allocate buffer %p of size %d", static_cast<void*>(mBuffer),
                   mMaxLength);
-        return true;
-    }
-    if (mNextBuilder == nullptr) {
-        logMessage(LOG_LEVEL_DEBUG, "Builder::Grow", "Allocating new builder");
-        mNextBuilder = new (std::nothrow) Builder();
-        if (mNextBuilder == nullptr) {
-            logMessage(LOG_LEVEL_ERROR, "Builder::Grow", "Unable to allocate new builder");
-            return false;
-        }
-        mNextBuilder->mInstMax = mInstMax;
-    }
-    return mNextBuilder->Grow(static_cast<int32_t>(capacity));
+    return mBuffer != nullptr;
 }
 
 bool Builder::CheckSpace(int32_t n) {
@@ -175,17 +168,22 @@ void Builder::Clear() {
     }
 }
 
-void Builder::Free() {
+void Builder::releaseChain() {
     // Walk the chain instead of recursing, so a long chain cannot exhaust
     // the stack.
     Builder* next = mNextBuilder;
     mNextBuilder = nullptr;
+    mLastSegment = nullptr;
     while (next != nullptr) {
         Builder* after = next->mNextBuilder;
         next->mNextBuilder = nullptr;
         delete next;
         next = after;
     }
+}
+
+void Builder::Free() {
+    releaseChain();
     if (mOwnsBuffer && mBuffer != nullptr)
         SipFree(mBuffer);
     if (mOwnsBuffer || !mFixed) {
@@ -202,7 +200,9 @@ void Builder::Free() {
 }
 
 Builder* Builder::lastSegment() const {
-    const Builder* segment = this;
+    // The kept last segment; a segment that was grown on its own (not
+    // through this builder) may have chained further ones behind it.
+    const Builder* segment = mLastSegment != nullptr ? mLastSegment : this;
     while (segment->mNextBuilder != nullptr)
         segment = segment->mNextBuilder;
     return const_cast<Builder*>(segment);
@@ -233,14 +233,8 @@ bool Builder::isInBuffer(const void* p) const {
     return false;
 }
 
-int32_t Builder::getObjectCount() {
-    ZH_LOCK_SCOPE(accessLock());
-    return gObjectCount;
-}
+int32_t Builder::getObjectCount() { return gObjectCount.load(std::memory_order_relaxed); }
 
-void Builder::Initialize() {
-    ZH_LOCK_SCOPE(accessLock());
-    gObjectCount = 0;
-}
+void Builder::Initialize() { gObjectCount.store(0, std::memory_order_relaxed); }
 
 }}} // namespace com::qelto::sip

@@ -1,8 +1,9 @@
 #pragma once
 // A chain of byte segments: the stack's arena memory and its text writer.
 //
-// New bytes are always taken from the last segment; a segment never moves or
-// reallocates, so bytes handed out stay where they are for the builder's
+// New bytes are always taken from the last segment, which the first one
+// keeps, so that an allocation takes constant time however long the chain
+// grows; a segment never moves or reallocates, so bytes handed out stay where they are for the builder's
 // whole life. A growable builder takes its first segment on the first
 // allocation and chains further, at least as large segments when it is full
 // (sizes in multiples of 64, at least 256 bytes per growth). A fixed builder
@@ -16,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace com { namespace qelto { namespace sip {
 
@@ -34,8 +36,18 @@ public:
     // own; an owned buffer and any chained segments are released first.
     void Init(char* buffer, int32_t length);
     // `size` new bytes at the end of the chain (zero-filled when asked), or
-    // null.
-    char* Allocate(int32_t size, bool zero = false);
+    // null. Bytes that fit the last segment are taken inline.
+    char* Allocate(int32_t size, bool zero = false) {
+        Builder* last = mLastSegment != nullptr ? mLastSegment : this;
+        if (size < 0 || mOverflow || last->mNextBuilder != nullptr || last->mBuffer == nullptr ||
+            size > last->mMaxLength - last->mLength)
+            return allocateGrowing(size, zero);
+        char* bytes = last->mBuffer + last->mLength;
+        last->mLength += size;
+        if (zero)
+            memset(bytes, 0, static_cast<size_t>(size));
+        return bytes;
+    }
     // The same, aligned for any object: objects and pointer blocks that live
     // in an arena are taken this way, texts with Allocate.
     char* AllocateAligned(int32_t size, bool zero = false);
@@ -72,9 +84,25 @@ public:
 
     // ---- writer side ----
 
-    int Append(char c);
-    int Append(const char* text);
-    int Append(const char* text, int32_t length);
+    int Append(char c) {
+        char* p = Allocate(1);
+        if (p == nullptr)
+            return 0;
+        *p = c;
+        return 1;
+    }
+    int Append(const char* text) { return text == nullptr ? 0 : Append(text, static_cast<int32_t>(strlen(text))); }
+    int Append(const char* text, int32_t length) {
+        if (text == nullptr || length < 0)
+            return 0;
+        if (mFixed && !mOverflow && mBuffer != nullptr && length > mMaxLength - mLength)
+            return appendCut(text);
+        char* p = Allocate(length);
+        if (p == nullptr)
+            return 0;
+        memcpy(p, text, static_cast<size_t>(length));
+        return 1;
+    }
     int Append(const string8& text) { return Append(text.getText()); }
     int AppendNull();
     int Append(int32_t value);
@@ -142,17 +170,29 @@ public:
     static int32_t toString(int32_t value, char* buffer, int32_t size);
 
 protected:
+    // The segment that new bytes go to; constant time.
     Builder* lastSegment() const;
     // The last character written to the chain, 0 when none.
     char lastChar() const;
     void appendParameterStart();
     // Writes `length` right-aligned in the five characters at `at`.
     void writeContentLength(char* at, int32_t length);
+    // A fixed builder's text that does not fit: written as far as it fits.
+    int appendCut(const char* text);
+    // Allocate when the bytes do not fit the kept last segment.
+    char* allocateGrowing(int32_t size, bool zero);
+    // This segment's own buffer of `capacity` bytes: false without memory.
+    bool takeBuffer(int64_t capacity);
+    // Releases the chained segments, not this one's buffer.
+    void releaseChain();
 
     int32_t mLength = 0;
     int32_t mMaxLength = 0;
     char* mBuffer = nullptr;
     Builder* mNextBuilder = nullptr;
+    // The last segment of the chain, kept by the first one; null while the
+    // chain is this segment alone.
+    Builder* mLastSegment = nullptr;
     int32_t mContentLengthPos = 0;
     uint8_t mInstMax = 0;
     bool mOwnsBuffer = false;

@@ -38,35 +38,12 @@ int clampDigits(int digits) { return digits < 0 ? 0 : (digits > 8 ? 8 : digits);
 
 } // namespace
 
-int Builder::Append(char c) {
-    char* p = Allocate(1);
-    if (p == nullptr)
-        return 0;
-    *p = c;
-    return 1;
-}
-
-int Builder::Append(const char* text) {
-    if (text == nullptr)
-        return 0;
-    return Append(text, static_cast<int32_t>(strlen(text)));
-}
-
-int Builder::Append(const char* text, int32_t length) {
-    if (text == nullptr || length < 0)
-        return 0;
-    if (mFixed && !mOverflow && mBuffer != nullptr && length > mMaxLength - mLength) {
-        // Written as far as it fits; nothing follows it.
-        memcpy(mBuffer + mLength, text, static_cast<size_t>(mMaxLength - mLength));
-        mLength = mMaxLength;
-        mOverflow = true;
-        return 0;
-    }
-    char* p = Allocate(length);
-    if (p == nullptr)
-        return 0;
-    memcpy(p, text, static_cast<size_t>(length));
-    return 1;
+int Builder::appendCut(const char* text) {
+    // Written as far as it fits; nothing follows it.
+    memcpy(mBuffer + mLength, text, static_cast<size_t>(mMaxLength - mLength));
+    mLength = mMaxLength;
+    mOverflow = true;
+    return 0;
 }
 
 int Builder::AppendNull() { return Append('\0'); }
@@ -200,7 +177,10 @@ char Builder::lastChar() const {
 }
 
 void Builder::appendParameterStart() {
-    if (getTotalLength() > 0 && lastChar() != ';')
+    // The last segment holds the last character unless it is still empty.
+    const Builder* last = lastSegment();
+    const bool written = last->mBuffer != nullptr && last->mLength > 0;
+    if (written ? last->mBuffer[last->mLength - 1] != ';' : getTotalLength() > 0 && lastChar() != ';')
         Append(';');
 }
 
@@ -348,8 +328,9 @@ char* Builder::AllocateString(const char* text, int32_t length) {
     char* copy = Allocate(length + 1);
     // Copied texts may be passwords, digest responses or key material: the
     // trace names the length and the place, never the text.
-    logFormat(LOG_LEVEL_DEBUG, "Builder::AllocateString", "length %d at %p", static_cast<int>(length),
-              static_cast<void*>(copy));
+    if (isLogged(LOG_LEVEL_DEBUG))
+        logFormat(LOG_LEVEL_DEBUG, "Builder::AllocateString", "length %d at %p", static_cast<int>(length),
+                  static_cast<void*>(copy));
     if (copy == nullptr)
         return nullptr;
     memcpy(copy, text, static_cast<size_t>(length));
@@ -382,7 +363,7 @@ void Builder::reserveContentLength(int32_t length) {
     }
     Builder* last = lastSegment();
     if (last->mBuffer == nullptr || static_cast<int64_t>(last->mLength) + kContentLengthWidth + 1 > last->mMaxLength) {
-        if (!last->Grow(256))
+        if (!Grow(256))
             return;
         last = lastSegment();
     }
@@ -427,7 +408,7 @@ string8 Builder::ToString() {
     // the zero (bytes handed out before stay where they are).
     const int32_t length = last->mBuffer == nullptr ? 0 : last->mLength;
     const char* old = last->mBuffer;
-    if (!last->Grow(length + 1))
+    if (!Grow(length + 1))
         return string8("");
     char* copy = Allocate(length);
     Builder* now = lastSegment();

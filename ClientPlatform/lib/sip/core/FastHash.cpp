@@ -18,12 +18,6 @@ void FastHash::setHash(const char* text, int32_t length) {
         setHash(text[i]);
 }
 
-bool FastHash::isEqual(const FastHash& other) const {
-    if (mText == nullptr || other.mText == nullptr)
-        return false;
-    return mHash == other.mHash && strcmp(mText, other.mText) == 0;
-}
-
 bool FastHash::isEqual(const char* text, int32_t length) const {
     if (mText == nullptr || text == nullptr || length < 0)
         return false;
@@ -31,10 +25,11 @@ bool FastHash::isEqual(const char* text, int32_t length) const {
 }
 
 int32_t FastHash::Match(const FastHash* table, int32_t count) const {
-    if (table == nullptr)
+    if (table == nullptr || mText == nullptr)
         return -1;
+    // The hashes first: the texts are compared only where they agree.
     for (int32_t i = 0; i < count; ++i) {
-        if (isEqual(table[i]))
+        if (table[i].mHash == mHash && table[i].mText != nullptr && sameText(table[i].mText, mText))
             return i;
     }
     return -1;
@@ -57,15 +52,6 @@ void FastHashBuffer::Clear() {
     mLength = 0;
     mBuffer[0] = '\0';
     mText = mBuffer;
-}
-
-int FastHashBuffer::addChar(char c) {
-    if (mLength >= MAX_BUFFER_LEN - 1)
-        return 0;
-    mBuffer[mLength++] = c;
-    mBuffer[mLength] = '\0';
-    setHash(c);
-    return 1;
 }
 
 int FastHashBuffer::setText(const char* text) {

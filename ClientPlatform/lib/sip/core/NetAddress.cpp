@@ -140,12 +140,20 @@ int NetAddress::parseName(Parser& parser, bool bareIPv6, SubStr& host, Type& typ
     }
     if (parser.getChar() == '-')
         return 0;
+    // Letters, digits, '-' and '.'; a letter or '-' makes it a name.
+    const int32_t left = parser.getCharsLeft();
     bool named = false;
-    while (parser.IsAlphaNumeric() || parser.getChar() == '-' || parser.getChar() == '.') {
-        named = named || parser.IsAlpha() || parser.getChar() == '-';
-        parser.NextChar();
+    int32_t n = 0;
+    for (; n < left; ++n) {
+        const char c = start[n];
+        if ((c >= '0' && c <= '9') || c == '.')
+            continue;
+        if (c != '-' && !isCharOf(c, CM_ALPHANUM))
+            break;
+        named = true;
     }
-    host = SubStr(start, static_cast<int32_t>(parser.getCharPtr() - start));
+    parser.NextChar(n);
+    host = SubStr(start, n);
     if (host.Length == 0)
         return 0;
     type = named ? NAME : IPV4;

@@ -12,6 +12,8 @@ namespace com { namespace qelto { namespace sip {
 
 namespace {
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 struct MethodCandidate {
     char first;
     Method::Type types[2];
@@ -37,21 +39,23 @@ struct BoolName {
 uint32_t Parser::ParseInteger() {
     ScanWhitespace();
     uint32_t value = 0;
-    while (IsDigit()) {
-        value = value * 10u + static_cast<uint32_t>(mChar - '0');
-        NextChar();
-    }
+    int32_t i = mPosition;
+    for (; i < mSize && isDigit(mText[i]); ++i)
+        value = value * 10u + static_cast<uint32_t>(mText[i] - '0');
+    moveTo(i);
     return value;
 }
 
 int32_t Parser::ParseDecimal(uint64_t limit, uint64_t& value) {
     ScanWhitespace();
     value = 0;
-    int32_t digits = 0;
-    for (; IsDigit(); NextChar(), ++digits) {
-        const uint64_t digit = static_cast<uint64_t>(mChar - '0');
+    int32_t i = mPosition;
+    for (; i < mSize && isDigit(mText[i]); ++i) {
+        const uint64_t digit = static_cast<uint64_t>(mText[i] - '0');
         value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
     }
+    const int32_t digits = i - mPosition;
+    moveTo(i);
     return digits;
 }
 
@@ -59,21 +63,22 @@ int64_t Parser::ParseInteger64() {
     ScanWhitespace();
     const bool negative = ScanChar('-') != 0;
     uint64_t value = 0;
-    while (IsDigit()) {
-        value = value * 10u + static_cast<uint64_t>(mChar - '0');
-        NextChar();
-    }
+    int32_t i = mPosition;
+    for (; i < mSize && isDigit(mText[i]); ++i)
+        value = value * 10u + static_cast<uint64_t>(mText[i] - '0');
+    moveTo(i);
     return static_cast<int64_t>(negative ? 0u - value : value);
 }
 
 uint32_t Parser::ParseHex() {
     uint32_t value = 0;
-    while (IsHex()) {
-        const char c = mChar;
+    int32_t i = mPosition;
+    for (; i < mSize && isHexDigit(mText[i]); ++i) {
+        const char c = mText[i];
         const uint32_t digit = c <= '9' ? static_cast<uint32_t>(c - '0') : static_cast<uint32_t>(ToLower(c) - 'a' + 10);
         value = (value << 4) | digit;
-        NextChar();
     }
+    moveTo(i);
     return value;
 }
 
@@ -82,11 +87,12 @@ double Parser::ParseFloat() {
     double value = ParseInteger();
     if (ScanChar('.')) {
         double scale = 0.1;
-        while (IsDigit()) {
-            value += (mChar - '0') * scale;
+        int32_t i = mPosition;
+        for (; i < mSize && isDigit(mText[i]); ++i) {
+            value += (mText[i] - '0') * scale;
             scale /= 10;
-            NextChar();
         }
+        moveTo(i);
     }
     return negative ? -value : value;
 }
@@ -173,8 +179,13 @@ bool Parser::ParseDomain() {
 bool Parser::ParseEmailSafe(SubStr& text) {
     ScanWhitespace();
     const int32_t start = mPosition;
-    while (!AtEnd() && mChar != '\0' && strchr("<()>\r\n", mChar) == nullptr)
-        NextChar();
+    int32_t i = start;
+    for (; i < mSize; ++i) {
+        const char c = mText[i];
+        if (c == '\0' || c == '<' || c == '(' || c == ')' || c == '>' || c == '\r' || c == '\n')
+            break;
+    }
+    moveTo(i);
     int32_t end = mPosition;
     while (end > start && (mText[end - 1] == ' ' || mText[end - 1] == '\t'))
         --end;
@@ -296,19 +307,18 @@ int Parser::ParseUserHost(SubStr& user, SubStr& password, SubStr& host, Scheme& 
             Backup(start);
     }
     ParseUserInfo(user, password);
-    if (ScanChar('[')) {
-        const int32_t hostStart = mPosition;
-        while (IsAlphaNumeric() || mChar == '-' || mChar == '.' || mChar == ':')
-            NextChar();
-        host = SubStr(mText + hostStart, mPosition - hostStart);
-        if (!ScanChar(']'))
-            logMissing(LOG_LEVEL_ERROR, "Expected closing ']' for scheme");
-    } else {
-        const int32_t hostStart = mPosition;
-        while (IsAlphaNumeric() || mChar == '-' || mChar == '.')
-            NextChar();
-        host = SubStr(mText == nullptr ? nullptr : mText + hostStart, mPosition - hostStart);
+    const bool bracket = ScanChar('[') != 0;
+    const int32_t hostStart = mPosition;
+    int32_t i = hostStart;
+    for (; i < mSize; ++i) {
+        const char c = mText[i];
+        if (!isCharOf(c, CM_ALPHANUM) && c != '-' && c != '.' && (!bracket || c != ':'))
+            break;
     }
+    moveTo(i);
+    host = SubStr(mText == nullptr ? nullptr : mText + hostStart, mPosition - hostStart);
+    if (bracket && !ScanChar(']'))
+        logMissing(LOG_LEVEL_ERROR, "Expected closing ']' for scheme");
     return 1;
 }
 
@@ -318,8 +328,8 @@ rstring Parser::ParseString(RStoreBase& store) {
         return rstring("", 0);
     NextChar();
     const int32_t start = mPosition;
-    while (!AtEnd() && mChar != '"')
-        NextChar();
+    const void* quote = memchr(mText + start, '"', static_cast<size_t>(mSize - start));
+    moveTo(quote == nullptr ? mSize : static_cast<int32_t>(static_cast<const char*>(quote) - mText));
     const int32_t length = mPosition - start;
     ScanChar('"');
     char* copy = store.AllocateString(mText + start, length);

@@ -63,12 +63,6 @@ RStore* RStore::Create(int32_t textLength, int32_t vectorCount, uint8_t step) {
     return ::new (block) RStore(vectorCount, textLength, step);
 }
 
-RStoreItem* RStore::Vector(int32_t index) const {
-    if (index < 0 || index >= mVectorCount)
-        return nullptr;
-    return &mVectors[index];
-}
-
 void* RStore::AllocateItem(int32_t index, int32_t size) {
     RStoreItem* vector = Vector(index);
     if (vector == nullptr)
@@ -116,7 +110,8 @@ void RStore::Clear() {
 void RStore::Free() {
     if (!mRefCount.Dec())
         return;
-    logFormat(LOG_LEVEL_DEBUG, "Rstore::Free", "%p", static_cast<void*>(this));
+    if (isLogged(LOG_LEVEL_DEBUG))
+        logFormat(LOG_LEVEL_DEBUG, "Rstore::Free", "%p", static_cast<void*>(this));
     // The destructor of the most derived class releases the segments and the
     // lock; then the block goes.
     RStore* self = this;

@@ -40,7 +40,9 @@ public:
     // One item, or all of them for a negative position; 0 for an index
     // outside the table.
     int RemoveItem(int32_t index, int32_t position);
-    RStoreItem* Vector(int32_t index) const;
+    RStoreItem* Vector(int32_t index) const {
+        return index < 0 || index >= mVectorCount ? nullptr : &mVectors[index];
+    }
 
     // Forgets all items and texts, keeps the memory.
     void Clear();

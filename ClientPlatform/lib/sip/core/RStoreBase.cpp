@@ -63,8 +63,9 @@ char* RStoreBase::AllocateString(const char* text) {
 
 char* RStoreBase::AllocateString(const SubStr& text) {
     // The place of the text, not the text: it may be a secret.
-    logFormat(LOG_LEVEL_DEBUG, "RStoreBase::AllocateString", "aSubStr.Start %p, aSubStr.Length %d",
-              static_cast<const void*>(text.Start), static_cast<int>(text.Length));
+    if (isLogged(LOG_LEVEL_DEBUG))
+        logFormat(LOG_LEVEL_DEBUG, "RStoreBase::AllocateString", "aSubStr.Start %p, aSubStr.Length %d",
+                  static_cast<const void*>(text.Start), static_cast<int>(text.Length));
     return AllocateString(text.Start, text.Length);
 }
 

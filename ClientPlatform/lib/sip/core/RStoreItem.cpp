@@ -56,12 +56,6 @@ void* RStoreItem::AllocateBytes(RStoreBase& store, int32_t size) {
     return AllocateItem(store, static_cast<VBase*>(bytes)) == nullptr ? nullptr : bytes;
 }
 
-VBase* RStoreItem::ItemAt(int32_t i) const {
-    if (i < 0 || i >= mCount)
-        return nullptr;
-    return mMax == 1 ? static_cast<VBase*>(mItem) : block()[i];
-}
-
 int RStoreItem::Remove(int32_t i) {
     if (i < 0) {
         Clear();

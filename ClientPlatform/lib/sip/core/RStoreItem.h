@@ -21,7 +21,11 @@ public:
     // Appends `size` zero-filled bytes of the arena as a new item.
     void* AllocateBytes(RStoreBase& store, int32_t size);
 
-    VBase* ItemAt(int32_t i) const;
+    VBase* ItemAt(int32_t i) const {
+        if (i < 0 || i >= mCount)
+            return nullptr;
+        return mMax == 1 ? static_cast<VBase*>(mItem) : block()[i];
+    }
     int16_t getCount() const { return mCount; }
     int16_t getMax() const { return mMax; }
 

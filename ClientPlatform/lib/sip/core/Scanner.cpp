@@ -11,42 +11,31 @@ Scanner::Scanner(const char* text) {
     Init(text, text == nullptr ? 0 : static_cast<int32_t>(strlen(text)), true);
 }
 
+namespace {
+
+// The first position from `position` whose byte is above 32.
+int32_t controlEnd(const char* text, int32_t position, int32_t size) {
+    while (position < size && static_cast<unsigned char>(text[position]) <= 32)
+        ++position;
+    return position;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
 void Scanner::Init(const char* text, int32_t length, bool skip) {
     mText = text;
     mSize = text == nullptr || length < 0 ? 0 : length;
-    mPosition = 0;
     mEndPos = 0;
     mToken.Clear();
     mName.Clear();
-    mChar = charAt(0);
-    if (skip) {
-        while (!AtEnd() && static_cast<unsigned char>(mChar) <= 32)
-            NextChar();
-    }
-}
-
-void Scanner::NextChar() {
-    if (mPosition < mSize)
-        ++mPosition;
-    mChar = charAt(mPosition);
-}
-
-void Scanner::NextChar(int32_t n) {
-    if (n <= 0)
-        return;
-    mPosition = n >= mSize - mPosition ? mSize : mPosition + n;
-    mChar = charAt(mPosition);
+    moveTo(skip ? controlEnd(mText, 0, mSize) : 0);
 }
 
 void Scanner::NextCharFlush() {
     NextChar();
-    while (!AtEnd() && static_cast<unsigned char>(mChar) <= 32)
-        NextChar();
-}
-
-void Scanner::Backup(int32_t position) {
-    mPosition = position < 0 ? 0 : (position > mSize ? mSize : position);
-    mChar = charAt(mPosition);
+    moveTo(controlEnd(mText, mPosition, mSize));
 }
 
 const SubStr& Scanner::getBufferLeft() {
@@ -63,28 +52,16 @@ void Scanner::TokLength(int32_t n) {
     mToken.Length = length < 0 ? 0 : length;
 }
 
-int32_t Scanner::tokenFrom(int32_t start) {
-    mToken = SubStr(mText == nullptr ? nullptr : mText + start, mPosition - start);
-    return mToken.Length;
-}
-
-bool Scanner::IsLF() const { return mChar == '\n' || (mChar == '\r' && charAt(mPosition + 1) == '\n'); }
-
-bool Scanner::IsLineContinuator() const { return isFoldAt(mPosition); }
-
 int Scanner::IsMatch(const char* text) {
     return text == nullptr ? 0 : IsMatch(text, static_cast<int32_t>(strlen(text)));
 }
 
 int Scanner::IsMatch(const char* text, int32_t length) {
-    const int32_t start = mPosition;
-    ScanWhitespace();
-    if (text == nullptr || length < 0 || length > mSize - mPosition ||
-        memcmp(mText + mPosition, text, static_cast<size_t>(length)) != 0) {
-        Backup(start);
+    const int32_t at = whitespaceEnd(mPosition);
+    if (text == nullptr || length < 0 || length > mSize - at ||
+        memcmp(mText + at, text, static_cast<size_t>(length)) != 0)
         return 0;
-    }
-    NextChar(length);
+    moveTo(at + length);
     return 1;
 }
 
@@ -95,8 +72,9 @@ int Scanner::IsMatchNoCase(const char* text) {
 int Scanner::IsMatchNoCase(const char* text, int32_t length) {
     if (text == nullptr || length < 0 || length > mSize - mPosition)
         return 0;
+    const char* at = mText + mPosition;
     for (int32_t i = 0; i < length; ++i) {
-        if (ToLower(mText[mPosition + i]) != ToLower(text[i]))
+        if (at[i] != text[i] && ToLower(at[i]) != ToLower(text[i]))
             return 0;
     }
     NextChar(length);
@@ -115,19 +93,6 @@ int32_t Scanner::UTF8Len() const {
     return ones;
 }
 
-int32_t Scanner::ScanWhitespace() {
-    const int32_t start = mPosition;
-    for (;;) {
-        if (IsWhitespace())
-            NextChar();
-        else if (IsLineContinuator())
-            NextChar(3);
-        else
-            break;
-    }
-    return mPosition - start;
-}
-
 int32_t Scanner::ScanBackWhitespace() const {
     int32_t count = 0;
     for (int32_t i = mPosition - 2; i >= 0 && (mText[i] == ' ' || mText[i] == '\t'); --i)
@@ -135,32 +100,16 @@ int32_t Scanner::ScanBackWhitespace() const {
     return count;
 }
 
-int Scanner::ScanChar(char c) {
-    if (AtEnd() || mChar != c)
-        return 0;
-    NextChar();
-    return 1;
-}
-
-int Scanner::ScanSeparator(char c) {
-    const int32_t start = mPosition;
-    ScanWhitespace();
-    if (!ScanChar(c)) {
-        Backup(start);
-        return 0;
-    }
-    ScanWhitespace();
-    return 1;
-}
-
 int Scanner::ScanTo(char c) {
-    while (!AtEnd()) {
-        const bool found = mChar == c;
-        NextChar();
-        if (found)
-            return 1;
+    if (AtEnd())
+        return 0;
+    const void* found = memchr(mText + mPosition, c, static_cast<size_t>(mSize - mPosition));
+    if (found == nullptr) {
+        moveTo(mSize);
+        return 0;
     }
-    return 0;
+    moveTo(static_cast<int32_t>(static_cast<const char*>(found) - mText) + 1);
+    return 1;
 }
 
 int Scanner::ScanTo(const char* text) {
@@ -181,7 +130,11 @@ int Scanner::ScanTo(const char* text) {
 
 void Scanner::SetEndPosToNextCRLF() {
     for (int32_t i = mPosition; i + 1 < mSize; ++i) {
-        if (mText[i] == '\r' && mText[i + 1] == '\n') {
+        const void* cr = memchr(mText + i, '\r', static_cast<size_t>(mSize - 1 - i));
+        if (cr == nullptr)
+            break;
+        i = static_cast<int32_t>(static_cast<const char*>(cr) - mText);
+        if (mText[i + 1] == '\n') {
             mEndPos = i;
             return;
         }
@@ -189,73 +142,60 @@ void Scanner::SetEndPosToNextCRLF() {
     mEndPos = mSize;
 }
 
+int32_t Scanner::getLineEnd() const {
+    if (mPosition >= mSize)
+        return mSize;
+    const void* found = memchr(mText + mPosition, '\n', static_cast<size_t>(mSize - mPosition));
+    if (found == nullptr)
+        return mSize;
+    const int32_t lf = static_cast<int32_t>(static_cast<const char*>(found) - mText);
+    return lf > mPosition && mText[lf - 1] == '\r' ? lf - 1 : lf;
+}
+
 int Scanner::scanToChar(char c) {
     ScanWhitespace();
     // A stale end position behind the cursor never moves it backwards.
     const int32_t limit = mEndPos < mPosition ? mPosition : (mEndPos > mSize ? mSize : mEndPos);
     const int32_t start = mPosition;
-    for (int32_t i = start; i < limit; ++i) {
-        if (mText[i] == c) {
-            int32_t end = i;
-            while (end > start && (mText[end - 1] == ' ' || mText[end - 1] == '\t'))
-                --end;
-            mToken = SubStr(mText + start, end - start);
-            Backup(i + 1);
-            return 1;
-        }
+    const void* found = start < limit ? memchr(mText + start, c, static_cast<size_t>(limit - start)) : nullptr;
+    if (found != nullptr) {
+        const int32_t i = static_cast<int32_t>(static_cast<const char*>(found) - mText);
+        int32_t end = i;
+        while (end > start && (mText[end - 1] == ' ' || mText[end - 1] == '\t'))
+            --end;
+        mToken = SubStr(mText + start, end - start);
+        moveTo(i + 1);
+        return 1;
     }
-    Backup(limit);
+    moveTo(limit);
     tokenFrom(start);
     return 0;
 }
 
-int32_t Scanner::ScanAlphaNumeric() {
-    const int32_t start = mPosition;
-    while (IsAlphaNumeric())
-        NextChar();
-    return tokenFrom(start);
-}
-
 int32_t Scanner::ScanHex() {
-    const int32_t start = mPosition;
-    while (IsHex())
-        NextChar();
-    return tokenFrom(start);
+    int32_t end = mPosition;
+    while (end < mSize && isHexDigit(mText[end]))
+        ++end;
+    return runFrom(mPosition, end);
 }
 
 int32_t Scanner::ScanHexLower() {
-    const int32_t start = mPosition;
-    while (IsHexLower())
-        NextChar();
-    return tokenFrom(start);
-}
-
-int32_t Scanner::ScanToken() {
-    const int32_t start = mPosition;
-    while (IsMemberOf(CM_TOKEN))
-        NextChar();
-    return tokenFrom(start);
-}
-
-int32_t Scanner::ScanWord() {
-    const int32_t start = mPosition;
-    while (IsMemberOf(CM_WORD))
-        NextChar();
-    return tokenFrom(start);
+    int32_t end = mPosition;
+    while (end < mSize && (isDigit(mText[end]) || (mText[end] >= 'a' && mText[end] <= 'f')))
+        ++end;
+    return runFrom(mPosition, end);
 }
 
 int32_t Scanner::scanEscaped(uint16_t mask) {
-    const int32_t start = mPosition;
+    int32_t end = mPosition;
     for (;;) {
-        if (IsMemberOf(mask)) {
-            NextChar();
-        } else if (mChar == '%' && isHexDigit(charAt(mPosition + 1)) && isHexDigit(charAt(mPosition + 2))) {
-            NextChar(3);
-        } else {
+        end = runEnd(end, mask);
+        if (charAt(end) == '%' && isHexDigit(charAt(end + 1)) && isHexDigit(charAt(end + 2)))
+            end += 3;
+        else
             break;
-        }
     }
-    return tokenFrom(start);
+    return runFrom(mPosition, end);
 }
 
 int32_t Scanner::ScanUser() { return scanEscaped(CM_USER); }
@@ -272,20 +212,17 @@ int32_t Scanner::ScanOctet(int32_t n) {
 
 int32_t Scanner::ScanList(uint16_t mask, char separator) {
     ScanWhitespace();
-    const int32_t start = mPosition;
-    while (!AtEnd() && (IsMemberOf(mask) || mChar == separator))
-        NextChar();
-    return tokenFrom(start);
+    int32_t end = mPosition;
+    while (end < mSize && (isCharOf(mText[end], mask) || mText[end] == separator))
+        ++end;
+    return runFrom(mPosition, end);
 }
 
 int32_t Scanner::ScanScheme() {
     ScanWhitespace();
-    const int32_t start = mPosition;
     if (!IsAlpha())
-        return tokenFrom(start);
-    while (IsMemberOf(CM_SCHEME))
-        NextChar();
-    return tokenFrom(start);
+        return tokenFrom(mPosition);
+    return runFrom(mPosition, runEnd(mPosition, CM_SCHEME));
 }
 
 int32_t Scanner::ScanDomainLabel() {
@@ -295,9 +232,10 @@ int32_t Scanner::ScanDomainLabel() {
         logMissing(LOG_LEVEL_ERROR, "domain names cannot begin in a '-'");
         return 0;
     }
-    while (IsAlphaNumeric() || mChar == '-')
-        NextChar();
-    tokenFrom(start);
+    int32_t end = start;
+    while (end < mSize && (isCharOf(mText[end], CM_ALPHANUM) || mText[end] == '-'))
+        ++end;
+    runFrom(start, end);
     if (mToken.Length > 0 && mText[mPosition - 1] == '-') {
         TokLength(1);
         logMissing(LOG_LEVEL_ERROR, "domain names cannot end in a '-'");
@@ -310,23 +248,31 @@ int32_t Scanner::ScanUTF8Trim() {
     ScanWhitespace();
     const int32_t start = mPosition;
     int32_t end = start;
-    while (!AtEnd()) {
-        if (IsWhitespace()) {
-            NextChar();
-        } else if (IsLineContinuator()) {
-            NextChar(3);
-        } else if (mChar == '\r' || mChar == '\n' || mChar == '\0') {
+    int32_t i = start;
+    while (i < mSize) {
+        const unsigned char c = static_cast<unsigned char>(mText[i]);
+        if (c == ' ' || c == '\t') {
+            ++i;
+        } else if (c == '\r' && isFoldAt(i)) {
+            i += 3;
+        } else if (c == '\r' || c == '\n' || c == '\0') {
             break;
         } else {
             // One character: its lead byte and the continuation bytes that
             // really follow it.
-            const int32_t length = UTF8Len();
-            NextChar();
-            for (int32_t i = 1; i < length && (static_cast<unsigned char>(mChar) & 0xC0) == 0x80; ++i)
-                NextChar();
-            end = mPosition;
+            int32_t length = 1;
+            if (c >= 0x80) {
+                length = 0;
+                for (unsigned char lead = c; (lead & 0x80) != 0; lead = static_cast<unsigned char>(lead << 1))
+                    ++length;
+            }
+            ++i;
+            for (int32_t k = 1; k < length && i < mSize && (static_cast<unsigned char>(mText[i]) & 0xC0) == 0x80; ++k)
+                ++i;
+            end = i;
         }
     }
+    moveTo(i);
     mToken = SubStr(mText == nullptr ? nullptr : mText + start, end - start);
     return mToken.Length;
 }

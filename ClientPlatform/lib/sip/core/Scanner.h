@@ -5,6 +5,11 @@
 // name, folded to lower case and hashed while it was read. Every loop ends at
 // the end of the text, where stepping further does nothing. Syntax problems
 // are reported through logMissing, never thrown.
+//
+// The scanner works on runs: a loop reads the text directly and moves the
+// cursor once at the run's end, character classes come from the CharMap
+// table, a name is delimited, folded and hashed in the same pass, and the
+// cursor steps and the common tests are inline.
 #include "sip/core/CharMap.h"
 #include "sip/core/FastHash.h"
 #include "sip/core/SubStr.h"
@@ -26,11 +31,19 @@ public:
     void Init(const char* text, int32_t length, bool skip);
 
     // ---- cursor ----
-    void NextChar();
-    void NextChar(int32_t n);
+    void NextChar() {
+        if (mPosition < mSize)
+            ++mPosition;
+        mChar = charAt(mPosition);
+    }
+    void NextChar(int32_t n) {
+        if (n <= 0)
+            return;
+        moveTo(n >= mSize - mPosition ? mSize : mPosition + n);
+    }
     // Steps forward, then past every character of code 32 or below.
     void NextCharFlush();
-    void Backup(int32_t position);
+    void Backup(int32_t position) { moveTo(position < 0 ? 0 : (position > mSize ? mSize : position)); }
     bool AtEnd() const { return mPosition >= mSize; }
     int32_t getPosition() const { return mPosition; }
     int32_t getSize() const { return mSize; }
@@ -66,9 +79,9 @@ public:
     bool IsMatch(char c) const { return mChar == c; }
     bool IsMatchNoCase(char c) const { return mChar == c || (IsAlphaUpper() && ToLower(mChar) == c); }
     // LF, or CR directly followed by LF.
-    bool IsLF() const;
+    bool IsLF() const { return mChar == '\n' || (mChar == '\r' && charAt(mPosition + 1) == '\n'); }
     // CR LF followed by a space or a tab.
-    bool IsLineContinuator() const;
+    bool IsLineContinuator() const { return isFoldAt(mPosition); }
     // After white space, `text` must follow exactly: it is consumed (1), or
     // nothing is consumed (0).
     int IsMatch(const char* text);
@@ -86,13 +99,30 @@ public:
     // ---- skipping and stopping ----
     // Spaces, tabs and line folds (CR LF followed by a space or tab); answers
     // the number of characters passed over.
-    int32_t ScanWhitespace();
+    int32_t ScanWhitespace() {
+        if (mChar != ' ' && mChar != '\t' && mChar != '\r')
+            return 0;
+        const int32_t start = mPosition;
+        moveTo(whitespaceEnd(start));
+        return mPosition - start;
+    }
     // Spaces and tabs directly before the previous character.
     int32_t ScanBackWhitespace() const;
-    int ScanChar(char c);
+    int ScanChar(char c) {
+        if (AtEnd() || mChar != c)
+            return 0;
+        NextChar();
+        return 1;
+    }
     int ScanColon() { return ScanSeparator(':'); }
     // White space, `c`, white space; 0 (nothing consumed) without `c`.
-    int ScanSeparator(char c);
+    int ScanSeparator(char c) {
+        const int32_t after = whitespaceEnd(mPosition);
+        if (after >= mSize || mText[after] != c)
+            return 0;
+        moveTo(whitespaceEnd(after + 1));
+        return 1;
+    }
     // Past the next `c` (1), or to the end (0).
     int ScanTo(char c);
     // Past the next occurrence of `text`, where white space may follow its
@@ -100,17 +130,23 @@ public:
     int ScanTo(const char* text);
     // The end position becomes the CR of the next CR LF, or the text's end.
     void SetEndPosToNextCRLF();
+    // The position of the line end ahead: the next LF, or the CR of the next
+    // CR LF, or the text's end.
+    int32_t getLineEnd() const;
+    // The rest of the line, up to its end (not consumed), becomes the token;
+    // answers its length.
+    int32_t ScanToLineEnd() { return runFrom(mPosition, getLineEnd()); }
     // Looks for `c` before the end position: the token is the text before
     // it without trailing spaces and tabs, `c` is consumed (1). Otherwise the
     // scanner moves to the end position, the token runs up to it (0).
     int scanToChar(char c);
 
     // ---- runs: each sets the token and answers its length ----
-    int32_t ScanAlphaNumeric();
+    int32_t ScanAlphaNumeric() { return runFrom(mPosition, runEnd(mPosition, CM_ALPHANUM)); }
     int32_t ScanHex();
     int32_t ScanHexLower();
-    int32_t ScanToken();
-    int32_t ScanWord();
+    int32_t ScanToken() { return runFrom(mPosition, runEnd(mPosition, CM_TOKEN)); }
+    int32_t ScanWord() { return runFrom(mPosition, runEnd(mPosition, CM_WORD)); }
     // User and password characters and %XX escapes.
     int32_t ScanUser();
     int32_t ScanPassword();
@@ -178,8 +214,40 @@ protected:
         return charAt(position) == '\r' && charAt(position + 1) == '\n' &&
                (charAt(position + 2) == ' ' || charAt(position + 2) == '\t');
     }
+    // The cursor to `position`, which lies within the text or at its end.
+    void moveTo(int32_t position) {
+        mPosition = position;
+        mChar = position < mSize ? mText[position] : '\0';
+    }
+    // The end of the run of `mask` characters from `position`.
+    int32_t runEnd(int32_t position, uint16_t mask) const {
+        while (position < mSize && isCharOf(mText[position], mask))
+            ++position;
+        return position;
+    }
+    // The end of the spaces, tabs and folds from `position`.
+    int32_t whitespaceEnd(int32_t position) const {
+        for (;;) {
+            const char c = charAt(position);
+            if (c == ' ' || c == '\t')
+                ++position;
+            else if (c == '\r' && isFoldAt(position))
+                position += 3;
+            else
+                return position;
+        }
+    }
+    // Moves to `end` and makes the run from `start` the token; answers its
+    // length.
+    int32_t runFrom(int32_t start, int32_t end) {
+        moveTo(end);
+        return tokenFrom(start);
+    }
     // Sets the token from `start` to the current position; answers its length.
-    int32_t tokenFrom(int32_t start);
+    int32_t tokenFrom(int32_t start) {
+        mToken = SubStr(mText == nullptr ? nullptr : mText + start, mPosition - start);
+        return mToken.Length;
+    }
     // Characters of `mask`, and %XX escapes.
     int32_t scanEscaped(uint16_t mask);
     // The quoted-string scan; `closed` tells whether the closing character
@@ -189,8 +257,12 @@ protected:
     // A name of `mask` characters (and `extra`) into the name buffer.
     int scanName(uint16_t mask, char extra, char* copy);
     // Measures (out null) or writes a line copy from the current position;
-    // writing also moves the scanner to the line end.
-    int32_t copyLine(char* out, bool fieldLine);
+    // writing also moves the scanner to the line end. Measuring also tells
+    // where the line ends and, when the copy is a run of the text unchanged
+    // (the usual case), where that run starts (else -1).
+    int32_t copyLine(char* out, bool fieldLine, int32_t* end = nullptr, int32_t* plain = nullptr);
+    // ScanLine and ScanFieldLine with a store.
+    char* copyLineTo(RStoreBase& store, bool fieldLine);
     // Measures or writes a list of `mask` runs; answers the copy's length
     // and, when writing, moves the scanner past the last run.
     int32_t copyList(char* out, uint16_t mask);

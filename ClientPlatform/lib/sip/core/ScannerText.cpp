@@ -4,13 +4,26 @@
 #include "sip/core/RStoreBase.h"
 #include "sip/core/SipLog.h"
 
+#include <array>
 #include <cstring>
 
 namespace com { namespace qelto { namespace sip {
 
 namespace {
+
 constexpr int32_t kNameCopyMax = 54;  // characters; the copy buffer holds 55 bytes
+
+// The characters that end a run of a line copy: white space, line ends and
+// the zero byte.
+constexpr std::array<bool, 256> lineSpecials() {
+    std::array<bool, 256> table{};
+    for (char c : {' ', '\t', '\r', '\n', '\0'})
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
 }
+constexpr std::array<bool, 256> kLineSpecial = lineSpecials();
+
+} // namespace
 
 int32_t Scanner::scanQuoted(char open, char close, char escape, bool openOptional, const char* escapeError,
                             bool* closed) {
@@ -20,26 +33,28 @@ int32_t Scanner::scanQuoted(char open, char close, char escape, bool openOptiona
     else if (!openOptional)
         return 0;
     const int32_t start = mPosition;
-    while (!AtEnd() && mChar != '\0') {
-        if (mChar == escape) {
-            const char next = charAt(mPosition + 1);
+    int32_t i = start;
+    while (i < mSize && mText[i] != '\0') {
+        const char c = mText[i];
+        if (c == escape) {
+            const char next = charAt(i + 1);
             if (next == '\r' || next == '\n') {
-                tokenFrom(start);
+                runFrom(start, i);
                 logMissing(LOG_LEVEL_ERROR, escapeError);
                 return 0;
             }
-            NextChar(2);
+            i = i + 2 > mSize ? mSize : i + 2;
             continue;
         }
-        if (mChar == close) {
-            const int32_t length = tokenFrom(start);
+        if (c == close) {
+            const int32_t length = runFrom(start, i);
             NextChar();
             *closed = true;
             return length;
         }
-        NextChar();
+        ++i;
     }
-    tokenFrom(start);
+    runFrom(start, i);
     logMissing(LOG_LEVEL_ERROR, "hit end of buffer while in quoted string.");
     return 0;
 }
@@ -59,52 +74,72 @@ int32_t Scanner::ScanComment() {
         NextChar();
     const int32_t start = mPosition;
     int32_t depth = 1;
-    while (!AtEnd() && mChar != '\0') {
-        if (mChar == '\\') {
-            const char next = charAt(mPosition + 1);
+    int32_t i = start;
+    while (i < mSize && mText[i] != '\0') {
+        const char c = mText[i];
+        if (c == '\\') {
+            const char next = charAt(i + 1);
             if (next == '\r' || next == '\n') {
-                tokenFrom(start);
+                runFrom(start, i);
                 logMissing(LOG_LEVEL_ERROR, "cr and lf cannot be escaped in a comment");
                 return 0;
             }
-            NextChar(2);
+            i = i + 2 > mSize ? mSize : i + 2;
             continue;
         }
-        if (mChar == '(') {
+        if (c == '(') {
             ++depth;
-        } else if (mChar == ')' && --depth == 0) {
-            const int32_t length = tokenFrom(start);
+        } else if (c == ')' && --depth == 0) {
+            const int32_t length = runFrom(start, i);
             NextChar();
             return length;
         }
-        NextChar();
+        ++i;
     }
-    tokenFrom(start);
+    runFrom(start, i);
     logMissing(LOG_LEVEL_ERROR, "hit end of buffer without terminating comment with a ')'");
     return 0;
 }
 
 int Scanner::scanName(uint16_t mask, char extra, char* copy) {
-    mName.Clear();
     ScanWhitespace();
+    // One pass: the run is delimited, folded into the name buffer and
+    // hashed; the copy as written is taken from the run afterwards.
+    const char* const text = mText;
+    const int32_t size = mSize;
+    const int other = extra == '\0' ? -1 : static_cast<unsigned char>(extra);
     const int32_t start = mPosition;
-    int32_t copied = 0;
-    bool overflow = false;
-    while (!AtEnd() && (IsMemberOf(mask) || (extra != '\0' && mChar == extra))) {
-        if (!overflow && !mName.addCharNoCase(mChar))
-            overflow = true;
-        if (copy != nullptr && copied < kNameCopyMax)
-            copy[copied++] = mChar;
-        NextChar();
+    const int32_t room = FastHashBuffer::MAX_BUFFER_LEN - 1;
+    char* const name = mName.mBuffer;
+    uint32_t hash = 0;
+    int32_t end = start;
+    for (; end < size; ++end) {
+        const char c = text[end];
+        if (!isCharOf(c, mask) && static_cast<unsigned char>(c) != other)
+            break;
+        if (end - start < room) {
+            const char folded = foldCase(c);
+            name[end - start] = folded;
+            hash = hashStep(hash, static_cast<signed char>(folded));
+        }
     }
-    if (copy != nullptr)
+    const int32_t length = end - start;
+    mName.mLength = length < room ? length : room;
+    name[mName.mLength] = '\0';
+    mName.mHash = hash;
+    mName.mText = name;
+    if (copy != nullptr) {
+        const int32_t copied = length < kNameCopyMax ? length : kNameCopyMax;
+        if (copied > 0)
+            memcpy(copy, text + start, static_cast<size_t>(copied));
         copy[copied] = '\0';
-    tokenFrom(start);
-    if (overflow) {
+    }
+    runFrom(start, end);
+    if (length > room) {
         logMissing(LOG_LEVEL_ERROR, "Fast HashBuffer too small for string");
         return 0;
     }
-    return mName.getLength() > 0 ? 1 : 0;
+    return length > 0 ? 1 : 0;
 }
 
 int Scanner::ScanNameHash(uint16_t mask, char* copy) { return scanName(mask, '\0', copy); }
@@ -112,7 +147,6 @@ int Scanner::ScanNameHash(uint16_t mask, char* copy) { return scanName(mask, '\0
 int Scanner::ScanTokenPair(char extra) { return scanName(CM_TOKEN, extra, nullptr); }
 
 int Scanner::ScanParam(const char* extra) {
-    ScanWhitespace();
     const int named = ScanNameHash(CM_PARAM);
     ScanWhitespace();
     if (!ScanChar('=')) {
@@ -125,10 +159,12 @@ int Scanner::ScanParam(const char* extra) {
         scanQuoted('"', '"', '\\', false, "cannot escape cr or lf in a quoted string", &closed);
         return named && closed ? 1 : 0;
     }
-    const int32_t start = mPosition;
-    while (!AtEnd() && (IsMemberOf(CM_PARAM) || (extra != nullptr && mChar != '\0' && strchr(extra, mChar))))
-        NextChar();
-    const int32_t length = tokenFrom(start);
+    int32_t end = runEnd(mPosition, CM_PARAM);
+    if (extra != nullptr) {
+        while (end < mSize && (isCharOf(mText[end], CM_PARAM) || (mText[end] != '\0' && strchr(extra, mText[end]))))
+            ++end;
+    }
+    const int32_t length = runFrom(mPosition, end);
     return named && length > 0 ? 1 : 0;
 }
 
@@ -147,8 +183,7 @@ int32_t Scanner::ScanParamList(uint16_t mask, char separator, char equals) {
     int32_t count = 0;
     for (;;) {
         const int32_t item = mPosition;
-        while (!AtEnd() && IsMemberOf(mask))
-            NextChar();
+        moveTo(runEnd(item, mask));
         if (mPosition == item)
             break;
         ++count;
@@ -167,12 +202,44 @@ int32_t Scanner::ScanParamList(uint16_t mask, char separator, char equals) {
     return count;
 }
 
-int32_t Scanner::copyLine(char* out, bool fieldLine) {
+int32_t Scanner::copyLine(char* out, bool fieldLine, int32_t* end, int32_t* plain) {
+    const char* const text = mText;
+    const int32_t size = mSize;
     int32_t i = mPosition;
     int32_t n = 0;
     bool pendingSpace = false;
-    while (i < mSize) {
-        const char c = mText[i];
+    // The copy is the text unchanged while every character written is the
+    // next one of the text after the first: a single space between runs
+    // qualifies, other white space and folds do not.
+    int32_t first = -1;
+    bool same = true;
+    const auto follows = [&](int32_t at) {
+        if (first < 0)
+            first = at;
+        same = same && first + n == at;
+    };
+    while (i < size) {
+        // A run of characters that are copied as they are, in one piece.
+        const int32_t run = i;
+        while (i < size && !kLineSpecial[static_cast<unsigned char>(text[i])])
+            ++i;
+        if (i > run) {
+            if (pendingSpace) {
+                same = same && text[run - 1] == ' ';
+                follows(run - 1);
+                if (out != nullptr)
+                    out[n] = ' ';
+                ++n;
+                pendingSpace = false;
+            }
+            follows(run);
+            if (out != nullptr)
+                memcpy(out + n, text + run, static_cast<size_t>(i - run));
+            n += i - run;
+            if (i >= size)
+                break;
+        }
+        const char c = text[i];
         if (c == '\n' || c == '\0')
             break;
         if (c == '\r') {
@@ -187,28 +254,55 @@ int32_t Scanner::copyLine(char* out, bool fieldLine) {
                 i += 3;
                 continue;
             }
-        }
-        if (c == ' ' || c == '\t') {
-            pendingSpace = n > 0;
+            // A CR on its own is copied like any other character.
+            if (pendingSpace) {
+                same = same && text[i - 1] == ' ';
+                follows(i - 1);
+                if (out != nullptr)
+                    out[n] = ' ';
+                ++n;
+                pendingSpace = false;
+            }
+            follows(i);
+            if (out != nullptr)
+                out[n] = c;
+            ++n;
             ++i;
             continue;
         }
-        if (pendingSpace) {
-            if (out != nullptr)
-                out[n] = ' ';
-            ++n;
-            pendingSpace = false;
-        }
-        if (out != nullptr)
-            out[n] = c;
-        ++n;
+        // A space or a tab.
+        pendingSpace = n > 0;
         ++i;
     }
+    if (end != nullptr)
+        *end = i;
+    if (plain != nullptr)
+        *plain = same ? first : -1;
     if (out != nullptr) {
         out[n] = '\0';
         Backup(i);
     }
     return n;
+}
+
+char* Scanner::copyLineTo(RStoreBase& store, bool fieldLine) {
+    ScanWhitespace();
+    int32_t end = 0;
+    int32_t plain = -1;
+    const int32_t length = copyLine(nullptr, fieldLine, &end, &plain);
+    if (length == 0)
+        return nullptr;
+    char* copy = store.Allocate(length + 1);
+    if (copy == nullptr)
+        return nullptr;
+    if (plain < 0) {
+        copyLine(copy, fieldLine);
+        return copy;
+    }
+    memcpy(copy, mText + plain, static_cast<size_t>(length));
+    copy[length] = '\0';
+    moveTo(end);
+    return copy;
 }
 
 char* Scanner::ScanLine(RStoreBase* store) {
@@ -218,14 +312,7 @@ char* Scanner::ScanLine(RStoreBase* store) {
         }
         return nullptr;
     }
-    ScanWhitespace();
-    const int32_t length = copyLine(nullptr, false);
-    if (length == 0)
-        return nullptr;
-    char* copy = store->Allocate(length + 1);
-    if (copy != nullptr)
-        copyLine(copy, false);
-    return copy;
+    return copyLineTo(*store, false);
 }
 
 char* Scanner::ScanFieldLine(RStoreBase* store) {
@@ -233,14 +320,7 @@ char* Scanner::ScanFieldLine(RStoreBase* store) {
         ScanTo('\n');
         return nullptr;
     }
-    ScanWhitespace();
-    const int32_t length = copyLine(nullptr, true);
-    if (length == 0)
-        return nullptr;
-    char* copy = store->Allocate(length + 1);
-    if (copy != nullptr)
-        copyLine(copy, true);
-    return copy;
+    return copyLineTo(*store, true);
 }
 
 int32_t Scanner::copyList(char* out, uint16_t mask) {

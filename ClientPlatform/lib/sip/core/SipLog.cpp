@@ -13,19 +13,6 @@ LogFunction Log = nullptr;
 uint32_t* LogMDebug = &gDefaultDebugWord;
 uint32_t LogMMask = 0xFFFFFFFFu;
 
-bool isDebugMode() { return LogMDebug != nullptr && (*LogMDebug & LogMMask) != 0; }
-
-bool isLogged(LOG_LEVEL level) {
-    if (Log == nullptr)
-        return false;
-    return level <= LOG_LEVEL_ERROR || isDebugMode();
-}
-
-void logMessage(LOG_LEVEL level, const char* where, const char* what) {
-    if (isLogged(level))
-        Log(level, where, what);
-}
-
 void logFormat(LOG_LEVEL level, const char* where, const char* format, ...) {
     if (!isLogged(level))
         return;
@@ -39,7 +26,5 @@ void logFormat(LOG_LEVEL level, const char* where, const char* format, ...) {
         text[0] = '\0';
     Log(level, where, text);
 }
-
-void logMissing(LOG_LEVEL level, const char* what) { logMessage(level, "Missing", what); }
 
 }}} // namespace com::qelto::sip

@@ -19,12 +19,16 @@ extern LogFunction Log;       // initially null
 extern uint32_t* LogMDebug;   // initially points at a built-in word holding 1
 extern uint32_t LogMMask;     // initially all bits set
 
-bool isDebugMode();
+inline bool isDebugMode() { return LogMDebug != nullptr && (*LogMDebug & LogMMask) != 0; }
 
-// Whether a line of this level reaches the hook.
-bool isLogged(LOG_LEVEL level);
+// Whether a line of this level reaches the hook. Inline, so that the hot
+// paths (arena allocation, scanning) ask it before they call anything.
+inline bool isLogged(LOG_LEVEL level) { return Log != nullptr && (level <= LOG_LEVEL_ERROR || isDebugMode()); }
 
-void logMessage(LOG_LEVEL level, const char* where, const char* what);
+inline void logMessage(LOG_LEVEL level, const char* where, const char* what) {
+    if (isLogged(level))
+        Log(level, where, what);
+}
 
 // Formats with the C rules; the delivered text is cut after kMaxLogText
 // characters.
@@ -32,7 +36,7 @@ void logFormat(LOG_LEVEL level, const char* where, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
 // Reports a syntax problem: (level, "Missing", what).
-void logMissing(LOG_LEVEL level, const char* what);
+inline void logMissing(LOG_LEVEL level, const char* what) { logMessage(level, "Missing", what); }
 
 constexpr int kLogBufferSize = 1024;
 constexpr int kMaxLogText = 1022;

@@ -35,8 +35,10 @@ void appendText(Builder& builder, const char* name, const rstring& value) {
 URI::URI() : Parameters(2) {}
 
 URI::URI(RStoreBase* store) : Parameters(2) {
+    // The members start cleared; only the lr flag's cleared value (-1)
+    // differs from its default.
     mHost.setStore(store);
-    Clear();
+    mLr = -1;
 }
 
 rstring URI::* const URI::kTexts[16] = {

@@ -90,7 +90,10 @@ public:
     // name), another type, or when the arena is exhausted.
     Header* createHeader(Header::Type type);
     Header* getHeader(Header::Type type, int32_t index = 0) const;
-    int32_t getHeaderCount(Header::Type type) const;
+    int32_t getHeaderCount(Header::Type type) const {
+        const RStoreItem* slot = Vector(type);
+        return slot == nullptr ? 0 : slot->getCount();
+    }
     bool hasHeader(Header::Type type) const { return getHeaderCount(type) > 0; }
     // One instance (later ones move up), or the whole slot for a negative
     // index; 0 when the index is beyond the count.

@@ -9,6 +9,7 @@
 #include "sip/msg/MIMEContent.h"
 #include "sip/msg/QSIGContent.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace com { namespace qelto { namespace sip {
@@ -83,7 +84,9 @@ int _Message::Build(Builder* builder) const {
         }
     }
     builder->AppendCRLF();
-    for (int32_t type = Header::FROM; type <= Header::EXTENSION; ++type) {
+    // Slots beyond the last one in use hold no header.
+    const int32_t lastType = std::min<int32_t>(Header::EXTENSION, getVectorsInUse() - 1);
+    for (int32_t type = Header::FROM; type <= lastType; ++type) {
         if (type == Header::CONTENT_TYPE || type == Header::CONTENT_LENGTH)
             continue;
         const int32_t count = getHeaderCount(static_cast<Header::Type>(type));

@@ -47,11 +47,6 @@ ContentLengthHeader* _Message::getContentLengthHeader(int32_t i) const {
     return static_cast<ContentLengthHeader*>(getHeader(Header::CONTENT_LENGTH, i));
 }
 
-int32_t _Message::getHeaderCount(Header::Type type) const {
-    const RStoreItem* slot = Vector(type);
-    return slot == nullptr ? 0 : slot->getCount();
-}
-
 int _Message::removeHeader(Header::Type type, int32_t index) { return RemoveItem(type, index); }
 
 int _Message::removeLastHeader(Header::Type type) {

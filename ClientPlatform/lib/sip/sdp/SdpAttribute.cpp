@@ -29,13 +29,8 @@ SubStr lineValue(Parser& parser) {
         logMessage(LOG_LEVEL_ERROR, kWhere, "no colon found");
         return SubStr();
     }
-    const char* start = parser.getCharPtr();
-    int32_t length = 0;
-    while (!sdpAtLineEnd(parser)) {
-        parser.NextChar();
-        ++length;
-    }
-    return SubStr(start, length);
+    parser.ScanToLineEnd();
+    return parser.getSubStr();
 }
 
 // ':' right after the name, then a number.
@@ -45,6 +40,9 @@ bool colonNumber(Parser& parser, int32_t& value) {
     value = static_cast<int32_t>(parser.ParseInteger());
     return true;
 }
+
+// The attribute names by hash.
+constexpr FastHashIndex<128> kAttributeIndex(kSdpAttributeNames, 0, AttributeField::TYPE_COUNT);
 
 int tableIndex(const SubStr& value, const FastHash* table, int32_t count) {
     FastHashBuffer name;
@@ -75,7 +73,9 @@ int plainAttribute(Parser& parser, SessionDescription& session, const FastHashBu
 
 // "a=group:" — ANAT pairs go into the session's two groups; everything else
 // becomes a plain attribute named group.
-int parseGroup(Parser& parser, SessionDescription& session, const FastHashBuffer& name) {
+int parseGroup(Parser& parser, SessionDescription& session, const FastHashBuffer& scanned) {
+    // The semantics' name is scanned over the attribute's name.
+    const FastHashBuffer name = scanned;
     const int32_t colon = parser.getPosition();
     if (parser.ScanChar(':')) {
         const bool named = parser.ScanNameHash(CM_TOKEN) != 0;
@@ -142,9 +142,11 @@ int parseCodecLine(Parser& parser, MediaDescription* media, bool rtpmap) {
 int AttributeField::Parse(Parser& parser, SessionDescription& session) {
     if (!parser.ScanNameHash(CM_TOKEN))
         return 0;
-    const FastHashBuffer name = parser.getName();
+    // The scanner's own name: only the group attribute scans another name
+    // before it is done with this one.
+    const FastHashBuffer& name = parser.getName();
     parser.ScanWhitespace();
-    const int32_t index = name.Match(kSdpAttributeNames, TYPE_COUNT);
+    const int32_t index = kAttributeIndex.find(name.getHash(), name.getBuffer(), name.getLength());
     MediaDescription* media = session.getCurrentMediaDescription();
     int32_t number = 0;
     switch (index < 0 ? NONE : static_cast<Type>(index)) {

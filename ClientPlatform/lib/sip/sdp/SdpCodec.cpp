@@ -42,6 +42,10 @@ const char* typeName(int type) {
     return type >= 0 && type < Codec::TYPE_COUNT ? kCodecTypeNames[type].getText() : "";
 }
 
+// The names of types 1 to 57 by hash (the later rate and channel variants
+// are never matched by name).
+constexpr FastHashIndex<128> kCodecTypeIndex(kCodecTypeNames, Codec::BT656, Codec::NOAUDIO + 1);
+
 }  // namespace
 
 Codec::Codec(Type type, int16_t payloadType, uint32_t clockRate, BitRate bitRate, int32_t reserved,
@@ -76,13 +80,8 @@ void Codec::setPayloadType(Type type) {
 
 void Codec::setName(const SubStr& name) {
     mName.clear();
-    Type found = NONE;
-    for (int type = BT656; type <= NOAUDIO && name.Start != nullptr; ++type) {
-        if (name.equals(typeName(type))) {
-            found = static_cast<Type>(type);
-            break;
-        }
-    }
+    const int32_t index = kCodecTypeIndex.find(name.Start, name.Length);
+    const Type found = index < 0 ? NONE : static_cast<Type>(index);
     setPayloadType(found);
     if (found == NONE && mStore != nullptr)
         mName.set(mStore, name);
@@ -110,11 +109,11 @@ int Codec::parseRtpMap(Parser& parser) {
         setName(SubStr(name.getBuffer(), name.getLength()));
         mRtpmapFlags = 0;
         mSseReasons = 0;
-        if (SubStr(name.getBuffer(), name.getLength()).equalsIgnoreCase("v150fw") && name.getLength() == 6) {
+        if (name.getLength() == 6 && SubStr(name.getBuffer(), name.getLength()).equalsIgnoreCase("v150fw")) {
             mRtpmapFlags |= 1;
             mType = V150FW;
             mSseReasons = 7;
-        } else if (SubStr(name.getBuffer(), name.getLength()).equalsIgnoreCase("NoAudio") && name.getLength() == 7) {
+        } else if (name.getLength() == 7 && SubStr(name.getBuffer(), name.getLength()).equalsIgnoreCase("NoAudio")) {
             mRtpmapFlags |= 2;
             mType = NOAUDIO;
         }

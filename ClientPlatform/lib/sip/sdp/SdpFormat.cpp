@@ -19,7 +19,10 @@ namespace {
 
 constexpr int32_t kFormatNameCount = static_cast<int32_t>(sizeof(kCodecFormatParameterNames) / sizeof(FastHash));
 
-int32_t formatIndex(const FastHash& name) { return name.Match(kCodecFormatParameterNames, kFormatNameCount); }
+// The format parameter names by hash.
+constexpr FastHashIndex<128> kFormatNameIndex(kCodecFormatParameterNames, 0, kFormatNameCount);
+
+int32_t formatIndex(const FastHash& name) { return kFormatNameIndex.find(name); }
 
 bool isFormatName(int32_t index, const char* name) {
     return index >= 0 && strcmp(kCodecFormatParameterNames[index].getText(), name) == 0;
@@ -158,11 +161,7 @@ void Codec::parseAudioFmtp(Parser& parser) {
     // Anything else is kept as written, up to the line end.
     parser.Backup(start);
     const char* text = parser.getCharPtr();
-    int32_t length = 0;
-    while (!sdpAtLineEnd(parser)) {
-        parser.NextChar();
-        ++length;
-    }
+    int32_t length = parser.ScanToLineEnd();
     while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t'))
         --length;
     mFmtp.set(mStore, text, length);

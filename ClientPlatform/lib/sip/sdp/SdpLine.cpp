@@ -36,10 +36,6 @@ void SdpText::adopt(const char* text) {
 
 int SdpText::build(Builder& builder) const { return mText == nullptr ? 1 : builder.Append(mText, mLength); }
 
-bool sdpAtLineEnd(const Parser& parser) { return parser.AtEnd() || parser.IsLF(); }
-
-void sdpSkipLine(Parser& parser) { parser.ScanTo('\n'); }
-
 int Field::Build(Builder& builder) const {
     builder.Append(static_cast<char>(mType));
     return builder.Append('=');

@@ -5,6 +5,7 @@
 // after "x=", writes its whole line with CRLF and copies itself into another
 // arena.
 #include "sip/core/NetAddress.h"
+#include "sip/core/Parser.h"
 #include "sip/core/RStoreBase.h"
 #include "sip/core/String8.h"
 #include "sip/core/SubStr.h"
@@ -18,7 +19,6 @@
 namespace com { namespace qelto { namespace sip {
 
 class Builder;
-class Parser;
 
 // A text copied into an arena: pointer and length; absent when null.
 class SdpText {
@@ -322,8 +322,8 @@ private:
 };
 
 // Whether the parser stands at a line end (LF, CR LF) or the text's end.
-bool sdpAtLineEnd(const Parser& parser);
+inline bool sdpAtLineEnd(const Parser& parser) { return parser.AtEnd() || parser.IsLF(); }
 // Steps past the rest of the line and its line end.
-void sdpSkipLine(Parser& parser);
+inline void sdpSkipLine(Parser& parser) { parser.ScanTo('\n'); }
 
 }}} // namespace com::qelto::sip

@@ -150,19 +150,12 @@ int MediaField::Parse(Parser& parser) {
     mPort = static_cast<uint16_t>(parser.ParseInteger());
     if (parser.ScanChar('/'))
         mPortCount = static_cast<uint16_t>(parser.ParseInteger());
-    parser.ScanWhitespace();
-    const char* start = parser.getCharPtr();
-    int32_t length = 0;
-    while (!parser.AtEnd() && (parser.IsMemberOf(CM_TOKEN) || parser.getChar() == '/')) {
-        parser.NextChar();
-        ++length;
-    }
     // Without a protocol the line cannot be written back as an m= line.
-    if (length == 0) {
+    if (parser.ScanList(CM_TOKEN, '/') == 0) {
         logMessage(LOG_LEVEL_ERROR, "MediaField::Parse", "Missing protocol");
         return 0;
     }
-    setProtocol(SubStr(start, length));
+    setProtocol(parser.getSubStr());
     parser.ScanWhitespace();
     const bool numeric = mMediaType == MediaType::AUDIO || mMediaType == MediaType::VIDEO ||
                          mMediaType == MediaType::APPLICATION || mMediaType == MediaType::CONTROL;

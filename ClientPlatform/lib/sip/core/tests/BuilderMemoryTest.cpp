@@ -1,10 +1,13 @@
 #include "sip/core/Builder.h"
 #include "sip/core/RStoreBase.h"
+#include "sip/core/SipLog.h"
 #include "sip/core/SipMemory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace com { namespace qelto { namespace sip {
 namespace {
@@ -40,6 +43,51 @@ TEST(BuilderMemoryTest, GrowableBuilderChainsSegmentsThatNeverMove) {
         EXPECT_EQ(Builder::getObjectCount(), before);
     }
     EXPECT_EQ(Builder::getObjectCount(), before);  // the destructor does not count twice
+}
+
+int gAllocateLines = 0;
+void countAllocateLine(LOG_LEVEL, const char* where, const char*) {
+    gAllocateLines += std::string(where) == "Builder::Allocate";
+}
+
+TEST(BuilderMemoryTest, LongChainsTakeBytesFromTheLastSegmentAndLogOnlyTheirGrowth) {
+    const LogFunction savedLog = Log;
+    uint32_t* const savedDebug = LogMDebug;
+    uint32_t debugWord = 0;
+    Log = &countAllocateLine;
+    LogMDebug = &debugWord;
+    gAllocateLines = 0;
+
+    Builder builder;
+    std::vector<char*> blocks;
+    for (int i = 0; i < 300; ++i) {  // one 256-byte segment each
+        blocks.push_back(builder.Allocate(200));
+        ASSERT_NE(blocks.back(), nullptr);
+        memset(blocks.back(), 'a' + i % 26, 200);
+        EXPECT_EQ(blocks.back(), builder.getBuffer());
+    }
+    EXPECT_EQ(gAllocateLines, 0);  // no debug mode: not one call of the hook
+    debugWord = 1;
+    for (int i = 0; i < 3; ++i)
+        builder.Allocate(10);  // fits the last segment: nothing to report
+    EXPECT_EQ(gAllocateLines, 0);
+    builder.Allocate(100);  // a new segment, reported once
+    EXPECT_EQ(gAllocateLines, 1);
+    EXPECT_EQ(builder.getTotalLength(), 300 * 200 + 30 + 100);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(blocks[static_cast<size_t>(i)][199], 'a' + i % 26);
+
+    // A segment grown on its own still leads the builder to the chain's end.
+    Builder* last = builder.getNextBuilder();
+    while (last->getNextBuilder() != nullptr)
+        last = last->getNextBuilder();
+    ASSERT_TRUE(last->Grow(1000));
+    char* after = builder.Allocate(600);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after, last->getNextBuilder()->getSegmentBuffer());
+
+    Log = savedLog;
+    LogMDebug = savedDebug;
 }
 
 TEST(BuilderMemoryTest, FixedBuilderDropsWhatDoesNotFit) {

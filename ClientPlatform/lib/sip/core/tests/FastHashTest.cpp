@@ -93,6 +93,25 @@ TEST(FastHashTest, NamesWithEqualHashesAreAllFound) {
     FastHashTable::Destroy(table);
 }
 
+// Names by hash in a constant index, as Match finds them in the table.
+constexpr FastHash kIndexed[] = {FastHash("none"), FastHash("Ab"),   FastHash("BB"),
+                                 FastHash("dvi4"), FastHash("dvi4"), FastHash("tail")};
+constexpr FastHashIndex<16> kIndex(kIndexed, 1, 5);
+
+TEST(FastHashTest, ConstantIndexFindsWhatMatchFinds) {
+    for (const char* name : {"Ab", "BB", "dvi4"})
+        EXPECT_EQ(kIndex.find(FastHash(name)), FastHash(name).Match(kIndexed + 1, 4) + 1) << name;
+    EXPECT_EQ(kIndex.find(FastHash("dvi4")), 3);  // the first of equal names
+    EXPECT_EQ(kIndex.find(FastHash("none")), -1);  // outside the indexed range
+    EXPECT_EQ(kIndex.find(FastHash("tail")), -1);
+    EXPECT_EQ(kIndex.find(FastHash("ab")), -1);    // exact case
+    // A run inside a longer text, as the scanner hands it over.
+    EXPECT_EQ(kIndex.find("BBx", 2), 2);
+    EXPECT_EQ(kIndex.find("dvi", 3), -1);
+    EXPECT_EQ(kIndex.find("dvi4x", 5), -1);
+    EXPECT_EQ(kIndex.find(nullptr, 0), -1);
+}
+
 TEST(FastHashTest, BucketMaskBySize) {
     const struct {
         uint32_t capacity;

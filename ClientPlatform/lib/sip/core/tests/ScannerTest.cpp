@@ -250,6 +250,30 @@ TEST(ScannerTest, LinesIntoAnArena) {
     s.ScanFieldLine(nullptr);
     EXPECT_EQ(s.getChar(), 'm');
 
+    // Copies that are a run of the text as it stands, and copies that are
+    // rebuilt: either way the same text, and the scanner at the line end.
+    struct LineCase {
+        std::string text;
+        bool fieldLine;
+        const char* copy;
+        int32_t end;
+    };
+    const LineCase lines[] = {
+        {"a b c\r\n", false, "a b c", 5},        {"a b  \r\nx", false, "a b", 5},
+        {"a\tb\r\n", false, "a b", 3},            {"a  b\n", false, "a b", 4},
+        {"a\r\n b\r\n", false, "a b", 5},         {"a \rb\r\n", false, "a \rb", 4},
+        {"a\rb\r\n", true, "ab", 4},             {"v=0 x\r\n", true, "v=0 x", 6},
+        {"a b", false, "a b", 3},                 {std::string("a\0b", 3), false, "a", 1},
+    };
+    for (const LineCase& line : lines) {
+        Text text(line.text);
+        s = text.scanner();
+        const char* copy = line.fieldLine ? s.ScanFieldLine(store) : s.ScanLine(store);
+        ASSERT_NE(copy, nullptr) << line.text;
+        EXPECT_STREQ(copy, line.copy) << line.text;
+        EXPECT_EQ(s.getPosition(), line.end) << line.text;
+    }
+
     Text display("Alice \r\n Smith <sip:a@h>");
     s = display.scanner();
     EXPECT_STREQ(s.ScanTokenList(*store), "Alice Smith");
