@@ -1,7 +1,5 @@
 #include "sip/core/Parser.h"
 
-#include "sip/core/URI.h"
-
 #include "sip/core/FastHash.h"
 #include "sip/core/RStoreBase.h"
 #include "sip/core/SipLog.h"
@@ -260,23 +258,6 @@ Method Parser::RequestMethod() {
     return method;
 }
 
-int Parser::RequestURI(URI& uri) { return uri.Parse(*this); }
-
-int Parser::ParseAddressDelimited(URI& uri) { return ParseQuotedAbsoluteURI(uri) != 0 ? 1 : 0; }
-
-int Parser::ParseQuotedAbsoluteURI(URI& uri) {
-    ScanWhitespace();
-    if (!ScanChar('<'))
-        return 0;
-    const int result = uri.Parse(*this);
-    ScanWhitespace();
-    if (!ScanChar('>')) {
-        logMissing(LOG_LEVEL_ERROR, "Expected closing '>' on this Address.");
-        return 0;
-    }
-    return result;
-}
-
 int Parser::ParseUserInfo(SubStr& user, SubStr& password) {
     const int32_t start = mPosition;
     ScanWhitespace();
@@ -363,6 +344,24 @@ std::pair<int32_t, int32_t> Parser::nextContinuator() {
         ++i;
     }
     return {-1, -1};
+}
+
+// The text handle's readings of numbers and flags, which go through the
+// parser.
+
+int64_t SubStr::ToInteger64() const {
+    Parser parser(Start, Length);
+    return parser.ParseInteger64();
+}
+
+double SubStr::ToFloat() const {
+    Parser parser(Start, Length);
+    return parser.ParseFloat();
+}
+
+bool SubStr::ToBool() const {
+    Parser parser(Start, Length);
+    return parser.ParseBool();
 }
 
 }}} // namespace com::qelto::sip

@@ -1,6 +1,5 @@
 #include "sip/core/SubStr.h"
 
-#include "sip/core/Parser.h"
 #include "sip/core/RStoreBase.h"
 
 #include <cstring>
@@ -67,21 +66,6 @@ uint32_t SubStr::ToHex() const {
         value = (value << 4) | digit;
     }
     return value;
-}
-
-int64_t SubStr::ToInteger64() const {
-    Parser parser(Start, Length);
-    return parser.ParseInteger64();
-}
-
-double SubStr::ToFloat() const {
-    Parser parser(Start, Length);
-    return parser.ParseFloat();
-}
-
-bool SubStr::ToBool() const {
-    Parser parser(Start, Length);
-    return parser.ParseBool();
 }
 
 char* SubStr::ToString(RStoreBase& store) const { return store.AllocateString(*this); }

@@ -504,4 +504,23 @@ void URI::FromWire() {
     Parameters::FromWire();
 }
 
+// The parser's readings of a URI in place.
+
+int Parser::RequestURI(URI& uri) { return uri.Parse(*this); }
+
+int Parser::ParseAddressDelimited(URI& uri) { return ParseQuotedAbsoluteURI(uri) != 0 ? 1 : 0; }
+
+int Parser::ParseQuotedAbsoluteURI(URI& uri) {
+    ScanWhitespace();
+    if (!ScanChar('<'))
+        return 0;
+    const int result = uri.Parse(*this);
+    ScanWhitespace();
+    if (!ScanChar('>')) {
+        logMissing(LOG_LEVEL_ERROR, "Expected closing '>' on this Address.");
+        return 0;
+    }
+    return result;
+}
+
 }}} // namespace com::qelto::sip

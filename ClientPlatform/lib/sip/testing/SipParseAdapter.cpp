@@ -23,8 +23,6 @@ bool Parse(Message& message, const char* data, size_t length)
 
 } // namespace
 
-bool SipMessageClassBuilt() { return true; }
-
 bool ParseSipMessage(const char* data, size_t length, bool)
 {
     Message message;

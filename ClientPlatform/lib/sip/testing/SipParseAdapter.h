@@ -1,17 +1,11 @@
 #pragma once
 // The one place where the tests, the parse benchmark and the fuzz target
 // reach the SIP message class: parse a text, and parse it then build it
-// again. Until the message class is connected here, SipMessageClassBuilt()
-// answers false and the callers skip with kSipMessageClassMissing.
+// again.
 #include <cstddef>
 #include <string>
 
 namespace com { namespace qelto { namespace sip {
-
-constexpr const char* kSipMessageClassMissing = "SIP message class not built yet";
-
-// False while the functions below cannot parse anything.
-bool SipMessageClassBuilt();
 
 // Parses one message from exactly `length` bytes (no terminating NUL is
 // read). `stream`: framed as on a stream transport, where Content-Length
