@@ -1,21 +1,22 @@
 #!/usr/bin/env python3
 """Builds the parameter specification document from the parameter tables.
 
-    paramspec.py --logger <Logger.cpp> --xml <out.xml> --cpp <out.cpp> <table>...
+    paramspec.py --log-categories <LogCategories.def> --xml <out.xml> --cpp <out.cpp> <table>...
 
 The tables (defs/*.def) are read in the order given, one row per parameter;
 their format is described at the top of defs/parameters.def. A table error
 stops the build with "file:line: what is wrong". The outputs are the document
 ConfigParameterSpec.xml and the C++ source that embeds it
-(Config::ParameterSpecDocument). A file is rewritten only when its text
-changes.
+(Config::ParameterSpecDocument); the log category pattern takes its names
+from the logger's category table (core/base/LogCategories.def). A file is
+rewritten only when its text changes.
 """
 
 import argparse
 import os
-import re
 import sys
 
+from logcategories import read_log_categories
 from spectext import document_text
 from table import TableError, read_tables
 
@@ -31,25 +32,6 @@ def write_if_changed(path, text):
     with open(path + ".tmp", "w", encoding="utf-8", newline="") as fh:
         fh.write(text)
     os.replace(path + ".tmp", path)
-
-
-def logger_categories(path):
-    """The category names of the logger's built-in table and the aliases it
-    accepts, as written in Logger.cpp."""
-    with open(path, encoding="utf-8") as fh:
-        source = fh.read()
-    names = []
-    for table in (r"kBuiltinCategories\[[^\]]*\]\s*=\s*\{(.*?)\};", r"kCategoryAliases\[\]\s*=\s*\{(.*?)\};"):
-        match = re.search(table, source, re.S)
-        if not match:
-            raise TableError(path, 0, "the logger's category table was not found")
-        strings = re.findall(r'"([^"]*)"', match.group(1))
-        if table.startswith("kCategoryAliases"):
-            strings = strings[0::2]
-        names += [s for s in strings if s]
-    if not names:
-        raise TableError(path, 0, "the logger's category table is empty")
-    return list(dict.fromkeys(names))
 
 
 def cpp_literal_lines(text):
@@ -97,14 +79,14 @@ def cpp_source(text):
 
 def main(argv):
     parser = argparse.ArgumentParser(description="Builds the parameter specification document.")
-    parser.add_argument("--logger", required=True, help="Logger.cpp, for the log category names")
+    parser.add_argument("--log-categories", required=True, help="the logger's category table")
     parser.add_argument("--xml", required=True, help="the document to write")
     parser.add_argument("--cpp", required=True, help="the C++ source to write")
     parser.add_argument("tables", nargs="+", help="parameter tables, in row order")
     args = parser.parse_args(argv)
     try:
         rows = read_tables(args.tables)
-        text = document_text(rows, logger_categories(args.logger))
+        text = document_text(rows, read_log_categories(args.log_categories))
     except TableError as error:
         print(error, file=sys.stderr)
         return 1

@@ -1,5 +1,6 @@
 """Tests of paramspec.py: table errors name their file and line, the document
-follows the rows."""
+follows the rows, and the log category names come from the logger's category
+table."""
 import os
 import re
 import subprocess
@@ -8,14 +9,14 @@ import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
-from paramspec import logger_categories
+from logcategories import read_log_categories
 from spectext import document_text
 from table import TableError, read_tables
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURE = os.path.join(HERE, "..", "tests", "fixtures", "bad-parameter-table.def")
 DEFS = os.path.join(HERE, "..", "defs")
-LOGGER = os.path.join(HERE, "..", "..", "..", "core", "base", "Logger.cpp")
+LOG_CATEGORIES = os.path.join(HERE, "..", "..", "..", "core", "base", "LogCategories.def")
 GOOD = "0|GroupAllocation|GROUP|int|0..999|0|reboot|466|v|CR|-|D0 X5|\n"
 
 
@@ -30,7 +31,7 @@ class ParamSpecTest(unittest.TestCase):
     def test_bad_table_fails_the_build_with_its_line(self):
         with tempfile.TemporaryDirectory() as out:
             result = subprocess.run(
-                [sys.executable, "-B", os.path.join(HERE, "paramspec.py"), "--logger", LOGGER,
+                [sys.executable, "-B", os.path.join(HERE, "paramspec.py"), "--log-categories", LOG_CATEGORIES,
                  "--xml", os.path.join(out, "document.xml"), "--cpp", os.path.join(out, "document.cpp"), FIXTURE],
                 capture_output=True, text=True)
             self.assertNotEqual(0, result.returncode)
@@ -108,7 +109,8 @@ class ParamSpecTest(unittest.TestCase):
                          [(c.tag, c.text) for c in choice.find("precedence")])
 
     def test_table_document_expands_its_patterns_and_defaults_fit_them(self):
-        text = document_text(read_tables([os.path.join(DEFS, "parameters.def")]), logger_categories(LOGGER))
+        text = document_text(read_tables([os.path.join(DEFS, "parameters.def")]),
+                             read_log_categories(LOG_CATEGORIES))
         root = ET.fromstring(text)  # expat expands the entities of the internal subset
         patterns = {p.get("name"): re.compile(p.findtext("pattern")) for p in root.findall("stringPattern")}
         self.assertTrue(patterns["LogCategoryString"].fullmatch("ZTL,SHRD_CONTROL,QPRMessage,8021x,"))
@@ -125,6 +127,27 @@ class ParamSpecTest(unittest.TestCase):
             for item in items:
                 self.assertTrue(patterns[name].fullmatch(item),
                                 "%s: default %r does not fit %s" % (parameter.findtext("name"), item, name))
+
+    def test_log_category_table(self):
+        names = read_log_categories(LOG_CATEGORIES)
+        self.assertEqual(["MSGMGR", "THREADWDOG"], names[:2])
+        self.assertIn("8021X", names)
+        self.assertEqual("SHRD_CONTROL", names[-1])
+        cases = [
+            ("stray text", "QELTO_LOG_CATEGORY(1, CORE)\nint x;\n", 2, "neither a comment nor"),
+            ("lower case", "QELTO_LOG_CATEGORY(1, core)\n", 1, "neither a comment nor"),
+            ("descending", "QELTO_LOG_CATEGORY(2, A)\nQELTO_LOG_CATEGORY(2, B)\n", 2, "does not ascend"),
+            ("twice", "QELTO_LOG_CATEGORY(1, A)\nQELTO_LOG_CATEGORY(2, A)\n", 2, "listed twice"),
+            ("alias first", "// names\nQELTO_LOG_ALIAS(B, A)\nQELTO_LOG_CATEGORY(1, A)\n", 2, "names no category"),
+            ("empty", "// nothing\n", 0, "holds no category"),
+        ]
+        for name, text, line, message in cases:
+            with self.subTest(name):
+                path = self.table(text)
+                with self.assertRaises(TableError) as caught:
+                    read_log_categories(path)
+                self.assertTrue(str(caught.exception).startswith("%s:%d: " % (path, line)), str(caught.exception))
+                self.assertIn(message, str(caught.exception))
 
 
 if __name__ == "__main__":
