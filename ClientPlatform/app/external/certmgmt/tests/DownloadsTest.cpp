@@ -1,5 +1,6 @@
 #include "CertStoreTesting.h"
 
+#include "core/params/ParameterNumbers.h"
 #include "core/testing/PeerProcess.h"
 #include "external/certmgmt/CmtDownloads.h"
 #include "external/certmgmt/CmtMyCertFiles.h"
@@ -158,7 +159,7 @@ TEST_F(DownloadsTest, ShutdownEndsTheWaitBeforeAFile)
 
 TEST_F(DownloadsTest, IdentityCertificate)
 {
-    config.texts[CMT_PARAM_IDENTITY_CERT_PASSWORD] = "pw";
+    config.texts[Config::Param::IdentityCertPassword] = "pw";
     TestCerts::Key oldKey = TestCerts::NewKey();
     TestCerts::Cert oldCert = Cert(oldKey.get(), "old");
     lstAdd_mycert(EVP_PKEY_dup(oldKey.get()), X509_dup(oldCert.get()), nullptr, CMT_TYPE_SIP, "u", nullptr);
