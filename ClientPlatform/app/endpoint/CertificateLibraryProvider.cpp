@@ -3,7 +3,7 @@
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/net/CoreHooks.h"
-#include "endpoint/CertificateParameters.h"
+#include "core/params/ParameterNumbers.h"
 #include "endpoint/resource/Resource.h"
 #include "endpoint/resource/ResourceManager.h"
 #include "external/certmgmt/CmtLibrary.h"
@@ -63,9 +63,9 @@ bool CCertificateLibraryProvider::GetMyCert(EVP_PKEY** key, X509** certificate)
         return false;
     *key = nullptr;
     *certificate = nullptr;
-    const int32_t type = m_configuration.GetIntValue(PARAM_IDENTITY_CERT_TYPE, 0);
+    const int32_t type = m_configuration.GetIntValue(Config::Param::IdentityCertType, 0);
     if (type == 1) {
-        const Utils::CStringW path = m_configuration.GetStringValue(PARAM_IDENTITY_CERT_PATH, Utils::CStringW());
+        const Utils::CStringW path = m_configuration.GetStringValue(Config::Param::IdentityCertPath, Utils::CStringW());
         std::unique_ptr<CMT_MYCERT> record(cmt_load_mycert_file(Utils::WideToUtf8(path).GetString()));
         return record && TakeReferences(*record, key, certificate);
     }
@@ -77,7 +77,7 @@ bool CCertificateLibraryProvider::GetMyCert(EVP_PKEY** key, X509** certificate)
     if (!record)
         return false;
     if (type == 3) {
-        const Utils::CStringW url = m_configuration.GetStringValue(PARAM_MY_CERT_URL, Utils::CStringW());
+        const Utils::CStringW url = m_configuration.GetStringValue(Config::Param::MyCertURL, Utils::CStringW());
         if (record->url != Utils::WideToUtf8(url).GetString())
             return false;
     }

@@ -1,8 +1,8 @@
 #include "endpoint/ConfigCertificateSettings.h"
 
 #include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
 #include "endpoint/CertificateLibraryProvider.h"
-#include "endpoint/CertificateParameters.h"
 #include "manager/config/ConfigurationManager.h"
 
 #include <openssl/bio.h>
@@ -70,22 +70,22 @@ bool CConfigCertCheckSettings::GetText(int parameter, std::string& value)
 
 bool CConfigHTTPSettings::GetIdentityCertType(int32_t& type)
 {
-    return ReadInt(m_configuration, PARAM_IDENTITY_CERT_TYPE, type);
+    return ReadInt(m_configuration, Config::Param::IdentityCertType, type);
 }
 
 bool CConfigHTTPSettings::GetIdentityCertPath(Utils::CStringW& path)
 {
-    return m_configuration.GetParameter(PARAM_IDENTITY_CERT_PATH, path, false) == Config::CONFIG_SUCCESS;
+    return m_configuration.GetParameter(Config::Param::IdentityCertPath, path, false) == Config::CONFIG_SUCCESS;
 }
 
 bool CConfigHTTPSettings::GetIdentityCertPassword(Utils::CStringW& password)
 {
-    return m_configuration.GetParameter(PARAM_IDENTITY_CERT_PASSWORD, password, false) == Config::CONFIG_SUCCESS;
+    return m_configuration.GetParameter(Config::Param::IdentityCertPassword, password, false) == Config::CONFIG_SUCCESS;
 }
 
 Utils::CStringW CConfigHTTPSettings::GetLanguageInUse()
 {
-    return m_configuration.GetStringValue(PARAM_LANGUAGE_IN_USE, Utils::CStringW());
+    return m_configuration.GetStringValue(Config::Param::LanguageInUse, Utils::CStringW());
 }
 
 void CConfigHTTPSettings::GetTrustedCertsPEM(Utils::CArray<Utils::CStringA>& certificates)

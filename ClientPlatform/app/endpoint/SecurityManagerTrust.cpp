@@ -4,8 +4,8 @@
 
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
 #include "core/security/SecurityUtils.h"
-#include "endpoint/CertificateParameters.h"
 #include "external/certmgmt/CmtDownloads.h"
 #include "external/certmgmt/CmtEnrollList.h"
 #include "external/certmgmt/CmtProxy.h"
@@ -31,7 +31,7 @@ Utils::CLogger* Log()
 bool CSecurityManager::ProcessTrustCerts()
 {
     Utils::CStringW trustCerts;
-    if (m_configuration.GetParameter(PARAM_TRUST_CERTS, trustCerts, false) != Config::CONFIG_SUCCESS) {
+    if (m_configuration.GetParameter(Config::Param::TrustCerts, trustCerts, false) != Config::CONFIG_SUCCESS) {
         Log()->LogError(Utils::LOG_CAT_SECURITY, "ProcessTrustCerts: Unable to get trusted certs file names\n");
     } else if (cmt_process_trust_certs(Utils::WideToUtf8(trustCerts).GetString()) != 0) {
         Log()->LogWarning(Utils::LOG_CAT_SECURITY, "PopulateEnrollList:Unable to process trusted\n");
@@ -42,13 +42,13 @@ bool CSecurityManager::ProcessTrustCerts()
     cmt_set_task_flags(CMT_DNLOAD_TRUST);
 
     int32_t identityType = 0;
-    if (m_configuration.GetParameter(PARAM_IDENTITY_CERT_TYPE, identityType, false) != Config::CONFIG_SUCCESS) {
+    if (m_configuration.GetParameter(Config::Param::IdentityCertType, identityType, false) != Config::CONFIG_SUCCESS) {
         Log()->LogError(Utils::LOG_CAT_CORE, "GetMyCert:Could not get my cert type\n");
         return true;
     }
     if (identityType == IDENTITY_PKCS12_DOWNLOAD) {
         Utils::CStringW url;
-        if (m_configuration.GetParameter(PARAM_IDENTITY_CERT_URL, url, false) != Config::CONFIG_SUCCESS) {
+        if (m_configuration.GetParameter(Config::Param::IdentityCertUrl, url, false) != Config::CONFIG_SUCCESS) {
             Log()->LogError(Utils::LOG_CAT_SECURITY, "ProcessTrustCerts: Unable to get indetity cert URL\n");
         } else {
             cmt_set_IdentityCertURL(Utils::WideToUtf8(url).GetString());
@@ -126,19 +126,19 @@ void CSecurityManager::Pause()
 bool CSecurityManager::PopulateEnrollList()
 {
     Utils::CStringW text;
-    if (m_configuration.GetParameter(PARAM_HTTP_PROXY, text, false) == Config::CONFIG_SUCCESS &&
+    if (m_configuration.GetParameter(Config::Param::HttpProxy, text, false) == Config::CONFIG_SUCCESS &&
         cmt_SetHTTPProxy(Utils::WideToUtf8(text).GetString()) != 0)
         Log()->LogDebug(Utils::LOG_CAT_SECURITY, "PopulateEnrollList:Unable to set proxy\n");
-    if (m_configuration.GetParameter(PARAM_HTTP_EXCEPTION_DOMAINS, text, false) == Config::CONFIG_SUCCESS &&
+    if (m_configuration.GetParameter(Config::Param::HttpExceptionDomains, text, false) == Config::CONFIG_SUCCESS &&
         cmt_SetHTTPExceptionDomains(Utils::WideToUtf8(text).GetString()) != 0)
         Log()->LogDebug(Utils::LOG_CAT_NONE, "SECUREMGR: PopulateEnrollList:Unable to set HTTP exception domains\n");
-    if (cmt_SetRenewAfter(m_configuration.GetIntValue(PARAM_MY_CERT_RENEW, -1)) != 0) {
+    if (cmt_SetRenewAfter(m_configuration.GetIntValue(Config::Param::MyCertRenew, -1)) != 0) {
         Log()->LogError(Utils::LOG_CAT_SECURITY, "PopulateEnrollList:Unable to set renew\n");
         return false;
     }
-    cmt_SetMaxTrustCerts(m_configuration.GetIntValue(PARAM_MAX_TRUST_CERTS, -1));
+    cmt_SetMaxTrustCerts(m_configuration.GetIntValue(Config::Param::MaxTrustCerts, -1));
 
-    m_waitForMyCert = m_configuration.GetBoolValue(PARAM_MY_CERT_WAIT, false);
+    m_waitForMyCert = m_configuration.GetBoolValue(Config::Param::MyCertWait, false);
     if (CSecurityUtils::GetInstance()->GetMyCertCount() > 0)
         m_waitForMyCert = false;
 
@@ -152,7 +152,7 @@ bool CSecurityManager::PopulateEnrollList()
         return false;
     }
     // The challenge password is handed on, never logged.
-    if (m_configuration.GetParameter(PARAM_SCEP_PASSWORD, text, false) == Config::CONFIG_SUCCESS) {
+    if (m_configuration.GetParameter(Config::Param::SCEPPassword, text, false) == Config::CONFIG_SUCCESS) {
         Utils::CStringA challenge = Utils::WideToUtf8(text);
         cmt_set_ChallengeTemplate(challenge.GetString());
         challenge.SecureWipe();
@@ -162,11 +162,12 @@ bool CSecurityManager::PopulateEnrollList()
     // The table's default key length (1024 bits) gives keys the TLS stack
     // refuses: unless a source set the length, the node keeps its own
     // default (2048 bits).
-    const bool keyLengthSet = m_configuration.GetCurrentDataSource(PARAM_MY_CERT_KEY_LEN) != Config::eDEFAULT;
-    return AddEnrollMember(CMT_EL_URL, PARAM_MY_CERT_URL, false) &&
-           (!keyLengthSet || AddEnrollMember(CMT_EL_KEY_LENGTH, PARAM_MY_CERT_KEY_LEN, true)) &&
-           AddEnrollMember(CMT_EL_DN, PARAM_MY_CERT_DN, false) && AddEnrollMember(CMT_EL_CN, PARAM_MY_CERT_CN, false) &&
-           AddEnrollMember(CMT_EL_CA_ID, PARAM_MY_CERT_CA_IDENTIFIER, false);
+    const bool keyLengthSet = m_configuration.GetCurrentDataSource(Config::Param::MyCertKeyLen) != Config::eDEFAULT;
+    return AddEnrollMember(CMT_EL_URL, Config::Param::MyCertURL, false) &&
+           (!keyLengthSet || AddEnrollMember(CMT_EL_KEY_LENGTH, Config::Param::MyCertKeyLen, true)) &&
+           AddEnrollMember(CMT_EL_DN, Config::Param::MyCertDN, false) &&
+           AddEnrollMember(CMT_EL_CN, Config::Param::MyCertCN, false) &&
+           AddEnrollMember(CMT_EL_CA_ID, Config::Param::MyCertCAIdentifier, false);
 }
 
 bool CSecurityManager::AddEnrollMember(int member, int32_t parameter, bool isInteger)

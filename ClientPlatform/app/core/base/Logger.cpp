@@ -17,28 +17,42 @@ namespace Utils {
 
 namespace {
 
-// The built-in category table; empty slots become "RESERVEDnn".
-const char* const kBuiltinCategories[LOG_CAT_BUILTIN_COUNT] = {
-    "",           "MSGMGR",    "THREADWDOG", "EXTAPP",     "SCRIPTDATA", "ZHSIP",
-    "SECURITY",   "AUDIO",     "QOS",        "CERTMGMT",   "NETMGR",     "NETADAP",
-    "8021X",      "DIAL",      "CONFIG",     "SHRDCTRL",   "CORE",       "MEDIA",
-    "VIDEO",      "SUBSCRIBE", "MWI",        "CCMP",       "HTTP",       "DAVDATA",
-    "SRTP",       "CALENDAR",  "DATETIME",   "UPGRADE",    "CONTACT",    "HISTORY",
-    "H323EVENTS", "IM",        "PERSLABELS", "LOCALDATA",  "ADAPMGR",    "ZTL",
-    "DHCP",       "DIRDATA",   "PRESENCE",   "SM",         "FAILOVER",   "MSM",
-    "QPRDATA",    "QPRMESSAGE", "REG",       "LLDP",       nullptr,      nullptr,
-    nullptr,      nullptr,     nullptr,      nullptr,      nullptr,      "SESSION",
-    nullptr,      nullptr,     "SIGADAP",    "SIGNAL",     nullptr,      "SIPEVENTS",
-    "SIPMESSAGE", nullptr,     nullptr,      nullptr,      nullptr,      nullptr,
-    "UI",         nullptr,     nullptr,      "VIDEOADAP",  nullptr,      nullptr,
+// The built-in categories with their indices, and the other spellings
+// accepted in category lists, from LogCategories.def.
+struct SBuiltinCategory {
+    int index;
+    const char* name;
+};
+constexpr SBuiltinCategory kBuiltinCategories[] = {
+#define QELTO_LOG_CATEGORY(index, name) {index, #name},
+#define QELTO_LOG_ALIAS(alias, name)
+#include "core/base/LogCategories.def"
+#undef QELTO_LOG_ALIAS
+#undef QELTO_LOG_CATEGORY
 };
 
-// Other spellings accepted in category lists.
+constexpr bool BuiltinIndicesAscendWithinTheTable()
+{
+    int last = 0;
+    for (const SBuiltinCategory& category : kBuiltinCategories) {
+        if (category.index <= last || category.index >= LOG_CAT_BUILTIN_COUNT)
+            return false;
+        last = category.index;
+    }
+    return true;
+}
+static_assert(BuiltinIndicesAscendWithinTheTable(),
+              "LogCategories.def: indices ascend from 1 and stay below LOG_CAT_BUILTIN_COUNT");
+
 const struct {
     const char* alias;
     const char* name;
 } kCategoryAliases[] = {
-    {"SHRD_CONTROL", "SHRDCTRL"},
+#define QELTO_LOG_CATEGORY(index, name)
+#define QELTO_LOG_ALIAS(alias, name) {#alias, #name},
+#include "core/base/LogCategories.def"
+#undef QELTO_LOG_ALIAS
+#undef QELTO_LOG_CATEGORY
 };
 
 const char* const kLevelTags[] = {"EMG", "ALT", "CRT", "ERR", "WRN", "NOT", "INF", "DBG"};
@@ -145,9 +159,14 @@ CLogger* CLogger::GetInstance()
 CLogger::CLogger()
 {
     ZH_LOCK_SCOPE(m_lock);
+    // Index 0 is "no category": it keeps an empty name. An index without a
+    // built-in category is reserved.
+    const char* names[LOG_CAT_BUILTIN_COUNT] = {""};
+    for (const SBuiltinCategory& category : kBuiltinCategories)
+        names[category.index] = category.name;
     for (int i = 0; i < LOG_CAT_BUILTIN_COUNT; ++i) {
-        if (kBuiltinCategories[i]) {
-            AppendCategory(kBuiltinCategories[i]);
+        if (names[i]) {
+            AppendCategory(names[i]);
         } else {
             char name[16];
             snprintf(name, sizeof name, "RESERVED%02d", i);

@@ -33,61 +33,15 @@
 
 namespace Utils {
 
-// Fixed indices of the logger's category table (0 = no category).
+// Fixed indices of the logger's category table (0 = no category): one
+// LOG_CAT_<name> per line of LogCategories.def.
 enum eLogCategory : int {
     LOG_CAT_NONE = 0,
-    LOG_CAT_MSGMGR = 1,
-    LOG_CAT_THREADWDOG = 2,
-    LOG_CAT_EXTAPP = 3,
-    LOG_CAT_SCRIPTDATA = 4,
-    LOG_CAT_ZHSIP = 5,
-    LOG_CAT_SECURITY = 6,
-    LOG_CAT_AUDIO = 7,
-    LOG_CAT_QOS = 8,
-    LOG_CAT_CERTMGMT = 9,
-    LOG_CAT_NETMGR = 10,
-    LOG_CAT_NETADAP = 11,
-    LOG_CAT_8021X = 12,
-    LOG_CAT_DIAL = 13,
-    LOG_CAT_CONFIG = 14,
-    LOG_CAT_SHRDCTRL = 15,
-    LOG_CAT_CORE = 16,
-    LOG_CAT_MEDIA = 17,
-    LOG_CAT_VIDEO = 18,
-    LOG_CAT_SUBSCRIBE = 19,
-    LOG_CAT_MWI = 20,
-    LOG_CAT_CCMP = 21,
-    LOG_CAT_HTTP = 22,
-    LOG_CAT_DAVDATA = 23,
-    LOG_CAT_SRTP = 24,
-    LOG_CAT_CALENDAR = 25,
-    LOG_CAT_DATETIME = 26,
-    LOG_CAT_UPGRADE = 27,
-    LOG_CAT_CONTACT = 28,
-    LOG_CAT_HISTORY = 29,
-    LOG_CAT_H323EVENTS = 30,
-    LOG_CAT_IM = 31,
-    LOG_CAT_PERSLABELS = 32,
-    LOG_CAT_LOCALDATA = 33,
-    LOG_CAT_ADAPMGR = 34,
-    LOG_CAT_ZTL = 35,
-    LOG_CAT_DHCP = 36,
-    LOG_CAT_DIRDATA = 37,
-    LOG_CAT_PRESENCE = 38,
-    LOG_CAT_SM = 39,
-    LOG_CAT_FAILOVER = 40,
-    LOG_CAT_MSM = 41,
-    LOG_CAT_QPRDATA = 42,
-    LOG_CAT_QPRMESSAGE = 43,
-    LOG_CAT_REG = 44,
-    LOG_CAT_LLDP = 45,
-    LOG_CAT_SESSION = 53,
-    LOG_CAT_SIGADAP = 56,
-    LOG_CAT_SIGNAL = 57,
-    LOG_CAT_SIPEVENTS = 59,
-    LOG_CAT_SIPMESSAGE = 60,
-    LOG_CAT_UI = 66,
-    LOG_CAT_VIDEOADAP = 69,
+#define QELTO_LOG_CATEGORY(index, name) LOG_CAT_##name = index,
+#define QELTO_LOG_ALIAS(alias, name)
+#include "core/base/LogCategories.def"
+#undef QELTO_LOG_ALIAS
+#undef QELTO_LOG_CATEGORY
     LOG_CAT_BUILTIN_COUNT = 72,
 };
 

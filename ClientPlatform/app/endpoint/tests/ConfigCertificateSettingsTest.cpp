@@ -1,9 +1,9 @@
 #include "endpoint/ConfigCertificateSettings.h"
 
+#include "core/params/ParameterNumbers.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
 #include "endpoint/CertificateLibraryProvider.h"
-#include "endpoint/CertificateParameters.h"
 #include "endpoint/tests/SecurityManagerTesting.h"
 #include "external/certmgmt/CmtLibrary.h"
 #include "external/certmgmt/CmtMyCertList.h"
@@ -73,20 +73,20 @@ TEST_F(CertificateSettingsTest, EachReaderSeesTheConfiguration)
              {L"FileServerTlsIdentificationRequired", L"0"},
              {L"MyCertIgnoreSSLErrors", L"1"},
              {L"CertExpNotifInterval", L"30"}});
-    m_configuration.SetParameter(SecurityUtils::PARAM_LANGUAGE_IN_USE, L"Deutsch", false, true);
+    m_configuration.SetParameter(Config::Param::LanguageInUse, L"Deutsch", false, true);
     SecurityUtils::InstallCertificateSettings(m_configuration);
 
     // The certificate library.
     std::string text;
     int32_t number = 0;
-    ASSERT_TRUE(cmt_config().GetText(CMT_PARAM_IDENTITY_CERT_PASSWORD, text));
+    ASSERT_TRUE(cmt_config().GetText(Config::Param::IdentityCertPassword, text));
     EXPECT_EQ(text, "p12-Secret");
     EXPECT_STREQ(cmt_get_MyCertPassword(), "p12-Secret");
-    ASSERT_TRUE(cmt_config().GetInt(CMT_PARAM_CERT_EXP_NOTIF_INTERVAL, number));
+    ASSERT_TRUE(cmt_config().GetInt(Config::Param::CertExpNotifInterval, number));
     EXPECT_EQ(number, 30);
-    ASSERT_TRUE(cmt_config().GetInt(CMT_PARAM_TRUST_CERT_TYPE, number));
+    ASSERT_TRUE(cmt_config().GetInt(Config::Param::TrustCertType, number));
     EXPECT_EQ(number, 0);  // the table's default
-    ASSERT_TRUE(cmt_config().GetText(CMT_PARAM_PHONE_SERIAL_NUMBER, text));
+    ASSERT_TRUE(cmt_config().GetText(Config::Param::PhoneSerialNumber, text));
     EXPECT_EQ(text, "n/a");
     EXPECT_FALSE(cmt_config().GetInt(9999, number));
     EXPECT_TRUE(cmt_get_IgnoreSSLErrors());

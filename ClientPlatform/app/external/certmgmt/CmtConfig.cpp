@@ -1,6 +1,7 @@
 #include "external/certmgmt/CmtConfig.h"
 
 #include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
 
 #include <atomic>
 
@@ -14,10 +15,10 @@ std::atomic<ICmtConfig*> g_config {nullptr};
 bool CCmtDefaultConfig::GetText(uint32_t id, std::string& value)
 {
     switch (id) {
-    case CMT_PARAM_PHONE_SERIAL_NUMBER:
-    case CMT_PARAM_OWN_MAC_ADDRESS:
-    case CMT_PARAM_IDENTITY_CERT_PASSWORD:
-    case CMT_PARAM_TRUST_CERTS:
+    case Config::Param::PhoneSerialNumber:
+    case Config::Param::OwnMacAddress:
+    case Config::Param::IdentityCertPassword:
+    case Config::Param::TrustCerts:
         value.clear();
         return true;
     default:
@@ -28,11 +29,11 @@ bool CCmtDefaultConfig::GetText(uint32_t id, std::string& value)
 bool CCmtDefaultConfig::GetInt(uint32_t id, int32_t& value)
 {
     switch (id) {
-    case CMT_PARAM_CERT_EXP_NOTIF_INTERVAL:
+    case Config::Param::CertExpNotifInterval:
         value = 60;
         return true;
-    case CMT_PARAM_TRUST_CERT_TYPE:
-    case CMT_PARAM_MYCERT_IGNORE_SSL_ERRORS:
+    case Config::Param::TrustCertType:
+    case Config::Param::MyCertIgnoreSSLErrors:
         value = 0;
         return true;
     default:
@@ -43,7 +44,7 @@ bool CCmtDefaultConfig::GetInt(uint32_t id, int32_t& value)
 int32_t ICmtConfig::GetTrustCertCount()
 {
     std::string names;
-    if (!GetText(CMT_PARAM_TRUST_CERTS, names))
+    if (!GetText(Config::Param::TrustCerts, names))
         return 0;
     int32_t count = 0;
     size_t start = 0;

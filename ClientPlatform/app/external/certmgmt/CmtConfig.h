@@ -5,15 +5,6 @@
 #include <cstdint>
 #include <string>
 
-// Setting numbers of the values read here.
-constexpr uint32_t CMT_PARAM_PHONE_SERIAL_NUMBER = 7;
-constexpr uint32_t CMT_PARAM_OWN_MAC_ADDRESS = 8;
-constexpr uint32_t CMT_PARAM_TRUST_CERTS = 396;
-constexpr uint32_t CMT_PARAM_IDENTITY_CERT_PASSWORD = 707;
-constexpr uint32_t CMT_PARAM_TRUST_CERT_TYPE = 708;
-constexpr uint32_t CMT_PARAM_CERT_EXP_NOTIF_INTERVAL = 709;
-constexpr uint32_t CMT_PARAM_MYCERT_IGNORE_SSL_ERRORS = 718;
-
 class ICmtConfig {
 public:
     virtual ~ICmtConfig() = default;

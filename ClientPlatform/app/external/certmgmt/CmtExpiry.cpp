@@ -1,6 +1,7 @@
 #include "external/certmgmt/CmtExpiry.h"
 
 #include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
 #include "external/certmgmt/CmtConfig.h"
 #include "security/digcert/DcLog.h"
 
@@ -28,7 +29,7 @@ void cmt_check_cert_expiration_date(X509* cert, int* days)
     if (!cert)
         return;
     int32_t interval = 0;
-    if (!cmt_config().GetInt(CMT_PARAM_CERT_EXP_NOTIF_INTERVAL, interval)) {
+    if (!cmt_config().GetInt(Config::Param::CertExpNotifInterval, interval)) {
         dc_log(3, "cmt_check_cert_expiration_date: Unable to get certificate expiry notification interval");
         return;
     }

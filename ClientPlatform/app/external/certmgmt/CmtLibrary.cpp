@@ -1,6 +1,7 @@
 #include "external/certmgmt/CmtLibrary.h"
 
 #include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
 #include "external/certmgmt/CmtConfig.h"
 #include "external/certmgmt/CmtExpiry.h"
 #include "external/certmgmt/CmtMyCertFiles.h"
@@ -134,7 +135,7 @@ CMT_MYCERT* cmt_load_mycert_file(const char* path)
 bool cmt_get_IgnoreSSLErrors()
 {
     int32_t value = 0;
-    return cmt_config().GetInt(CMT_PARAM_MYCERT_IGNORE_SSL_ERRORS, value) && value != 0;
+    return cmt_config().GetInt(Config::Param::MyCertIgnoreSSLErrors, value) && value != 0;
 }
 
 void cmt_log_hook(int level, const char* text)

@@ -1,5 +1,6 @@
 #include "external/certmgmt/CmtStationData.h"
 
+#include "core/params/ParameterNumbers.h"
 #include "external/certmgmt/CmtConfig.h"
 #include "security/digcert/DcLog.h"
 
@@ -19,10 +20,11 @@ struct StationValue {
 };
 
 std::mutex g_lock;
-StationValue g_password {CMT_PARAM_IDENTITY_CERT_PASSWORD, false,
+StationValue g_password {Config::Param::IdentityCertPassword, false,
                          "cmt_get_MyCertPassword:Unable to get identity cert password", {}};
-StationValue g_mac {CMT_PARAM_OWN_MAC_ADDRESS, true, "cmt_get_PhoneMAC:Unable to get phone MAC address", {}};
-StationValue g_serial {CMT_PARAM_PHONE_SERIAL_NUMBER, false, "cmt_get_PhoneSN:Unable to get phone serial number", {}};
+StationValue g_mac {Config::Param::OwnMacAddress, true, "cmt_get_PhoneMAC:Unable to get phone MAC address", {}};
+StationValue g_serial {Config::Param::PhoneSerialNumber, false, "cmt_get_PhoneSN:Unable to get phone serial number",
+                       {}};
 std::string g_template;
 bool g_hasTemplate = false;
 

@@ -1,5 +1,6 @@
 #include "external/certmgmt/CmtTrustFiles.h"
 
+#include "core/params/ParameterNumbers.h"
 #include "external/certmgmt/CmtConfig.h"
 #include "external/certmgmt/CmtPaths.h"
 #include "external/certmgmt/CmtSync.h"
@@ -144,7 +145,7 @@ int copy_cert_file(const char* source, const char* destination)
 void recover_trustcerts_if_needed()
 {
     int32_t type = -1;
-    if (!cmt_config().GetInt(CMT_PARAM_TRUST_CERT_TYPE, type) || type != 1)
+    if (!cmt_config().GetInt(Config::Param::TrustCertType, type) || type != 1)
         return;
     const int expected = cmt_config().GetTrustCertCount();
     if (expected == 0)

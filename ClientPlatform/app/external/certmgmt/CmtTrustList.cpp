@@ -1,5 +1,6 @@
 #include "external/certmgmt/CmtTrustList.h"
 
+#include "core/params/ParameterNumbers.h"
 #include "external/certmgmt/CmtConfig.h"
 #include "external/certmgmt/CmtExpiry.h"
 #include "external/certmgmt/CmtRecords.h"
@@ -124,7 +125,7 @@ int lstFinalize_trustcerts(std::string* expired, std::string* soon)
     for (int i = 0; g_live && i < sk_X509_num(g_live); ++i) {
         X509* cert = sk_X509_value(g_live, i);
         int32_t interval = -1;
-        if (!cmt_config().GetInt(CMT_PARAM_CERT_EXP_NOTIF_INTERVAL, interval))
+        if (!cmt_config().GetInt(Config::Param::CertExpNotifInterval, interval))
             interval = -1;
         int days = INT_MAX;
         cmt_check_cert_expiration_date(cert, &days);

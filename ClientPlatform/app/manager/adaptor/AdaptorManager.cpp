@@ -2,6 +2,7 @@
 
 #include "adaptor/data/local/LocalDataAdaptor.h"
 #include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 
 namespace Control {
@@ -10,7 +11,6 @@ namespace {
 
 Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
 
-constexpr int32_t kSignalingProtocolAllocation = 1;
 constexpr int32_t kH323Mode = 1;
 
 } // namespace
@@ -50,7 +50,7 @@ bool CAdaptorManager::Initialize(const Utils::CArray<IConfigDataAdaptor*>& sourc
     m_features = features;
     if (!m_config)
         m_config = Config::CConfigurationManager::GetInstance();
-    m_signalingProtocol = m_config->GetIntValue(kSignalingProtocolAllocation, -1);
+    m_signalingProtocol = m_config->GetIntValue(Config::Param::SignalingProtocolAllocation, -1);
 
     // In H.323 mode the supplied sources are not used.
     if (m_signalingProtocol != kH323Mode) {

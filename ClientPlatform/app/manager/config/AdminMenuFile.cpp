@@ -1,6 +1,7 @@
 #include "manager/config/AdminMenuFile.h"
 
 #include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
 #include "manager/message/IMessageManager.h"
 #include "message/AudioMessages.h"
 
@@ -10,7 +11,6 @@ const wchar_t* const kAdminMenuFileName = L"QeltoMenuAdmin.txt";
 
 namespace {
 
-constexpr int32_t kQeltoMenuAdministrationUri = 526;
 constexpr int kEntryNumberLength = 2;
 
 Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
@@ -129,7 +129,7 @@ void DownloadAdminMenuFile(const Utils::CStringW& address, const Utils::CStringW
         from.server = lower.Mid(lower.Find(L"//") + 2);
         if (!fetch(from, kAdminMenuFileName, Utils::CStringW(), text)) {
             text.Empty();
-            settings.SetParameter(kQeltoMenuAdministrationUri, Utils::CStringW(), false, false);
+            settings.SetParameter(Param::QeltoMenuAdministrationUri, Utils::CStringW(), false, false);
             Log()->LogDebug(Utils::LOG_CAT_SCRIPTDATA, L"Unable to get the qeltomenuadmin file\n");
         }
     }

@@ -1,5 +1,5 @@
 // Change announcements: each stored change of a parameter's value in force
-// is mapped to its configuration category (ConfigCategories.h). Collected
+// is mapped to its configuration category (ParameterFacts.h). Collected
 // categories wait for the update-event timer, which every further collected
 // change postpones; immediate ones are announced at once and stand for a
 // collected entry of the same category. The auto-save timer debounces
@@ -7,7 +7,7 @@
 #include "manager/config/ConfigurationManager.h"
 
 #include "core/base/Logger.h"
-#include "manager/config/ConfigCategories.h"
+#include "manager/config/ParameterFacts.h"
 #include "manager/message/CoreMsgManager.h"
 #include "message/SettingsMessages.h"
 
@@ -21,20 +21,21 @@ Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
 
 void CConfigurationManager::TrackUpdateEventCategories(int32_t number)
 {
-    CConfigCategory category;
-    if (!FindConfigCategory(number, category))
+    const CParameterFacts* facts = FindParameterFacts(number);
+    if (!facts || facts->updateCategory < 0)
         return;
+    const int32_t category = facts->updateCategory;
     ZH_LOCK_SCOPE(m_lock);
-    if (category.immediate) {
-        SendConfigurationUpdatedEvent(category.category, number);
-        m_pendingCategories.RemoveValue(category.category);
+    if (facts->immediate) {
+        SendConfigurationUpdatedEvent(category, number);
+        m_pendingCategories.RemoveValue(category);
         return;
     }
     bool pending = false;
     for (unsigned i = 0; i < m_pendingCategories.GetCount() && !pending; ++i)
-        pending = *m_pendingCategories.GetAt(static_cast<int>(i)) == category.category;
+        pending = *m_pendingCategories.GetAt(static_cast<int>(i)) == category;
     if (!pending)
-        m_pendingCategories.Add(category.category);
+        m_pendingCategories.Add(category);
     StartTimer(m_updateEventTimer);
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
+#include "core/params/ParameterNumbers.h"
 #include "manager/config/ResultCodes.h"
 #include "manager/message/CoreMsgManager.h"
 #include "message/ApplicationMessages.h"
@@ -27,17 +28,6 @@ Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
 constexpr int kTimerCategory = 18;
 constexpr int kUpdateEventTimerId = 0;
 constexpr int kAutoSaveTimerId = 1;
-
-constexpr int32_t kPhoneModelIdentifierShortCode = 6;
-constexpr int32_t kMaxLocalConferenceParties = 63;
-constexpr int32_t kPersonalLabels = 125;
-constexpr int32_t kSipControllerList = 257;
-constexpr int32_t kProxyServiceVersion = 281;
-constexpr int32_t kPrimaryProxyEnvironment = 283;
-constexpr int32_t kSipUserAccount = 474;
-constexpr int32_t kLongFormUserId = 481;
-constexpr int32_t kShortFormUserId = 482;
-constexpr int32_t kConferenceFactoryUri = 638;
 
 constexpr int32_t kAccessTypePresence = 0;
 constexpr unsigned kStatusMethodNotSupported = 5;
@@ -78,8 +68,8 @@ void CConfigurationManager::OnMessageReceived(Msg::MessagePtr message)
         ProcessLoginStatusEvent(m);
         break;
     case Msg::eMSG_LOGOFF_STARTED_EVENT:
-        SetIntParameter(kPrimaryProxyEnvironment, 0);
-        SetParameter(kProxyServiceVersion, Utils::CStringW(), false, false);
+        SetIntParameter(Param::PrimaryProxyEnvironment, 0);
+        SetParameter(Param::ProxyServiceVersion, Utils::CStringW(), false, false);
         break;
     case Msg::eMSG_CAPABILITIES_UPDATED_EVENT:
         ProcessCapabilitiesUpdatedEvent(m);
@@ -179,10 +169,10 @@ void CConfigurationManager::ProcessLoginStatusEvent(const Msg::CBaseMessage& mes
         m_registered = event->registered;
     }
     if (!event->registered) {
-        SetParameter(kShortFormUserId, Utils::CStringW(), false, false);
-        SetParameter(kLongFormUserId, Utils::CStringW(), false, false);
+        SetParameter(Param::ShortFormUserId, Utils::CStringW(), false, false);
+        SetParameter(Param::LongFormUserId, Utils::CStringW(), false, false);
         Log()->LogInfo(Utils::LOG_CAT_CONFIG, L"ProcessLoginStatusEvent: Remove SipControllerList from cache.\n");
-        RemoveCachedParameterByName(GetParameterName(kSipControllerList));
+        RemoveCachedParameterByName(GetParameterName(Param::SipControllerList));
         Utils::CArray<int32_t> changed;
         {
             ZH_LOCK_SCOPE(m_lock);
@@ -208,8 +198,8 @@ void CConfigurationManager::ProcessLoginStatusEvent(const Msg::CBaseMessage& mes
         return;
     // A new user does not inherit the previous user's personalised labels.
     Utils::CArray<Utils::CStringW> labels;
-    if (GetParameterList(kPersonalLabels, labels, true) == CONFIG_SUCCESS && labels.GetCount() > 0)
-        SetParameter(kPersonalLabels, Utils::CStringW(), false, false);
+    if (GetParameterList(Param::PersonalLabels, labels, true) == CONFIG_SUCCESS && labels.GetCount() > 0)
+        SetParameter(Param::PersonalLabels, Utils::CStringW(), false, false);
 }
 
 void CConfigurationManager::ProcessCapabilitiesUpdatedEvent(const Msg::CBaseMessage& message)
@@ -218,27 +208,27 @@ void CConfigurationManager::ProcessCapabilitiesUpdatedEvent(const Msg::CBaseMess
     if (!event)
         return;
     if (event->conferenceServerAvailable.IsSet())
-        SetParameter(kConferenceFactoryUri, event->conferenceServerAddress.Get(), false, false);
+        SetParameter(Param::ConferenceFactoryURI, event->conferenceServerAddress.Get(), false, false);
     if (event->maxConferenceParties.IsSet()) {
         const int32_t parties = event->maxConferenceParties.Get();
         if (parties <= 1) {
             Log()->LogError(Utils::LOG_CAT_CONFIG, "Max conference parties read is: %d. Setting it to %d...\n",
                             parties, 6);
-            RestoreDefaultParameterValue(kMaxLocalConferenceParties);
+            RestoreDefaultParameterValue(Param::MaxLocalConferenceParties);
         } else {
-            SetIntParameter(kMaxLocalConferenceParties, parties);
+            SetIntParameter(Param::MaxLocalConferenceParties, parties);
         }
     }
     if (event->proxyServices.GetCount() > 0 && !event->proxyServices.GetAt(0)->serviceVersion.IsEmpty()) {
         const Utils::CStringW& version = event->proxyServices.GetAt(0)->serviceVersion;
-        SetParameter(kProxyServiceVersion, version, false, false);
+        SetParameter(Param::ProxyServiceVersion, version, false, false);
         if (version.Contains(L"vzr"))
-            SetIntParameter(kPrimaryProxyEnvironment, 2);
+            SetIntParameter(Param::PrimaryProxyEnvironment, 2);
     }
     if (event->shortFormUserID.IsSet() && !event->shortFormUserID.Get().IsEmpty())
-        SetParameter(kShortFormUserId, event->shortFormUserID.Get(), false, false);
+        SetParameter(Param::ShortFormUserId, event->shortFormUserID.Get(), false, false);
     if (event->longFormUserID.IsSet() && !event->longFormUserID.Get().IsEmpty())
-        SetParameter(kLongFormUserId, event->longFormUserID.Get(), false, false);
+        SetParameter(Param::LongFormUserId, event->longFormUserID.Get(), false, false);
 }
 
 void CConfigurationManager::ProcessFeatureMessage(const Msg::CBaseMessage& message)
@@ -252,7 +242,7 @@ void CConfigurationManager::ProcessFeatureMessage(const Msg::CBaseMessage& messa
     } else if (const auto* feature = As<Msg::CFeatureSetDiscovered>(message)) {
         qpr->SetEnvironmentFlag(feature->qeltoEnvironment);
         if (feature->qeltoEnvironment)
-            SetIntParameter(kPrimaryProxyEnvironment, 1);
+            SetIntParameter(Param::PrimaryProxyEnvironment, 1);
     }
 }
 
@@ -262,13 +252,13 @@ void CConfigurationManager::ProcessGetEndpointInfoRequest(const Msg::CBaseMessag
     if (!request)
         return;
     CEndpointInfo info;
-    info.endpointType = GetStringValue(kPhoneModelIdentifierShortCode, Utils::CStringW());
+    info.endpointType = GetStringValue(Param::PhoneModelIdentifierShortCode, Utils::CStringW());
     info.softwareVersion = GetProductVersion();
     {
         ZH_LOCK_SCOPE(m_lock);
         info.registered = m_registered;
     }
-    info.registeredUsername = Utils::CURI(GetStringValue(kSipUserAccount, Utils::CStringW())).GetUser();
+    info.registeredUsername = Utils::CURI(GetStringValue(Param::SipUserAccount, Utils::CStringW())).GetUser();
     Msg::CGetEndpointInfoResponse response;
     response.data.Set(info);
     SendResponse(request, &response);

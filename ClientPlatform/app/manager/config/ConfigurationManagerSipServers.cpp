@@ -5,13 +5,11 @@
 #include "manager/config/ConfigurationManager.h"
 
 #include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
 
 namespace Config {
 
 namespace {
-
-constexpr int32_t kSipControllerList = 257;
-constexpr int32_t kPermSipControllerList = 258;
 
 bool IsUsableAddress(const Utils::CStringW& address)
 {
@@ -49,12 +47,12 @@ int CConfigurationManager::CollectSipServers(int32_t number, bool skipUnusable,
 
 int CConfigurationManager::GetSipParameters(Utils::CArray<CSipConfigParameter>& servers)
 {
-    return CollectSipServers(kSipControllerList, true, servers);
+    return CollectSipServers(Param::SipControllerList, true, servers);
 }
 
 int CConfigurationManager::GetPermSipParameters(Utils::CArray<CSipConfigParameter>& servers)
 {
-    return CollectSipServers(kPermSipControllerList, false, servers);
+    return CollectSipServers(Param::PermSipControllerList, false, servers);
 }
 
 Utils::CStringW CConfigurationManager::GetCurrentSipController()

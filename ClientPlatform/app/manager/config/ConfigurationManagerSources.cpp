@@ -4,6 +4,7 @@
 #include "manager/config/ConfigurationManager.h"
 
 #include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
 
 #include <algorithm>
 #include <vector>
@@ -13,13 +14,6 @@ namespace Config {
 namespace {
 
 Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
-
-constexpr int32_t kPersonalLabels = 125;
-constexpr int32_t kEthernet1InterfaceStatus = 198;
-constexpr int32_t kEthernet2InterfaceStatus = 199;
-constexpr int32_t kMediaEncryptionParameters = 386;
-constexpr int32_t kSupportGigabit = 472;
-constexpr int32_t kAdminUserPassword = 478;
 
 // The interface status that asks for gigabit Ethernet.
 constexpr int32_t kGigabitInterfaceStatus = 6;
@@ -106,18 +100,18 @@ void CConfigurationManager::SetConfigDataToMasterTable(CConfigData& data, int so
             continue;
         }
         Utils::CStringW value = parameter.value;
-        if (number == kPersonalLabels && m_sameUserLogin) {
+        if (number == Param::PersonalLabels && m_sameUserLogin) {
             UpdatePhoneFeatureLabels();
             m_sameUserLogin = false;
-        } else if (number == kEthernet1InterfaceStatus || number == kEthernet2InterfaceStatus) {
+        } else if (number == Param::Ethernet1InterfaceStatus || number == Param::Ethernet2InterfaceStatus) {
             const int32_t status = value.ToInt();
-            if (status == kGigabitInterfaceStatus && !GetBoolValue(kSupportGigabit, false)) {
+            if (status == kGigabitInterfaceStatus && !GetBoolValue(Param::SupportGigabit, false)) {
                 Log()->LogWarning(Utils::LOG_CAT_CONFIG,
                                   L"SetConfigDataToMasterTable: No gigabit ethernet support. %ls value not set to %d\n",
                                   parameter.name.GetString(), status);
                 continue;
             }
-        } else if (number == kMediaEncryptionParameters) {
+        } else if (number == Param::MediaEncryptionParameters) {
             Utils::CArray<Utils::CStringW> options;
             SplitList(value, options);
             if (options.GetCount() > kMaxMediaEncryptionOptions) {
@@ -133,7 +127,7 @@ void CConfigurationManager::SetConfigDataToMasterTable(CConfigData& data, int so
                                   limited.GetString());
                 value = limited;
             }
-        } else if (number == kAdminUserPassword && !IsValidAdminCode(value)) {
+        } else if (number == Param::AdminUserPassword && !IsValidAdminCode(value)) {
             // There is no built-in code to fall back to: the stored code stays.
             Log()->LogWarning(Utils::LOG_CAT_CONFIG,
                               L"SetConfigDataToMasterTable: invalid %ls refused, the stored value is kept\n",

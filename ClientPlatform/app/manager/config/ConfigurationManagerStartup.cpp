@@ -9,6 +9,7 @@
 #include "core/base/File.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
 #include "endpoint/resource/EmbeddedResources.h"
 #include "endpoint/resource/Resource.h"
 #include "endpoint/resource/ResourceManager.h"
@@ -34,14 +35,6 @@ constexpr int kUpdateEventTimerId = 0;
 constexpr int kAutoSaveTimerId = 1;
 constexpr int kTimerTarget = -2;
 
-constexpr int32_t kSignalingProtocolAllocation = 1;
-constexpr int32_t kSipControllerList = 257;
-constexpr int32_t kPermSipControllerList = 258;
-constexpr int32_t kSettingsFileAcceptSecureDownloadOnly = 4;
-constexpr int32_t kFileServerHttpDownloadInUse = 244;
-constexpr int32_t kFileServerTlsDownloadInUse = 246;
-constexpr int32_t kHttpFileServerInUse = 412;
-constexpr int32_t kTlsFileServerInUse = 413;
 constexpr int32_t kH323Allocation = 1;
 
 // The embedded parameter specification, served by the resource manager as
@@ -213,23 +206,23 @@ bool CConfigurationManager::WaitForReads(uint32_t milliseconds)
 void CConfigurationManager::PromotePermanentSipControllerLists()
 {
     Utils::CStringW permanent;
-    if (!GetParameterValueFromSource(kPermSipControllerList, eCONFIG_XML, permanent) || permanent.IsEmpty())
-        GetParameterValueFromSource(kPermSipControllerList, eINTERNAL, permanent);
+    if (!GetParameterValueFromSource(Param::PermSipControllerList, eCONFIG_XML, permanent) || permanent.IsEmpty())
+        GetParameterValueFromSource(Param::PermSipControllerList, eINTERNAL, permanent);
     if (permanent.IsEmpty())
         return;
     for (int source = eDEFAULT; source < kPrecedenceSourceCount; ++source) {
         Utils::CStringW value;
-        GetParameterValueFromSource(kPermSipControllerList, static_cast<etDataSource>(source), value);
+        GetParameterValueFromSource(Param::PermSipControllerList, static_cast<etDataSource>(source), value);
         if (!value.IsEmpty()) {
-            SetParameter(kSipControllerList, value, source, false, false);
-            ClearParameterSource(kPermSipControllerList, static_cast<etDataSource>(source));
+            SetParameter(Param::SipControllerList, value, source, false, false);
+            ClearParameterSource(Param::PermSipControllerList, static_cast<etDataSource>(source));
         } else if (source != eDHCP && source != eLLDP && source != eSCRIPT) {
-            ClearParameterSource(kSipControllerList, static_cast<etDataSource>(source));
+            ClearParameterSource(Param::SipControllerList, static_cast<etDataSource>(source));
         }
     }
     if (permanent == L"local_controller_list_empty") {
-        ClearParameterSource(kSipControllerList, eCONFIG_XML);
-        ClearParameterSource(kSipControllerList, eINTERNAL);
+        ClearParameterSource(Param::SipControllerList, eCONFIG_XML);
+        ClearParameterSource(Param::SipControllerList, eINTERNAL);
     }
 }
 
@@ -254,10 +247,12 @@ CConfigData CConfigurationManager::BuildScriptSeed(bool configDownload, int32_t&
         int32_t number;
         const char* failure;
     } optional[] = {
-        {L"TLSSRVR", L"string", 245, "Initialize: Could not read HTTPS file server address!\n"},
-        {L"HTTPSRVR", L"string", 243, "Initialize: Could not read HTTP file server address!\n"},
-        {L"AUTH", L"numeric", 3, "Initialize: Could not read AUTH!\n"},
-        {L"AUTH_ONLY", L"numeric", 4, "Initialize: Could not read AUTH!\n"},
+        {L"TLSSRVR", L"string", Param::FileServerTlsDownloadList,
+         "Initialize: Could not read HTTPS file server address!\n"},
+        {L"HTTPSRVR", L"string", Param::FileServerHttpDownloadList,
+         "Initialize: Could not read HTTP file server address!\n"},
+        {L"AUTH", L"numeric", Param::SettingsFileSecureDownloadRequired, "Initialize: Could not read AUTH!\n"},
+        {L"AUTH_ONLY", L"numeric", Param::SettingsFileAcceptSecureDownloadOnly, "Initialize: Could not read AUTH!\n"},
     };
     for (const auto& entry : optional) {
         Utils::CStringW value;
@@ -267,13 +262,13 @@ CConfigData CConfigurationManager::BuildScriptSeed(bool configDownload, int32_t&
             Log()->LogDebug(Utils::LOG_CAT_CONFIG, entry.failure);
     }
 
-    if (GetParameter(kSignalingProtocolAllocation, oldAllocation, true) != CONFIG_SUCCESS) {
+    if (GetParameter(Param::SignalingProtocolAllocation, oldAllocation, true) != CONFIG_SUCCESS) {
         Log()->LogError(Utils::LOG_CAT_CONFIG, "eCONFIG_SIGNALING_PROTOCOL_ALLOCATION\n");
         oldAllocation = 2;
     }
     Utils::CStringW fileName;
     if (configDownload) {
-        if (!read(233, fileName))
+        if (!read(Param::ConfigFileName, fileName))
             Log()->LogError(Utils::LOG_CAT_CONFIG, "GetParameter: eCONFIG_CONFIG_FILE_NAME failed!\n");
     } else {
         fileName = IsH323(oldAllocation) ? L"h323upgrade.txt" : L"sipupgrade.txt";
@@ -287,20 +282,27 @@ CConfigData CConfigurationManager::BuildScriptSeed(bool configDownload, int32_t&
         const char* failure;
         const wchar_t* shown;  // the value's log line, or null
     } rest[] = {
-        {L"APPNAME_IN_USE", L"string", 229, "Initialize: Could not read APPNAME_IN_USE!\n",
+        {L"APPNAME_IN_USE", L"string", Param::ApplicationNameInUse, "Initialize: Could not read APPNAME_IN_USE!\n",
          L"Initialize: APPNAME_IN_USE is: %ls\n"},
-        {L"RFSNAME_IN_USE", L"string", 230, "Initialize: Could not read RFSNAME_IN_USE!\n",
+        {L"RFSNAME_IN_USE", L"string", Param::RfsNameInUse, "Initialize: Could not read RFSNAME_IN_USE!\n",
          L"Initialize: RFSNAME_IN_USE is: %ls\n"},
-        {L"BACKUPAPP", L"string", 231, "Initialize: Could not read BACKUPAPP !\n", L"Initialize: BACKUPAPP is: %ls\n"},
-        {L"HWVERS", L"string", 13, "Initialize: Could not read hardware vintage!\n", L"Initialize: HWVERS is: %ls\n"},
-        {L"MODEL4", L"string", 6, "Initialize: Could not read MODEL4!\n", nullptr},
-        {L"MODEL", L"string", 5, "Initialize: Could not read MODEL!\n", L"Initialize: MODEL is: %ls\n"},
-        {L"MACADDR", L"string", 8, "Initialize: Could not read MACADDR!\n", L"Initialize: MACADDR is: %ls\n"},
-        {L"HTTPDIR", L"string", 247, "Initialize: Could not read HTTPDIR!\n", L"Initialize: HTTPDIR is: %ls\n"},
-        {L"TLSDIR", L"string", 248, "Initialize: Could not read TLSDIR!\n", L"Initialize: TLSDIR is: %ls\n"},
-        {L"BOOTNAME", L"string", 232, "Initialize: Could not read BOOTNAME!\n", L"Initialize: BOOTNAME is: %ls\n"},
-        {L"GROUP", L"numeric", 0, "Initialize: Could not read GROUP!\n", nullptr},
-        {L"SIG", L"numeric", kSignalingProtocolAllocation, "Initialize: Could not read SIG!\n", nullptr},
+        {L"BACKUPAPP", L"string", Param::BackupApplicationSoftwareName,
+         "Initialize: Could not read BACKUPAPP !\n", L"Initialize: BACKUPAPP is: %ls\n"},
+        {L"HWVERS", L"string", Param::HwVersion,
+         "Initialize: Could not read hardware vintage!\n", L"Initialize: HWVERS is: %ls\n"},
+        {L"MODEL4", L"string", Param::PhoneModelIdentifierShortCode, "Initialize: Could not read MODEL4!\n", nullptr},
+        {L"MODEL", L"string", Param::PhoneModelIdentifierComplete,
+         "Initialize: Could not read MODEL!\n", L"Initialize: MODEL is: %ls\n"},
+        {L"MACADDR", L"string", Param::OwnMacAddress,
+         "Initialize: Could not read MACADDR!\n", L"Initialize: MACADDR is: %ls\n"},
+        {L"HTTPDIR", L"string", Param::DirectoryForHttpDownload,
+         "Initialize: Could not read HTTPDIR!\n", L"Initialize: HTTPDIR is: %ls\n"},
+        {L"TLSDIR", L"string", Param::DirectoryForTlsDownload,
+         "Initialize: Could not read TLSDIR!\n", L"Initialize: TLSDIR is: %ls\n"},
+        {L"BOOTNAME", L"string", Param::BackupSoftwareName,
+         "Initialize: Could not read BOOTNAME!\n", L"Initialize: BOOTNAME is: %ls\n"},
+        {L"GROUP", L"numeric", Param::GroupAllocation, "Initialize: Could not read GROUP!\n", nullptr},
+        {L"SIG", L"numeric", Param::SignalingProtocolAllocation, "Initialize: Could not read SIG!\n", nullptr},
     };
     for (const auto& entry : rest) {
         Utils::CStringW value;
@@ -316,7 +318,7 @@ CConfigData CConfigurationManager::BuildScriptSeed(bool configDownload, int32_t&
 void CConfigurationManager::ApplyScriptResults(IScriptDataSource* script, int32_t oldAllocation)
 {
     int32_t allocation = -1;
-    if (GetParameter(kSignalingProtocolAllocation, allocation, true) != CONFIG_SUCCESS) {
+    if (GetParameter(Param::SignalingProtocolAllocation, allocation, true) != CONFIG_SUCCESS) {
         Log()->LogError(Utils::LOG_CAT_CONFIG, "eCONFIG_SIGNALING_PROTOCOL_ALLOCATION\n");
         allocation = -1;
     }
@@ -330,15 +332,15 @@ void CConfigurationManager::ApplyScriptResults(IScriptDataSource* script, int32_
         }
     }
     const int32_t auth = script->GetAuthValue();
-    if (auth >= 0 && SetIntParameter(kSettingsFileAcceptSecureDownloadOnly, auth) != CONFIG_SUCCESS)
+    if (auth >= 0 && SetIntParameter(Param::SettingsFileAcceptSecureDownloadOnly, auth) != CONFIG_SUCCESS)
         Log()->LogError(Utils::LOG_CAT_CONFIG, "Set AUTH ONLY failed.\n");
     const Utils::CStringW http = script->GetHttpServerInUse();
-    for (int32_t number : {kFileServerHttpDownloadInUse, kHttpFileServerInUse}) {
+    for (int32_t number : {Param::FileServerHttpDownloadInUse, Param::HTTPFileServerInUse}) {
         if (SetParameter(number, http, false, false) != CONFIG_SUCCESS)
             Log()->LogError(Utils::LOG_CAT_CONFIG, "Set HTTP server in use failed.\n");
     }
     const Utils::CStringW tls = script->GetTlsServerInUse();
-    for (int32_t number : {kFileServerTlsDownloadInUse, kTlsFileServerInUse}) {
+    for (int32_t number : {Param::FileServerTlsDownloadInUse, Param::TLSFileServerInUse}) {
         if (SetParameter(number, tls, false, false) != CONFIG_SUCCESS)
             Log()->LogError(Utils::LOG_CAT_CONFIG, "Set TLS server in use failed.\n");
     }

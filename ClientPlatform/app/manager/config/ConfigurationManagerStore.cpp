@@ -5,6 +5,7 @@
 
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
 
 #include <string>
 
@@ -13,8 +14,6 @@ namespace Config {
 namespace {
 
 Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
-
-constexpr int32_t kLLDPTransmitContent = 411;
 
 // The value narrowed byte-wise, as upper-case hexadecimal.
 Utils::CStringW BinaryValueForLog(const Utils::CStringW& value)
@@ -37,7 +36,7 @@ int CConfigurationManager::SetParameter(int32_t number, const Utils::CStringW& v
     // A value is shown only when the parameter is known not to be secret.
     if (quiet || !known || entry.IsSecret())
         Log()->LogDebug(Utils::LOG_CAT_CONFIG, L"SetParameter(value for id= %d have been set).\n", number);
-    else if (number == kLLDPTransmitContent)
+    else if (number == Param::LLDPTransmitContent)
         Log()->LogDebug(Utils::LOG_CAT_CONFIG, L"SetParameter(id= %d, value=<binary data:\n%ls>).\n", number,
                         BinaryValueForLog(value).GetString());
     else

@@ -9,6 +9,7 @@
 #include "core/base/StringTokenizer.h"
 #include "core/base/TextConversion.h"
 #include "core/base/URI.h"
+#include "core/params/ParameterNumbers.h"
 #include "manager/config/ResultCodes.h"
 
 #include <atomic>
@@ -16,30 +17,6 @@
 namespace Config {
 
 namespace {
-
-constexpr int32_t kPhoneModelIdentifierComplete = 5;
-constexpr int32_t kPhoneSerialNumber = 7;
-constexpr int32_t kEnableVideo = 35;
-constexpr int32_t kSkins = 126;
-constexpr int32_t kCurrentSkin = 127;
-constexpr int32_t kLogos = 128;
-constexpr int32_t kCurrentLogo = 145;
-constexpr int32_t kOffsetToGmtTime = 161;
-constexpr int32_t kApplicationNameToExecute = 234;
-constexpr int32_t kJavaScriptVersion = 238;
-constexpr int32_t kEmergencyNumber = 311;
-constexpr int32_t kMoreEmergencyNumbers = 312;
-constexpr int32_t kEnableSRTP = 385;
-constexpr int32_t kMediaEncryptionParameters = 386;
-constexpr int32_t kTrustCerts = 396;
-constexpr int32_t kSessionMaxBitRate = 415;
-constexpr int32_t kUserSessionMaxBitRate = 416;
-constexpr int32_t kSipUserAccount = 474;
-constexpr int32_t kLongFormUserId = 481;
-constexpr int32_t kShortFormUserId = 482;
-constexpr int32_t kUserEnableVideo = 604;
-constexpr int32_t kEnableVyrnPortal = 673;
-constexpr int32_t kUserEnableVyrnPortal = 674;
 
 // Only the first additional emergency numbers are compared.
 constexpr int kComparedEmergencyNumbers = 9;
@@ -65,30 +42,30 @@ bool FindResource(const Utils::CArray<CResourceInfo>& list, const Utils::CString
 
 } // namespace
 
-Utils::CStringW CConfigurationManager::GetSipUserAccount() { return GetStringValue(kSipUserAccount, L""); }
+Utils::CStringW CConfigurationManager::GetSipUserAccount() { return GetStringValue(Param::SipUserAccount, L""); }
 
 Utils::CStringW CConfigurationManager::GetSipUserName() { return Utils::CURI(GetSipUserAccount()).GetUser(); }
 
-Utils::CStringW CConfigurationManager::GetLongFormUserId() { return GetStringValue(kLongFormUserId, L""); }
+Utils::CStringW CConfigurationManager::GetLongFormUserId() { return GetStringValue(Param::LongFormUserId, L""); }
 
-Utils::CStringW CConfigurationManager::GetShortFormUserId() { return GetStringValue(kShortFormUserId, L""); }
+Utils::CStringW CConfigurationManager::GetShortFormUserId() { return GetStringValue(Param::ShortFormUserId, L""); }
 
 void CConfigurationManager::GetCurrentSkin(CResourceInfo& info)
 {
     Utils::CStringW skin;
-    GetParameterValueFromSource(kCurrentSkin, eINTERNAL, skin);
+    GetParameterValueFromSource(Param::CurrentSkin, eINTERNAL, skin);
     if (skin.IsEmpty())
-        skin = GetStringValue(kCurrentSkin, L"");
+        skin = GetStringValue(Param::CurrentSkin, L"");
     if (skin.IsEmpty())
         return;
     Utils::CArray<CResourceInfo> skins;
-    GetResourceList(kSkins, skins);
+    GetResourceList(Param::Skins, skins);
     FindResource(skins, skin, info);
 }
 
 void CConfigurationManager::GetCurrentLogo(CResourceInfo& info)
 {
-    const Utils::CStringW logo = GetStringValue(kCurrentLogo, L"");
+    const Utils::CStringW logo = GetStringValue(Param::CurrentLogo, L"");
     if (logo.IsEmpty())
         return;
     if (logo == L"none") {
@@ -97,13 +74,14 @@ void CConfigurationManager::GetCurrentLogo(CResourceInfo& info)
         return;
     }
     Utils::CArray<CResourceInfo> logos;
-    GetResourceList(kLogos, logos);
+    GetResourceList(Param::Logos, logos);
     FindResource(logos, logo, info);
 }
 
 Utils::CStringW CConfigurationManager::GetMediaEncryptionText()
 {
-    return GetBoolValue(kEnableSRTP, false) ? GetStringValue(kMediaEncryptionParameters, L"") : Utils::CStringW();
+    return GetBoolValue(Param::EnableSRTP, false) ? GetStringValue(Param::MediaEncryptionParameters, L"")
+                                                  : Utils::CStringW();
 }
 
 int CConfigurationManager::GetMediaEncryptionOptions(Utils::CArray<int32_t>& options)
@@ -142,8 +120,8 @@ bool CConfigurationManager::IsUnencryptedMediaAllowed()
 
 int32_t CConfigurationManager::GetSessionMaxBitRate()
 {
-    const int32_t session = GetIntValue(kSessionMaxBitRate, 64);
-    const int32_t user = GetIntValue(kUserSessionMaxBitRate, 0);
+    const int32_t session = GetIntValue(Param::SessionMaxBitRate, 64);
+    const int32_t user = GetIntValue(Param::UserSessionMaxBitRate, 0);
     if (user == 0)
         return session;
     return user > session ? user : session;
@@ -151,13 +129,13 @@ int32_t CConfigurationManager::GetSessionMaxBitRate()
 
 int32_t CConfigurationManager::GetTrustCertCount()
 {
-    return Utils::CStringTokenizer(GetStringValue(kTrustCerts, L""), L"\n").GetCount();
+    return Utils::CStringTokenizer(GetStringValue(Param::TrustCerts, L""), L"\n").GetCount();
 }
 
 bool CConfigurationManager::IsEmergencyPhoneNumber(const Utils::CStringW& number)
 {
-    const Utils::CStringW primary = GetStringValue(kEmergencyNumber, L"");
-    const Utils::CStringTokenizer more(GetStringValue(kMoreEmergencyNumbers, L""), L",");
+    const Utils::CStringW primary = GetStringValue(Param::EmergencyNumber, L"");
+    const Utils::CStringTokenizer more(GetStringValue(Param::MoreEmergencyNumbers, L""), L",");
     const int compared = more.GetCount() < kComparedEmergencyNumbers ? more.GetCount() : kComparedEmergencyNumbers;
     if (!g_emergencyNumbersChecked.exchange(true)) {
         for (int i = 0; i < compared; ++i) {
@@ -182,12 +160,12 @@ bool CConfigurationManager::IsEmergencyPhoneNumber(const Utils::CStringW& number
 
 bool CConfigurationManager::IsVideoEnabled()
 {
-    return GetBoolValue(kEnableVideo, false) && GetBoolValue(kUserEnableVideo, false);
+    return GetBoolValue(Param::EnableVideo, false) && GetBoolValue(Param::UserEnableVideo, false);
 }
 
 bool CConfigurationManager::IsVyrnPortalEnabled()
 {
-    return GetBoolValue(kEnableVyrnPortal, false) && GetBoolValue(kUserEnableVyrnPortal, false);
+    return GetBoolValue(Param::EnableVyrnPortal, false) && GetBoolValue(Param::UserEnableVyrnPortal, false);
 }
 
 void CConfigurationManager::GetSipFeatureTags(Utils::CArray<Utils::CStringA>& tags)
@@ -197,11 +175,11 @@ void CConfigurationManager::GetSipFeatureTags(Utils::CArray<Utils::CStringA>& ta
         int32_t number;
     };
     static const Tag kTags[] = {
-        {"+qelto.gmtoffset=", kOffsetToGmtTime},
-        {"+qelto.js-ver=", kJavaScriptVersion},
-        {"+qelto.model=", kPhoneModelIdentifierComplete},
-        {"+qelto.sn=", kPhoneSerialNumber},
-        {"+qelto.firmware=", kApplicationNameToExecute},
+        {"+qelto.gmtoffset=", Param::OffsetToGmtTime},
+        {"+qelto.js-ver=", Param::JavaScriptVersion},
+        {"+qelto.model=", Param::PhoneModelIdentifierComplete},
+        {"+qelto.sn=", Param::PhoneSerialNumber},
+        {"+qelto.firmware=", Param::ApplicationNameToExecute},
     };
     for (const Tag& tag : kTags) {
         Utils::CStringA value = Utils::WideToUtf8(GetStringValue(tag.number, L""));

@@ -1,6 +1,7 @@
 #include "manager/config/LanguageFiles.h"
 
 #include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
 #include "core/xml/Markup.h"
 #include "manager/config/ScriptList.h"
 #include "manager/config/ServerFileName.h"
@@ -14,9 +15,6 @@ const wchar_t* const kBuiltInLanguageName = L"English";
 
 namespace {
 
-constexpr int32_t kLanguagesResourceList = 149;
-constexpr int32_t kLargeFontFile = 151;
-constexpr int32_t kMaxNumberOfAdditionalLanguages = 152;
 // The parameter's range: a value from elsewhere never lets more through.
 constexpr int32_t kMostAdditionalLanguages = 10;
 // The large-font list has no built-in entry; it takes limit + 1 files.
@@ -70,7 +68,8 @@ void DownloadLanguageFiles(const Utils::CStringW& list, const CFileServer& from,
     int32_t limit = kLargeFontLimit;
     if (!largeFont) {
         resources.Add(CResourceInfo{kBuiltInLanguagePath, kBuiltInLanguageName});
-        limit = std::clamp(settings.GetIntValue(kMaxNumberOfAdditionalLanguages, -1), 0, kMostAdditionalLanguages);
+        limit = std::clamp(settings.GetIntValue(Param::MaxNumberOfAdditionalLanguages, -1), 0,
+                           kMostAdditionalLanguages);
     }
     const unsigned room = static_cast<unsigned>(limit) + 1;
 
@@ -93,7 +92,7 @@ void DownloadLanguageFiles(const Utils::CStringW& list, const CFileServer& from,
                             name.GetString(), displayName.GetString());
     }
 
-    settings.SetResourceList(largeFont ? kLargeFontFile : kLanguagesResourceList, resources);
+    settings.SetResourceList(largeFont ? Param::LargeFontFile : Param::LanguagesResourceList, resources);
 }
 
 } // namespace Config

@@ -3,6 +3,7 @@
 #include "manager/config/MasterTable.h"
 
 #include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
 #include "core/xml/Markup.h"
 
 namespace Config {
@@ -10,9 +11,6 @@ namespace Config {
 namespace {
 
 Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
-
-// The parameter whose value Load's signaling allocation replaces.
-constexpr int32_t kSignalingProtocolAllocation = 1;
 
 // The children of "dataCategory" in their order, with the bit each sets.
 struct CategoryChild {
@@ -103,7 +101,7 @@ bool CMasterTable::Load(const Utils::CStringW& text, bool merge, int32_t signali
         Clear();
     const bool loaded = ParseParameterSpec(text, merge);
     if (signalingAllocation != 0) {
-        if (CMasterTableEntry* entry = m_entries.GetAt(kSignalingProtocolAllocation)) {
+        if (CMasterTableEntry* entry = m_entries.GetAt(Param::SignalingProtocolAllocation)) {
             entry->currentValue = Utils::CStringW(signalingAllocation);
             entry->UpdateDiffersFromDefault();
         }

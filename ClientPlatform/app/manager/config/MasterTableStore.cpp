@@ -5,9 +5,7 @@
 
 #include "core/base/Logger.h"
 #include "core/base/StringTokenizer.h"
-
-#include <algorithm>
-#include <iterator>
+#include "manager/config/ParameterFacts.h"
 
 namespace Config {
 
@@ -15,57 +13,19 @@ namespace {
 
 Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
 
-// Parameters whose value must be one address (IsValidAddress).
-const int32_t kSingleAddressParameters[] = {
-    176,  // OwnIPAddress
-    177,  // VirtualIPAddress
-    179,  // RouterInUse
-    180,  // SubnetMask
-    240,  // DnsServerInUse
-    244,  // FileServerHttpDownloadInUse
-    246,  // FileServerTlsDownloadInUse
-    252,  // ConfigurationServerInUse
-    255,  // SipRegistrarInUse
-    259,  // SipProxyServerInUse
-    264,  // PresenceServerInUse
-    266,  // MessageWaitingIndServerInUse
-    268,  // MusicOnHoldServerInUse
-    270,  // SntpServerInUse
-    272,  // TessmarMessagingServerInUse
-    274,  // SysLogServerAddress
-    399,  // MyCertURL
-    520,  // ExchangeServerInUse
-};
-
-// Parameters whose value must be a list of addresses (IsValidAddressList).
-const int32_t kAddressListParameters[] = {
-    178,  // DefaultGatewayAddressList
-    239,  // DnsServerList
-    243,  // FileServerHttpDownloadList
-    245,  // FileServerTlsDownloadList
-    251,  // ConfigurationServerList
-    253,  // SipRegistrarList
-    256,  // SipProxyServerList
-    263,  // PresenceServerList
-    265,  // MessageWaitingIndServerList
-    267,  // MusicOnHoldServerList
-    269,  // SntpServerList
-    271,  // TessmarMessagingServerList
-    519,  // ExchangeServerList
-};
-
-template <size_t N>
-bool Listed(const int32_t (&numbers)[N], int32_t number)
-{
-    return std::find(std::begin(numbers), std::end(numbers), number) != std::end(numbers);
-}
-
 bool PassesAddressCheck(int32_t number, const Utils::CStringW& value)
 {
-    if (Listed(kSingleAddressParameters, number))
+    const CParameterFacts* facts = FindParameterFacts(number);
+    if (!facts)
+        return true;
+    switch (facts->addressCheck) {
+    case ADDRESS_CHECK_ONE:
         return CMasterTable::IsValidAddress(value);
-    if (Listed(kAddressListParameters, number))
+    case ADDRESS_CHECK_LIST:
         return CMasterTable::IsValidAddressList(value);
+    case ADDRESS_CHECK_NONE:
+        break;
+    }
     return true;
 }
 

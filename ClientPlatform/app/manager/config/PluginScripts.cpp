@@ -4,6 +4,7 @@
 #include "core/base/Dir.h"
 #include "core/base/File.h"
 #include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
 #include "manager/config/ScriptList.h"
 #include "manager/config/ServerFileName.h"
 
@@ -13,7 +14,6 @@
 namespace Config {
 namespace {
 
-constexpr int32_t kMaxNumberOfEcmaScripts = 625;
 // The parameter's range: a value from elsewhere never lets more through.
 constexpr int32_t kMostEcmaScripts = 10;
 
@@ -122,9 +122,8 @@ void DownloadEcmaScripts(const Utils::CStringW& list, const CFileServer& inUse, 
     if (!EnsureScriptFileFolder(folder))
         return;
 
-    const unsigned count = std::min(
-        entries.GetCount(),
-        static_cast<unsigned>(std::clamp(settings.GetIntValue(kMaxNumberOfEcmaScripts, -1), 0, kMostEcmaScripts)));
+    const int32_t most = std::clamp(settings.GetIntValue(Param::MaxNumberOfEcmaScripts, -1), 0, kMostEcmaScripts);
+    const unsigned count = std::min(entries.GetCount(), static_cast<unsigned>(most));
     for (unsigned i = 0; i < count; ++i) {
         const Utils::CStringW& name = *names.GetAt(static_cast<int>(i));
         if (name.IsEmpty())

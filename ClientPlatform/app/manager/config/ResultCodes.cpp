@@ -207,9 +207,9 @@ int SrtpOptionToCryptoSuite(int option, int& suite, uint32_t& params)
     suite = option % 2 ? SRTP_SUITE_AES_CM_128_HMAC_SHA1_80 : SRTP_SUITE_AES_CM_128_HMAC_SHA1_32;
     const int pair = (option - 1) / 2;
     if (pair == 1 || pair == 3)
-        params |= SRTP_PARAM_UNAUTHENTICATED_SRTP;
+        params |= SRTP_SESSION_UNAUTHENTICATED_SRTP;
     if (pair == 2 || pair == 3)
-        params |= SRTP_PARAM_UNENCRYPTED_SRTP;
+        params |= SRTP_SESSION_UNENCRYPTED_SRTP;
     return 0;
 }
 

@@ -21,9 +21,9 @@ enum eSrtpCryptoSuite : int {
 
 // Session-parameter bits of the SDP crypto attribute.
 enum eSrtpSessionParam : uint32_t {
-    SRTP_PARAM_UNENCRYPTED_SRTP = 1,
-    SRTP_PARAM_UNENCRYPTED_SRTCP = 2,
-    SRTP_PARAM_UNAUTHENTICATED_SRTP = 4,
+    SRTP_SESSION_UNENCRYPTED_SRTP = 1,
+    SRTP_SESSION_UNENCRYPTED_SRTCP = 2,
+    SRTP_SESSION_UNAUTHENTICATED_SRTP = 4,
 };
 
 // The media-encryption option that allows unencrypted media.

@@ -5,6 +5,7 @@
 
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
 #include "manager/config/PluginScripts.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace {
 
 Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
 
-constexpr int32_t kLanguagesResourceList = 149;
 constexpr int kReaderPriority = 210;
 constexpr uint32_t kStopPollMs = 50;
 
@@ -108,7 +108,7 @@ bool CScriptDataAdaptor::IsApplicationUpgradeAvailable()
         languages = m_languages;
         m_languages.DeleteAll();
     }
-    m_manager.SetResourceList(kLanguagesResourceList, languages);
+    m_manager.SetResourceList(Param::LanguagesResourceList, languages);
     return false;
 }
 

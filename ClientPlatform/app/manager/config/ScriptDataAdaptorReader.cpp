@@ -5,6 +5,7 @@
 
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
 #include "manager/config/AdminMenuFile.h"
 #include "manager/config/LanguageFiles.h"
 #include "manager/config/PluginScripts.h"
@@ -20,10 +21,6 @@ namespace {
 
 Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
 
-constexpr int32_t kSipControllerList = 257;
-constexpr int32_t kPermSipControllerList = 258;
-constexpr int32_t kPhoneLockState = 536;
-constexpr int32_t kTrustCertType = 708;
 // The one TrustCertType under which the script's trusted certificates apply.
 constexpr int32_t kTrustCertsFromScript = 2;
 constexpr int kSourcesToClear = 9;  // eDEFAULT to eBACKUP and eINTERNAL
@@ -307,7 +304,7 @@ void CScriptDataAdaptor::CollectValues(CConfigData& data, SFollowUps& files)
             if (entry.value == L"1")
                 resetPhoneLock = false;
         } else if (name == L"TRUSTCERTS") {
-            if (m_manager.GetIntValue(kTrustCertType, 0) != kTrustCertsFromScript)
+            if (m_manager.GetIntValue(Param::TrustCertType, 0) != kTrustCertsFromScript)
                 RemoveLast(data);
         } else if (name == L"SIP_CONTROLLER_LIST") {
             // A list from the script replaces the controllers of every
@@ -316,14 +313,14 @@ void CScriptDataAdaptor::CollectValues(CConfigData& data, SFollowUps& files)
             m_manager.GetPermSipParameters(controllers);
             if (controllers.GetCount() > 0) {
                 for (int source = 0; source < kSourcesToClear; ++source) {
-                    m_manager.ClearParameterSource(kSipControllerList, static_cast<etDataSource>(source));
-                    m_manager.ClearParameterSource(kPermSipControllerList, static_cast<etDataSource>(source));
+                    m_manager.ClearParameterSource(Param::SipControllerList, static_cast<etDataSource>(source));
+                    m_manager.ClearParameterSource(Param::PermSipControllerList, static_cast<etDataSource>(source));
                 }
             }
         }
     }
     if (resetPhoneLock)
-        m_manager.RestoreDefaultParameterValue(kPhoneLockState);
+        m_manager.RestoreDefaultParameterValue(Param::PhoneLockState);
 }
 
 void CScriptDataAdaptor::DownloadFollowUpFiles(const SServer& from, const SFollowUps& files)

@@ -4,6 +4,7 @@
 
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
 #include "manager/config/ScriptList.h"
 
 namespace Config {
@@ -11,8 +12,6 @@ namespace {
 
 Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
 
-constexpr int32_t kPortForHttpDownload = 249;
-constexpr int32_t kPortForTlsDownload = 250;
 constexpr int32_t kTextConnectTimeoutSeconds = 60;
 constexpr int32_t kRawConnectTimeoutSeconds = 180;
 constexpr int32_t kTransferTimeoutSeconds = 900;
@@ -57,7 +56,8 @@ bool CScriptDataAdaptor::MakeUrl(Utils::CStringW& url, const Utils::CStringW& se
     }
     const Utils::CStringW scheme = secure ? L"https://" : L"http://";
     Utils::CStringW port;
-    if (m_manager.GetParameter(secure ? kPortForTlsDownload : kPortForHttpDownload, port, false) != CONFIG_SUCCESS) {
+    const int32_t portParameter = secure ? Param::PortForTlsDownload : Param::PortForHttpDownload;
+    if (m_manager.GetParameter(portParameter, port, false) != CONFIG_SUCCESS) {
         Log()->LogError(Utils::LOG_CAT_SCRIPTDATA,
                         secure ? "CScriptDataAdaptor::MakeUrl. Could not get eCONFIG_PORT_FOR_TLS_DOWNLOAD from config\n"
                                : "CScriptDataAdaptor::MakeUrl. Could not get eCONFIG_PORT_FOR_HTTP_DOWNLOAD from config\n");

@@ -1,5 +1,6 @@
 #include "manager/network/NetworkManager.h"
 
+#include "core/params/ParameterNumbers.h"
 #include "manager/network/ConfigNetworkSettings.h"
 
 #include "core/base/Logger.h"
@@ -128,30 +129,30 @@ bool CNetworkManager::InitializeConfiguration(INetworkAdaptor& adaptor)
         return false;
     ApplyMtuSize(adaptor);
     int value = 0;
-    if (!m_settings.GetInt(PARAM_VLAN_ID, value)) {
+    if (!m_settings.GetInt(Config::Param::VlanId, value)) {
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to get VLAN ID.\n");
         return false;
     }
-    if (!m_settings.GetInt(PARAM_LAYER2_QOS_MODE, value)) {
+    if (!m_settings.GetInt(Config::Param::Layer2QosMode, value)) {
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to get NVL2Q.\n");
         return false;
     }
     SetVlanStatusConfigParameters();
-    if (!m_settings.SetText(PARAM_ROUTER_IN_USE, L"0.0.0.0")) {
+    if (!m_settings.SetText(Config::Param::RouterInUse, L"0.0.0.0")) {
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to set Router in use.\n");
         return false;
     }
     Utils::CStringW hardwareAddress(L"00:00:00:00:00:00");
     adaptor.GetHardwareAddress(hardwareAddress);
-    if (!m_settings.SetText(PARAM_OWN_MAC_ADDRESS, hardwareAddress)) {
+    if (!m_settings.SetText(Config::Param::OwnMacAddress, hardwareAddress)) {
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to set our MAC address.\n");
         return false;
     }
-    if (!m_settings.SetBool(PARAM_SUPPORT_GIGABIT, adaptor.SupportsGigabit())) {
+    if (!m_settings.SetBool(Config::Param::SupportGigabit, adaptor.SupportsGigabit())) {
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to set Gigabit support param\n");
         return false;
     }
-    if (m_settings.GetBoolOr(PARAM_DEBUG_DEV_TOOLS_ENABLED, false)) {
+    if (m_settings.GetBoolOr(Config::Param::DebugDevToolsEnabled, false)) {
         if (!adaptor.StartTelnetServer(true)) {
             Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to start telnet server\n");
             return false;
@@ -166,7 +167,7 @@ bool CNetworkManager::ApplyEthernetLinkModes(INetworkAdaptor& adaptor)
     bool result = true;
     int configured = 0;
     int current = 0;
-    if (!m_settings.GetInt(PARAM_ETHERNET1_INTERFACE_STATUS, configured)) {
+    if (!m_settings.GetInt(Config::Param::Ethernet1InterfaceStatus, configured)) {
         Log()->LogError(Utils::LOG_CAT_NETMGR, L" Unable to get config LAN Ethernet link mode.\n");
         return false;
     }
@@ -179,7 +180,7 @@ bool CNetworkManager::ApplyEthernetLinkModes(INetworkAdaptor& adaptor)
         result = false;
     }
 
-    if (!m_settings.GetInt(PARAM_ETHERNET2_INTERFACE_STATUS, configured)) {
+    if (!m_settings.GetInt(Config::Param::Ethernet2InterfaceStatus, configured)) {
         Log()->LogError(Utils::LOG_CAT_NETMGR, L" Unable to get config PC Ethernet link mode.\n");
         return false;
     }
@@ -205,7 +206,7 @@ bool CNetworkManager::ApplyEthernetLinkModes(INetworkAdaptor& adaptor)
 bool CNetworkManager::ApplyMtuSize(INetworkAdaptor& adaptor)
 {
     int configured = 0;
-    if (!m_settings.GetInt(PARAM_MTU_SIZE, configured)) {
+    if (!m_settings.GetInt(Config::Param::MTUSize, configured)) {
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to get MTU_SIZE from Config Mgr");
         return false;
     }
@@ -224,10 +225,10 @@ bool CNetworkManager::ApplyMtuSize(INetworkAdaptor& adaptor)
 
 void CNetworkManager::SetVlanStatusConfigParameters()
 {
-    if (!m_settings.SetBool(PARAM_LAYER_QOS_TAGGING_STATUS, false))
+    if (!m_settings.SetBool(Config::Param::LayerQosTaggingStatus, false))
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to set eCONFIG_LAYER_QOS_TAGGING_STATUS.\n");
     Log()->LogDebug(Utils::LOG_CAT_NETMGR, L"\nSetVlanStatusConfigParameters eCONFIG_VLAN_ID_IN_USE=%d\n", 0);
-    if (!m_settings.SetInt(PARAM_VLAN_ID_IN_USE, 0))
+    if (!m_settings.SetInt(Config::Param::VlanIdInUse, 0))
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to set eCONFIG_VLAN_ID_IN_USE.\n");
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/base/IPv4.h"
 #include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/network/AddressText.h"
@@ -171,46 +172,46 @@ void CNetworkManager::ProcessLoginStatusEvent(const Msg::CLoginStatusEvent& even
         return;
     int vlanInUse = 0;
     bool tagging = false;
-    if (!m_settings.GetInt(PARAM_VLAN_ID_IN_USE, vlanInUse) ||
-        !m_settings.GetBool(PARAM_LAYER_QOS_TAGGING_STATUS, tagging)) {
+    if (!m_settings.GetInt(Config::Param::VlanIdInUse, vlanInUse) ||
+        !m_settings.GetBool(Config::Param::LayerQosTaggingStatus, tagging)) {
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to get VLAN ID params\n");
         return;
     }
     Log()->LogDebug(Utils::LOG_CAT_NETMGR, L"\n ProcessLoginStatusEvent() CONFIG_VLAN_ID_IN_USE=%d\n", vlanInUse);
     if (tagging) {
-        if (m_settings.SetInt(PARAM_VLAN_ID_INIT_VALUE, vlanInUse))
+        if (m_settings.SetInt(Config::Param::VlanIdInitValue, vlanInUse))
             Log()->LogInfo(Utils::LOG_CAT_NETMGR, L"Set initial VLAN ID to %d on login in\n", vlanInUse);
         else
             Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to set initial VLAN ID\n");
-    } else if (m_settings.RestoreDefault(PARAM_VLAN_ID_INIT_VALUE)) {
+    } else if (m_settings.RestoreDefault(Config::Param::VlanIdInitValue)) {
         Log()->LogInfo(Utils::LOG_CAT_NETMGR, L"Restored initial VLAN ID to default\n");
     } else {
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to restore default initial VLAN ID\n");
     }
 
     Utils::CStringW configured, mask, router, local, routers;
-    m_settings.GetText(PARAM_OWN_IP_ADDRESS, configured);
-    m_settings.GetText(PARAM_SUBNET_MASK, mask);
-    if (!m_settings.GetText(PARAM_ROUTER_IN_USE, router))
+    m_settings.GetText(Config::Param::OwnIPAddress, configured);
+    m_settings.GetText(Config::Param::SubnetMask, mask);
+    if (!m_settings.GetText(Config::Param::RouterInUse, router))
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to get Router in use\n");
     m_shared->adaptor->GetLocalIPAddress(local);
     Log()->LogDebug(Utils::LOG_CAT_NETMGR, L"Values for future use =%ls, sIp=%ls\"%ls\".\n", configured.GetString(),
                     local.GetString(), mask.GetString());
-    if (!m_settings.SetText(PARAM_REUSE_IP_ADDRESS, local))
+    if (!m_settings.SetText(Config::Param::ReUseIPAddress, local))
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to set ReUseIPaddress\n");
-    if (!m_settings.SetText(PARAM_REUSE_SUBNET_MASK, mask))
+    if (!m_settings.SetText(Config::Param::ReUseSubnetMask, mask))
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to set ReUsesubnetmask\n");
-    if (!m_settings.GetText(PARAM_DEFAULT_GATEWAY_ADDRESS_LIST, routers))
+    if (!m_settings.GetText(Config::Param::DefaultGatewayAddressList, routers))
         Log()->LogError(Utils::LOG_CAT_NETMGR,
                         L"ProcessLoginStatusEvent(): Unable to get gateway list from Config Mgr.\n");
-    else if (!m_settings.SetText(PARAM_REUSE_ROUTERS_LIST, routers))
+    else if (!m_settings.SetText(Config::Param::ReUseRoutersList, routers))
         Log()->LogError(Utils::LOG_CAT_NETMGR,
                         L"ProcessLoginStatusEvent(): Unable to set re use gateway list from Config Mgr.\n");
-    if (!m_settings.SetText(PARAM_REUSE_ROUTER_IN_USE, router))
+    if (!m_settings.SetText(Config::Param::ReUseRouterInUse, router))
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to set ReUseRouterinuse.\n");
-    if (!m_settings.SetBool(PARAM_REUSE_LAYER_QOS_TAGGING_STATUS, tagging))
+    if (!m_settings.SetBool(Config::Param::ReUseLayerQosTaggingStatus, tagging))
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to set eCONFIG_RE_USE_LAYER_QOS_TAGGING_STATUS.\n");
-    if (!m_settings.SetText(PARAM_VLAN_LIST, L""))
+    if (!m_settings.SetText(Config::Param::VlanList, L""))
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to set VLANLIST to NULL.\n");
 }
 
@@ -224,15 +225,15 @@ void CNetworkManager::UpdateNetworkConfiguration()
     }
     INetworkAdaptor& adaptor = *m_shared->adaptor;
     Utils::CStringW router;
-    if (!m_settings.GetText(PARAM_ROUTER_IN_USE, router))
+    if (!m_settings.GetText(Config::Param::RouterInUse, router))
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to get Router in use.\n");
     ApplyEthernetLinkModes(adaptor);
     int vlanId = 0;
     int tagging = 0;
-    const bool haveVlan = m_settings.GetInt(PARAM_VLAN_ID, vlanId);
+    const bool haveVlan = m_settings.GetInt(Config::Param::VlanId, vlanId);
     if (!haveVlan)
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to get new L2QVLAN.\n");
-    const bool haveTagging = m_settings.GetInt(PARAM_LAYER2_QOS_MODE, tagging);
+    const bool haveTagging = m_settings.GetInt(Config::Param::Layer2QosMode, tagging);
     if (!haveTagging)
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to get NVL2Q.\n");
     if (haveVlan && haveTagging)
@@ -242,7 +243,7 @@ void CNetworkManager::UpdateNetworkConfiguration()
     SetVlanStatusConfigParameters();
 
     router.Empty();
-    if (!m_settings.GetText(PARAM_ROUTER_IN_USE, router))
+    if (!m_settings.GetText(Config::Param::RouterInUse, router))
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to get IP\n");
     const bool haveRouter = !router.IsEmpty() && HostOrderAddress(router) != 0;
     if (!haveRouter && m_shared->state.load() == NETWORK_STATE_STARTING)
@@ -256,7 +257,7 @@ bool CNetworkManager::UseRouter(INetworkAdaptor& adaptor, const Utils::CStringW&
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to set default route.\n");
         return false;
     }
-    if (!m_settings.SetText(PARAM_ROUTER_IN_USE, router))
+    if (!m_settings.SetText(Config::Param::RouterInUse, router))
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to set router in use.\n");
     Log()->LogInfo(Utils::LOG_CAT_NETMGR, L"Default router installed.  IP address = %ls\n", router.GetString());
     return true;
@@ -265,7 +266,7 @@ bool CNetworkManager::UseRouter(INetworkAdaptor& adaptor, const Utils::CStringW&
 bool CNetworkManager::FindRouter(INetworkAdaptor& adaptor)
 {
     Utils::CStringW list;
-    if (!m_settings.GetText(PARAM_DEFAULT_GATEWAY_ADDRESS_LIST, list)) {
+    if (!m_settings.GetText(Config::Param::DefaultGatewayAddressList, list)) {
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"FindRouter(): Unable to get gateway list from Config Mgr.\n");
         return false;
     }
@@ -290,11 +291,11 @@ bool CNetworkManager::FindRouter(INetworkAdaptor& adaptor)
     }
 
     int reuse = 0;
-    if (!m_settings.GetInt(PARAM_REUSE, reuse))
+    if (!m_settings.GetInt(Config::Param::ReUse, reuse))
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to get eCONFIG_RE_USE.\n");
     if (reuse == 1) {
         Utils::CStringW lastRouter(L"0.0.0.0");
-        if (!m_settings.GetText(PARAM_REUSE_ROUTER_IN_USE, lastRouter))
+        if (!m_settings.GetText(Config::Param::ReUseRouterInUse, lastRouter))
             Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to get Router used in last time.\n");
         return UseRouter(adaptor, lastRouter);
     }
@@ -309,13 +310,13 @@ bool CNetworkManager::FindRouter(INetworkAdaptor& adaptor)
         }
     }
 
-    if (m_settings.GetBoolOr(PARAM_USE_DHCP, false)) {
+    if (m_settings.GetBoolOr(Config::Param::UseDHCP, false)) {
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Routers address(es) provided are not on the same subnet\n");
-        if (!m_settings.SetText(PARAM_ROUTER_IN_USE, L"0.0.0.0"))
+        if (!m_settings.SetText(Config::Param::RouterInUse, L"0.0.0.0"))
             Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to set router in use to '0.0.0.0'.\n");
     } else {
         SendNetworkStatusEvent(L"subnet_conflict", Utils::CStringW());
-        m_settings.RestoreDefault(PARAM_CRAFT_PROCEDURE_RESTRICTIONS);
+        m_settings.RestoreDefault(Config::Param::CraftProcedureRestrictions);
     }
     return false;
 }

@@ -1,44 +1,14 @@
 #pragma once
 // The configuration parameters that the network parts read and write, by
-// their parameter numbers, behind a small interface of their own: the
-// process reads them from the configuration manager (ConfigNetworkSettings.h),
-// the tests from a store of their own.
+// their parameter numbers (Config::Param), behind a small interface of their
+// own: the process reads them from the configuration manager
+// (ConfigNetworkSettings.h), the tests from a store of their own.
 //
 // Values are held as text: numbers in decimal, booleans as 0 and 1, list
 // entries joined by ",".
 #include "core/base/StringW.h"
 
 namespace Network {
-
-enum eNetworkParameter : int {
-    PARAM_OWN_MAC_ADDRESS = 8,
-    PARAM_DEBUG_DEV_TOOLS_ENABLED = 9,
-    PARAM_CRAFT_PROCEDURE_RESTRICTIONS = 91,
-    PARAM_OWN_IP_ADDRESS = 176,
-    PARAM_DEFAULT_GATEWAY_ADDRESS_LIST = 178,
-    PARAM_ROUTER_IN_USE = 179,
-    PARAM_SUBNET_MASK = 180,
-    PARAM_USE_DHCP = 181,
-    PARAM_MTU_SIZE = 187,
-    PARAM_REUSE_IP_ADDRESS = 188,
-    PARAM_REUSE_SUBNET_MASK = 189,
-    PARAM_REUSE_ROUTERS_LIST = 190,
-    PARAM_REUSE_ROUTER_IN_USE = 191,
-    PARAM_REUSE = 192,
-    PARAM_ETHERNET1_INTERFACE_STATUS = 198,
-    PARAM_ETHERNET2_INTERFACE_STATUS = 199,
-    PARAM_VIDEO_ENABLE_QOS = 206,
-    PARAM_LAYER2_QOS_MODE = 212,
-    PARAM_VLAN_ID = 213,
-    PARAM_VLAN_ID_INIT_VALUE = 214,
-    PARAM_LAYER_QOS_TAGGING_STATUS = 219,
-    PARAM_VLAN_ID_IN_USE = 220,
-    PARAM_REUSE_LAYER_QOS_TAGGING_STATUS = 221,
-    PARAM_VLAN_LIST = 222,
-    PARAM_ETHERNET1_CURRENT_OPERATIONAL_MODE = 468,
-    PARAM_ETHERNET2_CURRENT_OPERATIONAL_MODE = 469,
-    PARAM_SUPPORT_GIGABIT = 472,
-};
 
 class INetworkSettings {
 public:

@@ -2,6 +2,7 @@
 
 #include "core/base/IPv4.h"
 #include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
 #include "manager/network/AddressText.h"
 #include "manager/message/CoreMsgManager.h"
 
@@ -40,8 +41,8 @@ const wchar_t* DuplexText(int mode)
 // The operational-mode parameter holds 1 where the link reports 0.
 void StoreOperationalMode(INetworkSettings& settings, int port, int mode)
 {
-    settings.SetInt(port == PORT_LAN ? PARAM_ETHERNET1_CURRENT_OPERATIONAL_MODE
-                                     : PARAM_ETHERNET2_CURRENT_OPERATIONAL_MODE,
+    settings.SetInt(port == PORT_LAN ? Config::Param::Ethernet1InterfaceCurrentOperationalMode
+                                     : Config::Param::Ethernet2InterfaceCurrentOperationalMode,
                     mode == LINK_MODE_DOWN ? LINK_MODE_AUTO : mode);
 }
 
@@ -165,14 +166,14 @@ bool ValidateLocalAddress(SNetworkShared& shared, const Utils::CStringW& address
         Log()->LogError(Utils::LOG_CAT_NETMGR,
                         L"Phone's configured IP address and router address are not on the same subnet.\n");
         SendNetworkStatusEvent(L"Program_new_router_address", Utils::CStringW());
-        shared.settings.RestoreDefault(PARAM_CRAFT_PROCEDURE_RESTRICTIONS);
+        shared.settings.RestoreDefault(Config::Param::CraftProcedureRestrictions);
         return false;
     }
     if (!shared.adaptor->IsAddressFree(address)) {
         Log()->LogError(Utils::LOG_CAT_NETMGR, L" %hs %hs Terminating use of %ls - conflict detected \n", ".TEL",
                         "IPADD-301", address.GetString());
         SendNetworkStatusEvent(L"address_conflict", address);
-        shared.settings.RestoreDefault(PARAM_CRAFT_PROCEDURE_RESTRICTIONS);
+        shared.settings.RestoreDefault(Config::Param::CraftProcedureRestrictions);
         return false;
     }
     return true;
@@ -190,9 +191,9 @@ int NetworkStartup(void* argument)
 
     if (shared.testAdaptorMode) {
         Utils::CStringW address, mask, routers;
-        shared.settings.GetText(PARAM_OWN_IP_ADDRESS, address);
-        shared.settings.GetText(PARAM_SUBNET_MASK, mask);
-        shared.settings.GetText(PARAM_DEFAULT_GATEWAY_ADDRESS_LIST, routers);
+        shared.settings.GetText(Config::Param::OwnIPAddress, address);
+        shared.settings.GetText(Config::Param::SubnetMask, mask);
+        shared.settings.GetText(Config::Param::DefaultGatewayAddressList, routers);
         const std::vector<Utils::CStringW> gateways = SplitList(routers);
         if (!ValidateLocalAddress(shared, address, mask, gateways.empty() ? Utils::CStringW() : gateways.front()))
             return 0;
@@ -200,7 +201,7 @@ int NetworkStartup(void* argument)
     shared.state = NETWORK_STATE_READY;
     Utils::CStringW local;
     shared.adaptor->GetLocalIPAddress(local);
-    if (!shared.settings.SetText(PARAM_OWN_IP_ADDRESS, local))
+    if (!shared.settings.SetText(Config::Param::OwnIPAddress, local))
         Log()->LogError(Utils::LOG_CAT_NETMGR, L"Unable to set IP address to eCONFIG_OWN_IP_ADDRESS\n");
     SendNetworkStatusEvent(L"ready", local);
     return 0;

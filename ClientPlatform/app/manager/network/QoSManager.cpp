@@ -1,5 +1,6 @@
 #include "manager/network/QoSManager.h"
 
+#include "core/params/ParameterNumbers.h"
 #include "manager/network/ConfigNetworkSettings.h"
 
 #include "core/base/Logger.h"
@@ -68,7 +69,7 @@ IBaseQoSAdaptor* CQoSManager::IsQoSEnabled(int trafficKind)
     case QOS_KIND_SIGNALLING:
         return m_adaptor.get();
     case QOS_KIND_VIDEO:
-        return m_settings.GetBoolOr(PARAM_VIDEO_ENABLE_QOS, true) ? m_adaptor.get() : nullptr;
+        return m_settings.GetBoolOr(Config::Param::VideoEnableQOS, true) ? m_adaptor.get() : nullptr;
     default:
         return nullptr;
     }

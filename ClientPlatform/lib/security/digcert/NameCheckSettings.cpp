@@ -1,5 +1,6 @@
 #include "security/digcert/NameCheckSettings.h"
 
+#include "core/params/ParameterNumbers.h"
 #include "security/digcert/DcLog.h"
 
 #include <atomic>
@@ -37,7 +38,7 @@ void cmt_set_settings(std::shared_ptr<ICertCheckSettings> settings)
 uint32_t cmt_get_validationFlags()
 {
     int value = 0;
-    if (!ReadInteger(CMT_PARAM_HOSTNAME_VALIDATION, value)) {
+    if (!ReadInteger(Config::Param::HostnameValidation, value)) {
         dc_log(3, "cmt_get_validationFlags: Unable to get hostname validation policy");
         return 0;
     }
@@ -46,7 +47,7 @@ uint32_t cmt_get_validationFlags()
         flags = CMT_VALIDATE_HOST_RECORDS;
     else if (value == 2)
         flags = CMT_VALIDATE_HOST_FAILS;
-    if (!ReadInteger(CMT_PARAM_DOMAIN_VALIDATION, value)) {
+    if (!ReadInteger(Config::Param::DomainValidation, value)) {
         dc_log(3, "cmt_get_validationFlags: Unable to get domain validation policy");
         return flags;
     }
@@ -60,7 +61,7 @@ uint32_t cmt_get_validationFlags()
 bool cmt_get_SIPDomain(std::string& domain)
 {
     auto settings = Settings();
-    if (!settings || !settings->GetText(CMT_PARAM_SIP_DOMAIN, domain)) {
+    if (!settings || !settings->GetText(Config::Param::SipDomain, domain)) {
         dc_log(3, "cmt_get_SIPDomain:Unable to get the SIP Domain");
         return false;
     }
@@ -71,7 +72,7 @@ bool cmt_get_TlsServerIdRequired(int refresh)
 {
     if (g_tlsServerIdRequired == kNotRead || refresh) {
         int value = kNotRead;
-        if (!ReadInteger(CMT_PARAM_FILE_SERVER_TLS_ID_REQUIRED, value))
+        if (!ReadInteger(Config::Param::FileServerTlsIdentificationRequired, value))
             value = kNotRead;
         g_tlsServerIdRequired = value;
     }

@@ -7,14 +7,6 @@
 #include <memory>
 #include <string>
 
-// Parameter numbers of the settings.
-enum eCertCheckParameter : int {
-    CMT_PARAM_SIP_DOMAIN = 260,
-    CMT_PARAM_FILE_SERVER_TLS_ID_REQUIRED = 408,
-    CMT_PARAM_HOSTNAME_VALIDATION = 702,
-    CMT_PARAM_DOMAIN_VALIDATION = 703,
-};
-
 // Bits of the validation flags.
 enum eCertValidationFlag : uint32_t {
     CMT_VALIDATE_HOST_FAILS = 1,      // HostnameValidation 2: a mismatch fails the connection

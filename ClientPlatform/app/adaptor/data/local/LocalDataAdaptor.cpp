@@ -5,6 +5,7 @@
 #include "adaptor/data/local/LocalFiles.h"
 #include "adaptor/data/local/LocalListFiles.h"
 #include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
 
 namespace {
 
@@ -13,7 +14,17 @@ Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
 constexpr int kCategory = Utils::LOG_CAT_LOCALDATA;
 
 // Parameters whose values are secrets: never saved to config.xml.
-constexpr int32_t kExcludedParameters[] = {477, 507, 516, 525, 535, 643, 655, 676, 227};
+constexpr int32_t kExcludedParameters[] = {
+    Config::Param::SipUserPassword,
+    Config::Param::ExchangeUserPassword,
+    Config::Param::NonPersistentExchangeUserPassword,
+    Config::Param::TessmarMessagingUserPassword,
+    Config::Param::WmlPassword,
+    Config::Param::InstantMsgPassword,
+    Config::Param::HtmlPassword,
+    Config::Param::VyrnPortalPassword,
+    Config::Param::Dot1xPassword,
+};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "CertStoreTesting.h"
 
+#include "core/params/ParameterNumbers.h"
 #include "external/certmgmt/CmtMyCertFiles.h"
 #include "external/certmgmt/CmtPendingFile.h"
 #include "external/certmgmt/CmtTrustFiles.h"
@@ -36,7 +37,7 @@ using IdentityFileTest = CertStoreTest;
 
 TEST_F(IdentityFileTest, StoredIdentityReadsBackAndOpensWithOpenssl)
 {
-    config.texts[CMT_PARAM_IDENTITY_CERT_PASSWORD] = "s3cret pass";
+    config.texts[Config::Param::IdentityCertPassword] = "s3cret pass";
     TestCerts::Key key = TestCerts::NewKey();
     TestCerts::Cert cert = Cert(key.get(), "station-1");
     ASSERT_EQ(lstAdd_mycert(EVP_PKEY_dup(key.get()), X509_dup(cert.get()), nullptr, CMT_TYPE_ANY,
@@ -131,8 +132,8 @@ protected:
     void SetUp() override
     {
         CertStoreTest::SetUp();
-        config.numbers[CMT_PARAM_TRUST_CERT_TYPE] = 1;
-        config.texts[CMT_PARAM_TRUST_CERTS] = "a.pem\nb.pem\n";
+        config.numbers[Config::Param::TrustCertType] = 1;
+        config.texts[Config::Param::TrustCerts] = "a.pem\nb.pem\n";
         key = TestCerts::NewKey();
         for (long serial = 1; serial <= 2; ++serial)
             good += TestCerts::ToPem(Cert(key.get(), "root-" + std::to_string(serial), 30L * 86400, serial).get());
@@ -188,16 +189,16 @@ TEST_F(TrustRecoveryTest, Matrix)
 TEST_F(TrustRecoveryTest, OnlyForTrustCertTypeOneWithNames)
 {
     for (int type : {0, 2}) {
-        config.numbers[CMT_PARAM_TRUST_CERT_TYPE] = type;
+        config.numbers[Config::Param::TrustCertType] = type;
         Write(CertsPath(CMT_TRUSTCERTS_FILE), "garbage");
         recover_trustcerts_if_needed();
         EXPECT_TRUE(Exists(CertsPath(CMT_TRUSTCERTS_FILE)));
     }
-    config.numbers[CMT_PARAM_TRUST_CERT_TYPE] = 1;
-    config.texts[CMT_PARAM_TRUST_CERTS] = "a.pem,b.pem";  // commas do not separate this count
+    config.numbers[Config::Param::TrustCertType] = 1;
+    config.texts[Config::Param::TrustCerts] = "a.pem,b.pem";  // commas do not separate this count
     recover_trustcerts_if_needed();
     EXPECT_FALSE(Exists(CertsPath(CMT_TRUSTCERTS_FILE)));
-    config.texts[CMT_PARAM_TRUST_CERTS] = "";
+    config.texts[Config::Param::TrustCerts] = "";
     Write(CertsPath(CMT_TRUSTCERTS_FILE), "garbage");
     recover_trustcerts_if_needed();
     EXPECT_TRUE(Exists(CertsPath(CMT_TRUSTCERTS_FILE)));
@@ -257,7 +258,7 @@ TEST_F(PendingFileTest, RoundTripNeverWritesAKeyInClear)
     for (const char* password : {"", "identity pw"}) {
         SCOPED_TRACE(password);
         cmt_clear_station_data();
-        config.texts[CMT_PARAM_IDENTITY_CERT_PASSWORD] = password;
+        config.texts[Config::Param::IdentityCertPassword] = password;
         lstCleanup_pendreq(0);
         TestCerts::Key first = RsaKey();
         TestCerts::Key second = TestCerts::NewKey();

@@ -1,4 +1,5 @@
 #include "CertStoreTesting.h"
+#include "core/params/ParameterNumbers.h"
 #include "external/certmgmt/CmtDiagnostics.h"
 
 #include <fcntl.h>
@@ -97,7 +98,7 @@ TEST_F(CertListsTest, TrustedListLimitAndDuplicates)
 
 TEST_F(CertListsTest, ExpiryTextsOfTheTrustedList)
 {
-    config.numbers[CMT_PARAM_CERT_EXP_NOTIF_INTERVAL] = 30;
+    config.numbers[Config::Param::CertExpNotifInterval] = 30;
     TestCerts::Key key = TestCerts::NewKey();
     const std::string longName(60, 'x');
     struct Entry {

@@ -1,7 +1,8 @@
 #include "CertStoreTesting.h"
 
-#include "core/testing/RequirePeer.h"
+#include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/RequirePeer.h"
 #include "core/testing/PeerProcess.h"
 #include "core/testing/ScopedEnv.h"
 #include "external/certmgmt/CmtDownloads.h"
@@ -163,7 +164,7 @@ TEST_F(DownloadsTest, ShutdownEndsTheWaitBeforeAFile)
 
 TEST_F(DownloadsTest, IdentityCertificate)
 {
-    config.texts[CMT_PARAM_IDENTITY_CERT_PASSWORD] = "pw";
+    config.texts[Config::Param::IdentityCertPassword] = "pw";
     TestCerts::Key oldKey = TestCerts::NewKey();
     TestCerts::Cert oldCert = Cert(oldKey.get(), "old");
     lstAdd_mycert(EVP_PKEY_dup(oldKey.get()), X509_dup(oldCert.get()), nullptr, CMT_TYPE_SIP, "u", nullptr);

@@ -1,6 +1,7 @@
 #include "FakeConfig.h"
 #include "core/base/TextConversion.h"
 #include "core/base/Thread.h"
+#include "core/params/ParameterNumbers.h"
 #include "core/testing/RequirePeer.h"
 #include "core/testing/TestText.h"
 #include "core/testing/LogCapture.h"
@@ -102,9 +103,9 @@ protected:
     {
         if (!s_skip.empty())
             QELTO_PEER_MISSING() << s_skip;
-        config.texts[CMT_PARAM_OWN_MAC_ADDRESS] = "00:11:22:33:44:AA";
-        config.texts[CMT_PARAM_PHONE_SERIAL_NUMBER] = "SN1";
-        config.texts[CMT_PARAM_IDENTITY_CERT_PASSWORD] = kPassword;
+        config.texts[Config::Param::OwnMacAddress] = "00:11:22:33:44:AA";
+        config.texts[Config::Param::PhoneSerialNumber] = "SN1";
+        config.texts[Config::Param::IdentityCertPassword] = kPassword;
         cmt_clear_station_data();
         cmt_set_ChallengeTemplate(kChallenge);
         cmt_set_message_manager(&bus);

@@ -1,6 +1,7 @@
 #include "external/certmgmt/CmtExpiry.h"
 
 #include "FakeConfig.h"
+#include "core/params/ParameterNumbers.h"
 #include "core/testing/TestText.h"
 #include "core/testing/LogCapture.h"
 #include "security/digcert/tests/TestCerts.h"
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         cmt_free_expiry_list(1);
-        config.numbers[CMT_PARAM_CERT_EXP_NOTIF_INTERVAL] = 10;
+        config.numbers[Config::Param::CertExpNotifInterval] = 10;
         key = TestCerts::NewKey();
     }
     void TearDown() override { cmt_free_expiry_list(1); }
@@ -73,7 +74,7 @@ TEST_F(ExpiryTest, NoticedOncePerCertificateAndRun)
 TEST_F(ExpiryTest, UnreadableIntervalLeavesTheDaysAlone)
 {
     LogCapture log;
-    config.failing = {CMT_PARAM_CERT_EXP_NOTIF_INTERVAL};
+    config.failing = {Config::Param::CertExpNotifInterval};
     TestCerts::Cert soon = CertExpiringIn(86400, "soon", 1);
     int days = 999;
     cmt_check_cert_expiration_date(soon.get(), &days);

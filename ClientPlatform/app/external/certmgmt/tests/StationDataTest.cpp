@@ -1,6 +1,7 @@
 #include "external/certmgmt/CmtStationData.h"
 
 #include "FakeConfig.h"
+#include "core/params/ParameterNumbers.h"
 #include "security/digcert/DcLog.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +29,9 @@ protected:
     {
         cmt_clear_station_data();
         cmt_set_ChallengeTemplate(nullptr);
-        config.texts[CMT_PARAM_OWN_MAC_ADDRESS] = "00:11:22:33:44:AA";
-        config.texts[CMT_PARAM_PHONE_SERIAL_NUMBER] = "SN123";
-        config.texts[CMT_PARAM_IDENTITY_CERT_PASSWORD] = kStationPassword;
+        config.texts[Config::Param::OwnMacAddress] = "00:11:22:33:44:AA";
+        config.texts[Config::Param::PhoneSerialNumber] = "SN123";
+        config.texts[Config::Param::IdentityCertPassword] = kStationPassword;
         g_lines.clear();
         dc_set_log_callback(Collect);
     }
@@ -58,19 +59,19 @@ TEST_F(StationDataTest, ValuesAreReadOnceAndCut)
     EXPECT_EQ(std::string(cmt_get_MyCertPassword()), kStationPassword.substr(0, 23));
 
     const int reads = config.reads;
-    config.texts[CMT_PARAM_PHONE_SERIAL_NUMBER] = "changed";
+    config.texts[Config::Param::PhoneSerialNumber] = "changed";
     EXPECT_STREQ(cmt_get_PhoneSN(), "SN123");
     EXPECT_EQ(config.reads, reads);
 }
 
 TEST_F(StationDataTest, EmptyValuesAreReadAgainAndFailuresLogged)
 {
-    config.texts[CMT_PARAM_PHONE_SERIAL_NUMBER] = "";
+    config.texts[Config::Param::PhoneSerialNumber] = "";
     EXPECT_STREQ(cmt_get_PhoneSN(), "");
-    config.texts[CMT_PARAM_PHONE_SERIAL_NUMBER] = "SN9";
+    config.texts[Config::Param::PhoneSerialNumber] = "SN9";
     EXPECT_STREQ(cmt_get_PhoneSN(), "SN9");
 
-    config.failing = {CMT_PARAM_OWN_MAC_ADDRESS, CMT_PARAM_IDENTITY_CERT_PASSWORD};
+    config.failing = {Config::Param::OwnMacAddress, Config::Param::IdentityCertPassword};
     EXPECT_EQ(cmt_get_PhoneMAC(), nullptr);
     EXPECT_EQ(cmt_get_MyCertPassword(), nullptr);
     EXPECT_TRUE(Logged("cmt_get_PhoneMAC:Unable to get phone MAC address"));
@@ -152,13 +153,13 @@ TEST_F(StationDataTest, InsertedValuesAreNotSearchedAgain)
 {
     // A password holding a keyword is neither translated nor logged, and a
     // value that is its own keyword cannot loop.
-    config.texts[CMT_PARAM_IDENTITY_CERT_PASSWORD] = "pw$MACADDRx";
+    config.texts[Config::Param::IdentityCertPassword] = "pw$MACADDRx";
     char text[256] = "/CN=$PASSWD";
     EXPECT_EQ(cmt_translate_keywords(text, sizeof text), 0);
     EXPECT_STREQ(text, "/CN=pw$MACADDRx");
     EXPECT_TRUE(g_lines.empty());
 
-    config.texts[CMT_PARAM_OWN_MAC_ADDRESS] = "$MACADDR";
+    config.texts[Config::Param::OwnMacAddress] = "$MACADDR";
     EXPECT_EXIT(
         {
             alarm(10);
@@ -171,7 +172,7 @@ TEST_F(StationDataTest, InsertedValuesAreNotSearchedAgain)
 
 TEST_F(StationDataTest, UnreadableValueFailsTheTranslation)
 {
-    config.failing = {CMT_PARAM_PHONE_SERIAL_NUMBER};
+    config.failing = {Config::Param::PhoneSerialNumber};
     char text[64] = "/CN=$SERIALNO";
     EXPECT_EQ(cmt_translate_keywords(text, sizeof text), -1);
     EXPECT_TRUE(Logged("cmt_get_PhoneSN:Unable to get phone serial number"));

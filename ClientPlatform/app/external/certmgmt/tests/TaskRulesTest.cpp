@@ -1,5 +1,6 @@
 #include "CertStoreTesting.h"
 
+#include "core/params/ParameterNumbers.h"
 #include "external/certmgmt/CmtEnrollList.h"
 #include "external/certmgmt/CmtProxy.h"
 #include "external/certmgmt/CmtRenew.h"
@@ -79,8 +80,8 @@ protected:
     void SetUp() override
     {
         CertStoreTest::SetUp();
-        config.texts[CMT_PARAM_OWN_MAC_ADDRESS] = "00:11:22:33:44:AA";
-        config.texts[CMT_PARAM_IDENTITY_CERT_PASSWORD] = "pw";
+        config.texts[Config::Param::OwnMacAddress] = "00:11:22:33:44:AA";
+        config.texts[Config::Param::IdentityCertPassword] = "pw";
         ASSERT_EQ(init_enroll_lst(), 0);
         ASSERT_EQ(cmt_add_el_empty_node(), 0);
     }

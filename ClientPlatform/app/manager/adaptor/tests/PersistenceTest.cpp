@@ -2,6 +2,7 @@
 // read back by the next one started on the same data root.
 #include "manager/adaptor/AdaptorManager.h"
 
+#include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
@@ -15,10 +16,6 @@
 
 namespace {
 
-constexpr int kLargeFont = 77;
-constexpr int kSysLogLevel = 457;
-constexpr int kSipUserPassword = 477;
-constexpr int kIdentityCertPassword = 707;
 
 std::string ReadAll(const std::string& path)
 {
@@ -49,8 +46,8 @@ TEST(Persistence, SavedValuesAreBackAfterARestart)
     ScopedEnv home("QELTO_AGENT_HOME", dir.Path().c_str());
     RunOnce([](Config::CConfigurationManager& config) {
         EXPECT_TRUE(config.IsConfigurationLost()) << "the first start finds no configuration";
-        ASSERT_EQ(0, config.SetIntParameter(kSysLogLevel, 5));
-        ASSERT_EQ(0, config.SetBoolParameter(kLargeFont, true));
+        ASSERT_EQ(0, config.SetIntParameter(Config::Param::SysLogLevel, 5));
+        ASSERT_EQ(0, config.SetBoolParameter(Config::Param::LargeFont, true));
         config.Save(true, false);
     });
     EXPECT_NE(std::string::npos,
@@ -58,9 +55,9 @@ TEST(Persistence, SavedValuesAreBackAfterARestart)
 
     RunOnce([](Config::CConfigurationManager& config) {
         EXPECT_FALSE(config.IsConfigurationLost());
-        EXPECT_EQ(5, config.GetIntValue(kSysLogLevel, -1));
-        EXPECT_TRUE(config.GetBoolValue(kLargeFont, false));
-        EXPECT_EQ(Config::eCONFIG_XML, config.GetCurrentDataSource(kSysLogLevel));
+        EXPECT_EQ(5, config.GetIntValue(Config::Param::SysLogLevel, -1));
+        EXPECT_TRUE(config.GetBoolValue(Config::Param::LargeFont, false));
+        EXPECT_EQ(Config::eCONFIG_XML, config.GetCurrentDataSource(Config::Param::SysLogLevel));
     });
 }
 
@@ -69,8 +66,8 @@ TEST(Persistence, TerminateSavesPendingChanges)
 {
     TempDir dir;
     ScopedEnv home("QELTO_AGENT_HOME", dir.Path().c_str());
-    RunOnce([](Config::CConfigurationManager& config) { ASSERT_EQ(0, config.SetIntParameter(kSysLogLevel, 6)); });
-    RunOnce([](Config::CConfigurationManager& config) { EXPECT_EQ(6, config.GetIntValue(kSysLogLevel, -1)); });
+    RunOnce([](Config::CConfigurationManager& config) { ASSERT_EQ(0, config.SetIntParameter(Config::Param::SysLogLevel, 6)); });
+    RunOnce([](Config::CConfigurationManager& config) { EXPECT_EQ(6, config.GetIntValue(Config::Param::SysLogLevel, -1)); });
 }
 
 // Secret values are written encrypted, or not at all, and never reach a
@@ -85,15 +82,15 @@ TEST(Persistence, SecretsStayOutOfFilesAndLogs)
     ASSERT_TRUE(Config::CConfigurationManager::LoadDeploymentKey());
     LogCapture log;
     RunOnce([](Config::CConfigurationManager& config) {
-        ASSERT_EQ(0, config.SetParameter(kSipUserPassword, L"sip-pass-42", false, false));
-        ASSERT_EQ(0, config.SetParameter(kIdentityCertPassword, L"cert-pass-42", false, false));
+        ASSERT_EQ(0, config.SetParameter(Config::Param::SipUserPassword, L"sip-pass-42", false, false));
+        ASSERT_EQ(0, config.SetParameter(Config::Param::IdentityCertPassword, L"cert-pass-42", false, false));
         config.Save(true, false);
-        const std::string dump = config.FormatParameterDump(kIdentityCertPassword).GetString();
+        const std::string dump = config.FormatParameterDump(Config::Param::IdentityCertPassword).GetString();
         EXPECT_EQ(std::string::npos, dump.find("cert-pass-42")) << dump;
     });
     RunOnce([](Config::CConfigurationManager& config) {
-        EXPECT_EQ(L"cert-pass-42", std::wstring(config.GetStringValue(kIdentityCertPassword, L"").GetString()));
-        EXPECT_EQ(L"", std::wstring(config.GetStringValue(kSipUserPassword, L"").GetString()))
+        EXPECT_EQ(L"cert-pass-42", std::wstring(config.GetStringValue(Config::Param::IdentityCertPassword, L"").GetString()));
+        EXPECT_EQ(L"", std::wstring(config.GetStringValue(Config::Param::SipUserPassword, L"").GetString()))
             << "the SIP password is never saved locally";
     });
     const std::string file = ReadAll(dir.Path() + "/config.xml");

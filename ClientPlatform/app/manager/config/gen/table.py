@@ -1,6 +1,6 @@
 """Reading and checking the parameter tables (defs/*.def).
 
-One line per parameter with 13 fields separated by "|"; "\\|" and "\\\\" stand
+One line per parameter with 16 fields separated by "|"; "\\|" and "\\\\" stand
 for "|" and "\\" inside a field, and blanks are part of the field. Lines
 starting with "#" and empty lines are ignored. The format of each field is
 described at the top of defs/parameters.def.
@@ -10,10 +10,14 @@ import re
 from collections import namedtuple
 
 MAX_NUMBER = 719
-FIELD_COUNT = 13
+FIELD_COUNT = 16
 TYPES = ("int", "sel", "text", "list")
 ACTIONS = ("none", "takeEffect", "logoff", "reboot")
 CLEAR_RESET = ("C", "R", "CR", "-")
+# The address checks of a stored value: none, one address, a list of them.
+ADDRESS_CHECKS = ("-", "one", "list")
+# The configuration categories that changes are announced in.
+MAX_UPDATE_CATEGORY = 33
 # Data category letters, in the document's order of the category elements.
 CATEGORIES = (("d", "deviceSpecific"), ("e", "extensionSpecific"), ("r", "usageRestriction"),
               ("p", "userPreference"), ("a", "account"), ("s", "system"),
@@ -35,12 +39,24 @@ SHARED_SCRIPT_NAME = "VIDEO_H264_PAYLOAD"
 
 INTEGER = re.compile(r"-?\d+\Z")
 NAME = re.compile(r"[A-Za-z][A-Za-z0-9]*\Z")
+# Names that cannot be C++ identifiers of the generated parameter numbers.
+CPP_KEYWORDS = frozenset("""
+    alignas alignof and and_eq asm auto bitand bitor bool break case catch char char16_t char32_t
+    char8_t class compl concept const const_cast consteval constexpr constinit continue co_await
+    co_return co_yield decltype default delete do double dynamic_cast else enum explicit export
+    extern false float for friend goto if inline int long mutable namespace new noexcept not not_eq
+    nullptr operator or or_eq private protected public register reinterpret_cast requires return
+    short signed sizeof static static_assert static_cast struct switch template this thread_local
+    throw true try typedef typeid typename union unsigned using virtual void volatile wchar_t while
+    xor xor_eq""".split())
 
 # One parameter. `options` holds a select's option values; `minimum` and
 # `maximum` an integer's range; `precedence` (letter, text) pairs where the
-# text is the element's content ("" for an empty element).
+# text is the element's content ("" for an empty element); `address` one of
+# ADDRESS_CHECKS; `update` the configuration category (None for none) and
+# `immediate` whether a change is announced at once.
 Row = namedtuple("Row", "number name script type range pattern options minimum maximum default action "
-                        "permission categories clear reset secure precedence")
+                        "permission categories clear reset secure precedence address update immediate")
 
 
 class TableError(Exception):
@@ -127,6 +143,20 @@ def parse_precedence(text, fail):
     return cells
 
 
+def parse_update(update, immediate, fail):
+    if update == "-":
+        category = None
+    elif re.fullmatch(r"\d+", update) and int(update) <= MAX_UPDATE_CATEGORY:
+        category = int(update)
+    else:
+        fail("update category %r is neither '-' nor a number from 0 to %d" % (update, MAX_UPDATE_CATEGORY))
+    if immediate not in ("immediate", "-"):
+        fail("announcement %r is neither 'immediate' nor '-'" % immediate)
+    if immediate == "immediate" and category is None:
+        fail("an immediate announcement needs an update category")
+    return category, immediate == "immediate"
+
+
 def parse_chosen(text, fail):
     if text == "":
         return
@@ -140,7 +170,7 @@ def parse_chosen(text, fail):
 
 def parse_row(fields, fail):
     (number, name, script, type_, range_, default, action, permission, categories, clear_reset,
-     secure, precedence, chosen) = fields
+     secure, precedence, address, update, immediate, chosen) = fields
     for field in fields:
         if any(ord(ch) < 32 or ord(ch) == 127 for ch in field):
             fail("a field holds a control character")
@@ -148,6 +178,8 @@ def parse_row(fields, fail):
         fail("parameter number %r is not a number from 0 to %d" % (number, MAX_NUMBER))
     if not NAME.match(name):
         fail("name %r is not a letter followed by letters and digits" % name)
+    if name in CPP_KEYWORDS:
+        fail("name %r is a C++ keyword" % name)
     if script.strip() == "":
         fail("the script name is empty")
     if type_ not in TYPES:
@@ -175,12 +207,16 @@ def parse_row(fields, fail):
     if secure not in ("secure", "-"):
         fail("secure flag %r is neither 'secure' nor '-'" % secure)
     cells = parse_precedence(precedence, fail)
+    if address not in ADDRESS_CHECKS:
+        fail("address check %r is none of %s" % (address, ", ".join(ADDRESS_CHECKS)))
+    category, announce_now = parse_update(update, immediate, fail)
     parse_chosen(chosen, fail)
     return Row(number=int(number), name=name, script=script, type=type_, range=range_,
                pattern=pattern, options=options, minimum=minimum, maximum=maximum,
                default=default, action=action, permission=permission,
                categories=category_set, clear="C" in clear_reset, reset="R" in clear_reset,
-               secure=secure == "secure", precedence=cells)
+               secure=secure == "secure", precedence=cells, address=address, update=category,
+               immediate=announce_now)
 
 
 def read_tables(paths):

@@ -1,6 +1,7 @@
 #include "manager/config/AdminMenuFile.h"
 
 #include "ScriptFileTesting.h"
+#include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
 #include "manager/message/IMessageManager.h"
 #include "message/AudioMessages.h"
@@ -14,7 +15,6 @@ using Utils::CStringW;
 
 namespace {
 
-constexpr int32_t kQeltoMenuAdministrationUri = 526;
 
 // The four lists as texts, entries joined by "|".
 struct MenuTexts {
@@ -220,7 +220,7 @@ TEST(AdminMenuFileTest, Download)
             return true;
         };
         FakeScriptFileSettings settings;
-        settings.stored[kQeltoMenuAdministrationUri] = "kept";
+        settings.stored[Param::QeltoMenuAdministrationUri] = "kept";
         MenuBus bus;
         LogCapture log;
         DownloadAdminMenuFile(Wide(c.address), L"/http/", settings, fetch, bus);
@@ -231,7 +231,7 @@ TEST(AdminMenuFileTest, Download)
         if (c.events) {
             EXPECT_EQ(bus.menus[0].types, parsed ? Entries({{3, "5"}}) : Entries()) << c.address;
         }
-        EXPECT_EQ(settings.stored[kQeltoMenuAdministrationUri], c.emptied ? "" : "kept") << c.address;
+        EXPECT_EQ(settings.stored[Param::QeltoMenuAdministrationUri], c.emptied ? "" : "kept") << c.address;
         EXPECT_EQ(log.Contains("Unable to get the qeltomenuadmin file"), c.emptied) << c.address;
     }
 }

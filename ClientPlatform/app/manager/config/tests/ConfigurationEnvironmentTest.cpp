@@ -199,9 +199,10 @@ TEST(ManagerSipServers, ServersOfAllSourcesHighestRankFirst)
     EXPECT_EQ(servers.GetCount(), 0u);
     EXPECT_EQ(manager.GetCurrentSipController(), L"");
 
-    ASSERT_EQ(manager.SetParameter(257, L"10.0.0.1:5061;transport=tls,127.0.0.1", eSCRIPT, false, false),
+    ASSERT_EQ(manager.SetParameter(Param::SipControllerList, L"10.0.0.1:5061;transport=tls,127.0.0.1", eSCRIPT, false,
+                                   false),
               CONFIG_SUCCESS);
-    ASSERT_EQ(manager.SetParameter(257, L"10.0.0.2,10.0.0.1", eQPR, false, false), CONFIG_SUCCESS);
+    ASSERT_EQ(manager.SetParameter(Param::SipControllerList, L"10.0.0.2,10.0.0.1", eQPR, false, false), CONFIG_SUCCESS);
     EXPECT_EQ(manager.GetSipParameters(servers), CONFIG_SUCCESS);
     ASSERT_EQ(servers.GetCount(), 2u);
     EXPECT_EQ(servers.GetAt(0)->GetAddress(), L"10.0.0.2");
@@ -213,8 +214,8 @@ TEST(ManagerSipServers, ServersOfAllSourcesHighestRankFirst)
 
     TestManager unusable;
     ASSERT_TRUE(unusable.Initialize());
-    ASSERT_EQ(unusable.SetParameter(257, L"0.0.0.0", eSCRIPT, false, false), CONFIG_SUCCESS);
-    ASSERT_EQ(unusable.SetParameter(258, L"0.0.0.0", eSCRIPT, false, false), CONFIG_SUCCESS);
+    ASSERT_EQ(unusable.SetParameter(Param::SipControllerList, L"0.0.0.0", eSCRIPT, false, false), CONFIG_SUCCESS);
+    ASSERT_EQ(unusable.SetParameter(Param::PermSipControllerList, L"0.0.0.0", eSCRIPT, false, false), CONFIG_SUCCESS);
     EXPECT_EQ(unusable.GetCurrentSipController(), L"");
     EXPECT_EQ(unusable.GetPermSipParameters(servers), CONFIG_SUCCESS);
     ASSERT_EQ(servers.GetCount(), 1u);
@@ -242,10 +243,10 @@ TEST(ManagerPorts, RtpAndSignalingRanges)
         SCOPED_TRACE(std::string(c.video ? "video " : "") + std::to_string(c.audioLow));
         TestManager manager;
         ASSERT_TRUE(manager.Initialize());
-        ASSERT_EQ(manager.SetParameter(450, c.rtpLow, false, false), CONFIG_SUCCESS);
-        ASSERT_EQ(manager.SetParameter(451, c.rtpRange, false, false), CONFIG_SUCCESS);
-        ASSERT_EQ(manager.SetBoolParameter(35, c.video), CONFIG_SUCCESS);
-        ASSERT_EQ(manager.SetBoolParameter(604, true), CONFIG_SUCCESS);
+        ASSERT_EQ(manager.SetParameter(Param::RtpPortLow, c.rtpLow, false, false), CONFIG_SUCCESS);
+        ASSERT_EQ(manager.SetParameter(Param::RtpPortRange, c.rtpRange, false, false), CONFIG_SUCCESS);
+        ASSERT_EQ(manager.SetBoolParameter(Param::EnableVideo, c.video), CONFIG_SUCCESS);
+        ASSERT_EQ(manager.SetBoolParameter(Param::UserEnableVideo, true), CONFIG_SUCCESS);
         uint16_t low = 0, range = 0;
         EXPECT_TRUE(manager.GetAudioRtpPortRange(low, range));
         EXPECT_EQ(low, c.audioLow);
@@ -255,10 +256,10 @@ TEST(ManagerPorts, RtpAndSignalingRanges)
         EXPECT_EQ(low, c.videoLow);
         EXPECT_EQ(range, c.videoRange);
         if (c.videoDerived) {
-            EXPECT_EQ(manager.GetIntValue(209, -1), c.videoLow);
-            EXPECT_EQ(manager.GetIntValue(210, -1), c.videoRange);
+            EXPECT_EQ(manager.GetIntValue(Param::VideoRtpPortLow, -1), c.videoLow);
+            EXPECT_EQ(manager.GetIntValue(Param::VideoRtpPortRange, -1), c.videoRange);
         } else {
-            EXPECT_EQ(manager.GetIntValue(209, -1), 0);
+            EXPECT_EQ(manager.GetIntValue(Param::VideoRtpPortLow, -1), 0);
         }
     }
 
@@ -268,11 +269,11 @@ TEST(ManagerPorts, RtpAndSignalingRanges)
     EXPECT_TRUE(manager.GetSignalingPortRange(low, range));
     EXPECT_EQ(low, 1024);
     EXPECT_EQ(range, 64511);
-    ASSERT_EQ(manager.SetBoolParameter(194, true), CONFIG_SUCCESS);
+    ASSERT_EQ(manager.SetBoolParameter(Param::UserOverridePorts, true), CONFIG_SUCCESS);
     EXPECT_TRUE(manager.GetSignalingPortRange(low, range));
     EXPECT_EQ(low, 5000);
     EXPECT_EQ(range, 500);
-    ASSERT_EQ(manager.SetIntParameter(196, 1), CONFIG_SUCCESS);
+    ASSERT_EQ(manager.SetIntParameter(Param::UserOverridePortRange, 1), CONFIG_SUCCESS);
     low = range = 7;
     EXPECT_FALSE(manager.GetSignalingPortRange(low, range));  // halved to 0
     EXPECT_EQ(low, 7);
@@ -290,11 +291,11 @@ TEST(ManagerPorts, ServerGivenRtpRange)
     for (const auto& c : cases) {
         TestManager manager;
         ASSERT_TRUE(manager.Initialize());
-        ASSERT_EQ(manager.SetBoolParameter(35, true), CONFIG_SUCCESS);
-        ASSERT_EQ(manager.SetBoolParameter(604, true), CONFIG_SUCCESS);
+        ASSERT_EQ(manager.SetBoolParameter(Param::EnableVideo, true), CONFIG_SUCCESS);
+        ASSERT_EQ(manager.SetBoolParameter(Param::UserEnableVideo, true), CONFIG_SUCCESS);
         EXPECT_FALSE(manager.SetRtpPortRange(3000, c.range));
-        EXPECT_EQ(manager.GetIntValue(451, -1), c.stored);
-        EXPECT_EQ(manager.GetIntValue(450, -1), 3000);
-        EXPECT_EQ(manager.GetIntValue(209, -1), 3000 + c.stored / 2);
+        EXPECT_EQ(manager.GetIntValue(Param::RtpPortRange, -1), c.stored);
+        EXPECT_EQ(manager.GetIntValue(Param::RtpPortLow, -1), 3000);
+        EXPECT_EQ(manager.GetIntValue(Param::VideoRtpPortLow, -1), 3000 + c.stored / 2);
     }
 }

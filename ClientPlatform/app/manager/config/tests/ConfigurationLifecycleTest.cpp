@@ -1,5 +1,6 @@
 #include "LifecycleTesting.h"
 
+#include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
@@ -19,12 +20,9 @@ using MasterTableTesting::Row;
 
 namespace {
 
-using Events = std::vector<std::pair<int, int>>;
+namespace Param = Config::Param;
 
-constexpr int kSysLogLevel = 457;   // category 1, collected
-constexpr int kScreenSaver = 84;    // category 13, collected
-constexpr int kLargeFont = 77;      // category 13, immediate
-constexpr int kSignalProtocol = 2;  // no category
+using Events = std::vector<std::pair<int, int>>;
 
 class Lifecycle : public ::testing::Test {
 protected:
@@ -50,8 +48,9 @@ TEST_F(Lifecycle, TenCollectedChangesGiveOneEvent)
     ASSERT_TRUE(manager.Initialize(0, nullptr));
     ASSERT_TRUE(WaitUntil([&] { return probe.Events().size() == 1; }));
     probe.Clear();
-    for (int i = 0; i < 10; ++i)
-        ASSERT_EQ(0, manager.SetParameter(kSysLogLevel, Utils::CStringW(std::to_wstring(i).c_str()), false, false));
+    for (int i = 0; i < 10; ++i)  // category 1, collected
+        ASSERT_EQ(0, manager.SetParameter(Param::SysLogLevel, Utils::CStringW(std::to_wstring(i).c_str()), false,
+                                          false));
     EXPECT_EQ((Events{{1, -1}}), probe.SettledEvents(1));
 }
 
@@ -62,10 +61,10 @@ TEST_F(Lifecycle, ImmediateChangeStandsForTheCollectedOne)
     ASSERT_TRUE(manager.Initialize(0, nullptr));
     ASSERT_TRUE(WaitUntil([&] { return probe.Events().size() == 1; }));
     probe.Clear();
-    ASSERT_EQ(0, manager.SetParameter(kScreenSaver, L"5", false, false));
-    ASSERT_EQ(0, manager.SetParameter(kLargeFont, L"1", false, false));
-    ASSERT_EQ(0, manager.SetParameter(kSignalProtocol, L"1", false, false));
-    EXPECT_EQ((Events{{13, kLargeFont}}), probe.SettledEvents(1));
+    ASSERT_EQ(0, manager.SetParameter(Param::DisplayCallTimers, L"5", false, false));  // category 13, collected
+    ASSERT_EQ(0, manager.SetParameter(Param::LargeFont, L"1", false, false));          // category 13, immediate
+    ASSERT_EQ(0, manager.SetParameter(Param::SignalProtocol, L"1", false, false));     // no category
+    EXPECT_EQ((Events{{13, Param::LargeFont}}), probe.SettledEvents(1));
 }
 
 TEST_F(Lifecycle, StartupEventsAndTheirOrder)
@@ -173,16 +172,16 @@ TEST_F(Lifecycle, StaleCachedValuesFallBackAndAreAnnounced)
     cached.version = L"1";
     manager.Cache().SetSourceData(L"qpr", cached);
     ASSERT_TRUE(manager.Initialize(0, nullptr));
-    EXPECT_EQ(L"7", manager.Value(kSysLogLevel));
-    EXPECT_EQ(L"8", manager.Value(458));
+    EXPECT_EQ(L"7", manager.Value(Param::SysLogLevel));
+    EXPECT_EQ(L"8", manager.Value(Param::LocalLogLevel));
     ASSERT_TRUE(WaitUntil([&] { return !probe.Events().empty(); }));
     probe.Clear();
 
     CConfigData fresh = AdaptorData({{L"P458", L"8"}});
     fresh.version = L"1";
     profile.Deliver(fresh);
-    EXPECT_EQ(L"d457", manager.Value(kSysLogLevel)) << "the value no longer delivered falls back";
-    EXPECT_EQ(L"8", manager.Value(458));
+    EXPECT_EQ(L"d457", manager.Value(Param::SysLogLevel)) << "the value no longer delivered falls back";
+    EXPECT_EQ(L"8", manager.Value(Param::LocalLogLevel));
     EXPECT_EQ((Events{{1, -1}}), probe.SettledEvents(1));
     CConfigData nowCached;
     ASSERT_EQ(0, manager.Cache().GetSourceData(L"qpr", nowCached));
@@ -298,7 +297,7 @@ TEST_F(Lifecycle, ShutdownFlushesAnArmedSave)
     const size_t before = local.Writes();
     probe.Clear();
     ASSERT_EQ(0, manager.SetParameter(ConfigurationManagerTesting::kUserPref, L"changed", false, false));
-    ASSERT_EQ(0, manager.SetParameter(kSysLogLevel, L"3", false, false));
+    ASSERT_EQ(0, manager.SetParameter(Param::SysLogLevel, L"3", false, false));
     manager.Shutdown();
     EXPECT_EQ(before + 1, local.Writes());
     EXPECT_EQ(L"changed", ValueIn(local.LastWrite(), L"UserPref"));
@@ -317,7 +316,7 @@ TEST_F(Lifecycle, PermanentControllerListMarkedEmptyClearsTheLocalList)
     ASSERT_TRUE(manager.Initialize(0, nullptr));
     Utils::CStringW value;
     for (Config::etDataSource source : {Config::eCONFIG_XML, Config::eINTERNAL}) {
-        manager.GetParameterValueFromSource(257, source, value);
+        manager.GetParameterValueFromSource(Param::SipControllerList, source, value);
         EXPECT_TRUE(value.IsEmpty()) << source;
     }
 }

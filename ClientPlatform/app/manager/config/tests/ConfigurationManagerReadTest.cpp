@@ -68,12 +68,14 @@ TEST(ManagerUninitialised, DefaultsAndResultTen)
     EXPECT_EQ(manager.GetParameterRange(kBoolRange, minimum, maximum), CONFIG_NOT_INITIALIZED);
     EXPECT_EQ(minimum, -1);
     EXPECT_EQ(manager.GetRequiredAction(1), REQUIRED_ACTION_NONE);
-    EXPECT_EQ(manager.GetCurrentDataSource(1), eDEFAULT);
+    EXPECT_EQ(manager.GetCurrentDataSource(Param::SignalingProtocolAllocation), eDEFAULT);
     EXPECT_EQ(manager.GetParameterMinValue(kBoolRange), -1);
     EXPECT_EQ(manager.SetParameter(kBoolRange, L"1", false, false), CONFIG_NOT_INITIALIZED);
     EXPECT_EQ(manager.RestoreDefaultParameterValue(kBoolRange), CONFIG_NOT_INITIALIZED);
     EXPECT_EQ(manager.RestoreUserPrefParameterToDefault(), CONFIG_NOT_INITIALIZED);
-    EXPECT_EQ(manager.SetFeatureControlledParameters(MasterTableTesting::Numbers({1}), true), CONFIG_NOT_INITIALIZED);
+    EXPECT_EQ(manager.SetFeatureControlledParameters(MasterTableTesting::Numbers({Param::SignalingProtocolAllocation}),
+                                                     true),
+              CONFIG_NOT_INITIALIZED);
     EXPECT_FALSE(manager.GetFeatureBooleanQuery());
     EXPECT_EQ(manager.GetFeatureIntegerQuery(), 0);
     EXPECT_TRUE(manager.announced.empty());
@@ -84,7 +86,7 @@ TEST(ManagerUninitialised, UnloadableDocumentKeepsManagerUninitialised)
     TestManager manager;
     EXPECT_FALSE(manager.InitializeFromSpecification(L"<parameterDefinitions/>", 0, nullptr));
     EXPECT_FALSE(manager.IsInitialized());
-    EXPECT_EQ(manager.GetIntValue(1, 5), 5);
+    EXPECT_EQ(manager.GetIntValue(Param::SignalingProtocolAllocation, 5), 5);
 }
 
 TEST_F(ManagerRead, TypedReads)
@@ -187,7 +189,7 @@ TEST_F(ManagerRead, Ranges)
     }
     EXPECT_EQ(manager.GetRequiredAction(1), REQUIRED_ACTION_REBOOT);
     EXPECT_EQ(manager.GetRequiredAction(kCount), REQUIRED_ACTION_NONE);
-    EXPECT_EQ(manager.GetParameterMinValue(451), 32);
+    EXPECT_EQ(manager.GetParameterMinValue(Param::RtpPortRange), 32);
     Utils::CStringW text = L"x";
     EXPECT_TRUE(manager.GetDefaultValue(kUserPref, text));
     EXPECT_EQ(text, L"d14");
@@ -197,10 +199,10 @@ TEST_F(ManagerRead, Ranges)
 
 TEST_F(ManagerRead, ResourceAndAddressLists)
 {
-    ASSERT_EQ(manager.SetParameter(126, L"Light = skins/light.zip,Dark=,=nameless,a=b=c", false, false),
+    ASSERT_EQ(manager.SetParameter(Param::Skins, L"Light = skins/light.zip,Dark=,=nameless,a=b=c", false, false),
               CONFIG_SUCCESS);
     Utils::CArray<CResourceInfo> resources;
-    EXPECT_EQ(manager.GetResourceList(126, resources), CONFIG_SUCCESS);
+    EXPECT_EQ(manager.GetResourceList(Param::Skins, resources), CONFIG_SUCCESS);
     ASSERT_EQ(resources.GetCount(), 1u);
     EXPECT_EQ(resources.GetAt(0)->name, L"Light");
     EXPECT_EQ(resources.GetAt(0)->location, L"skins/light.zip");
@@ -209,8 +211,8 @@ TEST_F(ManagerRead, ResourceAndAddressLists)
     extra.name = L"Dark";
     extra.location = L"skins/dark.zip";
     resources.Add(extra);
-    EXPECT_EQ(manager.SetResourceList(126, resources), CONFIG_SUCCESS);
-    EXPECT_EQ(manager.Value(126), L"Light=skins/light.zip,Dark=skins/dark.zip");
+    EXPECT_EQ(manager.SetResourceList(Param::Skins, resources), CONFIG_SUCCESS);
+    EXPECT_EQ(manager.Value(Param::Skins), L"Light=skins/light.zip,Dark=skins/dark.zip");
 
     ASSERT_EQ(manager.SetParameter(kTextLetters, L"0.0.0.0,host.example:5060,10.0.0.1:99999", false, false),
               CONFIG_SUCCESS);

@@ -3,6 +3,7 @@
 #include "ConfigurationManagerTesting.h"
 #include "core/base/Paths.h"
 #include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
@@ -19,8 +20,6 @@ using namespace ConfigurationManagerTesting;
 
 namespace {
 
-constexpr int kSipControllerList = 257;
-constexpr int kAdminUserPassword = 478;
 
 class ManagerStore : public ::testing::Test {
 protected:
@@ -78,24 +77,24 @@ TEST_F(ManagerStore, RebootTrackedStoreKeepsValueInForce)
     manager.announced.clear();
     // Tracking starts once the start-up is complete.
     CMasterTableEntry entry;
-    ASSERT_EQ(manager.GetParameterEntry(1, entry), CONFIG_SUCCESS);
+    ASSERT_EQ(manager.GetParameterEntry(Param::SignalingProtocolAllocation, entry), CONFIG_SUCCESS);
     ASSERT_EQ(entry.requiredAction, REQUIRED_ACTION_REBOOT);
     manager.StartTracking(REQUIRED_ACTION_REBOOT);
 
-    EXPECT_EQ(manager.SetParameter(1, L"2", false, false), CONFIG_SUCCESS);
+    EXPECT_EQ(manager.SetParameter(Param::SignalingProtocolAllocation, L"2", false, false), CONFIG_SUCCESS);
     EXPECT_TRUE(manager.announced.empty());
     EXPECT_EQ(manager.autoSaveArmed, 1);
-    EXPECT_EQ(manager.GetIntValue(1, 5), 0);
-    EXPECT_EQ(manager.GetPendingIntValue(1, 5), 2);
+    EXPECT_EQ(manager.GetIntValue(Param::SignalingProtocolAllocation, 5), 0);
+    EXPECT_EQ(manager.GetPendingIntValue(Param::SignalingProtocolAllocation, 5), 2);
 
     // Apply at once: both reads give the new value.
     EXPECT_EQ(manager.SetParameter(kBoolRange, L"0", false, true), CONFIG_SUCCESS);
     TestManager other;
     ASSERT_TRUE(other.Initialize());
     other.StartTracking(REQUIRED_ACTION_REBOOT);
-    EXPECT_EQ(other.SetParameter(1, L"2", false, true), CONFIG_SUCCESS);
-    EXPECT_EQ(other.GetIntValue(1, 5), 2);
-    EXPECT_EQ(other.GetPendingIntValue(1, 5), 2);
+    EXPECT_EQ(other.SetParameter(Param::SignalingProtocolAllocation, L"2", false, true), CONFIG_SUCCESS);
+    EXPECT_EQ(other.GetIntValue(Param::SignalingProtocolAllocation, 5), 2);
+    EXPECT_EQ(other.GetPendingIntValue(Param::SignalingProtocolAllocation, 5), 2);
     EXPECT_EQ(other.announced, std::vector<int32_t>{1});
 }
 
@@ -136,11 +135,11 @@ TEST_F(ManagerStore, LowerPrecedenceStoreIsKeptAndStillAnnounced)
 TEST_F(ManagerStore, AggregateRanksSources)
 {
     // SipControllerList: settingsFile 4, QPR 5, internal 9.
-    ASSERT_EQ(manager.SetParameter(kSipControllerList, L"script", eSCRIPT, false, false), CONFIG_SUCCESS);
-    ASSERT_EQ(manager.SetParameter(kSipControllerList, L"qpr", eQPR, false, false), CONFIG_SUCCESS);
-    ASSERT_EQ(manager.SetParameter(kSipControllerList, L"", eLLDP, false, false), CONFIG_SUCCESS);
+    ASSERT_EQ(manager.SetParameter(Param::SipControllerList, L"script", eSCRIPT, false, false), CONFIG_SUCCESS);
+    ASSERT_EQ(manager.SetParameter(Param::SipControllerList, L"qpr", eQPR, false, false), CONFIG_SUCCESS);
+    ASSERT_EQ(manager.SetParameter(Param::SipControllerList, L"", eLLDP, false, false), CONFIG_SUCCESS);
     std::vector<int> sources;
-    EXPECT_EQ(Aggregate(kSipControllerList, &sources), (std::vector<std::wstring>{L"qpr", L"script"}));
+    EXPECT_EQ(Aggregate(Param::SipControllerList, &sources), (std::vector<std::wstring>{L"qpr", L"script"}));
     EXPECT_EQ(sources, (std::vector<int>{eQPR, eSCRIPT}));
 
     // The default ranks with the internal precedence (7 here): above both.
@@ -199,7 +198,7 @@ TEST_F(ManagerStore, SecretValuesNeverLogged)
 {
     LogCapture log;
     EXPECT_EQ(manager.SetParameter(kSecure, L"s3cr3t-secure", false, false), CONFIG_SUCCESS);
-    EXPECT_EQ(manager.SetParameter(kAdminUserPassword, L"4711", false, false), CONFIG_SUCCESS);
+    EXPECT_EQ(manager.SetParameter(Param::AdminUserPassword, L"4711", false, false), CONFIG_SUCCESS);
     EXPECT_EQ(manager.SetParameter(kTextLetters, L"plain-visible", true, false), CONFIG_SUCCESS);
     EXPECT_EQ(manager.SetParameter(kCount + 5, L"unknown-value", false, false), CONFIG_FAILED);
     EXPECT_EQ(manager.SetParameter(kUserPref, L"shown-value", false, false), CONFIG_SUCCESS);
@@ -211,7 +210,7 @@ TEST_F(ManagerStore, SecretValuesNeverLogged)
     EXPECT_TRUE(log.Contains("SetParameter(value for id= 15 have been set)."));
     EXPECT_TRUE(log.Contains("SetParameter(id= 14, value= shown-value)."));
 
-    const std::string dump = manager.FormatParameterDump(kAdminUserPassword).GetString();
+    const std::string dump = manager.FormatParameterDump(Param::AdminUserPassword).GetString();
     EXPECT_EQ(dump.find("4711"), std::string::npos) << dump;
     EXPECT_NE(dump.find("value:*****"), std::string::npos) << dump;
 }
@@ -220,20 +219,21 @@ TEST_F(ManagerStore, BinaryValueIsLoggedAsHex)
 {
     LogCapture log;
     const unsigned char bytes[] = {0x01, 0xFE};
-    EXPECT_EQ(manager.SetParameter(411, manager.EncodeBinaryValue(bytes, 2), false, false), CONFIG_SUCCESS);
+    EXPECT_EQ(manager.SetParameter(Param::LLDPTransmitContent, manager.EncodeBinaryValue(bytes, 2), false, false),
+              CONFIG_SUCCESS);
     EXPECT_TRUE(log.Contains("SetParameter(id= 411, value=<binary data:\\n10111F1E>).")) << log.Text();
 }
 
 TEST_F(ManagerStore, ParameterDump)
 {
-    ASSERT_EQ(manager.SetParameter(kSipControllerList, L"10.0.0.1", eSCRIPT, false, false), CONFIG_SUCCESS);
-    ASSERT_EQ(manager.SetParameter(kSipControllerList, L"10.0.0.2", eQPR, false, false), CONFIG_SUCCESS);
+    ASSERT_EQ(manager.SetParameter(Param::SipControllerList, L"10.0.0.1", eSCRIPT, false, false), CONFIG_SUCCESS);
+    ASSERT_EQ(manager.SetParameter(Param::SipControllerList, L"10.0.0.2", eQPR, false, false), CONFIG_SUCCESS);
     const std::string expected =
         "\nSipControllerList\n \tid: 257\n \tcurrent value\n\t\tsource:eQPR   value:10.0.0.2\n"
         "\tprecedence values (0=lowest) \n\t\teDEFAULT: 0\n\t\teCONFIG_XML: 6\n\t\teDHCP: 3\n\t\teLLDP: 1\n"
         "\t\teSCRIPT: 4\n\t\teQPR: 5\n\t\teINTERNAL: 9\n"
         "\tvalues\n\t\tsource:eQPR   value:10.0.0.2\n\t\tsource:eSCRIPT   value:10.0.0.1\n";
-    EXPECT_EQ(std::string(manager.FormatParameterDump(kSipControllerList).GetString()), expected);
+    EXPECT_EQ(std::string(manager.FormatParameterDump(Param::SipControllerList).GetString()), expected);
     EXPECT_EQ(std::string(manager.FormatParameterDump(-3).GetString()), "Unable to show param -3\n");
 }
 
@@ -255,11 +255,11 @@ TEST_F(ManagerStore, AdaptorDataSpecialCases)
     EXPECT_EQ(data.parameters.GetAt(0)->name, L"Letters");  // trimmed in place
     EXPECT_EQ(manager.Value(kTextLetters), L"from-script");
     EXPECT_EQ(manager.GetCurrentDataSource(kTextLetters), eCONFIG_XML);
-    EXPECT_EQ(manager.Value(198), L"1");
-    EXPECT_EQ(manager.Value(386), L"1,2,3,4,5,6,7,8,9");
-    EXPECT_EQ(manager.Value(kAdminUserPassword), L"1234");
+    EXPECT_EQ(manager.Value(Param::Ethernet1InterfaceStatus), L"1");
+    EXPECT_EQ(manager.Value(Param::MediaEncryptionParameters), L"1,2,3,4,5,6,7,8,9");
+    EXPECT_EQ(manager.Value(Param::AdminUserPassword), L"1234");
     EXPECT_EQ(manager.Value(kSmallRange), L"2");
-    EXPECT_EQ(manager.announced, (std::vector<int32_t>{kTextLetters, 386}));
+    EXPECT_EQ(manager.announced, (std::vector<int32_t>{kTextLetters, Param::MediaEncryptionParameters}));
     EXPECT_TRUE(log.Contains("SetConfigDataToMasterTable: Parameter Nowhere not found in master table"));
     EXPECT_TRUE(log.Contains("No gigabit ethernet support. Ethernet1InterfaceStatus value not set to 6"));
     EXPECT_TRUE(log.Contains("Media Encryption Parameters shouldn't be more than 9."));
@@ -272,13 +272,13 @@ TEST_F(ManagerStore, AdaptorDataSpecialCases)
         const wchar_t* stored;
     };
     const Code codes[] = {{L"", L""}, {L"-5", L""}, {L"abc", L""}, {L"1234567", L"1234567"}, {L"99999999", L"1234567"}};
-    manager.SetParameter(472, L"1", false, false);
+    manager.SetParameter(Param::SupportGigabit, L"1", false, false);
     for (const Code& code : codes) {
         CConfigData more = AdaptorData({{L"Ethernet1InterfaceStatus", L"6"}, {L"AdminUserPassword", code.value}});
         manager.SetConfigDataToMasterTable(more, eCONFIG_XML, false);
-        EXPECT_EQ(manager.Value(kAdminUserPassword), code.stored);
+        EXPECT_EQ(manager.Value(Param::AdminUserPassword), code.stored);
     }
-    EXPECT_EQ(manager.Value(198), L"6");
+    EXPECT_EQ(manager.Value(Param::Ethernet1InterfaceStatus), L"6");
 }
 
 TEST_F(ManagerStore, AdaptorDataAnnouncements)
@@ -394,7 +394,7 @@ TEST(ManagerAdaptors, SameUserLoginRefreshesLabelsOnce)
     manager.SetConfigDataToMasterTable(data, eQPR, false);
     manager.SetConfigDataToMasterTable(data, eQPR, false);
     EXPECT_EQ(qpr.labelUpdates, 1);
-    EXPECT_EQ(manager.Value(125), L"a");
+    EXPECT_EQ(manager.Value(Param::PersonalLabels), L"a");
 }
 
 TEST(ManagerAccessControl, BlockedUsersOnlyForPresence)

@@ -2,6 +2,7 @@
 // A configuration manager for tests: initialised from a small parameter
 // document (the rows the manager's operations name, filler rows elsewhere),
 // recording the change announcements and auto-save armings it makes.
+#include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 
 #include "MasterTableTesting.h"
@@ -12,6 +13,7 @@
 
 namespace ConfigurationManagerTesting {
 
+namespace Param = Config::Param;
 using MasterTableTesting::Cells;
 using MasterTableTesting::IntegerType;
 using MasterTableTesting::Row;
@@ -53,9 +55,9 @@ enum : int {
 inline std::map<int, Row> ManagerRows()
 {
     std::map<int, Row> rows;
-    rows[1] = IntegerRow(L"SignalingProtocolAllocation", 0, 2, 0, L"reboot");
-    rows[5] = TextRow(L"PhoneModelIdentifierComplete");
-    rows[7] = TextRow(L"PhoneSerialNumber");
+    rows[Param::SignalingProtocolAllocation] = IntegerRow(L"SignalingProtocolAllocation", 0, 2, 0, L"reboot");
+    rows[Param::PhoneModelIdentifierComplete] = TextRow(L"PhoneModelIdentifierComplete");
+    rows[Param::PhoneSerialNumber] = TextRow(L"PhoneSerialNumber");
     rows[kTextLetters] = TextRow(L"Letters", L"abc");
     rows[kBoolRange] = IntegerRow(L"BoolRange", 0, 1, 1);
     rows[kSmallRange] = IntegerRow(L"SmallRange", 0, 2, 2);
@@ -72,48 +74,48 @@ inline std::map<int, Row> ManagerRows()
     rows[kLogoff] = IntegerRow(L"LogoffBound", 0, 9, 0, L"logoff");
     rows[kUserPrefInt] = IntegerRow(L"UserPrefInt", 0, 9, 3);
     rows[kUserPrefInt].trueCategories = {L"userPreference"};
-    rows[35] = IntegerRow(L"EnableVideo", 0, 1, 0);
-    rows[125] = TextRow(L"PersonalLabels");
-    rows[126] = TextRow(L"Skins");
-    rows[127] = TextRow(L"CurrentSkin");
-    rows[127].cells = {{L"default", L"0"}, {L"QPR", L"8"}, {L"internalSWproc", L"7"}};
-    rows[128] = TextRow(L"Logos");
-    rows[145] = TextRow(L"CurrentLogo");
-    rows[161] = TextRow(L"OffsetToGmtTime");
-    rows[194] = IntegerRow(L"UserOverridePorts", 0, 1, 0);
-    rows[195] = IntegerRow(L"UserOverridePortLow", 1024, 65535, 5000);
-    rows[196] = IntegerRow(L"UserOverridePortRange", 1, 65535, 1000);
-    rows[198] = IntegerRow(L"Ethernet1InterfaceStatus", 0, 6, 1);
-    rows[209] = IntegerRow(L"VideoRtpPortLow", 0, 65535, 0);
-    rows[210] = IntegerRow(L"VideoRtpPortRange", 0, 65535, 0);
-    rows[234] = TextRow(L"ApplicationNameToExecute");
-    rows[238] = TextRow(L"JavaScriptVersion");
+    rows[Param::EnableVideo] = IntegerRow(L"EnableVideo", 0, 1, 0);
+    rows[Param::PersonalLabels] = TextRow(L"PersonalLabels");
+    rows[Param::Skins] = TextRow(L"Skins");
+    rows[Param::CurrentSkin] = TextRow(L"CurrentSkin");
+    rows[Param::CurrentSkin].cells = {{L"default", L"0"}, {L"QPR", L"8"}, {L"internalSWproc", L"7"}};
+    rows[Param::Logos] = TextRow(L"Logos");
+    rows[Param::CurrentLogo] = TextRow(L"CurrentLogo");
+    rows[Param::OffsetToGmtTime] = TextRow(L"OffsetToGmtTime");
+    rows[Param::UserOverridePorts] = IntegerRow(L"UserOverridePorts", 0, 1, 0);
+    rows[Param::UserOverridePortLow] = IntegerRow(L"UserOverridePortLow", 1024, 65535, 5000);
+    rows[Param::UserOverridePortRange] = IntegerRow(L"UserOverridePortRange", 1, 65535, 1000);
+    rows[Param::Ethernet1InterfaceStatus] = IntegerRow(L"Ethernet1InterfaceStatus", 0, 6, 1);
+    rows[Param::VideoRtpPortLow] = IntegerRow(L"VideoRtpPortLow", 0, 65535, 0);
+    rows[Param::VideoRtpPortRange] = IntegerRow(L"VideoRtpPortRange", 0, 65535, 0);
+    rows[Param::ApplicationNameToExecute] = TextRow(L"ApplicationNameToExecute");
+    rows[Param::JavaScriptVersion] = TextRow(L"JavaScriptVersion");
     const Cells sipCells = {{L"default", L"0"}, {L"configXML", L"6"}, {L"DHCP", L"3"}, {L"LLDP", L"1"},
                             {L"settingsFile", L"4"}, {L"QPR", L"5"}, {L"internalSWproc", L"9"}};
-    rows[257] = TextRow(L"SipControllerList");
-    rows[257].cells = sipCells;
-    rows[258] = TextRow(L"PermSipControllerList");
-    rows[258].cells = sipCells;
-    rows[311] = TextRow(L"EmergencyNumber");
-    rows[312] = TextRow(L"MoreEmergencyNumbers");
-    rows[385] = IntegerRow(L"EnableSRTP", 0, 1, 0);
-    rows[386] = TextRow(L"MediaEncryptionParameters", L"9");
-    rows[396] = TextRow(L"TrustCerts");
-    rows[411] = TextRow(L"LLDPTransmitContent");
-    rows[415] = IntegerRow(L"SessionMaxBitRate", 0, 8192, 64);
-    rows[416] = IntegerRow(L"UserSessionMaxBitRate", 0, 8192, 0);
-    rows[450] = IntegerRow(L"RtpPortLow", 1024, 65503, 2048);
-    rows[451] = IntegerRow(L"RtpPortRange", 32, 64511, 40);
-    rows[452] = IntegerRow(L"SigPortLow", 1024, 65503, 1024);
-    rows[453] = IntegerRow(L"SigPortRange", 32, 64511, 64511);
-    rows[472] = IntegerRow(L"SupportGigabit", 0, 1, 0);
-    rows[474] = TextRow(L"SipUserAccount");
-    rows[478] = TextRow(L"AdminUserPassword");
-    rows[481] = TextRow(L"LongFormUserId");
-    rows[482] = TextRow(L"ShortFormUserId");
-    rows[604] = IntegerRow(L"UserEnableVideo", 0, 1, 0);
-    rows[673] = IntegerRow(L"EnableVyrnPortal", 0, 1, 0);
-    rows[674] = IntegerRow(L"UserEnableVyrnPortal", 0, 1, 0);
+    rows[Param::SipControllerList] = TextRow(L"SipControllerList");
+    rows[Param::SipControllerList].cells = sipCells;
+    rows[Param::PermSipControllerList] = TextRow(L"PermSipControllerList");
+    rows[Param::PermSipControllerList].cells = sipCells;
+    rows[Param::EmergencyNumber] = TextRow(L"EmergencyNumber");
+    rows[Param::MoreEmergencyNumbers] = TextRow(L"MoreEmergencyNumbers");
+    rows[Param::EnableSRTP] = IntegerRow(L"EnableSRTP", 0, 1, 0);
+    rows[Param::MediaEncryptionParameters] = TextRow(L"MediaEncryptionParameters", L"9");
+    rows[Param::TrustCerts] = TextRow(L"TrustCerts");
+    rows[Param::LLDPTransmitContent] = TextRow(L"LLDPTransmitContent");
+    rows[Param::SessionMaxBitRate] = IntegerRow(L"SessionMaxBitRate", 0, 8192, 64);
+    rows[Param::UserSessionMaxBitRate] = IntegerRow(L"UserSessionMaxBitRate", 0, 8192, 0);
+    rows[Param::RtpPortLow] = IntegerRow(L"RtpPortLow", 1024, 65503, 2048);
+    rows[Param::RtpPortRange] = IntegerRow(L"RtpPortRange", 32, 64511, 40);
+    rows[Param::SigPortLow] = IntegerRow(L"SigPortLow", 1024, 65503, 1024);
+    rows[Param::SigPortRange] = IntegerRow(L"SigPortRange", 32, 64511, 64511);
+    rows[Param::SupportGigabit] = IntegerRow(L"SupportGigabit", 0, 1, 0);
+    rows[Param::SipUserAccount] = TextRow(L"SipUserAccount");
+    rows[Param::AdminUserPassword] = TextRow(L"AdminUserPassword");
+    rows[Param::LongFormUserId] = TextRow(L"LongFormUserId");
+    rows[Param::ShortFormUserId] = TextRow(L"ShortFormUserId");
+    rows[Param::UserEnableVideo] = IntegerRow(L"UserEnableVideo", 0, 1, 0);
+    rows[Param::EnableVyrnPortal] = IntegerRow(L"EnableVyrnPortal", 0, 1, 0);
+    rows[Param::UserEnableVyrnPortal] = IntegerRow(L"UserEnableVyrnPortal", 0, 1, 0);
     return rows;
 }
 

@@ -12,6 +12,7 @@
 
 using namespace LifecycleTesting;
 using ConfigurationManagerTesting::AdaptorData;
+namespace Param = Config::Param;
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST_F(Requests, LoginAndLogoff)
         event.prevUserName = previous;
         requester.Tell(manager, event);
     };
-    const int labels = 125;
+    const int labels = Param::PersonalLabels;
     const struct {
         const wchar_t* user;
         bool labelsKept;
@@ -136,9 +137,9 @@ TEST_F(Requests, LoginAndLogoff)
         login(true, L"sip:carol@example.test", L"sip:alice@example.test");
         EXPECT_EQ(L"a,b", manager.Value(labels));
 
-        ASSERT_EQ(0, manager.SetParameter(482, L"short", false, false));
+        ASSERT_EQ(0, manager.SetParameter(Param::ShortFormUserId, L"short", false, false));
         login(false, L"", L"");
-        EXPECT_EQ(L"", manager.Value(482)) << "logoff clears the short-form user id";
+        EXPECT_EQ(L"", manager.Value(Param::ShortFormUserId)) << "logoff clears the short-form user id";
     }
     CConfigData nowCached;
     ASSERT_EQ(0, manager.Cache().GetSourceData(L"qpr", nowCached));
@@ -281,9 +282,9 @@ TEST_F(Requests, CompleteInitializationRunsTheScriptRead)
     ASSERT_TRUE(manager.CompleteInitialization());
     EXPECT_EQ(L"sipupgrade.txt", ValueIn(script.seed, L"CONFIG_FILE_NAME"));
     EXPECT_EQ(L"0", ValueIn(script.seed, L"SIG"));
-    EXPECT_EQ(L"http.example.test", manager.Value(412));
-    EXPECT_EQ(L"tls.example.test", manager.Value(246));
-    EXPECT_EQ(L"1", manager.Value(4));
+    EXPECT_EQ(L"http.example.test", manager.Value(Param::HTTPFileServerInUse));
+    EXPECT_EQ(L"tls.example.test", manager.Value(Param::FileServerTlsDownloadInUse));
+    EXPECT_EQ(L"1", manager.Value(Param::SettingsFileAcceptSecureDownloadOnly));
     manager.Shutdown();  // before the source goes
     script.Join();
 }
@@ -337,7 +338,7 @@ TEST_F(Requests, ConfigurationDownload)
         LifeManager& downloading = *downloadingOwner;
         downloading.AddAdaptor(&script);
         ASSERT_TRUE(downloading.Initialize(0, nullptr));
-        ASSERT_EQ(0, downloading.SetParameter(233, L"custom.txt", false, false));
+        ASSERT_EQ(0, downloading.SetParameter(Param::ConfigFileName, L"custom.txt", false, false));
         Msg::CDownloadConfigFileRequest request;
         auto response = requester.Ask<Msg::CDownloadConfigFileResponse>(downloading, request);
         ASSERT_TRUE(response);
@@ -361,7 +362,8 @@ namespace {
 TEST_F(Requests, CapabilitiesFromTheServer)
 {
     std::map<int, MasterTableTesting::Row> rows = ConfigurationManagerTesting::ManagerRows();
-    rows[63] = ConfigurationManagerTesting::IntegerRow(L"MaxLocalConferenceParties", 3, 10, 3);
+    rows[Param::MaxLocalConferenceParties] =
+        ConfigurationManagerTesting::IntegerRow(L"MaxLocalConferenceParties", 3, 10, 3);
     auto capableOwner = std::make_unique<LifeManager>(rows);
     LifeManager& capable = *capableOwner;
     ASSERT_TRUE(capable.Initialize(0, nullptr));
@@ -373,7 +375,7 @@ TEST_F(Requests, CapabilitiesFromTheServer)
         Msg::CCapabilitiesUpdatedEvent event;
         event.maxConferenceParties.Set(c.parties);
         requester.Tell(capable, event);
-        EXPECT_EQ(c.stored, capable.Value(63)) << c.parties;
+        EXPECT_EQ(c.stored, capable.Value(Param::MaxLocalConferenceParties)) << c.parties;
     }
     Msg::CCapabilitiesUpdatedEvent event;
     event.conferenceServerAvailable.Set(true);
@@ -383,13 +385,13 @@ TEST_F(Requests, CapabilitiesFromTheServer)
     event.proxyServices.Add(proxy);
     event.shortFormUserID.Set(L"");
     event.longFormUserID.Set(L"long@example.test");
-    ASSERT_EQ(0, capable.SetParameter(482, L"old", false, false));
+    ASSERT_EQ(0, capable.SetParameter(Param::ShortFormUserId, L"old", false, false));
     requester.Tell(capable, event);
-    EXPECT_EQ(L"sip:conf@example.test", capable.Value(638));
-    EXPECT_EQ(L"5.1-vzr", capable.Value(281));
-    EXPECT_EQ(L"2", capable.Value(283));
-    EXPECT_EQ(L"old", capable.Value(482)) << "an empty user id is not stored";
-    EXPECT_EQ(L"long@example.test", capable.Value(481));
+    EXPECT_EQ(L"sip:conf@example.test", capable.Value(Param::ConferenceFactoryURI));
+    EXPECT_EQ(L"5.1-vzr", capable.Value(Param::ProxyServiceVersion));
+    EXPECT_EQ(L"2", capable.Value(Param::PrimaryProxyEnvironment));
+    EXPECT_EQ(L"old", capable.Value(Param::ShortFormUserId)) << "an empty user id is not stored";
+    EXPECT_EQ(L"long@example.test", capable.Value(Param::LongFormUserId));
     capable.Shutdown();
 }
 

@@ -37,9 +37,9 @@ protected:
 
 TEST_F(DerivedReadings, SipAccountAndUserIds)
 {
-    Set(474, L"sip:1234@pbx.example");
-    Set(481, L"long");
-    Set(482, L"short");
+    Set(Param::SipUserAccount, L"sip:1234@pbx.example");
+    Set(Param::LongFormUserId, L"long");
+    Set(Param::ShortFormUserId, L"short");
     EXPECT_EQ(manager.GetSipUserAccount(), L"sip:1234@pbx.example");
     EXPECT_EQ(manager.GetSipUserName(), L"1234");
     EXPECT_EQ(manager.GetLongFormUserId(), L"long");
@@ -48,31 +48,31 @@ TEST_F(DerivedReadings, SipAccountAndUserIds)
 
 TEST_F(DerivedReadings, SkinAndLogo)
 {
-    Set(126, L"Light=skins/light.zip,Dark=skins/dark.zip");
-    Set(127, L"Dark");
-    Set(127, L"Light", eQPR);  // in force, above the internal source
-    ASSERT_EQ(manager.GetStringValue(127, L""), L"Light");
+    Set(Param::Skins, L"Light=skins/light.zip,Dark=skins/dark.zip");
+    Set(Param::CurrentSkin, L"Dark");
+    Set(Param::CurrentSkin, L"Light", eQPR);  // in force, above the internal source
+    ASSERT_EQ(manager.GetStringValue(Param::CurrentSkin, L""), L"Light");
     CResourceInfo info;
     manager.GetCurrentSkin(info);  // the value held for the internal source wins
     EXPECT_EQ(info.name, L"Dark");
     EXPECT_EQ(info.location, L"skins/dark.zip");
 
-    Set(127, L"Missing");
+    Set(Param::CurrentSkin, L"Missing");
     CResourceInfo kept;
     kept.name = L"keep";
     manager.GetCurrentSkin(kept);
     EXPECT_EQ(kept.name, L"keep");
 
-    Set(128, L"Corp=logos/corp.png");
-    Set(145, L"none");
+    Set(Param::Logos, L"Corp=logos/corp.png");
+    Set(Param::CurrentLogo, L"none");
     manager.GetCurrentLogo(info);
     EXPECT_EQ(info.location, L"none");
     EXPECT_EQ(info.name, L"");
-    Set(145, L"Corp");
+    Set(Param::CurrentLogo, L"Corp");
     manager.GetCurrentLogo(info);
     EXPECT_EQ(info.location, L"logos/corp.png");
     EXPECT_EQ(info.name, L"Corp");
-    Set(145, L"");
+    Set(Param::CurrentLogo, L"");
     manager.GetCurrentLogo(kept);
     EXPECT_EQ(kept.name, L"keep");
 }
@@ -84,13 +84,13 @@ TEST_F(DerivedReadings, MediaEncryption)
     EXPECT_FALSE(manager.IsSrtpRequested());
     EXPECT_FALSE(manager.IsUnencryptedMediaAllowed());
 
-    Set(385, L"1");
-    Set(386, L"1,2,2,9");
+    Set(Param::EnableSRTP, L"1");
+    Set(Param::MediaEncryptionParameters, L"1,2,2,9");
     EXPECT_EQ(manager.GetMediaEncryptionText(), L"1,2,2,9");
     EXPECT_EQ(Options({2, 7}), (std::vector<int32_t>{2, 7, 1, 9}));
     EXPECT_TRUE(manager.IsSrtpRequested());
     EXPECT_TRUE(manager.IsUnencryptedMediaAllowed());
-    Set(386, L"9");
+    Set(Param::MediaEncryptionParameters, L"9");
     EXPECT_FALSE(manager.IsSrtpRequested());
     EXPECT_TRUE(manager.IsUnencryptedMediaAllowed());
 }
@@ -103,24 +103,24 @@ TEST_F(DerivedReadings, BitRateAndTrustCertCount)
         int32_t rate;
     };
     for (const Case& c : {Case{L"512", L"0", 512}, Case{L"512", L"256", 512}, Case{L"512", L"1024", 1024}}) {
-        Set(415, c.session);
-        Set(416, c.user);
+        Set(Param::SessionMaxBitRate, c.session);
+        Set(Param::UserSessionMaxBitRate, c.user);
         EXPECT_EQ(manager.GetSessionMaxBitRate(), c.rate);
     }
     TestManager uninitialised;
     EXPECT_EQ(uninitialised.GetSessionMaxBitRate(), 64);
 
     EXPECT_EQ(manager.GetTrustCertCount(), 0);
-    Set(396, L"a.pem\nb.pem\n");
+    Set(Param::TrustCerts, L"a.pem\nb.pem\n");
     EXPECT_EQ(manager.GetTrustCertCount(), 2);
-    Set(396, L"a.pem,b.pem");
+    Set(Param::TrustCerts, L"a.pem,b.pem");
     EXPECT_EQ(manager.GetTrustCertCount(), 1);
 }
 
 TEST_F(DerivedReadings, EmergencyNumbers)
 {
-    Set(311, L"911");
-    Set(312, L"112,999,11a2,4,5,6,7,8,1234567890123456,1010");
+    Set(Param::EmergencyNumber, L"911");
+    Set(Param::MoreEmergencyNumbers, L"112,999,11a2,4,5,6,7,8,1234567890123456,1010");
     LogCapture log;
     struct Case {
         const wchar_t* number;
@@ -145,13 +145,13 @@ TEST_F(DerivedReadings, EmergencyNumbers)
 TEST_F(DerivedReadings, VideoAndPortalSwitches)
 {
     EXPECT_FALSE(manager.IsVideoEnabled());
-    Set(35, L"1");
+    Set(Param::EnableVideo, L"1");
     EXPECT_FALSE(manager.IsVideoEnabled());
-    Set(604, L"1");
+    Set(Param::UserEnableVideo, L"1");
     EXPECT_TRUE(manager.IsVideoEnabled());
-    Set(673, L"1");
+    Set(Param::EnableVyrnPortal, L"1");
     EXPECT_FALSE(manager.IsVyrnPortalEnabled());
-    Set(674, L"1");
+    Set(Param::UserEnableVyrnPortal, L"1");
     EXPECT_TRUE(manager.IsVyrnPortalEnabled());
 }
 
@@ -167,11 +167,11 @@ TEST_F(DerivedReadings, SipFeatureTags)
                                                "+qelto.model=\"n/a\"", "+qelto.sn=\"n/a\"",
                                                "+qelto.firmware=\"n/a\""}));
 
-    Set(161, L"1:00");
-    Set(238, L" ");
-    Set(5, L"Model \"X\"\r\nVia: evil");
-    Set(7, L"SN\\1");
-    Set(234, L"app-\u00e9");
+    Set(Param::OffsetToGmtTime, L"1:00");
+    Set(Param::JavaScriptVersion, L" ");
+    Set(Param::PhoneModelIdentifierComplete, L"Model \"X\"\r\nVia: evil");
+    Set(Param::PhoneSerialNumber, L"SN\\1");
+    Set(Param::ApplicationNameToExecute, L"app-\u00e9");
     tags.DeleteAll();
     manager.GetSipFeatureTags(tags);
     texts.clear();

@@ -1,6 +1,7 @@
 #include "manager/config/LanguageFiles.h"
 
 #include "ScriptFileTesting.h"
+#include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/TempDir.h"
 
@@ -11,9 +12,6 @@ using Utils::CStringW;
 
 namespace {
 
-constexpr int32_t kLanguagesResourceList = 149;
-constexpr int32_t kLargeFontFile = 151;
-constexpr int32_t kMaxAdditionalLanguages = 152;
 
 const char* const kServer = "https://files.example/lang/";
 
@@ -40,7 +38,7 @@ protected:
     {
         const CFileServer from{L"files.example", true, L"/lang/"};
         DownloadLanguageFiles(Wide(list), from, largeFont, m_settings, m_server.Fetch(), m_resources);
-        return m_settings.stored[largeFont ? kLargeFontFile : kLanguagesResourceList];
+        return m_settings.stored[largeFont ? Param::LargeFontFile : Param::LanguagesResourceList];
     }
 
     std::string LangFolder() const { return m_dir.Path() + "/customer/lang"; }
@@ -82,7 +80,7 @@ TEST_F(LanguageFilesTest, ListLimitsAndNames)
         m_settings.stored.clear();
         m_settings.ints.clear();
         if (c.limit >= 0)
-            m_settings.ints[kMaxAdditionalLanguages] = c.limit;
+            m_settings.ints[Param::MaxNumberOfAdditionalLanguages] = c.limit;
         EXPECT_EQ(Download(c.list, c.largeFont), c.published) << c.list;
         EXPECT_EQ(static_cast<int>(m_server.requests.size()), c.requests) << c.list;
         EXPECT_EQ(m_settings.stored.size(), 1u) << c.list;
@@ -113,7 +111,7 @@ TEST_F(LanguageFilesTest, DisplayName)
 
 TEST_F(LanguageFilesTest, UnchangedFileIsServedFromTheStoredCopy)
 {
-    m_settings.ints[kMaxAdditionalLanguages] = 4;
+    m_settings.ints[Param::MaxNumberOfAdditionalLanguages] = 4;
     const std::string expected = "English=res://mls/Mlf_English.xml,Deutsch=lang/Deutsch.xml";
     ASSERT_EQ(Download("Deutsch.xml", false), expected);
     ASSERT_EQ(Download("Deutsch.xml", false), expected);
@@ -133,7 +131,7 @@ TEST_F(LanguageFilesTest, UnchangedFileIsServedFromTheStoredCopy)
 
 TEST_F(LanguageFilesTest, FilesStayInTheLanguageFolder)
 {
-    m_settings.ints[kMaxAdditionalLanguages] = 10;
+    m_settings.ints[Param::MaxNumberOfAdditionalLanguages] = 10;
     Serve("../../up.xml", LanguageText("Up"));
     Serve("sub\\win.xml", LanguageText("Win"));
     Serve("..", LanguageText("Dots"));
@@ -150,7 +148,7 @@ TEST_F(LanguageFilesTest, FilesStayInTheLanguageFolder)
 
 TEST_F(LanguageFilesTest, FileThatIsNotStoredIsNotListed)
 {
-    m_settings.ints[kMaxAdditionalLanguages] = 4;
+    m_settings.ints[Param::MaxNumberOfAdditionalLanguages] = 4;
     // A fetch that answers without leaving the file at the cache path.
     const CachedFileFetch fetchOnly = [](const CFileServer&, const CStringW&, const CStringW&, CStringW& text) {
         text = Wide(LanguageText("Deutsch"));
@@ -158,7 +156,7 @@ TEST_F(LanguageFilesTest, FileThatIsNotStoredIsNotListed)
     };
     LogCapture log;
     DownloadLanguageFiles(L"Deutsch.xml", CFileServer{}, false, m_settings, fetchOnly, m_resources);
-    EXPECT_EQ(m_settings.stored[kLanguagesResourceList], "English=res://mls/Mlf_English.xml");
+    EXPECT_EQ(m_settings.stored[Param::LanguagesResourceList], "English=res://mls/Mlf_English.xml");
     EXPECT_TRUE(log.Contains("was downloaded but not stored"));
     EXPECT_TRUE(log.Contains("Unable to get the language file"));
 
@@ -166,7 +164,7 @@ TEST_F(LanguageFilesTest, FileThatIsNotStoredIsNotListed)
     m_settings.customerData.Empty();
     DownloadLanguageFiles(L"Deutsch.xml", CFileServer{}, false, m_settings, m_server.Fetch(), m_resources);
     EXPECT_TRUE(m_server.requests.empty());
-    EXPECT_EQ(m_settings.stored[kLanguagesResourceList], "English=res://mls/Mlf_English.xml");
+    EXPECT_EQ(m_settings.stored[Param::LanguagesResourceList], "English=res://mls/Mlf_English.xml");
 }
 
 } // namespace

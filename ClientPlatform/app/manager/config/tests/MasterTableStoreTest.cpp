@@ -1,6 +1,7 @@
 #include "manager/config/MasterTable.h"
 
 #include "MasterTableTesting.h"
+#include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,11 @@ constexpr int kNoRange = 1;        // select without options
 constexpr int kIdentity = 2;       // default cell 9, like the device identity rows
 constexpr int kNoInternal = 3;     // internalSWproc -1
 constexpr int kSecret = 4;         // "AdminUserPassword", listed as an address
-constexpr int kAddressList = 178;  // DefaultGatewayAddressList
-constexpr int kRegistrarList = 253;
-constexpr int kRegistrar = 255;    // SipRegistrarInUse
+// Parameters whose values the table checks as addresses.
+constexpr int kAddressList = Param::DefaultGatewayAddressList;
+constexpr int kRegistrarList = Param::SipRegistrarList;
+constexpr int kRegistrar = Param::SipRegistrarInUse;
+constexpr int kSecureAddress = Param::OwnIPAddress;
 constexpr int kCount = 260;
 
 std::wstring TestDocument()
@@ -51,7 +54,7 @@ std::wstring TestDocument()
     secureAddress.secure = true;
     return Document(kCount, {{kRange, range}, {kNoRange, noRange}, {kIdentity, identity}, {kNoInternal, noInternal},
                              {kSecret, secret}, {kAddressList, list}, {kRegistrarList, registrarList},
-                             {kRegistrar, registrar}, {176, secureAddress}});
+                             {kRegistrar, registrar}, {kSecureAddress, secureAddress}});
 }
 
 class MasterTableStore : public ::testing::Test {
@@ -133,7 +136,7 @@ TEST_F(MasterTableStore, ValueChecks)
 TEST_F(MasterTableStore, SecretValuesAreMaskedInTheLog)
 {
     EXPECT_TRUE(Entry(table, kSecret).IsSecret());
-    EXPECT_TRUE(Entry(table, 176).IsSecret());
+    EXPECT_TRUE(Entry(table, kSecureAddress).IsSecret());
     EXPECT_FALSE(Entry(table, kRegistrar).IsSecret());
 
     CMasterTable passwords;
@@ -143,7 +146,7 @@ TEST_F(MasterTableStore, SecretValuesAreMaskedInTheLog)
     ASSERT_TRUE(Load(passwords, Document(1, {{0, pin}}), false, 0));
 
     LogCapture log;
-    EXPECT_FALSE(Store(176, L"10.20.30.999"));
+    EXPECT_FALSE(Store(kSecureAddress, L"10.20.30.999"));
     EXPECT_FALSE(passwords.SetParameterToMasterTable(0, L"4711", false, eSCRIPT, false));
     EXPECT_TRUE(log.Contains("(nId: 176), P176 has invalid value *****, aborting!")) << log.Text();
     EXPECT_TRUE(log.Contains("Value to set = ***** > maximum value field = 99")) << log.Text();

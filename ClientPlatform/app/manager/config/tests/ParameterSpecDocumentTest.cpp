@@ -1,5 +1,6 @@
 #include "manager/config/ParameterSpecDocument.h"
 
+#include "core/params/ParameterNumbers.h"
 #include "core/xml/Markup.h"
 
 #include <gtest/gtest.h>
@@ -285,7 +286,9 @@ TEST(ParameterSpecDocumentTest, ScriptNamesKeepTheirTrailingBlanks)
     const struct {
         size_t number;
         const wchar_t* script;
-    } cases[] = {{49, L"PERSONALWAV "}, {89, L"AUDASYS "}, {256, L"SIPPROXYSRVR  "}};
+    } cases[] = {{Config::Param::PersonalRingToneWave, L"PERSONALWAV "},
+                 {Config::Param::AudioAlertMode, L"AUDASYS "},
+                 {Config::Param::SipProxyServerList, L"SIPPROXYSRVR  "}};
     const Document& doc = Read();
     for (const auto& c : cases) {
         ASSERT_LT(c.number, doc.rows.size());
@@ -296,11 +299,11 @@ TEST(ParameterSpecDocumentTest, ScriptNamesKeepTheirTrailingBlanks)
 TEST(ParameterSpecDocumentTest, HoldsAllParametersWithTheSharedScriptName)
 {
     const Document& doc = Read();
-    ASSERT_EQ(720u, doc.rows.size());
-    EXPECT_EQ(L"VideoH264Payload", doc.rows[551].name);
-    EXPECT_EQ(L"H264DynamicPayload", doc.rows[579].name);
-    EXPECT_EQ(L"VIDEO_H264_PAYLOAD", doc.rows[551].script);
-    EXPECT_EQ(L"VIDEO_H264_PAYLOAD", doc.rows[579].script);
+    ASSERT_EQ(static_cast<size_t>(Config::kParameterCount), doc.rows.size());
+    EXPECT_EQ(L"VideoH264Payload", doc.rows[Config::Param::VideoH264Payload].name);
+    EXPECT_EQ(L"H264DynamicPayload", doc.rows[Config::Param::H264DynamicPayload].name);
+    EXPECT_EQ(L"VIDEO_H264_PAYLOAD", doc.rows[Config::Param::VideoH264Payload].script);
+    EXPECT_EQ(L"VIDEO_H264_PAYLOAD", doc.rows[Config::Param::H264DynamicPayload].script);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "manager/config/PluginScripts.h"
 
 #include "ScriptFileTesting.h"
+#include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/TempDir.h"
 
@@ -11,7 +12,6 @@ using Utils::CStringW;
 
 namespace {
 
-constexpr int32_t kMaxEcmaScripts = 625;
 
 class PluginScriptsTest : public ::testing::Test {
 protected:
@@ -66,7 +66,7 @@ TEST_F(PluginScriptsTest, WhereEntriesAreDownloadedFrom)
 
 TEST_F(PluginScriptsTest, PrunesThenDownloadsUpToTheLimit)
 {
-    m_settings.ints[kMaxEcmaScripts] = 3;
+    m_settings.ints[Param::MaxNumberOfEcmaScripts] = 3;
     for (const char* url : {"https://files.example/cfg/a.js", "https://files.example/cfg/lib/b.js",
                             "http://cdn.example/cfg/c.js", "https://files.example/cfg/d.js",
                             "https://files.example/cfg/e.js"})
@@ -94,7 +94,7 @@ TEST_F(PluginScriptsTest, PrunesThenDownloadsUpToTheLimit)
     // An empty list changes nothing; "0" allows no download but still prunes.
     Download("");
     EXPECT_EQ(FilesBelow(Folder()), (std::vector<std::string>{"a.js", "b.js", "e.js", "sub/inner.js"}));
-    m_settings.ints[kMaxEcmaScripts] = 0;
+    m_settings.ints[Param::MaxNumberOfEcmaScripts] = 0;
     m_server.requests.clear();
     Download("b.js");
     EXPECT_TRUE(m_server.requests.empty());
@@ -103,7 +103,7 @@ TEST_F(PluginScriptsTest, PrunesThenDownloadsUpToTheLimit)
 
 TEST_F(PluginScriptsTest, FilesStayInThePluginFolder)
 {
-    m_settings.ints[kMaxEcmaScripts] = 10;
+    m_settings.ints[Param::MaxNumberOfEcmaScripts] = 10;
     for (const char* url : {"https://files.example/cfg/../up.js", "https://evil.example/cfg/etc/abs.js",
                             "https://files.example/cfg/..\\..\\win.js", "https://files.example/cfg/.."})
         m_server.files[url].body = "script";

@@ -101,10 +101,10 @@ TEST(ResultCodesTest, SrtpOptions)
     };
     for (const Case& c : cases) {
         int suite = -1;
-        uint32_t params = SRTP_PARAM_UNENCRYPTED_SRTCP; // bits already set are kept
+        uint32_t params = SRTP_SESSION_UNENCRYPTED_SRTCP; // bits already set are kept
         EXPECT_EQ(SrtpOptionToCryptoSuite(c.option, suite, params), 0);
         EXPECT_EQ(suite, c.suite) << "option " << c.option;
-        EXPECT_EQ(params, c.bits | SRTP_PARAM_UNENCRYPTED_SRTCP) << "option " << c.option;
+        EXPECT_EQ(params, c.bits | SRTP_SESSION_UNENCRYPTED_SRTCP) << "option " << c.option;
         EXPECT_EQ(IsSrtpEncryptionOption(c.option), c.suite != 0) << "option " << c.option;
         EXPECT_EQ(IsNoEncryptionOption(c.option), c.option == 9) << "option " << c.option;
     }

@@ -204,7 +204,7 @@ TEST_F(ScriptDataAdaptorTest, GetChainEnds)
     Put("s/b.txt", "SET TRUSTCERTS from-b\nGET a.txt\n");
     Seed seed;
     seed.tls = Host("s", true);
-    ASSERT_EQ(0, manager.SetParameter(708, L"2", false, true));
+    ASSERT_EQ(0, manager.SetParameter(Param::TrustCertType, L"2", false, true));
     EXPECT_EQ(0, Read(seed));
     const std::vector<std::string> expected{"https " + Path("s/start.txt"), "https " + Path("s/a.txt"),
                                             "https " + Path("s/missing.txt"), "https " + Path("s/b.txt")};
@@ -245,10 +245,11 @@ TEST_F(ScriptDataAdaptorTest, SpecialValues)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.trustCertType);
-        ASSERT_EQ(0, manager.SetParameter(708, std::to_wstring(c.trustCertType).c_str(), false, true));
-        ASSERT_EQ(0, manager.SetParameter(536, L"1", false, true));
-        ASSERT_EQ(0, manager.SetParameter(257, L"10.0.0.7", false, true));
-        ASSERT_EQ(0, manager.SetParameter(258, c.permanentControllers ? L"10.0.0.8" : L"", false, true));
+        ASSERT_EQ(0, manager.SetParameter(Param::TrustCertType, std::to_wstring(c.trustCertType).c_str(), false, true));
+        ASSERT_EQ(0, manager.SetParameter(Param::PhoneLockState, L"1", false, true));
+        ASSERT_EQ(0, manager.SetParameter(Param::SipControllerList, L"10.0.0.7", false, true));
+        ASSERT_EQ(0, manager.SetParameter(Param::PermSipControllerList, c.permanentControllers ? L"10.0.0.8" : L"",
+                                          false, true));
         std::string text = "SET letters korp\nSET SIP_CONTROLLER_LIST 10.9.9.9\n";
         if (c.phoneLock)
             text += std::string("SET ENABLE_PHONE_LOCK ") + c.phoneLock + "\n";
@@ -267,9 +268,9 @@ TEST_F(ScriptDataAdaptorTest, SpecialValues)
         EXPECT_EQ(L"korp", observer.Value(L"LETTERS"));
         EXPECT_EQ(L"10.9.9.9", observer.Value(L"SIP_CONTROLLER_LIST"));
         Utils::CStringW internal;
-        manager.GetParameterValueFromSource(257, Config::eINTERNAL, internal);
+        manager.GetParameterValueFromSource(Param::SipControllerList, Config::eINTERNAL, internal);
         EXPECT_EQ(c.sipInternal, std::wstring(internal.GetString()));
-        EXPECT_EQ(c.phoneLockState, manager.Value(536));
+        EXPECT_EQ(c.phoneLockState, manager.Value(Param::PhoneLockState));
     }
 }
 
@@ -324,9 +325,9 @@ TEST_F(ScriptDataAdaptorTest, FullReadAppliedToTheManager)
     } uninstall;
     ASSERT_TRUE(cmt_get_TlsServerIdRequired(0));  // the default, now cached
     Put("s/conf/sipupgrade.txt", "SET TRUSTCERTS root.pem\n");
-    ASSERT_EQ(0, manager.SetParameter(708, L"2", false, true));
-    ASSERT_EQ(0, manager.SetParameter(245, Host("s", true).c_str(), false, true));
-    ASSERT_EQ(0, manager.SetParameter(248, L"conf", false, true));
+    ASSERT_EQ(0, manager.SetParameter(Param::TrustCertType, L"2", false, true));
+    ASSERT_EQ(0, manager.SetParameter(Param::FileServerTlsDownloadList, Host("s", true).c_str(), false, true));
+    ASSERT_EQ(0, manager.SetParameter(Param::DirectoryForTlsDownload, L"conf", false, true));
     adaptor.ParseKORPConfigData("SET LETTERS xyz\nSET TLSSRVRID 0\n", [](CConfigData&, bool) {});
     manager.AddAdaptor(&adaptor);
     adaptor.SetConfigDataObserver(&manager);
@@ -335,12 +336,12 @@ TEST_F(ScriptDataAdaptorTest, FullReadAppliedToTheManager)
         CBound bound(std::chrono::seconds(60), [this] { manager.Shutdown(); });
         ASSERT_TRUE(manager.CompleteInitialization());
     }
-    EXPECT_EQ(L"root.pem", manager.Value(396));
-    EXPECT_EQ(Config::eSCRIPT, manager.GetCurrentDataSource(396));
+    EXPECT_EQ(L"root.pem", manager.Value(Param::TrustCerts));
+    EXPECT_EQ(Config::eSCRIPT, manager.GetCurrentDataSource(Param::TrustCerts));
     EXPECT_EQ(L"xyz", manager.Value(ConfigurationManagerTesting::kTextLetters));
     EXPECT_EQ(Config::eSCRIPT, manager.GetCurrentDataSource(ConfigurationManagerTesting::kTextLetters));
-    EXPECT_EQ(Host("s", true), manager.Value(413));
-    EXPECT_EQ(L"0", manager.Value(408));
+    EXPECT_EQ(Host("s", true), manager.Value(Param::TLSFileServerInUse));
+    EXPECT_EQ(L"0", manager.Value(Param::FileServerTlsIdentificationRequired));
     EXPECT_FALSE(cmt_get_TlsServerIdRequired(0));
     manager.Shutdown();
 }
@@ -396,7 +397,8 @@ TEST_F(ScriptDataAdaptorTest, FollowUpFiles)
         EXPECT_TRUE(std::filesystem::exists(home.Path() + "/ringer/ring.xml"));
         EXPECT_FALSE(std::filesystem::exists(home.Path() + "/ringer/busy.xml"));
         EXPECT_FALSE(adaptor.IsApplicationUpgradeAvailable());
-        EXPECT_EQ(L"English=res://mls/Mlf_English.xml,Deutsch=lang/de.xml", manager.Value(149));
+        EXPECT_EQ(L"English=res://mls/Mlf_English.xml,Deutsch=lang/de.xml",
+                  manager.Value(Param::LanguagesResourceList));
     }
     const auto reports = upgrades.Reports();
     ASSERT_FALSE(reports.empty());
@@ -405,7 +407,7 @@ TEST_F(ScriptDataAdaptorTest, FollowUpFiles)
     EXPECT_EQ(L"2:0", reports.back());
     // The list was published and emptied.
     EXPECT_FALSE(adaptor.IsApplicationUpgradeAvailable());
-    EXPECT_EQ(L"", manager.Value(149));
+    EXPECT_EQ(L"", manager.Value(Param::LanguagesResourceList));
 }
 
 // Each kind of file is refused as soon as it passes its largest size, here

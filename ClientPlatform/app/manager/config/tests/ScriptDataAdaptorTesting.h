@@ -21,6 +21,8 @@
 
 namespace ScriptDataTesting {
 
+namespace Param = Config::Param;
+
 inline std::string ReadText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -125,8 +127,8 @@ private:
     std::string m_pem;
 };
 
-// Rows of the adaptor tests' manager: up to TrustCertType (708).
-constexpr int kAdaptorRowCount = 720;
+// Rows of the adaptor tests' manager: as many as the real table.
+constexpr int kAdaptorRowCount = Config::kParameterCount;
 
 // The manager's rows plus those the adaptor reads and stores.
 inline std::map<int, MasterTableTesting::Row> AdaptorRows()
@@ -138,19 +140,20 @@ inline std::map<int, MasterTableTesting::Row> AdaptorRows()
         rows[number].name = name;
         rows[number].type = MasterTableTesting::TextType(name, L"");
     };
-    rows[249] = TextRow(L"PortForHttpDownload");
-    rows[250] = TextRow(L"PortForTlsDownload");
-    rows[536] = IntegerRow(L"PhoneLockState", 0, 1, 0);
-    rows[708] = IntegerRow(L"TrustCertType", 0, 3, 0);
-    rows[408] = IntegerRow(L"FileServerTlsIdentificationRequired", 0, 1, 1);
-    rows[408].type = MasterTableTesting::IntegerType(L"TLSSRVRID", L"0", L"1", L"1");
-    rows[149] = TextRow(L"LanguagesResourceList");
-    rows[152] = IntegerRow(L"MaxNumberOfAdditionalLanguages", 0, 10, 4);
-    rows[625] = IntegerRow(L"MaxNumberOfEcmaScripts", 0, 10, 2);
+    rows[Param::PortForHttpDownload] = TextRow(L"PortForHttpDownload");
+    rows[Param::PortForTlsDownload] = TextRow(L"PortForTlsDownload");
+    rows[Param::PhoneLockState] = IntegerRow(L"PhoneLockState", 0, 1, 0);
+    rows[Param::TrustCertType] = IntegerRow(L"TrustCertType", 0, 3, 0);
+    rows[Param::FileServerTlsIdentificationRequired] = IntegerRow(L"FileServerTlsIdentificationRequired", 0, 1, 1);
+    rows[Param::FileServerTlsIdentificationRequired].type =
+        MasterTableTesting::IntegerType(L"TLSSRVRID", L"0", L"1", L"1");
+    rows[Param::LanguagesResourceList] = TextRow(L"LanguagesResourceList");
+    rows[Param::MaxNumberOfAdditionalLanguages] = IntegerRow(L"MaxNumberOfAdditionalLanguages", 0, 10, 4);
+    rows[Param::MaxNumberOfEcmaScripts] = IntegerRow(L"MaxNumberOfEcmaScripts", 0, 10, 2);
     script(ConfigurationManagerTesting::kTextLetters, L"LETTERS");
-    script(396, L"TRUSTCERTS");
-    script(257, L"SIP_CONTROLLER_LIST");
-    script(258, L"PERM_SIP_CONTROLLER_LIST");
+    script(Param::TrustCerts, L"TRUSTCERTS");
+    script(Param::SipControllerList, L"SIP_CONTROLLER_LIST");
+    script(Param::PermSipControllerList, L"PERM_SIP_CONTROLLER_LIST");
     return rows;
 }
 

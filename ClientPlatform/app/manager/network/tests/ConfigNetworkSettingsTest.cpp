@@ -1,6 +1,7 @@
 #include "manager/network/ConfigNetworkSettings.h"
 
 #include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/config/ParameterSpecDocument.h"
 
@@ -19,17 +20,17 @@ TEST(ConfigNetworkSettings, ReadsStoresAndRestoresThroughTheConfiguration)
     CConfigNetworkSettings settings(configuration);
 
     int mtu = 0;
-    ASSERT_TRUE(settings.GetInt(Network::PARAM_MTU_SIZE, mtu));
+    ASSERT_TRUE(settings.GetInt(Config::Param::MTUSize, mtu));
     EXPECT_EQ(1500, mtu);
-    EXPECT_TRUE(settings.GetBoolOr(Network::PARAM_USE_DHCP, false));
+    EXPECT_TRUE(settings.GetBoolOr(Config::Param::UseDHCP, false));
 
-    EXPECT_TRUE(settings.SetInt(Network::PARAM_MTU_SIZE, 1498));
-    ASSERT_TRUE(settings.GetInt(Network::PARAM_MTU_SIZE, mtu));
+    EXPECT_TRUE(settings.SetInt(Config::Param::MTUSize, 1498));
+    ASSERT_TRUE(settings.GetInt(Config::Param::MTUSize, mtu));
     EXPECT_EQ(1498, mtu);
-    EXPECT_FALSE(settings.SetInt(Network::PARAM_MTU_SIZE, 1400));  // below the range
-    EXPECT_FALSE(settings.SetText(Network::PARAM_MTU_SIZE, L"big"));  // the table checks the type
+    EXPECT_FALSE(settings.SetInt(Config::Param::MTUSize, 1400));  // below the range
+    EXPECT_FALSE(settings.SetText(Config::Param::MTUSize, L"big"));  // the table checks the type
 
-    EXPECT_TRUE(settings.RestoreDefault(Network::PARAM_MTU_SIZE));
-    ASSERT_TRUE(settings.GetInt(Network::PARAM_MTU_SIZE, mtu));
+    EXPECT_TRUE(settings.RestoreDefault(Config::Param::MTUSize));
+    ASSERT_TRUE(settings.GetInt(Config::Param::MTUSize, mtu));
     EXPECT_EQ(1500, mtu);
 }

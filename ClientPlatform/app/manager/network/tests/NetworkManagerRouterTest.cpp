@@ -1,3 +1,4 @@
+#include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
 #include "manager/network/tests/NetworkManagerTesting.h"
 #include "message/ApplicationMessages.h"
@@ -64,12 +65,12 @@ TEST_F(NetworkManagerStartup, RouterSearchOnAConfigurationUpdate)
         ASSERT_TRUE(m_manager->Initialize());
         Start();
         ASSERT_TRUE(WaitUntil([&] { return m_manager->GetState() == NETWORK_STATE_STARTING; }));
-        ASSERT_TRUE(m_settings.SetText(PARAM_DEFAULT_GATEWAY_ADDRESS_LIST, c.gateways));
-        ASSERT_TRUE(m_settings.SetText(PARAM_USE_DHCP, c.useDhcp));
-        ASSERT_TRUE(m_settings.SetText(PARAM_REUSE, c.reuse));
-        ASSERT_TRUE(m_settings.SetText(PARAM_REUSE_ROUTER_IN_USE, L"192.168.1.254"));
-        ASSERT_TRUE(m_settings.SetText(PARAM_ROUTER_IN_USE, c.routerInUse));
-        ASSERT_TRUE(m_settings.SetText(PARAM_CRAFT_PROCEDURE_RESTRICTIONS, L"5"));
+        ASSERT_TRUE(m_settings.SetText(Config::Param::DefaultGatewayAddressList, c.gateways));
+        ASSERT_TRUE(m_settings.SetText(Config::Param::UseDHCP, c.useDhcp));
+        ASSERT_TRUE(m_settings.SetText(Config::Param::ReUse, c.reuse));
+        ASSERT_TRUE(m_settings.SetText(Config::Param::ReUseRouterInUse, L"192.168.1.254"));
+        ASSERT_TRUE(m_settings.SetText(Config::Param::RouterInUse, c.routerInUse));
+        ASSERT_TRUE(m_settings.SetText(Config::Param::CraftProcedureRestrictions, L"5"));
 
         Msg::CConfigurationUpdatedEvent update;
         update.configCategory = 17;
@@ -77,9 +78,9 @@ TEST_F(NetworkManagerStartup, RouterSearchOnAConfigurationUpdate)
         ASSERT_TRUE(WaitUntil([&] { return log.Contains("L2Q parameters checked."); })) << c.name;
         Drain();
         EXPECT_EQ(c.route, nmtest::Narrow(m_adaptor->State().defaultRouter)) << c.name;
-        EXPECT_EQ(c.expectedInUse, Setting(PARAM_ROUTER_IN_USE)) << c.name;
+        EXPECT_EQ(c.expectedInUse, Setting(Config::Param::RouterInUse)) << c.name;
         EXPECT_EQ(c.subnetConflict ? Strings{""} : Strings{}, StatusData(L"subnet_conflict")) << c.name;
-        EXPECT_EQ(c.subnetConflict ? "0" : "5", Setting(PARAM_CRAFT_PROCEDURE_RESTRICTIONS)) << c.name;
+        EXPECT_EQ(c.subnetConflict ? "0" : "5", Setting(Config::Param::CraftProcedureRestrictions)) << c.name;
         m_manager.reset();
     }
 }
@@ -112,9 +113,9 @@ TEST_F(NetworkManagerStartup, StaticAddressIsValidatedInTestAdaptorMode)
         // negotiated link.
         m_adaptor->ScriptLink(PORT_LAN, {LINK_MODE_100_FULL});
         ASSERT_TRUE(m_manager->Initialize());
-        ASSERT_TRUE(m_settings.SetText(PARAM_OWN_IP_ADDRESS, c.address));
-        ASSERT_TRUE(m_settings.SetText(PARAM_SUBNET_MASK, c.mask));
-        ASSERT_TRUE(m_settings.SetText(PARAM_DEFAULT_GATEWAY_ADDRESS_LIST, c.routers));
+        ASSERT_TRUE(m_settings.SetText(Config::Param::OwnIPAddress, c.address));
+        ASSERT_TRUE(m_settings.SetText(Config::Param::SubnetMask, c.mask));
+        ASSERT_TRUE(m_settings.SetText(Config::Param::DefaultGatewayAddressList, c.routers));
         Start();
         ASSERT_TRUE(WaitUntil([&] { return !StatusData(c.event).empty(); })) << nmtest::Narrow(c.event);
         Settle();
@@ -130,35 +131,35 @@ TEST_F(NetworkManagerStartup, RegisteredLoginKeepsThePresentNetworkForTheNextSta
 {
     MakeManager();
     LogCapture log;
-    ASSERT_TRUE(m_settings.SetText(PARAM_VLAN_ID_INIT_VALUE, L"3"));
-    ASSERT_TRUE(m_settings.SetText(PARAM_SUBNET_MASK, L"255.255.255.0"));
-    ASSERT_TRUE(m_settings.SetText(PARAM_DEFAULT_GATEWAY_ADDRESS_LIST, L"192.168.1.1,192.168.1.2"));
-    ASSERT_TRUE(m_settings.SetText(PARAM_ROUTER_IN_USE, L"192.168.1.2"));
-    ASSERT_TRUE(m_settings.SetText(PARAM_VLAN_LIST, L"10,20"));
+    ASSERT_TRUE(m_settings.SetText(Config::Param::VlanIdInitValue, L"3"));
+    ASSERT_TRUE(m_settings.SetText(Config::Param::SubnetMask, L"255.255.255.0"));
+    ASSERT_TRUE(m_settings.SetText(Config::Param::DefaultGatewayAddressList, L"192.168.1.1,192.168.1.2"));
+    ASSERT_TRUE(m_settings.SetText(Config::Param::RouterInUse, L"192.168.1.2"));
+    ASSERT_TRUE(m_settings.SetText(Config::Param::VlanList, L"10,20"));
 
     Msg::CLoginStatusEvent login;
     login.registered = false;
     Post(login);
-    ASSERT_TRUE(m_settings.SetText(PARAM_LAYER_QOS_TAGGING_STATUS, L"1"));
-    ASSERT_TRUE(m_settings.SetText(PARAM_VLAN_ID_IN_USE, L"12"));
+    ASSERT_TRUE(m_settings.SetText(Config::Param::LayerQosTaggingStatus, L"1"));
+    ASSERT_TRUE(m_settings.SetText(Config::Param::VlanIdInUse, L"12"));
     login.registered = true;
     Post(login);
     ASSERT_TRUE(WaitUntil([&] { return log.Contains("Set initial VLAN ID to 12 on login in"); }));
-    ASSERT_TRUE(WaitUntil([&] { return Setting(PARAM_VLAN_LIST).empty(); }));
-    EXPECT_EQ("12", Setting(PARAM_VLAN_ID_INIT_VALUE));
-    EXPECT_EQ("192.168.1.10", Setting(PARAM_REUSE_IP_ADDRESS));
-    EXPECT_EQ("255.255.255.0", Setting(PARAM_REUSE_SUBNET_MASK));
-    EXPECT_EQ("192.168.1.1,192.168.1.2", Setting(PARAM_REUSE_ROUTERS_LIST));
-    EXPECT_EQ("192.168.1.2", Setting(PARAM_REUSE_ROUTER_IN_USE));
-    EXPECT_EQ("1", Setting(PARAM_REUSE_LAYER_QOS_TAGGING_STATUS));
+    ASSERT_TRUE(WaitUntil([&] { return Setting(Config::Param::VlanList).empty(); }));
+    EXPECT_EQ("12", Setting(Config::Param::VlanIdInitValue));
+    EXPECT_EQ("192.168.1.10", Setting(Config::Param::ReUseIPAddress));
+    EXPECT_EQ("255.255.255.0", Setting(Config::Param::ReUseSubnetMask));
+    EXPECT_EQ("192.168.1.1,192.168.1.2", Setting(Config::Param::ReUseRoutersList));
+    EXPECT_EQ("192.168.1.2", Setting(Config::Param::ReUseRouterInUse));
+    EXPECT_EQ("1", Setting(Config::Param::ReUseLayerQosTaggingStatus));
     // Only one registered login was handled.
     const std::string text = log.Text();
     EXPECT_EQ(text.find("Values for future use"), text.rfind("Values for future use"));
 
-    ASSERT_TRUE(m_settings.SetText(PARAM_LAYER_QOS_TAGGING_STATUS, L"0"));
+    ASSERT_TRUE(m_settings.SetText(Config::Param::LayerQosTaggingStatus, L"0"));
     Post(login);
     ASSERT_TRUE(WaitUntil([&] { return log.Contains("Restored initial VLAN ID to default"); }));
-    EXPECT_EQ("0", Setting(PARAM_VLAN_ID_INIT_VALUE));
+    EXPECT_EQ("0", Setting(Config::Param::VlanIdInitValue));
 }
 
 TEST_F(NetworkManagerStartup, StopReleasesAWaitingStartWithoutReady)
@@ -198,9 +199,9 @@ TEST_F(NetworkManagerStartup, InitializationAndQuestionsWithoutAnAdaptor)
     const SCase cases[] = {
         {"adaptor unavailable", [](auto& a, auto&) { a.State().available = false; }, false,
          "Failed to init Network Manager config."},
-        {"VLAN id unreadable", [](auto&, auto& s) { s.SetText(PARAM_VLAN_ID, L"none"); }, false,
+        {"VLAN id unreadable", [](auto&, auto& s) { s.SetText(Config::Param::VlanId, L"none"); }, false,
          "Unable to get VLAN ID."},
-        {"developer tools", [](auto&, auto& s) { s.SetText(PARAM_DEBUG_DEV_TOOLS_ENABLED, L"1"); }, true,
+        {"developer tools", [](auto&, auto& s) { s.SetText(Config::Param::DebugDevToolsEnabled, L"1"); }, true,
          "telnet server started"},
     };
     for (const SCase& c : cases) {
@@ -215,9 +216,9 @@ TEST_F(NetworkManagerStartup, InitializationAndQuestionsWithoutAnAdaptor)
         EXPECT_TRUE(caseLog.Contains(c.logLine)) << c.name;
         if (c.initialized) {
             Utils::CStringW value;
-            settings.GetText(PARAM_OWN_MAC_ADDRESS, value);
+            settings.GetText(Config::Param::OwnMacAddress, value);
             EXPECT_EQ(mac, nmtest::Narrow(value));
-            settings.GetText(PARAM_SUPPORT_GIGABIT, value);
+            settings.GetText(Config::Param::SupportGigabit, value);
             EXPECT_EQ("1", nmtest::Narrow(value));
         }
     }
@@ -266,8 +267,8 @@ TEST(NetworkManagerLinkModes, ConfiguredModesAreAppliedWhereTheyDiffer)
     for (const SCase& c : cases) {
         LogCapture log;
         CNetworkSettings settings;
-        ASSERT_TRUE(settings.SetText(PARAM_ETHERNET1_INTERFACE_STATUS, c.lanConfigured));
-        ASSERT_TRUE(settings.SetText(PARAM_ETHERNET2_INTERFACE_STATUS, c.pcConfigured));
+        ASSERT_TRUE(settings.SetText(Config::Param::Ethernet1InterfaceStatus, c.lanConfigured));
+        ASSERT_TRUE(settings.SetText(Config::Param::Ethernet2InterfaceStatus, c.pcConfigured));
         auto adaptor = std::make_unique<CLinkModeRecorder>();
         adaptor->State().lanLinkMode = c.lanCurrent;
         adaptor->State().pcLinkMode = c.pcCurrent;

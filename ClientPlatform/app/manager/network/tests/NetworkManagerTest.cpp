@@ -1,3 +1,4 @@
+#include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
 #include "manager/network/tests/NetworkManagerTesting.h"
 #include "message/ApplicationMessages.h"
@@ -37,8 +38,8 @@ TEST_F(NetworkManager, LinkChangeIsReportedOnlyOnceItLastedTwoPolls)
 
     EXPECT_EQ((Strings{"100 Mbps", "10 Mbps", "down"}), StatusData(L"lan_ethernet_link"));
     EXPECT_EQ((Strings{"100 Mbps"}), StatusData(L"pc_ethernet_link"));
-    EXPECT_EQ("1", Setting(PARAM_ETHERNET1_CURRENT_OPERATIONAL_MODE));  // 1 in place of 0
-    EXPECT_EQ("4", Setting(PARAM_ETHERNET2_CURRENT_OPERATIONAL_MODE));
+    EXPECT_EQ("1", Setting(Config::Param::Ethernet1InterfaceCurrentOperationalMode));  // 1 in place of 0
+    EXPECT_EQ("4", Setting(Config::Param::Ethernet2InterfaceCurrentOperationalMode));
     EXPECT_TRUE(log.Contains("Primary Ethernet link status changed from <5> to <2>"));
     EXPECT_FALSE(log.Contains("to <3>"));
     EXPECT_TRUE(log.Contains(".TEL PHY1-301 Ethernet line interface link lost"));
@@ -100,7 +101,7 @@ TEST_F(NetworkManager, ReadyWaitsForTheLanLinkAndCarriesTheAddressOfThatMoment)
     m_adaptor->ScriptLink(PORT_LAN, {LINK_MODE_100_FULL});
     ASSERT_TRUE(WaitUntil([&] { return !StatusData(L"ready").empty(); }));
     EXPECT_EQ((Strings{"192.168.1.20"}), StatusData(L"ready"));
-    EXPECT_EQ("192.168.1.20", Setting(PARAM_OWN_IP_ADDRESS));
+    EXPECT_EQ("192.168.1.20", Setting(Config::Param::OwnIPAddress));
     EXPECT_EQ(NETWORK_STATE_READY, m_manager->GetState());
 }
 
@@ -242,16 +243,16 @@ TEST_F(NetworkManager, ConfigurationUpdateDuringDhcpDiscoveryChangesNothing)
     const SCase cases[] = {{2, false}, {4, false}, {11, false}, {0, true}, {CNetworkManager::kNoDhcpResult, true}};
     for (const SCase& c : cases) {
         LogCapture log;
-        ASSERT_TRUE(m_settings.RestoreDefault(PARAM_MTU_SIZE));
+        ASSERT_TRUE(m_settings.RestoreDefault(Config::Param::MTUSize));
         MakeManager();
         if (c.dhcpResult != CNetworkManager::kNoDhcpResult) {
             Msg::CDhcpDiscoveryResultEvent result;
             result.statusCode = c.dhcpResult;
             Post(result);
         }
-        ASSERT_TRUE(m_settings.SetText(PARAM_LAYER_QOS_TAGGING_STATUS, L"1"));
-        ASSERT_TRUE(m_settings.SetText(PARAM_VLAN_ID_IN_USE, L"12"));
-        ASSERT_TRUE(m_settings.SetText(PARAM_MTU_SIZE, L"1496"));
+        ASSERT_TRUE(m_settings.SetText(Config::Param::LayerQosTaggingStatus, L"1"));
+        ASSERT_TRUE(m_settings.SetText(Config::Param::VlanIdInUse, L"12"));
+        ASSERT_TRUE(m_settings.SetText(Config::Param::MTUSize, L"1496"));
         Msg::CConfigurationUpdatedEvent otherCategory;
         otherCategory.configCategory = 14;
         Post(otherCategory);
@@ -262,8 +263,8 @@ TEST_F(NetworkManager, ConfigurationUpdateDuringDhcpDiscoveryChangesNothing)
             return log.Contains(c.applied ? "L2Q parameters checked." : "We are still in the middle of DHCP");
         })) << c.dhcpResult;
         Drain();
-        EXPECT_EQ(c.applied ? "0" : "1", Setting(PARAM_LAYER_QOS_TAGGING_STATUS)) << c.dhcpResult;
-        EXPECT_EQ(c.applied ? "0" : "12", Setting(PARAM_VLAN_ID_IN_USE)) << c.dhcpResult;
+        EXPECT_EQ(c.applied ? "0" : "1", Setting(Config::Param::LayerQosTaggingStatus)) << c.dhcpResult;
+        EXPECT_EQ(c.applied ? "0" : "12", Setting(Config::Param::VlanIdInUse)) << c.dhcpResult;
         EXPECT_EQ(c.applied ? 1496 : 1500, m_adaptor->State().mtu) << c.dhcpResult;
         m_manager.reset();
     }

@@ -1,5 +1,7 @@
 #include "manager/network/tests/NetworkSettingsStore.h"
 
+#include "core/params/ParameterNumbers.h"
+
 namespace Network {
 
 namespace {
@@ -11,33 +13,33 @@ struct SDefault {
 
 // The value each parameter starts from, and goes back to when restored.
 const SDefault kDefaults[] = {
-    {PARAM_OWN_MAC_ADDRESS, L""},
-    {PARAM_DEBUG_DEV_TOOLS_ENABLED, L"0"},
-    {PARAM_CRAFT_PROCEDURE_RESTRICTIONS, L"0"},
-    {PARAM_OWN_IP_ADDRESS, L"0.0.0.0"},
-    {PARAM_DEFAULT_GATEWAY_ADDRESS_LIST, L"0.0.0.0"},
-    {PARAM_ROUTER_IN_USE, L"0.0.0.0"},
-    {PARAM_SUBNET_MASK, L"0.0.0.0"},
-    {PARAM_USE_DHCP, L"1"},
-    {PARAM_MTU_SIZE, L"1500"},
-    {PARAM_REUSE_IP_ADDRESS, L"0.0.0.0"},
-    {PARAM_REUSE_SUBNET_MASK, L"0.0.0.0"},
-    {PARAM_REUSE_ROUTERS_LIST, L"0.0.0.0"},
-    {PARAM_REUSE_ROUTER_IN_USE, L"0.0.0.0"},
-    {PARAM_REUSE, L"0"},
-    {PARAM_ETHERNET1_INTERFACE_STATUS, L"1"},
-    {PARAM_ETHERNET2_INTERFACE_STATUS, L"1"},
-    {PARAM_VIDEO_ENABLE_QOS, L"0"},
-    {PARAM_LAYER2_QOS_MODE, L"0"},
-    {PARAM_VLAN_ID, L"0"},
-    {PARAM_VLAN_ID_INIT_VALUE, L"0"},
-    {PARAM_LAYER_QOS_TAGGING_STATUS, L"0"},
-    {PARAM_VLAN_ID_IN_USE, L"0"},
-    {PARAM_REUSE_LAYER_QOS_TAGGING_STATUS, L"0"},
-    {PARAM_VLAN_LIST, L""},
-    {PARAM_ETHERNET1_CURRENT_OPERATIONAL_MODE, L"1"},
-    {PARAM_ETHERNET2_CURRENT_OPERATIONAL_MODE, L"1"},
-    {PARAM_SUPPORT_GIGABIT, L"0"},
+    {Config::Param::OwnMacAddress, L""},
+    {Config::Param::DebugDevToolsEnabled, L"0"},
+    {Config::Param::CraftProcedureRestrictions, L"0"},
+    {Config::Param::OwnIPAddress, L"0.0.0.0"},
+    {Config::Param::DefaultGatewayAddressList, L"0.0.0.0"},
+    {Config::Param::RouterInUse, L"0.0.0.0"},
+    {Config::Param::SubnetMask, L"0.0.0.0"},
+    {Config::Param::UseDHCP, L"1"},
+    {Config::Param::MTUSize, L"1500"},
+    {Config::Param::ReUseIPAddress, L"0.0.0.0"},
+    {Config::Param::ReUseSubnetMask, L"0.0.0.0"},
+    {Config::Param::ReUseRoutersList, L"0.0.0.0"},
+    {Config::Param::ReUseRouterInUse, L"0.0.0.0"},
+    {Config::Param::ReUse, L"0"},
+    {Config::Param::Ethernet1InterfaceStatus, L"1"},
+    {Config::Param::Ethernet2InterfaceStatus, L"1"},
+    {Config::Param::VideoEnableQOS, L"0"},
+    {Config::Param::Layer2QosMode, L"0"},
+    {Config::Param::VlanId, L"0"},
+    {Config::Param::VlanIdInitValue, L"0"},
+    {Config::Param::LayerQosTaggingStatus, L"0"},
+    {Config::Param::VlanIdInUse, L"0"},
+    {Config::Param::ReUseLayerQosTaggingStatus, L"0"},
+    {Config::Param::VlanList, L""},
+    {Config::Param::Ethernet1InterfaceCurrentOperationalMode, L"1"},
+    {Config::Param::Ethernet2InterfaceCurrentOperationalMode, L"1"},
+    {Config::Param::SupportGigabit, L"0"},
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/base/Logger.h"
 #include "core/net/CoreHooks.h"
 #include "core/net/UDPSocket.h"
+#include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
@@ -137,13 +138,13 @@ TEST(QoSManager, VideoIsMarkedOnlyWhileItsSettingAllows)
         {L"1", 4, false},
     };
     for (const SCase& c : cases) {
-        ASSERT_TRUE(settings.SetText(Network::PARAM_VIDEO_ENABLE_QOS, c.videoSetting));
+        ASSERT_TRUE(settings.SetText(Config::Param::VideoEnableQOS, c.videoSetting));
         EXPECT_EQ(c.marked ? adaptor : nullptr, manager.IsQoSEnabled(c.kind)) << c.kind;
         // The core's sockets ask the same question through the gate.
         EXPECT_EQ(c.marked, Utils::CCoreHooks::IsQoSEnabled(c.kind)) << c.kind;
     }
     manager.Stop();
-    ASSERT_TRUE(settings.SetText(Network::PARAM_VIDEO_ENABLE_QOS, L"0"));
+    ASSERT_TRUE(settings.SetText(Config::Param::VideoEnableQOS, L"0"));
     EXPECT_TRUE(Utils::CCoreHooks::IsQoSEnabled(Network::QOS_KIND_VIDEO));  // no gate any more
 }
 

@@ -1,3 +1,4 @@
+#include "core/params/ParameterNumbers.h"
 #include "security/digcert/NameCheckSettings.h"
 #include "security/digcert/NameChecks.h"
 
@@ -179,9 +180,9 @@ TEST_F(NameCheckSettingsTest, ValidationFlags)
     for (const Case& c : cases) {
         settings->integers.clear();
         if (c.host >= 0)
-            settings->integers[CMT_PARAM_HOSTNAME_VALIDATION] = c.host;
+            settings->integers[Config::Param::HostnameValidation] = c.host;
         if (c.domain >= 0)
-            settings->integers[CMT_PARAM_DOMAIN_VALIDATION] = c.domain;
+            settings->integers[Config::Param::DomainValidation] = c.domain;
         EXPECT_EQ(cmt_get_validationFlags(), c.flags) << c.host << "/" << c.domain;
     }
     EXPECT_TRUE(log.Contains("cmt_get_validationFlags: Unable to get hostname validation policy"));
@@ -194,7 +195,7 @@ TEST_F(NameCheckSettingsTest, SipDomainIsReadWhole)
     EXPECT_FALSE(cmt_get_SIPDomain(domain));
     EXPECT_TRUE(log.Contains("cmt_get_SIPDomain:Unable to get the SIP Domain"));
     const std::string longDomain = "sip.customer-thirty-chars.test";
-    settings->texts[CMT_PARAM_SIP_DOMAIN] = longDomain;
+    settings->texts[Config::Param::SipDomain] = longDomain;
     ASSERT_TRUE(cmt_get_SIPDomain(domain));
     EXPECT_EQ(domain, longDomain);
     // The whole domain is what a certificate must name.
@@ -212,10 +213,10 @@ TEST_F(NameCheckSettingsTest, ServerIdentityRequirementIsCachedUntilRefreshed)
 {
     // Unreadable counts as required, and is read again next time.
     EXPECT_TRUE(cmt_get_TlsServerIdRequired(0));
-    settings->integers[CMT_PARAM_FILE_SERVER_TLS_ID_REQUIRED] = 0;
+    settings->integers[Config::Param::FileServerTlsIdentificationRequired] = 0;
     EXPECT_FALSE(cmt_get_TlsServerIdRequired(0));
     // A value read is kept until a refresh.
-    settings->integers[CMT_PARAM_FILE_SERVER_TLS_ID_REQUIRED] = 1;
+    settings->integers[Config::Param::FileServerTlsIdentificationRequired] = 1;
     EXPECT_FALSE(cmt_get_TlsServerIdRequired(0));
     EXPECT_TRUE(cmt_get_TlsServerIdRequired(1));
 
@@ -224,7 +225,7 @@ TEST_F(NameCheckSettingsTest, ServerIdentityRequirementIsCachedUntilRefreshed)
     SSL_CTX* context = SSL_CTX_new(TLS_client_method());
     SSL* connection = SSL_new(context);
     EXPECT_EQ(cmt_check_server_identity(connection, "example.com", 1), 0);
-    settings->integers[CMT_PARAM_FILE_SERVER_TLS_ID_REQUIRED] = 0;
+    settings->integers[Config::Param::FileServerTlsIdentificationRequired] = 0;
     cmt_get_TlsServerIdRequired(1);
     EXPECT_EQ(cmt_check_server_identity(connection, "example.com", 1), 1);
     EXPECT_EQ(cmt_check_server_identity(nullptr, "example.com", 1), 0);
