@@ -209,7 +209,7 @@ TEST_F(DownloadsTest, OversizedFilesAreRefused)
     }
     if (!skip.empty())
         QELTO_PEER_MISSING() << skip;
-    config.texts[CMT_PARAM_IDENTITY_CERT_PASSWORD] = "pw";
+    config.texts[Config::Param::IdentityCertPassword] = "pw";
     TestCerts::Key oldKey = TestCerts::NewKey();
     lstAdd_mycert(EVP_PKEY_dup(oldKey.get()), X509_dup(Cert(oldKey.get(), "old").get()), nullptr, CMT_TYPE_SIP, "u",
                   nullptr);
