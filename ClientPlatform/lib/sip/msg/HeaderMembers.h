@@ -23,6 +23,7 @@
 #include "sip/core/Media.h"
 #include "sip/core/NetAddress.h"
 #include "sip/core/Parameters.h"
+#include "sip/core/RStore.h"
 #include "sip/core/RStoreBase.h"
 #include "sip/core/RStoreVector.h"
 #include "sip/core/String8.h"
