@@ -136,6 +136,9 @@ int PhoneField::Parse(Parser& parser) {
         parser.ScanWhitespace();
         if (parser.IsMatch('('))
             mName.set(mStore, delimited(parser, ')'));
+    } else if (parser.IsMatch('(')) {
+        // A name without a number, as Build writes it: "p= (name)".
+        mName.set(mStore, delimited(parser, ')'));
     } else {
         const char* start = parser.getCharPtr();
         int32_t length = 0;

@@ -156,11 +156,17 @@ int SessionDescription::Parse(Parser& outer, int32_t contentLength) {
         }
         bool read = false;
         for (;;) {
+            const int32_t valueStart = parser.getPosition();
             parser.ScanWhitespace();
             if (sdpAtLineEnd(parser)) {
                 parser.ParseLF();
                 break;
             }
+            // An origin without a user name is written with the blank before
+            // its session id ("o= 0 0 IN ..."): that blank is the origin's
+            // to read, as the end of an empty user name.
+            if (letter == 'o' && !read)
+                parser.Backup(valueStart);
             const int32_t before = parser.getPosition();
             if (!parseLine(letter, target, parser) || parser.getPosition() == before) {
                 sdpSkipLine(parser);

@@ -1,0 +1,86 @@
+// A written description reads back to the same values and writes the same
+// text again: the lines whose written form once lost or changed a value.
+#include "SdpTestSupport.h"
+#include "sip/sdp/SdpSession.h"
+
+#include <sstream>
+#include <vector>
+
+namespace com { namespace qelto { namespace sip {
+namespace {
+
+std::string zoneValue(const ZoneField& zone) {
+    std::ostringstream out;
+    out << " (" << zone.getAdjustTime().getTime() << ' ' << zone.getOffset().getTime() << ')';
+    return out.str();
+}
+
+// The values of the lines under test, as one text to compare and show.
+std::string values(SessionDescription& session) {
+    std::ostringstream out;
+    OriginField& origin = session.getOrigin();
+    out << "o=[" << str(origin.getUsername()) << "][" << origin.getSessionId() << "]["
+        << origin.getSessionVersion() << "][" << str(origin.getAddress()) << "]";
+    for (int32_t i = 0; i < session.getPhoneCount(); ++i) {
+        const PhoneField* phone = session.getPhone(i);
+        out << " p=[" << str(phone->getPhoneNumber()) << "][" << str(phone->getName()) << "]";
+    }
+    out << " z=";
+    for (int32_t i = 0; i < session.getZoneCount(); ++i)
+        out << zoneValue(*session.getZone(i));
+    for (int32_t i = 0; i < session.getTimeDescriptionCount(); ++i) {
+        const TimeDescription* time = session.getTimeDescription(i);
+        out << " t" << i << "z=";
+        for (int32_t z = 0; z < time->getZoneAdjustments().getCount(); ++z)
+            out << zoneValue(*time->getZone(z));
+    }
+    return out.str();
+}
+
+class SdpReadBackTest : public SdpStoreTest {
+protected:
+    SessionDescription* parse(const std::string& body) {
+        SessionDescription* session = SessionDescription::Create(store);
+        Parser parser(body.data(), static_cast<int32_t>(body.size()));
+        session->Parse(parser);
+        return session;
+    }
+    static std::string built(SessionDescription* session) {
+        return builtText([&](Builder& b) { session->Build(b); });
+    }
+};
+
+TEST_F(SdpReadBackTest, WrittenLinesReadBackTheSame) {
+    struct Case {
+        const char* body;
+        const char* written;  // the lines after v=0
+        const char* values;   // of the body as read
+    };
+    const std::vector<Case> cases = {
+        // No origin: written with an empty user name, read back empty.
+        {"v=0\r\ns=x\r\n", "o= 0 0 IN IP6 \r\ns=x\r\n", "o=[][0][0][] z="},
+        {"v=0\r\no= 12 34 IN IP4 10.0.0.1\r\ns=x\r\n", "o= 12 34 IN IP4 10.0.0.1\r\ns=x\r\n",
+         "o=[][12][34][10.0.0.1] z="},
+        // A name in parentheses without a number.
+        {"v=0\r\np=(Jane Doe)\r\n", "o= 0 0 IN IP6 \r\ns=\r\np= (Jane Doe)\r\n",
+         "o=[][0][0][] p=[][Jane Doe] z="},
+        // Adjustment pairs after one at time 0, of the session and of a t= line.
+        {"v=0\r\nz=0 1h 1000 -1h\r\n", "o= 0 0 IN IP6 \r\ns=\r\nz=0 1h 1000 -1h\r\n",
+         "o=[][0][0][] z= (0 3600) (1000 -3600)"},
+        {"v=0\r\nt=0 0\r\nz=0 0 2000 1d\r\n", "o= 0 0 IN IP6 \r\ns=\r\nt=0 0\r\nz=0 0 2000 1d\r\n",
+         "o=[][0][0][] z= t0z= (0 0) (2000 86400)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        SessionDescription* first = parse(c.body);
+        const std::string text = built(first);
+        EXPECT_EQ(text, std::string("v=0\r\n") + c.written);
+        EXPECT_EQ(values(*first), c.values);
+        SessionDescription* again = parse(text);
+        EXPECT_EQ(values(*again), values(*first));
+        EXPECT_EQ(built(again), text);
+    }
+}
+
+}  // namespace
+}}} // namespace com::qelto::sip
