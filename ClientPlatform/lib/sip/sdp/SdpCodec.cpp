@@ -142,9 +142,9 @@ int Codec::parseRtpMap(Parser& parser) {
     return 1;
 }
 
-int Codec::BuildRtpMap(Builder& builder) const {
+int Codec::BuildRtpMap(Builder& builder, bool evenStatic) const {
     const StaticType* row = staticType(mPayloadType);
-    if (row != nullptr && row->clock == mClockRate && row->channels == mChannels)
+    if (!evenStatic && row != nullptr && row->clock == mClockRate && row->channels == mChannels)
         return 1;
     builder.Append("a=rtpmap:");
     builder.Append(static_cast<int32_t>(mPayloadType));

@@ -108,8 +108,9 @@ public:
 
     // The rtpmap value after the payload number; always 1.
     int parseRtpMap(Parser& parser);
-    // The rtpmap line, or nothing where the static table implies it.
-    int BuildRtpMap(Builder& builder) const;
+    // The rtpmap line, or nothing where the static table implies it (unless
+    // `evenStatic`).
+    int BuildRtpMap(Builder& builder, bool evenStatic = false) const;
     // The fmtp value after the payload number; always 1.
     int parseFMTP(Parser& parser);
     // The fmtp line, or nothing when there are no parameters.

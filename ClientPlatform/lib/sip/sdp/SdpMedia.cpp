@@ -124,6 +124,13 @@ Codec* MediaField::findCodecPayloadType(uint8_t status, int32_t payloadType) con
     return nullptr;
 }
 
+bool MediaField::isListedTwice(int32_t payloadType) const {
+    int32_t count = 0;
+    for (int32_t i = 0; i < mCodecs.getCount(); ++i)
+        count += mCodecs.Item(i)->getPayloadType() == payloadType;
+    return count > 1;
+}
+
 int MediaField::setProtocol(const SubStr& text) {
     FastHashBuffer name;
     name.setTokenNoCase(text);
@@ -360,7 +367,9 @@ int MediaDescription::Build(Builder& builder) const {
             lastNoAudio = codec;
             continue;
         }
-        codec->BuildRtpMap(builder);
+        // The rtpmap lines of a payload number listed more than once go to
+        // its codecs in order when read: each of them writes its line.
+        codec->BuildRtpMap(builder, isListedTwice(codec->getPayloadType()));
         codec->BuildFMTP(builder);
     }
     if (lastNoAudio != nullptr)

@@ -34,6 +34,15 @@ std::string values(SessionDescription& session) {
         for (int32_t z = 0; z < time->getZoneAdjustments().getCount(); ++z)
             out << zoneValue(*time->getZone(z));
     }
+    for (int32_t i = 0; i < session.getMediaDescriptionCount(); ++i) {
+        const MediaDescription* media = session.getMediaDescription(i);
+        out << " m=";
+        for (int32_t c = 0; c < media->getCodecCount(); ++c) {
+            const Codec* codec = media->getCodec(c);
+            out << " " << codec->getPayloadType() << ':' << str(codec->getName()) << '/' << codec->getClockRate() << '/'
+                << static_cast<int>(codec->getChannels());
+        }
+    }
     return out.str();
 }
 
@@ -69,6 +78,11 @@ TEST_F(SdpReadBackTest, WrittenLinesReadBackTheSame) {
          "o=[][0][0][] z= (0 3600) (1000 -3600)"},
         {"v=0\r\nt=0 0\r\nz=0 0 2000 1d\r\n", "o= 0 0 IN IP6 \r\ns=\r\nt=0 0\r\nz=0 0 2000 1d\r\n",
          "o=[][0][0][] z= t0z= (0 0) (2000 86400)"},
+        // A payload number listed twice: each of its codecs writes its
+        // rtpmap line, also the one the static table implies.
+        {"v=0\r\nm=audio 1 RTP/AVP 10 0 10\r\na=rtpmap:10 L16/44100/2\r\na=rtpmap:10 L16/8000/2\r\n",
+         "o= 0 0 IN IP6 \r\ns=\r\nm=audio 1 RTP/AVP 10 0 10\r\na=rtpmap:10 L16/44100/2\r\na=rtpmap:10 L16/8000/2\r\n",
+         "o=[][0][0][] z= m= 10:l16/44100/2 0:pcmu/8000/1 10:l16/8000/2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
