@@ -216,8 +216,10 @@ int SessionDescription::Build(Builder& builder) const {
     mPhones.Build(builder);
     mConnection.Build(builder);
     mBandwidths.Build(builder);
-    mTimes.Build(builder);
+    // The session's own zone adjustments are those read before any t= line:
+    // written after one, they would be read as that time's.
     ZoneField::Build(builder, mZones);
+    mTimes.Build(builder);
     mKey.Build(builder);
     if (mCharset != Charset::NONE) {
         builder.Append("a=charset:");

@@ -78,6 +78,9 @@ TEST_F(SdpReadBackTest, WrittenLinesReadBackTheSame) {
          "o=[][0][0][] z= (0 3600) (1000 -3600)"},
         {"v=0\r\nt=0 0\r\nz=0 0 2000 1d\r\n", "o= 0 0 IN IP6 \r\ns=\r\nt=0 0\r\nz=0 0 2000 1d\r\n",
          "o=[][0][0][] z= t0z= (0 0) (2000 86400)"},
+        // Zone adjustments of the session, then of a t= line.
+        {"v=0\r\nz=0 1h\r\nt=0 0\r\nz=2000 1d\r\n", "o= 0 0 IN IP6 \r\ns=\r\nz=0 1h\r\nt=0 0\r\nz=2000 1d\r\n",
+         "o=[][0][0][] z= (0 3600) t0z= (2000 86400)"},
         // A payload number listed twice: each of its codecs writes its
         // rtpmap line, also the one the static table implies.
         {"v=0\r\nm=audio 1 RTP/AVP 10 0 10\r\na=rtpmap:10 L16/44100/2\r\na=rtpmap:10 L16/8000/2\r\n",
