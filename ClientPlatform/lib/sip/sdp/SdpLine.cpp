@@ -265,7 +265,10 @@ int ConnectionField::Parse(Parser& parser) {
         if (parsed)
             mAddress.setHost(address);
     } else {
-        parsed = mAddress.Parse(parser, false) != 0;
+        // An SDP address is never in brackets; the address reader would look
+        // for the closing ']' past the end of the line.
+        parser.ScanWhitespace();
+        parsed = !parser.IsMatch('[') && mAddress.Parse(parser, false) != 0;
     }
     if (!parsed) {
         logMessage(LOG_LEVEL_ERROR, where, "Connection address failed to parse");

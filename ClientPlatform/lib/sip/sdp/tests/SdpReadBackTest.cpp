@@ -21,6 +21,7 @@ std::string values(SessionDescription& session) {
     OriginField& origin = session.getOrigin();
     out << "o=[" << str(origin.getUsername()) << "][" << origin.getSessionId() << "]["
         << origin.getSessionVersion() << "][" << str(origin.getAddress()) << "]";
+    out << " c=[" << str(session.getConnection().getAddress()) << "]";
     for (int32_t i = 0; i < session.getPhoneCount(); ++i) {
         const PhoneField* phone = session.getPhone(i);
         out << " p=[" << str(phone->getPhoneNumber()) << "][" << str(phone->getName()) << "]";
@@ -67,25 +68,28 @@ TEST_F(SdpReadBackTest, WrittenLinesReadBackTheSame) {
     };
     const std::vector<Case> cases = {
         // No origin: written with an empty user name, read back empty.
-        {"v=0\r\ns=x\r\n", "o= 0 0 IN IP6 \r\ns=x\r\n", "o=[][0][0][] z="},
+        {"v=0\r\ns=x\r\n", "o= 0 0 IN IP6 \r\ns=x\r\n", "o=[][0][0][] c=[] z="},
         {"v=0\r\no= 12 34 IN IP4 10.0.0.1\r\ns=x\r\n", "o= 12 34 IN IP4 10.0.0.1\r\ns=x\r\n",
-         "o=[][12][34][10.0.0.1] z="},
+         "o=[][12][34][10.0.0.1] c=[] z="},
         // A name in parentheses without a number.
         {"v=0\r\np=(Jane Doe)\r\n", "o= 0 0 IN IP6 \r\ns=\r\np= (Jane Doe)\r\n",
-         "o=[][0][0][] p=[][Jane Doe] z="},
+         "o=[][0][0][] c=[] p=[][Jane Doe] z="},
         // Adjustment pairs after one at time 0, of the session and of a t= line.
         {"v=0\r\nz=0 1h 1000 -1h\r\n", "o= 0 0 IN IP6 \r\ns=\r\nz=0 1h 1000 -1h\r\n",
-         "o=[][0][0][] z= (0 3600) (1000 -3600)"},
+         "o=[][0][0][] c=[] z= (0 3600) (1000 -3600)"},
         {"v=0\r\nt=0 0\r\nz=0 0 2000 1d\r\n", "o= 0 0 IN IP6 \r\ns=\r\nt=0 0\r\nz=0 0 2000 1d\r\n",
-         "o=[][0][0][] z= t0z= (0 0) (2000 86400)"},
+         "o=[][0][0][] c=[] z= t0z= (0 0) (2000 86400)"},
         // Zone adjustments of the session, then of a t= line.
         {"v=0\r\nz=0 1h\r\nt=0 0\r\nz=2000 1d\r\n", "o= 0 0 IN IP6 \r\ns=\r\nz=0 1h\r\nt=0 0\r\nz=2000 1d\r\n",
-         "o=[][0][0][] z= (0 3600) t0z= (2000 86400)"},
+         "o=[][0][0][] c=[] z= (0 3600) t0z= (2000 86400)"},
+        // A bracketed address is no SDP address, nor are the lines up to a ']'.
+        {"v=0\r\nc=IN IP4 [::1]\r\nc=IN IP4 [10.0.0.1\r\ns=x\r\nm=audio 1 RTP/AVP 0]\r\n",
+         "o= 0 0 IN IP6 \r\ns=x\r\nm=audio 1 RTP/AVP 0\r\n", "o=[][0][0][] c=[] z= m= 0:pcmu/8000/1"},
         // A payload number listed twice: each of its codecs writes its
         // rtpmap line, also the one the static table implies.
         {"v=0\r\nm=audio 1 RTP/AVP 10 0 10\r\na=rtpmap:10 L16/44100/2\r\na=rtpmap:10 L16/8000/2\r\n",
          "o= 0 0 IN IP6 \r\ns=\r\nm=audio 1 RTP/AVP 10 0 10\r\na=rtpmap:10 L16/44100/2\r\na=rtpmap:10 L16/8000/2\r\n",
-         "o=[][0][0][] z= m= 10:l16/44100/2 0:pcmu/8000/1 10:l16/8000/2"},
+         "o=[][0][0][] c=[] z= m= 10:l16/44100/2 0:pcmu/8000/1 10:l16/8000/2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
