@@ -41,11 +41,11 @@ int WarningInfo::Parse(Parser& parser, RStoreBase* store) {
     mCode = static_cast<int32_t>(parser.ParseInteger());
     parser.ScanWhitespace();
     // The agent is a host with its port (IPv6 references included) or a
-    // pseudonym: everything up to the next white space.
+    // pseudonym: everything up to the next white space or control character.
     const char* start = parser.getCharPtr();
     int32_t length = 0;
-    while (!parser.AtEnd() && !parser.IsWhitespace() && !parser.IsMatch('"') && !parser.IsMatch(',') &&
-           !parser.IsMatch('\r') && !parser.IsMatch('\n')) {
+    while (!parser.AtEnd() && static_cast<unsigned char>(parser.getChar()) > ' ' && !parser.IsMatch('"') &&
+           !parser.IsMatch(',')) {
         parser.NextChar();
         ++length;
     }
