@@ -72,15 +72,16 @@ int TextField::CopyTo(RStoreBase* store) {
 
 // ---- e= p= ----
 
-int ContactField::Build(Builder& builder) const {
-    Field::Build(builder);
-    mValue.build(builder);
+void ContactField::buildName(Builder& builder) const {
     if (!mName.isEmpty()) {
         builder.Append(" (");
         mName.build(builder);
         builder.Append(')');
     }
-    return builder.AppendCRLF();
+}
+
+bool ContactField::nameHasParenthesis() const {
+    return !mName.isEmpty() && memchr(mName.get().getText(), ')', static_cast<size_t>(mName.length())) != nullptr;
 }
 
 int ContactField::copyTexts(RStoreBase* store) {
@@ -125,6 +126,38 @@ int EMailField::Parse(Parser& parser) {
     return 1;
 }
 
+namespace {
+
+bool isWhole(const SdpText& text, const SubStr& run) {
+    return run.Start == text.get().getText() && run.Length == text.length();
+}
+
+// Whether the parse reads `text` back as one address, or one number.
+bool isEmailSafe(const SdpText& text) {
+    Parser parser(text.get().getText(), text.length());
+    SubStr run;
+    return parser.ParseEmailSafe(run) && isWhole(text, run);
+}
+
+bool isPhoneNumber(const SdpText& text) {
+    Parser parser(text.get().getText(), text.length());
+    return parser.ParsePhone() && isWhole(text, parser.getSubStr());
+}
+
+}  // namespace
+
+int EMailField::Build(Builder& builder) const {
+    Field::Build(builder);
+    const bool plain = mValue.isEmpty() || isEmailSafe(mValue);
+    if (!plain)
+        builder.Append('<');
+    mValue.build(builder);
+    if (!plain)
+        builder.Append('>');
+    buildName(builder);
+    return builder.AppendCRLF();
+}
+
 EMailField* EMailField::CopyTo(RStoreBase* store) const {
     EMailField* copy = sdpCreate<EMailField>(store, *this);
     return copy != nullptr && copy->copyTexts(store) ? copy : nullptr;
@@ -157,6 +190,20 @@ int PhoneField::Parse(Parser& parser) {
         return 0;
     }
     return 1;
+}
+
+int PhoneField::Build(Builder& builder) const {
+    Field::Build(builder);
+    if ((mValue.isEmpty() || isPhoneNumber(mValue)) && !nameHasParenthesis()) {
+        mValue.build(builder);
+        buildName(builder);
+    } else {
+        mName.build(builder);
+        builder.Append('<');
+        mValue.build(builder);
+        builder.Append('>');
+    }
+    return builder.AppendCRLF();
 }
 
 PhoneField* PhoneField::CopyTo(RStoreBase* store) const {

@@ -22,6 +22,10 @@ std::string values(SessionDescription& session) {
     out << "o=[" << str(origin.getUsername()) << "][" << origin.getSessionId() << "]["
         << origin.getSessionVersion() << "][" << str(origin.getAddress()) << "]";
     out << " c=[" << str(session.getConnection().getAddress()) << "]";
+    for (int32_t i = 0; i < session.getEMailCount(); ++i) {
+        const EMailField* email = session.getEMail(i);
+        out << " e=[" << str(email->getEMailAddress()) << "][" << str(email->getName()) << "]";
+    }
     for (int32_t i = 0; i < session.getPhoneCount(); ++i) {
         const PhoneField* phone = session.getPhone(i);
         out << " p=[" << str(phone->getPhoneNumber()) << "][" << str(phone->getName()) << "]";
@@ -74,6 +78,12 @@ TEST_F(SdpReadBackTest, WrittenLinesReadBackTheSame) {
         // A name in parentheses without a number.
         {"v=0\r\np=(Jane Doe)\r\n", "o= 0 0 IN IP6 \r\ns=\r\np= (Jane Doe)\r\n",
          "o=[][0][0][] c=[] p=[][Jane Doe] z="},
+        // A number or an address that does not read back alone, and a name
+        // with ')', are written in angle brackets.
+        {"v=0\r\np=<abc>\r\np=a)b <5>\r\np=c <+1 2>\r\ne=Jane <(odd>\r\ne=<a b > (x)\r\ne=<>\r\n",
+         "o= 0 0 IN IP6 \r\ns=\r\ne=<(odd> (Jane)\r\ne=<a b > (x)\r\ne=\r\np=<abc>\r\np=a)b <5>\r\n"
+         "p=+1 2 (c )\r\n",
+         "o=[][0][0][] c=[] e=[(odd][Jane] e=[a b ][x] e=[][] p=[abc][] p=[5][a)b ] p=[+1 2][c ] z="},
         // Adjustment pairs after one at time 0, of the session and of a t= line.
         {"v=0\r\nz=0 1h 1000 -1h\r\n", "o= 0 0 IN IP6 \r\ns=\r\nz=0 1h 1000 -1h\r\n",
          "o=[][0][0][] c=[] z= (0 3600) (1000 -3600)"},
