@@ -113,7 +113,8 @@ public:
     int BuildRtpMap(Builder& builder, bool evenStatic = false) const;
     // The fmtp value after the payload number; always 1.
     int parseFMTP(Parser& parser);
-    // The fmtp line, or nothing when there are no parameters.
+    // The fmtp lines (one per audio value, one for the verbatim text, one
+    // for the parameter list), or nothing when there are no parameters.
     int BuildFMTP(Builder& builder) const;
 
     // ---- format parameters ----

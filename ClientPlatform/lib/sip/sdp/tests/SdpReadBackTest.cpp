@@ -95,6 +95,10 @@ TEST_F(SdpReadBackTest, WrittenLinesReadBackTheSame) {
         // A bracketed address is no SDP address, nor are the lines up to a ']'.
         {"v=0\r\nc=IN IP4 [::1]\r\nc=IN IP4 [10.0.0.1\r\ns=x\r\nm=audio 1 RTP/AVP 0]\r\n",
          "o= 0 0 IN IP6 \r\ns=x\r\nm=audio 1 RTP/AVP 0\r\n", "o=[][0][0][] c=[] z= m= 0:pcmu/8000/1"},
+        // Audio fmtp values of two lines: an fmtp line is read for one value.
+        {"v=0\r\nm=audio 1 RTP/AVP 18\r\na=fmtp:18 annexb=no\r\na=fmtp:18 foo bar\r\n",
+         "o= 0 0 IN IP6 \r\ns=\r\nm=audio 1 RTP/AVP 18\r\na=fmtp:18 annexb=no\r\na=fmtp:18 foo bar\r\n",
+         "o=[][0][0][] c=[] z= m= 18:g729/8000/1"},
         // A payload number listed twice: each of its codecs writes its
         // rtpmap line, also the one the static table implies.
         {"v=0\r\nm=audio 1 RTP/AVP 10 0 10\r\na=rtpmap:10 L16/44100/2\r\na=rtpmap:10 L16/8000/2\r\n",
