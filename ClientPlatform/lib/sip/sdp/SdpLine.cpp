@@ -40,6 +40,12 @@ bool sdpAtLineEnd(const Parser& parser) { return parser.AtEnd() || parser.IsLF()
 
 void sdpSkipLine(Parser& parser) { parser.ScanTo('\n'); }
 
+int32_t sdpParseNumber(Parser& parser) {
+    uint64_t number = 0;
+    parser.ParseDecimal(INT32_MAX, number);
+    return static_cast<int32_t>(number);
+}
+
 int Field::Build(Builder& builder) const {
     builder.Append(static_cast<char>(mType));
     return builder.Append('=');
@@ -323,9 +329,9 @@ int ConnectionField::Parse(Parser& parser) {
     }
     mAddressCount = 1;
     if (parser.ScanChar('/')) {
-        mTTL = static_cast<int32_t>(parser.ParseInteger());
+        mTTL = sdpParseNumber(parser);
         if (parser.ScanChar('/'))
-            mAddressCount = static_cast<int32_t>(parser.ParseInteger());
+            mAddressCount = sdpParseNumber(parser);
     }
     return 1;
 }
@@ -363,7 +369,7 @@ int BandwidthField::Parse(Parser& parser) {
     if (mBandwidthType == Bandwidth::OTHER)
         mTypeText.set(mStore, type);
     parser.ScanChar(':');
-    mValue = static_cast<int32_t>(parser.ParseInteger());
+    mValue = sdpParseNumber(parser);
     return 1;
 }
 

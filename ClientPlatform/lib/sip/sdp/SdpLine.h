@@ -334,5 +334,8 @@ private:
 bool sdpAtLineEnd(const Parser& parser);
 // Steps past the rest of the line and its line end.
 void sdpSkipLine(Parser& parser);
+// White space, then a decimal number that stops growing at the 32-bit
+// limit: never a wrapped, negative value, which would not read back.
+int32_t sdpParseNumber(Parser& parser);
 
 }}} // namespace com::qelto::sip

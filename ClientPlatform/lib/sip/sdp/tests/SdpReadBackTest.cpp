@@ -99,6 +99,12 @@ TEST_F(SdpReadBackTest, WrittenLinesReadBackTheSame) {
         {"v=0\r\nm=audio 1 RTP/AVP 18\r\na=fmtp:18 annexb=no\r\na=fmtp:18 foo bar\r\n",
          "o= 0 0 IN IP6 \r\ns=\r\nm=audio 1 RTP/AVP 18\r\na=fmtp:18 annexb=no\r\na=fmtp:18 foo bar\r\n",
          "o=[][0][0][] c=[] z= m= 18:g729/8000/1"},
+        // A number past the 32-bit limit stops there.
+        {"v=0\r\nb=AS:3000000000\r\nc=IN IP4 1.2.3.4/3000000000/4294967297\r\nm=audio 1 RTP/AVP 0\r\n"
+         "a=ptime:20344556677\r\n",
+         "o= 0 0 IN IP6 \r\ns=\r\nc=IN IP4 1.2.3.4/2147483647/2147483647\r\nb=AS:2147483647\r\n"
+         "m=audio 1 RTP/AVP 0\r\na=ptime:2147483647\r\n",
+         "o=[][0][0][] c=[1.2.3.4] z= m= 0:pcmu/8000/1"},
         // A payload number listed twice: each of its codecs writes its
         // rtpmap line, also the one the static table implies.
         {"v=0\r\nm=audio 1 RTP/AVP 10 0 10\r\na=rtpmap:10 L16/44100/2\r\na=rtpmap:10 L16/8000/2\r\n",
