@@ -310,9 +310,12 @@ int ConnectionField::Parse(Parser& parser) {
     mNetType = NetType::IN;
     parser.ScanWhitespace();
     parser.ScanToken();
-    mAddressType = parser.getSubStr() == "IP6" ? 2 : 1;
+    // The type goes with the address: a line whose address fails leaves
+    // both as they were, so that an address is never written under a type
+    // it is not read back as.
+    const uint16_t type = parser.getSubStr() == "IP6" ? 2 : 1;
     bool parsed;
-    if (mAddressType == 2) {
+    if (type == 2) {
         const SubStr address = numericAddress(parser);
         parsed = address.Length > 0;
         if (parsed)
@@ -327,6 +330,7 @@ int ConnectionField::Parse(Parser& parser) {
         logMessage(LOG_LEVEL_ERROR, where, "Connection address failed to parse");
         return 0;
     }
+    mAddressType = type;
     mAddressCount = 1;
     if (parser.ScanChar('/')) {
         mTTL = sdpParseNumber(parser);

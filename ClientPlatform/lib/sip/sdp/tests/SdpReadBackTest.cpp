@@ -99,6 +99,9 @@ TEST_F(SdpReadBackTest, WrittenLinesReadBackTheSame) {
         {"v=0\r\nm=audio 1 RTP/AVP 18\r\na=fmtp:18 annexb=no\r\na=fmtp:18 foo bar\r\n",
          "o= 0 0 IN IP6 \r\ns=\r\nm=audio 1 RTP/AVP 18\r\na=fmtp:18 annexb=no\r\na=fmtp:18 foo bar\r\n",
          "o=[][0][0][] c=[] z= m= 18:g729/8000/1"},
+        // A connection line whose address fails changes nothing.
+        {"v=0\r\nc=IN IP4 host-a\r\nc=IN IP6 zz\r\n", "o= 0 0 IN IP6 \r\ns=\r\nc=IN IP4 host-a\r\n",
+         "o=[][0][0][] c=[host-a] z="},
         // A number past the 32-bit limit stops there.
         {"v=0\r\nb=AS:3000000000\r\nc=IN IP4 1.2.3.4/3000000000/4294967297\r\nm=audio 1 RTP/AVP 0\r\n"
          "a=ptime:20344556677\r\n",
