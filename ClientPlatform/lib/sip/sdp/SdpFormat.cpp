@@ -454,7 +454,8 @@ void buildFmtpLine(Builder& builder, int32_t payloadType, const Builder& value) 
 int Codec::BuildFMTP(Builder& builder) const {
     // An audio fmtp line is read for its first value only, and a later line
     // for the same payload type adds the next: each audio value, the
-    // verbatim text and the parameter list have a line of their own.
+    // verbatim text and the parameter list have a line of their own. The
+    // verbatim text comes before the event lists, as reading it clears them.
     Builder bitRate;
     if (mBitRate != BitRate::NONE) {
         bitRate.Append("bitrate=");
@@ -466,6 +467,9 @@ int Codec::BuildFMTP(Builder& builder) const {
         silence.Append(mSilence.getName());
     }
     buildFmtpLine(builder, mPayloadType, silence);
+    Builder verbatim;
+    mFmtp.build(verbatim);
+    buildFmtpLine(builder, mPayloadType, verbatim);
     Builder tones;
     if (mAnswerTones != 0) {
         tones.Append("0-15,");
@@ -501,9 +505,6 @@ int Codec::BuildFMTP(Builder& builder) const {
         }
     }
     buildFmtpLine(builder, mPayloadType, reasons);
-    Builder verbatim;
-    mFmtp.build(verbatim);
-    buildFmtpLine(builder, mPayloadType, verbatim);
     Builder parameters;
     buildVideoFmtp(parameters);
     buildFmtpLine(builder, mPayloadType, parameters);

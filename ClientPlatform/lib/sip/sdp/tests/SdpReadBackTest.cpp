@@ -99,6 +99,10 @@ TEST_F(SdpReadBackTest, WrittenLinesReadBackTheSame) {
         {"v=0\r\nm=audio 1 RTP/AVP 18\r\na=fmtp:18 annexb=no\r\na=fmtp:18 foo bar\r\n",
          "o= 0 0 IN IP6 \r\ns=\r\nm=audio 1 RTP/AVP 18\r\na=fmtp:18 annexb=no\r\na=fmtp:18 foo bar\r\n",
          "o=[][0][0][] c=[] z= m= 18:g729/8000/1"},
+        {"v=0\r\nm=audio 1 RTP/AVP 101\r\na=fmtp:101 0-16\r\na=rtpmap:101 v150fw/8000\r\n",
+         "o= 0 0 IN IP6 \r\ns=\r\nm=audio 1 RTP/AVP 101\r\na=rtpmap:101 v150fw/8000\r\na=fmtp:101 0-16\r\n"
+         "a=fmtp:101 1-3\r\n",
+         "o=[][0][0][] c=[] z= m= 101:v150fw/8000/1"},
         // A connection line whose address fails changes nothing.
         {"v=0\r\nc=IN IP4 host-a\r\nc=IN IP6 zz\r\n", "o= 0 0 IN IP6 \r\ns=\r\nc=IN IP4 host-a\r\n",
          "o=[][0][0][] c=[host-a] z="},
