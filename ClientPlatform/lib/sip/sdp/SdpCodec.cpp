@@ -122,9 +122,14 @@ int Codec::parseRtpMap(Parser& parser) {
             parser.NextChar();
             mClockRate = parser.ParseInteger();
             // Channels for audio and for unknown encodings (opus/48000/2),
-            // whose channel count would otherwise be lost.
-            if ((isAudioCodec() || mType == NONE) && parser.ScanChar('/'))
-                mChannels = static_cast<int8_t>(parser.ParseInteger());
+            // whose channel count would otherwise be lost. A count that is
+            // missing or 0 leaves the default of one channel; a count is
+            // never more than the 127 the member holds.
+            if ((isAudioCodec() || mType == NONE) && parser.ScanChar('/')) {
+                const int32_t channels = sdpParseNumber(parser);
+                if (channels > 0)
+                    mChannels = static_cast<int8_t>(channels < INT8_MAX ? channels : INT8_MAX);
+            }
         }
         if (mType == DVI4) {
             if (mClockRate == 11025)

@@ -112,6 +112,11 @@ TEST_F(SdpReadBackTest, WrittenLinesReadBackTheSame) {
          "o= 0 0 IN IP6 \r\ns=\r\nc=IN IP4 1.2.3.4/2147483647/2147483647\r\nb=AS:2147483647\r\n"
          "m=audio 1 RTP/AVP 0\r\na=ptime:2147483647\r\n",
          "o=[][0][0][] c=[1.2.3.4] z= m= 0:pcmu/8000/1"},
+        // Channel counts that are missing, 0 or past what a codec holds.
+        {"v=0\r\nm=audio 1 RTP/AVP 8 0 96\r\na=rtpmap:8 PCMA/8000/\r\na=rtpmap:0 PCMU/8000/0\r\n"
+         "a=rtpmap:96 opus/48000/200\r\n",
+         "o= 0 0 IN IP6 \r\ns=\r\nm=audio 1 RTP/AVP 8 0 96\r\na=rtpmap:96 OPUS/48000/127\r\n",
+         "o=[][0][0][] c=[] z= m= 8:pcma/8000/1 0:pcmu/8000/1 96:opus/48000/127"},
         // A payload number listed twice: each of its codecs writes its
         // rtpmap line, also the one the static table implies.
         {"v=0\r\nm=audio 1 RTP/AVP 10 0 10\r\na=rtpmap:10 L16/44100/2\r\na=rtpmap:10 L16/8000/2\r\n",
