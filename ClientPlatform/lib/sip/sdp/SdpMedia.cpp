@@ -368,9 +368,11 @@ int MediaDescription::Build(Builder& builder) const {
             continue;
         }
         // The rtpmap lines of a payload number listed more than once go to
-        // its codecs in order when read: each of them writes its line.
+        // its codecs in order when read: each of them writes its line. Its
+        // audio fmtp lines all go to the first: only that one writes them.
         codec->BuildRtpMap(builder, isListedTwice(codec->getPayloadType()));
-        codec->BuildFMTP(builder);
+        if (findCodecPayloadType(0, codec->getPayloadType()) == codec)
+            codec->BuildFMTP(builder);
     }
     if (lastNoAudio != nullptr)
         lastNoAudio->BuildRtpMap(builder);

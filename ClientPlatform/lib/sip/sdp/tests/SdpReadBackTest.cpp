@@ -118,10 +118,14 @@ TEST_F(SdpReadBackTest, WrittenLinesReadBackTheSame) {
          "o= 0 0 IN IP6 \r\ns=\r\nm=audio 1 RTP/AVP 8 0 96\r\na=rtpmap:96 OPUS/48000/127\r\n",
          "o=[][0][0][] c=[] z= m= 8:pcma/8000/1 0:pcmu/8000/1 96:opus/48000/127"},
         // A payload number listed twice: each of its codecs writes its
-        // rtpmap line, also the one the static table implies.
+        // rtpmap line, also the one the static table implies; only the first
+        // writes fmtp lines (here the one the v150fw rtpmap implies).
         {"v=0\r\nm=audio 1 RTP/AVP 10 0 10\r\na=rtpmap:10 L16/44100/2\r\na=rtpmap:10 L16/8000/2\r\n",
          "o= 0 0 IN IP6 \r\ns=\r\nm=audio 1 RTP/AVP 10 0 10\r\na=rtpmap:10 L16/44100/2\r\na=rtpmap:10 L16/8000/2\r\n",
          "o=[][0][0][] c=[] z= m= 10:l16/44100/2 0:pcmu/8000/1 10:l16/8000/2"},
+        {"v=0\r\nm=audio 1 RTP/AVP 9 9\r\na=rtpmap:9 x/8000\r\na=rtpmap:9 v150fw/8000\r\n",
+         "o= 0 0 IN IP6 \r\ns=\r\nm=audio 1 RTP/AVP 9 9\r\na=rtpmap:9 X/8000\r\na=rtpmap:9 v150fw/8000\r\n",
+         "o=[][0][0][] c=[] z= m= 9:x/8000/1 9:v150fw/8000/1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
