@@ -5,6 +5,7 @@
 #include "sip/core/RStore.h"
 #include "sip/core/SipLog.h"
 
+#include <cstdint>
 #include <new>
 
 namespace com { namespace qelto { namespace sip {
@@ -38,7 +39,11 @@ int WarningInfo::Build(Builder& builder) const {
 
 int WarningInfo::Parse(Parser& parser, RStoreBase* store) {
     logMessage(LOG_LEVEL_DEBUG, "WarningInfo::Parse", "");
-    mCode = static_cast<int32_t>(parser.ParseInteger());
+    // A longer code stops at the 32-bit limit: a wrapped, negative one would
+    // be written as a code that does not read back.
+    uint64_t code = 0;
+    parser.ParseDecimal(INT32_MAX, code);
+    mCode = static_cast<int32_t>(code);
     parser.ScanWhitespace();
     // The agent is a host with its port (IPv6 references included) or a
     // pseudonym: everything up to the next white space or control character.
