@@ -24,6 +24,7 @@
 #include "sip/core/NetAddress.h"
 #include "sip/core/OptionTag.h"
 #include "sip/core/Parameters.h"
+#include "sip/core/RStore.h"
 #include "sip/core/RStoreBase.h"
 #include "sip/core/RStoreVector.h"
 #include "sip/core/String8.h"

@@ -5,6 +5,7 @@
 #include "sip/core/RStore.h"
 #include "sip/core/SipLog.h"
 
+#include <cstdint>
 #include <new>
 
 namespace com { namespace qelto { namespace sip {
@@ -38,14 +39,18 @@ int WarningInfo::Build(Builder& builder) const {
 
 int WarningInfo::Parse(Parser& parser, RStoreBase* store) {
     logMessage(LOG_LEVEL_DEBUG, "WarningInfo::Parse", "");
-    mCode = static_cast<int32_t>(parser.ParseInteger());
+    // A longer code stops at the 32-bit limit: a wrapped, negative one would
+    // be written as a code that does not read back.
+    uint64_t code = 0;
+    parser.ParseDecimal(INT32_MAX, code);
+    mCode = static_cast<int32_t>(code);
     parser.ScanWhitespace();
     // The agent is a host with its port (IPv6 references included) or a
-    // pseudonym: everything up to the next white space.
+    // pseudonym: everything up to the next white space or control character.
     const char* start = parser.getCharPtr();
     int32_t length = 0;
-    while (!parser.AtEnd() && !parser.IsWhitespace() && !parser.IsMatch('"') && !parser.IsMatch(',') &&
-           !parser.IsMatch('\r') && !parser.IsMatch('\n')) {
+    while (!parser.AtEnd() && static_cast<unsigned char>(parser.getChar()) > ' ' && !parser.IsMatch('"') &&
+           !parser.IsMatch(',')) {
         parser.NextChar();
         ++length;
     }

@@ -37,7 +37,7 @@ SubStr lineValue(Parser& parser) {
 bool colonNumber(Parser& parser, int32_t& value) {
     if (!parser.ScanChar(':'))
         return false;
-    value = static_cast<int32_t>(parser.ParseInteger());
+    value = sdpParseNumber(parser);
     return true;
 }
 

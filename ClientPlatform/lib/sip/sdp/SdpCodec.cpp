@@ -121,9 +121,14 @@ int Codec::parseRtpMap(Parser& parser) {
             parser.NextChar();
             mClockRate = parser.ParseInteger();
             // Channels for audio and for unknown encodings (opus/48000/2),
-            // whose channel count would otherwise be lost.
-            if ((isAudioCodec() || mType == NONE) && parser.ScanChar('/'))
-                mChannels = static_cast<int8_t>(parser.ParseInteger());
+            // whose channel count would otherwise be lost. A count that is
+            // missing or 0 leaves the default of one channel; a count is
+            // never more than the 127 the member holds.
+            if ((isAudioCodec() || mType == NONE) && parser.ScanChar('/')) {
+                const int32_t channels = sdpParseNumber(parser);
+                if (channels > 0)
+                    mChannels = static_cast<int8_t>(channels < INT8_MAX ? channels : INT8_MAX);
+            }
         }
         if (mType == DVI4) {
             if (mClockRate == 11025)
@@ -141,9 +146,9 @@ int Codec::parseRtpMap(Parser& parser) {
     return 1;
 }
 
-int Codec::BuildRtpMap(Builder& builder) const {
+int Codec::BuildRtpMap(Builder& builder, bool evenStatic) const {
     const StaticType* row = staticType(mPayloadType);
-    if (row != nullptr && row->clock == mClockRate && row->channels == mChannels)
+    if (!evenStatic && row != nullptr && row->clock == mClockRate && row->channels == mChannels)
         return 1;
     builder.Append("a=rtpmap:");
     builder.Append(static_cast<int32_t>(mPayloadType));

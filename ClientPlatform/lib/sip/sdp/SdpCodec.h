@@ -108,11 +108,13 @@ public:
 
     // The rtpmap value after the payload number; always 1.
     int parseRtpMap(Parser& parser);
-    // The rtpmap line, or nothing where the static table implies it.
-    int BuildRtpMap(Builder& builder) const;
+    // The rtpmap line, or nothing where the static table implies it (unless
+    // `evenStatic`).
+    int BuildRtpMap(Builder& builder, bool evenStatic = false) const;
     // The fmtp value after the payload number; always 1.
     int parseFMTP(Parser& parser);
-    // The fmtp line, or nothing when there are no parameters.
+    // The fmtp lines (one per audio value, one for the verbatim text, one
+    // for the parameter list), or nothing when there are no parameters.
     int BuildFMTP(Builder& builder) const;
 
     // ---- format parameters ----

@@ -434,66 +434,80 @@ void appendNumber(Builder& builder, const char* name, uint32_t value) {
         builder.AppendParameterInt(name, static_cast<int32_t>(value));
 }
 
+// "a=fmtp:", the payload type, a blank and `value`; nothing for an empty
+// value.
+void buildFmtpLine(Builder& builder, int32_t payloadType, const Builder& value) {
+    std::string text;
+    collect(value, text);
+    if (text.empty())
+        return;
+    builder.Append("a=fmtp:");
+    builder.Append(payloadType);
+    builder.Append(' ');
+    builder.Append(text.data(), static_cast<int32_t>(text.size()));
+    builder.AppendCRLF();
+}
+
 }  // namespace
 
 int Codec::BuildFMTP(Builder& builder) const {
-    Builder line;
-    line.Append("a=fmtp:");
-    line.Append(static_cast<int32_t>(mPayloadType));
-    std::string prefix;
-    collect(line, prefix);
+    // An audio fmtp line is read for its first value only, and a later line
+    // for the same payload type adds the next: each audio value, the
+    // verbatim text and the parameter list have a line of their own. The
+    // verbatim text comes before the event lists, as reading it clears them.
+    Builder bitRate;
     if (mBitRate != BitRate::NONE) {
-        line.Append(" bitrate=");
-        line.Append(mBitRate.getName());
+        bitRate.Append("bitrate=");
+        bitRate.Append(mBitRate.getName());
     }
+    buildFmtpLine(builder, mPayloadType, bitRate);
+    Builder silence;
     if (mSilence != Silence::NONE) {
-        line.Append(' ');
-        line.Append(mSilence.getName());
+        silence.Append(mSilence.getName());
     }
+    buildFmtpLine(builder, mPayloadType, silence);
+    Builder verbatim;
+    mFmtp.build(verbatim);
+    buildFmtpLine(builder, mPayloadType, verbatim);
+    Builder tones;
     if (mAnswerTones != 0) {
-        line.Append(" 0-15,");
+        tones.Append("0-15,");
         if (mAnswerTones == 0x0F) {
-            line.Append(" 32-35");
+            tones.Append(" 32-35");
         } else {
             bool first = true;
             for (int e = 0; e < 4; ++e) {
                 if ((mAnswerTones & (1u << e)) == 0)
                     continue;
                 if (!first)
-                    line.Append(',');
-                line.Append(static_cast<int32_t>(32 + e));
+                    tones.Append(',');
+                tones.Append(static_cast<int32_t>(32 + e));
                 first = false;
             }
         }
     }
+    buildFmtpLine(builder, mPayloadType, tones);
     if ((mRtpmapFlags & 1) != 0)
         logFormat(LOG_LEVEL_DEBUG, "Codec::BuildFMTP", "Rtpmap_v150fw= %x Sse_parm = %x", mRtpmapFlags & 1, mSseReasons);
+    Builder reasons;
     if (mSseReasons != 0) {
         if (mSseReasons == 7) {
-            line.Append(" 1-3");
+            reasons.Append("1-3");
         } else {
-            char separator = ' ';
             for (int k = 0; k < 5; ++k) {
                 if ((mSseReasons & (1u << k)) != 0) {
-                    line.Append(separator);
-                    line.Append(static_cast<int32_t>(k + 1));
-                    separator = ',';
+                    if (reasons.getTotalLength() > 0)
+                        reasons.Append(',');
+                    reasons.Append(static_cast<int32_t>(k + 1));
                 }
             }
         }
     }
-    if (!mFmtp.isEmpty()) {
-        line.Append(' ');
-        mFmtp.build(line);
-    }
-    buildVideoFmtp(line);
-    std::string text;
-    collect(line, text);
-    if (text.size() <= prefix.size())
-        return 1;
-    text[prefix.size()] = ' ';
-    builder.Append(text.data(), static_cast<int32_t>(text.size()));
-    return builder.AppendCRLF();
+    buildFmtpLine(builder, mPayloadType, reasons);
+    Builder parameters;
+    buildVideoFmtp(parameters);
+    buildFmtpLine(builder, mPayloadType, parameters);
+    return 1;
 }
 
 void Codec::buildVideoFmtp(Builder& line) const {

@@ -36,6 +36,12 @@ void SdpText::adopt(const char* text) {
 
 int SdpText::build(Builder& builder) const { return mText == nullptr ? 1 : builder.Append(mText, mLength); }
 
+int32_t sdpParseNumber(Parser& parser) {
+    uint64_t number = 0;
+    parser.ParseDecimal(INT32_MAX, number);
+    return static_cast<int32_t>(number);
+}
+
 int Field::Build(Builder& builder) const {
     builder.Append(static_cast<char>(mType));
     return builder.Append('=');
@@ -68,15 +74,16 @@ int TextField::CopyTo(RStoreBase* store) {
 
 // ---- e= p= ----
 
-int ContactField::Build(Builder& builder) const {
-    Field::Build(builder);
-    mValue.build(builder);
+void ContactField::buildName(Builder& builder) const {
     if (!mName.isEmpty()) {
         builder.Append(" (");
         mName.build(builder);
         builder.Append(')');
     }
-    return builder.AppendCRLF();
+}
+
+bool ContactField::nameHasParenthesis() const {
+    return !mName.isEmpty() && memchr(mName.get().getText(), ')', static_cast<size_t>(mName.length())) != nullptr;
 }
 
 int ContactField::copyTexts(RStoreBase* store) {
@@ -121,6 +128,38 @@ int EMailField::Parse(Parser& parser) {
     return 1;
 }
 
+namespace {
+
+bool isWhole(const SdpText& text, const SubStr& run) {
+    return run.Start == text.get().getText() && run.Length == text.length();
+}
+
+// Whether the parse reads `text` back as one address, or one number.
+bool isEmailSafe(const SdpText& text) {
+    Parser parser(text.get().getText(), text.length());
+    SubStr run;
+    return parser.ParseEmailSafe(run) && isWhole(text, run);
+}
+
+bool isPhoneNumber(const SdpText& text) {
+    Parser parser(text.get().getText(), text.length());
+    return parser.ParsePhone() && isWhole(text, parser.getSubStr());
+}
+
+}  // namespace
+
+int EMailField::Build(Builder& builder) const {
+    Field::Build(builder);
+    const bool plain = mValue.isEmpty() || isEmailSafe(mValue);
+    if (!plain)
+        builder.Append('<');
+    mValue.build(builder);
+    if (!plain)
+        builder.Append('>');
+    buildName(builder);
+    return builder.AppendCRLF();
+}
+
 EMailField* EMailField::CopyTo(RStoreBase* store) const {
     EMailField* copy = sdpCreate<EMailField>(store, *this);
     return copy != nullptr && copy->copyTexts(store) ? copy : nullptr;
@@ -132,6 +171,9 @@ int PhoneField::Parse(Parser& parser) {
         parser.ScanWhitespace();
         if (parser.IsMatch('('))
             mName.set(mStore, delimited(parser, ')'));
+    } else if (parser.IsMatch('(')) {
+        // A name without a number, as Build writes it: "p= (name)".
+        mName.set(mStore, delimited(parser, ')'));
     } else {
         const char* start = parser.getCharPtr();
         int32_t length = 0;
@@ -150,6 +192,20 @@ int PhoneField::Parse(Parser& parser) {
         return 0;
     }
     return 1;
+}
+
+int PhoneField::Build(Builder& builder) const {
+    Field::Build(builder);
+    if ((mValue.isEmpty() || isPhoneNumber(mValue)) && !nameHasParenthesis()) {
+        mValue.build(builder);
+        buildName(builder);
+    } else {
+        mName.build(builder);
+        builder.Append('<');
+        mValue.build(builder);
+        builder.Append('>');
+    }
+    return builder.AppendCRLF();
 }
 
 PhoneField* PhoneField::CopyTo(RStoreBase* store) const {
@@ -250,25 +306,32 @@ int ConnectionField::Parse(Parser& parser) {
     mNetType = NetType::IN;
     parser.ScanWhitespace();
     parser.ScanToken();
-    mAddressType = parser.getSubStr() == "IP6" ? 2 : 1;
+    // The type goes with the address: a line whose address fails leaves
+    // both as they were, so that an address is never written under a type
+    // it is not read back as.
+    const uint16_t type = parser.getSubStr() == "IP6" ? 2 : 1;
     bool parsed;
-    if (mAddressType == 2) {
+    if (type == 2) {
         const SubStr address = numericAddress(parser);
         parsed = address.Length > 0;
         if (parsed)
             mAddress.setHost(address);
     } else {
-        parsed = mAddress.Parse(parser, false) != 0;
+        // An SDP address is never in brackets; the address reader would look
+        // for the closing ']' past the end of the line.
+        parser.ScanWhitespace();
+        parsed = !parser.IsMatch('[') && mAddress.Parse(parser, false) != 0;
     }
     if (!parsed) {
         logMessage(LOG_LEVEL_ERROR, where, "Connection address failed to parse");
         return 0;
     }
+    mAddressType = type;
     mAddressCount = 1;
     if (parser.ScanChar('/')) {
-        mTTL = static_cast<int32_t>(parser.ParseInteger());
+        mTTL = sdpParseNumber(parser);
         if (parser.ScanChar('/'))
-            mAddressCount = static_cast<int32_t>(parser.ParseInteger());
+            mAddressCount = sdpParseNumber(parser);
     }
     return 1;
 }
@@ -306,7 +369,7 @@ int BandwidthField::Parse(Parser& parser) {
     if (mBandwidthType == Bandwidth::OTHER)
         mTypeText.set(mStore, type);
     parser.ScanChar(':');
-    mValue = static_cast<int32_t>(parser.ParseInteger());
+    mValue = sdpParseNumber(parser);
     return 1;
 }
 

@@ -175,17 +175,20 @@ public:
     int Build(Builder& builder) const { return TextField::Build(builder, false); }
 };
 
-// e= and p=: a value and an optional name, written "value (name)".
+// e= and p=: a value and an optional name, written "value (name)" where
+// that reads back the same.
 class ContactField : public Field {
 public:
     using Field::Field;
     string8 getName() const { return mName.get(); }
     int setName(const char* name) { return mName.set(mStore, name); }
-    int Build(Builder& builder) const;
 
 protected:
     void wire(bool toWire) override { Field::wire(toWire), mValue.wire(toWire), mName.wire(toWire); }
     int copyTexts(RStoreBase* store);
+    // " (name)" when there is a name.
+    void buildName(Builder& builder) const;
+    bool nameHasParenthesis() const;
     SdpText mValue;
     SdpText mName;
 };
@@ -197,6 +200,9 @@ public:
     int setEMailAddress(const char* address) { return mValue.set(mStore, address); }
     // "name <address>" or "address (name)"; always 1.
     int Parse(Parser& parser);
+    // "address (name)"; an address that is not one e-mail-safe text (it
+    // was read in angle brackets) in them again: "<address> (name)".
+    int Build(Builder& builder) const;
     EMailField* CopyTo(RStoreBase* store) const;
 };
 
@@ -207,6 +213,9 @@ public:
     int setPhoneNumber(const char* number) { return mValue.set(mStore, number); }
     // "number (name)" or "name <number>", then the line end.
     int Parse(Parser& parser);
+    // "number (name)"; "name<number>" when the number is not one phone
+    // number or the name holds a ')'.
+    int Build(Builder& builder) const;
     PhoneField* CopyTo(RStoreBase* store) const;
 };
 
@@ -325,5 +334,8 @@ private:
 inline bool sdpAtLineEnd(const Parser& parser) { return parser.AtEnd() || parser.IsLF(); }
 // Steps past the rest of the line and its line end.
 inline void sdpSkipLine(Parser& parser) { parser.ScanTo('\n'); }
+// White space, then a decimal number that stops growing at the 32-bit
+// limit: never a wrapped, negative value, which would not read back.
+int32_t sdpParseNumber(Parser& parser);
 
 }}} // namespace com::qelto::sip

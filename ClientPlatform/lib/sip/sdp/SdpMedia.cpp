@@ -124,6 +124,13 @@ Codec* MediaField::findCodecPayloadType(uint8_t status, int32_t payloadType) con
     return nullptr;
 }
 
+bool MediaField::isListedTwice(int32_t payloadType) const {
+    int32_t count = 0;
+    for (int32_t i = 0; i < mCodecs.getCount(); ++i)
+        count += mCodecs.Item(i)->getPayloadType() == payloadType;
+    return count > 1;
+}
+
 int MediaField::setProtocol(const SubStr& text) {
     FastHashBuffer name;
     name.setTokenNoCase(text);
@@ -353,8 +360,12 @@ int MediaDescription::Build(Builder& builder) const {
             lastNoAudio = codec;
             continue;
         }
-        codec->BuildRtpMap(builder);
-        codec->BuildFMTP(builder);
+        // The rtpmap lines of a payload number listed more than once go to
+        // its codecs in order when read: each of them writes its line. Its
+        // audio fmtp lines all go to the first: only that one writes them.
+        codec->BuildRtpMap(builder, isListedTwice(codec->getPayloadType()));
+        if (findCodecPayloadType(0, codec->getPayloadType()) == codec)
+            codec->BuildFMTP(builder);
     }
     if (lastNoAudio != nullptr)
         lastNoAudio->BuildRtpMap(builder);

@@ -98,6 +98,8 @@ public:
     int32_t getCodecCount() const { return mCodecs.getCount(); }
     // The first codec of that payload number whose status lacks `status`.
     Codec* findCodecPayloadType(uint8_t status, int32_t payloadType) const;
+    // Whether more than one codec has that payload number.
+    bool isListedTwice(int32_t payloadType) const;
 
     string8 getMedia() const { return string8(mMediaType.getName()); }
     void setMedia(const char* name) { mMediaType = name; }

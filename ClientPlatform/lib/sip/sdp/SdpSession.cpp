@@ -156,11 +156,17 @@ int SessionDescription::Parse(Parser& outer, int32_t contentLength) {
         }
         bool read = false;
         for (;;) {
+            const int32_t valueStart = parser.getPosition();
             parser.ScanWhitespace();
             if (sdpAtLineEnd(parser)) {
                 parser.ParseLF();
                 break;
             }
+            // An origin without a user name is written with the blank before
+            // its session id ("o= 0 0 IN ..."): that blank is the origin's
+            // to read, as the end of an empty user name.
+            if (letter == 'o' && !read)
+                parser.Backup(valueStart);
             const int32_t before = parser.getPosition();
             if (!parseLine(letter, target, parser) || parser.getPosition() == before) {
                 sdpSkipLine(parser);
@@ -210,8 +216,10 @@ int SessionDescription::Build(Builder& builder) const {
     mPhones.Build(builder);
     mConnection.Build(builder);
     mBandwidths.Build(builder);
-    mTimes.Build(builder);
+    // The session's own zone adjustments are those read before any t= line:
+    // written after one, they would be read as that time's.
     ZoneField::Build(builder, mZones);
+    mTimes.Build(builder);
     mKey.Build(builder);
     if (mCharset != Charset::NONE) {
         builder.Append("a=charset:");

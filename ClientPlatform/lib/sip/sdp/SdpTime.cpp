@@ -167,9 +167,9 @@ RepeatField* RepeatField::CopyTo(RStoreBase* store) const {
 // ---- z= ----
 
 int ZoneField::Parse(Parser& parser) {
-    mAdjust.Parse(parser);
+    const int read = mAdjust.Parse(parser);
     mOffset.Parse(parser);
-    return mAdjust.getValue() != 0 ? 1 : 0;
+    return read;
 }
 
 int ZoneField::buildPair(Builder& builder) const {

@@ -133,7 +133,8 @@ public:
     bool getTypedTime() const { return mTyped; }
     void setTypedTime(bool typed) { mTyped = typed; }
 
-    // One adjustment pair: 1 when the adjustment time is not 0.
+    // One adjustment pair: 1 when an adjustment time was read (0 is one:
+    // the pairs after it on the line are read too).
     int Parse(Parser& parser);
     // This adjustment alone as a z= line.
     int Build(Builder& builder) const;

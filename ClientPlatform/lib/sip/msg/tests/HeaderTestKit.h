@@ -10,9 +10,11 @@
 namespace com { namespace qelto { namespace sip {
 
 struct OneHeader {
-    OneHeader(Header::Type type, const char* value) : request(Method::INVITE, "sip:h") {
+    OneHeader(Header::Type type, const char* value) : OneHeader(type, std::string(value)) {}
+    // The value's every byte, NULs included.
+    OneHeader(Header::Type type, const std::string& value) : request(Method::INVITE, "sip:h") {
         header = request->createHeader(type);
-        Parser parser(value);
+        Parser parser(value.data(), static_cast<int32_t>(value.size()));
         result = header->Parse(parser);
     }
     template <class T>

@@ -10,7 +10,7 @@ namespace {
 TEST(WarningHeaderTest, RoundTrips) {
     LogCapture log;
     const struct {
-        const char* in;
+        std::string in;
         int result;
         const char* out;
     } cases[] = {
@@ -21,6 +21,10 @@ TEST(WarningHeaderTest, RoundTrips) {
          "Warning: 301 [::1]:5060 \"Moved\",399 p.example:5061 \"x\"\r\n"},
         {"399", 0, nullptr},
         {"399 h1 \"open", 0, nullptr},
+        {"36244294967296 h1", 1, "Warning: 2147483647 h1\r\n"},
+        // A control character ends the agent: none is left, or the rest is not read.
+        {std::string("399 \0h1", 7), 0, nullptr},
+        {std::string("399 h1\0x", 8), 1, "Warning: 399 h1\r\n"},
     };
     for (const auto& c : cases) {
         OneHeader one(Header::WARNING, c.in);
