@@ -48,7 +48,7 @@ void URI::Clear() {
     mUserType = User();
     for (rstring* text : {&mUUI, &mMAddr, &mMethod, &mUser, &mUserParamText, &mRealUser, &mPassword, &mQzOuri,
                           &mList, &mFeature, &mTarget, &mDialog, &mHeaders, &mQzWxbDest, &mActionCategory,
-                          &mActionRequest})
+                          &mActionRequest, &mSchemeName})
         text->Clear();
     mTTL = 0;
     mLr = -1;
@@ -87,6 +87,10 @@ int URI::Parse(Parser& parser) {
         return Parse(inner);
     }
     const Scheme scheme = parser.ParseScheme();
+    // A scheme outside the table keeps its name (the token just read), to be
+    // written back as it came.
+    const SubStr name = parser.getSubStr();
+    storeText(mSchemeName, scheme == Scheme::UNKNOWN && name.Length > 0 ? name : SubStr());
     return ParseWithScheme(parser, scheme);
 }
 
@@ -186,7 +190,9 @@ int URI::ParseUserInfo(Parser& parser) {
 
 bool URI::takeParam(const Parser& parser) {
     const FastHashBuffer& name = parser.getName();
-    if (MapParam(name, parser.getSubStr()))
+    // Only the sip forms write the parameters kept in members: every other
+    // scheme keeps all its parameters in the list, as written.
+    if (isSipURI() && MapParam(name, parser.getSubStr()))
         return true;
     RStoreBase* store = getStore();
     Parameter* entry = store == nullptr ? nullptr : Allocate(*store);
@@ -265,8 +271,12 @@ bool URI::MapParam(const FastHash& name, const SubStr& value) {
 
 // ---- building ----
 
+string8 URI::getScheme() const {
+    return mScheme == Scheme::UNKNOWN && !mSchemeName.isNull() ? string8(mSchemeName) : string8(mScheme.getName());
+}
+
 int URI::Build(Builder& builder) const {
-    builder.Append(mScheme.getName());
+    builder.Append(getScheme());
     builder.Append(':');
     switch (mScheme.getType()) {
     case Scheme::SIP:
@@ -373,7 +383,7 @@ int URI::Copy(const URI& other) {
     bool ok = true;
     rstring URI::*const texts[] = {&URI::mUser, &URI::mPassword, &URI::mMAddr, &URI::mMethod,
                                     &URI::mUserParamText, &URI::mHeaders, &URI::mUUI, &URI::mQzOuri,
-                                    &URI::mList, &URI::mQzWxbDest};
+                                    &URI::mList, &URI::mQzWxbDest, &URI::mSchemeName};
     for (rstring URI::*text : texts) {
         rstring& mine = this->*text;
         mine = other.*text;
@@ -397,7 +407,7 @@ int URI::Copy(const URI& other) {
 
 int URI::CopyTo(RStoreBase& store) {
     bool ok = true;
-    for (rstring* text : {&mMAddr, &mMethod, &mUser, &mPassword, &mHeaders, &mUUI, &mUserParamText}) {
+    for (rstring* text : {&mMAddr, &mMethod, &mUser, &mPassword, &mHeaders, &mUUI, &mUserParamText, &mSchemeName}) {
         if (!text->isNull() && !text->CopyTo(store))
             ok = false;
     }
@@ -491,7 +501,7 @@ void URI::ToWire() {
     mHost.ToWire();
     for (rstring* text : {&mUUI, &mMAddr, &mMethod, &mUser, &mUserParamText, &mRealUser, &mPassword, &mQzOuri,
                           &mList, &mFeature, &mTarget, &mDialog, &mHeaders, &mQzWxbDest, &mActionCategory,
-                          &mActionRequest})
+                          &mActionRequest, &mSchemeName})
         text->ToWire();
     Parameters::ToWire();
 }
@@ -500,7 +510,7 @@ void URI::FromWire() {
     mHost.FromWire();
     for (rstring* text : {&mUUI, &mMAddr, &mMethod, &mUser, &mUserParamText, &mRealUser, &mPassword, &mQzOuri,
                           &mList, &mFeature, &mTarget, &mDialog, &mHeaders, &mQzWxbDest, &mActionCategory,
-                          &mActionRequest})
+                          &mActionRequest, &mSchemeName})
         text->FromWire();
     Parameters::FromWire();
 }
