@@ -8,8 +8,8 @@
 # http_response (a server's header block and body through the HTTP client's
 # callbacks and decoders) and sip_message (a SIP message parsed as a datagram
 # and a stream segment, built, parsed and built again; seeded in place from
-# the captured messages and, when present, the torture messages in
-# ../shared/fixtures/sip-torture or $QELTO_SIP_TORTURE_DIR).
+# the captured messages, the written seeds and, when present, the torture
+# messages in ../shared/fixtures/sip-torture or $QELTO_SIP_TORTURE_DIR).
 # New inputs collect in build/fuzz/corpus/<target>; a crash leaves its input
 # in build/fuzz/ as crash-* (replay: build/fuzz/<target>_fuzz <file>).
 set -euo pipefail
@@ -22,7 +22,7 @@ case "$target" in
   message) seeds=("$root/ClientPlatform/app/message/fuzz/corpus"); max_len=16384 ;;
   http_response) seeds=("$root/ClientPlatform/app/adaptor/http/httpcurl/fuzz/corpus"); max_len=16384 ;;
   sip_message)
-    seeds=("$root/ClientPlatform/lib/sip/testing/fixtures/captured")
+    seeds=("$root/ClientPlatform/lib/sip/testing/fixtures/captured" "$root/ClientPlatform/lib/sip/testing/fixtures/seeds")
     torture=${QELTO_SIP_TORTURE_DIR:-$root/../shared/fixtures/sip-torture}
     if [[ -d "$torture" ]]; then seeds+=("$torture"); fi
     dict="$root/ClientPlatform/lib/sip/testing/fuzz/sip.dict"; max_len=16384 ;;

@@ -41,10 +41,10 @@ URI::URI(RStoreBase* store) : Parameters(2) {
     mLr = -1;
 }
 
-rstring URI::* const URI::kTexts[16] = {
+rstring URI::* const URI::kTexts[17] = {
     &URI::mUUI,     &URI::mMAddr,  &URI::mMethod, &URI::mUser,      &URI::mUserParamText,  &URI::mRealUser,
     &URI::mPassword, &URI::mQzOuri, &URI::mList,   &URI::mFeature,   &URI::mTarget,         &URI::mDialog,
-    &URI::mHeaders, &URI::mQzWxbDest, &URI::mActionCategory, &URI::mActionRequest};
+    &URI::mHeaders, &URI::mQzWxbDest, &URI::mActionCategory, &URI::mActionRequest, &URI::mSchemeName};
 
 void URI::Clear() {
     RStoreBase* store = getStore();
@@ -92,6 +92,10 @@ int URI::Parse(Parser& parser) {
         return Parse(inner);
     }
     const Scheme scheme = parser.ParseScheme();
+    // A scheme outside the table keeps its name (the token just read), to be
+    // written back as it came.
+    const SubStr name = parser.getSubStr();
+    storeText(mSchemeName, scheme == Scheme::UNKNOWN && name.Length > 0 ? name : SubStr());
     return ParseWithScheme(parser, scheme);
 }
 
@@ -191,7 +195,9 @@ int URI::ParseUserInfo(Parser& parser) {
 
 bool URI::takeParam(const Parser& parser) {
     const FastHashBuffer& name = parser.getName();
-    if (MapParam(name, parser.getSubStr()))
+    // Only the sip forms write the parameters kept in members: every other
+    // scheme keeps all its parameters in the list, as written.
+    if (isSipURI() && MapParam(name, parser.getSubStr()))
         return true;
     RStoreBase* store = getStore();
     Parameter* entry = store == nullptr ? nullptr : Allocate(*store);
@@ -270,8 +276,12 @@ bool URI::MapParam(const FastHash& name, const SubStr& value) {
 
 // ---- building ----
 
+string8 URI::getScheme() const {
+    return mScheme == Scheme::UNKNOWN && !mSchemeName.isNull() ? string8(mSchemeName) : string8(mScheme.getName());
+}
+
 int URI::Build(Builder& builder) const {
-    builder.Append(mScheme.getName());
+    builder.Append(getScheme());
     builder.Append(':');
     switch (mScheme.getType()) {
     case Scheme::SIP:

@@ -69,7 +69,8 @@ public:
     RStoreBase* getStore() const { return mHost.getStore(); }
     void setStore(RStoreBase* store) { mHost.setStore(store); }
 
-    string8 getScheme() const { return string8(mScheme.getName()); }
+    // The table's name, or the name as read of a scheme outside the table.
+    string8 getScheme() const;
     Scheme getSchemeType() const { return mScheme; }
     void setScheme(Scheme scheme) { mScheme = scheme; }
     string8 getUser() const { return mUser; }
@@ -163,7 +164,7 @@ protected:
     void storeText(rstring& member, const SubStr& text);
 
     // Every text member, for clearing, copying and the byte form.
-    static rstring URI::* const kTexts[16];
+    static rstring URI::* const kTexts[17];
 
     NetAddress mHost;
     Scheme mScheme;
@@ -184,6 +185,7 @@ protected:
     rstring mQzWxbDest;
     rstring mActionCategory;
     rstring mActionRequest;
+    rstring mSchemeName;  // of a scheme outside the table, as read
     int16_t mTTL = 0;
     int8_t mLr = 0;
     int8_t mHeaderCount = 0;

@@ -44,4 +44,9 @@ std::vector<SipFixtureFile> ReadCapturedSipMessages()
     return ReadSipFixtures(SipTestSourceDir() / "fixtures/captured", ".sip");
 }
 
+std::vector<SipFixtureFile> ReadSipFuzzSeeds()
+{
+    return ReadSipFixtures(SipTestSourceDir() / "fixtures/seeds", ".sip");
+}
+
 }}} // namespace com::qelto::sip

@@ -26,4 +26,8 @@ std::vector<SipFixtureFile> ReadSipFixtures(const std::filesystem::path& dir, co
 // The messages captured from real peers (fixtures/captured/*.sip).
 std::vector<SipFixtureFile> ReadCapturedSipMessages();
 
+// Messages written for the fuzz target's corpus (fixtures/seeds/*.sip): lines
+// whose written form once failed to read back the same.
+std::vector<SipFixtureFile> ReadSipFuzzSeeds();
+
 }}} // namespace com::qelto::sip

@@ -91,6 +91,49 @@ TEST(URITest, ParsesAndBuildsSipForms) {
     EXPECT_EQ(ip.getUserType(), User::IP);
 }
 
+// Schemes other than sip, sips, tel, http and urn keep their user, host and
+// every parameter, also one whose name the sip form gives a meaning.
+TEST(URITest, OtherSchemesKeepTheirParameters) {
+    Arena arena;
+    const struct {
+        const char* in;
+        const char* user;
+        const char* host;
+        const char* parameter;  // name=value of one parameter
+    } cases[] = {
+        {"cid:part1@example.test;x=1", "part1", "example.test", "x=1"},
+        {"mid:msg7@example.test;a=b;c", "msg7", "example.test", "a=b"},
+        {"im:alice@example.test;foo=bar", "alice", "example.test", "foo=bar"},
+        {"im:bob@example.test;transport=tcp;lr;maddr=m;ttl=5;user=phone;method=INVITE", "bob", "example.test",
+         "maddr=m"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        URI uri(arena.store);
+        Parser parser(c.in);
+        ASSERT_EQ(uri.Parse(parser), 1);
+        EXPECT_EQ(text(uri.getUser()), c.user);
+        EXPECT_EQ(text(uri.getHost()), c.host);
+        const std::string parameter = c.parameter;
+        const size_t equals = parameter.find('=');
+        EXPECT_EQ(text(uri.getParameter(parameter.substr(0, equals).c_str())), parameter.substr(equals + 1));
+        EXPECT_EQ(built(uri), c.in);
+        uri.ToWire();
+        uri.FromWire();
+        EXPECT_EQ(built(uri), c.in);
+    }
+
+    // A copy keeps the name of a scheme outside the table in its own store.
+    URI source(arena.store);
+    Parser parser("im:alice@example.test;foo=bar");
+    source.Parse(parser);
+    Arena other;
+    URI copy(other.store);
+    ASSERT_EQ(copy.Copy(source), 1);
+    EXPECT_EQ(built(copy), "im:alice@example.test;foo=bar");
+    EXPECT_TRUE(other.store->isInBuffer(copy.getScheme().getText()));
+}
+
 TEST(URITest, Urns) {
     Arena arena;
     LogCapture log;

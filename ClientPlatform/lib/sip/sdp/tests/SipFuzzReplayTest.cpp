@@ -1,8 +1,8 @@
 // A short, fixed run of the SIP message fuzz target under the test build's
-// sanitizers: every captured message and torture message, and deterministic
-// mutations of each (bytes changed, cut, repeated, SIP tokens put in), each
-// from a buffer of exactly its size. An input that breaks a rule fails the
-// test with the rule and the input.
+// sanitizers: every captured message, written seed and torture message, and
+// deterministic mutations of each (bytes changed, cut, repeated, SIP tokens
+// put in), each from a buffer of exactly its size. An input that breaks a
+// rule fails the test with the rule and the input.
 // The long run with libFuzzer is scripts/fuzz.sh <seconds> sip_message.
 #include "sip/testing/fuzz/SipMessageFuzzTarget.h"
 #include "sip/testing/SipFixtures.h"
@@ -64,6 +64,9 @@ std::string Printable(const std::string& input)
 TEST(SipFuzzReplay, SeedsAndTheirMutationsKeepEveryRule) {
     std::vector<SipFixtureFile> seeds = ReadCapturedSipMessages();
     ASSERT_FALSE(seeds.empty());
+    std::vector<SipFixtureFile> written = ReadSipFuzzSeeds();
+    ASSERT_FALSE(written.empty());
+    seeds.insert(seeds.end(), std::make_move_iterator(written.begin()), std::make_move_iterator(written.end()));
     if (!SipTortureDir().empty()) {
         std::vector<SipFixtureFile> torture = ReadSipFixtures(SipTortureDir(), ".dat");
         seeds.insert(seeds.end(), std::make_move_iterator(torture.begin()), std::make_move_iterator(torture.end()));
