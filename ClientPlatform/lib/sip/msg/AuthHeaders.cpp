@@ -122,8 +122,17 @@ int AuthenticationHeader::Parse(Parser& parser) {
     if (parser.IsMatchNoCase("digest")) {
         mDigest = true;
     } else {
+        // A token followed by '=' is the first parameter of a value without
+        // a scheme (as such a value is written), not the scheme.
+        const int32_t start = parser.getPosition();
         parser.ScanToken();
-        mScheme = quietCopy(mStore, parser.getSubStr());
+        const SubStr scheme = parser.getSubStr();
+        const int32_t end = parser.getPosition();
+        parser.ScanWhitespace();
+        const bool parameter = parser.IsMatch('=');
+        parser.Backup(parameter ? start : end);
+        if (!parameter)
+            mScheme = quietCopy(mStore, scheme);
     }
     if (mStore == nullptr)
         return 1;

@@ -25,6 +25,12 @@ char* sdpCopyText(RStoreBase* store, const char* text, int32_t length) {
     return store == nullptr ? nullptr : store->Builder::AllocateString(text, length);
 }
 
+int32_t sdpParseNumber(Parser& parser) {
+    uint64_t number = 0;
+    parser.ParseDecimal(INT32_MAX, number);
+    return static_cast<int32_t>(number);
+}
+
 int SdpText::set(RStoreBase* store, const char* text) {
     return set(store, text, text == nullptr ? 0 : static_cast<int32_t>(strlen(text)));
 }
@@ -36,11 +42,6 @@ void SdpText::adopt(const char* text) {
 
 int SdpText::build(Builder& builder) const { return mText == nullptr ? 1 : builder.Append(mText, mLength); }
 
-int32_t sdpParseNumber(Parser& parser) {
-    uint64_t number = 0;
-    parser.ParseDecimal(INT32_MAX, number);
-    return static_cast<int32_t>(number);
-}
 
 int Field::Build(Builder& builder) const {
     builder.Append(static_cast<char>(mType));

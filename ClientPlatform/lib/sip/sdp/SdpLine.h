@@ -81,6 +81,10 @@ void sdpWireMember(bool toWire, T& member) {
 // A zero-terminated copy of `length` characters in `store`, or null.
 char* sdpCopyText(RStoreBase* store, const char* text, int32_t length);
 
+// White space, then a decimal number that stops growing at the 32-bit
+// limit: never a wrapped, negative value, which would not read back.
+int32_t sdpParseNumber(Parser& parser);
+
 // A zero-filled T constructed in `store` and appended to `list`; null (with
 // the list's log line) when the store is missing or exhausted.
 template <class T, class List, class... Args>
@@ -334,8 +338,5 @@ private:
 inline bool sdpAtLineEnd(const Parser& parser) { return parser.AtEnd() || parser.IsLF(); }
 // Steps past the rest of the line and its line end.
 inline void sdpSkipLine(Parser& parser) { parser.ScanTo('\n'); }
-// White space, then a decimal number that stops growing at the 32-bit
-// limit: never a wrapped, negative value, which would not read back.
-int32_t sdpParseNumber(Parser& parser);
 
 }}} // namespace com::qelto::sip

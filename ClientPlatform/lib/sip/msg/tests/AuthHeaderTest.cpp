@@ -37,6 +37,22 @@ TEST(AuthHeaderTest, RoundTrips) {
     }
 }
 
+// Without a scheme the value is written from the blank before its first
+// parameter, which is read back as a parameter, not as the scheme.
+TEST(AuthHeaderTest, NoSchemeReadsBack) {
+    LogCapture log;
+    OneHeader first(Header::WWW_AUTHENTICATE, ";alm=\"1\", nonce=\"n\"");
+    ASSERT_EQ(first.result, 1);
+    const std::string line = first.out();
+    EXPECT_EQ(line, "WWW-Authenticate:  nonce=\"n\";alm=\"1\"\r\n");
+    const std::string name = "WWW-Authenticate:";
+    OneHeader again(Header::WWW_AUTHENTICATE, line.substr(name.size(), line.size() - name.size() - 2));
+    ASSERT_EQ(again.result, 1);
+    EXPECT_EQ(again.out(), line);
+    EXPECT_TRUE(again.as<AuthenticationHeader>().getScheme().isNull());
+    EXPECT_STREQ(again.as<AuthenticationHeader>().getNonce(), "n");
+}
+
 TEST(AuthHeaderTest, Members) {
     LogCapture log;
     OneHeader challenge(Header::WWW_AUTHENTICATE, "Digest realm=\"a\\\"b\", nc=0000000a, stale=\"true\"");
