@@ -1,6 +1,6 @@
 #pragma once
 // What the configuration manager knows of each parameter beside its
-// specification document: how a stored value's addresses are checked, and
+// parameter definition document: how a stored value's addresses are checked, and
 // which configuration category announces a change of the value, at once or
 // collected. The table behind it is generated from the columns address,
 // update and immediate of defs/parameters.def.

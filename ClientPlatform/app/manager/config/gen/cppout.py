@@ -1,5 +1,5 @@
 """The C++ files generated from the parameter tables: the source that embeds
-the specification document, the header of the parameter numbers and the
+the parameter definition document, the header of the parameter numbers and the
 source of the parameter facts (manager/config/ParameterFacts.h)."""
 
 ADDRESS_CHECK_ENUMERATORS = {"-": "ADDRESS_CHECK_NONE", "one": "ADDRESS_CHECK_ONE", "list": "ADDRESS_CHECK_LIST"}

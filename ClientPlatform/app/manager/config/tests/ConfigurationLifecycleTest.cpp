@@ -101,10 +101,10 @@ TEST_F(Lifecycle, InitializeReadsTheSourcesReadAtStart)
     }
 }
 
-// An installed specification file in the customer data folder adds its
+// An installed parameter definition file in the customer data folder adds its
 // parameters after the embedded ones; a named file that is missing, or that
 // adds nothing, stops the start-up.
-TEST_F(Lifecycle, InstalledSpecificationFile)
+TEST_F(Lifecycle, InstalledParameterDefinitionFile)
 {
     using ConfigurationManagerTesting::kCount;
     Row extra = ConfigurationManagerTesting::TextRow(L"InstalledSetting", L"installed");
