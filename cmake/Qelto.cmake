@@ -35,6 +35,9 @@ function(qelto_tests name)
   # Fixtures in a file's anonymous namespace are fine; inside a unity unit
   # the compiler would take them for a header's.
   target_compile_options(${name}_tests PRIVATE -Wno-subobject-linkage)
+  # The test kit's server scripts, found also when a test runs outside CTest.
+  target_compile_definitions(${name}_tests PRIVATE
+    QELTO_TEST_PEERS_DIR="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../ClientPlatform/app/core/testing/peers")
   target_link_libraries(${name}_tests PRIVATE ${name} ${Q_DEPS} GTest::gtest GTest::gtest_main)
   add_test(NAME ${name}_tests COMMAND ${name}_tests --gtest_brief=1
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -23,6 +23,13 @@ extern char** environ;
 
 namespace TestPeers {
 
+// A server script of the test kit (core/testing/peers); every test program
+// is compiled with QELTO_TEST_PEERS_DIR naming that folder.
+inline std::string PeerScript(const std::string& name)
+{
+    return std::string(QELTO_TEST_PEERS_DIR) + "/" + name;
+}
+
 // A socket of the type bound to 127.0.0.1 at the port (0 = any free one);
 // its descriptor (-1 on failure), and its port in `boundPort`.
 inline int BindLoopback(int type, int port, int* boundPort)

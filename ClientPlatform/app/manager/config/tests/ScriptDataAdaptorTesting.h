@@ -57,8 +57,7 @@ public:
             return false;
         }
         m_caPem = ReadText(d + "/ca.pem");
-        const char* source = getenv("QELTO_TEST_SOURCE_DIR");
-        const std::string script = std::string(source ? source : ".") + "/script_file_server.py";
+        const std::string script = TestPeers::PeerScript("script_file_server.py");
         if (!m_process.Start({"python3", "-B", script, "--root", d + "/root", "--log", LogPath(), "--port",
                               std::to_string(m_port), "--tls-port", std::to_string(m_tlsPort), "--cert",
                               d + "/server.pem", "--key", d + "/server.key"},

@@ -44,11 +44,10 @@ public:
     // Starts the responder; false with the reason when it does not come up.
     bool Start(std::string& error)
     {
-        const char* sources = getenv("QELTO_TEST_SOURCE_DIR");
         m_port = TestPeers::FreePort();
         std::string ca = m_dir.Path() + "/ca.pem";
         std::string ra = m_dir.Path() + "/ra.pem";
-        if (!m_process.Start({kPython, std::string(sources ? sources : ".") + "/scep_responder.py", "--port",
+        if (!m_process.Start({kPython, TestPeers::PeerScript("scep_responder.py"), "--port",
                               std::to_string(m_port), "--ca-out", ca, "--ra-out", ra},
                              error, LogPath()))
             return false;

@@ -92,11 +92,6 @@ void AddSecret(const std::string& secret)
 
 namespace HTTPTestPeers {
 
-std::string SourceDir()
-{
-    return HTTP_TEST_SOURCE_DIR;
-}
-
 bool Run(const std::string& command)
 {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
@@ -117,7 +112,7 @@ bool CPeer::Start(const std::vector<std::string>& args, const std::string& logNa
 bool CFixture::Start(std::string& error, const std::string& cert, const std::string& key,
                      const std::string& clientCa)
 {
-    std::vector<std::string> args = {"python3", SourceDir() + "/http_fixture.py", "--port", std::to_string(m_port)};
+    std::vector<std::string> args = {"python3", TestPeers::PeerScript("http_fixture.py"), "--port", std::to_string(m_port)};
     if (!cert.empty())
         args.insert(args.end(), {"--cert", cert, "--key", key});
     if (!clientCa.empty())

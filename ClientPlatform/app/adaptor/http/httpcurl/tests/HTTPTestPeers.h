@@ -29,9 +29,6 @@ void AddSecret(const std::string& secret);
 
 namespace HTTPTestPeers {
 
-// The folder of the tests' sources (the fixture script).
-std::string SourceDir();
-
 // Runs a shell command; true when it exits with 0.
 bool Run(const std::string& command);
 
