@@ -1,8 +1,8 @@
 // The memory side of Builder: segments, growth and lengths.
 #include "sip/core/Builder.h"
 
+#include "sip/core/SegmentCache.h"
 #include "sip/core/SipLog.h"
-#include "sip/core/SipMemory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -45,8 +45,8 @@ Builder::~Builder() { Free(); }
 
 void Builder::Init(char* buffer, int32_t length) {
     releaseChain();
-    if (mOwnsBuffer && mBuffer != nullptr)
-        SipFree(mBuffer);
+    if (mOwnsBuffer)
+        SegmentCache::Give(mBuffer, mMaxLength);
     mBuffer = buffer;
     mLength = 0;
     mMaxLength = buffer == nullptr ? 0 : std::max<int32_t>(length, 0);
@@ -142,9 +142,8 @@ bool Builder::Grow(int32_t size) {
 }
 
 bool Builder::takeBuffer(int64_t capacity) {
-    mBuffer = static_cast<char*>(SipAlloc(static_cast<size_t>(capacity)));
+    mBuffer = SegmentCache::Take(capacity, mMaxLength);
     mOwnsBuffer = mBuffer != nullptr;
-    mMaxLength = mBuffer != nullptr ? static_cast<int32_t>(capacity) : 0;
     mLength = 0;
     if (isLogged(LOG_LEVEL_DEBUG))
         logFormat(LOG_LEVEL_DEBUG, "Builder::Grow", "Allocate buffer %p of size %d", static_cast<void*>(mBuffer),
@@ -184,8 +183,8 @@ void Builder::releaseChain() {
 
 void Builder::Free() {
     releaseChain();
-    if (mOwnsBuffer && mBuffer != nullptr)
-        SipFree(mBuffer);
+    if (mOwnsBuffer)
+        SegmentCache::Give(mBuffer, mMaxLength);
     if (mOwnsBuffer || !mFixed) {
         mBuffer = nullptr;
         mMaxLength = 0;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace com { namespace qelto { namespace sip {
@@ -172,6 +173,37 @@ TEST(BuilderMemoryTest, ExhaustedMemoryGivesNullNeverACrash) {
         EXPECT_EQ(builder.getTotalLength(), 10);
     }
     xSipAlloc = saved;
+}
+
+// Freed segments are handed on to later builders of the same thread: each
+// round must see segments of the size it asked for, start empty and hold
+// exactly its own text, on two threads at once.
+TEST(BuilderMemoryTest, SegmentsOfFreedBuildersServeLaterBuildersOnTheirThread) {
+    auto rounds = [](char fill, bool* ok) {
+        for (int round = 0; round < 50 && *ok; ++round) {
+            Builder builder;
+            std::string expected;
+            for (int i = 0; i < 40; ++i) {
+                const std::string piece(250, static_cast<char>(fill + i % 7));
+                builder.Append(piece.c_str());
+                expected += piece;
+            }
+            std::string text;
+            for (const Builder* s = &builder; s != nullptr; s = s->getNextBuilder()) {
+                *ok = *ok && s->getMaxLength() == builder.getMaxLength();
+                text.append(s->getSegmentBuffer(), static_cast<size_t>(s->getSegmentLength()));
+            }
+            *ok = *ok && text == expected && builder.getTotalLength() == 10000;
+        }
+    };
+    bool okA = true;
+    bool okB = true;
+    std::thread a(rounds, 'a', &okA);
+    std::thread b(rounds, 'A', &okB);
+    a.join();
+    b.join();
+    EXPECT_TRUE(okA);
+    EXPECT_TRUE(okB);
 }
 
 } // namespace
