@@ -4,10 +4,10 @@
 #include "core/testing/TempDir.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -67,13 +67,9 @@ for line in open(sys.argv[1], encoding="latin-1"):
     print(ha1, hexmd5(ha1.encode() + b":" + nonce + b":" + middle + hexmd5(a2).encode()))
 )";
 
-bool PythonPresent()
-{
-    return std::system("python3 -c pass >/dev/null 2>&1") == 0;
-}
-
-// "HA1 response" per case, as Python computes them.
-std::vector<std::string> PythonDigests(const std::string& folder)
+// "HA1 response" per case, as Python computes them; `missing` tells when
+// python3 cannot be run.
+std::vector<std::string> PythonDigests(const std::string& folder, bool& missing)
 {
     const std::string input = folder + "/cases.txt";
     {
@@ -87,8 +83,9 @@ std::vector<std::string> PythonDigests(const std::string& folder)
         }
     }
     std::vector<std::string> lines;
-    const std::string command = std::string("python3 -B -c '") + kPythonDigest + "' '" + input + "'";
+    const std::string command = std::string("python3 -B -c '") + kPythonDigest + "' '" + input + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
+    missing = !pipe;
     if (!pipe)
         return lines;
     char line[256];
@@ -98,16 +95,18 @@ std::vector<std::string> PythonDigests(const std::string& folder)
             text.pop_back();
         lines.push_back(text);
     }
-    pclose(pipe);
+    const int status = pclose(pipe);
+    missing = WIFEXITED(status) && WEXITSTATUS(status) == 127;
     return lines;
 }
 
 TEST(DigestTest, ValuesMatchAnIndependentMd5)
 {
-    if (!PythonPresent())
-        QELTO_PEER_MISSING() << "python3 is not installed";
     TempDir folder;
-    const std::vector<std::string> expected = PythonDigests(folder.Path());
+    bool missing = false;
+    const std::vector<std::string> expected = PythonDigests(folder.Path(), missing);
+    if (missing)
+        QELTO_PEER_MISSING() << "python3 is not installed";
     ASSERT_EQ(expected.size(), sizeof kDigestCases / sizeof kDigestCases[0]);
     for (size_t i = 0; i < expected.size(); ++i) {
         const DigestCase& c = kDigestCases[i];
