@@ -5,7 +5,6 @@
 #include "sipua/support/WinDnsSrv.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -26,7 +25,7 @@ bool QueryServer(const char* name, const char* dnsServer, char* output, int outp
 {
     Utils::CLogger* log = Utils::CLogger::GetInstance();
     const WinDnsSrv::QueryResult result = WinDnsSrv::ResolveDNS_win2k(name, &dnsServer, 1, WinDnsSrv::DNS_TYPE_A);
-    if (result.count < 1 || result.addresses.empty()) {
+    if (result.addresses.empty()) {
         log->LogWarning(Utils::LOG_CAT_ZHSIP, "<DNSSrv::convertToDotNotation> Trying with DNS_TYPE_A Failed ...  \n");
         return false;
     }
@@ -57,8 +56,7 @@ int DNSSrv::convertToDotNotation(const char* name, char* output, int outputSize,
     output[0] = '\0';
     if (!name || !*name)
         return 0;
-    const char* at = strrchr(name, '@');
-    const char* host = at ? at + 1 : name;
+    const char* host = WinDnsSrv::HostPart(name);
 
     log->LogDebug(Utils::LOG_CAT_ZHSIP, "<DNSSrv::convertToDotNotation> calls gethostbyname \n");
     char address[1][16];

@@ -5,16 +5,11 @@
 
 #include <cstring>
 
-namespace {
-
-// The name without a user part: what follows the last '@'.
-const char* HostPart(const char* name)
+const char* WinDnsSrv::HostPart(const char* name)
 {
     const char* at = strrchr(name, '@');
     return at ? at + 1 : name;
 }
-
-} // namespace
 
 WinDnsSrv::QueryResult WinDnsSrv::ResolveDNS_win2k(const char* name, const char* const* dnsServers, int serverCount,
                                                    int recordType)
@@ -31,20 +26,20 @@ WinDnsSrv::QueryResult WinDnsSrv::ResolveDNS_win2k(const char* name, const char*
         return result;
     }
     const char* host = HostPart(name);
-    // Without servers the system's servers are asked, once.
-    const char* const systemServers[] = {""};
-    if (!dnsServers || serverCount < 1) {
-        dnsServers = systemServers;
-        serverCount = 1;
-    }
     char addresses[CDnsUtils::MAX_A_RECORDS][16];
     int found = 0;
-    for (int i = 0; i < serverCount && found == 0; ++i) {
-        const char* server = dnsServers[i] ? dnsServers[i] : "";
-        if (*server)
-            log->LogDebug(Utils::LOG_CAT_ZHSIP, "<WindDnsSrv::ResolveDNS_win2k> : DnsServer Addr : %s \n", server);
+    auto ask = [&](const char* server) {
         if (!CDnsUtils::QueryARecords(host, server, addresses, CDnsUtils::MAX_A_RECORDS, &found))
             found = 0;
+    };
+    if (!dnsServers || serverCount < 1)
+        ask("");
+    for (int i = 0; dnsServers && i < serverCount && found == 0; ++i) {
+        // An empty entry of a list names no server.
+        if (!dnsServers[i] || !*dnsServers[i])
+            continue;
+        log->LogDebug(Utils::LOG_CAT_ZHSIP, "<WindDnsSrv::ResolveDNS_win2k> : DnsServer Addr : %s \n", dnsServers[i]);
+        ask(dnsServers[i]);
     }
     log->LogDebug(Utils::LOG_CAT_ZHSIP, "<WinDnsSrv::ResolveDNS_win2k> DNS_QUERY_STATUS : %d\n", found > 0 ? 0 : -1);
     if (found == 0)

@@ -18,10 +18,14 @@ public:
     };
 
     // Asks the DNS servers (dotted text, "address:port" also taken; the
-    // system's servers when none is given) in turn for the records of the
-    // type of a name, until one answers with records; a user part before the
-    // last '@' of the name is dropped. Count 0 when nothing was found, for a
-    // missing name or a type other than DNS_TYPE_A.
+    // system's servers when no list is given) in turn for the records of the
+    // type of a name, until one answers with records; the name's user part
+    // (HostPart) is dropped. Count 0 when nothing was found, for a missing
+    // name or a type other than DNS_TYPE_A.
     static QueryResult ResolveDNS_win2k(const char* name, const char* const* dnsServers, int serverCount,
                                         int recordType);
+
+    // A name without its user part: what follows its last '@', or the whole
+    // name.
+    static const char* HostPart(const char* name);
 };

@@ -75,6 +75,8 @@ TEST_F(UAHostResolutionTest, AddressQueryGivesTheAnswersAddressesInOrder)
         {"alias.test", {s_server.c_str()}, WinDnsSrv::DNS_TYPE_A, {"127.0.3.7"}},
         // A server that does not know the name leaves it to the next.
         {"two.test", {empty.c_str(), s_server.c_str()}, WinDnsSrv::DNS_TYPE_A, two},
+        // An empty entry names no server (the system's servers are not asked).
+        {"two.test", {"", nullptr, s_server.c_str()}, WinDnsSrv::DNS_TYPE_A, two},
         {"nothere.test", {s_server.c_str()}, WinDnsSrv::DNS_TYPE_A, {}},
         {"two.test", {s_server.c_str()}, 33, {}},
         {nullptr, {s_server.c_str()}, WinDnsSrv::DNS_TYPE_A, {}},
