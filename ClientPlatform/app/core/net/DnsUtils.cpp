@@ -55,6 +55,21 @@ eQuery QueryOutcome(dns_ctx* ctx)
     }
 }
 
+// Why a query gave no records, for the log.
+const char* OutcomeText(eQuery outcome)
+{
+    switch (outcome) {
+    case eQuery::NoRecords:
+        return "no record of the type";
+    case eQuery::Unknown:
+        return "unknown name";
+    case eQuery::Malformed:
+        return "malformed answer";
+    default:
+        return "no answer";
+    }
+}
+
 // A host or service name as a DNS answer may carry it: labels of 1 to 63
 // letters, digits, '-' or '_', 253 characters at most. Anything else in an
 // answer is refused rather than looked up or handed on.
@@ -523,4 +538,45 @@ bool CDnsUtils::GetDNSARec(const char* hostName, char (*addresses)[16], int capa
         return false;
     *count = written;
     return true;
+}
+
+bool CDnsUtils::QueryARecords(const char* hostName, const char* dnsServer, char (*addresses)[16], int capacity,
+                              int* count)
+{
+    Utils::CLogger* log = Utils::CLogger::GetInstance();
+    if (count)
+        *count = 0;
+    if (!hostName || !*hostName || !addresses || capacity <= 0 || !count) {
+        log->LogError(Utils::LOG_CAT_CORE, "CDnsUtils::QueryARecords: missing argument.\n");
+        return false;
+    }
+    capacity = std::min(capacity, MAX_A_RECORDS);
+    if (IsDottedIPv4(hostName)) {
+        snprintf(addresses[0], sizeof addresses[0], "%s", hostName);
+        *count = 1;
+        return true;
+    }
+    if (!IsValidDomainName(hostName)) {
+        log->LogError(Utils::LOG_CAT_CORE, "CDnsUtils::QueryARecords: '%s' is not a host name.\n", hostName);
+        return false;
+    }
+    const char* server = dnsServer && *dnsServer ? dnsServer : "the system's DNS server";
+    CResolver resolver;
+    if (!resolver.Open(dnsServer))
+        return false;
+    eQuery outcome;
+    dns_rr_a4* rr = resolver.Query<dns_rr_a4>(hostName, DNS_T_A, dns_parse_a4, outcome);
+    if (!rr) {
+        log->LogError(Utils::LOG_CAT_CORE, "CDnsUtils::QueryARecords: %s gave no address of '%s' (%s).\n", server,
+                      hostName, OutcomeText(outcome));
+        return false;
+    }
+    int written = 0;
+    for (int i = 0; i < rr->dnsa4_nrr && written < capacity; ++i) {
+        if (inet_ntop(AF_INET, &rr->dnsa4_addr[i], addresses[written], sizeof addresses[0]))
+            ++written;
+    }
+    free(rr);
+    *count = written;
+    return written > 0;
 }

@@ -55,4 +55,14 @@ public:
     // 16-byte slots; false with nothing written when the name does not
     // resolve or an argument is missing.
     static bool GetDNSARec(const char* hostName, char (*addresses)[16], int capacity, int* count);
+
+    // A records of a host through the given DNS server (as above; empty for
+    // the system's servers) in one A query without search domains: the
+    // addresses in the order of the answer, an alias in the answer followed
+    // to the records of its target. A dotted IPv4 text is copied as it is.
+    // Writes at most `capacity` (clamped to MAX_A_RECORDS) 16-byte slots;
+    // false with nothing written when the name has no A record, the server
+    // does not answer or an argument is missing.
+    static bool QueryARecords(const char* hostName, const char* dnsServer, char (*addresses)[16], int capacity,
+                              int* count);
 };

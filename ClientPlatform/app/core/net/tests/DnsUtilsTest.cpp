@@ -1,6 +1,7 @@
 #include "core/net/DnsUtils.h"
 #include "core/base/TransportAddress.h"
 
+#include "core/testing/Dnsmasq.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
@@ -55,50 +56,41 @@ class DnsResolutionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        s_peer = new TestPeers::CDnsmasq();
         std::string error;
-        // Another program may take the port between its choice and the
-        // start: then another port is tried.
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            s_port = TestPeers::FreeUdpTcpPort();
-            s_server = "127.0.0.1:" + std::to_string(s_port);
-            delete s_peer;
-            s_peer = new TestPeers::CPeerProcess();
-            bool started = s_peer->Start(Arguments(s_port), error);
-            // A missing program is a failure, not a reason to try again.
-            ASSERT_TRUE(started || error.find("ended at once") != std::string::npos) << error;
-            if (started && s_peer->WaitUntil([] { return TestPeers::PortTaken(s_port, SOCK_DGRAM); }))
-                return;
-        }
-        FAIL() << "dnsmasq did not start: " << error;
+        ASSERT_TRUE(s_peer->Start(Records(), error)) << error;
+        s_server = s_peer->Server();
     }
 
-    static std::vector<std::string> Arguments(int port)
+    static std::vector<std::string> Records()
     {
-        return {"dnsmasq", "--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv", "--no-hosts",
-             "--bind-interfaces", "--listen-address=127.0.0.1", "--port=" + std::to_string(port),
-             "--pid-file=/dev/null", "--local=/test/",
-             // Three SIP services, one other service and one record without
-             // the "S" flag, given out of order.
-             "--naptr-record=example.test,20,10,S,SIP+D2U,,_sip._udp.example.test",
-             "--naptr-record=example.test,10,20,S,SIP+D2T,,_sip._tcp.example.test",
-             "--naptr-record=example.test,10,10,S,SIPS+D2T,,_sips._tcp.example.test",
-             "--naptr-record=example.test,1,1,S,E2U+sip,,_other._tcp.example.test",
-             "--naptr-record=example.test,2,1,A,SIP+D2U,,udp1.example.test",
-             "--srv-host=_sips._tcp.example.test,tls1.example.test,5061,10,5",
-             "--srv-host=_sip._tcp.example.test,tcpb.example.test,5072,20,50",
-             "--srv-host=_sip._tcp.example.test,tcpc.example.test,5073,10,5",
-             "--srv-host=_sip._tcp.example.test,tcpa.example.test,5071,10,60",
-             "--srv-host=_sip._udp.example.test,udp1.example.test,5070,10,10",
-             "--srv-host=_other._tcp.example.test,other.example.test,7000,1,1",
-             "--host-record=tls1.example.test,127.0.0.11", "--host-record=tcpa.example.test,127.0.0.21",
-             "--host-record=tcpb.example.test,127.0.0.22", "--host-record=tcpc.example.test,127.0.0.23",
-             "--host-record=udp1.example.test,127.0.0.31", "--host-record=other.example.test,127.0.0.99",
-             // Only SRV records.
-             "--srv-host=_sip._udp.srvonly.test,s1.srvonly.test,6000,10,1",
-             "--srv-host=_sip._tcp.srvonly.test,s2.srvonly.test,6001,10,1",
-             "--host-record=s1.srvonly.test,127.0.1.1", "--host-record=s2.srvonly.test,127.0.1.2",
-             // Only an A record.
-             "--host-record=plain.test,127.0.2.1"};
+        return {// Three SIP services, one other service and one record without
+                // the "S" flag, given out of order.
+                "--naptr-record=example.test,20,10,S,SIP+D2U,,_sip._udp.example.test",
+                "--naptr-record=example.test,10,20,S,SIP+D2T,,_sip._tcp.example.test",
+                "--naptr-record=example.test,10,10,S,SIPS+D2T,,_sips._tcp.example.test",
+                "--naptr-record=example.test,1,1,S,E2U+sip,,_other._tcp.example.test",
+                "--naptr-record=example.test,2,1,A,SIP+D2U,,udp1.example.test",
+                "--srv-host=_sips._tcp.example.test,tls1.example.test,5061,10,5",
+                "--srv-host=_sip._tcp.example.test,tcpb.example.test,5072,20,50",
+                "--srv-host=_sip._tcp.example.test,tcpc.example.test,5073,10,5",
+                "--srv-host=_sip._tcp.example.test,tcpa.example.test,5071,10,60",
+                "--srv-host=_sip._udp.example.test,udp1.example.test,5070,10,10",
+                "--srv-host=_other._tcp.example.test,other.example.test,7000,1,1",
+                "--host-record=tls1.example.test,127.0.0.11", "--host-record=tcpa.example.test,127.0.0.21",
+                "--host-record=tcpb.example.test,127.0.0.22", "--host-record=tcpc.example.test,127.0.0.23",
+                "--host-record=udp1.example.test,127.0.0.31", "--host-record=other.example.test,127.0.0.99",
+                // Only SRV records.
+                "--srv-host=_sip._udp.srvonly.test,s1.srvonly.test,6000,10,1",
+                "--srv-host=_sip._tcp.srvonly.test,s2.srvonly.test,6001,10,1",
+                "--host-record=s1.srvonly.test,127.0.1.1", "--host-record=s2.srvonly.test,127.0.1.2",
+                // Only an A record.
+                "--host-record=plain.test,127.0.2.1",
+                // Three A records, answered always in one order (host
+                // records change their order from one answer to the next),
+                // and an alias of a name with one.
+                "--address=/three.test/127.0.2.11", "--address=/three.test/127.0.2.13",
+                "--address=/three.test/127.0.2.12", "--cname=alias.test,plain.test"};
     }
 
     static void TearDownTestSuite()
@@ -107,14 +99,12 @@ protected:
         s_peer = nullptr;
     }
 
-    static int s_port;
     static std::string s_server;
-    static TestPeers::CPeerProcess* s_peer;
+    static TestPeers::CDnsmasq* s_peer;
 };
 
-int DnsResolutionTest::s_port = 0;
 std::string DnsResolutionTest::s_server;
-TestPeers::CPeerProcess* DnsResolutionTest::s_peer = nullptr;
+TestPeers::CDnsmasq* DnsResolutionTest::s_peer = nullptr;
 
 TEST_F(DnsResolutionTest, SipChainGivesServersInNaptrThenSrvOrder)
 {
@@ -205,6 +195,34 @@ TEST_F(DnsResolutionTest, UnknownNameAndBadArgumentsFail)
                                                  results, 4, &count));
     EXPECT_FALSE(CDnsUtils::PerformDNSResolution("example.test", s_server.c_str(), DNS_TRANSPORT_ANY,
                                                  results, 0, &count));
+}
+
+TEST_F(DnsResolutionTest, ARecordsComeInAnswerOrderThroughTheGivenServer)
+{
+    const std::vector<std::string> answer = s_peer->AnswerAddresses("three.test");
+    ASSERT_EQ(answer.size(), 3u);
+    char three[4][16];
+    int count = -1;
+    ASSERT_TRUE(CDnsUtils::QueryARecords("three.test", s_server.c_str(), three, 4, &count));
+    EXPECT_EQ(std::vector<std::string>(three, three + count), answer);
+    ASSERT_TRUE(CDnsUtils::QueryARecords("three.test", s_server.c_str(), three, 2, &count));
+    EXPECT_EQ(std::vector<std::string>(three, three + count),
+              std::vector<std::string>(answer.begin(), answer.begin() + 2));
+    // The alias comes first in its answer.
+    ASSERT_TRUE(CDnsUtils::QueryARecords("alias.test", s_server.c_str(), three, 4, &count));
+    EXPECT_EQ(std::vector<std::string>(three, three + count), std::vector<std::string>{"127.0.2.1"});
+
+    char addresses[2][16];
+    ASSERT_TRUE(CDnsUtils::QueryARecords("10.1.2.3", s_server.c_str(), addresses, 2, &count));
+    EXPECT_EQ(std::vector<std::string>(addresses, addresses + count), std::vector<std::string>{"10.1.2.3"});
+    LogCapture log;
+    EXPECT_FALSE(CDnsUtils::QueryARecords("nothere.test", s_server.c_str(), addresses, 2, &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(log.Contains("gave no address of 'nothere.test' (unknown name)"));
+    // The SIP chain's names are not followed: one A query only.
+    EXPECT_FALSE(CDnsUtils::QueryARecords("srvonly.test", s_server.c_str(), addresses, 2, &count));
+    EXPECT_FALSE(CDnsUtils::QueryARecords("bad name!", s_server.c_str(), addresses, 2, &count));
+    EXPECT_FALSE(CDnsUtils::QueryARecords("plain.test", "not-an-address", addresses, 2, &count));
 }
 
 // Where the question of a query ends (after its name, type and class).
