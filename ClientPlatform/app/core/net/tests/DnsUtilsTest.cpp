@@ -4,6 +4,7 @@
 #include "core/testing/Dnsmasq.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/PeerProcess.h"
+#include "core/testing/SystemResolver.h"
 #include "core/testing/TempDir.h"
 
 #include <algorithm>
@@ -454,7 +455,12 @@ TEST(DnsARecordTest, DottedTextIsCopiedAndCapacityHonoured)
     EXPECT_STREQ(addresses[0], "127.0.0.1");
     EXPECT_EQ(addresses[1][0], 'x');
 
-    EXPECT_FALSE(CDnsUtils::GetDNSARec("nothere.invalid", addresses, 3, &count));
+    {
+        // The look-up goes to a loopback port where no server listens, not
+        // to the machine's DNS server.
+        CThreadResolver nowhere(TestPeers::FreePort(SOCK_DGRAM));
+        EXPECT_FALSE(CDnsUtils::GetDNSARec("nothere.invalid", addresses, 3, &count));
+    }
     EXPECT_FALSE(CDnsUtils::GetDNSARec("localhost", nullptr, 3, &count));
     EXPECT_FALSE(CDnsUtils::GetDNSARec("localhost", addresses, 0, &count));
 }
