@@ -30,7 +30,9 @@ constexpr bool IsSuccess(uint32_t code)
     return code < 0x40000000u;
 }
 
-// Success: module 1 (general), sub-module 0, number 0.
+// Module 1 (general), sub-module 0, number 0: success; as a failure, what an
+// entry function answers when its manager does not exist or is not started.
 constexpr uint32_t kSuccessCode = MakeSuccessCode(1, 0, 0);
+constexpr uint32_t kGeneralFailureCode = MakeFailureCode(1, 0, 0);
 
 } // namespace ZHSIP
