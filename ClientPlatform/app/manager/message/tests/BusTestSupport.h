@@ -5,6 +5,7 @@
 #include "core/base/Logger.h"
 #include "manager/message/BaseMessageListener.h"
 #include "manager/message/IMessageListenerObserver.h"
+#include "core/testing/WaitUntil.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -20,16 +21,7 @@ namespace bustest {
 
 constexpr std::chrono::seconds kWaitLimit{5};
 
-inline bool WaitUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+inline bool WaitUntil(const std::function<bool()>& done) { return TestThreads::WaitUntil(done, kWaitLimit); }
 
 // For a bounded wait that failed because threads are stuck for good (a
 // deadlock): ends the test program, so the run fails instead of hanging.

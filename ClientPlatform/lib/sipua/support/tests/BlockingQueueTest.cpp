@@ -1,6 +1,6 @@
 #include "sipua/support/BlockingQueue.h"
 
-#include "WaitUntil.h"
+#include "core/testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-using uatest::WaitUntil;
+using TestThreads::WaitUntil;
 using ZHSIP::CBlockingQueue;
 
 namespace {

@@ -1,7 +1,7 @@
 #include "sipua/support/GenericManager.h"
 #include "sipua/support/ModuleRegistry.h"
 
-#include "WaitUntil.h"
+#include "core/testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-using uatest::WaitUntil;
+using TestThreads::WaitUntil;
 
 namespace {
 
