@@ -1,8 +1,10 @@
 #pragma once
-// A test whose peer is missing (a server or tool it starts, a fixture folder
-// beside the repository) skips with one line, QELTO_PEER_MISSING() << why;
+// A test whose peer is missing (a server or tool it starts) skips with one
+// line, QELTO_PEER_MISSING() << why;
 // with QELTO_REQUIRE_PEERS=1 in the environment, as CI sets it, the same
 // line fails the test instead, so a missing install step cannot pass unseen.
+// Shared test data beside the repository is not a peer: a clone elsewhere
+// lacks it, and its tests skip with GTEST_SKIP().
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -161,7 +161,7 @@ TEST(SdpMessageTest, PartOfAMultipartBody) {
 // types and the static video type renamed by an rtpmap without clock rate.
 TEST(SdpMessageTest, TortureMessageSdp01) {
     if (SipTortureDir().empty())
-        QELTO_PEER_MISSING() << "SIP torture messages not found: set QELTO_SIP_TORTURE_DIR";
+        GTEST_SKIP() << "SIP torture messages not found: set QELTO_SIP_TORTURE_DIR";
     std::string text;
     for (const SipFixtureFile& file : ReadSipFixtures(SipTortureDir(), ".dat")) {
         if (file.name == "sdp01")

@@ -7,7 +7,6 @@
 #include "sip/testing/SipFixtures.h"
 #include "sip/testing/SipParseAdapter.h"
 
-#include "core/testing/RequirePeer.h"
 
 #include <gtest/gtest.h>
 
@@ -179,7 +178,7 @@ bool Meets(Verdict verdict, int status)
 
 #define SKIP_WITHOUT_TORTURE_DIR()                                                                        \
     if (SipTortureDir().empty())                                                                         \
-    QELTO_PEER_MISSING() << "SIP torture messages not found: set QELTO_SIP_TORTURE_DIR or provide "             \
+    GTEST_SKIP() << "SIP torture messages not found: set QELTO_SIP_TORTURE_DIR or provide "             \
                     "shared/fixtures/sip-torture beside the repository"
 
 TEST(SipTorture, TableNamesEveryMessageOnceWithReasons) {
