@@ -89,6 +89,22 @@ inline bool PortTaken(int port, int type)
     return errno == EADDRINUSE;
 }
 
+// True once something accepts TCP connections on 127.0.0.1:port. Unlike
+// PortTaken it binds nothing, so it cannot take the port from a peer that is
+// about to bind it.
+inline bool Accepts(int port)
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    if (fd >= 0)
+        close(fd);
+    return ok;
+}
+
 // A free port on 127.0.0.1 for both UDP and TCP.
 inline int FreeUdpTcpPort()
 {
@@ -100,6 +116,24 @@ inline int FreeUdpTcpPort()
     return FreePort(SOCK_DGRAM);
 }
 
+// A base port from which `count` ports, `step` apart, are free on 127.0.0.1
+// for UDP, and for TCP too when `tcpToo` is set; 0 when no such run was
+// found. For peers that take several ports counted from one they are given.
+inline int FreePortRun(int count, int step = 1, bool tcpToo = true)
+{
+    std::uniform_int_distribution<int> bases(20000, 32000 - count * step);
+    std::mt19937 draw(std::random_device{}());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int base = bases(draw);
+        bool free = true;
+        for (int i = 0; i < count && free; ++i)
+            free = !PortTaken(base + i * step, SOCK_DGRAM) && (!tcpToo || !PortTaken(base + i * step, SOCK_STREAM));
+        if (free)
+            return base;
+    }
+    return 0;
+}
+
 // A program run by the test; stopped (TERM, then KILL) when the object goes.
 class CPeerProcess {
 public:
@@ -108,10 +142,31 @@ public:
     CPeerProcess& operator=(const CPeerProcess&) = delete;
     ~CPeerProcess() { Stop(); }
 
+    // The program runs in a process group of its own, and a stop that has to
+    // kill ends the whole group: for peers that fork workers, which would
+    // otherwise outlive a killed main process. Set before the start.
+    void SetOwnProcessGroup() { m_ownGroup = true; }
+
     // Starts the program found on PATH (or /usr/sbin); false with the reason
-    // when it cannot be started. Its output goes to `logFile` when given.
-    // Its input is read from `inputFile` when given.
+    // when it cannot be started or ends at once (bad arguments, port taken).
+    // Its output goes to `logFile` when given. Its input is read from
+    // `inputFile` when given.
     bool Start(const std::vector<std::string>& args, std::string& error, const std::string& logFile = "",
+               const std::string& inputFile = "")
+    {
+        if (!Spawn(args, error, logFile, inputFile))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!IsRunning()) {
+            error = args[0] + " ended at once";
+            return false;
+        }
+        return true;
+    }
+
+    // Starts the program as Start does, without waiting to see it run: for
+    // programs that do their work and end, which may be done within moments.
+    bool Spawn(const std::vector<std::string>& args, std::string& error, const std::string& logFile = "",
                const std::string& inputFile = "")
     {
         std::vector<char*> argv;
@@ -125,6 +180,12 @@ public:
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         posix_spawn_file_actions_addopen(&actions, 0, inputFile.empty() ? "/dev/null" : inputFile.c_str(),
                                          O_RDONLY, 0);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        if (m_ownGroup) {
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+            posix_spawnattr_setpgroup(&attributes, 0);
+        }
         // Peers such as dnsmasq live in /usr/sbin, which a plain user's PATH
         // may lack.
         std::string path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
@@ -132,19 +193,13 @@ public:
             path += ":/usr/sbin:/sbin";
             setenv("PATH", path.c_str(), 1);
         }
-        int rc = posix_spawnp(&m_pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+        int rc = posix_spawnp(&m_pid, args[0].c_str(), &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
+        m_exitCode = -1;
         if (rc != 0) {
             m_pid = -1;
             error = args[0] + ": " + strerror(rc) + " (is its package installed?)";
-            return false;
-        }
-        // A program that ends at once (bad arguments, port taken) is a failure.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            error = args[0] + " ended at once";
             return false;
         }
         return true;
@@ -157,7 +212,7 @@ public:
         if (m_pid <= 0)
             return false;
         if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
+            Ended(status);
             return false;
         }
         return true;
@@ -179,6 +234,19 @@ public:
         return false;
     }
 
+    // Waits (at most `milliseconds`) for the program to end by itself: its
+    // exit code, or -1 when a signal ended it or it did not end in time (it
+    // is stopped then).
+    int WaitExit(int milliseconds)
+    {
+        WaitUntil([] { return false; }, milliseconds);
+        if (IsRunning()) {
+            Stop();
+            return -1;
+        }
+        return m_exitCode;
+    }
+
     void Stop()
     {
         if (m_pid <= 0)
@@ -187,18 +255,27 @@ public:
         int status = 0;
         for (int i = 0; i < 200; ++i) {
             if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
+                Ended(status);
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        kill(m_pid, SIGKILL);
+        kill(m_ownGroup ? -m_pid : m_pid, SIGKILL);
         waitpid(m_pid, &status, 0);
         m_pid = -1;
+        m_exitCode = -1;
     }
 
 private:
+    void Ended(int status)
+    {
+        m_pid = -1;
+        m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     pid_t m_pid = -1;
+    int m_exitCode = -1;
+    bool m_ownGroup = false;
 };
 
 } // namespace TestPeers

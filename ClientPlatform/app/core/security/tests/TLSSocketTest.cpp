@@ -14,13 +14,13 @@
 #include "core/testing/PeerProcess.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestCa.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <openssl/pem.h>
@@ -89,8 +89,9 @@ public:
     bool identityRequired = true;
 };
 
-// Test certificates: a CA, servers it signs (the right name, a wrong name),
-// a self-signed server nobody trusts, and the station's own certificate.
+// Test certificates: a CA, servers it signs (the right name, a wrong name, a
+// long name, expired, not yet valid), a self-signed server nobody trusts, and
+// the station's own certificate.
 class TlsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -99,66 +100,20 @@ protected:
         // fail, not end the process.
         ASSERT_TRUE(InitializeWinsock());
         s_dir = new TempDir();
-        const std::string d = s_dir->Path();
-        const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes ";
-        std::vector<std::string> commands = {
-            "openssl req -x509" + ec + "-keyout " + d + "/ca.key -out " + d + "/ca.pem -days 30 -subj /CN=TestCA",
-        };
-        const std::string longSan = "DNS:" + kLongName;
-        struct Leaf {
-            const char* name;
-            const char* cn;
-            const char* san;
-            bool selfSigned;
-            const char* days;
-        } leaves[] = {
-            {"long", "long.test", longSan.c_str(), false, "30"},
-            {"good", "good.test", "DNS:good.test,IP:127.0.0.1,URI:sip:example.test", false, "30"},
-            {"wrong", "wrong.test", "DNS:wrong.test", false, "30"},
-            {"untrusted", "good.test", "DNS:good.test,IP:127.0.0.1", true, "30"},
-            {"station", "station.test", "DNS:station.test", false, "30"},
-            {"expired", "good.test", "DNS:good.test", false, "-1"},
-        };
-        for (const Leaf& leaf : leaves) {
-            std::string base = d + "/" + leaf.name;
-            std::ofstream(base + ".ext") << "subjectAltName=" << leaf.san << "\n";
-            if (leaf.selfSigned) {
-                commands.push_back("openssl req -x509" + ec + "-keyout " + base + ".key -out " + base +
-                                   ".pem -days 30 -subj /CN=" + leaf.cn + " -addext subjectAltName=" + leaf.san);
-            } else {
-                commands.push_back("openssl req" + ec + "-keyout " + base + ".key -out " + base + ".csr -subj /CN=" +
-                                   leaf.cn);
-                commands.push_back("openssl x509 -req -in " + base + ".csr -CA " + d + "/ca.pem -CAkey " + d +
-                                   "/ca.key -CAcreateserial -out " + base + ".pem -days " + leaf.days + " -extfile " + base +
-                                   ".ext");
-            }
-        }
-        for (const std::string& command : commands)
-            ASSERT_EQ(system((command + " >/dev/null 2>&1").c_str()), 0) << command;
-        MakeNotYetValid("good", "future");
+        TestCa::CFolder certs(s_dir->Path());
+        certs.Ca("ca", "TestCA");
+        const std::string good = "DNS:good.test,IP:127.0.0.1,URI:sip:example.test";
+        const long day = 86400;
+        certs.Leaf("long", {"long.test", "DNS:" + kLongName}, "ca");
+        certs.Leaf("good", {"good.test", good}, "ca");
+        certs.Leaf("wrong", {"wrong.test", "DNS:wrong.test"}, "ca");
+        certs.SelfSigned("untrusted", {"good.test", "DNS:good.test,IP:127.0.0.1"});
+        certs.Leaf("station", {"station.test", "DNS:station.test"}, "ca");
+        certs.Leaf("expired", {"good.test", "DNS:good.test", -2 * day, -day}, "ca");
+        certs.Leaf("future", {"good.test", good, day, 30 * day}, "ca");
+        ASSERT_TRUE(certs.Ok()) << certs.Error();
     }
 
-    // A copy of a leaf, signed by the CA, whose validity begins tomorrow; it
-    // keeps the leaf's key.
-    static void MakeNotYetValid(const std::string& from, const std::string& to)
-    {
-        X509* cert = LoadCert(File(from + ".pem"));
-        FILE* f = fopen(File("ca.key").c_str(), "r");
-        EVP_PKEY* caKey = f ? PEM_read_PrivateKey(f, nullptr, nullptr, nullptr) : nullptr;
-        if (f)
-            fclose(f);
-        ASSERT_TRUE(cert && caKey);
-        X509_gmtime_adj(X509_getm_notBefore(cert), 24 * 3600);
-        X509_gmtime_adj(X509_getm_notAfter(cert), 30 * 24 * 3600);
-        ASSERT_GT(X509_sign(cert, caKey, EVP_sha256()), 0);
-        FILE* out = fopen(File(to + ".pem").c_str(), "w");
-        ASSERT_NE(out, nullptr);
-        PEM_write_X509(out, cert);
-        fclose(out);
-        std::filesystem::copy_file(File(from + ".key"), File(to + ".key"));
-        X509_free(cert);
-        EVP_PKEY_free(caKey);
-    }
     static void TearDownTestSuite()
     {
         delete s_dir;

@@ -8,6 +8,7 @@
 #include "manager/message/CoreMsgManager.h"
 
 #include "core/testing/RequirePeer.h"
+#include "core/testing/TestCa.h"
 
 #include <gtest/gtest.h>
 
@@ -193,27 +194,20 @@ TEST_F(HttpResourceAdaptorTest, TheCleanTimerDropsExpiredDownloadsOnce)
 TEST(HttpsResourceAdaptorTest, ServerCheckedAgainstTheTrustedCertificates)
 {
     TempDir dir;
-    const std::string d = dir.Path();
-    std::ofstream(d + "/server.ext") << "subjectAltName=IP:127.0.0.1\n";
-    const std::string rsa = " -newkey rsa:2048 -nodes ";
-    for (const std::string& command :
-         {"openssl req -x509" + rsa + "-keyout " + d + "/ca.key -out " + d + "/ca.pem -days 2 -subj /CN=ResourceCA",
-          "openssl req" + rsa + "-keyout " + d + "/server.key -out " + d + "/server.csr -subj /CN=server",
-          "openssl x509 -req -in " + d + "/server.csr -CA " + d + "/ca.pem -CAkey " + d +
-              "/ca.key -CAcreateserial -out " + d + "/server.pem -days 2 -extfile " + d + "/server.ext"}) {
-        if (!HTTPTestPeers::Run(command))
-            QELTO_PEER_MISSING() << "openssl failed: " << command.substr(0, 20);
-    }
+    TestCa::CFolder certs(dir.Path());
+    certs.Ca("ca", "ResourceCA");
+    certs.Leaf("server", {"server", "IP:127.0.0.1"}, "ca");
+    ASSERT_TRUE(certs.Ok()) << certs.Error();
     CFixture fixture;
     std::string error;
-    if (!fixture.Start(error, d + "/server.pem", d + "/server.key"))
+    if (!fixture.Start(error, certs.Path("server.pem"), certs.Path("server.key")))
         QELTO_PEER_MISSING() << error;
 
     HTTPTestPeers::CScopedSettings settings;
     CHttpsResourceAdaptor adaptor;
     const Utils::CStringW url = W(fixture.Url("/utf8", "https"));
     EXPECT_EQ(nullptr, adaptor.GetResource(url, false));
-    settings->trustedPemFiles.push_back(d + "/ca.pem");
+    settings->trustedPemFiles.push_back(certs.Path("ca.pem"));
     EXPECT_EQ("h\xc3\xa9llo \xe2\x82\xac", Bytes(adaptor.GetResource(url, false)));
     EXPECT_EQ(nullptr, adaptor.GetResource(W(fixture.Url("/utf8", "http")), false));
 }

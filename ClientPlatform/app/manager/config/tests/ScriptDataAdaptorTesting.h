@@ -8,11 +8,11 @@
 #include "adaptor/http/httpcurl/HTTPSettings.h"
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestCa.h"
 #include "manager/config/ScriptDataAdaptor.h"
 #include "manager/message/IMessageManager.h"
 
 #include <condition_variable>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,16 +44,11 @@ public:
     bool Start(std::string& error)
     {
         const std::string d = m_dir.Path();
-        const std::string quiet = " >/dev/null 2>&1";
-        WriteText(d + "/san.ext", "subjectAltName=IP:127.0.0.1\n");
-        const std::string make =
-            "cd " + d + " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
-            "-subj /CN=ScriptTestCA -addext basicConstraints=critical,CA:TRUE" + quiet +
-            " && openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj /CN=127.0.0.1" + quiet +
-            " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem "
-            "-days 2 -extfile san.ext" + quiet;
-        if (std::system(make.c_str()) != 0) {
-            error = "openssl could not make the test certificates";
+        TestCa::CFolder certs(d);
+        certs.Ca("ca", "ScriptTestCA");
+        certs.Leaf("server", {"127.0.0.1", "IP:127.0.0.1"}, "ca");
+        if (!certs.Ok()) {
+            error = "the test certificates could not be made: " + certs.Error();
             return false;
         }
         m_caPem = ReadText(d + "/ca.pem");

@@ -7,59 +7,21 @@
 #include "sip/msg/SimpleHeaders.h"
 
 #include "core/testing/RequirePeer.h"
+#include "core/testing/SippPeer.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
-#include <chrono>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace com { namespace qelto { namespace sip {
 namespace {
 
-bool sippInstalled() {
-    return access("/usr/bin/sipp", X_OK) == 0;
-}
-
-// Runs sipp to its end, at most `boundMs`: its exit code, or -1 when it had
-// to be stopped or could not start.
-int runSipp(const std::vector<std::string>& args, int boundMs, const std::string& logFile) {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, "/usr/bin/sipp", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
+// The longest a sipp run may take before it is stopped; its own call gives
+// up after 20 s.
+const int kSippBoundMs = 30000;
 
 std::string lower(std::string text) {
     for (char& c : text)
@@ -114,20 +76,19 @@ private:
 };
 
 TEST(TransactionSippTest, SippCallReachesOurServerTransactions) {
-    if (!sippInstalled())
-        QELTO_PEER_MISSING() << "sipp is not installed";
     LoopbackUdp transport;
     ASSERT_NE(transport.port(), 0);
     Answerer answerer(&transport);
     transport.stack.setDefaultTransactionListener(&answerer);
     transport.start();
-    const std::string log = testing::TempDir() + "sipp-uac.log";
-    const int rc = runSipp({"sipp", "-sn", "uac", "127.0.0.1:" + std::to_string(transport.port()), "-i", "127.0.0.1",
-                            "-p", "0", "-m", "1", "-timeout", "20", "-timeout_error", "-nostdin", "-d", "100"},
-                           30000, log);
+    TestPeers::CSippPeer sipp;
+    std::string error;
+    if (!sipp.StartBuiltIn("uac", "127.0.0.1:" + std::to_string(transport.port()), error, {"-d", "100"}))
+        QELTO_PEER_MISSING() << error;
+    const int rc = sipp.Wait(kSippBoundMs);
     transport.stop();
     answerer.forgetContext();
-    EXPECT_EQ(rc, 0) << "see " << log;
+    EXPECT_EQ(rc, 0) << sipp.Log();
     // Then each context reports its end as it goes.
     EXPECT_EQ(answerer.events(), (std::vector<std::string>{"request INVITE", "request ACK", "request BYE", "complete",
                                                             "complete"}));
@@ -223,32 +184,16 @@ Content-Length: 0
 )";
 
 TEST(TransactionSippTest, OurClientTransactionsAgainstSippAnswering) {
-    if (!sippInstalled())
-        QELTO_PEER_MISSING() << "sipp is not installed";
-    const std::string scenario = testing::TempDir() + "sipp-answer.xml";
-    std::ofstream(scenario) << kAnswerScenario;
-    // sipp's port: a free one, asked for by number.
-    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const uint16_t sippPort = ntohs(address.sin_port);
-    close(probe);
-
+    TestPeers::CSippPeer sipp;
+    const uint16_t sippPort = static_cast<uint16_t>(sipp.Port());
+    ASSERT_NE(sippPort, 0);
     LoopbackUdp transport;
     SippCaller caller(&transport, sippPort);
     transport.stack.setDefaultTransactionListener(&caller);
     transport.start();
-    int rc = -1;
-    const std::string log = testing::TempDir() + "sipp-uas.log";
-    std::thread peer([&rc, &scenario, &log, sippPort] {
-        rc = runSipp({"sipp", "-sf", scenario, "-i", "127.0.0.1", "-p", std::to_string(sippPort), "-m", "1",
-                      "-timeout", "20", "-timeout_error", "-nostdin"},
-                     30000, log);
-    });
+    std::string error;
+    if (!sipp.StartScenario(kAnswerScenario, "", error))
+        QELTO_PEER_MISSING() << error;
     auto send = [&](const std::string& text) {
         auto context = std::make_shared<TransactionContext>();
         context->setSipStack(&transport.stack);
@@ -266,13 +211,13 @@ TEST(TransactionSippTest, OurClientTransactionsAgainstSippAnswering) {
     caller.clear();
     auto bye = send(caller.request("BYE", "z9hG4bK-bye1", 3));
     EXPECT_TRUE(waitFor(caller, "response 200"));
-    peer.join();
+    const int rc = sipp.Wait(kSippBoundMs);
     transport.stop();
     caller.forgetContext();
     options.reset();
     invite.reset();
     bye.reset();
-    EXPECT_EQ(rc, 0) << "see " << log;
+    EXPECT_EQ(rc, 0) << sipp.Log();
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ bool CPeer::Start(const std::vector<std::string>& args, const std::string& logNa
 {
     if (!m_process.Start(args, error, HTTPTestLogs::Folder() + "/" + logName))
         return false;
-    if (!m_process.WaitUntil([this] { return Accepts(m_port); })) {
+    if (!m_process.WaitUntil([this] { return TestPeers::Accepts(m_port); })) {
         error = args[0] + " did not start on port " + std::to_string(m_port) + " (see its log " + logName + ")";
         m_process.Stop();
         return false;

@@ -11,11 +11,7 @@
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace HTTPTestLogs {
@@ -31,20 +27,6 @@ namespace HTTPTestPeers {
 
 // Runs a shell command; true when it exits with 0.
 bool Run(const std::string& command);
-
-// True once something accepts connections on 127.0.0.1:port.
-inline bool Accepts(int port)
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa {};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(static_cast<uint16_t>(port));
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-    if (fd >= 0)
-        close(fd);
-    return ok;
-}
 
 // A peer program on one port.
 class CPeer {

@@ -7,14 +7,14 @@
 #include "adaptor/http/httpcurl/HTTPErrors.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/TextConversion.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/TestText.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/RequirePeer.h"
+#include "core/testing/TestCa.h"
+#include "core/testing/TestText.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,52 +38,27 @@ protected:
     {
         HTTPTestLogs::AddSecret(kP12Password);
         s_dir = new TempDir();
-        const std::string d = s_dir->Path();
-        const std::string rsa = " -newkey rsa:2048 -nodes ";
-        std::vector<std::string> commands = {
-            "openssl req -x509" + rsa + "-keyout " + d + "/ca.key -out " + d + "/ca.pem -days 30 -subj /CN=HttpTestCA",
-            "openssl req -x509" + rsa + "-keyout " + d + "/other.key -out " + d + "/other.pem -days 30 -subj /CN=OtherCA",
-        };
-        struct Leaf {
-            const char* name;
-            const char* san;
-            const char* ca;
-        } leaves[] = {
-            {"server", "IP:127.0.0.1", "ca"},
-            {"wrong", "DNS:wrong.test", "ca"},
-            {"untrusted", "IP:127.0.0.1", "other"},
-            {"client", "DNS:station.test", "ca"},
-        };
-        for (const Leaf& leaf : leaves) {
-            const std::string base = d + "/" + leaf.name;
-            std::ofstream(base + ".ext") << "subjectAltName=" << leaf.san << "\n";
-            commands.push_back("openssl req" + rsa + "-keyout " + base + ".key -out " + base + ".csr -subj /CN=" +
-                               leaf.name);
-            commands.push_back("openssl x509 -req -in " + base + ".csr -CA " + d + "/" + leaf.ca + ".pem -CAkey " + d +
-                               "/" + leaf.ca + ".key -CAcreateserial -out " + base + ".pem -days 30 -extfile " + base +
-                               ".ext");
-        }
-        commands.push_back("openssl pkcs12 -export -in " + d + "/client.pem -inkey " + d + "/client.key -out " + d +
-                           "/client.p12 -passout pass:" + kP12Password);
-        std::filesystem::create_directories(d + "/data/certs");
-        commands.push_back("cp " + d + "/client.p12 " + d + "/data/certs/mycert-01.p12");
-        for (const std::string& command : commands) {
-            if (!HTTPTestPeers::Run(command)) {
-                s_error = "openssl failed: " + command.substr(0, command.find(' ', 8));
-                return;
-            }
-        }
+        TestCa::CFolder certs(s_dir->Path());
+        certs.Ca("ca", "HttpTestCA");
+        certs.Ca("other", "OtherCA");
+        certs.Leaf("server", {"server", "IP:127.0.0.1"}, "ca");
+        certs.Leaf("wrong", {"wrong", "DNS:wrong.test"}, "ca");
+        certs.Leaf("untrusted", {"untrusted", "IP:127.0.0.1"}, "other");
+        certs.Leaf("client", {"client", "DNS:station.test"}, "ca");
+        certs.Pkcs12("client", kP12Password);
+        s_error = certs.Error();
+        std::error_code failed;
+        std::filesystem::create_directories(File("data/certs"), failed);
+        if (s_error.empty() &&
+            !std::filesystem::copy_file(File("client.p12"), File("data/certs/mycert-01.p12"), failed))
+            s_error = "data/certs/mycert-01.p12: " + failed.message();
     }
     static void TearDownTestSuite()
     {
         delete s_dir;
         s_dir = nullptr;
     }
-    void SetUp() override
-    {
-        if (!s_error.empty())
-            QELTO_PEER_MISSING() << s_error;
-    }
+    void SetUp() override { ASSERT_TRUE(s_error.empty()) << s_error; }
     static std::string File(const std::string& name) { return s_dir->Path() + "/" + name; }
 
     static TempDir* s_dir;

@@ -1,0 +1,153 @@
+#pragma once
+// kamailio as a test peer: a registrar and record-routing proxy on one
+// loopback port for UDP and TCP, its configuration generated into a folder
+// of its own, stopped with the object.
+//
+// Without subscribers every REGISTER is taken. With subscribers a REGISTER
+// must carry digest credentials (realm: the To domain) of one of them;
+// their passwords live in a hash table the configuration fills at start, as
+// no database is used. Other requests to a registered user are relayed to
+// its contact, in-dialog requests along their route; OPTIONS to the server
+// itself is answered with 200.
+#include "core/testing/PeerProcess.h"
+#include "core/testing/TempDir.h"
+
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace TestPeers {
+
+class CKamailioPeer {
+public:
+    // The port for UDP and TCP: a free one unless set before the start.
+    void SetPort(int port) { m_port = port; }
+    int Port() const { return m_port; }
+
+    // A subscriber with its password, before the start. The user name is
+    // letters, digits and "-._+"; the password is printable ASCII without
+    // '"', '\' or '$' (they would need quoting in the configuration).
+    void AddSubscriber(const std::string& user, const std::string& password)
+    {
+        m_subscribers.emplace_back(user, password);
+    }
+
+    // Writes the configuration and starts kamailio; true once it takes TCP
+    // connections on the port, else false with the reason.
+    bool Start(std::string& error)
+    {
+        if (m_port == 0) {
+            error = "no free port for kamailio";
+            return false;
+        }
+        for (const auto& subscriber : m_subscribers) {
+            if (!Fits(subscriber.first, true) || !Fits(subscriber.second, false)) {
+                error = "kamailio subscriber '" + subscriber.first + "': a character the configuration cannot hold";
+                return false;
+            }
+        }
+        const std::string folder = m_dir.Path();
+        std::ofstream(folder + "/kamailio.cfg") << Configuration();
+        // kamailio forks its workers; a stop that has to kill ends them too.
+        m_process.SetOwnProcessGroup();
+        if (!m_process.Start({"kamailio", "-DD", "-E", "-f", folder + "/kamailio.cfg", "-P", folder + "/kamailio.pid",
+                              "-Y", folder, "-w", folder, "-m", "32", "-M", "8"},
+                             error, folder + "/kamailio.log"))
+            return false;
+        if (!m_process.WaitUntil([this] { return Accepts(m_port); })) {
+            error = "kamailio did not come up: " + Log();
+            return false;
+        }
+        return true;
+    }
+
+    // Stops kamailio (TERM, by its process id; it ends its workers).
+    void Stop() { m_process.Stop(); }
+
+    // What kamailio wrote (its log goes to its standard error).
+    std::string Log() const
+    {
+        std::ifstream in(m_dir.Path() + "/kamailio.log");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    static bool Fits(const std::string& text, bool userName)
+    {
+        if (text.empty())
+            return false;
+        for (char c : text) {
+            const bool fits = userName ? (isalnum(static_cast<unsigned char>(c)) || strchr("-._+", c) != nullptr)
+                                       : (c > ' ' && c < 0x7f && c != '"' && c != '\\' && c != '$');
+            if (!fits)
+                return false;
+        }
+        return true;
+    }
+
+    std::string Configuration() const
+    {
+        const std::string port = std::to_string(m_port);
+        std::ostringstream cfg;
+        cfg << "#!KAMAILIO\n"
+               "debug=2\n"
+               "log_stderror=yes\n"
+               "children=1\n"
+               "tcp_children=1\n"
+               "auto_aliases=no\n"
+               "dns=no\n"
+               "rev_dns=no\n"
+               "use_dns_cache=off\n"
+               "mpath=\"/usr/lib/x86_64-linux-gnu/kamailio/modules/\"\n";
+        cfg << "listen=udp:127.0.0.1:" << port << "\n"
+            << "listen=tcp:127.0.0.1:" << port << "\n";
+        for (const char* module :
+             {"tm", "sl", "rr", "pv", "maxfwd", "textops", "siputils", "usrloc", "registrar", "auth", "htable"})
+            cfg << "loadmodule \"" << module << ".so\"\n";
+        cfg << "modparam(\"usrloc\", \"db_mode\", 0)\n"
+               "modparam(\"htable\", \"htable\", \"subscribers=>size=4;\")\n";
+        if (!m_subscribers.empty()) {
+            cfg << "event_route[htable:mod-init] {\n";
+            for (const auto& subscriber : m_subscribers)
+                cfg << "  $sht(subscribers=>" << subscriber.first << ") = \"" << subscriber.second << "\";\n";
+            cfg << "}\n";
+        }
+        cfg << "request_route {\n"
+               "  if (!mf_process_maxfwd_header(\"10\")) { sl_send_reply(\"483\", \"Too Many Hops\"); exit; }\n"
+               "  if (has_totag()) {\n"
+               "    loose_route();\n"
+               "    if (is_method(\"ACK\") && !t_check_trans()) { forward(); exit; }\n"
+               "    t_relay();\n"
+               "    exit;\n"
+               "  }\n"
+               "  if (is_method(\"OPTIONS\") && $rU == $null) { options_reply(); exit; }\n"
+               "  if (is_method(\"REGISTER\")) {\n";
+        if (!m_subscribers.empty())
+            cfg << "    if ($sht(subscribers=>$au) == $null ||\n"
+                   "        !pv_www_authenticate(\"$td\", \"$sht(subscribers=>$au)\", \"0\")) {\n"
+                   "      www_challenge(\"$td\", \"0\");\n"
+                   "      exit;\n"
+                   "    }\n"
+                   "    consume_credentials();\n";
+        cfg << "    save(\"location\");\n"
+               "    exit;\n"
+               "  }\n"
+               "  record_route();\n"
+               "  if (!lookup(\"location\")) { sl_send_reply(\"404\", \"Not Found\"); exit; }\n"
+               "  t_relay();\n"
+               "}\n";
+        return cfg.str();
+    }
+
+    TempDir m_dir;
+    int m_port = FreeUdpTcpPort();
+    std::vector<std::pair<std::string, std::string>> m_subscribers;
+    CPeerProcess m_process;
+};
+
+} // namespace TestPeers

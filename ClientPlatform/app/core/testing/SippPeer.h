@@ -1,0 +1,86 @@
+#pragma once
+// sipp as a test peer: one call of a scenario (one of sipp's own or an XML
+// text written into its folder) on free loopback ports, run to its end or
+// stopped with the object.
+//
+//   TestPeers::CSippPeer sipp;
+//   ASSERT_TRUE(sipp.StartScenario(kScenario, "127.0.0.1:5060", error)) << error;
+//   EXPECT_EQ(sipp.Wait(30000), 0) << sipp.Log();
+#include "core/testing/PeerProcess.h"
+#include "core/testing/TempDir.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace TestPeers {
+
+class CSippPeer {
+public:
+    // Its SIP port, free on 127.0.0.1 for UDP and TCP (sipp's -t t1 takes
+    // TCP).
+    int Port() const { return m_port; }
+
+    // Starts one call of sipp's own scenario (uac, uas, ...) toward `remote`
+    // ("127.0.0.1:<port>", empty for none), with `extra` options added;
+    // false with the reason.
+    bool StartBuiltIn(const std::string& scenario, const std::string& remote, std::string& error,
+                      const std::vector<std::string>& extra = {})
+    {
+        return Run({"-sn", scenario}, remote, error, extra);
+    }
+    // As StartBuiltIn, with a scenario of the test's (the XML text).
+    bool StartScenario(const std::string& xml, const std::string& remote, std::string& error,
+                       const std::vector<std::string>& extra = {})
+    {
+        const std::string file = m_dir.Path() + "/scenario.xml";
+        std::ofstream(file) << xml;
+        return Run({"-sf", file}, remote, error, extra);
+    }
+
+    // Waits (at most `milliseconds`) for sipp to end: its exit code (0 when
+    // the call went as the scenario says), or -1 when it had to be stopped.
+    int Wait(int milliseconds) { return m_process.WaitExit(milliseconds); }
+
+    // What sipp wrote, for a failure's message.
+    std::string Log() const
+    {
+        std::ifstream in(m_dir.Path() + "/sipp.log");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    // sipp's media (two ports, 2 apart) and control sockets are bound on
+    // loopback too, on free ports rather than its fixed defaults, so that
+    // several instances run side by side. A call that takes longer than 20 s
+    // fails.
+    bool Run(std::vector<std::string> args, const std::string& remote, std::string& error,
+             const std::vector<std::string>& extra)
+    {
+        const int media = FreePortRun(2, 2, false);
+        if (m_port == 0 || media == 0) {
+            error = "no free ports for sipp";
+            return false;
+        }
+        args.insert(args.begin(), "sipp");
+        for (const char* option : {"-i", "127.0.0.1", "-mi", "127.0.0.1", "-ci", "127.0.0.1", "-m", "1", "-nostdin",
+                                   "-timeout", "20", "-timeout_error"})
+            args.push_back(option);
+        for (const auto& option : {std::make_pair("-p", m_port), std::make_pair("-mp", media),
+                                   std::make_pair("-cp", FreePort(SOCK_DGRAM))}) {
+            args.push_back(option.first);
+            args.push_back(std::to_string(option.second));
+        }
+        args.insert(args.end(), extra.begin(), extra.end());
+        if (!remote.empty())
+            args.push_back(remote);
+        return m_process.Spawn(args, error, m_dir.Path() + "/sipp.log");
+    }
+
+    TempDir m_dir;
+    int m_port = FreeUdpTcpPort();
+    CPeerProcess m_process;
+};
+
+} // namespace TestPeers

@@ -1,0 +1,128 @@
+// The kamailio launcher: registrations through it with sipp, over UDP and
+// TCP, as a plain registrar and with a subscriber's password; and its stop.
+#include "core/testing/KamailioPeer.h"
+#include "core/testing/RequirePeer.h"
+#include "core/testing/SippPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// One REGISTER of the user given with -s; the registrar's 401 is answered
+// with the credentials given with -au and -ap when it comes.
+const char kRegisterScenario[] = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="register">
+  <send retrans="500"><![CDATA[
+REGISTER sip:[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+Max-Forwards: 70
+From: <sip:[service]@[remote_ip]>;tag=[pid]reg[call_number]
+To: <sip:[service]@[remote_ip]>
+Call-ID: [call_id]
+CSeq: 1 REGISTER
+Contact: <sip:[service]@[local_ip]:[local_port];transport=[transport]>
+Expires: 300
+Content-Length: 0
+
+]]></send>
+  <recv response="401" auth="true" optional="true" next="login"/>
+  <recv response="200" next="done"/>
+  <label id="login"/>
+  <send retrans="500"><![CDATA[
+REGISTER sip:[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+Max-Forwards: 70
+From: <sip:[service]@[remote_ip]>;tag=[pid]reg[call_number]
+To: <sip:[service]@[remote_ip]>
+Call-ID: [call_id]
+CSeq: 2 REGISTER
+Contact: <sip:[service]@[local_ip]:[local_port];transport=[transport]>
+[authentication]
+Expires: 300
+Content-Length: 0
+
+]]></send>
+  <recv response="200"/>
+  <label id="done"/>
+</scenario>
+)";
+
+// Starts sipp registering `user` through the registrar.
+bool StartRegister(TestPeers::CSippPeer& sipp, const TestPeers::CKamailioPeer& kamailio, const std::string& transport,
+                   const std::string& user, const std::string& password, std::string& error)
+{
+    return sipp.StartScenario(kRegisterScenario, "127.0.0.1:" + std::to_string(kamailio.Port()), error,
+                              {"-t", transport, "-s", user, "-au", user, "-ap", password});
+}
+
+// The longest a registration may take before sipp is stopped.
+const int kRegisterBoundMs = 30000;
+
+TEST(KamailioPeerTest, RegistersSubscribersWithTheirPasswordOverUdpAndTcp)
+{
+    TestPeers::CKamailioPeer kamailio;
+    kamailio.AddSubscriber("alice", "alice-pw-4411");
+    kamailio.AddSubscriber("bob.smith", "bob's+pw");
+    std::string error;
+    if (!kamailio.Start(error))
+        QELTO_PEER_MISSING() << error;
+    struct Case {
+        const char* transport;
+        const char* user;
+        const char* password;
+        int exitCode;
+    } cases[] = {
+        {"u1", "alice", "alice-pw-4411", 0},
+        {"t1", "alice", "alice-pw-4411", 0},
+        {"u1", "bob.smith", "bob's+pw", 0},
+        // Challenged again, where the scenario expects 200.
+        {"u1", "alice", "bob's+pw", 1},
+        {"t1", "carol", "alice-pw-4411", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.transport) + " " + c.user + " " + c.password);
+        TestPeers::CSippPeer sipp;
+        if (!StartRegister(sipp, kamailio, c.transport, c.user, c.password, error))
+            QELTO_PEER_MISSING() << error;
+        EXPECT_EQ(sipp.Wait(kRegisterBoundMs), c.exitCode) << sipp.Log();
+    }
+}
+
+TEST(KamailioPeerTest, PlainRegistrarOnAChosenPortStopsWithItsWorkers)
+{
+    const int port = TestPeers::FreeUdpTcpPort();
+    {
+        TestPeers::CKamailioPeer kamailio;
+        kamailio.SetPort(port);
+        std::string error;
+        if (!kamailio.Start(error))
+            QELTO_PEER_MISSING() << error;
+        ASSERT_EQ(kamailio.Port(), port);
+        for (const char* transport : {"u1", "t1"}) {
+            TestPeers::CSippPeer sipp;
+            if (!StartRegister(sipp, kamailio, transport, "dave", "unused", error))
+                QELTO_PEER_MISSING() << error;
+            EXPECT_EQ(sipp.Wait(kRegisterBoundMs), 0) << transport << "\n" << sipp.Log();
+        }
+    }
+    // Every process of it is gone: none holds the port.
+    EXPECT_FALSE(TestPeers::PortTaken(port, SOCK_DGRAM));
+    EXPECT_FALSE(TestPeers::PortTaken(port, SOCK_STREAM));
+}
+
+TEST(KamailioPeerTest, SubscriberThatTheConfigurationCannotHoldIsRefused)
+{
+    for (const auto& subscriber : std::vector<std::pair<std::string, std::string>>{
+             {"alice", "pw\"; exit; \""}, {"alice", "$var(x)"}, {"al ice", "pw"}}) {
+        TestPeers::CKamailioPeer kamailio;
+        kamailio.AddSubscriber(subscriber.first, subscriber.second);
+        std::string error;
+        EXPECT_FALSE(kamailio.Start(error)) << subscriber.first << " " << subscriber.second;
+        EXPECT_NE(error.find("cannot hold"), std::string::npos) << error;
+    }
+}
+
+} // namespace
