@@ -294,7 +294,7 @@ bool CMediaConversion::ToMessageFormat(const Utils::CMediaFormat& engine,
     return true;
 }
 
-int CMediaConversion::MediaTypesToMask(Utils::CArray<etMEDIA_TYPE> mediaTypes)
+int CMediaConversion::MediaTypesToMask(const Utils::CArray<etMEDIA_TYPE>& mediaTypes)
 {
     enum { MEDIA_TYPE_AUDIO = 0, MEDIA_TYPE_VIDEO = 1 };  // "audio", "video"
     int mask = 0;

@@ -45,7 +45,7 @@ public:
 
     // Bit 1 for every "audio" entry, bit 2 for every "video" entry; other
     // media types are ignored.
-    static int MediaTypesToMask(Utils::CArray<etMEDIA_TYPE> mediaTypes);
+    static int MediaTypesToMask(const Utils::CArray<etMEDIA_TYPE>& mediaTypes);
 
     // Fills the media information of one stream from a connection: the given
     // media type, the protocol, bit rate and addresses, the state of the

@@ -39,6 +39,7 @@ public:
         CopyElementsFrom(other);
     }
 
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): CopyAssign handles it
     CArray& operator=(const CArray& other) { return CopyAssign(other); }
 
     // Deletes this list's elements, takes the source's capacity and grow step

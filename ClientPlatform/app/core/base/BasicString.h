@@ -314,11 +314,7 @@ public:
             CharT ch = m_text[i];
             if (IsDigit(ch))
                 digit = true;
-            else if (ch == CharT('-') && i == 0)
-                continue;
-            else if (ch == CharT('.') && i > 0 && i + 1 < n)
-                continue;
-            else
+            else if (!(ch == CharT('-') && i == 0) && !(ch == CharT('.') && i > 0 && i + 1 < n))
                 return false;
         }
         return digit;

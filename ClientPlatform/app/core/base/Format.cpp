@@ -319,7 +319,7 @@ private:
             if (longDouble)
                 piece.Ascii("L");
             piece.Push(CharT(d.conversion));
-            if (longDouble)
+            if (longDouble) // NOLINT(bugprone-branch-clone): the branches read arguments of different types
                 Emit(piece, va_arg(m_args, long double));
             else
                 Emit(piece, va_arg(m_args, double));
@@ -533,7 +533,7 @@ public:
         if (m_chars == m_maxChars)
             return;
         ++m_chars;
-        const auto cp = static_cast<uint32_t>(c);
+        const auto cp = static_cast<uint32_t>(c); // NOLINT(bugprone-signed-char-misuse): wchar_t, not a byte
         if (cp < 0x80) {
             m_out.Push(static_cast<char>(cp));
             return;

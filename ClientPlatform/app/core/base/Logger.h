@@ -37,7 +37,7 @@ namespace Utils {
 // LOG_CAT_<name> per line of LogCategories.def.
 enum eLogCategory : int {
     LOG_CAT_NONE = 0,
-#define QELTO_LOG_CATEGORY(index, name) LOG_CAT_##name = index,
+#define QELTO_LOG_CATEGORY(index, name) LOG_CAT_##name = (index),
 #define QELTO_LOG_ALIAS(alias, name)
 #include "core/base/LogCategories.def"
 #undef QELTO_LOG_ALIAS

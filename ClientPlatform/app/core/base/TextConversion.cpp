@@ -189,7 +189,7 @@ CStringA WideToUtf8(const CStringW& text)
     std::string utf8;
     const wchar_t* chars = text.GetString();
     for (int i = 0; i < text.GetLength(); ++i) {
-        uint32_t cp = static_cast<uint32_t>(chars[i]);
+        uint32_t cp = static_cast<uint32_t>(chars[i]); // NOLINT(bugprone-signed-char-misuse): wchar_t, not a byte
         if (!IsUnicodeScalar(cp))
             return WideToNarrow(text);
         AppendUtf8(utf8, cp);

@@ -434,6 +434,7 @@ private:
 // with QELTO_RECORD_COPY_MEMBERS; the header lists its classes in a macro
 // and hands that list QELTO_EXTERN_RECORD_CODE at its end; its source hands
 // it QELTO_RECORD_CODE.
+// NOLINTBEGIN(bugprone-macro-parentheses): Record names a class, not a value
 #define QELTO_RECORD_COPY_MEMBERS(Record) \
     Record(const Record&);                \
     Record& operator=(const Record&);     \
@@ -444,3 +445,4 @@ private:
     Record::Record(const Record&) = default;               \
     Record& Record::operator=(const Record&) = default;    \
     Record::~Record() = default;
+// NOLINTEND(bugprone-macro-parentheses)

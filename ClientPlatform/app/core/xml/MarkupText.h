@@ -16,7 +16,7 @@ constexpr uint64_t kNameDelimiter = kMarkupSpace | CharBit(L'/') | CharBit(L'>')
 
 inline bool InCharSet(uint64_t set, wchar_t c)
 {
-    const uint32_t code = static_cast<uint32_t>(c);
+    const uint32_t code = static_cast<uint32_t>(c); // NOLINT(bugprone-signed-char-misuse): wchar_t, not a byte
     return code < 64 && ((set >> code) & 1);
 }
 
@@ -36,7 +36,7 @@ inline bool IsNameDelimiter(wchar_t c)
 // U+0020 to U+D7FF, U+E000 to U+FFFD and U+10000 to U+10FFFF.
 inline bool IsXmlChar(wchar_t ch)
 {
-    const uint32_t c = static_cast<uint32_t>(ch);
+    const uint32_t c = static_cast<uint32_t>(ch); // NOLINT(bugprone-signed-char-misuse): wchar_t, not a byte
     if (c < 0x20)
         return c == 0x09 || c == 0x0A || c == 0x0D;
     return c < 0xD800 || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);

@@ -114,6 +114,7 @@ CResource* CHttpBaseResourceAdaptor::Download(const Utils::CStringW& url, const 
     return m_cache.back().get();
 }
 
+// NOLINTNEXTLINE(bugprone-virtual-near-miss): not ClearCache, which leaves downloads alone
 void CHttpBaseResourceAdaptor::CleanCache()
 {
     ZH_LOCK_SCOPE(m_lock);

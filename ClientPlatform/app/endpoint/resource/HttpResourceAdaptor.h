@@ -64,7 +64,7 @@ public:
     void SetCleanTimerDelay(unsigned milliseconds) { m_nCleanTimerMs = milliseconds; }
 
     // Drops every download whose expiry time has passed.
-    void CleanCache();
+    void CleanCache(); // NOLINT(bugprone-virtual-near-miss): not ClearCache, which leaves downloads alone
     // The index of the download stored under that URL, or -1.
     int FindCached(const Utils::CStringW& url);
 

@@ -79,7 +79,7 @@ STACK_OF(X509) * DcCertToStack(const DC_CERT& list)
             sk_X509_pop_free(stack, X509_free);
             return nullptr;
         }
-        cert.release();
+        static_cast<void>(cert.release()); // the stack owns the certificate now
     }
     return stack;
 }

@@ -68,7 +68,7 @@ void cmt_clear_http_proxy()
 
 std::string cmt_proxy_for_url(const char* url)
 {
-    const std::string proxy = cmt_GetHTTPProxy();
+    std::string proxy = cmt_GetHTTPProxy();
     const std::string domains = cmt_GetHTTPExceptionDomains();
     std::string host;
     if (!url || proxy.empty() || !HostOf(url, host) || domains.empty())

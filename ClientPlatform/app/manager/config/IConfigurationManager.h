@@ -50,7 +50,7 @@ struct CResourceInfo {
 
 // The five texts the application hands in at start-up; the manager keeps a
 // copy and never reads them.
-struct CCredentialRecord {
+struct CCredentialRecord { // NOLINT(bugprone-reserved-identifier): __i0 is the compiler's, in the implicit array copy
     static constexpr int kTextCount = 5;
     Utils::CStringW texts[kTextCount];
 };

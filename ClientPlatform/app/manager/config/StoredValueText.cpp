@@ -62,6 +62,7 @@ std::vector<uint8_t> TextToUtf16Bytes(const Utils::CStringW& text)
     std::vector<uint8_t> bytes;
     bytes.reserve(static_cast<size_t>(text.GetLength()) * 2);
     for (int i = 0; i < text.GetLength(); ++i) {
+        // NOLINTNEXTLINE(bugprone-signed-char-misuse): wchar_t, not a byte
         const uint32_t cp = static_cast<uint32_t>(text.GetAt(i));
         if (cp > 0xFFFF && cp <= 0x10FFFF) {
             const uint32_t v = cp - 0x10000;

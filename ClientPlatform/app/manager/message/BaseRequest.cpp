@@ -10,6 +10,7 @@ CBaseRequest::CBaseRequest()
     kind = MSG_KIND_REQUEST;
 }
 
+// NOLINTNEXTLINE(bugprone-copy-constructor-init): the assignment copies the base
 CBaseRequest::CBaseRequest(const CBaseRequest& other) : CBaseMessage()
 {
     CBaseRequest::operator=(other);

@@ -10,6 +10,7 @@ CBaseResponse::CBaseResponse()
     kind = MSG_KIND_RESPONSE;
 }
 
+// NOLINTNEXTLINE(bugprone-copy-constructor-init): the assignment copies the base
 CBaseResponse::CBaseResponse(const CBaseResponse& other) : CBaseMessage()
 {
     CBaseResponse::operator=(other);

@@ -7,6 +7,7 @@
 class IMessageListenerObserver {
 public:
     virtual void OnMessageReceived(Msg::CBaseMessage* /*message*/) {}
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): an owner may keep the reference it is given
     virtual void OnMessageReceived(Msg::MessagePtr /*message*/) {}
     virtual ~IMessageListenerObserver() = default;
 };

@@ -35,6 +35,7 @@ int32_t FastHash::Match(const FastHash* table, int32_t count) const {
     return -1;
 }
 
+// NOLINTNEXTLINE(bugprone-copy-constructor-init): the assignment points the text at this object's own buffer
 FastHashBuffer::FastHashBuffer(const FastHashBuffer& other) : FastHash() { *this = other; }
 
 FastHashBuffer& FastHashBuffer::operator=(const FastHashBuffer& other) {

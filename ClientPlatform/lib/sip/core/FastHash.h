@@ -25,7 +25,7 @@ public:
     constexpr explicit FastHash(const char* text) : mHash(hashOf(text)), mText(text) {}
     FastHash(const FastHash&) = default;
     // Takes the hash only; the text pointer is cleared.
-    FastHash& operator=(const FastHash& other) {
+    FastHash& operator=(const FastHash& other) { // NOLINT(bugprone-unhandled-self-assignment): frees nothing
         mHash = other.mHash;
         mText = nullptr;
         return *this;

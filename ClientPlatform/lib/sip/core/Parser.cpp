@@ -196,16 +196,10 @@ bool Parser::ParsePhone() {
     const int32_t start = mPosition;
     if (IsDigit() || mChar == '+') {
         NextChar();
-        for (;;) {
-            if (IsDigit()) {
-                NextChar();
-            } else if ((mChar == ' ' || mChar == '-') && charAt(mPosition + 1) >= '0' &&
-                       charAt(mPosition + 1) <= '9') {
-                NextChar();
-            } else {
-                break;
-            }
-        }
+        // Digits, and a space or dash each followed by a digit.
+        while (IsDigit() ||
+               ((mChar == ' ' || mChar == '-') && charAt(mPosition + 1) >= '0' && charAt(mPosition + 1) <= '9'))
+            NextChar();
     }
     return tokenFrom(start) > 0;
 }

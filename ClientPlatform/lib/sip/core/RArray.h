@@ -24,10 +24,12 @@ public:
         const int32_t size = mCount + (extra < 0 ? 0 : extra);
         if (size > INT16_MAX)
             return 0;
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): a list of pointers holds pointers
         T* array = reinterpret_cast<T*>(store.AllocateAligned(static_cast<int32_t>(sizeof(T)) * size, true));
         if (array == nullptr)
             return 0;
         if (mArray != nullptr && mCount > 0)
+            // NOLINTNEXTLINE(bugprone-sizeof-expression): a list of pointers holds pointers
             memcpy(static_cast<void*>(array), static_cast<const void*>(mArray), sizeof(T) * static_cast<size_t>(mCount));
         mArray = array;
         mMax = static_cast<int16_t>(size);

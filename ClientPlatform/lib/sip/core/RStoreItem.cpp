@@ -32,6 +32,7 @@ VBase* RStoreItem::AllocateItem(RStoreBase& store, VBase* item) {
         return nullptr;
     }
     VBase** entries = reinterpret_cast<VBase**>(
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): an array of pointers
         store.AllocateAligned(static_cast<int32_t>(sizeof(VBase*)) * newMax, true));
     if (entries == nullptr) {
         logMessage(LOG_LEVEL_ERROR, "Out of memory for RStoreVector", "Allocation failed");
@@ -40,6 +41,7 @@ VBase* RStoreItem::AllocateItem(RStoreBase& store, VBase* item) {
     if (mMax == 1)
         entries[0] = static_cast<VBase*>(mItem);
     else
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): an array of pointers
         memcpy(entries, mItem, sizeof(VBase*) * static_cast<size_t>(mCount));
     entries[mCount++] = item;
     mItem = entries;

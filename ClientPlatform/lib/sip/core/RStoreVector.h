@@ -60,6 +60,7 @@ public:
             return 1;
         }
         VBase** entries = reinterpret_cast<VBase**>(
+            // NOLINTNEXTLINE(bugprone-sizeof-expression): an array of pointers
             store->AllocateAligned(static_cast<int32_t>(sizeof(VBase*)) * mMax, true));
         if (entries == nullptr) {
             logMessage(LOG_LEVEL_ERROR, "RStoreVector::CopyTo", "Failed to copy items");

@@ -23,7 +23,7 @@ int hexValue(char c) {
 int SIPDigest::Parse(const char* text) {
     // Nothing beyond the text's terminating zero is read.
     const int32_t length =
-        text == nullptr ? 0 : static_cast<int32_t>(strnlen(text, static_cast<size_t>(kWords * kDigitsPerWord)));
+        text == nullptr ? 0 : static_cast<int32_t>(strnlen(text, static_cast<size_t>(kWords) * kDigitsPerWord));
     for (int32_t word = 0; word < kWords; ++word) {
         uint32_t value = 0;
         for (int32_t at = word * kDigitsPerWord; at < length && at < (word + 1) * kDigitsPerWord; ++at) {

@@ -13,6 +13,7 @@ inline void PointerToWire(T*& field) {
     if (field != nullptr) {
         const uintptr_t target = reinterpret_cast<uintptr_t>(field);
         const uintptr_t here = reinterpret_cast<uintptr_t>(&field);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the byte form keeps distances in pointer fields
         field = reinterpret_cast<T*>(target - here);
     }
 }
@@ -22,6 +23,7 @@ inline void PointerFromWire(T*& field) {
     if (field != nullptr) {
         const uintptr_t offset = reinterpret_cast<uintptr_t>(field);
         const uintptr_t here = reinterpret_cast<uintptr_t>(&field);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the byte form keeps distances in pointer fields
         field = reinterpret_cast<T*>(offset + here);
     }
 }

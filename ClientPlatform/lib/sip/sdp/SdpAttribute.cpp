@@ -75,7 +75,7 @@ int plainAttribute(Parser& parser, SessionDescription& session, const FastHashBu
 // becomes a plain attribute named group.
 int parseGroup(Parser& parser, SessionDescription& session, const FastHashBuffer& scanned) {
     // The semantics' name is scanned over the attribute's name.
-    const FastHashBuffer name = scanned;
+    const FastHashBuffer name = scanned; // NOLINT(performance-unnecessary-copy-initialization): the parser reuses it
     const int32_t colon = parser.getPosition();
     if (parser.ScanChar(':')) {
         const bool named = parser.ScanNameHash(CM_TOKEN) != 0;

@@ -117,6 +117,7 @@ class Field : public VBase {
 public:
     Field() = default;
     Field(RStoreBase* store, char type) : mStore(store), mType(type) {}
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse): the field's letter, read back as a char
     void Init(RStoreBase* store, char type) { mStore = store, mType = type; }
     RStoreBase* getStore() const { return mStore; }
     void setStore(RStoreBase* store) { mStore = store; }

@@ -60,6 +60,7 @@ TimerTarget* FindTarget(uint64_t id) {
 }
 
 void* MakeArgument(uint64_t id, int32_t slot) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the argument carries a number, never dereferenced
     return reinterpret_cast<void*>(static_cast<uintptr_t>((id << kSlotBits) | static_cast<uint64_t>(slot)));
 }
 
