@@ -22,12 +22,18 @@ REMOTE_CANCEL  2050  CRemoteCancelEvent lm
 CONTROL_HOLD   2060  CControlHoldEvent  refer  keepMpro autoAnswerSo shown
 """
 
-OUTPUTS = ("LMEvents.h", "LMEvents.cpp")
+HANDLER = """\
+REMOTE_CANCEL    OnRemoteCancel    deny
+LOCAL_ERROR      OnLocalError      -
+CONTROL_HOLD     OnControlHold     parse
+"""
+
+OUTPUTS = ("LMEvents.h", "LMEvents.cpp", "LineAppEventOperations.inc", "LineAppEventOperations.cpp")
 
 
-def write_tables(folder, fields, events):
+def write_tables(folder, fields, events, handler):
     paths = []
-    for name, text in (("fields.def", fields), ("events.def", events)):
+    for name, text in (("fields.def", fields), ("events.def", events), ("handler.def", handler)):
         path = os.path.join(folder, name)
         with open(path, "w", encoding="utf-8") as out:
             out.write(text)
@@ -35,9 +41,9 @@ def write_tables(folder, fields, events):
     return paths
 
 
-def generate(fields=FIELDS, events=EVENTS):
+def generate(fields=FIELDS, events=EVENTS, handler=HANDLER):
     folder = tempfile.mkdtemp()
-    lmevents.generate(*write_tables(folder, fields, events), folder)
+    lmevents.generate(*write_tables(folder, fields, events, handler), folder)
     result = {}
     for name in OUTPUTS:
         with open(os.path.join(folder, "sipua", "events", name), encoding="utf-8") as text:
@@ -74,6 +80,20 @@ class GeneratedCode(unittest.TestCase):
         hold = source.split("CControlHoldEvent::ParsePayload")[1]
         self.assertLess(hold.index('"shown"'), hold.index("return CControlReferBasedEvent::ParsePayload(payload);"))
 
+    def test_handler_operations(self):
+        code = generate()
+        self.assertEqual(code["LineAppEventOperations.inc"].splitlines()[1:], [
+            "virtual int32_t OnRemoteCancel(" + lmevents.OPERATION_PARAMETERS + ");",
+            "virtual int32_t OnLocalError(" + lmevents.OPERATION_PARAMETERS + ");",
+            "virtual int32_t OnControlHold(" + lmevents.OPERATION_PARAMETERS + ");",
+        ])
+        source = code["LineAppEventOperations.cpp"]
+        self.assertIn('    {"LOCAL_ERROR", &CLineAppEventHandler::OnLocalError},\n', source)
+        self.assertIn("sOperationCount = 3;", source)
+        self.assertIn("    CRemoteCancelEvent event;\n    return DenyLine(event, payload, length);", source)
+        self.assertIn("    CControlHoldEvent event;\n    return ParseOnly(event, payload, length);", source)
+        self.assertIn("OnLocalError(const char*, int32_t, const char*, int32_t)\n{\n    return 0;\n}", source)
+
 
 class BadRows(unittest.TestCase):
     CASES = [
@@ -94,10 +114,14 @@ class BadRows(unittest.TestCase):
         ("events", "REMOTE_ERROR 2032 CA lm\nREMOTE_ERROR 2033 CB lm", "event 'REMOTE_ERROR' already"),
         ("events", "A 1 CA lm\nB 2 CA lm", "class 'CA' already"),
         ("events", "   from", "without its row"),
+        ("handler", "REMOTE_CANCEL OnRemoteCancel", "expected 3 fields"),
+        ("handler", "REMOTE_CANCEL OnRemoteCancel refuse", "default 'refuse'"),
+        ("handler", "LOCAL_ERROR OnLocalError deny", "needs the event 'LOCAL_ERROR'"),
+        ("handler", "A OnA -\nB OnA -", "operation 'OnA' already"),
     ]
 
     def test_each_bad_row_names_its_line(self):
-        tables = {"fields": FIELDS, "events": EVENTS}
+        tables = {"fields": FIELDS, "events": EVENTS, "handler": HANDLER}
         for table, text, reason in self.CASES:
             with self.subTest(table=table, text=text):
                 changed = dict(tables)
@@ -105,9 +129,11 @@ class BadRows(unittest.TestCase):
                 if table == "events":
                     # Fields the broken table no longer uses are not this row's fault.
                     changed["fields"] = "from text\nresponseCode number\n"
+                    changed["handler"] = "LOCAL_ERROR OnLocalError -\n"
                 folder = tempfile.mkdtemp()
                 with self.assertRaises(lmevents.TableError) as caught:
-                    lmevents.generate(*write_tables(folder, changed["fields"], changed["events"]), folder)
+                    lmevents.generate(*write_tables(folder, changed["fields"], changed["events"], changed["handler"]),
+                                      folder)
                 self.assertIn(reason, str(caught.exception))
                 self.assertRegex(str(caught.exception), r"\.def(:\d+)?: ")
 
