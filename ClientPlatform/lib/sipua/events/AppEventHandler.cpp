@@ -1,0 +1,21 @@
+#include "sipua/events/AppEventHandler.h"
+
+#include "sipua/events/PayloadLog.h"
+
+#include "core/base/Logger.h"
+
+int32_t CAppEventHandler::Dispatch(const char* name, int32_t eventType, const char* payload, int32_t length)
+{
+    LogEvent(name, eventType, payload, length);
+    return 0;
+}
+
+void CAppEventHandler::LogEvent(const char* name, int32_t eventType, const char* payload, int32_t length)
+{
+    if (!ZHSIP::MayLogPayload(payload, length))
+        return;
+    Utils::CLogger::GetInstance()->LogInfo(Utils::LOG_CAT_ZHSIP, "eventName= %s, eventType= %d, data= %.*s, dataLen= %d.\n",
+                                           name != nullptr ? name : "", eventType,
+                                           static_cast<int>(ZHSIP::PayloadTextLength(payload, length)),
+                                           payload != nullptr ? payload : "", length);
+}
