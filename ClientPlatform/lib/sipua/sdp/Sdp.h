@@ -17,6 +17,7 @@
 #include "sipua/support/Str.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace com {
@@ -31,43 +32,33 @@ class SessionDescription;
 namespace ZHSIP {
 
 // Direction codes, in media records and interface records alike.
-enum : int32_t {
-    kDirectionUnset = 0,
-    kDirectionSendOnly = 401,
-    kDirectionRecvOnly = 402,
-    kDirectionSendRecv = 403, // the default: written as no attribute
-    kDirectionInactive = 404,
-    kDirectionSendRecvStated = 405, // written as "sendrecv"; never parsed
-};
+constexpr int32_t kDirectionUnset = 0;
+constexpr int32_t kDirectionSendOnly = 401;
+constexpr int32_t kDirectionRecvOnly = 402;
+constexpr int32_t kDirectionSendRecv = 403; // the default: written as no attribute
+constexpr int32_t kDirectionInactive = 404;
+constexpr int32_t kDirectionSendRecvStated = 405; // written as "sendrecv"; never parsed
 
 // Offer/answer mode of a build or parse.
-enum : int32_t {
-    kSdpModeNone = 0,
-    kSdpModeOffer = 1,
-    kSdpModeAnswer = 2,
-};
+constexpr int32_t kSdpModeNone = 0;
+constexpr int32_t kSdpModeOffer = 1;
+constexpr int32_t kSdpModeAnswer = 2;
 
 // Connection address types.
-enum : int32_t {
-    kAddressTypeNone = 0,
-    kAddressTypeIPv4 = 1,
-    kAddressTypeIPv6 = 2,
-    kAddressTypeHostName = 3,
-};
+constexpr int32_t kAddressTypeNone = 0;
+constexpr int32_t kAddressTypeIPv4 = 1;
+constexpr int32_t kAddressTypeIPv6 = 2;
+constexpr int32_t kAddressTypeHostName = 3;
 
 // Session parameter flags of a crypto attribute.
-enum : uint32_t {
-    kCryptoUnencryptedSrtp = 1,
-    kCryptoUnencryptedSrtcp = 2,
-    kCryptoUnauthenticatedSrtp = 4,
-};
+constexpr uint32_t kCryptoUnencryptedSrtp = 1;
+constexpr uint32_t kCryptoUnencryptedSrtcp = 2;
+constexpr uint32_t kCryptoUnauthenticatedSrtp = 4;
 
 // FEC order of a crypto attribute.
-enum : int32_t {
-    kFecOrderNone = 0,
-    kFecOrderFecSrtp = 1,
-    kFecOrderSrtpFec = 2,
-};
+constexpr int32_t kFecOrderNone = 0;
+constexpr int32_t kFecOrderFecSrtp = 1;
+constexpr int32_t kFecOrderSrtpFec = 2;
 
 // Widths of the records' text fields, terminator included.
 constexpr int kPayloadTypeSize = 16;
@@ -321,6 +312,22 @@ public:
     // The configuration's EnableG729 value, set by the owner: 0 keeps G.729
     // out of offers.
     int32_t m_enableG729 = 0;
+
+private:
+    // The media line of a record: type, port, transport, bandwidths, the
+    // given format list, its own connection when it differs from the
+    // session's, and the direction. Null when the stack cannot create it.
+    com::qelto::sip::MediaDescription*
+    BuildMediaLine(CSdpMedia* media, com::qelto::sip::SessionDescription* description, const std::string& formats);
+    int BuildAudioMedia(CSdpMedia* media, com::qelto::sip::SessionDescription* description);
+    int BuildVideoMedia(CSdpMedia* media, com::qelto::sip::SessionDescription* description);
+    int BuildOtherMedia(CSdpMedia* media, com::qelto::sip::SessionDescription* description);
+    // Steps of the media parse, each 1 or 0 when the media fails: the
+    // rtpmap and fmtp data of the codecs; the crypto attributes of a secure
+    // stream; the capability negotiation of an offer or an answer.
+    int ParseCodecs(com::qelto::sip::MediaDescription* description, CSdpMedia* media);
+    int ParseCryptoList(com::qelto::sip::MediaDescription* description, CSdpMedia* media);
+    int ParseNegotiation(com::qelto::sip::MediaDescription* description, CSdpMedia* media);
 };
 
 } // namespace ZHSIP
