@@ -31,6 +31,16 @@ public:
     // The element at the position (a negative one gives the last), or null.
     T* At(int32_t position) { return static_cast<T*>(GetAt(position)); }
 
+    // Calls the function with each element in order. The walk moves the
+    // list's cursor, which is iteration state and not part of its value.
+    template <class Function>
+    void ForEach(Function function) const
+    {
+        auto& list = const_cast<COwnedList&>(*this);
+        for (T* element = list.First(); element != nullptr; element = list.Next())
+            function(*element);
+    }
+
     void DeleteAll()
     {
         while (T* element = static_cast<T*>(RemoveAt(0)))
@@ -47,11 +57,7 @@ private:
     // position puts every later copy before the earlier ones).
     void CopyFrom(const COwnedList& other, int32_t position)
     {
-        // The walk moves the other list's cursor, which is iteration state
-        // and not part of its value.
-        auto& source = const_cast<COwnedList&>(other);
-        for (T* element = source.First(); element != nullptr; element = source.Next())
-            Insert(new T(*element), position);
+        other.ForEach([this, position](const T& element) { Insert(new T(element), position); });
     }
 };
 

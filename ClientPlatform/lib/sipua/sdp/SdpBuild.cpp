@@ -32,24 +32,25 @@ constexpr uint16_t kIPv4 = 1;
 template <class Owner>
 bool AddBandwidths(Owner& owner, const COwnedList<Utils::CStringW>& bandwidths)
 {
-    auto& list = const_cast<COwnedList<Utils::CStringW>&>(bandwidths);
-    for (Utils::CStringW* entry = list.First(); entry != nullptr; entry = list.Next()) {
-        const std::string text = Utils::WideToNarrow(*entry).GetString();
+    bool created = true;
+    bandwidths.ForEach([&](const Utils::CStringW& entry) {
+        BandwidthField* field = created ? owner.createBandwidth() : nullptr;
+        if (field == nullptr) {
+            created = false;
+            return;
+        }
+        const std::string text = Utils::WideToNarrow(entry).GetString();
         const size_t colon = text.find(':');
         const std::string type = text.substr(0, colon);
         const std::string value = colon == std::string::npos ? std::string() : text.substr(colon + 1, 9);
-        BandwidthField* field = owner.createBandwidth();
-        if (field == nullptr) {
-            list.EndIteration();
-            SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "CSdp::BuildSessionDescription: createBandwidth fails\n");
-            return false;
-        }
         field->setBandwidthType(Bandwidth(type.c_str()));
         if (field->getBandwidthType() == Bandwidth::OTHER)
             field->setBWType(type.c_str());
         field->setBandwidth(TextToInt(value.c_str()));
-    }
-    return true;
+    });
+    if (!created)
+        SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "CSdp::BuildSessionDescription: createBandwidth fails\n");
+    return created;
 }
 
 void SetDirection(MediaDescription& description, int32_t direction)

@@ -184,8 +184,9 @@ int CSdp::ParseCodecs(MediaDescription* description, CSdpMedia* media)
         // A codec without a name (a dynamic payload type without rtpmap)
         // keeps the defaults of its entry.
         if (!name.empty()) {
-            const std::string rtpmap = payloadType + ' ' + name + '/' + std::to_string(codec.getClockRate()) + '/' +
-                                       std::to_string(codec.getChannels());
+            std::string rtpmap = payloadType;
+            rtpmap.append(" ").append(name).append("/").append(std::to_string(codec.getClockRate()));
+            rtpmap.append("/").append(std::to_string(codec.getChannels()));
             if (ParseFormatSpecs(rtpmap.c_str(), media) == 0)
                 return 0;
         }

@@ -13,7 +13,8 @@ sLMFormatParamSet::sLMFormatParamSet(const sLMFormatParamSet& other)
 sLMFormatParamSet& sLMFormatParamSet::operator=(const sLMFormatParamSet& other)
 {
     if (this != &other) {
-        ResetParams(other.nParamCount);
+        // A count without an array (a record filled by hand) copies as none.
+        ResetParams(other.pParams != nullptr ? other.nParamCount : 0);
         if (pParams != nullptr)
             std::copy(other.pParams, other.pParams + nParamCount, pParams);
     }
