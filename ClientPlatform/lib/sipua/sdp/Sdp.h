@@ -278,7 +278,9 @@ public:
     int ParseAudioFmtpSpecs(const char* payloadType, const char* parameters, CSdpMedia* media);
     int ParseVideoFmtpSpecs(const char* payloadType, const char* parameters, CSdpMedia* media);
 
-    // Security and capability negotiation of a media description.
+    // Security and capability negotiation of a media description, defined
+    // in SdpSecurity.cpp. The media build and parse call them; the checks of
+    // secure streams without keys are the parse's own.
     // Builders: 1, or 0 when the stack cannot create an attribute.
     int BuildTCapAttrs(CSdpMedia* media, com::qelto::sip::MediaDescription* description);
     int BuildCryptoAttr(CSdpMedia* media, com::qelto::sip::MediaDescription* description);
