@@ -126,13 +126,12 @@ void CAppEventListener::EventLoop()
         ownerId = m_ownerId;
     }
     SEventQueue* queue = nullptr;
-    const uint32_t created = EventMgr_CreateEventQueue(ownerId, types.data(), static_cast<int32_t>(types.size()),
-                                                       kQueueCapacity, &queue);
+    const uint32_t created =
+        EventMgr_CreateEventQueue(ownerId, types.data(), static_cast<int32_t>(types.size()), kQueueCapacity, &queue);
     {
         std::lock_guard<std::mutex> lock(m_lock);
         if (ZHSIP::IsFailure(created)) {
-            Log()->LogError(Utils::LOG_CAT_ZHSIP, "CAppEventDispatcher::EventLoop %s; exiting\n",
-                            ResultText(created));
+            Log()->LogError(Utils::LOG_CAT_ZHSIP, "CAppEventDispatcher::EventLoop %s; exiting\n", ResultText(created));
             m_running = false;
         } else {
             m_queue = queue;

@@ -7,8 +7,8 @@
 // Every tuple operation runs under the manager's processing token; the
 // manager calls nothing that takes another token. IDs count up from 1 and
 // wrap after 2147483647, skipping IDs that stored tuples still hold.
-#include "sipua/support/GenericManager.h"
 #include "sipua/events/UserMask.h"
+#include "sipua/support/GenericManager.h"
 
 #include <cstdint>
 #include <map>

@@ -226,8 +226,8 @@ uint32_t CEventManager::PutTimedEvent(int32_t ownerId, const char* name, int32_t
     if (eventId != nullptr)
         *eventId = event->eventId;
     Log()->LogDebug(Utils::LOG_CAT_ZHSIP,
-                    "CEventManager::PutEvent Timeout <%d> for eventName <%s> assigned eventID of <%x>\n", seconds,
-                    name, event->eventId);
+                    "CEventManager::PutEvent Timeout <%d> for eventName <%s> assigned eventID of <%x>\n", seconds, name,
+                    event->eventId);
     return ZHSIP::kSuccessCode;
 }
 

@@ -1,5 +1,5 @@
-#include "sipua/events/AppEventHandler.h"
 #include "sipua/events/AppEventListener.h"
+#include "sipua/events/AppEventHandler.h"
 #include "sipua/events/ManagerFunctions.h"
 
 #include "core/testing/LogCapture.h"
@@ -112,7 +112,7 @@ TEST_F(AppEventListenerTest, EventsReachTheHandlerOfTheirType)
     PutText(7, "REMOTE_CONNECT", 3002, "lineSetName=a&lineNumber=1");
     ASSERT_TRUE(WaitUntil([&] { return m_lines.Count() == 2 && m_timers.Count() == 1; }));
     EXPECT_EQ(m_lines.Events(), (std::vector<std::string>{"REMOTE_ALERT:" + WithNul("lineSetName=a&lineNumber=1"),
-                                                           "REMOTE_CONNECT:" + WithNul("lineSetName=a&lineNumber=1")}));
+                                                          "REMOTE_CONNECT:" + WithNul("lineSetName=a&lineNumber=1")}));
     EXPECT_EQ(m_timers.Events(), std::vector<std::string>{"TIMER:" + WithNul("t")});
 }
 

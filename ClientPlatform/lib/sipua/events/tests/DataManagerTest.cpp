@@ -32,12 +32,8 @@ TEST_F(DataManagerTest, TupleLengthLimits)
         int32_t length;
         uint32_t result;
     } const cases[] = {
-        {bytes.data(), 8192, 0x01000000u},
-        {bytes.data(), 1, 0x01000000u},
-        {bytes.data(), 8193, 0x47000001u},
-        {bytes.data(), 0, 0x47000001u},
-        {bytes.data(), -1, 0x47000001u},
-        {nullptr, 5, 0x47000001u},
+        {bytes.data(), 8192, 0x01000000u}, {bytes.data(), 1, 0x01000000u},  {bytes.data(), 8193, 0x47000001u},
+        {bytes.data(), 0, 0x47000001u},    {bytes.data(), -1, 0x47000001u}, {nullptr, 5, 0x47000001u},
     };
     for (const auto& c : cases) {
         int32_t id = -5;
@@ -85,13 +81,8 @@ TEST(DataManagerIds, NextFreeIdWrapsAndSkipsStoredIds)
         std::vector<int32_t> stored;
         int32_t next;
     } const cases[] = {
-        {0, {}, 1},
-        {41, {}, 42},
-        {41, {42, 43}, 44},
-        {max - 1, {}, max},
-        {max, {}, 1},
-        {max, {1, 2}, 3},
-        {max - 1, {max, 1}, 2},
+        {0, {}, 1},   {41, {}, 42},     {41, {42, 43}, 44},     {max - 1, {}, max},
+        {max, {}, 1}, {max, {1, 2}, 3}, {max - 1, {max, 1}, 2},
     };
     for (const auto& c : cases) {
         CDataManager::TupleMap tuples;

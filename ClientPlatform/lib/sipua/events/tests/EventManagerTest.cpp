@@ -54,9 +54,9 @@ protected:
     SEventQueue* Queue(int32_t ownerId, std::vector<int32_t> types = {kType}, int32_t capacity = 0)
     {
         SEventQueue* queue = nullptr;
-        EXPECT_EQ(m_manager.CreateEventQueue(ownerId, types.data(), static_cast<int32_t>(types.size()), capacity,
-                                             &queue),
-                  kOk);
+        EXPECT_EQ(
+            m_manager.CreateEventQueue(ownerId, types.data(), static_cast<int32_t>(types.size()), capacity, &queue),
+            kOk);
         return queue;
     }
     uint32_t Put(int32_t ownerId, const std::string& name, const std::string& payload = "", int32_t type = kType)
@@ -205,7 +205,7 @@ TEST_F(EventManagerTest, PayloadTooLargeArrivesWithoutItAndSaysSo)
 {
     LogCapture log;
     SEventQueue* queue = Queue(1);
-    const std::string big(CDataManager::kMaxTupleLength, 'b');  // with its NUL one byte too many
+    const std::string big(CDataManager::kMaxTupleLength, 'b'); // with its NUL one byte too many
     EXPECT_EQ(Put(1, "BIG_INCOMING_CALL", big), kOk);
     SEventRecord event{};
     ASSERT_EQ(m_manager.GetEvent(queue, &event), kOk);
