@@ -14,8 +14,8 @@ void CAppEventHandler::LogEvent(const char* name, int32_t eventType, const char*
 {
     if (!ZHSIP::MayLogPayload(payload, length))
         return;
-    Utils::CLogger::GetInstance()->LogInfo(Utils::LOG_CAT_ZHSIP, "eventName= %s, eventType= %d, data= %.*s, dataLen= %d.\n",
-                                           name != nullptr ? name : "", eventType,
-                                           static_cast<int>(ZHSIP::PayloadTextLength(payload, length)),
-                                           payload != nullptr ? payload : "", length);
+    Utils::CLogger::GetInstance()->LogInfo(
+        Utils::LOG_CAT_ZHSIP, "eventName= %s, eventType= %d, data= %.*s, dataLen= %d.\n", name != nullptr ? name : "",
+        eventType, static_cast<int>(ZHSIP::PayloadTextLength(payload, length)), payload != nullptr ? payload : "",
+        length);
 }
