@@ -28,7 +28,7 @@ int32_t LengthWithNul(const char* payload)
 }
 
 // Records the operations that Dispatch reaches.
-class CRecordingHandler : public CLineAppEventHandler {
+class CRecordingLineHandler : public CLineAppEventHandler {
 public:
     int32_t OnRemoteConnect(const char* name, int32_t eventType, const char* payload, int32_t length) override
     {
@@ -125,7 +125,7 @@ TEST_F(LineAppEventHandlerTest, OtherEventsAreNotRefused)
 // passes the event on unchanged.
 TEST_F(LineAppEventHandlerTest, DispatchReachesTheOverride)
 {
-    CRecordingHandler handler;
+    CRecordingLineHandler handler;
     const char payload[] = "lineNumber=1";
     EXPECT_EQ(handler.Dispatch("REMOTE_CONNECT", 10203, payload, sizeof payload), 7);
     EXPECT_EQ(handler.Dispatch("REMOTE_CONNECT", -1, payload, sizeof payload), 7);
