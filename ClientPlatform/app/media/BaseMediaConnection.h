@@ -113,7 +113,8 @@ public:
     CVideoConnection(const CVideoConnection&) = default;
     CVideoConnection& operator=(const CVideoConnection& other)
     {
-        CBaseMediaConnection::operator=(other);
+        if (this != &other)
+            CBaseMediaConnection::operator=(other);
         return *this;
     }
     CVideoConnection* Clone() const override { return new CVideoConnection(*this); }

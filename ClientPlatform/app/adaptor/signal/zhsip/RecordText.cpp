@@ -114,7 +114,7 @@ bool ReadThreeHexBytes(const std::string& text, uint8_t (&bytes)[3])
 {
     if (text.size() != 6)
         return false;
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
         int high = DigitValue(text[2 * i]);
         int low = DigitValue(text[2 * i + 1]);
         if (high > 15 || low > 15)
