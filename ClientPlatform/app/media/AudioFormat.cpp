@@ -20,6 +20,13 @@ bool CAudioFormat::operator==(const CMediaFormat& other) const
            packetSize == audio.packetSize && channels == audio.channels;
 }
 
+CStringW CAudioFormat::ToString() const
+{
+    return CStringW().Format(L"Audio - %s\n\tCodec ID: %d\n\tMax Bitrate: %dKbps\n\t"
+                             L"Payload Type: %d\n\tSample Rate: %d\n\t",
+                             codecName.GetString(), codecId, maxBitRate, payloadType, sampleRate);
+}
+
 bool CG729Format::operator==(const CMediaFormat& other) const
 {
     return CAudioFormat::operator==(other) &&

@@ -15,6 +15,7 @@ public:
 
     bool operator==(const CMediaFormat& other) const override;
     CAudioFormat* Clone() const override { return new CAudioFormat(*this); }
+    CStringW ToString() const override;
 
     int32_t sampleRate = 0;  // Hz
     int32_t frameRate = 0;

@@ -1,6 +1,7 @@
 #include "media/MediaCapabilities.h"
 
 #include "core/base/Logger.h"
+#include "media/AudioFormat.h"
 
 namespace Utils {
 
@@ -16,6 +17,9 @@ CMediaCapabilities& CMediaCapabilities::operator=(const CMediaCapabilities& othe
     RemoveAllFormats();
     for (unsigned i = 0; i < other.GetFormatCount(); ++i)
         AddFormat(other.GetFormatAt(static_cast<int>(i)));
+    m_capabilityCfgs = other.m_capabilityCfgs;
+    m_bSRTPEnabled = other.m_bSRTPEnabled;
+    m_bCapabilityNegotiation = other.m_bCapabilityNegotiation;
     return *this;
 }
 
@@ -26,8 +30,13 @@ CMediaCapabilities::~CMediaCapabilities()
 
 bool CMediaCapabilities::operator==(const CMediaCapabilities& other) const
 {
-    if (GetFormatCount() != other.GetFormatCount())
+    if (GetFormatCount() != other.GetFormatCount() || GetCapabilityCfgCount() != other.GetCapabilityCfgCount() ||
+        m_bSRTPEnabled != other.m_bSRTPEnabled || m_bCapabilityNegotiation != other.m_bCapabilityNegotiation)
         return false;
+    for (unsigned i = 0; i < GetCapabilityCfgCount(); ++i) {
+        if (*GetCapabilityCfgAt(static_cast<int>(i)) != *other.GetCapabilityCfgAt(static_cast<int>(i)))
+            return false;
+    }
     for (unsigned i = 0; i < GetFormatCount(); ++i) {
         const CMediaFormat* mine = GetFormatAt(static_cast<int>(i));
         const CMediaFormat* theirs = other.GetFormatAt(static_cast<int>(i));
@@ -70,6 +79,24 @@ void CMediaCapabilities::RemoveAllFormats()
     for (unsigned i = 0; i < GetFormatCount(); ++i)
         delete GetFormatAt(static_cast<int>(i));
     m_pMediaFormats.DeleteAll();
+}
+
+void CMediaCapabilities::LogFormats() const
+{
+    CLogger* log = CLogger::GetInstance();
+    if (GetFormatCount() == 0) {
+        log->LogDebug(LOG_CAT_MEDIA, L"\t\tEmpty.\n");
+        return;
+    }
+    for (unsigned i = 0; i < GetFormatCount(); ++i) {
+        const CMediaFormat* format = GetFormatAt(static_cast<int>(i));
+        log->LogDebug(LOG_CAT_MEDIA, L"\n\tformat[%d]= {\n\t%ls}\n}\n", static_cast<int>(i),
+                      format->ToString().GetString());
+        if (const auto* audio = dynamic_cast<const CAudioFormat*>(format)) {
+            log->LogDebug(LOG_CAT_MEDIA, L"\n\tframe rate= %d\n\ttpacket size= %d\n\tchannels= %d\n", audio->frameRate,
+                          audio->packetSize, audio->channels);
+        }
+    }
 }
 
 CMediaFormat* CMediaCapabilities::GetFormatAt(int index) const

@@ -1,8 +1,11 @@
 #pragma once
 // Utils::CMediaCapabilities: a codec capability set, what one side of one
 // media line can send or receive: an ordered list of engine formats, each an
-// owned heap copy. Copies are deep.
+// owned heap copy, the SRTP and capability-negotiation flags, and the SDP
+// capability-negotiation configurations with their crypto entries. Copies
+// are deep.
 #include "core/base/Array.h"
+#include "media/CapabilityCfg.h"
 #include "media/MediaFormat.h"
 
 namespace Utils {
@@ -14,7 +17,8 @@ public:
     CMediaCapabilities& operator=(const CMediaCapabilities& other);
     virtual ~CMediaCapabilities();
 
-    // Same formats in the same order.
+    // Same formats in the same order, same flags and equal configurations
+    // in the same order.
     bool operator==(const CMediaCapabilities& other) const;
     bool operator!=(const CMediaCapabilities& other) const { return !(*this == other); }
 
@@ -28,11 +32,29 @@ public:
     void RemoveAllFormats();
 
     unsigned GetFormatCount() const { return m_pMediaFormats.GetCount(); }
+    // Writes the formats' texts to the log at debug level.
+    void LogFormats() const;
     // The format at the index; null outside the list.
     CMediaFormat* GetFormatAt(int index) const;
 
+    // Appends a copy of the configuration.
+    void AddCapabilityCfg(const CCapabilityCfg& configuration) { m_capabilityCfgs.Add(configuration); }
+    unsigned GetCapabilityCfgCount() const { return m_capabilityCfgs.GetCount(); }
+    // The configuration at the index; null outside the list.
+    const CCapabilityCfg* GetCapabilityCfgAt(int index) const { return m_capabilityCfgs.GetAt(index); }
+
+    // SRTP configurations are present (set with the connection's SRTP).
+    bool IsSRTPEnabled() const { return m_bSRTPEnabled; }
+    void SetSRTPEnabled(bool enabled) { m_bSRTPEnabled = enabled; }
+    // SDP capability negotiation is in use.
+    bool IsCapabilityNegotiation() const { return m_bCapabilityNegotiation; }
+    void SetCapabilityNegotiation(bool enabled) { m_bCapabilityNegotiation = enabled; }
+
 private:
     CArray<CMediaFormat*> m_pMediaFormats;
+    CArray<CCapabilityCfg> m_capabilityCfgs;
+    bool m_bSRTPEnabled = false;
+    bool m_bCapabilityNegotiation = false;
 };
 
 } // namespace Utils

@@ -48,4 +48,9 @@ CMediaFormat* CMediaFormat::Clone() const
     return new CMediaFormat(*this);
 }
 
+CStringW CMediaFormat::ToString() const
+{
+    return L"Media Format";
+}
+
 } // namespace Utils

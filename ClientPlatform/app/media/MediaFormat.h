@@ -34,6 +34,9 @@ public:
     bool operator!=(const CMediaFormat& other) const { return !(*this == other); }
     // A new heap copy of the same class, owned by the caller.
     virtual CMediaFormat* Clone() const;
+    // The format as text for the log, each item followed by a line break
+    // and a tab; "Media Format" for a format of no codec family.
+    virtual CStringW ToString() const;
 
     // The display name of the codec id ("G.711 A-Law", "H.264", ...); empty
     // for an id that has none.

@@ -22,6 +22,9 @@ public:
 protected:
     // A video format of a known codec: payload type and codec id alike.
     explicit CVideoFormat(int32_t codec) : CMediaFormat(codec, codec, -1) {}
+    // The first items of a codec's text: name, codec id, maximum bit rate,
+    // subtype and payload type.
+    CStringW HeaderText() const;
 };
 
 class CH261Format : public CVideoFormat {
@@ -30,6 +33,7 @@ public:
 
     bool operator==(const CMediaFormat& other) const override;
     CH261Format* Clone() const override { return new CH261Format(*this); }
+    CStringW ToString() const override;
 
     uint16_t qcifMPI = 0;
     uint16_t cifMPI = 0;
@@ -64,6 +68,7 @@ public:
 
     bool operator==(const CMediaFormat& other) const override;
     CH263Format* Clone() const override { return new CH263Format(*this); }
+    CStringW ToString() const override;
 
     uint16_t sqcifMPI = 0;
     uint16_t qcifMPI = 0;
@@ -73,6 +78,8 @@ public:
     CH263CustomMPI customMPI;
     bool temporalSpatialTradeOff = false;
     bool errorCompensation = false;
+    int32_t version = 0; // 1 H.263, 2 H.263-1998 or H.263-2000; 0 not stated
+    uint16_t bpp = 0;    // maximum bits per picture, in units of 1024; 0 not stated
     uint16_t annexes = 0;
     uint16_t rtpPacking = PACKING_RFC_2190;
 };
@@ -83,6 +90,20 @@ public:
 
     bool operator==(const CMediaFormat& other) const override;
     CH264Format* Clone() const override { return new CH264Format(*this); }
+    CStringW ToString() const override;
+
+    // Stores the level index and sets the maximum bit rate to that level's
+    // limit (0 for an index that names no level).
+    void SetLevel(int32_t levelIndex);
+
+    // The profile and level indices and the profile_idc and level_idc
+    // values of the H.264 tables (index 0 is profile_idc 66, Baseline, and
+    // level_idc 10, level 1). An index outside the tables gives 0, a value
+    // outside them -1.
+    static int32_t ProfileIndexToProfileIdc(int32_t profileIndex);
+    static int32_t ProfileIdcToProfileIndex(int32_t profileIdc);
+    static int32_t LevelIndexToLevelIdc(int32_t levelIndex);
+    static int32_t LevelIdcToLevelIndex(int32_t levelIdc);
 
     int32_t profile = 0;     // profile index
     uint8_t profileIOP = 0;  // the constraint-flags byte of profile-level-id

@@ -82,6 +82,32 @@ TEST(MediaFormat, EqualityNeedsTheSameClass)
     EXPECT_NE(dynamic_cast<Utils::CG729Format*>(copy.get()), nullptr);
 }
 
+TEST(MediaFormat, H264LevelsAndProfilesFollowTheTables)
+{
+    const struct {
+        int32_t index, idc;
+    } levels[] = {{0, 10}, {8, 31}, {12, 42}, {14, 51}};
+    for (const auto& c : levels) {
+        EXPECT_EQ(Utils::CH264Format::LevelIndexToLevelIdc(c.index), c.idc);
+        EXPECT_EQ(Utils::CH264Format::LevelIdcToLevelIndex(c.idc), c.index);
+    }
+    EXPECT_EQ(Utils::CH264Format::LevelIndexToLevelIdc(15), 0);
+    EXPECT_EQ(Utils::CH264Format::LevelIdcToLevelIndex(33), -1);
+    EXPECT_EQ(Utils::CH264Format::ProfileIndexToProfileIdc(0), 66);
+    EXPECT_EQ(Utils::CH264Format::ProfileIndexToProfileIdc(9), 86);
+    EXPECT_EQ(Utils::CH264Format::ProfileIndexToProfileIdc(-1), 0);
+    EXPECT_EQ(Utils::CH264Format::ProfileIdcToProfileIndex(244), 6);
+    EXPECT_EQ(Utils::CH264Format::ProfileIdcToProfileIndex(67), -1);
+
+    Utils::CH264Format h264;
+    h264.SetLevel(12);
+    EXPECT_EQ(h264.maxBitRate, 50000);
+    h264.SetLevel(-1);
+    EXPECT_EQ(h264.level, -1);
+    EXPECT_EQ(h264.maxBitRate, 0);
+    EXPECT_NE(h264.ToString().Find(L"Level: Unknown"), -1);
+}
+
 TEST(MediaCapabilities, AddFormatRefusesAPairAlreadyThere)
 {
     Utils::CMediaCapabilities set;

@@ -1,0 +1,48 @@
+#include "media/CapabilityCfg.h"
+
+#include <algorithm>
+
+namespace Utils {
+
+namespace {
+
+// Equal counts and equal elements in order.
+template <class T>
+bool SameElements(const CArray<T>& a, const CArray<T>& b)
+{
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (unsigned i = 0; i < a.GetCount(); ++i) {
+        if (*a.GetAt(static_cast<int>(i)) != *b.GetAt(static_cast<int>(i)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CKeyParam::operator==(const CKeyParam& other) const
+{
+    return keyMethod == other.keyMethod && std::equal(std::begin(masterKey), std::end(masterKey), other.masterKey) &&
+           std::equal(std::begin(masterSalt), std::end(masterSalt), other.masterSalt) &&
+           std::equal(std::begin(keyValues), std::end(keyValues), other.keyValues);
+}
+
+CCryptoParam::CCryptoParam(int32_t cryptoSuite, int32_t sessionParameters, int32_t attributeCapability,
+                           int32_t cryptoTag)
+    : suite(cryptoSuite), sessionParams(sessionParameters), capabilityNumber(attributeCapability), tag(cryptoTag)
+{
+}
+
+bool CCryptoParam::operator==(const CCryptoParam& other) const
+{
+    return suite == other.suite && sessionParams == other.sessionParams && SameElements(keyParams, other.keyParams);
+}
+
+bool CCapabilityCfg::operator!=(const CCapabilityCfg& other) const
+{
+    return protocol != other.protocol || transportCapNumber != other.transportCapNumber ||
+           !SameElements(cryptoParams, other.cryptoParams);
+}
+
+} // namespace Utils
