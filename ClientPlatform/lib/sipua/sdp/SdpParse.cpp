@@ -74,7 +74,7 @@ std::string AudioFmtp(const Codec& codec)
 int CSdp::ParseSessionDescription(SessionDescription* description)
 {
     if (description == nullptr) {
-        SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "CSdp::ParseSessionDescription: no description\n");
+        SdpLogError("CSdp::ParseSessionDescription: no description\n");
         return 0;
     }
     m_version = static_cast<int32_t>(static_cast<uint32_t>(description->getOrigin().getSessionVersion()));
@@ -130,7 +130,7 @@ int CSdp::ParseMediaFromSDP(MediaDescription* description, CSdpMedia* media)
     for (int32_t i = 0; i < description->getAttributeCount(); ++i) {
         const char* name = Text(description->getAttribute(i)->getName());
         if (!IsBlank(name))
-            SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "ParseMediaFromSDP: Unknown Attribute received: %s\n", name);
+            SdpLogError("ParseMediaFromSDP: Unknown Attribute received: %s\n", name);
     }
     SetReceivedPacketTimes(*media, description->getPtime());
     return SdpSecurity::CheckSrtpMedia(media);
@@ -154,7 +154,7 @@ int CSdp::ParseCodecs(MediaDescription* description, CSdpMedia* media)
         if (media->IsAudio()) {
             const std::string fmtp = AudioFmtp(codec);
             if (!fmtp.empty() && ParseAudioFmtpSpecs(payloadType.c_str(), fmtp.c_str(), media) == 0)
-                SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "ParseMediaFromSDP: ParseAudioFmtpSpecs() returned error\n");
+                SdpLogError("ParseMediaFromSDP: ParseAudioFmtpSpecs() returned error\n");
             continue;
         }
         const char* wanted = nullptr;
