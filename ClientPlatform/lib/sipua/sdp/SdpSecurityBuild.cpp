@@ -9,13 +9,11 @@
 
 #include <openssl/evp.h>
 
-#include <cstring>
 #include <string>
 
 namespace ZHSIP {
 namespace SdpSecurity {
 
-using com::qelto::sip::AttributeField;
 using com::qelto::sip::MediaDescription;
 
 namespace {
@@ -23,8 +21,7 @@ namespace {
 // Adds "a=<name>:<value>"; 0 after logging `failure`.
 int AddAttribute(MediaDescription* description, const char* name, const std::string& value, const char* failure)
 {
-    AttributeField* attribute = description->createAttribute();
-    if (attribute == nullptr || !attribute->setAttribute(name, value.c_str())) {
+    if (description->addAttribute(name, value.c_str()) == 0) {
         SdpLogError("%s", failure);
         return 0;
     }
