@@ -59,7 +59,7 @@ void CSdp::SetBandwidths(const COwnedList<Utils::CStringW>& bandwidths)
 
 CSdpMedia* CSdp::GetMedia(int32_t index)
 {
-    SdpLog().LogInfo(Utils::LOG_CAT_ZHSIP, "CSdp::GetMedia: index=%d of %d\n", index, m_media.GetCount());
+    SdpLogInfo("CSdp::GetMedia: index=%d of %d\n", index, m_media.GetCount());
     if (index < 0 || index >= m_media.GetCount())
         return nullptr;
     return m_media.At(index);

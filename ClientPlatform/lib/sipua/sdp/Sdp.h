@@ -278,9 +278,10 @@ public:
     int ParseAudioFmtpSpecs(const char* payloadType, const char* parameters, CSdpMedia* media);
     int ParseVideoFmtpSpecs(const char* payloadType, const char* parameters, CSdpMedia* media);
 
-    // Security and capability negotiation of a media description, defined
-    // in SdpSecurity.cpp. The media build and parse call them; the checks of
-    // secure streams without keys are the parse's own.
+    // Security and capability negotiation of a media description: calls
+    // into SdpSecurity (SdpSecurity.h) with this session's mode. The audio
+    // build calls the builders; the media parse reads the security
+    // attributes and checks secure streams through SdpSecurity directly.
     // Builders: 1, or 0 when the stack cannot create an attribute.
     int BuildTCapAttrs(CSdpMedia* media, com::qelto::sip::MediaDescription* description);
     int BuildCryptoAttr(CSdpMedia* media, com::qelto::sip::MediaDescription* description);
@@ -324,12 +325,9 @@ private:
     int BuildAudioMedia(CSdpMedia* media, com::qelto::sip::SessionDescription* description);
     int BuildVideoMedia(CSdpMedia* media, com::qelto::sip::SessionDescription* description);
     int BuildOtherMedia(CSdpMedia* media, com::qelto::sip::SessionDescription* description);
-    // Steps of the media parse, each 1 or 0 when the media fails: the
-    // rtpmap and fmtp data of the codecs; the crypto attributes of a secure
-    // stream; the capability negotiation of an offer or an answer.
+    // The media parse's step for the rtpmap and fmtp data of the codecs: 1,
+    // or 0 when the media fails.
     int ParseCodecs(com::qelto::sip::MediaDescription* description, CSdpMedia* media);
-    int ParseCryptoList(com::qelto::sip::MediaDescription* description, CSdpMedia* media);
-    int ParseNegotiation(com::qelto::sip::MediaDescription* description, CSdpMedia* media);
 };
 
 } // namespace ZHSIP

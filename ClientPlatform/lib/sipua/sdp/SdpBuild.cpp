@@ -49,7 +49,7 @@ bool AddBandwidths(Owner& owner, const COwnedList<Utils::CStringW>& bandwidths)
         field->setBandwidth(TextToInt(value.c_str()));
     });
     if (!created)
-        SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "CSdp::BuildSessionDescription: createBandwidth fails\n");
+        SdpLogError("CSdp::BuildSessionDescription: createBandwidth fails\n");
     return created;
 }
 
@@ -106,7 +106,7 @@ std::string RtpmapValue(const std::string& payloadType, const std::string& name,
 int CSdp::BuildSessionDescription(SessionDescription* description)
 {
     if (description == nullptr) {
-        SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "CSdp::BuildSessionDescription: no description\n");
+        SdpLogError("CSdp::BuildSessionDescription: no description\n");
         return 0;
     }
     description->setVersion(0);
@@ -125,7 +125,7 @@ int CSdp::BuildSessionDescription(SessionDescription* description)
         return 0;
     TimeDescription* time = description->createTimeDescription();
     if (time == nullptr) {
-        SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "CSdp::BuildSessionDescription: createTimeDescription fails\n");
+        SdpLogError("CSdp::BuildSessionDescription: createTimeDescription fails\n");
         return 0;
     }
     time->setZero();
@@ -144,7 +144,7 @@ MediaDescription* CSdp::BuildMediaLine(CSdpMedia* media, SessionDescription* des
 {
     MediaDescription* line = description->createMediaDescription();
     if (line == nullptr) {
-        SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "CSdp::BuildSessionDescription: createMediaDescription fails\n");
+        SdpLogError("CSdp::BuildSessionDescription: createMediaDescription fails\n");
         return nullptr;
     }
     line->setMedia(media->m_mediaType.GetText());

@@ -2,8 +2,8 @@
 // (RFC 5939): transport capabilities, attribute capabilities that carry
 // crypto attributes, potential and actual configurations. An acap value
 // may carry a key: its log lines name only the token that failed.
+#include "sipua/sdp/SdpFields.h"
 #include "sipua/sdp/SdpSecurity.h"
-#include "sipua/sdp/SdpSecurityText.h"
 
 #include <cstring>
 #include <limits>
@@ -21,18 +21,18 @@ namespace {
 bool ParseAttributeList(const std::string& alternative, COwnedList<int32_t>& ids)
 {
     const std::vector<std::string> items =
-        alternative.empty() ? std::vector<std::string>() : Split(alternative, ',', false);
+        alternative.empty() ? std::vector<std::string>() : Split(alternative, ",", false);
     for (const std::string& item : items) {
         if (StartsWith(item, "["))
             break;
         if (!IsDecimal(item)) {
-            LogError("CSdp::ParsePCfgAttrs: failed to parse attr list (%s) \n", alternative.c_str());
+            SdpLogError("CSdp::ParsePCfgAttrs: failed to parse attr list (%s) \n", alternative.c_str());
             return false;
         }
         ids.Append(new int32_t(Number(item)));
     }
     if (ids.GetCount() == 0) {
-        LogError("CSdp::ParsePCfgAttrs: failed to parse PCfg \n");
+        SdpLogError("CSdp::ParsePCfgAttrs: failed to parse PCfg \n");
         return false;
     }
     return true;
@@ -52,15 +52,15 @@ void AppendReversed(COwnedList<T>& list, std::vector<std::unique_ptr<T>>& entrie
 int ParseTCapAttrs(const char* value, CSdpMedia* media)
 {
     if (value == nullptr || media == nullptr) {
-        LogError("CSdp::ParseTCapAttrs: NULL tCapString or media \n");
+        SdpLogError("CSdp::ParseTCapAttrs: NULL tCapString or media \n");
         return 0;
     }
-    const std::vector<std::string> tokens = Split(value, ' ', true);
+    const std::vector<std::string> tokens = Split(value, " ", true);
     const int32_t first = tokens.empty() ? 0 : Number(tokens[0]);
     // The protocols are numbered on from the first id: none may pass the
     // 32-bit range.
     if (first == 0 || tokens.size() - 1 > static_cast<size_t>(std::numeric_limits<int32_t>::max() - first) + 1) {
-        LogError("CSdp::ParseTCapAttrs: invalid transport index received \n");
+        SdpLogError("CSdp::ParseTCapAttrs: invalid transport index received \n");
         return 0;
     }
     std::vector<std::unique_ptr<sLMTransportCap>> caps;
@@ -76,7 +76,7 @@ int ParseTCapAttrs(const char* value, CSdpMedia* media)
 int ParseACapAttrs(const char* value, CSdpMedia* media)
 {
     if (value == nullptr || media == nullptr) {
-        LogError("CSdp::ParseACapAttrs: NULL aCapString or media \n");
+        SdpLogError("CSdp::ParseACapAttrs: NULL aCapString or media \n");
         return 0;
     }
     const std::string text = value;
@@ -85,7 +85,7 @@ int ParseACapAttrs(const char* value, CSdpMedia* media)
     const std::string number = start == std::string::npos ? std::string() : text.substr(start, end - start);
     const int32_t capabilityId = Number(number);
     if (capabilityId == 0) {
-        LogError("CSdp::ParseACapAttrs: failed to parse attribute (%s) \n", number.c_str());
+        SdpLogError("CSdp::ParseACapAttrs: failed to parse attribute (%s) \n", number.c_str());
         return 0;
     }
     const size_t restStart = end == std::string::npos ? std::string::npos : text.find_first_not_of(' ', end);
@@ -93,12 +93,12 @@ int ParseACapAttrs(const char* value, CSdpMedia* media)
     if (!StartsWith(rest, "crypto:")) {
         // Only the capability's name: its value might be anything.
         const std::string name = rest.substr(0, rest.find_first_of(": "));
-        LogError("CSdp::ParseACapAttrs: unknown attr (%s) \n", name.c_str());
+        SdpLogError("CSdp::ParseACapAttrs: unknown attr (%s) \n", name.c_str());
         return 1;
     }
     const int result = ParseCryptoAttrs(rest.c_str() + strlen("crypto:"), media, capabilityId);
     if (result == kCryptoFailed) {
-        LogError("CSdp::ParseACapAttrs: failed to parse crypto attrs \n");
+        SdpLogError("CSdp::ParseACapAttrs: failed to parse crypto attrs \n");
         return 0;
     }
     return result == kCryptoUnsupported ? kCryptoUnsupported : 1;
@@ -107,13 +107,13 @@ int ParseACapAttrs(const char* value, CSdpMedia* media)
 int ParsePCfgAttrs(const char* value, CSdpMedia* media)
 {
     if (value == nullptr || media == nullptr) {
-        LogError("CSdp::ParsePCfgAttrs: NULL pCfgString or media \n");
+        SdpLogError("CSdp::ParsePCfgAttrs: NULL pCfgString or media \n");
         return 0;
     }
-    const std::vector<std::string> tokens = Split(value, ' ', true);
+    const std::vector<std::string> tokens = Split(value, " ", true);
     const int32_t id = tokens.empty() ? 0 : Number(tokens[0]);
     if (id == 0) {
-        LogError("CSdp::ParsePCfgAttrs: failed to parse attribute (%s) \n", value);
+        SdpLogError("CSdp::ParsePCfgAttrs: failed to parse attribute (%s) \n", value);
         return 0;
     }
     // The last "t=" and the first "a=" count.
@@ -127,7 +127,7 @@ int ParsePCfgAttrs(const char* value, CSdpMedia* media)
     }
     std::vector<int32_t> transportIds;
     if (transports != nullptr) {
-        for (const std::string& alternative : Split(transports->substr(2), '|', false)) {
+        for (const std::string& alternative : Split(transports->substr(2), "|", false)) {
             if (IsDecimal(alternative))
                 transportIds.push_back(Number(alternative));
         }
@@ -136,7 +136,7 @@ int ParsePCfgAttrs(const char* value, CSdpMedia* media)
         transportIds.push_back(0);
     // Every attribute list with every transport, in order of preference.
     std::vector<std::unique_ptr<sLMCapConfig>> configs;
-    for (const std::string& alternative : Split(attributes != nullptr ? attributes->substr(2) : "0", '|', false)) {
+    for (const std::string& alternative : Split(attributes != nullptr ? attributes->substr(2) : "0", "|", false)) {
         COwnedList<int32_t> ids;
         if (!ParseAttributeList(alternative, ids))
             return 0;
@@ -155,13 +155,13 @@ int ParsePCfgAttrs(const char* value, CSdpMedia* media)
 int ParseACfgAttrs(const char* value, CSdpMedia* media)
 {
     if (value == nullptr || media == nullptr) {
-        LogError("CSdp::ParseACfgAttrs: NULL aCfgString or media \n");
+        SdpLogError("CSdp::ParseACfgAttrs: NULL aCfgString or media \n");
         return 0;
     }
-    const std::vector<std::string> tokens = Split(value, ' ', true);
+    const std::vector<std::string> tokens = Split(value, " ", true);
     const int32_t id = tokens.empty() ? 0 : Number(tokens[0]);
     if (id == 0) {
-        LogError("CSdp::ParseACfgAttrs: failed to parse attribute (%s) \n", value);
+        SdpLogError("CSdp::ParseACfgAttrs: failed to parse attribute (%s) \n", value);
         return 0;
     }
     int32_t transportId = 0;

@@ -1,8 +1,8 @@
 // Reading one received crypto attribute value (RFC 4568): tag, suite, key
 // parameters and session parameters. The value carries master keys: no
 // line of this file logs any part of it.
+#include "sipua/sdp/SdpFields.h"
 #include "sipua/sdp/SdpSecurity.h"
-#include "sipua/sdp/SdpSecurityText.h"
 
 #include "sipua/support/Text.h"
 
@@ -32,15 +32,6 @@ void ReadNamedNumber(const std::string& token, const char* name, int32_t& value)
         value = TextToInt(number.c_str());
 }
 
-// At most N - 1 characters of the text, terminated.
-template <size_t N>
-void CopyField(char (&field)[N], const std::string& text)
-{
-    const size_t length = std::min(text.size(), N - 1);
-    memcpy(field, text.data(), length);
-    field[length] = '\0';
-}
-
 // Standard base64 into the 30 bytes of key and salt: a shorter result
 // leaves the rest zero, a text that does not decode leaves all of it zero.
 void DecodeKeySalt(const std::string& text, uint8_t (&keySalt)[kKeySaltSize])
@@ -68,8 +59,8 @@ bool ParseKeyParam(std::string text, sLMKeyParam& key)
     if (colon == std::string::npos)
         return false;
     if (text.compare(0, colon, "inline") == 0)
-        CopyField(key.szMethod, "inline");
-    const std::vector<std::string> parts = Split(text.substr(colon + 1), '|', false);
+        CopyToField(key.szMethod, "inline");
+    const std::vector<std::string> parts = Split(text.substr(colon + 1), "|", false);
     if (parts[0].empty())
         return false;
     DecodeKeySalt(parts[0], key.keySalt);
@@ -77,13 +68,14 @@ bool ParseKeyParam(std::string text, sLMKeyParam& key)
         const std::string& part = parts[i];
         const size_t mkiColon = part.find(':');
         if (mkiColon != std::string::npos) {
-            CopyField(key.szMkiValue, part.substr(0, mkiColon));
+            // At most 31 characters of the MKI value are kept.
+            CopyToField(key.szMkiValue, part.data(), std::min(mkiColon, sizeof key.szMkiValue - 1));
             key.nMkiLength = TextToInt(part.c_str() + mkiColon + 1);
         } else if (part.size() >= sizeof key.szLifetime) {
-            LogError("ParseCryptoAttrs: line %d oversize\n", __LINE__);
+            SdpLogError("ParseCryptoAttrs: line %d oversize\n", __LINE__);
             return false;
         } else {
-            CopyField(key.szLifetime, part);
+            CopyToField(key.szLifetime, part);
         }
     }
     return true;
@@ -93,7 +85,7 @@ bool ParseKeyParam(std::string text, sLMKeyParam& key)
 // the record's, the others are appended.
 bool ParseKeyParams(const std::string& token, sLMCryptoAttribute& crypto)
 {
-    for (const std::string& part : Split(token, ';', false)) {
+    for (const std::string& part : Split(token, ";", false)) {
         auto key = std::make_unique<sLMKeyParam>();
         if (!ParseKeyParam(part, *key))
             return false;
@@ -112,10 +104,10 @@ bool ParseKeyParams(const std::string& token, sLMCryptoAttribute& crypto)
 int ParseCryptoAttrs(const char* value, CSdpMedia* media, int32_t capabilityId)
 {
     if (value == nullptr || media == nullptr) {
-        LogError("CSdp::ParseCryptoAttrs: NULL cryptoString or media \n");
+        SdpLogError("CSdp::ParseCryptoAttrs: NULL cryptoString or media \n");
         return kCryptoFailed;
     }
-    const std::vector<std::string> tokens = Split(value, ' ', true);
+    const std::vector<std::string> tokens = Split(value, " ", true);
     const int32_t tag = tokens.empty() ? 0 : Number(tokens[0]);
     if (tag == 0 || tokens.size() < 2)
         return kCryptoFailed;
@@ -124,7 +116,7 @@ int ParseCryptoAttrs(const char* value, CSdpMedia* media, int32_t capabilityId)
         return kCryptoUnsupported;
     auto crypto = std::make_unique<sLMCryptoAttribute>();
     crypto->nTag = tag;
-    CopyField(crypto->szSuite, suite);
+    CopyToField(crypto->szSuite, suite);
     for (size_t i = 2; i < tokens.size(); ++i) {
         const std::string& token = tokens[i];
         if (token.find("inline") != std::string::npos) {

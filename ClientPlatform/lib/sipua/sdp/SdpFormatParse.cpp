@@ -33,20 +33,6 @@ const char* SkipBlanks(const char* text)
     return text;
 }
 
-// The blank-separated words of the text.
-std::vector<std::string> Words(const char* text, const char* separators)
-{
-    std::vector<std::string> words;
-    const std::string all = text;
-    size_t start = all.find_first_not_of(separators);
-    while (start != std::string::npos) {
-        const size_t end = all.find_first_of(separators, start);
-        words.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        start = all.find_first_not_of(separators, end);
-    }
-    return words;
-}
-
 template <class Format>
 Format* FindFormat(std::vector<Format>& formats, const std::string& payloadType)
 {
@@ -66,7 +52,7 @@ int CSdp::ParseMediaFormats(const char* payloadTypes, CSdpMedia* media)
     media->m_audioFormats.clear();
     media->m_videoFormats.clear();
     media->m_otherFormats.clear();
-    for (const std::string& word : Words(payloadTypes, " ")) {
+    for (const std::string& word : Split(payloadTypes, " ", true)) {
         if (media->IsAudio()) {
             sLMAudioFormat format;
             format.nChannels = 1;
@@ -75,14 +61,14 @@ int CSdp::ParseMediaFormats(const char* payloadTypes, CSdpMedia* media)
         } else if (media->IsVideo()) {
             sLMVideoFormat format;
             if (!CopyToField(format.szPayloadType, word)) {
-                SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "ParseMediaFormats: line %d oversize\n", 1);
+                SdpLogError("ParseMediaFormats: line %d oversize\n", 1);
                 return 0;
             }
             media->m_videoFormats.push_back(format);
         } else {
             sLMOtherFormat format;
             if (!CopyToField(format.szFormat, word)) {
-                SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "ParseMediaFormats: line %d oversize\n", 2);
+                SdpLogError("ParseMediaFormats: line %d oversize\n", 2);
                 return 0;
             }
             media->m_otherFormats.push_back(format);
@@ -96,7 +82,7 @@ int CSdp::SetAudioFormatID(const char* payloadType, sLMAudioFormat* format)
     if (payloadType == nullptr || format == nullptr)
         return 0;
     if (!CopyToField(format->szPayloadType, payloadType)) {
-        SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "SetAudioFormatID: line %d oversize\n", 1);
+        SdpLogError("SetAudioFormatID: line %d oversize\n", 1);
         return 0;
     }
     const StaticAudioType* row = kStaticAudioTypes;
@@ -117,7 +103,7 @@ int CSdp::ParseFormatSpecs(const char* rtpmap, CSdpMedia* media)
     const char* start = SkipBlanks(rtpmap);
     const char* blank = strchr(start, ' ');
     if (blank == nullptr) {
-        SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "ParseFormatSpecs: line %d oversize\n", 1);
+        SdpLogError("ParseFormatSpecs: line %d oversize\n", 1);
         return 0;
     }
     const std::string payloadType(start, blank);
@@ -130,11 +116,11 @@ int CSdp::ParseFormatSpecs(const char* rtpmap, CSdpMedia* media)
     const size_t nameLength = strcspn(name, "/ ");
     char encodingName[kNameSize];
     if (!CopyToField(encodingName, name, nameLength)) {
-        SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "ParseFormatSpecs: line %d oversize\n", 2);
+        SdpLogError("ParseFormatSpecs: line %d oversize\n", 2);
         return 0;
     }
     if (name[nameLength] != '/') {
-        SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "ParseFormatSpecs: line %d oversize\n", 3);
+        SdpLogError("ParseFormatSpecs: line %d oversize\n", 3);
         return 0;
     }
     const char* rate = name + nameLength + 1;
@@ -187,7 +173,7 @@ int CSdp::ParseAudioFmtpSpecs(const char* payloadType, const char* parameters, C
         const bool fits = CopyToField(param.szFormatName, text.substr(0, equals)) &&
                           (equals == std::string::npos || CopyToField(param.szFormatValue, text.substr(equals + 1)));
         if (!fits) {
-            SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "ParseAudioFmtpSpecs: line %d oversize\n", 1);
+            SdpLogError("ParseAudioFmtpSpecs: line %d oversize\n", 1);
             return 0;
         }
         params.push_back(param);
@@ -210,23 +196,22 @@ int CSdp::ParseVideoFmtpSpecs(const char* payloadType, const char* parameters, C
     // the field allows.
     constexpr size_t kVideoLimit = kNameSize - 2;
     std::vector<sLMFormatParam> params;
-    for (const std::string& item : Words(parameters, " ;")) {
+    for (const std::string& item : Split(parameters, " ;", true)) {
         const size_t equals = item.find('=');
         if (equals == std::string::npos) {
-            SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "ParseVideoFmtpSpecs: item without a value\n");
+            SdpLogError("ParseVideoFmtpSpecs: item without a value\n");
             return 0;
         }
         const std::string name = item.substr(0, equals);
         const std::string value = item.substr(equals + 1);
         if (name.size() > kVideoLimit || value.size() > kVideoLimit) {
-            SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "ParseVideoFmtpSpecs: line %d oversize\n", 1);
+            SdpLogError("ParseVideoFmtpSpecs: line %d oversize\n", 1);
             return 0;
         }
         sLMFormatParam param;
         CopyToField(param.szFormatName, name);
         CopyToField(param.szFormatValue, value);
-        SdpLog().LogInfo(Utils::LOG_CAT_ZHSIP, "ParseVideoFmtpSpecs: szFormatName=%s szFormatValue=%s\n",
-                         param.szFormatName, param.szFormatValue);
+        SdpLogInfo("ParseVideoFmtpSpecs: szFormatName=%s szFormatValue=%s\n", param.szFormatName, param.szFormatValue);
         params.push_back(param);
     }
     SetFormatParams(*format, params);

@@ -17,8 +17,7 @@ int CopyFormatsOut(const std::vector<Format>& formats, Format* target)
     if (formats.empty())
         return 1;
     if (target == nullptr) {
-        SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "GetFormats: no array for %d formats\n",
-                          static_cast<int32_t>(formats.size()));
+        SdpLogError("GetFormats: no array for %d formats\n", static_cast<int32_t>(formats.size()));
         return 0;
     }
     std::copy(formats.begin(), formats.end(), target);
@@ -58,7 +57,7 @@ CSdpMedia::CSdpMedia(const sLMMediaConnection& connection)
         m_otherFormats.assign(connection.pOtherFormats, connection.pOtherFormats + count);
     }
     if (GetFormatCount() == 0)
-        SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "CSdpMedia: %d formats without an array\n", count);
+        SdpLogError("CSdpMedia: %d formats without an array\n", count);
 }
 
 bool CSdpMedia::IsAudio() const
@@ -91,7 +90,7 @@ int CSdpMedia::GetConnectionParams(sLMMediaConnection* connection) const
                              sizeof connection->szTransport};
     for (int line = 0; line < 3; ++line) {
         if (static_cast<size_t>(texts[line]->GetLength()) >= widths[line]) {
-            SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "GetConnectionParams: line %d oversize\n", line + 1);
+            SdpLogError("GetConnectionParams: line %d oversize\n", line + 1);
             return 0;
         }
     }

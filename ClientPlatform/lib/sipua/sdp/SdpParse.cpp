@@ -5,17 +5,16 @@
 
 #include "sipua/sdp/SdpFields.h"
 #include "sipua/sdp/SdpPacketTime.h"
+#include "sipua/sdp/SdpSecurity.h"
 #include "sipua/sdp/SdpVideoParams.h"
 #include "sipua/support/Text.h"
 
 #include "sip/sdp/SdpSession.h"
 
-#include <cstring>
 #include <string>
 
 namespace ZHSIP {
 
-using com::qelto::sip::AttributeField;
 using com::qelto::sip::Codec;
 using com::qelto::sip::ConnectionField;
 using com::qelto::sip::MediaDescription;
@@ -70,46 +69,12 @@ std::string AudioFmtp(const Codec& codec)
     return Text(codec.getFmtp());
 }
 
-bool IsSecureTransport(const CSdpMedia& media)
-{
-    return strcmp(media.m_transport.GetText(), "RTP/SAVP") == 0;
-}
-
-// A secure audio stream needs keys, and so does a secure video stream that
-// is not disabled. Without capability negotiation the stream's crypto
-// attributes become its implicit configuration (id 0, attribute positions
-// 0, 1, ...), which is never written back; in a negotiated answer the crypto
-// attribute read last takes the configuration's attribute number.
-bool CheckSecureMedia(CSdpMedia& media, int32_t mode)
-{
-    const int32_t cryptoCount = media.m_cryptoAttributes.GetCount();
-    if (cryptoCount == 0 && (media.IsAudio() || (media.IsVideo() && media.m_port != 0)))
-        return false;
-    if (media.m_negotiation != 0) {
-        sLMCryptoAttribute* crypto = media.m_cryptoAttributes.At(0);
-        sLMCapConfig* config = media.m_capConfigs.At(0);
-        if (mode == kSdpModeAnswer && crypto != nullptr && config != nullptr) {
-            const int32_t* first = config->attributeIds.At(0);
-            crypto->nCapabilityId = first != nullptr ? *first : 0;
-        }
-        return true;
-    }
-    auto* transport = new sLMTransportCap;
-    transport->transport = media.m_transport;
-    media.m_transportCaps.Append(transport);
-    auto* config = new sLMCapConfig;
-    for (int32_t i = 0; i < cryptoCount; ++i)
-        config->attributeIds.Append(new int32_t(i));
-    media.m_capConfigs.Append(config);
-    return true;
-}
-
 } // namespace
 
 int CSdp::ParseSessionDescription(SessionDescription* description)
 {
     if (description == nullptr) {
-        SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "CSdp::ParseSessionDescription: no description\n");
+        SdpLogError("CSdp::ParseSessionDescription: no description\n");
         return 0;
     }
     m_version = static_cast<int32_t>(static_cast<uint32_t>(description->getOrigin().getSessionVersion()));
@@ -118,7 +83,6 @@ int CSdp::ParseSessionDescription(SessionDescription* description)
     ReadBandwidths(*description, m_bandwidths);
     for (int32_t i = 0; i < description->getMediaDescriptionCount(); ++i) {
         auto* media = new CSdpMedia;
-        media->m_mode = m_mode;
         if (ParseMediaFromSDP(description->getMediaDescription(i), media) != 0)
             m_media.Append(media);
         else
@@ -131,6 +95,7 @@ int CSdp::ParseMediaFromSDP(MediaDescription* description, CSdpMedia* media)
 {
     if (description == nullptr || media == nullptr)
         return 0;
+    media->m_mode = m_mode;
     media->m_mediaType.Assign(Text(description->getMedia()));
     media->m_packetTime = description->getPtime();
     const ConnectionField& connection = description->getConnection();
@@ -160,19 +125,15 @@ int CSdp::ParseMediaFromSDP(MediaDescription* description, CSdpMedia* media)
         return 0;
     if ((media->IsAudio() || media->IsVideo()) && !ParseCodecs(description, media))
         return 0;
-    if (IsSecureTransport(*media) && !ParseCryptoList(description, media))
-        return 0;
-    if (!ParseNegotiation(description, media))
+    if (!SdpSecurity::ParseSecurityAttrs(description, media))
         return 0;
     for (int32_t i = 0; i < description->getAttributeCount(); ++i) {
         const char* name = Text(description->getAttribute(i)->getName());
         if (!IsBlank(name))
-            SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "ParseMediaFromSDP: Unknown Attribute received: %s\n", name);
+            SdpLogError("ParseMediaFromSDP: Unknown Attribute received: %s\n", name);
     }
     SetReceivedPacketTimes(*media, description->getPtime());
-    if (IsSecureTransport(*media) && !CheckSecureMedia(*media, m_mode))
-        return 0;
-    return 1;
+    return SdpSecurity::CheckSrtpMedia(media);
 }
 
 int CSdp::ParseCodecs(MediaDescription* description, CSdpMedia* media)
@@ -193,7 +154,7 @@ int CSdp::ParseCodecs(MediaDescription* description, CSdpMedia* media)
         if (media->IsAudio()) {
             const std::string fmtp = AudioFmtp(codec);
             if (!fmtp.empty() && ParseAudioFmtpSpecs(payloadType.c_str(), fmtp.c_str(), media) == 0)
-                SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "ParseMediaFromSDP: ParseAudioFmtpSpecs() returned error\n");
+                SdpLogError("ParseMediaFromSDP: ParseAudioFmtpSpecs() returned error\n");
             continue;
         }
         const char* wanted = nullptr;
@@ -210,57 +171,6 @@ int CSdp::ParseCodecs(MediaDescription* description, CSdpMedia* media)
                 SetFormatParams(format, params);
                 break;
             }
-        }
-    }
-    return 1;
-}
-
-// Crypto attributes, and the capability lists of an offer, are read from the
-// last attribute to the first.
-int CSdp::ParseCryptoList(MediaDescription* description, CSdpMedia* media)
-{
-    for (int32_t i = description->getCryptoCount() - 1; i >= 0; --i) {
-        if (ParseCryptoAttrs(Text(description->getCrypto(i)->getValue()), media, 0) == 1) {
-            SdpLog().LogError(Utils::LOG_CAT_ZHSIP,
-                              "ParseMediaFromSDP: ParseCryptoAttrs() returned error at index=%d\n", i);
-            return 0;
-        }
-    }
-    return 1;
-}
-
-int CSdp::ParseNegotiation(MediaDescription* description, CSdpMedia* media)
-{
-    if (m_mode == kSdpModeOffer) {
-        for (int32_t i = description->getTcapCount() - 1; i >= 0; --i) {
-            if (ParseTCapAttrs(Text(description->getTcap(i)->getValue()), media) == 0) {
-                SdpLog().LogError(Utils::LOG_CAT_ZHSIP,
-                                  "ParseMediaFromSDP: ParseTCapAttrs() returned error at index=%d\n", i);
-                return 0;
-            }
-        }
-        for (int32_t i = description->getAcapCount() - 1; i >= 0; --i) {
-            const int result = ParseACapAttrs(Text(description->getAcap(i)->getValue()), media);
-            if (result == 9) {
-                SdpLog().LogError(Utils::LOG_CAT_ZHSIP,
-                                  "ParseMediaFromSDP: ParseACapAttrs(): attr at index=%d is not supported\n", i);
-            } else if (result == 0) {
-                SdpLog().LogError(Utils::LOG_CAT_ZHSIP,
-                                  "ParseMediaFromSDP: ParseACapAttrs() returned error at index=%d\n", i);
-                return 0;
-            }
-        }
-        for (int32_t i = description->getPcfgCount() - 1; i >= 0; --i) {
-            if (ParsePCfgAttrs(Text(description->getPcfg(i)->getValue()), media) == 0) {
-                SdpLog().LogError(Utils::LOG_CAT_ZHSIP,
-                                  "ParseMediaFromSDP: ParsePCfgAttrs() returned error at index=%d\n", i);
-                return 0;
-            }
-        }
-    } else if (m_mode == kSdpModeAnswer && !IsBlank(Text(description->getAcfg()))) {
-        if (ParseACfgAttrs(Text(description->getAcfg()), media) == 0) {
-            SdpLog().LogError(Utils::LOG_CAT_ZHSIP, "ParseMediaFromSDP: ParseACfgAttrs() returned error\n");
-            return 0;
         }
     }
     return 1;

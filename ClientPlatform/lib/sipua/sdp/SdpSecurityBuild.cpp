@@ -1,39 +1,28 @@
 // Writing a media record's SRTP keys and capability negotiation as
 // attributes of the stack's media description. The attribute values carry
 // master keys: they go to the stack and nowhere else.
+#include "sipua/sdp/SdpFields.h"
 #include "sipua/sdp/SdpSecurity.h"
-#include "sipua/sdp/SdpSecurityText.h"
 
 #include "sip/sdp/SdpMedia.h"
 #include "sipua/support/Text.h"
 
 #include <openssl/evp.h>
 
-#include <cstring>
 #include <string>
 
 namespace ZHSIP {
 namespace SdpSecurity {
 
-using com::qelto::sip::AttributeField;
 using com::qelto::sip::MediaDescription;
 
 namespace {
 
-// The text of a fixed-width record field, also when it lacks its
-// terminator.
-template <size_t N>
-std::string FieldText(const char (&field)[N])
-{
-    return std::string(field, strnlen(field, N));
-}
-
 // Adds "a=<name>:<value>"; 0 after logging `failure`.
 int AddAttribute(MediaDescription* description, const char* name, const std::string& value, const char* failure)
 {
-    AttributeField* attribute = description->createAttribute();
-    if (attribute == nullptr || !attribute->setAttribute(name, value.c_str())) {
-        LogError("%s", failure);
+    if (description->addAttribute(name, value.c_str()) == 0) {
+        SdpLogError("%s", failure);
         return 0;
     }
     return 1;
@@ -43,7 +32,7 @@ bool CheckArguments(const CSdpMedia* media, const MediaDescription* description,
 {
     if (media != nullptr && description != nullptr)
         return true;
-    LogError("%s: NULL media or description \n", where);
+    SdpLogError("%s: NULL media or description \n", where);
     return false;
 }
 

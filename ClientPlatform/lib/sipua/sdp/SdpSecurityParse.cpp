@@ -1,8 +1,8 @@
 // The security steps of the media parse: the stack's crypto and capability
 // attributes into the media record, the checks that drop a secure stream
 // without keys, and the secure-audio test of a whole description.
+#include "sipua/sdp/SdpFields.h"
 #include "sipua/sdp/SdpSecurity.h"
-#include "sipua/sdp/SdpSecurityText.h"
 
 #include "sip/sdp/SdpMedia.h"
 
@@ -26,7 +26,7 @@ const char* Value(com::qelto::sip::AttributeField* attribute)
 int ParseSecurityAttrs(MediaDescription* description, CSdpMedia* media)
 {
     if (description == nullptr || media == nullptr) {
-        LogError("ParseMediaFromSDP: NULL media description or media \n");
+        SdpLogError("ParseMediaFromSDP: NULL media description or media \n");
         return 0;
     }
     // Each list is read from its last attribute to its first.
@@ -34,39 +34,39 @@ int ParseSecurityAttrs(MediaDescription* description, CSdpMedia* media)
         for (int32_t i = description->getCryptoCount() - 1; i >= 0; --i) {
             const int result = ParseCryptoAttrs(Value(description->getCrypto(i)), media, 0);
             if (result == kCryptoFailed) {
-                LogError("ParseMediaFromSDP: ParseCryptoAttrs() returned error at index=%d\n", i);
+                SdpLogError("ParseMediaFromSDP: ParseCryptoAttrs() returned error at index=%d\n", i);
                 return 0;
             }
             if (result == kCryptoUnsupported)
-                LogError("ParseMediaFromSDP: ParseCryptoAttrs(): attr at index=%d is not supported\n", i);
+                SdpLogError("ParseMediaFromSDP: ParseCryptoAttrs(): attr at index=%d is not supported\n", i);
         }
     }
     if (media->m_mode == kSdpModeOffer) {
         for (int32_t i = description->getTcapCount() - 1; i >= 0; --i) {
             if (!ParseTCapAttrs(Value(description->getTcap(i)), media)) {
-                LogError("ParseMediaFromSDP: ParseTCapAttrs() returned error at index=%d\n", i);
+                SdpLogError("ParseMediaFromSDP: ParseTCapAttrs() returned error at index=%d\n", i);
                 return 0;
             }
         }
         for (int32_t i = description->getAcapCount() - 1; i >= 0; --i) {
             const int result = ParseACapAttrs(Value(description->getAcap(i)), media);
             if (result == 0) {
-                LogError("ParseMediaFromSDP: ParseACapAttrs() returned error at index=%d\n", i);
+                SdpLogError("ParseMediaFromSDP: ParseACapAttrs() returned error at index=%d\n", i);
                 return 0;
             }
             if (result == kCryptoUnsupported)
-                LogError("ParseMediaFromSDP: ParseACapAttrs(): attr at index=%d is not supported\n", i);
+                SdpLogError("ParseMediaFromSDP: ParseACapAttrs(): attr at index=%d is not supported\n", i);
         }
         for (int32_t i = description->getPcfgCount() - 1; i >= 0; --i) {
             if (!ParsePCfgAttrs(Value(description->getPcfg(i)), media)) {
-                LogError("ParseMediaFromSDP: ParsePCfgAttrs() returned error at index=%d\n", i);
+                SdpLogError("ParseMediaFromSDP: ParsePCfgAttrs() returned error at index=%d\n", i);
                 return 0;
             }
         }
     } else if (media->m_mode == kSdpModeAnswer) {
         const char* acfg = description->getAcfg().getText();
         if (acfg != nullptr && !ParseACfgAttrs(acfg, media)) {
-            LogError("ParseMediaFromSDP: ParseACfgAttrs() returned error\n");
+            SdpLogError("ParseMediaFromSDP: ParseACfgAttrs() returned error\n");
             return 0;
         }
     }
@@ -80,9 +80,9 @@ int CheckSrtpMedia(CSdpMedia* media)
     if (!IsSavp(*media))
         return 1;
     const int32_t cryptoCount = media->m_cryptoAttributes.GetCount();
-    const char* type = media->m_mediaType.GetText();
-    if (cryptoCount == 0 && (strcmp(type, "audio") == 0 || (strcmp(type, "video") == 0 && media->m_port != 0))) {
-        LogError("ParseMediaFromSDP: %s stream on %s without crypto attributes\n", type, kSavp);
+    if (cryptoCount == 0 && (media->IsAudio() || (media->IsVideo() && media->m_port != 0))) {
+        SdpLogError("ParseMediaFromSDP: %s stream on %s without crypto attributes\n", media->m_mediaType.GetText(),
+                    kSavp);
         return 0;
     }
     if (media->m_negotiation != 0) {
@@ -112,7 +112,7 @@ int CheckSrtpMedia(CSdpMedia* media)
 bool HasSecureAudio(COwnedList<CSdpMedia>& media)
 {
     for (CSdpMedia* entry = media.First(); entry != nullptr; entry = media.Next()) {
-        if (strcmp(entry->m_mediaType.GetText(), "audio") == 0 && entry->m_port != 0 && IsSavp(*entry))
+        if (entry->IsAudio() && entry->m_port != 0 && IsSavp(*entry))
             return true;
         // The implicit capability (id 0) only restates the media's own
         // transport, which the test above has judged.

@@ -11,16 +11,12 @@ namespace {
 
 using namespace SdpTesting;
 
+// A crypto record whose key bytes begin with the tag.
 sLMCryptoAttribute* Crypto(int32_t tag, bool withFecKey)
 {
-    auto* crypto = new sLMCryptoAttribute;
-    crypto->nTag = tag;
-    CopyToField(crypto->szSuite, "AES_CM_128_HMAC_SHA1_80");
-    auto* key = new sLMKeyParam;
-    key->keySalt[0] = static_cast<uint8_t>(tag);
-    crypto->keyParams.Append(key);
+    sLMCryptoAttribute* crypto = NewCrypto(tag, "AES_CM_128_HMAC_SHA1_80", 0, static_cast<uint8_t>(tag));
     if (withFecKey)
-        crypto->pFecKey = new sLMKeyParam(*key);
+        crypto->pFecKey = new sLMKeyParam(*crypto->keyParams.At(0));
     return crypto;
 }
 

@@ -228,27 +228,5 @@ TEST_F(SdpParseTest, H263AndH264Parameters)
     EXPECT_EQ(formats[2].nParamCount, 0); // the stack keeps no parameters of other video types
 }
 
-TEST_F(SdpParseTest, SecureStreamsWithoutKeysAndUnknownAttributes)
-{
-    LogCapture log;
-    ASSERT_EQ(ParseMedia({"m=audio 4000 RTP/SAVP 0", "m=video 0 RTP/SAVP 96", "m=video 5000 RTP/SAVP 96",
-                          "m=application 6000 RTP/SAVP 5", "m=audio 4002 RTP/AVP 0", "a=x-foo:1"}),
-              3);
-    CSdpMedia& disabledVideo = *sdp.GetMedia(0);
-    EXPECT_STREQ(disabledVideo.m_mediaType.GetText(), "video");
-    EXPECT_EQ(disabledVideo.m_port, 0);
-    // Its implicit configuration: transport capability 0 and configuration
-    // 0 without attributes; never written back.
-    ASSERT_EQ(disabledVideo.m_transportCaps.GetCount(), 1);
-    EXPECT_EQ(disabledVideo.m_transportCaps.At(0)->nId, 0);
-    EXPECT_STREQ(disabledVideo.m_transportCaps.At(0)->transport.GetText(), "RTP/SAVP");
-    ASSERT_EQ(disabledVideo.m_capConfigs.GetCount(), 1);
-    EXPECT_EQ(disabledVideo.m_capConfigs.At(0)->attributeIds.GetCount(), 0);
-    EXPECT_EQ(disabledVideo.m_negotiation, 0);
-    EXPECT_STREQ(sdp.GetMedia(1)->m_mediaType.GetText(), "application");
-    EXPECT_EQ(sdp.GetMedia(2)->m_port, 4002);
-    EXPECT_TRUE(log.Contains("ParseMediaFromSDP: Unknown Attribute received: x-foo"));
-}
-
 } // namespace
 } // namespace ZHSIP

@@ -1,8 +1,9 @@
-// The security attributes of a media record as the stack writes them: plain
-// SRTP keys, best-effort SRTP offers (tcap, acap, pcfg) and answers to them
-// (crypto, acfg).
-#include "SdpSecurityTesting.h"
+// The security attributes of an audio record as the session build has the
+// stack write them: plain SRTP keys, best-effort SRTP offers (tcap, acap,
+// pcfg) and answers to them (crypto, acfg).
+#include "SdpTesting.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -10,18 +11,11 @@
 namespace {
 
 using namespace ZHSIP;
-using namespace SdpSecurityTesting;
+using namespace SdpTesting;
 
 sLMCryptoAttribute* AddCrypto(CSdpMedia& media, int32_t tag, const char* suite, int32_t capabilityId = 0)
 {
-    auto* crypto = new sLMCryptoAttribute;
-    crypto->nTag = tag;
-    strcpy(crypto->szSuite, suite);
-    crypto->nCapabilityId = capabilityId;
-    auto* key = new sLMKeyParam;
-    strcpy(key->szMethod, "inline");
-    FillKey(key->keySalt);
-    crypto->keyParams.Append(key);
+    sLMCryptoAttribute* crypto = NewCrypto(tag, suite, capabilityId);
     media.m_cryptoAttributes.Append(crypto);
     return crypto;
 }
@@ -44,23 +38,30 @@ void AddConfig(CSdpMedia& media, int32_t id, int32_t transportId, std::initializ
     media.m_capConfigs.Append(config);
 }
 
-class SdpSecurityBuild : public StackSdpTest {
+class SdpSecurityBuild : public ::testing::Test {
 protected:
-    // The three steps in the audio build's order; the tcap step only in
-    // offers of negotiated media.
+    // The lines the session build writes for the audio record after its
+    // maxptime (offer) or ptime (answer) line, which stands directly under
+    // the m= line of a record without formats.
     std::string Build(int32_t mode)
     {
-        com::qelto::sip::MediaDescription* description = session->createMediaDescription();
-        EXPECT_NE(description, nullptr);
-        if (mode == kSdpModeOffer && media.m_negotiation != 0) {
-            EXPECT_EQ(SdpSecurity::BuildTCapAttrs(&media, description), 1);
-        }
-        EXPECT_EQ(SdpSecurity::BuildCryptoAttr(mode, &media, description), 1);
-        EXPECT_EQ(SdpSecurity::BuildCfgAttrs(mode, &media, description), 1);
-        return AttributeLines(*description);
+        sdp.SetNegotiationMode(mode);
+        const std::string text = SdpTesting::Build(sdp);
+        const std::string lead = mode == kSdpModeOffer ? "a=maxptime:60\r\n" : "a=ptime:20\r\n";
+        const size_t line = text.find("m=audio ");
+        const size_t at = line == std::string::npos ? text.size() : text.find("\r\n", line) + 2;
+        EXPECT_EQ(text.compare(at, lead.size(), lead), 0) << text;
+        return text.substr(std::min(at + lead.size(), text.size()));
     }
 
-    CSdpMedia media;
+    static CSdp& Session(CSdp& sdp)
+    {
+        sdp.Init("alice", "10.0.0.1", "call", "10.0.0.1");
+        return sdp;
+    }
+
+    CSdp sdp;
+    CSdpMedia& media = AddAudio(Session(sdp), "RTP/SAVP");
 };
 
 TEST_F(SdpSecurityBuild, PlainSrtpCryptoLines)

@@ -2,20 +2,20 @@
 // capability negotiation of offers and answers, the SRTP checks that drop a
 // secure stream without keys, and baresip's captured offers. No key text
 // reaches the log on the way.
-#include "SdpSecurityTesting.h"
+#include "SdpTesting.h"
+
+#include "sipua/sdp/SdpSecurity.h"
 
 #include "core/testing/LogCapture.h"
 #include "sip/testing/SipFixtures.h"
 
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace ZHSIP;
-using namespace SdpSecurityTesting;
+using namespace SdpTesting;
 
 const std::string kSdpHead = "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n";
 const std::string kKey = "inline:" + kKeyText;
@@ -34,36 +34,25 @@ std::string Hex(const uint8_t* bytes, size_t size)
     return text;
 }
 
-class SdpSecurityParse : public StackSdpTest {
+class SdpSecurityParse : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        StackSdpTest::SetUp();
         media.m_mediaType.Assign("audio");
         media.m_port = 4000;
         media.m_transport.Assign("RTP/SAVP");
     }
 
-    // The media records of a received body that pass the security steps
-    // of the media parse, each filled as the media parse fills it first.
-    std::vector<std::unique_ptr<CSdpMedia>> Kept(const std::string& body, int32_t mode)
+    // Reads a received body into `received` in the mode: the number of
+    // media records kept.
+    int32_t Receive(const std::string& body, int32_t mode)
     {
-        ParseBody(body);
-        std::vector<std::unique_ptr<CSdpMedia>> kept;
-        for (int32_t i = 0; i < session->getMediaDescriptionCount(); ++i) {
-            com::qelto::sip::MediaDescription* description = session->getMediaDescription(i);
-            auto parsed = std::make_unique<CSdpMedia>();
-            parsed->m_mediaType.Assign(description->getMedia());
-            parsed->m_port = description->getPort();
-            parsed->m_transport.Assign(description->getProtocolString());
-            parsed->m_mode = mode;
-            if (SdpSecurity::ParseSecurityAttrs(description, parsed.get()) && SdpSecurity::CheckSrtpMedia(parsed.get()))
-                kept.push_back(std::move(parsed));
-        }
-        return kept;
+        EXPECT_EQ(Parse(received, body, mode), 1);
+        return received.GetMediaCount(nullptr);
     }
 
     CSdpMedia media;
+    CSdp received;
     LogCapture log;
 };
 
@@ -161,11 +150,12 @@ TEST_F(SdpSecurityParse, CryptoValuesRoundTrip)
     };
     for (const std::string& value : values) {
         SCOPED_TRACE(value);
-        media.m_cryptoAttributes.DeleteAll();
-        ASSERT_EQ(SdpSecurity::ParseCryptoAttrs(value.c_str(), &media, 0), SdpSecurity::kCryptoParsed);
-        com::qelto::sip::MediaDescription* description = session->createMediaDescription();
-        ASSERT_EQ(SdpSecurity::BuildCryptoAttr(kSdpModeAnswer, &media, description), 1);
-        EXPECT_EQ(AttributeLines(*description), "a=crypto:" + value + "\r\n");
+        CSdp answer;
+        answer.Init("alice", "10.0.0.1", "call", "10.0.0.1");
+        answer.SetNegotiationMode(kSdpModeAnswer);
+        CSdpMedia& audio = AddAudio(answer, "RTP/SAVP");
+        ASSERT_EQ(SdpSecurity::ParseCryptoAttrs(value.c_str(), &audio, 0), SdpSecurity::kCryptoParsed);
+        EXPECT_EQ(LinesStarting(Build(answer), "a=crypto:"), "a=crypto:" + value + "\r\n");
     }
 }
 
@@ -264,6 +254,8 @@ TEST_F(SdpSecurityParse, ActualConfiguration)
         EXPECT_EQ(SdpSecurity::ParseACfgAttrs(bad, &list), 0) << bad;
 }
 
+// Each media description that breaks a rule is dropped alone; the others
+// of the description stay.
 TEST_F(SdpSecurityParse, SecureStreamsWithoutUsableKeysAreDropped)
 {
     const std::string good = "a=crypto:" + Crypto("1", "AES_CM_128_HMAC_SHA1_80") + "\r\n";
@@ -273,40 +265,65 @@ TEST_F(SdpSecurityParse, SecureStreamsWithoutUsableKeysAreDropped)
         bool kept;
     } rows[] = {
         {"audio with a key", "m=audio 4000 RTP/SAVP 0\r\n" + good, true},
-        {"audio without a key", "m=audio 4000 RTP/SAVP 0\r\n", false},
+        {"audio without a key", "m=audio 4002 RTP/SAVP 0\r\n", false},
         {"refused audio without a key", "m=audio 0 RTP/SAVP 0\r\n", false},
-        {"video without a key", "m=video 4002 RTP/SAVP 31\r\n", false},
+        {"video without a key", "m=video 4004 RTP/SAVP 31\r\n", false},
         {"refused video without a key", "m=video 0 RTP/SAVP 31\r\n", true},
-        {"application without a key", "m=application 4004 RTP/SAVP 100\r\n", true},
-        {"plain audio", "m=audio 4000 RTP/AVP 0\r\n", true},
-        {"only an unsupported suite", "m=audio 4000 RTP/SAVP 0\r\na=crypto:1 F8_128_HMAC_SHA1_80 " + kKey + "\r\n",
+        {"application without a key", "m=application 4006 RTP/SAVP 100\r\n", true},
+        {"plain audio with an attribute the stack only lists", "m=audio 4008 RTP/AVP 0\r\na=x-foo:1\r\n", true},
+        {"only an unsupported suite", "m=audio 4010 RTP/SAVP 0\r\na=crypto:1 F8_128_HMAC_SHA1_80 " + kKey + "\r\n",
          false},
         {"an unsupported suite beside a supported one",
-         "m=audio 4000 RTP/SAVP 0\r\n" + good + "a=crypto:2 F8_128_HMAC_SHA1_80 " + kKey + "\r\n", true},
-        {"tag 0", "m=audio 4000 RTP/SAVP 0\r\n" + good + "a=crypto:" + Crypto("0", "AES_CM_128_HMAC_SHA1_32") + "\r\n",
+         "m=audio 4012 RTP/SAVP 0\r\n" + good + "a=crypto:2 F8_128_HMAC_SHA1_80 " + kKey + "\r\n", true},
+        {"tag 0", "m=audio 4014 RTP/SAVP 0\r\n" + good + "a=crypto:" + Crypto("0", "AES_CM_128_HMAC_SHA1_32") + "\r\n",
          false},
-        {"tag x1", "m=audio 4000 RTP/SAVP 0\r\na=crypto:" + Crypto("x1", "AES_CM_128_HMAC_SHA1_32") + "\r\n" + good,
+        {"tag x1", "m=audio 4016 RTP/SAVP 0\r\na=crypto:" + Crypto("x1", "AES_CM_128_HMAC_SHA1_32") + "\r\n" + good,
          false},
     };
+    std::string body = kSdpHead;
+    std::vector<std::string> expected;
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.what);
-        const auto kept = Kept(kSdpHead + row.media, kSdpModeOffer);
-        EXPECT_EQ(kept.size(), row.kept ? 1u : 0u);
+        body += row.media;
+        if (row.kept)
+            expected.push_back(row.what);
     }
+    const int32_t count = Receive(body, kSdpModeOffer);
+    std::vector<std::string> kept;
+    for (int32_t i = 0; i < count; ++i) {
+        const std::string line = std::string("m=") + received.GetMedia(i)->m_mediaType.GetText() + ' ' +
+                                 std::to_string(received.GetMedia(i)->m_port) + ' ';
+        for (const auto& row : rows) {
+            if (row.media.compare(0, line.size(), line) == 0)
+                kept.push_back(row.what);
+        }
+    }
+    EXPECT_EQ(kept, expected);
+
+    // The refused video keeps its implicit configuration without attributes:
+    // transport capability 0 and configuration 0, never written back.
+    CSdpMedia& refusedVideo = *received.GetMedia(1);
+    ASSERT_TRUE(refusedVideo.IsVideo());
+    ASSERT_EQ(refusedVideo.m_transportCaps.GetCount(), 1);
+    EXPECT_EQ(refusedVideo.m_transportCaps.At(0)->nId, 0);
+    EXPECT_STREQ(refusedVideo.m_transportCaps.At(0)->transport.GetText(), "RTP/SAVP");
+    ASSERT_EQ(refusedVideo.m_capConfigs.GetCount(), 1);
+    EXPECT_EQ(refusedVideo.m_capConfigs.At(0)->attributeIds.GetCount(), 0);
+    EXPECT_EQ(refusedVideo.m_negotiation, 0);
+
     EXPECT_TRUE(log.Contains("ParseMediaFromSDP: ParseCryptoAttrs() returned error at index=1"));
     EXPECT_TRUE(log.Contains("ParseMediaFromSDP: ParseCryptoAttrs() returned error at index=0"));
     EXPECT_TRUE(log.Contains("ParseMediaFromSDP: audio stream on RTP/SAVP without crypto attributes"));
+    EXPECT_TRUE(log.Contains("ParseMediaFromSDP: Unknown Attribute received: x-foo"));
     EXPECT_FALSE(log.Contains(kKeyText));
 }
 
 TEST_F(SdpSecurityParse, PlainSrtpGetsTheImplicitConfiguration)
 {
-    const auto kept =
-        Kept(kSdpHead + "m=audio 4000 RTP/SAVP 0\r\n" + "a=crypto:" + Crypto("1", "AES_CM_128_HMAC_SHA1_80") +
-                 "\r\na=crypto:" + Crypto("2", "AES_CM_128_HMAC_SHA1_32") + "\r\n",
-             kSdpModeOffer);
-    ASSERT_EQ(kept.size(), 1u);
-    CSdpMedia& audio = *kept[0];
+    ASSERT_EQ(Receive(kSdpHead + "m=audio 4000 RTP/SAVP 0\r\n" + "a=crypto:" + Crypto("1", "AES_CM_128_HMAC_SHA1_80") +
+                          "\r\na=crypto:" + Crypto("2", "AES_CM_128_HMAC_SHA1_32") + "\r\n",
+                      kSdpModeOffer),
+              1);
+    CSdpMedia& audio = *received.GetMedia(0);
     const std::vector<sLMCryptoAttribute*> cryptos = InSdpOrder(audio.m_cryptoAttributes);
     ASSERT_EQ(cryptos.size(), 2u);
     EXPECT_STREQ(cryptos[0]->szSuite, "AES_CM_128_HMAC_SHA1_80");
@@ -323,11 +340,11 @@ TEST_F(SdpSecurityParse, PlainSrtpGetsTheImplicitConfiguration)
 
 TEST_F(SdpSecurityParse, BestEffortOfferAndItsAnswer)
 {
-    const auto offer = Kept(kSdpHead + "m=audio 4000 RTP/AVP 0\r\na=tcap:1 RTP/SAVP\r\na=acap:1 crypto:" +
-                                Crypto("1", "AES_CM_128_HMAC_SHA1_80") + "\r\na=pcfg:1 t=1 a=1\r\n",
-                            kSdpModeOffer);
-    ASSERT_EQ(offer.size(), 1u);
-    CSdpMedia& offered = *offer[0];
+    ASSERT_EQ(Receive(kSdpHead + "m=audio 4000 RTP/AVP 0\r\na=tcap:1 RTP/SAVP\r\na=acap:1 crypto:" +
+                          Crypto("1", "AES_CM_128_HMAC_SHA1_80") + "\r\na=pcfg:1 t=1 a=1\r\n",
+                      kSdpModeOffer),
+              1);
+    CSdpMedia& offered = *received.GetMedia(0);
     EXPECT_EQ(offered.m_negotiation, 1);
     ASSERT_EQ(offered.m_transportCaps.GetCount(), 1);
     EXPECT_EQ(offered.m_transportCaps.At(0)->nId, 1);
@@ -339,21 +356,18 @@ TEST_F(SdpSecurityParse, BestEffortOfferAndItsAnswer)
     EXPECT_EQ(Ids(offered.m_capConfigs.At(0)->attributeIds), std::vector<int32_t>{1});
 
     // The answer's crypto line takes the attribute id of its acfg.
-    const auto answer =
-        Kept(kSdpHead + "m=audio 4000 RTP/SAVP 0\r\na=crypto:" + Crypto("1", "AES_CM_128_HMAC_SHA1_80") +
-                 "\r\na=acfg:1 t=1 a=2\r\n",
-             kSdpModeAnswer);
-    ASSERT_EQ(answer.size(), 1u);
-    EXPECT_EQ(answer[0]->m_negotiation, 1);
-    ASSERT_EQ(answer[0]->m_cryptoAttributes.GetCount(), 1);
-    EXPECT_EQ(answer[0]->m_cryptoAttributes.At(0)->nCapabilityId, 2);
+    ASSERT_EQ(Receive(kSdpHead + "m=audio 4000 RTP/SAVP 0\r\na=crypto:" + Crypto("1", "AES_CM_128_HMAC_SHA1_80") +
+                          "\r\na=acfg:1 t=1 a=2\r\n",
+                      kSdpModeAnswer),
+              1);
+    EXPECT_EQ(received.GetMedia(0)->m_negotiation, 1);
+    ASSERT_EQ(received.GetMedia(0)->m_cryptoAttributes.GetCount(), 1);
+    EXPECT_EQ(received.GetMedia(0)->m_cryptoAttributes.At(0)->nCapabilityId, 2);
 
     // Capability lines count in offers, the acfg line in answers.
-    const auto misplaced = Kept(kSdpHead + "m=audio 4000 RTP/AVP 0\r\na=pcfg:x\r\na=acfg:1 t=1 a=1\r\n", kSdpModeOffer);
-    ASSERT_EQ(misplaced.size(), 0u);
-    const auto ignored = Kept(kSdpHead + "m=audio 4000 RTP/AVP 0\r\na=pcfg:x\r\n", kSdpModeAnswer);
-    ASSERT_EQ(ignored.size(), 1u);
-    EXPECT_EQ(ignored[0]->m_negotiation, 0);
+    EXPECT_EQ(Receive(kSdpHead + "m=audio 4000 RTP/AVP 0\r\na=pcfg:x\r\na=acfg:1 t=1 a=1\r\n", kSdpModeOffer), 0);
+    ASSERT_EQ(Receive(kSdpHead + "m=audio 4000 RTP/AVP 0\r\na=pcfg:x\r\n", kSdpModeAnswer), 1);
+    EXPECT_EQ(received.GetMedia(0)->m_negotiation, 0);
     EXPECT_FALSE(log.Contains(kKeyText));
 }
 
@@ -373,11 +387,8 @@ TEST_F(SdpSecurityParse, SecureAudio)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        auto kept = Kept(kSdpHead + row.media, kSdpModeOffer);
-        COwnedList<CSdpMedia> list;
-        for (auto& entry : kept)
-            list.Append(entry.release());
-        EXPECT_EQ(SdpSecurity::HasSecureAudio(list), row.secure);
+        EXPECT_EQ(Receive(kSdpHead + row.media, kSdpModeOffer), 1);
+        EXPECT_EQ(received.HasSecureAudio(), row.secure);
     }
 }
 
@@ -392,38 +403,33 @@ TEST_F(SdpSecurityParse, CapturedBaresipOffers)
     }
     ASSERT_FALSE(savp.empty() || avp.empty()) << "captured SDES offers missing";
     const auto body = [](const std::string& message) { return message.substr(message.find("\r\n\r\n") + 4); };
-    const auto cryptoLine = [](const std::string& message) {
-        const size_t start = message.find("a=crypto:");
-        return message.substr(start, message.find("\r\n", start) + 2 - start);
-    };
+    const std::string cryptoLine = LinesStarting(body(savp), "a=crypto:");
+    ASSERT_FALSE(cryptoLine.empty());
 
     // SRTP required: RTP/SAVP with one AES_CM_128_HMAC_SHA1_80 key.
-    auto kept = Kept(body(savp), kSdpModeOffer);
-    ASSERT_EQ(kept.size(), 1u);
-    ASSERT_EQ(kept[0]->m_cryptoAttributes.GetCount(), 1);
-    sLMCryptoAttribute& crypto = *kept[0]->m_cryptoAttributes.At(0);
+    ASSERT_EQ(Receive(body(savp), kSdpModeOffer), 1);
+    ASSERT_EQ(received.GetMedia(0)->m_cryptoAttributes.GetCount(), 1);
+    sLMCryptoAttribute& crypto = *received.GetMedia(0)->m_cryptoAttributes.At(0);
     EXPECT_EQ(crypto.nTag, 1);
     EXPECT_STREQ(crypto.szSuite, "AES_CM_128_HMAC_SHA1_80");
     ASSERT_EQ(crypto.keyParams.GetCount(), 1);
     EXPECT_STREQ(crypto.keyParams.At(0)->szMethod, "inline");
     EXPECT_STREQ(crypto.keyParams.At(0)->szLifetime, "");
+    EXPECT_TRUE(received.HasSecureAudio());
     // An answer carries it back as received.
-    com::qelto::sip::MediaDescription* description = session->createMediaDescription();
-    ASSERT_EQ(SdpSecurity::BuildCryptoAttr(kSdpModeAnswer, kept[0].get(), description), 1);
-    EXPECT_EQ(AttributeLines(*description), cryptoLine(savp));
-    COwnedList<CSdpMedia> list;
-    list.Append(kept[0].release());
-    EXPECT_TRUE(SdpSecurity::HasSecureAudio(list));
+    received.m_originUser.Assign("agent");
+    received.m_originAddress.Assign("127.0.0.1");
+    received.m_sessionName.Assign("-");
+    received.SetNegotiationMode(kSdpModeAnswer);
+    EXPECT_EQ(LinesStarting(Build(received), "a=crypto:"), cryptoLine);
 
     // Best-effort SRTP without capability negotiation: keys on an RTP/AVP
     // stream are not read, the stream stays plain.
-    kept = Kept(body(avp), kSdpModeOffer);
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0]->m_cryptoAttributes.GetCount(), 0);
-    EXPECT_EQ(kept[0]->m_negotiation, 0);
+    ASSERT_EQ(Receive(body(avp), kSdpModeOffer), 1);
+    EXPECT_EQ(received.GetMedia(0)->m_cryptoAttributes.GetCount(), 0);
+    EXPECT_EQ(received.GetMedia(0)->m_negotiation, 0);
 
-    const std::string key = cryptoLine(savp);
-    EXPECT_FALSE(log.Contains(key.substr(key.find("inline:") + 7, 40)));
+    EXPECT_FALSE(log.Contains(cryptoLine.substr(cryptoLine.find("inline:") + 7, 40)));
 }
 
 } // namespace
