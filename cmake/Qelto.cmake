@@ -6,6 +6,16 @@
 # qelto_tests(<name> [DEPS <libs>...] [LABELS <labels>...])
 #   One GoogleTest executable <name>_tests from the folder's tests/*.cpp,
 #   registered with CTest, compiled as unity units of 8 files.
+# qelto_generate(<target> SCRIPT <name> TABLES <files>... OUTPUTS <paths>...
+#                COMMENT <text>)
+#   Sources that the folder's generator gen/<name>.py writes at build time
+#   from its committed tables into <build>/generated (OUTPUTS are relative to
+#   it), compiled into <target>, whose users include them from there.
+# qelto_generator_tests(<test name> <module>)
+#   A generator's own unit tests: python -m unittest <module> in the folder's
+#   gen/, registered with CTest.
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(QELTO_INCLUDE_ROOTS
   ${PROJECT_SOURCE_DIR}/ClientPlatform/app
@@ -46,4 +56,25 @@ function(qelto_tests name)
   if(Q_LABELS)
     set_tests_properties(${name}_tests PROPERTIES LABELS "${Q_LABELS}")
   endif()
+endfunction()
+
+function(qelto_generate target)
+  cmake_parse_arguments(Q "" "SCRIPT;COMMENT" "TABLES;OUTPUTS" ${ARGN})
+  set(_gen ${CMAKE_CURRENT_BINARY_DIR}/generated)
+  list(TRANSFORM Q_OUTPUTS PREPEND ${_gen}/)
+  set(_script ${CMAKE_CURRENT_SOURCE_DIR}/gen/${Q_SCRIPT}.py)
+  add_custom_command(
+    OUTPUT ${Q_OUTPUTS}
+    COMMAND ${Python3_EXECUTABLE} -B ${_script} ${Q_TABLES} ${_gen}
+    DEPENDS ${Q_TABLES} ${_script}
+    COMMENT "${Q_COMMENT}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${Q_OUTPUTS})
+  target_include_directories(${target} PUBLIC ${_gen})
+endfunction()
+
+function(qelto_generator_tests name module)
+  add_test(NAME ${name}
+           COMMAND ${Python3_EXECUTABLE} -B -m unittest -q ${module}
+           WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/gen)
 endfunction()
