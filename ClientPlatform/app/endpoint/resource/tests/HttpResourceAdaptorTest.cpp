@@ -3,17 +3,17 @@
 // clean timer, and HTTPS with the test's trusted certificate.
 #include "ResourceTestSupport.h"
 
-#include "adaptor/http/httpcurl/tests/HTTPTestPeers.h"
+#include "core/testing/HttpPeers.h"
+#include "core/testing/HttpTestSettings.h"
+#include "core/testing/RequirePeer.h"
+#include "core/testing/TempDir.h"
 #include "endpoint/resource/HttpResourceAdaptor.h"
 #include "manager/message/CoreMsgManager.h"
-
-#include "core/testing/RequirePeer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -21,24 +21,11 @@ using Control::CHttpBaseResourceAdaptor;
 using Control::CHttpResourceAdaptor;
 using Control::CHttpsResourceAdaptor;
 using Control::CResource;
-using HTTPTestPeers::CFixture;
 using ResourceTest::Bytes;
 using ResourceTest::W;
+using TestPeers::CHttpServer;
 
 namespace {
-
-// How often the fixture on that port received the request line
-// "<method> <target> HTTP/1.1".
-int Received(const CFixture& fixture, const std::string& method, const std::string& target)
-{
-    std::ifstream in(HTTPTestLogs::Folder() + "/fixture-" + std::to_string(fixture.Port()) + ".log");
-    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string line = method + " " + target + " HTTP/1.1";
-    int count = 0;
-    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
-        ++count;
-    return count;
-}
 
 // Waits up to the bound for the condition.
 template <class Condition>
@@ -75,12 +62,12 @@ protected:
         return m_adaptor.GetResource(W(Url(target)), refresh);
     }
 
-    static std::optional<CFixture> s_fixture;
+    static std::optional<CHttpServer> s_fixture;
     static std::string s_error;
     CHttpResourceAdaptor m_adaptor;
 };
 
-std::optional<CFixture> HttpResourceAdaptorTest::s_fixture;
+std::optional<CHttpServer> HttpResourceAdaptorTest::s_fixture;
 std::string HttpResourceAdaptorTest::s_error;
 
 TEST_F(HttpResourceAdaptorTest, ServedFromMemoryUntilRefreshed)
@@ -91,18 +78,18 @@ TEST_F(HttpResourceAdaptorTest, ServedFromMemoryUntilRefreshed)
     EXPECT_EQ("status 200", Bytes(first));
     EXPECT_TRUE(first->path == W(Url(target)));
     EXPECT_EQ(first, Get(target));
-    EXPECT_EQ(1, Received(*s_fixture, "GET", target));
+    EXPECT_EQ(1, s_fixture->Received("GET", target));
 
     // A refresh downloads again; that download expires at once, so the
     // next request (a second later) downloads again too.
     CResource* refreshed = Get(target, true);
     ASSERT_NE(nullptr, refreshed);
-    EXPECT_EQ(2, Received(*s_fixture, "GET", target));
+    EXPECT_EQ(2, s_fixture->Received("GET", target));
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     ASSERT_NE(nullptr, Get(target));
-    EXPECT_EQ(3, Received(*s_fixture, "GET", target));
+    EXPECT_EQ(3, s_fixture->Received("GET", target));
     EXPECT_NE(nullptr, Get(target));
-    EXPECT_EQ(3, Received(*s_fixture, "GET", target));
+    EXPECT_EQ(3, s_fixture->Received("GET", target));
 
     EXPECT_TRUE(m_adaptor.Terminate());
     EXPECT_EQ(-1, m_adaptor.FindCached(W(Url(target))));
@@ -114,7 +101,7 @@ TEST_F(HttpResourceAdaptorTest, OnlyA200WithABodyIsKept)
                                "/status/301?case=kept"}) {
         EXPECT_EQ(nullptr, Get(target)) << target;
         EXPECT_EQ(nullptr, Get(target)) << target;
-        EXPECT_EQ(2, Received(*s_fixture, "GET", target)) << target;
+        EXPECT_EQ(2, s_fixture->Received("GET", target)) << target;
         EXPECT_EQ(-1, m_adaptor.FindCached(W(Url(target)))) << target;
     }
 }
@@ -149,14 +136,14 @@ TEST_F(HttpResourceAdaptorTest, MethodsTextsAndSchemes)
         CResource* post = m_adaptor.Request(W(url), L"POST", L"body-text", false);
         ASSERT_NE(nullptr, post);
         EXPECT_NE(std::string::npos, Bytes(post).find("\r\n\r\nbody-text"));
-        EXPECT_EQ(i, Received(*s_fixture, "POST", "/echo"));
+        EXPECT_EQ(i, s_fixture->Received("POST", "/echo"));
     }
 
     for (const wchar_t* method : {L"PUT", L"get", L"HEAD", L""})
         EXPECT_EQ(nullptr, m_adaptor.Request(W(url), method, L"", false));
     EXPECT_EQ(nullptr, m_adaptor.GetResource(W(Url("/utf8").replace(0, 4, "https")), false));
     EXPECT_EQ(nullptr, m_adaptor.GetResource(W(Url("/utf8").replace(0, 4, "HTTP")), false));
-    EXPECT_EQ(0, Received(*s_fixture, "GET", "/utf8"));
+    EXPECT_EQ(0, s_fixture->Received("GET", "/utf8"));
 }
 
 TEST_F(HttpResourceAdaptorTest, TheCleanTimerDropsExpiredDownloadsOnce)
@@ -201,15 +188,15 @@ TEST(HttpsResourceAdaptorTest, ServerCheckedAgainstTheTrustedCertificates)
           "openssl req" + rsa + "-keyout " + d + "/server.key -out " + d + "/server.csr -subj /CN=server",
           "openssl x509 -req -in " + d + "/server.csr -CA " + d + "/ca.pem -CAkey " + d +
               "/ca.key -CAcreateserial -out " + d + "/server.pem -days 2 -extfile " + d + "/server.ext"}) {
-        if (!HTTPTestPeers::Run(command))
+        if (!TestPeers::RunQuiet(command))
             QELTO_PEER_MISSING() << "openssl failed: " << command.substr(0, 20);
     }
-    CFixture fixture;
+    CHttpServer fixture;
     std::string error;
     if (!fixture.Start(error, d + "/server.pem", d + "/server.key"))
         QELTO_PEER_MISSING() << error;
 
-    HTTPTestPeers::CScopedSettings settings;
+    TestHttp::CScopedSettings settings;
     CHttpsResourceAdaptor adaptor;
     const Utils::CStringW url = W(fixture.Url("/utf8", "https"));
     EXPECT_EQ(nullptr, adaptor.GetResource(url, false));

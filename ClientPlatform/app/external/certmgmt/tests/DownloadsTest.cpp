@@ -1,9 +1,9 @@
 #include "CertStoreTesting.h"
 
 #include "core/params/ParameterNumbers.h"
+#include "core/testing/HttpPeers.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/RequirePeer.h"
-#include "core/testing/PeerProcess.h"
 #include "core/testing/ScopedEnv.h"
 #include "external/certmgmt/CmtDownloads.h"
 #include "external/certmgmt/CmtHttpTransport.h"
@@ -15,34 +15,6 @@
 #include <chrono>
 #include <thread>
 
-namespace {
-
-// A plain HTTP server on loopback over a folder of files.
-class FileServer {
-public:
-    bool Start(std::string& error)
-    {
-        m_port = TestPeers::FreePort();
-        if (!m_process.Start({"python3", "-m", "http.server", std::to_string(m_port), "--bind", "127.0.0.1",
-                              "--directory", m_dir.Path()},
-                             error, m_dir.Path() + ".log"))
-            return false;
-        return m_process.WaitUntil([this] { return TestPeers::PortTaken(m_port, SOCK_STREAM); });
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
-    void Put(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream(m_dir.Path() + "/" + name, std::ios::binary) << bytes;
-    }
-
-private:
-    TempDir m_dir;
-    TestPeers::CPeerProcess m_process;
-    int m_port = 0;
-};
-
-} // namespace
-
 class DownloadsTest : public CertStoreTest {
 protected:
     void SetUp() override
@@ -52,7 +24,7 @@ protected:
         cmt_assign_task_flags(0);
         std::string error;
         ASSERT_TRUE(server.Start(error)) << error;
-        config.urlInUse = server.Url();
+        config.urlInUse = server.Url("/");
         key = TestCerts::NewKey();
         for (long serial = 1; serial <= 3; ++serial)
             pems.push_back(TestCerts::ToPem(Cert(key.get(), "ca-" + std::to_string(serial), 30L * 86400, serial).get()));
@@ -70,7 +42,7 @@ protected:
         CertStoreTest::TearDown();
     }
 
-    FileServer server;
+    TestPeers::CHttpServer server;
     TestCerts::Key key;
     std::vector<std::string> pems;
 };
@@ -103,11 +75,11 @@ TEST_F(DownloadsTest, TrustedFilesReplaceTheList)
 {
     server.Put("one.pem", pems[1]);
     server.Put("two.pem", "comment line\n" + pems[2] + pems[1]);
-    ASSERT_EQ(cmt_process_trust_certs(("one.pem," + server.Url() + "two.pem").c_str()), 0);
+    ASSERT_EQ(cmt_process_trust_certs(("one.pem," + server.Url("/") + "two.pem").c_str()), 0);
     ASSERT_EQ(cmt_dnload_trustcerts(), 0);
     EXPECT_EQ(lstCount_trustcerts(), 2);
     EXPECT_EQ(Read(CertsPath(CMT_TRUSTCERTS_FILE)), pems[1] + pems[2]);
-    EXPECT_EQ(Read(CertsPath(CMT_TC_FNAMES_FILE)), "one.pem\n" + server.Url() + "two.pem\n");
+    EXPECT_EQ(Read(CertsPath(CMT_TC_FNAMES_FILE)), "one.pem\n" + server.Url("/") + "two.pem\n");
     EXPECT_TRUE(cmt_get_tc_fnames().empty());
     EXPECT_EQ(cmt_dnload_trustcerts(), -1);  // a second request without new names
 }

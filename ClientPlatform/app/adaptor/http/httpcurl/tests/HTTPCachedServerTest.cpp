@@ -1,10 +1,11 @@
 // RequestURLCached against apache2: its ETag and Last-Modified make the
 // second request conditional, and the 304 is answered from the cache file.
-#include "HTTPTestPeers.h"
+#include "HTTPTestLogs.h"
 
 #include "adaptor/http/httpcurl/HTTPErrors.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/TextConversion.h"
+#include "core/testing/HttpPeers.h"
 #include "core/testing/RequirePeer.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
@@ -28,7 +29,7 @@ std::string ReadFile(const std::string& path)
 
 TEST(HTTPCachedServerTest, ConditionalRequestsAnsweredFromTheCacheFile)
 {
-    HTTPTestPeers::CApache apache;
+    TestPeers::CApache apache(HTTPTestLogs::Folder());
     std::string error;
     if (!apache.Start(error, "dave", "Ca-pw-7710-secret", "erin", "Ca-pw-7711-secret"))
         QELTO_PEER_MISSING() << "apache2 not available: " << error;

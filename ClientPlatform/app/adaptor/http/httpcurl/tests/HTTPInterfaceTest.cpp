@@ -1,13 +1,15 @@
 // Requests against the fixture server: what the server receives, what the
 // response holds, and the failure codes.
-#include "HTTPTestPeers.h"
+#include "HTTPTestLogs.h"
 
 #include "adaptor/http/httpcurl/HTTPErrors.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/TextConversion.h"
+#include "core/testing/HttpPeers.h"
+#include "core/testing/HttpTestSettings.h"
+#include "core/testing/LogCapture.h"
 #include "core/testing/RequirePeer.h"
 #include "core/testing/TestText.h"
-#include "core/testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,7 @@
 #include <string>
 #include <vector>
 
-using HTTPTestPeers::CFixture;
+using TestPeers::CHttpServer;
 using Utils::CStringW;
 
 namespace {
@@ -43,7 +45,7 @@ class HTTPInterfaceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_fixture = new CFixture();
+        s_fixture = new CHttpServer(HTTPTestLogs::Folder());
         if (!s_fixture->Start(s_error)) {
             delete s_fixture;
             s_fixture = nullptr;
@@ -61,12 +63,12 @@ protected:
     }
     static CStringW Url(const std::string& path) { return TestText::Wide(s_fixture->Url(path)); }
 
-    static CFixture* s_fixture;
+    static CHttpServer* s_fixture;
     static std::string s_error;
     CHTTPInterface m_client;
 };
 
-CFixture* HTTPInterfaceTest::s_fixture = nullptr;
+CHttpServer* HTTPInterfaceTest::s_fixture = nullptr;
 std::string HTTPInterfaceTest::s_error;
 
 TEST_F(HTTPInterfaceTest, RequestsAsTheServerReceivesThem)
@@ -305,7 +307,7 @@ TEST_F(HTTPInterfaceTest, TimeOutOfAStalledServer)
 
 TEST_F(HTTPInterfaceTest, UrlTextAsksInTheLanguageInUse)
 {
-    HTTPTestPeers::CScopedSettings settings;
+    TestHttp::CScopedSettings settings;
     settings->languageInUse = L"German";
     const CStringW text = m_client.GetURLText(Url("/echo"));
     EXPECT_TRUE(text.StartsWith(L"GET /echo HTTP/1.1")) << U8(text);
