@@ -1,6 +1,7 @@
 #include "core/base/FileReplace.h"
 #include "core/base/TextConversion.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
 
 #include <algorithm>
 #include <ctime>
@@ -8,7 +9,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,14 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> Entries(const std::string& folder)
 {
@@ -47,12 +39,12 @@ TEST(FileReplace, ReplacesWholeOrNotAtAll)
     const Utils::CStringW path = Utils::MultiByteToWideString(file.c_str());
     Utils::CStringW failure;
     EXPECT_TRUE(Utils::ReplaceFileContent(path, "new", 3, failure));
-    EXPECT_EQ(ReadAll(file), "new");
+    EXPECT_EQ(TestFiles::ReadFileText(file), "new");
     struct stat info {};
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_TRUE(Utils::ReplaceFileContent(path, nullptr, 0, failure));
-    EXPECT_EQ(ReadAll(file), "");
+    EXPECT_EQ(TestFiles::ReadFileText(file), "");
 
     // A folder in the way and a missing folder fail with a reason and leave
     // no temporary file behind.
@@ -118,7 +110,7 @@ TEST(FileReplace, NextSaveRemovesTheLeftoversOfInterruptedSaves)
 
     Utils::CStringW failure;
     ASSERT_TRUE(Utils::ReplaceFileContent(Utils::MultiByteToWideString(file.c_str()), "new", 3, failure));
-    EXPECT_EQ(ReadAll(file), "new");
+    EXPECT_EQ(TestFiles::ReadFileText(file), "new");
     std::vector<std::string> expected = {"settings.xml", folder};
     for (const Case& c : cases) {
         if (!c.removed)
