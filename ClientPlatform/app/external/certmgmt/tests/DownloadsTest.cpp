@@ -5,6 +5,7 @@
 #include "core/testing/LogCapture.h"
 #include "core/testing/RequirePeer.h"
 #include "core/testing/ScopedEnv.h"
+#include "core/testing/TestFiles.h"
 #include "external/certmgmt/CmtDownloads.h"
 #include "external/certmgmt/CmtHttpTransport.h"
 #include "external/certmgmt/CmtMyCertFiles.h"
@@ -31,7 +32,7 @@ protected:
         // The list in force before each download.
         std::string dir;
         ASSERT_TRUE(cmt_certs_dir(dir));
-        Write(CertsPath(CMT_TRUSTCERTS_FILE), pems[0]);
+        TestFiles::WriteFileText(CertsPath(CMT_TRUSTCERTS_FILE), pems[0]);
         ASSERT_EQ(retrieve_trustcerts(nullptr, nullptr), 0);
     }
     void TearDown() override
@@ -78,8 +79,8 @@ TEST_F(DownloadsTest, TrustedFilesReplaceTheList)
     ASSERT_EQ(cmt_process_trust_certs(("one.pem," + server.Url("/") + "two.pem").c_str()), 0);
     ASSERT_EQ(cmt_dnload_trustcerts(), 0);
     EXPECT_EQ(lstCount_trustcerts(), 2);
-    EXPECT_EQ(Read(CertsPath(CMT_TRUSTCERTS_FILE)), pems[1] + pems[2]);
-    EXPECT_EQ(Read(CertsPath(CMT_TC_FNAMES_FILE)), "one.pem\n" + server.Url("/") + "two.pem\n");
+    EXPECT_EQ(TestFiles::ReadFileText(CertsPath(CMT_TRUSTCERTS_FILE)), pems[1] + pems[2]);
+    EXPECT_EQ(TestFiles::ReadFileText(CertsPath(CMT_TC_FNAMES_FILE)), "one.pem\n" + server.Url("/") + "two.pem\n");
     EXPECT_TRUE(cmt_get_tc_fnames().empty());
     EXPECT_EQ(cmt_dnload_trustcerts(), -1);  // a second request without new names
 }
@@ -95,7 +96,7 @@ TEST_F(DownloadsTest, FailureKeepsTheOldListAndFile)
         EXPECT_EQ(cmt_dnload_trustcerts(), -1);
         ASSERT_EQ(lstCount_trustcerts(), 1);
         EXPECT_EQ(cmt_oneline(X509_get_subject_name(lstGet_trustcert(0))), "/CN=ca-1");
-        EXPECT_EQ(Read(CertsPath(CMT_TRUSTCERTS_FILE)), pems[0]);
+        EXPECT_EQ(TestFiles::ReadFileText(CertsPath(CMT_TRUSTCERTS_FILE)), pems[0]);
         EXPECT_TRUE(cmt_get_tc_fnames().empty());
     }
     // A relative name while no file server has been used yet.
@@ -115,11 +116,11 @@ TEST_F(DownloadsTest, TooManyNamesGiveNoListAndAnEmptyTextCleansUp)
     EXPECT_EQ(cmt_dnload_trustcerts(), -1);
     EXPECT_EQ(lstCount_trustcerts(), 1);
 
-    Write(CertsPath(CMT_TC_FNAMES_FILE), "x\n");
+    TestFiles::WriteFileText(CertsPath(CMT_TC_FNAMES_FILE), "x\n");
     EXPECT_EQ(cmt_process_trust_certs(""), 0);
     EXPECT_EQ(lstCount_trustcerts(), 0);
-    EXPECT_FALSE(Exists(CertsPath(CMT_TRUSTCERTS_FILE)));
-    EXPECT_FALSE(Exists(CertsPath(CMT_TC_FNAMES_FILE)));
+    EXPECT_FALSE(std::filesystem::exists(CertsPath(CMT_TRUSTCERTS_FILE)));
+    EXPECT_FALSE(std::filesystem::exists(CertsPath(CMT_TC_FNAMES_FILE)));
 }
 
 TEST_F(DownloadsTest, ShutdownEndsTheWaitBeforeAFile)
@@ -148,7 +149,7 @@ TEST_F(DownloadsTest, IdentityCertificate)
     EXPECT_EQ(cmt_get_IdentityCertURL(), "");
     ASSERT_EQ(lstCount_mycerts(), 1);
     EXPECT_EQ(lstGet_mycert(0)->type, CMT_TYPE_SIP);
-    EXPECT_TRUE(Exists(CertsPath("SIP/mycert-01.p12")));
+    EXPECT_TRUE(std::filesystem::exists(CertsPath("SIP/mycert-01.p12")));
 
     TestCerts::Key newKey = TestCerts::NewKey();
     TestCerts::Cert newCert = Cert(newKey.get(), "new");
@@ -163,8 +164,8 @@ TEST_F(DownloadsTest, IdentityCertificate)
     EXPECT_EQ(lstGet_mycert(0)->type, CMT_TYPE_ANY);
     EXPECT_EQ(lstGet_mycert(0)->url, "http://ca");
     EXPECT_TRUE(cmt_keys_match(lstGet_mycert(0)->key, newKey.get()));
-    EXPECT_FALSE(Exists(CertsPath("SIP/mycert-01.p12")));
-    EXPECT_TRUE(Exists(CertsPath("mycert-01.p12")));
+    EXPECT_FALSE(std::filesystem::exists(CertsPath("SIP/mycert-01.p12")));
+    EXPECT_TRUE(std::filesystem::exists(CertsPath("mycert-01.p12")));
 }
 
 // A file beyond the bound of the certificate downloads is refused at once,
@@ -186,7 +187,7 @@ TEST_F(DownloadsTest, OversizedFilesAreRefused)
     lstAdd_mycert(EVP_PKEY_dup(oldKey.get()), X509_dup(Cert(oldKey.get(), "old").get()), nullptr, CMT_TYPE_SIP, "u",
                   nullptr);
     ASSERT_EQ(store_mycerts(), 0);
-    const std::string identityFile = Read(CertsPath("SIP/mycert-01.p12"));
+    const std::string identityFile = TestFiles::ReadFileText(CertsPath("SIP/mycert-01.p12"));
 
     server.Put("huge.pem", pems[1] + std::string(CMT_HTTP_MAX_BODY, '\n'));
     CMT_MYCERT record;
@@ -212,9 +213,9 @@ TEST_F(DownloadsTest, OversizedFilesAreRefused)
 
         ASSERT_EQ(lstCount_trustcerts(), 1);
         EXPECT_EQ(cmt_oneline(X509_get_subject_name(lstGet_trustcert(0))), "/CN=ca-1");
-        EXPECT_EQ(Read(CertsPath(CMT_TRUSTCERTS_FILE)), pems[0]);
+        EXPECT_EQ(TestFiles::ReadFileText(CertsPath(CMT_TRUSTCERTS_FILE)), pems[0]);
         ASSERT_EQ(lstCount_mycerts(), 1);
         EXPECT_TRUE(cmt_keys_match(lstGet_mycert(0)->key, oldKey.get()));
-        EXPECT_TRUE(Read(CertsPath("SIP/mycert-01.p12")) == identityFile);  // bytes: not printed
+        EXPECT_TRUE(TestFiles::ReadFileText(CertsPath("SIP/mycert-01.p12")) == identityFile); // bytes: not printed
     }
 }
