@@ -1,6 +1,6 @@
 #pragma once
-// File helpers of the tests: a file's bytes, a file written whole, and the
-// files below a folder.
+// File helpers of the tests: a file's bytes, a file written whole, the names
+// in a folder and the files below it.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +26,22 @@ inline void WriteFileText(const std::string& path, const std::string& bytes)
     if (!folder.empty())
         std::filesystem::create_directories(folder, ignored);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The names in the folder (not below it) that do not begin with a dot,
+// sorted; none when it cannot be read.
+inline std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name[0] != '.')
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Every file below the folder, as paths relative to it, sorted.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,22 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-namespace {
-
-std::vector<std::string> Entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir))
-            if (entry->d_name[0] != '.')
-                names.push_back(entry->d_name);
-        closedir(dir);
-    }
-    return names;
-}
-
-} // namespace
 
 TEST(FileReplace, ReplacesWholeOrNotAtAll)
 {
@@ -52,7 +35,7 @@ TEST(FileReplace, ReplacesWholeOrNotAtAll)
     EXPECT_FALSE(Utils::ReplaceFileContent(Utils::MultiByteToWideString((dir.Path() + "/folder").c_str()), "x", 1, failure));
     EXPECT_FALSE(failure.IsEmpty());
     EXPECT_FALSE(Utils::ReplaceFileContent(Utils::MultiByteToWideString((dir.Path() + "/missing/f").c_str()), "x", 1, failure));
-    EXPECT_EQ(Entries(dir.Path()).size(), 2u);
+    EXPECT_EQ(TestFiles::NamesIn(dir.Path()).size(), 2u);
 }
 
 // A save removes the temporary files that interrupted saves of the same
@@ -116,8 +99,6 @@ TEST(FileReplace, NextSaveRemovesTheLeftoversOfInterruptedSaves)
         if (!c.removed)
             expected.push_back(c.name);
     }
-    std::vector<std::string> left = Entries(dir.Path());
-    std::sort(left.begin(), left.end());
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(left, expected);
+    EXPECT_EQ(TestFiles::NamesIn(dir.Path()), expected);
 }
