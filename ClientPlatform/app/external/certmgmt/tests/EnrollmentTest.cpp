@@ -2,11 +2,12 @@
 #include "core/base/TextConversion.h"
 #include "core/base/Thread.h"
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/TestText.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/RequirePeer.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
+#include "core/testing/TestText.h"
 #include "external/certmgmt/CmtEnroll.h"
 #include "external/certmgmt/CmtEnrollList.h"
 #include "external/certmgmt/CmtLibrary.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -128,7 +130,6 @@ protected:
         return record ? cmt_oneline(X509_get_subject_name(record->cert)) : std::string();
     }
     std::string CertsPath(const std::string& name) const { return home.Path() + "/certs/" + name; }
-    static bool Exists(const std::string& path) { return std::ifstream(path).good(); }
     // No secret in any log line.
     static void ExpectNoSecrets(const std::string& log)
     {
@@ -167,7 +168,7 @@ TEST_F(EnrollmentTest, EnrolReplacePendAndPoll)
     EXPECT_EQ(record->caId, "MyCA");
     ASSERT_NE(record->chain, nullptr);
     EXPECT_EQ(sk_X509_num(record->chain), 1);
-    EXPECT_TRUE(Exists(CertsPath("mycert-01.p12")));
+    EXPECT_TRUE(std::filesystem::exists(CertsPath("mycert-01.p12")));
     EXPECT_EQ(cmt_get_mycert_by_type(CMT_TYPE_SIP), record);  // falls back to ANY
     EXPECT_NE(s_responder->Log().find("GET /ca-single/pkiclient.exe?operation=GetCACert&message=MyCA "),
               std::string::npos);
@@ -195,7 +196,7 @@ TEST_F(EnrollmentTest, EnrolReplacePendAndPoll)
               -2);
     ASSERT_EQ(lstCount_pendreqs(), 1);
     EXPECT_EQ(lstGet_pendreq(0)->subject, "/CN=$MACADDR");
-    EXPECT_TRUE(Exists(CertsPath("pending.txt")));
+    EXPECT_TRUE(std::filesystem::exists(CertsPath("pending.txt")));
     EXPECT_EQ(Subject(lstGet_mycert(0)), "/CN=replaced");  // untouched while pending
 
     char* keyText = nullptr;
@@ -206,7 +207,7 @@ TEST_F(EnrollmentTest, EnrolReplacePendAndPoll)
     OPENSSL_clear_free(keyText, static_cast<size_t>(keyLength));
     ASSERT_EQ(polled, 0);
     EXPECT_EQ(lstCount_pendreqs(), 0);
-    EXPECT_FALSE(Exists(CertsPath("pending.txt")));
+    EXPECT_FALSE(std::filesystem::exists(CertsPath("pending.txt")));
     EXPECT_EQ(Subject(lstGet_mycert(0)), "/CN=0011223344AA");
 
     // What was stored comes back at the next start.
@@ -382,7 +383,7 @@ TEST_F(EnrollmentTest, EndlessReplyIsRefusedAndTheIdentityStays)
     const std::string url = Url("ca-single");
     ASSERT_EQ(cmt_enroll(nullptr, url.c_str(), nullptr, "/CN=kept", 1024, CMT_TYPE_ANY, nullptr, nullptr, nullptr, 0),
               0);
-    const std::string stored = ScepTesting::ReadFile(CertsPath("mycert-01.p12"));
+    const std::string stored = TestFiles::ReadFileText(CertsPath("mycert-01.p12"));
 
     const std::string endless = Url("endless");
     const auto start = std::chrono::steady_clock::now();
@@ -393,7 +394,7 @@ TEST_F(EnrollmentTest, EndlessReplyIsRefusedAndTheIdentityStays)
     EXPECT_TRUE(log.Contains("HttpDownloadCBFunc: reply refused: larger than 1048576 bytes")) << log.Text();
     ASSERT_EQ(lstCount_mycerts(), 1);
     EXPECT_EQ(Subject(lstGet_mycert(0)), "/CN=kept");
-    EXPECT_TRUE(ScepTesting::ReadFile(CertsPath("mycert-01.p12")) == stored);  // bytes: not printed
+    EXPECT_TRUE(TestFiles::ReadFileText(CertsPath("mycert-01.p12")) == stored); // bytes: not printed
 }
 
 TEST_F(EnrollmentTest, TasksEnrolPendingAndPollUntilShutdown)
