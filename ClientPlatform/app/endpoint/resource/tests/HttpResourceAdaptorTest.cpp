@@ -9,6 +9,7 @@
 #include "core/testing/TempDir.h"
 #include "core/testing/TestCa.h"
 #include "core/testing/TestText.h"
+#include "core/testing/WaitUntil.h"
 #include "endpoint/resource/HttpResourceAdaptor.h"
 #include "manager/message/CoreMsgManager.h"
 
@@ -26,19 +27,6 @@ using ResourceTest::Bytes;
 using TestPeers::CHttpServer;
 
 namespace {
-
-// Waits up to the bound for the condition.
-template <class Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds bound = std::chrono::seconds(10))
-{
-    const auto end = std::chrono::steady_clock::now() + bound;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 class HttpResourceAdaptorTest : public ::testing::Test {
 protected:
@@ -165,7 +153,7 @@ TEST_F(HttpResourceAdaptorTest, TheCleanTimerDropsExpiredDownloadsOnce)
     // expires.
     m_adaptor.SetCleanTimerDelay(1500);
     ASSERT_TRUE(m_adaptor.Initialize());
-    EXPECT_TRUE(WaitFor([&] { return m_adaptor.FindCached(TestText::Wide(Url(expiring))) < 0; }));
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return m_adaptor.FindCached(TestText::Wide(Url(expiring))) < 0; }));
     EXPECT_EQ(0, m_adaptor.FindCached(TestText::Wide(Url(lasting))));
 
     // It fires once only.

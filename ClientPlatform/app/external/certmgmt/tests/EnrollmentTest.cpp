@@ -8,6 +8,7 @@
 #include "core/testing/TempDir.h"
 #include "core/testing/TestFiles.h"
 #include "core/testing/TestText.h"
+#include "core/testing/WaitUntil.h"
 #include "external/certmgmt/CmtEnroll.h"
 #include "external/certmgmt/CmtEnrollList.h"
 #include "external/certmgmt/CmtLibrary.h"
@@ -30,9 +31,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -66,16 +65,9 @@ private:
     std::vector<std::string> m_texts;
 };
 
-// Polls the condition for up to 60 seconds.
-bool WaitFor(const std::function<bool()>& ready)
-{
-    for (int i = 0; i < 1200; ++i) {
-        if (ready())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return ready();
-}
+// Enrolment and renewal go through the SCEP responder and the task's
+// timers: their waits get a minute.
+constexpr std::chrono::seconds kEnrolWait{60};
 
 constexpr const char* kPassword = "identity-pw-7";
 constexpr const char* kChallenge = "challenge-secret-9";
@@ -402,7 +394,7 @@ TEST_F(EnrollmentTest, TasksEnrolPendingAndPollUntilShutdown)
     LogCapture log;
     Utils::CThread task;
     ASSERT_EQ(task.Start(L"cmt_main", tsk_cmt_init, nullptr, 210, 0), 0);
-    ASSERT_TRUE(WaitFor([&] { return bus.Texts().size() >= 2; }));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Texts().size() >= 2; }, kEnrolWait));
 
     // As the security manager does: the node, then the requests, then the
     // hold is released.
@@ -415,7 +407,8 @@ TEST_F(EnrollmentTest, TasksEnrolPendingAndPollUntilShutdown)
 
     // "cmt_main" leaves the request pending; "cmt_pending" polls it at once
     // and gets the certificate, then ends.
-    ASSERT_TRUE(WaitFor([] { return lstCount_mycerts() == 1 && !cmt_test_task_flags(CMT_PENDING); }))
+    ASSERT_TRUE(
+        TestThreads::WaitUntil([] { return lstCount_mycerts() == 1 && !cmt_test_task_flags(CMT_PENDING); }, kEnrolWait))
         << log.Text();
     EXPECT_EQ(Subject(lstGet_mycert(0)), "/O=Org/CN=0011223344AA");
     EXPECT_EQ(lstCount_pendreqs(), 0);
@@ -433,7 +426,7 @@ TEST_F(EnrollmentTest, ShutdownDuringHoldStartsNoPendingTask)
     LogCapture log;
     Utils::CThread task;
     ASSERT_EQ(task.Start(L"cmt_main", tsk_cmt_init, nullptr, 210, 0), 0);
-    ASSERT_TRUE(WaitFor([&] { return bus.Texts().size() >= 2; }));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Texts().size() >= 2; }, kEnrolWait));
     cmt_assign_task_flags(CMT_SHUTDOWN);
     EXPECT_TRUE(task.End(10000));
     EXPECT_EQ(bus.Texts(), (std::vector<std::string> {"expiry list", "load_certs_done"}));
@@ -455,7 +448,7 @@ TEST_F(EnrollmentTest, TaskServesARenewalRequest)
 
     Utils::CThread task;
     ASSERT_EQ(task.Start(L"cmt_main", tsk_cmt_init, nullptr, 210, 0), 0);
-    ASSERT_TRUE(WaitFor([&] { return bus.Texts().size() >= 2; }));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Texts().size() >= 2; }, kEnrolWait));
     ASSERT_EQ(lstCount_mycerts(), 1);
     X509* before = X509_dup(lstGet_mycert(0)->cert);
     EVP_PKEY* key = EVP_PKEY_dup(lstGet_mycert(0)->key);
@@ -464,7 +457,7 @@ TEST_F(EnrollmentTest, TaskServesARenewalRequest)
     cmt_set_clock(InAYear);
     cmt_set_task_flags(CMT_RENEW);
     cmt_toggle_task_flags(CMT_HOLD);
-    const bool served = WaitFor([] { return !cmt_test_task_flags(CMT_RENEW); });
+    const bool served = TestThreads::WaitUntil([] { return !cmt_test_task_flags(CMT_RENEW); }, kEnrolWait);
     cmt_set_clock(nullptr);
     EXPECT_TRUE(served) << log.Text();
     if (served) {
