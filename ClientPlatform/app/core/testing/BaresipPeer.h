@@ -6,10 +6,10 @@
 // control socket on Port() + 4. Stopped with the object.
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <poll.h>
 #include <string>
 
@@ -50,11 +50,7 @@ public:
     int Port() const { return m_port; }
 
     // What baresip wrote so far.
-    std::string Log() const
-    {
-        std::ifstream in(LogFile());
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string Log() const { return TestFiles::ReadFileText(LogFile()); }
 
     // Asks baresip to quit over its control socket and waits (at most
     // `milliseconds`) for its end; true when it ended so. Otherwise the

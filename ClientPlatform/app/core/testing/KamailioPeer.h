@@ -11,11 +11,10 @@
 // itself is answered with 200.
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
 
 #include <cctype>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -52,7 +51,7 @@ public:
             }
         }
         const std::string folder = m_dir.Path();
-        std::ofstream(folder + "/kamailio.cfg") << Configuration();
+        TestFiles::WriteFileText(folder + "/kamailio.cfg", Configuration());
         // kamailio forks its workers; a stop that has to kill ends them too.
         m_process.SetOwnProcessGroup();
         if (!m_process.Start({"kamailio", "-DD", "-E", "-f", folder + "/kamailio.cfg", "-P", folder + "/kamailio.pid",
@@ -70,11 +69,7 @@ public:
     void Stop() { m_process.Stop(); }
 
     // What kamailio wrote (its log goes to its standard error).
-    std::string Log() const
-    {
-        std::ifstream in(m_dir.Path() + "/kamailio.log");
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string Log() const { return TestFiles::ReadFileText(m_dir.Path() + "/kamailio.log"); }
 
 private:
     static bool Fits(const std::string& text, bool userName)

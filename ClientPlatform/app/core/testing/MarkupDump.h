@@ -4,14 +4,12 @@
 // same read the same. Shared by the tests and the fuzz target.
 #include <string>
 
+#include "core/testing/TestText.h"
 #include "core/xml/Markup.h"
 
 namespace MarkupDump {
 
-inline std::wstring Str(const Utils::CStringW& s)
-{
-    return std::wstring(s.GetString(), static_cast<size_t>(s.GetLength()));
-}
+using TestText::Str;
 
 inline void DumpLevel(XML::CMarkup& xml, std::wstring& out)
 {

@@ -8,9 +8,8 @@
 //   EXPECT_EQ(sipp.Wait(30000), 0) << sipp.Log();
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,7 +34,7 @@ public:
                        const std::vector<std::string>& extra = {})
     {
         const std::string file = m_dir.Path() + "/scenario.xml";
-        std::ofstream(file) << xml;
+        TestFiles::WriteFileText(file, xml);
         return Run({"-sf", file}, remote, error, extra);
     }
 
@@ -44,11 +43,7 @@ public:
     int Wait(int milliseconds) { return m_process.WaitExit(milliseconds); }
 
     // What sipp wrote, for a failure's message.
-    std::string Log() const
-    {
-        std::ifstream in(m_dir.Path() + "/sipp.log");
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string Log() const { return TestFiles::ReadFileText(m_dir.Path() + "/sipp.log"); }
 
 private:
     // sipp's media (two ports, 2 apart) and control sockets are bound on

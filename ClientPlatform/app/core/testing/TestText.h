@@ -1,6 +1,6 @@
 #pragma once
-// Text helpers of the tests: the wide and UTF-8 forms of a text, and how
-// often a part occurs in a text.
+// Text helpers of the tests: the wide and UTF-8 forms of a text, a wide
+// text as a standard string, and how often a part occurs in a text.
 #include "core/base/TextConversion.h"
 
 #include <cstddef>
@@ -11,6 +11,12 @@ namespace TestText {
 inline Utils::CStringW Wide(const std::string& text) { return Utils::MultiByteToWideString(text.c_str()); }
 
 inline std::string Utf8(const Utils::CStringW& text) { return Utils::WideToUtf8(text).GetString(); }
+
+// The whole text, NUL characters included.
+inline std::wstring Str(const Utils::CStringW& text)
+{
+    return std::wstring(text.GetString(), static_cast<size_t>(text.GetLength()));
+}
 
 inline size_t CountOf(const std::string& text, const std::string& part)
 {

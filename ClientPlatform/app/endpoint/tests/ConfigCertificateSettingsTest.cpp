@@ -3,6 +3,7 @@
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestText.h"
 #include "endpoint/CertificateLibraryProvider.h"
 #include "endpoint/tests/SecurityManagerTesting.h"
 #include "external/certmgmt/CmtLibrary.h"
@@ -106,10 +107,10 @@ TEST_F(CertificateSettingsTest, EachReaderSeesTheConfiguration)
     EXPECT_EQ(number, 1);
     Utils::CStringW wide;
     ASSERT_TRUE(http->GetIdentityCertPath(wide));
-    EXPECT_EQ(Narrow(wide), "/srv/station.p12");
+    EXPECT_EQ(TestText::Utf8(wide), "/srv/station.p12");
     ASSERT_TRUE(http->GetIdentityCertPassword(wide));
-    EXPECT_EQ(Narrow(wide), "p12-Secret");
-    EXPECT_EQ(Narrow(http->GetLanguageInUse()), "Deutsch");
+    EXPECT_EQ(TestText::Utf8(wide), "p12-Secret");
+    EXPECT_EQ(TestText::Utf8(http->GetLanguageInUse()), "Deutsch");
 
     EXPECT_FALSE(m_log.Contains("p12-Secret"));
 }
@@ -170,7 +171,7 @@ TEST_F(CertificateSettingsTest, CertificatesComeFromTheLibrary)
         {L"3", L"http://other.test/scep", nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.type) + " " + Narrow(c.url));
+        SCOPED_TRACE(TestText::Utf8(c.type) + " " + TestText::Utf8(c.url));
         Deliver({{L"IdentityCertType", c.type},
                  {L"MyCertURL", c.url},
                  {L"IdentityCertPath", Utils::MultiByteToWideString(path.c_str()).GetString()}});

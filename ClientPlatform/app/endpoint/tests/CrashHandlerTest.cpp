@@ -1,4 +1,5 @@
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <glob.h>
 #include <regex>
 #include <spawn.h>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,14 +33,6 @@ struct CChildRun {
     int status = 0;
     std::string stderrText;
 };
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs the program (a path) with the test's environment plus TZ and `extra`, and
 // waits for it, at most 30 s; a child still running then is killed and the
@@ -93,7 +85,7 @@ CChildRun RunChild(const std::vector<std::string>& args, const std::string& erro
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    run.stderrText = ReadFile(errorFile);
+    run.stderrText = TestFiles::ReadFileText(errorFile);
     return run;
 }
 
@@ -169,7 +161,7 @@ TEST(CrashHandler, FatalSignalsLeaveAPrivateReportAndEndTheProcessBySignal)
         struct stat info {};
         ASSERT_EQ(0, stat(path.c_str(), &info));
         EXPECT_EQ(0600u, info.st_mode & 07777);
-        const std::string report = ReadFile(path);
+        const std::string report = TestFiles::ReadFileText(path);
         EXPECT_EQ(0u, report.find(c.header)) << report.substr(0, 200);
         const std::string process = "\nProcess: " + std::to_string(run.pid) + "\n";
         EXPECT_NE(std::string::npos, report.find(process));
@@ -226,7 +218,7 @@ TEST(CrashHandler, ReportIsNamedByTheLocalTimeOfTheCrash)
     struct stat info {};
     ASSERT_EQ(0, stat(path.c_str(), &info));
     EXPECT_EQ(0600u, info.st_mode & 07777);
-    const std::string report = ReadFile(path);
+    const std::string report = TestFiles::ReadFileText(path);
     EXPECT_EQ(0u, report.find("Fatal signal 11 (SIGSEGV)"));
     EXPECT_NE(std::string::npos, report.find("\nTime: 2024-03-03 14:05:09 (local)\n"));
     EXPECT_EQ(std::string::npos, report.find("older report"));

@@ -1,6 +1,7 @@
 #include "endpoint/tests/SecurityManagerTesting.h"
 
 #include "core/testing/PeerProcess.h"
+#include "core/testing/TestText.h"
 #include "external/certmgmt/CmtLibrary.h"
 #include "external/certmgmt/CmtMyCertList.h"
 #include "external/certmgmt/CmtRenew.h"
@@ -161,7 +162,7 @@ TEST_F(SecurityManagerFixture, EnrolmentListAndLibrarySettingsFromTheConfigurati
 TEST_F(SecurityManagerFixture, EnrolmentKeyLength)
 {
     for (const wchar_t* length : {L"1024", L""}) {
-        SCOPED_TRACE(Narrow(length));
+        SCOPED_TRACE(TestText::Utf8(length));
         TearDown();
         SetUp();
         Configure({{L"IdentityCertType", L"3"}, {L"MyCertWait", L"0"}, {L"MyCertURL", L"http://ca.test/scep"}});
@@ -343,8 +344,8 @@ TEST_F(SecurityManagerFixture, OwnCertificateToTheRequesterAloneTrustedListToEve
     EXPECT_EQ(answer.statusCode, 0u);
     EXPECT_EQ(answer.requestId, 7u);
     EXPECT_EQ(answer.clientId, 3u);
-    EXPECT_EQ(Narrow(answer.myCert), m_identity.CertPem());
-    EXPECT_EQ(Narrow(answer.myPrivateKey), m_identity.KeyPem());
+    EXPECT_EQ(TestText::Utf8(answer.myCert), m_identity.CertPem());
+    EXPECT_EQ(TestText::Utf8(answer.myPrivateKey), m_identity.KeyPem());
 
     // A request without a sender: its answer would reach every listener, so
     // it carries neither key nor certificate.
@@ -372,7 +373,7 @@ TEST_F(SecurityManagerFixture, OwnCertificateToTheRequesterAloneTrustedListToEve
         EXPECT_EQ(list.requestId, 8u);
         EXPECT_EQ(list.clientId, 4u);
         ASSERT_EQ(list.TrustedCerts.GetCount(), 1u);
-        EXPECT_EQ(Narrow(*list.TrustedCerts.GetAt(0)), m_identity.CertPem());
+        EXPECT_EQ(TestText::Utf8(*list.TrustedCerts.GetAt(0)), m_identity.CertPem());
     }
 
     // The bystander got the refused answer of the anonymous request only.
@@ -436,12 +437,7 @@ TEST_F(SecurityManagerFixture, RunsTheLibraryCertificateTask)
         EXPECT_EQ(displays, c.displays);
         if (c.outcomesOnly) {
             // The task did report the failure twice.
-            const std::string log = m_log.Text();
-            size_t reports = 0;
-            for (size_t at = log.find("Process my certificate failed"); at != std::string::npos;
-                 at = log.find("Process my certificate failed", at + 1))
-                ++reports;
-            EXPECT_EQ(reports, 2u);
+            EXPECT_EQ(TestText::CountOf(m_log.Text(), "Process my certificate failed"), 2u);
         }
         EXPECT_FALSE(m_log.Contains("did not end in time"));
         EXPECT_FALSE(cmt_is_initialized());

@@ -9,6 +9,7 @@
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestText.h"
 #include "endpoint/SecurityManager.h"
 #include "external/certmgmt/CmtEnrollList.h"
 #include "external/certmgmt/CmtProxy.h"
@@ -51,11 +52,6 @@ inline void DeliverAsConfigFile(Config::CConfigurationManager& configuration,
         data.parameters.Add(parameter);
     }
     configuration.SetConfigDataToMasterTable(data, Config::eCONFIG_XML, false);
-}
-
-inline std::string Narrow(const Utils::CStringW& text)
-{
-    return Utils::WideToUtf8(text).GetString();
 }
 
 // A P-256 key and a self-signed certificate for it, valid between the two
@@ -279,9 +275,9 @@ protected:
             if (message->typeId != Msg::eMSG_NETWORK_STATUS_EVENT)
                 continue;
             const auto& event = static_cast<const Msg::CNetworkStatusEvent&>(*message);
-            const std::string type = Narrow(event.type);
+            const std::string type = TestText::Utf8(event.type);
             if (type.rfind("display_", 0) == 0)
-                displays.emplace_back(type, Narrow(event.data));
+                displays.emplace_back(type, TestText::Utf8(event.data));
         }
         return displays;
     }

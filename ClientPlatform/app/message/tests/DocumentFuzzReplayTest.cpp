@@ -6,13 +6,12 @@
 #include "message/fuzz/DocumentFuzzTarget.h"
 
 #include "core/testing/Mutate.h"
+#include "core/testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -42,10 +41,8 @@ TEST(DocumentFuzzReplay, SeedsAndTheirMutationsKeepEveryRule)
     const char* sources = std::getenv("QELTO_TEST_SOURCE_DIR");
     ASSERT_NE(sources, nullptr);
     std::vector<std::string> seeds;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(sources) / "../fuzz/corpus")) {
-        std::ifstream file(entry.path(), std::ios::binary);
-        seeds.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(sources) / "../fuzz/corpus"))
+        seeds.push_back(TestFiles::ReadFileText(entry.path().string()));
     ASSERT_GE(seeds.size(), 10u);
 
     std::mt19937 rng(20261217);

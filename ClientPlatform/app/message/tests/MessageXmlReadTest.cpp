@@ -11,6 +11,8 @@
 #include "message/HistoryVoicemailMessages.h"
 #include "message/MediaSessionMessages.h"
 
+#include "core/testing/TestText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,11 +37,6 @@ std::vector<T> Items(const Utils::CArray<T>& list)
     for (unsigned i = 0; i < list.GetCount(); ++i)
         out.push_back(*list.GetAt(static_cast<int>(i)));
     return out;
-}
-
-std::wstring Text(const Utils::CStringW& text)
-{
-    return text.GetString();
 }
 
 } // namespace
@@ -73,8 +70,9 @@ TEST(MessageXmlRead, BytesKeepTheirLowEightBits)
         L"<R><ModuleID>300</ModuleID><L3Info>300</L3Info><L3Info>-1</L3Info><L3Info/><L3Info>7</L3Info></R>");
     EXPECT_EQ(44, info.ModuleID);
     EXPECT_EQ((std::vector<uint8_t>{44, 255, 0, 7}), Items(info.L3Info));
-    EXPECT_NE(std::wstring::npos,
-              Text(info.Serialize()).find(L"<L3Info>44</L3Info>\r\n<L3Info>255</L3Info>\r\n<L3Info>0</L3Info>"));
+    EXPECT_NE(
+        std::wstring::npos,
+        TestText::Str(info.Serialize()).find(L"<L3Info>44</L3Info>\r\n<L3Info>255</L3Info>\r\n<L3Info>0</L3Info>"));
 
     // Interleaved power figures go to the list of their own name.
     const auto power = Read<CMsgPowerManagerPowerStatusEvent>(
@@ -101,7 +99,7 @@ TEST(MessageXmlRead, AgentStateFlagsAndSkills)
     ASSERT_EQ(2u, agent.skills.GetCount());
     EXPECT_EQ(1, agent.skills.GetAt(0)->id);
     EXPECT_EQ(2, agent.skills.GetAt(1)->id);
-    EXPECT_NE(std::wstring::npos, Text(agent.Serialize()).find(L"<agentLoginState/>\r\n<agentWorkMode/>\r\n"));
+    EXPECT_NE(std::wstring::npos, TestText::Str(agent.Serialize()).find(L"<agentLoginState/>\r\n<agentWorkMode/>\r\n"));
 }
 
 TEST(MessageXmlRead, ListsAreReadByTheirOwnNamesOnly)
@@ -142,10 +140,10 @@ TEST(MessageXmlRead, PresenceFlagsAndNames)
                  devices.sideToneAvailable.IsSet());
 
     CSetVolumeRequest volume;
-    EXPECT_EQ(L"phone", Text(volume.requestorName.Get()));
+    EXPECT_EQ(L"phone", TestText::Str(volume.requestorName.Get()));
     ASSERT_TRUE(volume.Deserialize(Utils::CStringW(L"<R><requestorName>qpr</requestorName></R>")));
     EXPECT_TRUE(volume.requestorName.IsSet());
-    EXPECT_EQ(L"qpr", Text(volume.requestorName.Get()));
+    EXPECT_EQ(L"qpr", TestText::Str(volume.requestorName.Get()));
 
     // The hyphenated name matches only itself; names without one match in
     // any case.
@@ -182,8 +180,8 @@ TEST(MessageXmlRead, PasswordsTravelButAreNotLogged)
     login.password = L"s3cret";
     CVMMResourceChangeEvent change;
     change.password.Set(L"0ther");
-    EXPECT_NE(std::wstring::npos, Text(login.Serialize()).find(L"<password>s3cret</password>"));
-    EXPECT_EQ(std::wstring::npos, Text(login.SerializeForLog()).find(L"s3cret"));
-    EXPECT_NE(std::wstring::npos, Text(login.SerializeForLog()).find(L"<username>ann</username>"));
-    EXPECT_EQ(std::wstring::npos, Text(change.SerializeForLog()).find(L"0ther"));
+    EXPECT_NE(std::wstring::npos, TestText::Str(login.Serialize()).find(L"<password>s3cret</password>"));
+    EXPECT_EQ(std::wstring::npos, TestText::Str(login.SerializeForLog()).find(L"s3cret"));
+    EXPECT_NE(std::wstring::npos, TestText::Str(login.SerializeForLog()).find(L"<username>ann</username>"));
+    EXPECT_EQ(std::wstring::npos, TestText::Str(change.SerializeForLog()).find(L"0ther"));
 }

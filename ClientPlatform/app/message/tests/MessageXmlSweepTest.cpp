@@ -12,6 +12,7 @@
 
 #include "core/base/File.h"
 #include "core/base/TextConversion.h"
+#include "core/testing/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -44,11 +45,6 @@ std::wstring UpperCaseTags(const std::wstring& doc)
         i = j;
     }
     return out;
-}
-
-std::string Utf8(const Utils::CStringW& text)
-{
-    return Utils::WideToUtf8(text).GetString();
 }
 
 struct SDocument {
@@ -112,7 +108,7 @@ private:
         const bool valid = CreateLike(message)->Deserialize(doc, error);
         const auto empty = kEmptyByDefault.find(std::wstring(name.GetString()));
         if (filled || empty == kEmptyByDefault.end()) {
-            EXPECT_TRUE(valid) << "missing " << Utf8(error.text);
+            EXPECT_TRUE(valid) << "missing " << TestText::Utf8(error.text);
         } else {
             EXPECT_FALSE(valid);
             EXPECT_EQ(std::wstring(error.text.GetString()), empty->second);
@@ -137,7 +133,7 @@ private:
         EXPECT_EQ(std::wstring(read->Serialize().GetString()), std::wstring(expected->Serialize().GetString()));
 
         Utils::CSerializationError error;
-        EXPECT_TRUE(CreateLike(filled)->Deserialize(upper, error)) << "missing " << Utf8(error.text);
+        EXPECT_TRUE(CreateLike(filled)->Deserialize(upper, error)) << "missing " << TestText::Utf8(error.text);
     }
 
     std::set<int> m_seen;
@@ -165,7 +161,7 @@ bool CheckWithIndependentParser(const std::vector<SDocument>& documents)
         }
     }
     const std::string command = std::string("python3 -B ") + sources + "/check_documents.py '" + folder.string() +
-                                "' '" + Utf8(Utils::kEndpointApiNamespace) + "'";
+                                "' '" + TestText::Utf8(Utils::kEndpointApiNamespace) + "'";
     return std::system(command.c_str()) == 0;
 }
 

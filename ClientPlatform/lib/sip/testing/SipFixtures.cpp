@@ -1,9 +1,9 @@
 #include "sip/testing/SipFixtures.h"
 
+#include "core/testing/TestFiles.h"
+
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace com { namespace qelto { namespace sip {
@@ -30,9 +30,7 @@ std::vector<SipFixtureFile> ReadSipFixtures(const fs::path& dir, const std::stri
     for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
         if (!entry.is_regular_file() || entry.path().extension() != extension)
             continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        files.push_back({entry.path().stem().string(),
-                         std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
+        files.push_back({entry.path().stem().string(), TestFiles::ReadFileText(entry.path().string())});
     }
     std::sort(files.begin(), files.end(),
               [](const SipFixtureFile& a, const SipFixtureFile& b) { return a.name < b.name; });

@@ -1,43 +1,18 @@
 #include "core/base/FileReplace.h"
 #include "core/base/TextConversion.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
 
 #include <algorithm>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir))
-            if (entry->d_name[0] != '.')
-                names.push_back(entry->d_name);
-        closedir(dir);
-    }
-    return names;
-}
-
-} // namespace
 
 TEST(FileReplace, ReplacesWholeOrNotAtAll)
 {
@@ -47,12 +22,12 @@ TEST(FileReplace, ReplacesWholeOrNotAtAll)
     const Utils::CStringW path = Utils::MultiByteToWideString(file.c_str());
     Utils::CStringW failure;
     EXPECT_TRUE(Utils::ReplaceFileContent(path, "new", 3, failure));
-    EXPECT_EQ(ReadAll(file), "new");
+    EXPECT_EQ(TestFiles::ReadFileText(file), "new");
     struct stat info {};
     ASSERT_EQ(stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_TRUE(Utils::ReplaceFileContent(path, nullptr, 0, failure));
-    EXPECT_EQ(ReadAll(file), "");
+    EXPECT_EQ(TestFiles::ReadFileText(file), "");
 
     // A folder in the way and a missing folder fail with a reason and leave
     // no temporary file behind.
@@ -60,7 +35,7 @@ TEST(FileReplace, ReplacesWholeOrNotAtAll)
     EXPECT_FALSE(Utils::ReplaceFileContent(Utils::MultiByteToWideString((dir.Path() + "/folder").c_str()), "x", 1, failure));
     EXPECT_FALSE(failure.IsEmpty());
     EXPECT_FALSE(Utils::ReplaceFileContent(Utils::MultiByteToWideString((dir.Path() + "/missing/f").c_str()), "x", 1, failure));
-    EXPECT_EQ(Entries(dir.Path()).size(), 2u);
+    EXPECT_EQ(TestFiles::NamesIn(dir.Path()).size(), 2u);
 }
 
 // A save removes the temporary files that interrupted saves of the same
@@ -118,14 +93,12 @@ TEST(FileReplace, NextSaveRemovesTheLeftoversOfInterruptedSaves)
 
     Utils::CStringW failure;
     ASSERT_TRUE(Utils::ReplaceFileContent(Utils::MultiByteToWideString(file.c_str()), "new", 3, failure));
-    EXPECT_EQ(ReadAll(file), "new");
+    EXPECT_EQ(TestFiles::ReadFileText(file), "new");
     std::vector<std::string> expected = {"settings.xml", folder};
     for (const Case& c : cases) {
         if (!c.removed)
             expected.push_back(c.name);
     }
-    std::vector<std::string> left = Entries(dir.Path());
-    std::sort(left.begin(), left.end());
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(left, expected);
+    EXPECT_EQ(TestFiles::NamesIn(dir.Path()), expected);
 }

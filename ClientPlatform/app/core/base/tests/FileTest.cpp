@@ -5,11 +5,10 @@
 
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,17 +16,6 @@
 using namespace Utils;
 
 namespace {
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 class FileTest : public ::testing::Test {
 protected:
@@ -66,12 +54,12 @@ TEST_F(FileTest, ModesWriteAndReadUtf8ThroughBackslashPaths)
     EXPECT_EQ(file.GetSize(), 10);
     file.Close();
     EXPECT_TRUE(CFile::Exists(path));
-    EXPECT_EQ(ReadBytes(native), "h\xc3\xa9llo \xe2\x82\xac");
+    EXPECT_EQ(TestFiles::ReadFileText(native), "h\xc3\xa9llo \xe2\x82\xac");
 
     ASSERT_EQ(file.Open(path, CFile::MODE_APPEND, true), 0);
     EXPECT_EQ(file.Write("\0\n", 2), 0);
     file.Close();
-    EXPECT_EQ(ReadBytes(native), std::string("h\xc3\xa9llo \xe2\x82\xac\0\n", 12));
+    EXPECT_EQ(TestFiles::ReadFileText(native), std::string("h\xc3\xa9llo \xe2\x82\xac\0\n", 12));
 
     // Read and update keeps the content; a write at an offset overwrites.
     ASSERT_EQ(file.Open(path, CFile::MODE_READ_UPDATE), 0);
@@ -84,7 +72,7 @@ TEST_F(FileTest, ModesWriteAndReadUtf8ThroughBackslashPaths)
     EXPECT_EQ(file.GetPosition(), 12);
     EXPECT_EQ(file.Read(bytes, 4), 0);
     file.Close();
-    EXPECT_EQ(ReadBytes(native).substr(0, 2), "H\xc3");
+    EXPECT_EQ(TestFiles::ReadFileText(native).substr(0, 2), "H\xc3");
 
     ASSERT_EQ(file.Open(path, CFile::MODE_READ), 0);
     EXPECT_EQ(file.ToString(), L"H\u00e9llo \u20ac"); // text ends at the NUL byte
@@ -109,7 +97,7 @@ TEST_F(FileTest, ModesWriteAndReadUtf8ThroughBackslashPaths)
 
 TEST_F(FileTest, FileTimesAndSize)
 {
-    WriteBytes(Native("f"), "12345");
+    TestFiles::WriteFileText(Native("f"), "12345");
     CDateTime created, accessed, written;
     int64_t size = -1;
     EXPECT_TRUE(CFile::GetFileTimes(Wide("f"), created, accessed, written, size));
@@ -127,20 +115,20 @@ TEST_F(FileTest, RemoveNeverFollowsSymbolicLinks)
 {
     // Outside the tree: a folder and a file that links inside the tree point to.
     ASSERT_TRUE(CDir::CreateDirectoryTree(Wide("outside/keep")));
-    WriteBytes(Native("outside/keep/precious"), "data");
-    WriteBytes(Native("outside/file"), "data");
+    TestFiles::WriteFileText(Native("outside/keep/precious"), "data");
+    TestFiles::WriteFileText(Native("outside/file"), "data");
 
     ASSERT_TRUE(CDir::CreateDirectoryTree(Wide("tree/a/b")));
-    WriteBytes(Native("tree/a/b/f"), "x");
-    WriteBytes(Native("tree/top"), "x");
+    TestFiles::WriteFileText(Native("tree/a/b/f"), "x");
+    TestFiles::WriteFileText(Native("tree/top"), "x");
     ASSERT_EQ(symlink(Native("outside/keep").c_str(), Native("tree/a/dirlink").c_str()), 0);
     ASSERT_EQ(symlink(Native("outside/file").c_str(), Native("tree/a/b/filelink").c_str()), 0);
     ASSERT_EQ(symlink("../../outside", Native("tree/a/relative").c_str()), 0);
 
     EXPECT_TRUE(CFile::Remove(Wide("tree")));
     EXPECT_FALSE(PathExists(Wide("tree")));
-    EXPECT_EQ(ReadBytes(Native("outside/keep/precious")), "data");
-    EXPECT_EQ(ReadBytes(Native("outside/file")), "data");
+    EXPECT_EQ(TestFiles::ReadFileText(Native("outside/keep/precious")), "data");
+    EXPECT_EQ(TestFiles::ReadFileText(Native("outside/file")), "data");
 
     // A link given itself is removed, not what it points to.
     ASSERT_EQ(symlink(Native("outside").c_str(), Native("link").c_str()), 0);
@@ -156,8 +144,8 @@ TEST_F(FileTest, DirectoryListAndDelete)
     ASSERT_TRUE(CDir::CreateDirectoryTree(Wide("d/sub1")));
     ASSERT_TRUE(CDir::CreateDirectoryTree(Wide("d/.hidden")));
     ASSERT_TRUE(CDir::CreateDirectoryTree(Wide("d/sub1"))); // existing: fine
-    WriteBytes(Native("d/a.txt"), "");
-    WriteBytes(Native("d/noext"), "");
+    TestFiles::WriteFileText(Native("d/a.txt"), "");
+    TestFiles::WriteFileText(Native("d/noext"), "");
     ASSERT_EQ(symlink(Native("d/sub1").c_str(), Native("d/dirlink").c_str()), 0);
 
     auto list = [&](int kind) {
@@ -237,14 +225,14 @@ TEST_F(FileTest, CreatedFilesAndFoldersAreOpenToTheUserAlone)
     ASSERT_EQ(file.Open(Wide("data/append.log"), CFile::MODE_APPEND), 0);
     EXPECT_EQ(file.Write(CStringW(L"+")), 0);
     file.Close();
-    EXPECT_EQ(ReadBytes(Native("data/append.log")), "secret+");
+    EXPECT_EQ(TestFiles::ReadFileText(Native("data/append.log")), "secret+");
     ASSERT_EQ(file.Open(Wide("data/append.log"), CFile::MODE_READ_UPDATE), 0);
     EXPECT_EQ(file.Write(CStringW(L"S")), 0);
     file.Close();
-    EXPECT_EQ(ReadBytes(Native("data/append.log")), "Secret+");
+    EXPECT_EQ(TestFiles::ReadFileText(Native("data/append.log")), "Secret+");
     ASSERT_EQ(file.Open(Wide("data/append.log"), CFile::MODE_WRITE), 0);
     file.Close();
-    EXPECT_EQ(ReadBytes(Native("data/append.log")), "");
+    EXPECT_EQ(TestFiles::ReadFileText(Native("data/append.log")), "");
     EXPECT_EQ(file.Open(Wide("data/none.txt"), CFile::MODE_READ_UPDATE), -1);
     EXPECT_FALSE(PathExists(Wide("data/none.txt")));
 }

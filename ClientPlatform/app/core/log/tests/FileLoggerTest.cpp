@@ -1,6 +1,8 @@
 #include "core/log/FileLogger.h"
 #include "core/base/Logger.h"
 #include "core/testing/OsThreads.h"
+#include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +14,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <poll.h>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <poll.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -30,40 +31,19 @@ class FileLoggerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/qelto-filelogger-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         log.SetLocalLogLevel(7);
         log.SetLocalLoggingEnabled(true);
         log.SetLogCategories(L"ALL");
-    }
-    void TearDown() override
-    {
-        std::filesystem::remove_all(dir);
     }
     std::wstring Path(const char* name) const
     {
         std::string path = dir + "/" + name;
         return std::wstring(path.begin(), path.end());
     }
-    static bool Exists(const std::string& path)
-    {
-        struct stat info{};
-        return stat(path.c_str(), &info) == 0;
-    }
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    static void Put(const std::string& path, const std::string& text)
-    {
-        std::ofstream(path, std::ios::binary) << text;
-    }
 
-    std::string dir;
+    TempDir temp;
+    const std::string dir = temp.Path();
     CLogger log;
 };
 
@@ -174,13 +154,13 @@ TEST_F(FileLoggerTest, RotatesAtTheSizeLimitAndKeepsTheCount)
     std::string kept;
     for (int n = count - 1; n >= 0; --n) {
         const std::string path = n == 0 ? file.GetPath() : file.GetNumberedPath(n);
-        ASSERT_TRUE(Exists(path)) << path;
-        const std::string text = Read(path);
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        const std::string text = TestFiles::ReadFileText(path);
         EXPECT_LE(static_cast<int64_t>(text.size()), limit) << path;
         EXPECT_GT(text.size(), 0u) << path;
         kept += text;
     }
-    EXPECT_FALSE(Exists(file.GetNumberedPath(count)));
+    EXPECT_FALSE(std::filesystem::exists(file.GetNumberedPath(count)));
     EXPECT_EQ(file.GetNumberedPath(1), dir + "/EndpointLog_1.txt");
 
     // What is kept is the newest lines, complete and in order.
@@ -201,13 +181,13 @@ TEST_F(FileLoggerTest, RotatesAtTheSizeLimitAndKeepsTheCount)
 TEST_F(FileLoggerTest, BackupCopyWithFewerThanThreeFiles)
 {
     const std::string path = dir + "/XMPP.log";
-    Put(path, "previous run\n");
+    TestFiles::WriteFileText(path, "previous run\n");
     CFileLogger file;
     file.SetFile(Path("XMPP.log").c_str(), 100, 2);
     EXPECT_EQ(file.GetBackupPath(), dir + "/XMPP_bak.txt");
     file.MakeBackupCopy();
-    EXPECT_EQ(Read(dir + "/XMPP_bak.txt"), "previous run\n");
-    EXPECT_FALSE(Exists(path));
+    EXPECT_EQ(TestFiles::ReadFileText(dir + "/XMPP_bak.txt"), "previous run\n");
+    EXPECT_FALSE(std::filesystem::exists(path));
 
     // At the limit the full file becomes the backup copy again.
     ASSERT_TRUE(file.Start());
@@ -216,30 +196,30 @@ TEST_F(FileLoggerTest, BackupCopyWithFewerThanThreeFiles)
     log.LogError(LOG_CAT_IM, L"%s", std::wstring(60, L'y').c_str());
     log.FlushAll();
     file.Stop();
-    EXPECT_NE(Read(dir + "/XMPP_bak.txt").find(std::string(60, 'x')), std::string::npos);
-    EXPECT_NE(Read(path).find(std::string(60, 'y')), std::string::npos);
-    EXPECT_EQ(Read(path).find('x'), std::string::npos);
+    EXPECT_NE(TestFiles::ReadFileText(dir + "/XMPP_bak.txt").find(std::string(60, 'x')), std::string::npos);
+    EXPECT_NE(TestFiles::ReadFileText(path).find(std::string(60, 'y')), std::string::npos);
+    EXPECT_EQ(TestFiles::ReadFileText(path).find('x'), std::string::npos);
 }
 
 TEST_F(FileLoggerTest, BackupCopyInRotationModeRotatesAndStartAppends)
 {
     const std::string path = dir + "/SIPMessages.txt";
-    Put(path, "old\n");
-    Put(dir + "/SIPMessages_1.txt", "older\n");
+    TestFiles::WriteFileText(path, "old\n");
+    TestFiles::WriteFileText(dir + "/SIPMessages_1.txt", "older\n");
     CFileLogger file;
     file.SetFile(Path("SIPMessages.txt").c_str(), 1000, 3);
     file.MakeBackupCopy();
-    EXPECT_EQ(Read(dir + "/SIPMessages_1.txt"), "old\n");
-    EXPECT_EQ(Read(dir + "/SIPMessages_2.txt"), "older\n");
-    EXPECT_FALSE(Exists(path));
+    EXPECT_EQ(TestFiles::ReadFileText(dir + "/SIPMessages_1.txt"), "old\n");
+    EXPECT_EQ(TestFiles::ReadFileText(dir + "/SIPMessages_2.txt"), "older\n");
+    EXPECT_FALSE(std::filesystem::exists(path));
 
-    Put(path, "kept\n");
+    TestFiles::WriteFileText(path, "kept\n");
     ASSERT_TRUE(file.Start());
     EXPECT_TRUE(file.Start());  // a second start changes nothing
     log.AddLogAdaptor(&file, true);
     log.LogError(LOG_CAT_CORE, "new");
     file.Stop();  // writes out what is queued
-    const std::string text = Read(path);
+    const std::string text = TestFiles::ReadFileText(path);
     EXPECT_EQ(text.rfind("kept\n", 0), 0u);
     EXPECT_NE(text.find("CORE | new\n"), std::string::npos);
     EXPECT_FALSE(file.IsStarted());
@@ -276,7 +256,7 @@ TEST_F(FileLoggerTest, FileReopenedWhileStartedKeepsTakingLines)
     ASSERT_EQ(file.OpenFile(), 0);
     log.LogError(LOG_CAT_CORE, L"second");
     file.Stop();
-    const std::string text = Read(file.GetPath());
+    const std::string text = TestFiles::ReadFileText(file.GetPath());
     EXPECT_NE(text.find("CORE | first\n"), std::string::npos) << text;
     EXPECT_NE(text.find("CORE | second\n"), std::string::npos) << text;
 }
@@ -310,7 +290,7 @@ TEST_F(FileLoggerTest, LinesFromSeveralThreadsArriveWholeAndInOrderPerThread)
     file.Stop();
 
     std::vector<int> next(threads, 0);
-    std::istringstream in(Read(file.GetPath()));
+    std::istringstream in(TestFiles::ReadFileText(file.GetPath()));
     int total = 0;
     for (std::string line; std::getline(in, line); ++total) {
         int t = -1;

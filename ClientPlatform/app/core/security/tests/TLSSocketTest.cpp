@@ -15,6 +15,8 @@
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestCa.h"
+#include "core/testing/TestFiles.h"
+#include "core/testing/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +36,6 @@ using namespace Utils;
 using SecurityUtils::CTLSSocket;
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A host name longer than one DNS label (63 characters), within the 253 of
 // a whole name.
@@ -438,9 +432,9 @@ TEST_F(TlsTest, AcceptedConnectionsHandshakeWithTheOwnCertificate)
                                               [&] { return observer.received.find("ping\n") != std::string::npos; }));
     }
     // The client verified our certificate and got the answer.
-    for (int i = 0; i < 500 && ReadFile(File("client.out")).find("pong") == std::string::npos; ++i)
+    for (int i = 0; i < 500 && TestFiles::ReadFileText(File("client.out")).find("pong") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_NE(ReadFile(File("client.out")).find("pong"), std::string::npos);
+    EXPECT_NE(TestFiles::ReadFileText(File("client.out")).find("pong"), std::string::npos);
     client.Stop();
     listener.Stop();
     observer.receiver.reset();
@@ -457,7 +451,7 @@ TEST_F(TlsTest, NoPrivateKeyReachesTheLog)
     std::string text = log.Text();
     EXPECT_EQ(text.find("PRIVATE KEY"), std::string::npos);
     for (const char* key : {"station.key", "good.key", "ca.key"}) {
-        std::istringstream lines(ReadFile(File(key)));
+        std::istringstream lines(TestFiles::ReadFileText(File(key)));
         std::string line;
         while (std::getline(lines, line)) {
             if (line.find("-----") == std::string::npos && line.size() > 16) {
@@ -484,12 +478,7 @@ TEST_F(TlsTest, WithoutTrustedCertificatesTheSystemCasAreTrustedUntilAListExists
         return NewSocket(L"good.test")->Connect("127.0.0.1", port);
     };
     const auto warnings = [this] {
-        const std::string text = log.Text();
-        const std::string warning = "the system's CA certificates are trusted until there is one";
-        size_t count = 0;
-        for (size_t at = text.find(warning); at != std::string::npos; at = text.find(warning, at + 1))
-            ++count;
-        return count;
+        return TestText::CountOf(log.Text(), "the system's CA certificates are trusted until there is one");
     };
 
     provider->trusted.clear();
@@ -515,13 +504,13 @@ TEST_F(TlsTest, CertificatesAsPemTexts)
 {
     CStringA key, cert;
     ASSERT_EQ(CSecurityUtils::GetInstance()->GetMyCertPEM(key, cert), 0);
-    EXPECT_EQ(std::string(cert.GetString()), ReadFile(File("station.pem")));
+    EXPECT_EQ(std::string(cert.GetString()), TestFiles::ReadFileText(File("station.pem")));
     EXPECT_TRUE(key.Contains("PRIVATE KEY"));
     CArray<CStringA> trusted;
     trusted.Add(CStringA("stale"));
     ASSERT_EQ(CSecurityUtils::GetInstance()->GetTrustedCertsPEM(trusted), 0);
     ASSERT_EQ(trusted.GetCount(), 1u);
-    EXPECT_EQ(std::string(trusted.GetAt(0)->GetString()), ReadFile(File("ca.pem")));
+    EXPECT_EQ(std::string(trusted.GetAt(0)->GetString()), TestFiles::ReadFileText(File("ca.pem")));
     EXPECT_EQ(CSecurityUtils::GetInstance()->GetMyCertCount(), 1);
 
     provider->ownCert.clear();

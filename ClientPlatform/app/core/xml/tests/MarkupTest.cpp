@@ -1,6 +1,7 @@
 #include "core/xml/Markup.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/MarkupDump.h"
+#include "core/testing/TestText.h"
 
 #include "core/base/TextConversion.h"
 
@@ -14,7 +15,7 @@
 #include <vector>
 
 using MarkupDump::Dump;
-using MarkupDump::Str;
+using TestText::Str;
 using XML::CMarkup;
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestText.h"
 #include "endpoint/resource/EmbeddedResourceAdaptor.h"
 #include "endpoint/resource/EmbeddedResources.h"
 
@@ -13,13 +14,13 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string_view>
 
 using Control::CPlatformEmbeddedResourceAdaptor;
 using Control::CResource;
 using ResourceTest::Bytes;
-using ResourceTest::W;
 
 namespace {
 
@@ -53,7 +54,7 @@ protected:
         RegisterTestTexts();
         std::filesystem::create_directory(m_home.Path() + "/security");
     }
-    CResource* Get(const std::string& url) { return m_adaptor.GetResource(W(url), false); }
+    CResource* Get(const std::string& url) { return m_adaptor.GetResource(TestText::Wide(url), false); }
     void Deploy(const std::string& name, const std::string& content)
     {
         ResourceTest::WriteFile(m_home.Path() + "/security/" + name, content, 1700000000);

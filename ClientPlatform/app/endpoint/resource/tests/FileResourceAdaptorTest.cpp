@@ -5,17 +5,19 @@
 #include "core/testing/Bound.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestText.h"
 #include "endpoint/resource/FileResourceAdaptor.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 using Control::CFileResourceAdaptor;
 using Control::CResource;
 using ResourceTest::Bytes;
-using ResourceTest::W;
 using ResourceTest::WriteFile;
 
 namespace {
@@ -25,7 +27,7 @@ const time_t kFirstWrite = 1700000000;
 class FileResourceAdaptorTest : public ::testing::Test {
 protected:
     std::string File(const std::string& name) const { return m_dir.Path() + "/" + name; }
-    CResource* Get(const std::string& path) { return m_adaptor.GetResource(W("file://" + path), false); }
+    CResource* Get(const std::string& path) { return m_adaptor.GetResource(TestText::Wide("file://" + path), false); }
 
     TempDir m_dir;
     CFileResourceAdaptor m_adaptor;
@@ -38,7 +40,7 @@ TEST_F(FileResourceAdaptorTest, ServedFromMemoryWhileTheWriteTimeStands)
     CResource* first = Get(path);
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(std::string("first\0bytes", 11), Bytes(first));
-    EXPECT_TRUE(first->path == W(path));
+    EXPECT_TRUE(first->path == TestText::Wide(path));
 
     // Rewritten with the same last-write time: still the cached bytes.
     WriteFile(path, "other", kFirstWrite);
@@ -49,12 +51,12 @@ TEST_F(FileResourceAdaptorTest, ServedFromMemoryWhileTheWriteTimeStands)
     WriteFile(path, "second", kFirstWrite + 1);
     CResource* second = Get(path);
     EXPECT_EQ("second", Bytes(second));
-    EXPECT_EQ(0, m_adaptor.FindCachedFile(W(path)));
+    EXPECT_EQ(0, m_adaptor.FindCachedFile(TestText::Wide(path)));
 
     // Deleted: nothing, and its record is gone.
     std::filesystem::remove(path);
     EXPECT_EQ(nullptr, Get(path));
-    EXPECT_EQ(-1, m_adaptor.FindCachedFile(W(path)));
+    EXPECT_EQ(-1, m_adaptor.FindCachedFile(TestText::Wide(path)));
 }
 
 TEST_F(FileResourceAdaptorTest, ClearCacheAndTerminateDropTheRecords)
@@ -63,12 +65,12 @@ TEST_F(FileResourceAdaptorTest, ClearCacheAndTerminateDropTheRecords)
     WriteFile(File("b"), "b", kFirstWrite);
     ASSERT_NE(nullptr, Get(File("a")));
     ASSERT_NE(nullptr, Get(File("b")));
-    EXPECT_EQ(1, m_adaptor.FindCachedFile(W(File("b"))));
+    EXPECT_EQ(1, m_adaptor.FindCachedFile(TestText::Wide(File("b"))));
     m_adaptor.ClearCache();
-    EXPECT_EQ(-1, m_adaptor.FindCachedFile(W(File("a"))));
+    EXPECT_EQ(-1, m_adaptor.FindCachedFile(TestText::Wide(File("a"))));
     ASSERT_NE(nullptr, Get(File("a")));
     EXPECT_TRUE(m_adaptor.Terminate());
-    EXPECT_EQ(-1, m_adaptor.FindCachedFile(W(File("a"))));
+    EXPECT_EQ(-1, m_adaptor.FindCachedFile(TestText::Wide(File("a"))));
 }
 
 TEST_F(FileResourceAdaptorTest, RefusedPathsGiveNothingAndCacheNothing)
@@ -91,8 +93,8 @@ TEST_F(FileResourceAdaptorTest, RefusedPathsGiveNothingAndCacheNothing)
         {"scheme in capitals", "FILE://" + File("empty")},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(nullptr, m_adaptor.GetResource(W(c.url), false)) << c.what;
-        EXPECT_EQ(-1, m_adaptor.FindCachedFile(W(c.url.substr(c.url.find("://") + 3)))) << c.what;
+        EXPECT_EQ(nullptr, m_adaptor.GetResource(TestText::Wide(c.url), false)) << c.what;
+        EXPECT_EQ(-1, m_adaptor.FindCachedFile(TestText::Wide(c.url.substr(c.url.find("://") + 3)))) << c.what;
     }
 }
 

@@ -3,18 +3,19 @@
 // clean timer, and HTTPS with the test's trusted certificate.
 #include "ResourceTestSupport.h"
 
-#include "adaptor/http/httpcurl/tests/HTTPTestPeers.h"
+#include "core/testing/HttpPeers.h"
+#include "core/testing/HttpTestSettings.h"
+#include "core/testing/RequirePeer.h"
+#include "core/testing/TempDir.h"
+#include "core/testing/TestCa.h"
+#include "core/testing/TestText.h"
+#include "core/testing/WaitUntil.h"
 #include "endpoint/resource/HttpResourceAdaptor.h"
 #include "manager/message/CoreMsgManager.h"
-
-#include "core/testing/RequirePeer.h"
-#include "core/testing/TestCa.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -22,37 +23,10 @@ using Control::CHttpBaseResourceAdaptor;
 using Control::CHttpResourceAdaptor;
 using Control::CHttpsResourceAdaptor;
 using Control::CResource;
-using HTTPTestPeers::CFixture;
 using ResourceTest::Bytes;
-using ResourceTest::W;
+using TestPeers::CHttpServer;
 
 namespace {
-
-// How often the fixture on that port received the request line
-// "<method> <target> HTTP/1.1".
-int Received(const CFixture& fixture, const std::string& method, const std::string& target)
-{
-    std::ifstream in(HTTPTestLogs::Folder() + "/fixture-" + std::to_string(fixture.Port()) + ".log");
-    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string line = method + " " + target + " HTTP/1.1";
-    int count = 0;
-    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
-        ++count;
-    return count;
-}
-
-// Waits up to the bound for the condition.
-template <class Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds bound = std::chrono::seconds(10))
-{
-    const auto end = std::chrono::steady_clock::now() + bound;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 class HttpResourceAdaptorTest : public ::testing::Test {
 protected:
@@ -73,15 +47,15 @@ protected:
     static std::string Url(const std::string& target) { return s_fixture->Url(target); }
     CResource* Get(const std::string& target, bool refresh = false)
     {
-        return m_adaptor.GetResource(W(Url(target)), refresh);
+        return m_adaptor.GetResource(TestText::Wide(Url(target)), refresh);
     }
 
-    static std::optional<CFixture> s_fixture;
+    static std::optional<CHttpServer> s_fixture;
     static std::string s_error;
     CHttpResourceAdaptor m_adaptor;
 };
 
-std::optional<CFixture> HttpResourceAdaptorTest::s_fixture;
+std::optional<CHttpServer> HttpResourceAdaptorTest::s_fixture;
 std::string HttpResourceAdaptorTest::s_error;
 
 TEST_F(HttpResourceAdaptorTest, ServedFromMemoryUntilRefreshed)
@@ -90,23 +64,23 @@ TEST_F(HttpResourceAdaptorTest, ServedFromMemoryUntilRefreshed)
     CResource* first = Get(target);
     ASSERT_NE(nullptr, first);
     EXPECT_EQ("status 200", Bytes(first));
-    EXPECT_TRUE(first->path == W(Url(target)));
+    EXPECT_TRUE(first->path == TestText::Wide(Url(target)));
     EXPECT_EQ(first, Get(target));
-    EXPECT_EQ(1, Received(*s_fixture, "GET", target));
+    EXPECT_EQ(1, s_fixture->Received("GET", target));
 
     // A refresh downloads again; that download expires at once, so the
     // next request (a second later) downloads again too.
     CResource* refreshed = Get(target, true);
     ASSERT_NE(nullptr, refreshed);
-    EXPECT_EQ(2, Received(*s_fixture, "GET", target));
+    EXPECT_EQ(2, s_fixture->Received("GET", target));
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     ASSERT_NE(nullptr, Get(target));
-    EXPECT_EQ(3, Received(*s_fixture, "GET", target));
+    EXPECT_EQ(3, s_fixture->Received("GET", target));
     EXPECT_NE(nullptr, Get(target));
-    EXPECT_EQ(3, Received(*s_fixture, "GET", target));
+    EXPECT_EQ(3, s_fixture->Received("GET", target));
 
     EXPECT_TRUE(m_adaptor.Terminate());
-    EXPECT_EQ(-1, m_adaptor.FindCached(W(Url(target))));
+    EXPECT_EQ(-1, m_adaptor.FindCached(TestText::Wide(Url(target))));
 }
 
 TEST_F(HttpResourceAdaptorTest, OnlyA200WithABodyIsKept)
@@ -115,8 +89,8 @@ TEST_F(HttpResourceAdaptorTest, OnlyA200WithABodyIsKept)
                                "/status/301?case=kept"}) {
         EXPECT_EQ(nullptr, Get(target)) << target;
         EXPECT_EQ(nullptr, Get(target)) << target;
-        EXPECT_EQ(2, Received(*s_fixture, "GET", target)) << target;
-        EXPECT_EQ(-1, m_adaptor.FindCached(W(Url(target)))) << target;
+        EXPECT_EQ(2, s_fixture->Received("GET", target)) << target;
+        EXPECT_EQ(-1, m_adaptor.FindCached(TestText::Wide(Url(target)))) << target;
     }
 }
 
@@ -138,26 +112,26 @@ TEST_F(HttpResourceAdaptorTest, MethodsTextsAndSchemes)
     const std::string url = Url("/echo");
     // A GET's text is the query; the download is stored under the URL as
     // sent and not served for the bare URL.
-    CResource* query = m_adaptor.Request(W(url), L"GET", L"a=1", false);
+    CResource* query = m_adaptor.Request(TestText::Wide(url), L"GET", L"a=1", false);
     ASSERT_NE(nullptr, query);
-    EXPECT_TRUE(query->path == W(url + "?a=1"));
+    EXPECT_TRUE(query->path == TestText::Wide(url + "?a=1"));
     EXPECT_EQ(0u, Bytes(query).find("GET /echo?a=1 HTTP/1.1"));
-    EXPECT_NE(query, m_adaptor.Request(W(url), L"GET", L"", false));
-    EXPECT_EQ(query, m_adaptor.Request(W(url), L"GET", L"a=1", false));
+    EXPECT_NE(query, m_adaptor.Request(TestText::Wide(url), L"GET", L"", false));
+    EXPECT_EQ(query, m_adaptor.Request(TestText::Wide(url), L"GET", L"a=1", false));
 
     // A POST is always sent, its text as the body.
     for (int i = 1; i <= 2; ++i) {
-        CResource* post = m_adaptor.Request(W(url), L"POST", L"body-text", false);
+        CResource* post = m_adaptor.Request(TestText::Wide(url), L"POST", L"body-text", false);
         ASSERT_NE(nullptr, post);
         EXPECT_NE(std::string::npos, Bytes(post).find("\r\n\r\nbody-text"));
-        EXPECT_EQ(i, Received(*s_fixture, "POST", "/echo"));
+        EXPECT_EQ(i, s_fixture->Received("POST", "/echo"));
     }
 
     for (const wchar_t* method : {L"PUT", L"get", L"HEAD", L""})
-        EXPECT_EQ(nullptr, m_adaptor.Request(W(url), method, L"", false));
-    EXPECT_EQ(nullptr, m_adaptor.GetResource(W(Url("/utf8").replace(0, 4, "https")), false));
-    EXPECT_EQ(nullptr, m_adaptor.GetResource(W(Url("/utf8").replace(0, 4, "HTTP")), false));
-    EXPECT_EQ(0, Received(*s_fixture, "GET", "/utf8"));
+        EXPECT_EQ(nullptr, m_adaptor.Request(TestText::Wide(url), method, L"", false));
+    EXPECT_EQ(nullptr, m_adaptor.GetResource(TestText::Wide(Url("/utf8").replace(0, 4, "https")), false));
+    EXPECT_EQ(nullptr, m_adaptor.GetResource(TestText::Wide(Url("/utf8").replace(0, 4, "HTTP")), false));
+    EXPECT_EQ(0, s_fixture->Received("GET", "/utf8"));
 }
 
 TEST_F(HttpResourceAdaptorTest, TheCleanTimerDropsExpiredDownloadsOnce)
@@ -179,13 +153,13 @@ TEST_F(HttpResourceAdaptorTest, TheCleanTimerDropsExpiredDownloadsOnce)
     // expires.
     m_adaptor.SetCleanTimerDelay(1500);
     ASSERT_TRUE(m_adaptor.Initialize());
-    EXPECT_TRUE(WaitFor([&] { return m_adaptor.FindCached(W(Url(expiring))) < 0; }));
-    EXPECT_EQ(0, m_adaptor.FindCached(W(Url(lasting))));
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return m_adaptor.FindCached(TestText::Wide(Url(expiring))) < 0; }));
+    EXPECT_EQ(0, m_adaptor.FindCached(TestText::Wide(Url(lasting))));
 
     // It fires once only.
     ASSERT_NE(nullptr, Get(expiring, true));
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    EXPECT_EQ(1, m_adaptor.FindCached(W(Url(expiring))));
+    EXPECT_EQ(1, m_adaptor.FindCached(TestText::Wide(Url(expiring))));
     GetMessageManager()->StopDefaultListener();
 }
 
@@ -198,18 +172,18 @@ TEST(HttpsResourceAdaptorTest, ServerCheckedAgainstTheTrustedCertificates)
     certs.Ca("ca", "ResourceCA");
     certs.Leaf("server", {"server", "IP:127.0.0.1"}, "ca");
     ASSERT_TRUE(certs.Ok()) << certs.Error();
-    CFixture fixture;
+    CHttpServer fixture;
     std::string error;
     if (!fixture.Start(error, certs.Path("server.pem"), certs.Path("server.key")))
         QELTO_PEER_MISSING() << error;
 
-    HTTPTestPeers::CScopedSettings settings;
+    TestHttp::CScopedSettings settings;
     CHttpsResourceAdaptor adaptor;
-    const Utils::CStringW url = W(fixture.Url("/utf8", "https"));
+    const Utils::CStringW url = TestText::Wide(fixture.Url("/utf8", "https"));
     EXPECT_EQ(nullptr, adaptor.GetResource(url, false));
     settings->trustedPemFiles.push_back(certs.Path("ca.pem"));
     EXPECT_EQ("h\xc3\xa9llo \xe2\x82\xac", Bytes(adaptor.GetResource(url, false)));
-    EXPECT_EQ(nullptr, adaptor.GetResource(W(fixture.Url("/utf8", "http")), false));
+    EXPECT_EQ(nullptr, adaptor.GetResource(TestText::Wide(fixture.Url("/utf8", "http")), false));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestText.h"
 #include "endpoint/resource/EmbeddedResources.h"
 #include "endpoint/resource/FileResourceAdaptor.h"
 #include "endpoint/resource/IResourceAdaptor.h"
@@ -18,7 +19,6 @@
 using Control::CResource;
 using Control::CResourceManager;
 using ResourceTest::Bytes;
-using ResourceTest::W;
 
 namespace {
 
@@ -90,7 +90,7 @@ TEST_F(ResourceManagerTest, TheSchemePicksTheAdaptor)
         {"x pres://test/manager/text.txt", "<null>"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.expected, Bytes(manager->GetResource(W(c.url), false))) << c.url;
+        EXPECT_EQ(c.expected, Bytes(manager->GetResource(TestText::Wide(c.url), false))) << c.url;
 }
 
 TEST_F(ResourceManagerTest, BuiltInAdaptorsAndTheirSchemes)
@@ -115,7 +115,7 @@ TEST_F(ResourceManagerTest, AddedAdaptorsComeAfterTheBuiltInOnes)
     ASSERT_TRUE(manager->AddAdaptor(std::make_unique<CFakeAdaptor>(L"test://", true, trace)));
     ASSERT_TRUE(manager->AddAdaptor(std::make_unique<CFakeAdaptor>(L"file://", true, trace)));
     EXPECT_EQ("fake", Bytes(manager->GetResource(L"test://a?b", true)));
-    EXPECT_EQ(nullptr, manager->GetResource(W("file://" + File("missing")), false));
+    EXPECT_EQ(nullptr, manager->GetResource(TestText::Wide("file://" + File("missing")), false));
     manager->ClearCaches();
     CResourceManager::ReleaseInstance();
     // The refused one is gone at once; the file adaptor added last never
@@ -133,11 +133,11 @@ TEST_F(ResourceManagerTest, ClearCachesEmptiesTheFileCache)
 {
     ResourceTest::WriteFile(File("cached.txt"), "cached", 1700000000);
     CResourceManager* manager = CResourceManager::GetInstance();
-    ASSERT_NE(nullptr, manager->GetResource(W(File("cached.txt")), false));
+    ASSERT_NE(nullptr, manager->GetResource(TestText::Wide(File("cached.txt")), false));
     auto* files = static_cast<Control::CFileResourceAdaptor*>(manager->GetAdaptor(L"file://"));
-    EXPECT_EQ(0, files->FindCachedFile(W(File("cached.txt"))));
+    EXPECT_EQ(0, files->FindCachedFile(TestText::Wide(File("cached.txt"))));
     manager->ClearCaches();
-    EXPECT_EQ(-1, files->FindCachedFile(W(File("cached.txt"))));
+    EXPECT_EQ(-1, files->FindCachedFile(TestText::Wide(File("cached.txt"))));
 }
 
 TEST_F(ResourceManagerTest, ResourceTextIsUtf8UpToTheFirstNul)

@@ -1,22 +1,13 @@
 #pragma once
-// Small helpers of the resource tests: texts, files with a chosen
-// last-write time, and a resource's bytes.
-#include "core/base/TextConversion.h"
+// Small helpers of the resource tests: files with a chosen last-write
+// time, and a resource's bytes.
+#include "core/testing/TestFiles.h"
 #include "endpoint/resource/Resource.h"
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <sys/stat.h>
 #include <sys/time.h>
 
 namespace ResourceTest {
-
-inline Utils::CStringW W(const std::string& text)
-{
-    return Utils::MultiByteToWideString(text.c_str());
-}
 
 inline std::string Bytes(const Control::CResource* resource)
 {
@@ -26,7 +17,7 @@ inline std::string Bytes(const Control::CResource* resource)
 // Writes the file and sets its last-write time (seconds since 1970).
 inline void WriteFile(const std::string& path, const std::string& content, time_t modified)
 {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+    TestFiles::WriteFileText(path, content);
     const timeval times[2] = {{modified, 0}, {modified, 0}};
     utimes(path.c_str(), times);
 }

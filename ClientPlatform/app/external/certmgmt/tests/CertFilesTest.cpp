@@ -6,6 +6,7 @@
 #include "external/certmgmt/CmtTrustFiles.h"
 
 #include <array>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -87,7 +88,7 @@ TEST_F(IdentityFileTest, FriendlyNameForms)
         TestCerts::Cert cert = Cert(key.get(), "station");
         ASSERT_EQ(lstAdd_mycert(EVP_PKEY_dup(key.get()), X509_dup(cert.get()), nullptr, CMT_TYPE_SIP, c.url, c.caId), 0);
         ASSERT_EQ(store_mycerts(), 0);
-        EXPECT_TRUE(Exists(CertsPath("SIP/mycert-01.p12")));
+        EXPECT_TRUE(std::filesystem::exists(CertsPath("SIP/mycert-01.p12")));
         lstCleanup_mycert(0);
         ASSERT_EQ(retrieve_mycerts(), 0);
         ASSERT_EQ(lstCount_mycerts(), 1);
@@ -113,13 +114,13 @@ TEST_F(IdentityFileTest, SecondIdentityIsNotWritten)
 
 TEST_F(IdentityFileTest, UnreadableFileIsSkipped)
 {
-    Write(CertsPath("mycert-01.p12"), "not a PKCS#12 file");
+    TestFiles::WriteFileText(CertsPath("mycert-01.p12"), "not a PKCS#12 file");
     ASSERT_EQ(cmt_mkdir(home.Path() + "/certs/IKE"), 0);
     TestCerts::Key key = TestCerts::NewKey();
     TestCerts::Cert cert = Cert(key.get(), "ike");
     lstAdd_mycert(EVP_PKEY_dup(key.get()), X509_dup(cert.get()), nullptr, CMT_TYPE_IKE, "u", nullptr);
     ASSERT_EQ(store_mycerts(), 0);
-    Write(CertsPath("mycert-01.p12"), "not a PKCS#12 file");
+    TestFiles::WriteFileText(CertsPath("mycert-01.p12"), "not a PKCS#12 file");
     lstCleanup_mycert(0);
     EXPECT_EQ(retrieve_mycerts(), 0);
     ASSERT_EQ(lstCount_mycerts(), 1);
@@ -173,13 +174,13 @@ TEST_F(TrustRecoveryTest, Matrix)
         std::string dir;
         ASSERT_TRUE(cmt_certs_dir(dir));
         if (!c.main.empty())
-            Write(CertsPath(CMT_TRUSTCERTS_FILE), c.main);
+            TestFiles::WriteFileText(CertsPath(CMT_TRUSTCERTS_FILE), c.main);
         if (!c.backup.empty())
-            Write(CertsPath(CMT_TRUSTCERTS_BAK_FILE), c.backup);
+            TestFiles::WriteFileText(CertsPath(CMT_TRUSTCERTS_BAK_FILE), c.backup);
         config.lost = 0;
         recover_trustcerts_if_needed();
-        EXPECT_EQ(Read(CertsPath(CMT_TRUSTCERTS_FILE)), c.mainAfter ? good : "");
-        EXPECT_EQ(Read(CertsPath(CMT_TRUSTCERTS_BAK_FILE)), c.backupAfter ? good : "");
+        EXPECT_EQ(TestFiles::ReadFileText(CertsPath(CMT_TRUSTCERTS_FILE)), c.mainAfter ? good : "");
+        EXPECT_EQ(TestFiles::ReadFileText(CertsPath(CMT_TRUSTCERTS_BAK_FILE)), c.backupAfter ? good : "");
         EXPECT_EQ(config.lost, c.lost ? 1 : 0);
         ASSERT_EQ(retrieve_trustcerts(nullptr, nullptr), 0);
         EXPECT_EQ(lstCount_trustcerts(), c.mainAfter ? 2 : 0);
@@ -190,18 +191,18 @@ TEST_F(TrustRecoveryTest, OnlyForTrustCertTypeOneWithNames)
 {
     for (int type : {0, 2}) {
         config.numbers[Config::Param::TrustCertType] = type;
-        Write(CertsPath(CMT_TRUSTCERTS_FILE), "garbage");
+        TestFiles::WriteFileText(CertsPath(CMT_TRUSTCERTS_FILE), "garbage");
         recover_trustcerts_if_needed();
-        EXPECT_TRUE(Exists(CertsPath(CMT_TRUSTCERTS_FILE)));
+        EXPECT_TRUE(std::filesystem::exists(CertsPath(CMT_TRUSTCERTS_FILE)));
     }
     config.numbers[Config::Param::TrustCertType] = 1;
     config.texts[Config::Param::TrustCerts] = "a.pem,b.pem";  // commas do not separate this count
     recover_trustcerts_if_needed();
-    EXPECT_FALSE(Exists(CertsPath(CMT_TRUSTCERTS_FILE)));
+    EXPECT_FALSE(std::filesystem::exists(CertsPath(CMT_TRUSTCERTS_FILE)));
     config.texts[Config::Param::TrustCerts] = "";
-    Write(CertsPath(CMT_TRUSTCERTS_FILE), "garbage");
+    TestFiles::WriteFileText(CertsPath(CMT_TRUSTCERTS_FILE), "garbage");
     recover_trustcerts_if_needed();
-    EXPECT_TRUE(Exists(CertsPath(CMT_TRUSTCERTS_FILE)));
+    EXPECT_TRUE(std::filesystem::exists(CertsPath(CMT_TRUSTCERTS_FILE)));
     EXPECT_EQ(config.lost, 1);
 }
 
@@ -209,18 +210,18 @@ TEST_F(TrustRecoveryTest, StoreReplacesTheWholeFileAndEmptyListKeepsIt)
 {
     std::string dir;
     ASSERT_TRUE(cmt_certs_dir(dir));
-    Write(CertsPath(CMT_TRUSTCERTS_FILE), good);
+    TestFiles::WriteFileText(CertsPath(CMT_TRUSTCERTS_FILE), good);
     ASSERT_EQ(retrieve_trustcerts(nullptr, nullptr), 0);
     ASSERT_EQ(lstCount_trustcerts(), 2);
     lstCleanup_trustcert(0);
     EXPECT_EQ(store_trustcerts(), 0);  // an empty list writes nothing
-    EXPECT_EQ(Read(CertsPath(CMT_TRUSTCERTS_FILE)), good);
+    EXPECT_EQ(TestFiles::ReadFileText(CertsPath(CMT_TRUSTCERTS_FILE)), good);
 
     TestCerts::Cert other = Cert(key.get(), "other", 30L * 86400, 9);
     ASSERT_EQ(lstAdd_trustcert(other.get()), 0);
     ASSERT_EQ(lstFinalize_trustcerts(nullptr, nullptr), 0);
     ASSERT_EQ(store_trustcerts(), 0);
-    EXPECT_EQ(Read(CertsPath(CMT_TRUSTCERTS_FILE)), TestCerts::ToPem(other.get()));
+    EXPECT_EQ(TestFiles::ReadFileText(CertsPath(CMT_TRUSTCERTS_FILE)), TestCerts::ToPem(other.get()));
     EXPECT_EQ(Mode(CertsPath(CMT_TRUSTCERTS_FILE)), 0600u);
 }
 
@@ -265,7 +266,7 @@ TEST_F(PendingFileTest, RoundTripNeverWritesAKeyInClear)
         ASSERT_EQ(lstAdd_pendreq("http://ca/a", "proxy:3128", "/CN=$MACADDR", "CA 1", 2, EVP_PKEY_dup(first.get()), 1), 0);
         ASSERT_EQ(lstAdd_pendreq("http://ca/b", nullptr, "/CN=b", nullptr, 0, EVP_PKEY_dup(second.get()), 0), 0);
         ASSERT_EQ(store_pendreqs(), 0);
-        const std::string text = Read(CertsPath(CMT_PENDING_FILE));
+        const std::string text = TestFiles::ReadFileText(CertsPath(CMT_PENDING_FILE));
         EXPECT_EQ(text.find("BEGIN PRIVATE KEY"), std::string::npos);
         EXPECT_EQ(text.find("BEGIN RSA PRIVATE KEY"), std::string::npos);
         EXPECT_NE(text.find("BEGIN ENCRYPTED PRIVATE KEY"), std::string::npos);
@@ -292,7 +293,7 @@ TEST_F(PendingFileTest, RoundTripNeverWritesAKeyInClear)
     }
     lstCleanup_pendreq(0);
     ASSERT_EQ(store_pendreqs(), 0);
-    EXPECT_FALSE(Exists(CertsPath(CMT_PENDING_FILE)));
+    EXPECT_FALSE(std::filesystem::exists(CertsPath(CMT_PENDING_FILE)));
 }
 
 TEST_F(PendingFileTest, CrLfFileAndUnencryptedKeyAreRead)
@@ -309,7 +310,7 @@ TEST_F(PendingFileTest, CrLfFileAndUnencryptedKeyAreRead)
         text += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
     std::string dir;
     ASSERT_TRUE(cmt_certs_dir(dir));
-    Write(CertsPath(CMT_PENDING_FILE), text);
+    TestFiles::WriteFileText(CertsPath(CMT_PENDING_FILE), text);
     ASSERT_EQ(retrieve_pendreqs(), 0);
     ASSERT_EQ(lstCount_pendreqs(), 1);
     EXPECT_EQ(lstGet_pendreq(0)->url, "http://ca/x");

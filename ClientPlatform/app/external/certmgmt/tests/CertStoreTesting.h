@@ -4,6 +4,7 @@
 #include "FakeConfig.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
 #include "external/certmgmt/CmtExpiry.h"
 #include "external/certmgmt/CmtMyCertList.h"
 #include "external/certmgmt/CmtPaths.h"
@@ -16,9 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 
 class CertStoreTest : public ::testing::Test {
@@ -46,20 +46,6 @@ protected:
     }
 
     std::string CertsPath(const std::string& name) const { return home.Path() + "/certs/" + name; }
-
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    static void Write(const std::string& path, const std::string& text)
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << text;
-    }
-    static bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
     // A certificate named `name`, expiring after the given seconds.
     static TestCerts::Cert Cert(EVP_PKEY* key, const std::string& name, long notAfterSeconds = 30L * 86400,

@@ -1,10 +1,11 @@
 #include "CertStoreTesting.h"
 
 #include "core/params/ParameterNumbers.h"
+#include "core/testing/HttpPeers.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/RequirePeer.h"
-#include "core/testing/PeerProcess.h"
 #include "core/testing/ScopedEnv.h"
+#include "core/testing/TestFiles.h"
 #include "external/certmgmt/CmtDownloads.h"
 #include "external/certmgmt/CmtHttpTransport.h"
 #include "external/certmgmt/CmtMyCertFiles.h"
@@ -15,34 +16,6 @@
 #include <chrono>
 #include <thread>
 
-namespace {
-
-// A plain HTTP server on loopback over a folder of files.
-class FileServer {
-public:
-    bool Start(std::string& error)
-    {
-        m_port = TestPeers::FreePort();
-        if (!m_process.Start({"python3", "-m", "http.server", std::to_string(m_port), "--bind", "127.0.0.1",
-                              "--directory", m_dir.Path()},
-                             error, m_dir.Path() + ".log"))
-            return false;
-        return m_process.WaitUntil([this] { return TestPeers::PortTaken(m_port, SOCK_STREAM); });
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
-    void Put(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream(m_dir.Path() + "/" + name, std::ios::binary) << bytes;
-    }
-
-private:
-    TempDir m_dir;
-    TestPeers::CPeerProcess m_process;
-    int m_port = 0;
-};
-
-} // namespace
-
 class DownloadsTest : public CertStoreTest {
 protected:
     void SetUp() override
@@ -52,14 +25,14 @@ protected:
         cmt_assign_task_flags(0);
         std::string error;
         ASSERT_TRUE(server.Start(error)) << error;
-        config.urlInUse = server.Url();
+        config.urlInUse = server.Url("/");
         key = TestCerts::NewKey();
         for (long serial = 1; serial <= 3; ++serial)
             pems.push_back(TestCerts::ToPem(Cert(key.get(), "ca-" + std::to_string(serial), 30L * 86400, serial).get()));
         // The list in force before each download.
         std::string dir;
         ASSERT_TRUE(cmt_certs_dir(dir));
-        Write(CertsPath(CMT_TRUSTCERTS_FILE), pems[0]);
+        TestFiles::WriteFileText(CertsPath(CMT_TRUSTCERTS_FILE), pems[0]);
         ASSERT_EQ(retrieve_trustcerts(nullptr, nullptr), 0);
     }
     void TearDown() override
@@ -70,7 +43,7 @@ protected:
         CertStoreTest::TearDown();
     }
 
-    FileServer server;
+    TestPeers::CHttpServer server;
     TestCerts::Key key;
     std::vector<std::string> pems;
 };
@@ -103,11 +76,11 @@ TEST_F(DownloadsTest, TrustedFilesReplaceTheList)
 {
     server.Put("one.pem", pems[1]);
     server.Put("two.pem", "comment line\n" + pems[2] + pems[1]);
-    ASSERT_EQ(cmt_process_trust_certs(("one.pem," + server.Url() + "two.pem").c_str()), 0);
+    ASSERT_EQ(cmt_process_trust_certs(("one.pem," + server.Url("/") + "two.pem").c_str()), 0);
     ASSERT_EQ(cmt_dnload_trustcerts(), 0);
     EXPECT_EQ(lstCount_trustcerts(), 2);
-    EXPECT_EQ(Read(CertsPath(CMT_TRUSTCERTS_FILE)), pems[1] + pems[2]);
-    EXPECT_EQ(Read(CertsPath(CMT_TC_FNAMES_FILE)), "one.pem\n" + server.Url() + "two.pem\n");
+    EXPECT_EQ(TestFiles::ReadFileText(CertsPath(CMT_TRUSTCERTS_FILE)), pems[1] + pems[2]);
+    EXPECT_EQ(TestFiles::ReadFileText(CertsPath(CMT_TC_FNAMES_FILE)), "one.pem\n" + server.Url("/") + "two.pem\n");
     EXPECT_TRUE(cmt_get_tc_fnames().empty());
     EXPECT_EQ(cmt_dnload_trustcerts(), -1);  // a second request without new names
 }
@@ -123,7 +96,7 @@ TEST_F(DownloadsTest, FailureKeepsTheOldListAndFile)
         EXPECT_EQ(cmt_dnload_trustcerts(), -1);
         ASSERT_EQ(lstCount_trustcerts(), 1);
         EXPECT_EQ(cmt_oneline(X509_get_subject_name(lstGet_trustcert(0))), "/CN=ca-1");
-        EXPECT_EQ(Read(CertsPath(CMT_TRUSTCERTS_FILE)), pems[0]);
+        EXPECT_EQ(TestFiles::ReadFileText(CertsPath(CMT_TRUSTCERTS_FILE)), pems[0]);
         EXPECT_TRUE(cmt_get_tc_fnames().empty());
     }
     // A relative name while no file server has been used yet.
@@ -143,11 +116,11 @@ TEST_F(DownloadsTest, TooManyNamesGiveNoListAndAnEmptyTextCleansUp)
     EXPECT_EQ(cmt_dnload_trustcerts(), -1);
     EXPECT_EQ(lstCount_trustcerts(), 1);
 
-    Write(CertsPath(CMT_TC_FNAMES_FILE), "x\n");
+    TestFiles::WriteFileText(CertsPath(CMT_TC_FNAMES_FILE), "x\n");
     EXPECT_EQ(cmt_process_trust_certs(""), 0);
     EXPECT_EQ(lstCount_trustcerts(), 0);
-    EXPECT_FALSE(Exists(CertsPath(CMT_TRUSTCERTS_FILE)));
-    EXPECT_FALSE(Exists(CertsPath(CMT_TC_FNAMES_FILE)));
+    EXPECT_FALSE(std::filesystem::exists(CertsPath(CMT_TRUSTCERTS_FILE)));
+    EXPECT_FALSE(std::filesystem::exists(CertsPath(CMT_TC_FNAMES_FILE)));
 }
 
 TEST_F(DownloadsTest, ShutdownEndsTheWaitBeforeAFile)
@@ -176,7 +149,7 @@ TEST_F(DownloadsTest, IdentityCertificate)
     EXPECT_EQ(cmt_get_IdentityCertURL(), "");
     ASSERT_EQ(lstCount_mycerts(), 1);
     EXPECT_EQ(lstGet_mycert(0)->type, CMT_TYPE_SIP);
-    EXPECT_TRUE(Exists(CertsPath("SIP/mycert-01.p12")));
+    EXPECT_TRUE(std::filesystem::exists(CertsPath("SIP/mycert-01.p12")));
 
     TestCerts::Key newKey = TestCerts::NewKey();
     TestCerts::Cert newCert = Cert(newKey.get(), "new");
@@ -191,8 +164,8 @@ TEST_F(DownloadsTest, IdentityCertificate)
     EXPECT_EQ(lstGet_mycert(0)->type, CMT_TYPE_ANY);
     EXPECT_EQ(lstGet_mycert(0)->url, "http://ca");
     EXPECT_TRUE(cmt_keys_match(lstGet_mycert(0)->key, newKey.get()));
-    EXPECT_FALSE(Exists(CertsPath("SIP/mycert-01.p12")));
-    EXPECT_TRUE(Exists(CertsPath("mycert-01.p12")));
+    EXPECT_FALSE(std::filesystem::exists(CertsPath("SIP/mycert-01.p12")));
+    EXPECT_TRUE(std::filesystem::exists(CertsPath("mycert-01.p12")));
 }
 
 // A file beyond the bound of the certificate downloads is refused at once,
@@ -214,7 +187,7 @@ TEST_F(DownloadsTest, OversizedFilesAreRefused)
     lstAdd_mycert(EVP_PKEY_dup(oldKey.get()), X509_dup(Cert(oldKey.get(), "old").get()), nullptr, CMT_TYPE_SIP, "u",
                   nullptr);
     ASSERT_EQ(store_mycerts(), 0);
-    const std::string identityFile = Read(CertsPath("SIP/mycert-01.p12"));
+    const std::string identityFile = TestFiles::ReadFileText(CertsPath("SIP/mycert-01.p12"));
 
     server.Put("huge.pem", pems[1] + std::string(CMT_HTTP_MAX_BODY, '\n'));
     CMT_MYCERT record;
@@ -240,9 +213,9 @@ TEST_F(DownloadsTest, OversizedFilesAreRefused)
 
         ASSERT_EQ(lstCount_trustcerts(), 1);
         EXPECT_EQ(cmt_oneline(X509_get_subject_name(lstGet_trustcert(0))), "/CN=ca-1");
-        EXPECT_EQ(Read(CertsPath(CMT_TRUSTCERTS_FILE)), pems[0]);
+        EXPECT_EQ(TestFiles::ReadFileText(CertsPath(CMT_TRUSTCERTS_FILE)), pems[0]);
         ASSERT_EQ(lstCount_mycerts(), 1);
         EXPECT_TRUE(cmt_keys_match(lstGet_mycert(0)->key, oldKey.get()));
-        EXPECT_TRUE(Read(CertsPath("SIP/mycert-01.p12")) == identityFile);  // bytes: not printed
+        EXPECT_TRUE(TestFiles::ReadFileText(CertsPath("SIP/mycert-01.p12")) == identityFile); // bytes: not printed
     }
 }

@@ -2,11 +2,13 @@
 #include "core/base/TextConversion.h"
 #include "core/base/Thread.h"
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/TestText.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/RequirePeer.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
+#include "core/testing/TestText.h"
+#include "core/testing/WaitUntil.h"
 #include "external/certmgmt/CmtEnroll.h"
 #include "external/certmgmt/CmtEnrollList.h"
 #include "external/certmgmt/CmtLibrary.h"
@@ -28,9 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
+#include <filesystem>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -64,16 +65,9 @@ private:
     std::vector<std::string> m_texts;
 };
 
-// Polls the condition for up to 60 seconds.
-bool WaitFor(const std::function<bool()>& ready)
-{
-    for (int i = 0; i < 1200; ++i) {
-        if (ready())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return ready();
-}
+// Enrolment and renewal go through the SCEP responder and the task's
+// timers: their waits get a minute.
+constexpr std::chrono::seconds kEnrolWait{60};
 
 constexpr const char* kPassword = "identity-pw-7";
 constexpr const char* kChallenge = "challenge-secret-9";
@@ -128,7 +122,6 @@ protected:
         return record ? cmt_oneline(X509_get_subject_name(record->cert)) : std::string();
     }
     std::string CertsPath(const std::string& name) const { return home.Path() + "/certs/" + name; }
-    static bool Exists(const std::string& path) { return std::ifstream(path).good(); }
     // No secret in any log line.
     static void ExpectNoSecrets(const std::string& log)
     {
@@ -167,7 +160,7 @@ TEST_F(EnrollmentTest, EnrolReplacePendAndPoll)
     EXPECT_EQ(record->caId, "MyCA");
     ASSERT_NE(record->chain, nullptr);
     EXPECT_EQ(sk_X509_num(record->chain), 1);
-    EXPECT_TRUE(Exists(CertsPath("mycert-01.p12")));
+    EXPECT_TRUE(std::filesystem::exists(CertsPath("mycert-01.p12")));
     EXPECT_EQ(cmt_get_mycert_by_type(CMT_TYPE_SIP), record);  // falls back to ANY
     EXPECT_NE(s_responder->Log().find("GET /ca-single/pkiclient.exe?operation=GetCACert&message=MyCA "),
               std::string::npos);
@@ -195,7 +188,7 @@ TEST_F(EnrollmentTest, EnrolReplacePendAndPoll)
               -2);
     ASSERT_EQ(lstCount_pendreqs(), 1);
     EXPECT_EQ(lstGet_pendreq(0)->subject, "/CN=$MACADDR");
-    EXPECT_TRUE(Exists(CertsPath("pending.txt")));
+    EXPECT_TRUE(std::filesystem::exists(CertsPath("pending.txt")));
     EXPECT_EQ(Subject(lstGet_mycert(0)), "/CN=replaced");  // untouched while pending
 
     char* keyText = nullptr;
@@ -206,7 +199,7 @@ TEST_F(EnrollmentTest, EnrolReplacePendAndPoll)
     OPENSSL_clear_free(keyText, static_cast<size_t>(keyLength));
     ASSERT_EQ(polled, 0);
     EXPECT_EQ(lstCount_pendreqs(), 0);
-    EXPECT_FALSE(Exists(CertsPath("pending.txt")));
+    EXPECT_FALSE(std::filesystem::exists(CertsPath("pending.txt")));
     EXPECT_EQ(Subject(lstGet_mycert(0)), "/CN=0011223344AA");
 
     // What was stored comes back at the next start.
@@ -382,7 +375,7 @@ TEST_F(EnrollmentTest, EndlessReplyIsRefusedAndTheIdentityStays)
     const std::string url = Url("ca-single");
     ASSERT_EQ(cmt_enroll(nullptr, url.c_str(), nullptr, "/CN=kept", 1024, CMT_TYPE_ANY, nullptr, nullptr, nullptr, 0),
               0);
-    const std::string stored = ScepTesting::ReadFile(CertsPath("mycert-01.p12"));
+    const std::string stored = TestFiles::ReadFileText(CertsPath("mycert-01.p12"));
 
     const std::string endless = Url("endless");
     const auto start = std::chrono::steady_clock::now();
@@ -393,7 +386,7 @@ TEST_F(EnrollmentTest, EndlessReplyIsRefusedAndTheIdentityStays)
     EXPECT_TRUE(log.Contains("HttpDownloadCBFunc: reply refused: larger than 1048576 bytes")) << log.Text();
     ASSERT_EQ(lstCount_mycerts(), 1);
     EXPECT_EQ(Subject(lstGet_mycert(0)), "/CN=kept");
-    EXPECT_TRUE(ScepTesting::ReadFile(CertsPath("mycert-01.p12")) == stored);  // bytes: not printed
+    EXPECT_TRUE(TestFiles::ReadFileText(CertsPath("mycert-01.p12")) == stored); // bytes: not printed
 }
 
 TEST_F(EnrollmentTest, TasksEnrolPendingAndPollUntilShutdown)
@@ -401,7 +394,7 @@ TEST_F(EnrollmentTest, TasksEnrolPendingAndPollUntilShutdown)
     LogCapture log;
     Utils::CThread task;
     ASSERT_EQ(task.Start(L"cmt_main", tsk_cmt_init, nullptr, 210, 0), 0);
-    ASSERT_TRUE(WaitFor([&] { return bus.Texts().size() >= 2; }));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Texts().size() >= 2; }, kEnrolWait));
 
     // As the security manager does: the node, then the requests, then the
     // hold is released.
@@ -414,7 +407,8 @@ TEST_F(EnrollmentTest, TasksEnrolPendingAndPollUntilShutdown)
 
     // "cmt_main" leaves the request pending; "cmt_pending" polls it at once
     // and gets the certificate, then ends.
-    ASSERT_TRUE(WaitFor([] { return lstCount_mycerts() == 1 && !cmt_test_task_flags(CMT_PENDING); }))
+    ASSERT_TRUE(
+        TestThreads::WaitUntil([] { return lstCount_mycerts() == 1 && !cmt_test_task_flags(CMT_PENDING); }, kEnrolWait))
         << log.Text();
     EXPECT_EQ(Subject(lstGet_mycert(0)), "/O=Org/CN=0011223344AA");
     EXPECT_EQ(lstCount_pendreqs(), 0);
@@ -432,7 +426,7 @@ TEST_F(EnrollmentTest, ShutdownDuringHoldStartsNoPendingTask)
     LogCapture log;
     Utils::CThread task;
     ASSERT_EQ(task.Start(L"cmt_main", tsk_cmt_init, nullptr, 210, 0), 0);
-    ASSERT_TRUE(WaitFor([&] { return bus.Texts().size() >= 2; }));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Texts().size() >= 2; }, kEnrolWait));
     cmt_assign_task_flags(CMT_SHUTDOWN);
     EXPECT_TRUE(task.End(10000));
     EXPECT_EQ(bus.Texts(), (std::vector<std::string> {"expiry list", "load_certs_done"}));
@@ -454,7 +448,7 @@ TEST_F(EnrollmentTest, TaskServesARenewalRequest)
 
     Utils::CThread task;
     ASSERT_EQ(task.Start(L"cmt_main", tsk_cmt_init, nullptr, 210, 0), 0);
-    ASSERT_TRUE(WaitFor([&] { return bus.Texts().size() >= 2; }));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Texts().size() >= 2; }, kEnrolWait));
     ASSERT_EQ(lstCount_mycerts(), 1);
     X509* before = X509_dup(lstGet_mycert(0)->cert);
     EVP_PKEY* key = EVP_PKEY_dup(lstGet_mycert(0)->key);
@@ -463,7 +457,7 @@ TEST_F(EnrollmentTest, TaskServesARenewalRequest)
     cmt_set_clock(InAYear);
     cmt_set_task_flags(CMT_RENEW);
     cmt_toggle_task_flags(CMT_HOLD);
-    const bool served = WaitFor([] { return !cmt_test_task_flags(CMT_RENEW); });
+    const bool served = TestThreads::WaitUntil([] { return !cmt_test_task_flags(CMT_RENEW); }, kEnrolWait);
     cmt_set_clock(nullptr);
     EXPECT_TRUE(served) << log.Text();
     if (served) {

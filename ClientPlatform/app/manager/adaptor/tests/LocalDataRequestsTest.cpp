@@ -4,14 +4,12 @@
 
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
 #include "manager/config/tests/LifecycleTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -38,9 +36,7 @@ TEST(LocalDataRequests, AddressAndDirectoryRequestsReachTheFiles)
     ASSERT_TRUE(added);
     EXPECT_EQ(0u, added->statusCode);
     EXPECT_TRUE(WaitUntil([&] { return probe.Count<Msg::CUserAddressAddedEvent>() == 1; }));
-    std::stringstream addresses;
-    addresses << std::ifstream(dir.Path() + "/addresses.xml").rdbuf();
-    EXPECT_NE(std::string::npos, addresses.str().find("sip:desk@example.test"));
+    EXPECT_NE(std::string::npos, TestFiles::ReadFileText(dir.Path() + "/addresses.xml").find("sip:desk@example.test"));
 
     Msg::CActivateUserModeRequest activate;
     activate.modeId = L"99";

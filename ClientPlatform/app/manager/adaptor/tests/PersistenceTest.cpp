@@ -6,23 +6,15 @@
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
 #include "manager/config/ConfigurationManager.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace {
-
-
-std::string ReadAll(const std::string& path)
-{
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    return text.str();
-}
 
 // One start of the configuration with its local data adaptor; the body
 // runs between the start-up and the end.
@@ -51,7 +43,7 @@ TEST(Persistence, SavedValuesAreBackAfterARestart)
         config.Save(true, false);
     });
     EXPECT_NE(std::string::npos,
-              ReadAll(dir.Path() + "/config.xml").find("<name>SysLogLevel</name>\r\n<value>5</value>"));
+              TestFiles::ReadFileText(dir.Path() + "/config.xml").find("<name>SysLogLevel</name>\r\n<value>5</value>"));
 
     RunOnce([](Config::CConfigurationManager& config) {
         EXPECT_FALSE(config.IsConfigurationLost());
@@ -93,7 +85,7 @@ TEST(Persistence, SecretsStayOutOfFilesAndLogs)
         EXPECT_EQ(L"", std::wstring(config.GetStringValue(Config::Param::SipUserPassword, L"").GetString()))
             << "the SIP password is never saved locally";
     });
-    const std::string file = ReadAll(dir.Path() + "/config.xml");
+    const std::string file = TestFiles::ReadFileText(dir.Path() + "/config.xml");
     EXPECT_NE(std::string::npos, file.find("IdentityCertPassword"));
     for (const char* secret : {"sip-pass-42", "cert-pass-42"}) {
         EXPECT_EQ(std::string::npos, file.find(secret)) << secret;

@@ -1,10 +1,10 @@
 #include "manager/config/ConfigurationCache.h"
 
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,17 +66,6 @@ protected:
 
     std::string FilePath() const { return dir.Path() + "/configcache.xml"; }
 
-    std::string ReadFile() const
-    {
-        std::ifstream in(FilePath(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    void WriteFile(const std::string& bytes) const
-    {
-        std::ofstream(FilePath(), std::ios::binary) << bytes;
-    }
-
     // A fresh cache loaded from the file.
     std::string Reload(const std::vector<std::wstring>& names)
     {
@@ -112,7 +101,7 @@ TEST_F(ConfigurationCacheTest, WritesTheFileLayoutAndReadsItBack)
     EXPECT_TRUE(cache.IsDirty());
     ASSERT_EQ(0, cache.SaveCache());
     EXPECT_FALSE(cache.IsDirty());
-    EXPECT_EQ(kGolden, ReadFile());
+    EXPECT_EQ(kGolden, TestFiles::ReadFileText(FilePath()));
     EXPECT_EQ("ScriptAdaptor(3) SipPort=5060 Empty=;ProfileAdaptor(1.0);",
               Reload({L"ScriptAdaptor", L"ProfileAdaptor"}));
 }
@@ -123,7 +112,7 @@ TEST_F(ConfigurationCacheTest, MarkupInTextsRoundTrips)
     cache.SetSourceData(L"S<&>", Data(L"v</version>", {Parameter(L"n</name>", value), Parameter(L"after", L"x")}));
     cache.SetSourceData(L"next", Data(L"2", {Parameter(L"p", L"q")}));
     ASSERT_EQ(0, cache.SaveCache());
-    EXPECT_EQ(std::string::npos, ReadFile().find("a</value>"));
+    EXPECT_EQ(std::string::npos, TestFiles::ReadFileText(FilePath()).find("a</value>"));
 
     CConfigurationCache loaded;
     const std::string folder = dir.Path() + "/";
@@ -180,7 +169,7 @@ TEST_F(ConfigurationCacheTest, DamagedFilesKeepTheSourcesBeforeTheDamage)
         {"no markup", "garbage & < >", ""},
     };
     for (const Case& c : cases) {
-        WriteFile(c.text);
+        TestFiles::WriteFileText(FilePath(), c.text);
         EXPECT_EQ(c.expected, Reload({L"A", L"B", L"C"})) << c.what;
     }
 }
@@ -289,7 +278,7 @@ TEST_F(ConfigurationCacheTest, SaveIntoMissingFolderFailsAndKeepsDirty)
 
 TEST_F(ConfigurationCacheTest, SavedFileIsPrivateAndReplacesTheOldOne)
 {
-    WriteFile("old");
+    TestFiles::WriteFileText(FilePath(), "old");
     ASSERT_EQ(0, chmod(FilePath().c_str(), 0644));
 
     cache.SetSourceData(L"S", Data(L"1", {}));

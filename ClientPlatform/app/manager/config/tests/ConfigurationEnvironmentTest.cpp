@@ -8,12 +8,13 @@
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
+#include "core/testing/TestText.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 using namespace Config;
 using namespace ConfigurationManagerTesting;
@@ -22,23 +23,12 @@ namespace {
 
 const wchar_t kKey[] = L"SOFTWARE\\QELTO\\Agent";
 
-std::string Native(const Utils::CStringW& path) { return Utils::WideToUtf8(path).GetString(); }
-std::wstring WidePath(const std::string& text) { return Utils::MultiByteToWideString(text.c_str()).GetString(); }
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // Each test in its own application folder, with registry files written as asked.
 class Environment : public ::testing::Test {
 protected:
     void Registry(eRegistryRoot root, const std::string& lines)
     {
-        std::ofstream(Native(CRegistryKey::GetHiveFile(root))) << lines;
+        std::ofstream(TestText::Utf8(CRegistryKey::GetHiveFile(root))) << lines;
     }
     std::wstring Root() { return Utils::GetDataRoot().GetString(); }
 
@@ -53,8 +43,8 @@ protected:
 TEST_F(Environment, InstallationPath)
 {
     const std::string apps = dir.Path() + "/apps/phone";
-    manager.SetInstallationPath(WidePath(apps).c_str());
-    EXPECT_EQ(manager.GetInstallationPath(), WidePath(apps + "/").c_str());
+    manager.SetInstallationPath(TestText::Wide(apps).GetString());
+    EXPECT_EQ(manager.GetInstallationPath(), TestText::Wide(apps + "/").GetString());
     EXPECT_TRUE(std::filesystem::is_directory(apps));
     EXPECT_TRUE(log.Contains("Reg Entry is Empty. New Installation Path is: " + apps + "."));
     EXPECT_TRUE(log.Contains("Directory : " + apps + " is created."));
@@ -69,8 +59,8 @@ TEST_F(Environment, InstallationPath)
     registered.SetRegistryKeyPath(L"");  // ignored
     registered.SetRegistryKeyPath(kKey);
     EXPECT_EQ(registered.GetRegistryKeyPath(), kKey);
-    registered.SetInstallationPath(WidePath(apps).c_str());
-    EXPECT_EQ(registered.GetInstallationPath(), WidePath(dir.Path() + "/inst/").c_str());
+    registered.SetInstallationPath(TestText::Wide(apps).GetString());
+    EXPECT_EQ(registered.GetInstallationPath(), TestText::Wide(dir.Path() + "/inst/").GetString());
     EXPECT_TRUE(log.Contains("CConfigurationManager::SetInstallationPath(): Installation Path Could not be set."));
 }
 
@@ -79,12 +69,12 @@ TEST_F(Environment, ApplicationDataAndCustomerPaths)
     manager.SetApplicationDataPath(L"");
     EXPECT_EQ(manager.GetApplicationDataPath(), (Root() + L"/").c_str());
     EXPECT_EQ(manager.GetDataPath(), manager.GetApplicationDataPath());
-    EXPECT_TRUE(log.Contains("Application Data Path is: " + Native(Root().c_str()) + "/."));
+    EXPECT_TRUE(log.Contains("Application Data Path is: " + TestText::Utf8(Root().c_str()) + "/."));
 
     TestManager named;
     named.SetApplicationDataPath(L"\\profiles\\u1");
     EXPECT_EQ(named.GetApplicationDataPath(), (Root() + L"/profiles/u1/").c_str());
-    EXPECT_TRUE(std::filesystem::is_directory(Native(named.GetApplicationDataPath())));
+    EXPECT_TRUE(std::filesystem::is_directory(TestText::Utf8(named.GetApplicationDataPath())));
 
     Registry(HKEY_LOCAL_MACHINE, "[SOFTWARE\\QELTO\\Agent\\Settings]\n\"DataPathExtension\"=\"\\\\Custom\"\n");
     TestManager extended;
@@ -96,23 +86,23 @@ TEST_F(Environment, ApplicationDataAndCustomerPaths)
     EXPECT_EQ(manager.GetCustomerDataPath(), (Root() + L"/cust/").c_str());
     manager.SetCustomerDataPath(L"");
     EXPECT_EQ(manager.GetCustomerDataPath(), (Root() + L"/customerdata/").c_str());
-    EXPECT_TRUE(std::filesystem::is_directory(Native(manager.GetCustomerDataPath())));
+    EXPECT_TRUE(std::filesystem::is_directory(TestText::Utf8(manager.GetCustomerDataPath())));
 }
 
 TEST_F(Environment, DefaultSettingsFileIsCopiedOnlyWhenMissing)
 {
     const std::string install = dir.Path() + "/install";
-    manager.SetInstallationPath(WidePath(install).c_str());
+    manager.SetInstallationPath(TestText::Wide(install).GetString());
     std::ofstream(install + "/config.xml") << "<installed/>";
     manager.SetApplicationDataPath(L"first");
-    const std::string copied = Native(manager.GetApplicationDataPath()) + "config.xml";
-    EXPECT_EQ(ReadAll(copied), "<installed/>");
+    const std::string copied = TestText::Utf8(manager.GetApplicationDataPath()) + "config.xml";
+    EXPECT_EQ(TestFiles::ReadFileText(copied), "<installed/>");
     EXPECT_EQ(std::filesystem::status(copied).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     std::ofstream(copied) << "<user/>";
     manager.SetApplicationDataPath(L"first");
-    EXPECT_EQ(ReadAll(copied), "<user/>");
+    EXPECT_EQ(TestFiles::ReadFileText(copied), "<user/>");
 }
 
 TEST_F(Environment, LogDirectory)
@@ -121,11 +111,11 @@ TEST_F(Environment, LogDirectory)
     const Utils::CStringW expected = manager.GetApplicationDataPath() + L"LogFiles/";
     EXPECT_EQ(manager.GetLogDirectory(), expected);
     EXPECT_EQ(manager.GetLogDirectory(), expected);
-    EXPECT_TRUE(std::filesystem::is_directory(Native(expected)));
+    EXPECT_TRUE(std::filesystem::is_directory(TestText::Utf8(expected)));
 
     const std::string logs = dir.Path() + "/logs";
-    manager.SetLogDirectory(WidePath(logs).c_str());
-    EXPECT_EQ(manager.GetLogDirectory(), WidePath(logs + "/").c_str());
+    manager.SetLogDirectory(TestText::Wide(logs).GetString());
+    EXPECT_EQ(manager.GetLogDirectory(), TestText::Wide(logs + "/").GetString());
     EXPECT_TRUE(log.Contains("SetLogDirectory(): Log Data Path is: " + logs + "/."));
 }
 

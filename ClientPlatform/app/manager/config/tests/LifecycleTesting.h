@@ -5,6 +5,7 @@
 #include "ConfigurationManagerTesting.h"
 
 #include "core/base/TextConversion.h"
+#include "core/testing/WaitUntil.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "message/SettingsMessages.h"
@@ -17,7 +18,7 @@
 
 namespace LifecycleTesting {
 
-using bustest::WaitUntil;
+using TestThreads::WaitUntil;
 
 // A manager loaded from the given rows (the manager rows unless given).
 // Tests declare their sources before it, so that it goes first; it shuts

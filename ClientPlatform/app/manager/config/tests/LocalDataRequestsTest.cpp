@@ -5,6 +5,7 @@
 
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestText.h"
 #include "manager/config/LocalDataStore.h"
 #include "message/UserProfileMessages.h"
 
@@ -30,49 +31,58 @@ public:
     int GetUserModeById(const Utils::CStringW& modeId, CUserMode& mode) override
     {
         mode.id = modeId;
-        return Call({L"GetUserModeById", W(modeId)});
+        return Call({L"GetUserModeById", TestText::Str(modeId)});
     }
     int GetUserModes(Utils::CArray<CUserMode>& modes) override
     {
         modes.Add(CUserMode());
         return Call({L"GetUserModes"});
     }
-    int UpdateUserMode(const CUserMode& mode) override { return Call({L"UpdateUserMode", W(mode.id)}); }
-    int ActivateUserMode(const Utils::CStringW& modeId) override { return Call({L"ActivateUserMode", W(modeId)}); }
+    int UpdateUserMode(const CUserMode& mode) override { return Call({L"UpdateUserMode", TestText::Str(mode.id)}); }
+    int ActivateUserMode(const Utils::CStringW& modeId) override
+    {
+        return Call({L"ActivateUserMode", TestText::Str(modeId)});
+    }
     int SetOutgoingCallSettings(int32_t stationMode, const Utils::CStringW& stationClient,
                                 const Utils::CStringW& stationAddress) override
     {
-        return Call({L"SetOutgoingCallSettings", std::to_wstring(stationMode), W(stationClient), W(stationAddress)});
+        return Call({L"SetOutgoingCallSettings", std::to_wstring(stationMode), TestText::Str(stationClient),
+                     TestText::Str(stationAddress)});
     }
     int GetAllUserAddresses(Utils::CArray<CUserAddress>& addresses) override
     {
         addresses.Add(CUserAddress());
         return Call({L"GetAllUserAddresses"});
     }
-    int AddUserAddress(CUserAddress& address) override { return Call({L"AddUserAddress", W(address.id)}); }
-    int UpdateUserAddress(const CUserAddress& address) override { return Call({L"UpdateUserAddress", W(address.id)}); }
+    int AddUserAddress(CUserAddress& address) override { return Call({L"AddUserAddress", TestText::Str(address.id)}); }
+    int UpdateUserAddress(const CUserAddress& address) override
+    {
+        return Call({L"UpdateUserAddress", TestText::Str(address.id)});
+    }
     int RemoveUserAddress(const Utils::CStringW& addressId) override
     {
-        return Call({L"RemoveUserAddress", W(addressId)});
+        return Call({L"RemoveUserAddress", TestText::Str(addressId)});
     }
     int RemoveUserAddressFromAllDevices(const Utils::CStringW& addressId) override
     {
-        return Call({L"RemoveUserAddressFromAllDevices", W(addressId)});
+        return Call({L"RemoveUserAddressFromAllDevices", TestText::Str(addressId)});
     }
     int AddUserAddressToDevice(const Utils::CStringW& addressId, const Utils::CStringW& deviceId) override
     {
-        return Call({L"AddUserAddressToDevice", W(addressId), W(deviceId)});
+        return Call({L"AddUserAddressToDevice", TestText::Str(addressId), TestText::Str(deviceId)});
     }
     int AddDeviceForUserMode(const Utils::CStringW& modeId, const Utils::CStringW& description,
                              const Utils::CStringW& label, const Utils::CStringW& type,
                              const Utils::CStringW& state) override
     {
-        return Call({L"AddDeviceForUserMode", W(modeId), W(description), W(label), W(type), W(state)});
+        return Call({L"AddDeviceForUserMode", TestText::Str(modeId), TestText::Str(description), TestText::Str(label),
+                     TestText::Str(type), TestText::Str(state)});
     }
     int AddTelephonyDeviceAddressForUserMode(const Utils::CStringW& addressId, const Utils::CStringW& modeId,
                                              const Utils::CStringW& deviceState) override
     {
-        return Call({L"AddTelephonyDeviceAddressForUserMode", W(addressId), W(modeId), W(deviceState)});
+        return Call({L"AddTelephonyDeviceAddressForUserMode", TestText::Str(addressId), TestText::Str(modeId),
+                     TestText::Str(deviceState)});
     }
 
     int GetDirServerSettings(CSearchDirectory& directory) override
@@ -87,7 +97,7 @@ public:
     }
     int AddDirServerSettings(CSearchDirectory& directory) override
     {
-        return Call({L"AddDirServerSettings", W(directory.name)});
+        return Call({L"AddDirServerSettings", TestText::Str(directory.name)});
     }
     int ChangeDirServerSettings(CSearchDirectory& directory) override
     {
@@ -99,7 +109,6 @@ public:
     int result = 0;
 
 private:
-    static std::wstring W(const Utils::CStringW& text) { return text.GetString(); }
     int Call(std::initializer_list<std::wstring> parts)
     {
         std::wstring call;

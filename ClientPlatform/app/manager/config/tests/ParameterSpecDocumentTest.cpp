@@ -1,6 +1,7 @@
 #include "manager/config/ParameterSpecDocument.h"
 
 #include "core/params/ParameterNumbers.h"
+#include "core/testing/TestText.h"
 #include "core/xml/Markup.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 using XML::CMarkup;
 
 namespace {
+
+using TestText::Str;
 
 const wchar_t* const kPatternNames[] = {
     L"Generic", L"NumericString", L"DialString", L"DirName", L"FileName", L"FilePath", L"DirPath",
@@ -40,11 +43,6 @@ const struct {
 } kSources[] = {{L"default", L'D'}, {L"configXML", L'X'},    {L"USB", L'U'},
                 {L"DHCP", L'H'},    {L"LLDP", L'L'},         {L"settingsFile", L'S'},
                 {L"QPR", L'Q'},     {L"backupServer", L'B'}, {L"internalSWproc", L'I'}};
-
-std::wstring Str(const Utils::CStringW& text)
-{
-    return text.GetString();
-}
 
 // One parameter element read back in the table's notation: the type element's
 // attributes as "key=value" items in the order of the keys in TypeAttributes,

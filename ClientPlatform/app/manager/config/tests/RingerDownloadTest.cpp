@@ -4,6 +4,8 @@
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
+#include "core/testing/TestText.h"
 #include "manager/config/ScriptList.h"
 #include "manager/config/ServerFileName.h"
 #include "manager/message/IMessageManager.h"
@@ -11,24 +13,19 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 using namespace Config;
+using TestFiles::FilesBelow;
+using TestFiles::ReadFileText;
+using TestText::Utf8;
 using Utils::CStringW;
 
 namespace {
-
-std::string Utf8(const CStringW& text)
-{
-    return Utils::WideToUtf8(text).GetString();
-}
 
 class CountingBus : public IMessageManager {
 public:
@@ -66,26 +63,6 @@ std::string RingerText(const std::string& name)
     return "<R><RingerRec><ringer_name>" + name + "</ringer_name></RingerRec></R>";
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-// Every file below the folder, as paths relative to it, in sorted order.
-std::vector<std::string> FilesBelow(const std::string& folder)
-{
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (!entry.is_directory())
-            found.push_back(std::filesystem::relative(entry.path(), folder).string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
 class RingerDownloadTest : public ::testing::Test {
 protected:
     TempDir m_dir;
@@ -106,7 +83,7 @@ TEST_F(RingerDownloadTest, EachNamedFileIsStoredOnceAndAnnounced)
     EXPECT_EQ(m_bus.names, (std::vector<std::string>{"A \xC3\xA9", "B"}));
     EXPECT_TRUE(log.Contains("Unable to get the ringer file"));
     EXPECT_EQ(FilesBelow(m_dir.Path()), (std::vector<std::string>{"ringer/a.xml", "ringer/b.xml", "ringer/bad.xml"}));
-    EXPECT_EQ(ReadFile(m_dir.Path() + "/ringer/a.xml"), RingerText("A \xC3\xA9"));
+    EXPECT_EQ(ReadFileText(m_dir.Path() + "/ringer/a.xml"), RingerText("A \xC3\xA9"));
     struct stat info {};
     ASSERT_EQ(stat((m_dir.Path() + "/ringer/a.xml").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -114,7 +91,7 @@ TEST_F(RingerDownloadTest, EachNamedFileIsStoredOnceAndAnnounced)
     // A later download of the same name replaces the file.
     m_server.files["a.xml"] = RingerText("A2");
     DownloadRingerFiles(L"a.xml", m_server.Fetch(), m_bus);
-    EXPECT_EQ(ReadFile(m_dir.Path() + "/ringer/a.xml"), RingerText("A2"));
+    EXPECT_EQ(ReadFileText(m_dir.Path() + "/ringer/a.xml"), RingerText("A2"));
 }
 
 TEST_F(RingerDownloadTest, NothingIsWrittenOutsideTheRingerFolder)

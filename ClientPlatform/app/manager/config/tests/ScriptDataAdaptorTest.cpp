@@ -1,9 +1,11 @@
 #include "ScriptDataAdaptorTesting.h"
 
-#include "core/testing/RequirePeer.h"
 #include "core/testing/Bound.h"
+#include "core/testing/HttpTestSettings.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/RequirePeer.h"
 #include "core/testing/ScopedEnv.h"
+#include "core/testing/TestFiles.h"
 #include "security/digcert/NameCheckSettings.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +45,7 @@ protected:
     {
         if (!server)
             QELTO_PEER_MISSING() << startError;
-        SetHTTPSettings(std::make_shared<TrustTestCa>(server->CaPem()));
+        settings->trustedPemFiles = {server->CaFile()};
         ASSERT_TRUE(manager.Initialize(0, nullptr));
         adaptor.SetConfigDataObserver(&observer);
         adaptor.SetBusyPause(std::chrono::milliseconds(10));
@@ -52,7 +54,6 @@ protected:
             c = isalnum(static_cast<unsigned char>(c)) ? c : '_';
         prefix += std::to_string(++runs) + "_";
     }
-    void TearDown() override { SetHTTPSettings(nullptr); }
 
     // A folder of this test, as a server name and as a path below the root.
     std::wstring Host(const std::string& folder, bool secure) { return server->Server(prefix + folder, secure); }
@@ -76,6 +77,7 @@ protected:
     static std::string startError;
     static int runs;
     std::string prefix;
+    TestHttp::CScopedSettings settings;
     LifecycleTesting::LifeManager manager{AdaptorRows(), kAdaptorRowCount};
     NullBus bus;
     ReadObserver observer;
@@ -393,7 +395,7 @@ TEST_F(ScriptDataAdaptorTest, FollowUpFiles)
         server->Script(prefix + "s/busy.xml", {"503"});
         ASSERT_EQ(0, Read(seed));
         EXPECT_EQ("<Lang><item name=\"languageName\"><value>Deutsch</value></item></Lang>\n",
-                  ReadText(home.Path() + "/customer/lang/de.xml"));
+                  TestFiles::ReadFileText(home.Path() + "/customer/lang/de.xml"));
         EXPECT_TRUE(std::filesystem::exists(home.Path() + "/ringer/ring.xml"));
         EXPECT_FALSE(std::filesystem::exists(home.Path() + "/ringer/busy.xml"));
         EXPECT_FALSE(adaptor.IsApplicationUpgradeAvailable());
@@ -424,7 +426,7 @@ TEST_F(ScriptDataAdaptorTest, EndlessFilesAreRefused)
     const std::string stored[] = {"/customer/lang/de.xml", "/ringer/ring.xml",
                                   "/appdata/plugins/com.qelto.endpoint/p.js"};
     for (const std::string& path : stored)
-        WriteText(home.Path() + path, "stored before\n");
+        TestFiles::WriteFileText(home.Path() + path, "stored before\n");
     // The menu's address is taken in lower case.
     std::string menu = prefix + "menu";
     std::transform(menu.begin(), menu.end(), menu.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -465,7 +467,7 @@ TEST_F(ScriptDataAdaptorTest, EndlessFilesAreRefused)
                   }));
     }
     for (const std::string& path : stored)
-        EXPECT_EQ("stored before\n", ReadText(home.Path() + path)) << path;
+        EXPECT_EQ("stored before\n", TestFiles::ReadFileText(home.Path() + path)) << path;
 }
 
 // The device-services text and a running read share the parser.

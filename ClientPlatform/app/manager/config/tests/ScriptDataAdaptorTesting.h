@@ -1,41 +1,24 @@
 #pragma once
 // Helpers of the settings-script adaptor's tests: a loopback file server
-// (plain HTTP and HTTPS with a test CA, one ordered request log), the HTTP
-// client's trust in that CA, a manager with the rows the adaptor uses, and
-// an observer that waits for the end of a read.
+// (plain HTTP and HTTPS with a test CA, one ordered request log), a manager
+// with the rows the adaptor uses, and an observer that waits for the end of
+// a read.
 #include "LifecycleTesting.h"
 
-#include "adaptor/http/httpcurl/HTTPSettings.h"
-#include "core/testing/PeerProcess.h"
+#include "core/testing/HttpPeers.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestCa.h"
+#include "core/testing/TestText.h"
 #include "manager/config/ScriptDataAdaptor.h"
 #include "manager/message/IMessageManager.h"
 
 #include <condition_variable>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace ScriptDataTesting {
 
 namespace Param = Config::Param;
-
-inline std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-inline void WriteText(const std::string& path, const std::string& text)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // The file server, shared by the tests of a suite; each test uses folders
 // of its own (the "servers" below are a host with a path).
@@ -51,74 +34,38 @@ public:
             error = "the test certificates could not be made: " + certs.Error();
             return false;
         }
-        m_caPem = ReadText(d + "/ca.pem");
-        const std::string script = TestPeers::PeerScript("script_file_server.py");
-        if (!m_process.Start({"python3", "-B", script, "--root", d + "/root", "--log", LogPath(), "--port",
-                              std::to_string(m_port), "--tls-port", std::to_string(m_tlsPort), "--cert",
-                              d + "/server.pem", "--key", d + "/server.key"},
-                             error, d + "/server.out"))
-            return false;
-        if (!m_process.WaitUntil([this] { return Accepts(m_port) && Accepts(m_tlsPort); })) {
-            error = "the file server did not start: " + ReadText(d + "/server.out");
-            return false;
-        }
-        return true;
+        return m_server.Start(error, d + "/server.pem", d + "/server.key");
     }
 
-    const std::string& CaPem() const { return m_caPem; }
+    // The test CA's certificate (a PEM file).
+    std::string CaFile() const { return m_dir.Path() + "/ca.pem"; }
     // "127.0.0.1:<port>/<folder>", for HTTPS or plain HTTP.
     std::wstring Server(const std::string& folder, bool secure) const
     {
-        return Wide("127.0.0.1:" + std::to_string(secure ? m_tlsPort : m_port) + "/" + folder);
+        const int port = secure ? m_server.TlsPort() : m_server.Port();
+        return TestText::Wide("127.0.0.1:" + std::to_string(port) + "/" + folder).GetString();
     }
     // Puts a file (path below the root, e.g. "t1/a/dir/x.txt").
-    void Put(const std::string& path, const std::string& text) { WriteText(m_dir.Path() + "/root/" + path, text); }
+    void Put(const std::string& path, const std::string& text) { m_server.Put(path, text); }
     // The answers for the file's next requests ("503", "stall", ...).
-    void Script(const std::string& path, const std::vector<std::string>& answers)
-    {
-        std::string text;
-        for (const std::string& answer : answers)
-            text += answer + "\n";
-        Put(path + ".status", text);
-    }
+    void Script(const std::string& path, const std::vector<std::string>& answers) { m_server.Script(path, answers); }
     // The requests whose path begins with "/<prefix>", as "https /..." or
-    // "http /...", in order.
+    // "http /..." (the path without its query), in order.
     std::vector<std::string> Requests(const std::string& prefix) const
     {
         std::vector<std::string> found;
-        std::istringstream lines(ReadText(LogPath()));
-        for (std::string line; std::getline(lines, line);) {
-            const size_t space = line.find(' ');
-            if (space != std::string::npos && line.compare(space + 1, prefix.size() + 1, "/" + prefix) == 0)
-                found.push_back(line);
+        for (const std::string& line : m_server.Requests()) {
+            const std::string scheme = line.substr(0, line.find(' '));
+            const std::string target = line.substr(line.find(' ', scheme.size() + 1) + 1);
+            if (target.compare(0, prefix.size() + 1, "/" + prefix) == 0)
+                found.push_back(scheme + " " + target.substr(0, target.find('?')));
         }
         return found;
     }
 
 private:
-    static std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-    static bool Accepts(int port) { return TestPeers::PortTaken(port, SOCK_STREAM); }
-    std::string LogPath() const { return m_dir.Path() + "/requests.log"; }
-
     TempDir m_dir;
-    int m_port = TestPeers::FreePort();
-    int m_tlsPort = TestPeers::FreePort();
-    std::string m_caPem;
-    TestPeers::CPeerProcess m_process;
-};
-
-// The HTTP client trusts the test CA only.
-class TrustTestCa : public CDefaultHTTPSettings {
-public:
-    explicit TrustTestCa(const std::string& pem) : m_pem(pem) {}
-    void GetTrustedCertsPEM(Utils::CArray<Utils::CStringA>& certificates) override
-    {
-        certificates.DeleteAll();
-        certificates.Add(Utils::CStringA(m_pem.c_str()));
-    }
-
-private:
-    std::string m_pem;
+    TestPeers::CHttpServer m_server;
 };
 
 // Rows of the adaptor tests' manager: as many as the real table.

@@ -4,40 +4,19 @@
 // settings those downloads read and store.
 #include "adaptor/http/httpcurl/HTTPCache.h"
 #include "core/base/TextConversion.h"
+#include "core/testing/TestFiles.h"
 #include "core/testing/TestText.h"
 #include "manager/config/CachedFileFetch.h"
 #include "manager/config/ScriptFileSettings.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+using TestFiles::FilesBelow;
+using TestFiles::ReadFileText;
 using TestText::Utf8;
 using TestText::Wide;
-
-inline std::string ReadFileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-// Every file below the folder, as paths relative to it, sorted.
-inline std::vector<std::string> FilesBelow(const std::string& folder)
-{
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (!entry.is_directory())
-            found.push_back(std::filesystem::relative(entry.path(), folder).string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
 
 // Files by URL ("https://server/directory/file"), each with an entity tag;
 // a request carrying the file's tag gets 304 Not Modified. The fetch goes

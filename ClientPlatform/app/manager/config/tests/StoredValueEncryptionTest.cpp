@@ -4,6 +4,8 @@
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
+#include "core/testing/TestText.h"
 #include "manager/message/IMessageManager.h"
 #include "message/SettingsMessages.h"
 
@@ -22,14 +24,10 @@ using Utils::CStringW;
 
 namespace {
 
-std::string Native(const CStringW& path)
-{
-    return Utils::WideToUtf8(path).GetString();
-}
-
+// Writes the file and gives it the mode.
 void WriteFile(const std::string& path, const std::string& bytes, mode_t mode)
 {
-    std::ofstream(path, std::ios::binary) << bytes;
+    TestFiles::WriteFileText(path, bytes);
     ASSERT_EQ(chmod(path.c_str(), mode), 0);
 }
 
@@ -54,7 +52,7 @@ protected:
 
     void InstallDeploymentKey(mode_t mode = 0600)
     {
-        WriteFile(Native(CConfigurationManager::DeploymentKeyPath()), DeploymentKeyBytes(), mode);
+        WriteFile(TestText::Utf8(CConfigurationManager::DeploymentKeyPath()), DeploymentKeyBytes(), mode);
     }
 
     TempDir m_dir;
@@ -116,7 +114,7 @@ TEST_F(StoredValueEncryptionTest, DeploymentSchemeRoundTripInTheStoredForm)
 
 TEST_F(StoredValueEncryptionTest, DeploymentKeyFileMustBeTheUsersAlone)
 {
-    const std::string path = Native(CConfigurationManager::DeploymentKeyPath());
+    const std::string path = TestText::Utf8(CConfigurationManager::DeploymentKeyPath());
     struct Case {
         const char* what;
         std::string bytes;
@@ -159,7 +157,7 @@ TEST_F(StoredValueEncryptionTest, LocalSchemeRoundTripWithItsOwnKey)
 
     // The key file was created for this user alone.
     struct stat info {};
-    ASSERT_EQ(stat(Native(CConfigurationManager::LocalKeyPath()).c_str(), &info), 0);
+    ASSERT_EQ(stat(TestText::Utf8(CConfigurationManager::LocalKeyPath()).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(info.st_size, 32);
 
@@ -250,7 +248,7 @@ TEST_F(StoredValueEncryptionTest, LocalSchemeRefusesChangedValues)
 
     // A value sealed under another user's key does not open either.
     CConfigurationManager::ForgetKeys();
-    ASSERT_EQ(unlink(Native(CConfigurationManager::LocalKeyPath()).c_str()), 0);
+    ASSERT_EQ(unlink(TestText::Utf8(CConfigurationManager::LocalKeyPath()).c_str()), 0);
     CStringW foreign(sealed);
     EXPECT_FALSE(CConfigurationManager::DecryptStringByMSCApi(foreign));
     EXPECT_FALSE(m_log.Contains("hunter2"));
@@ -308,7 +306,7 @@ TEST_F(StoredValueEncryptionTest, LocalSchemeWithoutKeyFailsAndTellsTheBus)
     // A key file open to others is refused rather than used.
     ASSERT_EQ(unlink((m_dir.Path() + "/keys").c_str()), 0);
     ASSERT_EQ(mkdir((m_dir.Path() + "/keys").c_str(), 0700), 0);
-    WriteFile(Native(CConfigurationManager::LocalKeyPath()), std::string(32, 'k'), 0644);
+    WriteFile(TestText::Utf8(CConfigurationManager::LocalKeyPath()), std::string(32, 'k'), 0644);
     EXPECT_FALSE(CConfigurationManager::EncryptStringByMSCApi(value));
     EXPECT_EQ(value, L"secret");
 }

@@ -1,7 +1,8 @@
+#include "manager/network/LinuxNetworkAdaptor.h"
 #include "core/base/TextConversion.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestText.h"
 #include "manager/network/IcmpEcho.h"
-#include "manager/network/LinuxNetworkAdaptor.h"
 #include "manager/network/LocalAddressChoice.h"
 #include "manager/network/tests/NamespaceTesting.h"
 
@@ -15,11 +16,6 @@ using Network::CLinuxNetworkAdaptor;
 using Utils::CStringW;
 
 namespace {
-
-std::string Narrow(const CStringW& text)
-{
-    return Utils::WideToUtf8(text).GetString();
-}
 
 TEST(LocalAddressChoice, PicksThePublicAddressElseTheFirstPrivateElseLoopback)
 {
@@ -41,7 +37,7 @@ TEST(LocalAddressChoice, PicksThePublicAddressElseTheFirstPrivateElseLoopback)
     };
     for (const SCase& c : cases) {
         std::vector<CStringW> candidates(c.candidates.begin(), c.candidates.end());
-        EXPECT_EQ(CStringW(c.expected), Network::ChooseLocalAddress(candidates)) << Narrow(c.expected);
+        EXPECT_EQ(CStringW(c.expected), Network::ChooseLocalAddress(candidates)) << TestText::Utf8(c.expected);
     }
 }
 
@@ -74,7 +70,7 @@ TEST(LinuxNetworkAdaptor, LocalAddressFollowsTheChoiceRulesOverRealInterfaces)
         const nstest::SResult result = nstest::RunInNamespace(c.setup, [] {
             CStringW address(L"unchanged");
             const bool ok = CLinuxNetworkAdaptor().GetLocalIPAddress(address);
-            return (ok ? "" : "failed ") + Narrow(address);
+            return (ok ? "" : "failed ") + TestText::Utf8(address);
         });
         NSTEST_EXPECT_RAN(result);
         EXPECT_EQ(c.expected, result.text) << c.name;
@@ -93,18 +89,18 @@ TEST(LinuxNetworkAdaptor, AdapterNamesAddressesAndHardwareAddresses)
             Network::INetworkAdaptor::NameList names;
             out += adaptor.GetNetworkAdaptorNames(names) ? "names" : "no names";
             for (unsigned i = 0; i < names.GetCount(); ++i)
-                out += " " + Narrow(*names.GetAt(static_cast<int>(i)));
+                out += " " + TestText::Utf8(*names.GetAt(static_cast<int>(i)));
             CStringW plain, colons, missing(L"kept"), address, nameless(L"kept");
             out += adaptor.GetHardwareAddressFromNetworkAdaptor(L"va", plain, 0) ? "|" : "|failed ";
-            out += Narrow(plain);
+            out += TestText::Utf8(plain);
             out += adaptor.GetHardwareAddressFromNetworkAdaptor(L"va", colons, L':') ? "|" : "|failed ";
-            out += Narrow(colons);
+            out += TestText::Utf8(colons);
             out += adaptor.GetHardwareAddressFromNetworkAdaptor(L"lo", missing, L':') ? "|found " : "|";
-            out += Narrow(missing);
+            out += TestText::Utf8(missing);
             out += adaptor.GetLocalIPAddressFromNetworkAdaptor(L"va", address) ? "|" : "|failed ";
-            out += Narrow(address);
+            out += TestText::Utf8(address);
             out += adaptor.GetLocalIPAddressFromNetworkAdaptor(L"vb", nameless) ? "|found " : "|";
-            out += Narrow(nameless);
+            out += TestText::Utf8(nameless);
             return out;
         });
     NSTEST_EXPECT_RAN(result);
@@ -123,13 +119,13 @@ TEST(LinuxNetworkAdaptor, DetermineLocalAddressTowardAHostOrAName)
             std::string out;
             CStringW target(L"192.168.5.77"), local;
             out += adaptor.DetermineLocalIPAddress(target, 5060, local) ? "" : "failed ";
-            out += Narrow(target) + " via " + Narrow(local);
+            out += TestText::Utf8(target) + " via " + TestText::Utf8(local);
             CStringW name(L"localhost"), viaName;
             out += adaptor.DetermineLocalIPAddress(name, 0, viaName) ? "|" : "|failed ";
-            out += Narrow(name) + " via " + Narrow(viaName);
+            out += TestText::Utf8(name) + " via " + TestText::Utf8(viaName);
             CStringW unroutable(L"81.2.3.4"), none(L"kept");
             out += adaptor.DetermineLocalIPAddress(unroutable, 0, none) ? "|found " : "|";
-            out += Narrow(none);
+            out += TestText::Utf8(none);
             return out;
         });
     NSTEST_EXPECT_RAN(result);
@@ -163,7 +159,8 @@ TEST(LinuxNetworkAdaptor, HostDomainAndDnsServer)
             CStringW host(L"kept"), domain(L"kept"), full(L"kept");
             const bool ok = adaptor.GetHostName(host) && adaptor.GetDomainName(domain) &&
                             adaptor.GetFullyQualifiedHostName(full);
-            return (ok ? "" : "failed ") + Narrow(host) + "|" + Narrow(domain) + "|" + Narrow(full);
+            return (ok ? "" : "failed ") + TestText::Utf8(host) + "|" + TestText::Utf8(domain) + "|" +
+                   TestText::Utf8(full);
         });
         NSTEST_EXPECT_RAN(result);
         EXPECT_EQ(c.expected, result.text) << c.hostName;

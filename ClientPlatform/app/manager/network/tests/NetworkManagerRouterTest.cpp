@@ -1,5 +1,6 @@
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/TestText.h"
 #include "manager/network/tests/NetworkManagerTesting.h"
 #include "message/ApplicationMessages.h"
 #include "message/LoginMessages.h"
@@ -77,7 +78,7 @@ TEST_F(NetworkManagerStartup, RouterSearchOnAConfigurationUpdate)
         Post(update);
         ASSERT_TRUE(WaitUntil([&] { return log.Contains("L2Q parameters checked."); })) << c.name;
         Drain();
-        EXPECT_EQ(c.route, nmtest::Narrow(m_adaptor->State().defaultRouter)) << c.name;
+        EXPECT_EQ(c.route, TestText::Utf8(m_adaptor->State().defaultRouter)) << c.name;
         EXPECT_EQ(c.expectedInUse, Setting(Config::Param::RouterInUse)) << c.name;
         EXPECT_EQ(c.subnetConflict ? Strings{""} : Strings{}, StatusData(L"subnet_conflict")) << c.name;
         EXPECT_EQ(c.subnetConflict ? "0" : "5", Setting(Config::Param::CraftProcedureRestrictions)) << c.name;
@@ -117,11 +118,11 @@ TEST_F(NetworkManagerStartup, StaticAddressIsValidatedInTestAdaptorMode)
         ASSERT_TRUE(m_settings.SetText(Config::Param::SubnetMask, c.mask));
         ASSERT_TRUE(m_settings.SetText(Config::Param::DefaultGatewayAddressList, c.routers));
         Start();
-        ASSERT_TRUE(WaitUntil([&] { return !StatusData(c.event).empty(); })) << nmtest::Narrow(c.event);
+        ASSERT_TRUE(WaitUntil([&] { return !StatusData(c.event).empty(); })) << TestText::Utf8(c.event);
         Settle();
         EXPECT_EQ((Strings{c.data}), StatusData(c.event));
         if (std::wstring(c.event) != L"ready") {
-            EXPECT_TRUE(StatusData(L"ready").empty()) << nmtest::Narrow(c.event);
+            EXPECT_TRUE(StatusData(L"ready").empty()) << TestText::Utf8(c.event);
         }
         m_manager.reset();
     }
@@ -177,7 +178,7 @@ TEST_F(NetworkManagerStartup, StopReleasesAWaitingStartWithoutReady)
     EXPECT_TRUE(StatusData(L"ready").empty());
     Utils::CStringW address(L"kept");
     EXPECT_FALSE(m_manager->GetLocalIPAddress(address));
-    EXPECT_EQ("kept", nmtest::Narrow(address));
+    EXPECT_EQ("kept", TestText::Utf8(address));
 }
 
 TEST_F(NetworkManagerStartup, InitializationAndQuestionsWithoutAnAdaptor)
@@ -217,9 +218,9 @@ TEST_F(NetworkManagerStartup, InitializationAndQuestionsWithoutAnAdaptor)
         if (c.initialized) {
             Utils::CStringW value;
             settings.GetText(Config::Param::OwnMacAddress, value);
-            EXPECT_EQ(mac, nmtest::Narrow(value));
+            EXPECT_EQ(mac, TestText::Utf8(value));
             settings.GetText(Config::Param::SupportGigabit, value);
-            EXPECT_EQ("1", nmtest::Narrow(value));
+            EXPECT_EQ("1", TestText::Utf8(value));
         }
     }
 }
@@ -276,8 +277,8 @@ TEST(NetworkManagerLinkModes, ConfiguredModesAreAppliedWhereTheyDiffer)
         CLinkModeRecorder& recorder = *adaptor;
         CNetworkManager manager(settings);
         manager.SetAdaptor(std::move(adaptor));
-        EXPECT_EQ(c.initialized, manager.Initialize()) << nmtest::Narrow(c.lanConfigured) << c.pcCurrent;
-        EXPECT_EQ(c.sets, recorder.sets) << nmtest::Narrow(c.lanConfigured) << c.pcCurrent;
+        EXPECT_EQ(c.initialized, manager.Initialize()) << TestText::Utf8(c.lanConfigured) << c.pcCurrent;
+        EXPECT_EQ(c.sets, recorder.sets) << TestText::Utf8(c.lanConfigured) << c.pcCurrent;
         EXPECT_EQ(c.pcDisabledWarning, log.Contains(".TEL PHY2-401 Secondary Ethernet interface disabled"));
         manager.Stop();
     }

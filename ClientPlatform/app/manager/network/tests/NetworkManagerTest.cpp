@@ -1,5 +1,6 @@
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/TestText.h"
 #include "manager/network/tests/NetworkManagerTesting.h"
 #include "message/ApplicationMessages.h"
 #include "message/LoginMessages.h"
@@ -206,8 +207,8 @@ TEST_F(NetworkManager, DhcpConflictResetsUnlessTheUserInterrupted)
         EXPECT_EQ(interrupted ? 0u : 1u, Received<Msg::CShutdownRequest>(Msg::eMSG_SHUTDOWN_REQUEST).size())
             << interrupted;
         EXPECT_EQ(NETWORK_STATE_STARTING, m_manager->GetState());
-        EXPECT_EQ("0.0.0.0", nmtest::Narrow(m_adaptor->State().address));
-        EXPECT_EQ("255.255.255.0", nmtest::Narrow(m_adaptor->State().mask));
+        EXPECT_EQ("0.0.0.0", TestText::Utf8(m_adaptor->State().address));
+        EXPECT_EQ("255.255.255.0", TestText::Utf8(m_adaptor->State().mask));
         EXPECT_EQ(interrupted, log.Contains("Received User interrupt"));
     }
 }

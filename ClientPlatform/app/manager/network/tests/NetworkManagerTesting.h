@@ -4,12 +4,13 @@
 // what the manager sends.
 #include "core/base/TextConversion.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/TestText.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "manager/network/NetworkManager.h"
-#include "manager/network/tests/NetworkSettingsStore.h"
 #include "manager/network/TestNetworkAdaptor.h"
+#include "manager/network/tests/NetworkSettingsStore.h"
 #include "message/MessageTypeIds.h"
 #include "message/NetworkMessages.h"
 
@@ -23,11 +24,6 @@
 #include <vector>
 
 namespace nmtest {
-
-inline std::string Narrow(const Utils::CStringW& text)
-{
-    return Utils::WideToUtf8(text).GetString();
-}
 
 class CScriptedAdaptor : public Network::CTestNetworkAdaptor {
 public:
@@ -117,13 +113,7 @@ protected:
     // it before; what it wrote meanwhile may then be read.
     void Drain()
     {
-        const auto count = [&] {
-            const std::string text = m_log.Text();
-            size_t found = 0;
-            for (size_t at = text.find(kDrainLine); at != std::string::npos; at = text.find(kDrainLine, at + 1))
-                ++found;
-            return found;
-        };
+        const auto count = [&] { return TestText::CountOf(m_log.Text(), kDrainLine); };
         const size_t before = count();
         Msg::CDot1xStatusEvent marker;
         marker.authenticationStatusCode = 7;
@@ -140,7 +130,7 @@ protected:
                 continue;
             const auto& event = static_cast<const Msg::CNetworkStatusEvent&>(*message);
             if (event.type == type)
-                data.push_back(Narrow(event.data));
+                data.push_back(TestText::Utf8(event.data));
         }
         return data;
     }
@@ -160,7 +150,7 @@ protected:
     {
         Utils::CStringW value;
         m_settings.GetText(id, value);
-        return Narrow(value);
+        return TestText::Utf8(value);
     }
 
     static constexpr const char* kDrainLine = "Process8021xStatusEvent SUCCESS(7)";

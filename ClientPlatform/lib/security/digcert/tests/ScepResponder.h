@@ -4,14 +4,13 @@
 // log lines.
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
 
 #include "security/digcert/DcLog.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -31,14 +30,6 @@ inline std::string MissingResponderPackages()
     return std::string();
 }
 
-inline std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class Responder {
 public:
     // Starts the responder; false with the reason when it does not come up.
@@ -55,11 +46,11 @@ public:
         if (!m_process.WaitUntil([&] {
                 return TestPeers::PortTaken(m_port, SOCK_STREAM) && stat(ra.c_str(), &info) == 0;
             })) {
-            error = "responder did not start: " + ReadFile(LogPath());
+            error = "responder did not start: " + TestFiles::ReadFileText(LogPath());
             return false;
         }
-        m_caPem = ReadFile(ca);
-        m_raPem = ReadFile(ra);
+        m_caPem = TestFiles::ReadFileText(ca);
+        m_raPem = TestFiles::ReadFileText(ra);
         return true;
     }
 
@@ -72,7 +63,7 @@ public:
     const std::string& CaPem() const { return m_caPem; }
     const std::string& RaPem() const { return m_raPem; }
     // What the responder wrote: one line per request.
-    std::string Log() const { return ReadFile(LogPath()); }
+    std::string Log() const { return TestFiles::ReadFileText(LogPath()); }
 
 private:
     std::string LogPath() const { return m_dir.Path() + "/responder.log"; }

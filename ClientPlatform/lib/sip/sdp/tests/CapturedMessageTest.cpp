@@ -6,16 +6,17 @@
 // for a static payload type, the direction first in its block, the value
 // attributes before the plain ones): its built body is the reviewed text of
 // <name>.sdp beside the capture, and building that again changes nothing.
+#include "core/testing/TestFiles.h"
 #include "sip/testing/SipFixtures.h"
 #include "sip/testing/SipParseAdapter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <regex>
 #include <string>
+#include <system_error>
 
 namespace com { namespace qelto { namespace sip {
 namespace {
@@ -41,11 +42,11 @@ long ContentLength(const std::string& text)
 // The body a capture must be built with: its <name>.sdp when there is one,
 // else the captured body itself.
 std::string ExpectedBody(const SipFixtureFile& message) {
-    std::ifstream normalised(SipTestSourceDir() / "fixtures" / "captured" / (message.name + ".sdp"),
-                             std::ios::binary);
-    if (!normalised)
+    const std::filesystem::path normalised = SipTestSourceDir() / "fixtures" / "captured" / (message.name + ".sdp");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(normalised, error))
         return Body(message.bytes);
-    return std::string(std::istreambuf_iterator<char>(normalised), std::istreambuf_iterator<char>());
+    return TestFiles::ReadFileText(normalised.string());
 }
 
 TEST(CapturedSipMessages, ParseAndBuildKeepingStartLineAndBody) {

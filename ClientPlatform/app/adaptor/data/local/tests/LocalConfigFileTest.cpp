@@ -116,7 +116,7 @@ TEST(LocalConfigFile, FailedWriteKeepsTheOldFile)
     const Utils::CStringW path = root.Folder() + L"config.xml";
     const CConfigData old = ConfigOf({{L"A", L"old"}});
     ASSERT_TRUE(LocalData::WriteConfigData(old, path, Utils::LOG_CAT_LOCALDATA));
-    const std::string before = ReadAll(root.File("config.xml"));
+    const std::string before = TestFiles::ReadFileText(root.File("config.xml"));
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -131,7 +131,7 @@ TEST(LocalConfigFile, FailedWriteKeepsTheOldFile)
     ASSERT_EQ(child, waitpid(child, &status, 0));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status)) << "the write reported success";
-    EXPECT_EQ(before, ReadAll(root.File("config.xml")));
+    EXPECT_EQ(before, TestFiles::ReadFileText(root.File("config.xml")));
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(root.File("")))
         files += entry.is_regular_file() ? 1 : 0;
@@ -160,13 +160,13 @@ TEST(LocalConfigFile, FailedRenameKeepsTheOldFile)
     DataRoot root;
     const Utils::CStringW path = root.Folder() + L"config.xml";
     ASSERT_TRUE(LocalData::WriteConfigData(ConfigOf({{L"A", L"old"}}), path, Utils::LOG_CAT_LOCALDATA));
-    const std::string before = ReadAll(root.File("config.xml"));
+    const std::string before = TestFiles::ReadFileText(root.File("config.xml"));
     if (!SetImmutable(root.File("config.xml"), true))
         GTEST_SKIP() << "the immutable flag is not available here";
     const bool written = LocalData::WriteConfigData(ConfigOf({{L"A", L"new"}}), path, Utils::LOG_CAT_LOCALDATA);
     SetImmutable(root.File("config.xml"), false);
     EXPECT_FALSE(written);
-    EXPECT_EQ(before, ReadAll(root.File("config.xml")));
+    EXPECT_EQ(before, TestFiles::ReadFileText(root.File("config.xml")));
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(root.File("")))
         files += entry.is_regular_file() ? 1 : 0;
@@ -195,9 +195,9 @@ TEST(LocalConfigFile, ReadFileChecksTheBackup)
     for (const auto& c : cases) {
         DataRoot root;
         if (c.config)
-            WriteAll(root.File("config.xml"), c.config);
+            TestFiles::WriteFileText(root.File("config.xml"), c.config);
         if (c.backup)
-            WriteAll(root.File("config_bak.xml"), c.backup);
+            TestFiles::WriteFileText(root.File("config_bak.xml"), c.backup);
         CLocalDataAdaptor adaptor(root.Folder());
         EXPECT_EQ(c.kept, adaptor.ReadFile()) << c.config;
         if (c.configAfter) {

@@ -88,14 +88,14 @@ TEST(LocalDataAdaptor, StartsAreRefusedWhileBusy)
         EXPECT_EQ(2, adaptor.StartConfigDataRead());
     }
     ASSERT_TRUE(observer.WaitWrites(1));
-    EXPECT_NE(std::string::npos, ReadAll(root.File("config.xml")).find("first"));
+    EXPECT_NE(std::string::npos, TestFiles::ReadFileText(root.File("config.xml")).find("first"));
 }
 
 TEST(LocalDataAdaptor, DamagedListFileIsSetAsideNotEmptied)
 {
     DataRoot root;
-    WriteAll(root.File("userprofile.xml"), "this is not xml");
-    WriteAll(root.File("addresses.xml"), "");
+    TestFiles::WriteFileText(root.File("userprofile.xml"), "this is not xml");
+    TestFiles::WriteFileText(root.File("addresses.xml"), "");
     CLocalDataAdaptor adaptor(root.Folder());
     Observer observer;
     ReadOnce(adaptor, observer);
@@ -105,7 +105,7 @@ TEST(LocalDataAdaptor, DamagedListFileIsSetAsideNotEmptied)
     for (const auto& entry : std::filesystem::directory_iterator(root.File(""))) {
         if (entry.path().filename().string().rfind("userprofile.xml.damaged-", 0) == 0) {
             ++setAside;
-            EXPECT_EQ("this is not xml", ReadAll(entry.path().string()));
+            EXPECT_EQ("this is not xml", TestFiles::ReadFileText(entry.path().string()));
         }
     }
     EXPECT_EQ(1, setAside);
@@ -114,9 +114,9 @@ TEST(LocalDataAdaptor, DamagedListFileIsSetAsideNotEmptied)
 TEST(LocalDataAdaptor, ModesFromTheFileOverwriteTheBuiltInOnesInPlace)
 {
     DataRoot root;
-    WriteAll(root.File("userprofile.xml"),
-             "<UserModelist><UserMode><id>7</id><label>seven</label></UserMode>"
-             "<UserMode><id>8</id></UserMode></UserModelist>");
+    TestFiles::WriteFileText(root.File("userprofile.xml"),
+                             "<UserModelist><UserMode><id>7</id><label>seven</label></UserMode>"
+                             "<UserMode><id>8</id></UserMode></UserModelist>");
     CLocalDataAdaptor adaptor(root.Folder());
     Observer observer;
     ReadOnce(adaptor, observer);
@@ -174,7 +174,8 @@ TEST(LocalUserProfile, ModesAndDevicesPersist)
         CUserMode mode;
         ASSERT_EQ(0, adaptor.GetUserModeById(L"1", mode));
         EXPECT_FALSE(mode.active);
-        EXPECT_NE(std::string::npos, ReadAll(root.File("userprofile.xml")).find("<active>true</active>"));
+        EXPECT_NE(std::string::npos,
+                  TestFiles::ReadFileText(root.File("userprofile.xml")).find("<active>true</active>"));
         EXPECT_EQ(0, adaptor.ActivateUserMode(L"1"));
 
         // The telecommuter device: an address is required for state "t".
@@ -228,7 +229,7 @@ TEST(LocalDirServer, IdsCurrentIndexAndSealedPasswords)
         ASSERT_EQ(0, adaptor.ChangeDirServerSettings(changed));
         EXPECT_EQ(4, changed.id);
     }
-    EXPECT_EQ(std::string::npos, ReadAll(root.File("dirserver.xml")).find("s3cret-pass"))
+    EXPECT_EQ(std::string::npos, TestFiles::ReadFileText(root.File("dirserver.xml")).find("s3cret-pass"))
         << "a directory password reached the file in clear";
 
     CLocalDataAdaptor again(root.Folder());

@@ -6,12 +6,11 @@
 #include "core/base/TextConversion.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
 
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 
 namespace LocalDataTesting {
@@ -27,19 +26,6 @@ private:
     TempDir m_dir;
     ScopedEnv m_home;
 };
-
-inline std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void WriteAll(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // Records the adaptor's read and write reports; waits are bounded.
 class Observer : public IConfigDataObserver {

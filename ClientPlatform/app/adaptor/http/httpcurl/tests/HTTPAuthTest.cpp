@@ -1,15 +1,16 @@
 // Server login against apache2 (digest from the password or from the HA1
 // htdigest stored, basic) and proxy use through tinyproxy.
-#include "HTTPTestPeers.h"
+#include "HTTPTestLogs.h"
 
 #include "adaptor/http/httpcurl/HTTPErrors.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/Random.h"
 #include "core/base/TextConversion.h"
-#include "core/testing/RequirePeer.h"
-#include "core/testing/TestText.h"
+#include "core/testing/HttpPeers.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/RequirePeer.h"
 #include "core/testing/ScopedEnv.h"
+#include "core/testing/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ protected:
         HTTPTestLogs::AddSecret(kBasicPassword);
         HTTPTestLogs::AddSecret("Body-pw-3391-secret");
         HTTPTestLogs::AddSecret("Ym9iOkJzLXB3LTg4MzAtc2VjcmV0");  // base64 of bob:<password>
-        s_apache = new HTTPTestPeers::CApache();
+        s_apache = new TestPeers::CApache(HTTPTestLogs::Folder());
         if (!s_apache->Start(s_error, kDigestUser, kDigestPassword, kBasicUser, kBasicPassword)) {
             delete s_apache;
             s_apache = nullptr;
@@ -69,11 +70,11 @@ protected:
             QELTO_PEER_MISSING() << "apache2 not available: " << s_error;
     }
 
-    static HTTPTestPeers::CApache* s_apache;
+    static TestPeers::CApache* s_apache;
     static std::string s_error;
 };
 
-HTTPTestPeers::CApache* HTTPServerLoginTest::s_apache = nullptr;
+TestPeers::CApache* HTTPServerLoginTest::s_apache = nullptr;
 std::string HTTPServerLoginTest::s_error;
 
 TEST_F(HTTPServerLoginTest, DigestAndBasicLogins)
@@ -169,7 +170,7 @@ TEST(HTTPDigestLogin, AnswersFromTheHA1AsTheFixtureChecksThem)
     const std::string ha1 = Md5Hex(std::string("fixuser:fixture-realm:") + kFixturePassword);
     HTTPTestLogs::AddSecret(kFixturePassword);
     HTTPTestLogs::AddSecret(ha1);
-    HTTPTestPeers::CFixture fixture;
+    TestPeers::CHttpServer fixture(HTTPTestLogs::Folder());
     std::string error;
     if (!fixture.Start(error))
         QELTO_PEER_MISSING() << "fixture server not available: " << error;
@@ -212,11 +213,14 @@ protected:
             QELTO_PEER_MISSING() << "tinyproxy not available: " << error;
     }
 
-    static CStringW Address(const HTTPTestPeers::CPeer& proxy) { return TestText::Wide("127.0.0.1:" + std::to_string(proxy.Port())); }
+    static CStringW Address(const TestPeers::CServerPeer& proxy)
+    {
+        return TestText::Wide("127.0.0.1:" + std::to_string(proxy.Port()));
+    }
 
-    HTTPTestPeers::CFixture m_target;
-    HTTPTestPeers::CTinyproxy m_open;
-    HTTPTestPeers::CTinyproxy m_guarded;
+    TestPeers::CHttpServer m_target{HTTPTestLogs::Folder()};
+    TestPeers::CTinyproxy m_open{HTTPTestLogs::Folder()};
+    TestPeers::CTinyproxy m_guarded{HTTPTestLogs::Folder()};
 };
 
 TEST_F(HTTPProxyTest, ThroughTheProxyWithAndWithoutLogin)

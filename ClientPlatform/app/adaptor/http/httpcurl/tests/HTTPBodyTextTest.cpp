@@ -1,4 +1,5 @@
 #include "adaptor/http/httpcurl/HTTPBodyText.h"
+#include "core/testing/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,6 @@ TEST(HTTPBodyText, Table)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const Utils::CStringW text = DecodeBodyText(c.bytes.data(), static_cast<int32_t>(c.bytes.size()));
-        EXPECT_EQ(std::wstring(text.GetString(), static_cast<size_t>(text.GetLength())), c.text);
+        EXPECT_EQ(TestText::Str(text), c.text);
     }
 }

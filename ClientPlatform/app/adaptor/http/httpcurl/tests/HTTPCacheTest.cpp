@@ -3,10 +3,10 @@
 #include "CacheTestFiles.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
+#include "core/testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -33,19 +33,6 @@ std::wstring Describe(CHTTPCache& cache, const CachedObject& key)
         return L"none";
     return std::wstring(found.url.GetString()) + L"|" + found.localPath.GetString() + L"|" +
            found.entityTag.GetString() + L"|" + std::to_wstring(found.modifiedTime.GetTime());
-}
-
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] != '.')
-                names.push_back(entry->d_name);
-        }
-        closedir(dir);
-    }
-    return names;
 }
 
 const int64_t kMay2019 = 1556704800;  // 1 May 2019, 10:00:00 UTC
@@ -76,7 +63,7 @@ TEST(HTTPCache, IndexFileTextAndReload)
     struct stat info {};
     ASSERT_EQ(stat(files.Native("httpcache.xml").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(FolderEntries(files.Native("")), std::vector<std::string>{"httpcache.xml"});  // no temporary left
+    EXPECT_EQ(TestFiles::NamesIn(files.Native("")), std::vector<std::string>{"httpcache.xml"}); // no temporary left
 
     CHTTPCache reloaded(files.Path("httpcache.xml"));
     EXPECT_EQ(Describe(reloaded, objects[0]),
@@ -190,7 +177,7 @@ TEST(HTTPCache, FailedSaveKeepsTheEntriesInMemory)
     cache.Store(Object(L"a", L"", L"e", 1));
     EXPECT_TRUE(log.Contains("not written"));
     EXPECT_EQ(Describe(cache, Object(L"a", L"", L"", 0)), L"a||e|1");
-    EXPECT_EQ(FolderEntries(files.Native("")), std::vector<std::string>{"httpcache.xml"});
+    EXPECT_EQ(TestFiles::NamesIn(files.Native("")), std::vector<std::string>{"httpcache.xml"});
 }
 
 TEST(HTTPCache, ProcessCacheLivesInTheDataFolder)

@@ -2,6 +2,7 @@
 
 #include "CacheTestFiles.h"
 #include "adaptor/http/httpcurl/HTTPErrors.h"
+#include "core/testing/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -263,7 +264,7 @@ TEST_F(HTTPCachedRequestTest, ThreadsShareTheCache)
             FakeServer own;
             own.body = "body " + std::to_string(t);
             const CHTTPCache::Transfer ownTransfer = own.Transfer();
-            const CStringW target = CacheTestFiles::Wide("http://127.0.0.1/" + std::to_string(t));
+            const CStringW target = TestText::Wide("http://127.0.0.1/" + std::to_string(t));
             for (int i = 0; i < kRounds; ++i) {
                 CHTTPRequest request(false, true);
                 request.m_sCacheFilePath = files.Path("body" + std::to_string(t));
@@ -280,7 +281,7 @@ TEST_F(HTTPCachedRequestTest, ThreadsShareTheCache)
     for (int t = 0; t < kThreads; ++t) {
         CachedObject record;
         record.localPath = files.Path("body" + std::to_string(t));
-        record.url = CacheTestFiles::Wide("http://127.0.0.1/" + std::to_string(t));
+        record.url = TestText::Wide("http://127.0.0.1/" + std::to_string(t));
         EXPECT_TRUE(reloaded.Lookup(record)) << t;
     }
 }

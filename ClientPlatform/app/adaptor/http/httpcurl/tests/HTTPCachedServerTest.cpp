@@ -1,34 +1,26 @@
 // RequestURLCached against apache2: its ETag and Last-Modified make the
 // second request conditional, and the 304 is answered from the cache file.
-#include "HTTPTestPeers.h"
+#include "HTTPTestLogs.h"
 
 #include "adaptor/http/httpcurl/HTTPErrors.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/TextConversion.h"
+#include "core/testing/HttpPeers.h"
 #include "core/testing/RequirePeer.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(HTTPCachedServerTest, ConditionalRequestsAnsweredFromTheCacheFile)
 {
-    HTTPTestPeers::CApache apache;
+    TestPeers::CApache apache(HTTPTestLogs::Folder());
     std::string error;
     if (!apache.Start(error, "dave", "Ca-pw-7710-secret", "erin", "Ca-pw-7711-secret"))
         QELTO_PEER_MISSING() << "apache2 not available: " << error;
@@ -51,7 +43,7 @@ TEST(HTTPCachedServerTest, ConditionalRequestsAnsweredFromTheCacheFile)
     ASSERT_EQ(HTTP_ERROR_NONE, fetch(first));
     EXPECT_EQ(200, first.GetStatusCode());
     EXPECT_EQ(std::wstring(L"plain page\n"), first.m_sData.GetString());
-    EXPECT_EQ("plain page\n", ReadFile(copy));
+    EXPECT_EQ("plain page\n", TestFiles::ReadFileText(copy));
 
     // Second: the server answers 304 and the body comes from the file.
     CHTTPResponse second;
@@ -65,7 +57,7 @@ TEST(HTTPCachedServerTest, ConditionalRequestsAnsweredFromTheCacheFile)
     CHTTPResponse third;
     ASSERT_EQ(HTTP_ERROR_NONE, fetch(third));
     EXPECT_EQ(200, third.GetStatusCode());
-    EXPECT_EQ("plain page\n", ReadFile(copy));
+    EXPECT_EQ("plain page\n", TestFiles::ReadFileText(copy));
 }
 
 } // namespace

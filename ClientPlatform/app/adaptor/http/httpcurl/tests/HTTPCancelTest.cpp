@@ -1,12 +1,13 @@
 // A transfer stopped from another thread: SetCancel, CloseConnection, and
 // destroying the client while its transfer still runs.
-#include "HTTPTestPeers.h"
+#include "HTTPTestLogs.h"
 
 #include "adaptor/http/httpcurl/HTTPErrors.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/TextConversion.h"
-#include "core/testing/RequirePeer.h"
+#include "core/testing/HttpPeers.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/RequirePeer.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ protected:
         return result;
     }
 
-    HTTPTestPeers::CFixture m_server;
+    TestPeers::CHttpServer m_server{HTTPTestLogs::Folder()};
 };
 
 TEST_F(HTTPCancelTest, SetCancelStopsTheTransfer)

@@ -1,13 +1,15 @@
 // Requests against the fixture server: what the server receives, what the
 // response holds, and the failure codes.
-#include "HTTPTestPeers.h"
+#include "HTTPTestLogs.h"
 
 #include "adaptor/http/httpcurl/HTTPErrors.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/TextConversion.h"
+#include "core/testing/HttpPeers.h"
+#include "core/testing/HttpTestSettings.h"
+#include "core/testing/LogCapture.h"
 #include "core/testing/RequirePeer.h"
 #include "core/testing/TestText.h"
-#include "core/testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +20,15 @@
 #include <string>
 #include <vector>
 
-using HTTPTestPeers::CFixture;
+using TestPeers::CHttpServer;
 using Utils::CStringW;
 
 namespace {
 
-std::string U8(const CStringW& text)
-{
-    return Utils::WideToUtf8(text).GetString();
-}
-
 // The echo's lines up to the blank line, and the body after it.
 void SplitEcho(const CStringW& data, std::vector<std::string>& lines, std::string& body)
 {
-    const std::string text = U8(data);
+    const std::string text = TestText::Utf8(data);
     const size_t end = text.find("\r\n\r\n");
     std::istringstream head(text.substr(0, end));
     for (std::string line; std::getline(head, line);)
@@ -43,7 +40,7 @@ class HTTPInterfaceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_fixture = new CFixture();
+        s_fixture = new CHttpServer(HTTPTestLogs::Folder());
         if (!s_fixture->Start(s_error)) {
             delete s_fixture;
             s_fixture = nullptr;
@@ -61,12 +58,12 @@ protected:
     }
     static CStringW Url(const std::string& path) { return TestText::Wide(s_fixture->Url(path)); }
 
-    static CFixture* s_fixture;
+    static CHttpServer* s_fixture;
     static std::string s_error;
     CHTTPInterface m_client;
 };
 
-CFixture* HTTPInterfaceTest::s_fixture = nullptr;
+CHttpServer* HTTPInterfaceTest::s_fixture = nullptr;
 std::string HTTPInterfaceTest::s_error;
 
 TEST_F(HTTPInterfaceTest, RequestsAsTheServerReceivesThem)
@@ -96,7 +93,7 @@ TEST_F(HTTPInterfaceTest, RequestsAsTheServerReceivesThem)
         {L"PUT", L"", {}, {"PUT /echo HTTP/1.1"}, "", {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(U8(c.method));
+        SCOPED_TRACE(TestText::Utf8(c.method));
         CHTTPRequest request;
         request.m_sAction = c.method;
         request.m_sData = c.body;
@@ -112,7 +109,8 @@ TEST_F(HTTPInterfaceTest, RequestsAsTheServerReceivesThem)
         for (const std::string& expected : c.expectedLines) {
             while (at < lines.size() && lines[at] != expected)
                 ++at;
-            EXPECT_LT(at, lines.size()) << "missing or out of order: " << expected << "\n" << U8(response.m_sData);
+            EXPECT_LT(at, lines.size()) << "missing or out of order: " << expected << "\n"
+                                        << TestText::Utf8(response.m_sData);
         }
         int cacheControls = 0;
         for (const std::string& line : lines) {
@@ -162,7 +160,7 @@ TEST_F(HTTPInterfaceTest, HeadGivesTheHeaderBlockAsData)
     CHTTPResponse response;
     ASSERT_EQ(m_client.RequestURL(Url("/utf8"), request, response, true, true), HTTP_ERROR_NONE);
     EXPECT_EQ(response.GetStatusCode(), 200);
-    EXPECT_TRUE(response.m_sData.StartsWith(L"HTTP/1.1 200 OK\r\n")) << U8(response.m_sData);
+    EXPECT_TRUE(response.m_sData.StartsWith(L"HTTP/1.1 200 OK\r\n")) << TestText::Utf8(response.m_sData);
     EXPECT_TRUE(response.m_sData.Contains(L"Content-Length: 10\r\n"));
     CStringW length;
     EXPECT_TRUE(response.GetHeaderInfo().GetHeader(L"content-length", length));
@@ -196,7 +194,7 @@ TEST_F(HTTPInterfaceTest, StatusAndBodyOfTheResponse)
         EXPECT_EQ(m_client.RequestURL(Url(c.path), request, response, true, true), c.result);
         EXPECT_EQ(response.GetStatusCode(), c.status);
         EXPECT_EQ(response.GetRetryAfter(), c.retryAfter);
-        EXPECT_EQ(response.m_sData, c.data) << U8(response.m_sData);
+        EXPECT_EQ(response.m_sData, c.data) << TestText::Utf8(response.m_sData);
         EXPECT_EQ(response.m_rawBody.GetData(), nullptr);
     }
 }
@@ -283,7 +281,7 @@ TEST_F(HTTPInterfaceTest, LocalInterface)
         {L"if!no-such-if0", HTTP_ERROR_INTERFACE},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(U8(c.localInterface));
+        SCOPED_TRACE(TestText::Utf8(c.localInterface));
         CHTTPInterface client;
         client.SetLocalInterface(c.localInterface);
         CHTTPRequest request;
@@ -305,11 +303,11 @@ TEST_F(HTTPInterfaceTest, TimeOutOfAStalledServer)
 
 TEST_F(HTTPInterfaceTest, UrlTextAsksInTheLanguageInUse)
 {
-    HTTPTestPeers::CScopedSettings settings;
+    TestHttp::CScopedSettings settings;
     settings->languageInUse = L"German";
     const CStringW text = m_client.GetURLText(Url("/echo"));
-    EXPECT_TRUE(text.StartsWith(L"GET /echo HTTP/1.1")) << U8(text);
-    EXPECT_TRUE(text.Contains(L"\r\nAccept-Language: de\r\n")) << U8(text);
+    EXPECT_TRUE(text.StartsWith(L"GET /echo HTTP/1.1")) << TestText::Utf8(text);
+    EXPECT_TRUE(text.Contains(L"\r\nAccept-Language: de\r\n")) << TestText::Utf8(text);
     EXPECT_TRUE(m_client.GetURLText(TestText::Wide("http://127.0.0.1:" + std::to_string(TestPeers::FreePort()) + "/")).IsEmpty());
 }
 

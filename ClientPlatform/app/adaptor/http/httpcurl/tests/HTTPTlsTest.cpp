@@ -2,13 +2,16 @@
 // server's chain against the trust list (or the system's CA certificates
 // while the list is empty), its name, checking turned off, and the client's
 // own identity from a PKCS#12 file.
-#include "HTTPTestPeers.h"
+#include "HTTPTestLogs.h"
 
 #include "adaptor/http/httpcurl/HTTPErrors.h"
 #include "adaptor/http/httpcurl/HTTPInterface.h"
 #include "core/base/TextConversion.h"
+#include "core/testing/HttpPeers.h"
+#include "core/testing/HttpTestSettings.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/RequirePeer.h"
+#include "core/testing/TempDir.h"
 #include "core/testing/TestCa.h"
 #include "core/testing/TestText.h"
 
@@ -20,8 +23,8 @@
 #include <string>
 #include <vector>
 
-using HTTPTestPeers::CFixture;
-using HTTPTestPeers::CScopedSettings;
+using TestHttp::CScopedSettings;
+using TestPeers::CHttpServer;
 using Utils::CStringW;
 
 namespace {
@@ -93,16 +96,16 @@ TEST_F(HTTPTlsTest, ServerChecks)
         {"empty list not allowed", "server", {}, true, false, HTTP_ERROR_INTERFACE,
          "StoreCertChainCallBack(): No trust certificate"},
     };
-    std::map<std::string, std::unique_ptr<CFixture>> servers;
+    std::map<std::string, std::unique_ptr<CHttpServer>> servers;
     for (const char* cert : {"server", "wrong", "untrusted"}) {
         std::string error;
-        servers[cert] = std::make_unique<CFixture>();
+        servers[cert] = std::make_unique<CHttpServer>(HTTPTestLogs::Folder());
         if (!servers[cert]->Start(error, File(std::string(cert) + ".pem"), File(std::string(cert) + ".key")))
             QELTO_PEER_MISSING() << "fixture server not available: " << error;
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CFixture& server = *servers[c.serverCert];
+        const CHttpServer& server = *servers[c.serverCert];
         CScopedSettings settings;
         for (const std::string& file : c.trusted)
             settings->trustedPemFiles.push_back(File(file));
@@ -123,19 +126,19 @@ TEST_F(HTTPTlsTest, ServerChecks)
 
 TEST_F(HTTPTlsTest, ThroughAProxyTunnel)
 {
-    CFixture trusted;
-    CFixture untrusted;
+    CHttpServer trusted(HTTPTestLogs::Folder());
+    CHttpServer untrusted(HTTPTestLogs::Folder());
     std::string error;
     if (!trusted.Start(error, File("server.pem"), File("server.key")) ||
         !untrusted.Start(error, File("untrusted.pem"), File("untrusted.key")))
         QELTO_PEER_MISSING() << "fixture server not available: " << error;
-    HTTPTestPeers::CTinyproxy proxy;
+    TestPeers::CTinyproxy proxy(HTTPTestLogs::Folder());
     if (!proxy.Start(error))
         QELTO_PEER_MISSING() << "tinyproxy not available: " << error;
     CScopedSettings settings;
     settings->trustedPemFiles = {File("ca.pem")};
     struct Case {
-        const CFixture* server;
+        const CHttpServer* server;
         int result;
     } cases[] = {
         {&trusted, HTTP_ERROR_NONE},
@@ -167,7 +170,7 @@ TEST_F(HTTPTlsTest, ClientIdentityFromPkcs12)
         {"no identity", IHTTPSettings::IDENTITY_NONE, "", "", kRefusedAfterHandshake},
         {"missing file: none presented", IHTTPSettings::IDENTITY_FILE, File("absent.p12"), "", kRefusedAfterHandshake},
     };
-    CFixture server;
+    CHttpServer server(HTTPTestLogs::Folder());
     std::string error;
     if (!server.Start(error, File("server.pem"), File("server.key"), File("ca.pem")))
         QELTO_PEER_MISSING() << "fixture server not available: " << error;

@@ -1,0 +1,59 @@
+#pragma once
+// File helpers of the tests: a file's bytes, a file written whole, the names
+// in a folder and the files below it.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace TestFiles {
+
+// The file's bytes; empty when it cannot be read.
+inline std::string ReadFileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Makes the file's folders, then writes the bytes as its whole content.
+inline void WriteFileText(const std::string& path, const std::string& bytes)
+{
+    std::error_code ignored;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ignored);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The names in the folder (not below it) that do not begin with a dot,
+// sorted; none when it cannot be read.
+inline std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name[0] != '.')
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every file below the folder, as paths relative to it, sorted.
+inline std::vector<std::string> FilesBelow(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory())
+            found.push_back(std::filesystem::relative(entry.path(), folder).string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+} // namespace TestFiles

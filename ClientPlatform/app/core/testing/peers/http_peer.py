@@ -1,0 +1,307 @@
+#!/usr/bin/env python3
+"""HTTP(S) peer of the tests, for what no packaged server does on demand.
+
+It listens on 127.0.0.1: plain HTTP on --port and HTTPS on --tls-port (with
+--cert and --key; with --client-ca the HTTPS port also demands a client
+certificate that CA issued), either or both. Any method is answered; HEAD
+gets the headers only. Each request is answered by the first that applies:
+
+1. A scripted answer: "<root>/<path>.status" lists the answers for the
+   path's next requests, one per line, used up in order: a status code
+   (with a short body), "empty" (200 without a body), "stall" (nothing for
+   30 s, then a short reply) or "endless" (a chunked body that never ends,
+   until the client goes away).
+2. A file below --root (GET and HEAD), with an ETag and a Last-Modified; a
+   request whose If-None-Match carries that ETag gets 304.
+3. A route:
+   /echo            the request as received: request line, header lines in
+                    order, a blank line, the body
+   /drip?count=N&delay=MS   N bytes (Content-Length N), one every MS ms
+   /stall?seconds=S nothing at all for S seconds, then a short reply
+   /chunked[?size=N]  N bytes in chunks of 64 KiB (no Content-Length);
+                    without a size the chunks never end
+   /status/CODE[?retry=R]   that status (and Retry-After: R); no body for
+                    204 and 304
+   /utf16, /notutf16, /utf8, /big   bodies of odd encodings and sizes
+   /digest?alg=A&userhash=1&stale=1   digest login of DIGEST_USER with the
+                    password DIGEST_PASSWORD in DIGEST_REALM, algorithm A
+                    (MD5 or MD5-sess), qop "auth"; userhash=1 asks for the
+                    hashed user name, stale=1 calls the first nonce stale once
+4. 404.
+
+--log names the request log: one line "<scheme> <method> <target>" per
+request as it arrives, in order. No log holds headers or bodies."""
+import argparse
+import hashlib
+import http.server
+import os
+import ssl
+import sys
+import threading
+import time
+import urllib.parse
+
+BODIES = {
+    "/utf16": b"\xff\xfe\x23\x00" + "ok\u00e9".encode("utf-16-le") + b"\x00\x00tail",
+    "/notutf16": b"\xff\xfe\x41\x00\x42\x00",
+    "/utf8": "h\u00e9llo \u20ac".encode("utf-8"),
+    "/big": b"x" * 1000,
+}
+
+DIGEST_USER = "fixuser"
+DIGEST_REALM = "fixture-realm"
+DIGEST_PASSWORD = "Fx-pw-2290-secret"
+
+LAST_MODIFIED = "Wed, 01 May 2019 10:00:00 GMT"
+SCRIPTED_STALL_SECONDS = 30
+
+# The request log and the scripted answers are shared by every connection
+# of both ports.
+LOCK = threading.Lock()
+
+
+def md5(text):
+    return hashlib.md5(text.encode("utf-8")).hexdigest()
+
+
+def digest_params(value):
+    """The auth-params of a Digest Authorization value."""
+    params = {}
+    rest = value[len("Digest "):]
+    while rest:
+        rest = rest.lstrip(" ,")
+        name, _, rest = rest.partition("=")
+        if rest.startswith('"'):
+            end = rest.index('"', 1)
+            params[name.strip()] = rest[1:end]
+            rest = rest[end + 1:]
+        else:
+            token, _, rest = rest.partition(",")
+            params[name.strip()] = token.strip()
+    return params
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    scheme = "http"
+    root = None
+    log_path = None
+
+    def __getattr__(self, name):
+        if name.startswith("do_"):
+            return self.answer
+        raise AttributeError(name)
+
+    def log_request(self, code="-", size="-"):
+        pass  # requests are logged as they arrive, in log_arrival
+
+    def log_message(self, fmt, *args):
+        sys.stderr.write("%s %s\n" % (self.log_date_time_string(), fmt % args))
+        sys.stderr.flush()
+
+    def log_arrival(self):
+        if not self.log_path:
+            return
+        with LOCK:
+            with open(self.log_path, "a") as log:
+                log.write("%s %s %s\n" % (self.scheme, self.command, self.path))
+
+    def send(self, code, body, headers=()):
+        self.send_response(code)
+        for name, value in headers:
+            self.send_header(name, value)
+        if code not in (204, 304):
+            self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if self.command != "HEAD" and code not in (204, 304):
+            self.wfile.write(body)
+
+    def answer(self):
+        self.log_arrival()
+        url = urllib.parse.urlsplit(self.path)
+        query = dict(urllib.parse.parse_qsl(url.query))
+        length = int(self.headers.get("Content-Length", "0") or "0")
+        body = self.rfile.read(length) if length > 0 else b""
+        local = self.local_path(url.path)
+        scripted = self.next_scripted(local)
+        if scripted is not None:
+            self.scripted(scripted)
+        elif local and self.command in ("GET", "HEAD") and os.path.isfile(local):
+            self.file(local)
+        else:
+            self.route(url.path, query, body)
+
+    def local_path(self, path):
+        """The path below the root, or None without a root or outside it."""
+        if not self.root:
+            return None
+        local = os.path.normpath(os.path.join(self.root, urllib.parse.unquote(path).lstrip("/")))
+        return local if local.startswith(self.root + os.sep) else None
+
+    def next_scripted(self, local):
+        if not local:
+            return None
+        control = local + ".status"
+        with LOCK:
+            if not os.path.isfile(control):
+                return None
+            with open(control) as f:
+                lines = [line.strip() for line in f if line.strip()]
+            if not lines:
+                return None
+            with open(control, "w") as f:
+                f.write("\n".join(lines[1:]))
+            return lines[0]
+
+    def scripted(self, answer):
+        if answer == "stall":
+            self.stall(SCRIPTED_STALL_SECONDS)
+        elif answer == "endless":
+            self.chunked(None)
+        elif answer == "empty":
+            self.send(200, b"")
+        else:
+            self.send(int(answer), ("status " + answer).encode())
+
+    def file(self, local):
+        with open(local, "rb") as f:
+            content = f.read()
+        etag = '"%s"' % hashlib.md5(content).hexdigest()
+        headers = [("ETag", etag), ("Last-Modified", LAST_MODIFIED)]
+        if self.headers.get("If-None-Match") == etag:
+            self.send(304, b"", headers)
+        else:
+            self.send(200, content, headers)
+
+    def route(self, path, query, body):
+        if path == "/echo":
+            lines = [self.requestline]
+            lines += ["%s: %s" % (name, value) for name, value in self.headers.items()]
+            self.send(200, ("\r\n".join(lines) + "\r\n\r\n").encode("latin-1") + body,
+                      [("Content-Type", "text/plain")])
+        elif path == "/drip":
+            self.drip(int(query.get("count", "100")), int(query.get("delay", "100")) / 1000.0)
+        elif path == "/chunked":
+            self.chunked(int(query["size"]) if "size" in query else None)
+        elif path == "/stall":
+            self.stall(float(query.get("seconds", "20")))
+        elif path.startswith("/status/"):
+            code = int(path[len("/status/"):])
+            headers = [("Retry-After", query["retry"])] if "retry" in query else []
+            self.send(code, ("status %d" % code).encode(), headers)
+        elif path == "/digest":
+            self.digest(query)
+        elif path in BODIES:
+            self.send(200, BODIES[path])
+        else:
+            self.send(404, b"not found")
+
+    def stall(self, seconds):
+        time.sleep(seconds)
+        self.send(200, b"late")
+
+    def drip(self, count, delay):
+        self.send_response(200)
+        self.send_header("Content-Length", str(count))
+        self.end_headers()
+        try:
+            for _ in range(count):
+                self.wfile.write(b"d")
+                self.wfile.flush()
+                time.sleep(delay)
+        except OSError:
+            self.close_connection = True
+
+    def chunked(self, size):
+        self.send_response(200)
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        block = b"c" * 65536
+        sent = 0
+        try:
+            while size is None or sent < size:
+                part = block if size is None else block[:size - sent]
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(part), part))
+                sent += len(part)
+            self.wfile.write(b"0\r\n\r\n")
+        except OSError:
+            self.close_connection = True
+
+    def digest(self, query):
+        algorithm = query.get("alg", "MD5")
+        userhash = query.get("userhash") == "1"
+        nonce = "second-nonce" if query.get("stale") == "1" else "only-nonce"
+        value = self.headers.get("Authorization", "")
+        if value.startswith("Digest "):
+            p = digest_params(value)
+            user = md5(DIGEST_USER + ":" + DIGEST_REALM) if userhash else DIGEST_USER
+            ha1 = md5(DIGEST_USER + ":" + DIGEST_REALM + ":" + DIGEST_PASSWORD)
+            if algorithm == "MD5-sess":
+                ha1 = md5(ha1 + ":" + p.get("nonce", "") + ":" + p.get("cnonce", ""))
+            ha2 = md5(self.command + ":" + self.path)
+            expected = md5(":".join([ha1, p.get("nonce", ""), p.get("nc", ""), p.get("cnonce", ""), "auth", ha2]))
+            good = (p.get("username") == user and p.get("realm") == DIGEST_REALM and p.get("uri") == self.path
+                    and p.get("qop") == "auth" and p.get("opaque") == "fixture-opaque"
+                    and p.get("response") == expected and (p.get("userhash") == "true") == userhash)
+            if good and p.get("nonce") == nonce:
+                self.send(200, b"digest ok")
+                return
+            if good and p.get("nonce") == "first-nonce":
+                self.challenge(algorithm, userhash, nonce, True)
+                return
+        self.challenge(algorithm, userhash, "first-nonce" if query.get("stale") == "1" else nonce, False)
+
+    def challenge(self, algorithm, userhash, nonce, stale):
+        value = 'Digest realm="%s", nonce="%s", opaque="fixture-opaque", qop="auth", algorithm=%s' % (
+            DIGEST_REALM, nonce, algorithm)
+        if userhash:
+            value += ", userhash=true"
+        if stale:
+            value += ", stale=true"
+        self.send(401, b"login", [("WWW-Authenticate", 'Basic realm="other"'), ("WWW-Authenticate", value)])
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+
+def server(port, scheme, args):
+    root = os.path.abspath(args.root) if args.root else None
+    handler = type("Handler_" + scheme, (Handler,), {"scheme": scheme, "root": root, "log_path": args.log})
+    listening = Server(("127.0.0.1", port), handler)
+    if scheme == "https":
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+        if args.client_ca:
+            context.verify_mode = ssl.CERT_REQUIRED
+            context.load_verify_locations(args.client_ca)
+        listening.socket = context.wrap_socket(listening.socket, server_side=True)
+    return listening
+
+
+def main():
+    parser = argparse.ArgumentParser(description="HTTP(S) peer of the tests")
+    parser.add_argument("--port", type=int, help="plain HTTP port")
+    parser.add_argument("--tls-port", type=int, help="HTTPS port (needs --cert and --key)")
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    parser.add_argument("--client-ca")
+    parser.add_argument("--root", help="folder of the served files and the scripted answers")
+    parser.add_argument("--log", help="request log")
+    args = parser.parse_args()
+    if args.port is None and args.tls_port is None:
+        parser.error("give --port, --tls-port or both")
+    if args.tls_port is not None and not (args.cert and args.key):
+        parser.error("--tls-port needs --cert and --key")
+    servers = []
+    if args.port is not None:
+        servers.append(server(args.port, "http", args))
+    if args.tls_port is not None:
+        servers.append(server(args.tls_port, "https", args))
+    for other in servers[1:]:
+        threading.Thread(target=other.serve_forever, daemon=True).start()
+    servers[0].serve_forever()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
