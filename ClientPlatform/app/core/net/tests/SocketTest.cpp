@@ -10,6 +10,7 @@
 #include "core/testing/Bound.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/PeerProcess.h"
+#include "core/testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -101,14 +102,6 @@ private:
     int m_closed = 0;
 };
 
-bool WaitStopped(CThread& thread)
-{
-    auto end = std::chrono::steady_clock::now() + kSocketWait;
-    while (thread.IsRunning() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return !thread.IsRunning();
-}
-
 int IntOption(int fd, int level, int option)
 {
     int value = -1;
@@ -178,7 +171,7 @@ TEST(SocketTest, ClosingTheSocketWakesItsReceiverWhichEnds)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         socket->Close();
         EXPECT_TRUE(recorder.WaitClosed()) << socket->GetType();
-        EXPECT_TRUE(WaitStopped(receiver)) << socket->GetType();
+        EXPECT_TRUE(TestThreads::WaitUntil([&] { return !receiver.IsRunning(); }, kSocketWait)) << socket->GetType();
         EXPECT_FALSE(socket->IsValid());
     }
 }
@@ -239,7 +232,7 @@ TEST(SocketTest, TcpListenerHandsOverConnectionsThatCarryData)
     // The peer ends the connection: the receiver reports it and ends.
     client->Close();
     EXPECT_TRUE(data.WaitClosed());
-    EXPECT_TRUE(WaitStopped(receiver));
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return !receiver.IsRunning(); }, kSocketWait));
 
     listener.Stop();
     EXPECT_FALSE(listener.IsRunning());
