@@ -523,4 +523,50 @@ TEST(GetUAFormats, KeysRoundTripWithoutReachingTheLog)
     CUAMediaConnectionHelper::FreeUAMediaConnection(record);
 }
 
+// The implicit configuration (id 0) of a plain SRTP stream lists its crypto
+// attributes by their positions in the record, as the SDP model reads them,
+// and comes back from the record with each key once.
+TEST(GetUAFormats, ImplicitConfigurationRoundTripsByPosition)
+{
+    auto local = LocalConnection<Utils::CAudioConnection>();
+    local.protocol = Utils::MEDIA_PROTOCOL_SRTP;
+    Utils::CAudioFormat pcmu(0, 4, 8000, 2, 160, 1);
+    local.rxCapabilities.AddFormat(&pcmu);
+    local.txCapabilities.AddCapabilityCfg(
+        Configuration(1, 1, Utils::MEDIA_PROTOCOL_SRTP, {Utils::SRTP_SUITE_AES_CM_128_HMAC_SHA1_80}, 1));
+    // Two plain crypto entries: capability number 0 each.
+    Utils::CCapabilityCfg implicit =
+        Configuration(0, 0, Utils::MEDIA_PROTOCOL_SRTP,
+                      {Utils::SRTP_SUITE_AES_CM_128_HMAC_SHA1_80, Utils::SRTP_SUITE_AES_CM_128_HMAC_SHA1_32}, 0);
+    implicit.cryptoParams.GetAt(1)->capabilityNumber = 0;
+    local.txCapabilities.AddCapabilityCfg(implicit);
+
+    CUAMediaConnectionHelper helper;
+    ZHSIP::sLMMediaConnection record;
+    ASSERT_EQ(CUAMediaConnectionHelper::CopyUAMediaConnection(&record, helper.GetUAFormat(&local)), 0);
+    ASSERT_EQ(record.capConfigs.GetCount(), 2);
+    std::string ids;
+    RecordText::ForEach(record.capConfigs.At(1)->attributeIds,
+                        [&](const int32_t& id) { ids += std::to_string(id) + " "; });
+    EXPECT_EQ(ids, "1 2 ");
+
+    Utils::CBaseMediaConnection* remote = helper.CreateMediaConnection(&record);
+    ASSERT_NE(remote, nullptr);
+    ASSERT_EQ(remote->txCapabilities.GetCapabilityCfgCount(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const Utils::CCapabilityCfg& mine = *local.txCapabilities.GetCapabilityCfgAt(i);
+        const Utils::CCapabilityCfg& theirs = *remote->txCapabilities.GetCapabilityCfgAt(i);
+        EXPECT_EQ(theirs.configNumber, mine.configNumber);
+        ASSERT_EQ(theirs.cryptoParams.GetCount(), mine.cryptoParams.GetCount()) << mine.configNumber;
+        for (unsigned j = 0; j < mine.cryptoParams.GetCount(); ++j) {
+            const Utils::CCryptoParam& sent = *mine.cryptoParams.GetAt(static_cast<int>(j));
+            const Utils::CCryptoParam& received = *theirs.cryptoParams.GetAt(static_cast<int>(j));
+            EXPECT_EQ(received.tag, sent.tag);
+            EXPECT_EQ(received.capabilityNumber, sent.capabilityNumber);
+            EXPECT_EQ(received.suite, sent.suite);
+        }
+    }
+    CUAMediaConnectionHelper::FreeUAMediaConnection(record);
+}
+
 } // namespace

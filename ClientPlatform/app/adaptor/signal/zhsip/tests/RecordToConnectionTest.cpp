@@ -460,4 +460,57 @@ TEST(CreateMediaConnection, CapabilityConfigurationsTakeTheirCryptoAttributes)
     EXPECT_EQ(second.cryptoParams.GetAt(0)->keyParams.GetCount(), 0u);
 }
 
+// A plain SRTP stream's keys: the SDP model gives such a stream an
+// implicit configuration (id 0) whose attribute ids are positions in the
+// record's crypto list, whatever capability number each attribute carries.
+TEST(CreateMediaConnection, ImplicitConfigurationNamesCryptoPositions)
+{
+    const struct {
+        std::vector<int32_t> positions;
+        const char* entries; // tag/capability number/first key byte of each crypto entry
+    } cases[] = {
+        {{0, 1, 2}, "1/0/1 2/0/40 3/7/80 "},
+        {{1}, "2/0/40 "},
+        {{2, 0}, "3/7/80 1/0/1 "},
+        {{3, -1}, ""},
+    };
+    CUAMediaConnectionHelper helper;
+    LogCapture capture;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entries);
+        CReceived received("audio");
+        RecordText::Set(received.record.szTransport, "RTP/SAVP");
+        auto* tcap = new ZHSIP::sLMTransportCap;
+        tcap->transport.Assign("RTP/SAVP");
+        received.record.transportCaps.Append(tcap);
+        // Two plain crypto attributes, and one an attribute capability
+        // carried without a configuration of its own.
+        received.record.cryptoAttributes.Append(CryptoAttribute(0, 1, "AES_CM_128_HMAC_SHA1_80", "inline", 1));
+        received.record.cryptoAttributes.Append(CryptoAttribute(0, 2, "AES_CM_128_HMAC_SHA1_32", "inline", 40));
+        received.record.cryptoAttributes.Append(CryptoAttribute(7, 3, "AES_CM_128_HMAC_SHA1_80", "inline", 80));
+        auto* configuration = new ZHSIP::sLMCapConfig;
+        for (int32_t position : c.positions)
+            configuration->attributeIds.Append(new int32_t(position));
+        received.record.capConfigs.Append(configuration);
+
+        Utils::CBaseMediaConnection* connection = helper.CreateMediaConnection(&received.record);
+        ASSERT_NE(connection, nullptr);
+        const Utils::CMediaCapabilities& capabilities = connection->txCapabilities;
+        EXPECT_FALSE(capabilities.IsCapabilityNegotiation());
+        ASSERT_EQ(capabilities.GetCapabilityCfgCount(), 1u);
+        const Utils::CCapabilityCfg& implicit = *capabilities.GetCapabilityCfgAt(0);
+        EXPECT_EQ(implicit.configNumber, 0);
+        EXPECT_EQ(implicit.protocol, Utils::MEDIA_PROTOCOL_SRTP);
+        std::string entries;
+        for (unsigned i = 0; i < implicit.cryptoParams.GetCount(); ++i) {
+            const Utils::CCryptoParam& crypto = *implicit.cryptoParams.GetAt(static_cast<int>(i));
+            entries += std::to_string(crypto.tag) + "/" + std::to_string(crypto.capabilityNumber) + "/" +
+                       std::to_string(crypto.keyParams.GetAt(0)->masterKey[0]) + " ";
+        }
+        EXPECT_EQ(entries, c.entries);
+    }
+    EXPECT_TRUE(capture.Contains("the implicit configuration names crypto attribute 3 of 3"));
+    EXPECT_TRUE(capture.Contains("the implicit configuration names crypto attribute -1 of 3"));
+}
+
 } // namespace
