@@ -83,8 +83,8 @@ TEST(GetUAFormat, AudioCodecsGiveNamesPayloadTypesAndParameters)
         EXPECT_EQ(ParamText(format), cases[i].params);
         EXPECT_EQ(format.nClockRate, 8000);
         EXPECT_EQ(format.nChannels, 1);
-        EXPECT_EQ(format.nPacketTime, 160);
-        EXPECT_EQ(format.nFrameDuration, 80);
+        EXPECT_EQ(format.nPacketTime, 20);
+        EXPECT_EQ(format.nFrameDuration, 10);
     }
 }
 
@@ -104,6 +104,48 @@ TEST(GetUAFormat, AmrWbOctetAlignFollowsTheTransmitFormat)
         EXPECT_EQ(ParamText(format), octetAlign ? "octet-align=1;" : "");
         EXPECT_EQ(format.nClockRate, 16000);
         EXPECT_EQ(format.nFrameDuration, 0);
+    }
+}
+
+// The media model counts a packet in samples, the record in milliseconds:
+// the conversion uses the format's clock rate, and the record read back
+// gives the same packet.
+TEST(GetUAFormat, PacketSizeInSamplesBecomesPacketTime)
+{
+    const struct {
+        int32_t codecId, sampleRate, framesPerPacket, samples;
+        int32_t packetTime, frameDuration;
+    } cases[] = {
+        {4, 8000, 2, 160, 20, 10},   // G.711, two 10 ms frames
+        {9, 8000, 1, 240, 30, 30},   // G.723, one 30 ms frame
+        {13, 8000, 4, 320, 40, 10},  // G.729, four 10 ms frames
+        {24, 16000, 1, 320, 20, 20}, // AMR-WB
+        {25, 8000, 1, 240, 30, 30},  // iLBC
+        {0, 48000, 1, 960, 20, 20},  // codecs without a name here: not read back
+        {0, 44100, 1, 1024, 23, 23}, // rounded to the nearest millisecond
+        {4, 8000, 0, 160, 20, 0},    // frames per packet unknown
+        {4, 0, 2, 160, 0, 0},        // no clock rate: no packet time
+    };
+    CUAMediaConnectionHelper helper;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.samples << " samples at " << c.sampleRate << " Hz");
+        auto audio = LocalConnection<Utils::CAudioConnection>();
+        Utils::CAudioFormat format(96, c.codecId, c.sampleRate, c.framesPerPacket, c.samples, 1);
+        audio.rxCapabilities.AddFormat(&format);
+        ZHSIP::sLMMediaConnection record;
+        ASSERT_EQ(CUAMediaConnectionHelper::CopyUAMediaConnection(&record, helper.GetUAFormat(&audio)), 0);
+        ASSERT_EQ(record.nFormatCount, 1);
+        EXPECT_EQ(record.pAudioFormats[0].nPacketTime, c.packetTime);
+        EXPECT_EQ(record.pAudioFormats[0].nFrameDuration, c.frameDuration);
+
+        if (c.codecId != 0 && c.packetTime != 0 && c.frameDuration != 0) {
+            const auto* back = dynamic_cast<const Utils::CAudioFormat*>(
+                helper.CreateMediaConnection(&record)->txCapabilities.GetFormatAt(0));
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->packetSize, c.samples);
+            EXPECT_EQ(back->frameRate, c.framesPerPacket);
+        }
+        CUAMediaConnectionHelper::FreeUAMediaConnection(record);
     }
 }
 

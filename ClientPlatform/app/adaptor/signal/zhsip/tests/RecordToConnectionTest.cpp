@@ -160,7 +160,7 @@ TEST(CreateMediaConnection, AudioEncodingNamesGiveCodecs)
         EXPECT_EQ(format->codecName, expected[i].name);
         EXPECT_EQ(format->sampleRate, 8000);
         EXPECT_EQ(format->frameRate, 2);
-        EXPECT_EQ(format->packetSize, 20);
+        EXPECT_EQ(format->packetSize, 160); // 20 ms at 8 kHz
         EXPECT_EQ(format->channels, 1);
     }
     auto annexB = [&](int i) { return dynamic_cast<Utils::CG729Format&>(*formats.GetFormatAt(i)).annexB; };
@@ -171,6 +171,37 @@ TEST(CreateMediaConnection, AudioEncodingNamesGiveCodecs)
     EXPECT_TRUE(octetAlign(10));
     EXPECT_FALSE(octetAlign(11));
     EXPECT_TRUE(capture.Contains("could not match codec name of <opus>"));
+}
+
+// A received packet time in milliseconds becomes samples at the format's
+// clock rate; what cannot be converted leaves the format's default.
+TEST(CreateMediaConnection, PacketTimeBecomesSamplesAtTheClockRate)
+{
+    const struct {
+        const char* name;
+        int32_t clockRate, packetTime, frameDuration;
+        int32_t samples, framesPerPacket;
+    } cases[] = {
+        {"PCMU", 8000, 20, 10, 160, 2},    // two 10 ms frames
+        {"G723", 8000, 30, 30, 240, 1},    // one 30 ms frame
+        {"AMR-WB", 16000, 40, 20, 640, 2}, // two 20 ms frames
+        {"opus", 48000, 20, 0, 960, 0},    // no frame duration: frames per packet stay unset
+        {"AMR-WB", 0, 20, 20, 320, 1},     // no clock rate: AMR-WB's own 320 samples
+        {"PCMU", 8000, 0, 10, 0, 0},       // no packet time
+    };
+    CUAMediaConnectionHelper helper;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.packetTime << " ms at " << c.clockRate << " Hz");
+        CReceived received("audio");
+        received.AddAudio("96", c.name, {}, c.packetTime, c.frameDuration);
+        received.audio.back().nClockRate = c.clockRate;
+        Utils::CBaseMediaConnection* connection = helper.CreateMediaConnection(&received.record);
+        ASSERT_NE(connection, nullptr);
+        const auto* format = dynamic_cast<const Utils::CAudioFormat*>(connection->txCapabilities.GetFormatAt(0));
+        ASSERT_NE(format, nullptr);
+        EXPECT_EQ(format->packetSize, c.samples);
+        EXPECT_EQ(format->frameRate, c.framesPerPacket);
+    }
 }
 
 TEST(CreateMediaConnection, DeclaredDirectionIsSeenFromThisSide)
