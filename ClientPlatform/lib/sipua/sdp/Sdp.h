@@ -157,7 +157,16 @@ struct sLMCapConfig {
 // ("audio", "video", any other type). On reading formats, nFormatCount is
 // the array's capacity on the way in and the number of formats on the way
 // out. The lists own their elements.
+//
+// A record is never copied by value: a copy would share the caller's format
+// array, and both holders would free it. Copies are made field by field
+// with a new array by whoever knows how that array is held (CSdp::AddMedia
+// and the CSdpMedia copies out here, the SIP adaptor's record copy).
 struct sLMMediaConnection {
+    sLMMediaConnection() = default;
+    sLMMediaConnection(const sLMMediaConnection&) = delete;
+    sLMMediaConnection& operator=(const sLMMediaConnection&) = delete;
+
     char szMediaType[kMediaTypeSize] = {};
     int32_t nAddressType = kAddressTypeNone;
     char szConnectionAddress[kConnectionAddressSize] = {};

@@ -10,6 +10,12 @@ namespace UAMedia {
 
 namespace {
 
+// The configuration the SDP model gives a stream with SRTP keys but without
+// capability negotiation. Its attribute ids are positions in the record's
+// crypto list (0, 1, ...), not attribute capability numbers: plain crypto
+// attributes all carry the capability number 0.
+constexpr int32_t kImplicitConfiguration = 0;
+
 // The crypto suites' texts, compared exactly; 0 for another text.
 int32_t SuiteOf(const std::string& suite)
 {
@@ -86,6 +92,34 @@ Utils::CCryptoParam CryptoParamOf(const ZHSIP::sLMCryptoAttribute& attribute, in
     return crypto;
 }
 
+// The crypto entry of an attribute with a supported suite, added to the
+// configuration; another suite is left out, logged.
+void AddCryptoEntry(const ZHSIP::sLMCryptoAttribute& attribute, Utils::CCapabilityCfg& configuration)
+{
+    int32_t suite = SuiteOf(RecordText::Get(attribute.szSuite));
+    if (suite == Utils::SRTP_SUITE_NONE) {
+        Utils::CLogger::GetInstance()->LogInfo(Utils::LOG_CAT_SIGADAP,
+                                               "CUAMediaConnectionHelper: crypto suite <%s> of attribute capability %d "
+                                               "is not supported\n",
+                                               RecordText::Get(attribute.szSuite).c_str(), attribute.nCapabilityId);
+        return;
+    }
+    configuration.AddCryptoParam(CryptoParamOf(attribute, suite, attribute.nCapabilityId));
+}
+
+// The crypto attribute at a zero-based position of the record's list, or
+// null.
+const ZHSIP::sLMCryptoAttribute* CryptoAttributeAt(const ZHSIP::sLMMediaConnection& record, int32_t position)
+{
+    const ZHSIP::sLMCryptoAttribute* found = nullptr;
+    int32_t index = 0;
+    RecordText::ForEach(record.cryptoAttributes, [&](const ZHSIP::sLMCryptoAttribute& attribute) {
+        if (index++ == position)
+            found = &attribute;
+    });
+    return found;
+}
+
 } // namespace
 
 void ConfigurationsFromUA(const ZHSIP::sLMMediaConnection& record, Utils::CMediaCapabilities& capabilities)
@@ -94,21 +128,23 @@ void ConfigurationsFromUA(const ZHSIP::sLMMediaConnection& record, Utils::CMedia
     RecordText::ForEach(record.capConfigs, [&](const ZHSIP::sLMCapConfig& source) {
         Utils::CCapabilityCfg configuration(source.nId, source.nTransportCapId);
         configuration.protocol = TransportCapProtocol(record, source.nTransportCapId);
-        RecordText::ForEach(source.attributeIds, [&](const int32_t& capabilityId) {
-            RecordText::ForEach(record.cryptoAttributes, [&](const ZHSIP::sLMCryptoAttribute& attribute) {
-                if (attribute.nCapabilityId != capabilityId)
-                    return;
-                int32_t suite = SuiteOf(RecordText::Get(attribute.szSuite));
-                if (suite == Utils::SRTP_SUITE_NONE) {
-                    Utils::CLogger::GetInstance()->LogInfo(
-                        Utils::LOG_CAT_SIGADAP,
-                        "CUAMediaConnectionHelper: crypto suite <%s> of attribute capability %d "
-                        "is not supported\n",
-                        RecordText::Get(attribute.szSuite).c_str(), capabilityId);
-                    return;
-                }
-                configuration.AddCryptoParam(CryptoParamOf(attribute, suite, capabilityId));
-            });
+        RecordText::ForEach(source.attributeIds, [&](const int32_t& attributeId) {
+            if (source.nId != kImplicitConfiguration) {
+                RecordText::ForEach(record.cryptoAttributes, [&](const ZHSIP::sLMCryptoAttribute& attribute) {
+                    if (attribute.nCapabilityId == attributeId)
+                        AddCryptoEntry(attribute, configuration);
+                });
+                return;
+            }
+            const ZHSIP::sLMCryptoAttribute* attribute = CryptoAttributeAt(record, attributeId);
+            if (attribute == nullptr) {
+                Utils::CLogger::GetInstance()->LogWarning(
+                    Utils::LOG_CAT_SIGADAP,
+                    "CUAMediaConnectionHelper: the implicit configuration names crypto attribute %d of %d\n",
+                    attributeId, record.cryptoAttributes.GetCount());
+                return;
+            }
+            AddCryptoEntry(*attribute, configuration);
         });
         capabilities.AddCapabilityCfg(configuration);
     });
@@ -134,7 +170,9 @@ void ConfigurationsToUA(const Utils::CMediaCapabilities& capabilities, ZHSIP::sL
         previousTransportCap = configuration.transportCapNumber;
         for (unsigned j = 0; j < configuration.cryptoParams.GetCount(); ++j) {
             const Utils::CCryptoParam& crypto = *configuration.cryptoParams.GetAt(static_cast<int>(j));
-            target->attributeIds.Append(new int32_t(crypto.capabilityNumber));
+            const bool implicit = configuration.configNumber == kImplicitConfiguration;
+            target->attributeIds.Append(
+                new int32_t(implicit ? record.cryptoAttributes.GetCount() : crypto.capabilityNumber));
             record.cryptoAttributes.Append(CryptoAttributeOf(crypto));
         }
         record.capConfigs.Append(target);

@@ -1,6 +1,7 @@
 #include "adaptor/signal/zhsip/ConnectionToRecord.h"
 
 #include "adaptor/signal/zhsip/CapabilityConfigs.h"
+#include "adaptor/signal/zhsip/PacketTime.h"
 #include "adaptor/signal/zhsip/RecordText.h"
 #include "adaptor/signal/zhsip/VideoFormatParams.h"
 #include "core/base/Logger.h"
@@ -73,8 +74,11 @@ void FillAudioFormat(const Utils::CMediaFormat& format, bool octetAligned, ZHSIP
     if (const auto* audio = dynamic_cast<const Utils::CAudioFormat*>(&format)) {
         target.nClockRate = audio->sampleRate;
         target.nChannels = audio->channels;
-        target.nPacketTime = audio->packetSize;
-        target.nFrameDuration = audio->frameRate >= 1 ? audio->packetSize / audio->frameRate : 0;
+        // Samples per packet become milliseconds (none for a format without
+        // a clock rate); a frame lasts the packet time over the frames per
+        // packet.
+        target.nPacketTime = PacketTimeOfSamples(audio->packetSize, audio->sampleRate);
+        target.nFrameDuration = audio->frameRate >= 1 ? target.nPacketTime / audio->frameRate : 0;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "adaptor/signal/zhsip/RecordToConnection.h"
 
 #include "adaptor/signal/zhsip/CapabilityConfigs.h"
+#include "adaptor/signal/zhsip/PacketTime.h"
 #include "adaptor/signal/zhsip/RecordText.h"
 #include "adaptor/signal/zhsip/VideoFormatParams.h"
 #include "core/base/Logger.h"
@@ -146,9 +147,14 @@ void AddAudioFormats(const sLMMediaConnection& record, Utils::CBaseMediaConnecti
         std::unique_ptr<Utils::CAudioFormat> format = MakeAudioFormat(name);
         RecordText::ReadDecimal(RecordText::Get(source.szPayloadType), format->payloadType);
         format->sampleRate = source.nClockRate;
+        // Milliseconds per packet become frames per packet and samples per
+        // packet; without a frame duration or a clock rate the format keeps
+        // its default.
         if (source.nFrameDuration > 0)
             format->frameRate = source.nPacketTime / source.nFrameDuration;
-        format->packetSize = source.nPacketTime;
+        const int32_t packetSize = SamplesOfPacketTime(source.nPacketTime, source.nClockRate);
+        if (packetSize > 0)
+            format->packetSize = packetSize;
         format->channels = source.nChannels;
         ForEachParam(source, [&](const std::string& n, const std::string& v) { TakeAudioParam(n, v, *format); });
         connection.txCapabilities.AddFormat(format.get());

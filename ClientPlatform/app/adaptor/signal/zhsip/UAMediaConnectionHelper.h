@@ -13,6 +13,8 @@
 //   an offer or an answer: the local address and port, the direction from
 //   the connection's state, the receive formats and, for audio, the SRTP
 //   configurations of the transmit capabilities.
+// - Either way an audio packet's length changes unit: samples in the media
+//   model, milliseconds in the records (PacketTime.h).
 //
 // The helper keeps each result (its current connection or current record)
 // until its next conversion; callers that keep a result clone or copy it.

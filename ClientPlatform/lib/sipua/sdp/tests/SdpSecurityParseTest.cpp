@@ -25,15 +25,6 @@ std::string Crypto(const std::string& tag, const std::string& suite, const std::
     return tag + " " + suite + " " + key;
 }
 
-std::string Hex(const uint8_t* bytes, size_t size)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (size_t i = 0; i < size; ++i)
-        text += std::string{digits[bytes[i] >> 4], digits[bytes[i] & 15]};
-    return text;
-}
-
 class SdpSecurityParse : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,8 +1,8 @@
 #pragma once
 // Helpers of the SDP library's tests: interface records with their format
-// arrays, crypto records with a known key, building a CSdp into text or
-// reading text into a CSdp through the SIP stack's session description, and
-// a media record's parsed lists in SDP order.
+// arrays, crypto records with a known key and key bytes as text, building a
+// CSdp into text or reading text into a CSdp through the SIP stack's session
+// description, and a media record's parsed lists in SDP order.
 #include "sipua/sdp/Sdp.h"
 #include "sipua/sdp/SdpFields.h"
 
@@ -64,6 +64,16 @@ inline void FillKey(uint8_t (&keySalt)[kKeySaltSize], uint8_t first = 0)
         keySalt[i] = static_cast<uint8_t>(first + i);
 }
 const std::string kKeyText = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwd";
+
+// The bytes in lower-case hexadecimal.
+inline std::string Hex(const uint8_t* bytes, size_t size)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (size_t i = 0; i < size; ++i)
+        text += std::string{digits[bytes[i] >> 4], digits[bytes[i] & 15]};
+    return text;
+}
 
 // A crypto record with one "inline" key of FillKey's bytes from `first`.
 inline sLMCryptoAttribute* NewCrypto(int32_t tag, const char* suite = "AES_CM_128_HMAC_SHA1_80",

@@ -83,8 +83,8 @@ TEST(GetUAFormat, AudioCodecsGiveNamesPayloadTypesAndParameters)
         EXPECT_EQ(ParamText(format), cases[i].params);
         EXPECT_EQ(format.nClockRate, 8000);
         EXPECT_EQ(format.nChannels, 1);
-        EXPECT_EQ(format.nPacketTime, 160);
-        EXPECT_EQ(format.nFrameDuration, 80);
+        EXPECT_EQ(format.nPacketTime, 20);
+        EXPECT_EQ(format.nFrameDuration, 10);
     }
 }
 
@@ -104,6 +104,48 @@ TEST(GetUAFormat, AmrWbOctetAlignFollowsTheTransmitFormat)
         EXPECT_EQ(ParamText(format), octetAlign ? "octet-align=1;" : "");
         EXPECT_EQ(format.nClockRate, 16000);
         EXPECT_EQ(format.nFrameDuration, 0);
+    }
+}
+
+// The media model counts a packet in samples, the record in milliseconds:
+// the conversion uses the format's clock rate, and the record read back
+// gives the same packet.
+TEST(GetUAFormat, PacketSizeInSamplesBecomesPacketTime)
+{
+    const struct {
+        int32_t codecId, sampleRate, framesPerPacket, samples;
+        int32_t packetTime, frameDuration;
+    } cases[] = {
+        {4, 8000, 2, 160, 20, 10},   // G.711, two 10 ms frames
+        {9, 8000, 1, 240, 30, 30},   // G.723, one 30 ms frame
+        {13, 8000, 4, 320, 40, 10},  // G.729, four 10 ms frames
+        {24, 16000, 1, 320, 20, 20}, // AMR-WB
+        {25, 8000, 1, 240, 30, 30},  // iLBC
+        {0, 48000, 1, 960, 20, 20},  // codecs without a name here: not read back
+        {0, 44100, 1, 1024, 23, 23}, // rounded to the nearest millisecond
+        {4, 8000, 0, 160, 20, 0},    // frames per packet unknown
+        {4, 0, 2, 160, 0, 0},        // no clock rate: no packet time
+    };
+    CUAMediaConnectionHelper helper;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.samples << " samples at " << c.sampleRate << " Hz");
+        auto audio = LocalConnection<Utils::CAudioConnection>();
+        Utils::CAudioFormat format(96, c.codecId, c.sampleRate, c.framesPerPacket, c.samples, 1);
+        audio.rxCapabilities.AddFormat(&format);
+        ZHSIP::sLMMediaConnection record;
+        ASSERT_EQ(CUAMediaConnectionHelper::CopyUAMediaConnection(&record, helper.GetUAFormat(&audio)), 0);
+        ASSERT_EQ(record.nFormatCount, 1);
+        EXPECT_EQ(record.pAudioFormats[0].nPacketTime, c.packetTime);
+        EXPECT_EQ(record.pAudioFormats[0].nFrameDuration, c.frameDuration);
+
+        if (c.codecId != 0 && c.packetTime != 0 && c.frameDuration != 0) {
+            const auto* back = dynamic_cast<const Utils::CAudioFormat*>(
+                helper.CreateMediaConnection(&record)->txCapabilities.GetFormatAt(0));
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->packetSize, c.samples);
+            EXPECT_EQ(back->frameRate, c.framesPerPacket);
+        }
+        CUAMediaConnectionHelper::FreeUAMediaConnection(record);
     }
 }
 
@@ -520,6 +562,52 @@ TEST(GetUAFormats, KeysRoundTripWithoutReachingTheLog)
     const std::string log = capture.Text();
     for (const char* keyText : {"a1a1a1a1", "A1A1A1A1", "a1 a1 a1", "5051525354", "oaGhoaGh", "UFFSU1RV"})
         EXPECT_EQ(log.find(keyText), std::string::npos) << keyText;
+    CUAMediaConnectionHelper::FreeUAMediaConnection(record);
+}
+
+// The implicit configuration (id 0) of a plain SRTP stream lists its crypto
+// attributes by their positions in the record, as the SDP model reads them,
+// and comes back from the record with each key once.
+TEST(GetUAFormats, ImplicitConfigurationRoundTripsByPosition)
+{
+    auto local = LocalConnection<Utils::CAudioConnection>();
+    local.protocol = Utils::MEDIA_PROTOCOL_SRTP;
+    Utils::CAudioFormat pcmu(0, 4, 8000, 2, 160, 1);
+    local.rxCapabilities.AddFormat(&pcmu);
+    local.txCapabilities.AddCapabilityCfg(
+        Configuration(1, 1, Utils::MEDIA_PROTOCOL_SRTP, {Utils::SRTP_SUITE_AES_CM_128_HMAC_SHA1_80}, 1));
+    // Two plain crypto entries: capability number 0 each.
+    Utils::CCapabilityCfg implicit =
+        Configuration(0, 0, Utils::MEDIA_PROTOCOL_SRTP,
+                      {Utils::SRTP_SUITE_AES_CM_128_HMAC_SHA1_80, Utils::SRTP_SUITE_AES_CM_128_HMAC_SHA1_32}, 0);
+    implicit.cryptoParams.GetAt(1)->capabilityNumber = 0;
+    local.txCapabilities.AddCapabilityCfg(implicit);
+
+    CUAMediaConnectionHelper helper;
+    ZHSIP::sLMMediaConnection record;
+    ASSERT_EQ(CUAMediaConnectionHelper::CopyUAMediaConnection(&record, helper.GetUAFormat(&local)), 0);
+    ASSERT_EQ(record.capConfigs.GetCount(), 2);
+    std::string ids;
+    RecordText::ForEach(record.capConfigs.At(1)->attributeIds,
+                        [&](const int32_t& id) { ids += std::to_string(id) + " "; });
+    EXPECT_EQ(ids, "1 2 ");
+
+    Utils::CBaseMediaConnection* remote = helper.CreateMediaConnection(&record);
+    ASSERT_NE(remote, nullptr);
+    ASSERT_EQ(remote->txCapabilities.GetCapabilityCfgCount(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const Utils::CCapabilityCfg& mine = *local.txCapabilities.GetCapabilityCfgAt(i);
+        const Utils::CCapabilityCfg& theirs = *remote->txCapabilities.GetCapabilityCfgAt(i);
+        EXPECT_EQ(theirs.configNumber, mine.configNumber);
+        ASSERT_EQ(theirs.cryptoParams.GetCount(), mine.cryptoParams.GetCount()) << mine.configNumber;
+        for (unsigned j = 0; j < mine.cryptoParams.GetCount(); ++j) {
+            const Utils::CCryptoParam& sent = *mine.cryptoParams.GetAt(static_cast<int>(j));
+            const Utils::CCryptoParam& received = *theirs.cryptoParams.GetAt(static_cast<int>(j));
+            EXPECT_EQ(received.tag, sent.tag);
+            EXPECT_EQ(received.capabilityNumber, sent.capabilityNumber);
+            EXPECT_EQ(received.suite, sent.suite);
+        }
+    }
     CUAMediaConnectionHelper::FreeUAMediaConnection(record);
 }
 

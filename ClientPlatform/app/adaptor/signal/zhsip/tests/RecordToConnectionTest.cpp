@@ -160,7 +160,7 @@ TEST(CreateMediaConnection, AudioEncodingNamesGiveCodecs)
         EXPECT_EQ(format->codecName, expected[i].name);
         EXPECT_EQ(format->sampleRate, 8000);
         EXPECT_EQ(format->frameRate, 2);
-        EXPECT_EQ(format->packetSize, 20);
+        EXPECT_EQ(format->packetSize, 160); // 20 ms at 8 kHz
         EXPECT_EQ(format->channels, 1);
     }
     auto annexB = [&](int i) { return dynamic_cast<Utils::CG729Format&>(*formats.GetFormatAt(i)).annexB; };
@@ -171,6 +171,37 @@ TEST(CreateMediaConnection, AudioEncodingNamesGiveCodecs)
     EXPECT_TRUE(octetAlign(10));
     EXPECT_FALSE(octetAlign(11));
     EXPECT_TRUE(capture.Contains("could not match codec name of <opus>"));
+}
+
+// A received packet time in milliseconds becomes samples at the format's
+// clock rate; what cannot be converted leaves the format's default.
+TEST(CreateMediaConnection, PacketTimeBecomesSamplesAtTheClockRate)
+{
+    const struct {
+        const char* name;
+        int32_t clockRate, packetTime, frameDuration;
+        int32_t samples, framesPerPacket;
+    } cases[] = {
+        {"PCMU", 8000, 20, 10, 160, 2},    // two 10 ms frames
+        {"G723", 8000, 30, 30, 240, 1},    // one 30 ms frame
+        {"AMR-WB", 16000, 40, 20, 640, 2}, // two 20 ms frames
+        {"opus", 48000, 20, 0, 960, 0},    // no frame duration: frames per packet stay unset
+        {"AMR-WB", 0, 20, 20, 320, 1},     // no clock rate: AMR-WB's own 320 samples
+        {"PCMU", 8000, 0, 10, 0, 0},       // no packet time
+    };
+    CUAMediaConnectionHelper helper;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.packetTime << " ms at " << c.clockRate << " Hz");
+        CReceived received("audio");
+        received.AddAudio("96", c.name, {}, c.packetTime, c.frameDuration);
+        received.audio.back().nClockRate = c.clockRate;
+        Utils::CBaseMediaConnection* connection = helper.CreateMediaConnection(&received.record);
+        ASSERT_NE(connection, nullptr);
+        const auto* format = dynamic_cast<const Utils::CAudioFormat*>(connection->txCapabilities.GetFormatAt(0));
+        ASSERT_NE(format, nullptr);
+        EXPECT_EQ(format->packetSize, c.samples);
+        EXPECT_EQ(format->frameRate, c.framesPerPacket);
+    }
 }
 
 TEST(CreateMediaConnection, DeclaredDirectionIsSeenFromThisSide)
@@ -458,6 +489,59 @@ TEST(CreateMediaConnection, CapabilityConfigurationsTakeTheirCryptoAttributes)
     ASSERT_EQ(second.cryptoParams.GetCount(), 1u);
     EXPECT_EQ(second.cryptoParams.GetAt(0)->suite, Utils::SRTP_SUITE_AES_CM_128_HMAC_SHA1_32);
     EXPECT_EQ(second.cryptoParams.GetAt(0)->keyParams.GetCount(), 0u);
+}
+
+// A plain SRTP stream's keys: the SDP model gives such a stream an
+// implicit configuration (id 0) whose attribute ids are positions in the
+// record's crypto list, whatever capability number each attribute carries.
+TEST(CreateMediaConnection, ImplicitConfigurationNamesCryptoPositions)
+{
+    const struct {
+        std::vector<int32_t> positions;
+        const char* entries; // tag/capability number/first key byte of each crypto entry
+    } cases[] = {
+        {{0, 1, 2}, "1/0/1 2/0/40 3/7/80 "},
+        {{1}, "2/0/40 "},
+        {{2, 0}, "3/7/80 1/0/1 "},
+        {{3, -1}, ""},
+    };
+    CUAMediaConnectionHelper helper;
+    LogCapture capture;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entries);
+        CReceived received("audio");
+        RecordText::Set(received.record.szTransport, "RTP/SAVP");
+        auto* tcap = new ZHSIP::sLMTransportCap;
+        tcap->transport.Assign("RTP/SAVP");
+        received.record.transportCaps.Append(tcap);
+        // Two plain crypto attributes, and one an attribute capability
+        // carried without a configuration of its own.
+        received.record.cryptoAttributes.Append(CryptoAttribute(0, 1, "AES_CM_128_HMAC_SHA1_80", "inline", 1));
+        received.record.cryptoAttributes.Append(CryptoAttribute(0, 2, "AES_CM_128_HMAC_SHA1_32", "inline", 40));
+        received.record.cryptoAttributes.Append(CryptoAttribute(7, 3, "AES_CM_128_HMAC_SHA1_80", "inline", 80));
+        auto* configuration = new ZHSIP::sLMCapConfig;
+        for (int32_t position : c.positions)
+            configuration->attributeIds.Append(new int32_t(position));
+        received.record.capConfigs.Append(configuration);
+
+        Utils::CBaseMediaConnection* connection = helper.CreateMediaConnection(&received.record);
+        ASSERT_NE(connection, nullptr);
+        const Utils::CMediaCapabilities& capabilities = connection->txCapabilities;
+        EXPECT_FALSE(capabilities.IsCapabilityNegotiation());
+        ASSERT_EQ(capabilities.GetCapabilityCfgCount(), 1u);
+        const Utils::CCapabilityCfg& implicit = *capabilities.GetCapabilityCfgAt(0);
+        EXPECT_EQ(implicit.configNumber, 0);
+        EXPECT_EQ(implicit.protocol, Utils::MEDIA_PROTOCOL_SRTP);
+        std::string entries;
+        for (unsigned i = 0; i < implicit.cryptoParams.GetCount(); ++i) {
+            const Utils::CCryptoParam& crypto = *implicit.cryptoParams.GetAt(static_cast<int>(i));
+            entries += std::to_string(crypto.tag) + "/" + std::to_string(crypto.capabilityNumber) + "/" +
+                       std::to_string(crypto.keyParams.GetAt(0)->masterKey[0]) + " ";
+        }
+        EXPECT_EQ(entries, c.entries);
+    }
+    EXPECT_TRUE(capture.Contains("the implicit configuration names crypto attribute 3 of 3"));
+    EXPECT_TRUE(capture.Contains("the implicit configuration names crypto attribute -1 of 3"));
 }
 
 } // namespace
