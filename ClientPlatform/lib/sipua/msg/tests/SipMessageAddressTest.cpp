@@ -173,5 +173,23 @@ TEST(SipMessageAddressTest, ReadingsOfTelUrisFocusAndMissingHeaders)
     EXPECT_EQ(message->GetHeaderCount(URL_P_ASSERTED_IDENTITY), 1);
 }
 
+TEST(SipMessageAddressTest, LongTelUrisAreReadAndCheckedWhole)
+{
+    // Beyond the 256 characters of a fixed rendering buffer.
+    const std::string context(300, 'a');
+    const std::string tel = "tel:+15551234;phone-context=" + context + ".example.com";
+    const struct {
+        std::string to;
+        int32_t schemeCheck;
+    } cases[] = {{"<" + tel + ">", 0}, {"<" + tel + ";x=sip:b>", 1}};
+    for (const auto& c : cases) {
+        auto message = Parsed("OPTIONS sip:x@example.com SIP/2.0\nTo: " + c.to + "\nContent-Length: 0\n\n");
+        CSipAddress address;
+        ASSERT_EQ(message->GetURLFromHeader(URL_TO, 0, address), 1);
+        EXPECT_EQ(std::string("<") + address.GetOtherUri().GetText() + ">", c.to);
+        EXPECT_EQ(message->CheckUriSchemaInHeader(URL_TO), c.schemeCheck);
+    }
+}
+
 } // namespace
 } // namespace ZHSIP

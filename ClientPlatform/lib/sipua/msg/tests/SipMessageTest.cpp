@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace ZHSIP {
 namespace {
 
@@ -44,14 +49,32 @@ TEST(SipMessageRegistryTest, ASecondDeleteOfTheSameWrapperDoesNothing)
     EXPECT_EQ(unregistered, &local);
 }
 
+TEST(SipMessageRegistryTest, WrappersAreMadeAndDeletedOnSeveralThreads)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([] {
+            for (int i = 0; i < 200; ++i) {
+                CSipMessage* message = CSipMessage::NewSipMessage();
+                CSipMessage::DeleteSipMessage(message);
+                EXPECT_EQ(message, nullptr);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 TEST(SipMessageLifeTest, TheHeldMessageIsCountedAndCloneCopiesTheTransportInfo)
 {
     const int32_t before = com::qelto::sip::_Message::getObjectCount();
     {
         auto original = Parsed(kInvite);
-        sSipTransportInfo info = {"192.0.2.1", 5062, kTransportTcp, &info};
+        sSipTransportInfo info = {"", 5062, kTransportTcp, &info};
+        // An address text that fills the field without a terminator is cut.
+        std::memset(info.mRemoteAddress, 'h', sizeof(info.mRemoteAddress));
         original->SetTransportInfo(&info);
-        EXPECT_STREQ(original->GetRemoteAddress(), "192.0.2.1");
+        EXPECT_EQ(std::string(original->GetRemoteAddress()), std::string(kRemoteAddressSize - 1, 'h'));
 
         CSipMessage copy;
         copy.CloneCSipMessage(*original);
