@@ -238,6 +238,28 @@ TEST(SipMessageRouteTest, StrictAndLooseRouteSets)
     }
 }
 
+TEST(SipMessageRouteTest, RouteInfoRecordRouteInfoAndCopiedHeaders)
+{
+    CSipMessage message;
+    ASSERT_EQ(message.AllocateSipMessage(), 1);
+    message.SetRouteInfo("sip:proxy.example.com:5080", 5060, kTransportTcp, true, true, 0);
+    EXPECT_EQ(Lines(message, "Route"), Strings{"<sip:proxy.example.com;transport=tcp;lr;phase=endpoint>"});
+    message.SetRouteInfo("sip:other.example.com", 5070, kTransportUdp, false, false, 0);
+    EXPECT_EQ(Lines(message, "Route"), Strings{"<sip:other.example.com:5070;transport=udp>"});
+    message.SetRecordRouteInfo(0, "sip:ua.example.com", 0, kTransportNone, true, "192.0.2.9");
+    message.SetRecordRouteInfo(-1, "sip:ignored.example.com", 0, kTransportNone, true, nullptr);
+    EXPECT_EQ(Lines(message, "Record-Route"), Strings{"<sip:ua.example.com;lr;maddr=192.0.2.9>"});
+
+    auto request = Parsed(kStoredInvite);
+    EXPECT_EQ(message.InsertHeaderFromRequest(request.get(), com::qelto::sip::Header::ROUTE), 1);
+    EXPECT_EQ(Lines(message, "Route").size(), 3u);
+    EXPECT_EQ(message.InsertHeaderFromRequest(request.get(), 0), 0);
+
+    message.SetRequestUri("sip:carol@example.com");
+    message.SetRequestUri("   ");
+    EXPECT_EQ(message.GetSipMessage()->getRequestURI().getUser(), "carol");
+}
+
 TEST(SipMessageBuildTest, HeadersFromAnEncodedString)
 {
     CSipMessage message;
