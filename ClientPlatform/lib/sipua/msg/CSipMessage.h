@@ -411,6 +411,8 @@ private:
     void SetRequestUriFromTopmostRoute();
     // Copies every Record-Route of the request in order (responses).
     int32_t SetRecordRouteHdrsFromOtherMsg(CSipMessage* other);
+    // Puts each of the terminal's feature tags on the first Contact.
+    void SetFeatureTags(const char* const* tags, int32_t count);
 
     char mRemoteAddress[kRemoteAddressSize] = {};
     int32_t mRemotePort = 0;
