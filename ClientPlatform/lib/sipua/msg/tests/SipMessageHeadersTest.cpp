@@ -129,6 +129,39 @@ TEST(SipMessageHeadersTest, ReferToUrnReadings)
               HeaderLines{"<sip:carol@example.com?Replaces=c1%3Bto-tag%3Dt%3Bfrom-tag%3Df>"});
 }
 
+TEST(SipMessageHeadersTest, ApplicationPlatformIds)
+{
+    auto message = RequestWith("QeltoTramel-RequestID: crm\nQeltoTramel-RequestID: notes\n");
+    CStr names;
+    EXPECT_TRUE(message->GetQeltoTramelRequestId(names));
+    EXPECT_STREQ(names.GetText(), "notes,crm");
+    EXPECT_TRUE(message->SetQeltoTramelResponseIdInfo("crm,,notes", "st1", "ag7"));
+    EXPECT_EQ(Lines(*message, "QeltoTramel-ResponseID"), (HeaderLines{"crm;st1;ag7", "notes;st1;ag7"}));
+    CStr none;
+    EXPECT_FALSE(RequestWith("")->GetQeltoTramelRequestId(none));
+}
+
+TEST(SipMessageHeadersTest, DateFieldsAsFarAsTheTextGoes)
+{
+    const struct {
+        const char* date;
+        int values[6];
+    } cases[] = {
+        {"Sat, 13 Nov 2010 23:29:07 GMT", {13, 11, 2010, 23, 29, 7}},
+        {"Sat, 13 Smarch 2010", {13, 255, 2010, 255, 255, 255}},
+        {"Sat", {255, 255, -1, 255, 255, 255}},
+    };
+    for (const auto& c : cases) {
+        uint8_t day = 0, month = 0, hour = 0, minute = 0, second = 0;
+        int16_t year = 0;
+        EXPECT_EQ(RequestWith(std::string("Date: ") + c.date + "\n")
+                      ->GetInfoFromDateHeader(day, month, year, hour, minute, second),
+                  1);
+        EXPECT_EQ((std::vector<int>{day, month, year, hour, minute, second}), std::vector<int>(c.values, c.values + 6))
+            << c.date;
+    }
+}
+
 TEST(SipMessageHeadersTest, HistoryInfoReduction)
 {
     const struct {

@@ -94,5 +94,25 @@ TEST(SipMessagePayloadTest, ListsStartWithTheLastHeader)
     EXPECT_STREQ(none.GetText(), "");
 }
 
+TEST(SipMessagePayloadTest, FeatureListStartsWithTheLastFeatureHeader)
+{
+    auto message = Parsed("INVITE sip:bob@example.com SIP/2.0\n"
+                          "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK1\n"
+                          "Call-ID: p-2\nCSeq: 1 INVITE\n"
+                          "QeltoTramel-Feature: namespace=ns1;featureId=f1;caption=Pop;screenpop=true\n"
+                          "QeltoTramel-Feature: featureId=f2;os=linux;autoinvoke=true\n"
+                          "Content-Length: 0\n\n");
+    CStr text;
+    EXPECT_TRUE(message->GetQeltoTramelFeatureData(text));
+    EXPECT_EQ(std::string(text.GetText()),
+              Counted("qeltoTramelFeatures",
+                      Item("featureId=f2;platform=linux;isScreenPop=false;isAutoInvoke=true;") +
+                          Item("namespace=ns1;featureId=f1;caption=Pop;isScreenPop=true;isAutoInvoke=false;")));
+    CStr none;
+    EXPECT_FALSE(Parsed("OPTIONS sip:bob@example.com SIP/2.0\nVia: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK2\n"
+                        "Call-ID: p-3\nCSeq: 1 OPTIONS\nContent-Length: 0\n\n")
+                     ->GetQeltoTramelFeatureData(none));
+}
+
 } // namespace
 } // namespace ZHSIP
