@@ -87,6 +87,15 @@ struct AuthInfo {
     int32_t isWwwChallenge = 0;
 };
 
+// An entry of the accept list that AddAcceptHeader reads. Entries of kind
+// kAcceptEntryContentType carry the number of an entry of the content-type
+// table (ContentTypeTexts.h); entries of other kinds are passed over.
+struct sAcceptEntry {
+    int32_t kind;
+    int32_t value;
+};
+constexpr int32_t kAcceptEntryContentType = 2;
+
 // Body items: ExtractBody returns a CLinkedList of CLMBodyPart (type text,
 // bytes and length), which the caller frees with FreeBodyParts;
 // AddSingleBody takes the outgoing body as a CBuffer.
@@ -283,6 +292,8 @@ public:
 
     void GetAcceptContactData(CStr& text);
     int32_t GetAcceptData(CStr& text);
+    // `list` holds sAcceptEntry pointers; one extension header "Accept" lists
+    // their content types.
     int32_t AddAcceptHeader(CLinkedList* list);
 
     // ---- dialog-related headers ----
@@ -411,6 +422,8 @@ private:
     void SetRequestUriFromTopmostRoute();
     // Copies every Record-Route of the request in order (responses).
     int32_t SetRecordRouteHdrsFromOtherMsg(CSipMessage* other);
+    // Puts each of the terminal's feature tags on the first Contact.
+    void SetFeatureTags(const char* const* tags, int32_t count);
 
     char mRemoteAddress[kRemoteAddressSize] = {};
     int32_t mRemotePort = 0;
