@@ -394,12 +394,22 @@ public:
 
     // ---- stream framing and message logging ----
 
-    // 1 decoded, 0 incomplete and kept, -1 refused; `next` is the offset of
-    // a following message in the bytes, or -1.
+    // Frames the bytes received from this wrapper's peer (after the bytes
+    // kept from earlier calls) and hands a complete message to the installed
+    // decoder (SipMessageDecoder.h): 1 decoded, 0 incomplete and kept, -1
+    // refused (too large, bad framing, not decoded; kept bytes are dropped).
+    // `next` is the offset in `bytes` of a following message, or -1.
     int32_t ParseSipBuffer(const char* bytes, int32_t length, int32_t maxSize, int32_t& next);
-    // 1 complete, 0 incomplete, -1 bad.
+    // Finds the end of the first message by its Content-Length: 1 complete
+    // (`next` the index of a following message, or 0), 0 incomplete on a
+    // stream, -1 bad (no, a negative or an oversized Content-Length, or an
+    // incomplete datagram).
     int32_t ScanBuffer(const char* text, int32_t length, int32_t& next);
+    // Logs a sent or received message (masked) in the SIPMESSAGE category,
+    // in parts when long; returns the newline that ends the caller's trace.
     static char LogSipMessage(const char* text, int32_t length, bool transmit);
+    // Logs each NUL-separated piece of a buffer (masked) in the ZHSIP
+    // category.
     static void LogSipBuffer(const char* text, int32_t length, int32_t size);
 
 private:
@@ -422,8 +432,10 @@ private:
     // Set when this wrapper made the holder; only then is it released here.
     bool mOwnsMessage = false;
     std::shared_ptr<com::qelto::sip::TransactionContext> mTransaction;
-    // The bytes of an incomplete message received on a stream, terminated.
+    // The bytes of an incomplete message received on a stream, terminated,
+    // and their count (a body may hold NUL bytes).
     std::unique_ptr<char[]> mPartialBuffer;
+    int32_t mPartialLength = 0;
     bool mProxyAuthAdded = false;
     bool mAuthAdded = false;
 };
