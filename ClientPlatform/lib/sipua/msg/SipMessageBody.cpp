@@ -89,6 +89,13 @@ int32_t CSipMessage::SetBodyContentType(const char* type, const char* boundary)
         MessageLog().LogError(Utils::LOG_CAT_ZHSIP, "CSipMessage::SetBodyContentType No Sipmessage\n");
         return 0;
     }
+    if (type == nullptr)
+        return 0;
+    const char* slash = strchr(type, '/');
+    const std::string mediaName = slash != nullptr ? std::string(type, static_cast<size_t>(slash - type)) : "";
+    const std::string subTypeName = slash != nullptr ? std::string(slash + 1) : std::string(type);
+    if (mediaName.size() > kMaxTypeName || subTypeName.size() > kMaxTypeName)
+        return 0;
     ContentTypeHeader* header = message->getContentTypeHeader();
     if (header == nullptr)
         header = message->createContentTypeHeader();
@@ -97,13 +104,6 @@ int32_t CSipMessage::SetBodyContentType(const char* type, const char* boundary)
                               "CSipMessage::SetBodyContentType \t\t\t\t\t\t\t\t\tcannot create ContentType header\n");
         return 0;
     }
-    if (type == nullptr)
-        return 0;
-    const char* slash = strchr(type, '/');
-    const std::string mediaName = slash != nullptr ? std::string(type, static_cast<size_t>(slash - type)) : "";
-    const std::string subTypeName = slash != nullptr ? std::string(slash + 1) : std::string(type);
-    if (mediaName.size() > kMaxTypeName || subTypeName.size() > kMaxTypeName)
-        return 0;
     com::qelto::sip::Media& media = message->getStoredMedia();
     if (slash != nullptr)
         media.setMediaType(MediaType(mediaName.c_str()));

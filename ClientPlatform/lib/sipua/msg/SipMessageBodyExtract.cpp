@@ -54,8 +54,8 @@ bool NeedsOwnHandling(ContentType type)
 // The package of the first Event header, or "".
 std::string EventPackage(const _Message& message)
 {
-    const auto* event = static_cast<const com::qelto::sip::EventHeader*>(
-        message.getHeader(com::qelto::sip::Header::EVENT));
+    const auto* event =
+        static_cast<const com::qelto::sip::EventHeader*>(message.getHeader(com::qelto::sip::Header::EVENT));
     const char* package = event != nullptr ? event->getEventType().getText() : nullptr;
     return package != nullptr ? package : "";
 }

@@ -226,8 +226,9 @@ void CSipMessage::SetAuthenticateInfo(AuthInfo* info, const char* uri, const cha
         header = info->isWwwChallenge != 0 ? static_cast<AuthenticationHeader*>(message->createAuthorizationHeader())
                                            : message->createProxyAuthorizationHeader();
     if (header == nullptr) {
-        MessageLog().LogError(Utils::LOG_CAT_ZHSIP,
-                              "CSipMessage::SetAuthenticateInfo \t\t\t\t\t\t\t\t\tcannot create Authorization Header\n");
+        MessageLog().LogError(
+            Utils::LOG_CAT_ZHSIP,
+            "CSipMessage::SetAuthenticateInfo \t\t\t\t\t\t\t\t\tcannot create Authorization Header\n");
         return;
     }
     header->setIsDigest(1);

@@ -180,9 +180,10 @@ int32_t CSipMessage::ParseSipBuffer(const char* bytes, int32_t length, int32_t m
     if (mPartialBuffer) {
         const int64_t total = static_cast<int64_t>(kept) + length;
         if (total >= maxSize) {
-            MessageLog().LogError(Utils::LOG_CAT_ZHSIP,
-                                  "CSipMessage::ParseSipBuffer: SIP msg too large. Message size= %lld. Max allowed= %d\n",
-                                  static_cast<long long>(total), maxSize);
+            MessageLog().LogError(
+                Utils::LOG_CAT_ZHSIP,
+                "CSipMessage::ParseSipBuffer: SIP msg too large. Message size= %lld. Max allowed= %d\n",
+                static_cast<long long>(total), maxSize);
             dropKept();
             return kBad;
         }

@@ -34,15 +34,14 @@ const char kMessageRequest[] = "MESSAGE sip:bob@127.0.0.1 SIP/2.0\n"
 
 // A NOTIFY of the event package with a body whose lines end in "\n" (sent
 // as CR LF), under the content type.
-std::unique_ptr<CSipMessage> Notify(const std::string& package, const std::string& contentType,
-                                    const std::string& body)
+std::unique_ptr<CSipMessage> Notify(const std::string& package, const std::string& contentType, const std::string& body)
 {
     const size_t length = body.size() + static_cast<size_t>(std::count(body.begin(), body.end(), '\n'));
     return Parsed("NOTIFY sip:alice@127.0.0.1 SIP/2.0\nVia: SIP/2.0/UDP 127.0.0.1:5060;branch=z9hG4bK4\n"
                   "From: <sip:bob@127.0.0.1>;tag=1\nTo: <sip:alice@127.0.0.1>;tag=2\nCall-ID: body-2\n"
                   "CSeq: 2 NOTIFY\nEvent: " +
-                  package + "\nContent-Type: " + contentType + "\nContent-Length: " + std::to_string(length) +
-                  "\n\n" + body);
+                  package + "\nContent-Type: " + contentType + "\nContent-Length: " + std::to_string(length) + "\n\n" +
+                  body);
 }
 
 // The message as the peer receives it: its wire text parsed again.
@@ -64,9 +63,8 @@ std::vector<std::pair<std::string, std::string>> Items(CLinkedList* list)
         return items;
     for (auto* part = static_cast<CLMBodyPart*>(list->GetFirst()); part != nullptr;
          part = static_cast<CLMBodyPart*>(list->GetNext()))
-        items.emplace_back(part->GetContentType().GetText(),
-                           std::string(reinterpret_cast<const char*>(part->GetData()),
-                                       static_cast<size_t>(part->GetLength())));
+        items.emplace_back(part->GetContentType().GetText(), std::string(reinterpret_cast<const char*>(part->GetData()),
+                                                                         static_cast<size_t>(part->GetLength())));
     FreeBodyParts(list);
     return items;
 }
@@ -144,9 +142,9 @@ TEST_F(SipMessageBodyTest, SingleBodiesComeBackAsOneItem)
         auto request = Parsed(std::string(kMessageRequest) + "\n");
         AddBody(*request, c.type, bytes, c.contentId);
         EXPECT_EQ(Lines(*request, "Content-Type"), std::vector<std::string>{c.contentTypeLine});
-        EXPECT_EQ(Lines(*request, "Content-ID"),
-                  c.contentId != nullptr ? std::vector<std::string>{std::string("<") + c.contentId + ">"}
-                                         : std::vector<std::string>{});
+        EXPECT_EQ(Lines(*request, "Content-ID"), c.contentId != nullptr
+                                                     ? std::vector<std::string>{std::string("<") + c.contentId + ">"}
+                                                     : std::vector<std::string>{});
         auto received = Received(*request);
         CStr type;
         ASSERT_TRUE(received->GetBodyContentType(type));
@@ -160,8 +158,7 @@ TEST_F(SipMessageBodyTest, MultipartMixedPartsAreItemsUnlessOneNeedsItsOwnHandli
     auto request = Parsed(std::string(kMessageRequest) + "\n");
     AddBody(*request, "text/plain", "hello", nullptr);
     AddBody(*request, "application/pidf+xml", "<presence/>", "p1");
-    EXPECT_EQ(Items(Received(*request)->ExtractBody()),
-              (ItemList{{"text", "hello"}, {"application", "<presence/>"}}));
+    EXPECT_EQ(Items(Received(*request)->ExtractBody()), (ItemList{{"text", "hello"}, {"application", "<presence/>"}}));
 
     CSdp offer;
     offer.Init("alice", "127.0.0.1", "call", "127.0.0.1");

@@ -130,13 +130,14 @@ TEST(SipMessageDigestTest, CredentialsAnswerTheChallengeAsHashlibComputesThem)
          "Pa55-word", nullptr, "", "auth", "alice"},
         {"no qop, opaque, proxy", "Proxy-Authenticate: Digest realm=\"proxy.test\", nonce=\"n2\", opaque=\"0paque\"",
          "sip:alice", "Pa55-word", nullptr, "", "", "alice"},
-        {"md5-sess named, stale", "WWW-Authenticate: Digest realm=\"r3\", nonce=\"n3\", algorithm=md5-sess, "
-                                  "qop=\"auth\", stale=true",
+        {"md5-sess named, stale",
+         "WWW-Authenticate: Digest realm=\"r3\", nonce=\"n3\", algorithm=md5-sess, "
+         "qop=\"auth\", stale=true",
          "xsip:alice", "Pa55-word", nullptr, "", "auth", "xsip:alice"},
-        {"qop list", "WWW-Authenticate: Digest realm=\"r4\", nonce=\"n4\", qop=\"auth,auth-int\"", "alice",
-         "Pa55-word", nullptr, "hello", "auth", "alice"},
-        {"auth-int only", "WWW-Authenticate: Digest realm=\"r5\", nonce=\"n5\", qop=\"auth-int\"", "alice",
-         "Pa55-word", nullptr, "hello", "auth-int", "alice"},
+        {"qop list", "WWW-Authenticate: Digest realm=\"r4\", nonce=\"n4\", qop=\"auth,auth-int\"", "alice", "Pa55-word",
+         nullptr, "hello", "auth", "alice"},
+        {"auth-int only", "WWW-Authenticate: Digest realm=\"r5\", nonce=\"n5\", qop=\"auth-int\"", "alice", "Pa55-word",
+         nullptr, "hello", "auth-int", "alice"},
         {"HA1 given", "WWW-Authenticate: Digest realm=\"r6\", nonce=\"n6\", qop=\"auth\"", "alice", "not-read",
          "0123456789abcdef0123456789abcdef", "", "auth", "alice"},
     };

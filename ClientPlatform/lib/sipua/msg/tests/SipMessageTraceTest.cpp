@@ -59,8 +59,7 @@ TEST(SipMessageTraceTest, MessagesAndBuffersAreLoggedWithoutSecrets)
     CSipMessage::LogSipMessage(message.c_str(), static_cast<int32_t>(message.size()), true);
     // A buffer whose body holds a NUL byte: each piece is logged.
     const std::string buffer = message + std::string("\0tail", 5);
-    CSipMessage::LogSipBuffer(buffer.c_str(), static_cast<int32_t>(buffer.size()),
-                              static_cast<int32_t>(buffer.size()));
+    CSipMessage::LogSipBuffer(buffer.c_str(), static_cast<int32_t>(buffer.size()), static_cast<int32_t>(buffer.size()));
     const std::string text = log.Text();
     EXPECT_EQ(text.find("Pw0rd"), std::string::npos) << text;
     EXPECT_EQ(text.find("SrtpK3yMaterial"), std::string::npos) << text;
