@@ -34,7 +34,8 @@ const char kMessageRequest[] = "MESSAGE sip:bob@127.0.0.1 SIP/2.0\n"
 
 // A NOTIFY of the event package with a body whose lines end in "\n" (sent
 // as CR LF), under the content type.
-std::unique_ptr<CSipMessage> Notify(const std::string& package, const std::string& contentType, const std::string& body)
+std::unique_ptr<CSipMessage> BodyNotify(const std::string& package, const std::string& contentType,
+                                        const std::string& body)
 {
     const size_t length = body.size() + static_cast<size_t>(std::count(body.begin(), body.end(), '\n'));
     return Parsed("NOTIFY sip:alice@127.0.0.1 SIP/2.0\nVia: SIP/2.0/UDP 127.0.0.1:5060;branch=z9hG4bK4\n"
@@ -45,7 +46,7 @@ std::unique_ptr<CSipMessage> Notify(const std::string& package, const std::strin
 }
 
 // The message as the peer receives it: its wire text parsed again.
-std::unique_ptr<CSipMessage> Received(CSipMessage& sent)
+std::unique_ptr<CSipMessage> ReceivedCopy(CSipMessage& sent)
 {
     std::string text;
     for (char c : Wire(sent)) {
@@ -56,7 +57,7 @@ std::unique_ptr<CSipMessage> Received(CSipMessage& sent)
 }
 
 // Type text and bytes of each body item; the list is freed.
-std::vector<std::pair<std::string, std::string>> Items(CLinkedList* list)
+std::vector<std::pair<std::string, std::string>> BodyItems(CLinkedList* list)
 {
     std::vector<std::pair<std::string, std::string>> items;
     if (list == nullptr)
@@ -69,7 +70,7 @@ std::vector<std::pair<std::string, std::string>> Items(CLinkedList* list)
     return items;
 }
 
-using ItemList = std::vector<std::pair<std::string, std::string>>;
+using BodyItemList = std::vector<std::pair<std::string, std::string>>;
 
 class SipMessageBodyTest : public ::testing::Test {
 protected:
@@ -107,7 +108,7 @@ TEST_F(SipMessageBodyTest, SdpOfferReachesThePeersCSdp)
     request->AddSdpMessage(&offer, kSdpModeOffer);
     EXPECT_EQ(Lines(*request, "Content-Type"), std::vector<std::string>{"application/sdp"});
 
-    auto received = Received(*request);
+    auto received = ReceivedCopy(*request);
     EXPECT_EQ(received->IncludesSDP(), 1);
     CSdp answer;
     ASSERT_EQ(received->ExtractSDP(&answer, kSdpModeAnswer), 1);
@@ -145,11 +146,11 @@ TEST_F(SipMessageBodyTest, SingleBodiesComeBackAsOneItem)
         EXPECT_EQ(Lines(*request, "Content-ID"), c.contentId != nullptr
                                                      ? std::vector<std::string>{std::string("<") + c.contentId + ">"}
                                                      : std::vector<std::string>{});
-        auto received = Received(*request);
+        auto received = ReceivedCopy(*request);
         CStr type;
         ASSERT_TRUE(received->GetBodyContentType(type));
         EXPECT_STREQ(type.GetText(), c.contentTypeLine);
-        EXPECT_EQ(Items(received->ExtractBody()), (ItemList{{c.itemType, bytes}}));
+        EXPECT_EQ(BodyItems(received->ExtractBody()), (BodyItemList{{c.itemType, bytes}}));
     }
 }
 
@@ -158,39 +159,40 @@ TEST_F(SipMessageBodyTest, MultipartMixedPartsAreItemsUnlessOneNeedsItsOwnHandli
     auto request = Parsed(std::string(kMessageRequest) + "\n");
     AddBody(*request, "text/plain", "hello", nullptr);
     AddBody(*request, "application/pidf+xml", "<presence/>", "p1");
-    EXPECT_EQ(Items(Received(*request)->ExtractBody()), (ItemList{{"text", "hello"}, {"application", "<presence/>"}}));
+    EXPECT_EQ(BodyItems(ReceivedCopy(*request)->ExtractBody()),
+              (BodyItemList{{"text", "hello"}, {"application", "<presence/>"}}));
 
     CSdp offer;
     offer.Init("alice", "127.0.0.1", "call", "127.0.0.1");
     request->AddSdpMessage(&offer, kSdpModeOffer);
     LogCapture log;
-    EXPECT_EQ(Received(*request)->ExtractBody(), nullptr);
+    EXPECT_EQ(ReceivedCopy(*request)->ExtractBody(), nullptr);
     EXPECT_TRUE(log.Contains("ContentTpe requires special handling.")) << log.Text();
     EXPECT_TRUE(log.Contains("Cannot extract body at index 2")) << log.Text();
 }
 
 TEST_F(SipMessageBodyTest, EventBodiesAreRewrittenOrCut)
 {
-    auto summary = Notify("message-summary", "application/simple-message-summary",
-                          "Messages-Waiting: yes\nMessage-Account: sip:alice@vm.example.com\nVoice-Message: 2/8\n");
-    EXPECT_EQ(Items(summary->ExtractBody()),
-              (ItemList{{"application", "Messages-Waiting: yes\r\nMessage-Account: sip:alice@vm.example.com"}}));
-    auto noAccount = Notify("message-summary", "application/simple-message-summary", "Messages-Waiting: no\n");
-    EXPECT_EQ(Items(noAccount->ExtractBody()), (ItemList{{"application", "Messages-Waiting: no"}}));
+    auto summary = BodyNotify("message-summary", "application/simple-message-summary",
+                              "Messages-Waiting: yes\nMessage-Account: sip:alice@vm.example.com\nVoice-Message: 2/8\n");
+    EXPECT_EQ(BodyItems(summary->ExtractBody()),
+              (BodyItemList{{"application", "Messages-Waiting: yes\r\nMessage-Account: sip:alice@vm.example.com"}}));
+    auto noAccount = BodyNotify("message-summary", "application/simple-message-summary", "Messages-Waiting: no\n");
+    EXPECT_EQ(BodyItems(noAccount->ExtractBody()), (BodyItemList{{"application", "Messages-Waiting: no"}}));
 
-    auto related = Notify("presence", "multipart/related;type=\"application/rlmi+xml\";boundary=\"b0und\"",
-                          "--b0und\nContent-Type: application/rlmi+xml\n\n<list/>\n"
-                          "--b0und\nContent-Type: application/pidf+xml\n\n<presence/>\n--b0und--\n");
-    EXPECT_EQ(Items(related->ExtractBody()),
-              (ItemList{{"multipart/related", "\r\nContent-Type: application/rlmi+xml\r\n\r\n<list/>\r\n"},
-                        {"multipart/related", "\r\nContent-Type: application/pidf+xml\r\n\r\n<presence/>\r\n"}}));
-    auto unbounded = Notify("presence", "multipart/related", "<whole/>\n");
-    EXPECT_EQ(Items(unbounded->ExtractBody()), (ItemList{{"multipart/related", "<whole/>\r\n"}}));
+    auto related = BodyNotify("presence", "multipart/related;type=\"application/rlmi+xml\";boundary=\"b0und\"",
+                              "--b0und\nContent-Type: application/rlmi+xml\n\n<list/>\n"
+                              "--b0und\nContent-Type: application/pidf+xml\n\n<presence/>\n--b0und--\n");
+    EXPECT_EQ(BodyItems(related->ExtractBody()),
+              (BodyItemList{{"multipart/related", "\r\nContent-Type: application/rlmi+xml\r\n\r\n<list/>\r\n"},
+                            {"multipart/related", "\r\nContent-Type: application/pidf+xml\r\n\r\n<presence/>\r\n"}}));
+    auto unbounded = BodyNotify("presence", "multipart/related", "<whole/>\n");
+    EXPECT_EQ(BodyItems(unbounded->ExtractBody()), (BodyItemList{{"multipart/related", "<whole/>\r\n"}}));
 
     int32_t code = -1;
-    EXPECT_EQ(Notify("refer", "message/sipfrag", "SIP/2.0 180 Ringing\n")->ExtractSipFragResponseCode(code), 1);
+    EXPECT_EQ(BodyNotify("refer", "message/sipfrag", "SIP/2.0 180 Ringing\n")->ExtractSipFragResponseCode(code), 1);
     EXPECT_EQ(code, 180);
-    EXPECT_EQ(Notify("refer", "text/plain", "x\n")->ExtractSipFragResponseCode(code), 1);
+    EXPECT_EQ(BodyNotify("refer", "text/plain", "x\n")->ExtractSipFragResponseCode(code), 1);
     EXPECT_EQ(code, 0);
 }
 

@@ -40,7 +40,7 @@ std::unique_ptr<CSipMessage> DigestRequest(const std::string& body = "")
 }
 
 // A 401 or 407 answering it with the challenge line.
-std::unique_ptr<CSipMessage> Challenge(const std::string& challengeLine)
+std::unique_ptr<CSipMessage> DigestChallenge(const std::string& challengeLine)
 {
     const bool proxy = challengeLine.compare(0, 5, "Proxy") == 0;
     return Parsed(std::string("SIP/2.0 ") + (proxy ? "407 Proxy Authentication Required" : "401 Unauthorized") +
@@ -51,7 +51,7 @@ std::unique_ptr<CSipMessage> Challenge(const std::string& challengeLine)
 }
 
 // The password as the line set holds it.
-std::string Scrambled(const char* password)
+std::string ScrambledPassword(const char* password)
 {
     Utils::CStringW text(Utils::MultiByteToWideString(password));
     Utils::ScrambleText(text);
@@ -61,13 +61,13 @@ std::string Scrambled(const char* password)
     return narrow;
 }
 
-const AuthenticationHeader* Credentials(CSipMessage& request, bool www)
+const AuthenticationHeader* DigestCredentials(CSipMessage& request, bool www)
 {
     return static_cast<const AuthenticationHeader*>(
         request.GetSipMessage()->getHeader(www ? Header::AUTHORIZATION : Header::PROXY_AUTHORIZATION));
 }
 
-std::string Text(const char* text)
+std::string DigestText(const char* text)
 {
     return text != nullptr ? text : "";
 }
@@ -149,7 +149,7 @@ TEST(SipMessageDigestTest, CredentialsAnswerTheChallengeAsHashlibComputesThem)
         SCOPED_TRACE(c.name);
         const bool www = c.challenge[0] == 'W';
         AuthInfo info;
-        ASSERT_EQ(Challenge(c.challenge)->GetAuthInfoFromChallenge(&info, www ? 1 : 0), 1);
+        ASSERT_EQ(DigestChallenge(c.challenge)->GetAuthInfoFromChallenge(&info, www ? 1 : 0), 1);
         EXPECT_EQ(info.isWwwChallenge, www ? 1 : 0);
         EXPECT_STREQ(info.algorithm.GetText(), "MD5");
         EXPECT_STREQ(info.qop.GetText(), c.qop);
@@ -158,7 +158,7 @@ TEST(SipMessageDigestTest, CredentialsAnswerTheChallengeAsHashlibComputesThem)
         EXPECT_EQ(std::string(info.cnonce.GetText()).find_first_not_of("0123456789abcdef"), std::string::npos);
 
         auto request = DigestRequest(c.body);
-        const std::string password = Scrambled(c.password);
+        const std::string password = ScrambledPassword(c.password);
         request->SetAuthenticateInfo(&info, "sip:127.0.0.1", c.user, password.c_str(), "REGISTER", c.ha1);
         EXPECT_EQ(request->GetAuthAdded(), www);
         EXPECT_EQ(request->GetProxyAuthAdded(), !www);
@@ -171,17 +171,17 @@ TEST(SipMessageDigestTest, CredentialsAnswerTheChallengeAsHashlibComputesThem)
         snprintf(nc, sizeof nc, "%08x", static_cast<unsigned>(info.nonceCount));
         EXPECT_STREQ(info.nc.GetText(), nc);
 
-        const AuthenticationHeader* header = Credentials(*request, www);
+        const AuthenticationHeader* header = DigestCredentials(*request, www);
         ASSERT_NE(header, nullptr);
-        EXPECT_EQ(Text(header->getUsername()), c.userName);
-        EXPECT_EQ(Text(header->getRealm()), info.realm.GetText());
-        EXPECT_EQ(Text(header->getNonce()), info.nonce.GetText());
-        EXPECT_EQ(Text(header->getOpaque()), info.opaque.GetText());
-        EXPECT_EQ(Text(header->getResponse()), info.response.GetText());
-        EXPECT_EQ(Text(header->getQop()), c.qop);
-        EXPECT_EQ(Text(header->getCNonce()), *c.qop != '\0' ? info.cnonce.GetText() : "");
+        EXPECT_EQ(DigestText(header->getUsername()), c.userName);
+        EXPECT_EQ(DigestText(header->getRealm()), info.realm.GetText());
+        EXPECT_EQ(DigestText(header->getNonce()), info.nonce.GetText());
+        EXPECT_EQ(DigestText(header->getOpaque()), info.opaque.GetText());
+        EXPECT_EQ(DigestText(header->getResponse()), info.response.GetText());
+        EXPECT_EQ(DigestText(header->getQop()), c.qop);
+        EXPECT_EQ(DigestText(header->getCNonce()), *c.qop != '\0' ? info.cnonce.GetText() : "");
         EXPECT_EQ(header->getNonceCount(), *c.qop != '\0' ? info.nonceCount : 0);
-        EXPECT_TRUE(Text(header->getAlgorithm()).empty());
+        EXPECT_TRUE(DigestText(header->getAlgorithm()).empty());
         const std::vector<std::string> line = Lines(*request, www ? "Authorization" : "Proxy-Authorization");
         ASSERT_EQ(line.size(), 1u);
         EXPECT_EQ(line[0].compare(0, 7, "Digest "), 0) << line[0];
@@ -212,11 +212,12 @@ TEST(SipMessageDigestTest, CredentialsAnswerTheChallengeAsHashlibComputesThem)
 TEST(SipMessageDigestTest, TheLoggedUriLeavesOutTheAgentPassword)
 {
     AuthInfo info;
-    ASSERT_EQ(Challenge("WWW-Authenticate: Digest realm=\"r\", nonce=\"n\"")->GetAuthInfoFromChallenge(&info, 1), 1);
+    ASSERT_EQ(DigestChallenge("WWW-Authenticate: Digest realm=\"r\", nonce=\"n\"")->GetAuthInfoFromChallenge(&info, 1),
+              1);
     auto request = DigestRequest();
     LogCapture log;
     request->SetAuthenticateInfo(&info, "sip:agent@127.0.0.1;qelto-zq-agent-password=S3cr3t;transport=udp", "agent",
-                                 Scrambled("pw").c_str(), "REGISTER", nullptr);
+                                 ScrambledPassword("pw").c_str(), "REGISTER", nullptr);
     // The stack writes known URI parameters first; the cut is just before
     // the agent password's separator.
     EXPECT_TRUE(log.Contains("uri = sip:agent@127.0.0.1;transport=udp\n")) << log.Text();
@@ -228,14 +229,15 @@ TEST(SipMessageDigestTest, TheLoggedUriLeavesOutTheAgentPassword)
 TEST(SipMessageDigestTest, CredentialsAreReplacedAndRemoved)
 {
     AuthInfo info;
-    auto challenge = Challenge("WWW-Authenticate: Digest realm=\"r\", nonce=\"n\", qop=\"auth\"");
+    auto challenge = DigestChallenge("WWW-Authenticate: Digest realm=\"r\", nonce=\"n\", qop=\"auth\"");
     ASSERT_EQ(challenge->GetAuthInfoFromChallenge(&info, 1), 1);
-    const std::string password = Scrambled("pw");
+    const std::string password = ScrambledPassword("pw");
     auto request = DigestRequest();
     request->SetAuthenticateInfo(&info, "sip:127.0.0.1", "alice", password.c_str(), "REGISTER", nullptr);
     // A challenge without qop answered on the same header: nothing of the
     // earlier answer stays.
-    ASSERT_EQ(Challenge("WWW-Authenticate: Digest realm=\"r\", nonce=\"m\"")->GetAuthInfoFromChallenge(&info, 1), 1);
+    ASSERT_EQ(DigestChallenge("WWW-Authenticate: Digest realm=\"r\", nonce=\"m\"")->GetAuthInfoFromChallenge(&info, 1),
+              1);
     request->SetAuthenticateInfo(&info, "sip:127.0.0.1", "alice", password.c_str(), "REGISTER", nullptr);
     const std::vector<std::string> lines = Lines(*request, "Authorization");
     ASSERT_EQ(lines.size(), 1u);

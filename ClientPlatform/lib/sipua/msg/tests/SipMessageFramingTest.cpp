@@ -49,19 +49,19 @@ std::string FramedMessage(const std::string& contentLengthLine, const std::strin
            contentLengthLine + "\r\n\r\n" + body;
 }
 
-const std::string kFirst = FramedMessage("Content-Length: 4", "abcd");
-const std::string kSecond = FramedMessage("Content-Length: 2", "ef");
-const std::string kThird = FramedMessage("Content-Length: 3", "ghi");
+const std::string kFramedA = FramedMessage("Content-Length: 4", "abcd");
+const std::string kFramedB = FramedMessage("Content-Length: 2", "ef");
+const std::string kFramedC = FramedMessage("Content-Length: 3", "ghi");
 
 // One call of ParseSipBuffer: its result and its `next`.
-using Call = std::pair<int32_t, int32_t>;
+using FramingCall = std::pair<int32_t, int32_t>;
 
 struct SFramingCase {
     const char* name;
     int32_t transport;
     int32_t maxSize;
     std::vector<std::string> chunks;
-    std::vector<Call> calls;
+    std::vector<FramingCall> calls;
     std::vector<std::string> decoded;
     const char* logged; // a log text the case writes (its line's end as "\n"), or null
 };
@@ -69,9 +69,9 @@ struct SFramingCase {
 // Feeds each chunk as the network input does: again from `next` on while
 // it is positive. Each call's bytes are a copy without a terminator, so a
 // read beyond them shows under the address sanitizer.
-std::vector<Call> Feed(CSipMessage& wrapper, const std::vector<std::string>& chunks, int32_t maxSize)
+std::vector<FramingCall> FeedChunks(CSipMessage& wrapper, const std::vector<std::string>& chunks, int32_t maxSize)
 {
-    std::vector<Call> calls;
+    std::vector<FramingCall> calls;
     for (const std::string& chunk : chunks) {
         size_t offset = 0;
         for (;;) {
@@ -91,17 +91,17 @@ std::vector<Call> Feed(CSipMessage& wrapper, const std::vector<std::string>& chu
 
 TEST(SipMessageFramingTest, ChunksAreFramedByTheirContentLength)
 {
-    const std::string headerOnly = kFirst.substr(0, kFirst.size() - 6);
+    const std::string headerOnly = kFramedA.substr(0, kFramedA.size() - 6);
     const std::string hundred(100, 'h');
     const SFramingCase cases[] = {
         {"datagram without its empty line", kTransportUdp, 4096, {headerOnly}, {{-1, -1}}, {}, nullptr},
-        {"stream: kept, then completed", kTransportTcp, 4096, {headerOnly, kFirst.substr(headerOnly.size())},
-         {{0, -1}, {1, -1}}, {kFirst}, nullptr},
+        {"stream: kept, then completed", kTransportTcp, 4096, {headerOnly, kFramedA.substr(headerOnly.size())},
+         {{0, -1}, {1, -1}}, {kFramedA}, nullptr},
         {"two whole messages and half of a third", kTransportTcp, 4096,
-         {kFirst + kSecond + kThird.substr(0, 20), kThird.substr(20)},
-         {{1, static_cast<int32_t>(kFirst.size())}, {1, static_cast<int32_t>(kSecond.size())}, {0, -1}, {1, -1}},
-         {kFirst, kSecond, kThird}, nullptr},
-        {"keep-alive line ends after a message", kTransportTcp, 4096, {kFirst + "\r\n\r\n"}, {{1, -1}}, {kFirst},
+         {kFramedA + kFramedB + kFramedC.substr(0, 20), kFramedC.substr(20)},
+         {{1, static_cast<int32_t>(kFramedA.size())}, {1, static_cast<int32_t>(kFramedB.size())}, {0, -1}, {1, -1}},
+         {kFramedA, kFramedB, kFramedC}, nullptr},
+        {"keep-alive line ends after a message", kTransportTcp, 4096, {kFramedA + "\r\n\r\n"}, {{1, -1}}, {kFramedA},
          nullptr},
         {"body still short", kTransportTcp, 4096, {FramedMessage("Content-Length: 10", "abcd")}, {{0, -1}}, {},
          nullptr},
@@ -131,7 +131,7 @@ TEST(SipMessageFramingTest, ChunksAreFramedByTheirContentLength)
         CSipMessage wrapper;
         sSipTransportInfo transport = {"127.0.0.1", 5070, c.transport, nullptr};
         wrapper.SetTransportInfo(&transport);
-        EXPECT_EQ(Feed(wrapper, c.chunks, c.maxSize), c.calls);
+        EXPECT_EQ(FeedChunks(wrapper, c.chunks, c.maxSize), c.calls);
         EXPECT_EQ(decoder.messages, c.decoded);
         if (c.logged != nullptr) {
             EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
@@ -147,7 +147,8 @@ TEST(SipMessageFramingTest, DecoderGetsTheConnectionAndARefusalDropsTheKeptBytes
     sSipTransportInfo transport = {"127.0.0.1", 5070, kTransportTcp, &connection};
     wrapper.SetTransportInfo(&transport);
     decoder.accept = false;
-    EXPECT_EQ(Feed(wrapper, {kFirst.substr(0, 30), kFirst.substr(30)}, 4096), (std::vector<Call>{{0, -1}, {-1, -1}}));
+    EXPECT_EQ(FeedChunks(wrapper, {kFramedA.substr(0, 30), kFramedA.substr(30)}, 4096),
+              (std::vector<FramingCall>{{0, -1}, {-1, -1}}));
     EXPECT_EQ(decoder.host, "127.0.0.1");
     EXPECT_EQ(decoder.port, 5070);
     // The user agent's transport code goes through as held.
@@ -155,8 +156,8 @@ TEST(SipMessageFramingTest, DecoderGetsTheConnectionAndARefusalDropsTheKeptBytes
     EXPECT_EQ(decoder.connection, &connection);
     // Nothing of the refused message is kept for the next one.
     decoder.accept = true;
-    EXPECT_EQ(Feed(wrapper, {kSecond}, 4096), (std::vector<Call>{{1, -1}}));
-    EXPECT_EQ(decoder.messages.back(), kSecond);
+    EXPECT_EQ(FeedChunks(wrapper, {kFramedB}, 4096), (std::vector<FramingCall>{{1, -1}}));
+    EXPECT_EQ(decoder.messages.back(), kFramedB);
 }
 
 TEST(SipMessageFramingTest, NoDecoderRefusesTheMessage)
@@ -165,7 +166,7 @@ TEST(SipMessageFramingTest, NoDecoderRefusesTheMessage)
     CSipMessage wrapper;
     sSipTransportInfo transport = {"127.0.0.1", 5070, kTransportUdp, nullptr};
     wrapper.SetTransportInfo(&transport);
-    EXPECT_EQ(Feed(wrapper, {kFirst}, 4096), (std::vector<Call>{{-1, -1}}));
+    EXPECT_EQ(FeedChunks(wrapper, {kFramedA}, 4096), (std::vector<FramingCall>{{-1, -1}}));
     EXPECT_TRUE(log.Contains("no SIP stack decodes messages")) << log.Text();
 }
 
