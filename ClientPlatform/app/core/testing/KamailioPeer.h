@@ -36,6 +36,10 @@ public:
         m_subscribers.emplace_back(user, password);
     }
 
+    // Challenges carry qop="auth" instead of the RFC 2069 form; before the
+    // start.
+    void ChallengeWithQopAuth() { m_challengeFlags = "1"; }
+
     // Writes the configuration and starts kamailio; true once it takes TCP
     // connections on the port, else false with the reason.
     bool Start(std::string& error)
@@ -125,7 +129,7 @@ private:
         if (!m_subscribers.empty())
             cfg << "    if ($sht(subscribers=>$au) == $null ||\n"
                    "        !pv_www_authenticate(\"$td\", \"$sht(subscribers=>$au)\", \"0\")) {\n"
-                   "      www_challenge(\"$td\", \"0\");\n"
+                   "      www_challenge(\"$td\", \"" << m_challengeFlags << "\");\n"
                    "      exit;\n"
                    "    }\n"
                    "    consume_credentials();\n";
@@ -142,6 +146,7 @@ private:
     TempDir m_dir;
     int m_port = FreeUdpTcpPort();
     std::vector<std::pair<std::string, std::string>> m_subscribers;
+    std::string m_challengeFlags = "0";
     CPeerProcess m_process;
 };
 

@@ -187,11 +187,14 @@ public:
     // ---- digest credentials ----
 
     // Reads the first WWW-Authenticate (isWww not 0) or Proxy-Authenticate
-    // challenge into the record: 1, or 0.
+    // challenge into the record, with a new client nonce: 1, or 0. Of a qop
+    // list the record keeps "auth" when offered, else "auth-int".
     int32_t GetAuthInfoFromChallenge(AuthInfo* info, int32_t isWww);
-    // Computes the digest response and puts the Authorization or
-    // Proxy-Authorization header into the message. `password` is the line
-    // set's scrambled form; `ha1` an optional precomputed HA1.
+    // Computes the digest response (MD5, the process-wide nonce count) and
+    // puts the Authorization or Proxy-Authorization header into the
+    // message, reusing the first one. `password` is the line set's scrambled
+    // form; `ha1` an optional precomputed HA1 that replaces it. Neither is
+    // logged.
     void SetAuthenticateInfo(AuthInfo* info, const char* uri, const char* user, const char* password,
                              const char* method, const char* ha1);
 
@@ -390,27 +393,48 @@ public:
 
     // ---- bodies ----
 
+    // The CSdp, in the mode, fills a new session description of the message.
     void AddSdpMessage(CSdp* sdp, int32_t mode);
+    // The message's session description (also inside a multipart body) read
+    // into the cleared CSdp: its parse result, or 0 without one.
     int32_t ExtractSDP(CSdp* sdp, int32_t mode);
     int32_t IncludesSDP();
+    // "type/sub-type" or a sub-type alone (each at most 63 characters; a
+    // sub-type outside the stack's table keeps its name), and a boundary.
     int32_t SetBodyContentType(const char* type, const char* boundary);
     bool GetBodyContentType(CStr& type);
     static bool HasBodyItem(const CBuffer* item);
+    // The bytes as a body of the Content-Type's type (none without one: 1),
+    // with the content id in angle brackets when given.
     int32_t AddSingleBody(const CBuffer* item, const char* contentId);
-    // A new list of CLMBodyPart that the caller frees, or null.
+    // A new list of CLMBodyPart that the caller frees, or null: the parts of
+    // a multipart/mixed body (null when a part needs its own operation, as
+    // SDP does), or the single body.
     CLinkedList* ExtractBody();
     bool ExtractSingleBody(CLinkedList* list);
+    // The pieces of a multipart/related body between its delimiters.
     void ParseMessageBodyByBoundary(CLinkedList* list);
+    // The status code of a sipfrag body, 0 without one.
     int32_t ExtractSipFragResponseCode(int32_t& code);
 
     // ---- stream framing and message logging ----
 
-    // 1 decoded, 0 incomplete and kept, -1 refused; `next` is the offset of
-    // a following message in the bytes, or -1.
+    // Frames the bytes received from this wrapper's peer (after the bytes
+    // kept from earlier calls) and hands a complete message to the installed
+    // decoder (SipMessageDecoder.h): 1 decoded, 0 incomplete and kept, -1
+    // refused (too large, bad framing, not decoded; kept bytes are dropped).
+    // `next` is the offset in `bytes` of a following message, or -1.
     int32_t ParseSipBuffer(const char* bytes, int32_t length, int32_t maxSize, int32_t& next);
-    // 1 complete, 0 incomplete, -1 bad.
+    // Finds the end of the first message by its Content-Length: 1 complete
+    // (`next` the index of a following message, or 0), 0 incomplete on a
+    // stream, -1 bad (no, a negative or an oversized Content-Length, or an
+    // incomplete datagram).
     int32_t ScanBuffer(const char* text, int32_t length, int32_t& next);
+    // Logs a sent or received message (masked) in the SIPMESSAGE category,
+    // in parts when long; returns the newline that ends the caller's trace.
     static char LogSipMessage(const char* text, int32_t length, bool transmit);
+    // Logs each NUL-separated piece of a buffer (masked) in the ZHSIP
+    // category.
     static void LogSipBuffer(const char* text, int32_t length, int32_t size);
 
 private:
@@ -435,8 +459,10 @@ private:
     // Set when this wrapper made the holder; only then is it released here.
     bool mOwnsMessage = false;
     std::shared_ptr<com::qelto::sip::TransactionContext> mTransaction;
-    // The bytes of an incomplete message received on a stream, terminated.
+    // The bytes of an incomplete message received on a stream, terminated,
+    // and their count (a body may hold NUL bytes).
     std::unique_ptr<char[]> mPartialBuffer;
+    int32_t mPartialLength = 0;
     bool mProxyAuthAdded = false;
     bool mAuthAdded = false;
 };

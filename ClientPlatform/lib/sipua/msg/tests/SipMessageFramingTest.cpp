@@ -1,0 +1,174 @@
+// Stream framing: chunks of received bytes fed to a connection's wrapper as
+// the network input feeds them, and the messages that reach the decoder.
+#include "sipua/msg/CSipMessage.h"
+#include "sipua/msg/SipMessageDecoder.h"
+#include "sipua/support/SipAddress.h"
+
+#include "core/testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ZHSIP {
+namespace {
+
+// Takes every message it is given (or none) and keeps its bytes and source.
+class CRecordingDecoder : public ISipMessageDecoder {
+public:
+    CRecordingDecoder() { SetSipMessageDecoder(this); }
+    ~CRecordingDecoder() override { SetSipMessageDecoder(nullptr); }
+    CRecordingDecoder(const CRecordingDecoder&) = delete;
+    CRecordingDecoder& operator=(const CRecordingDecoder&) = delete;
+
+    int32_t decodeMessage(const char* data, uint32_t length, const com::qelto::sip::NetAddress& source) override
+    {
+        messages.emplace_back(data, length);
+        host.assign(source.getHost(), static_cast<size_t>(source.getHostLength()));
+        port = source.getPort();
+        transport = source.getTransport().getType();
+        connection = source.getUserData();
+        return accept ? 1 : 0;
+    }
+
+    bool accept = true;
+    std::vector<std::string> messages;
+    std::string host;
+    int32_t port = 0;
+    int32_t transport = 0;
+    void* connection = nullptr;
+};
+
+std::string FramedMessage(const std::string& contentLengthLine, const std::string& body)
+{
+    return "MESSAGE sip:bob@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/TCP 127.0.0.1:5070;branch=z9hG4bK7\r\n" +
+           contentLengthLine + "\r\n\r\n" + body;
+}
+
+const std::string kFramedA = FramedMessage("Content-Length: 4", "abcd");
+const std::string kFramedB = FramedMessage("Content-Length: 2", "ef");
+const std::string kFramedC = FramedMessage("Content-Length: 3", "ghi");
+
+// One call of ParseSipBuffer: its result and its `next`.
+using FramingCall = std::pair<int32_t, int32_t>;
+
+struct SFramingCase {
+    const char* name;
+    int32_t transport;
+    int32_t maxSize;
+    std::vector<std::string> chunks;
+    std::vector<FramingCall> calls;
+    std::vector<std::string> decoded;
+    const char* logged; // a log text the case writes (its line's end as "\n"), or null
+};
+
+// Feeds each chunk as the network input does: again from `next` on while
+// it is positive. Each call's bytes are a copy without a terminator, so a
+// read beyond them shows under the address sanitizer.
+std::vector<FramingCall> FeedChunks(CSipMessage& wrapper, const std::vector<std::string>& chunks, int32_t maxSize)
+{
+    std::vector<FramingCall> calls;
+    for (const std::string& chunk : chunks) {
+        size_t offset = 0;
+        for (;;) {
+            const size_t size = chunk.size() - offset;
+            std::unique_ptr<char[]> bytes(new char[size == 0 ? 1 : size]);
+            memcpy(bytes.get(), chunk.data() + offset, size);
+            int32_t next = -1;
+            const int32_t result = wrapper.ParseSipBuffer(bytes.get(), static_cast<int32_t>(size), maxSize, next);
+            calls.emplace_back(result, next);
+            if (result != 1 || next <= 0)
+                break;
+            offset += static_cast<size_t>(next);
+        }
+    }
+    return calls;
+}
+
+TEST(SipMessageFramingTest, ChunksAreFramedByTheirContentLength)
+{
+    const std::string headerOnly = kFramedA.substr(0, kFramedA.size() - 6);
+    const std::string hundred(100, 'h');
+    const SFramingCase cases[] = {
+        {"datagram without its empty line", kTransportUdp, 4096, {headerOnly}, {{-1, -1}}, {}, nullptr},
+        {"stream: kept, then completed", kTransportTcp, 4096, {headerOnly, kFramedA.substr(headerOnly.size())},
+         {{0, -1}, {1, -1}}, {kFramedA}, nullptr},
+        {"two whole messages and half of a third", kTransportTcp, 4096,
+         {kFramedA + kFramedB + kFramedC.substr(0, 20), kFramedC.substr(20)},
+         {{1, static_cast<int32_t>(kFramedA.size())}, {1, static_cast<int32_t>(kFramedB.size())}, {0, -1}, {1, -1}},
+         {kFramedA, kFramedB, kFramedC}, nullptr},
+        {"keep-alive line ends after a message", kTransportTcp, 4096, {kFramedA + "\r\n\r\n"}, {{1, -1}}, {kFramedA},
+         nullptr},
+        {"body still short", kTransportTcp, 4096, {FramedMessage("Content-Length: 10", "abcd")}, {{0, -1}}, {},
+         nullptr},
+        {"kept bytes and a chunk reaching the maximum", kTransportTcp, 200, {hundred, hundred}, {{0, -1}, {-1, -1}},
+         {}, "SIP msg too large. Message size= 200. Max allowed= 200\n"},
+        {"one chunk of the maximum size", kTransportTcp, 200, {std::string(200, 'h')}, {{-1, -1}}, {},
+         "SIP msg too large. Message size= 200. Max allowed= 200.\n"},
+        {"no Content-Length", kTransportTcp, 4096, {FramedMessage("Expires: 4", "abcd")}, {{-1, -1}}, {},
+         "Bad SIP msg\n"},
+        {"negative Content-Length", kTransportTcp, 4096, {FramedMessage("Content-Length: -4", "abcd")},
+         {{-1, -1}}, {}, "negative or oversized Content-Length refused"},
+        {"Content-Length at the 32-bit limit", kTransportTcp, 4096,
+         {FramedMessage("Content-Length: 2147483647", "abcd")}, {{-1, -1}}, {}, nullptr},
+        {"Content-Length beyond 64 bits", kTransportTcp, 4096,
+         {FramedMessage("Content-Length: 99999999999999999999999", "abcd")}, {{-1, -1}}, {}, nullptr},
+        {"largest Content-Length taken, body beyond the bytes", kTransportTcp, 4096,
+         {FramedMessage("Content-Length: 2147483646", "abcd")}, {{0, -1}}, {}, nullptr},
+        {"lower-case name", kTransportUdp, 4096, {FramedMessage("content-length: 4", "abcd")}, {{1, -1}},
+         {FramedMessage("content-length: 4", "abcd")}, nullptr},
+        {"compact name with white space before the colon", kTransportUdp, 4096,
+         {FramedMessage("L \t: 4", "abcd")}, {{1, -1}}, {FramedMessage("L \t: 4", "abcd")}, nullptr},
+    };
+    for (const SFramingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        CRecordingDecoder decoder;
+        CSipMessage wrapper;
+        sSipTransportInfo transport = {"127.0.0.1", 5070, c.transport, nullptr};
+        wrapper.SetTransportInfo(&transport);
+        EXPECT_EQ(FeedChunks(wrapper, c.chunks, c.maxSize), c.calls);
+        EXPECT_EQ(decoder.messages, c.decoded);
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        }
+    }
+}
+
+TEST(SipMessageFramingTest, DecoderGetsTheConnectionAndARefusalDropsTheKeptBytes)
+{
+    CRecordingDecoder decoder;
+    CSipMessage wrapper;
+    int connection = 0;
+    sSipTransportInfo transport = {"127.0.0.1", 5070, kTransportTcp, &connection};
+    wrapper.SetTransportInfo(&transport);
+    decoder.accept = false;
+    EXPECT_EQ(FeedChunks(wrapper, {kFramedA.substr(0, 30), kFramedA.substr(30)}, 4096),
+              (std::vector<FramingCall>{{0, -1}, {-1, -1}}));
+    EXPECT_EQ(decoder.host, "127.0.0.1");
+    EXPECT_EQ(decoder.port, 5070);
+    // The user agent's transport code goes through as held.
+    EXPECT_EQ(decoder.transport, kTransportTcp);
+    EXPECT_EQ(decoder.connection, &connection);
+    // Nothing of the refused message is kept for the next one.
+    decoder.accept = true;
+    EXPECT_EQ(FeedChunks(wrapper, {kFramedB}, 4096), (std::vector<FramingCall>{{1, -1}}));
+    EXPECT_EQ(decoder.messages.back(), kFramedB);
+}
+
+TEST(SipMessageFramingTest, NoDecoderRefusesTheMessage)
+{
+    LogCapture log;
+    CSipMessage wrapper;
+    sSipTransportInfo transport = {"127.0.0.1", 5070, kTransportUdp, nullptr};
+    wrapper.SetTransportInfo(&transport);
+    EXPECT_EQ(FeedChunks(wrapper, {kFramedA}, 4096), (std::vector<FramingCall>{{-1, -1}}));
+    EXPECT_TRUE(log.Contains("no SIP stack decodes messages")) << log.Text();
+}
+
+} // namespace
+} // namespace ZHSIP
