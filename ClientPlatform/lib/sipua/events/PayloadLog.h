@@ -2,12 +2,11 @@
 // The guard for log lines that carry an event payload. A payload may hold
 // the agent's password as a URI parameter; such a payload is never written
 // to a log, so every line that shows a payload asks MayLogPayload first.
+#include "sipua/support/AgentPassword.h"
+
 #include <cstdint>
 
 namespace ZHSIP {
-
-// The URI parameter that carries the agent's password.
-constexpr char kAgentPasswordParameter[] = "qelto-zq-agent-password";
 
 // False when the first `length` bytes of the payload hold the agent's
 // password parameter, its name compared without regard to case (URI

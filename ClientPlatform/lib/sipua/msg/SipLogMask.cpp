@@ -42,9 +42,9 @@ size_t MaskValue(std::string& text, size_t start, const char* stops)
 
 void MaskAgentPasswords(std::string& text)
 {
-    const size_t nameLength = sizeof kAgentPasswordParameterName - 1;
+    const size_t nameLength = sizeof kAgentPasswordParameter - 1;
     size_t at = 0;
-    while ((at = FindNoCase(text, kAgentPasswordParameterName, at, text.size())) != std::string::npos) {
+    while ((at = FindAgentPassword(text.data(), text.size(), at)) != text.size()) {
         at += nameLength;
         if (at < text.size() && text[at] == '=')
             at = MaskValue(text, at + 1, ";>?&,\" \t\r\n");

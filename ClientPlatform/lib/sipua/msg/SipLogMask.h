@@ -2,13 +2,12 @@
 // The one redaction step of every log line that shows a SIP message or a
 // received buffer: secrets that travel inside SIP texts are replaced by
 // "***" before the text reaches the logger.
+#include "sipua/support/AgentPassword.h"
+
 #include <cstddef>
 #include <string>
 
 namespace ZHSIP {
-
-// The URI parameter that carries the agent's password.
-constexpr char kAgentPasswordParameterName[] = "qelto-zq-agent-password";
 
 // A copy of the `length` bytes of the text (NUL bytes included) in which
 // the value of every agent-password parameter (its name compared without

@@ -120,13 +120,9 @@ void BodyHash(const _Message& message, DigestHex hash)
 std::string UriForLog(const char* uri)
 {
     std::string text = uri;
-    const size_t nameLength = sizeof kAgentPasswordParameterName - 1;
-    for (size_t at = 0; at + nameLength <= text.size(); ++at) {
-        if (strncasecmp(text.c_str() + at, kAgentPasswordParameterName, nameLength) == 0) {
-            text.resize(at > 0 ? at - 1 : 0);
-            break;
-        }
-    }
+    const size_t at = FindAgentPassword(text.data(), text.size());
+    if (at < text.size())
+        text.resize(at > 0 ? at - 1 : 0);
     return text;
 }
 
