@@ -16,6 +16,7 @@
 #include "sipua/sdp/OwnedList.h"
 #include "sipua/support/LinkedList.h"
 #include "sipua/support/MutexList.h"
+#include "sipua/support/SipAddress.h"
 #include "sipua/support/Str.h"
 
 #include <cstdint>
@@ -78,6 +79,13 @@ public:
     uint32_t Reserve(int32_t* lineId, const char* uri, const char* displayName);
     uint32_t SetCorrelatedLineID(int32_t correlatedLineId, int32_t lineId);
     uint32_t SetObservingLineID(int32_t observedLineId, int32_t observingLineId);
+    // True when the line's state is one of the allowed ones. Otherwise logs
+    // the refusal at error level with the format, given the line ID and the
+    // state's name, and returns false.
+    bool IsStateAllowed(const SessionCtxt& line, const CAllowedStates& allowed, const char* refusalFormat);
+    // The number of a new dialog: the request counter advanced by one, 1
+    // after 2147483647. Its Call-ID number and first CSeq.
+    int32_t NextRequestNumber();
     // Frees the line's timer: 0x41000000 when it has none, else the event
     // manager's cancel result.
     uint32_t CancelSessionTimeout(SessionCtxt* line);

@@ -5,6 +5,7 @@
 #include "sipua/support/ResultCode.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace ZHSIP {
 
@@ -95,6 +96,23 @@ constexpr int32_t kPurposeConsultationCall = 4;
 constexpr int32_t kPurposeConsultSupervisor = 5;
 constexpr int32_t kPurposeUnhold = 7;
 constexpr int32_t kPurposeAnnounced = 8;
+
+// The set of states in which an operation may run on a line.
+class CAllowedStates {
+public:
+    constexpr CAllowedStates(std::initializer_list<int32_t> states)
+    {
+        for (int32_t state : states)
+            m_mask |= Bit(state);
+    }
+    constexpr bool Contains(int32_t state) const { return (m_mask & Bit(state)) != 0; }
+
+private:
+    // No bit for a value outside 0 to 63, so such a state is never allowed.
+    static constexpr uint64_t Bit(int32_t state) { return state >= 0 && state < 64 ? uint64_t{1} << state : 0; }
+
+    uint64_t m_mask = 0;
+};
 
 // Which description of a line a media read takes: 2 reads the answer
 // side; anything else the offer.
