@@ -196,6 +196,7 @@ TEST_F(LineSetTimers, CleanupClosesEveryConnectionAndStopsEveryTimer)
         SessionCtxt* line = lineSet.FindLine(id);
         line->mConnection = server->OpenConnection("10.9.9.9", 5060, kTransportTcp, lineSet.mIndex);
         line->mLastRequest = CSipMessage::NewSipMessage();
+        line->mRedirectContact = new CSipAddress;
     }
     SessionCtxt* timed = lineSet.FindLine(ids[1]);
     Arm(*timed);
