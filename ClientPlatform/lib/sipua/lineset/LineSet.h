@@ -1,0 +1,188 @@
+#pragma once
+// CLineSet: one SIP identity of the user agent, a named set of lines that
+// share a local address, a default proxy, credentials and one event type for
+// their named events. The line manager creates one line set per identity and
+// calls every user-side operation on it with a line ID.
+//
+// One declaration; the operations are defined by job in the LineSet*.cpp
+// files. Every operation returns a result code of LineStates.h unless its
+// comment says otherwise, and logs on the ZHSIP category. Operations run
+// under the line manager's processing token; the line list is a locked list
+// that every walk holds only for the walk.
+#include "sipua/lineset/LineStates.h"
+#include "sipua/lineset/SIPServer.h"
+
+#include "core/base/StringW.h"
+#include "sipua/sdp/OwnedList.h"
+#include "sipua/support/LinkedList.h"
+#include "sipua/support/MutexList.h"
+#include "sipua/support/SipAddress.h"
+#include "sipua/support/Str.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ZHSIP {
+
+class CNameValueList;
+class CSdp;
+class CSipMessage;
+class SessionCtxt;
+struct AuthInfo;
+struct SLineTimer;
+struct sLMAttachment;
+struct sLMMediaConnection;
+
+// First line ID handed out again after the last one.
+constexpr int32_t kFirstLineId = 1;
+// The last line ID handed out before the IDs start again at kFirstLineId.
+constexpr int32_t kLastLineId = 0x0EFFFFFE;
+
+class CLineSet {
+public:
+    // index: the line set's number in the line manager, its owner handle.
+    explicit CLineSet(int32_t index);
+    // Runs Cleanup.
+    virtual ~CLineSet();
+    CLineSet(const CLineSet&) = delete;
+    CLineSet& operator=(const CLineSet&) = delete;
+
+    // ---- construction and configuration (LineSetConfig.cpp) ----
+
+    // Stores the values; a transport other than 313 or 515 becomes 414.
+    // Holds the transport, dropping the one held before. The first line ID
+    // comes from the tick count and the object: 1 to 1106. Always succeeds.
+    uint32_t Initialize(const char* localAddress, const char* lineSetName, int32_t transport, const char* userAgent,
+                        int32_t eventType, std::shared_ptr<ISIPServer> sipServer, int32_t localPort,
+                        int32_t fastResponseTimeout, int32_t waitForInviteResponseTime);
+    // A blank address clears the proxy (port 0); otherwise host and an
+    // optional ":port" (5060 when missing or below 1). Always succeeds.
+    uint32_t SetDefaultProxy(const char* proxyDomain, const char* proxyAddress);
+    // A null user stores "anonymous". Always succeeds.
+    uint32_t SetLoginInfo(const char* user, const char* password, const char* ha1);
+    void SetQeltoEnvironment(uint8_t flag) { mQeltoEnvironment = flag; }
+    void SetFastResponseTimeout(int32_t seconds) { mFastResponseTime = seconds; }
+    void SetPrackEnabled(uint8_t flag) { mPrackEnabled = flag; }
+    // 1 when a copy of the name was added; 0 for a blank name or one already
+    // present.
+    int32_t AddAlternateLineSetName(const char* name);
+    // Splits the first "name=value" off a text of pairs joined by "&": the
+    // text after that "&", or empty when none. A text without "=" gives an
+    // empty result and leaves the outputs alone.
+    static CStr SplitParameter(const char* text, CStr& name, CStr& value);
+
+    // ---- lines (LineSetLines.cpp) ----
+
+    // Creates a line in LINESTATE_RESERVED at the head of the list with the
+    // next line ID, its remote target the default proxy (resolved) and its
+    // local URI from uri (the line set's name when null).
+    uint32_t Reserve(int32_t* lineId, const char* uri, const char* displayName);
+    uint32_t SetCorrelatedLineID(int32_t correlatedLineId, int32_t lineId);
+    uint32_t SetObservingLineID(int32_t observedLineId, int32_t observingLineId);
+    // True when the line's state is one of the allowed ones. Otherwise logs
+    // the refusal at error level with the format, given the line ID and the
+    // state's name, and returns false.
+    bool IsStateAllowed(const SessionCtxt& line, const CAllowedStates& allowed, const char* refusalFormat);
+    // The number of a new dialog: the request counter advanced by one, 1
+    // after 2147483647. Its Call-ID number and first CSeq.
+    int32_t NextRequestNumber();
+    // Frees the line's timer: 0x41000000 when it has none, else the event
+    // manager's cancel result.
+    uint32_t CancelSessionTimeout(SessionCtxt* line);
+    // Ends the line set: clears name and address, drops the transport,
+    // destroys every line, the alternate names and the stored challenge.
+    virtual void Cleanup();
+
+    // ---- media and attachments of a line (LineSetMedia.cpp) ----
+
+    uint32_t SetSessionBandwidthAttrs(int32_t lineId, const COwnedList<Utils::CStringW>* attributes);
+    uint32_t GetSessionBandwidthAttrs(int32_t lineId, int32_t mediaRetrieval, COwnedList<Utils::CStringW>* out);
+    uint32_t GetMediaConnection(int32_t lineId, int32_t mediaIndex, sLMMediaConnection* out, int32_t mediaRetrieval);
+    // Copies the attachment out; attachments received before it are freed.
+    uint32_t GetAttachment(int32_t lineId, const char* attachmentId, sLMAttachment* out);
+
+    // ---- line states, lookups and list handling ----
+
+    // The name of a state; "LINESTATE_UNKNOWN" for 27 to 31 and any other value.
+    static const char* GetLineStateName(int32_t state);
+    // The line with that ID, or null; IDs below 1 find nothing.
+    SessionCtxt* FindLine(int32_t lineId);
+    // The line ID of the first line of the dialog, -1 for none, 0 for an
+    // empty Call-ID.
+    int32_t FindLineByDialog(const char* callId, const char* localTag, const char* remoteTag);
+    SessionCtxt* FindLineByEntityTag(const char* entityTag);
+    // True when the address is the line set's name or begins with one of
+    // its alternate names.
+    bool IsOwnAddress(const char* address);
+    void AddLine(SessionCtxt* line);
+    void RemoveLine(SessionCtxt* line);
+    // Resets the line; no such line: failure with reason 5.
+    uint32_t DestroyLine(int32_t lineId);
+    // Ends the line and the chain of lines linked to it.
+    void ResetLine(SessionCtxt* line);
+    // The first line of an active registration at that registrar, host and
+    // port, or null.
+    SessionCtxt* GetActiveRegistration(const char* registrar, const char* contact, const char* host, int32_t port);
+    // Adds the supported call attributes (Target-Dialog) to the request:
+    // 0 without a request, else 1.
+    int32_t SetCallAttributes(CSipMessage* request, CNameValueList* attributes);
+    // The link-down flag: set cancels every line's timer, cleared reopens
+    // every line's connection; the same value again does nothing.
+    void UpdateLinkState(uint8_t linkDown);
+
+    // ---- line timers ----
+
+    // Arms the line's one timer under the event name; failure with reason
+    // 30 when it already has one.
+    uint32_t SetTimeoutEvent(SessionCtxt* line, int32_t lineId, int32_t seconds, const char* eventName);
+    uint32_t ArmInviteResponseReTxTimer(SessionCtxt* line, int32_t seconds);
+    uint32_t ArmWaitForInviteResponseTimer(SessionCtxt* line, int32_t seconds);
+    uint32_t ArmSubscribeTimer(SessionCtxt* line, int32_t lineId, int32_t seconds);
+    // Expiries, as the line manager delivers them.
+    void InviteResponseReTxTimeoutExpired(SLineTimer* timer);
+    void WaitForInviteResponseTimeoutExpired(SLineTimer* timer);
+    void FastResponseTimeoutExpired(int32_t lineId);
+
+    // ---- named events ----
+
+    // "lineSetName=" (after "&" when the payload is not empty) and the
+    // name; then "&lineNumber=" and the ID unless it is -1.
+    void AppendLineIdentity(CStr& payload, int32_t lineId);
+    // The attachment summary of the message's bodies other than SDP; the
+    // bodies move to the line. 1 when it wrote.
+    int32_t AppendAttachments(CSipMessage* message, SessionCtxt* line, CStr& text);
+    void AppendConferenceUri(CSipMessage* message, CStr& payload);
+    void AppendMedia(CSdp& sdp, CStr& payload);
+    void AppendUserData(CSipMessage* message, CStr& payload, SessionCtxt* line);
+    // Puts the event on the line set's event type for its owner handle.
+    void RaiseEvent(const char* name, const CStr& payload);
+
+    // ---- members ----
+
+    CStr mLineSetName;                // address of record; user and host of every Contact
+    CLinkedList mAlternateNames;      // CStr elements: further names of the identity
+    CStr mLocalAddress;               // Via sent-by host, SDP origin, suffix of Call-IDs and tags
+    CStr mUserAgent;                  // User-Agent header value
+    CStr mProxyHost;                  // default proxy host and default domain
+    int32_t mProxyPort = 5060;        // 0 when no proxy is set
+    int32_t mCSeqCounter = 0;         // Call-ID numbers, first CSeqs, SDP versions
+    int32_t mEventType = -1;          // event type of the line set's named events
+    CMutexList mLines;                // SessionCtxt elements, newest first
+    AuthInfo* mCredentials = nullptr; // the last digest challenge received
+    std::shared_ptr<ISIPServer> mSipServer;
+    int32_t mLocalPort = 5060;
+    int32_t mTransport = 0; // 313 TCP, 414 UDP, 515 TLS
+    int32_t mNextLineId = -1;
+    CStr mLoginName;    // digest user; "anonymous" when set without one
+    CStr mPassword;     // scrambled
+    CStr mPasswordHash; // digest HA1, used instead of the password when set
+    uint8_t mQeltoEnvironment = 0;
+    int32_t mFastResponseTime = 0;          // seconds for a first response to an INVITE
+    int32_t mWaitForInviteResponseTime = 0; // seconds after a 100 for the final response
+    int32_t mRegistrationValue = 0;         // the value given with the last Register
+    uint8_t mLinkDown = 0;                  // the network link is reported lost
+    uint8_t mPrackEnabled = 0;              // reliable provisional responses are offered
+    const int32_t mIndex;                   // number in the line manager; owner handle of events and connections
+};
+
+} // namespace ZHSIP

@@ -1,0 +1,27 @@
+#pragma once
+// ISIPServer: what a line set asks of the user agent's transport. The line
+// set holds the transport through a shared pointer; the transport resolves
+// the names the line set connects to and opens and closes its lines'
+// connections.
+#include <cstdint>
+
+namespace ZHSIP {
+
+class CStr;
+
+class ISIPServer {
+public:
+    virtual ~ISIPServer() = default;
+
+    // Rewrites the host into a dotted IPv4 address, and a port of 5060 into
+    // the port the name's service record gives, when it gives another: true.
+    // False when the host is empty, too long or cannot be resolved.
+    virtual bool ResolveDNSName(CStr& host, int32_t& port) = 0;
+    // A connection to the host and port over the transport code (313, 414,
+    // 515), tagged with the owner's index; null when it cannot be opened.
+    virtual void* OpenConnection(const char* host, int32_t port, int32_t transport, int32_t owner) = 0;
+    // Closes a connection that OpenConnection gave.
+    virtual void CloseConnection(void* connection) = 0;
+};
+
+} // namespace ZHSIP

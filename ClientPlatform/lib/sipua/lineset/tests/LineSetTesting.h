@@ -1,0 +1,65 @@
+#pragma once
+// Helpers of the line set's tests: a transport that records what the line
+// set asks of it.
+#include "sipua/lineset/SIPServer.h"
+#include "sipua/support/Str.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ZHSIP {
+namespace testing {
+
+// Resolves the names it was given, opens connections that are handles of
+// its own, and records every call.
+class CRecordingSipServer : public ISIPServer {
+public:
+    struct SOpened {
+        std::string host;
+        int32_t port;
+        int32_t transport;
+        int32_t owner;
+        void* connection;
+    };
+    struct SResolved {
+        std::string address;
+        int32_t port; // 0 keeps the caller's port
+    };
+
+    bool ResolveDNSName(CStr& host, int32_t& port) override
+    {
+        resolveCalls.push_back(host.GetText());
+        auto found = names.find(host.GetText());
+        if (found == names.end())
+            return false;
+        host.Assign(found->second.address.c_str());
+        if (found->second.port > 0)
+            port = found->second.port;
+        return true;
+    }
+    void* OpenConnection(const char* host, int32_t port, int32_t transport, int32_t owner) override
+    {
+        if (refuseConnections)
+            return nullptr;
+        handles.emplace_back();
+        opened.push_back({host != nullptr ? host : "", port, transport, owner, &handles.back()});
+        return &handles.back();
+    }
+    void CloseConnection(void* connection) override { closed.push_back(connection); }
+
+    // The names that resolve, with their address and port.
+    std::map<std::string, SResolved> names;
+    bool refuseConnections = false;
+    std::vector<std::string> resolveCalls;
+    std::vector<SOpened> opened;
+    std::vector<void*> closed;
+
+private:
+    std::deque<int> handles;
+};
+
+} // namespace testing
+} // namespace ZHSIP
