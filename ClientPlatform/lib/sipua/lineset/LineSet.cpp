@@ -7,4 +7,11 @@ CLineSet::CLineSet(int32_t index) : mIndex(index) {}
 
 CLineSet::~CLineSet() = default;
 
+void CLineSet::Cleanup()
+{
+    mLineSetName.Assign(nullptr);
+    mLocalAddress.Assign(nullptr);
+    mSipServer.reset();
+}
+
 } // namespace ZHSIP
