@@ -177,7 +177,7 @@ TEST_F(LineSetEventsTest, ReceivedValuesReadBackWholeThroughTheEventClass)
     EXPECT_STREQ(event.lineSetName.GetText(), kEventsLineSetName);
     EXPECT_EQ(event.lineNumber, 5);
     // A From without a display name still starts with an empty counted one.
-    EXPECT_EQ(std::string(event.from.GetText()).rfind("displayText[0]&url=sip:caller@example.com&", 0), 0u)
+    EXPECT_EQ(std::string(event.from.GetText()).rfind("displayText[0]&url[22]sip:caller@example.com&", 0), 0u)
         << event.from.GetText();
     // The later Contact comes first.
     const std::string contacts = event.contacts.GetText();
