@@ -13,6 +13,6 @@ ctest --output-on-failure -j "$(nproc)" "$@"
 # the network manager's worker threads, the certificate tasks, the SIP
 # transaction layer)
 # also run in a ThreadSanitizer build; only their programs are built there.
-"$root/scripts/build.sh" tsan core_base_tests core_log_tests manager_message_tests config_tests httpcurl_tests network_tests certmgmt_tests sip_core_tests sip_msg_tests sdp_tests sip_txn_tests sipua_support_tests sipua_events_tests
+"$root/scripts/build.sh" tsan core_base_tests core_log_tests manager_message_tests config_tests httpcurl_tests network_tests certmgmt_tests sip_core_tests sip_msg_tests sdp_tests sip_txn_tests sipua_support_tests sipua_events_tests sipua_lineset_tests
 cd "$root/build/tsan"
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1} ctest --output-on-failure -j "$(nproc)" -L tsan
