@@ -143,18 +143,36 @@ public:
     void WaitForInviteResponseTimeoutExpired(SLineTimer* timer);
     void FastResponseTimeoutExpired(int32_t lineId);
 
-    // ---- named events ----
+    // ---- named events (LineSetEvents.cpp, LineSetEventBodies.cpp) ----
+    // Names and keys: LineSetEvents.h. Every value taken from a received
+    // message is written counted ("key[n]value").
 
     // "lineSetName=" (after "&" when the payload is not empty) and the
     // name; then "&lineNumber=" and the ID unless it is -1.
     void AppendLineIdentity(CStr& payload, int32_t lineId);
-    // The attachment summary of the message's bodies other than SDP; the
-    // bodies move to the line. 1 when it wrote.
+    // Empties text; writes into it the attachment summary of the message's
+    // bodies other than SDP, whose parts move to the end of the line's
+    // attachment list. 1 when it wrote; 0 without message, line or such
+    // bodies. Writers then add the text under "attachments" when not empty.
     int32_t AppendAttachments(CSipMessage* message, SessionCtxt* line, CStr& text);
+    // "toDisplayText" with the To header's display name URL-escaped; always
+    // written, empty without a display name.
+    void AppendToDisplayText(CSipMessage* message, CStr& payload);
+    // "conferenceUri" with the URI of the first Call-Info whose purpose is
+    // "isfocus"; nothing without one.
     void AppendConferenceUri(CSipMessage* message, CStr& payload);
+    // "media" with the SDP's media summary ("audio:3,video:2"); nothing
+    // when it is empty.
     void AppendMedia(CSdp& sdp, CStr& payload);
+    // "collectedDigits" with the user-data header's value when it carries
+    // digits; "uuiInfo" (the data, ";encoding=hex" added for hex) and
+    // "usertouser" (the data) from the first User-to-User header. The line,
+    // when given, keeps the digits, the data and its encoding.
     void AppendUserData(CSipMessage* message, CStr& payload, SessionCtxt* line);
-    // Puts the event on the line set's event type for its owner handle.
+    // Puts the event on the line set's event type for its owner handle, the
+    // payload with its terminating zero; the event manager keeps at most 63
+    // characters of the name. The payload is logged unless it holds the
+    // agent's password.
     void RaiseEvent(const char* name, const CStr& payload);
 
     // ---- members ----

@@ -96,9 +96,10 @@ void CSipMessage::AppendAddressData(CSipAddress& address, CStr& text)
 {
     AppendCountedPair(text, "displayText", address.GetDisplayName().GetText());
 
+    // A user part may hold "&" and "=": counted, like every other item.
     CStr url;
     address.Format(url, 1);
-    AppendPair(text, "url", url.GetText());
+    AppendCountedPair(text, "url", url.GetText());
 
     CStr headerParams;
     address.GetHeaderParameters().ToText(headerParams);

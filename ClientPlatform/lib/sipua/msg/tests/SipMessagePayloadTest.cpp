@@ -44,10 +44,10 @@ TEST(SipMessagePayloadTest, AddressBlockCountsItsHeaderStrings)
     address.AddUriHeader("Replaces=c1%3Bto-tag%3Dt");
     CStr block;
     CSipMessage::AppendAddressData(address, block);
-    EXPECT_EQ(std::string(block.GetText()), Counted("displayText", "Bob") + "&url=sip:bob@example.com:5070&" +
-                                                Counted("headerParams", "tag=9") + "&" +
-                                                Counted("parameters", "transport=tcp;lr") + "&" +
-                                                Counted("headers", "Replaces=c1%3Bto-tag%3Dt&Subject=hi"));
+    EXPECT_EQ(std::string(block.GetText()),
+              Counted("displayText", "Bob") + "&" + Counted("url", "sip:bob@example.com:5070") + "&" +
+                  Counted("headerParams", "tag=9") + "&" + Counted("parameters", "transport=tcp;lr") + "&" +
+                  Counted("headers", "Replaces=c1%3Bto-tag%3Dt&Subject=hi"));
     // The address keeps its header strings.
     EXPECT_EQ(address.GetUriHeaderCount(), 2);
 
@@ -56,7 +56,7 @@ TEST(SipMessagePayloadTest, AddressBlockCountsItsHeaderStrings)
     CStr bareBlock;
     CSipMessage::AppendAddressData(bare, bareBlock);
     EXPECT_EQ(std::string(bareBlock.GetText()),
-              "displayText[0]&url=sip:example.com&headerParams[0]&parameters[0]&headers[0]");
+              "displayText[0]&url[15]sip:example.com&headerParams[0]&parameters[0]&headers[0]");
 }
 
 TEST(SipMessagePayloadTest, ListsStartWithTheLastHeader)
@@ -64,13 +64,14 @@ TEST(SipMessagePayloadTest, ListsStartWithTheLastHeader)
     auto message = Parsed("INVITE sip:bob@example.com SIP/2.0\n"
                           "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK1\n"
                           "From: \"Sales & Support=1\" <sip:sales@example.com>;tag=1\n"
-                          "To: <sip:bob@example.com>\n"
+                          "To: <sip:bob&headerParams=isfocus@example.com>\n"
                           "Call-ID: p-1\nCSeq: 1 INVITE\n"
                           "Contact: <sip:first@192.0.2.1>\n"
                           "Contact: <sip:second@192.0.2.2:5070>\n"
                           "Content-Length: 0\n\n");
     const auto contactBlock = [](const std::string& url) {
-        return "displayText[0]&url=" + url + "&" + Counted("headerParams", "isfocus=0") + "&parameters[0]&headers[0]";
+        return "displayText[0]&" + Counted("url", url) + "&" + Counted("headerParams", "isfocus=0") +
+               "&parameters[0]&headers[0]";
     };
     CStr text("lineSetName=a");
     EXPECT_TRUE(message->GetURLData(URL_CONTACT, text));
@@ -78,14 +79,17 @@ TEST(SipMessagePayloadTest, ListsStartWithTheLastHeader)
               "lineSetName=a&" + Counted("contacts", Item(contactBlock("sip:second@192.0.2.2:5070")) +
                                                          Item(contactBlock("sip:first@192.0.2.1"))));
 
-    // A display name holding "&" and "=" reads back intact from the payload.
+    // A display name or a user part holding "&" and "=" reads back intact
+    // from the payload and adds no item to the address block.
     CStr payload("lineSetName=a");
     EXPECT_TRUE(message->GetURLData(URL_FROM, payload));
     EXPECT_TRUE(message->GetURLData(URL_TO, payload));
     const std::string from = ReadValue(payload.GetText(), "from");
     EXPECT_EQ(ReadValue(from, "displayText"), "Sales & Support=1");
     EXPECT_EQ(ReadValue(from, "url"), "sip:sales@example.com");
-    EXPECT_EQ(ReadValue(ReadValue(payload.GetText(), "to"), "url"), "sip:bob@example.com");
+    const std::string to = ReadValue(payload.GetText(), "to");
+    EXPECT_EQ(ReadValue(to, "url"), "sip:bob&headerParams=isfocus@example.com");
+    EXPECT_EQ(ReadValue(to, "headerParams"), "");
 
     CStr none;
     EXPECT_FALSE(message->GetURLData(URL_P_ASSERTED_IDENTITY, none));
