@@ -193,6 +193,45 @@ TEST_F(LineSetEventsTest, ReceivedValuesReadBackWholeThroughTheEventClass)
     EXPECT_STREQ(line.mUuiEncoding.GetText(), "hex");
 }
 
+// A received body the user agent does not read itself becomes an attachment
+// of the line, announced by its summary; nothing is announced without one.
+TEST_F(LineSetEventsTest, ReceivedBodiesBecomeTheLinesAttachments)
+{
+    const std::string body = "<presence entity=\"sip:bob@example.com\"/>";
+    auto notify = ReceivedMessage("NOTIFY sip:agent@example.com SIP/2.0\n"
+                                  "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK7\n"
+                                  "From: <sip:bob@example.com>;tag=1\n"
+                                  "To: <sip:agent@example.com>;tag=2\n"
+                                  "Call-ID: attach@192.0.2.1\n"
+                                  "CSeq: 4 NOTIFY\n"
+                                  "Event: presence\n"
+                                  "Content-Type: application/pidf+xml\n"
+                                  "Content-Length: " +
+                                  std::to_string(body.size()) + "\n\n" + body);
+    SessionCtxt line(&mLineSet);
+    CStr summary;
+    ASSERT_EQ(mLineSet.AppendAttachments(notify.get(), &line, summary), 1);
+    ASSERT_EQ(line.mAttachments.GetCount(), 1);
+    const std::string text = summary.GetText();
+    // Single bodies carry their media type name alone.
+    EXPECT_EQ(text.rfind("application:", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.rfind(':') + 1), std::to_string(body.size())) << text;
+
+    auto empty = ReceivedMessage("NOTIFY sip:agent@example.com SIP/2.0\n"
+                                 "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK8\n"
+                                 "From: <sip:bob@example.com>;tag=1\n"
+                                 "To: <sip:agent@example.com>;tag=2\n"
+                                 "Call-ID: attach@192.0.2.1\n"
+                                 "CSeq: 5 NOTIFY\n"
+                                 "Event: presence\n"
+                                 "Content-Length: 0\n\n");
+    EXPECT_EQ(mLineSet.AppendAttachments(empty.get(), &line, summary), 0);
+    EXPECT_STREQ(summary.GetText(), "");
+    EXPECT_EQ(mLineSet.AppendAttachments(nullptr, &line, summary), 0);
+    EXPECT_EQ(mLineSet.AppendAttachments(notify.get(), nullptr, summary), 0);
+    EXPECT_EQ(line.mAttachments.GetCount(), 1);
+}
+
 TEST_F(LineSetEventsTest, AbsentUserDataConferenceAndMediaWriteNothing)
 {
     auto request = ReceivedMessage("INFO sip:agent@example.com SIP/2.0\n"
