@@ -43,8 +43,8 @@ void CLineSet::ResetLine(SessionCtxt* line)
         const int32_t linkedLineId = line->mLinkedLineID;
         if (mLines.Remove(line) == 0)
             delete line;
-        Utils::CLogger::GetInstance()->LogInfo(Utils::LOG_CAT_ZHSIP,
-                                               "CLineSet::ResetLine -> %d has been cleaned up\n", lineId);
+        Utils::CLogger::GetInstance()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::ResetLine -> %d has been cleaned up\n",
+                                               lineId);
         line = FindLine(linkedLineId);
     }
 }

@@ -107,8 +107,7 @@ bool CLineSet::IsOwnAddress(const char* address)
     return own;
 }
 
-SessionCtxt* CLineSet::GetActiveRegistration(const char* registrar, const char* contact, const char* host,
-                                             int32_t port)
+SessionCtxt* CLineSet::GetActiveRegistration(const char* registrar, const char* contact, const char* host, int32_t port)
 {
     Utils::CLogger::GetInstance()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::GetActiveRegistration  contact = %p\n",
                                            static_cast<const void*>(contact));

@@ -62,8 +62,9 @@ void CLineSet::InviteResponseReTxTimeoutExpired(SLineTimer* timer)
                        "CLineSet::InviteResponseReTxTimeoutExpired: Using re-Invite request for retransmission\n ");
     } else {
         request = line->mDialogRequest;
-        Log()->LogInfo(Utils::LOG_CAT_ZHSIP,
-                       "CLineSet::InviteResponseReTxTimeoutExpired: Using current session request for retransmission\n ");
+        Log()->LogInfo(
+            Utils::LOG_CAT_ZHSIP,
+            "CLineSet::InviteResponseReTxTimeoutExpired: Using current session request for retransmission\n ");
     }
     // The expired timer is done either way; a failed send ends the
     // re-sending, so no dead record stays on the line.
@@ -88,8 +89,8 @@ void CLineSet::WaitForInviteResponseTimeoutExpired(SLineTimer* timer)
         return;
     ReleaseExpiredTimer(*line, timer);
     if (line->mPendingRequest != nullptr) {
-        Log()->LogInfo(Utils::LOG_CAT_ZHSIP,
-                       "CLineSet::WaitForInviteResponseTimeoutExpired: Line %d for a Re-Invite\n", lineId);
+        Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::WaitForInviteResponseTimeoutExpired: Line %d for a Re-Invite\n",
+                       lineId);
         line->mLineState = LINESTATE_CONNECTED;
         line->SetPendingRequest(nullptr);
     } else if (std::shared_ptr<ILineCallControl> calls = mCallControl) {

@@ -30,8 +30,8 @@ void SessionCtxt::StoreMessage(CSipMessage*& slot, CSipMessage* message)
     if (slot == message)
         return;
     CSipMessage* stored = message;
-    if (message != nullptr && (message == mDialogRequest || message == mPendingRequest || message == mLastRequest ||
-                               message == mLastPrack)) {
+    if (message != nullptr &&
+        (message == mDialogRequest || message == mPendingRequest || message == mLastRequest || message == mLastPrack)) {
         // Another slot holds it: each slot frees its own.
         stored = CSipMessage::NewSipMessage();
         stored->CloneCSipMessage(*message);
