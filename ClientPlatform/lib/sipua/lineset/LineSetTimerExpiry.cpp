@@ -2,6 +2,7 @@
 // transaction, does to the line.
 #include "sipua/lineset/LineSet.h"
 
+#include "sipua/events/LMEvents.h"
 #include "sipua/lineset/LineTimer.h"
 #include "sipua/lineset/SessionCtxt.h"
 #include "sipua/msg/CSipMessage.h"
@@ -99,7 +100,7 @@ void CLineSet::WaitForInviteResponseTimeoutExpired(SLineTimer* timer)
     CStr payload;
     AppendLineIdentity(payload, lineId);
     payload.Append(kRequestTimeout);
-    RaiseEvent("REMOTE_ERROR", payload);
+    RaiseEvent(CRemoteErrorEvent::kEventName, payload);
 }
 
 void CLineSet::FastResponseTimeoutExpired(int32_t lineId)
@@ -119,7 +120,7 @@ void CLineSet::FastResponseTimeoutExpired(int32_t lineId)
         CStr payload;
         AppendLineIdentity(payload, lineId);
         payload.Append(kRequestTimeout);
-        RaiseEvent("LOCAL_DISCONNECT", payload);
+        RaiseEvent(CLocalDisconnectEvent::kEventName, payload);
         // The hang-up may have ended the line.
         line = FindLine(lineId);
     }
