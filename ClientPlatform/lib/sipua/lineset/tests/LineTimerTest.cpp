@@ -10,6 +10,9 @@
 #include "sipua/lineset/LineTimer.h"
 #include "sipua/msg/CSipMessage.h"
 
+#include "sip/txn/SipStack.h"
+#include "sip/txn/TransactionContext.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -165,6 +168,76 @@ TEST_F(LineTimerTest, ReTxExpiryResendsTheResponseAndArmsTheNextInterval)
     line->SetPendingRequest(CSipMessage::NewSipMessage());
     m_lineSet.InviteResponseReTxTimeoutExpired(line->mTimer);
     EXPECT_EQ(m_calls->sends.back().request, line->mPendingRequest);
+}
+
+// A SIP stack that receives one INVITE and keeps its server transaction; its
+// timers never fire and it sends nothing anywhere.
+class CServerTransactionMaker : public com::qelto::sip::TransactionListener,
+                                public com::qelto::sip::TimerManager,
+                                public com::qelto::sip::NetworkInterface {
+public:
+    CServerTransactionMaker() : m_stack(this, this, 64) { m_stack.setDefaultTransactionListener(this); }
+    // Contexts go before their stack.
+    ~CServerTransactionMaker() override { m_context.reset(); }
+
+    std::shared_ptr<com::qelto::sip::TransactionContext> ReceiveInvite()
+    {
+        const std::string invite = "INVITE sip:agent@127.0.0.1 SIP/2.0\r\n"
+                                   "Via: SIP/2.0/UDP 127.0.0.1:5070;branch=z9hG4bK-retx\r\n"
+                                   "Max-Forwards: 70\r\n"
+                                   "From: <sip:caller@127.0.0.1>;tag=a1\r\n"
+                                   "To: <sip:agent@127.0.0.1>\r\n"
+                                   "Call-ID: retx-1\r\n"
+                                   "CSeq: 1 INVITE\r\n"
+                                   "Content-Length: 0\r\n\r\n";
+        com::qelto::sip::NetAddress source("127.0.0.1", 5070, com::qelto::sip::Transport::UDP, nullptr);
+        m_stack.decodeMessage(invite.data(), static_cast<uint32_t>(invite.size()), source);
+        return m_context;
+    }
+
+    void receivedRequest(com::qelto::sip::Request&,
+                         std::shared_ptr<com::qelto::sip::TransactionContext> context) override
+    {
+        m_context = context;
+    }
+    void receivedResponse(com::qelto::sip::Response&, std::shared_ptr<com::qelto::sip::TransactionContext>) override {}
+    void requestTimeout(com::qelto::sip::Request&, com::qelto::sip::TransactionContext*, int) override {}
+    void transactionComplete(com::qelto::sip::TransactionContext*) override {}
+    uint32_t setTimer(int32_t, com::qelto::sip::TimerHandler, void*) override { return ++m_timerKey; }
+    void cancelTimer(uint32_t) override {}
+    bool sendToNetwork(const char*, uint32_t, const com::qelto::sip::NetAddress&) override { return true; }
+
+private:
+    uint32_t m_timerKey = 0;
+    com::qelto::sip::SipStack m_stack;
+    std::shared_ptr<com::qelto::sip::TransactionContext> m_context;
+};
+
+TEST_F(LineTimerTest, ReTxOfAServerTransactionsResponseIsCappedAtT2)
+{
+    for (int32_t t2 : {4000, 800}) {
+        SCOPED_TRACE(t2);
+        CServerTransactionMaker maker;
+        std::shared_ptr<com::qelto::sip::TransactionContext> transaction = maker.ReceiveInvite();
+        ASSERT_NE(transaction, nullptr);
+        ASSERT_TRUE(transaction->isServerTransaction());
+        com::qelto::sip::TransactionTimers timers;
+        timers.T2 = t2;
+        transaction->setTransactionTimers(timers);
+
+        SessionCtxt* line = AddAnsweredLine(7);
+        line->mLastResponse->SetTransaction(transaction);
+        ASSERT_EQ(m_lineSet.ArmInviteResponseReTxTimer(line, 1), kSuccessCode);
+        std::vector<int32_t> intervals;
+        for (int round = 0; round < 5; ++round) {
+            intervals.push_back(line->mTimer->interval);
+            m_lineSet.InviteResponseReTxTimeoutExpired(line->mTimer);
+        }
+        EXPECT_EQ(intervals,
+                  t2 == 4000 ? (std::vector<int32_t>{1, 2, 4, 4, 4}) : (std::vector<int32_t>{1, 1, 1, 1, 1}));
+        // The line and its response go before the stack.
+        EXPECT_EQ(m_lineSet.DestroyLine(7), kSuccessCode);
+    }
 }
 
 TEST_F(LineTimerTest, ReTxStopsOutsideWaitingForAckAndAfterAFailedSend)
