@@ -9,8 +9,10 @@
 // comment says otherwise, and logs on the ZHSIP category. Operations run
 // under the line manager's processing token; the line list is a locked list
 // that every walk holds only for the walk.
+#include "sipua/lineset/LineCallControl.h"
 #include "sipua/lineset/LineStates.h"
 #include "sipua/lineset/SIPServer.h"
+#include "sipua/lineset/SignalBus.h"
 
 #include "core/base/StringW.h"
 #include "sipua/sdp/OwnedList.h"
@@ -108,39 +110,66 @@ public:
     // The line with that ID, or null; IDs below 1 find nothing.
     SessionCtxt* FindLine(int32_t lineId);
     // The line ID of the first line of the dialog, -1 for none, 0 for an
-    // empty Call-ID.
+    // empty Call-ID. Lines without a Call-ID are passed over. Without a
+    // local tag, a line matches when both remote tags are empty or both are
+    // equal; with one, the line's local tag must equal it and the line's
+    // remote tag must be empty or equal the given non-empty one.
     int32_t FindLineByDialog(const char* callId, const char* localTag, const char* remoteTag);
+    // The first line whose publication entity tag is the text; null for a
+    // null or empty text.
     SessionCtxt* FindLineByEntityTag(const char* entityTag);
     // True when the address is the line set's name or begins with one of
-    // its alternate names.
+    // its alternate names; false for an empty address.
     bool IsOwnAddress(const char* address);
+    // Appends the line to the list; null does nothing.
     void AddLine(SessionCtxt* line);
+    // Takes the line out of the list without destroying it; null does nothing.
     void RemoveLine(SessionCtxt* line);
     // Resets the line; no such line: failure with reason 5.
     uint32_t DestroyLine(int32_t lineId);
-    // Ends the line and the chain of lines linked to it.
+    // Ends the line and the chain of lines linked to it: each line in the
+    // list is taken out and destroyed, then the line under its linked line ID
+    // follows, until none is found. A line that is not in the list is left
+    // to its holder.
     void ResetLine(SessionCtxt* line);
-    // The first line of an active registration at that registrar, host and
-    // port, or null.
+    // The first line whose remote address is the registrar and whose remote
+    // target is that host and port, or null; null for an empty registrar.
     SessionCtxt* GetActiveRegistration(const char* registrar, const char* contact, const char* host, int32_t port);
     // Adds the supported call attributes (Target-Dialog) to the request:
-    // 0 without a request, else 1.
+    // 0 without a request, else 1. Other names are logged and passed over.
     int32_t SetCallAttributes(CSipMessage* request, CNameValueList* attributes);
-    // The link-down flag: set cancels every line's timer, cleared reopens
-    // every line's connection; the same value again does nothing.
+    // The link-down flag: set stops every line's timer, cleared opens every
+    // line's connection to its remote target again (closing the one it held);
+    // the same value again does nothing.
     void UpdateLinkState(uint8_t linkDown);
 
     // ---- line timers ----
+    // A timer's record belongs to the line that references it (mTimer). The
+    // timed event carries the record's id; the line manager finds the record
+    // by it (FindLineTimer) and hands it to the expiry. An expiry that lets
+    // go of the line's timer frees the record: the caller does not use it
+    // after the call.
 
-    // Arms the line's one timer under the event name; failure with reason
-    // 30 when it already has one.
+    // Arms the line's one timer under the event name (type 400, owner the
+    // line set's index); failure with reason 30 when it already has one,
+    // else the event manager's result.
     uint32_t SetTimeoutEvent(SessionCtxt* line, int32_t lineId, int32_t seconds, const char* eventName);
+    // These two arm nothing and succeed for 0 seconds or less.
     uint32_t ArmInviteResponseReTxTimer(SessionCtxt* line, int32_t seconds);
     uint32_t ArmWaitForInviteResponseTimer(SessionCtxt* line, int32_t seconds);
     uint32_t ArmSubscribeTimer(SessionCtxt* line, int32_t lineId, int32_t seconds);
+    // Cancels the line's timer and frees its record, also when its event
+    // has been put already (that event then finds no record).
+    void StopTimer(SessionCtxt* line);
+    // The 2xx re-sending interval after one of `seconds`: doubled, and for a
+    // response of a server transaction at most T2 (milliseconds) in whole
+    // seconds, 1 when T2 is 1000 or less. t2 below 0: no server transaction.
+    static int32_t NextReTxInterval(int32_t seconds, int32_t t2);
     // Expiries, as the line manager delivers them.
     void InviteResponseReTxTimeoutExpired(SLineTimer* timer);
     void WaitForInviteResponseTimeoutExpired(SLineTimer* timer);
+    // A request transaction of the line timed out (an INVITE in state 2, a
+    // PUBLISH in state 30); -1 does nothing.
     void FastResponseTimeoutExpired(int32_t lineId);
 
     // ---- named events (LineSetEvents.cpp, LineSetEventBodies.cpp) ----
@@ -188,6 +217,8 @@ public:
     CMutexList mLines;                // SessionCtxt elements, newest first
     AuthInfo* mCredentials = nullptr; // the last digest challenge received
     std::shared_ptr<ISIPServer> mSipServer;
+    std::shared_ptr<ILineCallControl> mCallControl; // hang-up and response sending of the timers' expiries
+    std::shared_ptr<ISignalBus> mSignalBus;         // signal events for the signaling managers
     int32_t mLocalPort = 5060;
     int32_t mTransport = 0; // 313 TCP, 414 UDP, 515 TLS
     int32_t mNextLineId = -1;

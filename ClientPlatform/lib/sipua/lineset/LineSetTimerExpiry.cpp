@@ -1,0 +1,136 @@
+// CLineSet: what the expiry of a line's timer, or the time-out of a request
+// transaction, does to the line.
+#include "sipua/lineset/LineSet.h"
+
+#include "sipua/events/LMEvents.h"
+#include "sipua/lineset/LineTimer.h"
+#include "sipua/lineset/SessionCtxt.h"
+#include "sipua/msg/CSipMessage.h"
+
+#include "core/base/Logger.h"
+#include "sip/txn/TransactionContext.h"
+
+#include <memory>
+
+namespace ZHSIP {
+
+namespace {
+
+Utils::CLogger* Log()
+{
+    return Utils::CLogger::GetInstance();
+}
+
+// The line lets go of its expired timer, whose record is freed. A record
+// that is not the line's timer is not the line's to free.
+void ReleaseExpiredTimer(SessionCtxt& line, SLineTimer* timer)
+{
+    if (line.mTimer != timer)
+        return;
+    line.mTimer = nullptr;
+    delete timer;
+}
+
+// T2 in milliseconds of the response's server transaction; -1 when the
+// response belongs to none.
+int32_t ServerTransactionT2(const CSipMessage* response)
+{
+    if (response == nullptr)
+        return -1;
+    const auto& transaction = response->GetTransaction();
+    if (!transaction || !transaction->isServerTransaction())
+        return -1;
+    return transaction->getTransactionTimers().getT2();
+}
+
+const char kRequestTimeout[] = "&responseCode=408&reason=Request Timeout";
+
+} // namespace
+
+void CLineSet::InviteResponseReTxTimeoutExpired(SLineTimer* timer)
+{
+    if (timer == nullptr)
+        return;
+    const int32_t lineId = timer->lineNumber;
+    const int32_t interval = timer->interval;
+    Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::InviteResponseReTxTimeoutExpired: Line %d\n", lineId);
+    SessionCtxt* line = FindLine(lineId);
+    if (line == nullptr || line->mLineState != LINESTATE_WAITINGFORACK)
+        return;
+    CSipMessage* request = line->mPendingRequest;
+    if (request != nullptr) {
+        Log()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                       "CLineSet::InviteResponseReTxTimeoutExpired: Using re-Invite request for retransmission\n ");
+    } else {
+        request = line->mDialogRequest;
+        Log()->LogInfo(
+            Utils::LOG_CAT_ZHSIP,
+            "CLineSet::InviteResponseReTxTimeoutExpired: Using current session request for retransmission\n ");
+    }
+    // The expired timer is done either way; a failed send ends the
+    // re-sending, so no dead record stays on the line.
+    ReleaseExpiredTimer(*line, timer);
+    std::shared_ptr<ILineCallControl> calls = mCallControl;
+    if (!calls || calls->SendResponse(line, line->mLastResponse, request) != 0) {
+        Log()->LogError(Utils::LOG_CAT_ZHSIP,
+                        "CLineSet::InviteResponseReTxTimeoutExpired: Line %d Could not send the 200 Ok\n ", lineId);
+        return;
+    }
+    ArmInviteResponseReTxTimer(line, NextReTxInterval(interval, ServerTransactionT2(line->mLastResponse)));
+}
+
+void CLineSet::WaitForInviteResponseTimeoutExpired(SLineTimer* timer)
+{
+    if (timer == nullptr)
+        return;
+    const int32_t lineId = timer->lineNumber;
+    SessionCtxt* line = FindLine(lineId);
+    Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::WaitForInviteResponseTimeoutExpired: Line %d\n", lineId);
+    if (line == nullptr)
+        return;
+    ReleaseExpiredTimer(*line, timer);
+    if (line->mPendingRequest != nullptr) {
+        Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::WaitForInviteResponseTimeoutExpired: Line %d for a Re-Invite\n",
+                       lineId);
+        line->mLineState = LINESTATE_CONNECTED;
+        line->SetPendingRequest(nullptr);
+    } else if (std::shared_ptr<ILineCallControl> calls = mCallControl) {
+        calls->Hangup(lineId);
+    }
+    CStr payload;
+    AppendLineIdentity(payload, lineId);
+    payload.Append(kRequestTimeout);
+    RaiseEvent(CRemoteErrorEvent::kEventName, payload);
+}
+
+void CLineSet::FastResponseTimeoutExpired(int32_t lineId)
+{
+    if (lineId == -1)
+        return;
+    SessionCtxt* line = FindLine(lineId);
+    Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::FastResponseTimeoutExpired: Line %d\n", lineId);
+    if (line == nullptr)
+        return;
+    // Whatever timer the line runs ends with its request.
+    StopTimer(line);
+    line->mFastResponse = 0;
+    if (line->mPendingRequest == nullptr) {
+        if (std::shared_ptr<ILineCallControl> calls = mCallControl)
+            calls->Hangup(lineId);
+        CStr payload;
+        AppendLineIdentity(payload, lineId);
+        payload.Append(kRequestTimeout);
+        RaiseEvent(CLocalDisconnectEvent::kEventName, payload);
+        // The hang-up may have ended the line.
+        line = FindLine(lineId);
+    }
+    if (line != nullptr && line->mLineState == LINESTATE_OUTBOUNDNEGOTIATION) {
+        line->mLineState = LINESTATE_CONNECTED;
+        line->mMediaPending = 0;
+        line->SetPendingRequest(nullptr);
+    }
+    if (std::shared_ptr<ISignalBus> bus = mSignalBus)
+        bus->PostSignalFastResponseEvent(mIndex);
+}
+
+} // namespace ZHSIP

@@ -1,0 +1,18 @@
+#pragma once
+// ISignalBus: the signal events a line set posts on the message bus for the
+// signaling managers. The line set holds the bus through this interface.
+#include <cstdint>
+
+namespace ZHSIP {
+
+class ISignalBus {
+public:
+    virtual ~ISignalBus() = default;
+
+    // Posts the fast-response error event (category 6, type 917,
+    // "SignalFastResponseErrorEvent") for the signaling manager with that id:
+    // a request of the line set got no first response in time.
+    virtual void PostSignalFastResponseEvent(int32_t signalingManagerId) = 0;
+};
+
+} // namespace ZHSIP
