@@ -3,6 +3,7 @@
 #include "sipua/lineset/LineSet.h"
 
 #include "sipua/events/LMEvents.h"
+#include "sipua/lineset/LineSetEvents.h"
 #include "sipua/lineset/LineTimer.h"
 #include "sipua/lineset/SessionCtxt.h"
 #include "sipua/msg/CSipMessage.h"
@@ -42,8 +43,6 @@ int32_t ServerTransactionT2(const CSipMessage* response)
         return -1;
     return transaction->getTransactionTimers().getT2();
 }
-
-const char kRequestTimeout[] = "&responseCode=408&reason=Request Timeout";
 
 } // namespace
 
@@ -99,7 +98,7 @@ void CLineSet::WaitForInviteResponseTimeoutExpired(SLineTimer* timer)
     }
     CStr payload;
     AppendLineIdentity(payload, lineId);
-    payload.Append(kRequestTimeout);
+    payload.Append(LineSetEvent::kRequestTimeoutPayload);
     RaiseEvent(CRemoteErrorEvent::kEventName, payload);
 }
 
@@ -119,7 +118,7 @@ void CLineSet::FastResponseTimeoutExpired(int32_t lineId)
             calls->Hangup(lineId);
         CStr payload;
         AppendLineIdentity(payload, lineId);
-        payload.Append(kRequestTimeout);
+        payload.Append(LineSetEvent::kRequestTimeoutPayload);
         RaiseEvent(CLocalDisconnectEvent::kEventName, payload);
         // The hang-up may have ended the line.
         line = FindLine(lineId);
