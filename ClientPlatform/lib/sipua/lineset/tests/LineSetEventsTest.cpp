@@ -14,6 +14,7 @@
 #include "sipua/events/LMEvents.h"
 #include "sipua/events/ManagerFunctions.h"
 #include "sipua/msg/CSipMessage.h"
+#include "sipua/msg/tests/SipMessageTesting.h"
 #include "sipua/sdp/Sdp.h"
 #include "sipua/support/PayloadItems.h"
 
@@ -32,22 +33,7 @@ constexpr int32_t kEventsType = 3117;
 constexpr int32_t kEventsUser = 11;
 constexpr char kEventsLineSetName[] = "sip:agent@example.com";
 
-// A wrapper holding the message parsed from the text; lines end in "\n" and
-// go on the wire with CR LF.
-std::unique_ptr<CSipMessage> ReceivedMessage(const std::string& text)
-{
-    std::string wire;
-    for (char c : text) {
-        if (c == '\n')
-            wire += '\r';
-        wire += c;
-    }
-    com::qelto::sip::Message message;
-    EXPECT_EQ(com::qelto::sip::parseExact(message, wire), com::qelto::sip::SIP_COMPLETE) << text;
-    auto wrapper = std::make_unique<CSipMessage>();
-    wrapper->SetSipMessage(message);
-    return wrapper;
-}
+using SipMessageTesting::Parsed;
 
 // A line set with a name, putting its events for the owner on the type, and
 // the managers with one queue that takes them.
@@ -131,7 +117,7 @@ TEST_F(LineSetEventsTest, ToDisplayTextIsEscapedAndAlwaysWritten)
         {"<sip:bob@example.com>", "toDisplayText[0]", ""},
     };
     for (const SRow& row : rows) {
-        auto response = ReceivedMessage(std::string("SIP/2.0 200 OK\n"
+        auto response = Parsed(std::string("SIP/2.0 200 OK\n"
                                                     "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK1\n"
                                                     "From: <sip:agent@example.com>;tag=1\n"
                                                     "To: ") +
@@ -152,7 +138,7 @@ TEST_F(LineSetEventsTest, ToDisplayTextIsEscapedAndAlwaysWritten)
 
 TEST_F(LineSetEventsTest, ReceivedValuesReadBackWholeThroughTheEventClass)
 {
-    auto request = ReceivedMessage("INVITE sip:agent@example.com SIP/2.0\n"
+    auto request = Parsed("INVITE sip:agent@example.com SIP/2.0\n"
                                    "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK1\n"
                                    "From: <sip:caller@example.com>;tag=1\n"
                                    "To: <sip:agent@example.com>\n"
@@ -198,7 +184,7 @@ TEST_F(LineSetEventsTest, ReceivedValuesReadBackWholeThroughTheEventClass)
 TEST_F(LineSetEventsTest, ReceivedBodiesBecomeTheLinesAttachments)
 {
     const std::string body = "<presence entity=\"sip:bob@example.com\"/>";
-    auto notify = ReceivedMessage("NOTIFY sip:agent@example.com SIP/2.0\n"
+    auto notify = Parsed("NOTIFY sip:agent@example.com SIP/2.0\n"
                                   "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK7\n"
                                   "From: <sip:bob@example.com>;tag=1\n"
                                   "To: <sip:agent@example.com>;tag=2\n"
@@ -217,7 +203,7 @@ TEST_F(LineSetEventsTest, ReceivedBodiesBecomeTheLinesAttachments)
     EXPECT_EQ(text.rfind("application:", 0), 0u) << text;
     EXPECT_EQ(text.substr(text.rfind(':') + 1), std::to_string(body.size())) << text;
 
-    auto empty = ReceivedMessage("NOTIFY sip:agent@example.com SIP/2.0\n"
+    auto empty = Parsed("NOTIFY sip:agent@example.com SIP/2.0\n"
                                  "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK8\n"
                                  "From: <sip:bob@example.com>;tag=1\n"
                                  "To: <sip:agent@example.com>;tag=2\n"
@@ -234,7 +220,7 @@ TEST_F(LineSetEventsTest, ReceivedBodiesBecomeTheLinesAttachments)
 
 TEST_F(LineSetEventsTest, AbsentUserDataConferenceAndMediaWriteNothing)
 {
-    auto request = ReceivedMessage("INFO sip:agent@example.com SIP/2.0\n"
+    auto request = Parsed("INFO sip:agent@example.com SIP/2.0\n"
                                    "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK1\n"
                                    "From: <sip:caller@example.com>;tag=1\n"
                                    "To: <sip:agent@example.com>;tag=2\n"
@@ -307,7 +293,7 @@ TEST_F(LineSetEventsTest, PayloadWithTheAgentPasswordIsNotLogged)
 // payload: the session layer would take "autoAnswer" as an order to answer.
 TEST_F(LineSetEventsTest, ReasonTextCannotInjectAKey)
 {
-    auto request = ReceivedMessage("INVITE sip:agent@example.com SIP/2.0\n"
+    auto request = Parsed("INVITE sip:agent@example.com SIP/2.0\n"
                                    "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK1\n"
                                    "From: <sip:caller@example.com>;tag=1\n"
                                    "To: <sip:agent@example.com>\n"
