@@ -62,6 +62,20 @@ bool ParseUri(const char* text, URI& uri)
     return false;
 }
 
+// The held message made a request of the method; null, with the log line of
+// every creation form, when the method has no code.
+_Message* SetRequestMethod(CSipMessage& wrapper, const char* method)
+{
+    const int32_t code = CSipMessage::GetQZSMethod(method);
+    if (code == 0) {
+        MessageLog().LogError(Utils::LOG_CAT_ZHSIP, "CreateRequest(): cannot create a %s request.\n", method);
+        return nullptr;
+    }
+    _Message* message = wrapper.GetSipMessage();
+    message->setMethod(static_cast<MethodNames::Type>(code));
+    return message;
+}
+
 Transport StackTransport(int32_t transport)
 {
     if (transport == kTransportTcp)
@@ -121,13 +135,9 @@ int32_t CSipMessage::CreateRequest(const char* method, const char* requestUri, c
         MessageLog().LogError(Utils::LOG_CAT_ZHSIP, "CreateRequest(): sip message initialization failed\n");
         return 0;
     }
-    const int32_t code = GetQZSMethod(method);
-    if (code == 0) {
-        MessageLog().LogError(Utils::LOG_CAT_ZHSIP, "CreateRequest(): cannot create a %s request.\n", method);
+    _Message* message = SetRequestMethod(*this, method);
+    if (message == nullptr)
         return 0;
-    }
-    _Message* message = GetSipMessage();
-    message->setMethod(static_cast<MethodNames::Type>(code));
 
     URI uri(message->getStore());
     if (!ParseUri(requestUri, uri))
@@ -145,7 +155,7 @@ int32_t CSipMessage::CreateRequest(const char* method, const char* requestUri, c
     if (callIdHeader == nullptr)
         return 0;
     callIdHeader->setCallId(callId);
-    if (SetCSeqHdr(cseq, code) == 0)
+    if (SetCSeqHdr(cseq, message->getMethod().getType()) == 0)
         return 0;
     SetViaHdr(0, viaHost, viaPort, transport);
     return SetMaxForwardsHdr(70);
@@ -158,13 +168,9 @@ int32_t CSipMessage::CreateRequest(CSipMessage* other, const char* method, const
     const _Message* stored = other == nullptr ? nullptr : other->GetSipMessage();
     if (stored == nullptr || IsBlank(method) || AllocateSipMessage() == 0)
         return 0;
-    const int32_t code = GetQZSMethod(method);
-    if (code == 0) {
-        MessageLog().LogError(Utils::LOG_CAT_ZHSIP, "CreateRequest(): cannot create a %s request.\n", method);
+    _Message* message = SetRequestMethod(*this, method);
+    if (message == nullptr)
         return 0;
-    }
-    _Message* message = GetSipMessage();
-    message->setMethod(static_cast<MethodNames::Type>(code));
     // The extra parameters go on this request's copy of the URI only: the
     // stored message is the template of every later request of the dialog.
     message->setRequestURI(&stored->getRequestURI());
@@ -172,7 +178,7 @@ int32_t CSipMessage::CreateRequest(CSipMessage* other, const char* method, const
     message->copyHeader(*stored, Header::FROM, 0);
     message->copyHeader(*stored, Header::TO, 0);
     message->copyHeader(*stored, Header::CALL_ID, 0);
-    if (SetCSeqHdr(cseq, code) == 0)
+    if (SetCSeqHdr(cseq, message->getMethod().getType()) == 0)
         return 0;
     SetViaHdr(0, viaHost, viaPort, transport);
     SetRouteHdrsFromOtherMsg(other);
@@ -186,13 +192,9 @@ int32_t CSipMessage::CreateRequest(CSipMessage* other, const char* requestUri, c
     const _Message* dialog = other == nullptr ? nullptr : other->GetSipMessage();
     if (dialog == nullptr || IsBlank(method) || IsBlank(requestUri) || AllocateSipMessage() == 0)
         return 0;
-    const int32_t code = GetQZSMethod(method);
-    if (code == 0) {
-        MessageLog().LogError(Utils::LOG_CAT_ZHSIP, "CreateRequest(): cannot create a %s request.\n", method);
+    _Message* message = SetRequestMethod(*this, method);
+    if (message == nullptr)
         return 0;
-    }
-    _Message* message = GetSipMessage();
-    message->setMethod(static_cast<MethodNames::Type>(code));
     URI uri(message->getStore());
     if (!ParseUri(requestUri, uri))
         return 0;
@@ -211,7 +213,7 @@ int32_t CSipMessage::CreateRequest(CSipMessage* other, const char* requestUri, c
     SetFromTag((reverse ? otherToTag : otherFromTag).GetText());
     SetToTag((reverse ? otherFromTag : otherToTag).GetText());
     message->copyHeader(*dialog, Header::CALL_ID, 0);
-    if (SetCSeqHdr(cseq, code) == 0)
+    if (SetCSeqHdr(cseq, message->getMethod().getType()) == 0)
         return 0;
     SetViaHdr(0, viaHost, viaPort, transport);
     SetRouteHdrsFromOtherMsg(other);
