@@ -1,8 +1,10 @@
 # Helpers shared by every subsystem folder.
 #
-# qelto_library(<name> [DEPS <libs>...])
-#   One static library from the *.cpp files of the calling folder. Headers are
-#   included from the tree roots (e.g. "core/base/StringW.h").
+# qelto_library(<name> [NO_UNITY] [DEPS <libs>...])
+#   One static library from the *.cpp files of the calling folder, compiled as
+#   unity units of 8 files (NO_UNITY: file by file, for a library whose files
+#   keep module state under the same file-local names). Headers are included from the tree roots (e.g.
+#   "core/base/StringW.h").
 # qelto_tests(<name> [DEPS <libs>...] [LABELS <labels>...])
 #   One GoogleTest executable <name>_tests from the folder's tests/*.cpp,
 #   registered with CTest, compiled as unity units of 8 files.
@@ -24,11 +26,18 @@ set(QELTO_INCLUDE_ROOTS
   ${PROJECT_SOURCE_DIR})
 
 function(qelto_library name)
-  cmake_parse_arguments(Q "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(Q "NO_UNITY" "" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${QELTO_INCLUDE_ROOTS})
   target_link_libraries(${name} PUBLIC Threads::Threads ${Q_DEPS})
+  # A library compiles as units of 8 files: each header its files share is
+  # then read once per unit. File-local names must therefore be distinct
+  # within a library (a shared helper goes in a header of its own).
+  if(NOT Q_NO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 function(qelto_tests name)

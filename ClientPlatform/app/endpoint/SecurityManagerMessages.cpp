@@ -17,10 +17,7 @@ namespace SecurityUtils {
 
 namespace {
 
-Utils::CLogger* Log()
-{
-    return Utils::CLogger::GetInstance();
-}
+using Utils::Log;
 
 } // namespace
 

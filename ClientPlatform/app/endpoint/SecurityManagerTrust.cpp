@@ -21,10 +21,7 @@ namespace SecurityUtils {
 
 namespace {
 
-Utils::CLogger* Log()
-{
-    return Utils::CLogger::GetInstance();
-}
+using Utils::Log;
 
 } // namespace
 

@@ -184,4 +184,15 @@ private:
     unsigned m_growStep;
 };
 
+// Whether the array holds an element equal to `value`.
+template <class T>
+bool Contains(const CArray<T>& array, const T& value)
+{
+    for (unsigned i = 0; i < array.GetCount(); ++i) {
+        if (*array.GetAt(static_cast<int>(i)) == value)
+            return true;
+    }
+    return false;
+}
+
 } // namespace Utils

@@ -212,4 +212,7 @@ private:
     std::atomic<int64_t> m_timeShift{kLocalTime};
 };
 
+// The process's logger, as the code of every library reaches it.
+inline CLogger* Log() { return CLogger::GetInstance(); }
+
 } // namespace Utils

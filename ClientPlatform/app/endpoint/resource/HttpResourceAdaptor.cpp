@@ -13,10 +13,7 @@ constexpr int32_t kStatusOk = 200;
 constexpr int kSignalingManagerNone = -2;
 const wchar_t kCleanTimerName[] = L"Cache Clean Timer";
 
-Utils::CLogger* Log()
-{
-    return Utils::CLogger::GetInstance();
-}
+using Utils::Log;
 
 } // namespace
 

@@ -23,10 +23,7 @@ const wchar_t kFileScheme[] = L"file://";
 std::mutex g_instanceLock;
 CResourceManager* g_instance = nullptr;
 
-Utils::CLogger* Log()
-{
-    return Utils::CLogger::GetInstance();
-}
+using Utils::Log;
 
 // A built-in HTTP adaptor with the manager's settings.
 template <class Adaptor>

@@ -31,10 +31,7 @@ const wchar_t* const kCertificatesAfter[] = {L"sipca_pem.txt"};
 constexpr size_t kSeedLines = 100;
 constexpr size_t kSeedBytesPerLine = 48;  // 64 characters a line
 
-Utils::CLogger* Log()
-{
-    return Utils::CLogger::GetInstance();
-}
+using Utils::Log;
 
 // The deployment's file of that name; false when it is missing (quietly),
 // empty, too large or unreadable (logged).

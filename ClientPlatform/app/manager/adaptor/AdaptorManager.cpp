@@ -9,7 +9,7 @@ namespace Control {
 
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 constexpr int32_t kH323Mode = 1;
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kEntryNumberLength = 2;
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 void FillWithZeros(Utils::CArray<Utils::CStringW>& list)
 {

@@ -26,7 +26,7 @@ const wchar_t* const kDataStart = L"<data>";
 const wchar_t* const kDataEnd = L"</data>";
 const wchar_t* const kParameterStart = L"<parameter>";
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 void AppendEscaped(std::wstring& out, const CStringW& text)
 {

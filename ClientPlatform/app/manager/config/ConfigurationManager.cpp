@@ -9,7 +9,7 @@ namespace Config {
 
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 CConfigurationManager* g_instance = nullptr;
 

@@ -419,6 +419,10 @@ protected:
     CMessageListener m_listener;
 
 private:
+    // The ids of the manager's two timers: the update-event delay and the
+    // automatic save.
+    static constexpr int kUpdateEventTimerId = 0;
+    static constexpr int kAutoSaveTimerId = 1;
     int32_t m_sipPortOverride = -1;
     int32_t m_startupValue = -1;
     int32_t m_reservedStartupValue = -1;

@@ -21,7 +21,7 @@ namespace Config {
 
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 constexpr wchar_t kSeparator = L'/';
 

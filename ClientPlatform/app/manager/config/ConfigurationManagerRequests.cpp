@@ -3,6 +3,7 @@
 // reset, download, endpoint and access-control requests, each answered
 // with its response. Runs on the listener thread "tConfigurationManager".
 #include "manager/config/ConfigurationManager.h"
+#include "manager/config/MessageAs.h"
 
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
@@ -23,31 +24,14 @@ namespace Config {
 
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 constexpr int kTimerCategory = 18;
-constexpr int kUpdateEventTimerId = 0;
-constexpr int kAutoSaveTimerId = 1;
 
 constexpr int32_t kAccessTypePresence = 0;
 constexpr unsigned kStatusMethodNotSupported = 5;
 constexpr unsigned kStatusBadRequest = 24;
 constexpr int32_t kShutdownPriority = 50;
-
-template <class T>
-const T* As(const Msg::CBaseMessage& message)
-{
-    return dynamic_cast<const T*>(&message);
-}
-
-bool Contains(const Utils::CArray<Utils::CStringW>& list, const Utils::CStringW& text)
-{
-    for (unsigned i = 0; i < list.GetCount(); ++i) {
-        if (*list.GetAt(static_cast<int>(i)) == text)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -522,7 +506,7 @@ int32_t CConfigurationManager::SetAccessControlSettings(const CAccessControlSett
     for (const CChange& change : changes) {
         for (unsigned i = 0; i < change.from.GetCount(); ++i) {
             const Utils::CStringW& user = *change.from.GetAt(static_cast<int>(i));
-            if (Contains(change.against, user))
+            if (Utils::Contains(change.against, user))
                 continue;
             Log()->LogDebug(Utils::LOG_CAT_CONFIG, change.doing, user.GetString());
             result = (server->*change.call)(user);

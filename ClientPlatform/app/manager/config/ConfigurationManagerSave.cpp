@@ -11,7 +11,7 @@ namespace Config {
 
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 constexpr uint32_t kSynchronousSaveWaitMs = 10000;
 

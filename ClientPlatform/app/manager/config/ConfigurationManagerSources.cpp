@@ -13,7 +13,7 @@ namespace Config {
 
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 // The interface status that asks for gigabit Ethernet.
 constexpr int32_t kGigabitInterfaceStatus = 6;

@@ -25,14 +25,12 @@ namespace Config {
 
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 constexpr uint32_t kInitialReadWaitMs = 40000;
 constexpr uint32_t kScriptReadWaitMs = 120000;
 constexpr uint32_t kProtocolChangeDelayMs = 5000;
 constexpr int kListenerPriority = 140;
-constexpr int kUpdateEventTimerId = 0;
-constexpr int kAutoSaveTimerId = 1;
 constexpr int kTimerTarget = -2;
 
 constexpr int32_t kH323Allocation = 1;

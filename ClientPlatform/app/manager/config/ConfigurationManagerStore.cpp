@@ -13,7 +13,7 @@ namespace Config {
 
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 // The value narrowed byte-wise, as upper-case hexadecimal.
 Utils::CStringW BinaryValueForLog(const Utils::CStringW& value)

@@ -2,6 +2,7 @@
 // local data adaptor (the adaptor of source eCONFIG_XML) through its
 // IUserProfileStore and IDirServerSettingsStore parts.
 #include "manager/config/ConfigurationManager.h"
+#include "manager/config/MessageAs.h"
 
 #include "core/base/Logger.h"
 #include "manager/config/LocalDataStore.h"
@@ -13,13 +14,7 @@ namespace Config {
 
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
-
-template <class T>
-const T* As(const Msg::CBaseMessage& message)
-{
-    return dynamic_cast<const T*>(&message);
-}
+using Utils::Log;
 
 void Broadcast(const Msg::CBaseMessage& event) { GetMessageManager()->SendMessage(&event, 0); }
 

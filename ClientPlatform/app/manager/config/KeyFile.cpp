@@ -17,7 +17,7 @@
 namespace Config {
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 // The folder part of a path ("" when it has no "/").
 Utils::CStringW FolderOf(const Utils::CStringW& path)

@@ -24,7 +24,7 @@ const wchar_t* const kLanguageFolder = L"lang";
 // A large-font file may carry this name; the ordinary list refuses it.
 const wchar_t* const kLargeFontEnglishName = L"Englarge";
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 bool IsListed(const Utils::CStringW& displayName, bool largeFont)
 {

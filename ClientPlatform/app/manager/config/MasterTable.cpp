@@ -6,7 +6,7 @@ namespace Config {
 
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 } // namespace
 

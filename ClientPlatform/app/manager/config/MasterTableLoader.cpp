@@ -10,7 +10,7 @@ namespace Config {
 
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 // The children of "dataCategory" in their order, with the bit each sets.
 struct CategoryChild {

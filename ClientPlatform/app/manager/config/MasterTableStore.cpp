@@ -11,7 +11,7 @@ namespace Config {
 
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 bool PassesAddressCheck(int32_t number, const Utils::CStringW& value)
 {

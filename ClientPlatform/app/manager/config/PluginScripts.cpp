@@ -17,7 +17,7 @@ namespace {
 // The parameter's range: a value from elsewhere never lets more through.
 constexpr int32_t kMostEcmaScripts = 10;
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 // The local names of the entries, in order; empty for a refused entry.
 Utils::CArray<Utils::CStringW> LocalNames(const Utils::CArray<Utils::CStringW>& entries)
@@ -29,15 +29,6 @@ Utils::CArray<Utils::CStringW> LocalNames(const Utils::CArray<Utils::CStringW>& 
         names.Add(name);
     }
     return names;
-}
-
-bool Contains(const Utils::CArray<Utils::CStringW>& names, const Utils::CStringW& name)
-{
-    for (unsigned i = 0; i < names.GetCount(); ++i) {
-        if (*names.GetAt(static_cast<int>(i)) == name)
-            return true;
-    }
-    return false;
 }
 
 // Deletes the folder's files that `keep` does not keep; each folder inside
@@ -60,7 +51,7 @@ void DeleteFiles(const Utils::CStringW& folder, const std::function<bool(const U
 
 void PruneToNames(const Utils::CArray<Utils::CStringW>& names, const Utils::CStringW& pluginFolder)
 {
-    DeleteFiles(pluginFolder, [&names](const Utils::CStringW& name) { return Contains(names, name); });
+    DeleteFiles(pluginFolder, [&names](const Utils::CStringW& name) { return Utils::Contains(names, name); });
 }
 
 } // namespace

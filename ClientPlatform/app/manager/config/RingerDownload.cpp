@@ -13,7 +13,7 @@
 namespace Config {
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 // Stores the text as the named file of the ringer folder; false (logged)
 // when it cannot be written, the older file then being kept.

@@ -14,7 +14,7 @@
 namespace Config {
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 constexpr int kReaderPriority = 210;
 constexpr uint32_t kStopPollMs = 50;

@@ -19,7 +19,7 @@
 namespace Config {
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 // The one TrustCertType under which the script's trusted certificates apply.
 constexpr int32_t kTrustCertsFromScript = 2;

@@ -7,7 +7,7 @@
 namespace Config {
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 constexpr wchar_t kTypeString[] = L"string";
 constexpr wchar_t kTypeNumeric[] = L"numeric";

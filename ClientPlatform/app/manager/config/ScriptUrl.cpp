@@ -10,7 +10,7 @@
 namespace Config {
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 constexpr int32_t kTextConnectTimeoutSeconds = 60;
 constexpr int32_t kRawConnectTimeoutSeconds = 180;

@@ -20,8 +20,6 @@ namespace Config {
 namespace {
 
 constexpr size_t kDeploymentKeyBytes = 16;
-// Digits of the text form per 16-bit unit.
-constexpr int kDigitsPerUnit = 4;
 
 // The keys and their states; one lock guards them all.
 struct KeyStore {
@@ -39,7 +37,7 @@ KeyStore& Keys()
     return *store;
 }
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 // Key bytes copied out of the store for one operation, wiped afterwards.
 template <size_t N>

@@ -3,8 +3,6 @@
 namespace Config {
 namespace {
 
-constexpr int kDigitsPerUnit = 4;
-
 int Base36Digit(wchar_t ch)
 {
     if (ch >= L'0' && ch <= L'9')

@@ -10,6 +10,9 @@
 
 namespace Config {
 
+// Base-36 digits of the text form per 16-bit unit.
+constexpr int kDigitsPerUnit = 4;
+
 // Four base-36 digits per unit.
 Utils::CStringW UnitsToBase36Text(const std::vector<uint16_t>& units);
 

@@ -22,10 +22,7 @@ namespace Network {
 
 namespace {
 
-Utils::CLogger* Log()
-{
-    return Utils::CLogger::GetInstance();
-}
+using Utils::Log;
 
 Utils::CStringW Wide(const std::string& text)
 {

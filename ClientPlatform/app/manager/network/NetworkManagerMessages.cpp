@@ -22,10 +22,7 @@ namespace {
 // The configuration category of the network parameters.
 constexpr int kNetworkConfigCategory = 17;
 
-Utils::CLogger* Log()
-{
-    return Utils::CLogger::GetInstance();
-}
+using Utils::Log;
 
 void LogReceived(const char* name)
 {

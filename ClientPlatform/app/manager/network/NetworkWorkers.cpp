@@ -14,10 +14,7 @@ namespace Network {
 
 namespace {
 
-Utils::CLogger* Log()
-{
-    return Utils::CLogger::GetInstance();
-}
+using Utils::Log;
 
 // The speed text of a link mode, or null for a mode outside the table.
 const wchar_t* SpeedText(int mode)

@@ -14,10 +14,7 @@ namespace Network {
 
 namespace {
 
-Utils::CLogger* Log()
-{
-    return Utils::CLogger::GetInstance();
-}
+using Utils::Log;
 
 } // namespace
 

@@ -12,10 +12,7 @@ namespace {
 
 const char kLoopback[] = "127.0.0.1";
 
-Utils::CLogger* Log()
-{
-    return Utils::CLogger::GetInstance();
-}
+using Utils::Log;
 
 } // namespace
 

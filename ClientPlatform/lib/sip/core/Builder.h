@@ -131,6 +131,11 @@ public:
     int AppendParameter(const char* name, const char* value, char separator = '=');
     int AppendParameter(const char* name);
     int AppendParameter(const char* name, double value, int places);
+    // The parameter with the handle's text; nothing when the text is null.
+    void AppendParameterIfSet(const char* name, const rstring& value) {
+        if (!value.isNull())
+            AppendParameter(name, value.getText());
+    }
     int AppendParameterInt(const char* name, int32_t value);
     int AppendParameterHex(const char* name, int32_t value);
     int AppendParameterQuoted(const char* name, const char* value);

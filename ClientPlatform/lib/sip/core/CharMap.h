@@ -27,6 +27,8 @@ enum IDCharMap : uint16_t {
 
 extern const std::array<uint16_t, 256> CharMap;
 
+inline bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
 inline bool isCharOf(char c, uint16_t mask) { return (CharMap[static_cast<unsigned char>(c)] & mask) != 0; }
 
 }}} // namespace com::qelto::sip

@@ -11,10 +11,6 @@
 
 namespace com { namespace qelto { namespace sip {
 
-namespace {
-int32_t textLength(const char* text) { return text == nullptr ? 0 : static_cast<int32_t>(strlen(text)); }
-} // namespace
-
 NetAddress::NetAddress(const char* host, uint16_t port, Transport transport, RStoreBase* store)
     : mStore(store), mTransport(transport), mPort(port) {
     setHost(host);

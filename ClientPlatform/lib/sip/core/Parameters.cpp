@@ -11,7 +11,6 @@
 namespace com { namespace qelto { namespace sip {
 
 namespace {
-int32_t textLength(const char* text) { return text == nullptr ? 0 : static_cast<int32_t>(strlen(text)); }
 
 // A copy in the store, or the text itself without a store; `ok` turns false
 // when the store is exhausted.

@@ -1,3 +1,4 @@
+#include "sip/core/CharMap.h"
 #include "sip/core/Parser.h"
 
 #include "sip/core/FastHash.h"
@@ -10,7 +11,6 @@ namespace com { namespace qelto { namespace sip {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 struct MethodCandidate {
     char first;
@@ -38,7 +38,7 @@ uint32_t Parser::ParseInteger() {
     ScanWhitespace();
     uint32_t value = 0;
     int32_t i = mPosition;
-    for (; i < mSize && isDigit(mText[i]); ++i)
+    for (; i < mSize && isDecimalDigit(mText[i]); ++i)
         value = value * 10u + static_cast<uint32_t>(mText[i] - '0');
     moveTo(i);
     return value;
@@ -48,7 +48,7 @@ int32_t Parser::ParseDecimal(uint64_t limit, uint64_t& value) {
     ScanWhitespace();
     value = 0;
     int32_t i = mPosition;
-    for (; i < mSize && isDigit(mText[i]); ++i) {
+    for (; i < mSize && isDecimalDigit(mText[i]); ++i) {
         const uint64_t digit = static_cast<uint64_t>(mText[i] - '0');
         value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
     }
@@ -62,7 +62,7 @@ int64_t Parser::ParseInteger64() {
     const bool negative = ScanChar('-') != 0;
     uint64_t value = 0;
     int32_t i = mPosition;
-    for (; i < mSize && isDigit(mText[i]); ++i)
+    for (; i < mSize && isDecimalDigit(mText[i]); ++i)
         value = value * 10u + static_cast<uint64_t>(mText[i] - '0');
     moveTo(i);
     return static_cast<int64_t>(negative ? 0u - value : value);
@@ -86,7 +86,7 @@ double Parser::ParseFloat() {
     if (ScanChar('.')) {
         double scale = 0.1;
         int32_t i = mPosition;
-        for (; i < mSize && isDigit(mText[i]); ++i) {
+        for (; i < mSize && isDecimalDigit(mText[i]); ++i) {
             value += (mText[i] - '0') * scale;
             scale /= 10;
         }

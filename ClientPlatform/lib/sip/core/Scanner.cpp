@@ -1,4 +1,5 @@
 // Scanner: the cursor, skipping and stopping, and the plain runs.
+#include "sip/core/CharMap.h"
 #include "sip/core/Scanner.h"
 
 #include "sip/core/SipLog.h"
@@ -20,7 +21,6 @@ int32_t controlEnd(const char* text, int32_t position, int32_t size) {
     return position;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
@@ -181,7 +181,7 @@ int32_t Scanner::ScanHex() {
 
 int32_t Scanner::ScanHexLower() {
     int32_t end = mPosition;
-    while (end < mSize && (isDigit(mText[end]) || (mText[end] >= 'a' && mText[end] <= 'f')))
+    while (end < mSize && (isDecimalDigit(mText[end]) || (mText[end] >= 'a' && mText[end] <= 'f')))
         ++end;
     return runFrom(mPosition, end);
 }

@@ -2,6 +2,7 @@
 // Plain text handles: string8 (a view of a zero-terminated text) and rstring
 // (a zero-terminated text, normally in an arena, with its length).
 #include <cstdint>
+#include <cstring>
 
 namespace com { namespace qelto { namespace sip {
 
@@ -38,6 +39,9 @@ public:
 private:
     const char* mText = nullptr;
 };
+
+// The length of a zero-terminated text, 0 for null.
+inline int32_t textLength(const char* text) { return text == nullptr ? 0 : static_cast<int32_t>(std::strlen(text)); }
 
 class rstring {
 public:

@@ -31,11 +31,6 @@ int32_t expiresOf(const SubStr& value) {
     return static_cast<int32_t>(seconds);
 }
 
-void appendText(Builder& builder, const char* name, const rstring& value) {
-    if (!value.isNull())
-        builder.AppendParameter(name, value.getText());
-}
-
 // A feature tag's value arrives without the quotes it may have had: it is
 // quoted again when it holds a character that a bare value cannot.
 void appendFeature(Builder& builder, const char* name, const rstring& value) {
@@ -76,7 +71,7 @@ int ContactHeader::Build(Builder& builder) const {
         builder.AppendParameterInt("expires", mExpires);
     if (getIsFocus())
         builder.AppendParameter("isfocus", nullptr);
-    appendText(builder, "RedirectingProxy", mRedirectingProxy);
+    builder.AppendParameterIfSet("RedirectingProxy", mRedirectingProxy);
     if (getQeltoZQKeepMPro()) {
         builder.AppendParameter("+qelto-zq-keep-mpro", "yes");
         builder.AppendParameter("support-shuffling", nullptr);
@@ -87,8 +82,8 @@ int ContactHeader::Build(Builder& builder) const {
         builder.AppendParameter("telecommuter-service-leg", nullptr);
         builder.AppendParameter("adjunct-origination", "y");
     }
-    appendText(builder, "uri-user", mUriUser);
-    appendText(builder, "uri-domain", mUriDomain);
+    builder.AppendParameterIfSet("uri-user", mUriUser);
+    builder.AppendParameterIfSet("uri-domain", mUriDomain);
     AddFeatureTags(builder);
     Parameters::Build(builder);
     builder.AppendCRLF();

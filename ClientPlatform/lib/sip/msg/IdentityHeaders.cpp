@@ -10,7 +10,7 @@ namespace com { namespace qelto { namespace sip {
 namespace {
 
 // The text logged when a class starts to parse.
-const char* parseLogText(Header::Type type) {
+const char* identityParseLogText(Header::Type type) {
     switch (type) {
     case Header::P_ASSERTED_IDENTITY: return "PAssertedIdentityHeader::Parse";
     case Header::P_PREFERRED_IDENTITY: return "PPreferredIdentityHeader::Parse";
@@ -32,7 +32,7 @@ int IdentityHeader::Build(Builder& builder) const {
 }
 
 int IdentityHeader::Parse(Parser& parser) {
-    const char* where = parseLogText(mType);
+    const char* where = identityParseLogText(mType);
     return parseHeaderList(
         this, parser,
         [&parser, where](IdentityHeader& header) {
@@ -60,7 +60,7 @@ int PlainAddressHeader::Build(Builder& builder) const {
 }
 
 int PlainAddressHeader::Parse(Parser& parser) {
-    const char* where = parseLogText(mType);
+    const char* where = identityParseLogText(mType);
     logMessage(LOG_LEVEL_DEBUG, where, "");
     if (!ParseNameOrAddress(parser)) {
         if (mType == P_CALLED_PARTY_ID)

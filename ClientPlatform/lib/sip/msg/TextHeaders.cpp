@@ -11,7 +11,7 @@ namespace com { namespace qelto { namespace sip {
 
 namespace {
 
-const char* parseLogText(Header::Type type) {
+const char* textParseLogText(Header::Type type) {
     switch (type) {
     case Header::SUBJECT: return "SubjectHeader::Parse";
     case Header::ORGANIZATION: return "OrganizationHeader::Parse";
@@ -34,7 +34,7 @@ int TextHeader::Build(Builder& builder) const {
 }
 
 int TextHeader::Parse(Parser& parser) {
-    logMessage(LOG_LEVEL_DEBUG, parseLogText(mType), "");
+    logMessage(LOG_LEVEL_DEBUG, textParseLogText(mType), "");
     mText = rstring(parser.ScanLine(mStore));
     return mType == ORGANIZATION && mText.isNull() ? 0 : 1;
 }

@@ -16,11 +16,6 @@ constexpr FastHash kViaParams[V_COUNT] = {
     FastHash("received"), FastHash("maddr"),  FastHash("rport"),                  FastHash("alias"),
 };
 
-void appendText(Builder& builder, const char* name, const rstring& value) {
-    if (!value.isNull())
-        builder.AppendParameter(name, value.getText());
-}
-
 } // namespace
 
 ViaHeader::ViaHeader(RStore* store) : Header(store, VIA), Parameters(2), mSentBy(store) {}
@@ -43,13 +38,13 @@ int ViaHeader::Build(Builder& builder) const {
         builder.AppendParameterInt("ttl", mTTL);
     if (mAlias)
         builder.AppendParameter("alias", nullptr);
-    appendText(builder, "branch", mBranch);
+    builder.AppendParameterIfSet("branch", mBranch);
     if (mTermReaction != Reaction::NONE)
         builder.AppendParameter("qelto-zq-term-reaction", mTermReaction.getName());
     if (mOrigReaction != Reaction::NONE)
         builder.AppendParameter("qelto-zq-orig-reaction", mOrigReaction.getName());
-    appendText(builder, "maddr", mMAddr);
-    appendText(builder, "received", mReceived);
+    builder.AppendParameterIfSet("maddr", mMAddr);
+    builder.AppendParameterIfSet("received", mReceived);
     if (mRPort > 0)
         builder.AppendParameterInt("rport", mRPort);
     Parameters::Build(builder);

@@ -17,10 +17,6 @@ Method cseqMethod(const Message& message) {
     return cseq == nullptr ? Method() : cseq->getMethod();
 }
 
-int32_t statusOf(const Message& message) {
-    return message.get() == nullptr ? 0 : message.get()->getStatusCode();
-}
-
 // Responses go back to the sent-by of the request's first Via; without a
 // port, to the transport's default port.
 void takeDestinationFromVia(TransactionContext* context, const Request& request) {

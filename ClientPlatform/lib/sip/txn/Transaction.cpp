@@ -13,7 +13,7 @@ namespace com { namespace qelto { namespace sip {
 
 namespace {
 
-std::atomic<int32_t> gObjectCount{0};
+std::atomic<int32_t> gTransactionCount{0};
 
 char letter(TransactionTimer timer) {
     return static_cast<char>('A' + timer);
@@ -33,18 +33,18 @@ bool retransmits(TransactionTimer timer) {
 
 Transaction::Transaction(TransactionContext* context, State state) : m_state(state), mContext(context) {
     mTimerId = TimerRegistry::Register(getStack(), this);
-    const int32_t count = ++gObjectCount;
+    const int32_t count = ++gTransactionCount;
     logFormat(LOG_LEVEL_DEBUG, "Transaction", "constructor this=%p count=%d", static_cast<void*>(this), count);
 }
 
 Transaction::~Transaction() {
     TimerRegistry::Unregister(mTimerId);
-    const int32_t count = --gObjectCount;
+    const int32_t count = --gTransactionCount;
     logFormat(LOG_LEVEL_DEBUG, "~Transaction", "destructor this=%p count=%d", static_cast<void*>(this), count);
 }
 
 int32_t Transaction::getObjectCount() {
-    return gObjectCount.load();
+    return gTransactionCount.load();
 }
 
 Transaction* Transaction::createClientTransaction(const Request& request, TransactionContext* context) {

@@ -18,17 +18,13 @@ namespace com { namespace qelto { namespace sip {
 
 namespace {
 
-std::atomic<int32_t> gObjectCount{0};
+std::atomic<int32_t> gContextCount{0};
 
 constexpr int32_t kMinSendBuffer = 5000;
 constexpr int32_t kSendBufferMargin = 1000;
 
 const CSeqHeader* cseqOf(const Message& message) {
     return message.get() == nullptr ? nullptr : message.get()->getCSeqHeader();
-}
-
-int32_t statusOf(const Message& message) {
-    return message.get() == nullptr ? 0 : message.get()->getStatusCode();
 }
 
 ClientTransaction* asClient(Transaction* transaction) {
@@ -44,7 +40,7 @@ ServerTransaction* asServer(Transaction* transaction) {
 } // namespace
 
 TransactionContext::TransactionContext() {
-    const int32_t count = ++gObjectCount;
+    const int32_t count = ++gContextCount;
     logFormat(LOG_LEVEL_DEBUG, "TransactionContext", "count=%d constructor this=%p", count, static_cast<void*>(this));
 }
 
@@ -64,7 +60,7 @@ void TransactionContext::tearDown() {
         mStack->getTransactionManager().transactionComplete(this);
         mStack->getTransactionManager().deleteTransaction(this);
     }
-    const int32_t count = --gObjectCount;
+    const int32_t count = --gContextCount;
     logFormat(LOG_LEVEL_DEBUG, "~TransactionContext", "count=%d destructor", count);
     delete mTransaction;
     mTransaction = nullptr;
@@ -80,7 +76,7 @@ void TransactionContext::tearDown() {
 }
 
 int32_t TransactionContext::getObjectCount() {
-    return gObjectCount.load();
+    return gContextCount.load();
 }
 
 void TransactionContext::setSipStack(SipStack* stack) {

@@ -13,10 +13,7 @@
 
 namespace {
 
-Utils::CLogger* Log()
-{
-    return Utils::CLogger::GetInstance();
-}
+using Utils::Log;
 
 const char* ResultText(uint32_t result)
 {

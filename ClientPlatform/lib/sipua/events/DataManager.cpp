@@ -11,10 +11,7 @@
 
 namespace {
 
-Utils::CLogger* Log()
-{
-    return Utils::CLogger::GetInstance();
-}
+using Utils::Log;
 
 } // namespace
 

@@ -18,10 +18,7 @@
 
 namespace {
 
-Utils::CLogger* Log()
-{
-    return Utils::CLogger::GetInstance();
-}
+using Utils::Log;
 
 // How many passes of the timer make a second.
 constexpr int64_t kPassesPerSecond = 2;

@@ -17,10 +17,7 @@ namespace ZHSIP {
 
 namespace {
 
-Utils::CLogger* Log()
-{
-    return Utils::CLogger::GetInstance();
-}
+using Utils::Log;
 
 // The line lets go of its expired timer, whose record is freed. A record
 // that is not the line's timer is not the line's to free.

@@ -9,9 +9,8 @@
 
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
-constexpr int kCategory = Utils::LOG_CAT_LOCALDATA;
 
 // Parameters whose values are secrets: never saved to config.xml.
 constexpr int32_t kExcludedParameters[] = {
@@ -44,10 +43,10 @@ CLocalDataAdaptor::CLocalDataAdaptor(const Utils::CStringW& folder) : m_folder(f
     m_userProfilePath = folder + L"userprofile.xml";
     m_userAddressPath = folder + L"addresses.xml";
     m_dirServerSettingsPath = folder + L"dirserver.xml";
-    Log()->LogDebug(kCategory, L"CLocalDataAdaptor() : ConfigPath = (%ls)!\n", m_configPath.GetString());
-    Log()->LogDebug(kCategory, L"CLocalDataAdaptor() : UserProfilePath = (%ls)!\n", m_userProfilePath.GetString());
-    Log()->LogDebug(kCategory, L"CLocalDataAdaptor() : UserAddressPath = (%ls)!\n", m_userAddressPath.GetString());
-    Log()->LogDebug(kCategory, L"CLocalDataAdaptor() : DirServerSettingsPath = (%ls)!\n",
+    Log()->LogDebug(Utils::LOG_CAT_LOCALDATA, L"CLocalDataAdaptor() : ConfigPath = (%ls)!\n", m_configPath.GetString());
+    Log()->LogDebug(Utils::LOG_CAT_LOCALDATA, L"CLocalDataAdaptor() : UserProfilePath = (%ls)!\n", m_userProfilePath.GetString());
+    Log()->LogDebug(Utils::LOG_CAT_LOCALDATA, L"CLocalDataAdaptor() : UserAddressPath = (%ls)!\n", m_userAddressPath.GetString());
+    Log()->LogDebug(Utils::LOG_CAT_LOCALDATA, L"CLocalDataAdaptor() : DirServerSettingsPath = (%ls)!\n",
                     m_dirServerSettingsPath.GetString());
     CreateBuiltInModes();
     m_initialized = true;
@@ -64,7 +63,7 @@ bool CLocalDataAdaptor::ReadFile()
     CConfigData data;
     if (LocalData::ReadConfigFile(data, m_configPath)) {
         Log()->LogInfo(Utils::LOG_CAT_ZTL, "CLocalDataAdapotr::ReadFile: applyed original config.");
-        LocalData::WriteConfigData(data, m_backupPath, kCategory);
+        LocalData::WriteConfigData(data, m_backupPath, Utils::LOG_CAT_LOCALDATA);
         return true;
     }
     CConfigData backup;
@@ -72,8 +71,8 @@ bool CLocalDataAdaptor::ReadFile()
         Log()->LogWarning(Utils::LOG_CAT_ADAPMGR,
                           "CLocalDataAdapotr::ReadFile: original config corrupted. Restored from backup.");
         if (LocalData::FileExists(m_configPath))
-            LocalData::SetAsideDamagedFile(m_configPath, kCategory);
-        LocalData::WriteConfigData(backup, m_configPath, kCategory);
+            LocalData::SetAsideDamagedFile(m_configPath, Utils::LOG_CAT_LOCALDATA);
+        LocalData::WriteConfigData(backup, m_configPath, Utils::LOG_CAT_LOCALDATA);
         return true;
     }
     Log()->LogWarning(Utils::LOG_CAT_ADAPMGR,
@@ -83,7 +82,7 @@ bool CLocalDataAdaptor::ReadFile()
     // be recovered by hand.
     for (const Utils::CStringW* path : {&m_configPath, &m_backupPath}) {
         if (LocalData::FileExists(*path))
-            LocalData::SetAsideDamagedFile(*path, kCategory);
+            LocalData::SetAsideDamagedFile(*path, Utils::LOG_CAT_LOCALDATA);
     }
     return false;
 }
@@ -97,11 +96,11 @@ int CLocalDataAdaptor::StartConfigDataRead()
 {
     std::lock_guard<std::mutex> start(m_startMutex);
     if (IsBusy()) {
-        Log()->LogError(kCategory, "StartConfigDataRead: read/write operation already in progress, aborting!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "StartConfigDataRead: read/write operation already in progress, aborting!\n");
         return 2;
     }
     if (m_reader.Start(L"tReader", &CLocalDataAdaptor::ReaderRoutine, this, kThreadPriority, 0) != 0) {
-        Log()->LogError(kCategory, "StartConfigDataRead: could not start read thread, aborting!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "StartConfigDataRead: could not start read thread, aborting!\n");
         return 1;
     }
     return 0;
@@ -111,12 +110,12 @@ int CLocalDataAdaptor::StartConfigDataWrite(const CConfigData& data)
 {
     std::lock_guard<std::mutex> start(m_startMutex);
     if (IsBusy()) {
-        Log()->LogError(kCategory, "StartConfigDataWrite: read/write operation already in progress, aborting!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "StartConfigDataWrite: read/write operation already in progress, aborting!\n");
         return 2;
     }
     m_configData = data;
     if (m_writer.Start(L"tWriter", &CLocalDataAdaptor::WriterRoutine, this, kThreadPriority, 0) != 0) {
-        Log()->LogError(kCategory, "StartConfigDataWrite: could not start write thread, aborting!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "StartConfigDataWrite: could not start write thread, aborting!\n");
         return 1;
     }
     return 0;
@@ -131,21 +130,21 @@ bool CLocalDataAdaptor::ReadListFile(const Utils::CStringW& path, Parse parse)
 {
     Utils::CStringW text;
     if (LocalData::ReadTextFile(path, text)) {
-        Log()->LogDebug(kCategory, L"%ls\n", text.GetString());
+        Log()->LogDebug(Utils::LOG_CAT_LOCALDATA, L"%ls\n", text.GetString());
         if (parse(text) || text.Trim().IsEmpty())
             return true;
-        LocalData::SetAsideDamagedFile(path, kCategory);
+        LocalData::SetAsideDamagedFile(path, Utils::LOG_CAT_LOCALDATA);
     }
-    return LocalData::WriteTextFile(path, Utils::CStringW(), kCategory);
+    return LocalData::WriteTextFile(path, Utils::CStringW(), Utils::LOG_CAT_LOCALDATA);
 }
 
 int CLocalDataAdaptor::Reader()
 {
-    Log()->LogDebug(kCategory, "CLocalDataAdaptor::Reader()");
+    Log()->LogDebug(Utils::LOG_CAT_LOCALDATA, "CLocalDataAdaptor::Reader()");
     CConfigData data;
     int32_t status = 0;
 
-    Log()->LogDebug(kCategory, L"CLocalDataAdaptor::ReadFile: sConfigPath [%ls]", m_configPath.GetString());
+    Log()->LogDebug(Utils::LOG_CAT_LOCALDATA, L"CLocalDataAdaptor::ReadFile: sConfigPath [%ls]", m_configPath.GetString());
     if (!LocalData::ReadConfigFile(data, m_configPath)) {
         data.version = L"1";
         bool created = true;
@@ -154,12 +153,12 @@ int CLocalDataAdaptor::Reader()
             // An empty file is what an earlier start created; anything else
             // that does not read is damaged and kept.
             if (!LocalData::ReadTextFile(m_configPath, text) || !text.Trim().IsEmpty())
-                LocalData::SetAsideDamagedFile(m_configPath, kCategory);
+                LocalData::SetAsideDamagedFile(m_configPath, Utils::LOG_CAT_LOCALDATA);
             else
                 created = false;
         }
-        if (created && !LocalData::WriteTextFile(m_configPath, Utils::CStringW(), kCategory)) {
-            Log()->LogError(kCategory,
+        if (created && !LocalData::WriteTextFile(m_configPath, Utils::CStringW(), Utils::LOG_CAT_LOCALDATA)) {
+            Log()->LogError(Utils::LOG_CAT_LOCALDATA,
                             "Reader: Local configuration file can neither be read nor be created, abort !!.\n");
             status = 1;
         }
@@ -169,18 +168,18 @@ int CLocalDataAdaptor::Reader()
                           std::lock_guard<std::recursive_mutex> lists(m_listMutex);
                           return LocalData::ParseUserModeList(text, m_UserModes);
                       })) {
-        Log()->LogError(kCategory, "Reader: Local user profile file can neither be read nor be created, abort !!.\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "Reader: Local user profile file can neither be read nor be created, abort !!.\n");
         status = 1;
     }
     if (!ReadListFile(m_userAddressPath, [this](const Utils::CStringW& text) {
             std::lock_guard<std::recursive_mutex> lists(m_listMutex);
             return LocalData::ParseUserAddressList(text, m_addresses);
         })) {
-        Log()->LogError(kCategory, "Reader: Local user address file can neither be read nor be created, abort !!.\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "Reader: Local user address file can neither be read nor be created, abort !!.\n");
         status = 1;
     }
     if (!ReadDirServerSettings())
-        Log()->LogError(kCategory, "Reader: Local Directory Server file cannot be read !!!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "Reader: Local Directory Server file cannot be read !!!\n");
 
     if (IConfigDataObserver* observer = m_observer.load())
         observer->OnConfigDataRead(CAdaptorInfo(this), status, &data);
@@ -190,14 +189,14 @@ int CLocalDataAdaptor::Reader()
 int CLocalDataAdaptor::Writer()
 {
     int32_t status = 0;
-    if (!LocalData::WriteConfigData(m_configData, m_configPath, kCategory))
-        Log()->LogError(kCategory, "Writer: New local configuration file could not be written!\n");
+    if (!LocalData::WriteConfigData(m_configData, m_configPath, Utils::LOG_CAT_LOCALDATA))
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "Writer: New local configuration file could not be written!\n");
     if (!WriteUserModes())
-        Log()->LogError(kCategory, "Writer: New local user modes file could not be written!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "Writer: New local user modes file could not be written!\n");
     if (!WriteUserAddresses())
-        Log()->LogError(kCategory, "Writer: New local user addresses file could not be written!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "Writer: New local user addresses file could not be written!\n");
     if (!WriteDirServerSettings()) {
-        Log()->LogError(kCategory, "Writer: New Directory Server Settings file could not be written!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "Writer: New Directory Server Settings file could not be written!\n");
         status = 1;
     }
     if (IConfigDataObserver* observer = m_observer.load())
@@ -209,12 +208,12 @@ bool CLocalDataAdaptor::WriteUserModes()
 {
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     ZH_LOCK_SCOPE(m_fileLock);
-    return LocalData::WriteTextFile(m_userProfilePath, LocalData::BuildUserModeList(m_UserModes), kCategory);
+    return LocalData::WriteTextFile(m_userProfilePath, LocalData::BuildUserModeList(m_UserModes), Utils::LOG_CAT_LOCALDATA);
 }
 
 bool CLocalDataAdaptor::WriteUserAddresses()
 {
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     ZH_LOCK_SCOPE(m_fileLock);
-    return LocalData::WriteTextFile(m_userAddressPath, LocalData::BuildUserAddressList(m_addresses), kCategory);
+    return LocalData::WriteTextFile(m_userAddressPath, LocalData::BuildUserAddressList(m_addresses), Utils::LOG_CAT_LOCALDATA);
 }

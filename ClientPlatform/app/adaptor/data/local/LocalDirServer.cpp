@@ -8,9 +8,8 @@
 
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
-constexpr int kCategory = Utils::LOG_CAT_LOCALDATA;
 constexpr int kNotFound = 8;
 
 } // namespace
@@ -19,7 +18,7 @@ bool CLocalDataAdaptor::WriteDirServerSettings()
 {
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     return LocalData::WriteTextFile(m_dirServerSettingsPath, LocalData::BuildDirServerSettings(m_dirSettings),
-                                    kCategory);
+                                    Utils::LOG_CAT_LOCALDATA);
 }
 
 bool CLocalDataAdaptor::ReadDirServerSettings()
@@ -29,7 +28,7 @@ bool CLocalDataAdaptor::ReadDirServerSettings()
     if (!LocalData::ReadTextFile(m_dirServerSettingsPath, text))
         return false;
     if (!LocalData::ParseDirServerSettings(text, m_dirSettings) && !text.Trim().IsEmpty())
-        LocalData::SetAsideDamagedFile(m_dirServerSettingsPath, kCategory);
+        LocalData::SetAsideDamagedFile(m_dirServerSettingsPath, Utils::LOG_CAT_LOCALDATA);
     return true;
 }
 
@@ -38,7 +37,7 @@ int CLocalDataAdaptor::GetDirServerSettings(CSearchDirectory& directory)
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     Utils::CArray<CSearchDirectory>& list = m_dirSettings.searchDirectories;
     if (list.GetCount() == 0) {
-        Log()->LogInfo(kCategory, "No LDAP directory configured.\n");
+        Log()->LogInfo(Utils::LOG_CAT_LOCALDATA, "No LDAP directory configured.\n");
         return kNotFound;
     }
     if (directory.id < 0) {
@@ -54,7 +53,7 @@ int CLocalDataAdaptor::GetDirServerSettings(CSearchDirectory& directory)
             }
         }
     }
-    Log()->LogError(kCategory, "GetDirServerSettings: failed to retrieve LDAP directory information.\n");
+    Log()->LogError(Utils::LOG_CAT_LOCALDATA, "GetDirServerSettings: failed to retrieve LDAP directory information.\n");
     return 1;
 }
 
@@ -97,7 +96,7 @@ int CLocalDataAdaptor::ChangeDirServerSettings(CSearchDirectory& directory)
             }
         }
     }
-    Log()->LogDebug(kCategory, "ChangeDirServerSettings not found. So add a new one\n");
+    Log()->LogDebug(Utils::LOG_CAT_LOCALDATA, "ChangeDirServerSettings not found. So add a new one\n");
     return AddDirServerSettings(directory);
 }
 
@@ -105,7 +104,7 @@ int CLocalDataAdaptor::DeleteDirServerSettings(int32_t id)
 {
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     if (id < 0) {
-        Log()->LogError(kCategory, "DeleteDirServerSettings: nId=%d\n", id);
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "DeleteDirServerSettings: nId=%d\n", id);
         return kNotFound;
     }
     Utils::CArray<CSearchDirectory>& list = m_dirSettings.searchDirectories;
@@ -116,6 +115,6 @@ int CLocalDataAdaptor::DeleteDirServerSettings(int32_t id)
             return WriteDirServerSettings() ? 0 : 1;
         }
     }
-    Log()->LogError(kCategory, "DeleteDirServerSettings: nId: %d\n", id);
+    Log()->LogError(Utils::LOG_CAT_LOCALDATA, "DeleteDirServerSettings: nId: %d\n", id);
     return kNotFound;
 }

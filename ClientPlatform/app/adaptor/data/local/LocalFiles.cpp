@@ -17,7 +17,7 @@ namespace LocalData {
 
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 // Element text as written: "<", "&" and the quotes escaped, so a value such as
 // "</value>" stays inside its element and reads back unchanged.

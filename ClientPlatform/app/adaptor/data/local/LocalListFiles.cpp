@@ -9,7 +9,7 @@ namespace LocalData {
 
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 template <class Record>
 Utils::CStringW BuildList(const wchar_t* root, const wchar_t* child, const Utils::CArray<Record>& list)

@@ -9,9 +9,8 @@
 
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
-constexpr int kCategory = Utils::LOG_CAT_LOCALDATA;
 
 template <class Record>
 Record* FindById(Utils::CArray<Record>& list, const Utils::CStringW& id)
@@ -71,12 +70,12 @@ int CLocalDataAdaptor::GetUserModeById(const Utils::CStringW& modeId, CUserMode&
 {
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     if (m_UserModes.GetCount() == 0)
-        Log()->LogError(kCategory, "GetUserModeById: m_UserModes is not populated\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "GetUserModeById: m_UserModes is not populated\n");
     if (const CUserMode* found = FindById(m_UserModes, modeId)) {
         mode = *found;
         return 0;
     }
-    Log()->LogError(kCategory, "GetUserModeById: return FAILED\n");
+    Log()->LogError(Utils::LOG_CAT_LOCALDATA, "GetUserModeById: return FAILED\n");
     return 1;
 }
 
@@ -110,7 +109,7 @@ int CLocalDataAdaptor::UpdateUserMode(const CUserMode& mode)
         matched = true;
     }
     if (!matched) {
-        Log()->LogError(kCategory, L"UpdateUserMode: failed to find sModeId (%ls)!\n", mode.id.GetString());
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, L"UpdateUserMode: failed to find sModeId (%ls)!\n", mode.id.GetString());
         return 1;
     }
     return WriteUserModes() ? 0 : 1;
@@ -126,11 +125,11 @@ int CLocalDataAdaptor::ActivateUserMode(const Utils::CStringW& modeId)
         matched = matched || held.active;
     }
     if (!matched) {
-        Log()->LogError(kCategory, L"ActivateUserMode: failed to find sModeId (%ls)!\n", modeId.GetString());
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, L"ActivateUserMode: failed to find sModeId (%ls)!\n", modeId.GetString());
         return 1;
     }
     if (!WriteUserModes()) {
-        Log()->LogError(kCategory, "ActivateUserMode: failed to write activated mode to userprofile.xml!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "ActivateUserMode: failed to write activated mode to userprofile.xml!\n");
         return 1;
     }
     return 0;
@@ -151,11 +150,11 @@ int CLocalDataAdaptor::SetOutgoingCallSettings(int32_t stationMode, const Utils:
         matched = true;
     }
     if (!matched) {
-        Log()->LogError(kCategory, "SetOutgoingCallSettings: failed to find active mode!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "SetOutgoingCallSettings: failed to find active mode!\n");
         return 1;
     }
     if (!WriteUserModes()) {
-        Log()->LogError(kCategory,
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
                         "SetOutgoingCallSettings: failed to write new outgoing call settings to userprofile.xml!\n");
         return 1;
     }
@@ -176,7 +175,7 @@ int CLocalDataAdaptor::GetUserAddressById(const Utils::CStringW& addressId, CUse
         address = *found;
         return 0;
     }
-    Log()->LogError(kCategory, L"GetUserAddressById: failed to find address id (%ls) in local data\n",
+    Log()->LogError(Utils::LOG_CAT_LOCALDATA, L"GetUserAddressById: failed to find address id (%ls) in local data\n",
                     addressId.GetString());
     return 1;
 }
@@ -210,7 +209,7 @@ int CLocalDataAdaptor::AddUserAddress(CUserAddress& address)
     else
         m_addresses.Add(address);
     if (!WriteUserAddresses()) {
-        Log()->LogError(kCategory, "AddUserAddress: failed to write new user address list to addresses.xml!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "AddUserAddress: failed to write new user address list to addresses.xml!\n");
         return 1;
     }
     return 0;
@@ -224,7 +223,7 @@ int CLocalDataAdaptor::UpdateUserAddress(const CUserAddress& address)
     else
         m_addresses.Add(address);
     if (!WriteUserAddresses()) {
-        Log()->LogError(kCategory, "UpdateUserAddress: failed to write new user address list to addresses.xml!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "UpdateUserAddress: failed to write new user address list to addresses.xml!\n");
         return 1;
     }
     return 0;
@@ -240,7 +239,7 @@ int CLocalDataAdaptor::RemoveUserAddress(const Utils::CStringW& addressId)
         }
     }
     if (!WriteUserAddresses()) {
-        Log()->LogError(kCategory, "RemoveUserAddress: failed to write new user address list to addresses.xml!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "RemoveUserAddress: failed to write new user address list to addresses.xml!\n");
         return 1;
     }
     return 0;
@@ -251,7 +250,7 @@ int CLocalDataAdaptor::RemoveAllUserAddresses()
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     m_addresses.DeleteAll();
     if (!WriteUserAddresses()) {
-        Log()->LogError(kCategory,
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
                         "RemoveAllUserAddresses: failed to write new user address list to addresses.xml!\n");
         return 1;
     }
@@ -277,10 +276,10 @@ int CLocalDataAdaptor::RemoveUserAddressFromAllDevices(const Utils::CStringW& ad
         }
     }
     if (!found)
-        Log()->LogError(kCategory,
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
                         "RemoveUserAddressFromAllDevices: failed to find this address assigned to any devices!\n");
     if (!WriteUserModes()) {
-        Log()->LogError(kCategory, "RemoveUserAddressFromAllDevices: failed to write userprofile.xml!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "RemoveUserAddressFromAllDevices: failed to write userprofile.xml!\n");
         return 1;
     }
     return 0;
@@ -293,7 +292,7 @@ int CLocalDataAdaptor::AddUserAddressToDevice(const Utils::CStringW& addressId, 
     if (const CUserAddress* found = FindById(m_addresses, addressId)) {
         address = *found;
     } else {
-        Log()->LogError(kCategory, L"AddUserAddressToDevice: failed to find address id (%ls) in local data\n",
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, L"AddUserAddressToDevice: failed to find address id (%ls) in local data\n",
                         addressId.GetString());
         return 1;
     }
@@ -305,12 +304,12 @@ int CLocalDataAdaptor::AddUserAddressToDevice(const Utils::CStringW& addressId, 
         }
     }
     if (!matched) {
-        Log()->LogError(kCategory, L"AddUserAddressToDevice: failed to find device id (%ls) in local data\n",
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, L"AddUserAddressToDevice: failed to find device id (%ls) in local data\n",
                         deviceId.GetString());
         return 1;
     }
     if (!WriteUserModes()) {
-        Log()->LogError(kCategory, "AddUserAddressToDevice: failed to write updated device to userprofile.xml!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "AddUserAddressToDevice: failed to write updated device to userprofile.xml!\n");
         return 1;
     }
     return 0;
@@ -323,7 +322,7 @@ int CLocalDataAdaptor::AddDeviceForUserMode(const Utils::CStringW& modeId, const
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     CUserMode* mode = FindById(m_UserModes, modeId);
     if (!mode) {
-        Log()->LogError(kCategory, L"AddDeviceForUserMode: failed to find mode id (%ls) in local data\n",
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, L"AddDeviceForUserMode: failed to find mode id (%ls) in local data\n",
                         modeId.GetString());
         return 1;
     }
@@ -335,7 +334,7 @@ int CLocalDataAdaptor::AddDeviceForUserMode(const Utils::CStringW& modeId, const
     device.state = state;
     mode->devices.Add(device);
     if (!WriteUserModes()) {
-        Log()->LogError(kCategory, "AddDeviceForUserMode: failed to write updated mode to userprofile.xml!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "AddDeviceForUserMode: failed to write updated mode to userprofile.xml!\n");
         return 1;
     }
     return 0;
@@ -362,7 +361,7 @@ int CLocalDataAdaptor::GetDeviceByTypeForUserMode(const Utils::CStringW& type, c
 {
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     if (m_UserModes.GetCount() == 0)
-        Log()->LogError(kCategory, "GetDeviceByTypeForUserMode: m_UserModes is not populated\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "GetDeviceByTypeForUserMode: m_UserModes is not populated\n");
     for (unsigned m = 0; m < m_UserModes.GetCount(); ++m) {
         const CUserMode& mode = *m_UserModes.GetAt(static_cast<int>(m));
         if (mode.id != modeId)
@@ -374,7 +373,7 @@ int CLocalDataAdaptor::GetDeviceByTypeForUserMode(const Utils::CStringW& type, c
             }
         }
     }
-    Log()->LogError(kCategory, "GetDeviceByTypeForUserMode: return FAILED \n");
+    Log()->LogError(Utils::LOG_CAT_LOCALDATA, "GetDeviceByTypeForUserMode: return FAILED \n");
     return 1;
 }
 
@@ -385,7 +384,7 @@ int CLocalDataAdaptor::AddTelephonyDeviceAddressForUserMode(const Utils::CString
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     CUserMode* mode = FindById(m_UserModes, modeId);
     if (!mode) {
-        Log()->LogError(kCategory, L"AddTelephonyDeviceAddressForUserMode: failed to find mode id (%ls) in local data\n",
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, L"AddTelephonyDeviceAddressForUserMode: failed to find mode id (%ls) in local data\n",
                         modeId.GetString());
         return 1;
     }
@@ -395,13 +394,13 @@ int CLocalDataAdaptor::AddTelephonyDeviceAddressForUserMode(const Utils::CString
             telecommuter = mode->devices.GetAt(static_cast<int>(d));
     }
     if (addressId.IsEmpty() && deviceState == L"t") {
-        Log()->LogError(kCategory,
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
                         "AddTelephonyDeviceAddressForUserMode: addressId was not specified for a telecommuter device\n");
         return 1;
     }
     CUserAddress address;
     if (!addressId.IsEmpty() && GetUserAddressById(addressId, address) != 0) {
-        Log()->LogError(kCategory,
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
                         L"AddTelephonyDeviceAddressForUserMode: failed to find address id (%ls) in local data\n",
                         addressId.GetString());
         return 1;
@@ -419,7 +418,7 @@ int CLocalDataAdaptor::AddTelephonyDeviceAddressForUserMode(const Utils::CString
     if (!addressId.IsEmpty())
         telecommuter->addresses.Add(address);
     if (!WriteUserModes()) {
-        Log()->LogError(kCategory, "AddTelephonyDeviceAddressForUserMode: failed to write userprofile.xml!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "AddTelephonyDeviceAddressForUserMode: failed to write userprofile.xml!\n");
         return 1;
     }
     return 0;

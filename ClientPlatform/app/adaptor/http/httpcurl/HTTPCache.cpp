@@ -12,7 +12,7 @@ using Utils::CStringW;
 
 namespace {
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 CStringW FolderOf(const CStringW& path)
 {

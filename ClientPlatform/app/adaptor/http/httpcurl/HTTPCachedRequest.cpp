@@ -18,7 +18,7 @@ namespace {
 constexpr int32_t kStatusOk = 200;
 constexpr int32_t kStatusNotModified = 304;
 
-Utils::CLogger* Log() { return Utils::CLogger::GetInstance(); }
+using Utils::Log;
 
 // Reads the whole file into the body; false when it cannot be opened or is
 // too large for the buffer.

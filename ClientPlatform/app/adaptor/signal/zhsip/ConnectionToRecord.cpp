@@ -17,10 +17,7 @@ namespace {
 
 using ZHSIP::sLMMediaConnection;
 
-Utils::CLogger* Log()
-{
-    return Utils::CLogger::GetInstance();
-}
+using Utils::Log;
 
 // --- audio ----------------------------------------------------------------
 
@@ -32,7 +29,7 @@ const struct {
     const char* payloadType;
     const char* paramName;
     const char* paramValue;
-} kAudioCodecs[] = {
+} kOfferedAudioCodecs[] = {
     {2, 3, "PCMA", "8", nullptr, nullptr},
     {4, 5, "PCMU", "0", nullptr, nullptr},
     {6, 8, "G722", "9", nullptr, nullptr},
@@ -57,7 +54,7 @@ bool OctetAligned(const Utils::CMediaCapabilities& capabilities)
 
 void FillAudioFormat(const Utils::CMediaFormat& format, bool octetAligned, ZHSIP::sLMAudioFormat& target)
 {
-    for (const auto& codec : kAudioCodecs) {
+    for (const auto& codec : kOfferedAudioCodecs) {
         if (format.codecId < codec.firstCodec || format.codecId > codec.lastCodec)
             continue;
         RecordText::Set(target.szEncodingName, codec.name);
@@ -102,7 +99,7 @@ void AddAudioFormatsToUA(const Utils::CBaseMediaConnection& connection, sLMMedia
 const struct {
     int32_t codecId;
     const char* name;
-} kVideoCodecs[] = {
+} kOfferedVideoCodecs[] = {
     {Utils::ENGINE_CODEC_H261, "H261"},           {Utils::ENGINE_CODEC_H263, "H263"},
     {Utils::ENGINE_CODEC_H263_2000, "H263-2000"}, {Utils::ENGINE_CODEC_H263_1998, "H263-1998"},
     {Utils::ENGINE_CODEC_H264, "H264"},
@@ -111,7 +108,7 @@ const struct {
 void FillVideoFormat(const Utils::CMediaFormat& format, ZHSIP::sLMVideoFormat& target)
 {
     target.nClockRate = 90000;
-    for (const auto& codec : kVideoCodecs) {
+    for (const auto& codec : kOfferedVideoCodecs) {
         if (format.codecId != codec.codecId)
             continue;
         RecordText::Set(target.szEncodingName, codec.name);

@@ -18,10 +18,7 @@ namespace {
 using ZHSIP::sLMFormatParamSet;
 using ZHSIP::sLMMediaConnection;
 
-Utils::CLogger* Log()
-{
-    return Utils::CLogger::GetInstance();
-}
+using Utils::Log;
 
 // A further code that reads as send and receive.
 const int32_t kDirectionSendRecvOther = 406;
@@ -83,7 +80,7 @@ const T* FormatArray(const sLMMediaConnection& record, const T* formats)
 const struct {
     const char* name;
     int32_t codecId;
-} kAudioCodecs[] = {
+} kReceivedAudioCodecs[] = {
     {"PCMU", 4},    {"PCMA", 2},  {"G729", 13},
     {"G723", 9},    {"G722", 6},  {"G726-32", 22},
     {"AMR-WB", 24}, {"iLBC", 25}, {"telephone-event", 23},
@@ -95,7 +92,7 @@ const int32_t kG729AnnexA = 12;
 std::unique_ptr<Utils::CAudioFormat> MakeAudioFormat(const std::string& name)
 {
     int32_t codecId = Utils::ENGINE_CODEC_NONE;
-    for (const auto& entry : kAudioCodecs) {
+    for (const auto& entry : kReceivedAudioCodecs) {
         if (RecordText::EqualNoCase(name, entry.name))
             codecId = entry.codecId;
     }
@@ -166,7 +163,7 @@ void AddAudioFormats(const sLMMediaConnection& record, Utils::CBaseMediaConnecti
 const struct {
     const char* name;
     int32_t codecId;
-} kVideoCodecs[] = {
+} kReceivedVideoCodecs[] = {
     {"H261", Utils::ENGINE_CODEC_H261},           {"H263", Utils::ENGINE_CODEC_H263},
     {"H263-1998", Utils::ENGINE_CODEC_H263_1998}, {"H263-2000", Utils::ENGINE_CODEC_H263_2000},
     {"H264", Utils::ENGINE_CODEC_H264},
@@ -175,7 +172,7 @@ const struct {
 std::unique_ptr<Utils::CVideoFormat> MakeVideoFormat(const std::string& upperName)
 {
     int32_t codecId = Utils::ENGINE_CODEC_NONE;
-    for (const auto& entry : kVideoCodecs) {
+    for (const auto& entry : kReceivedVideoCodecs) {
         if (upperName == entry.name)
             codecId = entry.codecId;
     }

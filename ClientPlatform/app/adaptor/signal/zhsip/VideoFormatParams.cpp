@@ -9,10 +9,7 @@ namespace UAMedia {
 
 namespace {
 
-Utils::CLogger* Log()
-{
-    return Utils::CLogger::GetInstance();
-}
+using Utils::Log;
 
 // --- received parameters --------------------------------------------------
 
