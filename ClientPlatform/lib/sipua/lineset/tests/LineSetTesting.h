@@ -2,11 +2,14 @@
 // Helpers of the line set's tests: a transport that records what the line
 // set asks of it.
 #include "sipua/lineset/SIPServer.h"
+#include "sipua/lineset/SendContext.h"
+#include "sipua/msg/CSipMessage.h"
 #include "sipua/support/Str.h"
 
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,14 @@ public:
         int32_t transport;
         int32_t owner;
         void* connection;
+    };
+    struct SSent {
+        std::unique_ptr<CSipMessage> message;
+        std::unique_ptr<SSendContext> context;
+        std::string host;
+        int32_t port;
+        int32_t transport;
+        int32_t transaction;
     };
     struct SResolved {
         std::string address;
@@ -49,6 +60,17 @@ public:
         return &handles.back();
     }
     void CloseConnection(void* connection) override { closed.push_back(connection); }
+    // Keeps a copy of the message and its context; answers sendResult.
+    int32_t SendMessage(CSipMessage* message, std::unique_ptr<SSendContext> context, const char* host,
+                        int32_t port, int32_t transport, int32_t transaction) override
+    {
+        auto copy = std::make_unique<CSipMessage>();
+        if (message != nullptr)
+            copy->CloneCSipMessage(*message);
+        sent.push_back({std::move(copy), std::move(context), host != nullptr ? host : "", port, transport,
+                        transaction});
+        return sendResult;
+    }
 
     // The names that resolve, with their address and port.
     std::map<std::string, SResolved> names;
@@ -56,6 +78,8 @@ public:
     std::vector<std::string> resolveCalls;
     std::vector<SOpened> opened;
     std::vector<void*> closed;
+    int32_t sendResult = 0;
+    std::vector<SSent> sent;
 
 private:
     std::deque<int> handles;
