@@ -1,6 +1,7 @@
 // The line set's named events: the line identity, the shared payload writers
 // and the put through the event manager, read back by the events library's
 // event classes as the UA event handler reads them.
+#include "LineSetTesting.h"
 #include "sipua/lineset/LineSetEvents.h"
 #include "sipua/lineset/LineSet.h"
 #include "sipua/lineset/SessionCtxt.h"
@@ -10,7 +11,6 @@
 #include "sip/core/RStoreBase.h"
 #include "sip/msg/ReasonHeaders.h"
 #include "sip/sdp/SdpSession.h"
-#include "sip/testing/MessageText.h"
 #include "sipua/events/LMEvents.h"
 #include "sipua/events/ManagerFunctions.h"
 #include "sipua/msg/CSipMessage.h"
@@ -31,23 +31,6 @@ constexpr int32_t kEventsType = 3117;
 // The managers' user bit of these tests.
 constexpr int32_t kEventsUser = 11;
 constexpr char kEventsLineSetName[] = "sip:agent@example.com";
-
-// A wrapper holding the message parsed from the text; lines end in "\n" and
-// go on the wire with CR LF.
-std::unique_ptr<CSipMessage> ReceivedMessage(const std::string& text)
-{
-    std::string wire;
-    for (char c : text) {
-        if (c == '\n')
-            wire += '\r';
-        wire += c;
-    }
-    com::qelto::sip::Message message;
-    EXPECT_EQ(com::qelto::sip::parseExact(message, wire), com::qelto::sip::SIP_COMPLETE) << text;
-    auto wrapper = std::make_unique<CSipMessage>();
-    wrapper->SetSipMessage(message);
-    return wrapper;
-}
 
 // A line set with a name, putting its events for the owner on the type, and
 // the managers with one queue that takes them.

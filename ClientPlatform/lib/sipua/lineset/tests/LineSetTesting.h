@@ -1,6 +1,7 @@
 #pragma once
-// Helpers of the line set's tests: a transport that records what the line
-// set asks of it.
+// Helpers of the line set's tests: received messages from text, and a
+// transport that records what the line set asks of it.
+#include "sip/testing/MessageText.h"
 #include "sipua/lineset/SIPServer.h"
 #include "sipua/lineset/SendContext.h"
 #include "sipua/msg/CSipMessage.h"
@@ -13,7 +14,32 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace ZHSIP {
+
+// A wrapper holding the message parsed from the text; lines end in "\n" and
+// go on the wire with CR LF.
+inline std::unique_ptr<CSipMessage> ReceivedMessage(const std::string& text)
+{
+    std::string wire;
+    for (char c : text) {
+        if (c == '\n')
+            wire += '\r';
+        wire += c;
+    }
+    com::qelto::sip::Message message;
+    EXPECT_EQ(com::qelto::sip::parseExact(message, wire), com::qelto::sip::SIP_COMPLETE) << text;
+    auto wrapper = std::make_unique<CSipMessage>();
+    wrapper->SetSipMessage(message);
+    return wrapper;
+}
+
+inline bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 namespace testing {
 
 // Resolves the names it was given, opens connections that are handles of
