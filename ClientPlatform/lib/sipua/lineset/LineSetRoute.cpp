@@ -141,9 +141,9 @@ uint32_t CLineSet::ComputeRelayRouteSet(CSipMessage* response, SessionCtxt* line
     SessionCtxt* linked = FindLine(line->mLinkedLineID);
     if (linked == nullptr)
         return LineSetFailure(kReasonMissingRecord);
-    const int32_t position = routes - own;
-    if (own > 0 && position == 0) {
-        // Our own entry, where the far end's list reaches this line set.
+    if (own > 0) {
+        // Our first own entry now names this line set as the linked line
+        // reaches it.
         CSipAddress self;
         self.SetAddress(mLineSetName.GetText());
         self.SetPort(mLocalPort);
@@ -151,12 +151,7 @@ uint32_t CLineSet::ComputeRelayRouteSet(CSipMessage* response, SessionCtxt* line
         self.SetParameter("lr", nullptr);
         if (!mLocalAddress.IsEmpty())
             self.SetParameter("maddr", mLocalAddress.GetText());
-        response->SetURLInHeader(URL_RECORD_ROUTE, 0, self);
-    } else if (own > 0) {
-        // The message wrapper writes only the first Record-Route entry.
-        LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
-                            "CLineSet::ComputeRelayRouteSet->own Record-Route at position %d left as received\n",
-                            position);
+        response->ReplaceRecordRoute(routes - own, self);
     }
     CSipAddress contact;
     if (linked->mDialogRequest != nullptr && response->GetURLFromHeader(URL_CONTACT, 0, contact) != 0) {

@@ -189,6 +189,52 @@ TEST_F(LineSetRemoteTargetTest, ResultSaysWhetherTheTargetChanged)
     EXPECT_EQ(mLine->mRemotePort, 5070);
 }
 
+TEST_F(LineSetRemoteTargetTest, RelayedResponseRebuildsTheRouteSetWithoutTheLinesOwnEntries)
+{
+    // A dialog request for a line: an INVITE of the dialog.
+    auto dialogRequest = [this](SessionCtxt& line) {
+        auto invite = Message(true, "Contact: <sip:agent@192.0.2.10:5070>\n", kTransportUdp);
+        CSipMessage* request = CSipMessage::NewSipMessage();
+        ASSERT_EQ(request->CreateRequest(invite.get(), "INVITE", "192.0.2.10", 5070, kTransportUdp, 2, nullptr), 1);
+        line.SetDialogRequest(request);
+    };
+    mLine->mLineState = LINESTATE_RELAYINVITE;
+    mLine->mOwnRecordRoutes = 1;
+    mLine->mLinkedLineID = 6;
+    dialogRequest(*mLine);
+    SessionCtxt* linked = AddTestLine(mLineSet, 6, LINESTATE_RELAYINVITE);
+    linked->mTransport = kTransportTcp;
+    dialogRequest(*linked);
+
+    auto response = Message(false,
+                            "Contact: <sip:bob@peer.example.net:5072>\n"
+                            "Record-Route: <sip:rr1.example.net;lr>\n"
+                            "Record-Route: <sip:rr2.example.net;lr>\n"
+                            "Record-Route: <sip:agent@192.0.2.10:5070;lr>\n",
+                            kTransportUdp);
+    ASSERT_EQ(mLineSet.ComputeRelayRouteSet(response.get(), mLine), 2u);
+    // The next hop is the far end's entry nearest to us, not our own.
+    EXPECT_EQ(mLine->mRemoteHost.GetText(), Address("rr2.example.net"));
+    ASSERT_EQ(mServer->opened.size(), 1u);
+    EXPECT_EQ(mServer->opened[0].host, Address("rr2.example.net"));
+    EXPECT_EQ(mLine->mConnection, mServer->opened[0].connection);
+    EXPECT_EQ(mLine->mDialogRequest->GetHeaderCount(URL_ROUTE), 2);
+
+    // Our own entry, last in the list, now names the line set.
+    const std::string wire = com::qelto::sip::built(*response->GetSipMessage());
+    EXPECT_NE(wire.find("Record-Route: <sip:rr2.example.net;lr>\r\n"
+                        "Record-Route: <sip:agent@example.com:5070;transport=tcp;lr;maddr=192.0.2.10>\r\n"),
+              std::string::npos)
+        << wire;
+    CSipAddress contact;
+    ASSERT_EQ(linked->mDialogRequest->GetNumContacts(), 1);
+    ASSERT_EQ(linked->mDialogRequest->GetURLFromHeader(URL_CONTACT, 0, contact), 1);
+    EXPECT_STREQ(contact.GetHost().GetText(), "peer.example.net");
+
+    mLineSet.DestroyLine(6);
+    EXPECT_EQ(mLineSet.ComputeRelayRouteSet(response.get(), mLine), LineSetFailure(kReasonMissingRecord));
+}
+
 TEST(LineSetDialogReferenceTest, TargetDialogBecomesAnEscapedReplacesValue)
 {
     CStr callId;
