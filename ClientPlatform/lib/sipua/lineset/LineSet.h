@@ -248,9 +248,9 @@ public:
     // for 404, 413, 480, 486, 500, 503, 600 and 603; 380 gets a Reason;
     // the Contact by the two optional records; `addCapabilities` adds
     // Allow, Supported, Accept-Encoding and Accept.
-    int32_t GenerateResponse(const SResponseContactInfo* contact, SessionCtxt* line, CSipMessage* request,
-                             int32_t code, const char* reason, const char* toTag,
-                             const SResponseAttributes* attributes, int32_t retryAfter, bool addCapabilities);
+    int32_t GenerateResponse(const SResponseContactInfo* contact, SessionCtxt* line, CSipMessage* request, int32_t code,
+                             const char* reason, const char* toTag, const SResponseAttributes* attributes,
+                             int32_t retryAfter, bool addCapabilities);
     // Posts the suspicious-event signal with the owner handle; without a
     // signal bus it is logged only.
     void ReportSuspiciousEvent(uint8_t waitForNextConnect);

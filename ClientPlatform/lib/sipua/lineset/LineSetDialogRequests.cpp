@@ -14,8 +14,8 @@ namespace {
 
 // The Via branch of a request built from the INVITE: a new one with the
 // suffix, or the INVITE's own.
-void SetBranch(CLineSet& lineSet, const SessionCtxt& line, CSipMessage& request, CSipMessage& invite,
-               bool newBranch, const char* suffix)
+void SetBranch(CLineSet& lineSet, const SessionCtxt& line, CSipMessage& request, CSipMessage& invite, bool newBranch,
+               const char* suffix)
 {
     CStr branch;
     if (newBranch)
@@ -77,8 +77,8 @@ uint32_t CLineSet::GeneratePrack(SessionCtxt* line, CSipMessage* invite, int32_t
         cseq = line->mRemoteCSeq + 1;
         line->mPrackCSeq = cseq;
     }
-    if (prack->CreateRequest(invite, "PRACK", mLocalAddress.GetText(), mLocalPort, line->mTransport, cseq,
-                             nullptr) == 0) {
+    if (prack->CreateRequest(invite, "PRACK", mLocalAddress.GetText(), mLocalPort, line->mTransport, cseq, nullptr) ==
+        0) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::GeneratePrack: cannot build the PRACK.\n");
         CSipMessage::DeleteSipMessage(prack);
         return LineSetFailure(kReasonMessageFailed);

@@ -120,9 +120,8 @@ const char* CLineSet::BranchSuffix(const char* method)
     static const struct {
         const char* method;
         const char* suffix;
-    } kSuffixes[] = {{"ACK", "_A"},       {"PRACK", "_P"}, {"REGISTER", "_R"}, {"INVITE", "_I"},
-                     {"SUBSCRIBE", "_S"}, {"MESSAGE", "_M"}, {"REFER", "_Ref"}, {"NOTIFY", "_N"},
-                     {"INFO", "_Info"}};
+    } kSuffixes[] = {{"ACK", "_A"},     {"PRACK", "_P"},   {"REGISTER", "_R"}, {"INVITE", "_I"}, {"SUBSCRIBE", "_S"},
+                     {"MESSAGE", "_M"}, {"REFER", "_Ref"}, {"NOTIFY", "_N"},   {"INFO", "_Info"}};
     for (const auto& entry : kSuffixes) {
         if (method != nullptr && std::strcmp(method, entry.method) == 0)
             return entry.suffix;

@@ -99,8 +99,8 @@ struct SCandidate {
 
 } // namespace
 
-int32_t CLineSet::IdentifyResponseTarget(const char* callId, const char* fromTag, const char* toTag,
-                                         const char* method, int32_t code, const char* remoteUser)
+int32_t CLineSet::IdentifyResponseTarget(const char* callId, const char* fromTag, const char* toTag, const char* method,
+                                         int32_t code, const char* remoteUser)
 {
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                        "CLineSet::IdentifyResponseTarget: method = '%s',\n\tCall-ID= '%s',\n\tFrom-Tag= "
@@ -121,8 +121,7 @@ int32_t CLineSet::IdentifyResponseTarget(const char* callId, const char* fromTag
         LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                            "CLineSet::IdentifyResponseTarget: sessionCtxt=\n\tLine Id= %d,\n\tremote tag= "
                            "%s,\n\tremote address= %s\n",
-                           line->mLineID, line->mRemoteTag.GetText(),
-                           Loggable(line->mRemoteAddress.GetText()).c_str());
+                           line->mLineID, line->mRemoteTag.GetText(), Loggable(line->mRemoteAddress.GetText()).c_str());
         if (!IsCandidate(*line, fromTag, toTag, code))
             continue;
         if (count == kMaxCandidates) {
@@ -135,8 +134,7 @@ int32_t CLineSet::IdentifyResponseTarget(const char* callId, const char* fromTag
     }
     mLines.EndIteration();
 
-    LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::IdentifyResponseTarget: %d dialog matches are found.\n",
-                       count);
+    LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::IdentifyResponseTarget: %d dialog matches are found.\n", count);
     if (count == 0) {
         LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                            "CLineSet::IdentifyResponseTarget: Unable to locate session context. Returning -1 as "

@@ -73,7 +73,8 @@ int32_t CLineSet::GenerateResponse(const SResponseContactInfo* contact, SessionC
     } else if (attributes != nullptr) {
         AddLineInUseReason(*response, true);
         response->SetContactInfo(0, mLineSetName.GetText(), mLocalPort, mTransport,
-                                 hasTags ? attributes->featureTags : nullptr, hasTags ? attributes->featureTagCount : 0);
+                                 hasTags ? attributes->featureTags : nullptr,
+                                 hasTags ? attributes->featureTagCount : 0);
     }
     if (attributes != nullptr && !IsBlank(attributes->language))
         response->AddLanguageHeader(attributes->language);

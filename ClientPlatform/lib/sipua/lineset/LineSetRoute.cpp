@@ -126,9 +126,9 @@ uint32_t CLineSet::ComputeRelayRouteSet(CSipMessage* response, SessionCtxt* line
         std::shared_ptr<ISIPServer> server = mSipServer;
         if (server && line->mConnection != nullptr)
             server->CloseConnection(line->mConnection);
-        line->mConnection = server ? server->OpenConnection(line->mRemoteHost.GetText(), line->mRemotePort,
-                                                            line->mTransport, mIndex)
-                                   : nullptr;
+        line->mConnection =
+            server ? server->OpenConnection(line->mRemoteHost.GetText(), line->mRemotePort, line->mTransport, mIndex)
+                   : nullptr;
         if (line->mConnection == nullptr) {
             LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                                 "CLineSet::ComputeRelayRouteSet->Can't connect to remote target\n");

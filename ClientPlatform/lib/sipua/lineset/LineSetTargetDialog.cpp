@@ -14,8 +14,8 @@ namespace {
 // Splits the value at ";": a piece holding one of the first names gives the
 // first tag (the text after the name), one holding a second name the second
 // tag, any other piece the Call-ID.
-int32_t SplitDialogValue(const char* value, const char* firstName, const char* secondName, CStr& callId,
-                         CStr& firstTag, CStr& secondTag)
+int32_t SplitDialogValue(const char* value, const char* firstName, const char* secondName, CStr& callId, CStr& firstTag,
+                         CStr& secondTag)
 {
     if (value == nullptr)
         return 0;

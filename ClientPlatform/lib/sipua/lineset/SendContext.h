@@ -17,8 +17,8 @@ constexpr int32_t kSendContextRequest = 1;
 struct SSendContext {
     int32_t kind = kSendContextRequest; // kSendContextRequest or kSendContextResponse
     CLineSet* lineSet = nullptr;
-    int32_t lineId = -1; // -1: a response sent without a line
-    CStr method;         // the request's method, or the CSeq method of a response
+    int32_t lineId = -1;        // -1: a response sent without a line
+    CStr method;                // the request's method, or the CSeq method of a response
     void* connection = nullptr; // the line's connection, or the one the request came in on
 };
 

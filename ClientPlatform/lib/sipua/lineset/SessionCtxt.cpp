@@ -27,9 +27,10 @@ void SessionCtxt::Reset()
     mTransferMode = kTransferModeNone;
     mTransferRole = kTransferRoleNone;
     mReferState = kReferNone;
-    for (CStr* text : {&mCallID, &mCorrelationID, &mLocalTag, &mRemoteTag, &mLocalUri, &mDisplayName, &mRegUser,
-                       &mRegPassword, &mRegHa1, &mRequestUri, &mTramelRequestId, &mRemoteHost, &mRemoteAddress,
-                       &mRemoteContact, &mReplacesData, &mJoinData, &mEntityTag, &mUui, &mUuiEncoding, &mCollectedDigits})
+    for (CStr* text : {&mCallID,          &mCorrelationID, &mLocalTag,      &mRemoteTag,     &mLocalUri,
+                       &mDisplayName,     &mRegUser,       &mRegPassword,   &mRegHa1,        &mRequestUri,
+                       &mTramelRequestId, &mRemoteHost,    &mRemoteAddress, &mRemoteContact, &mReplacesData,
+                       &mJoinData,        &mEntityTag,     &mUui,           &mUuiEncoding,   &mCollectedDigits})
         text->Assign(nullptr);
     mRemotePort = 5060;
     mTransport = 0;

@@ -1,8 +1,8 @@
 // The line set's named events: the line identity, the shared payload writers
 // and the put through the event manager, read back by the events library's
 // event classes as the UA event handler reads them.
-#include "LineSetTesting.h"
 #include "sipua/lineset/LineSetEvents.h"
+#include "LineSetTesting.h"
 #include "sipua/lineset/LineSet.h"
 #include "sipua/lineset/SessionCtxt.h"
 

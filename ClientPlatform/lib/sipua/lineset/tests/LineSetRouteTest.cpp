@@ -47,27 +47,73 @@ TEST(LineSetResponseTargetTest, ResponsesFindTheirLine)
     for (int32_t id = 21; id <= 26; ++id)
         six.push_back({id, kConnected, "c1", "L", "", id == 26 ? "sip:bob@example.net" : "", false});
     const STargetRow rows[] = {
-        {"183 of another early dialog reaches the line", {{7, kOutbound, "c1", "L", "B", "", false}}, "c1", "L", "C",
-         183, "", 7},
-        {"200 in state 32 with an unknown To tag", {{7, kProvisional, "c1", "L", "B", "", false}}, "c1", "L", "X", 200,
-         "", 7},
+        {"183 of another early dialog reaches the line",
+         {{7, kOutbound, "c1", "L", "B", "", false}},
+         "c1",
+         "L",
+         "C",
+         183,
+         "",
+         7},
+        {"200 in state 32 with an unknown To tag",
+         {{7, kProvisional, "c1", "L", "B", "", false}},
+         "c1",
+         "L",
+         "X",
+         200,
+         "",
+         7},
         {"... but not while a request of the dialog is pending",
-         {{7, kProvisional, "c1", "L", "B", "", true}}, "c1", "L", "X", 200, "", -1},
+         {{7, kProvisional, "c1", "L", "B", "", true}},
+         "c1",
+         "L",
+         "X",
+         200,
+         "",
+         -1},
         {"another Call-ID", {{7, kConnected, "c1", "L", "B", "", false}}, "c2", "L", "B", 200, "", -1},
         {"empty Call-ID", {{7, kConnected, "c1", "L", "B", "", false}}, "", "L", "B", 200, "", 0},
         {"no From tag: the remote tag matches a line without local tag",
-         {{7, kConnected, "c1", "", "B", "", false}}, "c1", "", "B", 200, "", 7},
-        {"no From tag: a line with a local tag is not taken", {{7, kConnected, "c1", "L", "B", "", false}}, "c1", "",
-         "B", 200, "", -1},
+         {{7, kConnected, "c1", "", "B", "", false}},
+         "c1",
+         "",
+         "B",
+         200,
+         "",
+         7},
+        {"no From tag: a line with a local tag is not taken",
+         {{7, kConnected, "c1", "L", "B", "", false}},
+         "c1",
+         "",
+         "B",
+         200,
+         "",
+         -1},
         {"several: the one whose remote tag is the To tag",
-         {{8, kConnected, "c1", "L", "", "", false}, {9, kConnected, "c1", "L", "T", "", false}}, "c1", "L", "T", 200,
-         "", 9},
+         {{8, kConnected, "c1", "L", "", "", false}, {9, kConnected, "c1", "L", "T", "", false}},
+         "c1",
+         "L",
+         "T",
+         200,
+         "",
+         9},
         {"several: the one whose remote contact is the remote user",
          {{8, kConnected, "c1", "L", "", "sip:carol@example.net", false},
           {9, kConnected, "c1", "L", "", "sip:bob@example.net", false}},
-         "c1", "L", "Z", 200, "sip:bob@example.net", 9},
-        {"several without a tie-break", {{8, kConnected, "c1", "L", "", "", false}, {9, kConnected, "c1", "L", "", "", false}},
-         "c1", "L", "Z", 200, "sip:bob@example.net", 0},
+         "c1",
+         "L",
+         "Z",
+         200,
+         "sip:bob@example.net",
+         9},
+        {"several without a tie-break",
+         {{8, kConnected, "c1", "L", "", "", false}, {9, kConnected, "c1", "L", "", "", false}},
+         "c1",
+         "L",
+         "Z",
+         200,
+         "sip:bob@example.net",
+         0},
         {"a sixth match is passed over", six, "c1", "L", "Z", 200, "sip:bob@example.net", 0},
     };
     for (const auto& row : rows) {
@@ -82,9 +128,9 @@ TEST(LineSetResponseTargetTest, ResponsesFindTheirLine)
             if (spec.pendingRequest)
                 line->mPendingRequest = CSipMessage::NewSipMessage();
         }
-        EXPECT_EQ(lineSet.IdentifyResponseTarget(row.callId, row.fromTag, row.toTag, "INVITE", row.code,
-                                                 row.remoteUser),
-                  row.expected);
+        EXPECT_EQ(
+            lineSet.IdentifyResponseTarget(row.callId, row.fromTag, row.toTag, "INVITE", row.code, row.remoteUser),
+            row.expected);
     }
 }
 
@@ -93,11 +139,11 @@ class LineSetRemoteTargetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"peer.example.net", "rr1.example.net", "rr2.example.net", "rr3.example.net",
-                                 "relay.example.net"})
+        for (const char* name :
+             {"peer.example.net", "rr1.example.net", "rr2.example.net", "rr3.example.net", "relay.example.net"})
             mServer->names[name] = {std::string("192.0.2.") + std::to_string(mServer->names.size() + 1), 0};
-        mLineSet.Initialize("192.0.2.10", "sip:agent@example.com", kTransportUdp, "TestAgent/1.0", 3000, mServer,
-                            5070, 0, 0);
+        mLineSet.Initialize("192.0.2.10", "sip:agent@example.com", kTransportUdp, "TestAgent/1.0", 3000, mServer, 5070,
+                            0, 0);
         mLine = AddTestLine(mLineSet, 5);
         mLine->mRemoteHost.Assign(nullptr);
     }
@@ -107,13 +153,14 @@ protected:
     std::unique_ptr<CSipMessage> Message(bool request, const std::string& headers, int32_t transport)
     {
         const std::string start = request ? "BYE sip:agent@example.com SIP/2.0\n" : "SIP/2.0 200 OK\n";
-        auto message = ReceivedMessage(start + "Via: SIP/2.0/UDP 192.0.2.10:5070;branch=z9hG4bKx\n"
-                                               "From: <sip:agent@example.com>;tag=a\n"
-                                               "To: <sip:bob@example.net>;tag=b\n"
-                                               "Call-ID: c1\n"
-                                               "CSeq: 1 " +
-                                       std::string(request ? "BYE" : "INVITE") + "\n" + headers +
-                                       "Content-Length: 0\n\n");
+        auto message =
+            ReceivedMessage(start +
+                            "Via: SIP/2.0/UDP 192.0.2.10:5070;branch=z9hG4bKx\n"
+                            "From: <sip:agent@example.com>;tag=a\n"
+                            "To: <sip:bob@example.net>;tag=b\n"
+                            "Call-ID: c1\n"
+                            "CSeq: 1 " +
+                            std::string(request ? "BYE" : "INVITE") + "\n" + headers + "Content-Length: 0\n\n");
         sSipTransportInfo source = {"192.0.2.99", 5060, transport, nullptr};
         message->SetTransportInfo(&source);
         return message;
@@ -143,10 +190,10 @@ TEST_F(LineSetRemoteTargetTest, HopPortAndTransport)
          "peer.example.net", 5061, kTransportTls},
         {"unknown transport keeps the message's", true, "Contact: <sip:bob@peer.example.net:5070;transport=sctp>\n",
          kTransportTcp, "peer.example.net", 5070, kTransportTcp},
-        {"unknown transport without port", true, "Contact: <sip:bob@peer.example.net;transport=sctp>\n",
-         kTransportTcp, "peer.example.net", 5060, kTransportTcp},
-        {"port with a known transport", true, "Contact: <sip:bob@peer.example.net:5070;transport=tcp>\n",
-         kTransportUdp, "peer.example.net", 5070, kTransportTcp},
+        {"unknown transport without port", true, "Contact: <sip:bob@peer.example.net;transport=sctp>\n", kTransportTcp,
+         "peer.example.net", 5060, kTransportTcp},
+        {"port with a known transport", true, "Contact: <sip:bob@peer.example.net:5070;transport=tcp>\n", kTransportUdp,
+         "peer.example.net", 5070, kTransportTcp},
         {"maddr is the host", true, "Contact: <sip:bob@192.0.2.77;maddr=relay.example.net>\n", kTransportUdp,
          "relay.example.net", 5060, kTransportUdp},
         {"a response takes the last Record-Route", false,

@@ -40,8 +40,8 @@ class LineSetSendTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mLineSet.Initialize("192.0.2.10", "sip:agent@example.com", kTransportUdp, "TestAgent/1.0", 3000, mServer,
-                            5070, 0, 0);
+        mLineSet.Initialize("192.0.2.10", "sip:agent@example.com", kTransportUdp, "TestAgent/1.0", 3000, mServer, 5070,
+                            0, 0);
         mLineSet.SetLoginInfo("agent", nullptr, nullptr);
         mLineSet.mSignalBus = mBus;
         mLine = AddTestLine(mLineSet, 0x2a, LINESTATE_OUTBOUNDNEGOTIATION);
@@ -118,9 +118,8 @@ TEST_F(LineSetSendTest, ResponseGoesToTheRequestsSourceWithItsContext)
     auto request = ReceivedMessage(kSendInvite);
     sSipTransportInfo source = {"203.0.113.9", 5099, kTransportTcp, mLine};
     request->SetTransportInfo(&source);
-    ASSERT_EQ(mLineSet.GenerateResponse(nullptr, nullptr, request.get(), 486, "Busy Here", "theirs", nullptr, 30,
-                                        false),
-              0);
+    ASSERT_EQ(
+        mLineSet.GenerateResponse(nullptr, nullptr, request.get(), 486, "Busy Here", "theirs", nullptr, 30, false), 0);
     ASSERT_EQ(mServer->sent.size(), 1u);
     const auto& sent = mServer->sent[0];
     EXPECT_EQ(sent.host, "203.0.113.9");
@@ -182,9 +181,8 @@ TEST_F(LineSetSendTest, ContactOfAGeneratedResponseFollowsItsRecords)
     for (const auto& row : rows) {
         SCOPED_TRACE(index++);
         mServer->sent.clear();
-        ASSERT_EQ(mLineSet.GenerateResponse(row.contact, mLine, request.get(), 200, "OK", "t", row.attributes, -1,
-                                            false),
-                  0);
+        ASSERT_EQ(
+            mLineSet.GenerateResponse(row.contact, mLine, request.get(), 200, "OK", "t", row.attributes, -1, false), 0);
         ASSERT_EQ(mServer->sent.size(), 1u);
         const std::string wire = WireOf(mServer->sent[0]);
         if (row.expectedContact != nullptr)

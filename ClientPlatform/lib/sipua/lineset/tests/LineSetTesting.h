@@ -87,14 +87,14 @@ public:
     }
     void CloseConnection(void* connection) override { closed.push_back(connection); }
     // Keeps a copy of the message and its context; answers sendResult.
-    int32_t SendMessage(CSipMessage* message, std::unique_ptr<SSendContext> context, const char* host,
-                        int32_t port, int32_t transport, int32_t transaction) override
+    int32_t SendMessage(CSipMessage* message, std::unique_ptr<SSendContext> context, const char* host, int32_t port,
+                        int32_t transport, int32_t transaction) override
     {
         auto copy = std::make_unique<CSipMessage>();
         if (message != nullptr)
             copy->CloneCSipMessage(*message);
-        sent.push_back({std::move(copy), std::move(context), host != nullptr ? host : "", port, transport,
-                        transaction});
+        sent.push_back(
+            {std::move(copy), std::move(context), host != nullptr ? host : "", port, transport, transaction});
         return sendResult;
     }
 
