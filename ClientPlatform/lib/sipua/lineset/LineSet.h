@@ -34,6 +34,8 @@ struct AuthInfo;
 struct SLineTimer;
 struct sLMAttachment;
 struct sLMMediaConnection;
+struct SResponseAttributes;
+struct SResponseContactInfo;
 
 // First line ID handed out again after the last one.
 constexpr int32_t kFirstLineId = 1;
@@ -203,6 +205,96 @@ public:
     // characters of the name. The payload is logged unless it holds the
     // agent's password.
     void RaiseEvent(const char* name, const CStr& payload);
+
+    // ---- identifiers (LineSetIdentifiers.cpp) ----
+    // Lower-case hexadecimal numbers and random material from the
+    // cryptographic generator, so that no one off the path can guess a
+    // dialog's identifiers. False (logged, text left empty) when the
+    // generator fails.
+
+    // The line's Call-ID: its line ID, "_", then the texts of GenerateTag.
+    bool GenerateCallID(SessionCtxt& line);
+    // The same kind of text into the line's correlation ID, suffix "_C".
+    bool GenerateCorrelationID(SessionCtxt& line);
+    // Tick count, a time-based number, random material in base 36, the
+    // suffix, the login name and the host address.
+    bool GenerateTag(CStr& tag, const char* suffix);
+    // "z9hG4bK", the number, "_", the tick count, random material, the
+    // suffix and the login name.
+    bool GenerateBranch(CStr& branch, int32_t number, const char* suffix);
+    // The branch suffix of a method: "_A" ACK, "_P" PRACK, "_R" REGISTER,
+    // "_I" INVITE, "_S" SUBSCRIBE, "_M" MESSAGE, "_Ref" REFER, "_N" NOTIFY,
+    // "_Info" INFO, "_Ch" any other.
+    static const char* BranchSuffix(const char* method);
+
+    // ---- send path (LineSetSend.cpp) ----
+
+    // The Supported text and the Allow method mask by the
+    // reliable-provisional flag (mPrackEnabled).
+    const char* SupportedText() const;
+    uint32_t AllowedMethods() const;
+    // Sends the request to the line's remote target: 0, -1 when line,
+    // request, transport or target is missing, else the transport's error
+    // (a suspicious event is reported). A sent request other than ACK and
+    // CANCEL becomes the line's last request; a CANCEL is freed whether it
+    // was sent or not; an ACK stays with the caller.
+    int32_t SendRequest(SessionCtxt* line, CSipMessage* request, int32_t transaction);
+    // Sends the response to where the request came from, in the request's
+    // server transaction when `transaction` is set: 0, or -1 (a suspicious
+    // event is reported). The caller keeps the response.
+    int32_t SendResponse(SessionCtxt* line, CSipMessage* response, CSipMessage* request, int32_t transaction);
+    // Builds the response with the code and reason and sends it: the send
+    // result, -1 when it cannot be built. Retry-After (seconds >= 0) only
+    // for 404, 413, 480, 486, 500, 503, 600 and 603; 380 gets a Reason;
+    // the Contact by the two optional records; `addCapabilities` adds
+    // Allow, Supported, Accept-Encoding and Accept.
+    int32_t GenerateResponse(const SResponseContactInfo* contact, SessionCtxt* line, CSipMessage* request, int32_t code,
+                             const char* reason, const char* toTag, const SResponseAttributes* attributes,
+                             int32_t retryAfter, bool addCapabilities);
+    // Posts the suspicious-event signal with the owner handle; without a
+    // signal bus it is logged only.
+    void ReportSuspiciousEvent(uint8_t waitForNextConnect);
+
+    // ---- ACK and PRACK (LineSetDialogRequests.cpp) ----
+
+    // The ACK of a final response to the INVITE: a new "_A" branch when
+    // asked (2xx), else the INVITE's (non-2xx). The send result.
+    int32_t GenerateACK(SessionCtxt* line, CSipMessage* invite, bool newBranch, const char* toTag);
+    // Kind 1: built and sent (failure: reason kReasonSendFailed); kinds 2
+    // and others: built only. The line keeps a copy as its last PRACK.
+    uint32_t GeneratePrack(SessionCtxt* line, CSipMessage* invite, int32_t rseq, bool newBranch, int32_t kind);
+
+    // ---- responses from the network (LineSetResponseTarget.cpp) ----
+
+    // The line a response belongs to: its line ID, -1 when no line of this
+    // line set takes it, 0 for an empty Call-ID or several lines that no
+    // tie-break separates.
+    int32_t IdentifyResponseTarget(const char* callId, const char* fromTag, const char* toTag, const char* method,
+                                   int32_t code, const char* remoteUser);
+
+    // ---- remote target and routes (LineSetRoute.cpp) ----
+
+    // Learns the line's remote target from the message's Contact or
+    // Record-Route: 0 none, 1 unchanged, 2 changed (the caller reconnects).
+    int32_t ExtractRemoteTargetAndRoute(CSipMessage* message, SessionCtxt* line, bool isRequest);
+    // For a 2xx a relaying line forwards: the extraction result, or failure
+    // with reason kReasonMissingRecord when the linked line is gone.
+    uint32_t ComputeRelayRouteSet(CSipMessage* response, SessionCtxt* line);
+    bool IsRecordRouteEnabled(CSipMessage* message, SessionCtxt* line);
+    // Stores the message's first Contact as the line's remote contact; true
+    // when that is not empty.
+    bool RefreshRemoteContact(CSipMessage* message, SessionCtxt* line);
+
+    // ---- dialog references (LineSetTargetDialog.cpp) ----
+
+    // A Target-Dialog value as the escaped Replaces value of a Refer-To
+    // URI; false when it cannot be split.
+    static bool TargetDialogToReplaces(const char* targetDialog, CStr& replaces);
+    // Split a value at ";": "local-tag=" / "from-tag=" pieces give the first
+    // tag, "remote-tag=" / "to-tag=" the second, any other piece the
+    // Call-ID (the last one wins). 0 for a null value, else 1.
+    static int32_t ParseTargetDialog(const char* value, CStr& callId, CStr& localTag, CStr& remoteTag);
+    static int32_t ParseReplaces(const char* value, CStr& callId, CStr& fromTag, CStr& toTag);
 
     // ---- members ----
 

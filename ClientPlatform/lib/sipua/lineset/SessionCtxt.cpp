@@ -27,14 +27,18 @@ void SessionCtxt::Reset()
     mTransferMode = kTransferModeNone;
     mTransferRole = kTransferRoleNone;
     mReferState = kReferNone;
-    for (CStr* text : {&mCallID, &mCorrelationID, &mLocalTag, &mRemoteTag, &mLocalUri, &mDisplayName, &mRegUser,
-                       &mRegPassword, &mRegHa1, &mRequestUri, &mTramelRequestId, &mRemoteHost, &mRemoteAddress,
-                       &mReplacesData, &mJoinData, &mEntityTag, &mUui, &mUuiEncoding, &mCollectedDigits})
+    for (CStr* text : {&mCallID,          &mCorrelationID, &mLocalTag,      &mRemoteTag,     &mLocalUri,
+                       &mDisplayName,     &mRegUser,       &mRegPassword,   &mRegHa1,        &mRequestUri,
+                       &mTramelRequestId, &mRemoteHost,    &mRemoteAddress, &mRemoteContact, &mReplacesData,
+                       &mJoinData,        &mEntityTag,     &mUui,           &mUuiEncoding,   &mCollectedDigits})
         text->Assign(nullptr);
     mRemotePort = 5060;
     mTransport = 0;
     mLocalCSeq = -1;
+    mRemoteCSeq = -1;
+    mPrackCSeq = -1;
     mRSeq = 0;
+    mOwnRecordRoutes = 0;
     for (CSipMessage** slot : {&mLastPrack, &mPendingRequest, &mDialogRequest, &mLastResponse, &mLastRequest})
         CSipMessage::DeleteSipMessage(*slot);
     delete mRedirectContact;

@@ -75,11 +75,15 @@ public:
     int32_t mReferState = kReferNone;
     int32_t mReferringLineID = -1; // the line whose transfer this line carries out
     CStr mRemoteAddress;           // the address the application gave: callee, registrar, target
+    CStr mRemoteContact;           // full form of the far end's last Contact
+    int32_t mOwnRecordRoutes = 0;  // Record-Route entries this line inserted while relaying
     CStr mReplacesData;            // Call-ID, ";to-tag=" tag, ";from-tag=" tag of the dialog to replace
     int32_t mHangupOnAnswerLineID = -1;
-    CStr mJoinData;          // the dialog to join, in the form of mReplacesData
-    int32_t mLocalCSeq = -1; // CSeq of the last request we started
-    int32_t mRSeq = 0;       // last RSeq sent in a reliable provisional response
+    CStr mJoinData;           // the dialog to join, in the form of mReplacesData
+    int32_t mLocalCSeq = -1;  // CSeq of the last request we started
+    int32_t mRemoteCSeq = -1; // CSeq of the last request the far end started
+    int32_t mPrackCSeq = -1;  // CSeq of the last PRACK
+    int32_t mRSeq = 0;        // last RSeq sent in a reliable provisional response
     CSipMessage* mLastPrack = nullptr;
     uint8_t mRestoreStatePending = 0; // answering a media change restores mSavedState
     int32_t mSavedState = 0;

@@ -13,6 +13,10 @@ public:
     // "SignalFastResponseErrorEvent") for the signaling manager with that id:
     // a request of the line set got no first response in time.
     virtual void PostSignalFastResponseEvent(int32_t signalingManagerId) = 0;
+    // Posts the suspicious-event signal for the signaling manager with that
+    // id: sending to its server failed. `waitForNextConnect` tells it to
+    // wait for the next connection before reacting.
+    virtual void PostSuspiciousEvent(int32_t signalingManagerId, uint8_t waitForNextConnect) = 0;
 };
 
 } // namespace ZHSIP

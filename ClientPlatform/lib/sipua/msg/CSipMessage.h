@@ -145,6 +145,9 @@ public:
     // strings are taken out of it. A port of 5060 or below 1 is written as
     // none.
     int32_t SetURLInHeader(URLType type, int32_t index, CSipAddress& address);
+    // Rewrites the Record-Route entry at the index with the address (no
+    // display name): 1, or 0 when there is no entry there.
+    int32_t ReplaceRecordRoute(int32_t index, CSipAddress& address);
     // Reads the header into the address (cleared first): 1, or 0.
     int32_t GetURLFromHeader(URLType type, int32_t index, CSipAddress& address);
     // Number of headers of a Contact, Route, Record-Route,

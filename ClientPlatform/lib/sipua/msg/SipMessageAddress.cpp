@@ -178,6 +178,21 @@ int32_t CSipMessage::SetURLInHeader(URLType type, int32_t index, CSipAddress& ad
     return 1;
 }
 
+int32_t CSipMessage::ReplaceRecordRoute(int32_t index, CSipAddress& address)
+{
+    _Message* message = GetSipMessage();
+    Header* header = message == nullptr || index < 0 ? nullptr : message->getHeader(Header::RECORD_ROUTE, index);
+    if (header == nullptr) {
+        MessageLog().LogError(Utils::LOG_CAT_ZHSIP, "CSipMessage:ReplaceRecordRoute: no Record-Route at %d.\n",
+                              static_cast<int>(index));
+        return 0;
+    }
+    URI uri(message->getStore());
+    BuildUri(address, uri);
+    static_cast<AddressHeader*>(header)->setAddress(&uri, "");
+    return 1;
+}
+
 int32_t CSipMessage::GetURLFromHeader(URLType type, int32_t index, CSipAddress& address)
 {
     ClearAddress(address);

@@ -2,6 +2,7 @@
 // and the put through the event manager, read back by the events library's
 // event classes as the UA event handler reads them.
 #include "sipua/lineset/LineSetEvents.h"
+#include "LineSetTesting.h"
 #include "sipua/lineset/LineSet.h"
 #include "sipua/lineset/SessionCtxt.h"
 
@@ -10,7 +11,6 @@
 #include "sip/core/RStoreBase.h"
 #include "sip/msg/ReasonHeaders.h"
 #include "sip/sdp/SdpSession.h"
-#include "sip/testing/MessageText.h"
 #include "sipua/events/LMEvents.h"
 #include "sipua/events/ManagerFunctions.h"
 #include "sipua/msg/CSipMessage.h"
@@ -32,8 +32,6 @@ constexpr int32_t kEventsType = 3117;
 // The managers' user bit of these tests.
 constexpr int32_t kEventsUser = 11;
 constexpr char kEventsLineSetName[] = "sip:agent@example.com";
-
-using SipMessageTesting::Parsed;
 
 // A line set with a name, putting its events for the owner on the type, and
 // the managers with one queue that takes them.

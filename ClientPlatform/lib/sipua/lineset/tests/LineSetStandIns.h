@@ -8,6 +8,7 @@
 #include "sipua/lineset/SignalBus.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace ZHSIP {
@@ -41,7 +42,12 @@ public:
     {
         fastResponseEvents.push_back(signalingManagerId);
     }
+    void PostSuspiciousEvent(int32_t signalingManagerId, uint8_t waitForNextConnect) override
+    {
+        suspiciousEvents.push_back({signalingManagerId, waitForNextConnect});
+    }
     std::vector<int32_t> fastResponseEvents;
+    std::vector<std::pair<int32_t, uint8_t>> suspiciousEvents;
 };
 
 // A line with the ID and state, added to the line set.

@@ -1,16 +1,33 @@
 #pragma once
-// Helpers of the line set's tests: a transport that records what the line
-// set asks of it.
+// Helpers of the line set's tests: received messages from text, and a
+// transport that records what the line set asks of it.
+#include "sip/testing/MessageText.h"
 #include "sipua/lineset/SIPServer.h"
+#include "sipua/lineset/SendContext.h"
+#include "sipua/msg/CSipMessage.h"
+#include "sipua/msg/tests/SipMessageTesting.h"
 #include "sipua/support/Str.h"
 
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace ZHSIP {
+
+// Received messages parsed from text, as the message wrapper's tests make
+// them.
+using SipMessageTesting::Parsed;
+
+inline bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 namespace testing {
 
 // Resolves the names it was given, opens connections that are handles of
@@ -23,6 +40,14 @@ public:
         int32_t transport;
         int32_t owner;
         void* connection;
+    };
+    struct SSent {
+        std::unique_ptr<CSipMessage> message;
+        std::unique_ptr<SSendContext> context;
+        std::string host;
+        int32_t port;
+        int32_t transport;
+        int32_t transaction;
     };
     struct SResolved {
         std::string address;
@@ -49,6 +74,17 @@ public:
         return &handles.back();
     }
     void CloseConnection(void* connection) override { closed.push_back(connection); }
+    // Keeps a copy of the message and its context; answers sendResult.
+    int32_t SendMessage(CSipMessage* message, std::unique_ptr<SSendContext> context, const char* host, int32_t port,
+                        int32_t transport, int32_t transaction) override
+    {
+        auto copy = std::make_unique<CSipMessage>();
+        if (message != nullptr)
+            copy->CloneCSipMessage(*message);
+        sent.push_back(
+            {std::move(copy), std::move(context), host != nullptr ? host : "", port, transport, transaction});
+        return sendResult;
+    }
 
     // The names that resolve, with their address and port.
     std::map<std::string, SResolved> names;
@@ -56,6 +92,8 @@ public:
     std::vector<std::string> resolveCalls;
     std::vector<SOpened> opened;
     std::vector<void*> closed;
+    int32_t sendResult = 0;
+    std::vector<SSent> sent;
 
 private:
     std::deque<int> handles;

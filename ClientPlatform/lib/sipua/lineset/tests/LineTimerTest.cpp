@@ -89,11 +89,6 @@ protected:
 
 constexpr char kTimeoutPayloadEnd[] = "&lineNumber=7&responseCode=408&reason=Request Timeout";
 
-bool EndsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 TEST_F(LineTimerTest, SecondArmIsRefusedAndKeepsTheRunningTimer)
 {
     SessionCtxt* line = AddTestLine(m_lineSet, 7);
