@@ -18,22 +18,17 @@ const char* TextOrEmpty(const char* text)
     return text != nullptr ? text : "";
 }
 
-bool Equal(const CStr& text, const char* other)
-{
-    return std::strcmp(text.GetText(), other) == 0;
-}
-
 // Whether the line's tags match the ones a dialog lookup was given.
 bool TagsMatch(const SessionCtxt& line, const char* localTag, const char* remoteTag)
 {
     if (*localTag == '\0') {
         if (*remoteTag == '\0')
             return line.mRemoteTag.IsEmpty();
-        return Equal(line.mRemoteTag, remoteTag);
+        return line.mRemoteTag.IsEqual(remoteTag);
     }
-    if (line.mLocalTag.IsEmpty() || !Equal(line.mLocalTag, localTag))
+    if (line.mLocalTag.IsEmpty() || !line.mLocalTag.IsEqual(localTag))
         return false;
-    return line.mRemoteTag.IsEmpty() || (*remoteTag != '\0' && Equal(line.mRemoteTag, remoteTag));
+    return line.mRemoteTag.IsEmpty() || (*remoteTag != '\0' && line.mRemoteTag.IsEqual(remoteTag));
 }
 
 } // namespace
@@ -63,7 +58,7 @@ int32_t CLineSet::FindLineByDialog(const char* callId, const char* localTag, con
     int32_t found = -1;
     for (auto* line = static_cast<SessionCtxt*>(mLines.GetFirst()); line != nullptr;
          line = static_cast<SessionCtxt*>(mLines.GetNext())) {
-        if (!line->mCallID.IsEmpty() && Equal(line->mCallID, callId) && TagsMatch(*line, localTag, remoteTag)) {
+        if (!line->mCallID.IsEmpty() && line->mCallID.IsEqual(callId) && TagsMatch(*line, localTag, remoteTag)) {
             found = line->mLineID;
             break;
         }
@@ -80,7 +75,7 @@ SessionCtxt* CLineSet::FindLineByEntityTag(const char* entityTag)
     SessionCtxt* found = nullptr;
     for (auto* line = static_cast<SessionCtxt*>(mLines.GetFirst()); line != nullptr;
          line = static_cast<SessionCtxt*>(mLines.GetNext())) {
-        if (Equal(line->mEntityTag, entityTag)) {
+        if (line->mEntityTag.IsEqual(entityTag)) {
             found = line;
             break;
         }
@@ -93,7 +88,7 @@ bool CLineSet::IsOwnAddress(const char* address)
 {
     if (address == nullptr || *address == '\0')
         return false;
-    if (Equal(mLineSetName, address))
+    if (mLineSetName.IsEqual(address))
         return true;
     bool own = false;
     for (auto* name = static_cast<CStr*>(mAlternateNames.GetFirst()); name != nullptr;
@@ -117,7 +112,7 @@ SessionCtxt* CLineSet::GetActiveRegistration(const char* registrar, const char* 
     SessionCtxt* found = nullptr;
     for (auto* line = static_cast<SessionCtxt*>(mLines.GetFirst()); line != nullptr;
          line = static_cast<SessionCtxt*>(mLines.GetNext())) {
-        if (Equal(line->mRemoteAddress, registrar) && Equal(line->mRemoteHost, host) && line->mRemotePort == port) {
+        if (line->mRemoteAddress.IsEqual(registrar) && line->mRemoteHost.IsEqual(host) && line->mRemotePort == port) {
             found = line;
             break;
         }

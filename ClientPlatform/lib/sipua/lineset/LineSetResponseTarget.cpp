@@ -29,11 +29,6 @@ std::string Loggable(const char* text)
     return whole.substr(0, FindAgentPassword(whole.c_str(), whole.size()));
 }
 
-bool Equal(const CStr& text, const char* other)
-{
-    return other != nullptr && std::strcmp(text.GetText(), other) == 0;
-}
-
 // Waits for the final response of its INVITE and has no request of its own
 // outstanding in the dialog.
 bool AwaitsInviteFinal(const SessionCtxt& line)
@@ -49,7 +44,7 @@ bool IsCandidate(const SessionCtxt& line, const char* fromTag, const char* toTag
 {
     const bool hasToTag = toTag != nullptr && *toTag != '\0';
     if (fromTag == nullptr || *fromTag == '\0') {
-        if (hasToTag && Equal(line.mRemoteTag, toTag) && line.mLocalTag.IsEmpty()) {
+        if (hasToTag && line.mRemoteTag.IsEqual(toTag) && line.mLocalTag.IsEmpty()) {
             LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                                "CLineSet::IdentifyResponseTarget: Found match: Local tag is empty, but remote Tag "
                                "matches an existing session context.\n");
@@ -69,11 +64,11 @@ bool IsCandidate(const SessionCtxt& line, const char* fromTag, const char* toTag
                            "response has been identified.\n");
         return true;
     }
-    if (Equal(line.mLocalTag, fromTag)) {
+    if (line.mLocalTag.IsEqual(fromTag)) {
         // Early dialogs of a forked INVITE all reach the line.
         if (code >= 180 && code <= 183)
             return true;
-        if (hasToTag && !line.mRemoteTag.IsEmpty() && Equal(line.mRemoteTag, toTag)) {
+        if (hasToTag && !line.mRemoteTag.IsEmpty() && line.mRemoteTag.IsEqual(toTag)) {
             LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                                "CLineSet::IdentifyResponseTarget: All tags match. Found the session context (id= "
                                "%d).\n",
@@ -116,7 +111,7 @@ int32_t CLineSet::IdentifyResponseTarget(const char* callId, const char* fromTag
     int32_t count = 0;
     for (auto* line = static_cast<SessionCtxt*>(mLines.GetFirst()); line != nullptr;
          line = static_cast<SessionCtxt*>(mLines.GetNext())) {
-        if (!Equal(line->mCallID, callId))
+        if (!line->mCallID.IsEqual(callId))
             continue;
         LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                            "CLineSet::IdentifyResponseTarget: sessionCtxt=\n\tLine Id= %d,\n\tremote tag= "
@@ -151,13 +146,13 @@ int32_t CLineSet::IdentifyResponseTarget(const char* callId, const char* fromTag
                        "CLineSet::IdentifyResponseTarget: Trying to find a match with Call-ID, From-Tag and "
                        "To-Tag...\n");
     for (int32_t i = 0; i < count; ++i) {
-        if (!candidates[i].remoteTag.IsEmpty() && Equal(candidates[i].remoteTag, toTag))
+        if (!candidates[i].remoteTag.IsEmpty() && candidates[i].remoteTag.IsEqual(toTag))
             return candidates[i].lineId;
     }
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                        "CLineSet::IdentifyResponseTarget: Trying to find a match with Remote User URI...\n");
     for (int32_t i = 0; i < count; ++i) {
-        if (Equal(candidates[i].remoteContact, remoteUser)) {
+        if (candidates[i].remoteContact.IsEqual(remoteUser)) {
             LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                                "CLineSet::IdentifyResponseTarget: Matched the To-URI address. Matched session is "
                                "not blank= %d.\n",

@@ -7,6 +7,7 @@
 // Which operations reuse the array and which replace it is part of the
 // contract, as the comments say.
 #include <cstdint>
+#include <cstring>
 
 namespace ZHSIP {
 
@@ -56,6 +57,8 @@ public:
     int32_t GetLength() const { return m_length; }
     int32_t GetCapacity() const { return m_capacity; }
     bool IsEmpty() const { return m_length == 0; }
+    // Whether the text equals `other` exactly; false for a null `other`.
+    bool IsEqual(const char* other) const { return other != nullptr && std::strcmp(GetText(), other) == 0; }
 
 private:
     void Free();
