@@ -213,6 +213,9 @@ private:
 };
 
 // The process's logger, as the code of every library reaches it.
-inline CLogger* Log() { return CLogger::GetInstance(); }
+inline CLogger* Log()
+{
+    return CLogger::GetInstance();
+}
 
 } // namespace Utils

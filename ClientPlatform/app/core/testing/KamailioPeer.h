@@ -129,7 +129,9 @@ private:
         if (!m_subscribers.empty())
             cfg << "    if ($sht(subscribers=>$au) == $null ||\n"
                    "        !pv_www_authenticate(\"$td\", \"$sht(subscribers=>$au)\", \"0\")) {\n"
-                   "      www_challenge(\"$td\", \"" << m_challengeFlags << "\");\n"
+                   "      www_challenge(\"$td\", \""
+                << m_challengeFlags
+                << "\");\n"
                    "      exit;\n"
                    "    }\n"
                    "    consume_credentials();\n";

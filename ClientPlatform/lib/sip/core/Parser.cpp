@@ -1,5 +1,5 @@
-#include "sip/core/CharMap.h"
 #include "sip/core/Parser.h"
+#include "sip/core/CharMap.h"
 
 #include "sip/core/FastHash.h"
 #include "sip/core/RStoreBase.h"
@@ -10,7 +10,6 @@
 namespace com { namespace qelto { namespace sip {
 
 namespace {
-
 
 struct MethodCandidate {
     char first;

@@ -1,6 +1,6 @@
 // Scanner: the cursor, skipping and stopping, and the plain runs.
-#include "sip/core/CharMap.h"
 #include "sip/core/Scanner.h"
+#include "sip/core/CharMap.h"
 
 #include "sip/core/SipLog.h"
 
@@ -20,7 +20,6 @@ int32_t controlEnd(const char* text, int32_t position, int32_t size) {
         ++position;
     return position;
 }
-
 
 } // namespace
 

@@ -10,9 +10,7 @@
 // segment is still caught.
 #include <cstdint>
 
-namespace com { namespace qelto { namespace sip {
-
-namespace SegmentCache {
+namespace com { namespace qelto { namespace sip { namespace SegmentCache {
 
 // A buffer of `capacity` bytes (`size` set to it, 0 without memory) taken
 // from the cache, or from SipAlloc when none of that size is kept.
@@ -21,6 +19,4 @@ char* Take(int64_t capacity, int32_t& size);
 // Gives back a buffer from Take: kept while the cache has room, else freed.
 void Give(char* buffer, int32_t size);
 
-} // namespace SegmentCache
-
-}}} // namespace com::qelto::sip
+}}}} // namespace com::qelto::sip::SegmentCache

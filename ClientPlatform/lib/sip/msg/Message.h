@@ -241,7 +241,9 @@ protected:
 };
 
 // The status code of the handle's message, 0 for a null handle or a request.
-inline int32_t statusOf(const Message& message) { return message.get() == nullptr ? 0 : message.get()->getStatusCode(); }
+inline int32_t statusOf(const Message& message) {
+    return message.get() == nullptr ? 0 : message.get()->getStatusCode();
+}
 
 class Request : public Message {
 public:

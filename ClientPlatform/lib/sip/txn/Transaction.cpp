@@ -43,9 +43,7 @@ Transaction::~Transaction() {
     logFormat(LOG_LEVEL_DEBUG, "~Transaction", "destructor this=%p count=%d", static_cast<void*>(this), count);
 }
 
-int32_t Transaction::getObjectCount() {
-    return gTransactionCount.load();
-}
+int32_t Transaction::getObjectCount() { return gTransactionCount.load(); }
 
 Transaction* Transaction::createClientTransaction(const Request& request, TransactionContext* context) {
     const _Message* message = request.get();

@@ -75,9 +75,7 @@ void TransactionContext::tearDown() {
     clearDialogId();
 }
 
-int32_t TransactionContext::getObjectCount() {
-    return gContextCount.load();
-}
+int32_t TransactionContext::getObjectCount() { return gContextCount.load(); }
 
 void TransactionContext::setSipStack(SipStack* stack) {
     if (mStack != nullptr || stack == nullptr)

@@ -71,7 +71,7 @@ struct sSipTransportInfo {
 // the credentials of later requests; owned by the line set.
 struct AuthInfo {
     CStr user;
-    CStr response;  // 32 lower-case hexadecimal digits
+    CStr response; // 32 lower-case hexadecimal digits
     CStr realm;
     CStr uri;
     CStr algorithm; // always "MD5"
@@ -79,8 +79,8 @@ struct AuthInfo {
     CStr nonce;
     CStr cnonce;
     CStr opaque;
-    CStr nc;        // the nonce count as 8 lower-case hexadecimal digits
-    CStr stale;     // "true" or empty
+    CStr nc;    // the nonce count as 8 lower-case hexadecimal digits
+    CStr stale; // "true" or empty
     int32_t nonceCount = 0;
     // Not 0 for WWW-Authenticate (answered with Authorization), 0 for
     // Proxy-Authenticate (answered with Proxy-Authorization).
@@ -206,8 +206,8 @@ public:
     // An out-of-dialog request. `uriParams` (or null) holds ";"-separated
     // URI parameters for the request-URI.
     int32_t CreateRequest(const char* method, const char* requestUri, const char* callId, const char* fromUri,
-                          const char* toUri, const char* viaHost, int32_t viaPort, int32_t transport,
-                          int32_t cseq, const char* uriParams);
+                          const char* toUri, const char* viaHost, int32_t viaPort, int32_t transport, int32_t cseq,
+                          const char* uriParams);
     // A request of the dialog of a stored message: its request-URI, From,
     // To and Call-ID, and its Route set. `uriParams` go on the new
     // request's URI only.
@@ -280,8 +280,8 @@ public:
 
     void SetContactInfo(int32_t index, const char* uri, int32_t port, int32_t transport, const char* const* tags,
                         int32_t count);
-    void SetContactInfo(int32_t index, const char* uri, int32_t port, int32_t transport, int32_t expires,
-                        const char* q, int32_t regId, const char* const* tags, int32_t count);
+    void SetContactInfo(int32_t index, const char* uri, int32_t port, int32_t transport, int32_t expires, const char* q,
+                        int32_t regId, const char* const* tags, int32_t count);
     int32_t SetFeatrureTagParam(int32_t index, const char* text);
     int32_t SetContactRawParam(int32_t index, const char* text);
     int32_t SetContactIsFocus(int32_t index);
@@ -313,8 +313,7 @@ public:
     int32_t SetReferredByInfo(const char* uri);
     int32_t SetReferredByParam(const char* name, const char* value);
     int32_t SetReferSubHeader(bool flag);
-    int32_t GetReferToActionInfo(URLType selector, CStr& category, CStr& request, CStr& actionId,
-                                 CStr& psAddress);
+    int32_t GetReferToActionInfo(URLType selector, CStr& category, CStr& request, CStr& actionId, CStr& psAddress);
     int32_t GetReferToFeatureInfo(URLType selector, CStr& spare, CStr& feature, CStr& target, CStr& value,
                                   CStr& correlation);
     int32_t GetReferToUrnType(URLType selector, CStr& spare, int32_t& type);

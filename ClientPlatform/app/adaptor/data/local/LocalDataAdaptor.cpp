@@ -11,7 +11,6 @@ namespace {
 
 using Utils::Log;
 
-
 // Parameters whose values are secrets: never saved to config.xml.
 constexpr int32_t kExcludedParameters[] = {
     Config::Param::SipUserPassword,
@@ -44,8 +43,10 @@ CLocalDataAdaptor::CLocalDataAdaptor(const Utils::CStringW& folder) : m_folder(f
     m_userAddressPath = folder + L"addresses.xml";
     m_dirServerSettingsPath = folder + L"dirserver.xml";
     Log()->LogDebug(Utils::LOG_CAT_LOCALDATA, L"CLocalDataAdaptor() : ConfigPath = (%ls)!\n", m_configPath.GetString());
-    Log()->LogDebug(Utils::LOG_CAT_LOCALDATA, L"CLocalDataAdaptor() : UserProfilePath = (%ls)!\n", m_userProfilePath.GetString());
-    Log()->LogDebug(Utils::LOG_CAT_LOCALDATA, L"CLocalDataAdaptor() : UserAddressPath = (%ls)!\n", m_userAddressPath.GetString());
+    Log()->LogDebug(Utils::LOG_CAT_LOCALDATA, L"CLocalDataAdaptor() : UserProfilePath = (%ls)!\n",
+                    m_userProfilePath.GetString());
+    Log()->LogDebug(Utils::LOG_CAT_LOCALDATA, L"CLocalDataAdaptor() : UserAddressPath = (%ls)!\n",
+                    m_userAddressPath.GetString());
     Log()->LogDebug(Utils::LOG_CAT_LOCALDATA, L"CLocalDataAdaptor() : DirServerSettingsPath = (%ls)!\n",
                     m_dirServerSettingsPath.GetString());
     CreateBuiltInModes();
@@ -96,7 +97,8 @@ int CLocalDataAdaptor::StartConfigDataRead()
 {
     std::lock_guard<std::mutex> start(m_startMutex);
     if (IsBusy()) {
-        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "StartConfigDataRead: read/write operation already in progress, aborting!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
+                        "StartConfigDataRead: read/write operation already in progress, aborting!\n");
         return 2;
     }
     if (m_reader.Start(L"tReader", &CLocalDataAdaptor::ReaderRoutine, this, kThreadPriority, 0) != 0) {
@@ -110,7 +112,8 @@ int CLocalDataAdaptor::StartConfigDataWrite(const CConfigData& data)
 {
     std::lock_guard<std::mutex> start(m_startMutex);
     if (IsBusy()) {
-        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "StartConfigDataWrite: read/write operation already in progress, aborting!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
+                        "StartConfigDataWrite: read/write operation already in progress, aborting!\n");
         return 2;
     }
     m_configData = data;
@@ -144,7 +147,8 @@ int CLocalDataAdaptor::Reader()
     CConfigData data;
     int32_t status = 0;
 
-    Log()->LogDebug(Utils::LOG_CAT_LOCALDATA, L"CLocalDataAdaptor::ReadFile: sConfigPath [%ls]", m_configPath.GetString());
+    Log()->LogDebug(Utils::LOG_CAT_LOCALDATA, L"CLocalDataAdaptor::ReadFile: sConfigPath [%ls]",
+                    m_configPath.GetString());
     if (!LocalData::ReadConfigFile(data, m_configPath)) {
         data.version = L"1";
         bool created = true;
@@ -168,14 +172,16 @@ int CLocalDataAdaptor::Reader()
                           std::lock_guard<std::recursive_mutex> lists(m_listMutex);
                           return LocalData::ParseUserModeList(text, m_UserModes);
                       })) {
-        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "Reader: Local user profile file can neither be read nor be created, abort !!.\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
+                        "Reader: Local user profile file can neither be read nor be created, abort !!.\n");
         status = 1;
     }
     if (!ReadListFile(m_userAddressPath, [this](const Utils::CStringW& text) {
             std::lock_guard<std::recursive_mutex> lists(m_listMutex);
             return LocalData::ParseUserAddressList(text, m_addresses);
         })) {
-        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "Reader: Local user address file can neither be read nor be created, abort !!.\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
+                        "Reader: Local user address file can neither be read nor be created, abort !!.\n");
         status = 1;
     }
     if (!ReadDirServerSettings())
@@ -208,12 +214,14 @@ bool CLocalDataAdaptor::WriteUserModes()
 {
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     ZH_LOCK_SCOPE(m_fileLock);
-    return LocalData::WriteTextFile(m_userProfilePath, LocalData::BuildUserModeList(m_UserModes), Utils::LOG_CAT_LOCALDATA);
+    return LocalData::WriteTextFile(m_userProfilePath, LocalData::BuildUserModeList(m_UserModes),
+                                    Utils::LOG_CAT_LOCALDATA);
 }
 
 bool CLocalDataAdaptor::WriteUserAddresses()
 {
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     ZH_LOCK_SCOPE(m_fileLock);
-    return LocalData::WriteTextFile(m_userAddressPath, LocalData::BuildUserAddressList(m_addresses), Utils::LOG_CAT_LOCALDATA);
+    return LocalData::WriteTextFile(m_userAddressPath, LocalData::BuildUserAddressList(m_addresses),
+                                    Utils::LOG_CAT_LOCALDATA);
 }

@@ -11,7 +11,6 @@ namespace {
 
 using Utils::Log;
 
-
 template <class Record>
 Record* FindById(Utils::CArray<Record>& list, const Utils::CStringW& id)
 {
@@ -109,7 +108,8 @@ int CLocalDataAdaptor::UpdateUserMode(const CUserMode& mode)
         matched = true;
     }
     if (!matched) {
-        Log()->LogError(Utils::LOG_CAT_LOCALDATA, L"UpdateUserMode: failed to find sModeId (%ls)!\n", mode.id.GetString());
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, L"UpdateUserMode: failed to find sModeId (%ls)!\n",
+                        mode.id.GetString());
         return 1;
     }
     return WriteUserModes() ? 0 : 1;
@@ -125,11 +125,13 @@ int CLocalDataAdaptor::ActivateUserMode(const Utils::CStringW& modeId)
         matched = matched || held.active;
     }
     if (!matched) {
-        Log()->LogError(Utils::LOG_CAT_LOCALDATA, L"ActivateUserMode: failed to find sModeId (%ls)!\n", modeId.GetString());
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, L"ActivateUserMode: failed to find sModeId (%ls)!\n",
+                        modeId.GetString());
         return 1;
     }
     if (!WriteUserModes()) {
-        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "ActivateUserMode: failed to write activated mode to userprofile.xml!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
+                        "ActivateUserMode: failed to write activated mode to userprofile.xml!\n");
         return 1;
     }
     return 0;
@@ -209,7 +211,8 @@ int CLocalDataAdaptor::AddUserAddress(CUserAddress& address)
     else
         m_addresses.Add(address);
     if (!WriteUserAddresses()) {
-        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "AddUserAddress: failed to write new user address list to addresses.xml!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
+                        "AddUserAddress: failed to write new user address list to addresses.xml!\n");
         return 1;
     }
     return 0;
@@ -223,7 +226,8 @@ int CLocalDataAdaptor::UpdateUserAddress(const CUserAddress& address)
     else
         m_addresses.Add(address);
     if (!WriteUserAddresses()) {
-        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "UpdateUserAddress: failed to write new user address list to addresses.xml!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
+                        "UpdateUserAddress: failed to write new user address list to addresses.xml!\n");
         return 1;
     }
     return 0;
@@ -239,7 +243,8 @@ int CLocalDataAdaptor::RemoveUserAddress(const Utils::CStringW& addressId)
         }
     }
     if (!WriteUserAddresses()) {
-        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "RemoveUserAddress: failed to write new user address list to addresses.xml!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
+                        "RemoveUserAddress: failed to write new user address list to addresses.xml!\n");
         return 1;
     }
     return 0;
@@ -279,7 +284,8 @@ int CLocalDataAdaptor::RemoveUserAddressFromAllDevices(const Utils::CStringW& ad
         Log()->LogError(Utils::LOG_CAT_LOCALDATA,
                         "RemoveUserAddressFromAllDevices: failed to find this address assigned to any devices!\n");
     if (!WriteUserModes()) {
-        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "RemoveUserAddressFromAllDevices: failed to write userprofile.xml!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
+                        "RemoveUserAddressFromAllDevices: failed to write userprofile.xml!\n");
         return 1;
     }
     return 0;
@@ -292,7 +298,8 @@ int CLocalDataAdaptor::AddUserAddressToDevice(const Utils::CStringW& addressId, 
     if (const CUserAddress* found = FindById(m_addresses, addressId)) {
         address = *found;
     } else {
-        Log()->LogError(Utils::LOG_CAT_LOCALDATA, L"AddUserAddressToDevice: failed to find address id (%ls) in local data\n",
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
+                        L"AddUserAddressToDevice: failed to find address id (%ls) in local data\n",
                         addressId.GetString());
         return 1;
     }
@@ -304,12 +311,14 @@ int CLocalDataAdaptor::AddUserAddressToDevice(const Utils::CStringW& addressId, 
         }
     }
     if (!matched) {
-        Log()->LogError(Utils::LOG_CAT_LOCALDATA, L"AddUserAddressToDevice: failed to find device id (%ls) in local data\n",
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
+                        L"AddUserAddressToDevice: failed to find device id (%ls) in local data\n",
                         deviceId.GetString());
         return 1;
     }
     if (!WriteUserModes()) {
-        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "AddUserAddressToDevice: failed to write updated device to userprofile.xml!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
+                        "AddUserAddressToDevice: failed to write updated device to userprofile.xml!\n");
         return 1;
     }
     return 0;
@@ -334,7 +343,8 @@ int CLocalDataAdaptor::AddDeviceForUserMode(const Utils::CStringW& modeId, const
     device.state = state;
     mode->devices.Add(device);
     if (!WriteUserModes()) {
-        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "AddDeviceForUserMode: failed to write updated mode to userprofile.xml!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
+                        "AddDeviceForUserMode: failed to write updated mode to userprofile.xml!\n");
         return 1;
     }
     return 0;
@@ -384,7 +394,8 @@ int CLocalDataAdaptor::AddTelephonyDeviceAddressForUserMode(const Utils::CString
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     CUserMode* mode = FindById(m_UserModes, modeId);
     if (!mode) {
-        Log()->LogError(Utils::LOG_CAT_LOCALDATA, L"AddTelephonyDeviceAddressForUserMode: failed to find mode id (%ls) in local data\n",
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
+                        L"AddTelephonyDeviceAddressForUserMode: failed to find mode id (%ls) in local data\n",
                         modeId.GetString());
         return 1;
     }
@@ -394,8 +405,9 @@ int CLocalDataAdaptor::AddTelephonyDeviceAddressForUserMode(const Utils::CString
             telecommuter = mode->devices.GetAt(static_cast<int>(d));
     }
     if (addressId.IsEmpty() && deviceState == L"t") {
-        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
-                        "AddTelephonyDeviceAddressForUserMode: addressId was not specified for a telecommuter device\n");
+        Log()->LogError(
+            Utils::LOG_CAT_LOCALDATA,
+            "AddTelephonyDeviceAddressForUserMode: addressId was not specified for a telecommuter device\n");
         return 1;
     }
     CUserAddress address;
@@ -418,7 +430,8 @@ int CLocalDataAdaptor::AddTelephonyDeviceAddressForUserMode(const Utils::CString
     if (!addressId.IsEmpty())
         telecommuter->addresses.Add(address);
     if (!WriteUserModes()) {
-        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "AddTelephonyDeviceAddressForUserMode: failed to write userprofile.xml!\n");
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA,
+                        "AddTelephonyDeviceAddressForUserMode: failed to write userprofile.xml!\n");
         return 1;
     }
     return 0;

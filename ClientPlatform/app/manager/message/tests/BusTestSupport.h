@@ -3,9 +3,9 @@
 // posts to it, an observer that records what a listener thread hands it, and
 // bounded waits.
 #include "core/base/Logger.h"
+#include "core/testing/WaitUntil.h"
 #include "manager/message/BaseMessageListener.h"
 #include "manager/message/IMessageListenerObserver.h"
-#include "core/testing/WaitUntil.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -21,7 +21,10 @@ namespace bustest {
 
 constexpr std::chrono::seconds kWaitLimit{5};
 
-inline bool WaitUntil(const std::function<bool()>& done) { return TestThreads::WaitUntil(done, kWaitLimit); }
+inline bool WaitUntil(const std::function<bool()>& done)
+{
+    return TestThreads::WaitUntil(done, kWaitLimit);
+}
 
 // For a bounded wait that failed because threads are stuck for good (a
 // deadlock): ends the test program, so the run fails instead of hanging.

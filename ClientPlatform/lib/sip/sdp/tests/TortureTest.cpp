@@ -7,7 +7,6 @@
 #include "sip/testing/SipFixtures.h"
 #include "sip/testing/SipParseAdapter.h"
 
-
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -176,9 +175,9 @@ bool Meets(Verdict verdict, int status)
     return false;
 }
 
-#define SKIP_WITHOUT_TORTURE_DIR()                                                                        \
-    if (SipTortureDir().empty())                                                                         \
-    GTEST_SKIP() << "SIP torture messages not found: set QELTO_SIP_TORTURE_DIR or provide "             \
+#define SKIP_WITHOUT_TORTURE_DIR()                                                                                     \
+    if (SipTortureDir().empty())                                                                                       \
+    GTEST_SKIP() << "SIP torture messages not found: set QELTO_SIP_TORTURE_DIR or provide "                            \
                     "shared/fixtures/sip-torture beside the repository"
 
 TEST(SipTorture, TableNamesEveryMessageOnceWithReasons) {

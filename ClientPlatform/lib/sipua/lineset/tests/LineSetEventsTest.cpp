@@ -116,12 +116,12 @@ TEST_F(LineSetEventsTest, ToDisplayTextIsEscapedAndAlwaysWritten)
     };
     for (const SRow& row : rows) {
         auto response = Parsed(std::string("SIP/2.0 200 OK\n"
-                                                    "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK1\n"
-                                                    "From: <sip:agent@example.com>;tag=1\n"
-                                                    "To: ") +
-                                        row.to +
-                                        ";tag=2\n"
-                                        "Call-ID: d-1\nCSeq: 1 INVITE\nContent-Length: 0\n\n");
+                                           "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK1\n"
+                                           "From: <sip:agent@example.com>;tag=1\n"
+                                           "To: ") +
+                               row.to +
+                               ";tag=2\n"
+                               "Call-ID: d-1\nCSeq: 1 INVITE\nContent-Length: 0\n\n");
         CStr payload;
         mLineSet.AppendLineIdentity(payload, 2);
         mLineSet.AppendToDisplayText(response.get(), payload);
@@ -137,17 +137,17 @@ TEST_F(LineSetEventsTest, ToDisplayTextIsEscapedAndAlwaysWritten)
 TEST_F(LineSetEventsTest, ReceivedValuesReadBackWholeThroughTheEventClass)
 {
     auto request = Parsed("INVITE sip:agent@example.com SIP/2.0\n"
-                                   "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK1\n"
-                                   "From: <sip:caller@example.com>;tag=1\n"
-                                   "To: <sip:agent@example.com>\n"
-                                   "Call-ID: d-2\nCSeq: 1 INVITE\n"
-                                   "Contact: <sip:first@192.0.2.1>\n"
-                                   "Contact: <sip:second@192.0.2.2:5070>\n"
-                                   "Call-Info: <http://example.com/a.png>;purpose=icon\n"
-                                   "Call-Info: <sip:conf&x=1@example.com>;purpose=isfocus\n"
-                                   "Qelto-User-Data: cd;47&11=2\n"
-                                   "User-to-User: 0a1b2c;encoding=hex\n"
-                                   "Content-Length: 0\n\n");
+                          "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK1\n"
+                          "From: <sip:caller@example.com>;tag=1\n"
+                          "To: <sip:agent@example.com>\n"
+                          "Call-ID: d-2\nCSeq: 1 INVITE\n"
+                          "Contact: <sip:first@192.0.2.1>\n"
+                          "Contact: <sip:second@192.0.2.2:5070>\n"
+                          "Call-Info: <http://example.com/a.png>;purpose=icon\n"
+                          "Call-Info: <sip:conf&x=1@example.com>;purpose=isfocus\n"
+                          "Qelto-User-Data: cd;47&11=2\n"
+                          "User-to-User: 0a1b2c;encoding=hex\n"
+                          "Content-Length: 0\n\n");
     SessionCtxt line(&mLineSet);
     CStr payload;
     mLineSet.AppendLineIdentity(payload, 5);
@@ -183,15 +183,15 @@ TEST_F(LineSetEventsTest, ReceivedBodiesBecomeTheLinesAttachments)
 {
     const std::string body = "<presence entity=\"sip:bob@example.com\"/>";
     auto notify = Parsed("NOTIFY sip:agent@example.com SIP/2.0\n"
-                                  "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK7\n"
-                                  "From: <sip:bob@example.com>;tag=1\n"
-                                  "To: <sip:agent@example.com>;tag=2\n"
-                                  "Call-ID: attach@192.0.2.1\n"
-                                  "CSeq: 4 NOTIFY\n"
-                                  "Event: presence\n"
-                                  "Content-Type: application/pidf+xml\n"
-                                  "Content-Length: " +
-                                  std::to_string(body.size()) + "\n\n" + body);
+                         "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK7\n"
+                         "From: <sip:bob@example.com>;tag=1\n"
+                         "To: <sip:agent@example.com>;tag=2\n"
+                         "Call-ID: attach@192.0.2.1\n"
+                         "CSeq: 4 NOTIFY\n"
+                         "Event: presence\n"
+                         "Content-Type: application/pidf+xml\n"
+                         "Content-Length: " +
+                         std::to_string(body.size()) + "\n\n" + body);
     SessionCtxt line(&mLineSet);
     CStr summary;
     ASSERT_EQ(mLineSet.AppendAttachments(notify.get(), &line, summary), 1);
@@ -202,13 +202,13 @@ TEST_F(LineSetEventsTest, ReceivedBodiesBecomeTheLinesAttachments)
     EXPECT_EQ(text.substr(text.rfind(':') + 1), std::to_string(body.size())) << text;
 
     auto empty = Parsed("NOTIFY sip:agent@example.com SIP/2.0\n"
-                                 "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK8\n"
-                                 "From: <sip:bob@example.com>;tag=1\n"
-                                 "To: <sip:agent@example.com>;tag=2\n"
-                                 "Call-ID: attach@192.0.2.1\n"
-                                 "CSeq: 5 NOTIFY\n"
-                                 "Event: presence\n"
-                                 "Content-Length: 0\n\n");
+                        "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK8\n"
+                        "From: <sip:bob@example.com>;tag=1\n"
+                        "To: <sip:agent@example.com>;tag=2\n"
+                        "Call-ID: attach@192.0.2.1\n"
+                        "CSeq: 5 NOTIFY\n"
+                        "Event: presence\n"
+                        "Content-Length: 0\n\n");
     EXPECT_EQ(mLineSet.AppendAttachments(empty.get(), &line, summary), 0);
     EXPECT_STREQ(summary.GetText(), "");
     EXPECT_EQ(mLineSet.AppendAttachments(nullptr, &line, summary), 0);
@@ -219,14 +219,14 @@ TEST_F(LineSetEventsTest, ReceivedBodiesBecomeTheLinesAttachments)
 TEST_F(LineSetEventsTest, AbsentUserDataConferenceAndMediaWriteNothing)
 {
     auto request = Parsed("INFO sip:agent@example.com SIP/2.0\n"
-                                   "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK1\n"
-                                   "From: <sip:caller@example.com>;tag=1\n"
-                                   "To: <sip:agent@example.com>;tag=2\n"
-                                   "Call-ID: d-3\nCSeq: 2 INFO\n"
-                                   "Call-Info: <http://example.com/a.png>;purpose=icon\n"
-                                   // Digits need text after the ";".
-                                   "Qelto-User-Data: cd;\n"
-                                   "Content-Length: 0\n\n");
+                          "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK1\n"
+                          "From: <sip:caller@example.com>;tag=1\n"
+                          "To: <sip:agent@example.com>;tag=2\n"
+                          "Call-ID: d-3\nCSeq: 2 INFO\n"
+                          "Call-Info: <http://example.com/a.png>;purpose=icon\n"
+                          // Digits need text after the ";".
+                          "Qelto-User-Data: cd;\n"
+                          "Content-Length: 0\n\n");
     SessionCtxt line(&mLineSet);
     CStr payload("lineSetName=x");
     mLineSet.AppendConferenceUri(request.get(), payload);
@@ -292,12 +292,12 @@ TEST_F(LineSetEventsTest, PayloadWithTheAgentPasswordIsNotLogged)
 TEST_F(LineSetEventsTest, ReasonTextCannotInjectAKey)
 {
     auto request = Parsed("INVITE sip:agent@example.com SIP/2.0\n"
-                                   "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK1\n"
-                                   "From: <sip:caller@example.com>;tag=1\n"
-                                   "To: <sip:agent@example.com>\n"
-                                   "Call-ID: d-4\nCSeq: 1 INVITE\n"
-                                   "Reason: SIP;cause=200;text=\"x&autoAnswer=auto\"\n"
-                                   "Content-Length: 0\n\n");
+                          "Via: SIP/2.0/UDP 192.0.2.1;branch=z9hG4bK1\n"
+                          "From: <sip:caller@example.com>;tag=1\n"
+                          "To: <sip:agent@example.com>\n"
+                          "Call-ID: d-4\nCSeq: 1 INVITE\n"
+                          "Reason: SIP;cause=200;text=\"x&autoAnswer=auto\"\n"
+                          "Content-Length: 0\n\n");
     const auto* reason = static_cast<const com::qelto::sip::ReasonHeader*>(
         request->GetSipMessage()->getHeader(com::qelto::sip::Header::REASON));
     ASSERT_NE(reason, nullptr);

@@ -153,14 +153,13 @@ protected:
     std::unique_ptr<CSipMessage> Message(bool request, const std::string& headers, int32_t transport)
     {
         const std::string start = request ? "BYE sip:agent@example.com SIP/2.0\n" : "SIP/2.0 200 OK\n";
-        auto message =
-            Parsed(start +
-                            "Via: SIP/2.0/UDP 192.0.2.10:5070;branch=z9hG4bKx\n"
-                            "From: <sip:agent@example.com>;tag=a\n"
-                            "To: <sip:bob@example.net>;tag=b\n"
-                            "Call-ID: c1\n"
-                            "CSeq: 1 " +
-                            std::string(request ? "BYE" : "INVITE") + "\n" + headers + "Content-Length: 0\n\n");
+        auto message = Parsed(start +
+                              "Via: SIP/2.0/UDP 192.0.2.10:5070;branch=z9hG4bKx\n"
+                              "From: <sip:agent@example.com>;tag=a\n"
+                              "To: <sip:bob@example.net>;tag=b\n"
+                              "Call-ID: c1\n"
+                              "CSeq: 1 " +
+                              std::string(request ? "BYE" : "INVITE") + "\n" + headers + "Content-Length: 0\n\n");
         sSipTransportInfo source = {"192.0.2.99", 5060, transport, nullptr};
         message->SetTransportInfo(&source);
         return message;
