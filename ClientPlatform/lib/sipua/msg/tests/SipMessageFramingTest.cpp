@@ -1,7 +1,7 @@
 // Stream framing: chunks of received bytes fed to a connection's wrapper as
 // the network input feeds them, and the messages that reach the decoder.
 #include "sipua/msg/CSipMessage.h"
-#include "sipua/msg/SipMessageDecoder.h"
+#include "sipua/msg/tests/SipMessageTesting.h"
 #include "sipua/support/SipAddress.h"
 
 #include "core/testing/LogCapture.h"
@@ -17,31 +17,7 @@
 namespace ZHSIP {
 namespace {
 
-// Takes every message it is given (or none) and keeps its bytes and source.
-class CRecordingDecoder : public ISipMessageDecoder {
-public:
-    CRecordingDecoder() { SetSipMessageDecoder(this); }
-    ~CRecordingDecoder() override { SetSipMessageDecoder(nullptr); }
-    CRecordingDecoder(const CRecordingDecoder&) = delete;
-    CRecordingDecoder& operator=(const CRecordingDecoder&) = delete;
-
-    int32_t decodeMessage(const char* data, uint32_t length, const com::qelto::sip::NetAddress& source) override
-    {
-        messages.emplace_back(data, length);
-        host.assign(source.getHost(), static_cast<size_t>(source.getHostLength()));
-        port = source.getPort();
-        transport = source.getTransport().getType();
-        connection = source.getUserData();
-        return accept ? 1 : 0;
-    }
-
-    bool accept = true;
-    std::vector<std::string> messages;
-    std::string host;
-    int32_t port = 0;
-    int32_t transport = 0;
-    void* connection = nullptr;
-};
+using SipMessageTesting::CRecordingDecoder;
 
 std::string FramedMessage(const std::string& contentLengthLine, const std::string& body)
 {

@@ -1,7 +1,9 @@
 #pragma once
 // Helpers of the message wrapper's tests: wrappers holding a message parsed
-// from text, the wire text of a wrapper's message and its header lines.
+// from text, the wire text of a wrapper's message and its header lines, and
+// a decoder that records the framed messages it is given.
 #include "sipua/msg/CSipMessage.h"
+#include "sipua/msg/SipMessageDecoder.h"
 
 #include "sip/testing/MessageText.h"
 
@@ -10,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ZHSIP {
@@ -58,6 +61,36 @@ inline std::string StartLine(CSipMessage& message)
     const std::string wire = Wire(message);
     return wire.substr(0, wire.find("\r\n"));
 }
+
+// Takes every message it is given (or none) and keeps its bytes and source.
+// Installed while it lives; its callers take turns.
+class CRecordingDecoder : public ISipMessageDecoder {
+public:
+    CRecordingDecoder() { SetSipMessageDecoder(this); }
+    ~CRecordingDecoder() override { SetSipMessageDecoder(nullptr); }
+    CRecordingDecoder(const CRecordingDecoder&) = delete;
+    CRecordingDecoder& operator=(const CRecordingDecoder&) = delete;
+
+    int32_t decodeMessage(const char* data, uint32_t length, const com::qelto::sip::NetAddress& source) override
+    {
+        messages.emplace_back(data, length);
+        host.assign(source.getHost(), static_cast<size_t>(source.getHostLength()));
+        port = source.getPort();
+        transport = source.getTransport().getType();
+        connection = source.getUserData();
+        connections.push_back(connection);
+        return accept ? 1 : 0;
+    }
+
+    bool accept = true;
+    std::vector<std::string> messages;
+    std::string host;
+    int32_t port = 0;
+    int32_t transport = 0;
+    void* connection = nullptr;
+    // The connection of each message, in order.
+    std::vector<void*> connections;
+};
 
 } // namespace SipMessageTesting
 } // namespace ZHSIP
