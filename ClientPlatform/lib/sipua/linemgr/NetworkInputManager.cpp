@@ -1,0 +1,140 @@
+// Network input: per-connection framing of received bytes.
+#include "sipua/linemgr/NetworkInputManager.h"
+
+#include "core/base/Logger.h"
+
+namespace ZHSIP {
+
+namespace {
+
+Utils::CLogger& InputLog()
+{
+    return *Utils::CLogger::GetInstance();
+}
+
+// The bytes a peer may send between messages on a stream as a keep-alive
+// (a CR LF CR LF ping, a CR LF pong).
+bool IsKeepAliveByte(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+} // namespace
+
+CNetworkInputManager::CNetworkInputManager(int32_t maxMessageSize) : m_maxMessageSize(maxMessageSize) {}
+
+CNetworkInputManager::~CNetworkInputManager()
+{
+    InputLog().LogInfo(Utils::LOG_CAT_ZHSIP, "CNetworkInputManager::Shutdown().\n");
+    DeletePending();
+}
+
+uint32_t CNetworkInputManager::Init()
+{
+    InputLog().LogInfo(Utils::LOG_CAT_ZHSIP, "CNetworkInputManager::Init().\n");
+    return kSuccessCode;
+}
+
+uint32_t CNetworkInputManager::Shutdown()
+{
+    InputLog().LogInfo(Utils::LOG_CAT_ZHSIP, "CNetworkInputManager::Shutdown().\n");
+    DeletePending();
+    return kSuccessCode;
+}
+
+uint32_t CNetworkInputManager::InputNetworkBuffer(const char* bytes, int32_t length, const sSipTransportInfo& source,
+                                                  ConnectionId connection)
+{
+    const uint32_t token = StartProcessing(true);
+    if (IsFailure(token))
+        return token;
+    const int32_t used = ProcessInput(bytes, length, source, connection);
+    EndProcessing();
+    return used == 1 ? kSuccessCode : kParseFailure;
+}
+
+uint32_t CNetworkInputManager::ConnectionClosed(ConnectionId connection)
+{
+    const uint32_t token = StartProcessing(true);
+    if (IsFailure(token))
+        return token;
+    const auto entry = m_pending.find(connection);
+    if (entry != m_pending.end()) {
+        InputLog().LogInfo(Utils::LOG_CAT_ZHSIP,
+                           "CNetworkInputManager::ConnectionClosed(): dropped an incomplete message\n");
+        CSipMessage::DeleteSipMessage(entry->second);
+        m_pending.erase(entry);
+    }
+    EndProcessing();
+    return kSuccessCode;
+}
+
+int32_t CNetworkInputManager::ProcessInput(const char* bytes, int32_t length, const sSipTransportInfo& source,
+                                           ConnectionId connection)
+{
+    InputLog().LogInfo(Utils::LOG_CAT_ZHSIP, "CNetworkInputManager::ProcessInput()\n");
+    if (bytes == nullptr || length < 0)
+        length = 0;
+    // Between messages, keep-alive bytes are passed over: the framing would
+    // refuse a lone CR LF CR LF as a message without Content-Length, and keep
+    // a lone CR LF as the start of the next message.
+    if (m_pending.count(connection) == 0) {
+        while (length > 0 && IsKeepAliveByte(*bytes)) {
+            ++bytes;
+            --length;
+        }
+        if (length == 0)
+            return 1;
+    }
+    Utils::CLogger& log = InputLog();
+    if (log.IsLogEnabled(Utils::LOG_CAT_SIPMESSAGE, Utils::LOG_INFO)) {
+        const char end = CSipMessage::LogSipMessage(bytes, length, false);
+        log.LogInfo(Utils::LOG_CAT_SIPMESSAGE, "End of inbound SIP message%c", end);
+    }
+    // Each round frames the first message of the bytes left; a complete one
+    // gives the offset of the next.
+    for (;;) {
+        CSipMessage* message = TakeMessage(source, connection);
+        int32_t next = -1;
+        const int32_t result = message->ParseSipBuffer(bytes, length, m_maxMessageSize, next);
+        if (result < 0) {
+            log.LogError(Utils::LOG_CAT_ZHSIP, "CNetworkInputManager::ProcessInput(): Parse error. Return code= %d.\n",
+                         result);
+            CSipMessage::DeleteSipMessage(message);
+            return 0;
+        }
+        if (result == 0) {
+            m_pending.emplace(connection, message);
+            log.LogInfo(Utils::LOG_CAT_ZHSIP, "CNetworkInputManager::ProcessInput(): Buffered incomplete message\n");
+            return 1;
+        }
+        log.LogInfo(Utils::LOG_CAT_ZHSIP, "CNetworkInputManager::ProcessInput(): Added event to queue\n");
+        CSipMessage::DeleteSipMessage(message);
+        if (next <= 0)
+            return 1;
+        bytes += next;
+        length -= next;
+    }
+}
+
+CSipMessage* CNetworkInputManager::TakeMessage(const sSipTransportInfo& source, ConnectionId connection)
+{
+    const auto entry = m_pending.find(connection);
+    if (entry != m_pending.end()) {
+        CSipMessage* message = entry->second;
+        m_pending.erase(entry);
+        return message;
+    }
+    CSipMessage* message = CSipMessage::NewSipMessage();
+    message->SetTransportInfo(&source);
+    return message;
+}
+
+void CNetworkInputManager::DeletePending()
+{
+    for (auto& entry : m_pending)
+        CSipMessage::DeleteSipMessage(entry.second);
+    m_pending.clear();
+}
+
+} // namespace ZHSIP

@@ -1,0 +1,63 @@
+#pragma once
+// CNetworkInputManager: turns the bytes the transport receives into whole SIP
+// messages. A stream read may end inside a message or hold several; the
+// manager keeps, per connection, the start of a message whose end has not
+// arrived and hands every complete message to the stack's decoder through
+// CSipMessage::ParseSipBuffer. A datagram must hold exactly one message.
+#include "sipua/msg/CSipMessage.h"
+#include "sipua/support/GenericManager.h"
+
+#include <cstdint>
+#include <map>
+
+namespace ZHSIP {
+
+// The transport's number for one connection, never given to another one
+// while the process runs (unlike the address of its record, which may be
+// reused once the record is freed).
+using ConnectionId = uint64_t;
+
+class CNetworkInputManager : public CGenericManager {
+public:
+    // Largest message, in bytes, that may be assembled.
+    static constexpr int32_t kDefaultMaxMessageSize = 31744;
+    // What InputNetworkBuffer reports for bytes that do not parse.
+    static constexpr uint32_t kParseFailure = MakeFailureCode(kLineManagerModule, 0, 0);
+
+    explicit CNetworkInputManager(int32_t maxMessageSize = kDefaultMaxMessageSize);
+    // Deletes every pending message.
+    ~CNetworkInputManager() override;
+
+    uint32_t Init() override;
+    // Deletes every pending message.
+    uint32_t Shutdown() override;
+
+    // Received bytes of a connection under this manager's token: success, the
+    // token's refusal when the manager is not running or stops, or
+    // kParseFailure when the bytes do not parse (then every byte held for the
+    // connection is dropped; its next read starts a fresh message).
+    uint32_t InputNetworkBuffer(const char* bytes, int32_t length, const sSipTransportInfo& source,
+                                ConnectionId connection);
+    // The transport closed the connection: the bytes held for it are dropped,
+    // under this manager's token. Success, or the token's refusal.
+    uint32_t ConnectionClosed(ConnectionId connection);
+
+    // How many connections hold the start of an incomplete message.
+    int32_t GetPendingCount() const { return static_cast<int32_t>(m_pending.size()); }
+
+private:
+    // Frames the bytes, message by message: 1 when they were used (decoded
+    // or kept), 0 on a parse failure. The caller holds the token.
+    int32_t ProcessInput(const char* bytes, int32_t length, const sSipTransportInfo& source, ConnectionId connection);
+    // The connection's pending message taken out of the list, or a new one
+    // carrying the source.
+    CSipMessage* TakeMessage(const sSipTransportInfo& source, ConnectionId connection);
+    void DeletePending();
+
+    const int32_t m_maxMessageSize;
+    // One entry per connection whose last read ended inside a message; the
+    // message keeps the bytes received so far.
+    std::map<ConnectionId, CSipMessage*> m_pending;
+};
+
+} // namespace ZHSIP
