@@ -73,8 +73,10 @@ int32_t CNetworkInputManager::ProcessInput(const char* bytes, int32_t length, co
                                            ConnectionId connection)
 {
     InputLog().LogInfo(Utils::LOG_CAT_ZHSIP, "CNetworkInputManager::ProcessInput()\n");
-    if (bytes == nullptr || length < 0)
-        length = 0;
+    if (bytes == nullptr || length < 0) {
+        InputLog().LogError(Utils::LOG_CAT_ZHSIP, "CNetworkInputManager::ProcessInput(): no bytes given\n");
+        return 0;
+    }
     // Between messages, keep-alive bytes are passed over: the framing would
     // refuse a lone CR LF CR LF as a message without Content-Length, and keep
     // a lone CR LF as the start of the next message.
