@@ -119,13 +119,13 @@ TEST(LineSetResponseTargetTest, ResponsesFindTheirLine)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         CLineSet lineSet(1);
-        for (const auto& spec : row.lines) {
-            SessionCtxt* line = AddTestLine(lineSet, spec.id, spec.state);
-            line->mCallID.Assign(spec.callId);
-            line->mLocalTag.Assign(spec.localTag);
-            line->mRemoteTag.Assign(spec.remoteTag);
-            line->mRemoteContact.Assign(spec.remoteContact);
-            if (spec.pendingRequest)
+        for (const auto& given : row.lines) {
+            SessionCtxt* line = AddTestLine(lineSet, given.id, given.state);
+            line->mCallID.Assign(given.callId);
+            line->mLocalTag.Assign(given.localTag);
+            line->mRemoteTag.Assign(given.remoteTag);
+            line->mRemoteContact.Assign(given.remoteContact);
+            if (given.pendingRequest)
                 line->mPendingRequest = CSipMessage::NewSipMessage();
         }
         EXPECT_EQ(
