@@ -14,6 +14,6 @@ ctest --output-on-failure -j "$(nproc)" "$@"
 # transaction layer, the SIP user agent's queues, token, managers and message
 # wrapper registry, line sets)
 # also run in a ThreadSanitizer build; only their programs are built there.
-"$root/scripts/build.sh" tsan core_base_tests core_log_tests manager_message_tests config_tests httpcurl_tests network_tests certmgmt_tests sip_core_tests sip_msg_tests sdp_tests sip_txn_tests sipua_support_tests sipua_events_tests sipua_msg_tests sipua_lineset_tests sipua_linemgr_tests
+"$root/scripts/build.sh" tsan core_base_tests core_log_tests manager_message_tests config_tests httpcurl_tests network_tests certmgmt_tests sip_core_tests sip_msg_tests sdp_tests sip_txn_tests sipua_support_tests sipua_events_tests sipua_msg_tests sipua_lineset_tests sipua_transport_tests sipua_linemgr_tests
 cd "$root/build/tsan"
 TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1} ctest --output-on-failure -j "$(nproc)" -L tsan

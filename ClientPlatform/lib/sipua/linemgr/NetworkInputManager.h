@@ -6,16 +6,12 @@
 // CSipMessage::ParseSipBuffer. A datagram must hold exactly one message.
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/support/GenericManager.h"
+#include "sipua/transport/ConnectionRecord.h"
 
 #include <cstdint>
 #include <map>
 
 namespace ZHSIP {
-
-// The transport's number for one connection, never given to another one
-// while the process runs (unlike the address of its record, which may be
-// reused once the record is freed).
-using ConnectionId = uint64_t;
 
 class CNetworkInputManager : public CGenericManager {
 public:

@@ -3,7 +3,7 @@
 #include "sipua/lineset/LineSet.h"
 
 #include "sipua/lineset/LineSetLog.h"
-#include "sipua/lineset/SendContext.h"
+#include "sipua/lineset/UATransport.h"
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/support/Text.h"
 

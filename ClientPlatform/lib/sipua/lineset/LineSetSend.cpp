@@ -5,7 +5,7 @@
 #include "sipua/lineset/LineSet.h"
 
 #include "sipua/lineset/LineSetLog.h"
-#include "sipua/lineset/SendContext.h"
+#include "sipua/lineset/UATransport.h"
 #include "sipua/lineset/SessionCtxt.h"
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/support/Text.h"
@@ -71,7 +71,7 @@ int32_t CLineSet::SendRequest(SessionCtxt* line, CSipMessage* request, int32_t t
     if (!isAck && !isCancel)
         request->SetSupportedHeader(SupportedText());
 
-    auto context = std::make_unique<SSendContext>();
+    auto context = std::make_unique<UATransport>();
     context->kind = kSendContextRequest;
     context->lineSet = this;
     context->lineId = line->mLineID;
@@ -101,7 +101,7 @@ int32_t CLineSet::SendResponse(SessionCtxt* line, CSipMessage* response, CSipMes
     if (transaction != 0)
         response->SetTransaction(request->GetTransaction());
 
-    auto context = std::make_unique<SSendContext>();
+    auto context = std::make_unique<UATransport>();
     context->kind = kSendContextResponse;
     context->lineSet = this;
     context->lineId = line != nullptr ? line->mLineID : -1;

@@ -10,7 +10,7 @@ namespace ZHSIP {
 
 class CSipMessage;
 class CStr;
-struct SSendContext;
+struct UATransport;
 
 class ISIPServer {
 public:
@@ -31,7 +31,7 @@ public:
     // passed through as the line set was given it) and gives it back when
     // the transaction times out. 0 when sent, -1 or another error code
     // when not.
-    virtual int32_t SendMessage(CSipMessage* message, std::unique_ptr<SSendContext> context, const char* host,
+    virtual int32_t SendMessage(CSipMessage* message, std::unique_ptr<UATransport> context, const char* host,
                                 int32_t port, int32_t transport, int32_t transaction) = 0;
 };
 

@@ -17,6 +17,10 @@ public:
     // id: sending to its server failed. `waitForNextConnect` tells it to
     // wait for the next connection before reacting.
     virtual void PostSuspiciousEvent(int32_t signalingManagerId, uint8_t waitForNextConnect) = 0;
+    // Posts the socket connection event (eventType 2, socketHandle 0) for
+    // the caller with that identifier: the external network interface could
+    // not open its connection.
+    virtual void PostSocketConnectionFailed(int32_t owner) = 0;
 };
 
 } // namespace ZHSIP

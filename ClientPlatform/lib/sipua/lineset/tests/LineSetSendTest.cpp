@@ -6,7 +6,7 @@
 
 #include "sip/testing/MessageText.h"
 #include "sipua/lineset/LineSet.h"
-#include "sipua/lineset/SendContext.h"
+#include "sipua/lineset/UATransport.h"
 #include "sipua/lineset/SessionCtxt.h"
 #include "sipua/msg/CSipMessage.h"
 

@@ -46,7 +46,9 @@ public:
     {
         suspiciousEvents.push_back({signalingManagerId, waitForNextConnect});
     }
+    void PostSocketConnectionFailed(int32_t owner) override { failedConnections.push_back(owner); }
     std::vector<int32_t> fastResponseEvents;
+    std::vector<int32_t> failedConnections;
     std::vector<std::pair<int32_t, uint8_t>> suspiciousEvents;
 };
 

@@ -3,7 +3,7 @@
 // transport that records what the line set asks of it.
 #include "sip/testing/MessageText.h"
 #include "sipua/lineset/SIPServer.h"
-#include "sipua/lineset/SendContext.h"
+#include "sipua/lineset/UATransport.h"
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/msg/tests/SipMessageTesting.h"
 #include "sipua/support/Str.h"
@@ -43,7 +43,7 @@ public:
     };
     struct SSent {
         std::unique_ptr<CSipMessage> message;
-        std::unique_ptr<SSendContext> context;
+        std::unique_ptr<UATransport> context;
         std::string host;
         int32_t port;
         int32_t transport;
@@ -75,7 +75,7 @@ public:
     }
     void CloseConnection(void* connection) override { closed.push_back(connection); }
     // Keeps a copy of the message and its context; answers sendResult.
-    int32_t SendMessage(CSipMessage* message, std::unique_ptr<SSendContext> context, const char* host, int32_t port,
+    int32_t SendMessage(CSipMessage* message, std::unique_ptr<UATransport> context, const char* host, int32_t port,
                         int32_t transport, int32_t transaction) override
     {
         auto copy = std::make_unique<CSipMessage>();

@@ -14,7 +14,7 @@ class CLineSet;
 constexpr int32_t kSendContextResponse = 0;
 constexpr int32_t kSendContextRequest = 1;
 
-struct SSendContext {
+struct UATransport {
     int32_t kind = kSendContextRequest; // kSendContextRequest or kSendContextResponse
     CLineSet* lineSet = nullptr;
     int32_t lineId = -1;        // -1: a response sent without a line

@@ -1,0 +1,194 @@
+#pragma once
+// CLineManager: the one object through which the rest of the system drives
+// the SIP user agent. It owns every line set (the named ones, one per SIP
+// identity, and the registration line sets, one per line-set index), the
+// SIP server, the network input manager and the input queue of parsed
+// inbound messages with the thread (tEventQueueProcessor) that empties it.
+//
+// Every operation on a line set runs under the manager's processing token,
+// whether it comes from a user call, from the inbound message thread or from
+// a timer. The token is exclusive and not re-entrant; timer call-backs take
+// it ahead of waiting user calls.
+//
+// The operations are defined by job: LineManager.cpp (start, stop, queue
+// and processor thread), LineManagerLineSets.cpp (line sets and settings),
+// LineManagerLines.cpp (user operations on lines), LineManagerTimers.cpp
+// (timer call-backs), LineManagerDispatch*.cpp (inbound requests and
+// responses). Results are the user agent's result codes: success
+// kSuccessCode, failures of this module LineManagerFailure(reason) with the
+// reasons of the module's text table.
+#include "sipua/linemgr/NetworkInputManager.h"
+#include "sipua/transport/NetworkCallbacks.h"
+#include "sipua/transport/UALineManager.h"
+
+#include "sipua/support/BlockingQueue.h"
+#include "sipua/support/GenericManager.h"
+#include "sipua/support/MutexList.h"
+#include "sipua/support/ResultCode.h"
+#include "sipua/support/Str.h"
+
+#include "core/base/Event.h"
+#include "core/base/ZHSyncLock.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ZHSIP {
+
+class CLineSet;
+class CSIPServer;
+class CSipMessage;
+class ISIPServer;
+class ISignalBus;
+class IUASettings;
+class SessionCtxt;
+
+constexpr uint32_t LineManagerFailure(uint32_t reason)
+{
+    return MakeFailureCode(kLineManagerModule, 0, reason);
+}
+
+// Reasons the line manager itself gives.
+constexpr uint32_t kLineManagerError = 0;        // not started, cannot start, no route
+constexpr uint32_t kLineManagerNoLineSet = 4;    // no line set of that name and index, or a blank name
+constexpr uint32_t kLineManagerDuplicate = 9;    // a line set of that name and index exists
+constexpr uint32_t kLineManagerInvalidLine = 11; // no line with that ID
+
+// Index of a lookup that matches a line set of any index.
+constexpr int32_t kAnyLineSetIndex = -2;
+
+class CLineManager : public CGenericManager, public IUALineManager {
+public:
+    // The event type the SIP adaptor gives at start-up.
+    static constexpr int32_t kAdaptorEventType = 10203;
+    static constexpr int32_t kMaxUser = 31;
+
+    CLineManager();
+    // Stops processing; frees what a Shutdown left.
+    ~CLineManager() override;
+
+    // Logs "CLineManager::Init().\n": success.
+    uint32_t Init() override;
+    // The obsolete form without a user: logs and answers kGeneralFailureCode.
+    uint32_t Shutdown() override;
+
+    // ---- start and stop (LineManager.cpp) ----
+
+    // Starts the queue, its thread, the network input manager and the SIP
+    // server on the address and port, with the external network interface
+    // when given; a later user only adds its bit. kGeneralFailureCode for a
+    // user above 31, LineManagerFailure(0) when the SIP server cannot start
+    // (the partial start is undone).
+    uint32_t InitializeLineManager(const char* userAgent, int32_t eventType, const char* localAddress,
+                                   int32_t localPort, const SNetworkCallbacks* callbacks, int32_t reserved,
+                                   int32_t user);
+    // Clears the user's bit; the last user tears everything down: success.
+    // kGeneralFailureCode while other users remain.
+    uint32_t Shutdown(int32_t user);
+
+    // What the line sets and the SIP server are given. Set before the start.
+    void SetSettings(std::shared_ptr<IUASettings> settings);
+    void SetSignalBus(std::shared_ptr<ISignalBus> signalBus);
+    // Makes the line sets InitializeLineSet and InitializeRegLineSet create;
+    // a plain CLineSet when none is set.
+    void SetLineSetFactory(std::function<CLineSet*(int32_t index)> factory);
+    // The transport line sets and the inbound dispatch send through;
+    // InitializeLineManager installs its CSIPServer here.
+    void UseSipServer(std::shared_ptr<ISIPServer> server);
+
+    // ---- line sets and their settings (LineManagerLineSets.cpp) ----
+
+    uint32_t InitializeLineSet(const char* localAddress, const char* lineSetName, int32_t transport,
+                               const char* userAgent, int32_t eventType, int32_t fastResponseTimeout,
+                               int32_t waitForInviteResponseTime, int32_t index, int32_t localPort);
+    uint32_t InitializeRegLineSet(const char* localAddress, int32_t eventType, int32_t fastResponseTimeout,
+                                  int32_t waitForInviteResponseTime, int32_t index, int32_t localPort);
+    uint32_t DestroyLineSet(const char* lineSetName, int32_t index);
+    uint32_t DestroyRegLineSet(int32_t index);
+    uint32_t DestroyLine(const char* lineSetName, int32_t lineId, int32_t index);
+    uint32_t AddAlternateLineSetName(const char* lineSetName, const char* alternateName, int32_t index);
+    uint32_t SetDefaultLineSet(const char* lineSetName, int32_t index);
+    uint32_t SetDefaultProxy(const char* lineSetName, const char* proxyDomain, const char* proxyAddress,
+                             int32_t index);
+    uint32_t SetLoginInfo(const char* lineSetName, const char* user, const char* password, int32_t index,
+                          const char* ha1);
+    uint32_t SetFastResponseTimeout(int32_t value, const char* lineSetName, int32_t index);
+    uint32_t SetQeltoEnvironment(uint8_t flag, const char* lineSetName, int32_t index);
+    uint32_t UpdateLinkRecovered(const char* lineSetName, int32_t index, uint8_t linkDown);
+    uint32_t SetDNSServer(const char* address);
+    void SetNullHoldAddress(uint8_t flag) { m_nullHoldAddress = flag; }
+    uint8_t GetNullHoldAddress() const { return m_nullHoldAddress; }
+
+    // The line set of that name and index (kAnyLineSetIndex: any index), or
+    // null. The caller holds the token.
+    CLineSet* FindLineSet(const char* lineSetName, int32_t index);
+    // The language tag of LanguageInUse, or null for none.
+    const char* GetLanguageTag();
+
+    // ---- user operations on lines (LineManagerLines.cpp) ----
+
+    uint32_t LineReserve(const char* lineSetName, int32_t* lineId, const char* uri, const char* displayName,
+                         int32_t index);
+    // 1 when the line was found in any line set (its Call-ID, local and
+    // remote tag copied), else 0. Takes no token.
+    int32_t GetLineDialogInfo(int32_t lineId, CStr& callId, CStr& localTag, CStr& remoteTag);
+
+    // ---- IUALineManager ----
+
+    uint32_t InputNetworkBuffer(const char* bytes, int32_t length, const sSipTransportInfo& source,
+                                ConnectionId connection) override;
+    void ConnectionClosed(ConnectionId connection) override;
+    int32_t AddMessageToQueue(CSipMessage* message) override;
+    void LineMessageTimeout(UATransport* transport) override;
+    void SubscribeTimeout(uint32_t timerId) override;
+    void WaitForInviteResponseTimeout(uint32_t timerId) override;
+    void InviteResponseReTxTimeout(uint32_t timerId) override;
+    bool IsLineSetValid(CLineSet* lineSet) override;
+
+    // ---- inbound dispatch (LineManagerDispatch*.cpp), under the token ----
+
+    void DispatchIncomingRequest(CSipMessage* request);
+    void DispatchIncomingResponse(CSipMessage* response);
+    CLineSet* FindLineSetForRequest(const char* requestUri, const char* callId, const char* toTag,
+                                    const char* fromTag, int32_t& lineId, const char* sourceAddress);
+    SessionCtxt* FindLineInAnyLineSet(int32_t lineId);
+    bool VerifyOriginatingAddress(CSipMessage* request);
+    bool ValidateUnsolicitedNotify(CSipMessage* request);
+    void GenerateResponse(CSipMessage* request, int32_t status, const char* reasonPhrase);
+    int32_t RouteOrphanResponse(CSipMessage* response);
+
+    CSIPServer* GetSipServer() const { return m_transport.get(); }
+
+private:
+    static int EventQueueProcessor(void* manager);
+    // Stops the thread, empties and frees the queue.
+    void StopProcessor();
+    CLineSet* CreateLineSet(int32_t index);
+    // Runs the operation on the line set of that name and index under the
+    // token: its result, or the token's refusal, or reason 4.
+    uint32_t WithLineSet(const char* lineSetName, int32_t index, const std::function<uint32_t(CLineSet&)>& operation);
+
+    std::atomic<uint32_t> m_users{0};
+    CMutexList m_lineSets;                 // CLineSet elements, newest first
+    std::vector<CLineSet*> m_regLineSets;  // by line-set index, null for none
+    CLineSet* m_defaultLineSet = nullptr;
+    int32_t m_eventType = -1;
+    std::unique_ptr<CBlockingQueue> m_inputQueue;
+    std::unique_ptr<Utils::CEvent> m_processorExited;
+    com::qelto::sip::ZHSyncLock m_processorLock;
+    std::atomic<int32_t> m_processorRunning{0};
+    std::unique_ptr<CNetworkInputManager> m_networkInput;
+    uint8_t m_nullHoldAddress = 0;
+    uint8_t m_prackSupport = 0;
+    std::shared_ptr<CSIPServer> m_transport;  // the SIP server this manager started
+    std::shared_ptr<ISIPServer> m_sipServer;  // what line sets and dispatch send through
+    std::shared_ptr<IUASettings> m_settings;
+    std::shared_ptr<ISignalBus> m_signalBus;
+    std::function<CLineSet*(int32_t)> m_lineSetFactory;
+};
+
+} // namespace ZHSIP

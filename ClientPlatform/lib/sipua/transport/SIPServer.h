@@ -1,0 +1,158 @@
+#pragma once
+// CSIPServer: the user agent's transport and timer hub. It owns the SIP
+// sockets (a UDP socket and a listening TCP socket on the SIP port), one
+// CUAReceiver per socket or TCP connection, the TCP listener thread and the
+// timer-event task that runs the stack's timers and the line timers'
+// events. It is the send path both ways: SendMessage hands a message to the
+// stack through CUASIPStack, and the stack's network sends come back to
+// SendToNetwork, which writes the bytes to a socket. Given an external
+// network interface it opens no socket and passes every send, connection
+// open and close to that interface.
+//
+// The line manager creates the server, owns it through a shared pointer and
+// starts it; the line sets reach it through ISIPServer. Log lines go to the
+// ZHSIP category.
+#include "sipua/lineset/SIPServer.h"
+#include "sipua/transport/ConnectionRecord.h"
+#include "sipua/transport/NetworkCallbacks.h"
+
+#include "sip/txn/SipStackInterfaces.h"
+#include "sipua/support/MutexList.h"
+#include "sipua/support/Str.h"
+
+#include "core/base/Event.h"
+#include "core/base/ZHSyncLock.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace ZHSIP {
+
+class CLineSet;
+class CUAReceiver;
+class CUATCPSocket;
+class CUAUDPSocket;
+class ISignalBus;
+class IUALineManager;
+class IUASettings;
+struct sSipTransportInfo;
+
+// A timer of the stack: what setTimer registered, found again by its key
+// (the event manager's id of its timed event). The timed event carries the
+// record's id, never its address.
+struct SStackTimer {
+    uint32_t id = 0;  // given by AddPendingTimer
+    uint32_t key = 0; // the timed event's id
+    com::qelto::sip::TimerHandler handler = nullptr;
+    void* argument = nullptr;
+};
+
+class CSIPServer : public ISIPServer, public std::enable_shared_from_this<CSIPServer> {
+public:
+    static constexpr int32_t kDefaultSipPort = 5060;
+    // Owner, type and names of the timer-event task's events.
+    static constexpr int32_t kTimerEventOwner = -2;
+    static constexpr int32_t kTimerEventType = 400;
+
+    // The line manager the receivers and the timer task hand up to (null:
+    // none exists); the settings give the call server's name for the
+    // shutdown log line; the signal bus reports a failed external open.
+    CSIPServer(IUALineManager* lineManager, std::shared_ptr<IUASettings> settings,
+               std::shared_ptr<ISignalBus> signalBus);
+    // Shuts down.
+    ~CSIPServer() override;
+    CSIPServer(const CSIPServer&) = delete;
+    CSIPServer& operator=(const CSIPServer&) = delete;
+
+    // 0 started (or already started), -1 when a socket could not be made.
+    // Port 0 or less: 5060. The server must be owned by a shared pointer.
+    virtual int32_t Start(const char* localAddress, int32_t port, const SNetworkCallbacks* external);
+    // Ends the listener, every receiver and the timer task, frees every
+    // connection and pending timer, deletes the stack: 0.
+    virtual int32_t Shutdown();
+
+    // ---- ISIPServer ----
+    bool ResolveDNSName(CStr& host, int32_t& port) override;
+    void* OpenConnection(const char* host, int32_t port, int32_t transport, int32_t owner) override;
+    void CloseConnection(void* connection) override;
+    // 0 sent, -1 refused before reaching the stack, -2 the stack refused.
+    int32_t SendMessage(CSipMessage* message, std::unique_ptr<UATransport> context, const char* host, int32_t port,
+                        int32_t transport, int32_t transaction) override;
+
+    // ---- the stack's sends ----
+    // 1 sent, 0 the socket write failed, 2 refused.
+    int32_t SendToNetwork(const char* bytes, int32_t length, const sSipTransportInfo& address, CLineSet* lineSet,
+                          int32_t lineId);
+    // 1 or 0.
+    int32_t SendTCPMessage(const char* bytes, int32_t length, const sSipTransportInfo& address);
+    int32_t SendUDPMessage(const char* bytes, int32_t length, const sSipTransportInfo& address);
+
+    void SetDNSServer(const char* address);
+    IUALineManager* GetLineManager() const { return m_lineManager; }
+    bool IsStarted() const { return m_started.load(); }
+    int32_t GetSipPort() const { return m_sipPort; }
+
+    // ---- the stack's timers (the stack glue and the timer-event task) ----
+    // The record takes a new id and joins the pending list: true, or false
+    // when it cannot.
+    bool AddPendingTimer(SStackTimer* timer);
+    // The pending record with that key taken out of the list, or null.
+    SStackTimer* TakePendingTimerByKey(uint32_t key);
+    // Held by the stack glue's cancel and by the timer task while each looks
+    // a record up and removes it, so a timer is either cancelled or fired.
+    std::mutex& PendingTimerLock() { return m_pendingTimerLock; }
+
+    // The transport record whose time-out is being handled; SendMessage does
+    // not free it.
+    void SetTransportInUse(UATransport* transport) { m_transportInUse.store(transport); }
+
+private:
+    // Timer-event task (SIPServerTimers.cpp).
+    bool StartTimerTask();
+    void StopTimerTask();
+    static int ProcessTimeouts(void* server);
+    void OnSocketError(SConnectionRecord* connection);
+    void FreePendingTimers();
+    // TCP listener (SIPServerListener.cpp).
+    static int TCPListener(void* server);
+    // Connection list helpers (SIPServerConnections.cpp).
+    SConnectionRecord* FindConnection(void* context);
+    void FreeConnection(SConnectionRecord* connection);
+    void FreeAllConnections();
+
+    IUALineManager* const m_lineManager;
+    const std::shared_ptr<IUASettings> m_settings;
+    const std::shared_ptr<ISignalBus> m_signalBus;
+    std::shared_ptr<CSIPServer> m_self; // held while the timer task runs
+    CStr m_localAddress;
+    int32_t m_sipPort = 0;
+    std::atomic<bool> m_started{false};
+    std::unique_ptr<CUAReceiver> m_udpReceiver;
+    std::unique_ptr<CUAUDPSocket> m_udpSocket;
+    std::unique_ptr<CUATCPSocket> m_listenSocket;
+    // Timer-event task.
+    std::unique_ptr<Utils::CEvent> m_timerTaskExited;
+    std::atomic<bool> m_timerTaskRun{false};
+    std::atomic<bool> m_timerTaskStarted{false};
+    // TCP listener task.
+    std::unique_ptr<Utils::CEvent> m_listenerExited;
+    com::qelto::sip::ZHSyncLock m_listenerLock;
+    std::atomic<bool> m_listenerRun{false};
+    std::atomic<bool> m_listenerStarted{false};
+    // Pending stack timers by id.
+    std::mutex m_pendingTimerLock;
+    std::map<uint32_t, SStackTimer*> m_pendingTimers;
+    uint32_t m_nextTimerId = 0;
+    // SConnectionRecord elements.
+    CMutexList m_connections;
+    bool m_hasExternal = false;
+    SNetworkCallbacks m_external{};
+    std::mutex m_dnsServerLock;
+    CStr m_dnsServer;
+    std::atomic<UATransport*> m_transportInUse{nullptr};
+};
+
+} // namespace ZHSIP

@@ -1,0 +1,41 @@
+#pragma once
+// IUALineManager: what the transport and the stack glue hand up to the line
+// manager: received bytes, closed connections, the parsed messages of the
+// stack, the time-outs of the stack's transactions and the line timers'
+// events, and the check that a line set still exists.
+#include "sipua/transport/ConnectionRecord.h"
+
+#include <cstdint>
+
+namespace ZHSIP {
+
+class CLineSet;
+class CSipMessage;
+struct UATransport;
+struct sSipTransportInfo;
+
+class IUALineManager {
+public:
+    virtual ~IUALineManager() = default;
+
+    // Bytes a receiver read from the connection (one datagram, or any part
+    // of a stream): success, or a failure code.
+    virtual uint32_t InputNetworkBuffer(const char* bytes, int32_t length, const sSipTransportInfo& source,
+                                        ConnectionId connection) = 0;
+    // The connection ended; bytes held for an incomplete message of it are
+    // dropped.
+    virtual void ConnectionClosed(ConnectionId connection) = 0;
+    // A request or response the stack parsed. 1 when queued (the line manager
+    // then owns the message); otherwise the message stays the caller's.
+    virtual int32_t AddMessageToQueue(CSipMessage* message) = 0;
+    // The transaction the transport record was sent with timed out.
+    virtual void LineMessageTimeout(UATransport* transport) = 0;
+    // The line timers' events; `timerId` is the id the timed event carried.
+    virtual void SubscribeTimeout(uint32_t timerId) = 0;
+    virtual void WaitForInviteResponseTimeout(uint32_t timerId) = 0;
+    virtual void InviteResponseReTxTimeout(uint32_t timerId) = 0;
+    // True while the line set belongs to the line manager.
+    virtual bool IsLineSetValid(CLineSet* lineSet) = 0;
+};
+
+} // namespace ZHSIP
