@@ -272,6 +272,64 @@ public:
     int32_t IdentifyResponseTarget(const char* callId, const char* fromTag, const char* toTag, const char* method,
                                    int32_t code, const char* remoteUser);
 
+    // ---- network side: what the line manager's dispatch hands over ----
+    // Requests and responses the line manager routed to this line set, and
+    // the time-outs it delivers. `lineId` is the line the dialog match found,
+    // -1 for none. Virtual so that a line set's handling can be observed;
+    // the handlers not yet built log the message as not handled
+    // (LineSetNetworkSide.cpp).
+
+    virtual void RequestRegister(int32_t lineId, const char* callId, CSipMessage* request);
+    virtual void RequestSubscribe(int32_t lineId, CSipMessage* request);
+    virtual void RequestNewSubscribe(const char* callId, CSipMessage* request);
+    virtual void RequestReInvite(int32_t lineId, CSipMessage* request);
+    virtual void RequestNewInvite(const char* callId, CSipMessage* request);
+    virtual void RequestPublish(int32_t lineId, const char* callId, CSipMessage* request);
+    virtual void RequestReferInDialog(int32_t lineId, CSipMessage* request);
+    // An out-of-dialog REFER; reason kReasonInvalidLine when its target
+    // line is in another line set (the manager then moves the line here and
+    // calls again with `secondTry`).
+    virtual uint32_t RequestNewRefer(const char* callId, CSipMessage* request, bool secondTry);
+    virtual void RequestUpdate(int32_t lineId, CSipMessage* request);
+    virtual void RequestAck(int32_t lineId, CSipMessage* request);
+    virtual void RequestNotify(int32_t lineId, CSipMessage* request);
+    virtual void RequestUnSolicitedNotify(CSipMessage* request);
+    virtual void RequestBye(int32_t lineId, CSipMessage* request);
+    virtual void RequestCancel(int32_t lineId, CSipMessage* request);
+    virtual void RequestInfo(int32_t lineId, CSipMessage* request);
+    virtual void RequestPrack(int32_t lineId, CSipMessage* request);
+
+    // A 401 or 407: true when a new request with credentials was sent (or
+    // the challenge belongs to an older request and is dropped), false when
+    // the response goes on to the method's handler as a failure.
+    virtual bool ProcessChallenge(CSipMessage* response, int32_t lineId, int32_t code);
+    // True when the response answers the line's PRACK.
+    virtual bool CheckPrackResponse(CSipMessage* response, int32_t lineId);
+    // Tells the observing line of the observed line's progress.
+    virtual void InformObservingLine(int32_t observingLineId, int32_t code, const char* statusLine, int32_t reserved,
+                                     int32_t observedLineId);
+    // Responses by CSeq method.
+    virtual void InviteResponse(CSipMessage* response, int32_t lineId, int32_t code, const char* reason);
+    virtual void MessageResponse(CSipMessage* response, int32_t lineId, int32_t code, const char* reason);
+    virtual void RegisterResponse(CSipMessage* response, int32_t lineId, int32_t code, const char* reason);
+    virtual void ByeResponse(CSipMessage* response, int32_t lineId, int32_t code, const char* reason);
+    virtual void CancelResponse(CSipMessage* response, int32_t lineId, int32_t code, const char* reason);
+    virtual void InfoResponse(CSipMessage* response, int32_t lineId, int32_t code, const char* reason);
+    virtual void ReferResponse(CSipMessage* response, int32_t lineId, int32_t code, const char* reason);
+    virtual void OptionsResponse(CSipMessage* response, int32_t lineId, int32_t code, const char* reason);
+    virtual void PrackResponse(CSipMessage* response, int32_t lineId, int32_t code, const char* reason);
+    virtual void SubscribeResponse(CSipMessage* response, int32_t lineId, int32_t code, const char* reason);
+    virtual void PublishResponse(CSipMessage* response, int32_t lineId, int32_t code, const char* reason);
+    virtual void NotifyResponse(CSipMessage* response, int32_t lineId, int32_t code, const char* reason);
+
+    // The transaction of a request the line sent timed out.
+    virtual void HandleRegisterTimeout(int32_t lineId, const char* method);
+    // A response the line sent got no acknowledgement in time.
+    virtual void ResponseTimeout(int32_t lineId, const char* method);
+    // The line's subscription timer expired; `maxUsers` is the configured
+    // conference size limit (-1 when it cannot be read).
+    virtual void SubscribeExpired(SLineTimer* timer, int32_t maxUsers);
+
     // ---- remote target and routes (LineSetRoute.cpp) ----
 
     // Learns the line's remote target from the message's Contact or

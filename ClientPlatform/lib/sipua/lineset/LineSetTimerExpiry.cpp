@@ -129,4 +129,13 @@ void CLineSet::FastResponseTimeoutExpired(int32_t lineId)
         bus->PostSignalFastResponseEvent(mIndex);
 }
 
+void CLineSet::SubscribeExpired(SLineTimer* timer, int32_t)
+{
+    if (timer == nullptr)
+        return;
+    Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::SubscribeExpired: not handled for lineID <%d>\n", timer->lineNumber);
+    if (SessionCtxt* line = FindLine(timer->lineNumber))
+        ReleaseExpiredTimer(*line, timer);
+}
+
 } // namespace ZHSIP
