@@ -7,11 +7,13 @@
 
 #include <cstdint>
 
+// The socket wrappers of sipua/support live outside the namespace.
+class CUATCPSocket;
+class CUAUDPSocket;
+
 namespace ZHSIP {
 
 class CUAReceiver;
-class CUATCPSocket;
-class CUAUDPSocket;
 
 // The transport's number for one connection, never given to another one
 // while the process runs (unlike the address of its record, which may be
