@@ -97,6 +97,8 @@ void CSIPServer::StopAll()
     m_listenSocket.reset();
     m_udpSocket.reset();
     CUASIPStack::GetInstance()->Delete();
+    // Timers the stack set while the task was stopping die with the stack.
+    FreePendingTimers();
     m_sipPort = 0;
     m_started = false;
     m_hasExternal = false;

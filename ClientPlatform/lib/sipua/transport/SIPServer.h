@@ -99,15 +99,16 @@ public:
     int32_t GetSipPort() const { return m_sipPort; }
 
     // ---- the stack's timers (the stack glue and the timer-event task) ----
-    // The record takes a new id and joins the pending list: true, or false
-    // for null. Takes PendingTimerLock() itself.
-    bool AddPendingTimer(SStackTimer* timer);
-    // The pending record with that key taken out of the list, or null. The
-    // caller holds PendingTimerLock().
-    SStackTimer* TakePendingTimerByKey(uint32_t key);
-    // Held by the stack glue's cancel and by the timer task while each looks
-    // a record up and removes it, so a timer is either cancelled or fired.
+    // Held by the stack glue's setTimer and cancelTimer and by the timer task
+    // while each adds, looks up or removes a record, so a timer is either
+    // cancelled or fired, never both. The two calls below expect the caller
+    // to hold it; they do not lock.
     std::mutex& PendingTimerLock() { return m_pendingTimerLock; }
+    // The record takes a new id (never 0) and joins the pending list: true,
+    // or false when the server is not started.
+    bool AddPendingTimer(SStackTimer* timer);
+    // The pending record with that key taken out of the list, or null.
+    SStackTimer* TakePendingTimerByKey(uint32_t key);
 
     // The transport record whose time-out is being handled; SendMessage does
     // not free it.

@@ -163,9 +163,9 @@ void CSIPServer::OnSocketError(ConnectionId id)
 
 bool CSIPServer::AddPendingTimer(SStackTimer* timer)
 {
-    if (timer == nullptr)
+    // Only while the task that runs the records is there.
+    if (timer == nullptr || !m_timerTaskStarted.load())
         return false;
-    std::lock_guard<std::mutex> guard(m_pendingTimerLock);
     // Ids run on and skip 0 and any id still pending.
     do {
         ++m_nextTimerId;
