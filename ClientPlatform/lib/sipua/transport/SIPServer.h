@@ -33,6 +33,7 @@
 // The socket wrappers of sipua/support live outside the namespace.
 class CUATCPSocket;
 class CUAUDPSocket;
+struct SEventQueue;
 
 namespace ZHSIP {
 
@@ -134,6 +135,7 @@ private:
     // Timer-event task (SIPServerTimers.cpp).
     bool StartTimerTask();
     void StopTimerTask();
+    void DestroyTimerQueue();
     static int ProcessTimeouts(void* server);
     void DispatchTimerEvent(const char* name, int32_t dataId);
     void RunStackTimer(uint32_t timerId);
@@ -177,6 +179,9 @@ private:
     std::atomic<bool> m_timerTaskRun{false};
     std::atomic<bool> m_timerTaskStarted{false};
     Utils::CThread m_timerThread;
+    // The task's event queue, made before the task starts so that no event
+    // put after Start is lost.
+    SEventQueue* m_timerQueue = nullptr;
     // TCP listener task.
     std::unique_ptr<Utils::CEvent> m_listenerExited;
     com::qelto::sip::ZHSyncLock m_listenerLock;

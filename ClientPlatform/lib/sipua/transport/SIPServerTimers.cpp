@@ -35,12 +35,18 @@ bool CSIPServer::StartTimerTask()
         m_timerTaskRun = false;
         return false;
     }
+    const int32_t eventType = kTimerEventType;
+    if (IsFailure(EventMgr_CreateEventQueue(kTimerEventOwner, &eventType, 1, kTimerQueueCapacity, &m_timerQueue))) {
+        Utils::Log()->LogError(Utils::LOG_CAT_ZHSIP, "CSipServer::ProcessTimeouts: Cannot create Queue\n");
+        m_timerQueue = nullptr;
+    }
     m_timerTaskStarted = true;
     if (m_timerThread.Start(L"tSIPMessageTimeoutTask", &CSIPServer::ProcessTimeouts, this, 0, 0) != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_ZHSIP, "CSIPServer::Start: cannot start the timeout task\n");
         m_timerTaskStarted = false;
         m_timerTaskRun = false;
         m_self.reset();
+        DestroyTimerQueue();
         return false;
     }
     return true;
@@ -53,6 +59,7 @@ void CSIPServer::StopTimerTask()
         EventMgr_PutEvent(kTimerEventOwner, kExitTimerTaskEvent, kTimerEventType, nullptr, 0);
         m_timerTaskExited->Wait(0);
         m_timerThread.End(Utils::CThread::kDefaultEndWaitMs);
+        DestroyTimerQueue();
         FreePendingTimers();
         Utils::Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CSIPServer::Shutdown:Timeout task killed\n");
     }
@@ -60,27 +67,25 @@ void CSIPServer::StopTimerTask()
     m_timerTaskExited.reset();
 }
 
+void CSIPServer::DestroyTimerQueue()
+{
+    if (m_timerQueue != nullptr)
+        EventMgr_DestroyEventQueue(m_timerQueue);
+    m_timerQueue = nullptr;
+}
+
 int CSIPServer::ProcessTimeouts(void* argument)
 {
     auto* server = static_cast<CSIPServer*>(argument);
     // Held until the task ends, so that the server outlives it.
     const std::shared_ptr<CSIPServer> self = std::move(server->m_self);
-    Utils::CLogger* log = Utils::Log();
-    log->LogInfo(Utils::LOG_CAT_ZHSIP, "Started task: CSipServer::ProcessTimeouts\n");
-    SEventQueue* queue = nullptr;
-    const int32_t eventType = kTimerEventType;
-    if (IsFailure(EventMgr_CreateEventQueue(kTimerEventOwner, &eventType, 1, kTimerQueueCapacity, &queue))) {
-        log->LogError(Utils::LOG_CAT_ZHSIP, "CSipServer::ProcessTimeouts: Cannot create Queue\n");
-    } else {
-        // The queue exists before the run flag is read, so the wake-up event
-        // of a stop that clears the flag afterwards reaches it.
-        while (server->m_timerTaskRun.load()) {
-            SEventRecord event{};
-            if (IsFailure(EventMgr_GetEvent(queue, &event)))
-                break;
-            server->DispatchTimerEvent(event.name, event.dataId);
-        }
-        EventMgr_DestroyEventQueue(queue);
+    Utils::Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "Started task: CSipServer::ProcessTimeouts\n");
+    // Without a queue the loop is skipped.
+    while (server->m_timerQueue != nullptr && server->m_timerTaskRun.load()) {
+        SEventRecord event{};
+        if (IsFailure(EventMgr_GetEvent(server->m_timerQueue, &event)))
+            break;
+        server->DispatchTimerEvent(event.name, event.dataId);
     }
     std::lock_guard<std::mutex> guard(server->m_pendingTimerLock);
     if (server->m_timerTaskExited)

@@ -48,9 +48,8 @@ void LogStackLine(sip::LOG_LEVEL level, const char* where, const char* what)
 // terminated.
 std::string HostText(const sip::NetAddress& address)
 {
-    return address.getHost() == nullptr
-               ? std::string()
-               : std::string(address.getHost(), static_cast<size_t>(address.getHostLength()));
+    return address.getHost() == nullptr ? std::string()
+                                        : std::string(address.getHost(), static_cast<size_t>(address.getHostLength()));
 }
 
 // A user agent protocol code (414, 313, 515) carried in a received message's

@@ -120,8 +120,8 @@ void CUASIPStack::setReceiveContext(CSipMessage* message, const std::shared_ptr<
     sSipTransportInfo info{};
     if (const sip::NetAddress* source = context->getSourceAddress()) {
         if (source->getHost() != nullptr) {
-            const size_t length = std::min(static_cast<size_t>(std::max(source->getHostLength(), 0)),
-                                           sizeof(info.mRemoteAddress) - 1);
+            const size_t length =
+                std::min(static_cast<size_t>(std::max(source->getHostLength(), 0)), sizeof(info.mRemoteAddress) - 1);
             memcpy(info.mRemoteAddress, source->getHost(), length);
         }
         info.mRemotePort = source->getPort();
