@@ -429,8 +429,9 @@ public:
     int32_t ParseSipBuffer(const char* bytes, int32_t length, int32_t maxSize, int32_t& next);
     // Finds the end of the first message by its Content-Length: 1 complete
     // (`next` the index of a following message, or 0), 0 incomplete on a
-    // stream, -1 bad (no, a negative or an oversized Content-Length, or an
-    // incomplete datagram).
+    // stream, -1 bad (a negative or an oversized Content-Length, none on a
+    // stream, or an incomplete datagram). A datagram without Content-Length
+    // ends with the datagram.
     int32_t ScanBuffer(const char* text, int32_t length, int32_t& next);
     // Logs a sent or received message (masked) in the SIPMESSAGE category,
     // in parts when long; returns the newline that ends the caller's trace.
