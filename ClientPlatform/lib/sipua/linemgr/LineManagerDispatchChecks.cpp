@@ -7,7 +7,6 @@
 #include "sipua/linemgr/LineManagerEventLog.h"
 #include "sipua/lineset/LineSet.h"
 #include "sipua/lineset/SIPServer.h"
-#include "sipua/lineset/SessionCtxt.h"
 #include "sipua/lineset/UATransport.h"
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/support/Text.h"
@@ -74,19 +73,9 @@ CLineSet* CLineManager::FindLineSetForRequest(const char* requestUri, const char
     });
 }
 
-SessionCtxt* CLineManager::FindLineInAnyLineSet(int32_t lineId)
-{
-    SessionCtxt* line = nullptr;
-    FindLineSetWhere([&](CLineSet& lineSet) {
-        line = lineSet.FindLine(lineId);
-        return line != nullptr;
-    });
-    return line;
-}
-
 bool CLineManager::VerifyOriginatingAddress(CSipMessage* request)
 {
-    Utils::CLogger* log = Utils::CLogger::GetInstance();
+    Utils::CLogger* log = Utils::Log();
     if (request == nullptr)
         return false;
     sSipTransportInfo source{};
@@ -141,7 +130,7 @@ bool CLineManager::ValidateUnsolicitedNotify(CSipMessage* request)
         CStr proxy(lineSet->mProxyHost.GetText());
         int32_t port = lineSet->mProxyPort;
         if (!m_sipServer->ResolveDNSName(proxy, port)) {
-            Utils::CLogger::GetInstance()->LogError(
+            Utils::Log()->LogError(
                 Utils::LOG_CAT_ZHSIP, "CLineManager::ValidateUnsolicitedNotify ERROR: -> Resolve Dns failed\n");
             continue;
         }
@@ -159,7 +148,7 @@ void CLineManager::GenerateResponse(CSipMessage* request, int32_t status, const 
 void CLineManager::SendGeneratedResponse(CSipMessage* request, int32_t status, const char* reasonPhrase,
                                          const CLineSet* proxyContact)
 {
-    Utils::CLogger* log = Utils::CLogger::GetInstance();
+    Utils::CLogger* log = Utils::Log();
     CSipMessage* response = CSipMessage::NewSipMessage();
     if (response == nullptr || request == nullptr || response->CreateResponse(status, reasonPhrase, request) != 1) {
         log->LogError(Utils::LOG_CAT_ZHSIP, "%s%s", "CLineManager::GenerateResponse ->",

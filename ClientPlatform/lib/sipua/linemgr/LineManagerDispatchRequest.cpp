@@ -5,6 +5,7 @@
 // line set's proxy, or dropped.
 #include "sipua/linemgr/LineManager.h"
 
+#include "sipua/linemgr/CallerThread.h"
 #include "sipua/linemgr/LineManagerEventLog.h"
 #include "sipua/lineset/LineSet.h"
 #include "sipua/lineset/LineStates.h"
@@ -20,7 +21,6 @@
 
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace ZHSIP {
 
@@ -40,11 +40,6 @@ const char* const kNotifyPackages[] = {
     "presence", "presence.list",           "presence.winfo", "message-summary", "qelto-kfw-profile", "refer",
     "qelto-zq-feature-status", "conference", "dialog",        "reg",             "qelto-zq-cc-info",
 };
-
-int32_t RequestSetting(const std::shared_ptr<IUASettings>& settings, int32_t parameter, int32_t fallback)
-{
-    return settings ? ReadIntSetting(*settings, parameter, fallback) : fallback;
-}
 
 bool IsKnownNotifyPackage(const char* package)
 {
@@ -89,9 +84,9 @@ bool HasAcceptableUriLength(const std::string& uri)
 
 void CLineManager::DispatchIncomingRequest(CSipMessage* request)
 {
-    Utils::CLogger* log = Utils::CLogger::GetInstance();
+    Utils::CLogger* log = Utils::Log();
     log->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::DispatchIncomingRequest - begin on thread <%d>\n",
-                 static_cast<int>(gettid()));
+                 static_cast<int>(CallerThreadId()));
     if (request == nullptr || request->GetSipMessage() == nullptr) {
         log->LogError(Utils::LOG_CAT_ZHSIP, "CLineManager::DispatchIncomingRequest - no message\n");
         return;
@@ -132,7 +127,7 @@ void CLineManager::DispatchIncomingRequest(CSipMessage* request)
     CStr fromTag;
     request->GetToTag(toTag);
     request->GetFromTag(fromTag);
-    const bool proxyOnly = RequestSetting(m_settings, Config::Param::SipMode, kSipModeProxyOnly) == kSipModeProxyOnly;
+    const bool proxyOnly = ReadIntSetting(*m_settings, Config::Param::SipMode, kSipModeProxyOnly) == kSipModeProxyOnly;
     int32_t lineId = -1;
     CLineSet* lineSet = FindLineSetForRequest(requestUri.GetText(), callId.GetText(), toTag.GetText(),
                                               fromTag.GetText(), lineId, proxyOnly ? request->GetRemoteAddress() : nullptr);
@@ -157,7 +152,7 @@ void CLineManager::RedirectUnclaimedRequest(CSipMessage* request)
 {
     CLineSet* fallback = m_defaultLineSet;
     if (fallback == nullptr || fallback->mProxyHost.IsEmpty()) {
-        Utils::CLogger::GetInstance()->LogInfo(
+        Utils::Log()->LogInfo(
             Utils::LOG_CAT_ZHSIP, "CLineManager::DispatchIncomingRequest - no line set for the request, dropped\n");
         return;
     }
@@ -236,13 +231,13 @@ void CLineManager::DispatchToLineSet(CSipMessage* request, CLineSet& lineSet, in
 
 void CLineManager::DispatchOutOfDialogRefer(CSipMessage* request, CLineSet& lineSet)
 {
-    Utils::CLogger* log = Utils::CLogger::GetInstance();
+    Utils::CLogger* log = Utils::Log();
     CStr callId;
     CStr toTag;
     request->GetCallId(callId);
     if (request->GetToTag(toTag) == 1)
         return GenerateResponse(request, 481, kCallLegMissing);
-    if (RequestSetting(m_settings, Config::Param::EnableOODMsgTlsOnly, 1) != 0 &&
+    if (ReadIntSetting(*m_settings, Config::Param::EnableOODMsgTlsOnly, 1) != 0 &&
         request->GetTransport() != kTransportTls)
         return GenerateResponse(request, 400, "Bad Request(Via Protocol Mismatch)");
     if (lineSet.RequestNewRefer(callId.GetText(), request, false) != LineSetFailure(kReasonInvalidLine))
@@ -270,17 +265,13 @@ void CLineManager::DispatchOutOfDialogRefer(CSipMessage* request, CLineSet& line
         return GenerateResponse(request, 403, "Target Dialog Call not found");
     }
     log->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::DispatchIncomingRequest Line number is found\n");
-    if (owner != &lineSet) {
-        owner->RemoveLine(line);
-        line->mOwner = &lineSet;
-        lineSet.AddLine(line);
-    }
+    lineSet.TakeOverLine(line);
     lineSet.RequestNewRefer(callId.GetText(), request, true);
 }
 
 void CLineManager::DispatchNotify(CSipMessage* request, CLineSet& lineSet, int32_t lineId)
 {
-    Utils::CLogger* log = Utils::CLogger::GetInstance();
+    Utils::CLogger* log = Utils::Log();
     CStr package;
     request->GetEventPackage(package);
     LogNotifyReceived(request->GetRemoteAddress());

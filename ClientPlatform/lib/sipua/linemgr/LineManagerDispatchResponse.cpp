@@ -65,7 +65,7 @@ bool ObservesReferProgress(int32_t state, int32_t status)
 
 void CLineManager::DispatchIncomingResponse(CSipMessage* response)
 {
-    Utils::CLogger* log = Utils::CLogger::GetInstance();
+    Utils::CLogger* log = Utils::Log();
     log->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::DispatchIncomingResponse - begin\n");
     if (response == nullptr || response->GetSipMessage() == nullptr) {
         log->LogError(Utils::LOG_CAT_ZHSIP, "CLineManager::DispatchIncomingResponse - no message\n");
@@ -153,7 +153,7 @@ void CLineManager::DispatchIncomingResponse(CSipMessage* response)
 
 void CLineManager::ReportToObservingLine(CSipMessage* response, CLineSet& lineSet, int32_t lineId, int32_t status)
 {
-    Utils::CLogger* log = Utils::CLogger::GetInstance();
+    Utils::CLogger* log = Utils::Log();
     SessionCtxt* line = lineSet.FindLine(lineId);
     if (line == nullptr || line->mObservingLineID == -1)
         return;
@@ -206,7 +206,7 @@ bool CLineManager::IsConfiguredProxy(const char* host, int32_t port)
 
 int32_t CLineManager::RouteOrphanResponse(CSipMessage* response)
 {
-    Utils::CLogger* log = Utils::CLogger::GetInstance();
+    Utils::CLogger* log = Utils::Log();
     log->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::RouteOrphanResponse\n");
     CStr host;
     int32_t port = 0;
