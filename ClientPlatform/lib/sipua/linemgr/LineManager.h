@@ -200,6 +200,27 @@ private:
     // token: its result, or the token's refusal, or reason 4.
     uint32_t WithLineSet(const char* lineSetName, int32_t index, const std::function<uint32_t(CLineSet&)>& operation);
 
+    // ---- inbound dispatch helpers (LineManagerDispatch*.cpp) ----
+
+    // The first line set of lineSets, in list order, that passes the test;
+    // null for none.
+    CLineSet* FindLineSetWhere(const std::function<bool(CLineSet&)>& test);
+    // A checked request that a line set claims, handed over by its method.
+    void DispatchToLineSet(CSipMessage* request, CLineSet& lineSet, int32_t lineId);
+    void DispatchOutOfDialogRefer(CSipMessage* request, CLineSet& lineSet);
+    void DispatchNotify(CSipMessage* request, CLineSet& lineSet, int32_t lineId);
+    // A request that no line set claims: 305 to the default line set's
+    // proxy with a suspicious event, or dropped.
+    void RedirectUnclaimedRequest(CSipMessage* request);
+    // Builds the response to the request (with a Contact of the line set's
+    // proxy when given) and sends it where the request came from.
+    void SendGeneratedResponse(CSipMessage* request, int32_t status, const char* reasonPhrase,
+                               const CLineSet* proxyContact);
+    // Tells the line's observing line, when it has one, of the response.
+    void ReportToObservingLine(CSipMessage* response, CLineSet& lineSet, int32_t lineId, int32_t status);
+    // True when the host and port name the configured proxy of a line set.
+    bool IsConfiguredProxy(const char* host, int32_t port);
+
     std::atomic<uint32_t> m_users{0};
     CMutexList m_lineSets;                 // CLineSet elements, newest first
     std::vector<CLineSet*> m_regLineSets;  // by line-set index, null for none
