@@ -81,6 +81,10 @@ void CUASIPStack::requestTimeout(sip::Request&, sip::TransactionContext* context
         server->SetTransportInUse(transport);
         lineManager->LineMessageTimeout(transport);
         server->SetTransportInUse(nullptr);
+        // A send made meanwhile on this transaction gave it a record of its
+        // own; the one handled here is then no one's and is freed.
+        if (context->getApplicationData() != transport)
+            delete transport;
     }
     Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "requestTimeout >> for retransmission timeouts << - done\n");
 }
