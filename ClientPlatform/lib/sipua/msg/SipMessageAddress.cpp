@@ -233,6 +233,13 @@ int32_t CSipMessage::GetURLFromHeader(URLType type, int32_t index, CSipAddress& 
     return 1;
 }
 
+int32_t CSipMessage::GetRequestUriText(CStr& text)
+{
+    const _Message* message = GetSipMessage();
+    text.Assign(message == nullptr ? nullptr : UriToText(message->getRequestURI()).c_str());
+    return message == nullptr ? 0 : 1;
+}
+
 int32_t CSipMessage::GetHeaderCount(URLType type)
 {
     Header::Type headerType = Header::NONE;
