@@ -115,8 +115,10 @@ public:
     // not free it.
     void SetTransportInUse(UATransport* transport) { m_transportInUse.store(transport); }
 
-    // The event data of "SocketError": the ConnectionId of the record whose
-    // read failed (a number never reused, unlike the record's address).
+    // The timer-event task's events. "SIPMessageTimeout" carries the
+    // SStackTimer's id; "SocketError" carries the ConnectionId of the record
+    // whose read failed (a number never reused, unlike the record's address).
+    static constexpr const char* kStackTimerEvent = "SIPMessageTimeout";
     static constexpr const char* kSocketErrorEvent = "SocketError";
 
 private:

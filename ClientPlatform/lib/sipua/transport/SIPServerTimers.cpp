@@ -16,7 +16,6 @@ namespace ZHSIP {
 
 namespace {
 constexpr int32_t kTimerQueueCapacity = 100;
-constexpr const char* kStackTimerEvent = "SIPMessageTimeout";
 constexpr const char* kExitTimerTaskEvent = "ExitTimeoutTask";
 } // namespace
 

@@ -87,8 +87,7 @@ void CUAReceiver::Stop()
 
 int CUAReceiver::Read(char* buffer, sSipTransportInfo& source)
 {
-    // One byte stays free for the terminating zero.
-    const int size = kReceiveBufferSize - 1;
+    const int size = kReceiveBufferSize;
     if (m_tcpSocket != nullptr) {
         source.mTransport = kTransportTcp;
         return m_tcpSocket->Read(buffer, size, source.mRemoteAddress, kRemoteAddressSize, &source.mRemotePort);
@@ -123,7 +122,8 @@ int CUAReceiver::ReceiveLoop(void* argument)
 
     SConnectionRecord* const connection = receiver->m_connection;
     const ConnectionId connectionId = connection != nullptr ? connection->id : kUdpSocketConnection;
-    std::vector<char> buffer(kReceiveBufferSize);
+    // One byte more for the terminating zero.
+    std::vector<char> buffer(kReceiveBufferSize + 1);
     bool readFailed = false;
     while (receiver->m_run.load()) {
         sSipTransportInfo source{};

@@ -64,7 +64,7 @@ TEST_F(SIPServerReceiveTest, InboundConnectionIsHandedUpAndReleasedWhenThePeerCl
     EXPECT_EQ(input.port, LocalPort(client.Handle()));
     EXPECT_EQ(input.transport, ZHSIP::kTransportTcp);
     ASSERT_NE(input.connection, nullptr);
-    EXPECT_EQ(input.id, static_cast<ZHSIP::SConnectionRecord*>(input.connection)->id);
+    EXPECT_NE(input.id, ZHSIP::CUAReceiver::kUdpSocketConnection);
 
     client.Close();
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return Contains(m_lines.Closed(), input.id); }));

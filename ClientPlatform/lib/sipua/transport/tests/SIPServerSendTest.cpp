@@ -136,3 +136,37 @@ TEST_F(SIPServerSendTest, SentRequestCarriesTheTimerValuesOfItsLineSet)
 }
 
 } // namespace
+
+namespace {
+
+using namespace TransportTesting;
+
+using SIPServerSendRecordTest = CTransportTest;
+
+// The address sanitizer tells a record freed twice or never.
+TEST_F(SIPServerSendRecordTest, ReplacedRecordIsFreedUnlessItsTimeOutIsBeingHandled)
+{
+    for (const bool inUse : {false, true}) {
+        ZHSIP::CSipMessage* message = ZHSIP::CSipMessage::NewSipMessage();
+        auto txn = std::make_shared<com::qelto::sip::TransactionContext>();
+        message->SetTransaction(txn);
+        auto* old = new ZHSIP::UATransport;
+        txn->setApplicationData(old);
+        if (inUse)
+            m_server->SetTransportInUse(old);
+        auto context = std::make_unique<ZHSIP::UATransport>();
+        ZHSIP::UATransport* replacement = context.get();
+        // Not started: the stack refuses, after the record was replaced.
+        EXPECT_EQ(m_server->SendMessage(message, std::move(context), "127.0.0.1", 5060, ZHSIP::kTransportUdp, 0), -2);
+        EXPECT_EQ(txn->getApplicationData(), replacement);
+        delete replacement;
+        txn->setApplicationData(nullptr);
+        if (inUse) {
+            m_server->SetTransportInUse(nullptr);
+            delete old;
+        }
+        ZHSIP::CSipMessage::DeleteSipMessage(message);
+    }
+}
+
+} // namespace

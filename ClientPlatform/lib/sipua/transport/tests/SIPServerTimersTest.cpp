@@ -62,8 +62,8 @@ protected:
 TEST_F(SIPServerTimersTest, StackTimerRunsOnceAndACancelledOneNever)
 {
     const uint32_t fired = AddTimer(11);
-    Put("SIPMessageTimeout", fired);
-    Put("SIPMessageTimeout", fired);
+    Put(CSIPServer::kStackTimerEvent, fired);
+    Put(CSIPServer::kStackTimerEvent, fired);
     Drain();
     EXPECT_EQ(m_calls.load(), 1);
 
@@ -72,7 +72,7 @@ TEST_F(SIPServerTimersTest, StackTimerRunsOnceAndACancelledOneNever)
         std::lock_guard<std::mutex> guard(m_server->PendingTimerLock());
         delete m_server->TakePendingTimerByKey(12);
     }
-    Put("SIPMessageTimeout", cancelled);
+    Put(CSIPServer::kStackTimerEvent, cancelled);
     Drain();
     EXPECT_EQ(m_calls.load(), 1);
 }
