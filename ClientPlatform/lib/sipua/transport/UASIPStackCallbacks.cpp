@@ -27,8 +27,6 @@ namespace sip = com::qelto::sip;
 
 namespace {
 
-constexpr const char* kSipMessageTimeout = "SIPMessageTimeout";
-
 // Wraps the stack's message for the line manager and queues it; a message
 // the line manager does not take is freed with its hold on the context.
 void QueueReceived(CSIPServer* server, const sip::Message& message,
@@ -181,7 +179,7 @@ uint32_t CUASIPStack::setTimer(int32_t milliseconds, sip::TimerHandler handler, 
             int32_t eventId = 0;
             const uint32_t id = timer->id;
             const uint32_t result =
-                EventMgr_PutTimedEvent(CSIPServer::kTimerEventOwner, kSipMessageTimeout, CSIPServer::kTimerEventType,
+                EventMgr_PutTimedEvent(CSIPServer::kTimerEventOwner, CSIPServer::kStackTimerEvent, CSIPServer::kTimerEventType,
                                        &id, sizeof(id), TimerSeconds(milliseconds), &eventId);
             if (IsSuccess(result) && eventId > 0) {
                 timer->key = static_cast<uint32_t>(eventId);
