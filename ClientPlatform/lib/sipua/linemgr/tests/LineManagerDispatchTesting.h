@@ -46,7 +46,10 @@ public:
     {
         Request("RequestSubscribe", lineId, request);
     }
-    void RequestNewSubscribe(const char*, CSipMessage* request) override { Request("RequestNewSubscribe", -1, request); }
+    void RequestNewSubscribe(const char*, CSipMessage* request) override
+    {
+        Request("RequestNewSubscribe", -1, request);
+    }
     void RequestReInvite(int32_t lineId, CSipMessage* request) override { Request("RequestReInvite", lineId, request); }
     void RequestNewInvite(const char*, CSipMessage* request) override { Request("RequestNewInvite", -1, request); }
     void RequestPublish(int32_t lineId, const char*, CSipMessage* request) override
@@ -173,9 +176,9 @@ struct SDispatchBench {
     // A named line set with the proxy ("host[:port]", none when null).
     CDispatchedLineSet& AddLineSet(const char* name, const char* proxy, int32_t index = 0)
     {
-        EXPECT_EQ(running.manager.InitializeLineSet("127.0.0.1", name, kTransportUdp, "agent", 10203, 0, 0, index,
-                                                    5060),
-                  kSuccessCode)
+        EXPECT_EQ(
+            running.manager.InitializeLineSet("127.0.0.1", name, kTransportUdp, "agent", 10203, 0, 0, index, 5060),
+            kSuccessCode)
             << name;
         CDispatchedLineSet& lineSet = *lineSets.back();
         if (proxy != nullptr)

@@ -77,8 +77,7 @@ TEST(LineManagerRequestDispatchTest, RefusesARequestThatBreaksARule)
     };
     const std::string longUser(1025 - std::string("@127.0.0.1").size(), 'a');
     const SRefusalCase cases[] = {
-        {"transport other than the Via's", nullptr, kTransportTcp, nullptr,
-         "400 Bad Request (Via Address Mismatch)"},
+        {"transport other than the Via's", nullptr, kTransportTcp, nullptr, "400 Bad Request (Via Address Mismatch)"},
         {"stream without Content-Length",
          [](SRequestFields& f) {
              f.via = "SIP/2.0/TCP 127.0.0.1:5070;branch=z9hG4bK1";
@@ -87,15 +86,16 @@ TEST(LineManagerRequestDispatchTest, RefusesARequestThatBreaksARule)
          kTransportTcp, nullptr, "400 Bad Request (Invalid Content Length)"},
         {"invalid Content-Length over a datagram", nullptr, kTransportUdp, SetOversizedContentLength,
          "400 Bad Request (Invalid Content Length)"},
-        {"invalid Content-Length over a stream", [](SRequestFields& f) { f.via = "SIP/2.0/TCP 127.0.0.1:5070;branch=z9hG4bK1"; },
-         kTransportTcp, SetOversizedContentLength, "400 Bad Request (Invalid Content Length)"},
+        {"invalid Content-Length over a stream",
+         [](SRequestFields& f) { f.via = "SIP/2.0/TCP 127.0.0.1:5070;branch=z9hG4bK1"; }, kTransportTcp,
+         SetOversizedContentLength, "400 Bad Request (Invalid Content Length)"},
         {"Via without branch", [](SRequestFields& f) { f.via = "SIP/2.0/UDP 127.0.0.1:5070"; }, kTransportUdp, nullptr,
          "400 Bad Request (Invalid Via Header)"},
         {"Via over SCTP", [](SRequestFields& f) { f.via = "SIP/2.0/SCTP 127.0.0.1:5070;branch=z9hG4bK1"; },
          kTransportUdp, nullptr, "400 Bad Request (Invalid Via Header)"},
         {"Via sent-by with a character other than letters, digits, ':' and '.'",
-         [](SRequestFields& f) { f.via = "SIP/2.0/UDP bad-host:5070;branch=z9hG4bK1"; },
-         kTransportUdp, nullptr, "400 Bad Request (Invalid Via Header)"},
+         [](SRequestFields& f) { f.via = "SIP/2.0/UDP bad-host:5070;branch=z9hG4bK1"; }, kTransportUdp, nullptr,
+         "400 Bad Request (Invalid Via Header)"},
         {"tel: From", [](SRequestFields& f) { f.from = "<tel:+15551234>;tag=ft1"; }, kTransportUdp, nullptr,
          "416 Unsupported URI Scheme"},
         {"no Call-ID: dropped", [](SRequestFields& f) { f.callId.clear(); }, kTransportUdp, nullptr, nullptr,
@@ -103,8 +103,7 @@ TEST(LineManagerRequestDispatchTest, RefusesARequestThatBreaksARule)
         {"request-URI of 1025 characters after sip:",
          [&longUser](SRequestFields& f) { f.uri = "sip:" + longUser + "@127.0.0.1"; }, kTransportUdp, nullptr,
          "400 Bad Request (Request URI Length Exceeded)"},
-        {"Max-Forwards 0", [](SRequestFields& f) { f.maxForwards = "0"; }, kTransportUdp, nullptr,
-         "483 Too many hops"},
+        {"Max-Forwards 0", [](SRequestFields& f) { f.maxForwards = "0"; }, kTransportUdp, nullptr, "483 Too many hops"},
         {"no Max-Forwards", [](SRequestFields& f) { f.maxForwards.clear(); }, kTransportUdp, nullptr,
          "483 Too many hops"},
         {"CSeq of another method", [](SRequestFields& f) { f.cseq = "1 BYE"; }, kTransportUdp, nullptr,
@@ -153,8 +152,8 @@ TEST(LineManagerRequestDispatchTest, RefusesARequestThatBreaksARule)
         if (c.adjust)
             c.adjust(*request);
         bench.Manager().DispatchIncomingRequest(request.get());
-        EXPECT_EQ(SentStatuses(bench), c.refusal != nullptr ? std::vector<std::string>{c.refusal}
-                                                            : std::vector<std::string>{});
+        EXPECT_EQ(SentStatuses(bench),
+                  c.refusal != nullptr ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
         EXPECT_TRUE(lineSet.calls.empty()) << lineSet.Handlers().front();
         if (c.logged != nullptr) {
             EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
@@ -219,9 +218,8 @@ TEST(LineManagerRequestDispatchTest, VerifiesTheSourceAgainstTheTopVia)
         SCOPED_TRACE(c.name);
         SDispatchBench bench;
         bench.Server().names["phone.invalid"] = {"127.0.0.2", 0};
-        auto request = Received([&c](SRequestFields& f) {
-            f.via = std::string("SIP/2.0/UDP ") + c.viaHost + ":5072;branch=z9hG4bK1";
-        });
+        auto request = Received(
+            [&c](SRequestFields& f) { f.via = std::string("SIP/2.0/UDP ") + c.viaHost + ":5072;branch=z9hG4bK1"; });
         SetSource(*request, c.source, kTransportUdp, nullptr, 40000);
         EXPECT_EQ(bench.Manager().VerifyOriginatingAddress(request.get()), c.verified);
         EXPECT_STREQ(request->GetRemoteAddress(), c.sourceAfter);
@@ -302,9 +300,16 @@ TEST(LineManagerRequestDispatchTest, HandsTheRequestToItsLineSetByMethod)
         {"REGISTER", outOfDialog("REGISTER"), {"RequestRegister"}, -1, nullptr},
         {"SUBSCRIBE in dialog", inDialog("SUBSCRIBE"), {"RequestSubscribe"}, 7, nullptr},
         {"new SUBSCRIBE", outOfDialog("SUBSCRIBE"), {"RequestNewSubscribe"}, -1, nullptr},
-        {"re-INVITE", inDialog("INVITE"), {"RequestReInvite"}, 7, ".TEL SIP-704 SIP INVITE message received from 127.0.0.1"},
+        {"re-INVITE",
+         inDialog("INVITE"),
+         {"RequestReInvite"},
+         7,
+         ".TEL SIP-704 SIP INVITE message received from 127.0.0.1"},
         {"new INVITE", outOfDialog("INVITE"), {"RequestNewInvite"}, -1, nullptr},
-        {"new PUBLISH", outOfDialog("PUBLISH"), {"RequestPublish"}, -1,
+        {"new PUBLISH",
+         outOfDialog("PUBLISH"),
+         {"RequestPublish"},
+         -1,
          ".TEL SIP-704 SIP INVITE message received from 127.0.0.1"},
         {"REFER in dialog", inDialog("REFER"), {"RequestReferInDialog"}, 7, nullptr},
         {"UPDATE", outOfDialog("UPDATE"), {"RequestUpdate"}, -1, nullptr},
@@ -315,25 +320,34 @@ TEST(LineManagerRequestDispatchTest, HandsTheRequestToItsLineSetByMethod)
              inDialog("NOTIFY")(f);
              f.extra = "Event: dialog\n";
          },
-         {"RequestNotify"}, 7, ".TEL SIP-702 SIP NOTIFY message received from 127.0.0.1"},
+         {"RequestNotify"},
+         7,
+         ".TEL SIP-702 SIP NOTIFY message received from 127.0.0.1"},
         {"BYE", inDialog("BYE"), {"RequestBye"}, 7, ".TEL SIP-706 SIP BYE message received from 127.0.0.1"},
         {"BYE with Max-Forwards 0",
          [&inDialog](SRequestFields& f) {
              inDialog("BYE")(f);
              f.maxForwards = "0";
          },
-         {"RequestBye"}, 7, nullptr},
+         {"RequestBye"},
+         7,
+         nullptr},
         {"CANCEL", inDialog("CANCEL"), {"RequestCancel"}, 7, nullptr},
         {"INFO", inDialog("INFO"), {"RequestInfo"}, 7, nullptr},
         {"PRACK", inDialog("PRACK"), {"RequestPrack"}, 7, nullptr},
         {"datagram without Content-Length",
-         [](SRequestFields& f) { f.contentLength = false; }, {"RequestNewInvite"}, -1, nullptr},
+         [](SRequestFields& f) { f.contentLength = false; },
+         {"RequestNewInvite"},
+         -1,
+         nullptr},
         {"request-URI of 1024 characters after sip:",
          [&inDialog, &user1024](SRequestFields& f) {
              inDialog("INVITE")(f);
              f.uri = "sip:" + user1024 + "@127.0.0.1";
          },
-         {"RequestReInvite"}, 7, nullptr},
+         {"RequestReInvite"},
+         7,
+         nullptr},
     };
     for (const SRoutedCase& c : cases) {
         SCOPED_TRACE(c.name);

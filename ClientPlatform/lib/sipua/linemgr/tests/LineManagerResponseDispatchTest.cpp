@@ -70,10 +70,18 @@ struct SResponseBench {
 TEST(LineManagerResponseDispatchTest, HandsTheResponseToTheHandlerOfItsMethod)
 {
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"INVITE", "InviteResponse"},   {"MESSAGE", "MessageResponse"},     {"REGISTER", "RegisterResponse"},
-        {"BYE", "ByeResponse"},         {"CANCEL", "CancelResponse"},       {"INFO", "InfoResponse"},
-        {"REFER", "ReferResponse"},     {"OPTIONS", "OptionsResponse"},     {"PRACK", "PrackResponse"},
-        {"SUBSCRIBE", "SubscribeResponse"}, {"PUBLISH", "PublishResponse"}, {"NOTIFY", "NotifyResponse"},
+        {"INVITE", "InviteResponse"},
+        {"MESSAGE", "MessageResponse"},
+        {"REGISTER", "RegisterResponse"},
+        {"BYE", "ByeResponse"},
+        {"CANCEL", "CancelResponse"},
+        {"INFO", "InfoResponse"},
+        {"REFER", "ReferResponse"},
+        {"OPTIONS", "OptionsResponse"},
+        {"PRACK", "PrackResponse"},
+        {"SUBSCRIBE", "SubscribeResponse"},
+        {"PUBLISH", "PublishResponse"},
+        {"NOTIFY", "NotifyResponse"},
         {"COMET", nullptr},
     };
     for (const auto& [method, handler] : cases) {
@@ -137,8 +145,14 @@ TEST(LineManagerResponseDispatchTest, ReportsAServerFailureWithoutRetryTimeAsSus
         size_t events;
     };
     const SCase cases[] = {
-        {503, "Retry-After: 30\n", 0}, {503, "", 1}, {504, "Retry-After: 30\n", 1}, {408, "", 1},
-        {480, "", 1},                  {500, "", 1}, {502, "", 1},                  {486, "", 0},
+        {503, "Retry-After: 30\n", 0},
+        {503, "", 1},
+        {504, "Retry-After: 30\n", 1},
+        {408, "", 1},
+        {480, "", 1},
+        {500, "", 1},
+        {502, "", 1},
+        {486, "", 0},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + " " + c.extra);
