@@ -31,8 +31,8 @@ bool AcceptsSource(const CLineSet& lineSet, const char* sourceAddress)
 // The CSeq methods whose answers go to the operator's event log.
 bool IsLoggedResponseMethod(const char* method)
 {
-    return method != nullptr &&
-           (std::strcmp(method, "BYE") == 0 || std::strcmp(method, "INVITE") == 0 || std::strcmp(method, "NOTIFY") == 0);
+    return method != nullptr && (std::strcmp(method, "BYE") == 0 || std::strcmp(method, "INVITE") == 0 ||
+                                 std::strcmp(method, "NOTIFY") == 0);
 }
 
 } // namespace
@@ -68,9 +68,8 @@ CLineSet* CLineManager::FindLineSetForRequest(const char* requestUri, const char
     });
     if (found != nullptr)
         return found;
-    return FindLineSetWhere([&](CLineSet& lineSet) {
-        return lineSet.IsOwnAddress(requestUri) && AcceptsSource(lineSet, sourceAddress);
-    });
+    return FindLineSetWhere(
+        [&](CLineSet& lineSet) { return lineSet.IsOwnAddress(requestUri) && AcceptsSource(lineSet, sourceAddress); });
 }
 
 bool CLineManager::VerifyOriginatingAddress(CSipMessage* request)
@@ -130,8 +129,8 @@ bool CLineManager::ValidateUnsolicitedNotify(CSipMessage* request)
         CStr proxy(lineSet->mProxyHost.GetText());
         int32_t port = lineSet->mProxyPort;
         if (!m_sipServer->ResolveDNSName(proxy, port)) {
-            Utils::Log()->LogError(
-                Utils::LOG_CAT_ZHSIP, "CLineManager::ValidateUnsolicitedNotify ERROR: -> Resolve Dns failed\n");
+            Utils::Log()->LogError(Utils::LOG_CAT_ZHSIP,
+                                   "CLineManager::ValidateUnsolicitedNotify ERROR: -> Resolve Dns failed\n");
             continue;
         }
         if (proxy.IsEqual(request->GetRemoteAddress()))
@@ -164,10 +163,10 @@ void CLineManager::SendGeneratedResponse(CSipMessage* request, int32_t status, c
     context->kind = kSendContextResponse;
     context->method.Assign(request->GetCSeqMethodName());
     context->connection = request->GetConnection();
-    const int32_t sent = m_sipServer ? m_sipServer->SendMessage(response, std::move(context),
-                                                                request->GetRemoteAddress(), request->GetRemotePort(),
-                                                                request->GetTransport(), 1)
-                                     : -1;
+    const int32_t sent = m_sipServer
+                             ? m_sipServer->SendMessage(response, std::move(context), request->GetRemoteAddress(),
+                                                        request->GetRemotePort(), request->GetTransport(), 1)
+                             : -1;
     if (sent != 0)
         log->LogError(Utils::LOG_CAT_ZHSIP, "CLineManager::GenerateResponse -> ERROR - Cannot send response %d!\n",
                       static_cast<int>(status));

@@ -37,8 +37,17 @@ const char* const kCallLegMissing = "Call Leg/Transaction does not exist";
 
 // The event packages a NOTIFY may carry.
 const char* const kNotifyPackages[] = {
-    "presence", "presence.list",           "presence.winfo", "message-summary", "qelto-kfw-profile", "refer",
-    "qelto-zq-feature-status", "conference", "dialog",        "reg",             "qelto-zq-cc-info",
+    "presence",
+    "presence.list",
+    "presence.winfo",
+    "message-summary",
+    "qelto-kfw-profile",
+    "refer",
+    "qelto-zq-feature-status",
+    "conference",
+    "dialog",
+    "reg",
+    "qelto-zq-cc-info",
 };
 
 bool IsKnownNotifyPackage(const char* package)
@@ -63,8 +72,7 @@ bool HasValidTopVia(CSipMessage& request)
 {
     CStr branch;
     request.GetViaParam(0, "branch", branch);
-    return !IsBlank(branch.GetText()) && request.ViaHeaderProtocolCheck() == 1 &&
-           request.CheckSentByHeaderField() == 1;
+    return !IsBlank(branch.GetText()) && request.ViaHeaderProtocolCheck() == 1 && request.CheckSentByHeaderField() == 1;
 }
 
 // The request-URI after its scheme is at most kMaxRequestUriLength long.
@@ -129,14 +137,16 @@ void CLineManager::DispatchIncomingRequest(CSipMessage* request)
     request->GetFromTag(fromTag);
     const bool proxyOnly = ReadIntSetting(*m_settings, Config::Param::SipMode, kSipModeProxyOnly) == kSipModeProxyOnly;
     int32_t lineId = -1;
-    CLineSet* lineSet = FindLineSetForRequest(requestUri.GetText(), callId.GetText(), toTag.GetText(),
-                                              fromTag.GetText(), lineId, proxyOnly ? request->GetRemoteAddress() : nullptr);
+    CLineSet* lineSet =
+        FindLineSetForRequest(requestUri.GetText(), callId.GetText(), toTag.GetText(), fromTag.GetText(), lineId,
+                              proxyOnly ? request->GetRemoteAddress() : nullptr);
 
     if (method == "OPTIONS")
         return GenerateResponse(request, 200, "OK");
     if (lineSet == nullptr) {
         if (method == "ACK") {
-            log->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::DispatchIncomingRequest - ACK without line set dropped\n");
+            log->LogInfo(Utils::LOG_CAT_ZHSIP,
+                         "CLineManager::DispatchIncomingRequest - ACK without line set dropped\n");
             return;
         }
         return RedirectUnclaimedRequest(request);
@@ -152,8 +162,8 @@ void CLineManager::RedirectUnclaimedRequest(CSipMessage* request)
 {
     CLineSet* fallback = m_defaultLineSet;
     if (fallback == nullptr || fallback->mProxyHost.IsEmpty()) {
-        Utils::Log()->LogInfo(
-            Utils::LOG_CAT_ZHSIP, "CLineManager::DispatchIncomingRequest - no line set for the request, dropped\n");
+        Utils::Log()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                              "CLineManager::DispatchIncomingRequest - no line set for the request, dropped\n");
         return;
     }
     SendGeneratedResponse(request, 305, "Use Proxy", fallback);
@@ -255,8 +265,8 @@ void CLineManager::DispatchOutOfDialogRefer(CSipMessage* request, CLineSet& line
     CLineSet::ParseTargetDialog(targetDialog.GetText(), targetCallId, localTag, remoteTag);
     SessionCtxt* line = nullptr;
     CLineSet* owner = IsBlank(targetCallId.GetText()) ? nullptr : FindLineSetWhere([&](CLineSet& candidate) {
-        const int32_t targetLine = candidate.FindLineByDialog(targetCallId.GetText(), localTag.GetText(),
-                                                              remoteTag.GetText());
+        const int32_t targetLine =
+            candidate.FindLineByDialog(targetCallId.GetText(), localTag.GetText(), remoteTag.GetText());
         line = targetLine > 0 ? candidate.FindLine(targetLine) : nullptr;
         return line != nullptr;
     });
@@ -293,7 +303,8 @@ void CLineManager::DispatchNotify(CSipMessage* request, CLineSet& lineSet, int32
         CStr proxy(lineSet.mProxyHost.GetText());
         int32_t port = lineSet.mProxyPort;
         if (!m_sipServer || !m_sipServer->ResolveDNSName(proxy, port)) {
-            log->LogError(Utils::LOG_CAT_ZHSIP, "CLineManager::DispatchIncomingRequest ERROR: ->Resolve Dns failed <%d>\n",
+            log->LogError(Utils::LOG_CAT_ZHSIP,
+                          "CLineManager::DispatchIncomingRequest ERROR: ->Resolve Dns failed <%d>\n",
                           static_cast<int>(lineId));
             return;
         }

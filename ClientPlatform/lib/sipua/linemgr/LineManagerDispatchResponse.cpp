@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ZHSIP {
 
@@ -93,8 +94,8 @@ void CLineManager::DispatchIncomingResponse(CSipMessage* response)
 
     int32_t lineId = -1;
     CLineSet* lineSet = IsBlank(callId.GetText()) ? nullptr : FindLineSetWhere([&](CLineSet& candidate) {
-        lineId = candidate.IdentifyResponseTarget(callId.GetText(), fromTag.GetText(), toTag.GetText(),
-                                                  method.c_str(), status, toUri.GetText());
+        lineId = candidate.IdentifyResponseTarget(callId.GetText(), fromTag.GetText(), toTag.GetText(), method.c_str(),
+                                                  status, toUri.GetText());
         return lineId != -1;
     });
     if (lineSet == nullptr) {
@@ -189,19 +190,27 @@ void CLineManager::ReportToObservingLine(CSipMessage* response, CLineSet& lineSe
 
 bool CLineManager::IsConfiguredProxy(const char* host, int32_t port)
 {
-    if (!m_sipServer)
+    // The proxies are copied first: names are resolved without holding the
+    // list, which the transport's threads also take.
+    std::vector<std::string> proxies;
+    FindLineSetWhere([&](CLineSet& lineSet) {
+        if (!lineSet.mProxyHost.IsEmpty() && lineSet.mProxyPort == port)
+            proxies.emplace_back(lineSet.mProxyHost.GetText());
+        return false;
+    });
+    if (proxies.empty() || !m_sipServer)
         return false;
     CStr hop(host);
     int32_t hopPort = port;
     if (!m_sipServer->ResolveDNSName(hop, hopPort))
         return false;
-    return FindLineSetWhere([&](CLineSet& lineSet) {
-               if (lineSet.mProxyHost.IsEmpty() || lineSet.mProxyPort != port)
-                   return false;
-               CStr proxy(lineSet.mProxyHost.GetText());
-               int32_t proxyPort = lineSet.mProxyPort;
-               return m_sipServer->ResolveDNSName(proxy, proxyPort) && proxy.IsEqual(hop.GetText());
-           }) != nullptr;
+    for (const std::string& name : proxies) {
+        CStr proxy(name.c_str());
+        int32_t proxyPort = port;
+        if (m_sipServer->ResolveDNSName(proxy, proxyPort) && proxy.IsEqual(hop.GetText()))
+            return true;
+    }
+    return false;
 }
 
 int32_t CLineManager::RouteOrphanResponse(CSipMessage* response)
@@ -228,8 +237,7 @@ int32_t CLineManager::RouteOrphanResponse(CSipMessage* response)
     response->RemoveViaHeader(0);
     void* connection = m_sipServer->OpenConnection(host.GetText(), port, transport, -1);
     if (connection == nullptr) {
-        log->LogError(Utils::LOG_CAT_ZHSIP, "CLineManager::RouteOrphanResponse -> Can't connect to %s",
-                      host.GetText());
+        log->LogError(Utils::LOG_CAT_ZHSIP, "CLineManager::RouteOrphanResponse -> Can't connect to %s", host.GetText());
         return 0;
     }
     auto context = std::make_unique<UATransport>();
