@@ -117,9 +117,13 @@ void CLineManager::TearDown()
 {
     if (m_networkInput)
         m_networkInput->StopProcessing();
+    // No message reaches the queue any more: the network input is closed and
+    // its last holder has finished. The processor ends before the SIP server
+    // shuts down, because freeing a parsed message also ends its transaction
+    // in the stack, which the server's shutdown deletes.
+    StopProcessor();
     if (m_transport)
         m_transport->Shutdown();
-    StopProcessor();
     DestroyAllLineSets();
     m_networkInput.reset();
     m_transport.reset();

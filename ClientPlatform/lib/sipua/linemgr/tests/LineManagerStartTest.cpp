@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -193,6 +194,38 @@ TEST_F(LineManagerProcessorTest, QueuedMessageIsDispatchedUnderTheTokenAndDelete
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return LiveMessages() == before; }));
     EXPECT_EQ(lineSet->Handlers(), std::vector<std::string>{"RequestBye"});
     EXPECT_EQ(manager.Shutdown(0), kSuccessCode);
+}
+
+TEST_F(LineManagerProcessorTest, ReceivedDatagramReachesItsLineSet)
+{
+    SRequestFields fields;
+    fields.method = "BYE";
+    fields.to = "<sip:agent@127.0.0.1>;tag=lt7";
+    fields.callId = "call-7";
+    fields.via = "SIP/2.0/UDP 127.0.0.1:5070;branch=z9hG4bK-datagram";
+    std::string datagram;
+    for (char c : RequestText(fields)) {
+        if (c == '\n')
+            datagram += '\r';
+        datagram += c;
+    }
+    sSipTransportInfo source{};
+    std::strcpy(source.mRemoteAddress, "127.0.0.1");
+    source.mRemotePort = 5070;
+    source.mTransport = kTransportUdp;
+
+    // Held, the token keeps the parsed message on the queue.
+    ASSERT_EQ(manager.StartProcessing(true), kSuccessCode);
+    EXPECT_EQ(manager.InputNetworkBuffer(datagram.data(), static_cast<int32_t>(datagram.size()), source, 1),
+              kSuccessCode);
+    EXPECT_GT(LiveMessages(), before);
+    manager.EndProcessing();
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return LiveMessages() == before; }));
+    EXPECT_EQ(lineSet->Handlers(), std::vector<std::string>{"RequestBye"});
+    EXPECT_EQ(manager.InputNetworkBuffer("BYE", 3, source, 1), LineManagerFailure(kLineManagerError));
+    EXPECT_EQ(manager.Shutdown(0), kSuccessCode);
+    EXPECT_EQ(manager.InputNetworkBuffer(datagram.data(), static_cast<int32_t>(datagram.size()), source, 1),
+              LineManagerFailure(kLineManagerError));
 }
 
 TEST_F(LineManagerProcessorTest, ShutdownFreesTheMessagesStillQueued)
