@@ -118,13 +118,14 @@ void CLineManager::TearDown()
     if (m_networkInput)
         m_networkInput->StopProcessing();
     // No message reaches the queue any more: the network input is closed and
-    // its last holder has finished. The processor ends before the SIP server
-    // shuts down, because freeing a parsed message also ends its transaction
-    // in the stack, which the server's shutdown deletes.
+    // its last holder has finished. The queued messages and the line sets go
+    // before the SIP server shuts down: freeing a message that came through
+    // the stack, or that a line keeps, also ends its transaction in the
+    // stack, which the server's shutdown deletes.
     StopProcessor();
+    DestroyAllLineSets();
     if (m_transport)
         m_transport->Shutdown();
-    DestroyAllLineSets();
     m_networkInput.reset();
     m_transport.reset();
     m_sipServer.reset();

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -162,13 +163,42 @@ TEST(LineManagerStartTest, StartFailingAtTheSipPortLeavesNothingRunning)
     EXPECT_EQ(LineMgr_Shutdown(0), kSuccessCode);
 }
 
+// When asked, keeps a copy of a BYE on its line, as a line keeps the
+// requests of its dialog: the request's transaction then ends when the line
+// goes.
+class CKeepingLineSet : public CDispatchedLineSet {
+public:
+    using CDispatchedLineSet::CDispatchedLineSet;
+
+    void RequestBye(int32_t lineId, CSipMessage* request) override
+    {
+        CDispatchedLineSet::RequestBye(lineId, request);
+        SessionCtxt* line = FindLine(lineId);
+        if (keep && line != nullptr) {
+            CSipMessage* copy = CSipMessage::NewSipMessage();
+            copy->CloneCSipMessage(*request);
+            line->SetDialogRequest(copy);
+            kept = true;
+        }
+    }
+
+    bool keep = false;
+    std::atomic<bool> kept{false};
+};
+
 // A running manager started with its SIP server on a free port, whose
 // line set holds the dialog of line 7.
 class LineManagerProcessorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        lineSet = &bench.AddLineSet(kStartAgent, "127.0.0.1");
+        manager.SetLineSetFactory([this](int32_t index) {
+            auto* keeping = new CKeepingLineSet(index);
+            bench.lineSets.push_back(keeping);
+            return keeping;
+        });
+        bench.AddLineSet(kStartAgent, "127.0.0.1");
+        lineSet = static_cast<CKeepingLineSet*>(bench.lineSets.back());
         AddDialogLine(*lineSet, 7, "call-7", "lt7", "ft1");
         before = LiveMessages();
         ASSERT_EQ(manager.InitializeLineManager(nullptr, 1, "127.0.0.1", TestPeers::FreeUdpTcpPort(), nullptr, 0, 0),
@@ -177,7 +207,7 @@ protected:
 
     SDispatchBench bench;
     CLineManager& manager = bench.Manager();
-    CDispatchedLineSet* lineSet = nullptr;
+    CKeepingLineSet* lineSet = nullptr;
     int32_t before = 0;
 };
 
@@ -214,16 +244,17 @@ TEST_F(LineManagerProcessorTest, ReceivedDatagramReachesItsLineSet)
     source.mRemotePort = 5070;
     source.mTransport = kTransportUdp;
 
-    // Held, the token keeps the parsed message on the queue.
-    ASSERT_EQ(manager.StartProcessing(true), kSuccessCode);
+    lineSet->keep = true;
     EXPECT_EQ(manager.InputNetworkBuffer(datagram.data(), static_cast<int32_t>(datagram.size()), source, 1),
               kSuccessCode);
-    EXPECT_GT(LiveMessages(), before);
-    manager.EndProcessing();
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return LiveMessages() == before; }));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return lineSet->kept.load(); }));
     EXPECT_EQ(lineSet->Handlers(), std::vector<std::string>{"RequestBye"});
     EXPECT_EQ(manager.InputNetworkBuffer("BYE", 3, source, 1), LineManagerFailure(kLineManagerError));
+    // The line keeps the request, whose transaction the stack holds: it ends
+    // with the line, while the stack still exists.
+    EXPECT_GT(LiveMessages(), before);
     EXPECT_EQ(manager.Shutdown(0), kSuccessCode);
+    EXPECT_EQ(LiveMessages(), before);
     EXPECT_EQ(manager.InputNetworkBuffer(datagram.data(), static_cast<int32_t>(datagram.size()), source, 1),
               LineManagerFailure(kLineManagerError));
 }
