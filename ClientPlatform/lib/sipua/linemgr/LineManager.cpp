@@ -86,13 +86,7 @@ uint32_t CLineManager::InitializeLineManager(const char*, int32_t eventType, con
     if (!started) {
         Shutdown();
         // Undone in full, so that a later start begins afresh.
-        m_networkInput->StopProcessing();
-        if (m_transport)
-            m_transport->Shutdown();
-        StopProcessor();
-        m_networkInput.reset();
-        m_transport.reset();
-        m_sipServer.reset();
+        TearDown();
         return LineManagerFailure(kLineManagerError);
     }
     m_users.fetch_or(UserBit(user));
