@@ -4,6 +4,9 @@
 // process, so no sound device is needed), on free loopback ports: SIP on
 // Port() (baresip binds Port() + 1 too), RTP on the two ports above and its
 // control socket on Port() + 4. Stopped with the object.
+//
+// When told to, it registers with a registrar on loopback as soon as it
+// starts, answering the registrar's challenge with its password.
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestFiles.h"
@@ -17,6 +20,14 @@ namespace TestPeers {
 
 class CBaresipPeer {
 public:
+    // Before the start: register with the registrar at 127.0.0.1:`port` as
+    // sip:<user>@127.0.0.1:<port>, with this password.
+    void RegisterWith(int port, const std::string& password)
+    {
+        m_registrarPort = port;
+        m_password = password;
+    }
+
     // Writes its configuration and account and starts it; true once it says
     // it is ready (within `readyMs`), else false with the reason.
     bool Start(std::string& error, const std::string& user = "carol", int readyMs = 5000)
@@ -37,7 +48,13 @@ public:
                                           << "audio_player aubridge," << user << "\n"
                                           << "audio_source aubridge," << user << "\n"
                                           << "audio_alert aubridge," << user << "\n";
-        std::ofstream(folder + "/accounts") << "<sip:" << user << "@127.0.0.1>;regint=0;answermode=auto\n";
+        std::ofstream accounts(folder + "/accounts");
+        if (m_registrarPort == 0)
+            accounts << "<sip:" << user << "@127.0.0.1>;regint=0;answermode=auto\n";
+        else
+            accounts << "<sip:" << user << "@127.0.0.1:" << m_registrarPort << ">;auth_pass=" << m_password
+                     << ";regint=600;answermode=auto\n";
+        accounts.close();
         if (!m_process.Start({"baresip", "-f", folder}, error, LogFile()))
             return false;
         if (!m_process.WaitUntil([this] { return Log().find("baresip is ready.") != std::string::npos; }, readyMs)) {
@@ -96,6 +113,8 @@ private:
 
     TempDir m_dir;
     int m_port = FreePortRun(5);
+    int m_registrarPort = 0;
+    std::string m_password;
     CPeerProcess m_process;
 };
 

@@ -58,10 +58,12 @@ public:
         std::string callId;
         uint32_t cseq = 0;
         int64_t microseconds = 0; // wall clock
-        // REGISTER: its Authorization header, Contact header and Expires
-        // value, each empty when it has none. 401: the result of checking
+        // REGISTER: the transport it came over ("udp", "tcp"), its
+        // Authorization header, Contact header and Expires value, each empty
+        // when it has none. 401: the result of checking
         // the credentials (-4 a stale nonce, -5 none given; kamailio's auth
         // codes).
+        std::string protocol;
         std::string authorization;
         std::string contact;
         std::string expires;
@@ -88,10 +90,11 @@ public:
             entry.callId = fields[1];
             entry.cseq = static_cast<uint32_t>(std::strtoul(fields[2].c_str(), nullptr, 10));
             entry.microseconds = Microseconds(fields[3]);
-            if (entry.what == "REGISTER" && fields.size() >= 7) {
-                entry.authorization = fields[4];
-                entry.contact = fields[5];
-                entry.expires = fields[6];
+            if (entry.what == "REGISTER" && fields.size() >= 8) {
+                entry.protocol = fields[4];
+                entry.authorization = fields[5];
+                entry.contact = fields[6];
+                entry.expires = fields[7];
             } else {
                 entry.authResult = std::atoi(fields[4].c_str());
             }
@@ -202,7 +205,7 @@ private:
                "  if (is_method(\"REGISTER\")) {\n"
                "    xlog(\"L_NOTICE\", \""
             << kTraceMark
-            << "REGISTER|$ci|$cs|$TV(Sn)|$hdr(Authorization)|$hdr(Contact)|$hdr(Expires)\\n\");\n";
+            << "REGISTER|$ci|$cs|$TV(Sn)|$pr|$hdr(Authorization)|$hdr(Contact)|$hdr(Expires)\\n\");\n";
         if (!m_subscribers.empty())
             cfg << "    $var(auth) = -5;\n"
                    "    if ($sht(subscribers=>$au) != $null) {\n"

@@ -185,6 +185,7 @@ TEST(KamailioPeerTest, TracesTheRegisterExchangeAndChallengesAnOutdatedNonceAsSt
             EXPECT_GE(trace[i].microseconds, trace[i - 1].microseconds);
         }
     }
+    EXPECT_EQ(trace[0].protocol, "udp");
     EXPECT_TRUE(trace[0].authorization.empty());
     EXPECT_EQ(trace[1].authResult, -5); // no credentials
     EXPECT_NE(trace[2].authorization.find("nc=00000001"), std::string::npos) << trace[2].authorization;
