@@ -52,6 +52,11 @@ public:
     // stale=true. Before the start.
     void SetNonceLifetime(int seconds) { m_nonceLifetime = seconds; }
 
+    // Holds the first REGISTER with credentials of each Call-ID this long
+    // before checking them, as if it had been held up on its way; with a
+    // shorter nonce lifetime its nonce is then outdated. Before the start.
+    void HoldFirstAnswer(int milliseconds) { m_holdFirstAnswerMs = milliseconds; }
+
     // One REGISTER received, or one answer sent to a REGISTER.
     struct SRegisterTraceEntry {
         std::string what;   // "REGISTER", "401" or "200"
@@ -62,7 +67,8 @@ public:
         // Authorization header, Contact header and Expires value, each empty
         // when it has none. 401: the result of checking
         // the credentials (-4 a stale nonce, -5 none given; kamailio's auth
-        // codes).
+        // codes). 401 also: whether the challenge says stale=true.
+        bool stale = false;
         std::string protocol;
         std::string authorization;
         std::string contact;
@@ -97,6 +103,7 @@ public:
                 entry.expires = fields[7];
             } else {
                 entry.authResult = std::atoi(fields[4].c_str());
+                entry.stale = fields.size() >= 6 && fields[5] == "stale";
             }
             trace.push_back(entry);
         }
@@ -181,10 +188,11 @@ private:
             << "listen=tcp:127.0.0.1:" << port << "\n";
         for (const char* module :
              {"tm", "sl", "rr", "pv", "xlog", "maxfwd", "textops", "siputils", "usrloc", "registrar", "auth",
-              "htable"})
+              "htable", "cfgutils"})
             cfg << "loadmodule \"" << module << ".so\"\n";
         cfg << "modparam(\"usrloc\", \"db_mode\", 0)\n"
-               "modparam(\"htable\", \"htable\", \"subscribers=>size=4;\")\n";
+               "modparam(\"htable\", \"htable\", \"subscribers=>size=4;\")\n"
+               "modparam(\"htable\", \"htable\", \"held=>size=4;\")\n";
         if (m_nonceLifetime > 0)
             cfg << "modparam(\"auth\", \"nonce_expire\", " << m_nonceLifetime << ")\n";
         if (!m_subscribers.empty()) {
@@ -206,11 +214,28 @@ private:
                "    xlog(\"L_NOTICE\", \""
             << kTraceMark
             << "REGISTER|$ci|$cs|$TV(Sn)|$pr|$hdr(Authorization)|$hdr(Contact)|$hdr(Expires)\\n\");\n";
+        if (m_holdFirstAnswerMs > 0)
+            cfg << "    if ($hdr(Authorization) != $null && $sht(held=>$ci) == $null) {\n"
+                   "      $sht(held=>$ci) = 1;\n"
+                   "      usleep(\""
+                << m_holdFirstAnswerMs * 1000
+                << "\");\n"
+                   "    }\n";
+        // An outdated nonce is challenged with stale=true (flag 16).
         if (!m_subscribers.empty())
             cfg << "    $var(auth) = -5;\n"
                    "    if ($sht(subscribers=>$au) != $null) {\n"
                    "      pv_www_authenticate(\"$td\", \"$sht(subscribers=>$au)\", \"0\");\n"
                    "      $var(auth) = $rc;\n"
+                   "    }\n"
+                   "    if ($var(auth) == -4) {\n"
+                   "      www_challenge(\"$td\", \""
+                << (std::stoi(m_challengeFlags) | 16)
+                << "\");\n"
+                   "      xlog(\"L_NOTICE\", \""
+                << kTraceMark
+                << "401|$ci|$cs|$TV(Sn)|$var(auth)|stale\\n\");\n"
+                   "      exit;\n"
                    "    }\n"
                    "    if ($var(auth) < 0) {\n"
                    "      www_challenge(\"$td\", \""
@@ -218,7 +243,7 @@ private:
                 << "\");\n"
                    "      xlog(\"L_NOTICE\", \""
                 << kTraceMark
-                << "401|$ci|$cs|$TV(Sn)|$var(auth)\\n\");\n"
+                << "401|$ci|$cs|$TV(Sn)|$var(auth)|fresh\\n\");\n"
                    "      exit;\n"
                    "    }\n"
                    "    consume_credentials();\n";
@@ -240,6 +265,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_subscribers;
     std::string m_challengeFlags = "0";
     int m_nonceLifetime = 0;
+    int m_holdFirstAnswerMs = 0;
     CPeerProcess m_process;
 };
 

@@ -191,7 +191,9 @@ TEST(KamailioPeerTest, TracesTheRegisterExchangeAndChallengesAnOutdatedNonceAsSt
     EXPECT_NE(trace[2].authorization.find("nc=00000001"), std::string::npos) << trace[2].authorization;
     EXPECT_NE(trace[2].contact.find("sip:erin@127.0.0.1"), std::string::npos) << trace[2].contact;
     EXPECT_EQ(trace[2].expires, "300");
+    EXPECT_FALSE(trace[1].stale);
     EXPECT_EQ(trace[5].authResult, -4); // the nonce ran out
+    EXPECT_TRUE(trace[5].stale);
     EXPECT_GE(trace[4].microseconds - trace[3].microseconds, 2000000);
 }
 
