@@ -59,7 +59,9 @@ bool _Message::parseRequest(Parser& parser) {
         return false;
     if (!parser.ParseCRLF())
         return failed("Expected CR/LF (blank line) to terminate header section.");
-    if (mContentLength <= 0)
+    // Without a Content-Length header, the body of a datagram is the rest of
+    // it (parseBody decides by the transport of the Via).
+    if (mContentLength <= 0 && hasHeader(Header::CONTENT_LENGTH))
         return true;
     return parseBody(parser);
 }

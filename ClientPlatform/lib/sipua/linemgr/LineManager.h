@@ -21,6 +21,7 @@
 #include "sipua/transport/NetworkCallbacks.h"
 #include "sipua/transport/UALineManager.h"
 
+#include "sipua/sdp/OwnedList.h"
 #include "sipua/support/BlockingQueue.h"
 #include "sipua/support/GenericManager.h"
 #include "sipua/support/MutexList.h"
@@ -28,6 +29,7 @@
 #include "sipua/support/Str.h"
 
 #include "core/base/Event.h"
+#include "core/base/StringW.h"
 #include "core/base/ZHSyncLock.h"
 
 #include <atomic>
@@ -46,6 +48,8 @@ class ISIPServer;
 class ISignalBus;
 class IUASettings;
 class SessionCtxt;
+struct sLMAttachment;
+struct sLMMediaConnection;
 
 constexpr uint32_t LineManagerFailure(uint32_t reason)
 {
@@ -136,6 +140,19 @@ public:
     // 1 when the line was found in any line set (its Call-ID, local and
     // remote tag copied), else 0. Takes no token.
     int32_t GetLineDialogInfo(int32_t lineId, CStr& callId, CStr& localTag, CStr& remoteTag);
+    uint32_t LineGetMediaConnection(const char* lineSetName, int32_t lineId, int32_t mediaIndex,
+                                    sLMMediaConnection* connection, int32_t mediaRetrieval, int32_t index);
+    uint32_t LineGetSessionBandwidthAttrs(const char* lineSetName, int32_t lineId, int32_t mediaRetrieval,
+                                          COwnedList<Utils::CStringW>* attributes, int32_t index);
+    // A line that another line set holds is moved into the named one, and
+    // the attributes are set there.
+    uint32_t LineSetSessionBandwidthAttrs(const char* lineSetName, int32_t lineId,
+                                          const COwnedList<Utils::CStringW>* attributes, int32_t index);
+    uint32_t LineGetAttachment(const char* lineSetName, int32_t lineId, const char* attachmentId,
+                               sLMAttachment* attachment, int32_t index);
+    uint32_t LineSetObservingLine(const char* lineSetName, int32_t observedLineId, int32_t observingLineId,
+                                  int32_t index);
+    uint32_t LineSetCorrelatedLineID(const char* lineSetName, int32_t lineId, int32_t correlatedLineId, int32_t index);
 
     // ---- IUALineManager ----
 
@@ -167,10 +184,42 @@ private:
     static int EventQueueProcessor(void* manager);
     // Stops the thread, empties and frees the queue.
     void StopProcessor();
+    // What the last user's Shutdown does after the manager stopped: the
+    // network input manager and the SIP server stop, the processor ends,
+    // every line set goes.
+    void TearDown();
+    void DestroyAllLineSets();
+    // Forgets every reference to the line set other than the list's.
+    void ForgetLineSet(CLineSet* lineSet);
+    // A new line set of the factory with the signal bus; reads the
+    // reliable-provisional flag for it.
     CLineSet* CreateLineSet(int32_t index);
+    // "Reg_" and a number no other line set's name carries. Under the token.
+    std::string NewRegLineSetName();
     // Runs the operation on the line set of that name and index under the
     // token: its result, or the token's refusal, or reason 4.
     uint32_t WithLineSet(const char* lineSetName, int32_t index, const std::function<uint32_t(CLineSet&)>& operation);
+
+    // ---- inbound dispatch helpers (LineManagerDispatch*.cpp) ----
+
+    // The first line set of lineSets, in list order, that passes the test;
+    // null for none.
+    CLineSet* FindLineSetWhere(const std::function<bool(CLineSet&)>& test);
+    // A checked request that a line set claims, handed over by its method.
+    void DispatchToLineSet(CSipMessage* request, CLineSet& lineSet, int32_t lineId);
+    void DispatchOutOfDialogRefer(CSipMessage* request, CLineSet& lineSet);
+    void DispatchNotify(CSipMessage* request, CLineSet& lineSet, int32_t lineId);
+    // A request that no line set claims: 305 to the default line set's
+    // proxy with a suspicious event, or dropped.
+    void RedirectUnclaimedRequest(CSipMessage* request);
+    // Builds the response to the request (with a Contact of the line set's
+    // proxy when given) and sends it where the request came from.
+    void SendGeneratedResponse(CSipMessage* request, int32_t status, const char* reasonPhrase,
+                               const CLineSet* proxyContact);
+    // Tells the line's observing line, when it has one, of the response.
+    void ReportToObservingLine(CSipMessage* response, CLineSet& lineSet, int32_t lineId, int32_t status);
+    // True when the host and port name the configured proxy of a line set.
+    bool IsConfiguredProxy(const char* host, int32_t port);
 
     std::atomic<uint32_t> m_users{0};
     CMutexList m_lineSets;                 // CLineSet elements, newest first

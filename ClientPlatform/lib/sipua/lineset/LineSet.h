@@ -127,6 +127,9 @@ public:
     void AddLine(SessionCtxt* line);
     // Takes the line out of the list without destroying it; null does nothing.
     void RemoveLine(SessionCtxt* line);
+    // Moves the line out of its owner's list into this line set's, which
+    // becomes its owner; null, or a line already here, does nothing.
+    void TakeOverLine(SessionCtxt* line);
     // Resets the line; no such line: failure with reason 5.
     uint32_t DestroyLine(int32_t lineId);
     // Ends the line and the chain of lines linked to it: each line in the

@@ -22,6 +22,16 @@ void CLineSet::RemoveLine(SessionCtxt* line)
         mLines.Remove(line);
 }
 
+void CLineSet::TakeOverLine(SessionCtxt* line)
+{
+    if (line == nullptr || line->mOwner == this)
+        return;
+    if (line->mOwner != nullptr)
+        line->mOwner->RemoveLine(line);
+    line->mOwner = this;
+    AddLine(line);
+}
+
 uint32_t CLineSet::DestroyLine(int32_t lineId)
 {
     SessionCtxt* line = FindLine(lineId);

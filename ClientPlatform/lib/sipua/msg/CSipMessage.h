@@ -150,6 +150,9 @@ public:
     int32_t ReplaceRecordRoute(int32_t index, CSipAddress& address);
     // Reads the header into the address (cleared first): 1, or 0.
     int32_t GetURLFromHeader(URLType type, int32_t index, CSipAddress& address);
+    // The request-URI as the message writes it: 1, or 0 (empty) without a
+    // message.
+    int32_t GetRequestUriText(CStr& text);
     // Number of headers of a Contact, Route, Record-Route,
     // P-Asserted-Identity, Warning, Call-Info or vendor feature type.
     int32_t GetHeaderCount(URLType type);
@@ -171,6 +174,8 @@ public:
     // ---- checks of a received request: 1 passes, 0 fails ----
 
     int32_t CheckContentLengthHeader();
+    // Whether the message carries a Content-Length header, valid or not.
+    bool HasContentLengthHeader();
     int32_t CheckMaxForwardValue();
     int32_t CheckSentByHeaderField();
     int32_t CheckUriSchemaInHeader(URLType type);
@@ -429,8 +434,9 @@ public:
     int32_t ParseSipBuffer(const char* bytes, int32_t length, int32_t maxSize, int32_t& next);
     // Finds the end of the first message by its Content-Length: 1 complete
     // (`next` the index of a following message, or 0), 0 incomplete on a
-    // stream, -1 bad (no, a negative or an oversized Content-Length, or an
-    // incomplete datagram).
+    // stream, -1 bad (a negative or an oversized Content-Length, none on a
+    // stream, or an incomplete datagram). A datagram without Content-Length
+    // ends with the datagram.
     int32_t ScanBuffer(const char* text, int32_t length, int32_t& next);
     // Logs a sent or received message (masked) in the SIPMESSAGE category,
     // in parts when long; returns the newline that ends the caller's trace.

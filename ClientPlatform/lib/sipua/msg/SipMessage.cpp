@@ -274,6 +274,12 @@ int32_t CSipMessage::CheckContentLengthHeader()
     return static_cast<uint32_t>(header->getContentLength()) < 2147483647u ? 1 : 0;
 }
 
+bool CSipMessage::HasContentLengthHeader()
+{
+    const _Message* message = GetSipMessage();
+    return message != nullptr && message->getContentLengthHeader() != nullptr;
+}
+
 int32_t CSipMessage::CheckMaxForwardValue()
 {
     const _Message* message = GetSipMessage();

@@ -4,6 +4,7 @@
 // back unchanged, apart from the 5060 port rule and the Contact's display
 // name.
 #include "sipua/msg/CSipMessage.h"
+#include "sipua/msg/TransportCodes.h"
 
 #include "sip/msg/CoreHeaders.h"
 #include "sip/msg/IdentityHeaders.h"
@@ -61,20 +62,6 @@ Header::Type ReadType(URLType type, bool& indexed)
     if (type == URL_P_ASSERTED_IDENTITY)
         return Header::P_ASSERTED_IDENTITY;
     return FirstInstanceType(type);
-}
-
-int32_t UserAgentTransport(Transport transport)
-{
-    switch (transport.getType()) {
-    case Transport::UDP:
-        return kTransportUdp;
-    case Transport::TCP:
-        return kTransportTcp;
-    case Transport::TLS:
-        return kTransportTls;
-    default:
-        return kTransportNone;
-    }
 }
 
 // The special URI parameters that the stack keeps in members, read back as
@@ -244,6 +231,13 @@ int32_t CSipMessage::GetURLFromHeader(URLType type, int32_t index, CSipAddress& 
             AddUriHeaders(address, uri->getHeaders().getText());
     }
     return 1;
+}
+
+int32_t CSipMessage::GetRequestUriText(CStr& text)
+{
+    const _Message* message = GetSipMessage();
+    text.Assign(message == nullptr ? nullptr : UriToText(message->getRequestURI()).c_str());
+    return message == nullptr ? 0 : 1;
 }
 
 int32_t CSipMessage::GetHeaderCount(URLType type)

@@ -3,6 +3,7 @@
 // Contact, User-Agent, Allow, Supported, bodies and the Via branch are the
 // caller's to add.
 #include "sipua/msg/CSipMessage.h"
+#include "sipua/msg/TransportCodes.h"
 
 #include "sip/msg/CoreHeaders.h"
 #include "sipua/msg/SipMessageLog.h"
@@ -74,15 +75,6 @@ _Message* SetRequestMethod(CSipMessage& wrapper, const char* method)
     _Message* message = wrapper.GetSipMessage();
     message->setMethod(static_cast<MethodNames::Type>(code));
     return message;
-}
-
-Transport StackTransport(int32_t transport)
-{
-    if (transport == kTransportTcp)
-        return Transport::TCP;
-    if (transport == kTransportTls)
-        return Transport::TLS;
-    return Transport::UDP;
 }
 
 void SetTag(com::qelto::sip::TaggedAddressHeader* header, const char* tag)

@@ -82,8 +82,9 @@ int64_t ReadContentLength(const char* text, int32_t at, int32_t end)
 
 // Reads the header lines up to the empty one ("\r" ignored), takes the first
 // Content-Length and checks that the body is all there. Nothing beyond
-// `length` is read.
-SFrame FindFrame(const char* text, int32_t length)
+// `length` is read. A datagram may leave Content-Length out: its body is then
+// the rest of the datagram. A stream must carry it.
+SFrame FindFrame(const char* text, int32_t length, bool datagram)
 {
     SFrame frame;
     int64_t contentLength = -1;
@@ -116,9 +117,13 @@ SFrame FindFrame(const char* text, int32_t length)
     }
     if (headerEnd < 0)
         return frame;
-    // A message must carry its Content-Length, on every transport.
     if (contentLength < 0) {
-        frame.state = kBad;
+        if (!datagram) {
+            frame.state = kBad;
+            return frame;
+        }
+        frame.state = kComplete;
+        frame.end = length;
         return frame;
     }
     const int64_t end = headerEnd + contentLength + 1;
@@ -156,7 +161,8 @@ ISipMessageDecoder* GetSipMessageDecoder()
 
 int32_t CSipMessage::ScanBuffer(const char* text, int32_t length, int32_t& next)
 {
-    const SFrame frame = text == nullptr || length <= 0 ? SFrame() : FindFrame(text, length);
+    const SFrame frame =
+        text == nullptr || length <= 0 ? SFrame() : FindFrame(text, length, mTransport == kTransportUdp);
     next = frame.next;
     return Outcome(frame, mTransport);
 }
@@ -199,7 +205,7 @@ int32_t CSipMessage::ParseSipBuffer(const char* bytes, int32_t length, int32_t m
         return kBad;
     }
 
-    const SFrame frame = textLength > 0 ? FindFrame(text, textLength) : SFrame();
+    const SFrame frame = textLength > 0 ? FindFrame(text, textLength, mTransport == kTransportUdp) : SFrame();
     const int32_t result = Outcome(frame, mTransport);
     if (result == kComplete) {
         // The transport code goes to the stack as held; the stack gives the

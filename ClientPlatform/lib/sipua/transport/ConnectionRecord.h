@@ -3,18 +3,17 @@
 // record is what the rest of the user agent carries as the connection. A TCP
 // connection has its own receiver; a UDP one is only a socket with a
 // destination.
+#include "sipua/support/SipAddress.h"
+
 #include <cstdint>
+
+// The socket wrappers of sipua/support live outside the namespace.
+class CUATCPSocket;
+class CUAUDPSocket;
 
 namespace ZHSIP {
 
 class CUAReceiver;
-class CUATCPSocket;
-class CUAUDPSocket;
-
-// Protocol codes of the user agent.
-constexpr int32_t kProtocolUDP = 414;
-constexpr int32_t kProtocolTCP = 313;
-constexpr int32_t kProtocolTLS = 515;
 
 // The transport's number for one connection, never given to another one
 // while the process runs (unlike the address of its record, which may be
@@ -26,7 +25,7 @@ ConnectionId NextConnectionId();
 
 struct SConnectionRecord {
     CUAReceiver* receiver = nullptr;
-    int32_t protocol = kProtocolTCP; // kProtocolTCP or kProtocolUDP
+    int32_t protocol = kTransportTcp; // kTransportTcp or kTransportUdp
     CUATCPSocket* tcpSocket = nullptr;
     CUAUDPSocket* udpSocket = nullptr;
     bool outbound = false; // opened by OpenConnection, not accepted by the listener

@@ -21,6 +21,7 @@
 #include "sipua/support/Str.h"
 
 #include "core/base/Event.h"
+#include "core/base/Thread.h"
 #include "core/base/ZHSyncLock.h"
 
 #include <atomic>
@@ -29,12 +30,15 @@
 #include <memory>
 #include <mutex>
 
+// The socket wrappers of sipua/support live outside the namespace.
+class CUATCPSocket;
+class CUAUDPSocket;
+struct SEventQueue;
+
 namespace ZHSIP {
 
 class CLineSet;
 class CUAReceiver;
-class CUATCPSocket;
-class CUAUDPSocket;
 class ISignalBus;
 class IUALineManager;
 class IUASettings;
@@ -96,32 +100,71 @@ public:
     int32_t GetSipPort() const { return m_sipPort; }
 
     // ---- the stack's timers (the stack glue and the timer-event task) ----
-    // The record takes a new id and joins the pending list: true, or false
-    // when it cannot.
+    // Held by the stack glue's setTimer and cancelTimer and by the timer task
+    // while each adds, looks up or removes a record, so a timer is either
+    // cancelled or fired, never both. The two calls below expect the caller
+    // to hold it; they do not lock.
+    std::mutex& PendingTimerLock() { return m_pendingTimerLock; }
+    // The record takes a new id (never 0) and joins the pending list: true,
+    // or false when the server is not started.
     bool AddPendingTimer(SStackTimer* timer);
     // The pending record with that key taken out of the list, or null.
     SStackTimer* TakePendingTimerByKey(uint32_t key);
-    // Held by the stack glue's cancel and by the timer task while each looks
-    // a record up and removes it, so a timer is either cancelled or fired.
-    std::mutex& PendingTimerLock() { return m_pendingTimerLock; }
 
     // The transport record whose time-out is being handled; SendMessage does
     // not free it.
     void SetTransportInUse(UATransport* transport) { m_transportInUse.store(transport); }
 
+    // The timer-event task's events. "SIPMessageTimeout" carries the
+    // SStackTimer's id; "SocketError" carries the ConnectionId of the record
+    // whose read failed (a number never reused, unlike the record's address).
+    static constexpr const char* kStackTimerEvent = "SIPMessageTimeout";
+    static constexpr const char* kSocketErrorEvent = "SocketError";
+
 private:
+    // What a connection record gave up, stopped and freed outside the
+    // connection list's lock.
+    struct SConnectionParts {
+        CUAReceiver* receiver = nullptr;
+        CUATCPSocket* tcpSocket = nullptr;
+        CUAUDPSocket* udpSocket = nullptr;
+    };
+
+    // Sockets and tasks of Start (SIPServer.cpp).
+    int32_t StartSockets(const char* localAddress);
+    // Stops and frees whatever Start began; Shutdown and a failed Start.
+    void StopAll();
     // Timer-event task (SIPServerTimers.cpp).
     bool StartTimerTask();
     void StopTimerTask();
+    void DestroyTimerQueue();
     static int ProcessTimeouts(void* server);
-    void OnSocketError(SConnectionRecord* connection);
+    void DispatchTimerEvent(const char* name, int32_t dataId);
+    void RunStackTimer(uint32_t timerId);
+    void OnSocketError(ConnectionId connection);
     void FreePendingTimers();
     // TCP listener (SIPServerListener.cpp).
+    bool StartListener();
+    void StopListener();
     static int TCPListener(void* server);
-    // Connection list helpers (SIPServerConnections.cpp).
-    SConnectionRecord* FindConnection(void* context);
-    void FreeConnection(SConnectionRecord* connection);
+    // Connection list helpers (SIPServerConnections.cpp). A Hold answers the
+    // record with the list's lock held (the caller ends it with
+    // m_connections.EndIteration()), or null with the lock released.
+    SConnectionRecord* HoldConnection(const void* context);
+    SConnectionRecord* HoldConnection(ConnectionId connection);
+    static SConnectionParts DetachParts(SConnectionRecord& connection);
+    static void FreeParts(const SConnectionParts& parts);
+    // An accepted or opened TCP connection joins the list with a receiver
+    // started on its socket.
+    SConnectionRecord* AddTcpConnection(CUATCPSocket* socket, bool outbound);
     void FreeAllConnections();
+    // Sends over a socket of its own, closed afterwards: 1 or 0.
+    int32_t SendOnTemporaryTcp(const char* bytes, int32_t length, const sSipTransportInfo& address);
+    int32_t SendOnTemporaryUdp(const char* bytes, int32_t length, const sSipTransportInfo& address);
+    // A new socket connected to the address for an outbound connection that
+    // lost its own; the send then uses it: 1 or 0.
+    int32_t ReconnectAndSend(SConnectionRecord* connection, const char* bytes, int32_t length,
+                             const sSipTransportInfo& address);
 
     IUALineManager* const m_lineManager;
     const std::shared_ptr<IUASettings> m_settings;
@@ -137,11 +180,22 @@ private:
     std::unique_ptr<Utils::CEvent> m_timerTaskExited;
     std::atomic<bool> m_timerTaskRun{false};
     std::atomic<bool> m_timerTaskStarted{false};
+    Utils::CThread m_timerThread;
+    // The task's event queue, made before the task starts so that no event
+    // put after Start is lost.
+    SEventQueue* m_timerQueue = nullptr;
     // TCP listener task.
     std::unique_ptr<Utils::CEvent> m_listenerExited;
     com::qelto::sip::ZHSyncLock m_listenerLock;
     std::atomic<bool> m_listenerRun{false};
     std::atomic<bool> m_listenerStarted{false};
+    Utils::CThread m_listenerThread;
+    // A second handle on the listening socket: shutting it down ends a
+    // blocking accept, and it stays valid when the listener's own handle is
+    // closed by a failed accept.
+    int m_listenWakeHandle = -1;
+    // Start and Shutdown run one at a time.
+    std::mutex m_lifecycleLock;
     // Pending stack timers by id.
     std::mutex m_pendingTimerLock;
     std::map<uint32_t, SStackTimer*> m_pendingTimers;

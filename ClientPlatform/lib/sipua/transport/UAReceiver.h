@@ -8,18 +8,26 @@
 #include "sipua/transport/ConnectionRecord.h"
 
 #include "core/base/Event.h"
+#include "core/base/Thread.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 
+// The socket wrappers of sipua/support live outside the namespace.
+class CUATCPSocket;
+class CUAUDPSocket;
+
 namespace ZHSIP {
 
 class IUALineManager;
+struct sSipTransportInfo;
 
 class CUAReceiver {
 public:
     static constexpr int32_t kReceiveBufferSize = 31744;
+    // The connection number the UDP socket's datagrams are handed up with.
+    static constexpr ConnectionId kUdpSocketConnection = 0;
 
     // `connection`: the record it serves, null for the UDP socket.
     CUAReceiver(IUALineManager* lineManager, SConnectionRecord* connection);
@@ -32,8 +40,9 @@ public:
     // is left alone. The receiver does not own the socket.
     void StartReceiving(CUATCPSocket* socket);
     void StartReceiving(CUAUDPSocket* socket);
-    // Clears the run flag, closes the socket (which ends a blocking read) and
-    // waits for the thread; then forgets the connection.
+    // Clears the run flag, shuts the socket down (which ends a blocking read)
+    // and waits for the thread; then forgets the connection and the socket,
+    // which the owner closes.
     void Stop();
 
     bool IsRunning() const { return m_running.load(); }
@@ -41,6 +50,8 @@ public:
 private:
     static int ReceiveLoop(void* receiver);
     void Start();
+    // One read into the buffer with the sender's address: the byte count.
+    int Read(char* buffer, sSipTransportInfo& source);
 
     IUALineManager* const m_lineManager;
     SConnectionRecord* m_connection;
@@ -49,6 +60,7 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_run{false};
     std::unique_ptr<Utils::CEvent> m_exited;
+    Utils::CThread m_thread;
 };
 
 } // namespace ZHSIP

@@ -61,8 +61,7 @@ public:
     // ---- IgnorableMessageListener ----
     void receivedRetransmission(com::qelto::sip::Message& message,
                                 com::qelto::sip::TransactionContext* context) override;
-    void receivedStrayMessage(com::qelto::sip::Message& message,
-                              const com::qelto::sip::NetAddress& source) override;
+    void receivedStrayMessage(com::qelto::sip::Message& message, const com::qelto::sip::NetAddress& source) override;
 
     // ---- RequestHandler ----
     std::shared_ptr<com::qelto::sip::TransactionContext> getTransactionContext() override;

@@ -33,10 +33,11 @@ TEST(MessageTest, BodyFraming) {
         int32_t bodyLength;  // -1: no body
         const char* report;  // where of a level-0 line, or null
     } cases[] = {
-        // A request reads a body only for a positive Content-Length. The
-        // bodies that count their length are opaque ones: a description
-        // (the body without Content-Type) keeps no length of its own.
-        {std::string(kRequestHead) + "\r\nv=0\r\n", SIP_COMPLETE, -1, nullptr},
+        // A request with a Content-Length reads exactly that; a datagram
+        // without one has the rest of the datagram as its body. The bodies
+        // that count their length are opaque ones: a description (the body
+        // without Content-Type) keeps no length of its own.
+        {std::string(kRequestHead) + "Content-Type: text/plain\r\n\r\nv=0\r\n", SIP_COMPLETE, 5, nullptr},
         {std::string(kRequestHead) + "Content-Length: 0\r\n\r\nv=0\r\n", SIP_COMPLETE, -1, nullptr},
         {std::string(kRequestHead) + "Content-Type: text/plain\r\nContent-Length: 5\r\n\r\nv=0\r\n", SIP_COMPLETE, 5,
          nullptr},

@@ -1,0 +1,219 @@
+#include "sipua/linemgr/LineManagerFunctions.h"
+
+#include "sipua/linemgr/LineManager.h"
+#include "sipua/msg/CSipMessage.h"
+#include "sipua/support/ModuleRegistry.h"
+
+#include <atomic>
+
+using ZHSIP::CLineManager;
+using ZHSIP::kGeneralFailureCode;
+
+namespace {
+
+std::atomic<CLineManager*> lineManager{nullptr};
+
+// The line manager when it exists and is started, else null.
+CLineManager* Started()
+{
+    CLineManager* manager = lineManager.load();
+    return manager != nullptr && manager->IsRunning() ? manager : nullptr;
+}
+
+} // namespace
+
+uint32_t LineMgr_InitializeLineManager(const char* userAgent, int32_t eventType, const char* localAddress,
+                                       int32_t localPort, const ZHSIP::SNetworkCallbacks* callbacks, int32_t reserved,
+                                       int32_t user)
+{
+    CLineManager* manager = lineManager.load();
+    if (manager == nullptr) {
+        // The manager's result texts need the registry to land in.
+        ZHSIP::CreateModuleRegistry();
+        manager = new CLineManager;
+        lineManager.store(manager);
+    }
+    return manager->InitializeLineManager(userAgent, eventType, localAddress, localPort, callbacks, reserved, user);
+}
+
+uint32_t LineMgr_Shutdown(int32_t user)
+{
+    CLineManager* manager = lineManager.load();
+    if (manager == nullptr)
+        return kGeneralFailureCode;
+    const uint32_t result = manager->Shutdown(user);
+    if (!ZHSIP::IsFailure(result)) {
+        lineManager.store(nullptr);
+        delete manager;
+    }
+    return result;
+}
+
+uint32_t LineMgr_InitializeLineSet(const char* localAddress, const char* lineSetName, int32_t transport,
+                                   const char* userAgent, int32_t eventType, int32_t fastResponseTimeout,
+                                   int32_t waitForInviteResponseTime, int32_t index, int32_t localPort)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr
+               ? manager->InitializeLineSet(localAddress, lineSetName, transport, userAgent, eventType,
+                                            fastResponseTimeout, waitForInviteResponseTime, index, localPort)
+               : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_InitializeRegLineSet(const char* localAddress, int32_t eventType, int32_t fastResponseTimeout,
+                                      int32_t waitForInviteResponseTime, int32_t index, int32_t localPort)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->InitializeRegLineSet(localAddress, eventType, fastResponseTimeout,
+                                                              waitForInviteResponseTime, index, localPort)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_DestroyLineSet(const char* lineSetName, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->DestroyLineSet(lineSetName, index) : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_DestroyLine(const char* lineSetName, int32_t lineId, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->DestroyLine(lineSetName, lineId, index) : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_DestroyRegLineSet(int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->DestroyRegLineSet(index) : kGeneralFailureCode;
+}
+
+void LineMgr_AddAlternateLineSetName(const char* lineSetName, const char* alternateName, int32_t index)
+{
+    if (CLineManager* manager = Started())
+        manager->AddAlternateLineSetName(lineSetName, alternateName, index);
+}
+
+uint32_t LineMgr_SetDefaultLineSet(const char* lineSetName, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->SetDefaultLineSet(lineSetName, index) : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_SetDefaultProxy(const char* lineSetName, const char* proxyDomain, const char* proxyAddress,
+                                 int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->SetDefaultProxy(lineSetName, proxyDomain, proxyAddress, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_SetLoginInfo(const char* lineSetName, const char* user, const char* password, int32_t index,
+                              const char* ha1)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->SetLoginInfo(lineSetName, user, password, index, ha1) : kGeneralFailureCode;
+}
+
+void LineMgr_SetFastResponseTimeout(int32_t value, const char* lineSetName, int32_t index)
+{
+    if (CLineManager* manager = Started())
+        manager->SetFastResponseTimeout(value, lineSetName, index);
+}
+
+void LineMgr_SetQeltoEnvironment(uint8_t flag, const char* lineSetName, int32_t index)
+{
+    if (CLineManager* manager = Started())
+        manager->SetQeltoEnvironment(flag, lineSetName, index);
+}
+
+void LineMgr_UpdateLinkRecovered(const char* lineSetName, int32_t index, uint8_t linkDown)
+{
+    if (CLineManager* manager = Started())
+        manager->UpdateLinkRecovered(lineSetName, index, linkDown);
+}
+
+uint32_t LineMgr_SetDNSServer(const char* address)
+{
+    CLineManager* manager = lineManager.load();
+    return manager != nullptr ? manager->SetDNSServer(address) : kGeneralFailureCode;
+}
+
+void LineMgr_SetNullHoldAddress(uint8_t flag)
+{
+    if (CLineManager* manager = Started())
+        manager->SetNullHoldAddress(flag);
+}
+
+int32_t LineMgr_GetLineDialogInfo(int32_t lineId, ZHSIP::CStr& callId, ZHSIP::CStr& localTag, ZHSIP::CStr& remoteTag)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->GetLineDialogInfo(lineId, callId, localTag, remoteTag) : 0;
+}
+
+uint32_t LineMgr_InputNetworkBuffer(const char* bytes, int32_t length, const ZHSIP::sSipTransportInfo& address)
+{
+    CLineManager* manager = Started();
+    if (manager == nullptr)
+        return kGeneralFailureCode;
+    // The outside interface's connection handle keys the stream's framing.
+    const auto connection = static_cast<ZHSIP::ConnectionId>(reinterpret_cast<uintptr_t>(address.mConnection));
+    return manager->InputNetworkBuffer(bytes, length, address, connection);
+}
+
+uint32_t LineMgr_LineReserve(const char* lineSetName, int32_t* lineId, const char* uri, const char* displayName,
+                             int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineReserve(lineSetName, lineId, uri, displayName, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineGetMediaConnection(const char* lineSetName, int32_t lineId, int32_t mediaIndex,
+                                        ZHSIP::sLMMediaConnection* connection, int32_t mediaRetrieval, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr
+               ? manager->LineGetMediaConnection(lineSetName, lineId, mediaIndex, connection, mediaRetrieval, index)
+               : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineGetSessionBandwidthAttrs(const char* lineSetName, int32_t lineId, int32_t mediaRetrieval,
+                                              ZHSIP::COwnedList<Utils::CStringW>* attributes, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr
+               ? manager->LineGetSessionBandwidthAttrs(lineSetName, lineId, mediaRetrieval, attributes, index)
+               : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineSetSessionBandwidthAttrs(const char* lineSetName, int32_t lineId,
+                                              const ZHSIP::COwnedList<Utils::CStringW>* attributes, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineSetSessionBandwidthAttrs(lineSetName, lineId, attributes, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineGetAttachment(const char* lineSetName, int32_t lineId, const char* attachmentId,
+                                   ZHSIP::sLMAttachment* attachment, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineGetAttachment(lineSetName, lineId, attachmentId, attachment, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineSetObservingLine(const char* lineSetName, int32_t observedLineId, int32_t observingLineId,
+                                      int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineSetObservingLine(lineSetName, observedLineId, observingLineId, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineSetCorrelatedLineID(const char* lineSetName, int32_t lineId, int32_t correlatedLineId,
+                                         int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineSetCorrelatedLineID(lineSetName, lineId, correlatedLineId, index)
+                              : kGeneralFailureCode;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The flat functions through which the SIP adaptor and the transport drive
+// the line manager, a process-wide singleton.
+//
+// LineMgr_InitializeLineManager creates the line manager when missing and
+// starts it; LineMgr_Shutdown forwards the user's stop and deletes the
+// manager once the last user's stop succeeded. Every other function needs a
+// started line manager: without one it returns kGeneralFailureCode
+// (0x41000000), or does nothing when it has no result (noted where it
+// differs). Results of the line manager pass through unchanged. Line sets
+// are named by their address of record and their line-set index (-2: any).
+//
+// The functions take no lock of their own: callers keep starts and stops
+// apart from the other calls; everything else is serialised inside the
+// line manager.
+#include "core/base/StringW.h"
+#include "sipua/sdp/OwnedList.h"
+
+#include <cstdint>
+
+namespace ZHSIP {
+class CStr;
+struct SNetworkCallbacks;
+struct sLMAttachment;
+struct sLMMediaConnection;
+struct sSipTransportInfo;
+} // namespace ZHSIP
+
+extern "C" {
+
+// `user` is a bit number, 0 to 31. The user agent text and `reserved` are
+// not used; `callbacks`, when given, replace the transport's own sockets.
+uint32_t LineMgr_InitializeLineManager(const char* userAgent, int32_t eventType, const char* localAddress,
+                                       int32_t localPort, const ZHSIP::SNetworkCallbacks* callbacks, int32_t reserved,
+                                       int32_t user);
+uint32_t LineMgr_Shutdown(int32_t user);
+
+uint32_t LineMgr_InitializeLineSet(const char* localAddress, const char* lineSetName, int32_t transport,
+                                   const char* userAgent, int32_t eventType, int32_t fastResponseTimeout,
+                                   int32_t waitForInviteResponseTime, int32_t index, int32_t localPort);
+uint32_t LineMgr_InitializeRegLineSet(const char* localAddress, int32_t eventType, int32_t fastResponseTimeout,
+                                      int32_t waitForInviteResponseTime, int32_t index, int32_t localPort);
+uint32_t LineMgr_DestroyLineSet(const char* lineSetName, int32_t index);
+uint32_t LineMgr_DestroyLine(const char* lineSetName, int32_t lineId, int32_t index);
+uint32_t LineMgr_DestroyRegLineSet(int32_t index);
+void LineMgr_AddAlternateLineSetName(const char* lineSetName, const char* alternateName, int32_t index);
+uint32_t LineMgr_SetDefaultLineSet(const char* lineSetName, int32_t index);
+uint32_t LineMgr_SetDefaultProxy(const char* lineSetName, const char* proxyDomain, const char* proxyAddress,
+                                 int32_t index);
+uint32_t LineMgr_SetLoginInfo(const char* lineSetName, const char* user, const char* password, int32_t index,
+                              const char* ha1);
+void LineMgr_SetFastResponseTimeout(int32_t value, const char* lineSetName, int32_t index);
+void LineMgr_SetQeltoEnvironment(uint8_t flag, const char* lineSetName, int32_t index);
+void LineMgr_UpdateLinkRecovered(const char* lineSetName, int32_t index, uint8_t linkDown);
+// Needs only that the line manager exists (it answers the token's refusal
+// when it is not started).
+uint32_t LineMgr_SetDNSServer(const char* address);
+// Media hold then gives the connection address "0.0.0.0".
+void LineMgr_SetNullHoldAddress(uint8_t flag);
+
+// 1 when the line was found (its identifiers copied); 0 otherwise, also
+// without a started line manager.
+int32_t LineMgr_GetLineDialogInfo(int32_t lineId, ZHSIP::CStr& callId, ZHSIP::CStr& localTag, ZHSIP::CStr& remoteTag);
+// Bytes received outside the user agent's own sockets; bytes of one stream
+// share the address record's connection.
+uint32_t LineMgr_InputNetworkBuffer(const char* bytes, int32_t length, const ZHSIP::sSipTransportInfo& address);
+
+uint32_t LineMgr_LineReserve(const char* lineSetName, int32_t* lineId, const char* uri, const char* displayName,
+                             int32_t index);
+uint32_t LineMgr_LineGetMediaConnection(const char* lineSetName, int32_t lineId, int32_t mediaIndex,
+                                        ZHSIP::sLMMediaConnection* connection, int32_t mediaRetrieval, int32_t index);
+uint32_t LineMgr_LineGetSessionBandwidthAttrs(const char* lineSetName, int32_t lineId, int32_t mediaRetrieval,
+                                              ZHSIP::COwnedList<Utils::CStringW>* attributes, int32_t index);
+uint32_t LineMgr_LineSetSessionBandwidthAttrs(const char* lineSetName, int32_t lineId,
+                                              const ZHSIP::COwnedList<Utils::CStringW>* attributes, int32_t index);
+uint32_t LineMgr_LineGetAttachment(const char* lineSetName, int32_t lineId, const char* attachmentId,
+                                   ZHSIP::sLMAttachment* attachment, int32_t index);
+uint32_t LineMgr_LineSetObservingLine(const char* lineSetName, int32_t observedLineId, int32_t observingLineId,
+                                      int32_t index);
+uint32_t LineMgr_LineSetCorrelatedLineID(const char* lineSetName, int32_t lineId, int32_t correlatedLineId,
+                                         int32_t index);
+
+} // extern "C"

@@ -1,0 +1,339 @@
+// CLineManager: the line sets, named and registration, their lookup and
+// their settings, and the language tag of the configuration.
+#include "sipua/linemgr/LineManager.h"
+
+#include "sipua/events/TokenScope.h"
+#include "sipua/lineset/LineSet.h"
+#include "sipua/lineset/SessionCtxt.h"
+#include "sipua/support/Text.h"
+#include "sipua/support/UriText.h"
+#include "sipua/transport/SIPServer.h"
+#include "sipua/transport/UASettings.h"
+
+#include "core/base/Clock.h"
+#include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
+
+#include <string>
+
+namespace ZHSIP {
+
+namespace {
+
+using Utils::Log;
+
+// The configuration's default for the reliable-provisional flag.
+constexpr int32_t kDefaultRfc3262Support = 1;
+// The numbers of the registration line sets' names are below this.
+constexpr uint64_t kRegNameModulus = 13313;
+
+// A line-set name as the lookups compare it: as SIP addresses, or exactly
+// for a name that is not one.
+bool IsSameLineSetName(const char* name, const CStr& lineSetName)
+{
+    return CompareUris(name, lineSetName.GetText()) || (!lineSetName.IsEmpty() && lineSetName.IsEqual(name));
+}
+
+struct SLanguageTag {
+    char first;
+    const char* tag;
+};
+
+// The language tags by the first letter of LanguageInUse; "C" is decided by
+// its next letters.
+constexpr SLanguageTag kLanguageTags[] = {
+    {'A', "ar"}, {'B', "pt-BR"}, {'D', "nl"}, {'E', "en"}, {'G', "de"}, {'H', "he"},
+    {'I', "it"}, {'J', "ja"},    {'K', "ko"}, {'L', "es"}, {'P', "fr"}, {'R', "ru"},
+};
+
+} // namespace
+
+CLineSet* CLineManager::CreateLineSet(int32_t index)
+{
+    CLineSet* lineSet = m_lineSetFactory ? m_lineSetFactory(index) : new CLineSet(index);
+    lineSet->mSignalBus = m_signalBus;
+    m_prackSupport =
+        static_cast<uint8_t>(ReadIntSetting(*m_settings, Config::Param::RFC3262Support, kDefaultRfc3262Support));
+    return lineSet;
+}
+
+CLineSet* CLineManager::FindLineSet(const char* lineSetName, int32_t index)
+{
+    if (IsBlank(lineSetName))
+        return nullptr;
+    CLineSet* found = nullptr;
+    for (auto* lineSet = static_cast<CLineSet*>(m_lineSets.GetFirst()); lineSet != nullptr;
+         lineSet = static_cast<CLineSet*>(m_lineSets.GetNext())) {
+        if ((index == kAnyLineSetIndex || lineSet->mIndex == index) &&
+            IsSameLineSetName(lineSetName, lineSet->mLineSetName)) {
+            found = lineSet;
+            break;
+        }
+    }
+    m_lineSets.EndIteration();
+    return found;
+}
+
+uint32_t CLineManager::WithLineSet(const char* lineSetName, int32_t index,
+                                   const std::function<uint32_t(CLineSet&)>& operation)
+{
+    CTokenScope token(*this, true);
+    if (!token.Held())
+        return token.Result();
+    CLineSet* lineSet = FindLineSet(lineSetName, index);
+    if (lineSet == nullptr)
+        return LineManagerFailure(kLineManagerNoLineSet);
+    return operation(*lineSet);
+}
+
+bool CLineManager::IsLineSetValid(CLineSet* lineSet)
+{
+    return lineSet != nullptr && m_lineSets.IndexOf(lineSet) >= 0;
+}
+
+SessionCtxt* CLineManager::FindLineInAnyLineSet(int32_t lineId)
+{
+    SessionCtxt* line = nullptr;
+    for (auto* lineSet = static_cast<CLineSet*>(m_lineSets.GetFirst()); lineSet != nullptr && line == nullptr;
+         lineSet = static_cast<CLineSet*>(m_lineSets.GetNext()))
+        line = lineSet->FindLine(lineId);
+    m_lineSets.EndIteration();
+    return line;
+}
+
+uint32_t CLineManager::InitializeLineSet(const char* localAddress, const char* lineSetName, int32_t transport,
+                                         const char* userAgent, int32_t eventType, int32_t fastResponseTimeout,
+                                         int32_t waitForInviteResponseTime, int32_t index, int32_t localPort)
+{
+    if (IsBlank(localAddress) || IsBlank(lineSetName) || index < 0)
+        return LineManagerFailure(kLineManagerNoLineSet);
+    CTokenScope token(*this, true);
+    if (!token.Held())
+        return token.Result();
+    if (FindLineSet(lineSetName, index) != nullptr) {
+        Log()->LogError(Utils::LOG_CAT_ZHSIP, "CLineManager::InitializeLineSet: Line set %s already exists.\n",
+                        lineSetName);
+        return LineManagerFailure(kLineManagerDuplicate);
+    }
+    CStr registrationUserAgent;
+    if (userAgent == nullptr && static_cast<size_t>(index) < m_regLineSets.size() && m_regLineSets[index] != nullptr) {
+        registrationUserAgent.Assign(m_regLineSets[index]->mUserAgent.GetText());
+        userAgent = registrationUserAgent.GetText();
+    }
+    CLineSet* lineSet = CreateLineSet(index);
+    const uint32_t result = lineSet->Initialize(localAddress, lineSetName, transport, userAgent, eventType, m_sipServer,
+                                                localPort, fastResponseTimeout, waitForInviteResponseTime);
+    if (IsFailure(result)) {
+        delete lineSet;
+        return result;
+    }
+    m_lineSets.Insert(lineSet, 0);
+    lineSet->SetPrackEnabled(m_prackSupport);
+    return result;
+}
+
+uint32_t CLineManager::InitializeRegLineSet(const char* localAddress, int32_t eventType, int32_t fastResponseTimeout,
+                                            int32_t waitForInviteResponseTime, int32_t index, int32_t localPort)
+{
+    if (IsBlank(localAddress) || index < 0)
+        return LineManagerFailure(kLineManagerNoLineSet);
+    CTokenScope token(*this, true);
+    if (!token.Held())
+        return token.Result();
+    if (static_cast<size_t>(index) >= m_regLineSets.size())
+        m_regLineSets.resize(static_cast<size_t>(index) + 1, nullptr);
+    if (m_regLineSets[index] != nullptr)
+        return kSuccessCode;
+
+    const std::string name = NewRegLineSetName();
+    const std::string userAgent = m_settings->GetUserAgent();
+
+    CLineSet* lineSet = CreateLineSet(index);
+    const uint32_t result = lineSet->Initialize(localAddress, name.c_str(), 0, userAgent.c_str(), eventType,
+                                                m_sipServer, localPort, fastResponseTimeout, waitForInviteResponseTime);
+    if (IsFailure(result)) {
+        delete lineSet;
+        return result;
+    }
+    lineSet->SetPrackEnabled(m_prackSupport);
+    m_regLineSets[index] = lineSet;
+    m_lineSets.Insert(lineSet, 0);
+    return result;
+}
+
+std::string CLineManager::NewRegLineSetName()
+{
+    // Two starts within one millisecond give the same number: the next free
+    // one is taken, so that every registration line set has its own name.
+    const uint64_t spread = reinterpret_cast<uintptr_t>(this) % 31 + 11;
+    uint64_t number = static_cast<uint64_t>(Utils::GetTickCountMs()) * spread % kRegNameModulus;
+    std::string name = "Reg_" + std::to_string(number);
+    for (uint64_t tried = 1; FindLineSet(name.c_str(), kAnyLineSetIndex) != nullptr && tried < kRegNameModulus;
+         ++tried) {
+        number = (number + 1) % kRegNameModulus;
+        name = "Reg_" + std::to_string(number);
+    }
+    return name;
+}
+
+void CLineManager::ForgetLineSet(CLineSet* lineSet)
+{
+    if (m_defaultLineSet == lineSet)
+        m_defaultLineSet = nullptr;
+    for (CLineSet*& cell : m_regLineSets) {
+        if (cell == lineSet)
+            cell = nullptr;
+    }
+}
+
+uint32_t CLineManager::DestroyLineSet(const char* lineSetName, int32_t index)
+{
+    CTokenScope token(*this, true);
+    if (!token.Held())
+        return token.Result();
+    CLineSet* lineSet = FindLineSet(lineSetName, index);
+    if (lineSet == nullptr)
+        return LineManagerFailure(kLineManagerNoLineSet);
+    Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::DestroyLineSet - calling cleanup\n");
+    lineSet->Cleanup();
+    Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::DestroyLineSet - cleanup complete, deleting lineset\n");
+    m_lineSets.Remove(lineSet);
+    ForgetLineSet(lineSet);
+    delete lineSet;
+    return kSuccessCode;
+}
+
+uint32_t CLineManager::DestroyRegLineSet(int32_t index)
+{
+    CTokenScope token(*this, true);
+    if (!token.Held())
+        return token.Result();
+    if (index < 0 || static_cast<size_t>(index) >= m_regLineSets.size())
+        return kGeneralFailureCode;
+    CLineSet* lineSet = m_regLineSets[index];
+    if (lineSet == nullptr)
+        return kSuccessCode;
+    lineSet->Cleanup();
+    m_lineSets.Remove(lineSet);
+    ForgetLineSet(lineSet);
+    delete lineSet;
+    return kSuccessCode;
+}
+
+void CLineManager::DestroyAllLineSets()
+{
+    while (auto* lineSet = static_cast<CLineSet*>(m_lineSets.RemoveAt(0)))
+        delete lineSet;
+    m_regLineSets.clear();
+    m_defaultLineSet = nullptr;
+}
+
+uint32_t CLineManager::DestroyLine(const char* lineSetName, int32_t lineId, int32_t index)
+{
+    CTokenScope token(*this, true);
+    if (!token.Held())
+        return token.Result();
+    CLineSet* lineSet = FindLineSet(lineSetName, index);
+    if (lineSet == nullptr) {
+        Log()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::DestroyLine: No Line Set found for lineID <%s>\n",
+                        lineSetName != nullptr ? lineSetName : "");
+        return LineManagerFailure(kLineManagerNoLineSet);
+    }
+    return lineSet->DestroyLine(lineId);
+}
+
+uint32_t CLineManager::AddAlternateLineSetName(const char* lineSetName, const char* alternateName, int32_t index)
+{
+    return WithLineSet(lineSetName, index, [alternateName](CLineSet& lineSet) {
+        lineSet.AddAlternateLineSetName(alternateName);
+        return kSuccessCode;
+    });
+}
+
+uint32_t CLineManager::SetDefaultLineSet(const char* lineSetName, int32_t index)
+{
+    CTokenScope token(*this, true);
+    if (!token.Held())
+        return token.Result();
+    if (IsBlank(lineSetName))
+        m_defaultLineSet = nullptr;
+    CLineSet* lineSet = FindLineSet(lineSetName, index);
+    if (lineSet == nullptr)
+        return LineManagerFailure(kLineManagerNoLineSet);
+    m_defaultLineSet = lineSet;
+    return kSuccessCode;
+}
+
+uint32_t CLineManager::SetDefaultProxy(const char* lineSetName, const char* proxyDomain, const char* proxyAddress,
+                                       int32_t index)
+{
+    return WithLineSet(lineSetName, index, [proxyDomain, proxyAddress](CLineSet& lineSet) {
+        lineSet.SetDefaultProxy(proxyDomain, proxyAddress);
+        return kSuccessCode;
+    });
+}
+
+uint32_t CLineManager::SetLoginInfo(const char* lineSetName, const char* user, const char* password, int32_t index,
+                                    const char* ha1)
+{
+    return WithLineSet(lineSetName, index, [user, password, ha1](CLineSet& lineSet) {
+        lineSet.SetLoginInfo(user, password, ha1);
+        return kSuccessCode;
+    });
+}
+
+uint32_t CLineManager::SetFastResponseTimeout(int32_t value, const char* lineSetName, int32_t index)
+{
+    return WithLineSet(lineSetName, index, [value](CLineSet& lineSet) {
+        lineSet.SetFastResponseTimeout(value);
+        return kSuccessCode;
+    });
+}
+
+uint32_t CLineManager::SetQeltoEnvironment(uint8_t flag, const char* lineSetName, int32_t index)
+{
+    return WithLineSet(lineSetName, index, [flag](CLineSet& lineSet) {
+        lineSet.SetQeltoEnvironment(flag);
+        return kSuccessCode;
+    });
+}
+
+uint32_t CLineManager::UpdateLinkRecovered(const char* lineSetName, int32_t index, uint8_t linkDown)
+{
+    Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::UpdateLinkRecovered().\n");
+    return WithLineSet(lineSetName, index, [linkDown](CLineSet& lineSet) {
+        lineSet.UpdateLinkState(linkDown);
+        return kSuccessCode;
+    });
+}
+
+uint32_t CLineManager::SetDNSServer(const char* address)
+{
+    CTokenScope token(*this, true);
+    if (!token.Held())
+        return token.Result();
+    if (m_transport)
+        m_transport->SetDNSServer(address);
+    return kSuccessCode;
+}
+
+const char* CLineManager::GetLanguageTag()
+{
+    const std::string language = ReadTextSetting(*m_settings, Config::Param::LanguageInUse, std::string());
+    if (language.empty())
+        return nullptr;
+    if (language[0] == 'C') {
+        if (language.size() > 1 && language[1] == 'h')
+            return "zh-Hans";
+        if (language.size() > 2 && language[2] == 's')
+            return "es-ES";
+        return "fr-CA";
+    }
+    for (const SLanguageTag& entry : kLanguageTags) {
+        if (entry.first == language[0])
+            return entry.tag;
+    }
+    return nullptr;
+}
+
+} // namespace ZHSIP

@@ -1,0 +1,99 @@
+// CSIPServer: the TCP listener task, which accepts inbound connections on
+// the SIP port and gives each a receiver.
+#include "sipua/transport/SIPServer.h"
+
+#include "sipua/support/OsWrappers.h"
+#include "sipua/support/UATCPSocket.h"
+
+#include "core/base/Logger.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace ZHSIP {
+
+namespace {
+// The pause before accepting again after a failure that kept the socket.
+constexpr uint32_t kListenerRetryMs = 100;
+} // namespace
+
+bool CSIPServer::StartListener()
+{
+    m_listenWakeHandle = ::dup(m_listenSocket->GetHandle());
+    if (m_listenWakeHandle < 0) {
+        Utils::Log()->LogError(Utils::LOG_CAT_ZHSIP, "CSIPServer::Start: SIP TCP socket error\n");
+        return false;
+    }
+    m_listenerRun = true;
+    {
+        com::qelto::sip::ZHSyncLockGuard guard(m_listenerLock);
+        m_listenerExited = std::make_unique<Utils::CEvent>();
+    }
+    m_listenerStarted = true;
+    if (m_listenerThread.Start(L"tTCPListenerTask", &CSIPServer::TCPListener, this, 0, 0) != 0) {
+        Utils::Log()->LogError(Utils::LOG_CAT_ZHSIP, "CSIPServer::Start: cannot start the TCP listener task\n");
+        m_listenerStarted = false;
+        m_listenerRun = false;
+        return false;
+    }
+    return true;
+}
+
+void CSIPServer::StopListener()
+{
+    if (m_listenerStarted.exchange(false)) {
+        m_listenerRun = false;
+        ::shutdown(m_listenWakeHandle, SHUT_RDWR);
+        m_listenerExited->Wait(0);
+        m_listenerThread.End(Utils::CThread::kDefaultEndWaitMs);
+        Utils::Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CSIPServer::Shutdown:TCP listener task killed\n");
+    }
+    {
+        com::qelto::sip::ZHSyncLockGuard guard(m_listenerLock);
+        m_listenerExited.reset();
+    }
+    if (m_listenWakeHandle >= 0) {
+        ::close(m_listenWakeHandle);
+        m_listenWakeHandle = -1;
+    }
+}
+
+int CSIPServer::TCPListener(void* argument)
+{
+    auto* server = static_cast<CSIPServer*>(argument);
+    Utils::CLogger* log = Utils::Log();
+    if (server == nullptr) {
+        log->LogInfo(Utils::LOG_CAT_ZHSIP, "TCPListenerTask exiting: No SIP Server\n");
+        return 0;
+    }
+    auto spare = std::make_unique<CUATCPSocket>();
+    while (server->m_listenerRun.load()) {
+        if (server->m_listenSocket->Accept(*spare) < 0) {
+            // A failed accept closes the listening socket: accepting again
+            // would fail at once, so the listener ends instead of spinning.
+            // A failure that left the socket open is tried again shortly.
+            if (!server->m_listenerRun.load())
+                break;
+            if (server->m_listenSocket->GetHandle() < 0) {
+                log->LogError(Utils::LOG_CAT_ZHSIP,
+                              "CSIPServer::TCPListener - accept failed, listening socket closed\n");
+                break;
+            }
+            do_Sleep(kListenerRetryMs);
+            continue;
+        }
+        SConnectionRecord* connection = server->AddTcpConnection(spare.release(), false);
+        log->LogInfo(Utils::LOG_CAT_ZHSIP, "CSIPServer::TCPListener - created inbound context %p\n",
+                     static_cast<void*>(connection));
+        spare = std::make_unique<CUATCPSocket>();
+    }
+    spare.reset();
+    com::qelto::sip::ZHSyncLockGuard guard(server->m_listenerLock);
+    if (server->m_listenerExited)
+        server->m_listenerExited->Set();
+    return 0;
+}
+
+} // namespace ZHSIP
