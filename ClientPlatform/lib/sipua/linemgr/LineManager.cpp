@@ -86,13 +86,7 @@ uint32_t CLineManager::InitializeLineManager(const char*, int32_t eventType, con
     if (!started) {
         Shutdown();
         // Undone in full, so that a later start begins afresh.
-        m_networkInput->StopProcessing();
-        if (m_transport)
-            m_transport->Shutdown();
-        StopProcessor();
-        m_networkInput.reset();
-        m_transport.reset();
-        m_sipServer.reset();
+        TearDown();
         return LineManagerFailure(kLineManagerError);
     }
     m_users.fetch_or(UserBit(user));
@@ -117,10 +111,15 @@ void CLineManager::TearDown()
 {
     if (m_networkInput)
         m_networkInput->StopProcessing();
-    if (m_transport)
-        m_transport->Shutdown();
+    // No message reaches the queue any more: the network input is closed and
+    // its last holder has finished. The queued messages and the line sets go
+    // before the SIP server shuts down: freeing a message that came through
+    // the stack, or that a line keeps, also ends its transaction in the
+    // stack, which the server's shutdown deletes.
     StopProcessor();
     DestroyAllLineSets();
+    if (m_transport)
+        m_transport->Shutdown();
     m_networkInput.reset();
     m_transport.reset();
     m_sipServer.reset();

@@ -185,8 +185,8 @@ private:
     // Stops the thread, empties and frees the queue.
     void StopProcessor();
     // What the last user's Shutdown does after the manager stopped: the
-    // network input manager and the SIP server stop, the processor ends,
-    // every line set goes.
+    // network input manager stops, the processor ends, every line set goes,
+    // then the SIP server shuts down.
     void TearDown();
     void DestroyAllLineSets();
     // Forgets every reference to the line set other than the list's.

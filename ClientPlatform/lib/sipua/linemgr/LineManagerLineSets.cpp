@@ -188,19 +188,15 @@ void CLineManager::ForgetLineSet(CLineSet* lineSet)
 
 uint32_t CLineManager::DestroyLineSet(const char* lineSetName, int32_t index)
 {
-    CTokenScope token(*this, true);
-    if (!token.Held())
-        return token.Result();
-    CLineSet* lineSet = FindLineSet(lineSetName, index);
-    if (lineSet == nullptr)
-        return LineManagerFailure(kLineManagerNoLineSet);
-    Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::DestroyLineSet - calling cleanup\n");
-    lineSet->Cleanup();
-    Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::DestroyLineSet - cleanup complete, deleting lineset\n");
-    m_lineSets.Remove(lineSet);
-    ForgetLineSet(lineSet);
-    delete lineSet;
-    return kSuccessCode;
+    return WithLineSet(lineSetName, index, [this](CLineSet& lineSet) {
+        Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::DestroyLineSet - calling cleanup\n");
+        lineSet.Cleanup();
+        Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::DestroyLineSet - cleanup complete, deleting lineset\n");
+        m_lineSets.Remove(&lineSet);
+        ForgetLineSet(&lineSet);
+        delete &lineSet;
+        return kSuccessCode;
+    });
 }
 
 uint32_t CLineManager::DestroyRegLineSet(int32_t index)

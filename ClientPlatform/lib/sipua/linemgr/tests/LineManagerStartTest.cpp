@@ -2,7 +2,7 @@
 // a start that fails at the SIP port, and the processor thread that takes
 // parsed messages off the input queue.
 #include "sipua/linemgr/LineManagerFunctions.h"
-#include "sipua/linemgr/tests/LineManagerTesting.h"
+#include "sipua/linemgr/tests/LineManagerDispatchTesting.h"
 
 #include "sip/msg/Message.h"
 #include "sipua/msg/tests/SipMessageTesting.h"
@@ -14,7 +14,9 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -23,10 +25,15 @@
 namespace ZHSIP {
 namespace {
 
-using testing::CObservedLineSet;
-using testing::SRunningLineManager;
+using testing::AddDialogLine;
+using testing::CDispatchedLineSet;
+using testing::RequestText;
+using testing::SDispatchBench;
+using testing::SetSource;
+using testing::SRequestFields;
 
 constexpr const char* kStartAlice = "sip:alice@example.com";
+constexpr const char* kStartAgent = "sip:agent@127.0.0.1";
 
 // The flat functions of the line manager with a result that need it
 // started, called with plausible arguments.
@@ -77,19 +84,18 @@ uint32_t StartOnPort(int port, int32_t user)
     return LineMgr_InitializeLineManager(nullptr, CLineManager::kAdaptorEventType, "127.0.0.1", port, nullptr, 0, user);
 }
 
-// A request the processor can take: registered, as the stack glue makes it.
-CSipMessage* QueuedRequest()
+// A BYE on line 7 of the dialog AddDialogLine makes, registered as the
+// stack glue makes the messages it queues.
+CSipMessage* QueuedBye()
 {
-    const auto parsed = SipMessageTesting::Parsed("OPTIONS sip:alice@127.0.0.1 SIP/2.0\n"
-                                                  "Via: SIP/2.0/UDP 127.0.0.1:5070;branch=z9hG4bK-start\n"
-                                                  "From: <sip:bob@127.0.0.1>;tag=1\n"
-                                                  "To: <sip:alice@127.0.0.1>\n"
-                                                  "Call-ID: start-1\n"
-                                                  "CSeq: 1 OPTIONS\n"
-                                                  "Max-Forwards: 70\n"
-                                                  "Content-Length: 0\n\n");
+    SRequestFields fields;
+    fields.method = "BYE";
+    fields.to = "<sip:agent@127.0.0.1>;tag=lt7";
+    fields.callId = "call-7";
+    const auto parsed = SipMessageTesting::Parsed(RequestText(fields));
     CSipMessage* message = CSipMessage::NewSipMessage();
     message->CloneCSipMessage(*parsed);
+    SetSource(*message, "127.0.0.1", kTransportUdp);
     return message;
 }
 
@@ -157,33 +163,107 @@ TEST(LineManagerStartTest, StartFailingAtTheSipPortLeavesNothingRunning)
     EXPECT_EQ(LineMgr_Shutdown(0), kSuccessCode);
 }
 
-TEST(LineManagerStartTest, QueuedMessageWaitsForTheTokenAndIsDeleted)
-{
-    SRunningLineManager running;
-    CLineManager& manager = running.manager;
-    const int32_t before = LiveMessages();
-    ASSERT_EQ(manager.InitializeLineManager(nullptr, 1, "127.0.0.1", TestPeers::FreeUdpTcpPort(), nullptr, 0, 0),
-              kSuccessCode);
+// When asked, keeps a copy of a BYE on its line, as a line keeps the
+// requests of its dialog: the request's transaction then ends when the line
+// goes.
+class CKeepingLineSet : public CDispatchedLineSet {
+public:
+    using CDispatchedLineSet::CDispatchedLineSet;
 
+    void RequestBye(int32_t lineId, CSipMessage* request) override
+    {
+        CDispatchedLineSet::RequestBye(lineId, request);
+        SessionCtxt* line = FindLine(lineId);
+        if (keep && line != nullptr) {
+            CSipMessage* copy = CSipMessage::NewSipMessage();
+            copy->CloneCSipMessage(*request);
+            line->SetDialogRequest(copy);
+            kept = true;
+        }
+    }
+
+    bool keep = false;
+    std::atomic<bool> kept{false};
+};
+
+// A running manager started with its SIP server on a free port, whose
+// line set holds the dialog of line 7.
+class LineManagerProcessorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager.SetLineSetFactory([this](int32_t index) {
+            auto* keeping = new CKeepingLineSet(index);
+            bench.lineSets.push_back(keeping);
+            return keeping;
+        });
+        bench.AddLineSet(kStartAgent, "127.0.0.1");
+        lineSet = static_cast<CKeepingLineSet*>(bench.lineSets.back());
+        AddDialogLine(*lineSet, 7, "call-7", "lt7", "ft1");
+        before = LiveMessages();
+        ASSERT_EQ(manager.InitializeLineManager(nullptr, 1, "127.0.0.1", TestPeers::FreeUdpTcpPort(), nullptr, 0, 0),
+                  kSuccessCode);
+    }
+
+    SDispatchBench bench;
+    CLineManager& manager = bench.Manager();
+    CKeepingLineSet* lineSet = nullptr;
+    int32_t before = 0;
+};
+
+TEST_F(LineManagerProcessorTest, QueuedMessageIsDispatchedUnderTheTokenAndDeleted)
+{
     ASSERT_EQ(manager.StartProcessing(true), kSuccessCode);
-    ASSERT_EQ(manager.AddMessageToQueue(QueuedRequest()), 1);
+    ASSERT_EQ(manager.AddMessageToQueue(QueuedBye()), 1);
+    // The processor has taken the message and waits for the token.
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return manager.GetWaiterCount() == 1; }));
     EXPECT_EQ(LiveMessages(), before + 1);
+    EXPECT_TRUE(lineSet->calls.empty());
     manager.EndProcessing();
-    EXPECT_TRUE(TestThreads::WaitUntil([&] { return LiveMessages() == before; }));
+
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return LiveMessages() == before; }));
+    EXPECT_EQ(lineSet->Handlers(), std::vector<std::string>{"RequestBye"});
     EXPECT_EQ(manager.Shutdown(0), kSuccessCode);
 }
 
-TEST(LineManagerStartTest, ShutdownFreesTheMessagesStillQueued)
+TEST_F(LineManagerProcessorTest, ReceivedDatagramReachesItsLineSet)
 {
-    SRunningLineManager running;
-    CLineManager& manager = running.manager;
-    const int32_t before = LiveMessages();
-    ASSERT_EQ(manager.InitializeLineManager(nullptr, 1, "127.0.0.1", TestPeers::FreeUdpTcpPort(), nullptr, 0, 0),
+    SRequestFields fields;
+    fields.method = "BYE";
+    fields.to = "<sip:agent@127.0.0.1>;tag=lt7";
+    fields.callId = "call-7";
+    fields.via = "SIP/2.0/UDP 127.0.0.1:5070;branch=z9hG4bK-datagram";
+    std::string datagram;
+    for (char c : RequestText(fields)) {
+        if (c == '\n')
+            datagram += '\r';
+        datagram += c;
+    }
+    sSipTransportInfo source{};
+    std::strcpy(source.mRemoteAddress, "127.0.0.1");
+    source.mRemotePort = 5070;
+    source.mTransport = kTransportUdp;
+
+    lineSet->keep = true;
+    EXPECT_EQ(manager.InputNetworkBuffer(datagram.data(), static_cast<int32_t>(datagram.size()), source, 1),
               kSuccessCode);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return lineSet->kept.load(); }));
+    EXPECT_EQ(lineSet->Handlers(), std::vector<std::string>{"RequestBye"});
+    EXPECT_EQ(manager.InputNetworkBuffer("BYE", 3, source, 1), LineManagerFailure(kLineManagerError));
+    // The line keeps the request, whose transaction the stack holds: it ends
+    // with the line, while the stack still exists.
+    EXPECT_GT(LiveMessages(), before);
+    EXPECT_EQ(manager.Shutdown(0), kSuccessCode);
+    EXPECT_EQ(LiveMessages(), before);
+    EXPECT_EQ(manager.InputNetworkBuffer(datagram.data(), static_cast<int32_t>(datagram.size()), source, 1),
+              LineManagerFailure(kLineManagerError));
+}
+
+TEST_F(LineManagerProcessorTest, ShutdownFreesTheMessagesStillQueued)
+{
     ASSERT_EQ(manager.StartProcessing(true), kSuccessCode);
     for (int i = 0; i < 5; ++i)
-        ASSERT_EQ(manager.AddMessageToQueue(QueuedRequest()), 1);
+        ASSERT_EQ(manager.AddMessageToQueue(QueuedBye()), 1);
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return manager.GetWaiterCount() == 1; }));
 
     uint32_t stopped = 0;
@@ -195,7 +275,7 @@ TEST(LineManagerStartTest, ShutdownFreesTheMessagesStillQueued)
     EXPECT_EQ(stopped, kSuccessCode);
     EXPECT_EQ(LiveMessages(), before);
 
-    CSipMessage* late = QueuedRequest();
+    CSipMessage* late = QueuedBye();
     EXPECT_EQ(manager.AddMessageToQueue(late), static_cast<int32_t>(LineManagerFailure(kLineManagerError)));
     CSipMessage::DeleteSipMessage(late);
 }
