@@ -86,6 +86,20 @@ TEST_P(LineManagerRefusalTest, SipsakGetsEachRefusalWithItsReasonPhrase)
 INSTANTIATE_TEST_SUITE_P(Transports, LineManagerRefusalTest, ::testing::Values("udp", "tcp"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// Over UDP a body may go without Content-Length: it is the rest of the
+// datagram. Such an INFO passes the checks and, matching no line, gets
+// the answer of an INFO without a line.
+TEST_F(LineManagerLoopbackTest, UdpBodyWithoutContentLengthIsTheRestOfTheDatagram)
+{
+    std::string request = Request("INFO", UALoopback::kLineSetName, "no-length", "Content-Type: text/plain\r\n");
+    request.replace(request.find("Content-Length: 0\r\n"), 19, "");
+    TestPeers::CSipsakPeer sipsak;
+    std::string error;
+    if (!sipsak.Send(request + "hello", UALoopback::kLineSetName, m_ua.Port(), "udp", error))
+        QELTO_PEER_MISSING() << error;
+    EXPECT_EQ(sipsak.Status(), 481) << sipsak.Log();
+}
+
 // An ACK whose Via has no branch is dropped unanswered: sent before an
 // OPTIONS, the first answer is the OPTIONS' 200 and nothing else comes.
 std::string BadAckRequest(const std::string& transport)
