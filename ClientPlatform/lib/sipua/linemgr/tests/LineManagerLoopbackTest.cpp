@@ -1,6 +1,7 @@
 // The whole user agent on loopback against sipsak: the requests it refuses
-// get their exact status and reason phrase over UDP and over TCP, and a
-// failing ACK gets no answer at all.
+// get their exact status and reason phrase over UDP and over TCP, a UDP
+// body without Content-Length is taken, and a failing ACK gets no answer at
+// all.
 #include "UserAgentLoopback.h"
 
 #include "core/testing/RequirePeer.h"
