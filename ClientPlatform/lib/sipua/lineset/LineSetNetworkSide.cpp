@@ -55,7 +55,6 @@ void CLineSet::InformObservingLine(int32_t observingLineId, int32_t, const char*
 
 void CLineSet::InviteResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("InviteResponse", lineId); }
 void CLineSet::MessageResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("MessageResponse", lineId); }
-void CLineSet::RegisterResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("RegisterResponse", lineId); }
 void CLineSet::ByeResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("ByeResponse", lineId); }
 void CLineSet::CancelResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("CancelResponse", lineId); }
 void CLineSet::InfoResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("InfoResponse", lineId); }
@@ -63,7 +62,6 @@ void CLineSet::ReferResponse(CSipMessage*, int32_t lineId, int32_t, const char*)
 void CLineSet::OptionsResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("OptionsResponse", lineId); }
 void CLineSet::PrackResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("PrackResponse", lineId); }
 void CLineSet::SubscribeResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("SubscribeResponse", lineId); }
-void CLineSet::PublishResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("PublishResponse", lineId); }
 void CLineSet::NotifyResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("NotifyResponse", lineId); }
 
 void CLineSet::HandleRegisterTimeout(int32_t lineId, const char*) { LogNotHandled("HandleRegisterTimeout", lineId); }
