@@ -218,8 +218,9 @@ public:
     // dialog's identifiers. False (logged, text left empty) when the
     // generator fails.
 
-    // The line's Call-ID: its line ID, "_", then the texts of GenerateTag.
-    bool GenerateCallID(SessionCtxt& line);
+    // The line's Call-ID: its line ID, "_", then the texts of GenerateTag
+    // with the suffix.
+    bool GenerateCallID(SessionCtxt& line, const char* suffix = nullptr);
     // The same kind of text into the line's correlation ID, suffix "_C".
     bool GenerateCorrelationID(SessionCtxt& line);
     // Tick count, a time-based number, random material in base 36, the
@@ -277,6 +278,39 @@ public:
     // tie-break separates.
     int32_t IdentifyResponseTarget(const char* callId, const char* fromTag, const char* toTag, const char* method,
                                    int32_t code, const char* remoteUser);
+
+    // ---- parts of the requests a line starts (LineSetRequestParts.cpp) ----
+
+    // Opens the line's connection to its remote target (closing the one it
+    // held): true when the line has one.
+    bool OpenLineConnection(SessionCtxt& line);
+    // A new request of the line from our address with the CSeq number and
+    // request-URI parameters (or null); null when it cannot be built
+    // (logged).
+    CSipMessage* NewLineRequest(SessionCtxt& line, const char* method, const char* requestUri, const char* fromUri,
+                                const char* toUri, int32_t cseq, const char* uriParams);
+    // The next request of the line's dialog, copied from its dialogRequest
+    // with the line's CSeq advanced by one and the request-URI parameters
+    // (or null); null when it cannot be built (logged).
+    CSipMessage* NewInDialogRequest(SessionCtxt& line, const char* method, const char* uriParams = nullptr);
+    // Turns the received dialog-creating request the line holds as its
+    // dialogRequest into the template of our requests in its dialog: route
+    // set and target from it, its Record-Route and Contact removed, From and
+    // To swapped, our own Contact.
+    void MakeDialogTemplate(SessionCtxt& line);
+    // A new Via branch of the line with the suffix.
+    void SetNewBranch(SessionCtxt& line, CSipMessage& request, const char* suffix);
+    // A new local tag of the line, "_F", as the request's From tag.
+    void SetNewFromTag(SessionCtxt& line, CSipMessage& request);
+    // Contact: the user and host of the line set's name with the local
+    // port and the transport, "sips:" when asked, else "sip:".
+    void SetOwnContact(CSipMessage& message, int32_t transport, bool secure = false);
+    // Authorization for the held challenge, if any.
+    void AddCredentials(CSipMessage& request, const char* method);
+    // One body with its own Content-Type and the content id (or null); two
+    // or more as one "multipart/mixed" body. Records without a length are
+    // passed over. False when a body could not be added.
+    bool AddBodies(CSipMessage& message, const sLMContent* bodies, int32_t count, const char* contentId);
 
     // ---- registration (LineSetRegistration.cpp) ----
 
