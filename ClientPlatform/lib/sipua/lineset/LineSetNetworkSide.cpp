@@ -61,7 +61,6 @@ void CLineSet::InfoResponse(CSipMessage*, int32_t lineId, int32_t, const char*) 
 void CLineSet::ReferResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("ReferResponse", lineId); }
 void CLineSet::OptionsResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("OptionsResponse", lineId); }
 void CLineSet::PrackResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("PrackResponse", lineId); }
-void CLineSet::SubscribeResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("SubscribeResponse", lineId); }
 void CLineSet::NotifyResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("NotifyResponse", lineId); }
 
 void CLineSet::HandleRegisterTimeout(int32_t lineId, const char*) { LogNotHandled("HandleRegisterTimeout", lineId); }

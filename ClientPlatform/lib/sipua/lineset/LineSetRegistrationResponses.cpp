@@ -15,6 +15,10 @@
 #include "sipua/support/SipAddress.h"
 #include "sipua/support/Text.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+
 namespace ZHSIP {
 
 namespace {
@@ -26,6 +30,14 @@ uint8_t RegistrationOrigin(const SessionCtxt& line)
 {
     return static_cast<uint8_t>(line.mDialogType & ~kDialogKindMask);
 }
+
+bool IsOwnSubscription(const SessionCtxt& line)
+{
+    return RegistrationOrigin(line) == kDialogRefreshedOnExpiry;
+}
+
+// A subscription whose 2xx has no Expires lasts this long.
+constexpr int32_t kDefaultSubscriptionSeconds = 1800;
 
 void AppendRegistrationNumber(CStr& payload, const char* key, int32_t value)
 {
@@ -325,6 +337,168 @@ void CLineSet::PublishResponse(CSipMessage* response, int32_t lineId, int32_t co
                        lineId);
     // Ending the line closes its connection.
     ResetLine(line);
+}
+
+void CLineSet::SubscribeResponse(CSipMessage* response, int32_t lineId, int32_t code, const char* reason)
+{
+    LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::SubscribeResponse: Line <%d>, Received <%d> on threadID <%d>\n",
+                       lineId, code, static_cast<int32_t>(gettid()));
+    SessionCtxt* line = FindLine(lineId);
+    if (line == nullptr) {
+        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                           "CLineSet::SubscribeResponse: WARNING - no session context found for lineID <%d>\n", lineId);
+        return;
+    }
+    if (response == nullptr)
+        return;
+    TakeRegistrationRemoteTag(*response, *line);
+
+    if (line->mLineState == LINESTATE_RELAYSUBSCRIBE) {
+        if (code == 100)
+            return;
+        // The answer goes back to where the relayed SUBSCRIBE came from.
+        response->RemoveViaHeader(0);
+        if (SendResponse(line, response, line->mDialogRequest, 1) == -1)
+            LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
+                                "CLineSet::SubscribeResponse: Line %d - Could not send response\n", lineId);
+        if (code >= 200)
+            ResetLine(line);
+        return;
+    }
+    if (code < 200)
+        return;
+    const bool success = code < 300;
+
+    if (line->mLineState == LINESTATE_TERMINATED) {
+        if (!success) {
+            LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                               "CLineSet::SubscribeResponse: Line %d - linestate is terminated, resetting line\n",
+                               lineId);
+            ResetLine(line);
+            return;
+        }
+        // The application ended the line while its SUBSCRIBE was out: the
+        // subscription it created ends at once.
+        line->SetPendingRequest(nullptr);
+        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                           "CLineSet::SubscribeResponse: Line %d - Subscribe completed successfully but line state is "
+                           "in a terminated state - removing refresh\n",
+                           lineId);
+        line->mLineState = LINESTATE_SUBSCRIBECONNECTED;
+        SubscribeRefresh(lineId, 0, 0, 0, nullptr);
+        return;
+    }
+    if (line->mLineState != LINESTATE_SUBSCRIBEPENDING) {
+        LineLog()->LogInfo(
+            Utils::LOG_CAT_ZHSIP,
+            "CLineSet::SubscribeResponse: Line %d - Line is NOT in a subscribe pending state - no action "
+            "taken\n",
+            lineId);
+        return;
+    }
+
+    int32_t granted = 0;
+    if (response->GetExpires(granted) == 0) {
+        LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
+                            "CLineSet::SubscribeResponse: Line %d - Error: response is missing mandatory Expires "
+                            "header\n",
+                            lineId);
+        granted = kDefaultSubscriptionSeconds;
+    }
+    int32_t minExpires = 0;
+    if (code == 423 && response->GetMinExpires(minExpires) == 0)
+        minExpires = 0;
+    int32_t retryAfter = 0;
+    if ((code == 500 || code == 503) && response->GetRetryAfterFromHeader(retryAfter) == 0)
+        retryAfter = 0;
+
+    CStr payload;
+    AppendLineIdentity(payload, lineId);
+    AppendRegistrationNumber(payload, "responseCode", code);
+    if (code == 301 || code == 302) {
+        CStr contacts;
+        FormatRegistrationContacts(*response, contacts);
+        AppendCountedPair(payload, "contacts", contacts.GetText());
+        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                           "CLineSet::SubscribeResponse: Line %d - alerting application with a response code of <%d>\n",
+                           lineId, code);
+        RaiseEvent(CSubscribeRedirectEvent::kEventName, payload);
+        ResetLine(line);
+        return;
+    }
+    if (!IsOwnSubscription(*line)) {
+        AppendRegistrationNumber(payload, "expires", granted);
+        AppendRegistrationReason(payload, reason);
+        AppendRegistrationNumber(payload, "minExpires", minExpires);
+        AppendRegistrationNumber(payload, "retry-after", retryAfter);
+        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                           "CLineSet::SubscribeResponse: Line %d - alerting application with a response code of <%d>\n",
+                           lineId, code);
+        RaiseEvent(CSubscribeResponseEvent::kEventName, payload);
+    }
+
+    if (line->mPendingRequest != nullptr) {
+        if (!success) {
+            if (code == 423) {
+                // The subscription still runs until its expiry: the line
+                // takes a new refresh, with the interval the server asks for.
+                line->SetPendingRequest(nullptr);
+                line->mLineState = LINESTATE_SUBSCRIBECONNECTED;
+                return;
+            }
+            if (IsOwnSubscription(*line))
+                ReportSubscriptionTerminated(line);
+            LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                               "CLineSet::SubscribeResponse: Line %d - Refreshed subscription was rejected with a "
+                               "response code of <%d> - resetting line\n",
+                               lineId, code);
+            ResetLine(line);
+            return;
+        }
+    } else if (code == 423) {
+        ResetLine(line);
+        return;
+    } else if (success) {
+        if (ExtractRemoteTargetAndRoute(response, line, false) == 0) {
+            LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
+                                "CLineSet::SubscribeResponse: Line %d - Error: could not exract route or contact - "
+                                "resetting line\n",
+                                lineId);
+            ReportSubscriptionTerminated(line);
+            ResetLine(line);
+            return;
+        }
+        if (line->mDialogRequest != nullptr)
+            line->mDialogRequest->SetRoutingFromMessage(response, false);
+    } else {
+        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                           "CLineSet::SubscribeResponse: Line %d - Subscribe was rejected - resetting line\n", lineId);
+        ResetLine(line);
+        return;
+    }
+
+    if (granted == 0) {
+        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                           "CLineSet::SubscribeResponse: Line %d - terminating subscription due to a duration of zero "
+                           "(0) - resetting line\n",
+                           lineId);
+        ResetLine(line);
+        return;
+    }
+    int32_t asked = 0;
+    if (line->mPendingRequest != nullptr) {
+        asked = RegistrationExpires(line->mPendingRequest);
+        line->SetPendingRequest(nullptr);
+    } else {
+        asked = RegistrationExpires(line->mDialogRequest);
+    }
+    // The refresh goes out before the subscription runs out: at four fifths
+    // of the time granted, and never later than the time asked for.
+    if (asked != 0)
+        ArmSubscribeTimer(line, lineId, std::min(static_cast<int32_t>(int64_t{granted} * 4 / 5), asked));
+    ForgetRegistrationConnection(mSipServer.get(), *line);
+    line->mLineState = LINESTATE_SUBSCRIBECONNECTED;
+    LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::SubscribeResponse: Line <%d> - done\n", lineId);
 }
 
 } // namespace ZHSIP

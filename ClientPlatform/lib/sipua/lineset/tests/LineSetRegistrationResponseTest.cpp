@@ -359,5 +359,233 @@ TEST_F(LineSetPublishResponseTest, PublishResponseOutsideAPendingPublicationChan
     EXPECT_TRUE(log.Contains("PublishResponse: No session context found for lineID <77>"));
 }
 
+// ---- SUBSCRIBE ----
+
+class LineSetSubscribeResponseTest : public LineSetPublishResponseTest {
+protected:
+    void SetUp() override
+    {
+        LineSetPublishResponseTest::SetUp();
+        m_lineSet.mLocalAddress.Assign("192.0.2.10");
+        m_lineSet.mLocalPort = 5070;
+        m_server->names["192.0.2.60"] = {"192.0.2.60", 0};
+    }
+
+    // A line whose SUBSCRIBE asking for `asked` seconds waits for its
+    // answer; `refresh` makes it a refresh of a running subscription.
+    SessionCtxt* AddSubscription(int32_t lineId, uint8_t dialogType, int32_t asked, bool refresh = false)
+    {
+        SessionCtxt* line = AddTestLine(m_lineSet, lineId, LINESTATE_SUBSCRIBEPENDING);
+        line->mDialogType = dialogType;
+        line->mRemoteHost.Assign("192.0.2.60");
+        line->mTransport = kTransportUdp;
+        line->mLocalCSeq = 2;
+        line->mConnection = m_server->OpenConnection("192.0.2.60", 5060, kTransportUdp, kIndex);
+        const std::string request = "SUBSCRIBE sip:presence@example.com SIP/2.0\n"
+                                    "Via: SIP/2.0/UDP 192.0.2.10:5070;branch=z9hG4bK-s1\n"
+                                    "From: <sip:agent@example.com>;tag=f1\n"
+                                    "To: <sip:agent@example.com>" +
+                                    std::string(refresh ? ";tag=t9" : "") +
+                                    "\n"
+                                    "Call-ID: reg-1\n"
+                                    "CSeq: 2 SUBSCRIBE\n"
+                                    "Event: presence\n"
+                                    "Expires: " +
+                                    std::to_string(asked) + "\nContent-Length: 0\n\n";
+        line->SetDialogRequest(KeptRequest(request));
+        if (refresh)
+            line->SetPendingRequest(KeptRequest(request));
+        return line;
+    }
+    void Subscribe(const std::string& status, const std::string& extra, int32_t lineId = 5)
+    {
+        const std::string reason = status.substr(status.find(' ') + 1);
+        auto response = ResponseTo("SUBSCRIBE", status, extra);
+        m_lineSet.SubscribeResponse(response.get(), lineId, std::stoi(status), reason.c_str());
+    }
+    // The seconds of the line's refresh timer, -1 without one.
+    static int32_t RefreshSeconds(const SessionCtxt& line)
+    {
+        return line.mTimer != nullptr ? line.mTimer->interval : -1;
+    }
+};
+
+constexpr char kNotifierContact[] = "Contact: <sip:presence@192.0.2.60>\n";
+constexpr uint8_t kOwnSubscription = DIALOGTYPE_SUBSCRIBE_OUTBOUND | kDialogRefreshedOnExpiry;
+
+TEST_F(LineSetSubscribeResponseTest, SubscribeOkArmsTheRefreshBeforeTheGrantedTimeRunsOut)
+{
+    struct SRow {
+        const char* expires;
+        int32_t asked;
+        int32_t granted;
+        int32_t refresh;
+    } rows[] = {
+        {"Expires: 3600\n", 3600, 3600, 2880},
+        {"Expires: 600\n", 3600, 600, 480},
+        {"Expires: 3600\n", 60, 3600, 60},
+        // Taken as half an hour.
+        {"", 3600, 1800, 1440},
+    };
+    for (const SRow& row : rows) {
+        SessionCtxt* line = AddSubscription(5, DIALOGTYPE_SUBSCRIBE_OUTBOUND, row.asked);
+        void* connection = line->mConnection;
+        Subscribe("200 OK", std::string(row.expires) + kNotifierContact);
+        EXPECT_EQ(m_events.TakeEvents(),
+                  (std::vector<std::string>{"SUBSCRIBE_RESPONSE " + Identity(5) + "&responseCode=200&expires=" +
+                                            std::to_string(row.granted) + "&reason[2]OK&minExpires=0&retry-after=0"}));
+        EXPECT_EQ(line->mLineState, LINESTATE_SUBSCRIBECONNECTED);
+        EXPECT_EQ(RefreshSeconds(*line), row.refresh) << row.expires << row.asked;
+        EXPECT_EQ(line->mConnection, nullptr);
+        EXPECT_EQ(m_server->closed.back(), connection);
+        EXPECT_STREQ(line->mRemoteTag.GetText(), "t9");
+        EXPECT_STREQ(line->mRemoteContact.GetText(), "sip:presence@192.0.2.60");
+        m_lineSet.DestroyLine(5);
+    }
+}
+
+TEST_F(LineSetSubscribeResponseTest, SubscribeOkOfARefreshTakesTheIntervalTheRefreshAskedFor)
+{
+    SessionCtxt* line = AddSubscription(5, kOwnSubscription, 300, true);
+    line->mPendingRequest->SetExpiresInfo(120);
+    Subscribe("200 OK", "Expires: 600\n");
+    // The user agent's own subscription tells the application nothing.
+    EXPECT_TRUE(m_events.TakeEvents().empty());
+    EXPECT_EQ(line->mPendingRequest, nullptr);
+    EXPECT_EQ(RefreshSeconds(*line), 120);
+    EXPECT_EQ(line->mLineState, LINESTATE_SUBSCRIBECONNECTED);
+}
+
+TEST_F(LineSetSubscribeResponseTest, SubscribeEndsWhenNothingIsGrantedOrTheFirstRequestFails)
+{
+    struct SRow {
+        const char* status;
+        const char* extra;
+        const char* event;
+    } rows[] = {
+        {"200 OK", "Expires: 0\nContact: <sip:presence@192.0.2.60>\n",
+         "SUBSCRIBE_RESPONSE &responseCode=200&expires=0&reason[2]OK&minExpires=0&retry-after=0"},
+        {"404 Not Found", "Expires: 60\n",
+         "SUBSCRIBE_RESPONSE &responseCode=404&expires=60&reason[9]Not Found&minExpires=0&retry-after=0"},
+        {"503 Service Unavailable", "Expires: 60\nRetry-After: 90\n",
+         "SUBSCRIBE_RESPONSE &responseCode=503&expires=60&reason[19]Service Unavailable&minExpires=0&retry-after=90"},
+        {"423 Interval Too Brief", "Expires: 60\nMin-Expires: 1800\n",
+         "SUBSCRIBE_RESPONSE &responseCode=423&expires=60&reason[18]Interval Too Brief&minExpires=1800&retry-after=0"},
+        {"302 Moved Temporarily", "Contact: <sip:presence@198.51.100.9>;expires=60;q=1\n",
+         "SUBSCRIBE_REDIRECT &responseCode=302&contacts[37]sip:presence@198.51.100.9;60;1.000000"},
+    };
+    for (const SRow& row : rows) {
+        AddSubscription(5, DIALOGTYPE_SUBSCRIBE_OUTBOUND, 3600);
+        Subscribe(row.status, row.extra);
+        std::string expected = row.event;
+        expected.insert(expected.find(' ') + 1, Identity(5));
+        EXPECT_EQ(m_events.TakeEvents(), (std::vector<std::string>{expected}));
+        EXPECT_EQ(m_lineSet.FindLine(5), nullptr) << row.status;
+    }
+
+    // A 2xx without a Contact gives no dialog to keep.
+    AddSubscription(5, DIALOGTYPE_SUBSCRIBE_OUTBOUND, 3600);
+    Subscribe("200 OK", "Expires: 3600\n");
+    const std::vector<std::string> events = m_events.TakeEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].rfind("SUBSCRIBE_RESPONSE ", 0), 0u) << events[0];
+    EXPECT_EQ(events[1].rfind("REMOTE_NOTIFICATION ", 0), 0u) << events[1];
+    EXPECT_TRUE(EndsWith(events[1], "&state=terminated")) << events[1];
+    EXPECT_EQ(m_lineSet.FindLine(5), nullptr);
+}
+
+TEST_F(LineSetSubscribeResponseTest, RefreshTooBriefKeepsTheSubscriptionOtherRefreshFailuresEndIt)
+{
+    SessionCtxt* line = AddSubscription(5, DIALOGTYPE_SUBSCRIBE_OUTBOUND, 60, true);
+    Subscribe("423 Interval Too Brief", "Min-Expires: 1800\n");
+    EXPECT_EQ(m_events.TakeEvents(), (std::vector<std::string>{"SUBSCRIBE_RESPONSE " + Identity(5) +
+                                                               "&responseCode=423&expires=1800&reason[18]Interval Too "
+                                                               "Brief&minExpires=1800&retry-after=0"}));
+    ASSERT_EQ(m_lineSet.FindLine(5), line);
+    // The application can refresh again with the interval asked for.
+    EXPECT_EQ(line->mLineState, LINESTATE_SUBSCRIBECONNECTED);
+    EXPECT_EQ(line->mPendingRequest, nullptr);
+
+    AddSubscription(6, DIALOGTYPE_SUBSCRIBE_OUTBOUND, 60, true);
+    Subscribe("481 Call/Transaction Does Not Exist", "", 6);
+    std::vector<std::string> events = m_events.TakeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].rfind("SUBSCRIBE_RESPONSE ", 0), 0u) << events[0];
+    EXPECT_EQ(m_lineSet.FindLine(6), nullptr);
+
+    // The user agent's own subscription ends with the terminated notification.
+    AddSubscription(7, kOwnSubscription, 60, true);
+    LogCapture log;
+    Subscribe("481 Call/Transaction Does Not Exist", "", 7);
+    events = m_events.TakeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].rfind("REMOTE_NOTIFICATION lineSetName=", 0), 0u) << events[0];
+    EXPECT_EQ(m_lineSet.FindLine(7), nullptr);
+    EXPECT_TRUE(log.Contains("CLineSet::SubscribeResponse: Line 7 - Refreshed subscription was rejected with a "
+                             "response code of <481> - resetting line"));
+}
+
+TEST_F(LineSetSubscribeResponseTest, SubscriptionOfAnEndedLineIsTakenBackAtOnce)
+{
+    SessionCtxt* line = AddSubscription(5, DIALOGTYPE_SUBSCRIBE_OUTBOUND, 3600);
+    line->mLineState = LINESTATE_TERMINATED;
+    Subscribe("200 OK", std::string("Expires: 3600\n") + kNotifierContact);
+    ASSERT_EQ(m_server->sent.size(), 1u);
+    CSipMessage& unsubscribe = *m_server->sent[0].message;
+    EXPECT_STREQ(unsubscribe.GetMethodName(), "SUBSCRIBE");
+    int32_t expires = -1;
+    unsubscribe.GetExpires(expires);
+    EXPECT_EQ(expires, 0);
+    EXPECT_EQ(line->mLineState, LINESTATE_SUBSCRIBEPENDING);
+    EXPECT_TRUE(m_events.TakeEvents().empty());
+
+    // Its answer, a failure, ends the line.
+    line->mLineState = LINESTATE_TERMINATED;
+    Subscribe("481 Call/Transaction Does Not Exist", "");
+    EXPECT_EQ(m_lineSet.FindLine(5), nullptr);
+    EXPECT_TRUE(m_events.TakeEvents().empty());
+}
+
+TEST_F(LineSetSubscribeResponseTest, RelayedSubscribeForwardsTheAnswerWithoutItsTopVia)
+{
+    SessionCtxt* line = AddSubscription(5, DIALOGTYPE_SUBSCRIBE_OUTBOUND, 3600);
+    line->mLineState = LINESTATE_RELAYSUBSCRIBE;
+    sSipTransportInfo source{"198.51.100.20", 5062, kTransportUdp, nullptr};
+    line->mDialogRequest->SetTransportInfo(&source);
+
+    Subscribe("100 Trying", "");
+    EXPECT_TRUE(m_server->sent.empty());
+    auto response = Parsed("SIP/2.0 200 OK\n"
+                           "Via: SIP/2.0/UDP 192.0.2.10:5070;branch=z9hG4bK-relay\n"
+                           "Via: SIP/2.0/UDP 198.51.100.20:5062;branch=z9hG4bK-origin\n"
+                           "From: <sip:agent@example.com>;tag=f1\n"
+                           "To: <sip:agent@example.com>;tag=t9\n"
+                           "Call-ID: reg-1\nCSeq: 2 SUBSCRIBE\nExpires: 60\nContent-Length: 0\n\n");
+    m_lineSet.SubscribeResponse(response.get(), 5, 200, "OK");
+    ASSERT_EQ(m_server->sent.size(), 1u);
+    EXPECT_EQ(m_server->sent[0].host, "198.51.100.20");
+    EXPECT_EQ(m_server->sent[0].port, 5062);
+    const std::vector<std::string> vias = SipMessageTesting::Lines(*m_server->sent[0].message, "Via");
+    ASSERT_EQ(vias.size(), 1u);
+    EXPECT_NE(vias[0].find("z9hG4bK-origin"), std::string::npos) << vias[0];
+    EXPECT_EQ(m_lineSet.FindLine(5), nullptr);
+    EXPECT_TRUE(m_events.TakeEvents().empty());
+}
+
+TEST_F(LineSetSubscribeResponseTest, SubscribeResponseOutsideAPendingSubscriptionChangesNothing)
+{
+    SessionCtxt* line = AddSubscription(5, DIALOGTYPE_SUBSCRIBE_OUTBOUND, 3600);
+    line->mLineState = LINESTATE_SUBSCRIBECONNECTED;
+    LogCapture log;
+    Subscribe("200 OK", std::string("Expires: 3600\n") + kNotifierContact);
+    Subscribe("200 OK", "", 77);
+    EXPECT_TRUE(m_events.TakeEvents().empty());
+    EXPECT_EQ(line->mTimer, nullptr);
+    EXPECT_NE(line->mConnection, nullptr);
+    EXPECT_TRUE(log.Contains("CLineSet::SubscribeResponse: Line 5 - Line is NOT in a subscribe pending state - no "
+                             "action taken"));
+    EXPECT_TRUE(log.Contains("CLineSet::SubscribeResponse: WARNING - no session context found for lineID <77>"));
+}
+
 } // namespace
 } // namespace ZHSIP
