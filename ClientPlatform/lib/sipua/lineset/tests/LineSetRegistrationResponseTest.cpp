@@ -106,7 +106,7 @@ constexpr char kOwnContact[] = "<sip:agent@192.0.2.10:5070>";
 
 TEST_F(LineSetRegistrationResponseTest, RegisterOkTellsTheApplicationEverythingTheRegistrarSaid)
 {
-    AddRegistration(5, DIALOGTYPE_REGISTER, kOwnContact);
+    SessionCtxt* line = AddRegistration(5, DIALOGTYPE_REGISTER, kOwnContact);
     LogCapture log;
     Register("200 OK", "Server: Registrar/1.0\n"
                        "Date: Tue, 15 Nov 1994 08:12:31 GMT\n"
@@ -120,7 +120,7 @@ TEST_F(LineSetRegistrationResponseTest, RegisterOkTellsTheApplicationEverythingT
                                 "&day=15&month=11&year=1994&hour=8&minute=12&second=31" +
                                 Counted("contacts", contacts) + "&expires=1800";
     EXPECT_EQ(m_events.TakeEvents(), (std::vector<std::string>{"REGISTER_RESPONSE " + payload}));
-    EXPECT_EQ(m_lineSet.FindLine(5)->mLineState, LINESTATE_ACTIVEREGISTRATION);
+    EXPECT_EQ(line->mLineState, LINESTATE_ACTIVEREGISTRATION);
     EXPECT_TRUE(log.Contains(".TEL REG-601 Registered with call server sip:registrar.example.com")) << log.Text();
 
     // The layer above reads the same values back.
