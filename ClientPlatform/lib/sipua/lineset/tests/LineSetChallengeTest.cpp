@@ -7,6 +7,7 @@
 
 #include "core/testing/LogCapture.h"
 #include "sip/msg/AuthHeaders.h"
+#include "sip/txn/TransactionContext.h"
 #include "sipua/events/LMEvents.h"
 #include "sipua/events/ManagerFunctions.h"
 #include "sipua/lineset/LineSet.h"
@@ -81,6 +82,19 @@ std::string BranchOf(CSipMessage& message)
     return branch.GetText();
 }
 
+// The recording transport, opening a transaction for a request that has
+// none as the user agent's transport does.
+class CChallengeSipServer : public testing::CRecordingSipServer {
+public:
+    int32_t SendMessage(CSipMessage* message, std::unique_ptr<UATransport> context, const char* host, int32_t port,
+                        int32_t transport, int32_t transaction) override
+    {
+        if (message != nullptr && !message->GetTransaction())
+            message->SetTransaction(std::make_shared<com::qelto::sip::TransactionContext>());
+        return CRecordingSipServer::SendMessage(message, std::move(context), host, port, transport, transaction);
+    }
+};
+
 // A line set with a login, a recording transport and an event queue for its
 // events, and line 5 (local CSeq 7) whose remote contact is the registrar.
 class LineSetChallengeTest : public ::testing::Test {
@@ -136,7 +150,7 @@ protected:
     }
 
     SEventQueue* mQueue = nullptr;
-    std::shared_ptr<testing::CRecordingSipServer> mServer = std::make_shared<testing::CRecordingSipServer>();
+    std::shared_ptr<CChallengeSipServer> mServer = std::make_shared<CChallengeSipServer>();
     CLineSet mLineSet{kChallengeOwner};
     SessionCtxt* mLine = nullptr;
 };
@@ -215,6 +229,21 @@ TEST_F(LineSetChallengeTest, StaleNonceIsAnsweredAgainWithTheNewNonce)
     EXPECT_NE(ChallengeText(first->getCNonce()), ChallengeText(second->getCNonce()));
     EXPECT_GE(second->getNonceCount(), first->getNonceCount() + 1);
     EXPECT_NE(BranchOf(*mServer->sent[0].message), BranchOf(*mServer->sent[1].message));
+}
+
+TEST_F(LineSetChallengeTest, ReSentRequestLeavesInANewTransactionThatTheDialogRequestFollows)
+{
+    // The challenged transaction is over: the stack takes no second request in it.
+    const auto challenged = std::make_shared<com::qelto::sip::TransactionContext>();
+    mLine->SetDialogRequest(HeldRequest("REGISTER", 7));
+    mLine->mDialogRequest->SetTransaction(challenged);
+    SetLastRequest("REGISTER", 7);
+    mLine->mLastRequest->SetTransaction(challenged);
+    ASSERT_TRUE(Process(401, "7 REGISTER", "realm=\"example.com\", nonce=\"n\""));
+    const auto resent = mLine->mLastRequest->GetTransaction();
+    ASSERT_NE(resent, nullptr);
+    EXPECT_NE(resent, challenged);
+    EXPECT_EQ(mLine->mDialogRequest->GetTransaction(), resent);
 }
 
 TEST_F(LineSetChallengeTest, ChallengeToAnEarlierRequestIsDroppedWithoutEvent)
@@ -357,7 +386,9 @@ TEST_F(LineSetChallengeTest, ReSentPrackTakesThePrackNumberAndLeavesTheInviteAlo
 {
     mLine->mLineState = LINESTATE_WAITINGFORPRACKRESPONSE;
     mLine->mPrackCSeq = 8;
+    const auto inviteTransaction = std::make_shared<com::qelto::sip::TransactionContext>();
     mLine->SetDialogRequest(HeldRequest("INVITE", 7));
+    mLine->mDialogRequest->SetTransaction(inviteTransaction);
     SetLastRequest("PRACK", 8);
     ASSERT_TRUE(Process(407, "8 PRACK", "realm=\"proxy.example.com\", nonce=\"n\""));
     ASSERT_EQ(mServer->sent.size(), 1u);
@@ -372,6 +403,7 @@ TEST_F(LineSetChallengeTest, ReSentPrackTakesThePrackNumberAndLeavesTheInviteAlo
     EXPECT_EQ(mLine->mLastPrack->GetCSeqNum(), 9);
     // A CANCEL of the call still needs the INVITE's own branch.
     EXPECT_EQ(BranchOf(*mLine->mDialogRequest), "z9hG4bKfirst");
+    EXPECT_EQ(mLine->mDialogRequest->GetTransaction(), inviteTransaction);
 }
 
 TEST_F(LineSetChallengeTest, DigestUserLosesOnlyALeadingSipScheme)
