@@ -79,13 +79,17 @@ TEST(LineManagerChallengeKamailioTest, ChallengedRegisterIsAnsweredAndTheFinalRe
     const struct {
         const char* name;
         bool qopAuth;
+        const char* login; // null: the anonymous line set
         const char* password;
         int32_t status;
+        int answers; // 0 none, 1 answered, 2 answered and the answer refused
     } rows[] = {
-        {"qop auth", true, "agent-Pw-42", 200},
-        {"without qop", false, "agent-Pw-42", 200},
+        {"qop auth", true, "agent", "agent-Pw-42", 200, 1},
+        {"without qop", false, "agent", "agent-Pw-42", 200, 1},
         // The second 401 is not answered: the REGISTER's handler gets it.
-        {"wrong password", true, "not-the-Pw", 401},
+        {"wrong password", true, "agent", "not-the-Pw", 401, 2},
+        // The first 401 goes to the REGISTER's handler.
+        {"anonymous", true, nullptr, "agent-Pw-42", 401, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -108,7 +112,7 @@ TEST(LineManagerChallengeKamailioTest, ChallengedRegisterIsAnsweredAndTheFinalRe
         ASSERT_EQ(
             manager.InitializeLineSet("127.0.0.1", kKamailioAgent, kTransportUdp, "agent", 10203, 0, 0, 0, localPort),
             kSuccessCode);
-        ASSERT_EQ(manager.SetLoginInfo(kKamailioAgent, "agent", KamailioScrambled(row.password).c_str(), 0, nullptr),
+        ASSERT_EQ(manager.SetLoginInfo(kKamailioAgent, row.login, KamailioScrambled(row.password).c_str(), 0, nullptr),
                   kSuccessCode);
         {
             // Sent under the token, as the line manager runs a line operation.
@@ -120,8 +124,8 @@ TEST(LineManagerChallengeKamailioTest, ChallengedRegisterIsAnsweredAndTheFinalRe
         EXPECT_TRUE(TestThreads::WaitUntil([&] { return lineSet->registerStatus.load() != 0; })) << kamailio.Log();
         EXPECT_EQ(lineSet->registerStatus.load(), row.status) << kamailio.Log();
         const std::string line = "for lineID <" + std::to_string(lineId) + "> - ";
-        EXPECT_TRUE(log.Contains("CLineSet::ProcessChallenge: " + line + "sending authorization data"));
-        EXPECT_EQ(log.Contains("UA: CLineSet::ProcessChallenge: " + line + "authorization failed"), row.status == 401);
+        EXPECT_EQ(log.Contains("CLineSet::ProcessChallenge: " + line + "sending authorization data"), row.answers > 0);
+        EXPECT_EQ(log.Contains("UA: CLineSet::ProcessChallenge: " + line + "authorization failed"), row.answers == 2);
         EXPECT_EQ(manager.Shutdown(0), kSuccessCode);
     }
 }
