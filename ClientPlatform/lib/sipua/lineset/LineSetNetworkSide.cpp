@@ -37,12 +37,6 @@ void CLineSet::RequestCancel(int32_t lineId, CSipMessage*) { LogNotHandled("Requ
 void CLineSet::RequestInfo(int32_t lineId, CSipMessage*) { LogNotHandled("RequestInfo", lineId); }
 void CLineSet::RequestPrack(int32_t lineId, CSipMessage*) { LogNotHandled("RequestPrack", lineId); }
 
-bool CLineSet::ProcessChallenge(CSipMessage*, int32_t lineId, int32_t)
-{
-    LogNotHandled("ProcessChallenge", lineId);
-    return false;
-}
-
 bool CLineSet::CheckPrackResponse(CSipMessage*, int32_t)
 {
     return false;
