@@ -26,7 +26,7 @@
 namespace TestPeers {
 
 struct SStreamReply {
-    std::string where;  // the connection's name, or "listener"
+    std::string where; // the connection's name, or "listener"
     int status = 0;
     std::string callId;
     std::string reason;
@@ -58,9 +58,9 @@ public:
     {
         const std::string plan = m_dir.Path() + "/plan";
         TestFiles::WriteFileText(plan, m_plan.str());
-        if (!m_process.Spawn({"python3", PeerScript("sip_stream_peer.py"), "--port", std::to_string(port), "--plan",
-                              plan},
-                             error, LogPath()))
+        if (!m_process.Spawn(
+                {"python3", PeerScript("sip_stream_peer.py"), "--port", std::to_string(port), "--plan", plan}, error,
+                LogPath()))
             return false;
         m_exitCode = m_process.WaitExit(milliseconds);
         return true;

@@ -33,8 +33,9 @@ public:
     bool Send(const std::string& request, const std::string& uri, int port, const std::string& transport,
               std::string& error, int milliseconds = 10000)
     {
-        std::vector<std::string> args = {"sipsak", "-vv", "-s", uri,       "-r", std::to_string(port),
-                                         "-l",     std::to_string(m_port), "-H", "127.0.0.1", "-E", transport};
+        std::vector<std::string> args = {
+            "sipsak", "-vv",       "-s", uri,      "-r", std::to_string(port), "-l", std::to_string(m_port),
+            "-H",     "127.0.0.1", "-E", transport};
         if (!request.empty()) {
             const std::string file = m_dir.Path() + "/request.sip";
             TestFiles::WriteFileText(file, request);

@@ -36,6 +36,9 @@ struct sLMAttachment;
 struct sLMMediaConnection;
 struct SResponseAttributes;
 struct SResponseContactInfo;
+struct sLMContent;
+struct sLMRegAttributes;
+struct sLMSubscribeRequest;
 
 // First line ID handed out again after the last one.
 constexpr int32_t kFirstLineId = 1;
@@ -215,8 +218,9 @@ public:
     // dialog's identifiers. False (logged, text left empty) when the
     // generator fails.
 
-    // The line's Call-ID: its line ID, "_", then the texts of GenerateTag.
-    bool GenerateCallID(SessionCtxt& line);
+    // The line's Call-ID: its line ID, "_", then the texts of GenerateTag
+    // with the suffix.
+    bool GenerateCallID(SessionCtxt& line, const char* suffix = nullptr);
     // The same kind of text into the line's correlation ID, suffix "_C".
     bool GenerateCorrelationID(SessionCtxt& line);
     // Tick count, a time-based number, random material in base 36, the
@@ -275,6 +279,84 @@ public:
     int32_t IdentifyResponseTarget(const char* callId, const char* fromTag, const char* toTag, const char* method,
                                    int32_t code, const char* remoteUser);
 
+    // ---- parts of the requests a line starts (LineSetRequestParts.cpp) ----
+
+    // Opens the line's connection to its remote target (closing the one it
+    // held): true when the line has one.
+    bool OpenLineConnection(SessionCtxt& line);
+    // A new request of the line from our address with the CSeq number and
+    // request-URI parameters (or null); null when it cannot be built
+    // (logged).
+    CSipMessage* NewLineRequest(SessionCtxt& line, const char* method, const char* requestUri, const char* fromUri,
+                                const char* toUri, int32_t cseq, const char* uriParams);
+    // The next request of the line's dialog, copied from its dialogRequest
+    // with the line's CSeq advanced by one and the request-URI parameters
+    // (or null); null when it cannot be built (logged).
+    CSipMessage* NewInDialogRequest(SessionCtxt& line, const char* method, const char* uriParams = nullptr);
+    // Turns the received dialog-creating request the line holds as its
+    // dialogRequest into the template of our requests in its dialog: route
+    // set and target from it, its Record-Route and Contact removed, From and
+    // To swapped, our own Contact.
+    void MakeDialogTemplate(SessionCtxt& line);
+    // A new Via branch of the line with the suffix.
+    void SetNewBranch(SessionCtxt& line, CSipMessage& request, const char* suffix);
+    // A new local tag of the line, "_F", as the request's From tag.
+    void SetNewFromTag(SessionCtxt& line, CSipMessage& request);
+    // Contact: the user and host of the line set's name with the local
+    // port and the transport, "sips:" when asked, else "sip:".
+    void SetOwnContact(CSipMessage& message, int32_t transport, bool secure = false);
+    // Authorization for the held challenge, if any.
+    void AddCredentials(CSipMessage& request, const char* method);
+    // One body with its own Content-Type and the content id (or null); two
+    // or more as one "multipart/mixed" body. Records without a length are
+    // passed over. False when a body could not be added.
+    bool AddBodies(CSipMessage& message, const sLMContent* bodies, int32_t count, const char* contentId);
+
+    // ---- registration (LineSetRegistration.cpp) ----
+
+    // Registers the user (localUri when null) with the registrar, through
+    // the proxy address when given, else the registrar's host (port 5060
+    // when none); refreshes the registration this line set holds there. The
+    // Contact is the attributes' binding with "+sip.instance", "reg-id" (the
+    // index + 1) and the contact parameters as feature tags; the language,
+    // when given, becomes the Accept-Language.
+    uint32_t Register(const char* registrar, const char* user, const char* password, const char* proxyAddress,
+                      int32_t transport, const sLMRegAttributes* attributes, const char* const* contactParams,
+                      int32_t contactParamCount, int32_t registrationValue, const char* ha1, const char* language);
+    // Sends a REGISTER of the line in a new transaction, opening the line's
+    // connection again unless both bits 0x11 of the connection flags are
+    // set. On success the REGISTER is the line's dialogRequest and the line
+    // waits for the answer; the mark flag 1 marks it refreshed on expiry.
+    bool SendRegistration(CSipMessage* request, SessionCtxt* line, int32_t mark, uint32_t connectionFlags);
+
+    // ---- subscriptions (LineSetSubscription.cpp) ----
+
+    // A new subscription on a reserved line, or the user's refresh of an
+    // active one.
+    uint32_t Subscribe(const sLMSubscribeRequest* request);
+    // Sends the in-dialog SUBSCRIBE of an active subscription; the body,
+    // when given, goes with it.
+    uint32_t SubscribeRefresh(int32_t lineId, int32_t expires, int32_t maxUsers, uint32_t connectionFlags,
+                              const sLMContent* body);
+    // Answers the subscription the far end asked for: 202 for the code 202,
+    // else 200. Expires above 0 keeps it for that long; 0 or less ends the
+    // line.
+    uint32_t SubscribeAccept(int32_t lineId, int32_t code, int32_t expires);
+    // Sends a NOTIFY of an accepted subscription with the state ("pending",
+    // "active" or "terminated"), the reason of a termination ("timeout" when
+    // blank) and the bodies.
+    uint32_t Notify(int32_t lineId, const char* state, const char* reason, const sLMContent* bodies, int32_t count);
+    // Puts the event REMOTE_NOTIFICATION telling that the line's
+    // subscription ended.
+    void ReportSubscriptionTerminated(SessionCtxt* line);
+
+    // ---- publication (LineSetPublication.cpp) ----
+
+    // Publishes event state to the destination on a reserved line, or
+    // refreshes an active publication (with its entity tag).
+    uint32_t Publish(int32_t lineId, const char* destination, int32_t expires, const char* package,
+                     const sLMContent* bodies, int32_t count, uint8_t kind);
+
     // ---- network side: what the line manager's dispatch hands over ----
     // Requests and responses the line manager routed to this line set, and
     // the time-outs it delivers. `lineId` is the line the dialog match found,
@@ -302,9 +384,11 @@ public:
     virtual void RequestInfo(int32_t lineId, CSipMessage* request);
     virtual void RequestPrack(int32_t lineId, CSipMessage* request);
 
-    // A 401 or 407: true when a new request with credentials was sent (or
-    // the challenge belongs to an older request and is dropped), false when
-    // the response goes on to the method's handler as a failure.
+    // A 401 or 407 to the line's last request (LineSetChallenges.cpp): true
+    // when the request was sent again with credentials (or the challenge
+    // belongs to an older request and is dropped), false when the response
+    // goes on to the method's handler as a failure. A request is answered
+    // once per kind of challenge unless the nonce is stale.
     virtual bool ProcessChallenge(CSipMessage* response, int32_t lineId, int32_t code);
     // True when the response answers the line's PRACK.
     virtual bool CheckPrackResponse(CSipMessage* response, int32_t lineId);

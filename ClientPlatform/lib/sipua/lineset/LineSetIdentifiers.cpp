@@ -74,11 +74,11 @@ bool CLineSet::GenerateTag(CStr& tag, const char* suffix)
     return true;
 }
 
-bool CLineSet::GenerateCallID(SessionCtxt& line)
+bool CLineSet::GenerateCallID(SessionCtxt& line, const char* suffix)
 {
     CStr rest;
     line.mCallID.Assign(nullptr);
-    if (!GenerateTag(rest, nullptr))
+    if (!GenerateTag(rest, suffix))
         return false;
     AppendHex(line.mCallID, static_cast<uint32_t>(line.mLineID));
     line.mCallID.AppendChar('_');

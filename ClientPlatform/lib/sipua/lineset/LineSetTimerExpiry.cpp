@@ -129,13 +129,56 @@ void CLineSet::FastResponseTimeoutExpired(int32_t lineId)
         bus->PostSignalFastResponseEvent(mIndex);
 }
 
-void CLineSet::SubscribeExpired(SLineTimer* timer, int32_t)
+void CLineSet::SubscribeExpired(SLineTimer* timer, int32_t maxUsers)
 {
     if (timer == nullptr)
         return;
-    Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::SubscribeExpired: not handled for lineID <%d>\n", timer->lineNumber);
-    if (SessionCtxt* line = FindLine(timer->lineNumber))
-        ReleaseExpiredTimer(*line, timer);
+    const int32_t lineId = timer->lineNumber;
+    Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::SubscribeExpired: Line %d\n", lineId);
+    SessionCtxt* line = FindLine(lineId);
+    if (line == nullptr)
+        return;
+    ReleaseExpiredTimer(*line, timer);
+    if (mLinkDown != 0) {
+        ReportSubscriptionTerminated(line);
+        ResetLine(line);
+        return;
+    }
+    switch (line->mLineState) {
+    case LINESTATE_SUBSCRIBECONNECTED: {
+        // Our subscription: renewed for as long as it was granted.
+        int32_t expires = 0;
+        if (line->mDialogRequest == nullptr || line->mDialogRequest->GetExpires(expires) != 1 || expires <= 0) {
+            ReportSubscriptionTerminated(line);
+            ResetLine(line);
+            return;
+        }
+        if (!IsSuccess(SubscribeRefresh(lineId, expires, maxUsers, 0, nullptr)))
+            return;
+        const uint8_t kind = line->mDialogType & kDialogKindMask;
+        if (kind == DIALOGTYPE_SUBSCRIBE_INBOUND || kind == DIALOGTYPE_SUBSCRIBE_OUTBOUND)
+            line->mDialogType = kind | kDialogRefreshedOnExpiry;
+        else
+            Log()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::SubscribeExpired: ERROR - Line %d invalid dialog type\n",
+                            lineId);
+        return;
+    }
+    case LINESTATE_SUBSCRIBEACCEPTED: {
+        // The far end's subscription to us ran out without a refresh.
+        CStr payload;
+        AppendLineIdentity(payload, lineId);
+        RaiseEvent(CSubscriberTerminatedEvent::kEventName, payload);
+        Notify(lineId, "terminated", "timeout", nullptr, 0);
+        return;
+    }
+    case LINESTATE_SUBSCRIBEPENDING:
+        // No answer to our SUBSCRIBE within the time.
+        Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "Line State Subscribe Pending. Reset Line\n");
+        ResetLine(line);
+        return;
+    default:
+        return;
+    }
 }
 
 } // namespace ZHSIP

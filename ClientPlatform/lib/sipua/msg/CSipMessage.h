@@ -414,6 +414,9 @@ public:
     // The bytes as a body of the Content-Type's type (none without one: 1),
     // with the content id in angle brackets when given.
     int32_t AddSingleBody(const CBuffer* item, const char* contentId);
+    // Starts a multipart/mixed body with the boundary: the bodies added
+    // after it become its parts, each with its own type. 1, or 0.
+    int32_t StartMultipartBody(const char* boundary);
     // A new list of CLMBodyPart that the caller frees, or null: the parts of
     // a multipart/mixed body (null when a part needs its own operation, as
     // SDP does), or the single body.

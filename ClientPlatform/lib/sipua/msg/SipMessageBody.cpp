@@ -3,11 +3,13 @@
 #include "sipua/msg/CSipMessage.h"
 
 #include "sip/msg/ContentTypeHeader.h"
+#include "sip/msg/MIMEContent.h"
 #include "sip/msg/SipFragContent.h"
 #include "sip/sdp/SdpSession.h"
 #include "sipua/msg/SipMessageLog.h"
 #include "sipua/sdp/Sdp.h"
 #include "sipua/support/Buffer.h"
+#include "sipua/support/Text.h"
 
 #include <cstring>
 #include <string>
@@ -165,6 +167,20 @@ int32_t CSipMessage::AddSingleBody(const CBuffer* item, const char* contentId)
         MessageLog().LogError(Utils::LOG_CAT_ZHSIP, "CSipMessage::AddSingleBody error while adding content\n");
         return 0;
     }
+    return 1;
+}
+
+int32_t CSipMessage::StartMultipartBody(const char* boundary)
+{
+    _Message* message = GetSipMessage();
+    if (message == nullptr || IsBlank(boundary))
+        return 0;
+    com::qelto::sip::MIMEContent* multipart = message->createMIMEContent(false);
+    if (multipart == nullptr) {
+        MessageLog().LogError(Utils::LOG_CAT_ZHSIP, "CSipMessage::StartMultipartBody cannot create the body\n");
+        return 0;
+    }
+    multipart->setBoundary(boundary);
     return 1;
 }
 

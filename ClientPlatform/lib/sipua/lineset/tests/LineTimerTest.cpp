@@ -3,6 +3,7 @@
 // link's loss and return. The expiries are delivered by hand, as the line
 // manager delivers them; the event manager's own counting of the seconds is
 // its own tests' business.
+#include "LineSetEventQueue.h"
 #include "LineSetStandIns.h"
 #include "LineSetTesting.h"
 
@@ -29,10 +30,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(IsSuccess(DataMgr_Init(0)));
-        ASSERT_TRUE(IsSuccess(EventMgr_Init(0)));
-        const int32_t types[] = {kEventType};
-        ASSERT_TRUE(IsSuccess(EventMgr_CreateEventQueue(kIndex, types, 1, 0, &m_queue)));
+        ASSERT_TRUE(m_events.Open(kIndex, kEventType));
         m_lineSet.mLineSetName.Assign("sip:agent@example.com");
         m_lineSet.mEventType = kEventType;
         m_lineSet.mSipServer = m_server;
@@ -44,32 +42,10 @@ protected:
     {
         // The lines, with their timers, go while the event manager runs.
         m_lineSet.Cleanup();
-        EventMgr_DestroyEventQueue(m_queue);
-        EventMgr_Shutdown(0);
-        DataMgr_Shutdown(0);
+        m_events.Close();
     }
 
-    // The named events raised so far, as "NAME payload", read up to a marker
-    // put after them.
-    std::vector<std::string> TakeEvents()
-    {
-        EventMgr_PutEvent(kIndex, "END", kEventType, nullptr, 0);
-        std::vector<std::string> events;
-        for (;;) {
-            SEventRecord record{};
-            if (IsFailure(EventMgr_GetEvent(m_queue, &record)) || std::string(record.name) == "END")
-                break;
-            std::string payload;
-            int32_t length = 0;
-            if (record.dataId != 0 && IsSuccess(DataMgr_GetDataTupleLength(record.dataId, &length))) {
-                std::string bytes(static_cast<size_t>(length), '\0');
-                DataMgr_ConsumeDataTuple(record.dataId, bytes.data(), &length);
-                payload = bytes.c_str();
-            }
-            events.push_back(std::string(record.name) + " " + payload);
-        }
-        return events;
-    }
+    std::vector<std::string> TakeEvents() { return m_events.TakeEvents(); }
 
     // A line in state 4 holding the 2xx it sent and the INVITE it answered.
     SessionCtxt* AddAnsweredLine(int32_t lineId)
@@ -81,7 +57,7 @@ protected:
     }
 
     CLineSet m_lineSet{kIndex};
-    SEventQueue* m_queue = nullptr;
+    testing::CLineSetEventQueue m_events;
     std::shared_ptr<testing::CRecordingSipServer> m_server = std::make_shared<testing::CRecordingSipServer>();
     std::shared_ptr<CRecordingCallControl> m_calls = std::make_shared<CRecordingCallControl>();
     std::shared_ptr<CRecordingSignalBus> m_bus = std::make_shared<CRecordingSignalBus>();

@@ -1,0 +1,161 @@
+// CLineSet: registering the identity with a registrar and refreshing the
+// registration.
+#include "sipua/lineset/LineSet.h"
+
+#include "sipua/lineset/LineRequests.h"
+#include "sipua/lineset/LineSetLog.h"
+#include "sipua/lineset/SessionCtxt.h"
+#include "sipua/msg/CSipMessage.h"
+#include "sipua/msg/TransportCodes.h"
+#include "sipua/support/Text.h"
+#include "sipua/support/UriText.h"
+#include "sipua/support/UrlEscape.h"
+
+#include <memory>
+
+namespace ZHSIP {
+
+namespace {
+
+bool IsKnownTransport(int32_t transport)
+{
+    return transport == kTransportTcp || transport == kTransportUdp || transport == kTransportTls;
+}
+
+// The request URI of a new registration: the registrar's domain with the
+// registrar's scheme.
+void RegistrarRequestUri(const char* registrar, CStr& requestUri)
+{
+    CStr user;
+    CStr domain;
+    const bool secure = SplitUri(registrar, user, domain) == kSchemeSips;
+    requestUri.Assign(secure ? "sips:" : "sip:");
+    requestUri.Append(domain.GetText());
+}
+
+} // namespace
+
+uint32_t CLineSet::Register(const char* registrar, const char* user, const char* password, const char* proxyAddress,
+                            int32_t transport, const sLMRegAttributes* attributes, const char* const* contactParams,
+                            int32_t contactParamCount, int32_t registrationValue, const char* ha1,
+                            const char* language)
+{
+    if (attributes == nullptr)
+        return LineSetFailure(kReasonMessageFailed);
+    mRegistrationValue = registrationValue;
+    LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::Register - initiated  attributes = %p\n",
+                       static_cast<const void*>(attributes));
+
+    CStr hostUser;
+    CStr host;
+    int32_t port = 0;
+    SplitUri(IsBlank(proxyAddress) ? registrar : proxyAddress, hostUser, host, port);
+    if (host.IsEmpty())
+        return LineSetFailure(kReasonNoRegistrar);
+    if (port < 1)
+        port = 5060;
+    CStr registrarUri(registrar);
+    CompleteUri(registrarUri, host.GetText(), 0, mTransport == kTransportTls ? "sips:" : "sip:");
+
+    std::shared_ptr<ISIPServer> server = mSipServer;
+    if (!server || !server->ResolveDNSName(host, port) || IsBlank(host.GetText()))
+        return LineSetFailure(kReasonResolveFailed);
+
+    CSipMessage* request = nullptr;
+    SessionCtxt* line = GetActiveRegistration(registrarUri.GetText(), attributes->contactUri, host.GetText(), port);
+    if (line != nullptr) {
+        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::Register - refreshing registration\n");
+        if (mLinkDown != 0 && attributes->expires == 0) {
+            ResetLine(line);
+            return LineSetFailure(kReasonLinkDown);
+        }
+        StopTimer(line);
+        request = NewInDialogRequest(*line, "REGISTER");
+        if (request == nullptr) {
+            ResetLine(line);
+            return LineSetFailure(kReasonMessageFailed);
+        }
+    } else {
+        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::Register - New registration\n");
+        CStr requestUri;
+        RegistrarRequestUri(registrarUri.GetText(), requestUri);
+        int32_t lineId = -1;
+        if (IsFailure(Reserve(&lineId, registrarUri.GetText(), nullptr))) {
+            LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
+                                "CLineSet::Register - ERROR: NO FREE LINES AVAILABLE for issuing register\n");
+            return LineSetFailure(kReasonNoLine);
+        }
+        line = FindLine(lineId);
+        if (line == nullptr)
+            return LineSetFailure(kReasonNoLine);
+        if (!IsStateAllowed(*line, {LINESTATE_RESERVED}, "SetLoginInfo: Line <%d>. Incorrect state. Current state= %s.\n")) {
+            ResetLine(line);
+            return LineSetFailure(kReasonNoLine);
+        }
+        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::SetLoginInfo  realm = |%s|\n", "");
+        // A given user is written as a URI user part; without one the
+        // registration's own address stands for it.
+        if (user != nullptr) {
+            line->mRegUser.Assign(user);
+            EscapeUserPart(line->mRegUser);
+        } else {
+            line->mRegUser = line->mLocalUri;
+        }
+        line->mRegPassword.Assign(password);
+        line->mRegHa1.Assign(ha1);
+        SetLoginInfo(line->mRegUser.IsEmpty() ? nullptr : line->mRegUser.GetText(), password, ha1);
+
+        mProxyHost = host;
+        mProxyPort = port;
+        line->mRemoteHost = host;
+        line->mRemotePort = port;
+        line->mRemoteAddress = registrarUri;
+        if (IsKnownTransport(transport))
+            line->mTransport = transport;
+        const int32_t number = NextRequestNumber();
+        GenerateCallID(*line, "_R");
+        line->mLocalCSeq = number;
+        line->mRequestUri = requestUri;
+        request = NewLineRequest(*line, "REGISTER", requestUri.GetText(), line->mLocalUri.GetText(),
+                                 line->mLocalUri.GetText(), number, nullptr);
+        if (request == nullptr) {
+            ResetLine(line);
+            return LineSetFailure(kReasonMessageFailed);
+        }
+        SetNewFromTag(*line, *request);
+    }
+
+    request->SetContactInfo(0, attributes->contactUri, attributes->contactPort, line->mTransport, attributes->expires,
+                            attributes->q, mIndex + 1, contactParams, contactParamCount);
+    request->SetAllowedHeaders(AllowedMethods());
+    if (language != nullptr)
+        request->AddLanguageHeader(language);
+    if (!SendRegistration(request, line, 0, 0)) {
+        CSipMessage::DeleteSipMessage(request);
+        ResetLine(line);
+        return LineSetFailure(kReasonConnectFailed);
+    }
+    return kSuccessCode;
+}
+
+bool CLineSet::SendRegistration(CSipMessage* request, SessionCtxt* line, int32_t mark, uint32_t connectionFlags)
+{
+    LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::SendRegistration\n");
+    if (request == nullptr || line == nullptr)
+        return false;
+    SetNewBranch(*line, *request, "_R");
+    // A REGISTER always starts a transaction of its own.
+    request->SetTransaction(nullptr);
+    if ((connectionFlags & kSubscribeNoConnect) != kSubscribeNoConnect)
+        OpenLineConnection(*line);
+    if (line->mConnection == nullptr || SendRequest(line, request, 0) == -1)
+        return false;
+    Utils::Log()->LogEvent(Utils::LOG_CAT_SIPEVENTS, 1, L"%hs %hs SIP REGISTER message sent to %hs ", ".TEL",
+                           "SIP-701", line->mRemoteHost.GetText());
+    line->SetDialogRequest(request);
+    line->mLineState = LINESTATE_REGISTRATIONPENDING;
+    line->mDialogType = mark == 1 ? (DIALOGTYPE_REGISTER | kDialogRefreshedOnExpiry) : DIALOGTYPE_REGISTER;
+    return true;
+}
+
+} // namespace ZHSIP
