@@ -110,6 +110,9 @@ uint32_t CLineSet::Register(const char* registrar, const char* user, const char*
         line->mRemoteHost = host;
         line->mRemotePort = port;
         line->mRemoteAddress = registrarUri;
+        // The registrar URI is the registration's far end: the digest URI of
+        // an answer to its challenge and the "registrar" of its responses.
+        line->mRemoteContact = registrarUri;
         if (IsKnownTransport(transport))
             line->mTransport = transport;
         const int32_t number = NextRequestNumber();
