@@ -50,6 +50,7 @@ class IUASettings;
 class SessionCtxt;
 struct sLMAttachment;
 struct sLMMediaConnection;
+struct sLMRegAttributes;
 
 constexpr uint32_t LineManagerFailure(uint32_t reason)
 {
@@ -152,6 +153,15 @@ public:
     uint32_t LineSetObservingLine(const char* lineSetName, int32_t observedLineId, int32_t observingLineId,
                                   int32_t index);
     uint32_t LineSetCorrelatedLineID(const char* lineSetName, int32_t lineId, int32_t correlatedLineId, int32_t index);
+
+    // ---- registration (LineManagerRegistration.cpp) ----
+
+    // CLineSet::Register of the registration line set of `index`, with the
+    // language tag; LineManagerFailure(kLineManagerError) when that index
+    // has no registration line set.
+    uint32_t RegisterUser(const char* registrar, const char* user, const char* password, const char* proxyAddress,
+                          int32_t transport, const sLMRegAttributes* attributes, const char* const* contactParams,
+                          int32_t contactParamCount, int32_t registrationValue, const char* ha1, int32_t index);
 
     // ---- IUALineManager ----
 

@@ -160,6 +160,17 @@ uint32_t LineMgr_InputNetworkBuffer(const char* bytes, int32_t length, const ZHS
     return manager->InputNetworkBuffer(bytes, length, address, connection);
 }
 
+uint32_t LineMgr_RegisterUser(const char* registrar, const char* user, const char* password, const char* proxyAddress,
+                              int32_t transport, const ZHSIP::sLMRegAttributes* attributes,
+                              const char* const* contactParams, int32_t contactParamCount, int32_t registrationValue,
+                              const char* ha1, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->RegisterUser(registrar, user, password, proxyAddress, transport, attributes,
+                                                      contactParams, contactParamCount, registrationValue, ha1, index)
+                              : kGeneralFailureCode;
+}
+
 uint32_t LineMgr_LineReserve(const char* lineSetName, int32_t* lineId, const char* uri, const char* displayName,
                              int32_t index)
 {

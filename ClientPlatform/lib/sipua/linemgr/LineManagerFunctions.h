@@ -23,6 +23,7 @@ class CStr;
 struct SNetworkCallbacks;
 struct sLMAttachment;
 struct sLMMediaConnection;
+struct sLMRegAttributes;
 struct sSipTransportInfo;
 } // namespace ZHSIP
 
@@ -64,6 +65,11 @@ int32_t LineMgr_GetLineDialogInfo(int32_t lineId, ZHSIP::CStr& callId, ZHSIP::CS
 // Bytes received outside the user agent's own sockets; bytes of one stream
 // share the address record's connection.
 uint32_t LineMgr_InputNetworkBuffer(const char* bytes, int32_t length, const ZHSIP::sSipTransportInfo& address);
+
+uint32_t LineMgr_RegisterUser(const char* registrar, const char* user, const char* password, const char* proxyAddress,
+                              int32_t transport, const ZHSIP::sLMRegAttributes* attributes,
+                              const char* const* contactParams, int32_t contactParamCount, int32_t registrationValue,
+                              const char* ha1, int32_t index);
 
 uint32_t LineMgr_LineReserve(const char* lineSetName, int32_t* lineId, const char* uri, const char* displayName,
                              int32_t index);
