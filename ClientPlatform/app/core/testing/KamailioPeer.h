@@ -59,7 +59,7 @@ public:
 
     // One REGISTER received, or one answer sent to a REGISTER.
     struct SRegisterTraceEntry {
-        std::string what;   // "REGISTER", "401" or "200"
+        std::string what; // "REGISTER", "401" or "200"
         std::string callId;
         uint32_t cseq = 0;
         int64_t microseconds = 0; // wall clock
@@ -186,9 +186,8 @@ private:
                "mpath=\"/usr/lib/x86_64-linux-gnu/kamailio/modules/\"\n";
         cfg << "listen=udp:127.0.0.1:" << port << "\n"
             << "listen=tcp:127.0.0.1:" << port << "\n";
-        for (const char* module :
-             {"tm", "sl", "rr", "pv", "xlog", "maxfwd", "textops", "siputils", "usrloc", "registrar", "auth",
-              "htable", "cfgutils"})
+        for (const char* module : {"tm", "sl", "rr", "pv", "xlog", "maxfwd", "textops", "siputils", "usrloc",
+                                   "registrar", "auth", "htable", "cfgutils"})
             cfg << "loadmodule \"" << module << ".so\"\n";
         cfg << "modparam(\"usrloc\", \"db_mode\", 0)\n"
                "modparam(\"htable\", \"htable\", \"subscribers=>size=4;\")\n"
@@ -212,8 +211,7 @@ private:
                "  if (is_method(\"OPTIONS\") && $rU == $null) { options_reply(); exit; }\n"
                "  if (is_method(\"REGISTER\")) {\n"
                "    xlog(\"L_NOTICE\", \""
-            << kTraceMark
-            << "REGISTER|$ci|$cs|$TV(Sn)|$pr|$hdr(Authorization)|$hdr(Contact)|$hdr(Expires)\\n\");\n";
+            << kTraceMark << "REGISTER|$ci|$cs|$TV(Sn)|$pr|$hdr(Authorization)|$hdr(Contact)|$hdr(Expires)\\n\");\n";
         if (m_holdFirstAnswerMs > 0)
             cfg << "    if ($hdr(Authorization) != $null && $sht(held=>$ci) == $null) {\n"
                    "      $sht(held=>$ci) = 1;\n"

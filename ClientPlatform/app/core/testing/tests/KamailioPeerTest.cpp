@@ -172,9 +172,9 @@ TEST(KamailioPeerTest, TracesTheRegisterExchangeAndChallengesAnOutdatedNonceAsSt
     ASSERT_EQ(sipp.Wait(kRegisterBoundMs), 0) << sipp.Log() << kamailio.Log();
 
     const auto trace = kamailio.RegisterTrace();
-    const std::vector<std::pair<std::string, uint32_t>> expected = {
-        {"REGISTER", 1}, {"401", 1}, {"REGISTER", 2}, {"200", 2},
-        {"REGISTER", 3}, {"401", 3}, {"REGISTER", 4}, {"200", 4}};
+    const std::vector<std::pair<std::string, uint32_t>> expected = {{"REGISTER", 1}, {"401", 1},      {"REGISTER", 2},
+                                                                    {"200", 2},      {"REGISTER", 3}, {"401", 3},
+                                                                    {"REGISTER", 4}, {"200", 4}};
     ASSERT_EQ(trace.size(), expected.size()) << kamailio.Log();
     for (size_t i = 0; i < trace.size(); ++i) {
         SCOPED_TRACE(i);
