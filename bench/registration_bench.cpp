@@ -1,13 +1,15 @@
 // Registration with a digest-challenging registrar on loopback (kamailio,
 // qop=auth): our user agent beside baresip, both registering with the same
-// kamailio in the same run.
+// kamailio in the same run, each as a new registration of a running client
+// (baresip also as the first registration of a starting one).
 //
-// Each iteration is one new registration: REGISTER, 401, REGISTER with
-// credentials, 200. Its time is taken on the registrar's side of the wire,
-// from kamailio's trace: from the first REGISTER of the Call-ID received to
-// the 200 sent. So both clients are timed over the same span (the 401 round
-// included), and neither one's start-up, nor its delivery of the result to
-// its own application, is counted.
+// Each iteration is one registration: REGISTER, 401, REGISTER with
+// credentials, 200 (neither client sends credentials before it is
+// challenged). Its time is taken on the registrar's side of the wire, from
+// kamailio's trace: from the first REGISTER of the exchange received to the
+// 200 sent. Both clients are so timed over the same span, the 401 round
+// included; a client's delivery of the result to its own application is not
+// counted.
 //
 //   registration_bench --benchmark_repetitions=3
 #include "sipua/linemgr/tests/UserAgentLoopback.h"
@@ -20,8 +22,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <set>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,47 +54,67 @@ SBenchRegistrar& BenchRegistrar()
     return registrar;
 }
 
-// The Call-IDs that have a 200 in the trace.
-std::set<std::string> RegisteredCallIds(const TestPeers::CKamailioPeer& kamailio)
+// Waits for the first 200 the trace holds from entry `from` on for a
+// Call-ID new there (a new registration); its exchange time in
+// microseconds, from the Call-ID's first REGISTER to that 200. -1 when none
+// came in time or the exchange had no 401 round.
+int64_t ExchangeMicrosAfter(const TestPeers::CKamailioPeer& kamailio, size_t from)
 {
-    std::set<std::string> callIds;
-    for (const auto& entry : kamailio.RegisterTrace())
-        if (entry.what == "200")
-            callIds.insert(entry.callId);
-    return callIds;
-}
-
-// Waits for a 200 on a Call-ID not in `known`; its exchange time in
-// microseconds, from the first REGISTER of the Call-ID to the first 200, or
-// -1 when none came in time. The Call-ID is added to `known`.
-int64_t NextExchangeMicros(const TestPeers::CKamailioPeer& kamailio, std::set<std::string>& known)
-{
-    std::string callId;
+    std::vector<TestPeers::CKamailioPeer::SRegisterTraceEntry> trace;
+    size_t answer = 0;
+    const auto isNew = [&](const std::string& callId) {
+        for (size_t i = 0; i < from; ++i)
+            if (trace[i].callId == callId)
+                return false;
+        return true;
+    };
     const bool came = TestThreads::WaitUntil(
         [&] {
-            for (const auto& id : RegisteredCallIds(kamailio))
-                if (known.count(id) == 0) {
-                    callId = id;
+            trace = kamailio.RegisterTrace();
+            for (answer = from; answer < trace.size(); ++answer)
+                if (trace[answer].what == "200" && isNew(trace[answer].callId))
                     return true;
-                }
             return false;
         },
         kBenchBound);
     if (!came)
         return -1;
-    known.insert(callId);
     int64_t first = -1;
-    for (const auto& entry : kamailio.RegisterTrace()) {
-        if (entry.callId != callId)
+    bool challenged = false;
+    for (size_t i = from; i < answer; ++i) {
+        if (trace[i].callId != trace[answer].callId)
             continue;
-        if (entry.what == "REGISTER" && first < 0)
-            first = entry.microseconds;
-        if (entry.what == "200")
-            return first < 0 ? -1 : entry.microseconds - first;
+        if (trace[i].what == "REGISTER" && first < 0)
+            first = trace[i].microseconds;
+        challenged = challenged || trace[i].what == "401";
     }
-    return -1;
+    return first < 0 || !challenged ? -1 : trace[answer].microseconds - first;
 }
 
+// Runs `registerOnce` per iteration and times its exchange on kamailio's
+// side; `registerOnce` false (with the reason) ends the run.
+template <class F>
+void TimeExchanges(benchmark::State& state, const TestPeers::CKamailioPeer& kamailio, F registerOnce)
+{
+    for (auto _ : state) {
+        const size_t from = kamailio.RegisterTrace().size();
+        std::string error;
+        if (!registerOnce(error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const int64_t micros = ExchangeMicrosAfter(kamailio, from);
+        if (micros < 0) {
+            state.SkipWithError("no challenged registration in the trace");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(micros) / 1e6);
+    }
+}
+
+// Our user agent, started once; each iteration registers a new
+// registration line set (a new Call-ID, no credentials held from before)
+// and waits for its REGISTER_RESPONSE before the next.
 void BM_RegisterUserAgent(benchmark::State& state)
 {
     SBenchRegistrar& registrar = BenchRegistrar();
@@ -106,27 +129,22 @@ void BM_RegisterUserAgent(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    std::set<std::string> known = RegisteredCallIds(registrar.kamailio);
+    const int port = registrar.kamailio.Port();
     size_t responses = 0;
-    for (auto _ : state) {
-        // A new registration line set each time: a new Call-ID, no
-        // credentials held from before.
-        if (!agent.Register(0, kBenchAgent, kBenchAgentPassword, registrar.kamailio.Port(), ZHSIP::kTransportUdp, 600,
-                            error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        const int64_t micros = NextExchangeMicros(registrar.kamailio, known);
-        if (micros < 0 || !events.WaitFor("REGISTER_RESPONSE", ++responses, kBenchBound)) {
-            state.SkipWithError("no registration");
-            return;
-        }
-        state.SetIterationTime(static_cast<double>(micros) / 1e6);
+    TimeExchanges(state, registrar.kamailio, [&](std::string& why) {
         LineMgr_DestroyRegLineSet(0);
-    }
+        if (!agent.Register(0, kBenchAgent, kBenchAgentPassword, port, ZHSIP::kTransportUdp, 600, why))
+            return false;
+        if (!events.WaitFor("REGISTER_RESPONSE", ++responses, kBenchBound)) {
+            why = "no REGISTER_RESPONSE";
+            return false;
+        }
+        return true;
+    });
 }
-BENCHMARK(BM_RegisterUserAgent)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
 
+// baresip, started once; each iteration replaces its account by a new one,
+// which registers afresh (its old one unregisters first).
 void BM_RegisterBaresip(benchmark::State& state)
 {
     SBenchRegistrar& registrar = BenchRegistrar();
@@ -134,25 +152,47 @@ void BM_RegisterBaresip(benchmark::State& state)
         state.SkipWithError(registrar.error.c_str());
         return;
     }
-    std::set<std::string> known = RegisteredCallIds(registrar.kamailio);
-    for (auto _ : state) {
-        // A new baresip each time: it registers once as it starts.
-        TestPeers::CBaresipPeer baresip;
-        baresip.RegisterWith(registrar.kamailio.Port(), kBenchCarolPassword);
-        std::string error;
-        if (!baresip.Start(error, kBenchCarol)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        const int64_t micros = NextExchangeMicros(registrar.kamailio, known);
-        if (micros < 0) {
-            state.SkipWithError("no registration");
-            return;
-        }
-        state.SetIterationTime(static_cast<double>(micros) / 1e6);
-        baresip.Quit();
+    TestPeers::CBaresipPeer baresip;
+    baresip.RegisterWith(registrar.kamailio.Port(), kBenchCarolPassword);
+    std::string error;
+    const size_t from = registrar.kamailio.RegisterTrace().size();
+    if (!baresip.Start(error, kBenchCarol) || ExchangeMicrosAfter(registrar.kamailio, from) < 0) {
+        state.SkipWithError(error.empty() ? "baresip did not register" : error.c_str());
+        return;
     }
+    TimeExchanges(state, registrar.kamailio, [&](std::string& why) {
+        if (!baresip.RegisterAnew()) {
+            why = "baresip refused a new account";
+            return false;
+        }
+        return true;
+    });
+    baresip.Quit();
 }
+
+// A new baresip each iteration: its first registration runs while it is
+// still starting up.
+void BM_RegisterBaresipStarting(benchmark::State& state)
+{
+    SBenchRegistrar& registrar = BenchRegistrar();
+    if (!registrar.started) {
+        state.SkipWithError(registrar.error.c_str());
+        return;
+    }
+    std::unique_ptr<TestPeers::CBaresipPeer> baresip;
+    TimeExchanges(state, registrar.kamailio, [&](std::string& why) {
+        if (baresip)
+            baresip->Quit();
+        baresip = std::make_unique<TestPeers::CBaresipPeer>();
+        baresip->RegisterWith(registrar.kamailio.Port(), kBenchCarolPassword);
+        return baresip->Start(why, kBenchCarol);
+    });
+    if (baresip)
+        baresip->Quit();
+}
+
+BENCHMARK(BM_RegisterUserAgent)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
 BENCHMARK(BM_RegisterBaresip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(BM_RegisterBaresipStarting)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 } // namespace

@@ -37,24 +37,21 @@ public:
             return false;
         }
         const std::string folder = m_dir.Path();
-        std::ofstream(folder + "/config") << "poll_method epoll\n"
-                                          << "sip_listen 127.0.0.1:" << m_port << "\n"
-                                          << "net_interface 127.0.0.1\n"
-                                          << "rtp_ports " << m_port + 2 << "-" << m_port + 3 << "\n"
-                                          << "module_path /usr/lib/baresip/modules\n"
-                                          << "module g711.so\nmodule aubridge.so\n"
-                                          << "module_app account.so\nmodule_app ctrl_tcp.so\n"
-                                          << "ctrl_tcp_listen 127.0.0.1:" << m_port + 4 << "\n"
-                                          << "audio_player aubridge," << user << "\n"
-                                          << "audio_source aubridge," << user << "\n"
-                                          << "audio_alert aubridge," << user << "\n";
-        std::ofstream accounts(folder + "/accounts");
-        if (m_registrarPort == 0)
-            accounts << "<sip:" << user << "@127.0.0.1>;regint=0;answermode=auto\n";
-        else
-            accounts << "<sip:" << user << "@127.0.0.1:" << m_registrarPort << ">;auth_pass=" << m_password
-                     << ";regint=600;answermode=auto\n";
-        accounts.close();
+        std::ofstream(folder + "/config")
+            << "poll_method epoll\n"
+            << "sip_listen 127.0.0.1:" << m_port << "\n"
+            << "net_interface 127.0.0.1\n"
+            << "rtp_ports " << m_port + 2 << "-" << m_port + 3 << "\n"
+            << "module_path /usr/lib/baresip/modules\n"
+            << "module g711.so\nmodule aubridge.so\n"
+            << "module_app account.so\n"
+            << (m_registrarPort != 0 ? "module_app menu.so\n" : "") << "module_app ctrl_tcp.so\n"
+            << "ctrl_tcp_listen 127.0.0.1:" << m_port + 4 << "\n"
+            << "audio_player aubridge," << user << "\n"
+            << "audio_source aubridge," << user << "\n"
+            << "audio_alert aubridge," << user << "\n";
+        m_user = user;
+        std::ofstream(folder + "/accounts") << AccountLine() << "\n";
         if (!m_process.Start({"baresip", "-f", folder}, error, LogFile()))
             return false;
         if (!m_process.WaitUntil([this] { return Log().find("baresip is ready.") != std::string::npos; }, readyMs)) {
@@ -74,15 +71,37 @@ public:
     // object stops it as any peer.
     bool Quit(int milliseconds = 3000)
     {
-        return m_process.IsRunning() && SendQuit(milliseconds) && m_process.WaitExit(milliseconds) >= 0;
+        return m_process.IsRunning() && SendCommand("quit", "", milliseconds) && m_process.WaitExit(milliseconds) >= 0;
+    }
+
+    // Replaces its account by a new one of the same address, which
+    // registers afresh (a new Call-ID) with the registrar of RegisterWith;
+    // true once baresip took both commands.
+    bool RegisterAnew(int milliseconds = 3000) const
+    {
+        return SendCommand("uadel", Aor(), milliseconds) && SendCommand("uanew", AccountLine(), milliseconds);
     }
 
 private:
+    std::string Aor() const
+    {
+        return "sip:" + m_user + "@127.0.0.1" + (m_registrarPort != 0 ? ":" + std::to_string(m_registrarPort) : "");
+    }
+
+    std::string AccountLine() const
+    {
+        if (m_registrarPort == 0)
+            return "<" + Aor() + ">;regint=0;answermode=auto";
+        return "<" + Aor() + ">;auth_pass=" + m_password + ";regint=600;answermode=auto";
+    }
+
     std::string LogFile() const { return m_dir.Path() + "/baresip.log"; }
 
     // The control socket takes JSON commands as netstrings and answers each
     // with a netstring of its own, which is waited for before closing.
-    bool SendQuit(int milliseconds) const
+    // Commands other than quit are the menu module's, loaded with
+    // RegisterWith.
+    bool SendCommand(const std::string& name, const std::string& params, int milliseconds) const
     {
         const int fd = socket(AF_INET, SOCK_STREAM, 0);
         if (fd < 0)
@@ -91,7 +110,7 @@ private:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(static_cast<uint16_t>(m_port + 4));
-        const std::string command = R"({"command":"quit","params":"","token":"q"})";
+        const std::string command = R"({"command":")" + name + R"(","params":")" + params + R"(","token":"q"})";
         const std::string netstring = std::to_string(command.size()) + ":" + command + ",";
         bool answered =
             connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
@@ -108,11 +127,12 @@ private:
                 reply.append(buffer, static_cast<size_t>(n));
         }
         close(fd);
-        return answered;
+        return answered && reply.find(R"("ok":true)") != std::string::npos;
     }
 
     TempDir m_dir;
     int m_port = FreePortRun(5);
+    std::string m_user;
     int m_registrarPort = 0;
     std::string m_password;
     CPeerProcess m_process;
