@@ -63,6 +63,14 @@ protected:
         return line;
     }
 
+    // A received message, as the line manager hands it over.
+    static CSipMessage* Received(const char* text)
+    {
+        CSipMessage* message = CSipMessage::NewSipMessage();
+        message->CloneCSipMessage(*Parsed(text));
+        return message;
+    }
+
     // The text of the message the transport was given last.
     std::string LastSent()
     {

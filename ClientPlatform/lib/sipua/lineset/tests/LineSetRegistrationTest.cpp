@@ -13,14 +13,14 @@ namespace ZHSIP {
 namespace testing {
 namespace {
 
-constexpr char kRegistrar[] = "sip:1000@registrar.example.com";
+constexpr char kRegistrationRegistrar[] = "sip:1000@registrar.example.com";
 
 class LineSetRegistrationTest : public LineRequestTest {
 protected:
     uint32_t Register(const char* user, const char* proxy, int32_t expires = 3600, const char* language = nullptr)
     {
         mAttributes.expires = expires;
-        return mLineSet.Register(kRegistrar, user, "secret", proxy, kTransportUdp, &mAttributes, kFeatureTags, 1, 7,
+        return mLineSet.Register(kRegistrationRegistrar, user, "secret", proxy, kTransportUdp, &mAttributes, kFeatureTags, 1, 7,
                                  nullptr, language);
     }
     SessionCtxt* RegistrationLine()
@@ -50,7 +50,7 @@ TEST_F(LineSetRegistrationTest, RegisterGoesToTheProxyOrTheRegistrarsHost)
         mServer->resolveCalls.clear();
         CLineSet lineSet{kOwner};
         lineSet.Initialize("192.0.2.10", kName, kTransportUdp, "TestAgent/1.0", kEventType, mServer, 5070, 0, 0);
-        ASSERT_EQ(lineSet.Register(kRegistrar, "1000", "secret", row.proxy, kTransportUdp, &mAttributes, nullptr, 0, 7,
+        ASSERT_EQ(lineSet.Register(kRegistrationRegistrar, "1000", "secret", row.proxy, kTransportUdp, &mAttributes, nullptr, 0, 7,
                                    nullptr, nullptr),
                   kSuccessCode)
             << (row.proxy ? row.proxy : "null");
@@ -103,7 +103,7 @@ TEST_F(LineSetRegistrationTest, RegisteredUserIsTheGivenUserEscapedOrTheLocalUri
         const char* regUser;
         const char* loginName;
     } rows[] = {
-        {nullptr, kRegistrar, kRegistrar},
+        {nullptr, kRegistrationRegistrar, kRegistrationRegistrar},
         {"+15551234", "+15551234", "+15551234"},
         {"a+b#1", "a%2Bb%231", "a%2Bb%231"},
         {"", "", "anonymous"},
@@ -155,7 +155,7 @@ TEST_F(LineSetRegistrationTest, WhileTheLinkIsDownOnlyAnUnregisterIsRefused)
 
 TEST_F(LineSetRegistrationTest, RefusalsLeaveNoLine)
 {
-    EXPECT_EQ(mLineSet.Register(kRegistrar, "1000", "secret", nullptr, kTransportUdp, nullptr, nullptr, 0, 7,
+    EXPECT_EQ(mLineSet.Register(kRegistrationRegistrar, "1000", "secret", nullptr, kTransportUdp, nullptr, nullptr, 0, 7,
                                 nullptr, nullptr),
               LineSetFailure(kReasonMessageFailed));
     EXPECT_EQ(mLineSet.Register("", "1000", "secret", nullptr, kTransportUdp, &mAttributes, nullptr, 0, 7, nullptr,

@@ -18,14 +18,14 @@ namespace ZHSIP {
 namespace testing {
 namespace {
 
-constexpr int32_t kLine = 21;
+constexpr int32_t kSubscriptionLine = 21;
 
 class LineSetSubscriptionTest : public LineRequestTest {
 protected:
     sLMSubscribeRequest Request(const char* target, const char* package, int32_t maxUsers = 0)
     {
         sLMSubscribeRequest request;
-        request.lineId = kLine;
+        request.lineId = kSubscriptionLine;
         request.target = target;
         request.package = package;
         request.expires = 3600;
@@ -35,7 +35,7 @@ protected:
     // A sent subscription that the far end accepted.
     SessionCtxt* ConnectedSubscription(const char* package, int32_t expires)
     {
-        SessionCtxt* line = AddLine(kLine, LINESTATE_RESERVED);
+        SessionCtxt* line = AddLine(kSubscriptionLine, LINESTATE_RESERVED);
         sLMSubscribeRequest request = Request("sip:bob@example.net", package);
         request.expires = expires;
         request.accept = &mAccept;
@@ -75,7 +75,7 @@ TEST_F(LineSetSubscriptionTest, FromToAndRequestUriFollowThePackage)
          "To: <sips:bob@example.net>"},
     };
     for (const SRow& row : rows) {
-        SessionCtxt* line = AddLine(kLine, LINESTATE_RESERVED);
+        SessionCtxt* line = AddLine(kSubscriptionLine, LINESTATE_RESERVED);
         const sLMSubscribeRequest request = Request(row.target, row.package);
         ASSERT_EQ(mLineSet.Subscribe(&request), kSuccessCode) << row.target;
         const std::string text = LastSent();
@@ -93,7 +93,7 @@ TEST_F(LineSetSubscriptionTest, FromToAndRequestUriFollowThePackage)
 
 TEST_F(LineSetSubscriptionTest, ResourceListBodyIsNamedByTheListsContentId)
 {
-    AddLine(kLine, LINESTATE_RESERVED);
+    AddLine(kSubscriptionLine, LINESTATE_RESERVED);
     const char list[] = "<resource-lists/>";
     const sLMContent body{"application/resource-lists+xml", list, static_cast<int32_t>(sizeof list - 1)};
     sLMSubscribeRequest request = Request("sip:buddies@example.net;list=cid:rl7@example.com", "presence");
@@ -120,7 +120,7 @@ TEST_F(LineSetSubscriptionTest, ConferenceUserLimitOnlyFromOne)
         {"dialog", 20, "Event: dialog"},
     };
     for (const SRow& row : rows) {
-        SessionCtxt* line = AddLine(kLine, LINESTATE_RESERVED);
+        SessionCtxt* line = AddLine(kSubscriptionLine, LINESTATE_RESERVED);
         const sLMSubscribeRequest request = Request("sip:conf@example.net", row.package, row.maxUsers);
         ASSERT_EQ(mLineSet.Subscribe(&request), kSuccessCode);
         EXPECT_TRUE(HasLine(LastSent(), row.event)) << LastSent();
@@ -156,7 +156,7 @@ TEST_F(LineSetSubscriptionTest, RefusedSubscriptions)
     request = Request("sip:bob@example.net", "presence");
     EXPECT_EQ(mLineSet.Subscribe(&request), LineSetFailure(kReasonInvalidLine));
 
-    SessionCtxt* line = AddLine(kLine, LINESTATE_SUBSCRIBEPENDING);
+    SessionCtxt* line = AddLine(kSubscriptionLine, LINESTATE_SUBSCRIBEPENDING);
     EXPECT_EQ(mLineSet.Subscribe(&request), LineSetFailure(kReasonWrongState));
     line->mLineState = LINESTATE_CONNECTED;
     EXPECT_EQ(mLineSet.Subscribe(&request), LineSetFailure(kReasonWrongState));
@@ -165,20 +165,20 @@ TEST_F(LineSetSubscriptionTest, RefusedSubscriptions)
     mServer->refuseConnections = true;
     line->mLineState = LINESTATE_RESERVED;
     EXPECT_EQ(mLineSet.Subscribe(&request), LineSetFailure(kReasonConnectFailed));
-    EXPECT_EQ(mLineSet.FindLine(kLine), nullptr);
+    EXPECT_EQ(mLineSet.FindLine(kSubscriptionLine), nullptr);
 
     mServer->refuseConnections = false;
-    AddLine(kLine, LINESTATE_RESERVED);
+    AddLine(kSubscriptionLine, LINESTATE_RESERVED);
     mLineSet.UpdateLinkState(1);
     EXPECT_EQ(mLineSet.Subscribe(&request), LineSetFailure(kReasonLinkDown));
-    EXPECT_EQ(mLineSet.FindLine(kLine), nullptr);
+    EXPECT_EQ(mLineSet.FindLine(kSubscriptionLine), nullptr);
     EXPECT_TRUE(mServer->sent.empty());
 }
 
 TEST_F(LineSetSubscriptionTest, CancelOnlyStopsTheTimer)
 {
-    SessionCtxt* line = AddLine(kLine, LINESTATE_SUBSCRIBECONNECTED);
-    ASSERT_EQ(mLineSet.ArmSubscribeTimer(line, kLine, 60), kSuccessCode);
+    SessionCtxt* line = AddLine(kSubscriptionLine, LINESTATE_SUBSCRIBECONNECTED);
+    ASSERT_EQ(mLineSet.ArmSubscribeTimer(line, kSubscriptionLine, 60), kSuccessCode);
     sLMSubscribeRequest request = Request("sip:bob@example.net", "presence");
     request.flags = kSubscribeCancelTimerOnly;
     EXPECT_EQ(mLineSet.Subscribe(&request), kSuccessCode);
@@ -190,7 +190,7 @@ TEST_F(LineSetSubscriptionTest, CancelOnlyStopsTheTimer)
 TEST_F(LineSetSubscriptionTest, ExpiryRenewsOurSubscriptionForItsTime)
 {
     SessionCtxt* line = ConnectedSubscription("presence", 600);
-    ASSERT_EQ(mLineSet.ArmSubscribeTimer(line, kLine, 600), kSuccessCode);
+    ASSERT_EQ(mLineSet.ArmSubscribeTimer(line, kSubscriptionLine, 600), kSuccessCode);
     mLineSet.SubscribeExpired(line->mTimer, 20);
     EXPECT_EQ(line->mTimer, nullptr);
     EXPECT_EQ(mServer->sent.size(), 2u);
@@ -202,9 +202,9 @@ TEST_F(LineSetSubscriptionTest, ExpiryRenewsOurSubscriptionForItsTime)
 TEST_F(LineSetSubscriptionTest, ExpiryWithoutATimeEndsOurSubscriptionAndReportsIt)
 {
     SessionCtxt* line = ConnectedSubscription("presence", 0);
-    ASSERT_EQ(mLineSet.ArmSubscribeTimer(line, kLine, 60), kSuccessCode);
+    ASSERT_EQ(mLineSet.ArmSubscribeTimer(line, kSubscriptionLine, 60), kSuccessCode);
     mLineSet.SubscribeExpired(line->mTimer, 20);
-    EXPECT_EQ(mLineSet.FindLine(kLine), nullptr);
+    EXPECT_EQ(mLineSet.FindLine(kSubscriptionLine), nullptr);
     EXPECT_EQ(mServer->sent.size(), 1u);
     const std::vector<std::string> events = TakeEvents();
     ASSERT_EQ(events.size(), 1u);
@@ -215,15 +215,15 @@ TEST_F(LineSetSubscriptionTest, ExpiryWithoutATimeEndsOurSubscriptionAndReportsI
 
 TEST_F(LineSetSubscriptionTest, ExpiryOfAListSubscriptionWhileTheLinkIsDownReportsTheList)
 {
-    SessionCtxt* line = AddLine(kLine, LINESTATE_RESERVED);
+    SessionCtxt* line = AddLine(kSubscriptionLine, LINESTATE_RESERVED);
     const sLMSubscribeRequest request = Request("sip:buddies@example.net;list=cid:rl7@example.com", "presence");
     ASSERT_EQ(mLineSet.Subscribe(&request), kSuccessCode);
     line->mLineState = LINESTATE_SUBSCRIBECONNECTED;
-    ASSERT_EQ(mLineSet.ArmSubscribeTimer(line, kLine, 60), kSuccessCode);
+    ASSERT_EQ(mLineSet.ArmSubscribeTimer(line, kSubscriptionLine, 60), kSuccessCode);
     SLineTimer* timer = line->mTimer;
     mLineSet.mLinkDown = 1;
     mLineSet.SubscribeExpired(timer, 20);
-    EXPECT_EQ(mLineSet.FindLine(kLine), nullptr);
+    EXPECT_EQ(mLineSet.FindLine(kSubscriptionLine), nullptr);
     const std::vector<std::string> events = TakeEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_NE(events[0].find("&list[19]cid:rl7@example.com&to["), std::string::npos) << events[0];
@@ -231,13 +231,13 @@ TEST_F(LineSetSubscriptionTest, ExpiryOfAListSubscriptionWhileTheLinkIsDownRepor
 
 TEST_F(LineSetSubscriptionTest, ExpiryWhileOurSubscribeIsUnansweredEndsTheLine)
 {
-    SessionCtxt* line = AddLine(kLine, LINESTATE_RESERVED);
+    SessionCtxt* line = AddLine(kSubscriptionLine, LINESTATE_RESERVED);
     const sLMSubscribeRequest request = Request("sip:bob@example.net", "presence");
     ASSERT_EQ(mLineSet.Subscribe(&request), kSuccessCode);
-    ASSERT_EQ(mLineSet.ArmSubscribeTimer(line, kLine, 60), kSuccessCode);
+    ASSERT_EQ(mLineSet.ArmSubscribeTimer(line, kSubscriptionLine, 60), kSuccessCode);
     LogCapture log;
     mLineSet.SubscribeExpired(line->mTimer, 20);
-    EXPECT_EQ(mLineSet.FindLine(kLine), nullptr);
+    EXPECT_EQ(mLineSet.FindLine(kSubscriptionLine), nullptr);
     EXPECT_TRUE(log.Contains("Line State Subscribe Pending. Reset Line"));
     EXPECT_TRUE(TakeEvents().empty());
 }
