@@ -4,6 +4,7 @@
 // with the managers running so that its timers arm and its named events
 // can be read back.
 #include "LineSetTesting.h"
+#include "NamedEventReader.h"
 
 #include "sip/testing/MessageText.h"
 #include "sipua/events/ManagerFunctions.h"
@@ -79,27 +80,8 @@ protected:
         return com::qelto::sip::built(*mServer->sent.back().message->GetSipMessage());
     }
 
-    // The named events raised so far, as "NAME payload", read up to a
-    // marker put after them.
-    std::vector<std::string> TakeEvents()
-    {
-        EventMgr_PutEvent(kOwner, "END", kEventType, nullptr, 0);
-        std::vector<std::string> events;
-        for (;;) {
-            SEventRecord record{};
-            if (IsFailure(EventMgr_GetEvent(mQueue, &record)) || std::string(record.name) == "END")
-                break;
-            std::string payload;
-            int32_t length = 0;
-            if (record.dataId != 0 && IsSuccess(DataMgr_GetDataTupleLength(record.dataId, &length))) {
-                std::string bytes(static_cast<size_t>(length), '\0');
-                DataMgr_ConsumeDataTuple(record.dataId, bytes.data(), &length);
-                payload = bytes.c_str();
-            }
-            events.push_back(std::string(record.name) + " " + payload);
-        }
-        return events;
-    }
+    // The named events raised so far, as "NAME payload".
+    std::vector<std::string> TakeEvents() { return TakeNamedEvents(mQueue, kOwner, kEventType); }
 
     std::shared_ptr<CRecordingSipServer> mServer = std::make_shared<CRecordingSipServer>();
     CLineSet mLineSet{kOwner};

@@ -5,6 +5,7 @@
 // its own tests' business.
 #include "LineSetStandIns.h"
 #include "LineSetTesting.h"
+#include "NamedEventReader.h"
 
 #include "sipua/events/ManagerFunctions.h"
 #include "sipua/lineset/LineTimer.h"
@@ -49,27 +50,7 @@ protected:
         DataMgr_Shutdown(0);
     }
 
-    // The named events raised so far, as "NAME payload", read up to a marker
-    // put after them.
-    std::vector<std::string> TakeEvents()
-    {
-        EventMgr_PutEvent(kIndex, "END", kEventType, nullptr, 0);
-        std::vector<std::string> events;
-        for (;;) {
-            SEventRecord record{};
-            if (IsFailure(EventMgr_GetEvent(m_queue, &record)) || std::string(record.name) == "END")
-                break;
-            std::string payload;
-            int32_t length = 0;
-            if (record.dataId != 0 && IsSuccess(DataMgr_GetDataTupleLength(record.dataId, &length))) {
-                std::string bytes(static_cast<size_t>(length), '\0');
-                DataMgr_ConsumeDataTuple(record.dataId, bytes.data(), &length);
-                payload = bytes.c_str();
-            }
-            events.push_back(std::string(record.name) + " " + payload);
-        }
-        return events;
-    }
+    std::vector<std::string> TakeEvents() { return testing::TakeNamedEvents(m_queue, kIndex, kEventType); }
 
     // A line in state 4 holding the 2xx it sent and the INVITE it answered.
     SessionCtxt* AddAnsweredLine(int32_t lineId)
