@@ -1,6 +1,7 @@
 #pragma once
-// Test helper: how many threads of this process carry an operating-system
-// thread name (names are cut to 15 characters; give at most that many).
+// Test helpers: how many threads this process has, and how many of them
+// carry an operating-system thread name (names are cut to 15 characters;
+// give at most that many).
 #include <dirent.h>
 #include <fstream>
 #include <string>
@@ -21,6 +22,19 @@ inline int CountOsThreadsNamed(const std::string& name)
         if (std::getline(comm, line) && line == name)
             ++count;
     }
+    closedir(tasks);
+    return count;
+}
+
+inline int CountOsThreads()
+{
+    int count = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return -1;
+    while (dirent* entry = readdir(tasks))
+        if (entry->d_name[0] != '.')
+            ++count;
     closedir(tasks);
     return count;
 }

@@ -119,8 +119,7 @@ public:
     uint32_t DestroyLine(const char* lineSetName, int32_t lineId, int32_t index);
     uint32_t AddAlternateLineSetName(const char* lineSetName, const char* alternateName, int32_t index);
     uint32_t SetDefaultLineSet(const char* lineSetName, int32_t index);
-    uint32_t SetDefaultProxy(const char* lineSetName, const char* proxyDomain, const char* proxyAddress,
-                             int32_t index);
+    uint32_t SetDefaultProxy(const char* lineSetName, const char* proxyDomain, const char* proxyAddress, int32_t index);
     uint32_t SetLoginInfo(const char* lineSetName, const char* user, const char* password, int32_t index,
                           const char* ha1);
     uint32_t SetFastResponseTimeout(int32_t value, const char* lineSetName, int32_t index);
@@ -189,8 +188,8 @@ public:
 
     void DispatchIncomingRequest(CSipMessage* request);
     void DispatchIncomingResponse(CSipMessage* response);
-    CLineSet* FindLineSetForRequest(const char* requestUri, const char* callId, const char* toTag,
-                                    const char* fromTag, int32_t& lineId, const char* sourceAddress);
+    CLineSet* FindLineSetForRequest(const char* requestUri, const char* callId, const char* toTag, const char* fromTag,
+                                    int32_t& lineId, const char* sourceAddress);
     SessionCtxt* FindLineInAnyLineSet(int32_t lineId);
     bool VerifyOriginatingAddress(CSipMessage* request);
     bool ValidateUnsolicitedNotify(CSipMessage* request);
@@ -244,8 +243,8 @@ private:
     bool IsConfiguredProxy(const char* host, int32_t port);
 
     std::atomic<uint32_t> m_users{0};
-    CMutexList m_lineSets;                 // CLineSet elements, newest first
-    std::vector<CLineSet*> m_regLineSets;  // by line-set index, null for none
+    CMutexList m_lineSets;                // CLineSet elements, newest first
+    std::vector<CLineSet*> m_regLineSets; // by line-set index, null for none
     CLineSet* m_defaultLineSet = nullptr;
     int32_t m_eventType = -1;
     std::unique_ptr<CBlockingQueue> m_inputQueue;
@@ -255,8 +254,8 @@ private:
     std::unique_ptr<CNetworkInputManager> m_networkInput;
     uint8_t m_nullHoldAddress = 0;
     uint8_t m_prackSupport = 0;
-    std::shared_ptr<CSIPServer> m_transport;  // the SIP server this manager started
-    std::shared_ptr<ISIPServer> m_sipServer;  // what line sets and dispatch send through
+    std::shared_ptr<CSIPServer> m_transport; // the SIP server this manager started
+    std::shared_ptr<ISIPServer> m_sipServer; // what line sets and dispatch send through
     std::shared_ptr<IUASettings> m_settings;
     std::shared_ptr<ISignalBus> m_signalBus;
     std::function<CLineSet*(int32_t)> m_lineSetFactory;

@@ -384,9 +384,11 @@ public:
     virtual void RequestInfo(int32_t lineId, CSipMessage* request);
     virtual void RequestPrack(int32_t lineId, CSipMessage* request);
 
-    // A 401 or 407: true when a new request with credentials was sent (or
-    // the challenge belongs to an older request and is dropped), false when
-    // the response goes on to the method's handler as a failure.
+    // A 401 or 407 to the line's last request (LineSetChallenges.cpp): true
+    // when the request was sent again with credentials (or the challenge
+    // belongs to an older request and is dropped), false when the response
+    // goes on to the method's handler as a failure. A request is answered
+    // once per kind of challenge unless the nonce is stale.
     virtual bool ProcessChallenge(CSipMessage* response, int32_t lineId, int32_t code);
     // True when the response answers the line's PRACK.
     virtual bool CheckPrackResponse(CSipMessage* response, int32_t lineId);

@@ -37,12 +37,6 @@ void CLineSet::RequestCancel(int32_t lineId, CSipMessage*) { LogNotHandled("Requ
 void CLineSet::RequestInfo(int32_t lineId, CSipMessage*) { LogNotHandled("RequestInfo", lineId); }
 void CLineSet::RequestPrack(int32_t lineId, CSipMessage*) { LogNotHandled("RequestPrack", lineId); }
 
-bool CLineSet::ProcessChallenge(CSipMessage*, int32_t lineId, int32_t)
-{
-    LogNotHandled("ProcessChallenge", lineId);
-    return false;
-}
-
 bool CLineSet::CheckPrackResponse(CSipMessage*, int32_t)
 {
     return false;
@@ -55,15 +49,12 @@ void CLineSet::InformObservingLine(int32_t observingLineId, int32_t, const char*
 
 void CLineSet::InviteResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("InviteResponse", lineId); }
 void CLineSet::MessageResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("MessageResponse", lineId); }
-void CLineSet::RegisterResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("RegisterResponse", lineId); }
 void CLineSet::ByeResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("ByeResponse", lineId); }
 void CLineSet::CancelResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("CancelResponse", lineId); }
 void CLineSet::InfoResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("InfoResponse", lineId); }
 void CLineSet::ReferResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("ReferResponse", lineId); }
 void CLineSet::OptionsResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("OptionsResponse", lineId); }
 void CLineSet::PrackResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("PrackResponse", lineId); }
-void CLineSet::SubscribeResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("SubscribeResponse", lineId); }
-void CLineSet::PublishResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("PublishResponse", lineId); }
 void CLineSet::NotifyResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("NotifyResponse", lineId); }
 
 void CLineSet::HandleRegisterTimeout(int32_t lineId, const char*) { LogNotHandled("HandleRegisterTimeout", lineId); }

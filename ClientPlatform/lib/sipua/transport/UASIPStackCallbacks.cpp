@@ -178,9 +178,9 @@ uint32_t CUASIPStack::setTimer(int32_t milliseconds, sip::TimerHandler handler, 
         if (server->AddPendingTimer(timer)) {
             int32_t eventId = 0;
             const uint32_t id = timer->id;
-            const uint32_t result =
-                EventMgr_PutTimedEvent(CSIPServer::kTimerEventOwner, CSIPServer::kStackTimerEvent, CSIPServer::kTimerEventType,
-                                       &id, sizeof(id), TimerSeconds(milliseconds), &eventId);
+            const uint32_t result = EventMgr_PutTimedEvent(CSIPServer::kTimerEventOwner, CSIPServer::kStackTimerEvent,
+                                                           CSIPServer::kTimerEventType, &id, sizeof(id),
+                                                           TimerSeconds(milliseconds), &eventId);
             if (IsSuccess(result) && eventId > 0) {
                 timer->key = static_cast<uint32_t>(eventId);
                 Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "setTimer - returning successfully\n");

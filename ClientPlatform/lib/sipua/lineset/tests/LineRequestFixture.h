@@ -4,7 +4,7 @@
 // with the managers running so that its timers arm and its named events
 // can be read back.
 #include "LineSetTesting.h"
-#include "NamedEventReader.h"
+#include "LineSetEventQueue.h"
 
 #include "sip/testing/MessageText.h"
 #include "sipua/events/ManagerFunctions.h"
@@ -26,14 +26,11 @@ class LineRequestTest : public ::testing::Test {
 protected:
     static constexpr int32_t kOwner = 3;
     static constexpr int32_t kEventType = 3123;
-    static constexpr int32_t kUser = 12;
     static constexpr char kName[] = "sip:agent@example.com";
 
     void SetUp() override
     {
-        ASSERT_TRUE(IsSuccess(DataMgr_Init(kUser)));
-        ASSERT_TRUE(IsSuccess(EventMgr_Init(kUser)));
-        ASSERT_TRUE(IsSuccess(EventMgr_CreateEventQueue(kOwner, &kEventType, 1, 0, &mQueue)));
+        ASSERT_TRUE(mEvents.Open(kOwner, kEventType));
         mServer->names["registrar.example.com"] = {"198.51.100.20", 0};
         mServer->names["proxy.example.com"] = {"198.51.100.30", 0};
         // Addresses resolve to themselves.
@@ -45,9 +42,7 @@ protected:
     {
         // The lines, with their timers, go while the event manager runs.
         mLineSet.Cleanup();
-        EventMgr_DestroyEventQueue(mQueue);
-        EventMgr_Shutdown(kUser);
-        DataMgr_Shutdown(kUser);
+        mEvents.Close();
     }
 
     // A line in the state with its remote target set.
@@ -81,11 +76,11 @@ protected:
     }
 
     // The named events raised so far, as "NAME payload".
-    std::vector<std::string> TakeEvents() { return TakeNamedEvents(mQueue, kOwner, kEventType); }
+    std::vector<std::string> TakeEvents() { return mEvents.TakeEvents(); }
 
     std::shared_ptr<CRecordingSipServer> mServer = std::make_shared<CRecordingSipServer>();
     CLineSet mLineSet{kOwner};
-    SEventQueue* mQueue = nullptr;
+    CLineSetEventQueue mEvents;
 };
 
 // True when the text holds the line (a whole header line, CR LF ended).

@@ -3,9 +3,9 @@
 // link's loss and return. The expiries are delivered by hand, as the line
 // manager delivers them; the event manager's own counting of the seconds is
 // its own tests' business.
+#include "LineSetEventQueue.h"
 #include "LineSetStandIns.h"
 #include "LineSetTesting.h"
-#include "NamedEventReader.h"
 
 #include "sipua/events/ManagerFunctions.h"
 #include "sipua/lineset/LineTimer.h"
@@ -30,10 +30,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(IsSuccess(DataMgr_Init(0)));
-        ASSERT_TRUE(IsSuccess(EventMgr_Init(0)));
-        const int32_t types[] = {kEventType};
-        ASSERT_TRUE(IsSuccess(EventMgr_CreateEventQueue(kIndex, types, 1, 0, &m_queue)));
+        ASSERT_TRUE(m_events.Open(kIndex, kEventType));
         m_lineSet.mLineSetName.Assign("sip:agent@example.com");
         m_lineSet.mEventType = kEventType;
         m_lineSet.mSipServer = m_server;
@@ -45,12 +42,10 @@ protected:
     {
         // The lines, with their timers, go while the event manager runs.
         m_lineSet.Cleanup();
-        EventMgr_DestroyEventQueue(m_queue);
-        EventMgr_Shutdown(0);
-        DataMgr_Shutdown(0);
+        m_events.Close();
     }
 
-    std::vector<std::string> TakeEvents() { return testing::TakeNamedEvents(m_queue, kIndex, kEventType); }
+    std::vector<std::string> TakeEvents() { return m_events.TakeEvents(); }
 
     // A line in state 4 holding the 2xx it sent and the INVITE it answered.
     SessionCtxt* AddAnsweredLine(int32_t lineId)
@@ -62,7 +57,7 @@ protected:
     }
 
     CLineSet m_lineSet{kIndex};
-    SEventQueue* m_queue = nullptr;
+    testing::CLineSetEventQueue m_events;
     std::shared_ptr<testing::CRecordingSipServer> m_server = std::make_shared<testing::CRecordingSipServer>();
     std::shared_ptr<CRecordingCallControl> m_calls = std::make_shared<CRecordingCallControl>();
     std::shared_ptr<CRecordingSignalBus> m_bus = std::make_shared<CRecordingSignalBus>();

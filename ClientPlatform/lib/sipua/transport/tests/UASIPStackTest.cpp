@@ -114,8 +114,8 @@ TEST_F(UASIPStackTest, ReceivedRequestReachesTheLineManagerWithItsSource)
                                 "Max-Forwards: 70\r\n"
                                 "Content-Length: 0\r\n\r\n";
     int connection = 0;
-    sip::NetAddress source("127.0.0.1", 5070, sip::Transport(static_cast<sip::TransportNames::Type>(ZHSIP::kTransportUdp)),
-                           nullptr);
+    sip::NetAddress source("127.0.0.1", 5070,
+                           sip::Transport(static_cast<sip::TransportNames::Type>(ZHSIP::kTransportUdp)), nullptr);
     source.setUserData(&connection);
     EXPECT_EQ(CUASIPStack::GetInstance()->decodeMessage(options.data(), static_cast<uint32_t>(options.size()), source),
               1);
