@@ -110,6 +110,9 @@ uint32_t CLineSet::Register(const char* registrar, const char* user, const char*
         line->mRemoteHost = host;
         line->mRemotePort = port;
         line->mRemoteAddress = registrarUri;
+        // The registrar as the far end of the line: the digest URI of the
+        // credentials a challenge asks for, and the registrar the answer names.
+        line->mRemoteContact = requestUri;
         if (IsKnownTransport(transport))
             line->mTransport = transport;
         const int32_t number = NextRequestNumber();

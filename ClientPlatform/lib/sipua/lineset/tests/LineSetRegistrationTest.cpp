@@ -93,6 +93,7 @@ TEST_F(LineSetRegistrationTest, NewRegistrationCarriesTheBindingAndWaitsForItsAn
     line->mDialogRequest->GetViaParam(0, "branch", branch);
     EXPECT_NE(std::string(branch.GetText()).find("_R"), std::string::npos) << branch.GetText();
     EXPECT_STREQ(line->mRequestUri.GetText(), "sip:registrar.example.com");
+    EXPECT_STREQ(line->mRemoteContact.GetText(), "sip:registrar.example.com");
     EXPECT_EQ(mLineSet.mRegistrationValue, 7);
 }
 
