@@ -65,8 +65,8 @@ uint32_t CLineManager::LineSubscribeAccept(const char* lineSetName, int32_t line
                                            int32_t index)
 {
     const int32_t thread = CallerThreadId();
-    Log()->LogInfo(Utils::LOG_CAT_ZHSIP,
-                   "Entering CLineManager::LineSubscribeAccept for lineID <%d> on thread <%d>\n", lineId, thread);
+    Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "Entering CLineManager::LineSubscribeAccept for lineID <%d> on thread <%d>\n",
+                   lineId, thread);
     return WithLineSet(lineSetName, index, [&](CLineSet& lineSet) {
         Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "Ready to perform SubscribeAccept for lineID <%d> on thread <%d>\n",
                        lineId, thread);
@@ -94,9 +94,9 @@ uint32_t CLineManager::LineNotify(const char* lineSetName, int32_t lineId, const
     });
 }
 
-uint32_t CLineManager::LinePublish(const char* lineSetName, int32_t lineId, const char* destination,
-                                   int32_t expires, const char* package, const sLMContent* bodies, int32_t count,
-                                   uint8_t kind, int32_t index)
+uint32_t CLineManager::LinePublish(const char* lineSetName, int32_t lineId, const char* destination, int32_t expires,
+                                   const char* package, const sLMContent* bodies, int32_t count, uint8_t kind,
+                                   int32_t index)
 {
     Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::LinePublish for lineID <%d>\n", lineId);
     return WithLineSet(lineSetName, index, [&](CLineSet& lineSet) {

@@ -97,15 +97,15 @@ TEST_F(LineManagerSubscriptionsTest, LineOperationsReachTheNamedLineSetAndLogAro
 
     int32_t publishLine = -1;
     ASSERT_EQ(manager.LineReserve(kSubscriptionsAlice, &publishLine, nullptr, nullptr, 0), kSuccessCode);
-    ASSERT_EQ(manager.LinePublish(kSubscriptionsAlice, publishLine, "sip:alice@example.com", 60, "presence", nullptr,
-                                  0, 1, 0),
+    ASSERT_EQ(manager.LinePublish(kSubscriptionsAlice, publishLine, "sip:alice@example.com", 60, "presence", nullptr, 0,
+                                  1, 0),
               kSuccessCode);
     EXPECT_EQ(LastSent().rfind("PUBLISH sip:alice@example.com SIP/2.0\r\n", 0), 0u) << LastSent();
 
     const uint32_t noLineSet = LineManagerFailure(kLineManagerNoLineSet);
     EXPECT_EQ(manager.LineSubscribe("sip:carol@example.com", &request, 0), noLineSet);
-    EXPECT_EQ(manager.LinePublish(kSubscriptionsAlice, publishLine, "sip:alice@example.com", 60, "presence", nullptr,
-                                  0, 1, 1),
+    EXPECT_EQ(manager.LinePublish(kSubscriptionsAlice, publishLine, "sip:alice@example.com", 60, "presence", nullptr, 0,
+                                  1, 1),
               noLineSet);
 }
 

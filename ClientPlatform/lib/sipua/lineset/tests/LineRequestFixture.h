@@ -3,8 +3,8 @@
 // subscription, publication): a named line set on a recording transport,
 // with the managers running so that its timers arm and its named events
 // can be read back.
-#include "LineSetTesting.h"
 #include "LineSetEventQueue.h"
+#include "LineSetTesting.h"
 
 #include "sip/testing/MessageText.h"
 #include "sipua/events/ManagerFunctions.h"

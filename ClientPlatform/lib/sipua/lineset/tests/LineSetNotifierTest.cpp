@@ -16,17 +16,17 @@ namespace {
 
 constexpr int32_t kNotifierLine = 31;
 constexpr char kNotifierSubscribe[] = "SUBSCRIBE sip:agent@example.com SIP/2.0\n"
-                              "Via: SIP/2.0/UDP 198.51.100.40:5060;branch=z9hG4bKsub1\n"
-                              "From: <sip:watcher@example.net>;tag=w1\n"
-                              "To: <sip:agent@example.com>\n"
-                              "Call-ID: sub-1@example.net\n"
-                              "CSeq: 4 SUBSCRIBE\n"
-                              "Contact: <sip:watcher@198.51.100.40:5060>\n"
-                              "Event: dialog\n"
-                              "Expires: 60\n"
-                              "Max-Forwards: 70\n"
-                              "Content-Length: 0\n"
-                              "\n";
+                                      "Via: SIP/2.0/UDP 198.51.100.40:5060;branch=z9hG4bKsub1\n"
+                                      "From: <sip:watcher@example.net>;tag=w1\n"
+                                      "To: <sip:agent@example.com>\n"
+                                      "Call-ID: sub-1@example.net\n"
+                                      "CSeq: 4 SUBSCRIBE\n"
+                                      "Contact: <sip:watcher@198.51.100.40:5060>\n"
+                                      "Event: dialog\n"
+                                      "Expires: 60\n"
+                                      "Max-Forwards: 70\n"
+                                      "Content-Length: 0\n"
+                                      "\n";
 
 class LineSetNotifierTest : public LineRequestTest {
 protected:

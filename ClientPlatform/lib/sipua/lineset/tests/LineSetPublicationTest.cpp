@@ -16,14 +16,16 @@ namespace {
 
 constexpr int32_t kPublicationLine = 41;
 constexpr char kPublicationPidf[] = "<presence/>";
-const sLMContent kPublicationBody{"application/pidf+xml", kPublicationPidf, static_cast<int32_t>(sizeof kPublicationPidf - 1)};
+const sLMContent kPublicationBody{"application/pidf+xml", kPublicationPidf,
+                                  static_cast<int32_t>(sizeof kPublicationPidf - 1)};
 
 class LineSetPublicationTest : public LineRequestTest {};
 
 TEST_F(LineSetPublicationTest, NewPublicationIsSentToTheDestination)
 {
     SessionCtxt* line = AddLine(kPublicationLine, LINESTATE_RESERVED);
-    ASSERT_EQ(mLineSet.Publish(kPublicationLine, "sip:agent@example.net", 3600, "presence", &kPublicationBody, 1, 2), kSuccessCode);
+    ASSERT_EQ(mLineSet.Publish(kPublicationLine, "sip:agent@example.net", 3600, "presence", &kPublicationBody, 1, 2),
+              kSuccessCode);
     const std::string text = LastSent();
     EXPECT_EQ(text.rfind("PUBLISH sip:agent@example.net SIP/2.0\r\n", 0), 0u) << text;
     EXPECT_NE(text.find("From: <sip:agent@example.com>;tag="), std::string::npos) << text;
@@ -55,7 +57,8 @@ TEST_F(LineSetPublicationTest, RefreshCarriesTheEntityTagAndExpiryZeroRemoves)
 TEST_F(LineSetPublicationTest, RefusedPublications)
 {
     LogCapture log;
-    EXPECT_EQ(mLineSet.Publish(kPublicationLine, " ", 60, "presence", nullptr, 0, 1), LineSetFailure(kReasonInvalidArgument));
+    EXPECT_EQ(mLineSet.Publish(kPublicationLine, " ", 60, "presence", nullptr, 0, 1),
+              LineSetFailure(kReasonInvalidArgument));
     EXPECT_EQ(mLineSet.Publish(kPublicationLine, "sip:a@example.net", 60, "presence", nullptr, 0, 1),
               LineSetFailure(kReasonInvalidLine));
     SessionCtxt* line = AddLine(kPublicationLine, LINESTATE_CONNECTED);

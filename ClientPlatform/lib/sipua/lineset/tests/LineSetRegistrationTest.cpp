@@ -20,13 +20,10 @@ protected:
     uint32_t Register(const char* user, const char* proxy, int32_t expires = 3600, const char* language = nullptr)
     {
         mAttributes.expires = expires;
-        return mLineSet.Register(kRegistrationRegistrar, user, "secret", proxy, kTransportUdp, &mAttributes, kFeatureTags, 1, 7,
-                                 nullptr, language);
+        return mLineSet.Register(kRegistrationRegistrar, user, "secret", proxy, kTransportUdp, &mAttributes,
+                                 kFeatureTags, 1, 7, nullptr, language);
     }
-    SessionCtxt* RegistrationLine()
-    {
-        return static_cast<SessionCtxt*>(mLineSet.mLines.GetAt(0));
-    }
+    SessionCtxt* RegistrationLine() { return static_cast<SessionCtxt*>(mLineSet.mLines.GetAt(0)); }
 
     static constexpr const char* kFeatureTags[] = {"qelto.model=\"9620\""};
     sLMRegAttributes mAttributes{"sip:1000@192.0.2.10", 5070, "0.5", 3600};
@@ -50,8 +47,8 @@ TEST_F(LineSetRegistrationTest, RegisterGoesToTheProxyOrTheRegistrarsHost)
         mServer->resolveCalls.clear();
         CLineSet lineSet{kOwner};
         lineSet.Initialize("192.0.2.10", kName, kTransportUdp, "TestAgent/1.0", kEventType, mServer, 5070, 0, 0);
-        ASSERT_EQ(lineSet.Register(kRegistrationRegistrar, "1000", "secret", row.proxy, kTransportUdp, &mAttributes, nullptr, 0, 7,
-                                   nullptr, nullptr),
+        ASSERT_EQ(lineSet.Register(kRegistrationRegistrar, "1000", "secret", row.proxy, kTransportUdp, &mAttributes,
+                                   nullptr, 0, 7, nullptr, nullptr),
                   kSuccessCode)
             << (row.proxy ? row.proxy : "null");
         ASSERT_EQ(mServer->resolveCalls.size(), 1u);
@@ -156,14 +153,14 @@ TEST_F(LineSetRegistrationTest, WhileTheLinkIsDownOnlyAnUnregisterIsRefused)
 
 TEST_F(LineSetRegistrationTest, RefusalsLeaveNoLine)
 {
-    EXPECT_EQ(mLineSet.Register(kRegistrationRegistrar, "1000", "secret", nullptr, kTransportUdp, nullptr, nullptr, 0, 7,
-                                nullptr, nullptr),
+    EXPECT_EQ(mLineSet.Register(kRegistrationRegistrar, "1000", "secret", nullptr, kTransportUdp, nullptr, nullptr, 0,
+                                7, nullptr, nullptr),
               LineSetFailure(kReasonMessageFailed));
-    EXPECT_EQ(mLineSet.Register("", "1000", "secret", nullptr, kTransportUdp, &mAttributes, nullptr, 0, 7, nullptr,
-                                nullptr),
-              LineSetFailure(kReasonNoRegistrar));
-    EXPECT_EQ(mLineSet.Register("sip:1000@unknown.example.com", "1000", "secret", nullptr, kTransportUdp,
-                                &mAttributes, nullptr, 0, 7, nullptr, nullptr),
+    EXPECT_EQ(
+        mLineSet.Register("", "1000", "secret", nullptr, kTransportUdp, &mAttributes, nullptr, 0, 7, nullptr, nullptr),
+        LineSetFailure(kReasonNoRegistrar));
+    EXPECT_EQ(mLineSet.Register("sip:1000@unknown.example.com", "1000", "secret", nullptr, kTransportUdp, &mAttributes,
+                                nullptr, 0, 7, nullptr, nullptr),
               LineSetFailure(kReasonResolveFailed));
     mServer->refuseConnections = true;
     EXPECT_EQ(Register("1000", nullptr), LineSetFailure(kReasonConnectFailed));

@@ -3,6 +3,7 @@
 // expiry of the subscription timer does to each kind of subscription line.
 #include "LineRequestFixture.h"
 
+#include "sipua/events/LMEvents.h"
 #include "sipua/lineset/LineRequests.h"
 #include "sipua/lineset/LineTimer.h"
 #include "sipua/msg/ContentTypeTexts.h"
@@ -65,14 +66,14 @@ TEST_F(LineSetSubscriptionTest, FromToAndRequestUriFollowThePackage)
         // Watcher information of our own presence: the target's user at our host on both sides.
         {"presence.winfo", "sip:carol@example.net", "SUBSCRIBE sip:carol@example.net SIP/2.0",
          "From: <sip:carol@example.com>;tag=", "To: <sip:carol@example.com>"},
-        {"presence", "sip:bob@example.net", "SUBSCRIBE sip:bob@example.net SIP/2.0", "From: <sip:agent@example.com>;tag=",
-         "To: <sip:bob@example.com>"},
+        {"presence", "sip:bob@example.net", "SUBSCRIBE sip:bob@example.net SIP/2.0",
+         "From: <sip:agent@example.com>;tag=", "To: <sip:bob@example.com>"},
         // A resource list is asked for at the To URI, which carries the list.
         {"presence", "sip:buddies@example.net;list=cid:rl7@example.com",
-         "SUBSCRIBE sip:buddies@example.com;list=\"cid:rl7@example.com\" SIP/2.0", "From: <sip:agent@example.com>;tag=",
-         "To: <sip:buddies@example.com;list=\"cid:rl7@example.com\">"},
-        {"dialog", "sips:bob@example.net", "SUBSCRIBE sips:bob@example.net SIP/2.0", "From: <sip:agent@example.com>;tag=",
-         "To: <sips:bob@example.net>"},
+         "SUBSCRIBE sip:buddies@example.com;list=\"cid:rl7@example.com\" SIP/2.0",
+         "From: <sip:agent@example.com>;tag=", "To: <sip:buddies@example.com;list=\"cid:rl7@example.com\">"},
+        {"dialog", "sips:bob@example.net", "SUBSCRIBE sips:bob@example.net SIP/2.0",
+         "From: <sip:agent@example.com>;tag=", "To: <sips:bob@example.net>"},
     };
     for (const SRow& row : rows) {
         SessionCtxt* line = AddLine(kSubscriptionLine, LINESTATE_RESERVED);
@@ -227,6 +228,16 @@ TEST_F(LineSetSubscriptionTest, ExpiryOfAListSubscriptionWhileTheLinkIsDownRepor
     const std::vector<std::string> events = TakeEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_NE(events[0].find("&list[19]cid:rl7@example.com&to["), std::string::npos) << events[0];
+    // The application's event class reads every value back whole.
+    const std::string prefix = std::string(CRemoteNotificationEvent::kEventName) + " ";
+    ASSERT_EQ(events[0].rfind(prefix, 0), 0u);
+    CRemoteNotificationEvent event;
+    ASSERT_EQ(event.Parse(events[0].c_str() + prefix.size()), 1);
+    EXPECT_STREQ(event.list.GetText(), "cid:rl7@example.com");
+    EXPECT_STREQ(event.from.GetText(), "sip:agent@example.com");
+    EXPECT_STREQ(event.to.GetText(), "sip:buddies@example.com");
+    EXPECT_STREQ(event.package.GetText(), "presence");
+    EXPECT_STREQ(event.state.GetText(), "terminated");
 }
 
 TEST_F(LineSetSubscriptionTest, ExpiryWhileOurSubscribeIsUnansweredEndsTheLine)
