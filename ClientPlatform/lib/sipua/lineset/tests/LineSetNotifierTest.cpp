@@ -186,6 +186,14 @@ TEST_F(LineSetNotifierTest, RefusalsOutsideTheirStates)
     EXPECT_EQ(mLineSet.Notify(kNotifierLine + 1, "active", nullptr, nullptr, 0), LineSetFailure(kReasonInvalidLine));
     mLineSet.ResetLine(line);
 
+    // Without a connection to the subscriber the subscription is refused.
+    mServer->refuseConnections = true;
+    InboundSubscription();
+    EXPECT_EQ(mLineSet.SubscribeAccept(kNotifierLine, 200, 60), LineSetFailure(kReasonSendFailed));
+    EXPECT_EQ(LastSent().rfind("SIP/2.0 403 Forbidden\r\n", 0), 0u) << LastSent();
+    EXPECT_EQ(mLineSet.FindLine(kNotifierLine), nullptr);
+    mServer->refuseConnections = false;
+
     // A NOTIFY the transport refuses ends the subscription.
     AcceptedSubscription();
     mServer->sendResult = -1;
