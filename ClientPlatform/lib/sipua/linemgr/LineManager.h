@@ -49,8 +49,10 @@ class ISignalBus;
 class IUASettings;
 class SessionCtxt;
 struct sLMAttachment;
+struct sLMContent;
 struct sLMMediaConnection;
 struct sLMRegAttributes;
+struct sLMSubscribeRequest;
 
 constexpr uint32_t LineManagerFailure(uint32_t reason)
 {
@@ -154,14 +156,21 @@ public:
                                   int32_t index);
     uint32_t LineSetCorrelatedLineID(const char* lineSetName, int32_t lineId, int32_t correlatedLineId, int32_t index);
 
-    // ---- registration (LineManagerRegistration.cpp) ----
+    // ---- registration, subscriptions and publications (LineManagerSubscriptions.cpp) ----
 
-    // CLineSet::Register of the registration line set of `index`, with the
-    // language tag; LineManagerFailure(kLineManagerError) when that index
-    // has no registration line set.
+    // Registers through the registration line set of the index, with the
+    // language tag: LineManagerFailure(0) without waiting for the token
+    // when the index names no registration line set.
     uint32_t RegisterUser(const char* registrar, const char* user, const char* password, const char* proxyAddress,
                           int32_t transport, const sLMRegAttributes* attributes, const char* const* contactParams,
-                          int32_t contactParamCount, int32_t registrationValue, const char* ha1, int32_t index);
+                          int32_t contactParamCount, int32_t registrationValue, int32_t index, const char* ha1);
+    uint32_t LineSubscribe(const char* lineSetName, const sLMSubscribeRequest* request, int32_t index);
+    uint32_t LineSubscribeAccept(const char* lineSetName, int32_t lineId, int32_t code, int32_t expires,
+                                 int32_t index);
+    uint32_t LineNotify(const char* lineSetName, int32_t lineId, const char* state, const char* reason,
+                        const sLMContent* bodies, int32_t count, int32_t index);
+    uint32_t LinePublish(const char* lineSetName, int32_t lineId, const char* destination, int32_t expires,
+                         const char* package, const sLMContent* bodies, int32_t count, uint8_t kind, int32_t index);
 
     // ---- IUALineManager ----
 
@@ -208,6 +217,9 @@ private:
     // Runs the operation on the line set of that name and index under the
     // token: its result, or the token's refusal, or reason 4.
     uint32_t WithLineSet(const char* lineSetName, int32_t index, const std::function<uint32_t(CLineSet&)>& operation);
+    // The same for the registration line set of the index; an index that
+    // names none fails with reason 0 before the token is asked for.
+    uint32_t WithRegLineSet(int32_t index, const std::function<uint32_t(CLineSet&)>& operation);
 
     // ---- inbound dispatch helpers (LineManagerDispatch*.cpp) ----
 

@@ -160,17 +160,6 @@ uint32_t LineMgr_InputNetworkBuffer(const char* bytes, int32_t length, const ZHS
     return manager->InputNetworkBuffer(bytes, length, address, connection);
 }
 
-uint32_t LineMgr_RegisterUser(const char* registrar, const char* user, const char* password, const char* proxyAddress,
-                              int32_t transport, const ZHSIP::sLMRegAttributes* attributes,
-                              const char* const* contactParams, int32_t contactParamCount, int32_t registrationValue,
-                              const char* ha1, int32_t index)
-{
-    CLineManager* manager = Started();
-    return manager != nullptr ? manager->RegisterUser(registrar, user, password, proxyAddress, transport, attributes,
-                                                      contactParams, contactParamCount, registrationValue, ha1, index)
-                              : kGeneralFailureCode;
-}
-
 uint32_t LineMgr_LineReserve(const char* lineSetName, int32_t* lineId, const char* uri, const char* displayName,
                              int32_t index)
 {
@@ -227,4 +216,47 @@ uint32_t LineMgr_LineSetCorrelatedLineID(const char* lineSetName, int32_t lineId
     CLineManager* manager = Started();
     return manager != nullptr ? manager->LineSetCorrelatedLineID(lineSetName, lineId, correlatedLineId, index)
                               : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_RegisterUser(const char* registrar, const char* user, const char* password, const char* proxyAddress,
+                              int32_t transport, const ZHSIP::sLMRegAttributes* attributes,
+                              const char* const* contactParams, int32_t contactParamCount, int32_t registrationValue,
+                              int32_t index, const char* ha1)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->RegisterUser(registrar, user, password, proxyAddress, transport, attributes,
+                                                      contactParams, contactParamCount, registrationValue, index, ha1)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineSubscribe(const char* lineSetName, const ZHSIP::sLMSubscribeRequest* request, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineSubscribe(lineSetName, request, index) : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineSubscribeAccept(const char* lineSetName, int32_t lineId, int32_t code, int32_t expires,
+                                     int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineSubscribeAccept(lineSetName, lineId, code, expires, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineNotify(const char* lineSetName, int32_t lineId, const char* state, const char* reason,
+                            const ZHSIP::sLMContent* bodies, int32_t count, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineNotify(lineSetName, lineId, state, reason, bodies, count, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LinePublish(const char* lineSetName, int32_t lineId, const char* destination, int32_t expires,
+                             const char* package, const ZHSIP::sLMContent* bodies, int32_t count, uint8_t kind,
+                             int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr
+               ? manager->LinePublish(lineSetName, lineId, destination, expires, package, bodies, count, kind, index)
+               : kGeneralFailureCode;
 }

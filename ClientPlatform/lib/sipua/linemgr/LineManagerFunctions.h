@@ -22,8 +22,10 @@ namespace ZHSIP {
 class CStr;
 struct SNetworkCallbacks;
 struct sLMAttachment;
+struct sLMContent;
 struct sLMMediaConnection;
 struct sLMRegAttributes;
+struct sLMSubscribeRequest;
 struct sSipTransportInfo;
 } // namespace ZHSIP
 
@@ -66,11 +68,6 @@ int32_t LineMgr_GetLineDialogInfo(int32_t lineId, ZHSIP::CStr& callId, ZHSIP::CS
 // share the address record's connection.
 uint32_t LineMgr_InputNetworkBuffer(const char* bytes, int32_t length, const ZHSIP::sSipTransportInfo& address);
 
-uint32_t LineMgr_RegisterUser(const char* registrar, const char* user, const char* password, const char* proxyAddress,
-                              int32_t transport, const ZHSIP::sLMRegAttributes* attributes,
-                              const char* const* contactParams, int32_t contactParamCount, int32_t registrationValue,
-                              const char* ha1, int32_t index);
-
 uint32_t LineMgr_LineReserve(const char* lineSetName, int32_t* lineId, const char* uri, const char* displayName,
                              int32_t index);
 uint32_t LineMgr_LineGetMediaConnection(const char* lineSetName, int32_t lineId, int32_t mediaIndex,
@@ -85,5 +82,19 @@ uint32_t LineMgr_LineSetObservingLine(const char* lineSetName, int32_t observedL
                                       int32_t index);
 uint32_t LineMgr_LineSetCorrelatedLineID(const char* lineSetName, int32_t lineId, int32_t correlatedLineId,
                                          int32_t index);
+
+// Through the registration line set of the index.
+uint32_t LineMgr_RegisterUser(const char* registrar, const char* user, const char* password, const char* proxyAddress,
+                              int32_t transport, const ZHSIP::sLMRegAttributes* attributes,
+                              const char* const* contactParams, int32_t contactParamCount, int32_t registrationValue,
+                              int32_t index, const char* ha1);
+uint32_t LineMgr_LineSubscribe(const char* lineSetName, const ZHSIP::sLMSubscribeRequest* request, int32_t index);
+uint32_t LineMgr_LineSubscribeAccept(const char* lineSetName, int32_t lineId, int32_t code, int32_t expires,
+                                     int32_t index);
+uint32_t LineMgr_LineNotify(const char* lineSetName, int32_t lineId, const char* state, const char* reason,
+                            const ZHSIP::sLMContent* bodies, int32_t count, int32_t index);
+uint32_t LineMgr_LinePublish(const char* lineSetName, int32_t lineId, const char* destination, int32_t expires,
+                             const char* package, const ZHSIP::sLMContent* bodies, int32_t count, uint8_t kind,
+                             int32_t index);
 
 } // extern "C"

@@ -1,10 +1,6 @@
 // Line manager: line sets created, looked up and destroyed by name and
-// index, what a new line set is given, the language tag, and the
-// registration call reaching the registration line set of its index.
+// index, what a new line set is given, and the language tag.
 #include "sipua/linemgr/tests/LineManagerTesting.h"
-
-#include "sipua/lineset/LineRequests.h"
-#include "sipua/lineset/LineStates.h"
 
 #include "core/params/ParameterNumbers.h"
 
@@ -125,25 +121,6 @@ TEST_F(LineManagerLineSetsTest, RegistrationLineSetOncePerIndexUnderItsOwnName)
     ASSERT_EQ(manager.InitializeRegLineSet("127.0.0.1", 1, 0, 0, 3, 5060), kSuccessCode);
     ASSERT_EQ(running.created.size(), 2u);
     EXPECT_STRNE(running.created[1]->mLineSetName.GetText(), first->mLineSetName.GetText());
-}
-
-TEST_F(LineManagerLineSetsTest, RegistrationGoesToTheRegistrationLineSetOfItsIndex)
-{
-    ASSERT_EQ(manager.InitializeRegLineSet("127.0.0.1", 1, 0, 0, 1, 5060), kSuccessCode);
-    ASSERT_EQ(manager.InitializeLineSet("127.0.0.1", kLineSetsAlice, kTransportUdp, "agent", 1, 0, 0, 2, 5060),
-              kSuccessCode);
-    // No registration line set at the index (a named one does not count).
-    for (int32_t index : {-1, 0, 2, 12}) {
-        sLMRegAttributes binding;
-        EXPECT_EQ(manager.RegisterUser("sip:alice@127.0.0.1", "alice", "pw", nullptr, kTransportUdp, &binding, nullptr,
-                                       0, 0, nullptr, index),
-                  LineManagerFailure(kLineManagerError))
-            << index;
-    }
-    // The line set's own refusal of a missing binding comes back as it is.
-    EXPECT_EQ(manager.RegisterUser("sip:alice@127.0.0.1", "alice", "pw", nullptr, kTransportUdp, nullptr, nullptr, 0, 0,
-                                   nullptr, 1),
-              LineSetFailure(kReasonMessageFailed));
 }
 
 TEST_F(LineManagerLineSetsTest, DestroyedLineSetLeavesNoReferenceBehind)

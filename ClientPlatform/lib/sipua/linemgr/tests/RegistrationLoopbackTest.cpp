@@ -30,6 +30,8 @@ constexpr char kRegUser[] = "agent";
 constexpr char kRegTcpUser[] = "agent-tcp";
 constexpr char kRegPassword[] = "agent-pw-5150";
 constexpr char kRegResponse[] = "REGISTER_RESPONSE";
+// The request URI of the REGISTERs: the registrar's domain.
+constexpr char kRegistrarUri[] = "sip:127.0.0.1";
 constexpr int32_t kRegExpires = 600;
 
 class RegistrationLoopbackTest : public ::testing::Test {
@@ -100,8 +102,9 @@ protected:
     {
         const std::string aor = "sip:" + user + "@127.0.0.1";
         const std::string server = "kamailio (5.6.3 (x86_64/linux))";
-        std::string payload = "userName=" + aor + "&registrar=" + aor + "&responseCode=200&reason[2]OK&serverData[" +
-                              std::to_string(server.size()) + "]" + server;
+        std::string payload = "userName=" + aor + "&registrar=" + kRegistrarUri +
+                              "&responseCode=200&reason[2]OK&serverData[" + std::to_string(server.size()) + "]" +
+                              server;
         if (expires > 0) {
             // The binding's expiry and its q (-1: none given).
             const std::string contact = aor + ":" + std::to_string(m_agent.Port()) + ";transport=" + protocol + ";" +
@@ -157,7 +160,7 @@ void ExpectChallengedExchange(const std::vector<TraceEntry>& call, size_t from, 
     EXPECT_EQ(call[from + 2].protocol, protocol);
     const std::string& answer = call[from + 2].authorization;
     EXPECT_NE(answer.find("username=\"" + user + "\""), std::string::npos) << answer;
-    EXPECT_NE(answer.find("uri=\"sip:" + user + "@127.0.0.1\""), std::string::npos) << answer;
+    EXPECT_NE(answer.find(std::string("uri=\"") + kRegistrarUri + "\""), std::string::npos) << answer;
     EXPECT_NE(answer.find("realm=\"127.0.0.1\""), std::string::npos) << answer;
     EXPECT_NE(answer.find("qop=auth"), std::string::npos) << answer;
     EXPECT_GT(NonceCount(answer), 0) << answer;

@@ -118,7 +118,7 @@ public:
             binding.expires = expires;
             const std::string scrambled = Scrambled(password);
             result = LineMgr_RegisterUser(registrar.c_str(), user.c_str(), scrambled.c_str(), proxy.c_str(), transport,
-                                          &binding, nullptr, 0, 0, nullptr, index);
+                                          &binding, nullptr, 0, 0, index, nullptr);
         }
         if (ZHSIP::IsFailure(result))
             error = "the registration was refused: " + std::to_string(result);
