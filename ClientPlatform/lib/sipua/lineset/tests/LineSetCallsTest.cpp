@@ -433,6 +433,40 @@ TEST_F(LineSetCallsTest, HangupWhileTheFarEndsOfferWaitsAcknowledgesThenSaysBye)
     EXPECT_EQ(line->mLineState, LINESTATE_BYEPENDING);
 }
 
+TEST_F(LineSetCallsTest, OnHookFeatureCallNamesItsLineAndTarget)
+{
+    SessionCtxt* line = AddLine(5, LINESTATE_CONNECTED);
+    ASSERT_EQ(m_lineSet.SendInviteOnhookFNU(5, "sip:*44@example.com", 3, "7001@example.com"), kSuccessCode);
+    CSipMessage& invite = Sent(0);
+    ASSERT_EQ(Lines(invite, "Contact").size(), 1u);
+    const std::string contact = Lines(invite, "Contact")[0];
+    EXPECT_NE(contact.find("uri-user=7001"), std::string::npos) << contact;
+    EXPECT_NE(contact.find("uri-domain=example.com"), std::string::npos) << contact;
+    EXPECT_TRUE(Lines(invite, "Content-Type").empty());
+    EXPECT_EQ(line->mLineState, LINESTATE_OUTBOUNDNEGOTIATION);
+    EXPECT_EQ(m_lineSet.SendInviteOnhookFNU(6, "sip:*44@example.com", 3, nullptr), LineSetFailure(kReasonNoLine));
+}
+
+TEST_F(LineSetCallsTest, RedirectedCallKeepsTheEndedCallsIdentifiers)
+{
+    SessionCtxt* ended = Connected(5, LINESTATE_CONNECTED);
+    SessionCtxt* line = AddLine(6, LINESTATE_RESERVED);
+    EXPECT_EQ(m_lineSet.AcceptRedirect(5, 6, "sip:carol@example.com", nullptr, 0, nullptr),
+              LineSetFailure(kReasonWrongState));
+
+    ended->mLineState = LINESTATE_TERMINATED;
+    ASSERT_EQ(m_lineSet.AcceptRedirect(5, 6, "sip:carol@example.com", nullptr, 0, nullptr), kSuccessCode);
+    ASSERT_EQ(m_server->sent.size(), 1u);
+    CSipMessage& invite = Sent(0);
+    EXPECT_EQ(StartLine(invite), "INVITE sip:carol@example.com SIP/2.0");
+    EXPECT_EQ(Lines(invite, "Call-ID"), std::vector<std::string>{ended->mCallID.GetText()});
+    EXPECT_NE(Lines(invite, "From").at(0).find(ended->mLocalTag.GetText()), std::string::npos);
+    EXPECT_EQ(Lines(invite, "To").at(0).find(";tag="), std::string::npos);
+    EXPECT_EQ(line->mLineState, LINESTATE_OUTBOUNDNEGOTIATION);
+    EXPECT_EQ(m_lineSet.AcceptRedirect(5, 7, "sip:carol@example.com", nullptr, 0, nullptr),
+              LineSetFailure(kReasonInvalidLine));
+}
+
 TEST_F(LineSetCallsTest, ConnectDirectPointsTheLineAtTheResolvedHost)
 {
     SessionCtxt* line = AddLine(5, LINESTATE_RESERVED);
