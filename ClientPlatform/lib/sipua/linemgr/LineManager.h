@@ -181,12 +181,10 @@ public:
     uint32_t LineAlerting(const char* lineSetName, int32_t lineId, const char* toDisplayName,
                           const sLMMediaConnection* media, int32_t mediaCount, int32_t index);
     // A 305 names the default line set's proxy as the Contact.
-    uint32_t LineDeny(const char* lineSetName, int32_t lineId, int32_t status, const char* reasonPhrase,
-                      int32_t index);
+    uint32_t LineDeny(const char* lineSetName, int32_t lineId, int32_t status, const char* reasonPhrase, int32_t index);
     uint32_t LineHangup(const char* lineSetName, int32_t lineId, uint8_t localOnly, int32_t index);
     uint32_t LineRedirect(const char* lineSetName, int32_t lineId, const char* contactUri, int32_t index);
-    uint32_t LineConnectDirect(const char* lineSetName, int32_t lineId, const char* host, int32_t port,
-                               int32_t index);
+    uint32_t LineConnectDirect(const char* lineSetName, int32_t lineId, const char* host, int32_t port, int32_t index);
 
     // ---- IUALineManager ----
 

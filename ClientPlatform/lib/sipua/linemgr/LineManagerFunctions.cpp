@@ -230,9 +230,8 @@ uint32_t LineMgr_LineMakeCall(const char* lineSetName, int32_t lineId, const cha
     CLineManager* manager = Started();
     return manager != nullptr ? manager->LineMakeCall(lineSetName, lineId, requestUri, media, mediaCount,
                                                       callAttributes, isFocus, callId, fromTag, contactParams,
-                                                      contactParamCount, expires, privacy, answerModeAuto,
-                                                      extraHeaders, uriParams, adjunctOrigination,
-                                                      keepMediaProcessor, index)
+                                                      contactParamCount, expires, privacy, answerModeAuto, extraHeaders,
+                                                      uriParams, adjunctOrigination, keepMediaProcessor, index)
                               : kGeneralFailureCode;
 }
 
@@ -243,9 +242,9 @@ uint32_t LineMgr_LineJoinCall(const char* lineSetName, int32_t lineId, const cha
                               const char* uriParams, uint8_t keepMediaProcessor, int32_t index)
 {
     CLineManager* manager = Started();
-    return manager != nullptr ? manager->LineJoinCall(lineSetName, lineId, requestUri, toUri, joinCallId,
-                                                      joinFromTag, joinToTag, contactParams, contactParamCount, media,
-                                                      mediaCount, extraHeaders, uriParams, keepMediaProcessor, index)
+    return manager != nullptr ? manager->LineJoinCall(lineSetName, lineId, requestUri, toUri, joinCallId, joinFromTag,
+                                                      joinToTag, contactParams, contactParamCount, media, mediaCount,
+                                                      extraHeaders, uriParams, keepMediaProcessor, index)
                               : kGeneralFailureCode;
 }
 
@@ -255,10 +254,10 @@ uint32_t LineMgr_LineReplaceCall(const char* lineSetName, int32_t lineId, const 
                                  const ZHSIP::sLMMediaConnection* media, int32_t mediaCount, int32_t index)
 {
     CLineManager* manager = Started();
-    return manager != nullptr ? manager->LineReplaceCall(lineSetName, lineId, requestUri, toUri, replacesCallId,
-                                                         replacesFromTag, replacesToTag, contactParams,
-                                                         contactParamCount, media, mediaCount, index)
-                              : kGeneralFailureCode;
+    return manager != nullptr
+               ? manager->LineReplaceCall(lineSetName, lineId, requestUri, toUri, replacesCallId, replacesFromTag,
+                                          replacesToTag, contactParams, contactParamCount, media, mediaCount, index)
+               : kGeneralFailureCode;
 }
 
 uint32_t LineMgr_LineAnswer(const char* lineSetName, int32_t lineId, const char* toDisplayName,

@@ -88,13 +88,12 @@ uint32_t CLineSet::AcceptCallManagementScreening(int32_t lineId, const char* req
 {
     if (FindLine(lineId) == nullptr)
         return LineSetFailure(kReasonInvalidLine);
-    return NewOutgoingCall(lineId, requestUri, media, mediaCount, callAttributes, 0, nullptr, nullptr, nullptr, 0, 0,
-                           0, 0, nullptr, -1, nullptr, nullptr, 0, 0);
+    return NewOutgoingCall(lineId, requestUri, media, mediaCount, callAttributes, 0, nullptr, nullptr, nullptr, 0, 0, 0,
+                           0, nullptr, -1, nullptr, nullptr, 0, 0);
 }
 
 uint32_t CLineSet::AcceptRedirect(int32_t lineId, int32_t newLineId, const char* redirectUri,
-                                  const sLMMediaConnection* media, int32_t mediaCount,
-                                  CNameValueList* callAttributes)
+                                  const sLMMediaConnection* media, int32_t mediaCount, CNameValueList* callAttributes)
 {
     SessionCtxt* old = FindLine(lineId);
     if (old == nullptr)
