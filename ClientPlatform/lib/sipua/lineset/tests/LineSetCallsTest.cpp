@@ -430,6 +430,17 @@ TEST_F(LineSetCallsTest, DenyAndRedirectAnswerTheCallAndEndTheLine)
     EXPECT_EQ(m_lineSet.FindLine(6), nullptr);
 }
 
+TEST_F(LineSetCallsTest, DenyOfAMediaChangeKeepsTheCall)
+{
+    SessionCtxt* line = Connected(5, LINESTATE_MEDIACHANGE);
+    line->SetPendingRequest(IncomingInvite("", AudioOffer(20)));
+    ASSERT_EQ(m_lineSet.Deny(5, 488, "Not Acceptable Here"), kSuccessCode);
+    ASSERT_EQ(m_server->sent.size(), 1u);
+    EXPECT_EQ(StartLine(Sent(0)), "SIP/2.0 488 Not Acceptable Here");
+    EXPECT_EQ(line->mPendingRequest, nullptr);
+    EXPECT_EQ(line->mLineState, LINESTATE_CONNECTED);
+}
+
 TEST_F(LineSetCallsTest, HangupOfACallWithoutAnyResponseOnlyMarksIt)
 {
     SessionCtxt* line = AddLine(5, LINESTATE_RESERVED);
