@@ -550,9 +550,6 @@ public:
     void AppendFullToAndFrom(CSipMessage* message, CStr& payload);
     // "privacy=id" when the message's Privacy includes "id".
     void AppendPrivacy(CSipMessage* message, CStr& payload);
-    // Hangs the line up through the call control; the line may be gone
-    // after the call.
-    void HangupLine(int32_t lineId);
     // With reliable provisional support: the local CSeq moves up to the
     // PRACK's when that is higher, and the stored PRACK goes.
     void TakePrackCSeq(SessionCtxt& line);
@@ -563,9 +560,6 @@ public:
     // request: its Route headers from the Record-Route, else its
     // request-URI from the Contact.
     static void SetDialogRouteFromResponse(CSipMessage* request, CSipMessage* response);
-    // Sends the CANCEL of the line's INVITE (its branch, no To tag): the
-    // send result, -1 when it cannot be built.
-    int32_t SendCancel(SessionCtxt& line);
 
     // ---- remote target and routes (LineSetRoute.cpp) ----
 

@@ -114,7 +114,7 @@ void CLineSet::InviteResponse(CSipMessage* response, int32_t lineId, int32_t cod
             // Our CANCEL came too late: the call is taken and ended at once.
             if (InviteResponseOk(response, line, false)) {
                 line->mLineState = LINESTATE_CONNECTED;
-                HangupLine(lineId);
+                Hangup(lineId, 0);
             }
         } else if (code >= 300) {
             CStr toTag;
@@ -192,13 +192,14 @@ bool CLineSet::InviteResponseOk(CSipMessage* response, SessionCtxt* line, bool r
             matches = false;
         }
         if (!matches) {
-            // Taken at SIP level and ended at once: the hang-up sends the
-            // ACK and the BYE.
+            // Taken at SIP level and ended at once: the 2xx is acknowledged
+            // and the hang-up sends the BYE.
             LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::InviteResponseOK(), reject the 200 OK response.\n");
             if (raiseEvents)
                 RaiseEvent(CRemoteErrorEvent::kEventName, payload);
             line->mLineState = LINESTATE_CONNECTED;
-            HangupLine(lineId);
+            GenerateACK(line, invite, true, toTag.GetText());
+            Hangup(lineId, 0);
             return false;
         }
         if (raiseEvents) {
@@ -378,16 +379,6 @@ void CLineSet::AppendPrivacy(CSipMessage* message, CStr& payload)
 {
     if (message->GetPrivacyID())
         AppendPair(payload, "privacy", "id");
-}
-
-void CLineSet::HangupLine(int32_t lineId)
-{
-    std::shared_ptr<ILineCallControl> control = mCallControl;
-    if (!control) {
-        LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::HangupLine: no call control for lineID <%d>\n", lineId);
-        return;
-    }
-    control->Hangup(lineId);
 }
 
 void CLineSet::TakePrackCSeq(SessionCtxt& line)

@@ -83,7 +83,7 @@ void CLineSet::PrackResponse(CSipMessage* response, int32_t lineId, int32_t code
                        lineId, code);
     CStr payload;
     AppendLineIdentity(payload, lineId);
-    HangupLine(lineId);
+    Hangup(lineId, 0);
     response->GetURLData(URL_FROM, payload);
     response->GetURLData(URL_TO, payload);
     CStr number;

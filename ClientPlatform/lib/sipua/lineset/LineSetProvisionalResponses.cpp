@@ -101,13 +101,12 @@ void CLineSet::InviteResponseInformational(CSipMessage* response, SessionCtxt* l
     line->mLineState = LINESTATE_OUTBOUNDNEGOTIATION_PRRESP_RECVD;
 
     if (line->mCancelOnProvisional != 0) {
-        // The user hung up before any response: the CANCEL can go now.
+        // The user hung up before any response: the CANCEL can go now. The
+        // hang-up of a line in this state sends it (state 19) or, when it
+        // cannot, ends the line.
         LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "GenerateCancel: Line ID= %d.\n", lineId);
         line->mCancelOnProvisional = 0;
-        if (SendCancel(*line) != 0)
-            ResetLine(line);
-        else
-            line->mLineState = LINESTATE_CANCELPENDING;
+        Hangup(lineId, 0);
         LogProvisionalEnd(lineId, code, 0);
         return;
     }
@@ -178,27 +177,6 @@ void CLineSet::InviteResponseInformational(CSipMessage* response, SessionCtxt* l
         RaiseEvent(CRemoteAlertEvent::kEventName, payload);
     }
     LogProvisionalEnd(lineId, code, 0);
-}
-
-int32_t CLineSet::SendCancel(SessionCtxt& line)
-{
-    CSipMessage* invite = line.mDialogRequest;
-    if (invite == nullptr)
-        return -1;
-    CSipMessage* cancel = CSipMessage::NewSipMessage();
-    if (cancel == nullptr || cancel->CreateRequest(invite, "CANCEL", mLocalAddress.GetText(), mLocalPort,
-                                                   line.mTransport, line.mLocalCSeq, nullptr) == 0) {
-        LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "GenerateCancel: cannot build the CANCEL.\n");
-        CSipMessage::DeleteSipMessage(cancel);
-        return -1;
-    }
-    cancel->ClearToTag();
-    CStr branch;
-    invite->GetViaParam(0, "branch", branch);
-    cancel->SetViaParam(0, "branch", branch.GetText());
-    cancel->SetTransaction(invite->GetTransaction());
-    // The send path frees the CANCEL, sent or not.
-    return SendRequest(&line, cancel, 1);
 }
 
 } // namespace ZHSIP

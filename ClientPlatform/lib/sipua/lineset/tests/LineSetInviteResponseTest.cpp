@@ -62,7 +62,6 @@ protected:
         m_lineSet.mLoginName.Assign("agent");
         m_lineSet.mEventType = kEventType;
         m_lineSet.mSipServer = m_server;
-        m_lineSet.mCallControl = m_control;
         m_server->names["192.0.2.50"] = {"192.0.2.50", 0};
     }
     void TearDown() override
@@ -148,7 +147,6 @@ protected:
     CLineSet m_lineSet{kIndex};
     testing::CLineSetEventQueue m_events;
     std::shared_ptr<testing::CRecordingSipServer> m_server = std::make_shared<testing::CRecordingSipServer>();
-    std::shared_ptr<CRecordingCallControl> m_control = std::make_shared<CRecordingCallControl>();
 };
 
 constexpr char kContact[] = "Contact: <sip:bob@192.0.2.50:5060>\n";
@@ -366,7 +364,6 @@ TEST_F(LineSetInviteResponseTest, MatchingAnswerConnectsAndAcknowledgesOnTheDial
     EXPECT_TRUE(Has(SentHeader(0, "Via"), "_A"));
     EXPECT_TRUE(Has(SentHeader(0, "To"), "tag=b1"));
     EXPECT_STREQ(line->mRemoteTag.GetText(), "b1");
-    EXPECT_TRUE(m_control->hangups.empty());
 }
 
 TEST_F(LineSetInviteResponseTest, AnswerThatDoesNotFitTheOfferIsTakenAndEndedAtOnce)
@@ -376,10 +373,12 @@ TEST_F(LineSetInviteResponseTest, AnswerThatDoesNotFitTheOfferIsTakenAndEndedAtO
     const auto events = m_events.TakeEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_TRUE(Has(events[0], "REMOTE_ERROR "));
-    // The hang-up of a connected line sends the ACK and the BYE.
-    EXPECT_EQ(line->mLineState, LINESTATE_CONNECTED);
-    EXPECT_EQ(m_control->hangups, (std::vector<int32_t>{kCallLine}));
-    EXPECT_TRUE(m_server->sent.empty());
+    // The 2xx is acknowledged and the call hung up at once.
+    ASSERT_EQ(SentStartLines(),
+              (std::vector<std::string>{"ACK sip:bob@192.0.2.50:5060 SIP/2.0", "BYE sip:bob@192.0.2.50:5060 SIP/2.0"}));
+    EXPECT_TRUE(Has(SentHeader(0, "Via"), "_A"));
+    EXPECT_EQ(SentHeader(1, "CSeq"), "2 BYE");
+    EXPECT_EQ(line->mLineState, LINESTATE_BYEPENDING);
 }
 
 TEST_F(LineSetInviteResponseTest, OkWithoutSdpConnectsOnlyAfterAnEarlyAnswer)
@@ -390,7 +389,7 @@ TEST_F(LineSetInviteResponseTest, OkWithoutSdpConnectsOnlyAfterAnEarlyAnswer)
     } rows[] = {{true, "REMOTE_CONNECT"}, {false, "REMOTE_ERROR"}};
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.event);
-        m_control->hangups.clear();
+        m_server->sent.clear();
         SessionCtxt* line = Call();
         if (row.earlyAnswer)
             Respond("183 Session Progress", "b1", kContact, Sdp(kAudio));
@@ -399,8 +398,10 @@ TEST_F(LineSetInviteResponseTest, OkWithoutSdpConnectsOnlyAfterAnEarlyAnswer)
         const auto events = m_events.TakeEvents();
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].substr(0, events[0].find(' ')), row.event);
-        EXPECT_EQ(line->mLineState, LINESTATE_CONNECTED);
-        EXPECT_EQ(m_control->hangups.size(), row.earlyAnswer ? 0u : 1u);
+        const auto sent = SentStartLines();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().substr(0, 3), row.earlyAnswer ? "ACK" : "BYE");
+        EXPECT_EQ(line->mLineState, row.earlyAnswer ? LINESTATE_CONNECTED : LINESTATE_BYEPENDING);
         m_lineSet.DestroyLine(kCallLine);
     }
 }
@@ -436,8 +437,9 @@ TEST_F(LineSetInviteResponseTest, OkAfterOurCancelConnectsAndHangsUpSilently)
     Respond("180 Ringing", "b1", kContact); // ignored
     Respond("200 OK", "b1", kContact, Sdp(kAudio));
     EXPECT_TRUE(m_events.TakeEvents().empty());
-    EXPECT_EQ(line->mLineState, LINESTATE_CONNECTED);
-    EXPECT_EQ(m_control->hangups, (std::vector<int32_t>{kCallLine}));
+    EXPECT_EQ(SentStartLines(),
+              (std::vector<std::string>{"ACK sip:bob@192.0.2.50:5060 SIP/2.0", "BYE sip:bob@192.0.2.50:5060 SIP/2.0"}));
+    EXPECT_EQ(line->mLineState, LINESTATE_BYEPENDING);
 }
 
 TEST_F(LineSetInviteResponseTest, ResponsesThatAreNotTheLinesAreDropped)
@@ -581,7 +583,10 @@ TEST_F(LineSetInviteResponseTest, PrackOkLetsTheCallRingOnAndARefusalHangsUp)
     ASSERT_EQ(events.size(), 1u);
     EXPECT_TRUE(Has(events[0], "REMOTE_ERROR "));
     EXPECT_TRUE(Has(events[0], "&responseCode=481&reason[31]Call/Transaction Does Not Exist"));
-    EXPECT_EQ(m_control->hangups, (std::vector<int32_t>{kCallLine}));
+    // The hang-up of the ringing call cancels it.
+    EXPECT_EQ(SentStartLines().back(), "CANCEL sip:bob@example.com SIP/2.0");
+    EXPECT_EQ(line->mLineState, LINESTATE_CANCELPENDING);
+    EXPECT_EQ(line->mLastPrack, nullptr);
 }
 
 TEST_F(LineSetInviteResponseTest, PrackResponseAfterTheOkOnlyClosesThePrack)
@@ -601,7 +606,7 @@ TEST_F(LineSetInviteResponseTest, PrackResponseAfterTheOkOnlyClosesThePrack)
     m_lineSet.PrackResponse(late.get(), kCallLine, 481, "Call/Transaction Does Not Exist");
     EXPECT_EQ(line->mOkBeforePrackResponse, 0);
     EXPECT_TRUE(m_events.TakeEvents().empty());
-    EXPECT_TRUE(m_control->hangups.empty());
+    EXPECT_EQ(SentStartLines().back(), "ACK sip:bob@192.0.2.50:5060 SIP/2.0");
     // Another one in the connected call is not awaited.
     EXPECT_FALSE(m_lineSet.CheckPrackResponse(late.get(), kCallLine));
     EXPECT_FALSE(m_lineSet.CheckPrackResponse(late.get(), 99));
