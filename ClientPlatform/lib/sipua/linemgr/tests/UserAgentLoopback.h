@@ -25,6 +25,9 @@ constexpr char kLineSetProxy[] = "127.0.0.1";
 
 class CUserAgentRun {
 public:
+    // The event type of the line manager's and the line set's events.
+    static constexpr int32_t kEventType = 10203;
+
     explicit CUserAgentRun(int32_t user = 0) : m_user(user) {}
     ~CUserAgentRun() { Stop(); }
     CUserAgentRun(const CUserAgentRun&) = delete;
@@ -75,7 +78,6 @@ public:
     int Port() const { return m_port; }
 
 private:
-    static constexpr int32_t kEventType = 10203;
 
     const int32_t m_user;
     int m_port = 0;
