@@ -45,12 +45,12 @@ constexpr int32_t kFirstLineId = 1;
 // The last line ID handed out before the IDs start again at kFirstLineId.
 constexpr int32_t kLastLineId = 0x0EFFFFFE;
 
-class CLineSet {
+class CLineSet : public ILineCallControl {
 public:
     // index: the line set's number in the line manager, its owner handle.
     explicit CLineSet(int32_t index);
     // Runs Cleanup.
-    virtual ~CLineSet();
+    ~CLineSet() override;
     CLineSet(const CLineSet&) = delete;
     CLineSet& operator=(const CLineSet&) = delete;
 
@@ -356,6 +356,110 @@ public:
     // refreshes an active publication (with its entity tag).
     uint32_t Publish(int32_t lineId, const char* destination, int32_t expires, const char* package,
                      const sLMContent* bodies, int32_t count, uint8_t kind);
+
+    // ---- calls (LineSetOutgoingCalls.cpp, LineSetDialogCalls.cpp,
+    // LineSetAlerting.cpp, LineSetAnswering.cpp, LineSetRefusal.cpp,
+    // LineSetHangup.cpp, LineSetCallParts.cpp) ----
+    // Each logs its entry, finds the line (reason 11) and checks its state
+    // (reason 12, with the state's name in the log). A reserved line whose
+    // call cannot be sent is reset. `media` is an array of `mediaCount`
+    // records (null or 0: no SDP); `callAttributes` may be null.
+
+    // An INVITE on a reserved line. callId and fromTag, when given, are used
+    // unchanged; lineIdParam -1 adds no line-ID parameter; the flags add the
+    // Contact markers, Privacy and Answer-Mode.
+    uint32_t NewOutgoingCall(int32_t lineId, const char* requestUri, const sLMMediaConnection* media,
+                             int32_t mediaCount, CNameValueList* callAttributes, uint8_t isFocus, const char* callId,
+                             const char* fromTag, const char* const* contactParams, int32_t contactParamCount,
+                             int32_t expires, uint8_t privacy, uint8_t answerModeAuto, const char* language,
+                             int32_t lineIdParam, const char* extraHeaders, const char* uriParams,
+                             uint8_t adjunctOrigination, uint8_t keepMediaProcessor);
+    // An INVITE with a Join or Replaces header naming the given dialog.
+    uint32_t NewOutgoingCallWithJoin(int32_t lineId, const char* requestUri, const char* toUri,
+                                     const char* joinCallId, const char* joinFromTag, const char* joinToTag,
+                                     const char* const* contactParams, int32_t contactParamCount,
+                                     const sLMMediaConnection* media, int32_t mediaCount, const char* language,
+                                     const char* extraHeaders, const char* uriParams, uint8_t keepMediaProcessor);
+    uint32_t NewOutgoingCallWithReplaces(int32_t lineId, const char* requestUri, const char* toUri,
+                                         const char* replacesCallId, const char* replacesFromTag,
+                                         const char* replacesToTag, const char* const* contactParams,
+                                         int32_t contactParamCount, const sLMMediaConnection* media,
+                                         int32_t mediaCount, const char* language);
+    // Points a reserved line at the host (port 0: 5060), resolved.
+    uint32_t ConnectDirect(int32_t lineId, const char* host, int32_t port);
+    // 180 "Ringing" to the line's INVITE; reliable (RSeq, Require 100rel)
+    // when reliable provisional responses are enabled and the INVITE
+    // requires them. The second form carries an SDP answer or offer.
+    uint32_t Alerting(int32_t lineId, const char* toDisplayName, const char* language);
+    uint32_t Alerting(int32_t lineId, const char* toDisplayName, const sLMMediaConnection* media, int32_t mediaCount,
+                      const char* language);
+    // 200 "OK" to the line's INVITE; the line then waits for the ACK with
+    // the 200 re-sent by its timer.
+    uint32_t Answer(int32_t lineId, const char* toDisplayName, const sLMMediaConnection* media, int32_t mediaCount,
+                    CNameValueList* callAttributes, const char* language, int32_t lineIdParam,
+                    uint8_t keepMediaProcessor, const char* responseId);
+    // Refuses what the line waits to answer with the code and reason
+    // ("Temporarily Unavailable" when blank); `contact`, when given, becomes
+    // the response's Contact (the proxy of a 305).
+    uint32_t Deny(int32_t lineId, int32_t code, const char* reason, const char* contact = nullptr);
+    // 302 "Temporarily Moved" to the line's INVITE with the Contact; the
+    // line is reset.
+    uint32_t Redirect(int32_t lineId, const char* contactUri);
+    // Ends the line: BYE, CANCEL or nothing by its state. With localOnly the
+    // far end is not contacted and the line completes as after a 200.
+    uint32_t Hangup(int32_t lineId, uint8_t localOnly);
+    // ILineCallControl, for the line timers' expiries: the user's hang-up,
+    // and a response sent in the request's server transaction.
+    uint32_t Hangup(int32_t lineId) override;
+    int32_t SendResponse(SessionCtxt* line, CSipMessage* response, CSipMessage* request) override;
+    // A response to the request with a Contact of exactly the URI (no port,
+    // no transport), sent in the request's server transaction: the send
+    // result, -1 when it cannot be built.
+    int32_t SendResponseWithContact(SessionCtxt* line, CSipMessage* request, int32_t code, const char* reason,
+                                    const char* contactUri);
+
+    // The parts of the operations above.
+    // The 180 of both Alerting forms; media null: without SDP.
+    uint32_t SendRinging(int32_t lineId, const char* toDisplayName, const sLMMediaConnection* media,
+                         int32_t mediaCount, const char* language, const char* cannotCreateLog);
+    // A hang-up's BYE or CANCEL handed to its response handler as if the
+    // far end had answered 200, without sending it; frees the request.
+    uint32_t CompleteLocally(int32_t lineId, CSipMessage* request);
+    // Sends a hang-up's BYE (new transaction) or CANCEL (the INVITE's); a
+    // failure resets the line.
+    uint32_t SendEnding(SessionCtxt* line, CSipMessage* bye, CSipMessage* cancel);
+
+    // Building blocks of the call and media operations.
+
+    // A new local tag ("_T") as the To tag of the line's dialogRequest when
+    // it has none.
+    void EnsureLocalToTag(SessionCtxt& line);
+    // A dialled URI completed in place: "sip:" with the proxy host as the
+    // default domain and the port (0: none); with escapeHash the "#" of its
+    // user part become "%23".
+    void CompleteCallUri(CStr& uri, int32_t port, bool escapeHash);
+    // Fills the description from the records: origin, version, the line's
+    // bandwidths, the media in order.
+    void FillSdp(SessionCtxt& line, CSdp& sdp, const sLMMediaConnection* media, int32_t mediaCount, int32_t version);
+    // Adds the description to the message as an offer (kind 1) or an
+    // answer (kind 2) with "application/sdp".
+    static void AddSdpBody(CSipMessage& message, CSdp& sdp, int32_t kind);
+    // FillSdp, then AddSdpBody.
+    void WriteSdp(SessionCtxt& line, CSipMessage& message, CSdp& sdp, const sLMMediaConnection* media,
+                  int32_t mediaCount, int32_t version, int32_t kind);
+    // The Contact parameters in order (SetZQLineIdParam text form), each
+    // logged with the operation's name and its 1-based position.
+    void AddContactParams(CSipMessage& request, const char* operation, const char* const* params, int32_t count);
+    // The purpose of the first other line marked for one (transfer,
+    // conference, consultation, supervisor) goes on the new call's INVITE
+    // with that line's correlation ID; that line is then marked announced.
+    // User data and digits of the line's correlated line are copied to it.
+    void AnnounceRelatedCallPurpose(SessionCtxt& line, CSipMessage& invite);
+    // True when the answer's media types are those of the offer, in order.
+    static bool IsAnswerCompatible(CSdp& answer, CSdp& offer);
+    // The Reason parameters (text, cause) of a call purpose; false for a
+    // purpose that has none. The protocol is set by the caller.
+    static bool AddCallPurposeParams(CSipMessage& message, int32_t purpose);
 
     // ---- network side: what the line manager's dispatch hands over ----
     // Requests and responses the line manager routed to this line set, and
