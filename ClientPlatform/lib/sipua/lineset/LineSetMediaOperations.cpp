@@ -202,6 +202,8 @@ uint32_t CLineSet::MediaAccept(int32_t lineId, const sLMMediaConnection* media, 
         }
     } else if (withMedia) {
         line->mOfferFromRemote = offered ? 1 : 0;
+        if (offered)
+            request->ExtractSDP(&line->mOfferSdp, kSdpModeOffer);
         SMediaSdpDetails details;
         details.offer = offered ? &line->mOfferSdp : nullptr;
         CSdp& sdp = offered ? line->mAnswerSdp : line->mOfferSdp;
@@ -333,7 +335,8 @@ uint32_t CLineSet::RenegotiateMedia(int32_t lineId, const sLMMediaConnection* me
             reInvite->SetCorrelationIdHeader(line->mCorrelationID.GetText());
         }
         MoveLineToHead(mLines, line);
-    } else if (direction == kDirectionSendRecv && callPurpose == kPurposeUnhold) {
+    } else if ((direction == kDirectionSendRecv || direction == kDirectionSendRecvStated) &&
+               callPurpose == kPurposeUnhold) {
         line->mCallPurpose = kPurposeUnhold;
         reInvite->SetReasonHeader(kCallPurposeProtocol);
         AddCallPurposeParams(*reInvite, kPurposeUnhold);
