@@ -205,6 +205,24 @@ public:
     uint32_t LineRedirect(const char* lineSetName, int32_t lineId, const char* contactUri, int32_t index);
     uint32_t LineConnectDirect(const char* lineSetName, int32_t lineId, const char* host, int32_t port, int32_t index);
 
+    // ---- media of calls on lines (LineManagerMedia.cpp) ----
+    // Each logs its entry and runs the line set's operation of the same
+    // purpose under the token.
+
+    uint32_t LineMediaAccept(const char* lineSetName, int32_t lineId, const sLMMediaConnection* media,
+                             int32_t mediaCount, CNameValueList* callAttributes, uint8_t keepMediaProcessor,
+                             const char* conferenceData, uint8_t withConferenceData, int32_t index);
+    uint32_t LineMediaQuery(const char* lineSetName, int32_t lineId, int32_t index);
+    uint32_t LineRenegotiateMedia(const char* lineSetName, int32_t lineId, const sLMMediaConnection* media,
+                                  int32_t mediaCount, CNameValueList* callAttributes, uint8_t keepMediaProcessor,
+                                  uint8_t force, int32_t callPurpose, const char* extraHeaders, const char* uriParams,
+                                  int32_t index);
+    uint32_t LineRenegotiateMediaForConference(const char* lineSetName, int32_t lineId, const sLMMediaConnection* media,
+                                               int32_t mediaCount, CNameValueList* callAttributes,
+                                               const char* conferenceData, int32_t index);
+    uint32_t LineSendInviteOnhookFNU(const char* lineSetName, int32_t lineId, const char* requestUri,
+                                     int32_t lineAppearance, const char* target, int32_t index);
+
     // ---- IUALineManager ----
 
     uint32_t InputNetworkBuffer(const char* bytes, int32_t length, const sSipTransportInfo& source,

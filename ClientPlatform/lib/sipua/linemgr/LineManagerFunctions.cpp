@@ -355,3 +355,51 @@ uint32_t LineMgr_LineConnectDirect(const char* lineSetName, int32_t lineId, cons
     return manager != nullptr ? manager->LineConnectDirect(lineSetName, lineId, host, port, index)
                               : kGeneralFailureCode;
 }
+
+uint32_t LineMgr_LineMediaAccept(const char* lineSetName, int32_t lineId, const ZHSIP::sLMMediaConnection* media,
+                                 int32_t mediaCount, ZHSIP::CNameValueList* callAttributes, uint8_t keepMediaProcessor,
+                                 const char* conferenceData, uint8_t withConferenceData, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineMediaAccept(lineSetName, lineId, media, mediaCount, callAttributes,
+                                                         keepMediaProcessor, conferenceData, withConferenceData, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineMediaQuery(const char* lineSetName, int32_t lineId, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineMediaQuery(lineSetName, lineId, index) : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineRenegotiateMedia(const char* lineSetName, int32_t lineId, const ZHSIP::sLMMediaConnection* media,
+                                      int32_t mediaCount, ZHSIP::CNameValueList* callAttributes,
+                                      uint8_t keepMediaProcessor, uint8_t force, int32_t callPurpose,
+                                      const char* extraHeaders, const char* uriParams, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr
+               ? manager->LineRenegotiateMedia(lineSetName, lineId, media, mediaCount, callAttributes,
+                                               keepMediaProcessor, force, callPurpose, extraHeaders, uriParams, index)
+               : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineRenegotiateMediaForConference(const char* lineSetName, int32_t lineId,
+                                                   const ZHSIP::sLMMediaConnection* media, int32_t mediaCount,
+                                                   ZHSIP::CNameValueList* callAttributes, int32_t index,
+                                                   const char* conferenceData)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineRenegotiateMediaForConference(lineSetName, lineId, media, mediaCount,
+                                                                           callAttributes, conferenceData, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineSendInviteOnhookFNU(const char* lineSetName, int32_t lineId, const char* requestUri,
+                                         int32_t lineAppearance, const char* target, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr
+               ? manager->LineSendInviteOnhookFNU(lineSetName, lineId, requestUri, lineAppearance, target, index)
+               : kGeneralFailureCode;
+}

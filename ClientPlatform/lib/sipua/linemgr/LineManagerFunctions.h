@@ -130,4 +130,21 @@ uint32_t LineMgr_LineRedirect(const char* lineSetName, int32_t lineId, const cha
 uint32_t LineMgr_LineConnectDirect(const char* lineSetName, int32_t lineId, const char* host, int32_t port,
                                    int32_t index);
 
+// Media of calls on lines and the on-hook feature call.
+uint32_t LineMgr_LineMediaAccept(const char* lineSetName, int32_t lineId, const ZHSIP::sLMMediaConnection* media,
+                                 int32_t mediaCount, ZHSIP::CNameValueList* callAttributes, uint8_t keepMediaProcessor,
+                                 const char* conferenceData, uint8_t withConferenceData, int32_t index);
+uint32_t LineMgr_LineMediaQuery(const char* lineSetName, int32_t lineId, int32_t index);
+uint32_t LineMgr_LineRenegotiateMedia(const char* lineSetName, int32_t lineId, const ZHSIP::sLMMediaConnection* media,
+                                      int32_t mediaCount, ZHSIP::CNameValueList* callAttributes,
+                                      uint8_t keepMediaProcessor, uint8_t force, int32_t callPurpose,
+                                      const char* extraHeaders, const char* uriParams, int32_t index);
+// The conference data comes after the index here.
+uint32_t LineMgr_LineRenegotiateMediaForConference(const char* lineSetName, int32_t lineId,
+                                                   const ZHSIP::sLMMediaConnection* media, int32_t mediaCount,
+                                                   ZHSIP::CNameValueList* callAttributes, int32_t index,
+                                                   const char* conferenceData);
+uint32_t LineMgr_LineSendInviteOnhookFNU(const char* lineSetName, int32_t lineId, const char* requestUri,
+                                         int32_t lineAppearance, const char* target, int32_t index);
+
 } // extern "C"
