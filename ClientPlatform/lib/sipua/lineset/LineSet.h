@@ -612,6 +612,26 @@ public:
     // request-URI from the Contact.
     static void SetDialogRouteFromResponse(CSipMessage* request, CSipMessage* response);
 
+    // ---- requests inside a call dialog (LineSetDialogReInvite.cpp,
+    // LineSetDialogEnd.cpp, LineSetDialogMisc.cpp, LineSetDialogRelay.cpp) ----
+
+    // Refuses an offer with an IPv6 connection address: 488 to the request,
+    // the line reset. Always failure with reason kReasonMissingRecord.
+    uint32_t RejectIPv6Offer(SessionCtxt* line, CSipMessage* request);
+    // Forwards a request of a relay line's dialog to its linked line as a
+    // new client request (own top Via, "_Pr" branch, first Route removed,
+    // the linked line's remote contact as request-URI); with keepCopy the
+    // linked line keeps it as its pending request, to answer later. No
+    // linked line: the relay line is reset, failure kReasonMissingRecord.
+    uint32_t RequestRelay(CSipMessage* request, SessionCtxt* line, bool keepCopy);
+    // Sends a response that came back on the linked leg, its top Via
+    // removed, as the answer to the line's pending request (else its dialog
+    // request). A failed send resets the line: failure kReasonSendFailed.
+    uint32_t ResponseRelay(CSipMessage* response, SessionCtxt* line);
+    // Forwards the CANCEL of a relay line's INVITE on the linked line, in
+    // the branch of the INVITE as it was forwarded.
+    uint32_t RelayCancel(CSipMessage* cancel, SessionCtxt* line);
+
     // ---- remote target and routes (LineSetRoute.cpp) ----
 
     // Learns the line's remote target from the message's Contact or

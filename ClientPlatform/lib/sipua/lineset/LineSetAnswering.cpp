@@ -110,6 +110,9 @@ uint32_t CLineSet::Answer(int32_t lineId, const char* toDisplayName, const sLMMe
         ResetLine(line);
         return LineSetFailure(kReasonSendFailed);
     }
+    // The PRACK of our reliable ringing may still come after the 200.
+    if (line->mLineState == LINESTATE_WAITINGFORPRACKREQUEST)
+        line->mPrackAfterAnswer = 1;
     line->mLineState = LINESTATE_WAITINGFORACK;
     CSipMessage::DeleteSipMessage(line->mLastResponse);
     line->mLastResponse = ok;

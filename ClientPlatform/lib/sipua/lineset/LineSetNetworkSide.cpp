@@ -17,7 +17,6 @@ void LogNotHandled(const char* handler, int32_t lineId)
 void CLineSet::RequestRegister(int32_t lineId, const char*, CSipMessage*) { LogNotHandled("RequestRegister", lineId); }
 void CLineSet::RequestSubscribe(int32_t lineId, CSipMessage*) { LogNotHandled("RequestSubscribe", lineId); }
 void CLineSet::RequestNewSubscribe(const char*, CSipMessage*) { LogNotHandled("RequestNewSubscribe", -1); }
-void CLineSet::RequestReInvite(int32_t lineId, CSipMessage*) { LogNotHandled("RequestReInvite", lineId); }
 void CLineSet::RequestNewInvite(const char*, CSipMessage*) { LogNotHandled("RequestNewInvite", -1); }
 void CLineSet::RequestPublish(int32_t lineId, const char*, CSipMessage*) { LogNotHandled("RequestPublish", lineId); }
 void CLineSet::RequestReferInDialog(int32_t lineId, CSipMessage*) { LogNotHandled("RequestReferInDialog", lineId); }
@@ -28,14 +27,8 @@ uint32_t CLineSet::RequestNewRefer(const char*, CSipMessage*, bool)
     return kSuccessCode;
 }
 
-void CLineSet::RequestUpdate(int32_t lineId, CSipMessage*) { LogNotHandled("RequestUpdate", lineId); }
-void CLineSet::RequestAck(int32_t lineId, CSipMessage*) { LogNotHandled("RequestAck", lineId); }
 void CLineSet::RequestNotify(int32_t lineId, CSipMessage*) { LogNotHandled("RequestNotify", lineId); }
 void CLineSet::RequestUnSolicitedNotify(CSipMessage*) { LogNotHandled("RequestUnSolicitedNotify", -1); }
-void CLineSet::RequestBye(int32_t lineId, CSipMessage*) { LogNotHandled("RequestBye", lineId); }
-void CLineSet::RequestCancel(int32_t lineId, CSipMessage*) { LogNotHandled("RequestCancel", lineId); }
-void CLineSet::RequestInfo(int32_t lineId, CSipMessage*) { LogNotHandled("RequestInfo", lineId); }
-void CLineSet::RequestPrack(int32_t lineId, CSipMessage*) { LogNotHandled("RequestPrack", lineId); }
 
 void CLineSet::InformObservingLine(int32_t observingLineId, int32_t, const char*, int32_t, int32_t)
 {

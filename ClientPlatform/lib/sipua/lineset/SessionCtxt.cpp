@@ -85,6 +85,9 @@ void SessionCtxt::Reset()
     mEarlyUpdate = 0;
     mPrackAnswered = 0;
     mOkBeforePrackResponse = 0;
+    mSameMediaVersion = 0;
+    mPrackAfterAnswer = 0;
+    mTransferProgress = 0;
     for (int32_t* lineId :
          {&mReferringLineID, &mHangupOnAnswerLineID, &mLineID, &mLinkedLineID, &mObservingLineID, &mCorrelatedLineID})
         *lineId = -1;

@@ -48,6 +48,9 @@ public:
     void SetPendingRequest(CSipMessage* message);
     void SetLastRequest(CSipMessage* message);
     void SetLastPrack(CSipMessage* message);
+    // A fresh copy of a message the caller keeps (a received request, with
+    // its server transaction) as the pending request.
+    void KeepPendingRequestCopy(const CSipMessage& message);
 
     // Flags of the network side.
     uint8_t mFastResponse = 0; // the line's INVITE or PUBLISH uses the fast-response time-out
@@ -128,6 +131,11 @@ public:
     uint8_t mEarlyUpdate = 0;           // an UPDATE with SDP came in the early dialog
     uint8_t mPrackAnswered = 0;         // our PRACK got its 200
     uint8_t mOkBeforePrackResponse = 0; // the 2xx came while our PRACK was unanswered
+
+    // Requests of the far end inside the call's dialog.
+    uint8_t mSameMediaVersion = 0;  // the far end's new offer kept the version last reported
+    uint8_t mPrackAfterAnswer = 0;  // the call was answered while our reliable 1xx waited for its PRACK
+    int32_t mTransferProgress = 0;  // 0 none, 3 active, 4 completed, 5 REFER received
 
 private:
     // Stores the message into the slot, as the slot setters say.

@@ -25,6 +25,13 @@ void SessionCtxt::SetLastPrack(CSipMessage* message)
     StoreMessage(mLastPrack, message);
 }
 
+void SessionCtxt::KeepPendingRequestCopy(const CSipMessage& message)
+{
+    CSipMessage* copy = CSipMessage::NewSipMessage();
+    copy->CloneCSipMessage(message);
+    StoreMessage(mPendingRequest, copy);
+}
+
 void SessionCtxt::StoreMessage(CSipMessage*& slot, CSipMessage* message)
 {
     if (slot == message)
