@@ -38,6 +38,14 @@ bool HasOlderPendingRequest(const SessionCtxt& line, int32_t cseq)
     return line.mPendingRequest != nullptr && line.mPendingRequest->GetCSeqNum() < cseq;
 }
 
+// The far end's INVITE offered media that we have not answered yet, not
+// even in a provisional response: a second offer must wait.
+bool IsOfferUnanswered(SessionCtxt& line)
+{
+    return line.mLineState == LINESTATE_INBOUNDNEGOTIATION && line.mOfferFromRemote != 0 &&
+           line.mOfferSdp.GetNegotiationMode() == kSdpModeOffer && line.mAnswerSdp.GetMediaCount(nullptr) == 0;
+}
+
 // The address of the message's From header in full form; empty when none.
 CStr FullFrom(CSipMessage& message)
 {
@@ -220,9 +228,7 @@ void CLineSet::RequestUpdate(int32_t lineId, CSipMessage* request)
         GenerateResponse(nullptr, line, request, 491, kReInviteRequestPending, nullptr, nullptr, -1, false);
         return;
     }
-    const bool offerUnanswered =
-        state == LINESTATE_INBOUNDNEGOTIATION && line->mOfferSdp.GetNegotiationMode() == kSdpModeOffer;
-    if (offerUnanswered || HasOlderPendingRequest(*line, cseq)) {
+    if (IsOfferUnanswered(*line) || HasOlderPendingRequest(*line, cseq)) {
         // The far end tries again after a random pause, so that two sides
         // that collided do not collide again.
         std::srand(static_cast<unsigned>(std::time(nullptr)));

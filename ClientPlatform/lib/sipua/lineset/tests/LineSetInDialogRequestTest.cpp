@@ -217,19 +217,39 @@ TEST_F(LineSetInDialogRequestTest, ReInviteRefusesOffersThatDoNotContinueTheCall
 
 // ---- UPDATE ----
 
-TEST_F(LineSetInDialogRequestTest, UpdateWithAnOfferWhileARequestIsPendingGets500WithRetryAfter)
+TEST_F(LineSetInDialogRequestTest, UpdateWithAnOfferWhileAnotherOfferIsOpenGets500WithRetryAfter)
 {
-    SessionCtxt* line = AddDialog(LINESTATE_MEDIACHANGE);
-    line->SetPendingRequest(KeptCopy(DialogRequest("INVITE", 20, DialogSdp(kDialogAudio, 2))));
-    m_lineSet.RequestUpdate(kLineId, DialogRequest("UPDATE", 21, DialogSdp(kDialogAudio, 3)).get());
+    struct SRow {
+        const char* name;
+        int32_t state;
+        bool pendingReInvite;
+    } const rows[] = {
+        {"older re-INVITE pending", LINESTATE_MEDIACHANGE, true},
+        {"INVITE offer not answered", LINESTATE_INBOUNDNEGOTIATION, false},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_server->sent.clear();
+        SessionCtxt* line = AddDialog(row.state);
+        if (row.pendingReInvite) {
+            line->SetPendingRequest(KeptCopy(DialogRequest("INVITE", 20, DialogSdp(kDialogAudio, 2))));
+        } else {
+            line->mAnswerSdp.Clear();
+            line->mOfferFromRemote = 1;
+            DialogRequest("INVITE", 1, DialogSdp(kDialogAudio, 1))->ExtractSDP(&line->mOfferSdp, kSdpModeOffer);
+        }
+        m_lineSet.RequestUpdate(kLineId, DialogRequest("UPDATE", 21, DialogSdp(kDialogAudio, 3)).get());
 
-    ASSERT_EQ(SentCodes(), (std::vector<int32_t>{500}));
-    int32_t retryAfter = -1;
-    ASSERT_NE(Sent().GetRetryAfterFromHeader(retryAfter), 0) << Wire(Sent());
-    EXPECT_GE(retryAfter, 0);
-    EXPECT_LE(retryAfter, 10);
-    EXPECT_EQ(line->mLineState, LINESTATE_MEDIACHANGE);
-    EXPECT_EQ(line->mPendingRequest->GetCSeqNum(), 20);
+        ASSERT_EQ(SentCodes(), (std::vector<int32_t>{500}));
+        int32_t retryAfter = -1;
+        ASSERT_NE(Sent().GetRetryAfterFromHeader(retryAfter), 0) << Wire(Sent());
+        EXPECT_GE(retryAfter, 0);
+        EXPECT_LE(retryAfter, 10);
+        EXPECT_EQ(line->mLineState, row.state);
+        EXPECT_NE(line->mOfferSdp.m_version, 3) << "the UPDATE's offer was taken";
+        m_lineSet.ResetLine(line);
+    }
+    EXPECT_TRUE(m_events.TakeEvents().empty());
 }
 
 TEST_F(LineSetInDialogRequestTest, UpdateWithAnOfferSavesTheStateItInterrupts)
