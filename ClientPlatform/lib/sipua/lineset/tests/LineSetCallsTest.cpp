@@ -398,6 +398,15 @@ TEST_F(LineSetAnswerTest, AnswerTakesTheOffersPacketTimeUpToSixty)
     }
 }
 
+TEST_F(LineSetAnswerTest, AnswerBeforeThePrackOfReliableRingingStillAwaitsThatPrack)
+{
+    SessionCtxt* line = Incoming(5, "", AudioOffer(20));
+    line->mLineState = LINESTATE_WAITINGFORPRACKREQUEST;
+    ASSERT_EQ(Answer(5, &m_audio, 1), kSuccessCode);
+    EXPECT_EQ(line->mLineState, LINESTATE_WAITINGFORACK);
+    EXPECT_EQ(line->mPrackAfterAnswer, 1);
+}
+
 TEST_F(LineSetAnswerTest, AnswerRefusesAnOfferItCannotAnswer)
 {
     // No media of ours for the caller's offer.
