@@ -36,16 +36,21 @@ void AppendFullAddress(CSipMessage& message, URLType header, const char* key, CS
 }
 
 // A BYE is taken in the states of a call that has not ended.
-constexpr CAllowedStates kByeStates = {
-    LINESTATE_OUTBOUNDNEGOTIATION, LINESTATE_INBOUNDNEGOTIATION,     LINESTATE_WAITINGFORACK,
-    LINESTATE_CONNECTED,           LINESTATE_OUTBOUNDIM,             LINESTATE_INBOUNDIM,
-    LINESTATE_MEDIACHANGE,         LINESTATE_OUTBOUNDTRANSFER,       LINESTATE_INBOUNDTRANSFER,
-    LINESTATE_OUTBOUNDNEGOTIATION_PRRESP_RECVD, LINESTATE_WAITINGFORPRACKRESPONSE,
-    LINESTATE_WAITINGFORPRACKREQUEST};
+constexpr CAllowedStates kByeStates = {LINESTATE_OUTBOUNDNEGOTIATION,
+                                       LINESTATE_INBOUNDNEGOTIATION,
+                                       LINESTATE_WAITINGFORACK,
+                                       LINESTATE_CONNECTED,
+                                       LINESTATE_OUTBOUNDIM,
+                                       LINESTATE_INBOUNDIM,
+                                       LINESTATE_MEDIACHANGE,
+                                       LINESTATE_OUTBOUNDTRANSFER,
+                                       LINESTATE_INBOUNDTRANSFER,
+                                       LINESTATE_OUTBOUNDNEGOTIATION_PRRESP_RECVD,
+                                       LINESTATE_WAITINGFORPRACKRESPONSE,
+                                       LINESTATE_WAITINGFORPRACKREQUEST};
 
-constexpr CAllowedStates kCancelStates = {LINESTATE_INBOUNDNEGOTIATION, LINESTATE_MEDIACHANGE,
-                                          LINESTATE_MEDIAQUERY, LINESTATE_CONNECTED,
-                                          LINESTATE_WAITINGFORPRACKREQUEST};
+constexpr CAllowedStates kCancelStates = {LINESTATE_INBOUNDNEGOTIATION, LINESTATE_MEDIACHANGE, LINESTATE_MEDIAQUERY,
+                                          LINESTATE_CONNECTED, LINESTATE_WAITINGFORPRACKREQUEST};
 
 // Resets the line but keeps what identifies its dialog and transfer.
 void EndLineKeepingDialog(SessionCtxt& line)

@@ -133,9 +133,9 @@ public:
     uint8_t mOkBeforePrackResponse = 0; // the 2xx came while our PRACK was unanswered
 
     // Requests of the far end inside the call's dialog.
-    uint8_t mSameMediaVersion = 0;  // the far end's new offer kept the version last reported
-    uint8_t mPrackAfterAnswer = 0;  // the call was answered while our reliable 1xx waited for its PRACK
-    int32_t mTransferProgress = 0;  // 0 none, 3 active, 4 completed, 5 REFER received
+    uint8_t mSameMediaVersion = 0; // the far end's new offer kept the version last reported
+    uint8_t mPrackAfterAnswer = 0; // the call was answered while our reliable 1xx waited for its PRACK
+    int32_t mTransferProgress = 0; // 0 none, 3 active, 4 completed, 5 REFER received
 
 private:
     // Stores the message into the slot, as the slot setters say.

@@ -180,10 +180,9 @@ TEST_F(LineSetInDialogRequestTest, ReInviteWithAnOfferReportsAMediaChangeAndKeep
     EXPECT_EQ(line->mMediaVersion, 2);
     EXPECT_EQ(line->mSameMediaVersion, 0);
     EXPECT_STREQ(line->mRemoteContact.GetText(), "sip:bob@198.51.100.7");
-    EXPECT_EQ(m_events.TakeEvents(),
-              (std::vector<std::string>{"REMOTE_MEDIACHANGE " + std::string(kDialogIdentity) +
-                                        "&from[19]sip:bob@example.com&mediaRetrieval=1"
-                                        "&media[7]audio:1"}));
+    EXPECT_EQ(m_events.TakeEvents(), (std::vector<std::string>{"REMOTE_MEDIACHANGE " + std::string(kDialogIdentity) +
+                                                               "&from[19]sip:bob@example.com&mediaRetrieval=1"
+                                                               "&media[7]audio:1"}));
 }
 
 TEST_F(LineSetInDialogRequestTest, ReInviteWithoutOfferAsksForOne)
@@ -201,8 +200,7 @@ TEST_F(LineSetInDialogRequestTest, ReInviteWithoutOfferAsksForOne)
 TEST_F(LineSetInDialogRequestTest, ReInviteRefusesOffersThatDoNotContinueTheCall)
 {
     SessionCtxt* line = AddDialog(LINESTATE_CONNECTED);
-    m_lineSet.RequestReInvite(kLineId,
-                              DialogRequest("INVITE", 21, DialogSdp("m=image 5002 udptl t38\n", 2)).get());
+    m_lineSet.RequestReInvite(kLineId, DialogRequest("INVITE", 21, DialogSdp("m=image 5002 udptl t38\n", 2)).get());
     EXPECT_EQ(SentCodes(), (std::vector<int32_t>{100, 400}));
     EXPECT_EQ(line->mLineState, LINESTATE_CONNECTED);
 
@@ -375,11 +373,10 @@ TEST_F(LineSetInDialogRequestTest, AckCompletesTheAnswerWithItsSdp)
     EXPECT_EQ(line->mLineState, LINESTATE_CONNECTED);
     EXPECT_EQ(line->mLastResponse, nullptr);
     EXPECT_EQ(line->mMediaVersion, 5);
-    EXPECT_EQ(m_events.TakeEvents(),
-              (std::vector<std::string>{"REMOTE_CONNECT_ACK " + std::string(kDialogIdentity) +
-                                        "&to[21]sip:agent@example.com"
-                                        "&from[19]sip:bob@example.com"
-                                        "&media[7]audio:1&mediaRetrieval=2"}));
+    EXPECT_EQ(m_events.TakeEvents(), (std::vector<std::string>{"REMOTE_CONNECT_ACK " + std::string(kDialogIdentity) +
+                                                               "&to[21]sip:agent@example.com"
+                                                               "&from[19]sip:bob@example.com"
+                                                               "&media[7]audio:1&mediaRetrieval=2"}));
 
     // A stray ACK of another transaction changes nothing.
     line->mLineState = LINESTATE_WAITINGFORACK;
@@ -425,10 +422,9 @@ TEST_F(LineSetInDialogRequestTest, InfoOfAConnectedCallIsReportedAndRefusedOther
     m_lineSet.RequestInfo(kLineId, DialogRequest("INFO", 21).get());
     EXPECT_EQ(SentCodes(), (std::vector<int32_t>{200}));
     EXPECT_EQ(line->mRemoteCSeq, 21);
-    EXPECT_EQ(m_events.TakeEvents(),
-              (std::vector<std::string>{"REMOTE_INFO " + std::string(kDialogIdentity) +
-                                        "&from[19]sip:bob@example.com&fromName[3]Bob"
-                                        "&to[21]sip:agent@example.com"}));
+    EXPECT_EQ(m_events.TakeEvents(), (std::vector<std::string>{"REMOTE_INFO " + std::string(kDialogIdentity) +
+                                                               "&from[19]sip:bob@example.com&fromName[3]Bob"
+                                                               "&to[21]sip:agent@example.com"}));
 
     m_server->sent.clear();
     m_lineSet.RequestInfo(kLineId, DialogRequest("INFO", 21).get());
