@@ -14,11 +14,13 @@ namespace ZHSIP {
 namespace {
 
 // The request as it leaves on the linked line: our top Via, the linked
-// line's remote target, the first Route (ours) gone.
+// line's remote target, the first Route (ours) gone. Without a branch the
+// Via keeps none.
 void AddressToLinkedLine(CLineSet& lineSet, const SessionCtxt& linked, CSipMessage& request, const char* branch)
 {
     request.SetViaHdr(0, lineSet.mLocalAddress.GetText(), lineSet.mLocalPort, linked.mTransport);
-    request.SetViaParam(0, "branch", branch);
+    if (branch != nullptr)
+        request.SetViaParam(0, "branch", branch);
     request.RemoveRouteHeader(0);
     request.SetRequestUri(linked.mRemoteContact.GetText());
 }

@@ -481,6 +481,27 @@ TEST_F(LineSetInDialogRequestTest, RelayLineForwardsToTheLinkedLineAndRelaysTheA
     EXPECT_STREQ(branch.GetText(), "z9hG4bK-far21");
 }
 
+TEST_F(LineSetInDialogRequestTest, RelayedCancelTravelsInTheBranchOfTheForwardedInvite)
+{
+    constexpr int32_t kLinkedId = 12;
+    SessionCtxt* relay = AddDialog(LINESTATE_RELAYINVITE);
+    relay->SetDialogRequest(KeptCopy(DialogRequest("INVITE", 1)));
+    relay->mDialogRequest->SetViaParam(0, "branch", "z9hG4bK-forwarded");
+    SessionCtxt* linked = AddDialog(LINESTATE_OUTBOUNDNEGOTIATION, DIALOGTYPE_INVITE_OUTBOUND, kLinkedId);
+    relay->mLinkedLineID = kLinkedId;
+    linked->mRemoteContact.Assign("sip:carol@203.0.113.5:5080");
+
+    m_lineSet.RequestCancel(kLineId, DialogRequest("CANCEL", 1, "", "", "").get());
+    ASSERT_EQ(m_server->sent.size(), 1u);
+    EXPECT_STREQ(Sent().GetMethodName(), "CANCEL");
+    CStr branch;
+    Sent().GetViaParam(0, "branch", branch);
+    EXPECT_STREQ(branch.GetText(), "z9hG4bK-forwarded");
+    CStr uri;
+    Sent().GetRequestUriText(uri);
+    EXPECT_STREQ(uri.GetText(), "sip:carol@203.0.113.5:5080");
+}
+
 TEST_F(LineSetInDialogRequestTest, RelayWithoutLinkedLineEndsTheRelayLine)
 {
     SessionCtxt* relay = AddDialog(LINESTATE_RELAYINVITE);
