@@ -49,17 +49,6 @@ bool MediaStateAllowed(CLineSet& lineSet, const SessionCtxt& line, const CAllowe
     return false;
 }
 
-CSdpMedia* FirstAudioMedia(CSdp& sdp)
-{
-    const int32_t count = sdp.GetMediaCount(nullptr);
-    for (int32_t i = 0; i < count; ++i) {
-        CSdpMedia* media = sdp.GetMedia(i);
-        if (media != nullptr && media->IsAudio())
-            return media;
-    }
-    return nullptr;
-}
-
 // True when the offer keeps every media line of the answer: the answer's
 // media types begin the offer's, in order.
 bool KeepsAnsweredMedia(CSdp& answer, CSdp& offer)
@@ -106,8 +95,8 @@ void WriteMediaSdp(CLineSet& lineSet, SessionCtxt& line, CSipMessage& message, C
     if (details.originUser != nullptr)
         sdp.m_originUser.Assign(details.originUser);
     if (details.offer != nullptr) {
-        CSdpMedia* offered = FirstAudioMedia(*details.offer);
-        if (CSdpMedia* answered = FirstAudioMedia(sdp))
+        CSdpMedia* offered = details.offer->GetFirstAudioMedia();
+        if (CSdpMedia* answered = sdp.GetFirstAudioMedia())
             answered->m_packetTime = offered != nullptr ? offered->m_packetTime : kMediaDefaultPacketTime;
     }
     CLineSet::AddSdpBody(message, sdp, kind);
