@@ -63,17 +63,6 @@ bool KeepsAnsweredMedia(CSdp& answer, CSdp& offer)
     return true;
 }
 
-// The SDP version of a body answering or offering in a 200: the line's
-// next version, or its current one once when the line asks to keep it.
-int32_t NextResponseSdpVersion(SessionCtxt& line)
-{
-    if (line.mKeepSdpVersion != 0) {
-        line.mKeepSdpVersion = 0;
-        return line.mSdpVersion;
-    }
-    return ++line.mSdpVersion;
-}
-
 // What a media operation sets on the description the line set's writer
 // filled, before the message carries it.
 struct SMediaSdpDetails {
@@ -193,7 +182,7 @@ uint32_t AcceptInResponse(CLineSet& lineSet, SessionCtxt& line, const SMediaAcce
             SMediaSdpDetails details;
             details.originUser = user.GetText();
             WriteMediaSdp(lineSet, line, *response, line.mOfferSdp, accept.media, accept.mediaCount,
-                          NextResponseSdpVersion(line), kSdpModeOffer, details);
+                          line.NextSdpVersion(), kSdpModeOffer, details);
         }
     } else if (accept.WithMedia()) {
         line.mOfferFromRemote = offered ? 1 : 0;
@@ -202,7 +191,7 @@ uint32_t AcceptInResponse(CLineSet& lineSet, SessionCtxt& line, const SMediaAcce
         SMediaSdpDetails details;
         details.offer = offered ? &line.mOfferSdp : nullptr;
         CSdp& sdp = offered ? line.mAnswerSdp : line.mOfferSdp;
-        WriteMediaSdp(lineSet, line, *response, sdp, accept.media, accept.mediaCount, NextResponseSdpVersion(line),
+        WriteMediaSdp(lineSet, line, *response, sdp, accept.media, accept.mediaCount, line.NextSdpVersion(),
                       offered ? kSdpModeAnswer : kSdpModeOffer, details);
         if (offered && !CLineSet::IsAnswerCompatible(line.mAnswerSdp, line.mOfferSdp)) {
             CSipMessage::DeleteSipMessage(response);
