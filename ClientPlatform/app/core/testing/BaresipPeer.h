@@ -3,7 +3,8 @@
 // calls to sip:<user>@127.0.0.1 by itself (G.711, audio bridged within the
 // process, so no sound device is needed), on free loopback ports: SIP on
 // Port() (baresip binds Port() + 1 too), RTP on the two ports above and its
-// control socket on Port() + 4. Stopped with the object.
+// control socket on Port() + 4. It may register with a registrar instead,
+// and may let calls ring instead of answering them. Stopped with the object.
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestFiles.h"
@@ -17,6 +18,13 @@ namespace TestPeers {
 
 class CBaresipPeer {
 public:
+    // Before the start: its user registers with the registrar on that
+    // loopback port, so that a proxy there finds it; Start then waits for
+    // the registration too.
+    void RegisterWith(int registrarPort) { m_registrarPort = registrarPort; }
+    // Before the start: calls ring (180) until the caller ends them.
+    void LetCallsRing() { m_answerMode = "manual"; }
+
     // Writes its configuration and account and starts it; true once it says
     // it is ready (within `readyMs`), else false with the reason.
     bool Start(std::string& error, const std::string& user = "carol", int readyMs = 5000)
@@ -37,11 +45,19 @@ public:
                                           << "audio_player aubridge," << user << "\n"
                                           << "audio_source aubridge," << user << "\n"
                                           << "audio_alert aubridge," << user << "\n";
-        std::ofstream(folder + "/accounts") << "<sip:" << user << "@127.0.0.1>;regint=0;answermode=auto\n";
+        const std::string registrar = m_registrarPort != 0 ? ":" + std::to_string(m_registrarPort) : "";
+        std::ofstream(folder + "/accounts") << "<sip:" << user << "@127.0.0.1" << registrar
+                                            << ">;regint=" << (m_registrarPort != 0 ? 3600 : 0)
+                                            << ";answermode=" << m_answerMode << "\n";
         if (!m_process.Start({"baresip", "-f", folder}, error, LogFile()))
             return false;
         if (!m_process.WaitUntil([this] { return Log().find("baresip is ready.") != std::string::npos; }, readyMs)) {
             error = "baresip did not come up: " + Log();
+            return false;
+        }
+        if (m_registrarPort != 0 &&
+            !m_process.WaitUntil([this] { return Log().find("200 OK") != std::string::npos; }, readyMs)) {
+            error = "baresip did not register: " + Log();
             return false;
         }
         return true;
@@ -96,6 +112,8 @@ private:
 
     TempDir m_dir;
     int m_port = FreePortRun(5);
+    int m_registrarPort = 0;
+    std::string m_answerMode = "auto";
     CPeerProcess m_process;
 };
 
