@@ -46,9 +46,9 @@ public:
                                           << "audio_source aubridge," << user << "\n"
                                           << "audio_alert aubridge," << user << "\n";
         const std::string registrar = m_registrarPort != 0 ? ":" + std::to_string(m_registrarPort) : "";
-        std::ofstream(folder + "/accounts") << "<sip:" << user << "@127.0.0.1" << registrar
-                                            << ">;regint=" << (m_registrarPort != 0 ? 3600 : 0)
-                                            << ";answermode=" << m_answerMode << "\n";
+        std::ofstream(folder + "/accounts")
+            << "<sip:" << user << "@127.0.0.1" << registrar << ">;regint=" << (m_registrarPort != 0 ? 3600 : 0)
+            << ";answermode=" << m_answerMode << "\n";
         if (!m_process.Start({"baresip", "-f", folder}, error, LogFile()))
             return false;
         if (!m_process.WaitUntil([this] { return Log().find("baresip is ready.") != std::string::npos; }, readyMs)) {
