@@ -521,6 +521,46 @@ public:
     // conference size limit (-1 when it cannot be read).
     virtual void SubscribeExpired(SLineTimer* timer, int32_t maxUsers);
 
+    // ---- responses to the line's INVITE, re-INVITE and PRACK ----
+    // (LineSetInviteResponses.cpp, LineSetProvisionalResponses.cpp,
+    // LineSetReInviteResponses.cpp, LineSetPrackResponses.cpp). They run
+    // from InviteResponse and PrackResponse on a line that was found.
+
+    // A 1xx: reliable ordering, early dialog, deferred CANCEL, PRACK and
+    // "REMOTE_ALERT" for 180 to 199.
+    void InviteResponseInformational(CSipMessage* response, SessionCtxt* line, int32_t code, const char* reason);
+    // A 200: true when the call is connected (or the re-INVITE answered).
+    bool InviteResponseOk(CSipMessage* response, SessionCtxt* line, bool raiseEvents);
+    void InviteResponseNotOk(CSipMessage* response, SessionCtxt* line, int32_t code, const char* reason);
+    // 301 and 302.
+    void InviteResponseRedirect(CSipMessage* response, SessionCtxt* line, int32_t code);
+    // 403 "screening failure".
+    void InviteResponseScreening(CSipMessage* response, SessionCtxt* line, int32_t code);
+    // Any response on a relaying line (state 15) but a 100.
+    void InviteResponseRelay(CSipMessage* response, SessionCtxt* line, int32_t code);
+    // A 200 to the pending re-INVITE.
+    bool ReInviteResponseOK(CSipMessage* response, SessionCtxt* line, bool raiseEvents);
+    // Any other final response to the pending re-INVITE of a line in state 19.
+    void ReInviteResponseNotOk(CSipMessage* response, SessionCtxt* line, int32_t code);
+    // Compares the media-type lists: true when both are empty or equal;
+    // otherwise false when exact; otherwise true when b's is empty or a's
+    // begins with b's.
+    static bool MediaTypesMatch(CSdp& a, CSdp& b, bool exact);
+    // "to" and "from" with the message's addresses in full form.
+    void AppendFullToAndFrom(CSipMessage* message, CStr& payload);
+    // "privacy=id" when the message's Privacy includes "id".
+    void AppendPrivacy(CSipMessage* message, CStr& payload);
+    // With reliable provisional support: the local CSeq moves up to the
+    // PRACK's when that is higher, and the stored PRACK goes.
+    void TakePrackCSeq(SessionCtxt& line);
+    // The INVITE a final response answers: the pending re-INVITE, else the
+    // dialog request.
+    static CSipMessage* InviteOfLine(SessionCtxt& line);
+    // The dialog's route set and remote target from the response into the
+    // request: its Route headers from the Record-Route, else its
+    // request-URI from the Contact.
+    static void SetDialogRouteFromResponse(CSipMessage* request, CSipMessage* response);
+
     // ---- remote target and routes (LineSetRoute.cpp) ----
 
     // Learns the line's remote target from the message's Contact or

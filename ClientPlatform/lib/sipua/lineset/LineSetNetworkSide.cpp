@@ -37,24 +37,17 @@ void CLineSet::RequestCancel(int32_t lineId, CSipMessage*) { LogNotHandled("Requ
 void CLineSet::RequestInfo(int32_t lineId, CSipMessage*) { LogNotHandled("RequestInfo", lineId); }
 void CLineSet::RequestPrack(int32_t lineId, CSipMessage*) { LogNotHandled("RequestPrack", lineId); }
 
-bool CLineSet::CheckPrackResponse(CSipMessage*, int32_t)
-{
-    return false;
-}
-
 void CLineSet::InformObservingLine(int32_t observingLineId, int32_t, const char*, int32_t, int32_t)
 {
     LogNotHandled("InformObservingLine", observingLineId);
 }
 
-void CLineSet::InviteResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("InviteResponse", lineId); }
 void CLineSet::MessageResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("MessageResponse", lineId); }
 void CLineSet::ByeResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("ByeResponse", lineId); }
 void CLineSet::CancelResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("CancelResponse", lineId); }
 void CLineSet::InfoResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("InfoResponse", lineId); }
 void CLineSet::ReferResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("ReferResponse", lineId); }
 void CLineSet::OptionsResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("OptionsResponse", lineId); }
-void CLineSet::PrackResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("PrackResponse", lineId); }
 void CLineSet::NotifyResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("NotifyResponse", lineId); }
 
 void CLineSet::HandleRegisterTimeout(int32_t lineId, const char*) { LogNotHandled("HandleRegisterTimeout", lineId); }

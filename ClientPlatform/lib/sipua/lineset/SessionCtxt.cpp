@@ -77,6 +77,14 @@ void SessionCtxt::Reset()
     mCallPurpose = kPurposeNone;
     mUseLocalMediaAddress = 0;
     mForcedRenegotiation = 0;
+    mMediaVersion = 0;
+    mLastProvisionalCode = 0;
+    mLastRSeq = 0;
+    mReliableToTag.Assign(nullptr);
+    mEarlyAnswer = 0;
+    mEarlyUpdate = 0;
+    mPrackAnswered = 0;
+    mOkBeforePrackResponse = 0;
     for (int32_t* lineId :
          {&mReferringLineID, &mHangupOnAnswerLineID, &mLineID, &mLinkedLineID, &mObservingLineID, &mCorrelatedLineID})
         *lineId = -1;

@@ -119,6 +119,16 @@ public:
     uint8_t mUseLocalMediaAddress = 0; // media connection addresses become the local address
     uint8_t mForcedRenegotiation = 0;  // RenegotiateMedia was forced by the caller
 
+    // Progress of the responses to our INVITE.
+    int32_t mMediaVersion = 0;          // SDP version of the last offer or answer reported
+    int32_t mLastProvisionalCode = 0;   // code of the last provisional response taken
+    int32_t mLastRSeq = 0;              // RSeq of the last reliable provisional response taken
+    CStr mReliableToTag;                // To tag of that response
+    uint8_t mEarlyAnswer = 0;           // the answer came in a provisional response
+    uint8_t mEarlyUpdate = 0;           // an UPDATE with SDP came in the early dialog
+    uint8_t mPrackAnswered = 0;         // our PRACK got its 200
+    uint8_t mOkBeforePrackResponse = 0; // the 2xx came while our PRACK was unanswered
+
 private:
     // Stores the message into the slot, as the slot setters say.
     void StoreMessage(CSipMessage*& slot, CSipMessage* message);
