@@ -357,6 +357,75 @@ public:
     uint32_t Publish(int32_t lineId, const char* destination, int32_t expires, const char* package,
                      const sLMContent* bodies, int32_t count, uint8_t kind);
 
+    // ---- calls (LineSetOutgoingCalls.cpp, LineSetDialogCalls.cpp,
+    // LineSetAlerting.cpp, LineSetAnswering.cpp, LineSetRefusal.cpp,
+    // LineSetHangup.cpp, LineSetCallParts.cpp) ----
+    // Each logs its entry, finds the line (reason 11) and checks its state
+    // (reason 12, with the state's name in the log). A reserved line whose
+    // call cannot be sent is reset. `media` is an array of `mediaCount`
+    // records (null or 0: no SDP); `callAttributes` may be null.
+
+    // An INVITE on a reserved line. callId and fromTag, when given, are used
+    // unchanged; lineIdParam -1 adds no line-ID parameter; the flags add the
+    // Contact markers, Privacy and Answer-Mode.
+    uint32_t NewOutgoingCall(int32_t lineId, const char* requestUri, const sLMMediaConnection* media,
+                             int32_t mediaCount, CNameValueList* callAttributes, uint8_t isFocus, const char* callId,
+                             const char* fromTag, const char* const* contactParams, int32_t contactParamCount,
+                             int32_t expires, uint8_t privacy, uint8_t answerModeAuto, const char* language,
+                             int32_t lineIdParam, const char* extraHeaders, const char* uriParams,
+                             uint8_t adjunctOrigination, uint8_t keepMediaProcessor);
+    // An INVITE with a Join or Replaces header naming the given dialog.
+    uint32_t NewOutgoingCallWithJoin(int32_t lineId, const char* requestUri, const char* toUri,
+                                     const char* joinCallId, const char* joinFromTag, const char* joinToTag,
+                                     const char* const* contactParams, int32_t contactParamCount,
+                                     const sLMMediaConnection* media, int32_t mediaCount, const char* language,
+                                     const char* extraHeaders, const char* uriParams, uint8_t keepMediaProcessor);
+    uint32_t NewOutgoingCallWithReplaces(int32_t lineId, const char* requestUri, const char* toUri,
+                                         const char* replacesCallId, const char* replacesFromTag,
+                                         const char* replacesToTag, const char* const* contactParams,
+                                         int32_t contactParamCount, const sLMMediaConnection* media,
+                                         int32_t mediaCount, const char* language);
+    // Points a reserved line at the host (port 0: 5060), resolved.
+    uint32_t ConnectDirect(int32_t lineId, const char* host, int32_t port);
+    // 180 "Ringing" to the line's INVITE; reliable (RSeq, Require 100rel)
+    // when reliable provisional responses are enabled and the INVITE
+    // requires them. The second form carries an SDP answer or offer.
+    uint32_t Alerting(int32_t lineId, const char* toDisplayName, const char* language);
+    uint32_t Alerting(int32_t lineId, const char* toDisplayName, const sLMMediaConnection* media, int32_t mediaCount,
+                      const char* language);
+    // 200 "OK" to the line's INVITE; the line then waits for the ACK with
+    // the 200 re-sent by its timer.
+    uint32_t Answer(int32_t lineId, const char* toDisplayName, const sLMMediaConnection* media, int32_t mediaCount,
+                    CNameValueList* callAttributes, const char* language, int32_t lineIdParam,
+                    uint8_t keepMediaProcessor, const char* responseId);
+    // Refuses what the line waits to answer with the code and reason
+    // ("Temporarily Unavailable" when blank); `contact`, when given, becomes
+    // the response's Contact (the proxy of a 305).
+    uint32_t Deny(int32_t lineId, int32_t code, const char* reason, const char* contact = nullptr);
+    // 302 "Temporarily Moved" to the line's INVITE with the Contact; the
+    // line is reset.
+    uint32_t Redirect(int32_t lineId, const char* contactUri);
+    // Ends the line: BYE, CANCEL or nothing by its state. With localOnly the
+    // far end is not contacted and the line completes as after a 200.
+    uint32_t Hangup(int32_t lineId, uint8_t localOnly);
+
+    // Building blocks of the call and media operations.
+
+    // A new local tag ("_T") as the To tag of the line's dialogRequest when
+    // it has none.
+    void EnsureLocalToTag(SessionCtxt& line);
+    // Fills the description from the records (origin, version, the line's
+    // bandwidths) and adds it to the message as an offer (kind 1) or an
+    // answer (kind 2) with "application/sdp". False when a record is
+    // refused.
+    bool WriteSdp(SessionCtxt& line, CSipMessage& message, CSdp& sdp, const sLMMediaConnection* media,
+                  int32_t mediaCount, int32_t version, int32_t kind);
+    // True when the answer's media types are those of the offer, in order.
+    static bool IsAnswerCompatible(CSdp& answer, CSdp& offer);
+    // The Reason parameters (text, cause) of a call purpose; false for a
+    // purpose that has none. The protocol is set by the caller.
+    static bool AddCallPurposeParams(CSipMessage& message, int32_t purpose);
+
     // ---- network side: what the line manager's dispatch hands over ----
     // Requests and responses the line manager routed to this line set, and
     // the time-outs it delivers. `lineId` is the line the dialog match found,
