@@ -42,6 +42,7 @@
 namespace ZHSIP {
 
 class CLineSet;
+class CNameValueList;
 class CSIPServer;
 class CSipMessage;
 class ISIPServer;
@@ -152,6 +153,40 @@ public:
     uint32_t LineSetObservingLine(const char* lineSetName, int32_t observedLineId, int32_t observingLineId,
                                   int32_t index);
     uint32_t LineSetCorrelatedLineID(const char* lineSetName, int32_t lineId, int32_t correlatedLineId, int32_t index);
+
+    // ---- calls on lines (LineManagerCalls.cpp) ----
+    // Each logs its entry and runs the line set's call operation under the
+    // token. The call-making and answering ones add the language tag in use.
+
+    // The line-ID parameter is not given (-1).
+    uint32_t LineMakeCall(const char* lineSetName, int32_t lineId, const char* requestUri,
+                          const sLMMediaConnection* media, int32_t mediaCount, CNameValueList* callAttributes,
+                          uint8_t isFocus, const char* callId, const char* fromTag, const char* const* contactParams,
+                          int32_t contactParamCount, int32_t expires, uint8_t privacy, uint8_t answerModeAuto,
+                          const char* extraHeaders, const char* uriParams, uint8_t adjunctOrigination,
+                          uint8_t keepMediaProcessor, int32_t index);
+    uint32_t LineJoinCall(const char* lineSetName, int32_t lineId, const char* requestUri, const char* toUri,
+                          const char* joinCallId, const char* joinFromTag, const char* joinToTag,
+                          const char* const* contactParams, int32_t contactParamCount, const sLMMediaConnection* media,
+                          int32_t mediaCount, const char* extraHeaders, const char* uriParams,
+                          uint8_t keepMediaProcessor, int32_t index);
+    uint32_t LineReplaceCall(const char* lineSetName, int32_t lineId, const char* requestUri, const char* toUri,
+                             const char* replacesCallId, const char* replacesFromTag, const char* replacesToTag,
+                             const char* const* contactParams, int32_t contactParamCount,
+                             const sLMMediaConnection* media, int32_t mediaCount, int32_t index);
+    uint32_t LineAnswer(const char* lineSetName, int32_t lineId, const char* toDisplayName,
+                        const sLMMediaConnection* media, int32_t mediaCount, CNameValueList* callAttributes,
+                        int32_t lineIdParam, uint8_t keepMediaProcessor, const char* responseId, int32_t index);
+    uint32_t LineAlerting(const char* lineSetName, int32_t lineId, const char* toDisplayName, int32_t index);
+    uint32_t LineAlerting(const char* lineSetName, int32_t lineId, const char* toDisplayName,
+                          const sLMMediaConnection* media, int32_t mediaCount, int32_t index);
+    // A 305 names the default line set's proxy as the Contact.
+    uint32_t LineDeny(const char* lineSetName, int32_t lineId, int32_t status, const char* reasonPhrase,
+                      int32_t index);
+    uint32_t LineHangup(const char* lineSetName, int32_t lineId, uint8_t localOnly, int32_t index);
+    uint32_t LineRedirect(const char* lineSetName, int32_t lineId, const char* contactUri, int32_t index);
+    uint32_t LineConnectDirect(const char* lineSetName, int32_t lineId, const char* host, int32_t port,
+                               int32_t index);
 
     // ---- IUALineManager ----
 

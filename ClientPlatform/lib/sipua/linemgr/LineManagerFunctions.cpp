@@ -1,5 +1,6 @@
 #include "sipua/linemgr/LineManagerFunctions.h"
 
+#include "sipua/events/ManagerFunctions.h"
 #include "sipua/linemgr/LineManager.h"
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/support/ModuleRegistry.h"
@@ -215,5 +216,100 @@ uint32_t LineMgr_LineSetCorrelatedLineID(const char* lineSetName, int32_t lineId
 {
     CLineManager* manager = Started();
     return manager != nullptr ? manager->LineSetCorrelatedLineID(lineSetName, lineId, correlatedLineId, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineMakeCall(const char* lineSetName, int32_t lineId, const char* requestUri,
+                              const ZHSIP::sLMMediaConnection* media, int32_t mediaCount,
+                              ZHSIP::CNameValueList* callAttributes, uint8_t isFocus, const char* callId,
+                              const char* fromTag, const char* const* contactParams, int32_t contactParamCount,
+                              int32_t expires, uint8_t privacy, uint8_t answerModeAuto, const char* extraHeaders,
+                              const char* uriParams, uint8_t adjunctOrigination, uint8_t keepMediaProcessor,
+                              int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineMakeCall(lineSetName, lineId, requestUri, media, mediaCount,
+                                                      callAttributes, isFocus, callId, fromTag, contactParams,
+                                                      contactParamCount, expires, privacy, answerModeAuto,
+                                                      extraHeaders, uriParams, adjunctOrigination,
+                                                      keepMediaProcessor, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineJoinCall(const char* lineSetName, int32_t lineId, const char* requestUri, const char* toUri,
+                              const char* joinCallId, const char* joinFromTag, const char* joinToTag,
+                              const char* const* contactParams, int32_t contactParamCount,
+                              const ZHSIP::sLMMediaConnection* media, int32_t mediaCount, const char* extraHeaders,
+                              const char* uriParams, uint8_t keepMediaProcessor, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineJoinCall(lineSetName, lineId, requestUri, toUri, joinCallId,
+                                                      joinFromTag, joinToTag, contactParams, contactParamCount, media,
+                                                      mediaCount, extraHeaders, uriParams, keepMediaProcessor, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineReplaceCall(const char* lineSetName, int32_t lineId, const char* requestUri, const char* toUri,
+                                 const char* replacesCallId, const char* replacesFromTag, const char* replacesToTag,
+                                 const char* const* contactParams, int32_t contactParamCount,
+                                 const ZHSIP::sLMMediaConnection* media, int32_t mediaCount, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineReplaceCall(lineSetName, lineId, requestUri, toUri, replacesCallId,
+                                                         replacesFromTag, replacesToTag, contactParams,
+                                                         contactParamCount, media, mediaCount, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineAnswer(const char* lineSetName, int32_t lineId, const char* toDisplayName,
+                            const ZHSIP::sLMMediaConnection* media, int32_t mediaCount,
+                            ZHSIP::CNameValueList* callAttributes, int32_t lineIdParam, uint8_t keepMediaProcessor,
+                            const char* responseId, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineAnswer(lineSetName, lineId, toDisplayName, media, mediaCount,
+                                                    callAttributes, lineIdParam, keepMediaProcessor, responseId, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineAlerting(const char* lineSetName, int32_t lineId, const char* toDisplayName, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineAlerting(lineSetName, lineId, toDisplayName, index) : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineAlertingWithMedia(const char* lineSetName, int32_t lineId, const char* toDisplayName,
+                                       const ZHSIP::sLMMediaConnection* media, int32_t mediaCount, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineAlerting(lineSetName, lineId, toDisplayName, media, mediaCount, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineDeny(const char* lineSetName, int32_t lineId, int32_t status, const char* reasonPhrase,
+                          int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineDeny(lineSetName, lineId, status, reasonPhrase, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineHangup(const char* lineSetName, int32_t lineId, int32_t index, uint8_t localOnly)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineHangup(lineSetName, lineId, localOnly, index) : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineRedirect(const char* lineSetName, int32_t lineId, const char* contactUri, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineRedirect(lineSetName, lineId, contactUri, index) : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineConnectDirect(const char* lineSetName, int32_t lineId, const char* host, int32_t port,
+                                   int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineConnectDirect(lineSetName, lineId, host, port, index)
                               : kGeneralFailureCode;
 }

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 namespace ZHSIP {
+class CNameValueList;
 class CStr;
 struct SNetworkCallbacks;
 struct sLMAttachment;
@@ -79,5 +80,37 @@ uint32_t LineMgr_LineSetObservingLine(const char* lineSetName, int32_t observedL
                                       int32_t index);
 uint32_t LineMgr_LineSetCorrelatedLineID(const char* lineSetName, int32_t lineId, int32_t correlatedLineId,
                                          int32_t index);
+
+// Calls on lines. The call-making and answering functions add the language
+// tag in use; a 305 from LineMgr_LineDeny (ManagerFunctions.h) names the
+// default line set's proxy.
+uint32_t LineMgr_LineMakeCall(const char* lineSetName, int32_t lineId, const char* requestUri,
+                              const ZHSIP::sLMMediaConnection* media, int32_t mediaCount,
+                              ZHSIP::CNameValueList* callAttributes, uint8_t isFocus, const char* callId,
+                              const char* fromTag, const char* const* contactParams, int32_t contactParamCount,
+                              int32_t expires, uint8_t privacy, uint8_t answerModeAuto, const char* extraHeaders,
+                              const char* uriParams, uint8_t adjunctOrigination, uint8_t keepMediaProcessor,
+                              int32_t index);
+uint32_t LineMgr_LineJoinCall(const char* lineSetName, int32_t lineId, const char* requestUri, const char* toUri,
+                              const char* joinCallId, const char* joinFromTag, const char* joinToTag,
+                              const char* const* contactParams, int32_t contactParamCount,
+                              const ZHSIP::sLMMediaConnection* media, int32_t mediaCount, const char* extraHeaders,
+                              const char* uriParams, uint8_t keepMediaProcessor, int32_t index);
+uint32_t LineMgr_LineReplaceCall(const char* lineSetName, int32_t lineId, const char* requestUri, const char* toUri,
+                                 const char* replacesCallId, const char* replacesFromTag, const char* replacesToTag,
+                                 const char* const* contactParams, int32_t contactParamCount,
+                                 const ZHSIP::sLMMediaConnection* media, int32_t mediaCount, int32_t index);
+uint32_t LineMgr_LineAnswer(const char* lineSetName, int32_t lineId, const char* toDisplayName,
+                            const ZHSIP::sLMMediaConnection* media, int32_t mediaCount,
+                            ZHSIP::CNameValueList* callAttributes, int32_t lineIdParam, uint8_t keepMediaProcessor,
+                            const char* responseId, int32_t index);
+uint32_t LineMgr_LineAlerting(const char* lineSetName, int32_t lineId, const char* toDisplayName, int32_t index);
+uint32_t LineMgr_LineAlertingWithMedia(const char* lineSetName, int32_t lineId, const char* toDisplayName,
+                                       const ZHSIP::sLMMediaConnection* media, int32_t mediaCount, int32_t index);
+// `localOnly` ends the line without telling the far end.
+uint32_t LineMgr_LineHangup(const char* lineSetName, int32_t lineId, int32_t index, uint8_t localOnly);
+uint32_t LineMgr_LineRedirect(const char* lineSetName, int32_t lineId, const char* contactUri, int32_t index);
+uint32_t LineMgr_LineConnectDirect(const char* lineSetName, int32_t lineId, const char* host, int32_t port,
+                                   int32_t index);
 
 } // extern "C"

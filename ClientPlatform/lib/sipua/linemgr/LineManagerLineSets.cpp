@@ -52,6 +52,9 @@ CLineSet* CLineManager::CreateLineSet(int32_t index)
 {
     CLineSet* lineSet = m_lineSetFactory ? m_lineSetFactory(index) : new CLineSet(index);
     lineSet->mSignalBus = m_signalBus;
+    // The line set's timers hang up and answer through the line set itself;
+    // the pointer does not own it (the manager deletes its line sets).
+    lineSet->mCallControl = std::shared_ptr<ILineCallControl>(std::shared_ptr<ILineCallControl>(), lineSet);
     m_prackSupport =
         static_cast<uint8_t>(ReadIntSetting(*m_settings, Config::Param::RFC3262Support, kDefaultRfc3262Support));
     return lineSet;

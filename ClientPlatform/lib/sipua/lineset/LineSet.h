@@ -45,12 +45,12 @@ constexpr int32_t kFirstLineId = 1;
 // The last line ID handed out before the IDs start again at kFirstLineId.
 constexpr int32_t kLastLineId = 0x0EFFFFFE;
 
-class CLineSet {
+class CLineSet : public ILineCallControl {
 public:
     // index: the line set's number in the line manager, its owner handle.
     explicit CLineSet(int32_t index);
     // Runs Cleanup.
-    virtual ~CLineSet();
+    ~CLineSet() override;
     CLineSet(const CLineSet&) = delete;
     CLineSet& operator=(const CLineSet&) = delete;
 
@@ -408,18 +408,53 @@ public:
     // Ends the line: BYE, CANCEL or nothing by its state. With localOnly the
     // far end is not contacted and the line completes as after a 200.
     uint32_t Hangup(int32_t lineId, uint8_t localOnly);
+    // ILineCallControl, for the line timers' expiries: the user's hang-up,
+    // and a response sent in the request's server transaction.
+    uint32_t Hangup(int32_t lineId) override;
+    int32_t SendResponse(SessionCtxt* line, CSipMessage* response, CSipMessage* request) override;
+    // A response to the request with a Contact of exactly the URI (no port,
+    // no transport), sent in the request's server transaction: the send
+    // result, -1 when it cannot be built.
+    int32_t SendResponseWithContact(SessionCtxt* line, CSipMessage* request, int32_t code, const char* reason,
+                                    const char* contactUri);
+
+    // The parts of the operations above.
+    // The 180 of both Alerting forms; media null: without SDP.
+    uint32_t SendRinging(int32_t lineId, const char* toDisplayName, const sLMMediaConnection* media,
+                         int32_t mediaCount, const char* language, const char* cannotCreateLog);
+    // A hang-up's BYE or CANCEL handed to its response handler as if the
+    // far end had answered 200, without sending it; frees the request.
+    uint32_t CompleteLocally(int32_t lineId, CSipMessage* request);
+    // Sends a hang-up's BYE (new transaction) or CANCEL (the INVITE's); a
+    // failure resets the line.
+    uint32_t SendEnding(SessionCtxt* line, CSipMessage* bye, CSipMessage* cancel);
 
     // Building blocks of the call and media operations.
 
     // A new local tag ("_T") as the To tag of the line's dialogRequest when
     // it has none.
     void EnsureLocalToTag(SessionCtxt& line);
-    // Fills the description from the records (origin, version, the line's
-    // bandwidths) and adds it to the message as an offer (kind 1) or an
-    // answer (kind 2) with "application/sdp". False when a record is
-    // refused.
-    bool WriteSdp(SessionCtxt& line, CSipMessage& message, CSdp& sdp, const sLMMediaConnection* media,
+    // A dialled URI completed in place: "sip:" with the proxy host as the
+    // default domain and the port (0: none); with escapeHash the "#" of its
+    // user part become "%23".
+    void CompleteCallUri(CStr& uri, int32_t port, bool escapeHash);
+    // Fills the description from the records: origin, version, the line's
+    // bandwidths, the media in order.
+    void FillSdp(SessionCtxt& line, CSdp& sdp, const sLMMediaConnection* media, int32_t mediaCount, int32_t version);
+    // Adds the description to the message as an offer (kind 1) or an
+    // answer (kind 2) with "application/sdp".
+    static void AddSdpBody(CSipMessage& message, CSdp& sdp, int32_t kind);
+    // FillSdp, then AddSdpBody.
+    void WriteSdp(SessionCtxt& line, CSipMessage& message, CSdp& sdp, const sLMMediaConnection* media,
                   int32_t mediaCount, int32_t version, int32_t kind);
+    // The Contact parameters in order (SetZQLineIdParam text form), each
+    // logged with the operation's name and its 1-based position.
+    void AddContactParams(CSipMessage& request, const char* operation, const char* const* params, int32_t count);
+    // The purpose of the first other line marked for one (transfer,
+    // conference, consultation, supervisor) goes on the new call's INVITE
+    // with that line's correlation ID; that line is then marked announced.
+    // User data and digits of the line's correlated line are copied to it.
+    void AnnounceRelatedCallPurpose(SessionCtxt& line, CSipMessage& invite);
     // True when the answer's media types are those of the offer, in order.
     static bool IsAnswerCompatible(CSdp& answer, CSdp& offer);
     // The Reason parameters (text, cause) of a call purpose; false for a

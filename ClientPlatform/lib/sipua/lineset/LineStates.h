@@ -96,6 +96,11 @@ constexpr int32_t kPurposeConsultationCall = 4;
 constexpr int32_t kPurposeConsultSupervisor = 5;
 constexpr int32_t kPurposeUnhold = 7;
 constexpr int32_t kPurposeAnnounced = 8;
+// Purposes of team-button feature calls, announced on the call itself.
+constexpr int32_t kPurposeTeamSpeedDial = 10;
+constexpr int32_t kPurposeTeamPickup = 11;
+// The Reason protocol that carries a call purpose.
+constexpr char kCallPurposeProtocol[] = "qelto-action";
 
 // The set of states in which an operation may run on a line.
 class CAllowedStates {
