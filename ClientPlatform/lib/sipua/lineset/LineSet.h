@@ -461,10 +461,17 @@ public:
     // purpose that has none. The protocol is set by the caller.
     static bool AddCallPurposeParams(CSipMessage& message, int32_t purpose);
 
-    // ---- media of an established call (LineSetMediaOperations.cpp) ----
-    // Each logs its entry, finds the line (reason 11) and checks its state
-    // (reason 12). `media` is an array of `mediaCount` records (null or 0:
-    // no SDP); `callAttributes` may be null. When the line's
+    // ---- media of an established call (LineSetMediaOperations.cpp) and
+    // the time-outs of a line's transactions (LineSetTimeouts.cpp) ----
+
+    // "to" and "from" with the To and From URIs of the message (short form),
+    // counted (LineSetDialogUris.cpp).
+    void AppendDialogUris(CSipMessage& message, CStr& payload);
+
+    // The media operations log their entry, find the line (reason 11) and
+    // check its state (reason 12). `media` is an array of `mediaCount`
+    // records (null or 0: no SDP); `callAttributes` may be null. When the
+    // line's
     // useLocalMediaAddress flag is set, every media connection address
     // written becomes the line set's local address.
 

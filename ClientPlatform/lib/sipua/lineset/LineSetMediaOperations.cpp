@@ -10,9 +10,7 @@
 #include "sipua/lineset/SessionCtxt.h"
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/sdp/Sdp.h"
-#include "sipua/sdp/SdpPacketTime.h"
 #include "sipua/support/PayloadItems.h"
-#include "sipua/support/SipAddress.h"
 #include "sipua/support/Text.h"
 #include "sipua/support/UriText.h"
 
@@ -29,8 +27,8 @@ constexpr CAllowedStates kMediaConnectedStates{LINESTATE_CONNECTED, LINESTATE_OU
 // The refusal of a re-offer while the line waits for the ACK of its 2xx.
 constexpr uint32_t kReasonAckAwaited = 22;
 
-// TEMP until the call operations' protocol constant is merged.
-constexpr char kCallPurposeProtocol[] = "qelto-action";
+// The packet time of an answer to an offer without audio.
+constexpr int32_t kMediaDefaultPacketTime = 20;
 
 constexpr char kSdpMismatch[] = "Internal Error (SDP Offer Answer Mismatch)";
 constexpr char kSdpMissing[] = "Internal Error (SDP Missing)";
@@ -100,12 +98,7 @@ void WriteMediaSdp(CLineSet& lineSet, SessionCtxt& line, CSipMessage& message, C
                    const sLMMediaConnection* media, int32_t mediaCount, int32_t version, int32_t kind,
                    const SMediaSdpDetails& details)
 {
-    // The writer fills the description on a message of its own; the
-    // details go onto the filled description, which then becomes the
-    // message's body.
-    CSipMessage filling;
-    filling.AllocateSipMessage();
-    lineSet.WriteSdp(line, filling, sdp, media, mediaCount, version, kind);
+    lineSet.FillSdp(line, sdp, media, mediaCount, version);
     if (line.mUseLocalMediaAddress == 1) {
         for (int32_t i = 0; i < sdp.GetMediaCount(nullptr); ++i)
             sdp.GetMedia(i)->m_connectionAddress.Assign(lineSet.mLocalAddress.GetText());
@@ -115,20 +108,9 @@ void WriteMediaSdp(CLineSet& lineSet, SessionCtxt& line, CSipMessage& message, C
     if (details.offer != nullptr) {
         CSdpMedia* offered = FirstAudioMedia(*details.offer);
         if (CSdpMedia* answered = FirstAudioMedia(sdp))
-            answered->m_packetTime = offered != nullptr ? offered->m_packetTime : kDefaultPacketTime;
+            answered->m_packetTime = offered != nullptr ? offered->m_packetTime : kMediaDefaultPacketTime;
     }
-    message.SetBodyContentType("application/sdp", nullptr);
-    message.AddSdpMessage(&sdp, kind);
-}
-
-// The short form (scheme, user, host, port) of the message's From or To URI.
-CStr MediaHeaderUri(CSipMessage& message, URLType header)
-{
-    CStr uri;
-    CSipAddress address;
-    if (message.GetURLFromHeader(header, 0, address) == 1)
-        address.Format(uri, 1);
-    return uri;
+    CLineSet::AddSdpBody(message, sdp, kind);
 }
 
 void MoveLineToHead(CMutexList& lines, SessionCtxt* line)
@@ -156,8 +138,8 @@ uint32_t CLineSet::MediaAccept(int32_t lineId, const sLMMediaConnection* media, 
         CSipMessage* request = line->mPendingRequest != nullptr ? line->mPendingRequest : line->mDialogRequest;
         CSipMessage* ack = CSipMessage::NewSipMessage();
         if (ack == nullptr || request == nullptr ||
-            ack->CreateRequest(request, "ACK", mLocalAddress.GetText(), mLocalPort, line->mTransport,
-                               line->mLocalCSeq, nullptr) == 0) {
+            ack->CreateRequest(request, "ACK", mLocalAddress.GetText(), mLocalPort, line->mTransport, line->mLocalCSeq,
+                               nullptr) == 0) {
             LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::MediaAccept: cannot build the ACK for line <%d>\n",
                                 lineId);
             CSipMessage::DeleteSipMessage(ack);
@@ -165,8 +147,7 @@ uint32_t CLineSet::MediaAccept(int32_t lineId, const sLMMediaConnection* media, 
         }
         CStr payload;
         AppendLineIdentity(payload, lineId);
-        AppendCountedPair(payload, "to", MediaHeaderUri(*request, URL_TO).GetText());
-        AppendCountedPair(payload, "from", MediaHeaderUri(*request, URL_FROM).GetText());
+        AppendDialogUris(*request, payload);
         // The ACK of a 2xx is a transaction of its own: a new branch.
         CStr branch;
         GenerateBranch(branch, lineId, BranchSuffix("ACK"));
@@ -174,8 +155,8 @@ uint32_t CLineSet::MediaAccept(int32_t lineId, const sLMMediaConnection* media, 
         ack->SetTransaction(request->GetTransaction());
         if (withMedia) {
             line->mSdpVersion = mCSeqCounter % 1000 + 1;
-            WriteMediaSdp(*this, *line, *ack, line->mAnswerSdp, media, mediaCount, line->mSdpVersion,
-                          kSdpModeAnswer, {});
+            WriteMediaSdp(*this, *line, *ack, line->mAnswerSdp, media, mediaCount, line->mSdpVersion, kSdpModeAnswer,
+                          {});
             if (!IsAnswerCompatible(line->mAnswerSdp, line->mOfferSdp)) {
                 CSipMessage::DeleteSipMessage(ack);
                 Deny(lineId, 500, kSdpMismatch);
@@ -216,8 +197,8 @@ uint32_t CLineSet::MediaAccept(int32_t lineId, const sLMMediaConnection* media, 
             SplitUri(line->mLocalUri.GetText(), user, host);
             SMediaSdpDetails details;
             details.originUser = user.GetText();
-            WriteMediaSdp(*this, *line, *response, line->mOfferSdp, media, mediaCount,
-                          NextResponseSdpVersion(*line), kSdpModeOffer, details);
+            WriteMediaSdp(*this, *line, *response, line->mOfferSdp, media, mediaCount, NextResponseSdpVersion(*line),
+                          kSdpModeOffer, details);
         }
     } else if (withMedia) {
         line->mOfferFromRemote = offered ? 1 : 0;

@@ -10,8 +10,6 @@
 #include "sipua/lineset/LineSetLog.h"
 #include "sipua/lineset/SessionCtxt.h"
 #include "sipua/msg/CSipMessage.h"
-#include "sipua/support/PayloadItems.h"
-#include "sipua/support/SipAddress.h"
 
 #include <cstring>
 #include <memory>
@@ -23,24 +21,6 @@ namespace {
 bool TimeoutIsMethod(const char* method, const char* name)
 {
     return method != nullptr && std::strcmp(method, name) == 0;
-}
-
-// The short form (scheme, user, host, port) of the message's From or To URI;
-// empty when the message has none.
-CStr TimeoutHeaderUri(CSipMessage& message, URLType header)
-{
-    CStr uri;
-    CSipAddress address;
-    if (message.GetURLFromHeader(header, 0, address) == 1)
-        address.Format(uri, 1);
-    return uri;
-}
-
-// "to" and "from" with the To and From URIs of the message.
-void AppendTimeoutDialogUris(CSipMessage& message, CStr& payload)
-{
-    AppendCountedPair(payload, "to", TimeoutHeaderUri(message, URL_TO).GetText());
-    AppendCountedPair(payload, "from", TimeoutHeaderUri(message, URL_FROM).GetText());
 }
 
 // The response time-out's report to the application.
@@ -63,7 +43,7 @@ void CLineSet::HandleRegisterTimeout(int32_t lineId, const char* method)
     AppendLineIdentity(payload, lineId);
     payload.Append(LineSetEvent::kRequestTimeoutPayload);
     if (line->mDialogRequest != nullptr)
-        AppendTimeoutDialogUris(*line->mDialogRequest, payload);
+        AppendDialogUris(*line->mDialogRequest, payload);
 
     // The far end of a relayed request hears our 408 in place of the
     // answer that never came.
@@ -177,7 +157,7 @@ void CLineSet::ResponseTimeout(int32_t lineId, const char* method)
         if (SendResponse(line, response, request, 1) == 0) {
             CStr disconnect;
             AppendLineIdentity(disconnect, lineId);
-            AppendTimeoutDialogUris(*response, disconnect);
+            AppendDialogUris(*response, disconnect);
             RaiseEvent(CRemoteDisconnectEvent::kEventName, disconnect);
         }
         CSipMessage::DeleteSipMessage(response);

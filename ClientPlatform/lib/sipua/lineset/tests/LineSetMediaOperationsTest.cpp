@@ -6,6 +6,7 @@
 #include "LineSetTesting.h"
 
 #include "core/testing/LogCapture.h"
+#include "sip/sdp/SdpBody.h"
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/sdp/Sdp.h"
 
@@ -91,8 +92,8 @@ std::unique_ptr<CSipMessage> FarEndRequest(const char* method, const std::string
                        method + "\nContact: <sip:bob@198.51.100.7>\n";
     if (!body.empty())
         text += "Content-Type: application/sdp\n";
-    text += "Content-Length: " + std::to_string(body.size() + std::count(body.begin(), body.end(), '\n')) +
-            "\n\n" + body;
+    text +=
+        "Content-Length: " + std::to_string(body.size() + std::count(body.begin(), body.end(), '\n')) + "\n\n" + body;
     return Parsed(text);
 }
 
@@ -126,11 +127,13 @@ protected:
     static constexpr int32_t kEventType = 3007;
     static constexpr int32_t kLineId = 5;
 
+    // Received SDP bodies are read as session descriptions.
+    static void SetUpTestSuite() { com::qelto::sip::RegisterSdpBody(); }
     void SetUp() override
     {
         ASSERT_TRUE(m_events.Open(kIndex, kEventType));
-        m_lineSet.Initialize("192.0.2.10", kMediaLineSetName, kTransportUdp, "agent/1.0", kEventType, m_server, 5070,
-                             0, 0);
+        m_lineSet.Initialize("192.0.2.10", kMediaLineSetName, kTransportUdp, "agent/1.0", kEventType, m_server, 5070, 0,
+                             0);
     }
     void TearDown() override
     {
@@ -173,8 +176,7 @@ TEST_F(LineSetMediaOperationsTest, AcceptingAnOfferKeepsItsPacketTimeAndWaitsFor
 {
     SessionCtxt* line = AddCall(LINESTATE_MEDIACHANGE);
     Pending(*line, "INVITE", SdpBody(kAudioPtime80));
-    ASSERT_EQ(m_lineSet.MediaAccept(kLineId, m_audio.Records(), m_audio.Count(), nullptr, 0, nullptr, 0),
-              kSuccessCode);
+    ASSERT_EQ(m_lineSet.MediaAccept(kLineId, m_audio.Records(), m_audio.Count(), nullptr, 0, nullptr, 0), kSuccessCode);
 
     ASSERT_EQ(m_server->sent.size(), 1u);
     EXPECT_EQ(StatusCode(Sent()), 200);
@@ -194,8 +196,7 @@ TEST_F(LineSetMediaOperationsTest, AcceptingWithLocalMediaAddressWritesTheLocalA
     SessionCtxt* line = AddCall(LINESTATE_MEDIACHANGE);
     line->mUseLocalMediaAddress = 1;
     Pending(*line, "INVITE", SdpBody(kAudioLine));
-    ASSERT_EQ(m_lineSet.MediaAccept(kLineId, m_audio.Records(), m_audio.Count(), nullptr, 0, nullptr, 0),
-              kSuccessCode);
+    ASSERT_EQ(m_lineSet.MediaAccept(kLineId, m_audio.Records(), m_audio.Count(), nullptr, 0, nullptr, 0), kSuccessCode);
     EXPECT_NE(Wire(Sent()).find("c=IN IP4 192.0.2.10"), std::string::npos) << Wire(Sent());
     EXPECT_EQ(Wire(Sent()).find("203.0.113.9"), std::string::npos) << Wire(Sent());
 }
@@ -206,8 +207,7 @@ TEST_F(LineSetMediaOperationsTest, AcceptingAChangeThatRestoresTheStateSendsNoRe
     line->mRestoreStatePending = 1;
     line->mSavedState = LINESTATE_CONNECTED;
     Pending(*line, "UPDATE", SdpBody(kAudioLine));
-    ASSERT_EQ(m_lineSet.MediaAccept(kLineId, m_audio.Records(), m_audio.Count(), nullptr, 0, nullptr, 0),
-              kSuccessCode);
+    ASSERT_EQ(m_lineSet.MediaAccept(kLineId, m_audio.Records(), m_audio.Count(), nullptr, 0, nullptr, 0), kSuccessCode);
 
     ASSERT_EQ(m_server->sent.size(), 1u);
     EXPECT_EQ(StatusCode(Sent()), 200);
@@ -226,8 +226,7 @@ TEST_F(LineSetMediaOperationsTest, AcceptingAnOfferFromA2xxAcknowledgesWithTheAn
     line->SetPendingRequest(Kept(reInvite));
     line->mLocalCSeq = 8;
     FarEndRequest("INVITE", SdpBody(kAudioLine))->ExtractSDP(&line->mOfferSdp, kSdpModeOffer);
-    ASSERT_EQ(m_lineSet.MediaAccept(kLineId, m_audio.Records(), m_audio.Count(), nullptr, 0, nullptr, 0),
-              kSuccessCode);
+    ASSERT_EQ(m_lineSet.MediaAccept(kLineId, m_audio.Records(), m_audio.Count(), nullptr, 0, nullptr, 0), kSuccessCode);
 
     ASSERT_EQ(m_server->sent.size(), 1u);
     CSipMessage& ack = Sent();
@@ -277,11 +276,9 @@ TEST_F(LineSetMediaOperationsTest, AcceptingAQueryOffersOurMedia)
     SessionCtxt* line = AddCall(LINESTATE_MEDIAQUERY);
     line->mLocalUri.Assign("sip:desk@example.com");
     Pending(*line, "INVITE", "");
-    ASSERT_EQ(m_lineSet.MediaAccept(kLineId, m_audio.Records(), m_audio.Count(), nullptr, 0, nullptr, 0),
-              kSuccessCode);
-    CSdp offer;
-    ASSERT_NE(Sent().ExtractSDP(&offer, kSdpModeOffer), 0);
-    EXPECT_STREQ(offer.m_originUser.GetText(), "desk");
+    ASSERT_EQ(m_lineSet.MediaAccept(kLineId, m_audio.Records(), m_audio.Count(), nullptr, 0, nullptr, 0), kSuccessCode);
+    // The origin names the line's own user.
+    EXPECT_NE(Wire(Sent()).find("o=desk "), std::string::npos) << Wire(Sent());
     EXPECT_EQ(line->mOfferFromRemote, 0);
     EXPECT_EQ(line->mLineState, LINESTATE_WAITINGFORACK);
 }
@@ -315,8 +312,8 @@ TEST_F(LineSetMediaOperationsTest, OperationsRefuseLinesInTheWrongState)
         else if (name == "MediaQuery")
             result = m_lineSet.MediaQuery(kLineId);
         else if (name == "RenegotiateMedia")
-            result = m_lineSet.RenegotiateMedia(kLineId, media.Records(), media.Count(), nullptr, 0, 0, 0, nullptr,
-                                                nullptr);
+            result =
+                m_lineSet.RenegotiateMedia(kLineId, media.Records(), media.Count(), nullptr, 0, 0, 0, nullptr, nullptr);
         else
             result = m_lineSet.RenegotiateMediaForConference(kLineId, media.Records(), media.Count(), nullptr, "c");
         EXPECT_EQ(result, row.result) << name << " in " << CLineSet::GetLineStateName(row.state);
@@ -354,9 +351,9 @@ TEST_F(LineSetMediaOperationsTest, FailedSendResetsTheLineExceptForARenegotiatio
     EXPECT_EQ(m_lineSet.FindLine(kLineId), nullptr);
 
     AddCall(LINESTATE_CONNECTED);
-    EXPECT_EQ(m_lineSet.RenegotiateMedia(kLineId, m_audio.Records(), m_audio.Count(), nullptr, 0, 0, 0, nullptr,
-                                         nullptr),
-              LineSetFailure(kReasonSendFailed));
+    EXPECT_EQ(
+        m_lineSet.RenegotiateMedia(kLineId, m_audio.Records(), m_audio.Count(), nullptr, 0, 0, 0, nullptr, nullptr),
+        LineSetFailure(kReasonSendFailed));
     ASSERT_NE(m_lineSet.FindLine(kLineId), nullptr);
     EXPECT_EQ(m_lineSet.FindLine(kLineId)->mLineState, LINESTATE_CONNECTED);
 }
@@ -367,8 +364,8 @@ TEST_F(LineSetMediaOperationsTest, RenegotiationOffersANewVersionAndWaitsForTheA
 {
     SessionCtxt* line = AddCall(LINESTATE_BYEPENDING);
     // Forced: any state.
-    ASSERT_EQ(m_lineSet.RenegotiateMedia(kLineId, m_audio.Records(), m_audio.Count(), nullptr, 1, 1, 0,
-                                         "X-Extra=yes", ";user=phone"),
+    ASSERT_EQ(m_lineSet.RenegotiateMedia(kLineId, m_audio.Records(), m_audio.Count(), nullptr, 1, 1, 0, "X-Extra=yes",
+                                         ";user=phone"),
               kSuccessCode);
     ASSERT_EQ(m_server->sent.size(), 1u);
     CSipMessage& reInvite = Sent();
@@ -416,23 +413,21 @@ TEST_F(LineSetMediaOperationsTest, HoldingAndResumingAnnounceTheCallPurpose)
     struct SRow {
         int32_t direction;
         int32_t purpose;
-        std::vector<std::string> reason;
+        const char* reason; // null: no Reason; else the text and cause it carries, empty for none
         bool correlation;
         int32_t purposeAfter;
     } const rows[] = {
-        {kDirectionSendOnly, kPurposeHold, {"qelto-action;text=\"Hold\";cause=1"}, false, kPurposeHold},
-        {kDirectionInactive, kPurposeAnnounced, {"qelto-action;text=\"Hold\";cause=1"}, false, kPurposeAnnounced},
-        {kDirectionSendOnly,
-         kPurposeConsultationCall,
-         {"qelto-action;text=\"ConsultationCall\";cause=4"},
-         true,
+        {kDirectionSendOnly, kPurposeHold, "cause=1;text=\"Hold\"", false, kPurposeHold},
+        {kDirectionInactive, kPurposeAnnounced, "cause=1;text=\"Hold\"", false, kPurposeAnnounced},
+        {kDirectionSendOnly, kPurposeConsultationCall, "cause=4;text=\"ConsultationCall\"", true,
          kPurposeConsultationCall},
-        {kDirectionSendOnly, 6, {"qelto-action"}, false, 6},
-        {kDirectionSendRecv, kPurposeUnhold, {"qelto-action;text=\"Unhold\";cause=7"}, false, kPurposeUnhold},
-        {kDirectionSendRecv, kPurposeHold, {}, false, kPurposeNone},
-        {kDirectionRecvOnly, kPurposeUnhold, {}, false, kPurposeNone},
+        {kDirectionSendOnly, 6, "", false, 6},
+        {kDirectionSendRecv, kPurposeUnhold, "cause=7;text=\"Unhold\"", false, kPurposeUnhold},
+        {kDirectionSendRecv, kPurposeHold, nullptr, false, kPurposeNone},
+        {kDirectionRecvOnly, kPurposeUnhold, nullptr, false, kPurposeNone},
     };
     for (const SRow& row : rows) {
+        const std::string label = std::to_string(row.direction) + "/" + std::to_string(row.purpose);
         m_server->sent.clear();
         SessionCtxt* line = AddCall(LINESTATE_CONNECTED);
         // Another line was put at the head after ours.
@@ -443,18 +438,26 @@ TEST_F(LineSetMediaOperationsTest, HoldingAndResumingAnnounceTheCallPurpose)
         ASSERT_EQ(m_lineSet.RenegotiateMedia(kLineId, media.Records(), media.Count(), nullptr, 0, 0, row.purpose,
                                              nullptr, nullptr),
                   kSuccessCode)
-            << row.purpose;
+            << label;
         CSipMessage& reInvite = Sent();
-        EXPECT_EQ(Lines(reInvite, "Reason"), row.reason) << row.direction << "/" << row.purpose;
+        const std::vector<std::string> reason = Lines(reInvite, "Reason");
+        if (row.reason == nullptr) {
+            EXPECT_TRUE(reason.empty()) << label;
+        } else {
+            ASSERT_EQ(reason.size(), 1u) << label;
+            EXPECT_EQ(reason[0].rfind("qelto-action", 0), 0u) << label << " " << reason[0];
+            if (*row.reason != '\0')
+                EXPECT_EQ(reason[0], std::string("qelto-action;") + row.reason) << label;
+            else
+                EXPECT_EQ(reason[0].find("text="), std::string::npos) << label << " " << reason[0];
+        }
         const std::vector<std::string> correlation = Lines(reInvite, "QZ-Correlation-ID");
-        EXPECT_EQ(correlation.size(), row.correlation ? 1u : 0u) << row.purpose;
+        EXPECT_EQ(correlation.size(), row.correlation ? 1u : 0u) << label;
         if (row.correlation) {
             EXPECT_EQ(correlation[0], line->mCorrelationID.GetText());
         }
-        EXPECT_EQ(line->mCallPurpose, row.purposeAfter) << row.direction << "/" << row.purpose;
-        const bool moved = !row.reason.empty();
-        EXPECT_EQ(m_lineSet.mLines.GetAt(0), moved ? static_cast<void*>(line) : static_cast<void*>(other))
-            << row.direction << "/" << row.purpose;
+        EXPECT_EQ(line->mCallPurpose, row.purposeAfter) << label;
+        EXPECT_EQ(m_lineSet.mLines.GetAt(0), row.reason != nullptr ? static_cast<void*>(line) : other) << label;
         m_lineSet.ResetLine(other);
         m_lineSet.ResetLine(line);
     }
