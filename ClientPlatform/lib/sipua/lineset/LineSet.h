@@ -499,6 +499,12 @@ public:
     uint32_t RenegotiateMediaForConference(int32_t lineId, const sLMMediaConnection* media, int32_t mediaCount,
                                            CNameValueList* callAttributes, const char* conferenceData);
 
+    // The feature call of a phone on hook (LineSetOnhookCall.cpp): an INVITE
+    // without SDP on any line, its Contact naming the line appearance and
+    // the target ("user@domain", or null) as "uri-user=" and "uri-domain=".
+    // Reason 5 without the line, 13 for a blank request URI.
+    uint32_t SendInviteOnhookFNU(int32_t lineId, const char* requestUri, int32_t lineAppearance, const char* target);
+
     // ---- network side: what the line manager's dispatch hands over ----
     // Requests and responses the line manager routed to this line set, and
     // the time-outs it delivers. `lineId` is the line the dialog match found,
