@@ -461,6 +461,50 @@ public:
     // purpose that has none. The protocol is set by the caller.
     static bool AddCallPurposeParams(CSipMessage& message, int32_t purpose);
 
+    // ---- media of an established call (LineSetMediaOperations.cpp) and
+    // the time-outs of a line's transactions (LineSetTimeouts.cpp) ----
+
+    // "to" and "from" with the To and From URIs of the message (short form),
+    // counted (LineSetDialogUris.cpp).
+    void AppendDialogUris(CSipMessage& message, CStr& payload);
+
+    // The media operations log their entry, find the line (reason 11) and
+    // check its state (reason 12). `media` is an array of `mediaCount`
+    // records (null or 0: no SDP); `callAttributes` may be null. When the
+    // line's
+    // useLocalMediaAddress flag is set, every media connection address
+    // written becomes the line set's local address.
+
+    // Settles the media change the line waits on: 200 to the far end's
+    // re-INVITE or UPDATE (with the answer, or an offer for a re-INVITE
+    // without SDP), or the ACK that carries our answer to an offer received
+    // in a 2xx. A refused or missing answer is refused towards the far end
+    // with 500 (reason 25).
+    uint32_t MediaAccept(int32_t lineId, const sLMMediaConnection* media, int32_t mediaCount,
+                         CNameValueList* callAttributes, uint8_t keepMediaProcessor, const char* conferenceData,
+                         uint8_t withConferenceData);
+    // A re-INVITE without SDP, asking the far end for an offer.
+    uint32_t MediaQuery(int32_t lineId);
+    // A re-INVITE with a new offer that keeps the media lines of the last
+    // answer (reason 25 otherwise, or without media). Holding (sendonly or
+    // inactive first media) or resuming (sendrecv with kPurposeUnhold)
+    // announces the call purpose in a Reason and moves the line to the head
+    // of the list. Refused with reason 22 while the line waits for an ACK;
+    // `force` allows any state. A failed send leaves the line as it was.
+    uint32_t RenegotiateMedia(int32_t lineId, const sLMMediaConnection* media, int32_t mediaCount,
+                              CNameValueList* callAttributes, uint8_t keepMediaProcessor, uint8_t force,
+                              int32_t callPurpose, const char* extraHeaders, const char* uriParams);
+    // A re-INVITE of a connected call carrying the conference data in its
+    // Contact; an offer only when media are given.
+    uint32_t RenegotiateMediaForConference(int32_t lineId, const sLMMediaConnection* media, int32_t mediaCount,
+                                           CNameValueList* callAttributes, const char* conferenceData);
+
+    // The feature call of a phone on hook (LineSetOnhookCall.cpp): an INVITE
+    // without SDP on any line, its Contact naming the line appearance and
+    // the target ("user@domain", or null) as "uri-user=" and "uri-domain=".
+    // Reason 5 without the line, 13 for a blank request URI.
+    uint32_t SendInviteOnhookFNU(int32_t lineId, const char* requestUri, int32_t lineAppearance, const char* target);
+
     // ---- network side: what the line manager's dispatch hands over ----
     // Requests and responses the line manager routed to this line set, and
     // the time-outs it delivers. `lineId` is the line the dialog match found,

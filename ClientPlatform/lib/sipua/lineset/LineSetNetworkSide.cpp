@@ -50,7 +50,4 @@ void CLineSet::ReferResponse(CSipMessage*, int32_t lineId, int32_t, const char*)
 void CLineSet::OptionsResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("OptionsResponse", lineId); }
 void CLineSet::NotifyResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("NotifyResponse", lineId); }
 
-void CLineSet::HandleRegisterTimeout(int32_t lineId, const char*) { LogNotHandled("HandleRegisterTimeout", lineId); }
-void CLineSet::ResponseTimeout(int32_t lineId, const char*) { LogNotHandled("ResponseTimeout", lineId); }
-
 } // namespace ZHSIP
