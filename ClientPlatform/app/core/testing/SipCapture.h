@@ -32,7 +32,9 @@ public:
         if (!m_process.Start({"tshark", "-i", "lo", "-f", "udp port " + std::to_string(port), "-w", CaptureFile()},
                              error, m_dir.Path() + "/capture.log"))
             return false;
-        if (!m_process.WaitUntil([this] { return CaptureLog().find("Capturing on") != std::string::npos; }, 10000)) {
+        // "Capturing on" comes before the capture runs; "Capture started"
+        // once it does.
+        if (!m_process.WaitUntil([this] { return CaptureLog().find("Capture started") != std::string::npos; }, 10000)) {
             error = "tshark did not capture on lo: " + CaptureLog();
             m_process.Stop();
             return false;

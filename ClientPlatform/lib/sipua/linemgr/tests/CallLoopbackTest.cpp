@@ -154,10 +154,8 @@ protected:
         strcpy(m_audio.szTransport, "RTP/AVP");
         m_audio.nFormatCount = 1;
         m_audio.pAudioFormats = &m_pcmu;
-        ASSERT_EQ(OnLineSet([&](CLineSet& lineSet) {
-                      return lineSet.NewOutgoingCall(m_lineId, kCallee, &m_audio, 1, nullptr, 0, nullptr, nullptr,
-                                                     nullptr, 0, 0, 0, 0, nullptr, -1, nullptr, nullptr, 0, 0);
-                  }),
+        ASSERT_EQ(manager.LineMakeCall(kCallAgent, m_lineId, kCallee, &m_audio, 1, nullptr, 0, nullptr, nullptr,
+                                       nullptr, 0, 0, 0, 0, nullptr, nullptr, 0, 0, 0),
                   kSuccessCode);
     }
 
@@ -201,6 +199,21 @@ protected:
                     return true;
             return false;
         });
+    }
+
+    // The names of the events so far; each of the call's line names it.
+    std::vector<std::string> EventNames()
+    {
+        for (const std::string& event : m_events.TakeEvents())
+            m_received.push_back(event);
+        std::vector<std::string> names;
+        for (const std::string& event : m_received) {
+            names.push_back(event.substr(0, event.find(' ')));
+            if (names.back() != "REGISTER_RESPONSE") {
+                EXPECT_NE(event.find("&lineNumber=" + std::to_string(m_lineId) + "&"), std::string::npos) << event;
+            }
+        }
+        return names;
     }
 
     // Stops the capture: the messages that the line manager sent to
@@ -278,13 +291,15 @@ TEST_F(CallLoopbackTest, CallIsAnsweredHeldResumedAndHungUpAlongTheRouteSet)
         EXPECT_TRUE(TestThreads::WaitUntil([this] { return LineState() == LINESTATE_CONNECTED; })) << LineState();
     }
 
-    EXPECT_EQ(OnLineSet([this](CLineSet& lineSet) { return lineSet.Hangup(m_lineId, 0); }), kSuccessCode);
+    EXPECT_EQ(m_running.manager.LineHangup(kCallAgent, m_lineId, 0, 0), kSuccessCode);
     EXPECT_TRUE(TestThreads::WaitUntil([this] { return m_baresip.Log().find("session closed") != std::string::npos; }))
         << m_baresip.Log();
 
     std::string problems;
     const std::vector<CapturedMessage> messages = UserAgentMessages(problems);
     EXPECT_EQ(problems, "");
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"REGISTER_RESPONSE", "REMOTE_ALERT", "REMOTE_CONNECT",
+                                                      "REMOTE_CONNECT", "REMOTE_CONNECT"}));
     const std::vector<std::string> flow = Flow(messages);
     EXPECT_EQ(flow, (std::vector<std::string>{"REGISTER", "200 REGISTER", "INVITE", "180 INVITE", "200 INVITE", "ACK",
                                               "INVITE", "200 INVITE", "ACK", "INVITE", "200 INVITE", "ACK", "BYE",
@@ -340,12 +355,14 @@ TEST_F(CallLoopbackTest, RingingCallIsCancelled)
         return;
     ASSERT_TRUE(WaitForEvent("REMOTE_ALERT", "responseCode=180")) << m_baresip.Log();
 
-    EXPECT_EQ(OnLineSet([this](CLineSet& lineSet) { return lineSet.Hangup(m_lineId, 0); }), kSuccessCode);
+    EXPECT_EQ(m_running.manager.LineHangup(kCallAgent, m_lineId, 0, 0), kSuccessCode);
     EXPECT_TRUE(TestThreads::WaitUntil([this] { return LineState() == -1; })) << LineState();
 
     std::string problems;
     const std::vector<CapturedMessage> messages = UserAgentMessages(problems);
     EXPECT_EQ(problems, "");
+    // The cancelled call ends without a further event.
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"REGISTER_RESPONSE", "REMOTE_ALERT"}));
     const std::vector<std::string> flow = Flow(messages);
     // The 200 to the CANCEL and the 487 may pass each other.
     ASSERT_GE(flow.size(), 8u) << ::testing::PrintToString(flow);
