@@ -3,8 +3,11 @@
 // calls to sip:<user>@127.0.0.1 by itself (G.711, audio bridged within the
 // process, so no sound device is needed), on free loopback ports: SIP on
 // Port() (baresip binds Port() + 1 too), RTP on the two ports above and its
-// control socket on Port() + 4. It may register with a registrar instead,
-// and may let calls ring instead of answering them. Stopped with the object.
+// control socket on Port() + 4. Stopped with the object.
+//
+// When told to, it registers with a registrar on loopback as soon as it
+// starts, answering the registrar's challenge with its password.
+// It may also let calls ring instead of answering them.
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestFiles.h"
@@ -18,10 +21,14 @@ namespace TestPeers {
 
 class CBaresipPeer {
 public:
-    // Before the start: its user registers with the registrar on that
-    // loopback port, so that a proxy there finds it; Start then waits for
-    // the registration too.
-    void RegisterWith(int registrarPort) { m_registrarPort = registrarPort; }
+    // Before the start: register with the registrar at 127.0.0.1:`port` as
+    // sip:<user>@127.0.0.1:<port>, with this password.
+    void RegisterWith(int port, const std::string& password)
+    {
+        m_registrarPort = port;
+        m_password = password;
+    }
+
     // Before the start: calls ring (180) until the caller ends them.
     void LetCallsRing() { m_answerMode = "manual"; }
 
@@ -34,30 +41,25 @@ public:
             return false;
         }
         const std::string folder = m_dir.Path();
-        std::ofstream(folder + "/config") << "poll_method epoll\n"
-                                          << "sip_listen 127.0.0.1:" << m_port << "\n"
-                                          << "net_interface 127.0.0.1\n"
-                                          << "rtp_ports " << m_port + 2 << "-" << m_port + 3 << "\n"
-                                          << "module_path /usr/lib/baresip/modules\n"
-                                          << "module g711.so\nmodule aubridge.so\n"
-                                          << "module_app account.so\nmodule_app ctrl_tcp.so\n"
-                                          << "ctrl_tcp_listen 127.0.0.1:" << m_port + 4 << "\n"
-                                          << "audio_player aubridge," << user << "\n"
-                                          << "audio_source aubridge," << user << "\n"
-                                          << "audio_alert aubridge," << user << "\n";
-        const std::string registrar = m_registrarPort != 0 ? ":" + std::to_string(m_registrarPort) : "";
-        std::ofstream(folder + "/accounts")
-            << "<sip:" << user << "@127.0.0.1" << registrar << ">;regint=" << (m_registrarPort != 0 ? 3600 : 0)
-            << ";answermode=" << m_answerMode << "\n";
+        std::ofstream(folder + "/config")
+            << "poll_method epoll\n"
+            << "sip_listen 127.0.0.1:" << m_port << "\n"
+            << "net_interface 127.0.0.1\n"
+            << "rtp_ports " << m_port + 2 << "-" << m_port + 3 << "\n"
+            << "module_path /usr/lib/baresip/modules\n"
+            << "module g711.so\nmodule aubridge.so\n"
+            << "module_app account.so\n"
+            << (m_registrarPort != 0 ? "module_app menu.so\n" : "") << "module_app ctrl_tcp.so\n"
+            << "ctrl_tcp_listen 127.0.0.1:" << m_port + 4 << "\n"
+            << "audio_player aubridge," << user << "\n"
+            << "audio_source aubridge," << user << "\n"
+            << "audio_alert aubridge," << user << "\n";
+        m_user = user;
+        std::ofstream(folder + "/accounts") << AccountLine() << "\n";
         if (!m_process.Start({"baresip", "-f", folder}, error, LogFile()))
             return false;
         if (!m_process.WaitUntil([this] { return Log().find("baresip is ready.") != std::string::npos; }, readyMs)) {
             error = "baresip did not come up: " + Log();
-            return false;
-        }
-        if (m_registrarPort != 0 &&
-            !m_process.WaitUntil([this] { return Log().find("200 OK") != std::string::npos; }, readyMs)) {
-            error = "baresip did not register: " + Log();
             return false;
         }
         return true;
@@ -73,15 +75,37 @@ public:
     // object stops it as any peer.
     bool Quit(int milliseconds = 3000)
     {
-        return m_process.IsRunning() && SendQuit(milliseconds) && m_process.WaitExit(milliseconds) >= 0;
+        return m_process.IsRunning() && SendCommand("quit", "", milliseconds) && m_process.WaitExit(milliseconds) >= 0;
+    }
+
+    // Replaces its account by a new one of the same address, which
+    // registers afresh (a new Call-ID) with the registrar of RegisterWith;
+    // true once baresip took both commands.
+    bool RegisterAnew(int milliseconds = 3000) const
+    {
+        return SendCommand("uadel", Aor(), milliseconds) && SendCommand("uanew", AccountLine(), milliseconds);
     }
 
 private:
+    std::string Aor() const
+    {
+        return "sip:" + m_user + "@127.0.0.1" + (m_registrarPort != 0 ? ":" + std::to_string(m_registrarPort) : "");
+    }
+
+    std::string AccountLine() const
+    {
+        if (m_registrarPort == 0)
+            return "<" + Aor() + ">;regint=0;answermode=" + m_answerMode;
+        return "<" + Aor() + ">;auth_pass=" + m_password + ";regint=600;answermode=" + m_answerMode;
+    }
+
     std::string LogFile() const { return m_dir.Path() + "/baresip.log"; }
 
     // The control socket takes JSON commands as netstrings and answers each
     // with a netstring of its own, which is waited for before closing.
-    bool SendQuit(int milliseconds) const
+    // Commands other than quit are the menu module's, loaded with
+    // RegisterWith.
+    bool SendCommand(const std::string& name, const std::string& params, int milliseconds) const
     {
         const int fd = socket(AF_INET, SOCK_STREAM, 0);
         if (fd < 0)
@@ -90,7 +114,7 @@ private:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(static_cast<uint16_t>(m_port + 4));
-        const std::string command = R"({"command":"quit","params":"","token":"q"})";
+        const std::string command = R"({"command":")" + name + R"(","params":")" + params + R"(","token":"q"})";
         const std::string netstring = std::to_string(command.size()) + ":" + command + ",";
         bool answered =
             connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
@@ -107,12 +131,14 @@ private:
                 reply.append(buffer, static_cast<size_t>(n));
         }
         close(fd);
-        return answered;
+        return answered && reply.find(R"("ok":true)") != std::string::npos;
     }
 
     TempDir m_dir;
     int m_port = FreePortRun(5);
+    std::string m_user;
     int m_registrarPort = 0;
+    std::string m_password;
     std::string m_answerMode = "auto";
     CPeerProcess m_process;
 };

@@ -9,11 +9,18 @@
 // no database is used. Other requests to a registered user are relayed to
 // its contact, in-dialog requests along their route; OPTIONS to the server
 // itself is answered with 200.
+//
+// Every REGISTER it receives and every 401 and 200 it answers one with is
+// written to its log as a trace line with the time in microseconds, which
+// RegisterTrace() reads back: the messages a client exchanged with it, and
+// how long the exchange took on the registrar's side of the wire.
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestFiles.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -39,6 +46,69 @@ public:
     // Challenges carry qop="auth" instead of the RFC 2069 form; before the
     // start.
     void ChallengeWithQopAuth() { m_challengeFlags = "1"; }
+
+    // How long a nonce it hands out stays valid, in seconds (its default is
+    // 300); an answer with an older nonce is challenged again with
+    // stale=true. Before the start.
+    void SetNonceLifetime(int seconds) { m_nonceLifetime = seconds; }
+
+    // Holds the first REGISTER with credentials of each Call-ID this long
+    // before checking them, as if it had been held up on its way; with a
+    // shorter nonce lifetime its nonce is then outdated. Before the start.
+    void HoldFirstAnswer(int milliseconds) { m_holdFirstAnswerMs = milliseconds; }
+
+    // One REGISTER received, or one answer sent to a REGISTER.
+    struct SRegisterTraceEntry {
+        std::string what; // "REGISTER", "401" or "200"
+        std::string callId;
+        uint32_t cseq = 0;
+        int64_t microseconds = 0; // wall clock
+        // REGISTER: the transport it came over ("udp", "tcp"), its
+        // Authorization header, Contact header and Expires value, each empty
+        // when it has none. 401: the result of checking
+        // the credentials (-4 a stale nonce, -5 none given; kamailio's auth
+        // codes). 401 also: whether the challenge says stale=true.
+        bool stale = false;
+        std::string protocol;
+        std::string authorization;
+        std::string contact;
+        std::string expires;
+        int authResult = 0;
+    };
+
+    // The trace so far, in the order kamailio wrote it.
+    std::vector<SRegisterTraceEntry> RegisterTrace() const
+    {
+        std::vector<SRegisterTraceEntry> trace;
+        std::istringstream log(Log());
+        for (std::string line; std::getline(log, line);) {
+            const size_t start = line.find(kTraceMark);
+            if (start == std::string::npos)
+                continue;
+            std::vector<std::string> fields;
+            std::istringstream rest(line.substr(start + sizeof kTraceMark - 1));
+            for (std::string field; std::getline(rest, field, '|');)
+                fields.push_back(field == "<null>" ? std::string() : field);
+            if (fields.size() < 5)
+                continue;
+            SRegisterTraceEntry entry;
+            entry.what = fields[0];
+            entry.callId = fields[1];
+            entry.cseq = static_cast<uint32_t>(std::strtoul(fields[2].c_str(), nullptr, 10));
+            entry.microseconds = Microseconds(fields[3]);
+            if (entry.what == "REGISTER" && fields.size() >= 8) {
+                entry.protocol = fields[4];
+                entry.authorization = fields[5];
+                entry.contact = fields[6];
+                entry.expires = fields[7];
+            } else {
+                entry.authResult = std::atoi(fields[4].c_str());
+                entry.stale = fields.size() >= 6 && fields[5] == "stale";
+            }
+            trace.push_back(entry);
+        }
+        return trace;
+    }
 
     // Writes the configuration and starts kamailio; true once it takes TCP
     // connections on the port, else false with the reason.
@@ -76,6 +146,17 @@ public:
     std::string Log() const { return TestFiles::ReadFileText(m_dir.Path() + "/kamailio.log"); }
 
 private:
+    static constexpr char kTraceMark[] = "qelto-register-trace|";
+
+    // "seconds.microseconds" as kamailio's $TV(Sn) writes it.
+    static int64_t Microseconds(const std::string& text)
+    {
+        const size_t dot = text.find('.');
+        const int64_t seconds = std::strtoll(text.c_str(), nullptr, 10);
+        const int64_t micros = dot == std::string::npos ? 0 : std::strtoll(text.c_str() + dot + 1, nullptr, 10);
+        return seconds * 1000000 + micros;
+    }
+
     static bool Fits(const std::string& text, bool userName)
     {
         if (text.empty())
@@ -105,11 +186,14 @@ private:
                "mpath=\"/usr/lib/x86_64-linux-gnu/kamailio/modules/\"\n";
         cfg << "listen=udp:127.0.0.1:" << port << "\n"
             << "listen=tcp:127.0.0.1:" << port << "\n";
-        for (const char* module :
-             {"tm", "sl", "rr", "pv", "maxfwd", "textops", "siputils", "usrloc", "registrar", "auth", "htable"})
+        for (const char* module : {"tm", "sl", "rr", "pv", "xlog", "maxfwd", "textops", "siputils", "usrloc",
+                                   "registrar", "auth", "htable", "cfgutils"})
             cfg << "loadmodule \"" << module << ".so\"\n";
         cfg << "modparam(\"usrloc\", \"db_mode\", 0)\n"
-               "modparam(\"htable\", \"htable\", \"subscribers=>size=4;\")\n";
+               "modparam(\"htable\", \"htable\", \"subscribers=>size=4;\")\n"
+               "modparam(\"htable\", \"htable\", \"held=>size=4;\")\n";
+        if (m_nonceLifetime > 0)
+            cfg << "modparam(\"auth\", \"nonce_expire\", " << m_nonceLifetime << ")\n";
         if (!m_subscribers.empty()) {
             cfg << "event_route[htable:mod-init] {\n";
             for (const auto& subscriber : m_subscribers)
@@ -125,17 +209,46 @@ private:
                "    exit;\n"
                "  }\n"
                "  if (is_method(\"OPTIONS\") && $rU == $null) { options_reply(); exit; }\n"
-               "  if (is_method(\"REGISTER\")) {\n";
+               "  if (is_method(\"REGISTER\")) {\n"
+               "    xlog(\"L_NOTICE\", \""
+            << kTraceMark << "REGISTER|$ci|$cs|$TV(Sn)|$pr|$hdr(Authorization)|$hdr(Contact)|$hdr(Expires)\\n\");\n";
+        if (m_holdFirstAnswerMs > 0)
+            cfg << "    if ($hdr(Authorization) != $null && $sht(held=>$ci) == $null) {\n"
+                   "      $sht(held=>$ci) = 1;\n"
+                   "      usleep(\""
+                << m_holdFirstAnswerMs * 1000
+                << "\");\n"
+                   "    }\n";
+        // An outdated nonce is challenged with stale=true (flag 16).
         if (!m_subscribers.empty())
-            cfg << "    if ($sht(subscribers=>$au) == $null ||\n"
-                   "        !pv_www_authenticate(\"$td\", \"$sht(subscribers=>$au)\", \"0\")) {\n"
+            cfg << "    $var(auth) = -5;\n"
+                   "    if ($sht(subscribers=>$au) != $null) {\n"
+                   "      pv_www_authenticate(\"$td\", \"$sht(subscribers=>$au)\", \"0\");\n"
+                   "      $var(auth) = $rc;\n"
+                   "    }\n"
+                   "    if ($var(auth) == -4) {\n"
+                   "      www_challenge(\"$td\", \""
+                << (std::stoi(m_challengeFlags) | 16)
+                << "\");\n"
+                   "      xlog(\"L_NOTICE\", \""
+                << kTraceMark
+                << "401|$ci|$cs|$TV(Sn)|$var(auth)|stale\\n\");\n"
+                   "      exit;\n"
+                   "    }\n"
+                   "    if ($var(auth) < 0) {\n"
                    "      www_challenge(\"$td\", \""
                 << m_challengeFlags
                 << "\");\n"
+                   "      xlog(\"L_NOTICE\", \""
+                << kTraceMark
+                << "401|$ci|$cs|$TV(Sn)|$var(auth)|fresh\\n\");\n"
                    "      exit;\n"
                    "    }\n"
                    "    consume_credentials();\n";
-        cfg << "    save(\"location\");\n"
+        cfg << "    if (!save(\"location\")) exit;\n"
+               "    xlog(\"L_NOTICE\", \""
+            << kTraceMark
+            << "200|$ci|$cs|$TV(Sn)|0\\n\");\n"
                "    exit;\n"
                "  }\n"
                "  record_route();\n"
@@ -149,6 +262,8 @@ private:
     int m_port = FreeUdpTcpPort();
     std::vector<std::pair<std::string, std::string>> m_subscribers;
     std::string m_challengeFlags = "0";
+    int m_nonceLifetime = 0;
+    int m_holdFirstAnswerMs = 0;
     CPeerProcess m_process;
 };
 

@@ -106,7 +106,8 @@ int Address::Copy(const Address& other) {
         return 1;
     mDisplayName = other.mDisplayName;
     RStoreBase* store = getStore();
-    if (store != nullptr && !mDisplayName.isNull() && store != other.getStore())
+    // An empty name still points into the other's store: it moves too.
+    if (store != nullptr && mDisplayName.getText() != nullptr && store != other.getStore())
         mDisplayName = rstring::Copy(*store, mDisplayName.getText(), mDisplayName.length());
     return URI::Copy(other);
 }

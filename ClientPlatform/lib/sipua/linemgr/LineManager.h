@@ -50,7 +50,10 @@ class ISignalBus;
 class IUASettings;
 class SessionCtxt;
 struct sLMAttachment;
+struct sLMContent;
 struct sLMMediaConnection;
+struct sLMRegAttributes;
+struct sLMSubscribeRequest;
 
 constexpr uint32_t LineManagerFailure(uint32_t reason)
 {
@@ -154,6 +157,22 @@ public:
                                   int32_t index);
     uint32_t LineSetCorrelatedLineID(const char* lineSetName, int32_t lineId, int32_t correlatedLineId, int32_t index);
 
+    // ---- registration, subscriptions and publications (LineManagerSubscriptions.cpp) ----
+
+    // Registers through the registration line set of the index, with the
+    // language tag: LineManagerFailure(0) without waiting for the token
+    // when the index names no registration line set.
+    uint32_t RegisterUser(const char* registrar, const char* user, const char* password, const char* proxyAddress,
+                          int32_t transport, const sLMRegAttributes* attributes, const char* const* contactParams,
+                          int32_t contactParamCount, int32_t registrationValue, int32_t index, const char* ha1);
+    uint32_t LineSubscribe(const char* lineSetName, const sLMSubscribeRequest* request, int32_t index);
+    uint32_t LineSubscribeAccept(const char* lineSetName, int32_t lineId, int32_t code, int32_t expires,
+                                 int32_t index);
+    uint32_t LineNotify(const char* lineSetName, int32_t lineId, const char* state, const char* reason,
+                        const sLMContent* bodies, int32_t count, int32_t index);
+    uint32_t LinePublish(const char* lineSetName, int32_t lineId, const char* destination, int32_t expires,
+                         const char* package, const sLMContent* bodies, int32_t count, uint8_t kind, int32_t index);
+
     // ---- calls on lines (LineManagerCalls.cpp) ----
     // Each logs its entry and runs the line set's call operation under the
     // token. The call-making and answering ones add the language tag in use.
@@ -181,12 +200,28 @@ public:
     uint32_t LineAlerting(const char* lineSetName, int32_t lineId, const char* toDisplayName,
                           const sLMMediaConnection* media, int32_t mediaCount, int32_t index);
     // A 305 names the default line set's proxy as the Contact.
-    uint32_t LineDeny(const char* lineSetName, int32_t lineId, int32_t status, const char* reasonPhrase,
-                      int32_t index);
+    uint32_t LineDeny(const char* lineSetName, int32_t lineId, int32_t status, const char* reasonPhrase, int32_t index);
     uint32_t LineHangup(const char* lineSetName, int32_t lineId, uint8_t localOnly, int32_t index);
     uint32_t LineRedirect(const char* lineSetName, int32_t lineId, const char* contactUri, int32_t index);
-    uint32_t LineConnectDirect(const char* lineSetName, int32_t lineId, const char* host, int32_t port,
-                               int32_t index);
+    uint32_t LineConnectDirect(const char* lineSetName, int32_t lineId, const char* host, int32_t port, int32_t index);
+
+    // ---- media of calls on lines (LineManagerMedia.cpp) ----
+    // Each logs its entry and runs the line set's operation of the same
+    // purpose under the token.
+
+    uint32_t LineMediaAccept(const char* lineSetName, int32_t lineId, const sLMMediaConnection* media,
+                             int32_t mediaCount, CNameValueList* callAttributes, uint8_t keepMediaProcessor,
+                             const char* conferenceData, uint8_t withConferenceData, int32_t index);
+    uint32_t LineMediaQuery(const char* lineSetName, int32_t lineId, int32_t index);
+    uint32_t LineRenegotiateMedia(const char* lineSetName, int32_t lineId, const sLMMediaConnection* media,
+                                  int32_t mediaCount, CNameValueList* callAttributes, uint8_t keepMediaProcessor,
+                                  uint8_t force, int32_t callPurpose, const char* extraHeaders, const char* uriParams,
+                                  int32_t index);
+    uint32_t LineRenegotiateMediaForConference(const char* lineSetName, int32_t lineId, const sLMMediaConnection* media,
+                                               int32_t mediaCount, CNameValueList* callAttributes,
+                                               const char* conferenceData, int32_t index);
+    uint32_t LineSendInviteOnhookFNU(const char* lineSetName, int32_t lineId, const char* requestUri,
+                                     int32_t lineAppearance, const char* target, int32_t index);
 
     // ---- IUALineManager ----
 
@@ -233,6 +268,9 @@ private:
     // Runs the operation on the line set of that name and index under the
     // token: its result, or the token's refusal, or reason 4.
     uint32_t WithLineSet(const char* lineSetName, int32_t index, const std::function<uint32_t(CLineSet&)>& operation);
+    // The same for the registration line set of the index; an index that
+    // names none fails with reason 0 before the token is asked for.
+    uint32_t WithRegLineSet(int32_t index, const std::function<uint32_t(CLineSet&)>& operation);
 
     // ---- inbound dispatch helpers (LineManagerDispatch*.cpp) ----
 

@@ -219,6 +219,49 @@ uint32_t LineMgr_LineSetCorrelatedLineID(const char* lineSetName, int32_t lineId
                               : kGeneralFailureCode;
 }
 
+uint32_t LineMgr_RegisterUser(const char* registrar, const char* user, const char* password, const char* proxyAddress,
+                              int32_t transport, const ZHSIP::sLMRegAttributes* attributes,
+                              const char* const* contactParams, int32_t contactParamCount, int32_t registrationValue,
+                              int32_t index, const char* ha1)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->RegisterUser(registrar, user, password, proxyAddress, transport, attributes,
+                                                      contactParams, contactParamCount, registrationValue, index, ha1)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineSubscribe(const char* lineSetName, const ZHSIP::sLMSubscribeRequest* request, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineSubscribe(lineSetName, request, index) : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineSubscribeAccept(const char* lineSetName, int32_t lineId, int32_t code, int32_t expires,
+                                     int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineSubscribeAccept(lineSetName, lineId, code, expires, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineNotify(const char* lineSetName, int32_t lineId, const char* state, const char* reason,
+                            const ZHSIP::sLMContent* bodies, int32_t count, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineNotify(lineSetName, lineId, state, reason, bodies, count, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LinePublish(const char* lineSetName, int32_t lineId, const char* destination, int32_t expires,
+                             const char* package, const ZHSIP::sLMContent* bodies, int32_t count, uint8_t kind,
+                             int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr
+               ? manager->LinePublish(lineSetName, lineId, destination, expires, package, bodies, count, kind, index)
+               : kGeneralFailureCode;
+}
+
 uint32_t LineMgr_LineMakeCall(const char* lineSetName, int32_t lineId, const char* requestUri,
                               const ZHSIP::sLMMediaConnection* media, int32_t mediaCount,
                               ZHSIP::CNameValueList* callAttributes, uint8_t isFocus, const char* callId,
@@ -230,9 +273,8 @@ uint32_t LineMgr_LineMakeCall(const char* lineSetName, int32_t lineId, const cha
     CLineManager* manager = Started();
     return manager != nullptr ? manager->LineMakeCall(lineSetName, lineId, requestUri, media, mediaCount,
                                                       callAttributes, isFocus, callId, fromTag, contactParams,
-                                                      contactParamCount, expires, privacy, answerModeAuto,
-                                                      extraHeaders, uriParams, adjunctOrigination,
-                                                      keepMediaProcessor, index)
+                                                      contactParamCount, expires, privacy, answerModeAuto, extraHeaders,
+                                                      uriParams, adjunctOrigination, keepMediaProcessor, index)
                               : kGeneralFailureCode;
 }
 
@@ -243,9 +285,9 @@ uint32_t LineMgr_LineJoinCall(const char* lineSetName, int32_t lineId, const cha
                               const char* uriParams, uint8_t keepMediaProcessor, int32_t index)
 {
     CLineManager* manager = Started();
-    return manager != nullptr ? manager->LineJoinCall(lineSetName, lineId, requestUri, toUri, joinCallId,
-                                                      joinFromTag, joinToTag, contactParams, contactParamCount, media,
-                                                      mediaCount, extraHeaders, uriParams, keepMediaProcessor, index)
+    return manager != nullptr ? manager->LineJoinCall(lineSetName, lineId, requestUri, toUri, joinCallId, joinFromTag,
+                                                      joinToTag, contactParams, contactParamCount, media, mediaCount,
+                                                      extraHeaders, uriParams, keepMediaProcessor, index)
                               : kGeneralFailureCode;
 }
 
@@ -255,10 +297,10 @@ uint32_t LineMgr_LineReplaceCall(const char* lineSetName, int32_t lineId, const 
                                  const ZHSIP::sLMMediaConnection* media, int32_t mediaCount, int32_t index)
 {
     CLineManager* manager = Started();
-    return manager != nullptr ? manager->LineReplaceCall(lineSetName, lineId, requestUri, toUri, replacesCallId,
-                                                         replacesFromTag, replacesToTag, contactParams,
-                                                         contactParamCount, media, mediaCount, index)
-                              : kGeneralFailureCode;
+    return manager != nullptr
+               ? manager->LineReplaceCall(lineSetName, lineId, requestUri, toUri, replacesCallId, replacesFromTag,
+                                          replacesToTag, contactParams, contactParamCount, media, mediaCount, index)
+               : kGeneralFailureCode;
 }
 
 uint32_t LineMgr_LineAnswer(const char* lineSetName, int32_t lineId, const char* toDisplayName,
@@ -312,4 +354,52 @@ uint32_t LineMgr_LineConnectDirect(const char* lineSetName, int32_t lineId, cons
     CLineManager* manager = Started();
     return manager != nullptr ? manager->LineConnectDirect(lineSetName, lineId, host, port, index)
                               : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineMediaAccept(const char* lineSetName, int32_t lineId, const ZHSIP::sLMMediaConnection* media,
+                                 int32_t mediaCount, ZHSIP::CNameValueList* callAttributes, uint8_t keepMediaProcessor,
+                                 const char* conferenceData, uint8_t withConferenceData, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineMediaAccept(lineSetName, lineId, media, mediaCount, callAttributes,
+                                                         keepMediaProcessor, conferenceData, withConferenceData, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineMediaQuery(const char* lineSetName, int32_t lineId, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineMediaQuery(lineSetName, lineId, index) : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineRenegotiateMedia(const char* lineSetName, int32_t lineId, const ZHSIP::sLMMediaConnection* media,
+                                      int32_t mediaCount, ZHSIP::CNameValueList* callAttributes,
+                                      uint8_t keepMediaProcessor, uint8_t force, int32_t callPurpose,
+                                      const char* extraHeaders, const char* uriParams, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr
+               ? manager->LineRenegotiateMedia(lineSetName, lineId, media, mediaCount, callAttributes,
+                                               keepMediaProcessor, force, callPurpose, extraHeaders, uriParams, index)
+               : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineRenegotiateMediaForConference(const char* lineSetName, int32_t lineId,
+                                                   const ZHSIP::sLMMediaConnection* media, int32_t mediaCount,
+                                                   ZHSIP::CNameValueList* callAttributes, int32_t index,
+                                                   const char* conferenceData)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineRenegotiateMediaForConference(lineSetName, lineId, media, mediaCount,
+                                                                           callAttributes, conferenceData, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineSendInviteOnhookFNU(const char* lineSetName, int32_t lineId, const char* requestUri,
+                                         int32_t lineAppearance, const char* target, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr
+               ? manager->LineSendInviteOnhookFNU(lineSetName, lineId, requestUri, lineAppearance, target, index)
+               : kGeneralFailureCode;
 }

@@ -23,7 +23,10 @@ class CNameValueList;
 class CStr;
 struct SNetworkCallbacks;
 struct sLMAttachment;
+struct sLMContent;
 struct sLMMediaConnection;
+struct sLMRegAttributes;
+struct sLMSubscribeRequest;
 struct sSipTransportInfo;
 } // namespace ZHSIP
 
@@ -81,6 +84,20 @@ uint32_t LineMgr_LineSetObservingLine(const char* lineSetName, int32_t observedL
 uint32_t LineMgr_LineSetCorrelatedLineID(const char* lineSetName, int32_t lineId, int32_t correlatedLineId,
                                          int32_t index);
 
+// Through the registration line set of the index.
+uint32_t LineMgr_RegisterUser(const char* registrar, const char* user, const char* password, const char* proxyAddress,
+                              int32_t transport, const ZHSIP::sLMRegAttributes* attributes,
+                              const char* const* contactParams, int32_t contactParamCount, int32_t registrationValue,
+                              int32_t index, const char* ha1);
+uint32_t LineMgr_LineSubscribe(const char* lineSetName, const ZHSIP::sLMSubscribeRequest* request, int32_t index);
+uint32_t LineMgr_LineSubscribeAccept(const char* lineSetName, int32_t lineId, int32_t code, int32_t expires,
+                                     int32_t index);
+uint32_t LineMgr_LineNotify(const char* lineSetName, int32_t lineId, const char* state, const char* reason,
+                            const ZHSIP::sLMContent* bodies, int32_t count, int32_t index);
+uint32_t LineMgr_LinePublish(const char* lineSetName, int32_t lineId, const char* destination, int32_t expires,
+                             const char* package, const ZHSIP::sLMContent* bodies, int32_t count, uint8_t kind,
+                             int32_t index);
+
 // Calls on lines. The call-making and answering functions add the language
 // tag in use; a 305 from LineMgr_LineDeny (ManagerFunctions.h) names the
 // default line set's proxy.
@@ -112,5 +129,22 @@ uint32_t LineMgr_LineHangup(const char* lineSetName, int32_t lineId, int32_t ind
 uint32_t LineMgr_LineRedirect(const char* lineSetName, int32_t lineId, const char* contactUri, int32_t index);
 uint32_t LineMgr_LineConnectDirect(const char* lineSetName, int32_t lineId, const char* host, int32_t port,
                                    int32_t index);
+
+// Media of calls on lines and the on-hook feature call.
+uint32_t LineMgr_LineMediaAccept(const char* lineSetName, int32_t lineId, const ZHSIP::sLMMediaConnection* media,
+                                 int32_t mediaCount, ZHSIP::CNameValueList* callAttributes, uint8_t keepMediaProcessor,
+                                 const char* conferenceData, uint8_t withConferenceData, int32_t index);
+uint32_t LineMgr_LineMediaQuery(const char* lineSetName, int32_t lineId, int32_t index);
+uint32_t LineMgr_LineRenegotiateMedia(const char* lineSetName, int32_t lineId, const ZHSIP::sLMMediaConnection* media,
+                                      int32_t mediaCount, ZHSIP::CNameValueList* callAttributes,
+                                      uint8_t keepMediaProcessor, uint8_t force, int32_t callPurpose,
+                                      const char* extraHeaders, const char* uriParams, int32_t index);
+// The conference data comes after the index here.
+uint32_t LineMgr_LineRenegotiateMediaForConference(const char* lineSetName, int32_t lineId,
+                                                   const ZHSIP::sLMMediaConnection* media, int32_t mediaCount,
+                                                   ZHSIP::CNameValueList* callAttributes, int32_t index,
+                                                   const char* conferenceData);
+uint32_t LineMgr_LineSendInviteOnhookFNU(const char* lineSetName, int32_t lineId, const char* requestUri,
+                                         int32_t lineAppearance, const char* target, int32_t index);
 
 } // extern "C"

@@ -375,16 +375,29 @@ public:
                              int32_t lineIdParam, const char* extraHeaders, const char* uriParams,
                              uint8_t adjunctOrigination, uint8_t keepMediaProcessor);
     // An INVITE with a Join or Replaces header naming the given dialog.
-    uint32_t NewOutgoingCallWithJoin(int32_t lineId, const char* requestUri, const char* toUri,
-                                     const char* joinCallId, const char* joinFromTag, const char* joinToTag,
-                                     const char* const* contactParams, int32_t contactParamCount,
-                                     const sLMMediaConnection* media, int32_t mediaCount, const char* language,
-                                     const char* extraHeaders, const char* uriParams, uint8_t keepMediaProcessor);
+    uint32_t NewOutgoingCallWithJoin(int32_t lineId, const char* requestUri, const char* toUri, const char* joinCallId,
+                                     const char* joinFromTag, const char* joinToTag, const char* const* contactParams,
+                                     int32_t contactParamCount, const sLMMediaConnection* media, int32_t mediaCount,
+                                     const char* language, const char* extraHeaders, const char* uriParams,
+                                     uint8_t keepMediaProcessor);
     uint32_t NewOutgoingCallWithReplaces(int32_t lineId, const char* requestUri, const char* toUri,
                                          const char* replacesCallId, const char* replacesFromTag,
                                          const char* replacesToTag, const char* const* contactParams,
-                                         int32_t contactParamCount, const sLMMediaConnection* media,
-                                         int32_t mediaCount, const char* language);
+                                         int32_t contactParamCount, const sLMMediaConnection* media, int32_t mediaCount,
+                                         const char* language);
+    // The feature call of a phone on hook on any line: no SDP; the line
+    // appearance as the line-ID parameter, the "user@domain" target (or
+    // null) as Contact parameters. No line: reason 5.
+    uint32_t SendInviteOnhookFNU(int32_t lineId, const char* requestUri, int32_t lineAppearance, const char* target);
+    // The call a screening service lets through: NewOutgoingCall with the
+    // URI, media and attributes only.
+    uint32_t AcceptCallManagementScreening(int32_t lineId, const char* requestUri, const sLMMediaConnection* media,
+                                           int32_t mediaCount, CNameValueList* callAttributes);
+    // The call to where the ended call on lineId was redirected, made on the
+    // reserved newLineId in that call's dialog identifiers, with the headers
+    // the redirect's Contact carried.
+    uint32_t AcceptRedirect(int32_t lineId, int32_t newLineId, const char* redirectUri, const sLMMediaConnection* media,
+                            int32_t mediaCount, CNameValueList* callAttributes);
     // Points a reserved line at the host (port 0: 5060), resolved.
     uint32_t ConnectDirect(int32_t lineId, const char* host, int32_t port);
     // 180 "Ringing" to the line's INVITE; reliable (RSeq, Require 100rel)
@@ -420,8 +433,8 @@ public:
 
     // The parts of the operations above.
     // The 180 of both Alerting forms; media null: without SDP.
-    uint32_t SendRinging(int32_t lineId, const char* toDisplayName, const sLMMediaConnection* media,
-                         int32_t mediaCount, const char* language, const char* cannotCreateLog);
+    uint32_t SendRinging(int32_t lineId, const char* toDisplayName, const sLMMediaConnection* media, int32_t mediaCount,
+                         const char* language, const char* cannotCreateLog);
     // A hang-up's BYE or CANCEL handed to its response handler as if the
     // far end had answered 200, without sending it; frees the request.
     uint32_t CompleteLocally(int32_t lineId, CSipMessage* request);
@@ -498,12 +511,6 @@ public:
     // Contact; an offer only when media are given.
     uint32_t RenegotiateMediaForConference(int32_t lineId, const sLMMediaConnection* media, int32_t mediaCount,
                                            CNameValueList* callAttributes, const char* conferenceData);
-
-    // The feature call of a phone on hook (LineSetOnhookCall.cpp): an INVITE
-    // without SDP on any line, its Contact naming the line appearance and
-    // the target ("user@domain", or null) as "uri-user=" and "uri-domain=".
-    // Reason 5 without the line, 13 for a blank request URI.
-    uint32_t SendInviteOnhookFNU(int32_t lineId, const char* requestUri, int32_t lineAppearance, const char* target);
 
     // ---- network side: what the line manager's dispatch hands over ----
     // Requests and responses the line manager routed to this line set, and

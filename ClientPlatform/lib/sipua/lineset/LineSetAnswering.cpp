@@ -41,8 +41,8 @@ void MatchPacketTime(CSdp& answer, CSdp& offer)
 } // namespace
 
 uint32_t CLineSet::Answer(int32_t lineId, const char* toDisplayName, const sLMMediaConnection* media,
-                          int32_t mediaCount, CNameValueList* callAttributes, const char* language,
-                          int32_t lineIdParam, uint8_t keepMediaProcessor, const char* responseId)
+                          int32_t mediaCount, CNameValueList* callAttributes, const char* language, int32_t lineIdParam,
+                          uint8_t keepMediaProcessor, const char* responseId)
 {
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::Answer\n");
     SessionCtxt* line = FindLine(lineId);

@@ -13,11 +13,11 @@ namespace {
 
 // How the Join and Replaces forms differ.
 struct SDialogCallForm {
-    const char* name;             // "NewOutgoingCallWithJoin" or "NewOutgoingCallWithReplaces"
-    const char* missingLine;      // log of a missing line
-    const char* blankUri;         // log of a blank request URI
-    const char* wrongState;       // refusal format of the state check
-    const char* messageFailed;    // log of a request that cannot be built, or null
+    const char* name;          // "NewOutgoingCallWithJoin" or "NewOutgoingCallWithReplaces"
+    const char* missingLine;   // log of a missing line
+    const char* blankUri;      // log of a blank request URI
+    const char* wrongState;    // refusal format of the state check
+    const char* messageFailed; // log of a request that cannot be built, or null
     bool join;
 };
 
@@ -84,8 +84,8 @@ uint32_t NewDialogCall(CLineSet& lineSet, int32_t lineId, const SDialogCallForm&
     line->mLocalCSeq = number;
 
     CSipMessage* invite =
-        lineSet.NewLineRequest(*line, "INVITE", line->mRequestUri.GetText(), line->mLocalUri.GetText(),
-                               toUri.GetText(), number, form.join ? call.uriParams : nullptr);
+        lineSet.NewLineRequest(*line, "INVITE", line->mRequestUri.GetText(), line->mLocalUri.GetText(), toUri.GetText(),
+                               number, form.join ? call.uriParams : nullptr);
     if (invite == nullptr) {
         if (form.messageFailed != nullptr)
             LineLog()->LogError(Utils::LOG_CAT_ZHSIP, form.messageFailed, lineId);
@@ -136,8 +136,9 @@ uint32_t CLineSet::NewOutgoingCallWithJoin(int32_t lineId, const char* requestUr
                                            const char* extraHeaders, const char* uriParams, uint8_t keepMediaProcessor)
 {
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::NewOutgoingCallWithJoin(lineID= %d)\n", lineId);
-    const SDialogCall call{requestUri, toUri,      joinCallId, joinFromTag,  joinToTag, contactParams,     contactParamCount,
-                           media,      mediaCount, language,   extraHeaders, uriParams, keepMediaProcessor};
+    const SDialogCall call{requestUri,        toUri, joinCallId, joinFromTag, joinToTag,    contactParams,
+                           contactParamCount, media, mediaCount, language,    extraHeaders, uriParams,
+                           keepMediaProcessor};
     return NewDialogCall(*this, lineId, kJoinForm, call);
 }
 
@@ -148,8 +149,19 @@ uint32_t CLineSet::NewOutgoingCallWithReplaces(int32_t lineId, const char* reque
                                                int32_t mediaCount, const char* language)
 {
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::NewOutgoingCallWithReplaces(lineID= %d)\n", lineId);
-    const SDialogCall call{requestUri, toUri,      replacesCallId, replacesFromTag, replacesToTag, contactParams,
-                           contactParamCount, media, mediaCount, language, nullptr, nullptr, 0};
+    const SDialogCall call{requestUri,
+                           toUri,
+                           replacesCallId,
+                           replacesFromTag,
+                           replacesToTag,
+                           contactParams,
+                           contactParamCount,
+                           media,
+                           mediaCount,
+                           language,
+                           nullptr,
+                           nullptr,
+                           0};
     return NewDialogCall(*this, lineId, kReplacesForm, call);
 }
 

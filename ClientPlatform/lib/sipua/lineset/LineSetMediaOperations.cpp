@@ -119,6 +119,149 @@ void MoveLineToHead(CMutexList& lines, SessionCtxt* line)
         lines.Insert(line, 0);
 }
 
+// What MediaAccept is given.
+struct SMediaAccept {
+    const sLMMediaConnection* media;
+    int32_t mediaCount;
+    CNameValueList* callAttributes;
+    uint8_t keepMediaProcessor;
+    const char* conferenceData;
+    uint8_t withConferenceData;
+
+    bool WithMedia() const { return media != nullptr && mediaCount > 0; }
+};
+
+// The offer came in a 2xx to our INVITE or re-INVITE: our answer goes in
+// its ACK, and the call is connected.
+uint32_t AcceptInAck(CLineSet& lineSet, SessionCtxt& line, const SMediaAccept& accept)
+{
+    const int32_t lineId = line.mLineID;
+    CSipMessage* request = line.mPendingRequest != nullptr ? line.mPendingRequest : line.mDialogRequest;
+    CSipMessage* ack = CSipMessage::NewSipMessage();
+    if (ack == nullptr || request == nullptr ||
+        ack->CreateRequest(request, "ACK", lineSet.mLocalAddress.GetText(), lineSet.mLocalPort, line.mTransport,
+                           line.mLocalCSeq, nullptr) == 0) {
+        LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::MediaAccept: cannot build the ACK for line <%d>\n",
+                            lineId);
+        CSipMessage::DeleteSipMessage(ack);
+        return LineSetFailure(kReasonMessageFailed);
+    }
+    CStr payload;
+    lineSet.AppendLineIdentity(payload, lineId);
+    lineSet.AppendDialogUris(*request, payload);
+    // The ACK of a 2xx is a transaction of its own: a new branch.
+    CStr branch;
+    lineSet.GenerateBranch(branch, lineId, CLineSet::BranchSuffix("ACK"));
+    ack->SetViaParam(0, "branch", branch.GetText());
+    ack->SetTransaction(request->GetTransaction());
+    if (accept.WithMedia()) {
+        line.mSdpVersion = lineSet.mCSeqCounter % 1000 + 1;
+        WriteMediaSdp(lineSet, line, *ack, line.mAnswerSdp, accept.media, accept.mediaCount, line.mSdpVersion,
+                      kSdpModeAnswer, {});
+        if (!CLineSet::IsAnswerCompatible(line.mAnswerSdp, line.mOfferSdp)) {
+            CSipMessage::DeleteSipMessage(ack);
+            lineSet.Deny(lineId, 500, kSdpMismatch);
+            return LineSetFailure(kReasonSdpFailed);
+        }
+        AppendPair(payload, "mediaRetrieval", "2");
+        lineSet.AppendMedia(line.mAnswerSdp, payload);
+    }
+    line.mLineState = LINESTATE_CONNECTED;
+    line.SetPendingRequest(nullptr);
+    line.mOfferFromRemote = 1;
+    const int32_t sent = lineSet.SendRequest(&line, ack, 1);
+    CSipMessage::DeleteSipMessage(ack);
+    if (sent != 0) {
+        lineSet.ResetLine(&line);
+        return LineSetFailure(kReasonSendFailed);
+    }
+    lineSet.RaiseEvent(CRemoteConnectEvent::kEventName, payload);
+    return kSuccessCode;
+}
+
+// A 200 to the far end's re-INVITE or UPDATE: our answer to its offer, or
+// our offer when it carried none; then the ACK is awaited, or the state the
+// change interrupted comes back.
+uint32_t AcceptInResponse(CLineSet& lineSet, SessionCtxt& line, const SMediaAccept& accept)
+{
+    const int32_t lineId = line.mLineID;
+    const bool query = line.mLineState == LINESTATE_MEDIAQUERY;
+    CSipMessage* request = line.mPendingRequest;
+    CSipMessage* response = CSipMessage::NewSipMessage();
+    if (response == nullptr || request == nullptr || response->CreateResponse(200, "OK", request) == 0) {
+        LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::MediaAccept: cannot create the response for line <%d>\n",
+                            lineId);
+        CSipMessage::DeleteSipMessage(response);
+        return LineSetFailure(kReasonResponseFailed);
+    }
+    const bool offered = request->IncludesSDP() != 0;
+    if (query) {
+        if (accept.WithMedia()) {
+            line.mOfferFromRemote = 0;
+            CStr user;
+            CStr host;
+            SplitUri(line.mLocalUri.GetText(), user, host);
+            SMediaSdpDetails details;
+            details.originUser = user.GetText();
+            WriteMediaSdp(lineSet, line, *response, line.mOfferSdp, accept.media, accept.mediaCount,
+                          NextResponseSdpVersion(line), kSdpModeOffer, details);
+        }
+    } else if (accept.WithMedia()) {
+        line.mOfferFromRemote = offered ? 1 : 0;
+        if (offered)
+            request->ExtractSDP(&line.mOfferSdp, kSdpModeOffer);
+        SMediaSdpDetails details;
+        details.offer = offered ? &line.mOfferSdp : nullptr;
+        CSdp& sdp = offered ? line.mAnswerSdp : line.mOfferSdp;
+        WriteMediaSdp(lineSet, line, *response, sdp, accept.media, accept.mediaCount, NextResponseSdpVersion(line),
+                      offered ? kSdpModeAnswer : kSdpModeOffer, details);
+        if (offered && !CLineSet::IsAnswerCompatible(line.mAnswerSdp, line.mOfferSdp)) {
+            CSipMessage::DeleteSipMessage(response);
+            lineSet.Deny(lineId, 500, kSdpMismatch);
+            return LineSetFailure(kReasonSdpFailed);
+        }
+    } else if (offered) {
+        CSipMessage::DeleteSipMessage(response);
+        lineSet.Deny(lineId, 500, kSdpMissing);
+        return LineSetFailure(kReasonSdpFailed);
+    }
+
+    lineSet.SetOwnContact(*response, line.mTransport);
+    if (!query) {
+        if (accept.withConferenceData != 0 && response->SetContactConferenceData(accept.conferenceData) != 1)
+            LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
+                                "CLineSet::MediaAcceptc - unable to set conference contact header data\n");
+        if (accept.keepMediaProcessor != 0)
+            response->SetContactRawParam(0, "+qelto-zq-keep-mpro");
+    }
+    response->SetAllowedHeaders(lineSet.AllowedMethods());
+    lineSet.SetCallAttributes(response, accept.callAttributes);
+    response->SetSupportedHeader(lineSet.SupportedText());
+
+    const bool restore = !query && line.mRestoreStatePending != 0;
+    line.mLineState = restore ? line.mSavedState : LINESTATE_WAITINGFORACK;
+    const int32_t sent = lineSet.SendResponse(&line, response, request, 1);
+    if (restore) {
+        line.SetPendingRequest(nullptr);
+        line.mRestoreStatePending = 0;
+    }
+    if (sent != 0) {
+        lineSet.ResetLine(&line);
+        CSipMessage::DeleteSipMessage(response);
+        return LineSetFailure(kReasonSendFailed);
+    }
+    if (line.mLineState == LINESTATE_WAITINGFORACK) {
+        // Re-sent by the line's timer until the ACK comes.
+        if (line.mLastResponse != response)
+            CSipMessage::DeleteSipMessage(line.mLastResponse);
+        line.mLastResponse = response;
+        lineSet.ArmInviteResponseReTxTimer(&line, 1);
+    } else {
+        CSipMessage::DeleteSipMessage(response);
+    }
+    return kSuccessCode;
+}
+
 } // namespace
 
 uint32_t CLineSet::MediaAccept(int32_t lineId, const sLMMediaConnection* media, int32_t mediaCount,
@@ -131,127 +274,11 @@ uint32_t CLineSet::MediaAccept(int32_t lineId, const sLMMediaConnection* media, 
         return LineSetFailure(kReasonInvalidLine);
     if (!IsStateAllowed(*line, kMediaAcceptStates, "MediaAccept. Line <%d>. Incorrect state. Current state= %s.\n"))
         return LineSetFailure(kReasonWrongState);
-    const bool withMedia = media != nullptr && mediaCount > 0;
-
-    if (line->mLineState == LINESTATE_MEDIAOFFER || line->mLineState == LINESTATE_OUTBOUNDNEGOTIATION_PRRESP_RECVD) {
-        // Our answer goes in the ACK of the 2xx that carried the offer.
-        CSipMessage* request = line->mPendingRequest != nullptr ? line->mPendingRequest : line->mDialogRequest;
-        CSipMessage* ack = CSipMessage::NewSipMessage();
-        if (ack == nullptr || request == nullptr ||
-            ack->CreateRequest(request, "ACK", mLocalAddress.GetText(), mLocalPort, line->mTransport, line->mLocalCSeq,
-                               nullptr) == 0) {
-            LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::MediaAccept: cannot build the ACK for line <%d>\n",
-                                lineId);
-            CSipMessage::DeleteSipMessage(ack);
-            return LineSetFailure(kReasonMessageFailed);
-        }
-        CStr payload;
-        AppendLineIdentity(payload, lineId);
-        AppendDialogUris(*request, payload);
-        // The ACK of a 2xx is a transaction of its own: a new branch.
-        CStr branch;
-        GenerateBranch(branch, lineId, BranchSuffix("ACK"));
-        ack->SetViaParam(0, "branch", branch.GetText());
-        ack->SetTransaction(request->GetTransaction());
-        if (withMedia) {
-            line->mSdpVersion = mCSeqCounter % 1000 + 1;
-            WriteMediaSdp(*this, *line, *ack, line->mAnswerSdp, media, mediaCount, line->mSdpVersion, kSdpModeAnswer,
-                          {});
-            if (!IsAnswerCompatible(line->mAnswerSdp, line->mOfferSdp)) {
-                CSipMessage::DeleteSipMessage(ack);
-                Deny(lineId, 500, kSdpMismatch);
-                return LineSetFailure(kReasonSdpFailed);
-            }
-            AppendPair(payload, "mediaRetrieval", "2");
-            AppendMedia(line->mAnswerSdp, payload);
-        }
-        line->mLineState = LINESTATE_CONNECTED;
-        line->SetPendingRequest(nullptr);
-        line->mOfferFromRemote = 1;
-        const int32_t sent = SendRequest(line, ack, 1);
-        CSipMessage::DeleteSipMessage(ack);
-        if (sent != 0) {
-            ResetLine(line);
-            return LineSetFailure(kReasonSendFailed);
-        }
-        RaiseEvent(CRemoteConnectEvent::kEventName, payload);
-        return kSuccessCode;
-    }
-
-    // A 200 to the far end's re-INVITE or UPDATE.
-    const bool query = line->mLineState == LINESTATE_MEDIAQUERY;
-    CSipMessage* request = line->mPendingRequest;
-    CSipMessage* response = CSipMessage::NewSipMessage();
-    if (response == nullptr || request == nullptr || response->CreateResponse(200, "OK", request) == 0) {
-        LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::MediaAccept: cannot create the response for line <%d>\n",
-                            lineId);
-        CSipMessage::DeleteSipMessage(response);
-        return LineSetFailure(kReasonResponseFailed);
-    }
-    const bool offered = request->IncludesSDP() != 0;
-    if (query) {
-        if (withMedia) {
-            line->mOfferFromRemote = 0;
-            CStr user;
-            CStr host;
-            SplitUri(line->mLocalUri.GetText(), user, host);
-            SMediaSdpDetails details;
-            details.originUser = user.GetText();
-            WriteMediaSdp(*this, *line, *response, line->mOfferSdp, media, mediaCount, NextResponseSdpVersion(*line),
-                          kSdpModeOffer, details);
-        }
-    } else if (withMedia) {
-        line->mOfferFromRemote = offered ? 1 : 0;
-        SMediaSdpDetails details;
-        details.offer = offered ? &line->mOfferSdp : nullptr;
-        CSdp& sdp = offered ? line->mAnswerSdp : line->mOfferSdp;
-        WriteMediaSdp(*this, *line, *response, sdp, media, mediaCount, NextResponseSdpVersion(*line),
-                      offered ? kSdpModeAnswer : kSdpModeOffer, details);
-        if (offered && !IsAnswerCompatible(line->mAnswerSdp, line->mOfferSdp)) {
-            CSipMessage::DeleteSipMessage(response);
-            Deny(lineId, 500, kSdpMismatch);
-            return LineSetFailure(kReasonSdpFailed);
-        }
-    } else if (offered) {
-        CSipMessage::DeleteSipMessage(response);
-        Deny(lineId, 500, kSdpMissing);
-        return LineSetFailure(kReasonSdpFailed);
-    }
-
-    SetOwnContact(*response, line->mTransport);
-    if (!query) {
-        if (withConferenceData != 0 && response->SetContactConferenceData(conferenceData) != 1)
-            LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
-                                "CLineSet::MediaAcceptc - unable to set conference contact header data\n");
-        if (keepMediaProcessor != 0)
-            response->SetContactRawParam(0, "+qelto-zq-keep-mpro");
-    }
-    response->SetAllowedHeaders(AllowedMethods());
-    SetCallAttributes(response, callAttributes);
-    response->SetSupportedHeader(SupportedText());
-
-    const bool restore = !query && line->mRestoreStatePending != 0;
-    line->mLineState = restore ? line->mSavedState : LINESTATE_WAITINGFORACK;
-    const int32_t sent = SendResponse(line, response, request, 1);
-    if (restore) {
-        line->SetPendingRequest(nullptr);
-        line->mRestoreStatePending = 0;
-    }
-    if (sent != 0) {
-        ResetLine(line);
-        CSipMessage::DeleteSipMessage(response);
-        return LineSetFailure(kReasonSendFailed);
-    }
-    if (line->mLineState == LINESTATE_WAITINGFORACK) {
-        // Re-sent by the line's timer until the ACK comes.
-        if (line->mLastResponse != response)
-            CSipMessage::DeleteSipMessage(line->mLastResponse);
-        line->mLastResponse = response;
-        ArmInviteResponseReTxTimer(line, 1);
-    } else {
-        CSipMessage::DeleteSipMessage(response);
-    }
-    return kSuccessCode;
+    const SMediaAccept accept{media,          mediaCount,        callAttributes, keepMediaProcessor,
+                              conferenceData, withConferenceData};
+    if (line->mLineState == LINESTATE_MEDIAOFFER || line->mLineState == LINESTATE_OUTBOUNDNEGOTIATION_PRRESP_RECVD)
+        return AcceptInAck(*this, *line, accept);
+    return AcceptInResponse(*this, *line, accept);
 }
 
 uint32_t CLineSet::MediaQuery(int32_t lineId)
@@ -333,7 +360,8 @@ uint32_t CLineSet::RenegotiateMedia(int32_t lineId, const sLMMediaConnection* me
             reInvite->SetCorrelationIdHeader(line->mCorrelationID.GetText());
         }
         MoveLineToHead(mLines, line);
-    } else if (direction == kDirectionSendRecv && callPurpose == kPurposeUnhold) {
+    } else if ((direction == kDirectionSendRecv || direction == kDirectionSendRecvStated) &&
+               callPurpose == kPurposeUnhold) {
         line->mCallPurpose = kPurposeUnhold;
         reInvite->SetReasonHeader(kCallPurposeProtocol);
         AddCallPurposeParams(*reInvite, kPurposeUnhold);

@@ -28,7 +28,8 @@ bool DialogParam(const CStr& text, const char* const* keys, int32_t keyCount, CS
             continue;
         const char* start = found + std::strlen(keys[i]);
         const char* end = std::strchr(start, ';');
-        value.AssignN(start, end != nullptr ? static_cast<int32_t>(end - start) : static_cast<int32_t>(std::strlen(start)));
+        value.AssignN(start,
+                      end != nullptr ? static_cast<int32_t>(end - start) : static_cast<int32_t>(std::strlen(start)));
         return true;
     }
     return false;
@@ -84,7 +85,8 @@ uint32_t CLineSet::NewOutgoingCall(int32_t lineId, const char* requestUri, const
         return LineSetFailure(kReasonInvalidLine);
     if (IsBlank(requestUri))
         return LineSetFailure(kReasonInvalidArgument);
-    if (!IsStateAllowed(*line, {LINESTATE_RESERVED}, "NewOutgoingCall: Line <%d>. Incorrect state. Current state= %s.\n"))
+    if (!IsStateAllowed(*line, {LINESTATE_RESERVED},
+                        "NewOutgoingCall: Line <%d>. Incorrect state. Current state= %s.\n"))
         return LineSetFailure(kReasonWrongState);
     if (!OpenLineConnection(*line)) {
         ResetLine(line);
@@ -173,8 +175,10 @@ uint32_t CLineSet::NewOutgoingCall(int32_t lineId, const char* requestUri, const
     if (!offHook && line->mCorrelatedLineID != -1) {
         if (!line->mUui.IsEmpty() &&
             invite->SetUserToUserHeader(line->mUui.GetText(), line->mUuiEncoding.GetText()) != 1)
-            LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::NewOutgoingCall: Unable to Set User-To-User header.\n");
-        if (!line->mCollectedDigits.IsEmpty() && invite->SetCollectedDigitsHeader(line->mCollectedDigits.GetText()) != 1)
+            LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
+                                "CLineSet::NewOutgoingCall: Unable to Set User-To-User header.\n");
+        if (!line->mCollectedDigits.IsEmpty() &&
+            invite->SetCollectedDigitsHeader(line->mCollectedDigits.GetText()) != 1)
             LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                                 "CLineSet::NewOutgoingCall: Unable to Set Collected Digits header.\n");
     }

@@ -37,8 +37,7 @@ void RegistrarRequestUri(const char* registrar, CStr& requestUri)
 
 uint32_t CLineSet::Register(const char* registrar, const char* user, const char* password, const char* proxyAddress,
                             int32_t transport, const sLMRegAttributes* attributes, const char* const* contactParams,
-                            int32_t contactParamCount, int32_t registrationValue, const char* ha1,
-                            const char* language)
+                            int32_t contactParamCount, int32_t registrationValue, const char* ha1, const char* language)
 {
     if (attributes == nullptr)
         return LineSetFailure(kReasonMessageFailed);
@@ -88,7 +87,8 @@ uint32_t CLineSet::Register(const char* registrar, const char* user, const char*
         line = FindLine(lineId);
         if (line == nullptr)
             return LineSetFailure(kReasonNoLine);
-        if (!IsStateAllowed(*line, {LINESTATE_RESERVED}, "SetLoginInfo: Line <%d>. Incorrect state. Current state= %s.\n")) {
+        if (!IsStateAllowed(*line, {LINESTATE_RESERVED},
+                            "SetLoginInfo: Line <%d>. Incorrect state. Current state= %s.\n")) {
             ResetLine(line);
             return LineSetFailure(kReasonNoLine);
         }
@@ -110,6 +110,9 @@ uint32_t CLineSet::Register(const char* registrar, const char* user, const char*
         line->mRemoteHost = host;
         line->mRemotePort = port;
         line->mRemoteAddress = registrarUri;
+        // The registrar as the far end of the line: the digest URI of the
+        // credentials a challenge asks for, and the registrar the answer names.
+        line->mRemoteContact = requestUri;
         if (IsKnownTransport(transport))
             line->mTransport = transport;
         const int32_t number = NextRequestNumber();
@@ -150,8 +153,8 @@ bool CLineSet::SendRegistration(CSipMessage* request, SessionCtxt* line, int32_t
         OpenLineConnection(*line);
     if (line->mConnection == nullptr || SendRequest(line, request, 0) == -1)
         return false;
-    Utils::Log()->LogEvent(Utils::LOG_CAT_SIPEVENTS, 1, L"%hs %hs SIP REGISTER message sent to %hs ", ".TEL",
-                           "SIP-701", line->mRemoteHost.GetText());
+    Utils::Log()->LogEvent(Utils::LOG_CAT_SIPEVENTS, 1, L"%hs %hs SIP REGISTER message sent to %hs ", ".TEL", "SIP-701",
+                           line->mRemoteHost.GetText());
     line->SetDialogRequest(request);
     line->mLineState = LINESTATE_REGISTRATIONPENDING;
     line->mDialogType = mark == 1 ? (DIALOGTYPE_REGISTER | kDialogRefreshedOnExpiry) : DIALOGTYPE_REGISTER;

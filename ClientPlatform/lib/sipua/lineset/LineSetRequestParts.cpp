@@ -50,9 +50,9 @@ CSipMessage* CLineSet::NewLineRequest(SessionCtxt& line, const char* method, con
                                       const char* fromUri, const char* toUri, int32_t cseq, const char* uriParams)
 {
     CSipMessage* request = CSipMessage::NewSipMessage();
-    if (request == nullptr || request->CreateRequest(method, requestUri, line.mCallID.GetText(), fromUri, toUri,
-                                                     mLocalAddress.GetText(), mLocalPort, line.mTransport, cseq,
-                                                     uriParams) != 1) {
+    if (request == nullptr ||
+        request->CreateRequest(method, requestUri, line.mCallID.GetText(), fromUri, toUri, mLocalAddress.GetText(),
+                               mLocalPort, line.mTransport, cseq, uriParams) != 1) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet: cannot create the %s request for line <%d>\n", method,
                             line.mLineID);
         CSipMessage::DeleteSipMessage(request);
@@ -66,8 +66,8 @@ CSipMessage* CLineSet::NewInDialogRequest(SessionCtxt& line, const char* method,
     CSipMessage* request = CSipMessage::NewSipMessage();
     const int32_t cseq = line.mLocalCSeq + 1;
     if (request == nullptr || line.mDialogRequest == nullptr ||
-        request->CreateRequest(line.mDialogRequest, method, mLocalAddress.GetText(), mLocalPort, line.mTransport,
-                               cseq, uriParams) != 1) {
+        request->CreateRequest(line.mDialogRequest, method, mLocalAddress.GetText(), mLocalPort, line.mTransport, cseq,
+                               uriParams) != 1) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet: cannot create the %s request for line <%d>\n", method,
                             line.mLineID);
         CSipMessage::DeleteSipMessage(request);

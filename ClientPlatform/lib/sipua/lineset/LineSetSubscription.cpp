@@ -176,10 +176,9 @@ uint32_t CLineSet::Subscribe(const sLMSubscribeRequest* request)
     SubscriptionAddresses(*request, line->mLocalUri.GetText(), addresses);
     line->mRequestUri = addresses.requestUri;
     line->mLocalCSeq = number;
-    CSipMessage* subscribe =
-        NewLineRequest(*line, "SUBSCRIBE", addresses.requestUri.GetText(), addresses.from.GetText(),
-                       addresses.to.GetText(), number,
-                       addresses.uriParams.IsEmpty() ? nullptr : addresses.uriParams.GetText());
+    CSipMessage* subscribe = NewLineRequest(*line, "SUBSCRIBE", addresses.requestUri.GetText(),
+                                            addresses.from.GetText(), addresses.to.GetText(), number,
+                                            addresses.uriParams.IsEmpty() ? nullptr : addresses.uriParams.GetText());
     if (subscribe == nullptr) {
         ResetLine(line);
         return LineSetFailure(kReasonMessageFailed);
@@ -193,9 +192,8 @@ uint32_t CLineSet::Subscribe(const sLMSubscribeRequest* request)
     subscribe->AddAcceptHeader(request->accept);
     subscribe->SetExpiresInfo(request->expires < 1 ? 0 : request->expires);
     AddCredentials(*subscribe, "SUBSCRIBE");
-    if (HasBody(request->body) &&
-        !AddBodies(*subscribe, request->body, 1,
-                   addresses.contentId.IsEmpty() ? nullptr : addresses.contentId.GetText())) {
+    if (HasBody(request->body) && !AddBodies(*subscribe, request->body, 1,
+                                             addresses.contentId.IsEmpty() ? nullptr : addresses.contentId.GetText())) {
         CSipMessage::DeleteSipMessage(subscribe);
         ResetLine(line);
         return LineSetFailure(kReasonMessageFailed);
@@ -297,7 +295,8 @@ uint32_t CLineSet::SubscribeAccept(int32_t lineId, int32_t code, int32_t expires
 
     CSipMessage* response = CSipMessage::NewSipMessage();
     const bool accepted = code == 202;
-    if (response == nullptr || response->CreateResponse(accepted ? 202 : 200, accepted ? "Accepted" : "OK", request) != 1) {
+    if (response == nullptr ||
+        response->CreateResponse(accepted ? 202 : 200, accepted ? "Accepted" : "OK", request) != 1) {
         CSipMessage::DeleteSipMessage(response);
         return LineSetFailure(kReasonResponseFailed);
     }
@@ -334,7 +333,8 @@ uint32_t CLineSet::Notify(int32_t lineId, const char* state, const char* reason,
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
         return LineSetFailure(kReasonInvalidLine);
-    if (!IsStateAllowed(*line, {LINESTATE_SUBSCRIBEACCEPTED}, "Notify: Line <%d>. Incorrect state. Current state= %s.\n"))
+    if (!IsStateAllowed(*line, {LINESTATE_SUBSCRIBEACCEPTED},
+                        "Notify: Line <%d>. Incorrect state. Current state= %s.\n"))
         return LineSetFailure(kReasonWrongState);
 
     CSipMessage* notify = NewInDialogRequest(*line, "NOTIFY");

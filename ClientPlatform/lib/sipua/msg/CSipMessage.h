@@ -328,7 +328,9 @@ public:
     // ---- event and subscription headers ----
 
     void SetEventInfo(const char* package);
+    // The package with the integer parameter ";name=value".
     void SetEventInfo(const char* package, const char* name, int32_t value);
+    // The first Event's package, without its parameters.
     void GetEventPackage(CStr& package);
     void SetExpiresInfo(int32_t seconds);
     int32_t GetExpires(int32_t& seconds);

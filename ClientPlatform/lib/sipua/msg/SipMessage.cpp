@@ -10,6 +10,7 @@
 #include "sipua/msg/SipMessageText.h"
 #include "sipua/support/UriText.h"
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -72,8 +73,7 @@ private:
 
 void CopyAddressText(char (&to)[kRemoteAddressSize], const char* from)
 {
-    std::strncpy(to, from, kRemoteAddressSize - 1);
-    to[kRemoteAddressSize - 1] = '\0';
+    std::snprintf(to, sizeof to, "%s", from);
 }
 
 } // namespace

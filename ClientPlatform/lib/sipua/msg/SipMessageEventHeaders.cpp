@@ -58,12 +58,14 @@ void CSipMessage::SetEventInfo(const char* package, const char* name, int32_t va
     auto* event = static_cast<EventHeader*>(message->createHeader(Header::EVENT));
     if (event == nullptr)
         return;
-    event->setEventType(package);
-    // The numeric form keeps the name by reference: it goes into the
-    // message's store first.
-    const char* storedName = event->AllocateString(name);
-    if (storedName != nullptr)
-        event->setParameter(storedName, value, *message->getStore());
+    // The stack writes no parameter of an Event header but its id, so the
+    // parameter goes out as part of the written package text.
+    CStr text(package);
+    text.AppendChar(';');
+    text.Append(name);
+    text.AppendChar('=');
+    text.AppendInt(value);
+    event->setEventType(text.GetText());
 }
 
 void CSipMessage::GetEventPackage(CStr& package)
@@ -71,8 +73,15 @@ void CSipMessage::GetEventPackage(CStr& package)
     package.Assign(nullptr);
     _Message* message = GetSipMessage();
     const EventHeader* event = message == nullptr ? nullptr : HeaderAt<EventHeader>(*message, Header::EVENT);
-    if (event != nullptr)
-        package.Assign(event->getEventType().getText());
+    if (event == nullptr)
+        return;
+    // The package without the parameters an Event of ours carries in its text.
+    const char* type = event->getEventType().getText();
+    const char* parameters = type != nullptr ? std::strchr(type, ';') : nullptr;
+    if (parameters != nullptr)
+        package.AssignN(type, static_cast<int32_t>(parameters - type));
+    else
+        package.Assign(type);
 }
 
 void CSipMessage::SetExpiresInfo(int32_t seconds)

@@ -1,5 +1,6 @@
 // The kamailio launcher: registrations through it with sipp, over UDP and
-// TCP, as a plain registrar and with a subscriber's password; and its stop.
+// TCP, as a plain registrar and with a subscriber's password; its trace of
+// the REGISTER exchange, with a nonce that ran out; and its stop.
 #include "core/testing/KamailioPeer.h"
 #include "core/testing/RequirePeer.h"
 #include "core/testing/SippPeer.h"
@@ -89,6 +90,111 @@ TEST(KamailioPeerTest, RegistersSubscribersWithTheirPasswordOverUdpAndTcp)
             QELTO_PEER_MISSING() << error;
         EXPECT_EQ(sipp.Wait(kRegisterBoundMs), c.exitCode) << sipp.Log();
     }
+}
+
+// A registration, then after a pause a refresh with the credentials of the
+// first challenge, challenged again when the nonce ran out meanwhile.
+const char kStaleRefreshScenario[] = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="stale refresh">
+  <send retrans="500"><![CDATA[
+REGISTER sip:[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+From: <sip:[service]@[remote_ip]>;tag=[pid]stale
+To: <sip:[service]@[remote_ip]>
+Call-ID: [call_id]
+CSeq: 1 REGISTER
+Contact: <sip:[service]@[local_ip]:[local_port]>
+Expires: 300
+Content-Length: 0
+
+]]></send>
+  <recv response="401" auth="true"/>
+  <send retrans="500"><![CDATA[
+REGISTER sip:[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+From: <sip:[service]@[remote_ip]>;tag=[pid]stale
+To: <sip:[service]@[remote_ip]>
+Call-ID: [call_id]
+CSeq: 2 REGISTER
+Contact: <sip:[service]@[local_ip]:[local_port]>
+[authentication]
+Expires: 300
+Content-Length: 0
+
+]]></send>
+  <recv response="200"/>
+  <pause milliseconds="2500"/>
+  <send retrans="500"><![CDATA[
+REGISTER sip:[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+From: <sip:[service]@[remote_ip]>;tag=[pid]stale
+To: <sip:[service]@[remote_ip]>
+Call-ID: [call_id]
+CSeq: 3 REGISTER
+Contact: <sip:[service]@[local_ip]:[local_port]>
+[authentication]
+Expires: 0
+Content-Length: 0
+
+]]></send>
+  <recv response="401" auth="true"/>
+  <send retrans="500"><![CDATA[
+REGISTER sip:[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+From: <sip:[service]@[remote_ip]>;tag=[pid]stale
+To: <sip:[service]@[remote_ip]>
+Call-ID: [call_id]
+CSeq: 4 REGISTER
+Contact: <sip:[service]@[local_ip]:[local_port]>
+[authentication]
+Expires: 0
+Content-Length: 0
+
+]]></send>
+  <recv response="200"/>
+</scenario>
+)";
+
+TEST(KamailioPeerTest, TracesTheRegisterExchangeAndChallengesAnOutdatedNonceAsStale)
+{
+    TestPeers::CKamailioPeer kamailio;
+    kamailio.AddSubscriber("erin", "erin-pw");
+    kamailio.ChallengeWithQopAuth();
+    kamailio.SetNonceLifetime(1);
+    std::string error;
+    if (!kamailio.Start(error))
+        QELTO_PEER_MISSING() << error;
+    TestPeers::CSippPeer sipp;
+    // The scenario's pause outlasts the nonce.
+    if (!sipp.StartScenario(kStaleRefreshScenario, "127.0.0.1:" + std::to_string(kamailio.Port()), error,
+                            {"-t", "u1", "-s", "erin", "-au", "erin", "-ap", "erin-pw"}))
+        QELTO_PEER_MISSING() << error;
+    ASSERT_EQ(sipp.Wait(kRegisterBoundMs), 0) << sipp.Log() << kamailio.Log();
+
+    const auto trace = kamailio.RegisterTrace();
+    const std::vector<std::pair<std::string, uint32_t>> expected = {{"REGISTER", 1}, {"401", 1},      {"REGISTER", 2},
+                                                                    {"200", 2},      {"REGISTER", 3}, {"401", 3},
+                                                                    {"REGISTER", 4}, {"200", 4}};
+    ASSERT_EQ(trace.size(), expected.size()) << kamailio.Log();
+    for (size_t i = 0; i < trace.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(trace[i].what, expected[i].first);
+        EXPECT_EQ(trace[i].cseq, expected[i].second);
+        EXPECT_EQ(trace[i].callId, trace[0].callId);
+        if (i > 0) {
+            EXPECT_GE(trace[i].microseconds, trace[i - 1].microseconds);
+        }
+    }
+    EXPECT_EQ(trace[0].protocol, "udp");
+    EXPECT_TRUE(trace[0].authorization.empty());
+    EXPECT_EQ(trace[1].authResult, -5); // no credentials
+    EXPECT_NE(trace[2].authorization.find("nc=00000001"), std::string::npos) << trace[2].authorization;
+    EXPECT_NE(trace[2].contact.find("sip:erin@127.0.0.1"), std::string::npos) << trace[2].contact;
+    EXPECT_EQ(trace[2].expires, "300");
+    EXPECT_FALSE(trace[1].stale);
+    EXPECT_EQ(trace[5].authResult, -4); // the nonce ran out
+    EXPECT_TRUE(trace[5].stale);
+    EXPECT_GE(trace[4].microseconds - trace[3].microseconds, 2000000);
 }
 
 TEST(KamailioPeerTest, PlainRegistrarOnAChosenPortStopsWithItsWorkers)

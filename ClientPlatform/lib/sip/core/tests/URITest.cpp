@@ -238,6 +238,26 @@ TEST(URITest, CopyIntoAnotherStoreIsIndependent) {
     EXPECT_EQ(storeless.Copy(source), 0);
 }
 
+// The display name of a copy into another store lives in that store, empty
+// as well as written: the source's store may go first.
+TEST(AddressTest, DisplayNameOfACopyIsInTheCopysStore) {
+    for (const char* name : {"", "Alice"}) {
+        SCOPED_TRACE(name);
+        Arena one;
+        Arena two;
+        Address source(one.store);
+        Parser parser("<sip:alice@h>");
+        ASSERT_EQ(source.ParseNameOrAddress(parser), 1);
+        source.setDisplayName(name);
+        ASSERT_NE(source.getDisplayName().getText(), nullptr);
+        Address copy(two.store);
+        ASSERT_EQ(copy.Copy(source), 1);
+        const char* copied = copy.getDisplayName().getText();
+        EXPECT_TRUE(copied == nullptr || two.store->isInBuffer(copied));
+        EXPECT_EQ(text(copy.getDisplayName()), text(source.getDisplayName()));
+    }
+}
+
 // Every part of a URN survives a copy into another store, by Copy and by
 // CopyTo, after the source's store is gone.
 TEST(URITest, UrnPartsSurviveACopy) {

@@ -112,11 +112,14 @@ protected:
             QELTO_PEER_MISSING() << error;
         if (!m_capture.Start(m_kamailio.Port(), error))
             QELTO_PEER_MISSING() << error;
-        m_baresip.RegisterWith(m_kamailio.Port());
+        // kamailio has no subscribers: it takes every registration.
+        m_baresip.RegisterWith(m_kamailio.Port(), "carol-Pw");
         if (!calleeAnswers)
             m_baresip.LetCallsRing();
         if (!m_baresip.Start(error))
             QELTO_PEER_MISSING() << error;
+        ASSERT_TRUE(TestThreads::WaitUntil([this] { return m_baresip.Log().find("200 OK") != std::string::npos; }))
+            << m_baresip.Log();
 
         ASSERT_TRUE(m_events.Open(0, kCallEventType));
         m_eventsOpen = true;

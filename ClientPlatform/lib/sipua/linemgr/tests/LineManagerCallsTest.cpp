@@ -67,8 +67,8 @@ TEST_F(LineManagerCallsTest, CallsReachTheNamedLineSetWithTheLanguageInUse)
     running.settings->texts[Config::Param::LanguageInUse] = "German";
     int32_t lineId = -1;
     ASSERT_EQ(manager.LineReserve(kCallsAlice, &lineId, nullptr, nullptr, 0), kSuccessCode);
-    ASSERT_EQ(manager.LineMakeCall(kCallsAlice, lineId, "sip:bob@example.com", nullptr, 0, nullptr, 0, nullptr,
-                                   nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr, 0, 0, 0),
+    ASSERT_EQ(manager.LineMakeCall(kCallsAlice, lineId, "sip:bob@example.com", nullptr, 0, nullptr, 0, nullptr, nullptr,
+                                   nullptr, 0, 0, 0, 0, nullptr, nullptr, 0, 0, 0),
               kSuccessCode);
     EXPECT_EQ(StartLine(LastSent()), "INVITE sip:bob@example.com SIP/2.0");
     EXPECT_EQ(Lines(LastSent(), "Accept-Language"), std::vector<std::string>{"de"});

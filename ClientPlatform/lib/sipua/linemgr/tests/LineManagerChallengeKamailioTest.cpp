@@ -3,9 +3,8 @@
 // sends the REGISTER again with credentials in a new transaction; the
 // registrar's final answer reaches the REGISTER's response handler.
 #include "sipua/linemgr/tests/LineManagerTesting.h"
+#include "sipua/linemgr/tests/UserAgentLoopback.h"
 
-#include "core/base/Random.h"
-#include "core/base/TextConversion.h"
 #include "core/testing/KamailioPeer.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/PeerProcess.h"
@@ -34,13 +33,6 @@ public:
 
     std::atomic<int32_t> registerStatus{0};
 };
-
-std::string KamailioScrambled(const char* password)
-{
-    Utils::CStringW text(Utils::MultiByteToWideString(password));
-    Utils::ScrambleText(text);
-    return Utils::WideToNarrow(text).GetString();
-}
 
 // Sends the line set's first REGISTER to the registrar on a new line.
 uint32_t SendRegister(CLineSet& lineSet, int registrarPort, int localPort, int32_t& lineId)
@@ -112,7 +104,7 @@ TEST(LineManagerChallengeKamailioTest, ChallengedRegisterIsAnsweredAndTheFinalRe
         ASSERT_EQ(
             manager.InitializeLineSet("127.0.0.1", kKamailioAgent, kTransportUdp, "agent", 10203, 0, 0, 0, localPort),
             kSuccessCode);
-        ASSERT_EQ(manager.SetLoginInfo(kKamailioAgent, row.login, KamailioScrambled(row.password).c_str(), 0, nullptr),
+        ASSERT_EQ(manager.SetLoginInfo(kKamailioAgent, row.login, UALoopback::CUserAgentRun::Scrambled(row.password).c_str(), 0, nullptr),
                   kSuccessCode);
         {
             // Sent under the token, as the line manager runs a line operation.

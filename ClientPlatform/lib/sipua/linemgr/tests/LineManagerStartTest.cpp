@@ -3,6 +3,7 @@
 // parsed messages off the input queue.
 #include "sipua/linemgr/LineManagerFunctions.h"
 #include "sipua/linemgr/tests/LineManagerDispatchTesting.h"
+#include "sipua/lineset/LineRequests.h"
 
 #include "sip/msg/Message.h"
 #include "sipua/msg/tests/SipMessageTesting.h"
@@ -65,6 +66,23 @@ std::vector<std::pair<const char*, std::function<uint32_t()>>> LineFunctions()
         {"LineGetAttachment", [] { return LineMgr_LineGetAttachment(kStartAlice, 1, "1", nullptr, 0); }},
         {"LineSetObservingLine", [] { return LineMgr_LineSetObservingLine(kStartAlice, 1, 2, 0); }},
         {"LineSetCorrelatedLineID", [] { return LineMgr_LineSetCorrelatedLineID(kStartAlice, 1, 2, 0); }},
+        {"RegisterUser",
+         [] {
+             const sLMRegAttributes binding{"sip:alice@127.0.0.1", 5060, nullptr, 60};
+             return LineMgr_RegisterUser("sip:alice@example.com", nullptr, nullptr, nullptr, kTransportUdp, &binding,
+                                         nullptr, 0, 0, 0, nullptr);
+         }},
+        {"LineSubscribe",
+         [] {
+             sLMSubscribeRequest request;
+             request.lineId = 1;
+             request.target = "sip:bob@example.com";
+             return LineMgr_LineSubscribe(kStartAlice, &request, 0);
+         }},
+        {"LineSubscribeAccept", [] { return LineMgr_LineSubscribeAccept(kStartAlice, 1, 200, 60, 0); }},
+        {"LineNotify", [] { return LineMgr_LineNotify(kStartAlice, 1, "active", nullptr, nullptr, 0, 0); }},
+        {"LinePublish",
+         [] { return LineMgr_LinePublish(kStartAlice, 1, "sip:alice@example.com", 60, "presence", nullptr, 0, 1, 0); }},
     };
 }
 

@@ -2,18 +2,28 @@
 // The whole user agent on loopback, started and stopped through the flat
 // functions as the SIP adaptor does (event manager, data manager, line
 // manager on 127.0.0.1 and a free port, with its own sockets), a named line
-// set for the requests that need one, and a plain UDP socket that talks SIP
-// to it.
+// set for the requests that need one, registrations of its registration
+// line sets, a reader of the events it raises, and a plain UDP socket that
+// talks SIP to it.
 #include "sipua/events/ManagerFunctions.h"
 #include "sipua/linemgr/LineManagerFunctions.h"
+#include "sipua/lineset/LineRequests.h"
 #include "sipua/support/ResultCode.h"
 
+#include "core/base/Random.h"
+#include "core/base/StringW.h"
 #include "core/testing/PeerProcess.h"
 
 #include <poll.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace UALoopback {
 
@@ -25,6 +35,9 @@ constexpr char kLineSetProxy[] = "127.0.0.1";
 
 class CUserAgentRun {
 public:
+    // The event type the line sets raise their events with.
+    static constexpr int32_t kEventType = 10203;
+
     explicit CUserAgentRun(int32_t user = 0) : m_user(user) {}
     ~CUserAgentRun() { Stop(); }
     CUserAgentRun(const CUserAgentRun&) = delete;
@@ -74,12 +87,141 @@ public:
 
     int Port() const { return m_port; }
 
-private:
-    static constexpr int32_t kEventType = 10203;
+    // The password as the layer above hands it down: scrambled, as line
+    // sets keep it (printable ASCII stays printable ASCII).
+    static std::string Scrambled(const std::string& password)
+    {
+        Utils::CStringW wide;
+        wide = password.c_str();
+        Utils::ScrambleText(wide);
+        std::string scrambled;
+        for (int i = 0; i < wide.GetLength(); ++i)
+            scrambled += static_cast<char>(wide.GetAt(i));
+        return scrambled;
+    }
 
+    // Registers sip:<user>@127.0.0.1 with the registrar at 127.0.0.1:
+    // `registrarPort` through the registration line set of `index` (made
+    // when missing), with the plain-text password, binding the user agent's own address for `expires`
+    // seconds (0 removes the binding); called again, it refreshes the
+    // registration. False with the line manager's result when refused.
+    bool Register(int32_t index, const std::string& user, const std::string& password, int registrarPort,
+                  int32_t transport, int32_t expires, std::string& error)
+    {
+        uint32_t result = LineMgr_InitializeRegLineSet("127.0.0.1", kEventType, 0, 0, index, m_port);
+        if (!ZHSIP::IsFailure(result)) {
+            const std::string registrar = "sip:" + user + "@127.0.0.1";
+            const std::string proxy = "127.0.0.1:" + std::to_string(registrarPort);
+            ZHSIP::sLMRegAttributes binding;
+            binding.contactUri = registrar.c_str();
+            binding.contactPort = m_port;
+            binding.expires = expires;
+            const std::string scrambled = Scrambled(password);
+            result = LineMgr_RegisterUser(registrar.c_str(), user.c_str(), scrambled.c_str(), proxy.c_str(), transport,
+                                          &binding, nullptr, 0, 0, index, nullptr);
+        }
+        if (ZHSIP::IsFailure(result))
+            error = "the registration was refused: " + std::to_string(result);
+        return !ZHSIP::IsFailure(result);
+    }
+
+private:
     const int32_t m_user;
     int m_port = 0;
     bool m_started = false;
+};
+
+// Takes the events of the line sets' event type off an event queue of the
+// started event manager on a thread of its own, so that a test can wait for
+// them with a bound. Stopped (its queue destroyed) with the object, before
+// the event manager stops.
+class CEventReader {
+public:
+    struct SEvent {
+        std::string name;
+        std::string payload; // without the terminating zero
+    };
+
+    CEventReader() = default;
+    ~CEventReader() { Stop(); }
+    CEventReader(const CEventReader&) = delete;
+    CEventReader& operator=(const CEventReader&) = delete;
+
+    bool Start(std::string& error)
+    {
+        const int32_t type = CUserAgentRun::kEventType;
+        if (ZHSIP::IsFailure(EventMgr_CreateEventQueue(kAnyOwner, &type, 1, 0, &m_queue))) {
+            error = "no event queue";
+            return false;
+        }
+        m_thread = std::thread([this, queue = m_queue] { Read(queue); });
+        return true;
+    }
+
+    // Destroying the queue wakes the reader, which the event manager then
+    // refuses.
+    void Stop()
+    {
+        if (m_queue != nullptr)
+            EventMgr_DestroyEventQueue(m_queue);
+        m_queue = nullptr;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // Waits (at most `limit`) until `count` events of the name were taken;
+    // true when they were.
+    bool WaitFor(const std::string& name, size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        return m_taken.wait_for(hold, limit, [&] { return Named(name).size() >= count; });
+    }
+
+    // The events of the name taken so far, in order.
+    std::vector<SEvent> Events(const std::string& name)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return Named(name);
+    }
+
+private:
+    static constexpr int32_t kAnyOwner = -2;
+
+    std::vector<SEvent> Named(const std::string& name) const
+    {
+        std::vector<SEvent> named;
+        for (const auto& event : m_events)
+            if (event.name == name)
+                named.push_back(event);
+        return named;
+    }
+
+    // Each payload is read out of its data tuple, which frees it.
+    void Read(SEventQueue* queue)
+    {
+        for (;;) {
+            SEventRecord record{};
+            if (EventMgr_GetEvent(queue, &record) != ZHSIP::kSuccessCode)
+                return;
+            SEvent event{record.name, {}};
+            int32_t length = 0;
+            if (record.dataId != 0 && DataMgr_GetDataTupleLength(record.dataId, &length) == ZHSIP::kSuccessCode &&
+                length > 0) {
+                std::vector<char> bytes(static_cast<size_t>(length));
+                if (DataMgr_ConsumeDataTuple(record.dataId, bytes.data(), &length) == ZHSIP::kSuccessCode)
+                    event.payload.assign(bytes.data(), strnlen(bytes.data(), bytes.size()));
+            }
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_events.push_back(std::move(event));
+            m_taken.notify_all();
+        }
+    }
+
+    SEventQueue* m_queue = nullptr;
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::condition_variable m_taken;
+    std::vector<SEvent> m_events;
 };
 
 // A UDP socket on a free loopback port that sends SIP requests to the user

@@ -225,6 +225,56 @@ TEST_F(LineSetCallsTest, ConsultationPurposeOfAnotherLineIsAnnouncedOnce)
     EXPECT_TRUE(Lines(Sent(1), "QZ-Correlation-ID").empty());
 }
 
+TEST_F(LineSetCallsTest, CallOfATransferNamesTheDialogItReplacesOrJoins)
+{
+    struct SCase {
+        int32_t mode;
+        const char* data;
+        const char* header; // null: the data cannot be split
+        const char* value;
+    };
+    const SCase cases[] = {
+        {kTransferModeReplaces, "abc%40host%3Bto-tag%3Dt1%3Bfrom-tag%3Df1", "Replaces",
+         "abc@host;to-tag=t1;from-tag=f1"},
+        {kTransferModeJoin, " abc@host; from-tag=f1; to-tag=t1 ", "Join", "abc@host;to-tag=t1;from-tag=f1"},
+        {kTransferModeReplaces, "abc@host;to-tag=t1", nullptr, nullptr},
+    };
+    int32_t lineId = 5;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.data);
+        SessionCtxt* line = AddLine(lineId, LINESTATE_RESERVED);
+        line->mTransferRole = kTransferRoleNewCall;
+        line->mTransferMode = c.mode;
+        (c.mode == kTransferModeJoin ? line->mJoinData : line->mReplacesData).Assign(c.data);
+        const size_t before = m_server->sent.size();
+        if (c.header == nullptr) {
+            EXPECT_EQ(Call(lineId, "sip:bob@example.com"), LineSetFailure(kReasonInvalidArgument));
+            EXPECT_EQ(line->mLineState, LINESTATE_RESERVED);
+            EXPECT_EQ(m_server->sent.size(), before);
+        } else {
+            ASSERT_EQ(Call(lineId, "sip:bob@example.com"), kSuccessCode);
+            EXPECT_EQ(Lines(Sent(before), c.header), std::vector<std::string>{c.value});
+        }
+        ++lineId;
+    }
+}
+
+TEST_F(LineSetCallsTest, JoinCallNamesTheGivenDialog)
+{
+    SessionCtxt* line = AddLine(5, LINESTATE_RESERVED);
+    ASSERT_EQ(m_lineSet.NewOutgoingCallWithJoin(5, "conf", "sip:conf@example.com", "call-9", "from-9", "to-9", nullptr,
+                                                0, nullptr, 0, nullptr, nullptr, nullptr, 1),
+              kSuccessCode);
+    CSipMessage& invite = Sent(0);
+    EXPECT_EQ(StartLine(invite), "INVITE sip:conf@proxy.example.com:5060 SIP/2.0");
+    EXPECT_EQ(Lines(invite, "Join"), std::vector<std::string>{"call-9;to-tag=to-9;from-tag=from-9"});
+    EXPECT_NE(Lines(invite, "Contact").at(0).find("+qelto-zq-keep-mpro"), std::string::npos);
+    EXPECT_EQ(line->mLineState, LINESTATE_OUTBOUNDNEGOTIATION);
+    EXPECT_EQ(m_lineSet.NewOutgoingCallWithReplaces(6, "conf", "sip:conf@example.com", "c", "f", "t", nullptr, 0,
+                                                    nullptr, 0, nullptr),
+              LineSetFailure(kReasonInvalidLine));
+}
+
 TEST_F(LineSetCallsTest, OperationsRefuseLinesInOtherStates)
 {
     struct SCase {
@@ -234,16 +284,17 @@ TEST_F(LineSetCallsTest, OperationsRefuseLinesInOtherStates)
         std::function<uint32_t(CLineSet&)> run;
     };
     const SCase cases[] = {
-        {"NewOutgoingCall", LINESTATE_CONNECTED, "NewOutgoingCall: Line <9>. Incorrect state. Current state= "
-                                                 "LINESTATE_CONNECTED",
+        {"NewOutgoingCall", LINESTATE_CONNECTED,
+         "NewOutgoingCall: Line <9>. Incorrect state. Current state= "
+         "LINESTATE_CONNECTED",
          [](CLineSet& s) {
-             return s.NewOutgoingCall(9, "sip:bob@example.com", nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, 0,
-                                      0, 0, 0, nullptr, -1, nullptr, nullptr, 0, 0);
+             return s.NewOutgoingCall(9, "sip:bob@example.com", nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, 0, 0,
+                                      0, 0, nullptr, -1, nullptr, nullptr, 0, 0);
          }},
         {"Join", LINESTATE_CONNECTED, "NewOutgoingCallWithJoin: Line <9>. Incorrect state",
          [](CLineSet& s) {
-             return s.NewOutgoingCallWithJoin(9, "sip:bob@example.com", "sip:bob@example.com", "c", "f", "t",
-                                              nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, 0);
+             return s.NewOutgoingCallWithJoin(9, "sip:bob@example.com", "sip:bob@example.com", "c", "f", "t", nullptr,
+                                              0, nullptr, 0, nullptr, nullptr, nullptr, 0);
          }},
         {"Replaces", LINESTATE_INBOUNDNEGOTIATION,
          "NewOutgoingCallWithReplaces(line ID= 9). Incorrect state. Current state= LINESTATE_INBOUNDNEGOTIATION",
@@ -260,8 +311,9 @@ TEST_F(LineSetCallsTest, OperationsRefuseLinesInOtherStates)
          [](CLineSet& s) { return s.Deny(9, 486, "Busy Here"); }},
         {"Redirect", LINESTATE_WAITINGFORPRACKREQUEST, nullptr,
          [](CLineSet& s) { return s.Redirect(9, "sip:other@example.com"); }},
-        {"Hangup", LINESTATE_BYEPENDING, "CLineSet::Hangup: Line <9>. Incorrect State. Current state= "
-                                         "LINESTATE_BYEPENDING",
+        {"Hangup", LINESTATE_BYEPENDING,
+         "CLineSet::Hangup: Line <9>. Incorrect State. Current state= "
+         "LINESTATE_BYEPENDING",
          [](CLineSet& s) { return s.Hangup(9, 0); }},
     };
     for (const SCase& c : cases) {
@@ -378,6 +430,17 @@ TEST_F(LineSetCallsTest, DenyAndRedirectAnswerTheCallAndEndTheLine)
     EXPECT_EQ(m_lineSet.FindLine(6), nullptr);
 }
 
+TEST_F(LineSetCallsTest, DenyOfAMediaChangeKeepsTheCall)
+{
+    SessionCtxt* line = Connected(5, LINESTATE_MEDIACHANGE);
+    line->SetPendingRequest(IncomingInvite("", AudioOffer(20)));
+    ASSERT_EQ(m_lineSet.Deny(5, 488, "Not Acceptable Here"), kSuccessCode);
+    ASSERT_EQ(m_server->sent.size(), 1u);
+    EXPECT_EQ(StartLine(Sent(0)), "SIP/2.0 488 Not Acceptable Here");
+    EXPECT_EQ(line->mPendingRequest, nullptr);
+    EXPECT_EQ(line->mLineState, LINESTATE_CONNECTED);
+}
+
 TEST_F(LineSetCallsTest, HangupOfACallWithoutAnyResponseOnlyMarksIt)
 {
     SessionCtxt* line = AddLine(5, LINESTATE_RESERVED);
@@ -431,6 +494,40 @@ TEST_F(LineSetCallsTest, HangupWhileTheFarEndsOfferWaitsAcknowledgesThenSaysBye)
     EXPECT_EQ(StartLine(Sent(0)).rfind("ACK ", 0), 0u);
     EXPECT_EQ(StartLine(Sent(1)).rfind("BYE ", 0), 0u);
     EXPECT_EQ(line->mLineState, LINESTATE_BYEPENDING);
+}
+
+TEST_F(LineSetCallsTest, OnHookFeatureCallNamesItsLineAndTarget)
+{
+    SessionCtxt* line = AddLine(5, LINESTATE_CONNECTED);
+    ASSERT_EQ(m_lineSet.SendInviteOnhookFNU(5, "sip:*44@example.com", 3, "7001@example.com"), kSuccessCode);
+    CSipMessage& invite = Sent(0);
+    ASSERT_EQ(Lines(invite, "Contact").size(), 1u);
+    const std::string contact = Lines(invite, "Contact")[0];
+    EXPECT_NE(contact.find("uri-user=7001"), std::string::npos) << contact;
+    EXPECT_NE(contact.find("uri-domain=example.com"), std::string::npos) << contact;
+    EXPECT_TRUE(Lines(invite, "Content-Type").empty());
+    EXPECT_EQ(line->mLineState, LINESTATE_OUTBOUNDNEGOTIATION);
+    EXPECT_EQ(m_lineSet.SendInviteOnhookFNU(6, "sip:*44@example.com", 3, nullptr), LineSetFailure(kReasonNoLine));
+}
+
+TEST_F(LineSetCallsTest, RedirectedCallKeepsTheEndedCallsIdentifiers)
+{
+    SessionCtxt* ended = Connected(5, LINESTATE_CONNECTED);
+    SessionCtxt* line = AddLine(6, LINESTATE_RESERVED);
+    EXPECT_EQ(m_lineSet.AcceptRedirect(5, 6, "sip:carol@example.com", nullptr, 0, nullptr),
+              LineSetFailure(kReasonWrongState));
+
+    ended->mLineState = LINESTATE_TERMINATED;
+    ASSERT_EQ(m_lineSet.AcceptRedirect(5, 6, "sip:carol@example.com", nullptr, 0, nullptr), kSuccessCode);
+    ASSERT_EQ(m_server->sent.size(), 1u);
+    CSipMessage& invite = Sent(0);
+    EXPECT_EQ(StartLine(invite), "INVITE sip:carol@example.com SIP/2.0");
+    EXPECT_EQ(Lines(invite, "Call-ID"), std::vector<std::string>{ended->mCallID.GetText()});
+    EXPECT_NE(Lines(invite, "From").at(0).find(ended->mLocalTag.GetText()), std::string::npos);
+    EXPECT_EQ(Lines(invite, "To").at(0).find(";tag="), std::string::npos);
+    EXPECT_EQ(line->mLineState, LINESTATE_OUTBOUNDNEGOTIATION);
+    EXPECT_EQ(m_lineSet.AcceptRedirect(5, 7, "sip:carol@example.com", nullptr, 0, nullptr),
+              LineSetFailure(kReasonInvalidLine));
 }
 
 TEST_F(LineSetCallsTest, ConnectDirectPointsTheLineAtTheResolvedHost)

@@ -462,6 +462,53 @@ TEST_F(LineSetInviteResponseTest, LateFinalResponseOnAConnectedCallIsOnlyAcknowl
     EXPECT_EQ(line->mLineState, LINESTATE_CONNECTED);
 }
 
+// ---- relayed calls ----
+
+TEST_F(LineSetInviteResponseTest, RelayedResponsesGoToTheOtherLegUntilAFailureEndsTheRelay)
+{
+    SessionCtxt* line = Call(Sdp(kAudio), LINESTATE_RELAYINVITE);
+    line->mLinkedLineID = 7;
+    SessionCtxt* caller = AddTestLine(m_lineSet, 7, LINESTATE_INBOUNDNEGOTIATION);
+    CSipMessage* received = CSipMessage::NewSipMessage();
+    received->CloneCSipMessage(*Parsed(WithBody("INVITE sip:bob@example.com SIP/2.0\n"
+                                                "Via: SIP/2.0/UDP 198.51.100.9:5060;branch=z9hG4bK-caller\n"
+                                                "From: <sip:carol@example.com>;tag=c1\n"
+                                                "To: <sip:bob@example.com>\n"
+                                                "Call-ID: relay-1\n"
+                                                "CSeq: 3 INVITE\n",
+                                                "")));
+    caller->SetDialogRequest(received);
+    // The far end's answers carry our Via above the caller's.
+    auto relayed = [&](const std::string& status) {
+        auto response = Parsed(WithBody("SIP/2.0 " + status +
+                                            "\n"
+                                            "Via: SIP/2.0/UDP 192.0.2.10:5070;branch=z9hG4bK-inv1\n"
+                                            "Via: SIP/2.0/UDP 198.51.100.9:5060;branch=z9hG4bK-caller\n"
+                                            "From: <sip:agent@example.com>;tag=f1\n"
+                                            "To: <sip:bob@example.com>;tag=b1\n"
+                                            "Call-ID: call-1\n"
+                                            "CSeq: 1 INVITE\n",
+                                        ""));
+        m_lineSet.InviteResponse(response.get(), kCallLine, std::stoi(status), "");
+    };
+
+    relayed("100 Trying");
+    EXPECT_TRUE(m_server->sent.empty());
+    relayed("180 Ringing");
+    ASSERT_EQ(SentStartLines(), (std::vector<std::string>{"SIP/2.0 180 Ringing"}));
+    EXPECT_EQ(SipMessageTesting::Lines(*m_server->sent[0].message, "Via"),
+              (std::vector<std::string>{"SIP/2.0/UDP 198.51.100.9:5060;branch=z9hG4bK-caller"}));
+    EXPECT_STREQ(line->mRemoteTag.GetText(), "b1");
+    EXPECT_STREQ(caller->mLocalTag.GetText(), "b1");
+
+    relayed("486 Busy Here");
+    EXPECT_EQ(SentStartLines(), (std::vector<std::string>{"SIP/2.0 180 Ringing", "ACK sip:bob@example.com SIP/2.0",
+                                                          "SIP/2.0 486 Busy Here"}));
+    EXPECT_EQ(m_lineSet.FindLine(kCallLine), nullptr);
+    EXPECT_EQ(m_lineSet.FindLine(7), nullptr);
+    EXPECT_TRUE(m_events.TakeEvents().empty());
+}
+
 // ---- re-INVITE ----
 
 class LineSetReInviteResponseTest : public LineSetInviteResponseTest {

@@ -154,13 +154,10 @@ protected:
         FarEndRequest("INVITE", SdpBody(answeredMedia))->ExtractSDP(&line->mAnswerSdp, kSdpModeAnswer);
         return line;
     }
-    // The far end's re-INVITE waits on the line, its offer read.
+    // The far end's re-INVITE or UPDATE waits on the line.
     void Pending(SessionCtxt& line, const char* method, const std::string& body)
     {
-        auto request = FarEndRequest(method, body);
-        if (!body.empty())
-            request->ExtractSDP(&line.mOfferSdp, kSdpModeOffer);
-        line.SetPendingRequest(Kept(request));
+        line.SetPendingRequest(Kept(FarEndRequest(method, body)));
     }
     CSipMessage& Sent(size_t index = 0) { return *m_server->sent.at(index).message; }
 
@@ -423,6 +420,7 @@ TEST_F(LineSetMediaOperationsTest, HoldingAndResumingAnnounceTheCallPurpose)
          kPurposeConsultationCall},
         {kDirectionSendOnly, 6, "", false, 6},
         {kDirectionSendRecv, kPurposeUnhold, "cause=7;text=\"Unhold\"", false, kPurposeUnhold},
+        {kDirectionSendRecvStated, kPurposeUnhold, "cause=7;text=\"Unhold\"", false, kPurposeUnhold},
         {kDirectionSendRecv, kPurposeHold, nullptr, false, kPurposeNone},
         {kDirectionRecvOnly, kPurposeUnhold, nullptr, false, kPurposeNone},
     };
