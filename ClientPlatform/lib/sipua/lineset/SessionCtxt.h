@@ -51,6 +51,9 @@ public:
     // A fresh copy of a message the caller keeps (a received request, with
     // its server transaction) as the pending request.
     void KeepPendingRequestCopy(const CSipMessage& message);
+    // The SDP version of the line's next body: the next version, or the
+    // current one once when the line was asked to keep it.
+    int32_t NextSdpVersion();
 
     // Flags of the network side.
     uint8_t mFastResponse = 0; // the line's INVITE or PUBLISH uses the fast-response time-out
