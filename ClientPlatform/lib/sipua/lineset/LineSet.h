@@ -612,6 +612,22 @@ public:
     // request-URI from the Contact.
     static void SetDialogRouteFromResponse(CSipMessage* request, CSipMessage* response);
 
+    // ---- incoming INVITE (LineSetIncomingInvite.cpp, LineSetIncomingCallEvent.cpp) ----
+
+    // The most lines a line set holds: a new INVITE beyond it gets 486, so
+    // that a flood of calls cannot grow the list without end.
+    static constexpr int32_t kMaxLines = 1000;
+    // Refuses the request's IPv6 offer with 488 (with the To tag when given,
+    // for a request outside a dialog) and resets the line: failure with
+    // reason kReasonMissingRecord.
+    uint32_t RejectIPv6Offer(SessionCtxt* line, CSipMessage* request, const char* toTag = nullptr);
+    // The payload of INCOMING_CALL after the line identity: the INVITE's
+    // bodies, media, addresses and call features. `sdpExtracted` says the
+    // line's offer was read from it; `replacesLineId` -1 for no Replaces.
+    // The line keeps the attachments, user data and request IDs.
+    void AppendIncomingCall(CSipMessage& invite, SessionCtxt& line, bool sdpExtracted, int32_t replacesLineId,
+                            CStr& payload);
+
     // ---- remote target and routes (LineSetRoute.cpp) ----
 
     // Learns the line's remote target from the message's Contact or

@@ -18,7 +18,6 @@ void CLineSet::RequestRegister(int32_t lineId, const char*, CSipMessage*) { LogN
 void CLineSet::RequestSubscribe(int32_t lineId, CSipMessage*) { LogNotHandled("RequestSubscribe", lineId); }
 void CLineSet::RequestNewSubscribe(const char*, CSipMessage*) { LogNotHandled("RequestNewSubscribe", -1); }
 void CLineSet::RequestReInvite(int32_t lineId, CSipMessage*) { LogNotHandled("RequestReInvite", lineId); }
-void CLineSet::RequestNewInvite(const char*, CSipMessage*) { LogNotHandled("RequestNewInvite", -1); }
 void CLineSet::RequestPublish(int32_t lineId, const char*, CSipMessage*) { LogNotHandled("RequestPublish", lineId); }
 void CLineSet::RequestReferInDialog(int32_t lineId, CSipMessage*) { LogNotHandled("RequestReferInDialog", lineId); }
 
