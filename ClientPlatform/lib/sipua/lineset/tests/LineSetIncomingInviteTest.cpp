@@ -117,6 +117,7 @@ TEST_F(LineSetIncomingInviteTest, RefusalsAnswerAndReleaseTheLine)
         std::string invite;
         std::vector<std::string> codes;
         const char* reasonLine;
+        const char* proxy = ""; // the line set's proxy while the INVITE arrives
     };
     const Case cases[] = {
         {"100rel required while disabled", Invite("Require: 100rel\n"), {"420"}, "SIP/2.0 420 Bad Extension"},
@@ -129,12 +130,16 @@ TEST_F(LineSetIncomingInviteTest, RefusalsAnswerAndReleaseTheLine)
          {"100", "481"},
          "SIP/2.0 481 Call/Transaction Does Not Exist"},
         {"no Contact", Invite("", "", ""), {"400"}, "SIP/2.0 400 Bad Request (No contact or route info)"},
+        {"proxy name unresolvable", Invite(""), {"486"}, "SIP/2.0 486 Busy", "nowhere.example.com"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         mServer->sent.clear();
+        mLineSet.SetDefaultProxy(nullptr, c.proxy);
         Receive(c.invite);
+        mLineSet.SetDefaultProxy(nullptr, "");
         EXPECT_EQ(SentStatus(), c.codes);
+        ASSERT_FALSE(mServer->sent.empty());
         const std::string final = SentText(mServer->sent.size() - 1);
         EXPECT_EQ(final.rfind(c.reasonLine, 0), 0u) << final;
         EXPECT_NE(final.find("To: <sip:agent@example.com>;tag="), std::string::npos) << final;
@@ -189,7 +194,7 @@ TEST_F(LineSetIncomingInviteTest, PayloadOfAnInviteWithoutSdp)
     EXPECT_NE(std::string(event.from.GetText()).find("url[22]sip:caller@example.com"), std::string::npos)
         << event.from.GetText();
     EXPECT_NE(std::string(event.contacts.GetText()).find("sip:caller@198.51.100.30"), std::string::npos);
-    EXPECT_TRUE(event.keepMpro == false);
+    EXPECT_FALSE(event.keepMpro);
 }
 
 // The call features the INVITE's headers announce, each read back by the
