@@ -7,6 +7,7 @@
 //
 // When told to, it registers with a registrar on loopback as soon as it
 // starts, answering the registrar's challenge with its password.
+// It may also let calls ring instead of answering them.
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestFiles.h"
@@ -27,6 +28,9 @@ public:
         m_registrarPort = port;
         m_password = password;
     }
+
+    // Before the start: calls ring (180) until the caller ends them.
+    void LetCallsRing() { m_answerMode = "manual"; }
 
     // Writes its configuration and account and starts it; true once it says
     // it is ready (within `readyMs`), else false with the reason.
@@ -91,8 +95,8 @@ private:
     std::string AccountLine() const
     {
         if (m_registrarPort == 0)
-            return "<" + Aor() + ">;regint=0;answermode=auto";
-        return "<" + Aor() + ">;auth_pass=" + m_password + ";regint=600;answermode=auto";
+            return "<" + Aor() + ">;regint=0;answermode=" + m_answerMode;
+        return "<" + Aor() + ">;auth_pass=" + m_password + ";regint=600;answermode=" + m_answerMode;
     }
 
     std::string LogFile() const { return m_dir.Path() + "/baresip.log"; }
@@ -135,6 +139,7 @@ private:
     std::string m_user;
     int m_registrarPort = 0;
     std::string m_password;
+    std::string m_answerMode = "auto";
     CPeerProcess m_process;
 };
 

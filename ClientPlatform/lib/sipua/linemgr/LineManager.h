@@ -204,6 +204,16 @@ public:
     uint32_t LineHangup(const char* lineSetName, int32_t lineId, uint8_t localOnly, int32_t index);
     uint32_t LineRedirect(const char* lineSetName, int32_t lineId, const char* contactUri, int32_t index);
     uint32_t LineConnectDirect(const char* lineSetName, int32_t lineId, const char* host, int32_t port, int32_t index);
+    // The call to where the call on lineId was redirected, made on the
+    // reserved newLineId.
+    uint32_t LineAcceptRedirectTransfer(const char* lineSetName, int32_t lineId, int32_t newLineId,
+                                        const char* target, const sLMMediaConnection* media, int32_t mediaCount,
+                                        CNameValueList* callAttributes, int32_t index);
+    // The call a screening service lets through, made on the reserved
+    // newLineId.
+    uint32_t LineAcceptCallManagementScreening(const char* lineSetName, int32_t lineId, int32_t newLineId,
+                                               const char* target, const sLMMediaConnection* media,
+                                               int32_t mediaCount, CNameValueList* callAttributes, int32_t index);
 
     // ---- media of calls on lines (LineManagerMedia.cpp) ----
     // Each logs its entry and runs the line set's operation of the same

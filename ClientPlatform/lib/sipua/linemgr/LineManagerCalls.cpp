@@ -116,4 +116,32 @@ uint32_t CLineManager::LineConnectDirect(const char* lineSetName, int32_t lineId
                        [&](CLineSet& lineSet) { return lineSet.ConnectDirect(lineId, host, port); });
 }
 
+uint32_t CLineManager::LineAcceptRedirectTransfer(const char* lineSetName, int32_t lineId, int32_t newLineId,
+                                                  const char* target, const sLMMediaConnection* media,
+                                                  int32_t mediaCount, CNameValueList* callAttributes, int32_t index)
+{
+    Utils::Log()->LogInfo(
+        Utils::LOG_CAT_ZHSIP,
+        "CLineManager::LineAcceptRedirectTransfer for originating lineID <%d>, Redirect To lineID <%d> on thread ID "
+        "<%d>\n",
+        lineId, newLineId, CallerThreadId());
+    return WithLineSet(lineSetName, index, [&](CLineSet& lineSet) {
+        return lineSet.AcceptRedirect(lineId, newLineId, target, media, mediaCount, callAttributes);
+    });
+}
+
+uint32_t CLineManager::LineAcceptCallManagementScreening(const char* lineSetName, int32_t lineId, int32_t newLineId,
+                                                         const char* target, const sLMMediaConnection* media,
+                                                         int32_t mediaCount, CNameValueList* callAttributes,
+                                                         int32_t index)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                          "CLineManager::LineAcceptCallManagementScreening for originating lineID <%d>, Screening To "
+                          "lineID <%d> on thread ID <%d>\n",
+                          lineId, newLineId, CallerThreadId());
+    return WithLineSet(lineSetName, index, [&](CLineSet& lineSet) {
+        return lineSet.AcceptCallManagementScreening(newLineId, target, media, mediaCount, callAttributes);
+    });
+}
+
 } // namespace ZHSIP

@@ -356,6 +356,27 @@ uint32_t LineMgr_LineConnectDirect(const char* lineSetName, int32_t lineId, cons
                               : kGeneralFailureCode;
 }
 
+uint32_t LineMgr_LineAcceptRedirectTransfer(const char* lineSetName, int32_t lineId, int32_t newLineId,
+                                            const char* target, const ZHSIP::sLMMediaConnection* media,
+                                            int32_t mediaCount, ZHSIP::CNameValueList* callAttributes, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineAcceptRedirectTransfer(lineSetName, lineId, newLineId, target, media,
+                                                                    mediaCount, callAttributes, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineAcceptCallManagementScreening(const char* lineSetName, int32_t lineId, int32_t newLineId,
+                                                   const char* target, const ZHSIP::sLMMediaConnection* media,
+                                                   int32_t mediaCount, ZHSIP::CNameValueList* callAttributes,
+                                                   int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineAcceptCallManagementScreening(lineSetName, lineId, newLineId, target,
+                                                                           media, mediaCount, callAttributes, index)
+                              : kGeneralFailureCode;
+}
+
 uint32_t LineMgr_LineMediaAccept(const char* lineSetName, int32_t lineId, const ZHSIP::sLMMediaConnection* media,
                                  int32_t mediaCount, ZHSIP::CNameValueList* callAttributes, uint8_t keepMediaProcessor,
                                  const char* conferenceData, uint8_t withConferenceData, int32_t index)

@@ -129,6 +129,13 @@ uint32_t LineMgr_LineHangup(const char* lineSetName, int32_t lineId, int32_t ind
 uint32_t LineMgr_LineRedirect(const char* lineSetName, int32_t lineId, const char* contactUri, int32_t index);
 uint32_t LineMgr_LineConnectDirect(const char* lineSetName, int32_t lineId, const char* host, int32_t port,
                                    int32_t index);
+uint32_t LineMgr_LineAcceptRedirectTransfer(const char* lineSetName, int32_t lineId, int32_t newLineId,
+                                            const char* target, const ZHSIP::sLMMediaConnection* media,
+                                            int32_t mediaCount, ZHSIP::CNameValueList* callAttributes, int32_t index);
+uint32_t LineMgr_LineAcceptCallManagementScreening(const char* lineSetName, int32_t lineId, int32_t newLineId,
+                                                   const char* target, const ZHSIP::sLMMediaConnection* media,
+                                                   int32_t mediaCount, ZHSIP::CNameValueList* callAttributes,
+                                                   int32_t index);
 
 // Media of calls on lines and the on-hook feature call.
 uint32_t LineMgr_LineMediaAccept(const char* lineSetName, int32_t lineId, const ZHSIP::sLMMediaConnection* media,

@@ -17,10 +17,7 @@ namespace {
 bool AddEarlyMedia(CLineSet& lineSet, SessionCtxt& line, CSipMessage& response, const sLMMediaConnection* media,
                    int32_t mediaCount)
 {
-    if (line.mKeepSdpVersion != 0)
-        line.mKeepSdpVersion = 0;
-    else
-        ++line.mSdpVersion;
+    line.NextSdpVersion();
     CSipMessage& invite = *line.mDialogRequest;
     if (invite.IncludesSDP() != 0) {
         line.mOfferFromRemote = 1;

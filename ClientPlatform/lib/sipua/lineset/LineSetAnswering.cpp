@@ -18,22 +18,13 @@ namespace {
 constexpr int32_t kDefaultPacketTime = 20;
 constexpr int32_t kMaxPacketTime = 60;
 
-CSdpMedia* FirstAudio(CSdp& sdp)
-{
-    for (int32_t i = 0; i < sdp.GetMediaCount(nullptr); ++i) {
-        if (sdp.GetMedia(i)->IsAudio())
-            return sdp.GetMedia(i);
-    }
-    return nullptr;
-}
-
 // The answer's audio takes the offer's packetization time, at most 60 ms.
 void MatchPacketTime(CSdp& answer, CSdp& offer)
 {
-    CSdpMedia* answerAudio = FirstAudio(answer);
+    CSdpMedia* answerAudio = answer.GetFirstAudioMedia();
     if (answerAudio == nullptr)
         return;
-    const CSdpMedia* offerAudio = FirstAudio(offer);
+    const CSdpMedia* offerAudio = offer.GetFirstAudioMedia();
     answerAudio->m_packetTime =
         offerAudio == nullptr ? kDefaultPacketTime : std::min(offerAudio->m_packetTime, kMaxPacketTime);
 }

@@ -11,6 +11,7 @@
 
 #include <openssl/rand.h>
 
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -48,6 +49,17 @@ void AppendBase36(CStr& text, uint64_t value)
         text.AppendChar(digits[--n]);
 }
 
+// Appends the characters of the text that a tag, a branch or a Call-ID may
+// carry (RFC 3261 token characters); a login name such as "sip:a@host"
+// would otherwise put ":" and "@" into them.
+void AppendTokenChars(CStr& text, const char* from)
+{
+    for (const char* c = from; c != nullptr && *c != '\0'; ++c) {
+        if (std::isalnum(static_cast<unsigned char>(*c)) != 0 || std::strchr("-.!%*_+`'~", *c) != nullptr)
+            text.AppendChar(*c);
+    }
+}
+
 uint64_t Random64(const uint8_t (&bytes)[8])
 {
     uint64_t value = 0;
@@ -69,8 +81,8 @@ bool CLineSet::GenerateTag(CStr& tag, const char* suffix)
     AppendBase36(tag, Random64(random));
     if (suffix != nullptr)
         tag.Append(suffix);
-    tag.Append(mLoginName.GetText());
-    tag.Append(mLocalAddress.GetText());
+    AppendTokenChars(tag, mLoginName.GetText());
+    AppendTokenChars(tag, mLocalAddress.GetText());
     return true;
 }
 
@@ -111,7 +123,7 @@ bool CLineSet::GenerateBranch(CStr& branch, int32_t number, const char* suffix)
     AppendHex(branch, Random64(random));
     if (suffix != nullptr)
         branch.Append(suffix);
-    branch.Append(mLoginName.GetText());
+    AppendTokenChars(branch, mLoginName.GetText());
     return true;
 }
 

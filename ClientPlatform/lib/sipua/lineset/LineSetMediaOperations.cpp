@@ -49,17 +49,6 @@ bool MediaStateAllowed(CLineSet& lineSet, const SessionCtxt& line, const CAllowe
     return false;
 }
 
-CSdpMedia* FirstAudioMedia(CSdp& sdp)
-{
-    const int32_t count = sdp.GetMediaCount(nullptr);
-    for (int32_t i = 0; i < count; ++i) {
-        CSdpMedia* media = sdp.GetMedia(i);
-        if (media != nullptr && media->IsAudio())
-            return media;
-    }
-    return nullptr;
-}
-
 // True when the offer keeps every media line of the answer: the answer's
 // media types begin the offer's, in order.
 bool KeepsAnsweredMedia(CSdp& answer, CSdp& offer)
@@ -72,17 +61,6 @@ bool KeepsAnsweredMedia(CSdp& answer, CSdp& offer)
             return false;
     }
     return true;
-}
-
-// The SDP version of a body answering or offering in a 200: the line's
-// next version, or its current one once when the line asks to keep it.
-int32_t NextResponseSdpVersion(SessionCtxt& line)
-{
-    if (line.mKeepSdpVersion != 0) {
-        line.mKeepSdpVersion = 0;
-        return line.mSdpVersion;
-    }
-    return ++line.mSdpVersion;
 }
 
 // What a media operation sets on the description the line set's writer
@@ -106,8 +84,8 @@ void WriteMediaSdp(CLineSet& lineSet, SessionCtxt& line, CSipMessage& message, C
     if (details.originUser != nullptr)
         sdp.m_originUser.Assign(details.originUser);
     if (details.offer != nullptr) {
-        CSdpMedia* offered = FirstAudioMedia(*details.offer);
-        if (CSdpMedia* answered = FirstAudioMedia(sdp))
+        CSdpMedia* offered = details.offer->GetFirstAudioMedia();
+        if (CSdpMedia* answered = sdp.GetFirstAudioMedia())
             answered->m_packetTime = offered != nullptr ? offered->m_packetTime : kMediaDefaultPacketTime;
     }
     CLineSet::AddSdpBody(message, sdp, kind);
@@ -204,7 +182,7 @@ uint32_t AcceptInResponse(CLineSet& lineSet, SessionCtxt& line, const SMediaAcce
             SMediaSdpDetails details;
             details.originUser = user.GetText();
             WriteMediaSdp(lineSet, line, *response, line.mOfferSdp, accept.media, accept.mediaCount,
-                          NextResponseSdpVersion(line), kSdpModeOffer, details);
+                          line.NextSdpVersion(), kSdpModeOffer, details);
         }
     } else if (accept.WithMedia()) {
         line.mOfferFromRemote = offered ? 1 : 0;
@@ -213,7 +191,7 @@ uint32_t AcceptInResponse(CLineSet& lineSet, SessionCtxt& line, const SMediaAcce
         SMediaSdpDetails details;
         details.offer = offered ? &line.mOfferSdp : nullptr;
         CSdp& sdp = offered ? line.mAnswerSdp : line.mOfferSdp;
-        WriteMediaSdp(lineSet, line, *response, sdp, accept.media, accept.mediaCount, NextResponseSdpVersion(line),
+        WriteMediaSdp(lineSet, line, *response, sdp, accept.media, accept.mediaCount, line.NextSdpVersion(),
                       offered ? kSdpModeAnswer : kSdpModeOffer, details);
         if (offered && !CLineSet::IsAnswerCompatible(line.mAnswerSdp, line.mOfferSdp)) {
             CSipMessage::DeleteSipMessage(response);

@@ -90,4 +90,13 @@ void SessionCtxt::Reset()
         *lineId = -1;
 }
 
+int32_t SessionCtxt::NextSdpVersion()
+{
+    if (mKeepSdpVersion != 0) {
+        mKeepSdpVersion = 0;
+        return mSdpVersion;
+    }
+    return ++mSdpVersion;
+}
+
 } // namespace ZHSIP

@@ -48,6 +48,9 @@ public:
     void SetPendingRequest(CSipMessage* message);
     void SetLastRequest(CSipMessage* message);
     void SetLastPrack(CSipMessage* message);
+    // The SDP version of the line's next body: the next version, or the
+    // current one once when the line was asked to keep it.
+    int32_t NextSdpVersion();
 
     // Flags of the network side.
     uint8_t mFastResponse = 0; // the line's INVITE or PUBLISH uses the fast-response time-out

@@ -77,6 +77,15 @@ int32_t CSdp::GetMediaCount(const char* mediaType)
     return count;
 }
 
+CSdpMedia* CSdp::GetFirstAudioMedia()
+{
+    for (CSdpMedia* media = m_media.First(); media != nullptr; media = m_media.Next()) {
+        if (media->IsAudio())
+            return media;
+    }
+    return nullptr;
+}
+
 void CSdp::GetMediaTypeList(CStr& output, bool withFormatCounts)
 {
     output.Assign(nullptr);

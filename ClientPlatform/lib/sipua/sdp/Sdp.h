@@ -261,6 +261,8 @@ public:
     CSdpMedia* GetMedia(int32_t index);
     // All media records for a null or blank type, else those of exactly it.
     int32_t GetMediaCount(const char* mediaType);
+    // The first audio media record, or null.
+    CSdpMedia* GetFirstAudioMedia();
     // The media types in order joined by ","; with the counts flag each is
     // followed by ":" and its format count ("audio:3,video:2").
     void GetMediaTypeList(CStr& output, bool withFormatCounts);

@@ -89,6 +89,35 @@ TEST_F(LineManagerCallsTest, CallsReachTheNamedLineSetWithTheLanguageInUse)
               LineManagerFailure(kLineManagerNoLineSet));
 }
 
+TEST_F(LineManagerCallsTest, AcceptedRedirectAndScreeningCallOnTheNewLine)
+{
+    int32_t ended = -1;
+    int32_t redirected = -1;
+    int32_t screened = -1;
+    ASSERT_EQ(manager.LineReserve(kCallsAlice, &ended, nullptr, nullptr, 0), kSuccessCode);
+    ASSERT_EQ(manager.LineReserve(kCallsAlice, &redirected, nullptr, nullptr, 0), kSuccessCode);
+    ASSERT_EQ(manager.LineReserve(kCallsAlice, &screened, nullptr, nullptr, 0), kSuccessCode);
+    ASSERT_EQ(manager.LineMakeCall(kCallsAlice, ended, "sip:bob@example.com", nullptr, 0, nullptr, 0, nullptr, nullptr,
+                                   nullptr, 0, 0, 0, 0, nullptr, nullptr, 0, 0, 0),
+              kSuccessCode);
+    // The redirected call must have ended first.
+    EXPECT_EQ(manager.LineAcceptRedirectTransfer(kCallsAlice, ended, redirected, "sip:dave@example.com", nullptr, 0,
+                                                 nullptr, 0),
+              LineSetFailure(kReasonWrongState));
+    alice->FindLine(ended)->mLineState = LINESTATE_TERMINATED;
+    ASSERT_EQ(manager.LineAcceptRedirectTransfer(kCallsAlice, ended, redirected, "sip:dave@example.com", nullptr, 0,
+                                                 nullptr, 0),
+              kSuccessCode);
+    EXPECT_EQ(StartLine(LastSent()), "INVITE sip:dave@example.com SIP/2.0");
+    EXPECT_EQ(alice->FindLine(redirected)->mLineState, LINESTATE_OUTBOUNDNEGOTIATION);
+
+    ASSERT_EQ(manager.LineAcceptCallManagementScreening(kCallsAlice, ended, screened, "sip:erin@example.com", nullptr,
+                                                        0, nullptr, 0),
+              kSuccessCode);
+    EXPECT_EQ(StartLine(LastSent()), "INVITE sip:erin@example.com SIP/2.0");
+    EXPECT_EQ(alice->FindLine(screened)->mLineState, LINESTATE_OUTBOUNDNEGOTIATION);
+}
+
 TEST_F(LineManagerCallsTest, UseProxyRefusalNamesTheDefaultLineSetsProxy)
 {
     const int32_t first = RingingLine();

@@ -83,6 +83,13 @@ TEST_F(LineSetSendTest, IdentifiersHaveTheirFormsAndTwoDrawsDiffer)
     EXPECT_TRUE(EndsWith(branch, "_Ragent")) << branch;
     EXPECT_STRNE(first.GetText(), second.GetText());
     EXPECT_STREQ(CLineSet::BranchSuffix("UPDATE"), "_Ch");
+
+    // A login name that is a URI leaves only token characters behind.
+    mLineSet.SetLoginInfo("sip:agent@127.0.0.1:5060", nullptr, nullptr);
+    ASSERT_TRUE(mLineSet.GenerateTag(first, "_T"));
+    EXPECT_TRUE(EndsWith(first.GetText(), "_Tsipagent127.0.0.15060192.0.2.10")) << first.GetText();
+    ASSERT_TRUE(mLineSet.GenerateBranch(first, 0x1f, CLineSet::BranchSuffix("INVITE")));
+    EXPECT_TRUE(EndsWith(first.GetText(), "_Isipagent127.0.0.15060")) << first.GetText();
 }
 
 TEST_F(LineSetSendTest, SupportedAndAllowFollowTheReliableProvisionalFlag)
