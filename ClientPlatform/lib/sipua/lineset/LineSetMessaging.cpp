@@ -159,7 +159,7 @@ uint32_t CLineSet::IMAccept(int32_t lineId)
     // opened the line is its dialog request. A blank request-URI marks a
     // page-mode MESSAGE, which makes no session.
     const bool inSession = line->mPendingRequest != nullptr;
-    const bool pageMode = line->mRequestUri.IsEmpty();
+    const bool pageMode = IsBlank(line->mRequestUri.GetText());
     CSipMessage* request = inSession ? line->mPendingRequest : line->mDialogRequest;
     if (!inSession) {
         if (!pageMode && !OpenLineConnection(*line)) {
