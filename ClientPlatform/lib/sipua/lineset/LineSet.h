@@ -357,6 +357,33 @@ public:
     uint32_t Publish(int32_t lineId, const char* destination, int32_t expires, const char* package,
                      const sLMContent* bodies, int32_t count, uint8_t kind);
 
+    // ---- instant messages, INFO and OPTIONS (LineSetMessaging.cpp,
+    // LineSetInfo.cpp, LineSetOptions.cpp) ----
+    // `bodies` is an array of `count` records: one goes with its own
+    // Content-Type, two or more as one "multipart/mixed" body. None gives
+    // reason 17.
+
+    // A page-mode MESSAGE (no Contact) to the destination from a reserved
+    // line; its response ends the line.
+    uint32_t SendPageMessage(int32_t lineId, const char* destination, const sLMContent* bodies, int32_t count);
+    // A session-mode MESSAGE (with Contact): on a reserved line it opens the
+    // session with the destination, on a connected one it goes inside the
+    // dialog (the destination is not used).
+    uint32_t SendSessionMessage(int32_t lineId, const char* destination, const sLMContent* bodies, int32_t count);
+    // 200 "OK" to the MESSAGE the line received: a page-mode one ends the
+    // line, one that opens or continues a session leaves it connected.
+    uint32_t IMAccept(int32_t lineId);
+    // An INFO inside the line's dialog; `cseq`, when given, receives its
+    // CSeq number.
+    uint32_t SendInfo(int32_t lineId, const sLMContent* bodies, int32_t count, int32_t* cseq);
+    // An OPTIONS probe to our own address through the line's remote target,
+    // with the registration's Contact (reg-id the index + 1); the first
+    // probe of a line has CSeq 1, each later one on it the next number. The
+    // user name, server address and protocol are only logged.
+    uint32_t SendOptions(int32_t lineId, const char* userName, const char* serverAddress, int32_t protocol,
+                         const sLMRegAttributes* attributes, const char* const* contactParams,
+                         int32_t contactParamCount);
+
     // ---- calls (LineSetOutgoingCalls.cpp, LineSetDialogCalls.cpp,
     // LineSetAlerting.cpp, LineSetAnswering.cpp, LineSetRefusal.cpp,
     // LineSetHangup.cpp, LineSetCallParts.cpp) ----
