@@ -615,9 +615,6 @@ public:
     // ---- requests inside a call dialog (LineSetDialogReInvite.cpp,
     // LineSetDialogEnd.cpp, LineSetDialogMisc.cpp, LineSetDialogRelay.cpp) ----
 
-    // Refuses an offer with an IPv6 connection address: 488 to the request,
-    // the line reset. Always failure with reason kReasonMissingRecord.
-    uint32_t RejectIPv6Offer(SessionCtxt* line, CSipMessage* request);
     // Forwards a request of a relay line's dialog to its linked line as a
     // new client request (own top Via, "_Pr" branch, first Route removed,
     // the linked line's remote contact as request-URI); with keepCopy the
@@ -631,6 +628,22 @@ public:
     // Forwards the CANCEL of a relay line's INVITE on the linked line, in
     // the branch of the INVITE as it was forwarded.
     uint32_t RelayCancel(CSipMessage* cancel, SessionCtxt* line);
+
+    // ---- incoming INVITE (LineSetIncomingInvite.cpp, LineSetIncomingCallEvent.cpp) ----
+
+    // The most lines a line set holds: a new INVITE beyond it gets 486, so
+    // that a flood of calls cannot grow the list without end.
+    static constexpr int32_t kMaxLines = 1000;
+    // Refuses the request's IPv6 offer with 488 (with the To tag when given,
+    // for a request outside a dialog) and resets the line: failure with
+    // reason kReasonMissingRecord.
+    uint32_t RejectIPv6Offer(SessionCtxt* line, CSipMessage* request, const char* toTag = nullptr);
+    // The payload of INCOMING_CALL after the line identity: the INVITE's
+    // bodies, media, addresses and call features. `sdpExtracted` says the
+    // line's offer was read from it; `replacesLineId` -1 for no Replaces.
+    // The line keeps the attachments, user data and request IDs.
+    void AppendIncomingCall(CSipMessage& invite, SessionCtxt& line, bool sdpExtracted, int32_t replacesLineId,
+                            CStr& payload);
 
     // ---- remote target and routes (LineSetRoute.cpp) ----
 
