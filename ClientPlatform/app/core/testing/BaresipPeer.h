@@ -86,6 +86,11 @@ public:
         return SendCommand("uadel", Aor(), milliseconds) && SendCommand("uanew", AccountLine(), milliseconds);
     }
 
+    // Calls the URI, and ends its call; true once baresip took the
+    // command. Both are the menu module's, loaded with RegisterWith.
+    bool Dial(const std::string& uri, int milliseconds = 3000) const { return SendCommand("dial", uri, milliseconds); }
+    bool HangUp(int milliseconds = 3000) const { return SendCommand("hangup", "", milliseconds); }
+
 private:
     std::string Aor() const
     {

@@ -8,6 +8,8 @@
 #include "sipua/events/ManagerFunctions.h"
 #include "sipua/linemgr/LineManagerFunctions.h"
 #include "sipua/lineset/LineRequests.h"
+#include "sipua/lineset/LineStates.h"
+#include "sipua/sdp/Sdp.h"
 #include "sipua/support/ResultCode.h"
 
 #include "core/base/Random.h"
@@ -283,6 +285,48 @@ inline std::string CallIdOf(const std::string& message)
     const size_t from = at + 11;
     return message.substr(from, message.find("\r\n", from) - from);
 }
+
+// The line number of a line set event's payload ("&lineNumber=<n>"), -1
+// when it names none.
+inline int32_t LineNumberOf(const std::string& payload)
+{
+    const size_t at = payload.find("&lineNumber=");
+    return at == std::string::npos ? -1 : static_cast<int32_t>(std::atoi(payload.c_str() + at + 12));
+}
+
+// True when the tests' line set has no line of that number: asking for
+// its media is refused as for a line that does not exist.
+inline bool LineGone(int32_t line)
+{
+    ZHSIP::sLMMediaConnection media;
+    return LineMgr_LineGetMediaConnection(kLineSetName, line, 0, &media, 0, 0) ==
+           ZHSIP::LineSetFailure(ZHSIP::kReasonInvalidLine);
+}
+
+// One PCMU audio stream on 127.0.0.1 and a free UDP port, sent and
+// received: the media the tests answer calls with.
+struct SPcmuAudio {
+    SPcmuAudio()
+    {
+        strcpy(pcmu.szPayloadType, "0");
+        strcpy(pcmu.szEncodingName, "PCMU");
+        pcmu.nClockRate = 8000;
+        pcmu.nPacketTime = 20;
+        strcpy(stream.szMediaType, "audio");
+        stream.nAddressType = ZHSIP::kAddressTypeIPv4;
+        strcpy(stream.szConnectionAddress, "127.0.0.1");
+        stream.nPort = TestPeers::FreePort(SOCK_DGRAM);
+        stream.nDirection = ZHSIP::kDirectionSendRecv;
+        strcpy(stream.szTransport, "RTP/AVP");
+        stream.nFormatCount = 1;
+        stream.pAudioFormats = &pcmu;
+    }
+    SPcmuAudio(const SPcmuAudio&) = delete;
+    SPcmuAudio& operator=(const SPcmuAudio&) = delete;
+
+    ZHSIP::sLMAudioFormat pcmu;
+    ZHSIP::sLMMediaConnection stream;
+};
 
 // A request from peer@127.0.0.1 without a Via (sipsak puts its own on
 // top), with Max-Forwards 70, Content-Length 0 and the extra header lines
