@@ -191,6 +191,21 @@ TEST_F(LineSetDialogResponseTest, SessionMessageAcceptedWithoutATargetIsHungUp)
     EXPECT_EQ(LastSent().rfind("BYE ", 0), 0u) << LastSent();
 }
 
+TEST_F(LineSetDialogResponseTest, RelayedByeResponseGoesBackAndEndsTheRelayEvenWhenItCannotBeSent)
+{
+    for (const int32_t sendResult : {0, -1}) {
+        SCOPED_TRACE(sendResult);
+        mServer->sendResult = sendResult;
+        mServer->sent.clear();
+        Sent("BYE", LINESTATE_RELAYINVITE);
+        Respond("BYE", "200 OK", kRequestCSeq, "Via: SIP/2.0/UDP 198.51.100.9:5060;branch=z9hG4bK-caller\n");
+        ASSERT_EQ(mServer->sent.size(), 1u);
+        EXPECT_EQ(LastSent().rfind("SIP/2.0 200 OK\r\n", 0), 0u) << LastSent();
+        EXPECT_EQ(StateOfLine(), kEnded);
+        EXPECT_TRUE(TakeEvents().empty());
+    }
+}
+
 TEST_F(LineSetDialogResponseTest, RelayedMessageResponseGoesBackToTheSenderAndEndsAPageRelay)
 {
     SessionCtxt* relay = Sent("MESSAGE", LINESTATE_RELAYIM);
