@@ -173,6 +173,23 @@ public:
     uint32_t LinePublish(const char* lineSetName, int32_t lineId, const char* destination, int32_t expires,
                          const char* package, const sLMContent* bodies, int32_t count, uint8_t kind, int32_t index);
 
+    // ---- instant messages, INFO and OPTIONS on lines (LineManagerMessaging.cpp) ----
+    // Each logs its entry (OPTIONS excepted) and runs the line set's
+    // operation of the same purpose under the token.
+
+    uint32_t LineInfo(const char* lineSetName, int32_t lineId, const sLMContent* bodies, int32_t count, int32_t* cseq,
+                      int32_t index);
+    uint32_t LinePageMessage(const char* lineSetName, int32_t lineId, const char* destination, const sLMContent* bodies,
+                             int32_t count, int32_t index);
+    uint32_t LineSessionMessage(const char* lineSetName, int32_t lineId, const char* destination,
+                                const sLMContent* bodies, int32_t count, int32_t index);
+    uint32_t LineIMSessionAccept(const char* lineSetName, int32_t lineId, int32_t index);
+    // On the named line set; LineManagerFailure(0) without waiting for the
+    // token when the index names no registration line set.
+    uint32_t LineSendOptions(int32_t lineId, const char* lineSetName, const char* userName, const char* serverAddress,
+                             int32_t protocol, int32_t index, const sLMRegAttributes* attributes,
+                             const char* const* contactParams, int32_t contactParamCount);
+
     // ---- calls on lines (LineManagerCalls.cpp) ----
     // Each logs its entry and runs the line set's call operation under the
     // token. The call-making and answering ones add the language tag in use.

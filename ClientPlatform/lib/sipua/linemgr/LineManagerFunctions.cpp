@@ -424,3 +424,50 @@ uint32_t LineMgr_LineSendInviteOnhookFNU(const char* lineSetName, int32_t lineId
                ? manager->LineSendInviteOnhookFNU(lineSetName, lineId, requestUri, lineAppearance, target, index)
                : kGeneralFailureCode;
 }
+
+uint32_t LineMgr_LineInfo(const char* lineSetName, int32_t lineId, const ZHSIP::sLMContent* bodies, int32_t count,
+                          int32_t* cseq, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineInfo(lineSetName, lineId, bodies, count, cseq, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LinePageMessage(const char* lineSetName, int32_t lineId, const char* destination,
+                                 const ZHSIP::sLMContent* bodies, int32_t count, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LinePageMessage(lineSetName, lineId, destination, bodies, count, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineSessionMessage(const char* lineSetName, int32_t lineId, const char* destination,
+                                    const ZHSIP::sLMContent* bodies, int32_t count, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineSessionMessage(lineSetName, lineId, destination, bodies, count, index)
+                              : kGeneralFailureCode;
+}
+
+void LineMgr_LineIMSessionAccept(const char* lineSetName, int32_t lineId, int32_t index)
+{
+    if (CLineManager* manager = Started())
+        manager->LineIMSessionAccept(lineSetName, lineId, index);
+}
+
+void LineMgr_LinePageMessageAccept(const char* lineSetName, int32_t lineId, int32_t index)
+{
+    // A page-mode MESSAGE is accepted as any other: the line knows its mode.
+    LineMgr_LineIMSessionAccept(lineSetName, lineId, index);
+}
+
+uint32_t LineMgr_LineSendOptions(int32_t lineId, const char* lineSetName, const char* userName,
+                                 const char* serverAddress, int32_t protocol, int32_t index,
+                                 const ZHSIP::sLMRegAttributes* attributes, const char* const* contactParams,
+                                 int32_t contactParamCount)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineSendOptions(lineId, lineSetName, userName, serverAddress, protocol, index,
+                                                         attributes, contactParams, contactParamCount)
+                              : kGeneralFailureCode;
+}

@@ -154,4 +154,21 @@ uint32_t LineMgr_LineRenegotiateMediaForConference(const char* lineSetName, int3
 uint32_t LineMgr_LineSendInviteOnhookFNU(const char* lineSetName, int32_t lineId, const char* requestUri,
                                          int32_t lineAppearance, const char* target, int32_t index);
 
+// Instant messages, INFO and OPTIONS on lines. `cseq`, when given, receives
+// the INFO's CSeq number. Both accept functions accept the line's incoming
+// instant-message dialog. LineMgr_LineSendOptions needs a registration line
+// set at the index.
+uint32_t LineMgr_LineInfo(const char* lineSetName, int32_t lineId, const ZHSIP::sLMContent* bodies, int32_t count,
+                          int32_t* cseq, int32_t index);
+uint32_t LineMgr_LinePageMessage(const char* lineSetName, int32_t lineId, const char* destination,
+                                 const ZHSIP::sLMContent* bodies, int32_t count, int32_t index);
+uint32_t LineMgr_LineSessionMessage(const char* lineSetName, int32_t lineId, const char* destination,
+                                    const ZHSIP::sLMContent* bodies, int32_t count, int32_t index);
+void LineMgr_LineIMSessionAccept(const char* lineSetName, int32_t lineId, int32_t index);
+void LineMgr_LinePageMessageAccept(const char* lineSetName, int32_t lineId, int32_t index);
+uint32_t LineMgr_LineSendOptions(int32_t lineId, const char* lineSetName, const char* userName,
+                                 const char* serverAddress, int32_t protocol, int32_t index,
+                                 const ZHSIP::sLMRegAttributes* attributes, const char* const* contactParams,
+                                 int32_t contactParamCount);
+
 } // extern "C"

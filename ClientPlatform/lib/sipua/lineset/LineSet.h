@@ -357,6 +357,33 @@ public:
     uint32_t Publish(int32_t lineId, const char* destination, int32_t expires, const char* package,
                      const sLMContent* bodies, int32_t count, uint8_t kind);
 
+    // ---- instant messages, INFO and OPTIONS (LineSetMessaging.cpp,
+    // LineSetInfo.cpp, LineSetOptions.cpp) ----
+    // `bodies` is an array of `count` records: one goes with its own
+    // Content-Type, two or more as one "multipart/mixed" body. None gives
+    // reason 17.
+
+    // A page-mode MESSAGE (no Contact) to the destination from a reserved
+    // line; its response ends the line.
+    uint32_t SendPageMessage(int32_t lineId, const char* destination, const sLMContent* bodies, int32_t count);
+    // A session-mode MESSAGE (with Contact): on a reserved line it opens the
+    // session with the destination, on a connected one it goes inside the
+    // dialog (the destination is not used).
+    uint32_t SendSessionMessage(int32_t lineId, const char* destination, const sLMContent* bodies, int32_t count);
+    // 200 "OK" to the MESSAGE the line received: a page-mode one ends the
+    // line, one that opens or continues a session leaves it connected.
+    uint32_t IMAccept(int32_t lineId);
+    // An INFO inside the line's dialog; `cseq`, when given, receives its
+    // CSeq number.
+    uint32_t SendInfo(int32_t lineId, const sLMContent* bodies, int32_t count, int32_t* cseq);
+    // An OPTIONS probe to our own address through the line's remote target,
+    // with the registration's Contact (reg-id the index + 1); the first
+    // probe of a line has CSeq 1, each later one on it the next number. The
+    // user name, server address and protocol are only logged.
+    uint32_t SendOptions(int32_t lineId, const char* userName, const char* serverAddress, int32_t protocol,
+                         const sLMRegAttributes* attributes, const char* const* contactParams,
+                         int32_t contactParamCount);
+
     // ---- calls (LineSetOutgoingCalls.cpp, LineSetDialogCalls.cpp,
     // LineSetAlerting.cpp, LineSetAnswering.cpp, LineSetRefusal.cpp,
     // LineSetHangup.cpp, LineSetCallParts.cpp) ----
@@ -615,9 +642,6 @@ public:
     // ---- requests inside a call dialog (LineSetDialogReInvite.cpp,
     // LineSetDialogEnd.cpp, LineSetDialogMisc.cpp, LineSetDialogRelay.cpp) ----
 
-    // Refuses an offer with an IPv6 connection address: 488 to the request,
-    // the line reset. Always failure with reason kReasonMissingRecord.
-    uint32_t RejectIPv6Offer(SessionCtxt* line, CSipMessage* request);
     // Forwards a request of a relay line's dialog to its linked line as a
     // new client request (own top Via, "_Pr" branch, first Route removed,
     // the linked line's remote contact as request-URI); with keepCopy the
@@ -644,6 +668,22 @@ public:
     // the linked line's local tag and its request's From tag. The response's
     // To tag goes into toTag in any case.
     void TakeRelayToTag(CSipMessage* response, SessionCtxt* line, SessionCtxt* linked, CStr& toTag);
+
+    // ---- incoming INVITE (LineSetIncomingInvite.cpp, LineSetIncomingCallEvent.cpp) ----
+
+    // The most lines a line set holds: a new INVITE beyond it gets 486, so
+    // that a flood of calls cannot grow the list without end.
+    static constexpr int32_t kMaxLines = 1000;
+    // Refuses the request's IPv6 offer with 488 (with the To tag when given,
+    // for a request outside a dialog) and resets the line: failure with
+    // reason kReasonMissingRecord.
+    uint32_t RejectIPv6Offer(SessionCtxt* line, CSipMessage* request, const char* toTag = nullptr);
+    // The payload of INCOMING_CALL after the line identity: the INVITE's
+    // bodies, media, addresses and call features. `sdpExtracted` says the
+    // line's offer was read from it; `replacesLineId` -1 for no Replaces.
+    // The line keeps the attachments, user data and request IDs.
+    void AppendIncomingCall(CSipMessage& invite, SessionCtxt& line, bool sdpExtracted, int32_t replacesLineId,
+                            CStr& payload);
 
     // ---- remote target and routes (LineSetRoute.cpp) ----
 

@@ -92,15 +92,6 @@ void AppendOffer(CLineSet& lineSet, SessionCtxt& line, CSipMessage& request, CSt
 
 } // namespace
 
-uint32_t CLineSet::RejectIPv6Offer(SessionCtxt* line, CSipMessage* request)
-{
-    LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "ClineSet::RequestNewInvite IPv6 is not supported\n");
-    GenerateResponse(nullptr, line, request, 488, "Not Acceptable Here (IPv6 is not supported)", nullptr, nullptr, -1,
-                     false);
-    ResetLine(line);
-    return LineSetFailure(kReasonMissingRecord);
-}
-
 void CLineSet::RequestReInvite(int32_t lineId, CSipMessage* request)
 {
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::RequestReInvite -> lineID <%d>\n", lineId);

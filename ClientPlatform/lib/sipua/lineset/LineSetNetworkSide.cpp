@@ -17,7 +17,6 @@ void LogNotHandled(const char* handler, int32_t lineId)
 void CLineSet::RequestRegister(int32_t lineId, const char*, CSipMessage*) { LogNotHandled("RequestRegister", lineId); }
 void CLineSet::RequestSubscribe(int32_t lineId, CSipMessage*) { LogNotHandled("RequestSubscribe", lineId); }
 void CLineSet::RequestNewSubscribe(const char*, CSipMessage*) { LogNotHandled("RequestNewSubscribe", -1); }
-void CLineSet::RequestNewInvite(const char*, CSipMessage*) { LogNotHandled("RequestNewInvite", -1); }
 void CLineSet::RequestPublish(int32_t lineId, const char*, CSipMessage*) { LogNotHandled("RequestPublish", lineId); }
 void CLineSet::RequestReferInDialog(int32_t lineId, CSipMessage*) { LogNotHandled("RequestReferInDialog", lineId); }
 

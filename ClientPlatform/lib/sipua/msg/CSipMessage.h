@@ -355,6 +355,8 @@ public:
     void SetReasonHeader(const char* protocol);
     int32_t SetReasonParam(int32_t index, const char* name, int32_t value);
     int32_t SetReasonParam(int32_t index, const char* name, const char* value);
+    // The text parameter of the first Reason header; false without one.
+    bool GetReasonText(CStr& text);
     int32_t SetUserToUserHeader(const char* data, const char* encoding);
     bool GetUUIInfo(CStr& withEncoding, CStr& data, CStr& encoding);
     void SetPrivacyID();

@@ -231,6 +231,16 @@ int32_t CSipMessage::SetReasonParam(int32_t index, const char* name, const char*
     return 1;
 }
 
+bool CSipMessage::GetReasonText(CStr& text)
+{
+    _Message* message = GetSipMessage();
+    const ReasonHeader* reason = message == nullptr ? nullptr : HeaderAt<ReasonHeader>(*message, Header::REASON);
+    if (reason == nullptr || reason->getReasonInfo().getText().isNull())
+        return false;
+    text.Assign(reason->getReasonInfo().getText().getText());
+    return true;
+}
+
 // ---- User-to-User and Privacy ----
 
 int32_t CSipMessage::SetUserToUserHeader(const char* data, const char* encoding)

@@ -83,6 +83,16 @@ std::vector<std::pair<const char*, std::function<uint32_t()>>> LineFunctions()
         {"LineNotify", [] { return LineMgr_LineNotify(kStartAlice, 1, "active", nullptr, nullptr, 0, 0); }},
         {"LinePublish",
          [] { return LineMgr_LinePublish(kStartAlice, 1, "sip:alice@example.com", 60, "presence", nullptr, 0, 1, 0); }},
+        {"LineInfo", [] { return LineMgr_LineInfo(kStartAlice, 1, nullptr, 0, nullptr, 0); }},
+        {"LinePageMessage",
+         [] { return LineMgr_LinePageMessage(kStartAlice, 1, "sip:bob@example.com", nullptr, 0, 0); }},
+        {"LineSessionMessage",
+         [] { return LineMgr_LineSessionMessage(kStartAlice, 1, "sip:bob@example.com", nullptr, 0, 0); }},
+        {"LineSendOptions",
+         [] {
+             const sLMRegAttributes binding{"sip:alice@127.0.0.1", 5060, nullptr, 60};
+             return LineMgr_LineSendOptions(1, kStartAlice, nullptr, nullptr, kTransportUdp, 0, &binding, nullptr, 0);
+         }},
     };
 }
 
