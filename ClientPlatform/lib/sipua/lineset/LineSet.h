@@ -656,6 +656,19 @@ public:
     // the branch of the INVITE as it was forwarded.
     uint32_t RelayCancel(CSipMessage* cancel, SessionCtxt* line);
 
+    // ---- responses to a line's in-dialog and message requests
+    // (LineSetDialogResponses.cpp, LineSetMessageResponses.cpp) ----
+
+    // A response to the MESSAGE a relay line (state 16) forwarded: passed
+    // back to the linked line's leg; a final refusal, a 2xx whose route the
+    // relay does not stay on, or a page-mode MESSAGE ends the relay.
+    void MessageResponseRelay(CSipMessage* response, SessionCtxt* line, int32_t code);
+    // The first To tag of a relayed dialog's response, taken while the
+    // relayed request has none: the line's remote tag, the request's To tag,
+    // the linked line's local tag and its request's From tag. The response's
+    // To tag goes into toTag in any case.
+    void TakeRelayToTag(CSipMessage* response, SessionCtxt* line, SessionCtxt* linked, CStr& toTag);
+
     // ---- incoming INVITE (LineSetIncomingInvite.cpp, LineSetIncomingCallEvent.cpp) ----
 
     // The most lines a line set holds: a new INVITE beyond it gets 486, so

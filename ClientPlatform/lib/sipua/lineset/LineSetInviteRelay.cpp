@@ -1,6 +1,7 @@
 // CLineSet: the responses to an INVITE the line relays for its linked line.
 // Each goes on to the other leg; a final refusal, or a 2xx whose route the
-// relay does not stay on, ends the relay.
+// relay does not stay on, ends the relay. The first To tag of a relayed
+// dialog joins both legs.
 #include "sipua/lineset/LineSet.h"
 
 #include "sipua/lineset/LineSetLog.h"
@@ -29,19 +30,7 @@ void CLineSet::InviteResponseRelay(CSipMessage* response, SessionCtxt* line, int
 
     CSipMessage* invite = line->mDialogRequest;
     CStr toTag;
-    response->GetToTag(toTag);
-    CStr inviteToTag;
-    if (invite != nullptr)
-        invite->GetToTag(inviteToTag);
-    if (invite != nullptr && inviteToTag.IsEmpty()) {
-        line->mRemoteTag.Assign(toTag.GetText());
-        if (!IsBlank(toTag.GetText())) {
-            invite->SetToTag(toTag.GetText());
-            linked->mLocalTag.Assign(toTag.GetText());
-            if (linked->mDialogRequest != nullptr)
-                linked->mDialogRequest->SetFromTag(toTag.GetText());
-        }
-    }
+    TakeRelayToTag(response, line, linked, toTag);
 
     bool ends = false;
     if (code >= 300) {
@@ -55,6 +44,25 @@ void CLineSet::InviteResponseRelay(CSipMessage* response, SessionCtxt* line, int
         LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::InviteResponseRelay -> Session %d ended\n", line->mLineID);
         ResetLine(line);
     }
+}
+
+void CLineSet::TakeRelayToTag(CSipMessage* response, SessionCtxt* line, SessionCtxt* linked, CStr& toTag)
+{
+    response->GetToTag(toTag);
+    CSipMessage* request = line->mDialogRequest;
+    if (request == nullptr)
+        return;
+    CStr requestToTag;
+    request->GetToTag(requestToTag);
+    if (!requestToTag.IsEmpty())
+        return;
+    line->mRemoteTag.Assign(toTag.GetText());
+    if (IsBlank(toTag.GetText()))
+        return;
+    request->SetToTag(toTag.GetText());
+    linked->mLocalTag.Assign(toTag.GetText());
+    if (linked->mDialogRequest != nullptr)
+        linked->mDialogRequest->SetFromTag(toTag.GetText());
 }
 
 } // namespace ZHSIP

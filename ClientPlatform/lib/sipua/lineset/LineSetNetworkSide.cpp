@@ -34,12 +34,4 @@ void CLineSet::InformObservingLine(int32_t observingLineId, int32_t, const char*
     LogNotHandled("InformObservingLine", observingLineId);
 }
 
-void CLineSet::MessageResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("MessageResponse", lineId); }
-void CLineSet::ByeResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("ByeResponse", lineId); }
-void CLineSet::CancelResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("CancelResponse", lineId); }
-void CLineSet::InfoResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("InfoResponse", lineId); }
-void CLineSet::ReferResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("ReferResponse", lineId); }
-void CLineSet::OptionsResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("OptionsResponse", lineId); }
-void CLineSet::NotifyResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("NotifyResponse", lineId); }
-
 } // namespace ZHSIP

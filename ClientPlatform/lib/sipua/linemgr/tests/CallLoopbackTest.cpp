@@ -297,12 +297,14 @@ TEST_F(CallLoopbackTest, CallIsAnsweredHeldResumedAndHungUpAlongTheRouteSet)
     EXPECT_EQ(m_running.manager.LineHangup(kCallAgent, m_lineId, 0, 0), kSuccessCode);
     EXPECT_TRUE(TestThreads::WaitUntil([this] { return m_baresip.Log().find("session closed") != std::string::npos; }))
         << m_baresip.Log();
+    // The 200 to the BYE ends the line.
+    EXPECT_TRUE(TestThreads::WaitUntil([this] { return LineState() == -1; })) << LineState();
 
     std::string problems;
     const std::vector<CapturedMessage> messages = UserAgentMessages(problems);
     EXPECT_EQ(problems, "");
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"REGISTER_RESPONSE", "REMOTE_ALERT", "REMOTE_CONNECT",
-                                                      "REMOTE_CONNECT", "REMOTE_CONNECT"}));
+                                                      "REMOTE_CONNECT", "REMOTE_CONNECT", "LOCAL_DISCONNECT"}));
     const std::vector<std::string> flow = Flow(messages);
     EXPECT_EQ(flow, (std::vector<std::string>{"REGISTER", "200 REGISTER", "INVITE", "180 INVITE", "200 INVITE", "ACK",
                                               "INVITE", "200 INVITE", "ACK", "INVITE", "200 INVITE", "ACK", "BYE",

@@ -156,7 +156,7 @@ TEST_F(LineManagerCallResponsesTest, AnswerThatDoesNotFitIsAcknowledgedAndTheCal
     ASSERT_EQ(MethodsOf(requests), (std::vector<std::string>{"INVITE", "ACK", "BYE"})) << peer.Log();
     EXPECT_EQ(requests[2].toTag, "b1");
     EXPECT_EQ(requests[2].cseq, "2 BYE");
-    EXPECT_EQ(Events(1), (std::vector<std::string>{"REMOTE_ERROR"}));
+    EXPECT_EQ(Events(2), (std::vector<std::string>{"REMOTE_ERROR", "LOCAL_DISCONNECT"}));
 }
 
 TEST_F(LineManagerCallResponsesTest, HangupBeforeAnyResponseCancelsOnTheFirstProvisional)
