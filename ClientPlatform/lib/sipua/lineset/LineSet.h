@@ -26,6 +26,7 @@
 
 namespace ZHSIP {
 
+enum URLType : int32_t;
 class CNameValueList;
 class CSdp;
 class CSipMessage;
@@ -507,6 +508,11 @@ public:
     // "to" and "from" with the To and From URIs of the message (short form),
     // counted (LineSetDialogUris.cpp).
     void AppendDialogUris(CSipMessage& message, CStr& payload);
+    // The URI of the message's first header of the type in the form (the
+    // address formatter's detail level); empty when the message has none.
+    static CStr HeaderUriText(CSipMessage& message, URLType header, int32_t detail);
+    static constexpr int32_t kUriShortForm = 1; // scheme, user, host, port
+    static constexpr int32_t kUriFullForm = 2;  // and the URI's parameters
 
     // The media operations log their entry, find the line (reason 11) and
     // check its state (reason 12). `media` is an array of `mediaCount`
@@ -624,7 +630,8 @@ public:
     // otherwise false when exact; otherwise true when b's is empty or a's
     // begins with b's.
     static bool MediaTypesMatch(CSdp& a, CSdp& b, bool exact);
-    // "to" and "from" with the message's addresses in full form.
+    // "to" and "from" with the message's addresses in full form
+    // (LineSetDialogUris.cpp).
     void AppendFullToAndFrom(CSipMessage* message, CStr& payload);
     // "privacy=id" when the message's Privacy includes "id".
     void AppendPrivacy(CSipMessage* message, CStr& payload);

@@ -25,16 +25,6 @@ constexpr char kCancelNoLine[] = "Call Leg-Transaction does not exist";
 constexpr int32_t kTransferNone = 0;
 constexpr int32_t kTransferCompleted = 4;
 
-// The address of the message's header in full form, counted under key.
-void AppendFullAddress(CSipMessage& message, URLType header, const char* key, CStr& payload)
-{
-    CStr text;
-    CSipAddress address;
-    if (message.GetURLFromHeader(header, 0, address) == 1)
-        address.Format(text, 2);
-    AppendCountedPair(payload, key, text.GetText());
-}
-
 // A BYE is taken in the states of a call that has not ended.
 constexpr CAllowedStates kByeStates = {LINESTATE_OUTBOUNDNEGOTIATION,
                                        LINESTATE_INBOUNDNEGOTIATION,
@@ -189,8 +179,8 @@ void CLineSet::RequestBye(int32_t lineId, CSipMessage* request)
                            line->mAnswerSdp.m_connectionAddress.GetText());
     CStr payload;
     AppendLineIdentity(payload, lineId);
-    AppendFullAddress(*request, URL_FROM, "from", payload);
-    AppendFullAddress(*request, URL_TO, "to", payload);
+    request->GetURLData(URL_FROM, payload);
+    request->GetURLData(URL_TO, payload);
     if (line->mTransferProgress != kTransferNone && line->mTransferProgress != kTransferCompleted) {
         LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                            "CLineSet::RequestBye - Transfer is in progress - waiting for NOTIFY - terminated\n");

@@ -15,16 +15,6 @@ namespace ZHSIP {
 
 namespace {
 
-// The address of the message's header in full form; empty when none.
-CStr InfoFullAddress(CSipMessage& message, URLType header)
-{
-    CStr text;
-    CSipAddress address;
-    if (message.GetURLFromHeader(header, 0, address) == 1)
-        address.Format(text, 2);
-    return text;
-}
-
 constexpr CAllowedStates kInfoStates = {LINESTATE_CONNECTED, LINESTATE_OUTBOUNDIM, LINESTATE_OUTBOUNDINFO};
 
 } // namespace
@@ -105,12 +95,12 @@ void CLineSet::RequestInfo(int32_t lineId, CSipMessage* request)
     CStr attachments;
     if (AppendAttachments(request, line, attachments) != 0 && !attachments.IsEmpty())
         AppendCountedPair(payload, LineSetEvent::kAttachments, attachments.GetText());
-    AppendCountedPair(payload, "from", InfoFullAddress(*request, URL_FROM).GetText());
+    AppendCountedPair(payload, "from", HeaderUriText(*request, URL_FROM, kUriFullForm).GetText());
     CStr fromName;
     request->GetDisplayNameFromFromHeader(fromName);
     if (!fromName.IsEmpty())
         AppendCountedPair(payload, "fromName", fromName.GetText());
-    AppendCountedPair(payload, "to", InfoFullAddress(*request, URL_TO).GetText());
+    AppendCountedPair(payload, "to", HeaderUriText(*request, URL_TO, kUriFullForm).GetText());
     RaiseEvent(CRemoteInfoEvent::kEventName, payload);
 }
 

@@ -46,16 +46,6 @@ bool IsOfferUnanswered(SessionCtxt& line)
            line.mOfferSdp.GetNegotiationMode() == kSdpModeOffer && line.mAnswerSdp.GetMediaCount(nullptr) == 0;
 }
 
-// The address of the message's From header in full form; empty when none.
-CStr FullFrom(CSipMessage& message)
-{
-    CStr text;
-    CSipAddress address;
-    if (message.GetURLFromHeader(URL_FROM, 0, address) == 1)
-        address.Format(text, 2);
-    return text;
-}
-
 // Takes the request's SDP as the line's new offer. False when it was
 // refused (400 for media that do not continue the call's, 488 and the line
 // reset for an IPv6 address); then nothing more is done with the request.
@@ -147,7 +137,12 @@ void CLineSet::RequestReInvite(int32_t lineId, CSipMessage* request)
     RefreshRemoteContact(request, line);
     CStr payload;
     AppendLineIdentity(payload, lineId);
-    AppendCountedPair(payload, "from", FullFrom(*request).GetText());
+    request->GetURLData(URL_FROM, payload);
+    request->GetURLData(URL_CONTACT, payload);
+    request->GetURLData(URL_P_ASSERTED_IDENTITY, payload);
+    CStr alertInfo;
+    if (request->GetAlertInfoParameterData(alertInfo) == 1)
+        AppendCountedPair(payload, "alertInfoParams", alertInfo.GetText());
     AppendConferenceUri(request, payload);
     AppendUserData(request, payload, line);
 
@@ -204,6 +199,8 @@ void CLineSet::RequestUpdate(int32_t lineId, CSipMessage* request)
     if (!fromName.IsEmpty())
         AppendCountedPair(payload, "fromName", fromName.GetText());
     AppendPrivacy(request, payload);
+    request->GetURLData(URL_CONTACT, payload);
+    request->GetURLData(URL_P_ASSERTED_IDENTITY, payload);
     AppendUserData(request, payload, line);
 
     if (request->IncludesSDP() == 0) {

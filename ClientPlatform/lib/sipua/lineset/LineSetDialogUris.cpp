@@ -1,5 +1,5 @@
-// CLineSet: the dialog addresses that the reports of a call's time-outs and
-// media changes carry.
+// CLineSet: the dialog addresses that the reports of a call's requests,
+// responses, time-outs and media changes carry.
 #include "sipua/lineset/LineSet.h"
 
 #include "sipua/msg/CSipMessage.h"
@@ -8,25 +8,25 @@
 
 namespace ZHSIP {
 
-namespace {
-
-// The short form (scheme, user, host, port) of the message's From or To URI;
-// empty when the message has none.
-CStr DialogHeaderUri(CSipMessage& message, URLType header)
+CStr CLineSet::HeaderUriText(CSipMessage& message, URLType header, int32_t detail)
 {
     CStr uri;
     CSipAddress address;
     if (message.GetURLFromHeader(header, 0, address) == 1)
-        address.Format(uri, 1);
+        address.Format(uri, detail);
     return uri;
 }
 
-} // namespace
-
 void CLineSet::AppendDialogUris(CSipMessage& message, CStr& payload)
 {
-    AppendCountedPair(payload, "to", DialogHeaderUri(message, URL_TO).GetText());
-    AppendCountedPair(payload, "from", DialogHeaderUri(message, URL_FROM).GetText());
+    AppendCountedPair(payload, "to", HeaderUriText(message, URL_TO, kUriShortForm).GetText());
+    AppendCountedPair(payload, "from", HeaderUriText(message, URL_FROM, kUriShortForm).GetText());
+}
+
+void CLineSet::AppendFullToAndFrom(CSipMessage* message, CStr& payload)
+{
+    AppendCountedPair(payload, "to", HeaderUriText(*message, URL_TO, kUriFullForm).GetText());
+    AppendCountedPair(payload, "from", HeaderUriText(*message, URL_FROM, kUriFullForm).GetText());
 }
 
 } // namespace ZHSIP

@@ -31,15 +31,6 @@ void AppendInviteNumber(CStr& payload, const char* key, int32_t value)
     AppendPair(payload, key, number.GetText());
 }
 
-// The address of the message's header in full form; empty when unreadable.
-void FullAddress(CSipMessage& message, URLType type, CStr& text)
-{
-    CSipAddress address;
-    text.Assign(nullptr);
-    if (message.GetURLFromHeader(type, 0, address) == 1)
-        address.Format(text, 2);
-}
-
 } // namespace
 
 void CLineSet::InviteResponse(CSipMessage* response, int32_t lineId, int32_t code, const char* reason)
@@ -364,15 +355,6 @@ bool CLineSet::MediaTypesMatch(CSdp& a, CSdp& b, bool exact)
     if (second.IsEmpty())
         return true;
     return std::strncmp(first.GetText(), second.GetText(), std::strlen(second.GetText())) == 0;
-}
-
-void CLineSet::AppendFullToAndFrom(CSipMessage* message, CStr& payload)
-{
-    CStr text;
-    FullAddress(*message, URL_TO, text);
-    AppendCountedPair(payload, "to", text.GetText());
-    FullAddress(*message, URL_FROM, text);
-    AppendCountedPair(payload, "from", text.GetText());
 }
 
 void CLineSet::AppendPrivacy(CSipMessage* message, CStr& payload)

@@ -180,9 +180,13 @@ TEST_F(LineSetInDialogRequestTest, ReInviteWithAnOfferReportsAMediaChangeAndKeep
     EXPECT_EQ(line->mMediaVersion, 2);
     EXPECT_EQ(line->mSameMediaVersion, 0);
     EXPECT_STREQ(line->mRemoteContact.GetText(), "sip:bob@198.51.100.7");
-    EXPECT_EQ(m_events.TakeEvents(), (std::vector<std::string>{"REMOTE_MEDIACHANGE " + std::string(kDialogIdentity) +
-                                                               "&from[19]sip:bob@example.com&mediaRetrieval=1"
-                                                               "&media[7]audio:1"}));
+    // The caller's address record and the Contact list.
+    EXPECT_EQ(m_events.TakeEvents(),
+              (std::vector<std::string>{"REMOTE_MEDIACHANGE " + std::string(kDialogIdentity) +
+                                        "&from[85]displayText[3]Bob&url[19]sip:bob@example.com&headerParams[0]"
+                                        "&parameters[0]&headers[0]&contacts[96]{92}displayText[0]"
+                                        "&url[20]sip:bob@198.51.100.7&headerParams[9]isfocus=0&parameters[0]&headers[0]"
+                                        "&mediaRetrieval=1&media[7]audio:1"}));
 }
 
 TEST_F(LineSetInDialogRequestTest, ReInviteWithoutOfferAsksForOne)
@@ -268,7 +272,8 @@ TEST_F(LineSetInDialogRequestTest, UpdateWithAnOfferSavesTheStateItInterrupts)
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0], "REMOTE_MEDIACHANGE " + std::string(kDialogIdentity) +
                              "&to[21]sip:agent@example.com&from[19]sip:bob@example.com&fromName[3]Bob"
-                             "&mediaRetrieval=1&media[7]audio:1");
+                             "&contacts[96]{92}displayText[0]&url[20]sip:bob@198.51.100.7&headerParams[9]isfocus=0"
+                             "&parameters[0]&headers[0]&mediaRetrieval=1&media[7]audio:1");
 }
 
 TEST_F(LineSetInDialogRequestTest, UpdateWithoutOfferIsAnsweredAtOnce)
@@ -342,9 +347,11 @@ TEST_F(LineSetInDialogRequestTest, ByeEndsTheCallByState)
         ASSERT_EQ(after != nullptr, row.lineKept);
         const auto events = m_events.TakeEvents();
         if (row.code == 200)
-            EXPECT_EQ(events, (std::vector<std::string>{"REMOTE_DISCONNECT " + std::string(kDialogIdentity) +
-                                                        "&from[19]sip:bob@example.com"
-                                                        "&to[21]sip:agent@example.com"}));
+            EXPECT_EQ(events, (std::vector<std::string>{
+                                  "REMOTE_DISCONNECT " + std::string(kDialogIdentity) +
+                                  "&from[85]displayText[3]Bob&url[19]sip:bob@example.com&headerParams[0]"
+                                  "&parameters[0]&headers[0]&to[84]displayText[0]&url[21]sip:agent@example.com"
+                                  "&headerParams[0]&parameters[0]&headers[0]"}));
         else
             EXPECT_TRUE(events.empty());
         if (after != nullptr) {
