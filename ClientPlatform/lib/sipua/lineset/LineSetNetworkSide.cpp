@@ -14,12 +14,8 @@ void LogNotHandled(const char* handler, int32_t lineId)
 
 } // namespace
 
-void CLineSet::RequestRegister(int32_t lineId, const char*, CSipMessage*) { LogNotHandled("RequestRegister", lineId); }
-void CLineSet::RequestSubscribe(int32_t lineId, CSipMessage*) { LogNotHandled("RequestSubscribe", lineId); }
-void CLineSet::RequestNewSubscribe(const char*, CSipMessage*) { LogNotHandled("RequestNewSubscribe", -1); }
 void CLineSet::RequestReInvite(int32_t lineId, CSipMessage*) { LogNotHandled("RequestReInvite", lineId); }
 void CLineSet::RequestNewInvite(const char*, CSipMessage*) { LogNotHandled("RequestNewInvite", -1); }
-void CLineSet::RequestPublish(int32_t lineId, const char*, CSipMessage*) { LogNotHandled("RequestPublish", lineId); }
 void CLineSet::RequestReferInDialog(int32_t lineId, CSipMessage*) { LogNotHandled("RequestReferInDialog", lineId); }
 
 uint32_t CLineSet::RequestNewRefer(const char*, CSipMessage*, bool)
@@ -30,8 +26,6 @@ uint32_t CLineSet::RequestNewRefer(const char*, CSipMessage*, bool)
 
 void CLineSet::RequestUpdate(int32_t lineId, CSipMessage*) { LogNotHandled("RequestUpdate", lineId); }
 void CLineSet::RequestAck(int32_t lineId, CSipMessage*) { LogNotHandled("RequestAck", lineId); }
-void CLineSet::RequestNotify(int32_t lineId, CSipMessage*) { LogNotHandled("RequestNotify", lineId); }
-void CLineSet::RequestUnSolicitedNotify(CSipMessage*) { LogNotHandled("RequestUnSolicitedNotify", -1); }
 void CLineSet::RequestBye(int32_t lineId, CSipMessage*) { LogNotHandled("RequestBye", lineId); }
 void CLineSet::RequestCancel(int32_t lineId, CSipMessage*) { LogNotHandled("RequestCancel", lineId); }
 void CLineSet::RequestInfo(int32_t lineId, CSipMessage*) { LogNotHandled("RequestInfo", lineId); }

@@ -113,6 +113,12 @@ public:
     int32_t mObservingLineID = -1;                    // told about this line's transfer progress
     COwnedList<Utils::CStringW> mBandwidthAttributes; // written into every SDP of the line
     CStr mEntityTag;                                  // SIP-ETag of the publication
+    int32_t mPublishTime = 0;                         // seconds since 1970 of the last accepted PUBLISH
+    int32_t mPublishExpires = 0;                      // seconds the far end's publication lasts
+    int32_t mTransferProgress = 0;                    // 3: the transfer runs, 4: it ended, 0: the call had ended
+    // The line only carries an unsolicited NOTIFY's attachments: it goes once
+    // the last of them was fetched.
+    uint8_t mReleaseAfterAttachments = 0;
     int32_t mCallPurpose = kPurposeNone;
     CSipAddress* mRedirectContact = nullptr; // Contact of a redirect, consumed by AcceptRedirect
     int32_t mCorrelatedLineID = -1;          // line whose user data and digits a new call copies
