@@ -67,7 +67,7 @@ void AppendNotifyState(const CStr& state, int32_t retryAfter, CStr& payload)
     }
 }
 
-std::string LowerCase(const char* text)
+std::string LowerPackageName(const char* text)
 {
     std::string lower = text != nullptr ? text : "";
     for (char& character : lower)
@@ -75,7 +75,7 @@ std::string LowerCase(const char* text)
     return lower;
 }
 
-bool ContainsText(const CStr& text, const char* part)
+bool CredentialUriHas(const CStr& text, const char* part)
 {
     return !text.IsEmpty() && std::string(text.GetText()).find(part) != std::string::npos;
 }
@@ -124,11 +124,11 @@ void CLineSet::RequestNotify(int32_t lineId, CSipMessage* request)
         GenerateResponse(nullptr, line, request, 400, "Bad Request (No Event Package)", nullptr, nullptr, -1, false);
         return;
     }
-    const std::string lowerPackage = LowerCase(package.GetText());
+    const std::string lowerPackage = LowerPackageName(package.GetText());
     // The dialog state of an agent login or logout is not reported while the
     // login's authentication is under way.
     if (lowerPackage == "dialog" && line->mTimer != nullptr && mCredentials != nullptr &&
-        (ContainsText(mCredentials->uri, "agent-login") || ContainsText(mCredentials->uri, "agent-logout")))
+        (CredentialUriHas(mCredentials->uri, "agent-login") || CredentialUriHas(mCredentials->uri, "agent-logout")))
         return;
     const int32_t cseq = request->GetCSeqNum();
     if (cseq <= line->mRemoteCSeq) {
