@@ -554,7 +554,7 @@ public:
     static void AppendFromAndTo(const CStr& from, const CStr& to, CStr& payload);
     // "attachments" with the message's bodies other than SDP, which the line
     // keeps; nothing without such bodies.
-    void AppendNotifyAttachments(CSipMessage* message, SessionCtxt* line, CStr& payload);
+    void AppendRequestAttachments(CSipMessage* message, SessionCtxt* line, CStr& payload);
     // A copy of a received request that a line's message slot may own (the
     // line manager frees the request itself); null when none can be made.
     static CSipMessage* KeptCopy(CSipMessage& request);

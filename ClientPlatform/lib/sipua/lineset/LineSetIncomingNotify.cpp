@@ -185,7 +185,7 @@ void CLineSet::RequestNotify(int32_t lineId, CSipMessage* request)
         state.Assign("terminated");
     }
     AppendNotifyState(state, retryAfter, payload);
-    AppendNotifyAttachments(request, line, payload);
+    AppendRequestAttachments(request, line, payload);
     RaiseEvent(CRemoteNotificationEvent::kEventName, payload);
     if (state.IsEqual("terminated"))
         ResetLine(line);
@@ -245,7 +245,7 @@ void CLineSet::RequestNotifyForRefer(int32_t lineId, CSipMessage* request)
     CStr number;
     number.AppendInt(code);
     AppendPair(payload, "responseCode", number.GetText());
-    AppendNotifyAttachments(request, line, payload);
+    AppendRequestAttachments(request, line, payload);
     RaiseEvent(CRemoteNotificationEvent::kEventName, payload);
     if ((line->mTransferProgress == 0 || line->mTransferProgress == 4) && line->mLineState == LINESTATE_TERMINATED)
         ResetLine(line);
@@ -310,7 +310,7 @@ void CLineSet::RequestUnSolicitedNotify(CSipMessage* request)
     if (GenerateResponse(nullptr, line, request, 200, "OK", nullptr, nullptr, -1, false) < 0)
         state.Assign("terminated");
     AppendNotifyState(state, retryAfter, payload);
-    AppendNotifyAttachments(request, line, payload);
+    AppendRequestAttachments(request, line, payload);
     RaiseEvent(CRemoteUnSolicitedNotificationEvent::kEventName, payload);
     // The line only carries the notice: it goes once its attachments were
     // fetched, at once when it has none.

@@ -27,7 +27,7 @@ void CLineSet::AppendFromAndTo(const CStr& from, const CStr& to, CStr& payload)
     AppendCountedPair(payload, "to", to.GetText());
 }
 
-void CLineSet::AppendNotifyAttachments(CSipMessage* message, SessionCtxt* line, CStr& payload)
+void CLineSet::AppendRequestAttachments(CSipMessage* message, SessionCtxt* line, CStr& payload)
 {
     CStr attachments;
     if (AppendAttachments(message, line, attachments) == 1 && !attachments.IsEmpty())

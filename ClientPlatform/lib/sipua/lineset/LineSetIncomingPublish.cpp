@@ -137,7 +137,7 @@ void CLineSet::RequestPublish(int32_t, const char* callId, CSipMessage* request)
 
     line->mPublishTime = now;
     line->mPublishExpires = expiry;
-    AppendNotifyAttachments(request, line, payload);
+    AppendRequestAttachments(request, line, payload);
     RaiseEvent(LineSetEvent::kRemotePublish, payload);
     if (expiry == 0)
         ResetLine(line);
