@@ -572,6 +572,26 @@ public:
     virtual void RequestInfo(int32_t lineId, CSipMessage* request);
     virtual void RequestPrack(int32_t lineId, CSipMessage* request);
 
+    // ---- incoming subscriptions, notifications, publications and
+    // registrations (LineSetIncomingSubscriptions.cpp,
+    // LineSetIncomingNotify.cpp, LineSetIncomingPublish.cpp,
+    // LineSetIncomingRegister.cpp, LineSetIncomingParts.cpp) ----
+
+    // A NOTIFY of the "refer" package on the line: the progress of the
+    // transfer it asked for, with the sipfrag's status code.
+    void RequestNotifyForRefer(int32_t lineId, CSipMessage* request);
+    // The From and To URIs of the message in short form (scheme, user,
+    // host, port); empty when missing.
+    static void ShortFromAndTo(CSipMessage& message, CStr& from, CStr& to);
+    // "from" and "to" with those URIs, counted.
+    static void AppendFromAndTo(const CStr& from, const CStr& to, CStr& payload);
+    // "attachments" with the message's bodies other than SDP, which the line
+    // keeps; nothing without such bodies.
+    void AppendRequestAttachments(CSipMessage* message, SessionCtxt* line, CStr& payload);
+    // A copy of a received request that a line's message slot may own (the
+    // line manager frees the request itself); null when none can be made.
+    static CSipMessage* KeptCopy(CSipMessage& request);
+
     // A 401 or 407 to the line's last request (LineSetChallenges.cpp): true
     // when the request was sent again with credentials (or the challenge
     // belongs to an older request and is dropped), false when the response

@@ -78,6 +78,10 @@ uint32_t CLineSet::GetAttachment(int32_t lineId, const char* attachmentId, sLMAt
     if (match->GetDetails(*out) == 0)
         return LineSetFailure(kReasonBufferFailed);
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::GetAttachment for lineID <%d> - done\n", lineId);
+    // A line that only carried a notice has served its purpose once its last
+    // attachment was fetched.
+    if (line->mReleaseAfterAttachments != 0 && line->mAttachments.GetCount() == 1)
+        ResetLine(line);
     return kSuccessCode;
 }
 

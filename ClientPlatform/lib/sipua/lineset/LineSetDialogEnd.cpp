@@ -22,8 +22,6 @@ constexpr char kByeNoLine[] = "Call Leg/Transaction does not exist";
 constexpr char kCancelNoLine[] = "Call Leg-Transaction does not exist";
 
 // Transfer progress values that leave no NOTIFY to wait for.
-constexpr int32_t kTransferNone = 0;
-constexpr int32_t kTransferCompleted = 4;
 
 // A BYE is taken in the states of a call that has not ended.
 constexpr CAllowedStates kByeStates = {LINESTATE_OUTBOUNDNEGOTIATION,
@@ -181,7 +179,7 @@ void CLineSet::RequestBye(int32_t lineId, CSipMessage* request)
     AppendLineIdentity(payload, lineId);
     request->GetURLData(URL_FROM, payload);
     request->GetURLData(URL_TO, payload);
-    if (line->mTransferProgress != kTransferNone && line->mTransferProgress != kTransferCompleted) {
+    if (line->mTransferProgress != kTransferProgressNone && line->mTransferProgress != kTransferProgressCompleted) {
         LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                            "CLineSet::RequestBye - Transfer is in progress - waiting for NOTIFY - terminated\n");
         // The line stays listed, ended, so that the transfer's last NOTIFY

@@ -16,8 +16,6 @@ namespace ZHSIP {
 namespace {
 
 // Transfer progress of a line: none, and the transfer's outcome reported.
-constexpr int32_t kDialogResponseNoTransfer = 0;
-constexpr int32_t kDialogResponseTransferDone = 4;
 
 bool IsRelayLine(const SessionCtxt& line)
 {
@@ -72,8 +70,8 @@ void CLineSet::ByeResponse(CSipMessage* response, int32_t lineId, int32_t code, 
         AppendLineIdentity(payload, lineId);
         AppendFullToAndFrom(response, payload);
         RaiseEvent(CLocalDisconnectEvent::kEventName, payload);
-        if (line->mTransferProgress != kDialogResponseNoTransfer &&
-            line->mTransferProgress != kDialogResponseTransferDone) {
+        if (line->mTransferProgress != kTransferProgressNone &&
+            line->mTransferProgress != kTransferProgressCompleted) {
             LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                                "CLineSet::ByeResponse -> LineID %d terminated but still waiting for xfer to "
                                "complete...\n",
@@ -218,7 +216,7 @@ void CLineSet::ReferResponse(CSipMessage* response, int32_t lineId, int32_t code
         LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                            "CLineSet::ReferResponse: lineID <%d> - line has transitioned to an unexpected state\n",
                            lineId);
-        line->mTransferProgress = kDialogResponseNoTransfer;
+        line->mTransferProgress = kTransferProgressNone;
         return;
     }
     if (!IsLastRequestAnswered(*response, *line, "CLineSet::ReferResponse: Seq number error\n") || code < 200)
@@ -240,7 +238,7 @@ void CLineSet::ReferResponse(CSipMessage* response, int32_t lineId, int32_t code
             LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                                "CLineSet::ReferResponse: REFER was rejected by remote party. SIP Error Code= %d\n",
                                code);
-        line->mTransferProgress = kDialogResponseNoTransfer;
+        line->mTransferProgress = kTransferProgressNone;
     }
     // An out-of-dialog REFER waits for its NOTIFYs once accepted and ends
     // when refused; a line whose call has ended already ends with the

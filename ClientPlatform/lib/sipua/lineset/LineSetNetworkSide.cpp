@@ -14,10 +14,6 @@ void LogNotHandled(const char* handler, int32_t lineId)
 
 } // namespace
 
-void CLineSet::RequestRegister(int32_t lineId, const char*, CSipMessage*) { LogNotHandled("RequestRegister", lineId); }
-void CLineSet::RequestSubscribe(int32_t lineId, CSipMessage*) { LogNotHandled("RequestSubscribe", lineId); }
-void CLineSet::RequestNewSubscribe(const char*, CSipMessage*) { LogNotHandled("RequestNewSubscribe", -1); }
-void CLineSet::RequestPublish(int32_t lineId, const char*, CSipMessage*) { LogNotHandled("RequestPublish", lineId); }
 void CLineSet::RequestReferInDialog(int32_t lineId, CSipMessage*) { LogNotHandled("RequestReferInDialog", lineId); }
 
 uint32_t CLineSet::RequestNewRefer(const char*, CSipMessage*, bool)
@@ -26,8 +22,6 @@ uint32_t CLineSet::RequestNewRefer(const char*, CSipMessage*, bool)
     return kSuccessCode;
 }
 
-void CLineSet::RequestNotify(int32_t lineId, CSipMessage*) { LogNotHandled("RequestNotify", lineId); }
-void CLineSet::RequestUnSolicitedNotify(CSipMessage*) { LogNotHandled("RequestUnSolicitedNotify", -1); }
 
 void CLineSet::InformObservingLine(int32_t observingLineId, int32_t, const char*, int32_t, int32_t)
 {

@@ -76,6 +76,12 @@ constexpr int32_t kTransferModeReplaces = 2;
 constexpr int32_t kTransferModeJoin = 3;
 
 // Transfer roles of a line.
+// Progress of a transfer the line takes part in, as its NOTIFYs report it.
+constexpr int32_t kTransferProgressNone = 0;      // none, or the call had ended
+constexpr int32_t kTransferProgressActive = 3;    // the transfer runs
+constexpr int32_t kTransferProgressCompleted = 4; // it ended
+constexpr int32_t kTransferProgressReferReceived = 5;
+
 constexpr int32_t kTransferRoleNone = 0;
 constexpr int32_t kTransferRoleTransferee = 2; // the line received a transfer request
 constexpr int32_t kTransferRoleNewCall = 3;    // the new call that carries out a transfer

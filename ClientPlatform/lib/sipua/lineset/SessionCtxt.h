@@ -116,6 +116,11 @@ public:
     int32_t mObservingLineID = -1;                    // told about this line's transfer progress
     COwnedList<Utils::CStringW> mBandwidthAttributes; // written into every SDP of the line
     CStr mEntityTag;                                  // SIP-ETag of the publication
+    int32_t mPublishTime = 0;                         // seconds since 1970 of the last accepted PUBLISH
+    int32_t mPublishExpires = 0;                      // seconds the far end's publication lasts
+    // The line only carries an unsolicited NOTIFY's attachments: it goes once
+    // the last of them was fetched.
+    uint8_t mReleaseAfterAttachments = 0;
     int32_t mCallPurpose = kPurposeNone;
     CSipAddress* mRedirectContact = nullptr; // Contact of a redirect, consumed by AcceptRedirect
     int32_t mCorrelatedLineID = -1;          // line whose user data and digits a new call copies
@@ -138,7 +143,7 @@ public:
     // Requests of the far end inside the call's dialog.
     uint8_t mSameMediaVersion = 0; // the far end's new offer kept the version last reported
     uint8_t mPrackAfterAnswer = 0; // the call was answered while our reliable 1xx waited for its PRACK
-    int32_t mTransferProgress = 0; // 0 none, 3 active, 4 completed, 5 REFER received
+    int32_t mTransferProgress = kTransferProgressNone; // kTransferProgress*
 
 private:
     // Stores the message into the slot, as the slot setters say.
