@@ -37,11 +37,6 @@ void CLineSet::RequestCancel(int32_t lineId, CSipMessage*) { LogNotHandled("Requ
 void CLineSet::RequestInfo(int32_t lineId, CSipMessage*) { LogNotHandled("RequestInfo", lineId); }
 void CLineSet::RequestPrack(int32_t lineId, CSipMessage*) { LogNotHandled("RequestPrack", lineId); }
 
-void CLineSet::InformObservingLine(int32_t observingLineId, int32_t, const char*, int32_t, int32_t)
-{
-    LogNotHandled("InformObservingLine", observingLineId);
-}
-
 void CLineSet::MessageResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("MessageResponse", lineId); }
 void CLineSet::ByeResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("ByeResponse", lineId); }
 void CLineSet::CancelResponse(CSipMessage*, int32_t lineId, int32_t, const char*) { LogNotHandled("CancelResponse", lineId); }
