@@ -695,6 +695,33 @@ public:
     void NotifyForRefer(int32_t lineId, const char* state, const char* reason, int32_t expires,
                         const sLMContent* bodies, int32_t count);
 
+    // ---- control by REFER (LineSetReferControl.cpp,
+    // LineSetReferControlActions.cpp, LineSetReferInDialog.cpp) ----
+    // Out-of-dialog REFERs get a line of kind DIALOGTYPE_REFER_INBOUND that
+    // stands for the request until the application accepts it; every
+    // refusal answers with the line's fresh tag and resets the line.
+
+    // A REFER for remote call control (SIP URI or feature URN): one CONTROL_*
+    // event; failure with reason kReasonInvalidLine on a first try whose
+    // target dialog is not here.
+    uint32_t ProcessControlRefer(const char* callId, CSipMessage* request, bool secondTry);
+    // A REFER with an action URN: one PRESENCE_* event.
+    uint32_t ProcessQeltoActionOODRefer(const char* callId, CSipMessage* request);
+    // The start both share: a line for the To address holding a copy of the
+    // REFER (100 "Trying" sent when asked), the payload begun with its
+    // Refer-To record. Null when refused; `result` then holds the result.
+    SessionCtxt* StartOutOfDialogRefer(const char* callId, CSipMessage* request, const char* handler, bool sendTrying,
+                                       CStr& tag, CStr& payload, uint32_t& result);
+    // Answers the REFER with the code and reason and our tag, resets the
+    // line; failure with reason kReasonMissingRecord.
+    uint32_t RefuseOutOfDialogRefer(SessionCtxt* line, CSipMessage* request, int32_t code, const char* reason,
+                                    const char* tag);
+    // "from", "to", "contacts", "pais" and "acceptContactExtendedParameter"
+    // of the REFER.
+    void AppendReferParties(CSipMessage* request, CStr& payload);
+    // True when the message came from the line set's proxy, resolved.
+    bool IsFromOwnProxy(CSipMessage* message);
+
     // ---- members ----
 
     CStr mLineSetName;                // address of record; user and host of every Contact

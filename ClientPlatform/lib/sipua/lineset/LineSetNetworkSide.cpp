@@ -20,13 +20,6 @@ void CLineSet::RequestNewSubscribe(const char*, CSipMessage*) { LogNotHandled("R
 void CLineSet::RequestReInvite(int32_t lineId, CSipMessage*) { LogNotHandled("RequestReInvite", lineId); }
 void CLineSet::RequestNewInvite(const char*, CSipMessage*) { LogNotHandled("RequestNewInvite", -1); }
 void CLineSet::RequestPublish(int32_t lineId, const char*, CSipMessage*) { LogNotHandled("RequestPublish", lineId); }
-void CLineSet::RequestReferInDialog(int32_t lineId, CSipMessage*) { LogNotHandled("RequestReferInDialog", lineId); }
-
-uint32_t CLineSet::RequestNewRefer(const char*, CSipMessage*, bool)
-{
-    LogNotHandled("RequestNewRefer", -1);
-    return kSuccessCode;
-}
 
 void CLineSet::RequestUpdate(int32_t lineId, CSipMessage*) { LogNotHandled("RequestUpdate", lineId); }
 void CLineSet::RequestAck(int32_t lineId, CSipMessage*) { LogNotHandled("RequestAck", lineId); }
