@@ -88,7 +88,6 @@ bool HasAcceptableUriLength(const std::string& uri)
     return uri.size() - start <= kMaxRequestUriLength;
 }
 
-
 // True when the REFER came from one of the configured SIP controllers or
 // from the line set's proxy, each resolved: only those servers may control
 // this station, and a REFER from elsewhere must not even move a line.

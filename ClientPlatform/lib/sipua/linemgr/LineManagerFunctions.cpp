@@ -428,10 +428,10 @@ uint32_t LineMgr_LineAcceptUnattendedTransfer(const char* lineSetName, int32_t l
                                               int32_t index)
 {
     CLineManager* manager = Started();
-    return manager != nullptr ? manager->LineAcceptUnattendedTransfer(lineSetName, lineId, newLineId, requestUri, media,
-                                                                      mediaCount, callAttributes, lineIdParam,
-                                                                      extraHeaders, uriParams, index)
-                              : kGeneralFailureCode;
+    return manager != nullptr
+               ? manager->LineAcceptUnattendedTransfer(lineSetName, lineId, newLineId, requestUri, media, mediaCount,
+                                                       callAttributes, lineIdParam, extraHeaders, uriParams, index)
+               : kGeneralFailureCode;
 }
 
 uint32_t LineMgr_LineAcceptOODAttendedTransfer(const char* lineSetName, int32_t observingLineId, int32_t newLineId,
@@ -440,10 +440,10 @@ uint32_t LineMgr_LineAcceptOODAttendedTransfer(const char* lineSetName, int32_t 
                                                ZHSIP::CNameValueList* callAttributes, int32_t index)
 {
     CLineManager* manager = Started();
-    return manager != nullptr ? manager->LineAcceptOODAttendedTransfer(lineSetName, observingLineId, newLineId,
-                                                                       requestUri, replacesData, media, mediaCount,
-                                                                       callAttributes, index)
-                              : kGeneralFailureCode;
+    return manager != nullptr
+               ? manager->LineAcceptOODAttendedTransfer(lineSetName, observingLineId, newLineId, requestUri,
+                                                        replacesData, media, mediaCount, callAttributes, index)
+               : kGeneralFailureCode;
 }
 
 uint32_t LineMgr_LineAcceptControlRequest(const char* lineSetName, int32_t lineId, uint8_t final, int32_t code,

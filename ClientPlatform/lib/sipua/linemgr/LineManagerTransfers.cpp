@@ -60,8 +60,8 @@ uint32_t CLineManager::LineAcceptAttendedTransfer(const char* lineSetName, int32
                                                   const char* requestUri, const char* dialogData,
                                                   const sLMMediaConnection* media, int32_t mediaCount,
                                                   CNameValueList* callAttributes, uint8_t useJoin, uint8_t isFocus,
-                                                  int32_t lineIdParam, const char* extraHeaders,
-                                                  const char* uriParams, uint8_t acceptSent, int32_t index)
+                                                  int32_t lineIdParam, const char* extraHeaders, const char* uriParams,
+                                                  uint8_t acceptSent, int32_t index)
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_ZHSIP,
                           "CLineManager::LineAcceptAttendedTransfer for originating lineID <%d>, transfer To lineID "
@@ -123,8 +123,8 @@ uint32_t CLineManager::LineAcceptQeltoActionOODRefer(const char* lineSetName, in
                        [&](CLineSet& lineSet) { return lineSet.AcceptQeltoActionOODRefer(lineId); });
 }
 
-uint32_t CLineManager::LineNotifyController(const char* lineSetName, int32_t lineId, int32_t code,
-                                            const char* phrase, int32_t index)
+uint32_t CLineManager::LineNotifyController(const char* lineSetName, int32_t lineId, int32_t code, const char* phrase,
+                                            int32_t index)
 {
     Utils::CLogger* log = Utils::Log();
     log->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::LineNotifyController for lineID <%d>\n", lineId);
@@ -143,7 +143,8 @@ uint32_t CLineManager::LineNotifyController(const char* lineSetName, int32_t lin
                          "CLineManager::LineNotifyController SessionCtxt is found, but lineSet is NULLPOINTER\n");
             return LineManagerFailure(kLineManagerInvalidLine);
         }
-        log->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::LineNotifyController SessionCtxt is found in another LineSet\n");
+        log->LogInfo(Utils::LOG_CAT_ZHSIP,
+                     "CLineManager::LineNotifyController SessionCtxt is found in another LineSet\n");
         return line->mOwner->NotifyController(lineId, code, phrase);
     });
 }

@@ -662,10 +662,9 @@ public:
     // 202 to the transfer request the line received (unless sent already),
     // then the transfer's call on newLineId.
     uint32_t AcceptAttendedTransfer(int32_t lineId, int32_t newLineId, const char* requestUri, const char* dialogData,
-                                    const sLMMediaConnection* media, int32_t mediaCount,
-                                    CNameValueList* callAttributes, uint8_t useJoin, uint8_t isFocus,
-                                    int32_t lineIdParam, const char* extraHeaders, const char* uriParams,
-                                    uint8_t acceptSent);
+                                    const sLMMediaConnection* media, int32_t mediaCount, CNameValueList* callAttributes,
+                                    uint8_t useJoin, uint8_t isFocus, int32_t lineIdParam, const char* extraHeaders,
+                                    const char* uriParams, uint8_t acceptSent);
     uint32_t AcceptUnattendedTransfer(int32_t lineId, int32_t newLineId, const char* requestUri,
                                       const sLMMediaConnection* media, int32_t mediaCount,
                                       CNameValueList* callAttributes, int32_t lineIdParam, const char* extraHeaders,

@@ -99,9 +99,9 @@ uint32_t CLineSet::AcceptAttendedTransfer(int32_t lineId, int32_t newLineId, con
         newLine->mReplacesData.Assign(dialogData);
         newLine->mTransferMode = kTransferModeReplaces;
     }
-    const uint32_t called = NewOutgoingCall(newLineId, requestUri, media, mediaCount, callAttributes, isFocus, nullptr,
-                                            nullptr, nullptr, 0, 0, 0, 0, nullptr, lineIdParam, extraHeaders,
-                                            uriParams, 0, 0);
+    const uint32_t called =
+        NewOutgoingCall(newLineId, requestUri, media, mediaCount, callAttributes, isFocus, nullptr, nullptr, nullptr, 0,
+                        0, 0, 0, nullptr, lineIdParam, extraHeaders, uriParams, 0, 0);
     return called == kSuccessCode ? kSuccessCode : LineSetFailure(kReasonInvalidArgument);
 }
 
@@ -128,8 +128,8 @@ uint32_t CLineSet::AcceptUnattendedTransfer(int32_t lineId, int32_t newLineId, c
     newLine->mReferringLineID = lineId;
     newLine->mTransferRole = kTransferRoleNewCall;
     newLine->mTransferMode = kTransferModeUnattended;
-    return NewOutgoingCall(newLineId, requestUri, media, mediaCount, callAttributes, 0, nullptr, nullptr, nullptr, 0,
-                           0, 0, 0, nullptr, lineIdParam, extraHeaders, uriParams, 0, 0);
+    return NewOutgoingCall(newLineId, requestUri, media, mediaCount, callAttributes, 0, nullptr, nullptr, nullptr, 0, 0,
+                           0, 0, nullptr, lineIdParam, extraHeaders, uriParams, 0, 0);
 }
 
 uint32_t CLineSet::AcceptOODAttendedTransfer(int32_t observingLineId, int32_t newLineId, const char* requestUri,

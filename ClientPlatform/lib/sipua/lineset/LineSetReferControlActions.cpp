@@ -43,9 +43,9 @@ struct SControlFeature {
     const char* const* event;
 };
 const SControlFeature kControlFeatures[] = {
-    {"initiatetransfer", &kInitXfer},         {"completetransfer", &kCompleteXfer},
-    {"initiateconference", &kInitConf},       {"completeconference", &kCompleteConf},
-    {"consultationcall", &kConsultCall},      {"consultsupervisor", &kConsultSupervisor},
+    {"initiatetransfer", &kInitXfer},     {"completetransfer", &kCompleteXfer},
+    {"initiateconference", &kInitConf},   {"completeconference", &kCompleteConf},
+    {"consultationcall", &kConsultCall},  {"consultsupervisor", &kConsultSupervisor},
     {"callsupervisor", &kCallSupervisor},
 };
 
@@ -232,8 +232,8 @@ uint32_t CLineSet::ProcessControlRefer(const char* callId, CSipMessage* request,
     } else if (!second.IsEmpty()) {
         replaces = true;
     } else if (Is(action, kCompleteXfer)) {
-        return RefuseOutOfDialogRefer(line, request, 403, "OOD Refer-To CompleteTransfer Error Missing Replaces Hdr type",
-                                      tag.GetText());
+        return RefuseOutOfDialogRefer(line, request, 403,
+                                      "OOD Refer-To CompleteTransfer Error Missing Replaces Hdr type", tag.GetText());
     }
 
     // Only the line set's own server asserts identities this side trusts.
@@ -302,12 +302,14 @@ uint32_t CLineSet::ProcessControlRefer(const char* callId, CSipMessage* request,
                 controlledLine->mCorrelationID.Assign(correlation.GetText());
         } else if (!Is(action, kMakeCall)) {
             if (!secondTry) {
-                LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::RequestNewRefer call is not found, need try once again.\n");
+                LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                                   "CLineSet::RequestNewRefer call is not found, need try once again.\n");
                 ResetLine(FindLine(dialogLineId));
                 ResetLine(line);
                 return LineSetFailure(kReasonInvalidLine);
             }
-            LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::RequestNewRefer call is not found, generate response.\n");
+            LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                               "CLineSet::RequestNewRefer call is not found, generate response.\n");
             ResetLine(FindLine(dialogLineId));
             return RefuseOutOfDialogRefer(line, request, 403, "Target Dialog Call not found", tag.GetText());
         }

@@ -95,7 +95,8 @@ void CLineSet::RequestReferInDialog(int32_t lineId, CSipMessage* request)
         AppendCountedPair(payload, "joinData", value.GetText());
         RaiseEvent(CInboundAttendedXferJoinRequestEvent::kEventName, payload);
         LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
-                           "CLineSet::RequestReferInDialog -> lineID <%d> attended Xfer join request received\n", lineId);
+                           "CLineSet::RequestReferInDialog -> lineID <%d> attended Xfer join request received\n",
+                           lineId);
         return;
     }
     if (name == "replaces") {
@@ -108,7 +109,8 @@ void CLineSet::RequestReferInDialog(int32_t lineId, CSipMessage* request)
         // A transfer that would replace a call of this very line set with
         // itself is refused.
         if (FindLineByDialog(callId.GetText(), toTag.GetText(), fromTag.GetText()) > 0) {
-            GenerateResponse(nullptr, line, request, 400, "Bad Request (Bad Replaces Info)", nullptr, nullptr, -1, false);
+            GenerateResponse(nullptr, line, request, 400, "Bad Request (Bad Replaces Info)", nullptr, nullptr, -1,
+                             false);
             return;
         }
         line->mTransferMode = kTransferModeReplaces;

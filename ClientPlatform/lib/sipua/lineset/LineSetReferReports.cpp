@@ -130,8 +130,8 @@ void CLineSet::NotifyForRefer(int32_t lineId, const char* state, const char* rea
 {
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::NotifyForRefer: Line %d\n", lineId);
     SessionCtxt* line = FindLine(lineId);
-    if (line == nullptr ||
-        !IsStateAllowed(*line, {LINESTATE_INBOUNDTRANSFER}, "NotifyForRefer: Line <%d>. Incorrect state. Current state= %s.\n"))
+    if (line == nullptr || !IsStateAllowed(*line, {LINESTATE_INBOUNDTRANSFER},
+                                           "NotifyForRefer: Line <%d>. Incorrect state. Current state= %s.\n"))
         return;
     if (line->mReferState != kReferAccepted && line->mReferState != kReferNotifySent)
         return;

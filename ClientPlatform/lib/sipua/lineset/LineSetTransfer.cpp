@@ -215,7 +215,7 @@ uint32_t CLineSet::UnattendedTransfer(int32_t lineId, const char* targetUri)
         CompleteCallUri(line->mRequestUri, mProxyPort, false);
     }
     if (!IsTransferStateAllowed(*line, {LINESTATE_CONNECTED, LINESTATE_OUTBOUNDTRANSFER},
-                        "Line state error: CLineSet::UnattendedTransfer: Line state= %s.\n"))
+                                "Line state error: CLineSet::UnattendedTransfer: Line state= %s.\n"))
         return LineSetFailure(kReasonWrongState);
 
     CSipMessage* refer = NewInDialogRequest(*line, "REFER");

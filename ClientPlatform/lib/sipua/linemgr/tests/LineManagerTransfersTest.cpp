@@ -76,9 +76,11 @@ constexpr char kTransferControl[] = "REFER sip:bob@192.0.2.10 SIP/2.0\n"
 
 TEST_F(LineManagerTransfersTest, AttendedTransferToACallOfAnotherLineSet)
 {
-    const int32_t call = LineWith(kTransferAlice, *alice, kTransferCall, LINESTATE_CONNECTED, DIALOGTYPE_INVITE_INBOUND);
+    const int32_t call =
+        LineWith(kTransferAlice, *alice, kTransferCall, LINESTATE_CONNECTED, DIALOGTYPE_INVITE_INBOUND);
     alice->MakeDialogTemplate(*alice->FindLine(call));
-    const int32_t target = LineWith(kTransferBob, *bob, kTransferCall, LINESTATE_WAITINGFORACK, DIALOGTYPE_INVITE_INBOUND);
+    const int32_t target =
+        LineWith(kTransferBob, *bob, kTransferCall, LINESTATE_WAITINGFORACK, DIALOGTYPE_INVITE_INBOUND);
     SessionCtxt* targetLine = bob->FindLine(target);
     targetLine->mCallID.Assign("carol-2");
     targetLine->mRequestUri.Assign("sip:erin@example.com");

@@ -105,6 +105,12 @@ TEST_F(LineSetReferControlTest, ControlActionsAndTheirRefusals)
         {"other response", "<sip:bob@example.net;method=invite;response=180>", kTargetDialog, nullptr,
          "SIP/2.0 403 OOD Refer-To Error response type"},
         {"no dialog", "<sip:bob@example.net;method=bye>", "", nullptr, "SIP/2.0 403 Target Dialog Call not found"},
+        {"initiate transfer", "<urn:feature:InitiateTransfer;target=tel:1234>", kTargetDialog, "CONTROL_INIT_XFER",
+         nullptr},
+        {"feature without target", "<urn:feature:initiatetransfer>", kTargetDialog, nullptr,
+         "SIP/2.0 403 OOD Refer-To Error urn_missing_target type"},
+        {"unknown feature", "<urn:feature:park;target=tel:1234>", kTargetDialog, nullptr,
+         "SIP/2.0 403 OOD Refer-To Error urn_operation_unsupported type"},
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.name);
