@@ -208,6 +208,52 @@ TEST_F(LineSetTransferTest, ActionReferIsAcceptedWithoutSubscriptionAndItsLineEn
     EXPECT_EQ(mLineSet.FindLine(kControlLine), nullptr);
 }
 
+TEST_F(LineSetTransferTest, OutOfDialogReferWithReplacementDataAndConference)
+{
+    mLineSet.SetDefaultProxy("example.com", "proxy.example.com");
+    SessionCtxt* line = AddLine(45, LINESTATE_RESERVED);
+    ASSERT_EQ(mLineSet.Refer(45, "sip:bob@example.net", "sip:dave@example.net", "call-3;local-tag=a;remote-tag=b",
+                             "sip:boss@example.com;qz-conference-id=77;qz-conference-media=audio",
+                             "c 3;to-tag=t;from-tag=f"),
+              kSuccessCode);
+    const std::string sent = LastSent();
+    EXPECT_EQ(sent.rfind("REFER sip:bob@example.net", 0), 0u) << sent;
+    EXPECT_EQ(Header(sent, "Refer-To"), "<sip:dave@example.net?Replaces=c%203%3Bto-tag%3Dt%3Bfrom-tag%3Df>") << sent;
+    EXPECT_NE(Header(sent, "Referred-By").find("qz-conference-id=77"), std::string::npos) << sent;
+    EXPECT_NE(Header(sent, "Referred-By").find("qz-conference-media=audio"), std::string::npos) << sent;
+    EXPECT_EQ(Header(sent, "Target-Dialog"), "call-3;local-tag=a;remote-tag=b") << sent;
+    EXPECT_EQ(line->mLineState, LINESTATE_OUTBOUNDREFER);
+    EXPECT_EQ(line->mDialogType, DIALOGTYPE_REFER_OUTBOUND);
+    EXPECT_NE(line->mDialogRequest, nullptr);
+
+    EXPECT_EQ(mLineSet.Refer(45, "", "sip:dave@example.net", nullptr, nullptr, nullptr),
+              LineSetFailure(kReasonInvalidArgument));
+    EXPECT_EQ(mLineSet.Refer(45, "sip:bob@example.net", "sip:dave@example.net", nullptr, nullptr, nullptr),
+              LineSetFailure(kReasonWrongState));
+}
+
+TEST_F(LineSetTransferTest, AcceptedTransferAnswersTheReferThenCalls)
+{
+    SessionCtxt* line = ConnectedCall(kCallLine);
+    EXPECT_EQ(mLineSet.AcceptUnattendedTransfer(kCallLine, 46, "sip:dave@example.net", nullptr, 0, nullptr, -1,
+                                                nullptr, nullptr),
+              LineSetFailure(kReasonWrongState));
+    line->mLineState = LINESTATE_INBOUNDTRANSFER;
+    line->mTransferRole = kTransferRoleTransferee;
+    SessionCtxt* newLine = AddLine(46, LINESTATE_RESERVED);
+    ASSERT_EQ(mLineSet.AcceptUnattendedTransfer(kCallLine, 46, "sip:dave@example.net", nullptr, 0, nullptr, -1,
+                                                nullptr, nullptr),
+              kSuccessCode);
+    ASSERT_EQ(mServer->sent.size(), 2u);
+    const std::string accepted = com::qelto::sip::built(*mServer->sent[0].message->GetSipMessage());
+    EXPECT_EQ(accepted.rfind("SIP/2.0 202 Accepted\r\n", 0), 0u) << accepted;
+    EXPECT_EQ(LastSent().rfind("INVITE sip:dave@example.net", 0), 0u) << LastSent();
+    EXPECT_EQ(line->mReferState, kReferAccepted);
+    EXPECT_EQ(newLine->mReferringLineID, kCallLine);
+    EXPECT_EQ(newLine->mTransferRole, kTransferRoleNewCall);
+    EXPECT_EQ(newLine->mTransferMode, kTransferModeUnattended);
+}
+
 } // namespace
 } // namespace testing
 } // namespace ZHSIP
