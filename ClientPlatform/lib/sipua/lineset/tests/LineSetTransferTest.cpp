@@ -235,14 +235,14 @@ TEST_F(LineSetTransferTest, OutOfDialogReferWithReplacementDataAndConference)
 TEST_F(LineSetTransferTest, AcceptedTransferAnswersTheReferThenCalls)
 {
     SessionCtxt* line = ConnectedCall(kCallLine);
-    EXPECT_EQ(mLineSet.AcceptUnattendedTransfer(kCallLine, 46, "sip:dave@example.net", nullptr, 0, nullptr, -1,
-                                                nullptr, nullptr),
+    EXPECT_EQ(mLineSet.AcceptUnattendedTransfer(kCallLine, 46, "sip:dave@example.net", nullptr, 0, nullptr, -1, nullptr,
+                                                nullptr),
               LineSetFailure(kReasonWrongState));
     line->mLineState = LINESTATE_INBOUNDTRANSFER;
     line->mTransferRole = kTransferRoleTransferee;
     SessionCtxt* newLine = AddLine(46, LINESTATE_RESERVED);
-    ASSERT_EQ(mLineSet.AcceptUnattendedTransfer(kCallLine, 46, "sip:dave@example.net", nullptr, 0, nullptr, -1,
-                                                nullptr, nullptr),
+    ASSERT_EQ(mLineSet.AcceptUnattendedTransfer(kCallLine, 46, "sip:dave@example.net", nullptr, 0, nullptr, -1, nullptr,
+                                                nullptr),
               kSuccessCode);
     ASSERT_EQ(mServer->sent.size(), 2u);
     const std::string accepted = com::qelto::sip::built(*mServer->sent[0].message->GetSipMessage());
