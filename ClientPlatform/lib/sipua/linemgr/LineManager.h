@@ -232,6 +232,38 @@ public:
                                                const char* target, const sLMMediaConnection* media,
                                                int32_t mediaCount, CNameValueList* callAttributes, int32_t index);
 
+    // ---- transfers and REFER (LineManagerTransfers.cpp) ----
+    // Each logs its entry and runs the line set's operation of the same
+    // purpose under the token.
+
+    uint32_t LineTransfer(const char* lineSetName, int32_t lineId, const char* targetUri, int32_t index);
+    // Lines of two line sets are transferred with both line records.
+    uint32_t LineTransfer(const char* lineSetName, int32_t lineId, int32_t targetLineId, uint8_t useJoin,
+                          int32_t index);
+    uint32_t LineRefer(const char* lineSetName, int32_t lineId, const char* requestUri, const char* referToUri,
+                       const char* targetDialog, const char* referredBy, const char* replacesData, int32_t index);
+    uint32_t LineReferFromRefer(const char* lineSetName, int32_t lineId, int32_t index);
+    uint32_t LineAcceptAttendedTransfer(const char* lineSetName, int32_t lineId, int32_t newLineId,
+                                        const char* requestUri, const char* dialogData,
+                                        const sLMMediaConnection* media, int32_t mediaCount,
+                                        CNameValueList* callAttributes, uint8_t useJoin, uint8_t isFocus,
+                                        int32_t lineIdParam, const char* extraHeaders, const char* uriParams,
+                                        uint8_t acceptSent, int32_t index);
+    uint32_t LineAcceptUnattendedTransfer(const char* lineSetName, int32_t lineId, int32_t newLineId,
+                                          const char* requestUri, const sLMMediaConnection* media, int32_t mediaCount,
+                                          CNameValueList* callAttributes, int32_t lineIdParam,
+                                          const char* extraHeaders, const char* uriParams, int32_t index);
+    uint32_t LineAcceptOODAttendedTransfer(const char* lineSetName, int32_t observingLineId, int32_t newLineId,
+                                           const char* requestUri, const char* replacesData,
+                                           const sLMMediaConnection* media, int32_t mediaCount,
+                                           CNameValueList* callAttributes, int32_t index);
+    uint32_t LineAcceptControlRequest(const char* lineSetName, int32_t lineId, uint8_t final, int32_t code,
+                                      int32_t index);
+    uint32_t LineAcceptQeltoActionOODRefer(const char* lineSetName, int32_t lineId, int32_t index);
+    // Runs in the line set that owns the line when the named one does not.
+    uint32_t LineNotifyController(const char* lineSetName, int32_t lineId, int32_t code, const char* phrase,
+                                  int32_t index);
+
     // ---- media of calls on lines (LineManagerMedia.cpp) ----
     // Each logs its entry and runs the line set's operation of the same
     // purpose under the token.

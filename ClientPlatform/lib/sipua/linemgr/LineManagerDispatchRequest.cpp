@@ -88,6 +88,38 @@ bool HasAcceptableUriLength(const std::string& uri)
     return uri.size() - start <= kMaxRequestUriLength;
 }
 
+// True when the REFER came from one of the configured SIP controllers or
+// from the line set's proxy, each resolved: only those servers may control
+// this station, and a REFER from elsewhere must not even move a line.
+bool IsTrustedReferSource(CSipMessage& request, CLineSet& lineSet, IUASettings& settings,
+                          const std::shared_ptr<ISIPServer>& server)
+{
+    if (lineSet.IsFromOwnProxy(&request))
+        return true;
+    const char* source = request.GetRemoteAddress();
+    if (!server || IsBlank(source))
+        return false;
+    const std::string controllers = ReadTextSetting(settings, Config::Param::SipControllerList, "");
+    size_t start = 0;
+    while (start < controllers.size()) {
+        size_t end = controllers.find(',', start);
+        if (end == std::string::npos)
+            end = controllers.size();
+        std::string entry = controllers.substr(start, end - start);
+        start = end + 1;
+        // "address[:port][;transport=name]": the address alone is compared.
+        entry = entry.substr(0, entry.find_first_of(":;"));
+        const size_t first = entry.find_first_not_of(' ');
+        if (first == std::string::npos)
+            continue;
+        CStr host(entry.substr(first, entry.find_last_not_of(' ') - first + 1).c_str());
+        int32_t port = 5060;
+        if (server->ResolveDNSName(host, port) && host.IsEqual(source))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void CLineManager::DispatchIncomingRequest(CSipMessage* request)
@@ -250,6 +282,11 @@ void CLineManager::DispatchOutOfDialogRefer(CSipMessage* request, CLineSet& line
     if (ReadIntSetting(*m_settings, Config::Param::EnableOODMsgTlsOnly, 1) != 0 &&
         request->GetTransport() != kTransportTls)
         return GenerateResponse(request, 400, "Bad Request(Via Protocol Mismatch)");
+    if (!IsTrustedReferSource(*request, lineSet, *m_settings, m_sipServer)) {
+        log->LogError(Utils::LOG_CAT_ZHSIP, "CLineManager::DispatchIncomingRequest REFER from untrusted source <%s>\n",
+                      request->GetRemoteAddress());
+        return GenerateResponse(request, 403, "Forbidden");
+    }
     if (lineSet.RequestNewRefer(callId.GetText(), request, false) != LineSetFailure(kReasonInvalidLine))
         return;
 

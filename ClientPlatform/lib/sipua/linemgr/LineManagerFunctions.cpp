@@ -377,6 +377,98 @@ uint32_t LineMgr_LineAcceptCallManagementScreening(const char* lineSetName, int3
                               : kGeneralFailureCode;
 }
 
+uint32_t LineMgr_LineTransferUnattended(const char* lineSetName, int32_t lineId, const char* targetUri, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineTransfer(lineSetName, lineId, targetUri, index) : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineTransferAttended(const char* lineSetName, int32_t lineId, int32_t targetLineId, uint8_t useJoin,
+                                      int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineTransfer(lineSetName, lineId, targetLineId, useJoin, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineRefer(const char* lineSetName, int32_t lineId, const char* requestUri, const char* referToUri,
+                           const char* targetDialog, const char* referredBy, const char* replacesData, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineRefer(lineSetName, lineId, requestUri, referToUri, targetDialog,
+                                                   referredBy, replacesData, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineReferFromRefer(const char* lineSetName, int32_t lineId, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineReferFromRefer(lineSetName, lineId, index) : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineAcceptAttendedTransfer(const char* lineSetName, int32_t lineId, int32_t newLineId,
+                                            const char* requestUri, const char* dialogData,
+                                            const ZHSIP::sLMMediaConnection* media, int32_t mediaCount,
+                                            ZHSIP::CNameValueList* callAttributes, uint8_t useJoin, uint8_t isFocus,
+                                            int32_t lineIdParam, const char* extraHeaders, const char* uriParams,
+                                            uint8_t acceptSent, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr
+               ? manager->LineAcceptAttendedTransfer(lineSetName, lineId, newLineId, requestUri, dialogData, media,
+                                                     mediaCount, callAttributes, useJoin, isFocus, lineIdParam,
+                                                     extraHeaders, uriParams, acceptSent, index)
+               : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineAcceptUnattendedTransfer(const char* lineSetName, int32_t lineId, int32_t newLineId,
+                                              const char* requestUri, const ZHSIP::sLMMediaConnection* media,
+                                              int32_t mediaCount, ZHSIP::CNameValueList* callAttributes,
+                                              int32_t lineIdParam, const char* extraHeaders, const char* uriParams,
+                                              int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr
+               ? manager->LineAcceptUnattendedTransfer(lineSetName, lineId, newLineId, requestUri, media, mediaCount,
+                                                       callAttributes, lineIdParam, extraHeaders, uriParams, index)
+               : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineAcceptOODAttendedTransfer(const char* lineSetName, int32_t observingLineId, int32_t newLineId,
+                                               const char* requestUri, const char* replacesData,
+                                               const ZHSIP::sLMMediaConnection* media, int32_t mediaCount,
+                                               ZHSIP::CNameValueList* callAttributes, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr
+               ? manager->LineAcceptOODAttendedTransfer(lineSetName, observingLineId, newLineId, requestUri,
+                                                        replacesData, media, mediaCount, callAttributes, index)
+               : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineAcceptControlRequest(const char* lineSetName, int32_t lineId, uint8_t final, int32_t code,
+                                          int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineAcceptControlRequest(lineSetName, lineId, final, code, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineAcceptQeltoActionOODRefer(const char* lineSetName, int32_t lineId, int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineAcceptQeltoActionOODRefer(lineSetName, lineId, index)
+                              : kGeneralFailureCode;
+}
+
+uint32_t LineMgr_LineNotifyController(const char* lineSetName, int32_t lineId, int32_t code, const char* phrase,
+                                      int32_t index)
+{
+    CLineManager* manager = Started();
+    return manager != nullptr ? manager->LineNotifyController(lineSetName, lineId, code, phrase, index)
+                              : kGeneralFailureCode;
+}
+
 uint32_t LineMgr_LineMediaAccept(const char* lineSetName, int32_t lineId, const ZHSIP::sLMMediaConnection* media,
                                  int32_t mediaCount, ZHSIP::CNameValueList* callAttributes, uint8_t keepMediaProcessor,
                                  const char* conferenceData, uint8_t withConferenceData, int32_t index)

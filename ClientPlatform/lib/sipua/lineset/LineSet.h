@@ -548,9 +548,7 @@ public:
     // ---- network side: what the line manager's dispatch hands over ----
     // Requests and responses the line manager routed to this line set, and
     // the time-outs it delivers. `lineId` is the line the dialog match found,
-    // -1 for none. Virtual so that a line set's handling can be observed;
-    // the handlers not yet built log the message as not handled
-    // (LineSetNetworkSide.cpp).
+    // -1 for none. Virtual so that a line set's handling can be observed.
 
     virtual void RequestRegister(int32_t lineId, const char* callId, CSipMessage* request);
     virtual void RequestSubscribe(int32_t lineId, CSipMessage* request);
@@ -600,9 +598,10 @@ public:
     virtual bool ProcessChallenge(CSipMessage* response, int32_t lineId, int32_t code);
     // True when the response answers the line's PRACK.
     virtual bool CheckPrackResponse(CSipMessage* response, int32_t lineId);
-    // Tells the observing line of the observed line's progress.
-    virtual void InformObservingLine(int32_t observingLineId, int32_t code, const char* statusLine, int32_t reserved,
-                                     int32_t observedLineId);
+    // Tells the observing line of the observed line's progress: a
+    // ReportToObservingLine with the status line as sipfrag.
+    virtual void InformObservingLine(int32_t observingLineId, int32_t code, const char* statusLine,
+                                     int32_t makeTemplate, int32_t observedLineId);
     // Responses by CSeq method.
     virtual void InviteResponse(CSipMessage* response, int32_t lineId, int32_t code, const char* reason);
     virtual void MessageResponse(CSipMessage* response, int32_t lineId, int32_t code, const char* reason);
@@ -735,6 +734,90 @@ public:
     // Call-ID (the last one wins). 0 for a null value, else 1.
     static int32_t ParseTargetDialog(const char* value, CStr& callId, CStr& localTag, CStr& remoteTag);
     static int32_t ParseReplaces(const char* value, CStr& callId, CStr& fromTag, CStr& toTag);
+
+    // ---- transfers and REFER (LineSetTransfer.cpp, LineSetReferAccept.cpp,
+    // LineSetReferReports.cpp) ----
+    // Refer-To values of a transfer carry the dialog to replace or join as
+    // one escaped URI header (EscapedDialogValue).
+
+    // "callId%3Bto-tag%3DtoTag%3Bfrom-tag%3DfromTag", each value
+    // percent-encoded first (LineSetTargetDialog.cpp).
+    static void EscapedDialogValue(const char* callId, const char* toTag, const char* fromTag, CStr& output);
+    // In-dialog REFER of a connected call naming the target call's dialog
+    // with Replaces (or Join). The record form serves lines of two line
+    // sets: a target still waiting for its ACK is refused with reason 22.
+    uint32_t AttendedTransfer(int32_t lineId, int32_t targetLineId, uint8_t useJoin);
+    uint32_t AttendedTransfer(SessionCtxt* line, SessionCtxt* target, uint8_t useJoin);
+    // In-dialog REFER to the target URI; without one, the REFER the line's
+    // observing line received gives the target and its embedded headers.
+    uint32_t UnattendedTransfer(int32_t lineId, const char* targetUri);
+    // Out-of-dialog REFER on a reserved line.
+    uint32_t Refer(int32_t lineId, const char* requestUri, const char* referToUri, const char* targetDialog,
+                   const char* referredBy, const char* replacesData);
+    // Out-of-dialog REFER built from the Refer-To of the REFER the line's
+    // observing line received.
+    uint32_t ReferFromRefer(int32_t lineId);
+    // 202 to the transfer request the line received (unless sent already),
+    // then the transfer's call on newLineId.
+    uint32_t AcceptAttendedTransfer(int32_t lineId, int32_t newLineId, const char* requestUri, const char* dialogData,
+                                    const sLMMediaConnection* media, int32_t mediaCount, CNameValueList* callAttributes,
+                                    uint8_t useJoin, uint8_t isFocus, int32_t lineIdParam, const char* extraHeaders,
+                                    const char* uriParams, uint8_t acceptSent);
+    uint32_t AcceptUnattendedTransfer(int32_t lineId, int32_t newLineId, const char* requestUri,
+                                      const sLMMediaConnection* media, int32_t mediaCount,
+                                      CNameValueList* callAttributes, int32_t lineIdParam, const char* extraHeaders,
+                                      const char* uriParams);
+    // The replacing call of an out-of-dialog transfer, reported to the
+    // observing line.
+    uint32_t AcceptOODAttendedTransfer(int32_t observingLineId, int32_t newLineId, const char* requestUri,
+                                       const char* replacesData, const sLMMediaConnection* media, int32_t mediaCount,
+                                       CNameValueList* callAttributes);
+    // 202 to a control REFER and its first NOTIFY ("100 Trying", or "200 OK"
+    // when final).
+    uint32_t AcceptControlRequest(int32_t lineId, uint8_t final, int32_t code);
+    // 202 with "Refer-Sub: false" to an action REFER; the line is reset.
+    uint32_t AcceptQeltoActionOODRefer(int32_t lineId);
+    // The NOTIFY telling the observing line's far end of the progress; the
+    // subscription state follows the code (below 100 pending, below 200
+    // active, else terminated). The reporting line, when given, stops
+    // observing after a terminating report.
+    uint32_t ReportToObservingLine(int32_t observingLineId, int32_t code, const char* sipfrag, bool makeTemplate,
+                                   SessionCtxt* reporting);
+    // The same for the reporting line's observing line.
+    void InformObservingLine(SessionCtxt* reporting, int32_t code, const char* sipfrag, bool makeTemplate);
+    // A "SIP/2.0 code phrase" report of the application.
+    uint32_t NotifyController(int32_t observingLineId, int32_t code, const char* phrase);
+    // The "refer" NOTIFY of the line; expires 0 or less: the time left of
+    // the REFER's implicit subscription.
+    void NotifyForRefer(int32_t lineId, const char* state, const char* reason, int32_t expires,
+                        const sLMContent* bodies, int32_t count);
+
+    // ---- control by REFER (LineSetReferControl.cpp,
+    // LineSetReferControlActions.cpp, LineSetReferInDialog.cpp) ----
+    // Out-of-dialog REFERs get a line of kind DIALOGTYPE_REFER_INBOUND that
+    // stands for the request until the application accepts it; every
+    // refusal answers with the line's fresh tag and resets the line.
+
+    // A REFER for remote call control (SIP URI or feature URN): one CONTROL_*
+    // event; failure with reason kReasonInvalidLine on a first try whose
+    // target dialog is not here.
+    uint32_t ProcessControlRefer(const char* callId, CSipMessage* request, bool secondTry);
+    // A REFER with an action URN: one PRESENCE_* event.
+    uint32_t ProcessQeltoActionOODRefer(const char* callId, CSipMessage* request);
+    // The start both share: a line for the To address holding a copy of the
+    // REFER (100 "Trying" sent when asked), the payload begun with its
+    // Refer-To record. Null when refused; `result` then holds the result.
+    SessionCtxt* StartOutOfDialogRefer(const char* callId, CSipMessage* request, const char* handler, bool sendTrying,
+                                       CStr& tag, CStr& payload, uint32_t& result);
+    // Answers the REFER with the code and reason and our tag, resets the
+    // line; failure with reason kReasonMissingRecord.
+    uint32_t RefuseOutOfDialogRefer(SessionCtxt* line, CSipMessage* request, int32_t code, const char* reason,
+                                    const char* tag);
+    // "from", "to", "contacts", "pais" and "acceptContactExtendedParameter"
+    // of the REFER.
+    void AppendReferParties(CSipMessage* request, CStr& payload);
+    // True when the message came from the line set's proxy, resolved.
+    bool IsFromOwnProxy(CSipMessage* message);
 
     // ---- members ----
 

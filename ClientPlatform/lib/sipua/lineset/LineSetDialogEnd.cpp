@@ -47,7 +47,7 @@ void EndLineKeepingDialog(SessionCtxt& line)
     const int32_t linkedLineId = line.mLinkedLineID;
     const uint8_t dialogType = line.mDialogType;
     const int32_t remoteCSeq = line.mRemoteCSeq;
-    const int32_t transferProgress = line.mTransferProgress;
+    const int32_t transferProgress = line.mReferState;
     CStr callId(line.mCallID.GetText());
     CStr localTag(line.mLocalTag.GetText());
     CStr remoteTag(line.mRemoteTag.GetText());
@@ -56,7 +56,7 @@ void EndLineKeepingDialog(SessionCtxt& line)
     line.mLinkedLineID = linkedLineId;
     line.mDialogType = dialogType;
     line.mRemoteCSeq = remoteCSeq;
-    line.mTransferProgress = transferProgress;
+    line.mReferState = transferProgress;
     line.mCallID.Assign(callId.GetText());
     line.mLocalTag.Assign(localTag.GetText());
     line.mRemoteTag.Assign(remoteTag.GetText());
@@ -179,7 +179,7 @@ void CLineSet::RequestBye(int32_t lineId, CSipMessage* request)
     AppendLineIdentity(payload, lineId);
     request->GetURLData(URL_FROM, payload);
     request->GetURLData(URL_TO, payload);
-    if (line->mTransferProgress != kTransferProgressNone && line->mTransferProgress != kTransferProgressCompleted) {
+    if (line->mReferState != kReferNone && line->mReferState != kReferCompleted) {
         LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                            "CLineSet::RequestBye - Transfer is in progress - waiting for NOTIFY - terminated\n");
         // The line stays listed, ended, so that the transfer's last NOTIFY

@@ -70,8 +70,8 @@ void CLineSet::ByeResponse(CSipMessage* response, int32_t lineId, int32_t code, 
         AppendLineIdentity(payload, lineId);
         AppendFullToAndFrom(response, payload);
         RaiseEvent(CLocalDisconnectEvent::kEventName, payload);
-        if (line->mTransferProgress != kTransferProgressNone &&
-            line->mTransferProgress != kTransferProgressCompleted) {
+        if (line->mReferState != kReferNone &&
+            line->mReferState != kReferCompleted) {
             LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                                "CLineSet::ByeResponse -> LineID %d terminated but still waiting for xfer to "
                                "complete...\n",
@@ -216,7 +216,7 @@ void CLineSet::ReferResponse(CSipMessage* response, int32_t lineId, int32_t code
         LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                            "CLineSet::ReferResponse: lineID <%d> - line has transitioned to an unexpected state\n",
                            lineId);
-        line->mTransferProgress = kTransferProgressNone;
+        line->mReferState = kReferNone;
         return;
     }
     if (!IsLastRequestAnswered(*response, *line, "CLineSet::ReferResponse: Seq number error\n") || code < 200)
@@ -238,7 +238,7 @@ void CLineSet::ReferResponse(CSipMessage* response, int32_t lineId, int32_t code
             LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                                "CLineSet::ReferResponse: REFER was rejected by remote party. SIP Error Code= %d\n",
                                code);
-        line->mTransferProgress = kTransferProgressNone;
+        line->mReferState = kReferNone;
     }
     // An out-of-dialog REFER waits for its NOTIFYs once accepted and ends
     // when refused; a line whose call has ended already ends with the

@@ -57,6 +57,16 @@ int32_t CLineSet::ParseReplaces(const char* value, CStr& callId, CStr& fromTag, 
     return SplitDialogValue(value, "from-tag=", "to-tag=", callId, fromTag, toTag);
 }
 
+void CLineSet::EscapedDialogValue(const char* callId, const char* toTag, const char* fromTag, CStr& output)
+{
+    output.Assign(nullptr);
+    AppendEscaped(output, CStr(callId));
+    output.Append("%3Bto-tag%3D");
+    AppendEscaped(output, CStr(toTag));
+    output.Append("%3Bfrom-tag%3D");
+    AppendEscaped(output, CStr(fromTag));
+}
+
 bool CLineSet::TargetDialogToReplaces(const char* targetDialog, CStr& replaces)
 {
     CStr callId;
@@ -65,11 +75,7 @@ bool CLineSet::TargetDialogToReplaces(const char* targetDialog, CStr& replaces)
     replaces.Assign(nullptr);
     if (ParseTargetDialog(targetDialog, callId, localTag, remoteTag) == 0)
         return false;
-    AppendEscaped(replaces, callId);
-    replaces.Append("%3Bto-tag%3D");
-    AppendEscaped(replaces, localTag);
-    replaces.Append("%3Bfrom-tag%3D");
-    AppendEscaped(replaces, remoteTag);
+    EscapedDialogValue(callId.GetText(), localTag.GetText(), remoteTag.GetText(), replaces);
     return true;
 }
 

@@ -76,20 +76,16 @@ constexpr int32_t kTransferModeReplaces = 2;
 constexpr int32_t kTransferModeJoin = 3;
 
 // Transfer roles of a line.
-// Progress of a transfer the line takes part in, as its NOTIFYs report it.
-constexpr int32_t kTransferProgressNone = 0;      // none, or the call had ended
-constexpr int32_t kTransferProgressActive = 3;    // the transfer runs
-constexpr int32_t kTransferProgressCompleted = 4; // it ended
-constexpr int32_t kTransferProgressReferReceived = 5;
-
 constexpr int32_t kTransferRoleNone = 0;
 constexpr int32_t kTransferRoleTransferee = 2; // the line received a transfer request
 constexpr int32_t kTransferRoleNewCall = 3;    // the new call that carries out a transfer
 
-// REFER progress of a line.
-constexpr int32_t kReferNone = 0;
-constexpr int32_t kReferSent = 1;
-constexpr int32_t kReferReceived = 5;
+// REFER and transfer progress of a line (mReferState).
+constexpr int32_t kReferNone = 0;      // none, or the call had ended before the transfer's end
+constexpr int32_t kReferSent = 1;      // this side asked the peer to transfer
+constexpr int32_t kReferActive = 3;    // the peer reports the transfer running
+constexpr int32_t kReferCompleted = 4; // the peer reports the transfer ended
+constexpr int32_t kReferReceived = 5;  // the peer asked this side to transfer
 constexpr int32_t kReferAccepted = 6;
 constexpr int32_t kReferNotifySent = 7;
 

@@ -87,7 +87,6 @@ void SessionCtxt::Reset()
     mOkBeforePrackResponse = 0;
     mSameMediaVersion = 0;
     mPrackAfterAnswer = 0;
-    mTransferProgress = kTransferProgressNone;
     for (int32_t* lineId :
          {&mReferringLineID, &mHangupOnAnswerLineID, &mLineID, &mLinkedLineID, &mObservingLineID, &mCorrelatedLineID})
         *lineId = -1;

@@ -78,7 +78,7 @@ public:
     int32_t mLineState = LINESTATE_IDLE;
     int32_t mTransferMode = kTransferModeNone;
     int32_t mTransferRole = kTransferRoleNone;
-    int32_t mReferState = kReferNone;
+    int32_t mReferState = kReferNone; // REFER and transfer progress, kRefer* of LineStates.h
     int32_t mReferringLineID = -1; // the line whose transfer this line carries out
     CStr mRemoteAddress;           // the address the application gave: callee, registrar, target
     CStr mRemoteContact;           // full form of the far end's last Contact
@@ -143,7 +143,6 @@ public:
     // Requests of the far end inside the call's dialog.
     uint8_t mSameMediaVersion = 0; // the far end's new offer kept the version last reported
     uint8_t mPrackAfterAnswer = 0; // the call was answered while our reliable 1xx waited for its PRACK
-    int32_t mTransferProgress = kTransferProgressNone; // kTransferProgress*
 
 private:
     // Stores the message into the slot, as the slot setters say.

@@ -412,6 +412,7 @@ TEST(LineManagerRequestDispatchTest, MovesTheLineAnOutOfDialogReferNamesAndTries
     CDispatchedLineSet& lineSet = bench.AddLineSet(kAgent, "127.0.0.1");
     SessionCtxt* line = AddDialogLine(holder, 9, "call-9", "lt9", "rt9");
     lineSet.firstReferResult = LineSetFailure(kReasonInvalidLine);
+    bench.Server().names["127.0.0.1"] = {"127.0.0.1", 0};
 
     bench.Manager().DispatchIncomingRequest(TargetedRefer("call-9;local-tag=lt9;remote-tag=rt9").get());
     EXPECT_EQ(lineSet.Handlers(), (std::vector<std::string>{"RequestNewRefer", "RequestNewRefer(second try)"}));
@@ -432,9 +433,40 @@ TEST(LineManagerRequestDispatchTest, TakesAnOutOfDialogReferOverADatagramWhenAll
     SDispatchBench bench;
     CDispatchedLineSet& lineSet = bench.AddLineSet(kAgent, "127.0.0.1");
     bench.running.settings->ints[Config::Param::EnableOODMsgTlsOnly] = 0;
+    bench.Server().names["127.0.0.1"] = {"127.0.0.1", 0};
     bench.Manager().DispatchIncomingRequest(Received([](SRequestFields& f) { f.method = "REFER"; }).get());
     EXPECT_EQ(lineSet.Handlers(), std::vector<std::string>{"RequestNewRefer"});
     EXPECT_TRUE(bench.Server().sent.empty());
+}
+
+TEST(LineManagerRequestDispatchTest, TakesAnOutOfDialogReferOnlyFromTheProxyOrAController)
+{
+    SDispatchBench bench;
+    CDispatchedLineSet& holder = bench.AddLineSet("sip:other@127.0.0.1", "127.0.0.1");
+    CDispatchedLineSet& lineSet = bench.AddLineSet(kAgent, "127.0.0.1");
+    SessionCtxt* line = AddDialogLine(holder, 9, "call-9", "lt9", "rt9");
+    lineSet.firstReferResult = LineSetFailure(kReasonInvalidLine);
+    bench.Server().names["127.0.0.1"] = {"127.0.0.1", 0};
+    bench.Server().names["controller.invalid"] = {"127.0.0.7", 0};
+    // Requests from other hosts than the proxy reach the line set.
+    bench.running.settings->ints[Config::Param::SipMode] = 1;
+    const auto referFrom = [](const char* source) {
+        auto request = TargetedRefer("call-9;local-tag=lt9;remote-tag=rt9");
+        SetSource(*request, source, kTransportTls);
+        return request;
+    };
+
+    // Not decoded, and the line it names stays where it is.
+    bench.Manager().DispatchIncomingRequest(referFrom("127.0.0.7").get());
+    EXPECT_TRUE(lineSet.Handlers().empty());
+    EXPECT_EQ(SentStatuses(bench), std::vector<std::string>{"403 Forbidden"});
+    EXPECT_EQ(holder.FindLine(9), line);
+
+    bench.running.settings->texts[Config::Param::SipControllerList] =
+        "ctl0.invalid:5060, controller.invalid:5061;transport=tls";
+    bench.Manager().DispatchIncomingRequest(referFrom("127.0.0.7").get());
+    EXPECT_EQ(lineSet.Handlers(), (std::vector<std::string>{"RequestNewRefer", "RequestNewRefer(second try)"}));
+    EXPECT_EQ(lineSet.FindLine(9), line);
 }
 
 std::unique_ptr<CSipMessage> UnsolicitedNotify(const char* package, const char* source, bool toTag = false)

@@ -147,7 +147,7 @@ TEST_F(LineSetDialogResponseTest, ByeDuringATransferKeepsTheLineUntilTheTransfer
 {
     for (const std::string method : {"REFER", "NOTIFY"}) {
         SCOPED_TRACE(method);
-        Sent("BYE", LINESTATE_BYEPENDING)->mTransferProgress = 3;
+        Sent("BYE", LINESTATE_BYEPENDING)->mReferState = 3;
         Respond("BYE", "200 OK");
         ASSERT_EQ(TakeEvents().size(), 1u);
         EXPECT_EQ(StateOfLine(), LINESTATE_TERMINATED);

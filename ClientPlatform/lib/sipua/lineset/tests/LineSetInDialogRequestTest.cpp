@@ -339,7 +339,7 @@ TEST_F(LineSetInDialogRequestTest, ByeEndsTheCallByState)
         SCOPED_TRACE(row.name);
         m_server->sent.clear();
         SessionCtxt* line = AddDialog(row.state);
-        line->mTransferProgress = row.transferProgress;
+        line->mReferState = row.transferProgress;
         m_lineSet.RequestBye(kLineId, DialogRequest("BYE", 21).get());
 
         EXPECT_EQ(SentCodes(), std::vector<int32_t>{row.code});

@@ -181,7 +181,7 @@ TEST_F(LineSetIncomingRequestTest, ReferNotifyReportsTheSipfragCodeAndTheTransfe
     EXPECT_EQ(LastStatus(), "SIP/2.0 200 OK");
     const std::string event = OnlyEvent();
     EXPECT_NE(event.find("&package=refer&state=active&responseCode=180"), std::string::npos) << event;
-    EXPECT_EQ(line->mTransferProgress, 3);
+    EXPECT_EQ(line->mReferState, 3);
 
     // The call ended meanwhile: the transfer's last report ends the line too.
     line->mLineState = LINESTATE_TERMINATED;
@@ -200,7 +200,7 @@ TEST_F(LineSetIncomingRequestTest, TerminatedReferNotifyKeepsACallThatGoesOn)
             [&](CSipMessage* request) { mLineSet.RequestNotify(kLine, request); });
     EXPECT_NE(OnlyEvent().find("&responseCode=0"), std::string::npos);
     ASSERT_EQ(mLineSet.FindLine(kLine), line);
-    EXPECT_EQ(line->mTransferProgress, 4);
+    EXPECT_EQ(line->mReferState, 4);
 }
 
 TEST_F(LineSetIncomingRequestTest, UnsolicitedMessageSummaryIsReportedActiveAndItsLineGoesWhenRead)
