@@ -20,21 +20,11 @@ using SipMessageTesting::StartLine;
 using testing::CObservedLineSet;
 using testing::SRunningLineManager;
 
-constexpr const char* kCallsAlice = "sip:alice@example.com";
-constexpr const char* kCallsBob = "sip:bob@example.com";
+constexpr const char* kCallsAlice = testing::CAliceAndBobTest::kAlice;
+constexpr const char* kCallsBob = testing::CAliceAndBobTest::kBob;
 
-class LineManagerCallsTest : public ::testing::Test {
+class LineManagerCallsTest : public testing::CAliceAndBobTest {
 protected:
-    void SetUp() override
-    {
-        running.sipServer->names["proxy.example.com"] = {"192.0.2.50", 0};
-        alice = running.AddLineSet(kCallsAlice, 0);
-        bob = running.AddLineSet(kCallsBob, 0);
-        ASSERT_NE(alice, nullptr);
-        ASSERT_NE(bob, nullptr);
-        ASSERT_EQ(manager.SetDefaultProxy(kCallsAlice, "example.com", "proxy.example.com", 0), kSuccessCode);
-        ASSERT_EQ(manager.SetDefaultProxy(kCallsBob, "example.com", "proxy.example.com", 0), kSuccessCode);
-    }
     // A line of Bob's that an INVITE from Carol rings.
     int32_t RingingLine()
     {
@@ -56,10 +46,6 @@ protected:
     }
     CSipMessage& LastSent() { return *running.sipServer->sent.back().message; }
 
-    SRunningLineManager running;
-    CLineManager& manager = running.manager;
-    CObservedLineSet* alice = nullptr;
-    CObservedLineSet* bob = nullptr;
 };
 
 TEST_F(LineManagerCallsTest, CallsReachTheNamedLineSetWithTheLanguageInUse)

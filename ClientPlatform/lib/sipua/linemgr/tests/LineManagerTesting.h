@@ -11,6 +11,8 @@
 #include "sipua/lineset/tests/LineSetTesting.h"
 #include "sipua/transport/UASettings.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -121,6 +123,31 @@ struct SRunningLineManager {
     std::shared_ptr<CRecordingSipServer> sipServer = std::make_shared<CRecordingSipServer>();
     std::vector<CObservedLineSet*> created;
     CLineManager manager;
+};
+
+// Alice's and Bob's line sets on a running manager, both behind the proxy
+// proxy.example.com (192.0.2.50).
+class CAliceAndBobTest : public ::testing::Test {
+public:
+    static constexpr const char* kAlice = "sip:alice@example.com";
+    static constexpr const char* kBob = "sip:bob@example.com";
+
+protected:
+    void SetUp() override
+    {
+        running.sipServer->names["proxy.example.com"] = {"192.0.2.50", 0};
+        alice = running.AddLineSet(kAlice, 0);
+        bob = running.AddLineSet(kBob, 0);
+        ASSERT_NE(alice, nullptr);
+        ASSERT_NE(bob, nullptr);
+        ASSERT_EQ(manager.SetDefaultProxy(kAlice, "example.com", "proxy.example.com", 0), kSuccessCode);
+        ASSERT_EQ(manager.SetDefaultProxy(kBob, "example.com", "proxy.example.com", 0), kSuccessCode);
+    }
+
+    SRunningLineManager running;
+    CLineManager& manager = running.manager;
+    CObservedLineSet* alice = nullptr;
+    CObservedLineSet* bob = nullptr;
 };
 
 } // namespace testing

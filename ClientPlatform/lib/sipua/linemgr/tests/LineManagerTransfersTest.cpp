@@ -18,21 +18,11 @@ using SipMessageTesting::StartLine;
 using testing::CObservedLineSet;
 using testing::SRunningLineManager;
 
-constexpr const char* kTransferAlice = "sip:alice@example.com";
-constexpr const char* kTransferBob = "sip:bob@example.com";
+constexpr const char* kTransferAlice = testing::CAliceAndBobTest::kAlice;
+constexpr const char* kTransferBob = testing::CAliceAndBobTest::kBob;
 
-class LineManagerTransfersTest : public ::testing::Test {
+class LineManagerTransfersTest : public testing::CAliceAndBobTest {
 protected:
-    void SetUp() override
-    {
-        running.sipServer->names["proxy.example.com"] = {"192.0.2.50", 0};
-        alice = running.AddLineSet(kTransferAlice, 0);
-        bob = running.AddLineSet(kTransferBob, 0);
-        ASSERT_NE(alice, nullptr);
-        ASSERT_NE(bob, nullptr);
-        ASSERT_EQ(manager.SetDefaultProxy(kTransferAlice, "example.com", "proxy.example.com", 0), kSuccessCode);
-        ASSERT_EQ(manager.SetDefaultProxy(kTransferBob, "example.com", "proxy.example.com", 0), kSuccessCode);
-    }
     // A line of the named line set holding the received message as its
     // dialog request.
     int32_t LineWith(const char* lineSetName, CLineSet& lineSet, const char* text, int32_t state, uint8_t dialogType)
@@ -49,10 +39,6 @@ protected:
     }
     CSipMessage& LastSent() { return *running.sipServer->sent.back().message; }
 
-    SRunningLineManager running;
-    CLineManager& manager = running.manager;
-    CObservedLineSet* alice = nullptr;
-    CObservedLineSet* bob = nullptr;
 };
 
 constexpr char kTransferCall[] = "INVITE sip:alice@192.0.2.10 SIP/2.0\n"
