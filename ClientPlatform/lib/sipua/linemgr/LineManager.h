@@ -166,8 +166,7 @@ public:
                           int32_t transport, const sLMRegAttributes* attributes, const char* const* contactParams,
                           int32_t contactParamCount, int32_t registrationValue, int32_t index, const char* ha1);
     uint32_t LineSubscribe(const char* lineSetName, const sLMSubscribeRequest* request, int32_t index);
-    uint32_t LineSubscribeAccept(const char* lineSetName, int32_t lineId, int32_t code, int32_t expires,
-                                 int32_t index);
+    uint32_t LineSubscribeAccept(const char* lineSetName, int32_t lineId, int32_t code, int32_t expires, int32_t index);
     uint32_t LineNotify(const char* lineSetName, int32_t lineId, const char* state, const char* reason,
                         const sLMContent* bodies, int32_t count, int32_t index);
     uint32_t LinePublish(const char* lineSetName, int32_t lineId, const char* destination, int32_t expires,
@@ -223,14 +222,14 @@ public:
     uint32_t LineConnectDirect(const char* lineSetName, int32_t lineId, const char* host, int32_t port, int32_t index);
     // The call to where the call on lineId was redirected, made on the
     // reserved newLineId.
-    uint32_t LineAcceptRedirectTransfer(const char* lineSetName, int32_t lineId, int32_t newLineId,
-                                        const char* target, const sLMMediaConnection* media, int32_t mediaCount,
+    uint32_t LineAcceptRedirectTransfer(const char* lineSetName, int32_t lineId, int32_t newLineId, const char* target,
+                                        const sLMMediaConnection* media, int32_t mediaCount,
                                         CNameValueList* callAttributes, int32_t index);
     // The call a screening service lets through, made on the reserved
     // newLineId.
     uint32_t LineAcceptCallManagementScreening(const char* lineSetName, int32_t lineId, int32_t newLineId,
-                                               const char* target, const sLMMediaConnection* media,
-                                               int32_t mediaCount, CNameValueList* callAttributes, int32_t index);
+                                               const char* target, const sLMMediaConnection* media, int32_t mediaCount,
+                                               CNameValueList* callAttributes, int32_t index);
 
     // ---- transfers and REFER (LineManagerTransfers.cpp) ----
     // Each logs its entry and runs the line set's operation of the same
@@ -244,15 +243,14 @@ public:
                        const char* targetDialog, const char* referredBy, const char* replacesData, int32_t index);
     uint32_t LineReferFromRefer(const char* lineSetName, int32_t lineId, int32_t index);
     uint32_t LineAcceptAttendedTransfer(const char* lineSetName, int32_t lineId, int32_t newLineId,
-                                        const char* requestUri, const char* dialogData,
-                                        const sLMMediaConnection* media, int32_t mediaCount,
-                                        CNameValueList* callAttributes, uint8_t useJoin, uint8_t isFocus,
-                                        int32_t lineIdParam, const char* extraHeaders, const char* uriParams,
-                                        uint8_t acceptSent, int32_t index);
+                                        const char* requestUri, const char* dialogData, const sLMMediaConnection* media,
+                                        int32_t mediaCount, CNameValueList* callAttributes, uint8_t useJoin,
+                                        uint8_t isFocus, int32_t lineIdParam, const char* extraHeaders,
+                                        const char* uriParams, uint8_t acceptSent, int32_t index);
     uint32_t LineAcceptUnattendedTransfer(const char* lineSetName, int32_t lineId, int32_t newLineId,
                                           const char* requestUri, const sLMMediaConnection* media, int32_t mediaCount,
-                                          CNameValueList* callAttributes, int32_t lineIdParam,
-                                          const char* extraHeaders, const char* uriParams, int32_t index);
+                                          CNameValueList* callAttributes, int32_t lineIdParam, const char* extraHeaders,
+                                          const char* uriParams, int32_t index);
     uint32_t LineAcceptOODAttendedTransfer(const char* lineSetName, int32_t observingLineId, int32_t newLineId,
                                            const char* requestUri, const char* replacesData,
                                            const sLMMediaConnection* media, int32_t mediaCount,

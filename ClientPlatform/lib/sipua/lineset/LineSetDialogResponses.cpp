@@ -70,8 +70,7 @@ void CLineSet::ByeResponse(CSipMessage* response, int32_t lineId, int32_t code, 
         AppendLineIdentity(payload, lineId);
         AppendFullToAndFrom(response, payload);
         RaiseEvent(CLocalDisconnectEvent::kEventName, payload);
-        if (line->mReferState != kReferNone &&
-            line->mReferState != kReferCompleted) {
+        if (line->mReferState != kReferNone && line->mReferState != kReferCompleted) {
             LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                                "CLineSet::ByeResponse -> LineID %d terminated but still waiting for xfer to "
                                "complete...\n",

@@ -232,8 +232,7 @@ void CLineSet::RequestNotifyForRefer(int32_t lineId, CSipMessage* request)
                            "CLineSet::RequestNotifyForRefer: Line <%d> - Notify SubscriptionState is complete\n",
                            lineId);
         // A BYE may have ended the call before the transfer's last report.
-        line->mReferState =
-            line->mLineState == LINESTATE_TERMINATED ? kReferNone : kReferCompleted;
+        line->mReferState = line->mLineState == LINESTATE_TERMINATED ? kReferNone : kReferCompleted;
     }
     if (GenerateResponse(nullptr, line, request, 200, "OK", nullptr, nullptr, -1, false) < 0)
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
@@ -248,7 +247,8 @@ void CLineSet::RequestNotifyForRefer(int32_t lineId, CSipMessage* request)
     AppendPair(payload, "responseCode", number.GetText());
     AppendRequestAttachments(request, line, payload);
     RaiseEvent(CRemoteNotificationEvent::kEventName, payload);
-    if ((line->mReferState == kReferNone || line->mReferState == kReferCompleted) && line->mLineState == LINESTATE_TERMINATED)
+    if ((line->mReferState == kReferNone || line->mReferState == kReferCompleted) &&
+        line->mLineState == LINESTATE_TERMINATED)
         ResetLine(line);
 }
 

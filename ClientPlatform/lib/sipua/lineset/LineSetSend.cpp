@@ -5,8 +5,8 @@
 #include "sipua/lineset/LineSet.h"
 
 #include "sipua/lineset/LineSetLog.h"
-#include "sipua/lineset/UATransport.h"
 #include "sipua/lineset/SessionCtxt.h"
+#include "sipua/lineset/UATransport.h"
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/support/Text.h"
 

@@ -45,7 +45,6 @@ protected:
         return lineId;
     }
     CSipMessage& LastSent() { return *running.sipServer->sent.back().message; }
-
 };
 
 TEST_F(LineManagerCallsTest, CallsReachTheNamedLineSetWithTheLanguageInUse)

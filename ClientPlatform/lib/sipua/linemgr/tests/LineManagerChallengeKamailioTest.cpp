@@ -104,7 +104,8 @@ TEST(LineManagerChallengeKamailioTest, ChallengedRegisterIsAnsweredAndTheFinalRe
         ASSERT_EQ(
             manager.InitializeLineSet("127.0.0.1", kKamailioAgent, kTransportUdp, "agent", 10203, 0, 0, 0, localPort),
             kSuccessCode);
-        ASSERT_EQ(manager.SetLoginInfo(kKamailioAgent, row.login, UALoopback::CUserAgentRun::Scrambled(row.password).c_str(), 0, nullptr),
+        ASSERT_EQ(manager.SetLoginInfo(kKamailioAgent, row.login,
+                                       UALoopback::CUserAgentRun::Scrambled(row.password).c_str(), 0, nullptr),
                   kSuccessCode);
         {
             // Sent under the token, as the line manager runs a line operation.

@@ -38,7 +38,6 @@ protected:
         return lineId;
     }
     CSipMessage& LastSent() { return *running.sipServer->sent.back().message; }
-
 };
 
 constexpr char kTransferCall[] = "INVITE sip:alice@192.0.2.10 SIP/2.0\n"

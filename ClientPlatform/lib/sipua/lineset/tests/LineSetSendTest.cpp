@@ -6,8 +6,8 @@
 
 #include "sip/testing/MessageText.h"
 #include "sipua/lineset/LineSet.h"
-#include "sipua/lineset/UATransport.h"
 #include "sipua/lineset/SessionCtxt.h"
+#include "sipua/lineset/UATransport.h"
 #include "sipua/msg/CSipMessage.h"
 
 #include <gtest/gtest.h>
