@@ -14,9 +14,15 @@ trap 'rm -f "$out" "$err"' EXIT
 # options it does not know and to keep its own warnings warnings (they are
 # not reported), so that only the checks speak. run-clang-tidy always asks
 # for colour; sed takes it out.
+# Libraries compile as unity units (a file that includes several sources):
+# their units under build/test are checked, and the findings name the
+# sources; a library built without units is checked by its sources. Test
+# programs' units and sources are left out.
+units="$root/build/test/(${filter})((?!/tests/|/fuzz/).)*/CMakeFiles/(?![^/]*_tests\.dir/)[^/]*\.dir/Unity/unity_[0-9]+_cxx\.cxx"
+sources="$root/(${filter})((?!/tests/|/fuzz/).)*\.cpp"
 run-clang-tidy -quiet -p "$root/build/test" -j "$(nproc)" \
   -extra-arg=-Wno-unknown-warning-option -extra-arg=-Wno-error \
-  "^$root/(${filter})((?!/tests/|/fuzz/).)*\.cpp$" 2>"$err" |
+  "^(${units}|${sources})$" 2>"$err" |
   sed -E 's/\x1b\[[0-9;]*m//g' >"$out" || true
 # A finding is a check's warning; an error, or a file clang-tidy could not
 # process, means a file was not checked whole and counts as one too.
