@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -29,6 +31,62 @@ namespace {
 
 constexpr char kXferAgent[] = "sip:agent@127.0.0.1";
 constexpr int32_t kXferEventType = 10203;
+
+// A UDP socket on 127.0.0.<host> and a free port, sending one request to
+// the line manager and reading what comes back.
+class CSourceSocket {
+public:
+    explicit CSourceSocket(const std::string& host)
+    {
+        m_fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        inet_pton(AF_INET, host.c_str(), &address.sin_addr);
+        socklen_t length = sizeof address;
+        if (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~CSourceSocket()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    CSourceSocket(const CSourceSocket&) = delete;
+    CSourceSocket& operator=(const CSourceSocket&) = delete;
+
+    int Port() const { return m_port; }
+
+    bool Send(const std::string& request, int toPort) const
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(static_cast<uint16_t>(toPort));
+        return sendto(m_fd, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
+               static_cast<ssize_t>(request.size());
+    }
+
+    // The status lines received within `milliseconds`.
+    std::vector<std::string> Statuses(int milliseconds) const
+    {
+        std::vector<std::string> statuses;
+        pollfd ready{m_fd, POLLIN, 0};
+        while (poll(&ready, 1, milliseconds) == 1) {
+            char buffer[65536];
+            const ssize_t length = recv(m_fd, buffer, sizeof buffer, 0);
+            if (length <= 0)
+                break;
+            const std::string message(buffer, static_cast<size_t>(length));
+            statuses.push_back(message.substr(0, message.find("\r\n")));
+        }
+        return statuses;
+    }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
 
 class TransferLoopbackTest : public ::testing::Test {
 protected:
@@ -135,14 +193,15 @@ protected:
         return TestThreads::WaitUntil([&] { return !Matching(name, text).empty(); });
     }
 
-    // The events so far of that name whose payload holds the text.
+    // The events so far of that name (any when empty) whose payload holds
+    // the text.
     std::vector<std::string> Matching(const std::string& name, const std::string& text = "")
     {
         for (const std::string& event : m_events.TakeEvents())
             m_received.push_back(event);
         std::vector<std::string> found;
         for (const std::string& event : m_received)
-            if (event.rfind(name + " ", 0) == 0 && event.find(text) != std::string::npos)
+            if ((name.empty() || event.rfind(name + " ", 0) == 0) && event.find(text) != std::string::npos)
                 found.push_back(event);
         return found;
     }
@@ -192,6 +251,68 @@ TEST_F(TransferLoopbackTest, OptionsKeepAliveThroughTheRegistrationLineSetIsAnsw
                                                 nullptr, 0),
               kSuccessCode);
     EXPECT_TRUE(WaitForEvent("OPTIONS_RESPONSE", "responseCode=200")) << AllEvents() << m_kamailio.Log();
+}
+
+TEST_F(TransferLoopbackTest, ControlReferFromAnUnknownSourceIsForbidden)
+{
+    StartAll(false);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    // Requests from hosts other than the proxy reach the line set.
+    m_running.settings->ints[Config::Param::SipMode] = 1;
+    const int32_t line = CallCarol();
+    ASSERT_GT(line, 0);
+    CStr callId;
+    CStr localTag;
+    CStr remoteTag;
+    ASSERT_EQ(OnLineSet([&](CLineSet& lineSet) {
+                  SessionCtxt* call = lineSet.FindLine(line);
+                  if (call == nullptr)
+                      return kGeneralFailureCode;
+                  callId = call->mCallID;
+                  localTag = call->mLocalTag;
+                  remoteTag = call->mRemoteTag;
+                  return kSuccessCode;
+              }),
+              kSuccessCode);
+    const size_t eventsBefore = Matching("").size();
+
+    // 127.0.0.2 is neither the proxy nor a controller; the REFER asks for
+    // the call's transfer.
+    CSourceSocket stranger("127.0.0.2");
+    ASSERT_GT(stranger.Port(), 0);
+    const std::string via = "127.0.0.2:" + std::to_string(stranger.Port());
+    const std::string refer = "REFER sip:agent@127.0.0.1:" + std::to_string(m_localPort) +
+                              " SIP/2.0\r\n"
+                              "Via: SIP/2.0/UDP " +
+                              via +
+                              ";branch=z9hG4bK-stranger-1\r\n"
+                              "Max-Forwards: 70\r\n"
+                              "From: <sip:controller@127.0.0.2>;tag=stranger\r\n"
+                              "To: <sip:agent@127.0.0.1>\r\n"
+                              "Call-ID: stranger-refer-1\r\n"
+                              "CSeq: 1 REFER\r\n"
+                              "Contact: <sip:controller@" +
+                              via +
+                              ">\r\n"
+                              "Refer-To: <sip:dave@127.0.0.1>\r\n"
+                              "Target-Dialog: " +
+                              std::string(callId.GetText()) + ";local-tag=" + localTag.GetText() +
+                              ";remote-tag=" + remoteTag.GetText() +
+                              "\r\n"
+                              "Content-Length: 0\r\n\r\n";
+    ASSERT_TRUE(stranger.Send(refer, m_localPort));
+    EXPECT_EQ(stranger.Statuses(2000), std::vector<std::string>{"SIP/2.0 403 Forbidden"});
+
+    // The call stays as it was and nothing was reported.
+    int32_t state = -1;
+    OnLineSet([&](CLineSet& lineSet) {
+        SessionCtxt* call = lineSet.FindLine(line);
+        state = call != nullptr ? call->mLineState : -1;
+        return kSuccessCode;
+    });
+    EXPECT_EQ(state, LINESTATE_CONNECTED);
+    EXPECT_EQ(Matching("").size(), eventsBefore) << AllEvents();
 }
 
 } // namespace
