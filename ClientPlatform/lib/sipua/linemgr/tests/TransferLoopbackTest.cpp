@@ -315,5 +315,56 @@ TEST_F(TransferLoopbackTest, ControlReferFromAnUnknownSourceIsForbidden)
     EXPECT_EQ(Matching("").size(), eventsBefore) << AllEvents();
 }
 
+TEST_F(TransferLoopbackTest, ReferFromTheFarEndIsReportedAndAcceptedAsANewCall)
+{
+    StartAll(true);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const int32_t line = CallCarol();
+    ASSERT_GT(line, 0);
+    const std::string lineNumber = "&lineNumber=" + std::to_string(line) + "&";
+
+    // carol asks the line set to call dave instead.
+    ASSERT_TRUE(m_carol.Transfer(DaveUri())) << m_carol.Log();
+    ASSERT_TRUE(WaitForEvent("UNATTENDED_XFER_REQUEST", lineNumber)) << AllEvents() << m_carol.Log();
+    const std::string request = Matching("UNATTENDED_XFER_REQUEST")[0];
+    EXPECT_NE(request.find("sip:dave@127.0.0.1"), std::string::npos) << request;
+    EXPECT_NE(request.find("sip:carol@127.0.0.1"), std::string::npos) << request;
+
+    // The application calls the target on a new line.
+    const int32_t newLine = Reserve();
+    ASSERT_EQ(m_running.manager.LineAcceptUnattendedTransfer(kXferAgent, line, newLine, DaveUri().c_str(), &m_audio, 1,
+                                                             nullptr, -1, nullptr, nullptr, 0),
+              kSuccessCode);
+    EXPECT_TRUE(WaitForEvent("REMOTE_CONNECT", "&lineNumber=" + std::to_string(newLine) + "&"))
+        << AllEvents() << m_dave.Log();
+    EXPECT_TRUE(DaveLogs("Call established")) << m_dave.Log();
+    // The application then ends the transferred call.
+    EXPECT_EQ(m_running.manager.LineHangup(kXferAgent, line, 0, 0), kSuccessCode);
+    EXPECT_TRUE(CarolLogs("session closed")) << m_carol.Log();
+}
+
+TEST_F(TransferLoopbackTest, UnattendedTransferIsAcceptedAndItsProgressReported)
+{
+    StartAll(true);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const int32_t line = CallCarol();
+    ASSERT_GT(line, 0);
+    const std::string lineNumber = "&lineNumber=" + std::to_string(line) + "&";
+
+    ASSERT_EQ(m_running.manager.LineTransfer(kXferAgent, line, DaveUri().c_str(), 0), kSuccessCode);
+    EXPECT_TRUE(WaitForEvent("REFER_RESPONSE", "responseCode=202")) << AllEvents() << m_carol.Log();
+    // carol calls dave and reports the new call's progress in NOTIFYs.
+    EXPECT_TRUE(DaveLogs("Call established")) << m_dave.Log();
+    EXPECT_TRUE(WaitForEvent("REMOTE_NOTIFICATION", "responseCode=200")) << AllEvents() << m_carol.Log();
+    for (const std::string& notification : Matching("REMOTE_NOTIFICATION")) {
+        EXPECT_NE(notification.find(lineNumber), std::string::npos) << notification;
+        EXPECT_NE(notification.find("&package=refer"), std::string::npos) << notification;
+    }
+    EXPECT_FALSE(Matching("REMOTE_NOTIFICATION", "responseCode=100").empty()) << AllEvents();
+    EXPECT_FALSE(Matching("REMOTE_NOTIFICATION", "state=terminated").empty()) << AllEvents();
+}
+
 } // namespace
 } // namespace ZHSIP
