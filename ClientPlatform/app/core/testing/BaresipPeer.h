@@ -2,8 +2,9 @@
 // baresip as a test peer: a user agent in a folder of its own that answers
 // calls to sip:<user>@127.0.0.1 by itself (G.711, audio bridged within the
 // process, so no sound device is needed), on free loopback ports: SIP on
-// Port() (baresip binds Port() + 1 too), RTP on the two ports above and its
-// control socket on Port() + 4. Stopped with the object.
+// Port() (baresip binds Port() + 1 too), its control socket on Port() + 2
+// and RTP on the four ports above, enough for two calls at once (a call and
+// the one a transfer makes). Stopped with the object.
 //
 // When told to, it registers with a registrar on loopback as soon as it
 // starts, answering the registrar's challenge with its password.
@@ -45,12 +46,12 @@ public:
             << "poll_method epoll\n"
             << "sip_listen 127.0.0.1:" << m_port << "\n"
             << "net_interface 127.0.0.1\n"
-            << "rtp_ports " << m_port + 2 << "-" << m_port + 3 << "\n"
+            << "rtp_ports " << m_port + 3 << "-" << m_port + 6 << "\n"
             << "module_path /usr/lib/baresip/modules\n"
             << "module g711.so\nmodule aubridge.so\n"
             << "module_app account.so\n"
             << (m_registrarPort != 0 ? "module_app menu.so\n" : "") << "module_app ctrl_tcp.so\n"
-            << "ctrl_tcp_listen 127.0.0.1:" << m_port + 4 << "\n"
+            << "ctrl_tcp_listen 127.0.0.1:" << m_port + 2 << "\n"
             << "audio_player aubridge," << user << "\n"
             << "audio_source aubridge," << user << "\n"
             << "audio_alert aubridge," << user << "\n";
@@ -90,6 +91,12 @@ public:
     // command. Both are the menu module's, loaded with RegisterWith.
     bool Dial(const std::string& uri, int milliseconds = 3000) const { return SendCommand("dial", uri, milliseconds); }
     bool HangUp(int milliseconds = 3000) const { return SendCommand("hangup", "", milliseconds); }
+    // Asks the far end of its call to call the URI instead (a REFER in the
+    // call's dialog); true once baresip took the command.
+    bool Transfer(const std::string& uri, int milliseconds = 3000) const
+    {
+        return SendCommand("transfer", uri, milliseconds);
+    }
 
 private:
     std::string Aor() const
@@ -118,7 +125,7 @@ private:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(m_port + 4));
+        address.sin_port = htons(static_cast<uint16_t>(m_port + 2));
         const std::string command = R"({"command":")" + name + R"(","params":")" + params + R"(","token":"q"})";
         const std::string netstring = std::to_string(command.size()) + ":" + command + ",";
         bool answered =
@@ -140,7 +147,7 @@ private:
     }
 
     TempDir m_dir;
-    int m_port = FreePortRun(5);
+    int m_port = FreePortRun(7);
     std::string m_user;
     int m_registrarPort = 0;
     std::string m_password;

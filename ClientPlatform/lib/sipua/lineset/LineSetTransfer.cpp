@@ -221,7 +221,11 @@ uint32_t CLineSet::UnattendedTransfer(int32_t lineId, const char* targetUri)
     CSipMessage* refer = NewInDialogRequest(*line, "REFER");
     if (refer == nullptr)
         return LineSetFailure(kReasonMessageFailed);
-    refer->SetRequestUri(line->mRequestUri.GetText());
+    // The dialog's REFER goes to the far end's target like every request of
+    // the dialog; only a transfer that follows a received REFER names the
+    // line's new request URI.
+    if (followsRefer)
+        refer->SetRequestUri(line->mRequestUri.GetText());
     SetNewBranch(*line, *refer, "_Ref");
     SetOwnContact(*refer, line->mTransport);
     if (refer->SetReferredByInfo(line->mLocalUri.GetText()) != 1)

@@ -123,13 +123,16 @@ TEST_F(LineSetTransferTest, TargetWaitingForAckIsRefusedByStateHereAndAsNotReady
     other.Cleanup();
 }
 
-TEST_F(LineSetTransferTest, UnattendedTransferCarriesTheCallsUserToUserData)
+TEST_F(LineSetTransferTest, UnattendedTransferGoesToTheFarEndsTargetWithTheCallsUserToUserData)
 {
     SessionCtxt* line = ConnectedCall(kCallLine);
+    // The address first called is not where the dialog's requests go.
+    line->mRequestUri.Assign("sip:carol@example.net");
     line->mUui.Assign("04a1b2");
     line->mUuiEncoding.Assign("hex");
     ASSERT_EQ(mLineSet.UnattendedTransfer(kCallLine, "sip:erin@example.net"), kSuccessCode);
     const std::string sent = LastSent();
+    EXPECT_EQ(sent.rfind("REFER sip:carol@198.51.100.40:5060 SIP/2.0\r\n", 0), 0u) << sent;
     EXPECT_EQ(Header(sent, "Refer-To"), "<sip:erin@example.net?User-to-User=04a1b2%3Bencoding%3Dhex>") << sent;
     EXPECT_EQ(line->mTransferMode, kTransferModeUnattended);
     EXPECT_EQ(line->mLineState, LINESTATE_OUTBOUNDTRANSFER);
