@@ -2,6 +2,7 @@
 
 #include "sipua/events/ManagerFunctions.h"
 #include "sipua/linemgr/LineManager.h"
+#include "sipua/lineset/LineRequests.h"
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/support/ModuleRegistry.h"
 
@@ -48,6 +49,12 @@ uint32_t LineMgr_Shutdown(int32_t user)
         delete manager;
     }
     return result;
+}
+
+void LineMgr_InitContent(ZHSIP::sLMContent* content)
+{
+    if (content != nullptr)
+        *content = ZHSIP::sLMContent{};
 }
 
 uint32_t LineMgr_InitializeLineSet(const char* localAddress, const char* lineSetName, int32_t transport,

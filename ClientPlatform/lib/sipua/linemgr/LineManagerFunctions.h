@@ -38,6 +38,9 @@ uint32_t LineMgr_InitializeLineManager(const char* userAgent, int32_t eventType,
                                        int32_t localPort, const ZHSIP::SNetworkCallbacks* callbacks, int32_t reserved,
                                        int32_t user);
 uint32_t LineMgr_Shutdown(int32_t user);
+// Empties a message-content record of the line operations: no type, no
+// data, length 0. Needs no line manager.
+void LineMgr_InitContent(ZHSIP::sLMContent* content);
 
 uint32_t LineMgr_InitializeLineSet(const char* localAddress, const char* lineSetName, int32_t transport,
                                    const char* userAgent, int32_t eventType, int32_t fastResponseTimeout,

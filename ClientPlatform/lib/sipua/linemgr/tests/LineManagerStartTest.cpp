@@ -132,6 +132,17 @@ int32_t LiveMessages()
     return com::qelto::sip::_Message::getObjectCount();
 }
 
+TEST(LineManagerStartTest, ContentRecordIsEmptiedWithoutALineManager)
+{
+    const char body[] = "hello";
+    sLMContent content{"text/plain", body, 5};
+    LineMgr_InitContent(&content);
+    EXPECT_EQ(content.contentType, nullptr);
+    EXPECT_EQ(content.data, nullptr);
+    EXPECT_EQ(content.length, 0);
+    LineMgr_InitContent(nullptr);
+}
+
 TEST(LineManagerStartTest, UserAbove31IsRefused)
 {
     CLineManager manager;
