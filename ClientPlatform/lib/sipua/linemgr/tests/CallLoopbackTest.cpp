@@ -6,6 +6,7 @@
 // the captured messages: the dialog's requests follow the route set and the
 // far end's Contact, and the dissector finds every message well formed.
 #include "sipua/linemgr/tests/LineManagerTesting.h"
+#include "sipua/linemgr/tests/UserAgentLoopback.h"
 #include "sipua/lineset/tests/LineSetEventQueue.h"
 
 #include "core/testing/BaresipPeer.h"
@@ -145,18 +146,6 @@ protected:
         ASSERT_TRUE(WaitForEvent("REGISTER_RESPONSE", "responseCode=200")) << m_kamailio.Log();
 
         ASSERT_EQ(manager.LineReserve(kCallAgent, &m_lineId, nullptr, nullptr, 0), kSuccessCode);
-        strcpy(m_pcmu.szPayloadType, "0");
-        strcpy(m_pcmu.szEncodingName, "PCMU");
-        m_pcmu.nClockRate = 8000;
-        m_pcmu.nPacketTime = 20;
-        strcpy(m_audio.szMediaType, "audio");
-        m_audio.nAddressType = kAddressTypeIPv4;
-        strcpy(m_audio.szConnectionAddress, "127.0.0.1");
-        m_audio.nPort = TestPeers::FreePort(SOCK_DGRAM);
-        m_audio.nDirection = kDirectionSendRecv;
-        strcpy(m_audio.szTransport, "RTP/AVP");
-        m_audio.nFormatCount = 1;
-        m_audio.pAudioFormats = &m_pcmu;
         ASSERT_EQ(manager.LineMakeCall(kCallAgent, m_lineId, kCallee, &m_audio, 1, nullptr, 0, nullptr, nullptr,
                                        nullptr, 0, 0, 0, 0, nullptr, nullptr, 0, 0, 0),
                   kSuccessCode);
@@ -269,8 +258,8 @@ protected:
     bool m_managerStarted = false;
     int m_localPort = 0;
     int32_t m_lineId = -1;
-    sLMAudioFormat m_pcmu;
-    sLMMediaConnection m_audio;
+    UALoopback::SPcmuAudio m_media;
+    sLMMediaConnection& m_audio = m_media.stream;
     std::vector<std::string> m_received;
 };
 

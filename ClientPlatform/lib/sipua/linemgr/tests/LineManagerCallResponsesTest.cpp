@@ -65,20 +65,10 @@ protected:
         int32_t lineId = -1;
         EXPECT_TRUE(ZHSIP::IsSuccess(LineMgr_LineReserve(kLineSetName, &lineId, nullptr, nullptr, 0)));
         EXPECT_TRUE(ZHSIP::IsSuccess(LineMgr_LineConnectDirect(kLineSetName, lineId, "127.0.0.1", peerPort, 0)));
-        ZHSIP::sLMAudioFormat format;
-        std::strcpy(format.szPayloadType, "0");
-        std::strcpy(format.szEncodingName, "PCMU");
-        format.nClockRate = 8000;
-        ZHSIP::sLMMediaConnection media;
-        std::strcpy(media.szMediaType, "audio");
-        std::strcpy(media.szTransport, "RTP/AVP");
-        std::strcpy(media.szConnectionAddress, "127.0.0.1");
-        media.nPort = 5000;
-        media.nFormatCount = 1;
-        media.pAudioFormats = &format;
+        UALoopback::SPcmuAudio audio;
         const std::string target = "sip:bob@127.0.0.1:" + std::to_string(peerPort);
         EXPECT_TRUE(
-            ZHSIP::IsSuccess(LineMgr_LineMakeCall(kLineSetName, lineId, target.c_str(), &media, 1, nullptr, 0, nullptr,
+            ZHSIP::IsSuccess(LineMgr_LineMakeCall(kLineSetName, lineId, target.c_str(), &audio.stream, 1, nullptr, 0, nullptr,
                                                   nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr, 0, 0, 0)));
         return lineId;
     }

@@ -4,6 +4,7 @@
 // target) is registered too. The test reads the line set's named events off
 // its event type's queue and drives the line set as the application does.
 #include "sipua/linemgr/tests/LineManagerTesting.h"
+#include "sipua/linemgr/tests/UserAgentLoopback.h"
 #include "sipua/lineset/tests/LineSetEventQueue.h"
 
 #include "core/testing/BaresipPeer.h"
@@ -137,18 +138,6 @@ protected:
         ASSERT_TRUE(WaitForEvent("REGISTER_RESPONSE", "responseCode=200")) << m_kamailio.Log();
         ASSERT_TRUE(CarolLogs("200 OK"));
 
-        strcpy(m_pcmu.szPayloadType, "0");
-        strcpy(m_pcmu.szEncodingName, "PCMU");
-        m_pcmu.nClockRate = 8000;
-        m_pcmu.nPacketTime = 20;
-        strcpy(m_audio.szMediaType, "audio");
-        m_audio.nAddressType = kAddressTypeIPv4;
-        strcpy(m_audio.szConnectionAddress, "127.0.0.1");
-        m_audio.nPort = TestPeers::FreePort(SOCK_DGRAM);
-        m_audio.nDirection = kDirectionSendRecv;
-        strcpy(m_audio.szTransport, "RTP/AVP");
-        m_audio.nFormatCount = 1;
-        m_audio.pAudioFormats = &m_pcmu;
     }
 
     void TearDown() override
@@ -235,8 +224,8 @@ protected:
     bool m_managerStarted = false;
     int m_localPort = 0;
     sLMRegAttributes m_binding;
-    sLMAudioFormat m_pcmu;
-    sLMMediaConnection m_audio;
+    UALoopback::SPcmuAudio m_media;
+    sLMMediaConnection& m_audio = m_media.stream;
     std::vector<std::string> m_received;
 };
 
