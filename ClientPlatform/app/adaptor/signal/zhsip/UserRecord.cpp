@@ -16,7 +16,10 @@ constexpr uint16_t kSipPort = 5060;
 constexpr uint16_t kSipsPort = 5061;
 constexpr unsigned kTriedServersStep = 10;
 
-Utils::CLogger* UserRecordLog() { return Utils::CLogger::GetInstance(); }
+Utils::CLogger* UserRecordLog()
+{
+    return Utils::CLogger::GetInstance();
+}
 
 // True when the address text starts with a "sip:" or "sips:" scheme.
 bool HasSipScheme(const Utils::CStringW& address)
@@ -28,10 +31,7 @@ bool HasSipScheme(const Utils::CStringW& address)
 
 } // namespace
 
-CUserRecord::CUserRecord()
-    : sipPrefix(L"sip:"), triedServers(kTriedServersStep, kTriedServersStep)
-{
-}
+CUserRecord::CUserRecord() : sipPrefix(L"sip:"), triedServers(kTriedServersStep, kTriedServersStep) {}
 
 Config::CConfigurationManager& CUserRecord::Configuration() const
 {
@@ -60,12 +60,14 @@ void CUserRecord::SetIdentity(const Utils::CStringW& user, const Utils::CStringW
 
 void CUserRecord::SetSipPrefix()
 {
-    const bool secure =
-        configuration.secureMedia && Configuration().GetBoolValue(Config::Param::EnforceSipsUri, false);
+    const bool secure = configuration.secureMedia && Configuration().GetBoolValue(Config::Param::EnforceSipsUri, false);
     sipPrefix = secure ? L"sips:" : L"sip:";
 }
 
-void CUserRecord::SetLocalPort(int32_t port) { localAddress.SetPort(static_cast<uint16_t>(port)); }
+void CUserRecord::SetLocalPort(int32_t port)
+{
+    localAddress.SetPort(static_cast<uint16_t>(port));
+}
 
 void CUserRecord::BuildUserAddresses()
 {
@@ -107,9 +109,15 @@ void CUserRecord::SelectTransport()
         return;
     }
     switch (transportCode) {
-    case DNS_TRANSPORT_TCP: transportType = UA_TRANSPORT_TCP; break;
-    case DNS_TRANSPORT_UDP: transportType = UA_TRANSPORT_UDP; break;
-    default: transportType = UA_TRANSPORT_TLS; break;
+    case DNS_TRANSPORT_TCP:
+        transportType = UA_TRANSPORT_TCP;
+        break;
+    case DNS_TRANSPORT_UDP:
+        transportType = UA_TRANSPORT_UDP;
+        break;
+    default:
+        transportType = UA_TRANSPORT_TLS;
+        break;
     }
     if (listeningPortRangeStart == 1024 && listeningPortRangeEnd == 65535) {
         const int32_t port = transportType == UA_TRANSPORT_TLS ? tlsListeningPort : tcpUdpListeningPort;
