@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Config {
 class IConfigurationManager;
@@ -41,6 +42,7 @@ class CSocketContext;
 class CTLSHandshakeHandler;
 class CUANetworkContext;
 class IUAAdaptorHelper;
+class IUAEventHandlerObserver;
 
 class CUANetworkInterface : public Utils::ISocketListenerObserver, public Utils::ISocketReceiverObserver {
 public:
@@ -208,4 +210,32 @@ private:
     com::qelto::sip::ZHSyncLock m_lock;
     Utils::CArray<CUANetworkContext*> m_networkContexts;
     IUAAdaptorHelper* m_lastAdaptorInterface = nullptr;
+
+    // ---- socket events and data: the held-back TLS peer, the network input ----
+public:
+    // The id's default TLS connection, whose data has been dropped since its
+    // peer's certificate checks failed, is taken into use: its data reaches
+    // the user agent from now on and the connection is reported ready to the
+    // listener id, as after a clean handshake. False (logged) when the id
+    // has no connection waiting for that.
+    bool AcceptValidationError(int32_t id, int32_t listenerId);
+    // Where received bytes go: the user agent's LineMgr_InputNetworkBuffer,
+    // or the replacement set here (null restores the user agent's).
+    using NetworkInput = uint32_t (*)(const char* bytes, int32_t length, const ZHSIP::sSipTransportInfo& source);
+    void SetNetworkInput(NetworkInput input);
+
+private:
+    // Posts Msg::CSocketConnectionEvent (connection ready) to the listener
+    // and the connected event to the id's signal observer.
+    void ReportConnectionReady(int32_t listenerId, int32_t id, const std::shared_ptr<Utils::CBaseSocket>& socket);
+    // The peers whose data is dropped until their failed certificate checks
+    // are accepted.
+    void HoldBackUntilAccepted(const std::shared_ptr<Utils::CBaseSocket>& socket);
+    bool IsHeldBack(const std::shared_ptr<Utils::CBaseSocket>& socket);
+    // The raw SIP trace's receiver: the one the last adaptor's user record
+    // holds, or null.
+    IUAEventHandlerObserver* GetRawTraceObserver();
+
+    NetworkInput m_networkInput = nullptr;
+    std::vector<std::weak_ptr<Utils::CBaseSocket>> m_unacceptedPeers;
 };
