@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Config {
 class IConfigurationManager;
@@ -40,7 +41,9 @@ struct SNetworkCallbacks;
 class CSocketContext;
 class CTLSHandshakeHandler;
 class CUANetworkContext;
+class CUserRecord;
 class IUAAdaptorHelper;
+class IUAEventHandlerObserver;
 
 class CUANetworkInterface : public Utils::ISocketListenerObserver, public Utils::ISocketReceiverObserver {
 public:
@@ -158,10 +161,6 @@ public:
     CSocketContext* GetOutboundContext(int socketHandle);
     // A connected default context of the socket type (0 = any).
     CSocketContext* FindDefaultContext(int socketType);
-    // The id's own connected default context of the socket type (0 = any)
-    // when it has one, else FindDefaultContext: the fall-back connection of
-    // a message the id's user agent sends.
-    CSocketContext* FindDefaultContextFor(int32_t id, int socketType);
     // The context itself when a network context holds it as default,
     // temporary outbound or temporary inbound context; else null.
     CSocketContext* FindContext(CSocketContext* context);
@@ -186,6 +185,8 @@ private:
     // "<operation>: Invalid Signal Mgr Id (%d)" or "<operation>: No Helper
     // for (%d)".
     CUANetworkContext* CheckId(int32_t id, const char* operation);
+    // The user record of the id's adaptor, or null.
+    CUserRecord* GetUserRecord(int32_t id);
     // Makes, binds and serves the listening socket; portLow may move up
     // (5061 is kept for TLS). Null on failure.
     CSocketContext* OpenUASNetworkResources(const Utils::CStringW& localAddress, int32_t& portLow,
@@ -194,6 +195,8 @@ private:
     // failure.
     CSocketContext* CreateOutboundContext(const Utils::CHostAddress& server, int socketType, int32_t id,
                                           bool asynchronous, int32_t listenerId);
+    // Ends a TLS handshake thread that a clean-up took from its context.
+    void EndTLSHandshake(const std::shared_ptr<CTLSHandshakeHandler>& handler, int32_t id);
     // Marks the socket with the id's signalling priority and DSCP.
     void SetSignallingQoS(Utils::CBaseSocket* socket, int32_t id);
     // Starts a receiver thread of the interface on the socket; null when it
@@ -208,4 +211,32 @@ private:
     com::qelto::sip::ZHSyncLock m_lock;
     Utils::CArray<CUANetworkContext*> m_networkContexts;
     IUAAdaptorHelper* m_lastAdaptorInterface = nullptr;
+
+    // ---- socket events and data: the held-back TLS peer, the network input ----
+public:
+    // The id's default TLS connection, whose data has been dropped since its
+    // peer's certificate checks failed, is taken into use: its data reaches
+    // the user agent from now on and the connection is reported ready to the
+    // listener id, as after a clean handshake. False (logged) when the id
+    // has no connection waiting for that.
+    bool AcceptValidationError(int32_t id, int32_t listenerId);
+    // Where received bytes go: the user agent's LineMgr_InputNetworkBuffer,
+    // or the replacement set here (null restores the user agent's).
+    using NetworkInput = uint32_t (*)(const char* bytes, int32_t length, const ZHSIP::sSipTransportInfo& source);
+    void SetNetworkInput(NetworkInput input);
+
+private:
+    // Posts Msg::CSocketConnectionEvent (connection ready) to the listener
+    // and the connected event to the id's signal observer.
+    void ReportConnectionReady(int32_t listenerId, int32_t id, const std::shared_ptr<Utils::CBaseSocket>& socket);
+    // The peers whose data is dropped until their failed certificate checks
+    // are accepted.
+    void HoldBackUntilAccepted(const std::shared_ptr<Utils::CBaseSocket>& socket);
+    bool IsHeldBack(const std::shared_ptr<Utils::CBaseSocket>& socket);
+    // The raw SIP trace's receiver: the one the last adaptor's user record
+    // holds, or null.
+    IUAEventHandlerObserver* GetRawTraceObserver();
+
+    NetworkInput m_networkInput = nullptr;
+    std::vector<std::weak_ptr<Utils::CBaseSocket>> m_unacceptedPeers;
 };
