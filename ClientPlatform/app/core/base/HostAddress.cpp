@@ -76,6 +76,14 @@ void CHostAddress::SetIPv4(uint32_t networkOrder)
     m_ipv4 = m_host;
 }
 
+bool CHostAddress::SetResolvedAddress(const CStringW& dotted)
+{
+    if (!ParseDottedIPv4(dotted))
+        return false;
+    m_ipv4 = dotted;
+    return true;
+}
+
 bool CHostAddress::Resolve()
 {
     if (ParseDottedIPv4(m_host)) {

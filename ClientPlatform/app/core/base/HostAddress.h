@@ -44,6 +44,10 @@ public:
     uint32_t GetIPv4HostOrder() const;
     // Sets host and dotted text to the address, given in network byte order.
     void SetIPv4(uint32_t networkOrder);
+    // Sets the dotted IPv4 text that the host text resolved to, keeping the
+    // host text as the address's name. False, nothing changed, when the text
+    // is not a dotted IPv4 address.
+    bool SetResolvedAddress(const CStringW& dotted);
 
     // Fills the dotted IPv4 text: a dotted host is copied, a name is looked
     // up and its first IPv4 address taken. False when the name does not

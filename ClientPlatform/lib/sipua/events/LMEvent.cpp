@@ -20,6 +20,11 @@ int32_t CLMEvent::Parse(const char* text)
             Utils::LOG_CAT_ZHSIP, "CLMEvent::Parse: payload read only up to an unreadable pair (0x%08x): %s\n", result,
             shown ? text : "(not shown: it holds the agent password)");
     }
+    return ParsePairs(payload);
+}
+
+int32_t CLMEvent::ParsePairs(ZHSIP::CNameValueList& payload)
+{
     ZHSIP::ReadText(payload, "lineSetName", lineSetName);
     lineNumber = ZHSIP::ReadNumber(payload, "lineNumber");
     return ParsePayload(payload);

@@ -25,6 +25,10 @@ public:
     // error: texts become empty, numbers -1, flags take their defaults.
     virtual int32_t ParsePayload(ZHSIP::CNameValueList& /*payload*/) { return 1; }
 
+    // Reads the line identity and then the class's keys (ParsePayload) from
+    // pairs already split; ParsePayload's result.
+    int32_t ParsePairs(ZHSIP::CNameValueList& payload);
+
     ZHSIP::CStr lineSetName;
     int32_t lineNumber = 0;
 };

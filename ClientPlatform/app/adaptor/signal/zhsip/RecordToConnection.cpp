@@ -239,11 +239,10 @@ void AddOtherFormats(const sLMMediaConnection& record, Utils::CBaseMediaConnecti
     }
 }
 
+} // namespace
+
 // --- bandwidth ------------------------------------------------------------
 
-// The media bandwidth in kbit/s from bandwidth texts "type:value": the first
-// TIAS value (bit/s, divided by 1000) ends the scan; otherwise the last AS
-// value, or the last CT value when no AS value came. -1 when none is usable.
 int32_t MediaBandwidth(const ZHSIP::COwnedList<Utils::CStringW>& bandwidths)
 {
     int32_t result = -1;
@@ -271,8 +270,6 @@ int32_t MediaBandwidth(const ZHSIP::COwnedList<Utils::CStringW>& bandwidths)
     });
     return result;
 }
-
-} // namespace
 
 std::unique_ptr<Utils::CBaseMediaConnection> MakeConnection(const sLMMediaConnection& record)
 {

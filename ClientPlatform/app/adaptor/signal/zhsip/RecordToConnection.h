@@ -14,4 +14,9 @@ namespace UAMedia {
 // capability-negotiation configurations come from the record.
 std::unique_ptr<Utils::CBaseMediaConnection> MakeConnection(const ZHSIP::sLMMediaConnection& record);
 
+// A bandwidth in kbit/s from bandwidth texts "type:value": the first TIAS
+// value (bit/s, divided by 1000) ends the scan; otherwise the last AS value,
+// or the last CT value when no AS value came. -1 when none is usable.
+int32_t MediaBandwidth(const ZHSIP::COwnedList<Utils::CStringW>& bandwidths);
+
 } // namespace UAMedia

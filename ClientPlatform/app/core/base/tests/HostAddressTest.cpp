@@ -78,6 +78,15 @@ TEST(HostAddress, ValuesCopiesAndComparison)
     }
 
     EXPECT_FALSE(CHostAddress().Resolve());
+
+    // An address resolved elsewhere (e.g. through a chosen DNS server) keeps
+    // its name; a text that is not dotted changes nothing.
+    CHostAddress given(L"proxy.test", 5070);
+    EXPECT_FALSE(given.SetResolvedAddress(L"proxy2.test"));
+    EXPECT_EQ(given.GetAddress(), L"proxy.test");
+    ASSERT_TRUE(given.SetResolvedAddress(L"127.0.0.9"));
+    EXPECT_EQ(given.GetHost(), L"proxy.test");
+    EXPECT_EQ(given.ToString(), L"127.0.0.9:5070");
     EXPECT_TRUE(CHostAddress(L"h", 1) != CHostAddress(L"h", 2));
     EXPECT_TRUE(CHostAddress(L"h", 1) != CHostAddress(L"H", 1));
     EXPECT_FALSE(CHostAddress(L"h", 1) != CHostAddress(L"h:1"));

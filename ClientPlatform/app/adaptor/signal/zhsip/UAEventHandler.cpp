@@ -1,0 +1,253 @@
+#include "adaptor/signal/zhsip/UAEventHandler.h"
+
+#include "adaptor/signal/zhsip/SipAddressText.h"
+#include "adaptor/signal/zhsip/UAEventHandlerObserver.h"
+#include "core/base/Logger.h"
+#include "message/SignalBaseEvent.h"
+#include "sipua/events/LMEvents.h"
+#include "sipua/events/PayloadLog.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kHandlerDenyStatus = 488;
+constexpr char kHandlerDenyReason[] = "Not Acceptable Here";
+// The user agent instance of a refusal: any.
+constexpr int32_t kHandlerAnyInstance = -2;
+
+using HandlerOperation = int32_t (CUAEventHandler::*)(const char*, int32_t, const char*, int32_t);
+
+struct SHandlerOperation {
+    const char* eventName;
+    HandlerOperation operation;
+};
+
+// Every event the handler takes, by its exact name. Names not listed
+// (TRANSFER_RESPONSE among them) are logged and dropped.
+const SHandlerOperation kHandlerOperations[] = {
+    {"INCOMING_CALL", &CUAEventHandler::OnInvite},
+    {"REMOTE_ALERT", &CUAEventHandler::OnRemoteAlert},
+    {"REMOTE_CONNECT", &CUAEventHandler::OnRemoteConnect},
+    {"REMOTE_CONNECT_ACK", &CUAEventHandler::OnRemoteConnectAck},
+    {"REMOTE_DISCONNECT", &CUAEventHandler::OnRemoteDisconnect},
+    {"LOCAL_DISCONNECT", &CUAEventHandler::OnLocalDisconnect},
+    {"REMOTE_ERROR", &CUAEventHandler::OnRemoteError},
+    {"REMOTE_REDIRECT", &CUAEventHandler::OnRemoteRedirect},
+    {"CALL_MANAGEMENT_SCREENING", &CUAEventHandler::OnCallManagementScreening},
+    {"REMOTE_MEDIAOFFER", &CUAEventHandler::OnRemoteMediaOffer},
+    {"REMOTE_MEDIACHANGE", &CUAEventHandler::OnRemoteMediaChange},
+    {"REMOTE_MEDIAQUERY", &CUAEventHandler::OnRemoteMediaQuery},
+    {"REMOTE_UPDATE", &CUAEventHandler::OnRemoteUpdate},
+    {"REMOTE_INFO", &CUAEventHandler::OnRemoteInfo},
+    {"INFO_RESPONSE", &CUAEventHandler::OnInfoResponse},
+    {"INFO_SEQ_CHANGE_EVENT", &CUAEventHandler::OnInfoSeqNumberChange},
+    {"REGISTER_RESPONSE", &CUAEventHandler::OnRegisterResponse},
+    {"REGISTER_REDIRECT", &CUAEventHandler::OnRegisterRedirect},
+    {"OPTIONS_RESPONSE", &CUAEventHandler::OnOptionsResponse},
+    {"SUBSCRIBE_RESPONSE", &CUAEventHandler::OnSubscribeResponse},
+    {"SUBSCRIBE_REDIRECT", &CUAEventHandler::OnSubscribeRedirect},
+    {"SUBSCRIBER_TERMINATED", &CUAEventHandler::OnSubscriberTerminated},
+    {"PUBLISH_RESPONSE", &CUAEventHandler::OnPublishResponse},
+    {"REMOTE_PUBLISH", &CUAEventHandler::OnPublishResponse},
+    {"REFER_RESPONSE", &CUAEventHandler::OnReferResponse},
+    {"REMOTE_SUBSCRIBE", &CUAEventHandler::OnRemoteSubscribe},
+    {"REMOTE_NOTIFICATION", &CUAEventHandler::OnRemoteNotification},
+    {"REMOTE_UNSOLICITED_NOTIFY", &CUAEventHandler::OnRemoteUnSolicitedNotification},
+    {"PRESENCE_INITIATE_PUBLISH", &CUAEventHandler::OnPresenceInitiatePublish},
+    {"PRESENCE_INITIATE_SUBSCRIBE", &CUAEventHandler::OnPresenceInitiateSubscribe},
+    {"PRESENCE_INITIATE_PUBLISH_THEN_SUBSCRIBE", &CUAEventHandler::OnPresenceInitiatePublishThenSubscribe},
+    {"PRESENCE_REDIRECT", &CUAEventHandler::OnPresenceRedirect},
+    {"INCOMING_IMSESSION", &CUAEventHandler::OnIncomingIMSession},
+    {"SESSION_MESSAGE", &CUAEventHandler::OnSessionIM},
+    {"PAGE_MESSAGE", &CUAEventHandler::OnPageIM},
+    {"IM_RESPONSE", &CUAEventHandler::OnIMResponse},
+    {"CONTROL_MAKE_CALL", &CUAEventHandler::OnControlMakeCall},
+    {"CONTROL_ANSWER_CALL", &CUAEventHandler::OnControlAnswerCall},
+    {"CONTROL_HOLD_CALL", &CUAEventHandler::OnControlHoldCall},
+    {"CONTROL_RESUME_CALL", &CUAEventHandler::OnControlResumeCall},
+    {"CONTROL_END_CALL", &CUAEventHandler::OnControlEndCall},
+    {"CONTROL_INIT_XFER", &CUAEventHandler::OnControlInitXfer},
+    {"CONTROL_COMPLETE_XFER", &CUAEventHandler::OnControlCompleteXfer},
+    {"CONTROL_ATTENDED_XFER", &CUAEventHandler::OnControlAttendedXfer},
+    {"CONTROL_CONSULT_CALL", &CUAEventHandler::OnControlConsultCall},
+    {"CONTROL_INIT_CONF", &CUAEventHandler::OnControlInitConf},
+    {"CONTROL_COMPLETE_CONF", &CUAEventHandler::OnControlCompleteConf},
+    {"CONTROL_SS_CONFERENCE", &CUAEventHandler::OnControlSingleStepConference},
+    {"CONTROL_SS_TRANSFER", &CUAEventHandler::OnControlSingleStepTransfer},
+    {"CONTROL_REFER", &CUAEventHandler::OnControlRefer},
+    {"CONTROL_CONSULT_SUPERVISOR", &CUAEventHandler::OnControlConsultSupervisor},
+    {"CONTROL_CALL_SUPERVISOR", &CUAEventHandler::OnControlCallSupervisor},
+    {"ATTENDED_XFER_REQUEST", &CUAEventHandler::OnAttendedXferRequest},
+    {"UNATTENDED_XFER_REQUEST", &CUAEventHandler::OnUnattendedXferRequest},
+    {"ATTENDED_XFER_JOIN_REQUEST", &CUAEventHandler::OnAttendedXferJoinRequest},
+    {"REMOTE_REGISTER", &CUAEventHandler::OnRemoteRegister},
+    {"REMOTE_CANCEL", &CUAEventHandler::OnRemoteCancel},
+    {"UPDATE_RESPONSE", &CUAEventHandler::OnUpdateResponse},
+    {"REMOTE_OPTIONS", &CUAEventHandler::OnRemoteOptions},
+    {"REGISTRATION_TERMINATED", &CUAEventHandler::OnRegistrationTerminated},
+    {"LOCAL_ERROR", &CUAEventHandler::OnLocalError},
+    {"TRANSFER_STATUS", &CUAEventHandler::OnTransferStatus},
+};
+
+const char* HandlerText(const char* text)
+{
+    return text != nullptr ? text : "";
+}
+
+} // namespace
+
+CUAEventHandler::CUAEventHandler(IUAEventHandlerObserver* observer, IUAAdaptorHelper* adaptorHelper,
+                                 int32_t signalingManagerId, IUALineManager* lineManager)
+    : m_observer(observer), m_adaptorHelper(adaptorHelper), m_signalingManagerId(signalingManagerId),
+      m_lineManager(lineManager)
+{
+    if (m_lineManager == nullptr) {
+        m_ownLineManager = std::make_unique<CUALineManager>();
+        m_lineManager = m_ownLineManager.get();
+    }
+}
+
+CUAEventHandler::~CUAEventHandler() = default;
+
+int32_t CUAEventHandler::Dispatch(const char* name, int32_t eventType, const char* payload, int32_t length)
+{
+    return HandleEvent(name, eventType, payload, length);
+}
+
+int32_t CUAEventHandler::HandleEvent(const char* eventName, int32_t eventType, const char* data, int32_t dataLength)
+{
+    LogEvent(eventName, eventType, data, dataLength);
+    if (eventName == nullptr)
+        return 0;
+    for (const SHandlerOperation& entry : kHandlerOperations) {
+        if (std::strcmp(entry.eventName, eventName) == 0)
+            return (this->*entry.operation)(eventName, eventType, data, dataLength);
+    }
+    return 0;
+}
+
+int32_t CUAEventHandler::PostSignalEvent(Msg::CSignalBaseEvent& event)
+{
+    if (m_observer != nullptr)
+        m_observer->OnSipSignalEvent(event);
+    return 1;
+}
+
+// --- Refused and ignored events ---------------------------------------------
+
+int32_t CUAEventHandler::RefuseRequest(const char* operation, const char* eventName, int32_t eventType,
+                                       const char* data, int32_t dataLength, CLMEvent& record)
+{
+    if (!BeginOperation(operation, eventName, eventType, data, dataLength, record))
+        return 0;
+    m_lineManager->LineDeny(record.lineSetName.GetText(), record.lineNumber, kHandlerDenyStatus, kHandlerDenyReason,
+                            kHandlerAnyInstance);
+    return 1;
+}
+
+int32_t CUAEventHandler::OnRemoteRegister(const char* eventName, int32_t eventType, const char* data,
+                                          int32_t dataLength)
+{
+    CRemoteRegisterEvent record;
+    return RefuseRequest("OnRemoteRegister", eventName, eventType, data, dataLength, record);
+}
+
+int32_t CUAEventHandler::OnRemoteCancel(const char* eventName, int32_t eventType, const char* data, int32_t dataLength)
+{
+    CRemoteCancelEvent record;
+    return RefuseRequest("OnRemoteCancel", eventName, eventType, data, dataLength, record);
+}
+
+int32_t CUAEventHandler::OnUpdateResponse(const char* eventName, int32_t eventType, const char* data,
+                                          int32_t dataLength)
+{
+    CUpdateResponseEvent record;
+    return RefuseRequest("OnUpdateResponse", eventName, eventType, data, dataLength, record);
+}
+
+int32_t CUAEventHandler::OnRemoteOptions(const char* eventName, int32_t eventType, const char* data, int32_t dataLength)
+{
+    CRemoteOptionsEvent record;
+    return RefuseRequest("OnRemoteOptions", eventName, eventType, data, dataLength, record);
+}
+
+int32_t CUAEventHandler::OnRegistrationTerminated(const char*, int32_t, const char*, int32_t)
+{
+    return 0;
+}
+
+int32_t CUAEventHandler::OnLocalError(const char*, int32_t, const char*, int32_t)
+{
+    return 0;
+}
+
+int32_t CUAEventHandler::OnTransferStatus(const char*, int32_t, const char*, int32_t)
+{
+    return 0;
+}
+
+// --- Common steps -------------------------------------------------------------
+
+void CUAEventHandler::LogEntry(const char* operation, const char* eventName, int32_t eventType) const
+{
+    Utils::CLogger::GetInstance()->LogInfo(Utils::LOG_CAT_SIPEVENTS, "%s(event name= %s, type= %d).\n",
+                                           HandlerText(operation), HandlerText(eventName), eventType);
+}
+
+void CUAEventHandler::LogEntryWithPayload(const char* operation, const char* eventName, int32_t eventType,
+                                          const char* data, int32_t dataLength, bool closed) const
+{
+    Utils::CLogger::GetInstance()->LogInfo(Utils::LOG_CAT_SIPEVENTS,
+                                           closed ? "%s(event name= %s, type= %d, data= ).\n"
+                                                  : "%s(event name= %s, type= %d, data= ",
+                                           HandlerText(operation), HandlerText(eventName), eventType);
+    LogRawPayload(data, dataLength);
+}
+
+void CUAEventHandler::LogParseFailure(const char* operation, const char* data, int32_t dataLength,
+                                      EFailureLine line) const
+{
+    if (!MayLogPayload(data, dataLength))
+        return;
+    Utils::CLogger* logger = Utils::CLogger::GetInstance();
+    const char* name = HandlerText(operation);
+    switch (line) {
+    case EFailureLine::ePattern:
+        logger->LogError(Utils::LOG_CAT_SIPEVENTS, "%s: Unable to parse the received data:\t(%s)\n", name,
+                         PayloadText(data, dataLength).c_str());
+        break;
+    case EFailureLine::eParenthesised:
+        logger->LogError(Utils::LOG_CAT_SIPEVENTS, "%s: Unable to parse the received data:\t(%s).\n", name,
+                         PayloadText(data, dataLength).c_str());
+        break;
+    case EFailureLine::eRawPayload:
+        logger->LogError(Utils::LOG_CAT_SIPEVENTS, "%s: Unable to parse the received data:\t", name);
+        LogRawPayload(data, dataLength);
+        break;
+    }
+}
+
+bool CUAEventHandler::BeginOperation(const char* operation, const char* eventName, int32_t eventType, const char* data,
+                                     int32_t dataLength, CLMEvent& record, EFailureLine failureLine)
+{
+    LogEntry(operation, eventName, eventType);
+    if (ParseRecord(record, data, dataLength))
+        return true;
+    LogParseFailure(operation, data, dataLength, failureLine);
+    return false;
+}
+
+void CUAEventHandler::StampLineEvent(Msg::CSignalLineEvent& event, const CLMEvent& record) const
+{
+    event.targetId = m_signalingManagerId;
+    event.lineSetName = CStrToWide(record.lineSetName.GetText());
+    event.lineNumber = record.lineNumber;
+}
+
+int32_t CUAEventHandler::DeliverEvent(const char* operation, Msg::CSignalBaseEvent& event, int32_t lineNumber)
+{
+    Utils::CLogger::GetInstance()->LogDebug(Utils::LOG_CAT_SIPEVENTS, "%s: event received. Line number= %d.\n",
+                                            HandlerText(operation), lineNumber);
+    return PostSignalEvent(event);
+}

@@ -1,0 +1,242 @@
+#pragma once
+// CUANetworkInterface: the SIP transport of the SIP adaptors. One process-wide
+// object carries the signaling of every signaling manager over UDP, TCP and
+// TLS; each manager (known by its id) has a network context with its default
+// outbound connection, its listening socket and its temporary connections.
+//
+// The SIP adaptor drives set-up and clean-up on the signaling thread; the
+// user agent opens, uses and closes connections through the three plain
+// functions of GetNetworkCallbacks; listener, receiver and TLS handshake
+// threads report sockets and data.
+//
+// Lock order: the interface lock, then a network context's outbound or
+// inbound lock, then a socket context's lock, then the socket's own lock.
+// All are re-entrant. The lookups expect the caller to hold the interface
+// lock; they take the list locks themselves.
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
+#include "core/base/ZHSyncLock.h"
+#include "core/net/SocketListener.h"
+#include "core/net/SocketReceiver.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Config {
+class IConfigurationManager;
+}
+
+namespace Utils {
+class CHostAddress;
+}
+
+namespace ZHSIP {
+struct sSipTransportInfo;
+struct SNetworkCallbacks;
+}
+
+class CSocketContext;
+class CTLSHandshakeHandler;
+class CUANetworkContext;
+class CUserRecord;
+class IUAAdaptorHelper;
+class IUAEventHandlerObserver;
+
+class CUANetworkInterface : public Utils::ISocketListenerObserver, public Utils::ISocketReceiverObserver {
+public:
+    // ConnectToServer results.
+    enum eConnectResult : int32_t {
+        CONNECT_DONE = 0,
+        CONNECT_FAILED = 1,
+        CONNECT_IN_PROGRESS = 2,
+    };
+    // The priority value of the transport's threads.
+    static constexpr int kThreadPriority = 120;
+    // Outbound local ports are taken from the next local port up; past this
+    // one the next socket starts again at kLowestLocalPort.
+    static constexpr int32_t kHighestNextLocalPort = 64511;
+    static constexpr int32_t kLowestLocalPort = 1024;
+    // Seconds an asynchronous connect may take.
+    static constexpr int kAsyncConnectTimeoutSeconds = 30;
+    // How long a running TLS handshake is waited for by a clean-up.
+    static constexpr uint32_t kHandshakeEndWaitMs = 100;
+
+    // The process-wide transport over the process's configuration, made on
+    // the first call.
+    static CUANetworkInterface* GetInstance();
+
+    // A transport over the given configuration (the process uses
+    // GetInstance). Reads the first local port for outbound sockets.
+    explicit CUANetworkInterface(Config::IConfigurationManager& configuration);
+    // Terminate.
+    ~CUANetworkInterface() override;
+    CUANetworkInterface(const CUANetworkInterface&) = delete;
+    CUANetworkInterface& operator=(const CUANetworkInterface&) = delete;
+
+    // "TCP", "UDP", "TLS" for the user agent's transport types, else
+    // "Unknown".
+    static const wchar_t* TransportTypeToText(int32_t transportType);
+    // The socket type of a transport type: TCP 2, UDP 1, TLS 4, else 0.
+    static int TransportTypeToSocketType(int32_t transportType);
+
+    // ---- the SIP adaptor, on the signaling thread ----
+
+    // Makes the network context of the id for the adaptor (an existing one
+    // stays); the adaptor is also the last adaptor interface.
+    void Initialize(IUAAdaptorHelper* adaptorInterface, int32_t id);
+    // Opens (or shares) the listening socket of the id: its local port, 0 on
+    // failure.
+    int32_t StartUASServices(int32_t id);
+    // Connects the id's default connection to its server: CONNECT_DONE with
+    // the connection's local address text written to localAddress,
+    // CONNECT_FAILED, or CONNECT_IN_PROGRESS while an asynchronous connect
+    // runs; its end goes as Msg::CSocketConnectionEvent to the listener id.
+    int32_t ConnectToServer(int32_t id, int32_t listenerId, Utils::CStringW& localAddress);
+    // The connector reported a completed connect of the socket.
+    void OnSocketConnected(int32_t listenerId, int socketHandle);
+    // CloseConnection of the default context that owns the socket handle.
+    void CloseConnectionBySocket(int socketHandle);
+    // The socket of the default context that owns the socket handle, or null.
+    std::shared_ptr<Utils::CBaseSocket> GetOutboundSocket(int socketHandle);
+    // The local port to bind the next time a connection to the server
+    // address is made.
+    void RememberLocalPort(const Utils::CStringW& serverAddress, int32_t port);
+    // Removes the id's default and temporary outbound connections; with full
+    // also its inbound connections, its listening socket and its network
+    // context.
+    void Cleanup(int32_t id, bool full);
+    // Cleans every id up in full and forgets the listening ports.
+    void Terminate();
+
+    // ---- the user agent ----
+
+    // A connection (the socket context) to the dotted address and port over
+    // the transport type: the connected default connection to that address
+    // when there is one, else a new synchronous one, listed as temporary
+    // outbound; null on failure.
+    CSocketContext* OpenConnection(const char* address, int32_t port, int32_t protocol, int32_t id,
+                                   int32_t listenerId);
+    // Unlists and releases a temporary outbound connection; any other
+    // connection is left alone. Always 1.
+    int32_t CloseConnection(CSocketContext* connection);
+    // Sends on the destination's connection (or, with useDefault, on a
+    // default connection when that one is gone): true when bytes went out.
+    bool SendData(const char* data, int32_t length, const ZHSIP::sSipTransportInfo* destination, bool useDefault);
+    // The three functions to register with the user agent; they act on
+    // GetInstance().
+    static ZHSIP::SNetworkCallbacks GetNetworkCallbacks();
+    static void* OpenConnectionCallback(const char* address, int32_t port, int32_t protocol, int32_t id,
+                                        int32_t listenerId);
+    static void CloseConnectionCallback(void* connection);
+    static int32_t SendDataCallback(const char* data, int32_t length, const ZHSIP::sSipTransportInfo* destination,
+                                    bool useDefault);
+
+    // ---- socket threads ----
+
+    void OnConnectionReceived(const std::shared_ptr<Utils::CBaseSocket>& socket) override;
+    void OnSocketDataReceived(const std::shared_ptr<Utils::CBaseSocket>& socket, char* data, int length,
+                              const char* sourceAddress, uint16_t sourcePort) override;
+    void OnSocketClosed(const std::shared_ptr<Utils::CBaseSocket>& socket) override;
+
+    // Starts the context's receiver, marks QoS and reports the connection
+    // (or the failed certificate checks of a TLS socket).
+    void SendSocketConnectedEvent(int32_t listenerId, CSocketContext* context);
+    // Finishes an outbound TLS connection on a handshake thread of its own.
+    void StartTLSHandshake(int32_t listenerId, CSocketContext* context);
+    // Signal events to the id's adaptor.
+    void ReportError(int32_t id, int32_t errorCode, int32_t errorKind, int32_t detail, const Utils::CStringW& text);
+    void ReportValidationError(int32_t id, int32_t error);
+    void SendSignalSocketConnectedEvent(int32_t id, const std::shared_ptr<Utils::CBaseSocket>& socket);
+
+    // ---- lookups (under the interface lock; first hit in id order) ----
+
+    // The connected default context whose socket has this remote address
+    // text, socket type and remote port (0 = any) and whose id is this one
+    // (-1 = any).
+    CSocketContext* GetOutboundContext(const Utils::CStringW& address, int32_t port, int socketType, int32_t id);
+    // The default context whose socket has this handle.
+    CSocketContext* GetOutboundContext(int socketHandle);
+    // A connected default context of the socket type (0 = any).
+    CSocketContext* FindDefaultContext(int socketType);
+    // The context itself when a network context holds it as default,
+    // temporary outbound or temporary inbound context; else null.
+    CSocketContext* FindContext(CSocketContext* context);
+    // The temporary inbound context of the socket (over all network
+    // contexts), else its default or temporary outbound context.
+    CSocketContext* FindSocketContext(const Utils::CBaseSocket* socket);
+    // The listening context with this local address text, socket type and
+    // local port.
+    CSocketContext* FindListeningContext(const Utils::CStringW& localAddress, int32_t port, int socketType);
+
+    // The network context of a valid id, else null.
+    CUANetworkContext* GetNetworkContext(int32_t id);
+    com::qelto::sip::ZHSyncLock& GetLock() { return m_lock; }
+    IUAAdaptorHelper* GetLastAdaptorInterface();
+
+    // The listening ports (-1 = none yet).
+    int32_t GetStreamListeningPort();
+    int32_t GetTLSListeningPort();
+
+private:
+    // The network context of the id, or null after logging
+    // "<operation>: Invalid Signal Mgr Id (%d)" or "<operation>: No Helper
+    // for (%d)".
+    CUANetworkContext* CheckId(int32_t id, const char* operation);
+    // The user record of the id's adaptor, or null.
+    CUserRecord* GetUserRecord(int32_t id);
+    // Makes, binds and serves the listening socket; portLow may move up
+    // (5061 is kept for TLS). Null on failure.
+    CSocketContext* OpenUASNetworkResources(const Utils::CStringW& localAddress, int32_t& portLow,
+                                            int32_t portHigh, int socketType, int32_t id);
+    // Makes, binds and connects an outbound socket to the server. Null on
+    // failure.
+    CSocketContext* CreateOutboundContext(const Utils::CHostAddress& server, int socketType, int32_t id,
+                                          bool asynchronous, int32_t listenerId);
+    // Ends a TLS handshake thread that a clean-up took from its context.
+    void EndTLSHandshake(const std::shared_ptr<CTLSHandshakeHandler>& handler, int32_t id);
+    // Marks the socket with the id's signalling priority and DSCP.
+    void SetSignallingQoS(Utils::CBaseSocket* socket, int32_t id);
+    // Starts a receiver thread of the interface on the socket; null when it
+    // does not start.
+    Utils::CSocketReceiver* StartReceiver(const std::shared_ptr<Utils::CBaseSocket>& socket, const wchar_t* name);
+
+    Config::IConfigurationManager& m_configuration;
+    int32_t m_nextLocalPort;
+    int32_t m_streamListeningPort = -1;
+    int32_t m_tlsListeningPort = -1;
+    std::map<std::wstring, int32_t> m_localPortMemory;
+    com::qelto::sip::ZHSyncLock m_lock;
+    Utils::CArray<CUANetworkContext*> m_networkContexts;
+    IUAAdaptorHelper* m_lastAdaptorInterface = nullptr;
+
+    // ---- socket events and data: the held-back TLS peer, the network input ----
+public:
+    // The id's default TLS connection, whose data has been dropped since its
+    // peer's certificate checks failed, is taken into use: its data reaches
+    // the user agent from now on and the connection is reported ready to the
+    // listener id, as after a clean handshake. False (logged) when the id
+    // has no connection waiting for that.
+    bool AcceptValidationError(int32_t id, int32_t listenerId);
+    // Where received bytes go: the user agent's LineMgr_InputNetworkBuffer,
+    // or the replacement set here (null restores the user agent's).
+    using NetworkInput = uint32_t (*)(const char* bytes, int32_t length, const ZHSIP::sSipTransportInfo& source);
+    void SetNetworkInput(NetworkInput input);
+
+private:
+    // Posts Msg::CSocketConnectionEvent (connection ready) to the listener
+    // and the connected event to the id's signal observer.
+    void ReportConnectionReady(int32_t listenerId, int32_t id, const std::shared_ptr<Utils::CBaseSocket>& socket);
+    // The peers whose data is dropped until their failed certificate checks
+    // are accepted.
+    void HoldBackUntilAccepted(const std::shared_ptr<Utils::CBaseSocket>& socket);
+    bool IsHeldBack(const std::shared_ptr<Utils::CBaseSocket>& socket);
+    // The raw SIP trace's receiver: the one the last adaptor's user record
+    // holds, or null.
+    IUAEventHandlerObserver* GetRawTraceObserver();
+
+    NetworkInput m_networkInput = nullptr;
+    std::vector<std::weak_ptr<Utils::CBaseSocket>> m_unacceptedPeers;
+};
