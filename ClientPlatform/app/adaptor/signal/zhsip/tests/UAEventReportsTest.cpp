@@ -5,6 +5,7 @@
 // where they should.
 #include "adaptor/signal/zhsip/tests/UAEventHandlerTesting.h"
 
+#include "core/testing/LogCapture.h"
 #include "core/testing/TestText.h"
 #include "message/SignalRegistrationEvents.h"
 #include "message/SignalRequestEvents.h"
@@ -307,4 +308,31 @@ TEST_F(UAEventReports, UnreadablePayloadPostsNothingAndTouchesNoLine)
     }
     EXPECT_TRUE(observer.events.empty());
     EXPECT_TRUE(lineManager.calls.empty());
+}
+
+TEST_F(UAEventReports, LinesWithPayloadValuesRespectThePasswordGuard)
+{
+    struct SRow {
+        const char* eventName;
+        const char* keys;
+        const char* line; // a line that shows a value of the payload
+    };
+    const SRow rows[] = {
+        {"REMOTE_NOTIFICATION", "&package=x-unknown&to=sip:alice@pbx.test",
+         "Unexpected event package received: x-unknown."},
+        {"REMOTE_NOTIFICATION", "&package=dialog&to=sip:alice@pbx.test", "Far-end= alice@pbx.test."},
+        {"REMOTE_SUBSCRIBE", "&package=dialog&from=sip:bob@pbx.test", "From= bob@pbx.test"},
+        {"SESSION_MESSAGE", "&from=sip:bob@pbx.test&attachments=text/plain:m1:6", "sipEvent.m_sBody= h\xc3\xa9llo"},
+    };
+    lineManager.attachments = {{"m1", kReportMessageBody}};
+    for (const SRow& row : rows) {
+        for (const bool secret : {false, true}) {
+            SCOPED_TRACE(std::string(row.eventName) + row.keys + (secret ? " with password" : ""));
+            LogCapture log;
+            Handle(row.eventName,
+                   std::string(kReportLine) + row.keys + (secret ? "&contact=qelto-zq-agent-password=s3cr3t" : ""));
+            EXPECT_EQ(log.Contains(row.line), !secret);
+            EXPECT_FALSE(log.Contains("s3cr3t"));
+        }
+    }
 }
