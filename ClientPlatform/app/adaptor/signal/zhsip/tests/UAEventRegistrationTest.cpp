@@ -50,30 +50,36 @@ TEST_F(UAEventRegistration, StateAndExpiryDecideWhatIsReported)
         {3, "", eNone, 1},
         {0, "", eNone, 1},
     };
+    // A 423 (interval too brief) changes only the expiry a register
+    // response reports.
     for (const SRow& row : rows) {
-        SCOPED_TRACE(std::to_string(row.state) + row.expires);
-        observer.events.clear();
-        adaptorHelper.registrationState = row.state;
-        const std::string payload = std::string(kRegistrationLine) + "&responseCode=200" + row.expires;
-        EXPECT_EQ(Handle("REGISTER_RESPONSE", payload), row.result);
-        switch (row.reported) {
-        case eNone:
-            EXPECT_TRUE(observer.events.empty());
-            break;
-        case eRegister:
-            if (auto* event = observer.Single<Msg::CSignalRegisterResponseEvent>()) {
-                EXPECT_EQ(event->typeId, 836);
-                EXPECT_EQ(event->expires, row.expires[0] != '\0' ? 3600 : -1);
+        for (const int32_t code : {200, 423}) {
+            SCOPED_TRACE(std::to_string(row.state) + row.expires + " " + std::to_string(code));
+            observer.events.clear();
+            adaptorHelper.registrationState = row.state;
+            const std::string payload =
+                std::string(kRegistrationLine) + "&responseCode=" + std::to_string(code) + row.expires;
+            EXPECT_EQ(Handle("REGISTER_RESPONSE", payload), row.result);
+            switch (row.reported) {
+            case eNone:
+                EXPECT_TRUE(observer.events.empty());
+                break;
+            case eRegister:
+                if (auto* event = observer.Single<Msg::CSignalRegisterResponseEvent>()) {
+                    EXPECT_EQ(event->typeId, 836);
+                    EXPECT_EQ(event->responseCode, code);
+                    EXPECT_EQ(event->expires, code == 423 ? 65535 : row.expires[0] != '\0' ? 3600 : -1);
+                }
+                break;
+            case eUnregister:
+                if (auto* event = observer.Single<Msg::CSignalUnregisterResponseEvent>()) {
+                    EXPECT_EQ(event->typeId, 837);
+                    EXPECT_EQ(event->responseCode, code);
+                }
+                break;
             }
-            break;
-        case eUnregister:
-            if (auto* event = observer.Single<Msg::CSignalUnregisterResponseEvent>()) {
-                EXPECT_EQ(event->typeId, 837);
-                EXPECT_EQ(event->responseCode, 200);
-            }
-            break;
+            EXPECT_TRUE(lineManager.calls.empty());
         }
-        EXPECT_TRUE(lineManager.calls.empty());
     }
 }
 
