@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Utils {
 class CBaseSocket;
@@ -19,6 +20,29 @@ class CSocketReceiver;
 }
 
 class CTLSHandshakeHandler;
+class CSocketContext;
+
+// While such a scope lives on a thread, a socket context whose last
+// reference that thread drops is destroyed only when the thread's outermost
+// scope ends. Transport operations open one before they take the
+// interface lock: a context's destruction waits for its listener and
+// receiver threads, and those threads take the interface lock themselves,
+// so the destruction has to come after the lock is released.
+class CSocketContextDestroyScope {
+public:
+    CSocketContextDestroyScope();
+    ~CSocketContextDestroyScope();
+    CSocketContextDestroyScope(const CSocketContextDestroyScope&) = delete;
+    CSocketContextDestroyScope& operator=(const CSocketContextDestroyScope&) = delete;
+
+private:
+    friend class CSocketContext;
+    // The thread's outermost scope, or null.
+    static CSocketContextDestroyScope*& Current();
+
+    bool m_outermost;
+    std::vector<CSocketContext*> m_pending;
+};
 
 class CSocketContext {
 public:
@@ -67,7 +91,10 @@ public:
     bool IsQoSApplied();
 
 private:
+    friend class CSocketContextDestroyScope;
     ~CSocketContext();
+    // Ends the threads, drops handler and socket, and frees the context.
+    void Destroy();
 
     const int32_t m_id;
     com::qelto::sip::ZHSyncLock m_lock;

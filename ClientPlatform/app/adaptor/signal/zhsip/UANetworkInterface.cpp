@@ -2,12 +2,14 @@
 
 #include "SocketContext.h"
 #include "UANetworkContext.h"
+#include "UAAdaptorHelper.h"
 
 #include "core/base/Logger.h"
 #include "core/base/Random.h"
 #include "core/net/BaseSocket.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/network/QoSManager.h"
 #include "sipua/support/SipAddress.h"
 
 using Utils::CLogger;
@@ -22,6 +24,9 @@ constexpr unsigned kNetworkContextGrowStep = 10;
 
 CUANetworkInterface* CUANetworkInterface::GetInstance()
 {
+    // The QoS manager is made first, so that it outlives the transport,
+    // whose destruction still unmarks flows through it.
+    Network::CQoSManager::GetInstance();
     static CUANetworkInterface instance(*Config::CConfigurationManager::GetInstance());
     return &instance;
 }
@@ -136,6 +141,7 @@ void CUANetworkInterface::RememberLocalPort(const Utils::CStringW& serverAddress
 
 void CUANetworkInterface::CloseConnectionBySocket(int socketHandle)
 {
+    CSocketContextDestroyScope destroyAfterUnlock;
     ZH_LOCK_SCOPE(m_lock);
     CloseConnection(GetOutboundContext(socketHandle));
 }
@@ -212,18 +218,6 @@ CSocketContext* CUANetworkInterface::FindDefaultContext(int socketType)
     });
 }
 
-CSocketContext* CUANetworkInterface::FindDefaultContextFor(int32_t id, int socketType)
-{
-    ZH_LOCK_SCOPE(m_lock);
-    if (CUANetworkContext* networkContext = GetNetworkContext(id)) {
-        CSocketContext* context = networkContext->GetDefaultContext();
-        std::shared_ptr<Utils::CBaseSocket> socket = context ? context->GetSocket() : nullptr;
-        if (socket && socket->IsConnected() && (socketType == 0 || socket->GetType() == socketType))
-            return context;
-    }
-    return FindDefaultContext(socketType);
-}
-
 CSocketContext* CUANetworkInterface::FindContext(CSocketContext* context)
 {
     ZH_LOCK_SCOPE(m_lock);
@@ -273,4 +267,11 @@ CSocketContext* CUANetworkInterface::FindListeningContext(const Utils::CStringW&
             return context;
     }
     return nullptr;
+}
+
+CUserRecord* CUANetworkInterface::GetUserRecord(int32_t id)
+{
+    CUANetworkContext* networkContext = GetNetworkContext(id);
+    IUAAdaptorHelper* adaptor = networkContext ? networkContext->GetAdaptorInterface() : nullptr;
+    return adaptor ? adaptor->GetUserRecord() : nullptr;
 }

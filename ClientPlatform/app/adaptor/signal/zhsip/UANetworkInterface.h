@@ -41,6 +41,7 @@ struct SNetworkCallbacks;
 class CSocketContext;
 class CTLSHandshakeHandler;
 class CUANetworkContext;
+class CUserRecord;
 class IUAAdaptorHelper;
 class IUAEventHandlerObserver;
 
@@ -160,10 +161,6 @@ public:
     CSocketContext* GetOutboundContext(int socketHandle);
     // A connected default context of the socket type (0 = any).
     CSocketContext* FindDefaultContext(int socketType);
-    // The id's own connected default context of the socket type (0 = any)
-    // when it has one, else FindDefaultContext: the fall-back connection of
-    // a message the id's user agent sends.
-    CSocketContext* FindDefaultContextFor(int32_t id, int socketType);
     // The context itself when a network context holds it as default,
     // temporary outbound or temporary inbound context; else null.
     CSocketContext* FindContext(CSocketContext* context);
@@ -188,6 +185,8 @@ private:
     // "<operation>: Invalid Signal Mgr Id (%d)" or "<operation>: No Helper
     // for (%d)".
     CUANetworkContext* CheckId(int32_t id, const char* operation);
+    // The user record of the id's adaptor, or null.
+    CUserRecord* GetUserRecord(int32_t id);
     // Makes, binds and serves the listening socket; portLow may move up
     // (5061 is kept for TLS). Null on failure.
     CSocketContext* OpenUASNetworkResources(const Utils::CStringW& localAddress, int32_t& portLow,
@@ -196,6 +195,8 @@ private:
     // failure.
     CSocketContext* CreateOutboundContext(const Utils::CHostAddress& server, int socketType, int32_t id,
                                           bool asynchronous, int32_t listenerId);
+    // Ends a TLS handshake thread that a clean-up took from its context.
+    void EndTLSHandshake(const std::shared_ptr<CTLSHandshakeHandler>& handler, int32_t id);
     // Marks the socket with the id's signalling priority and DSCP.
     void SetSignallingQoS(Utils::CBaseSocket* socket, int32_t id);
     // Starts a receiver thread of the interface on the socket; null when it

@@ -1,4 +1,9 @@
+// QoS marking of the transport's sockets: every socket carries the
+// signalling priority and DSCP of its manager's configuration, and each
+// connection's flow is announced to the QoS adaptor for signalling traffic.
 #include "SocketContext.h"
+#include "UANetworkInterface.h"
+#include "UserRecord.h"
 
 #include "core/base/HostAddress.h"
 #include "core/base/Logger.h"
@@ -8,6 +13,21 @@
 using com::qelto::sip::ZHSyncLockGuard;
 using Utils::CLogger;
 using Utils::LOG_CAT_SIGADAP;
+
+void CUANetworkInterface::SetSignallingQoS(Utils::CBaseSocket* socket, int32_t id)
+{
+    if (!socket) {
+        CLogger::GetInstance()->LogError(LOG_CAT_SIGADAP, "SetSignalingQos: Invalid socket pointer received.\n");
+        return;
+    }
+    const CUserRecord* record = GetUserRecord(id);
+    if (!record) {
+        CLogger::GetInstance()->LogError(LOG_CAT_SIGADAP, "SetSignallingQoS: Invalid Signal Mgr Id (%d)", id);
+        return;
+    }
+    if (!socket->SetQoS(record->configuration.signalingLayer2Priority, record->configuration.signalingDscp))
+        CLogger::GetInstance()->LogError(LOG_CAT_SIGADAP, "SetSignallingQoS: Failed to set Socket QoS values.\n");
+}
 
 namespace {
 

@@ -190,6 +190,10 @@ public:
     // Whether the link to the server is considered broken.
     bool IsNetworkErrorDetected() const { return m_networkErrorDetected.load() != 0; }
 
+protected:
+    // The pending line reservations; the adaptor lock guards them.
+    CPendingLineReservations& PendingLineReservations() { return m_pendingReservations; }
+
 private:
     Config::CConfigurationManager& Configuration() const;
     static CUANetworkInterface& Transport();

@@ -1,0 +1,270 @@
+// The SIP adaptor bringing the user agent up and registering, on loopback:
+// Initialize and Terminate, Discover over UDP and TCP, and the REGISTER
+// requests as a UDP socket standing in for the server receives them.
+#include "adaptor/signal/zhsip/ZHSIPAdaptor.h"
+
+#include "AdaptorTestConfiguration.h"
+#include "SipSignalFakes.h"
+#include "core/net/CoreHooks.h"
+#include "core/net/TCPSocket.h"
+#include "core/net/UDPSocket.h"
+#include "core/testing/LogCapture.h"
+#include "core/testing/WaitUntil.h"
+#include "message/NetworkMessages.h"
+#include "message/SignalManagerEvents.h"
+#include "message/SignalRegistrationEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+namespace {
+
+// The transport takes signaling manager ids in order from 0.
+constexpr int32_t kDiscoveryAdaptorId = 0;
+constexpr int32_t kTransportStartValue = 77;
+
+// Occurrences of a text in a log.
+size_t CountOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// A configuration for a server at 127.0.0.1 and the port.
+CSipConfigInformation LoopbackConfiguration(int serverPort, int32_t transportType)
+{
+    CSipConfigInformation config;
+    config.serverList.Add(Utils::CTransportAddress(L"127.0.0.1", static_cast<uint16_t>(serverPort)));
+    config.transportType = transportType;
+    config.localAddress = L"127.0.0.1";
+    config.userName = L"sip:alice@127.0.0.1";
+    config.userId = L"alice";
+    config.password = L"secret";
+    config.userAgentText = L"adaptor-test";
+    config.sigPortRangeStart = 21000;
+    config.sigPortRangeEnd = 21999;
+    config.registrationTimer = 3600;
+    config.waitForRegistrationTimer = 5;
+    config.waitForUnregistrationTimer = 5;
+    config.fastResponseTimeout = 0;
+    return config;
+}
+
+TEST(AdaptorLifecycle, InitializeNeedsObserverAndHelper)
+{
+    CFakeSignalObserver observer;
+    CFakeSignalHelper helper;
+    LogCapture log;
+    CZHSIPAdaptor withoutHelper(&observer, nullptr, kDiscoveryAdaptorId);
+    EXPECT_EQ(withoutHelper.Initialize(kTransportStartValue), 1);
+    CZHSIPAdaptor withoutObserver(nullptr, &helper, kDiscoveryAdaptorId);
+    EXPECT_EQ(withoutObserver.Initialize(kTransportStartValue), 1);
+    EXPECT_FALSE(log.Contains("Initialize: Starting Event Listener.")) << "nothing is started";
+    EXPECT_EQ(withoutHelper.Terminate(), 0);
+    EXPECT_TRUE(log.Contains("Was already terminated."));
+}
+
+TEST(AdaptorLifecycle, TerminateTwiceOnlyLogsTheSecondTime)
+{
+    PrepareProcessConfiguration();
+    CFakeSignalObserver observer;
+    CFakeSignalHelper helper;
+    CZHSIPAdaptor adaptor(&observer, &helper, kDiscoveryAdaptorId);
+    ASSERT_EQ(adaptor.Initialize(kTransportStartValue), 0);
+    EXPECT_FALSE(adaptor.GetSignalObserver() == nullptr);
+    {
+        LogCapture log;
+        EXPECT_EQ(adaptor.Terminate(), 0);
+        EXPECT_TRUE(log.Contains("Terminate has been completed."));
+    }
+    EXPECT_EQ(adaptor.GetSignalObserver(), nullptr) << "no event is posted after Terminate";
+    LogCapture log;
+    EXPECT_EQ(adaptor.Terminate(), 0);
+    EXPECT_TRUE(log.Contains("Was already terminated."));
+    EXPECT_FALSE(log.Contains("Terminate has been completed."));
+}
+
+class AdaptorDiscovery : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PrepareProcessConfiguration();
+        ASSERT_EQ(adaptor.Initialize(kTransportStartValue), 0);
+    }
+    void TearDown() override { adaptor.Terminate(); }
+
+    CFakeSignalObserver observer;
+    CFakeSignalHelper helper;
+    CZHSIPAdaptor adaptor{&observer, &helper, kDiscoveryAdaptorId};
+};
+
+TEST_F(AdaptorDiscovery, FailsWithoutConfigurationOrServer)
+{
+    LogCapture log;
+    helper.available = false;
+    EXPECT_EQ(adaptor.Discover(), 1);
+    EXPECT_FALSE(log.Contains("Initializing UAS network resources")) << "no UAS service is started";
+
+    helper.available = true;
+    helper.configuration = LoopbackConfiguration(5060, 0);
+    helper.configuration.serverList.DeleteAll();
+    EXPECT_EQ(adaptor.Discover(), 8);
+    EXPECT_TRUE(log.Contains("Unable to find next available server."));
+    EXPECT_FALSE(log.Contains("Initializing UAS network resources"));
+}
+
+// Over TCP the connect completes later; the line manager follows the
+// socket-connected message.
+TEST_F(AdaptorDiscovery, TcpStartsTheLineManagerOnceConnected)
+{
+    Utils::CTCPSocket server;
+    server.SetServerSocket(true);
+    ASSERT_GE(server.Create("127.0.0.1", 0), 0);
+
+    std::atomic<int> connectedHandle{-1};
+    Utils::CCoreHooks::SetConnectionEventPoster([&](int listenerId, int, int socketHandle, int eventType) {
+        if (listenerId == kTransportStartValue && eventType == Utils::CCoreHooks::SOCKET_EVENT_CONNECTED)
+            connectedHandle = socketHandle;
+    });
+    helper.configuration = LoopbackConfiguration(server.GetLocalPort(), 1);
+
+    LogCapture log;
+    EXPECT_EQ(adaptor.Discover(), 2);
+    EXPECT_EQ(adaptor.GetTransportType(), 1);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return connectedHandle >= 0; }));
+    EXPECT_FALSE(log.Contains("InitializeLineManager().")) << "the line manager waits for the connection";
+
+    Msg::CSocketConnectionEvent connected;
+    connected.socketHandle = connectedHandle;
+    connected.eventType = 0;
+    adaptor.ProcessFastResponseEvent(connected);
+    Utils::CCoreHooks::SetConnectionEventPoster(nullptr);
+
+    EXPECT_TRUE(log.Contains("InitializeLineManager()."));
+    EXPECT_FALSE(log.Contains("failed")) << log.Text();
+    Utils::CStringW contact;
+    adaptor.GetContactAddress(contact);
+    EXPECT_TRUE(contact.StartsWith(L"alice@127.0.0.1:")) << contact.GetString();
+}
+
+// A UDP socket as the server: what the adaptor sends to it.
+class AdaptorOverUdp : public AdaptorDiscovery {
+protected:
+    void SetUp() override
+    {
+        ASSERT_GE(server.Create("127.0.0.1", 0), 0);
+        ASSERT_TRUE(server.SetReceiveTimeout(3000));
+        AdaptorDiscovery::SetUp();
+        helper.configuration = LoopbackConfiguration(server.GetLocalPort(), 0);
+        Configure();
+        LogCapture log;
+        ASSERT_EQ(adaptor.Discover(), 0) << log.Text();
+    }
+    virtual void Configure() {}
+
+    // The next datagram, empty when none comes within the time.
+    std::string NextRequest(int milliseconds = 3000)
+    {
+        server.SetReceiveTimeout(milliseconds);
+        char buffer[8192];
+        const int length = server.Receive(buffer, sizeof buffer);
+        return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
+    }
+
+    Utils::CUDPSocket server;
+};
+
+TEST_F(AdaptorOverUdp, RegisterCarriesTheSharedControlContactAndFeatureTags)
+{
+    EXPECT_EQ(adaptor.StartRegistration(), 29);
+    EXPECT_EQ(adaptor.GetRegistrationState(), CZHSIPAdaptor::kRegistering);
+    const std::string request = NextRequest();
+    ASSERT_EQ(request.rfind("REGISTER ", 0), 0u) << request;
+    EXPECT_NE(request.find("Contact: <sip:alice@127.0.0.1:"), std::string::npos) << request;
+    EXPECT_NE(request.find(";qelto-sc-enabled>;q=1;expires=3600;"), std::string::npos) << request;
+    EXPECT_NE(request.find(";+qelto.gmtoffset="), std::string::npos) << request;
+}
+
+TEST_F(AdaptorOverUdp, UnregisterRemovesTheBinding)
+{
+    EXPECT_EQ(adaptor.StartUnregistration(), 40);
+    EXPECT_EQ(adaptor.GetRegistrationState(), CZHSIPAdaptor::kUnregistering);
+    const std::string request = NextRequest();
+    ASSERT_EQ(request.rfind("REGISTER ", 0), 0u) << request;
+    EXPECT_EQ(request.find(";qelto-sc-enabled"), std::string::npos) << request;
+    EXPECT_NE(request.find(";expires=0"), std::string::npos) << request;
+}
+
+TEST_F(AdaptorOverUdp, RegistrarAskingForLongerExpiryGetsANewRegisterAtOnce)
+{
+    ASSERT_EQ(adaptor.StartRegistration(), 29);
+    ASSERT_FALSE(NextRequest().empty());
+
+    Msg::CSignalRegisterResponseEvent tooBrief;
+    tooBrief.userName = L"alice@127.0.0.1";
+    tooBrief.responseCode = 423;
+    tooBrief.expires = 65535;
+    tooBrief.minExpires = 1800;
+    EXPECT_EQ(adaptor.ProcessRegistrationUpdate(tooBrief), 29);
+    const std::string request = NextRequest();
+    ASSERT_EQ(request.rfind("REGISTER ", 0), 0u) << request;
+    EXPECT_NE(request.find(";expires=1800;"), std::string::npos) << request;
+}
+
+TEST_F(AdaptorOverUdp, FastResponseTimeoutSetsTheNetworkErrorOnce)
+{
+    LogCapture log;
+    Msg::CSignalFastResponseEvent otherAdaptor;
+    otherAdaptor.targetId = kDiscoveryAdaptorId + 1;
+    adaptor.ProcessFastResponseEvent(otherAdaptor);
+    EXPECT_EQ(CountOf(log.Text(), "CLineManager::UpdateLinkRecovered()"), 0u);
+
+    Msg::CSignalFastResponseEvent timeout;
+    timeout.targetId = kDiscoveryAdaptorId;
+    adaptor.ProcessFastResponseEvent(timeout);
+    EXPECT_TRUE(adaptor.IsNetworkErrorDetected());
+    EXPECT_EQ(CountOf(log.Text(), "CLineManager::UpdateLinkRecovered()"), 2u) << "both line sets";
+    adaptor.ProcessFastResponseEvent(timeout);
+    EXPECT_EQ(CountOf(log.Text(), "CLineManager::UpdateLinkRecovered()"), 2u) << "set once";
+
+    adaptor.Activate();
+    EXPECT_FALSE(adaptor.IsNetworkErrorDetected());
+    EXPECT_EQ(CountOf(log.Text(), "CLineManager::UpdateLinkRecovered()"), 4u);
+}
+
+class AdaptorPeerToPeer : public AdaptorOverUdp {
+protected:
+    void Configure() override { helper.configuration.peerToPeerAllowed = true; }
+};
+
+TEST_F(AdaptorPeerToPeer, RegistrationSendsNoRegister)
+{
+    EXPECT_EQ(adaptor.StartRegistration(), 0);
+    EXPECT_EQ(adaptor.GetRegistrationState(), CZHSIPAdaptor::kRegistered);
+    EXPECT_TRUE(NextRequest(300).empty());
+}
+
+// A line set name long enough that a request text would reach 512 bytes.
+class AdaptorWithLongName : public AdaptorOverUdp {
+protected:
+    void Configure() override
+    {
+        // "sip:" + user + "@127.0.0.1" is 512 bytes.
+        helper.configuration.userName = Utils::CStringW(std::wstring(498, L'a').c_str()) + L"@127.0.0.1";
+    }
+};
+
+TEST_F(AdaptorWithLongName, RequestsOf512BytesAreRefusedUnsent)
+{
+    ASSERT_EQ(adaptor.GetUserRecord()->lineSetNameA.GetLength(), 512);
+    EXPECT_EQ(adaptor.StartRegistration(), 31);
+    EXPECT_EQ(adaptor.StartUnregistration(), 39);
+    EXPECT_EQ(adaptor.SendOptions(1), 31);
+    EXPECT_TRUE(NextRequest(300).empty());
+}
+
+} // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// The secrets that the raw SIP trace masks before a message reaches the
+// trace file: every agent password, the content of every "<password>"
+// element (white space around it kept) and every key after "inline:" each
+// read "***".
+#include "core/base/StringA.h"
+
+namespace SipTrace {
+
+Utils::CStringA MaskSecrets(const Utils::CStringA& message);
+
+} // namespace SipTrace
