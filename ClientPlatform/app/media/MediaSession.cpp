@@ -2,9 +2,15 @@
 
 namespace Utils {
 
-CMediaSession::~CMediaSession() { RemoveAllConnections(); }
+CMediaSession::~CMediaSession()
+{
+    RemoveAllConnections();
+}
 
-void CMediaSession::AddConnection(const CBaseMediaConnection& connection) { m_connections.Add(connection.Clone()); }
+void CMediaSession::AddConnection(const CBaseMediaConnection& connection)
+{
+    m_connections.Add(connection.Clone());
+}
 
 void CMediaSession::RemoveAllConnections()
 {

@@ -32,15 +32,14 @@ bool CZHSIPAdaptor::InternalProvisionConnection(const CStringW& address, int32_t
                  host.GetString());
     if (port < 1)
         port = kDefaultSipPort;
-    const uint32_t result =
-        LineMgr_LineConnectDirect(LineSetName(anonymous), lineId, Utils::WideToUtf8(host).GetString(), port, m_adaptorId);
+    const uint32_t result = LineMgr_LineConnectDirect(LineSetName(anonymous), lineId,
+                                                      Utils::WideToUtf8(host).GetString(), port, m_adaptorId);
     if (LineManagerResult::Failed(result)) {
         log->LogError(Utils::LOG_CAT_SIGADAP,
                       "InternalProvisionConnection: LineConnectDirect failed. Error code= %d. Error message= %s.\n",
                       static_cast<int>(result), LineManagerResult::Text(result));
         return false;
     }
-    log->LogInfo(Utils::LOG_CAT_SIGADAP,
-                 "InternalProvisionConnection: Connection information has been provisioned.\n");
+    log->LogInfo(Utils::LOG_CAT_SIGADAP, "InternalProvisionConnection: Connection information has been provisioned.\n");
     return true;
 }

@@ -30,8 +30,7 @@ int32_t HoldFailure(uint32_t result)
 
 } // namespace
 
-bool CZHSIPAdaptor::SetSessionBandwidthAttributes(int32_t lineId, int32_t bandwidth, bool anonymous,
-                                                  const char*& error)
+bool CZHSIPAdaptor::SetSessionBandwidthAttributes(int32_t lineId, int32_t bandwidth, bool anonymous, const char*& error)
 {
     ZHSIP::COwnedList<CStringW> attributes;
     CUAMediaConnectionHelper::AddTIASBandwidth(bandwidth, attributes);
@@ -39,9 +38,9 @@ bool CZHSIPAdaptor::SetSessionBandwidthAttributes(int32_t lineId, int32_t bandwi
         LineMgr_LineSetSessionBandwidthAttrs(LineSetName(anonymous), lineId, &attributes, m_adaptorId);
     if (LineManagerResult::Failed(result)) {
         error = LineManagerResult::Text(result);
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGADAP,
-                               "CZHSIPAdaptor::SetSessionBandwidthAttributes ::LineSetSessionBandwidthAttrs Failed %s\n",
-                               error);
+        Utils::Log()->LogError(
+            Utils::LOG_CAT_SIGADAP,
+            "CZHSIPAdaptor::SetSessionBandwidthAttributes ::LineSetSessionBandwidthAttrs Failed %s\n", error);
         return false;
     }
     return true;
@@ -99,8 +98,8 @@ int32_t CZHSIPAdaptor::CallHold(int32_t lineId, int32_t bandwidth, Utils::CMedia
                            requestValue);
 }
 
-int32_t CZHSIPAdaptor::CallUnhold(int32_t lineId, int32_t bandwidth, Utils::CMediaSession* mediaSession,
-                                  bool anonymous, const CStringW& requestHeaders, const CStringW& requestValue)
+int32_t CZHSIPAdaptor::CallUnhold(int32_t lineId, int32_t bandwidth, Utils::CMediaSession* mediaSession, bool anonymous,
+                                  const CStringW& requestHeaders, const CStringW& requestValue)
 {
     return RenegotiateHold("CallUnhold", "resume", lineId, bandwidth, mediaSession, anonymous, kNoHoldReason,
                            requestHeaders, requestValue);
@@ -111,10 +110,9 @@ int32_t CZHSIPAdaptor::RenegotiateMedia(int32_t lineId, int32_t bandwidth, Utils
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGADAP, "CZHSIPAdaptor::RenegotiateMedia(session id= %d).\n", lineId);
     CCallMediaRecords media;
-    if (!PrepareCallMedia(
-            media, mediaSession, lineId, bandwidth, false,
-            "ERROR: CZHSIPAdaptor::RenegotiateMedia: UA media information is NULL.\n",
-            "CZHSIPAdaptor::RenegotiateMedia: Failed to Set Session Bandwidth Attributes .  Error: %s\n"))
+    if (!PrepareCallMedia(media, mediaSession, lineId, bandwidth, false,
+                          "ERROR: CZHSIPAdaptor::RenegotiateMedia: UA media information is NULL.\n",
+                          "CZHSIPAdaptor::RenegotiateMedia: Failed to Set Session Bandwidth Attributes .  Error: %s\n"))
         return 1;
     const uint32_t result = LineMgr_LineRenegotiateMedia(
         LineSetName(false), lineId, media.Records(), media.Count(), nullptr, static_cast<uint8_t>(firstValue),
@@ -129,8 +127,7 @@ int32_t CZHSIPAdaptor::RenegotiateMedia(int32_t lineId, int32_t bandwidth, Utils
 
 int32_t CZHSIPAdaptor::InviteToLocalConference(int32_t lineId, int32_t bandwidth, Utils::CMediaSession* mediaSession)
 {
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGADAP, "CZHSIPAdaptor::InviteToLocalConference(session id= %d).\n",
-                          lineId);
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SIGADAP, "CZHSIPAdaptor::InviteToLocalConference(session id= %d).\n", lineId);
     CCallMediaRecords media;
     if (!PrepareCallMedia(
             media, mediaSession, lineId, bandwidth, false,
@@ -168,10 +165,9 @@ int32_t CZHSIPAdaptor::MediaAccept(int32_t lineId, int32_t bandwidth, Utils::CMe
                           "MediaAccept: UA media information is NULL.\n",
                           "MediaAccept: Failed to Set Session Bandwidth Attributes .  Error: %s\n"))
         return 1;
-    const uint32_t result = LineMgr_LineMediaAccept(LineSetName(anonymous), lineId, media.Records(), media.Count(),
-                                                    nullptr, static_cast<uint8_t>(firstValue),
-                                                    m_userRecord.displayNameA.GetString(),
-                                                    static_cast<uint8_t>(secondValue), m_adaptorId);
+    const uint32_t result = LineMgr_LineMediaAccept(
+        LineSetName(anonymous), lineId, media.Records(), media.Count(), nullptr, static_cast<uint8_t>(firstValue),
+        m_userRecord.displayNameA.GetString(), static_cast<uint8_t>(secondValue), m_adaptorId);
     if (LineManagerResult::Failed(result)) {
         Utils::Log()->LogError(Utils::LOG_CAT_SIGADAP, "LineAnswer failed.  Error: %s\n",
                                LineManagerResult::Text(result));

@@ -19,7 +19,10 @@ constexpr int32_t kLoginModeKeepMediaProxy = 3;
 // A call placed without an expiry of its own.
 constexpr int32_t kNoCallExpiry = -1;
 
-Utils::CLogger* CallLog() { return Utils::Log(); }
+Utils::CLogger* CallLog()
+{
+    return Utils::Log();
+}
 
 } // namespace
 
@@ -171,9 +174,9 @@ int32_t CZHSIPAdaptor::AnswerCallSession(int32_t lineId, int32_t bandwidth, Util
                           "AnswerCallSession: Failed to Set Session Bandwidth Attributes .  Error: %s\n"))
         return 1;
     const CNarrowText response(responseId.IsEmpty() ? CStringW(L"N/A") : responseId);
-    const uint32_t result = LineMgr_LineAnswer(LineSetName(anonymous), lineId, m_userRecord.displayNameA.GetString(),
-                                               media.Records(), media.Count(), nullptr, lineIdParam, KeepMediaProxy(),
-                                               response.Get(), m_adaptorId);
+    const uint32_t result =
+        LineMgr_LineAnswer(LineSetName(anonymous), lineId, m_userRecord.displayNameA.GetString(), media.Records(),
+                           media.Count(), nullptr, lineIdParam, KeepMediaProxy(), response.Get(), m_adaptorId);
     if (LineManagerResult::Failed(result)) {
         CallLog()->LogError(Utils::LOG_CAT_SIGADAP, "LineAnswer failed.  Error: %s\n", LineManagerResult::Text(result));
         return 1;
@@ -218,8 +221,8 @@ int32_t CZHSIPAdaptor::AnswerCallSession(const CStringW& requestUri, const CStri
     const CStringW to = CallAddress::WithPrefix(toUri, m_userRecord.sipPrefix);
     CCallMediaRecords media;
     Utils::CArray<CStringW> contactParameters;
-    if (!PrepareDialogCall("AnswerCallSession", requestUri, lineId, bandwidth, mediaSession, lineAppearanceId,
-                           ownerUri, media, contactParameters))
+    if (!PrepareDialogCall("AnswerCallSession", requestUri, lineId, bandwidth, mediaSession, lineAppearanceId, ownerUri,
+                           media, contactParameters))
         return 1;
     const CNarrowText narrowRequestUri(requestUri);
     const CNarrowText narrowTo(to);
@@ -227,9 +230,9 @@ int32_t CZHSIPAdaptor::AnswerCallSession(const CStringW& requestUri, const CStri
     const CNarrowText fromTag(replacesFromTag);
     const CNarrowText toTag(replacesToTag);
     const CNarrowTexts parameters(contactParameters);
-    const uint32_t result = LineMgr_LineReplaceCall(
-        LineSetName(false), lineId, narrowRequestUri.Get(), narrowTo.Get(), callId.Get(), fromTag.Get(), toTag.Get(),
-        parameters.Data(), parameters.Count(), media.Records(), media.Count(), m_adaptorId);
+    const uint32_t result = LineMgr_LineReplaceCall(LineSetName(false), lineId, narrowRequestUri.Get(), narrowTo.Get(),
+                                                    callId.Get(), fromTag.Get(), toTag.Get(), parameters.Data(),
+                                                    parameters.Count(), media.Records(), media.Count(), m_adaptorId);
     if (LineManagerResult::Failed(result)) {
         CallLog()->LogError(Utils::LOG_CAT_SIGADAP,
                             "CZHSIPAdaptor::AnswerCallSession: LineReplaceCall() to %s failed.  Error: %s\n",
@@ -267,10 +270,10 @@ int32_t CZHSIPAdaptor::JoinCallSession(const CStringW& requestUri, const CString
     const CNarrowTexts parameters(contactParameters);
     const CNarrowText headers(requestHeaders);
     const CNarrowText value(requestValue);
-    const uint32_t result = LineMgr_LineJoinCall(
-        LineSetName(false), lineId, narrowRequestUri.Get(), narrowTo.Get(), callId.Get(), fromTag.Get(), toTag.Get(),
-        parameters.Data(), parameters.Count(), media.Records(), media.Count(), headers.OrNull(), value.OrNull(),
-        static_cast<uint8_t>(keepMediaProcessor), m_adaptorId);
+    const uint32_t result = LineMgr_LineJoinCall(LineSetName(false), lineId, narrowRequestUri.Get(), narrowTo.Get(),
+                                                 callId.Get(), fromTag.Get(), toTag.Get(), parameters.Data(),
+                                                 parameters.Count(), media.Records(), media.Count(), headers.OrNull(),
+                                                 value.OrNull(), static_cast<uint8_t>(keepMediaProcessor), m_adaptorId);
     if (LineManagerResult::Failed(result)) {
         CallLog()->LogError(Utils::LOG_CAT_SIGADAP,
                             "CZHSIPAdaptor::JoinCallSession: LineJoinCall() to %s failed.  Error: %s\n", narrowTo.Get(),
@@ -288,9 +291,8 @@ int32_t CZHSIPAdaptor::CallRinging(int32_t lineId, Utils::CMediaSession* mediaSe
         CallLog()->LogError(Utils::LOG_CAT_SIGADAP, "CZHSIPAdaptor::CallRinging: UA media information is NULL.\n");
         return 1;
     }
-    const uint32_t result = LineMgr_LineAlertingWithMedia(LineSetName(false), lineId,
-                                                          m_userRecord.displayNameA.GetString(), media.Records(),
-                                                          media.Count(), m_adaptorId);
+    const uint32_t result = LineMgr_LineAlertingWithMedia(
+        LineSetName(false), lineId, m_userRecord.displayNameA.GetString(), media.Records(), media.Count(), m_adaptorId);
     if (LineManagerResult::Failed(result)) {
         CallLog()->LogError(Utils::LOG_CAT_SIGADAP,
                             "CZHSIPAdaptor::CallRinging: Unable to send ringing alert to the far-end. Error= %s.\n",
@@ -316,8 +318,9 @@ int32_t CZHSIPAdaptor::CallRinging(int32_t lineId)
 
 int32_t CZHSIPAdaptor::DenySession(int32_t lineId, int32_t statusCode, const CStringW& reason)
 {
-    CallLog()->LogInfo(Utils::LOG_CAT_SIGADAP, "DenySession(session id= %d, sip error code= %d, sip reason code= %ls).\n",
-                       lineId, statusCode, reason.GetString());
+    CallLog()->LogInfo(Utils::LOG_CAT_SIGADAP,
+                       "DenySession(session id= %d, sip error code= %d, sip reason code= %ls).\n", lineId, statusCode,
+                       reason.GetString());
     return InternalSendSIPErrorResponse(lineId, statusCode, reason);
 }
 
@@ -343,8 +346,8 @@ int32_t CZHSIPAdaptor::SetSessionObserver(int32_t observedLineId, int32_t observ
 {
     CallLog()->LogInfo(Utils::LOG_CAT_SIGADAP, "SetSessionObserver(nObservedSessionId= %d, nObservingSessionId= %d).\n",
                        observedLineId, observingLineId);
-    const uint32_t result = LineMgr_LineSetObservingLine(LineSetName(false), observedLineId, observingLineId,
-                                                         m_adaptorId);
+    const uint32_t result =
+        LineMgr_LineSetObservingLine(LineSetName(false), observedLineId, observingLineId, m_adaptorId);
     if (LineManagerResult::Failed(result)) {
         CallLog()->LogError(Utils::LOG_CAT_SIGADAP,
                             "CZHSIPAdaptor::SetSessionObserver: LineSetObservingLine() has failed.  Error: %s\n",

@@ -68,8 +68,8 @@ void CZHSIPAdaptor::LogPendingReservations(const char* heading) const
         log->LogInfo(Utils::LOG_CAT_SIGADAP,
                      "RESV[%d]: Reserving session id= %d, reservation session id= %d, line appr id= %d, "
                      "line owner= %ls.\n",
-                     static_cast<int>(i), entry->requestingSessionId, entry->reservationLineId,
-                     entry->lineAppearanceId, entry->ownerUser.IsEmpty() ? L"N/A" : entry->ownerUser.GetString());
+                     static_cast<int>(i), entry->requestingSessionId, entry->reservationLineId, entry->lineAppearanceId,
+                     entry->ownerUser.IsEmpty() ? L"N/A" : entry->ownerUser.GetString());
     }
 }
 

@@ -39,8 +39,7 @@ int32_t CZHSIPAdaptor::UnattendedTransfer(int32_t lineId, const CStringW& remote
         const bool directSubscribe =
             target.Find(L"directSubscribe") >= 0 &&
             !Configuration().GetStringValue(Config::Param::ConferenceServerAddress, L"").IsEmpty();
-        const bool tokenised =
-            target.Find(L"token=") >= 0 && (target.Find(L"sip:") >= 0 || target.Find(L"sips:") >= 0);
+        const bool tokenised = target.Find(L"token=") >= 0 && (target.Find(L"sip:") >= 0 || target.Find(L"sips:") >= 0);
         if (!directSubscribe && !tokenised)
             target = CallAddress::WithPrefix(target, m_userRecord.sipPrefix);
     }
@@ -150,8 +149,8 @@ int32_t CZHSIPAdaptor::AcceptUnattendedTransfer(const CStringW& remoteUser, int3
     return newLineId;
 }
 
-int32_t CZHSIPAdaptor::AcceptAttendedTransfer(const CStringW& remoteUser, int32_t newLineId,
-                                              int32_t originatingLineId, const CStringW& data, int32_t bandwidth,
+int32_t CZHSIPAdaptor::AcceptAttendedTransfer(const CStringW& remoteUser, int32_t newLineId, int32_t originatingLineId,
+                                              const CStringW& data, int32_t bandwidth,
                                               Utils::CMediaSession* mediaSession, bool join, int32_t isFocus,
                                               int32_t lineIdParam, const CStringW& requestHeaders,
                                               const CStringW& requestValue, bool plainSip)
@@ -188,8 +187,8 @@ int32_t CZHSIPAdaptor::AcceptAttendedTransfer(const CStringW& remoteUser, int32_
     return newLineId;
 }
 
-int32_t CZHSIPAdaptor::AcceptOODAttendedTransfer(const CStringW& remoteUser, int32_t newLineId,
-                                                 int32_t observingLineId, const CStringW& data, int32_t bandwidth,
+int32_t CZHSIPAdaptor::AcceptOODAttendedTransfer(const CStringW& remoteUser, int32_t newLineId, int32_t observingLineId,
+                                                 const CStringW& data, int32_t bandwidth,
                                                  Utils::CMediaSession* mediaSession)
 {
     if (!HasMediaConnection(mediaSession))
@@ -240,8 +239,9 @@ int32_t CZHSIPAdaptor::AcceptRedirect(const CStringW& target, int32_t originatin
         LineMgr_LineAcceptRedirectTransfer(LineSetName(false), originatingLineId, newLineId, narrowAddress.Get(),
                                            media.Records(), media.Count(), nullptr, m_adaptorId);
     if (LineManagerResult::Failed(result)) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGADAP, "AcceptRedirect: LineAcceptRedirect() to %s failed.  Error: %s\n",
-                               narrowAddress.Get(), LineManagerResult::Text(result));
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGADAP,
+                               "AcceptRedirect: LineAcceptRedirect() to %s failed.  Error: %s\n", narrowAddress.Get(),
+                               LineManagerResult::Text(result));
         return -1;
     }
     return newLineId;
@@ -258,16 +258,14 @@ int32_t CZHSIPAdaptor::AcceptCallManagementScreening(const CStringW& target, int
     if (newLineId == -1 || !InternalProvisionConnection(address, newLineId))
         return -1;
     CCallMediaRecords media;
-    if (!PrepareCallMedia(
-            media, mediaSession, originatingLineId, bandwidth, false,
-            "AcceptCallManagementScreening: Error building UA media information.\n",
-            "AcceptCallManagementScreening: Failed to Set Session Bandwidth Attributes .  Error: %s\n"))
+    if (!PrepareCallMedia(media, mediaSession, originatingLineId, bandwidth, false,
+                          "AcceptCallManagementScreening: Error building UA media information.\n",
+                          "AcceptCallManagementScreening: Failed to Set Session Bandwidth Attributes .  Error: %s\n"))
         return -1;
     const CNarrowText narrowAddress(address);
     const uint32_t result =
-        LineMgr_LineAcceptCallManagementScreening(LineSetName(false), originatingLineId, newLineId,
-                                                  narrowAddress.Get(), media.Records(), media.Count(), nullptr,
-                                                  m_adaptorId);
+        LineMgr_LineAcceptCallManagementScreening(LineSetName(false), originatingLineId, newLineId, narrowAddress.Get(),
+                                                  media.Records(), media.Count(), nullptr, m_adaptorId);
     if (LineManagerResult::Failed(result)) {
         Utils::Log()->LogError(Utils::LOG_CAT_SIGADAP,
                                "AcceptCallManagementScrening: LineAcceptRedirect() to %s failed.  Error: %s\n",
@@ -280,8 +278,8 @@ int32_t CZHSIPAdaptor::AcceptCallManagementScreening(const CStringW& target, int
 int32_t CZHSIPAdaptor::AcceptControlRequest(int32_t lineId, int32_t isFinal, int32_t code)
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGADAP, "AcceptControlRequest(session id= %d).\n", lineId);
-    const uint32_t result = LineMgr_LineAcceptControlRequest(LineSetName(false), lineId,
-                                                             static_cast<uint8_t>(isFinal), code, m_adaptorId);
+    const uint32_t result =
+        LineMgr_LineAcceptControlRequest(LineSetName(false), lineId, static_cast<uint8_t>(isFinal), code, m_adaptorId);
     if (LineManagerResult::Failed(result)) {
         Utils::Log()->LogError(Utils::LOG_CAT_SIGADAP,
                                "AcceptControlRequest: LineAcceptControlRequest() has failed.  Error: %s\n",

@@ -34,7 +34,7 @@ public:
 };
 
 // A session with one PCMU audio connection on a loopback port.
-void AddAudio(Utils::CMediaSession& session)
+void AddPcmuAudio(Utils::CMediaSession& session)
 {
     Utils::CAudioConnection audio;
     audio.localAddress = Utils::CHostAddress(L"127.0.0.1", 40000);
@@ -56,7 +56,10 @@ std::string HeaderOf(const std::string& message, const std::string& name)
     return message.substr(from, message.find("\r\n", from) - from);
 }
 
-std::string RequestLineOf(const std::string& message) { return message.substr(0, message.find("\r\n")); }
+std::string RequestLineOf(const std::string& message)
+{
+    return message.substr(0, message.find("\r\n"));
+}
 
 class AdaptorCalls : public ::testing::Test {
 protected:
@@ -78,7 +81,7 @@ protected:
         user.displayName = L"Agent";
         user.displayNameA = "Agent";
         user.configuration.lineReservationTimer = kReservationTimer;
-        AddAudio(audio);
+        AddPcmuAudio(audio);
     }
     void TearDown() override { m_agent.Stop(); }
 
@@ -140,9 +143,9 @@ TEST_F(AdaptorCalls, ReservedLineAppearanceIdentityIsReusedByTheCall)
 
     ASSERT_EQ(adaptor.ReserveLineAppearance(3, L"sip:owner", requestingSession, -1, L"", L""), 0);
     NextRequest();
-    ASSERT_EQ(adaptor.ReserveLineAppearance(5, L"sip:owner@pbx.example.com", requestingSession, -1,
-                                            L"X-Reserved=yes", L""),
-              0);
+    ASSERT_EQ(
+        adaptor.ReserveLineAppearance(5, L"sip:owner@pbx.example.com", requestingSession, -1, L"X-Reserved=yes", L""),
+        0);
     const std::string reserving = NextRequest();
     ASSERT_EQ(adaptor.PendingLineReservations().GetCount(), 1u) << "the second reservation replaces the first";
     CReservingSessionInformation* reservation =
@@ -210,11 +213,10 @@ TEST_F(AdaptorCalls, LineManagerRefusalsBecomeTheOperationsResults)
          54},
         {"resume of a line not in a call", [&] { return adaptor.CallUnhold(idleLine, 64, &audio, false, L"", L""); },
          54},
-        {"hold of an unknown line", [&] { return adaptor.CallHold(kUnknownLine, 64, &audio, false, 1, L"", L""); },
-         1},
+        {"hold of an unknown line", [&] { return adaptor.CallHold(kUnknownLine, 64, &audio, false, 1, L"", L""); }, 1},
         {"hold without media", [&] { return adaptor.CallHold(idleLine, 64, nullptr, false, 1, L"", L""); }, 1},
-        {"INFO on an unknown line", [&] { return adaptor.SendData(kUnknownLine, L"1", eINFO_CONTENT_DTMF_RELAY, cseq); },
-         23},
+        {"INFO on an unknown line",
+         [&] { return adaptor.SendData(kUnknownLine, L"1", eINFO_CONTENT_DTMF_RELAY, cseq); }, 23},
         {"INFO on a line not in a call",
          [&] { return adaptor.SendData(idleLine, L"1", eINFO_CONTENT_DTMF_RELAY, cseq); }, 54},
         {"INFO of an unsupported content kind",
