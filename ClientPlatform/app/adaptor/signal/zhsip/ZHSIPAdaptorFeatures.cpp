@@ -17,8 +17,6 @@
 namespace {
 
 constexpr int32_t kNoFeatureExpiry = -1;
-// Content types of INFO bodies are shorter than this.
-constexpr int kMaxInfoContentTypeLength = 128;
 
 // Result codes of a failed INFO.
 constexpr int32_t kResultInfoLineStateMismatch = 54;
@@ -106,10 +104,6 @@ int32_t CZHSIPAdaptor::SendData(int32_t lineId, const CStringW& body, int32_t co
     if (typeError != 0) {
         log->LogError(Utils::LOG_CAT_SIGADAP, "Attempting to Transmit Info Message with Unsupported Content Type.");
         return typeError;
-    }
-    if (contentType.GetLength() >= kMaxInfoContentTypeLength) {
-        log->LogError(Utils::LOG_CAT_SIGADAP, "SendData line %d oversize.\n", 1263);
-        return 1;
     }
     // The body may carry what the agent keyed in (digits, card numbers), so
     // only its type and length are logged.

@@ -259,6 +259,25 @@ TEST_F(AdaptorCalls, FeatureCallKeepsTheAgentPasswordOutOfTheLog)
     EXPECT_FALSE(log.Contains("Pw-7781")) << log.Text();
 }
 
+TEST_F(AdaptorCalls, FeatureCallNamesTheDialogOfItsTargetLine)
+{
+    const int32_t lineId = adaptor.StartSession(false);
+    ASSERT_EQ(StartCall(L"1234", lineId), 0);
+    const std::string call = NextRequest();
+    const std::string callTag = HeaderOf(call, "From").substr(HeaderOf(call, "From").find(";tag=") + 5);
+
+    const std::string server = "127.0.0.1:" + std::to_string(farEnd.Port());
+    const std::wstring uri = L"feature@" + std::wstring(server.begin(), server.end());
+    const int32_t featureLine = adaptor.InvokeZTLFeature(uri.c_str(), lineId);
+    ASSERT_GT(featureLine, lineId);
+    std::string feature = NextRequest();
+    while (!feature.empty() && feature.rfind("INVITE sip:feature@", 0) != 0)
+        feature = NextRequest(); // retransmissions of the first INVITE
+    EXPECT_EQ(RequestLineOf(feature), "INVITE sip:feature@" + server + " SIP/2.0");
+    EXPECT_EQ(HeaderOf(feature, "Target-Dialog"), UALoopback::CallIdOf(call) + ";local-tag=" + callTag + ";remote-tag=")
+        << feature;
+}
+
 TEST_F(AdaptorCalls, InfoBodyIsNeitherPrintedNorLogged)
 {
     LogCapture log;
