@@ -233,17 +233,26 @@ TEST_F(AdaptorCalls, LineManagerRefusalsBecomeTheOperationsResults)
         EXPECT_EQ(row.call(), row.expected) << row.name;
 }
 
-TEST_F(AdaptorCalls, ClearingAnAppearanceWithTheLinkDownSendsNothing)
+TEST_F(AdaptorCalls, ClearingAnAppearanceSendsOnHookUnlessTheLinkIsDown)
 {
+    // The on-hook request goes through the line set's proxy: the far end.
+    const std::string server = "127.0.0.1:" + std::to_string(farEnd.Port());
+    ASSERT_TRUE(ZHSIP::IsSuccess(
+        LineMgr_SetDefaultProxy(UALoopback::kLineSetName, "loopback", server.c_str(), kCallsAdaptorId)));
+    EXPECT_EQ(adaptor.ClearLineAppearance(4, L""), 0);
+    const std::string onHook = NextRequest();
+    EXPECT_EQ(RequestLineOf(onHook), "INVITE sip:agent@" + server + ";qelto-zq-fnu=on-hook SIP/2.0");
+
     Msg::CSignalFastResponseEvent timeout;
     timeout.targetId = kCallsAdaptorId;
     adaptor.ProcessFastResponseEvent(timeout);
     ASSERT_TRUE(adaptor.IsNetworkErrorDetected());
-
     const int32_t before = adaptor.StartSession(false);
     EXPECT_EQ(adaptor.ClearLineAppearance(4, L""), 64);
     EXPECT_EQ(adaptor.StartSession(false), before + 1) << "no line was reserved";
-    EXPECT_TRUE(farEnd.Receive(300).empty());
+    // Only repeats of the first request may still arrive.
+    for (std::string message = farEnd.Receive(300); !message.empty(); message = farEnd.Receive(300))
+        EXPECT_EQ(UALoopback::CallIdOf(message), UALoopback::CallIdOf(onHook));
 }
 
 TEST_F(AdaptorCalls, FeatureCallKeepsTheAgentPasswordOutOfTheLog)
