@@ -11,6 +11,7 @@ namespace LineManagerResult {
 
 // Line manager error numbers the adaptor tells apart.
 constexpr uint32_t kDuplicateLineSetName = 9;
+constexpr uint32_t kCannotCreateRequest = 8;
 constexpr uint32_t kInvalidLineNumber = 11;
 constexpr uint32_t kLineStateMismatch = 12;
 constexpr uint32_t kCannotSendMessage = 22;

@@ -33,6 +33,7 @@
 #include <memory>
 
 class CAppEventListener;
+class CCallMediaRecords;
 class CUAEventHandler;
 class CUANetworkInterface;
 class ISipSignalHelper;
@@ -242,6 +243,51 @@ private:
 
     // Undoes the creations of Initialize after a failure.
     void AbandonInitialize();
+
+    // ---- helpers of the call and line operations ----
+    // The anonymous line set's name when asked for, else the user's.
+    const char* LineSetName(bool anonymous) const;
+    // Login mode 3: the line sets keep the media proxy in the contact of
+    // their calls and re-INVITEs.
+    bool KeepMediaProxy();
+    // Reserves a line in the user's or the anonymous line set; the line, or
+    // -1.
+    int32_t InternalReserveLine(bool anonymous);
+    // In peer-to-peer mode, gives the line (of the user's or the anonymous
+    // line set) the far end's host and port taken from the address; true at
+    // once otherwise. False (logged) on failure.
+    bool InternalProvisionConnection(const CStringW& address, int32_t lineId, bool anonymous = false);
+    // The session bandwidth attributes of the bandwidth on the line; false,
+    // with the line manager's error text, when the line manager refuses.
+    bool SetSessionBandwidthAttributes(int32_t lineId, int32_t bandwidth, bool anonymous, const char*& error);
+    // Builds the media records of the media session and sets the session
+    // bandwidth on the line; false, logged with the operation's lines, when
+    // either fails.
+    bool PrepareCallMedia(CCallMediaRecords& media, Utils::CMediaSession* mediaSession, int32_t bandwidthLineId,
+                          int32_t bandwidth, bool anonymous, const char* noMediaLine, const char* bandwidthLine);
+    // The contact parameters of a line appearance (appearance id, owner
+    // user, owner domain); false for a negative id or an owner URI without
+    // a user part.
+    bool BuildContactParameters(int32_t lineAppearanceId, const CStringW& ownerUri,
+                                Utils::CArray<CStringW>& parameters);
+    // A feature call on a newly reserved line; the line, or -1.
+    int32_t InternalInvokeFeature(const CStringW& featureUri, int32_t targetLineId,
+                                  const Utils::CArray<CStringW>& contactParameters, int32_t expiry);
+    int32_t InternalSendSIPErrorResponse(int32_t lineId, int32_t status, const CStringW& reason);
+    // A hold or resume re-INVITE with the reason code; `operation` and
+    // `action` ("hold", "resume") name it in the log.
+    int32_t RenegotiateHold(const char* operation, const char* action, int32_t lineId, int32_t bandwidth,
+                            Utils::CMediaSession* mediaSession, bool anonymous, int32_t reason,
+                            const CStringW& requestHeaders, const CStringW& requestValue);
+    // The shared steps of answering with a replacement and of joining:
+    // peer-to-peer provisioning, media and bandwidth on the user's line set,
+    // and the contact parameters when the line appearance id is 1 or more;
+    // false (logged under the operation's name) when one fails.
+    bool PrepareDialogCall(const char* operation, const CStringW& requestUri, int32_t lineId, int32_t bandwidth,
+                           Utils::CMediaSession* mediaSession, int32_t lineAppearanceId, const CStringW& ownerUri,
+                           CCallMediaRecords& media, Utils::CArray<CStringW>& contactParameters);
+    // The heading and one line per pending line reservation.
+    void LogPendingReservations(const char* heading) const;
 
     std::unique_ptr<CUAEventHandler> m_eventHandler;
     std::unique_ptr<CAppEventListener> m_eventListener;

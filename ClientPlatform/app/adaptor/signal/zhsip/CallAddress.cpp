@@ -1,0 +1,62 @@
+#include "adaptor/signal/zhsip/CallAddress.h"
+
+#include "core/base/HostAddress.h"
+#include "core/base/URI.h"
+
+namespace CallAddress {
+
+namespace {
+
+bool BeginsWithLower(const Utils::CStringW& text, const wchar_t* prefix)
+{
+    Utils::CStringW lower(text);
+    lower.MakeLower();
+    return lower.Find(prefix) == 0;
+}
+
+} // namespace
+
+Utils::CStringW WithPrefix(const Utils::CStringW& address, const Utils::CStringW& prefix)
+{
+    Utils::CStringW lowerPrefix(prefix);
+    lowerPrefix.MakeLower();
+    return BeginsWithLower(address, lowerPrefix.GetString()) ? address : prefix + address;
+}
+
+Utils::CStringW WithAnyScheme(const Utils::CStringW& address, const Utils::CStringW& prefix)
+{
+    const bool hasScheme =
+        BeginsWithLower(address, L"sip:") || BeginsWithLower(address, L"sips:") || BeginsWithLower(address, L"tel:");
+    return hasScheme ? address : prefix + address;
+}
+
+Utils::CStringW WithHost(const Utils::CStringW& address, const Utils::CStringW& host)
+{
+    return address.Find(L'@') >= 0 ? address : address + L"@" + host;
+}
+
+bool FarEnd(const Utils::CStringW& address, Utils::CStringW& host, int32_t& port)
+{
+    // Host and port: after the user part when there is one, else after the
+    // scheme; up to the parameters or headers.
+    Utils::CStringW hostPort = Utils::CURI(address).GetHostPortParams();
+    for (const wchar_t end : {L';', L'?', L'>'}) {
+        const int at = hostPort.Find(end);
+        if (at >= 0)
+            hostPort = hostPort.Left(at);
+    }
+    Utils::CHostAddress parsed;
+    if (!parsed.Parse(hostPort))
+        return false;
+    host = parsed.GetHost();
+    port = parsed.GetPort();
+    return !host.IsEmpty();
+}
+
+Utils::CStringW Loggable(const Utils::CStringW& address)
+{
+    const int at = address.Find(L"qelto-zq-agent-password");
+    return at >= 0 ? address.Left(at) : address;
+}
+
+} // namespace CallAddress

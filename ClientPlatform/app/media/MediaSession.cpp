@@ -1,0 +1,28 @@
+#include "media/MediaSession.h"
+
+namespace Utils {
+
+CMediaSession::~CMediaSession()
+{
+    RemoveAllConnections();
+}
+
+void CMediaSession::AddConnection(const CBaseMediaConnection& connection)
+{
+    m_connections.Add(connection.Clone());
+}
+
+void CMediaSession::RemoveAllConnections()
+{
+    for (unsigned i = 0; i < m_connections.GetCount(); ++i)
+        delete *m_connections.GetAt(static_cast<int>(i));
+    m_connections.DeleteAll();
+}
+
+CBaseMediaConnection* CMediaSession::GetConnection(int index) const
+{
+    CBaseMediaConnection* const* slot = m_connections.GetAt(index);
+    return slot != nullptr ? *slot : nullptr;
+}
+
+} // namespace Utils
