@@ -16,13 +16,6 @@ bool BeginsWithLower(const Utils::CStringW& text, const wchar_t* prefix)
 
 } // namespace
 
-Utils::CStringW WithPrefix(const Utils::CStringW& address, const Utils::CStringW& prefix)
-{
-    Utils::CStringW lowerPrefix(prefix);
-    lowerPrefix.MakeLower();
-    return BeginsWithLower(address, lowerPrefix.GetString()) ? address : prefix + address;
-}
-
 Utils::CStringW WithAnyScheme(const Utils::CStringW& address, const Utils::CStringW& prefix)
 {
     const bool hasScheme =

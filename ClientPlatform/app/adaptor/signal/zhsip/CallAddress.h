@@ -7,11 +7,10 @@
 
 namespace CallAddress {
 
-// The prefix ("sip:" or "sips:") in front unless the address, in lower
-// case, already begins with it.
-Utils::CStringW WithPrefix(const Utils::CStringW& address, const Utils::CStringW& prefix);
-// The prefix in front unless the address begins with any scheme of ours:
-// "sip:", "sips:" or "tel:" (in any case).
+// The prefix ("sip:" or "sips:") in front unless the address begins with
+// any scheme of ours: "sip:", "sips:" or "tel:" (in any case). An address
+// that names its scheme keeps it: "sip:" in front of "sips:" or "tel:"
+// (or "sips:" in front of "sip:") would make a URI no peer can read.
 Utils::CStringW WithAnyScheme(const Utils::CStringW& address, const Utils::CStringW& prefix);
 // "@" and the host appended when the address has no host part, that is
 // no "@".

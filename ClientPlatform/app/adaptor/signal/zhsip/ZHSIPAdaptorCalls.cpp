@@ -99,7 +99,7 @@ int32_t CZHSIPAdaptor::StartCallSession(const CStringW& remoteUser, int32_t line
             target = CStringW(L"sip:") + formatted + L";transport=tcp";
         }
     } else {
-        target = CallAddress::WithPrefix(target, prefix);
+        target = CallAddress::WithAnyScheme(target, prefix);
     }
     target = CallAddress::WithHost(target, m_userRecord.serverAddress.ToString());
 
@@ -218,7 +218,7 @@ int32_t CZHSIPAdaptor::AnswerCallSession(const CStringW& requestUri, const CStri
                        "Replaces From-Tag= %ls, Replaces To-Tag= %ls).\n",
                        requestUri.GetString(), toUri.GetString(), lineId, replacesCallId.GetString(),
                        replacesFromTag.GetString(), replacesToTag.GetString());
-    const CStringW to = CallAddress::WithPrefix(toUri, m_userRecord.sipPrefix);
+    const CStringW to = CallAddress::WithAnyScheme(toUri, m_userRecord.sipPrefix);
     CCallMediaRecords media;
     Utils::CArray<CStringW> contactParameters;
     if (!PrepareDialogCall("AnswerCallSession", requestUri, lineId, bandwidth, mediaSession, lineAppearanceId, ownerUri,
@@ -256,7 +256,7 @@ int32_t CZHSIPAdaptor::JoinCallSession(const CStringW& requestUri, const CString
                        "Join From-Tag= %ls, Join To-Tag= %ls).\n",
                        requestUri.GetString(), toUri.GetString(), lineId, joinCallId.GetString(),
                        joinFromTag.GetString(), joinToTag.GetString());
-    const CStringW to = CallAddress::WithPrefix(toUri, m_userRecord.sipPrefix);
+    const CStringW to = CallAddress::WithAnyScheme(toUri, m_userRecord.sipPrefix);
     CCallMediaRecords media;
     Utils::CArray<CStringW> contactParameters;
     if (!PrepareDialogCall("JoinCallSession", requestUri, lineId, bandwidth, mediaSession, lineAppearanceId, ownerUri,

@@ -29,7 +29,7 @@ int32_t CZHSIPAdaptor::InternalInvokeFeature(const CStringW& featureUri, int32_t
                                              const Utils::CArray<CStringW>& contactParameters, int32_t expiry)
 {
     Utils::CLogger* log = Utils::Log();
-    const CStringW uri = CallAddress::WithPrefix(featureUri, m_userRecord.sipPrefix);
+    const CStringW uri = CallAddress::WithAnyScheme(featureUri, m_userRecord.sipPrefix);
     const int32_t lineId = StartSession(false);
     if (lineId == -1 || !InternalProvisionConnection(uri, lineId))
         return -1;

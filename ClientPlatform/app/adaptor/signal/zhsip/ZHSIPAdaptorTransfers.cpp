@@ -41,7 +41,7 @@ int32_t CZHSIPAdaptor::UnattendedTransfer(int32_t lineId, const CStringW& remote
             !Configuration().GetStringValue(Config::Param::ConferenceServerAddress, L"").IsEmpty();
         const bool tokenised = target.Find(L"token=") >= 0 && (target.Find(L"sip:") >= 0 || target.Find(L"sips:") >= 0);
         if (!directSubscribe && !tokenised)
-            target = CallAddress::WithPrefix(target, m_userRecord.sipPrefix);
+            target = CallAddress::WithAnyScheme(target, m_userRecord.sipPrefix);
     }
     const CNarrowText narrowTarget(target);
     const uint32_t result =
@@ -126,7 +126,7 @@ int32_t CZHSIPAdaptor::AcceptUnattendedTransfer(const CStringW& remoteUser, int3
     Utils::Log()->LogInfo(Utils::LOG_CAT_SIGADAP,
                           "AcceptUnattendedTransfer(remote user= %ls, transfer line number initiated from <%d>).\n",
                           remoteUser.GetString(), originatingLineId);
-    const CStringW target = CallAddress::WithPrefix(remoteUser, m_userRecord.sipPrefix);
+    const CStringW target = CallAddress::WithAnyScheme(remoteUser, m_userRecord.sipPrefix);
     if (!InternalProvisionConnection(target, newLineId))
         return -1;
     CCallMediaRecords media;
@@ -161,7 +161,7 @@ int32_t CZHSIPAdaptor::AcceptAttendedTransfer(const CStringW& remoteUser, int32_
                           "AcceptAttendedTransfer(remote user= %ls, transfer line number initiated from <%d>, "
                           "data= \"%ls\"), isWithJoin: %d\n",
                           remoteUser.GetString(), originatingLineId, data.GetString(), join ? 1 : 0);
-    CStringW target = CallAddress::WithPrefix(remoteUser, plainSip ? CStringW(L"sip:") : m_userRecord.sipPrefix);
+    CStringW target = CallAddress::WithAnyScheme(remoteUser, plainSip ? CStringW(L"sip:") : m_userRecord.sipPrefix);
     target = CallAddress::WithHost(target, m_userRecord.serverAddress.ToString());
     if (!InternalProvisionConnection(target, newLineId))
         return -1;
@@ -197,7 +197,7 @@ int32_t CZHSIPAdaptor::AcceptOODAttendedTransfer(const CStringW& remoteUser, int
                           "AcceptOODAttendedTransfer(remote user= %ls, transfer line number initiated from <%d>, "
                           "data= \"%ls\")\n",
                           remoteUser.GetString(), observingLineId, data.GetString());
-    const CStringW target = CallAddress::WithPrefix(remoteUser, m_userRecord.sipPrefix);
+    const CStringW target = CallAddress::WithAnyScheme(remoteUser, m_userRecord.sipPrefix);
     if (!InternalProvisionConnection(target, newLineId))
         return -1;
     CCallMediaRecords media;
@@ -225,7 +225,7 @@ int32_t CZHSIPAdaptor::AcceptRedirect(const CStringW& target, int32_t originatin
     if (!HasMediaConnection(mediaSession))
         return -1;
     const CStringW address =
-        CallAddress::WithHost(CallAddress::WithPrefix(target, m_userRecord.sipPrefix), m_userRecord.proxyDomain);
+        CallAddress::WithHost(CallAddress::WithAnyScheme(target, m_userRecord.sipPrefix), m_userRecord.proxyDomain);
     const int32_t newLineId = InternalReserveLine(false);
     if (newLineId == -1 || !InternalProvisionConnection(address, newLineId))
         return -1;
@@ -253,7 +253,7 @@ int32_t CZHSIPAdaptor::AcceptCallManagementScreening(const CStringW& target, int
     if (!HasMediaConnection(mediaSession))
         return -1;
     const CStringW address =
-        CallAddress::WithHost(CallAddress::WithPrefix(target, m_userRecord.sipPrefix), m_userRecord.proxyDomain);
+        CallAddress::WithHost(CallAddress::WithAnyScheme(target, m_userRecord.sipPrefix), m_userRecord.proxyDomain);
     const int32_t newLineId = InternalReserveLine(false);
     if (newLineId == -1 || !InternalProvisionConnection(address, newLineId))
         return -1;

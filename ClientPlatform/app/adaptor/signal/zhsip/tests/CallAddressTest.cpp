@@ -19,13 +19,12 @@ TEST(CallAddress, PrefixIsPutInFrontUnlessAlreadyThere)
         {L"alice@example.com", L"sip:alice@example.com"},
         {L"sip:alice@example.com", L"sip:alice@example.com"},
         {L"SIP:Alice@example.com", L"SIP:Alice@example.com"},
-        // Only the prefix itself counts: another scheme is not recognised.
-        {L"tel:+4930123", L"sip:tel:+4930123"},
+        // A scheme of its own is kept, never prefixed with another one.
+        {L"tel:+4930123", L"tel:+4930123"},
+        {L"sips:alice@example.com", L"sips:alice@example.com"},
     };
     for (const SAddressRow& row : rows)
-        EXPECT_EQ(CallAddress::WithPrefix(row.address, L"sip:"), CStringW(row.expected)) << row.address;
-    EXPECT_EQ(CallAddress::WithPrefix(L"sip:alice@example.com", L"sips:"), CStringW(L"sips:sip:alice@example.com"));
-    EXPECT_EQ(CallAddress::WithPrefix(L"Sips:alice@example.com", L"sips:"), CStringW(L"Sips:alice@example.com"));
+        EXPECT_EQ(CallAddress::WithAnyScheme(row.address, L"sip:"), CStringW(row.expected)) << row.address;
 }
 
 TEST(CallAddress, AnySchemeOfOursIsKept)
