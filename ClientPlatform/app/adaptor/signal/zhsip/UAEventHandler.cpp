@@ -5,7 +5,6 @@
 #include "core/base/Logger.h"
 #include "message/SignalBaseEvent.h"
 #include "sipua/events/LMEvents.h"
-#include "sipua/events/PayloadLog.h"
 
 #include <cstring>
 
