@@ -207,10 +207,10 @@ TEST_F(UANetworkInterfaceTest, OnlyTlsListensAtTheSecurePort)
 TEST_F(UANetworkInterfaceTest, SharedListenerOutlivesOneManagersFullCleanup)
 {
     const int port = FreePort(SOCK_STREAM);
-    for (int i = 0; i < 2; ++i) {
-        CUserRecord& record = AddManager(UA_TRANSPORT_TCP, 1, 0).Record();
-        record.tcpUdpListeningPort = port;
-    }
+    AddManager(UA_TRANSPORT_TCP, 1, 0).Record().tcpUdpListeningPort = port;
+    // The second manager asks for another port, but the listening port is
+    // kept for every manager once set.
+    AddManager(UA_TRANSPORT_TCP, 1, 0).Record().tcpUdpListeningPort = port + 1;
     ASSERT_EQ(port, Transport().StartUASServices(0));
     ASSERT_EQ(port, Transport().StartUASServices(1));
     EXPECT_EQ(Transport().GetNetworkContext(0)->GetListeningContext(),
@@ -251,6 +251,31 @@ TEST_F(UANetworkInterfaceTest, DefaultConnectionServesTheUserAgentAndStays)
     EXPECT_EQ(0, networkContext->GetTempOutboundCount());
     EXPECT_EQ(nullptr, Transport().FindContext(other));
     EXPECT_EQ(1, Transport().CloseConnection(other));  // a handle closed twice
+}
+
+// A connection the user agent opens over TCP is connected before it is
+// handed out; a peer that refuses gives none.
+TEST_F(UANetworkInterfaceTest, UserAgentConnectionOverTcpConnectsAtOnce)
+{
+    int peerPort = 0;
+    const int peer = BindLoopback(SOCK_STREAM, 0, &peerPort);
+    ASSERT_GE(peer, 0);
+    ASSERT_EQ(0, listen(peer, 4));
+    AddManager(UA_TRANSPORT_TCP, 1, FreePort(SOCK_STREAM));
+
+    CSocketContext* connection = Transport().OpenConnection("127.0.0.1", peerPort, UA_TRANSPORT_TCP, 0, 0);
+    ASSERT_NE(nullptr, connection);
+    EXPECT_TRUE(connection->GetSocket()->IsConnected());
+    EXPECT_NE(nullptr, connection->GetReceiver());
+    EXPECT_EQ(1, Transport().GetNetworkContext(0)->GetTempOutboundCount());
+    Transport().CloseConnection(connection);
+    EXPECT_EQ(0, Transport().GetNetworkContext(0)->GetTempOutboundCount());
+    close(peer);
+
+    const int refusing = FreePort(SOCK_STREAM);
+    EXPECT_EQ(nullptr, Transport().OpenConnection("127.0.0.1", refusing, UA_TRANSPORT_TCP, 0, 0));
+    EXPECT_TRUE(m_log.Contains("CreateOutboundConnection: Unable to connect to '127.0.0.1:" + std::to_string(refusing)));
+    EXPECT_EQ(0, Transport().GetNetworkContext(0)->GetTempOutboundCount());
 }
 
 // A stream connect to the server runs in the background: no local address
