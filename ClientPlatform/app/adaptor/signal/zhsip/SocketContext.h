@@ -17,7 +17,7 @@ namespace Utils {
 class CBaseSocket;
 class CSocketListener;
 class CSocketReceiver;
-}
+} // namespace Utils
 
 class CTLSHandshakeHandler;
 class CSocketContext;

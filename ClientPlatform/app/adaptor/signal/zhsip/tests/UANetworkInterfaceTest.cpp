@@ -2,10 +2,10 @@
 // remembered), the listening port rules and the shared listener, the
 // default connection as seen by the user agent's connection functions, the
 // connect results and the id checks.
+#include "adaptor/signal/zhsip/UANetworkInterface.h"
 #include "adaptor/signal/zhsip/SocketContext.h"
 #include "adaptor/signal/zhsip/UAAdaptorHelper.h"
 #include "adaptor/signal/zhsip/UANetworkContext.h"
-#include "adaptor/signal/zhsip/UANetworkInterface.h"
 #include "adaptor/signal/zhsip/UserRecord.h"
 #include "core/base/TextConversion.h"
 #include "core/net/BaseSocket.h"
@@ -137,7 +137,7 @@ TEST_F(UANetworkInterfaceTest, ReconnectReusesTheRememberedLocalPort)
         int32_t configuredTransport;
         bool samePort;
     };
-    for (const Case& c : {Case {true, 0, true}, Case {true, 1, false}, Case {false, 0, false}}) {
+    for (const Case& c : {Case{true, 0, true}, Case{true, 1, false}, Case{false, 0, false}}) {
         SCOPED_TRACE(testing::Message() << "reuse " << c.reuse << ", configured transport " << c.configuredTransport);
         const int first = FreePortRun(3, 1, false);
         ASSERT_NE(0, first);
@@ -165,7 +165,7 @@ TEST_F(UANetworkInterfaceTest, ListeningPortIsClampedToTheRange)
         int offset;
         int expectedOffset;
     };
-    for (const Case& c : {Case {-10, 0}, Case {200, 0}, Case {5, 5}}) {
+    for (const Case& c : {Case{-10, 0}, Case{200, 0}, Case{5, 5}}) {
         SCOPED_TRACE(c.offset);
         const int low = FreePortRun(6, 1, false);
         ASSERT_NE(0, low);
@@ -191,8 +191,7 @@ TEST_F(UANetworkInterfaceTest, OnlyTlsListensAtTheSecurePort)
         int32_t transportType;
         int expectedPort;
     };
-    for (const Case& c : {Case {UA_TRANSPORT_TCP, 5062}, Case {UA_TRANSPORT_UDP, 5062},
-                          Case {UA_TRANSPORT_TLS, 5061}}) {
+    for (const Case& c : {Case{UA_TRANSPORT_TCP, 5062}, Case{UA_TRANSPORT_UDP, 5062}, Case{UA_TRANSPORT_TLS, 5061}}) {
         SCOPED_TRACE(c.transportType);
         m_transport.reset();
         m_adaptors.clear();
@@ -250,7 +249,7 @@ TEST_F(UANetworkInterfaceTest, DefaultConnectionServesTheUserAgentAndStays)
     EXPECT_EQ(1, Transport().CloseConnection(other));
     EXPECT_EQ(0, networkContext->GetTempOutboundCount());
     EXPECT_EQ(nullptr, Transport().FindContext(other));
-    EXPECT_EQ(1, Transport().CloseConnection(other));  // a handle closed twice
+    EXPECT_EQ(1, Transport().CloseConnection(other)); // a handle closed twice
 }
 
 // A connection the user agent opens over TCP is connected before it is
@@ -274,7 +273,8 @@ TEST_F(UANetworkInterfaceTest, UserAgentConnectionOverTcpConnectsAtOnce)
 
     const int refusing = FreePort(SOCK_STREAM);
     EXPECT_EQ(nullptr, Transport().OpenConnection("127.0.0.1", refusing, UA_TRANSPORT_TCP, 0, 0));
-    EXPECT_TRUE(m_log.Contains("CreateOutboundConnection: Unable to connect to '127.0.0.1:" + std::to_string(refusing)));
+    EXPECT_TRUE(
+        m_log.Contains("CreateOutboundConnection: Unable to connect to '127.0.0.1:" + std::to_string(refusing)));
     EXPECT_EQ(0, Transport().GetNetworkContext(0)->GetTempOutboundCount());
 }
 
@@ -301,7 +301,7 @@ TEST_F(UANetworkInterfaceTest, InvalidIdsAreRefused)
 {
     AddManager(UA_TRANSPORT_UDP, 0, FreePort(SOCK_DGRAM));
     CRecordOnlyAdaptor beyond(UA_TRANSPORT_UDP, 0, 9);
-    Transport().Initialize(&beyond, 2);  // two beyond the last slot: not stored
+    Transport().Initialize(&beyond, 2); // two beyond the last slot: not stored
     EXPECT_EQ(nullptr, Transport().GetNetworkContext(2));
 
     Utils::CStringW local;
