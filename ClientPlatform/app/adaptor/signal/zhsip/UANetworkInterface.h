@@ -172,7 +172,6 @@ public:
 
     // The network context of a valid id, else null.
     CUANetworkContext* GetNetworkContext(int32_t id);
-    com::qelto::sip::ZHSyncLock& GetLock() { return m_lock; }
     IUAAdaptorHelper* GetLastAdaptorInterface();
 
     // The listening ports (-1 = none yet).

@@ -200,6 +200,10 @@ TEST_F(UANetworkInterfaceTest, OnlyTlsListensAtTheSecurePort)
         record.tlsListeningPort = 5061;
         record.tcpUdpListeningPort = 5061;
         EXPECT_EQ(c.expectedPort, Transport().StartUASServices(0));
+        // The TLS port is kept apart from the one of TCP and UDP.
+        const bool tls = c.transportType == UA_TRANSPORT_TLS;
+        EXPECT_EQ(tls ? 5061 : -1, Transport().GetTLSListeningPort());
+        EXPECT_EQ(tls ? -1 : c.expectedPort, Transport().GetStreamListeningPort());
     }
 }
 
