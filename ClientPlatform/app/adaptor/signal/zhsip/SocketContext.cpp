@@ -40,9 +40,18 @@ void CSocketContext::DecrementReference()
     }
     if (references != 0)
         return;
-    // The last reference: the threads end outside the context lock (a
-    // thread that reports into the transport may be waiting for it). A
-    // thread that dropped the last reference itself is only asked to end.
+    if (CSocketContextDestroyScope* scope = CSocketContextDestroyScope::Current()) {
+        scope->m_pending.push_back(this);
+        return;
+    }
+    Destroy();
+}
+
+void CSocketContext::Destroy()
+{
+    // The threads end outside the context lock (a thread that reports into
+    // the transport may be waiting for it). A thread that dropped the last
+    // reference itself is only asked to end.
     if (m_listener) {
         m_listener->Stop();
         delete m_listener;
@@ -61,6 +70,27 @@ void CSocketContext::DecrementReference()
     }
     handler.reset();
     delete this;
+}
+
+CSocketContextDestroyScope*& CSocketContextDestroyScope::Current()
+{
+    static thread_local CSocketContextDestroyScope* current = nullptr;
+    return current;
+}
+
+CSocketContextDestroyScope::CSocketContextDestroyScope() : m_outermost(Current() == nullptr)
+{
+    if (m_outermost)
+        Current() = this;
+}
+
+CSocketContextDestroyScope::~CSocketContextDestroyScope()
+{
+    if (!m_outermost)
+        return;
+    Current() = nullptr;
+    for (CSocketContext* context : m_pending)
+        context->Destroy();
 }
 
 int32_t CSocketContext::GetReferenceCount()
@@ -125,10 +155,4 @@ void CSocketContext::SetReceiver(Utils::CSocketReceiver* receiver)
         previous->End(kReceiverEndWaitMs);
         delete previous;
     }
-}
-
-bool CSocketContext::IsQoSApplied()
-{
-    ZH_LOCK_SCOPE(m_lock);
-    return m_qosApplied;
 }

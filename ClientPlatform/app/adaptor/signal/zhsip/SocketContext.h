@@ -11,14 +11,38 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Utils {
 class CBaseSocket;
 class CSocketListener;
 class CSocketReceiver;
-}
+} // namespace Utils
 
 class CTLSHandshakeHandler;
+class CSocketContext;
+
+// While such a scope lives on a thread, a socket context whose last
+// reference that thread drops is destroyed only when the thread's outermost
+// scope ends. Transport operations open one before they take the
+// interface lock: a context's destruction waits for its listener and
+// receiver threads, and those threads take the interface lock themselves,
+// so the destruction has to come after the lock is released.
+class CSocketContextDestroyScope {
+public:
+    CSocketContextDestroyScope();
+    ~CSocketContextDestroyScope();
+    CSocketContextDestroyScope(const CSocketContextDestroyScope&) = delete;
+    CSocketContextDestroyScope& operator=(const CSocketContextDestroyScope&) = delete;
+
+private:
+    friend class CSocketContext;
+    // The thread's outermost scope, or null.
+    static CSocketContextDestroyScope*& Current();
+
+    bool m_outermost;
+    std::vector<CSocketContext*> m_pending;
+};
 
 class CSocketContext {
 public:
@@ -35,7 +59,6 @@ public:
     CSocketContext& operator=(const CSocketContext&) = delete;
 
     int32_t GetId() const { return m_id; }
-    com::qelto::sip::ZHSyncLock& GetLock() { return m_lock; }
 
     void IncrementReference();
     // May destroy the context: the caller does not touch it afterwards
@@ -64,10 +87,12 @@ public:
     // refused.
     bool SetQOS();
     bool ResetQOS();
-    bool IsQoSApplied();
 
 private:
+    friend class CSocketContextDestroyScope;
     ~CSocketContext();
+    // Ends the threads, drops handler and socket, and frees the context.
+    void Destroy();
 
     const int32_t m_id;
     com::qelto::sip::ZHSyncLock m_lock;

@@ -1,6 +1,7 @@
 #include "UANetworkInterface.h"
 
 #include "SocketContext.h"
+#include "UAAdaptorHelper.h"
 #include "UANetworkContext.h"
 
 #include "core/base/Logger.h"
@@ -8,6 +9,7 @@
 #include "core/net/BaseSocket.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/network/QoSManager.h"
 #include "sipua/support/SipAddress.h"
 
 using Utils::CLogger;
@@ -22,6 +24,9 @@ constexpr unsigned kNetworkContextGrowStep = 10;
 
 CUANetworkInterface* CUANetworkInterface::GetInstance()
 {
+    // The QoS manager is made first, so that it outlives the transport,
+    // whose destruction still unmarks flows through it.
+    Network::CQoSManager::GetInstance();
     static CUANetworkInterface instance(*Config::CConfigurationManager::GetInstance());
     return &instance;
 }
@@ -136,6 +141,7 @@ void CUANetworkInterface::RememberLocalPort(const Utils::CStringW& serverAddress
 
 void CUANetworkInterface::CloseConnectionBySocket(int socketHandle)
 {
+    CSocketContextDestroyScope destroyAfterUnlock;
     ZH_LOCK_SCOPE(m_lock);
     CloseConnection(GetOutboundContext(socketHandle));
 }
@@ -148,7 +154,7 @@ std::shared_ptr<Utils::CBaseSocket> CUANetworkInterface::GetOutboundSocket(int s
 }
 
 Utils::CSocketReceiver* CUANetworkInterface::StartReceiver(const std::shared_ptr<Utils::CBaseSocket>& socket,
-                                                          const wchar_t* name)
+                                                           const wchar_t* name)
 {
     auto* receiver = new Utils::CSocketReceiver(socket, this, name);
     receiver->SetPriority(kThreadPriority);
@@ -212,18 +218,6 @@ CSocketContext* CUANetworkInterface::FindDefaultContext(int socketType)
     });
 }
 
-CSocketContext* CUANetworkInterface::FindDefaultContextFor(int32_t id, int socketType)
-{
-    ZH_LOCK_SCOPE(m_lock);
-    if (CUANetworkContext* networkContext = GetNetworkContext(id)) {
-        CSocketContext* context = networkContext->GetDefaultContext();
-        std::shared_ptr<Utils::CBaseSocket> socket = context ? context->GetSocket() : nullptr;
-        if (socket && socket->IsConnected() && (socketType == 0 || socket->GetType() == socketType))
-            return context;
-    }
-    return FindDefaultContext(socketType);
-}
-
 CSocketContext* CUANetworkInterface::FindContext(CSocketContext* context)
 {
     ZH_LOCK_SCOPE(m_lock);
@@ -231,8 +225,8 @@ CSocketContext* CUANetworkInterface::FindContext(CSocketContext* context)
         return nullptr;
     for (unsigned id = 0; id < m_networkContexts.GetCount(); ++id) {
         CUANetworkContext* networkContext = *m_networkContexts.GetAt(static_cast<int>(id));
-        if (networkContext && (networkContext->FindOutboundSocketContext(context) ||
-                               networkContext->FindInboundSocketContext(context)))
+        if (networkContext &&
+            (networkContext->FindOutboundSocketContext(context) || networkContext->FindInboundSocketContext(context)))
             return context;
     }
     return nullptr;
@@ -273,4 +267,11 @@ CSocketContext* CUANetworkInterface::FindListeningContext(const Utils::CStringW&
             return context;
     }
     return nullptr;
+}
+
+CUserRecord* CUANetworkInterface::GetUserRecord(int32_t id)
+{
+    CUANetworkContext* networkContext = GetNetworkContext(id);
+    IUAAdaptorHelper* adaptor = networkContext ? networkContext->GetAdaptorInterface() : nullptr;
+    return adaptor ? adaptor->GetUserRecord() : nullptr;
 }

@@ -36,11 +36,12 @@ class CHostAddress;
 namespace ZHSIP {
 struct sSipTransportInfo;
 struct SNetworkCallbacks;
-}
+} // namespace ZHSIP
 
 class CSocketContext;
 class CTLSHandshakeHandler;
 class CUANetworkContext;
+class CUserRecord;
 class IUAAdaptorHelper;
 class IUAEventHandlerObserver;
 
@@ -116,8 +117,7 @@ public:
     // the transport type: the connected default connection to that address
     // when there is one, else a new synchronous one, listed as temporary
     // outbound; null on failure.
-    CSocketContext* OpenConnection(const char* address, int32_t port, int32_t protocol, int32_t id,
-                                   int32_t listenerId);
+    CSocketContext* OpenConnection(const char* address, int32_t port, int32_t protocol, int32_t id, int32_t listenerId);
     // Unlists and releases a temporary outbound connection; any other
     // connection is left alone. Always 1.
     int32_t CloseConnection(CSocketContext* connection);
@@ -160,10 +160,6 @@ public:
     CSocketContext* GetOutboundContext(int socketHandle);
     // A connected default context of the socket type (0 = any).
     CSocketContext* FindDefaultContext(int socketType);
-    // The id's own connected default context of the socket type (0 = any)
-    // when it has one, else FindDefaultContext: the fall-back connection of
-    // a message the id's user agent sends.
-    CSocketContext* FindDefaultContextFor(int32_t id, int socketType);
     // The context itself when a network context holds it as default,
     // temporary outbound or temporary inbound context; else null.
     CSocketContext* FindContext(CSocketContext* context);
@@ -176,7 +172,6 @@ public:
 
     // The network context of a valid id, else null.
     CUANetworkContext* GetNetworkContext(int32_t id);
-    com::qelto::sip::ZHSyncLock& GetLock() { return m_lock; }
     IUAAdaptorHelper* GetLastAdaptorInterface();
 
     // The listening ports (-1 = none yet).
@@ -188,14 +183,18 @@ private:
     // "<operation>: Invalid Signal Mgr Id (%d)" or "<operation>: No Helper
     // for (%d)".
     CUANetworkContext* CheckId(int32_t id, const char* operation);
+    // The user record of the id's adaptor, or null.
+    CUserRecord* GetUserRecord(int32_t id);
     // Makes, binds and serves the listening socket; portLow may move up
     // (5061 is kept for TLS). Null on failure.
-    CSocketContext* OpenUASNetworkResources(const Utils::CStringW& localAddress, int32_t& portLow,
-                                            int32_t portHigh, int socketType, int32_t id);
+    CSocketContext* OpenUASNetworkResources(const Utils::CStringW& localAddress, int32_t& portLow, int32_t portHigh,
+                                            int socketType, int32_t id);
     // Makes, binds and connects an outbound socket to the server. Null on
     // failure.
     CSocketContext* CreateOutboundContext(const Utils::CHostAddress& server, int socketType, int32_t id,
                                           bool asynchronous, int32_t listenerId);
+    // Ends a TLS handshake thread that a clean-up took from its context.
+    void EndTLSHandshake(const std::shared_ptr<CTLSHandshakeHandler>& handler, int32_t id);
     // Marks the socket with the id's signalling priority and DSCP.
     void SetSignallingQoS(Utils::CBaseSocket* socket, int32_t id);
     // Starts a receiver thread of the interface on the socket; null when it

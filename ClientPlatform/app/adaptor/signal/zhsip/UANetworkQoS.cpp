@@ -1,4 +1,9 @@
+// QoS marking of the transport's sockets: every socket carries the
+// signalling priority and DSCP of its manager's configuration, and each
+// connection's flow is announced to the QoS adaptor for signalling traffic.
 #include "SocketContext.h"
+#include "UANetworkInterface.h"
+#include "UserRecord.h"
 
 #include "core/base/HostAddress.h"
 #include "core/base/Logger.h"
@@ -8,6 +13,21 @@
 using com::qelto::sip::ZHSyncLockGuard;
 using Utils::CLogger;
 using Utils::LOG_CAT_SIGADAP;
+
+void CUANetworkInterface::SetSignallingQoS(Utils::CBaseSocket* socket, int32_t id)
+{
+    if (!socket) {
+        CLogger::GetInstance()->LogError(LOG_CAT_SIGADAP, "SetSignalingQos: Invalid socket pointer received.\n");
+        return;
+    }
+    const CUserRecord* record = GetUserRecord(id);
+    if (!record) {
+        CLogger::GetInstance()->LogError(LOG_CAT_SIGADAP, "SetSignallingQoS: Invalid Signal Mgr Id (%d)", id);
+        return;
+    }
+    if (!socket->SetQoS(record->configuration.signalingLayer2Priority, record->configuration.signalingDscp))
+        CLogger::GetInstance()->LogError(LOG_CAT_SIGADAP, "SetSignallingQoS: Failed to set Socket QoS values.\n");
+}
 
 namespace {
 
@@ -25,8 +45,7 @@ bool CSocketContext::SetQOS()
     Network::IBaseQoSAdaptor* adaptor = Network::CQoSManager::GetInstance().IsQoSEnabled(Network::QOS_KIND_SIGNALLING);
     if (!adaptor) {
         CLogger::GetInstance()->LogError(
-            LOG_CAT_SIGADAP,
-            "CSocketContext::SetQOS(%p): SET cannot be called because the QoSAdaptor doesn't exist\n",
+            LOG_CAT_SIGADAP, "CSocketContext::SetQOS(%p): SET cannot be called because the QoSAdaptor doesn't exist\n",
             static_cast<void*>(this));
         return false;
     }
@@ -74,4 +93,3 @@ bool CSocketContext::ResetQOS()
                                      remote.GetHost().GetString(), remote.GetPort(), socket->GetDscp());
     return adaptor->ResetQOS(local, remote, socket->GetType());
 }
-
