@@ -88,7 +88,7 @@ void CUANetworkInterface::OnSocketDataReceived(const std::shared_ptr<Utils::CBas
                   socket->GetLocalAddressA().GetString(), socket->GetLocalPort(), remote.GetString(),
                   socket->GetRemotePort());
 
-    ZHSIP::sSipTransportInfo record {};
+    ZHSIP::sSipTransportInfo record{};
     record.mTransport = RecordProtocol(type);
     if (type == Utils::SOCKET_TYPE_UDP) {
         if (!SetRecordAddress(record, sourceAddress, __LINE__))
@@ -132,9 +132,11 @@ void CUANetworkInterface::OnSocketDataReceived(const std::shared_ptr<Utils::CBas
         trace->OnRawSipMessageReceived(data, length, record.mRemoteAddress, static_cast<uint16_t>(record.mRemotePort));
 
     const uint32_t result = (m_networkInput ? m_networkInput : &LineMgr_InputNetworkBuffer)(data, length, record);
-    if (result != ZHSIP::kSuccessCode)
+    if (result != ZHSIP::kSuccessCode) {
+        const char* text = ZHSIP::GetResultText(result);
         log->LogError(LOG_CAT_SIGADAP, "UA InputNetworkBuffer returned error. Code= %d. Error message= %s.\n",
-                      static_cast<int>(result), ZHSIP::GetResultText(result));
+                      static_cast<int>(result), text ? text : "N/A");
+    }
 }
 
 bool CUANetworkInterface::SendData(const char* data, int32_t length, const ZHSIP::sSipTransportInfo* destination,
@@ -152,7 +154,7 @@ bool CUANetworkInterface::SendData(const char* data, int32_t length, const ZHSIP
     if (!context && useDefault) {
         // The connection is gone: the message goes to the default connection
         // of the manager whose server it is for, else to any connected one.
-        context = GetOutboundContext(Utils::NarrowToWide(destination->mRemoteAddress), 0,
+        context = GetOutboundContext(Utils::NarrowToWide(destination->mRemoteAddress), destination->mRemotePort,
                                      TransportTypeToSocketType(destination->mTransport), -1);
         if (!context)
             context = FindDefaultContext(Utils::SOCKET_TYPE_NONE);
