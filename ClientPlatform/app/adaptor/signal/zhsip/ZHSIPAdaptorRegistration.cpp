@@ -73,8 +73,9 @@ void CZHSIPAdaptor::PrepareRegistration(SRegistrationTexts& texts, const Utils::
 Utils::CStringA CZHSIPAdaptor::RegistrationContact()
 {
     Utils::CStringA contact = m_userRecord.lineSetNameA;
+    contact += ";";
     if (Configuration().GetIntValue(Config::Param::LoginMode, -1) != kLoginModeNoSharedControl)
-        contact += ";qelto-sc-enabled";
+        contact += "qelto-sc-enabled";
     return contact;
 }
 

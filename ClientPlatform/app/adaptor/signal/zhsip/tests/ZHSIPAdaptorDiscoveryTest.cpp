@@ -10,6 +10,7 @@
 #include "core/net/UDPSocket.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/WaitUntil.h"
+#include "manager/config/ConfigurationManager.h"
 #include "message/NetworkMessages.h"
 #include "message/SignalManagerEvents.h"
 #include "message/SignalRegistrationEvents.h"
@@ -169,14 +170,35 @@ TEST_F(AdaptorOverUdp, RegisterCarriesTheSharedControlContactAndFeatureTags)
     EXPECT_NE(request.find(";+qelto.gmtoffset="), std::string::npos) << request;
 }
 
+// The binding removed is the one registered, at the local port.
 TEST_F(AdaptorOverUdp, UnregisterRemovesTheBinding)
 {
     EXPECT_EQ(adaptor.StartUnregistration(), 40);
     EXPECT_EQ(adaptor.GetRegistrationState(), CZHSIPAdaptor::kUnregistering);
     const std::string request = NextRequest();
     ASSERT_EQ(request.rfind("REGISTER ", 0), 0u) << request;
+    const std::string binding =
+        "Contact: <sip:alice@127.0.0.1:" + std::to_string(adaptor.GetUserRecord()->localAddress.GetPort()) + ";";
+    EXPECT_NE(request.find(binding), std::string::npos) << request;
     EXPECT_EQ(request.find(";qelto-sc-enabled"), std::string::npos) << request;
     EXPECT_NE(request.find(";expires=0"), std::string::npos) << request;
+}
+
+// Login mode 2 registers without the shared-control parameter and with
+// q=0; the contact URI then ends with the line set name.
+TEST_F(AdaptorOverUdp, LoginModeTwoRegistersWithoutSharedControl)
+{
+    Config::CConfigurationManager* configuration = Config::CConfigurationManager::GetInstance();
+    ASSERT_EQ(configuration->SetIntParameter(Config::Param::LoginMode, 2), 0);
+    const int32_t result = adaptor.StartRegistration();
+    ASSERT_EQ(configuration->SetIntParameter(Config::Param::LoginMode, 1), 0);
+    EXPECT_EQ(result, 29);
+    const std::string request = NextRequest();
+    ASSERT_EQ(request.rfind("REGISTER ", 0), 0u) << request;
+    const std::string contact = "Contact: <sip:alice@127.0.0.1:" +
+                                std::to_string(adaptor.GetUserRecord()->localAddress.GetPort()) +
+                                ";transport=udp>;q=0;expires=3600;";
+    EXPECT_NE(request.find(contact), std::string::npos) << request;
 }
 
 TEST_F(AdaptorOverUdp, RegistrarAskingForLongerExpiryGetsANewRegisterAtOnce)
