@@ -19,7 +19,8 @@ int32_t CZHSIPAdaptor::StartSession(bool)
     return RefuseCallOperation("StartSession", -1);
 }
 
-int32_t CZHSIPAdaptor::ReserveLineAppearance(int32_t, const CStringW&, int32_t, int32_t, const CStringW&, const CStringW&)
+int32_t CZHSIPAdaptor::ReserveLineAppearance(int32_t, const CStringW&, int32_t, int32_t, const CStringW&,
+                                             const CStringW&)
 {
     return RefuseCallOperation("ReserveLineAppearance", 1);
 }
@@ -29,7 +30,8 @@ int32_t CZHSIPAdaptor::CancelLineReservation(int32_t)
     return RefuseCallOperation("CancelLineReservation", 1);
 }
 
-int32_t CZHSIPAdaptor::StartCallSession(const CStringW&, int32_t, int32_t, Utils::CMediaSession*, bool, int32_t, int32_t, int32_t, bool, const CStringW&, const CStringW&, int32_t)
+int32_t CZHSIPAdaptor::StartCallSession(const CStringW&, int32_t, int32_t, Utils::CMediaSession*, bool, int32_t,
+                                        int32_t, int32_t, bool, const CStringW&, const CStringW&, int32_t)
 {
     return RefuseCallOperation("StartCallSession", 1);
 }
@@ -59,7 +61,8 @@ int32_t CZHSIPAdaptor::NotifyController(int32_t, int32_t, const CStringW&)
     return RefuseCallOperation("NotifyController", 1);
 }
 
-int32_t CZHSIPAdaptor::CallHold(int32_t, int32_t, Utils::CMediaSession*, bool, int32_t, const CStringW&, const CStringW&)
+int32_t CZHSIPAdaptor::CallHold(int32_t, int32_t, Utils::CMediaSession*, bool, int32_t, const CStringW&,
+                                const CStringW&)
 {
     return RefuseCallOperation("CallHold", 1);
 }
@@ -74,12 +77,15 @@ int32_t CZHSIPAdaptor::AnswerCallSession(int32_t, int32_t, Utils::CMediaSession*
     return RefuseCallOperation("AnswerCallSession", 1);
 }
 
-int32_t CZHSIPAdaptor::JoinCallSession(const CStringW&, const CStringW&, int32_t, const CStringW&, const CStringW&, const CStringW&, int32_t, const CStringW&, int32_t, Utils::CMediaSession*, int32_t, const CStringW&, const CStringW&)
+int32_t CZHSIPAdaptor::JoinCallSession(const CStringW&, const CStringW&, int32_t, const CStringW&, const CStringW&,
+                                       const CStringW&, int32_t, const CStringW&, int32_t, Utils::CMediaSession*,
+                                       int32_t, const CStringW&, const CStringW&)
 {
     return RefuseCallOperation("JoinCallSession", 1);
 }
 
-int32_t CZHSIPAdaptor::AnswerCallSession(const CStringW&, const CStringW&, int32_t, const CStringW&, const CStringW&, const CStringW&, int32_t, const CStringW&, int32_t, Utils::CMediaSession*)
+int32_t CZHSIPAdaptor::AnswerCallSession(const CStringW&, const CStringW&, int32_t, const CStringW&, const CStringW&,
+                                         const CStringW&, int32_t, const CStringW&, int32_t, Utils::CMediaSession*)
 {
     return RefuseCallOperation("AnswerCallSession", 1);
 }
@@ -134,7 +140,8 @@ int32_t CZHSIPAdaptor::MediaAccept(int32_t, int32_t, Utils::CMediaSession*, bool
     return RefuseCallOperation("MediaAccept", 1);
 }
 
-int32_t CZHSIPAdaptor::AcceptUnattendedTransfer(const CStringW&, int32_t, int32_t, int32_t, Utils::CMediaSession*, int32_t, const CStringW&, const CStringW&)
+int32_t CZHSIPAdaptor::AcceptUnattendedTransfer(const CStringW&, int32_t, int32_t, int32_t, Utils::CMediaSession*,
+                                                int32_t, const CStringW&, const CStringW&)
 {
     return RefuseCallOperation("AcceptUnattendedTransfer", -1);
 }
@@ -144,12 +151,15 @@ int32_t CZHSIPAdaptor::AcceptRedirect(const CStringW&, int32_t, int32_t, Utils::
     return RefuseCallOperation("AcceptRedirect", -1);
 }
 
-int32_t CZHSIPAdaptor::AcceptAttendedTransfer(const CStringW&, int32_t, int32_t, const CStringW&, int32_t, Utils::CMediaSession*, bool, int32_t, int32_t, const CStringW&, const CStringW&, bool)
+int32_t CZHSIPAdaptor::AcceptAttendedTransfer(const CStringW&, int32_t, int32_t, const CStringW&, int32_t,
+                                              Utils::CMediaSession*, bool, int32_t, int32_t, const CStringW&,
+                                              const CStringW&, bool)
 {
     return RefuseCallOperation("AcceptAttendedTransfer", -1);
 }
 
-int32_t CZHSIPAdaptor::AcceptOODAttendedTransfer(const CStringW&, int32_t, int32_t, const CStringW&, int32_t, Utils::CMediaSession*)
+int32_t CZHSIPAdaptor::AcceptOODAttendedTransfer(const CStringW&, int32_t, int32_t, const CStringW&, int32_t,
+                                                 Utils::CMediaSession*)
 {
     return RefuseCallOperation("AcceptOODAttendedTransfer", -1);
 }

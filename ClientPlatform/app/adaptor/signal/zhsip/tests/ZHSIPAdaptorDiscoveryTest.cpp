@@ -195,9 +195,9 @@ TEST_F(AdaptorOverUdp, LoginModeTwoRegistersWithoutSharedControl)
     EXPECT_EQ(result, 29);
     const std::string request = NextRequest();
     ASSERT_EQ(request.rfind("REGISTER ", 0), 0u) << request;
-    const std::string contact = "Contact: <sip:alice@127.0.0.1:" +
-                                std::to_string(adaptor.GetUserRecord()->localAddress.GetPort()) +
-                                ";transport=udp>;q=0;expires=3600;";
+    const std::string contact =
+        "Contact: <sip:alice@127.0.0.1:" + std::to_string(adaptor.GetUserRecord()->localAddress.GetPort()) +
+        ";transport=udp>;q=0;expires=3600;";
     EXPECT_NE(request.find(contact), std::string::npos) << request;
 }
 
