@@ -238,6 +238,19 @@ TEST_F(AdaptorOverUdp, FastResponseTimeoutSetsTheNetworkErrorOnce)
     EXPECT_EQ(CountOf(log.Text(), "CLineManager::UpdateLinkRecovered()"), 4u);
 }
 
+TEST_F(AdaptorOverUdp, ClearDialogsRebuildsTheLineSetsAndPostUnregistrationRemovesThem)
+{
+    LogCapture log;
+    adaptor.ClearDialogs();
+    adaptor.Activate();
+    EXPECT_FALSE(log.Contains("failed")) << log.Text();
+
+    EXPECT_EQ(adaptor.PostUnregistration(), 0);
+    EXPECT_FALSE(log.Contains("failed")) << log.Text();
+    adaptor.Activate();
+    EXPECT_TRUE(log.Contains("SetDefaultLineSet(sip:alice@127.0.0.1,0) failed.")) << log.Text();
+}
+
 class AdaptorPeerToPeer : public AdaptorOverUdp {
 protected:
     void Configure() override { helper.configuration.peerToPeerAllowed = true; }

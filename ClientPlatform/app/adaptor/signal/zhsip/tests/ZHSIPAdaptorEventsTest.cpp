@@ -239,4 +239,15 @@ TEST_F(AdaptorEvents, RegistrarAnswersForThisUser)
     }
 }
 
+TEST_F(AdaptorEvents, AddressesLoseTheirSchemeAndOptionallyTheirParameters)
+{
+    Utils::CStringW text;
+    adaptor.NormalizeSipAddress(text, L"sips:bob@example.com:5061;transport=tls", true);
+    EXPECT_EQ(text, L"bob@example.com:5061;transport=tls");
+    adaptor.NormalizeSipAddress(text, L"sips:bob@example.com:5061;transport=tls", false);
+    EXPECT_EQ(text, L"bob@example.com:5061");
+    adaptor.GetSipAddressUser(text, L"sip:bob@example.com;user=phone");
+    EXPECT_EQ(text, L"bob");
+}
+
 } // namespace
