@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 namespace {
@@ -106,21 +107,23 @@ TEST_F(AdaptorDiscovery, TcpStartsTheLineManagerOnceConnected)
     server.SetServerSocket(true);
     ASSERT_GE(server.Create("127.0.0.1", 0), 0);
 
-    std::atomic<int> connectedHandle{-1};
-    Utils::CCoreHooks::SetConnectionEventPoster([&](int listenerId, int, int socketHandle, int eventType) {
-        if (listenerId == kTransportStartValue && eventType == Utils::CCoreHooks::SOCKET_EVENT_CONNECTED)
-            connectedHandle = socketHandle;
-    });
+    // Shared with the poster, which outlives the test when it stops early.
+    auto connectedHandle = std::make_shared<std::atomic<int>>(-1);
+    Utils::CCoreHooks::SetConnectionEventPoster(
+        [connectedHandle](int listenerId, int, int socketHandle, int eventType) {
+            if (listenerId == kTransportStartValue && eventType == Utils::CCoreHooks::SOCKET_EVENT_CONNECTED)
+                *connectedHandle = socketHandle;
+        });
     helper.configuration = LoopbackConfiguration(server.GetLocalPort(), 1);
 
     LogCapture log;
     EXPECT_EQ(adaptor.Discover(), 2);
     EXPECT_EQ(adaptor.GetTransportType(), 1);
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return connectedHandle >= 0; }));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return *connectedHandle >= 0; }));
     EXPECT_FALSE(log.Contains("InitializeLineManager().")) << "the line manager waits for the connection";
 
     Msg::CSocketConnectionEvent connected;
-    connected.socketHandle = connectedHandle;
+    connected.socketHandle = *connectedHandle;
     connected.eventType = 0;
     adaptor.ProcessFastResponseEvent(connected);
     Utils::CCoreHooks::SetConnectionEventPoster(nullptr);
