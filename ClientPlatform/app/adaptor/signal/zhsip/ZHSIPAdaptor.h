@@ -157,8 +157,8 @@ public:
     int32_t AcceptCallManagementScreening(const CStringW& target, int32_t originatingLineId, int32_t bandwidth,
                                           Utils::CMediaSession* mediaSession) override;
     int32_t AcceptQeltoActionOODRefer(int32_t lineId) override;
-    int32_t RenegotiateMedia(int32_t lineId, int32_t bandwidth, Utils::CMediaSession* mediaSession,
-                             int32_t firstValue, int32_t secondValue) override;
+    int32_t RenegotiateMedia(int32_t lineId, int32_t bandwidth, Utils::CMediaSession* mediaSession, int32_t firstValue,
+                             int32_t secondValue) override;
     int32_t MediaQuery(int32_t lineId) override;
     int32_t InviteToLocalConference(int32_t lineId, int32_t bandwidth, Utils::CMediaSession* mediaSession) override;
     int32_t SendData(int32_t lineId, const CStringW& body, int32_t contentKind, int32_t& cseq) override;
@@ -205,7 +205,7 @@ private:
     // What tells the user's and the anonymous line set apart.
     struct SLineSetSetup {
         const char* lineSetName;
-        const char* loginUser; // null for none
+        const char* loginUser;  // null for none
         CStringW alternateUser; // user part of the alternate line set names
         bool logSteps;          // the user's line set logs its steps
     };

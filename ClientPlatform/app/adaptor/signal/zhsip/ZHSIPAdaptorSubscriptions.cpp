@@ -24,7 +24,8 @@ int32_t CZHSIPAdaptor::DenySubscription(int32_t)
     return RefuseSubscriptionOperation("DenySubscription", 1);
 }
 
-int32_t CZHSIPAdaptor::StartSubscription(const CStringW&, const CStringW&, int32_t, int32_t&, const CStringW&, const CStringW&, const CStringW&)
+int32_t CZHSIPAdaptor::StartSubscription(const CStringW&, const CStringW&, int32_t, int32_t&, const CStringW&,
+                                         const CStringW&, const CStringW&)
 {
     return RefuseSubscriptionOperation("StartSubscription", 1);
 }
@@ -49,7 +50,8 @@ int32_t CZHSIPAdaptor::SendPresenceNotification(int32_t, int32_t, const CStringW
     return RefuseSubscriptionOperation("SendPresenceNotification", 1);
 }
 
-int32_t CZHSIPAdaptor::SendPublish(const CStringW&, const CStringW&, int32_t, const CStringW&, const CStringW&, int32_t&, int32_t)
+int32_t CZHSIPAdaptor::SendPublish(const CStringW&, const CStringW&, int32_t, const CStringW&, const CStringW&,
+                                   int32_t&, int32_t)
 {
     return RefuseSubscriptionOperation("SendPublish", 1);
 }
