@@ -231,6 +231,13 @@ private:
     // are accepted.
     void HoldBackUntilAccepted(const std::shared_ptr<Utils::CBaseSocket>& socket);
     bool IsHeldBack(const std::shared_ptr<Utils::CBaseSocket>& socket);
+    // Under the interface lock: the source record and the context of
+    // received bytes, traced, with a reference to the context taken for the
+    // caller, and the input that takes them. False (logged) when the bytes
+    // are dropped.
+    bool TakeReceivedData(const std::shared_ptr<Utils::CBaseSocket>& socket, char* data, int length,
+                          const char* sourceAddress, int32_t port, ZHSIP::sSipTransportInfo& record,
+                          CSocketContext*& context, NetworkInput& input);
     // The raw SIP trace's receiver: the one the last adaptor's user record
     // holds, or null.
     IUAEventHandlerObserver* GetRawTraceObserver();
