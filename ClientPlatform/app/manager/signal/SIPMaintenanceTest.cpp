@@ -156,7 +156,7 @@ void CSIPMaintenanceTest::OnMessageReceived(Msg::CBaseMessage* message)
         return;
     Utils::Log()->LogDebug(Utils::LOG_CAT_SM,
                                L"CSIPMaintenanceTest[%d]::OnMessageReceived %s - MsgID=%d CategoryID=%d.\n",
-                               m_managerId, message->messageName.GetString(), message->typeId, message->category);
+                               m_managerId, message->GetElementName().GetString(), message->typeId, message->category);
     if (const auto* response = dynamic_cast<const Msg::CSignalOptionsResponseEvent*>(message)) {
         ProcessOptionsResponseEvent(*response);
     } else if (message->category == Msg::MSG_CATEGORY_TIMER && message->typeId == RESPONSE_TIMER_ID) {
