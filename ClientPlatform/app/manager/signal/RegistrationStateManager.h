@@ -80,10 +80,10 @@ public:
     };
     // The "state" of a state-change event.
     enum eContactState : int32_t {
-        CONTACT_OTHER = -1,           // the event is about another station's contact
-        CONTACT_ACTIVE = 0,           // this contact is registered and active
-        CONTACT_INACTIVE = 1,         // registered but inactive (q of 0)
-        CONTACT_GONE = 2,             // no longer registered
+        CONTACT_OTHER = -1,   // the event is about another station's contact
+        CONTACT_ACTIVE = 0,   // this contact is registered and active
+        CONTACT_INACTIVE = 1, // registered but inactive (q of 0)
+        CONTACT_GONE = 2,     // no longer registered
     };
     // The "RegistrationContactEvent" of a state-change event.
     enum eContactEvent : int32_t {
@@ -174,8 +174,7 @@ private:
 
     // --- RegistrationStateNotification.cpp ------------------------------------
     // Posts the state-change event of one contact of a document with `count` contacts.
-    void PostContactEvent(const SipEvents::CRegistrationContact& contact, int count,
-                          const Utils::CStringW& ownContact);
+    void PostContactEvent(const SipEvents::CRegistrationContact& contact, int count, const Utils::CStringW& ownContact);
     void StartReRegistrationTimer(int32_t retryAfter);
 
     // --- RegistrationStateSubscription.cpp: the subscription base's part ------
@@ -205,7 +204,7 @@ private:
     int m_listenerId = -1;
     int32_t m_subscriptionState = SUBSCRIPTION_NONE;
     std::optional<COutboundSubscription> m_outbound;
-    Utils::CStringW m_sUserName;   // SipUserAccount, read at every StartSubscription
+    Utils::CStringW m_sUserName; // SipUserAccount, read at every StartSubscription
     int32_t m_requestedDuration = 0;
 };
 
