@@ -147,8 +147,6 @@ public:
     bool HasOutboundSubscription() const { return m_outbound.has_value(); }
     // The user-agent line of the outbound subscription; -1 without one.
     int32_t GetSessionId() const { return m_outbound ? m_outbound->line : -1; }
-    // The SUBSCRIBE duration in seconds; 0 until read or set by a 423.
-    int32_t GetRequestedDuration() const { return m_requestedDuration; }
     const Msg::CTimerMessage& GetResubscriptionTimer() const { return m_resubscriptionTimer; }
     const Msg::CTimerMessage& GetSubscribeTimer() const { return m_subscribeTimer; }
     const Msg::CTimerMessage& GetReRegistrationTimer() const { return m_reRegistrationTimer; }
@@ -157,7 +155,6 @@ private:
     // The outbound subscription: one SIP dialog (user-agent line).
     struct COutboundSubscription {
         Utils::CStringW remoteUser;
-        Utils::CStringW localUser; // SipUserAccount when the SUBSCRIBE went out
         Utils::CStringW package;
         int32_t line = -1;
     };
@@ -205,7 +202,7 @@ private:
     int32_t m_subscriptionState = SUBSCRIPTION_NONE;
     std::optional<COutboundSubscription> m_outbound;
     Utils::CStringW m_sUserName; // SipUserAccount, read at every StartSubscription
-    int32_t m_requestedDuration = 0;
+    int32_t m_requestedDuration = 0; // SUBSCRIBE seconds; 0 reads the setting
 };
 
 } // namespace Control

@@ -63,7 +63,6 @@ bool CRegistrationStateManager::SendSubscribe(const Utils::CStringW& remoteUser,
     }
     COutboundSubscription record;
     record.remoteUser = remoteUser;
-    record.localUser = Configuration().GetStringValue(Config::Param::SipUserAccount, L"");
     record.package = package;
     record.line = line;
     m_outbound = record;
