@@ -201,7 +201,7 @@ private:
     int m_listenerId = -1;
     int32_t m_subscriptionState = SUBSCRIPTION_NONE;
     std::optional<COutboundSubscription> m_outbound;
-    Utils::CStringW m_sUserName; // SipUserAccount, read at every StartSubscription
+    Utils::CStringW m_sUserName;     // SipUserAccount, read at every StartSubscription
     int32_t m_requestedDuration = 0; // SUBSCRIBE seconds; 0 reads the setting
 };
 
