@@ -233,6 +233,36 @@ TEST_F(RegistrationManagerTest, SuccessSchedulesTheRefreshAtHalfToNineTenthsOfTh
     EXPECT_EQ(L"192.0.2.10", m_configuration.GetStringValue(Config::Param::VirtualIPAddress, L""));
 }
 
+TEST_F(RegistrationManagerTest, RegisteringTakesTheServerDateAndKeepsTheNetworkSettingsInUse)
+{
+    ASSERT_EQ(0, m_configuration.SetParameter(Config::Param::DefaultGatewayAddressList, L"192.0.2.1", false, true));
+    SetInt(Config::Param::VlanIdInUse, 12);
+    Initialize();
+    StartRegistering();
+    Msg::CSignalRegisterResponseEvent event;
+    event.responseCode = 200;
+    event.expires = 3600;
+    event.userName = L"alice@corp.test";
+    event.serverDate = Utils::CDateTime(784887151); // 15 Nov 1994 08:12:31 GMT
+    Deliver(event);
+
+    EXPECT_EQ(L"784887151", m_configuration.GetStringValue(Config::Param::RegDateHeader, L""));
+    const auto dates = Posted<Msg::CDateTimeInfoEvent>();
+    ASSERT_EQ(1u, dates.size());
+    EXPECT_EQ(784887151u, dates[0]->dateTime);
+    EXPECT_TRUE(dates[0]->isGMT);
+    EXPECT_EQ(L"sipserver", dates[0]->sourceInfo);
+    EXPECT_EQ(L"192.0.2.1", m_configuration.GetStringValue(Config::Param::ReUseRoutersList, L""));
+    EXPECT_EQ(12, m_configuration.GetIntValue(Config::Param::VlanIdInitValue, 0));
+
+    // Without a date nothing is taken from the response.
+    m_bus.Clear();
+    Reset();
+    StartRegistering();
+    Respond(200);
+    EXPECT_TRUE(Posted<Msg::CDateTimeInfoEvent>().empty());
+}
+
 TEST_F(RegistrationManagerTest, FailureResponsesRetryOrEndTheLoginAsTheirClassSays)
 {
     Initialize();
@@ -653,6 +683,31 @@ TEST_F(RegistrationManagerTest, RegistrationStateChangesSwitchActiveAndInactiveA
     Msg::CCallStateIdleEvent idle;
     Deliver(idle);
     EXPECT_EQ(1u, Posted<Msg::CLogoffRequest>().size());
+}
+
+TEST_F(RegistrationManagerTest, TheInactivityTimeOutLogsOffOnceTheCallsAreOver)
+{
+    Initialize();
+    Msg::CBaseMessage timeout;
+    timeout.category = Msg::MSG_CATEGORY_TIMER;
+    timeout.typeId = CRegistrationManager::INACTIVITY_TIMER_ID;
+    Deliver(timeout);
+    EXPECT_TRUE(Posted<Msg::CLogoffRequest>().empty()) << "nothing to log off from while unregistered";
+
+    Register();
+    Deliver(timeout);
+    EXPECT_EQ(1u, Posted<Msg::CLogoffRequest>().size());
+
+    m_bus.Clear();
+    Msg::CCallStateActiveEvent active;
+    Deliver(active);
+    Deliver(timeout);
+    EXPECT_TRUE(Posted<Msg::CLogoffRequest>().empty());
+    Msg::CCallStateIdleEvent idle;
+    Deliver(idle);
+    EXPECT_EQ(1u, Posted<Msg::CLogoffRequest>().size());
+    Deliver(idle);
+    EXPECT_EQ(1u, Posted<Msg::CLogoffRequest>().size()) << "once";
 }
 
 TEST_F(RegistrationManagerTest, ATerminatedContactRegistersAgainStopsOrLogsOff)
