@@ -65,7 +65,7 @@ protected:
         ASSERT_TRUE(TestConfig::LoadParameterTable(m_configuration));
         m_timers.Stop();
         m_bus.SetCategories(bustest::Categories({Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_DEVICE_UI,
-                                                  Msg::MSG_CATEGORY_NETWORK, Msg::MSG_CATEGORY_SIGNALING_EVENT}));
+                                                 Msg::MSG_CATEGORY_NETWORK, Msg::MSG_CATEGORY_SIGNALING_EVENT}));
         GetMessageManager()->AddMessageListener(&m_bus);
         GetMessageManager()->AddMessageListener(&m_master);
         m_signal.contactAddress = L"alice@192.0.2.10:5061";
@@ -638,10 +638,11 @@ TEST_F(RegistrationManagerTest, TheStatusIsWrittenToTheRegistryOnceAfterWaitForR
     EXPECT_EQ(1u, m_master.Count());
 
     const CStringW key = L"SOFTWARE\\Qelto\\Agent\\Status";
-    EXPECT_EQ(L"registered active", CRegistryKey(HKEY_CURRENT_USER)
-                                        .ReadString(key, L"OnTimeoutUpdateRegistration(): RegistrationStatus", L""));
-    const int64_t stamp = CRegistryKey::ReadDword(HKEY_CURRENT_USER, key,
-                                                  L"OnTimeoutUpdateRegistration(): RegistrationTimestamp", 0);
+    EXPECT_EQ(
+        L"registered active",
+        CRegistryKey(HKEY_CURRENT_USER).ReadString(key, L"OnTimeoutUpdateRegistration(): RegistrationStatus", L""));
+    const int64_t stamp =
+        CRegistryKey::ReadDword(HKEY_CURRENT_USER, key, L"OnTimeoutUpdateRegistration(): RegistrationTimestamp", 0);
     EXPECT_NEAR(static_cast<double>(Utils::CDateTime::CurrentTime().GetTime()), static_cast<double>(stamp), 60.0);
 }
 
