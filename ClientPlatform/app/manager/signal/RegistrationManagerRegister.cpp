@@ -223,7 +223,9 @@ void CRegistrationManager::OnSignalRegistrationUpdate(const Msg::CSignalRegister
             RequestLoginCompletion(RESULT_FOREIGN_DOMAIN, true);
             break;
         }
-        if (event.retryAfter != -1) {
+        // A Retry-After of 0 arms no timer and would end the retries for
+        // good: it is taken as none, so the recovery time applies.
+        if (event.retryAfter > 0) {
             PostTimerMessage(m_nextAttemptTimer, event.retryAfter, false);
         } else if (code == 408 || code < 400 || code > 499) {
             PostTimerMessage(m_nextAttemptTimer, ReadInt(Config::Param::RecoveryRegistrationTimer, 60), true);

@@ -279,7 +279,8 @@ TEST_F(RegistrationManagerTest, FailureResponsesRetryOrEndTheLoginAsTheirClassSa
     } cases[] = {
         {"503 with Retry-After", 503, L"Service Unavailable", 120, 0, 2, kNone, {120000, 120000}},
         {"503 without it", 503, L"Service Unavailable", -1, 0, 2, kNone, {30000, 53940}},
-        {"503 with Retry-After 0", 503, L"", 0, 0, 2, kNone, {0, 0}},
+        {"503 with Retry-After 0: as none", 503, L"", 0, 0, 2, kNone, {30000, 53940}},
+        {"480 with Retry-After", 480, L"Temporarily Unavailable", 30, 0, 2, kNone, {30000, 30000}},
         {"408", 408, L"Request Timeout", -1, 0, 2, kNone, {30000, 53940}},
         {"604", 604, L"Does Not Exist Anywhere", -1, 0, 2, kNone, {30000, 53940}},
         {"480", 480, L"Temporarily Unavailable", -1, 0, 2, 49, {0, 0}},
