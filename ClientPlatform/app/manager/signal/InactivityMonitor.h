@@ -71,7 +71,15 @@ private:
     void OnCapabilitiesUpdated(const Msg::CBaseMessage& message);
     Config::IConfigurationManager& Configuration() const;
 
-    std::vector<std::unique_ptr<Msg::CTimerMessage>> m_timers;
+    struct CTimer {
+        std::unique_ptr<Msg::CTimerMessage> message;
+        // Paused since it was last armed: resuming continues with the time
+        // that was left; otherwise it starts again with its full time.
+        bool paused = false;
+    };
+    CTimer* FindTimer(int timerId);
+
+    std::vector<CTimer> m_timers;
     bool m_bInCall = false;
     int m_inactivityTime = 0;
     int m_warningTime = 0;
