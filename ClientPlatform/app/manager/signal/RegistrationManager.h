@@ -165,7 +165,9 @@ private:
     void OnRegistered();
     bool IsTlsInUse();
     void OnSignalRegistrationUpdate(const Msg::CSignalRegisterResponseEvent& event);
-    void OnRegistrationSuccess(const Msg::CSignalRegisterResponseEvent& event);
+    // False when the response is done with (a re-registration after
+    // BeginActivateLogin): the adaptor is then not told of it.
+    bool OnRegistrationSuccess(const Msg::CSignalRegisterResponseEvent& event);
     // False when the shared-control check failed and the 200 handling ends.
     bool CheckSharedControlContacts(const Msg::CSignalRegisterResponseEvent& event);
     void OnSignalRegistrationRedirect(const Msg::CSignalRegisterRedirectEvent& event);
