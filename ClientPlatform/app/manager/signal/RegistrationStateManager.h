@@ -56,6 +56,9 @@ public:
         SUBSCRIBE_TIMER_ID = 36,
     };
     static constexpr unsigned SUBSCRIBE_TIMEOUT_S = 32;
+    // The name of its subscription in the activity reports, and its package.
+    static constexpr const wchar_t* MANAGER_NAME = L"registration";
+    static constexpr const wchar_t* PACKAGE = L"reg";
     // The retry delay after a temporary failure without retry-after:
     // 20,000 ms plus 0 to 19,999 ms.
     static constexpr unsigned RESUBSCRIBE_BASE_MS = 20000;
@@ -161,6 +164,11 @@ private:
 
     // --- RegistrationStateManager.cpp -----------------------------------------
     Config::CConfigurationManager& Configuration() const;
+    // One log line of category SUBSCRIBE, prefixed "SM[<owner id>] ".
+    void LogLine(int level, const wchar_t* format, ...) const;
+    // Seconds as a timer's milliseconds, at most the timer's largest time-out;
+    // 0 for seconds of 0 or less.
+    static unsigned TimeoutMs(int32_t seconds);
     // StartSubscription without its guard.
     void Subscribe();
 
@@ -186,7 +194,7 @@ private:
     // After OnSignalSubscriptionResponse asked for it: retries temporary
     // failures on the resubscription timer, subscribes again after a 423.
     void RetryAfterResponse(const Msg::CSignalSubscribeResponseEvent& event);
-    void PostSubscriptionActivityEvent(int32_t state);
+    void PostSubscriptionActivityEvent(int32_t state, const wchar_t* managerName = MANAGER_NAME);
 
     Msg::CTimerMessage m_resubscriptionTimer;
     Msg::CTimerMessage m_subscribeTimer;
