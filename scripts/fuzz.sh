@@ -9,7 +9,9 @@
 # callbacks and decoders) and sip_message (a SIP message parsed as a datagram
 # and a stream segment, built, parsed and built again; seeded in place from
 # the captured messages, the written seeds and, when present, the torture
-# messages in ../shared/fixtures/sip-torture or $QELTO_SIP_TORTURE_DIR).
+# messages in ../shared/fixtures/sip-torture or $QELTO_SIP_TORTURE_DIR) and
+# ua_event_payload (a UA event payload read into event records, with every
+# value format inside it read as the UA event handler reads it).
 # New inputs collect in build/fuzz/corpus/<target>; a crash leaves its input
 # in build/fuzz/ as crash-* (replay: build/fuzz/<target>_fuzz <file>).
 set -euo pipefail
@@ -26,6 +28,9 @@ case "$target" in
     torture=${QELTO_SIP_TORTURE_DIR:-$root/../shared/fixtures/sip-torture}
     if [[ -d "$torture" ]]; then seeds+=("$torture"); fi
     dict="$root/ClientPlatform/lib/sip/testing/fuzz/sip.dict"; max_len=16384 ;;
+  ua_event_payload)
+    seeds=("$root/ClientPlatform/app/adaptor/signal/zhsip/fuzz/corpus")
+    dict="$root/ClientPlatform/app/adaptor/signal/zhsip/fuzz/uaevent.dict"; max_len=8192 ;;
   *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 "$root/scripts/install-deps.sh"

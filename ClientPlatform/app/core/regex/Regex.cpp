@@ -6,6 +6,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Regex {
@@ -104,8 +105,7 @@ CMatch CRegex::Execute(const Utils::CStringA& subject, int32_t start) const
         for (int i = 0; i < 2 * count; ++i)
             offsets[i] = ToOffset(vector[i]);
         found = CMatch(subject, offsets, count);
-    } else if (count == PCRE2_ERROR_MATCHLIMIT || count == PCRE2_ERROR_DEPTHLIMIT ||
-               count == PCRE2_ERROR_HEAPLIMIT) {
+    } else if (count == PCRE2_ERROR_MATCHLIMIT || count == PCRE2_ERROR_DEPTHLIMIT || count == PCRE2_ERROR_HEAPLIMIT) {
         Utils::Log()->LogWarning(Utils::LOG_CAT_CORE,
                                  L"CRegex::Match(): match limit reached on a subject of %d bytes, no match",
                                  static_cast<int>(length));
@@ -121,9 +121,10 @@ CMatch& CRegex::MatchW(CMatch& result, const Utils::CStringW& subject)
 
 bool CRegex::MatchNext(CMatch& match)
 {
-    // An empty match would be found again from its own position.
-    const bool empty = match.IsMatched() && match.GetStart() == match.GetEnd();
-    Match(match, match.GetSubject(), empty ? match.GetEnd() + 1 : match.GetLastIndex());
+    // From the last matched byte, but at least one byte after the match's
+    // start: a match of one byte or none would otherwise be found again.
+    const int32_t from = match.IsMatched() ? std::max(match.GetLastIndex(), match.GetStart() + 1) : -1;
+    Match(match, match.GetSubject(), from);
     return match.IsMatched();
 }
 

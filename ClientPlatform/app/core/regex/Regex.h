@@ -44,9 +44,10 @@ public:
     CMatch& Match(CMatch& result, const Utils::CStringA& subject, int32_t start = 0);
     CMatch& MatchW(CMatch& result, const Utils::CStringW& subject);
     // Searches the match's subject again from the match's last byte, so a
-    // following match may begin on it (after an empty match, from the byte
-    // after it), and replaces the match with the new result. Returns
-    // whether the new result is a match.
+    // following match may begin on it (but never before the byte after the
+    // match's start, so that a match of one byte or none is not found
+    // again), and replaces the match with the new result. Returns whether
+    // the new result is a match.
     bool MatchNext(CMatch& match);
 
     // The most groups a match reports, the whole match not counted.

@@ -72,7 +72,8 @@ void CSipTraceFile::SwitchByLevel(int32_t localLogLevel, const Utils::CStringW& 
     file->SetFile(path.GetString(), FileSizeLimit(maxSizeInMb), kFileCount);
     file->MakeBackupCopy();
     if (!file->Start()) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL, L"CSipTraceFile::SwitchByLevel(): cannot open the SIP message trace file %s",
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGNAL,
+                               L"CSipTraceFile::SwitchByLevel(): cannot open the SIP message trace file %s",
                                path.GetString());
         delete file;
         return;

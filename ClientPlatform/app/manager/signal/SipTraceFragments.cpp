@@ -83,8 +83,7 @@ void CSipTraceFragments::OnRawSipMessageReceived(const char* text, int32_t /*len
         AddPending(peer, pieces.back());
 }
 
-void CSipTraceFragments::OnRawSipMessageSent(const char* bytes, int32_t length, const char* peerHost,
-                                             uint16_t peerPort)
+void CSipTraceFragments::OnRawSipMessageSent(const char* bytes, int32_t length, const char* peerHost, uint16_t peerPort)
 {
     ZH_LOCK_SCOPE(CSipTraceFile::GetLock());
     if (!TraceWritable() || !bytes || length < 0)

@@ -44,8 +44,8 @@ public:
 
 private:
     struct SPending {
-        Utils::CStringW peer;  // host and port as Utils::CHostAddress writes them
-        Utils::CStringA text;  // received bytes not yet written
+        Utils::CStringW peer; // host and port as Utils::CHostAddress writes them
+        Utils::CStringA text; // received bytes not yet written
     };
 
     // The first entry of the peer; null when it has none.

@@ -2,14 +2,15 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 namespace SipTrace {
 
 namespace {
 
 constexpr const char* kStartLines[] = {
-    "SIP/2.0 ", "INVITE ", "REGISTER ", "BYE ", "ACK ", "CANCEL ", "OPTIONS ", "REFER ",
-    "SUBSCRIBE ", "NOTIFY ", "PUBLISH ", "MESSAGE ", "UPDATE ", "INFO ", "PRACK ",
+    "SIP/2.0 ",   "INVITE ", "REGISTER ", "BYE ",     "ACK ",    "CANCEL ", "OPTIONS ", "REFER ",
+    "SUBSCRIBE ", "NOTIFY ", "PUBLISH ",  "MESSAGE ", "UPDATE ", "INFO ",   "PRACK ",
 };
 constexpr char kContentLength[] = "Content-Length:";
 constexpr char kHeaderEnd[] = "\r\n\r\n";
@@ -54,15 +55,24 @@ bool ReadContentLength(const Utils::CStringA& piece, int pos, int64_t& declared)
     return true;
 }
 
+// The first occurrence of the start line at or after `from`; -1 when none.
+// The "ACK " inside a "PRACK " start line is not an ACK's.
+int FindStartLine(const Utils::CStringA& text, const char* start, int from)
+{
+    const bool ack = strcmp(start, "ACK ") == 0;
+    int pos = text.Find(start, from);
+    while (ack && pos >= 2 && text.GetAt(pos - 2) == 'P' && text.GetAt(pos - 1) == 'R')
+        pos = text.Find(start, pos + 1);
+    return pos;
+}
+
 } // namespace
 
 int NextMessageStart(const Utils::CStringA& text)
 {
     int next = 0;
     for (const char* start : kStartLines) {
-        int pos = text.Find(start);
-        if (pos == 0)
-            pos = text.Find(start, 1);
+        const int pos = FindStartLine(text, start, 1);
         if (pos > 0 && (next == 0 || pos < next))
             next = pos;
     }

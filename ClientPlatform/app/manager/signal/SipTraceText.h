@@ -9,7 +9,7 @@ namespace SipTrace {
 
 // The first position after 0 where a start line begins ("SIP/2.0 ",
 // "INVITE ", "REGISTER ", ... "PRACK ", each with its blank, case
-// matters); 0 when none does.
+// matters; the "ACK " of a "PRACK " does not count); 0 when none does.
 int NextMessageStart(const Utils::CStringA& text);
 
 // The text cut before every start line after its first byte. An empty text

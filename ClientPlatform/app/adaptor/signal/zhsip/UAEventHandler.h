@@ -173,7 +173,7 @@ public:
     virtual int32_t PostSignalEvent(Msg::CSignalBaseEvent& event);
 
     // --- Readers of value formats (UAEventPayload.cpp) ---------------------
-    // None of them logs or calls the user agent.
+    // None of them calls the user agent; only DecodeAttachment logs.
 
     // Reads a payload into the record: the pairs, the line identity and the
     // record's own keys. False, with the record as constructed, for a blank
@@ -185,8 +185,9 @@ public:
     static bool GetCommaList(const char* value, Utils::CArray<Utils::CStringW>& list);
     // The elements "{n}" and n characters of a braced list, in order;
     // characters outside elements are skipped and empty elements dropped.
-    // False for a length text too long to be a length, or an element that
-    // runs past the end of the value. A blank value is an empty list.
+    // False for a length without its "}" or an element that would run past
+    // the end of the value (the elements before it stay). A blank value is
+    // an empty list.
     static bool SplitBracedList(const char* value, std::vector<std::string>& elements);
     // A braced list whose elements are texts, appended to the list.
     static bool GetTextList(const char* value, Utils::CArray<Utils::CStringW>& list);

@@ -104,9 +104,8 @@ int32_t CUAEventHandler::OnRemoteUpdate(const char* eventName, int32_t eventType
     return DeliverEvent("OnRemoteUpdate", event, event.lineNumber);
 }
 
-// The INFO's first body and its content code. Under shared control the
-// body is a catalogue document that the shared-control manager reads
-// itself: its content code stays 0.
+// The INFO's first body and its content code; under shared control the
+// body alone, with content code 0.
 int32_t CUAEventHandler::OnRemoteInfo(const char* eventName, int32_t eventType, const char* data, int32_t dataLength)
 {
     CRemoteInfoEvent record;
@@ -162,8 +161,8 @@ int32_t CUAEventHandler::OnInfoResponse(const char* eventName, int32_t eventType
     return PostSignalEvent(*event);
 }
 
-// The INFO was sent again under a new sequence number; every signaling
-// manager may hold it, so the event keeps the default target of all of them.
+// The INFO was sent again under a new sequence number. The event is not
+// stamped: it keeps the default target, every signaling manager.
 int32_t CUAEventHandler::OnInfoSeqNumberChange(const char* eventName, int32_t eventType, const char* data,
                                                int32_t dataLength)
 {
