@@ -107,8 +107,7 @@ public:
 
     // Stores the user's SIP address, the signal interface and the master's
     // listener, sets up the three timers and starts the update timer.
-    bool Initialize(const Utils::CStringW& userName, ISignalInterface* signalInterface,
-                    CBaseMessageListener* listener);
+    bool Initialize(const Utils::CStringW& userName, ISignalInterface* signalInterface, CBaseMessageListener* listener);
     // Stops the timers and forgets the signal interface and the listener.
     bool Terminate();
 
@@ -165,7 +164,9 @@ private:
     void OnRegistered();
     bool IsTlsInUse();
     void OnSignalRegistrationUpdate(const Msg::CSignalRegisterResponseEvent& event);
-    void OnRegistrationSuccess(const Msg::CSignalRegisterResponseEvent& event);
+    // False when the response is done with (a re-registration after
+    // BeginActivateLogin): the adaptor is then not told of it.
+    bool OnRegistrationSuccess(const Msg::CSignalRegisterResponseEvent& event);
     // False when the shared-control check failed and the 200 handling ends.
     bool CheckSharedControlContacts(const Msg::CSignalRegisterResponseEvent& event);
     void OnSignalRegistrationRedirect(const Msg::CSignalRegisterRedirectEvent& event);
