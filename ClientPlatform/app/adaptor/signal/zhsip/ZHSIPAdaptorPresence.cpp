@@ -94,7 +94,7 @@ int32_t CZHSIPAdaptor::SendPublish(const CStringW& remoteUser, const CStringW& p
 
     const Utils::CStringA type = Utils::WideToUtf8(contentType);
     const Utils::CStringA bytes = EncodeAttachment(contentType, body);
-    const ZHSIP::sLMContent bodyRecord = BodyRecord(type, bytes);
+    const ZHSIP::sLMContent bodyRecord = BodyRecord(type.GetString(), bytes);
     const bool withBody = duration >= 0 && !bytes.IsEmpty();
     const CNarrowText targetText(target);
     const CNarrowText packageText(package);

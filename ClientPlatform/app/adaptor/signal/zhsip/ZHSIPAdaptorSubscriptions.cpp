@@ -109,7 +109,7 @@ int32_t CZHSIPAdaptor::StartSubscription(const CStringW& remoteUser, const CStri
     // line set takes it from the "list=cid:" part of the target.
     const Utils::CStringA type = Utils::WideToUtf8(contentType);
     const Utils::CStringA bytes = EncodeAttachment(contentType, body);
-    const ZHSIP::sLMContent bodyRecord = BodyRecord(type, bytes);
+    const ZHSIP::sLMContent bodyRecord = BodyRecord(type.GetString(), bytes);
 
     const uint32_t result = LineSubscribe(lineId, target, package, bodyRecord, duration, accept,
                                           m_userRecord.configuration.maxNotifyUsers, 0);

@@ -1,0 +1,275 @@
+// The SIP adaptor's subscriptions, presence NOTIFYs, publications and
+// messages through the running user agent, with a UDP socket on loopback
+// standing in for the server and for the watcher.
+#include "adaptor/signal/zhsip/ZHSIPAdaptor.h"
+
+#include "AdaptorTestConfiguration.h"
+#include "SipSignalFakes.h"
+#include "core/net/UDPSocket.h"
+#include "core/testing/LogCapture.h"
+#include "core/testing/WaitUntil.h"
+#include "message/SignalManagerEvents.h"
+#include "message/SignalSubscriptionEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The transport takes signaling manager ids in order from 0.
+constexpr int32_t kSubscriptionsAdaptorId = 0;
+constexpr int32_t kSubscriptionsStartValue = 78;
+
+// Whether the message holds the header line exactly.
+bool HasHeader(const std::string& message, const std::string& line)
+{
+    return message.find("\r\n" + line + "\r\n") != std::string::npos;
+}
+
+// The value of the first header of the name without the blanks before
+// it; empty when there is none.
+std::string HeaderValue(const std::string& message, const std::string& name)
+{
+    const size_t at = message.find("\r\n" + name + ":");
+    if (at == std::string::npos)
+        return {};
+    const size_t start = message.find_first_not_of(' ', at + name.size() + 3);
+    return message.substr(start, message.find("\r\n", start) - start);
+}
+
+class AdaptorSubscriptions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PrepareProcessConfiguration();
+        ASSERT_GE(peer.Create("127.0.0.1", 0), 0);
+        ASSERT_EQ(adaptor.Initialize(kSubscriptionsStartValue), 0);
+        CSipConfigInformation& config = helper.configuration;
+        config.serverList.Add(Utils::CTransportAddress(L"127.0.0.1", static_cast<uint16_t>(peer.GetLocalPort())));
+        config.transportType = 0;
+        config.localAddress = L"127.0.0.1";
+        config.userName = L"sip:alice@127.0.0.1";
+        config.userId = L"alice";
+        config.password = L"secret";
+        config.userAgentText = L"subscriptions-test";
+        config.sigPortRangeStart = 22000;
+        config.sigPortRangeEnd = 22999;
+        config.registrationTimer = 3600;
+        config.waitForRegistrationTimer = 5;
+        config.waitForUnregistrationTimer = 5;
+        LogCapture log;
+        ASSERT_EQ(adaptor.Discover(), 0) << log.Text();
+    }
+    void TearDown() override { adaptor.Terminate(); }
+
+    // The next datagram to the peer, empty when none comes within the time.
+    std::string Next(int milliseconds = 3000)
+    {
+        peer.SetReceiveTimeout(milliseconds);
+        char buffer[8192];
+        const int length = peer.Receive(buffer, sizeof buffer);
+        return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
+    }
+
+    // The next datagram that is not a 100 Trying.
+    std::string NextBeyondTrying()
+    {
+        std::string message = Next();
+        while (message.rfind("SIP/2.0 100 ", 0) == 0)
+            message = Next();
+        return message;
+    }
+
+    // The port on which the user agent takes requests.
+    int UserAgentPort()
+    {
+        Utils::CStringW contact;
+        adaptor.GetContactAddress(contact);
+        const int colon = contact.ReverseFind(L':');
+        return colon < 0 ? -1 : contact.Mid(colon + 1).ToInt();
+    }
+
+    void SendToUserAgent(const std::string& message)
+    {
+        ASSERT_GT(peer.SendTo("127.0.0.1", UserAgentPort(), message.data(), static_cast<int>(message.size())), 0);
+    }
+
+    // An incoming SUBSCRIBE for the presence of the user from a watcher.
+    void SendSubscribe(const std::string& callId)
+    {
+        const std::string port = std::to_string(peer.GetLocalPort());
+        SendToUserAgent("SUBSCRIBE sip:alice@127.0.0.1:" + std::to_string(UserAgentPort()) +
+                        " SIP/2.0\r\n"
+                        "Via: SIP/2.0/UDP 127.0.0.1:" + port + ";branch=z9hG4bK-" + callId +
+                        "\r\n"
+                        "Max-Forwards: 70\r\n"
+                        "From: <sip:bob@127.0.0.1>;tag=bob-" + callId +
+                        "\r\n"
+                        "To: <sip:alice@127.0.0.1>\r\n"
+                        "Call-ID: " + callId +
+                        "\r\n"
+                        "CSeq: 1 SUBSCRIBE\r\n"
+                        "Contact: <sip:bob@127.0.0.1:" + port +
+                        ">\r\n"
+                        "Event: presence\r\n"
+                        "Accept: application/xpidf+xml\r\n"
+                        "Expires: 3600\r\n"
+                        "Content-Length: 0\r\n\r\n");
+    }
+
+    // The line of the next incoming subscription reported to the observer;
+    // -1 when none is reported in time.
+    int32_t NextIncomingSubscriptionLine()
+    {
+        int32_t line = -1;
+        TestThreads::WaitUntil([&] {
+            for (const auto& event : observer.Events()) {
+                const auto* subscribe = dynamic_cast<const Msg::CSignalRemoteSubscribeEvent*>(event.get());
+                if (subscribe != nullptr &&
+                    std::find(taken.begin(), taken.end(), subscribe->lineNumber) == taken.end()) {
+                    line = subscribe->lineNumber;
+                    taken.push_back(line);
+                    return true;
+                }
+            }
+            return false;
+        });
+        return line;
+    }
+
+    // Answers a request with 200 OK.
+    void AnswerOk(const std::string& request)
+    {
+        std::string answer = "SIP/2.0 200 OK\r\n";
+        for (const char* name : {"Via", "From", "To", "Call-ID", "CSeq"})
+            answer += std::string(name) + ": " + HeaderValue(request, name) + "\r\n";
+        SendToUserAgent(answer + "Content-Length: 0\r\n\r\n");
+    }
+
+    Utils::CUDPSocket peer;
+    CFakeSignalObserver observer;
+    CFakeSignalHelper helper;
+    CZHSIPAdaptor adaptor{&observer, &helper, kSubscriptionsAdaptorId};
+    // Lines of the incoming subscriptions seen so far.
+    std::vector<int32_t> taken;
+};
+
+TEST_F(AdaptorSubscriptions, NewPresenceSubscriptionReservesALineAndAcceptsThePresenceTypes)
+{
+    int32_t line = 0;
+    LogCapture log;
+    ASSERT_EQ(adaptor.StartSubscription(L"bob", L"presence", 1800, line, L"", L"", L""), 0) << log.Text();
+    EXPECT_GT(line, 0) << "the reserved line comes back";
+    EXPECT_TRUE(log.Contains("StartSubscription: Reserved session id= "));
+    const std::string request = Next();
+    ASSERT_EQ(request.rfind("SUBSCRIBE sip:bob@127.0.0.1", 0), 0u) << request;
+    EXPECT_TRUE(HasHeader(request, "Event: presence")) << request;
+    EXPECT_TRUE(HasHeader(request, "Expires: 1800")) << request;
+    EXPECT_EQ(HeaderValue(request, "Accept"),
+              "multipart/related, application/rlmi+xml, application/pidf+xml, application/xpidf+xml");
+}
+
+TEST_F(AdaptorSubscriptions, UnsubscriptionAcceptsOnlyXpidfAndAsksForNoTime)
+{
+    const int32_t line = adaptor.StartSession(false);
+    ASSERT_GT(line, 0);
+    ASSERT_EQ(adaptor.StartUnsubscription(L"sip:bob@127.0.0.1", L"dialog", line), 0);
+    const std::string request = Next();
+    ASSERT_EQ(request.rfind("SUBSCRIBE sip:bob@127.0.0.1", 0), 0u) << request;
+    EXPECT_TRUE(HasHeader(request, "Event: dialog")) << request;
+    EXPECT_TRUE(HasHeader(request, "Expires: 0")) << request;
+    EXPECT_EQ(HeaderValue(request, "Accept"), "application/xpidf+xml");
+}
+
+TEST_F(AdaptorSubscriptions, UnsubscriptionWithTheLinkDownReports64)
+{
+    const int32_t line = adaptor.StartSession(false);
+    ASSERT_GT(line, 0);
+    Msg::CSignalFastResponseEvent timeout;
+    timeout.targetId = kSubscriptionsAdaptorId;
+    adaptor.ProcessFastResponseEvent(timeout);
+    ASSERT_TRUE(adaptor.IsNetworkErrorDetected());
+
+    LogCapture log;
+    EXPECT_EQ(adaptor.StartUnsubscription(L"sip:bob@127.0.0.1", L"presence", line), 64);
+    EXPECT_TRUE(log.Contains("StartUnsubscription: LineSubscribe() to sip:bob@127.0.0.1 for event package presence "
+                             "failed.  Error: "))
+        << log.Text();
+    EXPECT_TRUE(Next(300).empty());
+}
+
+TEST_F(AdaptorSubscriptions, IncomingSubscriptionIsAcceptedAndNotified)
+{
+    struct SRow {
+        const char* callId;
+        bool authorizationPending;
+        const char* status;
+    };
+    const SRow rows[] = {{"watch-pending", true, "SIP/2.0 202 "}, {"watch-active", false, "SIP/2.0 200 "}};
+    int32_t lastLine = -1;
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.callId);
+        SendSubscribe(row.callId);
+        const int32_t line = NextIncomingSubscriptionLine();
+        ASSERT_GE(line, 0);
+        ASSERT_EQ(adaptor.AcceptSubscriptionPending(line, 3600, row.authorizationPending), 0);
+        const std::string answer = NextBeyondTrying();
+        EXPECT_EQ(answer.rfind(row.status, 0), 0u) << answer;
+        EXPECT_EQ(HeaderValue(answer, "Call-ID"), row.callId);
+        lastLine = line;
+    }
+
+    // A state out of range sends nothing.
+    EXPECT_EQ(adaptor.SendPresenceNotification(lastLine, 3, L"alice@127.0.0.1", L"bob@127.0.0.1", 0), 1);
+    EXPECT_TRUE(Next(300).empty());
+
+    ASSERT_EQ(adaptor.SendPresenceNotification(lastLine, 0, L"alice@127.0.0.1", L"bob@127.0.0.1", 0), 0);
+    const std::string notify = Next();
+    ASSERT_EQ(notify.rfind("NOTIFY ", 0), 0u) << notify;
+    EXPECT_EQ(HeaderValue(notify, "Subscription-State").rfind("active", 0), 0u) << notify;
+    EXPECT_EQ(HeaderValue(notify, "Content-Type"), "application/xpidf+xml");
+    EXPECT_NE(notify.find("<address uri=\"sip:alice@127.0.0.1;user=ip\" priority=\"0.800000\">"), std::string::npos)
+        << notify;
+    EXPECT_NE(notify.find("<msnsubstatus substatus=\"online\"/>"), std::string::npos) << notify;
+    {
+        // The answer is taken in before the next NOTIFY is sent.
+        LogCapture log;
+        AnswerOk(notify);
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return log.Contains("received responseCode of <200>"); }));
+    }
+
+    ASSERT_EQ(adaptor.CancelPresenceSubscription(lastLine), 0);
+    std::string terminated = Next();
+    while (HasHeader(terminated, "Subscription-State: active"))
+        terminated = Next(); // a retransmission of the first NOTIFY
+    ASSERT_EQ(terminated.rfind("NOTIFY ", 0), 0u) << terminated;
+    EXPECT_EQ(HeaderValue(terminated, "Subscription-State"), "terminated;reason=timeout");
+    EXPECT_EQ(HeaderValue(terminated, "Content-Length"), "0");
+}
+
+TEST_F(AdaptorSubscriptions, MessagesAndPublications)
+{
+    const int32_t messageLine = adaptor.StartSession(false);
+    ASSERT_GT(messageLine, 0);
+    ASSERT_EQ(adaptor.SendMsg(L"<control/>", L"bob@127.0.0.1", messageLine, true, false), 0);
+    const std::string message = Next();
+    ASSERT_EQ(message.rfind("MESSAGE sip:bob@127.0.0.1", 0), 0u) << message;
+    EXPECT_EQ(HeaderValue(message, "Content-Type"), "application/qelto-vyrn-control+xml");
+    EXPECT_NE(message.find("\r\n\r\n<control/>"), std::string::npos) << message;
+
+    // A body in another charset than UTF-8 is not sent.
+    int32_t publishLine = -1;
+    ASSERT_EQ(adaptor.SendPublish(L"alice", L"presence", 3600, L"application/pidf+xml;charset=iso-8859-1",
+                                  L"<presence/>", publishLine, 0),
+              0);
+    EXPECT_GT(publishLine, 0);
+    const std::string publish = Next();
+    ASSERT_EQ(publish.rfind("PUBLISH sip:alice@127.0.0.1", 0), 0u) << publish;
+    EXPECT_EQ(HeaderValue(publish, "Content-Length"), "0") << publish;
+    EXPECT_EQ(publish.find("<presence/>"), std::string::npos) << publish;
+}
+
+} // namespace
