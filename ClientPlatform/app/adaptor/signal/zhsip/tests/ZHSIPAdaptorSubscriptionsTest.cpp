@@ -272,4 +272,49 @@ TEST_F(AdaptorSubscriptions, MessagesAndPublications)
     EXPECT_EQ(publish.find("<presence/>"), std::string::npos) << publish;
 }
 
+// The scheme put in front of a subscription target without one, as the
+// refused request's log line names the target.
+TEST(AdaptorSubscribePrefix, FollowsEncryptionTransportAndSubscribeSecurity)
+{
+    PrepareProcessConfiguration();
+    Config::CConfigurationManager* configuration = Config::CConfigurationManager::GetInstance();
+    struct SRow {
+        const char* name;
+        bool srtp;
+        bool tls;
+        const wchar_t* security;
+        const wchar_t* proxyVersion;
+        const char* prefix;
+    };
+    const SRow rows[] = {
+        {"no SRTP", false, true, L"1", L"", "sip:"},
+        {"not TLS", true, false, L"1", L"", "sip:"},
+        {"secure", true, true, L"1", L"", "sips:"},
+        {"proxy version 4.0", true, true, L"2", L"4.0", "sip:"},
+        {"other proxy version", true, true, L"2", L"5.1", "sips:"},
+        {"unsecured", true, true, L"0", L"", "sip:"},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(configuration->SetParameter(Config::Param::EnableSRTP, row.srtp ? L"1" : L"0", true, true), 0);
+        ASSERT_EQ(configuration->SetParameter(Config::Param::MediaEncryptionParameters, L"1", true, true), 0);
+        ASSERT_EQ(configuration->SetParameter(Config::Param::SubscribeSecurity, row.security, true, true), 0);
+        ASSERT_EQ(configuration->SetParameter(Config::Param::ProxyServiceVersion, row.proxyVersion, true, true), 0);
+        CFakeSignalObserver observer;
+        CFakeSignalHelper helper;
+        CZHSIPAdaptor adaptor(&observer, &helper, kSubscriptionsAdaptorId + 1);
+        adaptor.GetUserRecord()->sipPrefix = L"sip:";
+        adaptor.GetUserRecord()->transportCode = row.tls ? 2 : 0;
+
+        LogCapture log;
+        EXPECT_EQ(adaptor.StartUnsubscription(L"bob@example.com", L"dialog", 1), 1);
+        EXPECT_TRUE(log.Contains(std::string("SIP Prefix for Subscribe message = ") + row.prefix + " "));
+        EXPECT_TRUE(log.Contains(std::string("LineSubscribe() to ") + row.prefix + "bob@example.com for event"))
+            << log.Text();
+    }
+    for (const int32_t number : {Config::Param::EnableSRTP, Config::Param::MediaEncryptionParameters,
+                                 Config::Param::SubscribeSecurity, Config::Param::ProxyServiceVersion})
+        configuration->RestoreDefaultParameterValue(number);
+}
+
 } // namespace
