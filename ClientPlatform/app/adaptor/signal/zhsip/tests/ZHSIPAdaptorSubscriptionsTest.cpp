@@ -250,6 +250,16 @@ TEST_F(AdaptorSubscriptions, IncomingSubscriptionIsAcceptedAndNotified)
     EXPECT_EQ(HeaderValue(terminated, "Content-Length"), "0");
 }
 
+TEST_F(AdaptorSubscriptions, IncomingSubscriptionIsRefused)
+{
+    SendSubscribe("watch-denied");
+    const int32_t line = NextIncomingSubscriptionLine();
+    ASSERT_GE(line, 0);
+    ASSERT_EQ(adaptor.DenySubscription(line), 0);
+    const std::string answer = NextBeyondTrying();
+    EXPECT_EQ(answer.rfind("SIP/2.0 403 Forbidden\r\n", 0), 0u) << answer;
+}
+
 TEST_F(AdaptorSubscriptions, MessagesAndPublications)
 {
     const int32_t messageLine = adaptor.StartSession(false);
