@@ -304,8 +304,8 @@ private:
     // LineSubscribe on the user's line set with the accept list of the
     // content types; the line manager's result.
     uint32_t LineSubscribe(int32_t lineId, const CStringW& target, const CStringW& package,
-                           const ZHSIP::sLMContent& body, int32_t duration, ContentTypeList& accept,
-                           int32_t maxUsers, uint32_t flags);
+                           const ZHSIP::sLMContent& body, int32_t duration, ContentTypeList& accept, int32_t maxUsers,
+                           uint32_t flags);
 
     std::unique_ptr<CUAEventHandler> m_eventHandler;
     std::unique_ptr<CAppEventListener> m_eventListener;

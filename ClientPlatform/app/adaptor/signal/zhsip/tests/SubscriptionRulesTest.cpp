@@ -2,8 +2,8 @@
 // package, the scheme of subscription targets, the body bytes by charset,
 // the answers and results of the subscription operations and the XPIDF
 // document of a presence NOTIFY.
-#include "adaptor/signal/zhsip/AttachmentEncoding.h"
 #include "adaptor/signal/zhsip/SubscriptionRules.h"
+#include "adaptor/signal/zhsip/AttachmentEncoding.h"
 #include "adaptor/signal/zhsip/XpidfPresence.h"
 
 #include "core/testing/LogCapture.h"
@@ -32,8 +32,7 @@ TEST(SubscriptionRules, AcceptListsFollowThePackage)
     const SRow rows[] = {
         {L"presence.winfo", {"application/watcherinfo+xml"}},
         {L"presence.list", {"multipart/mixed", "application/xpidf+xml"}},
-        {L"presence",
-         {"multipart/related", "application/rlmi+xml", "application/pidf+xml", "application/xpidf+xml"}},
+        {L"presence", {"multipart/related", "application/rlmi+xml", "application/pidf+xml", "application/xpidf+xml"}},
         {L"qelto-zq-feature-status", {"application/qelto-zq-feature-status+xml", "multipart/mixed"}},
         {L"dialog", {"application/dialog-info+xml", "multipart/mixed"}},
         {L"conference", {}},
@@ -84,8 +83,7 @@ TEST(SubscriptionRules, NewSubscriptionTargets)
         {"conference without host", L"conf-7", L"conference", L"sip:", false, L"conf-7@server.example", false},
         {"other packages take the subscribe prefix", L"bob@example.com", L"dialog", L"sip:", false,
          L"sips:bob@example.com", true},
-        {"the user's prefix is kept", L"sip:bob@example.com", L"dialog", L"sip:", true, L"sip:bob@example.com",
-         false},
+        {"the user's prefix is kept", L"sip:bob@example.com", L"dialog", L"sip:", true, L"sip:bob@example.com", false},
         {"a scheme other than the user's is not doubled", L"sip:bob@example.com", L"presence", L"sips:", true,
          L"sip:bob@example.com", false},
         {"schemes in capitals count", L"SIPS:bob@example.com", L"dialog", L"sip:", false, L"SIPS:bob@example.com",
@@ -173,10 +171,8 @@ TEST(SubscriptionRules, XpidfDocumentOfANotify)
                            0),
               0u)
         << online;
-    EXPECT_NE(online.find("<presentity uri=\"sips:bob@example.com;method=SUBSCRIBE\"/>"), std::string::npos)
-        << online;
-    EXPECT_NE(online.find("<address uri=\"sip:alice@example.com;user=ip\" priority=\"0.800000\">"),
-              std::string::npos)
+    EXPECT_NE(online.find("<presentity uri=\"sips:bob@example.com;method=SUBSCRIBE\"/>"), std::string::npos) << online;
+    EXPECT_NE(online.find("<address uri=\"sip:alice@example.com;user=ip\" priority=\"0.800000\">"), std::string::npos)
         << online;
     EXPECT_NE(online.find("<status status=\"open\"/>"), std::string::npos) << online;
     EXPECT_NE(online.find("<msnsubstatus substatus=\"online\"/>"), std::string::npos) << online;

@@ -101,23 +101,15 @@ protected:
     void SendSubscribe(const std::string& callId)
     {
         const std::string port = std::to_string(peer.GetLocalPort());
-        SendToUserAgent("SUBSCRIBE sip:alice@127.0.0.1:" + std::to_string(UserAgentPort()) +
-                        " SIP/2.0\r\n"
-                        "Via: SIP/2.0/UDP 127.0.0.1:" + port + ";branch=z9hG4bK-" + callId +
-                        "\r\n"
-                        "Max-Forwards: 70\r\n"
-                        "From: <sip:bob@127.0.0.1>;tag=bob-" + callId +
-                        "\r\n"
-                        "To: <sip:alice@127.0.0.1>\r\n"
-                        "Call-ID: " + callId +
-                        "\r\n"
-                        "CSeq: 1 SUBSCRIBE\r\n"
-                        "Contact: <sip:bob@127.0.0.1:" + port +
-                        ">\r\n"
-                        "Event: presence\r\n"
-                        "Accept: application/xpidf+xml\r\n"
-                        "Expires: 3600\r\n"
-                        "Content-Length: 0\r\n\r\n");
+        std::string request = "SUBSCRIBE sip:alice@127.0.0.1:" + std::to_string(UserAgentPort()) + " SIP/2.0\r\n";
+        for (const std::string& line :
+             {"Via: SIP/2.0/UDP 127.0.0.1:" + port + ";branch=z9hG4bK-" + callId, std::string("Max-Forwards: 70"),
+              "From: <sip:bob@127.0.0.1>;tag=bob-" + callId, std::string("To: <sip:alice@127.0.0.1>"),
+              "Call-ID: " + callId, std::string("CSeq: 1 SUBSCRIBE"), "Contact: <sip:bob@127.0.0.1:" + port + ">",
+              std::string("Event: presence"), std::string("Accept: application/xpidf+xml"),
+              std::string("Expires: 3600"), std::string("Content-Length: 0")})
+            request += line + "\r\n";
+        SendToUserAgent(request + "\r\n");
     }
 
     // The line of the next incoming subscription reported to the observer;
