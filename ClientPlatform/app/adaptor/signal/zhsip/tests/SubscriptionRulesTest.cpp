@@ -18,7 +18,7 @@
 
 namespace {
 
-std::vector<std::string> Names(const std::vector<const char*>& types)
+std::vector<std::string> AcceptTypeNames(const std::vector<const char*>& types)
 {
     return {types.begin(), types.end()};
 }
@@ -42,7 +42,7 @@ TEST(SubscriptionRules, AcceptListsFollowThePackage)
     for (const SRow& row : rows) {
         SCOPED_TRACE(Utils::CStringW(row.package).GetString());
         const std::vector<const char*> types = SubscriptionRules::AcceptedContentTypes(row.package);
-        EXPECT_EQ(Names(types), row.types);
+        EXPECT_EQ(AcceptTypeNames(types), row.types);
 
         // The ids handed to the user agent name the same types.
         ContentTypeList list;
@@ -153,7 +153,7 @@ TEST(SubscriptionRules, StatesAnswersAndFailures)
               1);
 }
 
-std::string Narrow(const Utils::CStringW& text)
+std::string XpidfText(const Utils::CStringW& text)
 {
     return std::string(Utils::WideToUtf8(text).GetString());
 }
@@ -165,7 +165,7 @@ TEST(SubscriptionRules, XpidfDocumentOfANotify)
     presence.farEndUri = L"sips:bob@example.com";
     presence.priority = 0.8F;
     presence.presenceState = 0;
-    const std::string online = Narrow(BuildXpidfPresence(presence));
+    const std::string online = XpidfText(BuildXpidfPresence(presence));
     EXPECT_EQ(online.rfind("<?xml version=\"1.0\"?>\n<!DOCTYPE presence\nPUBLIC \"-//IETF//DTD RFCxxxx XPIDF "
                            "1.0//EN\" \"xpidf.dtd\">\n<presence>",
                            0),
@@ -178,7 +178,7 @@ TEST(SubscriptionRules, XpidfDocumentOfANotify)
     EXPECT_NE(online.find("<msnsubstatus substatus=\"online\"/>"), std::string::npos) << online;
 
     presence.presenceState = 9;
-    const std::string busy = Narrow(BuildXpidfPresence(presence));
+    const std::string busy = XpidfText(BuildXpidfPresence(presence));
     EXPECT_NE(busy.find("<status status=\"closed\"/>"), std::string::npos) << busy;
     EXPECT_NE(busy.find("<msnsubstatus substatus=\"onaconferencecall\"/>"), std::string::npos) << busy;
 

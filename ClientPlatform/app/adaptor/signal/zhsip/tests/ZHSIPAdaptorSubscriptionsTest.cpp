@@ -24,14 +24,14 @@ constexpr int32_t kSubscriptionsAdaptorId = 0;
 constexpr int32_t kSubscriptionsStartValue = 78;
 
 // Whether the message holds the header line exactly.
-bool HasHeader(const std::string& message, const std::string& line)
+bool HasMessageHeaderLine(const std::string& message, const std::string& line)
 {
     return message.find("\r\n" + line + "\r\n") != std::string::npos;
 }
 
 // The value of the first header of the name without the blanks before
 // it; empty when there is none.
-std::string HeaderValue(const std::string& message, const std::string& name)
+std::string MessageHeaderValue(const std::string& message, const std::string& name)
 {
     const size_t at = message.find("\r\n" + name + ":");
     if (at == std::string::npos)
@@ -137,7 +137,7 @@ protected:
     {
         std::string answer = "SIP/2.0 200 OK\r\n";
         for (const char* name : {"Via", "From", "To", "Call-ID", "CSeq"})
-            answer += std::string(name) + ": " + HeaderValue(request, name) + "\r\n";
+            answer += std::string(name) + ": " + MessageHeaderValue(request, name) + "\r\n";
         SendToUserAgent(answer + "Content-Length: 0\r\n\r\n");
     }
 
@@ -158,9 +158,9 @@ TEST_F(AdaptorSubscriptions, NewPresenceSubscriptionReservesALineAndAcceptsThePr
     EXPECT_TRUE(log.Contains("StartSubscription: Reserved session id= "));
     const std::string request = Next();
     ASSERT_EQ(request.rfind("SUBSCRIBE sip:bob@127.0.0.1", 0), 0u) << request;
-    EXPECT_TRUE(HasHeader(request, "Event: presence")) << request;
-    EXPECT_TRUE(HasHeader(request, "Expires: 1800")) << request;
-    EXPECT_EQ(HeaderValue(request, "Accept"),
+    EXPECT_TRUE(HasMessageHeaderLine(request, "Event: presence")) << request;
+    EXPECT_TRUE(HasMessageHeaderLine(request, "Expires: 1800")) << request;
+    EXPECT_EQ(MessageHeaderValue(request, "Accept"),
               "multipart/related, application/rlmi+xml, application/pidf+xml, application/xpidf+xml");
 }
 
@@ -171,9 +171,9 @@ TEST_F(AdaptorSubscriptions, UnsubscriptionAcceptsOnlyXpidfAndAsksForNoTime)
     ASSERT_EQ(adaptor.StartUnsubscription(L"sip:bob@127.0.0.1", L"dialog", line), 0);
     const std::string request = Next();
     ASSERT_EQ(request.rfind("SUBSCRIBE sip:bob@127.0.0.1", 0), 0u) << request;
-    EXPECT_TRUE(HasHeader(request, "Event: dialog")) << request;
-    EXPECT_TRUE(HasHeader(request, "Expires: 0")) << request;
-    EXPECT_EQ(HeaderValue(request, "Accept"), "application/xpidf+xml");
+    EXPECT_TRUE(HasMessageHeaderLine(request, "Event: dialog")) << request;
+    EXPECT_TRUE(HasMessageHeaderLine(request, "Expires: 0")) << request;
+    EXPECT_EQ(MessageHeaderValue(request, "Accept"), "application/xpidf+xml");
 }
 
 TEST_F(AdaptorSubscriptions, UnsubscriptionWithTheLinkDownReports64)
@@ -226,7 +226,7 @@ TEST_F(AdaptorWatchers, IncomingSubscriptionIsAcceptedAndNotified)
         ASSERT_EQ(adaptor.AcceptSubscriptionPending(line, 3600, row.authorizationPending), 0);
         const std::string answer = NextBeyondTrying();
         EXPECT_EQ(answer.rfind(row.status, 0), 0u) << answer;
-        EXPECT_EQ(HeaderValue(answer, "Call-ID"), row.callId);
+        EXPECT_EQ(MessageHeaderValue(answer, "Call-ID"), row.callId);
         lastLine = line;
     }
 
@@ -237,8 +237,8 @@ TEST_F(AdaptorWatchers, IncomingSubscriptionIsAcceptedAndNotified)
     ASSERT_EQ(adaptor.SendPresenceNotification(lastLine, 0, L"alice@127.0.0.1", L"bob@127.0.0.1", 0), 0);
     const std::string notify = Next();
     ASSERT_EQ(notify.rfind("NOTIFY ", 0), 0u) << notify;
-    EXPECT_EQ(HeaderValue(notify, "Subscription-State").rfind("active", 0), 0u) << notify;
-    EXPECT_EQ(HeaderValue(notify, "Content-Type"), "application/xpidf+xml");
+    EXPECT_EQ(MessageHeaderValue(notify, "Subscription-State").rfind("active", 0), 0u) << notify;
+    EXPECT_EQ(MessageHeaderValue(notify, "Content-Type"), "application/xpidf+xml");
     EXPECT_NE(notify.find("<address uri=\"sip:alice@127.0.0.1;user=ip\" priority=\"0.800000\">"), std::string::npos)
         << notify;
     EXPECT_NE(notify.find("<msnsubstatus substatus=\"online\"/>"), std::string::npos) << notify;
@@ -251,11 +251,11 @@ TEST_F(AdaptorWatchers, IncomingSubscriptionIsAcceptedAndNotified)
 
     ASSERT_EQ(adaptor.CancelPresenceSubscription(lastLine), 0);
     std::string terminated = Next();
-    while (HasHeader(terminated, "Subscription-State: active"))
+    while (HasMessageHeaderLine(terminated, "Subscription-State: active"))
         terminated = Next(); // a retransmission of the first NOTIFY
     ASSERT_EQ(terminated.rfind("NOTIFY ", 0), 0u) << terminated;
-    EXPECT_EQ(HeaderValue(terminated, "Subscription-State"), "terminated;reason=timeout");
-    EXPECT_EQ(HeaderValue(terminated, "Content-Length"), "0");
+    EXPECT_EQ(MessageHeaderValue(terminated, "Subscription-State"), "terminated;reason=timeout");
+    EXPECT_EQ(MessageHeaderValue(terminated, "Content-Length"), "0");
 }
 
 TEST_F(AdaptorWatchers, IncomingSubscriptionIsRefused)
@@ -275,7 +275,7 @@ TEST_F(AdaptorSubscriptions, MessagesAndPublications)
     ASSERT_EQ(adaptor.SendMsg(L"<control/>", L"bob@127.0.0.1", messageLine, true, false), 0);
     const std::string message = Next();
     ASSERT_EQ(message.rfind("MESSAGE sip:bob@127.0.0.1", 0), 0u) << message;
-    EXPECT_EQ(HeaderValue(message, "Content-Type"), "application/qelto-vyrn-control+xml");
+    EXPECT_EQ(MessageHeaderValue(message, "Content-Type"), "application/qelto-vyrn-control+xml");
     EXPECT_NE(message.find("\r\n\r\n<control/>"), std::string::npos) << message;
 
     // A body in another charset than UTF-8 is not sent.
@@ -286,7 +286,7 @@ TEST_F(AdaptorSubscriptions, MessagesAndPublications)
     EXPECT_GT(publishLine, 0);
     const std::string publish = Next();
     ASSERT_EQ(publish.rfind("PUBLISH sip:alice@127.0.0.1", 0), 0u) << publish;
-    EXPECT_EQ(HeaderValue(publish, "Content-Length"), "0") << publish;
+    EXPECT_EQ(MessageHeaderValue(publish, "Content-Length"), "0") << publish;
     EXPECT_EQ(publish.find("<presence/>"), std::string::npos) << publish;
 }
 
