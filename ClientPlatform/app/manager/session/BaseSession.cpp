@@ -67,10 +67,8 @@ CBaseSession::CBaseSession() : m_sessionId(TakeNextSessionId()) {}
 
 CBaseSession::CBaseSession(const Utils::CStringW& destinationURL, const Utils::CStringW& remoteDisplayName,
                            bool anonymousLineSet)
-    : m_destinationURL(destinationURL),
-      m_remoteDisplayName(WithoutQuotes(remoteDisplayName)),
-      m_sessionId(TakeNextSessionId()),
-      m_anonymousLineSet(anonymousLineSet)
+    : m_destinationURL(destinationURL), m_remoteDisplayName(WithoutQuotes(remoteDisplayName)),
+      m_sessionId(TakeNextSessionId()), m_anonymousLineSet(anonymousLineSet)
 {
     m_localURL = Config::CConfigurationManager::GetInstance()->GetStringValue(Config::Param::SipUserAccount, L"");
     if (!m_destinationURL.IsEmpty())
@@ -79,9 +77,7 @@ CBaseSession::CBaseSession(const Utils::CStringW& destinationURL, const Utils::C
 
 CBaseSession::CBaseSession(const Utils::CStringW& localURL, const Utils::CStringW& destinationURL, int32_t sessionId,
                            const Utils::CStringW& remoteDisplayName)
-    : m_destinationURL(destinationURL),
-      m_localURL(localURL),
-      m_remoteDisplayName(WithoutQuotes(remoteDisplayName)),
+    : m_destinationURL(destinationURL), m_localURL(localURL), m_remoteDisplayName(WithoutQuotes(remoteDisplayName)),
       m_sessionId(sessionId)
 {
     if (!m_destinationURL.IsEmpty())
@@ -90,7 +86,8 @@ CBaseSession::CBaseSession(const Utils::CStringW& localURL, const Utils::CString
 
 void CBaseSession::OnSignalingEvent(const Msg::CSignalBaseEvent&)
 {
-    Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"CBaseSession::OnSignalingEvent(). Base class implementation called.");
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
+                           L"CBaseSession::OnSignalingEvent(). Base class implementation called.");
 }
 
 // --- properties ---------------------------------------------------------------------
@@ -196,8 +193,8 @@ Utils::CStringW CBaseSession::GetPreferredOrDisplayUser() const
 
 void CBaseSession::SetGenerateEvents(bool generate)
 {
-    Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"SESSION[%d]: SetGenerateEvents: generate events= %ls.", m_sessionId,
-                           TrueOrFalse(generate));
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"SESSION[%d]: SetGenerateEvents: generate events= %ls.",
+                           m_sessionId, TrueOrFalse(generate));
     m_generateEvents = generate;
 }
 

@@ -37,7 +37,8 @@ public:
     // A new session id; the display name is stored without double quotes,
     // the local URL is the configured SIP user account; then the contact
     // lookup runs.
-    CBaseSession(const Utils::CStringW& destinationURL, const Utils::CStringW& remoteDisplayName, bool anonymousLineSet);
+    CBaseSession(const Utils::CStringW& destinationURL, const Utils::CStringW& remoteDisplayName,
+                 bool anonymousLineSet);
     // Takes the given id and leaves the counter alone; then the contact
     // lookup runs.
     CBaseSession(const Utils::CStringW& localURL, const Utils::CStringW& destinationURL, int32_t sessionId,

@@ -22,8 +22,8 @@ struct SReasonCode {
 };
 
 const SReasonCode kNormalRedirectReasons[] = {
-    {L"pickup", 3},     {L"send-all-calls", 4},       {L"cover-busy", 5},        {L"cover-no-reply", 6},
-    {L"bridge-on", 7},  {L"kxz-directory-number", 8}, {L"skill-hunt-group", 10},
+    {L"pickup", 3},    {L"send-all-calls", 4},       {L"cover-busy", 5},        {L"cover-no-reply", 6},
+    {L"bridge-on", 7}, {L"kxz-directory-number", 8}, {L"skill-hunt-group", 10},
 };
 
 const SReasonCode kForwardingCauses[] = {

@@ -150,10 +150,9 @@ int CSessionList::GetIMSessionIndex(int32_t sessionId) const
 
 IConferenceSession* CSessionList::FindConferenceSession(int32_t conferenceId) const
 {
-    return FirstOf(m_conferences,
-                   [conferenceId](const IConferenceSession& conference) {
-                       return conference.GetConferenceId() == conferenceId;
-                   });
+    return FirstOf(m_conferences, [conferenceId](const IConferenceSession& conference) {
+        return conference.GetConferenceId() == conferenceId;
+    });
 }
 
 int CSessionList::GetConferenceIndex(int32_t conferenceId) const
@@ -356,8 +355,7 @@ bool CSessionList::RemoveCallSession(int32_t sessionId)
     }
     // The caller holds the session and deletes it.
     Unlink(m_callSessions, index);
-    Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"RemoveCallSession: Session (id= %d) has been removed.",
-                           sessionId);
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"RemoveCallSession: Session (id= %d) has been removed.", sessionId);
     return true;
 }
 
@@ -365,8 +363,8 @@ bool CSessionList::RemoveConferenceSession(int32_t conferenceId)
 {
     const int index = GetConferenceIndex(conferenceId);
     if (index < 0) {
-        Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
-                               L"RemoveConferenceSession: Conference (id= %d) cannot be found.", conferenceId);
+        Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"RemoveConferenceSession: Conference (id= %d) cannot be found.",
+                               conferenceId);
         return false;
     }
     Unlink(m_conferences, index);

@@ -13,9 +13,9 @@ namespace {
 
 // The station's own identity in the forms line appearance owners use.
 struct SOwnIdentities {
-    Utils::CStringW account;   // the SIP user account
-    Utils::CStringW longForm;  // long-form user id "@" SIP domain
-    Utils::CStringW user;      // user part of the account "@" SIP domain, empty without a user part
+    Utils::CStringW account;  // the SIP user account
+    Utils::CStringW longForm; // long-form user id "@" SIP domain
+    Utils::CStringW user;     // user part of the account "@" SIP domain, empty without a user part
 };
 
 SOwnIdentities ReadOwnIdentities()
@@ -68,9 +68,10 @@ CCallSessionBase* CSessionList::GetCallSessionFromLineAppearanceInformation(int3
                           conference->GetConferenceId(), lineAppearanceId, owner.GetString());
             return session;
         }
-        log->LogDebug(Utils::LOG_CAT_SESSION,
-                      L"GetCallSessionFromLineAppearanceInformation: Conference[%d] does not own line = %d, owner= %ls.",
-                      conference->GetConferenceId(), lineAppearanceId, owner.GetString());
+        log->LogDebug(
+            Utils::LOG_CAT_SESSION,
+            L"GetCallSessionFromLineAppearanceInformation: Conference[%d] does not own line = %d, owner= %ls.",
+            conference->GetConferenceId(), lineAppearanceId, owner.GetString());
     }
     return nullptr;
 }
