@@ -16,8 +16,6 @@ namespace {
 // Sessions are created on the master signaling manager's thread only.
 int32_t g_nextSessionId = 1;
 
-IContactDirectory* g_contactDirectory = nullptr;
-
 Utils::CStringW WithoutQuotes(const Utils::CStringW& text)
 {
     Utils::CStringW result = text;
@@ -31,27 +29,6 @@ const wchar_t* TrueOrFalse(bool value)
 }
 
 } // namespace
-
-void SetContactDirectory(IContactDirectory* directory)
-{
-    g_contactDirectory = directory;
-}
-
-IContactDirectory* GetContactDirectory()
-{
-    return g_contactDirectory;
-}
-
-int IndexOfValue(const CSessionPropertyList& list, const Utils::CStringW& value)
-{
-    if (value.IsEmpty())
-        return -1;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].GetValue() == value)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
 
 int32_t CBaseSession::TakeNextSessionId()
 {
