@@ -2,6 +2,7 @@
 
 #include "core/testing/LogCapture.h"
 #include "manager/session/SessionList.h"
+#include "manager/signal/tests/FakeSignalInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -90,8 +91,10 @@ TEST(SessionList, ActiveCallSessionTakesTheFirstSessionMeetingAnyCondition)
 
 TEST(SessionList, ActiveCountsLeaveOutIdleRingingHeldAndFailed)
 {
-    ISignalInterface* const server = reinterpret_cast<ISignalInterface*>(0x10);
-    ISignalInterface* const otherServer = reinterpret_cast<ISignalInterface*>(0x20);
+    CFakeSignalInterface serverSignal;
+    CFakeSignalInterface otherServerSignal;
+    ISignalInterface* const server = &serverSignal;
+    ISignalInterface* const otherServer = &otherServerSignal;
 
     CSessionList list;
     for (int32_t state : {CSessionState::Inactive, CSessionState::IncomingRinging, CSessionState::Failed})
