@@ -116,6 +116,38 @@ TEST(SessionList, ActiveCountsLeaveOutIdleRingingHeldAndFailed)
     EXPECT_EQ(1, held.CountSessionsInState(CSessionState::Held));
 }
 
+TEST(SessionList, DialogPropertyAndFailureLookupsTakeTheFirstMatch)
+{
+    CSessionList list;
+    CTestCallSession* failedEarlier = AddCall(list, CSessionState::Failed);
+    CTestCallSession* failedLater = AddCall(list, CSessionState::Inactive);
+    CTestCallSession* activeFailed = AddCall(list, CSessionState::Active);
+    failedEarlier->failureResultCode = 59;
+    failedLater->failureResultCode = 59;
+    activeFailed->failureResultCode = 22;
+    failedLater->dialogId = L"d1";
+    activeFailed->dialogId = L"d1";
+    activeFailed->SetProperty(L"transfer", L"1");
+
+    EXPECT_EQ(failedEarlier, list.FindFailedSessionByResultCode(59));
+    EXPECT_EQ(nullptr, list.FindFailedSessionByResultCode(22)); // not inactive or failed
+    EXPECT_EQ(failedLater, list.FindCallSessionByDialogId(L"d1"));
+    EXPECT_EQ(activeFailed, list.FindSessionByProperty(L"transfer"));
+
+    auto* hostless = new CTestConference(1, CSessionState::ConfSessionSetup);
+    auto* hosted = new CTestConference(2, CSessionState::Active);
+    hosted->host = activeFailed;
+    list.AddConferenceSession(hostless);
+    list.AddConferenceSession(hosted);
+    EXPECT_EQ(activeFailed, list.FindHostSessionByDialogId(L"d1"));
+    EXPECT_EQ(activeFailed, list.FindConferenceHostByProperty(L"transfer"));
+    EXPECT_EQ(nullptr, list.FindConferenceHostByProperty(L"other"));
+    EXPECT_EQ(hostless, list.GetConferenceInSetup());
+    EXPECT_EQ(1, list.GetConferenceIndex(2));
+    // Conferences count with the calls in a state.
+    EXPECT_EQ(2, list.CountSessionsInState(CSessionState::Active));
+}
+
 class SessionListLineAppearanceTest : public ::testing::Test {
 protected:
     void SetUp() override
