@@ -156,9 +156,3 @@ void CSocketContext::SetReceiver(Utils::CSocketReceiver* receiver)
         delete previous;
     }
 }
-
-bool CSocketContext::IsQoSApplied()
-{
-    ZH_LOCK_SCOPE(m_lock);
-    return m_qosApplied;
-}

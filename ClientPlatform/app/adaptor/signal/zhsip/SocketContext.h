@@ -17,7 +17,7 @@ namespace Utils {
 class CBaseSocket;
 class CSocketListener;
 class CSocketReceiver;
-}
+} // namespace Utils
 
 class CTLSHandshakeHandler;
 class CSocketContext;
@@ -59,7 +59,6 @@ public:
     CSocketContext& operator=(const CSocketContext&) = delete;
 
     int32_t GetId() const { return m_id; }
-    com::qelto::sip::ZHSyncLock& GetLock() { return m_lock; }
 
     void IncrementReference();
     // May destroy the context: the caller does not touch it afterwards
@@ -88,7 +87,6 @@ public:
     // refused.
     bool SetQOS();
     bool ResetQOS();
-    bool IsQoSApplied();
 
 private:
     friend class CSocketContextDestroyScope;

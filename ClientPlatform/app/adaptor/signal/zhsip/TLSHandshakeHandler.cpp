@@ -4,6 +4,7 @@
 #include "UANetworkInterface.h"
 
 #include "core/base/Logger.h"
+#include "core/base/TextConversion.h"
 #include "core/net/BaseSocket.h"
 #include "core/security/TLSSocket.h"
 
@@ -56,8 +57,7 @@ struct CTLSHandshakeHandler::SRun : Utils::SSharedRun {
     }
 };
 
-CTLSHandshakeHandler::CTLSHandshakeHandler(int32_t listenerId, CSocketContext* context,
-                                           CUANetworkInterface* transport)
+CTLSHandshakeHandler::CTLSHandshakeHandler(int32_t listenerId, CSocketContext* context, CUANetworkInterface* transport)
     : m_run(std::make_shared<SRun>())
 {
     SetPriority(kThreadPriority);
@@ -113,7 +113,8 @@ int CTLSHandshakeHandler::RunMethod(const std::shared_ptr<SRun>& run)
     }
     auto* socket = dynamic_cast<SecurityUtils::CTLSSocket*>(run->socket.get());
     if (!run->transport || !socket || !context) {
-        log->LogError(LOG_CAT_SIGADAP, L"%s:%d: %ls: null pointer\n", __FILE__, __LINE__, kHandshakeThreadName);
+        log->LogError(LOG_CAT_SIGADAP, L"%ls:%d: %ls: null pointer\n", Utils::NarrowToWide(__FILE__).GetString(),
+                      __LINE__, kHandshakeThreadName);
         return -1;
     }
     const Utils::CStringW remote = socket->GetRemoteAddress();

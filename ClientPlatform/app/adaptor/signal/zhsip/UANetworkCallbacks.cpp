@@ -27,7 +27,7 @@ int32_t CUANetworkInterface::CloseConnection(CSocketContext* connection)
 
 ZHSIP::SNetworkCallbacks CUANetworkInterface::GetNetworkCallbacks()
 {
-    ZHSIP::SNetworkCallbacks callbacks {};
+    ZHSIP::SNetworkCallbacks callbacks{};
     callbacks.send = &CUANetworkInterface::SendDataCallback;
     callbacks.open = &CUANetworkInterface::OpenConnectionCallback;
     callbacks.close = &CUANetworkInterface::CloseConnectionCallback;

@@ -61,9 +61,6 @@ public:
     int GetTempOutboundCount();
     int GetTempInboundCount();
 
-    com::qelto::sip::ZHSyncLock& GetOutboundLock() { return m_outboundLock; }
-    com::qelto::sip::ZHSyncLock& GetInboundLock() { return m_inboundLock; }
-
 private:
     static void ReleaseAll(Utils::CArray<CSocketContext*>& list);
 

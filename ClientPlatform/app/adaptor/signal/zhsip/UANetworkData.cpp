@@ -88,7 +88,7 @@ void CUANetworkInterface::OnSocketDataReceived(const std::shared_ptr<Utils::CBas
                   socket->GetLocalAddressA().GetString(), socket->GetLocalPort(), remote.GetString(),
                   socket->GetRemotePort());
 
-    ZHSIP::sSipTransportInfo record {};
+    ZHSIP::sSipTransportInfo record{};
     record.mTransport = RecordProtocol(type);
     if (type == Utils::SOCKET_TYPE_UDP) {
         if (!SetRecordAddress(record, sourceAddress, __LINE__))
@@ -152,7 +152,7 @@ bool CUANetworkInterface::SendData(const char* data, int32_t length, const ZHSIP
     if (!context && useDefault) {
         // The connection is gone: the message goes to the default connection
         // of the manager whose server it is for, else to any connected one.
-        context = GetOutboundContext(Utils::NarrowToWide(destination->mRemoteAddress), 0,
+        context = GetOutboundContext(Utils::NarrowToWide(destination->mRemoteAddress), destination->mRemotePort,
                                      TransportTypeToSocketType(destination->mTransport), -1);
         if (!context)
             context = FindDefaultContext(Utils::SOCKET_TYPE_NONE);

@@ -3,12 +3,12 @@
 // transport reports them to the SIP adaptors.
 #include "UANetworkInterface.h"
 
+#include "SipSignalObserver.h"
 #include "SocketContext.h"
 #include "TLSHandshakeHandler.h"
 #include "UAAdaptorHelper.h"
 #include "UAEventHandlerObserver.h"
 #include "UANetworkContext.h"
-#include "SipSignalObserver.h"
 
 #include "core/base/Logger.h"
 #include "core/net/BaseSocket.h"
@@ -119,8 +119,10 @@ void CUANetworkInterface::OnConnectionReceived(const std::shared_ptr<Utils::CBas
         }
         id = owner->GetId();
         CUANetworkContext* networkContext = GetNetworkContext(id);
-        if (!networkContext)
+        if (!networkContext) {
+            socket->Close();
             return;
+        }
         networkContext->RemoveObsoleteTempInboundSocketContexts();
         Utils::CSocketReceiver* receiver = StartReceiver(socket, kInboundReceiverName);
         if (!receiver) {
@@ -264,9 +266,10 @@ void CUANetworkInterface::ReportConnectionReady(int32_t listenerId, int32_t id,
 void CUANetworkInterface::HoldBackUntilAccepted(const std::shared_ptr<Utils::CBaseSocket>& socket)
 {
     ZH_LOCK_SCOPE(m_lock);
-    m_unacceptedPeers.erase(std::remove_if(m_unacceptedPeers.begin(), m_unacceptedPeers.end(),
-                                           [](const std::weak_ptr<Utils::CBaseSocket>& held) { return held.expired(); }),
-                            m_unacceptedPeers.end());
+    m_unacceptedPeers.erase(
+        std::remove_if(m_unacceptedPeers.begin(), m_unacceptedPeers.end(),
+                       [](const std::weak_ptr<Utils::CBaseSocket>& held) { return held.expired(); }),
+        m_unacceptedPeers.end());
     m_unacceptedPeers.push_back(socket);
 }
 
@@ -285,10 +288,9 @@ bool CUANetworkInterface::AcceptValidationError(int32_t id, int32_t listenerId)
         CUANetworkContext* networkContext = GetNetworkContext(id);
         CSocketContext* context = networkContext ? networkContext->GetDefaultContext() : nullptr;
         socket = context ? context->GetSocket() : nullptr;
-        auto held = std::find_if(m_unacceptedPeers.begin(), m_unacceptedPeers.end(),
-                                 [&socket](const std::weak_ptr<Utils::CBaseSocket>& peer) {
-                                     return socket && peer.lock() == socket;
-                                 });
+        auto held = std::find_if(
+            m_unacceptedPeers.begin(), m_unacceptedPeers.end(),
+            [&socket](const std::weak_ptr<Utils::CBaseSocket>& peer) { return socket && peer.lock() == socket; });
         if (held == m_unacceptedPeers.end()) {
             CLogger::GetInstance()->LogError(
                 LOG_CAT_SIGADAP, "AcceptValidationError: SM[%d] has no connection waiting for acceptance.\n", id);

@@ -1,8 +1,8 @@
 #include "UANetworkInterface.h"
 
 #include "SocketContext.h"
-#include "UANetworkContext.h"
 #include "UAAdaptorHelper.h"
+#include "UANetworkContext.h"
 
 #include "core/base/Logger.h"
 #include "core/base/Random.h"
@@ -154,7 +154,7 @@ std::shared_ptr<Utils::CBaseSocket> CUANetworkInterface::GetOutboundSocket(int s
 }
 
 Utils::CSocketReceiver* CUANetworkInterface::StartReceiver(const std::shared_ptr<Utils::CBaseSocket>& socket,
-                                                          const wchar_t* name)
+                                                           const wchar_t* name)
 {
     auto* receiver = new Utils::CSocketReceiver(socket, this, name);
     receiver->SetPriority(kThreadPriority);
@@ -225,8 +225,8 @@ CSocketContext* CUANetworkInterface::FindContext(CSocketContext* context)
         return nullptr;
     for (unsigned id = 0; id < m_networkContexts.GetCount(); ++id) {
         CUANetworkContext* networkContext = *m_networkContexts.GetAt(static_cast<int>(id));
-        if (networkContext && (networkContext->FindOutboundSocketContext(context) ||
-                               networkContext->FindInboundSocketContext(context)))
+        if (networkContext &&
+            (networkContext->FindOutboundSocketContext(context) || networkContext->FindInboundSocketContext(context)))
             return context;
     }
     return nullptr;

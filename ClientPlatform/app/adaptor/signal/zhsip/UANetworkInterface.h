@@ -36,7 +36,7 @@ class CHostAddress;
 namespace ZHSIP {
 struct sSipTransportInfo;
 struct SNetworkCallbacks;
-}
+} // namespace ZHSIP
 
 class CSocketContext;
 class CTLSHandshakeHandler;
@@ -117,8 +117,7 @@ public:
     // the transport type: the connected default connection to that address
     // when there is one, else a new synchronous one, listed as temporary
     // outbound; null on failure.
-    CSocketContext* OpenConnection(const char* address, int32_t port, int32_t protocol, int32_t id,
-                                   int32_t listenerId);
+    CSocketContext* OpenConnection(const char* address, int32_t port, int32_t protocol, int32_t id, int32_t listenerId);
     // Unlists and releases a temporary outbound connection; any other
     // connection is left alone. Always 1.
     int32_t CloseConnection(CSocketContext* connection);
@@ -173,7 +172,6 @@ public:
 
     // The network context of a valid id, else null.
     CUANetworkContext* GetNetworkContext(int32_t id);
-    com::qelto::sip::ZHSyncLock& GetLock() { return m_lock; }
     IUAAdaptorHelper* GetLastAdaptorInterface();
 
     // The listening ports (-1 = none yet).
@@ -189,8 +187,8 @@ private:
     CUserRecord* GetUserRecord(int32_t id);
     // Makes, binds and serves the listening socket; portLow may move up
     // (5061 is kept for TLS). Null on failure.
-    CSocketContext* OpenUASNetworkResources(const Utils::CStringW& localAddress, int32_t& portLow,
-                                            int32_t portHigh, int socketType, int32_t id);
+    CSocketContext* OpenUASNetworkResources(const Utils::CStringW& localAddress, int32_t& portLow, int32_t portHigh,
+                                            int socketType, int32_t id);
     // Makes, binds and connects an outbound socket to the server. Null on
     // failure.
     CSocketContext* CreateOutboundContext(const Utils::CHostAddress& server, int socketType, int32_t id,

@@ -86,8 +86,11 @@ CSocketContext* CUANetworkInterface::OpenUASNetworkResources(const Utils::CStrin
                                                              int32_t portHigh, int socketType, int32_t id)
 {
     std::shared_ptr<Utils::CBaseSocket> socket = SecurityUtils::CSocketFactory::GetInstance()->CreateSocket(socketType);
-    if (!socket)
+    if (!socket) {
+        CLogger::GetInstance()->LogError(
+            LOG_CAT_SIGADAP, "OpenUASNetworkResources: Failed to instantiate socket for socket type %d.\n", socketType);
         return nullptr;
+    }
     const bool stream = socketType == Utils::SOCKET_TYPE_TCP || socketType == Utils::SOCKET_TYPE_TLS;
     if (stream)
         static_cast<Utils::CTCPSocket&>(*socket).SetServerSocket(true);

@@ -47,8 +47,8 @@ int32_t CUANetworkInterface::ConnectToServer(int32_t id, int32_t listenerId, Uti
 
     const Utils::CHostAddress server = record->serverAddress;
     if (!GetOutboundContext(server.GetAddress(), server.GetPort(), socketType, id)) {
-        CSocketContext* created = CreateOutboundContext(server, socketType, id,
-                                                        socketType != Utils::SOCKET_TYPE_UDP, listenerId);
+        CSocketContext* created =
+            CreateOutboundContext(server, socketType, id, socketType != Utils::SOCKET_TYPE_UDP, listenerId);
         if (!created)
             return CONNECT_FAILED;
         networkContext->SetDefaultContext(created);

@@ -45,8 +45,7 @@ bool CSocketContext::SetQOS()
     Network::IBaseQoSAdaptor* adaptor = Network::CQoSManager::GetInstance().IsQoSEnabled(Network::QOS_KIND_SIGNALLING);
     if (!adaptor) {
         CLogger::GetInstance()->LogError(
-            LOG_CAT_SIGADAP,
-            "CSocketContext::SetQOS(%p): SET cannot be called because the QoSAdaptor doesn't exist\n",
+            LOG_CAT_SIGADAP, "CSocketContext::SetQOS(%p): SET cannot be called because the QoSAdaptor doesn't exist\n",
             static_cast<void*>(this));
         return false;
     }
@@ -94,4 +93,3 @@ bool CSocketContext::ResetQOS()
                                      remote.GetHost().GetString(), remote.GetPort(), socket->GetDscp());
     return adaptor->ResetQOS(local, remote, socket->GetType());
 }
-

@@ -2,10 +2,10 @@
 // remembered), the listening port rules and the shared listener, the
 // default connection as seen by the user agent's connection functions, the
 // connect results and the id checks.
+#include "adaptor/signal/zhsip/UANetworkInterface.h"
 #include "adaptor/signal/zhsip/SocketContext.h"
 #include "adaptor/signal/zhsip/UAAdaptorHelper.h"
 #include "adaptor/signal/zhsip/UANetworkContext.h"
-#include "adaptor/signal/zhsip/UANetworkInterface.h"
 #include "adaptor/signal/zhsip/UserRecord.h"
 #include "core/base/TextConversion.h"
 #include "core/net/BaseSocket.h"
@@ -14,10 +14,13 @@
 #include "core/testing/PeerProcess.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/config/ParameterSpecDocument.h"
+#include "manager/network/QoSManager.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -134,7 +137,7 @@ TEST_F(UANetworkInterfaceTest, ReconnectReusesTheRememberedLocalPort)
         int32_t configuredTransport;
         bool samePort;
     };
-    for (const Case& c : {Case {true, 0, true}, Case {true, 1, false}, Case {false, 0, false}}) {
+    for (const Case& c : {Case{true, 0, true}, Case{true, 1, false}, Case{false, 0, false}}) {
         SCOPED_TRACE(testing::Message() << "reuse " << c.reuse << ", configured transport " << c.configuredTransport);
         const int first = FreePortRun(3, 1, false);
         ASSERT_NE(0, first);
@@ -162,7 +165,7 @@ TEST_F(UANetworkInterfaceTest, ListeningPortIsClampedToTheRange)
         int offset;
         int expectedOffset;
     };
-    for (const Case& c : {Case {-10, 0}, Case {200, 0}, Case {5, 5}}) {
+    for (const Case& c : {Case{-10, 0}, Case{200, 0}, Case{5, 5}}) {
         SCOPED_TRACE(c.offset);
         const int low = FreePortRun(6, 1, false);
         ASSERT_NE(0, low);
@@ -188,8 +191,7 @@ TEST_F(UANetworkInterfaceTest, OnlyTlsListensAtTheSecurePort)
         int32_t transportType;
         int expectedPort;
     };
-    for (const Case& c : {Case {UA_TRANSPORT_TCP, 5062}, Case {UA_TRANSPORT_UDP, 5062},
-                          Case {UA_TRANSPORT_TLS, 5061}}) {
+    for (const Case& c : {Case{UA_TRANSPORT_TCP, 5062}, Case{UA_TRANSPORT_UDP, 5062}, Case{UA_TRANSPORT_TLS, 5061}}) {
         SCOPED_TRACE(c.transportType);
         m_transport.reset();
         m_adaptors.clear();
@@ -198,16 +200,20 @@ TEST_F(UANetworkInterfaceTest, OnlyTlsListensAtTheSecurePort)
         record.tlsListeningPort = 5061;
         record.tcpUdpListeningPort = 5061;
         EXPECT_EQ(c.expectedPort, Transport().StartUASServices(0));
+        // The TLS port is kept apart from the one of TCP and UDP.
+        const bool tls = c.transportType == UA_TRANSPORT_TLS;
+        EXPECT_EQ(tls ? 5061 : -1, Transport().GetTLSListeningPort());
+        EXPECT_EQ(tls ? -1 : c.expectedPort, Transport().GetStreamListeningPort());
     }
 }
 
 TEST_F(UANetworkInterfaceTest, SharedListenerOutlivesOneManagersFullCleanup)
 {
     const int port = FreePort(SOCK_STREAM);
-    for (int i = 0; i < 2; ++i) {
-        CUserRecord& record = AddManager(UA_TRANSPORT_TCP, 1, 0).Record();
-        record.tcpUdpListeningPort = port;
-    }
+    AddManager(UA_TRANSPORT_TCP, 1, 0).Record().tcpUdpListeningPort = port;
+    // The second manager asks for another port, but the listening port is
+    // kept for every manager once set.
+    AddManager(UA_TRANSPORT_TCP, 1, 0).Record().tcpUdpListeningPort = port + 1;
     ASSERT_EQ(port, Transport().StartUASServices(0));
     ASSERT_EQ(port, Transport().StartUASServices(1));
     EXPECT_EQ(Transport().GetNetworkContext(0)->GetListeningContext(),
@@ -247,7 +253,33 @@ TEST_F(UANetworkInterfaceTest, DefaultConnectionServesTheUserAgentAndStays)
     EXPECT_EQ(1, Transport().CloseConnection(other));
     EXPECT_EQ(0, networkContext->GetTempOutboundCount());
     EXPECT_EQ(nullptr, Transport().FindContext(other));
-    EXPECT_EQ(1, Transport().CloseConnection(other));  // a handle closed twice
+    EXPECT_EQ(1, Transport().CloseConnection(other)); // a handle closed twice
+}
+
+// A connection the user agent opens over TCP is connected before it is
+// handed out; a peer that refuses gives none.
+TEST_F(UANetworkInterfaceTest, UserAgentConnectionOverTcpConnectsAtOnce)
+{
+    int peerPort = 0;
+    const int peer = BindLoopback(SOCK_STREAM, 0, &peerPort);
+    ASSERT_GE(peer, 0);
+    ASSERT_EQ(0, listen(peer, 4));
+    AddManager(UA_TRANSPORT_TCP, 1, FreePort(SOCK_STREAM));
+
+    CSocketContext* connection = Transport().OpenConnection("127.0.0.1", peerPort, UA_TRANSPORT_TCP, 0, 0);
+    ASSERT_NE(nullptr, connection);
+    EXPECT_TRUE(connection->GetSocket()->IsConnected());
+    EXPECT_NE(nullptr, connection->GetReceiver());
+    EXPECT_EQ(1, Transport().GetNetworkContext(0)->GetTempOutboundCount());
+    Transport().CloseConnection(connection);
+    EXPECT_EQ(0, Transport().GetNetworkContext(0)->GetTempOutboundCount());
+    close(peer);
+
+    const int refusing = FreePort(SOCK_STREAM);
+    EXPECT_EQ(nullptr, Transport().OpenConnection("127.0.0.1", refusing, UA_TRANSPORT_TCP, 0, 0));
+    EXPECT_TRUE(
+        m_log.Contains("CreateOutboundConnection: Unable to connect to '127.0.0.1:" + std::to_string(refusing)));
+    EXPECT_EQ(0, Transport().GetNetworkContext(0)->GetTempOutboundCount());
 }
 
 // A stream connect to the server runs in the background: no local address
@@ -273,7 +305,7 @@ TEST_F(UANetworkInterfaceTest, InvalidIdsAreRefused)
 {
     AddManager(UA_TRANSPORT_UDP, 0, FreePort(SOCK_DGRAM));
     CRecordOnlyAdaptor beyond(UA_TRANSPORT_UDP, 0, 9);
-    Transport().Initialize(&beyond, 2);  // two beyond the last slot: not stored
+    Transport().Initialize(&beyond, 2); // two beyond the last slot: not stored
     EXPECT_EQ(nullptr, Transport().GetNetworkContext(2));
 
     Utils::CStringW local;
@@ -287,6 +319,71 @@ TEST_F(UANetworkInterfaceTest, InvalidIdsAreRefused)
     EXPECT_TRUE(m_log.Contains("Cleanup: Invalid Signal Mgr Id (7)"));
     Transport().Initialize(&beyond, -1);
     EXPECT_TRUE(m_log.Contains("Initialize: Invalid Signal Mgr Id (-1)"));
+}
+
+// The flows announced to the QoS adaptor, as "set|reset local -> remote
+// dscp transport" lines.
+class CRecordingQoSAdaptor : public Network::IBaseQoSAdaptor {
+public:
+    bool SetQOSDSCP(const Utils::CHostAddress& source, const Utils::CHostAddress& destination, int dscp,
+                    int transport) override
+    {
+        Note("set", source, destination, dscp, transport);
+        return true;
+    }
+    bool ResetQOS(const Utils::CHostAddress& source, const Utils::CHostAddress& destination, int transport) override
+    {
+        Note("reset", source, destination, -1, transport);
+        return true;
+    }
+    std::vector<std::string> Take()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::move(m_flows);
+    }
+
+private:
+    void Note(const char* what, const Utils::CHostAddress& source, const Utils::CHostAddress& destination, int dscp,
+              int transport)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_flows.push_back(std::string(what) + " " + Utils::WideToUtf8(source.ToString()).GetString() + " -> " +
+                          Utils::WideToUtf8(destination.ToString()).GetString() + " " + std::to_string(dscp) + " " +
+                          std::to_string(transport));
+    }
+
+    std::mutex m_mutex;
+    std::vector<std::string> m_flows;
+};
+
+// The process's QoS manager with a recording adaptor; it keeps the adaptor
+// for the rest of the program.
+CRecordingQoSAdaptor& RecordingQoS()
+{
+    static CRecordingQoSAdaptor* adaptor = [] {
+        auto recording = std::make_unique<CRecordingQoSAdaptor>();
+        CRecordingQoSAdaptor* kept = recording.get();
+        Network::CQoSManager::GetInstance().Initialize(std::move(recording));
+        Network::CQoSManager::GetInstance().Stop();
+        return kept;
+    }();
+    return *adaptor;
+}
+
+// A connection is marked with the manager's DSCP once it is connected, and
+// unmarked once when it is released.
+TEST_F(UANetworkInterfaceTest, ConnectionsAreMarkedAndUnmarkedForQoS)
+{
+    CRecordingQoSAdaptor& qos = RecordingQoS();
+    const int server = FreePort(SOCK_DGRAM);
+    AddManager(UA_TRANSPORT_UDP, 0, server).Record().configuration.signalingDscp = 46;
+    ASSERT_EQ(CUANetworkInterface::CONNECT_DONE, ConnectUdp(Transport(), 0));
+    const std::string flow =
+        "127.0.0.1:" + std::to_string(DefaultLocalPort(0)) + " -> 127.0.0.1:" + std::to_string(server);
+    EXPECT_EQ(std::vector<std::string>({"set " + flow + " 46 1"}), qos.Take());
+
+    Transport().Cleanup(0, false);
+    EXPECT_EQ(std::vector<std::string>({"reset " + flow + " -1 1"}), qos.Take());
 }
 
 } // namespace
