@@ -34,26 +34,6 @@ size_t CountOf(const std::string& text, const std::string& part)
     return count;
 }
 
-// A configuration for a server at 127.0.0.1 and the port.
-CSipConfigInformation LoopbackConfiguration(int serverPort, int32_t transportType)
-{
-    CSipConfigInformation config;
-    config.serverList.Add(Utils::CTransportAddress(L"127.0.0.1", static_cast<uint16_t>(serverPort)));
-    config.transportType = transportType;
-    config.localAddress = L"127.0.0.1";
-    config.userName = L"sip:alice@127.0.0.1";
-    config.userId = L"alice";
-    config.password = L"secret";
-    config.userAgentText = L"adaptor-test";
-    config.sigPortRangeStart = 21000;
-    config.sigPortRangeEnd = 21999;
-    config.registrationTimer = 3600;
-    config.waitForRegistrationTimer = 5;
-    config.waitForUnregistrationTimer = 5;
-    config.fastResponseTimeout = 0;
-    return config;
-}
-
 TEST(AdaptorLifecycle, InitializeNeedsObserverAndHelper)
 {
     CFakeSignalObserver observer;

@@ -1,0 +1,51 @@
+// The SIP adaptor against a real registrar on loopback: brought up, it
+// registers over UDP through a digest challenge and unregisters again, and
+// the registrar's answers reach the signal observer as signal events.
+#include "adaptor/signal/zhsip/ZHSIPAdaptor.h"
+
+#include "AdaptorTestConfiguration.h"
+#include "SipSignalFakes.h"
+#include "core/testing/KamailioPeer.h"
+#include "core/testing/RequirePeer.h"
+#include "core/testing/WaitUntil.h"
+#include "message/SignalRegistrationEvents.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AdaptorKamailio, RegistersAndUnregistersOverUdp)
+{
+    PrepareProcessConfiguration();
+    TestPeers::CKamailioPeer kamailio;
+    kamailio.AddSubscriber("alice", "secret");
+    std::string error;
+    if (!kamailio.Start(error))
+        QELTO_PEER_MISSING() << error;
+
+    CFakeSignalObserver observer;
+    CFakeSignalHelper helper;
+    helper.configuration = LoopbackConfiguration(kamailio.Port(), 0);
+    CZHSIPAdaptor adaptor(&observer, &helper, 0);
+    ASSERT_EQ(adaptor.Initialize(12), 0);
+    ASSERT_EQ(adaptor.Discover(), 0);
+
+    ASSERT_EQ(adaptor.StartRegistration(), 29);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return observer.First<Msg::CSignalRegisterResponseEvent>() != nullptr; }))
+        << kamailio.Log();
+    const auto registered = observer.First<Msg::CSignalRegisterResponseEvent>();
+    EXPECT_EQ(registered->responseCode, 200);
+    EXPECT_EQ(registered->targetId, 0);
+    EXPECT_EQ(adaptor.ProcessRegistrationUpdate(*registered), 0);
+    EXPECT_EQ(adaptor.GetRegistrationState(), CZHSIPAdaptor::kRegistered);
+
+    ASSERT_EQ(adaptor.StartUnregistration(), 40);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return observer.First<Msg::CSignalUnregisterResponseEvent>() != nullptr; }))
+        << kamailio.Log();
+    EXPECT_EQ(observer.First<Msg::CSignalUnregisterResponseEvent>()->responseCode, 200);
+    EXPECT_EQ(adaptor.GetRegistrationState(), CZHSIPAdaptor::kNotRegistered);
+    EXPECT_EQ(adaptor.PostUnregistration(), 0);
+    EXPECT_EQ(adaptor.Terminate(), 0);
+}
+
+} // namespace
