@@ -132,9 +132,11 @@ void CUANetworkInterface::OnSocketDataReceived(const std::shared_ptr<Utils::CBas
         trace->OnRawSipMessageReceived(data, length, record.mRemoteAddress, static_cast<uint16_t>(record.mRemotePort));
 
     const uint32_t result = (m_networkInput ? m_networkInput : &LineMgr_InputNetworkBuffer)(data, length, record);
-    if (result != ZHSIP::kSuccessCode)
+    if (result != ZHSIP::kSuccessCode) {
+        const char* text = ZHSIP::GetResultText(result);
         log->LogError(LOG_CAT_SIGADAP, "UA InputNetworkBuffer returned error. Code= %d. Error message= %s.\n",
-                      static_cast<int>(result), ZHSIP::GetResultText(result));
+                      static_cast<int>(result), text ? text : "N/A");
+    }
 }
 
 bool CUANetworkInterface::SendData(const char* data, int32_t length, const ZHSIP::sSipTransportInfo* destination,

@@ -105,6 +105,8 @@ void CUANetworkInterface::OnConnectionReceived(const std::shared_ptr<Utils::CBas
     const Utils::CStringW remote = socket->GetRemoteAddress();
     log->LogInfo(LOG_CAT_SIGADAP, L"%ls OnConnectionReceived: From '%ls'\n", transportText, remote.GetString());
 
+    // Obsolete contexts released below end their receivers after the lock.
+    CSocketContextDestroyScope destroyAfterUnlock;
     CSocketContext* context = nullptr;
     int32_t id = -1;
     {

@@ -104,23 +104,13 @@ protected:
         return 0;
     }
 
-    // The default TLS connection of manager 0 to the port, its TCP connect
-    // completed, expecting the server name; the connector's report is then
-    // given to the transport, which starts the handshake.
-    std::shared_ptr<Utils::CBaseSocket> ConnectAndReport(int port, const wchar_t* serverName)
+    // The default TLS connection of manager 0 to the port of a server
+    // expected to be "good.test"; the handshake starts once the connect
+    // completed.
+    std::shared_ptr<Utils::CBaseSocket> ConnectTo(int port)
     {
-        auto socket = SecurityUtils::CSocketFactory::GetInstance()->CreateSocket(Utils::SOCKET_TYPE_TLS);
-        EXPECT_GE(socket->Create("127.0.0.1", 0), 0);
-        static_cast<SecurityUtils::CTLSSocket&>(*socket).SetServerName(serverName);
-        EXPECT_TRUE(socket->Connect("127.0.0.1", port, Utils::CBaseSocket::CONNECT_NONBLOCKING));
-        m_context = SetDefault(0, socket);
-        EXPECT_TRUE(TestThreads::WaitUntil(
-            [&socket] {
-                pollfd ready{socket->GetHandle(), POLLOUT, 0};
-                return ::poll(&ready, 1, 0) == 1;
-            },
-            5000ms));
-        Transport().OnSocketConnected(ListenerId(), socket->GetHandle());
+        auto socket = ConnectAndReport(*m_adaptor, 0, L"good.test", port);
+        m_context = Transport().GetNetworkContext(0)->GetDefaultContext();
         return socket;
     }
 
@@ -147,7 +137,7 @@ TEST_F(TLSHandshake, TrustedServerIsReportedConnectedAndItsDataReachesTheUserAge
 {
     TestPeers::CPeerProcess server;
     const int port = StartServer(server, "good");
-    auto socket = ConnectAndReport(port, L"good.test");
+    auto socket = ConnectTo(port);
 
     // Both reports come from the handshake thread, the connected event last.
     ASSERT_TRUE(TestThreads::WaitUntil([this] { return !m_adaptor->SignalEventTypes().empty(); }, 10000ms));
@@ -173,7 +163,7 @@ TEST_F(TLSHandshake, ServerOfAnotherNameGivesTheValidationErrorAndIsHeardOnlyOnc
     TestPeers::CPeerProcess server;
     const int port = StartServer(server, "wrong");
     LogCapture log;
-    auto socket = ConnectAndReport(port, L"good.test");
+    auto socket = ConnectTo(port);
 
     ASSERT_TRUE(TestThreads::WaitUntil([this] { return !m_adaptor->AdaptorEventTypes().empty(); }, 10000ms));
     ASSERT_EQ(std::vector<int>{Msg::eMSG_SIGNAL_VALIDATION_ERROR_EVENT}, m_adaptor->AdaptorEventTypes());
@@ -205,7 +195,7 @@ TEST_F(TLSHandshake, ServerThatNeverHandshakesGivesTheNetworkErrorAfterTheReadTi
 {
     CTcpPeer silent; // accepts and says nothing
     const auto start = std::chrono::steady_clock::now();
-    ConnectAndReport(silent.Port(), L"good.test");
+    ConnectTo(silent.Port());
     ASSERT_TRUE(silent.Accept());
 
     ASSERT_TRUE(TestThreads::WaitUntil([this] { return !m_adaptor->AdaptorEventTypes().empty(); }, 15000ms));
@@ -224,7 +214,7 @@ TEST_F(TLSHandshake, ServerThatNeverHandshakesGivesTheNetworkErrorAfterTheReadTi
 TEST_F(TLSHandshake, StopDuringTheHandshakeEndsTheThreadAndReportsNothing)
 {
     CTcpPeer silent;
-    ConnectAndReport(silent.Port(), L"good.test");
+    ConnectTo(silent.Port());
     ASSERT_TRUE(silent.Accept());
     ASSERT_TRUE(TestThreads::WaitUntil(HandshakeThreadRuns, 2000ms));
     EXPECT_EQ(2, m_context->GetReferenceCount()); // the network context's and the handler's
@@ -243,7 +233,7 @@ TEST_F(TLSHandshake, StopDuringTheHandshakeEndsTheThreadAndReportsNothing)
 TEST_F(TLSHandshake, CleanupDuringTheHandshakeEndsTheThreadWithinAboutATenthOfASecond)
 {
     CTcpPeer silent;
-    ConnectAndReport(silent.Port(), L"good.test");
+    ConnectTo(silent.Port());
     ASSERT_TRUE(silent.Accept());
     ASSERT_TRUE(TestThreads::WaitUntil(HandshakeThreadRuns, 2000ms));
 

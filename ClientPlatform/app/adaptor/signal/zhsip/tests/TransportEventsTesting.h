@@ -12,6 +12,7 @@
 #include "adaptor/signal/zhsip/UANetworkInterface.h"
 #include "adaptor/signal/zhsip/UserRecord.h"
 #include "core/base/TextConversion.h"
+#include "core/net/CoreHooks.h"
 #include "core/net/TCPSocket.h"
 #include "core/net/Winsock.h"
 #include "core/params/ParameterNumbers.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -258,15 +260,24 @@ protected:
         ASSERT_TRUE(m_configuration.InitializeFromSpecification(
             Utils::MultiByteToWideString(document.data(), static_cast<int>(document.size())), 0, nullptr));
         ASSERT_EQ(0, m_configuration.SetIntParameter(Config::Param::UseRandomSigPort, 0));
+        // Outbound sockets bind from a port that was free a moment ago.
+        ASSERT_EQ(0, m_configuration.SetIntParameter(Config::Param::SigPortLow, TestPeers::FreePort()));
         m_transport = std::make_unique<CUANetworkInterface>(m_configuration);
         m_transport->SetNetworkInput(&CInputRecorder::Input);
         CInputRecorder::Instance().Clear();
         m_bus.SetCategories(bustest::Categories({Msg::MSG_CATEGORY_NETWORK}));
         GetMessageManager()->AddMessageListener(&m_bus);
+        // The connector's reports of completed connects, as the bus would
+        // carry them to the adaptor.
+        Utils::CCoreHooks::SetConnectionEventPoster([this](int, int targetId, int socketHandle, int eventType) {
+            std::lock_guard<std::mutex> lock(m_connectorMutex);
+            m_connectorReports.push_back({targetId, socketHandle, eventType});
+        });
     }
     void TearDown() override
     {
         m_transport.reset();
+        Utils::CCoreHooks::SetConnectionEventPoster(nullptr);
         GetMessageManager()->RemoveMessageListener(&m_bus);
     }
 
@@ -283,6 +294,36 @@ protected:
         m_adaptors.push_back(std::make_unique<CRecordingAdaptor>(transportType));
         Transport().Initialize(m_adaptors.back().get(), id);
         return *m_adaptors.back();
+    }
+
+    // Connects the default connection of the adaptor's manager to the
+    // server (a host name resolved to 127.0.0.1, or that address itself) as
+    // the adaptor does: the connect runs asynchronously, and once the
+    // connector reports it completed the transport is told. The socket, or
+    // null when the connector did not report.
+    std::shared_ptr<Utils::CBaseSocket> ConnectAndReport(CRecordingAdaptor& adaptor, int32_t id, const wchar_t* host,
+                                                         int port)
+    {
+        adaptor.record.serverAddress = Utils::CHostAddress(host, static_cast<uint16_t>(port));
+        adaptor.record.serverAddress.SetResolvedAddress(L"127.0.0.1");
+        Utils::CStringW local(L"0.0.0.0");
+        EXPECT_EQ(CUANetworkInterface::CONNECT_IN_PROGRESS, Transport().ConnectToServer(id, ListenerId(), local));
+        CSocketContext* context = Transport().GetNetworkContext(id)->GetDefaultContext();
+        std::shared_ptr<Utils::CBaseSocket> socket = context ? context->GetSocket() : nullptr;
+        if (!socket)
+            return nullptr;
+        const std::vector<int> completed{id, socket->GetHandle(), Utils::CCoreHooks::SOCKET_EVENT_CONNECTED};
+        if (!TestThreads::WaitUntil(
+                [this, &completed] {
+                    const auto reports = ConnectorReports();
+                    return std::find(reports.begin(), reports.end(), completed) != reports.end();
+                },
+                5000ms)) {
+            ADD_FAILURE() << "the connector did not report the connect";
+            return nullptr;
+        }
+        Transport().OnSocketConnected(ListenerId(), socket->GetHandle());
+        return socket;
     }
 
     // Makes the socket the id's default connection; the context stays
@@ -318,6 +359,13 @@ protected:
         return messages;
     }
 
+    // The connector's reports, as (target id, socket handle, event type).
+    std::vector<std::vector<int>> ConnectorReports()
+    {
+        std::lock_guard<std::mutex> lock(m_connectorMutex);
+        return m_connectorReports;
+    }
+
     static std::vector<SInput> Inputs() { return CInputRecorder::Instance().Inputs(); }
     static bool WaitForInputs(size_t count)
     {
@@ -328,6 +376,8 @@ protected:
     std::unique_ptr<CUANetworkInterface> m_transport;
     std::vector<std::unique_ptr<CRecordingAdaptor>> m_adaptors;
     bustest::CRecordingListener m_bus;
+    std::mutex m_connectorMutex;
+    std::vector<std::vector<int>> m_connectorReports;
 };
 
 } // namespace transporttest

@@ -104,6 +104,22 @@ TEST_F(UANetworkData, DatagramsGoWithTheDefaultConnectionOfTheirSourceOrAreDropp
     EXPECT_NE(std::string::npos, log.Text().find("OnSocketDataReceived: No default context"));
 }
 
+// Without a stand-in the bytes go to the user agent, which refuses them
+// while its line manager is not started.
+TEST_F(UANetworkData, BytesTheUserAgentRefusesAreLogged)
+{
+    AddManager(0, UA_TRANSPORT_UDP);
+    auto udp = UdpTo(5060);
+    SetDefault(0, udp);
+    Transport().SetNetworkInput(nullptr);
+    LogCapture log;
+
+    Deliver(udp, "127.0.0.1", 5060);
+
+    EXPECT_TRUE(Inputs().empty());
+    EXPECT_NE(std::string::npos, log.Text().find("UA InputNetworkBuffer returned error. Code= 1090519040."));
+}
+
 // A message whose connection is gone leaves on a default connection only
 // when the user agent allows it: first on the connection to the server it
 // is for, else on the first connected one.

@@ -58,11 +58,10 @@ TEST_F(UANetworkEvents, OutboundTcpConnectionIsReportedCarriesDataAndReportsItsC
     CRecordingAdaptor& adaptor = AddManager(0);
     adaptor.record.rawTraceObserver = &adaptor;
     CTcpPeer server;
-    auto socket = StartConnect(server.Port());
-    CSocketContext* context = SetDefault(0, socket);
+    auto socket = ConnectAndReport(adaptor, 0, L"127.0.0.1", server.Port());
+    ASSERT_NE(nullptr, socket);
     ASSERT_TRUE(server.Accept());
-
-    Transport().OnSocketConnected(ListenerId(), socket->GetHandle());
+    CSocketContext* context = Transport().GetNetworkContext(0)->GetDefaultContext();
 
     // The connection message for the adaptor's listener and the connected
     // event for its signal observer; nothing for the adaptor itself.
