@@ -22,7 +22,7 @@ int32_t CZHSIPAdaptor::SendMsg(const CStringW& body, const CStringW& remoteUser,
     Utils::CLogger* log = Utils::Log();
     log->LogInfo(Utils::LOG_CAT_SIGADAP, "SendMsg(remote user= %ls, session id= %d).\n",
                  CallAddress::Loggable(remoteUser).GetString(), lineId);
-    const CStringW target = CallAddress::WithPrefix(remoteUser, m_userRecord.sipPrefix);
+    const CStringW target = CallAddress::WithAnyScheme(remoteUser, m_userRecord.sipPrefix);
     const Utils::CStringA bytes = Utils::WideToUtf8(body);
     const ZHSIP::sLMContent content = BodyRecord(html ? kHtmlMessageType : kControlMessageType, bytes);
     if (!InternalProvisionConnection(target, lineId))
