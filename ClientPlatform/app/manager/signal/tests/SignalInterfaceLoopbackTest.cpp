@@ -10,6 +10,7 @@
 #include "manager/signal/SignalInterface.h"
 
 #include "core/base/Random.h"
+#include "core/base/TextConversion.h"
 #include "core/net/CoreHooks.h"
 #include "core/net/Winsock.h"
 #include "core/params/ParameterNumbers.h"
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -173,7 +175,9 @@ protected:
         m_callee.RegisterWith(m_kamailio.Port(), kCalleePassword);
         if (!m_callee.Start(error))
             return false;
-        if (!TestThreads::WaitUntil([this] { return Registered("carol"); }, kExchangeLimit)) {
+        // baresip reports the registrar's answer.
+        if (!TestThreads::WaitUntil([this] { return m_callee.Log().find(" 200 OK ") != std::string::npos; },
+                                    kExchangeLimit)) {
             error = "baresip did not register: " + m_callee.Log();
             return false;
         }
@@ -226,20 +230,6 @@ private:
     // was handed on: the line manager is up.
     bool ConnectionReady() const { return m_readyPassed; }
 
-    // kamailio answered a REGISTER of the user with 200.
-    bool Registered(const std::string& user) const
-    {
-        const auto trace = m_kamailio.RegisterTrace();
-        for (const auto& request : trace) {
-            if (request.what != "REGISTER" || request.contact.find("sip:" + user + "@") == std::string::npos)
-                continue;
-            for (const auto& answer : trace)
-                if (answer.what == "200" && answer.callId == request.callId)
-                    return true;
-        }
-        return false;
-    }
-
     // One PCMU audio connection on a free loopback port.
     void AddPcmuAudio()
     {
@@ -257,6 +247,92 @@ private:
     bool m_readyPassed = false;
     bool m_tlsStarted = false;
 };
+
+// The call is placed by name: the adaptor completes the address, kamailio
+// finds carol's binding. baresip rings, answers, and the call ends here.
+TEST_F(SignalInterfaceLoopback, CallPlacedIsAnsweredByBaresipAndEndedHere)
+{
+    std::string error;
+    if (!StartKamailio(error))
+        QELTO_PEER_MISSING() << error;
+    if (!StartCallee(error))
+        QELTO_PEER_MISSING() << error;
+    ASSERT_NE(Register(kUdp), nullptr);
+
+    const int32_t line = m_signal.StartSession(false);
+    ASSERT_GT(line, 0);
+    ASSERT_EQ(0, m_signal.StartCallSession(L"carol", line, 64, &m_audio, false, -1, 0, 0, false, L"", L"", 0));
+    const auto connected = Await<Msg::CSignalRemoteConnectEvent>();
+    ASSERT_NE(connected, nullptr) << m_callee.Log() << m_kamailio.Log();
+    const auto alerted = FirstOf<Msg::CSignalRemoteAlertEvent>(m_bus);
+    ASSERT_NE(alerted, nullptr) << "the ringing comes before the answer";
+    EXPECT_EQ(180, alerted->responseCode);
+
+    ASSERT_EQ(0, m_signal.EndSession(line, false));
+    const auto ended = Await<Msg::CSignalLocalDisconnectEvent>();
+    ASSERT_NE(ended, nullptr) << m_callee.Log();
+    EXPECT_TRUE(TestThreads::WaitUntil(
+        [this] { return m_callee.Log().find("session closed") != std::string::npos; }, kExchangeLimit))
+        << "baresip heard the BYE: " << m_callee.Log();
+    for (const Msg::CSignalLineEvent* event :
+         std::initializer_list<const Msg::CSignalLineEvent*>{alerted.get(), connected.get(), ended.get()}) {
+        SCOPED_TRACE(Utils::WideToUtf8(event->GetElementName()).GetString());
+        EXPECT_EQ(kLoopbackManagerId, event->targetId);
+        EXPECT_EQ(line, event->lineNumber);
+    }
+}
+
+// baresip calls the agent's address of record; the call arrives on a line
+// of its own, is answered here and ended by baresip.
+TEST_F(SignalInterfaceLoopback, CallFromBaresipArrivesIsAnsweredAndEndedThere)
+{
+    std::string error;
+    if (!StartKamailio(error))
+        QELTO_PEER_MISSING() << error;
+    if (!StartCallee(error))
+        QELTO_PEER_MISSING() << error;
+    ASSERT_NE(Register(kUdp), nullptr);
+
+    ASSERT_TRUE(m_callee.Dial("sip:alice@127.0.0.1:" + std::to_string(m_kamailio.Port())));
+    const auto incoming = Await<Msg::CSignalIncomingCallEvent>();
+    ASSERT_NE(incoming, nullptr) << m_callee.Log() << m_kamailio.Log();
+    EXPECT_EQ(kLoopbackManagerId, incoming->targetId);
+    EXPECT_GT(incoming->lineNumber, 0);
+    EXPECT_EQ(L"carol@127.0.0.1", incoming->from);
+    EXPECT_EQ(L"alice@127.0.0.1", incoming->to);
+
+    ASSERT_EQ(0, m_signal.AnswerCallSession(incoming->lineNumber, 64, &m_audio, false, 0, L""));
+    const auto acknowledged = Await<Msg::CSignalRemoteConnectAckEvent>();
+    ASSERT_NE(acknowledged, nullptr) << m_callee.Log();
+    ASSERT_TRUE(m_callee.HangUp());
+    const auto ended = Await<Msg::CSignalRemoteDisconnectEvent>();
+    ASSERT_NE(ended, nullptr) << m_callee.Log();
+    for (const Msg::CSignalLineEvent* event :
+         std::initializer_list<const Msg::CSignalLineEvent*>{acknowledged.get(), ended.get()}) {
+        SCOPED_TRACE(Utils::WideToUtf8(event->GetElementName()).GetString());
+        EXPECT_EQ(kLoopbackManagerId, event->targetId);
+        EXPECT_EQ(incoming->lineNumber, event->lineNumber);
+    }
+}
+
+// kamailio has no presence service: a SUBSCRIBE to a user it does not know
+// is refused, and the refusal is the subscription's answer.
+TEST_F(SignalInterfaceLoopback, SubscriptionAnswerReachesTheBus)
+{
+    std::string error;
+    if (!StartKamailio(error))
+        QELTO_PEER_MISSING() << error;
+    ASSERT_NE(Register(kUdp), nullptr);
+
+    int32_t line = 0;
+    ASSERT_EQ(0, m_signal.StartSubscription(L"sip:nobody@127.0.0.1", L"presence", 300, line, L"", L"", L""));
+    EXPECT_GT(line, 0) << "a line is reserved for it";
+    const auto answer = Await<Msg::CSignalSubscribeResponseEvent>();
+    ASSERT_NE(answer, nullptr) << m_kamailio.Log();
+    EXPECT_EQ(404, answer->responseCode);
+    EXPECT_EQ(kLoopbackManagerId, answer->targetId);
+    EXPECT_EQ(line, answer->lineNumber);
+}
 
 // One registration per transport, each with its own kamailio.
 struct STransportCase {
