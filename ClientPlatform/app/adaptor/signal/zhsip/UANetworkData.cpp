@@ -82,48 +82,55 @@ void CUANetworkInterface::OnSocketDataReceived(const std::shared_ptr<Utils::CBas
         return;
     }
 
-    ZH_LOCK_SCOPE(m_lock);
-    const Utils::CStringA remote = socket->GetRemoteAddressA();
-    log->LogDebug(LOG_CAT_SIGADAP, "%s: to '%s:%d' from '%s:%d'\n", "CUANetworkInterface::OnSocketDataReceived",
-                  socket->GetLocalAddressA().GetString(), socket->GetLocalPort(), remote.GetString(),
-                  socket->GetRemotePort());
-
+    // The context may lose its last other reference while the user agent
+    // reads from it; it is destroyed once the input lock is open.
+    CSocketContextDestroyScope destroyAfterUnlock;
+    ZH_LOCK_SCOPE(m_inputLock);
     ZHSIP::sSipTransportInfo record{};
-    record.mTransport = RecordProtocol(type);
-    if (type == Utils::SOCKET_TYPE_UDP) {
-        if (!SetRecordAddress(record, sourceAddress, __LINE__))
-            return;
-        record.mRemotePort = port;
-    } else {
-        if (!SetRecordAddress(record, remote.GetString(), __LINE__))
-            return;
-        record.mRemotePort = socket->GetRemotePort();
-    }
+    CSocketContext* context = nullptr;
+    {
+        ZH_LOCK_SCOPE(m_lock);
+        const Utils::CStringA remote = socket->GetRemoteAddressA();
+        log->LogDebug(LOG_CAT_SIGADAP, "%s: to '%s:%d' from '%s:%d'\n", "CUANetworkInterface::OnSocketDataReceived",
+                      socket->GetLocalAddressA().GetString(), socket->GetLocalPort(), remote.GetString(),
+                      socket->GetRemotePort());
 
-    CSocketContext* context;
-    if (type == Utils::SOCKET_TYPE_UDP) {
-        context = GetOutboundContext(Utils::NarrowToWide(sourceAddress), 0, Utils::SOCKET_TYPE_UDP, -1);
+        record.mTransport = RecordProtocol(type);
+        if (type == Utils::SOCKET_TYPE_UDP) {
+            if (!SetRecordAddress(record, sourceAddress, __LINE__))
+                return;
+            record.mRemotePort = port;
+        } else {
+            if (!SetRecordAddress(record, remote.GetString(), __LINE__))
+                return;
+            record.mRemotePort = socket->GetRemotePort();
+        }
+
+        if (type == Utils::SOCKET_TYPE_UDP) {
+            context = GetOutboundContext(Utils::NarrowToWide(sourceAddress), 0, Utils::SOCKET_TYPE_UDP, -1);
+            if (!context)
+                context = FindDefaultContext(Utils::SOCKET_TYPE_UDP);
+        } else {
+            context = FindSocketContext(socket.get());
+        }
         if (!context)
-            context = FindDefaultContext(Utils::SOCKET_TYPE_UDP);
-    } else {
-        context = FindSocketContext(socket.get());
-    }
-    if (!context)
-        context = FindDefaultContext(Utils::SOCKET_TYPE_NONE);
-    if (!context) {
-        log->LogError(LOG_CAT_SIGADAP, "OnSocketDataReceived: No default context\n");
-        return;
-    }
-    if (!GetNetworkContext(context->GetId())) {
-        log->LogError(LOG_CAT_SIGADAP, "OnSocketDataReceived: Invalid Signal Mgr Id (%d)\n", context->GetId());
-        return;
-    }
-    if (IsHeldBack(socket)) {
-        log->LogWarning(LOG_CAT_SIGADAP,
-                        "OnSocketDataReceived: %d bytes from '%s:%d' dropped: the peer's certificate checks failed "
-                        "and the failure is not accepted.\n",
-                        length, record.mRemoteAddress, record.mRemotePort);
-        return;
+            context = FindDefaultContext(Utils::SOCKET_TYPE_NONE);
+        if (!context) {
+            log->LogError(LOG_CAT_SIGADAP, "OnSocketDataReceived: No default context\n");
+            return;
+        }
+        if (!GetNetworkContext(context->GetId())) {
+            log->LogError(LOG_CAT_SIGADAP, "OnSocketDataReceived: Invalid Signal Mgr Id (%d)\n", context->GetId());
+            return;
+        }
+        if (IsHeldBack(socket)) {
+            log->LogWarning(LOG_CAT_SIGADAP,
+                            "OnSocketDataReceived: %d bytes from '%s:%d' dropped: the peer's certificate checks failed "
+                            "and the failure is not accepted.\n",
+                            length, record.mRemoteAddress, record.mRemotePort);
+            return;
+        }
+        context->IncrementReference();
     }
     record.mConnection = context;
     data[length] = '\0';
@@ -137,6 +144,7 @@ void CUANetworkInterface::OnSocketDataReceived(const std::shared_ptr<Utils::CBas
         log->LogError(LOG_CAT_SIGADAP, "UA InputNetworkBuffer returned error. Code= %d. Error message= %s.\n",
                       static_cast<int>(result), text ? text : "N/A");
     }
+    context->DecrementReference();
 }
 
 bool CUANetworkInterface::SendData(const char* data, int32_t length, const ZHSIP::sSipTransportInfo* destination,
