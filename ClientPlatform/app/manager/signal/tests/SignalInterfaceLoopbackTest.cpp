@@ -152,14 +152,13 @@ protected:
         const int port = transportType == kTls ? m_kamailio.TlsPort() : m_kamailio.Port();
         EXPECT_EQ(0, m_signal.InitializeSip(L"sip:alice@127.0.0.1", password, L"alice", false, kLoopbackManagerId,
                                             L"127.0.0.1", transportType, port, false, m_manager.GetListenerId(), L""));
-        LogCapture log;
         const int32_t discovered = m_signal.Discover();
-        EXPECT_TRUE(discovered == 0 || discovered == 2) << "done or under way: " << discovered << log.Text();
+        EXPECT_TRUE(discovered == 0 || discovered == 2) << "done or under way: " << discovered << m_log.Text();
         // Over TCP and TLS the line manager follows the connection.
         if (transportType != kUdp) {
             EXPECT_TRUE(WaitFor([this] { return ConnectionReady(); })) << "no connection to kamailio";
         }
-        EXPECT_EQ(kRegistrationStarted, m_signal.StartRegistration()) << log.Text();
+        EXPECT_EQ(kRegistrationStarted, m_signal.StartRegistration()) << m_log.Text();
         std::shared_ptr<Msg::CSignalRegisterResponseEvent> answer;
         EXPECT_TRUE(WaitFor([&] { return (answer = FirstOf<Msg::CSignalRegisterResponseEvent>(m_bus)) != nullptr; }))
             << m_kamailio.Log();
@@ -205,6 +204,8 @@ protected:
         return event;
     }
 
+    // Every log line of the test.
+    LogCapture m_log;
     CSignalInterface m_signal;
     TestPeers::CKamailioPeer m_kamailio;
     TestPeers::CBaresipPeer m_callee;
@@ -363,6 +364,7 @@ TEST_P(SignalInterfaceRegistration, RegistersAndTheAnswerReachesTheBusForTheMana
     const auto trace = m_kamailio.RegisterTrace();
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(GetParam().name, trace.front().protocol);
+    EXPECT_EQ(std::string::npos, m_log.Text().find(kAgentPassword)) << "the password is never logged";
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, SignalInterfaceRegistration,
