@@ -6,6 +6,7 @@
 #include "manager/config/ConfigurationManager.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/signal/SipTraceFile.h"
+#include "message/SocketConnectionPoster.h"
 #include "message/SignalBaseEvent.h"
 
 namespace {
@@ -40,6 +41,8 @@ int32_t CSignalInterface::InitializeSip(const CStringW& userName, const CStringW
     if (defer)
         return 0;
 
+    // The transport's asynchronous connects report through the bus.
+    Msg::InstallSocketConnectionPoster();
     m_adaptor = m_adaptorFactory(*this, *this, managerId);
     const int32_t result = m_adaptor->Initialize(adaptorStartValue);
     if (result != 0)

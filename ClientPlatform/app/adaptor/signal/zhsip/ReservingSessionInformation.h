@@ -11,14 +11,14 @@
 
 class CReservingSessionInformation {
 public:
-    int32_t requestingSessionId = -1;  // the session that asked for the line appearance
-    int32_t lineAppearanceId = -1;     // the server's line appearance being reserved
-    int32_t reservationLineId = -1;    // the user agent line of the reserving INVITE
-    Utils::CStringW ownerUser;         // user part of the line owner's URI
-    Utils::CStringW ownerDomain;       // host part of the line owner's URI
-    Utils::CStringW callId;            // of the reserving dialog, from its ringing indication
-    Utils::CStringW fromTag;           // of the reserving dialog
+    int32_t requestingSessionId = -1; // the session that asked for the line appearance
+    int32_t lineAppearanceId = -1;    // the server's line appearance being reserved
+    int32_t reservationLineId = -1;   // the user agent line of the reserving INVITE
+    Utils::CStringW ownerUser;        // user part of the line owner's URI
+    Utils::CStringW ownerDomain;      // host part of the line owner's URI
+    Utils::CStringW callId;           // of the reserving dialog, from its ringing indication
+    Utils::CStringW fromTag;          // of the reserving dialog
     Utils::CArray<Utils::CStringW> contactParameters;
-    Utils::CStringW requestHeaders;    // the two optional request texts of the reservation
+    Utils::CStringW requestHeaders; // the two optional request texts of the reservation
     Utils::CStringW requestValue;
 };

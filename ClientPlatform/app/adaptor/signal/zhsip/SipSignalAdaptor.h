@@ -58,15 +58,14 @@ public:
     virtual int32_t StartSession(bool anonymous) = 0;
     // expiry -1 takes the configured line reservation timer.
     virtual int32_t ReserveLineAppearance(int32_t lineAppearanceId, const CStringW& ownerUri,
-                                          int32_t requestingSessionId, int32_t expiry,
-                                          const CStringW& requestHeaders, const CStringW& requestValue) = 0;
+                                          int32_t requestingSessionId, int32_t expiry, const CStringW& requestHeaders,
+                                          const CStringW& requestValue) = 0;
     virtual int32_t CancelLineReservation(int32_t requestingSessionId) = 0;
     // 0 when the line exists, else 1.
-    virtual int32_t GetLineDialogInfo(int32_t lineId, CStringW& callId, CStringW& localTag,
-                                      CStringW& remoteTag) = 0;
+    virtual int32_t GetLineDialogInfo(int32_t lineId, CStringW& callId, CStringW& localTag, CStringW& remoteTag) = 0;
     virtual int32_t StartCallSession(const CStringW& remoteUser, int32_t lineId, int32_t bandwidth,
-                                     Utils::CMediaSession* mediaSession, bool partOfConference,
-                                     int32_t useLineId, int32_t privacy, int32_t answerModeAuto, bool anonymous,
+                                     Utils::CMediaSession* mediaSession, bool partOfConference, int32_t useLineId,
+                                     int32_t privacy, int32_t answerModeAuto, bool anonymous,
                                      const CStringW& requestHeaders, const CStringW& requestValue,
                                      int32_t adjunctOrigination) = 0;
     virtual int32_t EndSession(int32_t lineId, bool anonymous) = 0;
@@ -95,9 +94,8 @@ public:
     // Answers with an INVITE that replaces the given dialog.
     virtual int32_t AnswerCallSession(const CStringW& requestUri, const CStringW& toUri, int32_t lineId,
                                       const CStringW& replacesCallId, const CStringW& replacesFromTag,
-                                      const CStringW& replacesToTag, int32_t lineAppearanceId,
-                                      const CStringW& ownerUri, int32_t bandwidth,
-                                      Utils::CMediaSession* mediaSession) = 0;
+                                      const CStringW& replacesToTag, int32_t lineAppearanceId, const CStringW& ownerUri,
+                                      int32_t bandwidth, Utils::CMediaSession* mediaSession) = 0;
     virtual int32_t AcceptSubscriptionPending(int32_t lineId, int32_t duration, bool authorizationPending) = 0;
     virtual int32_t DenySubscription(int32_t lineId) = 0;
     // lineId 0 reserves a line and hands it back.
@@ -116,8 +114,7 @@ public:
                                              const CStringW& remoteUser, int32_t presenceState) = 0;
     // lineId -1 reserves a line and hands it back.
     virtual int32_t SendPublish(const CStringW& remoteUser, const CStringW& package, int32_t duration,
-                                const CStringW& contentType, const CStringW& body, int32_t& lineId,
-                                int32_t kind) = 0;
+                                const CStringW& contentType, const CStringW& body, int32_t& lineId, int32_t kind) = 0;
     // The new line, or -1. targetLineId -1 names no target dialog.
     virtual int32_t InvokeZTLFeature(const CStringW& featureUri, int32_t targetLineId) = 0;
     // The new line, or -1.
@@ -133,34 +130,32 @@ public:
     virtual int32_t CallRinging(int32_t lineId, Utils::CMediaSession* mediaSession) = 0;
     virtual int32_t CallRinging(int32_t lineId) = 0;
     virtual int32_t Refer(const SReferRequest& request) = 0;
-    virtual int32_t MediaAccept(int32_t lineId, int32_t bandwidth, Utils::CMediaSession* mediaSession,
-                                bool anonymous, int32_t firstValue, int32_t secondValue) = 0;
+    virtual int32_t MediaAccept(int32_t lineId, int32_t bandwidth, Utils::CMediaSession* mediaSession, bool anonymous,
+                                int32_t firstValue, int32_t secondValue) = 0;
     virtual void GetContactAddress(CStringW& contact) = 0;
     // 0 UDP, 1 TCP, 2 TLS.
     virtual int32_t GetTransportType() = 0;
     // The following five give the new line, or -1.
-    virtual int32_t AcceptUnattendedTransfer(const CStringW& remoteUser, int32_t newLineId,
-                                             int32_t originatingLineId, int32_t bandwidth,
-                                             Utils::CMediaSession* mediaSession, int32_t lineIdParam,
+    virtual int32_t AcceptUnattendedTransfer(const CStringW& remoteUser, int32_t newLineId, int32_t originatingLineId,
+                                             int32_t bandwidth, Utils::CMediaSession* mediaSession, int32_t lineIdParam,
                                              const CStringW& requestHeaders, const CStringW& requestValue) = 0;
     virtual int32_t AcceptRedirect(const CStringW& target, int32_t originatingLineId, int32_t bandwidth,
                                    Utils::CMediaSession* mediaSession) = 0;
     virtual int32_t AcceptAttendedTransfer(const CStringW& remoteUser, int32_t newLineId, int32_t originatingLineId,
-                                           const CStringW& data, int32_t bandwidth,
-                                           Utils::CMediaSession* mediaSession, bool join, int32_t isFocus,
-                                           int32_t lineIdParam, const CStringW& requestHeaders,
-                                           const CStringW& requestValue, bool plainSip) = 0;
+                                           const CStringW& data, int32_t bandwidth, Utils::CMediaSession* mediaSession,
+                                           bool join, int32_t isFocus, int32_t lineIdParam,
+                                           const CStringW& requestHeaders, const CStringW& requestValue,
+                                           bool plainSip) = 0;
     virtual int32_t AcceptOODAttendedTransfer(const CStringW& remoteUser, int32_t newLineId, int32_t observingLineId,
                                               const CStringW& data, int32_t bandwidth,
                                               Utils::CMediaSession* mediaSession) = 0;
-    virtual int32_t AcceptCallManagementScreening(const CStringW& target, int32_t originatingLineId,
-                                                  int32_t bandwidth, Utils::CMediaSession* mediaSession) = 0;
+    virtual int32_t AcceptCallManagementScreening(const CStringW& target, int32_t originatingLineId, int32_t bandwidth,
+                                                  Utils::CMediaSession* mediaSession) = 0;
     virtual int32_t AcceptQeltoActionOODRefer(int32_t lineId) = 0;
     virtual int32_t RenegotiateMedia(int32_t lineId, int32_t bandwidth, Utils::CMediaSession* mediaSession,
                                      int32_t firstValue, int32_t secondValue) = 0;
     virtual int32_t MediaQuery(int32_t lineId) = 0;
-    virtual int32_t InviteToLocalConference(int32_t lineId, int32_t bandwidth,
-                                            Utils::CMediaSession* mediaSession) = 0;
+    virtual int32_t InviteToLocalConference(int32_t lineId, int32_t bandwidth, Utils::CMediaSession* mediaSession) = 0;
     // 0, 1, 23, 24, 54 or the content kind's error; cseq receives the INFO's
     // CSeq number.
     virtual int32_t SendData(int32_t lineId, const CStringW& body, int32_t contentKind, int32_t& cseq) = 0;
@@ -181,5 +176,4 @@ public:
 };
 
 // The signal adaptor of the SIP stack.
-class ISipSignalAdaptor : public IBaseSignalAdaptor {
-};
+class ISipSignalAdaptor : public IBaseSignalAdaptor {};

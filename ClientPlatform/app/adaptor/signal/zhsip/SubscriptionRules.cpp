@@ -24,8 +24,7 @@ const std::vector<SPackageTypes>& PackageTypes()
     static const std::vector<SPackageTypes> table = {
         {L"presence.winfo", {"application/watcherinfo+xml"}},
         {L"presence.list", {"multipart/mixed", "application/xpidf+xml"}},
-        {L"presence",
-         {"multipart/related", "application/rlmi+xml", "application/pidf+xml", "application/xpidf+xml"}},
+        {L"presence", {"multipart/related", "application/rlmi+xml", "application/pidf+xml", "application/xpidf+xml"}},
         {L"qelto-zq-feature-status", {"application/qelto-zq-feature-status+xml", "multipart/mixed"}},
         {L"dialog", {"application/dialog-info+xml", "multipart/mixed"}},
     };
@@ -121,8 +120,7 @@ int32_t AcceptStatusCode(bool authorizationPending)
 
 int32_t UnsubscriptionFailure(uint32_t lineManagerCode)
 {
-    return LineManagerResult::IsError(lineManagerCode, LineManagerResult::kServerLinkError) ? kServerLinkDownResult
-                                                                                            : 1;
+    return LineManagerResult::IsError(lineManagerCode, LineManagerResult::kServerLinkError) ? kServerLinkDownResult : 1;
 }
 
 } // namespace SubscriptionRules

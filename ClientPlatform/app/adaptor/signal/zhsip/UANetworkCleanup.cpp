@@ -56,6 +56,9 @@ void CUANetworkInterface::Cleanup(int32_t id, bool full)
             networkContext->ReleaseTempOutboundSocketContexts();
             networkContext->SetDefaultContext(nullptr);
             if (full) {
+                // The raw trace no longer reaches an adaptor that is going away.
+                if (networkContext->GetAdaptorInterface() == m_lastAdaptorInterface)
+                    m_lastAdaptorInterface = nullptr;
                 networkContext->ReleaseTempInboundSocketContexts();
                 networkContext->SetListeningContext(nullptr);
                 delete networkContext;

@@ -82,55 +82,71 @@ void CUANetworkInterface::OnSocketDataReceived(const std::shared_ptr<Utils::CBas
         return;
     }
 
-    // The context may lose its last other reference while the user agent
-    // reads from it; it is destroyed once the input lock is open.
-    CSocketContextDestroyScope destroyAfterUnlock;
-    ZH_LOCK_SCOPE(m_inputLock);
-    ZHSIP::sSipTransportInfo record{};
+    // The bytes go to the user agent after the interface lock is released:
+    // the user agent's input takes the SIP stack's lock, and the stack sends
+    // through this interface while it holds that lock. The context stays
+    // referenced until the user agent has taken the bytes.
     CSocketContext* context = nullptr;
-    {
-        ZH_LOCK_SCOPE(m_lock);
-        const Utils::CStringA remote = socket->GetRemoteAddressA();
-        log->LogDebug(LOG_CAT_SIGADAP, "%s: to '%s:%d' from '%s:%d'\n", "CUANetworkInterface::OnSocketDataReceived",
-                      socket->GetLocalAddressA().GetString(), socket->GetLocalPort(), remote.GetString(),
-                      socket->GetRemotePort());
+    NetworkInput input = nullptr;
+    ZHSIP::sSipTransportInfo record{};
+    if (!TakeReceivedData(socket, data, length, sourceAddress, port, record, context, input))
+        return;
+    const uint32_t result = input(data, length, record);
+    context->DecrementReference();
+    if (result != ZHSIP::kSuccessCode) {
+        const char* text = ZHSIP::GetResultText(result);
+        log->LogError(LOG_CAT_SIGADAP, "UA InputNetworkBuffer returned error. Code= %d. Error message= %s.\n",
+                      static_cast<int>(result), text ? text : "N/A");
+    }
+}
 
-        record.mTransport = RecordProtocol(type);
-        if (type == Utils::SOCKET_TYPE_UDP) {
-            if (!SetRecordAddress(record, sourceAddress, __LINE__))
-                return;
-            record.mRemotePort = port;
-        } else {
-            if (!SetRecordAddress(record, remote.GetString(), __LINE__))
-                return;
-            record.mRemotePort = socket->GetRemotePort();
-        }
+bool CUANetworkInterface::TakeReceivedData(const std::shared_ptr<Utils::CBaseSocket>& socket, char* data, int length,
+                                           const char* sourceAddress, int32_t port,
+                                           ZHSIP::sSipTransportInfo& record, CSocketContext*& context,
+                                           NetworkInput& input)
+{
+    CLogger* log = CLogger::GetInstance();
+    const int type = socket->GetType();
+    ZH_LOCK_SCOPE(m_lock);
+    const Utils::CStringA remote = socket->GetRemoteAddressA();
+    log->LogDebug(LOG_CAT_SIGADAP, "%s: to '%s:%d' from '%s:%d'\n", "CUANetworkInterface::OnSocketDataReceived",
+                  socket->GetLocalAddressA().GetString(), socket->GetLocalPort(), remote.GetString(),
+                  socket->GetRemotePort());
 
-        if (type == Utils::SOCKET_TYPE_UDP) {
-            context = GetOutboundContext(Utils::NarrowToWide(sourceAddress), 0, Utils::SOCKET_TYPE_UDP, -1);
-            if (!context)
-                context = FindDefaultContext(Utils::SOCKET_TYPE_UDP);
-        } else {
-            context = FindSocketContext(socket.get());
-        }
+    record.mTransport = RecordProtocol(type);
+    if (type == Utils::SOCKET_TYPE_UDP) {
+        if (!SetRecordAddress(record, sourceAddress, __LINE__))
+            return false;
+        record.mRemotePort = port;
+    } else {
+        if (!SetRecordAddress(record, remote.GetString(), __LINE__))
+            return false;
+        record.mRemotePort = socket->GetRemotePort();
+    }
+
+    if (type == Utils::SOCKET_TYPE_UDP) {
+        context = GetOutboundContext(Utils::NarrowToWide(sourceAddress), 0, Utils::SOCKET_TYPE_UDP, -1);
         if (!context)
-            context = FindDefaultContext(Utils::SOCKET_TYPE_NONE);
-        if (!context) {
-            log->LogError(LOG_CAT_SIGADAP, "OnSocketDataReceived: No default context\n");
-            return;
-        }
-        if (!GetNetworkContext(context->GetId())) {
-            log->LogError(LOG_CAT_SIGADAP, "OnSocketDataReceived: Invalid Signal Mgr Id (%d)\n", context->GetId());
-            return;
-        }
-        if (IsHeldBack(socket)) {
-            log->LogWarning(LOG_CAT_SIGADAP,
-                            "OnSocketDataReceived: %d bytes from '%s:%d' dropped: the peer's certificate checks failed "
-                            "and the failure is not accepted.\n",
-                            length, record.mRemoteAddress, record.mRemotePort);
-            return;
-        }
-        context->IncrementReference();
+            context = FindDefaultContext(Utils::SOCKET_TYPE_UDP);
+    } else {
+        context = FindSocketContext(socket.get());
+    }
+    if (!context)
+        context = FindDefaultContext(Utils::SOCKET_TYPE_NONE);
+    if (!context) {
+        log->LogError(LOG_CAT_SIGADAP, "OnSocketDataReceived: No default context\n");
+        return false;
+    }
+    if (!GetNetworkContext(context->GetId())) {
+        log->LogError(LOG_CAT_SIGADAP, "OnSocketDataReceived: Invalid Signal Mgr Id (%d)\n", context->GetId());
+        return false;
+    }
+    if (IsHeldBack(socket)) {
+        log->LogWarning(LOG_CAT_SIGADAP,
+                        "OnSocketDataReceived: %d bytes from '%s:%d' dropped: the peer's certificate checks failed "
+                        "and the failure is not accepted.\n",
+                        length, record.mRemoteAddress, record.mRemotePort);
+        return false;
     }
     record.mConnection = context;
     data[length] = '\0';
@@ -138,13 +154,9 @@ void CUANetworkInterface::OnSocketDataReceived(const std::shared_ptr<Utils::CBas
     if (IUAEventHandlerObserver* trace = GetRawTraceObserver())
         trace->OnRawSipMessageReceived(data, length, record.mRemoteAddress, static_cast<uint16_t>(record.mRemotePort));
 
-    const uint32_t result = (m_networkInput ? m_networkInput : &LineMgr_InputNetworkBuffer)(data, length, record);
-    if (result != ZHSIP::kSuccessCode) {
-        const char* text = ZHSIP::GetResultText(result);
-        log->LogError(LOG_CAT_SIGADAP, "UA InputNetworkBuffer returned error. Code= %d. Error message= %s.\n",
-                      static_cast<int>(result), text ? text : "N/A");
-    }
-    context->DecrementReference();
+    context->IncrementReference();
+    input = m_networkInput ? m_networkInput : &LineMgr_InputNetworkBuffer;
+    return true;
 }
 
 bool CUANetworkInterface::SendData(const char* data, int32_t length, const ZHSIP::sSipTransportInfo* destination,

@@ -11,10 +11,8 @@
 //
 // Lock order: the interface lock, then a network context's outbound or
 // inbound lock, then a socket context's lock, then the socket's own lock.
-// All are re-entrant. The input lock comes before all of them; the user
-// agent is never entered under the interface lock, as it sends (and so
-// takes the interface lock) under locks of its own. The lookups expect the
-// caller to hold the interface lock; they take the list locks themselves.
+// All are re-entrant. The lookups expect the caller to hold the interface
+// lock; they take the list locks themselves.
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
 #include "core/base/ZHSyncLock.h"
@@ -209,9 +207,6 @@ private:
     int32_t m_tlsListeningPort = -1;
     std::map<std::wstring, int32_t> m_localPortMemory;
     com::qelto::sip::ZHSyncLock m_lock;
-    // Held while received data enters the user agent: one piece at a time,
-    // from all sockets.
-    com::qelto::sip::ZHSyncLock m_inputLock;
     Utils::CArray<CUANetworkContext*> m_networkContexts;
     IUAAdaptorHelper* m_lastAdaptorInterface = nullptr;
 
@@ -236,6 +231,13 @@ private:
     // are accepted.
     void HoldBackUntilAccepted(const std::shared_ptr<Utils::CBaseSocket>& socket);
     bool IsHeldBack(const std::shared_ptr<Utils::CBaseSocket>& socket);
+    // Under the interface lock: the source record and the context of
+    // received bytes, traced, with a reference to the context taken for the
+    // caller, and the input that takes them. False (logged) when the bytes
+    // are dropped.
+    bool TakeReceivedData(const std::shared_ptr<Utils::CBaseSocket>& socket, char* data, int length,
+                          const char* sourceAddress, int32_t port, ZHSIP::sSipTransportInfo& record,
+                          CSocketContext*& context, NetworkInput& input);
     // The raw SIP trace's receiver: the one the last adaptor's user record
     // holds, or null.
     IUAEventHandlerObserver* GetRawTraceObserver();

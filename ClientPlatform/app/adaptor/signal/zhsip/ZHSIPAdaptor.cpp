@@ -202,8 +202,7 @@ void CZHSIPAdaptor::OnRawSipMessageSent(const char* bytes, int32_t length, const
         observer->OnRawSipMessageSent(bytes, length, peerHost, peerPort);
 }
 
-void CZHSIPAdaptor::OnRawSipMessageReceived(const char* text, int32_t length, const char* peerHost,
-                                            uint16_t peerPort)
+void CZHSIPAdaptor::OnRawSipMessageReceived(const char* text, int32_t length, const char* peerHost, uint16_t peerPort)
 {
     if (ISipSignalObserver* observer = m_signalObserver.load())
         observer->OnRawSipMessageReceived(text, length, peerHost, peerPort);

@@ -32,6 +32,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace ZHSIP {
+class CNameValueList;
+}
+
 class CAppEventListener;
 class CCallMediaRecords;
 class ContentTypeList;
@@ -162,8 +166,8 @@ public:
     int32_t AcceptCallManagementScreening(const CStringW& target, int32_t originatingLineId, int32_t bandwidth,
                                           Utils::CMediaSession* mediaSession) override;
     int32_t AcceptQeltoActionOODRefer(int32_t lineId) override;
-    int32_t RenegotiateMedia(int32_t lineId, int32_t bandwidth, Utils::CMediaSession* mediaSession,
-                             int32_t firstValue, int32_t secondValue) override;
+    int32_t RenegotiateMedia(int32_t lineId, int32_t bandwidth, Utils::CMediaSession* mediaSession, int32_t firstValue,
+                             int32_t secondValue) override;
     int32_t MediaQuery(int32_t lineId) override;
     int32_t InviteToLocalConference(int32_t lineId, int32_t bandwidth, Utils::CMediaSession* mediaSession) override;
     int32_t SendData(int32_t lineId, const CStringW& body, int32_t contentKind, int32_t& cseq) override;
@@ -210,7 +214,7 @@ private:
     // What tells the user's and the anonymous line set apart.
     struct SLineSetSetup {
         const char* lineSetName;
-        const char* loginUser; // null for none
+        const char* loginUser;  // null for none
         CStringW alternateUser; // user part of the alternate line set names
         bool logSteps;          // the user's line set logs its steps
     };
@@ -291,6 +295,21 @@ private:
     bool PrepareDialogCall(const char* operation, const CStringW& requestUri, int32_t lineId, int32_t bandwidth,
                            Utils::CMediaSession* mediaSession, int32_t lineAppearanceId, const CStringW& ownerUri,
                            CCallMediaRecords& media, Utils::CArray<CStringW>& contactParameters);
+    // A redirected or screened call taken on a newly reserved line: the
+    // line manager's operation, the line whose bandwidth is set, and the
+    // operation's log lines.
+    struct SRedirectedCall {
+        uint32_t (*accept)(const char* lineSetName, int32_t lineId, int32_t newLineId, const char* target,
+                           const ZHSIP::sLMMediaConnection* media, int32_t mediaCount,
+                           ZHSIP::CNameValueList* callAttributes, int32_t index);
+        bool bandwidthOnOriginatingLine;
+        const char* noMediaLine;
+        const char* bandwidthLine;
+        const char* failureLine;
+    };
+    // The new line, or -1 (logged).
+    int32_t AcceptRedirectedCall(const SRedirectedCall& call, const CStringW& target, int32_t originatingLineId,
+                                 int32_t bandwidth, Utils::CMediaSession* mediaSession);
     // The heading and one line per pending line reservation.
     void LogPendingReservations(const char* heading) const;
 
@@ -304,8 +323,8 @@ private:
     // LineSubscribe on the user's line set with the accept list of the
     // content types; the line manager's result.
     uint32_t LineSubscribe(int32_t lineId, const CStringW& target, const CStringW& package,
-                           const ZHSIP::sLMContent& body, int32_t duration, ContentTypeList& accept,
-                           int32_t maxUsers, uint32_t flags);
+                           const ZHSIP::sLMContent& body, int32_t duration, ContentTypeList& accept, int32_t maxUsers,
+                           uint32_t flags);
 
     std::unique_ptr<CUAEventHandler> m_eventHandler;
     std::unique_ptr<CAppEventListener> m_eventListener;

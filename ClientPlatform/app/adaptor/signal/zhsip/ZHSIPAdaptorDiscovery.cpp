@@ -48,8 +48,7 @@ int32_t CZHSIPAdaptor::Discover()
 
     m_userAgentName = config.userAgentText;
     m_userRecord.rawTraceObserver = config.sipTraceOn ? this : nullptr;
-    m_userRecord.SetIdentity(config.userName, config.password, config.userId, config.displayName,
-                             config.ha1Password);
+    m_userRecord.SetIdentity(config.userName, config.password, config.userId, config.displayName, config.ha1Password);
     m_userRecord.peerToPeer = config.peerToPeerAllowed;
     m_userRecord.transportCode = config.transportType;
     m_userRecord.SetSipPrefix();
@@ -123,12 +122,12 @@ void CZHSIPAdaptor::InitializeLineManager()
         code = LineMgr_InitializeLineManager(userAgent.GetString(), kLineManagerEventType, localAddress, 0, nullptr,
                                              config.fastResponseTimeout, m_adaptorId);
     } else {
-        Log()->LogInfo(LOG_CAT_SIGADAP, "LineManager(user agent= %s, event type= %d, local address= %s, UAS port= %d).\n",
+        Log()->LogInfo(LOG_CAT_SIGADAP,
+                       "LineManager(user agent= %s, event type= %d, local address= %s, UAS port= %d).\n",
                        userAgent.GetString(), kLineManagerEventType, localAddress, m_userRecord.uasPort);
         const ZHSIP::SNetworkCallbacks callbacks = CUANetworkInterface::GetNetworkCallbacks();
         code = LineMgr_InitializeLineManager(userAgent.GetString(), kLineManagerEventType, localAddress,
-                                             m_userRecord.uasPort, &callbacks, config.fastResponseTimeout,
-                                             m_adaptorId);
+                                             m_userRecord.uasPort, &callbacks, config.fastResponseTimeout, m_adaptorId);
     }
     if (LineManagerResult::Failed(code)) {
         Log()->LogError(LOG_CAT_SIGADAP, "UA line manager cannot be started. Error code= %d. Error message= %s.\n",
@@ -148,9 +147,9 @@ void CZHSIPAdaptor::InitializeLineManager()
         Log()->LogWarning(LOG_CAT_SIGADAP, "Unable to determine DNS server address.\n");
     }
 
-    Log()->LogInfo(LOG_CAT_SIGADAP, "InitializeRegLineSet(%s= %s, %s= %s, %s= %d).\n", "\n\tuser agent name= ",
-                   userAgent.GetString(), "\n\tline set address= ", localAddress, "\n\tevent type= ",
-                   kLineSetEventType);
+    Log()->LogInfo(LOG_CAT_SIGADAP, "InitializeRegLineSet(%s= %s, %s= %s, %s= %d).\n",
+                   "\n\tuser agent name= ", userAgent.GetString(), "\n\tline set address= ", localAddress,
+                   "\n\tevent type= ", kLineSetEventType);
     code = LineMgr_InitializeRegLineSet(localAddress, kLineSetEventType, config.fastResponseTimeout,
                                         config.waitForInviteResponseTimeout, m_adaptorId, m_userRecord.uasPort);
     if (LineManagerResult::Failed(code) &&
@@ -216,8 +215,7 @@ uint32_t CZHSIPAdaptor::ConfigureLineSet(const SLineSetSetup& setup)
         const CStringW alternateName = m_userRecord.sipPrefix + setup.alternateUser + L"@" + *domain;
         if (setup.logSteps)
             Log()->LogInfo(LOG_CAT_SIGADAP, L"Adding alternate line set name: %ls.\n", alternateName.GetString());
-        LineMgr_AddAlternateLineSetName(setup.lineSetName, Utils::WideToUtf8(alternateName).GetString(),
-                                        m_adaptorId);
+        LineMgr_AddAlternateLineSetName(setup.lineSetName, Utils::WideToUtf8(alternateName).GetString(), m_adaptorId);
     }
 
     const CStringW serverAddress = m_userRecord.serverAddress.ToString();

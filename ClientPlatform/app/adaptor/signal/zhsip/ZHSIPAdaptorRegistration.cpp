@@ -52,8 +52,7 @@ struct CZHSIPAdaptor::SRegistrationTexts {
 void CZHSIPAdaptor::PrepareRegistration(SRegistrationTexts& texts, const Utils::CStringA& contact, int32_t expires,
                                         bool withContactParameters)
 {
-    const bool noSharedControl =
-        Configuration().GetIntValue(Config::Param::LoginMode, -1) == kLoginModeNoSharedControl;
+    const bool noSharedControl = Configuration().GetIntValue(Config::Param::LoginMode, -1) == kLoginModeNoSharedControl;
     texts.contact = contact;
     texts.q = noSharedControl ? "0" : "1";
     texts.userName = Utils::WideToUtf8(m_userRecord.userName);
@@ -73,8 +72,9 @@ void CZHSIPAdaptor::PrepareRegistration(SRegistrationTexts& texts, const Utils::
 Utils::CStringA CZHSIPAdaptor::RegistrationContact()
 {
     Utils::CStringA contact = m_userRecord.lineSetNameA;
+    contact += ";";
     if (Configuration().GetIntValue(Config::Param::LoginMode, -1) != kLoginModeNoSharedControl)
-        contact += ";qelto-sc-enabled";
+        contact += "qelto-sc-enabled";
     return contact;
 }
 

@@ -386,4 +386,20 @@ TEST_F(UANetworkInterfaceTest, ConnectionsAreMarkedAndUnmarkedForQoS)
     EXPECT_EQ(std::vector<std::string>({"reset " + flow + " -1 1"}), qos.Take());
 }
 
+TEST_F(UANetworkInterfaceTest, FullCleanupForgetsTheAdaptorOfTheRawTrace)
+{
+    const int server = FreePort(SOCK_DGRAM);
+    AddManager(UA_TRANSPORT_UDP, 0, server);
+    AddManager(UA_TRANSPORT_UDP, 0, server);
+    IUAAdaptorHelper* last = Transport().GetLastAdaptorInterface();
+    ASSERT_NE(nullptr, last);
+
+    Transport().Cleanup(0, true);  // another adaptor: the trace keeps the last one
+    EXPECT_EQ(last, Transport().GetLastAdaptorInterface());
+    Transport().Cleanup(1, false);  // the adaptor stays
+    EXPECT_EQ(last, Transport().GetLastAdaptorInterface());
+    Transport().Cleanup(1, true);
+    EXPECT_EQ(nullptr, Transport().GetLastAdaptorInterface());
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/net/UDPSocket.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/WaitUntil.h"
+#include "manager/config/ConfigurationManager.h"
 #include "message/NetworkMessages.h"
 #include "message/SignalManagerEvents.h"
 #include "message/SignalRegistrationEvents.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 namespace {
@@ -105,21 +107,23 @@ TEST_F(AdaptorDiscovery, TcpStartsTheLineManagerOnceConnected)
     server.SetServerSocket(true);
     ASSERT_GE(server.Create("127.0.0.1", 0), 0);
 
-    std::atomic<int> connectedHandle{-1};
-    Utils::CCoreHooks::SetConnectionEventPoster([&](int listenerId, int, int socketHandle, int eventType) {
-        if (listenerId == kTransportStartValue && eventType == Utils::CCoreHooks::SOCKET_EVENT_CONNECTED)
-            connectedHandle = socketHandle;
-    });
+    // Shared with the poster, which outlives the test when it stops early.
+    auto connectedHandle = std::make_shared<std::atomic<int>>(-1);
+    Utils::CCoreHooks::SetConnectionEventPoster(
+        [connectedHandle](int listenerId, int, int socketHandle, int eventType) {
+            if (listenerId == kTransportStartValue && eventType == Utils::CCoreHooks::SOCKET_EVENT_CONNECTED)
+                *connectedHandle = socketHandle;
+        });
     helper.configuration = LoopbackConfiguration(server.GetLocalPort(), 1);
 
     LogCapture log;
     EXPECT_EQ(adaptor.Discover(), 2);
     EXPECT_EQ(adaptor.GetTransportType(), 1);
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return connectedHandle >= 0; }));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return *connectedHandle >= 0; }));
     EXPECT_FALSE(log.Contains("InitializeLineManager().")) << "the line manager waits for the connection";
 
     Msg::CSocketConnectionEvent connected;
-    connected.socketHandle = connectedHandle;
+    connected.socketHandle = *connectedHandle;
     connected.eventType = 0;
     adaptor.ProcessFastResponseEvent(connected);
     Utils::CCoreHooks::SetConnectionEventPoster(nullptr);
@@ -169,14 +173,35 @@ TEST_F(AdaptorOverUdp, RegisterCarriesTheSharedControlContactAndFeatureTags)
     EXPECT_NE(request.find(";+qelto.gmtoffset="), std::string::npos) << request;
 }
 
+// The binding removed is the one registered, at the local port.
 TEST_F(AdaptorOverUdp, UnregisterRemovesTheBinding)
 {
     EXPECT_EQ(adaptor.StartUnregistration(), 40);
     EXPECT_EQ(adaptor.GetRegistrationState(), CZHSIPAdaptor::kUnregistering);
     const std::string request = NextRequest();
     ASSERT_EQ(request.rfind("REGISTER ", 0), 0u) << request;
+    const std::string binding =
+        "Contact: <sip:alice@127.0.0.1:" + std::to_string(adaptor.GetUserRecord()->localAddress.GetPort()) + ";";
+    EXPECT_NE(request.find(binding), std::string::npos) << request;
     EXPECT_EQ(request.find(";qelto-sc-enabled"), std::string::npos) << request;
     EXPECT_NE(request.find(";expires=0"), std::string::npos) << request;
+}
+
+// Login mode 2 registers without the shared-control parameter and with
+// q=0; the contact URI then ends with the line set name.
+TEST_F(AdaptorOverUdp, LoginModeTwoRegistersWithoutSharedControl)
+{
+    Config::CConfigurationManager* configuration = Config::CConfigurationManager::GetInstance();
+    ASSERT_EQ(configuration->SetIntParameter(Config::Param::LoginMode, 2), 0);
+    const int32_t result = adaptor.StartRegistration();
+    ASSERT_EQ(configuration->SetIntParameter(Config::Param::LoginMode, 1), 0);
+    EXPECT_EQ(result, 29);
+    const std::string request = NextRequest();
+    ASSERT_EQ(request.rfind("REGISTER ", 0), 0u) << request;
+    const std::string contact =
+        "Contact: <sip:alice@127.0.0.1:" + std::to_string(adaptor.GetUserRecord()->localAddress.GetPort()) +
+        ";transport=udp>;q=0;expires=3600;";
+    EXPECT_NE(request.find(contact), std::string::npos) << request;
 }
 
 TEST_F(AdaptorOverUdp, RegistrarAskingForLongerExpiryGetsANewRegisterAtOnce)
@@ -214,6 +239,19 @@ TEST_F(AdaptorOverUdp, FastResponseTimeoutSetsTheNetworkErrorOnce)
     adaptor.Activate();
     EXPECT_FALSE(adaptor.IsNetworkErrorDetected());
     EXPECT_EQ(CountOf(log.Text(), "CLineManager::UpdateLinkRecovered()"), 4u);
+}
+
+TEST_F(AdaptorOverUdp, ClearDialogsRebuildsTheLineSetsAndPostUnregistrationRemovesThem)
+{
+    LogCapture log;
+    adaptor.ClearDialogs();
+    adaptor.Activate();
+    EXPECT_FALSE(log.Contains("failed")) << log.Text();
+
+    EXPECT_EQ(adaptor.PostUnregistration(), 0);
+    EXPECT_FALSE(log.Contains("failed")) << log.Text();
+    adaptor.Activate();
+    EXPECT_TRUE(log.Contains("SetDefaultLineSet(sip:alice@127.0.0.1,0) failed.")) << log.Text();
 }
 
 class AdaptorPeerToPeer : public AdaptorOverUdp {

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <type_traits>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -73,19 +73,19 @@ struct SReservationRow {
 TEST_F(AdaptorEvents, LineReservationEventsAreRewrittenOrSwallowed)
 {
     const SReservationRow rows[] = {
-        {"ringing on the reservation line", [] { return LineEvent<Msg::CSignalRemoteAlertEvent>(kReservationLine); },
-         0, -1, 200, true},
-        {"486 on the reservation line",
-         [] { return LineEvent<Msg::CSignalRemoteErrorEvent>(kReservationLine, 486); }, 0, -1, 486, false},
-        {"484 on the reservation line",
-         [] { return LineEvent<Msg::CSignalRemoteErrorEvent>(kReservationLine, 484); }, 0, -1, 0, false},
+        {"ringing on the reservation line", [] { return LineEvent<Msg::CSignalRemoteAlertEvent>(kReservationLine); }, 0,
+         -1, 200, true},
+        {"486 on the reservation line", [] { return LineEvent<Msg::CSignalRemoteErrorEvent>(kReservationLine, 486); },
+         0, -1, 486, false},
+        {"484 on the reservation line", [] { return LineEvent<Msg::CSignalRemoteErrorEvent>(kReservationLine, 484); },
+         0, -1, 0, false},
         {"local disconnect of the reservation line",
          [] { return LineEvent<Msg::CSignalLocalDisconnectEvent>(kReservationLine); }, 847, kRequestingSession, 0,
          false},
         {"ringing on another line", [] { return LineEvent<Msg::CSignalRemoteAlertEvent>(9); }, 844, 9, 0, true},
         {"486 on another line", [] { return LineEvent<Msg::CSignalRemoteErrorEvent>(9, 486); }, 849, 9, 0, true},
-        {"local disconnect of another line", [] { return LineEvent<Msg::CSignalLocalDisconnectEvent>(9); }, 847, 9,
-         0, true},
+        {"local disconnect of another line", [] { return LineEvent<Msg::CSignalLocalDisconnectEvent>(9); }, 847, 9, 0,
+         true},
     };
     for (const SReservationRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -213,14 +213,14 @@ TEST_F(AdaptorEvents, RegistrarAnswersForThisUser)
          CZHSIPAdaptor::kUnregistering, false},
         {"before registering", L"alice@example.com", CZHSIPAdaptor::kNotRegistered, 200, 3600, 1,
          CZHSIPAdaptor::kNotRegistered, false},
-        {"binding removed", L"alice@example.com", CZHSIPAdaptor::kRegistering, 200, 0, 0,
-         CZHSIPAdaptor::kRegistering, true},
+        {"binding removed", L"alice@example.com", CZHSIPAdaptor::kRegistering, 200, 0, 0, CZHSIPAdaptor::kRegistering,
+         true},
         {"registered", L"alice@example.com", CZHSIPAdaptor::kRegistering, 200, 3600, 0, CZHSIPAdaptor::kRegistered,
          false},
         {"challenge", L"alice@example.com", CZHSIPAdaptor::kRegistering, 401, 3600, 1, CZHSIPAdaptor::kRegistering,
          true},
-        {"server error", L"alice@example.com", CZHSIPAdaptor::kRegistering, 503, 3600, 0,
-         CZHSIPAdaptor::kRegistering, true},
+        {"server error", L"alice@example.com", CZHSIPAdaptor::kRegistering, 503, 3600, 0, CZHSIPAdaptor::kRegistering,
+         true},
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -237,6 +237,17 @@ TEST_F(AdaptorEvents, RegistrarAnswersForThisUser)
         EXPECT_EQ(adaptor.GetRegistrationState(), row.stateAfter);
         EXPECT_EQ(record.preferredDnsServers.GetCount() == 1, row.preferredDnsKept);
     }
+}
+
+TEST_F(AdaptorEvents, AddressesLoseTheirSchemeAndOptionallyTheirParameters)
+{
+    Utils::CStringW text;
+    adaptor.NormalizeSipAddress(text, L"sips:bob@example.com:5061;transport=tls", true);
+    EXPECT_EQ(text, L"bob@example.com:5061;transport=tls");
+    adaptor.NormalizeSipAddress(text, L"sips:bob@example.com:5061;transport=tls", false);
+    EXPECT_EQ(text, L"bob@example.com:5061");
+    adaptor.GetSipAddressUser(text, L"sip:bob@example.com;user=phone");
+    EXPECT_EQ(text, L"bob");
 }
 
 } // namespace

@@ -40,8 +40,9 @@ TEST(AdaptorKamailio, RegistersAndUnregistersOverUdp)
     EXPECT_EQ(adaptor.GetRegistrationState(), CZHSIPAdaptor::kRegistered);
 
     ASSERT_EQ(adaptor.StartUnregistration(), 40);
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return observer.First<Msg::CSignalUnregisterResponseEvent>() != nullptr; }))
-        << kamailio.Log();
+    ASSERT_TRUE(TestThreads::WaitUntil([&] {
+        return observer.First<Msg::CSignalUnregisterResponseEvent>() != nullptr;
+    })) << kamailio.Log();
     EXPECT_EQ(observer.First<Msg::CSignalUnregisterResponseEvent>()->responseCode, 200);
     EXPECT_EQ(adaptor.GetRegistrationState(), CZHSIPAdaptor::kNotRegistered);
     EXPECT_EQ(adaptor.PostUnregistration(), 0);

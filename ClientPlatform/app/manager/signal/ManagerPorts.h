@@ -1,0 +1,117 @@
+#pragma once
+// How a per-server signaling manager reaches the managers it owns that live
+// outside this library: the session manager, the feature manager and the
+// subscription managers (presence, message waiting, profile, dialog). Each
+// interface holds only the operations the signaling managers call. Every
+// call runs on the master's listener thread "tMSM".
+#include "core/base/StringW.h"
+
+class ISignalInterface;
+
+namespace Msg {
+class CBaseMessage;
+}
+
+namespace Control {
+
+class CSessionList;
+class CPreservedSessionList;
+class CConferenceResources;
+class IFeatureManager;
+class IRemoteSessionManager;
+
+// What the per-server managers tell the master signaling manager.
+class IMasterSignalingManager {
+public:
+    virtual ~IMasterSignalingManager() = default;
+
+    virtual void SetCCInfoSaved(bool saved) = 0;
+    // Whether every per-server signaling manager has idle calls.
+    virtual bool AreAllManagersCallIdle() = 0;
+    // Starts one maintenance test of the server with this id; false when
+    // none can be started.
+    virtual bool PerformSingleShotMaintenanceTest(int id) = 0;
+};
+
+// The part every subscription manager shares. A manager reports the outcome
+// of its subscription and of its unsubscription with a
+// Msg::CSubscriptionActivityEvent carrying its manager name.
+class ISubscriptionMgr {
+public:
+    virtual ~ISubscriptionMgr() = default;
+
+    virtual void StartSubscription() = 0;
+    virtual void EndSubscription() = 0;
+    // The unsubscription is over (also when it was given up).
+    virtual void OnSubscriptionEnded() = 0;
+    // The resubscription timer fired.
+    virtual void OnTimeoutResubscription() = 0;
+    // The initial-subscribe timer fired; `managerName` is the name the
+    // manager reports its subscription under.
+    virtual void OnTimeoutSubscribe(const Utils::CStringW& managerName) = 0;
+    // Each answers true when the event belongs to one of its subscriptions
+    // and was handled.
+    virtual bool OnSubscriptionResponseFilter(const Msg::CBaseMessage& event) = 0;
+    virtual bool OnSubscribeRedirectFilter(const Msg::CBaseMessage& event) = 0;
+    virtual bool OnNotificationFilter(const Msg::CBaseMessage& event) = 0;
+    // The manager's message entry; true when it consumed the message.
+    virtual bool OnMessageReceived(const Msg::CBaseMessage& message) = 0;
+    // Ends the manager (its base end operation).
+    virtual void End() = 0;
+};
+
+class ISessionManager {
+public:
+    virtual ~ISessionManager() = default;
+
+    virtual bool Initialize(const Utils::CStringW& userAddress, ISignalInterface* signalInterface, void* startupRecord,
+                            IRemoteSessionManager* remoteSessions, IFeatureManager* features, CSessionList* sessions,
+                            CPreservedSessionList* preserved, const Utils::CStringW& sipDomain, int listenerId) = 0;
+    // Starts the session layer of the server with the feature-set flag.
+    virtual void Start(bool featureSet) = 0;
+    virtual void Stop(bool ending) = 0;
+    // Whether the session layer runs.
+    virtual bool IsStarted() const = 0;
+    virtual void UpdateFeatureSet(bool featureSet) = 0;
+    // Whether a telecommuter device check is under way, and its end.
+    virtual bool IsDeviceCheckPending() const = 0;
+    virtual void EndDeviceCheck() = 0;
+    virtual void OnConferenceResourcesAvailable(CConferenceResources* resources) = 0;
+    // True when it consumed the message.
+    virtual bool OnMessageReceived(const Msg::CBaseMessage& message) = 0;
+    virtual void End() = 0;
+};
+
+class IPresenceManager : public ISubscriptionMgr {
+public:
+    virtual bool Initialize(ISignalInterface* signalInterface, int listenerId, void* auxContext) = 0;
+    // Starts the presence subscriptions with the feature-set flag.
+    virtual void Start(bool featureSet) = 0;
+};
+
+class IFeatureManager : public ISubscriptionMgr {
+public:
+    virtual bool Initialize(IPresenceManager* presence, ISessionManager* sessions, ISignalInterface* signalInterface,
+                            CSessionList* sessionList, int listenerId) = 0;
+    // True when it took the publish response.
+    virtual bool OnPublishResponse(const Msg::CBaseMessage& event) = 0;
+    virtual void OnAgentStatusNotification(const Msg::CBaseMessage& event) = 0;
+};
+
+class IMWIManager : public ISubscriptionMgr {
+public:
+    virtual bool Initialize(const Utils::CStringW& userAddress, ISignalInterface* signalInterface, int listenerId) = 0;
+};
+
+class IKFWProfileManager : public ISubscriptionMgr {
+public:
+    virtual bool Initialize(ISignalInterface* signalInterface, int listenerId) = 0;
+};
+
+class IRemoteSessionManager : public ISubscriptionMgr {
+public:
+    virtual bool Initialize(ISessionManager* sessions, ISignalInterface* signalInterface, CSessionList* sessionList,
+                            CPreservedSessionList* preserved, int listenerId, IFeatureManager* features) = 0;
+};
+
+} // namespace Control
