@@ -1,7 +1,7 @@
 // The signal interface end to end on loopback, with its real SIP adaptor:
 // brought up by InitializeSip, it registers with kamailio over UDP, TCP and
 // TLS; a call it places is answered by baresip and ended; a call baresip
-// places arrives; a subscription is answered. Each time the signal events
+// places arrives; a subscription, a publication and a message are answered. Each time the signal events
 // reach a listener on the bus, addressed to the signaling manager.
 //
 // The test thread stands in for the signaling manager: it owns the signal
@@ -33,6 +33,7 @@
 #include "message/NetworkMessages.h"
 #include "message/SignalLineEvents.h"
 #include "message/SignalRegistrationEvents.h"
+#include "message/SignalRequestEvents.h"
 #include "message/SignalSessionEvents.h"
 #include "message/SignalSubscriptionEvents.h"
 
@@ -206,6 +207,18 @@ protected:
 
     // Every log line of the test.
     LogCapture m_log;
+    // kamailio's refusal of an out-of-dialog request, waited for on the bus
+    // as the answer of the type, for the manager and the line.
+    template <class Answer>
+    void ExpectNotFoundOnLine(int32_t line)
+    {
+        const auto answer = Await<Answer>();
+        ASSERT_NE(answer, nullptr) << m_kamailio.Log();
+        EXPECT_EQ(404, answer->responseCode);
+        EXPECT_EQ(kLoopbackManagerId, answer->targetId);
+        EXPECT_EQ(line, answer->lineNumber);
+    }
+
     CSignalInterface m_signal;
     TestPeers::CKamailioPeer m_kamailio;
     TestPeers::CBaresipPeer m_callee;
@@ -272,8 +285,8 @@ TEST_F(SignalInterfaceLoopback, CallPlacedIsAnsweredByBaresipAndEndedHere)
     ASSERT_EQ(0, m_signal.EndSession(line, false));
     const auto ended = Await<Msg::CSignalLocalDisconnectEvent>();
     ASSERT_NE(ended, nullptr) << m_callee.Log();
-    EXPECT_TRUE(TestThreads::WaitUntil(
-        [this] { return m_callee.Log().find("session closed") != std::string::npos; }, kExchangeLimit))
+    EXPECT_TRUE(TestThreads::WaitUntil([this] { return m_callee.Log().find("session closed") != std::string::npos; },
+                                       kExchangeLimit))
         << "baresip heard the BYE: " << m_callee.Log();
     for (const Msg::CSignalLineEvent* event :
          std::initializer_list<const Msg::CSignalLineEvent*>{alerted.get(), connected.get(), ended.get()}) {
@@ -316,23 +329,31 @@ TEST_F(SignalInterfaceLoopback, CallFromBaresipArrivesIsAnsweredAndEndedThere)
     }
 }
 
-// kamailio has no presence service: a SUBSCRIBE to a user it does not know
-// is refused, and the refusal is the subscription's answer.
-TEST_F(SignalInterfaceLoopback, SubscriptionAnswerReachesTheBus)
+// kamailio has no presence or message service: a SUBSCRIBE, a PUBLISH and
+// a MESSAGE to a user it does not know are refused, and each refusal is the
+// request's answer on the bus, for the line the request went out on.
+TEST_F(SignalInterfaceLoopback, SubscriptionPublishAndMessageAnswersReachTheBus)
 {
     std::string error;
     if (!StartKamailio(error))
         QELTO_PEER_MISSING() << error;
     ASSERT_NE(Register(kUdp), nullptr);
+    const CStringW nobody = L"sip:nobody@127.0.0.1";
 
-    int32_t line = 0;
-    ASSERT_EQ(0, m_signal.StartSubscription(L"sip:nobody@127.0.0.1", L"presence", 300, line, L"", L"", L""));
-    EXPECT_GT(line, 0) << "a line is reserved for it";
-    const auto answer = Await<Msg::CSignalSubscribeResponseEvent>();
-    ASSERT_NE(answer, nullptr) << m_kamailio.Log();
-    EXPECT_EQ(404, answer->responseCode);
-    EXPECT_EQ(kLoopbackManagerId, answer->targetId);
-    EXPECT_EQ(line, answer->lineNumber);
+    int32_t subscriptionLine = 0;
+    ASSERT_EQ(0, m_signal.StartSubscription(nobody, L"presence", 300, subscriptionLine, L"", L"", L""));
+    EXPECT_GT(subscriptionLine, 0) << "a line is reserved for it";
+    ExpectNotFoundOnLine<Msg::CSignalSubscribeResponseEvent>(subscriptionLine);
+
+    int32_t publishLine = -1;
+    ASSERT_EQ(0, m_signal.SendPublish(nobody, L"presence", 300, L"", L"", publishLine, 0));
+    EXPECT_GT(publishLine, 0) << "a line is reserved for it";
+    ExpectNotFoundOnLine<Msg::CSignalPublishResponseEvent>(publishLine);
+
+    const int32_t messageLine = m_signal.StartSession(false);
+    ASSERT_GT(messageLine, 0);
+    ASSERT_EQ(0, m_signal.SendMsg(L"hello", nobody, messageLine, true, true));
+    ExpectNotFoundOnLine<Msg::CSignalIMResponseEvent>(messageLine);
 }
 
 // One registration per transport, each with its own kamailio.
