@@ -41,13 +41,6 @@ int32_t ContentTypeId(const char* type)
     return -1;
 }
 
-bool BeginsWithLower(const Utils::CStringW& text, const Utils::CStringW& prefix)
-{
-    Utils::CStringW lowerText(text);
-    Utils::CStringW lowerPrefix(prefix);
-    return lowerText.MakeLower().StartsWith(lowerPrefix.MakeLower());
-}
-
 } // namespace
 
 std::vector<const char*> AcceptedContentTypes(const Utils::CStringW& package)
@@ -77,12 +70,12 @@ bool AddAcceptedTypes(const std::vector<const char*>& types, ContentTypeList& li
 
 bool HasSipScheme(const Utils::CStringW& address)
 {
-    return BeginsWithLower(address, L"sip:") || BeginsWithLower(address, L"sips:");
+    return CallAddress::BeginsWith(address, L"sip:") || CallAddress::BeginsWith(address, L"sips:");
 }
 
 bool HasScheme(const Utils::CStringW& address, const Utils::CStringW& userPrefix)
 {
-    return BeginsWithLower(address, userPrefix) || HasSipScheme(address);
+    return CallAddress::BeginsWith(address, userPrefix) || HasSipScheme(address);
 }
 
 Utils::CStringW WithScheme(const Utils::CStringW& address, const Utils::CStringW& userPrefix,

@@ -235,6 +235,8 @@ private:
     void PrepareRegistration(SRegistrationTexts& texts, const Utils::CStringA& contact, int32_t expires,
                              bool withContactParameters);
     void SetRegistrationState(int32_t state);
+    // Logs the user record, without its passwords.
+    void DumpUserRecord();
     // The user record's user name as NormalizeSipAddress gives it without
     // parameters.
     CStringW NormalizedUserName();

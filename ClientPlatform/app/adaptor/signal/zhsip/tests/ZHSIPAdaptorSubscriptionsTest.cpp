@@ -193,21 +193,8 @@ TEST_F(AdaptorSubscriptions, UnsubscriptionWithTheLinkDownReports64)
     EXPECT_TRUE(Next(300).empty());
 }
 
-// Requests of a watcher reach the user agent through the transport. The
-// transport keeps its lock while the user agent takes a request in, and the
-// user agent's own sends take that lock under the stack's lock: under
-// ThreadSanitizer that lock-order inversion is reported, so these tests run
-// in the other builds only until the transport releases its lock first.
-class AdaptorWatchers : public AdaptorSubscriptions {
-protected:
-    void SetUp() override
-    {
-#if defined(__SANITIZE_THREAD__)
-        GTEST_SKIP() << "lock-order inversion between the transport's lock and the stack's lock";
-#endif
-        AdaptorSubscriptions::SetUp();
-    }
-};
+// Requests of a watcher reach the user agent through the transport.
+class AdaptorWatchers : public AdaptorSubscriptions {};
 
 TEST_F(AdaptorWatchers, IncomingSubscriptionIsAcceptedAndNotified)
 {
