@@ -106,14 +106,6 @@ protected:
         m_bus.SetCategories(bustest::Categories({Msg::MSG_CATEGORY_SIGNALING_EVENT}));
         GetMessageManager()->AddMessageListener(&m_bus);
         GetMessageManager()->AddMessageListener(&m_manager);
-        // The connector's completions reach the manager's listener as the
-        // bus's poster delivers them.
-        Utils::CCoreHooks::SetConnectionEventPoster([](int listenerId, int, int socketHandle, int eventType) {
-            Msg::CSocketConnectionEvent event;
-            event.socketHandle = socketHandle;
-            event.eventType = eventType;
-            GetMessageManager()->SendMessage(&event, listenerId);
-        });
         m_kamailio.AddSubscriber("alice", kAgentPassword);
         m_kamailio.AddSubscriber("carol", kCalleePassword);
         AddPcmuAudio();
@@ -121,6 +113,7 @@ protected:
     void TearDown() override
     {
         m_signal.Terminate();
+        // InitializeSip installed the bus's connection poster.
         Utils::CCoreHooks::SetConnectionEventPoster(nullptr);
         GetMessageManager()->RemoveMessageListener(&m_manager);
         GetMessageManager()->RemoveMessageListener(&m_bus);
