@@ -34,6 +34,7 @@
 
 class CAppEventListener;
 class CCallMediaRecords;
+class ContentTypeList;
 class CUAEventHandler;
 class CUANetworkInterface;
 class ISipSignalHelper;
@@ -41,6 +42,10 @@ class ISipSignalObserver;
 
 namespace Config {
 class CConfigurationManager;
+}
+
+namespace ZHSIP {
+struct sLMContent;
 }
 
 namespace Msg {
@@ -288,6 +293,19 @@ private:
                            CCallMediaRecords& media, Utils::CArray<CStringW>& contactParameters);
     // The heading and one line per pending line reservation.
     void LogPendingReservations(const char* heading) const;
+
+    // ---- helpers of the subscription, presence and message operations ----
+    // The scheme ("sip:" or "sips:") of subscription targets, from the media
+    // encryption, the transport and the subscribe security setting; logged.
+    CStringW GetSubscribePrefix();
+    // The target of a refresh or an unsubscription: the remote user, with
+    // the subscribe prefix in front when it carries no scheme.
+    CStringW ExistingSubscriptionTarget(const CStringW& remoteUser);
+    // LineSubscribe on the user's line set with the accept list of the
+    // content types; the line manager's result.
+    uint32_t LineSubscribe(int32_t lineId, const CStringW& target, const CStringW& package,
+                           const ZHSIP::sLMContent& body, int32_t duration, ContentTypeList& accept,
+                           int32_t maxUsers, uint32_t flags);
 
     std::unique_ptr<CUAEventHandler> m_eventHandler;
     std::unique_ptr<CAppEventListener> m_eventListener;
