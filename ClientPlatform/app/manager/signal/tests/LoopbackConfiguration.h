@@ -21,8 +21,7 @@ inline void PrepareLoopbackConfiguration()
         const int firstPort = TestPeers::FreePortRun(kLoopbackSignalingPorts);
         namespace P = Config::Param;
         return firstPort != 0 && TestConfig::LoadParameterTable(configuration) &&
-               configuration.SetParameter(P::OverrideLocalIPAddress, Utils::CStringW(L"127.0.0.1"), false, true) ==
-                   0 &&
+               configuration.SetParameter(P::OverrideLocalIPAddress, Utils::CStringW(L"127.0.0.1"), false, true) == 0 &&
                configuration.SetIntParameter(P::SigPortLow, firstPort) == 0 &&
                configuration.SetIntParameter(P::SigPortRange, kLoopbackSignalingPorts - 1) == 0 &&
                configuration.SetIntParameter(P::DefaultSipPort, firstPort) == 0 &&

@@ -22,6 +22,7 @@
 #include "manager/signal/tests/FakeSubManagers.h"
 #include "manager/signal/tests/LoopbackConfiguration.h"
 #include "message/LoginMessages.h"
+#include "message/MessageTypeIds.h"
 #include "message/NetworkMessages.h"
 #include "message/SocketConnectionPoster.h"
 
@@ -42,6 +43,7 @@ using Control::CSignalingManager;
 // The transport numbers its signaling managers from 0.
 constexpr int kLoopbackServerId = 0;
 constexpr int32_t kUdpTransport = 0;
+constexpr int32_t kTcpTransport = 1;
 // kamailio's registration lifetime: the manager refreshes after 50 to 90 %
 // of it, and never asks for less than this.
 constexpr int kShortExpirySeconds = 15;
@@ -95,6 +97,23 @@ private:
     std::shared_ptr<CSignalingManager> m_manager;
 };
 
+// The master's side of a maintenance test the registration manager asks
+// for: it runs on the master's thread, so it starts the single-attempt test
+// of the manager at once, as the master does.
+class CMaintenanceRunningMaster : public CFakeMaster {
+public:
+    void SetManager(std::weak_ptr<CSignalingManager> manager) { m_manager = std::move(manager); }
+    bool PerformSingleShotMaintenanceTest(int id) override
+    {
+        CFakeMaster::PerformSingleShotMaintenanceTest(id);
+        const std::shared_ptr<CSignalingManager> manager = m_manager.lock();
+        return manager && manager->PerformMaintenanceTest(true);
+    }
+
+private:
+    std::weak_ptr<CSignalingManager> m_manager;
+};
+
 class SignalingManagerLoopback : public ::testing::Test {
 protected:
     void SetUp() override
@@ -121,8 +140,9 @@ protected:
         Network::CNetworkManager::GetInstance()->Stop();
     }
 
-    // The manager for alice over UDP, initialised by the stand-in's rules.
-    void BuildManager()
+    // The manager for alice over the transport, initialised as the master
+    // does.
+    void BuildManager(int32_t transportType = kUdpTransport)
     {
         auto journal = std::make_shared<CCallJournal>();
         CSignalingManager::CSubManagers parts;
@@ -134,6 +154,7 @@ protected:
         parts.remoteSessions = std::make_unique<CFakeRemoteSessionManager>(journal, "remotesession");
         parts.master = &m_fakeMaster;
         m_manager = std::make_shared<CSignalingManager>(kLoopbackServerId, std::move(parts));
+        m_fakeMaster.SetManager(m_manager);
 
         CSignalingManager::CInitArgs args;
         args.listener = &m_master.Listener();
@@ -142,7 +163,7 @@ protected:
         Utils::ScrambleText(args.password);
         args.proxyServer = L"127.0.0.1";
         args.userId = L"alice";
-        args.transportType = kUdpTransport;
+        args.transportType = transportType;
         args.transportPort = m_kamailio.Port();
         m_master.SetManager(m_manager);
         ASSERT_TRUE(m_master.Run([&](CSignalingManager& manager) { return manager.Initialize(args); }));
@@ -163,6 +184,17 @@ protected:
     std::vector<std::shared_ptr<Msg::CMaintenanceTestCompletedEvent>> MaintenanceReports() const
     {
         return Taken<Msg::CMaintenanceTestCompletedEvent>();
+    }
+    // The type ids of the login completions and maintenance reports on the
+    // bus, in order.
+    std::vector<int> ReportsInOrder() const
+    {
+        std::vector<int> order;
+        for (const Msg::MessagePtr& message : m_bus.Messages())
+            if (message->typeId == Msg::eMSG_LOGIN_COMPLETE_REQUEST ||
+                message->typeId == Msg::eMSG_MAINTENANCE_TEST_COMPLETED_EVENT)
+                order.push_back(message->typeId);
+        return order;
     }
     bool AwaitLoginCompletions(size_t count) const
     {
@@ -195,7 +227,7 @@ protected:
 
     TestPeers::CKamailioPeer m_kamailio;
     CMasterListenerStandIn m_master;
-    CFakeMaster m_fakeMaster;
+    CMaintenanceRunningMaster m_fakeMaster;
     std::shared_ptr<CSignalingManager> m_manager;
     bustest::CRecordingListener m_bus;
 
@@ -252,6 +284,32 @@ TEST_F(SignalingManagerLoopback, RegistersRefreshesSurvivesRestartAndPassesMaint
         << m_kamailio.Log();
     EXPECT_EQ(0, MaintenanceReports().front()->testResult);
     EXPECT_EQ(200, MaintenanceReports().front()->responseCode);
+}
+
+// Over TCP a restarted kamailio drops the connection: the manager connects
+// and registers again, and a maintenance test confirms the server before the
+// login is complete once more.
+TEST_F(SignalingManagerLoopback, AfterLosingTheConnectionRegistersAgainOnceTheMaintenanceTestPasses)
+{
+    m_kamailio.AnswerAllOptions(200, "OK");
+    std::string error;
+    if (!m_kamailio.Start(error))
+        QELTO_PEER_MISSING() << error;
+    BuildManager(kTcpTransport);
+    ASSERT_EQ(0, Register()) << m_kamailio.Log();
+    EXPECT_TRUE(MaintenanceReports().empty());
+
+    m_kamailio.Stop();
+    ASSERT_TRUE(m_kamailio.Start(error)) << error;
+    ASSERT_TRUE(AwaitLoginCompletions(2)) << m_kamailio.Log();
+    EXPECT_EQ(0, LoginCompletions()[1]->returnCode);
+    EXPECT_EQ((std::vector<std::string>{"REGISTER", "401", "REGISTER", "200"}), RegistrarExchange());
+    ASSERT_EQ(1u, MaintenanceReports().size());
+    EXPECT_EQ(0, MaintenanceReports().front()->testResult);
+    EXPECT_EQ(std::vector<int>{kLoopbackServerId}, m_fakeMaster.maintenanceTests);
+    EXPECT_EQ((std::vector<int>{Msg::eMSG_LOGIN_COMPLETE_REQUEST, Msg::eMSG_MAINTENANCE_TEST_COMPLETED_EVENT,
+                                Msg::eMSG_LOGIN_COMPLETE_REQUEST}),
+              ReportsInOrder());
 }
 
 // A server answering OPTIONS with 403 "Unregistered" gets a REGISTER
