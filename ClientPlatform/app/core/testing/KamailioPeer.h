@@ -200,12 +200,13 @@ private:
             error = "kamailio's TLS certificates: " + certs.Error();
             return false;
         }
-        TestFiles::WriteFileText(m_dir.Path() + "/tls.cfg", "[server:default]\n"
-                                                            "method = TLSv1.2+\n"
-                                                            "verify_certificate = no\n"
-                                                            "require_certificate = no\n"
-                                                            "private_key = " + certs.Path("server.key") + "\n"
-                                                            "certificate = " + certs.Path("server.pem") + "\n");
+        const std::string configuration = "[server:default]\n"
+                                          "method = TLSv1.2+\n"
+                                          "verify_certificate = no\n"
+                                          "require_certificate = no\n"
+                                          "private_key = " +
+                                          certs.Path("server.key") + "\ncertificate = " + certs.Path("server.pem") + "\n";
+        TestFiles::WriteFileText(m_dir.Path() + "/tls.cfg", configuration);
         return true;
     }
 

@@ -22,10 +22,10 @@ Utils::CStringA EncodeAttachment(const Utils::CStringW& contentType, const Utils
     return Utils::WideToUtf8(body);
 }
 
-ZHSIP::sLMContent BodyRecord(const Utils::CStringA& contentType, const Utils::CStringA& bytes)
+ZHSIP::sLMContent BodyRecord(const char* contentType, const Utils::CStringA& bytes)
 {
     ZHSIP::sLMContent record;
-    record.contentType = contentType.IsEmpty() ? nullptr : contentType.GetString();
+    record.contentType = contentType != nullptr && *contentType != '\0' ? contentType : nullptr;
     record.data = bytes.GetString();
     record.length = bytes.GetLength();
     return record;

@@ -10,6 +10,7 @@
 // in any case; empty, logged, for any other charset.
 Utils::CStringA EncodeAttachment(const Utils::CStringW& contentType, const Utils::CStringW& body);
 
-// A body record of the line manager over the content type and the bytes;
-// both must outlive it.
-ZHSIP::sLMContent BodyRecord(const Utils::CStringA& contentType, const Utils::CStringA& bytes);
+// A body record of the line manager over the content type (none when null
+// or empty) and the bytes; both must outlive it.
+ZHSIP::sLMContent BodyRecord(const char* contentType, const Utils::CStringA& bytes);
+ZHSIP::sLMContent BodyRecord(const char* contentType, Utils::CStringA&& bytes) = delete;

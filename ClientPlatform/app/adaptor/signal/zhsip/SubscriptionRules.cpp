@@ -24,8 +24,7 @@ const std::vector<SPackageTypes>& PackageTypes()
     static const std::vector<SPackageTypes> table = {
         {L"presence.winfo", {"application/watcherinfo+xml"}},
         {L"presence.list", {"multipart/mixed", "application/xpidf+xml"}},
-        {L"presence",
-         {"multipart/related", "application/rlmi+xml", "application/pidf+xml", "application/xpidf+xml"}},
+        {L"presence", {"multipart/related", "application/rlmi+xml", "application/pidf+xml", "application/xpidf+xml"}},
         {L"qelto-zq-feature-status", {"application/qelto-zq-feature-status+xml", "multipart/mixed"}},
         {L"dialog", {"application/dialog-info+xml", "multipart/mixed"}},
     };
@@ -40,13 +39,6 @@ int32_t ContentTypeId(const char* type)
             return id;
     }
     return -1;
-}
-
-bool BeginsWithLower(const Utils::CStringW& text, const Utils::CStringW& prefix)
-{
-    Utils::CStringW lowerText(text);
-    Utils::CStringW lowerPrefix(prefix);
-    return lowerText.MakeLower().StartsWith(lowerPrefix.MakeLower());
 }
 
 } // namespace
@@ -78,12 +70,12 @@ bool AddAcceptedTypes(const std::vector<const char*>& types, ContentTypeList& li
 
 bool HasSipScheme(const Utils::CStringW& address)
 {
-    return BeginsWithLower(address, L"sip:") || BeginsWithLower(address, L"sips:");
+    return CallAddress::BeginsWith(address, L"sip:") || CallAddress::BeginsWith(address, L"sips:");
 }
 
 bool HasScheme(const Utils::CStringW& address, const Utils::CStringW& userPrefix)
 {
-    return BeginsWithLower(address, userPrefix) || HasSipScheme(address);
+    return CallAddress::BeginsWith(address, userPrefix) || HasSipScheme(address);
 }
 
 Utils::CStringW WithScheme(const Utils::CStringW& address, const Utils::CStringW& userPrefix,
@@ -121,8 +113,7 @@ int32_t AcceptStatusCode(bool authorizationPending)
 
 int32_t UnsubscriptionFailure(uint32_t lineManagerCode)
 {
-    return LineManagerResult::IsError(lineManagerCode, LineManagerResult::kServerLinkError) ? kServerLinkDownResult
-                                                                                            : 1;
+    return LineManagerResult::IsError(lineManagerCode, LineManagerResult::kServerLinkError) ? kServerLinkDownResult : 1;
 }
 
 } // namespace SubscriptionRules

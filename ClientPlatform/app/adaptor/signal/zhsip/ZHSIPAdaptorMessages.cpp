@@ -29,9 +29,9 @@ int32_t CZHSIPAdaptor::SendMsg(const CStringW& body, const CStringW& remoteUser,
         return 1;
     const CNarrowText targetText(target);
     const char* lineSet = m_userRecord.lineSetNameA.GetString();
-    const uint32_t result = pageMode
-                                ? LineMgr_LinePageMessage(lineSet, lineId, targetText.Get(), &content, 1, m_adaptorId)
-                                : LineMgr_LineSessionMessage(lineSet, lineId, targetText.Get(), &content, 1, m_adaptorId);
+    const uint32_t result =
+        pageMode ? LineMgr_LinePageMessage(lineSet, lineId, targetText.Get(), &content, 1, m_adaptorId)
+                 : LineMgr_LineSessionMessage(lineSet, lineId, targetText.Get(), &content, 1, m_adaptorId);
     if (LineManagerResult::Failed(result)) {
         log->LogError(Utils::LOG_CAT_SIGADAP, "SendMessage: Send message failed. Error= %s.\n",
                       LineManagerResult::Text(result));

@@ -20,7 +20,10 @@ constexpr int32_t kCancelledPresenceState = 1;
 constexpr float kNotifyContactPriority = 0.8F;
 constexpr char kXpidfContentType[] = "application/xpidf+xml";
 
-Utils::CLogger* PresenceLog() { return Utils::Log(); }
+Utils::CLogger* PresenceLog()
+{
+    return Utils::Log();
+}
 
 } // namespace
 
@@ -49,10 +52,11 @@ int32_t CZHSIPAdaptor::SendPresenceNotification(int32_t lineId, int32_t subscrip
         presence.priority = kNotifyContactPriority;
         presence.presenceState = presenceState;
         const CStringW document = BuildXpidfPresence(presence);
-        log->LogInfo(Utils::LOG_CAT_SIGADAP,
-                     "SendPresenceNotification: Calling LineNotify(line set name=%ls, session id= %d, \t\t\tsubscription "
-                     "state= %hs.\n",
-                     m_userRecord.lineSetName.GetString(), lineId, state);
+        log->LogInfo(
+            Utils::LOG_CAT_SIGADAP,
+            "SendPresenceNotification: Calling LineNotify(line set name=%ls, session id= %d, \t\t\tsubscription "
+            "state= %hs.\n",
+            m_userRecord.lineSetName.GetString(), lineId, state);
         log->LogInfo(Utils::LOG_CAT_SIGADAP, "Presence data: %ls.\n", document.GetString());
         const Utils::CStringA bytes = Utils::WideToUtf8(document);
         const ZHSIP::sLMContent body = BodyRecord(kXpidfContentType, bytes);
@@ -85,16 +89,15 @@ int32_t CZHSIPAdaptor::SendPublish(const CStringW& remoteUser, const CStringW& p
         }
         log->LogInfo(Utils::LOG_CAT_SIGADAP, "SendPublish: Reserved session id= %d.\n", lineId);
     }
-    const CStringW target =
-        SubscriptionRules::WithScheme(CallAddress::WithHost(remoteUser, m_userRecord.serverAddress.ToString()),
-                                      m_userRecord.sipPrefix,
-                                      m_userRecord.transportCode == kPresenceTransportTls ? L"sips:" : L"sip:");
+    const CStringW target = SubscriptionRules::WithScheme(
+        CallAddress::WithHost(remoteUser, m_userRecord.serverAddress.ToString()), m_userRecord.sipPrefix,
+        m_userRecord.transportCode == kPresenceTransportTls ? L"sips:" : L"sip:");
     if (!InternalProvisionConnection(target, lineId))
         return 1;
 
     const Utils::CStringA type = Utils::WideToUtf8(contentType);
     const Utils::CStringA bytes = EncodeAttachment(contentType, body);
-    const ZHSIP::sLMContent bodyRecord = BodyRecord(type, bytes);
+    const ZHSIP::sLMContent bodyRecord = BodyRecord(type.GetString(), bytes);
     const bool withBody = duration >= 0 && !bytes.IsEmpty();
     const CNarrowText targetText(target);
     const CNarrowText packageText(package);

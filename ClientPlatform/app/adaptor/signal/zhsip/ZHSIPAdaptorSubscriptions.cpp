@@ -22,7 +22,10 @@ constexpr int32_t kSubscribeByProxyVersion = 2;
 // The proxy service version whose subscriptions stay unsecured.
 constexpr wchar_t kPlainSubscribeProxyVersion[] = L"4.0";
 
-Utils::CLogger* SubscriptionLog() { return Utils::Log(); }
+Utils::CLogger* SubscriptionLog()
+{
+    return Utils::Log();
+}
 
 } // namespace
 
@@ -77,11 +80,12 @@ uint32_t CZHSIPAdaptor::LineSubscribe(int32_t lineId, const CStringW& target, co
 }
 
 int32_t CZHSIPAdaptor::StartSubscription(const CStringW& remoteUser, const CStringW& package, int32_t duration,
-                                         int32_t& lineId, const CStringW& contentType,
-                                         const CStringW& /*contentId*/, const CStringW& body)
+                                         int32_t& lineId, const CStringW& contentType, const CStringW& /*contentId*/,
+                                         const CStringW& body)
 {
     Utils::CLogger* log = SubscriptionLog();
-    log->LogInfo(Utils::LOG_CAT_SIGADAP, "StartSubscription(remote user= %ls, subscription package= %ls, duration= %d).\n",
+    log->LogInfo(Utils::LOG_CAT_SIGADAP,
+                 "StartSubscription(remote user= %ls, subscription package= %ls, duration= %d).\n",
                  remoteUser.GetString(), package.GetString(), duration);
     if (lineId == 0) {
         lineId = InternalReserveLine(false);
@@ -109,7 +113,7 @@ int32_t CZHSIPAdaptor::StartSubscription(const CStringW& remoteUser, const CStri
     // line set takes it from the "list=cid:" part of the target.
     const Utils::CStringA type = Utils::WideToUtf8(contentType);
     const Utils::CStringA bytes = EncodeAttachment(contentType, body);
-    const ZHSIP::sLMContent bodyRecord = BodyRecord(type, bytes);
+    const ZHSIP::sLMContent bodyRecord = BodyRecord(type.GetString(), bytes);
 
     const uint32_t result = LineSubscribe(lineId, target, package, bodyRecord, duration, accept,
                                           m_userRecord.configuration.maxNotifyUsers, 0);
@@ -136,8 +140,8 @@ int32_t CZHSIPAdaptor::RefreshSubscription(const CStringW& remoteUser, const CSt
     ContentTypeList accept;
     SubscriptionRules::AddAcceptedTypes(SubscriptionRules::AcceptedContentTypes(package), accept);
     const ZHSIP::sLMContent noBody;
-    const uint32_t result = LineSubscribe(lineId, target, package, noBody, duration, accept,
-                                          m_userRecord.configuration.maxNotifyUsers, 0);
+    const uint32_t result =
+        LineSubscribe(lineId, target, package, noBody, duration, accept, m_userRecord.configuration.maxNotifyUsers, 0);
     if (LineManagerResult::Failed(result)) {
         log->LogError(Utils::LOG_CAT_SIGADAP,
                       "RefreshSubscription: LineSubscribe() to %s for event package %s failed.  Error: %s\n",
@@ -160,8 +164,8 @@ int32_t CZHSIPAdaptor::StartUnsubscription(const CStringW& remoteUser, const CSt
     const ZHSIP::sLMContent noBody;
     // The request's two last values carry the network-error flag and the
     // status flags (logoff) to the line set.
-    const uint32_t result = LineSubscribe(lineId, target, package, noBody, 0, accept,
-                                          IsNetworkErrorDetected() ? 1 : 0, m_statusFlags);
+    const uint32_t result =
+        LineSubscribe(lineId, target, package, noBody, 0, accept, IsNetworkErrorDetected() ? 1 : 0, m_statusFlags);
     if (LineManagerResult::Failed(result)) {
         log->LogError(Utils::LOG_CAT_SIGADAP,
                       "StartUnsubscription: LineSubscribe() to %s for event package %s failed.  Error: %s\n",

@@ -1,7 +1,7 @@
 // The signal interface end to end on loopback, with its real SIP adaptor:
 // brought up by InitializeSip, it registers with kamailio over UDP, TCP and
 // TLS; a call it places is answered by baresip and ended; a call baresip
-// places arrives; a subscription is answered. Each time the signal events
+// places arrives; a subscription, a publication and a message are answered. Each time the signal events
 // reach a listener on the bus, addressed to the signaling manager.
 //
 // The test thread stands in for the signaling manager: it owns the signal
@@ -34,6 +34,7 @@
 #include "message/NetworkMessages.h"
 #include "message/SignalLineEvents.h"
 #include "message/SignalRegistrationEvents.h"
+#include "message/SignalRequestEvents.h"
 #include "message/SignalSessionEvents.h"
 #include "message/SignalSubscriptionEvents.h"
 
@@ -130,14 +131,13 @@ protected:
         const int port = transportType == kTls ? m_kamailio.TlsPort() : m_kamailio.Port();
         EXPECT_EQ(0, m_signal.InitializeSip(L"sip:alice@127.0.0.1", password, L"alice", false, kLoopbackManagerId,
                                             L"127.0.0.1", transportType, port, false, m_manager.GetListenerId(), L""));
-        LogCapture log;
         const int32_t discovered = m_signal.Discover();
-        EXPECT_TRUE(discovered == 0 || discovered == 2) << "done or under way: " << discovered << log.Text();
+        EXPECT_TRUE(discovered == 0 || discovered == 2) << "done or under way: " << discovered << m_log.Text();
         // Over TCP and TLS the line manager follows the connection.
         if (transportType != kUdp) {
             EXPECT_TRUE(WaitFor([this] { return ConnectionReady(); })) << "no connection to kamailio";
         }
-        EXPECT_EQ(kRegistrationStarted, m_signal.StartRegistration()) << log.Text();
+        EXPECT_EQ(kRegistrationStarted, m_signal.StartRegistration()) << m_log.Text();
         std::shared_ptr<Msg::CSignalRegisterResponseEvent> answer;
         EXPECT_TRUE(WaitFor([&] { return (answer = FirstOf<Msg::CSignalRegisterResponseEvent>(m_bus)) != nullptr; }))
             << m_kamailio.Log();
@@ -181,6 +181,20 @@ protected:
         std::shared_ptr<Event> event;
         WaitFor([&] { return (event = FirstOf<Event>(m_bus)) != nullptr; });
         return event;
+    }
+
+    // Every log line of the test.
+    LogCapture m_log;
+    // kamailio's refusal of an out-of-dialog request, waited for on the bus
+    // as the answer of the type, for the manager and the line.
+    template <class Answer>
+    void ExpectNotFoundOnLine(int32_t line)
+    {
+        const auto answer = Await<Answer>();
+        ASSERT_NE(answer, nullptr) << m_kamailio.Log();
+        EXPECT_EQ(404, answer->responseCode);
+        EXPECT_EQ(kLoopbackManagerId, answer->targetId);
+        EXPECT_EQ(line, answer->lineNumber);
     }
 
     CSignalInterface m_signal;
@@ -249,8 +263,8 @@ TEST_F(SignalInterfaceLoopback, CallPlacedIsAnsweredByBaresipAndEndedHere)
     ASSERT_EQ(0, m_signal.EndSession(line, false));
     const auto ended = Await<Msg::CSignalLocalDisconnectEvent>();
     ASSERT_NE(ended, nullptr) << m_callee.Log();
-    EXPECT_TRUE(TestThreads::WaitUntil(
-        [this] { return m_callee.Log().find("session closed") != std::string::npos; }, kExchangeLimit))
+    EXPECT_TRUE(TestThreads::WaitUntil([this] { return m_callee.Log().find("session closed") != std::string::npos; },
+                                       kExchangeLimit))
         << "baresip heard the BYE: " << m_callee.Log();
     for (const Msg::CSignalLineEvent* event :
          std::initializer_list<const Msg::CSignalLineEvent*>{alerted.get(), connected.get(), ended.get()}) {
@@ -293,23 +307,31 @@ TEST_F(SignalInterfaceLoopback, CallFromBaresipArrivesIsAnsweredAndEndedThere)
     }
 }
 
-// kamailio has no presence service: a SUBSCRIBE to a user it does not know
-// is refused, and the refusal is the subscription's answer.
-TEST_F(SignalInterfaceLoopback, SubscriptionAnswerReachesTheBus)
+// kamailio has no presence or message service: a SUBSCRIBE, a PUBLISH and
+// a MESSAGE to a user it does not know are refused, and each refusal is the
+// request's answer on the bus, for the line the request went out on.
+TEST_F(SignalInterfaceLoopback, SubscriptionPublishAndMessageAnswersReachTheBus)
 {
     std::string error;
     if (!StartKamailio(error))
         QELTO_PEER_MISSING() << error;
     ASSERT_NE(Register(kUdp), nullptr);
+    const CStringW nobody = L"sip:nobody@127.0.0.1";
 
-    int32_t line = 0;
-    ASSERT_EQ(0, m_signal.StartSubscription(L"sip:nobody@127.0.0.1", L"presence", 300, line, L"", L"", L""));
-    EXPECT_GT(line, 0) << "a line is reserved for it";
-    const auto answer = Await<Msg::CSignalSubscribeResponseEvent>();
-    ASSERT_NE(answer, nullptr) << m_kamailio.Log();
-    EXPECT_EQ(404, answer->responseCode);
-    EXPECT_EQ(kLoopbackManagerId, answer->targetId);
-    EXPECT_EQ(line, answer->lineNumber);
+    int32_t subscriptionLine = 0;
+    ASSERT_EQ(0, m_signal.StartSubscription(nobody, L"presence", 300, subscriptionLine, L"", L"", L""));
+    EXPECT_GT(subscriptionLine, 0) << "a line is reserved for it";
+    ExpectNotFoundOnLine<Msg::CSignalSubscribeResponseEvent>(subscriptionLine);
+
+    int32_t publishLine = -1;
+    ASSERT_EQ(0, m_signal.SendPublish(nobody, L"presence", 300, L"", L"", publishLine, 0));
+    EXPECT_GT(publishLine, 0) << "a line is reserved for it";
+    ExpectNotFoundOnLine<Msg::CSignalPublishResponseEvent>(publishLine);
+
+    const int32_t messageLine = m_signal.StartSession(false);
+    ASSERT_GT(messageLine, 0);
+    ASSERT_EQ(0, m_signal.SendMsg(L"hello", nobody, messageLine, true, true));
+    ExpectNotFoundOnLine<Msg::CSignalIMResponseEvent>(messageLine);
 }
 
 // One registration per transport, each with its own kamailio.
@@ -341,6 +363,7 @@ TEST_P(SignalInterfaceRegistration, RegistersAndTheAnswerReachesTheBusForTheMana
     const auto trace = m_kamailio.RegisterTrace();
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(GetParam().name, trace.front().protocol);
+    EXPECT_EQ(std::string::npos, m_log.Text().find(kAgentPassword)) << "the password is never logged";
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, SignalInterfaceRegistration,

@@ -2,8 +2,8 @@
 // package, the scheme of subscription targets, the body bytes by charset,
 // the answers and results of the subscription operations and the XPIDF
 // document of a presence NOTIFY.
-#include "adaptor/signal/zhsip/AttachmentEncoding.h"
 #include "adaptor/signal/zhsip/SubscriptionRules.h"
+#include "adaptor/signal/zhsip/AttachmentEncoding.h"
 #include "adaptor/signal/zhsip/XpidfPresence.h"
 
 #include "core/testing/LogCapture.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-std::vector<std::string> Names(const std::vector<const char*>& types)
+std::vector<std::string> AcceptTypeNames(const std::vector<const char*>& types)
 {
     return {types.begin(), types.end()};
 }
@@ -32,8 +32,7 @@ TEST(SubscriptionRules, AcceptListsFollowThePackage)
     const SRow rows[] = {
         {L"presence.winfo", {"application/watcherinfo+xml"}},
         {L"presence.list", {"multipart/mixed", "application/xpidf+xml"}},
-        {L"presence",
-         {"multipart/related", "application/rlmi+xml", "application/pidf+xml", "application/xpidf+xml"}},
+        {L"presence", {"multipart/related", "application/rlmi+xml", "application/pidf+xml", "application/xpidf+xml"}},
         {L"qelto-zq-feature-status", {"application/qelto-zq-feature-status+xml", "multipart/mixed"}},
         {L"dialog", {"application/dialog-info+xml", "multipart/mixed"}},
         {L"conference", {}},
@@ -43,7 +42,7 @@ TEST(SubscriptionRules, AcceptListsFollowThePackage)
     for (const SRow& row : rows) {
         SCOPED_TRACE(Utils::CStringW(row.package).GetString());
         const std::vector<const char*> types = SubscriptionRules::AcceptedContentTypes(row.package);
-        EXPECT_EQ(Names(types), row.types);
+        EXPECT_EQ(AcceptTypeNames(types), row.types);
 
         // The ids handed to the user agent name the same types.
         ContentTypeList list;
@@ -84,8 +83,7 @@ TEST(SubscriptionRules, NewSubscriptionTargets)
         {"conference without host", L"conf-7", L"conference", L"sip:", false, L"conf-7@server.example", false},
         {"other packages take the subscribe prefix", L"bob@example.com", L"dialog", L"sip:", false,
          L"sips:bob@example.com", true},
-        {"the user's prefix is kept", L"sip:bob@example.com", L"dialog", L"sip:", true, L"sip:bob@example.com",
-         false},
+        {"the user's prefix is kept", L"sip:bob@example.com", L"dialog", L"sip:", true, L"sip:bob@example.com", false},
         {"a scheme other than the user's is not doubled", L"sip:bob@example.com", L"presence", L"sips:", true,
          L"sip:bob@example.com", false},
         {"schemes in capitals count", L"SIPS:bob@example.com", L"dialog", L"sip:", false, L"SIPS:bob@example.com",
@@ -155,7 +153,7 @@ TEST(SubscriptionRules, StatesAnswersAndFailures)
               1);
 }
 
-std::string Narrow(const Utils::CStringW& text)
+std::string XpidfText(const Utils::CStringW& text)
 {
     return std::string(Utils::WideToUtf8(text).GetString());
 }
@@ -167,22 +165,20 @@ TEST(SubscriptionRules, XpidfDocumentOfANotify)
     presence.farEndUri = L"sips:bob@example.com";
     presence.priority = 0.8F;
     presence.presenceState = 0;
-    const std::string online = Narrow(BuildXpidfPresence(presence));
+    const std::string online = XpidfText(BuildXpidfPresence(presence));
     EXPECT_EQ(online.rfind("<?xml version=\"1.0\"?>\n<!DOCTYPE presence\nPUBLIC \"-//IETF//DTD RFCxxxx XPIDF "
                            "1.0//EN\" \"xpidf.dtd\">\n<presence>",
                            0),
               0u)
         << online;
-    EXPECT_NE(online.find("<presentity uri=\"sips:bob@example.com;method=SUBSCRIBE\"/>"), std::string::npos)
-        << online;
-    EXPECT_NE(online.find("<address uri=\"sip:alice@example.com;user=ip\" priority=\"0.800000\">"),
-              std::string::npos)
+    EXPECT_NE(online.find("<presentity uri=\"sips:bob@example.com;method=SUBSCRIBE\"/>"), std::string::npos) << online;
+    EXPECT_NE(online.find("<address uri=\"sip:alice@example.com;user=ip\" priority=\"0.800000\">"), std::string::npos)
         << online;
     EXPECT_NE(online.find("<status status=\"open\"/>"), std::string::npos) << online;
     EXPECT_NE(online.find("<msnsubstatus substatus=\"online\"/>"), std::string::npos) << online;
 
     presence.presenceState = 9;
-    const std::string busy = Narrow(BuildXpidfPresence(presence));
+    const std::string busy = XpidfText(BuildXpidfPresence(presence));
     EXPECT_NE(busy.find("<status status=\"closed\"/>"), std::string::npos) << busy;
     EXPECT_NE(busy.find("<msnsubstatus substatus=\"onaconferencecall\"/>"), std::string::npos) << busy;
 
