@@ -28,8 +28,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -200,11 +200,15 @@ protected:
     {
         return TestThreads::WaitUntil([&] { return LoginCompletions().size() >= count; }, kManagerLimit);
     }
-    // kamailio's 200 answers to a REGISTER since it last started.
-    size_t RegistrarAccepted() const
+    // When kamailio accepted a REGISTER since it last started, in
+    // microseconds.
+    std::vector<int64_t> RegistrarAccepted() const
     {
-        const std::vector<std::string> exchange = RegistrarExchange();
-        return static_cast<size_t>(std::count(exchange.begin(), exchange.end(), "200"));
+        std::vector<int64_t> times;
+        for (const auto& entry : m_kamailio.RegisterTrace())
+            if (entry.what == "200")
+                times.push_back(entry.microseconds);
+        return times;
     }
     // The REGISTERs and answers kamailio saw since it last started.
     std::vector<std::string> RegistrarExchange() const
@@ -245,10 +249,9 @@ private:
     }
 };
 
-// Registered, refreshed before kamailio's short lifetime ends, registered
-// again with a restarted kamailio on the same port, and a maintenance test
-// that the server answers.
-TEST_F(SignalingManagerLoopback, RegistersRefreshesSurvivesRestartAndPassesMaintenanceTest)
+// Registered, refreshed before kamailio's short lifetime ends, and a
+// maintenance test that the server answers.
+TEST_F(SignalingManagerLoopback, RegistersRefreshesAndPassesMaintenanceTest)
 {
     m_kamailio.SetRegistrationExpiry(kShortExpirySeconds);
     m_kamailio.AnswerAllOptions(200, "OK");
@@ -263,21 +266,13 @@ TEST_F(SignalingManagerLoopback, RegistersRefreshesSurvivesRestartAndPassesMaint
     EXPECT_TRUE(AwaitState(CSignalingManager::STATE_ESTABLISHED));
     EXPECT_FALSE(LoginCompletions().front()->fatalError);
 
-    // The refresh is another accepted REGISTER, again completing the login.
+    // The refresh is another REGISTER accepted before the first ran out,
+    // again completing the login.
     ASSERT_TRUE(AwaitLoginCompletions(2)) << m_kamailio.Log();
     EXPECT_EQ(0, LoginCompletions()[1]->returnCode);
-    EXPECT_GE(RegistrarAccepted(), 2u);
-
-    // A restarted kamailio has lost the registration; the next refresh
-    // registers anew with it.
-    m_kamailio.Stop();
-    ASSERT_TRUE(m_kamailio.Start(error)) << error;
-    const size_t before = LoginCompletions().size();
-    ASSERT_TRUE(AwaitLoginCompletions(before + 1)) << m_kamailio.Log();
-    EXPECT_EQ(0, LoginCompletions().back()->returnCode);
-    // The new kamailio knew neither the registration nor a nonce.
-    EXPECT_EQ((std::vector<std::string>{"REGISTER", "401", "REGISTER", "200"}), RegistrarExchange());
-    EXPECT_TRUE(AwaitState(CSignalingManager::STATE_ESTABLISHED));
+    const std::vector<int64_t> accepted = RegistrarAccepted();
+    ASSERT_EQ(2u, accepted.size());
+    EXPECT_LT(accepted[1] - accepted[0], kShortExpirySeconds * 1000000LL);
 
     RunMaintenanceTest();
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return !MaintenanceReports().empty(); }, kManagerLimit))
@@ -286,8 +281,8 @@ TEST_F(SignalingManagerLoopback, RegistersRefreshesSurvivesRestartAndPassesMaint
     EXPECT_EQ(200, MaintenanceReports().front()->responseCode);
 }
 
-// Over TCP a restarted kamailio drops the connection: the manager connects
-// and registers again, and a maintenance test confirms the server before the
+// Over TCP a restarted kamailio (same port, no registrations, no nonces)
+// drops the connection: the manager connects and registers again, and a maintenance test confirms the server before the
 // login is complete once more.
 TEST_F(SignalingManagerLoopback, AfterLosingTheConnectionRegistersAgainOnceTheMaintenanceTestPasses)
 {
@@ -323,12 +318,12 @@ TEST_F(SignalingManagerLoopback, ServerAskingForRegistrationGetsItInsteadOfARepo
         QELTO_PEER_MISSING() << error;
     BuildManager();
     ASSERT_EQ(0, Register()) << m_kamailio.Log();
-    const size_t accepted = RegistrarAccepted();
+    const size_t accepted = RegistrarAccepted().size();
 
     RunMaintenanceTest();
     ASSERT_TRUE(AwaitLoginCompletions(2)) << m_kamailio.Log();
     EXPECT_EQ(0, LoginCompletions()[1]->returnCode);
-    EXPECT_GT(RegistrarAccepted(), accepted);
+    EXPECT_EQ(accepted + 1, RegistrarAccepted().size());
     // The answer was handled before the REGISTER went out, so a report would
     // be on the bus by now.
     EXPECT_TRUE(MaintenanceReports().empty());
