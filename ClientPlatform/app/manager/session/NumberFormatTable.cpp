@@ -53,7 +53,7 @@ Utils::CStringW CNumberFormatTable::PatternFor(int length, const Utils::CStringW
         if (!rule.extLength.IsSet() || rule.extLength.Get() != length)
             continue;
         const Utils::CStringW inter = rule.interLocation.IsSet() ? rule.interLocation.Get() : Utils::CStringW();
-        const Utils::CStringW intra = rule.intraLocation.IsSet() ? rule.intraLocation.Get() : Utils::CStringW();
+        Utils::CStringW intra = rule.intraLocation.IsSet() ? rule.intraLocation.Get() : Utils::CStringW();
         if (domain.IsEmpty() || inter.IsEmpty())
             return intra;
         const Utils::CStringW sipDomain =

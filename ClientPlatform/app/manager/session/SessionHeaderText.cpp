@@ -151,7 +151,7 @@ Utils::CStringW CBaseSession::ParseGroupPageCause(const Utils::CStringW& text)
     const int end = CauseEnd(text, start);
     if (end < 0)
         return Utils::CStringW();
-    const Utils::CStringW cause = text.Mid(start, end - start);
+    Utils::CStringW cause = text.Mid(start, end - start);
     if (cause != L"Page")
         return cause;
 

@@ -38,13 +38,13 @@ Utils::CStringW RegInfoDisplayName(const Utils::CStringW& text)
 {
     bool wide = false;
     for (int i = 0; i < text.GetLength(); ++i)
-        wide = wide || static_cast<uint32_t>(text.GetAt(i)) > 128;
+        wide = wide || text.GetAt(i) > 128 || text.GetAt(i) < 0;
     if (!wide)
         return text;
     std::string bytes;
     for (int i = 0; i < text.GetLength(); ++i) {
-        const auto ch = static_cast<uint32_t>(text.GetAt(i));
-        if (ch < 256)
+        const wchar_t ch = text.GetAt(i);
+        if (ch >= 0 && ch < 256)
             bytes.push_back(static_cast<char>(ch));
     }
     const size_t length = std::mbstowcs(nullptr, bytes.c_str(), 0);

@@ -39,7 +39,7 @@ Utils::CStringW RegInfoContactAddress(const Utils::CStringW& uri)
     const int semicolon = address.Find(L';');
     if (semicolon < 0)
         return address; // a single part
-    const Utils::CStringW first = address.Left(semicolon);
+    Utils::CStringW first = address.Left(semicolon);
     if (first.Contains(L":"))
         return first;
     int start = first.GetLength() + 1;
