@@ -34,11 +34,13 @@ public:
         MasterFixture::SetUp();
         Fresh();
     }
-    // New managers, no test, the master in ACTIVE with server 0 active.
+    // New managers, no test, the master in ACTIVE with server 0 active, under
+    // the configured ("simultaneous") registration policy.
     void Fresh()
     {
         access.DestroySignalingManagers();
         access.ResetMaintenance();
+        access.ReadRegistrationPolicy();
         ASSERT_TRUE(CreateManagers(L"10.0.0.1,10.0.0.2,10.0.0.3"));
         m_master.GetSignalingManager(0)->SetRegistrationState(CMasterSignalingManager::REG_REGISTERED_ACTIVE);
         access.EnterActive();
@@ -161,7 +163,7 @@ TEST_F(MasterMaintenanceTest, FailedActiveServerFailsOverOnlyAfterAllControllers
 {
     EXPECT_FALSE(access.OnNetworkEvent(SocketEvent(3, 0)));
     EXPECT_EQ(1, access.Stage());
-    EXPECT_EQ(CMasterSignalingManager::STATE_ACTIVE, m_master.GetStateId());
+    EXPECT_FALSE(m_master.IsFailoverInProgress());
 
     Completed(0, 1);
     EXPECT_EQ(2, access.Stage());
@@ -172,12 +174,14 @@ TEST_F(MasterMaintenanceTest, FailedActiveServerFailsOverOnlyAfterAllControllers
     Completed(0, 1);
     EXPECT_EQ(2, access.Stage());
     EXPECT_EQ(kFailed, Status(0));
-    EXPECT_EQ(CMasterSignalingManager::STATE_ACTIVE, m_master.GetStateId());
+    EXPECT_FALSE(m_master.IsFailoverInProgress());
 
+    // The decision: the failover starts and the test is over.
     Completed(2, 1);
     EXPECT_EQ(kPassed, Status(1));
     EXPECT_EQ(kFailed, Status(2));
-    EXPECT_EQ(CMasterSignalingManager::STATE_FAILING_OVER, m_master.GetStateId());
+    EXPECT_TRUE(m_master.IsFailoverInProgress());
+    EXPECT_EQ(0, access.Stage());
 }
 
 TEST_F(MasterMaintenanceTest, ResultsOutsideAStepAreStored)
