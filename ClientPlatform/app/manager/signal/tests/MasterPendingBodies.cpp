@@ -1,89 +1,16 @@
-// Stand-in bodies of the master signaling manager's controller-list, login,
-// status, maintenance and ACTIVE-state operations while their own files are
-// not in this branch. Each does the least the routing and state tests rely
+// Stand-in bodies of the master signaling manager's login, status and
+// ACTIVE-state operations while their own files are not in this branch. Each does the least the routing and state tests rely
 // on. This file goes once the real bodies are merged (they define the same
 // symbols).
 #include "manager/signal/MasterSignalingManager.h"
 
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
-#include "manager/config/SipConfigParameter.h"
 #include "manager/message/BaseResponse.h"
 #include "manager/signal/SignalingManager.h"
 #include "message/LoginMessages.h"
 
 namespace Control {
-
-bool CMasterSignalingManager::CreateSignalingManagers(int firstIndex)
-{
-    if (!m_pLoginRequest || !m_Ports.signalingManagerFactory)
-        return false;
-    Utils::CArray<Config::CSipConfigParameter> servers;
-    Configuration().GetSipParameters(servers);
-    for (int i = firstIndex; i < static_cast<int>(servers.GetSize()); ++i) {
-        std::shared_ptr<CSignalingManager> manager = m_Ports.signalingManagerFactory(i);
-        CSignalingManager::CInitArgs args;
-        args.listener = &m_Listener;
-        args.userName = m_pLoginRequest->username;
-        args.proxyServer = servers.GetAt(i)->GetAddress();
-        args.transportType = servers.GetAt(i)->GetTransport();
-        args.transportPort = servers.GetAt(i)->GetPort();
-        if (!manager || !manager->Initialize(args))
-            return false;
-        ZH_LOCK_SCOPE(com::qelto::sip::GetGlobalLock());
-        m_SignalingManagers.Add(manager);
-    }
-    if (firstIndex == 0) {
-        if (m_SignalingManagers.GetSize() == 0)
-            return false;
-        SetActiveId(0);
-    }
-    return true;
-}
-
-void CMasterSignalingManager::DestroySignalingManagers()
-{
-    ZH_LOCK_SCOPE(com::qelto::sip::GetGlobalLock());
-    for (unsigned i = 0; i < m_SignalingManagers.GetSize(); ++i) {
-        std::shared_ptr<CSignalingManager>& manager = *m_SignalingManagers.GetAt(static_cast<int>(i));
-        if (manager)
-            manager->Terminate();
-        manager.reset();
-    }
-    m_SignalingManagers.DeleteAll();
-    m_nActiveId = NO_ACTIVE_ID;
-}
-
-int CMasterSignalingManager::GetWindowNumber(int id)
-{
-    int window = 1;
-    for (int limit = m_nWindowSize; limit < GetSignalingManagerCount() && id >= limit; limit += m_nWindowSize)
-        ++window;
-    return window;
-}
-
-int CMasterSignalingManager::GetNextWindowStart(int id)
-{
-    return m_nWindowSize > 0 ? m_nWindowSize + id - (id % m_nWindowSize) : -1;
-}
-
-void CMasterSignalingManager::ProcessRedirectContacts(const Utils::CArray<Utils::CStringW>&) {}
-void CMasterSignalingManager::RestoreControllerList() {}
-
-bool CMasterSignalingManager::OnNetworkEvent(const Msg::MessagePtr&)
-{
-    return false;
-}
-
-bool CMasterSignalingManager::OnMaintenanceTrigger(const Msg::MessagePtr&)
-{
-    return false;
-}
-
-bool CMasterSignalingManager::PerformSingleShotMaintenanceTest(int)
-{
-    return false;
-}
 
 void CMasterSignalingManager::CancelLogin()
 {
@@ -184,7 +111,6 @@ void CMasterSignalingManager::CActiveState::OnAvailableServersListEmptyEvent(
     CMasterSignalingManager&, const Msg::CAvailableServersListEmptyEvent&)
 {
 }
-void CMasterSignalingManager::CActiveState::PerformMaintenanceTest(CMasterSignalingManager&, int) {}
 void CMasterSignalingManager::CActiveState::OnExit(CMasterSignalingManager&) {}
 void CMasterSignalingManager::CActiveState::CompleteLogin(CMasterSignalingManager&, int, int32_t, bool,
                                                           Msg::CLoginCompleteRequest*)
