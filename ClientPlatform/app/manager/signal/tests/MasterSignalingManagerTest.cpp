@@ -634,6 +634,38 @@ TEST_F(MasterSignalingManagerTest, BufferedIncomingCallAfterTheSearch)
     }
 }
 
+TEST_F(MasterSignalingManagerTest, ReadOperations)
+{
+    Login();
+    EXPECT_FALSE(m_msm->IsAnyManagerRegistered());
+    EXPECT_EQ(m_servers[0].sessions, m_msm->GetSessionManager());
+    Establish(1);
+    EXPECT_TRUE(m_msm->IsAnyManagerRegistered());
+
+    EXPECT_FALSE(m_msm->GetActiveSignalingManager(false));
+    Server(1).Activate(false, false);
+    EXPECT_EQ(&Server(1), m_msm->GetActiveSignalingManager(false).get());
+    Server(1).SetSubscriptionsDeferred(true);
+    EXPECT_FALSE(m_msm->GetActiveSignalingManager(true));
+    EXPECT_EQ(&Server(1), m_msm->GetActiveSignalingManager(false).get());
+
+    EXPECT_TRUE(m_msm->AreAllManagersCallIdle());
+    DeliverTo(2, Msg::CCallStateActiveEvent());
+    EXPECT_FALSE(m_msm->AreAllManagersCallIdle());
+    DeliverTo(2, Msg::CCallStateIdleEvent());
+    EXPECT_TRUE(m_msm->AreAllManagersCallIdle());
+    EXPECT_FALSE(m_msm->IsFailoverInProgress());
+
+    // The anonymous login never counts as registered.
+    TearDown();
+    SetUp();
+    Msg::CConfigurationUpdatedEvent update;
+    update.param = Config::Param::SipControllerList;
+    Deliver(update);
+    Establish(0);
+    EXPECT_FALSE(m_msm->IsAnyManagerRegistered());
+}
+
 TEST_F(MasterSignalingManagerTest, TerminateEndsEveryManager)
 {
     Login();
