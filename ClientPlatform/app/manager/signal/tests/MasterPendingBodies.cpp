@@ -1,5 +1,5 @@
-// Stand-in bodies of the master signaling manager's controller-list, login,
-// status, maintenance and ACTIVE-state operations while their own files are
+// Stand-in bodies of the master signaling manager's login, status and
+// ACTIVE-state operations while their own files are
 // not in this branch. Each does the least the routing and state tests rely
 // on. This file goes once the real bodies are merged (they define the same
 // symbols).
@@ -13,77 +13,6 @@
 #include "message/LoginMessages.h"
 
 namespace Control {
-
-bool CMasterSignalingManager::CreateSignalingManagers(int firstIndex)
-{
-    if (!m_pLoginRequest || !m_Ports.signalingManagerFactory)
-        return false;
-    Utils::CArray<Config::CSipConfigParameter> servers;
-    Configuration().GetSipParameters(servers);
-    for (int i = firstIndex; i < static_cast<int>(servers.GetSize()); ++i) {
-        std::shared_ptr<CSignalingManager> manager = m_Ports.signalingManagerFactory(i);
-        CSignalingManager::CInitArgs args;
-        args.listener = &m_Listener;
-        args.userName = m_pLoginRequest->username;
-        args.proxyServer = servers.GetAt(i)->GetAddress();
-        args.transportType = servers.GetAt(i)->GetTransport();
-        args.transportPort = servers.GetAt(i)->GetPort();
-        if (!manager || !manager->Initialize(args))
-            return false;
-        ZH_LOCK_SCOPE(com::qelto::sip::GetGlobalLock());
-        m_SignalingManagers.Add(manager);
-    }
-    if (firstIndex == 0) {
-        if (m_SignalingManagers.GetSize() == 0)
-            return false;
-        SetActiveId(0);
-    }
-    return true;
-}
-
-void CMasterSignalingManager::DestroySignalingManagers()
-{
-    ZH_LOCK_SCOPE(com::qelto::sip::GetGlobalLock());
-    for (unsigned i = 0; i < m_SignalingManagers.GetSize(); ++i) {
-        std::shared_ptr<CSignalingManager>& manager = *m_SignalingManagers.GetAt(static_cast<int>(i));
-        if (manager)
-            manager->Terminate();
-        manager.reset();
-    }
-    m_SignalingManagers.DeleteAll();
-    m_nActiveId = NO_ACTIVE_ID;
-}
-
-int CMasterSignalingManager::GetWindowNumber(int id)
-{
-    int window = 1;
-    for (int limit = m_nWindowSize; limit < GetSignalingManagerCount() && id >= limit; limit += m_nWindowSize)
-        ++window;
-    return window;
-}
-
-int CMasterSignalingManager::GetNextWindowStart(int id)
-{
-    return m_nWindowSize > 0 ? m_nWindowSize + id - (id % m_nWindowSize) : -1;
-}
-
-void CMasterSignalingManager::ProcessRedirectContacts(const Utils::CArray<Utils::CStringW>&) {}
-void CMasterSignalingManager::RestoreControllerList() {}
-
-bool CMasterSignalingManager::OnNetworkEvent(const Msg::MessagePtr&)
-{
-    return false;
-}
-
-bool CMasterSignalingManager::OnMaintenanceTrigger(const Msg::MessagePtr&)
-{
-    return false;
-}
-
-bool CMasterSignalingManager::PerformSingleShotMaintenanceTest(int)
-{
-    return false;
-}
 
 void CMasterSignalingManager::CancelLogin()
 {
@@ -175,7 +104,17 @@ void CMasterSignalingManager::CActiveState::OnLoginActivatedEvent(CMasterSignali
 void CMasterSignalingManager::CActiveState::ProcessLogoffRequest(CMasterSignalingManager&, const Msg::CLogoffRequest&)
 {
 }
-void CMasterSignalingManager::CActiveState::OnConnectError(CMasterSignalingManager&, int, bool) {}
+// The failover starts only when the maintenance test is complete and the
+// active server failed it.
+void CMasterSignalingManager::CActiveState::OnConnectError(CMasterSignalingManager& msm, int id, bool)
+{
+    std::shared_ptr<CSignalingManager> active = msm.GetSignalingManager(msm.m_nActiveId);
+    if (id == msm.m_nActiveId && active && msm.m_nMaintenanceTestStage == MAINTENANCE_COMPLETE &&
+        active->GetMaintenanceStatus() == 0) {
+        msm.m_nMaintenanceTestStage = MAINTENANCE_NONE;
+        msm.m_bFailoverInProgress = true;
+    }
+}
 void CMasterSignalingManager::CActiveState::OnFastResponseError(CMasterSignalingManager&, int) {}
 void CMasterSignalingManager::CActiveState::OnRegistrationTimeout(CMasterSignalingManager&) {}
 void CMasterSignalingManager::CActiveState::OnIncomingCall(CMasterSignalingManager&, int) {}
@@ -184,7 +123,6 @@ void CMasterSignalingManager::CActiveState::OnAvailableServersListEmptyEvent(
     CMasterSignalingManager&, const Msg::CAvailableServersListEmptyEvent&)
 {
 }
-void CMasterSignalingManager::CActiveState::PerformMaintenanceTest(CMasterSignalingManager&, int) {}
 void CMasterSignalingManager::CActiveState::OnExit(CMasterSignalingManager&) {}
 void CMasterSignalingManager::CActiveState::CompleteLogin(CMasterSignalingManager&, int, int32_t, bool,
                                                           Msg::CLoginCompleteRequest*)
