@@ -1,12 +1,17 @@
 #include "core/base/RegistryKey.h"
 
-#include "core/base/HexDigit.h"
+#include "core/base/Dir.h"
 #include "core/base/File.h"
+#include "core/base/FileReplace.h"
+#include "core/base/HexDigit.h"
 #include "core/base/Logger.h"
 #include "core/base/Paths.h"
 #include "core/base/TextConversion.h"
 
+#include <cerrno>
+#include <mutex>
 #include <string>
+#include <vector>
 
 using Utils::CFile;
 using Utils::CLogger;
@@ -216,6 +221,113 @@ bool Query(eRegistryRoot root, const CStringW& path, const CStringW& name, Regis
     return seen;
 }
 
+// A quoted text with "\\" and "\"" escaped.
+CStringW Quoted(const CStringW& text)
+{
+    CStringW quoted(L"\"");
+    for (int i = 0; i < text.GetLength(); ++i) {
+        wchar_t ch = text.GetAt(i);
+        if (ch == L'\\' || ch == L'"')
+            quoted += L'\\';
+        quoted += ch;
+    }
+    return quoted + L"\"";
+}
+
+bool HasLineBreak(const CStringW& text)
+{
+    return text.Find(L'\n') >= 0 || text.Find(L'\r') >= 0;
+}
+
+// Sets the value line (or, when empty, only makes sure the key exists) in
+// the hive's file: the last section of the key gets it, in place of a value
+// of the same name or after its last line; a missing key is appended.
+int WriteHive(eRegistryRoot root, const CStringW& path, const CStringW& name, const CStringW& valueLine)
+{
+    static std::mutex writeLock;
+    std::lock_guard<std::mutex> guard(writeLock);
+
+    const CStringW file = CRegistryKey::GetHiveFile(root);
+    CStringW content;
+    if (CFile::Exists(file) && !ReadHiveText(file, content))
+        return EIO;
+
+    std::vector<CStringW> lines;
+    for (int start = 0; start < content.GetLength();) {
+        int end = content.Find(L'\n', start);
+        if (end < 0)
+            end = content.GetLength();
+        CStringW line = content.Mid(start, end - start);
+        if (line.GetLength() > 0 && line.GetAt(line.GetLength() - 1) == L'\r')
+            line.RemoveRight(1);
+        lines.push_back(line);
+        start = end + 1;
+    }
+
+    const CStringW key = KeyForm(path);
+    const CStringW wanted = Lower(name);
+    int section = -1;     // header line of the key's last section
+    int sectionEnd = -1;  // one past its last value line
+    int existing = -1;    // its line of the value
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        CStringW line(lines[i]);
+        line.Trim();
+        if (line.IsEmpty() || line.GetAt(0) == L';' || line.GetAt(0) == L'#')
+            continue;
+        if (line.GetAt(0) == L'[') {
+            if (section >= 0 && sectionEnd < 0)
+                sectionEnd = i;
+            if (line.GetAt(line.GetLength() - 1) == L']' && KeyForm(line.Mid(1, line.GetLength() - 2)) == key) {
+                section = i;
+                sectionEnd = -1;
+                existing = -1;
+            }
+            continue;
+        }
+        CStringW valueName;
+        RegistryValue value;
+        if (section >= 0 && sectionEnd < 0 && !valueLine.IsEmpty() && ParseValueLine(line, valueName, value) &&
+            Lower(valueName) == wanted)
+            existing = i;
+    }
+    if (section >= 0 && sectionEnd < 0)
+        sectionEnd = static_cast<int>(lines.size());
+
+    if (section < 0) {
+        if (!lines.empty() && !lines.back().IsEmpty())
+            lines.emplace_back();
+        lines.push_back(L"[" + path + L"]");
+        if (!valueLine.IsEmpty())
+            lines.push_back(valueLine);
+    } else if (valueLine.IsEmpty()) {
+        return 0;
+    } else if (existing >= 0) {
+        lines[existing] = valueLine;
+    } else {
+        // After the section's last non-empty line, so blank separators stay.
+        int at = sectionEnd;
+        while (at > section + 1 && lines[at - 1].IsEmpty())
+            --at;
+        lines.insert(lines.begin() + at, valueLine);
+    }
+
+    CStringW text;
+    for (const CStringW& line : lines)
+        text += line + L"\n";
+    const Utils::CStringA bytes = Utils::WideToUtf8(text);
+    CStringW folder = Utils::GetConfigRoot();
+    if (!Utils::PathExists(folder) && !Utils::CDir::CreateDirectoryTree(folder))
+        return errno ? errno : EIO;
+    CStringW failure;
+    if (!Utils::ReplaceFileContent(file, bytes.GetString(), static_cast<size_t>(bytes.GetLength()), failure)) {
+        const int error = errno ? errno : EIO;
+        CLogger::GetInstance()->LogError(Utils::LOG_CAT_CORE, L"Registry file '%ls' cannot be written: %ls\n",
+                                         file.GetString(), failure.GetString());
+        return error;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool CRegistryKey::ReadBool(const CStringW& path, const CStringW& name, bool defaultValue) const
@@ -264,4 +376,27 @@ CStringW CRegistryKey::GetHiveFile(eRegistryRoot root)
 {
     return Utils::GetConfigRoot() +
            (root == HKEY_LOCAL_MACHINE ? L"/HKEY_LOCAL_MACHINE.ini" : L"/HKEY_CURRENT_USER.ini");
+}
+
+int CRegistryKey::CreateKey(const CStringW& path) const
+{
+    if (HasLineBreak(path))
+        return EINVAL;
+    return WriteHive(m_root, path, CStringW(), CStringW());
+}
+
+int CRegistryKey::SetString(const CStringW& path, const CStringW& name, const CStringW& text) const
+{
+    if (HasLineBreak(path) || HasLineBreak(name) || HasLineBreak(text) || name.IsEmpty())
+        return EINVAL;
+    return WriteHive(m_root, path, name, Quoted(name) + L"=" + Quoted(text));
+}
+
+int CRegistryKey::SetDword(const CStringW& path, const CStringW& name, uint32_t value) const
+{
+    if (HasLineBreak(path) || HasLineBreak(name) || name.IsEmpty())
+        return EINVAL;
+    CStringW data;
+    data.Format(L"dword:%08x", value);
+    return WriteHive(m_root, path, name, Quoted(name) + L"=" + data);
 }

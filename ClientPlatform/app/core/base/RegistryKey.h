@@ -15,6 +15,11 @@
 // Key paths, value names and the "dword"/"hex" words compare without regard
 // to ASCII case; lines starting with ";" or "#" are comments. A missing file
 // is a missing key; a line that cannot be read is logged and skipped.
+//
+// Writes read the hive afresh, change one key or value and replace the file
+// in one step (as UTF-8); the rest of the file is kept as it was. Writes of
+// the process are serialised; the store is not meant for several processes
+// writing at once.
 #include "core/base/StringW.h"
 
 #include <cstdint>
@@ -46,6 +51,14 @@ public:
     // value is missing or of another type (logged).
     static uint32_t ReadDword(eRegistryRoot root, const Utils::CStringW& path,
                               const Utils::CStringW& name, uint32_t defaultValue);
+
+    // Creates the key when it does not exist. 0, or the errno of the failure.
+    int CreateKey(const Utils::CStringW& path) const;
+    // Creates the key when needed and sets the value, replacing one of the
+    // same name. 0, or the errno of the failure (EINVAL for a line break in
+    // the name or the text).
+    int SetString(const Utils::CStringW& path, const Utils::CStringW& name, const Utils::CStringW& text) const;
+    int SetDword(const Utils::CStringW& path, const Utils::CStringW& name, uint32_t value) const;
 
     // The file that holds the hive of root.
     static Utils::CStringW GetHiveFile(eRegistryRoot root);

@@ -26,6 +26,11 @@ public:
     virtual ~IMasterSignalingManager() = default;
 
     virtual void SetCCInfoSaved(bool saved) = 0;
+    // Whether every per-server signaling manager has idle calls.
+    virtual bool AreAllManagersCallIdle() = 0;
+    // Starts one maintenance test of the server with this id; false when
+    // none can be started.
+    virtual bool PerformSingleShotMaintenanceTest(int id) = 0;
 };
 
 // The part every subscription manager shares. A manager reports the outcome

@@ -13,7 +13,7 @@ namespace Control {
 
 namespace {
 
-constexpr const wchar_t* kResponseTimerName = L"OPTIONS fast response timeout timer\n";
+constexpr const wchar_t* kOptionsTimerName = L"OPTIONS fast response timeout timer\n";
 constexpr int kDefaultIntervalSeconds = 2;
 constexpr int kDefaultAttempts = 2;
 constexpr int32_t kResponseOk = 200;
@@ -42,7 +42,7 @@ bool CSIPMaintenanceTest::Initialize(std::weak_ptr<ISIPMaintenanceTestOwner> man
     m_manager = std::move(manager);
     m_listenerId = listenerId;
     m_responseTimer.Init(RESPONSE_TIMER_ID, listenerId, static_cast<unsigned>(m_responseIntervalMs),
-                         kResponseTimerName, m_managerId);
+                         kOptionsTimerName, m_managerId);
     return true;
 }
 

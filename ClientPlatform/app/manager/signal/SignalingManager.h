@@ -19,6 +19,8 @@
 #include "manager/message/BaseMessage.h"
 #include "manager/message/TimerMessage.h"
 #include "manager/signal/ManagerPorts.h"
+#include "manager/signal/RegistrationManager.h"
+#include "manager/signal/SIPMaintenanceTest.h"
 
 #include <array>
 #include <cstdint>
@@ -39,12 +41,12 @@ class CSubscriptionActivityEvent;
 
 namespace Control {
 
-class CRegistrationManager;
 class CRegistrationStateManager;
 class CInactivityMonitor;
-class CSIPMaintenanceTest;
 
-class CSignalingManager : public std::enable_shared_from_this<CSignalingManager> {
+class CSignalingManager : public std::enable_shared_from_this<CSignalingManager>,
+                          public ISIPMaintenanceTestOwner,
+                          private IRegistrationManagerHost {
 public:
     // Result codes of the registration operations.
     enum eResult : int32_t {
@@ -125,12 +127,12 @@ public:
     // Builds the registration, registration-state, inactivity and
     // maintenance parts with the id and ends in Idle.
     CSignalingManager(int id, CSubManagers parts);
-    ~CSignalingManager();
+    ~CSignalingManager() override;
     CSignalingManager(const CSignalingManager&) = delete;
     CSignalingManager& operator=(const CSignalingManager&) = delete;
 
     // The configuration read: the process-wide manager unless one is set.
-    void SetConfigurationManager(Config::CConfigurationManager* configuration) { m_configuration = configuration; }
+    void SetConfigurationManager(Config::CConfigurationManager* configuration);
 
     // Must run while the manager is owned by a shared pointer.
     bool Initialize(const CInitArgs& args);
@@ -161,7 +163,7 @@ public:
     // --- accessors ------------------------------------------------------------
     int GetId() const { return m_id; }
     int32_t GetStateId() const;
-    const char* GetStateName() const;
+    const wchar_t* GetStateName() const;
     bool GetCallsIdle() const { return m_bCallsIdle; }
     void SetCallsIdle(bool idle) { m_bCallsIdle = idle; }
     bool GetSubscriptionsDeferred() const { return m_bSubscriptionsDeferred; }
@@ -171,10 +173,12 @@ public:
     void SetMaintenanceStatus(int status) { m_maintenanceStatus = status; }
     void SetPostponedLoginComplete(std::shared_ptr<Msg::CLoginCompleteRequest> request);
     int32_t GetSubscriptionStatus(eSubManager manager) const { return m_subStatus[manager]; }
-    const Utils::CStringW& GetProxyServer() const { return m_proxyServer; }
-    ISignalInterface* GetSignalInterface() { return m_signal.get(); }
-    CRegistrationManager& GetRegistrationManager() { return *m_registration; }
-    IFeatureManager& GetFeatureManager() { return *m_features; }
+    ISignalInterface* GetSignalInterface() override { return m_signal.get(); }
+    // The maintenance test's registration at the server's request.
+    int32_t StartRegistrationForServerRequest() override;
+    // Copies of the registration manager's shared-control contacts.
+    Utils::CStringW GetSCLocalContact() const { return m_registration->GetSCLocalContact(); }
+    Utils::CStringW GetSCRemoteContact() const { return m_registration->GetSCRemoteContact(); }
 
 private:
     // The state interface; every operation takes the manager. The defaults
@@ -191,7 +195,7 @@ private:
         virtual void OnFeatureSetDiscovered(CSignalingManager&, bool /*featureSet*/) {}
         virtual bool IsRegistered(CSignalingManager& manager) = 0;
         virtual int32_t GetStateId() const = 0;
-        virtual const char* GetStateName() const = 0;
+        virtual const wchar_t* GetStateName() const = 0;
         virtual void SetCallStateIdle(CSignalingManager&, bool /*idle*/) {}
         virtual void OnRegistrationStateChangeEvent(CSignalingManager&, const Msg::CBaseMessage&) {}
         virtual void StopOutboundNetworkServices(CSignalingManager&) {}
@@ -203,7 +207,7 @@ private:
         int32_t StopRegistration(CSignalingManager& manager) override;
         bool IsRegistered(CSignalingManager& manager) override;
         int32_t GetStateId() const override { return STATE_IDLE; }
-        const char* GetStateName() const override { return "IDLE"; }
+        const wchar_t* GetStateName() const override { return L"IDLE"; }
     };
     class TryingState : public CSignalingManagerState {
     public:
@@ -212,7 +216,7 @@ private:
         void OnContactsRegisteredEvent(CSignalingManager& manager) override;
         bool IsRegistered(CSignalingManager& manager) override;
         int32_t GetStateId() const override { return STATE_TRYING; }
-        const char* GetStateName() const override { return "TRYING"; }
+        const wchar_t* GetStateName() const override { return L"TRYING"; }
     };
     class EstablishedState : public CSignalingManagerState {
     public:
@@ -221,7 +225,7 @@ private:
         int32_t StopRegistration(CSignalingManager& manager) override;
         bool IsRegistered(CSignalingManager& manager) override;
         int32_t GetStateId() const override { return STATE_ESTABLISHED; }
-        const char* GetStateName() const override { return "ESTABLISHED"; }
+        const wchar_t* GetStateName() const override { return L"ESTABLISHED"; }
         void OnRegistrationStateChangeEvent(CSignalingManager& manager, const Msg::CBaseMessage& message) override;
         void StopOutboundNetworkServices(CSignalingManager& manager) override;
     };
@@ -232,7 +236,7 @@ private:
         void OnFeatureSetDiscovered(CSignalingManager& manager, bool featureSet) override;
         bool IsRegistered(CSignalingManager& manager) override;
         int32_t GetStateId() const override { return STATE_ACTIVATING; }
-        const char* GetStateName() const override { return "ACTIVATING"; }
+        const wchar_t* GetStateName() const override { return L"ACTIVATING"; }
         void OnSubscriptionActivityEvent(CSignalingManager& manager) override;
     };
     class DeactivatingState : public CSignalingManagerState {
@@ -241,7 +245,7 @@ private:
         int32_t StopRegistration(CSignalingManager& manager) override;
         bool IsRegistered(CSignalingManager& manager) override;
         int32_t GetStateId() const override { return STATE_DEACTIVATING; }
-        const char* GetStateName() const override { return "DEACTIVATING"; }
+        const wchar_t* GetStateName() const override { return L"DEACTIVATING"; }
         void OnSubscriptionActivityEvent(CSignalingManager& manager) override;
     };
     class ActiveState : public CSignalingManagerState {
@@ -253,13 +257,17 @@ private:
         void OnFeatureSetDiscovered(CSignalingManager& manager, bool featureSet) override;
         bool IsRegistered(CSignalingManager& manager) override;
         int32_t GetStateId() const override { return STATE_ACTIVE; }
-        const char* GetStateName() const override { return "ACTIVE"; }
+        const wchar_t* GetStateName() const override { return L"ACTIVE"; }
         void SetCallStateIdle(CSignalingManager& manager, bool idle) override;
         void StopOutboundNetworkServices(CSignalingManager& manager) override;
         void OnSubscriptionActivityEvent(CSignalingManager& manager) override;
     };
 
     // --- SignalingManager.cpp ---------------------------------------------------
+    // IRegistrationManagerHost: the master's answers and the maintenance test.
+    bool AreAllManagersCallIdle() override;
+    bool PerformSingleShotMaintenanceTest(int id) override;
+    void SetConnectedToServer(bool connected) override;
     void ChangeState(CSignalingManagerState& next);
     Config::CConfigurationManager& Configuration() const;
     int32_t LoginMode() const;
@@ -289,8 +297,8 @@ private:
     void OnRegistrationEvent(const Msg::CBaseMessage& message);
     void OnSubscriptionActivityEvent(const Msg::CSubscriptionActivityEvent& event);
     void OnCallMessage(const Msg::CBaseMessage& message);
-    void OnTimer(const Msg::CBaseMessage& timer);
-    void DispatchSignalingEvent(const Msg::CBaseMessage& message);
+    void OnTimer(Msg::CBaseMessage& timer);
+    void DispatchSignalingEvent(Msg::CBaseMessage& message);
     void OnSubscribeResponse(const Msg::CBaseMessage& message);
     void OnSubscribeRedirect(const Msg::CBaseMessage& message);
     void OnPublishResponse(const Msg::CBaseMessage& message);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 
 using Utils::CStringW;
@@ -138,4 +139,52 @@ TEST_F(RegistryKeyTest, ReadsUtf8AndUtf16FilesWithByteOrderMarks)
     // A lone surrogate reads as the replacement character.
     Write(HKEY_CURRENT_USER, std::string("\xFF\xFE") + std::string("[\0a\0]\0\n\0\"\0N\0\"\0=\0\"\0\x00\xD8\"\0", 22));
     EXPECT_EQ(user.ReadString(L"a", L"N", L"def"), L"\uFFFD");
+}
+
+TEST_F(RegistryKeyTest, WritesCreateKeysAndReplaceValuesKeepingTheRestOfTheFile)
+{
+    CRegistryKey user(HKEY_CURRENT_USER);
+    {
+        // No file yet, nor its folder: both are made with the key and its values.
+        ScopedEnv fresh("QELTO_AGENT_HOME", (m_temp.Path() + "/new/home").c_str());
+        const CStringW status = kKey + CStringW(L"\\Status");
+        ASSERT_EQ(0, user.SetString(status, L"Text", L"say \"hi\" \\ there"));
+        ASSERT_EQ(0, user.SetDword(status, L"Stamp", 0x5f5e1000u));
+        EXPECT_EQ(user.ReadString(status, L"Text", L""), L"say \"hi\" \\ there");
+        EXPECT_EQ(CRegistryKey::ReadDword(HKEY_CURRENT_USER, status, L"Stamp", 0), 0x5f5e1000u);
+    }
+
+    Write(HKEY_CURRENT_USER,
+          "; kept\r\n"
+          "[SOFTWARE\\QELTO\\Agent]\r\n"
+          "\"Port\"=dword:1\r\n"
+          "\r\n"
+          "[SOFTWARE\\QELTO\\Other]\r\n"
+          "\"Name\"=\"other\"\r\n");
+    // Keys compare without case; a value of the same name is replaced in place.
+    ASSERT_EQ(0, user.SetDword(L"software\\qelto\\agent", L"PORT", 2));
+    ASSERT_EQ(0, user.SetString(kKey, L"Added", L"new"));
+    ASSERT_EQ(0, user.CreateKey(L"SOFTWARE\\QELTO\\Empty"));
+    ASSERT_EQ(0, user.CreateKey(kKey));
+    EXPECT_EQ(CRegistryKey::ReadDword(HKEY_CURRENT_USER, kKey, L"Port", 0), 2u);
+    EXPECT_EQ(user.ReadString(kKey, L"Added", L""), L"new");
+    EXPECT_EQ(user.ReadString(L"SOFTWARE\\QELTO\\Other", L"Added", L"def"), L"def");
+    EXPECT_EQ(user.ReadString(L"SOFTWARE\\QELTO\\Other", L"Name", L""), L"other");
+    std::ifstream in(WideToUtf8(CRegistryKey::GetHiveFile(HKEY_CURRENT_USER)).GetString());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text,
+              "; kept\n"
+              "[SOFTWARE\\QELTO\\Agent]\n"
+              "\"PORT\"=dword:00000002\n"
+              "\"Added\"=\"new\"\n"
+              "\n"
+              "[SOFTWARE\\QELTO\\Other]\n"
+              "\"Name\"=\"other\"\n"
+              "\n"
+              "[SOFTWARE\\QELTO\\Empty]\n");
+
+    // A line break cannot be stored in a line of the file.
+    EXPECT_EQ(EINVAL, user.SetString(kKey, L"Bad", L"two\nlines"));
+    EXPECT_EQ(EINVAL, user.SetDword(kKey, L"Ba\rd", 1));
+    EXPECT_EQ(user.ReadString(kKey, L"Bad", L"def"), L"def");
 }

@@ -11,6 +11,7 @@
 #include "manager/signal/ISignalInterface.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,17 @@ public:
     std::vector<int> fastResponses; // type ids
 
     bool Called(const std::string& name) const { return std::count(calls.begin(), calls.end(), name) > 0; }
+
+    // --- registration manager ---------------------------------------------------
+    // Per-operation answers, by operation name, in place of `result`; the
+    // outputs of GetContactAddress and GetLocalAddress.
+    std::map<std::string, int32_t> answers;
+    CStringW contactAddress;
+    CStringW localAddress;
+    size_t Count(const std::string& name) const
+    {
+        return static_cast<size_t>(std::count(calls.begin(), calls.end(), name));
+    }
 
     int32_t InitializeSip(const CStringW& userName, const CStringW& password, const CStringW& userId, bool defer,
                           int32_t managerId, const CStringW& proxyServer, int32_t transportType, int32_t transportPort,
@@ -114,9 +126,17 @@ public:
     int32_t InvokeZTLFeature(const CStringW&, int32_t) override { return Hit("InvokeZTLFeature"); }
     int32_t StartSCSession(const CStringW&) override { return Hit("StartSCSession"); }
     int32_t Discover() override { return Hit("Discover"); }
-    void GetLocalAddress(Utils::CHostAddress&) override { Hit("GetLocalAddress"); }
+    void GetLocalAddress(Utils::CHostAddress& address) override
+    {
+        Hit("GetLocalAddress");
+        address = Utils::CHostAddress(localAddress);
+    }
     void GetServerAddress(Utils::CHostAddress&) override { Hit("GetServerAddress"); }
-    void GetContactAddress(CStringW&) override { Hit("GetContactAddress"); }
+    void GetContactAddress(CStringW& contact) override
+    {
+        Hit("GetContactAddress");
+        contact = contactAddress;
+    }
     int32_t GetTransportType() override { return Hit("GetTransportType"); }
     int32_t ProcessRegistrationUpdate(const Msg::CSignalRegisterResponseEvent&) override
     {
@@ -207,6 +227,7 @@ private:
     int32_t Hit(const char* name)
     {
         calls.emplace_back(name);
-        return result;
+        const auto answer = answers.find(name);
+        return answer != answers.end() ? answer->second : result;
     }
 };

@@ -32,6 +32,8 @@ public:
     CSteppedTimers& operator=(const CSteppedTimers&) = delete;
 
     int ListenerId() const { return m_listener.GetListenerId(); }
+    // The listener itself, for code that is given the master's listener.
+    CBaseMessageListener& Listener() { return m_listener; }
 
     // Runs the passes; after each, every timer that fired goes to `deliver`.
     void Run(int passes, const Deliver& deliver)

@@ -1,0 +1,206 @@
+#pragma once
+// Fakes of the managers a per-server signaling manager owns through its
+// ports. Every call is noted, as "<manager>.<operation>", in one journal
+// that all fakes share, so that tests read the order across managers.
+// Filters and message entries answer what the test sets.
+#include "manager/message/BaseMessage.h"
+#include "manager/signal/ManagerPorts.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using CCallJournal = std::vector<std::string>;
+
+template <class Base>
+class CFakeSubscriptionMgr : public Base {
+public:
+    CFakeSubscriptionMgr(std::shared_ptr<CCallJournal> journal, std::string name)
+        : m_journal(std::move(journal)), m_name(std::move(name))
+    {
+    }
+
+    bool initializeResult = true;
+    bool takesResponses = false;
+    bool takesRedirects = false;
+    bool consumes = false;
+    std::vector<int> received; // type ids of OnMessageReceived
+
+    void StartSubscription() override { Note("StartSubscription"); }
+    void EndSubscription() override { Note("EndSubscription"); }
+    void OnSubscriptionEnded() override { Note("OnSubscriptionEnded"); }
+    void OnTimeoutResubscription() override { Note("OnTimeoutResubscription"); }
+    void OnTimeoutSubscribe(const Utils::CStringW& managerName) override
+    {
+        Note("OnTimeoutSubscribe");
+        lastTimeoutName = managerName;
+    }
+    bool OnSubscriptionResponseFilter(const Msg::CBaseMessage&) override
+    {
+        Note("OnSubscriptionResponseFilter");
+        return takesResponses;
+    }
+    bool OnSubscribeRedirectFilter(const Msg::CBaseMessage&) override
+    {
+        Note("OnSubscribeRedirectFilter");
+        return takesRedirects;
+    }
+    bool OnNotificationFilter(const Msg::CBaseMessage&) override
+    {
+        Note("OnNotificationFilter");
+        return true;
+    }
+    bool OnMessageReceived(const Msg::CBaseMessage& message) override
+    {
+        Note("OnMessageReceived");
+        received.push_back(message.typeId);
+        return consumes;
+    }
+    void End() override { Note("End"); }
+
+    Utils::CStringW lastTimeoutName;
+
+protected:
+    bool Initialized()
+    {
+        Note("Initialize");
+        return initializeResult;
+    }
+    void Note(const std::string& operation) { m_journal->push_back(m_name + "." + operation); }
+
+private:
+    std::shared_ptr<CCallJournal> m_journal;
+    std::string m_name;
+};
+
+class CFakeFeatureManager : public CFakeSubscriptionMgr<Control::IFeatureManager> {
+public:
+    using CFakeSubscriptionMgr::CFakeSubscriptionMgr;
+    bool takesPublishResponses = false;
+
+    bool Initialize(Control::IPresenceManager*, Control::ISessionManager*, ISignalInterface*, Control::CSessionList*,
+                    int) override
+    {
+        return Initialized();
+    }
+    bool OnPublishResponse(const Msg::CBaseMessage&) override
+    {
+        Note("OnPublishResponse");
+        return takesPublishResponses;
+    }
+    void OnAgentStatusNotification(const Msg::CBaseMessage&) override { Note("OnAgentStatusNotification"); }
+};
+
+class CFakePresenceManager : public CFakeSubscriptionMgr<Control::IPresenceManager> {
+public:
+    using CFakeSubscriptionMgr::CFakeSubscriptionMgr;
+
+    bool Initialize(ISignalInterface*, int, void*) override { return Initialized(); }
+    void Start(bool featureSet) override { Note(featureSet ? "Start(1)" : "Start(0)"); }
+};
+
+class CFakeMWIManager : public CFakeSubscriptionMgr<Control::IMWIManager> {
+public:
+    using CFakeSubscriptionMgr::CFakeSubscriptionMgr;
+
+    bool Initialize(const Utils::CStringW&, ISignalInterface*, int) override { return Initialized(); }
+};
+
+class CFakeProfileManager : public CFakeSubscriptionMgr<Control::IKFWProfileManager> {
+public:
+    using CFakeSubscriptionMgr::CFakeSubscriptionMgr;
+
+    bool Initialize(ISignalInterface*, int) override { return Initialized(); }
+};
+
+class CFakeRemoteSessionManager : public CFakeSubscriptionMgr<Control::IRemoteSessionManager> {
+public:
+    using CFakeSubscriptionMgr::CFakeSubscriptionMgr;
+
+    bool Initialize(Control::ISessionManager*, ISignalInterface*, Control::CSessionList*,
+                    Control::CPreservedSessionList*, int, Control::IFeatureManager*) override
+    {
+        return Initialized();
+    }
+};
+
+class CFakeSessionManager : public Control::ISessionManager {
+public:
+    explicit CFakeSessionManager(std::shared_ptr<CCallJournal> journal) : m_journal(std::move(journal)) {}
+
+    bool initializeResult = true;
+    bool started = false;
+    bool deviceCheckPending = false;
+    Control::CConferenceResources* conferenceResources = nullptr;
+    std::vector<int> received;
+
+    bool Initialize(const Utils::CStringW&, ISignalInterface*, void*, Control::IRemoteSessionManager*,
+                    Control::IFeatureManager*, Control::CSessionList*, Control::CPreservedSessionList*,
+                    const Utils::CStringW&, int) override
+    {
+        Note("Initialize");
+        return initializeResult;
+    }
+    void Start(bool featureSet) override
+    {
+        Note(featureSet ? "Start(1)" : "Start(0)");
+        started = true;
+    }
+    void Stop(bool ending) override
+    {
+        Note(ending ? "Stop(1)" : "Stop(0)");
+        started = false;
+    }
+    bool IsStarted() const override { return started; }
+    void UpdateFeatureSet(bool featureSet) override
+    {
+        Note(featureSet ? "UpdateFeatureSet(1)" : "UpdateFeatureSet(0)");
+    }
+    bool IsDeviceCheckPending() const override { return deviceCheckPending; }
+    void EndDeviceCheck() override { Note("EndDeviceCheck"); }
+    void OnConferenceResourcesAvailable(Control::CConferenceResources* resources) override
+    {
+        Note("OnConferenceResourcesAvailable");
+        conferenceResources = resources;
+    }
+    bool OnMessageReceived(const Msg::CBaseMessage& message) override
+    {
+        Note("OnMessageReceived");
+        received.push_back(message.typeId);
+        return false;
+    }
+    void End() override { Note("End"); }
+
+private:
+    void Note(const std::string& operation) { m_journal->push_back("sessions." + operation); }
+
+    std::shared_ptr<CCallJournal> m_journal;
+};
+
+class CFakeMaster : public Control::IMasterSignalingManager {
+public:
+    int ccInfoSavedCleared = 0;
+    bool allCallIdle = true;
+    std::vector<int> maintenanceTests; // ids
+
+    void SetCCInfoSaved(bool saved) override { ccInfoSavedCleared += saved ? 0 : 1; }
+    bool AreAllManagersCallIdle() override { return allCallIdle; }
+    bool PerformSingleShotMaintenanceTest(int id) override
+    {
+        maintenanceTests.push_back(id);
+        return true;
+    }
+};
+
+inline bool JournalHas(const CCallJournal& journal, const std::string& entry)
+{
+    return std::find(journal.begin(), journal.end(), entry) != journal.end();
+}
+
+// The position of an entry in the journal, or -1.
+inline int JournalAt(const CCallJournal& journal, const std::string& entry)
+{
+    const auto found = std::find(journal.begin(), journal.end(), entry);
+    return found == journal.end() ? -1 : static_cast<int>(found - journal.begin());
+}
