@@ -170,6 +170,10 @@ public:
     void ShowState();
 
 private:
+    // --- test access (controller list and maintenance tests) ----------------
+    friend class CMasterSignalingManagerTestAccess;
+    // --- end of the test access block ----------------------------------------
+
     // The state interface (27 slots). States hold no data; every operation
     // receives the manager. The defaults are the base behaviour.
     class CMasterSignalingManagerState {

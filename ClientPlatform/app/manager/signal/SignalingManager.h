@@ -189,6 +189,11 @@ public:
     const Utils::CStringW& GetProxyServer() const { return m_proxyServer; }
     ISessionManager* GetSessionManager() const { return m_sessions.get(); }
     // --- end of the master's block -------------------------------------------
+    // --- used by the master's maintenance tests ------------------------------
+    // The maintenance test's connected-to-server flag.
+    bool IsConnectedToServer() const { return m_maintenance->IsConnectedToServer(); }
+    void ClearConnectedToServer() { m_maintenance->SetConnectedToServer(false); }
+    // --- end of the maintenance block ----------------------------------------
 
 private:
     // The state interface; every operation takes the manager. The defaults
