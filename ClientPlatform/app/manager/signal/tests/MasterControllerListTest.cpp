@@ -189,4 +189,22 @@ TEST_F(MasterControllerListTest, RestoreOfAListWithoutLocalSourceClearsTheMark)
     EXPECT_EQ(L"", ValueAt(Config::Param::PermSipControllerList, Config::eDHCP));
 }
 
+// A run that ended without a logoff left the redirected list in force: the
+// next start of the master puts the saved list back before it reads the
+// servers.
+TEST_F(MasterControllerListTest, StartUpRestoresAListLeftRedirected)
+{
+    SetAt(Config::Param::SipControllerList, kConfiguredList, Config::eCONFIG_XML);
+    access.ProcessRedirectContacts(Texts({L"sip:alice@10.0.0.7:5061;transport=tls"}));
+    ASSERT_EQ(L"10.0.0.7", ServerList());
+
+    SetAt(Config::Param::EnableSharedControl, L"0", Config::eINTERNAL_FORCED);
+    Control::CMasterSignalingManager restarted;
+    restarted.SetConfigurationManager(&m_configuration);
+    ASSERT_TRUE(restarted.Initialize(nullptr, nullptr, nullptr));
+    EXPECT_TRUE(restarted.Terminate());
+    EXPECT_EQ(kConfiguredList, ServerList());
+    EXPECT_EQ(L"", ValueAt(Config::Param::PermSipControllerList, Config::eINTERNAL));
+}
+
 } // namespace
