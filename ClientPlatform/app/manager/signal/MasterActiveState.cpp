@@ -259,7 +259,7 @@ void CMasterSignalingManager::CActiveState::CompleteLogin(CMasterSignalingManage
     if (!manager)
         return;
     if (msm.GetWindowNumber(id) != msm.m_nWindow) {
-        if (manager->IsRegistered())
+        if (msm.IsManagerRegistered(*manager))
             manager->StopRegistration();
         return;
     }
@@ -464,7 +464,7 @@ void CMasterSignalingManager::CActiveState::OnActivationCompleteEvent(CMasterSig
     const int windowEnd = msm.GetNextWindowStart(msm.m_nActiveId);
     for (int id = msm.m_nActiveId + 1; id < windowEnd && id < msm.GetSignalingManagerCount(); ++id) {
         const SignalingManagerPtr manager = msm.GetSignalingManager(id);
-        if (!manager || !manager->IsRegistered())
+        if (!manager || !msm.IsManagerRegistered(*manager))
             continue;
         if (manager->GetStateId() == CSignalingManager::STATE_ESTABLISHED)
             msm.ActivateAsSecondary(*manager);

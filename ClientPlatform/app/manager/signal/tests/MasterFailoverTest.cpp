@@ -172,4 +172,43 @@ TEST_F(MasterFailoverTest, SecondaryConnectionErrorDuringACallDeactivatesItAfter
     EXPECT_EQ(MSM::STATE_ACTIVE, m_msm->GetStateId());
 }
 
+// A server of lower priority that completes its registration while server 0
+// is active: under "simultaneous" it becomes a secondary when it is in the
+// active server's window, otherwise its registration stops.
+TEST_F(MasterFailoverTest, LateRegistrationOfALowerServerFollowsThePolicyAndWindow)
+{
+    const struct {
+        const char* name;
+        const wchar_t* policy;
+        int windowSize;
+        bool secondary;
+    } rows[] = {
+        {"simultaneous, same window", L"simultaneous", 2, true},
+        {"simultaneous, next window", L"simultaneous", 1, false},
+        {"alternate", L"alternate", 2, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        m_posted.clear();
+        SetUp();
+        SetText(Config::Param::SipRegProxyPolicy, row.policy);
+        SetInt(Config::Param::RegistrationWindow, row.windowSize);
+        ToActive(0, {0});
+
+        // Outside the window its registration was stopped at the activation;
+        // a registration that completed all the same reports late.
+        if (Server(1).GetStateId() == SM::STATE_TRYING)
+            Establish(1);
+        else
+            Server(1).SetRegistrationState(MSM::REG_REGISTERED_ACTIVE);
+        LoginComplete(1);
+        EXPECT_EQ(row.secondary, Server(1).GetStateId() == SM::STATE_ACTIVE);
+        EXPECT_FALSE(Server(1).GetSubscriptionsInitiated());
+        EXPECT_EQ(!row.secondary, LoggedSinceMark("StopRegistration() SM[1]: ENTER."));
+        EXPECT_EQ(0, m_msm->GetActiveId());
+        EXPECT_EQ(MSM::STATE_ACTIVE, m_msm->GetStateId());
+    }
+}
+
 } // namespace

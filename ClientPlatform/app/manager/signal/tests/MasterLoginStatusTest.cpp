@@ -2,6 +2,8 @@
 // changes while a server is active, and its status reports.
 #include "manager/signal/tests/MasterTestKit.h"
 
+#include "manager/signal/tests/MasterTestAccess.h"
+
 #include "message/ApplicationMessages.h"
 #include "message/NetworkMessages.h"
 #include "message/SettingsMessages.h"
@@ -219,6 +221,45 @@ TEST_F(MasterLoginStatusTest, StatusEventAndAnswerCarryTheManagers)
     EXPECT_TRUE(last.primary);
     EXPECT_EQ(0, last.ActiveSMId);
     EXPECT_EQ(2u, last.signalingManagerList.GetCount());
+}
+
+// The profile-manager download after the feature set is known: the first
+// configuration server, else the SIP server itself; with the maker's
+// environment also the port (80 by default) and the login flag, and a
+// configuration that cannot reach the profile manager fails the login.
+TEST_F(MasterLoginStatusTest, ProfileManagerDownloadAddress)
+{
+    const struct {
+        const char* name;
+        const wchar_t* configurationServers;
+        bool makersEnvironment;
+        const char* call;
+        const wchar_t* server;
+        int stateAfter;
+    } rows[] = {
+        {"the SIP server", L"", false, "StartDownload", L"127.0.0.11", MSM::STATE_ACTIVE},
+        {"the first configuration server", L"cfg.corp.test:8443,cfg2.corp.test", false, "StartDownload",
+         L"cfg.corp.test", MSM::STATE_ACTIVE},
+        {"its port with the login", L"cfg.corp.test:8443", true, "StartDownload(8443,1)", L"cfg.corp.test",
+         MSM::STATE_CONTROLLER_SHUTDOWN},
+        {"port 80 with the login", L"", true, "StartDownload(80,1)", L"127.0.0.11", MSM::STATE_CONTROLLER_SHUTDOWN},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Restart();
+        SetText(Config::Param::ConfigurationServerList, row.configurationServers);
+        SetInt(Config::Param::DiscoverQeltoEnvironment, 1);
+        ToActive(0, {0});
+        Control::CMasterSignalingManagerTestAccess(*m_msm).UseDataManager();
+        m_dataManager.calls.clear();
+
+        Msg::CFeatureSetDiscovered featureSet;
+        featureSet.qeltoEnvironment = row.makersEnvironment;
+        DeliverTo(0, std::move(featureSet));
+        EXPECT_EQ(std::vector<std::string>{row.call}, m_dataManager.calls);
+        EXPECT_EQ(Utils::CStringW(row.server), m_dataManager.lastServer);
+        EXPECT_EQ(row.stateAfter, m_msm->GetStateId());
+    }
 }
 
 } // namespace

@@ -59,6 +59,9 @@ public:
     int Stage() const { return m.m_nMaintenanceTestStage; }
     int LastStatus() const { return m.m_nLastStatus; }
     void SetFailoverInProgress(bool inProgress) { m.m_bFailoverInProgress = inProgress; }
+    // The data manager of the ports in use, as Initialize with a data
+    // adaptor makes it.
+    void UseDataManager() { m.m_pDataManager = m.m_Ports.dataManager; }
     // No maintenance test and no status reported yet.
     void ResetMaintenance()
     {
