@@ -26,7 +26,7 @@ public:
     }
 };
 
-Utils::CArray<Utils::CStringW> Texts(std::initializer_list<const wchar_t*> texts)
+Utils::CArray<Utils::CStringW> ContactTexts(std::initializer_list<const wchar_t*> texts)
 {
     Utils::CArray<Utils::CStringW> array;
     for (const wchar_t* text : texts)
@@ -128,15 +128,15 @@ TEST_F(MasterControllerListTest, RedirectToConfiguredServersChangesNothing)
     SetAt(Config::Param::SipControllerList, kConfiguredList, Config::eCONFIG_XML);
     LogCapture log;
     access.ProcessRedirectContacts(
-        Texts({L"sip:alice@10.0.0.2:5061;transport=TLS", L"sip:alice@10.0.0.1:5061;transport=tls",
-               L"sip:alice@10.0.0.9:5060;transport=tls", L"sip:alice@10.0.0.8:5061;transport=udp"}));
+        ContactTexts({L"sip:alice@10.0.0.2:5061;transport=TLS", L"sip:alice@10.0.0.1:5061;transport=tls",
+                      L"sip:alice@10.0.0.9:5060;transport=tls", L"sip:alice@10.0.0.8:5061;transport=udp"}));
     EXPECT_TRUE(log.Contains("No Matching Contacts in 301/302 Response."));
     EXPECT_EQ(kConfiguredList, Current(Config::Param::SipControllerList));
     EXPECT_EQ(L"", ValueAt(Config::Param::PermSipControllerList, Config::eINTERNAL));
     EXPECT_FALSE(access.ControllerListSaved());
 
     LogCapture none;
-    access.ProcessRedirectContacts(Texts({}));
+    access.ProcessRedirectContacts(ContactTexts({}));
     EXPECT_TRUE(none.Contains("No Matching Contacts in 301/302 Response."));
 }
 
@@ -147,8 +147,8 @@ TEST_F(MasterControllerListTest, RedirectSavesTheListOnceAndLogoffRestoresIt)
     // Contacts are taken last first; ports or transports other than the
     // first server's are ignored.
     access.ProcessRedirectContacts(
-        Texts({L"sip:alice@10.0.0.7:5061;transport=tls", L"sip:alice@10.0.0.8:5060;transport=tls",
-               L"sip:alice@10.0.0.1:5061", L"sip:alice@10.0.0.9:5061;transport=TLS"}));
+        ContactTexts({L"sip:alice@10.0.0.7:5061;transport=tls", L"sip:alice@10.0.0.8:5060;transport=tls",
+                      L"sip:alice@10.0.0.1:5061", L"sip:alice@10.0.0.9:5061;transport=TLS"}));
     EXPECT_EQ(L"10.0.0.9,10.0.0.1,10.0.0.7", ServerList());
     EXPECT_EQ(kConfiguredList, ValueAt(Config::Param::PermSipControllerList, Config::eINTERNAL));
     EXPECT_EQ(L"", ValueAt(Config::Param::SipControllerList, Config::eCONFIG_XML));
@@ -157,7 +157,7 @@ TEST_F(MasterControllerListTest, RedirectSavesTheListOnceAndLogoffRestoresIt)
 
     // A second redirection in the same login rewrites the list but keeps
     // the saved one.
-    access.ProcessRedirectContacts(Texts({L"sip:alice@10.0.0.11:5061;transport=tls"}));
+    access.ProcessRedirectContacts(ContactTexts({L"sip:alice@10.0.0.11:5061;transport=tls"}));
     EXPECT_EQ(L"10.0.0.11", ServerList());
     EXPECT_EQ(kConfiguredList, ValueAt(Config::Param::PermSipControllerList, Config::eINTERNAL));
 
@@ -177,7 +177,7 @@ TEST_F(MasterControllerListTest, RedirectSavesTheListOnceAndLogoffRestoresIt)
 TEST_F(MasterControllerListTest, RestoreOfAListWithoutLocalSourceClearsTheMark)
 {
     SetAt(Config::Param::SipControllerList, L"10.0.0.1:5061;transport=tls", Config::eDHCP);
-    access.ProcessRedirectContacts(Texts({L"sip:alice@10.0.0.7:5061;transport=tls"}));
+    access.ProcessRedirectContacts(ContactTexts({L"sip:alice@10.0.0.7:5061;transport=tls"}));
     EXPECT_EQ(L"10.0.0.7", ServerList());
     EXPECT_EQ(L"local_controller_list_empty", ValueAt(Config::Param::PermSipControllerList, Config::eINTERNAL));
     EXPECT_EQ(L"10.0.0.1:5061;transport=tls", ValueAt(Config::Param::PermSipControllerList, Config::eDHCP));
@@ -195,7 +195,7 @@ TEST_F(MasterControllerListTest, RestoreOfAListWithoutLocalSourceClearsTheMark)
 TEST_F(MasterControllerListTest, StartUpRestoresAListLeftRedirected)
 {
     SetAt(Config::Param::SipControllerList, kConfiguredList, Config::eCONFIG_XML);
-    access.ProcessRedirectContacts(Texts({L"sip:alice@10.0.0.7:5061;transport=tls"}));
+    access.ProcessRedirectContacts(ContactTexts({L"sip:alice@10.0.0.7:5061;transport=tls"}));
     ASSERT_EQ(L"10.0.0.7", ServerList());
 
     SetAt(Config::Param::EnableSharedControl, L"0", Config::eINTERNAL_FORCED);
