@@ -39,15 +39,15 @@ public:
     // the configured ("simultaneous") registration policy.
     void Fresh()
     {
-        access.DestroySignalingManagers();
-        access.ResetMaintenance();
-        access.ReadRegistrationPolicy();
+        Access().DestroySignalingManagers();
+        Access().ResetMaintenance();
+        Access().ReadRegistrationPolicy();
         ASSERT_TRUE(CreateManagers(L"10.0.0.1,10.0.0.2,10.0.0.3"));
-        m_master.GetSignalingManager(0)->SetRegistrationState(CMasterSignalingManager::REG_REGISTERED_ACTIVE);
-        access.EnterActive();
+        m_msm->GetSignalingManager(0)->SetRegistrationState(CMasterSignalingManager::REG_REGISTERED_ACTIVE);
+        Access().EnterActive();
     }
 
-    int Status(int id) { return m_master.GetSignalingManager(id)->GetMaintenanceStatus(); }
+    int Status(int id) { return m_msm->GetSignalingManager(id)->GetMaintenanceStatus(); }
     static Msg::MessagePtr Targeted(Msg::CBaseMessage* message, int target)
     {
         message->targetId = target;
@@ -70,7 +70,7 @@ public:
         auto* event = new Msg::CMaintenanceTestCompletedEvent();
         event->testResult = result;
         event->responseCode = result == 0 ? 200 : 408;
-        EXPECT_TRUE(access.OnNetworkEvent(Targeted(event, target)));
+        EXPECT_TRUE(Access().OnNetworkEvent(Targeted(event, target)));
     }
 };
 
@@ -106,18 +106,18 @@ TEST_F(MasterMaintenanceTest, TriggersStartOneActiveOnlyStepForTheActiveServer)
         Fresh();
         LogCapture log;
         auto handle = [&](const Msg::MessagePtr& message) {
-            return row.network ? access.OnNetworkEvent(message) : access.OnMaintenanceTrigger(message);
+            return row.network ? Access().OnNetworkEvent(message) : Access().OnMaintenanceTrigger(message);
         };
         EXPECT_EQ(row.consumed, handle(row.message));
-        EXPECT_EQ(row.stage, access.Stage());
+        EXPECT_EQ(row.stage, Access().Stage());
         EXPECT_EQ(row.stage == 1 ? kMaintenanceRunning : kMaintenancePassed, Status(0));
         const int target = row.message->targetId;
-        EXPECT_EQ(row.connectedAfter, m_master.GetSignalingManager(target)->IsConnectedToServer());
+        EXPECT_EQ(row.connectedAfter, m_msm->GetSignalingManager(target)->IsConnectedToServer());
         // The second trigger neither starts another test nor changes the step.
         handle(row.message);
-        EXPECT_EQ(row.stage, access.Stage());
+        EXPECT_EQ(row.stage, Access().Stage());
         EXPECT_EQ(row.stage == 1 ? 1u : 0u, LogLineCount(log.Text(), "CSIPMaintenanceTest[0]::Start()"));
-        EXPECT_EQ(row.stage == 1 ? CMasterSignalingManager::STATUS_MAINTENANCE_TEST : -1, access.LastStatus());
+        EXPECT_EQ(row.stage == 1 ? CMasterSignalingManager::STATUS_MAINTENANCE_TEST : -1, Access().LastStatus());
         EXPECT_EQ(kMaintenancePassed, Status(1));
     }
 }
@@ -125,16 +125,16 @@ TEST_F(MasterMaintenanceTest, TriggersStartOneActiveOnlyStepForTheActiveServer)
 TEST_F(MasterMaintenanceTest, NoActiveOnlyStepDuringAFailover)
 {
     LogCapture log;
-    access.SetFailoverInProgress(true);
-    access.OnNetworkEvent(Suspicious(false, 0));
-    EXPECT_EQ(0, access.Stage());
+    Access().SetFailoverInProgress(true);
+    Access().OnNetworkEvent(Suspicious(false, 0));
+    EXPECT_EQ(0, Access().Stage());
     EXPECT_TRUE(log.Contains("ACTIVE::PerformMaintenanceTest(): Trying to perform \"Active only\" step during an "
                              "active failover process. Skipping the maintenance test."));
 
-    access.SetFailoverInProgress(false);
-    access.EnterFailingOver();
-    access.OnNetworkEvent(Suspicious(false, 0));
-    EXPECT_EQ(0, access.Stage());
+    Access().SetFailoverInProgress(false);
+    Access().EnterFailingOver();
+    Access().OnNetworkEvent(Suspicious(false, 0));
+    EXPECT_EQ(0, Access().Stage());
     EXPECT_EQ(kMaintenancePassed, Status(0));
 }
 
@@ -143,17 +143,17 @@ TEST_F(MasterMaintenanceTest, NoActiveOnlyStepDuringAFailover)
 // step changes nothing.
 TEST_F(MasterMaintenanceTest, PassedActiveOnlyStepReturnsToAvailable)
 {
-    access.OnNetworkEvent(Suspicious(false, 0));
-    ASSERT_EQ(1, access.Stage());
+    Access().OnNetworkEvent(Suspicious(false, 0));
+    ASSERT_EQ(1, Access().Stage());
     Completed(1, 1);
-    EXPECT_EQ(1, access.Stage());
+    EXPECT_EQ(1, Access().Stage());
     EXPECT_EQ(kMaintenancePassed, Status(1));
 
     Completed(0, 0);
-    EXPECT_EQ(0, access.Stage());
+    EXPECT_EQ(0, Access().Stage());
     EXPECT_EQ(kMaintenancePassed, Status(0));
-    EXPECT_EQ(CMasterSignalingManager::STATUS_AVAILABLE, access.LastStatus());
-    EXPECT_EQ(CMasterSignalingManager::STATE_ACTIVE, m_master.GetStateId());
+    EXPECT_EQ(CMasterSignalingManager::STATUS_AVAILABLE, Access().LastStatus());
+    EXPECT_EQ(CMasterSignalingManager::STATE_ACTIVE, m_msm->GetStateId());
 }
 
 // A socket failure of the active server starts the step; its connect error
@@ -162,34 +162,34 @@ TEST_F(MasterMaintenanceTest, PassedActiveOnlyStepReturnsToAvailable)
 // failover.
 TEST_F(MasterMaintenanceTest, FailedActiveServerFailsOverOnlyAfterAllControllersStep)
 {
-    EXPECT_FALSE(access.OnNetworkEvent(SocketEvent(3, 0)));
-    EXPECT_EQ(1, access.Stage());
-    EXPECT_FALSE(m_master.IsFailoverInProgress());
+    EXPECT_FALSE(Access().OnNetworkEvent(SocketEvent(3, 0)));
+    EXPECT_EQ(1, Access().Stage());
+    EXPECT_FALSE(m_msm->IsFailoverInProgress());
 
     Completed(0, 1);
-    EXPECT_EQ(2, access.Stage());
+    EXPECT_EQ(2, Access().Stage());
     for (int id = 0; id < 3; ++id)
         EXPECT_EQ(kMaintenanceRunning, Status(id)) << id;
 
     Completed(1, 0);
     Completed(0, 1);
-    EXPECT_EQ(2, access.Stage());
+    EXPECT_EQ(2, Access().Stage());
     EXPECT_EQ(kMaintenanceFailed, Status(0));
-    EXPECT_FALSE(m_master.IsFailoverInProgress());
+    EXPECT_FALSE(m_msm->IsFailoverInProgress());
 
     // The decision: the failover starts and the test is over.
     Completed(2, 1);
     EXPECT_EQ(kMaintenancePassed, Status(1));
     EXPECT_EQ(kMaintenanceFailed, Status(2));
-    EXPECT_TRUE(m_master.IsFailoverInProgress());
-    EXPECT_EQ(0, access.Stage());
+    EXPECT_TRUE(m_msm->IsFailoverInProgress());
+    EXPECT_EQ(0, Access().Stage());
 }
 
 TEST_F(MasterMaintenanceTest, ResultsOutsideAStepAreStored)
 {
     LogCapture log;
     Completed(2, 1);
-    EXPECT_EQ(0, access.Stage());
+    EXPECT_EQ(0, Access().Stage());
     EXPECT_EQ(kMaintenanceFailed, Status(2));
     EXPECT_TRUE(log.Contains("Received test response when in inactive or complete step."));
 }
@@ -197,13 +197,13 @@ TEST_F(MasterMaintenanceTest, ResultsOutsideAStepAreStored)
 TEST_F(MasterMaintenanceTest, SingleShotTestStartsOnlyWhenNoneRuns)
 {
     LogCapture log;
-    EXPECT_FALSE(m_master.PerformSingleShotMaintenanceTest(-1));
-    EXPECT_FALSE(m_master.PerformSingleShotMaintenanceTest(3));
+    EXPECT_FALSE(m_msm->PerformSingleShotMaintenanceTest(-1));
+    EXPECT_FALSE(m_msm->PerformSingleShotMaintenanceTest(3));
     EXPECT_TRUE(log.Contains("PerformSingleShotMaintenanceTest(): Invalid Target ID (3)!"));
 
-    EXPECT_TRUE(m_master.PerformSingleShotMaintenanceTest(1));
+    EXPECT_TRUE(m_msm->PerformSingleShotMaintenanceTest(1));
     EXPECT_EQ(kMaintenanceRunning, Status(1));
-    EXPECT_TRUE(m_master.PerformSingleShotMaintenanceTest(1));
+    EXPECT_TRUE(m_msm->PerformSingleShotMaintenanceTest(1));
     EXPECT_EQ(1u, LogLineCount(log.Text(), "CSIPMaintenanceTest[1]::Start()"));
 }
 
@@ -215,7 +215,7 @@ TEST_F(MasterMaintenanceTest, PostponedLoginCompletionWaitsForASingleShotTest)
     request.targetId = 1;
     request.eventPostponed = true;
     request.returnCode = 0;
-    access.ProcessPostponedLoginCompleteEvent(&request);
+    Access().ProcessPostponedLoginCompleteEvent(&request);
     EXPECT_FALSE(request.eventPostponed);
     EXPECT_EQ(kMaintenanceRunning, Status(1));
     m_clock.TakePosted();
