@@ -266,9 +266,9 @@ int WriteHive(eRegistryRoot root, const CStringW& path, const CStringW& name, co
 
     const CStringW key = KeyForm(path);
     const CStringW wanted = Lower(name);
-    int section = -1;     // header line of the key's last section
-    int sectionEnd = -1;  // one past its last value line
-    int existing = -1;    // its line of the value
+    int section = -1;    // header line of the key's last section
+    int sectionEnd = -1; // one past its last value line
+    int existing = -1;   // its line of the value
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         CStringW line(lines[i]);
         line.Trim();

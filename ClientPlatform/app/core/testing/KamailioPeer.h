@@ -1,7 +1,11 @@
 #pragma once
 // kamailio as a test peer: a registrar and record-routing proxy on one
-// loopback port for UDP and TCP, its configuration generated into a folder
-// of its own, stopped with the object.
+// loopback port for UDP and TCP, and when asked on a second one for TLS; its
+// configuration generated into a folder of its own, stopped with the object.
+//
+// For TLS it makes a test CA in its folder and a server certificate the CA
+// signs for 127.0.0.1; clients trust TlsCaFile(). It asks clients for no
+// certificate.
 //
 // Without subscribers every REGISTER is taken. With subscribers a REGISTER
 // must carry digest credentials (realm: the To domain) of one of them;
@@ -16,6 +20,7 @@
 // how long the exchange took on the registrar's side of the wire.
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestCa.h"
 #include "core/testing/TestFiles.h"
 
 #include <cctype>
@@ -34,6 +39,14 @@ public:
     // The port for UDP and TCP: a free one unless set before the start.
     void SetPort(int port) { m_port = port; }
     int Port() const { return m_port; }
+
+    // Listens for TLS as well, on a free port of its own; before the start.
+    void EnableTls() { m_tlsPort = FreePort(); }
+    // The TLS port; 0 without EnableTls.
+    int TlsPort() const { return m_tlsPort; }
+    // The certificate (PEM) of the CA that signed the server's, once
+    // started with TLS.
+    std::string TlsCaFile() const { return m_dir.Path() + "/ca.pem"; }
 
     // A subscriber with its password, before the start. The user name is
     // letters, digits and "-._+"; the password is printable ASCII without
@@ -63,7 +76,7 @@ public:
         std::string callId;
         uint32_t cseq = 0;
         int64_t microseconds = 0; // wall clock
-        // REGISTER: the transport it came over ("udp", "tcp"), its
+        // REGISTER: the transport it came over ("udp", "tcp", "tls"), its
         // Authorization header, Contact header and Expires value, each empty
         // when it has none. 401: the result of checking
         // the credentials (-4 a stale nonce, -5 none given; kamailio's auth
@@ -124,7 +137,13 @@ public:
                 return false;
             }
         }
+        if (m_optionsStatus != 0 && !Fits(m_optionsReason, false)) {
+            error = "kamailio's OPTIONS reason '" + m_optionsReason + "': a character the configuration cannot hold";
+            return false;
+        }
         const std::string folder = m_dir.Path();
+        if (m_tlsPort != 0 && !WriteTlsFiles(error))
+            return false;
         TestFiles::WriteFileText(folder + "/kamailio.cfg", Configuration());
         // kamailio forks its workers; a stop that has to kill ends them too.
         m_process.SetOwnProcessGroup();
@@ -132,7 +151,7 @@ public:
                               "-Y", folder, "-w", folder, "-m", "32", "-M", "8"},
                              error, folder + "/kamailio.log"))
             return false;
-        if (!m_process.WaitUntil([this] { return Accepts(m_port); })) {
+        if (!m_process.WaitUntil([this] { return Accepts(m_port) && (m_tlsPort == 0 || Accepts(m_tlsPort)); })) {
             error = "kamailio did not come up: " + Log();
             return false;
         }
@@ -170,6 +189,27 @@ private:
         return true;
     }
 
+    // The CA, the server's certificate and key, and the TLS module's
+    // configuration, which takes TLS 1.2 and later.
+    bool WriteTlsFiles(std::string& error) const
+    {
+        TestCa::CFolder certs(m_dir.Path());
+        certs.Ca("ca", "Kamailio Test CA");
+        certs.Leaf("server", {"127.0.0.1", "IP:127.0.0.1,DNS:localhost"}, "ca");
+        if (!certs.Ok()) {
+            error = "kamailio's TLS certificates: " + certs.Error();
+            return false;
+        }
+        const std::string configuration = "[server:default]\n"
+                                          "method = TLSv1.2+\n"
+                                          "verify_certificate = no\n"
+                                          "require_certificate = no\n"
+                                          "private_key = " +
+                                          certs.Path("server.key") + "\ncertificate = " + certs.Path("server.pem") + "\n";
+        TestFiles::WriteFileText(m_dir.Path() + "/tls.cfg", configuration);
+        return true;
+    }
+
     std::string Configuration() const
     {
         const std::string port = std::to_string(m_port);
@@ -186,12 +226,20 @@ private:
                "mpath=\"/usr/lib/x86_64-linux-gnu/kamailio/modules/\"\n";
         cfg << "listen=udp:127.0.0.1:" << port << "\n"
             << "listen=tcp:127.0.0.1:" << port << "\n";
+        if (m_tlsPort != 0)
+            cfg << "enable_tls=yes\n"
+                << "listen=tls:127.0.0.1:" << m_tlsPort << "\n"
+                << "loadmodule \"tls.so\"\n"
+                << "modparam(\"tls\", \"config\", \"" << m_dir.Path() << "/tls.cfg\")\n";
         for (const char* module : {"tm", "sl", "rr", "pv", "xlog", "maxfwd", "textops", "siputils", "usrloc",
                                    "registrar", "auth", "htable", "cfgutils"})
             cfg << "loadmodule \"" << module << ".so\"\n";
         cfg << "modparam(\"usrloc\", \"db_mode\", 0)\n"
                "modparam(\"htable\", \"htable\", \"subscribers=>size=4;\")\n"
                "modparam(\"htable\", \"htable\", \"held=>size=4;\")\n";
+        if (m_registrationExpiry > 0)
+            for (const char* bound : {"default_expires", "min_expires", "max_expires"})
+                cfg << "modparam(\"registrar\", \"" << bound << "\", " << m_registrationExpiry << ")\n";
         if (m_nonceLifetime > 0)
             cfg << "modparam(\"auth\", \"nonce_expire\", " << m_nonceLifetime << ")\n";
         if (!m_subscribers.empty()) {
@@ -208,8 +256,11 @@ private:
                "    t_relay();\n"
                "    exit;\n"
                "  }\n"
-               "  if (is_method(\"OPTIONS\") && $rU == $null) { options_reply(); exit; }\n"
-               "  if (is_method(\"REGISTER\")) {\n"
+               "  if (is_method(\"OPTIONS\") && $rU == $null) { options_reply(); exit; }\n";
+        if (m_optionsStatus != 0)
+            cfg << "  if (is_method(\"OPTIONS\")) { sl_send_reply(\"" << m_optionsStatus << "\", \"" << m_optionsReason
+                << "\"); exit; }\n";
+        cfg << "  if (is_method(\"REGISTER\")) {\n"
                "    xlog(\"L_NOTICE\", \""
             << kTraceMark << "REGISTER|$ci|$cs|$TV(Sn)|$pr|$hdr(Authorization)|$hdr(Contact)|$hdr(Expires)\\n\");\n";
         if (m_holdFirstAnswerMs > 0)
@@ -258,8 +309,31 @@ private:
         return cfg.str();
     }
 
+public:
+    // --- Registration lifetime and OPTIONS answer, for the signaling
+    // manager's runs ---
+    // Every registration lasts exactly this many seconds whatever the
+    // REGISTER asks; before the start.
+    void SetRegistrationExpiry(int seconds) { m_registrationExpiry = seconds; }
+    // Every OPTIONS outside a dialog, whoever it is addressed to, is answered
+    // by kamailio itself with this status and reason phrase (printable, no
+    // space, '"', '\\' or '$'), as by a server that answers its clients'
+    // probes of their own address; before the start.
+    void AnswerAllOptions(int status, const std::string& reason)
+    {
+        m_optionsStatus = status;
+        m_optionsReason = reason;
+    }
+
+private:
+    int m_registrationExpiry = 0;
+    int m_optionsStatus = 0;
+    std::string m_optionsReason;
+    // --- end of the signaling manager's options ---
+
     TempDir m_dir;
     int m_port = FreeUdpTcpPort();
+    int m_tlsPort = 0;
     std::vector<std::pair<std::string, std::string>> m_subscribers;
     std::string m_challengeFlags = "0";
     int m_nonceLifetime = 0;

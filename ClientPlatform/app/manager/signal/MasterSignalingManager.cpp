@@ -105,6 +105,9 @@ bool CMasterSignalingManager::Initialize(void* dataAdaptor, void* startupRecord,
     m_Listener.AddObserverWithCategories(this, categories);
     m_Listener.SetPriority(LISTENER_PRIORITY);
     m_Listener.SetStackSize(0);
+    // "tMSM" takes messages from here on; it handles them under the global
+    // lock, so it waits until the start-up below has set the state.
+    ZH_LOCK_SCOPE(com::qelto::sip::GetGlobalLock());
     m_Listener.Start();
 
     const int listenerId = m_Listener.GetListenerId();

@@ -18,7 +18,9 @@
 //
 // Concurrency: everything runs on "tMSM". The list of per-server managers is
 // guarded by the core's global lock (re-entrant); the read operations that
-// other threads call take it as well.
+// other threads call take it as well. "tMSM" handles each message under that
+// lock, and Initialize holds it from the listener's start to its end, so the
+// start-up on the caller's thread and the first messages never overlap.
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
 #include "core/base/ZHSyncLock.h"

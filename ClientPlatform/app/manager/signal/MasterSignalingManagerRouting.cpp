@@ -43,6 +43,8 @@ void CMasterSignalingManager::OnMessageReceived(Msg::MessagePtr message)
 {
     if (!message)
         return;
+    // One message at a time with Initialize, which runs on the caller's thread.
+    ZH_LOCK_SCOPE(com::qelto::sip::GetGlobalLock());
     Utils::Log()->LogInfo(kRoutingLog, L"CMasterSignalingManager::OnMessageReceived %ls MsgID=%d Category=%d.\n",
                           Msg::GetMessageTypeName(static_cast<unsigned>(message->typeId)).GetString(), message->typeId,
                           message->category);

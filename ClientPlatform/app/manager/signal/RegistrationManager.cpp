@@ -116,8 +116,9 @@ bool CRegistrationManager::IsRegistered() const
 
 void CRegistrationManager::PostTimerMessage(Msg::CTimerMessage& timer, int32_t seconds, bool randomize, bool fullRange)
 {
-    Utils::Log()->LogDebug(Utils::LOG_CAT_REG, L"PostTimerMessage: Enter; SM[%d]: %ls Timer (time= %d sec, randomize= %ls).\n",
-                           m_id, timer.GetName().GetString(), seconds, randomize ? L"true" : L"false");
+    Utils::Log()->LogDebug(Utils::LOG_CAT_REG,
+                           L"PostTimerMessage: Enter; SM[%d]: %ls Timer (time= %d sec, randomize= %ls).\n", m_id,
+                           timer.GetName().GetString(), seconds, randomize ? L"true" : L"false");
     if (seconds < 1) {
         Utils::Log()->LogError(Utils::LOG_CAT_REG, L"Attempt to post timer with non-positive time: %d.\n", seconds);
         return;
@@ -202,11 +203,14 @@ void CRegistrationManager::OnMessageReceived(Msg::MessagePtr message)
 
 void CRegistrationManager::OnMessageReceived(const Msg::CBaseMessage& message)
 {
-    Utils::Log()->LogDebug(Utils::LOG_CAT_REG, L"CRegistrationManager::OnMessageReceived %ls - MsgID=%d CategoryID=%d.\n",
+    Utils::Log()->LogDebug(Utils::LOG_CAT_REG,
+                           L"CRegistrationManager::OnMessageReceived %ls - MsgID=%d CategoryID=%d.\n",
                            message.GetElementName().GetString(), message.typeId, message.category);
     if (!m_bInitialized) {
-        Utils::Log()->LogDebug(Utils::LOG_CAT_REG, L"CRegistrationManager::OnMessageReceived(): SM[%d] not initialized, "
-                                                   L"message ignored.\n", m_id);
+        Utils::Log()->LogDebug(Utils::LOG_CAT_REG,
+                               L"CRegistrationManager::OnMessageReceived(): SM[%d] not initialized, "
+                               L"message ignored.\n",
+                               m_id);
         return;
     }
     switch (message.category) {

@@ -107,8 +107,7 @@ public:
 
     // Stores the user's SIP address, the signal interface and the master's
     // listener, sets up the three timers and starts the update timer.
-    bool Initialize(const Utils::CStringW& userName, ISignalInterface* signalInterface,
-                    CBaseMessageListener* listener);
+    bool Initialize(const Utils::CStringW& userName, ISignalInterface* signalInterface, CBaseMessageListener* listener);
     // Stops the timers and forgets the signal interface and the listener.
     bool Terminate();
 

@@ -166,7 +166,8 @@ void CRegistrationManager::OnRegistered()
     m_nRegistrationState = STATE_REGISTERED_ACTIVE;
     Config::CConfigurationManager& configuration = Configuration();
     configuration.SetParameter(Config::Param::ReUseRoutersList,
-                               configuration.GetStringValue(Config::Param::DefaultGatewayAddressList, L""), false, true);
+                               configuration.GetStringValue(Config::Param::DefaultGatewayAddressList, L""), false,
+                               true);
     configuration.SetParameter(Config::Param::VlanIdInitValue,
                                configuration.GetStringValue(Config::Param::VlanIdInUse, L"0"), false, true);
 }
@@ -177,8 +178,9 @@ void CRegistrationManager::OnSignalRegistrationUpdate(const Msg::CSignalRegister
                           L"OnSignalRegistrationUpdate(%d,user name= %ls, response code= %d, expires= %d): ENTER.\n",
                           m_id, event.userName.GetString(), event.responseCode, event.expires);
     if (m_nRegistrationState == STATE_UNREGISTERED || m_nRegistrationState == STATE_UNREGISTERING) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_REG,
-                              L"OnSignalRegistrationUpdate(): Unregistration started, ignore this register response!\n");
+        Utils::Log()->LogInfo(
+            Utils::LOG_CAT_REG,
+            L"OnSignalRegistrationUpdate(): Unregistration started, ignore this register response!\n");
         return;
     }
 
@@ -208,8 +210,8 @@ void CRegistrationManager::OnSignalRegistrationUpdate(const Msg::CSignalRegister
         Utils::Log()->LogError(Utils::LOG_CAT_REG, L"OnSignalRegistrationUpdate(): Registration failed!\n");
         m_nRegistrationState = STATE_UNREGISTERED;
         m_bLogoffPending = false;
-        RequestLoginCompletion(IsForeignDomain(event.reason) ? RESULT_FOREIGN_DOMAIN : Config::SipStatusToResultCode(code),
-                               true);
+        RequestLoginCompletion(
+            IsForeignDomain(event.reason) ? RESULT_FOREIGN_DOMAIN : Config::SipStatusToResultCode(code), true);
         break;
     case 423:
         // The adaptor sends the REGISTER again with the server's minimum (below).
@@ -221,7 +223,9 @@ void CRegistrationManager::OnSignalRegistrationUpdate(const Msg::CSignalRegister
             RequestLoginCompletion(RESULT_FOREIGN_DOMAIN, true);
             break;
         }
-        if (event.retryAfter != -1) {
+        // A Retry-After of 0 arms no timer and would end the retries for
+        // good: it is taken as none, so the recovery time applies.
+        if (event.retryAfter > 0) {
             PostTimerMessage(m_nextAttemptTimer, event.retryAfter, false);
         } else if (code == 408 || code < 400 || code > 499) {
             PostTimerMessage(m_nextAttemptTimer, ReadInt(Config::Param::RecoveryRegistrationTimer, 60), true);
@@ -261,8 +265,9 @@ bool CRegistrationManager::OnRegistrationSuccess(const Msg::CSignalRegisterRespo
         Utils::Log()->LogInfo(Utils::LOG_CAT_REG, L"OnSignalRegistrationUpdate():Current contact= %ls.\n",
                               m_currentContact.GetString());
         for (int i = 0; i < static_cast<int>(event.contacts.GetSize()); ++i)
-            Utils::Log()->LogInfo(Utils::LOG_CAT_REG, L"OnSignalRegistrationUpdate(%d): Registered contact[%d]= \"%ls\"\n",
-                                  m_id, i, event.contacts.GetAt(i)->GetString());
+            Utils::Log()->LogInfo(Utils::LOG_CAT_REG,
+                                  L"OnSignalRegistrationUpdate(%d): Registered contact[%d]= \"%ls\"\n", m_id, i,
+                                  event.contacts.GetAt(i)->GetString());
         if (ReadInt(Config::Param::LoginMode, 1) == kSharedControlLoginMode && !CheckSharedControlContacts(event))
             return true;
     }
@@ -300,10 +305,10 @@ bool CRegistrationManager::CheckSharedControlContacts(const Msg::CSignalRegister
         const int semicolon = contact.Find(L';');
         const Utils::CStringW address = semicolon >= 0 ? contact.Left(semicolon) : contact;
         if (!tls) {
-            Utils::Log()->LogError(
-                Utils::LOG_CAT_REG,
-                L"OnSignalRegistrationUpdate(%d): Failed to register in shared control mode as local transport != TLS\n",
-                m_id);
+            Utils::Log()->LogError(Utils::LOG_CAT_REG,
+                                   L"OnSignalRegistrationUpdate(%d): Failed to register in shared control mode as "
+                                   L"local transport != TLS\n",
+                                   m_id);
             failure = RESULT_SC_LOCAL_NOT_TLS;
             continue;
         }
@@ -320,10 +325,11 @@ bool CRegistrationManager::CheckSharedControlContacts(const Msg::CSignalRegister
             local = L"sips:" + m_currentContact + L";transport=tls";
             remote = address + L";transport=tls";
         } else {
-            Utils::Log()->LogError(Utils::LOG_CAT_REG,
-                                   L"OnSignalRegistrationUpdate(%d): Failed to register in shared control mode as Remote "
-                                   L"contact is not registered over a TLS connection\n",
-                                   m_id);
+            Utils::Log()->LogError(
+                Utils::LOG_CAT_REG,
+                L"OnSignalRegistrationUpdate(%d): Failed to register in shared control mode as Remote "
+                L"contact is not registered over a TLS connection\n",
+                m_id);
             failure = RESULT_SC_REMOTE_NOT_TLS;
         }
     }

@@ -103,9 +103,10 @@ void CRegistrationManager::CompleteUnregister(int32_t result)
 
 void CRegistrationManager::OnSignalUnregistrationUpdate(const Msg::CSignalUnregisterResponseEvent& event)
 {
-    Utils::Log()->LogInfo(Utils::LOG_CAT_REG,
-                          L"OnSignalUnregistrationUpdate(line set name= %ls, user name= %ls, response code= %d): ENTER.\n",
-                          event.lineSetName.GetString(), event.userName.GetString(), event.responseCode);
+    Utils::Log()->LogInfo(
+        Utils::LOG_CAT_REG,
+        L"OnSignalUnregistrationUpdate(line set name= %ls, user name= %ls, response code= %d): ENTER.\n",
+        event.lineSetName.GetString(), event.userName.GetString(), event.responseCode);
     if (m_nRegistrationState != STATE_UNREGISTERING) {
         Utils::Log()->LogError(Utils::LOG_CAT_REG, L"OnSignalUnRegistrationUpdate(): Bad state: %d\n",
                                m_nRegistrationState);

@@ -10,7 +10,7 @@ namespace SipEvents {
 
 namespace {
 
-int32_t ContactStateOf(const Utils::CStringW& text)
+int32_t RegInfoContactState(const Utils::CStringW& text)
 {
     if (text == L"active")
         return CRegistrationContact::STATE_ACTIVE;
@@ -19,11 +19,10 @@ int32_t ContactStateOf(const Utils::CStringW& text)
     return CRegistrationContact::STATE_NONE;
 }
 
-int32_t ContactEventOf(const Utils::CStringW& text)
+int32_t RegInfoContactEvent(const Utils::CStringW& text)
 {
-    static const wchar_t* const kEvents[] = {L"registered", L"created",     L"refreshed",
-                                             L"shortened",  L"expired",     L"deactivated",
-                                             L"probation",  L"unregistered", L"rejected"};
+    static const wchar_t* const kEvents[] = {L"registered",  L"created",   L"refreshed",    L"shortened", L"expired",
+                                             L"deactivated", L"probation", L"unregistered", L"rejected"};
     for (int32_t i = 0; i < static_cast<int32_t>(sizeof kEvents / sizeof kEvents[0]); ++i) {
         if (text == kEvents[i])
             return i + 1;
@@ -35,17 +34,17 @@ int32_t ContactEventOf(const Utils::CStringW& text)
 // widened one by one: every character below 256 becomes one byte again
 // (larger ones are dropped) and the bytes are converted back with the
 // process's locale. A byte string the locale cannot convert keeps the text.
-Utils::CStringW RedecodedDisplayName(const Utils::CStringW& text)
+Utils::CStringW RegInfoDisplayName(const Utils::CStringW& text)
 {
     bool wide = false;
     for (int i = 0; i < text.GetLength(); ++i)
-        wide = wide || static_cast<uint32_t>(text.GetAt(i)) > 128;
+        wide = wide || text.GetAt(i) > 128 || text.GetAt(i) < 0;
     if (!wide)
         return text;
     std::string bytes;
     for (int i = 0; i < text.GetLength(); ++i) {
-        const auto ch = static_cast<uint32_t>(text.GetAt(i));
-        if (ch < 256)
+        const wchar_t ch = text.GetAt(i);
+        if (ch >= 0 && ch < 256)
             bytes.push_back(static_cast<char>(ch));
     }
     const size_t length = std::mbstowcs(nullptr, bytes.c_str(), 0);
@@ -58,10 +57,10 @@ Utils::CStringW RedecodedDisplayName(const Utils::CStringW& text)
 
 // Reads the contact that is the markup's current element; false for a
 // probation contact without retry-after.
-bool ReadContact(XML::CMarkup& markup, CRegistrationContact& contact)
+bool ReadRegInfoContact(XML::CMarkup& markup, CRegistrationContact& contact)
 {
-    contact.state = ContactStateOf(markup.GetElemAttrib(L"state"));
-    contact.event = ContactEventOf(markup.GetElemAttrib(L"event"));
+    contact.state = RegInfoContactState(markup.GetElemAttrib(L"state"));
+    contact.event = RegInfoContactEvent(markup.GetElemAttrib(L"event"));
     contact.durationRegistered = markup.GetElemAttrib(L"duration-registered").ToInt();
     contact.expires = markup.GetElemAttrib(L"expires").ToInt();
     const Utils::CStringW retryAfter = markup.GetElemAttrib(L"retry-after");
@@ -79,7 +78,7 @@ bool ReadContact(XML::CMarkup& markup, CRegistrationContact& contact)
         if (tag == L"uri") {
             contact.uri = markup.GetElemData();
         } else if (tag == L"display-name") {
-            contact.displayName = RedecodedDisplayName(markup.GetElemData());
+            contact.displayName = RegInfoDisplayName(markup.GetElemData());
         } else if (tag == L"unknown-param") {
             const Utils::CStringW name = markup.GetElemAttrib(L"name");
             if (name == L"reg-id")
@@ -117,7 +116,7 @@ bool CRegistrationStateEvent::Parse(const Utils::CStringW& text)
         while (markup.FindChildElem(L"contact")) {
             markup.IntoElem();
             CRegistrationContact contact;
-            const bool read = ReadContact(markup, contact);
+            const bool read = ReadRegInfoContact(markup, contact);
             markup.OutOfElem();
             if (!read)
                 return false;

@@ -35,10 +35,10 @@ public:
     int32_t durationRegistered = -1;
     int32_t expires = -1;
     int32_t retryAfter = -1;
-    Utils::CStringW q;      // as written; read as a number by its users
+    Utils::CStringW q; // as written; read as a number by its users
     Utils::CStringW callId;
     Utils::CStringW cseq;
-    int32_t regId = -1;     // the "reg-id" unknown-param
+    int32_t regId = -1;       // the "reg-id" unknown-param
     Utils::CStringW instance; // the "+sip.instance" unknown-param
 };
 
@@ -58,7 +58,7 @@ public:
     bool Parse(const Utils::CStringW& text);
 
     Utils::CStringW version;
-    bool partial = false;           // false only for the root state "full"
+    bool partial = false; // false only for the root state "full"
     // Attributes of the last <registration>; the contacts of every
     // registration are appended to the one list, in document order.
     Utils::CStringW aor;

@@ -167,8 +167,7 @@ bool CRegistrationStateManager::OnMessageReceived(const Msg::CBaseMessage& messa
             return false;
         }
     }
-    return OnNotificationFilter(message) || OnSubscriptionResponseFilter(message) ||
-           OnSubscribeRedirectFilter(message);
+    return OnNotificationFilter(message) || OnSubscriptionResponseFilter(message) || OnSubscribeRedirectFilter(message);
 }
 
 } // namespace Control

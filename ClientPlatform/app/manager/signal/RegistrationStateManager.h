@@ -80,10 +80,10 @@ public:
     };
     // The "state" of a state-change event.
     enum eContactState : int32_t {
-        CONTACT_OTHER = -1,           // the event is about another station's contact
-        CONTACT_ACTIVE = 0,           // this contact is registered and active
-        CONTACT_INACTIVE = 1,         // registered but inactive (q of 0)
-        CONTACT_GONE = 2,             // no longer registered
+        CONTACT_OTHER = -1,   // the event is about another station's contact
+        CONTACT_ACTIVE = 0,   // this contact is registered and active
+        CONTACT_INACTIVE = 1, // registered but inactive (q of 0)
+        CONTACT_GONE = 2,     // no longer registered
     };
     // The "RegistrationContactEvent" of a state-change event.
     enum eContactEvent : int32_t {
@@ -147,8 +147,6 @@ public:
     bool HasOutboundSubscription() const { return m_outbound.has_value(); }
     // The user-agent line of the outbound subscription; -1 without one.
     int32_t GetSessionId() const { return m_outbound ? m_outbound->line : -1; }
-    // The SUBSCRIBE duration in seconds; 0 until read or set by a 423.
-    int32_t GetRequestedDuration() const { return m_requestedDuration; }
     const Msg::CTimerMessage& GetResubscriptionTimer() const { return m_resubscriptionTimer; }
     const Msg::CTimerMessage& GetSubscribeTimer() const { return m_subscribeTimer; }
     const Msg::CTimerMessage& GetReRegistrationTimer() const { return m_reRegistrationTimer; }
@@ -157,7 +155,6 @@ private:
     // The outbound subscription: one SIP dialog (user-agent line).
     struct COutboundSubscription {
         Utils::CStringW remoteUser;
-        Utils::CStringW localUser; // SipUserAccount when the SUBSCRIBE went out
         Utils::CStringW package;
         int32_t line = -1;
     };
@@ -174,8 +171,7 @@ private:
 
     // --- RegistrationStateNotification.cpp ------------------------------------
     // Posts the state-change event of one contact of a document with `count` contacts.
-    void PostContactEvent(const SipEvents::CRegistrationContact& contact, int count,
-                          const Utils::CStringW& ownContact);
+    void PostContactEvent(const SipEvents::CRegistrationContact& contact, int count, const Utils::CStringW& ownContact);
     void StartReRegistrationTimer(int32_t retryAfter);
 
     // --- RegistrationStateSubscription.cpp: the subscription base's part ------
@@ -205,8 +201,8 @@ private:
     int m_listenerId = -1;
     int32_t m_subscriptionState = SUBSCRIPTION_NONE;
     std::optional<COutboundSubscription> m_outbound;
-    Utils::CStringW m_sUserName;   // SipUserAccount, read at every StartSubscription
-    int32_t m_requestedDuration = 0;
+    Utils::CStringW m_sUserName;     // SipUserAccount, read at every StartSubscription
+    int32_t m_requestedDuration = 0; // SUBSCRIBE seconds; 0 reads the setting
 };
 
 } // namespace Control

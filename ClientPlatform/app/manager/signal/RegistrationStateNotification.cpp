@@ -16,15 +16,15 @@ namespace Control {
 
 namespace {
 
-constexpr int32_t kLoginModeNoInactive = 2;
+constexpr int32_t kRegStateLoginModeAlwaysActive = 2;
 // A q below this counts as 0: the contact is registered but inactive.
-constexpr float kInactiveQ = 0.00001f;
+constexpr float kRegStateInactiveQ = 0.00001f;
 
 // The contact's address as this station compares it with its own contact:
 // the uri without its scheme. When it names a transport but no port, the
 // transport's default port is added (5060 for UDP and TCP, 5061 for TLS)
 // and the parameters are dropped; with a port the parameters are dropped.
-Utils::CStringW ContactAddressOf(const Utils::CStringW& uri)
+Utils::CStringW RegInfoContactAddress(const Utils::CStringW& uri)
 {
     Utils::CStringW address = uri;
     Utils::CStringW scheme = uri.Left(5);
@@ -39,7 +39,7 @@ Utils::CStringW ContactAddressOf(const Utils::CStringW& uri)
     const int semicolon = address.Find(L';');
     if (semicolon < 0)
         return address; // a single part
-    const Utils::CStringW first = address.Left(semicolon);
+    Utils::CStringW first = address.Left(semicolon);
     if (first.Contains(L":"))
         return first;
     int start = first.GetLength() + 1;
@@ -115,11 +115,12 @@ void CRegistrationStateManager::PostContactEvent(const SipEvents::CRegistrationC
     // reg-id n designates the signaling manager n - 1.
     change.targetId = contact.regId > 0 ? contact.regId - 1 : m_ownerId;
 
-    const Utils::CStringW address = ContactAddressOf(contact.uri);
+    const Utils::CStringW address = RegInfoContactAddress(contact.uri);
     if (address == ownContact) {
         const float q = contact.q.ToFloat();
-        const bool inactive = q >= 0 && q < kInactiveQ &&
-                              Configuration().GetIntValue(Config::Param::LoginMode, 1) != kLoginModeNoInactive;
+        const bool inactive =
+            q >= 0 && q < kRegStateInactiveQ &&
+            Configuration().GetIntValue(Config::Param::LoginMode, 1) != kRegStateLoginModeAlwaysActive;
         bool gone = contact.state == CRegistrationContact::STATE_TERMINATED;
         switch (contact.event) {
         case CRegistrationContact::EVENT_EXPIRED:

@@ -21,13 +21,13 @@ namespace Control {
 
 namespace {
 
-constexpr int32_t kUnsubscribeAttempts = 3;
-constexpr auto kUnsubscribePause = std::chrono::milliseconds(1000);
+constexpr int32_t kRegStateUnsubscribeAttempts = 3;
+constexpr auto kRegStateUnsubscribePause = std::chrono::milliseconds(1000);
 // A user-agent failure after which another un-SUBSCRIBE is pointless.
-constexpr int32_t kUnsubscribeGiveUp = 64;
-constexpr int32_t kMaxSubscriptionDuration = 31536000;
+constexpr int32_t kRegStateUnsubscribeGiveUp = 64;
+constexpr int32_t kRegStateMaxDuration = 31536000;
 
-bool IsTemporaryFailure(int32_t code)
+bool IsRetriedRegStateFailure(int32_t code)
 {
     return code == 408 || (code >= 480 && code <= 483) || code == 500 || code == 503 || code == 504;
 }
@@ -49,8 +49,8 @@ bool CRegistrationStateManager::SendSubscribe(const Utils::CStringW& remoteUser,
         return false;
     }
     // A subscription that has its dialog is refreshed in it first.
-    bool refresh = m_outbound && m_outbound->remoteUser == remoteUser && m_outbound->package == package &&
-                   m_outbound->line >= 1;
+    bool refresh =
+        m_outbound && m_outbound->remoteUser == remoteUser && m_outbound->package == package && m_outbound->line >= 1;
     int32_t line = refresh ? m_outbound->line : 0;
     for (;;) {
         if (m_signal->StartSubscription(remoteUser, package, duration, line, L"", L"", L"") == 0)
@@ -63,7 +63,6 @@ bool CRegistrationStateManager::SendSubscribe(const Utils::CStringW& remoteUser,
     }
     COutboundSubscription record;
     record.remoteUser = remoteUser;
-    record.localUser = Configuration().GetStringValue(Config::Param::SipUserAccount, L"");
     record.package = package;
     record.line = line;
     m_outbound = record;
@@ -73,7 +72,7 @@ bool CRegistrationStateManager::SendSubscribe(const Utils::CStringW& remoteUser,
 int32_t CRegistrationStateManager::SendUnsubscribe()
 {
     const Utils::CStringW remoteUser = m_outbound ? m_outbound->remoteUser : Utils::CStringW();
-    const Utils::CStringW package = m_outbound ? m_outbound->package : Utils::CStringW(L"reg");
+    const Utils::CStringW package = m_outbound ? m_outbound->package : Utils::CStringW(PACKAGE);
     LogLine(Utils::LOG_INFO, L"Unsubscribe(far-end address= %ls, package= %ls, subscription index= %d).\n",
             remoteUser.GetString(), package.GetString(), 0);
     m_resubscriptionTimer.Stop();
@@ -91,11 +90,11 @@ int32_t CRegistrationStateManager::SendUnsubscribe()
         return 14;
     }
     int32_t result = 1;
-    for (int32_t attempt = 0; attempt < kUnsubscribeAttempts; ++attempt) {
+    for (int32_t attempt = 0; attempt < kRegStateUnsubscribeAttempts; ++attempt) {
         result = m_signal->StartUnsubscription(remoteUser, package, m_outbound->line);
-        if (result == 0 || result == kUnsubscribeGiveUp)
+        if (result == 0 || result == kRegStateUnsubscribeGiveUp)
             break;
-        std::this_thread::sleep_for(kUnsubscribePause);
+        std::this_thread::sleep_for(kRegStateUnsubscribePause);
     }
     return result;
 }
@@ -149,7 +148,7 @@ bool CRegistrationStateManager::OnSubscriptionResponseFilter(const Msg::CBaseMes
 
 void CRegistrationStateManager::RetryAfterResponse(const Msg::CSignalSubscribeResponseEvent& event)
 {
-    if (IsTemporaryFailure(event.responseCode)) {
+    if (IsRetriedRegStateFailure(event.responseCode)) {
         StartResubscriptionTimer(event.retryAfter);
         return;
     }
@@ -159,10 +158,9 @@ void CRegistrationStateManager::RetryAfterResponse(const Msg::CSignalSubscribeRe
     // configured duration; every manager that reads the setting takes it.
     int32_t duration = event.minExpires;
     if (duration < 1) {
-        const int64_t doubled =
-            2 * static_cast<int64_t>(Configuration().GetIntValue(Config::Param::OutboundSubscriptionRequestDuration,
-                                                                 86400));
-        duration = static_cast<int32_t>(doubled < kMaxSubscriptionDuration ? doubled : kMaxSubscriptionDuration);
+        const int64_t doubled = 2 * static_cast<int64_t>(Configuration().GetIntValue(
+                                        Config::Param::OutboundSubscriptionRequestDuration, 86400));
+        duration = static_cast<int32_t>(doubled < kRegStateMaxDuration ? doubled : kRegStateMaxDuration);
     }
     Configuration().SetIntParameter(Config::Param::OutboundSubscriptionRequestDuration, duration);
     Subscribe();

@@ -5,21 +5,17 @@
 
 namespace CallAddress {
 
-namespace {
-
-bool BeginsWithLower(const Utils::CStringW& text, const wchar_t* prefix)
+bool BeginsWith(const Utils::CStringW& text, const Utils::CStringW& prefix)
 {
-    Utils::CStringW lower(text);
-    lower.MakeLower();
-    return lower.Find(prefix) == 0;
+    Utils::CStringW lowerText(text);
+    Utils::CStringW lowerPrefix(prefix);
+    return lowerText.MakeLower().StartsWith(lowerPrefix.MakeLower());
 }
-
-} // namespace
 
 Utils::CStringW WithAnyScheme(const Utils::CStringW& address, const Utils::CStringW& prefix)
 {
     const bool hasScheme =
-        BeginsWithLower(address, L"sip:") || BeginsWithLower(address, L"sips:") || BeginsWithLower(address, L"tel:");
+        BeginsWith(address, L"sip:") || BeginsWith(address, L"sips:") || BeginsWith(address, L"tel:");
     return hasScheme ? address : prefix + address;
 }
 

@@ -7,6 +7,9 @@
 
 namespace CallAddress {
 
+// Whether the text begins with the prefix, both compared in lower case.
+bool BeginsWith(const Utils::CStringW& text, const Utils::CStringW& prefix);
+
 // The prefix ("sip:" or "sips:") in front unless the address begins with
 // any scheme of ours: "sip:", "sips:" or "tel:" (in any case). An address
 // that names its scheme keeps it: "sip:" in front of "sips:" or "tel:"

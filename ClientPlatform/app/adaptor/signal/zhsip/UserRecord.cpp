@@ -168,7 +168,7 @@ int CUserRecord::ResolveServerAddress()
         return 0;
     }
     const Utils::CTransportAddress entry = *first;
-    const Utils::CStringW host = entry.GetHost();
+    const Utils::CStringW& host = entry.GetHost();
     if (Utils::ParseDottedIPv4(host)) {
         serverAddress = entry;
         transportCode = configuration.transportType == Config::SIP_TRANSPORT_AUTO ? Config::SIP_TRANSPORT_TLS

@@ -230,6 +230,13 @@ void CZHSIPAdaptor::SetRegistrationState(int32_t state)
     m_userRecord.registrationState = state;
 }
 
+void CZHSIPAdaptor::DumpUserRecord()
+{
+    // The event thread changes the registration state under the lock.
+    ZH_LOCK_SCOPE(m_lock);
+    m_userRecord.Dump();
+}
+
 IUAEventHandlerObserver* CZHSIPAdaptor::GetEventHandlerObserver()
 {
     return this;

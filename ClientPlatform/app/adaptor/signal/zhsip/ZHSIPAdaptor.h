@@ -32,8 +32,13 @@
 #include <cstdint>
 #include <memory>
 
+namespace ZHSIP {
+class CNameValueList;
+}
+
 class CAppEventListener;
 class CCallMediaRecords;
+class ContentTypeList;
 class CUAEventHandler;
 class CUANetworkInterface;
 class ISipSignalHelper;
@@ -41,6 +46,10 @@ class ISipSignalObserver;
 
 namespace Config {
 class CConfigurationManager;
+}
+
+namespace ZHSIP {
+struct sLMContent;
 }
 
 namespace Msg {
@@ -226,6 +235,8 @@ private:
     void PrepareRegistration(SRegistrationTexts& texts, const Utils::CStringA& contact, int32_t expires,
                              bool withContactParameters);
     void SetRegistrationState(int32_t state);
+    // Logs the user record, without its passwords.
+    void DumpUserRecord();
     // The user record's user name as NormalizeSipAddress gives it without
     // parameters.
     CStringW NormalizedUserName();
@@ -286,8 +297,36 @@ private:
     bool PrepareDialogCall(const char* operation, const CStringW& requestUri, int32_t lineId, int32_t bandwidth,
                            Utils::CMediaSession* mediaSession, int32_t lineAppearanceId, const CStringW& ownerUri,
                            CCallMediaRecords& media, Utils::CArray<CStringW>& contactParameters);
+    // A redirected or screened call taken on a newly reserved line: the
+    // line manager's operation, the line whose bandwidth is set, and the
+    // operation's log lines.
+    struct SRedirectedCall {
+        uint32_t (*accept)(const char* lineSetName, int32_t lineId, int32_t newLineId, const char* target,
+                           const ZHSIP::sLMMediaConnection* media, int32_t mediaCount,
+                           ZHSIP::CNameValueList* callAttributes, int32_t index);
+        bool bandwidthOnOriginatingLine;
+        const char* noMediaLine;
+        const char* bandwidthLine;
+        const char* failureLine;
+    };
+    // The new line, or -1 (logged).
+    int32_t AcceptRedirectedCall(const SRedirectedCall& call, const CStringW& target, int32_t originatingLineId,
+                                 int32_t bandwidth, Utils::CMediaSession* mediaSession);
     // The heading and one line per pending line reservation.
     void LogPendingReservations(const char* heading) const;
+
+    // ---- helpers of the subscription, presence and message operations ----
+    // The scheme ("sip:" or "sips:") of subscription targets, from the media
+    // encryption, the transport and the subscribe security setting; logged.
+    CStringW GetSubscribePrefix();
+    // The target of a refresh or an unsubscription: the remote user, with
+    // the subscribe prefix in front when it carries no scheme.
+    CStringW ExistingSubscriptionTarget(const CStringW& remoteUser);
+    // LineSubscribe on the user's line set with the accept list of the
+    // content types; the line manager's result.
+    uint32_t LineSubscribe(int32_t lineId, const CStringW& target, const CStringW& package,
+                           const ZHSIP::sLMContent& body, int32_t duration, ContentTypeList& accept, int32_t maxUsers,
+                           uint32_t flags);
 
     std::unique_ptr<CUAEventHandler> m_eventHandler;
     std::unique_ptr<CAppEventListener> m_eventListener;

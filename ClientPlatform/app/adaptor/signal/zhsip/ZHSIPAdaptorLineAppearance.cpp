@@ -22,7 +22,7 @@ constexpr int32_t kResultNetworkError = 64;
 Utils::CStringW ContactParameter(const Utils::CStringW& configured, const wchar_t* defaultFormat,
                                  const Utils::CStringW& value)
 {
-    const Utils::CStringW format = configured.IsEmpty() ? Utils::CStringW(defaultFormat) : configured;
+    Utils::CStringW format = configured.IsEmpty() ? Utils::CStringW(defaultFormat) : configured;
     for (int at = format.Find(L'%'); at >= 0; at = format.Find(L'%', at + 1)) {
         for (const wchar_t* conversion : {L"%d", L"%s", L"%ls"}) {
             const Utils::CStringW candidate(conversion);

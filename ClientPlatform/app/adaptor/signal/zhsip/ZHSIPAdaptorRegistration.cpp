@@ -91,7 +91,7 @@ int32_t CZHSIPAdaptor::StartRegistration()
 int32_t CZHSIPAdaptor::InternalRegister()
 {
     Log()->LogInfo(LOG_CAT_SIGADAP, "InternalRegister(%d).\n", m_adaptorId);
-    m_userRecord.Dump();
+    DumpUserRecord();
 
     const Utils::CStringA contact = RegistrationContact();
     if (contact.GetLength() >= kMaxContactBytes) {
@@ -137,7 +137,7 @@ int32_t CZHSIPAdaptor::StartUnregistration()
         texts.userName.GetString(), OrNull(texts.userId), m_userRecord.passwordA.GetString(),
         texts.serverAddress.GetString(), m_userRecord.transportType, &texts.record, nullptr, 0,
         m_userRecord.configuration.waitForUnregistrationTimer, m_adaptorId, OrNull(m_userRecord.ha1PasswordA));
-    m_userRecord.Dump();
+    DumpUserRecord();
     if (LineManagerResult::Failed(code)) {
         Log()->LogError(LOG_CAT_SIGADAP, "Unregister: Unregistering user %s failed. Error: %s.\n",
                         texts.userName.GetString(), LineManagerResult::Text(code));

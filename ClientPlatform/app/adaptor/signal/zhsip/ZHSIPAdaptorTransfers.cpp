@@ -222,33 +222,27 @@ int32_t CZHSIPAdaptor::AcceptOODAttendedTransfer(const CStringW& remoteUser, int
 int32_t CZHSIPAdaptor::AcceptRedirect(const CStringW& target, int32_t originatingLineId, int32_t bandwidth,
                                       Utils::CMediaSession* mediaSession)
 {
-    if (!HasMediaConnection(mediaSession))
-        return -1;
-    const CStringW address =
-        CallAddress::WithHost(CallAddress::WithAnyScheme(target, m_userRecord.sipPrefix), m_userRecord.proxyDomain);
-    const int32_t newLineId = InternalReserveLine(false);
-    if (newLineId == -1 || !InternalProvisionConnection(address, newLineId))
-        return -1;
-    CCallMediaRecords media;
-    if (!PrepareCallMedia(media, mediaSession, newLineId, bandwidth, false,
-                          "AcceptRedirect: Error building UA media information.\n",
-                          "AcceptRedirect: Failed to Set Session Bandwidth Attributes .  Error: %s\n"))
-        return -1;
-    const CNarrowText narrowAddress(address);
-    const uint32_t result =
-        LineMgr_LineAcceptRedirectTransfer(LineSetName(false), originatingLineId, newLineId, narrowAddress.Get(),
-                                           media.Records(), media.Count(), nullptr, m_adaptorId);
-    if (LineManagerResult::Failed(result)) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGADAP,
-                               "AcceptRedirect: LineAcceptRedirect() to %s failed.  Error: %s\n", narrowAddress.Get(),
-                               LineManagerResult::Text(result));
-        return -1;
-    }
-    return newLineId;
+    static const SRedirectedCall redirect = {
+        &LineMgr_LineAcceptRedirectTransfer, false, "AcceptRedirect: Error building UA media information.\n",
+        "AcceptRedirect: Failed to Set Session Bandwidth Attributes .  Error: %s\n",
+        "AcceptRedirect: LineAcceptRedirect() to %s failed.  Error: %s\n"};
+    return AcceptRedirectedCall(redirect, target, originatingLineId, bandwidth, mediaSession);
 }
 
 int32_t CZHSIPAdaptor::AcceptCallManagementScreening(const CStringW& target, int32_t originatingLineId,
                                                      int32_t bandwidth, Utils::CMediaSession* mediaSession)
+{
+    static const SRedirectedCall screening = {
+        &LineMgr_LineAcceptCallManagementScreening, true,
+        "AcceptCallManagementScreening: Error building UA media information.\n",
+        "AcceptCallManagementScreening: Failed to Set Session Bandwidth Attributes .  Error: %s\n",
+        "AcceptCallManagementScrening: LineAcceptRedirect() to %s failed.  Error: %s\n"};
+    return AcceptRedirectedCall(screening, target, originatingLineId, bandwidth, mediaSession);
+}
+
+int32_t CZHSIPAdaptor::AcceptRedirectedCall(const SRedirectedCall& call, const CStringW& target,
+                                            int32_t originatingLineId, int32_t bandwidth,
+                                            Utils::CMediaSession* mediaSession)
 {
     if (!HasMediaConnection(mediaSession))
         return -1;
@@ -258,18 +252,15 @@ int32_t CZHSIPAdaptor::AcceptCallManagementScreening(const CStringW& target, int
     if (newLineId == -1 || !InternalProvisionConnection(address, newLineId))
         return -1;
     CCallMediaRecords media;
-    if (!PrepareCallMedia(media, mediaSession, originatingLineId, bandwidth, false,
-                          "AcceptCallManagementScreening: Error building UA media information.\n",
-                          "AcceptCallManagementScreening: Failed to Set Session Bandwidth Attributes .  Error: %s\n"))
+    if (!PrepareCallMedia(media, mediaSession, call.bandwidthOnOriginatingLine ? originatingLineId : newLineId,
+                          bandwidth, false, call.noMediaLine, call.bandwidthLine))
         return -1;
     const CNarrowText narrowAddress(address);
-    const uint32_t result =
-        LineMgr_LineAcceptCallManagementScreening(LineSetName(false), originatingLineId, newLineId, narrowAddress.Get(),
-                                                  media.Records(), media.Count(), nullptr, m_adaptorId);
+    const uint32_t result = call.accept(LineSetName(false), originatingLineId, newLineId, narrowAddress.Get(),
+                                        media.Records(), media.Count(), nullptr, m_adaptorId);
     if (LineManagerResult::Failed(result)) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SIGADAP,
-                               "AcceptCallManagementScrening: LineAcceptRedirect() to %s failed.  Error: %s\n",
-                               narrowAddress.Get(), LineManagerResult::Text(result));
+        Utils::Log()->LogError(Utils::LOG_CAT_SIGADAP, call.failureLine, narrowAddress.Get(),
+                               LineManagerResult::Text(result));
         return -1;
     }
     return newLineId;

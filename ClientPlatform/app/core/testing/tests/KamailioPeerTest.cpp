@@ -1,6 +1,7 @@
 // The kamailio launcher: registrations through it with sipp, over UDP and
 // TCP, as a plain registrar and with a subscriber's password; its trace of
-// the REGISTER exchange, with a nonce that ran out; and its stop.
+// the REGISTER exchange, with a nonce that ran out; its TLS port, whose
+// certificate its CA vouches for; and its stop.
 #include "core/testing/KamailioPeer.h"
 #include "core/testing/RequirePeer.h"
 #include "core/testing/SippPeer.h"
@@ -217,6 +218,26 @@ TEST(KamailioPeerTest, PlainRegistrarOnAChosenPortStopsWithItsWorkers)
     // Every process of it is gone: none holds the port.
     EXPECT_FALSE(TestPeers::PortTaken(port, SOCK_DGRAM));
     EXPECT_FALSE(TestPeers::PortTaken(port, SOCK_STREAM));
+}
+
+// openssl's client checks the server's certificate against the CA and the
+// address it connects to; an unverified chain ends it with an error.
+TEST(KamailioPeerTest, TlsPortShowsACertificateItsCaVouchesForOn127001)
+{
+    TestPeers::CKamailioPeer kamailio;
+    kamailio.EnableTls();
+    std::string error;
+    if (!kamailio.Start(error))
+        QELTO_PEER_MISSING() << error;
+    ASSERT_NE(kamailio.TlsPort(), 0);
+    ASSERT_NE(kamailio.TlsPort(), kamailio.Port());
+    TestPeers::CPeerProcess client;
+    ASSERT_TRUE(client.Spawn({"openssl", "s_client", "-connect", "127.0.0.1:" + std::to_string(kamailio.TlsPort()),
+                              "-CAfile", kamailio.TlsCaFile(), "-verify_ip", "127.0.0.1", "-verify_return_error",
+                              "-brief"},
+                             error))
+        << error;
+    EXPECT_EQ(client.WaitExit(10000), 0) << kamailio.Log();
 }
 
 TEST(KamailioPeerTest, SubscriberThatTheConfigurationCannotHoldIsRefused)

@@ -47,10 +47,6 @@ public:
     std::map<std::string, int32_t> answers;
     CStringW contactAddress;
     CStringW localAddress;
-    size_t Count(const std::string& name) const
-    {
-        return static_cast<size_t>(std::count(calls.begin(), calls.end(), name));
-    }
 
     int32_t InitializeSip(const CStringW& userName, const CStringW& password, const CStringW& userId, bool defer,
                           int32_t managerId, const CStringW& proxyServer, int32_t transportType, int32_t transportPort,

@@ -15,8 +15,8 @@
 #include "core/testing/TestConfiguration.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
-#include "manager/message/tests/BusTestSupport.h"
 #include "manager/signal/tests/FakeSignalInterface.h"
+#include "manager/signal/tests/SteppedTimers.h"
 #include "message/ApplicationMessages.h"
 #include "message/CallEventMessages.h"
 #include "message/LoginMessages.h"
@@ -63,27 +63,16 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(TestConfig::LoadParameterTable(m_configuration));
-        m_timers.Stop();
-        m_bus.SetCategories(bustest::Categories({Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_DEVICE_UI,
-                                                  Msg::MSG_CATEGORY_NETWORK, Msg::MSG_CATEGORY_SIGNALING_EVENT}));
-        GetMessageManager()->AddMessageListener(&m_bus);
-        GetMessageManager()->AddMessageListener(&m_master);
         m_signal.contactAddress = L"alice@192.0.2.10:5061";
         m_signal.localAddress = L"192.0.2.10";
         m_manager.SetConfigurationManager(&m_configuration);
         m_manager.SetHost(&m_host);
     }
-    void TearDown() override
-    {
-        m_manager.Terminate();
-        GetMessageManager()->UnregisterListener(m_master.GetListenerId());
-        GetMessageManager()->UnregisterListener(m_bus.GetListenerId());
-        m_timers.StartThread();
-    }
+    void TearDown() override { m_manager.Terminate(); }
 
     void Initialize(const wchar_t* userName = L"alice@corp.test")
     {
-        ASSERT_TRUE(m_manager.Initialize(userName, &m_signal, &m_master));
+        ASSERT_TRUE(m_manager.Initialize(userName, &m_signal, &m_clock.Listener()));
     }
     void SetInt(int32_t number, int32_t value) { ASSERT_EQ(0, m_configuration.SetIntParameter(number, value)); }
 
@@ -93,7 +82,7 @@ protected:
         m_signal.answers.erase("StartUnregistration");
         m_manager.StopRegistration();
         m_manager.PostUnregistration();
-        m_bus.Clear();
+        ClearPosted();
     }
     // Discovery connects at once and the REGISTER goes out: state 4.
     void StartRegistering()
@@ -108,7 +97,7 @@ protected:
         StartRegistering();
         Respond(200, 3600);
         ASSERT_EQ(CRegistrationManager::STATE_REGISTERED_ACTIVE, m_manager.GetRegistrationState());
-        m_bus.Clear();
+        ClearPosted();
     }
 
     void Respond(int32_t code, int32_t expires = 3600, const wchar_t* reason = L"", int32_t retryAfter = -1,
@@ -125,22 +114,22 @@ protected:
             event.contacts.Add(contact);
         m_manager.OnMessageReceived(event);
     }
-    // Steps the timer passes until the timer reaches the master's listener,
-    // then hands the expiry to the manager as the master would.
-    void Expire(int timerId)
+    // Runs the timer passes, handing every expiry to the manager as the
+    // master would, until the timer has fired; gives the passes it took, or
+    // -1 when it did not fire within the limit.
+    int Expire(int timerId, int limit = 100000)
     {
-        for (int pass = 0; pass < 100000; ++pass) {
-            m_timers.RunPass();
-            for (const Msg::MessagePtr& fired : m_master.Messages()) {
-                if (fired->typeId == timerId) {
-                    m_master.Clear();
-                    EXPECT_EQ(kId, fired->targetId);
-                    m_manager.OnMessageReceived(*fired);
-                    return;
-                }
-            }
+        bool fired = false;
+        int pass = 0;
+        while (!fired && pass < limit) {
+            ++pass;
+            m_clock.Run(1, [&](const Msg::CBaseMessage& timer) {
+                EXPECT_EQ(kId, timer.targetId);
+                fired = fired || timer.typeId == timerId;
+                m_manager.OnMessageReceived(timer);
+            });
         }
-        ADD_FAILURE() << "timer " << timerId << " never fired";
+        return fired ? pass : -1;
     }
     void Deliver(Msg::CBaseMessage& message)
     {
@@ -164,11 +153,23 @@ protected:
         Deliver(change);
     }
 
+    // What the manager posted since the last ClearPosted.
+    const std::vector<Msg::MessagePtr>& PostedMessages()
+    {
+        for (Msg::MessagePtr& message : m_clock.TakePosted())
+            m_posted.push_back(std::move(message));
+        return m_posted;
+    }
+    void ClearPosted()
+    {
+        m_clock.TakePosted();
+        m_posted.clear();
+    }
     template <class T>
-    std::vector<const T*> Posted() const
+    std::vector<const T*> Posted()
     {
         std::vector<const T*> found;
-        for (const Msg::MessagePtr& message : m_bus.Messages()) {
+        for (const Msg::MessagePtr& message : PostedMessages()) {
             if (auto* typed = dynamic_cast<const T*>(message.get())) {
                 EXPECT_EQ(kId, typed->targetId) << "posted about this server";
                 found.push_back(typed);
@@ -177,7 +178,7 @@ protected:
         return found;
     }
     // The one login completion posted since the last Clear, or null.
-    const Msg::CLoginCompleteRequest* LoginCompletion() const
+    const Msg::CLoginCompleteRequest* LoginCompletion()
     {
         auto posted = Posted<Msg::CLoginCompleteRequest>();
         EXPECT_LE(posted.size(), 1u);
@@ -188,9 +189,10 @@ protected:
     TempDir m_home;
     ScopedEnv m_homeVariable{"QELTO_AGENT_HOME", m_home.Path().c_str()};
     Config::CConfigurationManager m_configuration;
-    CTimerManager& m_timers = GetMessageManager()->GetTimerManager();
-    bustest::CRecordingListener m_bus;
-    bustest::CRecordingListener m_master; // the master's listener: where timers go
+    // The fake clock; its listener stands for the master's, where timers go.
+    CSteppedTimers m_clock{{Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_DEVICE_UI, Msg::MSG_CATEGORY_NETWORK,
+                            Msg::MSG_CATEGORY_SIGNALING_EVENT}};
+    std::vector<Msg::MessagePtr> m_posted;
     CFakeSignalInterface m_signal;
     CFakeHost m_host;
     CRegistrationManager m_manager{kId};
@@ -211,7 +213,7 @@ TEST_F(RegistrationManagerTest, SuccessSchedulesTheRefreshAtHalfToNineTenthsOfTh
         SCOPED_TRACE(c.expires);
         for (int draw = 0; draw < 20; ++draw) {
             Reset();
-            m_bus.Clear();
+            ClearPosted();
             StartRegistering();
             EXPECT_TRUE(m_manager.GetResponseTimer().IsActive());
             EXPECT_EQ(32000u, m_manager.GetResponseTimer().GetTimeout());
@@ -233,6 +235,36 @@ TEST_F(RegistrationManagerTest, SuccessSchedulesTheRefreshAtHalfToNineTenthsOfTh
     EXPECT_EQ(L"192.0.2.10", m_configuration.GetStringValue(Config::Param::VirtualIPAddress, L""));
 }
 
+TEST_F(RegistrationManagerTest, RegisteringTakesTheServerDateAndKeepsTheNetworkSettingsInUse)
+{
+    ASSERT_EQ(0, m_configuration.SetParameter(Config::Param::DefaultGatewayAddressList, L"192.0.2.1", false, true));
+    SetInt(Config::Param::VlanIdInUse, 12);
+    Initialize();
+    StartRegistering();
+    Msg::CSignalRegisterResponseEvent event;
+    event.responseCode = 200;
+    event.expires = 3600;
+    event.userName = L"alice@corp.test";
+    event.serverDate = Utils::CDateTime(784887151); // 15 Nov 1994 08:12:31 GMT
+    Deliver(event);
+
+    EXPECT_EQ(L"784887151", m_configuration.GetStringValue(Config::Param::RegDateHeader, L""));
+    const auto dates = Posted<Msg::CDateTimeInfoEvent>();
+    ASSERT_EQ(1u, dates.size());
+    EXPECT_EQ(784887151u, dates[0]->dateTime);
+    EXPECT_TRUE(dates[0]->isGMT);
+    EXPECT_EQ(L"sipserver", dates[0]->sourceInfo);
+    EXPECT_EQ(L"192.0.2.1", m_configuration.GetStringValue(Config::Param::ReUseRoutersList, L""));
+    EXPECT_EQ(12, m_configuration.GetIntValue(Config::Param::VlanIdInitValue, 0));
+
+    // Without a date nothing is taken from the response.
+    ClearPosted();
+    Reset();
+    StartRegistering();
+    Respond(200);
+    EXPECT_TRUE(Posted<Msg::CDateTimeInfoEvent>().empty());
+}
+
 TEST_F(RegistrationManagerTest, FailureResponsesRetryOrEndTheLoginAsTheirClassSays)
 {
     Initialize();
@@ -249,7 +281,8 @@ TEST_F(RegistrationManagerTest, FailureResponsesRetryOrEndTheLoginAsTheirClassSa
     } cases[] = {
         {"503 with Retry-After", 503, L"Service Unavailable", 120, 0, 2, kNone, {120000, 120000}},
         {"503 without it", 503, L"Service Unavailable", -1, 0, 2, kNone, {30000, 53940}},
-        {"503 with Retry-After 0", 503, L"", 0, 0, 2, kNone, {0, 0}},
+        {"503 with Retry-After 0: as none", 503, L"", 0, 0, 2, kNone, {30000, 53940}},
+        {"480 with Retry-After", 480, L"Temporarily Unavailable", 30, 0, 2, kNone, {30000, 30000}},
         {"408", 408, L"Request Timeout", -1, 0, 2, kNone, {30000, 53940}},
         {"604", 604, L"Does Not Exist Anywhere", -1, 0, 2, kNone, {30000, 53940}},
         {"480", 480, L"Temporarily Unavailable", -1, 0, 2, 49, {0, 0}},
@@ -269,7 +302,7 @@ TEST_F(RegistrationManagerTest, FailureResponsesRetryOrEndTheLoginAsTheirClassSa
         SCOPED_TRACE(c.name);
         Reset();
         StartRegistering();
-        m_bus.Clear();
+        ClearPosted();
         m_signal.answers["ProcessRegistrationUpdate"] = c.processAnswer;
         Respond(c.code, 3600, c.reason, c.retryAfter);
 
@@ -310,11 +343,11 @@ TEST_F(RegistrationManagerTest, ResponsesWhileUnregisteredOrUnregisteringAreOnly
     m_signal.answers["StartUnregistration"] = 1;
     EXPECT_EQ(1, m_manager.StopRegistration());
     ASSERT_EQ(CRegistrationManager::STATE_UNREGISTERING, m_manager.GetRegistrationState());
-    m_bus.Clear();
+    ClearPosted();
     m_signal.calls.clear();
     Respond(401);
     EXPECT_EQ(CRegistrationManager::STATE_UNREGISTERING, m_manager.GetRegistrationState());
-    EXPECT_TRUE(m_bus.Messages().empty());
+    EXPECT_TRUE(PostedMessages().empty());
     EXPECT_FALSE(m_signal.Called("ProcessRegistrationUpdate"));
     EXPECT_TRUE(log.Contains("Unregistration started, ignore this register response!"));
 }
@@ -338,7 +371,7 @@ TEST_F(RegistrationManagerTest, LinkFailuresBackOffExponentiallyUpToTheMaximumAn
     // The next attempt registers again; its 200 starts the sequence anew.
     m_signal.answers["Discover"] = 0;
     m_signal.answers["StartRegistration"] = CRegistrationManager::RESULT_REGISTRATION_IN_PROGRESS;
-    Expire(CRegistrationManager::NEXT_REGISTRATION_ATTEMPT_TIMER_ID);
+    ASSERT_LT(0, Expire(CRegistrationManager::NEXT_REGISTRATION_ATTEMPT_TIMER_ID));
     ASSERT_EQ(CRegistrationManager::STATE_REGISTERING, m_manager.GetRegistrationState());
     Respond(200);
     LinkFailure();
@@ -349,10 +382,10 @@ TEST_F(RegistrationManagerTest, LinkFailuresBackOffExponentiallyUpToTheMaximumAn
     // a smaller configured maximum caps the delay.
     SetInt(Config::Param::NetworkRecoveryAttemptMaxDelay, 5);
     m_signal.answers["Discover"] = 1;
-    Expire(CRegistrationManager::NEXT_REGISTRATION_ATTEMPT_TIMER_ID);
+    ASSERT_LT(0, Expire(CRegistrationManager::NEXT_REGISTRATION_ATTEMPT_TIMER_ID));
     EXPECT_GE(NextAttempt().GetTimeout(), 2000u);
     EXPECT_LE(NextAttempt().GetTimeout(), 3996u);
-    Expire(CRegistrationManager::NEXT_REGISTRATION_ATTEMPT_TIMER_ID);
+    ASSERT_LT(0, Expire(CRegistrationManager::NEXT_REGISTRATION_ATTEMPT_TIMER_ID));
     EXPECT_GE(NextAttempt().GetTimeout(), 2500u);
     EXPECT_LE(NextAttempt().GetTimeout(), 4995u);
 }
@@ -378,7 +411,7 @@ TEST_F(RegistrationManagerTest, AfterALinkFailureThe200WaitsForTheSingleShotMain
         m_host.maintenanceTests.clear();
         m_host.testStarts = c.testStarts;
         StartRegistering();
-        m_bus.Clear();
+        ClearPosted();
         Respond(200);
         EXPECT_EQ(std::vector<int>{kId}, m_host.maintenanceTests);
         EXPECT_EQ(nullptr, LoginCompletion()) << "not before the test";
@@ -394,7 +427,7 @@ TEST_F(RegistrationManagerTest, AfterALinkFailureThe200WaitsForTheSingleShotMain
         }
 
         // A result nobody waits for changes nothing.
-        m_bus.Clear();
+        ClearPosted();
         result.testResult = 0;
         Deliver(result);
         EXPECT_EQ(nullptr, LoginCompletion());
@@ -425,7 +458,7 @@ TEST_F(RegistrationManagerTest, SharedControlModeNeedsTlsAndExactlyOneRemoteTlsC
         SCOPED_TRACE(c.name);
         Reset();
         StartRegistering();
-        m_bus.Clear();
+        ClearPosted();
         Respond(200, 3600, L"", -1, c.contacts);
         EXPECT_EQ(c.state, m_manager.GetRegistrationState());
         ASSERT_NE(nullptr, LoginCompletion());
@@ -446,7 +479,7 @@ TEST_F(RegistrationManagerTest, SharedControlModeNeedsTlsAndExactlyOneRemoteTlsC
         SetInt(Config::Param::SipSignalTransportType, transport);
         m_signal.answers["GetTransportType"] = 1;
         Reset();
-        m_bus.Clear();
+        ClearPosted();
         m_signal.calls.clear();
         EXPECT_EQ(21000, m_manager.StartRegistration());
         EXPECT_FALSE(m_signal.Called("StartRegistration"));
@@ -486,7 +519,7 @@ TEST_F(RegistrationManagerTest, StopRegistrationUnregistersOnlyWhatIsRegistered)
         SetInt(Config::Param::SipMode, c.sipMode);
         if (c.registered)
             Register();
-        m_bus.Clear();
+        ClearPosted();
         m_signal.calls.clear();
         m_signal.answers["StartUnregistration"] = c.unregisterAnswer;
         EXPECT_EQ(c.result, m_manager.StopRegistration());
@@ -516,10 +549,10 @@ TEST_F(RegistrationManagerTest, StopRegistrationUnregistersOnlyWhatIsRegistered)
         Register();
         m_signal.answers["StartUnregistration"] = 1;
         m_manager.StopRegistration();
-        m_bus.Clear();
+        ClearPosted();
         m_signal.calls.clear();
         if (e.responseCode < 0) {
-            Expire(CRegistrationManager::REGISTRATION_RESPONSE_TIMER_ID);
+            ASSERT_LT(0, Expire(CRegistrationManager::REGISTRATION_RESPONSE_TIMER_ID));
         } else {
             Msg::CSignalUnregisterResponseEvent response;
             response.responseCode = e.responseCode;
@@ -570,7 +603,7 @@ TEST_F(RegistrationManagerTest, AnAnonymousUserNeverSendsRegister)
     EXPECT_EQ(0, LoginCompletion()->returnCode);
 
     // Its log-off sends no un-REGISTER either, and validation errors stay quiet.
-    m_bus.Clear();
+    ClearPosted();
     EXPECT_EQ(0, m_manager.StopRegistration());
     EXPECT_FALSE(m_signal.Called("StartUnregistration"));
     EXPECT_TRUE(m_signal.Called("StopOutboundNetworkServices"));
@@ -593,25 +626,15 @@ TEST_F(RegistrationManagerTest, TheStatusIsWrittenToTheRegistryOnceAfterWaitForR
     Register();
 
     // The timer fires once, at the 70th pass of 100 ms, to the master's listener.
-    int firedAt = 0;
-    for (int pass = 1; pass <= 150; ++pass) {
-        m_timers.RunPass();
-        for (const Msg::MessagePtr& fired : m_master.Messages()) {
-            if (fired->typeId == CRegistrationManager::UPDATE_REGISTRATION_TIMER_ID && firedAt == 0) {
-                firedAt = pass;
-                EXPECT_EQ(kId, fired->targetId);
-                m_manager.OnMessageReceived(*fired);
-            }
-        }
-    }
-    EXPECT_EQ(70, firedAt);
-    EXPECT_EQ(1u, m_master.Count());
+    EXPECT_EQ(70, Expire(CRegistrationManager::UPDATE_REGISTRATION_TIMER_ID));
+    EXPECT_EQ(-1, Expire(CRegistrationManager::UPDATE_REGISTRATION_TIMER_ID, 300)) << "once";
 
     const CStringW key = L"SOFTWARE\\Qelto\\Agent\\Status";
-    EXPECT_EQ(L"registered active", CRegistryKey(HKEY_CURRENT_USER)
-                                        .ReadString(key, L"OnTimeoutUpdateRegistration(): RegistrationStatus", L""));
-    const int64_t stamp = CRegistryKey::ReadDword(HKEY_CURRENT_USER, key,
-                                                  L"OnTimeoutUpdateRegistration(): RegistrationTimestamp", 0);
+    EXPECT_EQ(
+        L"registered active",
+        CRegistryKey(HKEY_CURRENT_USER).ReadString(key, L"OnTimeoutUpdateRegistration(): RegistrationStatus", L""));
+    const int64_t stamp =
+        CRegistryKey::ReadDword(HKEY_CURRENT_USER, key, L"OnTimeoutUpdateRegistration(): RegistrationTimestamp", 0);
     EXPECT_NEAR(static_cast<double>(Utils::CDateTime::CurrentTime().GetTime()), static_cast<double>(stamp), 60.0);
 }
 
@@ -623,7 +646,7 @@ TEST_F(RegistrationManagerTest, RegistrationStateChangesSwitchActiveAndInactiveA
     // Another contact's change is not ours.
     RegistrationStateChange(1, -1, true, 1, L"bob@192.0.2.99");
     EXPECT_EQ(CRegistrationManager::STATE_REGISTERED_ACTIVE, m_manager.GetRegistrationState());
-    EXPECT_TRUE(m_bus.Messages().empty());
+    EXPECT_TRUE(PostedMessages().empty());
 
     // A normal user's contact turns inactive, then active again.
     RegistrationStateChange(1, -1, true, 1);
@@ -631,7 +654,7 @@ TEST_F(RegistrationManagerTest, RegistrationStateChangesSwitchActiveAndInactiveA
     ASSERT_EQ(1u, Posted<Msg::CLoginStatusEvent>().size());
     EXPECT_TRUE(Posted<Msg::CLoginStatusEvent>()[0]->inactive);
     EXPECT_TRUE(Posted<Msg::CLoginStatusEvent>()[0]->multipleContactsRegistered);
-    m_bus.Clear();
+    ClearPosted();
     RegistrationStateChange(0, -1, true, 1);
     EXPECT_EQ(CRegistrationManager::STATE_REGISTERED_ACTIVE, m_manager.GetRegistrationState());
     EXPECT_EQ(1u, Posted<Msg::CLoginActivatedEvent>().size());
@@ -640,12 +663,12 @@ TEST_F(RegistrationManagerTest, RegistrationStateChangesSwitchActiveAndInactiveA
 
     // A visiting user is logged off instead, at once or after the call.
     SetInt(Config::Param::VisitingUserMode, 2);
-    m_bus.Clear();
+    ClearPosted();
     RegistrationStateChange(1, -1, false, 0);
     EXPECT_EQ(1u, Posted<Msg::CLogoffRequest>().size());
     EXPECT_EQ(CRegistrationManager::STATE_REGISTERED_ACTIVE, m_manager.GetRegistrationState());
 
-    m_bus.Clear();
+    ClearPosted();
     Msg::CCallStateActiveEvent active;
     Deliver(active);
     RegistrationStateChange(1, -1, true, 0);
@@ -653,6 +676,31 @@ TEST_F(RegistrationManagerTest, RegistrationStateChangesSwitchActiveAndInactiveA
     Msg::CCallStateIdleEvent idle;
     Deliver(idle);
     EXPECT_EQ(1u, Posted<Msg::CLogoffRequest>().size());
+}
+
+TEST_F(RegistrationManagerTest, TheInactivityTimeOutLogsOffOnceTheCallsAreOver)
+{
+    Initialize();
+    Msg::CBaseMessage timeout;
+    timeout.category = Msg::MSG_CATEGORY_TIMER;
+    timeout.typeId = CRegistrationManager::INACTIVITY_TIMER_ID;
+    Deliver(timeout);
+    EXPECT_TRUE(Posted<Msg::CLogoffRequest>().empty()) << "nothing to log off from while unregistered";
+
+    Register();
+    Deliver(timeout);
+    EXPECT_EQ(1u, Posted<Msg::CLogoffRequest>().size());
+
+    ClearPosted();
+    Msg::CCallStateActiveEvent active;
+    Deliver(active);
+    Deliver(timeout);
+    EXPECT_TRUE(Posted<Msg::CLogoffRequest>().empty());
+    Msg::CCallStateIdleEvent idle;
+    Deliver(idle);
+    EXPECT_EQ(1u, Posted<Msg::CLogoffRequest>().size());
+    Deliver(idle);
+    EXPECT_EQ(1u, Posted<Msg::CLogoffRequest>().size()) << "once";
 }
 
 TEST_F(RegistrationManagerTest, ATerminatedContactRegistersAgainStopsOrLogsOff)
@@ -732,7 +780,7 @@ TEST_F(RegistrationManagerTest, SocketEventsConnectRegisterOrFail)
 
     // Discovery without a server left tells the master.
     m_signal.answers["Discover"] = 8;
-    m_bus.Clear();
+    ClearPosted();
     EXPECT_EQ(1, m_manager.StartRegistration());
     ASSERT_EQ(1u, Posted<Msg::CAvailableServersListEmptyEvent>().size());
     EXPECT_EQ(kId, Posted<Msg::CAvailableServersListEmptyEvent>()[0]->targetId);
@@ -742,8 +790,8 @@ TEST_F(RegistrationManagerTest, ResponseTimeOutRedirectAndValidationErrorReachTh
 {
     Initialize();
     StartRegistering();
-    m_bus.Clear();
-    Expire(CRegistrationManager::REGISTRATION_RESPONSE_TIMER_ID);
+    ClearPosted();
+    ASSERT_LT(0, Expire(CRegistrationManager::REGISTRATION_RESPONSE_TIMER_ID));
     EXPECT_EQ(CRegistrationManager::STATE_UNREGISTERED, m_manager.GetRegistrationState());
     EXPECT_EQ(1u, Posted<Msg::CSignalTransactionTimeoutEvent>().size());
     ASSERT_TRUE(NextAttempt().IsActive());
@@ -751,7 +799,7 @@ TEST_F(RegistrationManagerTest, ResponseTimeOutRedirectAndValidationErrorReachTh
     EXPECT_LE(NextAttempt().GetTimeout(), 53940u);
 
     StartRegistering();
-    m_bus.Clear();
+    ClearPosted();
     Msg::CSignalRegisterRedirectEvent redirect;
     redirect.responseCode = 302;
     redirect.registrar = L"sip:registrar.corp.test";
@@ -780,7 +828,7 @@ TEST_F(RegistrationManagerTest, LoginStatusRequestIsAnsweredWithTheRegistrationS
     Initialize();
     Register();
     RegistrationStateChange(1, -1, true, 2);
-    m_bus.Clear();
+    ClearPosted();
     Msg::CLoginStatusRequest request;
     request.clientId = 9;
     request.requestId = 77;

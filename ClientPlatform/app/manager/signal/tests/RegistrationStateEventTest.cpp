@@ -13,7 +13,7 @@ using SipEvents::CRegistrationContact;
 using SipEvents::CRegistrationStateEvent;
 using Utils::CStringW;
 
-const CRegistrationContact& ContactAt(const CRegistrationStateEvent& record, int index)
+const CRegistrationContact& RegInfoContactAt(const CRegistrationStateEvent& record, int index)
 {
     return *record.contacts.GetAt(index);
 }
@@ -51,7 +51,7 @@ TEST(RegistrationStateEvent, FullDocumentWithTwoRegistrations)
     EXPECT_EQ(CRegistrationStateEvent::REGISTRATION_TERMINATED, record.registrationState);
     ASSERT_EQ(2u, record.contacts.GetSize());
 
-    const CRegistrationContact& first = ContactAt(record, 0);
+    const CRegistrationContact& first = RegInfoContactAt(record, 0);
     EXPECT_EQ(CStringW(L"sip:alice@192.0.2.10:5070;transport=tcp"), first.uri);
     EXPECT_EQ(CStringW(L"Alice A."), first.displayName);
     EXPECT_EQ(CStringW(L"c1"), first.id);
@@ -66,7 +66,7 @@ TEST(RegistrationStateEvent, FullDocumentWithTwoRegistrations)
     EXPECT_EQ(2, first.regId) << "only the digits of the text";
     EXPECT_EQ(CStringW(L"<urn:uuid:0001>"), first.instance);
 
-    const CRegistrationContact& second = ContactAt(record, 1);
+    const CRegistrationContact& second = RegInfoContactAt(record, 1);
     EXPECT_EQ(CStringW(L"sip:bob@192.0.2.11"), second.uri);
     EXPECT_EQ(CRegistrationContact::STATE_TERMINATED, second.state);
     EXPECT_EQ(CRegistrationContact::EVENT_PROBATION, second.event);
@@ -89,8 +89,8 @@ TEST(RegistrationStateEvent, AttributeValuesAreReadExactly)
         const wchar_t* event;
         int32_t eventNumber;
     } rows[] = {
-        {L" state=\"partial\"", true, L"init", CRegistrationStateEvent::REGISTRATION_INIT, L"active", 1,
-         L"registered", 1},
+        {L" state=\"partial\"", true, L"init", CRegistrationStateEvent::REGISTRATION_INIT, L"active", 1, L"registered",
+         1},
         {L"", true, L"active", CRegistrationStateEvent::REGISTRATION_ACTIVE, L"terminated", 2, L"created", 2},
         {L" state=\"Full\"", true, L"Active", CRegistrationStateEvent::REGISTRATION_NONE, L"Active", 0, L"refreshed",
          3},
@@ -112,8 +112,8 @@ TEST(RegistrationStateEvent, AttributeValuesAreReadExactly)
         EXPECT_EQ(row.partial, record.partial) << row.event;
         EXPECT_EQ(row.registration, record.registrationState) << row.event;
         ASSERT_EQ(1u, record.contacts.GetSize());
-        EXPECT_EQ(row.state, ContactAt(record, 0).state) << row.event;
-        EXPECT_EQ(row.eventNumber, ContactAt(record, 0).event) << row.event;
+        EXPECT_EQ(row.state, RegInfoContactAt(record, 0).state) << row.event;
+        EXPECT_EQ(row.eventNumber, RegInfoContactAt(record, 0).event) << row.event;
     }
 }
 
@@ -138,11 +138,10 @@ TEST(RegistrationStateEvent, DocumentsThatDoNotParse)
          L"<contact event=\"registered\"><uri>sip:a@e</uri></contact></registration></reginfo>",
          false, 1},
         {"probation with an empty retry-after",
-         L"<reginfo><registration><contact event=\"probation\" retry-after=\"\"/></registration></reginfo>", false,
-         0},
+         L"<reginfo><registration><contact event=\"probation\" retry-after=\"\"/></registration></reginfo>", false, 0},
         {"probation with a retry-after that is not a number",
-         L"<reginfo><registration><contact event=\"probation\" retry-after=\"soon\"/></registration></reginfo>",
-         true, 1},
+         L"<reginfo><registration><contact event=\"probation\" retry-after=\"soon\"/></registration></reginfo>", true,
+         1},
     };
     for (const Row& row : rows) {
         CRegistrationStateEvent record;
@@ -152,7 +151,7 @@ TEST(RegistrationStateEvent, DocumentsThatDoNotParse)
     CRegistrationStateEvent record;
     ASSERT_TRUE(record.Parse(
         L"<reginfo><registration><contact event=\"probation\" retry-after=\"soon\"/></registration></reginfo>"));
-    EXPECT_EQ(-1, ContactAt(record, 0).retryAfter);
+    EXPECT_EQ(-1, RegInfoContactAt(record, 0).retryAfter);
 }
 
 // A display name that arrived as bytes widened one by one is decoded again
@@ -165,10 +164,10 @@ TEST(RegistrationStateEvent, DisplayNameAboveAsciiIsDecodedWithTheLocale)
         const wchar_t* written; // the element's text, character references resolved
         const wchar_t* expected;
     } rows[] = {
-        {L"Ren&#xC3;&#xA9;", L"Ren\u00E9"},            // UTF-8 of é, one character per byte
-        {L"Ren&#xC3;&#xA9;&#x263A;", L"Ren\u00E9"},    // a character above 255 is dropped
-        {L"Plain &#x80; name", L"Plain \u0080 name"},   // nothing above 128: unchanged
-        {L"Bad &#xFF;&#xFE;", L"Bad \u00FF\u00FE"},     // not convertible: kept
+        {L"Ren&#xC3;&#xA9;", L"Ren\u00E9"},           // UTF-8 of é, one character per byte
+        {L"Ren&#xC3;&#xA9;&#x263A;", L"Ren\u00E9"},   // a character above 255 is dropped
+        {L"Plain &#x80; name", L"Plain \u0080 name"}, // nothing above 128: unchanged
+        {L"Bad &#xFF;&#xFE;", L"Bad \u00FF\u00FE"},   // not convertible: kept
     };
     for (const Row& row : rows) {
         CStringW text;
@@ -177,7 +176,7 @@ TEST(RegistrationStateEvent, DisplayNameAboveAsciiIsDecodedWithTheLocale)
                     row.written);
         CRegistrationStateEvent record;
         ASSERT_TRUE(record.Parse(text));
-        EXPECT_EQ(CStringW(row.expected), ContactAt(record, 0).displayName);
+        EXPECT_EQ(CStringW(row.expected), RegInfoContactAt(record, 0).displayName);
     }
     std::setlocale(LC_ALL, saved.c_str());
 }

@@ -27,8 +27,8 @@ namespace {
 using Control::CRegistrationStateManager;
 using Utils::CStringW;
 
-constexpr int kLine = 7;
-const wchar_t* const kAccount = L"alice@corp.test";
+constexpr int kRegStateLine = 7;
+const wchar_t* const kRegStateAccount = L"alice@corp.test";
 
 // The signal interface of these tests: SUBSCRIBE and un-SUBSCRIBE with
 // their arguments and scripted results, and the station's contact address.
@@ -59,7 +59,7 @@ public:
             subscribeResults.pop_front();
         }
         if (answer == 0 && lineId == 0)
-            lineId = kLine;
+            lineId = kRegStateLine;
         return answer;
     }
     int32_t StartUnsubscription(const CStringW& remoteUser, const CStringW& package, int32_t sessionId) override
@@ -75,7 +75,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(TestConfig::LoadParameterTable(m_configuration));
-        SetText(Config::Param::SipUserAccount, kAccount);
+        SetText(Config::Param::SipUserAccount, kRegStateAccount);
         m_timers.Stop();
         m_listener.SetCategories(bustest::Categories({Msg::MSG_CATEGORY_LOGIN}));
         GetMessageManager()->AddMessageListener(&m_listener);
@@ -94,7 +94,7 @@ protected:
     }
     void SetInt(int32_t number, int32_t value) { ASSERT_EQ(0, m_configuration.SetIntParameter(number, value)); }
 
-    bool Respond(int32_t code, int32_t retryAfter = -1, int32_t minExpires = -1, int32_t line = kLine)
+    bool Respond(int32_t code, int32_t retryAfter = -1, int32_t minExpires = -1, int32_t line = kRegStateLine)
     {
         Msg::CSignalSubscribeResponseEvent response;
         response.lineNumber = line;
@@ -114,9 +114,9 @@ protected:
     {
         Msg::CSignalRegistrationStateNotificationEvent notification;
         notification.lineSetName = L"lineset0";
-        notification.lineNumber = kLine;
-        notification.from = kAccount;
-        notification.to = kAccount;
+        notification.lineNumber = kRegStateLine;
+        notification.from = kRegStateAccount;
+        notification.to = kRegStateAccount;
         notification.state = state;
         notification.package = L"reg";
         notification.retryAfter = retryAfter;
@@ -167,7 +167,7 @@ protected:
 };
 
 // A reg-info document with these <contact> elements.
-CStringW Reginfo(const std::vector<std::wstring>& contacts)
+CStringW RegInfoBody(const std::vector<std::wstring>& contacts)
 {
     std::wstring text = L"<reginfo xmlns=\"urn:ietf:params:xml:ns:reginfo\" version=\"1\" state=\"full\">"
                         L"<registration aor=\"sip:alice@corp.test\" id=\"r1\" state=\"active\">";
@@ -177,7 +177,7 @@ CStringW Reginfo(const std::vector<std::wstring>& contacts)
     return CStringW(text.c_str());
 }
 
-std::wstring Contact(const std::wstring& attributes, const std::wstring& uri, const std::wstring& children = L"")
+std::wstring RegInfoContact(const std::wstring& attributes, const std::wstring& uri, const std::wstring& children = L"")
 {
     return L"<contact " + attributes + L"><uri>" + uri + L"</uri>" + children + L"</contact>";
 }
@@ -186,12 +186,12 @@ TEST_F(RegistrationStateManagerTest, SubscribesToTheOwnAddressOnceAndReportsTheA
 {
     m_manager.StartSubscription();
     ASSERT_EQ(1u, m_signal.subscribes.size());
-    EXPECT_EQ(CStringW(kAccount), m_signal.subscribes[0].remoteUser);
+    EXPECT_EQ(CStringW(kRegStateAccount), m_signal.subscribes[0].remoteUser);
     EXPECT_EQ(CStringW(L"reg"), m_signal.subscribes[0].package);
     EXPECT_EQ(86400, m_signal.subscribes[0].duration) << "the configured default";
     EXPECT_EQ(0, m_signal.subscribes[0].line) << "a new dialog";
     EXPECT_EQ(CRegistrationStateManager::SUBSCRIPTION_ACTIVE, m_manager.GetSubscriptionState());
-    EXPECT_EQ(kLine, m_manager.GetSessionId());
+    EXPECT_EQ(kRegStateLine, m_manager.GetSessionId());
     const Msg::CTimerMessage& guard = m_manager.GetSubscribeTimer();
     EXPECT_TRUE(guard.IsActive());
     EXPECT_EQ(36, guard.GetTimerId());
@@ -201,7 +201,7 @@ TEST_F(RegistrationStateManagerTest, SubscribesToTheOwnAddressOnceAndReportsTheA
     m_manager.StartSubscription();
     EXPECT_EQ(1u, m_signal.subscribes.size()) << "a subscription in state 5 is not started again";
 
-    EXPECT_FALSE(Respond(200, -1, -1, kLine + 1)) << "another line's response is not this manager's";
+    EXPECT_FALSE(Respond(200, -1, -1, kRegStateLine + 1)) << "another line's response is not this manager's";
     EXPECT_TRUE(Respond(202));
     EXPECT_FALSE(guard.IsActive());
     EXPECT_EQ(std::vector<int32_t>{0}, Activities());
@@ -231,8 +231,8 @@ TEST_F(RegistrationStateManagerTest, FailureResponsesEndTheSubscriptionAndRetryT
         bool retried;
         unsigned low, high; // the retry's time-out range
     } rows[] = {
-        {503, 30, true, 30000, 30000},  {503, 0, true, 20000, 39999}, {408, -1, true, 20000, 39999},
-        {481, 5, true, 5000, 5000},     {504, 1, true, 1000, 1000},   {403, 30, false, 0, 0},
+        {503, 30, true, 30000, 30000}, {503, 0, true, 20000, 39999}, {408, -1, true, 20000, 39999},
+        {481, 5, true, 5000, 5000},    {504, 1, true, 1000, 1000},   {403, 30, false, 0, 0},
         {489, -1, false, 0, 0},
     };
     for (const Row& row : rows) {
@@ -242,7 +242,7 @@ TEST_F(RegistrationStateManagerTest, FailureResponsesEndTheSubscriptionAndRetryT
         m_listener.Clear();
         manager.StartSubscription();
         Msg::CSignalSubscribeResponseEvent response;
-        response.lineNumber = kLine;
+        response.lineNumber = kRegStateLine;
         response.responseCode = row.code;
         response.retryAfter = row.retryAfter;
         EXPECT_TRUE(manager.OnMessageReceived(response)) << row.code;
@@ -287,15 +287,14 @@ TEST_F(RegistrationStateManagerTest, IntervalTooBriefSubscribesAgainWithALongerD
         m_listener.Clear();
         manager.StartSubscription();
         Msg::CSignalSubscribeResponseEvent response;
-        response.lineNumber = kLine;
+        response.lineNumber = kRegStateLine;
         response.responseCode = 423;
         response.minExpires = row.minExpires;
         EXPECT_TRUE(manager.OnMessageReceived(response));
         ASSERT_EQ(2u, m_signal.subscribes.size()) << row.minExpires;
         EXPECT_EQ(row.expected, m_signal.subscribes[1].duration) << row.minExpires;
-        EXPECT_EQ(kLine, m_signal.subscribes[1].line) << "refreshed in its dialog";
-        EXPECT_EQ(row.expected,
-                  m_configuration.GetIntValue(Config::Param::OutboundSubscriptionRequestDuration, -1));
+        EXPECT_EQ(kRegStateLine, m_signal.subscribes[1].line) << "refreshed in its dialog";
+        EXPECT_EQ(row.expected, m_configuration.GetIntValue(Config::Param::OutboundSubscriptionRequestDuration, -1));
         EXPECT_TRUE(Activities().empty());
         EXPECT_TRUE(manager.GetSubscribeTimer().IsActive());
     }
@@ -306,7 +305,7 @@ TEST_F(RegistrationStateManagerTest, IntervalTooBriefSubscribesAgainWithALongerD
     m_signal.subscribeResults = {1};
     Respond(423, -1, 7200);
     ASSERT_EQ(3u, m_signal.subscribes.size());
-    EXPECT_EQ(kLine, m_signal.subscribes[1].line);
+    EXPECT_EQ(kRegStateLine, m_signal.subscribes[1].line);
     EXPECT_EQ(0, m_signal.subscribes[2].line);
     EXPECT_EQ(7200, m_signal.subscribes[2].duration);
 }
@@ -316,9 +315,9 @@ TEST_F(RegistrationStateManagerTest, EndSubscriptionUnsubscribesAndReportsTheEnd
     Subscribe();
     m_manager.EndSubscription();
     ASSERT_EQ(1u, m_signal.unsubscribes.size());
-    EXPECT_EQ(CStringW(kAccount), m_signal.unsubscribes[0].remoteUser);
+    EXPECT_EQ(CStringW(kRegStateAccount), m_signal.unsubscribes[0].remoteUser);
     EXPECT_EQ(CStringW(L"reg"), m_signal.unsubscribes[0].package);
-    EXPECT_EQ(kLine, m_signal.unsubscribes[0].line);
+    EXPECT_EQ(kRegStateLine, m_signal.unsubscribes[0].line);
     EXPECT_EQ(CRegistrationStateManager::SUBSCRIPTION_UNSUBSCRIBING, m_manager.GetSubscriptionState());
     EXPECT_TRUE(Activities().empty()) << "the report waits for the response";
     EXPECT_TRUE(Respond(481));
@@ -358,9 +357,9 @@ TEST_F(RegistrationStateManagerTest, TimeOutsAndRedirect)
     Msg::CSignalSubscribeRedirectEvent redirect;
     redirect.responseCode = 302;
     redirect.contacts.Add(CStringW(L"sip:alice@192.0.2.99"));
-    redirect.lineNumber = kLine + 1;
+    redirect.lineNumber = kRegStateLine + 1;
     EXPECT_FALSE(m_manager.OnMessageReceived(redirect));
-    redirect.lineNumber = kLine;
+    redirect.lineNumber = kRegStateLine;
     EXPECT_TRUE(m_manager.OnMessageReceived(redirect));
     EXPECT_EQ(CRegistrationStateManager::SUBSCRIPTION_REDIRECTED, m_manager.GetSubscriptionState());
     EXPECT_FALSE(m_manager.GetSubscribeTimer().IsActive());
@@ -394,49 +393,52 @@ TEST_F(RegistrationStateManagerTest, ContactsBecomeStateChangeEvents)
         int32_t target;
         bool multiple;
     } rows[] = {
-        {"tls without port", Contact(L"state=\"active\" event=\"registered\" q=\"0.5\"",
-                                     L"sip:alice@192.0.2.10;transport=tls"),
+        {"tls without port",
+         RegInfoContact(L"state=\"active\" event=\"registered\" q=\"0.5\"", L"sip:alice@192.0.2.10;transport=tls"),
          L"alice@192.0.2.10:5061", 1, L"simultaneous", L"alice@192.0.2.10:5061", 0, -1, 0, false},
-        {"port kept", Contact(L"state=\"active\" event=\"registered\"", L"sip:alice@192.0.2.10:5070;transport=tcp"),
+        {"port kept",
+         RegInfoContact(L"state=\"active\" event=\"registered\"", L"sip:alice@192.0.2.10:5070;transport=tcp"),
          L"alice@192.0.2.10:5070", 1, L"simultaneous", L"alice@192.0.2.10:5070", 0, -1, 0, false},
-        {"port kept, not ours", Contact(L"state=\"active\" event=\"registered\"",
-                                        L"sip:alice@192.0.2.10:5070;transport=tcp"),
+        {"port kept, not ours",
+         RegInfoContact(L"state=\"active\" event=\"registered\"", L"sip:alice@192.0.2.10:5070;transport=tcp"),
          L"alice@192.0.2.10:5060", 1, L"simultaneous", L"", -1, -1, 0, true},
-        {"udp in a later trimmed part", Contact(L"state=\"active\"", L"sips:alice@192.0.2.10;ob; transport=udp"),
+        {"udp in a later trimmed part", RegInfoContact(L"state=\"active\"", L"sips:alice@192.0.2.10;ob; transport=udp"),
          L"alice@192.0.2.10:5060", 1, L"simultaneous", L"alice@192.0.2.10:5060", 0, -1, 0, false},
-        {"no transport: whole text", Contact(L"state=\"active\"", L"sip:alice@192.0.2.10;ob"),
+        {"no transport: whole text", RegInfoContact(L"state=\"active\"", L"sip:alice@192.0.2.10;ob"),
          L"alice@192.0.2.10;ob", 1, L"simultaneous", L"alice@192.0.2.10;ob", 0, -1, 0, false},
-        {"unknown transport: whole text", Contact(L"state=\"active\"", L"sip:alice@192.0.2.10;transport=sctp"),
-         L"alice@192.0.2.10;transport=sctp", 1, L"simultaneous", L"alice@192.0.2.10;transport=sctp", 0, -1, 0,
-         false},
-        {"q 0: inactive", Contact(L"state=\"active\" event=\"refreshed\" q=\"0\"",
-                                  L"sip:alice@192.0.2.10;transport=tls"),
+        {"unknown transport: whole text", RegInfoContact(L"state=\"active\"", L"sip:alice@192.0.2.10;transport=sctp"),
+         L"alice@192.0.2.10;transport=sctp", 1, L"simultaneous", L"alice@192.0.2.10;transport=sctp", 0, -1, 0, false},
+        {"q 0: inactive",
+         RegInfoContact(L"state=\"active\" event=\"refreshed\" q=\"0\"", L"sip:alice@192.0.2.10;transport=tls"),
          L"alice@192.0.2.10:5061", 1, L"simultaneous", L"alice@192.0.2.10:5061", 1, -1, 0, false},
-        {"q 0.0 in login mode 2", Contact(L"state=\"active\" q=\"0.0\"", L"sip:alice@192.0.2.10;transport=tls"),
+        {"q 0.0 in login mode 2", RegInfoContact(L"state=\"active\" q=\"0.0\"", L"sip:alice@192.0.2.10;transport=tls"),
          L"alice@192.0.2.10:5061", 2, L"simultaneous", L"alice@192.0.2.10:5061", 0, -1, 0, false},
-        {"q not a number", Contact(L"state=\"active\" q=\"none\"", L"sip:alice@192.0.2.10;transport=tls"),
+        {"q not a number", RegInfoContact(L"state=\"active\" q=\"none\"", L"sip:alice@192.0.2.10;transport=tls"),
          L"alice@192.0.2.10:5061", 1, L"simultaneous", L"alice@192.0.2.10:5061", 0, -1, 0, false},
-        {"terminated and refreshed", Contact(L"state=\"terminated\" event=\"refreshed\" q=\"0\"",
-                                             L"sip:alice@192.0.2.10;transport=tls"),
+        {"terminated and refreshed",
+         RegInfoContact(L"state=\"terminated\" event=\"refreshed\" q=\"0\"", L"sip:alice@192.0.2.10;transport=tls"),
          L"alice@192.0.2.10:5061", 1, L"simultaneous", L"alice@192.0.2.10:5061", 2, -1, 0, false},
-        {"expired", Contact(L"state=\"active\" event=\"expired\"", L"sip:alice@192.0.2.10;transport=tls"),
+        {"expired", RegInfoContact(L"state=\"active\" event=\"expired\"", L"sip:alice@192.0.2.10;transport=tls"),
          L"alice@192.0.2.10:5061", 1, L"simultaneous", L"alice@192.0.2.10:5061", 2, 4, 0, false},
-        {"deactivated", Contact(L"state=\"active\" event=\"deactivated\"", L"sip:alice@192.0.2.10;transport=tls"),
+        {"deactivated",
+         RegInfoContact(L"state=\"active\" event=\"deactivated\"", L"sip:alice@192.0.2.10;transport=tls"),
          L"alice@192.0.2.10:5061", 1, L"simultaneous", L"alice@192.0.2.10:5061", 2, 5, 0, false},
-        {"unregistered, simultaneous", Contact(L"state=\"terminated\" event=\"unregistered\"",
-                                               L"sip:alice@192.0.2.10;transport=tls"),
+        {"unregistered, simultaneous",
+         RegInfoContact(L"state=\"terminated\" event=\"unregistered\"", L"sip:alice@192.0.2.10;transport=tls"),
          L"alice@192.0.2.10:5061", 1, L"simultaneous", L"alice@192.0.2.10:5061", 2, -1, -2, false},
-        {"rejected, alternate", Contact(L"state=\"active\" event=\"rejected\"", L"sip:alice@192.0.2.10;transport=tls"),
+        {"rejected, alternate",
+         RegInfoContact(L"state=\"active\" event=\"rejected\"", L"sip:alice@192.0.2.10;transport=tls"),
          L"alice@192.0.2.10:5061", 1, L"alternate", L"alice@192.0.2.10:5061", 2, -1, 0, false},
-        {"another station's, terminated", Contact(L"state=\"terminated\" event=\"expired\"", L"sip:alice@192.0.2.77"),
-         L"alice@192.0.2.10:5061", 1, L"simultaneous", L"", -1, -1, 0, false},
+        {"another station's, terminated",
+         RegInfoContact(L"state=\"terminated\" event=\"expired\"", L"sip:alice@192.0.2.77"), L"alice@192.0.2.10:5061",
+         1, L"simultaneous", L"", -1, -1, 0, false},
     };
     for (const Row& row : rows) {
         SetInt(Config::Param::LoginMode, row.loginMode);
         SetText(Config::Param::SipRegProxyPolicy, row.policy);
         m_signal.contact = row.own;
         Subscribe();
-        EXPECT_TRUE(Notify(Reginfo({row.contact}))) << row.what;
+        EXPECT_TRUE(Notify(RegInfoBody({row.contact}))) << row.what;
         const auto changes = Changes();
         ASSERT_EQ(1u, changes.size()) << row.what;
         const Msg::CRegistrationStateChangeEvent& change = *changes[0];
@@ -456,11 +458,11 @@ TEST_F(RegistrationStateManagerTest, ContactsBecomeStateChangeEvents)
 TEST_F(RegistrationStateManagerTest, EveryContactGivesOneEventAddressedByItsRegId)
 {
     Subscribe();
-    EXPECT_TRUE(Notify(Reginfo({
-        Contact(L"state=\"active\" event=\"registered\"", L"sip:alice@192.0.2.10;transport=tls",
-                L"<unknown-param name=\"reg-id\">2</unknown-param>"),
-        Contact(L"state=\"active\" event=\"registered\"", L"sip:alice@192.0.2.20:5062;transport=tls"),
-        Contact(L"state=\"terminated\" event=\"expired\"", L"sip:alice@192.0.2.30:5060"),
+    EXPECT_TRUE(Notify(RegInfoBody({
+        RegInfoContact(L"state=\"active\" event=\"registered\"", L"sip:alice@192.0.2.10;transport=tls",
+                       L"<unknown-param name=\"reg-id\">2</unknown-param>"),
+        RegInfoContact(L"state=\"active\" event=\"registered\"", L"sip:alice@192.0.2.20:5062;transport=tls"),
+        RegInfoContact(L"state=\"terminated\" event=\"expired\"", L"sip:alice@192.0.2.30:5060"),
     })));
     const auto changes = Changes();
     ASSERT_EQ(3u, changes.size());
@@ -489,12 +491,11 @@ TEST_F(RegistrationStateManagerTest, ProbationArmsTheReRegistrationTimer)
         {L"state=\"active\" event=\"probation\" retry-after=\"120\"", 2, 120000},
         {L"state=\"active\" event=\"probation\" retry-after=\"99999999\"", 2, 2147483647u},
         {L"state=\"active\" event=\"probation\" retry-after=\"soon\"", 0, Msg::CTimerMessage::MINIMUM_TIMEOUT_MS},
-        {L"state=\"terminated\" event=\"probation\" retry-after=\"soon\"", 2,
-         Msg::CTimerMessage::MINIMUM_TIMEOUT_MS},
+        {L"state=\"terminated\" event=\"probation\" retry-after=\"soon\"", 2, Msg::CTimerMessage::MINIMUM_TIMEOUT_MS},
     };
     for (const Row& row : rows) {
         Subscribe();
-        EXPECT_TRUE(Notify(Reginfo({Contact(row.attributes, L"sip:alice@192.0.2.10;transport=tls")})));
+        EXPECT_TRUE(Notify(RegInfoBody({RegInfoContact(row.attributes, L"sip:alice@192.0.2.10;transport=tls")})));
         const auto changes = Changes();
         ASSERT_EQ(1u, changes.size());
         EXPECT_EQ(row.state, changes[0]->state) << row.attributes;
@@ -513,10 +514,10 @@ TEST_F(RegistrationStateManagerTest, ProbationArmsTheReRegistrationTimer)
     // the owner hands it back to be stopped.
     LogCapture log;
     m_listener.Clear();
-    Notify(Reginfo({Contact(L"state=\"active\" event=\"probation\" retry-after=\"0\"",
-                            L"sip:alice@192.0.2.10;transport=tls")}));
-    Notify(Reginfo({Contact(L"state=\"active\" event=\"probation\" retry-after=\"60\"",
-                            L"sip:alice@192.0.2.10;transport=tls")}));
+    Notify(RegInfoBody({RegInfoContact(L"state=\"active\" event=\"probation\" retry-after=\"0\"",
+                                       L"sip:alice@192.0.2.10;transport=tls")}));
+    Notify(RegInfoBody({RegInfoContact(L"state=\"active\" event=\"probation\" retry-after=\"60\"",
+                                       L"sip:alice@192.0.2.10;transport=tls")}));
     EXPECT_EQ(Msg::CTimerMessage::MINIMUM_TIMEOUT_MS, m_manager.GetReRegistrationTimer().GetTimeout());
     m_timers.RunPass();
     EXPECT_FALSE(m_manager.GetReRegistrationTimer().IsActive());
@@ -532,16 +533,16 @@ TEST_F(RegistrationStateManagerTest, NotificationsThatGiveNoEvent)
 {
     LogCapture log;
     const CStringW active =
-        Reginfo({Contact(L"state=\"active\" event=\"registered\"", L"sip:alice@192.0.2.10;transport=tls")});
+        RegInfoBody({RegInfoContact(L"state=\"active\" event=\"registered\"", L"sip:alice@192.0.2.10;transport=tls")});
 
     EXPECT_FALSE(Notify(active)) << "no subscription";
     EXPECT_TRUE(Notify(active, L"")) << "a NOTIFY without Subscription-State is taken in any state";
     EXPECT_EQ(1u, Changes().size());
 
     Subscribe();
-    EXPECT_FALSE(Notify(Reginfo({
-        Contact(L"state=\"active\" event=\"registered\"", L"sip:alice@192.0.2.20"),
-        Contact(L"state=\"active\" event=\"probation\"", L"sip:alice@192.0.2.10;transport=tls"),
+    EXPECT_FALSE(Notify(RegInfoBody({
+        RegInfoContact(L"state=\"active\" event=\"registered\"", L"sip:alice@192.0.2.20"),
+        RegInfoContact(L"state=\"active\" event=\"probation\"", L"sip:alice@192.0.2.10;transport=tls"),
     })));
     EXPECT_TRUE(log.Contains("SM[0] Unable to parse the Registration notification."));
     EXPECT_FALSE(Notify(L"<reginfo><registration>"));
@@ -558,8 +559,8 @@ TEST_F(RegistrationStateManagerTest, NotificationsThatGiveNoEvent)
 // it was wanted; reported as ended while unsubscribing.
 TEST_F(RegistrationStateManagerTest, TerminatedNotificationEndsTheSubscription)
 {
-    const CStringW gone =
-        Reginfo({Contact(L"state=\"terminated\" event=\"unregistered\"", L"sip:alice@192.0.2.10;transport=tls")});
+    const CStringW gone = RegInfoBody(
+        {RegInfoContact(L"state=\"terminated\" event=\"unregistered\"", L"sip:alice@192.0.2.10;transport=tls")});
     Subscribe();
     EXPECT_TRUE(Notify(gone, L"terminated", 45));
     EXPECT_TRUE(Activities().empty());

@@ -185,8 +185,8 @@ public:
     CFakeRemoteSessionManager* m_remoteSessions = nullptr;
 };
 
-// The refusals of the state table, with IsRegistered and the state id of
-// each state; every row starts from a new manager.
+// The refusals of the state table, with IsRegistered, ActivateLogin and the
+// state id of each state; every row starts from a new manager.
 TEST_F(SignalingManagerTest, StatesRefuseRegistrationOperations)
 {
     constexpr int32_t kNotRefused = -1000;
@@ -197,26 +197,27 @@ TEST_F(SignalingManagerTest, StatesRefuseRegistrationOperations)
         bool registered;
         int32_t start;
         int32_t stop;
+        int32_t activateLogin;
     } rows[] = {
-        {"idle", [](SignalingManagerTest&) {}, CSignalingManager::STATE_IDLE, false, kNotRefused, 21},
+        {"idle", [](SignalingManagerTest&) {}, CSignalingManager::STATE_IDLE, false, kNotRefused, 21, 20},
         {"active",
          [](SignalingManagerTest& t) {
              t.ToEstablished();
              t.m_manager->Activate(false, false);
          },
-         CSignalingManager::STATE_ACTIVE, true, 20, 21},
+         CSignalingManager::STATE_ACTIVE, true, 20, 21, 34},
         {"activating",
          [](SignalingManagerTest& t) {
              t.ToEstablished();
              t.m_manager->Activate(true, false);
          },
-         CSignalingManager::STATE_ACTIVATING, true, 38, 38},
+         CSignalingManager::STATE_ACTIVATING, true, 38, 38, 20},
         {"deactivating",
          [](SignalingManagerTest& t) {
              t.ToActiveWithSubscriptions();
              t.m_manager->DeActivate();
          },
-         CSignalingManager::STATE_DEACTIVATING, true, 37, 37},
+         CSignalingManager::STATE_DEACTIVATING, true, 37, 37, 20},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.state);
@@ -229,10 +230,8 @@ TEST_F(SignalingManagerTest, StatesRefuseRegistrationOperations)
             EXPECT_EQ(row.start, m_manager->StartRegistration());
         }
         EXPECT_EQ(row.stop, m_manager->StopRegistration());
-        if (row.stateId != CSignalingManager::STATE_ACTIVE) {
-            EXPECT_EQ(20, m_manager->ActivateLogin()) << "ActivateLogin is refused outside Active";
-        }
-        EXPECT_EQ(row.stateId, m_manager->GetStateId()) << "a refusal changes no state";
+        EXPECT_EQ(row.activateLogin, m_manager->ActivateLogin()) << "34: the re-registration started";
+        EXPECT_EQ(row.stateId, m_manager->GetStateId()) << "no state change";
     }
 }
 

@@ -14,38 +14,14 @@
 #include "core/testing/OsThreads.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestCa.h"
-
-#include <openssl/pem.h>
+#include "core/testing/TestCaTrust.h"
 
 namespace {
 
 using namespace transporttest;
-using Utils::ICertificateProvider;
 
 // The OS name of the handshake thread (15 characters).
 const char kHandshakeThread[] = "tTLSHandshakeHa";
-
-// Trust in the test's CA alone; a host-name mismatch is recorded, not fatal.
-class CTestCaProvider : public ICertificateProvider {
-public:
-    explicit CTestCaProvider(std::string caFile) : m_caFile(std::move(caFile)) {}
-    bool GetMyCert(EVP_PKEY**, X509**) override { return false; }
-    int GetMyCertCount() override { return 0; }
-    std::vector<X509*> GetTrustedCerts() override
-    {
-        FILE* file = fopen(m_caFile.c_str(), "r");
-        X509* ca = file ? PEM_read_X509(file, nullptr, nullptr, nullptr) : nullptr;
-        if (file)
-            fclose(file);
-        return {ca};
-    }
-    uint32_t GetValidationFlags() override { return VALIDATE_HOST_RECORDS; }
-    Utils::CStringA GetSipDomain() override { return "example.test"; }
-    bool IsServerIdentityRequired() override { return false; }
-
-private:
-    std::string m_caFile;
-};
 
 class TLSHandshake : public CTransportFixture {
 protected:
@@ -67,7 +43,7 @@ protected:
     void SetUp() override
     {
         CTransportFixture::SetUp();
-        Utils::CCoreHooks::SetCertificateProvider(std::make_shared<CTestCaProvider>(File("ca.pem")));
+        Utils::CCoreHooks::SetCertificateProvider(std::make_shared<TestCa::CTrust>(File("ca.pem")));
         ASSERT_TRUE(CSecureNetIf::GetInstance()->SslInitialize());
         m_adaptor = &AddManager(0, UA_TRANSPORT_TLS);
     }

@@ -1,0 +1,23 @@
+#include "manager/session/ContactDirectory.h"
+
+namespace Control {
+
+namespace {
+
+// Set once by the contact manager when it starts; read on the master
+// signaling manager's thread.
+IContactDirectory* g_contactDirectory = nullptr;
+
+} // namespace
+
+void SetContactDirectory(IContactDirectory* directory)
+{
+    g_contactDirectory = directory;
+}
+
+IContactDirectory* GetContactDirectory()
+{
+    return g_contactDirectory;
+}
+
+} // namespace Control

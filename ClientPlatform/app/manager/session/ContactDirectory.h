@@ -1,0 +1,28 @@
+#pragma once
+// What a session needs of the contact directory: the contact kept under an
+// address (its handle). The contact manager provides it; until one is set,
+// no contact is found.
+#include "core/base/StringW.h"
+
+#include <cstdint>
+
+namespace Control {
+
+struct SContactName {
+    int32_t contactId = -1;
+    Utils::CStringW firstName;
+    Utils::CStringW lastName;
+};
+
+class IContactDirectory {
+public:
+    virtual ~IContactDirectory() = default;
+    // True and the contact when one is kept under the handle.
+    virtual bool FindContactByHandle(const Utils::CStringW& handle, SContactName& contact) = 0;
+};
+
+// The directory sessions ask, process-wide; nullptr for none.
+void SetContactDirectory(IContactDirectory* directory);
+IContactDirectory* GetContactDirectory();
+
+} // namespace Control
