@@ -93,6 +93,11 @@ Config::CConfigurationManager& CMasterSignalingManager::Configuration() const
 bool CMasterSignalingManager::Initialize(void* dataAdaptor, void* startupRecord, void* auxContext)
 {
     Utils::Log()->LogInfo(kMasterLog, L"CMasterSignalingManager::Initialize(): ENTER.\n");
+    // A controller list that a redirection left in force before the last run
+    // ended is put back before the servers are read, and before "tMSM"
+    // listens, so the change it announces does not reach the states while
+    // this thread still sets the manager up.
+    RestoreControllerList();
     m_Listener.SetName(L"tMSM");
     Utils::CArray<int> categories;
     for (int category : kMasterCategories)
@@ -127,9 +132,6 @@ bool CMasterSignalingManager::Initialize(void* dataAdaptor, void* startupRecord,
         return false;
     }
 
-    // A controller list that a redirection left in force before the last run
-    // ended is put back before the servers are read.
-    RestoreControllerList();
     Utils::CArray<Config::CSipConfigParameter> servers;
     config.GetSipParameters(servers);
     if (servers.GetSize() == 0) {

@@ -15,11 +15,12 @@ namespace {
 
 using Control::CMasterSignalingManager;
 
-constexpr int kFailed = 0;
-constexpr int kRunning = 1;
-constexpr int kPassed = 2;
+constexpr int kMaintenanceFailed = 0;
+constexpr int kMaintenanceRunning = 1;
+constexpr int kMaintenancePassed = 2;
 
-size_t Occurrences(const std::string& text, const std::string& part)
+// How often a text occurs in the captured log.
+size_t LogLineCount(const std::string& text, const std::string& part)
 {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
@@ -38,15 +39,15 @@ public:
     // the configured ("simultaneous") registration policy.
     void Fresh()
     {
-        access.DestroySignalingManagers();
-        access.ResetMaintenance();
-        access.ReadRegistrationPolicy();
+        Access().DestroySignalingManagers();
+        Access().ResetMaintenance();
+        Access().ReadRegistrationPolicy();
         ASSERT_TRUE(CreateManagers(L"10.0.0.1,10.0.0.2,10.0.0.3"));
-        m_master.GetSignalingManager(0)->SetRegistrationState(CMasterSignalingManager::REG_REGISTERED_ACTIVE);
-        access.EnterActive();
+        m_msm->GetSignalingManager(0)->SetRegistrationState(CMasterSignalingManager::REG_REGISTERED_ACTIVE);
+        Access().EnterActive();
     }
 
-    int Status(int id) { return m_master.GetSignalingManager(id)->GetMaintenanceStatus(); }
+    int Status(int id) { return m_msm->GetSignalingManager(id)->GetMaintenanceStatus(); }
     static Msg::MessagePtr Targeted(Msg::CBaseMessage* message, int target)
     {
         message->targetId = target;
@@ -69,13 +70,13 @@ public:
         auto* event = new Msg::CMaintenanceTestCompletedEvent();
         event->testResult = result;
         event->responseCode = result == 0 ? 200 : 408;
-        EXPECT_TRUE(access.OnNetworkEvent(Targeted(event, target)));
+        EXPECT_TRUE(Access().OnNetworkEvent(Targeted(event, target)));
     }
 };
 
 // Each trigger of the active server starts the "Active only" step once (a
 // second trigger finds the stage taken); those of another server start
-// nothing.
+// nothing, but for a transaction time-out.
 TEST_F(MasterMaintenanceTest, TriggersStartOneActiveOnlyStepForTheActiveServer)
 {
     const struct {
@@ -97,7 +98,7 @@ TEST_F(MasterMaintenanceTest, TriggersStartOneActiveOnlyStepForTheActiveServer)
         {"network error, other", Targeted(new Msg::CSignalNetworkErrorEvent(), 1), false, false, 0, true},
         {"fast response error, active", Targeted(new Msg::CSignalFastResponseEvent(), 0), false, true, 1, true},
         {"fast response error, other", Targeted(new Msg::CSignalFastResponseEvent(), 2), false, true, 0, true},
-        // A transaction time-out starts the step for any server but the first.
+        // A transaction time-out starts the step for any server but server 0.
         {"transaction timeout, other", Targeted(new Msg::CSignalTransactionTimeoutEvent(), 1), false, true, 1, true},
     };
     for (const auto& row : rows) {
@@ -105,36 +106,36 @@ TEST_F(MasterMaintenanceTest, TriggersStartOneActiveOnlyStepForTheActiveServer)
         Fresh();
         LogCapture log;
         auto handle = [&](const Msg::MessagePtr& message) {
-            return row.network ? access.OnNetworkEvent(message) : access.OnMaintenanceTrigger(message);
+            return row.network ? Access().OnNetworkEvent(message) : Access().OnMaintenanceTrigger(message);
         };
         EXPECT_EQ(row.consumed, handle(row.message));
-        EXPECT_EQ(row.stage, access.Stage());
-        EXPECT_EQ(row.stage == 1 ? kRunning : kPassed, Status(0));
+        EXPECT_EQ(row.stage, Access().Stage());
+        EXPECT_EQ(row.stage == 1 ? kMaintenanceRunning : kMaintenancePassed, Status(0));
         const int target = row.message->targetId;
-        EXPECT_EQ(row.connectedAfter, m_master.GetSignalingManager(target)->IsConnectedToServer());
+        EXPECT_EQ(row.connectedAfter, m_msm->GetSignalingManager(target)->IsConnectedToServer());
         // The second trigger neither starts another test nor changes the step.
         handle(row.message);
-        EXPECT_EQ(row.stage, access.Stage());
-        EXPECT_EQ(row.stage == 1 ? 1u : 0u, Occurrences(log.Text(), "CSIPMaintenanceTest[0]::Start()"));
-        EXPECT_EQ(row.stage == 1 ? CMasterSignalingManager::STATUS_MAINTENANCE_TEST : -1, access.LastStatus());
-        EXPECT_EQ(kPassed, Status(1));
+        EXPECT_EQ(row.stage, Access().Stage());
+        EXPECT_EQ(row.stage == 1 ? 1u : 0u, LogLineCount(log.Text(), "CSIPMaintenanceTest[0]::Start()"));
+        EXPECT_EQ(row.stage == 1 ? CMasterSignalingManager::STATUS_MAINTENANCE_TEST : -1, Access().LastStatus());
+        EXPECT_EQ(kMaintenancePassed, Status(1));
     }
 }
 
 TEST_F(MasterMaintenanceTest, NoActiveOnlyStepDuringAFailover)
 {
     LogCapture log;
-    access.SetFailoverInProgress(true);
-    access.OnNetworkEvent(Suspicious(false, 0));
-    EXPECT_EQ(0, access.Stage());
+    Access().SetFailoverInProgress(true);
+    Access().OnNetworkEvent(Suspicious(false, 0));
+    EXPECT_EQ(0, Access().Stage());
     EXPECT_TRUE(log.Contains("ACTIVE::PerformMaintenanceTest(): Trying to perform \"Active only\" step during an "
                              "active failover process. Skipping the maintenance test."));
 
-    access.SetFailoverInProgress(false);
-    access.EnterFailingOver();
-    access.OnNetworkEvent(Suspicious(false, 0));
-    EXPECT_EQ(0, access.Stage());
-    EXPECT_EQ(kPassed, Status(0));
+    Access().SetFailoverInProgress(false);
+    Access().EnterFailingOver();
+    Access().OnNetworkEvent(Suspicious(false, 0));
+    EXPECT_EQ(0, Access().Stage());
+    EXPECT_EQ(kMaintenancePassed, Status(0));
 }
 
 // The active server answers in the "Active only" step: the test ends and the
@@ -142,17 +143,17 @@ TEST_F(MasterMaintenanceTest, NoActiveOnlyStepDuringAFailover)
 // step changes nothing.
 TEST_F(MasterMaintenanceTest, PassedActiveOnlyStepReturnsToAvailable)
 {
-    access.OnNetworkEvent(Suspicious(false, 0));
-    ASSERT_EQ(1, access.Stage());
+    Access().OnNetworkEvent(Suspicious(false, 0));
+    ASSERT_EQ(1, Access().Stage());
     Completed(1, 1);
-    EXPECT_EQ(1, access.Stage());
-    EXPECT_EQ(kPassed, Status(1));
+    EXPECT_EQ(1, Access().Stage());
+    EXPECT_EQ(kMaintenancePassed, Status(1));
 
     Completed(0, 0);
-    EXPECT_EQ(0, access.Stage());
-    EXPECT_EQ(kPassed, Status(0));
-    EXPECT_EQ(CMasterSignalingManager::STATUS_AVAILABLE, access.LastStatus());
-    EXPECT_EQ(CMasterSignalingManager::STATE_ACTIVE, m_master.GetStateId());
+    EXPECT_EQ(0, Access().Stage());
+    EXPECT_EQ(kMaintenancePassed, Status(0));
+    EXPECT_EQ(CMasterSignalingManager::STATUS_AVAILABLE, Access().LastStatus());
+    EXPECT_EQ(CMasterSignalingManager::STATE_ACTIVE, m_msm->GetStateId());
 }
 
 // A socket failure of the active server starts the step; its connect error
@@ -161,49 +162,49 @@ TEST_F(MasterMaintenanceTest, PassedActiveOnlyStepReturnsToAvailable)
 // failover.
 TEST_F(MasterMaintenanceTest, FailedActiveServerFailsOverOnlyAfterAllControllersStep)
 {
-    EXPECT_FALSE(access.OnNetworkEvent(SocketEvent(3, 0)));
-    EXPECT_EQ(1, access.Stage());
-    EXPECT_FALSE(m_master.IsFailoverInProgress());
+    EXPECT_FALSE(Access().OnNetworkEvent(SocketEvent(3, 0)));
+    EXPECT_EQ(1, Access().Stage());
+    EXPECT_FALSE(m_msm->IsFailoverInProgress());
 
     Completed(0, 1);
-    EXPECT_EQ(2, access.Stage());
+    EXPECT_EQ(2, Access().Stage());
     for (int id = 0; id < 3; ++id)
-        EXPECT_EQ(kRunning, Status(id)) << id;
+        EXPECT_EQ(kMaintenanceRunning, Status(id)) << id;
 
     Completed(1, 0);
     Completed(0, 1);
-    EXPECT_EQ(2, access.Stage());
-    EXPECT_EQ(kFailed, Status(0));
-    EXPECT_FALSE(m_master.IsFailoverInProgress());
+    EXPECT_EQ(2, Access().Stage());
+    EXPECT_EQ(kMaintenanceFailed, Status(0));
+    EXPECT_FALSE(m_msm->IsFailoverInProgress());
 
     // The decision: the failover starts and the test is over.
     Completed(2, 1);
-    EXPECT_EQ(kPassed, Status(1));
-    EXPECT_EQ(kFailed, Status(2));
-    EXPECT_TRUE(m_master.IsFailoverInProgress());
-    EXPECT_EQ(0, access.Stage());
+    EXPECT_EQ(kMaintenancePassed, Status(1));
+    EXPECT_EQ(kMaintenanceFailed, Status(2));
+    EXPECT_TRUE(m_msm->IsFailoverInProgress());
+    EXPECT_EQ(0, Access().Stage());
 }
 
 TEST_F(MasterMaintenanceTest, ResultsOutsideAStepAreStored)
 {
     LogCapture log;
     Completed(2, 1);
-    EXPECT_EQ(0, access.Stage());
-    EXPECT_EQ(kFailed, Status(2));
+    EXPECT_EQ(0, Access().Stage());
+    EXPECT_EQ(kMaintenanceFailed, Status(2));
     EXPECT_TRUE(log.Contains("Received test response when in inactive or complete step."));
 }
 
 TEST_F(MasterMaintenanceTest, SingleShotTestStartsOnlyWhenNoneRuns)
 {
     LogCapture log;
-    EXPECT_FALSE(m_master.PerformSingleShotMaintenanceTest(-1));
-    EXPECT_FALSE(m_master.PerformSingleShotMaintenanceTest(3));
+    EXPECT_FALSE(m_msm->PerformSingleShotMaintenanceTest(-1));
+    EXPECT_FALSE(m_msm->PerformSingleShotMaintenanceTest(3));
     EXPECT_TRUE(log.Contains("PerformSingleShotMaintenanceTest(): Invalid Target ID (3)!"));
 
-    EXPECT_TRUE(m_master.PerformSingleShotMaintenanceTest(1));
-    EXPECT_EQ(kRunning, Status(1));
-    EXPECT_TRUE(m_master.PerformSingleShotMaintenanceTest(1));
-    EXPECT_EQ(1u, Occurrences(log.Text(), "CSIPMaintenanceTest[1]::Start()"));
+    EXPECT_TRUE(m_msm->PerformSingleShotMaintenanceTest(1));
+    EXPECT_EQ(kMaintenanceRunning, Status(1));
+    EXPECT_TRUE(m_msm->PerformSingleShotMaintenanceTest(1));
+    EXPECT_EQ(1u, LogLineCount(log.Text(), "CSIPMaintenanceTest[1]::Start()"));
 }
 
 // The delayed failback: the postponed login completion is kept by its
@@ -214,9 +215,9 @@ TEST_F(MasterMaintenanceTest, PostponedLoginCompletionWaitsForASingleShotTest)
     request.targetId = 1;
     request.eventPostponed = true;
     request.returnCode = 0;
-    access.ProcessPostponedLoginCompleteEvent(&request);
+    Access().ProcessPostponedLoginCompleteEvent(&request);
     EXPECT_FALSE(request.eventPostponed);
-    EXPECT_EQ(kRunning, Status(1));
+    EXPECT_EQ(kMaintenanceRunning, Status(1));
     m_clock.TakePosted();
 
     Completed(1, 0);

@@ -1,24 +1,10 @@
 #pragma once
-// Test access to the master signaling manager's inner operations, and a
-// fixture that builds the master with real per-server managers over fake
-// sub-managers and fake signal interfaces. The bus's timer thread is stopped
-// (stepped clock), so nothing fires unless a test steps it; the master's
-// listener is not started, so tests call its handlers themselves.
-#include "core/params/ParameterNumbers.h"
-#include "core/testing/TestConfiguration.h"
-#include "manager/config/ConfigurationManager.h"
+// Test access to the master signaling manager's inner operations, and the
+// master test kit's fixture with that access (the master's listener is not
+// started: tests call its handlers themselves).
 #include "manager/config/SipConfigParameter.h"
-#include "manager/message/MessageCategory.h"
-#include "manager/signal/MasterSignalingManager.h"
-#include "manager/signal/SignalingManager.h"
-#include "manager/signal/tests/FakeSignalInterface.h"
-#include "manager/signal/tests/FakeSubManagers.h"
-#include "manager/signal/tests/SteppedTimers.h"
-#include "message/LoginMessages.h"
+#include "manager/signal/tests/MasterTestKit.h"
 
-#include <gtest/gtest.h>
-
-#include <map>
 #include <memory>
 #include <set>
 
@@ -78,39 +64,32 @@ private:
 
 } // namespace Control
 
-// The master over a test configuration; its per-server managers are real,
-// built by the factory port with fake parts. A manager id in `failingIds`
-// cannot be built.
-class MasterFixture : public ::testing::Test {
+// The test kit's master, reached inside. The kit's server list is cleared, so
+// that each test configures its own; a manager id in `failingIds` cannot be
+// built.
+class MasterFixture : public MasterTestKit {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(TestConfig::LoadParameterTable(m_configuration));
-        m_master.SetConfigurationManager(&m_configuration);
-        Control::CMasterSignalingManager::CPorts ports;
-        ports.signalingManagerFactory = [this](int id) { return MakeManager(id); };
-        m_master.SetPorts(std::move(ports));
+        MasterTestKit::SetUp();
+        ASSERT_EQ(0, m_configuration.ClearParameterSource(Config::Param::SipControllerList, Config::eINTERNAL));
+        Build();
+        MSM::CPorts ports;
+        ports.signalingManagerFactory = [this](int id) { return failingIds.count(id) ? nullptr : BuildServer(id); };
+        ports.sharedControl = &m_sharedControl;
+        ports.dataManager = &m_dataManager;
+        m_msm->SetPorts(std::move(ports));
     }
-    void TearDown() override { access.DestroySignalingManagers(); }
-
-    std::shared_ptr<Control::CSignalingManager> MakeManager(int id)
+    void TearDown() override
     {
-        if (failingIds.count(id))
-            return nullptr;
-        Control::CSignalingManager::CSubManagers parts;
-        auto signal = std::make_unique<CFakeSignalInterface>();
-        signals[id] = signal.get();
-        parts.signalInterface = std::move(signal);
-        parts.sessions = std::make_unique<CFakeSessionManager>(m_journal);
-        parts.features = std::make_unique<CFakeFeatureManager>(m_journal, "features");
-        parts.presence = std::make_unique<CFakePresenceManager>(m_journal, "presence");
-        parts.mwi = std::make_unique<CFakeMWIManager>(m_journal, "mwi");
-        parts.profile = std::make_unique<CFakeProfileManager>(m_journal, "profile");
-        parts.remoteSessions = std::make_unique<CFakeRemoteSessionManager>(m_journal, "remotesession");
-        parts.master = &m_master;
-        auto manager = std::make_shared<Control::CSignalingManager>(id, std::move(parts));
-        manager->SetConfigurationManager(&m_configuration);
-        return manager;
+        Access().DestroySignalingManagers();
+        MasterTestKit::TearDown();
+    }
+
+    Control::CMasterSignalingManagerTestAccess Access() { return Control::CMasterSignalingManagerTestAccess(*m_msm); }
+    CFakeSignalInterface& Signal(int id)
+    {
+        return static_cast<CFakeSignalInterface&>(*Server(id).GetSignalInterface());
     }
 
     // Stores the value at one data source (9: the program's own value).
@@ -136,15 +115,9 @@ public:
         login.password = L"pw-secret";
         login.HA1Password = L"ha1-secret";
         login.userId.Set(L"alice");
-        access.SetLoginRequest(login);
-        return access.CreateSignalingManagers(0);
+        Access().SetLoginRequest(login);
+        return Access().CreateSignalingManagers(0);
     }
 
-    Config::CConfigurationManager m_configuration;
-    CSteppedTimers m_clock{Msg::MSG_CATEGORY_LOGIN};
-    std::shared_ptr<CCallJournal> m_journal = std::make_shared<CCallJournal>();
-    Control::CMasterSignalingManager m_master;
-    Control::CMasterSignalingManagerTestAccess access{m_master};
-    std::map<int, CFakeSignalInterface*> signals;
     std::set<int> failingIds;
 };
