@@ -34,6 +34,11 @@ public:
     virtual void OnMessageReceived(const Msg::CBaseMessage& message) = 0;
     // Downloads the profile-manager data from the proxy server.
     virtual void StartDownload(const Utils::CStringW& proxyServer) = 0;
+    // --- second form, used by the login (MasterLogin.cpp) ---
+    // Downloads from the address and port; `login` ties the download to the
+    // login in progress.
+    virtual void StartDownload(const Utils::CStringW& address, int port, bool login) = 0;
+    // --- end of the login's block ---
     virtual void StopDownloads() = 0;
     // The two download flags of the adaptor.
     virtual void SetDownloadFlags(bool first, bool second) = 0;

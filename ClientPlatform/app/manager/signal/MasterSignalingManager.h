@@ -117,6 +117,13 @@ public:
         IDialingRulesMgr* dialingRules = nullptr;
         CSessionList* sessions = nullptr;
         CPreservedSessionList* preservedSessions = nullptr;
+        // --- used by the failback (MasterActiveState.cpp) ---
+        // Whether the shared session list holds a session; none when empty.
+        std::function<bool()> hasSessions;
+        // The listener that the "FailbackDelay" timer fires to; 0 for the
+        // master's own (a test steps a clock of its own).
+        int failbackTimerListenerId = 0;
+        // --- end of the failback's block ---
     };
 
     // The single object, created on first call under the global lock.
@@ -325,6 +332,20 @@ private:
         void ProcessPostponedLoginCompleteEvent(CMasterSignalingManager& msm, Msg::CLoginCompleteRequest* request);
         int GetStateId() const override { return STATE_ACTIVE; }
         const wchar_t* GetStateName() const override { return L"ACTIVE"; }
+
+        // --- helpers of MasterActiveState.cpp ---
+    private:
+        // Records whether the cc-info subscription is held as a switch begins.
+        static void RecordCCInfo(CMasterSignalingManager& msm);
+        // The connection-error decision about the active server; false when
+        // there is no active manager.
+        bool SelectOnActiveConnectionError(CMasterSignalingManager& msm);
+        // The failback decision for a login completion of a server of higher
+        // priority; false when the switch waits for the calls to end.
+        bool SelectOnFailbackCandidate(CMasterSignalingManager& msm, const Msg::CLoginCompleteRequest& request);
+        // Makes the server the active one, noting whether it carries a call.
+        static void MakeActive(CMasterSignalingManager& msm, int id, CSignalingManager& manager);
+        // --- end of MasterActiveState.cpp's helpers ---
     };
     // MasterSignalingManagerStates.cpp
     class CFailingOverState : public CMasterSignalingManagerState {
@@ -400,6 +421,9 @@ private:
     // Whether a manager in state active with initiated subscriptions holds
     // the configured user's outbound "qelto-zq-cc-info" subscription.
     bool HasCCInfoSubscription();
+    // Delivers a postponed copy of the login completion after the delay
+    // ("FailbackDelay" timer).
+    void ArmFailbackDelay(const Msg::CLoginCompleteRequest& request);
 
     // --- MasterLogin.cpp ----------------------------------------------------
     void CancelLogin();
@@ -410,6 +434,9 @@ private:
     bool HasSipConfigChanged();
     void StartQPRDataDownload(const Utils::CStringW& server);
     void StartQPRDataDownload(const Utils::CStringW& server, bool withLoginTimer);
+    // The profile-manager server for the download; `port` (may be null)
+    // takes the configuration server's port, 80 by default.
+    Utils::CStringW ChooseQPRServerAddress(const Utils::CStringW& server, int* port);
 
     // --- MasterStatus.cpp ---------------------------------------------------
     void UpdateSignalingServiceStatus(int status, bool primary, bool touchSharedControl = true);

@@ -188,6 +188,7 @@ public:
     int32_t GetTransportPort() const { return m_transportPort; }
     const Utils::CStringW& GetProxyServer() const { return m_proxyServer; }
     ISessionManager* GetSessionManager() const { return m_sessions.get(); }
+    IFeatureManager* GetFeatureManager() const { return m_features.get(); }
     // --- end of the master's block -------------------------------------------
     // --- used by the master's maintenance tests ------------------------------
     // The maintenance test's connected-to-server flag.

@@ -42,6 +42,11 @@ public:
         calls.push_back("StartDownload");
         lastServer = proxyServer;
     }
+    void StartDownload(const Utils::CStringW& address, int port, bool login) override
+    {
+        calls.push_back("StartDownload(" + std::to_string(port) + (login ? ",1)" : ",0)"));
+        lastServer = address;
+    }
     void StopDownloads() override { calls.push_back("StopDownloads"); }
     void SetDownloadFlags(bool first, bool second) override
     {
