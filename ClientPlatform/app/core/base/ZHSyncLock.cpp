@@ -12,4 +12,10 @@ void ZHSyncLock::Unlock()
     m_mutex.unlock();
 }
 
+ZHSyncLock& GetGlobalLock()
+{
+    static ZHSyncLock lock;
+    return lock;
+}
+
 }}} // namespace com::qelto::sip

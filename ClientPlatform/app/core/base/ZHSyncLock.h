@@ -22,6 +22,10 @@ private:
     int32_t m_value = 0;
 };
 
+// The core's one global lock: the process-wide guard of shared lists such as
+// the master signaling manager's per-server managers. Made on first use.
+ZHSyncLock& GetGlobalLock();
+
 // Holds a ZHSyncLock for the lifetime of a scope.
 class ZHSyncLockGuard {
 public:

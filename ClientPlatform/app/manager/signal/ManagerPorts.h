@@ -73,6 +73,11 @@ public:
     // Whether the session layer runs.
     virtual bool IsStarted() const = 0;
     virtual void UpdateFeatureSet(bool featureSet) = 0;
+    // --- used by the master signaling manager's status report ---
+    // Refreshes the sessions (media renegotiation) once the signaling
+    // service is available again.
+    virtual void UpdateSessionsAfterRecovery() = 0;
+    // --- end of the master's block ---
     // Whether a telecommuter device check is under way, and its end.
     virtual bool IsDeviceCheckPending() const = 0;
     virtual void EndDeviceCheck() = 0;
@@ -96,6 +101,11 @@ public:
     // True when it took the publish response.
     virtual bool OnPublishResponse(const Msg::CBaseMessage& event) = 0;
     virtual void OnAgentStatusNotification(const Msg::CBaseMessage& event) = 0;
+    // --- used by the master signaling manager's failover ---
+    // The index of the outbound subscription of the account to the event
+    // package, or -1.
+    virtual int FindOutboundSubscriptionInfo(const Utils::CStringW& account, const Utils::CStringW& package) = 0;
+    // --- end of the master's block ---
 };
 
 class IMWIManager : public ISubscriptionMgr {

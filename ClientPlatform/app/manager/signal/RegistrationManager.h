@@ -134,6 +134,9 @@ public:
     // --- accessors ----------------------------------------------------------------
     int GetId() const { return m_id; }
     int32_t GetRegistrationState() const { return m_nRegistrationState; }
+    // Set by the master when a subscription redirect sends the server back to
+    // connected.
+    void SetRegistrationState(int32_t state) { m_nRegistrationState = state; }
     const Utils::CStringW& GetCurrentContact() const { return m_currentContact; }
     const Utils::CStringW& GetSCLocalContact() const { return m_scLocalContact; }
     const Utils::CStringW& GetSCRemoteContact() const { return m_scRemoteContact; }

@@ -73,6 +73,7 @@ public:
     using IMessageListenerObserver::OnMessageReceived;
 
     int GetState() const { return m_eCurrentState; }
+    bool IsConnectedToServer() const { return m_bConnectedToServer; }
 
 private:
     void ChangeState(int newState);

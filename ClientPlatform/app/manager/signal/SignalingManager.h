@@ -180,6 +180,22 @@ public:
     Utils::CStringW GetSCLocalContact() const { return m_registration->GetSCLocalContact(); }
     Utils::CStringW GetSCRemoteContact() const { return m_registration->GetSCRemoteContact(); }
 
+    // --- used by the master signaling manager -------------------------------
+    int32_t GetRegistrationState() const { return m_registration->GetRegistrationState(); }
+    void SetRegistrationState(int32_t state) { m_registration->SetRegistrationState(state); }
+    int GetMaintenanceStatus() const { return m_maintenanceStatus; }
+    int32_t GetTransportType() const { return m_transportType; }
+    int32_t GetTransportPort() const { return m_transportPort; }
+    const Utils::CStringW& GetProxyServer() const { return m_proxyServer; }
+    ISessionManager* GetSessionManager() const { return m_sessions.get(); }
+    IFeatureManager* GetFeatureManager() const { return m_features.get(); }
+    // --- end of the master's block -------------------------------------------
+    // --- used by the master's maintenance tests ------------------------------
+    // The maintenance test's connected-to-server flag.
+    bool IsConnectedToServer() const { return m_maintenance->IsConnectedToServer(); }
+    void ClearConnectedToServer() { m_maintenance->SetConnectedToServer(false); }
+    // --- end of the maintenance block ----------------------------------------
+
 private:
     // The state interface; every operation takes the manager. The defaults
     // are the ones states that do not override an operation share.

@@ -90,6 +90,13 @@ public:
         return takesPublishResponses;
     }
     void OnAgentStatusNotification(const Msg::CBaseMessage&) override { Note("OnAgentStatusNotification"); }
+    // The account and package of the one outbound subscription it holds.
+    Utils::CStringW subscribedAccount;
+    Utils::CStringW subscribedPackage;
+    int FindOutboundSubscriptionInfo(const Utils::CStringW& account, const Utils::CStringW& package) override
+    {
+        return account == subscribedAccount && package == subscribedPackage ? 0 : -1;
+    }
 };
 
 class CFakePresenceManager : public CFakeSubscriptionMgr<Control::IPresenceManager> {
@@ -157,6 +164,7 @@ public:
     {
         Note(featureSet ? "UpdateFeatureSet(1)" : "UpdateFeatureSet(0)");
     }
+    void UpdateSessionsAfterRecovery() override { Note("UpdateSessionsAfterRecovery"); }
     bool IsDeviceCheckPending() const override { return deviceCheckPending; }
     void EndDeviceCheck() override { Note("EndDeviceCheck"); }
     void OnConferenceResourcesAvailable(Control::CConferenceResources* resources) override

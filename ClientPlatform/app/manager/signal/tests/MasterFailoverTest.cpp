@@ -1,0 +1,172 @@
+// The master signaling manager while a server is active: failover away
+// from a failed server, failback to a server of higher priority under the
+// "auto" and "admin" policies, and switches that wait for a call to end.
+#include "manager/signal/tests/MasterTestKit.h"
+
+#include "message/ApplicationMessages.h"
+#include "message/NetworkMessages.h"
+
+namespace {
+
+class MasterFailoverTest : public MasterTestKit {
+public:
+    // The maintenance test of the active server fails in both steps (the
+    // healthy servers pass the second), which completes the test with the
+    // active server failed.
+    void FailMaintenanceTest(int active, std::initializer_list<int> healthy = {})
+    {
+        DeliverTo(active, Msg::CSignalNetworkErrorEvent());
+        Completed(active, 1);
+        for (int id : healthy)
+            Completed(id, 0);
+        Completed(active, 1);
+    }
+    void Completed(int id, int32_t result)
+    {
+        Msg::CMaintenanceTestCompletedEvent completed;
+        completed.testResult = result;
+        DeliverTo(id, std::move(completed));
+    }
+    // Server 1 is active and server 0 registered only after the search:
+    // the situation of a failback.
+    void ToActiveOnSecondServer()
+    {
+        Build();
+        Login();
+        Establish(1);
+        Timer(MSM::ACTIVATION_TIMER_ID);
+        ASSERT_EQ(1, m_msm->GetActiveId());
+        Subscribe(1);
+        ASSERT_EQ(MSM::STATE_ACTIVE, m_msm->GetStateId());
+        Mark();
+    }
+};
+
+TEST_F(MasterFailoverTest, SingleServerFailingItsTestIsSearchedAgain)
+{
+    SetText(Config::Param::SipControllerList, L"127.0.0.11;transport=udp");
+    ToActive(0, {0});
+
+    FailMaintenanceTest(0);
+    EXPECT_TRUE(LoggedSinceMark("Initiate failover"));
+    EXPECT_EQ((std::vector<int>{MSM::STATUS_MAINTENANCE_TEST, MSM::STATUS_PROBATION}), Statuses());
+    // The server ends its subscriptions while it deactivates.
+    ASSERT_EQ(SM::STATE_DEACTIVATING, Server(0).GetStateId());
+    ClearPosted();
+    Unsubscribe(0);
+
+    EXPECT_TRUE(LoggedSinceMark("Changing from (ACTIVE) to (FAILING_OVER) state."));
+    EXPECT_EQ(MSM::STATE_CONTROLLER_SEARCH, m_msm->GetStateId());
+    EXPECT_EQ((std::vector<int>{MSM::STATUS_UNAVAILABLE, MSM::STATUS_ACQUIRING}), Statuses());
+    // The same server is found again.
+    Timer(MSM::ACTIVATION_TIMER_ID);
+    EXPECT_EQ(MSM::STATE_ACTIVATING, m_msm->GetStateId());
+    EXPECT_EQ(0, m_msm->GetActiveId());
+}
+
+// A failover under a call ends only the active server's subscriptions and
+// reports "probation"; the new server is the registered active secondary
+// found when the unsubscription completes.
+TEST_F(MasterFailoverTest, FailoverUnderACallMovesToTheRegisteredSecondary)
+{
+    ToActive(0, {0, 1});
+    ASSERT_EQ(SM::STATE_ACTIVE, Server(1).GetStateId()) << "secondary of the window";
+    Call(0, true);
+
+    FailMaintenanceTest(0, {1});
+    EXPECT_TRUE(LoggedSinceMark("SelectActiveSignalingManager:ControllerSwitchPending is true"));
+    EXPECT_EQ(MSM::STATUS_PROBATION, Statuses().back());
+    EXPECT_TRUE(Server(0).GetSubscriptionsDeferred());
+    EXPECT_EQ(0, m_msm->GetActiveId());
+
+    Msg::CSMUnsubscriptionCompleteEvent unsubscribed;
+    DeliverTo(0, std::move(unsubscribed));
+    EXPECT_EQ(1, m_msm->GetActiveId());
+    EXPECT_EQ(MSM::STATE_ACTIVE, m_msm->GetStateId());
+    EXPECT_TRUE(Server(1).GetSubscriptionsInitiated());
+}
+
+// Under "auto", a server of higher priority that registers during a call is
+// delivered again 40 s later, postponed, and then waits for a single-shot
+// test of that server.
+TEST_F(MasterFailoverTest, AutoFailbackDuringACallWaitsFortySecondsThenTestsTheServer)
+{
+    ToActiveOnSecondServer();
+    Call(1, true);
+    m_hasSessions = true;
+
+    Establish(0);
+    LoginComplete(0);
+    EXPECT_EQ(1, m_msm->GetActiveId());
+    EXPECT_TRUE(Statuses().empty()) << "no switch began";
+
+    RunPasses(399);
+    EXPECT_FALSE(LoggedSinceMark("Received postponed LoginCompleteEvent for SM[0]"));
+    RunPasses(1);
+    EXPECT_TRUE(LoggedSinceMark("Received postponed LoginCompleteEvent for SM[0]"));
+    EXPECT_TRUE(LoggedSinceMark("PerformSingleShotMaintenanceTest(): target=0."));
+    EXPECT_EQ(1, m_msm->GetActiveId());
+    EXPECT_EQ(MSM::STATE_ACTIVE, m_msm->GetStateId());
+}
+
+TEST_F(MasterFailoverTest, AutoFailbackWithoutSessionsEndsTheActiveSubscriptionsAndActivatesTheServer)
+{
+    ToActiveOnSecondServer();
+    Establish(0);
+    LoginComplete(0);
+    EXPECT_EQ(std::vector<int>{MSM::STATUS_PROBATION}, Statuses());
+    EXPECT_TRUE(LoggedSinceMark("Registration Confirmation[0]"));
+
+    Msg::CSMUnsubscriptionCompleteEvent unsubscribed;
+    DeliverTo(1, std::move(unsubscribed));
+    EXPECT_EQ(0, m_msm->GetActiveId());
+    ASSERT_EQ(SM::STATE_ACTIVATING, Server(0).GetStateId());
+    ClearPosted();
+    Subscribe(0);
+    EXPECT_EQ(MSM::STATUS_AVAILABLE, Statuses().back());
+    EXPECT_FALSE(m_msm->IsFailoverInProgress());
+}
+
+// Under "admin" a server of higher priority only gets its session manager
+// started; the switch waits for an administrator's forced search.
+TEST_F(MasterFailoverTest, AdminFailbackStartsOnlyTheSessionManagerUntilAForcedSearch)
+{
+    SetText(Config::Param::FailbackPolicy, L"admin");
+    ToActiveOnSecondServer();
+
+    Establish(0);
+    LoginComplete(0);
+    EXPECT_TRUE(Journal(0, "sessions.Start(0)"));
+    EXPECT_EQ(SM::STATE_ESTABLISHED, Server(0).GetStateId());
+    EXPECT_EQ(1, m_msm->GetActiveId());
+    EXPECT_EQ(MSM::STATE_ACTIVE, m_msm->GetStateId());
+    EXPECT_TRUE(Statuses().empty());
+
+    Timer(MSM::FORCE_SEARCH_TIMER_ID);
+    EXPECT_TRUE(LoggedSinceMark("Initiating ADMIN Failback."));
+    EXPECT_TRUE(LoggedSinceMark("Changing from (ACTIVE) to (FAILING_OVER) state."));
+}
+
+// A connection error of a secondary that carries a call defers its
+// subscriptions; the first re-evaluation after the call deactivates it.
+TEST_F(MasterFailoverTest, SecondaryConnectionErrorDuringACallDeactivatesItAfterTheCall)
+{
+    ToActive(0, {0, 1});
+    ASSERT_EQ(SM::STATE_ACTIVE, Server(1).GetStateId());
+    Call(1, true);
+
+    Msg::CSignalRegisterResponseEvent unavailable;
+    unavailable.responseCode = 503;
+    DeliverTo(1, std::move(unavailable));
+    EXPECT_TRUE(LoggedSinceMark("SocketConnectionError on Secondary controller[1]"));
+    EXPECT_TRUE(Server(1).GetSubscriptionsDeferred());
+    EXPECT_EQ(SM::STATE_ACTIVE, Server(1).GetStateId()) << "kept while its call lasts";
+
+    Call(1, false); // the server reports the end of the call; the master re-evaluates
+    EXPECT_EQ(SM::STATE_ESTABLISHED, Server(1).GetStateId());
+    EXPECT_FALSE(Server(1).GetSubscriptionsDeferred());
+    EXPECT_EQ(0, m_msm->GetActiveId());
+    EXPECT_EQ(MSM::STATE_ACTIVE, m_msm->GetStateId());
+}
+
+} // namespace
