@@ -486,6 +486,27 @@ TEST_F(MasterSignalingManagerTest, StateTransitions)
              t.Deliver(Msg::CLogoffRequest());
          },
          {"ACTIVATING>FAILING_OVER", "FAILING_OVER>CONTROLLER_SHUTDOWN"}},
+        {"failing over: the last deactivation completes",
+         [](T& t) {
+             t.ToActivating();
+             t.Establish(1);
+             t.Server(1).Activate(false, false);
+             Msg::CSignalRegisterResponseEvent response;
+             response.responseCode = 503;
+             t.DeliverTo(0, std::move(response));
+             ASSERT_EQ(MSM::STATE_FAILING_OVER, t.m_msm->GetStateId());
+         },
+         [](T& t) { t.DeliverTo(1, Msg::CSMDeactivationCompleteEvent()); },
+         {"FAILING_OVER>CONTROLLER_SEARCH"}},
+        {"activating: a forced search waits for the active server's call",
+         [](T& t) {
+             t.ToActivating();
+             t.DeliverTo(0, Msg::CCallStateActiveEvent());
+             t.Timer(MSM::FORCE_SEARCH_TIMER_ID);
+             ASSERT_EQ(MSM::STATE_ACTIVATING, t.m_msm->GetStateId());
+         },
+         [](T& t) { t.DeliverTo(0, Msg::CCallStateIdleEvent()); },
+         {"ACTIVATING>FAILING_OVER", "FAILING_OVER>CONTROLLER_SEARCH"}},
         {"a held fatal login result acts when the call ends",
          [](T& t) {
              t.ToActivating();
@@ -566,6 +587,50 @@ TEST_F(MasterSignalingManagerTest, ActivationCompletionKeepsTheWindowRegistered)
             const std::string stop = "StopRegistration() SM[" + std::to_string(id) + "]: ENTER.";
             EXPECT_EQ(row.stopped[static_cast<size_t>(id)], LogSinceMark().find(stop) != std::string::npos) << id;
         }
+    }
+}
+
+// Under "alternate" a call from another server than the active one starts a
+// new search and waits; once a server is active the call is handled again
+// when that server took it, and refused with 305 otherwise.
+TEST_F(MasterSignalingManagerTest, BufferedIncomingCallAfterTheSearch)
+{
+    const struct {
+        int newActive;
+        bool refused;
+    } rows[] = {{1, false}, {2, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.newActive);
+        TearDown();
+        SetUp();
+        SetText(Config::Param::SipRegProxyPolicy, L"alternate");
+        ToActivating();
+        Msg::CSignalIncomingCallEvent call;
+        call.lineNumber = 7;
+        Mark();
+        DeliverTo(1, std::move(call));
+        EXPECT_EQ(0u, Receipts("127.0.0.12", Msg::eMSG_SIGNAL_INCOMING_CALL_EVENT));
+        ASSERT_EQ(MSM::STATE_CONTROLLER_SEARCH, m_msm->GetStateId());
+
+        Establish(row.newActive);
+        Timer(MSM::ACTIVATION_TIMER_ID);
+        ASSERT_EQ(MSM::STATE_ACTIVATING, m_msm->GetStateId());
+        ASSERT_EQ(row.newActive, m_msm->GetActiveId());
+        Mark();
+        DeliverTo(row.newActive, Msg::CSMActivationCompleteEvent());
+        const auto& denied = m_servers[1].signal->deniedSessions;
+        if (row.refused) {
+            ASSERT_EQ(1u, denied.size());
+            EXPECT_EQ(7, denied[0].sessionId);
+            EXPECT_EQ(305, denied[0].statusCode);
+            EXPECT_EQ(Utils::CStringW(L"Use Proxy"), denied[0].reason);
+        } else {
+            EXPECT_TRUE(denied.empty());
+            EXPECT_EQ(1u, Receipts("127.0.0.12", Msg::eMSG_SIGNAL_INCOMING_CALL_EVENT));
+        }
+        // The buffered call is handled once.
+        DeliverTo(row.newActive, Msg::CSMActivationCompleteEvent());
+        EXPECT_EQ(row.refused ? 1u : 0u, denied.size());
     }
 }
 
