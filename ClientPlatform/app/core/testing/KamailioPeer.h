@@ -137,6 +137,10 @@ public:
                 return false;
             }
         }
+        if (m_optionsStatus != 0 && !Fits(m_optionsReason, false)) {
+            error = "kamailio's OPTIONS reason '" + m_optionsReason + "': a character the configuration cannot hold";
+            return false;
+        }
         const std::string folder = m_dir.Path();
         if (m_tlsPort != 0 && !WriteTlsFiles(error))
             return false;
@@ -233,6 +237,9 @@ private:
         cfg << "modparam(\"usrloc\", \"db_mode\", 0)\n"
                "modparam(\"htable\", \"htable\", \"subscribers=>size=4;\")\n"
                "modparam(\"htable\", \"htable\", \"held=>size=4;\")\n";
+        if (m_registrationExpiry > 0)
+            for (const char* bound : {"default_expires", "min_expires", "max_expires"})
+                cfg << "modparam(\"registrar\", \"" << bound << "\", " << m_registrationExpiry << ")\n";
         if (m_nonceLifetime > 0)
             cfg << "modparam(\"auth\", \"nonce_expire\", " << m_nonceLifetime << ")\n";
         if (!m_subscribers.empty()) {
@@ -249,8 +256,11 @@ private:
                "    t_relay();\n"
                "    exit;\n"
                "  }\n"
-               "  if (is_method(\"OPTIONS\") && $rU == $null) { options_reply(); exit; }\n"
-               "  if (is_method(\"REGISTER\")) {\n"
+               "  if (is_method(\"OPTIONS\") && $rU == $null) { options_reply(); exit; }\n";
+        if (m_optionsStatus != 0)
+            cfg << "  if (is_method(\"OPTIONS\")) { sl_send_reply(\"" << m_optionsStatus << "\", \"" << m_optionsReason
+                << "\"); exit; }\n";
+        cfg << "  if (is_method(\"REGISTER\")) {\n"
                "    xlog(\"L_NOTICE\", \""
             << kTraceMark << "REGISTER|$ci|$cs|$TV(Sn)|$pr|$hdr(Authorization)|$hdr(Contact)|$hdr(Expires)\\n\");\n";
         if (m_holdFirstAnswerMs > 0)
@@ -298,6 +308,28 @@ private:
                "}\n";
         return cfg.str();
     }
+
+public:
+    // --- Registration lifetime and OPTIONS answer, for the signaling
+    // manager's runs ---
+    // Every registration lasts exactly this many seconds whatever the
+    // REGISTER asks; before the start.
+    void SetRegistrationExpiry(int seconds) { m_registrationExpiry = seconds; }
+    // Every OPTIONS outside a dialog, whoever it is addressed to, is answered
+    // by kamailio itself with this status and reason phrase (printable, no
+    // space, '"', '\\' or '$'), as by a server that answers its clients'
+    // probes of their own address; before the start.
+    void AnswerAllOptions(int status, const std::string& reason)
+    {
+        m_optionsStatus = status;
+        m_optionsReason = reason;
+    }
+
+private:
+    int m_registrationExpiry = 0;
+    int m_optionsStatus = 0;
+    std::string m_optionsReason;
+    // --- end of the signaling manager's options ---
 
     TempDir m_dir;
     int m_port = FreeUdpTcpPort();

@@ -278,7 +278,10 @@ bool CSignalingManager::PerformSingleShotMaintenanceTest(int id)
 
 int32_t CSignalingManager::StartRegistrationForServerRequest()
 {
-    return m_registration->StartRegistration();
+    // A REGISTER under way is what the server asked for: the maintenance
+    // test takes only 0 as a registration started.
+    const int32_t result = m_registration->StartRegistration();
+    return result == CRegistrationManager::RESULT_REGISTRATION_IN_PROGRESS ? RESULT_SUCCESS : result;
 }
 
 void CSignalingManager::SetConnectedToServer(bool connected)

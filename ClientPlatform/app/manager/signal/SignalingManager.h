@@ -174,7 +174,8 @@ public:
     void SetPostponedLoginComplete(std::shared_ptr<Msg::CLoginCompleteRequest> request);
     int32_t GetSubscriptionStatus(eSubManager manager) const { return m_subStatus[manager]; }
     ISignalInterface* GetSignalInterface() override { return m_signal.get(); }
-    // The maintenance test's registration at the server's request.
+    // The maintenance test's registration at the server's request: 0 once
+    // the REGISTER is sent or under way.
     int32_t StartRegistrationForServerRequest() override;
     // Copies of the registration manager's shared-control contacts.
     Utils::CStringW GetSCLocalContact() const { return m_registration->GetSCLocalContact(); }

@@ -27,6 +27,7 @@
 #include "manager/message/MessageCategory.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "manager/network/NetworkManager.h"
+#include "manager/signal/tests/LoopbackConfiguration.h"
 #include "media/AudioFormat.h"
 #include "media/MediaSession.h"
 #include "message/MessageTypeIds.h"
@@ -61,29 +62,6 @@ constexpr std::chrono::milliseconds kExchangeLimit = 10s;
 
 const char kAgentPassword[] = "alice-pw-7";
 const char kCalleePassword[] = "carol-pw-3";
-
-// How many signaling ports the user agent may take, the fewest the
-// configuration allows.
-constexpr int kSignalingPorts = 33;
-
-// The process-wide configuration the adaptor and the transport read, loaded
-// once: the local address is loopback's, and the signaling ports are taken
-// from a run of free ones.
-void PrepareLoopbackConfiguration()
-{
-    static const bool prepared = [] {
-        Config::CConfigurationManager& configuration = *Config::CConfigurationManager::GetInstance();
-        const int firstPort = TestPeers::FreePortRun(kSignalingPorts);
-        namespace P = Config::Param;
-        return firstPort != 0 && TestConfig::LoadParameterTable(configuration) &&
-               configuration.SetParameter(P::OverrideLocalIPAddress, CStringW(L"127.0.0.1"), false, true) == 0 &&
-               configuration.SetIntParameter(P::SigPortLow, firstPort) == 0 &&
-               configuration.SetIntParameter(P::SigPortRange, kSignalingPorts - 1) == 0 &&
-               configuration.SetIntParameter(P::DefaultSipPort, firstPort) == 0 &&
-               configuration.SetIntParameter(P::DefaultSipPortSecure, firstPort) == 0;
-    }();
-    ASSERT_TRUE(prepared);
-}
 
 // The first message of the type the listener took, or null.
 template <class Event>

@@ -1,0 +1,337 @@
+// The per-server signaling manager end to end on loopback: its real signal
+// interface and SIP adaptor against kamailio, fakes for the sub-managers not
+// built yet, and a listener with a thread of its own standing in for the
+// master's "tMSM", which hands the manager every message addressed to it.
+// The registration is kept short by kamailio, so its refresh comes within
+// seconds; the login completions and the maintenance test's report are read
+// from the bus.
+#include "manager/signal/SignalingManager.h"
+
+#include "core/base/Random.h"
+#include "core/base/TextConversion.h"
+#include "core/net/CoreHooks.h"
+#include "core/net/Winsock.h"
+#include "core/testing/KamailioPeer.h"
+#include "core/testing/RequirePeer.h"
+#include "core/testing/WaitUntil.h"
+#include "manager/message/CoreMsgManager.h"
+#include "manager/message/MessageCategory.h"
+#include "manager/message/MessageListener.h"
+#include "manager/message/tests/BusTestSupport.h"
+#include "manager/network/NetworkManager.h"
+#include "manager/signal/tests/FakeSubManagers.h"
+#include "manager/signal/tests/LoopbackConfiguration.h"
+#include "message/LoginMessages.h"
+#include "message/MessageTypeIds.h"
+#include "message/NetworkMessages.h"
+#include "message/SocketConnectionPoster.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Control::CSignalingManager;
+
+// The transport numbers its signaling managers from 0.
+constexpr int kLoopbackServerId = 0;
+constexpr int32_t kUdpTransport = 0;
+constexpr int32_t kTcpTransport = 1;
+// kamailio's registration lifetime: the manager refreshes after 50 to 90 %
+// of it, and never asks for less than this.
+constexpr int kShortExpirySeconds = 15;
+// The longest a registration, its refresh or a maintenance test may take.
+constexpr std::chrono::seconds kManagerLimit = 20s;
+
+const char kManagerPassword[] = "alice-pw-9";
+
+// Stands in for the master's listener thread "tMSM": it takes the
+// categories the manager reads and hands every message whose target is the
+// manager to it. The test thread calls the manager through Run, under the
+// same lock, so the manager runs on one thread at a time as under the master.
+class CMasterListenerStandIn : public IMessageListenerObserver {
+public:
+    CMasterListenerStandIn()
+    {
+        m_listener.SetName(L"tMSM");
+        m_listener.SetCategories(bustest::Categories(
+            {Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_NETWORK, Msg::MSG_CATEGORY_SIGNALING_EVENT}));
+        m_listener.AddObserver(this);
+    }
+    ~CMasterListenerStandIn() override { m_listener.RemoveObserver(this); }
+
+    bool Start() { return m_listener.Start() == 0; }
+    void Stop() { m_listener.Stop(); }
+    CBaseMessageListener& Listener() { return m_listener; }
+
+    void SetManager(std::shared_ptr<CSignalingManager> manager)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_manager = std::move(manager);
+    }
+    template <class Call>
+    auto Run(Call call)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return call(*m_manager);
+    }
+
+    void OnMessageReceived(Msg::MessagePtr message) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_manager && message->targetId == m_manager->GetId())
+            m_manager->OnMessageReceived(message);
+    }
+    using IMessageListenerObserver::OnMessageReceived;
+
+private:
+    CMessageListener m_listener;
+    std::mutex m_mutex;
+    std::shared_ptr<CSignalingManager> m_manager;
+};
+
+// The master's side of a maintenance test the registration manager asks
+// for: it runs on the master's thread, so it starts the single-attempt test
+// of the manager at once, as the master does.
+class CMaintenanceRunningMaster : public CFakeMaster {
+public:
+    void SetManager(std::weak_ptr<CSignalingManager> manager) { m_manager = std::move(manager); }
+    bool PerformSingleShotMaintenanceTest(int id) override
+    {
+        CFakeMaster::PerformSingleShotMaintenanceTest(id);
+        const std::shared_ptr<CSignalingManager> manager = m_manager.lock();
+        return manager && manager->PerformMaintenanceTest(true);
+    }
+
+private:
+    std::weak_ptr<CSignalingManager> m_manager;
+};
+
+class SignalingManagerLoopback : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PrepareLoopbackConfiguration();
+        ASSERT_TRUE(InitializeWinsock());
+        ASSERT_TRUE(Network::CNetworkManager::GetInstance()->Initialize());
+        Msg::InstallSocketConnectionPoster();
+        m_bus.SetCategories(bustest::Categories({Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_NETWORK}));
+        GetMessageManager()->AddMessageListener(&m_bus);
+        ASSERT_TRUE(m_master.Start());
+        m_kamailio.AddSubscriber("alice", kManagerPassword);
+    }
+    void TearDown() override
+    {
+        if (m_manager) {
+            m_master.Run([](CSignalingManager& manager) { return manager.Terminate(); });
+            m_master.SetManager(nullptr);
+        }
+        m_master.Stop();
+        m_manager.reset();
+        Utils::CCoreHooks::SetConnectionEventPoster(nullptr);
+        GetMessageManager()->RemoveMessageListener(&m_bus);
+        Network::CNetworkManager::GetInstance()->Stop();
+    }
+
+    // The manager for alice over the transport, initialised as the master
+    // does.
+    void BuildManager(int32_t transportType = kUdpTransport)
+    {
+        auto journal = std::make_shared<CCallJournal>();
+        CSignalingManager::CSubManagers parts;
+        parts.sessions = std::make_unique<CFakeSessionManager>(journal);
+        parts.features = std::make_unique<CFakeFeatureManager>(journal, "features");
+        parts.presence = std::make_unique<CFakePresenceManager>(journal, "presence");
+        parts.mwi = std::make_unique<CFakeMWIManager>(journal, "mwi");
+        parts.profile = std::make_unique<CFakeProfileManager>(journal, "profile");
+        parts.remoteSessions = std::make_unique<CFakeRemoteSessionManager>(journal, "remotesession");
+        parts.master = &m_fakeMaster;
+        m_manager = std::make_shared<CSignalingManager>(kLoopbackServerId, std::move(parts));
+        m_fakeMaster.SetManager(m_manager);
+
+        CSignalingManager::CInitArgs args;
+        args.listener = &m_master.Listener();
+        args.userName = L"sip:alice@127.0.0.1";
+        args.password = Utils::NarrowToWide(kManagerPassword);
+        Utils::ScrambleText(args.password);
+        args.proxyServer = L"127.0.0.1";
+        args.userId = L"alice";
+        args.transportType = transportType;
+        args.transportPort = m_kamailio.Port();
+        m_master.SetManager(m_manager);
+        ASSERT_TRUE(m_master.Run([&](CSignalingManager& manager) { return manager.Initialize(args); }));
+    }
+
+    // Registers and waits for the login completion; its return code, or -1.
+    int32_t Register()
+    {
+        const int32_t started = m_master.Run([](CSignalingManager& manager) { return manager.StartRegistration(); });
+        EXPECT_NE(CSignalingManager::RESULT_FAILED, started);
+        return AwaitLoginCompletions(1) ? LoginCompletions().front()->returnCode : -1;
+    }
+
+    std::vector<std::shared_ptr<Msg::CLoginCompleteRequest>> LoginCompletions() const
+    {
+        return Taken<Msg::CLoginCompleteRequest>();
+    }
+    std::vector<std::shared_ptr<Msg::CMaintenanceTestCompletedEvent>> MaintenanceReports() const
+    {
+        return Taken<Msg::CMaintenanceTestCompletedEvent>();
+    }
+    // The type ids of the login completions and maintenance reports on the
+    // bus, in order.
+    std::vector<int> ReportsInOrder() const
+    {
+        std::vector<int> order;
+        for (const Msg::MessagePtr& message : m_bus.Messages())
+            if (message->typeId == Msg::eMSG_LOGIN_COMPLETE_REQUEST ||
+                message->typeId == Msg::eMSG_MAINTENANCE_TEST_COMPLETED_EVENT)
+                order.push_back(message->typeId);
+        return order;
+    }
+    bool AwaitLoginCompletions(size_t count) const
+    {
+        return TestThreads::WaitUntil([&] { return LoginCompletions().size() >= count; }, kManagerLimit);
+    }
+    // kamailio's 200 answers to a REGISTER since it last started.
+    size_t RegistrarAccepted() const
+    {
+        const std::vector<std::string> exchange = RegistrarExchange();
+        return static_cast<size_t>(std::count(exchange.begin(), exchange.end(), "200"));
+    }
+    // The REGISTERs and answers kamailio saw since it last started.
+    std::vector<std::string> RegistrarExchange() const
+    {
+        std::vector<std::string> exchange;
+        for (const auto& entry : m_kamailio.RegisterTrace())
+            exchange.push_back(entry.what);
+        return exchange;
+    }
+    bool AwaitState(int32_t state)
+    {
+        return TestThreads::WaitUntil(
+            [&] { return m_master.Run([](CSignalingManager& manager) { return manager.GetStateId(); }) == state; },
+            kManagerLimit);
+    }
+    void RunMaintenanceTest()
+    {
+        m_master.Run([](CSignalingManager& manager) { return manager.PerformMaintenanceTest(false); });
+    }
+
+    TestPeers::CKamailioPeer m_kamailio;
+    CMasterListenerStandIn m_master;
+    CMaintenanceRunningMaster m_fakeMaster;
+    std::shared_ptr<CSignalingManager> m_manager;
+    bustest::CRecordingListener m_bus;
+
+private:
+    // The messages of the type the bus listener took, in order.
+    template <class Message>
+    std::vector<std::shared_ptr<Message>> Taken() const
+    {
+        std::vector<std::shared_ptr<Message>> found;
+        for (const Msg::MessagePtr& message : m_bus.Messages())
+            if (auto typed = std::dynamic_pointer_cast<Message>(message))
+                if (typed->targetId == kLoopbackServerId)
+                    found.push_back(typed);
+        return found;
+    }
+};
+
+// Registered, refreshed before kamailio's short lifetime ends, registered
+// again with a restarted kamailio on the same port, and a maintenance test
+// that the server answers.
+TEST_F(SignalingManagerLoopback, RegistersRefreshesSurvivesRestartAndPassesMaintenanceTest)
+{
+    m_kamailio.SetRegistrationExpiry(kShortExpirySeconds);
+    m_kamailio.AnswerAllOptions(200, "OK");
+    std::string error;
+    if (!m_kamailio.Start(error))
+        QELTO_PEER_MISSING() << error;
+    BuildManager();
+
+    ASSERT_EQ(0, Register()) << m_kamailio.Log();
+    // The contacts-registered event that moves the manager on was posted
+    // just before the completion.
+    EXPECT_TRUE(AwaitState(CSignalingManager::STATE_ESTABLISHED));
+    EXPECT_FALSE(LoginCompletions().front()->fatalError);
+
+    // The refresh is another accepted REGISTER, again completing the login.
+    ASSERT_TRUE(AwaitLoginCompletions(2)) << m_kamailio.Log();
+    EXPECT_EQ(0, LoginCompletions()[1]->returnCode);
+    EXPECT_GE(RegistrarAccepted(), 2u);
+
+    // A restarted kamailio has lost the registration; the next refresh
+    // registers anew with it.
+    m_kamailio.Stop();
+    ASSERT_TRUE(m_kamailio.Start(error)) << error;
+    const size_t before = LoginCompletions().size();
+    ASSERT_TRUE(AwaitLoginCompletions(before + 1)) << m_kamailio.Log();
+    EXPECT_EQ(0, LoginCompletions().back()->returnCode);
+    // The new kamailio knew neither the registration nor a nonce.
+    EXPECT_EQ((std::vector<std::string>{"REGISTER", "401", "REGISTER", "200"}), RegistrarExchange());
+    EXPECT_TRUE(AwaitState(CSignalingManager::STATE_ESTABLISHED));
+
+    RunMaintenanceTest();
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !MaintenanceReports().empty(); }, kManagerLimit))
+        << m_kamailio.Log();
+    EXPECT_EQ(0, MaintenanceReports().front()->testResult);
+    EXPECT_EQ(200, MaintenanceReports().front()->responseCode);
+}
+
+// Over TCP a restarted kamailio drops the connection: the manager connects
+// and registers again, and a maintenance test confirms the server before the
+// login is complete once more.
+TEST_F(SignalingManagerLoopback, AfterLosingTheConnectionRegistersAgainOnceTheMaintenanceTestPasses)
+{
+    m_kamailio.AnswerAllOptions(200, "OK");
+    std::string error;
+    if (!m_kamailio.Start(error))
+        QELTO_PEER_MISSING() << error;
+    BuildManager(kTcpTransport);
+    ASSERT_EQ(0, Register()) << m_kamailio.Log();
+    EXPECT_TRUE(MaintenanceReports().empty());
+
+    m_kamailio.Stop();
+    ASSERT_TRUE(m_kamailio.Start(error)) << error;
+    ASSERT_TRUE(AwaitLoginCompletions(2)) << m_kamailio.Log();
+    EXPECT_EQ(0, LoginCompletions()[1]->returnCode);
+    EXPECT_EQ((std::vector<std::string>{"REGISTER", "401", "REGISTER", "200"}), RegistrarExchange());
+    ASSERT_EQ(1u, MaintenanceReports().size());
+    EXPECT_EQ(0, MaintenanceReports().front()->testResult);
+    EXPECT_EQ(std::vector<int>{kLoopbackServerId}, m_fakeMaster.maintenanceTests);
+    EXPECT_EQ((std::vector<int>{Msg::eMSG_LOGIN_COMPLETE_REQUEST, Msg::eMSG_MAINTENANCE_TEST_COMPLETED_EVENT,
+                                Msg::eMSG_LOGIN_COMPLETE_REQUEST}),
+              ReportsInOrder());
+}
+
+// A server answering OPTIONS with 403 "Unregistered" gets a REGISTER
+// instead of a maintenance report. kamailio keeps its default lifetime here,
+// so the REGISTER is not a refresh.
+TEST_F(SignalingManagerLoopback, ServerAskingForRegistrationGetsItInsteadOfAReport)
+{
+    m_kamailio.AnswerAllOptions(403, "Unregistered");
+    std::string error;
+    if (!m_kamailio.Start(error))
+        QELTO_PEER_MISSING() << error;
+    BuildManager();
+    ASSERT_EQ(0, Register()) << m_kamailio.Log();
+    const size_t accepted = RegistrarAccepted();
+
+    RunMaintenanceTest();
+    ASSERT_TRUE(AwaitLoginCompletions(2)) << m_kamailio.Log();
+    EXPECT_EQ(0, LoginCompletions()[1]->returnCode);
+    EXPECT_GT(RegistrarAccepted(), accepted);
+    // The answer was handled before the REGISTER went out, so a report would
+    // be on the bus by now.
+    EXPECT_TRUE(MaintenanceReports().empty());
+}
+
+} // namespace
