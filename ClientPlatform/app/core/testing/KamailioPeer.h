@@ -24,6 +24,7 @@
 #include "core/testing/TestFiles.h"
 
 #include <cctype>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -159,7 +160,11 @@ public:
     }
 
     // Stops kamailio (TERM, by its process id; it ends its workers).
-    void Stop() { m_process.Stop(); }
+    void Stop()
+    {
+        Resume();
+        m_process.Stop();
+    }
 
     // What kamailio wrote (its log goes to its standard error).
     std::string Log() const { return TestFiles::ReadFileText(m_dir.Path() + "/kamailio.log"); }
@@ -205,7 +210,8 @@ private:
                                           "verify_certificate = no\n"
                                           "require_certificate = no\n"
                                           "private_key = " +
-                                          certs.Path("server.key") + "\ncertificate = " + certs.Path("server.pem") + "\n";
+                                          certs.Path("server.key") + "\ncertificate = " + certs.Path("server.pem") +
+                                          "\n";
         TestFiles::WriteFileText(m_dir.Path() + "/tls.cfg", configuration);
         return true;
     }
@@ -260,9 +266,13 @@ private:
         if (m_optionsStatus != 0)
             cfg << "  if (is_method(\"OPTIONS\")) { sl_send_reply(\"" << m_optionsStatus << "\", \"" << m_optionsReason
                 << "\"); exit; }\n";
-        cfg << "  if (is_method(\"REGISTER\")) {\n"
-               "    xlog(\"L_NOTICE\", \""
-            << kTraceMark << "REGISTER|$ci|$cs|$TV(Sn)|$pr|$hdr(Authorization)|$hdr(Contact)|$hdr(Expires)\\n\");\n";
+        cfg << "  if (is_method(\"REGISTER\")) {\n";
+        if (!m_redirectContacts.empty())
+            cfg << "    append_to_reply(\"Contact: " << m_redirectContacts << "\\r\\n\");\n"
+                << "    sl_send_reply(\"302\", \"Moved Temporarily\");\n"
+                   "    exit;\n";
+        cfg << "    xlog(\"L_NOTICE\", \"" << kTraceMark
+            << "REGISTER|$ci|$cs|$TV(Sn)|$pr|$hdr(Authorization)|$hdr(Contact)|$hdr(Expires)\\n\");\n";
         if (m_holdFirstAnswerMs > 0)
             cfg << "    if ($hdr(Authorization) != $null && $sht(held=>$ci) == $null) {\n"
                    "      $sht(held=>$ci) = 1;\n"
@@ -330,6 +340,37 @@ private:
     int m_optionsStatus = 0;
     std::string m_optionsReason;
     // --- end of the signaling manager's options ---
+
+public:
+    // --- A server that stops answering, and one that redirects ---
+    // Freezes kamailio and its workers (SIGSTOP to its process group): it
+    // takes no more packets until Resume, as a server that hangs. Stop
+    // resumes it first.
+    void Pause() { SignalGroup(SIGSTOP, true); }
+    void Resume() { SignalGroup(SIGCONT, false); }
+    bool Paused() const { return m_paused; }
+
+    // Every REGISTER is answered with 302 naming these contacts (the
+    // Contact header's value, e.g. "<sip:127.0.0.9:5070>"); before the
+    // start.
+    void RedirectRegistrations(const std::string& contacts) { m_redirectContacts = contacts; }
+
+private:
+    // kamailio runs in the foreground at the head of its own process group,
+    // so the pid file's number is the group's.
+    void SignalGroup(int signal, bool paused)
+    {
+        if (m_paused == paused)
+            return;
+        const pid_t pid =
+            static_cast<pid_t>(std::atoi(TestFiles::ReadFileText(m_dir.Path() + "/kamailio.pid").c_str()));
+        if (pid > 0 && kill(-pid, signal) == 0)
+            m_paused = paused;
+    }
+
+    bool m_paused = false;
+    std::string m_redirectContacts;
+    // --- end of the stopped and redirecting server ---
 
     TempDir m_dir;
     int m_port = FreeUdpTcpPort();
