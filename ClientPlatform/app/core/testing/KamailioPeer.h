@@ -152,7 +152,9 @@ public:
                               "-Y", folder, "-w", folder, "-m", "32", "-M", "8"},
                              error, folder + "/kamailio.log"))
             return false;
-        if (!m_process.WaitUntil([this] { return Accepts(m_port) && (m_tlsPort == 0 || Accepts(m_tlsPort)); })) {
+        if (!m_process.WaitUntil([this] {
+                return Accepts(m_port, m_address.c_str()) && (m_tlsPort == 0 || Accepts(m_tlsPort, m_address.c_str()));
+            })) {
             error = "kamailio did not come up: " + Log();
             return false;
         }
@@ -230,11 +232,11 @@ private:
                "rev_dns=no\n"
                "use_dns_cache=off\n"
                "mpath=\"/usr/lib/x86_64-linux-gnu/kamailio/modules/\"\n";
-        cfg << "listen=udp:127.0.0.1:" << port << "\n"
-            << "listen=tcp:127.0.0.1:" << port << "\n";
+        cfg << "listen=udp:" << m_address << ":" << port << "\n"
+            << "listen=tcp:" << m_address << ":" << port << "\n";
         if (m_tlsPort != 0)
             cfg << "enable_tls=yes\n"
-                << "listen=tls:127.0.0.1:" << m_tlsPort << "\n"
+                << "listen=tls:" << m_address << ":" << m_tlsPort << "\n"
                 << "loadmodule \"tls.so\"\n"
                 << "modparam(\"tls\", \"config\", \"" << m_dir.Path() << "/tls.cfg\")\n";
         for (const char* module : {"tm", "sl", "rr", "pv", "xlog", "maxfwd", "textops", "siputils", "usrloc",
@@ -350,6 +352,11 @@ public:
     void Resume() { SignalGroup(SIGCONT, false); }
     bool Paused() const { return m_paused; }
 
+    // Listens on this loopback address instead of 127.0.0.1 (UDP, TCP and
+    // TLS), so that two servers differ by address; before the start.
+    void SetAddress(const std::string& address) { m_address = address; }
+    const std::string& Address() const { return m_address; }
+
     // Every REGISTER is answered with 302 naming these contacts (the
     // Contact header's value, e.g. "<sip:127.0.0.9:5070>"); before the
     // start.
@@ -370,6 +377,7 @@ private:
 
     bool m_paused = false;
     std::string m_redirectContacts;
+    std::string m_address = "127.0.0.1";
     // --- end of the stopped and redirecting server ---
 
     TempDir m_dir;

@@ -268,23 +268,25 @@ namespace {
 int OptionsStatus(const TestPeers::CKamailioPeer& kamailio, int milliseconds, std::string& error)
 {
     TestPeers::CSipsakPeer sipsak;
-    if (!sipsak.Send("", "sip:127.0.0.1", kamailio.Port(), "udp", error, milliseconds))
+    if (!sipsak.Send("", "sip:" + kamailio.Address(), kamailio.Port(), "udp", error, milliseconds))
         return -1;
     return sipsak.Status();
 }
 
 } // namespace
 
-// Two servers side by side: the paused one answers nothing while the other
-// still does, and answers again once resumed; a paused one still stops.
+// Two servers side by side on one port of two loopback addresses: the paused
+// one answers nothing while the other still does, and answers again once
+// resumed; a paused one still stops.
 TEST(KamailioPeerTest, PausedServerAnswersNothingUntilResumedWhileTheOtherAnswers)
 {
     TestPeers::CKamailioPeer first;
     TestPeers::CKamailioPeer second;
+    second.SetAddress("127.0.0.2");
+    second.SetPort(first.Port());
     std::string error;
     if (!first.Start(error) || !second.Start(error))
         QELTO_PEER_MISSING() << error;
-    ASSERT_NE(first.Port(), second.Port());
     first.Pause();
     ASSERT_TRUE(first.Paused());
     EXPECT_EQ(OptionsStatus(first, 1500, error), 0) << error;
