@@ -123,6 +123,10 @@ protected:
         m_bus.SetCategories(bustest::Categories({Msg::MSG_CATEGORY_DEVICE_UI}));
         GetMessageManager()->AddMessageListener(&m_bus);
         namespace P = Config::Param;
+        // What the login and a redirection write as the program's own.
+        for (int32_t number : {P::SipUserAccount, P::PrevSipUserAccount, P::SipUserId, P::SipUserPassword,
+                               P::SIPPasswordHA1, P::SipControllerList, P::PermSipControllerList, P::EnableQprSipProxy})
+            Keep(number, Config::eINTERNAL);
         Set(P::SipRegProxyPolicy, L"simultaneous");
         Set(P::FailbackPolicy, L"auto");
         Set(P::RegistrationWindow, L"2");
@@ -166,13 +170,18 @@ protected:
     }
     static Config::CConfigurationManager& Configuration() { return *Config::CConfigurationManager::GetInstance(); }
 
-    // Sets a parameter at a source (the program's own by default), keeping
-    // the value it had there.
-    void Set(int32_t number, const wchar_t* value, int source = Config::eINTERNAL_FORCED)
+    // Puts the parameter's value at the source back after the test.
+    void Keep(int32_t number, int source)
     {
         Utils::CStringW previous;
         const bool had = Configuration().GetParameterValueFromSource(number, StoredAt(source), previous);
         m_saved.push_back({number, had, previous, source});
+    }
+    // Sets a parameter at a source (the program's own by default), keeping
+    // the value it had there.
+    void Set(int32_t number, const wchar_t* value, int source = Config::eINTERNAL_FORCED)
+    {
+        Keep(number, source);
         ASSERT_EQ(0, Configuration().SetParameter(number, Utils::CStringW(value), source, false, true))
             << Configuration().GetParameterName(number).GetString();
     }
@@ -193,7 +202,6 @@ protected:
             if (!server->Start(error))
                 QELTO_PEER_MISSING() << error;
         }
-        Set(Config::Param::SipControllerList, controllers.c_str(), Config::eCONFIG_XML);
         m_msm = std::make_unique<MSM>();
         m_msm->SetConfigurationManager(&Configuration());
         MSM::CPorts ports;
@@ -203,6 +211,10 @@ protected:
         ports.hasSessions = [] { return false; };
         m_msm->SetPorts(std::move(ports));
         ASSERT_TRUE(m_msm->Initialize(nullptr, nullptr, nullptr));
+        // Without servers the master waits in IDLE; the list's arrival, as a
+        // configuration change on "tMSM", starts its own start-up login there.
+        ASSERT_EQ(MSM::STATE_IDLE, m_msm->GetStateId());
+        Set(Config::Param::SipControllerList, controllers.c_str(), Config::eCONFIG_XML);
 
         Msg::CLoginRequest login;
         login.username = L"sip:alice@corp.test";
