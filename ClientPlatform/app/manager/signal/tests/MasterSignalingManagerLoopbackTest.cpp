@@ -332,14 +332,13 @@ TEST_F(MasterSignalingManagerLoopback, FailsOverToTheSecondServerAndBackWhenTheF
 
 // A server that answers the REGISTER with 302 to a server not configured
 // redirects the controller list for the rest of the session; the log-off
-// puts the configured list back. The second server is there for the
-// station's own start-up login.
+// puts the configured list back.
 TEST_F(MasterSignalingManagerLoopback, RedirectFromTheServerRewritesTheControllerListUntilLogoff)
 {
-    const std::wstring configured = Entry(m_first) + L"," + Entry(m_second);
+    const std::wstring configured = Entry(m_first);
     const std::wstring redirected = L"127.0.0.4";
     m_first.RedirectRegistrations("<sip:127.0.0.4:" + std::to_string(m_first.Port()) + ";transport=udp>");
-    StartAndLogin(configured, {&m_first, &m_second});
+    StartAndLogin(configured, {&m_first});
 
     auto current = [] {
         return std::wstring(Configuration().GetStringValue(Config::Param::SipControllerList, L"").GetString());
