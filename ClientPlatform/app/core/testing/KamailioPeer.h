@@ -24,6 +24,7 @@
 #include "core/testing/TestFiles.h"
 
 #include <cctype>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -151,7 +152,9 @@ public:
                               "-Y", folder, "-w", folder, "-m", "32", "-M", "8"},
                              error, folder + "/kamailio.log"))
             return false;
-        if (!m_process.WaitUntil([this] { return Accepts(m_port) && (m_tlsPort == 0 || Accepts(m_tlsPort)); })) {
+        if (!m_process.WaitUntil([this] {
+                return Accepts(m_port, m_address.c_str()) && (m_tlsPort == 0 || Accepts(m_tlsPort, m_address.c_str()));
+            })) {
             error = "kamailio did not come up: " + Log();
             return false;
         }
@@ -159,7 +162,11 @@ public:
     }
 
     // Stops kamailio (TERM, by its process id; it ends its workers).
-    void Stop() { m_process.Stop(); }
+    void Stop()
+    {
+        Resume();
+        m_process.Stop();
+    }
 
     // What kamailio wrote (its log goes to its standard error).
     std::string Log() const { return TestFiles::ReadFileText(m_dir.Path() + "/kamailio.log"); }
@@ -205,7 +212,8 @@ private:
                                           "verify_certificate = no\n"
                                           "require_certificate = no\n"
                                           "private_key = " +
-                                          certs.Path("server.key") + "\ncertificate = " + certs.Path("server.pem") + "\n";
+                                          certs.Path("server.key") + "\ncertificate = " + certs.Path("server.pem") +
+                                          "\n";
         TestFiles::WriteFileText(m_dir.Path() + "/tls.cfg", configuration);
         return true;
     }
@@ -224,11 +232,11 @@ private:
                "rev_dns=no\n"
                "use_dns_cache=off\n"
                "mpath=\"/usr/lib/x86_64-linux-gnu/kamailio/modules/\"\n";
-        cfg << "listen=udp:127.0.0.1:" << port << "\n"
-            << "listen=tcp:127.0.0.1:" << port << "\n";
+        cfg << "listen=udp:" << m_address << ":" << port << "\n"
+            << "listen=tcp:" << m_address << ":" << port << "\n";
         if (m_tlsPort != 0)
             cfg << "enable_tls=yes\n"
-                << "listen=tls:127.0.0.1:" << m_tlsPort << "\n"
+                << "listen=tls:" << m_address << ":" << m_tlsPort << "\n"
                 << "loadmodule \"tls.so\"\n"
                 << "modparam(\"tls\", \"config\", \"" << m_dir.Path() << "/tls.cfg\")\n";
         for (const char* module : {"tm", "sl", "rr", "pv", "xlog", "maxfwd", "textops", "siputils", "usrloc",
@@ -260,9 +268,13 @@ private:
         if (m_optionsStatus != 0)
             cfg << "  if (is_method(\"OPTIONS\")) { sl_send_reply(\"" << m_optionsStatus << "\", \"" << m_optionsReason
                 << "\"); exit; }\n";
-        cfg << "  if (is_method(\"REGISTER\")) {\n"
-               "    xlog(\"L_NOTICE\", \""
-            << kTraceMark << "REGISTER|$ci|$cs|$TV(Sn)|$pr|$hdr(Authorization)|$hdr(Contact)|$hdr(Expires)\\n\");\n";
+        cfg << "  if (is_method(\"REGISTER\")) {\n";
+        if (!m_redirectContacts.empty())
+            cfg << "    append_to_reply(\"Contact: " << m_redirectContacts << "\\r\\n\");\n"
+                << "    sl_send_reply(\"302\", \"Moved Temporarily\");\n"
+                   "    exit;\n";
+        cfg << "    xlog(\"L_NOTICE\", \"" << kTraceMark
+            << "REGISTER|$ci|$cs|$TV(Sn)|$pr|$hdr(Authorization)|$hdr(Contact)|$hdr(Expires)\\n\");\n";
         if (m_holdFirstAnswerMs > 0)
             cfg << "    if ($hdr(Authorization) != $null && $sht(held=>$ci) == $null) {\n"
                    "      $sht(held=>$ci) = 1;\n"
@@ -330,6 +342,43 @@ private:
     int m_optionsStatus = 0;
     std::string m_optionsReason;
     // --- end of the signaling manager's options ---
+
+public:
+    // --- A server that stops answering, and one that redirects ---
+    // Freezes kamailio and its workers (SIGSTOP to its process group): it
+    // takes no more packets until Resume, as a server that hangs. Stop
+    // resumes it first.
+    void Pause() { SignalGroup(SIGSTOP, true); }
+    void Resume() { SignalGroup(SIGCONT, false); }
+    bool Paused() const { return m_paused; }
+
+    // Listens on this loopback address instead of 127.0.0.1 (UDP, TCP and
+    // TLS), so that two servers differ by address; before the start.
+    void SetAddress(const std::string& address) { m_address = address; }
+    const std::string& Address() const { return m_address; }
+
+    // Every REGISTER is answered with 302 naming these contacts (the
+    // Contact header's value, e.g. "<sip:127.0.0.9:5070>"); before the
+    // start.
+    void RedirectRegistrations(const std::string& contacts) { m_redirectContacts = contacts; }
+
+private:
+    // kamailio runs in the foreground at the head of its own process group,
+    // so the pid file's number is the group's.
+    void SignalGroup(int signal, bool paused)
+    {
+        if (m_paused == paused)
+            return;
+        const pid_t pid =
+            static_cast<pid_t>(std::atoi(TestFiles::ReadFileText(m_dir.Path() + "/kamailio.pid").c_str()));
+        if (pid > 0 && kill(-pid, signal) == 0)
+            m_paused = paused;
+    }
+
+    bool m_paused = false;
+    std::string m_redirectContacts;
+    std::string m_address = "127.0.0.1";
+    // --- end of the stopped and redirecting server ---
 
     TempDir m_dir;
     int m_port = FreeUdpTcpPort();

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <spawn.h>
 #include <mutex>
+#include <netinet/in.h>
 #include <random>
+#include <spawn.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -35,7 +35,7 @@ inline std::string PeerScript(const std::string& name)
 inline int BindLoopback(int type, int port, int* boundPort)
 {
     int fd = socket(AF_INET, type, 0);
-    sockaddr_in sa {};
+    sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     sa.sin_port = htons(static_cast<uint16_t>(port));
@@ -59,7 +59,7 @@ inline int BindLoopback(int type, int port, int* boundPort)
 inline int FreePort(int type = SOCK_STREAM)
 {
     static std::mutex drawLock;
-    static std::mt19937 draw(std::random_device {}());
+    static std::mt19937 draw(std::random_device{}());
     std::uniform_int_distribution<int> ports(20000, 32000);
     std::lock_guard<std::mutex> lock(drawLock);
     int port = 0;
@@ -89,16 +89,16 @@ inline bool PortTaken(int port, int type)
     return errno == EADDRINUSE;
 }
 
-// True once something accepts TCP connections on 127.0.0.1:port. Unlike
-// PortTaken it binds nothing, so it cannot take the port from a peer that is
-// about to bind it.
-inline bool Accepts(int port)
+// True once something accepts TCP connections on the loopback address
+// (127.0.0.1 unless given) and port. Unlike PortTaken it binds nothing, so it
+// cannot take the port from a peer that is about to bind it.
+inline bool Accepts(int port, const char* address = "127.0.0.1")
 {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(static_cast<uint16_t>(port));
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    inet_pton(AF_INET, address, &sa.sin_addr);
     const bool ok = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
     if (fd >= 0)
         close(fd);
@@ -178,8 +178,7 @@ public:
         const char* out = logFile.empty() ? "/dev/null" : logFile.c_str();
         posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawn_file_actions_addopen(&actions, 0, inputFile.empty() ? "/dev/null" : inputFile.c_str(),
-                                         O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 0, inputFile.empty() ? "/dev/null" : inputFile.c_str(), O_RDONLY, 0);
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         if (m_ownGroup) {

@@ -5,8 +5,15 @@
 #include "core/testing/KamailioPeer.h"
 #include "core/testing/RequirePeer.h"
 #include "core/testing/SippPeer.h"
+#include "core/testing/SipsakPeer.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -232,10 +239,10 @@ TEST(KamailioPeerTest, TlsPortShowsACertificateItsCaVouchesForOn127001)
     ASSERT_NE(kamailio.TlsPort(), 0);
     ASSERT_NE(kamailio.TlsPort(), kamailio.Port());
     TestPeers::CPeerProcess client;
-    ASSERT_TRUE(client.Spawn({"openssl", "s_client", "-connect", "127.0.0.1:" + std::to_string(kamailio.TlsPort()),
-                              "-CAfile", kamailio.TlsCaFile(), "-verify_ip", "127.0.0.1", "-verify_return_error",
-                              "-brief"},
-                             error))
+    ASSERT_TRUE(
+        client.Spawn({"openssl", "s_client", "-connect", "127.0.0.1:" + std::to_string(kamailio.TlsPort()), "-CAfile",
+                      kamailio.TlsCaFile(), "-verify_ip", "127.0.0.1", "-verify_return_error", "-brief"},
+                     error))
         << error;
     EXPECT_EQ(client.WaitExit(10000), 0) << kamailio.Log();
 }
@@ -253,3 +260,86 @@ TEST(KamailioPeerTest, SubscriberThatTheConfigurationCannotHoldIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// The final status sipsak gets for its own OPTIONS to the server itself
+// over UDP, 0 when none comes within the wait.
+int OptionsStatus(const TestPeers::CKamailioPeer& kamailio, int milliseconds, std::string& error)
+{
+    TestPeers::CSipsakPeer sipsak;
+    if (!sipsak.Send("", "sip:" + kamailio.Address(), kamailio.Port(), "udp", error, milliseconds))
+        return -1;
+    return sipsak.Status();
+}
+
+} // namespace
+
+// Two servers side by side on one port of two loopback addresses: the paused
+// one answers nothing while the other still does, and answers again once
+// resumed; a paused one still stops.
+TEST(KamailioPeerTest, PausedServerAnswersNothingUntilResumedWhileTheOtherAnswers)
+{
+    TestPeers::CKamailioPeer first;
+    TestPeers::CKamailioPeer second;
+    second.SetAddress("127.0.0.2");
+    second.SetPort(first.Port());
+    std::string error;
+    if (!first.Start(error) || !second.Start(error))
+        QELTO_PEER_MISSING() << error;
+    first.Pause();
+    ASSERT_TRUE(first.Paused());
+    EXPECT_EQ(OptionsStatus(first, 1500, error), 0) << error;
+    EXPECT_EQ(OptionsStatus(second, 5000, error), 200) << error;
+    first.Resume();
+    EXPECT_FALSE(first.Paused());
+    EXPECT_EQ(OptionsStatus(first, 5000, error), 200) << error;
+    second.Pause();
+    second.Stop();
+}
+
+// The first answer to one request sent over UDP from a socket of its own,
+// empty when none comes within a second (sipsak would follow a redirect).
+std::string UdpAnswer(int port, const std::string& request)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<uint16_t>(port));
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval wait{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::string answer(4096, '\0');
+    ssize_t got = -1;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0 &&
+        send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size()))
+        got = recv(fd, &answer[0], answer.size(), 0);
+    close(fd);
+    answer.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return answer;
+}
+
+// A redirecting server answers every REGISTER with 302 and the contacts it
+// was given; other requests go on as before.
+TEST(KamailioPeerTest, RedirectingServerAnswersRegisterWith302AndItsContacts)
+{
+    TestPeers::CKamailioPeer kamailio;
+    kamailio.RedirectRegistrations("<sip:127.0.0.9:5070;transport=udp>, <sip:127.0.0.8:5070>");
+    std::string error;
+    if (!kamailio.Start(error))
+        QELTO_PEER_MISSING() << error;
+    const std::string answer =
+        UdpAnswer(kamailio.Port(), "REGISTER sip:127.0.0.1 SIP/2.0\r\n"
+                                   "Via: SIP/2.0/UDP 127.0.0.1:5999;rport;branch=z9hG4bK-redirect-1\r\n"
+                                   "From: <sip:alice@127.0.0.1>;tag=r1\r\n"
+                                   "To: <sip:alice@127.0.0.1>\r\n"
+                                   "Call-ID: redirect-1\r\n"
+                                   "CSeq: 1 REGISTER\r\n"
+                                   "Contact: <sip:alice@127.0.0.1:5999>\r\n"
+                                   "Max-Forwards: 70\r\n"
+                                   "Content-Length: 0\r\n\r\n");
+    EXPECT_EQ(answer.rfind("SIP/2.0 302 ", 0), 0u) << answer;
+    EXPECT_NE(answer.find("Contact: <sip:127.0.0.9:5070;transport=udp>, <sip:127.0.0.8:5070>\r\n"), std::string::npos)
+        << answer;
+    EXPECT_EQ(OptionsStatus(kamailio, 5000, error), 200) << error;
+}
