@@ -17,5 +17,4 @@ ZHSyncLock& GetGlobalLock()
     static ZHSyncLock lock;
     return lock;
 }
-
 }}} // namespace com::qelto::sip

@@ -41,8 +41,8 @@ bool CSIPMaintenanceTest::Initialize(std::weak_ptr<ISIPMaintenanceTestOwner> man
 {
     m_manager = std::move(manager);
     m_listenerId = listenerId;
-    m_responseTimer.Init(RESPONSE_TIMER_ID, listenerId, static_cast<unsigned>(m_responseIntervalMs),
-                         kOptionsTimerName, m_managerId);
+    m_responseTimer.Init(RESPONSE_TIMER_ID, listenerId, static_cast<unsigned>(m_responseIntervalMs), kOptionsTimerName,
+                         m_managerId);
     return true;
 }
 
@@ -51,8 +51,8 @@ void CSIPMaintenanceTest::ChangeState(int newState)
     if (newState == m_eCurrentState)
         return;
     Utils::Log()->LogDebug(Utils::LOG_CAT_SM,
-                               L"CSIPMaintenanceTest[%d]::ChangeState(): m_eCurrentState=%d, newState=%d\n",
-                               m_managerId, m_eCurrentState, newState);
+                           L"CSIPMaintenanceTest[%d]::ChangeState(): m_eCurrentState=%d, newState=%d\n", m_managerId,
+                           m_eCurrentState, newState);
     m_eCurrentState = newState;
 }
 
@@ -67,7 +67,7 @@ void CSIPMaintenanceTest::Start(bool singleAttempt)
     }
     if (m_eCurrentState != STATE_IDLE) {
         Utils::Log()->LogWarning(Utils::LOG_CAT_SM, L"CSIPMaintenanceTest[%d]::Start(): test already running\n",
-                                     m_managerId);
+                                 m_managerId);
         return;
     }
     m_bSingleAttempt = singleAttempt;
@@ -78,8 +78,8 @@ void CSIPMaintenanceTest::Start(bool singleAttempt)
 void CSIPMaintenanceTest::SendOptions()
 {
     Utils::Log()->LogDebug(Utils::LOG_CAT_SM,
-                               L"CSIPMaintenanceTest[%d]::SendOptions(), m_nOptionsRetryAttempts=%d, m_nSessionId=%d\n",
-                               m_managerId, m_nOptionsRetryAttempts, m_nSessionId);
+                           L"CSIPMaintenanceTest[%d]::SendOptions(), m_nOptionsRetryAttempts=%d, m_nSessionId=%d\n",
+                           m_managerId, m_nOptionsRetryAttempts, m_nSessionId);
     ++m_nOptionsRetryAttempts;
     if (m_bConnectedToServer) {
         if (const std::shared_ptr<ISIPMaintenanceTestOwner> manager = m_manager.lock()) {
@@ -87,26 +87,26 @@ void CSIPMaintenanceTest::SendOptions()
             if (m_nSessionId == -1)
                 m_nSessionId = signal.StartSession(false);
             if (m_nSessionId == -1) {
-                Utils::Log()->LogError(Utils::LOG_CAT_SM,
-                                           L"CSIPMaintenanceTest[%d]::Start() - cannot create session\n", m_managerId);
+                Utils::Log()->LogError(Utils::LOG_CAT_SM, L"CSIPMaintenanceTest[%d]::Start() - cannot create session\n",
+                                       m_managerId);
             } else if (signal.SendOptions(m_nSessionId) != 0) {
                 Utils::Log()->LogError(Utils::LOG_CAT_SM,
-                                           L"CSIPMaintenanceTest[%d]::SendOptions() - Failed to send OPTIONS request\n",
-                                           m_managerId);
+                                       L"CSIPMaintenanceTest[%d]::SendOptions() - Failed to send OPTIONS request\n",
+                                       m_managerId);
             } else {
-                Utils::Log()->LogDebug(
-                    Utils::LOG_CAT_SM,
-                    L"CSIPMaintenanceTest[%d]::SendOptions() - successfully sent OPTIONS message\n", m_managerId);
+                Utils::Log()->LogDebug(Utils::LOG_CAT_SM,
+                                       L"CSIPMaintenanceTest[%d]::SendOptions() - successfully sent OPTIONS message\n",
+                                       m_managerId);
                 ChangeState(STATE_OPTIONS_SENT);
             }
         } else {
             Utils::Log()->LogError(Utils::LOG_CAT_SM,
-                                       L"CSIPMaintenanceTest[%d]::SendOptions() - signaling manager is deleted.",
-                                       m_managerId);
+                                   L"CSIPMaintenanceTest[%d]::SendOptions() - signaling manager is deleted.",
+                                   m_managerId);
         }
     } else {
         Utils::Log()->LogWarning(Utils::LOG_CAT_SM,
-                                     L"CSIPMaintenanceTest[%d]::SendOptions() - Not connected to server\n", m_managerId);
+                                 L"CSIPMaintenanceTest[%d]::SendOptions() - Not connected to server\n", m_managerId);
     }
     // The attempt counts and the timer runs also when nothing was sent, so a
     // test without connection or session still ends with a report.
@@ -116,8 +116,8 @@ void CSIPMaintenanceTest::SendOptions()
 void CSIPMaintenanceTest::StartFastResponseTimer()
 {
     Utils::Log()->LogDebug(Utils::LOG_CAT_SM,
-                               L"CSIPMaintenanceTest[%d]::StartFastResponseTimer(): responseInterval = %d\n",
-                               m_managerId, m_responseIntervalMs);
+                           L"CSIPMaintenanceTest[%d]::StartFastResponseTimer(): responseInterval = %d\n", m_managerId,
+                           m_responseIntervalMs);
     if (m_responseTimer.IsActive())
         return;
     m_responseTimer.SetTimeout(static_cast<unsigned>(m_responseIntervalMs));
@@ -132,15 +132,15 @@ void CSIPMaintenanceTest::RetryOptions()
         return;
     }
     Utils::Log()->LogWarning(Utils::LOG_CAT_SM, L"CSIPMaintenanceTest[%d]::RetryOptions() - all attempts failed\n",
-                                 m_managerId);
+                             m_managerId);
     ReportTestResult();
 }
 
 bool CSIPMaintenanceTest::SetConnectedToServer(bool connected)
 {
     Utils::Log()->LogDebug(Utils::LOG_CAT_SM,
-                               L"CSIPMaintenanceTest[%d]::SetConnectedToServer(): connectedToServer=%d, state=%d\n",
-                               m_managerId, connected ? 1 : 0, m_eCurrentState);
+                           L"CSIPMaintenanceTest[%d]::SetConnectedToServer(): connectedToServer=%d, state=%d\n",
+                           m_managerId, connected ? 1 : 0, m_eCurrentState);
     const bool previous = m_bConnectedToServer;
     m_bConnectedToServer = connected;
     if (!previous && connected && m_eCurrentState == STATE_STARTED) {
@@ -155,8 +155,8 @@ void CSIPMaintenanceTest::OnMessageReceived(Msg::CBaseMessage* message)
     if (!message)
         return;
     Utils::Log()->LogDebug(Utils::LOG_CAT_SM,
-                               L"CSIPMaintenanceTest[%d]::OnMessageReceived %s - MsgID=%d CategoryID=%d.\n",
-                               m_managerId, message->GetElementName().GetString(), message->typeId, message->category);
+                           L"CSIPMaintenanceTest[%d]::OnMessageReceived %s - MsgID=%d CategoryID=%d.\n", m_managerId,
+                           message->GetElementName().GetString(), message->typeId, message->category);
     if (const auto* response = dynamic_cast<const Msg::CSignalOptionsResponseEvent*>(message)) {
         ProcessOptionsResponseEvent(*response);
     } else if (message->category == Msg::MSG_CATEGORY_TIMER && message->typeId == RESPONSE_TIMER_ID) {
@@ -168,8 +168,8 @@ void CSIPMaintenanceTest::ProcessOptionsResponseEvent(const Msg::CSignalOptionsR
 {
     m_responseTimer.Stop();
     Utils::Log()->LogInfo(Utils::LOG_CAT_SM,
-                              L"CSIPMaintenanceTest[%d]::ProcessOptionsResponseEvent(): response code=%d, reason=%ls\n",
-                              m_managerId, response.responseCode, response.reason.GetString());
+                          L"CSIPMaintenanceTest[%d]::ProcessOptionsResponseEvent(): response code=%d, reason=%ls\n",
+                          m_managerId, response.responseCode, response.reason.GetString());
     m_nLastResponseCode = response.responseCode;
     if (m_nLastResponseCode == kResponseOk) {
         ReportTestResult();
@@ -185,9 +185,9 @@ void CSIPMaintenanceTest::ProcessOptionsResponseEvent(const Msg::CSignalOptionsR
         }
         if (manager->StartRegistrationForServerRequest() != 0) {
             Utils::Log()->LogError(Utils::LOG_CAT_SM,
-                                       L"CSIPMaintenanceTest[%d]::ProcessOptionsResponseEvent():Prompted to register "
-                                       L"by server but error occured\n",
-                                       m_managerId);
+                                   L"CSIPMaintenanceTest[%d]::ProcessOptionsResponseEvent():Prompted to register "
+                                   L"by server but error occured\n",
+                                   m_managerId);
             ReportTestResult();
         } else {
             ChangeState(STATE_REGISTRATION_REQUESTED);
@@ -212,7 +212,7 @@ void CSIPMaintenanceTest::OnResponseTimeout()
 void CSIPMaintenanceTest::ReportTestResult()
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SM, L"CSIPMaintenanceTest[%d]::ReportTestResult(): last response code=%d\n",
-                              m_managerId, m_nLastResponseCode);
+                          m_managerId, m_nLastResponseCode);
     Msg::CMaintenanceTestCompletedEvent event;
     event.targetId = m_managerId;
     event.testResult = m_nLastResponseCode == kResponseOk ? 0 : 1;
@@ -229,7 +229,7 @@ void CSIPMaintenanceTest::Stop()
         if (const std::shared_ptr<ISIPMaintenanceTestOwner> manager = m_manager.lock()) {
             if (manager->GetSignalInterface()->EndSession(m_nSessionId, false) != 0)
                 Utils::Log()->LogError(Utils::LOG_CAT_SM, L"CSIPMaintenanceTest[%d]::Stop(): Error ending session.\n",
-                                           m_managerId);
+                                       m_managerId);
         } else {
             Utils::Log()->LogError(
                 Utils::LOG_CAT_SM,

@@ -6,8 +6,8 @@
 #include "manager/config/ConfigurationManager.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/signal/SipTraceFile.h"
-#include "message/SocketConnectionPoster.h"
 #include "message/SignalBaseEvent.h"
+#include "message/SocketConnectionPoster.h"
 
 namespace {
 

@@ -101,9 +101,8 @@ void CUANetworkInterface::OnSocketDataReceived(const std::shared_ptr<Utils::CBas
 }
 
 bool CUANetworkInterface::TakeReceivedData(const std::shared_ptr<Utils::CBaseSocket>& socket, char* data, int length,
-                                           const char* sourceAddress, int32_t port,
-                                           ZHSIP::sSipTransportInfo& record, CSocketContext*& context,
-                                           NetworkInput& input)
+                                           const char* sourceAddress, int32_t port, ZHSIP::sSipTransportInfo& record,
+                                           CSocketContext*& context, NetworkInput& input)
 {
     CLogger* log = CLogger::GetInstance();
     const int type = socket->GetType();

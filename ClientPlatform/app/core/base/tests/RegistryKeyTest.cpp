@@ -154,13 +154,12 @@ TEST_F(RegistryKeyTest, WritesCreateKeysAndReplaceValuesKeepingTheRestOfTheFile)
         EXPECT_EQ(CRegistryKey::ReadDword(HKEY_CURRENT_USER, status, L"Stamp", 0), 0x5f5e1000u);
     }
 
-    Write(HKEY_CURRENT_USER,
-          "; kept\r\n"
-          "[SOFTWARE\\QELTO\\Agent]\r\n"
-          "\"Port\"=dword:1\r\n"
-          "\r\n"
-          "[SOFTWARE\\QELTO\\Other]\r\n"
-          "\"Name\"=\"other\"\r\n");
+    Write(HKEY_CURRENT_USER, "; kept\r\n"
+                             "[SOFTWARE\\QELTO\\Agent]\r\n"
+                             "\"Port\"=dword:1\r\n"
+                             "\r\n"
+                             "[SOFTWARE\\QELTO\\Other]\r\n"
+                             "\"Name\"=\"other\"\r\n");
     // Keys compare without case; a value of the same name is replaced in place.
     ASSERT_EQ(0, user.SetDword(L"software\\qelto\\agent", L"PORT", 2));
     ASSERT_EQ(0, user.SetString(kKey, L"Added", L"new"));
@@ -172,16 +171,15 @@ TEST_F(RegistryKeyTest, WritesCreateKeysAndReplaceValuesKeepingTheRestOfTheFile)
     EXPECT_EQ(user.ReadString(L"SOFTWARE\\QELTO\\Other", L"Name", L""), L"other");
     std::ifstream in(WideToUtf8(CRegistryKey::GetHiveFile(HKEY_CURRENT_USER)).GetString());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text,
-              "; kept\n"
-              "[SOFTWARE\\QELTO\\Agent]\n"
-              "\"PORT\"=dword:00000002\n"
-              "\"Added\"=\"new\"\n"
-              "\n"
-              "[SOFTWARE\\QELTO\\Other]\n"
-              "\"Name\"=\"other\"\n"
-              "\n"
-              "[SOFTWARE\\QELTO\\Empty]\n");
+    EXPECT_EQ(text, "; kept\n"
+                    "[SOFTWARE\\QELTO\\Agent]\n"
+                    "\"PORT\"=dword:00000002\n"
+                    "\"Added\"=\"new\"\n"
+                    "\n"
+                    "[SOFTWARE\\QELTO\\Other]\n"
+                    "\"Name\"=\"other\"\n"
+                    "\n"
+                    "[SOFTWARE\\QELTO\\Empty]\n");
 
     // A line break cannot be stored in a line of the file.
     EXPECT_EQ(EINVAL, user.SetString(kKey, L"Bad", L"two\nlines"));

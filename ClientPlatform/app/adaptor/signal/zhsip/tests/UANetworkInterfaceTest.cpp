@@ -394,9 +394,9 @@ TEST_F(UANetworkInterfaceTest, FullCleanupForgetsTheAdaptorOfTheRawTrace)
     IUAAdaptorHelper* last = Transport().GetLastAdaptorInterface();
     ASSERT_NE(nullptr, last);
 
-    Transport().Cleanup(0, true);  // another adaptor: the trace keeps the last one
+    Transport().Cleanup(0, true); // another adaptor: the trace keeps the last one
     EXPECT_EQ(last, Transport().GetLastAdaptorInterface());
-    Transport().Cleanup(1, false);  // the adaptor stays
+    Transport().Cleanup(1, false); // the adaptor stays
     EXPECT_EQ(last, Transport().GetLastAdaptorInterface());
     Transport().Cleanup(1, true);
     EXPECT_EQ(nullptr, Transport().GetLastAdaptorInterface());
