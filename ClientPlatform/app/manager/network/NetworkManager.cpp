@@ -260,6 +260,11 @@ bool CNetworkManager::Stop()
     }
     m_listener.Stop();
     m_listener.RemoveObserver(this);
+    // A link-down event the listener handled before it stopped may have
+    // reset the event after it was set above: set it again, now that
+    // nothing resets it, so the start-up thread is released.
+    if (shared)
+        shared->lanLinkEvent.Set();
 
     ZH_LOCK_SCOPE(m_lock);
     for (Utils::CThread* thread : {&m_startupThread, &m_linkMonitorThread, &m_pingThread})
