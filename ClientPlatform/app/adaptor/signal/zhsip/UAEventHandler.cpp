@@ -97,12 +97,12 @@ const char* HandlerText(const char* text)
 } // namespace
 
 CUAEventHandler::CUAEventHandler(IUAEventHandlerObserver* observer, IUAAdaptorHelper* adaptorHelper,
-                                 int32_t signalingManagerId, IUALineManager* lineManager)
+                                 int32_t signalingManagerId, IUAEventLineCalls* lineManager)
     : m_observer(observer), m_adaptorHelper(adaptorHelper), m_signalingManagerId(signalingManagerId),
       m_lineManager(lineManager)
 {
     if (m_lineManager == nullptr) {
-        m_ownLineManager = std::make_unique<CUALineManager>();
+        m_ownLineManager = std::make_unique<CUAEventLineCalls>();
         m_lineManager = m_ownLineManager.get();
     }
 }

@@ -20,7 +20,7 @@
 // payload holding the agent's password never reaches the log.
 //
 // The handler keeps no state between events and takes no lock.
-#include "adaptor/signal/zhsip/UALineManager.h"
+#include "adaptor/signal/zhsip/UAEventLineCalls.h"
 #include "adaptor/signal/zhsip/UAMediaConnectionHelper.h"
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
@@ -54,7 +54,7 @@ public:
     // into the user agent. Without a line manager the process's line
     // manager is used.
     CUAEventHandler(IUAEventHandlerObserver* observer, IUAAdaptorHelper* adaptorHelper, int32_t signalingManagerId,
-                    IUALineManager* lineManager = nullptr);
+                    IUAEventLineCalls* lineManager = nullptr);
     ~CUAEventHandler() override;
 
     // The dispatcher: logs the event and calls the operation of its name
@@ -301,9 +301,9 @@ protected:
     IUAEventHandlerObserver* m_observer;
     IUAAdaptorHelper* m_adaptorHelper;
     int32_t m_signalingManagerId;
-    IUALineManager* m_lineManager;
+    IUAEventLineCalls* m_lineManager;
     CUAMediaConnectionHelper m_mediaHelper;
 
 private:
-    std::unique_ptr<IUALineManager> m_ownLineManager;
+    std::unique_ptr<IUAEventLineCalls> m_ownLineManager;
 };

@@ -6,6 +6,7 @@
 #include "core/base/TextConversion.h"
 #include "sipua/support/LMAttachment.h"
 #include "sipua/support/ModuleRegistry.h"
+#include "sipua/support/ResultCode.h"
 #include "sipua/support/Text.h"
 
 #include <algorithm>

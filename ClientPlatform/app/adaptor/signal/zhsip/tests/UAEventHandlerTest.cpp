@@ -254,7 +254,7 @@ TEST_F(UAEventHandlerRequests, IgnoredEventsDoNothing)
 // The common log steps, reached as the operations reach them.
 class CLogStepsHandler : public CUAEventHandler {
 public:
-    explicit CLogStepsHandler(IUALineManager* lineManager) : CUAEventHandler(nullptr, nullptr, 1, lineManager) {}
+    explicit CLogStepsHandler(IUAEventLineCalls* lineManager) : CUAEventHandler(nullptr, nullptr, 1, lineManager) {}
     using CUAEventHandler::DeliverEvent;
     using CUAEventHandler::EFailureLine;
     using CUAEventHandler::LogEntryWithPayload;

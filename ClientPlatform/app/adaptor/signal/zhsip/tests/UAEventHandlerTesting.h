@@ -48,7 +48,7 @@ public:
     std::vector<std::unique_ptr<Msg::CBaseMessage>> events;
 };
 
-class CRecordingLineManager : public IUALineManager {
+class CRecordingLineManager : public IUAEventLineCalls {
 public:
     // One call into the user agent: its name, line and arguments.
     struct SCall {

@@ -1,8 +1,8 @@
 #pragma once
-// IUALineManager: the calls into the user agent's line manager that the UA
+// IUAEventLineCalls: the calls into the user agent's line manager that the UA
 // event handler makes while it handles an event (fetching attachments, media
 // records and session bandwidth lines, answering requests on a line).
-// CUALineManager forwards them to the process's line manager; tests give the
+// CUAEventLineCalls forwards them to the process's line manager; tests give the
 // handler a recording stand-in instead.
 #include "core/base/StringW.h"
 #include "sipua/sdp/OwnedList.h"
@@ -14,9 +14,9 @@ struct sLMAttachment;
 struct sLMMediaConnection;
 } // namespace ZHSIP
 
-class IUALineManager {
+class IUAEventLineCalls {
 public:
-    virtual ~IUALineManager() = default;
+    virtual ~IUAEventLineCalls() = default;
 
     // Each returns the user agent's result code (0 success). `index` is the
     // user agent instance; -2 stands for any.
@@ -35,7 +35,7 @@ public:
 };
 
 // The process's line manager (LineMgr_* functions).
-class CUALineManager : public IUALineManager {
+class CUAEventLineCalls : public IUAEventLineCalls {
 public:
     uint32_t LineGetAttachment(const char* lineSetName, int32_t lineNumber, const char* attachmentId,
                                ZHSIP::sLMAttachment* attachment, int32_t index) override;
