@@ -373,4 +373,20 @@ bool CSessionList::RemoveConferenceSession(int32_t conferenceId)
     return true;
 }
 
+std::vector<CCallSessionBase*> CSessionList::GetCallSessions() const
+{
+    std::vector<CCallSessionBase*> sessions;
+    for (const auto& session : m_callSessions)
+        sessions.push_back(session.get());
+    return sessions;
+}
+
+std::vector<IConferenceSession*> CSessionList::GetConferenceSessions() const
+{
+    std::vector<IConferenceSession*> conferences;
+    for (const auto& conference : m_conferences)
+        conferences.push_back(conference.get());
+    return conferences;
+}
+
 } // namespace Control

@@ -75,6 +75,11 @@ public:
     bool HasActiveCallSessionsOnInterface(const ISignalInterface* signalInterface) const;
     bool IsAnySessionActive() const;
     bool HasCallSessions() const { return !m_callSessions.empty(); }
+    size_t GetCallSessionCount() const { return m_callSessions.size(); }
+    // Snapshots in list order, so that a caller may change the list while it
+    // walks one.
+    std::vector<CCallSessionBase*> GetCallSessions() const;
+    std::vector<IConferenceSession*> GetConferenceSessions() const;
     bool HasConferenceSessions() const { return !m_conferences.empty(); }
     bool HasAnySessions() const { return HasCallSessions() || !m_imSessions.empty() || HasConferenceSessions(); }
 

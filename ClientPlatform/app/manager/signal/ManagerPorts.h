@@ -4,12 +4,16 @@
 // subscription managers (presence, message waiting, profile, dialog). Each
 // interface holds only the operations the signaling managers call. Every
 // call runs on the master's listener thread "tMSM".
+#include "core/base/Array.h"
 #include "core/base/StringW.h"
+
+#include <cstdint>
 
 class ISignalInterface;
 
 namespace Msg {
 class CBaseMessage;
+class CSignalBaseEvent;
 }
 
 namespace Control {
@@ -17,6 +21,7 @@ namespace Control {
 class CSessionList;
 class CPreservedSessionList;
 class CConferenceResources;
+class CFeatureInvocation;
 class IFeatureManager;
 class IRemoteSessionManager;
 
@@ -106,6 +111,26 @@ public:
     // package, or -1.
     virtual int FindOutboundSubscriptionInfo(const Utils::CStringW& account, const Utils::CStringW& package) = 0;
     // --- end of the master's block ---
+
+    // --- used by the session manager ---
+    // Switches the audible alerting of team and call-pickup buttons; the
+    // current value changes nothing.
+    virtual void EnableAlerting(bool enable) = 0;
+    virtual void FeatureStatusUpdate(const Utils::CStringW& featureName, const Utils::CStringW& state) = 0;
+    // Refills the feature names a line appearance in the state offers.
+    virtual void RefreshAvailableFeatures(int32_t appearanceState, Utils::CArray<Utils::CStringW>& features) = 0;
+    // The invocation waiting for a result on the call (UA line or session
+    // id), or none.
+    virtual CFeatureInvocation* FindPendingInvocation(int32_t lineOrSessionId) = 0;
+    virtual void DeactivateAssistButton(const Utils::CStringW& featureName, int32_t value) = 0;
+    virtual void RefreshTeamButtons() = 0;
+    virtual bool HasPendingSupervisorAssist(const Utils::CStringW& dialog) = 0;
+    virtual void ClearPendingSupervisorAssist(const Utils::CStringW& dialog) = 0;
+    virtual Utils::CStringW GetFeatureState(const Utils::CStringW& featureName) = 0;
+    virtual Utils::CStringW GetOQTAgentId() = 0;
+    // A call event of a user-agent line, routed by the session manager.
+    virtual void OnSignalingEvent(const Msg::CSignalBaseEvent& event) = 0;
+    // --- end of the session manager's block ---
 };
 
 class IMWIManager : public ISubscriptionMgr {
@@ -122,6 +147,10 @@ class IRemoteSessionManager : public ISubscriptionMgr {
 public:
     virtual bool Initialize(ISessionManager* sessions, ISignalInterface* signalInterface, CSessionList* sessionList,
                             CPreservedSessionList* preserved, int listenerId, IFeatureManager* features) = 0;
+    // --- used by the session manager ---
+    // Stops the delayed and abbreviated ringing timers of bridged calls.
+    virtual void StopRingingTimers() = 0;
+    // --- end of the session manager's block ---
 };
 
 } // namespace Control

@@ -97,6 +97,18 @@ public:
     {
         return account == subscribedAccount && package == subscribedPackage ? 0 : -1;
     }
+    // The session manager's operations: noted, answering nothing.
+    void EnableAlerting(bool enable) override { Note(enable ? "EnableAlerting(1)" : "EnableAlerting(0)"); }
+    void FeatureStatusUpdate(const Utils::CStringW&, const Utils::CStringW&) override { Note("FeatureStatusUpdate"); }
+    void RefreshAvailableFeatures(int32_t, Utils::CArray<Utils::CStringW>& features) override { features.DeleteAll(); }
+    Control::CFeatureInvocation* FindPendingInvocation(int32_t) override { return nullptr; }
+    void DeactivateAssistButton(const Utils::CStringW&, int32_t) override { Note("DeactivateAssistButton"); }
+    void RefreshTeamButtons() override { Note("RefreshTeamButtons"); }
+    bool HasPendingSupervisorAssist(const Utils::CStringW&) override { return false; }
+    void ClearPendingSupervisorAssist(const Utils::CStringW&) override { Note("ClearPendingSupervisorAssist"); }
+    Utils::CStringW GetFeatureState(const Utils::CStringW&) override { return Utils::CStringW(); }
+    Utils::CStringW GetOQTAgentId() override { return Utils::CStringW(); }
+    void OnSignalingEvent(const Msg::CSignalBaseEvent&) override { Note("OnSignalingEvent"); }
 };
 
 class CFakePresenceManager : public CFakeSubscriptionMgr<Control::IPresenceManager> {
@@ -130,6 +142,7 @@ public:
     {
         return Initialized();
     }
+    void StopRingingTimers() override { Note("StopRingingTimers"); }
 };
 
 class CFakeSessionManager : public Control::ISessionManager {

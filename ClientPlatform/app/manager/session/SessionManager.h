@@ -1,0 +1,402 @@
+#pragma once
+// Control::CSessionManager: the call-control core of one SIP signaling
+// manager. It takes the requests, timers and signal events its signaling
+// manager passes on, turns them into operations on the sessions of the
+// shared session list, keeps the station's line appearances and reports
+// everything as events and responses on the bus. It has no thread and no
+// lock: everything runs on the master's listener thread "tMSM".
+//
+// Sessions are owned by the session list, or by the manager while they are
+// not listed. A finished session is handed to DisposeSession and deleted
+// once the current OnMessageReceived or DispatchSignalingEvent returns.
+//
+// The operations are grouped by the file that defines them.
+#include "core/base/HostAddress.h"
+#include "core/base/StringW.h"
+#include "core/data/DialingRecords.h"
+#include "core/data/LineAppearance.h"
+#include "manager/message/BaseMessage.h"
+#include "manager/signal/ManagerPorts.h"
+#include "manager/session/SessionNeighbours.h"
+#include "manager/session/SessionObserver.h"
+#include "manager/session/SessionTiming.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ISignalInterface;
+
+namespace Media {
+class IMediaManager;
+}
+
+namespace Msg {
+class CBaseRequest;
+class CBaseResponse;
+class CTimerMessage;
+class CSignalBaseEvent;
+class CCreateSessionRequest;
+class CAcceptSessionRequest;
+class CDenySessionRequest;
+class CEndSessionRequest;
+class CHoldSessionRequest;
+class CUnholdSessionRequest;
+class CSessionMediaActionRequest;
+class CRequestSendVideoKeyFrameRequest;
+class CSendVideoFastUpdateRequest;
+class CPressButtonRequest;
+class CDigitReleasedEvent;
+class CCapabilitiesUpdatedEvent;
+class CEndAudioEvent;
+class CConfigurationUpdatedEvent;
+class CRegistrationStateChangeEvent;
+} // namespace Msg
+
+namespace Control {
+
+class CCallSession;
+class CSessionList;
+
+// Requests whose answer waits for a later event; owned by the signaling
+// manager and shared with its session manager.
+using CPendingRequestList = std::vector<Msg::MessagePtr>;
+
+// The neighbours the manager does not get through Initialize. All may be
+// missing except the media manager (Initialize then fails).
+struct CSessionManagerPorts {
+    Media::IMediaManager* media = nullptr;
+    std::unique_ptr<IDialPlanManager> dialPlan;
+    // Builds the conference factory (conference observer, session observer,
+    // session helper, SIP domain).
+    std::function<std::unique_ptr<IConferenceFactory>(IConferenceSessionObserver*, ISessionObserver*,
+                                                      ISessionHelper*, const Utils::CStringW&)>
+        makeConferenceFactory;
+    // Builds the CCMP adaptor on the signal interface.
+    std::function<std::unique_ptr<ICCMPAdaptor>(ISignalInterface*)> makeCCMPAdaptor;
+    // The registration state of a signaling manager by id; -1 when there is
+    // no signaling manager of that id.
+    std::function<int32_t(int32_t)> registrationState;
+    ISleeper* sleeper = nullptr;       // the real one when none is given
+    IRandomSource* random = nullptr;   // the real one when none is given
+};
+
+class CSessionManager : public IDialPlanManagerObserver,
+                        public IConferenceSessionObserver,
+                        public IWJPConferenceSessionObserver,
+                        public ISessionObserver,
+                        public ISessionHelper,
+                        public ITelecommuterObserver,
+                        public ISessionManager {
+public:
+    // Timer ids (category 18; the id is the timer message's type id).
+    enum eTimerId : int {
+        TIMER_NO_DIGITS_ENTERED = 11,
+        TIMER_INTER_DIGIT_DIALING = 12,
+        TIMER_SESSION_ERROR = 14,
+        TIMER_LOCAL_CALL_FORWARD = 26,
+        TIMER_ATTENDED_TRANSFER = 27,
+        TIMER_BRIDGED_DELAYED_RINGING = 48,
+        TIMER_BRIDGED_ABORT_RINGING = 49,
+        TIMER_GLARE_BACKOFF = 56,
+        TIMER_RETRY_AFTER = 59,
+    };
+    // Pending glare or retry operations of a call session.
+    enum ePendingOperation : int32_t {
+        PENDING_NONE = 0,
+        PENDING_HOLD = 1,
+        PENDING_UNHOLD = 2,
+        PENDING_MEDIA = 3,
+        PENDING_RENEGOTIATE_MEDIA = 4,
+    };
+
+    // ===== SessionManager.cpp: life cycle, shared operations =====
+    CSessionManager(int32_t signalingManagerId, CPendingRequestList& pendingRequests, CSessionManagerPorts ports);
+    CSessionManager(const CSessionManager&) = delete;
+    CSessionManager& operator=(const CSessionManager&) = delete;
+    ~CSessionManager() override;
+
+    // ISessionManager: `userAddress`, `startupRecord` and `preserved` are
+    // not used; the media manager comes with the ports.
+    bool Initialize(const Utils::CStringW& userAddress, ISignalInterface* signalInterface, void* startupRecord,
+                    IRemoteSessionManager* remoteSessions, IFeatureManager* features, CSessionList* sessions,
+                    CPreservedSessionList* preserved, const Utils::CStringW& sipDomain, int listenerId) override;
+    void Start(bool qeltoEnvironment) override;
+    bool IsStarted() const override { return m_bStarted; }
+    // The feature set was discovered in a state other than activation.
+    void UpdateFeatureSet(bool qeltoEnvironment) override { OnFeatureSetDiscovered(qeltoEnvironment); }
+    void UpdateSessionsAfterRecovery() override;
+    bool IsDeviceCheckPending() const override;
+    void EndDeviceCheck() override;
+    void OnConferenceResourcesAvailable(CConferenceResources* resources) override
+    {
+        SetConferenceResourceHelper(resources);
+    }
+    // True when the message was one the manager handles.
+    bool OnMessageReceived(const Msg::CBaseMessage& message) override;
+    void End() override;
+
+    void OnFeatureSetDiscovered(bool qeltoEnvironment);
+    void SetConferenceResourceHelper(CConferenceResources* helper);
+    int32_t GetRegState() const;
+    int32_t GetSignalingManagerId() const { return m_signalingManagerId; }
+
+    // Deferred deletion: the session (already unlisted) is deleted after the
+    // current dispatch returns; nothing touches it after this call.
+    void DisposeSession(CBaseSession* session);
+
+    // Responses and pending requests.
+    void SendResponse(const Msg::CBaseRequest& request, Msg::CBaseResponse& response, int32_t resultCode);
+    static void SetResponseInfo(Msg::CBaseResponse& response, const Msg::CBaseRequest& request, int32_t resultCode);
+    void QueuePendingRequest(const Msg::CBaseRequest& request);
+    // The first pending request of the type, unlinked, or none.
+    Msg::MessagePtr FindAndRemovePendingRequest(int typeId);
+
+    // Identities and addresses.
+    Utils::CStringW QualifyAddress(Utils::CStringW& address) const;
+    bool IsOwnLineOwner(const Utils::CStringW& owner) const;
+    void SetLocalAddresses(const Utils::CHostAddress& signalingAddress, const Utils::CHostAddress& mediaAddress);
+    void RetrieveDialingRules();
+    static int32_t ParseBridgeMode(const Utils::CStringW& text);
+
+    // Line appearances.
+    CLineAppearance* FindLineAppearance(int32_t lineAppearanceId, const Utils::CStringW& owner);
+    int32_t GetLineAppearanceState(const CCallSession* session) const;
+    void SetMidCallOptions(const CCallSession* session, int32_t appearanceState,
+                           Utils::CArray<etCALL_OPTION>& options) const;
+
+    // Calls.
+    CCallSession* GetCallSession(int32_t sessionId) const;
+    int32_t HoldCallSession(int32_t sessionId, int32_t holdValue1, int32_t holdValue2, int32_t holdValue3);
+    int32_t UnholdLinkedSession(int32_t sessionId);
+    bool AreAllOtherCallsHeld() const;
+    bool IsAnyOtherCallActive() const;
+    bool IsAnySessionBusy() const;
+    bool HasActiveCallSessions() const;
+    Utils::CStringW GetActiveDialogId() const;
+    bool FindSupervisorAssistCall(Utils::CStringW& assistText) const;
+    CCallSession* GetTelecommuterCallSession() const;
+    void RemoveLinkedSession(const CBaseSession* endedSession);
+    int32_t SendInfoToSession(int32_t sessionId, const Utils::CStringW& text, int32_t contentKind);
+    int32_t SetCorrelatedSessionLineID(const Msg::CCreateSessionRequest& request, int32_t lineAppearanceId);
+    void PostMoveSessionToConference(int32_t conferenceId, int32_t sessionId);
+
+    // Standard events.
+    void GenerateEstablishedEvent(int32_t sessionId, int32_t conferenceId, const Utils::CStringW& remoteUserName);
+    void GenerateSessionEndedEvent(int32_t sessionId, const Utils::CStringW& cause);
+    void GenerateConferenceHeldEvent(CBaseConferenceSession& conference);
+    void GenerateConferenceResumedEvent(CBaseConferenceSession& conference);
+
+    // ISessionObserver (the frame's own slot).
+    void SessionCreated(CBaseSession* session) override;
+
+    // ISessionHelper.
+    CCallSession* FindCallSession(int32_t sessionId, bool remove) override;
+    ISignalInterface* GetSignalInterface() override { return m_pSignalInterface; }
+    Media::IMediaManager* GetMediaManager() override { return m_pMediaManager; }
+    bool IsQeltoEnvironment() override { return m_bQeltoEnvironment; }
+    bool IsAnyOtherSessionInProgress(const CBaseSession* excluded) override;
+    int GetCallSessionCount() override;
+    IConferenceSession* FindConferenceSession(int32_t conferenceId) override;
+    bool HasIncomingRingingSession() override;
+
+    // Accessors for the handler files and tests.
+    bool IsRegistrationInactive() const { return m_bRegistrationInactive; }
+    bool IsShuttingDown() const { return m_bShuttingDown; }
+    bool IsNetworkErrorDetected() const { return m_bNetworkErrorDetected; }
+    bool IsLoggedIn() const { return m_bLoggedIn; }
+    bool IsPhoneLocked() const { return m_bPhoneLocked; }
+    bool AreLocalAddressesKnown() const { return m_bLocalAddressesKnown; }
+    const Utils::CStringW& GetSipDomain() const { return m_sipDomain; }
+    Utils::CArray<CLineAppearance>& GetLocalCallAppearances() { return m_localCallAppearances; }
+    Utils::CArray<CLineAppearance>& GetBridgedCallAppearances() { return m_bridgedCallAppearances; }
+    CSessionList* GetSessionList() const { return m_pSessionList; }
+
+    // ===== SessionManagerDispatch.cpp: message entry and routing =====
+    void DispatchSignalingEvent(const Msg::CSignalBaseEvent& event);
+    void OnSignalNetworkError(const Msg::CSignalBaseEvent& event);
+    void ClearPreservedCalls();
+    void ResumeAfterGlare(int32_t sessionId);
+
+    // ===== SessionManagerLines.cpp: line appearances and mid-call options =====
+    // (FindLineAppearance, GetLineAppearanceState, SetMidCallOptions and the
+    // Generate*Event operations above are defined there.)
+
+    // ===== SessionManagerTimers.cpp: session timers, glare back-off, stop =====
+    void HandleGlare(CBaseSession* session) override;
+    void CreateRetryAfterTimer(CBaseSession* session, int32_t seconds) override;
+    void DeleteRetryAfterTimers(int32_t sessionId) override;
+    void DeleteAttendedTransferTimers(int32_t sessionId) override;
+    void DeleteLocalCallFWDTimers(int32_t sessionId);
+    void OnRetryAfterTimeout(const Msg::CTimerMessage* timer);
+    void ClearLineAppearance(int32_t lineId, const Utils::CStringW& owner);
+    void Stop(bool endSessions) override;
+
+    // ===== SessionManagerOutgoing.cpp: outgoing sessions =====
+    void OnRequestCreateSession(const Msg::CCreateSessionRequest& request);
+    int32_t InternalCreateSession(const Msg::CCreateSessionRequest& request, CCallSession*& session,
+                                  int32_t observingLineId, CCallSession* linkedSession, bool startFlag1,
+                                  bool startFlag2, bool queueOnAutoHold);
+    int32_t StartCallSession(const Utils::CStringW& remoteURL, const Utils::CStringW& remoteDisplayName,
+                             int32_t conferenceId, int32_t lineAppearanceId, const Utils::CStringW& lineAppearanceOwner,
+                             int32_t mediaType, CCallSession*& session, const Utils::CStringW& requestURI, bool noUI,
+                             bool emergency, int32_t observingLineId, CCallSession* linkedSession, bool startFlag1,
+                             bool startFlag2, int32_t holdReason, int32_t selectedSessionId,
+                             const Utils::CStringW& extraHeaders, const Utils::CStringW& extraParameters,
+                             bool queueOnAutoHold);
+    // The conference-leg form: the new call session is not put in the list.
+    int32_t StartCallSession(const Utils::CStringW& remoteURL, const Utils::CStringW& remoteDisplayName,
+                             CCallSession*& session, int32_t sessionIdNotToHold);
+    int32_t AutoHoldActiveSession(int32_t sessionIdNotToHold, bool autoUnhold, int32_t holdReason, bool queue);
+    int32_t AutoHoldActiveSession(CBaseConferenceSession* conferenceNotToHold, bool autoUnhold);
+    bool EndOffHookDialedSession(bool postCloseEvent);
+    int32_t GetNextAvailableLocalCallAppearanceID();
+    int32_t GetNextAvailableBridgeCallAppearanceID(Utils::CStringW& owner);
+    void GenerateSessionCreatedEvent(CBaseSession* session, int32_t conferenceId, bool hideUI,
+                                     int32_t correlatedSessionId, bool incoming);
+    void CallSessionCreated(CBaseSession* session, bool hideUI, bool incoming);
+    bool IsOutboundCallInProgress() const;
+
+    // ===== SessionManagerDialing.cpp: off-hook dialing callbacks =====
+    void DigitsDialed(const Utils::CStringW& number) override;
+    void SetRemainingDigitsDialed(const Utils::CStringW& digits) override;
+    void DialToneTimedout() override;
+    void PlayDialTone() override;
+    void PlayPublicDialTone() override;
+
+    // ===== SessionManagerIncoming.cpp: incoming sessions =====
+    void OnNewCallSession(const Msg::CSignalBaseEvent& event);
+    void OnRequestAcceptSession(const Msg::CAcceptSessionRequest& request);
+    void OnRequestDenySession(const Msg::CDenySessionRequest& request);
+    int32_t AnswerCallSession(int32_t sessionId, int32_t replacedLineAppearanceId);
+    Utils::CStringW QualifyWithOwnHost(const Utils::CStringW& address) const;
+    bool LocalCallForward(CCallSession* session);
+    bool LocalCallForwardBusy(CCallSession* session);
+    void LocalCallForwardNoAnswer(CCallSession* session);
+    void OnLocalCallFWDTimeOut(const Msg::CTimerMessage& timer);
+    bool StartRinging();
+    void StopRinging();
+    void StopIncomingRingTones();
+    void ProcessFastResponseEvent(const Msg::CSignalBaseEvent& event);
+    void IncomingInfo(CBaseSession* session, const Utils::CStringW& text) override;
+
+    // ===== SessionManagerRequests.cpp: ending, holding and per-call requests =====
+    int32_t EndSession(int32_t sessionId);
+    int32_t EndCallSession(int32_t sessionId);
+    void EndFailedSession();
+    void EndSessions();
+    void ProcessAudioEnded();
+    // mode: 0 the session and its linked session, 1 the session only, 2 the
+    // linked session only.
+    int32_t UnholdCallSession(int32_t sessionId, const Utils::CStringW& text1 = Utils::CStringW(),
+                              const Utils::CStringW& text2 = Utils::CStringW(), int32_t mode = 0);
+    void OnRequestEndSession(const Msg::CEndSessionRequest& request);
+    void OnRequestHoldSession(const Msg::CHoldSessionRequest& request);
+    void OnRequestUnholdSession(const Msg::CUnholdSessionRequest& request);
+    void OnRequestSessionMediaAction(const Msg::CSessionMediaActionRequest& request);
+    void OnRequestSendVideoKeyFrameRequest(const Msg::CRequestSendVideoKeyFrameRequest& request);
+    void OnRequestSendVideoKeyFrameRequest(const Msg::CSendVideoFastUpdateRequest& request);
+    void OnRequestPressDigit(const Msg::CPressButtonRequest& request);
+    void OnEventDigitReleased(const Msg::CDigitReleasedEvent& event);
+    void OnEventCapabilitiesUpdated(const Msg::CCapabilitiesUpdatedEvent& event);
+
+    // ===== SessionManagerEvents.cpp: session observer callbacks =====
+    void SessionEstablished(CBaseSession* session) override;
+    void SessionFailed(CBaseSession* session, int32_t reason, bool playTone) override;
+    int32_t SessionHandleSRTPFailure(CBaseSession* session, int32_t stateId) override;
+    void SessionDelivered(CBaseSession* session) override;
+    void SessionUpdated(CBaseSession* session, bool reportSecurity, bool updated) override;
+    void SessionHeld(CBaseSession* session) override;
+    void SessionResumed(CBaseSession* session) override;
+    void SessionEnded(CBaseSession* session, bool endedLocally, bool hideUI) override;
+    void SessionRemoved(CBaseSession* session) override;
+    void FeatureInvocationResult(CBaseSession* session, const Utils::CStringW& featureName,
+                                 const Utils::CStringW& state, int32_t statusCode) override;
+    void FeatureStateUpdate(CBaseSession* session, const Utils::CStringW& featureName,
+                            const Utils::CStringW& state) override;
+
+private:
+    // ===== SessionManager.cpp =====
+    void DeleteDisposedSessions();
+    // Runs a dispatch and then deletes what it disposed of.
+    class CDispatchScope;
+
+    // ===== SessionManagerDispatch.cpp =====
+    void DispatchTimer(const Msg::CBaseMessage& timer);
+    void DispatchMessage(const Msg::CBaseMessage& message);
+    void OnConfigurationUpdated(const Msg::CConfigurationUpdatedEvent& event);
+    void OnRegistrationStateChange(const Msg::CRegistrationStateChangeEvent& event);
+    void RouteLineEvent(const Msg::CSignalBaseEvent& event);
+
+    // ===== SessionManagerTimers.cpp =====
+    void ArmSessionTimer(std::vector<std::unique_ptr<Msg::CTimerMessage>>& list, int timerId,
+                         const Utils::CStringW& name, unsigned timeoutMs, int32_t sessionId);
+    static void DeleteTimers(std::vector<std::unique_ptr<Msg::CTimerMessage>>& list, int32_t sessionId);
+
+    // ----- data model -----
+    CSessionList* m_pSessionList = nullptr;
+    std::unique_ptr<IDialPlanManager> m_pDialPlanManager;
+    bool m_bStarted = false;
+    bool m_bRegistrationInactive = false;
+    bool m_bShuttingDown = false;
+    bool m_bLocalAddressesKnown = false;
+    bool m_bCallsActiveOnServer = false;
+    bool m_bPhoneLocked = false;
+    bool m_bLoggedIn = false;
+    int32_t m_tcCheckSessionId = -1;
+    bool m_bTcCheckAnswerRequired = false;
+    Utils::CHostAddress m_localSignalingAddress;
+    Utils::CHostAddress m_localMediaAddress;
+    CCallSession* m_pOffHookDialedSession = nullptr;
+    bool m_bDigitConsumed = false;
+    bool m_bWidgetHandlesButtons = false;
+    CPendingRequestList& m_pendingRequests;
+    int m_timerListenerId = -1;
+    Utils::CArray<CLineAppearance> m_localCallAppearances;
+    Utils::CArray<CLineAppearance> m_bridgedCallAppearances;
+    ISignalInterface* m_pSignalInterface = nullptr;
+    Media::IMediaManager* m_pMediaManager = nullptr;
+    IRemoteSessionManager* m_pRemoteSessionManager = nullptr;
+    IFeatureManager* m_pFeatureManager = nullptr;
+    bool m_bQeltoEnvironment = false;
+    bool m_bInstantMsgEnabled = false;
+    std::unique_ptr<Msg::CTimerMessage> m_pSessionErrorTimer;
+    std::vector<std::unique_ptr<Msg::CTimerMessage>> m_localCallFWDTimers;
+    std::unique_ptr<Msg::CCapabilitiesUpdatedEvent> m_pStoredCapabilities;
+    std::unique_ptr<Msg::CEndAudioEvent> m_pSavedEndAudioEvent;
+    int32_t m_signalingManagerId;
+    Utils::CStringW m_sipDomain;
+    Utils::CArray<CUserIdentity> m_userIdentities;
+    CConferenceResources* m_pConferenceResourceHelper = nullptr;
+    ITelecommuterSession* m_pTelecommuter = nullptr;
+    bool m_bPlayToneUntilRtp = false;
+    std::unique_ptr<IConferenceFactory> m_pConferenceFactory;
+    std::unique_ptr<ICCMPAdaptor> m_pCCMPAdaptor;
+    std::unique_ptr<Msg::CTimerMessage> m_pGlareTimer;
+    std::vector<std::unique_ptr<Msg::CTimerMessage>> m_retryAfterTimers;
+    std::vector<std::unique_ptr<Msg::CTimerMessage>> m_attendedTransferTimers;
+    bool m_bQueueRequests = true;
+    int32_t m_autoHoldSessionId = -1;
+    int32_t m_queuedAfterHoldSessionId = -1;
+    int32_t m_queuedAfterHoldConferenceId = -1;
+    bool m_bOnHookDialing = false;
+    bool m_bStopRingingRequested = false;
+    bool m_bNetworkErrorDetected = false;
+    // off-hook dialing
+    bool m_bPendingDialTone = false;
+    bool m_bPendingPublicDialTone = false;
+    Utils::CStringW m_lastDialedNumber;
+
+    // ----- neighbours given by the ports -----
+    CSessionManagerPorts m_ports;
+    ISleeper& m_sleeper;
+    IRandomSource& m_random;
+    // Sessions waiting for deletion, and how deep the dispatch runs.
+    std::vector<std::unique_ptr<CBaseSession>> m_disposedSessions;
+    int m_dispatchDepth = 0;
+
+    // ===== blocks added by the other owners (each their own) =====
+};
+
+} // namespace Control

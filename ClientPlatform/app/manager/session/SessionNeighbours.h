@@ -1,0 +1,125 @@
+#pragma once
+// The neighbours of the session manager that other subsystems build: the
+// digit collector (dial-plan manager), the conference factory and its
+// sessions, the CCMP adaptor, the conference resource pool and the
+// telecommuter session. The manager reaches them only through these
+// interfaces; tests use fakes.
+#include "core/base/StringW.h"
+#include "manager/session/ConferenceSessionEntry.h"
+
+#include <cstdint>
+
+class ISignalInterface;
+
+namespace Msg {
+class CSignalBaseEvent;
+}
+namespace Utils {
+class CHostAddress;
+class CBaseMediaConnection;
+}
+
+namespace Control {
+
+class CCallSession;
+class IDialPlanManagerObserver;
+
+// The digit collector of one session manager. It arms and handles its own
+// "No Digits Entered Timer" (11) and "Inter-Digit Dialing Timer" (12).
+class IDialPlanManager {
+public:
+    virtual ~IDialPlanManager() = default;
+
+    virtual void SetObserver(IDialPlanManagerObserver* observer) = 0;
+    // Arms nothing yet; true when ready.
+    virtual bool Initialize(int listenerId, int32_t noDigitsSeconds, int32_t interDigitSeconds) = 0;
+    virtual void SetNoDigitsTimeout(int32_t seconds) = 0;
+    virtual void OnNoDigitsTimeout() = 0;
+    virtual void OnInterDigitTimeout() = 0;
+    // Outside the Qelto environment the collector reloads its own dial plan.
+    virtual void SetQeltoEnvironment(bool qelto) = 0;
+    virtual void SetDialPlan(const Utils::CStringW& dialPlan) = 0;
+    virtual void GoOffHook() = 0;
+    virtual void GoOnHook() = 0;
+    virtual bool IsOffHook() const = 0;
+    virtual void DialString(const Utils::CStringW& dialString) = 0;
+    virtual void OnDigitReleased(int32_t digit) = 0;
+    // Clears the digits collected so far.
+    virtual void Reset() = 0;
+    // Stops both timers and the digit collection.
+    virtual void End() = 0;
+};
+
+// A conference as the session manager drives it. Conferences report their
+// results through IConferenceSessionObserver.
+class CBaseConferenceSession : public IConferenceSession {
+public:
+    // 0 started, 2 in progress, any other value a failure.
+    virtual int32_t Start(const Utils::CHostAddress& localMediaAddress) = 0;
+    virtual int32_t End(int32_t flag) = 0;
+    virtual int32_t Hold(int32_t flag) = 0;
+    virtual int32_t Unhold() = 0;
+    virtual void SetConferenceState(int32_t state) = 0;
+    virtual bool HasParticipant(int32_t sessionId) const = 0;
+    virtual void RemoveConferenceLeg(int32_t sessionId) = 0;
+    virtual int32_t GetLineAppearanceId() const = 0;
+    virtual Utils::CStringW GetLineAppearanceOwner() const = 0;
+    virtual bool IsCallPreserved() const = 0;
+    virtual void SetCallPreserved(bool preserved) = 0;
+    virtual bool IsAudioSecure() const = 0;
+    // The audio media line of the conference, or none.
+    virtual Utils::CBaseMediaConnection* GetAudioConnection() = 0;
+    virtual void SignalingLinkFailed() = 0;
+    virtual void SignalingLinkRecovered() = 0;
+    virtual void OnSignalingEvent(const Msg::CSignalBaseEvent& event) = 0;
+};
+
+// The CCMP conference-control adaptor.
+class ICCMPAdaptor {
+public:
+    virtual ~ICCMPAdaptor() = default;
+
+    // The password goes nowhere else, and never to a log.
+    virtual bool Initialize(const Utils::CStringW& account, const Utils::CStringW& password) = 0;
+    // INFO responses, CCMP responses and INFO sequence-number changes.
+    virtual void OnSignalEvent(const Msg::CSignalBaseEvent& event) = 0;
+};
+
+// Builds the conferences of one session manager.
+class IConferenceFactory {
+public:
+    virtual ~IConferenceFactory() = default;
+
+    virtual void SetCCMPAdaptor(ICCMPAdaptor* adaptor) = 0;
+    virtual void SetQeltoEnvironment(bool qelto) = 0;
+    virtual void SetConferenceResourceAvailable(bool available) = 0;
+    // The successor of a conference whose focus redirected (not started), or
+    // none.
+    virtual CBaseConferenceSession* CreateRedirectSuccessor(CBaseConferenceSession& conference,
+                                                            const Msg::CSignalBaseEvent& redirect) = 0;
+    virtual void End() = 0;
+};
+
+// The conference resource pool set on the session manager.
+class CConferenceResources {
+public:
+    virtual ~CConferenceResources() = default;
+
+    // Whether a conference resource is free.
+    virtual bool IsConferenceResourceAvailable() const = 0;
+    virtual void SetConferenceResourceAsAvailable(const Utils::CStringW& conferenceURI) = 0;
+    virtual ICCMPAdaptor* GetCCMPAdaptor() = 0;
+};
+
+// The telecommuter session: the agent's audio on a remote phone.
+class ITelecommuterSession {
+public:
+    virtual ~ITelecommuterSession() = default;
+
+    virtual bool HasLine(int32_t line) const = 0;
+    virtual void OnSignalingEvent(const Msg::CSignalBaseEvent& event) = 0;
+    // The call on the remote phone's line, or none.
+    virtual CCallSession* GetCallSession() const = 0;
+};
+
+} // namespace Control

@@ -1,0 +1,215 @@
+#pragma once
+// Fakes of the session manager's neighbours that other subsystems build:
+// the digit collector, conferences with their factory, the CCMP adaptor,
+// the conference resource pool, the telecommuter session, the sleeper and
+// the random source. Each notes its calls in `calls` and answers what the
+// test sets.
+#include "core/base/HostAddress.h"
+#include "manager/session/SessionNeighbours.h"
+#include "manager/session/SessionTiming.h"
+#include "message/SignalBaseEvent.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFakeDialPlanManager : public Control::IDialPlanManager {
+public:
+    Control::IDialPlanManagerObserver* observer = nullptr;
+    bool initializeResult = true;
+    bool offHook = false;
+    bool qelto = false;
+    int listenerId = -1;
+    int32_t noDigitsSeconds = -1;
+    int32_t interDigitSeconds = -1;
+    Utils::CStringW dialPlan;
+    std::vector<std::string> calls;
+    std::vector<int32_t> digits;
+
+    void SetObserver(Control::IDialPlanManagerObserver* newObserver) override { observer = newObserver; }
+    bool Initialize(int listener, int32_t noDigits, int32_t interDigit) override
+    {
+        calls.emplace_back("Initialize");
+        listenerId = listener;
+        noDigitsSeconds = noDigits;
+        interDigitSeconds = interDigit;
+        return initializeResult;
+    }
+    void SetNoDigitsTimeout(int32_t seconds) override
+    {
+        calls.emplace_back("SetNoDigitsTimeout");
+        noDigitsSeconds = seconds;
+    }
+    void OnNoDigitsTimeout() override { calls.emplace_back("OnNoDigitsTimeout"); }
+    void OnInterDigitTimeout() override { calls.emplace_back("OnInterDigitTimeout"); }
+    void SetQeltoEnvironment(bool value) override { qelto = value; }
+    void SetDialPlan(const Utils::CStringW& plan) override { dialPlan = plan; }
+    void GoOffHook() override
+    {
+        calls.emplace_back("GoOffHook");
+        offHook = true;
+    }
+    void GoOnHook() override
+    {
+        calls.emplace_back("GoOnHook");
+        offHook = false;
+    }
+    bool IsOffHook() const override { return offHook; }
+    void DialString(const Utils::CStringW&) override { calls.emplace_back("DialString"); }
+    void OnDigitReleased(int32_t digit) override { digits.push_back(digit); }
+    void Reset() override { calls.emplace_back("Reset"); }
+    void End() override
+    {
+        calls.emplace_back("End");
+        offHook = false;
+    }
+};
+
+class CFakeConferenceSession : public Control::CBaseConferenceSession {
+public:
+    int32_t conferenceId = 0;
+    int32_t state = 9;
+    ISignalInterface* signalInterface = nullptr;
+    std::vector<int32_t> lines;
+    Control::CCallSessionBase* host = nullptr;
+    int32_t lineAppearanceId = -1;
+    Utils::CStringW lineAppearanceOwner;
+    bool preserved = false;
+    bool audioSecure = false;
+    int32_t result = 0;
+    std::vector<std::string> calls;
+    std::vector<int> eventTypes;   // type ids of the signal events it got
+
+    int32_t GetConferenceId() const override { return conferenceId; }
+    Utils::CStringW GetConferenceURI() const override { return Utils::CStringW(); }
+    int32_t GetConferenceState() const override { return state; }
+    ISignalInterface* GetSignalInterface() const override { return signalInterface; }
+    bool HasLine(int32_t line) const override
+    {
+        for (int32_t own : lines)
+            if (own == line)
+                return true;
+        return false;
+    }
+    Control::CCallSessionBase* GetHostCallSession() const override { return host; }
+    Control::CCallSessionBase* GetSessionForLineAppearance(int32_t, const Utils::CStringW&) const override
+    {
+        return nullptr;
+    }
+    int32_t Start(const Utils::CHostAddress&) override { return Note("Start"); }
+    int32_t End(int32_t) override { return Note("End"); }
+    int32_t Hold(int32_t) override { return Note("Hold"); }
+    int32_t Unhold() override { return Note("Unhold"); }
+    void SetConferenceState(int32_t newState) override { state = newState; }
+    bool HasParticipant(int32_t) const override { return false; }
+    void RemoveConferenceLeg(int32_t) override { Note("RemoveConferenceLeg"); }
+    int32_t GetLineAppearanceId() const override { return lineAppearanceId; }
+    Utils::CStringW GetLineAppearanceOwner() const override { return lineAppearanceOwner; }
+    bool IsCallPreserved() const override { return preserved; }
+    void SetCallPreserved(bool value) override { preserved = value; }
+    bool IsAudioSecure() const override { return audioSecure; }
+    Utils::CBaseMediaConnection* GetAudioConnection() override { return nullptr; }
+    void SignalingLinkFailed() override { Note("SignalingLinkFailed"); }
+    void SignalingLinkRecovered() override { Note("SignalingLinkRecovered"); }
+    void OnSignalingEvent(const Msg::CSignalBaseEvent& event) override { eventTypes.push_back(event.typeId); }
+
+private:
+    int32_t Note(const char* name)
+    {
+        calls.emplace_back(name);
+        return result;
+    }
+};
+
+class CFakeCCMPAdaptor : public Control::ICCMPAdaptor {
+public:
+    bool initializeResult = true;
+    Utils::CStringW account;
+    Utils::CStringW password;
+    std::vector<int> eventTypes;
+
+    bool Initialize(const Utils::CStringW& user, const Utils::CStringW& secret) override
+    {
+        account = user;
+        password = secret;
+        return initializeResult;
+    }
+    void OnSignalEvent(const Msg::CSignalBaseEvent& event) override { eventTypes.push_back(event.typeId); }
+};
+
+class CFakeConferenceFactory : public Control::IConferenceFactory {
+public:
+    Control::ICCMPAdaptor* adaptor = nullptr;
+    bool qelto = false;
+    bool resourceAvailable = false;
+    bool ended = false;
+    // Handed out (and then owned by the caller) by CreateRedirectSuccessor.
+    std::unique_ptr<CFakeConferenceSession> successor;
+
+    void SetCCMPAdaptor(Control::ICCMPAdaptor* newAdaptor) override { adaptor = newAdaptor; }
+    void SetQeltoEnvironment(bool value) override { qelto = value; }
+    void SetConferenceResourceAvailable(bool available) override { resourceAvailable = available; }
+    Control::CBaseConferenceSession* CreateRedirectSuccessor(Control::CBaseConferenceSession&,
+                                                             const Msg::CSignalBaseEvent&) override
+    {
+        return successor.release();
+    }
+    void End() override { ended = true; }
+};
+
+class CFakeConferenceResources : public Control::CConferenceResources {
+public:
+    bool available = true;
+    Control::ICCMPAdaptor* adaptor = nullptr;
+    std::vector<Utils::CStringW> released;
+
+    bool IsConferenceResourceAvailable() const override { return available; }
+    void SetConferenceResourceAsAvailable(const Utils::CStringW& uri) override { released.push_back(uri); }
+    Control::ICCMPAdaptor* GetCCMPAdaptor() override { return adaptor; }
+};
+
+class CFakeTelecommuterSession : public Control::ITelecommuterSession {
+public:
+    std::vector<int32_t> lines;
+    Control::CCallSession* call = nullptr;
+    std::vector<int> eventTypes;
+
+    bool HasLine(int32_t line) const override
+    {
+        for (int32_t own : lines)
+            if (own == line)
+                return true;
+        return false;
+    }
+    void OnSignalingEvent(const Msg::CSignalBaseEvent& event) override { eventTypes.push_back(event.typeId); }
+    Control::CCallSession* GetCallSession() const override { return call; }
+};
+
+// Records the waits instead of sleeping.
+class CRecordingSleeper : public Control::ISleeper {
+public:
+    std::vector<int32_t> waits;
+    void Sleep(int32_t milliseconds) override { waits.push_back(milliseconds); }
+};
+
+// Answers the values the test queues (each clamped into the asked range);
+// with none queued, the lower bound. Records every range asked for.
+class CScriptedRandomSource : public Control::IRandomSource {
+public:
+    std::deque<int32_t> values;
+    struct CRange {
+        int32_t low, high;
+    };
+    std::vector<CRange> ranges;
+
+    int32_t Draw(int32_t low, int32_t high) override
+    {
+        ranges.push_back({low, high});
+        if (values.empty() || high <= low)
+            return low;
+        const int32_t value = values.front();
+        values.pop_front();
+        return value < low ? low : (value >= high ? high - 1 : value);
+    }
+};
