@@ -51,6 +51,8 @@ class CSignalRemoteUpdateContactInfoEvent;
 
 namespace Control {
 
+class ISleeper;
+
 // The dialog an answer with Replaces takes over.
 struct SReplacesRecord {
     Utils::CStringW callId;
@@ -233,6 +235,10 @@ public:
     bool IsWaitingForTelecommuter() const { return m_waitingForTelecommuter; }
     void SetWaitingForTelecommuter(bool waiting) { m_waitingForTelecommuter = waiting; }
     bool IsCollectingConferenceCode() const { return m_collectingConferenceCode; }
+    // The waits of the call (tone pauses, DTMF spacing); the process's real
+    // sleeper until one is set.
+    void SetSleeper(ISleeper& sleeper);
+    ISleeper& GetSleeper() const;
 
     // ===== CallSessionStart.cpp: call start, off-hook dialling, joining =====
 
@@ -249,6 +255,9 @@ public:
     int32_t Join(const Utils::CStringW& callId, const Utils::CStringW& fromTag, const Utils::CStringW& toTag,
                  int32_t keepMediaProcessor, const Utils::CStringW& requestHeaders,
                  const Utils::CStringW& requestValue);
+    // Plays the tone on the media manager and keeps its id as the session's
+    // tone.
+    void PlaySessionTone(int32_t toneKind);
 
     // ===== CallSessionMedia.cpp: media negotiation =====
 
@@ -353,6 +362,21 @@ public:
     static etTONE_TYPE DigitToTone(wchar_t digit);
 
 private:
+    struct SOutgoing {};
+    // What both outgoing constructors share, up to the line reservation.
+    CCallSession(SOutgoing, ISessionObserver* observer, ISessionHelper* owner, const Utils::CStringW& destinationURL,
+                 const Utils::CStringW& remoteDisplayName, int32_t lineAppearanceId,
+                 const Utils::CStringW& lineAppearanceOwner, int32_t mediaType, bool anonymousLineSet);
+    // Takes the observer and the owner with what the owner hands out.
+    void AttachTo(ISessionObserver* observer, ISessionHelper* owner);
+
+    // CallSessionStart.cpp: the INVITE on the session's line (0 = sent), and
+    // the failure of a call that cannot be placed (re-order tone, "failed",
+    // SessionFailed with the failure result code).
+    int32_t SendInvite(bool partOfConference, int32_t requestValue, const Utils::CStringW& requestHeaders,
+                       const Utils::CStringW& requestParameters);
+    void FailWithReorder();
+
     // Fields in the order of the call session's data model.
     bool m_playingRingback = false;
     bool m_heldByFarEnd = false;
@@ -412,6 +436,7 @@ private:
     int32_t m_glareRetryKind = 0;
     int32_t m_retryAfterKind = 0;
     bool m_waitingForTelecommuter = false;
+    ISleeper* m_sleeper = nullptr;
 };
 
 } // namespace Control

@@ -1,14 +1,16 @@
 #pragma once
 // A call session on fakes: a signal interface that records what the session
 // asks of the network (with the arguments call-session tests read), a media
-// manager fake, a session helper that hands both out, and an observer that
-// records every callback as one line of text. Tests build sessions with
+// manager that keeps the alert table index, a session helper that hands
+// both out, an observer that records every callback as one line of text
+// and a sleeper that records its waits. Tests build sessions with
 // MakeOutgoing / MakeIncoming and read `si`, `media` and `observer`.
 #include "SessionTestKit.h"
 
 #include "FakeMediaManager.h"
 #include "manager/session/CallSession.h"
 #include "manager/session/SessionObserver.h"
+#include "manager/session/SessionTiming.h"
 #include "manager/signal/tests/FakeSignalInterface.h"
 #include "core/base/TextConversion.h"
 #include "message/SignalSessionEvents.h"
@@ -51,7 +53,7 @@ public:
     std::vector<SStartCall> startedCalls;
     std::vector<SReserveAppearance> reservedAppearances;
     std::vector<int32_t> cancelledReservations;
-    std::vector<SAnswer> answers_;
+    std::vector<SAnswer> answered;
     // True for a ringing indication that carried the media description.
     std::vector<bool> ringingWithMedia;
 
@@ -87,7 +89,7 @@ public:
     int32_t AnswerCallSession(int32_t sessionId, int32_t bandwidth, Utils::CMediaSession* mediaSession,
                               bool anonymous, int32_t lineIdParam, const CStringW& responseId) override
     {
-        answers_.push_back({sessionId, anonymous, lineIdParam, responseId, CStringW()});
+        answered.push_back({sessionId, anonymous, lineIdParam, responseId, CStringW()});
         return CFakeSignalInterface::AnswerCallSession(sessionId, bandwidth, mediaSession, anonymous, lineIdParam,
                                                        responseId);
     }
@@ -96,7 +98,7 @@ public:
                               const CStringW& replacesToTag, int32_t lineAppearanceId, const CStringW& ownerUri,
                               int32_t bandwidth, Utils::CMediaSession* mediaSession) override
     {
-        answers_.push_back({sessionId, false, 0, CStringW(), replacesCallId});
+        answered.push_back({sessionId, false, 0, CStringW(), replacesCallId});
         return CFakeSignalInterface::AnswerCallSession(requestUri, toUri, sessionId, replacesCallId,
                                                        replacesFromTag, replacesToTag, lineAppearanceId, ownerUri,
                                                        bandwidth, mediaSession);
@@ -128,34 +130,73 @@ public:
 
     void SessionEstablished(Control::CBaseSession*) override { events.emplace_back("SessionEstablished"); }
     void SessionCreated(Control::CBaseSession*) override { events.emplace_back("SessionCreated"); }
-    void SessionFailed(Control::CBaseSession*, int32_t reason, bool tonePlaying) override
+    void SessionFailed(Control::CBaseSession*, int32_t reason, bool playTone) override
     {
-        events.push_back("SessionFailed(" + std::to_string(reason) + "," + std::to_string(tonePlaying) + ")");
+        events.push_back("SessionFailed(" + std::to_string(reason) + "," + std::to_string(playTone) + ")");
+    }
+    int32_t SessionHandleSRTPFailure(Control::CBaseSession*, int32_t stateId) override
+    {
+        events.push_back("SessionHandleSRTPFailure(" + std::to_string(stateId) + ")");
+        return 1;
     }
     void SessionDelivered(Control::CBaseSession*) override { events.emplace_back("SessionDelivered"); }
     void SessionUpdated(Control::CBaseSession*, bool, bool) override { events.emplace_back("SessionUpdated"); }
     void SessionHeld(Control::CBaseSession*) override { events.emplace_back("SessionHeld"); }
     void SessionResumed(Control::CBaseSession*) override { events.emplace_back("SessionResumed"); }
-    void SessionEnded(Control::CBaseSession*, bool locally, bool) override
+    void SessionEnded(Control::CBaseSession*, bool endedLocally, bool) override
     {
-        events.push_back("SessionEnded(" + std::to_string(locally) + ")");
+        events.push_back("SessionEnded(" + std::to_string(endedLocally) + ")");
     }
     void SessionRemoved(Control::CBaseSession*) override { events.emplace_back("SessionRemoved"); }
-    void SessionTransferred(Control::CBaseSession*, int32_t code) override
+    void IncomingInfo(Control::CBaseSession*, const Utils::CStringW& text) override
     {
-        events.push_back("SessionTransferred(" + std::to_string(code) + ")");
+        events.push_back("IncomingInfo(" + Narrow(text) + ")");
     }
-    void FeatureInvocationResult(Control::CBaseSession*, const Utils::CStringW& name, const Utils::CStringW& value,
-                                 int32_t status) override
+    void FeatureInvocationResult(Control::CBaseSession*, const Utils::CStringW& name, const Utils::CStringW& state,
+                                 int32_t statusCode) override
     {
-        events.push_back(std::string("FeatureInvocationResult(") + Utils::WideToUtf8(name).c_str() + "," + Utils::WideToUtf8(value).c_str() + "," +
-                         std::to_string(status) + ")");
+        events.push_back("FeatureInvocationResult(" + Narrow(name) + "," + Narrow(state) + "," +
+                         std::to_string(statusCode) + ")");
     }
     void FeatureStateUpdate(Control::CBaseSession*, const Utils::CStringW& name,
-                            const Utils::CStringW& value) override
+                            const Utils::CStringW& state) override
     {
-        events.push_back(std::string("FeatureStateUpdate(") + Utils::WideToUtf8(name).c_str() + "," + Utils::WideToUtf8(value).c_str() + ")");
+        events.push_back("FeatureStateUpdate(" + Narrow(name) + "," + Narrow(state) + ")");
     }
+    void DeleteAttendedTransferTimers(int32_t sessionId) override
+    {
+        events.push_back("DeleteAttendedTransferTimers(" + std::to_string(sessionId) + ")");
+    }
+    void HandleGlare(Control::CBaseSession*) override { events.emplace_back("HandleGlare"); }
+    void CreateRetryAfterTimer(Control::CBaseSession*, int32_t seconds) override
+    {
+        events.push_back("CreateRetryAfterTimer(" + std::to_string(seconds) + ")");
+    }
+    void DeleteRetryAfterTimers(int32_t sessionId) override
+    {
+        events.push_back("DeleteRetryAfterTimers(" + std::to_string(sessionId) + ")");
+    }
+
+    static std::string Narrow(const Utils::CStringW& text) { return Utils::WideToUtf8(text).c_str(); }
+};
+
+// The media manager with the alert table index kept.
+class CCallSessionMediaManager : public CFakeMediaManager {
+public:
+    std::vector<int32_t> alertTableIndexes;
+
+    int32_t SetAlertTableIndex(int32_t index, int32_t flags) override
+    {
+        alertTableIndexes.push_back(index);
+        return CFakeMediaManager::SetAlertTableIndex(index, flags);
+    }
+};
+
+// Records the waits instead of blocking.
+class CRecordingSleeper : public Control::ISleeper {
+public:
+    std::vector<int32_t> waits;
+    void Sleep(int32_t milliseconds) override { waits.push_back(milliseconds); }
 };
 
 // What a session asks its manager: the fakes above.
@@ -165,8 +206,14 @@ public:
         : m_signalInterface(signalInterface), m_mediaManager(mediaManager)
     {
     }
+    Control::CCallSession* FindCallSession(int32_t, bool) override { return nullptr; }
     ISignalInterface* GetSignalInterface() override { return m_signalInterface; }
     Media::IMediaManager* GetMediaManager() override { return m_mediaManager; }
+    bool IsQeltoEnvironment() override { return true; }
+    bool IsAnyOtherSessionInProgress(const Control::CBaseSession*) override { return false; }
+    int GetCallSessionCount() override { return 0; }
+    Control::IConferenceSession* FindConferenceSession(int32_t) override { return nullptr; }
+    bool HasIncomingRingingSession() override { return false; }
 
 private:
     ISignalInterface* m_signalInterface;
@@ -185,10 +232,11 @@ protected:
     std::unique_ptr<Control::CCallSession> MakeOutgoing(const wchar_t* destination = L"sip:2002@example.test",
                                                         int32_t lineAppearance = 1)
     {
-        return std::make_unique<Control::CCallSession>(&observer, &helper, Utils::CStringW(destination),
-                                                       Utils::CStringW(destination), Utils::CStringW(L"Bob"),
-                                                       lineAppearance, Utils::CStringW(), Control::CCallSession::kMediaAudio,
-                                                       -1, false);
+        auto session = std::make_unique<Control::CCallSession>(
+            &observer, &helper, Utils::CStringW(destination), Utils::CStringW(destination), Utils::CStringW(L"Bob"),
+            lineAppearance, Utils::CStringW(L"sip:2001@example.test"), Control::CCallSession::kMediaAudio, -1, false);
+        session->SetSleeper(sleeper);
+        return session;
     }
 
     // An incoming call on UA line 9 from sip:3003@example.test.
@@ -204,12 +252,15 @@ protected:
     }
     std::unique_ptr<Control::CCallSession> MakeIncoming(const Msg::CSignalIncomingCallEvent& event = IncomingEvent())
     {
-        return std::make_unique<Control::CCallSession>(&observer, &helper, event, false,
-                                                       Control::CCallSession::kMediaAudio);
+        auto session =
+            std::make_unique<Control::CCallSession>(&observer, &helper, event, false, Control::CCallSession::kMediaAudio);
+        session->SetSleeper(sleeper);
+        return session;
     }
 
     CCallSessionSignalInterface si;
-    CFakeMediaManager media;
+    CCallSessionMediaManager media;
+    CRecordingSleeper sleeper;
     CCallSessionHelper helper{&si, &media};
     CRecordingSessionObserver observer;
 };
