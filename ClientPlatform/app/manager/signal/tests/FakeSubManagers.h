@@ -133,6 +133,26 @@ public:
     bool Initialize(ISignalInterface*, int) override { return Initialized(); }
 };
 
+// --- the incoming-call block: a remote session whose readings the test sets ---
+class CFakeRemoteSession : public Control::IRemoteSession {
+public:
+    int32_t sessionId = -1;
+    Control::SRemoteDialog dialog;
+    int32_t ringState = 0;
+    int32_t ringMode = 0;
+    int32_t toneId = 0;
+    bool ringing = false;  // what GetFirstRingingRemoteSession looks for
+
+    int32_t GetSessionId() const override { return sessionId; }
+    Control::SRemoteDialog GetDialog() const override { return dialog; }
+    int32_t GetRingState() const override { return ringState; }
+    void SetRingState(int32_t state) override { ringState = state; }
+    int32_t GetRingMode() const override { return ringMode; }
+    int32_t GetToneId() const override { return toneId; }
+    void SetToneId(int32_t id) override { toneId = id; }
+};
+// --- end of the incoming-call block ---
+
 class CFakeRemoteSessionManager : public CFakeSubscriptionMgr<Control::IRemoteSessionManager> {
 public:
     using CFakeSubscriptionMgr::CFakeSubscriptionMgr;
@@ -143,6 +163,63 @@ public:
         return Initialized();
     }
     void StopRingingTimers() override { Note("StopRingingTimers"); }
+
+    // --- the incoming-call block: remote sessions the test adds ---
+    std::vector<std::unique_ptr<CFakeRemoteSession>> remote;
+    std::vector<int32_t> removed;              // RemoveRemoteSession
+    std::vector<int32_t> preservedLines;       // SetPreservedDialog
+    int32_t ringMode = 0;                      // GetRingMode
+
+    CFakeRemoteSession& AddRemote(int32_t sessionId)
+    {
+        remote.push_back(std::make_unique<CFakeRemoteSession>());
+        remote.back()->sessionId = sessionId;
+        return *remote.back();
+    }
+    Control::IRemoteSession* FindRemoteSession(int32_t sessionId) override
+    {
+        for (const auto& session : remote)
+            if (session->sessionId == sessionId)
+                return session.get();
+        return nullptr;
+    }
+    Control::IRemoteSession* GetSessionFromLineInfo(int32_t lineAppearanceId, const Utils::CStringW&) override
+    {
+        for (const auto& session : remote)
+            if (lineAppearanceId >= 0 && session->dialog.localLine == lineAppearanceId)
+                return session.get();
+        return nullptr;
+    }
+    Control::IRemoteSession* GetFirstRingingRemoteSession() override
+    {
+        for (const auto& session : remote)
+            if (session->ringing)
+                return session.get();
+        return nullptr;
+    }
+    bool RemoveRemoteSession(int32_t sessionId) override
+    {
+        for (auto it = remote.begin(); it != remote.end(); ++it) {
+            if ((*it)->sessionId == sessionId) {
+                removed.push_back(sessionId);
+                remote.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+    int32_t GetRingMode(const Utils::CStringW&, int32_t) override { return ringMode; }
+    void SetPreservedDialog(int32_t lineAppearanceId, const Utils::CStringW&) override
+    {
+        preservedLines.push_back(lineAppearanceId);
+    }
+    void EndRemoteSessions() override
+    {
+        Note("EndRemoteSessions");
+        remote.clear();
+    }
+    void ReprocessPendingDialogEvents() override { Note("ReprocessPendingDialogEvents"); }
+    // --- end of the incoming-call block ---
 };
 
 class CFakeSessionManager : public Control::ISessionManager {
