@@ -48,6 +48,11 @@ public:
     virtual void Reset() = 0;
     // Stops both timers and the digit collection.
     virtual void End() = 0;
+
+    // --- smin: used by the digit-release handler ---
+    // The digits collected so far.
+    virtual Utils::CStringW GetDialedDigits() const = 0;
+    // --- end of smin's block ---
 };
 
 // A conference as the session manager drives it. Conferences report their

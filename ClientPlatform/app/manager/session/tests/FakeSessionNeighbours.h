@@ -64,6 +64,11 @@ public:
         calls.emplace_back("End");
         offHook = false;
     }
+
+    // --- smin: the digits collected so far, as the test sets them ---
+    Utils::CStringW dialedDigits;
+    Utils::CStringW GetDialedDigits() const override { return dialedDigits; }
+    // --- end of smin's block ---
 };
 
 class CFakeConferenceSession : public Control::CBaseConferenceSession {
