@@ -15,6 +15,8 @@
 #include "media/MediaManager.h"
 #include "message/SignalSessionEvents.h"
 
+#include <cwchar>
+
 namespace Control {
 
 namespace {
@@ -203,8 +205,8 @@ int32_t CCallSession::Reserve()
 {
     const int32_t result = CBaseSession::Start();
     if (result < 0) {
-        CallLog()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession::Reserve: Unable to initialize call session.",
-                            m_sessionId);
+        CallLog()->LogError(Utils::LOG_CAT_SESSION,
+                            L"CALL[%d]: CCallSession::Reserve: Unable to initialize call session.", m_sessionId);
         return result;
     }
     CallLog()->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: Reserve(): UA line ID %d has been reserved.", m_sessionId,
@@ -273,7 +275,9 @@ Utils::CStringW CCallSession::GetAlertType(const Utils::CArray<Utils::CStringW>&
         const Utils::CStringW& parameter = *alertInfo.GetAt(static_cast<int>(i));
         if (!parameter.Contains(kAlertTypeKey))
             continue;
-        Utils::CStringW type = parameter.Mid(parameter.Find(L'=') + 1);
+        // The value follows the key; an address before it may hold "=" of
+        // its own (a query), so the first "=" of the parameter is not used.
+        Utils::CStringW type = parameter.Mid(parameter.Find(kAlertTypeKey) + static_cast<int>(wcslen(kAlertTypeKey)));
         type.MakeLower();
         return type;
     }
@@ -291,9 +295,9 @@ int32_t CCallSession::GetRingType(const Utils::CArray<Utils::CStringW>& alertInf
 int32_t CCallSession::GetAlertTypeCode(const Utils::CArray<Utils::CStringW>& alertInfo)
 {
     static const wchar_t* const kCodes[] = {
-        L"priority",     L"internal",     L"external",     L"no-ring",      L"hold-recall",
-        L"transfer-recall", L"intercom", L"auto-callback", L"dac-priority", L"dac-internal",
-        L"dac-external", L"acd-internal", L"acd-external",
+        L"priority",        L"internal",     L"external",      L"no-ring",      L"hold-recall",
+        L"transfer-recall", L"intercom",     L"auto-callback", L"dac-priority", L"dac-internal",
+        L"dac-external",    L"acd-internal", L"acd-external",
     };
     const Utils::CStringW type = GetAlertType(alertInfo);
     for (int32_t code = 0; code < static_cast<int32_t>(sizeof(kCodes) / sizeof(kCodes[0])); ++code)
@@ -392,9 +396,9 @@ int32_t CCallSession::Answer(int32_t value, const Utils::CStringW& data)
 
     Utils::CMediaSession copy;
     copy.CopyFrom(m_mediaSession);
-    if (!m_signalInterface || m_signalInterface->AnswerCallSession(m_uaLineId, m_mediaSession.bandwidth,
-                                                                   &m_mediaSession, m_anonymousLineSet, value,
-                                                                   data) != 0) {
+    if (!m_signalInterface ||
+        m_signalInterface->AnswerCallSession(m_uaLineId, m_mediaSession.bandwidth, &m_mediaSession, m_anonymousLineSet,
+                                             value, data) != 0) {
         log->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Answer: Unable to answer the call.", m_sessionId);
         return 1;
     }
@@ -430,8 +434,7 @@ int32_t CCallSession::Answer(const SReplacesRecord& replaces)
         m_signalInterface->AnswerCallSession(m_requestURL, m_destinationURL, m_uaLineId, replaces.callId,
                                              replaces.fromTag, replaces.toTag, m_lineAppearanceId,
                                              m_lineAppearanceOwner, m_mediaSession.bandwidth, &m_mediaSession) != 0) {
-        CallLog()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Answer: Unable to start a call session.",
-                            m_sessionId);
+        CallLog()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Answer: Unable to start a call session.", m_sessionId);
         return 1;
     }
     m_state.SetState(CSessionState::Starting);
@@ -459,10 +462,10 @@ int32_t CCallSession::Redirect(const Utils::CStringW& target)
 
 int32_t CCallSession::StartToRedirectTarget(int32_t originatingLineId)
 {
-    const int32_t line = m_signalInterface ? m_signalInterface->AcceptRedirect(m_destinationURL, originatingLineId,
-                                                                               m_mediaSession.bandwidth,
-                                                                               &m_mediaSession)
-                                           : -1;
+    const int32_t line = m_signalInterface
+                             ? m_signalInterface->AcceptRedirect(m_destinationURL, originatingLineId,
+                                                                 m_mediaSession.bandwidth, &m_mediaSession)
+                             : -1;
     m_uaLineId = line;
     if (line < 0)
         CallLog()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: StartToRedirectTarget: Unable to start Redirect.",
@@ -474,8 +477,7 @@ int32_t CCallSession::StartToScreenTarget(int32_t originatingLineId)
 {
     const int32_t line =
         m_signalInterface ? m_signalInterface->AcceptCallManagementScreening(m_destinationURL, originatingLineId,
-                                                                            m_mediaSession.bandwidth,
-                                                                            &m_mediaSession)
+                                                                             m_mediaSession.bandwidth, &m_mediaSession)
                           : -1;
     m_uaLineId = line;
     if (line < 0)
@@ -500,8 +502,8 @@ void CCallSession::EndFeatureIndications(int32_t value)
         return;
     }
     static const wchar_t* const kIndicated[] = {
-        L"whisper-page",         L"priority-call",        L"call-unpark",          L"call-pickup",
-        L"call-pickup-extended", L"call-pickup-directed", L"calling-party-block",  L"calling-party-unblock",
+        L"whisper-page",         L"priority-call",        L"call-unpark",         L"call-pickup",
+        L"call-pickup-extended", L"call-pickup-directed", L"calling-party-block", L"calling-party-unblock",
         L"auto-intercom",        L"dial-intercom",
     };
     if (m_generateEvents && m_observer) {

@@ -100,8 +100,8 @@ int32_t CCallSession::Start(bool reserveLineAppearance, int32_t requestValue, co
                       m_sessionId);
         return -1;
     }
-    log->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession::Start: Call to %ls has been started.",
-                 m_sessionId, m_destinationURL.GetString());
+    log->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession::Start: Call to %ls has been started.", m_sessionId,
+                 m_destinationURL.GetString());
     m_state.SetState(CSessionState::Starting);
     return m_sessionId;
 }
@@ -184,8 +184,8 @@ int32_t CCallSession::ProcessLineReservationEvent(const Msg::CSignalLineReservat
     }
 
     m_failureResultCode = Config::SipStatusToResultCode(event.responseCode);
-    if ((event.responseCode == kSipRequestTerminated || event.responseCode == kSipRequestTimeout) &&
-        m_emergencyCall && (state == CSessionState::Active || state == CSessionState::Ringing))
+    if ((event.responseCode == kSipRequestTerminated || event.responseCode == kSipRequestTimeout) && m_emergencyCall &&
+        (state == CSessionState::Active || state == CSessionState::Ringing))
         return 0;
     if (state == CSessionState::LineReserving) {
         log->LogError(Utils::LOG_CAT_SESSION,

@@ -349,6 +349,7 @@ TEST_F(CallSessionTest, RingKindsAndFeatureProperties)
         {nullptr, 0, nullptr},
         {L"info=<http://x>", 0, nullptr},
         {L"qelto-zq-alert-type=Intercom", 5, L"auto-intercom"},
+        {L"<http://ring.example.test/tone?id=2>;qelto-zq-alert-type=intercom", 5, L"auto-intercom"},
         {L"qelto-zq-alert-type=external", 1, L"external"},
         {L"qelto-zq-alert-type=dac-external", 1, nullptr},
         {L"qelto-zq-alert-type=priority", 3, L"priority-call"},
@@ -383,14 +384,16 @@ TEST_F(CallSessionTest, RingKindsAndFeatureProperties)
 TEST_F(CallSessionTest, AlertTypeCodes)
 {
     const std::pair<const wchar_t*, int32_t> cases[] = {
-        {L"priority", 0},     {L"internal", 1},      {L"External", 2},      {L"no-ring", 3},
-        {L"hold-recall", 4},  {L"transfer-recall", 5}, {L"intercom", 6},    {L"auto-callback", 7},
-        {L"dac-priority", 8}, {L"dac-internal", 9},  {L"dac-external", 10}, {L"acd-internal", 11},
-        {L"acd-external", 12}, {L"priority-x", -1},  {L"", -1},
+        {L"priority", 0},      {L"internal", 1},      {L"External", 2},
+        {L"no-ring", 3},       {L"hold-recall", 4},   {L"transfer-recall", 5},
+        {L"intercom", 6},      {L"auto-callback", 7}, {L"dac-priority", 8},
+        {L"dac-internal", 9},  {L"dac-external", 10}, {L"acd-internal", 11},
+        {L"acd-external", 12}, {L"priority-x", -1},   {L"", -1},
     };
     for (const auto& c : cases) {
         const Utils::CStringW parameter = Utils::CStringW(L"qelto-zq-alert-type=") + c.first;
-        EXPECT_EQ(c.second, CCallSession::GetAlertTypeCode(AlertInfo({parameter.GetString()}))) << parameter.GetString();
+        EXPECT_EQ(c.second, CCallSession::GetAlertTypeCode(AlertInfo({parameter.GetString()})))
+            << parameter.GetString();
     }
     EXPECT_EQ(-1, CCallSession::GetAlertTypeCode(AlertInfo({})));
 }
