@@ -458,7 +458,7 @@ TEST_F(SessionManagerTest, LoginStatusSetsTheLoggedInFlag)
     EXPECT_TRUE(Journaled("features.EnableAlerting(0)"));
 }
 
-// A call whose deletion the test sees.
+// A call whose deletion and signal events the test sees.
 class CTrackedCall : public Control::CCallSession {
 public:
     CTrackedCall(Control::CSessionManager* manager, bool* deleted)
@@ -467,10 +467,24 @@ public:
     {
     }
     ~CTrackedCall() override { *m_deleted = true; }
+    void OnSignalingEvent(const Msg::CSignalBaseEvent& event) override { events.push_back(event.typeId); }
+    std::vector<int> events;
 
 private:
     bool* m_deleted;
 };
+
+TEST_F(SessionManagerTest, LineEventsReachTheCallOfTheirLine)
+{
+    bool deleted = false;
+    auto* call = new CTrackedCall(manager.get(), &deleted);
+    call->SetUALineId(4);
+    call->SetSignalInterface(&signal);
+    sessions.AddCallSession(call);
+    Deliver(LineEvent<Msg::CSignalRemoteConnectEvent>(4));
+    Deliver(LineEvent<Msg::CSignalRemoteConnectEvent>(6));
+    EXPECT_EQ(call->events, std::vector<int>{Msg::eMSG_SIGNAL_REMOTE_CONNECT_EVENT});
+}
 
 TEST_F(SessionManagerTest, SessionsDisposedOfDuringADispatchAreDeletedWhenItReturns)
 {
