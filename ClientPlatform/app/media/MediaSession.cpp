@@ -19,6 +19,21 @@ void CMediaSession::RemoveAllConnections()
     m_connections.DeleteAll();
 }
 
+void CMediaSession::CopyFrom(const CMediaSession& other)
+{
+    if (&other == this)
+        return;
+    RemoveAllConnections();
+    for (unsigned i = 0; i < other.m_connections.GetCount(); ++i)
+        AddConnection(**other.m_connections.GetAt(static_cast<int>(i)));
+    mediaSessionId = other.mediaSessionId;
+    callSessionId = other.callSessionId;
+    bandwidth = other.bandwidth;
+    preserved = other.preserved;
+    conference = other.conference;
+    established = other.established;
+}
+
 CBaseMediaConnection* CMediaSession::GetConnection(int index) const
 {
     CBaseMediaConnection* const* slot = m_connections.GetAt(index);

@@ -1,9 +1,8 @@
 #pragma once
 // Utils::CMediaSession: a call's media, the list of its media connections
 // (one per media line: audio, video, application, control) in insertion
-// order, with the session's ids and bandwidth budget. The session owns its
-// connections. Only the connection list is kept here so far; the call logic's
-// further fields and operations come with the session manager.
+// order, with the session's ids, bandwidth budget and the call's media flags.
+// The session owns its connections.
 #include "core/base/Array.h"
 #include "media/BaseMediaConnection.h"
 
@@ -27,10 +26,15 @@ public:
     unsigned GetConnectionCount() const { return m_connections.GetCount(); }
     // The connection at the index, or null outside the list.
     CBaseMediaConnection* GetConnection(int index) const;
+    // Becomes a deep copy of the other session (connections cloned).
+    void CopyFrom(const CMediaSession& other);
 
     int32_t mediaSessionId = -1;
     int32_t callSessionId = -1;
     int32_t bandwidth = 64; // kbit/s, the whole session's budget
+    bool preserved = false;   // the media survives a failed re-INVITE
+    bool conference = false;  // the media is a conference leg's
+    bool established = false; // the media manager runs the session
 
 private:
     CArray<CBaseMediaConnection*> m_connections;

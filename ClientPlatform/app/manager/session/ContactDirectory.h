@@ -19,6 +19,10 @@ public:
     virtual ~IContactDirectory() = default;
     // True and the contact when one is kept under the handle.
     virtual bool FindContactByHandle(const Utils::CStringW& handle, SContactName& contact) = 0;
+    // True and the contact's personal ring pattern (a number text, "1" the
+    // first pattern) when the contact has one; a directory that keeps none
+    // answers false.
+    virtual bool GetRingPattern(int32_t /*contactId*/, Utils::CStringW& /*pattern*/) { return false; }
 };
 
 // The directory sessions ask, process-wide; nullptr for none.

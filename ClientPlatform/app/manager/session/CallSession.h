@@ -1,0 +1,442 @@
+#pragma once
+// Control::CCallSession: one SIP voice or video call of one signaling
+// manager. It owns the call's media description, drives the call through
+// the signal interface and the media manager, takes the signal events the
+// session manager routes to it and reports every change to the manager
+// through its session observer. It runs on the session manager's thread
+// only and never deletes itself: the manager owns it.
+//
+// The class is built in several files; each block below names the file
+// that defines it.
+#include "core/base/Array.h"
+#include "core/base/StringW.h"
+#include "core/data/Enumerations.h"
+#include "core/data/UserToUserInformation.h"
+#include "manager/session/CallSessionBase.h"
+#include "manager/session/QeltoTramelFeature.h"
+#include "media/MediaSession.h"
+#include "message/URLData.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Media {
+class IMediaManager;
+}
+
+namespace Utils {
+class CBaseMediaConnection;
+}
+
+namespace Msg {
+class CBaseMessage;
+class CSignalBaseEvent;
+class CSignalSessionEvent;
+class CSignalIncomingCallEvent;
+class CSignalLineReservationEvent;
+class CSignalRemoteAlertEvent;
+class CSignalRemoteConnectEvent;
+class CSignalRemoteConnectAckEvent;
+class CSignalRemoteDisconnectEvent;
+class CSignalLocalDisconnectEvent;
+class CSignalRemoteErrorEvent;
+class CSignalRemoteMediaChangeEvent;
+class CSignalRemoteMediaOfferEvent;
+class CSignalRemoteMediaQueryEvent;
+class CSignalRemoteInfoEvent;
+class CSignalReferNotificationEvent;
+class CSignalReferResponseEvent;
+class CSignalRemoteUpdateContactInfoEvent;
+}
+
+namespace Control {
+
+class ISleeper;
+
+// The dialog an answer with Replaces takes over.
+struct SReplacesRecord {
+    Utils::CStringW callId;
+    Utils::CStringW fromTag;
+    Utils::CStringW toTag;
+};
+
+// What the leg to an attended-transfer target passes to the signal
+// interface beside the call's own addresses and media.
+struct SAttendedTransferRecord {
+    int32_t originatingLineId = -1;
+    Utils::CStringW replacesData;
+    bool join = false;
+    int32_t isFocus = 0;
+    int32_t lineIdParam = -1;
+    Utils::CStringW requestHeaders;
+    Utils::CStringW requestValue;
+    bool plainSip = false;
+};
+
+class CCallSession : public CCallSessionBase {
+public:
+    // Media types (the media type field) and their media-manager flags.
+    enum : int32_t {
+        kMediaNone = -1,
+        kMediaAudio = 0,
+        kMediaVideo = 1,
+        kMediaControl = 2,
+        kMediaApplication = 3,
+        kMediaIm = 4,
+        kMediaAudioVideo = 5,
+        kMediaAudioAndVideo = 6,
+    };
+    enum : int32_t { kFlagAudio = 1, kFlagVideo = 2, kFlagBoth = 3 };
+
+    // Tone kinds passed to the media manager.
+    enum : int32_t {
+        kToneReorder = 0,
+        kToneIntercept = 1,
+        kToneBusy = 2,
+        kToneDial = 3,
+        kTonePublicDial = 4,
+        kToneRingback = 5,
+        kToneAutoAnswer = 6,
+        kToneError = 8,
+        kToneCallCoverage = 13,
+    };
+
+    // Ring kinds of GetRingType, passed to PlayAlert.
+    enum : int32_t {
+        kRingNormal = 0,
+        kRingExternal = 1,
+        kRingPriority = 3,
+        kRingIntercom = 5,
+        kRingNoRing = 8,
+        kRingAutoCallback = 12,
+    };
+
+    // Transfer roles.
+    enum : int32_t { kTransferNone = 0, kTransferAttended = 1, kTransferUnattended = 2 };
+
+    // ===== CallSession.cpp: construction, ringing, answer, features =====
+
+    // Outgoing call: a session id < 0 keeps the new id of the base; the UA
+    // line is reserved at the end.
+    CCallSession(ISessionObserver* observer, ISessionHelper* owner, const Utils::CStringW& requestURL,
+                 const Utils::CStringW& destinationURL, const Utils::CStringW& remoteDisplayName,
+                 int32_t lineAppearanceId, const Utils::CStringW& lineAppearanceOwner, int32_t mediaType,
+                 int32_t sessionId, bool anonymousLineSet);
+    // Outgoing call from a creation request: the request URL is the
+    // destination URL and the session keeps the base's new id.
+    CCallSession(ISessionObserver* observer, ISessionHelper* owner, const Utils::CStringW& destinationURL,
+                 const Utils::CStringW& remoteDisplayName, int32_t lineAppearanceId,
+                 const Utils::CStringW& lineAppearanceOwner, int32_t mediaType, bool anonymousLineSet);
+    // Incoming call, ringing; no line is reserved.
+    CCallSession(ISessionObserver* observer, ISessionHelper* owner, const Msg::CSignalIncomingCallEvent& event,
+                 bool anonymousLineSet, int32_t mediaType);
+    ~CCallSession() override;
+
+    CCallSession(const CCallSession&) = delete;
+    CCallSession& operator=(const CCallSession&) = delete;
+
+    // Reserves a UA line: the line, or the negative result.
+    int32_t Reserve();
+
+    int32_t StartRinging(const Utils::CArray<Utils::CStringW>& alertInfo, int32_t value);
+    int32_t GetRingType(const Utils::CArray<Utils::CStringW>& alertInfo);
+    static Utils::CStringW GetAlertType(const Utils::CArray<Utils::CStringW>& alertInfo);
+    static int32_t GetAlertTypeCode(const Utils::CArray<Utils::CStringW>& alertInfo);
+    void GetDisplayInfoFromRing(const Utils::CArray<Utils::CStringW>& alertInfo);
+    void Ignore();
+
+    // Answers the incoming call: 0, 1 (the signal interface refused), 61
+    // (not ringing) or the media error.
+    int32_t Answer(int32_t value, const Utils::CStringW& data);
+    // Takes over a call with an INVITE carrying Replaces: 0 or 1.
+    int32_t Answer(const SReplacesRecord& replaces);
+    bool Deny(int32_t sipCode, const Utils::CStringW& reason);
+    int32_t Redirect(const Utils::CStringW& target);
+    int32_t StartToRedirectTarget(int32_t originatingLineId);
+    int32_t StartToScreenTarget(int32_t originatingLineId);
+
+    void EndFeatureIndications(int32_t value);
+    void ReportFeatureState(const Utils::CStringW& value);
+
+    void GenerateEndedEvent();
+    void GenerateEstablishedEvent();
+    void GenerateUpdatedEvent();
+    void GenerateFailedEvent(int32_t connectionId, int32_t errorCode);
+
+    void LogSessionInfo() const;
+
+    // The media-manager flags of a media type.
+    static int32_t MediaFlagsForType(int32_t mediaType);
+    static Utils::CStringW MediaTypeName(int32_t mediaType);
+
+    // Readings of the session list.
+    bool HasEarlyMedia() const override { return m_earlyMediaInProgress; }
+    bool IsHoldRequestedWhileRinging() const override { return m_holdRequestedWhileRinging; }
+    bool IsEditDialing() const override { return m_editDialing; }
+    int32_t GetFailureResultCode() const override { return m_failureResultCode; }
+    int32_t GetLineAppearanceId() const override { return m_lineAppearanceId; }
+    Utils::CStringW GetLineAppearanceOwner() const override { return m_lineAppearanceOwner; }
+
+    // Accessors used by the session manager.
+    void StampCreationTime();
+    int64_t GetCreationTime() const { return m_creationTime; }
+    void SetRemoteOffHook(bool offHook) { m_remoteOffHook = offHook; }
+    bool IsRemoteOffHook() const { return m_remoteOffHook; }
+    void SetRingWithoutMedia(bool withoutMedia) { m_ringWithoutMedia = withoutMedia; }
+    bool IsRingWithoutMedia() const { return m_ringWithoutMedia; }
+    void SetAccessCode(const Utils::CStringW& code) { m_accessCode = code; }
+    const Utils::CStringW& GetAccessCode() const { return m_accessCode; }
+    void SetRemainingDigits(const Utils::CStringW& digits) { m_remainingDigits = digits; }
+    const Utils::CStringW& GetRemainingDigits() const { return m_remainingDigits; }
+    bool IsResendCachedRequestOnAck() const { return m_resendCachedRequestOnAck; }
+    int32_t GetMediaType() const { return m_mediaType; }
+    void SetMediaType(int32_t type) { m_mediaType = type; }
+    int32_t GetMediaOverride() const { return m_mediaOverride; }
+    void SetMediaOverride(int32_t type) { m_mediaOverride = type; }
+    int32_t GetEffectiveMediaType() const { return m_mediaOverride != kMediaNone ? m_mediaOverride : m_mediaType; }
+    bool IsSupervisorAssistCall() const { return m_supervisorAssistCall; }
+    const Utils::CStringW& GetAssistTarget() const { return m_assistTarget; }
+    void SetSupervisorAssist(bool assist, const Utils::CStringW& target)
+    {
+        m_supervisorAssistCall = assist;
+        m_assistTarget = target;
+    }
+    void SetEditDialing(bool editDialing) { m_editDialing = editDialing; }
+    bool IsIgnored() const { return m_ignored; }
+    const Utils::CStringW& GetRequestURL() const { return m_requestURL; }
+    void SetRequestURL(const Utils::CStringW& url) { m_requestURL = url; }
+    const Utils::CStringW& GetDialledDestination() const { return m_dialledDestination; }
+    int32_t GetReplacesLineId() const { return m_replacesLineId; }
+    int32_t GetToneId() const { return m_toneId; }
+    Media::IMediaManager* GetMediaManager() const { return m_mediaManager; }
+    Utils::CMediaSession& GetMediaSession() { return m_mediaSession; }
+    const Utils::CMediaSession& GetMediaSession() const { return m_mediaSession; }
+    Utils::CMediaSession& GetTransferorMediaSession() { return m_transferorMediaSession; }
+    CCallSession* GetTransferorSession() const { return m_transferorSession.get(); }
+    void SetTransferorSession(std::unique_ptr<CCallSession> session) { m_transferorSession = std::move(session); }
+    bool IsPartOfAttendedTransfer() const { return m_partOfAttendedTransfer; }
+    void SetPartOfAttendedTransfer(bool part) { m_partOfAttendedTransfer = part; }
+    CCallSession* GetLinkedSession() const { return m_linkedSession; }
+    void SetLinkedSession(CCallSession* session) { m_linkedSession = session; }
+    const Utils::CArray<CQeltoTramelFeature>& GetTramelFeatures() const { return m_tramelFeatures; }
+    const Utils::CArray<Utils::CStringW>& GetAlertInfo() const { return m_alertInfo; }
+    bool IsOfferSAVP() const { return m_offerHadSAVP; }
+    int32_t GetTransferPartnerSessionId() const { return m_transferPartnerSessionId; }
+    void SetTransferPartnerSessionId(int32_t id) { m_transferPartnerSessionId = id; }
+    int32_t GetTransferRole() const { return m_transferRole; }
+    int32_t GetConnectCount() const { return m_connectCount; }
+    bool IsHeldByFarEnd() const { return m_heldByFarEnd; }
+    bool IsPlayingRingback() const { return m_playingRingback; }
+    bool IsRemotePartyFocus() const { return m_remotePartyIsFocus; }
+    int32_t GetGlareRetryKind() const { return m_glareRetryKind; }
+    void SetGlareRetryKind(int32_t kind) { m_glareRetryKind = kind; }
+    int32_t GetRetryAfterKind() const { return m_retryAfterKind; }
+    void SetRetryAfterKind(int32_t kind) { m_retryAfterKind = kind; }
+    bool IsWaitingForTelecommuter() const { return m_waitingForTelecommuter; }
+    void SetWaitingForTelecommuter(bool waiting) { m_waitingForTelecommuter = waiting; }
+    bool IsCollectingConferenceCode() const { return m_collectingConferenceCode; }
+    // The waits of the call (tone pauses, DTMF spacing); the process's real
+    // sleeper until one is set.
+    void SetSleeper(ISleeper& sleeper);
+    ISleeper& GetSleeper() const;
+
+    // ===== CallSessionStart.cpp: call start, off-hook dialling, joining =====
+
+    // Places the call (the INVITE), reserving the line appearance first when
+    // asked: the session id or -1.
+    // The request value goes with the INVITE; the headers and parameters go
+    // with the line appearance reservation and the INVITE.
+    int32_t Start(bool reserveLineAppearance, int32_t requestValue, const Utils::CStringW& requestHeaders,
+                  const Utils::CStringW& requestParameters);
+    using CBaseSession::Start;
+    void GoOffHook(bool noTone);
+    int32_t StartOffHook();
+    int32_t ProcessLineReservationEvent(const Msg::CSignalLineReservationEvent& event);
+    int32_t Join(const Utils::CStringW& callId, const Utils::CStringW& fromTag, const Utils::CStringW& toTag,
+                 int32_t keepMediaProcessor, const Utils::CStringW& requestHeaders,
+                 const Utils::CStringW& requestValue);
+    // Plays the tone on the media manager and keeps its id as the session's
+    // tone.
+    void PlaySessionTone(int32_t toneKind);
+
+    // ===== CallSessionMedia.cpp: media negotiation =====
+
+    int32_t ReserveMedia();
+    void PrepareMediaCapabilities(const Utils::CMediaSession& mediaInformation);
+    void PrepareInitialMediaCaps(bool allowSecure, int32_t capabilityMode, bool keepShuffleA, bool keepShuffleB);
+    void SetMediaBandwidth(Utils::CMediaSession& mediaSession);
+    int32_t StartMedia();
+    int32_t EndMedia(bool retainLocalResources);
+    void EndTone(int32_t value);
+    void StopRingbackTone();
+    int32_t ProcessRemoteMediaInformation(const Utils::CArray<Utils::CBaseMediaConnection*>& remoteMedia,
+                                          const Msg::CSignalSessionEvent& event, int32_t mode);
+    void ProcessRemoteConnectionInformation(const Utils::CArray<Utils::CBaseMediaConnection*>& remoteMedia,
+                                            int32_t mode);
+    void ProcessRemoteBandwidthInformation(int32_t sessionMaxBitRate,
+                                           const Utils::CArray<Utils::CBaseMediaConnection*>& remoteMedia);
+    int32_t UpdateLocalPayloadInformation(Utils::CMediaSession& mediaSession, int32_t mode);
+    int32_t MediaAccept();
+    int32_t MediaQuery();
+    int32_t RenegotiateMedia(int32_t mediaKind, int32_t flag, int32_t valueA, int32_t valueB);
+    int32_t ProcessRemoteAckEvent(const Msg::CSignalRemoteConnectAckEvent& event);
+    int32_t ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMediaChangeEvent& event);
+    int32_t ProcessRemoteMediaOfferEvent(const Msg::CSignalRemoteMediaOfferEvent& event);
+    int32_t ProcessRemoteMediaQueryEvent(const Msg::CSignalRemoteMediaQueryEvent& event);
+    bool IsRetryRtp();
+    Utils::CBaseMediaConnection* GetAudioConnection() const;
+    Utils::CBaseMediaConnection* GetVideoConnection() const;
+    int32_t GetAudioCodec() const;
+    void SetMediaConference(bool conference);
+
+    // ===== CallSessionSignal.cpp: signal events, ending and failure =====
+
+    // Dispatches the event by its type id.
+    void OnSignalingEvent(const Msg::CSignalBaseEvent& event) override;
+    // The same, answering the handler's result.
+    int32_t OnSignalingEvent(const Msg::CSignalSessionEvent& event);
+    int32_t ProcessRemoteAlertEvent(const Msg::CSignalRemoteAlertEvent& event);
+    int32_t ProcessRemoteConnectionEvent(const Msg::CSignalRemoteConnectEvent& event);
+    int32_t ProcessRemoteDisconnectionEvent(const Msg::CSignalRemoteDisconnectEvent& event);
+    int32_t ProcessLocalDisconnectionEvent(const Msg::CSignalLocalDisconnectEvent& event);
+    int32_t ProcessErrorEvent(const Msg::CSignalRemoteErrorEvent& event);
+    // Ends the call with its media: End(true).
+    bool End() override;
+    // True when the session has finished (the observer was told), false when
+    // the signal interface refused.
+    bool End(bool endMedia);
+
+    // ===== CallSessionHold.cpp: hold, transfer, pending requests, identity, INFO =====
+
+    int32_t Hold(bool forLocalConference, int32_t directionCode, int32_t holdReason,
+                 const Utils::CStringW& requestHeaders, const Utils::CStringW& requestValue,
+                 bool telecommuterSession);
+    int32_t Unhold(bool forLocalConference, const Utils::CStringW& requestHeaders,
+                   const Utils::CStringW& requestValue, bool keepCaps);
+    int32_t AttendedTransfer(CCallSession* target, bool join, bool noSwap);
+    int32_t UnattendedTransfer(const Utils::CStringW& target);
+    // A notice about the transfer partner (session id and reason text).
+    void OnTransferPartnerNotice(int32_t partnerSessionId, const Utils::CStringW& reason);
+    int32_t StartToTransferTarget(int32_t originatingLineId, int32_t lineIdParam,
+                                  const Utils::CStringW& requestHeaders, const Utils::CStringW& requestValue);
+    int32_t StartToTransferTarget(const SAttendedTransferRecord& record);
+    int32_t StartToOODTransferTarget(int32_t observingLineId, const Utils::CStringW& data);
+    // Replaces (and deletes) an older transfer request.
+    void SetTransferRequest(std::unique_ptr<Msg::CBaseMessage> request);
+    const Msg::CBaseMessage* GetTransferRequest() const { return m_transferRequest.get(); }
+    // Keeps a copy of the request and returns it.
+    Msg::CBaseMessage* QueuePendingRequest(const Msg::CBaseMessage& request);
+    std::unique_ptr<Msg::CBaseMessage> DequeuePendingRequest();
+    Utils::CStringW ReadContactURL(const Utils::CArray<Msg::CURLData>& pais,
+                                   const Utils::CArray<Msg::CURLData>& contacts, const Utils::CStringW& fallback,
+                                   bool& isFocus);
+    void ReadRemoteDisplayName(const Utils::CArray<Msg::CURLData>& pais,
+                               const Utils::CArray<Msg::CURLData>& contacts, const Utils::CStringW& fallbackDisplay,
+                               int32_t updateMode, const Utils::CStringW& replacement);
+    bool UpdateRemoteContact(const Utils::CStringW& contactURL);
+    bool UpdateCallData(const Utils::CStringW& collectedDigits, const Utils::CStringW& uuiInfo,
+                        const Utils::CStringW& rawUuiInfo, const CUserToUserInformation& uuiData);
+    int32_t ProcessRemoteUpdateContactInfoEvent(const Msg::CSignalRemoteUpdateContactInfoEvent& event);
+    int32_t ProcessRemoteInfoEvent(const Msg::CSignalRemoteInfoEvent& event);
+    int32_t ProcessReferNotificationEvent(const Msg::CSignalReferNotificationEvent& event);
+    int32_t ProcessReferResponseEvent(const Msg::CSignalReferResponseEvent& event);
+    Utils::CStringW GetDialogId() const override;
+    Utils::CStringW GetStoredDialogId() const;
+    bool IsFocusOrBridge() const;
+    bool SendData(const Utils::CStringW& body, int32_t contentKind);
+    // Effective only in "holding".
+    void SetHeldSessionReferenceA(int32_t id);
+    void SetHeldSessionReferenceB(int32_t id);
+    void ClearHeldSessionReferences();
+    int32_t GetHeldSessionReferenceA() const { return m_heldSessionReferenceA; }
+    int32_t GetHeldSessionReferenceB() const { return m_heldSessionReferenceB; }
+
+    // ===== CallSessionDtmf.cpp: DTMF and dial tone =====
+
+    // True when the key was rejected, or playing or sending it failed.
+    bool OnEventDigitPressed(int32_t key, bool localFeedback);
+    int32_t OnEventDigitReleased(int32_t key);
+    int32_t SendBufferedDTMF();
+    void PlayDialTone();
+    // The tone of a digit character; -1 for none.
+    static etTONE_TYPE DigitToTone(wchar_t digit);
+
+private:
+    struct SOutgoing {};
+    // What both outgoing constructors share, up to the line reservation.
+    CCallSession(SOutgoing, ISessionObserver* observer, ISessionHelper* owner, const Utils::CStringW& destinationURL,
+                 const Utils::CStringW& remoteDisplayName, int32_t lineAppearanceId,
+                 const Utils::CStringW& lineAppearanceOwner, int32_t mediaType, bool anonymousLineSet);
+    // Takes the observer and the owner with what the owner hands out.
+    void AttachTo(ISessionObserver* observer, ISessionHelper* owner);
+
+    // CallSessionStart.cpp: the INVITE on the session's line (0 = sent), and
+    // the failure of a call that cannot be placed (re-order tone, "failed",
+    // SessionFailed with the failure result code).
+    int32_t SendInvite(bool partOfConference, int32_t requestValue, const Utils::CStringW& requestHeaders,
+                       const Utils::CStringW& requestParameters);
+    void FailWithReorder();
+
+    // Fields in the order of the call session's data model.
+    bool m_playingRingback = false;
+    bool m_heldByFarEnd = false;
+    Utils::CMediaSession m_mediaSession;
+    Utils::CMediaSession m_heldMediaSession;
+    Utils::CMediaSession m_earlyMediaSession;
+    bool m_widebandAudioEnabled = true;
+    bool m_monitoringVoIPStatus = false;
+    bool m_holdRequestedWhileRinging = false;
+    bool m_earlyMediaInProgress = false;
+    bool m_remotePartyIsFocus = false;
+    int32_t m_replacesLineId = -1;
+    int32_t m_transferPartnerSessionId = -1;
+    Utils::CStringW m_requestURL;
+    Utils::CStringW m_dialogCallId;
+    Utils::CStringW m_dialogLocalTag;
+    Utils::CStringW m_dialogRemoteTag;
+    int32_t m_failureResultCode = 0;
+    std::unique_ptr<CCallSession> m_transferorSession;
+    Utils::CMediaSession m_transferorMediaSession;
+    bool m_partOfAttendedTransfer = false;
+    Media::IMediaManager* m_mediaManager = nullptr;
+    int32_t m_lineAppearanceId = -1;
+    Utils::CStringW m_lineAppearanceOwner;
+    int32_t m_toneId = -1;
+    Utils::CArray<etTONE_TYPE> m_bufferedDigits{10, 10};
+    Utils::CStringW m_accessCode;
+    bool m_offerHadSAVP = false;
+    bool m_supervisorAssistCall = false;
+    Utils::CStringW m_assistTarget;
+    Utils::CArray<Utils::CStringW> m_alertInfo{10, 10};
+    int32_t m_heldSessionReferenceA = -1;
+    int32_t m_heldSessionReferenceB = -1;
+    bool m_editDialing = false;
+    Utils::CStringW m_remainingDigits;
+    CCallSession* m_linkedSession = nullptr;
+    Utils::CArray<CQeltoTramelFeature> m_tramelFeatures{10, 10};
+    int32_t m_transferRole = kTransferNone;
+    int64_t m_creationTime = 0;
+    bool m_lineReservationError = false;
+    int32_t m_mediaType = kMediaAudio;
+    int32_t m_mediaOverride = kMediaNone;
+    bool m_ringWithoutMedia = false;
+    bool m_ignored = false;
+    bool m_collectingConferenceCode = false;
+    Utils::CStringW m_collectedConferenceCode;
+    Utils::CStringW m_dialledDestination;
+    int32_t m_connectCount = 0;
+    bool m_preservationFailed = false;
+    std::unique_ptr<Msg::CBaseMessage> m_cachedRequest;
+    bool m_resendCachedRequestOnAck = false;
+    bool m_retryWithRtp = false;
+    bool m_remoteOffHook = false;
+    std::unique_ptr<Msg::CBaseMessage> m_transferRequest;
+    bool m_keepMediaProxy = true;
+    bool m_coverageTonePlaying = false;
+    int32_t m_glareRetryKind = 0;
+    int32_t m_retryAfterKind = 0;
+    bool m_waitingForTelecommuter = false;
+    ISleeper* m_sleeper = nullptr;
+};
+
+} // namespace Control
