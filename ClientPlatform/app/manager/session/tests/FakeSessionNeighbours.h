@@ -187,7 +187,7 @@ public:
 };
 
 // Records the waits instead of sleeping.
-class CRecordingSleeper : public Control::ISleeper {
+class CCountingSleeper : public Control::ISleeper {
 public:
     std::vector<int32_t> waits;
     void Sleep(int32_t milliseconds) override { waits.push_back(milliseconds); }

@@ -121,7 +121,7 @@ protected:
     CFakeFeatureManager features{journal, "features"};
     CFakeRemoteSessionManager remoteSessions{journal, "remotesession"};
     CScriptedRandomSource random;
-    CRecordingSleeper sleeper;
+    CCountingSleeper sleeper;
     int32_t regState = 5;
     CFakeDialPlanManager* dialPlan = nullptr;       // owned by the manager
     CFakeConferenceFactory* factory = nullptr;      // owned by the manager
