@@ -361,6 +361,12 @@ public:
     // The tone of a digit character; -1 for none.
     static etTONE_TYPE DigitToTone(wchar_t digit);
 
+    // ===== SessionManagerEvents.cpp (the session manager's block) =====
+
+    // Gives up the transferor session without deleting it; the caller
+    // decides who owns it.
+    std::unique_ptr<CCallSession> ReleaseTransferorSession() { return std::move(m_transferorSession); }
+
 private:
     struct SOutgoing {};
     // What both outgoing constructors share, up to the line reservation.
