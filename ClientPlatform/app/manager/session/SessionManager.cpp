@@ -11,6 +11,7 @@
 #include "manager/message/BaseResponse.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/TimerMessage.h"
+#include "manager/session/CallSession.h"
 #include "manager/session/SessionList.h"
 #include "manager/signal/ISignalInterface.h"
 #include "media/MediaManager.h"
@@ -185,21 +186,6 @@ void CSessionManager::EndDeviceCheck()
 
 // ----- deferred deletion -----
 
-class CSessionManager::CDispatchScope {
-public:
-    explicit CDispatchScope(CSessionManager& manager) : m_manager(manager) { ++m_manager.m_dispatchDepth; }
-    ~CDispatchScope()
-    {
-        if (--m_manager.m_dispatchDepth == 0)
-            m_manager.DeleteDisposedSessions();
-    }
-    CDispatchScope(const CDispatchScope&) = delete;
-    CDispatchScope& operator=(const CDispatchScope&) = delete;
-
-private:
-    CSessionManager& m_manager;
-};
-
 void CSessionManager::DisposeSession(CBaseSession* session)
 {
     if (!session)
@@ -207,8 +193,12 @@ void CSessionManager::DisposeSession(CBaseSession* session)
     for (const std::unique_ptr<CBaseSession>& disposed : m_disposedSessions)
         if (disposed.get() == session)
             return;
-    if (m_pOffHookDialedSession && static_cast<const void*>(m_pOffHookDialedSession) == session)
+    if (m_pOffHookDialedSession && static_cast<CBaseSession*>(m_pOffHookDialedSession) == session)
         m_pOffHookDialedSession = nullptr;
+    // The list gives up a session it still holds, so that only one owner
+    // deletes it.
+    if (m_pSessionList && m_pSessionList->FindSession(session->GetSessionId()) == session)
+        m_pSessionList->FindSession(session->GetSessionId(), true);
     m_disposedSessions.emplace_back(session);
     if (m_dispatchDepth == 0)
         DeleteDisposedSessions();

@@ -168,7 +168,10 @@ public:
 
     // Calls.
     CCallSession* GetCallSession(int32_t sessionId) const;
-    int32_t HoldCallSession(int32_t sessionId, int32_t holdValue1, int32_t holdValue2, int32_t holdValue3);
+    // Holds the call (and its linked call): 23 without the call, else the
+    // result of the call session's Hold.
+    int32_t HoldCallSession(int32_t sessionId, int32_t holdReason, const Utils::CStringW& requestHeaders,
+                            const Utils::CStringW& requestValue);
     int32_t UnholdLinkedSession(int32_t sessionId);
     bool AreAllOtherCallsHeld() const;
     bool IsAnyOtherCallActive() const;
@@ -319,8 +322,22 @@ public:
 private:
     // ===== SessionManager.cpp =====
     void DeleteDisposedSessions();
-    // Runs a dispatch and then deletes what it disposed of.
-    class CDispatchScope;
+    // Marks a dispatch; the outermost one deletes, when it ends, the
+    // sessions disposed of during it.
+    class CDispatchScope {
+    public:
+        explicit CDispatchScope(CSessionManager& manager) : m_manager(manager) { ++m_manager.m_dispatchDepth; }
+        ~CDispatchScope()
+        {
+            if (--m_manager.m_dispatchDepth == 0)
+                m_manager.DeleteDisposedSessions();
+        }
+        CDispatchScope(const CDispatchScope&) = delete;
+        CDispatchScope& operator=(const CDispatchScope&) = delete;
+
+    private:
+        CSessionManager& m_manager;
+    };
 
     // ===== SessionManagerDispatch.cpp =====
     void DispatchTimer(const Msg::CBaseMessage& timer);

@@ -1,27 +1,546 @@
+// Control::CSessionManager: the message entry. Timers go by their id,
+// signal events by their type and then by the user-agent line they concern,
+// requests and events by their type id. Sessions disposed of during a
+// dispatch are deleted when it returns.
 #include "manager/session/SessionManager.h"
 
+#include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
+#include "manager/config/ConfigurationManager.h"
+#include "manager/config/ResultCodes.h"
+#include "manager/message/CoreMsgManager.h"
+#include "manager/message/MessageCategory.h"
+#include "manager/message/TimerMessage.h"
+#include "manager/session/CallSession.h"
+#include "manager/session/SessionList.h"
+#include "manager/signal/ISignalInterface.h"
+#include "message/AudioMessages.h"
+#include "message/CallEventMessages.h"
+#include "message/CallSessionMessages.h"
+#include "message/ConferenceMessages.h"
+#include "message/DeviceUiMessages.h"
+#include "message/LoginMessages.h"
+#include "message/MediaSessionMessages.h"
+#include "message/MessageTypeIds.h"
+#include "message/SettingsMessages.h"
+#include "message/SignalEvents.h"
+
 namespace Control {
+namespace {
 
-bool CSessionManager::OnMessageReceived(const Msg::CBaseMessage&) { return false; }
+constexpr int32_t kLoginModeSignalingOnly = 2;
+constexpr int32_t kLoginModeTelecommuter = 3;
+// Configuration categories of a configuration update.
+constexpr int32_t kConfigCategoryAudio = 13;
+constexpr int32_t kConfigCategorySip = 26;
 
-void CSessionManager::DispatchSignalingEvent(const Msg::CSignalBaseEvent&) {}
+int32_t DispatchLoginMode()
+{
+    return Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::LoginMode, 1);
+}
 
-void CSessionManager::OnSignalNetworkError(const Msg::CSignalBaseEvent&) {}
+// The active, held and transitional states the network-error handling keeps.
+constexpr int32_t kStateActive = 9;
+constexpr int32_t kStateHolding = 10;
+constexpr int32_t kStateHeld = 11;
+constexpr int32_t kStateUnholding = 12;
 
-void CSessionManager::ClearPreservedCalls() {}
+bool IsRoutedLineEvent(int typeId)
+{
+    return (typeId >= Msg::eMSG_SIGNAL_REMOTE_MEDIA_CHANGE_EVENT && typeId <= Msg::eMSG_SIGNAL_REMOTE_ERROR_EVENT) ||
+           typeId == Msg::eMSG_SIGNAL_REMOTE_INFO_EVENT || typeId == Msg::eMSG_SIGNAL_REFER_NOTIFICATION_EVENT ||
+           typeId == Msg::eMSG_SIGNAL_REFER_RESPONSE_EVENT || typeId == Msg::eMSG_SIGNAL_REMOTE_CONNECT_ACK_EVENT ||
+           typeId == Msg::eMSG_SIGNAL_REMOTE_UPDATE_CONTACT_INFO_EVENT ||
+           typeId == Msg::eMSG_SIGNAL_LINE_RESERVATION_EVENT;
+}
 
-void CSessionManager::ResumeAfterGlare(int32_t) {}
+} // namespace
 
-void CSessionManager::UpdateSessionsAfterRecovery() {}
+bool CSessionManager::OnMessageReceived(const Msg::CBaseMessage& message)
+{
+    CDispatchScope scope(*this);
+    if (message.category == Msg::MSG_CATEGORY_TIMER) {
+        DispatchTimer(message);
+        return true;
+    }
+    if (message.category == Msg::MSG_CATEGORY_SIGNALING_EVENT) {
+        if (const auto* event = dynamic_cast<const Msg::CSignalBaseEvent*>(&message))
+            DispatchSignalingEvent(*event);
+        return true;
+    }
+    if (message.category == Msg::MSG_CATEGORY_USER_SETTINGS &&
+        message.typeId == Msg::eMSG_CONFIGURATION_UPDATED_EVENT) {
+        if (const auto* update = dynamic_cast<const Msg::CConfigurationUpdatedEvent*>(&message))
+            OnConfigurationUpdated(*update);
+    }
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"CSessionManager::OnMessageReceived() [%ls]",
+                           message.GetElementName().GetString());
+    DispatchMessage(message);
+    return true;
+}
 
-void CSessionManager::DispatchTimer(const Msg::CBaseMessage&) {}
+void CSessionManager::DispatchTimer(const Msg::CBaseMessage& message)
+{
+    const auto* timer = dynamic_cast<const Msg::CTimerMessage*>(&message);
+    if (!timer)
+        return;
+    switch (timer->GetTimerId()) {
+    case TIMER_NO_DIGITS_ENTERED:
+        if (m_pDialPlanManager)
+            m_pDialPlanManager->OnNoDigitsTimeout();
+        break;
+    case TIMER_INTER_DIGIT_DIALING:
+        if (m_pDialPlanManager)
+            m_pDialPlanManager->OnInterDigitTimeout();
+        break;
+    case TIMER_SESSION_ERROR:
+        EndFailedSession();
+        break;
+    case TIMER_LOCAL_CALL_FORWARD:
+        OnLocalCallFWDTimeOut(*timer);
+        break;
+    case TIMER_BRIDGED_DELAYED_RINGING:
+        StartRinging();
+        break;
+    case TIMER_BRIDGED_ABORT_RINGING:
+        StopRinging();
+        break;
+    case TIMER_GLARE_BACKOFF:
+        ResumeAfterGlare(static_cast<int32_t>(timer->clientId));
+        break;
+    case TIMER_RETRY_AFTER:
+        OnRetryAfterTimeout(timer);
+        break;
+    default:
+        break;
+    }
+}
 
-void CSessionManager::DispatchMessage(const Msg::CBaseMessage&) {}
+void CSessionManager::OnConfigurationUpdated(const Msg::CConfigurationUpdatedEvent& update)
+{
+    Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
+    if (update.configCategory == kConfigCategorySip) {
+        if (update.param == Config::Param::SipDomain)
+            m_sipDomain = config.GetStringValue(Config::Param::SipDomain, L"");
+        else if (update.param == Config::Param::LineReservationTimer && m_pDialPlanManager)
+            m_pDialPlanManager->SetNoDigitsTimeout(config.GetIntValue(Config::Param::LineReservationTimer, 0));
+    } else if (update.configCategory == kConfigCategoryAudio &&
+               config.GetBoolValue(Config::Param::EnablePhoneLock, false)) {
+        m_bPhoneLocked = config.GetBoolValue(Config::Param::PhoneLockState, false);
+    }
+}
 
-void CSessionManager::OnConfigurationUpdated(const Msg::CConfigurationUpdatedEvent&) {}
+void CSessionManager::OnRegistrationStateChange(const Msg::CRegistrationStateChangeEvent& event)
+{
+    if (event.state == 1 && !m_bRegistrationInactive) {
+        StopRinging();
+        m_bRegistrationInactive = true;
+    } else if (event.state == 0 && m_bRegistrationInactive) {
+        m_bRegistrationInactive = false;
+        StartRinging();
+    }
+    if (m_pFeatureManager)
+        m_pFeatureManager->EnableAlerting(!m_bRegistrationInactive);
+    if (!m_bQeltoEnvironment && !m_bStarted) {
+        DeleteLocalCallFWDTimers(0);
+        DeleteAttendedTransferTimers(0);
+        DeleteRetryAfterTimers(0);
+    }
+}
 
-void CSessionManager::OnRegistrationStateChange(const Msg::CRegistrationStateChangeEvent&) {}
+void CSessionManager::DispatchMessage(const Msg::CBaseMessage& message)
+{
+    switch (message.typeId) {
+    case Msg::eMSG_LOGIN_STATUS_EVENT:
+        if (const auto* status = dynamic_cast<const Msg::CLoginStatusEvent*>(&message)) {
+            m_bLoggedIn = status->registered;
+            if (m_pFeatureManager)
+                m_pFeatureManager->EnableAlerting(status->registered);
+            if (!status->registered)
+                m_userIdentities.DeleteAll();
+        }
+        break;
+    case Msg::eMSG_LOGOFF_STARTED_EVENT:
+    case Msg::eMSG_PLAY_ALERT_RESPONSE:
+        if (m_pFeatureManager)
+            m_pFeatureManager->OnMessageReceived(message);
+        break;
+    case Msg::eMSG_REGISTRATION_STATE_CHANGE_EVENT:
+        if (const auto* event = dynamic_cast<const Msg::CRegistrationStateChangeEvent*>(&message))
+            OnRegistrationStateChange(*event);
+        break;
+    case Msg::eMSG_CREATE_SESSION_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CCreateSessionRequest*>(&message))
+            OnRequestCreateSession(*request);
+        break;
+    case Msg::eMSG_CLOSE_OFF_HOOK_DIALED_SESSION_EVENT:
+        if (const auto* event = dynamic_cast<const Msg::CCloseOffHookDialedSessionEvent*>(&message))
+            if (event->originSignalingManagerId != m_signalingManagerId)
+                EndOffHookDialedSession(false);
+        break;
+    case Msg::eMSG_SESSION_MEDIA_ACTION_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CSessionMediaActionRequest*>(&message))
+            OnRequestSessionMediaAction(*request);
+        break;
+    case Msg::eMSG_END_SESSION_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CEndSessionRequest*>(&message))
+            OnRequestEndSession(*request);
+        break;
+    case Msg::eMSG_HOLD_SESSION_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CHoldSessionRequest*>(&message))
+            OnRequestHoldSession(*request);
+        break;
+    case Msg::eMSG_UNHOLD_SESSION_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CUnholdSessionRequest*>(&message))
+            OnRequestUnholdSession(*request);
+        break;
+    case Msg::eMSG_ACCEPT_SESSION_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CAcceptSessionRequest*>(&message))
+            OnRequestAcceptSession(*request);
+        break;
+    case Msg::eMSG_DENY_SESSION_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CDenySessionRequest*>(&message))
+            OnRequestDenySession(*request);
+        break;
+    case Msg::eMSG_CAPABILITIES_UPDATED_EVENT:
+        if (const auto* event = dynamic_cast<const Msg::CCapabilitiesUpdatedEvent*>(&message))
+            OnEventCapabilitiesUpdated(*event);
+        break;
+    case Msg::eMSG_INPUT_WIDGET_FOCUSED_EVENT:
+        if (const auto* event = dynamic_cast<const Msg::CInputWidgetFocusedEvent*>(&message))
+            m_bWidgetHandlesButtons = event->WidgetHandlesButtonEvent;
+        break;
+    case Msg::eMSG_STOP_INCOMING_CALL_RINGING_SOUND_REQUEST:
+        m_bStopRingingRequested = true;
+        StopIncomingRingTones();
+        break;
+    case Msg::eMSG_PRESS_BUTTON_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CPressButtonRequest*>(&message))
+            OnRequestPressDigit(*request);
+        break;
+    case Msg::eMSG_DIGIT_RELEASED_EVENT:
+        if (const auto* event = dynamic_cast<const Msg::CDigitReleasedEvent*>(&message))
+            OnEventDigitReleased(*event);
+        break;
+    case Msg::eMSG_REQUEST_SEND_VIDEO_KEY_FRAME_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CRequestSendVideoKeyFrameRequest*>(&message))
+            OnRequestSendVideoKeyFrameRequest(*request);
+        break;
+    case Msg::eMSG_SEND_VIDEO_FAST_UPDATE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CSendVideoFastUpdateRequest*>(&message))
+            OnRequestSendVideoKeyFrameRequest(*request);
+        break;
+    case Msg::eMSG_FEATURE_ALERTING_STATE_CHANGED_EVENT:
+        if (const auto* event = dynamic_cast<const Msg::CFeatureAlertingStateChangedEvent*>(&message)) {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"CSessionManager::ProcessFeatureAlertingStateChangedEvent: bIdle = %d",
+                                  event->idle ? 1 : 0);
+            if (event->idle)
+                StartRinging();
+        }
+        break;
+    default:
+        break;
+    }
+}
 
-void CSessionManager::RouteLineEvent(const Msg::CSignalBaseEvent&) {}
+// ----- signal events -----
+
+void CSessionManager::DispatchSignalingEvent(const Msg::CSignalBaseEvent& event)
+{
+    CDispatchScope scope(*this);
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CSessionManager::DispatchSignalingEvent(%d): type= %ls",
+                          m_signalingManagerId, event.GetElementName().GetString());
+    const int typeId = event.typeId;
+    if (IsRoutedLineEvent(typeId)) {
+        RouteLineEvent(event);
+        return;
+    }
+    switch (typeId) {
+    case Msg::eMSG_SIGNAL_REGISTER_RESPONSE_EVENT:
+        if (m_pSignalInterface) {
+            Utils::CHostAddress local;
+            m_pSignalInterface->GetLocalAddress(local);
+            if (!(local == m_localSignalingAddress) || !(local == m_localMediaAddress))
+                SetLocalAddresses(local, local);
+        }
+        m_bNetworkErrorDetected = false;
+        break;
+    case Msg::eMSG_SIGNAL_NETWORK_ERROR_EVENT:
+        OnSignalNetworkError(event);
+        break;
+    case Msg::eMSG_SIGNAL_INCOMING_CALL_EVENT:
+    case Msg::eMSG_SIGNAL_INCOMING_CONFERENCE_EVENT:
+        OnNewCallSession(event);
+        break;
+    case Msg::eMSG_SIGNAL_INFO_RESPONSE_EVENT:
+    case Msg::eMSG_SIGNAL_CCMP_RESPONSE_EVENT:
+    case Msg::eMSG_SIGNAL_INFO_SEQ_NUMBER_CHANGE_EVENT:
+        if (m_pCCMPAdaptor)
+            m_pCCMPAdaptor->OnSignalEvent(event);
+        break;
+    case Msg::eMSG_SIGNAL_SUBSCRIBE_RESPONSE_EVENT:
+    case Msg::eMSG_SIGNAL_CONFERENCE_STATE_NOTIFICATION_EVENT: {
+        const auto* lineEvent = dynamic_cast<const Msg::CSignalLineEvent*>(&event);
+        const int32_t line = lineEvent ? lineEvent->lineNumber : -1;
+        auto* conference = m_pSessionList ? dynamic_cast<CBaseConferenceSession*>(
+                                                m_pSessionList->FindConferenceSessionByLine(line))
+                                          : nullptr;
+        if (conference) {
+            conference->OnSignalingEvent(event);
+        } else if (const auto* response = dynamic_cast<const Msg::CSignalSubscribeResponseEvent*>(&event)) {
+            if (response->responseCode != 200 && response->responseCode != 202)
+                Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                      L"DispatchSignalingEvent: Subscription response code %d, reason %ls",
+                                      response->responseCode, response->reason.GetString());
+        } else if (typeId == Msg::eMSG_SIGNAL_CONFERENCE_STATE_NOTIFICATION_EVENT) {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"DispatchSignalingEvent: Unable to locate conference object with line number "
+                                  L"(id= %d) for conference state notification message",
+                                  line);
+        }
+        break;
+    }
+    case Msg::eMSG_FEATURE_SET_DISCOVERED:
+        if (const auto* discovered = dynamic_cast<const Msg::CFeatureSetDiscovered*>(&event))
+            if (discovered->qeltoEnvironment && discovered->signalingManagerId == m_signalingManagerId)
+                ClearPreservedCalls();
+        break;
+    case Msg::eMSG_SIGNAL_FAST_RESPONSE_EVENT:
+        ProcessFastResponseEvent(event);
+        break;
+    default:
+        break;
+    }
+}
+
+void CSessionManager::RouteLineEvent(const Msg::CSignalBaseEvent& event)
+{
+    const auto* lineEvent = dynamic_cast<const Msg::CSignalLineEvent*>(&event);
+    if (!lineEvent || !m_pSessionList)
+        return;
+    const int32_t line = lineEvent->lineNumber;
+    const int typeId = event.typeId;
+
+    if (typeId == Msg::eMSG_SIGNAL_REMOTE_ERROR_EVENT) {
+        const auto& error = static_cast<const Msg::CSignalRemoteErrorEvent&>(event);
+        if (error.HasInviteXferInvolvement) {
+            auto* own = dynamic_cast<CCallSession*>(m_pSessionList->FindSessionByLine(line));
+            auto* second = dynamic_cast<CCallSession*>(m_pSessionList->FindSessionByLine(error.LineReferredFrom));
+            if (own && second && own != second) {
+                own->GetMediaSession().CopyFrom(second->GetMediaSession());
+                own->StartMedia();
+            }
+        }
+    }
+
+    auto* conference = dynamic_cast<CBaseConferenceSession*>(m_pSessionList->FindConferenceSessionByLine(line));
+    if (typeId == Msg::eMSG_SIGNAL_REMOTE_REDIRECT_EVENT) {
+        // Without a conference the redirect belongs to the transfer handling.
+        if (conference && m_pConferenceFactory) {
+            const int32_t conferenceId = conference->GetConferenceId();
+            m_pSessionList->RemoveConferenceSession(conferenceId);
+            std::unique_ptr<CBaseConferenceSession> redirected(conference);
+            if (CBaseConferenceSession* successor = m_pConferenceFactory->CreateRedirectSuccessor(*redirected, event))
+                m_pSessionList->AddConferenceSession(successor);
+        }
+        return;
+    }
+
+    const int32_t loginMode = DispatchLoginMode();
+    if (loginMode == kLoginModeSignalingOnly)
+        return;
+    if (m_pFeatureManager)
+        m_pFeatureManager->OnSignalingEvent(event);
+
+    if (conference) {
+        if (loginMode == kLoginModeTelecommuter &&
+            (typeId == Msg::eMSG_SIGNAL_REMOTE_MEDIA_QUERY_EVENT || typeId == Msg::eMSG_SIGNAL_REMOTE_CONNECT_EVENT ||
+             typeId == Msg::eMSG_SIGNAL_REMOTE_CONNECT_ACK_EVENT)) {
+            if (m_pTelecommuter)
+                m_pTelecommuter->OnSignalingEvent(event);
+            else
+                Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"DispatchSignalingEvent: pTelecommuter is NULL pointer");
+        }
+        conference->OnSignalingEvent(event);
+        return;
+    }
+    if (m_pTelecommuter && m_pTelecommuter->HasLine(line)) {
+        m_pTelecommuter->OnSignalingEvent(event);
+        return;
+    }
+
+    CBaseSession* session = m_pSessionList->FindSessionByLine(line);
+    if (!session) {
+        Utils::Log()->LogWarning(
+            Utils::LOG_CAT_SESSION,
+            L"WARNING: OnSignalingMessageReceived(): Line Id (%d) indicated in the event message cannot be found.",
+            line);
+        return;
+    }
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"DispatchSignalingEvent: Session found for Line Id (%d).", line);
+
+    if (m_tcCheckSessionId >= 0 && session->GetSessionId() == m_tcCheckSessionId) {
+        if (typeId == Msg::eMSG_SIGNAL_REMOTE_ERROR_EVENT) {
+            const auto& error = static_cast<const Msg::CSignalRemoteErrorEvent&>(event);
+            Msg::CTCDeviceCheckedEvent checked;
+            checked.connectionId = session->GetSessionId();
+            checked.errorCode = Config::SipStatusToResultCode(error.responseCode);
+            checked.reason = error.reason;
+            GetMessageManager()->SendMessage(&checked, 0);
+        } else if (typeId == Msg::eMSG_SIGNAL_REMOTE_CONNECT_EVENT ||
+                   (typeId == Msg::eMSG_SIGNAL_REMOTE_ALERT_EVENT && !m_bTcCheckAnswerRequired)) {
+            Msg::CTCDeviceCheckedEvent checked;
+            checked.connectionId = session->GetSessionId();
+            checked.errorCode = 0;
+            GetMessageManager()->SendMessage(&checked, 0);
+            if (session->End()) {
+                SessionRemoved(session);
+                if (m_pSessionList->FindSession(session->GetSessionId()) == session)
+                    m_pSessionList->RemoveCallSession(session->GetSessionId());
+                DisposeSession(session);
+            }
+            m_bTcCheckAnswerRequired = false;
+            return;
+        }
+    }
+    session->OnSignalingEvent(event);
+}
+
+void CSessionManager::OnSignalNetworkError(const Msg::CSignalBaseEvent& event)
+{
+    if (event.targetId != m_signalingManagerId)
+        return;
+    m_bNetworkErrorDetected = true;
+    if (m_pSessionList) {
+        for (CCallSessionBase* entry : m_pSessionList->GetCallSessions()) {
+            auto* session = static_cast<CCallSession*>(entry);
+            if (session->GetSignalInterface() != m_pSignalInterface)
+                continue;
+            switch (session->GetStateId()) {
+            case kStateHolding:
+                session->SetState(kStateActive);
+                if (Utils::CBaseMediaConnection* audio = session->GetAudioConnection())
+                    audio->SetRemoteMediaDirection(3, true);
+                break;
+            case kStateUnholding:
+                session->SetState(kStateHeld);
+                break;
+            case kStateActive:
+            case kStateHeld:
+                break;
+            default:
+                EndSession(session->GetSessionId());
+                break;
+            }
+        }
+        m_pOffHookDialedSession = nullptr;
+        for (IConferenceSession* entry : m_pSessionList->GetConferenceSessions()) {
+            auto* conference = dynamic_cast<CBaseConferenceSession*>(entry);
+            if (!conference || conference->GetSignalInterface() != m_pSignalInterface)
+                continue;
+            if (conference->GetConferenceState() == kStateHolding) {
+                conference->SetConferenceState(kStateActive);
+                if (Utils::CBaseMediaConnection* audio = conference->GetAudioConnection())
+                    audio->SetRemoteMediaDirection(3, true);
+            } else if (conference->GetConferenceState() == kStateUnholding) {
+                conference->SetConferenceState(kStateHeld);
+            }
+        }
+    }
+    if (m_pFeatureManager)
+        m_pFeatureManager->EnableAlerting(false);
+    if (m_pSavedEndAudioEvent)
+        ProcessAudioEnded();
+}
+
+void CSessionManager::ClearPreservedCalls()
+{
+    if (!m_pSessionList)
+        return;
+    for (CCallSessionBase* session : m_pSessionList->GetCallSessions()) {
+        if (session->GetSignalInterface() != m_pSignalInterface || session->GetStateId() != kStateActive ||
+            !session->IsCallPreserved())
+            continue;
+        session->SetCallPreserved(false);
+        Msg::CSendCallPreservedEvent event;
+        event.callPreserved = false;
+        event.connectionId = session->GetSessionId();
+        event.targetId = m_signalingManagerId;
+        GetMessageManager()->SendMessage(&event, 0);
+    }
+    for (IConferenceSession* entry : m_pSessionList->GetConferenceSessions()) {
+        auto* conference = dynamic_cast<CBaseConferenceSession*>(entry);
+        if (!conference || conference->GetSignalInterface() != m_pSignalInterface ||
+            conference->GetConferenceState() != kStateActive || !conference->IsCallPreserved())
+            continue;
+        conference->SetCallPreserved(false);
+        Msg::CSendCallPreservedEvent event;
+        event.callPreserved = false;
+        event.conferenceId = conference->GetConferenceId();
+        event.targetId = m_signalingManagerId;
+        GetMessageManager()->SendMessage(&event, 0);
+    }
+}
+
+void CSessionManager::UpdateSessionsAfterRecovery()
+{
+    if (!m_pSessionList)
+        return;
+    CDispatchScope scope(*this);
+    for (CCallSessionBase* entry : m_pSessionList->GetCallSessions()) {
+        auto* session = static_cast<CCallSession*>(entry);
+        const int32_t state = session->GetStateId();
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"UpdateSessionsAfterRecovery(): Session state = %d ", state);
+        if (session->HasLine() && (state == kStateActive || state == kStateHeld) &&
+            session->GetSignalInterface() == m_pSignalInterface) {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"UpdateSessionsAfterRecovery(): Need to try renegotiate media.");
+            session->RenegotiateMedia(1, 1, 0, 1);
+        }
+    }
+}
+
+void CSessionManager::ResumeAfterGlare(int32_t sessionId)
+{
+    CCallSession* session = GetCallSession(sessionId);
+    CBaseConferenceSession* conference = nullptr;
+    if (!session && m_pSessionList) {
+        for (IConferenceSession* entry : m_pSessionList->GetConferenceSessions()) {
+            CCallSessionBase* host = entry->GetHostCallSession();
+            if (host && host->GetSessionId() == sessionId) {
+                conference = dynamic_cast<CBaseConferenceSession*>(entry);
+                session = static_cast<CCallSession*>(host);
+                break;
+            }
+        }
+    }
+    if (!session) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"Session not found, nSessionID = %d.", sessionId);
+        return;
+    }
+    if (!conference && session->IsInConference() && m_pSessionList)
+        conference = dynamic_cast<CBaseConferenceSession*>(
+            m_pSessionList->FindConferenceSession(session->GetConferenceId()));
+    const int32_t pending = session->GetGlareRetryKind();
+    const int32_t state = session->GetStateId();
+    if (pending == PENDING_HOLD && state == kStateActive) {
+        // A conference hold belongs to the conference handling.
+        if (!conference) {
+            Msg::CHoldSessionRequest request;
+            request.connectionId = sessionId;
+            OnRequestHoldSession(request);
+        }
+    } else if (pending == PENDING_UNHOLD && state == kStateHeld) {
+        if (!conference) {
+            Msg::CUnholdSessionRequest request;
+            request.connectionId = sessionId;
+            OnRequestUnholdSession(request);
+        }
+    } else if (pending == PENDING_RENEGOTIATE_MEDIA) {
+        session->RenegotiateMedia(1, 1, 0, 1);
+    }
+    session->SetGlareRetryKind(PENDING_NONE);
+}
 
 } // namespace Control

@@ -177,7 +177,7 @@ public:
         events.push_back("DeleteRetryAfterTimers(" + std::to_string(sessionId) + ")");
     }
 
-    static std::string Narrow(const Utils::CStringW& text) { return Utils::WideToUtf8(text).c_str(); }
+    static std::string Narrow(const Utils::CStringW& text) { return Utils::WideToUtf8(text).GetString(); }
 };
 
 // The media manager with the alert table index kept.
