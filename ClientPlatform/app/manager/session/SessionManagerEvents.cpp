@@ -22,45 +22,45 @@ namespace {
 
 // Line appearance states of CLineAppearance.
 enum : int32_t {
-    kAppearanceIdle = 0,
-    kAppearanceBridgeOnCall = 2,
-    kAppearanceRinging = 6,
-    kAppearanceOnCall = 7,
-    kAppearanceOnGroupPageCall = 8,
-    kAppearanceOnHold = 9,
-    kAppearanceOnConference = 10,
-    kAppearanceOnConferenceHold = 11,
-    kAppearanceOnHotLineCall = 12,
+    kEndedIdleState = 0,
+    kBridgedAnswerState = 2,
+    kDeliveredRingingState = 6,
+    kActiveOnCallState = 7,
+    kActiveGroupPageState = 8,
+    kHeldOnHoldState = 9,
+    kActiveConferenceState = 10,
+    kHeldConferenceState = 11,
+    kActiveHotLineState = 12,
 };
 
 // Result codes a failed bridged join keeps its pending join for: the far
 // end answered 480 or 403, and the join may be tried again.
-constexpr int32_t kJoinRetryable480 = 49;
-constexpr int32_t kJoinRetryable403 = 52;
+constexpr int32_t kJoinFailed480 = 49;
+constexpr int32_t kJoinFailed403 = 52;
 
-constexpr int32_t kDialogInitiator = 1;
-constexpr int32_t kDialogConfirmed = 3;
-constexpr int32_t kBridgedRinging = 8;
+constexpr int32_t kBridgedDialogInitiator = 1;
+constexpr int32_t kBridgedDialogConfirmed = 3;
+constexpr int32_t kBridgedSessionRinging = 8;
 
-Config::CConfigurationManager& EventsConfig() { return *Config::CConfigurationManager::GetInstance(); }
+Config::CConfigurationManager& ObserverConfig() { return *Config::CConfigurationManager::GetInstance(); }
 
-void Post(const Msg::CBaseMessage& event) { GetMessageManager()->SendMessage(&event, 0); }
+void PostObserverEvent(const Msg::CBaseMessage& event) { GetMessageManager()->SendMessage(&event, 0); }
 
 // The appearance state of an active call.
-int32_t ActiveCallAppearanceState(const CCallSession& call)
+int32_t ActiveCallAppearance(const CCallSession& call)
 {
     if (call.IsFocusOrBridge())
-        return kAppearanceOnConference;
+        return kActiveConferenceState;
     if (call.IsGroupPageCall())
-        return kAppearanceOnGroupPageCall;
+        return kActiveGroupPageState;
     if (call.IsHotlineCall())
-        return kAppearanceOnHotLineCall;
-    return kAppearanceOnCall;
+        return kActiveHotLineState;
+    return kActiveOnCallState;
 }
 
 // Whether the call's audio runs secured: absent while the audio line has
 // not been negotiated (no protocol yet), else whether it runs SRTP.
-Utils::COptional<bool> AudioSecurity(const CCallSession& call)
+Utils::COptional<bool> CallAudioSecurity(const CCallSession& call)
 {
     Utils::COptional<bool> secure;
     const Utils::CBaseMediaConnection* audio = call.GetAudioConnection();
@@ -69,7 +69,7 @@ Utils::COptional<bool> AudioSecurity(const CCallSession& call)
     return secure;
 }
 
-int32_t JoinTypeOf(const CBaseSession& session)
+int32_t SessionJoinType(const CBaseSession& session)
 {
     Utils::CStringW joinType;
     if (!session.GetProperty(L"sipJoinType", joinType))
@@ -81,10 +81,10 @@ int32_t JoinTypeOf(const CBaseSession& session)
 // display name: the user part of the destination, without the configured
 // SIP domain and the character before it when the domain follows a first
 // character.
-Utils::CStringW UserOfDestination(const CBaseSession& session)
+Utils::CStringW DestinationUserWithoutDomain(const CBaseSession& session)
 {
     Utils::CStringW user = Utils::CURI(session.GetDestinationURL()).GetUser();
-    const Utils::CStringW domain = EventsConfig().GetStringValue(Config::Param::SipDomain, L"");
+    const Utils::CStringW domain = ObserverConfig().GetStringValue(Config::Param::SipDomain, L"");
     if (domain.IsEmpty())
         return user;
     const int at = user.Find(domain);
@@ -117,7 +117,7 @@ void CSessionManager::PostCallStateIdleWhenNoCalls()
     m_bCallsActiveOnServer = false;
     Msg::CCallStateIdleEvent idle;
     idle.targetId = m_signalingManagerId;
-    Post(idle);
+    PostObserverEvent(idle);
 }
 
 void CSessionManager::PostBridgedAnswerCreated(const SRemoteSessionInfo& bridged)
@@ -129,12 +129,12 @@ void CSessionManager::PostBridgedAnswerCreated(const SRemoteSessionInfo& bridged
     created.remoteUserName = bridged.dialog.remoteDisplay;
     created.remoteUserContactId.Set(-1);
     created.subject = L"session answered by bridged user";
-    RefreshLineAppearance(nullptr, bridged.dialog.localLine, bridged.dialog.localIdentity, kAppearanceBridgeOnCall,
+    RefreshLineAppearance(nullptr, bridged.dialog.localLine, bridged.dialog.localIdentity, kBridgedAnswerState,
                           created.lineAppearance);
     created.remoteSession = true;
-    created.outgoing = bridged.dialog.state != kDialogConfirmed;
-    Post(created);
-    if (bridged.ringState == kBridgedRinging)
+    created.outgoing = bridged.dialog.state != kBridgedDialogConfirmed;
+    PostObserverEvent(created);
+    if (bridged.ringState == kBridgedSessionRinging)
         StopRinging();
 }
 
@@ -165,9 +165,9 @@ void CSessionManager::SessionDelivered(CBaseSession* session)
     delivered.PAIURL = session->GetDestinationPAIURL();
     delivered.PrivacyIdSet = session->IsPrivacyIdSet();
     if (CCallSession* call = FindCallSession(sessionId, false))
-        RefreshLineAppearance(call, call->GetLineAppearanceId(), call->GetLineAppearanceOwner(), kAppearanceRinging,
+        RefreshLineAppearance(call, call->GetLineAppearanceId(), call->GetLineAppearanceOwner(), kDeliveredRingingState,
                               delivered.lineAppearance);
-    Post(delivered);
+    PostObserverEvent(delivered);
 }
 
 void CSessionManager::SessionEstablished(CBaseSession* session)
@@ -191,7 +191,7 @@ void CSessionManager::SessionEstablished(CBaseSession* session)
     if (session->GetConferenceId() > -1)
         established.conferenceId.SetPresent();
     if (CCallSession* call = FindCallSession(sessionId, false)) {
-        established.audioSecure = AudioSecurity(*call);
+        established.audioSecure = CallAudioSecurity(*call);
         if (established.audioSecure.IsSet())
             Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"SessionEstablished(): secure= %d.",
                                    established.audioSecure.Get() ? 1 : 0);
@@ -201,10 +201,10 @@ void CSessionManager::SessionEstablished(CBaseSession* session)
             call->SetRemoteOffHook(false);
         }
         RefreshLineAppearance(call, call->GetLineAppearanceId(), call->GetLineAppearanceOwner(),
-                              ActiveCallAppearanceState(*call), established.lineAppearance);
+                              ActiveCallAppearance(*call), established.lineAppearance);
     }
     established.IsFocus = session->GetProperty(L"isfocus", Utils::CStringW()) == L"on";
-    Post(established);
+    PostObserverEvent(established);
     if (m_pFeatureManager)
         m_pFeatureManager->RefreshTeamButtons();
 }
@@ -233,7 +233,7 @@ void CSessionManager::SessionUpdated(CBaseSession* session, bool reportSecurity,
         event.reasonText = L"Updated";
     Utils::CStringW remoteUser = session->GetPreferredOrDisplayUser();
     if (remoteUser.IsEmpty())
-        remoteUser = UserOfDestination(*session);
+        remoteUser = DestinationUserWithoutDomain(*session);
     event.remoteUserName.Set(remoteUser);
     event.remoteUserContactId.Value() = session->GetContactId();
 
@@ -259,17 +259,17 @@ void CSessionManager::SessionUpdated(CBaseSession* session, bool reportSecurity,
                                            conference->IsAudioSecure() ? 1 : 0);
                 }
                 RefreshLineAppearance(call, conference->GetLineAppearanceId(), conference->GetLineAppearanceOwner(),
-                                      kAppearanceOnConference, event.lineAppearance);
+                                      kActiveConferenceState, event.lineAppearance);
             }
         } else if (CCallSession* listed = FindCallSession(sessionId, false)) {
             if (reportSecurity) {
-                const Utils::COptional<bool> secure = AudioSecurity(*listed);
+                const Utils::COptional<bool> secure = CallAudioSecurity(*listed);
                 event.audioSecure.Set(secure.IsSet() && secure.Get());
                 Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"SessionUpdated(): secure= %d.",
                                        event.audioSecure.Get() ? 1 : 0);
             }
             RefreshLineAppearance(call, listed->GetLineAppearanceId(), listed->GetLineAppearanceOwner(),
-                                  ActiveCallAppearanceState(*listed), event.lineAppearance);
+                                  ActiveCallAppearance(*listed), event.lineAppearance);
         }
     }
 
@@ -279,7 +279,7 @@ void CSessionManager::SessionUpdated(CBaseSession* session, bool reportSecurity,
         copy.value = property.GetValue();
         event.propertyList.Add(copy);
     }
-    Post(event);
+    PostObserverEvent(event);
 }
 
 void CSessionManager::SessionHeld(CBaseSession* session)
@@ -319,12 +319,12 @@ void CSessionManager::SessionHeld(CBaseSession* session)
     held.connectionId = sessionId;
     if (call) {
         RefreshLineAppearance(call, call->GetLineAppearanceId(), call->GetLineAppearanceOwner(),
-                              call->IsFocusOrBridge() ? kAppearanceOnConferenceHold : kAppearanceOnHold,
+                              call->IsFocusOrBridge() ? kHeldConferenceState : kHeldOnHoldState,
                               held.lineAppearance);
-        held.audioSecure = AudioSecurity(*call);
+        held.audioSecure = CallAudioSecurity(*call);
     }
     Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"CSessionManager::SessionHeld: send HeldEvent msg");
-    Post(held);
+    PostObserverEvent(held);
 
     // A create request the call kept until its hold was through is
     // dispatched anew; anything else goes back to the call.
@@ -336,7 +336,7 @@ void CSessionManager::SessionHeld(CBaseSession* session)
     if (dynamic_cast<const Msg::CCreateSessionRequest*>(kept.get())) {
         Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
                                L"SessionHeld(): Put CCreateSessionRequest to listner's queue.");
-        Post(*kept);
+        PostObserverEvent(*kept);
     } else {
         call->QueuePendingRequest(*kept);
     }
@@ -357,9 +357,9 @@ void CSessionManager::SessionResumed(CBaseSession* session)
     unheld.connectionId = sessionId;
     if (CCallSession* call = FindCallSession(sessionId, false))
         RefreshLineAppearance(call, call->GetLineAppearanceId(), call->GetLineAppearanceOwner(),
-                              call->IsFocusOrBridge() ? kAppearanceOnConference : kAppearanceOnCall,
+                              call->IsFocusOrBridge() ? kActiveConferenceState : kActiveOnCallState,
                               unheld.lineAppearance);
-    Post(unheld);
+    PostObserverEvent(unheld);
 }
 
 void CSessionManager::SessionFailed(CBaseSession* session, int32_t reason, bool playTone)
@@ -374,13 +374,13 @@ void CSessionManager::SessionFailed(CBaseSession* session, int32_t reason, bool 
 
     if (session->GetStateId() == CSessionState::Joining) {
         const bool listed = m_pSessionList && m_pSessionList->RemoveCallSession(sessionId);
-        const int32_t joinType = JoinTypeOf(*session);
+        const int32_t joinType = SessionJoinType(*session);
         if (joinType == 0) {
             Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                    L"CSessionManager::SessionFailed(): Bridge Join Request Failed - Session Id= %d, "
                                    L"reason= %d, bPlayingTone= %d,",
                                    sessionId, reason, playTone ? 1 : 0);
-            if (reason != kJoinRetryable480 && reason != kJoinRetryable403 && m_pRemoteSessionManager)
+            if (reason != kJoinFailed480 && reason != kJoinFailed403 && m_pRemoteSessionManager)
                 m_pRemoteSessionManager->DropPendingBridgedJoin(sessionId);
             if (session->IsCallSession())
                 PostCallStateIdleWhenNoCalls();
@@ -399,7 +399,7 @@ void CSessionManager::SessionFailed(CBaseSession* session, int32_t reason, bool 
         failed.connectionId = sessionId;
         failed.joinType = joinType;
         failed.errorCode = reason;
-        Post(failed);
+        PostObserverEvent(failed);
         // Out of the list the manager owns the failed join; nothing else
         // ends it, so it goes once this dispatch is over.
         if (listed)
@@ -410,7 +410,7 @@ void CSessionManager::SessionFailed(CBaseSession* session, int32_t reason, bool 
     if (session->GetStateId() == CSessionState::Failed && m_pRemoteSessionManager &&
         m_pRemoteSessionManager->FindRemoteSessionIndex(sessionId) >= 0) {
         m_pRemoteSessionManager->RemoveRemoteSession(sessionId);
-        if (reason == kJoinRetryable403)
+        if (reason == kJoinFailed403)
             m_pRemoteSessionManager->ReprocessPendingDialogEvents();
     }
     if (m_pSessionErrorTimer)
@@ -418,7 +418,7 @@ void CSessionManager::SessionFailed(CBaseSession* session, int32_t reason, bool 
     Msg::CFailedEvent failed;
     failed.connectionId = sessionId;
     failed.errorCode = reason;
-    Post(failed);
+    PostObserverEvent(failed);
 }
 
 int32_t CSessionManager::SessionHandleSRTPFailure(CBaseSession* session, int32_t stateId)
@@ -435,7 +435,7 @@ int32_t CSessionManager::SessionHandleSRTPFailure(CBaseSession* session, int32_t
     SRemoteDialog dialog;
     const bool bridged =
         m_pRemoteSessionManager && m_pRemoteSessionManager->FindPendingBridgedJoin(sessionId, dialog);
-    const bool initiator = dialog.direction == kDialogInitiator;
+    const bool initiator = dialog.direction == kBridgedDialogInitiator;
     const Utils::CStringW& firstTag = initiator ? dialog.localTag : dialog.remoteTag;
     const Utils::CStringW& secondTag = initiator ? dialog.remoteTag : dialog.localTag;
 
@@ -489,7 +489,7 @@ void CSessionManager::SessionEnded(CBaseSession* session, bool endedLocally, boo
     if (call) {
         if (call->IsSupervisorAssistCall() && m_pFeatureManager)
             m_pFeatureManager->DeactivateAssistButton(call->GetAssistTarget(), 0);
-        RefreshLineAppearance(call, call->GetLineAppearanceId(), call->GetLineAppearanceOwner(), kAppearanceIdle,
+        RefreshLineAppearance(call, call->GetLineAppearanceId(), call->GetLineAppearanceOwner(), kEndedIdleState,
                               ended.lineAppearance);
     }
 
@@ -508,7 +508,7 @@ void CSessionManager::SessionEnded(CBaseSession* session, bool endedLocally, boo
         if (session->GetStateId() == CSessionState::Ending)
             ended.missed = true;
         CCallSession* offHook = m_pOffHookDialedSession;
-        if (EventsConfig().GetIntValue(Config::Param::CallTransferMode, 0) != 0 && offHook &&
+        if (ObserverConfig().GetIntValue(Config::Param::CallTransferMode, 0) != 0 && offHook &&
             offHook->GetTransferorSession() == session) {
             // The ended call is owned by whoever ends it; the off-hook
             // session only lets go of it.
@@ -520,8 +520,8 @@ void CSessionManager::SessionEnded(CBaseSession* session, bool endedLocally, boo
     if (GetRegState() == 0 && session->GetSessionType() == CBaseSession::kIncomingCall)
         Utils::Log()->LogEvent(Utils::LOG_CAT_SESSION, 1, L"%s %s Signaling connection terminated from call server '%s' ",
                                L".TEL", L"SIG-604",
-                               EventsConfig().GetStringValue(Config::Param::SipProxyServerInUse, L"").GetString());
-    Post(ended);
+                               ObserverConfig().GetStringValue(Config::Param::SipProxyServerInUse, L"").GetString());
+    PostObserverEvent(ended);
     if (answeredByBridgedUser)
         PostBridgedAnswerCreated(bridged);
 
