@@ -15,17 +15,19 @@
 #include "media/MediaManager.h"
 #include "message/SignalSessionEvents.h"
 
+#include <cwchar>
+
 namespace Control {
 
 namespace {
 
-const wchar_t kAlertTypeKey[] = L"qelto-zq-alert-type=";
+const wchar_t kRingAlertTypeKey[] = L"qelto-zq-alert-type=";
 // Ring pattern table indexes the media manager knows.
-constexpr int32_t kMaxAlertTableIndex = 8;
-constexpr int32_t kAutoAnswerTonePauseMs = 100;
-constexpr int32_t kResultDenied = 61;
+constexpr int32_t kRingMaxAlertTableIndex = 8;
+constexpr int32_t kRingAutoAnswerPauseMs = 100;
+constexpr int32_t kAnswerResultDenied = 61;
 
-Utils::CLogger* CallLog()
+Utils::CLogger* CallSessionLog()
 {
     return Utils::Log();
 }
@@ -62,23 +64,23 @@ Utils::CStringW RingFeatureProperty(int32_t ringKind, const Utils::CStringW& ale
 
 // A ring pattern text as a table index: the number minus one, 0 outside
 // the table (a text that is no number included).
-int32_t AlertTableIndexOf(const Utils::CStringW& pattern)
+int32_t RingAlertTableIndexOf(const Utils::CStringW& pattern)
 {
     bool ok = false;
     const int32_t number = pattern.ToInt(&ok);
     if (!ok)
         return 0;
     const int64_t index = static_cast<int64_t>(number) - 1;
-    return index < 0 || index > kMaxAlertTableIndex ? 0 : static_cast<int32_t>(index);
+    return index < 0 || index > kRingMaxAlertTableIndex ? 0 : static_cast<int32_t>(index);
 }
 
-bool IsUnsetAddress(const Utils::CStringW& host)
+bool AnswerAddressUnset(const Utils::CStringW& host)
 {
     return host.IsEmpty() || host == L"0.0.0.0";
 }
 
 // The payload type of the telephone-event format; -1 without one.
-int32_t DtmfPayloadType(const Utils::CMediaCapabilities& capabilities)
+int32_t InfoDtmfPayload(const Utils::CMediaCapabilities& capabilities)
 {
     for (unsigned i = 0; i < capabilities.GetFormatCount(); ++i) {
         const Utils::CMediaFormat* format = capabilities.GetFormatAt(static_cast<int>(i));
@@ -89,7 +91,7 @@ int32_t DtmfPayloadType(const Utils::CMediaCapabilities& capabilities)
 }
 
 // The packet size of the first voice format; 0 without one.
-int32_t FirstPacketSize(const Utils::CMediaCapabilities& capabilities)
+int32_t InfoPacketSize(const Utils::CMediaCapabilities& capabilities)
 {
     for (unsigned i = 0; i < capabilities.GetFormatCount(); ++i) {
         const auto* format = dynamic_cast<const Utils::CAudioFormat*>(capabilities.GetFormatAt(static_cast<int>(i)));
@@ -99,7 +101,7 @@ int32_t FirstPacketSize(const Utils::CMediaCapabilities& capabilities)
     return 0;
 }
 
-const wchar_t* TrueFalse(bool value)
+const wchar_t* InfoFlagText(bool value)
 {
     return value ? L"true" : L"false";
 }
@@ -119,8 +121,8 @@ CCallSession::CCallSession(ISessionObserver* observer, ISessionHelper* owner, co
     if (sessionId >= 0)
         m_sessionId = sessionId;
     m_mediaSession.callSessionId = m_sessionId;
-    CallLog()->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession(): Outgoing Call. Media type= %ls",
-                        m_sessionId, MediaTypeName(m_mediaType).GetString());
+    CallSessionLog()->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession(): Outgoing Call. Media type= %ls",
+                               m_sessionId, MediaTypeName(m_mediaType).GetString());
     Reserve();
 }
 
@@ -174,8 +176,8 @@ CCallSession::CCallSession(ISessionObserver* observer, ISessionHelper* owner,
     m_rawUuiInfo = event.usertouser;
     SetUUIData(event.userToUserInformation);
     m_mediaSession.callSessionId = m_sessionId;
-    CallLog()->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession(): Incoming Call. Media type= %ls",
-                        m_sessionId, MediaTypeName(m_mediaType).GetString());
+    CallSessionLog()->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession(): Incoming Call. Media type= %ls",
+                               m_sessionId, MediaTypeName(m_mediaType).GetString());
 }
 
 void CCallSession::AttachTo(ISessionObserver* observer, ISessionHelper* owner)
@@ -192,8 +194,8 @@ void CCallSession::AttachTo(ISessionObserver* observer, ISessionHelper* owner)
 
 CCallSession::~CCallSession()
 {
-    CallLog()->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: ~CCallSession(). Current state= %ls.", m_sessionId,
-                        m_state.GetStateName().GetString());
+    CallSessionLog()->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: ~CCallSession(). Current state= %ls.", m_sessionId,
+                               m_state.GetStateName().GetString());
     EndMedia(false);
     if (m_state.GetState() == CSessionState::IncomingRinging)
         EndTone(0);
@@ -203,12 +205,12 @@ int32_t CCallSession::Reserve()
 {
     const int32_t result = CBaseSession::Start();
     if (result < 0) {
-        CallLog()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession::Reserve: Unable to initialize call session.",
-                            m_sessionId);
+        CallSessionLog()->LogError(Utils::LOG_CAT_SESSION,
+                                   L"CALL[%d]: CCallSession::Reserve: Unable to initialize call session.", m_sessionId);
         return result;
     }
-    CallLog()->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: Reserve(): UA line ID %d has been reserved.", m_sessionId,
-                        m_uaLineId);
+    CallSessionLog()->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: Reserve(): UA line ID %d has been reserved.",
+                               m_sessionId, m_uaLineId);
     return m_uaLineId;
 }
 
@@ -271,9 +273,12 @@ Utils::CStringW CCallSession::GetAlertType(const Utils::CArray<Utils::CStringW>&
 {
     for (unsigned i = 0; i < alertInfo.GetCount(); ++i) {
         const Utils::CStringW& parameter = *alertInfo.GetAt(static_cast<int>(i));
-        if (!parameter.Contains(kAlertTypeKey))
+        if (!parameter.Contains(kRingAlertTypeKey))
             continue;
-        Utils::CStringW type = parameter.Mid(parameter.Find(L'=') + 1);
+        // The value follows the key; an address before it may hold "=" of
+        // its own (a query), so the first "=" of the parameter is not used.
+        Utils::CStringW type =
+            parameter.Mid(parameter.Find(kRingAlertTypeKey) + static_cast<int>(wcslen(kRingAlertTypeKey)));
         type.MakeLower();
         return type;
     }
@@ -291,9 +296,9 @@ int32_t CCallSession::GetRingType(const Utils::CArray<Utils::CStringW>& alertInf
 int32_t CCallSession::GetAlertTypeCode(const Utils::CArray<Utils::CStringW>& alertInfo)
 {
     static const wchar_t* const kCodes[] = {
-        L"priority",     L"internal",     L"external",     L"no-ring",      L"hold-recall",
-        L"transfer-recall", L"intercom", L"auto-callback", L"dac-priority", L"dac-internal",
-        L"dac-external", L"acd-internal", L"acd-external",
+        L"priority",        L"internal",     L"external",      L"no-ring",      L"hold-recall",
+        L"transfer-recall", L"intercom",     L"auto-callback", L"dac-priority", L"dac-internal",
+        L"dac-external",    L"acd-internal", L"acd-external",
     };
     const Utils::CStringW type = GetAlertType(alertInfo);
     for (int32_t code = 0; code < static_cast<int32_t>(sizeof(kCodes) / sizeof(kCodes[0])); ++code)
@@ -304,7 +309,8 @@ int32_t CCallSession::GetAlertTypeCode(const Utils::CArray<Utils::CStringW>& ale
 
 void CCallSession::GetDisplayInfoFromRing(const Utils::CArray<Utils::CStringW>& alertInfo)
 {
-    CallLog()->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession::GetDisplayInfoFromRing().", m_sessionId);
+    CallSessionLog()->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession::GetDisplayInfoFromRing().",
+                               m_sessionId);
     m_alertInfo = alertInfo;
     const Utils::CStringW alertType = GetAlertType(alertInfo);
     const Utils::CStringW property = RingFeatureProperty(RingKindOfAlertType(alertType), alertType, false);
@@ -314,7 +320,7 @@ void CCallSession::GetDisplayInfoFromRing(const Utils::CArray<Utils::CStringW>& 
 
 int32_t CCallSession::StartRinging(const Utils::CArray<Utils::CStringW>& alertInfo, int32_t value)
 {
-    Utils::CLogger* log = CallLog();
+    Utils::CLogger* log = CallSessionLog();
     log->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession::StartRinging().", m_sessionId);
     if (m_ignored) {
         log->LogDebug(Utils::LOG_CAT_SESSION,
@@ -343,18 +349,18 @@ int32_t CCallSession::StartRinging(const Utils::CArray<Utils::CStringW>& alertIn
     EndTone(0);
     if (m_mediaManager) {
         Config::CConfigurationManager* config = Config::CConfigurationManager::GetInstance();
-        int32_t index = AlertTableIndexOf(config->GetStringValue(Config::Param::PersonalRingTonePattern, L"1"));
+        int32_t index = RingAlertTableIndexOf(config->GetStringValue(Config::Param::PersonalRingTonePattern, L"1"));
         Utils::CStringW contactPattern;
         IContactDirectory* directory = GetContactDirectory();
         if (m_contactId >= 0 && directory && directory->GetRingPattern(m_contactId, contactPattern) &&
             !contactPattern.IsEmpty())
-            index = AlertTableIndexOf(contactPattern);
+            index = RingAlertTableIndexOf(contactPattern);
         m_mediaManager->SetAlertTableIndex(index, kFlagAudio);
 
         if (config->GetIntValue(Config::Param::AutoAnswerMode, 0) != 0) {
             if (Media::IAudioManager* audio = m_mediaManager->GetAudioManager())
                 audio->PlayTone(kToneAutoAnswer, 0);
-            GetSleeper().Sleep(kAutoAnswerTonePauseMs);
+            GetSleeper().Sleep(kRingAutoAnswerPauseMs);
         } else {
             const int32_t played = ringKind == kRingAutoCallback ? kRingPriority : ringKind;
             m_toneId = m_mediaManager->PlayAlert(played, value != 0, kFlagAudio);
@@ -366,7 +372,7 @@ int32_t CCallSession::StartRinging(const Utils::CArray<Utils::CStringW>& alertIn
 
 void CCallSession::Ignore()
 {
-    CallLog()->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: Ignore().", m_sessionId);
+    CallSessionLog()->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: Ignore().", m_sessionId);
     m_ignored = true;
     if (m_state.GetState() == CSessionState::IncomingRinging)
         EndTone(0);
@@ -376,7 +382,7 @@ void CCallSession::Ignore()
 
 int32_t CCallSession::Answer(int32_t value, const Utils::CStringW& data)
 {
-    Utils::CLogger* log = CallLog();
+    Utils::CLogger* log = CallSessionLog();
     if (m_state.GetState() != CSessionState::IncomingRinging) {
         if (m_state.GetState() == CSessionState::Active) {
             log->LogDebug(Utils::LOG_CAT_SESSION,
@@ -387,14 +393,14 @@ int32_t CCallSession::Answer(int32_t value, const Utils::CStringW& data)
                       L"CALL[%d]: Answer request is received, but call is not in incoming state. Answer request is "
                       L"denied.",
                       m_sessionId);
-        return kResultDenied;
+        return kAnswerResultDenied;
     }
 
     Utils::CMediaSession copy;
     copy.CopyFrom(m_mediaSession);
-    if (!m_signalInterface || m_signalInterface->AnswerCallSession(m_uaLineId, m_mediaSession.bandwidth,
-                                                                   &m_mediaSession, m_anonymousLineSet, value,
-                                                                   data) != 0) {
+    if (!m_signalInterface ||
+        m_signalInterface->AnswerCallSession(m_uaLineId, m_mediaSession.bandwidth, &m_mediaSession, m_anonymousLineSet,
+                                             value, data) != 0) {
         log->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Answer: Unable to answer the call.", m_sessionId);
         return 1;
     }
@@ -406,7 +412,7 @@ int32_t CCallSession::Answer(int32_t value, const Utils::CStringW& data)
     if (!audio || m_linkedSession) {
         log->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: No Audio Connection Info is present in this session.",
                       m_sessionId);
-    } else if (!IsUnsetAddress(audio->remoteAddress.GetAddress()) && audio->remoteAddress.GetPort() != 0) {
+    } else if (!AnswerAddressUnset(audio->remoteAddress.GetAddress()) && audio->remoteAddress.GetPort() != 0) {
         const int32_t result = StartMedia();
         if (result != 0) {
             log->LogError(Utils::LOG_CAT_SESSION,
@@ -430,13 +436,13 @@ int32_t CCallSession::Answer(const SReplacesRecord& replaces)
         m_signalInterface->AnswerCallSession(m_requestURL, m_destinationURL, m_uaLineId, replaces.callId,
                                              replaces.fromTag, replaces.toTag, m_lineAppearanceId,
                                              m_lineAppearanceOwner, m_mediaSession.bandwidth, &m_mediaSession) != 0) {
-        CallLog()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Answer: Unable to start a call session.",
-                            m_sessionId);
+        CallSessionLog()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Answer: Unable to start a call session.",
+                                   m_sessionId);
         return 1;
     }
     m_state.SetState(CSessionState::Starting);
-    CallLog()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Answer: Call to %ls has been started.", m_sessionId,
-                       m_destinationURL.GetString());
+    CallSessionLog()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Answer: Call to %ls has been started.", m_sessionId,
+                              m_destinationURL.GetString());
     return 0;
 }
 
@@ -448,25 +454,26 @@ bool CCallSession::Deny(int32_t sipCode, const Utils::CStringW& reason)
 int32_t CCallSession::Redirect(const Utils::CStringW& target)
 {
     if (m_state.GetState() != CSessionState::IncomingRinging) {
-        CallLog()->LogError(Utils::LOG_CAT_SESSION,
-                            L"CALL[%d]:  Redirected request is received when it is not in Ringing state. Redirect "
-                            L"request is denied.",
-                            m_sessionId);
-        return kResultDenied;
+        CallSessionLog()->LogError(
+            Utils::LOG_CAT_SESSION,
+            L"CALL[%d]:  Redirected request is received when it is not in Ringing state. Redirect "
+            L"request is denied.",
+            m_sessionId);
+        return kAnswerResultDenied;
     }
     return m_signalInterface ? m_signalInterface->Redirect(m_uaLineId, target) : 1;
 }
 
 int32_t CCallSession::StartToRedirectTarget(int32_t originatingLineId)
 {
-    const int32_t line = m_signalInterface ? m_signalInterface->AcceptRedirect(m_destinationURL, originatingLineId,
-                                                                               m_mediaSession.bandwidth,
-                                                                               &m_mediaSession)
-                                           : -1;
+    const int32_t line = m_signalInterface
+                             ? m_signalInterface->AcceptRedirect(m_destinationURL, originatingLineId,
+                                                                 m_mediaSession.bandwidth, &m_mediaSession)
+                             : -1;
     m_uaLineId = line;
     if (line < 0)
-        CallLog()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: StartToRedirectTarget: Unable to start Redirect.",
-                            m_sessionId);
+        CallSessionLog()->LogError(Utils::LOG_CAT_SESSION,
+                                   L"CALL[%d]: StartToRedirectTarget: Unable to start Redirect.", m_sessionId);
     return line;
 }
 
@@ -474,13 +481,13 @@ int32_t CCallSession::StartToScreenTarget(int32_t originatingLineId)
 {
     const int32_t line =
         m_signalInterface ? m_signalInterface->AcceptCallManagementScreening(m_destinationURL, originatingLineId,
-                                                                            m_mediaSession.bandwidth,
-                                                                            &m_mediaSession)
+                                                                             m_mediaSession.bandwidth, &m_mediaSession)
                           : -1;
     m_uaLineId = line;
     if (line < 0)
-        CallLog()->LogError(Utils::LOG_CAT_SESSION,
-                            L"CALL[%d]: StartToScreenTarget: Unable to start CallManagementScreening.", m_sessionId);
+        CallSessionLog()->LogError(Utils::LOG_CAT_SESSION,
+                                   L"CALL[%d]: StartToScreenTarget: Unable to start CallManagementScreening.",
+                                   m_sessionId);
     return line;
 }
 
@@ -500,8 +507,8 @@ void CCallSession::EndFeatureIndications(int32_t value)
         return;
     }
     static const wchar_t* const kIndicated[] = {
-        L"whisper-page",         L"priority-call",        L"call-unpark",          L"call-pickup",
-        L"call-pickup-extended", L"call-pickup-directed", L"calling-party-block",  L"calling-party-unblock",
+        L"whisper-page",         L"priority-call",        L"call-unpark",         L"call-pickup",
+        L"call-pickup-extended", L"call-pickup-directed", L"calling-party-block", L"calling-party-unblock",
         L"auto-intercom",        L"dial-intercom",
     };
     if (m_generateEvents && m_observer) {
@@ -550,15 +557,16 @@ void CCallSession::GenerateFailedEvent(int32_t connectionId, int32_t errorCode)
         m_observer->SessionFailed(this, errorCode, false);
         return;
     }
-    CallLog()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Session %d failed (error code %d); no observer is told.",
-                        m_sessionId, connectionId, errorCode);
+    CallSessionLog()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: Session %d failed (error code %d); no observer is told.", m_sessionId,
+                               connectionId, errorCode);
 }
 
 // --- the debug dump -------------------------------------------------------------------
 
 void CCallSession::LogSessionInfo() const
 {
-    Utils::CLogger* log = CallLog();
+    Utils::CLogger* log = CallSessionLog();
     if (!log->IsLogEnabled(Utils::LOG_CAT_SESSION, Utils::LOG_DEBUG))
         return;
     Utils::CStringW text;
@@ -585,24 +593,24 @@ void CCallSession::LogSessionInfo() const
     number(L"Conference ID", m_conferenceId);
     number(L"Conference Type", m_conferenceType);
     number(L"Contact ID", m_contactId);
-    line(L"Generate Events", TrueFalse(m_generateEvents));
+    line(L"Generate Events", InfoFlagText(m_generateEvents));
     number(L"Session Type", m_sessionType);
-    line(L"Playing Ringback", TrueFalse(m_playingRingback));
-    line(L"Held by far-end", TrueFalse(m_heldByFarEnd));
-    line(L"Hold Requested While Ringing", TrueFalse(m_holdRequestedWhileRinging));
-    line(L"Early Media In Progress", TrueFalse(m_earlyMediaInProgress));
-    line(L"Remote Party Is Focus", TrueFalse(m_remotePartyIsFocus));
+    line(L"Playing Ringback", InfoFlagText(m_playingRingback));
+    line(L"Held by far-end", InfoFlagText(m_heldByFarEnd));
+    line(L"Hold Requested While Ringing", InfoFlagText(m_holdRequestedWhileRinging));
+    line(L"Early Media In Progress", InfoFlagText(m_earlyMediaInProgress));
+    line(L"Remote Party Is Focus", InfoFlagText(m_remotePartyIsFocus));
     number(L"Session associated with transferor", m_transferorSession ? m_transferorSession->GetSessionId() : -1);
-    line(L"Part of an attended transfer", TrueFalse(m_partOfAttendedTransfer));
+    line(L"Part of an attended transfer", InfoFlagText(m_partOfAttendedTransfer));
     const Utils::CBaseMediaConnection* audio = GetAudioConnection();
     if (audio) {
         number(L"VoIP Session ID", m_mediaSession.mediaSessionId);
         line(L"Far-end VoIP Address", audio->remoteAddress.ToString());
         number(L"Codec", GetAudioCodec());
-        number(L"Frame Per Packet", FirstPacketSize(audio->txCapabilities));
-        number(L"Transmit DTMF Payload", DtmfPayloadType(audio->txCapabilities));
-        number(L"Receive DTMF Payload", DtmfPayloadType(audio->rxCapabilities));
-        line(L"Monitoring VoIP Status", TrueFalse(m_monitoringVoIPStatus));
+        number(L"Frame Per Packet", InfoPacketSize(audio->txCapabilities));
+        number(L"Transmit DTMF Payload", InfoDtmfPayload(audio->txCapabilities));
+        number(L"Receive DTMF Payload", InfoDtmfPayload(audio->rxCapabilities));
+        line(L"Monitoring VoIP Status", InfoFlagText(m_monitoringVoIPStatus));
         text += L" }";
     } else {
         text += L"\n No Audio info available }";

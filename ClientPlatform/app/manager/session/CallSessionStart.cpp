@@ -15,10 +15,10 @@ namespace Control {
 
 namespace {
 
-constexpr int32_t kTelecommuterLoginMode = 3;
-constexpr int kSipOk = 200;
-constexpr int kSipRequestTimeout = 408;
-constexpr int kSipRequestTerminated = 487;
+constexpr int32_t kStartTelecommuterLoginMode = 3;
+constexpr int kStartSipOk = 200;
+constexpr int kStartSipRequestTimeout = 408;
+constexpr int kStartSipRequestTerminated = 487;
 
 } // namespace
 
@@ -100,8 +100,8 @@ int32_t CCallSession::Start(bool reserveLineAppearance, int32_t requestValue, co
                       m_sessionId);
         return -1;
     }
-    log->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession::Start: Call to %ls has been started.",
-                 m_sessionId, m_destinationURL.GetString());
+    log->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession::Start: Call to %ls has been started.", m_sessionId,
+                 m_destinationURL.GetString());
     m_state.SetState(CSessionState::Starting);
     return m_sessionId;
 }
@@ -111,7 +111,7 @@ void CCallSession::GoOffHook(bool noTone)
     if (!m_editDialing && !noTone) {
         const int32_t loginMode =
             Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::LoginMode, 1);
-        if (loginMode == kTelecommuterLoginMode)
+        if (loginMode == kStartTelecommuterLoginMode)
             Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"GoOffHook() : In Telecommuter mode do not play dial tone");
         else
             PlaySessionTone(m_lineAppearanceReservation ? kToneDial : kTonePublicDial);
@@ -167,7 +167,7 @@ int32_t CCallSession::ProcessLineReservationEvent(const Msg::CSignalLineReservat
     log->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessLineReservationEvent(response code= %d). State= %ls.",
                   m_sessionId, event.responseCode, m_state.GetStateName().GetString());
 
-    if (event.responseCode == kSipOk) {
+    if (event.responseCode == kStartSipOk) {
         if (state == CSessionState::LineReservingDigitStringComplete)
             return StartOffHook() < 0 ? 1 : 0;
         if (state == CSessionState::LineReservingURIDialing) {
@@ -184,7 +184,7 @@ int32_t CCallSession::ProcessLineReservationEvent(const Msg::CSignalLineReservat
     }
 
     m_failureResultCode = Config::SipStatusToResultCode(event.responseCode);
-    if ((event.responseCode == kSipRequestTerminated || event.responseCode == kSipRequestTimeout) &&
+    if ((event.responseCode == kStartSipRequestTerminated || event.responseCode == kStartSipRequestTimeout) &&
         m_emergencyCall && (state == CSessionState::Active || state == CSessionState::Ringing))
         return 0;
     if (state == CSessionState::LineReserving) {

@@ -8,11 +8,11 @@
 #include "SessionTestKit.h"
 
 #include "FakeMediaManager.h"
+#include "core/base/TextConversion.h"
 #include "manager/session/CallSession.h"
 #include "manager/session/SessionObserver.h"
 #include "manager/session/SessionTiming.h"
 #include "manager/signal/tests/FakeSignalInterface.h"
-#include "core/base/TextConversion.h"
 #include "message/SignalSessionEvents.h"
 
 #include <memory>
@@ -69,9 +69,9 @@ public:
     {
         startedCalls.push_back({remoteUser, sessionId, partOfConference, useLineId, anonymous, requestHeaders,
                                 requestValue, adjunctOrigination});
-        return CFakeSignalInterface::StartCallSession(remoteUser, sessionId, bandwidth, mediaSession,
-                                                      partOfConference, useLineId, privacy, answerModeAuto,
-                                                      anonymous, requestHeaders, requestValue, adjunctOrigination);
+        return CFakeSignalInterface::StartCallSession(remoteUser, sessionId, bandwidth, mediaSession, partOfConference,
+                                                      useLineId, privacy, answerModeAuto, anonymous, requestHeaders,
+                                                      requestValue, adjunctOrigination);
     }
     int32_t ReserveLineAppearance(int32_t lineAppearanceId, const CStringW& ownerUri, int32_t requestingSessionId,
                                   int32_t expiry, const CStringW& requestHeaders, const CStringW& requestValue) override
@@ -86,8 +86,8 @@ public:
         cancelledReservations.push_back(requestingSessionId);
         return CFakeSignalInterface::CancelLineReservation(requestingSessionId);
     }
-    int32_t AnswerCallSession(int32_t sessionId, int32_t bandwidth, Utils::CMediaSession* mediaSession,
-                              bool anonymous, int32_t lineIdParam, const CStringW& responseId) override
+    int32_t AnswerCallSession(int32_t sessionId, int32_t bandwidth, Utils::CMediaSession* mediaSession, bool anonymous,
+                              int32_t lineIdParam, const CStringW& responseId) override
     {
         answered.push_back({sessionId, anonymous, lineIdParam, responseId, CStringW()});
         return CFakeSignalInterface::AnswerCallSession(sessionId, bandwidth, mediaSession, anonymous, lineIdParam,
@@ -99,9 +99,9 @@ public:
                               int32_t bandwidth, Utils::CMediaSession* mediaSession) override
     {
         answered.push_back({sessionId, false, 0, CStringW(), replacesCallId});
-        return CFakeSignalInterface::AnswerCallSession(requestUri, toUri, sessionId, replacesCallId,
-                                                       replacesFromTag, replacesToTag, lineAppearanceId, ownerUri,
-                                                       bandwidth, mediaSession);
+        return CFakeSignalInterface::AnswerCallSession(requestUri, toUri, sessionId, replacesCallId, replacesFromTag,
+                                                       replacesToTag, lineAppearanceId, ownerUri, bandwidth,
+                                                       mediaSession);
     }
     int32_t CallRinging(int32_t sessionId, Utils::CMediaSession* mediaSession) override
     {
@@ -158,8 +158,7 @@ public:
         events.push_back("FeatureInvocationResult(" + Narrow(name) + "," + Narrow(state) + "," +
                          std::to_string(statusCode) + ")");
     }
-    void FeatureStateUpdate(Control::CBaseSession*, const Utils::CStringW& name,
-                            const Utils::CStringW& state) override
+    void FeatureStateUpdate(Control::CBaseSession*, const Utils::CStringW& name, const Utils::CStringW& state) override
     {
         events.push_back("FeatureStateUpdate(" + Narrow(name) + "," + Narrow(state) + ")");
     }
@@ -252,8 +251,8 @@ protected:
     }
     std::unique_ptr<Control::CCallSession> MakeIncoming(const Msg::CSignalIncomingCallEvent& event = IncomingEvent())
     {
-        auto session =
-            std::make_unique<Control::CCallSession>(&observer, &helper, event, false, Control::CCallSession::kMediaAudio);
+        auto session = std::make_unique<Control::CCallSession>(&observer, &helper, event, false,
+                                                               Control::CCallSession::kMediaAudio);
         session->SetSleeper(sleeper);
         return session;
     }

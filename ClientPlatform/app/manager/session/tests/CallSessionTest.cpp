@@ -10,7 +10,7 @@ using Control::CCallSession;
 
 namespace {
 
-Utils::CArray<Utils::CStringW> AlertInfo(std::initializer_list<const wchar_t*> parameters)
+Utils::CArray<Utils::CStringW> CallAlertInfo(std::initializer_list<const wchar_t*> parameters)
 {
     Utils::CArray<Utils::CStringW> list;
     for (const wchar_t* parameter : parameters)
@@ -18,7 +18,7 @@ Utils::CArray<Utils::CStringW> AlertInfo(std::initializer_list<const wchar_t*> p
     return list;
 }
 
-Msg::CSignalLineReservationEvent Reservation(int32_t responseCode)
+Msg::CSignalLineReservationEvent LineReservationAnswer(int32_t responseCode)
 {
     Msg::CSignalLineReservationEvent event;
     event.responseCode = responseCode;
@@ -126,7 +126,7 @@ TEST_F(CallSessionTest, StartReservesTheLineAppearanceAndSendsTheInviteOnItsConf
     EXPECT_TRUE(si.startedCalls.empty());
     EXPECT_EQ(CSessionState::LineReservingURIDialing, session->GetStateId());
 
-    EXPECT_EQ(0, session->ProcessLineReservationEvent(Reservation(200)));
+    EXPECT_EQ(0, session->ProcessLineReservationEvent(LineReservationAnswer(200)));
     ASSERT_EQ(1u, si.startedCalls.size());
     EXPECT_EQ(L"sip:2002@example.test", si.startedCalls[0].remoteUser);
     EXPECT_EQ(7, si.startedCalls[0].lineId);
@@ -136,7 +136,7 @@ TEST_F(CallSessionTest, StartReservesTheLineAppearanceAndSendsTheInviteOnItsConf
 
 TEST_F(CallSessionTest, StartSendsTheInviteAtOnceWithoutLineAppearanceReservation)
 {
-    struct SCase {
+    struct SCallCase {
         const char* name;
         bool reservationEnabled;
         int32_t lineAppearance;
@@ -148,7 +148,7 @@ TEST_F(CallSessionTest, StartSendsTheInviteAtOnceWithoutLineAppearanceReservatio
         {"emergency call", true, 3, true, true},
         {"caller did not ask", true, 3, false, false},
     };
-    for (const SCase& c : cases) {
+    for (const SCallCase& c : cases) {
         SCOPED_TRACE(c.name);
         si.startedCalls.clear();
         si.reservedAppearances.clear();
@@ -197,7 +197,7 @@ TEST_F(CallSessionTest, ConferenceLegStartedAfterTheReservationIsMarkedAsSuch)
     session->Start(true, 0, L"", L"");
     session->SetConferenceId(4);
     session->SetConferenceType(1);
-    session->ProcessLineReservationEvent(Reservation(200));
+    session->ProcessLineReservationEvent(LineReservationAnswer(200));
     ASSERT_EQ(1u, si.startedCalls.size());
     EXPECT_TRUE(si.startedCalls[0].partOfConference);
 }
@@ -219,7 +219,7 @@ TEST_F(CallSessionTest, OffHookDiallingWaitsForTheReservationBeforeTheInvite)
     EXPECT_EQ(CSessionState::LineReservingDigitStringComplete, session->GetStateId());
     EXPECT_TRUE(si.startedCalls.empty());
 
-    EXPECT_EQ(0, session->ProcessLineReservationEvent(Reservation(200)));
+    EXPECT_EQ(0, session->ProcessLineReservationEvent(LineReservationAnswer(200)));
     EXPECT_EQ(1u, si.startedCalls.size());
     EXPECT_EQ(CSessionState::Starting, session->GetStateId());
 }
@@ -230,7 +230,7 @@ TEST_F(CallSessionTest, OffHookToneAndReservationVariants)
         SCOPED_TRACE("reservation confirmed before the digits");
         auto session = MakeOutgoing(L"", 2);
         session->GoOffHook(false);
-        session->ProcessLineReservationEvent(Reservation(200));
+        session->ProcessLineReservationEvent(LineReservationAnswer(200));
         EXPECT_EQ(CSessionState::LineReserved, session->GetStateId());
         EXPECT_EQ(session->GetSessionId(), session->StartOffHook());
         EXPECT_EQ(1u, si.startedCalls.size());
@@ -272,7 +272,7 @@ TEST_F(CallSessionTest, ReservationErrorWhileDiallingFailsTheCallWhenTheDigitsAr
 {
     auto session = MakeOutgoing(L"", 2);
     session->GoOffHook(false);
-    EXPECT_EQ(1, session->ProcessLineReservationEvent(Reservation(486)));
+    EXPECT_EQ(1, session->ProcessLineReservationEvent(LineReservationAnswer(486)));
     EXPECT_EQ(CSessionState::LineReserving, session->GetStateId());
     EXPECT_TRUE(observer.events.empty());
 
@@ -292,7 +292,7 @@ TEST_F(CallSessionTest, ReservationErrorAfterTheAddressFailsTheCallAtOnce)
     auto session = MakeOutgoing();
     session->SetProperty(L"priority-call", L"on");
     session->Start(true, 0, L"", L"");
-    EXPECT_EQ(1, session->ProcessLineReservationEvent(Reservation(503)));
+    EXPECT_EQ(1, session->ProcessLineReservationEvent(LineReservationAnswer(503)));
     EXPECT_EQ(CSessionState::Failed, session->GetStateId());
     EXPECT_EQ(CCallSession::kToneReorder, media.tones.back().kind);
     const int32_t code = Config::SipStatusToResultCode(503);
@@ -308,7 +308,7 @@ TEST_F(CallSessionTest, LateReservationTimeoutOfAnEmergencyCallIsIgnored)
         auto session = MakeOutgoing();
         session->SetEmergencyCall(true);
         session->SetState(CSessionState::Active);
-        EXPECT_EQ(0, session->ProcessLineReservationEvent(Reservation(code)));
+        EXPECT_EQ(0, session->ProcessLineReservationEvent(LineReservationAnswer(code)));
         EXPECT_EQ(CSessionState::Active, session->GetStateId());
     }
     EXPECT_TRUE(observer.events.empty());
@@ -341,7 +341,7 @@ TEST_F(CallSessionTest, JoinStartsTheJoiningDialog)
 
 TEST_F(CallSessionTest, RingKindsAndFeatureProperties)
 {
-    struct SCase {
+    struct SCallCase {
         const wchar_t* parameter; // nullptr: no alert info at all
         int32_t playedKind;       // the kind passed to PlayAlert
         const wchar_t* property;  // set to "on"; nullptr for none
@@ -349,6 +349,7 @@ TEST_F(CallSessionTest, RingKindsAndFeatureProperties)
         {nullptr, 0, nullptr},
         {L"info=<http://x>", 0, nullptr},
         {L"qelto-zq-alert-type=Intercom", 5, L"auto-intercom"},
+        {L"<http://ring.example.test/tone?id=2>;qelto-zq-alert-type=intercom", 5, L"auto-intercom"},
         {L"qelto-zq-alert-type=external", 1, L"external"},
         {L"qelto-zq-alert-type=dac-external", 1, nullptr},
         {L"qelto-zq-alert-type=priority", 3, L"priority-call"},
@@ -359,11 +360,11 @@ TEST_F(CallSessionTest, RingKindsAndFeatureProperties)
         {L"qelto-zq-alert-type=auto-callback", 3, nullptr},
         {L"qelto-zq-alert-type=internal", 0, nullptr},
     };
-    for (const SCase& c : cases) {
+    for (const SCallCase& c : cases) {
         SCOPED_TRACE(c.parameter ? Utils::WideToUtf8(c.parameter).GetString() : "none");
         media.tones.clear();
         auto session = MakeIncoming();
-        const auto info = c.parameter ? AlertInfo({L"<http://ring>", c.parameter}) : AlertInfo({});
+        const auto info = c.parameter ? CallAlertInfo({L"<http://ring>", c.parameter}) : CallAlertInfo({});
         EXPECT_EQ(0, session->StartRinging(info, 1));
         ASSERT_EQ(1u, media.tones.size());
         EXPECT_EQ(c.playedKind, media.tones[0].kind);
@@ -383,16 +384,18 @@ TEST_F(CallSessionTest, RingKindsAndFeatureProperties)
 TEST_F(CallSessionTest, AlertTypeCodes)
 {
     const std::pair<const wchar_t*, int32_t> cases[] = {
-        {L"priority", 0},     {L"internal", 1},      {L"External", 2},      {L"no-ring", 3},
-        {L"hold-recall", 4},  {L"transfer-recall", 5}, {L"intercom", 6},    {L"auto-callback", 7},
-        {L"dac-priority", 8}, {L"dac-internal", 9},  {L"dac-external", 10}, {L"acd-internal", 11},
-        {L"acd-external", 12}, {L"priority-x", -1},  {L"", -1},
+        {L"priority", 0},      {L"internal", 1},      {L"External", 2},
+        {L"no-ring", 3},       {L"hold-recall", 4},   {L"transfer-recall", 5},
+        {L"intercom", 6},      {L"auto-callback", 7}, {L"dac-priority", 8},
+        {L"dac-internal", 9},  {L"dac-external", 10}, {L"acd-internal", 11},
+        {L"acd-external", 12}, {L"priority-x", -1},   {L"", -1},
     };
     for (const auto& c : cases) {
         const Utils::CStringW parameter = Utils::CStringW(L"qelto-zq-alert-type=") + c.first;
-        EXPECT_EQ(c.second, CCallSession::GetAlertTypeCode(AlertInfo({parameter.GetString()}))) << parameter.GetString();
+        EXPECT_EQ(c.second, CCallSession::GetAlertTypeCode(CallAlertInfo({parameter.GetString()})))
+            << parameter.GetString();
     }
-    EXPECT_EQ(-1, CCallSession::GetAlertTypeCode(AlertInfo({})));
+    EXPECT_EQ(-1, CCallSession::GetAlertTypeCode(CallAlertInfo({})));
 }
 
 TEST_F(CallSessionTest, PersonalRingPatternSelectsTheAlertTable)
@@ -404,7 +407,7 @@ TEST_F(CallSessionTest, PersonalRingPatternSelectsTheAlertTable)
         SCOPED_TRACE(Utils::WideToUtf8(c.first).GetString());
         SetSessionConfigText(Config::Param::PersonalRingTonePattern, c.first);
         media.alertTableIndexes.clear();
-        MakeIncoming()->StartRinging(AlertInfo({}), 1);
+        MakeIncoming()->StartRinging(CallAlertInfo({}), 1);
         EXPECT_EQ(std::vector<int32_t>{c.second}, media.alertTableIndexes);
     }
 
@@ -417,7 +420,7 @@ TEST_F(CallSessionTest, PersonalRingPatternSelectsTheAlertTable)
         media.alertTableIndexes.clear();
         auto session = MakeIncoming();
         ASSERT_EQ(5, session->GetContactId());
-        session->StartRinging(AlertInfo({}), 1);
+        session->StartRinging(CallAlertInfo({}), 1);
         EXPECT_EQ(std::vector<int32_t>{c.second}, media.alertTableIndexes);
         Control::SetContactDirectory(nullptr);
     }
@@ -427,7 +430,7 @@ TEST_F(CallSessionTest, AutoAnswerPlaysItsToneInsteadOfRinging)
 {
     SetSessionConfigText(Config::Param::AutoAnswerMode, L"1");
     auto session = MakeIncoming();
-    EXPECT_EQ(0, session->StartRinging(AlertInfo({L"qelto-zq-alert-type=intercom"}), 1));
+    EXPECT_EQ(0, session->StartRinging(CallAlertInfo({L"qelto-zq-alert-type=intercom"}), 1));
     EXPECT_EQ(std::vector<int32_t>{CCallSession::kToneAutoAnswer}, media.audio->tones);
     EXPECT_TRUE(media.tones.empty()); // no alert
     EXPECT_EQ(std::vector<int32_t>{100}, sleeper.waits);
@@ -437,32 +440,32 @@ TEST_F(CallSessionTest, AutoAnswerPlaysItsToneInsteadOfRinging)
 TEST_F(CallSessionTest, RingingIndication)
 {
     auto session = MakeIncoming();
-    session->StartRinging(AlertInfo({}), 1);
+    session->StartRinging(CallAlertInfo({}), 1);
     session->SetRingWithoutMedia(true);
-    session->StartRinging(AlertInfo({}), 1);
+    session->StartRinging(CallAlertInfo({}), 1);
     EXPECT_EQ((std::vector<bool>{true, false}), si.ringingWithMedia);
 
     // Refused by the network: no alert.
     media.tones.clear();
     si.answers["CallRinging"] = 1;
-    EXPECT_EQ(1, MakeIncoming()->StartRinging(AlertInfo({}), 1));
+    EXPECT_EQ(1, MakeIncoming()->StartRinging(CallAlertInfo({}), 1));
     EXPECT_TRUE(media.tones.empty());
 
     // An ignored call rings no more.
     si.ringingWithMedia.clear();
     auto ignored = MakeIncoming();
     ignored->Ignore();
-    EXPECT_EQ(0, ignored->StartRinging(AlertInfo({}), 1));
+    EXPECT_EQ(0, ignored->StartRinging(CallAlertInfo({}), 1));
     EXPECT_TRUE(si.ringingWithMedia.empty());
 }
 
 TEST_F(CallSessionTest, DisplayInfoFromRingSetsPropertiesWithoutRinging)
 {
     auto session = MakeIncoming();
-    session->GetDisplayInfoFromRing(AlertInfo({L"qelto-zq-alert-type=transfer-recall"}));
+    session->GetDisplayInfoFromRing(CallAlertInfo({L"qelto-zq-alert-type=transfer-recall"}));
     EXPECT_TRUE(session->HasProperty(L"transfer-recall"));
     auto external = MakeIncoming();
-    external->GetDisplayInfoFromRing(AlertInfo({L"qelto-zq-alert-type=external"}));
+    external->GetDisplayInfoFromRing(CallAlertInfo({L"qelto-zq-alert-type=external"}));
     EXPECT_TRUE(external->GetProperties().empty());
     EXPECT_TRUE(media.tones.empty());
     EXPECT_TRUE(si.ringingWithMedia.empty());

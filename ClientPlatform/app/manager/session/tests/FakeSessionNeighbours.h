@@ -10,6 +10,7 @@
 #include "message/SignalBaseEvent.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,8 @@ public:
     int32_t result = 0;
     std::vector<std::string> calls;
     std::vector<int> eventTypes;   // type ids of the signal events it got
+    // Runs inside OnSignalingEvent when set.
+    std::function<void()> onEvent;
 
     int32_t GetConferenceId() const override { return conferenceId; }
     Utils::CStringW GetConferenceURI() const override { return Utils::CStringW(); }
@@ -116,7 +119,12 @@ public:
     Utils::CBaseMediaConnection* GetAudioConnection() override { return nullptr; }
     void SignalingLinkFailed() override { Note("SignalingLinkFailed"); }
     void SignalingLinkRecovered() override { Note("SignalingLinkRecovered"); }
-    void OnSignalingEvent(const Msg::CSignalBaseEvent& event) override { eventTypes.push_back(event.typeId); }
+    void OnSignalingEvent(const Msg::CSignalBaseEvent& event) override
+    {
+        eventTypes.push_back(event.typeId);
+        if (onEvent)
+            onEvent();
+    }
 
 private:
     int32_t Note(const char* name)

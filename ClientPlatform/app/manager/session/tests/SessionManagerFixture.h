@@ -8,6 +8,7 @@
 // sends are read with Posted (requests built by Request get the fixture's
 // listener as their sender, so their responses land there too).
 #include "manager/message/CoreMsgManager.h"
+#include "manager/session/CallSession.h"
 #include "manager/session/SessionList.h"
 #include "manager/session/SessionManager.h"
 #include "manager/session/tests/FakeMediaManager.h"
@@ -69,6 +70,33 @@ protected:
     {
         return manager->Initialize(L"", &signal, nullptr, &remoteSessions, &features, &sessions, nullptr, sipDomain,
                                    timers.ListenerId());
+    }
+
+    // A call session in the list on the fixture's signal interface, in the
+    // state, on the user-agent line and call appearance; session type 1 is
+    // an outgoing call.
+    Control::CCallSession* AddCall(int32_t state, int32_t line, int32_t lineAppearanceId = 1,
+                                   int32_t sessionType = 1)
+    {
+        auto* call = new Control::CCallSession(manager.get(), manager.get(), L"sip:2002@corp.test", L"Bob",
+                                               lineAppearanceId, L"", Control::CCallSession::kMediaAudio, false);
+        call->SetState(state);
+        call->SetUALineId(line);
+        call->SetSignalInterface(&signal);
+        call->SetSessionType(sessionType);
+        sessions.AddCallSession(call);
+        return call;
+    }
+    // A conference in the list holding the user-agent line.
+    CFakeConferenceSession* AddConference(int32_t conferenceId, int32_t state, int32_t line)
+    {
+        auto* conference = new CFakeConferenceSession;
+        conference->conferenceId = conferenceId;
+        conference->state = state;
+        conference->lines.push_back(line);
+        conference->signalInterface = &signal;
+        sessions.AddConferenceSession(conference);
+        return conference;
     }
 
     // Hands a message to the manager as its signaling manager does.
