@@ -159,17 +159,15 @@ TEST_F(SessionEventsTest, EndedRingingCallIsMissedAndAnnouncesTheBridgedAnswer)
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         TakeAll();
-        remoteSessions.remoteSessions.clear();
+        remoteSessions.remote.clear();
         if (c.bridgedUserAnswered) {
-            Control::SRemoteSessionInfo bridged;
-            bridged.sessionId = 77;
+            CFakeRemoteSession& bridged = remoteSessions.AddRemote(77);
             bridged.ringState = 9;
             bridged.dialog.localLine = 4;
             bridged.dialog.localIdentity = kBossLine;
             bridged.dialog.remoteIdentity = L"sip:3003@corp.test";
-            bridged.dialog.remoteDisplay = L"Carol";
+            bridged.dialog.remoteDisplayName = L"Carol";
             bridged.dialog.state = 3;
-            remoteSessions.remoteSessions.push_back(bridged);
         }
         CCallSession* call = AddCall(c.callState, 4, kBossLine);
         call->SetSessionType(Control::CBaseSession::kIncomingCall);
@@ -274,15 +272,11 @@ TEST_F(SessionEventsTest, FailureRestartsTheSessionErrorTimer)
 TEST_F(SessionEventsTest, FailedCallOfARemoteSessionRemovesIt)
 {
     CCallSession* call = AddCall(CSessionState::Failed);
-    Control::SRemoteSessionInfo remote;
-    remote.sessionId = call->GetSessionId();
-    remoteSessions.remoteSessions.push_back(remote);
-    const std::string removal = "remotesession.RemoveRemoteSession(" + std::to_string(remote.sessionId) + ")";
+    remoteSessions.AddRemote(call->GetSessionId());
 
     manager->SessionFailed(call, 52, false);
 
-    EXPECT_TRUE(remoteSessions.remoteSessions.empty());
-    EXPECT_TRUE(Journaled(removal));
+    EXPECT_EQ(remoteSessions.removed, std::vector<int32_t>{call->GetSessionId()});
     EXPECT_TRUE(Journaled("remotesession.ReprocessPendingDialogEvents"));
     manager->SessionRemoved(call);
 }
@@ -356,13 +350,11 @@ TEST_F(SessionEventsTest, EstablishedCallReplacesItsRemoteSession)
 {
     CCallSession* call = AddCall(CSessionState::Active);
     call->SetRemoteOffHook(true);
-    Control::SRemoteSessionInfo remote;
-    remote.sessionId = call->GetSessionId();
-    remoteSessions.remoteSessions.push_back(remote);
+    remoteSessions.AddRemote(call->GetSessionId());
 
     manager->SessionEstablished(call);
 
-    EXPECT_TRUE(remoteSessions.remoteSessions.empty());
+    EXPECT_EQ(remoteSessions.removed, std::vector<int32_t>{call->GetSessionId()});
     EXPECT_TRUE(Journaled("remotesession.DropPendingDialogEvents"));
     const std::vector<Msg::MessagePtr> all = TakeAll();
     auto updatedAt = std::find_if(all.begin(), all.end(), [](const Msg::MessagePtr& m) { return m->typeId == 58; });
