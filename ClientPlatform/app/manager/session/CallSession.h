@@ -422,6 +422,12 @@ public:
     // with its comma pauses; false (both texts emptied) when sending failed.
     bool SendRemainingDigitsAndAccessCode();
 
+    // ===== SessionManagerEvents.cpp (the session manager's block) =====
+
+    // Gives up the transferor session without deleting it; the caller
+    // decides who owns it.
+    std::unique_ptr<CCallSession> ReleaseTransferorSession() { return std::move(m_transferorSession); }
+
     // ===== smin (SessionManagerIncoming.cpp): what the incoming-call handler sets =====
     // The call appearance an incoming call takes when the call server named
     // none.

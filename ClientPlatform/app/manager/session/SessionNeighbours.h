@@ -53,6 +53,10 @@ public:
     // The digits collected so far.
     virtual Utils::CStringW GetDialedDigits() const = 0;
     // --- end of smin's block ---
+
+    // --- used by the session events ---
+    // Whether digits have been collected since the last reset.
+    virtual bool HasCollectedDigits() const = 0;
 };
 
 // A conference as the session manager drives it. Conferences report their

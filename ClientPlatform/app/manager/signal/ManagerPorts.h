@@ -36,6 +36,7 @@ struct SRemoteDialog {
     Utils::CStringW remoteDisplayName;
     Utils::CStringW remoteTarget;
     int32_t direction = 0;  // 1 initiator, 2 recipient, 0 none
+    int32_t state = 0;      // 1 trying, 2 early, 3 confirmed, 4 terminated, 0 other
 };
 
 // A call of another device shown on one of the user's line appearances
@@ -162,6 +163,15 @@ public:
     // A call event of a user-agent line, routed by the session manager.
     virtual void OnSignalingEvent(const Msg::CSignalBaseEvent& event) = 0;
     // --- end of the session manager's block ---
+
+    // --- used by the session manager's session events ---
+    // The outcome of a feature invocation that the call reported; the
+    // feature manager reads the invocation's id itself.
+    virtual void FeatureInvocationFailed(const Utils::CStringW& featureName, const Utils::CStringW& state,
+                                         CFeatureInvocation* invocation, int32_t statusCode) = 0;
+    virtual void FeatureInvocationSuccessful(const Utils::CStringW& featureName, const Utils::CStringW& state,
+                                             CFeatureInvocation* invocation) = 0;
+    // --- end of the session events' block ---
 };
 
 class IMWIManager : public ISubscriptionMgr {
@@ -203,6 +213,16 @@ public:
     // were not known yet.
     virtual void ReprocessPendingDialogEvents() = 0;
     // --- end of the incoming-call block ---
+
+    // --- used by the session manager's session events ---
+    // Discards the dialog notifications kept for entities that are now
+    // bridged appearances.
+    virtual void DropPendingDialogEvents() = 0;
+    // The dialog that a bridged join, or an answer taking over a bridged
+    // call, of the call session works on; false for none.
+    virtual bool FindPendingBridgedJoin(int32_t sessionId, SRemoteDialog& dialog) = 0;
+    virtual void DropPendingBridgedJoin(int32_t sessionId) = 0;
+    // --- end of the session events' block ---
 };
 
 } // namespace Control

@@ -70,6 +70,10 @@ public:
     Utils::CStringW dialedDigits;
     Utils::CStringW GetDialedDigits() const override { return dialedDigits; }
     // --- end of smin's block ---
+
+    // --- the session events' block ---
+    bool collectedDigits = false;
+    bool HasCollectedDigits() const override { return collectedDigits; }
 };
 
 class CFakeConferenceSession : public Control::CBaseConferenceSession {

@@ -109,6 +109,18 @@ public:
     Utils::CStringW GetFeatureState(const Utils::CStringW&) override { return Utils::CStringW(); }
     Utils::CStringW GetOQTAgentId() override { return Utils::CStringW(); }
     void OnSignalingEvent(const Msg::CSignalBaseEvent&) override { Note("OnSignalingEvent"); }
+
+    // --- the session events' block ---
+    void FeatureInvocationFailed(const Utils::CStringW&, const Utils::CStringW&, Control::CFeatureInvocation*,
+                                 int32_t) override
+    {
+        Note("FeatureInvocationFailed");
+    }
+    void FeatureInvocationSuccessful(const Utils::CStringW&, const Utils::CStringW&,
+                                     Control::CFeatureInvocation*) override
+    {
+        Note("FeatureInvocationSuccessful");
+    }
 };
 
 class CFakePresenceManager : public CFakeSubscriptionMgr<Control::IPresenceManager> {
@@ -220,6 +232,27 @@ public:
     }
     void ReprocessPendingDialogEvents() override { Note("ReprocessPendingDialogEvents"); }
     // --- end of the incoming-call block ---
+
+    // --- the session events' block: pending joins the test sets ---
+    std::vector<std::pair<int32_t, Control::SRemoteDialog>> pendingJoins;
+
+    void DropPendingDialogEvents() override { Note("DropPendingDialogEvents"); }
+    bool FindPendingBridgedJoin(int32_t sessionId, Control::SRemoteDialog& dialog) override
+    {
+        for (const auto& join : pendingJoins)
+            if (join.first == sessionId) {
+                dialog = join.second;
+                return true;
+            }
+        return false;
+    }
+    void DropPendingBridgedJoin(int32_t sessionId) override
+    {
+        pendingJoins.erase(std::remove_if(pendingJoins.begin(), pendingJoins.end(),
+                                          [sessionId](const auto& join) { return join.first == sessionId; }),
+                           pendingJoins.end());
+    }
+    // --- end of the session events' block ---
 };
 
 class CFakeSessionManager : public Control::ISessionManager {
