@@ -47,7 +47,6 @@ CSessionManager::~CSessionManager()
         m_pConferenceFactory->End();
     m_pConferenceFactory.reset();
     m_pCCMPAdaptor.reset();
-    m_disposedSessions.clear();
 }
 
 bool CSessionManager::Initialize(const Utils::CStringW&, ISignalInterface* signalInterface, void*,
@@ -161,7 +160,6 @@ void CSessionManager::End()
         m_pDialPlanManager->End();
         m_pDialPlanManager->GoOnHook();
     }
-    DeleteDisposedSessions();
 }
 
 int32_t CSessionManager::GetRegState() const
@@ -182,12 +180,12 @@ bool CSessionManager::IsDeviceCheckPending() const
 
 void CSessionManager::EndDeviceCheck()
 {
+    CDispatchScope scope(*this);
     const int32_t sessionId = m_tcCheckSessionId;
     m_tcCheckSessionId = -1;
     m_bTcCheckAnswerRequired = false;
     if (sessionId >= 0)
         EndSession(sessionId);
-    DeleteDisposedSessions();
 }
 
 // ----- deferred deletion -----
