@@ -66,6 +66,15 @@ TEST_F(SessionManagerTest, InitializeFailsWithoutAnyOfItsNeighbours)
     }
 }
 
+TEST_F(SessionManagerTest, StartFailsWithoutASignalInterface)
+{
+    BuildManager();
+    EXPECT_FALSE(manager->Initialize(L"", nullptr, nullptr, &remoteSessions, &features, &sessions, nullptr,
+                                     L"corp.test", timers.ListenerId()));
+    EXPECT_FALSE(manager->Start(false));
+    EXPECT_FALSE(manager->IsStarted());
+}
+
 TEST_F(SessionManagerTest, InitializeGivesThePasswordToTheCCMPAdaptorOnlyAndSetsUpTheDigitCollector)
 {
     SetSessionConfigText(P::SipUserPassword, L"s3cret-pw");
@@ -160,7 +169,7 @@ TEST_F(SessionManagerTest, TimersGoToTheirHandlersByIdAndUnknownIdsAreIgnored)
 {
     struct CCase {
         int id;
-        const char* call;  // what the digit collector notes; null for nothing
+        const char* call; // what the digit collector notes; null for nothing
     };
     const CCase cases[] = {{11, "OnNoDigitsTimeout"}, {12, "OnInterDigitTimeout"}, {13, nullptr}, {99, nullptr}};
     for (const CCase& c : cases) {
@@ -268,18 +277,10 @@ TEST_F(SessionManagerTest, MidCallOptionsFollowTheAppearanceState)
         std::vector<int32_t> options;
     };
     const CCase cases[] = {
-        {0, false, false, {}},
-        {13, false, false, {}},
-        {2, false, false, {4}},
-        {5, false, false, {0, 1}},
-        {7, false, false, {2, 9, 6, 5}},
-        {7, true, false, {2, 9}},
-        {9, false, false, {3}},
-        {11, false, false, {3}},
-        {10, false, false, {2, 9, 7}},
-        {10, false, true, {2, 9, 7, 8}},
-        {10, true, true, {2, 9, 8}},
-        {4, false, false, {9}},
+        {0, false, false, {}},           {13, false, false, {}},          {2, false, false, {4}},
+        {5, false, false, {0, 1}},       {7, false, false, {2, 9, 6, 5}}, {7, true, false, {2, 9}},
+        {9, false, false, {3}},          {11, false, false, {3}},         {10, false, false, {2, 9, 7}},
+        {10, false, true, {2, 9, 7, 8}}, {10, true, true, {2, 9, 8}},     {4, false, false, {9}},
         {12, false, false, {9}},
     };
     for (const CCase& c : cases) {
@@ -290,7 +291,7 @@ TEST_F(SessionManagerTest, MidCallOptionsFollowTheAppearanceState)
         else
             call->ClearConferenceId();
         Utils::CArray<etCALL_OPTION> options;
-        options.Add(1);  // whatever was there goes
+        options.Add(1); // whatever was there goes
         manager->SetMidCallOptions(call, c.appearanceState, options);
         std::vector<int32_t> got;
         for (unsigned i = 0; i < options.GetCount(); ++i)
@@ -462,8 +463,7 @@ TEST_F(SessionManagerTest, LoginStatusSetsTheLoggedInFlag)
 class CTrackedCall : public Control::CCallSession {
 public:
     CTrackedCall(Control::CSessionManager* manager, bool* deleted)
-        : CCallSession(manager, manager, L"sip:2002@corp.test", L"Bob", 1, L"", kMediaAudio, false),
-          m_deleted(deleted)
+        : CCallSession(manager, manager, L"sip:2002@corp.test", L"Bob", 1, L"", kMediaAudio, false), m_deleted(deleted)
     {
     }
     ~CTrackedCall() override { *m_deleted = true; }
