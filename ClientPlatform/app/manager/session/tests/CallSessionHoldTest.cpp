@@ -407,6 +407,7 @@ TEST_F(CallSessionHoldTest, RemoteDisplayNameIsCleanedAndAddressesReplaced)
         {"escapes and quotes", {}, {Address(L"sip:a@h", L"\"Sales %23%2A\"")}, L"", 0, L"", L"Sales #*"},
         {"fallback without contact name", {}, {Address(L"sip:a@h")}, L"Dana", 0, L"", L"Dana"},
         {"SIP domain cut", {}, {}, L"2002@corp.test", 0, L"", L"2002"},
+        {"SIP domain cut with the character before it", {}, {}, L"Sales.corp.test", 0, L"", L"Sales"},
         {"asserted name", {Address(L"sip:5005@corp.test", L"Erin")}, {}, L"x", 0, L"", L"Erin"},
         {"asserted extension of a number", {Address(L"sip:5005@corp.test", L"", L"qoext=55")}, {}, L"x", 0, L"", L"55"},
         {"address keeps the old name", {}, {}, L"192.0.2.7", 0, L"ignored", L"Bob"},
