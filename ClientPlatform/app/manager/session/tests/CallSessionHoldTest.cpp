@@ -82,6 +82,7 @@ TEST_F(CallSessionHoldTest, HoldAndResumeTransitions)
     auto hold = [](CCallSession& s) { return s.Hold(false, Utils::MEDIA_DIRECTION_SEND_ONLY, 0, L"", L"", false); };
     auto holdTc = [](CCallSession& s) { return s.Hold(false, Utils::MEDIA_DIRECTION_SEND_ONLY, 0, L"", L"", true); };
     auto unhold = [](CCallSession& s) { return s.Unhold(false, L"", L"", false); };
+    auto linked = MakeOutgoing(L"sip:6006@example.test");
     const SRow rows[] = {
         {"hold an active call", CSessionState::Active, false, hold, 0, CSessionState::Holding, {}, true},
         {"hold a held telecommuter call again",
@@ -114,6 +115,12 @@ TEST_F(CallSessionHoldTest, HoldAndResumeTransitions)
         {"resume a held call", CSessionState::Held, false, unhold, 0, CSessionState::Unholding, {}, true},
         {"resume while resuming", CSessionState::Unholding, false, unhold, 2, CSessionState::Unholding, {}, false},
         {"resume an active call", CSessionState::Active, false, unhold, 0, CSessionState::Active, {}, false},
+        {"resume an active call with a linked call", CSessionState::Active, false,
+         [&](CCallSession& s) {
+             s.SetLinkedSession(linked.get());
+             return unhold(s);
+         },
+         0, CSessionState::Unholding, {}, true},
         {"resume a ringing call",
          CSessionState::Ringing,
          false,
