@@ -19,6 +19,7 @@
 #include "message/SignalSessionEvents.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace Control {
 
@@ -180,39 +181,44 @@ int32_t CCallSession::ReserveMedia()
     return 0;
 }
 
-void CCallSession::PrepareMediaCapabilities(const SMediaPreparation& information)
+void CCallSession::PrepareMediaCapabilities(const Utils::CMediaSession& information)
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: PrepareMediaCapabilities: eSessionMediaOverride= %d.",
-                          m_sessionId, information.mediaOverride);
-    m_mediaOverride = information.mediaOverride;
+                          m_sessionId, m_mediaOverride);
 
-    if (CBaseMediaConnection* audio = GetAudioConnection()) {
-        audio->localAddress = Utils::CHostAddress(information.audioAddress, audio->localAddress.GetPort());
-        audio->SetMediaDirection(information.directionCode, information.forcedDirection);
-        audio->callFlag = true;
+    // The call's media takes the local address and the direction of each
+    // line given, and a line it does not have yet.
+    for (int32_t kind : {Utils::MEDIA_CONNECTION_AUDIO, Utils::MEDIA_CONNECTION_VIDEO}) {
+        const CBaseMediaConnection* given = information.GetConnectionByType(kind);
+        if (!given)
+            continue;
+        CBaseMediaConnection* own = m_mediaSession.GetConnectionByType(kind);
+        if (!own) {
+            m_mediaSession.AddConnection(*given);
+            own = m_mediaSession.GetConnectionByType(kind);
+        } else {
+            own->localAddress = given->localAddress;
+            own->state = given->state;
+        }
+        own->callFlag = true;
+    }
+    if (CBaseMediaConnection* audio = GetAudioConnection())
         audio->userMediaState = Utils::USER_MEDIA_ON;
-    } else {
+    else
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: No Audio Connection info Present.", m_sessionId);
-    }
-    if (CBaseMediaConnection* video = GetVideoConnection()) {
-        video->localAddress = Utils::CHostAddress(information.videoAddress, video->localAddress.GetPort());
-        video->SetMediaDirection(information.directionCode, information.forcedDirection);
-        video->callFlag = true;
-    } else {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: No Video Connection info Present.", m_sessionId);
-    }
+    if (!GetVideoConnection())
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: No Video Connection info Present.", m_sessionId);
+    const bool videoWanted = information.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO) != nullptr;
 
     int32_t capabilityMode = 1;
     if (m_sessionType == kIncomingCall) {
-        if (information.videoMode == 0) {
+        // The answer offers the capabilities of the incoming offer.
+        capabilityMode = 0;
+        if (!videoWanted)
             m_mediaSession.RemoveConnection(Utils::MEDIA_CONNECTION_VIDEO);
-            capabilityMode = 0;
-        } else {
-            capabilityMode = information.videoMode == -1 ? 1 : 0;
-        }
     } else {
         Media::IVideoManager* videoManager = m_mediaManager ? m_mediaManager->GetVideoManager() : nullptr;
-        if (!videoManager || !videoManager->IsVideoEnabled() || information.videoMode == 0) {
+        if (!videoManager || !videoManager->IsVideoEnabled() || !videoWanted) {
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                                   L"CALL[%d]: PrepareMediaCapabilities: Video is not enabled. Remove video "
                                   L"capabilities before answering the call.",

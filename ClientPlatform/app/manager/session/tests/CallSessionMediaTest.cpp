@@ -181,36 +181,54 @@ TEST_F(CallSessionMediaTest, ReserveMediaOnceAndReportsRefusal)
     EXPECT_EQ(bare->GetMediaSession().mediaSessionId, -1);
 }
 
-TEST_F(CallSessionMediaTest, PrepareMediaCapabilitiesSetsDirectionAndDropsVideoNotWanted)
+TEST_F(CallSessionMediaTest, PrepareMediaCapabilitiesTakesTheLinesAndDropsVideoNotWanted)
 {
     const struct {
         bool incoming;
         int32_t direction;
         bool forced;
-        int32_t videoMode;
+        bool videoGiven;
         int32_t expectedDirection;
     } cases[] = {
-        // Video disabled on an outgoing call; a group page received only.
-        {false, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, 5, Utils::MEDIA_DIRECTION_SEND_RECEIVE},
-        {true, Utils::MEDIA_DIRECTION_RECEIVE_ONLY, true, 0, Utils::MEDIA_DIRECTION_RECEIVE_ONLY},
+        // Video offered by the manager but not enabled; a group page
+        // received only.
+        {false, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, true, Utils::MEDIA_DIRECTION_SEND_RECEIVE},
+        {true, Utils::MEDIA_DIRECTION_RECEIVE_ONLY, true, false, Utils::MEDIA_DIRECTION_RECEIVE_ONLY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.incoming);
-        auto session = c.incoming ? IncomingWithMedia(false) : OutgoingWithMedia(CSessionState::Inactive);
-        session->GetMediaSession().AddConnection(Utils::CVideoConnection());
-        CCallSession::SMediaPreparation preparation;
-        preparation.audioAddress = L"127.0.0.1";
-        preparation.directionCode = c.direction;
-        preparation.forcedDirection = c.forced;
-        preparation.videoMode = c.videoMode;
-        session->PrepareMediaCapabilities(preparation);
+        Utils::CMediaSession information;
+        Utils::CAudioConnection audio;
+        audio.localAddress = Utils::CHostAddress(L"127.0.0.1", 0);
+        audio.SetMediaDirection(c.direction, c.forced);
+        information.AddConnection(audio);
+        if (c.videoGiven)
+            information.AddConnection(Utils::CVideoConnection());
 
+        auto session = c.incoming ? std::make_unique<CCallSession>(&observer, &mediaHelper, IncomingEvent(), false,
+                                                                   CCallSession::kMediaAudio)
+                                  : std::make_unique<CCallSession>(
+                                        &observer, &mediaHelper, Utils::CStringW(L"sip:2002@example.test"),
+                                        Utils::CStringW(L"Bob"), 1, Utils::CStringW(), CCallSession::kMediaAudio, false);
+        session->PrepareMediaCapabilities(information);
+
+        ASSERT_NE(session->GetAudioConnection(), nullptr);
         EXPECT_EQ(session->GetVideoConnection(), nullptr);
         EXPECT_EQ(OwnAudioDirection(*session), c.expectedDirection);
         EXPECT_EQ(session->GetAudioConnection()->localAddress.GetAddress(), L"127.0.0.1");
         EXPECT_EQ(session->GetMediaSession().mediaSessionId, 11);
+
+        // A second preparation (an answer after the offer) updates the line
+        // in place.
+        audio.SetMediaDirection(Utils::MEDIA_DIRECTION_INACTIVE, true);
+        Utils::CMediaSession again;
+        again.AddConnection(audio);
+        session->PrepareMediaCapabilities(again);
+        EXPECT_EQ(session->GetMediaSession().GetConnectionCount(), 1u);
+        EXPECT_EQ(OwnAudioDirection(*session), Utils::MEDIA_DIRECTION_INACTIVE);
     }
-    EXPECT_EQ(negotiating.Count("GetMediaCapabilities"), 2);
+    EXPECT_EQ(negotiating.Count("GetMediaCapabilities"), 4);
+    EXPECT_EQ(negotiating.Count("CreateSession"), 2);
 }
 
 TEST_F(CallSessionMediaTest, SrtpIsOfferedOnlyWhenConfiguredOverTlsAndAsTheIncomingOfferAllows)
