@@ -110,10 +110,10 @@ protected:
     // resources reserved, in the given state.
     std::unique_ptr<CCallSession> OutgoingWithMedia(int32_t state = CSessionState::Active)
     {
-        auto session = std::make_unique<CCallSession>(&observer, &mediaHelper, Utils::CStringW(L"sip:2002@example.test"),
-                                                      Utils::CStringW(L"sip:2002@example.test"), Utils::CStringW(L"Bob"),
-                                                      1, Utils::CStringW(L"sip:2001@example.test"),
-                                                      CCallSession::kMediaAudio, -1, false);
+        auto session = std::make_unique<CCallSession>(
+            &observer, &mediaHelper, Utils::CStringW(L"sip:2002@example.test"),
+            Utils::CStringW(L"sip:2002@example.test"), Utils::CStringW(L"Bob"), 1,
+            Utils::CStringW(L"sip:2001@example.test"), CCallSession::kMediaAudio, -1, false);
         session->SetSleeper(sleeper);
         AddOwnAudio(*session);
         session->ReserveMedia();
@@ -169,8 +169,8 @@ TEST_F(CallSessionMediaTest, ReserveMediaOnceAndReportsRefusal)
     EXPECT_EQ(session->ReserveMedia(), 0); // re-used
     EXPECT_EQ(negotiating.Count("CreateSession"), 1);
 
-    auto bare = std::make_unique<CCallSession>(&observer, &mediaHelper, IncomingEvent(), false,
-                                               CCallSession::kMediaAudio);
+    auto bare =
+        std::make_unique<CCallSession>(&observer, &mediaHelper, IncomingEvent(), false, CCallSession::kMediaAudio);
     EXPECT_EQ(bare->ReserveMedia(), 1); // nothing to reserve for
 
     negotiating.refuseResources = true;
@@ -207,9 +207,10 @@ TEST_F(CallSessionMediaTest, PrepareMediaCapabilitiesTakesTheLinesAndDropsVideoN
 
         auto session = c.incoming ? std::make_unique<CCallSession>(&observer, &mediaHelper, IncomingEvent(), false,
                                                                    CCallSession::kMediaAudio)
-                                  : std::make_unique<CCallSession>(
-                                        &observer, &mediaHelper, Utils::CStringW(L"sip:2002@example.test"),
-                                        Utils::CStringW(L"Bob"), 1, Utils::CStringW(), CCallSession::kMediaAudio, false);
+                                  : std::make_unique<CCallSession>(&observer, &mediaHelper,
+                                                                   Utils::CStringW(L"sip:2002@example.test"),
+                                                                   Utils::CStringW(L"Bob"), 1, Utils::CStringW(),
+                                                                   CCallSession::kMediaAudio, false);
         session->PrepareMediaCapabilities(information);
 
         ASSERT_NE(session->GetAudioConnection(), nullptr);
@@ -241,13 +242,11 @@ TEST_F(CallSessionMediaTest, SrtpIsOfferedOnlyWhenConfiguredOverTlsAndAsTheIncom
         bool offerHadSAVP;
         bool offered;
     } cases[] = {
-        {L"1", L"1", 2, false, false, true},
-        {L"1", L"1", 0, false, false, false},   // not over TLS
-        {L"0", L"1", 2, false, false, false},   // SRTP off
-        {L"1", L"9", 2, false, false, false},   // no suite, plain RTP only
-        {L"1", L"1,9", 2, true, false, false},  // the caller offered RTP
-        {L"1", L"1,9", 2, true, true, true},
-        {L"1", L"1", 2, true, false, true},     // SRTP required
+        {L"1", L"1", 2, false, false, true},   {L"1", L"1", 0, false, false, false}, // not over TLS
+        {L"0", L"1", 2, false, false, false},                                        // SRTP off
+        {L"1", L"9", 2, false, false, false},                                        // no suite, plain RTP only
+        {L"1", L"1,9", 2, true, false, false},                                       // the caller offered RTP
+        {L"1", L"1,9", 2, true, true, true},   {L"1", L"1", 2, true, false, true},   // SRTP required
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.suites << " transport " << c.transport << " incoming " << c.incoming);
@@ -445,8 +444,8 @@ TEST_F(CallSessionMediaTest, ReInviteWhileLocallyHeldKeepsTheHold)
          CSessionState::Held, false},
         {CSessionState::Held, Utils::MEDIA_DIRECTION_SEND_ONLY, Utils::MEDIA_DIRECTION_INACTIVE, CSessionState::Held,
          false},
-        {CSessionState::Holding, Utils::MEDIA_DIRECTION_INACTIVE, Utils::MEDIA_DIRECTION_INACTIVE,
-         CSessionState::Held, true},
+        {CSessionState::Holding, Utils::MEDIA_DIRECTION_INACTIVE, Utils::MEDIA_DIRECTION_INACTIVE, CSessionState::Held,
+         true},
         {CSessionState::Unholding, Utils::MEDIA_DIRECTION_SEND_RECEIVE, Utils::MEDIA_DIRECTION_SEND_RECEIVE,
          CSessionState::Active, false},
     };
@@ -457,8 +456,7 @@ TEST_F(CallSessionMediaTest, ReInviteWhileLocallyHeldKeepsTheHold)
         if (c.state == CSessionState::Held)
             session->GetAudioConnection()->SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_ONLY, false);
         const Utils::CAudioConnection remote = RemoteMediaAudio(c.farEnd, {kMediaCodecPcmu});
-        EXPECT_EQ(session->ProcessRemoteMediaChangeEvent(MediaEvent<Msg::CSignalRemoteMediaChangeEvent>({&remote})),
-                  0);
+        EXPECT_EQ(session->ProcessRemoteMediaChangeEvent(MediaEvent<Msg::CSignalRemoteMediaChangeEvent>({&remote})), 0);
         EXPECT_EQ(OwnAudioDirection(*session), c.answered);
         EXPECT_EQ(session->GetStateId(), c.stateAfter);
         EXPECT_EQ(observer.Saw("SessionHeld"), c.heldReported);
@@ -488,7 +486,8 @@ TEST_F(CallSessionMediaTest, ReInviteThatCannotBeUsedIsRefused)
 TEST_F(CallSessionMediaTest, AckCompletesAHoldAndUnmutesAfterTheFarEndResumes)
 {
     auto holding = OutgoingWithMedia(CSessionState::Holding);
-    const Utils::CAudioConnection receiveOnly = RemoteMediaAudio(Utils::MEDIA_DIRECTION_RECEIVE_ONLY, {kMediaCodecPcmu});
+    const Utils::CAudioConnection receiveOnly =
+        RemoteMediaAudio(Utils::MEDIA_DIRECTION_RECEIVE_ONLY, {kMediaCodecPcmu});
     EXPECT_EQ(holding->ProcessRemoteAckEvent(MediaEvent<Msg::CSignalRemoteConnectAckEvent>({&receiveOnly})), 0);
     EXPECT_EQ(holding->GetStateId(), CSessionState::Held);
     EXPECT_TRUE(observer.Saw("SessionHeld"));
