@@ -16,10 +16,10 @@
 #include "core/data/DialingRecords.h"
 #include "core/data/LineAppearance.h"
 #include "manager/message/BaseMessage.h"
-#include "manager/signal/ManagerPorts.h"
 #include "manager/session/SessionNeighbours.h"
 #include "manager/session/SessionObserver.h"
 #include "manager/session/SessionTiming.h"
+#include "manager/signal/ManagerPorts.h"
 
 #include <cstdint>
 #include <functional>
@@ -70,8 +70,8 @@ struct CSessionManagerPorts {
     std::unique_ptr<IDialPlanManager> dialPlan;
     // Builds the conference factory (conference observer, session observer,
     // session helper, SIP domain).
-    std::function<std::unique_ptr<IConferenceFactory>(IConferenceSessionObserver*, ISessionObserver*,
-                                                      ISessionHelper*, const Utils::CStringW&)>
+    std::function<std::unique_ptr<IConferenceFactory>(IConferenceSessionObserver*, ISessionObserver*, ISessionHelper*,
+                                                      const Utils::CStringW&)>
         makeConferenceFactory;
     // Builds the CCMP adaptor on the signal interface.
     std::function<std::unique_ptr<ICCMPAdaptor>(ISignalInterface*)> makeCCMPAdaptor;
@@ -122,7 +122,7 @@ public:
     bool Initialize(const Utils::CStringW& userAddress, ISignalInterface* signalInterface, void* startupRecord,
                     IRemoteSessionManager* remoteSessions, IFeatureManager* features, CSessionList* sessions,
                     CPreservedSessionList* preserved, const Utils::CStringW& sipDomain, int listenerId) override;
-    void Start(bool qeltoEnvironment) override;
+    bool Start(bool qeltoEnvironment) override;
     bool IsStarted() const override { return m_bStarted; }
     // The feature set was discovered in a state other than activation.
     void UpdateFeatureSet(bool qeltoEnvironment) override { OnFeatureSetDiscovered(qeltoEnvironment); }
