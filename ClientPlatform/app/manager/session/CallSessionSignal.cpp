@@ -443,8 +443,11 @@ bool CCallSession::End(bool endMedia)
             return EndAndMarkEnding(false);
         if (endMedia)
             EndMedia(false);
+        // The INVITE may already be gone when the line cannot be ended; the
+        // session is finished either way and the end is reported.
         if (!CBaseSession::End())
-            return true;
+            log->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: End: the starting call's line could not be ended.",
+                          m_sessionId);
         ReportFeatureState(L"off");
         ReportEnded(true, false);
         return true;
@@ -512,6 +515,8 @@ int32_t CCallSession::ProcessErrorEvent(const Msg::CSignalRemoteErrorEvent& even
         m_playingRingback = false;
         EndMedia(false);
         ReportEnded(false, false);
+        // Nothing follows for a cancelled call: it is finished here.
+        ReportRemoved();
         return 0;
     }
 
@@ -541,6 +546,8 @@ int32_t CCallSession::ProcessErrorEvent(const Msg::CSignalRemoteErrorEvent& even
                 else
                     m_transferorSession.reset(transferor);
                 transferor->StartMedia();
+                // This leg is over; the transferor's call goes on.
+                ReportRemoved();
                 return 0;
             }
         } else if (m_observer) {

@@ -155,7 +155,8 @@ TEST_F(CallSessionSignalTest, EndInEachState)
         {S::LineReservingURIDialing, true, true, true, S::LineReservingURIDialing, "SessionEnded(1)",
          "CancelLineReservation"},
         {S::Starting, false, false, true, S::Starting, "SessionEnded(1)", "EndSession"},
-        {S::Starting, false, true, true, S::Starting, "", "EndSession"},
+        // A starting call whose line cannot be ended is still reported ended.
+        {S::Starting, false, true, true, S::Starting, "SessionEnded(1)", "EndSession"},
         {S::Starting, true, false, true, S::Ending, "SessionEnded(1)", "EndSession"},
         {S::Joining, true, true, false, S::Joining, "", "EndSession"},
         {S::Ringing, true, false, true, S::Ringing, "SessionEnded(1)", "EndSession"},
@@ -236,7 +237,8 @@ TEST_F(CallSessionSignalTest, FinalErrorOfAConferenceMemberIsNotReported)
 
 TEST_F(CallSessionSignalTest, CancelledAndIgnoredErrors)
 {
-    // A 487 while the far end rings or the INVITE is out: ended, not failed.
+    // A 487 while the far end rings or the INVITE is out: ended and removed,
+    // not failed.
     for (int32_t state : {CSessionState::Ringing, CSessionState::Starting}) {
         SCOPED_TRACE(state);
         observer.events.clear();
@@ -244,7 +246,7 @@ TEST_F(CallSessionSignalTest, CancelledAndIgnoredErrors)
         EXPECT_EQ(0, session->ProcessErrorEvent(RemoteError(487)));
         EXPECT_EQ(state, session->GetStateId());
         EXPECT_FALSE(session->IsPlayingRingback());
-        EXPECT_EQ(Events{"SessionEnded(0)"}, observer.events);
+        EXPECT_EQ((Events{"SessionEnded(0)", "SessionRemoved"}), observer.events);
     }
     // A leg transferred to while ringing ignores 487 and 408.
     observer.events.clear();
@@ -280,7 +282,7 @@ TEST_F(CallSessionSignalTest, FailedAttendedTransferTargetGivesTheTransferorBack
     // The manager took the transferor over (here the test owns it).
     EXPECT_EQ(nullptr, session->GetTransferorSession());
     EXPECT_EQ(CSessionState::Inactive, session->GetStateId());
-    EXPECT_EQ((Events{"SessionEnded(0)", "SessionCreated"}), observer.events);
+    EXPECT_EQ((Events{"SessionEnded(0)", "SessionCreated", "SessionRemoved"}), observer.events);
     EXPECT_TRUE(media.tones.empty());
 }
 
