@@ -57,6 +57,7 @@ protected:
         };
         ports.makeCCMPAdaptor = [this](ISignalInterface*) {
             auto made = std::make_unique<CFakeCCMPAdaptor>();
+            made->initializeResult = !refuseCCMPLogin;
             ccmp = made.get();
             return std::unique_ptr<Control::ICCMPAdaptor>(std::move(made));
         };
@@ -151,6 +152,7 @@ protected:
     CScriptedRandomSource random;
     CCountingSleeper sleeper;
     int32_t regState = 5;
+    bool refuseCCMPLogin = false;  // the CCMP adaptor's Initialize answer
     CFakeDialPlanManager* dialPlan = nullptr;       // owned by the manager
     CFakeConferenceFactory* factory = nullptr;      // owned by the manager
     CFakeCCMPAdaptor* ccmp = nullptr;               // owned by the manager
