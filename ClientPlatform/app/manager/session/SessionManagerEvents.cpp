@@ -471,11 +471,18 @@ void CSessionManager::SessionEnded(CBaseSession* session, bool endedLocally, boo
     DeleteAttendedTransferTimers(sessionId);
     DeleteRetryAfterTimers(sessionId);
 
-    // A conference leg leaves its conference (conference ids start at 0).
+    // A conference leg leaves its conference (conference ids start at 0); a
+    // call being transferred into conferences fails its join there.
     if (session->GetConferenceId() != -1) {
         auto* conference = dynamic_cast<CBaseConferenceSession*>(FindConferenceSession(session->GetConferenceId()));
         if (conference && conference->HasParticipant(sessionId))
             conference->RemoveConferenceLeg(sessionId);
+    } else if (session->GetStateId() == CSessionState::Transferring && m_pSessionList) {
+        for (IConferenceSession* entry : m_pSessionList->GetConferenceSessions()) {
+            auto* conference = dynamic_cast<CBaseConferenceSession*>(entry);
+            if (conference && conference->HasParticipant(sessionId))
+                conference->JoinFailed(session->GetUALineId());
+        }
     }
     RemoveLinkedSession(session);
 
@@ -533,6 +540,8 @@ void CSessionManager::SessionEnded(CBaseSession* session, bool endedLocally, boo
         ReplayOffHookDialTone();
     if (m_pFeatureManager)
         m_pFeatureManager->RefreshTeamButtons();
+    if (m_pTelecommuter)
+        m_pTelecommuter->RemoveParticipant(sessionId);
 }
 
 void CSessionManager::SessionRemoved(CBaseSession* session)
@@ -543,6 +552,8 @@ void CSessionManager::SessionRemoved(CBaseSession* session)
     Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"SessionRemoved(). Session id= %d.", sessionId);
     if (!dynamic_cast<CCallSession*>(session))
         return;
+    if (m_pTelecommuter && m_pTelecommuter->GetCallSession() == session)
+        m_pTelecommuter->ClearTCLine();
     if (m_pSessionList) {
         m_pSessionList->RemoveCallSession(sessionId);
         for (CCallSessionBase* listed : m_pSessionList->GetCallSessions()) {

@@ -16,6 +16,16 @@ using Control::CCallSession;
 
 constexpr const wchar_t* kBossLine = L"sip:boss@corp.test";
 
+// A conference that holds the calls the test names as participants.
+class CLegConference : public CFakeConferenceSession {
+public:
+    std::vector<int32_t> participants;
+    bool HasParticipant(int32_t sessionId) const override
+    {
+        return std::find(participants.begin(), participants.end(), sessionId) != participants.end();
+    }
+};
+
 class SessionEventsTest : public SessionManagerFixture {
 protected:
     void SetUp() override
@@ -203,6 +213,34 @@ TEST_F(SessionEventsTest, EndedRingingCallIsMissedAndAnnouncesTheBridgedAnswer)
         }
         manager->SessionRemoved(call);
     }
+}
+
+// An ended leg leaves its conference, conference 0 included; a call that
+// ends while being transferred into conferences fails its join there.
+TEST_F(SessionEventsTest, EndedCallLeavesItsConferences)
+{
+    auto* first = new CLegConference;
+    first->conferenceId = 0;
+    auto* second = new CLegConference;
+    second->conferenceId = 5;
+    sessions.AddConferenceSession(first);
+    sessions.AddConferenceSession(second);
+
+    CCallSession* leg = AddCall(CSessionState::Active);
+    leg->SetConferenceId(0);
+    first->participants.push_back(leg->GetSessionId());
+    manager->SessionEnded(leg, true, false);
+    EXPECT_EQ(std::count(first->calls.begin(), first->calls.end(), "RemoveConferenceLeg"), 1);
+    EXPECT_EQ(Last<Msg::CSessionEndedEvent>()->cause, L"session locally ended");
+    manager->SessionRemoved(leg);
+
+    CCallSession* transferred = AddCall(CSessionState::Transferring);
+    second->participants.push_back(transferred->GetSessionId());
+    manager->SessionEnded(transferred, false, false);
+    EXPECT_TRUE(first->failedJoinLines.empty());
+    EXPECT_EQ(second->failedJoinLines, std::vector<int32_t>{transferred->GetUALineId()});
+    EXPECT_TRUE(second->calls.empty());
+    manager->SessionRemoved(transferred);
 }
 
 // A failed join reports the join failure only; a bridged join that the far
