@@ -16,10 +16,10 @@
 #include "core/data/DialingRecords.h"
 #include "core/data/LineAppearance.h"
 #include "manager/message/BaseMessage.h"
-#include "manager/signal/ManagerPorts.h"
 #include "manager/session/SessionNeighbours.h"
 #include "manager/session/SessionObserver.h"
 #include "manager/session/SessionTiming.h"
+#include "manager/signal/ManagerPorts.h"
 
 #include <cstdint>
 #include <functional>
@@ -71,8 +71,8 @@ struct CSessionManagerPorts {
     std::unique_ptr<IDialPlanManager> dialPlan;
     // Builds the conference factory (conference observer, session observer,
     // session helper, SIP domain).
-    std::function<std::unique_ptr<IConferenceFactory>(IConferenceSessionObserver*, ISessionObserver*,
-                                                      ISessionHelper*, const Utils::CStringW&)>
+    std::function<std::unique_ptr<IConferenceFactory>(IConferenceSessionObserver*, ISessionObserver*, ISessionHelper*,
+                                                      const Utils::CStringW&)>
         makeConferenceFactory;
     // Builds the CCMP adaptor on the signal interface.
     std::function<std::unique_ptr<ICCMPAdaptor>(ISignalInterface*)> makeCCMPAdaptor;
