@@ -140,6 +140,48 @@ TEST_F(SessionEventsTest, EventsCarryTheLineAppearanceStateOfTheCall)
     }
 }
 
+// Security is reported from the call's audio line once it is negotiated:
+// secure when it runs SRTP; an update that asks for it reports false
+// before that.
+TEST_F(SessionEventsTest, AudioSecurityFollowsTheNegotiatedAudioLine)
+{
+    struct SCase {
+        const char* name;
+        int32_t protocol;  // -1: no audio line
+        bool reported;     // by the established and held events
+        bool secure;
+    };
+    const SCase cases[] = {
+        {"no audio line", -1, false, false},
+        {"audio not negotiated", Utils::MEDIA_PROTOCOL_NONE, false, false},
+        {"plain RTP", Utils::MEDIA_PROTOCOL_RTP, true, false},
+        {"SRTP", Utils::MEDIA_PROTOCOL_SRTP, true, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TakeAll();
+        CCallSession* call = AddCall(CSessionState::Active);
+        if (c.protocol >= 0) {
+            Utils::CAudioConnection audio;
+            audio.protocol = c.protocol;
+            call->GetMediaSession().AddConnection(audio);
+        }
+        manager->SessionEstablished(call);
+        manager->SessionUpdated(call, true, false);
+        manager->SessionHeld(call);
+        const auto established = Last<Msg::CEstablishedEvent>();
+        const auto updated = Last<Msg::CSessionUpdatedEvent>();
+        const auto held = Last<Msg::CHeldEvent>();
+        EXPECT_EQ(established->audioSecure.IsSet(), c.reported);
+        EXPECT_EQ(held->audioSecure.IsSet(), c.reported);
+        ASSERT_TRUE(updated->audioSecure.IsSet());
+        EXPECT_EQ(established->audioSecure.Get(), c.secure);
+        EXPECT_EQ(updated->audioSecure.Get(), c.secure);
+        EXPECT_EQ(held->audioSecure.Get(), c.secure);
+        manager->SessionRemoved(call);
+    }
+}
+
 TEST_F(SessionEventsTest, CallWithoutLineAppearanceIsReportedWithoutOne)
 {
     CCallSession* call = AddCall(CSessionState::Active, 9);
