@@ -374,7 +374,8 @@ void CSessionManager::SessionFailed(CBaseSession* session, int32_t reason, bool 
         StopRinging();
 
     if (session->GetStateId() == CSessionState::Joining) {
-        const bool listed = m_pSessionList && m_pSessionList->RemoveCallSession(sessionId);
+        if (m_pSessionList)
+            m_pSessionList->RemoveCallSession(sessionId);
         const int32_t joinType = SessionJoinType(*session);
         if (joinType == 0) {
             Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
@@ -401,10 +402,6 @@ void CSessionManager::SessionFailed(CBaseSession* session, int32_t reason, bool 
         failed.joinType = joinType;
         failed.errorCode = reason;
         PostObserverEvent(failed);
-        // Out of the list the manager owns the failed join; nothing else
-        // ends it, so it goes once this dispatch is over.
-        if (listed)
-            DisposeSession(session);
         return;
     }
 

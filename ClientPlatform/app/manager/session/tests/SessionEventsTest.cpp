@@ -312,7 +312,7 @@ TEST_F(SessionEventsTest, FailedJoinPostsJoinFailedAndKeepsOrDropsThePendingJoin
         const int32_t id = call->GetSessionId();
         remoteSessions.pendingJoins.emplace_back(id, Control::SRemoteDialog());
 
-        // The manager takes the failed join out of the list and disposes of it.
+        // The failed join leaves the list; the call then reports its removal.
         manager->SessionFailed(call, c.reason, false);
 
         EXPECT_EQ(sessions.FindCallSession(id), nullptr);
@@ -323,6 +323,7 @@ TEST_F(SessionEventsTest, FailedJoinPostsJoinFailedAndKeepsOrDropsThePendingJoin
         EXPECT_EQ(joinFailed[0]->joinType, c.expectedJoinType);
         EXPECT_EQ(joinFailed[0]->errorCode, c.reason);
         EXPECT_TRUE(Posted<Msg::CFailedEvent>().empty());
+        manager->SessionRemoved(call);
     }
 }
 
