@@ -147,8 +147,8 @@ TEST_F(SessionEventsTest, AudioSecurityFollowsTheNegotiatedAudioLine)
 {
     struct SCase {
         const char* name;
-        int32_t protocol;  // -1: no audio line
-        bool reported;     // by the established and held events
+        int32_t protocol; // -1: no audio line
+        bool reported;    // by the established and held events
         bool secure;
     };
     const SCase cases[] = {
@@ -229,10 +229,8 @@ TEST_F(SessionEventsTest, EndedRingingCallIsMissedAndAnnouncesTheBridgedAnswer)
 
         EXPECT_EQ(sessions.FindCallSession(id), nullptr);
         const std::vector<Msg::MessagePtr> all = TakeAll();
-        auto endedAt = std::find_if(all.begin(), all.end(),
-                                    [](const Msg::MessagePtr& m) { return m->typeId == 69; });
-        auto createdAt = std::find_if(all.begin(), all.end(),
-                                      [](const Msg::MessagePtr& m) { return m->typeId == 56; });
+        auto endedAt = std::find_if(all.begin(), all.end(), [](const Msg::MessagePtr& m) { return m->typeId == 69; });
+        auto createdAt = std::find_if(all.begin(), all.end(), [](const Msg::MessagePtr& m) { return m->typeId == 56; });
         ASSERT_NE(endedAt, all.end());
         const auto& endedEvent = static_cast<const Msg::CSessionEndedEvent&>(**endedAt);
         EXPECT_EQ(endedEvent.connectionId, id);
@@ -439,8 +437,7 @@ TEST_F(SessionEventsTest, EstablishedCallReplacesItsRemoteSession)
     EXPECT_TRUE(Journaled("remotesession.DropPendingDialogEvents"));
     const std::vector<Msg::MessagePtr> all = TakeAll();
     auto updatedAt = std::find_if(all.begin(), all.end(), [](const Msg::MessagePtr& m) { return m->typeId == 58; });
-    auto establishedAt =
-        std::find_if(all.begin(), all.end(), [](const Msg::MessagePtr& m) { return m->typeId == 49; });
+    auto establishedAt = std::find_if(all.begin(), all.end(), [](const Msg::MessagePtr& m) { return m->typeId == 49; });
     ASSERT_NE(updatedAt, all.end());
     ASSERT_NE(establishedAt, all.end());
     EXPECT_LT(updatedAt - all.begin(), establishedAt - all.begin());
@@ -475,9 +472,9 @@ TEST_F(SessionEventsTest, SrtpFailureRetriesOnThePendingBridgedDialog)
         const char* name;
         int32_t state;
         bool bridged;
-        const char* signalFailure;  // operation the signal interface refuses, or null
+        const char* signalFailure; // operation the signal interface refuses, or null
         int32_t result;
-        const char* signalCall;     // operation expected, or null for none
+        const char* signalCall; // operation expected, or null for none
     };
     const SCase cases[] = {
         {"starting, bridged", CSessionState::Starting, true, nullptr, 0, "AnswerCallSession"},
