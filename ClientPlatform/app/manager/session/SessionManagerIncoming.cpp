@@ -424,13 +424,17 @@ void CSessionManager::AutoAnswerIncomingSession(CCallSession& session, const Msg
         replaced->EndMedia(false);
 
     const int32_t sessionId = session.GetSessionId();
-    const int32_t result = AnswerCallSession(sessionId, replacedAppearance);
+    bool answerSent = false;
+    const int32_t result = AnswerCallSession(sessionId, replacedAppearance, answerSent);
     if (result != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CSessionManager::OnNewCallSession Auto-answering call has failed.");
         // An answer that failed before it reached the network leaves the
         // INVITE unanswered: the caller is told the station is busy.
-        DenyAndDisposeIncoming(&session, 486, L"Busy");
+        if (answerSent)
+            UnlistAndDispose(&session);
+        else
+            DenyAndDisposeIncoming(&session, 486, L"Busy");
         return;
     }
     if (replaced)
@@ -492,8 +496,7 @@ void CSessionManager::EndAndDispose(CCallSession* session, bool endMedia)
 
 void CSessionManager::UnlistAndDispose(CCallSession* session)
 {
-    m_pSessionList->RemoveCallSession(session->GetSessionId());
-    DisposeSession(session);
+    SessionRemoved(session);
 }
 
 void CSessionManager::PostCallStateActive()

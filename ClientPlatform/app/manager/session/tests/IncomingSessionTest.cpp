@@ -292,6 +292,17 @@ TEST_F(IncomingSessionTest, AutoAnswerThatFailsBeforeAnsweringRefusesTheInviteAs
     EXPECT_TRUE(Posted<Msg::CSessionCreatedEvent>().empty());
 }
 
+TEST_F(IncomingSessionTest, AutoAnswerRefusedByTheNetworkEndsTheInviteOnce)
+{
+    SetSessionConfigText(Config::Param::AutoAnswerMode, L"3");
+    signal.answers["AnswerCallSession"] = 1;
+    Deliver(Invite());
+
+    EXPECT_EQ(Answer("487 Request Terminated"), OnlyDenial());
+    EXPECT_EQ(nullptr, Incoming());
+    EXPECT_TRUE(Posted<Msg::CSessionCreatedEvent>().empty());
+}
+
 // ----- the no-answer timer -----
 
 TEST_F(IncomingSessionTest, NoAnswerForwardingFiresAfterTheDelayOnlyWithATarget)
