@@ -364,13 +364,20 @@ void CSessionManager::RejectForSessionLimit(const Msg::CSignalIncomingCallEvent&
 void CSessionManager::PrepareIncomingMedia(CCallSession& session, int32_t directionCode, bool forced,
                                            int32_t videoMode)
 {
-    CCallSession::SMediaPreparation information;
-    information.audioAddress = m_localMediaAddress.GetHost();
-    information.videoAddress = m_localMediaAddress.GetHost();
-    information.directionCode = directionCode;
-    information.forcedDirection = forced;
-    information.videoMode = videoMode;
-    information.mediaOverride = CCallSession::kMediaNone;
+    // The media information: an audio line at the local media address in
+    // this side's direction, and a video line unless the call has no video.
+    Utils::CMediaSession information;
+    Utils::CAudioConnection audio;
+    audio.localAddress = m_localMediaAddress;
+    audio.SetMediaDirection(directionCode, forced);
+    information.AddConnection(audio);
+    if (videoMode != CCallSession::kMediaAudio) {
+        Utils::CVideoConnection video;
+        video.localAddress = m_localMediaAddress;
+        video.SetMediaDirection(directionCode, forced);
+        information.AddConnection(video);
+    }
+    session.SetMediaOverride(CCallSession::kMediaNone);
     session.PrepareMediaCapabilities(information);
 }
 
