@@ -226,7 +226,7 @@ TEST_F(IncomingSessionTest, CallOverTheLimitIsAnnouncedAsMissedUnlessForwardingT
 
 struct AutoAnswerCase {
     const wchar_t* mode;
-    const wchar_t* alertInfo;  // none when null
+    const wchar_t* alertInfo; // none when null
     bool eventAutoAnswer;
     bool answered;
 };
@@ -323,7 +323,7 @@ TEST_F(IncomingSessionTest, NoAnswerForwardingFiresAfterTheDelayOnlyWithATarget)
     SetSessionConfigText(Config::Param::CallFwdNoAnsAddr, L"carol");
     Deliver(SecondInvite());
     ASSERT_NE(nullptr, Incoming(kInviteLine + 1));
-    Step(11);  // 1200 ms for a delay of one ring
+    Step(11); // 1200 ms for a delay of one ring
     EXPECT_FALSE(signal.Called("Redirect"));
     Step(1);
     EXPECT_TRUE(signal.Called("Redirect"));
@@ -420,7 +420,7 @@ TEST_F(IncomingSessionTest, AcceptOfABridgedCallTakesItOverOnceWithReplaces)
     EXPECT_EQ(4, call->GetLineAppearanceId());
     EXPECT_EQ(Utils::CStringW(L"boss@corp.test"), call->GetLineAppearanceOwner());
     EXPECT_EQ(std::vector<int32_t>{501}, remoteSessions.removed);
-    EXPECT_EQ(0, ringing.ringState);  // the bridged ringing stopped
+    EXPECT_EQ(0, ringing.ringState); // the bridged ringing stopped
 }
 
 // ----- the fast-response time-out -----
