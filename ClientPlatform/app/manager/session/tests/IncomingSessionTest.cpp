@@ -437,6 +437,13 @@ TEST_F(IncomingSessionTest, AcceptOfABridgedCallTakesItOverOnceWithReplaces)
     EXPECT_EQ(0, ringing.ringState); // the bridged ringing stopped
 }
 
+TEST_F(IncomingSessionTest, AddressWithoutHostTakesTheOwnHost)
+{
+    EXPECT_EQ(Utils::CStringW(L"bob@corp.test"), manager->QualifyWithOwnHost(L"bob"));
+    EXPECT_EQ(Utils::CStringW(L"bob@other.test"), manager->QualifyWithOwnHost(L"bob@other.test"));
+    EXPECT_EQ(Utils::CStringW(L""), manager->QualifyWithOwnHost(L""));
+}
+
 // ----- the fast-response time-out -----
 
 TEST_F(IncomingSessionTest, FastResponseTimeOutKeepsStableCallsAndEndsTheRest)
