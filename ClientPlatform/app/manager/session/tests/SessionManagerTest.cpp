@@ -528,9 +528,11 @@ TEST_F(SessionManagerTest, SessionsDisposedOfDuringADispatchAreDeletedWhenItRetu
     EXPECT_TRUE(deleted);
     EXPECT_EQ(sessions.FindCallSession(id), nullptr);
 
-    // Outside a dispatch the deletion is immediate.
+    // Outside a dispatch the session waits for the end of the next one.
     bool second = false;
     manager->DisposeSession(new CTrackedCall(manager.get(), &second));
+    EXPECT_FALSE(second);
+    Deliver(LineEvent<Msg::CSignalRemoteAlertEvent>(6));
     EXPECT_TRUE(second);
 }
 
