@@ -38,8 +38,7 @@ SCommaSplit SplitCommaDigits(const Utils::CStringW& address)
 }
 
 // Whether a remote (bridged) session holds the line appearance.
-bool HasBridgedSessionOn(IRemoteSessionManager* remoteSessions, int32_t lineAppearanceId,
-                         const Utils::CStringW& owner)
+bool HasBridgedSessionOn(IRemoteSessionManager* remoteSessions, int32_t lineAppearanceId, const Utils::CStringW& owner)
 {
     SRemoteSessionInfo found;
     return remoteSessions && remoteSessions->GetSessionFromLineInfo(lineAppearanceId, owner, found);
@@ -204,8 +203,7 @@ int32_t CSessionManager::StartCallSession(const Utils::CStringW& remoteURL, cons
     return 0;
 }
 
-void CSessionManager::PrepareOutgoingMedia(CCallSession& session, int32_t directionCode, bool forced,
-                                           int32_t videoMode)
+void CSessionManager::PrepareOutgoingMedia(CCallSession& session, int32_t directionCode, bool forced, int32_t videoMode)
 {
     CCallSession::SMediaPreparation information;
     information.audioAddress = m_localMediaAddress.GetHost();
@@ -233,8 +231,7 @@ int32_t CSessionManager::AllocateCallAppearance(bool noUI, int32_t& lineAppearan
                      lineAppearanceId);
         return 0;
     }
-    log->LogError(Utils::LOG_CAT_SESSION,
-                  L"StartCallSession(): No more local CAs is available. Now trying for BCAs.");
+    log->LogError(Utils::LOG_CAT_SESSION, L"StartCallSession(): No more local CAs is available. Now trying for BCAs.");
     Utils::CStringW bridgedOwner;
     lineAppearanceId = GetNextAvailableBridgeCallAppearanceID(bridgedOwner);
     if (lineAppearanceId == -1) {

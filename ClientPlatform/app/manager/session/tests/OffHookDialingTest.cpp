@@ -127,7 +127,7 @@ TEST_F(OffHookDialingTest, TheAccessPrefixIsRemovedExceptFromTheMessagingAndVoic
 {
     struct SCase {
         const char* name;
-        int32_t keptNumberSetting;   // the setting that holds the dialed number, or -1
+        int32_t keptNumberSetting; // the setting that holds the dialed number, or -1
         const wchar_t* destination;
     };
     const SCase cases[] = {

@@ -133,7 +133,7 @@ protected:
     }
 
     CFakeDialingRules rules;
-    CFakeTelecommuterSession* telecommuter = nullptr;   // owned by the manager
+    CFakeTelecommuterSession* telecommuter = nullptr; // owned by the manager
 
 private:
     std::vector<int32_t> m_changed;

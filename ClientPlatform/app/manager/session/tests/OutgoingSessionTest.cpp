@@ -198,8 +198,8 @@ TEST_F(OutgoingSessionTest, TheSessionLimitLetsACallThroughOnlyWhileOneIsGoingOu
     struct SCase {
         const char* name;
         int heldCalls;
-        bool ringingOut;   // a conference call ringing out
-        bool offHook;      // an off-hook session collecting digits
+        bool ringingOut; // a conference call ringing out
+        bool offHook;    // an off-hook session collecting digits
         int32_t status;
     };
     const SCase cases[] = {
@@ -294,7 +294,7 @@ TEST_F(OutgoingSessionTest, AutoDialSendsTheDialPadCharactersIntoTheActiveCall)
     media.audio->tones.clear();
     media.stoppedTones.clear();
     sleeper.waits.clear();
-    media.audio->result = 0;   // the tone cannot be played
+    media.audio->result = 0; // the tone cannot be played
     Create(request);
     EXPECT_EQ(media.audio->tones.size(), 4u);
     EXPECT_TRUE(media.stoppedTones.empty());
@@ -419,8 +419,7 @@ TEST_F(OutgoingSessionTest, ACallBusyWithAnotherRequestParksOneRequestAndRefuses
     const auto responses = Create(Call(L"2003"));
     ASSERT_EQ(responses.size(), 1u);
     EXPECT_EQ(Status(responses), 4);
-    EXPECT_EQ(responses[0]->reason,
-              L"Operation cannot be started. Application is handling another request.");
+    EXPECT_EQ(responses[0]->reason, L"Operation cannot be started. Application is handling another request.");
 }
 
 // ----- telecommuter mode -----
