@@ -262,23 +262,16 @@ public:
 
     // ===== CallSessionMedia.cpp: media negotiation =====
 
-    // What PrepareMediaCapabilities applies before an offer or an answer.
-    struct SMediaPreparation {
-        Utils::CStringW audioAddress;  // the local media addresses
-        Utils::CStringW videoAddress;
-        int32_t directionCode = Utils::MEDIA_DIRECTION_SEND_RECEIVE;  // this side's, 1-5
-        bool forcedDirection = false;
-        // -1 not given, 0 no video, 1 send and receive, other values.
-        int32_t videoMode = -1;
-        int32_t mediaOverride = kMediaNone;
-    };
     // Processing modes of ProcessRemoteMediaInformation and its result bits.
     enum : int32_t { kRemoteOfferNewCall = 1, kRemoteOfferInDialog = 2, kRemoteAnswer = 3 };
     enum : int32_t { kAudioNegotiated = 1, kVideoValid = 2 };
 
     // 0, 1 (no audio and no video connection) or 528 (resources refused).
     int32_t ReserveMedia();
-    void PrepareMediaCapabilities(const SMediaPreparation& information);
+    // Prepares the media before an outgoing INVITE or an answer. The
+    // information's audio and video lines carry the local addresses and
+    // this side's direction; a call without video gives no video line.
+    void PrepareMediaCapabilities(const Utils::CMediaSession& information);
     void PrepareInitialMediaCaps(bool allowSecure, int32_t capabilityMode, bool keepShuffleA, bool keepShuffleB);
     void SetMediaBandwidth(Utils::CMediaSession& mediaSession);
     // 0, or 1 when the audio formats are not known; the media manager's
@@ -400,9 +393,6 @@ public:
     // media change is undone and queued for the manager to repeat; true
     // when the state and code made it one of these.
     bool QueueRequestForRetry(int32_t responseCode, int32_t retryAfterSeconds);
-    // After the ACK of a re-INVITE this session answered: the cached
-    // request goes back on the bus.
-    void ResendCachedRequestAfterAck();
     // The audio connection exists and its far-end address and port are
     // known (not "0.0.0.0").
     bool HasUsableAudio() const;
@@ -428,6 +418,17 @@ public:
     // decides who owns it.
     std::unique_ptr<CCallSession> ReleaseTransferorSession() { return std::move(m_transferorSession); }
 
+    // ===== smin (SessionManagerIncoming.cpp): what the incoming-call handler sets =====
+    // The call appearance an incoming call takes when the call server named
+    // none.
+    void SetLineAppearance(int32_t lineAppearanceId, const Utils::CStringW& owner)
+    {
+        m_lineAppearanceId = lineAppearanceId;
+        m_lineAppearanceOwner = owner;
+    }
+    void SetReplacesLineId(int32_t lineId) { m_replacesLineId = lineId; }
+    // ===== end of smin's block =====
+
 private:
     struct SOutgoing {};
     // What both outgoing constructors share, up to the line reservation.
@@ -447,12 +448,18 @@ private:
     // CallSessionSignal.cpp: the dispatch with its result; the observer
     // reports of an ending (ended only with Generate Events, removed always);
     // the line appearance's cancellation (true unless the signal interface
-    // refused); the base End followed by the ended report and "ending".
+    // refused); the base End followed by the ended report and "ending";
     int32_t HandleSignalingEvent(const Msg::CSignalBaseEvent& event);
     void ReportEnded(bool endedLocally, bool hideUI);
     void ReportRemoved();
     bool CancelReservedLineAppearance();
     bool EndAndMarkEnding(bool endMedia);
+    // The far end's contact, display name and privacy from an alert or an
+    // answer; a contact naming another user replaces the remote contact.
+    void ReadAnswerIdentity(const Msg::CSignalSessionEvent& event, const Utils::CStringW& contactFallback,
+                            const Utils::CStringW& displayFallback, bool privacy);
+    // Stops a ringback or call-coverage tone this session plays.
+    void StopAlertingTones();
 
     // Fields in the order of the call session's data model.
     bool m_playingRingback = false;

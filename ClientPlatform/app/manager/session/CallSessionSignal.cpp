@@ -92,7 +92,7 @@ int32_t JoinFailureReason(int32_t status)
 // The event as its class when its type id names that class; null (and an
 // error line) when the object is of another class.
 template <class Event>
-const Event* EventAs(const Msg::CSignalBaseEvent& event, int32_t sessionId)
+const Event* CallSignalEventAs(const Msg::CSignalBaseEvent& event, int32_t sessionId)
 {
     const Event* typed = dynamic_cast<const Event*>(&event);
     if (!typed)
@@ -134,59 +134,59 @@ int32_t CCallSession::HandleSignalingEvent(const Msg::CSignalBaseEvent& event)
 
     switch (event.typeId) {
     case Msg::eMSG_SIGNAL_REMOTE_MEDIA_CHANGE_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteMediaChangeEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteMediaChangeEvent>(event, m_sessionId))
             return ProcessRemoteMediaChangeEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REMOTE_MEDIA_OFFER_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteMediaOfferEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteMediaOfferEvent>(event, m_sessionId))
             return ProcessRemoteMediaOfferEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REMOTE_MEDIA_QUERY_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteMediaQueryEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteMediaQueryEvent>(event, m_sessionId))
             return ProcessRemoteMediaQueryEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REMOTE_ALERT_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteAlertEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteAlertEvent>(event, m_sessionId))
             return ProcessRemoteAlertEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REMOTE_CONNECT_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteConnectEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteConnectEvent>(event, m_sessionId))
             return ProcessRemoteConnectionEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REMOTE_DISCONNECT_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteDisconnectEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteDisconnectEvent>(event, m_sessionId))
             return ProcessRemoteDisconnectionEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_LOCAL_DISCONNECT_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalLocalDisconnectEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalLocalDisconnectEvent>(event, m_sessionId))
             return ProcessLocalDisconnectionEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REMOTE_ERROR_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteErrorEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteErrorEvent>(event, m_sessionId))
             return ProcessErrorEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REMOTE_INFO_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteInfoEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteInfoEvent>(event, m_sessionId))
             return ProcessRemoteInfoEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REFER_NOTIFICATION_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalReferNotificationEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalReferNotificationEvent>(event, m_sessionId))
             return ProcessReferNotificationEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REFER_RESPONSE_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalReferResponseEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalReferResponseEvent>(event, m_sessionId))
             return ProcessReferResponseEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REMOTE_CONNECT_ACK_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteConnectAckEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteConnectAckEvent>(event, m_sessionId))
             return ProcessRemoteAckEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REMOTE_UPDATE_CONTACT_INFO_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteUpdateContactInfoEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteUpdateContactInfoEvent>(event, m_sessionId))
             return ProcessRemoteUpdateContactInfoEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_LINE_RESERVATION_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalLineReservationEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalLineReservationEvent>(event, m_sessionId))
             return ProcessLineReservationEvent(*typed);
         break;
     default:
@@ -272,19 +272,25 @@ int32_t CCallSession::ProcessRemoteAlertEvent(const Msg::CSignalRemoteAlertEvent
 
     SetState(CSessionState::Ringing);
 
+    ReadAnswerIdentity(event, event.to.url, event.to.displayText, event.privacy);
+
+    if (ISessionObserver* observer = ReportingObserver())
+        observer->SessionDelivered(this);
+    return result;
+}
+
+void CCallSession::ReadAnswerIdentity(const Msg::CSignalSessionEvent& event, const Utils::CStringW& contactFallback,
+                                      const Utils::CStringW& displayFallback, bool privacy)
+{
     bool isFocus = false;
-    const Utils::CStringW contactURL = ReadContactURL(event.pais, event.contacts, event.to.url, isFocus);
-    ReadRemoteDisplayName(event.pais, event.contacts, event.to.displayText, 0, Utils::CStringW());
-    m_privacyIdSet = event.privacy;
+    const Utils::CStringW contactURL = ReadContactURL(event.pais, event.contacts, contactFallback, isFocus);
+    ReadRemoteDisplayName(event.pais, event.contacts, displayFallback, 0, Utils::CStringW());
+    m_privacyIdSet = privacy;
     if (!contactURL.IsEmpty() && !IsAddressOnlyContact(contactURL) &&
         Utils::CURI(contactURL).GetUser() != Utils::CURI(m_remoteContactURL).GetUser()) {
         m_remoteContactURL = contactURL;
         UpdateContact(Utils::CURI(contactURL).GetUriNoDisplay());
     }
-
-    if (ISessionObserver* observer = ReportingObserver())
-        observer->SessionDelivered(this);
-    return result;
 }
 
 // ----- the far end answered -----
@@ -300,6 +306,8 @@ int32_t CCallSession::ProcessRemoteConnectionEvent(const Msg::CSignalRemoteConne
     const int32_t stateAtEntry = GetStateId();
     if (event.GetConnections().GetCount() == 0) {
         if (stateAtEntry == CSessionState::Ringing) {
+            // The answer came in a provisional response: what rang stops.
+            StopAlertingTones();
             SetState(CSessionState::Active);
             if (ISessionObserver* observer = ReportingObserver())
                 observer->SessionEstablished(this);
@@ -314,11 +322,7 @@ int32_t CCallSession::ProcessRemoteConnectionEvent(const Msg::CSignalRemoteConne
     ++m_connectCount;
     Config::CConfigurationManager* config = Config::CConfigurationManager::GetInstance();
     const bool telecommuter = config->GetIntValue(Config::Param::LoginMode, 1) == kAnswerTelecommuterLoginMode;
-    if (m_playingRingback || m_coverageTonePlaying) {
-        EndTone(telecommuter ? 0 : 1);
-        m_playingRingback = false;
-        m_coverageTonePlaying = false;
-    }
+    StopAlertingTones();
     EndFeatureIndications(0);
     if (!event.keepMpro && telecommuter) {
         log->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteConnectionEvent(). Set keepMpro to false",
@@ -338,17 +342,9 @@ int32_t CCallSession::ProcessRemoteConnectionEvent(const Msg::CSignalRemoteConne
         return Hold(false, 1, 1, Utils::CStringW(), Utils::CStringW(), false);
     }
 
-    // The 200 OK to an INVITE may carry no Contact: the contact then stays
-    // as it is, and only the display name falls back to the To display text.
-    bool isFocus = false;
-    const Utils::CStringW contactURL = ReadContactURL(event.pais, event.contacts, m_remoteContactURL, isFocus);
-    ReadRemoteDisplayName(event.pais, event.contacts, event.toDisplayText, 0, Utils::CStringW());
-    m_privacyIdSet = event.privacy;
-    if (!contactURL.IsEmpty() && !IsAddressOnlyContact(contactURL) &&
-        Utils::CURI(contactURL).GetUser() != Utils::CURI(m_remoteContactURL).GetUser()) {
-        m_remoteContactURL = contactURL;
-        UpdateContact(Utils::CURI(contactURL).GetUriNoDisplay());
-    }
+    // The 200 OK carries no To address, only its display text: without a
+    // Contact the far end's contact stays as it is.
+    ReadAnswerIdentity(event, m_remoteContactURL, event.toDisplayText, event.privacy);
     const bool firstContactIsFocus = event.contacts.GetCount() > 0 && event.contacts.GetAt(0)->isfocus;
     if (firstContactIsFocus) {
         SetProperty(L"isfocus", L"on");
@@ -389,6 +385,17 @@ int32_t CCallSession::ProcessRemoteConnectionEvent(const Msg::CSignalRemoteConne
     return 0;
 }
 
+void CCallSession::StopAlertingTones()
+{
+    if (!m_playingRingback && !m_coverageTonePlaying)
+        return;
+    const bool telecommuter = Config::CConfigurationManager::GetInstance()->GetIntValue(
+                                  Config::Param::LoginMode, 1) == kAnswerTelecommuterLoginMode;
+    EndTone(telecommuter ? 0 : 1);
+    m_playingRingback = false;
+    m_coverageTonePlaying = false;
+}
+
 // ----- ending on request -----
 
 bool CCallSession::End() { return End(true); }
@@ -410,8 +417,7 @@ bool CCallSession::End(bool endMedia)
         if (endMedia)
             EndMedia(false);
         ReportFeatureState(L"off");
-        if (m_signalInterface)
-            m_signalInterface->DenySession(m_uaLineId, 487, L"Request Terminated");
+        Deny(487, L"Request Terminated");
         ReportEnded(true, false);
         return true;
 
@@ -436,8 +442,11 @@ bool CCallSession::End(bool endMedia)
             return EndAndMarkEnding(false);
         if (endMedia)
             EndMedia(false);
+        // The INVITE may already be gone when the line cannot be ended; the
+        // session is finished either way and the end is reported.
         if (!CBaseSession::End())
-            return true;
+            log->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: End: the starting call's line could not be ended.",
+                          m_sessionId);
         ReportFeatureState(L"off");
         ReportEnded(true, false);
         return true;
@@ -505,6 +514,8 @@ int32_t CCallSession::ProcessErrorEvent(const Msg::CSignalRemoteErrorEvent& even
         m_playingRingback = false;
         EndMedia(false);
         ReportEnded(false, false);
+        // Nothing follows for a cancelled call: it is finished here.
+        ReportRemoved();
         return 0;
     }
 
@@ -534,6 +545,8 @@ int32_t CCallSession::ProcessErrorEvent(const Msg::CSignalRemoteErrorEvent& even
                 else
                     m_transferorSession.reset(transferor);
                 transferor->StartMedia();
+                // This leg is over; the transferor's call goes on.
+                ReportRemoved();
                 return 0;
             }
         } else if (m_observer) {

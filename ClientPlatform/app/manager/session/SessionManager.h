@@ -16,10 +16,10 @@
 #include "core/data/DialingRecords.h"
 #include "core/data/LineAppearance.h"
 #include "manager/message/BaseMessage.h"
-#include "manager/signal/ManagerPorts.h"
 #include "manager/session/SessionNeighbours.h"
 #include "manager/session/SessionObserver.h"
 #include "manager/session/SessionTiming.h"
+#include "manager/signal/ManagerPorts.h"
 
 #include <cstdint>
 #include <functional>
@@ -52,6 +52,7 @@ class CCapabilitiesUpdatedEvent;
 class CEndAudioEvent;
 class CConfigurationUpdatedEvent;
 class CRegistrationStateChangeEvent;
+class CSignalIncomingCallEvent;
 } // namespace Msg
 
 namespace Control {
@@ -70,8 +71,8 @@ struct CSessionManagerPorts {
     std::unique_ptr<IDialPlanManager> dialPlan;
     // Builds the conference factory (conference observer, session observer,
     // session helper, SIP domain).
-    std::function<std::unique_ptr<IConferenceFactory>(IConferenceSessionObserver*, ISessionObserver*,
-                                                      ISessionHelper*, const Utils::CStringW&)>
+    std::function<std::unique_ptr<IConferenceFactory>(IConferenceSessionObserver*, ISessionObserver*, ISessionHelper*,
+                                                      const Utils::CStringW&)>
         makeConferenceFactory;
     // Builds the CCMP adaptor on the signal interface.
     std::function<std::unique_ptr<ICCMPAdaptor>(ISignalInterface*)> makeCCMPAdaptor;
@@ -132,7 +133,7 @@ public:
     bool Initialize(const Utils::CStringW& userAddress, ISignalInterface* signalInterface, void* startupRecord,
                     IRemoteSessionManager* remoteSessions, IFeatureManager* features, CSessionList* sessions,
                     CPreservedSessionList* preserved, const Utils::CStringW& sipDomain, int listenerId) override;
-    void Start(bool qeltoEnvironment) override;
+    bool Start(bool qeltoEnvironment) override;
     bool IsStarted() const override { return m_bStarted; }
     // The feature set was discovered in a state other than activation.
     void UpdateFeatureSet(bool qeltoEnvironment) override { OnFeatureSetDiscovered(qeltoEnvironment); }
@@ -437,7 +438,7 @@ private:
     void PostCallStateIdleWhenNoCalls();
     // The created event of a bridged session that answered the call that
     // rang here.
-    void PostBridgedAnswerCreated(const SRemoteSessionInfo& bridged);
+    void PostBridgedAnswerCreated(const IRemoteSession& bridged);
     // Plays the dial tone of the off-hook session again when it still
     // waits for its first digit.
     void ReplayOffHookDialTone();
@@ -479,12 +480,7 @@ private:
     // SessionManagerCallStart.cpp
     // Refreshes the has-active-calls cache from the list and answers it.
     bool RefreshCallsActiveCache();
-    // Posts the call-state-active event unless the cache was set.
-    void PostCallStateActive(bool wasActive);
     int32_t AllocateCallAppearance(bool noUI, int32_t& lineAppearanceId, Utils::CStringW& owner);
-    // Prepares the call's media from the local addresses with the direction
-    // and the video mode (no media override).
-    void PrepareOutgoingMedia(CCallSession& session, int32_t directionCode, bool forced, int32_t videoMode);
 
     // Ends the call (End(true)) and, when it finished, takes it out of the
     // list and disposes of it; false when the call refused to end.
@@ -497,6 +493,61 @@ private:
 
     // The telecommuter session the manager made (m_pTelecommuter points to it).
     std::unique_ptr<ITelecommuterSession> m_pOwnedTelecommuter;
+
+    // ===== smin: SessionManagerIncoming.cpp, SessionManagerAnswer.cpp, SessionManagerForwarding.cpp,
+    // SessionManagerRinging.cpp, SessionManagerEnding.cpp, SessionManagerRequests.cpp,
+    // SessionManagerCapabilities.cpp =====
+public:
+    // Answers a call that rings on a bridged appearance with an INVITE that
+    // replaces its dialog: 0, 22 or the code of a failing step.
+    int32_t AnswerRemoteCallSession(IRemoteSession* remoteSession);
+    // The station's own address: the user part and host of the SIP user
+    // account.
+    static Utils::CStringW GetOwnSipAddress();
+    bool AreBridgedAppearancesReported() const { return m_bBridgedAppearancesReported; }
+    const Utils::CArray<CUserIdentity>& GetUserIdentities() const { return m_userIdentities; }
+    const Msg::CCapabilitiesUpdatedEvent* GetStoredCapabilities() const { return m_pStoredCapabilities.get(); }
+
+private:
+    // OnNewCallSession's steps after the refusals.
+    bool CheckCallAppearance(const Msg::CSignalIncomingCallEvent& event, int32_t& callAppearance,
+                             int32_t& replacedAppearance, bool& replacement, bool& playAutoAnswerTone);
+    void RejectForSessionLimit(const Msg::CSignalIncomingCallEvent& event);
+    // The local media of a new incoming call: direction code, forced flag
+    // and video mode.
+    void PrepareIncomingMedia(CCallSession& session, int32_t directionCode, bool forced, int32_t videoMode);
+    void AlertIncomingSession(CCallSession& session, const Msg::CSignalIncomingCallEvent& event);
+    void AutoAnswerIncomingSession(CCallSession& session, const Msg::CSignalIncomingCallEvent& event,
+                                   CCallSession* replaced, int32_t replacedAppearance, bool playAutoAnswerTone,
+                                   bool toAnonymous, bool groupPaging);
+    // A listed incoming call whose INVITE is still unanswered leaves: it is
+    // refused with the status, unlisted and disposed of.
+    void DenyAndDisposeIncoming(CCallSession* session, int32_t statusCode, const Utils::CStringW& reason);
+    // Ends a session (End with the flag), unlists it and disposes of it.
+    void EndAndDispose(CCallSession* session, bool endMedia = true);
+    // Unlists the session, clears the links to it and disposes of it.
+    void UnlistAndDispose(CCallSession* session);
+    // AnswerCallSession, telling whether the answer reached the network
+    // (after which the INVITE has its final answer, a success or a 487).
+    int32_t AnswerCallSession(int32_t sessionId, int32_t replacedLineAppearanceId, bool& answerSent);
+    // Redirects a ringing incoming call to the target completed with the SIP
+    // domain; true when the call was handled here (forwarded, or refused
+    // because the redirect failed).
+    bool RedirectIncoming(CCallSession* session, Utils::CStringW target);
+    void PostCallStateActive();
+    // Copies the line appearance of the session into `copy` after setting its
+    // state and refreshing its options and features; false without one.
+    bool RefreshSessionLineAppearance(const CCallSession& session, int32_t state, CLineAppearance& copy);
+    void StopTone(int32_t toneId, int32_t flags);
+    void PostSessionEnded(int32_t sessionId, const Utils::CStringW& cause);
+    // The media flags of a media action request's media types.
+    static int32_t MediaActionFlags(const Utils::CArray<int32_t>& mediaTypes);
+    // Sends the video fast-update body to the session; false when it failed.
+    static bool SendVideoFastUpdate(CCallSession& session);
+    int32_t ApplyVideoKeyFrameRequest(int32_t connectionId, int32_t sessionId, bool bySessionId);
+
+    bool m_bBridgedAppearancesReported = false;
+    // ===== end of smin's block =====
 };
 
 } // namespace Control

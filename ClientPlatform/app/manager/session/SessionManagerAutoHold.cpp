@@ -227,11 +227,8 @@ bool CSessionManager::EndAndDisposeCall(CCallSession& call)
     // disposes of it while it ends.
     ++m_dispatchDepth;
     const bool ended = call.End(true);
-    if (ended) {
-        if (m_pSessionList)
-            m_pSessionList->FindCallSession(call.GetSessionId(), true);
-        DisposeSession(&call);
-    }
+    if (ended)
+        UnlistAndDispose(&call);
     if (--m_dispatchDepth == 0)
         DeleteDisposedSessions();
     return ended;

@@ -28,8 +28,8 @@
 namespace Control {
 namespace {
 
-constexpr int32_t kLoginModeSignalingOnly = 2;
-constexpr int32_t kLoginModeTelecommuter = 3;
+constexpr int32_t kRoutingLoginModeSignalingOnly = 2;
+constexpr int32_t kRoutingLoginModeTelecommuter = 3;
 // Configuration categories of a configuration update.
 constexpr int32_t kConfigCategoryAudio = 13;
 constexpr int32_t kConfigCategorySip = 26;
@@ -283,9 +283,9 @@ void CSessionManager::DispatchSignalingEvent(const Msg::CSignalBaseEvent& event)
     case Msg::eMSG_SIGNAL_CONFERENCE_STATE_NOTIFICATION_EVENT: {
         const auto* lineEvent = dynamic_cast<const Msg::CSignalLineEvent*>(&event);
         const int32_t line = lineEvent ? lineEvent->lineNumber : -1;
-        auto* conference = m_pSessionList ? dynamic_cast<CBaseConferenceSession*>(
-                                                m_pSessionList->FindConferenceSessionByLine(line))
-                                          : nullptr;
+        auto* conference =
+            m_pSessionList ? dynamic_cast<CBaseConferenceSession*>(m_pSessionList->FindConferenceSessionByLine(line))
+                           : nullptr;
         if (conference) {
             conference->OnSignalingEvent(event);
         } else if (const auto* response = dynamic_cast<const Msg::CSignalSubscribeResponseEvent*>(&event)) {
@@ -348,19 +348,20 @@ void CSessionManager::RouteLineEvent(const Msg::CSignalBaseEvent& event)
     }
 
     const int32_t loginMode = DispatchLoginMode();
-    if (loginMode == kLoginModeSignalingOnly)
+    if (loginMode == kRoutingLoginModeSignalingOnly)
         return;
     if (m_pFeatureManager)
         m_pFeatureManager->OnSignalingEvent(event);
 
     if (conference) {
-        if (loginMode == kLoginModeTelecommuter &&
+        if (loginMode == kRoutingLoginModeTelecommuter &&
             (typeId == Msg::eMSG_SIGNAL_REMOTE_MEDIA_QUERY_EVENT || typeId == Msg::eMSG_SIGNAL_REMOTE_CONNECT_EVENT ||
              typeId == Msg::eMSG_SIGNAL_REMOTE_CONNECT_ACK_EVENT)) {
             if (m_pTelecommuter)
                 m_pTelecommuter->OnSignalingEvent(event);
             else
-                Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"DispatchSignalingEvent: pTelecommuter is NULL pointer");
+                Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                                       L"DispatchSignalingEvent: pTelecommuter is NULL pointer");
         }
         conference->OnSignalingEvent(event);
         return;
@@ -520,8 +521,8 @@ void CSessionManager::ResumeAfterGlare(int32_t sessionId)
         return;
     }
     if (!conference && session->IsInConference() && m_pSessionList)
-        conference = dynamic_cast<CBaseConferenceSession*>(
-            m_pSessionList->FindConferenceSession(session->GetConferenceId()));
+        conference =
+            dynamic_cast<CBaseConferenceSession*>(m_pSessionList->FindConferenceSession(session->GetConferenceId()));
     const int32_t pending = session->GetGlareRetryKind();
     const int32_t state = session->GetStateId();
     if (pending == PENDING_HOLD && state == kStateActive) {

@@ -42,9 +42,15 @@ constexpr int32_t kBridgedDialogInitiator = 1;
 constexpr int32_t kBridgedDialogConfirmed = 3;
 constexpr int32_t kBridgedSessionRinging = 8;
 
-Config::CConfigurationManager& ObserverConfig() { return *Config::CConfigurationManager::GetInstance(); }
+Config::CConfigurationManager& ObserverConfig()
+{
+    return *Config::CConfigurationManager::GetInstance();
+}
 
-void PostObserverEvent(const Msg::CBaseMessage& event) { GetMessageManager()->SendMessage(&event, 0); }
+void PostObserverEvent(const Msg::CBaseMessage& event)
+{
+    GetMessageManager()->SendMessage(&event, 0);
+}
 
 // The appearance state of an active call.
 int32_t ActiveCallAppearance(const CCallSession& call)
@@ -111,8 +117,8 @@ void CSessionManager::RefreshLineAppearance(const CCallSession* session, int32_t
 
 void CSessionManager::PostCallStateIdleWhenNoCalls()
 {
-    if (!m_bCallsActiveOnServer || (m_pSessionList && m_pSessionList->HasActiveCallSessionsOnInterface(
-                                                          m_pSignalInterface)))
+    if (!m_bCallsActiveOnServer ||
+        (m_pSessionList && m_pSessionList->HasActiveCallSessionsOnInterface(m_pSignalInterface)))
         return;
     m_bCallsActiveOnServer = false;
     Msg::CCallStateIdleEvent idle;
@@ -120,21 +126,21 @@ void CSessionManager::PostCallStateIdleWhenNoCalls()
     PostObserverEvent(idle);
 }
 
-void CSessionManager::PostBridgedAnswerCreated(const SRemoteSessionInfo& bridged)
+void CSessionManager::PostBridgedAnswerCreated(const IRemoteSession& bridged)
 {
+    const SRemoteDialog dialog = bridged.GetDialog();
     Msg::CSessionCreatedEvent created;
-    created.connectionId = bridged.sessionId;
+    created.connectionId = bridged.GetSessionId();
     created.mediaType = CCallSession::kMediaAudio;
-    created.remoteAddress = bridged.dialog.remoteIdentity;
-    created.remoteUserName = bridged.dialog.remoteDisplay;
+    created.remoteAddress = dialog.remoteIdentity;
+    created.remoteUserName = dialog.remoteDisplayName;
     created.remoteUserContactId.Set(-1);
     created.subject = L"session answered by bridged user";
-    RefreshLineAppearance(nullptr, bridged.dialog.localLine, bridged.dialog.localIdentity, kBridgedAnswerState,
-                          created.lineAppearance);
+    RefreshLineAppearance(nullptr, dialog.localLine, dialog.localIdentity, kBridgedAnswerState, created.lineAppearance);
     created.remoteSession = true;
-    created.outgoing = bridged.dialog.state != kBridgedDialogConfirmed;
+    created.outgoing = dialog.state != kBridgedDialogConfirmed;
     PostObserverEvent(created);
-    if (bridged.ringState == kBridgedSessionRinging)
+    if (bridged.GetRingState() == kBridgedSessionRinging)
         StopRinging();
 }
 
@@ -178,7 +184,7 @@ void CSessionManager::SessionEstablished(CBaseSession* session)
     Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"SessionEstablished(): Session Id= %d.", sessionId);
     if (IsAnyOtherSessionInProgress(nullptr) || HasIncomingRingingSession())
         StopRinging();
-    if (m_pRemoteSessionManager && m_pRemoteSessionManager->FindRemoteSessionIndex(sessionId) >= 0) {
+    if (m_pRemoteSessionManager && m_pRemoteSessionManager->FindRemoteSession(sessionId)) {
         m_pRemoteSessionManager->RemoveRemoteSession(sessionId);
         m_pRemoteSessionManager->DropPendingDialogEvents();
         SessionUpdated(session, true, false);
@@ -319,8 +325,7 @@ void CSessionManager::SessionHeld(CBaseSession* session)
     held.connectionId = sessionId;
     if (call) {
         RefreshLineAppearance(call, call->GetLineAppearanceId(), call->GetLineAppearanceOwner(),
-                              call->IsFocusOrBridge() ? kHeldConferenceState : kHeldOnHoldState,
-                              held.lineAppearance);
+                              call->IsFocusOrBridge() ? kHeldConferenceState : kHeldOnHoldState, held.lineAppearance);
         held.audioSecure = CallAudioSecurity(*call);
     }
     Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"CSessionManager::SessionHeld: send HeldEvent msg");
@@ -334,8 +339,7 @@ void CSessionManager::SessionHeld(CBaseSession* session)
     if (!kept)
         return;
     if (dynamic_cast<const Msg::CCreateSessionRequest*>(kept.get())) {
-        Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
-                               L"SessionHeld(): Put CCreateSessionRequest to listner's queue.");
+        Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"SessionHeld(): Put CCreateSessionRequest to listner's queue.");
         PostObserverEvent(*kept);
     } else {
         call->QueuePendingRequest(*kept);
@@ -373,7 +377,8 @@ void CSessionManager::SessionFailed(CBaseSession* session, int32_t reason, bool 
         StopRinging();
 
     if (session->GetStateId() == CSessionState::Joining) {
-        const bool listed = m_pSessionList && m_pSessionList->RemoveCallSession(sessionId);
+        if (m_pSessionList)
+            m_pSessionList->RemoveCallSession(sessionId);
         const int32_t joinType = SessionJoinType(*session);
         if (joinType == 0) {
             Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
@@ -400,15 +405,11 @@ void CSessionManager::SessionFailed(CBaseSession* session, int32_t reason, bool 
         failed.joinType = joinType;
         failed.errorCode = reason;
         PostObserverEvent(failed);
-        // Out of the list the manager owns the failed join; nothing else
-        // ends it, so it goes once this dispatch is over.
-        if (listed)
-            DisposeSession(session);
         return;
     }
 
     if (session->GetStateId() == CSessionState::Failed && m_pRemoteSessionManager &&
-        m_pRemoteSessionManager->FindRemoteSessionIndex(sessionId) >= 0) {
+        m_pRemoteSessionManager->FindRemoteSession(sessionId)) {
         m_pRemoteSessionManager->RemoveRemoteSession(sessionId);
         if (reason == kJoinFailed403)
             m_pRemoteSessionManager->ReprocessPendingDialogEvents();
@@ -433,8 +434,7 @@ int32_t CSessionManager::SessionHandleSRTPFailure(CBaseSession* session, int32_t
         return 1;
 
     SRemoteDialog dialog;
-    const bool bridged =
-        m_pRemoteSessionManager && m_pRemoteSessionManager->FindPendingBridgedJoin(sessionId, dialog);
+    const bool bridged = m_pRemoteSessionManager && m_pRemoteSessionManager->FindPendingBridgedJoin(sessionId, dialog);
     const bool initiator = dialog.direction == kBridgedDialogInitiator;
     const Utils::CStringW& firstTag = initiator ? dialog.localTag : dialog.remoteTag;
     const Utils::CStringW& secondTag = initiator ? dialog.remoteTag : dialog.localTag;
@@ -470,11 +470,18 @@ void CSessionManager::SessionEnded(CBaseSession* session, bool endedLocally, boo
     DeleteAttendedTransferTimers(sessionId);
     DeleteRetryAfterTimers(sessionId);
 
-    // A conference leg leaves its conference (conference ids start at 0).
+    // A conference leg leaves its conference (conference ids start at 0); a
+    // call being transferred into conferences fails its join there.
     if (session->GetConferenceId() != -1) {
         auto* conference = dynamic_cast<CBaseConferenceSession*>(FindConferenceSession(session->GetConferenceId()));
         if (conference && conference->HasParticipant(sessionId))
             conference->RemoveConferenceLeg(sessionId);
+    } else if (session->GetStateId() == CSessionState::Transferring && m_pSessionList) {
+        for (IConferenceSession* entry : m_pSessionList->GetConferenceSessions()) {
+            auto* conference = dynamic_cast<CBaseConferenceSession*>(entry);
+            if (conference && conference->HasParticipant(sessionId))
+                conference->JoinFailed(session->GetUALineId());
+        }
     }
     RemoveLinkedSession(session);
 
@@ -495,14 +502,13 @@ void CSessionManager::SessionEnded(CBaseSession* session, bool endedLocally, boo
 
     // A call that rang here and ended while ringing was missed; a bridged
     // user may have answered it on its line appearance.
-    SRemoteSessionInfo bridged;
-    bool answeredByBridgedUser = false;
+    IRemoteSession* bridged = nullptr;
     if (session->GetStateId() == CSessionState::IncomingRinging) {
         ended.missed = true;
         auto* ringing = dynamic_cast<const CCallSession*>(session);
         if (ringing && m_pRemoteSessionManager)
-            answeredByBridgedUser = m_pRemoteSessionManager->GetSessionFromLineInfo(
-                ringing->GetLineAppearanceId(), ringing->GetLineAppearanceOwner(), bridged);
+            bridged = m_pRemoteSessionManager->GetSessionFromLineInfo(ringing->GetLineAppearanceId(),
+                                                                      ringing->GetLineAppearanceOwner());
     }
     if (!m_bQeltoEnvironment) {
         if (session->GetStateId() == CSessionState::Ending)
@@ -518,12 +524,12 @@ void CSessionManager::SessionEnded(CBaseSession* session, bool endedLocally, boo
     }
 
     if (GetRegState() == 0 && session->GetSessionType() == CBaseSession::kIncomingCall)
-        Utils::Log()->LogEvent(Utils::LOG_CAT_SESSION, 1, L"%s %s Signaling connection terminated from call server '%s' ",
-                               L".TEL", L"SIG-604",
+        Utils::Log()->LogEvent(Utils::LOG_CAT_SESSION, 1,
+                               L"%s %s Signaling connection terminated from call server '%s' ", L".TEL", L"SIG-604",
                                ObserverConfig().GetStringValue(Config::Param::SipProxyServerInUse, L"").GetString());
     PostObserverEvent(ended);
-    if (answeredByBridgedUser)
-        PostBridgedAnswerCreated(bridged);
+    if (bridged)
+        PostBridgedAnswerCreated(*bridged);
 
     if (m_pSessionList)
         m_pSessionList->RemoveCallSession(sessionId);
@@ -533,6 +539,8 @@ void CSessionManager::SessionEnded(CBaseSession* session, bool endedLocally, boo
         ReplayOffHookDialTone();
     if (m_pFeatureManager)
         m_pFeatureManager->RefreshTeamButtons();
+    if (m_pTelecommuter)
+        m_pTelecommuter->RemoveParticipant(sessionId);
 }
 
 void CSessionManager::SessionRemoved(CBaseSession* session)
@@ -543,6 +551,8 @@ void CSessionManager::SessionRemoved(CBaseSession* session)
     Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"SessionRemoved(). Session id= %d.", sessionId);
     if (!dynamic_cast<CCallSession*>(session))
         return;
+    if (m_pTelecommuter && m_pTelecommuter->GetCallSession() == session)
+        m_pTelecommuter->ClearTCLine();
     if (m_pSessionList) {
         m_pSessionList->RemoveCallSession(sessionId);
         for (CCallSessionBase* listed : m_pSessionList->GetCallSessions()) {

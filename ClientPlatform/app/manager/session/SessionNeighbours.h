@@ -19,7 +19,7 @@ class CCreateSessionRequest;
 namespace Utils {
 class CHostAddress;
 class CBaseMediaConnection;
-}
+} // namespace Utils
 
 namespace Control {
 
@@ -50,6 +50,11 @@ public:
     virtual void Reset() = 0;
     // Stops both timers and the digit collection.
     virtual void End() = 0;
+
+    // --- smin: used by the digit-release handler ---
+    // The digits collected so far.
+    virtual Utils::CStringW GetDialedDigits() const = 0;
+    // --- end of smin's block ---
 
     // --- used by the session events ---
     // Whether digits have been collected since the last reset.
@@ -89,6 +94,10 @@ public:
     virtual void SetResumeConferenceId(int32_t conferenceId) = 0;
     // Keeps a copy of a request to run again after the hold.
     virtual void QueuePendingRequest(const Msg::CBaseMessage& request) = 0;
+
+    // --- used by the session events ---
+    // A leg that was being joined in failed; its user-agent line.
+    virtual void JoinFailed(int32_t uaLineId) = 0;
 };
 
 // The CCMP conference-control adaptor.
@@ -163,6 +172,13 @@ public:
     virtual void SetPendingIncomingSession(CCallSession* session) = 0;
     // Takes over a call to be bridged to the remote phone's line.
     virtual void HandOverSession(CCallSession* session) = 0;
+
+    // --- used by the session events ---
+    // A call of the manager ended: a participant of the telecommuter
+    // session is forgotten.
+    virtual void RemoveParticipant(int32_t sessionId) = 0;
+    // The call on the remote phone's line was removed: forget it.
+    virtual void ClearTCLine() = 0;
 };
 
 // The dialing-rules manager: numbers as the configured dial plan writes them.

@@ -68,6 +68,11 @@ public:
         offHook = false;
     }
 
+    // --- smin: the digits collected so far, as the test sets them ---
+    Utils::CStringW dialedDigits;
+    Utils::CStringW GetDialedDigits() const override { return dialedDigits; }
+    // --- end of smin's block ---
+
     // --- the session events' block ---
     bool collectedDigits = false;
     bool HasCollectedDigits() const override { return collectedDigits; }
@@ -86,7 +91,7 @@ public:
     bool audioSecure = false;
     int32_t result = 0;
     std::vector<std::string> calls;
-    std::vector<int> eventTypes;   // type ids of the signal events it got
+    std::vector<int> eventTypes; // type ids of the signal events it got
     // Runs inside OnSignalingEvent when set.
     std::function<void()> onEvent;
 
@@ -142,6 +147,10 @@ public:
     void SetResumeSessionId(int32_t id) override { resumeSessionId = id; }
     void SetResumeConferenceId(int32_t id) override { resumeConferenceId = id; }
     void QueuePendingRequest(const Msg::CBaseMessage& request) override { queuedTypes.push_back(request.typeId); }
+
+    // --- the session events' block ---
+    std::vector<int32_t> failedJoinLines;
+    void JoinFailed(int32_t uaLineId) override { failedJoinLines.push_back(uaLineId); }
 
 private:
     int32_t Note(const char* name)
@@ -244,6 +253,11 @@ public:
     void SetCallSession(Control::CCallSession* line) override { call = line; }
     void SetPendingIncomingSession(Control::CCallSession* session) override { pendingIncoming = session; }
     void HandOverSession(Control::CCallSession* session) override { handedOver.push_back(session); }
+
+    // --- the session events' block ---
+    std::vector<int32_t> removedParticipants;
+    void RemoveParticipant(int32_t sessionId) override { removedParticipants.push_back(sessionId); }
+    void ClearTCLine() override { call = nullptr; }
 };
 
 // --- outgoing calls' block: dialing rules that map whole numbers ---

@@ -54,7 +54,7 @@ protected:
             sessions.RemoveConferenceSession(conference->GetConferenceId());
             delete conference;
         }
-        remoteSessions.remoteSessions.clear();
+        remoteSessions.remote.clear();
         media.tones.clear();
         signal.answers.clear();
         telecommuter = nullptr;

@@ -173,11 +173,9 @@ TEST_F(OutgoingSessionTest, CallAppearancesAreTakenOwnFirstThenBridged)
         if (c.ownBusy)
             AddCall(11, 4, 1);
         if (c.ownBridgedElsewhere) {
-            Control::SRemoteSessionInfo bridged;
-            bridged.sessionId = 40;
+            CFakeRemoteSession& bridged = remoteSessions.AddRemote(40);
             bridged.dialog.localLine = 1;
             bridged.dialog.localIdentity = L"alice@corp.test";
-            remoteSessions.remoteSessions.push_back(bridged);
         }
         if (c.bridgedBusy)
             AddCallOn(5, L"bob@corp.test");

@@ -1,6 +1,7 @@
 #include "manager/session/tests/SessionManagerFixture.h"
 
 #include "core/params/ParameterNumbers.h"
+#include "core/testing/LogCapture.h"
 #include "message/CallEventMessages.h"
 #include "message/LoginMessages.h"
 #include "message/SettingsMessages.h"
@@ -65,20 +66,93 @@ TEST_F(SessionManagerTest, InitializeFailsWithoutAnyOfItsNeighbours)
     }
 }
 
-TEST_F(SessionManagerTest, InitializeGivesThePasswordToTheCCMPAdaptorAndSetsUpTheDigitCollector)
+TEST_F(SessionManagerTest, StartFailsWithoutASignalInterface)
 {
-    SetSessionConfigText(P::SipUserPassword, L"s3cret");
+    BuildManager();
+    EXPECT_FALSE(manager->Initialize(L"", nullptr, nullptr, &remoteSessions, &features, &sessions, nullptr,
+                                     L"corp.test", timers.ListenerId()));
+    EXPECT_FALSE(manager->Start(false));
+    EXPECT_FALSE(manager->IsStarted());
+}
+
+TEST_F(SessionManagerTest, InitializeGivesThePasswordToTheCCMPAdaptorOnlyAndSetsUpTheDigitCollector)
+{
+    SetSessionConfigText(P::SipUserPassword, L"s3cret-pw");
     SetSessionConfigText(P::ConferenceServerAddress, L"");
     BuildManager();
+    // The adaptor refuses, so the failure is logged too.
+    refuseCCMPLogin = true;
+    LogCapture log;
     ASSERT_TRUE(InitializeManager());
+    manager->Start(false);
+    EXPECT_TRUE(log.Contains("Unable to initialize CCMP Adaptor with user info"));
+    EXPECT_FALSE(log.Contains("s3cret-pw"));
     ASSERT_NE(ccmp, nullptr);
     EXPECT_EQ(ccmp->account, L"sip:2001@corp.test");
-    EXPECT_EQ(ccmp->password, L"s3cret");
+    EXPECT_EQ(ccmp->password, L"s3cret-pw");
     ASSERT_NE(factory, nullptr);
     EXPECT_EQ(factory->adaptor, ccmp);
     EXPECT_EQ(dialPlan->observer, manager.get());
     EXPECT_EQ(dialPlan->listenerId, timers.ListenerId());
     SetSessionConfigText(P::SipUserPassword, L"");
+}
+
+TEST_F(SessionManagerTest, RegistrationStateComesFromTheOwnSignalingManager)
+{
+    regState = 5;
+    EXPECT_EQ(manager->GetRegState(), 5);
+    LogCapture log;
+    BuildManager();
+    regState = -1;
+    EXPECT_EQ(manager->GetRegState(), 0);
+    EXPECT_TRUE(log.Contains("GetRegState - No Signalling Manager Id"));
+}
+
+TEST_F(SessionManagerTest, ConferenceResourceHelperAvailabilityReachesTheFactory)
+{
+    CFakeConferenceResources resources;
+    manager->OnConferenceResourcesAvailable(&resources);
+    EXPECT_TRUE(factory->resourceAvailable);
+    resources.available = false;
+    manager->SetConferenceResourceHelper(&resources);
+    EXPECT_FALSE(factory->resourceAvailable);
+    manager->SetConferenceResourceHelper(nullptr);
+    EXPECT_FALSE(factory->resourceAvailable);
+}
+
+TEST_F(SessionManagerTest, ConfigurationUpdatesOfTheDigitTimeoutAndThePhoneLock)
+{
+    SetSessionConfigText(P::LineReservationTimer, L"12");
+    Msg::CConfigurationUpdatedEvent update;
+    update.configCategory = 26;
+    update.param = P::LineReservationTimer;
+    Deliver(update);
+    EXPECT_EQ(dialPlan->noDigitsSeconds, 12);
+
+    SetSessionConfigText(P::PhoneLockState, L"1");
+    SetSessionConfigText(P::EnablePhoneLock, L"0");
+    update.configCategory = 13;
+    update.param = P::PhoneLockState;
+    Deliver(update);
+    EXPECT_FALSE(manager->IsPhoneLocked());
+    SetSessionConfigText(P::EnablePhoneLock, L"1");
+    Deliver(update);
+    EXPECT_TRUE(manager->IsPhoneLocked());
+    SetSessionConfigText(P::EnablePhoneLock, L"0");
+    SetSessionConfigText(P::PhoneLockState, L"0");
+}
+
+TEST_F(SessionManagerTest, RecoveryRenegotiatesOnlyEstablishedCallsWithALine)
+{
+    AddCall(9, 4);
+    AddCall(8, 5);
+    LogCapture log;
+    manager->UpdateSessionsAfterRecovery();
+    const std::string text = log.Text();
+    const std::string renegotiate = "Need to try renegotiate media.";
+    const size_t first = text.find(renegotiate);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find(renegotiate, first + 1), std::string::npos);
 }
 
 TEST_F(SessionManagerTest, StartStoresTheLocalAddressAndTheEnvironment)
@@ -95,7 +169,7 @@ TEST_F(SessionManagerTest, TimersGoToTheirHandlersByIdAndUnknownIdsAreIgnored)
 {
     struct CCase {
         int id;
-        const char* call;  // what the digit collector notes; null for nothing
+        const char* call; // what the digit collector notes; null for nothing
     };
     const CCase cases[] = {{11, "OnNoDigitsTimeout"}, {12, "OnInterDigitTimeout"}, {13, nullptr}, {99, nullptr}};
     for (const CCase& c : cases) {
@@ -203,18 +277,10 @@ TEST_F(SessionManagerTest, MidCallOptionsFollowTheAppearanceState)
         std::vector<int32_t> options;
     };
     const CCase cases[] = {
-        {0, false, false, {}},
-        {13, false, false, {}},
-        {2, false, false, {4}},
-        {5, false, false, {0, 1}},
-        {7, false, false, {2, 9, 6, 5}},
-        {7, true, false, {2, 9}},
-        {9, false, false, {3}},
-        {11, false, false, {3}},
-        {10, false, false, {2, 9, 7}},
-        {10, false, true, {2, 9, 7, 8}},
-        {10, true, true, {2, 9, 8}},
-        {4, false, false, {9}},
+        {0, false, false, {}},           {13, false, false, {}},          {2, false, false, {4}},
+        {5, false, false, {0, 1}},       {7, false, false, {2, 9, 6, 5}}, {7, true, false, {2, 9}},
+        {9, false, false, {3}},          {11, false, false, {3}},         {10, false, false, {2, 9, 7}},
+        {10, false, true, {2, 9, 7, 8}}, {10, true, true, {2, 9, 8}},     {4, false, false, {9}},
         {12, false, false, {9}},
     };
     for (const CCase& c : cases) {
@@ -225,7 +291,7 @@ TEST_F(SessionManagerTest, MidCallOptionsFollowTheAppearanceState)
         else
             call->ClearConferenceId();
         Utils::CArray<etCALL_OPTION> options;
-        options.Add(1);  // whatever was there goes
+        options.Add(1); // whatever was there goes
         manager->SetMidCallOptions(call, c.appearanceState, options);
         std::vector<int32_t> got;
         for (unsigned i = 0; i < options.GetCount(); ++i)
@@ -393,19 +459,32 @@ TEST_F(SessionManagerTest, LoginStatusSetsTheLoggedInFlag)
     EXPECT_TRUE(Journaled("features.EnableAlerting(0)"));
 }
 
-// A call whose deletion the test sees.
+// A call whose deletion and signal events the test sees.
 class CTrackedCall : public Control::CCallSession {
 public:
     CTrackedCall(Control::CSessionManager* manager, bool* deleted)
-        : CCallSession(manager, manager, L"sip:2002@corp.test", L"Bob", 1, L"", kMediaAudio, false),
-          m_deleted(deleted)
+        : CCallSession(manager, manager, L"sip:2002@corp.test", L"Bob", 1, L"", kMediaAudio, false), m_deleted(deleted)
     {
     }
     ~CTrackedCall() override { *m_deleted = true; }
+    void OnSignalingEvent(const Msg::CSignalBaseEvent& event) override { events.push_back(event.typeId); }
+    std::vector<int> events;
 
 private:
     bool* m_deleted;
 };
+
+TEST_F(SessionManagerTest, LineEventsReachTheCallOfTheirLine)
+{
+    bool deleted = false;
+    auto* call = new CTrackedCall(manager.get(), &deleted);
+    call->SetUALineId(4);
+    call->SetSignalInterface(&signal);
+    sessions.AddCallSession(call);
+    Deliver(LineEvent<Msg::CSignalRemoteConnectEvent>(4));
+    Deliver(LineEvent<Msg::CSignalRemoteConnectEvent>(6));
+    EXPECT_EQ(call->events, std::vector<int>{Msg::eMSG_SIGNAL_REMOTE_CONNECT_EVENT});
+}
 
 TEST_F(SessionManagerTest, SessionsDisposedOfDuringADispatchAreDeletedWhenItReturns)
 {
