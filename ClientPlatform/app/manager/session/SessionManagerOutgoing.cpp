@@ -183,7 +183,7 @@ void CSessionManager::AnswerCreatedSession(const Msg::CCreateSessionRequest& req
 
 void CSessionManager::OnCreateSessionFailed(const Msg::CCreateSessionRequest& request, int32_t resultCode)
 {
-    Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"Failed to create a new session, error = %ls.",
+    Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"Failed to create a new session, error = %s.",
                            Config::ResultCodeToText(resultCode).GetString());
     if (resultCode == 4) {
         const int32_t holdingId = m_autoHoldSessionId;
@@ -454,7 +454,7 @@ int32_t CSessionManager::CreateOffHookDialedSession(const Msg::CCreateSessionReq
                                             request.HoldReason, -1, Utils::CStringW(), Utils::CStringW(), false);
     if (result != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"InternalCreateSession(): Unable to start call session. Error= %d. Error message= %ls.",
+                               L"InternalCreateSession(): Unable to start call session. Error= %d. Error message= %s.",
                                result, Config::ResultCodeToText(result).GetString());
         return result == 4 ? 4 : 1;
     }
