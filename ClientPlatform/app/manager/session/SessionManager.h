@@ -153,8 +153,9 @@ public:
     int32_t GetRegState() const;
     int32_t GetSignalingManagerId() const { return m_signalingManagerId; }
 
-    // Deferred deletion: the session (already unlisted) is deleted after the
-    // current dispatch returns; nothing touches it after this call.
+    // Deferred deletion: the session is unlisted now and deleted when the
+    // current dispatch returns (outside one, when the next one returns, or
+    // with the manager); nothing touches it after this call.
     void DisposeSession(CBaseSession* session);
 
     // Responses and pending requests.
