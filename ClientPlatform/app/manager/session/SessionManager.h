@@ -541,8 +541,6 @@ private:
     bool RefreshSessionLineAppearance(const CCallSession& session, int32_t state, CLineAppearance& copy);
     void StopTone(int32_t toneId, int32_t flags);
     void PostSessionEnded(int32_t sessionId, const Utils::CStringW& cause);
-    // The media flags of a media action request's media types.
-    static int32_t MediaActionFlags(const Utils::CArray<int32_t>& mediaTypes);
     // Sends the video fast-update body to the session; false when it failed.
     static bool SendVideoFastUpdate(CCallSession& session);
     int32_t ApplyVideoKeyFrameRequest(int32_t connectionId, int32_t sessionId, bool bySessionId);
