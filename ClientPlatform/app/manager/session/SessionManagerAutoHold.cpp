@@ -223,14 +223,11 @@ int32_t CSessionManager::AutoHoldActiveSession(CBaseConferenceSession* conferenc
 
 bool CSessionManager::EndAndDisposeCall(CCallSession& call)
 {
-    // Deletion waits until the call is no longer touched here, whoever
-    // disposes of it while it ends.
-    ++m_dispatchDepth;
+    // Whoever disposes of the call while it ends, it is deleted only after
+    // the current dispatch.
     const bool ended = call.End(true);
     if (ended)
         UnlistAndDispose(&call);
-    if (--m_dispatchDepth == 0)
-        DeleteDisposedSessions();
     return ended;
 }
 
