@@ -521,7 +521,7 @@ int32_t CSessionManager::ReuseOffHookDialedSession(const Msg::CCreateSessionRequ
             Msg::CSessionUpdatedEvent updated;
             updated.targetId = m_signalingManagerId;
             updated.connectionId = offHook->GetSessionId();
-            updated.remoteAddress.Set(number);
+            updated.remoteAddress.Set(m_pDialPlanManager->GetDialedDigits());
             updated.inDialingState = true;
             GetMessageManager()->SendMessage(&updated, 0);
         }

@@ -327,10 +327,12 @@ TEST_F(OutgoingSessionTest, AReusedOffHookSessionDialsTheDigitsBeforeTheComma)
     ASSERT_NE(offHook, nullptr);
     Msg::CCreateSessionRequest request = Call(L"1234,56");
     request.reuseDialingSession = true;
+    dialPlan->dialedDigits = L"1234";   // what the collector holds once it dialed the string
     const auto responses = Create(request);
     ASSERT_EQ(Status(responses), 0);
     EXPECT_EQ(Created(responses), offHook);
     EXPECT_EQ(offHook->GetRemainingDigits(), L"56");
+    EXPECT_EQ(std::count(dialPlan->calls.begin(), dialPlan->calls.end(), "DialString"), 1);
     const auto updated = Posted<Msg::CSessionUpdatedEvent>();
     ASSERT_EQ(updated.size(), 1u);
     EXPECT_EQ(updated[0]->remoteAddress.Get(), L"1234");
