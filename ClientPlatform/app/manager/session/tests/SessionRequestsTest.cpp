@@ -4,9 +4,11 @@
 #include "manager/session/CallSession.h"
 #include "manager/session/NumberFormatTable.h"
 #include "manager/session/tests/SessionManagerFixture.h"
+#include "message/AudioMessages.h"
 #include "message/CallEventMessages.h"
 #include "message/CallMiscMessages.h"
 #include "message/CallSessionMessages.h"
+#include "message/DeviceUiMessages.h"
 #include "message/MediaSessionMessages.h"
 #include "message/SettingsMessages.h"
 
@@ -189,6 +191,21 @@ TEST_F(SessionRequestsTest, VideoKeyFrameRequestGoesToTheNamedAndTheActiveSessio
     Deliver(fastUpdate);
     EXPECT_EQ(1u, Count("SendData"));
     EXPECT_EQ(1u, Posted<Msg::CSendVideoFastUpdateResponse>().back()->statusCode);
+}
+
+TEST_F(SessionRequestsTest, PressedButtonGoesOutAsAPressAndARelease)
+{
+    auto press = Request<Msg::CPressButtonRequest>();
+    press.button.Add(21); // "2"
+    press.button.Add(30);
+    Deliver(press);
+
+    const auto pressed = Posted<Msg::CDigitPressedEvent>();
+    const auto released = Posted<Msg::CDigitReleasedEvent>();
+    ASSERT_EQ(1u, pressed.size());
+    ASSERT_EQ(1u, released.size());
+    EXPECT_EQ(21, pressed[0]->digit);
+    EXPECT_EQ(21, released[0]->digit);
 }
 
 TEST_F(SessionRequestsTest, CapabilitiesWithoutLineAppearancesKeepThemAndApplyTheRest)
