@@ -3,6 +3,7 @@
 // resume refusals, media actions, video fast updates and capabilities.
 #include "manager/session/CallSession.h"
 #include "manager/session/NumberFormatTable.h"
+#include "manager/session/tests/OutgoingFixture.h"
 #include "manager/session/tests/SessionManagerFixture.h"
 #include "message/AudioMessages.h"
 #include "message/CallEventMessages.h"
@@ -261,6 +262,35 @@ TEST_F(SessionRequestsTest, CapabilitiesWithoutLineAppearancesKeepThemAndApplyTh
     EXPECT_EQ(3, identities.GetAt(1)->type);
     EXPECT_EQ(4, identities.GetAt(2)->type);
     Control::CNumberFormatTable::GetInstance().Clear();
+}
+
+// A released digit while collecting digits off-hook goes to the digit
+// collector and the off-hook call, is reported with the digits so far, and
+// plays the dial tone the collector asked for.
+class ReleasedDigitTest : public OutgoingFixture {};
+
+TEST_F(ReleasedDigitTest, OffHookDigitIsCollectedReportedAndReplaysThePendingDialTone)
+{
+    AddLocalAppearances({1});
+    CCallSession* offHook = Created(Create(Call(L"")));
+    ASSERT_NE(nullptr, offHook);
+    TakeAll();
+    media.tones.clear();
+    dialPlan->dialedDigits = L"2";
+    manager->PlayDialTone();
+
+    Msg::CDigitReleasedEvent released;
+    released.digit = 21;
+    Deliver(released);
+
+    EXPECT_EQ(std::vector<int32_t>{21}, dialPlan->digits);
+    const auto updated = Posted<Msg::CSessionUpdatedEvent>();
+    ASSERT_EQ(1u, updated.size());
+    EXPECT_EQ(offHook->GetSessionId(), updated[0]->connectionId);
+    EXPECT_EQ(Utils::CStringW(L"2"), updated[0]->remoteAddress.Get());
+    EXPECT_TRUE(updated[0]->inDialingState);
+    ASSERT_EQ(1u, media.tones.size());
+    EXPECT_EQ(CCallSession::kToneDial, media.tones[0].kind);
 }
 
 } // namespace
