@@ -335,8 +335,12 @@ public:
     // True when the session has finished (the observer was told), false when
     // the signal interface refused.
     bool End(bool endMedia);
+    // A contact that names no party: empty user part, or a bare IPv4
+    // address.
+    static bool IsAddressOnlyContact(const Utils::CStringW& contactURL);
 
-    // ===== CallSessionHold.cpp: hold, transfer, pending requests, identity, INFO =====
+    // ===== CallSessionHold.cpp (hold, resume), CallSessionTransfer.cpp, CallSessionPending.cpp,
+    // CallSessionIdentity.cpp (identity, dialog, INFO) =====
 
     int32_t Hold(bool forLocalConference, int32_t directionCode, int32_t holdReason,
                  const Utils::CStringW& requestHeaders, const Utils::CStringW& requestValue,
@@ -380,6 +384,23 @@ public:
     void ClearHeldSessionReferences();
     int32_t GetHeldSessionReferenceA() const { return m_heldSessionReferenceA; }
     int32_t GetHeldSessionReferenceB() const { return m_heldSessionReferenceB; }
+    // The error handler's hold and resume branches. A final refusal of a
+    // hold or resume re-INVITE keeps the call locally held or resumes it
+    // locally (a 403 to a hold resumes it): true when the state and code
+    // made it one of these.
+    bool ProcessHoldFailure(int32_t responseCode, int32_t retryAfterSeconds);
+    // A 491 (glare) or a 500/503 with a Retry-After: the hold, resume or
+    // media change is undone and queued for the manager to repeat; true
+    // when the state and code made it one of these.
+    bool QueueRequestForRetry(int32_t responseCode, int32_t retryAfterSeconds);
+    // After the ACK of a re-INVITE this session answered: the cached
+    // request goes back on the bus.
+    void ResendCachedRequestAfterAck();
+    // The audio connection exists and its far-end address and port are
+    // known (not "0.0.0.0").
+    bool HasUsableAudio() const;
+    // The observer when the session reports events, else none.
+    ISessionObserver* ReportingObserver() const;
 
     // ===== CallSessionDtmf.cpp: DTMF and dial tone =====
 
@@ -390,6 +411,26 @@ public:
     void PlayDialTone();
     // The tone of a digit character; -1 for none.
     static etTONE_TYPE DigitToTone(wchar_t digit);
+    // After the first answer: the remaining digits, then the access code
+    // with its comma pauses; false (both texts emptied) when sending failed.
+    bool SendRemainingDigitsAndAccessCode();
+
+    // ===== SessionManagerEvents.cpp (the session manager's block) =====
+
+    // Gives up the transferor session without deleting it; the caller
+    // decides who owns it.
+    std::unique_ptr<CCallSession> ReleaseTransferorSession() { return std::move(m_transferorSession); }
+
+    // ===== smin (SessionManagerIncoming.cpp): what the incoming-call handler sets =====
+    // The call appearance an incoming call takes when the call server named
+    // none.
+    void SetLineAppearance(int32_t lineAppearanceId, const Utils::CStringW& owner)
+    {
+        m_lineAppearanceId = lineAppearanceId;
+        m_lineAppearanceOwner = owner;
+    }
+    void SetReplacesLineId(int32_t lineId) { m_replacesLineId = lineId; }
+    // ===== end of smin's block =====
 
 private:
     struct SOutgoing {};
@@ -406,6 +447,22 @@ private:
     int32_t SendInvite(bool partOfConference, int32_t requestValue, const Utils::CStringW& requestHeaders,
                        const Utils::CStringW& requestParameters);
     void FailWithReorder();
+
+    // CallSessionSignal.cpp: the dispatch with its result; the observer
+    // reports of an ending (ended only with Generate Events, removed always);
+    // the line appearance's cancellation (true unless the signal interface
+    // refused); the base End followed by the ended report and "ending";
+    int32_t HandleSignalingEvent(const Msg::CSignalBaseEvent& event);
+    void ReportEnded(bool endedLocally, bool hideUI);
+    void ReportRemoved();
+    bool CancelReservedLineAppearance();
+    bool EndAndMarkEnding(bool endMedia);
+    // The far end's contact, display name and privacy from an alert or an
+    // answer; a contact naming another user replaces the remote contact.
+    void ReadAnswerIdentity(const Msg::CSignalSessionEvent& event, const Utils::CStringW& contactFallback,
+                            const Utils::CStringW& displayFallback, bool privacy);
+    // Stops a ringback or call-coverage tone this session plays.
+    void StopAlertingTones();
 
     // Fields in the order of the call session's data model.
     bool m_playingRingback = false;

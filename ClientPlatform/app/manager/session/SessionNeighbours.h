@@ -48,6 +48,15 @@ public:
     virtual void Reset() = 0;
     // Stops both timers and the digit collection.
     virtual void End() = 0;
+
+    // --- smin: used by the digit-release handler ---
+    // The digits collected so far.
+    virtual Utils::CStringW GetDialedDigits() const = 0;
+    // --- end of smin's block ---
+
+    // --- used by the session events ---
+    // Whether digits have been collected since the last reset.
+    virtual bool HasCollectedDigits() const = 0;
 };
 
 // A conference as the session manager drives it. Conferences report their
@@ -72,6 +81,10 @@ public:
     virtual void SignalingLinkFailed() = 0;
     virtual void SignalingLinkRecovered() = 0;
     virtual void OnSignalingEvent(const Msg::CSignalBaseEvent& event) = 0;
+
+    // --- used by the session events ---
+    // A leg that was being joined in failed; its user-agent line.
+    virtual void JoinFailed(int32_t uaLineId) = 0;
 };
 
 // The CCMP conference-control adaptor.
@@ -120,6 +133,13 @@ public:
     virtual void OnSignalingEvent(const Msg::CSignalBaseEvent& event) = 0;
     // The call on the remote phone's line, or none.
     virtual CCallSession* GetCallSession() const = 0;
+
+    // --- used by the session events ---
+    // A call of the manager ended: a participant of the telecommuter
+    // session is forgotten.
+    virtual void RemoveParticipant(int32_t sessionId) = 0;
+    // The call on the remote phone's line was removed: forget it.
+    virtual void ClearTCLine() = 0;
 };
 
 } // namespace Control

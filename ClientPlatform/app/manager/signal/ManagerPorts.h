@@ -25,6 +25,38 @@ class CFeatureInvocation;
 class IFeatureManager;
 class IRemoteSessionManager;
 
+// The dialog of a call on another device, as a remote session holds it.
+struct SRemoteDialog {
+    Utils::CStringW callId;
+    Utils::CStringW localTag;
+    Utils::CStringW remoteTag;
+    Utils::CStringW localIdentity;
+    int32_t localLine = -1;
+    Utils::CStringW remoteIdentity;
+    Utils::CStringW remoteDisplayName;
+    Utils::CStringW remoteTarget;
+    int32_t direction = 0;  // 1 initiator, 2 recipient, 0 none
+    int32_t state = 0;      // 1 trying, 2 early, 3 confirmed, 4 terminated, 0 other
+};
+
+// A call of another device shown on one of the user's line appearances
+// (owned by the remote session manager).
+class IRemoteSession {
+public:
+    virtual ~IRemoteSession() = default;
+
+    virtual int32_t GetSessionId() const = 0;
+    virtual SRemoteDialog GetDialog() const = 0;
+    // 8 while it rings here as a bridged call, 9 once answered, 0 otherwise.
+    virtual int32_t GetRingState() const = 0;
+    virtual void SetRingState(int32_t state) = 0;
+    // 1 external, 3 priority, 5 intercom, 8 no ring, 0 any other alerting.
+    virtual int32_t GetRingMode() const = 0;
+    // The alerting tone the session manager started for it; 0 for none.
+    virtual int32_t GetToneId() const = 0;
+    virtual void SetToneId(int32_t toneId) = 0;
+};
+
 // What the per-server managers tell the master signaling manager.
 class IMasterSignalingManager {
 public:
@@ -132,6 +164,15 @@ public:
     // A call event of a user-agent line, routed by the session manager.
     virtual void OnSignalingEvent(const Msg::CSignalBaseEvent& event) = 0;
     // --- end of the session manager's block ---
+
+    // --- used by the session manager's session events ---
+    // The outcome of a feature invocation that the call reported; the
+    // feature manager reads the invocation's id itself.
+    virtual void FeatureInvocationFailed(const Utils::CStringW& featureName, const Utils::CStringW& state,
+                                         CFeatureInvocation* invocation, int32_t statusCode) = 0;
+    virtual void FeatureInvocationSuccessful(const Utils::CStringW& featureName, const Utils::CStringW& state,
+                                             CFeatureInvocation* invocation) = 0;
+    // --- end of the session events' block ---
 };
 
 class IMWIManager : public ISubscriptionMgr {
@@ -152,6 +193,37 @@ public:
     // Stops the delayed and abbreviated ringing timers of bridged calls.
     virtual void StopRingingTimers() = 0;
     // --- end of the session manager's block ---
+
+    // --- used by the session manager's incoming-call, ending and capabilities handlers ---
+    // The remote session with the session id, or none.
+    virtual IRemoteSession* FindRemoteSession(int32_t sessionId) = 0;
+    // The remote session on the line appearance of the owner (an empty owner
+    // is the station's own account), or none.
+    virtual IRemoteSession* GetSessionFromLineInfo(int32_t lineAppearanceId, const Utils::CStringW& owner) = 0;
+    // The first remote session that rings here (incoming, early), or none.
+    virtual IRemoteSession* GetFirstRingingRemoteSession() = 0;
+    // Destroys the remote session; false when unknown.
+    virtual bool RemoveRemoteSession(int32_t sessionId) = 0;
+    // The ring mode of the bridged appearance of the user part and line.
+    virtual int32_t GetRingMode(const Utils::CStringW& user, int32_t lineAppearanceId) = 0;
+    // Marks the preserved dialogs of the line appearance.
+    virtual void SetPreservedDialog(int32_t lineAppearanceId, const Utils::CStringW& owner) = 0;
+    // Ends and destroys every remote session.
+    virtual void EndRemoteSessions() = 0;
+    // Processes again the dialog notifications kept for appearances that
+    // were not known yet.
+    virtual void ReprocessPendingDialogEvents() = 0;
+    // --- end of the incoming-call block ---
+
+    // --- used by the session manager's session events ---
+    // Discards the dialog notifications kept for entities that are now
+    // bridged appearances.
+    virtual void DropPendingDialogEvents() = 0;
+    // The dialog that a bridged join, or an answer taking over a bridged
+    // call, of the call session works on; false for none.
+    virtual bool FindPendingBridgedJoin(int32_t sessionId, SRemoteDialog& dialog) = 0;
+    virtual void DropPendingBridgedJoin(int32_t sessionId) = 0;
+    // --- end of the session events' block ---
 };
 
 } // namespace Control

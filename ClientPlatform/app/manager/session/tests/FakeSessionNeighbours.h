@@ -65,6 +65,15 @@ public:
         calls.emplace_back("End");
         offHook = false;
     }
+
+    // --- smin: the digits collected so far, as the test sets them ---
+    Utils::CStringW dialedDigits;
+    Utils::CStringW GetDialedDigits() const override { return dialedDigits; }
+    // --- end of smin's block ---
+
+    // --- the session events' block ---
+    bool collectedDigits = false;
+    bool HasCollectedDigits() const override { return collectedDigits; }
 };
 
 class CFakeConferenceSession : public Control::CBaseConferenceSession {
@@ -121,6 +130,10 @@ public:
         if (onEvent)
             onEvent();
     }
+
+    // --- the session events' block ---
+    std::vector<int32_t> failedJoinLines;
+    void JoinFailed(int32_t uaLineId) override { failedJoinLines.push_back(uaLineId); }
 
 private:
     int32_t Note(const char* name)
@@ -192,6 +205,11 @@ public:
     }
     void OnSignalingEvent(const Msg::CSignalBaseEvent& event) override { eventTypes.push_back(event.typeId); }
     Control::CCallSession* GetCallSession() const override { return call; }
+
+    // --- the session events' block ---
+    std::vector<int32_t> removedParticipants;
+    void RemoveParticipant(int32_t sessionId) override { removedParticipants.push_back(sessionId); }
+    void ClearTCLine() override { call = nullptr; }
 };
 
 // Records the waits instead of sleeping.
