@@ -18,20 +18,8 @@ namespace Control {
 namespace {
 
 const wchar_t kHoldRecallProperty[] = L"hold-recall";
-
-// The far end's direction that leaves this side with the given one: send
-// and receive swap, the others stay.
-int32_t HoldFarEndDirection(int32_t localDirection)
-{
-    switch (localDirection) {
-    case Utils::MEDIA_DIRECTION_SEND_ONLY:
-        return Utils::MEDIA_DIRECTION_RECEIVE_ONLY;
-    case Utils::MEDIA_DIRECTION_RECEIVE_ONLY:
-        return Utils::MEDIA_DIRECTION_SEND_ONLY;
-    default:
-        return localDirection;
-    }
-}
+// The ringback of a call whose queued hold is cancelled plays until stopped.
+constexpr int32_t kHoldToneContinuous = 1;
 
 // Sets a connection's transmit and receive states from a direction code as
 // this side states it (1 send-only, 2 receive-only, 3 and 5 send-receive,
@@ -39,7 +27,7 @@ int32_t HoldFarEndDirection(int32_t localDirection)
 void HoldSetDirection(Utils::CBaseMediaConnection* connection, int32_t direction, bool forced)
 {
     if (connection)
-        connection->SetRemoteMediaDirection(HoldFarEndDirection(direction), forced);
+        connection->SetMediaDirection(direction, forced);
 }
 
 // The video of a resumed call: stopped by the user (start mode 3) it stays
@@ -254,7 +242,7 @@ int32_t CCallSession::Unhold(bool forLocalConference, const Utils::CStringW& req
         m_holdRequestedWhileRinging = false;
         ReserveMedia();
         if (m_playingRingback && m_mediaManager) {
-            m_toneId = m_mediaManager->PlayTone(kToneRingback, 1, kFlagAudio);
+            m_toneId = m_mediaManager->PlayTone(kToneRingback, kHoldToneContinuous, kFlagAudio);
         } else {
             log->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unhold(): Starting early media again.", m_sessionId);
             if (StartMedia() == 0)
