@@ -364,13 +364,20 @@ void CSessionManager::RejectForSessionLimit(const Msg::CSignalIncomingCallEvent&
 void CSessionManager::PrepareIncomingMedia(CCallSession& session, int32_t directionCode, bool forced,
                                            int32_t videoMode)
 {
-    CCallSession::SMediaPreparation information;
-    information.audioAddress = m_localMediaAddress.GetHost();
-    information.videoAddress = m_localMediaAddress.GetHost();
-    information.directionCode = directionCode;
-    information.forcedDirection = forced;
-    information.videoMode = videoMode;
-    information.mediaOverride = CCallSession::kMediaNone;
+    // The lines the call may use, each with the local media address and
+    // this side's direction; no video line means no video.
+    Utils::CMediaSession information;
+    Utils::CAudioConnection audio;
+    audio.localAddress = Utils::CHostAddress(m_localMediaAddress.GetHost(), 0);
+    audio.SetMediaDirection(directionCode, forced);
+    information.AddConnection(audio);
+    if (videoMode == CCallSession::kMediaVideo || videoMode == CCallSession::kMediaAudioVideo ||
+        videoMode == CCallSession::kMediaAudioAndVideo) {
+        Utils::CVideoConnection video;
+        video.localAddress = Utils::CHostAddress(m_localMediaAddress.GetHost(), 0);
+        video.SetMediaDirection(directionCode, forced);
+        information.AddConnection(video);
+    }
     session.PrepareMediaCapabilities(information);
 }
 
