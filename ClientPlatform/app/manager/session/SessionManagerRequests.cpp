@@ -157,6 +157,9 @@ void CSessionManager::OnRequestSessionMediaAction(const Msg::CSessionMediaAction
                                   L"connection id (Action: %d).",
                                   request.action);
         }
+        auto* call = dynamic_cast<CCallSession*>(active);
+        if (!failed && (!call || !call->ProcessMediaAction(request.action, MediaActionFlags(request.mediaType))))
+            failed = true;
     } else if (IConferenceSession* conference = m_pSessionList->GetActiveConferenceSession()) {
         if (request.conferenceId.IsSet() && request.conferenceId.Get() != conference->GetConferenceId()) {
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
