@@ -225,7 +225,11 @@ bool CCallSession::AddNewMediaToSession(const CBaseMediaConnection* connection)
         return false;
     }
     m_mediaSession.AddConnection(*connection);
-    DeclineMediaLine(*m_mediaSession.GetConnectionByType(kind));
+    CBaseMediaConnection* declined = m_mediaSession.GetConnectionByType(kind);
+    DeclineMediaLine(*declined);
+    // A declined video line stays without video whatever the far end offers.
+    if (kind == Utils::MEDIA_CONNECTION_VIDEO)
+        declined->userMediaState = Utils::USER_MEDIA_STOPPED;
     return true;
 }
 

@@ -3,6 +3,7 @@
 // the session posts itself are read from a listener on the bus.
 #include "CallSessionFixture.h"
 
+#include "core/testing/LogCapture.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "media/AudioFormat.h"
@@ -444,7 +445,10 @@ TEST_F(CallSessionVideoTest, MediaControlBodiesOtherThanAFastUpdate)
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(CRecordingSessionObserver::Narrow(row.body));
+        LogCapture log;
         EXPECT_EQ(row.accepted, call->ProcessMediaControlUpdate(row.body));
+        EXPECT_TRUE(log.Contains(row.accepted ? "General Error Received from the Remote end: encoder busy."
+                                              : "ProcessMediaControlUpdate: "));
     }
     EXPECT_TRUE(media.video.calls.empty());
 }
