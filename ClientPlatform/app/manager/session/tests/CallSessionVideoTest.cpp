@@ -2,12 +2,14 @@
 // media shuffling between linked calls, on the call-session fakes; events
 // the session posts itself are read from a listener on the bus.
 #include "CallSessionFixture.h"
+#include "SessionManagerFixture.h"
 
 #include "core/testing/LogCapture.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "media/AudioFormat.h"
 #include "message/CallEventMessages.h"
+#include "message/CallSessionMessages.h"
 #include "message/SignalRequestEvents.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +210,34 @@ TEST_F(CallSessionVideoTest, AnswerStateWithBothSidesPausedWhileMutedReportsNoId
     other->ProcessVideoAnswerState(other->GetVideoConnection(), &remote, kSendReceive);
     EXPECT_EQ(DirectionText(kInactive), DirectionText(other->GetVideoConnection()->state));
     EXPECT_EQ(1u, Posted<Msg::CVideoSignalingIdleEvent>().size());
+}
+
+TEST_F(CallSessionVideoTest, NewIncomingCallFollowsTheOfferedVideoDirection)
+{
+    struct SRow {
+        const char* name;
+        int32_t flags;
+        CMediaState own;
+        CMediaState offered;
+        CMediaState expected;
+    } rows[] = {
+        {"offer sendrecv", CCallSession::kFlagBoth, kSendReceive, kSendReceive, kSendReceive},
+        {"offer idle", CCallSession::kFlagBoth, kSendReceive, kIdle, kIdle},
+        {"offer inactive", CCallSession::kFlagBoth, kSendReceive, kInactive, kInactive},
+        {"far end receives only", CCallSession::kFlagBoth, kSendReceive, kSendOnly, kSendOnly},
+        {"far end sends only", CCallSession::kFlagVideo, kSendReceive, kReceiveOnly, kReceiveOnly},
+        {"own video idle", CCallSession::kFlagBoth, kIdle, kInactive, kIdle},
+        {"audio call", CCallSession::kFlagAudio, kSendReceive, kInactive, kSendReceive},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto call = MakeIncoming();
+        call->GetMediaSession().AddConnection(Line<Utils::CVideoConnection>(row.own));
+        Msg::CSignalIncomingCallEvent offer;
+        offer.AddConnection(Line<Utils::CVideoConnection>(row.offered));
+        call->ProcessNewCallMediaState(offer.GetConnections(), row.flags);
+        EXPECT_EQ(DirectionText(row.expected), DirectionText(call->GetVideoConnection()->state));
+    }
 }
 
 // ----- the user start mode -----
@@ -535,6 +565,29 @@ TEST_F(CallSessionVideoTest, SetActiveResumesAHeldConferenceMember)
     EXPECT_EQ(DirectionText(kSendReceive), DirectionText(call->GetAudioConnection()->state));
     EXPECT_EQ(DirectionText(kSendReceive), DirectionText(call->GetVideoConnection()->state));
     EXPECT_EQ(1u, CountOf(media.calls, "CreateSession"));
+}
+
+// ----- the user's media request through the session manager -----
+
+class SessionMediaActionTest : public SessionManagerFixture {};
+
+TEST_F(SessionMediaActionTest, TheActiveCallCarriesOutTheAction)
+{
+    Control::CCallSession* call = AddCall(CSessionState::Active, 5);
+    auto request = Request<Msg::CSessionMediaActionRequest>();
+    request.connectionId = call->GetSessionId();
+    request.action = CCallSession::kActionMute;
+    request.mediaType.Add(CCallSession::kMediaAudio);
+
+    Deliver(request);
+    media.result = 1; // the media manager refuses the mute
+    Deliver(request);
+
+    const auto responses = Posted<Msg::CSessionMediaActionResponse>();
+    ASSERT_EQ(2u, responses.size());
+    EXPECT_EQ(0u, responses[0]->statusCode);
+    EXPECT_EQ(1u, responses[1]->statusCode);
+    EXPECT_EQ(2u, CountOf(media.calls, "MuteSession"));
 }
 
 } // namespace
