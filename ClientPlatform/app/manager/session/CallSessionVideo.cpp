@@ -51,8 +51,8 @@ void SetVideoDirection(CBaseMediaConnection& line, EMediaLineDirection direction
     line.SetMediaDirection(MediaDirectionCode(direction), true);
 }
 
-// A line kept in the media description but declined: no formats, no bit
-// rate, no stream.
+// A video line the call no longer uses: no formats, no bit rate, no
+// stream.
 void DisableMediaLine(CBaseMediaConnection& line)
 {
     line.txCapabilities.RemoveAllFormats();
@@ -73,6 +73,21 @@ void DeclineMediaLine(CBaseMediaConnection& line)
 bool IsStoppedDirection(EMediaLineDirection direction)
 {
     return direction == EMediaLineDirection::Idle || direction == EMediaLineDirection::Inactive;
+}
+
+// With an audio line that does not both send and receive, the video
+// follows it.
+void FollowHeldAudio(CBaseMediaConnection& local, EMediaLineDirection remote, EMediaLineDirection audio,
+                     const Utils::CMediaState& audioDirection)
+{
+    if (audio != EMediaLineDirection::SendOnly) {
+        local.state = audioDirection;
+        return;
+    }
+    if (remote == EMediaLineDirection::Inactive || remote == EMediaLineDirection::Idle)
+        SetVideoDirection(local, remote);
+    else if (IsMediaLineEstablished(&local))
+        local.state = audioDirection;
 }
 
 } // namespace
@@ -344,25 +359,6 @@ void CCallSession::ReportVideoIdle(const CBaseMediaConnection& localVideo, bool 
     idle.videoidleReason = localVideo.userMediaState == Utils::USER_MEDIA_STOPPED ? kVideoIdleByUser : kVideoIdleOther;
     GetMessageManager()->SendMessage(&idle, 0);
 }
-
-// With an audio line that does not both send and receive, the video
-// follows it.
-namespace {
-
-void FollowHeldAudio(CBaseMediaConnection& local, EMediaLineDirection remote, EMediaLineDirection audio,
-                     const Utils::CMediaState& audioDirection)
-{
-    if (audio != EMediaLineDirection::SendOnly) {
-        local.state = audioDirection;
-        return;
-    }
-    if (remote == EMediaLineDirection::Inactive || remote == EMediaLineDirection::Idle)
-        SetVideoDirection(local, remote);
-    else if (IsMediaLineEstablished(&local))
-        local.state = audioDirection;
-}
-
-} // namespace
 
 void CCallSession::ProcessVideoAnswerState(CBaseMediaConnection* localVideo, const CBaseMediaConnection* remoteVideo,
                                            const Utils::CMediaState& audioDirection)
