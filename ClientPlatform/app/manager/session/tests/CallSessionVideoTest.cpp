@@ -539,6 +539,36 @@ TEST_F(CallSessionVideoTest, ShuffleOfAnSrtpCallIntoAPlainCallFailsWith22018)
     EXPECT_EQ(Utils::CHostAddress(L"127.0.0.3", 5008), plain->GetAudioConnection()->remoteAddress);
 }
 
+TEST_F(CallSessionVideoTest, ShuffleBetweenTwoSrtpCallsTakesTheLinkedMasterKey)
+{
+    // An SRTP audio line whose first crypto entry carries a key starting
+    // with the byte.
+    auto srtpAudio = [](uint8_t keyByte) {
+        auto audio = Line<Utils::CAudioConnection>(kSendReceive);
+        AddFormat(audio, 0, 5);
+        audio.EnableSRTP(true);
+        Utils::CKeyParam key;
+        key.masterKey[0] = keyByte;
+        Utils::CCryptoParam crypto(Utils::SRTP_SUITE_AES_CM_128_HMAC_SHA1_80, 0, 1, 1);
+        crypto.AddKeyParam(key);
+        Utils::CCapabilityCfg configuration(1, 1);
+        configuration.AddCryptoParam(crypto);
+        audio.rxCapabilities.AddCapabilityCfg(configuration);
+        return audio;
+    };
+    auto call = MakeOutgoing();
+    auto linked = MakeOutgoing(L"sip:4004@example.test");
+    call->GetMediaSession().AddConnection(srtpAudio(0x11));
+    linked->GetMediaSession().AddConnection(srtpAudio(0x22));
+
+    EXPECT_EQ(0, call->SetMediaForShuffle(linked.get()));
+
+    const Utils::CCapabilityCfg* configuration = call->GetAudioConnection()->rxCapabilities.GetCapabilityCfgAt(0);
+    ASSERT_NE(nullptr, configuration);
+    ASSERT_EQ(1u, configuration->cryptoParams.GetCount());
+    EXPECT_EQ(0x22, configuration->cryptoParams.GetAt(0)->keyParams.GetAt(0)->masterKey[0]);
+}
+
 TEST_F(CallSessionVideoTest, DirectMediaNeedsShufflingOrTwoCallsWithoutMediaProxy)
 {
     auto call = MakeOutgoing();
