@@ -293,6 +293,18 @@ TEST_F(CallSessionVideoTest, ApplyVideoMediaStateMutesOrDisablesARunningVideo)
     EXPECT_TRUE(noVideo->ApplyVideoMediaState(2));
 }
 
+TEST_F(CallSessionVideoTest, AnswerStartsTheVideoAsTheAutoStartSettingSays)
+{
+    SetSessionConfigText(Config::Param::VideoAutoStart, L"0");
+    auto call = MakeIncoming();
+    call->GetMediaSession().AddConnection(Line<Utils::CVideoConnection>(kSendReceive));
+
+    EXPECT_EQ(0, call->Answer(0, Utils::CStringW()));
+
+    EXPECT_EQ(Utils::USER_MEDIA_MUTED, call->GetVideoConnection()->userMediaState);
+    EXPECT_EQ(DirectionText(kReceiveOnly), DirectionText(call->GetVideoConnection()->state));
+}
+
 // ----- the user's media requests -----
 
 TEST_F(CallSessionVideoTest, StartingVideoAddsAVideoLineAndOffersIt)
