@@ -141,7 +141,7 @@ void CSessionManager::OnRequestCreateConference(const Msg::CCreateConferenceRequ
 
 int32_t CSessionManager::CreateConferenceSession(int32_t mediaType, int32_t, int32_t& conferenceId)
 {
-    if (!EndOffHookDialedSession(true)) {
+    if (EndOffHookDialedSession(true)) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CreateConferenceSession(): Error returned by EndOffHookDialedSession(). Unable to "
                                L"start the session.");
@@ -278,7 +278,7 @@ int32_t CSessionManager::UnholdConference(int32_t conferenceId)
                                L"UnholdConference(). Handsfree device disabled!!!, request rejected");
         return kConfResultDeviceUnusable;
     }
-    if (!EndOffHookDialedSession(true))
+    if (EndOffHookDialedSession(true))
         return kConfResultFailed;
     const int32_t held = AutoHoldActiveSession(conference, true);
     if (held != kConfResultSuccess && held != kConfResultAutoResumeLater)
