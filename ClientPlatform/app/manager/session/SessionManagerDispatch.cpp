@@ -471,6 +471,9 @@ void CSessionManager::OnSignalNetworkError(const Msg::CSignalBaseEvent& event)
                     audio->SetRemoteMediaDirection(3, true);
             } else if (conference->GetConferenceState() == kStateUnholding) {
                 conference->SetConferenceState(kStateHeld);
+            } else if (conference->GetConferenceState() != kStateActive &&
+                       conference->GetConferenceState() != kStateHeld) {
+                EndConference(conference->GetConferenceId(), false);
             }
         }
     }
@@ -551,14 +554,21 @@ void CSessionManager::ResumeAfterGlare(int32_t sessionId)
     const int32_t pending = session->GetGlareRetryKind();
     const int32_t state = session->GetStateId();
     if (pending == PENDING_HOLD && state == kStateActive) {
-        // A conference hold belongs to the conference handling.
-        if (!conference) {
+        if (conference) {
+            Msg::CConferenceHoldRequest request;
+            request.conferenceId = conference->GetConferenceId();
+            HoldConference(request);
+        } else {
             Msg::CHoldSessionRequest request;
             request.connectionId = sessionId;
             OnRequestHoldSession(request);
         }
     } else if (pending == PENDING_UNHOLD && state == kStateHeld) {
-        if (!conference) {
+        if (conference) {
+            Msg::CConferenceResumeRequest request;
+            request.conferenceId = conference->GetConferenceId();
+            OnRequestResumeConference(request);
+        } else {
             Msg::CUnholdSessionRequest request;
             request.connectionId = sessionId;
             OnRequestUnholdSession(request);

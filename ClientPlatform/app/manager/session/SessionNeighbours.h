@@ -131,6 +131,9 @@ public:
     // The station's own conference takes the new record; the other kinds
     // ignore it.
     virtual void SetConferenceRecord(const CConference& record) = 0;
+    // The call session of the focus dialog of the advanced kinds; -1 for
+    // none.
+    virtual int32_t GetFocusSessionId() const = 0;
 };
 
 // The CCMP conference-control adaptor.

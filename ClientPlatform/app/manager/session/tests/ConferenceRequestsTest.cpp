@@ -9,6 +9,8 @@
 #include "manager/session/SessionState.h"
 #include "message/ConferenceMessages.h"
 #include "message/MessageTypeIds.h"
+#include "message/CallSessionMessages.h"
+#include "message/SignalEvents.h"
 
 #include <algorithm>
 #include <string>
@@ -227,6 +229,34 @@ TEST_F(ConferenceRequestsTest, EndingAPreservedConferenceKeepsItsHostDialog)
     EXPECT_EQ(0, manager->EndConference(3, false));
     EXPECT_EQ(nullptr, sessions.FindConferenceSession(3));
     EXPECT_EQ(std::vector<int32_t>{6}, remoteSessions.preservedLines);
+}
+
+TEST_F(ConferenceRequestsTest, NetworkErrorGlareAndEndOfTheFocusCallReachTheConference)
+{
+    // A network error ends a conference that is neither active nor held.
+    AddConference(3, CSessionState::Active, 30);
+    AddConference(4, 18, 40); // still being set up
+    Msg::CSignalNetworkErrorEvent failure;
+    failure.targetId = kManagerId;
+    manager->DispatchSignalingEvent(failure);
+    EXPECT_NE(nullptr, sessions.FindConferenceSession(3));
+    EXPECT_EQ(nullptr, sessions.FindConferenceSession(4));
+
+    // A hold that met glare is retried as a hold of the call's conference.
+    auto* conference = static_cast<CFakeConferenceSession*>(sessions.FindConferenceSession(3));
+    Control::CCallSession* focus = AddCall(CSessionState::Active, 1);
+    focus->SetConferenceId(3);
+    focus->SetGlareRetryKind(Control::CSessionManager::PENDING_HOLD);
+    manager->ResumeAfterGlare(focus->GetSessionId());
+    EXPECT_EQ(std::vector<std::string>{"Hold"}, conference->calls);
+
+    // Ending the focus call ends its conference instead.
+    conference->focusSessionId = focus->GetSessionId();
+    auto end = Request<Msg::CEndSessionRequest>();
+    end.connectionId = focus->GetSessionId();
+    Deliver(end);
+    EXPECT_EQ(nullptr, sessions.FindConferenceSession(3));
+    EXPECT_NE(nullptr, sessions.FindCallSession(focus->GetSessionId()));
 }
 
 } // namespace

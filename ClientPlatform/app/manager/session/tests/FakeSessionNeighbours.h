@@ -194,6 +194,8 @@ public:
     void EndOnServer() override { Note("EndOnServer"); }
     bool AcceptsPromotion() const override { return acceptsPromotion; }
     void SetConferenceRecord(const CConference& record) override { records.push_back(record.conferenceURI); }
+    int32_t focusSessionId = -1;
+    int32_t GetFocusSessionId() const override { return focusSessionId; }
 
 private:
     int32_t Note(const char* name)
