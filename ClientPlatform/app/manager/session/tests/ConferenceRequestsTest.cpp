@@ -126,6 +126,28 @@ TEST_F(ConferenceRequestsTest, CreateAnswersByTheConferenceStart)
     }
 }
 
+TEST_F(ConferenceRequestsTest, OnlyAConferenceOnAServerNeedsTheOtherCallsHeldFirst)
+{
+    // A call that cannot be held (it is being resumed).
+    AddCall(CSessionState::Unholding, 1);
+    for (const wchar_t* server : {L"", L"meet.corp.test"}) {
+        SCOPED_TRACE(Utils::WideToUtf8(server).GetString());
+        TakeAll();
+        SetSessionConfigText(P::ConferenceServerAddress, server);
+        NextConference(7, 0);
+        Deliver(Request<Msg::CCreateConferenceRequest>());
+        SetSessionConfigText(P::ConferenceServerAddress, L"");
+
+        const bool mixedHere = server[0] == L'\0';
+        EXPECT_EQ(std::vector<unsigned>{mixedHere ? 0u : 1u}, Statuses<Msg::CCreateConferenceResponse>());
+        EXPECT_EQ(mixedHere, factory->next == nullptr); // taken only when the creation went on
+        if (Control::IConferenceSession* listed = sessions.FindConferenceSession(7)) {
+            sessions.RemoveConferenceSession(7);
+            delete listed;
+        }
+    }
+}
+
 TEST_F(ConferenceRequestsTest, ResumeWhileAnotherCallIsHoldingIsRefusedUnlessPreserved)
 {
     CFakeConferenceSession* conference = AddConference(3, CSessionState::Held, 30);
