@@ -1187,7 +1187,8 @@ int32_t CCallSession::ProcessRemoteMediaQueryEvent(const Msg::CSignalRemoteMedia
     // A focus that names a conference code in its address: without an
     // advanced conference server the call may join that meet-me
     // conference.
-    if (isFocus && !Utils::CURI(contactURL).GetUser().IsEmpty() && !m_collectingConferenceCode &&
+    const Utils::CURI focusContact(contactURL);
+    if (isFocus && focusContact.HasUser() && !focusContact.GetUser().IsEmpty() && !m_collectingConferenceCode &&
         !IsInConference()) {
         Utils::CStringW code = Utils::CURI(m_remoteContactURL).GetUriNoDisplay();
         if (code.IsEmpty())
