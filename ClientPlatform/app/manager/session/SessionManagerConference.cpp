@@ -37,18 +37,18 @@ constexpr int32_t kConfTransportTls = 2;
 constexpr int32_t kConfAppearanceOnCall = 7;
 constexpr int32_t kConfAppearanceOnConference = 10;
 
-Utils::CStringW ConferenceSetting(int32_t parameter)
+Utils::CStringW ConfRequestSetting(int32_t parameter)
 {
     return Config::CConfigurationManager::GetInstance()->GetStringValue(parameter, L"");
 }
 
-bool RunsOnConferenceServer()
+bool ConfRunsOnServer()
 {
-    return !ConferenceSetting(Config::Param::ConferenceFactoryURI).IsEmpty() ||
-           !ConferenceSetting(Config::Param::ConferenceServerAddress).IsEmpty();
+    return !ConfRequestSetting(Config::Param::ConferenceFactoryURI).IsEmpty() ||
+           !ConfRequestSetting(Config::Param::ConferenceServerAddress).IsEmpty();
 }
 
-bool IsStartedOrStarting(int32_t result)
+bool ConfStartedOrStarting(int32_t result)
 {
     return result == kConfResultSuccess || result == kConfResultInProgress;
 }
@@ -150,7 +150,7 @@ int32_t CSessionManager::CreateConferenceSession(int32_t mediaType, int32_t, int
     EndFailedSession();
     // A conference on a server needs the active call held first; a
     // conference mixed here takes the active call in as it is.
-    if (RunsOnConferenceServer() && AutoHoldActiveSession(-1, false, kConfAutoHoldReason, false) != 0) {
+    if (ConfRunsOnServer() && AutoHoldActiveSession(-1, false, kConfAutoHoldReason, false) != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CreateConferenceSession(): Error returned by AutoHoldActiveSession(). Unable to "
                                L"start the session.");
@@ -171,7 +171,7 @@ int32_t CSessionManager::CreateConferenceSession(int32_t mediaType, int32_t, int
         return kConfResultFailed;
 
     const int32_t started = conference->Start(m_localMediaAddress);
-    if (!IsStartedOrStarting(started))
+    if (!ConfStartedOrStarting(started))
         return kConfResultFailed;
     conferenceId = conference->GetConferenceId();
     m_pSessionList->AddConferenceSession(conference.release());
@@ -198,7 +198,7 @@ void CSessionManager::OnRequestAcceptConferenceSession(const Msg::CAcceptConfere
         delete conference;
         return;
     }
-    if (!IsStartedOrStarting(conference->Start(m_localMediaAddress))) {
+    if (!ConfStartedOrStarting(conference->Start(m_localMediaAddress))) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"OnRequestAcceptConferenceSession: Conference start failed.");
         SendResponse(request, response, kConfResultFailed);
@@ -255,7 +255,7 @@ void CSessionManager::HoldConference(const Msg::CConferenceHoldRequest& request)
         return;
     }
     const int32_t result = conference->Hold(1);
-    if (IsStartedOrStarting(result)) {
+    if (ConfStartedOrStarting(result)) {
         QueuePendingRequest(request);
         return;
     }
@@ -398,7 +398,7 @@ void CSessionManager::OnRequestMoveSessionToConference(const Msg::CMoveSessionTo
             waiting = nullptr;
             CBaseConferenceSession* conference = FindConference(request.conferenceId);
             CCallSessionBase* host = conference ? conference->GetHostCallSession() : nullptr;
-            if (host && !RunsOnConferenceServer() && m_bQeltoEnvironment) {
+            if (host && !ConfRunsOnServer() && m_bQeltoEnvironment) {
                 CCallSession* hostCall = GetCallSession(host->GetSessionId());
                 if (hostCall && hostCall->IsResendCachedRequestOnAck())
                     waiting = hostCall;

@@ -30,7 +30,7 @@ constexpr int32_t kObsStateHeld = 11;
 
 void PostConferenceEvent(const Msg::CBaseMessage& event) { GetMessageManager()->SendMessage(&event, 0); }
 
-const Msg::CBaseRequest& AsRequest(const Msg::CBaseMessage& message)
+const Msg::CBaseRequest& ConfPendingAsRequest(const Msg::CBaseMessage& message)
 {
     return static_cast<const Msg::CBaseRequest&>(message);
 }
@@ -86,7 +86,7 @@ const SEndedConferenceRequest kEndedConferenceRequests[] = {
 
 // Whether the attribute change request asks for the named attribute with
 // the reported value ("true" or "false").
-bool RequestsAttribute(const Msg::CChangeConferenceAttributeRequest& request, const Utils::CStringW& name,
+bool ConfRequestsAttribute(const Msg::CChangeConferenceAttributeRequest& request, const Utils::CStringW& name,
                        const Utils::CStringW& value)
 {
     const Utils::COptional<bool>* field = nullptr;
@@ -107,7 +107,7 @@ bool RequestsAttribute(const Msg::CChangeConferenceAttributeRequest& request, co
 
 // The reported participants name the request's participants in the same
 // order, or neither names any.
-bool SameParticipantsInOrder(const std::vector<CConferenceParticipantInfo>& reported,
+bool ConfSameParticipantsInOrder(const std::vector<CConferenceParticipantInfo>& reported,
                              const Utils::CArray<Utils::CStringW>& requested)
 {
     if (reported.empty())
@@ -120,7 +120,7 @@ bool SameParticipantsInOrder(const std::vector<CConferenceParticipantInfo>& repo
     return true;
 }
 
-Utils::CStringW ParticipantIdOf(const CConferenceParticipant& participant)
+Utils::CStringW ConfParticipantIdOf(const CConferenceParticipant& participant)
 {
     return participant.participantId.IsSet() ? participant.participantId.Get() : Utils::CStringW();
 }
@@ -165,7 +165,7 @@ void CSessionManager::OnConferenceCreated(int32_t result, int32_t conferenceId, 
                 // The failed conference disposes of itself.
                 m_pSessionList->RemoveConferenceSession(conferenceId);
             }
-            SendResponse(AsRequest(pending), response, result);
+            SendResponse(ConfPendingAsRequest(pending), response, result);
         });
     if (!answered) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"Unable to locate pending conference create request.");
@@ -209,7 +209,7 @@ void CSessionManager::OnConferenceMergeResult(int32_t result, int32_t originConf
             response.originConferenceId = originConferenceId;
             response.targetConferenceId = targetConferenceId;
             response.failedParticipant = failedParticipants;
-            SendResponse(AsRequest(pending), response, result);
+            SendResponse(ConfPendingAsRequest(pending), response, result);
         });
     if (!answered)
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"Unable to locate pending conference merge request.");
@@ -245,7 +245,7 @@ void CSessionManager::ConferenceSplitResult(int32_t result, int32_t conferenceId
             response.conferenceId = conferenceId;
             response.splitConferenceId = splitConferenceId;
             response.failedParticipant = failedParticipants;
-            SendResponse(AsRequest(pending), response, result);
+            SendResponse(ConfPendingAsRequest(pending), response, result);
         });
     if (!answered)
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
@@ -312,7 +312,7 @@ void CSessionManager::FailRequestsOfEndedConference(int32_t conferenceId)
                                L"error response back.",
                                conferenceId, text);
         m_pendingRequests.erase(m_pendingRequests.begin() + static_cast<std::ptrdiff_t>(i));
-        SendResponse(AsRequest(*entry), *failure, kObsResultFailed);
+        SendResponse(ConfPendingAsRequest(*entry), *failure, kObsResultFailed);
     }
 }
 
@@ -330,7 +330,7 @@ void CSessionManager::OnConferenceEnded(CBaseConferenceSession* conference)
         },
         [this](const Msg::CBaseMessage& pending) {
             Msg::CEndConferenceResponse response;
-            SendResponse(AsRequest(pending), response, kObsResultSuccess);
+            SendResponse(ConfPendingAsRequest(pending), response, kObsResultSuccess);
         });
     if (m_pSessionList)
         m_pSessionList->RemoveConferenceSession(conferenceId);
@@ -369,7 +369,7 @@ void CSessionManager::OnConferenceHeld(CBaseConferenceSession* conference)
         [&](const Msg::CBaseMessage& pending) {
             Msg::CConferenceHoldResponse response;
             response.conferenceId = conferenceId;
-            SendResponse(AsRequest(pending), response, kObsResultSuccess);
+            SendResponse(ConfPendingAsRequest(pending), response, kObsResultSuccess);
         });
     // A new call that waited for this hold starts now; anything else the
     // conference kept waits on.
@@ -398,7 +398,7 @@ void CSessionManager::OnConferenceResumed(CBaseConferenceSession* conference)
         [&](const Msg::CBaseMessage& pending) {
             Msg::CConferenceResumeResponse response;
             response.conferenceId = conferenceId;
-            SendResponse(AsRequest(pending), response, kObsResultSuccess);
+            SendResponse(ConfPendingAsRequest(pending), response, kObsResultSuccess);
         });
     GenerateConferenceResumedEvent(*conference);
 }
@@ -413,12 +413,12 @@ void CSessionManager::GenerateChangeConferenceAttributeResponse(int32_t conferen
         Msg::eMSG_CHANGE_CONFERENCE_ATTRIBUTE_REQUEST, true,
         [&](const Msg::CBaseMessage& pending) {
             const auto& request = static_cast<const Msg::CChangeConferenceAttributeRequest&>(pending);
-            return request.conferenceId == conferenceId && RequestsAttribute(request, name, value);
+            return request.conferenceId == conferenceId && ConfRequestsAttribute(request, name, value);
         },
         [&](const Msg::CBaseMessage& pending) {
             Msg::CChangeConferenceAttributeResponse response;
             response.conferenceId = conferenceId;
-            SendResponse(AsRequest(pending), response, result);
+            SendResponse(ConfPendingAsRequest(pending), response, result);
         });
     if (!answered)
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
@@ -479,7 +479,7 @@ void CSessionManager::OnConferenceParticipantJoinResult(int32_t result, int32_t 
             Msg::CMoveSessionToConferenceResponse response;
             response.conferenceId = conferenceId;
             response.connectionId = sessionId;
-            SendResponse(AsRequest(pending), response,
+            SendResponse(ConfPendingAsRequest(pending), response,
                          result == kSipOk || result == kSipAccepted ? kObsResultSuccess : result);
         });
     if (!answered)
@@ -497,7 +497,7 @@ void CSessionManager::OnConferenceParticipantJoinResult(int32_t result, int32_t 
 void CSessionManager::OnConferenceParticipantAdded(int32_t result, int32_t conferenceId,
                                                    const CConferenceParticipant& participant)
 {
-    const Utils::CStringW participantId = ParticipantIdOf(participant);
+    const Utils::CStringW participantId = ConfParticipantIdOf(participant);
     const bool answered = AnswerPendingRequests(
         Msg::eMSG_ADD_PARTICIPANT_REQUEST, false,
         [&](const Msg::CBaseMessage& pending) {
@@ -508,7 +508,7 @@ void CSessionManager::OnConferenceParticipantAdded(int32_t result, int32_t confe
             Msg::CAddParticipantResponse response;
             response.conferenceId = conferenceId;
             response.participantId = participantId;
-            SendResponse(AsRequest(pending), response, result);
+            SendResponse(ConfPendingAsRequest(pending), response, result);
         });
     if (!answered)
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
@@ -528,7 +528,7 @@ void CSessionManager::OnConferenceParticipantDropResult(int32_t result, int32_t 
             Msg::CDropParticipantResponse response;
             response.conferenceId = conferenceId;
             response.connectionId = connectionId;
-            SendResponse(AsRequest(pending), response, result);
+            SendResponse(ConfPendingAsRequest(pending), response, result);
         });
     if (!answered)
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
@@ -538,7 +538,7 @@ void CSessionManager::OnConferenceParticipantDropResult(int32_t result, int32_t 
 void CSessionManager::OnConferenceParticipantDropResult(int32_t result, int32_t conferenceId,
                                                         const CConferenceParticipant& participant)
 {
-    const Utils::CStringW participantId = ParticipantIdOf(participant);
+    const Utils::CStringW participantId = ConfParticipantIdOf(participant);
     const bool answered = AnswerPendingRequests(
         Msg::eMSG_DROP_PARTICIPANT_REQUEST, false,
         [&](const Msg::CBaseMessage& pending) {
@@ -548,7 +548,7 @@ void CSessionManager::OnConferenceParticipantDropResult(int32_t result, int32_t 
         [&](const Msg::CBaseMessage& pending) {
             Msg::CDropParticipantResponse response;
             response.conferenceId = conferenceId;
-            SendResponse(AsRequest(pending), response, result);
+            SendResponse(ConfPendingAsRequest(pending), response, result);
         });
     if (!answered)
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
@@ -564,7 +564,7 @@ void CSessionManager::OnConferenceParticipantMuteResult(int32_t result, int32_t 
         [&](const Msg::CBaseMessage& pending) {
             const auto& request = static_cast<const Msg::CMuteParticipantRequest&>(pending);
             return request.conferenceId == conferenceId && request.muteState == muteState &&
-                   SameParticipantsInOrder(participants, request.participantIds);
+                   ConfSameParticipantsInOrder(participants, request.participantIds);
         },
         [&](const Msg::CBaseMessage& pending) {
             const auto& request = static_cast<const Msg::CMuteParticipantRequest&>(pending);
@@ -602,7 +602,7 @@ void CSessionManager::OnConferenceParticipantMoveResult(int32_t result, const Ut
             response.originConferenceId = originConferenceId;
             response.targetConferenceId = targetConferenceId;
             response.participantIds = participantIds;
-            SendResponse(AsRequest(pending), response, result);
+            SendResponse(ConfPendingAsRequest(pending), response, result);
         });
     if (!answered)
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
@@ -612,7 +612,7 @@ void CSessionManager::OnConferenceParticipantMoveResult(int32_t result, const Ut
 void CSessionManager::OnConferenceParticipantPromotionResult(int32_t result, int32_t conferenceId,
                                                              const CConferenceParticipant& participant)
 {
-    const Utils::CStringW participantId = ParticipantIdOf(participant);
+    const Utils::CStringW participantId = ConfParticipantIdOf(participant);
     const bool answered = AnswerPendingRequests(
         Msg::eMSG_PROMOTE_PARTICIPANT_REQUEST, false,
         [&](const Msg::CBaseMessage& pending) {
@@ -623,7 +623,7 @@ void CSessionManager::OnConferenceParticipantPromotionResult(int32_t result, int
             Msg::CPromoteParticipantResponse response;
             response.conferenceId = conferenceId;
             response.participantId = participantId;
-            SendResponse(AsRequest(pending), response, result);
+            SendResponse(ConfPendingAsRequest(pending), response, result);
         });
     if (!answered)
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
@@ -633,7 +633,7 @@ void CSessionManager::OnConferenceParticipantPromotionResult(int32_t result, int
 void CSessionManager::OnConferenceParticipantDemotionResult(int32_t result, int32_t conferenceId,
                                                             const CConferenceParticipant& participant)
 {
-    const Utils::CStringW participantId = ParticipantIdOf(participant);
+    const Utils::CStringW participantId = ConfParticipantIdOf(participant);
     const bool answered = AnswerPendingRequests(
         Msg::eMSG_DEMOTE_MODERATOR_REQUEST, false,
         [&](const Msg::CBaseMessage& pending) {
@@ -644,7 +644,7 @@ void CSessionManager::OnConferenceParticipantDemotionResult(int32_t result, int3
             Msg::CDemoteModeratorResponse response;
             response.conferenceId = conferenceId;
             response.moderatorId = participantId;
-            SendResponse(AsRequest(pending), response, result);
+            SendResponse(ConfPendingAsRequest(pending), response, result);
         });
     if (!answered)
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
