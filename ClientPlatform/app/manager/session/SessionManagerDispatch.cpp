@@ -239,6 +239,31 @@ void CSessionManager::DispatchMessage(const Msg::CBaseMessage& message)
                 StartRinging();
         }
         break;
+    // SessionManagerConference.cpp: the conference requests answered here.
+    case Msg::eMSG_CREATE_CONFERENCE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CCreateConferenceRequest*>(&message))
+            OnRequestCreateConference(*request);
+        break;
+    case Msg::eMSG_ACCEPT_CONFERENCE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CAcceptConferenceRequest*>(&message))
+            OnRequestAcceptConferenceSession(*request);
+        break;
+    case Msg::eMSG_CONFERENCE_HOLD_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CConferenceHoldRequest*>(&message))
+            HoldConference(*request);
+        break;
+    case Msg::eMSG_CONFERENCE_RESUME_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CConferenceResumeRequest*>(&message))
+            OnRequestResumeConference(*request);
+        break;
+    case Msg::eMSG_MOVE_SESSION_TO_CONFERENCE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CMoveSessionToConferenceRequest*>(&message))
+            OnRequestMoveSessionToConference(*request);
+        break;
+    case Msg::eMSG_DROP_PARTICIPANT_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CDropParticipantRequest*>(&message))
+            OnRequestDropParticipant(*request);
+        break;
     default:
         break;
     }
@@ -446,6 +471,9 @@ void CSessionManager::OnSignalNetworkError(const Msg::CSignalBaseEvent& event)
                     audio->SetRemoteMediaDirection(3, true);
             } else if (conference->GetConferenceState() == kStateUnholding) {
                 conference->SetConferenceState(kStateHeld);
+            } else if (conference->GetConferenceState() != kStateActive &&
+                       conference->GetConferenceState() != kStateHeld) {
+                EndConference(conference->GetConferenceId(), false);
             }
         }
     }
@@ -526,14 +554,21 @@ void CSessionManager::ResumeAfterGlare(int32_t sessionId)
     const int32_t pending = session->GetGlareRetryKind();
     const int32_t state = session->GetStateId();
     if (pending == PENDING_HOLD && state == kStateActive) {
-        // A conference hold belongs to the conference handling.
-        if (!conference) {
+        if (conference) {
+            Msg::CConferenceHoldRequest request;
+            request.conferenceId = conference->GetConferenceId();
+            HoldConference(request);
+        } else {
             Msg::CHoldSessionRequest request;
             request.connectionId = sessionId;
             OnRequestHoldSession(request);
         }
     } else if (pending == PENDING_UNHOLD && state == kStateHeld) {
-        if (!conference) {
+        if (conference) {
+            Msg::CConferenceResumeRequest request;
+            request.conferenceId = conference->GetConferenceId();
+            OnRequestResumeConference(request);
+        } else {
             Msg::CUnholdSessionRequest request;
             request.connectionId = sessionId;
             OnRequestUnholdSession(request);
