@@ -89,6 +89,12 @@ public:
     // The far end asked for a retry after `seconds`.
     virtual void CreateRetryAfterTimer(CBaseSession* session, int32_t seconds) = 0;
     virtual void DeleteRetryAfterTimers(int32_t sessionId) = 0;
+
+    // --- instant messages (SessionManagerInstantMessage.cpp) ---
+    // A message of the instant-message session could not be delivered;
+    // `errorCode` is a result code.
+    virtual void MessageFailed(CBaseSession* session, int32_t errorCode) = 0;
+    // --- end of the instant messages' block ---
 };
 
 // What a session may ask its manager.
