@@ -31,11 +31,17 @@ void PostReceivedIM(int32_t sessionId, const Utils::CStringW& body)
     GetMessageManager()->SendMessage(&received, 0);
 }
 
+// A payload that carries the agent's password is never logged.
+constexpr const wchar_t* kAgentPasswordMarker = L"qelto-zq-agent-password";
+
 template <class TEvent>
 void LogReceivedIM(const wchar_t* heading, const wchar_t* fields, const TEvent& event)
 {
     Utils::CLogger* log = Utils::Log();
     log->LogInfo(Utils::LOG_CAT_SESSION, heading);
+    for (const Utils::CStringW* field : {&event.from, &event.fromName, &event.to, &event.body})
+        if (field->Find(kAgentPasswordMarker) >= 0)
+            return;
     const Utils::CStringW format = Utils::CStringW(fields) + kReceivedIMDetails;
     log->LogInfo(Utils::LOG_CAT_SESSION, format.GetString(), event.from.GetString(), event.fromName.GetString(),
                  event.to.GetString(), event.lineNumber, event.lineSetName.GetString(), event.body.GetString(),

@@ -2,6 +2,7 @@
 // sender address as written; pager-mode sends, each on a line of its own
 // that the far end's answer releases; undelivered messages reported.
 #include "core/base/TextConversion.h"
+#include "core/testing/LogCapture.h"
 #include "manager/config/ResultCodes.h"
 #include "manager/session/IMSession.h"
 #include "manager/session/tests/SessionManagerFixture.h"
@@ -136,6 +137,21 @@ TEST_F(InstantMessageTest, MessagesArrivingWhileStoppedAreDropped)
 
     EXPECT_TRUE(sessions.GetIMSessions().empty());
     EXPECT_TRUE(TakeAll().empty());
+}
+
+TEST_F(InstantMessageTest, AMessageCarryingTheAgentPasswordIsNotLogged)
+{
+    LogCapture log;
+    Deliver(Page(L"sip:bob@corp.test", L"plain"));
+    auto secret = Page(L"sip:bob@corp.test", L"hidden");
+    secret.to = L"sip:alice@corp.test;qelto-zq-agent-password=s3cr3t";
+    Deliver(secret);
+
+    EXPECT_TRUE(log.Contains("IM message=  { from= sip:bob@corp.test"));
+    EXPECT_TRUE(log.Contains("text= plain, media type= 852. }"));
+    EXPECT_FALSE(log.Contains("s3cr3t"));
+    EXPECT_FALSE(log.Contains("hidden"));
+    EXPECT_EQ(2u, Posted<Msg::CIMMessageReceivedEvent>().size());
 }
 
 TEST_F(InstantMessageTest, EachSentMessageTakesALineThatItsFinalAnswerReleases)
