@@ -196,11 +196,13 @@ TEST_F(JoinSessionTest, TheChecksOfAJoinRunInOrderAndLeaveNoSession)
         SetSessionConfigText(Config::Param::MaxSessionAppearances, c.from > kLimit ? L"3" : L"1");
         Control::CCallSession* joining = c.from <= kAutoHold ? AddCall(CSessionState::Joining, 11) : nullptr;
         signal.answers["JoinCallSession"] = 1;
+        signal.calls.clear();
 
         CCallSession* session = nullptr;
         EXPECT_EQ(c.expected, StartJoin(session, c.from == kNegativeAppearance ? -1 : 2, L"dan@corp.test",
                                         c.from <= kEmptyCallId ? L"" : L"call-9"));
         EXPECT_EQ(nullptr, session);
+        EXPECT_EQ(c.from == kJoinSent, signal.Called("JoinCallSession"));
         EXPECT_EQ(joining ? 1u : 0u, sessions.GetCallSessionCount());
         EXPECT_TRUE(Posted<Msg::CCallStateActiveEvent>().empty());
         if (joining) {
