@@ -16,6 +16,7 @@
 #include "core/data/DialingRecords.h"
 #include "core/data/LineAppearance.h"
 #include "manager/message/BaseMessage.h"
+#include "manager/session/IMSession.h"
 #include "manager/session/SessionNeighbours.h"
 #include "manager/session/SessionObserver.h"
 #include "manager/session/SessionTiming.h"
@@ -53,6 +54,11 @@ class CEndAudioEvent;
 class CConfigurationUpdatedEvent;
 class CRegistrationStateChangeEvent;
 class CSignalIncomingCallEvent;
+class CJoinSessionRequest;
+class CSendIMMessageRequest;
+class CSignalPageMessageEvent;
+class CSignalIncomingIMSessionEvent;
+class CSignalIMResponseEvent;
 } // namespace Msg
 
 // The conference requests (SessionManagerConference.cpp).
@@ -670,6 +676,42 @@ private:
     void PostPromotedConferenceCreated(CBaseConferenceSession& conference, int32_t lineAppearanceId,
                                        const Utils::CStringW& owner, bool withAdvancedType);
     // ===== end of conf's block =====
+    // ===== joinim: SessionManagerJoin.cpp, SessionManagerInstantMessage.cpp =====
+public:
+    // SessionManagerJoin.cpp
+    // Starts a new outgoing call that joins the dialog (call id and tags) of
+    // a call on another line. joinType: 0 bridge, 1 single-step conference,
+    // 2 bridge without Join header (kept as the "sipJoinType" property). A
+    // negative session id gives the call a new id and announces it. With an
+    // observed line of 0 or more the new call observes that line. The join
+    // values go with the INVITE. 0, or 14, 22, 514, 515 or 527.
+    int32_t StartJoinSession(int32_t joinType, const Utils::CStringW& remoteURL, const Utils::CStringW& displayName,
+                             const Utils::CStringW& callId, const Utils::CStringW& firstTag,
+                             const Utils::CStringW& secondTag, CCallSession*& session, int32_t lineAppearanceId,
+                             const Utils::CStringW& lineAppearanceOwner, int32_t mediaType, int32_t sessionId,
+                             const Utils::CStringW& requestURL, int32_t observedLine, CCallSession* linkedSession,
+                             int32_t joinValue, const Utils::CStringW& joinHeaders,
+                             const Utils::CStringW& joinParameters);
+    void OnRequestJoinSession(const Msg::CJoinSessionRequest& request);
+
+    // SessionManagerInstantMessage.cpp
+    void OnInstantMessage(const Msg::CSignalPageMessageEvent& event);
+    void OnNewInstantMessageSession(const Msg::CSignalIncomingIMSessionEvent& event);
+    // True when an instant-message session waited for the answer.
+    bool DeliverIMSessionEvent(const Msg::CSignalIMResponseEvent& event);
+    void OnRequestSendIMMessage(const Msg::CSendIMMessageRequest& request);
+    void MessageFailed(CBaseSession* session, int32_t errorCode) override;
+
+private:
+    // A received message: to the conversation with the sender, opened when
+    // there is none. `sessionEvent` marks the far end's opening of a
+    // conversation, which moves an existing one to the event's line.
+    void ReceiveInstantMessage(Utils::CStringW from, Utils::CStringW to, int32_t line, const Utils::CStringW& body,
+                               bool sessionEvent);
+    // The unlisted sessions of messages sent to an address, kept until the
+    // far end answers.
+    std::vector<std::unique_ptr<CIMPagerModeSession>> m_imSendsAwaitingAnswer;
+    // ===== end of joinim's block =====
 };
 
 } // namespace Control

@@ -16,6 +16,7 @@
 #include "manager/signal/ISignalInterface.h"
 #include "message/AudioMessages.h"
 #include "message/CallEventMessages.h"
+#include "message/CallMiscMessages.h"
 #include "message/CallSessionMessages.h"
 #include "message/ConferenceMessages.h"
 #include "message/DeviceUiMessages.h"
@@ -202,6 +203,15 @@ void CSessionManager::DispatchMessage(const Msg::CBaseMessage& message)
         if (const auto* request = dynamic_cast<const Msg::CDenySessionRequest*>(&message))
             OnRequestDenySession(*request);
         break;
+    // SessionManagerJoin.cpp, SessionManagerInstantMessage.cpp
+    case Msg::eMSG_JOIN_SESSION_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CJoinSessionRequest*>(&message))
+            OnRequestJoinSession(*request);
+        break;
+    case Msg::eMSG_SEND_IM_MESSAGE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CSendIMMessageRequest*>(&message))
+            OnRequestSendIMMessage(*request);
+        break;
     case Msg::eMSG_CAPABILITIES_UPDATED_EVENT:
         if (const auto* event = dynamic_cast<const Msg::CCapabilitiesUpdatedEvent*>(&message))
             OnEventCapabilitiesUpdated(*event);
@@ -297,6 +307,20 @@ void CSessionManager::DispatchSignalingEvent(const Msg::CSignalBaseEvent& event)
     case Msg::eMSG_SIGNAL_INCOMING_CALL_EVENT:
     case Msg::eMSG_SIGNAL_INCOMING_CONFERENCE_EVENT:
         OnNewCallSession(event);
+        break;
+    // SessionManagerInstantMessage.cpp
+    case Msg::eMSG_SIGNAL_PAGE_MESSAGE_EVENT:
+        if (const auto* page = dynamic_cast<const Msg::CSignalPageMessageEvent*>(&event))
+            OnInstantMessage(*page);
+        break;
+    case Msg::eMSG_SIGNAL_IM_RESPONSE_EVENT:
+        if (const auto* response = dynamic_cast<const Msg::CSignalIMResponseEvent*>(&event);
+            response && m_bInstantMsgEnabled)
+            DeliverIMSessionEvent(*response);
+        break;
+    case Msg::eMSG_SIGNAL_INCOMING_IM_SESSION_EVENT:
+        if (const auto* opened = dynamic_cast<const Msg::CSignalIncomingIMSessionEvent*>(&event))
+            OnNewInstantMessageSession(*opened);
         break;
     case Msg::eMSG_SIGNAL_INFO_RESPONSE_EVENT:
     case Msg::eMSG_SIGNAL_CCMP_RESPONSE_EVENT:

@@ -181,6 +181,11 @@ public:
                                                IConferenceSession* currentConference) = 0;
     // A meet-me conference code arrived for the call.
     virtual void SessionPromotableToConference(CBaseSession* session, const Utils::CStringW& conferenceCode) = 0;
+    // --- instant messages (SessionManagerInstantMessage.cpp) ---
+    // A message of the instant-message session could not be delivered;
+    // `errorCode` is a result code.
+    virtual void MessageFailed(CBaseSession* session, int32_t errorCode) = 0;
+    // --- end of the instant messages' block ---
 };
 
 // What a session may ask its manager.

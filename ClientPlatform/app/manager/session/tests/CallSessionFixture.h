@@ -206,6 +206,12 @@ public:
         events.push_back("DeleteAttendedTransferTimers(" + std::to_string(sessionId) + ")");
     }
     void HandleGlare(Control::CBaseSession*) override { events.emplace_back("HandleGlare"); }
+    // --- the instant messages' block ---
+    void MessageFailed(Control::CBaseSession*, int32_t errorCode) override
+    {
+        events.push_back("MessageFailed(" + std::to_string(errorCode) + ")");
+    }
+    // --- end of the instant messages' block ---
     void CreateRetryAfterTimer(Control::CBaseSession*, int32_t seconds) override
     {
         events.push_back("CreateRetryAfterTimer(" + std::to_string(seconds) + ")");
