@@ -111,6 +111,10 @@ void CSessionManager::DispatchTimer(const Msg::CBaseMessage& message)
     case TIMER_RETRY_AFTER:
         OnRetryAfterTimeout(timer);
         break;
+    // SessionManagerTransfer.cpp
+    case TIMER_ATTENDED_TRANSFER:
+        OnAttendedTransferTimeOut(*timer);
+        break;
     default:
         break;
     }
@@ -238,6 +242,11 @@ void CSessionManager::DispatchMessage(const Msg::CBaseMessage& message)
             if (event->idle)
                 StartRinging();
         }
+        break;
+    // SessionManagerTransfer.cpp
+    case Msg::eMSG_TRANSFER_SESSION_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CTransferSessionRequest*>(&message))
+            OnRequestTransferSession(*request);
         break;
     default:
         break;

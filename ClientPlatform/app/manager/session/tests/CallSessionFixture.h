@@ -216,6 +216,12 @@ public:
     }
 
     static std::string Narrow(const Utils::CStringW& text) { return Utils::WideToUtf8(text).GetString(); }
+
+    // ===== xfer: the outcome of a transfer =====
+    void SessionTransferred(Control::CBaseSession*, int32_t transferStatus) override
+    {
+        events.push_back("SessionTransferred(" + std::to_string(transferStatus) + ")");
+    }
 };
 
 // The media manager with the alert table index kept.

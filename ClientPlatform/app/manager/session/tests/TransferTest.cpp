@@ -1,0 +1,378 @@
+// Transfers, redirection and screening in the session manager: the user's
+// unattended and attended transfers (hold first, then the kept request comes
+// again), their outcome from the call or from the 8,000 ms timer, the
+// outcome of transfers remote call control started, and the new legs that
+// a redirect, a screening or a far-end transfer request starts.
+#include "manager/session/CallSession.h"
+#include "manager/session/tests/SessionManagerFixture.h"
+#include "message/CallEventMessages.h"
+#include "message/CallSessionMessages.h"
+#include "message/SignalEvents.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace {
+
+using Control::CCallSession;
+
+// Records the target of each unattended transfer of the calls using it.
+class CTransferSignalInterface : public CFakeSignalInterface {
+public:
+    std::vector<Utils::CStringW> unattendedTargets;
+
+    int32_t UnattendedTransfer(int32_t line, const CStringW& target) override
+    {
+        unattendedTargets.push_back(target);
+        return CFakeSignalInterface::UnattendedTransfer(line, target);
+    }
+};
+
+class TransferTest : public SessionManagerFixture {
+protected:
+    void SetUp() override
+    {
+        SessionManagerFixture::SetUp();
+        SetSessionConfigText(Config::Param::SipDomain, L"corp.test");
+        m_replays.SetCategories(bustest::Categories({Msg::MSG_CATEGORY_CALL}));
+        GetMessageManager()->AddMessageListener(&m_replays);
+    }
+    void TearDown() override
+    {
+        GetMessageManager()->RemoveMessageListener(&m_replays);
+        SetSessionConfigText(Config::Param::UseNoHoldTransferType, L"1");
+        SetSessionConfigText(Config::Param::CallTransferMode, L"0");
+        SessionManagerFixture::TearDown();
+    }
+
+    // A call whose transfer operations go through the recording interface.
+    CCallSession* AddTransferCall(int32_t state, int32_t line, int32_t lineAppearanceId)
+    {
+        CCallSession* call = AddCall(state, line, lineAppearanceId);
+        call->SetSignalInterface(&transferSignal);
+        return call;
+    }
+
+    Msg::CTransferSessionRequest TransferRequest(int32_t connectionId, const wchar_t* target, int32_t targetId = -1)
+    {
+        auto request = Request<Msg::CTransferSessionRequest>();
+        request.connectionId = connectionId;
+        if (target)
+            request.transferTarget.Set(target);
+        if (targetId >= 0)
+            request.transferTargetConnectionId.Set(targetId);
+        return request;
+    }
+
+    std::vector<std::pair<int32_t, unsigned>> Answers()
+    {
+        std::vector<std::pair<int32_t, unsigned>> answers;
+        for (const auto& response : Posted<Msg::CTransferSessionResponse>())
+            answers.emplace_back(response->connectionId, response->statusCode);
+        return answers;
+    }
+
+    // Delivers again the transfer requests the manager sent out anew. (The
+    // fixture's listener sent them first, and a broadcast never returns to
+    // its sender: another listener reads them.)
+    void ReplayKeptRequests()
+    {
+        const std::vector<Msg::MessagePtr> sent = m_replays.Messages();
+        m_replays.Clear();
+        for (const Msg::MessagePtr& message : sent)
+            if (auto request = std::dynamic_pointer_cast<Msg::CTransferSessionRequest>(message))
+                Deliver(*request);
+    }
+
+    // The hold of the call went through.
+    void CompleteHold(CCallSession* call)
+    {
+        call->SetState(CSessionState::Held);
+        manager->SessionHeld(call);
+    }
+
+    bool Ended(int32_t sessionId)
+    {
+        for (const auto& ended : Posted<Msg::CSessionEndedEvent>())
+            if (ended->connectionId == sessionId)
+                return true;
+        return false;
+    }
+
+    Msg::CSignalReferNotificationEvent Notify(int32_t line, int32_t code, const wchar_t* state)
+    {
+        Msg::CSignalReferNotificationEvent notify;
+        notify.lineNumber = line;
+        notify.responseCode = code;
+        notify.state = state;
+        return notify;
+    }
+
+    CCallSession* ListedCall(int32_t sessionId)
+    {
+        return dynamic_cast<CCallSession*>(sessions.FindCallSession(sessionId));
+    }
+
+    // The call on the line that is not `other`.
+    CCallSession* NewLeg(const CCallSession* other)
+    {
+        for (Control::CCallSessionBase* entry : sessions.GetCallSessions())
+            if (entry != other)
+                return dynamic_cast<CCallSession*>(entry);
+        return nullptr;
+    }
+
+    CTransferSignalInterface transferSignal;
+
+private:
+    bustest::CRecordingListener m_replays;
+};
+
+// ----- the user's transfers -----
+
+TEST_F(TransferTest, UnattendedTransferOfAnActiveCallHoldsItFirstAndCompletesOnTheNotification)
+{
+    CCallSession* call = AddTransferCall(CSessionState::Active, 21, 1);
+    const int32_t callId = call->GetSessionId();
+
+    Deliver(TransferRequest(callId, L" \t2003 "));
+    EXPECT_EQ(call->GetStateId(), CSessionState::Holding);
+    EXPECT_TRUE(Answers().empty());
+    EXPECT_TRUE(transferSignal.unattendedTargets.empty());
+
+    CompleteHold(call);
+    ReplayKeptRequests();
+    ASSERT_EQ(transferSignal.unattendedTargets.size(), 1u);
+    EXPECT_EQ(transferSignal.unattendedTargets[0], Utils::CStringW(L"2003@corp.test"));
+    EXPECT_EQ(call->GetStateId(), CSessionState::Transferring);
+    EXPECT_TRUE(Answers().empty());
+    EXPECT_EQ(pending.size(), 1u);
+
+    // The far end reports the transfer through: the user learns it once.
+    manager->DispatchSignalingEvent(Notify(21, 200, L"terminated"));
+    EXPECT_EQ(Answers(), (std::vector<std::pair<int32_t, unsigned>>{{callId, 0}}));
+    EXPECT_TRUE(pending.empty());
+    EXPECT_EQ(ListedCall(callId), nullptr);
+    EXPECT_TRUE(Ended(callId));
+}
+
+TEST_F(TransferTest, TransferRequestsAnsweredAtOnce)
+{
+    struct CCase {
+        const char* name;
+        bool started;
+        bool audioAvailable;
+        bool knownCall;
+        const wchar_t* target;
+        int32_t transferResult; // the signal interface's answer to the REFER
+        unsigned expected;      // the answer; 99: none, the request waits
+    };
+    const CCase cases[] = {
+        {"not started", false, true, true, L"2003", 0, 21},
+        {"hands-free device unusable", true, false, true, L"2003", 0, 515},
+        {"blank target", true, true, true, L" \r\n ", 0, 1},
+        {"no target at all", true, true, true, nullptr, 0, 1},
+        {"unknown call", true, true, false, L"2003", 0, 1},
+        {"REFER refused", true, true, true, L"2003", 7, 1},
+        {"held call: transferred at once", true, true, true, L"2003", 0, 99},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TakeAll();
+        pending.clear();
+        CCallSession* call = AddTransferCall(CSessionState::Held, 21, 1);
+        if (!c.started)
+            manager->Stop(false);
+        media.audio->available = c.audioAvailable;
+        transferSignal.answers["UnattendedTransfer"] = c.transferResult;
+
+        Deliver(TransferRequest(c.knownCall ? call->GetSessionId() : 999, c.target));
+        const auto answers = Answers();
+        if (c.expected == 99) {
+            EXPECT_TRUE(answers.empty());
+            EXPECT_EQ(pending.size(), 1u);
+            EXPECT_EQ(call->GetStateId(), CSessionState::Transferring);
+        } else {
+            ASSERT_EQ(answers.size(), 1u);
+            EXPECT_EQ(answers[0].second, c.expected);
+            EXPECT_TRUE(pending.empty());
+        }
+        media.audio->available = true;
+        if (!c.started)
+            manager->Start(false);
+        sessions.FindCallSession(call->GetSessionId(), true);
+        delete call;
+    }
+}
+
+TEST_F(TransferTest, AttendedTransferTimesOutAfterEightSecondsWithStatusSix)
+{
+    CCallSession* call = AddTransferCall(CSessionState::Active, 21, 1);
+    CCallSession* target = AddTransferCall(CSessionState::Active, 22, 2);
+    const int32_t callId = call->GetSessionId();
+    const int32_t targetId = target->GetSessionId();
+
+    Deliver(TransferRequest(callId, nullptr, targetId));
+    EXPECT_TRUE(transferSignal.Called("AttendedTransfer"));
+    EXPECT_EQ(call->GetStateId(), CSessionState::Transferring);
+    EXPECT_TRUE(Answers().empty());
+
+    Step(79);
+    EXPECT_TRUE(Answers().empty());
+    Step(2);
+    EXPECT_EQ(Answers(), (std::vector<std::pair<int32_t, unsigned>>{{callId, 6}}));
+    EXPECT_TRUE(pending.empty());
+    // The target call is ended; the transferred call is back on hold.
+    EXPECT_EQ(ListedCall(targetId), nullptr);
+    EXPECT_TRUE(Ended(targetId));
+    ASSERT_EQ(ListedCall(callId), call);
+    EXPECT_EQ(call->GetStateId(), CSessionState::Held);
+}
+
+TEST_F(TransferTest, AttendedTransferOutcomeStopsTheTimer)
+{
+    CCallSession* call = AddTransferCall(CSessionState::Active, 21, 1);
+    const int32_t targetId = AddTransferCall(CSessionState::Active, 22, 2)->GetSessionId();
+    const int32_t callId = call->GetSessionId();
+    Deliver(TransferRequest(callId, nullptr, targetId));
+
+    manager->DispatchSignalingEvent(Notify(21, 200, L"terminated"));
+    EXPECT_EQ(Answers(), (std::vector<std::pair<int32_t, unsigned>>{{callId, 0}}));
+    Step(90);
+    EXPECT_EQ(Answers().size(), 1u);
+    // A target that answered stays: the far ends now talk to each other
+    // through it only when it was still ringing.
+    EXPECT_NE(ListedCall(targetId), nullptr);
+}
+
+TEST_F(TransferTest, TransferWithHoldFirstHoldsEachCallInTurn)
+{
+    SetSessionConfigText(Config::Param::UseNoHoldTransferType, L"0");
+    CCallSession* call = AddTransferCall(CSessionState::Active, 21, 1);
+    CCallSession* target = AddTransferCall(CSessionState::Active, 22, 2);
+    const int32_t callId = call->GetSessionId();
+
+    Deliver(TransferRequest(callId, nullptr, target->GetSessionId()));
+    EXPECT_EQ(call->GetStateId(), CSessionState::Holding);
+    EXPECT_EQ(target->GetStateId(), CSessionState::Active);
+    EXPECT_EQ(Answers(), (std::vector<std::pair<int32_t, unsigned>>{{callId, 3}}));
+
+    // The call whose hold runs keeps the request and sends it again.
+    CompleteHold(call);
+    ReplayKeptRequests();
+    EXPECT_EQ(target->GetStateId(), CSessionState::Holding);
+    EXPECT_FALSE(transferSignal.Called("AttendedTransfer"));
+
+    // Both held: outside the Qelto environment a held target is no longer
+    // an attended one; the call goes to its address and the target ends.
+    const int32_t targetId = target->GetSessionId();
+    CompleteHold(target);
+    ReplayKeptRequests();
+    EXPECT_FALSE(transferSignal.Called("AttendedTransfer"));
+    ASSERT_EQ(transferSignal.unattendedTargets.size(), 1u);
+    EXPECT_EQ(transferSignal.unattendedTargets[0], Utils::CStringW(L"sip:2002@corp.test"));
+    EXPECT_EQ(ListedCall(targetId), nullptr);
+    EXPECT_EQ(call->GetStateId(), CSessionState::Transferring);
+    EXPECT_EQ(pending.size(), 1u);
+}
+
+TEST_F(TransferTest, TransferToARingingTargetEndsTheTargetOnSuccess)
+{
+    manager->Stop(false);
+    manager->Start(true); // inside the Qelto environment a ringing call is a target
+    CCallSession* call = AddTransferCall(CSessionState::Active, 21, 1);
+    CCallSession* target = AddTransferCall(CSessionState::Ringing, 22, 2);
+    const int32_t targetId = target->GetSessionId();
+
+    Deliver(TransferRequest(call->GetSessionId(), nullptr, targetId));
+    EXPECT_EQ(target->GetStateId(), CSessionState::TransferredToWhileRinging);
+
+    manager->SessionTransferred(call, 202);
+    EXPECT_EQ(ListedCall(targetId), nullptr);
+    EXPECT_TRUE(Ended(targetId));
+    EXPECT_EQ(ListedCall(call->GetSessionId()), nullptr);
+}
+
+TEST_F(TransferTest, SessionTransferredSuccessSetAndCleanUp)
+{
+    struct CCase {
+        const char* name;
+        int32_t status;
+        bool withRequest;
+        const wchar_t* transferMode;
+        unsigned answer;
+        bool callRemains;
+        bool targetRemains;
+    };
+    const CCase cases[] = {
+        {"180 counts as success", 180, true, L"0", 0, false, true},
+        {"200", 200, true, L"0", 0, false, true},
+        {"202", 202, true, L"0", 0, false, true},
+        {"486 keeps the target", 486, true, L"0", 1, true, true},
+        {"486 with transfer mode 1 ends the target", 486, true, L"1", 1, true, false},
+        {"no request, success", 200, false, L"0", 99, false, true},
+        // A failed transfer leaves the call up, held: it stays listed.
+        {"no request, failure", 603, false, L"0", 99, true, true},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TakeAll();
+        pending.clear();
+        SetSessionConfigText(Config::Param::CallTransferMode, c.transferMode);
+        CCallSession* call = AddTransferCall(CSessionState::Transferring, 21, 1);
+        const int32_t callId = call->GetSessionId();
+        const int32_t targetId = AddTransferCall(CSessionState::Held, 22, 2)->GetSessionId();
+        if (c.withRequest)
+            manager->QueuePendingRequest(TransferRequest(callId, nullptr, targetId));
+
+        manager->SessionTransferred(call, c.status);
+        const auto answers = Answers();
+        if (c.answer == 99) {
+            EXPECT_TRUE(answers.empty());
+        } else {
+            EXPECT_EQ(answers, (std::vector<std::pair<int32_t, unsigned>>{{callId, c.answer}}));
+        }
+        EXPECT_EQ(ListedCall(callId) != nullptr, c.callRemains);
+        EXPECT_EQ(Ended(callId), !c.callRemains);
+        EXPECT_EQ(ListedCall(targetId) != nullptr, c.targetRemains);
+        for (int32_t id : {callId, targetId})
+            delete sessions.FindCallSession(id, true);
+        Deliver(Msg::CCallStateIdleEvent()); // ends the dispatch: disposed calls go
+    }
+}
+
+TEST_F(TransferTest, ARemoteControlledTransferReportsToTheController)
+{
+    struct CCase {
+        int32_t status;
+        int32_t statusCode;
+        bool callRemains;
+    };
+    for (const CCase& c : {CCase{200, 0, false}, CCase{180, 1, true}, CCase{486, 1, true}}) {
+        SCOPED_TRACE(c.status);
+        TakeAll();
+        transferSignal.calls.clear();
+        signal.calls.clear();
+        CCallSession* call = AddTransferCall(CSessionState::Transferring, 21, 1);
+        const int32_t callId = call->GetSessionId();
+        call->SetOODTransferPending(true);
+        call->SetPendingControlRequestId(7);
+
+        manager->SessionTransferred(call, c.status);
+        EXPECT_TRUE(signal.Called("NotifyController"));
+        const auto status = Posted<Msg::CTransferSessionStatusEvent>();
+        ASSERT_EQ(status.size(), 1u);
+        EXPECT_EQ(status[0]->connectionId, callId);
+        EXPECT_EQ(status[0]->statusCode, c.statusCode);
+        EXPECT_EQ(ListedCall(callId) != nullptr, c.callRemains);
+        if (c.callRemains) {
+            EXPECT_EQ(call->GetStateId(), CSessionState::Held);
+            EXPECT_FALSE(call->IsOODTransferPending());
+            EXPECT_EQ(call->GetPendingControlRequestId(), -1);
+            delete sessions.FindCallSession(callId, true);
+        }
+    }
+}
+
+} // namespace
