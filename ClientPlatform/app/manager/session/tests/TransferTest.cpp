@@ -375,4 +375,196 @@ TEST_F(TransferTest, ARemoteControlledTransferReportsToTheController)
     }
 }
 
+// ----- redirection and screening -----
+
+TEST_F(TransferTest, RedirectReplacesTheCallWithALegToTheNewTarget)
+{
+    CCallSession* old = AddCall(CSessionState::Ringing, 21, 4);
+    old->SetLocalURL(L"sip:alice@corp.test");
+    const int32_t oldId = old->GetSessionId();
+
+    Msg::CSignalRemoteRedirectEvent redirect;
+    redirect.lineNumber = 21;
+    redirect.redirectURL = L"sip:3003@corp.test;user=phone";
+    manager->DispatchSignalingEvent(redirect);
+
+    const auto delivered = Posted<Msg::CDeliveredEvent>();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0]->connectionId, oldId);
+    EXPECT_TRUE(Ended(oldId));
+    EXPECT_EQ(ListedCall(oldId), nullptr);
+    ASSERT_EQ(sessions.GetCallSessions().size(), 1u);
+    CCallSession* leg = NewLeg(nullptr);
+    EXPECT_EQ(leg->GetDestinationURL(), Utils::CStringW(L"3003@corp.test"));
+    EXPECT_EQ(leg->GetLineAppearanceId(), 4);
+    EXPECT_EQ(leg->GetProperty(L"sipRedirectType", L""), Utils::CStringW(L"Redirect"));
+    EXPECT_TRUE(signal.Called("AcceptRedirect"));
+
+    // A redirected leg redirected again is not delivered a second time.
+    leg->SetUALineId(23);
+    redirect.lineNumber = 23;
+    manager->DispatchSignalingEvent(redirect);
+    EXPECT_EQ(Posted<Msg::CDeliveredEvent>().size(), 1u);
+}
+
+TEST_F(TransferTest, ScreeningStartsALegButKeepsTheOldCall)
+{
+    CCallSession* old = AddCall(CSessionState::Ringing, 21, 4);
+    const int32_t oldId = old->GetSessionId();
+    Msg::CSignalCallManagementScreeningEvent screening;
+    screening.lineNumber = 21;
+    screening.screeningURL = L"sip:screen@corp.test";
+
+    manager->DispatchSignalingEvent(screening);
+    EXPECT_TRUE(signal.Called("AcceptCallManagementScreening"));
+    EXPECT_TRUE(Ended(oldId));
+    EXPECT_EQ(ListedCall(oldId), old);
+    ASSERT_EQ(sessions.GetCallSessions().size(), 2u);
+    EXPECT_FALSE(NewLeg(old)->HasProperty(L"sipRedirectType"));
+    EXPECT_TRUE(Posted<Msg::CDeliveredEvent>().empty());
+
+    // Inside the Qelto environment the call server screens: ignored.
+    manager->Stop(false);
+    manager->Start(true);
+    signal.calls.clear();
+    manager->DispatchSignalingEvent(screening);
+    EXPECT_FALSE(signal.Called("AcceptCallManagementScreening"));
+    EXPECT_EQ(sessions.GetCallSessions().size(), 2u);
+}
+
+TEST_F(TransferTest, ALegThatCannotStartIsDroppedAndTheOldCallStays)
+{
+    CCallSession* old = AddCall(CSessionState::Ringing, 21, 4);
+    signal.answers["AcceptRedirect"] = -1;
+    signal.answers["AcceptCallManagementScreening"] = -1;
+    Msg::CSignalRemoteRedirectEvent redirect;
+    redirect.lineNumber = 21;
+    redirect.redirectURL = L"sip:3003@corp.test";
+    manager->DispatchSignalingEvent(redirect);
+    Msg::CSignalCallManagementScreeningEvent screening;
+    screening.lineNumber = 21;
+    screening.screeningURL = L"sip:screen@corp.test";
+    manager->DispatchSignalingEvent(screening);
+
+    EXPECT_EQ(sessions.GetCallSessions().size(), 1u);
+    EXPECT_EQ(ListedCall(old->GetSessionId()), old);
+    EXPECT_FALSE(Ended(old->GetSessionId()));
+}
+
+// ----- transfers the far end asks for -----
+
+TEST_F(TransferTest, FarEndUnattendedTransferOfAHeldCallStartsTheNewLegHolding)
+{
+    CCallSession* transferor = AddCall(CSessionState::Held, 21, 3);
+    Utils::CAudioConnection audio;
+    audio.state.txState = Utils::MEDIA_STATE_MUTED;
+    audio.state.rxState = Utils::MEDIA_STATE_ACTIVE;
+    transferor->GetMediaSession().AddConnection(audio);
+    const int32_t transferorId = transferor->GetSessionId();
+
+    Msg::CSignalInboundUnattendedXferRequestEvent request;
+    request.lineNumber = 21;
+    request.referto.url = L"sip:4004@corp.test";
+    request.referto.displayText = L"Carol";
+    manager->DispatchSignalingEvent(request);
+
+    EXPECT_TRUE(signal.Called("AcceptUnattendedTransfer"));
+    EXPECT_TRUE(Ended(transferorId));
+    ASSERT_EQ(ListedCall(transferorId), transferor);
+    CCallSession* leg = NewLeg(transferor);
+    ASSERT_NE(leg, nullptr);
+    EXPECT_EQ(leg->GetStateId(), CSessionState::Holding);
+    EXPECT_EQ(leg->GetDestinationURL(), Utils::CStringW(L"4004@corp.test"));
+    EXPECT_EQ(leg->GetLineAppearanceId(), 3);
+    EXPECT_EQ(leg->GetProperty(L"sipTransferType", L""), Utils::CStringW(L"Transfer"));
+    const Utils::CBaseMediaConnection* legAudio = leg->GetAudioConnection();
+    ASSERT_NE(legAudio, nullptr);
+    EXPECT_EQ(legAudio->state.txState, Utils::MEDIA_STATE_MUTED);
+    EXPECT_EQ(legAudio->state.rxState, Utils::MEDIA_STATE_ACTIVE);
+}
+
+TEST_F(TransferTest, FarEndAttendedTransferHandsTheTransferorToTheNewLeg)
+{
+    CCallSession* transferor = AddCall(CSessionState::Active, 21, 3);
+    const int32_t transferorId = transferor->GetSessionId();
+    Msg::CSignalInboundAttendedXferRequestEvent request;
+    request.lineNumber = 21;
+    request.referto.url = L"sip:4004@corp.test;user=phone";
+    request.replacesData = L"abc;to-tag=1;from-tag=2";
+    manager->DispatchSignalingEvent(request);
+
+    EXPECT_TRUE(signal.Called("AcceptAttendedTransfer"));
+    EXPECT_EQ(ListedCall(transferorId), nullptr);
+    ASSERT_EQ(sessions.GetCallSessions().size(), 1u);
+    CCallSession* leg = NewLeg(nullptr);
+    EXPECT_EQ(leg->GetTransferorSession(), transferor);
+    EXPECT_TRUE(leg->IsPartOfAttendedTransfer());
+    ASSERT_NE(leg->GetTransferRequest(), nullptr);
+    EXPECT_EQ(leg->GetTransferRequest()->typeId, Msg::eMSG_SIGNAL_INBOUND_ATTENDED_XFER_REQUEST_EVENT);
+    EXPECT_EQ(leg->GetProperty(L"sipTransferType", L""), Utils::CStringW(L"Transfer"));
+}
+
+TEST_F(TransferTest, FarEndJoinRequestStartsALegWithoutALineAppearance)
+{
+    CCallSession* transferor = AddCall(CSessionState::Active, 21, 3);
+    Msg::CSignalInboundAttendedXferJoinRequestEvent request;
+    request.lineNumber = 21;
+    request.referto.url = L"sip:4004@corp.test";
+    request.joinData = L"abc;to-tag=1;from-tag=2";
+    manager->DispatchSignalingEvent(request);
+
+    EXPECT_TRUE(signal.Called("AcceptAttendedTransfer"));
+    EXPECT_TRUE(Ended(transferor->GetSessionId()));
+    CCallSession* leg = NewLeg(transferor);
+    ASSERT_NE(leg, nullptr);
+    EXPECT_EQ(leg->GetLineAppearanceId(), -1);
+    EXPECT_TRUE(leg->IsPartOfAttendedTransfer());
+    EXPECT_EQ(leg->GetProperty(L"sipTransferType", L""), Utils::CStringW(L"Transfer"));
+}
+
+TEST_F(TransferTest, AFarEndTransferThatCannotStartGivesTheTransferorItsMediaBack)
+{
+    struct CCase {
+        const char* name;
+        const char* operation;
+        std::function<void(Control::CSessionManager&)> deliver;
+    };
+    const CCase cases[] = {
+        {"unattended", "AcceptUnattendedTransfer",
+         [](Control::CSessionManager& m) {
+             Msg::CSignalInboundUnattendedXferRequestEvent e;
+             e.lineNumber = 21;
+             e.referto.url = L"sip:4004@corp.test";
+             m.DispatchSignalingEvent(e);
+         }},
+        {"attended", "AcceptAttendedTransfer",
+         [](Control::CSessionManager& m) {
+             Msg::CSignalInboundAttendedXferRequestEvent e;
+             e.lineNumber = 21;
+             e.referto.url = L"sip:4004@corp.test";
+             m.DispatchSignalingEvent(e);
+         }},
+        {"join", "AcceptAttendedTransfer",
+         [](Control::CSessionManager& m) {
+             Msg::CSignalInboundAttendedXferJoinRequestEvent e;
+             e.lineNumber = 21;
+             e.referto.url = L"sip:4004@corp.test";
+             m.DispatchSignalingEvent(e);
+         }},
+    };
+    CCallSession* transferor = AddCall(CSessionState::Active, 21, 3);
+    transferor->GetMediaSession().AddConnection(Utils::CAudioConnection());
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TakeAll();
+        media.calls.clear();
+        signal.answers[c.operation] = -1;
+        c.deliver(*manager);
+        EXPECT_EQ(sessions.GetCallSessions().size(), 1u);
+        EXPECT_EQ(ListedCall(transferor->GetSessionId()), transferor);
+        EXPECT_FALSE(Ended(transferor->GetSessionId()));
+        EXPECT_NE(std::find(media.calls.begin(), media.calls.end(), "CreateSession"), media.calls.end());
+    }
+}
+
 } // namespace
