@@ -375,6 +375,34 @@ TEST_F(TransferTest, ARemoteControlledTransferReportsToTheController)
     }
 }
 
+TEST_F(TransferTest, ATimedOutRemoteControlledTransferReturnsTheCallToHeld)
+{
+    CCallSession* call = AddTransferCall(CSessionState::Transferring, 21, 1);
+    const int32_t callId = call->GetSessionId();
+    Msg::CTimerMessage fired;
+    fired.Init(Control::CSessionManager::TIMER_ATTENDED_TRANSFER, timers.ListenerId(), 8000,
+               L"ATTENDED TRANSFER TIMEOUT", kManagerId);
+    fired.clientId = static_cast<unsigned>(callId);
+
+    // Neither a user request nor a controller waits: nothing happens.
+    Deliver(fired);
+    EXPECT_TRUE(Posted<Msg::CTransferSessionStatusEvent>().empty());
+    EXPECT_EQ(call->GetStateId(), CSessionState::Transferring);
+
+    call->SetOODTransferPending(true);
+    call->SetPendingControlRequestId(7);
+    Deliver(fired);
+    const auto status = Posted<Msg::CTransferSessionStatusEvent>();
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_EQ(status[0]->connectionId, callId);
+    EXPECT_EQ(status[0]->statusCode, 6);
+    EXPECT_TRUE(signal.Called("NotifyController"));
+    EXPECT_EQ(call->GetPendingControlRequestId(), -1);
+    EXPECT_FALSE(call->IsOODTransferPending());
+    EXPECT_EQ(call->GetStateId(), CSessionState::Held);
+    EXPECT_EQ(ListedCall(callId), call);
+}
+
 // ----- redirection and screening -----
 
 TEST_F(TransferTest, RedirectReplacesTheCallWithALegToTheNewTarget)
@@ -520,6 +548,34 @@ TEST_F(TransferTest, FarEndJoinRequestStartsALegWithoutALineAppearance)
     EXPECT_EQ(leg->GetLineAppearanceId(), -1);
     EXPECT_TRUE(leg->IsPartOfAttendedTransfer());
     EXPECT_EQ(leg->GetProperty(L"sipTransferType", L""), Utils::CStringW(L"Transfer"));
+}
+
+TEST_F(TransferTest, NewTargetEventsNeedAStartedManagerAndACallOnTheLine)
+{
+    Msg::CSignalRemoteRedirectEvent redirect;
+    redirect.redirectURL = L"sip:3003@corp.test";
+    Msg::CSignalCallManagementScreeningEvent screening;
+    screening.screeningURL = L"sip:3003@corp.test";
+    Msg::CSignalInboundUnattendedXferRequestEvent unattended;
+    Msg::CSignalInboundAttendedXferRequestEvent attended;
+    Msg::CSignalInboundAttendedXferJoinRequestEvent join;
+    std::vector<Msg::CSignalLineEvent*> events{&redirect, &screening, &unattended, &attended, &join};
+    for (Msg::CSignalLineEvent* event : events) {
+        SCOPED_TRACE(event->typeId);
+        unattended.referto.url = attended.referto.url = join.referto.url = L"sip:4004@corp.test";
+        CCallSession* call = AddCall(CSessionState::Active, 21, 3);
+        event->lineNumber = 22; // no call there
+        manager->DispatchSignalingEvent(*event);
+        manager->Stop(false); // the call's line, but not started
+        event->lineNumber = 21;
+        manager->DispatchSignalingEvent(*event);
+        manager->Start(false);
+
+        EXPECT_EQ(sessions.GetCallSessions().size(), 1u);
+        EXPECT_EQ(ListedCall(call->GetSessionId()), call);
+        EXPECT_TRUE(Posted<Msg::CSessionEndedEvent>().empty());
+        delete sessions.FindCallSession(call->GetSessionId(), true);
+    }
 }
 
 TEST_F(TransferTest, AFarEndTransferThatCannotStartGivesTheTransferorItsMediaBack)
