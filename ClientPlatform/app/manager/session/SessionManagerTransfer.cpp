@@ -29,7 +29,8 @@ constexpr int32_t kTransferFailed = 1;
 constexpr int32_t kTransferQueued = 3;
 constexpr int32_t kTransferTimedOut = 6;
 constexpr int32_t kHoldStarted = 2;
-constexpr int32_t kKeptUntilHeld = 4;
+// Another answer of a transfer that waits, handled as a started hold.
+constexpr int32_t kTransferWaits = 4;
 constexpr int32_t kNotStarted = 21;
 constexpr int32_t kNoSuchSession = 23;
 constexpr int32_t kHandsFreeUnusable = 515;
@@ -124,7 +125,7 @@ int32_t CSessionManager::UnattendedTransferOfCallSession(const Msg::CTransferSes
     log->LogInfo(Utils::LOG_CAT_SESSION, L"OnRequestTransferSession(). sTransferTarget= %ls.", text.GetString());
 
     CCallSession* session = GetCallSession(request.connectionId);
-    if (text.IsEmpty() || !session)
+    if (!session)
         return kTransferFailed;
 
     if (session->GetStateId() == CSessionState::Held) {
@@ -159,7 +160,7 @@ int32_t CSessionManager::RequestAttendedTransfer(const Msg::CTransferSessionRequ
         QueuePendingRequest(request);
         return -1;
     }
-    if (result != kHoldStarted && result != kKeptUntilHeld)
+    if (result != kHoldStarted && result != kTransferWaits)
         return result;
 
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
