@@ -569,6 +569,12 @@ private:
     bool ProcessMuteMediaAction(bool mute, int32_t flags);
     bool IsVideoAdaptorMuted() const;
     void ReportVideoIdle(const Utils::CBaseMediaConnection& localVideo, bool exempt);
+    // ===== xfer (CallSessionTransfer.cpp): the outcome of a transfer =====
+private:
+    // Tells the observer the outcome of the transfer (a SIP status).
+    void ReportTransferred(int32_t status);
+
+    // ===== end of xfer's block =====
 };
 
 } // namespace Control
