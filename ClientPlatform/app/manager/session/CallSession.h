@@ -429,6 +429,12 @@ public:
     void SetReplacesLineId(int32_t lineId) { m_replacesLineId = lineId; }
     // ===== end of smin's block =====
 
+    // ===== builtin (SessionManagerConferenceFamily.cpp): the host call of a conference the user ends =====
+    // Set when the conference this call hosts is being ended with it.
+    void SetEndingWithConference(bool ending) { m_endingWithConference = ending; }
+    bool IsEndingWithConference() const { return m_endingWithConference; }
+    // ===== end of builtin's block =====
+
 private:
     struct SOutgoing {};
     // What both outgoing constructors share, up to the line reservation.
@@ -521,6 +527,8 @@ private:
     int32_t m_retryAfterKind = 0;
     bool m_waitingForTelecommuter = false;
     ISleeper* m_sleeper = nullptr;
+    // builtin's block
+    bool m_endingWithConference = false;
 };
 
 } // namespace Control

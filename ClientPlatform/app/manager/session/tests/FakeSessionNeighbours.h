@@ -7,6 +7,7 @@
 #include "core/base/HostAddress.h"
 #include "manager/session/SessionNeighbours.h"
 #include "manager/session/SessionTiming.h"
+#include "message/CallEventMessages.h"
 #include "message/SignalBaseEvent.h"
 
 #include <deque>
@@ -76,7 +77,10 @@ public:
     bool HasCollectedDigits() const override { return collectedDigits; }
 };
 
-class CFakeConferenceSession : public Control::CBaseConferenceSession {
+// The base form fakes a conference of no particular kind; the kinds
+// (advanced, KW, ZTL) are fakes over their own base.
+template <class Base = Control::CBaseConferenceSession>
+class CFakeConferenceSessionOf : public Base {
 public:
     int32_t conferenceId = 0;
     int32_t state = 9;
@@ -94,7 +98,7 @@ public:
     std::function<void()> onEvent;
 
     int32_t GetConferenceId() const override { return conferenceId; }
-    Utils::CStringW GetConferenceURI() const override { return Utils::CStringW(); }
+    Utils::CStringW GetConferenceURI() const override { return uri; }
     int32_t GetConferenceState() const override { return state; }
     ISignalInterface* GetSignalInterface() const override { return signalInterface; }
     bool HasLine(int32_t line) const override
@@ -135,6 +139,85 @@ public:
     std::vector<int32_t> failedJoinLines;
     void JoinFailed(int32_t uaLineId) override { failedJoinLines.push_back(uaLineId); }
 
+    // --- the built-in handlers' block: each participant operation notes its
+    // name and answers `result`; the readings are what the test sets ---
+    Utils::CStringW uri;
+    int32_t startTime = 0;
+    Utils::CArray<Utils::CStringW> participantIds;
+    Utils::CArray<CConferenceParticipant> participants; // GetParticipantList
+    std::vector<int32_t> digits;
+    bool videoMuted = false;
+    std::vector<Utils::CStringW> texts; // the ids, names and numbers the operations got
+    std::vector<bool> flags;            // their flag arguments
+    Control::CBaseConferenceSession* origin = nullptr;
+
+    int32_t AddParticipant(const Utils::CStringW& phoneNumber) override
+    {
+        return Take("AddParticipantByNumber", phoneNumber);
+    }
+    int32_t MuteParticipants(const Utils::CArray<Utils::CStringW>& ids, bool mute) override
+    {
+        flags.push_back(mute);
+        return TakeAll("MuteParticipants", ids);
+    }
+    int32_t HoldParticipant(const Utils::CStringW& id, bool hold) override
+    {
+        flags.push_back(hold);
+        return Take("HoldParticipant", id);
+    }
+    int32_t MoveParticipants(Control::CBaseConferenceSession& from, const Utils::CArray<Utils::CStringW>& ids) override
+    {
+        origin = &from;
+        return TakeAll("MoveParticipants", ids);
+    }
+    int32_t GetParticipantList(Utils::CArray<CConferenceParticipant>& list) override
+    {
+        for (unsigned i = 0; i < participants.GetCount(); ++i)
+            list.Add(*participants.GetAt(static_cast<int>(i)));
+        return Note("GetParticipantList");
+    }
+    int32_t PromoteParticipant(const Utils::CStringW& id) override { return Take("PromoteParticipant", id); }
+    int32_t DemoteModerator(const Utils::CStringW& id) override { return Take("DemoteModerator", id); }
+    int32_t RenameParticipant(const Utils::CStringW& id, const Utils::CStringW& name) override
+    {
+        texts.push_back(id);
+        return Take("RenameParticipant", name);
+    }
+    int32_t Split(const Utils::CArray<Utils::CStringW>& ids) override { return TakeAll("Split", ids); }
+    int32_t Merge(Control::CBaseConferenceSession& from) override
+    {
+        origin = &from;
+        return Note("Merge");
+    }
+    int32_t Rename(const Utils::CStringW& name) override { return Take("Rename", name); }
+    int32_t Mute(bool mute) override
+    {
+        flags.push_back(mute);
+        return Note("Mute");
+    }
+    int32_t Secure(bool secure) override
+    {
+        flags.push_back(secure);
+        return Note("Secure");
+    }
+    void OnEventDigitPressed(int32_t digit) override { digits.push_back(digit); }
+    void MuteVideo() override { videoMuted = true; }
+    int32_t GetStartTime() const override { return startTime; }
+    Utils::CArray<Utils::CStringW> GetParticipantIds() const override { return participantIds; }
+
+protected:
+    int32_t Take(const char* name, const Utils::CStringW& text)
+    {
+        texts.push_back(text);
+        return Note(name);
+    }
+    int32_t TakeAll(const char* name, const Utils::CArray<Utils::CStringW>& list)
+    {
+        for (unsigned i = 0; i < list.GetCount(); ++i)
+            texts.push_back(*list.GetAt(static_cast<int>(i)));
+        return Note(name);
+    }
+
 private:
     int32_t Note(const char* name)
     {
@@ -142,6 +225,42 @@ private:
         return result;
     }
 };
+
+using CFakeConferenceSession = CFakeConferenceSessionOf<>;
+
+// --- the built-in handlers' block: the conference kinds ---
+class CFakeAdvancedConference : public CFakeConferenceSessionOf<Control::CAdvancedConferenceSession> {
+public:
+    int32_t SetLectureMode(bool on) override { return Attribute("SetLectureMode", on); }
+    int32_t SetContinueAfterModeratorHangup(bool on) override
+    {
+        return Attribute("SetContinueAfterModeratorHangup", on);
+    }
+    int32_t SetLock(bool on) override { return Attribute("SetLock", on); }
+    int32_t SetVideo(bool on) override { return Attribute("SetVideo", on); }
+    int32_t SetEntryExitTones(bool on) override { return Attribute("SetEntryExitTones", on); }
+
+private:
+    int32_t Attribute(const char* name, bool on)
+    {
+        flags.push_back(on);
+        calls.emplace_back(name);
+        return result;
+    }
+};
+
+class CFakeKWConference : public CFakeConferenceSessionOf<Control::CKWConferenceSession> {
+public:
+    std::vector<CConferenceResource> updates;
+    void UpdateConferenceData(const CConferenceResource& resource) override { updates.push_back(resource); }
+};
+
+class CFakeZTLConference : public CFakeConferenceSessionOf<Control::CZTLConferenceSession> {
+public:
+    std::vector<CConferenceParticipant> joined;
+    void JoinNewParticipant(const CConferenceParticipant& participant) override { joined.push_back(participant); }
+};
+// --- end of the built-in handlers' block ---
 
 class CFakeCCMPAdaptor : public Control::ICCMPAdaptor {
 public:
@@ -210,6 +329,13 @@ public:
     std::vector<int32_t> removedParticipants;
     void RemoveParticipant(int32_t sessionId) override { removedParticipants.push_back(sessionId); }
     void ClearTCLine() override { call = nullptr; }
+
+    // --- the built-in handlers' block ---
+    std::vector<int32_t> endedEvents; // connection ids of the ended events it got
+    void OnSessionEndedEvent(const Msg::CSessionEndedEvent& event) override
+    {
+        endedEvents.push_back(event.connectionId);
+    }
 };
 
 // Records the waits instead of sleeping.
