@@ -123,9 +123,15 @@ struct CSessionManagerPorts {
     ISleeper* sleeper = nullptr;       // the real one when none is given
     IRandomSource* random = nullptr;   // the real one when none is given
 
-    // --- the built-in handlers (SessionManagerInfoRequests.cpp) ---
+    // --- outgoing calls (SessionManagerOutgoing.cpp) ---
     // The dialing-rules manager; none when the station has none.
     IDialingRules* dialingRules = nullptr;
+    // Builds the telecommuter session (telecommuter observer, session
+    // observer, session helper); none while telecommuter mode is not built.
+    std::function<std::unique_ptr<ITelecommuterSession>(ITelecommuterObserver*, ISessionObserver*, ISessionHelper*)>
+        makeTelecommuterSession;
+    // The call-history id of a session; none without a history manager.
+    std::function<int32_t(int32_t)> historyIdOfSession;
 };
 
 class CSessionManager : public IDialPlanManagerObserver,
@@ -188,8 +194,9 @@ public:
     int32_t GetRegState() const;
     int32_t GetSignalingManagerId() const { return m_signalingManagerId; }
 
-    // Deferred deletion: the session (already unlisted) is deleted after the
-    // current dispatch returns; nothing touches it after this call.
+    // Deferred deletion: the session is unlisted now and deleted when the
+    // current dispatch returns (outside one, when the next one returns, or
+    // with the manager); nothing touches it after this call.
     void DisposeSession(CBaseSession* session);
 
     // Responses and pending requests.
@@ -478,6 +485,55 @@ private:
     // waits for its first digit.
     void ReplayOffHookDialTone();
 
+    // ===== smout: SessionManagerOutgoing.cpp, SessionManagerCallStart.cpp,
+    // SessionManagerAutoHold.cpp, SessionManagerDialing.cpp =====
+public:
+    // The telecommuter line's call, made when missing; none outside
+    // telecommuter mode or when it cannot be made.
+    CCallSession* StartTelecommuterSession(CCallSession* sessionToLink, int32_t ignored);
+    CCallSession* GetOffHookDialedSession() const { return m_pOffHookDialedSession; }
+    const Utils::CStringW& GetLastDialedNumber() const { return m_lastDialedNumber; }
+
+private:
+    // SessionManagerOutgoing.cpp
+    void AutoDialIntoActiveCall(const Utils::CStringW& digits);
+    // Answers the create request: the status, and on success the session's
+    // fields.
+    void AnswerCreateRequest(const Msg::CCreateSessionRequest& request, int32_t resultCode,
+                             const CCallSession* session);
+    void OnCreateSessionFailed(const Msg::CCreateSessionRequest& request, int32_t resultCode);
+    // The early answer of a created session: status 0 with its id.
+    void AnswerCreatedSession(const Msg::CCreateSessionRequest& request, const CCallSession& session);
+    // The telecommuter steps of a create request: true when the request is
+    // done with (answered or parked).
+    bool CreateInTelecommuterMode(Msg::CCreateSessionRequest& request, const Utils::CStringW& addressAsReceived,
+                                  bool& startFlag1, bool& startFlag2);
+    int32_t CreateOffHookDialedSession(const Msg::CCreateSessionRequest& request, CCallSession*& session,
+                                       int32_t observingLineId, CCallSession* linkedSession, bool startFlag1,
+                                       bool startFlag2);
+    int32_t ReuseOffHookDialedSession(const Msg::CCreateSessionRequest& request, const Utils::CStringW& displayAddress,
+                                      CCallSession*& session, int32_t observingLineId);
+    ITelecommuterSession* MakeTelecommuterSession();
+    void DropTelecommuterSession();
+    static bool IsTelecommuterMode();
+
+    // SessionManagerCallStart.cpp
+    // Refreshes the has-active-calls cache from the list and answers it.
+    bool RefreshCallsActiveCache();
+    int32_t AllocateCallAppearance(bool noUI, int32_t& lineAppearanceId, Utils::CStringW& owner);
+
+    // Ends the call (End(true)) and, when it finished, takes it out of the
+    // list and disposes of it; false when the call refused to end.
+    bool EndAndDisposeCall(CCallSession& call);
+
+    // SessionManagerDialing.cpp
+    // Ends the off-hook session with the reorder tone after a refusal.
+    void RefuseOffHookNumber();
+    void RedialEmergencyInQelto(CCallSession& offHook);
+
+    // The telecommuter session the manager made (m_pTelecommuter points to it).
+    std::unique_ptr<ITelecommuterSession> m_pOwnedTelecommuter;
+
     // ===== smin: SessionManagerIncoming.cpp, SessionManagerAnswer.cpp, SessionManagerForwarding.cpp,
     // SessionManagerRinging.cpp, SessionManagerEnding.cpp, SessionManagerRequests.cpp,
     // SessionManagerCapabilities.cpp =====
@@ -509,7 +565,11 @@ private:
     void DenyAndDisposeIncoming(CCallSession* session, int32_t statusCode, const Utils::CStringW& reason);
     // Ends a session (End with the flag), unlists it and disposes of it.
     void EndAndDispose(CCallSession* session, bool endMedia = true);
+    // Unlists the session, clears the links to it and disposes of it.
     void UnlistAndDispose(CCallSession* session);
+    // AnswerCallSession, telling whether the answer reached the network
+    // (after which the INVITE has its final answer, a success or a 487).
+    int32_t AnswerCallSession(int32_t sessionId, int32_t replacedLineAppearanceId, bool& answerSent);
     // Redirects a ringing incoming call to the target completed with the SIP
     // domain; true when the call was handled here (forwarded, or refused
     // because the redirect failed).
@@ -520,8 +580,6 @@ private:
     bool RefreshSessionLineAppearance(const CCallSession& session, int32_t state, CLineAppearance& copy);
     void StopTone(int32_t toneId, int32_t flags);
     void PostSessionEnded(int32_t sessionId, const Utils::CStringW& cause);
-    // The media flags of a media action request's media types.
-    static int32_t MediaActionFlags(const Utils::CArray<int32_t>& mediaTypes);
     // Sends the video fast-update body to the session; false when it failed.
     static bool SendVideoFastUpdate(CCallSession& session);
     int32_t ApplyVideoKeyFrameRequest(int32_t connectionId, int32_t sessionId, bool bySessionId);

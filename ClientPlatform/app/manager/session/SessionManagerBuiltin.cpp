@@ -21,11 +21,11 @@
 namespace Control {
 namespace {
 
-constexpr int32_t kDeviceCheckLoginMode = 3;
-constexpr int32_t kRingingState = 7;
-constexpr int32_t kBridgedRingingState = 8;
-constexpr int32_t kBridgedNoRing = 8;
-constexpr int32_t kBridgedRingPeriodMs = 4900;
+constexpr int32_t kBuiltinDeviceCheckLoginMode = 3;
+constexpr int32_t kBuiltinRingingState = 7;
+constexpr int32_t kBuiltinBridgedRingingState = 8;
+constexpr int32_t kBuiltinBridgedNoRing = 8;
+constexpr int32_t kBuiltinBridgedRingPeriodMs = 4900;
 
 } // namespace
 
@@ -35,7 +35,7 @@ void CSessionManager::OnCheckTCDevice(const Msg::CCheckTCDeviceRequest& request)
 {
     Msg::CCheckTCDeviceResponse response;
     if (Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::LoginMode, 1) !=
-        kDeviceCheckLoginMode) {
+        kBuiltinDeviceCheckLoginMode) {
         SendResponse(request, response, 1);
         return;
     }
@@ -90,7 +90,7 @@ void CSessionManager::OnEventIncomingRtpPktDetected(const Msg::CIncomingRtpPktDe
                               m_signalingManagerId);
         return;
     }
-    if (session->GetStateId() != kRingingState) {
+    if (session->GetStateId() != kBuiltinRingingState) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"SM[%d]: Ignoring CIncomingRtpPktDetectedEvent. call is not in right state -------",
                               m_signalingManagerId);
@@ -146,21 +146,21 @@ void CSessionManager::OnEventIncomingBridgedSession(const Msg::CIncomingSessionE
         remote->SetToneId(m_pMediaManager->PlayAlert(ringMode, false, Media::MEDIA_FLAG_AUDIO));
         return;
     }
-    remote->SetRingState(kBridgedRingingState);
+    remote->SetRingState(kBuiltinBridgedRingingState);
     if (event.numberOfRings.IsSet() && event.numberOfRings.Get() > 0) {
         // Abbreviated ringing: the alert stops after the number of rings.
         if (m_pRemoteSessionManager->IsAbbreviatedRingingTimerRunning())
             return;
         remote->SetToneId(m_pMediaManager->PlayAlert(ringMode, true, Media::MEDIA_FLAG_AUDIO));
-        m_pRemoteSessionManager->StartAbbreviatedRingingTimer(event.numberOfRings.Get() * kBridgedRingPeriodMs);
+        m_pRemoteSessionManager->StartAbbreviatedRingingTimer(event.numberOfRings.Get() * kBuiltinBridgedRingPeriodMs);
     } else if (event.ringDelay.IsSet() && event.ringDelay.Get() > 0) {
         // Delayed ringing: the alert starts when the delay is over.
         if (m_pRemoteSessionManager->IsDelayedRingingTimerRunning())
             return;
         IRemoteSession* first = m_pRemoteSessionManager->GetFirstRingingRemoteSession();
-        if (first && first->GetRingMode() == kBridgedNoRing)
+        if (first && first->GetRingMode() == kBuiltinBridgedNoRing)
             first->SetRingMode(0);
-        m_pRemoteSessionManager->StartDelayedRingingTimer(event.ringDelay.Get() * kBridgedRingPeriodMs);
+        m_pRemoteSessionManager->StartDelayedRingingTimer(event.ringDelay.Get() * kBuiltinBridgedRingPeriodMs);
     } else {
         remote->SetToneId(m_pMediaManager->PlayAlert(ringMode, true, Media::MEDIA_FLAG_AUDIO));
     }

@@ -19,10 +19,10 @@ namespace {
 // Dial-pad buttons: 19 to 28 the digits 0 to 9, 29 "*", 30 "#".
 constexpr int32_t kDialPadFirstButton = 19;
 constexpr int32_t kDialPadLastButton = 30;
-constexpr int32_t kRegisteredState = 5;
+constexpr int32_t kHookRegisteredState = 5;
 constexpr int32_t kDtmfInfoDurationMs = 100;
 // The INFO content kind of "application/dtmf-relay".
-constexpr int32_t kContentDtmfRelay = 6;
+constexpr int32_t kButtonContentDtmfRelay = 6;
 
 bool IsDialPadButton(int32_t button)
 {
@@ -79,14 +79,14 @@ void CSessionManager::OnEventButtonReleased(const Msg::CButtonReleasedEvent& eve
         return;
     Utils::CStringW body;
     body.Format(L"Signal=%lc\r\nDuration=%d", static_cast<wint_t>(digit), kDtmfInfoDurationMs);
-    SendInfoToSession(active->GetSessionId(), body, kContentDtmfRelay);
+    SendInfoToSession(active->GetSessionId(), body, kButtonContentDtmfRelay);
 }
 
 void CSessionManager::OnRequestSetPhoneHookMode(const Msg::CSetPhoneHookModeRequest& request)
 {
     Msg::CSetPhoneHookModeResponse response;
     response.OffHook = request.OffHook;
-    if (GetRegState() != kRegisteredState) {
+    if (GetRegState() != kHookRegisteredState) {
         SetResponseInfo(response, request, 1);
         response.reason = L"Is not registrated yet";
         GetMessageManager()->SendMessage(&response, request.senderId);

@@ -29,11 +29,11 @@ bool g_conferencePendingFlag = false;
 // A conference operation whose result is always the answer.
 constexpr int32_t kConferenceNeverQueued = INT32_MIN;
 constexpr int32_t kConferenceInProgress = 2;
-constexpr int32_t kConferenceTypeBasic = 1;
-constexpr int32_t kConferenceTypeAdvanced = 2;
-constexpr int32_t kConferenceHeldState = 11;
-constexpr int32_t kAppearanceConference = 10;
-constexpr int32_t kAppearanceConferenceHold = 11;
+constexpr int32_t kAvailabilityTypeBasic = 1;
+constexpr int32_t kAvailabilityTypeAdvanced = 2;
+constexpr int32_t kNoHoldHostHeldState = 11;
+constexpr int32_t kNoHoldAppearanceConference = 10;
+constexpr int32_t kNoHoldAppearanceConferenceHold = 11;
 
 CBaseConferenceSession* ConferenceById(CSessionList* sessions, int32_t conferenceId)
 {
@@ -342,7 +342,7 @@ void CSessionManager::OnRequestConferenceTypeAvailability(const Msg::CConference
         return;
     }
     const bool available = m_pConferenceResourceHelper && m_pConferenceResourceHelper->IsConferenceResourceAvailable();
-    response.conferenceType = available ? kConferenceTypeAdvanced : kConferenceTypeBasic;
+    response.conferenceType = available ? kAvailabilityTypeAdvanced : kAvailabilityTypeBasic;
     SendResponse(request, response, 0);
 }
 
@@ -469,7 +469,7 @@ void CSessionManager::PostNoHoldConferenceEstablished(const IConferenceSession& 
     if (CLineAppearance* appearance = FindLineAppearance(host->GetLineAppearanceId(), host->GetLineAppearanceOwner())) {
         int32_t state = appearance->state;
         if (host->IsInConference() || host->GetMediaSession().conference)
-            state = host->GetStateId() == kConferenceHeldState ? kAppearanceConferenceHold : kAppearanceConference;
+            state = host->GetStateId() == kNoHoldHostHeldState ? kNoHoldAppearanceConferenceHold : kNoHoldAppearanceConference;
         else
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"The call session is not a conference leg");
         SetMidCallOptions(host, state, appearance->midCallOptions);

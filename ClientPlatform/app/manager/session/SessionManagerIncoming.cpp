@@ -21,7 +21,10 @@
 namespace Control {
 namespace {
 
-Config::CConfigurationManager& IncomingConfig() { return *Config::CConfigurationManager::GetInstance(); }
+Config::CConfigurationManager& IncomingConfig()
+{
+    return *Config::CConfigurationManager::GetInstance();
+}
 
 constexpr const wchar_t* kGroupPageReason = L"Reason=Group Page Termination";
 constexpr const wchar_t* kRedirectionReason = L"Reason=Redirection";
@@ -114,14 +117,15 @@ void CSessionManager::OnNewCallSession(const Msg::CSignalBaseEvent& signalEvent)
         return;
     }
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"Incoming Call.");
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                          L"New Call session=  { from= %ls, fromname= %ls, to= %ls, line number= %d, line setname= %ls. }",
-                          received->from.GetString(), received->fromDisplayText.GetString(),
-                          received->to.GetString(), received->lineNumber, received->lineSetName.GetString());
+    Utils::Log()->LogInfo(
+        Utils::LOG_CAT_SESSION,
+        L"New Call session=  { from= %ls, fromname= %ls, to= %ls, line number= %d, line setname= %ls. }",
+        received->from.GetString(), received->fromDisplayText.GetString(), received->to.GetString(),
+        received->lineNumber, received->lineSetName.GetString());
 
     Config::CConfigurationManager& config = IncomingConfig();
-    const Utils::CStringW& localHost = m_localSignalingAddress.GetHost().IsEmpty() ? m_localMediaAddress.GetHost()
-                                                                                  : m_localSignalingAddress.GetHost();
+    const Utils::CStringW& localHost =
+        m_localSignalingAddress.GetHost().IsEmpty() ? m_localMediaAddress.GetHost() : m_localSignalingAddress.GetHost();
     const bool toAnonymous = received->to == Utils::CStringW(L"anonymous@") + localHost;
     const int32_t forwardAll = config.GetIntValue(Config::Param::CallFwdAllActive, 0);
     const int32_t forwardBusy = config.GetIntValue(Config::Param::CallFwdBusyActive, 0);
@@ -198,8 +202,8 @@ void CSessionManager::OnNewCallSession(const Msg::CSignalBaseEvent& signalEvent)
     if (event.zqLineID < 0)
         session->SetLineAppearance(callAppearance, Utils::CStringW());
     session->SetSleeper(m_sleeper);
-    PrepareIncomingMedia(*session, groupPaging ? Utils::MEDIA_DIRECTION_RECEIVE_ONLY
-                                               : Utils::MEDIA_DIRECTION_SEND_RECEIVE,
+    PrepareIncomingMedia(*session,
+                         groupPaging ? Utils::MEDIA_DIRECTION_RECEIVE_ONLY : Utils::MEDIA_DIRECTION_SEND_RECEIVE,
                          groupPaging, mediaType);
 
     if (event.GetConnections().GetCount() > 0 &&
@@ -268,9 +272,8 @@ void CSessionManager::OnNewCallSession(const Msg::CSignalBaseEvent& signalEvent)
     const int32_t regState = GetRegState();
     const bool noActiveCall = m_pSessionList->GetActiveCallSession(false, &listed) == nullptr;
     const bool answerNow =
-        !telecommuterAutoAnswer &&
-        (((autoAnswer || event.privAutoAnswer) && (noActiveCall || replacement)) ||
-         (toAnonymous && (regState == 0 || regState == 6)));
+        !telecommuterAutoAnswer && (((autoAnswer || event.privAutoAnswer) && (noActiveCall || replacement)) ||
+                                    (toAnonymous && (regState == 0 || regState == 6)));
     if (answerNow) {
         AutoAnswerIncomingSession(listed, event, replaced, replacedAppearance, playAutoAnswerTone, toAnonymous,
                                   groupPaging);
@@ -361,23 +364,22 @@ void CSessionManager::RejectForSessionLimit(const Msg::CSignalIncomingCallEvent&
     GetMessageManager()->SendMessage(&posted, 0);
 }
 
-void CSessionManager::PrepareIncomingMedia(CCallSession& session, int32_t directionCode, bool forced,
-                                           int32_t videoMode)
+void CSessionManager::PrepareIncomingMedia(CCallSession& session, int32_t directionCode, bool forced, int32_t videoMode)
 {
-    // The lines the call may use, each with the local media address and
-    // this side's direction; no video line means no video.
+    // The media information: an audio line at the local media address in
+    // this side's direction, and a video line unless the call has no video.
     Utils::CMediaSession information;
     Utils::CAudioConnection audio;
-    audio.localAddress = Utils::CHostAddress(m_localMediaAddress.GetHost(), 0);
+    audio.localAddress = m_localMediaAddress;
     audio.SetMediaDirection(directionCode, forced);
     information.AddConnection(audio);
-    if (videoMode == CCallSession::kMediaVideo || videoMode == CCallSession::kMediaAudioVideo ||
-        videoMode == CCallSession::kMediaAudioAndVideo) {
+    if (videoMode != CCallSession::kMediaAudio) {
         Utils::CVideoConnection video;
-        video.localAddress = Utils::CHostAddress(m_localMediaAddress.GetHost(), 0);
+        video.localAddress = m_localMediaAddress;
         video.SetMediaDirection(directionCode, forced);
         information.AddConnection(video);
     }
+    session.SetMediaOverride(CCallSession::kMediaNone);
     session.PrepareMediaCapabilities(information);
 }
 
@@ -431,13 +433,17 @@ void CSessionManager::AutoAnswerIncomingSession(CCallSession& session, const Msg
         replaced->EndMedia(false);
 
     const int32_t sessionId = session.GetSessionId();
-    const int32_t result = AnswerCallSession(sessionId, replacedAppearance);
+    bool answerSent = false;
+    const int32_t result = AnswerCallSession(sessionId, replacedAppearance, answerSent);
     if (result != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CSessionManager::OnNewCallSession Auto-answering call has failed.");
         // An answer that failed before it reached the network leaves the
         // INVITE unanswered: the caller is told the station is busy.
-        DenyAndDisposeIncoming(&session, 486, L"Busy");
+        if (answerSent)
+            UnlistAndDispose(&session);
+        else
+            DenyAndDisposeIncoming(&session, 486, L"Busy");
         return;
     }
     if (replaced)
@@ -499,8 +505,7 @@ void CSessionManager::EndAndDispose(CCallSession* session, bool endMedia)
 
 void CSessionManager::UnlistAndDispose(CCallSession* session)
 {
-    m_pSessionList->RemoveCallSession(session->GetSessionId());
-    DisposeSession(session);
+    SessionRemoved(session);
 }
 
 void CSessionManager::PostCallStateActive()

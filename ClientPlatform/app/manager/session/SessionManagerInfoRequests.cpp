@@ -48,9 +48,9 @@ bool IsListedSessionState(int32_t state)
 constexpr int32_t kListedMediaAudio = 0;
 constexpr int32_t kListedMediaVideo = 1;
 constexpr int32_t kListedMediaNone = 255;
-constexpr int32_t kConferenceKindMeetMe = 2;
-constexpr int32_t kConferenceKindOther = 1;
-constexpr int32_t kOutgoingSessionType = 1;
+constexpr int32_t kCallListKindMeetMe = 2;
+constexpr int32_t kCallListKindOther = 1;
+constexpr int32_t kCallListOutgoingType = 1;
 
 Utils::CStringW HostMediaTypeText(const CCallSession& host)
 {
@@ -80,7 +80,7 @@ CCallSessionInformation DescribeCall(const CCallSession& call)
     info.startTime = static_cast<int32_t>(call.GetCreationTime());
     info.lineAppearanceId = call.GetLineAppearanceId();
     info.lineAppearanceOwner = call.GetLineAppearanceOwner();
-    info.outgoing = call.GetSessionType() == kOutgoingSessionType;
+    info.outgoing = call.GetSessionType() == kCallListOutgoingType;
     info.remoteSession = false;
     return info;
 }
@@ -92,7 +92,7 @@ CConferenceListElement DescribeConference(const CBaseConferenceSession& conferen
     element.conferenceState = conference.GetConferenceState();
     element.startTime = conference.GetStartTime();
     element.conferenceKind =
-        dynamic_cast<const CKWConferenceSession*>(&conference) ? kConferenceKindMeetMe : kConferenceKindOther;
+        dynamic_cast<const CKWConferenceSession*>(&conference) ? kCallListKindMeetMe : kCallListKindOther;
     element.participantIds = conference.GetParticipantIds();
     auto* host = static_cast<const CCallSession*>(conference.GetHostCallSession());
     if (host && dynamic_cast<const CZTLConferenceSession*>(&conference)) {
@@ -100,7 +100,7 @@ CConferenceListElement DescribeConference(const CBaseConferenceSession& conferen
         if (host->GetLineAppearanceId() != -1)
             element.lineAppearanceId = host->GetLineAppearanceId();
         element.lineAppearanceOwner = host->GetLineAppearanceOwner();
-        element.direction = host->GetSessionType() == kOutgoingSessionType ? L"outgoing" : L"incoming";
+        element.direction = host->GetSessionType() == kCallListOutgoingType ? L"outgoing" : L"incoming";
         element.mediaType = HostMediaTypeText(*host);
         element.remoteSession = false;
     }
