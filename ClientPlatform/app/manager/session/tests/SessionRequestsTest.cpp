@@ -136,6 +136,8 @@ TEST_F(SessionRequestsTest, MediaActionFailsForAnotherSessionThanTheActiveOne)
     action.connectionId = active + 1;
     Deliver(action);
     action.connectionId = active;
+    action.action = Control::CCallSession::kActionMute;
+    action.mediaType.Add(Control::CCallSession::kMediaAudio);
     Deliver(action);
     EXPECT_EQ((std::vector<unsigned>{1, 1, 0}), Statuses<Msg::CSessionMediaActionResponse>());
 }
