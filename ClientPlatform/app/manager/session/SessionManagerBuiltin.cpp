@@ -1,6 +1,7 @@
 // Control::CSessionManager: indications and requests it handles itself:
 // the telecommuter device check, the first RTP packet of a ringing call,
-// the end of a call's audio, the end of a call, the ringing of a bridged
+// the end of a call's audio, the device's video mute, a change of the
+// active call's media, the end of a call, the ringing of a bridged
 // appearance, the loss of the Ethernet link and the clearing of a
 // preserved line appearance.
 #include "manager/session/SessionManager.h"
@@ -16,6 +17,7 @@
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
 #include "message/LoginMessages.h"
+#include "message/MediaSessionMessages.h"
 #include "message/NetworkMessages.h"
 
 namespace Control {
@@ -26,6 +28,29 @@ constexpr int32_t kBuiltinRingingState = 7;
 constexpr int32_t kBuiltinBridgedRingingState = 8;
 constexpr int32_t kBuiltinBridgedNoRing = 8;
 constexpr int32_t kBuiltinBridgedRingPeriodMs = 4900;
+
+// The media flags of a list of media types: "audio" (0) audio, "video" (1)
+// video, none (-1) nothing and any other type both.
+int32_t BuiltinMediaFlagsOf(const Utils::CArray<int32_t>& mediaTypes)
+{
+    int32_t flags = 0;
+    for (unsigned i = 0; i < mediaTypes.GetCount(); ++i) {
+        const int32_t type = *mediaTypes.GetAt(static_cast<int>(i));
+        if (type == CCallSession::kMediaAudio)
+            flags |= Media::MEDIA_FLAG_AUDIO;
+        else if (type == CCallSession::kMediaVideo)
+            flags |= Media::MEDIA_FLAG_VIDEO;
+        else if (type != CCallSession::kMediaNone)
+            flags |= Media::MEDIA_FLAG_AUDIO | Media::MEDIA_FLAG_VIDEO;
+    }
+    return flags;
+}
+
+// The call states in which the device's video mute reaches the active call.
+bool IsBuiltinVideoMuteState(int32_t state)
+{
+    return state == 5 || state == 7 || state == 9 || state == 12;
+}
 
 } // namespace
 
@@ -164,6 +189,42 @@ void CSessionManager::OnEventIncomingBridgedSession(const Msg::CIncomingSessionE
     } else {
         remote->SetToneId(m_pMediaManager->PlayAlert(ringMode, true, Media::MEDIA_FLAG_AUDIO));
     }
+}
+
+void CSessionManager::ProcessMuteStateEvent(const Msg::CMuteStateEvent& event)
+{
+    if (!event.videoMuted.IsSet())
+        return;
+    if (event.connectionId >= 0 || !event.videoMuted.Get()) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CSessionManager::ProcessMuteStateEvent(). Session specific Event not handled - Should "
+                              L"have already been directly handled via CMuteSessionRequest/CUnMuteSessionRequest");
+        return;
+    }
+    // The video mute of the device applies to the active call, or else to
+    // the active conference.
+    auto* active = static_cast<CCallSession*>(m_pSessionList->GetActiveCallSession(false));
+    if (active && IsBuiltinVideoMuteState(active->GetStateId())) {
+        active->ProcessMediaAction(CCallSession::kActionMute, Media::MEDIA_FLAG_VIDEO);
+        return;
+    }
+    if (auto* conference = dynamic_cast<CBaseConferenceSession*>(m_pSessionList->GetActiveConferenceSession())) {
+        conference->MuteVideo();
+        return;
+    }
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CSessionManager::ProcessMuteStateEvent(). There is no active "
+                                                  L"session associated with the change request.");
+}
+
+void CSessionManager::OnRequestChangeSessionCapabilities(const Msg::CChangeSessionMediaCapabilitiesRequest& request)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"CSessionManager::OnRequestChangeSessionCapabilities(). Session id= %d",
+                          request.connectionId);
+    // The request's connection id does not choose the call: the active one
+    // takes the change.
+    if (auto* active = static_cast<CCallSession*>(m_pSessionList->GetActiveCallSession(true)))
+        active->ProcessMediaAction(request.action, BuiltinMediaFlagsOf(request.mediaType));
 }
 
 // ----- other indications -----

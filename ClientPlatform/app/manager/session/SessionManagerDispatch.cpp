@@ -313,6 +313,14 @@ void CSessionManager::DispatchMessage(const Msg::CBaseMessage& message)
         if (const auto* event = dynamic_cast<const Msg::CEndAudioEvent*>(&message))
             OnEventEndAudio(*event);
         break;
+    case Msg::eMSG_MUTE_STATE_EVENT:
+        if (const auto* event = dynamic_cast<const Msg::CMuteStateEvent*>(&message))
+            ProcessMuteStateEvent(*event);
+        break;
+    case Msg::eMSG_CHANGE_SESSION_MEDIA_CAPABILITIES_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CChangeSessionMediaCapabilitiesRequest*>(&message))
+            OnRequestChangeSessionCapabilities(*request);
+        break;
     case Msg::eMSG_END_CONFERENCE_REQUEST:
         if (const auto* request = dynamic_cast<const Msg::CEndConferenceRequest*>(&message))
             OnRequestEndConference(*request);

@@ -3,7 +3,7 @@
 // conference started from a call or set up without a hold, the dial pad and
 // hook, INFO messages, the call list, bridged ringing and the end of audio.
 #include "core/testing/LogCapture.h"
-#include "manager/session/tests/SessionManagerFixture.h"
+#include "manager/session/tests/OutgoingFixture.h"
 #include "message/ApplicationMessages.h"
 #include "message/AudioMessages.h"
 #include "message/CallEventMessages.h"
@@ -13,9 +13,11 @@
 #include "message/DeviceUiMessages.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/LoginMessages.h"
+#include "message/MediaSessionMessages.h"
 #include "message/MessageTypeIds.h"
 #include "message/SignalEvents.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -23,7 +25,7 @@ using Control::CCallSession;
 
 namespace {
 
-class BuiltinHandlersTest : public SessionManagerFixture {
+class BuiltinHandlersTest : public OutgoingFixture {
 protected:
     // A conference of the fake kind in the list, on the fixture's signal
     // interface.
@@ -541,6 +543,38 @@ TEST_F(BuiltinHandlersTest, SendInfoNeedsAnActiveCallAndAKnownType)
     EXPECT_EQ(signal.sentData[0].body, L"<x/>");
 }
 
+TEST_F(BuiltinHandlersTest, ButtonPressOfAnOffHookCallIsNotDeliveredAgainByItsDigitEvent)
+{
+    AddLocalAppearances({1});
+    CCallSession* offHook = Created(Create(Call(L"")));
+    ASSERT_NE(offHook, nullptr);
+    ASSERT_EQ(manager->GetOffHookDialedSession(), offHook);
+    media.audio->tones.clear();
+
+    Msg::CButtonPressedEvent pressed;
+    pressed.button = 21;
+    Msg::CDigitPressedEvent digit;
+    digit.digit = 21;
+    Deliver(pressed);
+    Deliver(digit);
+    EXPECT_EQ(media.audio->tones, std::vector<int32_t>({25}));
+    // The next digit without a press reaches the call.
+    digit.digit = 22;
+    Deliver(digit);
+    EXPECT_EQ(media.audio->tones, std::vector<int32_t>({25, 26}));
+
+    // A button the input widget handles itself, or not on the dial pad,
+    // leaves the digit event to deliver it.
+    Msg::CInputWidgetFocusedEvent focused;
+    focused.WidgetHandlesButtonEvent = true;
+    Deliver(focused);
+    pressed.button = 23;
+    Deliver(pressed);
+    digit.digit = 23;
+    Deliver(digit);
+    EXPECT_EQ(media.audio->tones, std::vector<int32_t>({25, 26, 27}));
+}
+
 TEST_F(BuiltinHandlersTest, DigitGoesToTheActiveCallOnceTheManagerIsStarted)
 {
     RestartUnstarted();
@@ -661,16 +695,31 @@ TEST_F(BuiltinHandlersTest, CallAppearancesAndDialingRulesAnswerWhatTheManagerKn
     ASSERT_EQ(appearances[0]->bridgeCallAppearanceList.GetCount(), 1u);
     EXPECT_EQ(appearances[0]->bridgeCallAppearanceList.GetAt(0)->owner.Get(), L"sip:boss@corp.test");
 
-    LogCapture log;
-    auto rules = Request<Msg::CApplyDialingRulesRequest>();
-    rules.number = L"5550100";
-    rules.firstName = L"Ann";
-    Deliver(rules);
+    rules.rules[L"5550100"] = L"915550100";
+    auto apply = Request<Msg::CApplyDialingRulesRequest>();
+    apply.number = L"5550100";
+    apply.firstName = L"Ann";
+    apply.lastName = L"Lee";
+    Deliver(apply);
     auto formatted = Posted<Msg::CApplyDialingRulesResponse>();
     ASSERT_EQ(formatted.size(), 1u);
+    EXPECT_EQ(formatted[0]->statusCode, 0u);
     EXPECT_EQ(formatted[0]->originalNumber, L"5550100");
-    EXPECT_EQ(formatted[0]->formattedNumber.Get(), L"5550100");
+    EXPECT_EQ(formatted[0]->formattedNumber.Get(), L"915550100");
     EXPECT_EQ(formatted[0]->firstName, L"Ann");
+    EXPECT_EQ(formatted[0]->lastName, L"Lee");
+    TakeAll();
+
+    // Without a dialing rules manager the number stays as it is.
+    extendPorts = nullptr;
+    BuildManager();
+    ASSERT_TRUE(InitializeManager());
+    manager->Start(false);
+    LogCapture log;
+    Deliver(apply);
+    formatted = Posted<Msg::CApplyDialingRulesResponse>();
+    ASSERT_EQ(formatted.size(), 1u);
+    EXPECT_EQ(formatted[0]->formattedNumber.Get(), L"5550100");
     EXPECT_TRUE(log.Contains("OnRequestApplyDialingRules no dialing rules mgr available. return number as is."));
 }
 
@@ -741,6 +790,68 @@ TEST_F(BuiltinHandlersTest, EndOfAudioByRtcpByeCountsOnlyWhileTheLinkIsDown)
     ASSERT_EQ(sessions.FindCallSession(call->GetSessionId()), call);
     Deliver(bye);
     EXPECT_TRUE(signal.Called("EndSession"));
+}
+
+TEST_F(BuiltinHandlersTest, DeviceVideoMuteGoesToTheActiveCallOrElseTheActiveConference)
+{
+    Msg::CMuteStateEvent mute;
+    mute.connectionId = -1;
+    mute.videoMuted.Set(true);
+    {
+        LogCapture log;
+        Deliver(mute);
+        EXPECT_TRUE(log.Contains("There is no active session associated with the change request."));
+    }
+    CFakeConferenceSession* conference = AddKind(5);
+    Deliver(mute);
+    EXPECT_TRUE(conference->videoMuted);
+
+    AddCall(9, 4);
+    Deliver(mute);
+    EXPECT_EQ(std::count(media.calls.begin(), media.calls.end(), "MuteSession"), 1);
+
+    // A mute of one session was handled by its own request.
+    LogCapture log;
+    mute.connectionId = 1;
+    Deliver(mute);
+    EXPECT_TRUE(log.Contains("Session specific Event not handled"));
+    EXPECT_EQ(std::count(media.calls.begin(), media.calls.end(), "MuteSession"), 1);
+}
+
+TEST_F(BuiltinHandlersTest, CapabilitiesChangeAppliesToTheActiveCallWithoutAnAnswer)
+{
+    AddCall(9, 4);
+    auto request = Request<Msg::CChangeSessionMediaCapabilitiesRequest>();
+    request.connectionId = 77;
+    request.action = 3;
+    request.mediaType.Add(1);
+    Deliver(request);
+    EXPECT_EQ(std::count(media.calls.begin(), media.calls.end(), "MuteSession"), 1);
+    EXPECT_TRUE(Posted<Msg::CBaseResponse>().empty());
+}
+
+TEST_F(BuiltinHandlersTest, DeviceCheckCallsTheNumberAndIsCancelledByEndingTheCall)
+{
+    AddLocalAppearances({1});
+    Set(Config::Param::LoginMode, L"3");
+    auto check = Request<Msg::CCheckTCDeviceRequest>();
+    check.number = L"5550100";
+    check.answerRequired = true;
+    Deliver(check);
+    auto answers = Posted<Msg::CCheckTCDeviceResponse>();
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_EQ(answers[0]->statusCode, 0u);
+    EXPECT_TRUE(manager->IsDeviceCheckPending());
+    const int32_t checkId = answers[0]->connectionId;
+    EXPECT_NE(manager->GetCallSession(checkId), nullptr);
+    TakeAll();
+
+    Deliver(Request<Msg::CCancelCheckTCDeviceRequest>());
+    auto cancelled = Posted<Msg::CCancelCheckTCDeviceResponse>();
+    ASSERT_EQ(cancelled.size(), 1u);
+    EXPECT_EQ(cancelled[0]->statusCode, 0u);
+    EXPECT_FALSE(manager->IsDeviceCheckPending());
+    EXPECT_EQ(manager->GetCallSession(checkId), nullptr);
 }
 
 TEST_F(BuiltinHandlersTest, DeviceCheckOutsideTelecommuterModeFailsAndACancelWithoutCheckIsUnanswered)
