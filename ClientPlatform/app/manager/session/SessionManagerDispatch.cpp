@@ -393,6 +393,31 @@ void CSessionManager::DispatchMessage(const Msg::CBaseMessage& message)
         if (const auto* request = dynamic_cast<const Msg::CCreateConferenceSessionRequest*>(&message))
             OnRequestCreateConferenceSession(*request);
         break;
+    // SessionManagerConference.cpp: the conference requests answered here.
+    case Msg::eMSG_CREATE_CONFERENCE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CCreateConferenceRequest*>(&message))
+            OnRequestCreateConference(*request);
+        break;
+    case Msg::eMSG_ACCEPT_CONFERENCE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CAcceptConferenceRequest*>(&message))
+            OnRequestAcceptConferenceSession(*request);
+        break;
+    case Msg::eMSG_CONFERENCE_HOLD_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CConferenceHoldRequest*>(&message))
+            HoldConference(*request);
+        break;
+    case Msg::eMSG_CONFERENCE_RESUME_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CConferenceResumeRequest*>(&message))
+            OnRequestResumeConference(*request);
+        break;
+    case Msg::eMSG_MOVE_SESSION_TO_CONFERENCE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CMoveSessionToConferenceRequest*>(&message))
+            OnRequestMoveSessionToConference(*request);
+        break;
+    case Msg::eMSG_DROP_PARTICIPANT_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CDropParticipantRequest*>(&message))
+            OnRequestDropParticipant(*request);
+        break;
     default:
         break;
     }

@@ -462,7 +462,7 @@ TEST_F(BuiltinHandlersTest, NoHoldConferenceJoinsTheNewPartyAndReportsIt)
     parties.Add(party);
 
     manager->NoHoldConferenceEstablished(host->GetDialogId(), parties);
-    ASSERT_EQ(conference->joined.size(), 1u);
+    ASSERT_EQ(conference->newParticipants.size(), 1u);
     auto events = Posted<Msg::CNoHoldConferenceEstablishedEvent>();
     ASSERT_EQ(events.size(), 1u);
     const auto& event = *events[0];

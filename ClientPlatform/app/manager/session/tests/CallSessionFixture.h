@@ -216,6 +216,18 @@ public:
     }
 
     static std::string Narrow(const Utils::CStringW& text) { return Utils::WideToUtf8(text).GetString(); }
+
+    // --- the conference handling's block ---
+    void SessionPromotableToConference(Control::CBaseSession*, const Msg::CSignalSessionEvent&,
+                                       Control::IConferenceSession* current) override
+    {
+        events.push_back(std::string("SessionPromotableToConference(focus,") + (current ? "conference" : "none") +
+                         ")");
+    }
+    void SessionPromotableToConference(Control::CBaseSession*, const Utils::CStringW& code) override
+    {
+        events.push_back("SessionPromotableToConference(" + Narrow(code) + ")");
+    }
 };
 
 // The media manager with the alert table index kept.
