@@ -234,7 +234,7 @@ void CSessionManager::OnEventNetworkStatus(const Msg::CNetworkStatusEvent& event
     if (event.type != L"lan_ethernet_link" || event.data != L"down")
         return;
     StopRinging();
-    if (!EndOffHookDialedSession(true))
+    if (EndOffHookDialedSession(true))
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"ProcessSignalingLinkError(): Could not end offhook session");
 }
 

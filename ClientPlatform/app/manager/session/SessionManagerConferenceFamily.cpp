@@ -35,14 +35,14 @@ constexpr int32_t kNoHoldHostHeldState = 11;
 constexpr int32_t kNoHoldAppearanceConference = 10;
 constexpr int32_t kNoHoldAppearanceConferenceHold = 11;
 
-CBaseConferenceSession* ConferenceById(CSessionList* sessions, int32_t conferenceId)
+CBaseConferenceSession* FamilyConferenceById(CSessionList* sessions, int32_t conferenceId)
 {
     return sessions ? dynamic_cast<CBaseConferenceSession*>(sessions->FindConferenceSession(conferenceId)) : nullptr;
 }
 
 // The address a conference resource is known by: its moderator address,
 // else its participant address.
-Utils::CStringW ConferenceResourceURI(const CConferenceResource& resource)
+Utils::CStringW FamilyResourceURI(const CConferenceResource& resource)
 {
     return resource.moderatorConferenceURI.IsEmpty() ? resource.participantConferenceURI
                                                      : resource.moderatorConferenceURI;
@@ -68,7 +68,7 @@ CBaseConferenceSession* CSessionManager::FindRequestedConference(const Msg::CBas
         SendResponse(request, response, 21);
         return nullptr;
     }
-    CBaseConferenceSession* conference = ConferenceById(m_pSessionList, conferenceId);
+    CBaseConferenceSession* conference = FamilyConferenceById(m_pSessionList, conferenceId);
     if (!conference) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"%ls: Unable to locate the conference session object with conference ID= %d.", handler,
@@ -133,7 +133,7 @@ void CSessionManager::OnRequestMoveParticipant(const Msg::CMoveParticipantReques
         SendResponse(request, response, 21);
         return;
     }
-    CBaseConferenceSession* origin = ConferenceById(m_pSessionList, request.originConferenceId);
+    CBaseConferenceSession* origin = FamilyConferenceById(m_pSessionList, request.originConferenceId);
     if (!origin) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"OnRequestMoveParticipant: Unable to locate the originating conference session object "
@@ -142,7 +142,7 @@ void CSessionManager::OnRequestMoveParticipant(const Msg::CMoveParticipantReques
         SendResponse(request, response, 1);
         return;
     }
-    CBaseConferenceSession* target = ConferenceById(m_pSessionList, request.targetConferenceId);
+    CBaseConferenceSession* target = FamilyConferenceById(m_pSessionList, request.targetConferenceId);
     if (!target) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"OnRequestMoveParticipant: Unable to locate the target conference session object "
@@ -231,7 +231,7 @@ void CSessionManager::OnRequestMergeConference(const Msg::CMergeConferenceReques
         SendResponse(request, response, 21);
         return;
     }
-    CBaseConferenceSession* origin = ConferenceById(m_pSessionList, request.originConferenceId);
+    CBaseConferenceSession* origin = FamilyConferenceById(m_pSessionList, request.originConferenceId);
     if (!origin) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"OnRequestMergeConference: Unable to locate the origin conference session object with "
@@ -240,7 +240,7 @@ void CSessionManager::OnRequestMergeConference(const Msg::CMergeConferenceReques
         SendResponse(request, response, 1);
         return;
     }
-    CBaseConferenceSession* target = ConferenceById(m_pSessionList, request.targetConferenceId);
+    CBaseConferenceSession* target = FamilyConferenceById(m_pSessionList, request.targetConferenceId);
     if (!target) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"OnRequestMergeConference: Unable to locate the target conference session object with "
@@ -290,7 +290,7 @@ void CSessionManager::OnRequestRenameConference(const Msg::CRenameConferenceRequ
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"RenameConference(conference ID= %d).", request.conferenceId);
     Msg::CRenameConferenceResponse response;
-    CBaseConferenceSession* conference = ConferenceById(m_pSessionList, request.conferenceId);
+    CBaseConferenceSession* conference = FamilyConferenceById(m_pSessionList, request.conferenceId);
     SendResponse(request, response, conference ? conference->Rename(request.name) : 23);
 }
 
@@ -298,7 +298,7 @@ void CSessionManager::OnRequestMuteConference(const Msg::CMuteConferenceRequest&
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"MuteConference(conference ID= %d).", request.conferenceId);
     Msg::CMuteConferenceResponse response;
-    CBaseConferenceSession* conference = ConferenceById(m_pSessionList, request.conferenceId);
+    CBaseConferenceSession* conference = FamilyConferenceById(m_pSessionList, request.conferenceId);
     SendResponse(request, response, conference ? conference->Mute(request.muteState) : 23);
 }
 
@@ -306,7 +306,7 @@ void CSessionManager::OnRequestSecureConference(const Msg::CSecureConferenceRequ
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"SecureConference(conference ID= %d).", request.conferenceId);
     Msg::CSecureConferenceResponse response;
-    CBaseConferenceSession* conference = ConferenceById(m_pSessionList, request.conferenceId);
+    CBaseConferenceSession* conference = FamilyConferenceById(m_pSessionList, request.conferenceId);
     SendResponse(request, response, conference ? conference->Secure(request.state) : 23);
 }
 
@@ -320,16 +320,18 @@ void CSessionManager::OnRequestEndConference(const Msg::CEndConferenceRequest& r
         SendResponse(request, response, 21);
         return;
     }
-    CBaseConferenceSession* conference = ConferenceById(m_pSessionList, request.conferenceId);
+    CBaseConferenceSession* conference = FamilyConferenceById(m_pSessionList, request.conferenceId);
     if (!conference) {
         // Nothing will end: answered now, and no copy waits for an end that
         // never comes.
         SendResponse(request, response, 23);
         return;
     }
+    // The conference's end answers the kept copy.
     QueuePendingRequest(request);
     if (auto* host = static_cast<CCallSession*>(conference->GetHostCallSession()))
         host->SetEndingWithConference(true);
+    EndConference(request.conferenceId, request.dropAllParticipants);
 }
 
 void CSessionManager::OnRequestConferenceTypeAvailability(const Msg::CConferenceTypeAvailabilityRequest& request)
@@ -348,8 +350,8 @@ void CSessionManager::OnRequestConferenceTypeAvailability(const Msg::CConference
 
 void CSessionManager::OnEventConferenceIdChanged(const Msg::CConferenceIdChangedEvent& event)
 {
-    const Utils::CStringW oldURI = ConferenceResourceURI(event.oldConference);
-    const Utils::CStringW newURI = ConferenceResourceURI(event.newConference);
+    const Utils::CStringW oldURI = FamilyResourceURI(event.oldConference);
+    const Utils::CStringW newURI = FamilyResourceURI(event.newConference);
     if ((oldURI.IsEmpty() && newURI.IsEmpty()) || !m_pSessionList)
         return;
     IConferenceSession* conference = oldURI.IsEmpty() ? nullptr : m_pSessionList->FindConferenceSessionByURI(oldURI);
@@ -436,24 +438,39 @@ void CSessionManager::NoHoldConferenceEstablished(const Utils::CStringW& dialogI
         return;
     }
     const CConferenceParticipant& first = *newParticipants.GetAt(0);
-    auto* host = static_cast<CCallSession*>(m_pSessionList->FindHostSessionByDialogId(dialogId));
-    if (!host) {
-        // A conference made here around the call belongs to the conference
-        // handling; only an existing conference is reported from here.
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                              L"No matching active conference found, finding matching active call");
+    if (auto* host = static_cast<CCallSession*>(m_pSessionList->FindHostSessionByDialogId(dialogId))) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"existing active Conference found");
+        auto* conference =
+            dynamic_cast<CZTLConferenceSession*>(FamilyConferenceById(m_pSessionList, host->GetConferenceId()));
+        if (!conference) {
+            Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"target conference is not CZTLConferenceSession");
+            Utils::Log()->LogError(Utils::LOG_CAT_SESSION, kNothingFound);
+            return;
+        }
+        conference->JoinNewParticipant(first);
+        PostNoHoldConferenceEstablished(*conference, host, first);
+        return;
+    }
+
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"No matching active conference found, finding matching active call");
+    auto* call = static_cast<CCallSession*>(m_pSessionList->FindCallSessionByDialogId(dialogId));
+    if (!call) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, kNothingFound);
         return;
     }
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"existing active Conference found");
-    auto* conference = dynamic_cast<CZTLConferenceSession*>(ConferenceById(m_pSessionList, host->GetConferenceId()));
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"Creating a new Conference Session");
+    int32_t conferenceId = -1;
+    CreateConferenceSession(CCallSession::kMediaAudio, call->GetLineAppearanceId(), conferenceId);
+    auto* conference = dynamic_cast<CZTLConferenceSession*>(FamilyConferenceById(m_pSessionList, conferenceId));
     if (!conference) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"target conference is not CZTLConferenceSession");
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"new created conference is not CZTLConferenceSession");
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, kNothingFound);
         return;
     }
-    conference->JoinNewParticipant(first);
-    PostNoHoldConferenceEstablished(*conference, host, first);
+    // The conference takes the call over as its host.
+    conference->JoinParticipant(call, 1);
+    m_pSessionList->FindCallSession(call->GetSessionId(), true);
+    PostNoHoldConferenceEstablished(*conference, call, first);
 }
 
 void CSessionManager::PostNoHoldConferenceEstablished(const IConferenceSession& conference, CCallSession* host,

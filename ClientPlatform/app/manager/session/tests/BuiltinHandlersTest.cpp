@@ -15,6 +15,7 @@
 #include "message/LoginMessages.h"
 #include "message/MediaSessionMessages.h"
 #include "message/MessageTypeIds.h"
+#include "message/NetworkMessages.h"
 #include "message/SignalEvents.h"
 
 #include <algorithm>
@@ -490,6 +491,22 @@ TEST_F(BuiltinHandlersTest, NoHoldConferenceOfAnotherKindIsNotReported)
     EXPECT_TRUE(Posted<Msg::CNoHoldConferenceEstablishedEvent>().empty());
 }
 
+TEST_F(BuiltinHandlersTest, NoHoldConferenceAroundACallNeedsTheConferenceKindThatJoinsIt)
+{
+    CCallSession* call = AddCall(9, 4, 1);
+    factory->next = std::make_unique<CFakeConferenceSession>();
+    factory->next->conferenceId = 8;
+    Utils::CArray<CConferenceParticipant> parties;
+    parties.Add(CConferenceParticipant());
+    LogCapture log;
+    manager->NoHoldConferenceEstablished(call->GetDialogId(), parties);
+    EXPECT_TRUE(log.Contains("No matching active conference found, finding matching active call"));
+    EXPECT_TRUE(log.Contains("Creating a new Conference Session"));
+    EXPECT_TRUE(log.Contains("new created conference is not CZTLConferenceSession"));
+    EXPECT_EQ(sessions.FindCallSession(call->GetSessionId()), call);
+    EXPECT_TRUE(Posted<Msg::CNoHoldConferenceEstablishedEvent>().empty());
+}
+
 // ----- dial pad, hook and INFO -----
 
 TEST_F(BuiltinHandlersTest, ButtonReleaseSendsItsDigitByInfoOnTheActiveCall)
@@ -852,6 +869,23 @@ TEST_F(BuiltinHandlersTest, DeviceCheckCallsTheNumberAndIsCancelledByEndingTheCa
     EXPECT_EQ(cancelled[0]->statusCode, 0u);
     EXPECT_FALSE(manager->IsDeviceCheckPending());
     EXPECT_EQ(manager->GetCallSession(checkId), nullptr);
+}
+
+TEST_F(BuiltinHandlersTest, LossOfTheEthernetLinkStopsRingingAndEndsTheOffHookCall)
+{
+    AddLocalAppearances({1});
+    ASSERT_NE(Created(Create(Call(L""))), nullptr);
+    Msg::CNetworkStatusEvent status;
+    status.type = L"lan_ethernet_link";
+    status.data = L"up";
+    Deliver(status);
+    EXPECT_NE(manager->GetOffHookDialedSession(), nullptr);
+
+    status.data = L"down";
+    LogCapture log;
+    Deliver(status);
+    EXPECT_EQ(manager->GetOffHookDialedSession(), nullptr);
+    EXPECT_FALSE(log.Contains("Could not end offhook session"));
 }
 
 TEST_F(BuiltinHandlersTest, DeviceCheckOutsideTelecommuterModeFailsAndACancelWithoutCheckIsUnanswered)
