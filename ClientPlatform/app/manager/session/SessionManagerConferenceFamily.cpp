@@ -260,8 +260,8 @@ void CSessionManager::OnRequestChangeConferenceAttribute(const Msg::CChangeConfe
         FindRequestedConference(request, response, L"OnRequestChangeConferenceAttribute", request.conferenceId);
     if (!found)
         return;
-    auto* conference = dynamic_cast<CAdvancedConferenceSession*>(found);
-    if (!conference) {
+    CBaseConferenceSession* conference = found;
+    if (!conference->IsAdvanced()) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"OnRequestChangeConferenceAttribute: conference ID= %d has no attributes to change.",
                                request.conferenceId);
@@ -357,7 +357,8 @@ void CSessionManager::OnEventConferenceIdChanged(const Msg::CConferenceIdChanged
     IConferenceSession* conference = oldURI.IsEmpty() ? nullptr : m_pSessionList->FindConferenceSessionByURI(oldURI);
     if (!conference && !newURI.IsEmpty())
         conference = m_pSessionList->FindConferenceSessionByURI(newURI);
-    if (auto* meetMe = dynamic_cast<CKWConferenceSession*>(conference))
+    auto* meetMe = dynamic_cast<CBaseConferenceSession*>(conference);
+    if (meetMe && IsMeetMeConference(*meetMe))
         meetMe->UpdateConferenceData(event.newConference);
 }
 

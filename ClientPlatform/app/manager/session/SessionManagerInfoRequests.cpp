@@ -91,8 +91,7 @@ CConferenceListElement DescribeConference(const CBaseConferenceSession& conferen
     element.conferenceId = conference.GetConferenceId();
     element.conferenceState = conference.GetConferenceState();
     element.startTime = conference.GetStartTime();
-    element.conferenceKind =
-        dynamic_cast<const CKWConferenceSession*>(&conference) ? kCallListKindMeetMe : kCallListKindOther;
+    element.conferenceKind = IsMeetMeConference(conference) ? kCallListKindMeetMe : kCallListKindOther;
     element.participantIds = conference.GetParticipantIds();
     auto* host = static_cast<const CCallSession*>(conference.GetHostCallSession());
     if (host && dynamic_cast<const CZTLConferenceSession*>(&conference)) {

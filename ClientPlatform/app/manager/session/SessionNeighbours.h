@@ -138,6 +138,15 @@ public:
     // Seconds since 1970 at which the conference started.
     virtual int32_t GetStartTime() const = 0;
     virtual Utils::CArray<Utils::CStringW> GetParticipantIds() const = 0;
+    // The attributes of an advanced conference (IsAdvanced).
+    virtual int32_t SetLectureMode(bool on) = 0;
+    virtual int32_t SetContinueAfterModeratorHangup(bool on) = 0;
+    virtual int32_t SetLock(bool on) = 0;
+    virtual int32_t SetVideo(bool on) = 0;
+    virtual int32_t SetEntryExitTones(bool on) = 0;
+    // A meet-me conference (IsMeetMeConference): the conference server
+    // renamed its resource.
+    virtual void UpdateConferenceData(const CConferenceResource& resource) = 0;
 
     // --- used by the conference handling (SessionManagerConference*.cpp) ---
     // Adds the call as a leg: 0, 2 in progress, 4 busy with another
@@ -166,24 +175,13 @@ public:
     virtual void SetConferenceRecord(const CConference& record) = 0;
 };
 
-// The kinds of conference the built-in handlers tell apart.
-// A conference on a conference server with settable attributes.
-class CAdvancedConferenceSession : public CBaseConferenceSession {
-public:
-    virtual int32_t SetLectureMode(bool on) = 0;
-    virtual int32_t SetContinueAfterModeratorHangup(bool on) = 0;
-    virtual int32_t SetLock(bool on) = 0;
-    virtual int32_t SetVideo(bool on) = 0;
-    virtual int32_t SetEntryExitTones(bool on) = 0;
-};
+// The meet-me conference reached through CCMP: the advanced kind 0.
+inline bool IsMeetMeConference(const CBaseConferenceSession& conference)
+{
+    return conference.IsAdvanced() && conference.GetAdvancedType() == 0;
+}
 
-// A meet-me conference reached through CCMP.
-class CKWConferenceSession : public CBaseConferenceSession {
-public:
-    // The conference server renamed the conference's resource.
-    virtual void UpdateConferenceData(const CConferenceResource& resource) = 0;
-};
-
+// The kind of conference the built-in handlers tell apart by type.
 // A conference set up by the call server around a call.
 class CZTLConferenceSession : public CBaseConferenceSession {
 public:

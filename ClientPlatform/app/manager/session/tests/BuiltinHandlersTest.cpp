@@ -71,7 +71,7 @@ protected:
 TEST_F(BuiltinHandlersTest, ConferenceRequestsBeforeStartAreRefusedWith21AndTheirHandlerName)
 {
     RestartUnstarted();
-    AddKind<CFakeAdvancedConference>(5);
+    AddKind(5)->advanced = true;
     struct CCase {
         const char* handler;
         std::function<void()> deliver;
@@ -202,7 +202,8 @@ TEST_F(BuiltinHandlersTest, RequestForAMissingConferenceAnswers1WithItsLog)
 
 TEST_F(BuiltinHandlersTest, AttributeChangeAppliesOnlyTheFirstAttributePresent)
 {
-    CFakeAdvancedConference* advanced = AddKind<CFakeAdvancedConference>(5);
+    CFakeConferenceSession* advanced = AddKind(5);
+    advanced->advanced = true;
     AddKind(6);
     auto request = Request<Msg::CChangeConferenceAttributeRequest>();
     request.conferenceId = 5;
@@ -360,7 +361,9 @@ TEST_F(BuiltinHandlersTest, ConferenceTypeFollowsTheFreeResources)
 
 TEST_F(BuiltinHandlersTest, ConferenceIdChangeUpdatesTheMeetMeConferenceOfEitherAddress)
 {
-    CFakeKWConference* meetMe = AddKind<CFakeKWConference>(5);
+    CFakeConferenceSession* meetMe = AddKind(5);
+    meetMe->advanced = true;
+    meetMe->advancedType = 0;
     meetMe->uri = L"sip:room-2@conf.test";
     Msg::CConferenceIdChangedEvent event;
     Deliver(event);
@@ -660,7 +663,7 @@ TEST_F(BuiltinHandlersTest, CallListDescribesListedCallsAndConferences)
     conference->host = host;
     conference->startTime = 1700000000;
     conference->participantIds = Ids({L"p1", L"p2"});
-    AddKind<CFakeKWConference>(6, 0); // inactive: not listed
+    AddKind(6, 0); // inactive: not listed
 
     Deliver(Request<Msg::CCallSessionInfoListRequest>());
     auto answers = Posted<Msg::CCallSessionInfoListResponse>();

@@ -263,6 +263,16 @@ public:
     void MuteVideo() override { videoMuted = true; }
     int32_t GetStartTime() const override { return startTime; }
     Utils::CArray<Utils::CStringW> GetParticipantIds() const override { return participantIds; }
+    int32_t SetLectureMode(bool on) override { return Attribute("SetLectureMode", on); }
+    int32_t SetContinueAfterModeratorHangup(bool on) override
+    {
+        return Attribute("SetContinueAfterModeratorHangup", on);
+    }
+    int32_t SetLock(bool on) override { return Attribute("SetLock", on); }
+    int32_t SetVideo(bool on) override { return Attribute("SetVideo", on); }
+    int32_t SetEntryExitTones(bool on) override { return Attribute("SetEntryExitTones", on); }
+    std::vector<CConferenceResource> updates;
+    void UpdateConferenceData(const CConferenceResource& resource) override { updates.push_back(resource); }
 
 protected:
     int32_t Take(const char* name, const Utils::CStringW& text)
@@ -276,6 +286,11 @@ protected:
             texts.push_back(*list.GetAt(static_cast<int>(i)));
         return Note(name);
     }
+    int32_t Attribute(const char* name, bool on)
+    {
+        flags.push_back(on);
+        return Note(name);
+    }
 
 private:
     int32_t Note(const char* name)
@@ -287,33 +302,7 @@ private:
 
 using CFakeConferenceSession = CFakeConferenceSessionOf<>;
 
-// --- the built-in handlers' block: the conference kinds ---
-class CFakeAdvancedConference : public CFakeConferenceSessionOf<Control::CAdvancedConferenceSession> {
-public:
-    int32_t SetLectureMode(bool on) override { return Attribute("SetLectureMode", on); }
-    int32_t SetContinueAfterModeratorHangup(bool on) override
-    {
-        return Attribute("SetContinueAfterModeratorHangup", on);
-    }
-    int32_t SetLock(bool on) override { return Attribute("SetLock", on); }
-    int32_t SetVideo(bool on) override { return Attribute("SetVideo", on); }
-    int32_t SetEntryExitTones(bool on) override { return Attribute("SetEntryExitTones", on); }
-
-private:
-    int32_t Attribute(const char* name, bool on)
-    {
-        flags.push_back(on);
-        calls.emplace_back(name);
-        return result;
-    }
-};
-
-class CFakeKWConference : public CFakeConferenceSessionOf<Control::CKWConferenceSession> {
-public:
-    std::vector<CConferenceResource> updates;
-    void UpdateConferenceData(const CConferenceResource& resource) override { updates.push_back(resource); }
-};
-
+// --- the built-in handlers' block: the conference kind told apart by type ---
 class CFakeZTLConference : public CFakeConferenceSessionOf<Control::CZTLConferenceSession> {
 public:
     std::vector<CConferenceParticipant> newParticipants;
