@@ -371,8 +371,11 @@ void CSessionManager::OnRequestCreateConferenceSession(const Msg::CCreateConfere
     create.senderId = request.senderId;
     create.clientId = request.clientId;
     create.requestId = request.requestId;
+    // Without a media type the new call is an audio call, as any create
+    // request that names none.
     create.mediaTypeString = request.mediaType;
-    create.mediaType = ::TextToMediaType(request.mediaType);
+    if (!request.mediaType.IsEmpty())
+        create.mediaType = ::TextToMediaType(request.mediaType);
     create.remoteAddress = request.remoteAddress;
     create.applyDialingRules = request.applyDialingRules;
 

@@ -400,12 +400,18 @@ TEST_F(BuiltinHandlersTest, CallStartedWithoutAPreviousConferenceMakesNoConferen
 
 TEST_F(BuiltinHandlersTest, CallStartedFromAConferenceMovesIntoIt)
 {
-    AddCall(9, 4);
-    CCallSession* added = AddCall(9, 5);
+    AddLocalAppearances({1, 2, 3});
+    AddCall(11, 4);
     auto request = Request<Msg::CCreateConferenceSessionRequest>();
     request.sourceSessionId = 1;
     request.previousConferenceId.Set(7);
+    request.mediaType = L"audio";
+    request.remoteAddress = L"sip:2003@corp.test";
     Deliver(request);
+    // The new call is made as the requester's own call.
+    CCallSession* added = Created(Posted<Msg::CCreateSessionResponse>());
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetDestinationURL(), L"sip:2003@corp.test");
     TakeAll();
 
     Msg::CEstablishedEvent established;
