@@ -897,6 +897,34 @@ TEST_F(BuiltinHandlersTest, LossOfTheEthernetLinkStopsRingingAndEndsTheOffHookCa
     EXPECT_FALSE(log.Contains("Could not end offhook session"));
 }
 
+TEST_F(BuiltinHandlersTest, EndedCallStopsItsToneAndAPreservedLineIsClearedOnTheServer)
+{
+    Msg::CSessionEndedEvent ended;
+    ended.connectionId = 1;
+    ended.toneId.Set(0);
+    Deliver(ended);
+    ended.toneId.Set(5);
+    Deliver(ended);
+    EXPECT_EQ(media.stoppedTones, std::vector<int32_t>({5}));
+
+    auto clear = Request<Msg::CClearLineAppearanceRequest>();
+    clear.lineAppearanceId = 3;
+    Deliver(clear);
+    EXPECT_FALSE(signal.Called("ClearLineAppearance"));
+    clear.preservedSession = true;
+    clear.lineAppearanceId = 0;
+    {
+        LogCapture log;
+        Deliver(clear);
+        EXPECT_TRUE(log.Contains("SM[3]: OnRequestClearLineAppearance. wrong line appearance Id 0"));
+        EXPECT_FALSE(signal.Called("ClearLineAppearance"));
+    }
+    clear.lineAppearanceId = 3;
+    Deliver(clear);
+    EXPECT_TRUE(signal.Called("ClearLineAppearance"));
+    EXPECT_TRUE(Posted<Msg::CBaseResponse>().empty());
+}
+
 TEST_F(BuiltinHandlersTest, DeviceCheckOutsideTelecommuterModeFailsAndACancelWithoutCheckIsUnanswered)
 {
     auto check = Request<Msg::CCheckTCDeviceRequest>();
