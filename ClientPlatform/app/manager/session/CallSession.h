@@ -428,6 +428,12 @@ public:
     void SetReplacesLineId(int32_t lineId) { m_replacesLineId = lineId; }
     // ===== end of smin's block =====
 
+    // ===== builtin (SessionManagerConferenceFamily.cpp): the host call of a conference the user ends =====
+    // Set when the conference this call hosts is being ended with it.
+    void SetEndingWithConference(bool ending) { m_endingWithConference = ending; }
+    bool IsEndingWithConference() const { return m_endingWithConference; }
+    // ===== end of builtin's block =====
+
     // ===== CallSessionVideo.cpp (wideband formats, video, media control) and CallSessionShuffle.cpp
     // (linked sessions, direct media, return to a two-party call) =====
 
@@ -561,6 +567,8 @@ private:
     int32_t m_retryAfterKind = 0;
     bool m_waitingForTelecommuter = false;
     ISleeper* m_sleeper = nullptr;
+    // builtin's block
+    bool m_endingWithConference = false;
 
     // CallSessionVideo.cpp: the video actions, the video adaptor's mute,
     // and the idle report after a video direction change.

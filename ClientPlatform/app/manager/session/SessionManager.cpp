@@ -66,6 +66,7 @@ bool CSessionManager::Initialize(const Utils::CStringW&, ISignalInterface* signa
     m_bTcCheckAnswerRequired = false;
     if (m_pDialPlanManager)
         m_pDialPlanManager->SetObserver(this);
+    ResetConferenceFromCallValues();
 
     if (!m_pSignalInterface || !m_pMediaManager || !m_pRemoteSessionManager || !m_pFeatureManager || !m_pSessionList ||
         !m_pMediaManager->GetAudioManager()) {

@@ -13,6 +13,7 @@
 // The operations are grouped by the file that defines them.
 #include "core/base/HostAddress.h"
 #include "core/base/StringW.h"
+#include "core/data/ConferenceRecords.h"
 #include "core/data/DialingRecords.h"
 #include "core/data/LineAppearance.h"
 #include "manager/message/BaseMessage.h"
@@ -59,6 +60,46 @@ class CSendIMMessageRequest;
 class CSignalPageMessageEvent;
 class CSignalIncomingIMSessionEvent;
 class CSignalIMResponseEvent;
+} // namespace Msg
+
+// builtin's messages
+namespace Msg {
+class CAddParticipantRequest;
+class CMuteParticipantRequest;
+class CHoldParticipantRequest;
+class CMoveParticipantRequest;
+class CGetParticipantListRequest;
+class CPromoteParticipantRequest;
+class CDemoteModeratorRequest;
+class CRenameParticipantRequest;
+class CSplitConferenceRequest;
+class CMergeConferenceRequest;
+class CChangeConferenceAttributeRequest;
+class CRenameConferenceRequest;
+class CMuteConferenceRequest;
+class CSecureConferenceRequest;
+class CEndConferenceRequest;
+class CConferenceTypeAvailabilityRequest;
+class CConferenceIdChangedEvent;
+class CCreateConferenceSessionRequest;
+class CEstablishedEvent;
+class CCheckTCDeviceRequest;
+class CCancelCheckTCDeviceRequest;
+class CIncomingRtpPktDetectedEvent;
+class CMuteStateEvent;
+class CChangeSessionMediaCapabilitiesRequest;
+class CSessionEndedEvent;
+class CIncomingSessionEvent;
+class CButtonPressedEvent;
+class CDigitPressedEvent;
+class CButtonReleasedEvent;
+class CSetPhoneHookModeRequest;
+class CCallAppearanceInfoRequest;
+class CApplyDialingRulesRequest;
+class CSendInfoMessageRequest;
+class CCallSessionInfoListRequest;
+class CNetworkStatusEvent;
+class CClearLineAppearanceRequest;
 } // namespace Msg
 
 // The conference requests (SessionManagerConference.cpp).
@@ -572,6 +613,77 @@ private:
 
     bool m_bBridgedAppearancesReported = false;
     // ===== end of smin's block =====
+
+    // ===== builtin: SessionManagerConferenceFamily.cpp, SessionManagerButtons.cpp,
+    // SessionManagerInfoRequests.cpp, SessionManagerBuiltin.cpp =====
+public:
+    // SessionManagerConferenceFamily.cpp
+    // The feature manager's report that a conference without hold was set
+    // up on the call of the dialog, with its new participants.
+    void NoHoldConferenceEstablished(const Utils::CStringW& dialogId,
+                                     const Utils::CArray<CConferenceParticipant>& newParticipants);
+    // The process-wide values of a conference started from a call, back to
+    // none.
+    static void ResetConferenceFromCallValues();
+
+private:
+    // SessionManagerConferenceFamily.cpp
+    void OnRequestAddParticipant(const Msg::CAddParticipantRequest& request);
+    void OnRequestMuteParticipant(const Msg::CMuteParticipantRequest& request);
+    void OnRequestHoldParticipant(const Msg::CHoldParticipantRequest& request);
+    void OnRequestMoveParticipant(const Msg::CMoveParticipantRequest& request);
+    void OnRequestGetParticipantList(const Msg::CGetParticipantListRequest& request);
+    void OnRequestPromoteParticipant(const Msg::CPromoteParticipantRequest& request);
+    void OnRequestDemoteModerator(const Msg::CDemoteModeratorRequest& request);
+    void OnRequestRenameParticipant(const Msg::CRenameParticipantRequest& request);
+    void OnRequestSplitConference(const Msg::CSplitConferenceRequest& request);
+    void OnRequestMergeConference(const Msg::CMergeConferenceRequest& request);
+    void OnRequestChangeConferenceAttribute(const Msg::CChangeConferenceAttributeRequest& request);
+    void OnRequestRenameConference(const Msg::CRenameConferenceRequest& request);
+    void OnRequestMuteConference(const Msg::CMuteConferenceRequest& request);
+    void OnRequestSecureConference(const Msg::CSecureConferenceRequest& request);
+    void OnRequestEndConference(const Msg::CEndConferenceRequest& request);
+    void OnRequestConferenceTypeAvailability(const Msg::CConferenceTypeAvailabilityRequest& request);
+    void OnEventConferenceIdChanged(const Msg::CConferenceIdChangedEvent& event);
+    void OnRequestCreateConferenceSession(const Msg::CCreateConferenceSessionRequest& request);
+    void ProcessSessionEstablishedEvent(const Msg::CEstablishedEvent& event);
+    // The first steps every conference request shares: refused with 21
+    // while the manager is not started, with 1 when the conference is
+    // missing; otherwise the conference.
+    CBaseConferenceSession* FindRequestedConference(const Msg::CBaseRequest& request, Msg::CBaseResponse& response,
+                                                    const wchar_t* handler, int32_t conferenceId);
+    // Answers the conference operation's result, or queues the request
+    // when the result is `queuedOn` (the conference answers it later).
+    void AnswerConferenceOperation(const Msg::CBaseRequest& request, Msg::CBaseResponse& response, int32_t result,
+                                   int32_t queuedOn);
+    // Posts the no-hold conference event for the conference and its host.
+    void PostNoHoldConferenceEstablished(const IConferenceSession& conference, CCallSession* host,
+                                         const CConferenceParticipant& first);
+
+    // SessionManagerButtons.cpp
+    void OnEventButtonPressed(const Msg::CButtonPressedEvent& event);
+    void OnEventDigitPressed(const Msg::CDigitPressedEvent& event);
+    void OnEventButtonReleased(const Msg::CButtonReleasedEvent& event);
+    void OnRequestSetPhoneHookMode(const Msg::CSetPhoneHookModeRequest& request);
+
+    // SessionManagerInfoRequests.cpp
+    void OnRequestCallAppearanceInfo(const Msg::CCallAppearanceInfoRequest& request);
+    void OnRequestApplyDialingRules(const Msg::CApplyDialingRulesRequest& request);
+    void OnRequestSendInfoMessage(const Msg::CSendInfoMessageRequest& request);
+    void OnRequestCurrentCallSessionList(const Msg::CCallSessionInfoListRequest& request);
+
+    // SessionManagerBuiltin.cpp
+    void OnCheckTCDevice(const Msg::CCheckTCDeviceRequest& request);
+    void OnCancelCheckTCDevice(const Msg::CCancelCheckTCDeviceRequest& request);
+    void OnEventIncomingRtpPktDetected(const Msg::CIncomingRtpPktDetectedEvent& event);
+    void OnEventEndAudio(const Msg::CEndAudioEvent& event);
+    void ProcessMuteStateEvent(const Msg::CMuteStateEvent& event);
+    void OnRequestChangeSessionCapabilities(const Msg::CChangeSessionMediaCapabilitiesRequest& request);
+    void OnEventSessionEnded(const Msg::CSessionEndedEvent& event);
+    void OnEventIncomingBridgedSession(const Msg::CIncomingSessionEvent& event);
+    void OnEventNetworkStatus(const Msg::CNetworkStatusEvent& event);
+    void OnRequestClearLineAppearance(const Msg::CClearLineAppearanceRequest& request);
+    // ===== end of builtin's block =====
 
     // ===== conf: SessionManagerConference.cpp (conference requests), SessionManagerConferenceObserver.cpp
     // (the conference sessions' reports), SessionManagerConferencePromotion.cpp (promotion of a call, the

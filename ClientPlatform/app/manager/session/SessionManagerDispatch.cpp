@@ -14,15 +14,18 @@
 #include "manager/session/CallSession.h"
 #include "manager/session/SessionList.h"
 #include "manager/signal/ISignalInterface.h"
+#include "message/ApplicationMessages.h"
 #include "message/AudioMessages.h"
 #include "message/CallEventMessages.h"
 #include "message/CallMiscMessages.h"
 #include "message/CallSessionMessages.h"
 #include "message/ConferenceMessages.h"
 #include "message/DeviceUiMessages.h"
+#include "message/FeatureAgentMessages.h"
 #include "message/LoginMessages.h"
 #include "message/MediaSessionMessages.h"
 #include "message/MessageTypeIds.h"
+#include "message/NetworkMessages.h"
 #include "message/SettingsMessages.h"
 #include "message/SignalEvents.h"
 
@@ -252,6 +255,156 @@ void CSessionManager::DispatchMessage(const Msg::CBaseMessage& message)
             if (event->idle)
                 StartRinging();
         }
+        break;
+    // ----- built-in handlers: SessionManagerBuiltin.cpp, SessionManagerButtons.cpp,
+    // SessionManagerInfoRequests.cpp, SessionManagerConferenceFamily.cpp -----
+    case Msg::eMSG_CHECK_TC_DEVICE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CCheckTCDeviceRequest*>(&message))
+            OnCheckTCDevice(*request);
+        break;
+    case Msg::eMSG_CANCEL_CHECK_TC_DEVICE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CCancelCheckTCDeviceRequest*>(&message))
+            OnCancelCheckTCDevice(*request);
+        break;
+    case Msg::eMSG_INCOMING_RTP_PKT_DETECTED_EVENT:
+        if (const auto* event = dynamic_cast<const Msg::CIncomingRtpPktDetectedEvent*>(&message))
+            OnEventIncomingRtpPktDetected(*event);
+        break;
+    case Msg::eMSG_ESTABLISHED_EVENT:
+        if (const auto* event = dynamic_cast<const Msg::CEstablishedEvent*>(&message))
+            ProcessSessionEstablishedEvent(*event);
+        break;
+    case Msg::eMSG_INCOMING_SESSION_EVENT:
+        if (const auto* event = dynamic_cast<const Msg::CIncomingSessionEvent*>(&message))
+            OnEventIncomingBridgedSession(*event);
+        break;
+    case Msg::eMSG_SESSION_ENDED_EVENT:
+        if (const auto* event = dynamic_cast<const Msg::CSessionEndedEvent*>(&message))
+            OnEventSessionEnded(*event);
+        break;
+    case Msg::eMSG_CLEAR_LINE_APPEARANCE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CClearLineAppearanceRequest*>(&message))
+            OnRequestClearLineAppearance(*request);
+        break;
+    case Msg::eMSG_APPLY_DIALING_RULES_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CApplyDialingRulesRequest*>(&message))
+            OnRequestApplyDialingRules(*request);
+        break;
+    case Msg::eMSG_CALL_APPEARANCE_INFO_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CCallAppearanceInfoRequest*>(&message))
+            OnRequestCallAppearanceInfo(*request);
+        break;
+    case Msg::eMSG_NETWORK_STATUS_EVENT:
+        if (const auto* event = dynamic_cast<const Msg::CNetworkStatusEvent*>(&message))
+            OnEventNetworkStatus(*event);
+        break;
+    case Msg::eMSG_SEND_INFO_MESSAGE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CSendInfoMessageRequest*>(&message))
+            OnRequestSendInfoMessage(*request);
+        break;
+    case Msg::eMSG_CALL_SESSION_INFO_LIST_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CCallSessionInfoListRequest*>(&message))
+            OnRequestCurrentCallSessionList(*request);
+        break;
+    case Msg::eMSG_SET_PHONE_HOOK_MODE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CSetPhoneHookModeRequest*>(&message))
+            OnRequestSetPhoneHookMode(*request);
+        break;
+    case Msg::eMSG_BUTTON_PRESSED_EVENT:
+        if (const auto* event = dynamic_cast<const Msg::CButtonPressedEvent*>(&message))
+            OnEventButtonPressed(*event);
+        break;
+    case Msg::eMSG_BUTTON_RELEASED_EVENT:
+        if (const auto* event = dynamic_cast<const Msg::CButtonReleasedEvent*>(&message))
+            OnEventButtonReleased(*event);
+        break;
+    case Msg::eMSG_DIGIT_PRESSED_EVENT:
+        if (const auto* event = dynamic_cast<const Msg::CDigitPressedEvent*>(&message))
+            OnEventDigitPressed(*event);
+        break;
+    case Msg::eMSG_END_AUDIO_EVENT:
+        if (const auto* event = dynamic_cast<const Msg::CEndAudioEvent*>(&message))
+            OnEventEndAudio(*event);
+        break;
+    case Msg::eMSG_MUTE_STATE_EVENT:
+        if (const auto* event = dynamic_cast<const Msg::CMuteStateEvent*>(&message))
+            ProcessMuteStateEvent(*event);
+        break;
+    case Msg::eMSG_CHANGE_SESSION_MEDIA_CAPABILITIES_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CChangeSessionMediaCapabilitiesRequest*>(&message))
+            OnRequestChangeSessionCapabilities(*request);
+        break;
+    case Msg::eMSG_END_CONFERENCE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CEndConferenceRequest*>(&message))
+            OnRequestEndConference(*request);
+        break;
+    case Msg::eMSG_SPLIT_CONFERENCE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CSplitConferenceRequest*>(&message))
+            OnRequestSplitConference(*request);
+        break;
+    case Msg::eMSG_MERGE_CONFERENCE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CMergeConferenceRequest*>(&message))
+            OnRequestMergeConference(*request);
+        break;
+    case Msg::eMSG_CHANGE_CONFERENCE_ATTRIBUTE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CChangeConferenceAttributeRequest*>(&message))
+            OnRequestChangeConferenceAttribute(*request);
+        break;
+    case Msg::eMSG_ADD_PARTICIPANT_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CAddParticipantRequest*>(&message))
+            OnRequestAddParticipant(*request);
+        break;
+    case Msg::eMSG_MUTE_PARTICIPANT_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CMuteParticipantRequest*>(&message))
+            OnRequestMuteParticipant(*request);
+        break;
+    case Msg::eMSG_HOLD_PARTICIPANT_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CHoldParticipantRequest*>(&message))
+            OnRequestHoldParticipant(*request);
+        break;
+    case Msg::eMSG_MOVE_PARTICIPANT_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CMoveParticipantRequest*>(&message))
+            OnRequestMoveParticipant(*request);
+        break;
+    case Msg::eMSG_GET_PARTICIPANT_LIST_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CGetParticipantListRequest*>(&message))
+            OnRequestGetParticipantList(*request);
+        break;
+    case Msg::eMSG_PROMOTE_PARTICIPANT_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CPromoteParticipantRequest*>(&message))
+            OnRequestPromoteParticipant(*request);
+        break;
+    case Msg::eMSG_DEMOTE_MODERATOR_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CDemoteModeratorRequest*>(&message))
+            OnRequestDemoteModerator(*request);
+        break;
+    case Msg::eMSG_CONFERENCE_ID_CHANGED_EVENT:
+        if (const auto* event = dynamic_cast<const Msg::CConferenceIdChangedEvent*>(&message))
+            OnEventConferenceIdChanged(*event);
+        break;
+    case Msg::eMSG_CONFERENCE_TYPE_AVAILABILITY_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CConferenceTypeAvailabilityRequest*>(&message))
+            OnRequestConferenceTypeAvailability(*request);
+        break;
+    case Msg::eMSG_RENAME_PARTICIPANT_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CRenameParticipantRequest*>(&message))
+            OnRequestRenameParticipant(*request);
+        break;
+    case Msg::eMSG_RENAME_CONFERENCE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CRenameConferenceRequest*>(&message))
+            OnRequestRenameConference(*request);
+        break;
+    case Msg::eMSG_MUTE_CONFERENCE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CMuteConferenceRequest*>(&message))
+            OnRequestMuteConference(*request);
+        break;
+    case Msg::eMSG_SECURE_CONFERENCE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CSecureConferenceRequest*>(&message))
+            OnRequestSecureConference(*request);
+        break;
+    case Msg::eMSG_CREATE_CONFERENCE_SESSION_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CCreateConferenceSessionRequest*>(&message))
+            OnRequestCreateConferenceSession(*request);
         break;
     // SessionManagerConference.cpp: the conference requests answered here.
     case Msg::eMSG_CREATE_CONFERENCE_REQUEST:

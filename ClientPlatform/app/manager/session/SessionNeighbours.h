@@ -4,7 +4,9 @@
 // sessions, the CCMP adaptor, the conference resource pool and the
 // telecommuter session. The manager reaches them only through these
 // interfaces; tests use fakes.
+#include "core/base/Array.h"
 #include "core/base/StringW.h"
+#include "core/data/ConferenceRecords.h"
 #include "manager/session/ConferenceSessionEntry.h"
 
 #include "core/base/Array.h"
@@ -20,6 +22,7 @@ class CUserIdentity;
 namespace Msg {
 class CBaseMessage;
 class CSignalBaseEvent;
+class CSessionEndedEvent;
 class CCreateSessionRequest;
 class CSignalSessionEvent;
 }
@@ -106,6 +109,45 @@ public:
     // A leg that was being joined in failed; its user-agent line.
     virtual void JoinFailed(int32_t uaLineId) = 0;
 
+    // --- used by the built-in handlers (SessionManagerConferenceFamily.cpp, SessionManagerInfoRequests.cpp,
+    // SessionManagerButtons.cpp, SessionManagerBuiltin.cpp) ---
+    // The participant operations answer 0, 2 (in progress: the conference
+    // reports the outcome later) or a failure code.
+    virtual int32_t AddParticipant(const Utils::CStringW& phoneNumber) = 0;
+    // Mutes the participants when `mute` is set, unmutes them otherwise.
+    virtual int32_t MuteParticipants(const Utils::CArray<Utils::CStringW>& participantIds, bool mute) = 0;
+    virtual int32_t HoldParticipant(const Utils::CStringW& participantId, bool hold) = 0;
+    // Moves the participants from the origin conference into this one.
+    virtual int32_t MoveParticipants(CBaseConferenceSession& origin,
+                                     const Utils::CArray<Utils::CStringW>& participantIds) = 0;
+    virtual int32_t GetParticipantList(Utils::CArray<CConferenceParticipant>& participants) = 0;
+    virtual int32_t PromoteParticipant(const Utils::CStringW& participantId) = 0;
+    virtual int32_t DemoteModerator(const Utils::CStringW& moderatorId) = 0;
+    virtual int32_t RenameParticipant(const Utils::CStringW& participantId, const Utils::CStringW& name) = 0;
+    // Splits the participants off into a new conference.
+    virtual int32_t Split(const Utils::CArray<Utils::CStringW>& participants) = 0;
+    // Takes the participants of the origin conference into this one.
+    virtual int32_t Merge(CBaseConferenceSession& origin) = 0;
+    virtual int32_t Rename(const Utils::CStringW& name) = 0;
+    virtual int32_t Mute(bool mute) = 0;
+    virtual int32_t Secure(bool secure) = 0;
+    // A dial-pad digit while the conference is the active session.
+    virtual void OnEventDigitPressed(int32_t digit) = 0;
+    // Mutes the conference's video.
+    virtual void MuteVideo() = 0;
+    // Seconds since 1970 at which the conference started.
+    virtual int32_t GetStartTime() const = 0;
+    virtual Utils::CArray<Utils::CStringW> GetParticipantIds() const = 0;
+    // The attributes of an advanced conference (IsAdvanced).
+    virtual int32_t SetLectureMode(bool on) = 0;
+    virtual int32_t SetContinueAfterModeratorHangup(bool on) = 0;
+    virtual int32_t SetLock(bool on) = 0;
+    virtual int32_t SetVideo(bool on) = 0;
+    virtual int32_t SetEntryExitTones(bool on) = 0;
+    // A meet-me conference (IsMeetMeConference): the conference server
+    // renamed its resource.
+    virtual void UpdateConferenceData(const CConferenceResource& resource) = 0;
+
     // --- used by the conference handling (SessionManagerConference*.cpp) ---
     // Adds the call as a leg: 0, 2 in progress, 4 busy with another
     // request, or a failure code.
@@ -134,6 +176,21 @@ public:
     // The call session of the focus dialog of the advanced kinds; -1 for
     // none.
     virtual int32_t GetFocusSessionId() const = 0;
+};
+
+// The meet-me conference reached through CCMP: the advanced kind 0.
+inline bool IsMeetMeConference(const CBaseConferenceSession& conference)
+{
+    return conference.IsAdvanced() && conference.GetAdvancedType() == 0;
+}
+
+// The kind of conference the built-in handlers tell apart by type.
+// A conference set up by the call server around a call.
+class CZTLConferenceSession : public CBaseConferenceSession {
+public:
+    // Adds a participant without a connection of its own, marked new, and
+    // joins it into the conference.
+    virtual void JoinNewParticipant(const CConferenceParticipant& participant) = 0;
 };
 
 // The CCMP conference-control adaptor.
@@ -240,6 +297,10 @@ public:
     virtual void RemoveParticipant(int32_t sessionId) = 0;
     // The call on the remote phone's line was removed: forget it.
     virtual void ClearTCLine() = 0;
+
+    // --- used by the built-in handlers (SessionManagerBuiltin.cpp) ---
+    // A call of the station ended (the ended event on the bus).
+    virtual void OnSessionEndedEvent(const Msg::CSessionEndedEvent& event) = 0;
 };
 
 // The dialing-rules manager: numbers as the configured dial plan writes them.

@@ -56,6 +56,10 @@ public:
     // The alerting tone the session manager started for it; 0 for none.
     virtual int32_t GetToneId() const = 0;
     virtual void SetToneId(int32_t toneId) = 0;
+
+    // --- used by the session manager's bridged ringing ---
+    virtual void SetRingMode(int32_t ringMode) = 0;
+    // --- end of the bridged ringing block ---
 };
 
 // What the per-server managers tell the master signaling manager.
@@ -234,6 +238,16 @@ public:
     virtual bool FindPendingBridgedJoin(int32_t sessionId, SRemoteDialog& dialog) = 0;
     virtual void DropPendingBridgedJoin(int32_t sessionId) = 0;
     // --- end of the session events' block ---
+
+    // --- used by the session manager's bridged ringing ---
+    // The delayed-ringing ("Briged Call Delayed Ringing Timer", 48) and the
+    // abbreviated-ringing ("Briged Call Abort Abbreviated Ringing Timer", 49)
+    // timers of the manager's timer object; they fire to the session manager.
+    virtual bool IsDelayedRingingTimerRunning() const = 0;
+    virtual void StartDelayedRingingTimer(int32_t milliseconds) = 0;
+    virtual bool IsAbbreviatedRingingTimerRunning() const = 0;
+    virtual void StartAbbreviatedRingingTimer(int32_t milliseconds) = 0;
+    // --- end of the bridged ringing block ---
 };
 
 } // namespace Control

@@ -11,6 +11,7 @@
 #include "manager/session/CallSession.h"
 #include "manager/session/SessionNeighbours.h"
 #include "manager/session/SessionTiming.h"
+#include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
 #include "message/SignalBaseEvent.h"
 
@@ -82,7 +83,10 @@ public:
     bool HasCollectedDigits() const override { return collectedDigits; }
 };
 
-class CFakeConferenceSession : public Control::CBaseConferenceSession {
+// The base form fakes a conference of no particular kind; the kinds
+// (advanced, KW, ZTL) are fakes over their own base.
+template <class Base = Control::CBaseConferenceSession>
+class CFakeConferenceSessionOf : public Base {
 public:
     int32_t conferenceId = 0;
     int32_t state = 9;
@@ -197,6 +201,99 @@ public:
     int32_t focusSessionId = -1;
     int32_t GetFocusSessionId() const override { return focusSessionId; }
 
+    // --- the built-in handlers' block: each participant operation notes its
+    // name and answers `result`; the readings are what the test sets ---
+    int32_t startTime = 0;
+    Utils::CArray<Utils::CStringW> participantIds;
+    Utils::CArray<CConferenceParticipant> participants; // GetParticipantList
+    std::vector<int32_t> digits;
+    bool videoMuted = false;
+    std::vector<Utils::CStringW> texts; // the ids, names and numbers the operations got
+    std::vector<bool> flags;            // their flag arguments
+    Control::CBaseConferenceSession* origin = nullptr;
+
+    int32_t AddParticipant(const Utils::CStringW& phoneNumber) override
+    {
+        return Take("AddParticipantByNumber", phoneNumber);
+    }
+    int32_t MuteParticipants(const Utils::CArray<Utils::CStringW>& ids, bool mute) override
+    {
+        flags.push_back(mute);
+        return TakeAll("MuteParticipants", ids);
+    }
+    int32_t HoldParticipant(const Utils::CStringW& id, bool hold) override
+    {
+        flags.push_back(hold);
+        return Take("HoldParticipant", id);
+    }
+    int32_t MoveParticipants(Control::CBaseConferenceSession& from, const Utils::CArray<Utils::CStringW>& ids) override
+    {
+        origin = &from;
+        return TakeAll("MoveParticipants", ids);
+    }
+    int32_t GetParticipantList(Utils::CArray<CConferenceParticipant>& list) override
+    {
+        for (unsigned i = 0; i < participants.GetCount(); ++i)
+            list.Add(*participants.GetAt(static_cast<int>(i)));
+        return Note("GetParticipantList");
+    }
+    int32_t PromoteParticipant(const Utils::CStringW& id) override { return Take("PromoteParticipant", id); }
+    int32_t DemoteModerator(const Utils::CStringW& id) override { return Take("DemoteModerator", id); }
+    int32_t RenameParticipant(const Utils::CStringW& id, const Utils::CStringW& name) override
+    {
+        texts.push_back(id);
+        return Take("RenameParticipant", name);
+    }
+    int32_t Split(const Utils::CArray<Utils::CStringW>& ids) override { return TakeAll("Split", ids); }
+    int32_t Merge(Control::CBaseConferenceSession& from) override
+    {
+        origin = &from;
+        return Note("Merge");
+    }
+    int32_t Rename(const Utils::CStringW& name) override { return Take("Rename", name); }
+    int32_t Mute(bool mute) override
+    {
+        flags.push_back(mute);
+        return Note("Mute");
+    }
+    int32_t Secure(bool secure) override
+    {
+        flags.push_back(secure);
+        return Note("Secure");
+    }
+    void OnEventDigitPressed(int32_t digit) override { digits.push_back(digit); }
+    void MuteVideo() override { videoMuted = true; }
+    int32_t GetStartTime() const override { return startTime; }
+    Utils::CArray<Utils::CStringW> GetParticipantIds() const override { return participantIds; }
+    int32_t SetLectureMode(bool on) override { return Attribute("SetLectureMode", on); }
+    int32_t SetContinueAfterModeratorHangup(bool on) override
+    {
+        return Attribute("SetContinueAfterModeratorHangup", on);
+    }
+    int32_t SetLock(bool on) override { return Attribute("SetLock", on); }
+    int32_t SetVideo(bool on) override { return Attribute("SetVideo", on); }
+    int32_t SetEntryExitTones(bool on) override { return Attribute("SetEntryExitTones", on); }
+    std::vector<CConferenceResource> updates;
+    void UpdateConferenceData(const CConferenceResource& resource) override { updates.push_back(resource); }
+
+protected:
+    int32_t Take(const char* name, const Utils::CStringW& text)
+    {
+        texts.push_back(text);
+        return Note(name);
+    }
+    int32_t TakeAll(const char* name, const Utils::CArray<Utils::CStringW>& list)
+    {
+        for (unsigned i = 0; i < list.GetCount(); ++i)
+            texts.push_back(*list.GetAt(static_cast<int>(i)));
+        return Note(name);
+    }
+    int32_t Attribute(const char* name, bool on)
+    {
+        flags.push_back(on);
+        return Note(name);
+    }
+
 private:
     int32_t Note(const char* name)
     {
@@ -204,6 +301,19 @@ private:
         return result;
     }
 };
+
+using CFakeConferenceSession = CFakeConferenceSessionOf<>;
+
+// --- the built-in handlers' block: the conference kind told apart by type ---
+class CFakeZTLConference : public CFakeConferenceSessionOf<Control::CZTLConferenceSession> {
+public:
+    std::vector<CConferenceParticipant> newParticipants;
+    void JoinNewParticipant(const CConferenceParticipant& participant) override
+    {
+        newParticipants.push_back(participant);
+    }
+};
+// --- end of the built-in handlers' block ---
 
 class CFakeCCMPAdaptor : public Control::ICCMPAdaptor {
 public:
@@ -344,6 +454,13 @@ public:
     std::vector<int32_t> removedParticipants;
     void RemoveParticipant(int32_t sessionId) override { removedParticipants.push_back(sessionId); }
     void ClearTCLine() override { call = nullptr; }
+
+    // --- the built-in handlers' block ---
+    std::vector<int32_t> endedEvents; // connection ids of the ended events it got
+    void OnSessionEndedEvent(const Msg::CSessionEndedEvent& event) override
+    {
+        endedEvents.push_back(event.connectionId);
+    }
 };
 
 // --- outgoing calls' block: dialing rules that map whole numbers ---
@@ -389,7 +506,8 @@ public:
 };
 
 // --- the conference handling's block: the builders that take a call over ---
-inline int32_t CFakeConferenceSession::JoinParticipant(Control::CCallSession* session, int32_t)
+template <class Base>
+inline int32_t CFakeConferenceSessionOf<Base>::JoinParticipant(Control::CCallSession* session, int32_t)
 {
     joined.push_back(session ? session->GetSessionId() : -1);
     return joinResult;

@@ -198,7 +198,6 @@ public:
     {
         return Hit("InviteToLocalConference");
     }
-    int32_t SendData(int32_t, const CStringW&, int32_t, int32_t&) override { return Hit("SendData"); }
     int32_t SetSessionObserver(int32_t, int32_t) override { return Hit("SetSessionObserver"); }
     int32_t SetCorrelatedSessionLineID(int32_t, int32_t) override { return Hit("SetCorrelatedSessionLineID"); }
     int32_t AcceptControlRequest(int32_t, int32_t, int32_t) override { return Hit("AcceptControlRequest"); }
@@ -271,6 +270,19 @@ public:
         return Hit("SendMsg");
     }
     // --- end of the joining and instant messages' block ---
+    // --- the session manager's built-in handlers: what SendData sent ---
+    struct CSentData {
+        int32_t line;
+        CStringW body;
+        int32_t contentKind;
+    };
+    std::vector<CSentData> sentData;
+    int32_t SendData(int32_t line, const CStringW& body, int32_t contentKind, int32_t&) override
+    {
+        sentData.push_back({line, body, contentKind});
+        return Hit("SendData");
+    }
+    // --- end of the built-in handlers' block ---
 
 private:
     int32_t Hit(const char* name)

@@ -168,6 +168,10 @@ public:
     int32_t GetRingMode() const override { return ringMode; }
     int32_t GetToneId() const override { return toneId; }
     void SetToneId(int32_t id) override { toneId = id; }
+
+    // --- the bridged ringing block ---
+    void SetRingMode(int32_t mode) override { ringMode = mode; }
+    // --- end of the bridged ringing block ---
 };
 // --- end of the incoming-call block ---
 
@@ -258,6 +262,15 @@ public:
                                           [sessionId](const auto& join) { return join.first == sessionId; }),
                            pendingJoins.end());
     }
+
+    // --- the bridged ringing block: the two ringing timers, -1 while stopped ---
+    int32_t delayedRingingMs = -1;
+    int32_t abbreviatedRingingMs = -1;
+    bool IsDelayedRingingTimerRunning() const override { return delayedRingingMs >= 0; }
+    void StartDelayedRingingTimer(int32_t milliseconds) override { delayedRingingMs = milliseconds; }
+    bool IsAbbreviatedRingingTimerRunning() const override { return abbreviatedRingingMs >= 0; }
+    void StartAbbreviatedRingingTimer(int32_t milliseconds) override { abbreviatedRingingMs = milliseconds; }
+    // --- end of the bridged ringing block ---
     // --- end of the session events' block ---
 };
 
