@@ -306,7 +306,8 @@ public:
     // the signal interface refused.
     bool End(bool endMedia);
 
-    // ===== CallSessionHold.cpp: hold, transfer, pending requests, identity, INFO =====
+    // ===== CallSessionHold.cpp (hold, resume), CallSessionTransfer.cpp, CallSessionPending.cpp,
+    // CallSessionIdentity.cpp (identity, dialog, INFO) =====
 
     int32_t Hold(bool forLocalConference, int32_t directionCode, int32_t holdReason,
                  const Utils::CStringW& requestHeaders, const Utils::CStringW& requestValue,
@@ -350,6 +351,23 @@ public:
     void ClearHeldSessionReferences();
     int32_t GetHeldSessionReferenceA() const { return m_heldSessionReferenceA; }
     int32_t GetHeldSessionReferenceB() const { return m_heldSessionReferenceB; }
+    // The error handler's hold and resume branches. A final refusal of a
+    // hold or resume re-INVITE keeps the call locally held or resumes it
+    // locally (a 403 to a hold resumes it): true when the state and code
+    // made it one of these.
+    bool ProcessHoldFailure(int32_t responseCode, int32_t retryAfterSeconds);
+    // A 491 (glare) or a 500/503 with a Retry-After: the hold, resume or
+    // media change is undone and queued for the manager to repeat; true
+    // when the state and code made it one of these.
+    bool QueueRequestForRetry(int32_t responseCode, int32_t retryAfterSeconds);
+    // After the ACK of a re-INVITE this session answered: the cached
+    // request goes back on the bus.
+    void ResendCachedRequestAfterAck();
+    // The audio connection exists and its far-end address and port are
+    // known (not "0.0.0.0").
+    bool HasUsableAudio() const;
+    // The observer when the session reports events, else none.
+    ISessionObserver* ReportingObserver() const;
 
     // ===== CallSessionDtmf.cpp: DTMF and dial tone =====
 
@@ -360,6 +378,15 @@ public:
     void PlayDialTone();
     // The tone of a digit character; -1 for none.
     static etTONE_TYPE DigitToTone(wchar_t digit);
+    // After the first answer: the remaining digits, then the access code
+    // with its comma pauses; false (both texts emptied) when sending failed.
+    bool SendRemainingDigitsAndAccessCode();
+
+    // ===== SessionManagerEvents.cpp (the session manager's block) =====
+
+    // Gives up the transferor session without deleting it; the caller
+    // decides who owns it.
+    std::unique_ptr<CCallSession> ReleaseTransferorSession() { return std::move(m_transferorSession); }
 
 private:
     struct SOutgoing {};

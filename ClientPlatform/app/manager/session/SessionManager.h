@@ -414,6 +414,23 @@ private:
     int m_dispatchDepth = 0;
 
     // ===== blocks added by the other owners (each their own) =====
+
+    // ===== SessionManagerEvents.cpp: helpers of the session observer callbacks =====
+    // Sets the line appearance of the id and owner to the state, rebuilds
+    // its mid-call options for the session (or without one) and its
+    // available features, and copies it into the event's field; without
+    // such an appearance nothing changes and the field stays absent.
+    void RefreshLineAppearance(const CCallSession* session, int32_t lineAppearanceId, const Utils::CStringW& owner,
+                               int32_t state, Utils::COptional<CLineAppearance>& field);
+    // Once no call of this server is active any more: clears the
+    // call-state-active flag and posts the idle event.
+    void PostCallStateIdleWhenNoCalls();
+    // The created event of a bridged session that answered the call that
+    // rang here.
+    void PostBridgedAnswerCreated(const SRemoteSessionInfo& bridged);
+    // Plays the dial tone of the off-hook session again when it still
+    // waits for its first digit.
+    void ReplayOffHookDialTone();
 };
 
 } // namespace Control

@@ -48,6 +48,10 @@ public:
     virtual void Reset() = 0;
     // Stops both timers and the digit collection.
     virtual void End() = 0;
+
+    // --- used by the session events ---
+    // Whether digits have been collected since the last reset.
+    virtual bool HasCollectedDigits() const = 0;
 };
 
 // A conference as the session manager drives it. Conferences report their

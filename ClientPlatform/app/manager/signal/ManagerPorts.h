@@ -25,6 +25,27 @@ class CFeatureInvocation;
 class IFeatureManager;
 class IRemoteSessionManager;
 
+// A dialog of another device on one of the user's line appearances, as the
+// remote session manager read it from a dialog notification.
+struct SRemoteDialog {
+    Utils::CStringW callId;
+    Utils::CStringW localTag;
+    Utils::CStringW remoteTag;
+    int32_t direction = 0;  // 1 initiator, 2 recipient, 0 none
+    int32_t state = 0;      // 1 trying, 2 early, 3 confirmed, 4 terminated, 0 other
+    int32_t localLine = -1; // the line appearance id; -1 none
+    Utils::CStringW localIdentity;
+    Utils::CStringW remoteIdentity;
+    Utils::CStringW remoteDisplay;
+};
+
+// What the session manager reads of a remote (bridged) session.
+struct SRemoteSessionInfo {
+    int32_t sessionId = -1;
+    int32_t ringState = 0;  // 8 while it rings as a bridged call, 9 once answered, 0 otherwise
+    SRemoteDialog dialog;
+};
+
 // What the per-server managers tell the master signaling manager.
 class IMasterSignalingManager {
 public:
@@ -131,6 +152,15 @@ public:
     // A call event of a user-agent line, routed by the session manager.
     virtual void OnSignalingEvent(const Msg::CSignalBaseEvent& event) = 0;
     // --- end of the session manager's block ---
+
+    // --- used by the session manager's session events ---
+    // The outcome of a feature invocation that the call reported; the
+    // feature manager reads the invocation's id itself.
+    virtual void FeatureInvocationFailed(const Utils::CStringW& featureName, const Utils::CStringW& state,
+                                         CFeatureInvocation* invocation, int32_t statusCode) = 0;
+    virtual void FeatureInvocationSuccessful(const Utils::CStringW& featureName, const Utils::CStringW& state,
+                                             CFeatureInvocation* invocation) = 0;
+    // --- end of the session events' block ---
 };
 
 class IMWIManager : public ISubscriptionMgr {
@@ -151,6 +181,25 @@ public:
     // Stops the delayed and abbreviated ringing timers of bridged calls.
     virtual void StopRingingTimers() = 0;
     // --- end of the session manager's block ---
+
+    // --- used by the session manager's session events ---
+    // The remote session whose dialog has the local line and a local
+    // identity equal to the owner (an empty owner is the user's own
+    // account); false for none.
+    virtual bool GetSessionFromLineInfo(int32_t lineId, const Utils::CStringW& owner, SRemoteSessionInfo& session) = 0;
+    // The index of the remote session with the id, or -1.
+    virtual int FindRemoteSessionIndex(int32_t sessionId) = 0;
+    // Destroys and removes the remote session; false when unknown.
+    virtual bool RemoveRemoteSession(int32_t sessionId) = 0;
+    // Processes, respectively discards, the dialog notifications kept for
+    // entities that are now bridged appearances.
+    virtual void ReprocessPendingDialogEvents() = 0;
+    virtual void DropPendingDialogEvents() = 0;
+    // The dialog that a bridged join, or an answer taking over a bridged
+    // call, of the call session works on; false for none.
+    virtual bool FindPendingBridgedJoin(int32_t sessionId, SRemoteDialog& dialog) = 0;
+    virtual void DropPendingBridgedJoin(int32_t sessionId) = 0;
+    // --- end of the session events' block ---
 };
 
 } // namespace Control

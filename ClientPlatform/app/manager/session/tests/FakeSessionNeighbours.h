@@ -65,6 +65,10 @@ public:
         calls.emplace_back("End");
         offHook = false;
     }
+
+    // --- the session events' block ---
+    bool collectedDigits = false;
+    bool HasCollectedDigits() const override { return collectedDigits; }
 };
 
 class CFakeConferenceSession : public Control::CBaseConferenceSession {

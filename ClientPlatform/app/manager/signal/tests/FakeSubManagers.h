@@ -109,6 +109,18 @@ public:
     Utils::CStringW GetFeatureState(const Utils::CStringW&) override { return Utils::CStringW(); }
     Utils::CStringW GetOQTAgentId() override { return Utils::CStringW(); }
     void OnSignalingEvent(const Msg::CSignalBaseEvent&) override { Note("OnSignalingEvent"); }
+
+    // --- the session events' block ---
+    void FeatureInvocationFailed(const Utils::CStringW&, const Utils::CStringW&, Control::CFeatureInvocation*,
+                                 int32_t) override
+    {
+        Note("FeatureInvocationFailed");
+    }
+    void FeatureInvocationSuccessful(const Utils::CStringW&, const Utils::CStringW&,
+                                     Control::CFeatureInvocation*) override
+    {
+        Note("FeatureInvocationSuccessful");
+    }
 };
 
 class CFakePresenceManager : public CFakeSubscriptionMgr<Control::IPresenceManager> {
@@ -143,6 +155,56 @@ public:
         return Initialized();
     }
     void StopRingingTimers() override { Note("StopRingingTimers"); }
+
+    // --- the session events' block: remote sessions and pending joins the
+    // test sets; removals and drops are noted with the session id ---
+    std::vector<Control::SRemoteSessionInfo> remoteSessions;
+    std::vector<std::pair<int32_t, Control::SRemoteDialog>> pendingJoins;
+
+    bool GetSessionFromLineInfo(int32_t lineId, const Utils::CStringW& owner,
+                                Control::SRemoteSessionInfo& session) override
+    {
+        for (const Control::SRemoteSessionInfo& known : remoteSessions)
+            if (lineId >= 0 && known.dialog.localLine == lineId && known.dialog.localIdentity == owner) {
+                session = known;
+                return true;
+            }
+        return false;
+    }
+    int FindRemoteSessionIndex(int32_t sessionId) override
+    {
+        for (size_t i = 0; i < remoteSessions.size(); ++i)
+            if (remoteSessions[i].sessionId == sessionId)
+                return static_cast<int>(i);
+        return -1;
+    }
+    bool RemoveRemoteSession(int32_t sessionId) override
+    {
+        Note("RemoveRemoteSession(" + std::to_string(sessionId) + ")");
+        const int index = FindRemoteSessionIndex(sessionId);
+        if (index < 0)
+            return false;
+        remoteSessions.erase(remoteSessions.begin() + index);
+        return true;
+    }
+    void ReprocessPendingDialogEvents() override { Note("ReprocessPendingDialogEvents"); }
+    void DropPendingDialogEvents() override { Note("DropPendingDialogEvents"); }
+    bool FindPendingBridgedJoin(int32_t sessionId, Control::SRemoteDialog& dialog) override
+    {
+        for (const auto& join : pendingJoins)
+            if (join.first == sessionId) {
+                dialog = join.second;
+                return true;
+            }
+        return false;
+    }
+    void DropPendingBridgedJoin(int32_t sessionId) override
+    {
+        Note("DropPendingBridgedJoin(" + std::to_string(sessionId) + ")");
+        pendingJoins.erase(std::remove_if(pendingJoins.begin(), pendingJoins.end(),
+                                          [sessionId](const auto& join) { return join.first == sessionId; }),
+                           pendingJoins.end());
+    }
 };
 
 class CFakeSessionManager : public Control::ISessionManager {
