@@ -23,7 +23,10 @@
 namespace Control {
 namespace {
 
-Config::CConfigurationManager& SmConfig() { return *Config::CConfigurationManager::GetInstance(); }
+Config::CConfigurationManager& SmConfig()
+{
+    return *Config::CConfigurationManager::GetInstance();
+}
 
 constexpr const wchar_t* kNoHost = L"0.0.0.0";
 
@@ -44,7 +47,6 @@ CSessionManager::~CSessionManager()
         m_pConferenceFactory->End();
     m_pConferenceFactory.reset();
     m_pCCMPAdaptor.reset();
-    m_disposedSessions.clear();
 }
 
 bool CSessionManager::Initialize(const Utils::CStringW&, ISignalInterface* signalInterface, void*,
@@ -64,8 +66,8 @@ bool CSessionManager::Initialize(const Utils::CStringW&, ISignalInterface* signa
     if (m_pDialPlanManager)
         m_pDialPlanManager->SetObserver(this);
 
-    if (!m_pSignalInterface || !m_pMediaManager || !m_pRemoteSessionManager || !m_pFeatureManager ||
-        !m_pSessionList || !m_pMediaManager->GetAudioManager()) {
+    if (!m_pSignalInterface || !m_pMediaManager || !m_pRemoteSessionManager || !m_pFeatureManager || !m_pSessionList ||
+        !m_pMediaManager->GetAudioManager()) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"SM[%d]: Initialize(): a neighbour is missing.",
                                m_signalingManagerId);
         return false;
@@ -78,8 +80,8 @@ bool CSessionManager::Initialize(const Utils::CStringW&, ISignalInterface* signa
     const int32_t failedSessionSeconds = config.GetIntValue(Config::Param::FailedSessionRemovalTimer, 0);
     m_pSessionErrorTimer = std::make_unique<Msg::CTimerMessage>();
     m_pSessionErrorTimer->Init(TIMER_SESSION_ERROR, m_timerListenerId,
-                               static_cast<unsigned>(std::max(failedSessionSeconds, 0)) * 1000u,
-                               L"Session Error Timer", m_signalingManagerId);
+                               static_cast<unsigned>(std::max(failedSessionSeconds, 0)) * 1000u, L"Session Error Timer",
+                               m_signalingManagerId);
 
     if (m_ports.makeConferenceFactory)
         m_pConferenceFactory = m_ports.makeConferenceFactory(this, this, this, m_sipDomain);
@@ -158,7 +160,6 @@ void CSessionManager::End()
         m_pDialPlanManager->End();
         m_pDialPlanManager->GoOnHook();
     }
-    DeleteDisposedSessions();
 }
 
 int32_t CSessionManager::GetRegState() const
@@ -172,16 +173,19 @@ int32_t CSessionManager::GetRegState() const
     return state;
 }
 
-bool CSessionManager::IsDeviceCheckPending() const { return m_tcCheckSessionId >= 0; }
+bool CSessionManager::IsDeviceCheckPending() const
+{
+    return m_tcCheckSessionId >= 0;
+}
 
 void CSessionManager::EndDeviceCheck()
 {
+    CDispatchScope scope(*this);
     const int32_t sessionId = m_tcCheckSessionId;
     m_tcCheckSessionId = -1;
     m_bTcCheckAnswerRequired = false;
     if (sessionId >= 0)
         EndSession(sessionId);
-    DeleteDisposedSessions();
 }
 
 // ----- deferred deletion -----
@@ -222,8 +226,7 @@ void CSessionManager::SetResponseInfo(Msg::CBaseResponse& response, const Msg::C
     response.reason = Config::ResultCodeToText(resultCode);
 }
 
-void CSessionManager::SendResponse(const Msg::CBaseRequest& request, Msg::CBaseResponse& response,
-                                   int32_t resultCode)
+void CSessionManager::SendResponse(const Msg::CBaseRequest& request, Msg::CBaseResponse& response, int32_t resultCode)
 {
     SetResponseInfo(response, request, resultCode);
     GetMessageManager()->SendMessage(&response, request.senderId);

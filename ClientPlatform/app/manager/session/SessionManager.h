@@ -16,10 +16,10 @@
 #include "core/data/DialingRecords.h"
 #include "core/data/LineAppearance.h"
 #include "manager/message/BaseMessage.h"
-#include "manager/signal/ManagerPorts.h"
 #include "manager/session/SessionNeighbours.h"
 #include "manager/session/SessionObserver.h"
 #include "manager/session/SessionTiming.h"
+#include "manager/signal/ManagerPorts.h"
 
 #include <cstdint>
 #include <functional>
@@ -70,16 +70,16 @@ struct CSessionManagerPorts {
     std::unique_ptr<IDialPlanManager> dialPlan;
     // Builds the conference factory (conference observer, session observer,
     // session helper, SIP domain).
-    std::function<std::unique_ptr<IConferenceFactory>(IConferenceSessionObserver*, ISessionObserver*,
-                                                      ISessionHelper*, const Utils::CStringW&)>
+    std::function<std::unique_ptr<IConferenceFactory>(IConferenceSessionObserver*, ISessionObserver*, ISessionHelper*,
+                                                      const Utils::CStringW&)>
         makeConferenceFactory;
     // Builds the CCMP adaptor on the signal interface.
     std::function<std::unique_ptr<ICCMPAdaptor>(ISignalInterface*)> makeCCMPAdaptor;
     // The registration state of a signaling manager by id; -1 when there is
     // no signaling manager of that id.
     std::function<int32_t(int32_t)> registrationState;
-    ISleeper* sleeper = nullptr;       // the real one when none is given
-    IRandomSource* random = nullptr;   // the real one when none is given
+    ISleeper* sleeper = nullptr;     // the real one when none is given
+    IRandomSource* random = nullptr; // the real one when none is given
 };
 
 class CSessionManager : public IDialPlanManagerObserver,

@@ -283,9 +283,9 @@ void CSessionManager::DispatchSignalingEvent(const Msg::CSignalBaseEvent& event)
     case Msg::eMSG_SIGNAL_CONFERENCE_STATE_NOTIFICATION_EVENT: {
         const auto* lineEvent = dynamic_cast<const Msg::CSignalLineEvent*>(&event);
         const int32_t line = lineEvent ? lineEvent->lineNumber : -1;
-        auto* conference = m_pSessionList ? dynamic_cast<CBaseConferenceSession*>(
-                                                m_pSessionList->FindConferenceSessionByLine(line))
-                                          : nullptr;
+        auto* conference =
+            m_pSessionList ? dynamic_cast<CBaseConferenceSession*>(m_pSessionList->FindConferenceSessionByLine(line))
+                           : nullptr;
         if (conference) {
             conference->OnSignalingEvent(event);
         } else if (const auto* response = dynamic_cast<const Msg::CSignalSubscribeResponseEvent*>(&event)) {
@@ -360,7 +360,8 @@ void CSessionManager::RouteLineEvent(const Msg::CSignalBaseEvent& event)
             if (m_pTelecommuter)
                 m_pTelecommuter->OnSignalingEvent(event);
             else
-                Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"DispatchSignalingEvent: pTelecommuter is NULL pointer");
+                Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                                       L"DispatchSignalingEvent: pTelecommuter is NULL pointer");
         }
         conference->OnSignalingEvent(event);
         return;
@@ -520,8 +521,8 @@ void CSessionManager::ResumeAfterGlare(int32_t sessionId)
         return;
     }
     if (!conference && session->IsInConference() && m_pSessionList)
-        conference = dynamic_cast<CBaseConferenceSession*>(
-            m_pSessionList->FindConferenceSession(session->GetConferenceId()));
+        conference =
+            dynamic_cast<CBaseConferenceSession*>(m_pSessionList->FindConferenceSession(session->GetConferenceId()));
     const int32_t pending = session->GetGlareRetryKind();
     const int32_t state = session->GetStateId();
     if (pending == PENDING_HOLD && state == kStateActive) {

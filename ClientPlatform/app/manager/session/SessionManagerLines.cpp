@@ -162,8 +162,8 @@ void CSessionManager::GenerateEstablishedEvent(int32_t sessionId, int32_t confer
     CLineAppearance* appearance =
         session ? FindLineAppearance(session->GetLineAppearanceId(), session->GetLineAppearanceOwner()) : nullptr;
     if (appearance) {
-        appearance->state = (IsConferenceLeg(*session) || conferenceId >= 0) ? kAppearanceOnConference
-                                                                              : OnCallState(*session);
+        appearance->state =
+            (IsConferenceLeg(*session) || conferenceId >= 0) ? kAppearanceOnConference : OnCallState(*session);
         SetMidCallOptions(session, appearance->state, appearance->midCallOptions);
         if (m_pFeatureManager)
             m_pFeatureManager->RefreshAvailableFeatures(appearance->state, appearance->availableFeatures);
@@ -365,8 +365,7 @@ int32_t CSessionManager::SendInfoToSession(int32_t sessionId, const Utils::CStri
     return session->SendData(text, contentKind) ? 0 : 1;
 }
 
-int32_t CSessionManager::SetCorrelatedSessionLineID(const Msg::CCreateSessionRequest& request,
-                                                    int32_t lineAppearanceId)
+int32_t CSessionManager::SetCorrelatedSessionLineID(const Msg::CCreateSessionRequest& request, int32_t lineAppearanceId)
 {
     CCallSessionBase* session = nullptr;
     int32_t selected = -1;

@@ -37,7 +37,8 @@ void CSessionManager::HandleGlare(CBaseSession* session)
     if (!session)
         return;
     const bool owner = session->GetSessionType() == kOutgoingSessionType;
-    int32_t wait = owner ? m_random.Draw(kGlareOwnerMin, kGlareOwnerMax) : m_random.Draw(kGlareOtherMin, kGlareOtherMax);
+    int32_t wait =
+        owner ? m_random.Draw(kGlareOwnerMin, kGlareOwnerMax) : m_random.Draw(kGlareOtherMin, kGlareOtherMax);
     wait -= wait % kGlareStepMs;
     const int32_t sessionId = session->GetSessionId();
     if (wait == 0 || !m_pGlareTimer) {
@@ -58,8 +59,8 @@ void CSessionManager::CreateRetryAfterTimer(CBaseSession* session, int32_t secon
     if (!session)
         return;
     const int32_t sessionId = session->GetSessionId();
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CreateRetryAfterTimer(). Session id= %d, duration= %d.",
-                          sessionId, seconds);
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CreateRetryAfterTimer(). Session id= %d, duration= %d.", sessionId,
+                          seconds);
     DeleteRetryAfterTimers(sessionId);
     ArmSessionTimer(m_retryAfterTimers, TIMER_RETRY_AFTER, L"RETRY AFTER TIMEOUT",
                     static_cast<unsigned>(std::max(seconds, 0)) * 1000u, sessionId);
@@ -109,7 +110,10 @@ void CSessionManager::DeleteAttendedTransferTimers(int32_t sessionId)
     DeleteTimers(m_attendedTransferTimers, sessionId);
 }
 
-void CSessionManager::DeleteLocalCallFWDTimers(int32_t sessionId) { DeleteTimers(m_localCallFWDTimers, sessionId); }
+void CSessionManager::DeleteLocalCallFWDTimers(int32_t sessionId)
+{
+    DeleteTimers(m_localCallFWDTimers, sessionId);
+}
 
 void CSessionManager::OnRetryAfterTimeout(const Msg::CTimerMessage* timer)
 {

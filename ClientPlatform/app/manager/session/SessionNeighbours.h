@@ -17,7 +17,7 @@ class CSignalBaseEvent;
 namespace Utils {
 class CHostAddress;
 class CBaseMediaConnection;
-}
+} // namespace Utils
 
 namespace Control {
 

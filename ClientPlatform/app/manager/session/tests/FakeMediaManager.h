@@ -14,7 +14,7 @@ public:
     bool available = true;
     int32_t result = 1;
     std::vector<std::string> calls;
-    std::vector<int32_t> tones;   // tone kinds or key tones, in order
+    std::vector<int32_t> tones; // tone kinds or key tones, in order
 
     bool IsAvailable() const override { return available; }
     int32_t PlayTone(int32_t toneKind, int32_t) override { return Note("PlayTone", toneKind); }
@@ -58,8 +58,8 @@ public:
         int32_t kind;
         int32_t flags;
     };
-    std::vector<CTone> tones;           // PlayTone and PlayAlert (kind = ring mode)
-    std::vector<int32_t> stoppedTones;  // StopPlay
+    std::vector<CTone> tones;          // PlayTone and PlayAlert (kind = ring mode)
+    std::vector<int32_t> stoppedTones; // StopPlay
     int32_t nextToneId = 1;
 
     Media::IAudioManager* GetAudioManager() override { return audio.get(); }
@@ -91,10 +91,7 @@ public:
     int32_t Mute(int32_t, int32_t) override { return Note("Mute"); }
     int32_t Unmute(int32_t, int32_t) override { return Note("Unmute"); }
     int32_t RemoteMuteIndication(Utils::CMediaSession*, int32_t) override { return Note("RemoteMuteIndication"); }
-    int32_t RemoteUnMuteIndication(Utils::CMediaSession*, int32_t) override
-    {
-        return Note("RemoteUnMuteIndication");
-    }
+    int32_t RemoteUnMuteIndication(Utils::CMediaSession*, int32_t) override { return Note("RemoteUnMuteIndication"); }
     bool IsAdaptorMuted(int32_t) override { return muted; }
     bool GetFarEndHoldMute() const override { return farEndHoldMute; }
     void SetFarEndHoldMute(bool mutedNow) override { farEndHoldMute = mutedNow; }

@@ -84,7 +84,7 @@ public:
     bool audioSecure = false;
     int32_t result = 0;
     std::vector<std::string> calls;
-    std::vector<int> eventTypes;   // type ids of the signal events it got
+    std::vector<int> eventTypes; // type ids of the signal events it got
     // Runs inside OnSignalingEvent when set.
     std::function<void()> onEvent;
 

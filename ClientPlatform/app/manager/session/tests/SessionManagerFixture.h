@@ -76,8 +76,7 @@ protected:
     // A call session in the list on the fixture's signal interface, in the
     // state, on the user-agent line and call appearance; session type 1 is
     // an outgoing call.
-    Control::CCallSession* AddCall(int32_t state, int32_t line, int32_t lineAppearanceId = 1,
-                                   int32_t sessionType = 1)
+    Control::CCallSession* AddCall(int32_t state, int32_t line, int32_t lineAppearanceId = 1, int32_t sessionType = 1)
     {
         auto* call = new Control::CCallSession(manager.get(), manager.get(), L"sip:2002@corp.test", L"Bob",
                                                lineAppearanceId, L"", Control::CCallSession::kMediaAudio, false);
@@ -152,10 +151,10 @@ protected:
     CScriptedRandomSource random;
     CCountingSleeper sleeper;
     int32_t regState = 5;
-    bool refuseCCMPLogin = false;  // the CCMP adaptor's Initialize answer
-    CFakeDialPlanManager* dialPlan = nullptr;       // owned by the manager
-    CFakeConferenceFactory* factory = nullptr;      // owned by the manager
-    CFakeCCMPAdaptor* ccmp = nullptr;               // owned by the manager
+    bool refuseCCMPLogin = false;              // the CCMP adaptor's Initialize answer
+    CFakeDialPlanManager* dialPlan = nullptr;  // owned by the manager
+    CFakeConferenceFactory* factory = nullptr; // owned by the manager
+    CFakeCCMPAdaptor* ccmp = nullptr;          // owned by the manager
     Control::CSessionList sessions;
     Control::CPendingRequestList pending;
     std::unique_ptr<Control::CSessionManager> manager;

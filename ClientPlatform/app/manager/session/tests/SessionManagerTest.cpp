@@ -160,7 +160,7 @@ TEST_F(SessionManagerTest, TimersGoToTheirHandlersByIdAndUnknownIdsAreIgnored)
 {
     struct CCase {
         int id;
-        const char* call;  // what the digit collector notes; null for nothing
+        const char* call; // what the digit collector notes; null for nothing
     };
     const CCase cases[] = {{11, "OnNoDigitsTimeout"}, {12, "OnInterDigitTimeout"}, {13, nullptr}, {99, nullptr}};
     for (const CCase& c : cases) {
@@ -268,18 +268,10 @@ TEST_F(SessionManagerTest, MidCallOptionsFollowTheAppearanceState)
         std::vector<int32_t> options;
     };
     const CCase cases[] = {
-        {0, false, false, {}},
-        {13, false, false, {}},
-        {2, false, false, {4}},
-        {5, false, false, {0, 1}},
-        {7, false, false, {2, 9, 6, 5}},
-        {7, true, false, {2, 9}},
-        {9, false, false, {3}},
-        {11, false, false, {3}},
-        {10, false, false, {2, 9, 7}},
-        {10, false, true, {2, 9, 7, 8}},
-        {10, true, true, {2, 9, 8}},
-        {4, false, false, {9}},
+        {0, false, false, {}},           {13, false, false, {}},          {2, false, false, {4}},
+        {5, false, false, {0, 1}},       {7, false, false, {2, 9, 6, 5}}, {7, true, false, {2, 9}},
+        {9, false, false, {3}},          {11, false, false, {3}},         {10, false, false, {2, 9, 7}},
+        {10, false, true, {2, 9, 7, 8}}, {10, true, true, {2, 9, 8}},     {4, false, false, {9}},
         {12, false, false, {9}},
     };
     for (const CCase& c : cases) {
@@ -290,7 +282,7 @@ TEST_F(SessionManagerTest, MidCallOptionsFollowTheAppearanceState)
         else
             call->ClearConferenceId();
         Utils::CArray<etCALL_OPTION> options;
-        options.Add(1);  // whatever was there goes
+        options.Add(1); // whatever was there goes
         manager->SetMidCallOptions(call, c.appearanceState, options);
         std::vector<int32_t> got;
         for (unsigned i = 0; i < options.GetCount(); ++i)
@@ -458,19 +450,32 @@ TEST_F(SessionManagerTest, LoginStatusSetsTheLoggedInFlag)
     EXPECT_TRUE(Journaled("features.EnableAlerting(0)"));
 }
 
-// A call whose deletion the test sees.
+// A call whose deletion and signal events the test sees.
 class CTrackedCall : public Control::CCallSession {
 public:
     CTrackedCall(Control::CSessionManager* manager, bool* deleted)
-        : CCallSession(manager, manager, L"sip:2002@corp.test", L"Bob", 1, L"", kMediaAudio, false),
-          m_deleted(deleted)
+        : CCallSession(manager, manager, L"sip:2002@corp.test", L"Bob", 1, L"", kMediaAudio, false), m_deleted(deleted)
     {
     }
     ~CTrackedCall() override { *m_deleted = true; }
+    void OnSignalingEvent(const Msg::CSignalBaseEvent& event) override { events.push_back(event.typeId); }
+    std::vector<int> events;
 
 private:
     bool* m_deleted;
 };
+
+TEST_F(SessionManagerTest, LineEventsReachTheCallOfTheirLine)
+{
+    bool deleted = false;
+    auto* call = new CTrackedCall(manager.get(), &deleted);
+    call->SetUALineId(4);
+    call->SetSignalInterface(&signal);
+    sessions.AddCallSession(call);
+    Deliver(LineEvent<Msg::CSignalRemoteConnectEvent>(4));
+    Deliver(LineEvent<Msg::CSignalRemoteConnectEvent>(6));
+    EXPECT_EQ(call->events, std::vector<int>{Msg::eMSG_SIGNAL_REMOTE_CONNECT_EVENT});
+}
 
 TEST_F(SessionManagerTest, SessionsDisposedOfDuringADispatchAreDeletedWhenItReturns)
 {

@@ -19,16 +19,14 @@ TEST_F(SessionManagerTimersTest, GlareWaitsFollowTheCallDirectionInTenMillisecon
 {
     struct CCase {
         const char* name;
-        int32_t sessionType;   // 1 outgoing, the Call-ID's owner
+        int32_t sessionType; // 1 outgoing, the Call-ID's owner
         int32_t draw;
         int32_t low, high;     // the range asked for
         int passesBeforeRetry; // 100 ms passes the retry waits; 0 at once
     };
     const CCase cases[] = {
-        {"outgoing, shortest", 1, 2100, 2100, 4000, 21},
-        {"outgoing, longest, cut to 10 ms", 1, 3999, 2100, 4000, 40},
-        {"incoming, 0 retries at once", 2, 0, 0, 2000, 0},
-        {"incoming, below 10 ms is 0", 2, 9, 0, 2000, 0},
+        {"outgoing, shortest", 1, 2100, 2100, 4000, 21},   {"outgoing, longest, cut to 10 ms", 1, 3999, 2100, 4000, 40},
+        {"incoming, 0 retries at once", 2, 0, 0, 2000, 0}, {"incoming, below 10 ms is 0", 2, 9, 0, 2000, 0},
         {"incoming, longest", 2, 1999, 0, 2000, 20},
     };
     for (const CCase& c : cases) {
