@@ -55,29 +55,37 @@ void CBaseMediaConnection::ClearStartInMedia()
 
 void CBaseMediaConnection::SetRemoteMediaDirection(int32_t direction, bool forced)
 {
-    int32_t tx = 0;
-    int32_t rx = 0;
+    // The far end's send-only is this side's receive-only and the reverse.
+    if (direction == MEDIA_DIRECTION_SEND_ONLY)
+        direction = MEDIA_DIRECTION_RECEIVE_ONLY;
+    else if (direction == MEDIA_DIRECTION_RECEIVE_ONLY)
+        direction = MEDIA_DIRECTION_SEND_ONLY;
+    SetMediaDirection(direction, forced);
+}
+
+void CBaseMediaConnection::SetMediaDirection(int32_t direction, bool forced)
+{
     switch (direction) {
     case MEDIA_DIRECTION_SEND_ONLY:
-        tx = MEDIA_STATE_MUTED;
-        rx = MEDIA_STATE_ACTIVE;
+        SetStates(MEDIA_STATE_ACTIVE, MEDIA_STATE_MUTED, forced);
         break;
     case MEDIA_DIRECTION_RECEIVE_ONLY:
-        tx = MEDIA_STATE_ACTIVE;
-        rx = MEDIA_STATE_MUTED;
+        SetStates(MEDIA_STATE_MUTED, MEDIA_STATE_ACTIVE, forced);
         break;
     case MEDIA_DIRECTION_SEND_RECEIVE:
     case MEDIA_DIRECTION_ACTIVE:
-        tx = MEDIA_STATE_ACTIVE;
-        rx = MEDIA_STATE_ACTIVE;
+        SetStates(MEDIA_STATE_ACTIVE, MEDIA_STATE_ACTIVE, forced);
         break;
     case MEDIA_DIRECTION_INACTIVE:
-        tx = MEDIA_STATE_MUTED;
-        rx = MEDIA_STATE_MUTED;
+        SetStates(MEDIA_STATE_MUTED, MEDIA_STATE_MUTED, forced);
         break;
     default:
-        return;
+        break;
     }
+}
+
+void CBaseMediaConnection::SetStates(int32_t tx, int32_t rx, bool forced)
+{
     state.SetTxState(tx, forced);
     state.SetRxState(rx, forced);
 }

@@ -64,6 +64,11 @@ public:
     // (2) makes it send only; 3 and 5 make both active, 4 both muted; any
     // other code changes nothing.
     void SetRemoteMediaDirection(int32_t direction, bool forced);
+    // Both states from this side's own direction: send-only (1) makes the
+    // transmit active and the receive muted, receive-only (2) the reverse;
+    // 3 and 5 make both active, 4 both muted; any other code changes
+    // nothing.
+    void SetMediaDirection(int32_t direction, bool forced);
 
     CHostAddress localAddress;   // with the RTP port
     CHostAddress remoteAddress;  // with the RTP port
@@ -95,6 +100,9 @@ protected:
     CBaseMediaConnection& operator=(const CBaseMediaConnection& other);
 
 private:
+    // Sets both states; a code outside 1-5 changes nothing.
+    void SetStates(int32_t tx, int32_t rx, bool forced);
+
     int32_t m_mediaType;
 };
 

@@ -40,4 +40,28 @@ CBaseMediaConnection* CMediaSession::GetConnection(int index) const
     return slot != nullptr ? *slot : nullptr;
 }
 
+CBaseMediaConnection* CMediaSession::GetConnectionByType(int32_t mediaType) const
+{
+    for (unsigned i = 0; i < m_connections.GetCount(); ++i) {
+        CBaseMediaConnection* connection = *m_connections.GetAt(static_cast<int>(i));
+        if (connection->GetMediaType() == mediaType)
+            return connection;
+    }
+    return nullptr;
+}
+
+bool CMediaSession::RemoveConnection(int32_t mediaType)
+{
+    bool removed = false;
+    for (int i = static_cast<int>(m_connections.GetCount()) - 1; i >= 0; --i) {
+        CBaseMediaConnection* connection = *m_connections.GetAt(i);
+        if (connection->GetMediaType() != mediaType)
+            continue;
+        delete connection;
+        m_connections.RemoveAt(i);
+        removed = true;
+    }
+    return removed;
+}
+
 } // namespace Utils

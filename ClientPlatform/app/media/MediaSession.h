@@ -28,6 +28,11 @@ public:
     CBaseMediaConnection* GetConnection(int index) const;
     // Becomes a deep copy of the other session (connections cloned).
     void CopyFrom(const CMediaSession& other);
+    // The first connection of the kind (eMEDIA_CONNECTION_TYPE); null when
+    // there is none.
+    CBaseMediaConnection* GetConnectionByType(int32_t mediaType) const;
+    // Deletes every connection of the kind; false when there was none.
+    bool RemoveConnection(int32_t mediaType);
 
     int32_t mediaSessionId = -1;
     int32_t callSessionId = -1;

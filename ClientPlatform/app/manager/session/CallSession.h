@@ -14,6 +14,7 @@
 #include "core/data/UserToUserInformation.h"
 #include "manager/session/CallSessionBase.h"
 #include "manager/session/QeltoTramelFeature.h"
+#include "media/BaseMediaConnection.h"
 #include "media/MediaSession.h"
 #include "message/URLData.h"
 
@@ -261,28 +262,64 @@ public:
 
     // ===== CallSessionMedia.cpp: media negotiation =====
 
+    // What PrepareMediaCapabilities applies before an offer or an answer.
+    struct SMediaPreparation {
+        Utils::CStringW audioAddress;  // the local media addresses
+        Utils::CStringW videoAddress;
+        int32_t directionCode = Utils::MEDIA_DIRECTION_SEND_RECEIVE;  // this side's, 1-5
+        bool forcedDirection = false;
+        // -1 not given, 0 no video, 1 send and receive, other values.
+        int32_t videoMode = -1;
+        int32_t mediaOverride = kMediaNone;
+    };
+    // Processing modes of ProcessRemoteMediaInformation and its result bits.
+    enum : int32_t { kRemoteOfferNewCall = 1, kRemoteOfferInDialog = 2, kRemoteAnswer = 3 };
+    enum : int32_t { kAudioNegotiated = 1, kVideoValid = 2 };
+
+    // 0, 1 (no audio and no video connection) or 528 (resources refused).
     int32_t ReserveMedia();
-    void PrepareMediaCapabilities(const Utils::CMediaSession& mediaInformation);
+    void PrepareMediaCapabilities(const SMediaPreparation& information);
     void PrepareInitialMediaCaps(bool allowSecure, int32_t capabilityMode, bool keepShuffleA, bool keepShuffleB);
     void SetMediaBandwidth(Utils::CMediaSession& mediaSession);
+    // 0, or 1 when the audio formats are not known; the media manager's
+    // result otherwise.
     int32_t StartMedia();
     int32_t EndMedia(bool retainLocalResources);
     void EndTone(int32_t value);
     void StopRingbackTone();
+    // The result bits (kAudioNegotiated, kVideoValid); 0 when the media
+    // cannot be used.
     int32_t ProcessRemoteMediaInformation(const Utils::CArray<Utils::CBaseMediaConnection*>& remoteMedia,
                                           const Msg::CSignalSessionEvent& event, int32_t mode);
     void ProcessRemoteConnectionInformation(const Utils::CArray<Utils::CBaseMediaConnection*>& remoteMedia,
                                             int32_t mode);
-    void ProcessRemoteBandwidthInformation(int32_t sessionMaxBitRate,
-                                           const Utils::CArray<Utils::CBaseMediaConnection*>& remoteMedia);
-    int32_t UpdateLocalPayloadInformation(Utils::CMediaSession& mediaSession, int32_t mode);
-    int32_t MediaAccept();
+    // The bits of the connections present (kAudioNegotiated, kVideoValid).
+    int32_t ProcessRemoteBandwidthInformation(int32_t sessionMaxBitRate,
+                                              const Utils::CArray<Utils::CBaseMediaConnection*>& remoteMedia);
+    bool UpdateLocalPayloadInformation(Utils::CMediaSession& mediaSession, int32_t mode);
+    // The 200 OK with our answer or offer to a re-INVITE; false when refused.
+    bool MediaAccept();
+    // An offerless re-INVITE: 0, or 1 when refused.
     int32_t MediaQuery();
-    int32_t RenegotiateMedia(int32_t mediaKind, int32_t flag, int32_t valueA, int32_t valueB);
+    // A re-INVITE with our offer; false when refused.
+    bool RenegotiateMedia(int32_t mediaKind, int32_t flag, int32_t valueA, int32_t valueB);
     int32_t ProcessRemoteAckEvent(const Msg::CSignalRemoteConnectAckEvent& event);
     int32_t ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMediaChangeEvent& event);
     int32_t ProcessRemoteMediaOfferEvent(const Msg::CSignalRemoteMediaOfferEvent& event);
     int32_t ProcessRemoteMediaQueryEvent(const Msg::CSignalRemoteMediaQueryEvent& event);
+    // The early media of a 18x that carries audio: the alerting result.
+    int32_t ProcessEarlyMedia(const Msg::CSignalRemoteAlertEvent& event);
+    // The media of an answer (200 OK to an INVITE or re-INVITE): 0, 500 or
+    // 502. `finished` is set when the answer's handling ends here (a
+    // failure was reported, or a hold was accepted).
+    int32_t ProcessAnswerMedia(const Msg::CSignalRemoteConnectEvent& event, bool& finished);
+    // A 488 or 415 to our INVITE that offered SRTP, with unencrypted media
+    // allowed: the call may be retried once with plain RTP.
+    bool IsRtpRetryDue(int32_t responseCode);
+    // Prepares plain RTP on a new line and asks the manager to start the
+    // call again; true when the manager took the retry over (the failure's
+    // handling ends), false when the failure stands.
+    bool RetryWithRtp(int32_t stateAtFailure);
     bool IsRetryRtp();
     Utils::CBaseMediaConnection* GetAudioConnection() const;
     Utils::CBaseMediaConnection* GetVideoConnection() const;

@@ -1,36 +1,1280 @@
-// Stub definitions so that the library links until the media negotiation
-// of the call session is written here.
+// The media side of a call session: reserving, preparing, starting and
+// ending the media streams, merging the far end's SDP (carried by the signal
+// events as media connections) into the call's media session, early media
+// and the media of an answer, the answers to re-INVITEs, UPDATEs, offers in
+// a 200 OK and offerless re-INVITEs, and the one retry with plain RTP after
+// an SRTP offer is refused.
 #include "manager/session/CallSession.h"
+
+#include "core/base/Logger.h"
+#include "core/base/URI.h"
+#include "core/params/ParameterNumbers.h"
+#include "manager/config/ConfigurationManager.h"
+#include "manager/message/BaseMessage.h"
+#include "manager/message/CoreMsgManager.h"
+#include "manager/session/SessionObserver.h"
+#include "manager/signal/ISignalInterface.h"
+#include "media/AudioFormat.h"
+#include "media/MediaManager.h"
+#include "message/SignalSessionEvents.h"
+
+#include <algorithm>
 
 namespace Control {
 
-int32_t CCallSession::ReserveMedia() { return 0; }
-void CCallSession::PrepareMediaCapabilities(const Utils::CMediaSession&) {}
-void CCallSession::PrepareInitialMediaCaps(bool, int32_t, bool, bool) {}
-void CCallSession::SetMediaBandwidth(Utils::CMediaSession&) {}
-int32_t CCallSession::StartMedia() { return 0; }
-int32_t CCallSession::EndMedia(bool) { return 0; }
-void CCallSession::EndTone(int32_t) {}
-void CCallSession::StopRingbackTone() {}
-int32_t CCallSession::ProcessRemoteMediaInformation(const Utils::CArray<Utils::CBaseMediaConnection*>&,
-                                                    const Msg::CSignalSessionEvent&, int32_t)
+namespace {
+
+using Utils::CBaseMediaConnection;
+
+constexpr int32_t kResourcesRefused = 528;
+constexpr int32_t kTransportTLS = 2;
+constexpr int32_t kTelecommuterLoginMode = 3;
+constexpr int32_t kDefaultSessionMaxBitRate = 64;
+constexpr int32_t kNotAcceptableHere = 488;
+constexpr int32_t kQueryAcceptFailed = 48;
+
+// A connection's direction as (transmit, receive); events hold the far
+// end's media seen from this side.
+enum class EMediaDirection { SendReceive, SendOnly, ReceiveOnly, Inactive, Idle, Other };
+
+EMediaDirection MediaDirectionOf(const CBaseMediaConnection* connection)
 {
+    if (!connection)
+        return EMediaDirection::Other;
+    const int32_t tx = connection->state.txState;
+    const int32_t rx = connection->state.rxState;
+    if (tx == Utils::MEDIA_STATE_ACTIVE && rx == Utils::MEDIA_STATE_ACTIVE)
+        return EMediaDirection::SendReceive;
+    if (tx == Utils::MEDIA_STATE_ACTIVE && rx == Utils::MEDIA_STATE_MUTED)
+        return EMediaDirection::SendOnly;
+    if (tx == Utils::MEDIA_STATE_MUTED && rx == Utils::MEDIA_STATE_ACTIVE)
+        return EMediaDirection::ReceiveOnly;
+    if (tx == Utils::MEDIA_STATE_MUTED && rx == Utils::MEDIA_STATE_MUTED)
+        return EMediaDirection::Inactive;
+    if (tx == Utils::MEDIA_STATE_IDLE && rx == Utils::MEDIA_STATE_IDLE)
+        return EMediaDirection::Idle;
+    return EMediaDirection::Other;
+}
+
+const wchar_t* MediaDirectionName(const CBaseMediaConnection* connection)
+{
+    switch (MediaDirectionOf(connection)) {
+    case EMediaDirection::SendReceive:
+        return L"sendrecv";
+    case EMediaDirection::SendOnly:
+        return L"sendonly";
+    case EMediaDirection::ReceiveOnly:
+        return L"recvonly";
+    case EMediaDirection::Inactive:
+        return L"inactive";
+    case EMediaDirection::Idle:
+        return L"idle";
+    default:
+        return L"unknown";
+    }
+}
+
+// No remote address yet: empty or "0.0.0.0".
+bool HasNoRemoteAddress(const CBaseMediaConnection& connection)
+{
+    const Utils::CStringW address = connection.remoteAddress.GetAddress();
+    return address.IsEmpty() || address == L"0.0.0.0";
+}
+
+// Takes the remote address of the same kind of connection in `saved` when
+// the connection has none; false when neither has one.
+bool RestoreRemoteAddress(CBaseMediaConnection& connection, const Utils::CMediaSession& saved)
+{
+    if (!HasNoRemoteAddress(connection))
+        return true;
+    const CBaseMediaConnection* previous = saved.GetConnectionByType(connection.GetMediaType());
+    if (!previous || HasNoRemoteAddress(*previous))
+        return false;
+    connection.remoteAddress = previous->remoteAddress;
+    return true;
+}
+
+const CBaseMediaConnection* FirstOfKind(const Utils::CArray<CBaseMediaConnection*>& connections, int32_t kind)
+{
+    for (unsigned i = 0; i < connections.GetCount(); ++i) {
+        const CBaseMediaConnection* connection = *connections.GetAt(static_cast<int>(i));
+        if (connection && connection->GetMediaType() == kind)
+            return connection;
+    }
+    return nullptr;
+}
+
+// The first format's codec id of a set; -1 when it is empty.
+int32_t FirstCodec(const Utils::CMediaCapabilities& capabilities)
+{
+    const Utils::CMediaFormat* format = capabilities.GetFormatAt(0);
+    return format ? format->codecId : -1;
+}
+
+// The payload type of the DTMF event format of a set; -1 when it has none.
+int32_t DtmfPayload(const Utils::CMediaCapabilities& capabilities)
+{
+    const int index = capabilities.FindFormat(Utils::ENGINE_CODEC_DTMF, -1);
+    return index < 0 ? -1 : capabilities.GetFormatAt(index)->payloadType;
+}
+
+// Puts what the far end declared for each media line into the session's
+// connection of the same kind: its address, its formats and its bit rate
+// limit. False when there is no audio on either side.
+bool SetRemoteMediaInformation(Utils::CMediaSession& session,
+                               const Utils::CArray<CBaseMediaConnection*>& remoteMedia)
+{
+    for (unsigned i = 0; i < remoteMedia.GetCount(); ++i) {
+        const CBaseMediaConnection* remote = *remoteMedia.GetAt(static_cast<int>(i));
+        CBaseMediaConnection* own = remote ? session.GetConnectionByType(remote->GetMediaType()) : nullptr;
+        if (!own)
+            continue;
+        own->remoteAddress = remote->remoteAddress;
+        own->farEndCapabilities = remote->txCapabilities;
+    }
+    return FirstOfKind(remoteMedia, Utils::MEDIA_CONNECTION_AUDIO) &&
+           session.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO);
+}
+
+Config::CConfigurationManager* Configuration()
+{
+    return Config::CConfigurationManager::GetInstance();
+}
+
+bool InTelecommuterMode()
+{
+    return Configuration()->GetIntValue(Config::Param::LoginMode, 1) == kTelecommuterLoginMode;
+}
+
+} // namespace
+
+// ----- reserving, preparing and bandwidth -----
+
+int32_t CCallSession::ReserveMedia()
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ReserveMedia().", m_sessionId);
+    if (!GetAudioConnection() && !GetVideoConnection())
+        return 1;
+    if (m_mediaSession.mediaSessionId >= 0) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]: ReserveMedia(). VoIP resource (id= %d) has been previously reserved. "
+                              L"Re-using it.",
+                              m_sessionId, m_mediaSession.mediaSessionId);
+        return 0;
+    }
+    int32_t mediaType = m_mediaType;
+    if (m_mediaOverride != kMediaNone) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]: ReserveMedia(): Media override in effect. Override value= %d.", m_sessionId,
+                              m_mediaOverride);
+        mediaType = m_mediaOverride;
+    }
+    if (!m_mediaManager ||
+        m_mediaManager->CreateSession(&m_mediaSession, m_sessionType == kIncomingCall, MediaFlagsForType(mediaType)) !=
+            0) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unable to reserve VoIP resources.", m_sessionId);
+        return kResourcesRefused;
+    }
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ReserveVoIP(): VoIP resource id= %d has been reserved.",
+                          m_sessionId, m_mediaSession.mediaSessionId);
     return 0;
 }
-void CCallSession::ProcessRemoteConnectionInformation(const Utils::CArray<Utils::CBaseMediaConnection*>&, int32_t) {}
-void CCallSession::ProcessRemoteBandwidthInformation(int32_t, const Utils::CArray<Utils::CBaseMediaConnection*>&) {}
-int32_t CCallSession::UpdateLocalPayloadInformation(Utils::CMediaSession&, int32_t) { return 0; }
-int32_t CCallSession::MediaAccept() { return 0; }
-int32_t CCallSession::MediaQuery() { return 0; }
-int32_t CCallSession::RenegotiateMedia(int32_t, int32_t, int32_t, int32_t) { return 0; }
-int32_t CCallSession::ProcessRemoteAckEvent(const Msg::CSignalRemoteConnectAckEvent&) { return 0; }
-int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMediaChangeEvent&) { return 0; }
-int32_t CCallSession::ProcessRemoteMediaOfferEvent(const Msg::CSignalRemoteMediaOfferEvent&) { return 0; }
-int32_t CCallSession::ProcessRemoteMediaQueryEvent(const Msg::CSignalRemoteMediaQueryEvent&) { return 0; }
-bool CCallSession::IsRetryRtp() { return false; }
-Utils::CBaseMediaConnection* CCallSession::GetAudioConnection() const { return nullptr; }
-Utils::CBaseMediaConnection* CCallSession::GetVideoConnection() const { return nullptr; }
-int32_t CCallSession::GetAudioCodec() const { return 0; }
-void CCallSession::SetMediaConference(bool) {}
+
+void CCallSession::PrepareMediaCapabilities(const SMediaPreparation& information)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: PrepareMediaCapabilities: eSessionMediaOverride= %d.",
+                          m_sessionId, information.mediaOverride);
+    m_mediaOverride = information.mediaOverride;
+
+    if (CBaseMediaConnection* audio = GetAudioConnection()) {
+        audio->localAddress = Utils::CHostAddress(information.audioAddress, audio->localAddress.GetPort());
+        audio->SetMediaDirection(information.directionCode, information.forcedDirection);
+        audio->callFlag = true;
+        audio->userMediaState = Utils::USER_MEDIA_ON;
+    } else {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: No Audio Connection info Present.", m_sessionId);
+    }
+    if (CBaseMediaConnection* video = GetVideoConnection()) {
+        video->localAddress = Utils::CHostAddress(information.videoAddress, video->localAddress.GetPort());
+        video->SetMediaDirection(information.directionCode, information.forcedDirection);
+        video->callFlag = true;
+    } else {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: No Video Connection info Present.", m_sessionId);
+    }
+
+    int32_t capabilityMode = 1;
+    if (m_sessionType == kIncomingCall) {
+        if (information.videoMode == 0) {
+            m_mediaSession.RemoveConnection(Utils::MEDIA_CONNECTION_VIDEO);
+            capabilityMode = 0;
+        } else {
+            capabilityMode = information.videoMode == -1 ? 1 : 0;
+        }
+    } else {
+        Media::IVideoManager* videoManager = m_mediaManager ? m_mediaManager->GetVideoManager() : nullptr;
+        if (!videoManager || !videoManager->IsVideoEnabled() || information.videoMode == 0) {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"CALL[%d]: PrepareMediaCapabilities: Video is not enabled. Remove video "
+                                  L"capabilities before answering the call.",
+                                  m_sessionId);
+            m_mediaSession.RemoveConnection(Utils::MEDIA_CONNECTION_VIDEO);
+        }
+    }
+
+    ReserveMedia();
+    PrepareInitialMediaCaps(true, capabilityMode, false, false);
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: End of PrepareMediaCapabilities(): Media capabilities:",
+                           m_sessionId);
+    for (unsigned i = 0; i < m_mediaSession.GetConnectionCount(); ++i)
+        m_mediaSession.GetConnection(static_cast<int>(i))->Log();
+}
+
+void CCallSession::PrepareInitialMediaCaps(bool allowSecure, int32_t capabilityMode, bool, bool)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: PrepareInitialMediaCaps().", m_sessionId);
+    Config::CConfigurationManager* configuration = Configuration();
+    bool offerSrtp = allowSecure && configuration->IsSrtpRequested() && m_signalInterface &&
+                     m_signalInterface->GetTransportType() == kTransportTLS;
+    // Where plain RTP is acceptable too, an incoming call is answered in
+    // SRTP only when its offer was.
+    if (offerSrtp && configuration->IsUnencryptedMediaAllowed() && m_sessionType == kIncomingCall)
+        offerSrtp = m_offerHadSAVP;
+    if (CBaseMediaConnection* audio = GetAudioConnection())
+        audio->EnableSRTP(offerSrtp);
+    if (CBaseMediaConnection* video = GetVideoConnection())
+        video->EnableSRTP(offerSrtp);
+
+    SetMediaBandwidth(m_mediaSession);
+    if (m_mediaManager)
+        m_mediaManager->GetMediaCapabilities(&m_mediaSession, capabilityMode, kFlagBoth);
+}
+
+void CCallSession::SetMediaBandwidth(Utils::CMediaSession& mediaSession)
+{
+    Config::CConfigurationManager* configuration = Configuration();
+    CBaseMediaConnection* video = mediaSession.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO);
+    CBaseMediaConnection* audio = mediaSession.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO);
+
+    int32_t sessionMax = kDefaultSessionMaxBitRate;
+    if (video) {
+        sessionMax = std::min(configuration->GetSessionMaxBitRate(), video->bandwidth);
+        if (sessionMax < 0)
+            sessionMax = kDefaultSessionMaxBitRate;
+    }
+    int32_t audioLimit = configuration->GetIntValue(Config::Param::MediaMaxBitRateAudio, 64);
+    if (audioLimit < 0)
+        audioLimit = kDefaultSessionMaxBitRate;
+    int32_t videoLimit = configuration->GetIntValue(Config::Param::MediaMaxBitRateVideo, 0);
+    if (videoLimit < 0)
+        videoLimit = 0;
+
+    const int32_t audioMax = std::min(sessionMax, audioLimit);
+    const int32_t videoMax = audioMax < sessionMax ? std::min(sessionMax - audioMax, videoLimit) : 0;
+    mediaSession.bandwidth = sessionMax;
+    if (audio)
+        audio->bandwidth = audioMax;
+    if (video)
+        video->bandwidth = videoMax;
+}
+
+int32_t CCallSession::ProcessRemoteBandwidthInformation(int32_t sessionMaxBitRate,
+                                                        const Utils::CArray<CBaseMediaConnection*>& remoteMedia)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession::ProcessRemoteBandwidthInformation. ",
+                          m_sessionId);
+    if (sessionMaxBitRate >= 0 && sessionMaxBitRate < m_mediaSession.bandwidth)
+        m_mediaSession.bandwidth = sessionMaxBitRate;
+    const int32_t sessionMax = m_mediaSession.bandwidth;
+
+    // A limit of one kind: ours, lowered to the far end's when it states a
+    // smaller one, and never above the session's.
+    auto limitOf = [&](const CBaseMediaConnection* own, int32_t kind) {
+        int32_t limit = own->bandwidth;
+        const CBaseMediaConnection* remote = FirstOfKind(remoteMedia, kind);
+        if (remote && remote->bandwidth >= 0 && (limit < 0 || remote->bandwidth < limit))
+            limit = remote->bandwidth;
+        return limit < 0 || limit > sessionMax ? sessionMax : limit;
+    };
+
+    CBaseMediaConnection* audio = GetAudioConnection();
+    CBaseMediaConnection* video = GetVideoConnection();
+    const int32_t audioMax = audio ? limitOf(audio, Utils::MEDIA_CONNECTION_AUDIO) : 0;
+    int32_t videoMax = video ? limitOf(video, Utils::MEDIA_CONNECTION_VIDEO) : 0;
+    if (sessionMax < audioMax + videoMax) {
+        const int32_t scaled = std::max(sessionMax - audioMax, 0);
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"Call[%d]: CCallSession::ProcessRemoteBandwidthInformation: Scaling Video Media Max Bit "
+                              L"Rate to bring all media bit rates under the session maximum. Scaling Video Max Bit "
+                              L"Rate From:%d To:%d ",
+                              m_sessionId, videoMax, scaled);
+        videoMax = scaled;
+    }
+
+    int32_t present = 0;
+    if (audio) {
+        audio->bandwidth = audioMax;
+        present |= kAudioNegotiated;
+    }
+    if (video) {
+        video->bandwidth = videoMax;
+        present |= kVideoValid;
+    }
+    return present;
+}
+
+// ----- the far end's media -----
+
+void CCallSession::ProcessRemoteConnectionInformation(const Utils::CArray<CBaseMediaConnection*>& remoteMedia,
+                                                      int32_t mode)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession::ProcessRemoteConnectionInformation().",
+                          m_sessionId);
+    if (mode != kRemoteOfferNewCall)
+        return;
+    // A new call's offer decides which media lines exist: what it does not
+    // offer besides audio goes, with its stream.
+    const int32_t kinds[] = {Utils::MEDIA_CONNECTION_VIDEO, Utils::MEDIA_CONNECTION_APPLICATION,
+                             Utils::MEDIA_CONNECTION_CONTROL};
+    for (int32_t kind : kinds) {
+        if (!m_mediaSession.GetConnectionByType(kind) || FirstOfKind(remoteMedia, kind))
+            continue;
+        if (m_mediaManager)
+            m_mediaManager->EndSession(&m_mediaSession, false, 0, kind);
+        m_mediaSession.RemoveConnection(kind);
+    }
+}
+
+int32_t CCallSession::ProcessRemoteMediaInformation(const Utils::CArray<CBaseMediaConnection*>& remoteMedia,
+                                                    const Msg::CSignalSessionEvent& event, int32_t mode)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession::ProcessRemoteMediaInformation().",
+                          m_sessionId);
+    ProcessRemoteConnectionInformation(remoteMedia, mode);
+    if (!SetRemoteMediaInformation(m_mediaSession, remoteMedia)) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: CCallSession::ProcessRemoteMediaInformation: Error Setting Remote Media "
+                               L"Information - No Valid Audio Capabilities Found.",
+                               m_sessionId);
+        return 0;
+    }
+
+    const int32_t present = ProcessRemoteBandwidthInformation(event.sessionMaxBitRate, remoteMedia);
+    UpdateLocalPayloadInformation(m_mediaSession, mode);
+    if (mode == kRemoteOfferInDialog && m_mediaManager)
+        m_mediaManager->GetMediaCapabilities(&m_mediaSession, 0, kFlagBoth);
+
+    Config::CConfigurationManager* configuration = Configuration();
+    int32_t sdpCapNeg = 1;
+    if (configuration->GetParameter(Config::Param::SdpCapNeg, sdpCapNeg, false) != 0) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CCallSession::ProcessRemoteMediaInformation: Unable to get SDPCAPNEG!");
+    }
+    const bool secure = m_signalInterface && m_signalInterface->GetTransportType() == kTransportTLS &&
+                        (configuration->IsSrtpRequested() ||
+                         (sdpCapNeg != 0 && configuration->IsUnencryptedMediaAllowed()));
+    const int32_t negotiated = m_mediaManager ? m_mediaManager->NegotiateCapabilities(&m_mediaSession, secure, mode) : 0;
+    const int32_t result = present & negotiated;
+    if (!(result & kAudioNegotiated)) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: CCallSession::ProcessRemoteMediaInformation: Error Processing Audio "
+                               L"Capabilities - No Valid Audio Capabilities Found.",
+                               m_sessionId);
+    }
+
+    const CBaseMediaConnection* audio = GetAudioConnection();
+    if (!audio) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: ProcessMediaInformation: Error Processing Audio Capabilities - No Valid "
+                               L"Audio Connection found.",
+                               m_sessionId);
+        return result;
+    }
+
+    // The formats both sides accepted, in the order this side sends them.
+    const Utils::CMediaCapabilities& matching = audio->txCapabilities;
+    if (!InTelecommuterMode()) {
+        const wchar_t* refusal = nullptr;
+        if (matching.GetFormatCount() == 0)
+            refusal = L"No formats";
+        else if (matching.GetFormatCount() == 1 &&
+                 (FirstCodec(matching) == Utils::ENGINE_CODEC_NONE || FirstCodec(matching) == Utils::ENGINE_CODEC_DTMF))
+            refusal = L"DTMF only";
+        if (refusal) {
+            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                                   L"CALL[%d]: CCallSession::ProcessRemoteMediaInformation: Unable to find a matching "
+                                   L"codec. %ls. Will not start the VoIP call.",
+                                   m_sessionId, refusal);
+            StopRingbackTone();
+            return 0;
+        }
+    }
+    const int32_t localFirst = FirstCodec(audio->rxCapabilities);
+    const int32_t remoteFirst = FirstCodec(matching);
+    if (localFirst >= 0 && remoteFirst >= 0 && localFirst != remoteFirst) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: CCallSession::ProcessRemoteMediaInformation: Asymmetric formats not "
+                               L"supported. Will not start the VoIP call.",
+                               m_sessionId);
+        return 0;
+    }
+    return result;
+}
+
+bool CCallSession::UpdateLocalPayloadInformation(Utils::CMediaSession& mediaSession, int32_t mode)
+{
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
+                           L"CALL[%d]: CCallSession::UpdateLocalPayloadInformation(): Media Connections:%d Remote "
+                           L"Context: %d.",
+                           m_sessionId, static_cast<int>(mediaSession.GetConnectionCount()), mode);
+    if (mediaSession.GetConnectionCount() == 0) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: CCallSession::UpdateLocalPayloadInformation(): Failed - No Media "
+                               L"Connections for this session.",
+                               m_sessionId);
+        return false;
+    }
+    if (mode != kRemoteOfferNewCall && mode != kRemoteOfferInDialog)
+        return true;
+
+    const int32_t forceLocal = Configuration()->GetIntValue(Config::Param::ForceLocalPayload, 3);
+    for (unsigned i = 0; i < mediaSession.GetConnectionCount(); ++i) {
+        CBaseMediaConnection* connection = mediaSession.GetConnection(static_cast<int>(i));
+        const int32_t kind = connection->GetMediaType();
+        Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: CCallSession::UpdateLocalPayloadInformation(): Refreshing Capabilities for "
+                               L"Media Type: %d .",
+                               m_sessionId, kind);
+        // In a re-INVITE the payload types in use are kept for what the far
+        // end no longer offers; what it offers takes its numbers.
+        if (mode == kRemoteOfferInDialog) {
+            Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
+                                   L"CALL[%d]: CCallSession::UpdateLocalPayloadInformation(): Retaining existing "
+                                   L"mappings as this offer is in a re-invite (from the remote end) Media Type:%d.",
+                                   m_sessionId, kind);
+        }
+        if ((forceLocal & kind) != 0)
+            continue;
+        Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: CCallSession::UpdateLocalPayloadInformation(): Taking the remote ends offered "
+                               L"payload types for local receive payload types (where possible) for Media type: %d .",
+                               m_sessionId, kind);
+        const Utils::CMediaCapabilities& offered = connection->farEndCapabilities;
+        for (unsigned f = 0; f < connection->rxCapabilities.GetFormatCount(); ++f) {
+            Utils::CMediaFormat* format = connection->rxCapabilities.GetFormatAt(static_cast<int>(f));
+            // Codec id 0 names no codec in particular: it maps nothing.
+            if (format->codecId == Utils::ENGINE_CODEC_NONE)
+                continue;
+            const int index = offered.FindFormat(format->codecId, -1);
+            if (index >= 0)
+                format->payloadType = offered.GetFormatAt(index)->payloadType;
+        }
+    }
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
+                           L"CALL[%d]: CCallSession::UpdateLocalPayloadInformation(): Calling GetMediaCapabilities to "
+                           L"refresh local capabilities .",
+                           m_sessionId);
+    return true;
+}
+
+// ----- starting and ending media, tones -----
+
+int32_t CCallSession::StartMedia()
+{
+    if (InTelecommuterMode())
+        return 0;
+    const CBaseMediaConnection* audio = GetAudioConnection();
+    const Utils::CMediaFormat* sent = audio ? audio->txCapabilities.GetFormatAt(0) : nullptr;
+    if (!sent || audio->rxCapabilities.GetFormatCount() == 0 || !m_mediaManager) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"Call[%d]: StartMedia: Invalid VoIP information.", m_sessionId);
+        return 1;
+    }
+    const auto* audioFormat = dynamic_cast<const Utils::CAudioFormat*>(sent);
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"CALL[%d]: StartMedia(): VoIP resource id= %d, codec= %ls, frame rate= %d, DTMF payload "
+                          L"(transmit= %d, receive= %d).",
+                          m_sessionId, m_mediaSession.mediaSessionId, sent->codecName.GetString(),
+                          audioFormat ? audioFormat->frameRate : 0, DtmfPayload(audio->txCapabilities),
+                          DtmfPayload(audio->rxCapabilities));
+    return m_mediaManager->StartSession(&m_mediaSession, kFlagBoth);
+}
+
+int32_t CCallSession::EndMedia(bool retainLocalResources)
+{
+    if (m_mediaSession.mediaSessionId < 0)
+        return 0;
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"CALL[%d]: EndMedia(bRetainLocalResources= %d): Current MEDIA resource id= %d", m_sessionId,
+                          retainLocalResources ? 1 : 0, m_mediaSession.mediaSessionId);
+    const int32_t flags = m_mediaOverride == kMediaAudio ? kFlagAudio : MediaFlagsForType(m_mediaType);
+    const int32_t result =
+        m_mediaManager ? m_mediaManager->EndSession(&m_mediaSession, retainLocalResources, 0, flags) : 0;
+    if (!retainLocalResources)
+        m_mediaSession.mediaSessionId = -1;
+    return result;
+}
+
+void CCallSession::EndTone(int32_t value)
+{
+    if (m_toneId < 0)
+        return;
+    if (m_mediaManager)
+        m_mediaManager->StopPlay(m_toneId, kFlagAudio, value);
+    m_toneId = -1;
+}
+
+void CCallSession::StopRingbackTone()
+{
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: StopRingbackTone .------", m_sessionId);
+    // Tone ids start at 0; after the stop the session holds no tone.
+    EndTone(0);
+    m_playingRingback = false;
+    m_coverageTonePlaying = false;
+}
+
+// ----- early media and the media of an answer -----
+
+int32_t CCallSession::ProcessEarlyMedia(const Msg::CSignalRemoteAlertEvent& event)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Remote alert contains early media.", m_sessionId);
+    Utils::CMediaSession saved;
+    saved.CopyFrom(m_mediaSession);
+
+    int32_t result = 0;
+    if ((ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteAnswer) & kAudioNegotiated) == 0) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: ProcessRemoteAlertEvent: Early media information could not be processed.",
+                               m_sessionId);
+    } else {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]: ProcessRemoteAlertEvent: Early media information has been processed. "
+                              L"Starting VoIP session...",
+                              m_sessionId);
+        if (m_playingRingback || m_coverageTonePlaying)
+            StopRingbackTone();
+
+        result = ReserveMedia();
+        if (result != 0) {
+            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                                   L"CALL[%d]: ProcessRemoteAlertEvent: Unable to reserve the VoIP resource.",
+                                   m_sessionId);
+        } else if (!m_linkedSession) {
+            // A second 18x with media updates the streams the first started.
+            if (m_mediaSession.established && m_earlyMediaSession.preserved && m_earlyMediaInProgress)
+                result = m_mediaManager->UpdateMediaSession(&m_earlyMediaSession, &m_mediaSession,
+                                                            MediaFlagsForType(m_mediaType));
+            else
+                result = StartMedia();
+            if (result == 0)
+                Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                      L"CALL[%d]: ProcessRemoteAlertEvent: VoIP session has been started successfully.",
+                                      m_sessionId);
+            else
+                Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                                       L"CALL[%d]: ProcessRemoteAlertEvent: Unable to start the media.", m_sessionId);
+        }
+        m_earlyMediaInProgress = true;
+        m_earlyMediaSession.CopyFrom(m_mediaSession);
+        m_earlyMediaSession.preserved = true;
+    }
+
+    // The final answer negotiates again from the description offered; the
+    // streams started here keep their resources.
+    if (!m_linkedSession) {
+        const int32_t resourceId = m_mediaSession.mediaSessionId;
+        m_mediaSession.CopyFrom(saved);
+        m_mediaSession.mediaSessionId = resourceId;
+    }
+    return result;
+}
+
+int32_t CCallSession::ProcessAnswerMedia(const Msg::CSignalRemoteConnectEvent& event, bool& finished)
+{
+    finished = true;
+    const int32_t entryState = GetStateId();
+    Utils::CMediaSession saved;
+    if (entryState == CSessionState::Ringing && m_earlyMediaSession.preserved && m_earlyMediaInProgress) {
+        saved.CopyFrom(m_earlyMediaSession);
+        m_earlyMediaSession.preserved = false;
+    } else {
+        saved.CopyFrom(m_mediaSession);
+    }
+    m_earlyMediaInProgress = false;
+
+    ISessionObserver* observer = m_generateEvents ? m_observer : nullptr;
+    if ((ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteAnswer) & kAudioNegotiated) == 0) {
+        if (m_linkedSession && entryState == CSessionState::Ringing && GetAudioConnection()) {
+            SetState(CSessionState::Active);
+            finished = false;
+            return 0;
+        }
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unable to update new audio SDP information.",
+                               m_sessionId);
+        if (observer)
+            observer->SessionFailed(this, 502, false);
+        return 502;
+    }
+
+    const CBaseMediaConnection* remoteAudio = event.GetAudioConnection();
+    if (!remoteAudio) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: No Medial Line related to Audio Found.",
+                               m_sessionId);
+        if (observer)
+            observer->SessionFailed(this, 500, false);
+        return 500;
+    }
+
+    const EMediaDirection farEnd = MediaDirectionOf(remoteAudio);
+    if (farEnd == EMediaDirection::ReceiveOnly) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]: ProcessRemoteMediaChangeEvent: Local user is put on hold by the far-end.",
+                              m_sessionId);
+        CBaseMediaConnection* audio = GetAudioConnection();
+        if (!audio) {
+            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                                   L"CALL[%d]: ProcessRemoteMediaChangeEvent: No Audio Connection Present", m_sessionId);
+            if (observer)
+                observer->SessionFailed(this, 500, false);
+            return 500;
+        }
+        if (!RestoreRemoteAddress(*audio, saved)) {
+            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                                   L"CALL[%d]: ProcessRemoteMediaChangeEvent: No Remote Address Found ", m_sessionId);
+            if (observer)
+                observer->SessionFailed(this, 500, false);
+            return 500;
+        }
+        m_heldByFarEnd = true;
+        const bool heldHere = GetStateId() == CSessionState::Held || GetStateId() == CSessionState::Holding;
+        audio->SetMediaDirection(heldHere ? Utils::MEDIA_DIRECTION_INACTIVE : Utils::MEDIA_DIRECTION_RECEIVE_ONLY,
+                                 false);
+    } else if (farEnd == EMediaDirection::SendReceive || farEnd == EMediaDirection::SendOnly) {
+        m_heldByFarEnd = false;
+    }
+
+    if (GetStateId() == CSessionState::Holding &&
+        (farEnd == EMediaDirection::SendOnly || farEnd == EMediaDirection::SendReceive ||
+         farEnd == EMediaDirection::Inactive)) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]: ProcessRemoteConnectionEvent(): Far-end accepted hold request.", m_sessionId);
+        SetState(CSessionState::Held);
+        if (observer)
+            observer->SessionHeld(this);
+        if (CBaseMediaConnection* video = GetVideoConnection()) {
+            video->txCapabilities.RemoveAllFormats();
+            video->rxCapabilities.RemoveAllFormats();
+        }
+        return 0;
+    }
+    if (farEnd != EMediaDirection::Idle) {
+        if (GetStateId() == CSessionState::Unholding) {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteConnectionEvent(). Call resumes.",
+                                  m_sessionId);
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"CALL[%d]: 200 OK is received in response to re-INVITE that was previously sent to "
+                                  L"resume the call.",
+                                  m_sessionId);
+            if (observer)
+                observer->SessionResumed(this);
+        }
+        if (GetStateId() != CSessionState::Held)
+            SetState(CSessionState::Active);
+    }
+
+    finished = false;
+    if (m_holdRequestedWhileRinging)
+        return 0;
+    const bool updatableEntry =
+        entryState == CSessionState::Ringing || entryState == CSessionState::Unholding ||
+        entryState == CSessionState::Active || entryState == CSessionState::Joining ||
+        entryState == CSessionState::Starting || entryState == CSessionState::Inactive;
+    if (!updatableEntry || GetStateId() != CSessionState::Active)
+        return 0;
+    if (entryState == CSessionState::Unholding) {
+        if (CBaseMediaConnection* audio = GetAudioConnection())
+            audio->state.SetTxState(Utils::MEDIA_STATE_ACTIVE, false);
+    }
+    if ((m_mediaSession.mediaSessionId >= 0 || m_heldByFarEnd) && m_mediaManager) {
+        const int32_t error =
+            m_mediaManager->UpdateMediaSession(&saved, &m_mediaSession, MediaFlagsForType(m_mediaType));
+        if (error != 0) {
+            if (observer)
+                observer->SessionFailed(this, error, false);
+            finished = true;
+        }
+    }
+    return 0;
+}
+
+// ----- ACK, re-INVITE, offer in 200 OK, offerless re-INVITE -----
+
+int32_t CCallSession::ProcessRemoteAckEvent(const Msg::CSignalRemoteConnectAckEvent& event)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession::ProcessRemoteAckEvent(). State= %ls.",
+                          m_sessionId, GetState().GetStateName().GetString());
+    if (m_playingRingback)
+        StopRingbackTone();
+    CBaseMediaConnection* audio = GetAudioConnection();
+    if (!audio) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteAckEvent: Could not process SDP body. err=%d",
+                               m_sessionId, 502);
+        return 502;
+    }
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"CALL[%d]: CCallSession::ProcessRemoteAckEvent(). Current Audio media direction= %ls. "
+                          L"Current call state= %ls.",
+                          m_sessionId, MediaDirectionName(audio), GetState().GetStateName().GetString());
+    Utils::CMediaSession saved;
+    saved.CopyFrom(m_mediaSession);
+
+    if (m_resendCachedRequestOnAck) {
+        m_resendCachedRequestOnAck = false;
+        if (m_cachedRequest) {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"CCallSession::ProcessRemoteAckEvent: re-try the cached request.");
+            GetMessageManager()->SendMessage(m_cachedRequest.get(), 0);
+            m_cachedRequest.reset();
+        }
+    }
+
+    if (event.GetConnections().GetCount() == 0) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]: CCallSession::ProcessRemoteAckEvent(): ACK message has no Audio SDP body, it "
+                              L"is acceptable",
+                              m_sessionId);
+        return 0;
+    }
+    if ((ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteAnswer) & kAudioNegotiated) == 0) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: CCallSession::ProcessRemoteAckEvent: Could not process SDP body.",
+                               m_sessionId);
+        return 502;
+    }
+    const CBaseMediaConnection* remoteAudio = event.GetAudioConnection();
+    if (!remoteAudio) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteAckEvent(): No Remote Audio Info",
+                              m_sessionId);
+        return 0;
+    }
+
+    ISessionObserver* observer = m_generateEvents ? m_observer : nullptr;
+    const EMediaDirection farEnd = MediaDirectionOf(remoteAudio);
+    if (GetStateId() == CSessionState::Holding &&
+        (farEnd == EMediaDirection::SendOnly || farEnd == EMediaDirection::Inactive)) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]: CCallSession::ProcessRemoteAckEvent(): Far-end accepted hold request.",
+                              m_sessionId);
+        SetState(CSessionState::Held);
+        if (observer)
+            observer->SessionHeld(this);
+        return 0;
+    }
+    if (farEnd == EMediaDirection::SendReceive && GetStateId() == CSessionState::Active) {
+        if (GetAudioConnection() && m_mediaManager) {
+            m_mediaSession.established = saved.established;
+            const int32_t error =
+                m_mediaManager->UpdateMediaSession(&saved, &m_mediaSession, MediaFlagsForType(m_mediaType));
+            if (error != 0) {
+                Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                                       L"CALL[%d]: CCallSession::ProcessRemoteAckEvent(). There is no match between "
+                                       L"local and far-end codec capabilities.",
+                                       m_sessionId);
+                if (observer)
+                    observer->SessionFailed(this, error, false);
+                return error;
+            }
+        } else {
+            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                                   L"CALL[%d]: CCallSession::ProcessRemoteAckEvent(): No existing audio connection.",
+                                   m_sessionId);
+        }
+        if (m_mediaManager && m_mediaManager->GetFarEndHoldMute()) {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"CALL[%d]:ProcessRemoteAckEvent: Far end changes its SDP from sendonly to "
+                                  L"sendreceive, need to unMute.",
+                                  m_sessionId);
+            m_mediaManager->Unmute(m_mediaSession.mediaSessionId, kFlagAudio);
+            m_mediaManager->SetFarEndHoldMute(false);
+        }
+        if (observer)
+            observer->SessionUpdated(this, true, false);
+        return 0;
+    }
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"CALL[%d]: CCallSession::ProcessRemoteAckEvent(): Audio Connection not in the correct "
+                          L"direction",
+                          m_sessionId);
+    return 0;
+}
+
+int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMediaChangeEvent& event)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteMediaChangeEvent(). State= %ls.",
+                          m_sessionId, GetState().GetStateName().GetString());
+    if (m_playingRingback)
+        StopRingbackTone();
+
+    // SDP this side cannot use is refused and reported.
+    auto refuse = [this](const wchar_t* text) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, text, m_sessionId);
+        Deny(kNotAcceptableHere, L"Not Acceptable Here");
+        if (m_generateEvents && m_observer)
+            m_observer->SessionFailed(this, 0, false);
+        return 502;
+    };
+    if (!event.GetAudioConnection())
+        return refuse(L"CALL[%d]: No media Information in the SDP.");
+
+    CBaseMediaConnection* audio = GetAudioConnection();
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"CALL[%d]: ProcessRemoteMediaChangeEvent(). Current Audio media direction= %ls. Current "
+                          L"call state= %ls.",
+                          m_sessionId, MediaDirectionName(audio), GetState().GetStateName().GetString());
+    Utils::CMediaSession saved;
+    saved.CopyFrom(m_mediaSession);
+    SetMediaBandwidth(m_mediaSession);
+
+    if ((ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteOfferInDialog) & kAudioNegotiated) == 0)
+        return refuse(L"CALL[%d]: Unable to update new audio SDP information.");
+    const CBaseMediaConnection* remoteAudio = event.GetAudioConnection();
+    const EMediaDirection farEnd = MediaDirectionOf(remoteAudio);
+    if (farEnd == EMediaDirection::Idle || farEnd == EMediaDirection::Other)
+        return refuse(L"CALL[%d]: No Remote Media State in the SDP.");
+    audio = GetAudioConnection();
+    if (!audio)
+        return refuse(L"CALL[%d]: No media Information in the SDP.");
+
+    ISessionObserver* observer = m_generateEvents ? m_observer : nullptr;
+    const bool hasAlertInfo = event.alertInfoParams.GetCount() > 0;
+    if (hasAlertInfo && GetStateId() == CSessionState::Held) {
+        // A hold recall: the server rings the held call back.
+        if (m_mediaManager)
+            m_toneId = m_mediaManager->PlayAlert(GetRingType(event.alertInfoParams), false, kFlagAudio);
+        SetProperty(L"hold-recall", L"on");
+        if (observer)
+            observer->SessionUpdated(this, true, false);
+    }
+
+    const bool heldHere = GetStateId() == CSessionState::Held || GetStateId() == CSessionState::Holding;
+    if (farEnd == EMediaDirection::ReceiveOnly) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]: ProcessRemoteMediaChangeEvent: Local user is put on hold by the far-end.",
+                              m_sessionId);
+        if (!RestoreRemoteAddress(*audio, saved)) {
+            Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unable to Find remote RTP address.",
+                                   m_sessionId);
+            Deny(kNotAcceptableHere, L"Not Acceptable Here");
+            return 500;
+        }
+        m_heldByFarEnd = true;
+        audio->SetMediaDirection(heldHere ? Utils::MEDIA_DIRECTION_INACTIVE : Utils::MEDIA_DIRECTION_RECEIVE_ONLY,
+                                 false);
+    } else if (farEnd == EMediaDirection::SendReceive) {
+        if (!m_heldByFarEnd) {
+            if (GetStateId() == CSessionState::Unholding) {
+                Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                      L"CALL[%d]: Re-INVITE is received after re-INVITE to resume the call was sent. "
+                                      L"Send 200 OK.",
+                                      m_sessionId);
+                audio->SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, false);
+                SetState(CSessionState::Active);
+            } else if (heldHere) {
+                Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: re-INVITE is received while call is on hold.",
+                                      m_sessionId);
+                const bool recall = hasAlertInfo && GetStateId() == CSessionState::Held;
+                audio->SetMediaDirection(recall ? Utils::MEDIA_DIRECTION_INACTIVE : Utils::MEDIA_DIRECTION_SEND_ONLY,
+                                         false);
+            } else if (GetStateId() != CSessionState::Ringing) {
+                SetState(CSessionState::Active);
+            }
+        } else {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Far-end resumed the call.", m_sessionId);
+            if (!heldHere) {
+                Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Call is not locally held. Send 200 OK.",
+                                      m_sessionId);
+                audio->SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, false);
+            } else {
+                Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                      L"CALL[%d]: Call is also locally held. Send 200 OK with 'sendonly'.", m_sessionId);
+                audio->SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_ONLY, false);
+            }
+            m_heldByFarEnd = false;
+        }
+    } else if (farEnd == EMediaDirection::Inactive) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteMediaChangeEvent: Remote is inactive.",
+                              m_sessionId);
+        RestoreRemoteAddress(*audio, saved);
+        if (GetStateId() != CSessionState::Ringing)
+            m_heldByFarEnd = true;
+        audio->SetMediaDirection(Utils::MEDIA_DIRECTION_INACTIVE, false);
+        if (GetStateId() == CSessionState::Holding) {
+            SetState(CSessionState::Held);
+            if (observer)
+                observer->SessionHeld(this);
+        }
+    }
+
+    const int32_t flags = MediaFlagsForType(m_mediaType);
+    const bool savedHasAudio = saved.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO) != nullptr;
+    bool mediaUpdated = false;
+    const int32_t state = GetStateId();
+    if ((state == CSessionState::Active || state == CSessionState::Ringing) && farEnd == EMediaDirection::SendReceive) {
+        if (!savedHasAudio) {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"CALL[%d]: ProcessRemoteMediaChangeEvent: VoIP information is not affected by the "
+                                  L"received re-INVITE. Keeping the current VoIP session settings.",
+                                  m_sessionId);
+        } else {
+            int32_t error = 0;
+            if (!m_linkedSession && m_mediaManager) {
+                m_mediaSession.established = saved.established;
+                error = m_mediaManager->UpdateMediaSession(&saved, &m_mediaSession, flags);
+            }
+            if (error != 0) {
+                Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                                       L"CALL[%d]: ProcessRemoteMediaChangeEvent: StartMedia failed.", m_sessionId);
+                Deny(kNotAcceptableHere, L"Not Acceptable Here");
+                if (observer)
+                    observer->SessionFailed(this, error, false);
+                End(true);
+                return error;
+            }
+            mediaUpdated = true;
+        }
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend is send/recv, let's unmute", m_sessionId);
+        if (m_mediaManager && m_mediaManager->GetFarEndHoldMute()) {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"CALL[%d]:ProcessRemoteMediaChangeEvent: local end is send/recv, let's unmute",
+                                  m_sessionId);
+            m_mediaManager->Unmute(m_mediaSession.mediaSessionId, kFlagAudio);
+            m_mediaManager->SetFarEndHoldMute(false);
+        } else {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"CALL[%d]:ProcessRemoteMediaChangeEvent: local end is recv only, don't unmute",
+                                  m_sessionId);
+        }
+    } else if (farEnd == EMediaDirection::ReceiveOnly &&
+               (state == CSessionState::Active || state == CSessionState::Held || state == CSessionState::Holding)) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend is sendonly, let's mute", m_sessionId);
+        if (savedHasAudio && m_mediaManager &&
+            m_mediaManager->UpdateMediaSession(&saved, &m_mediaSession, flags) != 0) {
+            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                                   L"CALL[%d]: ProcessRemoteMediaChangeEvent: UpdateMediaSession failed.", m_sessionId);
+            Deny(kNotAcceptableHere, L"Not Acceptable Here");
+            return 502;
+        }
+        if (m_mediaManager) {
+            m_mediaManager->SetFarEndHoldMute(true);
+            m_mediaManager->Mute(m_mediaSession.mediaSessionId, kFlagAudio);
+        }
+        if (MediaDirectionOf(GetVideoConnection()) == EMediaDirection::ReceiveOnly) {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend video is sendonly, let's stop the "
+                                  L"local video",
+                                  m_sessionId);
+            if (m_mediaManager)
+                m_mediaManager->EndSession(&m_mediaSession, true, 0, kFlagVideo);
+        }
+    } else if (farEnd == EMediaDirection::Inactive && state == CSessionState::Active && GetVideoConnection()) {
+        const EMediaDirection video = MediaDirectionOf(GetVideoConnection());
+        if (video == EMediaDirection::Idle || video == EMediaDirection::Inactive) {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"CALL[%d]:ProcessRemoteMediaChangeEvent: video is currently not active, let's stop it",
+                                  m_sessionId);
+            if (m_mediaManager)
+                m_mediaManager->EndSession(&m_mediaSession, true, 0, kFlagVideo);
+        }
+    }
+
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
+                           L"CALL[%d]: ProcessRemoteMediaChangeEvent: Checking bOutMediaAcceptRequired flag...",
+                           m_sessionId);
+    if (!MediaAccept()) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: ProcessRemoteMediaChangeEvent: Unable to accept the offered media.",
+                               m_sessionId);
+        if (observer)
+            observer->SessionFailed(this, 500, false);
+        return 500;
+    }
+    m_resendCachedRequestOnAck = true;
+
+    // The re-INVITE may come from a new party (a transfer, a conference).
+    bool isFocus = false;
+    const Utils::CStringW contactURL = ReadContactURL(event.pais, event.contacts, event.from, isFocus);
+    const Utils::CStringW previousContact = m_remoteContactURL;
+    const Utils::CStringW previousName = m_remoteDisplayName;
+    ReadRemoteDisplayName(event.pais, event.contacts, event.fromDisplayText, 0, Utils::CStringW());
+    bool identityChanged = UpdateRemoteContact(contactURL) || previousName != m_remoteDisplayName;
+    if (isFocus && !HasProperty(L"isfocus")) {
+        SetProperty(L"isfocus", L"on");
+        identityChanged = true;
+    } else if (!isFocus && HasProperty(L"isfocus")) {
+        RemoveProperty(L"isfocus");
+        ClearConferenceId();
+        identityChanged = true;
+    }
+    if (UpdateCallData(event.collectedDigits, event.zuopData, event.usertouser, event.userToUserInformation))
+        identityChanged = true;
+    if (isFocus && !IsInConference() && !contactURL.IsEmpty())
+        m_mediaSession.conference = true;
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"CALL[%d]: ProcessRemoteMediaChangeEvent: Current remote contact URL= %ls, new remote "
+                          L"contact URL= %ls, current remote display name= %ls, new remote display name= %ls.",
+                          m_sessionId, previousContact.GetString(), m_remoteContactURL.GetString(),
+                          previousName.GetString(), m_remoteDisplayName.GetString());
+
+    if (observer && GetStateId() != CSessionState::Ringing) {
+        if (mediaUpdated)
+            observer->SessionEstablished(this);
+        if (identityChanged)
+            observer->SessionUpdated(this, true, false);
+    }
+
+    if (isFocus && !m_remotePartyIsFocus && !IsInConference() &&
+        Configuration()->GetIntValue(Config::Param::EnableZTLII, 1) == 1) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]: ProcessRemoteMediaChangeEvent: Incoming conference call indication.",
+                              m_sessionId);
+        Utils::CStringW conferenceURI = event.conferenceUri.SubstringBefore(L",");
+        if (conferenceURI.IsEmpty())
+            conferenceURI = event.conferenceUri;
+        if (conferenceURI.IsEmpty()) {
+            const Utils::CURI contact(m_remoteContactURL);
+            conferenceURI = contact.GetUser() + L"@" + contact.GetHostNoParams();
+        }
+        m_remotePartyIsFocus = true;
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteMediaChangeEvent: Conference URI= %ls.",
+                              m_sessionId, conferenceURI.GetString());
+    }
+    LogSessionInfo();
+    return 0;
+}
+
+int32_t CCallSession::ProcessRemoteMediaOfferEvent(const Msg::CSignalRemoteMediaOfferEvent& event)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteMediaOfferEvent(). Session id= %d. State= %ls.",
+                          m_sessionId, event.lineNumber, GetState().GetStateName().GetString());
+    if ((ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteOfferInDialog) & kAudioNegotiated) == 0) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: ProcessRemoteMediaOfferEvent(). Non-audio media information received. "
+                               L"Ignored.",
+                               m_sessionId);
+        return 502;
+    }
+    if (event.contacts.GetCount() > 0)
+        m_remoteContactURL = event.contacts.GetAt(0)->url;
+    const CBaseMediaConnection* remoteAudio = event.GetAudioConnection();
+    if (!remoteAudio) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: ProcessRemoteMediaOfferEvent(). No line with m=Audio in SDP. ", m_sessionId);
+        return 502;
+    }
+
+    ISessionObserver* observer = m_generateEvents ? m_observer : nullptr;
+    const EMediaDirection farEnd = MediaDirectionOf(remoteAudio);
+    if (farEnd == EMediaDirection::SendOnly || farEnd == EMediaDirection::Inactive) {
+        if (GetStateId() == CSessionState::Active) {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"ProcessRemoteMediaOfferEvent(). Far-end's acceptance of a previous hold request is "
+                                  L"received while in active state. Not reporting this information to the application "
+                                  L"layer.");
+        } else {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"CALL[%d]: ProcessRemoteMediaOfferEvent(). Far-end accepted hold request.",
+                                  m_sessionId);
+            SetState(CSessionState::Held);
+            if (observer)
+                observer->SessionHeld(this);
+        }
+    } else if (farEnd == EMediaDirection::SendReceive) {
+        if (GetStateId() == CSessionState::Unholding) {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteMediaOfferEvent(). Call resumes.",
+                                  m_sessionId);
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"CALL[%d]: 200 OK is received in response to re-INVITE that was previously sent to "
+                                  L"resume the call.",
+                                  m_sessionId);
+            if (observer)
+                observer->SessionResumed(this);
+        }
+        SetState(CSessionState::Active);
+    }
+    return 0;
+}
+
+int32_t CCallSession::ProcessRemoteMediaQueryEvent(const Msg::CSignalRemoteMediaQueryEvent& event)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteMediaQueryEvent(). From= %ls. State= %ls.",
+                          m_sessionId, event.from.GetString(), GetState().GetStateName().GetString());
+    if (InTelecommuterMode()) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]: ProcessRemoteMediaQueryEvent(). Will be handled in telecommuter session.",
+                              m_sessionId);
+        return 0;
+    }
+    CBaseMediaConnection* audio = GetAudioConnection();
+    if (!m_mediaManager || !audio)
+        return 0;
+
+    if (m_retryWithRtp && GetStateId() == CSessionState::Active) {
+        SetMediaBandwidth(m_mediaSession);
+        m_mediaManager->GetMediaCapabilities(&m_mediaSession, 1, kFlagBoth);
+    } else {
+        PrepareInitialMediaCaps(true, 1, false, false);
+    }
+
+    // Our offer resumes the media the far end held, unless we hold it too.
+    const Utils::CMediaState savedDirections = audio->state;
+    if (m_heldByFarEnd && MediaDirectionOf(audio) != EMediaDirection::SendReceive &&
+        GetStateId() != CSessionState::Held)
+        audio->SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, false);
+
+    CBaseMediaConnection* video = GetVideoConnection();
+    Media::IVideoManager* videoManager = m_mediaManager->GetVideoManager();
+    if (video && videoManager && videoManager->IsVideoEnabled()) {
+        const EMediaDirection direction = MediaDirectionOf(video);
+        const bool inactive = direction == EMediaDirection::Inactive;
+        if (direction == EMediaDirection::Idle || (inactive && GetStateId() != CSessionState::Held)) {
+            if (inactive)
+                video->state.SetRxState(Utils::MEDIA_STATE_ACTIVE, false);
+            switch (video->userMediaState) {
+            case Utils::USER_MEDIA_ON:
+                m_mediaManager->ResetMediaState(&m_mediaSession, kFlagVideo);
+                break;
+            case Utils::USER_MEDIA_MUTED:
+                video->SetMediaDirection(Utils::MEDIA_DIRECTION_RECEIVE_ONLY, true);
+                break;
+            case Utils::USER_MEDIA_STOPPED:
+                if (MediaDirectionOf(video) == EMediaDirection::Inactive)
+                    m_mediaSession.RemoveConnection(Utils::MEDIA_CONNECTION_VIDEO);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    ISessionObserver* observer = m_generateEvents ? m_observer : nullptr;
+    if (!MediaAccept()) {
+        if (observer)
+            observer->SessionFailed(this, kQueryAcceptFailed, false);
+        m_uaLineId = -1;
+        audio->state = savedDirections;
+        return 1;
+    }
+    m_resendCachedRequestOnAck = true;
+
+    bool isFocus = false;
+    const Utils::CStringW contactURL = ReadContactURL(event.pais, event.contacts, event.from, isFocus);
+    const Utils::CStringW previousName = m_remoteDisplayName;
+    ReadRemoteDisplayName(event.pais, event.contacts, event.fromDisplayText, 0, Utils::CStringW());
+    bool changed = UpdateRemoteContact(contactURL) || previousName != m_remoteDisplayName;
+    if (UpdateCallData(event.collectedDigits, event.zuopData, event.usertouser, event.userToUserInformation))
+        changed = true;
+    if (observer && changed)
+        observer->SessionUpdated(this, false, false);
+    return 0;
+}
+
+// ----- requests to the signal interface -----
+
+bool CCallSession::MediaAccept()
+{
+    if (!m_signalInterface ||
+        m_signalInterface->MediaAccept(m_uaLineId, m_mediaSession.bandwidth, &m_mediaSession, m_anonymousLineSet,
+                                       InTelecommuterMode() ? 1 : 0, 0) != 0) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: MediaAccept: Unable to accept media: session id= %d.",
+                               m_sessionId, m_uaLineId);
+        return false;
+    }
+    return true;
+}
+
+int32_t CCallSession::MediaQuery()
+{
+    if (!m_signalInterface || m_signalInterface->MediaQuery(m_uaLineId) != 0) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: MediaQuery: Unable to re-negotiate media: session id= %d.", m_sessionId,
+                               m_uaLineId);
+        return 1;
+    }
+    return 0;
+}
+
+bool CCallSession::RenegotiateMedia(int32_t mediaKind, int32_t flag, int32_t valueA, int32_t valueB)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"%s( %d, %d, %d, %d )", L"Control::CCallSession::RenegotiateMedia",
+                          mediaKind, flag, valueA, valueB);
+    Utils::CMediaSession offer;
+    offer.CopyFrom(m_mediaSession);
+    if (!m_signalInterface ||
+        m_signalInterface->RenegotiateMedia(m_uaLineId, mediaKind, offer.bandwidth, &offer, valueA, valueB) != 0) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: RenegotiateMedia: Unable to re-negotiate media: session id= %d.", m_sessionId,
+                               m_uaLineId);
+        return false;
+    }
+    return true;
+}
+
+// ----- SRTP and the retry with plain RTP -----
+
+bool CCallSession::IsRtpRetryDue(int32_t responseCode)
+{
+    if (responseCode != 488 && responseCode != 415)
+        return false;
+    const CBaseMediaConnection* audio = GetAudioConnection();
+    return audio && audio->protocol == Utils::MEDIA_PROTOCOL_SRTP && m_sessionType == kOutgoingCall &&
+           Configuration()->IsUnencryptedMediaAllowed();
+}
+
+bool CCallSession::RetryWithRtp(int32_t stateAtFailure)
+{
+    EndMedia(true);
+    if (CBaseMediaConnection* audio = GetAudioConnection())
+        audio->EnableSRTP(false);
+    if (CBaseMediaConnection* video = GetVideoConnection())
+        video->EnableSRTP(false);
+    m_retryWithRtp = true;
+    PrepareInitialMediaCaps(false, 1, false, false);
+    SetState(CSessionState::Inactive);
+    m_uaLineId = -1;
+    Reserve();
+    return m_observer && m_observer->SessionHandleSRTPFailure(this, stateAtFailure) == 0;
+}
+
+bool CCallSession::IsRetryRtp()
+{
+    int32_t sdpCapNeg = 1;
+    if (Configuration()->GetParameter(Config::Param::SdpCapNeg, sdpCapNeg, false) != 0)
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CCallSession::IsRetryRtp: Failed to get SDP_CAPNEG!");
+    return m_retryWithRtp && sdpCapNeg == 0;
+}
+
+// ----- accessors -----
+
+CBaseMediaConnection* CCallSession::GetAudioConnection() const
+{
+    return m_mediaSession.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO);
+}
+
+CBaseMediaConnection* CCallSession::GetVideoConnection() const
+{
+    return m_mediaSession.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO);
+}
+
+int32_t CCallSession::GetAudioCodec() const
+{
+    const CBaseMediaConnection* audio = GetAudioConnection();
+    const Utils::CMediaFormat* format = audio ? audio->txCapabilities.GetFormatAt(0) : nullptr;
+    return format ? format->codecId : 0;
+}
+
+void CCallSession::SetMediaConference(bool conference)
+{
+    m_mediaSession.conference = conference;
+}
 
 } // namespace Control

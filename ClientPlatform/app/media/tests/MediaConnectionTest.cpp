@@ -202,6 +202,14 @@ TEST(MediaConnectionOperations, RemoteDirectionIsSeenFromThisSide)
         audio.SetRemoteMediaDirection(c.direction, true);
         EXPECT_EQ(audio.state.txState, c.tx);
         EXPECT_EQ(audio.state.rxState, c.rx);
+        // This side's own direction is the mirror image for the one-way
+        // codes and the same for the others.
+        Utils::CAudioConnection own;
+        own.SetMediaDirection(c.direction, true);
+        const bool oneWay =
+            c.direction == Utils::MEDIA_DIRECTION_SEND_ONLY || c.direction == Utils::MEDIA_DIRECTION_RECEIVE_ONLY;
+        EXPECT_EQ(own.state.txState, oneWay ? c.rx : c.tx);
+        EXPECT_EQ(own.state.rxState, oneWay ? c.tx : c.rx);
     }
 
     // Unforced, muting an idle direction leaves it idle.
