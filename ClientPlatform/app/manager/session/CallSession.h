@@ -342,6 +342,9 @@ public:
     // True when the session has finished (the observer was told), false when
     // the signal interface refused.
     bool End(bool endMedia);
+    // A contact that names no party: empty user part, or a bare IPv4
+    // address.
+    static bool IsAddressOnlyContact(const Utils::CStringW& contactURL);
 
     // ===== CallSessionHold.cpp (hold, resume), CallSessionTransfer.cpp, CallSessionPending.cpp,
     // CallSessionIdentity.cpp (identity, dialog, INFO) =====
@@ -440,6 +443,16 @@ private:
     int32_t SendInvite(bool partOfConference, int32_t requestValue, const Utils::CStringW& requestHeaders,
                        const Utils::CStringW& requestParameters);
     void FailWithReorder();
+
+    // CallSessionSignal.cpp: the dispatch with its result; the observer
+    // reports of an ending (ended only with Generate Events, removed always);
+    // the line appearance's cancellation (true unless the signal interface
+    // refused); the base End followed by the ended report and "ending".
+    int32_t HandleSignalingEvent(const Msg::CSignalBaseEvent& event);
+    void ReportEnded(bool endedLocally, bool hideUI);
+    void ReportRemoved();
+    bool CancelReservedLineAppearance();
+    bool EndAndMarkEnding(bool endMedia);
 
     // Fields in the order of the call session's data model.
     bool m_playingRingback = false;

@@ -1,0 +1,338 @@
+// The call session's handling of the far end's provisional and final
+// answers, disconnects and errors, and the ending of a call in each state,
+// on fakes.
+#include "CallSessionFixture.h"
+
+#include "manager/config/ResultCodes.h"
+#include "message/SignalLineEvents.h"
+
+using Control::CCallSession;
+
+namespace {
+
+Msg::CSignalRemoteErrorEvent RemoteError(int32_t code, int32_t retryAfter = -1)
+{
+    Msg::CSignalRemoteErrorEvent event;
+    event.responseCode = code;
+    event.reason = L"reason";
+    event.retryAfter = retryAfter;
+    return event;
+}
+
+Msg::CSignalRemoteAlertEvent RemoteAlert(int32_t code, bool withAudio = false)
+{
+    Msg::CSignalRemoteAlertEvent event;
+    event.responseCode = code;
+    event.to.url = L"sip:2002@example.test";
+    if (withAudio)
+        event.AddConnection(Utils::CAudioConnection());
+    return event;
+}
+
+using Events = std::vector<std::string>;
+
+std::string Joined(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : " ") + part;
+    return text;
+}
+
+class CallSessionSignalTest : public CCallSessionFixture {
+protected:
+    void TearDown() override
+    {
+        SetSessionConfigText(Config::Param::RedirectTone, L"1");
+        SetSessionConfigText(Config::Param::EnableEarlyMedia, L"1");
+    }
+
+    // An outgoing call in the state, with a clean record of what it did so far.
+    std::unique_ptr<CCallSession> CallIn(int32_t state)
+    {
+        auto session = MakeOutgoing();
+        session->SetState(state);
+        si.calls.clear();
+        return session;
+    }
+};
+
+// --- ending on request -----------------------------------------------------------------
+
+TEST_F(CallSessionSignalTest, EndInEachState)
+{
+    using S = CSessionState;
+    // refuses: the user agent refuses EndSession and CancelLineReservation;
+    // reported and network: what the observer and the signal interface saw,
+    // joined by blanks.
+    struct SCase {
+        int32_t state;
+        bool lineAppearanceReservation;
+        bool refuses;
+        bool result;
+        int32_t stateAfter;
+        const char* reported;
+        const char* network;
+    } const cases[] = {
+        {S::Ending, true, false, true, S::Ending, "", ""},
+        {S::IncomingRinging, true, false, true, S::IncomingRinging, "SessionEnded(1)", "DenySession"},
+        {S::LineReserving, true, false, true, S::LineReserving, "SessionEnded(1)", "CancelLineReservation EndSession"},
+        {S::LineReserved, true, true, false, S::LineReserved, "", "CancelLineReservation"},
+        {S::LineReservingURIDialing, true, true, true, S::LineReservingURIDialing, "SessionEnded(1)",
+         "CancelLineReservation"},
+        {S::Starting, false, false, true, S::Starting, "SessionEnded(1)", "EndSession"},
+        {S::Starting, false, true, true, S::Starting, "", "EndSession"},
+        {S::Starting, true, false, true, S::Ending, "SessionEnded(1)", "EndSession"},
+        {S::Joining, true, true, false, S::Joining, "", "EndSession"},
+        {S::Ringing, true, false, true, S::Ringing, "SessionEnded(1)", "EndSession"},
+        {S::Failed, true, false, true, S::Failed, "SessionEnded(1)", "CancelLineReservation EndSession"},
+        {S::Inactive, true, false, true, S::Inactive, "SessionEnded(1)", "EndSession"},
+        {S::Active, true, false, true, S::Ending, "SessionEnded(1)", "EndSession"},
+        {S::Held, true, true, false, S::Held, "", "EndSession"},
+        {S::Transferring, true, false, true, S::Ending, "SessionEnded(1)", "EndSession"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(CRecordingSessionObserver::Narrow(CSessionState::Name(c.state)) +
+                     std::string(c.lineAppearanceReservation ? " reservation" : "") + (c.refuses ? " refused" : ""));
+        si.answers.clear();
+        if (c.refuses)
+            si.answers = {{"EndSession", 1}, {"CancelLineReservation", 1}};
+        observer.events.clear();
+        auto session = CallIn(c.state);
+        session->SetLineAppearanceReservationEnabled(c.lineAppearanceReservation);
+
+        EXPECT_EQ(c.result, session->End(true));
+        EXPECT_EQ(c.stateAfter, session->GetStateId());
+        EXPECT_EQ(c.reported, Joined(observer.events));
+        EXPECT_EQ(c.network, Joined(si.calls));
+    }
+}
+
+TEST_F(CallSessionSignalTest, EndingARingingIncomingCallRefusesItWith487)
+{
+    auto session = MakeIncoming();
+    EXPECT_TRUE(session->End(true));
+    ASSERT_EQ(1u, si.deniedSessions.size());
+    EXPECT_EQ(9, si.deniedSessions[0].sessionId);
+    EXPECT_EQ(487, si.deniedSessions[0].statusCode);
+    EXPECT_EQ(L"Request Terminated", si.deniedSessions[0].reason);
+    EXPECT_EQ(Events{"SessionEnded(1)"}, observer.events);
+}
+
+// --- final errors ----------------------------------------------------------------------
+
+TEST_F(CallSessionSignalTest, FinalErrorPlaysItsToneAndFailsTheCall)
+{
+    struct SCase {
+        int32_t code;
+        int32_t retryAfter;
+        int32_t tone;
+    } const cases[] = {
+        {486, -1, CCallSession::kToneBusy},      {404, -1, CCallSession::kToneIntercept},
+        {503, -1, CCallSession::kToneReorder},   {503, 5, CCallSession::kToneReorder},
+        {603, -1, CCallSession::kToneReorder},   {604, -1, CCallSession::kToneIntercept},
+        {480, -1, CCallSession::kToneReorder},   {488, -1, CCallSession::kToneBusy},
+        {410, -1, CCallSession::kToneIntercept}, {599, -1, CCallSession::kToneBusy},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        media.tones.clear();
+        observer.events.clear();
+        auto session = CallIn(CSessionState::Starting);
+
+        EXPECT_EQ(0, session->ProcessErrorEvent(RemoteError(c.code, c.retryAfter)));
+        ASSERT_EQ(1u, media.tones.size());
+        EXPECT_EQ(c.tone, media.tones[0].kind);
+        EXPECT_EQ(CSessionState::Failed, session->GetStateId());
+        const int32_t resultCode = Config::SipStatusToResultCode(c.code);
+        EXPECT_EQ(resultCode, session->GetFailureResultCode());
+        EXPECT_EQ(Events{"SessionFailed(" + std::to_string(resultCode) + ",1)"}, observer.events);
+    }
+}
+
+TEST_F(CallSessionSignalTest, FinalErrorOfAConferenceMemberIsNotReported)
+{
+    auto session = CallIn(CSessionState::Starting);
+    session->SetConferenceId(4);
+    EXPECT_EQ(1, session->ProcessErrorEvent(RemoteError(486)));
+    EXPECT_EQ(CSessionState::Inactive, session->GetStateId());
+    EXPECT_TRUE(media.tones.empty());
+    EXPECT_TRUE(observer.events.empty());
+}
+
+TEST_F(CallSessionSignalTest, CancelledAndIgnoredErrors)
+{
+    // A 487 while the far end rings or the INVITE is out: ended, not failed.
+    for (int32_t state : {CSessionState::Ringing, CSessionState::Starting}) {
+        SCOPED_TRACE(state);
+        observer.events.clear();
+        auto session = CallIn(state);
+        EXPECT_EQ(0, session->ProcessErrorEvent(RemoteError(487)));
+        EXPECT_EQ(state, session->GetStateId());
+        EXPECT_FALSE(session->IsPlayingRingback());
+        EXPECT_EQ(Events{"SessionEnded(0)"}, observer.events);
+    }
+    // A leg transferred to while ringing ignores 487 and 408.
+    observer.events.clear();
+    auto target = CallIn(CSessionState::TransferredToWhileRinging);
+    EXPECT_EQ(0, target->ProcessErrorEvent(RemoteError(487)));
+    EXPECT_EQ(0, target->ProcessErrorEvent(RemoteError(408)));
+    EXPECT_EQ(CSessionState::TransferredToWhileRinging, target->GetStateId());
+    EXPECT_TRUE(observer.events.empty());
+    EXPECT_TRUE(media.tones.empty());
+}
+
+TEST_F(CallSessionSignalTest, FailedJoinReportsItsReasonAndIsRemoved)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{480, 49}, {403, 52}, {500, 1}};
+    for (const auto& [code, reason] : cases) {
+        SCOPED_TRACE(code);
+        observer.events.clear();
+        auto session = CallIn(CSessionState::Joining);
+        EXPECT_EQ(0, session->ProcessErrorEvent(RemoteError(code)));
+        EXPECT_EQ((Events{"SessionFailed(" + std::to_string(reason) + ",0)", "SessionRemoved"}), observer.events);
+    }
+    EXPECT_TRUE(media.tones.empty());
+}
+
+TEST_F(CallSessionSignalTest, FailedAttendedTransferTargetGivesTheTransferorBack)
+{
+    auto session = CallIn(CSessionState::Starting);
+    session->SetTransferorSession(MakeOutgoing(L"sip:2003@example.test"));
+    session->SetPartOfAttendedTransfer(true);
+    std::unique_ptr<CCallSession> transferor(session->GetTransferorSession());
+
+    EXPECT_EQ(0, session->ProcessErrorEvent(RemoteError(486)));
+    // The manager took the transferor over (here the test owns it).
+    EXPECT_EQ(nullptr, session->GetTransferorSession());
+    EXPECT_EQ(CSessionState::Inactive, session->GetStateId());
+    EXPECT_EQ((Events{"SessionEnded(0)", "SessionCreated"}), observer.events);
+    EXPECT_TRUE(media.tones.empty());
+}
+
+TEST_F(CallSessionSignalTest, TransferorOutsideAnAttendedTransferIsRemovedAndTheCallFails)
+{
+    auto session = CallIn(CSessionState::Starting);
+    session->SetTransferorSession(MakeOutgoing(L"sip:2003@example.test"));
+    std::unique_ptr<CCallSession> transferor(session->GetTransferorSession());
+
+    EXPECT_EQ(0, session->ProcessErrorEvent(RemoteError(486)));
+    EXPECT_EQ(nullptr, session->GetTransferorSession());
+    EXPECT_EQ((Events{"SessionRemoved", "SessionFailed(53,1)"}), observer.events);
+    EXPECT_EQ(CSessionState::Failed, session->GetStateId());
+}
+
+// --- disconnects -------------------------------------------------------------------------
+
+TEST_F(CallSessionSignalTest, DisconnectsEndAndRemoveTheSession)
+{
+    Msg::CSignalRemoteDisconnectEvent remote;
+    Msg::CSignalLocalDisconnectEvent local;
+    struct SCase {
+        const char* name;
+        const Msg::CSignalBaseEvent& event;
+        int32_t state;
+        Events events;
+    } const cases[] = {
+        {"remote, active", remote, CSessionState::Active, {"SessionEnded(0)", "SessionRemoved"}},
+        {"local, incoming ringing", local, CSessionState::IncomingRinging, {"SessionEnded(1)", "SessionRemoved"}},
+        {"local, held", local, CSessionState::Held, {"SessionEnded(1)", "SessionRemoved"}},
+        // The transfer reports its own outcome.
+        {"remote, transferring", remote, CSessionState::Transferring, {"SessionRemoved"}},
+        {"local, transferring", local, CSessionState::Transferring, {"SessionRemoved"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        observer.events.clear();
+        auto session = CallIn(c.state);
+        session->OnSignalingEvent(c.event);
+        EXPECT_EQ(c.events, observer.events);
+    }
+}
+
+TEST_F(CallSessionSignalTest, EventsOfTheSharedControlCategoryAreNotCallEvents)
+{
+    auto session = CallIn(CSessionState::Active);
+    session->OnSignalingEvent(Msg::CSignalSCRemoteDisconnectEvent());
+    EXPECT_TRUE(observer.events.empty());
+}
+
+// --- the far end answering ----------------------------------------------------------------
+
+TEST_F(CallSessionSignalTest, AnswerWithoutSdpEstablishesOnlyARingingCall)
+{
+    Msg::CSignalRemoteConnectEvent answer;
+
+    auto ringing = CallIn(CSessionState::Ringing);
+    EXPECT_EQ(0, ringing->ProcessRemoteConnectionEvent(answer));
+    EXPECT_EQ(CSessionState::Active, ringing->GetStateId());
+    EXPECT_EQ(Events{"SessionEstablished"}, observer.events);
+
+    observer.events.clear();
+    auto starting = CallIn(CSessionState::Starting);
+    EXPECT_EQ(500, starting->ProcessRemoteConnectionEvent(answer));
+    EXPECT_EQ(CSessionState::Starting, starting->GetStateId());
+    EXPECT_EQ(Events{"SessionFailed(500,0)"}, observer.events);
+}
+
+// --- the far end alerting -------------------------------------------------------------------
+
+TEST_F(CallSessionSignalTest, RingingWithoutEarlyMediaPlaysRingbackOnce)
+{
+    auto session = CallIn(CSessionState::Starting);
+    Msg::CSignalRemoteAlertEvent ringing = RemoteAlert(180);
+    ringing.privacy = true;
+
+    EXPECT_EQ(0, session->ProcessRemoteAlertEvent(ringing));
+    EXPECT_EQ(CSessionState::Ringing, session->GetStateId());
+    EXPECT_TRUE(session->IsPlayingRingback());
+    EXPECT_TRUE(session->IsPrivacyIdSet());
+    ASSERT_EQ(1u, media.tones.size());
+    EXPECT_EQ(CCallSession::kToneRingback, media.tones[0].kind);
+    EXPECT_EQ(CCallSession::kFlagAudio, media.tones[0].flags);
+    EXPECT_EQ(Events{"SessionDelivered"}, observer.events);
+
+    // A further 180 leaves the ringback sounding.
+    EXPECT_EQ(0, session->ProcessRemoteAlertEvent(RemoteAlert(180)));
+    EXPECT_EQ(1u, media.tones.size());
+    EXPECT_TRUE(sleeper.waits.empty());
+}
+
+TEST_F(CallSessionSignalTest, ForwardedCallPlaysTheCoverageToneForItsPauseThenRingback)
+{
+    const std::pair<const wchar_t*, int32_t> cases[] = {{L"1", 700}, {L"2", 300}, {L"3", 500}, {L"4", 2100}};
+    for (const auto& [redirectTone, pause] : cases) {
+        SCOPED_TRACE(pause);
+        SetSessionConfigText(Config::Param::RedirectTone, redirectTone);
+        media.tones.clear();
+        sleeper.waits.clear();
+        auto session = CallIn(CSessionState::Starting);
+
+        EXPECT_EQ(0, session->ProcessRemoteAlertEvent(RemoteAlert(181)));
+        ASSERT_EQ(2u, media.tones.size());
+        EXPECT_EQ(CCallSession::kToneCallCoverage, media.tones[0].kind);
+        EXPECT_EQ(CCallSession::kToneRingback, media.tones[1].kind);
+        EXPECT_EQ(std::vector<int32_t>{pause}, sleeper.waits);
+        EXPECT_EQ(CSessionState::Ringing, session->GetStateId());
+    }
+}
+
+TEST_F(CallSessionSignalTest, EarlyMediaReplacesRingbackUnlessSwitchedOff)
+{
+    auto session = CallIn(CSessionState::Starting);
+    EXPECT_EQ(0, session->ProcessRemoteAlertEvent(RemoteAlert(183, true)));
+    EXPECT_FALSE(session->IsPlayingRingback());
+    EXPECT_TRUE(media.tones.empty());
+    EXPECT_EQ(CSessionState::Ringing, session->GetStateId());
+    EXPECT_EQ(Events{"SessionDelivered"}, observer.events);
+
+    SetSessionConfigText(Config::Param::EnableEarlyMedia, L"0");
+    auto plain = CallIn(CSessionState::Starting);
+    EXPECT_EQ(0, plain->ProcessRemoteAlertEvent(RemoteAlert(183, true)));
+    EXPECT_TRUE(plain->IsPlayingRingback());
+    ASSERT_EQ(1u, media.tones.size());
+    EXPECT_EQ(CCallSession::kToneRingback, media.tones[0].kind);
+    EXPECT_TRUE(media.calls.end() == std::find(media.calls.begin(), media.calls.end(), "CreateSession"));
+}
+
+} // namespace
