@@ -18,6 +18,8 @@ namespace Control {
 namespace {
 
 const wchar_t kHoldRecallProperty[] = L"hold-recall";
+// The ringback of a call whose queued hold is cancelled plays until stopped.
+constexpr int32_t kHoldToneContinuous = 1;
 
 // The far end's direction that leaves this side with the given one: send
 // and receive swap, the others stay.
@@ -254,7 +256,7 @@ int32_t CCallSession::Unhold(bool forLocalConference, const Utils::CStringW& req
         m_holdRequestedWhileRinging = false;
         ReserveMedia();
         if (m_playingRingback && m_mediaManager) {
-            m_toneId = m_mediaManager->PlayTone(kToneRingback, 1, kFlagAudio);
+            m_toneId = m_mediaManager->PlayTone(kToneRingback, kHoldToneContinuous, kFlagAudio);
         } else {
             log->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unhold(): Starting early media again.", m_sessionId);
             if (StartMedia() == 0)

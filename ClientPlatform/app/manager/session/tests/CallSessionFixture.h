@@ -113,6 +113,45 @@ public:
         ringingWithMedia.push_back(false);
         return CFakeSignalInterface::CallRinging(sessionId);
     }
+
+    // --- callhold: hold, transfer, dialog and INFO arguments ---
+    struct STransfer {
+        int32_t transferToLine = -1;
+        int32_t throughLine = -1;
+        bool join = false;
+    };
+    std::vector<STransfer> attendedTransfers;
+    std::vector<int32_t> heldLines;    // CallHold
+    std::vector<int32_t> resumedLines; // CallUnhold
+    // What GetLineDialogInfo hands out.
+    CStringW dialogCallId, dialogLocalTag, dialogRemoteTag;
+
+    int32_t AttendedTransfer(int32_t transferToLineId, int32_t throughSessionId, bool join) override
+    {
+        attendedTransfers.push_back({transferToLineId, throughSessionId, join});
+        return CFakeSignalInterface::AttendedTransfer(transferToLineId, throughSessionId, join);
+    }
+    int32_t CallHold(int32_t sessionId, int32_t bandwidth, Utils::CMediaSession* mediaSession, bool anonymous,
+                     int32_t holdReason, const CStringW& requestHeaders, const CStringW& requestValue) override
+    {
+        heldLines.push_back(sessionId);
+        return CFakeSignalInterface::CallHold(sessionId, bandwidth, mediaSession, anonymous, holdReason, requestHeaders,
+                                              requestValue);
+    }
+    int32_t CallUnhold(int32_t sessionId, int32_t bandwidth, Utils::CMediaSession* mediaSession, bool anonymous,
+                       const CStringW& requestHeaders, const CStringW& requestValue) override
+    {
+        resumedLines.push_back(sessionId);
+        return CFakeSignalInterface::CallUnhold(sessionId, bandwidth, mediaSession, anonymous, requestHeaders,
+                                                requestValue);
+    }
+    int32_t GetLineDialogInfo(int32_t lineId, CStringW& callId, CStringW& localTag, CStringW& remoteTag) override
+    {
+        callId = dialogCallId;
+        localTag = dialogLocalTag;
+        remoteTag = dialogRemoteTag;
+        return CFakeSignalInterface::GetLineDialogInfo(lineId, callId, localTag, remoteTag);
+    }
 };
 
 // Records each observer callback as "Name(args)".

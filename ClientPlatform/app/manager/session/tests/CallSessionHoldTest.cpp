@@ -1,0 +1,391 @@
+// Hold and resume of a call session, their refusals, glare and Retry-After,
+// transfers started from the call, the pending request and the reading of
+// the far end's identity, on fakes.
+#include "CallSessionFixture.h"
+
+#include "manager/session/NumberFormatTable.h"
+#include "manager/signal/tests/SteppedTimers.h"
+#include "message/CallEventMessages.h"
+#include "message/CallSessionMessages.h"
+#include "message/SignalNotificationEvents.h"
+#include "message/SignalRequestEvents.h"
+
+#include <functional>
+
+using Control::CCallSession;
+
+namespace {
+
+class CallSessionHoldTest : public CCallSessionFixture {
+protected:
+    void TearDown() override
+    {
+        SetSessionConfigText(Config::Param::SipDomain, L"");
+        SetSessionConfigText(Config::Param::LoginMode, L"1");
+        SetSessionConfigText(Config::Param::UseNoHoldTransferType, L"1");
+        Control::CNumberFormatTable::GetInstance().Clear();
+    }
+
+    // An outgoing call in the state, with an audio connection whose far
+    // end is known.
+    std::unique_ptr<CCallSession> CallIn(int32_t state)
+    {
+        auto session = MakeOutgoing();
+        Utils::CAudioConnection audio;
+        audio.remoteAddress = Utils::CHostAddress(L"192.0.2.10", 4000);
+        audio.state.txState = Utils::MEDIA_STATE_ACTIVE;
+        audio.state.rxState = Utils::MEDIA_STATE_ACTIVE;
+        session->GetMediaSession().AddConnection(audio);
+        session->SetState(state);
+        return session;
+    }
+
+    static Msg::CURLData Address(const wchar_t* url, const wchar_t* display = L"", const wchar_t* parameters = L"",
+                                 bool focus = false)
+    {
+        Msg::CURLData data;
+        data.url = url;
+        data.displayText = display;
+        data.parameters = parameters;
+        data.isfocus = focus;
+        return data;
+    }
+    static Utils::CArray<Msg::CURLData> List(std::initializer_list<Msg::CURLData> entries)
+    {
+        Utils::CArray<Msg::CURLData> list;
+        for (const Msg::CURLData& entry : entries)
+            list.Add(entry);
+        return list;
+    }
+
+    CSteppedTimers bus{{Msg::MSG_CATEGORY_CALL}};
+};
+
+// --- hold and resume ------------------------------------------------------------------------
+
+TEST_F(CallSessionHoldTest, HoldQueuedWhileRingingIsCancelledByResume)
+{
+    auto session = CallIn(CSessionState::Ringing);
+    EXPECT_EQ(1, session->Hold(false, Utils::MEDIA_DIRECTION_SEND_ONLY, 0, L"", L"", false));
+    EXPECT_TRUE(session->IsHoldRequestedWhileRinging());
+    EXPECT_EQ(0, session->Unhold(false, L"", L"", false));
+    EXPECT_FALSE(session->IsHoldRequestedWhileRinging());
+}
+
+TEST_F(CallSessionHoldTest, RefusedReInviteRestoresTheAudioDirections)
+{
+    auto session = CallIn(CSessionState::Active);
+    si.answers["CallHold"] = 7;
+    EXPECT_EQ(7, session->Hold(false, Utils::MEDIA_DIRECTION_INACTIVE, 0, L"", L"", false));
+    EXPECT_EQ(CSessionState::Active, session->GetStateId());
+    const Utils::CBaseMediaConnection* audio = session->GetMediaSession().GetConnection(0);
+    EXPECT_EQ(Utils::MEDIA_STATE_ACTIVE, audio->state.txState);
+    EXPECT_EQ(Utils::MEDIA_STATE_ACTIVE, audio->state.rxState);
+}
+
+// --- refusals, glare and Retry-After of a hold or resume ---------------------------------------
+
+TEST_F(CallSessionHoldTest, RefusedHoldKeepsTheCallPreservedAndTellsTheSystem)
+{
+    for (int32_t code : {400, 405, 408, 415, 481, 488, 500, 503}) {
+        SCOPED_TRACE(code);
+        observer.events.clear();
+        bus.TakePosted();
+        auto session = CallIn(CSessionState::Holding);
+        EXPECT_TRUE(session->ProcessHoldFailure(code, 0));
+        EXPECT_EQ(CSessionState::Held, session->GetStateId());
+        EXPECT_TRUE(session->IsCallPreserved());
+        EXPECT_TRUE(session->GetMediaSession().preserved);
+        EXPECT_EQ(std::vector<std::string>{"SessionHeld"}, observer.events);
+        std::vector<Msg::MessagePtr> posted = bus.TakePosted();
+        ASSERT_EQ(1u, posted.size());
+        auto* event = dynamic_cast<Msg::CSendCallPreservedEvent*>(posted[0].get());
+        ASSERT_NE(nullptr, event);
+        EXPECT_TRUE(event->callPreserved);
+        EXPECT_EQ(session->GetSessionId(), event->connectionId);
+    }
+    // A refused resume resumes locally; other codes and states are not this branch.
+    auto resuming = CallIn(CSessionState::Unholding);
+    resuming->SetCallPreserved(true);
+    EXPECT_TRUE(resuming->ProcessHoldFailure(481, 0));
+    EXPECT_EQ(CSessionState::Active, resuming->GetStateId());
+    EXPECT_FALSE(resuming->IsCallPreserved());
+    EXPECT_FALSE(CallIn(CSessionState::Holding)->ProcessHoldFailure(486, 0));
+    EXPECT_FALSE(CallIn(CSessionState::Holding)->ProcessHoldFailure(503, 5));
+    EXPECT_FALSE(CallIn(CSessionState::Active)->ProcessHoldFailure(488, 0));
+}
+
+TEST_F(CallSessionHoldTest, GlareAndRetryAfterUndoTheRequestAndQueueItsRepeat)
+{
+    struct SRow {
+        int32_t from;
+        int32_t code;
+        int32_t retryAfter;
+        int32_t to;
+        int32_t glareKind;
+        int32_t retryKind;
+        const char* report;
+    };
+    const SRow rows[] = {
+        {CSessionState::Holding, 491, -1, CSessionState::Active, 1, 0, "HandleGlare"},
+        {CSessionState::Unholding, 491, -1, CSessionState::Held, 2, 0, "HandleGlare"},
+        {CSessionState::Active, 491, -1, CSessionState::Active, 4, 0, "HandleGlare"},
+        {CSessionState::Holding, 503, 5, CSessionState::Active, 0, 1, "CreateRetryAfterTimer(5)"},
+        {CSessionState::Unholding, 500, 2, CSessionState::Held, 0, 2, "CreateRetryAfterTimer(2)"},
+        {CSessionState::Held, 503, 9, CSessionState::Held, 0, 3, "CreateRetryAfterTimer(9)"},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.code << " in " << row.from);
+        observer.events.clear();
+        auto session = CallIn(row.from);
+        EXPECT_TRUE(session->QueueRequestForRetry(row.code, row.retryAfter));
+        EXPECT_EQ(row.to, session->GetStateId());
+        EXPECT_EQ(row.glareKind, session->GetGlareRetryKind());
+        EXPECT_EQ(row.retryKind, session->GetRetryAfterKind());
+        EXPECT_EQ(std::vector<std::string>{row.report}, observer.events);
+    }
+    EXPECT_FALSE(CallIn(CSessionState::Held)->QueueRequestForRetry(491, -1));
+    EXPECT_FALSE(CallIn(CSessionState::Ringing)->QueueRequestForRetry(503, 5));
+    EXPECT_FALSE(CallIn(CSessionState::Active)->QueueRequestForRetry(503, 0));
+}
+
+// --- transfers ----------------------------------------------------------------------------
+
+TEST_F(CallSessionHoldTest, AttendedTransferSwapsRolesForADirectoryNumberCall)
+{
+    const wchar_t* directoryNumber = L"Reason=Redirection;cause=NORMAL;qelto-zq-reason=\"kxz-directory-number\"";
+    struct SRow {
+        const char* name;
+        bool redirected;
+        bool join;
+        bool noSwap;
+        const wchar_t* loginMode;
+        const wchar_t* noHoldTransfer;
+        bool swapped;
+    };
+    const SRow rows[] = {
+        {"plain call", false, false, false, L"1", L"1", false},
+        {"directory-number call", true, false, false, L"1", L"1", true},
+        {"join asked", true, true, false, L"1", L"1", false},
+        {"no swap asked", true, false, true, L"1", L"1", false},
+        {"telecommuter mode", true, false, false, L"3", L"1", false},
+        {"no-hold transfer off", true, false, false, L"1", L"0", false},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetSessionConfigText(Config::Param::LoginMode, row.loginMode);
+        SetSessionConfigText(Config::Param::UseNoHoldTransferType, row.noHoldTransfer);
+        si.attendedTransfers.clear();
+        auto call = CallIn(CSessionState::Held);
+        auto target = CallIn(CSessionState::Active);
+        call->SetUALineId(7);
+        target->SetUALineId(8);
+        if (row.redirected)
+            call->ParseRedirectReason(directoryNumber);
+        EXPECT_EQ(0, call->AttendedTransfer(target.get(), row.join, row.noSwap));
+        ASSERT_EQ(1u, si.attendedTransfers.size());
+        const auto& sent = si.attendedTransfers[0];
+        EXPECT_EQ(row.swapped ? 8 : 7, sent.transferToLine);
+        EXPECT_EQ(row.swapped ? 7 : 8, sent.throughLine);
+        EXPECT_EQ(row.swapped ? false : row.join, sent.join);
+        CCallSession& sender = row.swapped ? *target : *call;
+        EXPECT_EQ(CSessionState::Transferring, sender.GetStateId());
+        EXPECT_EQ(CCallSession::kTransferAttended, sender.GetTransferRole());
+        EXPECT_EQ(target->GetSessionId(), call->GetTransferPartnerSessionId());
+    }
+}
+
+TEST_F(CallSessionHoldTest, TransferRequestsRefusedOrFailing)
+{
+    auto call = CallIn(CSessionState::Transferring);
+    auto target = CallIn(CSessionState::Active);
+    EXPECT_EQ(61, call->AttendedTransfer(target.get(), false, false));
+    EXPECT_EQ(61, call->UnattendedTransfer(L"sip:4004@example.test"));
+    EXPECT_TRUE(si.attendedTransfers.empty());
+
+    auto held = CallIn(CSessionState::Held);
+    si.answers["UnattendedTransfer"] = 9;
+    EXPECT_EQ(9, held->UnattendedTransfer(L"sip:4004@example.test"));
+    EXPECT_EQ(CSessionState::Held, held->GetStateId());
+    si.answers.erase("UnattendedTransfer");
+    EXPECT_EQ(0, held->UnattendedTransfer(L"sip:4004@example.test"));
+    EXPECT_EQ(CSessionState::Transferring, held->GetStateId());
+    EXPECT_EQ(CCallSession::kTransferUnattended, held->GetTransferRole());
+}
+
+TEST_F(CallSessionHoldTest, TransferReportsDecideWhetherTheCallStays)
+{
+    auto notify = [](const wchar_t* state, int32_t code) {
+        Msg::CSignalReferNotificationEvent event;
+        event.state = state;
+        event.responseCode = code;
+        return event;
+    };
+    auto transferring = [&] {
+        auto call = CallIn(CSessionState::Held);
+        auto target = CallIn(CSessionState::Active);
+        EXPECT_EQ(0, call->AttendedTransfer(target.get(), false, false));
+        return call;
+    };
+
+    // A final failure, reported or not as the subscription's end, keeps the call.
+    for (auto event : {notify(L"terminated", 603), notify(L"active", 486)}) {
+        auto call = transferring();
+        call->ProcessReferNotificationEvent(event);
+        EXPECT_EQ(CSessionState::Held, call->GetStateId());
+    }
+    // A provisional report changes nothing.
+    auto ringing = transferring();
+    ringing->ProcessReferNotificationEvent(notify(L"active", 180));
+    EXPECT_EQ(CSessionState::Transferring, ringing->GetStateId());
+    // A REFER the far end refuses.
+    auto refused = transferring();
+    Msg::CSignalReferResponseEvent response;
+    response.responseCode = 403;
+    refused->ProcessReferResponseEvent(response);
+    EXPECT_EQ(CSessionState::Held, refused->GetStateId());
+
+    // Success ends the call and hands it back to its manager.
+    observer.events.clear();
+    auto done = transferring();
+    done->ProcessReferNotificationEvent(notify(L"terminated", 200));
+    EXPECT_EQ(CSessionState::Inactive, done->GetStateId());
+    EXPECT_EQ((std::vector<std::string>{"SessionEnded(1)", "SessionRemoved"}), observer.events);
+}
+
+TEST_F(CallSessionHoldTest, PartnerNoticeReturnsTheTransferringCallToHeld)
+{
+    auto call = CallIn(CSessionState::Held);
+    auto target = CallIn(CSessionState::Active);
+    ASSERT_EQ(0, call->AttendedTransfer(target.get(), false, false));
+    call->OnTransferPartnerNotice(target->GetSessionId() + 1, L"session locally ended");
+    EXPECT_EQ(CSessionState::Transferring, call->GetStateId());
+
+    call->OnTransferPartnerNotice(target->GetSessionId(), L"session locally ended");
+    EXPECT_EQ(CSessionState::Held, call->GetStateId());
+    EXPECT_TRUE(observer.Saw("DeleteAttendedTransferTimers(" + std::to_string(call->GetSessionId()) + ")"));
+    EXPECT_EQ(-1, call->GetTransferPartnerSessionId());
+}
+
+// --- pending request ------------------------------------------------------------------------
+
+TEST_F(CallSessionHoldTest, SecondPendingRequestReplacesTheFirst)
+{
+    auto session = CallIn(CSessionState::Active);
+    Msg::CHoldSessionRequest hold;
+    hold.connectionId = session->GetSessionId();
+    Msg::CUnholdSessionRequest unhold;
+    unhold.connectionId = session->GetSessionId();
+    const Msg::CBaseMessage* first = session->QueuePendingRequest(hold);
+    ASSERT_NE(nullptr, first);
+    EXPECT_NE(static_cast<const Msg::CBaseMessage*>(&hold), first);
+    session->QueuePendingRequest(unhold);
+    std::unique_ptr<Msg::CBaseMessage> taken = session->DequeuePendingRequest();
+    ASSERT_NE(nullptr, taken);
+    EXPECT_EQ(unhold.typeId, taken->typeId);
+    EXPECT_EQ(nullptr, session->DequeuePendingRequest());
+}
+
+// --- identity -----------------------------------------------------------------------------
+
+TEST_F(CallSessionHoldTest, RemoteDisplayNameIsCleanedAndAddressesReplaced)
+{
+    SetSessionConfigText(Config::Param::SipDomain, L"corp.test");
+    struct SRow {
+        const char* name;
+        std::vector<Msg::CURLData> pais;
+        std::vector<Msg::CURLData> contacts;
+        const wchar_t* fallback;
+        int32_t updateMode;
+        const wchar_t* replacement;
+        const wchar_t* expected;
+    };
+    const SRow rows[] = {
+        {"escapes and quotes", {}, {Address(L"sip:a@h", L"\"Sales %23%2A\"")}, L"", 0, L"", L"Sales #*"},
+        {"fallback without contact name", {}, {Address(L"sip:a@h")}, L"Dana", 0, L"", L"Dana"},
+        {"SIP domain cut", {}, {}, L"2002@corp.test", 0, L"", L"2002"},
+        {"asserted name", {Address(L"sip:5005@corp.test", L"Erin")}, {}, L"x", 0, L"", L"Erin"},
+        {"asserted extension of a number", {Address(L"sip:5005@corp.test", L"", L"qoext=55")}, {}, L"x", 0, L"", L"55"},
+        {"address keeps the old name", {}, {}, L"192.0.2.7", 0, L"ignored", L"Bob"},
+        {"address replaced in update mode", {}, {}, L"192.0.2.7", 1, L"Frank", L"Frank"},
+        {"address replacement is an address too", {}, {}, L"192.0.2.7", 1, L"192.0.2.8", L"Bob"},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto session = MakeOutgoing(L"sip:5005@corp.test");
+        session->SetRemoteDisplayName(L"Bob");
+        Utils::CArray<Msg::CURLData> pais;
+        for (const Msg::CURLData& entry : row.pais)
+            pais.Add(entry);
+        Utils::CArray<Msg::CURLData> contacts;
+        for (const Msg::CURLData& entry : row.contacts)
+            contacts.Add(entry);
+        session->ReadRemoteDisplayName(pais, contacts, row.fallback, row.updateMode, row.replacement);
+        EXPECT_EQ(Utils::CStringW(row.expected), session->GetRemoteDisplayName());
+    }
+}
+
+TEST_F(CallSessionHoldTest, RemoteContactUpdates)
+{
+    auto session = MakeOutgoing(L"sip:2002@example.test");
+    session->SetRemoteContactURL(L"sip:2002@example.test");
+
+    // The same party at another address, and no contact at all: not a change.
+    EXPECT_FALSE(session->UpdateRemoteContact(L"sip:2002@192.0.2.5"));
+    EXPECT_EQ(L"sip:2002@192.0.2.5", session->GetRemoteContactURL());
+    EXPECT_FALSE(session->UpdateRemoteContact(L""));
+    EXPECT_EQ(L"sip:2002@192.0.2.5", session->GetDestinationURL());
+
+    // An address-only destination takes the asserted identity of the same user.
+    session->SetDestinationPAIURL(L"sip:2002@example.test");
+    EXPECT_FALSE(session->UpdateRemoteContact(L"sip:2002@192.0.2.6"));
+    EXPECT_EQ(L"sip:2002@example.test", session->GetDestinationURL());
+    EXPECT_EQ(L"sip:2002@example.test", session->GetRemoteContactURL());
+
+    // Another party.
+    EXPECT_TRUE(session->UpdateRemoteContact(L"sip:3003@example.test"));
+    EXPECT_EQ(L"sip:3003@example.test", session->GetDestinationURL());
+    EXPECT_EQ(L"sip:3003@example.test", session->GetRemoteContactURL());
+}
+
+TEST_F(CallSessionHoldTest, ContactUpdateFromAFocusMarksAConference)
+{
+    auto session = CallIn(CSessionState::Active);
+    Msg::CSignalRemoteUpdateContactInfoEvent event;
+    event.from = L"sip:conf@example.test";
+    event.contacts = List({Address(L"sip:conf@example.test", L"Conference", L"", true)});
+    session->ProcessRemoteUpdateContactInfoEvent(event);
+    EXPECT_TRUE(session->IsFocusOrBridge());
+    EXPECT_TRUE(session->IsRemotePartyFocus());
+    EXPECT_TRUE(observer.Saw("SessionUpdated"));
+
+    session->SetConferenceId(4);
+    event.contacts = List({Address(L"sip:conf@example.test")});
+    session->ProcessRemoteUpdateContactInfoEvent(event);
+    EXPECT_FALSE(session->IsFocusOrBridge());
+    EXPECT_EQ(-1, session->GetConferenceId());
+}
+
+TEST_F(CallSessionHoldTest, DialogIdAndInfo)
+{
+    auto session = CallIn(CSessionState::Active);
+    si.dialogCallId = L"abc@host";
+    si.dialogLocalTag = L"l1";
+    si.dialogRemoteTag = L"r2";
+    EXPECT_EQ(L"abc@host;local-tag=l1;remote-tag=r2", session->GetDialogId());
+    si.answers["GetLineDialogInfo"] = 1;
+    EXPECT_EQ(L"", session->GetDialogId());
+    EXPECT_EQ(L"abc@host;local-tag=l1;remote-tag=r2", session->GetStoredDialogId());
+
+    EXPECT_TRUE(session->SendData(L"Signal=5", 4));
+    si.answers["SendData"] = 1;
+    EXPECT_FALSE(session->SendData(L"Signal=5", 4));
+
+    Msg::CSignalRemoteInfoEvent info;
+    info.body = L"<media_control/>";
+    info.contentType = Msg::CSignalRemoteInfoEvent::CONTENT_MEDIA_CONTROL;
+    session->ProcessRemoteInfoEvent(info);
+    EXPECT_TRUE(observer.Saw("IncomingInfo(<media_control/>)"));
+}
+
+} // namespace
