@@ -428,6 +428,17 @@ public:
     // decides who owns it.
     std::unique_ptr<CCallSession> ReleaseTransferorSession() { return std::move(m_transferorSession); }
 
+    // ===== smin (SessionManagerIncoming.cpp): what the incoming-call handler sets =====
+    // The call appearance an incoming call takes when the call server named
+    // none.
+    void SetLineAppearance(int32_t lineAppearanceId, const Utils::CStringW& owner)
+    {
+        m_lineAppearanceId = lineAppearanceId;
+        m_lineAppearanceOwner = owner;
+    }
+    void SetReplacesLineId(int32_t lineId) { m_replacesLineId = lineId; }
+    // ===== end of smin's block =====
+
 private:
     struct SOutgoing {};
     // What both outgoing constructors share, up to the line reservation.

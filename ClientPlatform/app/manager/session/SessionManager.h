@@ -52,6 +52,7 @@ class CCapabilitiesUpdatedEvent;
 class CEndAudioEvent;
 class CConfigurationUpdatedEvent;
 class CRegistrationStateChangeEvent;
+class CSignalIncomingCallEvent;
 } // namespace Msg
 
 namespace Control {
@@ -427,10 +428,59 @@ private:
     void PostCallStateIdleWhenNoCalls();
     // The created event of a bridged session that answered the call that
     // rang here.
-    void PostBridgedAnswerCreated(const SRemoteSessionInfo& bridged);
+    void PostBridgedAnswerCreated(const IRemoteSession& bridged);
     // Plays the dial tone of the off-hook session again when it still
     // waits for its first digit.
     void ReplayOffHookDialTone();
+
+    // ===== smin: SessionManagerIncoming.cpp, SessionManagerAnswer.cpp, SessionManagerForwarding.cpp,
+    // SessionManagerRinging.cpp, SessionManagerEnding.cpp, SessionManagerRequests.cpp,
+    // SessionManagerCapabilities.cpp =====
+public:
+    // Answers a call that rings on a bridged appearance with an INVITE that
+    // replaces its dialog: 0, 22 or the code of a failing step.
+    int32_t AnswerRemoteCallSession(IRemoteSession* remoteSession);
+    // The station's own address: the user part and host of the SIP user
+    // account.
+    static Utils::CStringW GetOwnSipAddress();
+    bool AreBridgedAppearancesReported() const { return m_bBridgedAppearancesReported; }
+
+private:
+    // OnNewCallSession's steps after the refusals.
+    bool CheckCallAppearance(const Msg::CSignalIncomingCallEvent& event, int32_t& callAppearance,
+                             int32_t& replacedAppearance, bool& replacement, bool& playAutoAnswerTone);
+    void RejectForSessionLimit(const Msg::CSignalIncomingCallEvent& event);
+    // The local media of a new incoming call: direction code, forced flag
+    // and video mode.
+    void PrepareIncomingMedia(CCallSession& session, int32_t directionCode, bool forced, int32_t videoMode);
+    void AlertIncomingSession(CCallSession& session, const Msg::CSignalIncomingCallEvent& event);
+    void AutoAnswerIncomingSession(CCallSession& session, const Msg::CSignalIncomingCallEvent& event,
+                                   CCallSession* replaced, int32_t replacedAppearance, bool playAutoAnswerTone,
+                                   bool toAnonymous, bool groupPaging);
+    // A listed incoming call whose INVITE is still unanswered leaves: it is
+    // refused with the status, unlisted and disposed of.
+    void DenyAndDisposeIncoming(CCallSession* session, int32_t statusCode, const Utils::CStringW& reason);
+    // Ends a session (End with the flag), unlists it and disposes of it.
+    void EndAndDispose(CCallSession* session, bool endMedia = true);
+    void UnlistAndDispose(CCallSession* session);
+    // Redirects a ringing incoming call to the target completed with the SIP
+    // domain; true when the call was handled here (forwarded, or refused
+    // because the redirect failed).
+    bool RedirectIncoming(CCallSession* session, Utils::CStringW target);
+    void PostCallStateActive();
+    // Copies the line appearance of the session into `copy` after setting its
+    // state and refreshing its options and features; false without one.
+    bool RefreshSessionLineAppearance(const CCallSession& session, int32_t state, CLineAppearance& copy);
+    void StopTone(int32_t toneId, int32_t flags);
+    void PostSessionEnded(int32_t sessionId, const Utils::CStringW& cause);
+    // The media flags of a media action request's media types.
+    static int32_t MediaActionFlags(const Utils::CArray<int32_t>& mediaTypes);
+    // Sends the video fast-update body to the session; false when it failed.
+    static bool SendVideoFastUpdate(CCallSession& session);
+    int32_t ApplyVideoKeyFrameRequest(int32_t connectionId, int32_t sessionId, bool bySessionId);
+
+    bool m_bBridgedAppearancesReported = false;
+    // ===== end of smin's block =====
 };
 
 } // namespace Control

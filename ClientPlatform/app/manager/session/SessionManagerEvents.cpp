@@ -120,21 +120,22 @@ void CSessionManager::PostCallStateIdleWhenNoCalls()
     PostObserverEvent(idle);
 }
 
-void CSessionManager::PostBridgedAnswerCreated(const SRemoteSessionInfo& bridged)
+void CSessionManager::PostBridgedAnswerCreated(const IRemoteSession& bridged)
 {
+    const SRemoteDialog dialog = bridged.GetDialog();
     Msg::CSessionCreatedEvent created;
-    created.connectionId = bridged.sessionId;
+    created.connectionId = bridged.GetSessionId();
     created.mediaType = CCallSession::kMediaAudio;
-    created.remoteAddress = bridged.dialog.remoteIdentity;
-    created.remoteUserName = bridged.dialog.remoteDisplay;
+    created.remoteAddress = dialog.remoteIdentity;
+    created.remoteUserName = dialog.remoteDisplayName;
     created.remoteUserContactId.Set(-1);
     created.subject = L"session answered by bridged user";
-    RefreshLineAppearance(nullptr, bridged.dialog.localLine, bridged.dialog.localIdentity, kBridgedAnswerState,
+    RefreshLineAppearance(nullptr, dialog.localLine, dialog.localIdentity, kBridgedAnswerState,
                           created.lineAppearance);
     created.remoteSession = true;
-    created.outgoing = bridged.dialog.state != kBridgedDialogConfirmed;
+    created.outgoing = dialog.state != kBridgedDialogConfirmed;
     PostObserverEvent(created);
-    if (bridged.ringState == kBridgedSessionRinging)
+    if (bridged.GetRingState() == kBridgedSessionRinging)
         StopRinging();
 }
 
@@ -178,7 +179,7 @@ void CSessionManager::SessionEstablished(CBaseSession* session)
     Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"SessionEstablished(): Session Id= %d.", sessionId);
     if (IsAnyOtherSessionInProgress(nullptr) || HasIncomingRingingSession())
         StopRinging();
-    if (m_pRemoteSessionManager && m_pRemoteSessionManager->FindRemoteSessionIndex(sessionId) >= 0) {
+    if (m_pRemoteSessionManager && m_pRemoteSessionManager->FindRemoteSession(sessionId)) {
         m_pRemoteSessionManager->RemoveRemoteSession(sessionId);
         m_pRemoteSessionManager->DropPendingDialogEvents();
         SessionUpdated(session, true, false);
@@ -408,7 +409,7 @@ void CSessionManager::SessionFailed(CBaseSession* session, int32_t reason, bool 
     }
 
     if (session->GetStateId() == CSessionState::Failed && m_pRemoteSessionManager &&
-        m_pRemoteSessionManager->FindRemoteSessionIndex(sessionId) >= 0) {
+        m_pRemoteSessionManager->FindRemoteSession(sessionId)) {
         m_pRemoteSessionManager->RemoveRemoteSession(sessionId);
         if (reason == kJoinFailed403)
             m_pRemoteSessionManager->ReprocessPendingDialogEvents();
@@ -470,11 +471,18 @@ void CSessionManager::SessionEnded(CBaseSession* session, bool endedLocally, boo
     DeleteAttendedTransferTimers(sessionId);
     DeleteRetryAfterTimers(sessionId);
 
-    // A conference leg leaves its conference (conference ids start at 0).
+    // A conference leg leaves its conference (conference ids start at 0); a
+    // call being transferred into conferences fails its join there.
     if (session->GetConferenceId() != -1) {
         auto* conference = dynamic_cast<CBaseConferenceSession*>(FindConferenceSession(session->GetConferenceId()));
         if (conference && conference->HasParticipant(sessionId))
             conference->RemoveConferenceLeg(sessionId);
+    } else if (session->GetStateId() == CSessionState::Transferring && m_pSessionList) {
+        for (IConferenceSession* entry : m_pSessionList->GetConferenceSessions()) {
+            auto* conference = dynamic_cast<CBaseConferenceSession*>(entry);
+            if (conference && conference->HasParticipant(sessionId))
+                conference->JoinFailed(session->GetUALineId());
+        }
     }
     RemoveLinkedSession(session);
 
@@ -495,14 +503,13 @@ void CSessionManager::SessionEnded(CBaseSession* session, bool endedLocally, boo
 
     // A call that rang here and ended while ringing was missed; a bridged
     // user may have answered it on its line appearance.
-    SRemoteSessionInfo bridged;
-    bool answeredByBridgedUser = false;
+    IRemoteSession* bridged = nullptr;
     if (session->GetStateId() == CSessionState::IncomingRinging) {
         ended.missed = true;
         auto* ringing = dynamic_cast<const CCallSession*>(session);
         if (ringing && m_pRemoteSessionManager)
-            answeredByBridgedUser = m_pRemoteSessionManager->GetSessionFromLineInfo(
-                ringing->GetLineAppearanceId(), ringing->GetLineAppearanceOwner(), bridged);
+            bridged = m_pRemoteSessionManager->GetSessionFromLineInfo(ringing->GetLineAppearanceId(),
+                                                                      ringing->GetLineAppearanceOwner());
     }
     if (!m_bQeltoEnvironment) {
         if (session->GetStateId() == CSessionState::Ending)
@@ -522,8 +529,8 @@ void CSessionManager::SessionEnded(CBaseSession* session, bool endedLocally, boo
                                L".TEL", L"SIG-604",
                                ObserverConfig().GetStringValue(Config::Param::SipProxyServerInUse, L"").GetString());
     PostObserverEvent(ended);
-    if (answeredByBridgedUser)
-        PostBridgedAnswerCreated(bridged);
+    if (bridged)
+        PostBridgedAnswerCreated(*bridged);
 
     if (m_pSessionList)
         m_pSessionList->RemoveCallSession(sessionId);
@@ -533,6 +540,8 @@ void CSessionManager::SessionEnded(CBaseSession* session, bool endedLocally, boo
         ReplayOffHookDialTone();
     if (m_pFeatureManager)
         m_pFeatureManager->RefreshTeamButtons();
+    if (m_pTelecommuter)
+        m_pTelecommuter->RemoveParticipant(sessionId);
 }
 
 void CSessionManager::SessionRemoved(CBaseSession* session)
@@ -543,6 +552,8 @@ void CSessionManager::SessionRemoved(CBaseSession* session)
     Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"SessionRemoved(). Session id= %d.", sessionId);
     if (!dynamic_cast<CCallSession*>(session))
         return;
+    if (m_pTelecommuter && m_pTelecommuter->GetCallSession() == session)
+        m_pTelecommuter->ClearTCLine();
     if (m_pSessionList) {
         m_pSessionList->RemoveCallSession(sessionId);
         for (CCallSessionBase* listed : m_pSessionList->GetCallSessions()) {

@@ -76,6 +76,10 @@ public:
     virtual void SignalingLinkFailed() = 0;
     virtual void SignalingLinkRecovered() = 0;
     virtual void OnSignalingEvent(const Msg::CSignalBaseEvent& event) = 0;
+
+    // --- used by the session events ---
+    // A leg that was being joined in failed; its user-agent line.
+    virtual void JoinFailed(int32_t uaLineId) = 0;
 };
 
 // The CCMP conference-control adaptor.
@@ -124,6 +128,13 @@ public:
     virtual void OnSignalingEvent(const Msg::CSignalBaseEvent& event) = 0;
     // The call on the remote phone's line, or none.
     virtual CCallSession* GetCallSession() const = 0;
+
+    // --- used by the session events ---
+    // A call of the manager ended: a participant of the telecommuter
+    // session is forgotten.
+    virtual void RemoveParticipant(int32_t sessionId) = 0;
+    // The call on the remote phone's line was removed: forget it.
+    virtual void ClearTCLine() = 0;
 };
 
 } // namespace Control

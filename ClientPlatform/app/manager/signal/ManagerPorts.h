@@ -25,25 +25,36 @@ class CFeatureInvocation;
 class IFeatureManager;
 class IRemoteSessionManager;
 
-// A dialog of another device on one of the user's line appearances, as the
-// remote session manager read it from a dialog notification.
+// The dialog of a call on another device, as a remote session holds it.
 struct SRemoteDialog {
     Utils::CStringW callId;
     Utils::CStringW localTag;
     Utils::CStringW remoteTag;
+    Utils::CStringW localIdentity;
+    int32_t localLine = -1;
+    Utils::CStringW remoteIdentity;
+    Utils::CStringW remoteDisplayName;
+    Utils::CStringW remoteTarget;
     int32_t direction = 0;  // 1 initiator, 2 recipient, 0 none
     int32_t state = 0;      // 1 trying, 2 early, 3 confirmed, 4 terminated, 0 other
-    int32_t localLine = -1; // the line appearance id; -1 none
-    Utils::CStringW localIdentity;
-    Utils::CStringW remoteIdentity;
-    Utils::CStringW remoteDisplay;
 };
 
-// What the session manager reads of a remote (bridged) session.
-struct SRemoteSessionInfo {
-    int32_t sessionId = -1;
-    int32_t ringState = 0;  // 8 while it rings as a bridged call, 9 once answered, 0 otherwise
-    SRemoteDialog dialog;
+// A call of another device shown on one of the user's line appearances
+// (owned by the remote session manager).
+class IRemoteSession {
+public:
+    virtual ~IRemoteSession() = default;
+
+    virtual int32_t GetSessionId() const = 0;
+    virtual SRemoteDialog GetDialog() const = 0;
+    // 8 while it rings here as a bridged call, 9 once answered, 0 otherwise.
+    virtual int32_t GetRingState() const = 0;
+    virtual void SetRingState(int32_t state) = 0;
+    // 1 external, 3 priority, 5 intercom, 8 no ring, 0 any other alerting.
+    virtual int32_t GetRingMode() const = 0;
+    // The alerting tone the session manager started for it; 0 for none.
+    virtual int32_t GetToneId() const = 0;
+    virtual void SetToneId(int32_t toneId) = 0;
 };
 
 // What the per-server managers tell the master signaling manager.
@@ -182,18 +193,30 @@ public:
     virtual void StopRingingTimers() = 0;
     // --- end of the session manager's block ---
 
-    // --- used by the session manager's session events ---
-    // The remote session whose dialog has the local line and a local
-    // identity equal to the owner (an empty owner is the user's own
-    // account); false for none.
-    virtual bool GetSessionFromLineInfo(int32_t lineId, const Utils::CStringW& owner, SRemoteSessionInfo& session) = 0;
-    // The index of the remote session with the id, or -1.
-    virtual int FindRemoteSessionIndex(int32_t sessionId) = 0;
-    // Destroys and removes the remote session; false when unknown.
+    // --- used by the session manager's incoming-call, ending and capabilities handlers ---
+    // The remote session with the session id, or none.
+    virtual IRemoteSession* FindRemoteSession(int32_t sessionId) = 0;
+    // The remote session on the line appearance of the owner (an empty owner
+    // is the station's own account), or none.
+    virtual IRemoteSession* GetSessionFromLineInfo(int32_t lineAppearanceId, const Utils::CStringW& owner) = 0;
+    // The first remote session that rings here (incoming, early), or none.
+    virtual IRemoteSession* GetFirstRingingRemoteSession() = 0;
+    // Destroys the remote session; false when unknown.
     virtual bool RemoveRemoteSession(int32_t sessionId) = 0;
-    // Processes, respectively discards, the dialog notifications kept for
-    // entities that are now bridged appearances.
+    // The ring mode of the bridged appearance of the user part and line.
+    virtual int32_t GetRingMode(const Utils::CStringW& user, int32_t lineAppearanceId) = 0;
+    // Marks the preserved dialogs of the line appearance.
+    virtual void SetPreservedDialog(int32_t lineAppearanceId, const Utils::CStringW& owner) = 0;
+    // Ends and destroys every remote session.
+    virtual void EndRemoteSessions() = 0;
+    // Processes again the dialog notifications kept for appearances that
+    // were not known yet.
     virtual void ReprocessPendingDialogEvents() = 0;
+    // --- end of the incoming-call block ---
+
+    // --- used by the session manager's session events ---
+    // Discards the dialog notifications kept for entities that are now
+    // bridged appearances.
     virtual void DropPendingDialogEvents() = 0;
     // The dialog that a bridged join, or an answer taking over a bridged
     // call, of the call session works on; false for none.

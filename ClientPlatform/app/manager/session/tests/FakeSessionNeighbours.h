@@ -126,6 +126,10 @@ public:
             onEvent();
     }
 
+    // --- the session events' block ---
+    std::vector<int32_t> failedJoinLines;
+    void JoinFailed(int32_t uaLineId) override { failedJoinLines.push_back(uaLineId); }
+
 private:
     int32_t Note(const char* name)
     {
@@ -196,6 +200,11 @@ public:
     }
     void OnSignalingEvent(const Msg::CSignalBaseEvent& event) override { eventTypes.push_back(event.typeId); }
     Control::CCallSession* GetCallSession() const override { return call; }
+
+    // --- the session events' block ---
+    std::vector<int32_t> removedParticipants;
+    void RemoveParticipant(int32_t sessionId) override { removedParticipants.push_back(sessionId); }
+    void ClearTCLine() override { call = nullptr; }
 };
 
 // Records the waits instead of sleeping.

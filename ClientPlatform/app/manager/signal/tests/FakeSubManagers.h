@@ -145,6 +145,26 @@ public:
     bool Initialize(ISignalInterface*, int) override { return Initialized(); }
 };
 
+// --- the incoming-call block: a remote session whose readings the test sets ---
+class CFakeRemoteSession : public Control::IRemoteSession {
+public:
+    int32_t sessionId = -1;
+    Control::SRemoteDialog dialog;
+    int32_t ringState = 0;
+    int32_t ringMode = 0;
+    int32_t toneId = 0;
+    bool ringing = false;  // what GetFirstRingingRemoteSession looks for
+
+    int32_t GetSessionId() const override { return sessionId; }
+    Control::SRemoteDialog GetDialog() const override { return dialog; }
+    int32_t GetRingState() const override { return ringState; }
+    void SetRingState(int32_t state) override { ringState = state; }
+    int32_t GetRingMode() const override { return ringMode; }
+    int32_t GetToneId() const override { return toneId; }
+    void SetToneId(int32_t id) override { toneId = id; }
+};
+// --- end of the incoming-call block ---
+
 class CFakeRemoteSessionManager : public CFakeSubscriptionMgr<Control::IRemoteSessionManager> {
 public:
     using CFakeSubscriptionMgr::CFakeSubscriptionMgr;
@@ -156,38 +176,66 @@ public:
     }
     void StopRingingTimers() override { Note("StopRingingTimers"); }
 
-    // --- the session events' block: remote sessions and pending joins the
-    // test sets; removals and drops are noted with the session id ---
-    std::vector<Control::SRemoteSessionInfo> remoteSessions;
-    std::vector<std::pair<int32_t, Control::SRemoteDialog>> pendingJoins;
+    // --- the incoming-call block: remote sessions the test adds ---
+    std::vector<std::unique_ptr<CFakeRemoteSession>> remote;
+    std::vector<int32_t> removed;              // RemoveRemoteSession
+    std::vector<int32_t> preservedLines;       // SetPreservedDialog
+    int32_t ringMode = 0;                      // GetRingMode
 
-    bool GetSessionFromLineInfo(int32_t lineId, const Utils::CStringW& owner,
-                                Control::SRemoteSessionInfo& session) override
+    CFakeRemoteSession& AddRemote(int32_t sessionId)
     {
-        for (const Control::SRemoteSessionInfo& known : remoteSessions)
-            if (lineId >= 0 && known.dialog.localLine == lineId && known.dialog.localIdentity == owner) {
-                session = known;
-                return true;
-            }
-        return false;
+        remote.push_back(std::make_unique<CFakeRemoteSession>());
+        remote.back()->sessionId = sessionId;
+        return *remote.back();
     }
-    int FindRemoteSessionIndex(int32_t sessionId) override
+    Control::IRemoteSession* FindRemoteSession(int32_t sessionId) override
     {
-        for (size_t i = 0; i < remoteSessions.size(); ++i)
-            if (remoteSessions[i].sessionId == sessionId)
-                return static_cast<int>(i);
-        return -1;
+        for (const auto& session : remote)
+            if (session->sessionId == sessionId)
+                return session.get();
+        return nullptr;
+    }
+    Control::IRemoteSession* GetSessionFromLineInfo(int32_t lineAppearanceId, const Utils::CStringW&) override
+    {
+        for (const auto& session : remote)
+            if (lineAppearanceId >= 0 && session->dialog.localLine == lineAppearanceId)
+                return session.get();
+        return nullptr;
+    }
+    Control::IRemoteSession* GetFirstRingingRemoteSession() override
+    {
+        for (const auto& session : remote)
+            if (session->ringing)
+                return session.get();
+        return nullptr;
     }
     bool RemoveRemoteSession(int32_t sessionId) override
     {
-        Note("RemoveRemoteSession(" + std::to_string(sessionId) + ")");
-        const int index = FindRemoteSessionIndex(sessionId);
-        if (index < 0)
-            return false;
-        remoteSessions.erase(remoteSessions.begin() + index);
-        return true;
+        for (auto it = remote.begin(); it != remote.end(); ++it) {
+            if ((*it)->sessionId == sessionId) {
+                removed.push_back(sessionId);
+                remote.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+    int32_t GetRingMode(const Utils::CStringW&, int32_t) override { return ringMode; }
+    void SetPreservedDialog(int32_t lineAppearanceId, const Utils::CStringW&) override
+    {
+        preservedLines.push_back(lineAppearanceId);
+    }
+    void EndRemoteSessions() override
+    {
+        Note("EndRemoteSessions");
+        remote.clear();
     }
     void ReprocessPendingDialogEvents() override { Note("ReprocessPendingDialogEvents"); }
+    // --- end of the incoming-call block ---
+
+    // --- the session events' block: pending joins the test sets ---
+    std::vector<std::pair<int32_t, Control::SRemoteDialog>> pendingJoins;
+
     void DropPendingDialogEvents() override { Note("DropPendingDialogEvents"); }
     bool FindPendingBridgedJoin(int32_t sessionId, Control::SRemoteDialog& dialog) override
     {
@@ -200,11 +248,11 @@ public:
     }
     void DropPendingBridgedJoin(int32_t sessionId) override
     {
-        Note("DropPendingBridgedJoin(" + std::to_string(sessionId) + ")");
         pendingJoins.erase(std::remove_if(pendingJoins.begin(), pendingJoins.end(),
                                           [sessionId](const auto& join) { return join.first == sessionId; }),
                            pendingJoins.end());
     }
+    // --- end of the session events' block ---
 };
 
 class CFakeSessionManager : public Control::ISessionManager {
