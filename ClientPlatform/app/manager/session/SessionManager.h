@@ -81,6 +81,16 @@ struct CSessionManagerPorts {
     std::function<int32_t(int32_t)> registrationState;
     ISleeper* sleeper = nullptr;       // the real one when none is given
     IRandomSource* random = nullptr;   // the real one when none is given
+
+    // --- outgoing calls (SessionManagerOutgoing.cpp) ---
+    // The dialing-rules manager; none when the station has none.
+    IDialingRules* dialingRules = nullptr;
+    // Builds the telecommuter session (telecommuter observer, session
+    // observer, session helper); none while telecommuter mode is not built.
+    std::function<std::unique_ptr<ITelecommuterSession>(ITelecommuterObserver*, ISessionObserver*, ISessionHelper*)>
+        makeTelecommuterSession;
+    // The call-history id of a session; none without a history manager.
+    std::function<int32_t(int32_t)> historyIdOfSession;
 };
 
 class CSessionManager : public IDialPlanManagerObserver,
@@ -483,6 +493,53 @@ private:
 
     bool m_bBridgedAppearancesReported = false;
     // ===== end of smin's block =====
+
+    // ===== smout: SessionManagerOutgoing.cpp, SessionManagerCallStart.cpp,
+    // SessionManagerAutoHold.cpp, SessionManagerDialing.cpp =====
+public:
+    // The telecommuter line's call, made when missing; none outside
+    // telecommuter mode or when it cannot be made.
+    CCallSession* StartTelecommuterSession(CCallSession* sessionToLink, int32_t ignored);
+    CCallSession* GetOffHookDialedSession() const { return m_pOffHookDialedSession; }
+    bool IsDialTonePending() const { return m_bPendingDialTone; }
+    bool IsPublicDialTonePending() const { return m_bPendingPublicDialTone; }
+    const Utils::CStringW& GetLastDialedNumber() const { return m_lastDialedNumber; }
+
+private:
+    // SessionManagerOutgoing.cpp
+    void AutoDialIntoActiveCall(const Utils::CStringW& digits);
+    // Answers the create request: the status, and on success the session's
+    // fields.
+    void AnswerCreateRequest(const Msg::CCreateSessionRequest& request, int32_t resultCode,
+                             const CCallSession* session);
+    void OnCreateSessionFailed(const Msg::CCreateSessionRequest& request, int32_t resultCode);
+    // The telecommuter steps of a create request: true when the request is
+    // done with (answered or parked).
+    bool CreateInTelecommuterMode(Msg::CCreateSessionRequest& request, const Utils::CStringW& addressAsReceived,
+                                  bool& startFlag1, bool& startFlag2);
+    int32_t CreateOffHookDialedSession(const Msg::CCreateSessionRequest& request, CCallSession*& session,
+                                       int32_t observingLineId, CCallSession* linkedSession, bool startFlag1,
+                                       bool startFlag2);
+    int32_t ReuseOffHookDialedSession(const Msg::CCreateSessionRequest& request, const Utils::CStringW& displayAddress,
+                                      CCallSession*& session, int32_t observingLineId);
+    ITelecommuterSession* MakeTelecommuterSession();
+    void DropTelecommuterSession();
+    static bool IsTelecommuterMode();
+
+    // SessionManagerCallStart.cpp
+    // Refreshes the has-active-calls cache from the list and answers it.
+    bool RefreshCallsActiveCache();
+    // Posts the call-state-active event unless the cache was set.
+    void PostCallStateActive(bool wasActive);
+    int32_t AllocateCallAppearance(bool noUI, int32_t& lineAppearanceId, Utils::CStringW& owner);
+
+    // SessionManagerDialing.cpp
+    // Ends the off-hook session with the reorder tone after a refusal.
+    void RefuseOffHookNumber();
+    void RedialEmergencyInQelto(CCallSession& offHook);
+
+    // The telecommuter session the manager made (m_pTelecommuter points to it).
+    std::unique_ptr<ITelecommuterSession> m_pOwnedTelecommuter;
 };
 
 } // namespace Control

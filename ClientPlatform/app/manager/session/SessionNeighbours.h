@@ -12,7 +12,9 @@
 class ISignalInterface;
 
 namespace Msg {
+class CBaseMessage;
 class CSignalBaseEvent;
+class CCreateSessionRequest;
 }
 namespace Utils {
 class CHostAddress;
@@ -81,6 +83,17 @@ public:
     virtual void SignalingLinkFailed() = 0;
     virtual void SignalingLinkRecovered() = 0;
     virtual void OnSignalingEvent(const Msg::CSignalBaseEvent& event) = 0;
+
+    // --- used by outgoing calls (SessionManagerCallStart.cpp, SessionManagerAutoHold.cpp) ---
+    // Adds a participant by address: 0 with its call session, else a
+    // result code.
+    virtual int32_t AddParticipant(const Utils::CStringW& remoteURL, const Utils::CStringW& remoteDisplayName,
+                                   CCallSession*& session) = 0;
+    // What to resume once the conference's hold completes (-1 none).
+    virtual void SetResumeSessionId(int32_t sessionId) = 0;
+    virtual void SetResumeConferenceId(int32_t conferenceId) = 0;
+    // Keeps a copy of a request to run again after the hold.
+    virtual void QueuePendingRequest(const Msg::CBaseMessage& request) = 0;
 };
 
 // The CCMP conference-control adaptor.
@@ -129,6 +142,40 @@ public:
     virtual void OnSignalingEvent(const Msg::CSignalBaseEvent& event) = 0;
     // The call on the remote phone's line, or none.
     virtual CCallSession* GetCallSession() const = 0;
+
+    // --- used by outgoing calls (SessionManagerOutgoing.cpp) ---
+    // Ends what the session started; the manager then deletes it.
+    virtual void Stop() = 0;
+    // The state of the call on the remote phone: 0 idle, 4 connected.
+    virtual int32_t GetCallState() const = 0;
+    // The create request it keeps until the remote phone's line is up, or none.
+    virtual const Msg::CCreateSessionRequest* GetCreateRequest() const = 0;
+    virtual void SetCreateRequest(const Msg::CCreateSessionRequest& request) = 0;
+    // The digits to dial once the line is up.
+    virtual Utils::CStringW GetPendingDialString() const = 0;
+    virtual void SetPendingDialString(const Utils::CStringW& digits) = 0;
+    // The number of the remote phone.
+    virtual Utils::CStringW GetTelecommuterNumber() const = 0;
+    // Waiting for the active call to be held before a new call, and the
+    // operation to run then (1 create).
+    virtual void SetWaitingForHold(bool waiting) = 0;
+    virtual void SetPendingOperation(int32_t operation) = 0;
+    virtual void SetLocalAddresses(const Utils::CHostAddress& signalingAddress,
+                                   const Utils::CHostAddress& mediaAddress) = 0;
+    // Makes the call its line to the remote phone.
+    virtual void SetCallSession(CCallSession* call) = 0;
+    // The incoming call that waits for the line to connect.
+    virtual void SetPendingIncomingSession(CCallSession* session) = 0;
+    // Takes over a call to be bridged to the remote phone's line.
+    virtual void HandOverSession(CCallSession* session) = 0;
+};
+
+// The dialing-rules manager: numbers as the configured dial plan writes them.
+class IDialingRules {
+public:
+    virtual ~IDialingRules() = default;
+
+    virtual Utils::CStringW ApplyDialingRulesToNumber(const Utils::CStringW& number) = 0;
 };
 
 } // namespace Control

@@ -18,6 +18,7 @@ class CSignalBaseEvent;
 
 namespace Control {
 
+class CBaseSession;
 class CSessionList;
 class CPreservedSessionList;
 class CConferenceResources;
@@ -172,6 +173,15 @@ public:
     virtual void FeatureInvocationSuccessful(const Utils::CStringW& featureName, const Utils::CStringW& state,
                                              CFeatureInvocation* invocation) = 0;
     // --- end of the session events' block ---
+
+    // --- used by the session manager's outgoing calls ---
+    // Stops the alerting of team and call-pickup buttons for a new call.
+    virtual void StopTeamAlerting() = 0;
+    // The target of a pending supervisor-assist invocation; empty for none.
+    virtual Utils::CStringW GetPendingAssistTarget() = 0;
+    // Lights the "assist" button for the call to the target.
+    virtual void ActivateAssistButton(const Utils::CStringW& target) = 0;
+    // --- end of the outgoing calls' block ---
 };
 
 class IMWIManager : public ISubscriptionMgr {

@@ -7,10 +7,12 @@
 #include "core/base/HostAddress.h"
 #include "manager/session/SessionNeighbours.h"
 #include "manager/session/SessionTiming.h"
+#include "message/CallSessionMessages.h"
 #include "message/SignalBaseEvent.h"
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,6 +133,21 @@ public:
             onEvent();
     }
 
+    // --- outgoing calls' block ---
+    // What AddParticipant hands out (the caller owns it) with `result`.
+    Control::CCallSession* participant = nullptr;
+    int32_t resumeSessionId = -1;
+    int32_t resumeConferenceId = -1;
+    std::vector<int> queuedTypes;
+    int32_t AddParticipant(const Utils::CStringW&, const Utils::CStringW&, Control::CCallSession*& session) override
+    {
+        session = result == 0 ? participant : nullptr;
+        return Note("AddParticipant");
+    }
+    void SetResumeSessionId(int32_t id) override { resumeSessionId = id; }
+    void SetResumeConferenceId(int32_t id) override { resumeConferenceId = id; }
+    void QueuePendingRequest(const Msg::CBaseMessage& request) override { queuedTypes.push_back(request.typeId); }
+
 private:
     int32_t Note(const char* name)
     {
@@ -201,6 +218,51 @@ public:
     }
     void OnSignalingEvent(const Msg::CSignalBaseEvent& event) override { eventTypes.push_back(event.typeId); }
     Control::CCallSession* GetCallSession() const override { return call; }
+
+    // --- outgoing calls' block ---
+    int32_t callState = 0;
+    std::unique_ptr<Msg::CCreateSessionRequest> request;
+    Utils::CStringW pendingDialString;
+    Utils::CStringW number = L"5550100";
+    bool waitingForHold = false;
+    int32_t pendingOperation = 0;
+    Control::CCallSession* pendingIncoming = nullptr;
+    std::vector<Control::CCallSession*> handedOver;
+    std::vector<std::string> calls;
+
+    void Stop() override { calls.emplace_back("Stop"); }
+    int32_t GetCallState() const override { return callState; }
+    const Msg::CCreateSessionRequest* GetCreateRequest() const override { return request.get(); }
+    void SetCreateRequest(const Msg::CCreateSessionRequest& kept) override
+    {
+        request = std::make_unique<Msg::CCreateSessionRequest>(kept);
+    }
+    Utils::CStringW GetPendingDialString() const override { return pendingDialString; }
+    void SetPendingDialString(const Utils::CStringW& digits) override { pendingDialString = digits; }
+    Utils::CStringW GetTelecommuterNumber() const override { return number; }
+    void SetWaitingForHold(bool waiting) override { waitingForHold = waiting; }
+    void SetPendingOperation(int32_t operation) override { pendingOperation = operation; }
+    void SetLocalAddresses(const Utils::CHostAddress&, const Utils::CHostAddress&) override
+    {
+        calls.emplace_back("SetLocalAddresses");
+    }
+    void SetCallSession(Control::CCallSession* line) override { call = line; }
+    void SetPendingIncomingSession(Control::CCallSession* session) override { pendingIncoming = session; }
+    void HandOverSession(Control::CCallSession* session) override { handedOver.push_back(session); }
+};
+
+// --- outgoing calls' block: dialing rules that map whole numbers ---
+class CFakeDialingRules : public Control::IDialingRules {
+public:
+    std::map<Utils::CStringW, Utils::CStringW> rules;  // number -> result; others unchanged
+    std::vector<Utils::CStringW> asked;
+
+    Utils::CStringW ApplyDialingRulesToNumber(const Utils::CStringW& number) override
+    {
+        asked.push_back(number);
+        auto it = rules.find(number);
+        return it == rules.end() ? number : it->second;
+    }
 };
 
 // Records the waits instead of sleeping.

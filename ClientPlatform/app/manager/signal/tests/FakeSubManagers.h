@@ -121,6 +121,12 @@ public:
     {
         Note("FeatureInvocationSuccessful");
     }
+
+    // --- outgoing calls' block: the assist target the test sets ---
+    Utils::CStringW pendingAssistTarget;
+    void StopTeamAlerting() override { Note("StopTeamAlerting"); }
+    Utils::CStringW GetPendingAssistTarget() override { return pendingAssistTarget; }
+    void ActivateAssistButton(const Utils::CStringW&) override { Note("ActivateAssistButton"); }
 };
 
 class CFakePresenceManager : public CFakeSubscriptionMgr<Control::IPresenceManager> {
