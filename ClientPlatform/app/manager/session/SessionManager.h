@@ -454,6 +454,8 @@ public:
     // account.
     static Utils::CStringW GetOwnSipAddress();
     bool AreBridgedAppearancesReported() const { return m_bBridgedAppearancesReported; }
+    const Utils::CArray<CUserIdentity>& GetUserIdentities() const { return m_userIdentities; }
+    const Msg::CCapabilitiesUpdatedEvent* GetStoredCapabilities() const { return m_pStoredCapabilities.get(); }
 
 private:
     // OnNewCallSession's steps after the refusals.

@@ -51,6 +51,11 @@ public:
     // Stops both timers and the digit collection.
     virtual void End() = 0;
 
+    // --- smin: used by the digit-release handler ---
+    // The digits collected so far.
+    virtual Utils::CStringW GetDialedDigits() const = 0;
+    // --- end of smin's block ---
+
     // --- used by the session events ---
     // Whether digits have been collected since the last reset.
     virtual bool HasCollectedDigits() const = 0;

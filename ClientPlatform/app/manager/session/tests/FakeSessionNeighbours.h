@@ -68,6 +68,11 @@ public:
         offHook = false;
     }
 
+    // --- smin: the digits collected so far, as the test sets them ---
+    Utils::CStringW dialedDigits;
+    Utils::CStringW GetDialedDigits() const override { return dialedDigits; }
+    // --- end of smin's block ---
+
     // --- the session events' block ---
     bool collectedDigits = false;
     bool HasCollectedDigits() const override { return collectedDigits; }
