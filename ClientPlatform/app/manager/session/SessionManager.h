@@ -532,6 +532,9 @@ private:
     // Posts the call-state-active event unless the cache was set.
     void PostCallStateActive(bool wasActive);
     int32_t AllocateCallAppearance(bool noUI, int32_t& lineAppearanceId, Utils::CStringW& owner);
+    // Prepares the call's media from the local addresses with the direction
+    // and the video mode (no media override).
+    void PrepareOutgoingMedia(CCallSession& session, int32_t directionCode, bool forced, int32_t videoMode);
 
     // SessionManagerDialing.cpp
     // Ends the off-hook session with the reorder tone after a refusal.

@@ -156,6 +156,11 @@ int32_t CSessionManager::StartCallSession(const Utils::CStringW& remoteURL, cons
     made->SetEmergencyCall(emergency);
     made->SetLinkedSession(linkedSession);
 
+    // Send-only while the telecommuter's line to the remote phone is not up.
+    const bool sendOnly = m_pTelecommuter && !m_pTelecommuter->GetCallSession() && !linkedSession;
+    PrepareOutgoingMedia(*made, sendOnly ? Utils::MEDIA_DIRECTION_SEND_ONLY : Utils::MEDIA_DIRECTION_SEND_RECEIVE,
+                         sendOnly, mediaType);
+
     if (observingLineId >= 0 && m_pSignalInterface)
         m_pSignalInterface->SetSessionObserver(made->GetUALineId(), observingLineId);
     if (selectedSessionId != -1 && m_pSignalInterface) {
@@ -193,9 +198,23 @@ int32_t CSessionManager::StartCallSession(const Utils::CStringW& remoteURL, cons
     auto made = std::make_unique<CCallSession>(this, this, remoteURL, remoteURL, remoteDisplayName, -1,
                                                Utils::CStringW(), CCallSession::kMediaAudioVideo, -1, false);
     made->SetGenerateCallHistoryRecord(false);
+    PrepareOutgoingMedia(*made, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, CCallSession::kMediaAudioVideo);
     session = made.release();
     PostCallStateActive(wasActive);
     return 0;
+}
+
+void CSessionManager::PrepareOutgoingMedia(CCallSession& session, int32_t directionCode, bool forced,
+                                           int32_t videoMode)
+{
+    CCallSession::SMediaPreparation information;
+    information.audioAddress = m_localMediaAddress.GetHost();
+    information.videoAddress = m_localMediaAddress.GetHost();
+    information.directionCode = directionCode;
+    information.forcedDirection = forced;
+    information.videoMode = videoMode;
+    information.mediaOverride = CCallSession::kMediaNone;
+    session.PrepareMediaCapabilities(information);
 }
 
 int32_t CSessionManager::AllocateCallAppearance(bool noUI, int32_t& lineAppearanceId, Utils::CStringW& owner)
