@@ -28,8 +28,8 @@
 namespace Control {
 namespace {
 
-constexpr int32_t kLoginModeSignalingOnly = 2;
-constexpr int32_t kLoginModeTelecommuter = 3;
+constexpr int32_t kRoutingLoginModeSignalingOnly = 2;
+constexpr int32_t kRoutingLoginModeTelecommuter = 3;
 // Configuration categories of a configuration update.
 constexpr int32_t kConfigCategoryAudio = 13;
 constexpr int32_t kConfigCategorySip = 26;
@@ -348,13 +348,13 @@ void CSessionManager::RouteLineEvent(const Msg::CSignalBaseEvent& event)
     }
 
     const int32_t loginMode = DispatchLoginMode();
-    if (loginMode == kLoginModeSignalingOnly)
+    if (loginMode == kRoutingLoginModeSignalingOnly)
         return;
     if (m_pFeatureManager)
         m_pFeatureManager->OnSignalingEvent(event);
 
     if (conference) {
-        if (loginMode == kLoginModeTelecommuter &&
+        if (loginMode == kRoutingLoginModeTelecommuter &&
             (typeId == Msg::eMSG_SIGNAL_REMOTE_MEDIA_QUERY_EVENT || typeId == Msg::eMSG_SIGNAL_REMOTE_CONNECT_EVENT ||
              typeId == Msg::eMSG_SIGNAL_REMOTE_CONNECT_ACK_EVENT)) {
             if (m_pTelecommuter)
