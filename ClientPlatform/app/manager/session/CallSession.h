@@ -262,23 +262,16 @@ public:
 
     // ===== CallSessionMedia.cpp: media negotiation =====
 
-    // What PrepareMediaCapabilities applies before an offer or an answer.
-    struct SMediaPreparation {
-        Utils::CStringW audioAddress;  // the local media addresses
-        Utils::CStringW videoAddress;
-        int32_t directionCode = Utils::MEDIA_DIRECTION_SEND_RECEIVE;  // this side's, 1-5
-        bool forcedDirection = false;
-        // -1 not given, 0 no video, 1 send and receive, other values.
-        int32_t videoMode = -1;
-        int32_t mediaOverride = kMediaNone;
-    };
     // Processing modes of ProcessRemoteMediaInformation and its result bits.
     enum : int32_t { kRemoteOfferNewCall = 1, kRemoteOfferInDialog = 2, kRemoteAnswer = 3 };
     enum : int32_t { kAudioNegotiated = 1, kVideoValid = 2 };
 
     // 0, 1 (no audio and no video connection) or 528 (resources refused).
     int32_t ReserveMedia();
-    void PrepareMediaCapabilities(const SMediaPreparation& information);
+    // Prepares the media before an outgoing INVITE or an answer. The
+    // information's audio and video lines carry the local addresses and
+    // this side's direction; a call without video gives no video line.
+    void PrepareMediaCapabilities(const Utils::CMediaSession& information);
     void PrepareInitialMediaCaps(bool allowSecure, int32_t capabilityMode, bool keepShuffleA, bool keepShuffleB);
     void SetMediaBandwidth(Utils::CMediaSession& mediaSession);
     // 0, or 1 when the audio formats are not known; the media manager's

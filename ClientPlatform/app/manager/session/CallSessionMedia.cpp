@@ -19,6 +19,7 @@
 #include "message/SignalSessionEvents.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace Control {
 
@@ -121,8 +122,7 @@ int32_t DtmfPayload(const Utils::CMediaCapabilities& capabilities)
 // Puts what the far end declared for each media line into the session's
 // connection of the same kind: its address, its formats and its bit rate
 // limit. False when there is no audio on either side.
-bool SetRemoteMediaInformation(Utils::CMediaSession& session,
-                               const Utils::CArray<CBaseMediaConnection*>& remoteMedia)
+bool SetRemoteMediaInformation(Utils::CMediaSession& session, const Utils::CArray<CBaseMediaConnection*>& remoteMedia)
 {
     for (unsigned i = 0; i < remoteMedia.GetCount(); ++i) {
         const CBaseMediaConnection* remote = *remoteMedia.GetAt(static_cast<int>(i));
@@ -169,9 +169,8 @@ int32_t CCallSession::ReserveMedia()
                               m_mediaOverride);
         mediaType = m_mediaOverride;
     }
-    if (!m_mediaManager ||
-        m_mediaManager->CreateSession(&m_mediaSession, m_sessionType == kIncomingCall, MediaFlagsForType(mediaType)) !=
-            0) {
+    if (!m_mediaManager || m_mediaManager->CreateSession(&m_mediaSession, m_sessionType == kIncomingCall,
+                                                         MediaFlagsForType(mediaType)) != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unable to reserve VoIP resources.", m_sessionId);
         return kResourcesRefused;
     }
@@ -180,39 +179,44 @@ int32_t CCallSession::ReserveMedia()
     return 0;
 }
 
-void CCallSession::PrepareMediaCapabilities(const SMediaPreparation& information)
+void CCallSession::PrepareMediaCapabilities(const Utils::CMediaSession& information)
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: PrepareMediaCapabilities: eSessionMediaOverride= %d.",
-                          m_sessionId, information.mediaOverride);
-    m_mediaOverride = information.mediaOverride;
+                          m_sessionId, m_mediaOverride);
 
-    if (CBaseMediaConnection* audio = GetAudioConnection()) {
-        audio->localAddress = Utils::CHostAddress(information.audioAddress, audio->localAddress.GetPort());
-        audio->SetMediaDirection(information.directionCode, information.forcedDirection);
-        audio->callFlag = true;
+    // The call's media takes the local address and the direction of each
+    // line given, and a line it does not have yet.
+    for (int32_t kind : {Utils::MEDIA_CONNECTION_AUDIO, Utils::MEDIA_CONNECTION_VIDEO}) {
+        const CBaseMediaConnection* given = information.GetConnectionByType(kind);
+        if (!given)
+            continue;
+        CBaseMediaConnection* own = m_mediaSession.GetConnectionByType(kind);
+        if (!own) {
+            m_mediaSession.AddConnection(*given);
+            own = m_mediaSession.GetConnectionByType(kind);
+        } else {
+            own->localAddress = given->localAddress;
+            own->state = given->state;
+        }
+        own->callFlag = true;
+    }
+    if (CBaseMediaConnection* audio = GetAudioConnection())
         audio->userMediaState = Utils::USER_MEDIA_ON;
-    } else {
+    else
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: No Audio Connection info Present.", m_sessionId);
-    }
-    if (CBaseMediaConnection* video = GetVideoConnection()) {
-        video->localAddress = Utils::CHostAddress(information.videoAddress, video->localAddress.GetPort());
-        video->SetMediaDirection(information.directionCode, information.forcedDirection);
-        video->callFlag = true;
-    } else {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: No Video Connection info Present.", m_sessionId);
-    }
+    if (!GetVideoConnection())
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: No Video Connection info Present.", m_sessionId);
+    const bool videoWanted = information.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO) != nullptr;
 
     int32_t capabilityMode = 1;
     if (m_sessionType == kIncomingCall) {
-        if (information.videoMode == 0) {
+        // The answer offers the capabilities of the incoming offer.
+        capabilityMode = 0;
+        if (!videoWanted)
             m_mediaSession.RemoveConnection(Utils::MEDIA_CONNECTION_VIDEO);
-            capabilityMode = 0;
-        } else {
-            capabilityMode = information.videoMode == -1 ? 1 : 0;
-        }
     } else {
         Media::IVideoManager* videoManager = m_mediaManager ? m_mediaManager->GetVideoManager() : nullptr;
-        if (!videoManager || !videoManager->IsVideoEnabled() || information.videoMode == 0) {
+        if (!videoManager || !videoManager->IsVideoEnabled() || !videoWanted) {
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                                   L"CALL[%d]: PrepareMediaCapabilities: Video is not enabled. Remove video "
                                   L"capabilities before answering the call.",
@@ -369,10 +373,11 @@ int32_t CCallSession::ProcessRemoteMediaInformation(const Utils::CArray<CBaseMed
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CCallSession::ProcessRemoteMediaInformation: Unable to get SDPCAPNEG!");
     }
-    const bool secure = m_signalInterface && m_signalInterface->GetTransportType() == kTransportTLS &&
-                        (configuration->IsSrtpRequested() ||
-                         (sdpCapNeg != 0 && configuration->IsUnencryptedMediaAllowed()));
-    const int32_t negotiated = m_mediaManager ? m_mediaManager->NegotiateCapabilities(&m_mediaSession, secure, mode) : 0;
+    const bool secure =
+        m_signalInterface && m_signalInterface->GetTransportType() == kTransportTLS &&
+        (configuration->IsSrtpRequested() || (sdpCapNeg != 0 && configuration->IsUnencryptedMediaAllowed()));
+    const int32_t negotiated =
+        m_mediaManager ? m_mediaManager->NegotiateCapabilities(&m_mediaSession, secure, mode) : 0;
     const int32_t result = present & negotiated;
     if (!(result & kAudioNegotiated)) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
@@ -454,10 +459,11 @@ bool CCallSession::UpdateLocalPayloadInformation(Utils::CMediaSession& mediaSess
         }
         if ((forceLocal & kind) != 0)
             continue;
-        Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
-                               L"CALL[%d]: CCallSession::UpdateLocalPayloadInformation(): Taking the remote ends offered "
-                               L"payload types for local receive payload types (where possible) for Media type: %d .",
-                               m_sessionId, kind);
+        Utils::Log()->LogDebug(
+            Utils::LOG_CAT_SESSION,
+            L"CALL[%d]: CCallSession::UpdateLocalPayloadInformation(): Taking the remote ends offered "
+            L"payload types for local receive payload types (where possible) for Media type: %d .",
+            m_sessionId, kind);
         const Utils::CMediaCapabilities& offered = connection->farEndCapabilities;
         for (unsigned f = 0; f < connection->rxCapabilities.GetFormatCount(); ++f) {
             Utils::CMediaFormat* format = connection->rxCapabilities.GetFormatAt(static_cast<int>(f));
@@ -631,7 +637,8 @@ int32_t CCallSession::ProcessAnswerMedia(const Msg::CSignalRemoteConnectEvent& e
         CBaseMediaConnection* audio = GetAudioConnection();
         if (!audio) {
             Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                                   L"CALL[%d]: ProcessRemoteMediaChangeEvent: No Audio Connection Present", m_sessionId);
+                                   L"CALL[%d]: ProcessRemoteMediaChangeEvent: No Audio Connection Present",
+                                   m_sessionId);
             if (observer)
                 observer->SessionFailed(this, 500, false);
             return 500;
@@ -683,10 +690,9 @@ int32_t CCallSession::ProcessAnswerMedia(const Msg::CSignalRemoteConnectEvent& e
     finished = false;
     if (m_holdRequestedWhileRinging)
         return 0;
-    const bool updatableEntry =
-        entryState == CSessionState::Ringing || entryState == CSessionState::Unholding ||
-        entryState == CSessionState::Active || entryState == CSessionState::Joining ||
-        entryState == CSessionState::Starting || entryState == CSessionState::Inactive;
+    const bool updatableEntry = entryState == CSessionState::Ringing || entryState == CSessionState::Unholding ||
+                                entryState == CSessionState::Active || entryState == CSessionState::Joining ||
+                                entryState == CSessionState::Starting || entryState == CSessionState::Inactive;
     if (!updatableEntry || GetStateId() != CSessionState::Active)
         return 0;
     if (entryState == CSessionState::Unholding) {
@@ -715,8 +721,9 @@ int32_t CCallSession::ProcessRemoteAckEvent(const Msg::CSignalRemoteConnectAckEv
         StopRingbackTone();
     CBaseMediaConnection* audio = GetAudioConnection();
     if (!audio) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteAckEvent: Could not process SDP body. err=%d",
-                               m_sessionId, 502);
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: ProcessRemoteAckEvent: Could not process SDP body. err=%d", m_sessionId,
+                               502);
         return 502;
     }
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
@@ -894,7 +901,8 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
                 audio->SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, false);
             } else {
                 Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                      L"CALL[%d]: Call is also locally held. Send 200 OK with 'sendonly'.", m_sessionId);
+                                      L"CALL[%d]: Call is also locally held. Send 200 OK with 'sendonly'.",
+                                      m_sessionId);
                 audio->SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_ONLY, false);
             }
             m_heldByFarEnd = false;
@@ -941,7 +949,8 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
             mediaUpdated = true;
         }
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                              L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend is send/recv, let's unmute", m_sessionId);
+                              L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend is send/recv, let's unmute",
+                              m_sessionId);
         if (m_mediaManager && m_mediaManager->GetFarEndHoldMute()) {
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                                   L"CALL[%d]:ProcessRemoteMediaChangeEvent: local end is send/recv, let's unmute",
@@ -979,9 +988,9 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
     } else if (farEnd == EMediaDirection::Inactive && state == CSessionState::Active && GetVideoConnection()) {
         const EMediaDirection video = MediaDirectionOf(GetVideoConnection());
         if (video == EMediaDirection::Idle || video == EMediaDirection::Inactive) {
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                  L"CALL[%d]:ProcessRemoteMediaChangeEvent: video is currently not active, let's stop it",
-                                  m_sessionId);
+            Utils::Log()->LogInfo(
+                Utils::LOG_CAT_SESSION,
+                L"CALL[%d]:ProcessRemoteMediaChangeEvent: video is currently not active, let's stop it", m_sessionId);
             if (m_mediaManager)
                 m_mediaManager->EndSession(&m_mediaSession, true, 0, kFlagVideo);
         }
@@ -1054,8 +1063,9 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
 
 int32_t CCallSession::ProcessRemoteMediaOfferEvent(const Msg::CSignalRemoteMediaOfferEvent& event)
 {
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteMediaOfferEvent(). Session id= %d. State= %ls.",
-                          m_sessionId, event.lineNumber, GetState().GetStateName().GetString());
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"CALL[%d]: ProcessRemoteMediaOfferEvent(). Session id= %d. State= %ls.", m_sessionId,
+                          event.lineNumber, GetState().GetStateName().GetString());
     if ((ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteOfferInDialog) & kAudioNegotiated) == 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CALL[%d]: ProcessRemoteMediaOfferEvent(). Non-audio media information received. "
@@ -1185,8 +1195,9 @@ bool CCallSession::MediaAccept()
     if (!m_signalInterface ||
         m_signalInterface->MediaAccept(m_uaLineId, m_mediaSession.bandwidth, &m_mediaSession, m_anonymousLineSet,
                                        InTelecommuterMode() ? 1 : 0, 0) != 0) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: MediaAccept: Unable to accept media: session id= %d.",
-                               m_sessionId, m_uaLineId);
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: MediaAccept: Unable to accept media: session id= %d.", m_sessionId,
+                               m_uaLineId);
         return false;
     }
     return true;
@@ -1212,8 +1223,8 @@ bool CCallSession::RenegotiateMedia(int32_t mediaKind, int32_t flag, int32_t val
     if (!m_signalInterface ||
         m_signalInterface->RenegotiateMedia(m_uaLineId, mediaKind, offer.bandwidth, &offer, valueA, valueB) != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"CALL[%d]: RenegotiateMedia: Unable to re-negotiate media: session id= %d.", m_sessionId,
-                               m_uaLineId);
+                               L"CALL[%d]: RenegotiateMedia: Unable to re-negotiate media: session id= %d.",
+                               m_sessionId, m_uaLineId);
         return false;
     }
     return true;

@@ -176,7 +176,8 @@ TEST(MediaSession, ConnectionsAreFoundAndRemovedByKind)
     session.AddConnection(Utils::CControlConnection());
 
     ASSERT_NE(session.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO), nullptr);
-    EXPECT_EQ(session.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO)->GetMediaType(), Utils::MEDIA_CONNECTION_VIDEO);
+    EXPECT_EQ(session.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO)->GetMediaType(),
+              Utils::MEDIA_CONNECTION_VIDEO);
     EXPECT_EQ(session.GetConnectionByType(Utils::MEDIA_CONNECTION_APPLICATION), nullptr);
 
     EXPECT_TRUE(session.RemoveConnection(Utils::MEDIA_CONNECTION_VIDEO));

@@ -110,10 +110,10 @@ protected:
     // resources reserved, in the given state.
     std::unique_ptr<CCallSession> OutgoingWithMedia(int32_t state = CSessionState::Active)
     {
-        auto session = std::make_unique<CCallSession>(&observer, &mediaHelper, Utils::CStringW(L"sip:2002@example.test"),
-                                                      Utils::CStringW(L"sip:2002@example.test"), Utils::CStringW(L"Bob"),
-                                                      1, Utils::CStringW(L"sip:2001@example.test"),
-                                                      CCallSession::kMediaAudio, -1, false);
+        auto session = std::make_unique<CCallSession>(
+            &observer, &mediaHelper, Utils::CStringW(L"sip:2002@example.test"),
+            Utils::CStringW(L"sip:2002@example.test"), Utils::CStringW(L"Bob"), 1,
+            Utils::CStringW(L"sip:2001@example.test"), CCallSession::kMediaAudio, -1, false);
         session->SetSleeper(sleeper);
         AddOwnAudio(*session);
         session->ReserveMedia();
@@ -169,8 +169,8 @@ TEST_F(CallSessionMediaTest, ReserveMediaOnceAndReportsRefusal)
     EXPECT_EQ(session->ReserveMedia(), 0); // re-used
     EXPECT_EQ(negotiating.Count("CreateSession"), 1);
 
-    auto bare = std::make_unique<CCallSession>(&observer, &mediaHelper, IncomingEvent(), false,
-                                               CCallSession::kMediaAudio);
+    auto bare =
+        std::make_unique<CCallSession>(&observer, &mediaHelper, IncomingEvent(), false, CCallSession::kMediaAudio);
     EXPECT_EQ(bare->ReserveMedia(), 1); // nothing to reserve for
 
     negotiating.refuseResources = true;
@@ -181,36 +181,55 @@ TEST_F(CallSessionMediaTest, ReserveMediaOnceAndReportsRefusal)
     EXPECT_EQ(bare->GetMediaSession().mediaSessionId, -1);
 }
 
-TEST_F(CallSessionMediaTest, PrepareMediaCapabilitiesSetsDirectionAndDropsVideoNotWanted)
+TEST_F(CallSessionMediaTest, PrepareMediaCapabilitiesTakesTheLinesAndDropsVideoNotWanted)
 {
     const struct {
         bool incoming;
         int32_t direction;
         bool forced;
-        int32_t videoMode;
+        bool videoGiven;
         int32_t expectedDirection;
     } cases[] = {
-        // Video disabled on an outgoing call; a group page received only.
-        {false, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, 5, Utils::MEDIA_DIRECTION_SEND_RECEIVE},
-        {true, Utils::MEDIA_DIRECTION_RECEIVE_ONLY, true, 0, Utils::MEDIA_DIRECTION_RECEIVE_ONLY},
+        // Video offered by the manager but not enabled; a group page
+        // received only.
+        {false, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, true, Utils::MEDIA_DIRECTION_SEND_RECEIVE},
+        {true, Utils::MEDIA_DIRECTION_RECEIVE_ONLY, true, false, Utils::MEDIA_DIRECTION_RECEIVE_ONLY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.incoming);
-        auto session = c.incoming ? IncomingWithMedia(false) : OutgoingWithMedia(CSessionState::Inactive);
-        session->GetMediaSession().AddConnection(Utils::CVideoConnection());
-        CCallSession::SMediaPreparation preparation;
-        preparation.audioAddress = L"127.0.0.1";
-        preparation.directionCode = c.direction;
-        preparation.forcedDirection = c.forced;
-        preparation.videoMode = c.videoMode;
-        session->PrepareMediaCapabilities(preparation);
+        Utils::CMediaSession information;
+        Utils::CAudioConnection audio;
+        audio.localAddress = Utils::CHostAddress(L"127.0.0.1", 0);
+        audio.SetMediaDirection(c.direction, c.forced);
+        information.AddConnection(audio);
+        if (c.videoGiven)
+            information.AddConnection(Utils::CVideoConnection());
 
+        auto session = c.incoming ? std::make_unique<CCallSession>(&observer, &mediaHelper, IncomingEvent(), false,
+                                                                   CCallSession::kMediaAudio)
+                                  : std::make_unique<CCallSession>(&observer, &mediaHelper,
+                                                                   Utils::CStringW(L"sip:2002@example.test"),
+                                                                   Utils::CStringW(L"Bob"), 1, Utils::CStringW(),
+                                                                   CCallSession::kMediaAudio, false);
+        session->PrepareMediaCapabilities(information);
+
+        ASSERT_NE(session->GetAudioConnection(), nullptr);
         EXPECT_EQ(session->GetVideoConnection(), nullptr);
         EXPECT_EQ(OwnAudioDirection(*session), c.expectedDirection);
         EXPECT_EQ(session->GetAudioConnection()->localAddress.GetAddress(), L"127.0.0.1");
         EXPECT_EQ(session->GetMediaSession().mediaSessionId, 11);
+
+        // A second preparation (an answer after the offer) updates the line
+        // in place.
+        audio.SetMediaDirection(Utils::MEDIA_DIRECTION_INACTIVE, true);
+        Utils::CMediaSession again;
+        again.AddConnection(audio);
+        session->PrepareMediaCapabilities(again);
+        EXPECT_EQ(session->GetMediaSession().GetConnectionCount(), 1u);
+        EXPECT_EQ(OwnAudioDirection(*session), Utils::MEDIA_DIRECTION_INACTIVE);
     }
-    EXPECT_EQ(negotiating.Count("GetMediaCapabilities"), 2);
+    EXPECT_EQ(negotiating.Count("GetMediaCapabilities"), 4);
+    EXPECT_EQ(negotiating.Count("CreateSession"), 2);
 }
 
 TEST_F(CallSessionMediaTest, SrtpIsOfferedOnlyWhenConfiguredOverTlsAndAsTheIncomingOfferAllows)
@@ -223,13 +242,11 @@ TEST_F(CallSessionMediaTest, SrtpIsOfferedOnlyWhenConfiguredOverTlsAndAsTheIncom
         bool offerHadSAVP;
         bool offered;
     } cases[] = {
-        {L"1", L"1", 2, false, false, true},
-        {L"1", L"1", 0, false, false, false},   // not over TLS
-        {L"0", L"1", 2, false, false, false},   // SRTP off
-        {L"1", L"9", 2, false, false, false},   // no suite, plain RTP only
-        {L"1", L"1,9", 2, true, false, false},  // the caller offered RTP
-        {L"1", L"1,9", 2, true, true, true},
-        {L"1", L"1", 2, true, false, true},     // SRTP required
+        {L"1", L"1", 2, false, false, true},   {L"1", L"1", 0, false, false, false}, // not over TLS
+        {L"0", L"1", 2, false, false, false},                                        // SRTP off
+        {L"1", L"9", 2, false, false, false},                                        // no suite, plain RTP only
+        {L"1", L"1,9", 2, true, false, false},                                       // the caller offered RTP
+        {L"1", L"1,9", 2, true, true, true},   {L"1", L"1", 2, true, false, true},   // SRTP required
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.suites << " transport " << c.transport << " incoming " << c.incoming);
@@ -427,8 +444,8 @@ TEST_F(CallSessionMediaTest, ReInviteWhileLocallyHeldKeepsTheHold)
          CSessionState::Held, false},
         {CSessionState::Held, Utils::MEDIA_DIRECTION_SEND_ONLY, Utils::MEDIA_DIRECTION_INACTIVE, CSessionState::Held,
          false},
-        {CSessionState::Holding, Utils::MEDIA_DIRECTION_INACTIVE, Utils::MEDIA_DIRECTION_INACTIVE,
-         CSessionState::Held, true},
+        {CSessionState::Holding, Utils::MEDIA_DIRECTION_INACTIVE, Utils::MEDIA_DIRECTION_INACTIVE, CSessionState::Held,
+         true},
         {CSessionState::Unholding, Utils::MEDIA_DIRECTION_SEND_RECEIVE, Utils::MEDIA_DIRECTION_SEND_RECEIVE,
          CSessionState::Active, false},
     };
@@ -439,8 +456,7 @@ TEST_F(CallSessionMediaTest, ReInviteWhileLocallyHeldKeepsTheHold)
         if (c.state == CSessionState::Held)
             session->GetAudioConnection()->SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_ONLY, false);
         const Utils::CAudioConnection remote = RemoteMediaAudio(c.farEnd, {kMediaCodecPcmu});
-        EXPECT_EQ(session->ProcessRemoteMediaChangeEvent(MediaEvent<Msg::CSignalRemoteMediaChangeEvent>({&remote})),
-                  0);
+        EXPECT_EQ(session->ProcessRemoteMediaChangeEvent(MediaEvent<Msg::CSignalRemoteMediaChangeEvent>({&remote})), 0);
         EXPECT_EQ(OwnAudioDirection(*session), c.answered);
         EXPECT_EQ(session->GetStateId(), c.stateAfter);
         EXPECT_EQ(observer.Saw("SessionHeld"), c.heldReported);
@@ -470,7 +486,8 @@ TEST_F(CallSessionMediaTest, ReInviteThatCannotBeUsedIsRefused)
 TEST_F(CallSessionMediaTest, AckCompletesAHoldAndUnmutesAfterTheFarEndResumes)
 {
     auto holding = OutgoingWithMedia(CSessionState::Holding);
-    const Utils::CAudioConnection receiveOnly = RemoteMediaAudio(Utils::MEDIA_DIRECTION_RECEIVE_ONLY, {kMediaCodecPcmu});
+    const Utils::CAudioConnection receiveOnly =
+        RemoteMediaAudio(Utils::MEDIA_DIRECTION_RECEIVE_ONLY, {kMediaCodecPcmu});
     EXPECT_EQ(holding->ProcessRemoteAckEvent(MediaEvent<Msg::CSignalRemoteConnectAckEvent>({&receiveOnly})), 0);
     EXPECT_EQ(holding->GetStateId(), CSessionState::Held);
     EXPECT_TRUE(observer.Saw("SessionHeld"));
