@@ -451,12 +451,18 @@ private:
     // CallSessionSignal.cpp: the dispatch with its result; the observer
     // reports of an ending (ended only with Generate Events, removed always);
     // the line appearance's cancellation (true unless the signal interface
-    // refused); the base End followed by the ended report and "ending".
+    // refused); the base End followed by the ended report and "ending";
     int32_t HandleSignalingEvent(const Msg::CSignalBaseEvent& event);
     void ReportEnded(bool endedLocally, bool hideUI);
     void ReportRemoved();
     bool CancelReservedLineAppearance();
     bool EndAndMarkEnding(bool endMedia);
+    // The far end's contact, display name and privacy from an alert or an
+    // answer; a contact naming another user replaces the remote contact.
+    void ReadAnswerIdentity(const Msg::CSignalSessionEvent& event, const Utils::CStringW& contactFallback,
+                            const Utils::CStringW& displayFallback, bool privacy);
+    // Stops a ringback or call-coverage tone this session plays.
+    void StopAlertingTones();
 
     // Fields in the order of the call session's data model.
     bool m_playingRingback = false;

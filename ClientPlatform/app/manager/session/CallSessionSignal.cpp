@@ -272,19 +272,25 @@ int32_t CCallSession::ProcessRemoteAlertEvent(const Msg::CSignalRemoteAlertEvent
 
     SetState(CSessionState::Ringing);
 
+    ReadAnswerIdentity(event, event.to.url, event.to.displayText, event.privacy);
+
+    if (ISessionObserver* observer = ReportingObserver())
+        observer->SessionDelivered(this);
+    return result;
+}
+
+void CCallSession::ReadAnswerIdentity(const Msg::CSignalSessionEvent& event, const Utils::CStringW& contactFallback,
+                                      const Utils::CStringW& displayFallback, bool privacy)
+{
     bool isFocus = false;
-    const Utils::CStringW contactURL = ReadContactURL(event.pais, event.contacts, event.to.url, isFocus);
-    ReadRemoteDisplayName(event.pais, event.contacts, event.to.displayText, 0, Utils::CStringW());
-    m_privacyIdSet = event.privacy;
+    const Utils::CStringW contactURL = ReadContactURL(event.pais, event.contacts, contactFallback, isFocus);
+    ReadRemoteDisplayName(event.pais, event.contacts, displayFallback, 0, Utils::CStringW());
+    m_privacyIdSet = privacy;
     if (!contactURL.IsEmpty() && !IsAddressOnlyContact(contactURL) &&
         Utils::CURI(contactURL).GetUser() != Utils::CURI(m_remoteContactURL).GetUser()) {
         m_remoteContactURL = contactURL;
         UpdateContact(Utils::CURI(contactURL).GetUriNoDisplay());
     }
-
-    if (ISessionObserver* observer = ReportingObserver())
-        observer->SessionDelivered(this);
-    return result;
 }
 
 // ----- the far end answered -----
@@ -300,6 +306,8 @@ int32_t CCallSession::ProcessRemoteConnectionEvent(const Msg::CSignalRemoteConne
     const int32_t stateAtEntry = GetStateId();
     if (event.GetConnections().GetCount() == 0) {
         if (stateAtEntry == CSessionState::Ringing) {
+            // The answer came in a provisional response: what rang stops.
+            StopAlertingTones();
             SetState(CSessionState::Active);
             if (ISessionObserver* observer = ReportingObserver())
                 observer->SessionEstablished(this);
@@ -314,11 +322,7 @@ int32_t CCallSession::ProcessRemoteConnectionEvent(const Msg::CSignalRemoteConne
     ++m_connectCount;
     Config::CConfigurationManager* config = Config::CConfigurationManager::GetInstance();
     const bool telecommuter = config->GetIntValue(Config::Param::LoginMode, 1) == kAnswerTelecommuterLoginMode;
-    if (m_playingRingback || m_coverageTonePlaying) {
-        EndTone(telecommuter ? 0 : 1);
-        m_playingRingback = false;
-        m_coverageTonePlaying = false;
-    }
+    StopAlertingTones();
     EndFeatureIndications(0);
     if (!event.keepMpro && telecommuter) {
         log->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteConnectionEvent(). Set keepMpro to false",
@@ -338,17 +342,9 @@ int32_t CCallSession::ProcessRemoteConnectionEvent(const Msg::CSignalRemoteConne
         return Hold(false, 1, 1, Utils::CStringW(), Utils::CStringW(), false);
     }
 
-    // The 200 OK to an INVITE may carry no Contact: the contact then stays
-    // as it is, and only the display name falls back to the To display text.
-    bool isFocus = false;
-    const Utils::CStringW contactURL = ReadContactURL(event.pais, event.contacts, m_remoteContactURL, isFocus);
-    ReadRemoteDisplayName(event.pais, event.contacts, event.toDisplayText, 0, Utils::CStringW());
-    m_privacyIdSet = event.privacy;
-    if (!contactURL.IsEmpty() && !IsAddressOnlyContact(contactURL) &&
-        Utils::CURI(contactURL).GetUser() != Utils::CURI(m_remoteContactURL).GetUser()) {
-        m_remoteContactURL = contactURL;
-        UpdateContact(Utils::CURI(contactURL).GetUriNoDisplay());
-    }
+    // The 200 OK carries no To address, only its display text: without a
+    // Contact the far end's contact stays as it is.
+    ReadAnswerIdentity(event, m_remoteContactURL, event.toDisplayText, event.privacy);
     const bool firstContactIsFocus = event.contacts.GetCount() > 0 && event.contacts.GetAt(0)->isfocus;
     if (firstContactIsFocus) {
         SetProperty(L"isfocus", L"on");
@@ -387,6 +383,17 @@ int32_t CCallSession::ProcessRemoteConnectionEvent(const Msg::CSignalRemoteConne
         }
     }
     return 0;
+}
+
+void CCallSession::StopAlertingTones()
+{
+    if (!m_playingRingback && !m_coverageTonePlaying)
+        return;
+    const bool telecommuter = Config::CConfigurationManager::GetInstance()->GetIntValue(
+                                  Config::Param::LoginMode, 1) == kAnswerTelecommuterLoginMode;
+    EndTone(telecommuter ? 0 : 1);
+    m_playingRingback = false;
+    m_coverageTonePlaying = false;
 }
 
 // ----- ending on request -----
@@ -436,8 +443,11 @@ bool CCallSession::End(bool endMedia)
             return EndAndMarkEnding(false);
         if (endMedia)
             EndMedia(false);
+        // The INVITE may already be gone when the line cannot be ended; the
+        // session is finished either way and the end is reported.
         if (!CBaseSession::End())
-            return true;
+            log->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: End: the starting call's line could not be ended.",
+                          m_sessionId);
         ReportFeatureState(L"off");
         ReportEnded(true, false);
         return true;
@@ -505,6 +515,8 @@ int32_t CCallSession::ProcessErrorEvent(const Msg::CSignalRemoteErrorEvent& even
         m_playingRingback = false;
         EndMedia(false);
         ReportEnded(false, false);
+        // Nothing follows for a cancelled call: it is finished here.
+        ReportRemoved();
         return 0;
     }
 
@@ -534,6 +546,8 @@ int32_t CCallSession::ProcessErrorEvent(const Msg::CSignalRemoteErrorEvent& even
                 else
                     m_transferorSession.reset(transferor);
                 transferor->StartMedia();
+                // This leg is over; the transferor's call goes on.
+                ReportRemoved();
                 return 0;
             }
         } else if (m_observer) {

@@ -4,7 +4,10 @@
 #include "CallSessionFixture.h"
 
 #include "manager/config/ResultCodes.h"
+#include "media/AudioFormat.h"
 #include "message/SignalLineEvents.h"
+
+#include <algorithm>
 
 using Control::CCallSession;
 
@@ -29,6 +32,57 @@ Msg::CSignalRemoteAlertEvent RemoteAlert(int32_t code, bool withAudio = false)
     return event;
 }
 
+// An audio line of the far end sending and receiving G.711 mu-law (codec 4).
+Utils::CAudioConnection AnswerAudio()
+{
+    Utils::CAudioConnection audio;
+    audio.remoteAddress = Utils::CHostAddress(L"127.0.0.2", 40000);
+    audio.SetRemoteMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, true);
+    const Utils::CAudioFormat pcmu(0, 4, 8000, 20, 160, 1);
+    audio.txCapabilities.AddFormat(&pcmu);
+    return audio;
+}
+
+Msg::CSignalRemoteConnectEvent AnswerWithSdp()
+{
+    Msg::CSignalRemoteConnectEvent answer;
+    answer.AddConnection(AnswerAudio());
+    return answer;
+}
+
+Msg::CURLData Contact(const wchar_t* url, bool isFocus = false)
+{
+    Msg::CURLData contact;
+    contact.url = url;
+    contact.isfocus = isFocus;
+    return contact;
+}
+
+// A media manager that takes whatever formats the far end offers.
+class CAgreeingMediaManager : public CCallSessionMediaManager {
+public:
+    int32_t NegotiateCapabilities(Utils::CMediaSession* session, bool secure, int32_t mode) override
+    {
+        CFakeMediaManager::NegotiateCapabilities(session, secure, mode);
+        for (unsigned i = 0; i < session->GetConnectionCount(); ++i) {
+            Utils::CBaseMediaConnection* connection = session->GetConnection(static_cast<int>(i));
+            connection->txCapabilities = connection->farEndCapabilities;
+        }
+        return CCallSession::kAudioNegotiated;
+    }
+};
+
+// The manager's answer to a refused SRTP offer is fixed by the test.
+class CSrtpRetryObserver : public CRecordingSessionObserver {
+public:
+    int32_t answer = 0;
+    int32_t SessionHandleSRTPFailure(Control::CBaseSession* session, int32_t stateId) override
+    {
+        CRecordingSessionObserver::SessionHandleSRTPFailure(session, stateId);
+        return answer;
+    }
+};
+
 using Events = std::vector<std::string>;
 
 std::string Joined(const std::vector<std::string>& parts)
@@ -45,6 +99,8 @@ protected:
     {
         SetSessionConfigText(Config::Param::RedirectTone, L"1");
         SetSessionConfigText(Config::Param::EnableEarlyMedia, L"1");
+        SetSessionConfigText(Config::Param::MediaEncryptionParameters, L"9");
+        SetSessionConfigText(Config::Param::EnableSRTP, L"0");
     }
 
     // An outgoing call in the state, with a clean record of what it did so far.
@@ -55,6 +111,24 @@ protected:
         si.calls.clear();
         return session;
     }
+
+    // An outgoing call with an audio line whose media manager agrees to the
+    // far end's formats, in the state.
+    std::unique_ptr<CCallSession> CallWithMediaIn(int32_t state)
+    {
+        auto session = std::make_unique<CCallSession>(&observer, &agreeingHelper, L"sip:2002@example.test",
+                                                      L"sip:2002@example.test", L"Bob", 1, L"sip:2001@example.test",
+                                                      CCallSession::kMediaAudio, -1, false);
+        session->SetSleeper(sleeper);
+        Utils::CAudioConnection audio;
+        audio.localAddress = Utils::CHostAddress(L"127.0.0.1", 30000);
+        session->GetMediaSession().AddConnection(audio);
+        session->SetState(state);
+        return session;
+    }
+
+    CAgreeingMediaManager agreeing;
+    CCallSessionHelper agreeingHelper{&si, &agreeing};
 };
 
 // --- ending on request -----------------------------------------------------------------
@@ -81,7 +155,8 @@ TEST_F(CallSessionSignalTest, EndInEachState)
         {S::LineReservingURIDialing, true, true, true, S::LineReservingURIDialing, "SessionEnded(1)",
          "CancelLineReservation"},
         {S::Starting, false, false, true, S::Starting, "SessionEnded(1)", "EndSession"},
-        {S::Starting, false, true, true, S::Starting, "", "EndSession"},
+        // A starting call whose line cannot be ended is still reported ended.
+        {S::Starting, false, true, true, S::Starting, "SessionEnded(1)", "EndSession"},
         {S::Starting, true, false, true, S::Ending, "SessionEnded(1)", "EndSession"},
         {S::Joining, true, true, false, S::Joining, "", "EndSession"},
         {S::Ringing, true, false, true, S::Ringing, "SessionEnded(1)", "EndSession"},
@@ -162,7 +237,8 @@ TEST_F(CallSessionSignalTest, FinalErrorOfAConferenceMemberIsNotReported)
 
 TEST_F(CallSessionSignalTest, CancelledAndIgnoredErrors)
 {
-    // A 487 while the far end rings or the INVITE is out: ended, not failed.
+    // A 487 while the far end rings or the INVITE is out: ended and removed,
+    // not failed.
     for (int32_t state : {CSessionState::Ringing, CSessionState::Starting}) {
         SCOPED_TRACE(state);
         observer.events.clear();
@@ -170,7 +246,7 @@ TEST_F(CallSessionSignalTest, CancelledAndIgnoredErrors)
         EXPECT_EQ(0, session->ProcessErrorEvent(RemoteError(487)));
         EXPECT_EQ(state, session->GetStateId());
         EXPECT_FALSE(session->IsPlayingRingback());
-        EXPECT_EQ(Events{"SessionEnded(0)"}, observer.events);
+        EXPECT_EQ((Events{"SessionEnded(0)", "SessionRemoved"}), observer.events);
     }
     // A leg transferred to while ringing ignores 487 and 408.
     observer.events.clear();
@@ -206,7 +282,7 @@ TEST_F(CallSessionSignalTest, FailedAttendedTransferTargetGivesTheTransferorBack
     // The manager took the transferor over (here the test owns it).
     EXPECT_EQ(nullptr, session->GetTransferorSession());
     EXPECT_EQ(CSessionState::Inactive, session->GetStateId());
-    EXPECT_EQ((Events{"SessionEnded(0)", "SessionCreated"}), observer.events);
+    EXPECT_EQ((Events{"SessionEnded(0)", "SessionCreated", "SessionRemoved"}), observer.events);
     EXPECT_TRUE(media.tones.empty());
 }
 
@@ -220,6 +296,35 @@ TEST_F(CallSessionSignalTest, TransferorOutsideAnAttendedTransferIsRemovedAndThe
     EXPECT_EQ(nullptr, session->GetTransferorSession());
     EXPECT_EQ((Events{"SessionRemoved", "SessionFailed(53,1)"}), observer.events);
     EXPECT_EQ(CSessionState::Failed, session->GetStateId());
+}
+
+TEST_F(CallSessionSignalTest, RefusedSrtpOfferIsRetriedOnceInPlainRtp)
+{
+    SetSessionConfigText(Config::Param::EnableSRTP, L"1");
+    struct SCase {
+        const wchar_t* encryption;
+        int32_t managerAnswer;  // of SessionHandleSRTPFailure
+        Events events;
+    } const cases[] = {
+        {L"1,9", 0, {"SessionHandleSRTPFailure(5)"}},
+        {L"1,9", 1, {"SessionHandleSRTPFailure(5)", "SessionFailed(47,1)"}},
+        {L"1", 0, {"SessionFailed(47,1)"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(CRecordingSessionObserver::Narrow(c.encryption) + " " + std::to_string(c.managerAnswer));
+        SetSessionConfigText(Config::Param::MediaEncryptionParameters, c.encryption);
+        CSrtpRetryObserver retryObserver;
+        retryObserver.answer = c.managerAnswer;
+        CCallSession session(&retryObserver, &helper, L"sip:2002@example.test", L"sip:2002@example.test", L"Bob", 1,
+                             L"sip:2001@example.test", CCallSession::kMediaAudio, -1, false);
+        Utils::CAudioConnection audio;
+        audio.EnableSRTP(true);
+        session.GetMediaSession().AddConnection(audio);
+        session.SetState(CSessionState::Starting);
+
+        EXPECT_EQ(0, session.ProcessErrorEvent(RemoteError(488)));
+        EXPECT_EQ(c.events, retryObserver.events);
+    }
 }
 
 // --- disconnects -------------------------------------------------------------------------
@@ -275,7 +380,112 @@ TEST_F(CallSessionSignalTest, AnswerWithoutSdpEstablishesOnlyARingingCall)
     EXPECT_EQ(Events{"SessionFailed(500,0)"}, observer.events);
 }
 
+TEST_F(CallSessionSignalTest, AnswerWithoutSdpStopsTheRingback)
+{
+    auto session = CallIn(CSessionState::Starting);
+    session->ProcessRemoteAlertEvent(RemoteAlert(180));
+    ASSERT_TRUE(session->IsPlayingRingback());
+    const int32_t ringback = session->GetToneId();
+
+    EXPECT_EQ(0, session->ProcessRemoteConnectionEvent(Msg::CSignalRemoteConnectEvent()));
+    EXPECT_FALSE(session->IsPlayingRingback());
+    EXPECT_EQ(std::vector<int32_t>{ringback}, media.stoppedTones);
+}
+
+TEST_F(CallSessionSignalTest, AnswerStopsTheRingbackAndEstablishesTheCall)
+{
+    auto session = CallWithMediaIn(CSessionState::Starting);
+    session->ProcessRemoteAlertEvent(RemoteAlert(180));
+    const int32_t ringback = session->GetToneId();
+    observer.events.clear();
+
+    Msg::CSignalRemoteConnectEvent answer = AnswerWithSdp();
+    answer.contacts.Add(Contact(L"sip:2002@example.test"));
+    EXPECT_EQ(0, session->ProcessRemoteConnectionEvent(answer));
+    EXPECT_EQ(CSessionState::Active, session->GetStateId());
+    EXPECT_FALSE(session->IsPlayingRingback());
+    EXPECT_EQ(1, std::count(agreeing.stoppedTones.begin(), agreeing.stoppedTones.end(), ringback));
+    EXPECT_EQ(1, session->GetConnectCount());
+    EXPECT_EQ((Events{"SessionEstablished", "SessionUpdated"}), observer.events);
+}
+
+TEST_F(CallSessionSignalTest, AnswerSendsTheHoldAskedForWhileRinging)
+{
+    auto session = CallWithMediaIn(CSessionState::Ringing);
+    ASSERT_EQ(1, session->Hold(false, 1, 0, L"", L"", false));
+    ASSERT_TRUE(session->IsHoldRequestedWhileRinging());
+    observer.events.clear();
+    si.calls.clear();
+
+    EXPECT_EQ(0, session->ProcessRemoteConnectionEvent(AnswerWithSdp()));
+    EXPECT_FALSE(session->IsHoldRequestedWhileRinging());
+    EXPECT_TRUE(si.Called("CallHold"));
+    EXPECT_EQ(CSessionState::Holding, session->GetStateId());
+    // The hold's own answer completes it; the call is not reported established.
+    EXPECT_FALSE(observer.Saw("SessionEstablished"));
+}
+
+TEST_F(CallSessionSignalTest, AnswerFromAConferenceFocusMarksTheCall)
+{
+    auto session = CallWithMediaIn(CSessionState::Ringing);
+    session->SetRemoteDisplayName(L"Conference");
+
+    Msg::CSignalRemoteConnectEvent focus = AnswerWithSdp();
+    focus.contacts.Add(Contact(L"sip:conf1@example.test", true));
+    EXPECT_EQ(0, session->ProcessRemoteConnectionEvent(focus));
+    EXPECT_EQ(L"on", session->GetProperty(L"isfocus", L""));
+    EXPECT_EQ(L"sip:conf1@example.test", session->GetRemoteContactURL());
+    EXPECT_EQ(session->GetRemoteDisplayName(), session->GetPreferredRemoteDisplayName());
+
+    // A later answer from a party that is no focus takes the mark back.
+    session->SetConferenceId(3);
+    Msg::CSignalRemoteConnectEvent plain = AnswerWithSdp();
+    plain.contacts.Add(Contact(L"sip:2002@example.test"));
+    EXPECT_EQ(0, session->ProcessRemoteConnectionEvent(plain));
+    EXPECT_FALSE(session->HasProperty(L"isfocus"));
+    EXPECT_EQ(-1, session->GetConferenceId());
+}
+
+TEST_F(CallSessionSignalTest, RemainingDigitsFollowOnlyTheFirstAnswer)
+{
+    auto session = CallWithMediaIn(CSessionState::Starting);
+    session->SetLineAppearanceReservationEnabled(false);
+    session->SetRemainingDigits(L"12");
+
+    EXPECT_EQ(0, session->ProcessRemoteConnectionEvent(AnswerWithSdp()));
+    EXPECT_EQ((std::vector<int32_t>{24, 25}), agreeing.audio->tones);
+    EXPECT_TRUE(session->GetRemainingDigits().IsEmpty());
+
+    // A 200 OK to a later re-INVITE sends nothing.
+    session->SetRemainingDigits(L"3");
+    EXPECT_EQ(0, session->ProcessRemoteConnectionEvent(AnswerWithSdp()));
+    EXPECT_EQ(2u, agreeing.audio->tones.size());
+}
+
 // --- the far end alerting -------------------------------------------------------------------
+
+TEST_F(CallSessionSignalTest, AlertTakesTheContactOfAnotherUser)
+{
+    struct SCase {
+        const wchar_t* contact;  // none: the To address stands in
+        const wchar_t* remoteContactAfter;
+    } const cases[] = {
+        {nullptr, L"sip:2002@example.test"},
+        {L"sip:4004@example.test", L"sip:4004@example.test"},
+        {L"sip:2002@other.test", L"sip:2002@example.test"},  // the same user
+        {L"sip:10.0.0.9", L"sip:2002@example.test"},         // an address only
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.contact ? CRecordingSessionObserver::Narrow(c.contact) : "no contact");
+        auto session = CallIn(CSessionState::Starting);
+        session->SetRemoteContactURL(L"sip:2002@example.test");
+        Msg::CSignalRemoteAlertEvent ringing = RemoteAlert(180);
+        if (c.contact)
+            ringing.contacts.Add(Contact(c.contact));
+        session->ProcessRemoteAlertEvent(ringing);
+        EXPECT_EQ(c.remoteContactAfter, session->GetRemoteContactURL());
+    }
+}
 
 TEST_F(CallSessionSignalTest, RingingWithoutEarlyMediaPlaysRingbackOnce)
 {
