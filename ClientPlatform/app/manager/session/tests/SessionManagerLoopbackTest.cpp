@@ -15,6 +15,7 @@
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/BaresipPeer.h"
 #include "core/testing/KamailioPeer.h"
+#include "core/testing/LogCapture.h"
 #include "core/testing/RequirePeer.h"
 #include "core/testing/WaitUntil.h"
 #include "manager/config/ConfigurationManager.h"
@@ -32,6 +33,7 @@
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
 #include "message/LoginMessages.h"
+#include "message/SettingsMessages.h"
 #include "message/SocketConnectionPoster.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +55,8 @@ constexpr int32_t kLoopUdp = 0;
 // The longest a registration or a SIP exchange on loopback may take.
 constexpr std::chrono::seconds kLoopLimit = 10s;
 
+// The station's call appearances.
+constexpr int32_t kLoopAppearances = 2;
 // Line appearance states on the bus.
 constexpr int32_t kLoopConnecting = 4;
 constexpr int32_t kLoopIncomingRinging = 5;
@@ -81,6 +85,8 @@ protected:
     }
     void TearDown() override
     {
+        if (HasFailure())
+            TestFiles::WriteFileText("/tmp/e2e-session.log", m_log.Text());
         // baresip first: it would wait for the registrar to unregister.
         m_carol.Quit();
         if (m_manager) {
@@ -180,6 +186,20 @@ protected:
             return 0;
         });
         ASSERT_TRUE(m_master.Run([this](CSignalingManager&) { return m_sessionManager->IsStarted(); }));
+
+        // The station's call appearances, as the server's feature set gives
+        // them.
+        auto capabilities = std::make_shared<Msg::CCapabilitiesUpdatedEvent>();
+        capabilities->targetId = kLoopManagerId;
+        for (int32_t id = 1; id <= kLoopAppearances; ++id) {
+            CLineAppearance appearance;
+            appearance.id = id;
+            capabilities->lineAppearance.Add(appearance);
+        }
+        m_master.Run([&](CSignalingManager& manager) {
+            manager.OnMessageReceived(capabilities);
+            return 0;
+        });
     }
 
     // A request from the user interface to alice's manager.
@@ -245,11 +265,13 @@ protected:
         return established ? established->connectionId : -1;
     }
 
+    LogCapture m_log;
     TestPeers::CKamailioPeer m_kamailio;
     TestPeers::CBaresipPeer m_carol;
     CMasterListenerStandIn m_master{Msg::MSG_CATEGORY_LOGIN,           Msg::MSG_CATEGORY_NETWORK,
                                     Msg::MSG_CATEGORY_SIGNALING_EVENT, Msg::MSG_CATEGORY_CALL,
-                                    Msg::MSG_CATEGORY_AUDIO,           Msg::MSG_CATEGORY_MEDIA_SESSION};
+                                    Msg::MSG_CATEGORY_AUDIO,           Msg::MSG_CATEGORY_MEDIA_SESSION,
+                                    Msg::MSG_CATEGORY_USER_SETTINGS};
     CFakeMaster m_fakeMaster;
     CLoopbackMediaManager m_media;
     Control::CSessionList m_sessionList;
@@ -260,15 +282,50 @@ protected:
     bustest::CRecordingListener m_bus;
 };
 
-// The session manager starts once the signaling manager registered and
-// was activated; nothing is on the bus for a call yet.
-TEST_F(SessionManagerLoopback, StartsWithItsSignalingManager)
+// A call created from the bus reaches carol through kamailio: the manager
+// reports it created, ringing and answered, on a line appearance that
+// follows the call, with G.711 µ-law negotiated (baresip offers it first);
+// ended from the bus, baresip gets the BYE.
+TEST_F(SessionManagerLoopback, OutgoingCallIsDeliveredEstablishedAndEndedFromTheBus)
 {
     std::string error;
     if (!StartPeers(error))
         QELTO_PEER_MISSING() << error;
     StartAlice();
-    EXPECT_TRUE(Taken<Msg::CSessionCreatedEvent>().empty());
+
+    const int32_t call = CallCarol();
+    ASSERT_GT(call, 0);
+    const auto created = Await<Msg::CSessionCreatedEvent>();
+    ASSERT_NE(nullptr, created);
+    EXPECT_EQ(call, created->connectionId);
+    EXPECT_TRUE(created->outgoing);
+    ASSERT_TRUE(created->lineAppearance.IsSet());
+    EXPECT_EQ(kLoopConnecting, created->lineAppearance.Get().state);
+    const auto delivered = Await<Msg::CDeliveredEvent>();
+    ASSERT_NE(nullptr, delivered);
+    EXPECT_EQ(call, delivered->connectionId);
+    ASSERT_TRUE(delivered->lineAppearance.IsSet());
+    EXPECT_EQ(kLoopRinging, delivered->lineAppearance.Get().state);
+    const auto established = Await<Msg::CEstablishedEvent>();
+    ASSERT_TRUE(established->lineAppearance.IsSet());
+    EXPECT_EQ(kLoopOnCall, established->lineAppearance.Get().state);
+    EXPECT_EQ(created->lineAppearance.Get().id, established->lineAppearance.Get().id);
+    const auto response = Await<Msg::CCreateSessionResponse>();
+    ASSERT_NE(nullptr, response);
+    EXPECT_EQ(0, response->statusCode);
+    EXPECT_EQ(call, response->connectionId);
+
+    EXPECT_TRUE(CarolLogged("Call established")) << PeerLogs();
+    ASSERT_FALSE(m_media.negotiatedCodecs.empty());
+    EXPECT_EQ(L"G.711 Mu-Law", m_media.negotiatedCodecs.back());
+
+    Msg::CEndSessionRequest end;
+    end.connectionId = call;
+    Send(end);
+    const auto ended = Await<Msg::CSessionEndedEvent>();
+    ASSERT_NE(nullptr, ended) << PeerLogs();
+    EXPECT_EQ(call, ended->connectionId);
+    EXPECT_TRUE(CarolLogged("session closed")) << "baresip heard the BYE" << PeerLogs();
 }
 
 } // namespace
