@@ -112,13 +112,13 @@ bool CSessionManager::Initialize(const Utils::CStringW&, ISignalInterface* signa
                                           config.GetIntValue(Config::Param::InterDigitDialingTimeoutDuration, 5));
 }
 
-void CSessionManager::Start(bool qeltoEnvironment)
+bool CSessionManager::Start(bool qeltoEnvironment)
 {
     m_bShuttingDown = false;
     RetrieveDialingRules();
     if (!m_pSignalInterface) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"Start(%d) failed; no SI", m_signalingManagerId);
-        return;
+        return false;
     }
     Utils::CHostAddress local;
     m_pSignalInterface->GetLocalAddress(local);
@@ -133,6 +133,7 @@ void CSessionManager::Start(bool qeltoEnvironment)
         for (IConferenceSession* entry : m_pSessionList->GetConferenceSessions())
             if (auto* conference = dynamic_cast<CBaseConferenceSession*>(entry))
                 conference->SignalingLinkRecovered();
+    return true;
 }
 
 void CSessionManager::OnFeatureSetDiscovered(bool qeltoEnvironment)

@@ -133,7 +133,7 @@ public:
     bool Initialize(const Utils::CStringW& userAddress, ISignalInterface* signalInterface, void* startupRecord,
                     IRemoteSessionManager* remoteSessions, IFeatureManager* features, CSessionList* sessions,
                     CPreservedSessionList* preserved, const Utils::CStringW& sipDomain, int listenerId) override;
-    void Start(bool qeltoEnvironment) override;
+    bool Start(bool qeltoEnvironment) override;
     bool IsStarted() const override { return m_bStarted; }
     // The feature set was discovered in a state other than activation.
     void UpdateFeatureSet(bool qeltoEnvironment) override { OnFeatureSetDiscovered(qeltoEnvironment); }

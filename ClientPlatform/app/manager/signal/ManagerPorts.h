@@ -105,8 +105,9 @@ public:
     virtual bool Initialize(const Utils::CStringW& userAddress, ISignalInterface* signalInterface, void* startupRecord,
                             IRemoteSessionManager* remoteSessions, IFeatureManager* features, CSessionList* sessions,
                             CPreservedSessionList* preserved, const Utils::CStringW& sipDomain, int listenerId) = 0;
-    // Starts the session layer of the server with the feature-set flag.
-    virtual void Start(bool featureSet) = 0;
+    // Starts the session layer of the server with the feature-set flag;
+    // false when it has no signal interface.
+    virtual bool Start(bool featureSet) = 0;
     virtual void Stop(bool ending) = 0;
     // Whether the session layer runs.
     virtual bool IsStarted() const = 0;

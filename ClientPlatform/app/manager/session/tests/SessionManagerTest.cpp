@@ -66,6 +66,15 @@ TEST_F(SessionManagerTest, InitializeFailsWithoutAnyOfItsNeighbours)
     }
 }
 
+TEST_F(SessionManagerTest, StartFailsWithoutASignalInterface)
+{
+    BuildManager();
+    EXPECT_FALSE(manager->Initialize(L"", nullptr, nullptr, &remoteSessions, &features, &sessions, nullptr,
+                                     L"corp.test", timers.ListenerId()));
+    EXPECT_FALSE(manager->Start(false));
+    EXPECT_FALSE(manager->IsStarted());
+}
+
 TEST_F(SessionManagerTest, InitializeGivesThePasswordToTheCCMPAdaptorOnlyAndSetsUpTheDigitCollector)
 {
     SetSessionConfigText(P::SipUserPassword, L"s3cret-pw");

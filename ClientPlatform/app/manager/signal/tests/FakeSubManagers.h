@@ -278,10 +278,11 @@ public:
         Note("Initialize");
         return initializeResult;
     }
-    void Start(bool featureSet) override
+    bool Start(bool featureSet) override
     {
         Note(featureSet ? "Start(1)" : "Start(0)");
         started = true;
+        return true;
     }
     void Stop(bool ending) override
     {
