@@ -27,48 +27,48 @@ namespace {
 
 using Utils::CBaseMediaConnection;
 
-constexpr int32_t kResourcesRefused = 528;
-constexpr int32_t kTransportTLS = 2;
-constexpr int32_t kTelecommuterLoginMode = 3;
-constexpr int32_t kDefaultSessionMaxBitRate = 64;
-constexpr int32_t kNotAcceptableHere = 488;
-constexpr int32_t kQueryAcceptFailed = 48;
+constexpr int32_t kMediaResourcesRefused = 528;
+constexpr int32_t kMediaTransportTLS = 2;
+constexpr int32_t kMediaTelecommuterLoginMode = 3;
+constexpr int32_t kMediaDefaultSessionMaxBitRate = 64;
+constexpr int32_t kMediaNotAcceptableHere = 488;
+constexpr int32_t kMediaQueryAcceptFailed = 48;
 
 // A connection's direction as (transmit, receive); events hold the far
 // end's media seen from this side.
-enum class EMediaDirection { SendReceive, SendOnly, ReceiveOnly, Inactive, Idle, Other };
+enum class EMediaLineDirection { SendReceive, SendOnly, ReceiveOnly, Inactive, Idle, Other };
 
-EMediaDirection MediaDirectionOf(const CBaseMediaConnection* connection)
+EMediaLineDirection MediaDirectionOf(const CBaseMediaConnection* connection)
 {
     if (!connection)
-        return EMediaDirection::Other;
+        return EMediaLineDirection::Other;
     const int32_t tx = connection->state.txState;
     const int32_t rx = connection->state.rxState;
     if (tx == Utils::MEDIA_STATE_ACTIVE && rx == Utils::MEDIA_STATE_ACTIVE)
-        return EMediaDirection::SendReceive;
+        return EMediaLineDirection::SendReceive;
     if (tx == Utils::MEDIA_STATE_ACTIVE && rx == Utils::MEDIA_STATE_MUTED)
-        return EMediaDirection::SendOnly;
+        return EMediaLineDirection::SendOnly;
     if (tx == Utils::MEDIA_STATE_MUTED && rx == Utils::MEDIA_STATE_ACTIVE)
-        return EMediaDirection::ReceiveOnly;
+        return EMediaLineDirection::ReceiveOnly;
     if (tx == Utils::MEDIA_STATE_MUTED && rx == Utils::MEDIA_STATE_MUTED)
-        return EMediaDirection::Inactive;
+        return EMediaLineDirection::Inactive;
     if (tx == Utils::MEDIA_STATE_IDLE && rx == Utils::MEDIA_STATE_IDLE)
-        return EMediaDirection::Idle;
-    return EMediaDirection::Other;
+        return EMediaLineDirection::Idle;
+    return EMediaLineDirection::Other;
 }
 
 const wchar_t* MediaDirectionName(const CBaseMediaConnection* connection)
 {
     switch (MediaDirectionOf(connection)) {
-    case EMediaDirection::SendReceive:
+    case EMediaLineDirection::SendReceive:
         return L"sendrecv";
-    case EMediaDirection::SendOnly:
+    case EMediaLineDirection::SendOnly:
         return L"sendonly";
-    case EMediaDirection::ReceiveOnly:
+    case EMediaLineDirection::ReceiveOnly:
         return L"recvonly";
-    case EMediaDirection::Inactive:
+    case EMediaLineDirection::Inactive:
         return L"inactive";
-    case EMediaDirection::Idle:
+    case EMediaLineDirection::Idle:
         return L"idle";
     default:
         return L"unknown";
@@ -95,7 +95,7 @@ bool RestoreRemoteAddress(CBaseMediaConnection& connection, const Utils::CMediaS
     return true;
 }
 
-const CBaseMediaConnection* FirstOfKind(const Utils::CArray<CBaseMediaConnection*>& connections, int32_t kind)
+const CBaseMediaConnection* FirstRemoteOfKind(const Utils::CArray<CBaseMediaConnection*>& connections, int32_t kind)
 {
     for (unsigned i = 0; i < connections.GetCount(); ++i) {
         const CBaseMediaConnection* connection = *connections.GetAt(static_cast<int>(i));
@@ -106,14 +106,14 @@ const CBaseMediaConnection* FirstOfKind(const Utils::CArray<CBaseMediaConnection
 }
 
 // The first format's codec id of a set; -1 when it is empty.
-int32_t FirstCodec(const Utils::CMediaCapabilities& capabilities)
+int32_t FirstFormatCodec(const Utils::CMediaCapabilities& capabilities)
 {
     const Utils::CMediaFormat* format = capabilities.GetFormatAt(0);
     return format ? format->codecId : -1;
 }
 
 // The payload type of the DTMF event format of a set; -1 when it has none.
-int32_t DtmfPayload(const Utils::CMediaCapabilities& capabilities)
+int32_t DtmfPayloadOf(const Utils::CMediaCapabilities& capabilities)
 {
     const int index = capabilities.FindFormat(Utils::ENGINE_CODEC_DTMF, -1);
     return index < 0 ? -1 : capabilities.GetFormatAt(index)->payloadType;
@@ -132,18 +132,18 @@ bool SetRemoteMediaInformation(Utils::CMediaSession& session, const Utils::CArra
         own->remoteAddress = remote->remoteAddress;
         own->farEndCapabilities = remote->txCapabilities;
     }
-    return FirstOfKind(remoteMedia, Utils::MEDIA_CONNECTION_AUDIO) &&
+    return FirstRemoteOfKind(remoteMedia, Utils::MEDIA_CONNECTION_AUDIO) &&
            session.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO);
 }
 
-Config::CConfigurationManager* Configuration()
+Config::CConfigurationManager* MediaSettings()
 {
     return Config::CConfigurationManager::GetInstance();
 }
 
-bool InTelecommuterMode()
+bool InTelecommuterLoginForMedia()
 {
-    return Configuration()->GetIntValue(Config::Param::LoginMode, 1) == kTelecommuterLoginMode;
+    return MediaSettings()->GetIntValue(Config::Param::LoginMode, 1) == kMediaTelecommuterLoginMode;
 }
 
 } // namespace
@@ -172,7 +172,7 @@ int32_t CCallSession::ReserveMedia()
     if (!m_mediaManager || m_mediaManager->CreateSession(&m_mediaSession, m_sessionType == kIncomingCall,
                                                          MediaFlagsForType(mediaType)) != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unable to reserve VoIP resources.", m_sessionId);
-        return kResourcesRefused;
+        return kMediaResourcesRefused;
     }
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ReserveVoIP(): VoIP resource id= %d has been reserved.",
                           m_sessionId, m_mediaSession.mediaSessionId);
@@ -236,9 +236,9 @@ void CCallSession::PrepareMediaCapabilities(const Utils::CMediaSession& informat
 void CCallSession::PrepareInitialMediaCaps(bool allowSecure, int32_t capabilityMode, bool, bool)
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: PrepareInitialMediaCaps().", m_sessionId);
-    Config::CConfigurationManager* configuration = Configuration();
+    Config::CConfigurationManager* configuration = MediaSettings();
     bool offerSrtp = allowSecure && configuration->IsSrtpRequested() && m_signalInterface &&
-                     m_signalInterface->GetTransportType() == kTransportTLS;
+                     m_signalInterface->GetTransportType() == kMediaTransportTLS;
     // Where plain RTP is acceptable too, an incoming call is answered in
     // SRTP only when its offer was.
     if (offerSrtp && configuration->IsUnencryptedMediaAllowed() && m_sessionType == kIncomingCall)
@@ -255,19 +255,19 @@ void CCallSession::PrepareInitialMediaCaps(bool allowSecure, int32_t capabilityM
 
 void CCallSession::SetMediaBandwidth(Utils::CMediaSession& mediaSession)
 {
-    Config::CConfigurationManager* configuration = Configuration();
+    Config::CConfigurationManager* configuration = MediaSettings();
     CBaseMediaConnection* video = mediaSession.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO);
     CBaseMediaConnection* audio = mediaSession.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO);
 
-    int32_t sessionMax = kDefaultSessionMaxBitRate;
+    int32_t sessionMax = kMediaDefaultSessionMaxBitRate;
     if (video) {
         sessionMax = std::min(configuration->GetSessionMaxBitRate(), video->bandwidth);
         if (sessionMax < 0)
-            sessionMax = kDefaultSessionMaxBitRate;
+            sessionMax = kMediaDefaultSessionMaxBitRate;
     }
     int32_t audioLimit = configuration->GetIntValue(Config::Param::MediaMaxBitRateAudio, 64);
     if (audioLimit < 0)
-        audioLimit = kDefaultSessionMaxBitRate;
+        audioLimit = kMediaDefaultSessionMaxBitRate;
     int32_t videoLimit = configuration->GetIntValue(Config::Param::MediaMaxBitRateVideo, 0);
     if (videoLimit < 0)
         videoLimit = 0;
@@ -294,7 +294,7 @@ int32_t CCallSession::ProcessRemoteBandwidthInformation(int32_t sessionMaxBitRat
     // smaller one, and never above the session's.
     auto limitOf = [&](const CBaseMediaConnection* own, int32_t kind) {
         int32_t limit = own->bandwidth;
-        const CBaseMediaConnection* remote = FirstOfKind(remoteMedia, kind);
+        const CBaseMediaConnection* remote = FirstRemoteOfKind(remoteMedia, kind);
         if (remote && remote->bandwidth >= 0 && (limit < 0 || remote->bandwidth < limit))
             limit = remote->bandwidth;
         return limit < 0 || limit > sessionMax ? sessionMax : limit;
@@ -340,7 +340,7 @@ void CCallSession::ProcessRemoteConnectionInformation(const Utils::CArray<CBaseM
     const int32_t kinds[] = {Utils::MEDIA_CONNECTION_VIDEO, Utils::MEDIA_CONNECTION_APPLICATION,
                              Utils::MEDIA_CONNECTION_CONTROL};
     for (int32_t kind : kinds) {
-        if (!m_mediaSession.GetConnectionByType(kind) || FirstOfKind(remoteMedia, kind))
+        if (!m_mediaSession.GetConnectionByType(kind) || FirstRemoteOfKind(remoteMedia, kind))
             continue;
         if (m_mediaManager)
             m_mediaManager->EndSession(&m_mediaSession, false, 0, kind);
@@ -367,14 +367,14 @@ int32_t CCallSession::ProcessRemoteMediaInformation(const Utils::CArray<CBaseMed
     if (mode == kRemoteOfferInDialog && m_mediaManager)
         m_mediaManager->GetMediaCapabilities(&m_mediaSession, 0, kFlagBoth);
 
-    Config::CConfigurationManager* configuration = Configuration();
+    Config::CConfigurationManager* configuration = MediaSettings();
     int32_t sdpCapNeg = 1;
     if (configuration->GetParameter(Config::Param::SdpCapNeg, sdpCapNeg, false) != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CCallSession::ProcessRemoteMediaInformation: Unable to get SDPCAPNEG!");
     }
     const bool secure =
-        m_signalInterface && m_signalInterface->GetTransportType() == kTransportTLS &&
+        m_signalInterface && m_signalInterface->GetTransportType() == kMediaTransportTLS &&
         (configuration->IsSrtpRequested() || (sdpCapNeg != 0 && configuration->IsUnencryptedMediaAllowed()));
     const int32_t negotiated =
         m_mediaManager ? m_mediaManager->NegotiateCapabilities(&m_mediaSession, secure, mode) : 0;
@@ -397,12 +397,12 @@ int32_t CCallSession::ProcessRemoteMediaInformation(const Utils::CArray<CBaseMed
 
     // The formats both sides accepted, in the order this side sends them.
     const Utils::CMediaCapabilities& matching = audio->txCapabilities;
-    if (!InTelecommuterMode()) {
+    if (!InTelecommuterLoginForMedia()) {
         const wchar_t* refusal = nullptr;
         if (matching.GetFormatCount() == 0)
             refusal = L"No formats";
-        else if (matching.GetFormatCount() == 1 &&
-                 (FirstCodec(matching) == Utils::ENGINE_CODEC_NONE || FirstCodec(matching) == Utils::ENGINE_CODEC_DTMF))
+        else if (matching.GetFormatCount() == 1 && (FirstFormatCodec(matching) == Utils::ENGINE_CODEC_NONE ||
+                                                    FirstFormatCodec(matching) == Utils::ENGINE_CODEC_DTMF))
             refusal = L"DTMF only";
         if (refusal) {
             Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
@@ -413,8 +413,8 @@ int32_t CCallSession::ProcessRemoteMediaInformation(const Utils::CArray<CBaseMed
             return 0;
         }
     }
-    const int32_t localFirst = FirstCodec(audio->rxCapabilities);
-    const int32_t remoteFirst = FirstCodec(matching);
+    const int32_t localFirst = FirstFormatCodec(audio->rxCapabilities);
+    const int32_t remoteFirst = FirstFormatCodec(matching);
     if (localFirst >= 0 && remoteFirst >= 0 && localFirst != remoteFirst) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CALL[%d]: CCallSession::ProcessRemoteMediaInformation: Asymmetric formats not "
@@ -441,7 +441,7 @@ bool CCallSession::UpdateLocalPayloadInformation(Utils::CMediaSession& mediaSess
     if (mode != kRemoteOfferNewCall && mode != kRemoteOfferInDialog)
         return true;
 
-    const int32_t forceLocal = Configuration()->GetIntValue(Config::Param::ForceLocalPayload, 3);
+    const int32_t forceLocal = MediaSettings()->GetIntValue(Config::Param::ForceLocalPayload, 3);
     for (unsigned i = 0; i < mediaSession.GetConnectionCount(); ++i) {
         CBaseMediaConnection* connection = mediaSession.GetConnection(static_cast<int>(i));
         const int32_t kind = connection->GetMediaType();
@@ -486,7 +486,7 @@ bool CCallSession::UpdateLocalPayloadInformation(Utils::CMediaSession& mediaSess
 
 int32_t CCallSession::StartMedia()
 {
-    if (InTelecommuterMode())
+    if (InTelecommuterLoginForMedia())
         return 0;
     const CBaseMediaConnection* audio = GetAudioConnection();
     const Utils::CMediaFormat* sent = audio ? audio->txCapabilities.GetFormatAt(0) : nullptr;
@@ -499,8 +499,8 @@ int32_t CCallSession::StartMedia()
                           L"CALL[%d]: StartMedia(): VoIP resource id= %d, codec= %ls, frame rate= %d, DTMF payload "
                           L"(transmit= %d, receive= %d).",
                           m_sessionId, m_mediaSession.mediaSessionId, sent->codecName.GetString(),
-                          audioFormat ? audioFormat->frameRate : 0, DtmfPayload(audio->txCapabilities),
-                          DtmfPayload(audio->rxCapabilities));
+                          audioFormat ? audioFormat->frameRate : 0, DtmfPayloadOf(audio->txCapabilities),
+                          DtmfPayloadOf(audio->rxCapabilities));
     return m_mediaManager->StartSession(&m_mediaSession, kFlagBoth);
 }
 
@@ -629,8 +629,8 @@ int32_t CCallSession::ProcessAnswerMedia(const Msg::CSignalRemoteConnectEvent& e
         return 500;
     }
 
-    const EMediaDirection farEnd = MediaDirectionOf(remoteAudio);
-    if (farEnd == EMediaDirection::ReceiveOnly) {
+    const EMediaLineDirection farEnd = MediaDirectionOf(remoteAudio);
+    if (farEnd == EMediaLineDirection::ReceiveOnly) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"CALL[%d]: ProcessRemoteMediaChangeEvent: Local user is put on hold by the far-end.",
                               m_sessionId);
@@ -654,13 +654,13 @@ int32_t CCallSession::ProcessAnswerMedia(const Msg::CSignalRemoteConnectEvent& e
         const bool heldHere = GetStateId() == CSessionState::Held || GetStateId() == CSessionState::Holding;
         audio->SetMediaDirection(heldHere ? Utils::MEDIA_DIRECTION_INACTIVE : Utils::MEDIA_DIRECTION_RECEIVE_ONLY,
                                  false);
-    } else if (farEnd == EMediaDirection::SendReceive || farEnd == EMediaDirection::SendOnly) {
+    } else if (farEnd == EMediaLineDirection::SendReceive || farEnd == EMediaLineDirection::SendOnly) {
         m_heldByFarEnd = false;
     }
 
     if (GetStateId() == CSessionState::Holding &&
-        (farEnd == EMediaDirection::SendOnly || farEnd == EMediaDirection::SendReceive ||
-         farEnd == EMediaDirection::Inactive)) {
+        (farEnd == EMediaLineDirection::SendOnly || farEnd == EMediaLineDirection::SendReceive ||
+         farEnd == EMediaLineDirection::Inactive)) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"CALL[%d]: ProcessRemoteConnectionEvent(): Far-end accepted hold request.", m_sessionId);
         SetState(CSessionState::Held);
@@ -672,7 +672,7 @@ int32_t CCallSession::ProcessAnswerMedia(const Msg::CSignalRemoteConnectEvent& e
         }
         return 0;
     }
-    if (farEnd != EMediaDirection::Idle) {
+    if (farEnd != EMediaLineDirection::Idle) {
         if (GetStateId() == CSessionState::Unholding) {
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteConnectionEvent(). Call resumes.",
                                   m_sessionId);
@@ -764,9 +764,9 @@ int32_t CCallSession::ProcessRemoteAckEvent(const Msg::CSignalRemoteConnectAckEv
     }
 
     ISessionObserver* observer = m_generateEvents ? m_observer : nullptr;
-    const EMediaDirection farEnd = MediaDirectionOf(remoteAudio);
+    const EMediaLineDirection farEnd = MediaDirectionOf(remoteAudio);
     if (GetStateId() == CSessionState::Holding &&
-        (farEnd == EMediaDirection::SendOnly || farEnd == EMediaDirection::Inactive)) {
+        (farEnd == EMediaLineDirection::SendOnly || farEnd == EMediaLineDirection::Inactive)) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"CALL[%d]: CCallSession::ProcessRemoteAckEvent(): Far-end accepted hold request.",
                               m_sessionId);
@@ -775,7 +775,7 @@ int32_t CCallSession::ProcessRemoteAckEvent(const Msg::CSignalRemoteConnectAckEv
             observer->SessionHeld(this);
         return 0;
     }
-    if (farEnd == EMediaDirection::SendReceive && GetStateId() == CSessionState::Active) {
+    if (farEnd == EMediaLineDirection::SendReceive && GetStateId() == CSessionState::Active) {
         if (GetAudioConnection() && m_mediaManager) {
             m_mediaSession.established = saved.established;
             const int32_t error =
@@ -823,7 +823,7 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
     // SDP this side cannot use is refused and reported.
     auto refuse = [this](const wchar_t* text) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, text, m_sessionId);
-        Deny(kNotAcceptableHere, L"Not Acceptable Here");
+        Deny(kMediaNotAcceptableHere, L"Not Acceptable Here");
         if (m_generateEvents && m_observer)
             m_observer->SessionFailed(this, 0, false);
         return 502;
@@ -843,8 +843,8 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
     if ((ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteOfferInDialog) & kAudioNegotiated) == 0)
         return refuse(L"CALL[%d]: Unable to update new audio SDP information.");
     const CBaseMediaConnection* remoteAudio = event.GetAudioConnection();
-    const EMediaDirection farEnd = MediaDirectionOf(remoteAudio);
-    if (farEnd == EMediaDirection::Idle || farEnd == EMediaDirection::Other)
+    const EMediaLineDirection farEnd = MediaDirectionOf(remoteAudio);
+    if (farEnd == EMediaLineDirection::Idle || farEnd == EMediaLineDirection::Other)
         return refuse(L"CALL[%d]: No Remote Media State in the SDP.");
     audio = GetAudioConnection();
     if (!audio)
@@ -862,20 +862,20 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
     }
 
     const bool heldHere = GetStateId() == CSessionState::Held || GetStateId() == CSessionState::Holding;
-    if (farEnd == EMediaDirection::ReceiveOnly) {
+    if (farEnd == EMediaLineDirection::ReceiveOnly) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"CALL[%d]: ProcessRemoteMediaChangeEvent: Local user is put on hold by the far-end.",
                               m_sessionId);
         if (!RestoreRemoteAddress(*audio, saved)) {
             Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unable to Find remote RTP address.",
                                    m_sessionId);
-            Deny(kNotAcceptableHere, L"Not Acceptable Here");
+            Deny(kMediaNotAcceptableHere, L"Not Acceptable Here");
             return 500;
         }
         m_heldByFarEnd = true;
         audio->SetMediaDirection(heldHere ? Utils::MEDIA_DIRECTION_INACTIVE : Utils::MEDIA_DIRECTION_RECEIVE_ONLY,
                                  false);
-    } else if (farEnd == EMediaDirection::SendReceive) {
+    } else if (farEnd == EMediaLineDirection::SendReceive) {
         if (!m_heldByFarEnd) {
             if (GetStateId() == CSessionState::Unholding) {
                 Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
@@ -907,7 +907,7 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
             }
             m_heldByFarEnd = false;
         }
-    } else if (farEnd == EMediaDirection::Inactive) {
+    } else if (farEnd == EMediaLineDirection::Inactive) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteMediaChangeEvent: Remote is inactive.",
                               m_sessionId);
         RestoreRemoteAddress(*audio, saved);
@@ -925,7 +925,8 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
     const bool savedHasAudio = saved.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO) != nullptr;
     bool mediaUpdated = false;
     const int32_t state = GetStateId();
-    if ((state == CSessionState::Active || state == CSessionState::Ringing) && farEnd == EMediaDirection::SendReceive) {
+    if ((state == CSessionState::Active || state == CSessionState::Ringing) &&
+        farEnd == EMediaLineDirection::SendReceive) {
         if (!savedHasAudio) {
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                                   L"CALL[%d]: ProcessRemoteMediaChangeEvent: VoIP information is not affected by the "
@@ -940,7 +941,7 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
             if (error != 0) {
                 Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                        L"CALL[%d]: ProcessRemoteMediaChangeEvent: StartMedia failed.", m_sessionId);
-                Deny(kNotAcceptableHere, L"Not Acceptable Here");
+                Deny(kMediaNotAcceptableHere, L"Not Acceptable Here");
                 if (observer)
                     observer->SessionFailed(this, error, false);
                 End(true);
@@ -962,7 +963,7 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
                                   L"CALL[%d]:ProcessRemoteMediaChangeEvent: local end is recv only, don't unmute",
                                   m_sessionId);
         }
-    } else if (farEnd == EMediaDirection::ReceiveOnly &&
+    } else if (farEnd == EMediaLineDirection::ReceiveOnly &&
                (state == CSessionState::Active || state == CSessionState::Held || state == CSessionState::Holding)) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend is sendonly, let's mute", m_sessionId);
@@ -970,14 +971,14 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
             m_mediaManager->UpdateMediaSession(&saved, &m_mediaSession, flags) != 0) {
             Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                    L"CALL[%d]: ProcessRemoteMediaChangeEvent: UpdateMediaSession failed.", m_sessionId);
-            Deny(kNotAcceptableHere, L"Not Acceptable Here");
+            Deny(kMediaNotAcceptableHere, L"Not Acceptable Here");
             return 502;
         }
         if (m_mediaManager) {
             m_mediaManager->SetFarEndHoldMute(true);
             m_mediaManager->Mute(m_mediaSession.mediaSessionId, kFlagAudio);
         }
-        if (MediaDirectionOf(GetVideoConnection()) == EMediaDirection::ReceiveOnly) {
+        if (MediaDirectionOf(GetVideoConnection()) == EMediaLineDirection::ReceiveOnly) {
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                                   L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend video is sendonly, let's stop the "
                                   L"local video",
@@ -985,9 +986,9 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
             if (m_mediaManager)
                 m_mediaManager->EndSession(&m_mediaSession, true, 0, kFlagVideo);
         }
-    } else if (farEnd == EMediaDirection::Inactive && state == CSessionState::Active && GetVideoConnection()) {
-        const EMediaDirection video = MediaDirectionOf(GetVideoConnection());
-        if (video == EMediaDirection::Idle || video == EMediaDirection::Inactive) {
+    } else if (farEnd == EMediaLineDirection::Inactive && state == CSessionState::Active && GetVideoConnection()) {
+        const EMediaLineDirection video = MediaDirectionOf(GetVideoConnection());
+        if (video == EMediaLineDirection::Idle || video == EMediaLineDirection::Inactive) {
             Utils::Log()->LogInfo(
                 Utils::LOG_CAT_SESSION,
                 L"CALL[%d]:ProcessRemoteMediaChangeEvent: video is currently not active, let's stop it", m_sessionId);
@@ -1042,7 +1043,7 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
     }
 
     if (isFocus && !m_remotePartyIsFocus && !IsInConference() &&
-        Configuration()->GetIntValue(Config::Param::EnableZTLII, 1) == 1) {
+        MediaSettings()->GetIntValue(Config::Param::EnableZTLII, 1) == 1) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"CALL[%d]: ProcessRemoteMediaChangeEvent: Incoming conference call indication.",
                               m_sessionId);
@@ -1083,8 +1084,8 @@ int32_t CCallSession::ProcessRemoteMediaOfferEvent(const Msg::CSignalRemoteMedia
     }
 
     ISessionObserver* observer = m_generateEvents ? m_observer : nullptr;
-    const EMediaDirection farEnd = MediaDirectionOf(remoteAudio);
-    if (farEnd == EMediaDirection::SendOnly || farEnd == EMediaDirection::Inactive) {
+    const EMediaLineDirection farEnd = MediaDirectionOf(remoteAudio);
+    if (farEnd == EMediaLineDirection::SendOnly || farEnd == EMediaLineDirection::Inactive) {
         if (GetStateId() == CSessionState::Active) {
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                                   L"ProcessRemoteMediaOfferEvent(). Far-end's acceptance of a previous hold request is "
@@ -1098,7 +1099,7 @@ int32_t CCallSession::ProcessRemoteMediaOfferEvent(const Msg::CSignalRemoteMedia
             if (observer)
                 observer->SessionHeld(this);
         }
-    } else if (farEnd == EMediaDirection::SendReceive) {
+    } else if (farEnd == EMediaLineDirection::SendReceive) {
         if (GetStateId() == CSessionState::Unholding) {
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteMediaOfferEvent(). Call resumes.",
                                   m_sessionId);
@@ -1118,7 +1119,7 @@ int32_t CCallSession::ProcessRemoteMediaQueryEvent(const Msg::CSignalRemoteMedia
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteMediaQueryEvent(). From= %ls. State= %ls.",
                           m_sessionId, event.from.GetString(), GetState().GetStateName().GetString());
-    if (InTelecommuterMode()) {
+    if (InTelecommuterLoginForMedia()) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"CALL[%d]: ProcessRemoteMediaQueryEvent(). Will be handled in telecommuter session.",
                               m_sessionId);
@@ -1137,16 +1138,16 @@ int32_t CCallSession::ProcessRemoteMediaQueryEvent(const Msg::CSignalRemoteMedia
 
     // Our offer resumes the media the far end held, unless we hold it too.
     const Utils::CMediaState savedDirections = audio->state;
-    if (m_heldByFarEnd && MediaDirectionOf(audio) != EMediaDirection::SendReceive &&
+    if (m_heldByFarEnd && MediaDirectionOf(audio) != EMediaLineDirection::SendReceive &&
         GetStateId() != CSessionState::Held)
         audio->SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, false);
 
     CBaseMediaConnection* video = GetVideoConnection();
     Media::IVideoManager* videoManager = m_mediaManager->GetVideoManager();
     if (video && videoManager && videoManager->IsVideoEnabled()) {
-        const EMediaDirection direction = MediaDirectionOf(video);
-        const bool inactive = direction == EMediaDirection::Inactive;
-        if (direction == EMediaDirection::Idle || (inactive && GetStateId() != CSessionState::Held)) {
+        const EMediaLineDirection direction = MediaDirectionOf(video);
+        const bool inactive = direction == EMediaLineDirection::Inactive;
+        if (direction == EMediaLineDirection::Idle || (inactive && GetStateId() != CSessionState::Held)) {
             if (inactive)
                 video->state.SetRxState(Utils::MEDIA_STATE_ACTIVE, false);
             switch (video->userMediaState) {
@@ -1157,7 +1158,7 @@ int32_t CCallSession::ProcessRemoteMediaQueryEvent(const Msg::CSignalRemoteMedia
                 video->SetMediaDirection(Utils::MEDIA_DIRECTION_RECEIVE_ONLY, true);
                 break;
             case Utils::USER_MEDIA_STOPPED:
-                if (MediaDirectionOf(video) == EMediaDirection::Inactive)
+                if (MediaDirectionOf(video) == EMediaLineDirection::Inactive)
                     m_mediaSession.RemoveConnection(Utils::MEDIA_CONNECTION_VIDEO);
                 break;
             default:
@@ -1169,7 +1170,7 @@ int32_t CCallSession::ProcessRemoteMediaQueryEvent(const Msg::CSignalRemoteMedia
     ISessionObserver* observer = m_generateEvents ? m_observer : nullptr;
     if (!MediaAccept()) {
         if (observer)
-            observer->SessionFailed(this, kQueryAcceptFailed, false);
+            observer->SessionFailed(this, kMediaQueryAcceptFailed, false);
         m_uaLineId = -1;
         audio->state = savedDirections;
         return 1;
@@ -1194,7 +1195,7 @@ bool CCallSession::MediaAccept()
 {
     if (!m_signalInterface ||
         m_signalInterface->MediaAccept(m_uaLineId, m_mediaSession.bandwidth, &m_mediaSession, m_anonymousLineSet,
-                                       InTelecommuterMode() ? 1 : 0, 0) != 0) {
+                                       InTelecommuterLoginForMedia() ? 1 : 0, 0) != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CALL[%d]: MediaAccept: Unable to accept media: session id= %d.", m_sessionId,
                                m_uaLineId);
@@ -1238,7 +1239,7 @@ bool CCallSession::IsRtpRetryDue(int32_t responseCode)
         return false;
     const CBaseMediaConnection* audio = GetAudioConnection();
     return audio && audio->protocol == Utils::MEDIA_PROTOCOL_SRTP && m_sessionType == kOutgoingCall &&
-           Configuration()->IsUnencryptedMediaAllowed();
+           MediaSettings()->IsUnencryptedMediaAllowed();
 }
 
 bool CCallSession::RetryWithRtp(int32_t stateAtFailure)
@@ -1259,7 +1260,7 @@ bool CCallSession::RetryWithRtp(int32_t stateAtFailure)
 bool CCallSession::IsRetryRtp()
 {
     int32_t sdpCapNeg = 1;
-    if (Configuration()->GetParameter(Config::Param::SdpCapNeg, sdpCapNeg, false) != 0)
+    if (MediaSettings()->GetParameter(Config::Param::SdpCapNeg, sdpCapNeg, false) != 0)
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CCallSession::IsRetryRtp: Failed to get SDP_CAPNEG!");
     return m_retryWithRtp && sdpCapNeg == 0;
 }

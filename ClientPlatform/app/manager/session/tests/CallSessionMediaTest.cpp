@@ -104,6 +104,7 @@ protected:
         SetSessionConfigText(Config::Param::EnableSRTP, L"0");
         SetSessionConfigText(Config::Param::MediaEncryptionParameters, L"9");
         SetSessionConfigText(Config::Param::SdpCapNeg, L"1");
+        SetSessionConfigText(Config::Param::ForceLocalPayload, L"0");
     }
 
     // An outgoing call with an audio line offering PCMU and DTMF, its
@@ -315,6 +316,33 @@ TEST_F(CallSessionMediaTest, RemoteBandwidthKeepsAllMediaUnderTheSessionMaximum)
         EXPECT_EQ(session->ProcessRemoteBandwidthInformation(c.remoteSession, event.GetConnections()), 3);
         EXPECT_EQ(session->GetAudioConnection()->bandwidth, c.audio);
         EXPECT_EQ(session->GetVideoConnection()->bandwidth, c.video);
+    }
+}
+
+TEST_F(CallSessionMediaTest, OfferedPayloadTypesBecomeOursUnlessForcedLocal)
+{
+    const struct {
+        const wchar_t* forceLocal;
+        int32_t mode;
+        int32_t dtmfPayload;
+    } cases[] = {
+        {L"0", CCallSession::kRemoteOfferNewCall, 96},
+        {L"0", CCallSession::kRemoteOfferInDialog, 96},
+        {L"1", CCallSession::kRemoteOfferNewCall, 101}, // audio keeps its own numbers
+        {L"2", CCallSession::kRemoteOfferNewCall, 96},  // only video is forced
+        {L"0", CCallSession::kRemoteAnswer, 101},       // an answer maps nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.forceLocal << " mode " << c.mode);
+        SetSessionConfigText(Config::Param::ForceLocalPayload, c.forceLocal);
+        auto session = OutgoingWithMedia();
+        Utils::CAudioFormat dtmf = MediaFormat(Utils::ENGINE_CODEC_DTMF);
+        dtmf.payloadType = 96;
+        session->GetAudioConnection()->farEndCapabilities.AddFormat(&dtmf);
+        EXPECT_TRUE(session->UpdateLocalPayloadInformation(session->GetMediaSession(), c.mode));
+        const Utils::CMediaCapabilities& ours = session->GetAudioConnection()->rxCapabilities;
+        EXPECT_EQ(ours.GetFormatAt(ours.FindFormat(Utils::ENGINE_CODEC_DTMF, -1))->payloadType, c.dtmfPayload);
+        EXPECT_EQ(ours.GetFormatAt(0)->payloadType, 0); // PCMU not offered back: unchanged
     }
 }
 
