@@ -92,7 +92,7 @@ int32_t JoinFailureReason(int32_t status)
 // The event as its class when its type id names that class; null (and an
 // error line) when the object is of another class.
 template <class Event>
-const Event* EventAs(const Msg::CSignalBaseEvent& event, int32_t sessionId)
+const Event* CallSignalEventAs(const Msg::CSignalBaseEvent& event, int32_t sessionId)
 {
     const Event* typed = dynamic_cast<const Event*>(&event);
     if (!typed)
@@ -134,59 +134,59 @@ int32_t CCallSession::HandleSignalingEvent(const Msg::CSignalBaseEvent& event)
 
     switch (event.typeId) {
     case Msg::eMSG_SIGNAL_REMOTE_MEDIA_CHANGE_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteMediaChangeEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteMediaChangeEvent>(event, m_sessionId))
             return ProcessRemoteMediaChangeEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REMOTE_MEDIA_OFFER_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteMediaOfferEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteMediaOfferEvent>(event, m_sessionId))
             return ProcessRemoteMediaOfferEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REMOTE_MEDIA_QUERY_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteMediaQueryEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteMediaQueryEvent>(event, m_sessionId))
             return ProcessRemoteMediaQueryEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REMOTE_ALERT_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteAlertEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteAlertEvent>(event, m_sessionId))
             return ProcessRemoteAlertEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REMOTE_CONNECT_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteConnectEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteConnectEvent>(event, m_sessionId))
             return ProcessRemoteConnectionEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REMOTE_DISCONNECT_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteDisconnectEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteDisconnectEvent>(event, m_sessionId))
             return ProcessRemoteDisconnectionEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_LOCAL_DISCONNECT_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalLocalDisconnectEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalLocalDisconnectEvent>(event, m_sessionId))
             return ProcessLocalDisconnectionEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REMOTE_ERROR_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteErrorEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteErrorEvent>(event, m_sessionId))
             return ProcessErrorEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REMOTE_INFO_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteInfoEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteInfoEvent>(event, m_sessionId))
             return ProcessRemoteInfoEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REFER_NOTIFICATION_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalReferNotificationEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalReferNotificationEvent>(event, m_sessionId))
             return ProcessReferNotificationEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REFER_RESPONSE_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalReferResponseEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalReferResponseEvent>(event, m_sessionId))
             return ProcessReferResponseEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REMOTE_CONNECT_ACK_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteConnectAckEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteConnectAckEvent>(event, m_sessionId))
             return ProcessRemoteAckEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_REMOTE_UPDATE_CONTACT_INFO_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalRemoteUpdateContactInfoEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalRemoteUpdateContactInfoEvent>(event, m_sessionId))
             return ProcessRemoteUpdateContactInfoEvent(*typed);
         break;
     case Msg::eMSG_SIGNAL_LINE_RESERVATION_EVENT:
-        if (const auto* typed = EventAs<Msg::CSignalLineReservationEvent>(event, m_sessionId))
+        if (const auto* typed = CallSignalEventAs<Msg::CSignalLineReservationEvent>(event, m_sessionId))
             return ProcessLineReservationEvent(*typed);
         break;
     default:
@@ -417,8 +417,7 @@ bool CCallSession::End(bool endMedia)
         if (endMedia)
             EndMedia(false);
         ReportFeatureState(L"off");
-        if (m_signalInterface)
-            m_signalInterface->DenySession(m_uaLineId, 487, L"Request Terminated");
+        Deny(487, L"Request Terminated");
         ReportEnded(true, false);
         return true;
 

@@ -364,23 +364,13 @@ void CSessionManager::RejectForSessionLimit(const Msg::CSignalIncomingCallEvent&
 void CSessionManager::PrepareIncomingMedia(CCallSession& session, int32_t directionCode, bool forced,
                                            int32_t videoMode)
 {
-    // The media information: the local media address on an audio line in
-    // the direction of this side (a far end that only sends makes this side
-    // receive only), and a video line unless the call has no video.
-    Utils::CMediaSession information;
-    Utils::CAudioConnection audio;
-    audio.localAddress = m_localMediaAddress;
-    audio.SetRemoteMediaDirection(directionCode == Utils::MEDIA_DIRECTION_RECEIVE_ONLY
-                                      ? Utils::MEDIA_DIRECTION_SEND_ONLY
-                                      : directionCode,
-                                  forced);
-    information.AddConnection(audio);
-    if (videoMode != CCallSession::kMediaAudio) {
-        Utils::CVideoConnection video;
-        video.localAddress = m_localMediaAddress;
-        information.AddConnection(video);
-    }
-    session.SetMediaOverride(CCallSession::kMediaNone);
+    CCallSession::SMediaPreparation information;
+    information.audioAddress = m_localMediaAddress.GetHost();
+    information.videoAddress = m_localMediaAddress.GetHost();
+    information.directionCode = directionCode;
+    information.forcedDirection = forced;
+    information.videoMode = videoMode;
+    information.mediaOverride = CCallSession::kMediaNone;
     session.PrepareMediaCapabilities(information);
 }
 

@@ -2,9 +2,11 @@
 // answers, disconnects and errors, and the ending of a call in each state,
 // on fakes.
 #include "CallSessionFixture.h"
+#include "SessionManagerFixture.h"
 
 #include "manager/config/ResultCodes.h"
 #include "media/AudioFormat.h"
+#include "message/CallEventMessages.h"
 #include "message/SignalLineEvents.h"
 
 #include <algorithm>
@@ -546,3 +548,50 @@ TEST_F(CallSessionSignalTest, EarlyMediaReplacesRingbackUnlessSwitchedOff)
 }
 
 } // namespace
+
+// --- through the session manager ------------------------------------------------------------
+
+// The call's end and failure reports as the manager turns them into events,
+// and the session's leaving of the list (the sanitizers check that nothing
+// is used after it was disposed of, and that nothing leaks).
+class CallSessionThroughManagerTest : public SessionManagerFixture {
+protected:
+    template <class T>
+    static T CallEventOnLine(int32_t line)
+    {
+        T event;
+        event.lineNumber = line;
+        event.targetId = kManagerId;
+        return event;
+    }
+};
+
+TEST_F(CallSessionThroughManagerTest, EndsAndFailuresReachTheBusOnce)
+{
+    const int32_t disconnected = AddCall(CSessionState::Active, 4)->GetSessionId();
+    const int32_t cancelled = AddCall(CSessionState::Ringing, 5)->GetSessionId();
+    const int32_t busy = AddCall(CSessionState::Starting, 6)->GetSessionId();
+
+    Deliver(CallEventOnLine<Msg::CSignalRemoteDisconnectEvent>(4));
+    auto cancel = CallEventOnLine<Msg::CSignalRemoteErrorEvent>(5);
+    cancel.responseCode = 487;
+    Deliver(cancel);
+    auto refusal = CallEventOnLine<Msg::CSignalRemoteErrorEvent>(6);
+    refusal.responseCode = 486;
+    Deliver(refusal);
+
+    const auto ended = Posted<Msg::CSessionEndedEvent>();
+    ASSERT_EQ(2u, ended.size());
+    EXPECT_EQ(disconnected, ended[0]->connectionId);
+    EXPECT_EQ(cancelled, ended[1]->connectionId);
+    EXPECT_EQ(nullptr, sessions.FindCallSession(disconnected));
+    EXPECT_EQ(nullptr, sessions.FindCallSession(cancelled));
+
+    // A failed call stays listed until the session error timer ends it.
+    const auto failed = Posted<Msg::CFailedEvent>();
+    ASSERT_EQ(1u, failed.size());
+    EXPECT_EQ(busy, failed[0]->connectionId);
+    EXPECT_EQ(53, failed[0]->errorCode);
+    ASSERT_NE(nullptr, sessions.FindCallSession(busy));
+    EXPECT_EQ(CSessionState::Failed, sessions.FindCallSession(busy)->GetStateId());
+}
