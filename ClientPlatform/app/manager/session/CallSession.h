@@ -393,9 +393,6 @@ public:
     // media change is undone and queued for the manager to repeat; true
     // when the state and code made it one of these.
     bool QueueRequestForRetry(int32_t responseCode, int32_t retryAfterSeconds);
-    // After the ACK of a re-INVITE this session answered: the cached
-    // request goes back on the bus.
-    void ResendCachedRequestAfterAck();
     // The audio connection exists and its far-end address and port are
     // known (not "0.0.0.0").
     bool HasUsableAudio() const;

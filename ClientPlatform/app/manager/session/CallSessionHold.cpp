@@ -21,27 +21,13 @@ const wchar_t kHoldRecallProperty[] = L"hold-recall";
 // The ringback of a call whose queued hold is cancelled plays until stopped.
 constexpr int32_t kHoldToneContinuous = 1;
 
-// The far end's direction that leaves this side with the given one: send
-// and receive swap, the others stay.
-int32_t HoldFarEndDirection(int32_t localDirection)
-{
-    switch (localDirection) {
-    case Utils::MEDIA_DIRECTION_SEND_ONLY:
-        return Utils::MEDIA_DIRECTION_RECEIVE_ONLY;
-    case Utils::MEDIA_DIRECTION_RECEIVE_ONLY:
-        return Utils::MEDIA_DIRECTION_SEND_ONLY;
-    default:
-        return localDirection;
-    }
-}
-
 // Sets a connection's transmit and receive states from a direction code as
 // this side states it (1 send-only, 2 receive-only, 3 and 5 send-receive,
 // 4 inactive).
 void HoldSetDirection(Utils::CBaseMediaConnection* connection, int32_t direction, bool forced)
 {
     if (connection)
-        connection->SetRemoteMediaDirection(HoldFarEndDirection(direction), forced);
+        connection->SetMediaDirection(direction, forced);
 }
 
 // The video of a resumed call: stopped by the user (start mode 3) it stays

@@ -1,10 +1,10 @@
-// The one request a call keeps back while its re-INVITE transaction is open,
-// and its re-post once the far end acknowledged this side's answer.
+// The one request a call keeps back while its re-INVITE transaction is open
+// (re-posted by the ACK handling once the far end acknowledged this side's
+// answer, or taken back by the manager).
 #include "manager/session/CallSession.h"
 
 #include "core/base/Logger.h"
 #include "manager/message/BaseMessage.h"
-#include "manager/message/CoreMsgManager.h"
 
 namespace Control {
 
@@ -21,20 +21,6 @@ Msg::CBaseMessage* CCallSession::QueuePendingRequest(const Msg::CBaseMessage& re
 std::unique_ptr<Msg::CBaseMessage> CCallSession::DequeuePendingRequest()
 {
     return std::move(m_cachedRequest);
-}
-
-void CCallSession::ResendCachedRequestAfterAck()
-{
-    if (!m_resendCachedRequestOnAck)
-        return;
-    m_resendCachedRequestOnAck = false;
-    if (!m_cachedRequest)
-        return;
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CCallSession::ProcessRemoteAckEvent: re-try the cached request.");
-    // The request keeps its sender, client and request ids, so its answer
-    // still reaches the one who asked.
-    std::unique_ptr<Msg::CBaseMessage> request = std::move(m_cachedRequest);
-    GetMessageManager()->SendMessage(request.get(), 0);
 }
 
 } // namespace Control

@@ -5,6 +5,7 @@
 
 #include "manager/session/NumberFormatTable.h"
 #include "manager/signal/tests/SteppedTimers.h"
+#include "media/AudioFormat.h"
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
 #include "message/SignalNotificationEvents.h"
@@ -26,8 +27,8 @@ protected:
         Control::CNumberFormatTable::GetInstance().Clear();
     }
 
-    // An outgoing call in the state, with an audio connection whose far
-    // end is known.
+    // An outgoing call in the state, with a G.711 audio connection whose
+    // far end is known.
     std::unique_ptr<CCallSession> CallIn(int32_t state)
     {
         auto session = MakeOutgoing();
@@ -35,6 +36,9 @@ protected:
         audio.remoteAddress = Utils::CHostAddress(L"192.0.2.10", 4000);
         audio.state.txState = Utils::MEDIA_STATE_ACTIVE;
         audio.state.rxState = Utils::MEDIA_STATE_ACTIVE;
+        const Utils::CAudioFormat pcmu(0, 4, 8000, 20, 160, 1);
+        audio.txCapabilities.AddFormat(&pcmu);
+        audio.rxCapabilities.AddFormat(&pcmu);
         session->GetMediaSession().AddConnection(audio);
         session->SetState(state);
         return session;
@@ -63,6 +67,91 @@ protected:
 
 // --- hold and resume ------------------------------------------------------------------------
 
+TEST_F(CallSessionHoldTest, HoldAndResumeTransitions)
+{
+    struct SRow {
+        const char* trigger;
+        int32_t from;
+        bool preserved;
+        std::function<int32_t(CCallSession&)> act;
+        int32_t result;
+        int32_t to;
+        std::vector<std::string> reports;
+        bool reInviteSent;
+    };
+    auto hold = [](CCallSession& s) { return s.Hold(false, Utils::MEDIA_DIRECTION_SEND_ONLY, 0, L"", L"", false); };
+    auto holdTc = [](CCallSession& s) { return s.Hold(false, Utils::MEDIA_DIRECTION_SEND_ONLY, 0, L"", L"", true); };
+    auto unhold = [](CCallSession& s) { return s.Unhold(false, L"", L"", false); };
+    auto linked = MakeOutgoing(L"sip:6006@example.test");
+    const SRow rows[] = {
+        {"hold an active call", CSessionState::Active, false, hold, 0, CSessionState::Holding, {}, true},
+        {"hold a held telecommuter call again",
+         CSessionState::Held,
+         false,
+         holdTc,
+         0,
+         CSessionState::Holding,
+         {},
+         true},
+        {"hold a held call", CSessionState::Held, false, hold, 0, CSessionState::Held, {}, false},
+        {"hold while holding", CSessionState::Holding, false, hold, 2, CSessionState::Holding, {}, false},
+        {"hold while transferring",
+         CSessionState::Transferring,
+         false,
+         hold,
+         61,
+         CSessionState::Transferring,
+         {},
+         false},
+        {"hold while the far end rings",
+         CSessionState::Ringing,
+         false,
+         hold,
+         1,
+         CSessionState::Ringing,
+         {"SessionHeld"},
+         false},
+        {"hold a preserved call", CSessionState::Active, true, hold, 0, CSessionState::Held, {"SessionHeld"}, false},
+        {"resume a held call", CSessionState::Held, false, unhold, 0, CSessionState::Unholding, {}, true},
+        {"resume while resuming", CSessionState::Unholding, false, unhold, 2, CSessionState::Unholding, {}, false},
+        {"resume an active call", CSessionState::Active, false, unhold, 0, CSessionState::Active, {}, false},
+        {"resume an active call with a linked call", CSessionState::Active, false,
+         [&](CCallSession& s) {
+             s.SetLinkedSession(linked.get());
+             return unhold(s);
+         },
+         0, CSessionState::Unholding, {}, true},
+        {"resume a ringing call",
+         CSessionState::Ringing,
+         false,
+         unhold,
+         0,
+         CSessionState::Ringing,
+         {"SessionResumed"},
+         false},
+        {"resume an idle call", CSessionState::Inactive, false, unhold, 61, CSessionState::Inactive, {}, false},
+        {"hold and resume a preserved call",
+         CSessionState::Active,
+         true,
+         [&](CCallSession& s) { return hold(s) + unhold(s); },
+         0,
+         CSessionState::Active,
+         {"SessionHeld", "SessionResumed"},
+         false},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.trigger);
+        observer.events.clear();
+        si.calls.clear();
+        auto session = CallIn(row.from);
+        session->SetCallPreserved(row.preserved);
+        EXPECT_EQ(row.result, row.act(*session));
+        EXPECT_EQ(row.to, session->GetStateId());
+        EXPECT_EQ(row.reports, observer.events);
+        EXPECT_EQ(row.reInviteSent, si.Called("CallHold") || si.Called("CallUnhold"));
+    }
+}
+
 TEST_F(CallSessionHoldTest, HoldQueuedWhileRingingIsCancelledByResume)
 {
     auto session = CallIn(CSessionState::Ringing);
@@ -81,6 +170,15 @@ TEST_F(CallSessionHoldTest, RefusedReInviteRestoresTheAudioDirections)
     const Utils::CBaseMediaConnection* audio = session->GetMediaSession().GetConnection(0);
     EXPECT_EQ(Utils::MEDIA_STATE_ACTIVE, audio->state.txState);
     EXPECT_EQ(Utils::MEDIA_STATE_ACTIVE, audio->state.rxState);
+}
+
+TEST_F(CallSessionHoldTest, GroupPageCallIsEndedInsteadOfHeld)
+{
+    auto session = CallIn(CSessionState::Active);
+    session->SetGroupPageCall(true);
+    EXPECT_EQ(0, session->Hold(false, Utils::MEDIA_DIRECTION_SEND_ONLY, 0, L"", L"", false));
+    EXPECT_FALSE(si.Called("CallHold"));
+    EXPECT_TRUE(observer.Saw("SessionEnded(1)"));
 }
 
 // --- refusals, glare and Retry-After of a hold or resume ---------------------------------------
@@ -113,6 +211,18 @@ TEST_F(CallSessionHoldTest, RefusedHoldKeepsTheCallPreservedAndTellsTheSystem)
     EXPECT_FALSE(CallIn(CSessionState::Holding)->ProcessHoldFailure(486, 0));
     EXPECT_FALSE(CallIn(CSessionState::Holding)->ProcessHoldFailure(503, 5));
     EXPECT_FALSE(CallIn(CSessionState::Active)->ProcessHoldFailure(488, 0));
+}
+
+TEST_F(CallSessionHoldTest, ForbiddenHoldResumesLocally)
+{
+    auto session = CallIn(CSessionState::Active);
+    ASSERT_EQ(0, session->Hold(false, Utils::MEDIA_DIRECTION_SEND_ONLY, 0, L"", L"", false));
+    observer.events.clear();
+    EXPECT_TRUE(session->ProcessHoldFailure(403, 0));
+    EXPECT_EQ(CSessionState::Active, session->GetStateId());
+    EXPECT_TRUE(observer.Saw("SessionResumed"));
+    ASSERT_FALSE(media.tones.empty());
+    EXPECT_EQ(CCallSession::kToneError, media.tones.back().kind);
 }
 
 TEST_F(CallSessionHoldTest, GlareAndRetryAfterUndoTheRequestAndQueueItsRepeat)
@@ -304,6 +414,7 @@ TEST_F(CallSessionHoldTest, RemoteDisplayNameIsCleanedAndAddressesReplaced)
         {"escapes and quotes", {}, {Address(L"sip:a@h", L"\"Sales %23%2A\"")}, L"", 0, L"", L"Sales #*"},
         {"fallback without contact name", {}, {Address(L"sip:a@h")}, L"Dana", 0, L"", L"Dana"},
         {"SIP domain cut", {}, {}, L"2002@corp.test", 0, L"", L"2002"},
+        {"SIP domain cut with the character before it", {}, {}, L"Sales.corp.test", 0, L"", L"Sales"},
         {"asserted name", {Address(L"sip:5005@corp.test", L"Erin")}, {}, L"x", 0, L"", L"Erin"},
         {"asserted extension of a number", {Address(L"sip:5005@corp.test", L"", L"qoext=55")}, {}, L"x", 0, L"", L"55"},
         {"address keeps the old name", {}, {}, L"192.0.2.7", 0, L"ignored", L"Bob"},
