@@ -42,9 +42,15 @@ constexpr int32_t kBridgedDialogInitiator = 1;
 constexpr int32_t kBridgedDialogConfirmed = 3;
 constexpr int32_t kBridgedSessionRinging = 8;
 
-Config::CConfigurationManager& ObserverConfig() { return *Config::CConfigurationManager::GetInstance(); }
+Config::CConfigurationManager& ObserverConfig()
+{
+    return *Config::CConfigurationManager::GetInstance();
+}
 
-void PostObserverEvent(const Msg::CBaseMessage& event) { GetMessageManager()->SendMessage(&event, 0); }
+void PostObserverEvent(const Msg::CBaseMessage& event)
+{
+    GetMessageManager()->SendMessage(&event, 0);
+}
 
 // The appearance state of an active call.
 int32_t ActiveCallAppearance(const CCallSession& call)
@@ -111,8 +117,8 @@ void CSessionManager::RefreshLineAppearance(const CCallSession* session, int32_t
 
 void CSessionManager::PostCallStateIdleWhenNoCalls()
 {
-    if (!m_bCallsActiveOnServer || (m_pSessionList && m_pSessionList->HasActiveCallSessionsOnInterface(
-                                                          m_pSignalInterface)))
+    if (!m_bCallsActiveOnServer ||
+        (m_pSessionList && m_pSessionList->HasActiveCallSessionsOnInterface(m_pSignalInterface)))
         return;
     m_bCallsActiveOnServer = false;
     Msg::CCallStateIdleEvent idle;
@@ -130,8 +136,7 @@ void CSessionManager::PostBridgedAnswerCreated(const IRemoteSession& bridged)
     created.remoteUserName = dialog.remoteDisplayName;
     created.remoteUserContactId.Set(-1);
     created.subject = L"session answered by bridged user";
-    RefreshLineAppearance(nullptr, dialog.localLine, dialog.localIdentity, kBridgedAnswerState,
-                          created.lineAppearance);
+    RefreshLineAppearance(nullptr, dialog.localLine, dialog.localIdentity, kBridgedAnswerState, created.lineAppearance);
     created.remoteSession = true;
     created.outgoing = dialog.state != kBridgedDialogConfirmed;
     PostObserverEvent(created);
@@ -320,8 +325,7 @@ void CSessionManager::SessionHeld(CBaseSession* session)
     held.connectionId = sessionId;
     if (call) {
         RefreshLineAppearance(call, call->GetLineAppearanceId(), call->GetLineAppearanceOwner(),
-                              call->IsFocusOrBridge() ? kHeldConferenceState : kHeldOnHoldState,
-                              held.lineAppearance);
+                              call->IsFocusOrBridge() ? kHeldConferenceState : kHeldOnHoldState, held.lineAppearance);
         held.audioSecure = CallAudioSecurity(*call);
     }
     Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"CSessionManager::SessionHeld: send HeldEvent msg");
@@ -335,8 +339,7 @@ void CSessionManager::SessionHeld(CBaseSession* session)
     if (!kept)
         return;
     if (dynamic_cast<const Msg::CCreateSessionRequest*>(kept.get())) {
-        Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
-                               L"SessionHeld(): Put CCreateSessionRequest to listner's queue.");
+        Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"SessionHeld(): Put CCreateSessionRequest to listner's queue.");
         PostObserverEvent(*kept);
     } else {
         call->QueuePendingRequest(*kept);
@@ -374,7 +377,8 @@ void CSessionManager::SessionFailed(CBaseSession* session, int32_t reason, bool 
         StopRinging();
 
     if (session->GetStateId() == CSessionState::Joining) {
-        const bool listed = m_pSessionList && m_pSessionList->RemoveCallSession(sessionId);
+        if (m_pSessionList)
+            m_pSessionList->RemoveCallSession(sessionId);
         const int32_t joinType = SessionJoinType(*session);
         if (joinType == 0) {
             Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
@@ -401,10 +405,6 @@ void CSessionManager::SessionFailed(CBaseSession* session, int32_t reason, bool 
         failed.joinType = joinType;
         failed.errorCode = reason;
         PostObserverEvent(failed);
-        // Out of the list the manager owns the failed join; nothing else
-        // ends it, so it goes once this dispatch is over.
-        if (listed)
-            DisposeSession(session);
         return;
     }
 
@@ -434,8 +434,7 @@ int32_t CSessionManager::SessionHandleSRTPFailure(CBaseSession* session, int32_t
         return 1;
 
     SRemoteDialog dialog;
-    const bool bridged =
-        m_pRemoteSessionManager && m_pRemoteSessionManager->FindPendingBridgedJoin(sessionId, dialog);
+    const bool bridged = m_pRemoteSessionManager && m_pRemoteSessionManager->FindPendingBridgedJoin(sessionId, dialog);
     const bool initiator = dialog.direction == kBridgedDialogInitiator;
     const Utils::CStringW& firstTag = initiator ? dialog.localTag : dialog.remoteTag;
     const Utils::CStringW& secondTag = initiator ? dialog.remoteTag : dialog.localTag;
@@ -525,8 +524,8 @@ void CSessionManager::SessionEnded(CBaseSession* session, bool endedLocally, boo
     }
 
     if (GetRegState() == 0 && session->GetSessionType() == CBaseSession::kIncomingCall)
-        Utils::Log()->LogEvent(Utils::LOG_CAT_SESSION, 1, L"%s %s Signaling connection terminated from call server '%s' ",
-                               L".TEL", L"SIG-604",
+        Utils::Log()->LogEvent(Utils::LOG_CAT_SESSION, 1,
+                               L"%s %s Signaling connection terminated from call server '%s' ", L".TEL", L"SIG-604",
                                ObserverConfig().GetStringValue(Config::Param::SipProxyServerInUse, L"").GetString());
     PostObserverEvent(ended);
     if (bridged)

@@ -140,6 +140,48 @@ TEST_F(SessionEventsTest, EventsCarryTheLineAppearanceStateOfTheCall)
     }
 }
 
+// Security is reported from the call's audio line once it is negotiated:
+// secure when it runs SRTP; an update that asks for it reports false
+// before that.
+TEST_F(SessionEventsTest, AudioSecurityFollowsTheNegotiatedAudioLine)
+{
+    struct SCase {
+        const char* name;
+        int32_t protocol; // -1: no audio line
+        bool reported;    // by the established and held events
+        bool secure;
+    };
+    const SCase cases[] = {
+        {"no audio line", -1, false, false},
+        {"audio not negotiated", Utils::MEDIA_PROTOCOL_NONE, false, false},
+        {"plain RTP", Utils::MEDIA_PROTOCOL_RTP, true, false},
+        {"SRTP", Utils::MEDIA_PROTOCOL_SRTP, true, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TakeAll();
+        CCallSession* call = AddCall(CSessionState::Active);
+        if (c.protocol >= 0) {
+            Utils::CAudioConnection audio;
+            audio.protocol = c.protocol;
+            call->GetMediaSession().AddConnection(audio);
+        }
+        manager->SessionEstablished(call);
+        manager->SessionUpdated(call, true, false);
+        manager->SessionHeld(call);
+        const auto established = Last<Msg::CEstablishedEvent>();
+        const auto updated = Last<Msg::CSessionUpdatedEvent>();
+        const auto held = Last<Msg::CHeldEvent>();
+        EXPECT_EQ(established->audioSecure.IsSet(), c.reported);
+        EXPECT_EQ(held->audioSecure.IsSet(), c.reported);
+        ASSERT_TRUE(updated->audioSecure.IsSet());
+        EXPECT_EQ(established->audioSecure.Get(), c.secure);
+        EXPECT_EQ(updated->audioSecure.Get(), c.secure);
+        EXPECT_EQ(held->audioSecure.Get(), c.secure);
+        manager->SessionRemoved(call);
+    }
+}
+
 TEST_F(SessionEventsTest, CallWithoutLineAppearanceIsReportedWithoutOne)
 {
     CCallSession* call = AddCall(CSessionState::Active, 9);
@@ -187,10 +229,8 @@ TEST_F(SessionEventsTest, EndedRingingCallIsMissedAndAnnouncesTheBridgedAnswer)
 
         EXPECT_EQ(sessions.FindCallSession(id), nullptr);
         const std::vector<Msg::MessagePtr> all = TakeAll();
-        auto endedAt = std::find_if(all.begin(), all.end(),
-                                    [](const Msg::MessagePtr& m) { return m->typeId == 69; });
-        auto createdAt = std::find_if(all.begin(), all.end(),
-                                      [](const Msg::MessagePtr& m) { return m->typeId == 56; });
+        auto endedAt = std::find_if(all.begin(), all.end(), [](const Msg::MessagePtr& m) { return m->typeId == 69; });
+        auto createdAt = std::find_if(all.begin(), all.end(), [](const Msg::MessagePtr& m) { return m->typeId == 56; });
         ASSERT_NE(endedAt, all.end());
         const auto& endedEvent = static_cast<const Msg::CSessionEndedEvent&>(**endedAt);
         EXPECT_EQ(endedEvent.connectionId, id);
@@ -270,7 +310,7 @@ TEST_F(SessionEventsTest, FailedJoinPostsJoinFailedAndKeepsOrDropsThePendingJoin
         const int32_t id = call->GetSessionId();
         remoteSessions.pendingJoins.emplace_back(id, Control::SRemoteDialog());
 
-        // The manager takes the failed join out of the list and disposes of it.
+        // The failed join leaves the list; the call then reports its removal.
         manager->SessionFailed(call, c.reason, false);
 
         EXPECT_EQ(sessions.FindCallSession(id), nullptr);
@@ -281,6 +321,7 @@ TEST_F(SessionEventsTest, FailedJoinPostsJoinFailedAndKeepsOrDropsThePendingJoin
         EXPECT_EQ(joinFailed[0]->joinType, c.expectedJoinType);
         EXPECT_EQ(joinFailed[0]->errorCode, c.reason);
         EXPECT_TRUE(Posted<Msg::CFailedEvent>().empty());
+        manager->SessionRemoved(call);
     }
 }
 
@@ -396,8 +437,7 @@ TEST_F(SessionEventsTest, EstablishedCallReplacesItsRemoteSession)
     EXPECT_TRUE(Journaled("remotesession.DropPendingDialogEvents"));
     const std::vector<Msg::MessagePtr> all = TakeAll();
     auto updatedAt = std::find_if(all.begin(), all.end(), [](const Msg::MessagePtr& m) { return m->typeId == 58; });
-    auto establishedAt =
-        std::find_if(all.begin(), all.end(), [](const Msg::MessagePtr& m) { return m->typeId == 49; });
+    auto establishedAt = std::find_if(all.begin(), all.end(), [](const Msg::MessagePtr& m) { return m->typeId == 49; });
     ASSERT_NE(updatedAt, all.end());
     ASSERT_NE(establishedAt, all.end());
     EXPECT_LT(updatedAt - all.begin(), establishedAt - all.begin());
@@ -432,9 +472,9 @@ TEST_F(SessionEventsTest, SrtpFailureRetriesOnThePendingBridgedDialog)
         const char* name;
         int32_t state;
         bool bridged;
-        const char* signalFailure;  // operation the signal interface refuses, or null
+        const char* signalFailure; // operation the signal interface refuses, or null
         int32_t result;
-        const char* signalCall;     // operation expected, or null for none
+        const char* signalCall; // operation expected, or null for none
     };
     const SCase cases[] = {
         {"starting, bridged", CSessionState::Starting, true, nullptr, 0, "AnswerCallSession"},
