@@ -513,6 +513,8 @@ private:
     void AnswerCreateRequest(const Msg::CCreateSessionRequest& request, int32_t resultCode,
                              const CCallSession* session);
     void OnCreateSessionFailed(const Msg::CCreateSessionRequest& request, int32_t resultCode);
+    // The early answer of a created session: status 0 with its id.
+    void AnswerCreatedSession(const Msg::CCreateSessionRequest& request, const CCallSession& session);
     // The telecommuter steps of a create request: true when the request is
     // done with (answered or parked).
     bool CreateInTelecommuterMode(Msg::CCreateSessionRequest& request, const Utils::CStringW& addressAsReceived,
@@ -535,6 +537,10 @@ private:
     // Prepares the call's media from the local addresses with the direction
     // and the video mode (no media override).
     void PrepareOutgoingMedia(CCallSession& session, int32_t directionCode, bool forced, int32_t videoMode);
+
+    // Ends the call (End(true)) and, when it finished, takes it out of the
+    // list and disposes of it; false when the call refused to end.
+    bool EndAndDisposeCall(CCallSession& call);
 
     // SessionManagerDialing.cpp
     // Ends the off-hook session with the reorder tone after a refusal.

@@ -217,22 +217,34 @@ int32_t CSessionManager::AutoHoldActiveSession(CBaseConferenceSession* conferenc
     return 0;
 }
 
+bool CSessionManager::EndAndDisposeCall(CCallSession& call)
+{
+    // Deletion waits until the call is no longer touched here, whoever
+    // disposes of it while it ends.
+    ++m_dispatchDepth;
+    const bool ended = call.End(true);
+    if (ended) {
+        if (m_pSessionList)
+            m_pSessionList->FindCallSession(call.GetSessionId(), true);
+        DisposeSession(&call);
+    }
+    if (--m_dispatchDepth == 0)
+        DeleteDisposedSessions();
+    return ended;
+}
+
 bool CSessionManager::EndOffHookDialedSession(bool postCloseEvent)
 {
     if (m_pTelecommuter && !m_pTelecommuter->GetPendingDialString().IsEmpty())
         return false;
     bool notEnded = false;
     if (CCallSession* offHook = m_pOffHookDialedSession) {
-        const int32_t id = offHook->GetSessionId();
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"EndOffHookDialedSession: Off-hook dialing session already exists. Ending the existing "
                               L"session with Session Id %d.",
-                              id);
-        if (offHook->End(true)) {
+                              offHook->GetSessionId());
+        if (EndAndDisposeCall(*offHook)) {
             m_pOffHookDialedSession = nullptr;
-            // Unless the end already removed it, the manager disposes of it.
-            if (CCallSessionBase* listed = m_pSessionList ? m_pSessionList->FindCallSession(id, true) : nullptr)
-                DisposeSession(listed);
             if (m_pDialPlanManager && m_pDialPlanManager->IsOffHook())
                 m_pDialPlanManager->GoOnHook();
         } else {

@@ -147,11 +147,9 @@ void CSessionManager::RedialEmergencyInQelto(CCallSession& offHook)
         forget.historyId.Add(m_ports.historyIdOfSession(id));
         GetMessageManager()->SendMessage(&forget, 0);
     }
-    if (!offHook.End(true))
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"DigitsDialed(): EndOffHookDialedSession() Failed.");
     m_pOffHookDialedSession = nullptr;
-    if (CCallSessionBase* listed = m_pSessionList ? m_pSessionList->FindCallSession(id, true) : nullptr)
-        DisposeSession(listed);
+    if (!EndAndDisposeCall(offHook))
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"DigitsDialed(): EndOffHookDialedSession() Failed.");
 
     CCallSession* redialed = nullptr;
     if (StartCallSession(destination, displayName, -1, -1, owner, CCallSession::kMediaAudio, redialed,

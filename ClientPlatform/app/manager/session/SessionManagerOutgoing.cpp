@@ -167,6 +167,17 @@ void CSessionManager::AnswerCreateRequest(const Msg::CCreateSessionRequest& requ
     SendResponse(request, response, resultCode);
 }
 
+void CSessionManager::AnswerCreatedSession(const Msg::CCreateSessionRequest& request, const CCallSession& session)
+{
+    // The manager's own requests (the telecommuter's line) have no one to
+    // answer.
+    if (request.senderId == 0)
+        return;
+    Msg::CCreateSessionResponse response;
+    response.connectionId = session.GetSessionId();
+    SendResponse(request, response, 0);
+}
+
 void CSessionManager::OnCreateSessionFailed(const Msg::CCreateSessionRequest& request, int32_t resultCode)
 {
     Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"Failed to create a new session, error = %ls.",
@@ -296,6 +307,9 @@ CCallSession* CSessionManager::StartTelecommuterSession(CCallSession* sessionToL
     Msg::CCreateSessionRequest request;
     if (const Msg::CCreateSessionRequest* kept = m_pTelecommuter->GetCreateRequest())
         request = *kept;
+    // The line is the manager's own call: its creation answers no requester.
+    request.senderId = 0;
+    request.requestId = 0;
     request.remoteAddress = m_pTelecommuter->GetTelecommuterNumber();
     request.mediaType = CCallSession::kMediaAudio;
 
@@ -416,9 +430,7 @@ int32_t CSessionManager::InternalCreateSession(const Msg::CCreateSessionRequest&
         if (result != 0)
             return result;
         const int32_t correlated = SetCorrelatedSessionLineID(request, session->GetUALineId());
-        Msg::CCreateSessionResponse response;
-        response.connectionId = session->GetSessionId();
-        SendResponse(request, response, 0);
+        AnswerCreatedSession(request, *session);
         session->SetRemoteOffHook(request.remoteOffHook);
         GenerateSessionCreatedEvent(session, -1, false, correlated, false);
     }
@@ -450,9 +462,7 @@ int32_t CSessionManager::CreateOffHookDialedSession(const Msg::CCreateSessionReq
     const bool selected = request.selectedSessionId.IsSet() || request.selectedConferenceId.IsSet();
     const int32_t correlated = selected ? SetCorrelatedSessionLineID(request, session->GetUALineId()) : -1;
 
-    Msg::CCreateSessionResponse response;
-    response.connectionId = session->GetSessionId();
-    SendResponse(request, response, 0);
+    AnswerCreatedSession(request, *session);
     GenerateSessionCreatedEvent(session, -1, false, correlated, false);
     session->GoOffHook(m_bOnHookDialing);
     if (!request.editDialing && m_pDialPlanManager)

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,8 @@ protected:
         ports.registrationState = [this](int32_t id) { return id == kManagerId ? regState : -1; };
         ports.sleeper = &sleeper;
         ports.random = &random;
+        if (extendPorts)
+            extendPorts(ports);
         manager = std::make_unique<Control::CSessionManager>(kManagerId, pending, std::move(ports));
     }
 
@@ -158,6 +161,10 @@ protected:
     Control::CSessionList sessions;
     Control::CPendingRequestList pending;
     std::unique_ptr<Control::CSessionManager> manager;
+
+    // --- outgoing calls' block: further ports a derived fixture sets in its
+    // constructor (BuildManager applies them) ---
+    std::function<void(Control::CSessionManagerPorts&)> extendPorts;
 
 private:
     std::vector<Msg::MessagePtr> m_seen;
