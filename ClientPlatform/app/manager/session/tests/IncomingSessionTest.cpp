@@ -1,0 +1,395 @@
+// Incoming calls: the refusals of a new INVITE with their SIP answers,
+// automatic answering by mode and alert type, local forwarding and its
+// failure, the no-answer timer, and the accept and deny requests.
+#include "core/base/TextConversion.h"
+#include "manager/session/CallSession.h"
+#include "manager/session/tests/SessionManagerFixture.h"
+#include "message/CallEventMessages.h"
+#include "message/CallSessionMessages.h"
+#include "message/SignalManagerEvents.h"
+#include "message/SignalSessionEvents.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using Control::CCallSession;
+
+constexpr int32_t kInviteLine = 40;
+constexpr int32_t kActiveLine = 11;
+constexpr const wchar_t* kIntercomAlert = L"<cid:intercom@corp.test>;qelto-zq-alert-type=intercom";
+constexpr const wchar_t* kExternalAlert = L"<cid:external@corp.test>;qelto-zq-alert-type=external";
+
+// The parameters these tests read, at the values the tests start from.
+void ResetIncomingConfiguration()
+{
+    const struct {
+        int32_t number;
+        const wchar_t* value;
+    } values[] = {
+        {Config::Param::SipUserAccount, L"sip:alice@corp.test"},
+        {Config::Param::SipDomain, L"corp.test"},
+        {Config::Param::MaxSessionAppearances, L"3"},
+        {Config::Param::AutoAnswerMode, L"0"},
+        {Config::Param::LoginMode, L"1"},
+        {Config::Param::EnableSRTP, L"0"},
+        {Config::Param::MediaEncryptionParameters, L"9"},
+        {Config::Param::EnforceSipsUri, L"1"},
+        {Config::Param::CallFwdAllActive, L"0"},
+        {Config::Param::CallFwdBusyActive, L"0"},
+        {Config::Param::CallFwdNoAnsActive, L"0"},
+        {Config::Param::CallForwardStatus, L"0"},
+        {Config::Param::CallForwardDelay, L"1"},
+        {Config::Param::CallForwardAddress, L""},
+        {Config::Param::CallFwdAllAddr, L""},
+        {Config::Param::CallFwdBusyAddr, L""},
+        {Config::Param::CallFwdNoAnsAddr, L""},
+        {Config::Param::CallCoverageAddress, L""},
+    };
+    for (const auto& value : values)
+        SetSessionConfigText(value.number, value.value);
+}
+
+class IncomingSessionTest : public SessionManagerFixture {
+protected:
+    void SetUp() override
+    {
+        SessionManagerFixture::SetUp();
+        ResetIncomingConfiguration();
+        CLineAppearance own;
+        own.id = 1;
+        manager->GetLocalCallAppearances().Add(own);
+    }
+    void TearDown() override
+    {
+        SessionManagerFixture::TearDown();
+        ResetIncomingConfiguration();
+    }
+
+    static Msg::CSignalIncomingCallEvent Invite()
+    {
+        Msg::CSignalIncomingCallEvent invite;
+        invite.lineNumber = kInviteLine;
+        invite.from = L"bob@corp.test";
+        invite.fromDisplayText = L"Bob";
+        invite.to = L"alice@corp.test";
+        invite.zqLineID = 1;
+        return invite;
+    }
+
+    CCallSession* Incoming(int32_t line = kInviteLine) const
+    {
+        for (Control::CCallSessionBase* call : sessions.GetCallSessions())
+            if (call->GetUALineId() == line)
+                return dynamic_cast<CCallSession*>(call);
+        return nullptr;
+    }
+    // A second INVITE, on its own line and call appearance.
+    static Msg::CSignalIncomingCallEvent SecondInvite()
+    {
+        Msg::CSignalIncomingCallEvent invite = Invite();
+        invite.lineNumber = kInviteLine + 1;
+        invite.zqLineID = 2;
+        return invite;
+    }
+
+    // The one final answer the INVITE got, as "status reason".
+    std::string OnlyDenial() const
+    {
+        if (signal.deniedSessions.size() != 1)
+            return "denials: " + std::to_string(signal.deniedSessions.size());
+        const auto& denied = signal.deniedSessions.front();
+        return std::to_string(denied.sessionId) + ": " + std::to_string(denied.statusCode) + " " +
+               Utils::WideToUtf8(denied.reason).GetString();
+    }
+    static std::string Answer(const char* statusAndReason)
+    {
+        return std::to_string(kInviteLine) + ": " + statusAndReason;
+    }
+};
+
+// ----- the refusals, one row per check in the order they run -----
+
+struct RefusalCase;
+
+class IncomingRefusalTest : public IncomingSessionTest, public ::testing::WithParamInterface<RefusalCase> {
+public:
+    Control::CSessionManager& Manager() { return *manager; }
+    CFakeSignalInterface& Signal() { return signal; }
+    CCallSession* Call(int32_t state, int32_t line, int32_t appearance) { return AddCall(state, line, appearance); }
+};
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(IncomingRefusalTest&, Msg::CSignalIncomingCallEvent&)> arrange;
+    const char* answer;
+};
+
+// Every row starts from a started manager with an active call on
+// appearance 2 and changes the one thing its check looks at.
+TEST_P(IncomingRefusalTest, RefusesWithTheExactAnswerAndListsNothing)
+{
+    Call(CSessionState::Active, kActiveLine, 2);
+    Msg::CSignalIncomingCallEvent invite = Invite();
+    GetParam().arrange(*this, invite);
+    const size_t before = sessions.GetCallSessionCount();
+    Deliver(invite);
+
+    EXPECT_EQ(Answer(GetParam().answer), OnlyDenial());
+    EXPECT_EQ(before, sessions.GetCallSessionCount());
+    EXPECT_TRUE(Posted<Msg::CIncomingSessionEvent>().empty());
+    EXPECT_TRUE(Posted<Msg::CSessionCreatedEvent>().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, IncomingRefusalTest,
+    ::testing::Values(
+        RefusalCase{"NotStarted",
+                    [](IncomingRefusalTest& test, Msg::CSignalIncomingCallEvent&) { test.Manager().Stop(false); },
+                    "503 Service Unavailable"},
+        RefusalCase{"SessionLimit",
+                    [](IncomingRefusalTest&, Msg::CSignalIncomingCallEvent&) {
+                        SetSessionConfigText(Config::Param::MaxSessionAppearances, L"1");
+                    },
+                    "486 Busy"},
+        RefusalCase{"GroupPageDuringCall",
+                    [](IncomingRefusalTest&, Msg::CSignalIncomingCallEvent& invite) {
+                        invite.privAutoAnswer = true;
+                        invite.historyInfo = L"<sip:page@corp.test>;Reason=Group Page Termination";
+                    },
+                    "486 Busy"},
+        RefusalCase{"UnsecuredOfferOnSecureOnlyPhone",
+                    [](IncomingRefusalTest& test, Msg::CSignalIncomingCallEvent&) {
+                        SetSessionConfigText(Config::Param::EnableSRTP, L"1");
+                        SetSessionConfigText(Config::Param::MediaEncryptionParameters, L"1");
+                        test.Signal().answers["GetTransportType"] = 2;
+                    },
+                    "488 Not Acceptable Here"},
+        RefusalCase{"AppearanceInUseWithoutReplaces",
+                    [](IncomingRefusalTest&, Msg::CSignalIncomingCallEvent& invite) { invite.zqLineID = 2; },
+                    "380 Alternative Service"},
+        RefusalCase{"UnknownAppearanceInQeltoEnvironment",
+                    [](IncomingRefusalTest& test, Msg::CSignalIncomingCallEvent& invite) {
+                        test.Manager().OnFeatureSetDiscovered(true);
+                        invite.zqLineID = 7;
+                    },
+                    "400 Bad Request (Invalid qelto-zq-line)"},
+        RefusalCase{"FromOwnAddress",
+                    [](IncomingRefusalTest&, Msg::CSignalIncomingCallEvent& invite) {
+                        Msg::CURLData contact;
+                        contact.url = L"alice@corp.test";
+                        invite.contacts.Add(contact);
+                    },
+                    "403 Decline"},
+        RefusalCase{"OfferWithoutUsableMedia",
+                    [](IncomingRefusalTest&, Msg::CSignalIncomingCallEvent& invite) {
+                        invite.AddConnection(Utils::CAudioConnection());
+                    },
+                    "488 Not Acceptable Here"},
+        RefusalCase{"EmergencyCallOnReplacedAppearance",
+                    [](IncomingRefusalTest& test, Msg::CSignalIncomingCallEvent& invite) {
+                        test.Manager().OnFeatureSetDiscovered(true);
+                        test.Call(CSessionState::Active, 12, 1)->SetEmergencyCall(true);
+                        invite.replacesLineID = 12;
+                    },
+                    "380 Alternative Service"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(IncomingSessionTest, CallOverTheLimitIsAnnouncedAsMissedUnlessForwardingTakesIt)
+{
+    SetSessionConfigText(Config::Param::MaxSessionAppearances, L"1");
+    AddCall(CSessionState::Active, kActiveLine, 2);
+    Deliver(Invite());
+
+    const auto rejected = Posted<Msg::CSessionRejectedEvent>();
+    ASSERT_EQ(1u, rejected.size());
+    EXPECT_EQ(Utils::CStringW(L"486 Busy call Rejected"), rejected[0]->subject);
+    EXPECT_TRUE(rejected[0]->missedCallEntry);
+    EXPECT_EQ(Utils::CStringW(L"bob@corp.test"), rejected[0]->remoteAddress);
+
+    // With unconditional and busy forwarding on, the call is forwarded instead.
+    signal.deniedSessions.clear();
+    SetSessionConfigText(Config::Param::CallFwdAllActive, L"1");
+    SetSessionConfigText(Config::Param::CallFwdBusyActive, L"1");
+    SetSessionConfigText(Config::Param::CallForwardStatus, L"3");
+    SetSessionConfigText(Config::Param::CallFwdAllAddr, L"carol");
+    Deliver(Invite());
+    EXPECT_TRUE(signal.deniedSessions.empty());
+    EXPECT_TRUE(signal.Called("Redirect"));
+    EXPECT_EQ(1u, Posted<Msg::CRedirectCreatedEvent>().size());
+    EXPECT_EQ(1u, sessions.GetCallSessionCount());
+}
+
+// ----- automatic answering -----
+
+struct AutoAnswerCase {
+    const wchar_t* mode;
+    const wchar_t* alertInfo;  // none when null
+    bool eventAutoAnswer;
+    bool answered;
+};
+
+class IncomingAutoAnswerTest : public IncomingSessionTest, public ::testing::WithParamInterface<AutoAnswerCase> {};
+
+TEST_P(IncomingAutoAnswerTest, AnswersByModeAndAlertType)
+{
+    const AutoAnswerCase& c = GetParam();
+    SetSessionConfigText(Config::Param::AutoAnswerMode, c.mode);
+    Msg::CSignalIncomingCallEvent invite = Invite();
+    if (c.alertInfo)
+        invite.alertInfoParams.Add(c.alertInfo);
+    invite.autoAnswer = c.eventAutoAnswer;
+    Deliver(invite);
+
+    CCallSession* call = Incoming();
+    ASSERT_NE(nullptr, call);
+    EXPECT_EQ(c.answered, signal.Called("AnswerCallSession"));
+    EXPECT_EQ(c.answered ? CSessionState::Active : CSessionState::IncomingRinging, call->GetStateId());
+    EXPECT_EQ(c.answered, !Posted<Msg::CSessionCreatedEvent>().empty());
+    EXPECT_EQ(!c.answered, !Posted<Msg::CIncomingSessionEvent>().empty());
+    EXPECT_TRUE(signal.deniedSessions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModeByAlert, IncomingAutoAnswerTest,
+    ::testing::Values(AutoAnswerCase{L"0", nullptr, false, false}, AutoAnswerCase{L"0", kIntercomAlert, false, false},
+                      AutoAnswerCase{L"0", nullptr, true, true}, AutoAnswerCase{L"1", kIntercomAlert, false, true},
+                      AutoAnswerCase{L"1", kExternalAlert, false, false},
+                      AutoAnswerCase{L"2", kIntercomAlert, false, false}, AutoAnswerCase{L"2", nullptr, false, false},
+                      AutoAnswerCase{L"3", kExternalAlert, false, true}, AutoAnswerCase{L"3", nullptr, false, true},
+                      AutoAnswerCase{L"3", kIntercomAlert, false, false}));
+
+// ----- INVITEs that would be left unanswered -----
+
+TEST_F(IncomingSessionTest, FailedLocalForwardingRefusesTheInviteAsTemporarilyUnavailable)
+{
+    SetSessionConfigText(Config::Param::CallFwdAllActive, L"1");
+    SetSessionConfigText(Config::Param::CallForwardStatus, L"1");
+    SetSessionConfigText(Config::Param::CallFwdAllAddr, L"carol");
+    signal.answers["Redirect"] = 1;
+    Deliver(Invite());
+
+    EXPECT_EQ(Answer("480 Temporarily Unavailable"), OnlyDenial());
+    EXPECT_EQ(nullptr, Incoming());
+    EXPECT_TRUE(Posted<Msg::CRedirectCreatedEvent>().empty());
+    EXPECT_TRUE(Posted<Msg::CIncomingSessionEvent>().empty());
+}
+
+TEST_F(IncomingSessionTest, AutoAnswerThatFailsBeforeAnsweringRefusesTheInviteAsBusy)
+{
+    // The call replaces a UA line that no call holds any more, so the answer
+    // stops before it reaches the network.
+    SetSessionConfigText(Config::Param::AutoAnswerMode, L"3");
+    Msg::CSignalIncomingCallEvent invite = Invite();
+    invite.zqLineID = -1;
+    invite.replacesLineID = 42;
+    Deliver(invite);
+
+    EXPECT_EQ(Answer("486 Busy"), OnlyDenial());
+    EXPECT_FALSE(signal.Called("AnswerCallSession"));
+    EXPECT_EQ(nullptr, Incoming());
+    EXPECT_TRUE(Posted<Msg::CSessionCreatedEvent>().empty());
+}
+
+// ----- the no-answer timer -----
+
+TEST_F(IncomingSessionTest, NoAnswerForwardingFiresAfterTheDelayOnlyWithATarget)
+{
+    SetSessionConfigText(Config::Param::CallFwdNoAnsActive, L"1");
+    SetSessionConfigText(Config::Param::CallForwardStatus, L"4");
+    SetSessionConfigText(Config::Param::CallCoverageAddress, L"coverage");
+    Deliver(Invite());
+    ASSERT_NE(nullptr, Incoming());
+
+    // Without a forwarding target the timer runs out without effect, even
+    // with a coverage address.
+    Step(13);
+    EXPECT_FALSE(signal.Called("Redirect"));
+    EXPECT_NE(nullptr, Incoming());
+
+    SetSessionConfigText(Config::Param::CallFwdNoAnsAddr, L"carol");
+    Deliver(SecondInvite());
+    ASSERT_NE(nullptr, Incoming(kInviteLine + 1));
+    Step(11);  // 1200 ms for a delay of one ring
+    EXPECT_FALSE(signal.Called("Redirect"));
+    Step(1);
+    EXPECT_TRUE(signal.Called("Redirect"));
+    EXPECT_EQ(nullptr, Incoming(kInviteLine + 1));
+}
+
+// ----- accept and deny requests -----
+
+TEST_F(IncomingSessionTest, AcceptAnswersTheRingingCallAndReportsItEstablished)
+{
+    Deliver(Invite());
+    CCallSession* call = Incoming();
+    ASSERT_NE(nullptr, call);
+    auto accept = Request<Msg::CAcceptSessionRequest>();
+    accept.connectionId = call->GetSessionId();
+    accept.remoteOffHook = true;
+    Deliver(accept);
+
+    const auto responses = Posted<Msg::CAcceptSessionResponse>();
+    ASSERT_EQ(1u, responses.size());
+    EXPECT_EQ(0u, responses[0]->statusCode);
+    EXPECT_EQ(CSessionState::Active, call->GetStateId());
+    const auto established = Posted<Msg::CEstablishedEvent>();
+    ASSERT_FALSE(established.empty());
+    EXPECT_TRUE(established.back()->remoteOffHook.Get());
+    EXPECT_EQ(1u, Posted<Msg::CCallStateActiveEvent>().size());
+
+    // Without a usable audio device the answer is refused.
+    media.audio->available = false;
+    Deliver(SecondInvite());
+    ASSERT_NE(nullptr, Incoming(kInviteLine + 1));
+    accept.connectionId = Incoming(kInviteLine + 1)->GetSessionId();
+    Deliver(accept);
+    EXPECT_EQ(515u, Posted<Msg::CAcceptSessionResponse>().back()->statusCode);
+}
+
+TEST_F(IncomingSessionTest, DenyRejectsWithTheExactStatusAndIgnoreOnlyQuietsTheCall)
+{
+    Deliver(Invite());
+    CCallSession* call = Incoming();
+    ASSERT_NE(nullptr, call);
+    auto deny = Request<Msg::CDenySessionRequest>();
+    deny.connectionId = call->GetSessionId();
+    deny.denialCode = 1;
+    deny.reason = L"not now";
+    Deliver(deny);
+    EXPECT_EQ(Answer("403 Authorization Denied"), OnlyDenial());
+    EXPECT_EQ(0u, Posted<Msg::CDenySessionResponse>().back()->statusCode);
+
+    deny.connectionId = 999;
+    Deliver(deny);
+    EXPECT_EQ(23u, Posted<Msg::CDenySessionResponse>().back()->statusCode);
+
+    // An ignore of an id that is nothing still answers and posts.
+    deny.denialCode = 0;
+    Deliver(deny);
+    EXPECT_EQ(0u, Posted<Msg::CDenySessionResponse>().back()->statusCode);
+    const auto denied = Posted<Msg::CSessionDeniedEvent>();
+    ASSERT_EQ(1u, denied.size());
+    EXPECT_EQ(999, denied[0]->connectionId);
+    EXPECT_EQ(1u, signal.deniedSessions.size());
+}
+
+// ----- the fast-response time-out -----
+
+TEST_F(IncomingSessionTest, FastResponseTimeOutKeepsStableCallsAndEndsTheRest)
+{
+    CCallSession* holding = AddCall(CSessionState::Holding, 21, 2);
+    CCallSession* unholding = AddCall(CSessionState::Unholding, 22, 3);
+    CCallSession* held = AddCall(CSessionState::Held, 23, 4);
+    const int32_t ringingId = AddCall(CSessionState::Ringing, 24, 5)->GetSessionId();
+    Deliver(Msg::CSignalFastResponseEvent());
+
+    EXPECT_TRUE(manager->IsNetworkErrorDetected());
+    EXPECT_EQ(CSessionState::Active, holding->GetStateId());
+    EXPECT_EQ(CSessionState::Held, unholding->GetStateId());
+    EXPECT_EQ(CSessionState::Held, held->GetStateId());
+    EXPECT_EQ(nullptr, sessions.FindCallSession(ringingId));
+}
+
+} // namespace
