@@ -319,8 +319,11 @@ TEST_F(SessionManagerLoopback, OutgoingCallIsDeliveredEstablishedAndEndedFromThe
     EXPECT_EQ(call, response->connectionId);
 
     EXPECT_TRUE(CarolLogged("Call established")) << PeerLogs();
-    ASSERT_FALSE(m_media.negotiatedCodecs.empty());
-    EXPECT_EQ(L"G.711 Mu-Law", m_media.negotiatedCodecs.back());
+    EXPECT_TRUE(CarolLogged("Set audio encoder: PCMU")) << PeerLogs();
+    m_master.Run([&](CSignalingManager&) {
+        EXPECT_EQ(std::vector<Utils::CStringW>{L"G.711 Mu-Law"}, m_media.negotiatedCodecs);
+        return 0;
+    });
 
     Msg::CEndSessionRequest end;
     end.connectionId = call;
@@ -328,6 +331,11 @@ TEST_F(SessionManagerLoopback, OutgoingCallIsDeliveredEstablishedAndEndedFromThe
     const auto ended = Await<Msg::CSessionEndedEvent>();
     ASSERT_NE(nullptr, ended) << PeerLogs();
     EXPECT_EQ(call, ended->connectionId);
+    ASSERT_TRUE(ended->lineAppearance.IsSet());
+    EXPECT_EQ(kLoopIdle, ended->lineAppearance.Get().state);
+    const auto endAnswer = Await<Msg::CEndSessionResponse>();
+    ASSERT_NE(nullptr, endAnswer);
+    EXPECT_EQ(0u, endAnswer->statusCode);
     EXPECT_TRUE(CarolLogged("session closed")) << "baresip heard the BYE" << PeerLogs();
 }
 
@@ -368,11 +376,13 @@ TEST_F(SessionManagerLoopback, HoldAndResumeFromTheBusRenegotiateTheCall)
     EXPECT_EQ(2u, CarolLogCount("got re-INVITE")) << PeerLogs();
 
     capture.Stop();
+    const auto captured = capture.Messages();
     std::vector<std::string> offers;
-    for (const auto& message : capture.Messages())
+    for (const auto& message : captured)
         if (message.destinationPort == m_carol.Port() && message.text.rfind("INVITE ", 0) == 0)
             offers.push_back(message.text);
-    ASSERT_EQ(3u, offers.size()) << "the call, the hold and the resume";
+    ASSERT_EQ(3u, offers.size()) << "the call, the hold and the resume; captured " << captured.size() << " messages"
+                                 << capture.Problems();
     EXPECT_EQ(std::string::npos, offers[0].find("a=sendonly"));
     EXPECT_NE(std::string::npos, offers[1].find("a=sendonly")) << offers[1];
     EXPECT_EQ(std::string::npos, offers[2].find("a=sendonly")) << offers[2];
