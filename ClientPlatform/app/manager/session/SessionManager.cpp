@@ -43,6 +43,7 @@ CSessionManager::CSessionManager(int32_t signalingManagerId, CPendingRequestList
 
 CSessionManager::~CSessionManager()
 {
+    DeleteDisposedSessions();
     if (m_pConferenceFactory)
         m_pConferenceFactory->End();
     m_pConferenceFactory.reset();
@@ -204,9 +205,9 @@ void CSessionManager::DisposeSession(CBaseSession* session)
     // deletes it.
     if (m_pSessionList && m_pSessionList->FindSession(session->GetSessionId()) == session)
         m_pSessionList->FindSession(session->GetSessionId(), true);
+    // Never at once: the caller (often the session itself, from its removal
+    // callback) may still be running in it.
     m_disposedSessions.emplace_back(session);
-    if (m_dispatchDepth == 0)
-        DeleteDisposedSessions();
 }
 
 void CSessionManager::DeleteDisposedSessions()

@@ -153,8 +153,9 @@ public:
     int32_t GetRegState() const;
     int32_t GetSignalingManagerId() const { return m_signalingManagerId; }
 
-    // Deferred deletion: the session (already unlisted) is deleted after the
-    // current dispatch returns; nothing touches it after this call.
+    // Deferred deletion: the session is unlisted now and deleted when the
+    // current dispatch returns (outside one, when the next one returns, or
+    // with the manager); nothing touches it after this call.
     void DisposeSession(CBaseSession* session);
 
     // Responses and pending requests.
@@ -474,7 +475,11 @@ private:
     void DenyAndDisposeIncoming(CCallSession* session, int32_t statusCode, const Utils::CStringW& reason);
     // Ends a session (End with the flag), unlists it and disposes of it.
     void EndAndDispose(CCallSession* session, bool endMedia = true);
+    // Unlists the session, clears the links to it and disposes of it.
     void UnlistAndDispose(CCallSession* session);
+    // AnswerCallSession, telling whether the answer reached the network
+    // (after which the INVITE has its final answer, a success or a 487).
+    int32_t AnswerCallSession(int32_t sessionId, int32_t replacedLineAppearanceId, bool& answerSent);
     // Redirects a ringing incoming call to the target completed with the SIP
     // domain; true when the call was handled here (forwarded, or refused
     // because the redirect failed).

@@ -124,6 +124,13 @@ void CSessionManager::OnRequestDenySession(const Msg::CDenySessionRequest& reque
 
 int32_t CSessionManager::AnswerCallSession(int32_t sessionId, int32_t replacedLineAppearanceId)
 {
+    bool answerSent = false;
+    return AnswerCallSession(sessionId, replacedLineAppearanceId, answerSent);
+}
+
+int32_t CSessionManager::AnswerCallSession(int32_t sessionId, int32_t replacedLineAppearanceId, bool& answerSent)
+{
+    answerSent = false;
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CSessionManager::AnswerCallSession(%d)", sessionId);
     m_bCallsActiveOnServer = m_pSessionList->HasActiveCallSessionsOnInterface(m_pSignalInterface);
     if (!m_bQeltoEnvironment) {
@@ -177,6 +184,7 @@ int32_t CSessionManager::AnswerCallSession(int32_t sessionId, int32_t replacedLi
     }
 
     const Utils::CStringW agentId = m_pFeatureManager ? m_pFeatureManager->GetOQTAgentId() : Utils::CStringW();
+    answerSent = true;
     const int32_t answered = session->Answer(replacedLineAppearanceId, agentId);
     if (answered != 0) {
         session->End(true);

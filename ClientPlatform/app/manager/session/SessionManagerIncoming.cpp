@@ -364,13 +364,20 @@ void CSessionManager::RejectForSessionLimit(const Msg::CSignalIncomingCallEvent&
 void CSessionManager::PrepareIncomingMedia(CCallSession& session, int32_t directionCode, bool forced,
                                            int32_t videoMode)
 {
-    CCallSession::SMediaPreparation information;
-    information.audioAddress = m_localMediaAddress.GetHost();
-    information.videoAddress = m_localMediaAddress.GetHost();
-    information.directionCode = directionCode;
-    information.forcedDirection = forced;
-    information.videoMode = videoMode;
-    information.mediaOverride = CCallSession::kMediaNone;
+    // The media information: an audio line at the local media address in
+    // this side's direction, and a video line unless the call has no video.
+    Utils::CMediaSession information;
+    Utils::CAudioConnection audio;
+    audio.localAddress = m_localMediaAddress;
+    audio.SetMediaDirection(directionCode, forced);
+    information.AddConnection(audio);
+    if (videoMode != CCallSession::kMediaAudio) {
+        Utils::CVideoConnection video;
+        video.localAddress = m_localMediaAddress;
+        video.SetMediaDirection(directionCode, forced);
+        information.AddConnection(video);
+    }
+    session.SetMediaOverride(CCallSession::kMediaNone);
     session.PrepareMediaCapabilities(information);
 }
 
@@ -424,13 +431,17 @@ void CSessionManager::AutoAnswerIncomingSession(CCallSession& session, const Msg
         replaced->EndMedia(false);
 
     const int32_t sessionId = session.GetSessionId();
-    const int32_t result = AnswerCallSession(sessionId, replacedAppearance);
+    bool answerSent = false;
+    const int32_t result = AnswerCallSession(sessionId, replacedAppearance, answerSent);
     if (result != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CSessionManager::OnNewCallSession Auto-answering call has failed.");
         // An answer that failed before it reached the network leaves the
         // INVITE unanswered: the caller is told the station is busy.
-        DenyAndDisposeIncoming(&session, 486, L"Busy");
+        if (answerSent)
+            UnlistAndDispose(&session);
+        else
+            DenyAndDisposeIncoming(&session, 486, L"Busy");
         return;
     }
     if (replaced)
@@ -492,8 +503,7 @@ void CSessionManager::EndAndDispose(CCallSession* session, bool endMedia)
 
 void CSessionManager::UnlistAndDispose(CCallSession* session)
 {
-    m_pSessionList->RemoveCallSession(session->GetSessionId());
-    DisposeSession(session);
+    SessionRemoved(session);
 }
 
 void CSessionManager::PostCallStateActive()

@@ -2,6 +2,7 @@
 // transfers started from the call, the pending request and the reading of
 // the far end's identity, on fakes.
 #include "CallSessionFixture.h"
+#include "SessionManagerFixture.h"
 
 #include "manager/session/NumberFormatTable.h"
 #include "manager/signal/tests/SteppedTimers.h"
@@ -497,6 +498,31 @@ TEST_F(CallSessionHoldTest, DialogIdAndInfo)
     info.contentType = Msg::CSignalRemoteInfoEvent::CONTENT_MEDIA_CONTROL;
     session->ProcessRemoteInfoEvent(info);
     EXPECT_TRUE(observer.Saw("IncomingInfo(<media_control/>)"));
+}
+
+// --- a call of a session manager -----------------------------------------------------------
+
+using CallSessionHoldOnManagerTest = SessionManagerFixture;
+
+TEST_F(CallSessionHoldOnManagerTest, PreservationIsReportedForTheManagerAndClearedOnlyWhileItIsActive)
+{
+    auto* session = new CCallSession(manager.get(), manager.get(), L"sip:2002@corp.test", L"sip:2002@corp.test", L"",
+                                     -1, L"", CCallSession::kMediaAudio, -1, false);
+    sessions.AddCallSession(session);
+    session->SetState(CSessionState::Holding);
+    ASSERT_TRUE(session->ProcessHoldFailure(488, 0));
+    auto posted = Posted<Msg::CSendCallPreservedEvent>();
+    ASSERT_EQ(1u, posted.size());
+    EXPECT_EQ(kManagerId, posted[0]->targetId);
+    EXPECT_EQ(session->GetSessionId(), posted[0]->connectionId);
+
+    // A refused resume on a manager that is no longer the active one keeps
+    // the call marked preserved.
+    manager->Stop(false);
+    session->SetState(CSessionState::Unholding);
+    ASSERT_TRUE(session->ProcessHoldFailure(481, 0));
+    EXPECT_EQ(CSessionState::Active, session->GetStateId());
+    EXPECT_TRUE(session->IsCallPreserved());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "message/SignalManagerEvents.h"
 #include "message/SignalSessionEvents.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -292,6 +293,17 @@ TEST_F(IncomingSessionTest, AutoAnswerThatFailsBeforeAnsweringRefusesTheInviteAs
     EXPECT_TRUE(Posted<Msg::CSessionCreatedEvent>().empty());
 }
 
+TEST_F(IncomingSessionTest, AutoAnswerRefusedByTheNetworkEndsTheInviteOnce)
+{
+    SetSessionConfigText(Config::Param::AutoAnswerMode, L"3");
+    signal.answers["AnswerCallSession"] = 1;
+    Deliver(Invite());
+
+    EXPECT_EQ(Answer("487 Request Terminated"), OnlyDenial());
+    EXPECT_EQ(nullptr, Incoming());
+    EXPECT_TRUE(Posted<Msg::CSessionCreatedEvent>().empty());
+}
+
 // ----- the no-answer timer -----
 
 TEST_F(IncomingSessionTest, NoAnswerForwardingFiresAfterTheDelayOnlyWithATarget)
@@ -373,6 +385,42 @@ TEST_F(IncomingSessionTest, DenyRejectsWithTheExactStatusAndIgnoreOnlyQuietsTheC
     ASSERT_EQ(1u, denied.size());
     EXPECT_EQ(999, denied[0]->connectionId);
     EXPECT_EQ(1u, signal.deniedSessions.size());
+}
+
+TEST_F(IncomingSessionTest, AcceptOfABridgedCallTakesItOverOnceWithReplaces)
+{
+    CFakeRemoteSession& ringing = remoteSessions.AddRemote(500);
+    ringing.dialog.callId = L"call-1";
+    ringing.dialog.localTag = L"local";
+    ringing.dialog.remoteTag = L"remote";
+    ringing.dialog.localIdentity = L"boss";
+    ringing.dialog.localLine = 4;
+    ringing.dialog.remoteIdentity = L"carol@corp.test";
+    ringing.dialog.remoteTarget = L"sip:carol@10.0.0.9";
+    ringing.ringState = CSessionState::IncomingRinging;
+    ringing.ringing = true;
+    CFakeRemoteSession& broken = remoteSessions.AddRemote(501);
+    broken.dialog.remoteIdentity = L"dave@corp.test";
+
+    auto accept = Request<Msg::CAcceptSessionRequest>();
+    accept.connectionId = 500;
+    Deliver(accept);
+    Deliver(accept);
+    accept.connectionId = 501;
+    Deliver(accept);
+
+    const auto responses = Posted<Msg::CAcceptSessionResponse>();
+    ASSERT_EQ(3u, responses.size());
+    EXPECT_EQ(0u, responses[0]->statusCode);
+    EXPECT_EQ(0u, responses[1]->statusCode);  // already answered: nothing new
+    EXPECT_EQ(22u, responses[2]->statusCode); // no remote target
+    EXPECT_EQ(1, static_cast<int>(std::count(signal.calls.begin(), signal.calls.end(), "AnswerCallSession")));
+    CCallSession* call = dynamic_cast<CCallSession*>(sessions.FindCallSession(500));
+    ASSERT_NE(nullptr, call);
+    EXPECT_EQ(4, call->GetLineAppearanceId());
+    EXPECT_EQ(Utils::CStringW(L"boss@corp.test"), call->GetLineAppearanceOwner());
+    EXPECT_EQ(std::vector<int32_t>{501}, remoteSessions.removed);
+    EXPECT_EQ(0, ringing.ringState);  // the bridged ringing stopped
 }
 
 // ----- the fast-response time-out -----

@@ -3,6 +3,7 @@
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
 #include "message/CallEventMessages.h"
+#include "message/CallSessionMessages.h"
 #include "message/LoginMessages.h"
 #include "message/SettingsMessages.h"
 #include "message/SignalEvents.h"
@@ -64,6 +65,29 @@ TEST_F(SessionManagerTest, InitializeFailsWithoutAnyOfItsNeighbours)
         if (!media.audio)
             media.audio = std::make_unique<CFakeAudioManager>();
     }
+}
+
+TEST_F(SessionManagerTest, AnEndRequestBeforeStartIsRefusedAsInvalidStateAndHandledAfterIt)
+{
+    BuildManager();
+    ASSERT_TRUE(InitializeManager());
+    Control::CCallSession* call = AddCall(9, 4);
+    const int32_t id = call->GetSessionId();
+    auto request = Request<Msg::CEndSessionRequest>();
+    request.connectionId = id;
+
+    Deliver(request);
+    auto responses = Posted<Msg::CEndSessionResponse>();
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_EQ(responses[0]->statusCode, 21u);
+    EXPECT_EQ(sessions.FindCallSession(id), call);
+
+    manager->Start(false);
+    Deliver(request);
+    responses = Posted<Msg::CEndSessionResponse>();
+    ASSERT_EQ(responses.size(), 2u);
+    EXPECT_NE(responses[1]->statusCode, 21u);
+    EXPECT_FALSE(Posted<Msg::CSessionEndedEvent>().empty());
 }
 
 TEST_F(SessionManagerTest, StartFailsWithoutASignalInterface)
@@ -504,9 +528,11 @@ TEST_F(SessionManagerTest, SessionsDisposedOfDuringADispatchAreDeletedWhenItRetu
     EXPECT_TRUE(deleted);
     EXPECT_EQ(sessions.FindCallSession(id), nullptr);
 
-    // Outside a dispatch the deletion is immediate.
+    // Outside a dispatch the session waits for the end of the next one.
     bool second = false;
     manager->DisposeSession(new CTrackedCall(manager.get(), &second));
+    EXPECT_FALSE(second);
+    Deliver(LineEvent<Msg::CSignalRemoteAlertEvent>(6));
     EXPECT_TRUE(second);
 }
 

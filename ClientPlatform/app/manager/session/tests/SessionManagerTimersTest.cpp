@@ -1,5 +1,6 @@
 #include "manager/session/tests/SessionManagerFixture.h"
 
+#include "core/testing/LogCapture.h"
 #include "message/SignalEvents.h"
 
 #include <algorithm>
@@ -47,6 +48,42 @@ TEST_F(SessionManagerTimersTest, GlareWaitsFollowTheCallDirectionInTenMillisecon
             Step(2);
             EXPECT_EQ(call->GetGlareRetryKind(), 0);
         }
+    }
+}
+
+TEST_F(SessionManagerTimersTest, AFiredGlareOrRetryReissuesTheHoldOrTheResume)
+{
+    struct CCase {
+        const char* name;
+        bool glare; // else retry-after
+        int32_t state;
+        int32_t kind;
+        const char* handler; // the request handler that runs
+    };
+    const CCase cases[] = {
+        {"glare, hold of an active call", true, 9, Control::CSessionManager::PENDING_HOLD, "OnRequestHoldSession"},
+        {"glare, resume of a held call", true, 11, Control::CSessionManager::PENDING_UNHOLD, "OnRequestUnholdSession"},
+        {"retry, hold of an active call", false, 9, Control::CSessionManager::PENDING_HOLD, "OnRequestHoldSession"},
+        {"retry, resume of a held call", false, 11, Control::CSessionManager::PENDING_UNHOLD, "OnRequestUnholdSession"},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Control::CCallSession* call = AddCall(c.state, 4, 1, 1);
+        const std::string handled = std::string(c.handler) + "(). Session id= " + std::to_string(call->GetSessionId());
+        LogCapture log;
+        if (c.glare) {
+            call->SetGlareRetryKind(c.kind);
+            random.values = {2100};
+            manager->HandleGlare(call);
+        } else {
+            call->SetRetryAfterKind(c.kind);
+            manager->CreateRetryAfterTimer(call, 1);
+        }
+        EXPECT_FALSE(log.Contains(handled));
+        Step(25);
+        EXPECT_TRUE(log.Contains(handled));
+        EXPECT_EQ(c.glare ? call->GetGlareRetryKind() : call->GetRetryAfterKind(), 0);
+        manager->DisposeSession(call);
     }
 }
 
