@@ -248,8 +248,8 @@ void CSessionManager::SessionUpdated(CBaseSession* session, bool reportSecurity,
     if (conferenceId != -1) {
         event.conferenceId.SetPresent();
     } else if (m_pSessionList && !m_pSessionList->FindSession(sessionId)) {
-        // A call the list does not know yet (a conference leg that became a
-        // call of its own) joins it here.
+        // A call the list does not know yet joins it; the list owns it from
+        // now on.
         if (auto* unlisted = dynamic_cast<CCallSessionBase*>(session))
             if (unlisted->IsCallSession())
                 m_pSessionList->AddCallSession(unlisted);
