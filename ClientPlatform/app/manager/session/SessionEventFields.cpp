@@ -12,8 +12,7 @@ void CopySessionProperties(const CSessionPropertyList& properties, Utils::CArray
     }
 }
 
-void CopyTramelFeatures(const Utils::CArray<CQeltoTramelFeature>& features,
-                        Utils::CArray<::CQeltoTramelFeature>& list)
+void CopyTramelFeatures(const Utils::CArray<CQeltoTramelFeature>& features, Utils::CArray<::CQeltoTramelFeature>& list)
 {
     for (unsigned i = 0; i < features.GetCount(); ++i) {
         const CQeltoTramelFeature& feature = *features.GetAt(static_cast<int>(i));

@@ -10,7 +10,6 @@ namespace Control {
 
 void CopySessionProperties(const CSessionPropertyList& properties, Utils::CArray<CSingleProperty>& list);
 
-void CopyTramelFeatures(const Utils::CArray<CQeltoTramelFeature>& features,
-                        Utils::CArray<::CQeltoTramelFeature>& list);
+void CopyTramelFeatures(const Utils::CArray<CQeltoTramelFeature>& features, Utils::CArray<::CQeltoTramelFeature>& list);
 
 } // namespace Control

@@ -444,6 +444,57 @@ private:
     // waits for its first digit.
     void ReplayOffHookDialTone();
 
+    // ===== smout: SessionManagerOutgoing.cpp, SessionManagerCallStart.cpp,
+    // SessionManagerAutoHold.cpp, SessionManagerDialing.cpp =====
+public:
+    // The telecommuter line's call, made when missing; none outside
+    // telecommuter mode or when it cannot be made.
+    CCallSession* StartTelecommuterSession(CCallSession* sessionToLink, int32_t ignored);
+    CCallSession* GetOffHookDialedSession() const { return m_pOffHookDialedSession; }
+    bool IsDialTonePending() const { return m_bPendingDialTone; }
+    bool IsPublicDialTonePending() const { return m_bPendingPublicDialTone; }
+    const Utils::CStringW& GetLastDialedNumber() const { return m_lastDialedNumber; }
+
+private:
+    // SessionManagerOutgoing.cpp
+    void AutoDialIntoActiveCall(const Utils::CStringW& digits);
+    // Answers the create request: the status, and on success the session's
+    // fields.
+    void AnswerCreateRequest(const Msg::CCreateSessionRequest& request, int32_t resultCode,
+                             const CCallSession* session);
+    void OnCreateSessionFailed(const Msg::CCreateSessionRequest& request, int32_t resultCode);
+    // The early answer of a created session: status 0 with its id.
+    void AnswerCreatedSession(const Msg::CCreateSessionRequest& request, const CCallSession& session);
+    // The telecommuter steps of a create request: true when the request is
+    // done with (answered or parked).
+    bool CreateInTelecommuterMode(Msg::CCreateSessionRequest& request, const Utils::CStringW& addressAsReceived,
+                                  bool& startFlag1, bool& startFlag2);
+    int32_t CreateOffHookDialedSession(const Msg::CCreateSessionRequest& request, CCallSession*& session,
+                                       int32_t observingLineId, CCallSession* linkedSession, bool startFlag1,
+                                       bool startFlag2);
+    int32_t ReuseOffHookDialedSession(const Msg::CCreateSessionRequest& request, const Utils::CStringW& displayAddress,
+                                      CCallSession*& session, int32_t observingLineId);
+    ITelecommuterSession* MakeTelecommuterSession();
+    void DropTelecommuterSession();
+    static bool IsTelecommuterMode();
+
+    // SessionManagerCallStart.cpp
+    // Refreshes the has-active-calls cache from the list and answers it.
+    bool RefreshCallsActiveCache();
+    int32_t AllocateCallAppearance(bool noUI, int32_t& lineAppearanceId, Utils::CStringW& owner);
+
+    // Ends the call (End(true)) and, when it finished, takes it out of the
+    // list and disposes of it; false when the call refused to end.
+    bool EndAndDisposeCall(CCallSession& call);
+
+    // SessionManagerDialing.cpp
+    // Ends the off-hook session with the reorder tone after a refusal.
+    void RefuseOffHookNumber();
+    void RedialEmergencyInQelto(CCallSession& offHook);
+
+    // The telecommuter session the manager made (m_pTelecommuter points to it).
+    std::unique_ptr<ITelecommuterSession> m_pOwnedTelecommuter;
+
     // ===== smin: SessionManagerIncoming.cpp, SessionManagerAnswer.cpp, SessionManagerForwarding.cpp,
     // SessionManagerRinging.cpp, SessionManagerEnding.cpp, SessionManagerRequests.cpp,
     // SessionManagerCapabilities.cpp =====
@@ -490,70 +541,12 @@ private:
     bool RefreshSessionLineAppearance(const CCallSession& session, int32_t state, CLineAppearance& copy);
     void StopTone(int32_t toneId, int32_t flags);
     void PostSessionEnded(int32_t sessionId, const Utils::CStringW& cause);
-    // The media flags of a media action request's media types.
-    static int32_t MediaActionFlags(const Utils::CArray<int32_t>& mediaTypes);
     // Sends the video fast-update body to the session; false when it failed.
     static bool SendVideoFastUpdate(CCallSession& session);
     int32_t ApplyVideoKeyFrameRequest(int32_t connectionId, int32_t sessionId, bool bySessionId);
 
     bool m_bBridgedAppearancesReported = false;
     // ===== end of smin's block =====
-
-    // ===== smout: SessionManagerOutgoing.cpp, SessionManagerCallStart.cpp,
-    // SessionManagerAutoHold.cpp, SessionManagerDialing.cpp =====
-public:
-    // The telecommuter line's call, made when missing; none outside
-    // telecommuter mode or when it cannot be made.
-    CCallSession* StartTelecommuterSession(CCallSession* sessionToLink, int32_t ignored);
-    CCallSession* GetOffHookDialedSession() const { return m_pOffHookDialedSession; }
-    bool IsDialTonePending() const { return m_bPendingDialTone; }
-    bool IsPublicDialTonePending() const { return m_bPendingPublicDialTone; }
-    const Utils::CStringW& GetLastDialedNumber() const { return m_lastDialedNumber; }
-
-private:
-    // SessionManagerOutgoing.cpp
-    void AutoDialIntoActiveCall(const Utils::CStringW& digits);
-    // Answers the create request: the status, and on success the session's
-    // fields.
-    void AnswerCreateRequest(const Msg::CCreateSessionRequest& request, int32_t resultCode,
-                             const CCallSession* session);
-    void OnCreateSessionFailed(const Msg::CCreateSessionRequest& request, int32_t resultCode);
-    // The early answer of a created session: status 0 with its id.
-    void AnswerCreatedSession(const Msg::CCreateSessionRequest& request, const CCallSession& session);
-    // The telecommuter steps of a create request: true when the request is
-    // done with (answered or parked).
-    bool CreateInTelecommuterMode(Msg::CCreateSessionRequest& request, const Utils::CStringW& addressAsReceived,
-                                  bool& startFlag1, bool& startFlag2);
-    int32_t CreateOffHookDialedSession(const Msg::CCreateSessionRequest& request, CCallSession*& session,
-                                       int32_t observingLineId, CCallSession* linkedSession, bool startFlag1,
-                                       bool startFlag2);
-    int32_t ReuseOffHookDialedSession(const Msg::CCreateSessionRequest& request, const Utils::CStringW& displayAddress,
-                                      CCallSession*& session, int32_t observingLineId);
-    ITelecommuterSession* MakeTelecommuterSession();
-    void DropTelecommuterSession();
-    static bool IsTelecommuterMode();
-
-    // SessionManagerCallStart.cpp
-    // Refreshes the has-active-calls cache from the list and answers it.
-    bool RefreshCallsActiveCache();
-    // Posts the call-state-active event unless the cache was set.
-    void PostCallStateActive(bool wasActive);
-    int32_t AllocateCallAppearance(bool noUI, int32_t& lineAppearanceId, Utils::CStringW& owner);
-    // Prepares the call's media from the local addresses with the direction
-    // and the video mode (no media override).
-    void PrepareOutgoingMedia(CCallSession& session, int32_t directionCode, bool forced, int32_t videoMode);
-
-    // Ends the call (End(true)) and, when it finished, takes it out of the
-    // list and disposes of it; false when the call refused to end.
-    bool EndAndDisposeCall(CCallSession& call);
-
-    // SessionManagerDialing.cpp
-    // Ends the off-hook session with the reorder tone after a refusal.
-    void RefuseOffHookNumber();
-    void RedialEmergencyInQelto(CCallSession& offHook);
-
-    // The telecommuter session the manager made (m_pTelecommuter points to it).
-    std::unique_ptr<ITelecommuterSession> m_pOwnedTelecommuter;
 };
 
 } // namespace Control

@@ -47,8 +47,9 @@ void CSessionManager::OnRequestAcceptSession(const Msg::CAcceptSessionRequest& r
     }
     CCallSession* session = GetCallSession(sessionId);
     if (!session || session->GetSignalInterface() != m_pSignalInterface) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"SM[%d]: Ignoring OnRequestAcceptSession(), session %d not found.",
-                              m_signalingManagerId, sessionId);
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"SM[%d]: Ignoring OnRequestAcceptSession(), session %d not found.", m_signalingManagerId,
+                              sessionId);
         return;
     }
 
@@ -167,9 +168,10 @@ int32_t CSessionManager::AnswerCallSession(int32_t sessionId, int32_t replacedLi
                                    session->GetReplacesLineId());
             return 1;
         }
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                              L"CSessionManager::AnswerCallSession session %d is replacing session %d. Ending session %d.",
-                              session->GetSessionId(), old->GetSessionId(), old->GetSessionId());
+        Utils::Log()->LogInfo(
+            Utils::LOG_CAT_SESSION,
+            L"CSessionManager::AnswerCallSession session %d is replacing session %d. Ending session %d.",
+            session->GetSessionId(), old->GetSessionId(), old->GetSessionId());
         if (old->End(true))
             UnlistAndDispose(old);
     }
@@ -223,7 +225,8 @@ int32_t CSessionManager::AnswerRemoteCallSession(IRemoteSession* remote)
     const SRemoteDialog dialog = remote->GetDialog();
     const bool wasRinging = remote->GetRingState() == CSessionState::IncomingRinging;
     if (dialog.remoteIdentity.Find(L'@') < 0)
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"AnswerRemoteCallSession(): User handle of the remote URI is empty.");
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"AnswerRemoteCallSession(): User handle of the remote URI is empty.");
     if (dialog.remoteTarget.IsEmpty() || dialog.remoteIdentity.IsEmpty()) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"AnswerRemoteCallSession(): Remote URL is not valid.");
         m_pRemoteSessionManager->RemoveRemoteSession(remoteId);
@@ -238,9 +241,9 @@ int32_t CSessionManager::AnswerRemoteCallSession(IRemoteSession* remote)
 
     Utils::CStringW owner = dialog.localIdentity;
     QualifyAddress(owner);
-    auto session = std::make_unique<CCallSession>(this, this, target, dialog.remoteIdentity, dialog.remoteDisplayName,
-                                                  dialog.localLine, owner, CCallSession::kMediaAudioAndVideo,
-                                                  remoteId, false);
+    auto session =
+        std::make_unique<CCallSession>(this, this, target, dialog.remoteIdentity, dialog.remoteDisplayName,
+                                       dialog.localLine, owner, CCallSession::kMediaAudioAndVideo, remoteId, false);
     session->SetSleeper(m_sleeper);
     PrepareIncomingMedia(*session, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, CCallSession::kMediaAudioVideo);
 

@@ -30,7 +30,8 @@ int32_t CSessionManager::AutoHoldActiveSession(int32_t sessionIdNotToHold, bool 
     const CCallSession* telecommuterLine = m_pTelecommuter ? m_pTelecommuter->GetCallSession() : nullptr;
     for (CCallSessionBase* entry : m_pSessionList->GetCallSessions()) {
         auto* session = dynamic_cast<CCallSession*>(entry);
-        if (!session || session->GetSessionId() == sessionIdNotToHold || (m_pTelecommuter && session == telecommuterLine))
+        if (!session || session->GetSessionId() == sessionIdNotToHold ||
+            (m_pTelecommuter && session == telecommuterLine))
             continue;
         const int32_t id = session->GetSessionId();
         const int32_t state = session->GetStateId();
@@ -73,13 +74,15 @@ int32_t CSessionManager::AutoHoldActiveSession(int32_t sessionIdNotToHold, bool 
         }
         if (state == CSessionState::Holding) {
             log->LogInfo(Utils::LOG_CAT_SESSION,
-                         L"AutoHoldActiveSession: Session (id= %d) is already being held. Auto-hold is not needed.", id);
+                         L"AutoHoldActiveSession: Session (id= %d) is already being held. Auto-hold is not needed.",
+                         id);
             return 0;
         }
         if (state != CSessionState::Active || session->IsInConference())
             continue;
 
-        const int32_t held = session->Hold(false, kHoldDirection, holdReason, Utils::CStringW(), Utils::CStringW(), false);
+        const int32_t held =
+            session->Hold(false, kHoldDirection, holdReason, Utils::CStringW(), Utils::CStringW(), false);
         if (held != 0) {
             log->LogInfo(Utils::LOG_CAT_SESSION, L"AutoHoldActiveSession(). Auto-hold of session (id= %d) failed.", id);
             if (held == 4) {
@@ -156,8 +159,8 @@ int32_t CSessionManager::AutoHoldActiveSession(CBaseConferenceSession* conferenc
         const int32_t state = session->GetStateId();
         if (state == CSessionState::Starting || state == CSessionState::Ringing) {
             if (EndSession(id) != 0) {
-                log->LogError(Utils::LOG_CAT_SESSION, L"AutoHoldActiveSession(). EndSession() failed for session (id= %d).",
-                              id);
+                log->LogError(Utils::LOG_CAT_SESSION,
+                              L"AutoHoldActiveSession(). EndSession() failed for session (id= %d).", id);
                 return 531;
             }
             continue;
@@ -169,7 +172,8 @@ int32_t CSessionManager::AutoHoldActiveSession(CBaseConferenceSession* conferenc
         }
         if (state == CSessionState::Holding) {
             log->LogInfo(Utils::LOG_CAT_SESSION,
-                         L"AutoHoldActiveSession: Session (id= %d) is already being held. Auto-hold is not needed.", id);
+                         L"AutoHoldActiveSession: Session (id= %d) is already being held. Auto-hold is not needed.",
+                         id);
             return 0;
         }
         if (state != CSessionState::Active || session->IsInConference())
@@ -219,17 +223,11 @@ int32_t CSessionManager::AutoHoldActiveSession(CBaseConferenceSession* conferenc
 
 bool CSessionManager::EndAndDisposeCall(CCallSession& call)
 {
-    // Deletion waits until the call is no longer touched here, whoever
-    // disposes of it while it ends.
-    ++m_dispatchDepth;
+    // Whoever disposes of the call while it ends, it is deleted only after
+    // the current dispatch.
     const bool ended = call.End(true);
-    if (ended) {
-        if (m_pSessionList)
-            m_pSessionList->FindCallSession(call.GetSessionId(), true);
-        DisposeSession(&call);
-    }
-    if (--m_dispatchDepth == 0)
-        DeleteDisposedSessions();
+    if (ended)
+        UnlistAndDispose(&call);
     return ended;
 }
 

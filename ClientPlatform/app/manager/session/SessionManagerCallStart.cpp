@@ -38,11 +38,9 @@ SCommaSplit SplitCommaDigits(const Utils::CStringW& address)
 }
 
 // Whether a remote (bridged) session holds the line appearance.
-bool HasBridgedSessionOn(IRemoteSessionManager* remoteSessions, int32_t lineAppearanceId,
-                         const Utils::CStringW& owner)
+bool HasBridgedSessionOn(IRemoteSessionManager* remoteSessions, int32_t lineAppearanceId, const Utils::CStringW& owner)
 {
-    SRemoteSessionInfo found;
-    return remoteSessions && remoteSessions->GetSessionFromLineInfo(lineAppearanceId, owner, found);
+    return remoteSessions && remoteSessions->GetSessionFromLineInfo(lineAppearanceId, owner);
 }
 
 } // namespace
@@ -51,16 +49,6 @@ bool CSessionManager::RefreshCallsActiveCache()
 {
     m_bCallsActiveOnServer = m_pSessionList && m_pSessionList->HasActiveCallSessionsOnInterface(m_pSignalInterface);
     return m_bCallsActiveOnServer;
-}
-
-void CSessionManager::PostCallStateActive(bool wasActive)
-{
-    if (wasActive)
-        return;
-    m_bCallsActiveOnServer = true;
-    Msg::CCallStateActiveEvent active;
-    active.targetId = m_signalingManagerId;
-    GetMessageManager()->SendMessage(&active, 0);
 }
 
 int32_t CSessionManager::StartCallSession(const Utils::CStringW& remoteURL, const Utils::CStringW& remoteDisplayName,
@@ -133,7 +121,8 @@ int32_t CSessionManager::StartCallSession(const Utils::CStringW& remoteURL, cons
             log->LogInfo(Utils::LOG_CAT_SESSION, L"StartCallSession(): Adding session %d to the list.",
                          session->GetSessionId());
             m_pSessionList->AddCallSession(session);
-            PostCallStateActive(wasActive);
+            if (!wasActive)
+                PostCallStateActive();
         }
         return added;
     }
@@ -158,7 +147,7 @@ int32_t CSessionManager::StartCallSession(const Utils::CStringW& remoteURL, cons
 
     // Send-only while the telecommuter's line to the remote phone is not up.
     const bool sendOnly = m_pTelecommuter && !m_pTelecommuter->GetCallSession() && !linkedSession;
-    PrepareOutgoingMedia(*made, sendOnly ? Utils::MEDIA_DIRECTION_SEND_ONLY : Utils::MEDIA_DIRECTION_SEND_RECEIVE,
+    PrepareIncomingMedia(*made, sendOnly ? Utils::MEDIA_DIRECTION_SEND_ONLY : Utils::MEDIA_DIRECTION_SEND_RECEIVE,
                          sendOnly, mediaType);
 
     if (observingLineId >= 0 && m_pSignalInterface)
@@ -178,7 +167,8 @@ int32_t CSessionManager::StartCallSession(const Utils::CStringW& remoteURL, cons
     }
     session = made.release();
     m_pSessionList->AddCallSession(session);
-    PostCallStateActive(wasActive);
+    if (!wasActive)
+        PostCallStateActive();
     return 0;
 }
 
@@ -198,23 +188,11 @@ int32_t CSessionManager::StartCallSession(const Utils::CStringW& remoteURL, cons
     auto made = std::make_unique<CCallSession>(this, this, remoteURL, remoteURL, remoteDisplayName, -1,
                                                Utils::CStringW(), CCallSession::kMediaAudioVideo, -1, false);
     made->SetGenerateCallHistoryRecord(false);
-    PrepareOutgoingMedia(*made, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, CCallSession::kMediaAudioVideo);
+    PrepareIncomingMedia(*made, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, CCallSession::kMediaAudioVideo);
     session = made.release();
-    PostCallStateActive(wasActive);
+    if (!wasActive)
+        PostCallStateActive();
     return 0;
-}
-
-void CSessionManager::PrepareOutgoingMedia(CCallSession& session, int32_t directionCode, bool forced,
-                                           int32_t videoMode)
-{
-    CCallSession::SMediaPreparation information;
-    information.audioAddress = m_localMediaAddress.GetHost();
-    information.videoAddress = m_localMediaAddress.GetHost();
-    information.directionCode = directionCode;
-    information.forcedDirection = forced;
-    information.videoMode = videoMode;
-    information.mediaOverride = CCallSession::kMediaNone;
-    session.PrepareMediaCapabilities(information);
 }
 
 int32_t CSessionManager::AllocateCallAppearance(bool noUI, int32_t& lineAppearanceId, Utils::CStringW& owner)
@@ -233,8 +211,7 @@ int32_t CSessionManager::AllocateCallAppearance(bool noUI, int32_t& lineAppearan
                      lineAppearanceId);
         return 0;
     }
-    log->LogError(Utils::LOG_CAT_SESSION,
-                  L"StartCallSession(): No more local CAs is available. Now trying for BCAs.");
+    log->LogError(Utils::LOG_CAT_SESSION, L"StartCallSession(): No more local CAs is available. Now trying for BCAs.");
     Utils::CStringW bridgedOwner;
     lineAppearanceId = GetNextAvailableBridgeCallAppearanceID(bridgedOwner);
     if (lineAppearanceId == -1) {

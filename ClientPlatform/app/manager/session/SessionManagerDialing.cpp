@@ -25,7 +25,10 @@ constexpr int32_t kDialRegisteredInactive = 6;
 constexpr int32_t kDialUnregistered = 0;
 constexpr int32_t kTransferSessionRequestType = 72;
 
-Config::CConfigurationManager& DialingConfig() { return *Config::CConfigurationManager::GetInstance(); }
+Config::CConfigurationManager& DialingConfig()
+{
+    return *Config::CConfigurationManager::GetInstance();
+}
 
 } // namespace
 
@@ -163,7 +166,8 @@ void CSessionManager::SetRemainingDigitsDialed(const Utils::CStringW& digits)
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"SetRemainingDigitsDialed(sRemainingDigits= %ls).",
                           digits.GetString());
     if (!m_pOffHookDialedSession) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"SetRemainingDigitsDialed: Active session reference is not valid.");
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"SetRemainingDigitsDialed: Active session reference is not valid.");
         return;
     }
     if (!digits.IsEmpty())

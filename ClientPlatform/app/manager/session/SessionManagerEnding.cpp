@@ -150,7 +150,8 @@ void CSessionManager::ProcessAudioEnded()
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"ProcessAudioEnded()");
     if (!m_pSavedEndAudioEvent || !m_bNetworkErrorDetected)
         return;
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"ProcessAudioEnded(): EndAudio event pending in network error state");
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"ProcessAudioEnded(): EndAudio event pending in network error state");
     const std::unique_ptr<Msg::CEndAudioEvent> pending = std::move(m_pSavedEndAudioEvent);
     if (pending->reasonCode >= 0 && pending->reasonCode <= 2)
         EndCallSession(pending->connectionId);

@@ -17,7 +17,10 @@
 namespace Control {
 namespace {
 
-Config::CConfigurationManager& ForwardingConfig() { return *Config::CConfigurationManager::GetInstance(); }
+Config::CConfigurationManager& ForwardingConfig()
+{
+    return *Config::CConfigurationManager::GetInstance();
+}
 
 // CallForwardStatus bits: 1 unconditional, 2 busy, 4 no answer.
 constexpr int32_t kForwardUnconditional = 1;

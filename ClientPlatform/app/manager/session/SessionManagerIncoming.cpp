@@ -21,7 +21,10 @@
 namespace Control {
 namespace {
 
-Config::CConfigurationManager& IncomingConfig() { return *Config::CConfigurationManager::GetInstance(); }
+Config::CConfigurationManager& IncomingConfig()
+{
+    return *Config::CConfigurationManager::GetInstance();
+}
 
 constexpr const wchar_t* kGroupPageReason = L"Reason=Group Page Termination";
 constexpr const wchar_t* kRedirectionReason = L"Reason=Redirection";
@@ -114,14 +117,15 @@ void CSessionManager::OnNewCallSession(const Msg::CSignalBaseEvent& signalEvent)
         return;
     }
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"Incoming Call.");
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                          L"New Call session=  { from= %ls, fromname= %ls, to= %ls, line number= %d, line setname= %ls. }",
-                          received->from.GetString(), received->fromDisplayText.GetString(),
-                          received->to.GetString(), received->lineNumber, received->lineSetName.GetString());
+    Utils::Log()->LogInfo(
+        Utils::LOG_CAT_SESSION,
+        L"New Call session=  { from= %ls, fromname= %ls, to= %ls, line number= %d, line setname= %ls. }",
+        received->from.GetString(), received->fromDisplayText.GetString(), received->to.GetString(),
+        received->lineNumber, received->lineSetName.GetString());
 
     Config::CConfigurationManager& config = IncomingConfig();
-    const Utils::CStringW& localHost = m_localSignalingAddress.GetHost().IsEmpty() ? m_localMediaAddress.GetHost()
-                                                                                  : m_localSignalingAddress.GetHost();
+    const Utils::CStringW& localHost =
+        m_localSignalingAddress.GetHost().IsEmpty() ? m_localMediaAddress.GetHost() : m_localSignalingAddress.GetHost();
     const bool toAnonymous = received->to == Utils::CStringW(L"anonymous@") + localHost;
     const int32_t forwardAll = config.GetIntValue(Config::Param::CallFwdAllActive, 0);
     const int32_t forwardBusy = config.GetIntValue(Config::Param::CallFwdBusyActive, 0);
@@ -198,8 +202,8 @@ void CSessionManager::OnNewCallSession(const Msg::CSignalBaseEvent& signalEvent)
     if (event.zqLineID < 0)
         session->SetLineAppearance(callAppearance, Utils::CStringW());
     session->SetSleeper(m_sleeper);
-    PrepareIncomingMedia(*session, groupPaging ? Utils::MEDIA_DIRECTION_RECEIVE_ONLY
-                                               : Utils::MEDIA_DIRECTION_SEND_RECEIVE,
+    PrepareIncomingMedia(*session,
+                         groupPaging ? Utils::MEDIA_DIRECTION_RECEIVE_ONLY : Utils::MEDIA_DIRECTION_SEND_RECEIVE,
                          groupPaging, mediaType);
 
     if (event.GetConnections().GetCount() > 0 &&
@@ -268,9 +272,8 @@ void CSessionManager::OnNewCallSession(const Msg::CSignalBaseEvent& signalEvent)
     const int32_t regState = GetRegState();
     const bool noActiveCall = m_pSessionList->GetActiveCallSession(false, &listed) == nullptr;
     const bool answerNow =
-        !telecommuterAutoAnswer &&
-        (((autoAnswer || event.privAutoAnswer) && (noActiveCall || replacement)) ||
-         (toAnonymous && (regState == 0 || regState == 6)));
+        !telecommuterAutoAnswer && (((autoAnswer || event.privAutoAnswer) && (noActiveCall || replacement)) ||
+                                    (toAnonymous && (regState == 0 || regState == 6)));
     if (answerNow) {
         AutoAnswerIncomingSession(listed, event, replaced, replacedAppearance, playAutoAnswerTone, toAnonymous,
                                   groupPaging);
@@ -361,8 +364,7 @@ void CSessionManager::RejectForSessionLimit(const Msg::CSignalIncomingCallEvent&
     GetMessageManager()->SendMessage(&posted, 0);
 }
 
-void CSessionManager::PrepareIncomingMedia(CCallSession& session, int32_t directionCode, bool forced,
-                                           int32_t videoMode)
+void CSessionManager::PrepareIncomingMedia(CCallSession& session, int32_t directionCode, bool forced, int32_t videoMode)
 {
     // The media information: an audio line at the local media address in
     // this side's direction, and a video line unless the call has no video.

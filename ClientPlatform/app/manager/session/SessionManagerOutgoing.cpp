@@ -20,7 +20,10 @@
 namespace Control {
 namespace {
 
-Config::CConfigurationManager& OutgoingConfig() { return *Config::CConfigurationManager::GetInstance(); }
+Config::CConfigurationManager& OutgoingConfig()
+{
+    return *Config::CConfigurationManager::GetInstance();
+}
 
 constexpr int32_t kLoginModeTelecommuter = 3;
 constexpr int32_t kTelecommuterCallIdle = 0;
@@ -85,8 +88,8 @@ void CSessionManager::OnRequestCreateSession(const Msg::CCreateSessionRequest& r
     const bool urlGiven = !request.requestURL.IsEmpty();
 
     if (request.autodialDTMF && m_pSessionList &&
-        (m_pSessionList->GetActiveCallSession() || m_pSessionList->GetActiveConferenceSession()) &&
-        m_pMediaManager && m_pMediaManager->GetAudioManager()) {
+        (m_pSessionList->GetActiveCallSession() || m_pSessionList->GetActiveConferenceSession()) && m_pMediaManager &&
+        m_pMediaManager->GetAudioManager()) {
         AutoDialIntoActiveCall(request.remoteAddress);
         return;
     }
@@ -106,8 +109,8 @@ void CSessionManager::OnRequestCreateSession(const Msg::CCreateSessionRequest& r
 
     CCallSession* line = m_pTelecommuter ? m_pTelecommuter->GetCallSession() : nullptr;
     CCallSession* session = nullptr;
-    int32_t result = InternalCreateSession(request, session, request.observingUALineId, line, startFlag1, startFlag2,
-                                           true);
+    int32_t result =
+        InternalCreateSession(request, session, request.observingUALineId, line, startFlag1, startFlag2, true);
     if (result == 0 && !session) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"Failed to create a new session, no error indicated.");
         result = 1;
@@ -180,7 +183,7 @@ void CSessionManager::AnswerCreatedSession(const Msg::CCreateSessionRequest& req
 
 void CSessionManager::OnCreateSessionFailed(const Msg::CCreateSessionRequest& request, int32_t resultCode)
 {
-    Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"Failed to create a new session, error = %ls.",
+    Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"Failed to create a new session, error = %s.",
                            Config::ResultCodeToText(resultCode).GetString());
     if (resultCode == 4) {
         const int32_t holdingId = m_autoHoldSessionId;
@@ -423,11 +426,10 @@ int32_t CSessionManager::InternalCreateSession(const Msg::CCreateSessionRequest&
         result = StartCallSession(request.remoteAddress, displayAddress, request.conferenceId.Get(),
                                   request.lineAppearanceId.Get(), owner, mediaType, session, Utils::CStringW(), noUI,
                                   request.emergency, observingLineId, linkedSession, startFlag1, startFlag2,
-                                  request.HoldReason, selectedId, request.headers, request.parameters,
-                                  queueOnAutoHold);
+                                  request.HoldReason, selectedId, request.headers, request.parameters, queueOnAutoHold);
         if (!hotLine.IsEmpty() && session)
             session->SetHotlineCall(true);
-        if (result != 0)
+        if (result != 0 || !session)
             return result;
         const int32_t correlated = SetCorrelatedSessionLineID(request, session->GetUALineId());
         AnswerCreatedSession(request, *session);
@@ -446,14 +448,13 @@ int32_t CSessionManager::CreateOffHookDialedSession(const Msg::CCreateSessionReq
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"InternalCreateSession(). Off-hook dialing.");
     Utils::CStringW owner = request.lineAppearanceOwner.Get();
     QualifyAddress(owner);
-    const int32_t result =
-        StartCallSession(Utils::CStringW(), Utils::CStringW(), -1, request.lineAppearanceId.Get(), owner,
-                         request.mediaType, session, Utils::CStringW(), request.emergency, request.emergency,
-                         observingLineId, linkedSession, startFlag1, startFlag2, request.HoldReason, -1,
-                         Utils::CStringW(), Utils::CStringW(), false);
+    const int32_t result = StartCallSession(Utils::CStringW(), Utils::CStringW(), -1, request.lineAppearanceId.Get(),
+                                            owner, request.mediaType, session, Utils::CStringW(), request.emergency,
+                                            request.emergency, observingLineId, linkedSession, startFlag1, startFlag2,
+                                            request.HoldReason, -1, Utils::CStringW(), Utils::CStringW(), false);
     if (result != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"InternalCreateSession(): Unable to start call session. Error= %d. Error message= %ls.",
+                               L"InternalCreateSession(): Unable to start call session. Error= %d. Error message= %s.",
                                result, Config::ResultCodeToText(result).GetString());
         return result == 4 ? 4 : 1;
     }
@@ -520,7 +521,7 @@ int32_t CSessionManager::ReuseOffHookDialedSession(const Msg::CCreateSessionRequ
             Msg::CSessionUpdatedEvent updated;
             updated.targetId = m_signalingManagerId;
             updated.connectionId = offHook->GetSessionId();
-            updated.remoteAddress.Set(number);
+            updated.remoteAddress.Set(m_pDialPlanManager->GetDialedDigits());
             updated.inDialingState = true;
             GetMessageManager()->SendMessage(&updated, 0);
         }

@@ -120,19 +120,6 @@ int32_t CSessionManager::UnholdCallSession(int32_t sessionId, const Utils::CStri
     return linked->Unhold(false, Utils::CStringW(), Utils::CStringW(), true);
 }
 
-int32_t CSessionManager::MediaActionFlags(const Utils::CArray<int32_t>& mediaTypes)
-{
-    int32_t flags = 0;
-    for (unsigned i = 0; i < mediaTypes.GetCount(); ++i) {
-        const int32_t type = *mediaTypes.GetAt(static_cast<int>(i));
-        if (type == CCallSession::kMediaAudio)
-            flags |= Media::MEDIA_FLAG_AUDIO;
-        else if (type == CCallSession::kMediaVideo)
-            flags |= Media::MEDIA_FLAG_VIDEO;
-    }
-    return flags;
-}
-
 void CSessionManager::OnRequestSessionMediaAction(const Msg::CSessionMediaActionRequest& request)
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"OnRequestChangeSessionCapabilities(). Session id= %d",
@@ -219,10 +206,11 @@ int32_t CSessionManager::ApplyVideoKeyFrameRequest(int32_t connectionId, int32_t
         failed = true;
     }
     if (failed)
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"CSessionManager::OnRequestSendVideoKeyFrameRequest(). Failed to send video fast update "
-                               L"request (SessionId=%d.",
-                               connectionId);
+        Utils::Log()->LogError(
+            Utils::LOG_CAT_SESSION,
+            L"CSessionManager::OnRequestSendVideoKeyFrameRequest(). Failed to send video fast update "
+            L"request (SessionId=%d.",
+            connectionId);
     return failed ? 1 : 0;
 }
 
@@ -259,8 +247,8 @@ void CSessionManager::OnRequestPressDigit(const Msg::CPressButtonRequest& reques
 
 void CSessionManager::OnEventDigitReleased(const Msg::CDigitReleasedEvent& event)
 {
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"OnEventDigitReleased(). Digit= %lc.",
-                          static_cast<wint_t>(ButtonCharacter(event.digit)));
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"OnEventDigitReleased(). Digit= %c.",
+                          static_cast<int>(ButtonCharacter(event.digit)));
     if (!m_bStarted) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"OnEventDigitReleased: m_bStarted = %d, Invalid State.", 0);
         return;

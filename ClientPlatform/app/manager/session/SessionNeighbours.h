@@ -84,10 +84,6 @@ public:
     virtual void SignalingLinkRecovered() = 0;
     virtual void OnSignalingEvent(const Msg::CSignalBaseEvent& event) = 0;
 
-    // --- used by the session events ---
-    // A leg that was being joined in failed; its user-agent line.
-    virtual void JoinFailed(int32_t uaLineId) = 0;
-
     // --- used by outgoing calls (SessionManagerCallStart.cpp, SessionManagerAutoHold.cpp) ---
     // Adds a participant by address: 0 with its call session, else a
     // result code.
@@ -98,6 +94,10 @@ public:
     virtual void SetResumeConferenceId(int32_t conferenceId) = 0;
     // Keeps a copy of a request to run again after the hold.
     virtual void QueuePendingRequest(const Msg::CBaseMessage& request) = 0;
+
+    // --- used by the session events ---
+    // A leg that was being joined in failed; its user-agent line.
+    virtual void JoinFailed(int32_t uaLineId) = 0;
 };
 
 // The CCMP conference-control adaptor.
@@ -147,13 +147,6 @@ public:
     // The call on the remote phone's line, or none.
     virtual CCallSession* GetCallSession() const = 0;
 
-    // --- used by the session events ---
-    // A call of the manager ended: a participant of the telecommuter
-    // session is forgotten.
-    virtual void RemoveParticipant(int32_t sessionId) = 0;
-    // The call on the remote phone's line was removed: forget it.
-    virtual void ClearTCLine() = 0;
-
     // --- used by outgoing calls (SessionManagerOutgoing.cpp) ---
     // Ends what the session started; the manager then deletes it.
     virtual void Stop() = 0;
@@ -179,6 +172,13 @@ public:
     virtual void SetPendingIncomingSession(CCallSession* session) = 0;
     // Takes over a call to be bridged to the remote phone's line.
     virtual void HandOverSession(CCallSession* session) = 0;
+
+    // --- used by the session events ---
+    // A call of the manager ended: a participant of the telecommuter
+    // session is forgotten.
+    virtual void RemoveParticipant(int32_t sessionId) = 0;
+    // The call on the remote phone's line was removed: forget it.
+    virtual void ClearTCLine() = 0;
 };
 
 // The dialing-rules manager: numbers as the configured dial plan writes them.

@@ -133,10 +133,6 @@ public:
             onEvent();
     }
 
-    // --- the session events' block ---
-    std::vector<int32_t> failedJoinLines;
-    void JoinFailed(int32_t uaLineId) override { failedJoinLines.push_back(uaLineId); }
-
     // --- outgoing calls' block ---
     // What AddParticipant hands out (the caller owns it) with `result`.
     Control::CCallSession* participant = nullptr;
@@ -151,6 +147,10 @@ public:
     void SetResumeSessionId(int32_t id) override { resumeSessionId = id; }
     void SetResumeConferenceId(int32_t id) override { resumeConferenceId = id; }
     void QueuePendingRequest(const Msg::CBaseMessage& request) override { queuedTypes.push_back(request.typeId); }
+
+    // --- the session events' block ---
+    std::vector<int32_t> failedJoinLines;
+    void JoinFailed(int32_t uaLineId) override { failedJoinLines.push_back(uaLineId); }
 
 private:
     int32_t Note(const char* name)
@@ -223,11 +223,6 @@ public:
     void OnSignalingEvent(const Msg::CSignalBaseEvent& event) override { eventTypes.push_back(event.typeId); }
     Control::CCallSession* GetCallSession() const override { return call; }
 
-    // --- the session events' block ---
-    std::vector<int32_t> removedParticipants;
-    void RemoveParticipant(int32_t sessionId) override { removedParticipants.push_back(sessionId); }
-    void ClearTCLine() override { call = nullptr; }
-
     // --- outgoing calls' block ---
     int32_t callState = 0;
     std::unique_ptr<Msg::CCreateSessionRequest> request;
@@ -258,6 +253,11 @@ public:
     void SetCallSession(Control::CCallSession* line) override { call = line; }
     void SetPendingIncomingSession(Control::CCallSession* session) override { pendingIncoming = session; }
     void HandOverSession(Control::CCallSession* session) override { handedOver.push_back(session); }
+
+    // --- the session events' block ---
+    std::vector<int32_t> removedParticipants;
+    void RemoveParticipant(int32_t sessionId) override { removedParticipants.push_back(sessionId); }
+    void ClearTCLine() override { call = nullptr; }
 };
 
 // --- outgoing calls' block: dialing rules that map whole numbers ---

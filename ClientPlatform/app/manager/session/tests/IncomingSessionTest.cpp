@@ -6,6 +6,7 @@
 #include "manager/session/tests/SessionManagerFixture.h"
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
+#include "message/LoginMessages.h"
 #include "message/SignalManagerEvents.h"
 #include "message/SignalSessionEvents.h"
 
@@ -226,7 +227,7 @@ TEST_F(IncomingSessionTest, CallOverTheLimitIsAnnouncedAsMissedUnlessForwardingT
 
 struct AutoAnswerCase {
     const wchar_t* mode;
-    const wchar_t* alertInfo;  // none when null
+    const wchar_t* alertInfo; // none when null
     bool eventAutoAnswer;
     bool answered;
 };
@@ -323,7 +324,7 @@ TEST_F(IncomingSessionTest, NoAnswerForwardingFiresAfterTheDelayOnlyWithATarget)
     SetSessionConfigText(Config::Param::CallFwdNoAnsAddr, L"carol");
     Deliver(SecondInvite());
     ASSERT_NE(nullptr, Incoming(kInviteLine + 1));
-    Step(11);  // 1200 ms for a delay of one ring
+    Step(11); // 1200 ms for a delay of one ring
     EXPECT_FALSE(signal.Called("Redirect"));
     Step(1);
     EXPECT_TRUE(signal.Called("Redirect"));
@@ -420,7 +421,7 @@ TEST_F(IncomingSessionTest, AcceptOfABridgedCallTakesItOverOnceWithReplaces)
     EXPECT_EQ(4, call->GetLineAppearanceId());
     EXPECT_EQ(Utils::CStringW(L"boss@corp.test"), call->GetLineAppearanceOwner());
     EXPECT_EQ(std::vector<int32_t>{501}, remoteSessions.removed);
-    EXPECT_EQ(0, ringing.ringState);  // the bridged ringing stopped
+    EXPECT_EQ(0, ringing.ringState); // the bridged ringing stopped
 }
 
 // ----- the fast-response time-out -----
@@ -431,6 +432,8 @@ TEST_F(IncomingSessionTest, FastResponseTimeOutKeepsStableCallsAndEndsTheRest)
     CCallSession* unholding = AddCall(CSessionState::Unholding, 22, 3);
     CCallSession* held = AddCall(CSessionState::Held, 23, 4);
     const int32_t ringingId = AddCall(CSessionState::Ringing, 24, 5)->GetSessionId();
+    CFakeConferenceSession* holdingConference = AddConference(7, CSessionState::Holding, 31);
+    AddConference(8, CSessionState::ConfSessionSetup, 32);
     Deliver(Msg::CSignalFastResponseEvent());
 
     EXPECT_TRUE(manager->IsNetworkErrorDetected());
@@ -438,6 +441,31 @@ TEST_F(IncomingSessionTest, FastResponseTimeOutKeepsStableCallsAndEndsTheRest)
     EXPECT_EQ(CSessionState::Held, unholding->GetStateId());
     EXPECT_EQ(CSessionState::Held, held->GetStateId());
     EXPECT_EQ(nullptr, sessions.FindCallSession(ringingId));
+    EXPECT_EQ(CSessionState::Active, holdingConference->state);
+    EXPECT_EQ(nullptr, sessions.FindConferenceSession(8));
+    EXPECT_TRUE(std::find(journal->begin(), journal->end(), "features.EnableAlerting(0)") != journal->end());
+}
+
+TEST_F(IncomingSessionTest, RingingStopsWhileRegistrationIsInactiveAndResumesUnlessACallIsBusy)
+{
+    Deliver(Invite());
+    CCallSession* call = Incoming();
+    ASSERT_NE(nullptr, call);
+    const size_t alerts = media.tones.size();
+
+    Msg::CRegistrationStateChangeEvent registration;
+    registration.state = 1;
+    Deliver(registration);
+    EXPECT_FALSE(media.stoppedTones.empty());
+    EXPECT_FALSE(manager->StartRinging());
+
+    registration.state = 0;
+    Deliver(registration);
+    EXPECT_GT(media.tones.size(), alerts); // alerting again
+
+    // An active call keeps a ringing call quiet.
+    AddCall(CSessionState::Active, kActiveLine, 2);
+    EXPECT_FALSE(manager->StartRinging());
 }
 
 } // namespace

@@ -54,7 +54,7 @@ protected:
             sessions.RemoveConferenceSession(conference->GetConferenceId());
             delete conference;
         }
-        remoteSessions.remoteSessions.clear();
+        remoteSessions.remote.clear();
         media.tones.clear();
         signal.answers.clear();
         telecommuter = nullptr;
@@ -133,7 +133,7 @@ protected:
     }
 
     CFakeDialingRules rules;
-    CFakeTelecommuterSession* telecommuter = nullptr;   // owned by the manager
+    CFakeTelecommuterSession* telecommuter = nullptr; // owned by the manager
 
 private:
     std::vector<int32_t> m_changed;

@@ -173,11 +173,9 @@ TEST_F(OutgoingSessionTest, CallAppearancesAreTakenOwnFirstThenBridged)
         if (c.ownBusy)
             AddCall(11, 4, 1);
         if (c.ownBridgedElsewhere) {
-            Control::SRemoteSessionInfo bridged;
-            bridged.sessionId = 40;
+            CFakeRemoteSession& bridged = remoteSessions.AddRemote(40);
             bridged.dialog.localLine = 1;
             bridged.dialog.localIdentity = L"alice@corp.test";
-            remoteSessions.remoteSessions.push_back(bridged);
         }
         if (c.bridgedBusy)
             AddCallOn(5, L"bob@corp.test");
@@ -198,8 +196,8 @@ TEST_F(OutgoingSessionTest, TheSessionLimitLetsACallThroughOnlyWhileOneIsGoingOu
     struct SCase {
         const char* name;
         int heldCalls;
-        bool ringingOut;   // a conference call ringing out
-        bool offHook;      // an off-hook session collecting digits
+        bool ringingOut; // a conference call ringing out
+        bool offHook;    // an off-hook session collecting digits
         int32_t status;
     };
     const SCase cases[] = {
@@ -294,7 +292,7 @@ TEST_F(OutgoingSessionTest, AutoDialSendsTheDialPadCharactersIntoTheActiveCall)
     media.audio->tones.clear();
     media.stoppedTones.clear();
     sleeper.waits.clear();
-    media.audio->result = 0;   // the tone cannot be played
+    media.audio->result = 0; // the tone cannot be played
     Create(request);
     EXPECT_EQ(media.audio->tones.size(), 4u);
     EXPECT_TRUE(media.stoppedTones.empty());
@@ -329,10 +327,12 @@ TEST_F(OutgoingSessionTest, AReusedOffHookSessionDialsTheDigitsBeforeTheComma)
     ASSERT_NE(offHook, nullptr);
     Msg::CCreateSessionRequest request = Call(L"1234,56");
     request.reuseDialingSession = true;
+    dialPlan->dialedDigits = L"1234";   // what the collector holds once it dialed the string
     const auto responses = Create(request);
     ASSERT_EQ(Status(responses), 0);
     EXPECT_EQ(Created(responses), offHook);
     EXPECT_EQ(offHook->GetRemainingDigits(), L"56");
+    EXPECT_EQ(std::count(dialPlan->calls.begin(), dialPlan->calls.end(), "DialString"), 1);
     const auto updated = Posted<Msg::CSessionUpdatedEvent>();
     ASSERT_EQ(updated.size(), 1u);
     EXPECT_EQ(updated[0]->remoteAddress.Get(), L"1234");
@@ -419,8 +419,91 @@ TEST_F(OutgoingSessionTest, ACallBusyWithAnotherRequestParksOneRequestAndRefuses
     const auto responses = Create(Call(L"2003"));
     ASSERT_EQ(responses.size(), 1u);
     EXPECT_EQ(Status(responses), 4);
-    EXPECT_EQ(responses[0]->reason,
-              L"Operation cannot be started. Application is handling another request.");
+    EXPECT_EQ(responses[0]->reason, L"Operation cannot be started. Application is handling another request.");
+}
+
+TEST_F(OutgoingSessionTest, AutoHoldHoldsTheLinkedCallTooAndCanResumeAnother)
+{
+    Control::CCallSession* active = AddCall(9, 4, 1);
+    Control::CCallSession* linked = AddCall(11, 5, 2);
+    Control::CCallSession* waiting = AddCall(11, 6, 3);
+    active->SetLinkedSession(linked);
+    linked->SetState(CSessionState::Active);
+
+    EXPECT_EQ(manager->AutoHoldActiveSession(waiting->GetSessionId(), true, 8, false), 532);
+    EXPECT_EQ(active->GetStateId(), CSessionState::Holding);
+    EXPECT_EQ(linked->GetStateId(), CSessionState::Holding);
+    EXPECT_EQ(linked->GetLinkedSession(), active) << "linked back";
+    EXPECT_EQ(sleeper.waits, (std::vector<int32_t>{500, 500}));
+    EXPECT_EQ(active->GetHeldSessionReferenceA(), waiting->GetSessionId()) << "resumed once the hold is through";
+}
+
+TEST_F(OutgoingSessionTest, AutoHoldLeavesRingingInAloneAndHoldsAnActiveConference)
+{
+    Control::CCallSession* ringingIn = AddCall(8, 4, 1, 0);
+    CFakeConferenceSession* conference = AddConference(30, 9, 20);
+
+    EXPECT_EQ(manager->AutoHoldActiveSession(-1, false, 8, true), 2);
+    EXPECT_EQ(ringingIn->GetStateId(), CSessionState::IncomingRinging);
+    EXPECT_EQ(media.stoppedTones, (std::vector<int32_t>{ringingIn->GetToneId()})) << "its ring tone stops";
+    EXPECT_EQ(conference->calls, (std::vector<std::string>{"Hold"}));
+
+    conference->result = 1;
+    EXPECT_EQ(manager->AutoHoldActiveSession(-1, false, 8, true), 531);
+}
+
+TEST_F(OutgoingSessionTest, AConferenceLegIsBuiltUnlistedAfterTheOtherCallsAreHeld)
+{
+    Control::CCallSession* active = AddCall(9, 4, 1);
+    CFakeConferenceSession* own = AddConference(30, 9, 20);
+    CFakeConferenceSession* other = AddConference(31, 9, 21);
+
+    Control::CCallSession* leg = nullptr;
+    ASSERT_EQ(manager->StartCallSession(L"sip:2002@corp.test", L"Bob", leg, own->conferenceId), 0);
+    std::unique_ptr<Control::CCallSession> owned(leg);
+    ASSERT_NE(leg, nullptr);
+    EXPECT_EQ(manager->GetCallSession(leg->GetSessionId()), nullptr) << "not in the list";
+    EXPECT_EQ(leg->GetLineAppearanceId(), -1);
+    EXPECT_FALSE(leg->GetGenerateCallHistoryRecord());
+    EXPECT_EQ(leg->GetMediaType(), Control::CCallSession::kMediaAudioVideo);
+    EXPECT_EQ(active->GetStateId(), CSessionState::Holding);
+    EXPECT_TRUE(own->calls.empty()) << "the conference of the leg is not held";
+    EXPECT_EQ(other->calls, (std::vector<std::string>{"Hold"}));
+}
+
+TEST_F(OutgoingSessionTest, TheCreatedEventTellsARedirectOrTransferOutsideTheQeltoEnvironment)
+{
+    struct SCase {
+        const char* name;
+        bool redirect, transfer, qelto;
+        int32_t reason; // -1 absent
+    };
+    const SCase cases[] = {
+        {"redirected", true, false, false, 1},
+        {"transferred", false, true, false, 9},
+        {"both: the transfer wins", true, true, false, 9},
+        {"Qelto environment", true, true, true, -1},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        manager->OnFeatureSetDiscovered(c.qelto);
+        Control::CCallSession* call = AddCall(9, 4, 1, 0);
+        if (c.redirect)
+            call->SetProperty(L"sipRedirectType", L"Redirect");
+        if (c.transfer)
+            call->SetProperty(L"sipTransferType", L"Transfer");
+        manager->CallSessionCreated(call, true, true);
+        const auto created = Posted<Msg::CSessionCreatedEvent>();
+        ASSERT_EQ(created.size(), 1u);
+        EXPECT_FALSE(created[0]->outgoing);
+        EXPECT_TRUE(created[0]->hideUI);
+        EXPECT_EQ(created[0]->redirectReason.IsSet(), c.reason != -1);
+        if (c.reason != -1) {
+            EXPECT_EQ(created[0]->redirectReason.Get(), c.reason);
+        }
+        EXPECT_EQ(created[0]->propertyList.GetCount(), (c.redirect ? 1u : 0u) + (c.transfer ? 1u : 0u));
+    }
 }
 
 // ----- telecommuter mode -----

@@ -130,7 +130,7 @@ TEST_F(SessionRequestsTest, MediaActionFailsForAnotherSessionThanTheActiveOne)
 {
     auto action = Request<Msg::CSessionMediaActionRequest>();
     action.connectionId = -1;
-    Deliver(action);  // no call and no conference
+    Deliver(action); // no call and no conference
 
     const int32_t active = AddCall(CSessionState::Active, 21, 1)->GetSessionId();
     action.connectionId = active + 1;
@@ -150,9 +150,9 @@ TEST_F(SessionRequestsTest, VideoKeyFrameRequestGoesToTheNamedAndTheActiveSessio
         unsigned status;
     };
     const Row rows[] = {
-        {active, active, 2, 0},      // named and active: the body goes twice
-        {-1, active, 2, 0},          // no connection id: the active session
-        {active + 1, active, 1, 1},  // another connection: only the named one
+        {active, active, 2, 0},     // named and active: the body goes twice
+        {-1, active, 2, 0},         // no connection id: the active session
+        {active + 1, active, 1, 1}, // another connection: only the named one
     };
     for (const Row& row : rows) {
         signal.calls.clear();
@@ -161,8 +161,7 @@ TEST_F(SessionRequestsTest, VideoKeyFrameRequestGoesToTheNamedAndTheActiveSessio
         request.sessionId = row.sessionId;
         Deliver(request);
         EXPECT_EQ(row.sent, Count("SendData")) << row.connectionId;
-        EXPECT_EQ(row.status, Posted<Msg::CRequestSendVideoKeyFrameResponse>().back()->statusCode)
-            << row.connectionId;
+        EXPECT_EQ(row.status, Posted<Msg::CRequestSendVideoKeyFrameResponse>().back()->statusCode) << row.connectionId;
     }
 
     // The fast-update form goes to the active session only, and a send that
