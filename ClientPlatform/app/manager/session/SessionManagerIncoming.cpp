@@ -214,11 +214,13 @@ void CSessionManager::OnNewCallSession(const Msg::CSignalBaseEvent& signalEvent)
         return;
     }
 
+    // The call already on the appearance; a call without an appearance (-1)
+    // meets none.
     bool autoAnswer = false;
-    CCallSession* existing =
-        replacement ? replaced
-                    : dynamic_cast<CCallSession*>(
-                          m_pSessionList->GetCallSessionFromLineAppearanceInformation(callAppearance, L""));
+    CCallSession* existing = replaced;
+    if (!replacement && callAppearance >= 0)
+        existing = dynamic_cast<CCallSession*>(
+            m_pSessionList->GetCallSessionFromLineAppearanceInformation(callAppearance, L""));
     if (existing && !m_pTelecommuter) {
         if (m_bQeltoEnvironment && (existing->IsEmergencyCall() || !replacement)) {
             Utils::Log()->LogError(Utils::LOG_CAT_SESSION,

@@ -262,6 +262,19 @@ INSTANTIATE_TEST_SUITE_P(
                       AutoAnswerCase{L"3", kExternalAlert, false, true}, AutoAnswerCase{L"3", nullptr, false, true},
                       AutoAnswerCase{L"3", kIntercomAlert, false, false}));
 
+TEST_F(IncomingSessionTest, CallWithoutAppearanceLeavesOtherCallsWithoutOneAlone)
+{
+    manager->GetLocalCallAppearances().DeleteAll();
+    const int32_t other = AddCall(CSessionState::Active, kActiveLine, -1)->GetSessionId();
+    Msg::CSignalIncomingCallEvent invite = Invite();
+    invite.zqLineID = -1;
+    Deliver(invite);
+
+    EXPECT_NE(nullptr, sessions.FindCallSession(other));
+    ASSERT_NE(nullptr, Incoming());
+    EXPECT_EQ(CSessionState::IncomingRinging, Incoming()->GetStateId());
+}
+
 // ----- INVITEs that would be left unanswered -----
 
 TEST_F(IncomingSessionTest, FailedLocalForwardingRefusesTheInviteAsTemporarilyUnavailable)
