@@ -106,7 +106,8 @@ protected:
 
     static void SetAutoAnswerMode(int mode)
     {
-        ASSERT_EQ(0, Config::CConfigurationManager::GetInstance()->SetIntParameter(Config::Param::AutoAnswerMode, mode));
+        ASSERT_EQ(0,
+                  Config::CConfigurationManager::GetInstance()->SetIntParameter(Config::Param::AutoAnswerMode, mode));
     }
 
     // kamailio, and baresip registered with it as carol; false (with the
@@ -254,7 +255,10 @@ protected:
         return count;
     }
     std::string AliceAddress() const { return "sip:alice@127.0.0.1:" + std::to_string(m_kamailio.Port()); }
-    std::string PeerLogs() const { return "\n--- baresip ---\n" + m_carol.Log() + "\n--- kamailio ---\n" + m_kamailio.Log(); }
+    std::string PeerLogs() const
+    {
+        return "\n--- baresip ---\n" + m_carol.Log() + "\n--- kamailio ---\n" + m_kamailio.Log();
+    }
 
     // An outgoing call to carol created from the bus and answered by her;
     // its connection id, or -1.

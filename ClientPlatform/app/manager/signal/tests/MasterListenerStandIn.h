@@ -53,8 +53,7 @@ public:
 private:
     bool RoutedToManager(const Msg::CBaseMessage& message) const
     {
-        return message.targetId == m_manager->GetId() ||
-               message.targetId == Msg::MSG_TARGET_ACTIVE_SIGNALING_MANAGER ||
+        return message.targetId == m_manager->GetId() || message.targetId == Msg::MSG_TARGET_ACTIVE_SIGNALING_MANAGER ||
                message.targetId == Msg::MSG_TARGET_ALL_SIGNALING_MANAGERS;
     }
 

@@ -184,7 +184,8 @@ protected:
     }
 
     TestPeers::CKamailioPeer m_kamailio;
-    CMasterListenerStandIn m_master{Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_NETWORK, Msg::MSG_CATEGORY_SIGNALING_EVENT};
+    CMasterListenerStandIn m_master{Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_NETWORK,
+                                    Msg::MSG_CATEGORY_SIGNALING_EVENT};
     CMaintenanceRunningMaster m_fakeMaster;
     std::shared_ptr<CSignalingManager> m_manager;
     bustest::CRecordingListener m_bus;
