@@ -341,6 +341,9 @@ TEST_F(SessionManagerLoopback, OutgoingCallIsDeliveredEstablishedAndEndedFromThe
     ASSERT_NE(nullptr, endAnswer);
     EXPECT_EQ(0u, endAnswer->statusCode);
     EXPECT_TRUE(CarolLogged("session closed")) << "baresip heard the BYE" << PeerLogs();
+    // The station went busy with the call and idle with its end.
+    EXPECT_EQ(1u, Taken<Msg::CCallStateActiveEvent>().size());
+    EXPECT_NE(nullptr, Await<Msg::CCallStateIdleEvent>());
 }
 
 // A hold and a resume from the bus each renegotiate the call with a
