@@ -451,8 +451,6 @@ public:
     // telecommuter mode or when it cannot be made.
     CCallSession* StartTelecommuterSession(CCallSession* sessionToLink, int32_t ignored);
     CCallSession* GetOffHookDialedSession() const { return m_pOffHookDialedSession; }
-    bool IsDialTonePending() const { return m_bPendingDialTone; }
-    bool IsPublicDialTonePending() const { return m_bPendingPublicDialTone; }
     const Utils::CStringW& GetLastDialedNumber() const { return m_lastDialedNumber; }
 
 private:
