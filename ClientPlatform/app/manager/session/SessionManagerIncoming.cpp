@@ -420,6 +420,9 @@ void CSessionManager::AlertIncomingSession(CCallSession& session, const Msg::CSi
     SetCallDataFields(posted, session);
     posted.autoSO = event.autoAnswerSO;
     GetMessageManager()->SendMessage(&posted, 0);
+    // In telecommuter mode the call goes to the telecommuter session, which
+    // may first call the agent's remote phone.
+    StartTelecommuterSession(&session, 0);
 }
 
 void CSessionManager::AutoAnswerIncomingSession(CCallSession& session, const Msg::CSignalIncomingCallEvent& event,

@@ -417,17 +417,17 @@ TEST_F(IncomingSessionTest, AcceptOfABridgedCallTakesItOverOnceWithReplaces)
     broken.dialog.remoteIdentity = L"dave@corp.test";
 
     auto accept = Request<Msg::CAcceptSessionRequest>();
+    accept.connectionId = 501;
+    Deliver(accept);
     accept.connectionId = 500;
     Deliver(accept);
-    Deliver(accept);
-    accept.connectionId = 501;
     Deliver(accept);
 
     const auto responses = Posted<Msg::CAcceptSessionResponse>();
     ASSERT_EQ(3u, responses.size());
-    EXPECT_EQ(0u, responses[0]->statusCode);
-    EXPECT_EQ(0u, responses[1]->statusCode);  // already answered: nothing new
-    EXPECT_EQ(22u, responses[2]->statusCode); // no remote target
+    EXPECT_EQ(22u, responses[0]->statusCode); // no remote target
+    EXPECT_EQ(0u, responses[1]->statusCode);
+    EXPECT_EQ(0u, responses[2]->statusCode);  // already answered: nothing new
     EXPECT_EQ(1, static_cast<int>(std::count(signal.calls.begin(), signal.calls.end(), "AnswerCallSession")));
     CCallSession* call = dynamic_cast<CCallSession*>(sessions.FindCallSession(500));
     ASSERT_NE(nullptr, call);
@@ -435,6 +435,13 @@ TEST_F(IncomingSessionTest, AcceptOfABridgedCallTakesItOverOnceWithReplaces)
     EXPECT_EQ(Utils::CStringW(L"boss@corp.test"), call->GetLineAppearanceOwner());
     EXPECT_EQ(std::vector<int32_t>{501}, remoteSessions.removed);
     EXPECT_EQ(0, ringing.ringState); // the bridged ringing stopped
+}
+
+TEST_F(IncomingSessionTest, AddressWithoutHostTakesTheOwnHost)
+{
+    EXPECT_EQ(Utils::CStringW(L"bob@corp.test"), manager->QualifyWithOwnHost(L"bob"));
+    EXPECT_EQ(Utils::CStringW(L"bob@other.test"), manager->QualifyWithOwnHost(L"bob@other.test"));
+    EXPECT_EQ(Utils::CStringW(L""), manager->QualifyWithOwnHost(L""));
 }
 
 // ----- the fast-response time-out -----

@@ -108,6 +108,21 @@ TEST_F(SessionRequestsTest, HoldInGlareIsAnsweredOnlyWhenTheCallReplaysIt)
     EXPECT_EQ(call->GetSessionId(), responses[0]->connectionId);
 }
 
+TEST_F(SessionRequestsTest, ResumeBehindTheAutomaticHoldOfTheActiveCallIsAnsweredLater)
+{
+    CCallSession* held = AddCall(CSessionState::Held, 21, 1);
+    CCallSession* active = AddCall(CSessionState::Active, 22, 2);
+    auto unhold = Request<Msg::CUnholdSessionRequest>();
+    unhold.connectionId = held->GetSessionId();
+    Deliver(unhold);
+
+    // The active call is being held first; the resume follows its hold.
+    EXPECT_EQ(CSessionState::Holding, active->GetStateId());
+    EXPECT_EQ(CSessionState::Held, held->GetStateId());
+    EXPECT_TRUE(Posted<Msg::CUnholdSessionResponse>().empty());
+    EXPECT_FALSE(signal.Called("CallUnhold"));
+}
+
 TEST_F(SessionRequestsTest, ResumeIsRefusedWhileAnotherCallChangesItsHoldOrWithoutAudio)
 {
     CCallSession* held = AddCall(CSessionState::Held, 21, 1);
