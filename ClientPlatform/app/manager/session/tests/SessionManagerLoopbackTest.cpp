@@ -346,6 +346,33 @@ TEST_F(SessionManagerLoopback, OutgoingCallIsDeliveredEstablishedAndEndedFromThe
     EXPECT_NE(nullptr, Await<Msg::CCallStateIdleEvent>());
 }
 
+// An outgoing call that rings at carol's and is ended from the bus is
+// cancelled there, and ends here with its event.
+TEST_F(SessionManagerLoopback, RingingOutgoingCallEndedFromTheBusIsCancelled)
+{
+    std::string error;
+    if (!StartPeers(error, false))
+        QELTO_PEER_MISSING() << error;
+    StartAlice();
+
+    Msg::CCreateSessionRequest create;
+    create.remoteAddress = L"carol";
+    Send(create);
+    const auto delivered = Await<Msg::CDeliveredEvent>();
+    ASSERT_NE(nullptr, delivered) << PeerLogs();
+    Msg::CEndSessionRequest end;
+    end.connectionId = delivered->connectionId;
+    Send(end);
+    const auto ended = Await<Msg::CSessionEndedEvent>();
+    ASSERT_NE(nullptr, ended) << PeerLogs();
+    EXPECT_EQ(delivered->connectionId, ended->connectionId);
+    EXPECT_TRUE(CarolLogged("session closed")) << "baresip got the CANCEL" << PeerLogs();
+    EXPECT_TRUE(Taken<Msg::CEstablishedEvent>().empty());
+    EXPECT_TRUE(TestThreads::WaitUntil(
+        [&] { return m_master.Run([&](CSignalingManager&) { return m_sessionList.GetCallSessionCount() == 0; }); },
+        kLoopLimit));
+}
+
 // A hold and a resume from the bus each renegotiate the call with a
 // re-INVITE that carol answers: held, then resumed, on the same line
 // appearance. On the wire carol is offered send-only media, then both
