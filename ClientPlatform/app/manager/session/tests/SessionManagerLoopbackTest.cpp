@@ -438,6 +438,9 @@ TEST_F(SessionManagerLoopback, FarEndHangingUpEndsTheSession)
     const auto ended = Await<Msg::CSessionEndedEvent>();
     ASSERT_NE(nullptr, ended) << PeerLogs();
     EXPECT_EQ(call, ended->connectionId);
+    EXPECT_FALSE(ended->missed);
+    ASSERT_TRUE(ended->lineAppearance.IsSet());
+    EXPECT_EQ(kLoopIdle, ended->lineAppearance.Get().state);
     EXPECT_TRUE(TestThreads::WaitUntil(
         [&] { return m_master.Run([&](CSignalingManager&) { return m_sessionList.GetCallSessionCount() == 0; }); },
         kLoopLimit));
