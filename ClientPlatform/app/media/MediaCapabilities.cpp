@@ -81,6 +81,15 @@ void CMediaCapabilities::RemoveAllFormats()
     m_pMediaFormats.DeleteAll();
 }
 
+bool CMediaCapabilities::RemoveFormatAt(int index)
+{
+    CMediaFormat* format = GetFormatAt(index);
+    if (!format)
+        return false;
+    delete format;
+    return m_pMediaFormats.RemoveAt(index);
+}
+
 void CMediaCapabilities::LogFormats() const
 {
     CLogger* log = CLogger::GetInstance();

@@ -30,6 +30,9 @@ public:
     int FindFormat(int32_t codecId, int32_t payloadType) const;
     // Deletes every format.
     void RemoveAllFormats();
+    // Deletes the format at the index; the later ones move down one place.
+    // False outside the list.
+    bool RemoveFormatAt(int index);
 
     unsigned GetFormatCount() const { return m_pMediaFormats.GetCount(); }
     // Writes the formats' texts to the log at debug level.
@@ -42,6 +45,7 @@ public:
     unsigned GetCapabilityCfgCount() const { return m_capabilityCfgs.GetCount(); }
     // The configuration at the index; null outside the list.
     const CCapabilityCfg* GetCapabilityCfgAt(int index) const { return m_capabilityCfgs.GetAt(index); }
+    CCapabilityCfg* GetCapabilityCfgAt(int index) { return m_capabilityCfgs.GetAt(index); }
 
     // SRTP configurations are present (set with the connection's SRTP).
     bool IsSRTPEnabled() const { return m_bSRTPEnabled; }

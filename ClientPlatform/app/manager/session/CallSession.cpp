@@ -402,6 +402,9 @@ int32_t CCallSession::Answer(int32_t value, const Utils::CStringW& data)
 
     Utils::CMediaSession copy;
     copy.CopyFrom(m_mediaSession);
+    if (m_linkedSession)
+        SetMediaForShuffle(m_linkedSession);
+    ApplyVideoMediaState(0);
     if (!m_signalInterface ||
         m_signalInterface->AnswerCallSession(m_uaLineId, m_mediaSession.bandwidth, &m_mediaSession, m_anonymousLineSet,
                                              value, data) != 0) {
@@ -436,6 +439,7 @@ int32_t CCallSession::Answer(int32_t value, const Utils::CStringW& data)
 
 int32_t CCallSession::Answer(const SReplacesRecord& replaces)
 {
+    ApplyVideoMediaState(0);
     if (!m_signalInterface ||
         m_signalInterface->AnswerCallSession(m_requestURL, m_destinationURL, m_uaLineId, replaces.callId,
                                              replaces.fromTag, replaces.toTag, m_lineAppearanceId,

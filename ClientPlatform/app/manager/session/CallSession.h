@@ -218,7 +218,6 @@ public:
     bool IsPartOfAttendedTransfer() const { return m_partOfAttendedTransfer; }
     void SetPartOfAttendedTransfer(bool part) { m_partOfAttendedTransfer = part; }
     CCallSession* GetLinkedSession() const { return m_linkedSession; }
-    void SetLinkedSession(CCallSession* session) { m_linkedSession = session; }
     const Utils::CArray<CQeltoTramelFeature>& GetTramelFeatures() const { return m_tramelFeatures; }
     const Utils::CArray<Utils::CStringW>& GetAlertInfo() const { return m_alertInfo; }
     bool IsOfferSAVP() const { return m_offerHadSAVP; }
@@ -429,6 +428,47 @@ public:
     void SetReplacesLineId(int32_t lineId) { m_replacesLineId = lineId; }
     // ===== end of smin's block =====
 
+    // ===== CallSessionVideo.cpp (wideband formats, video, media control) and CallSessionShuffle.cpp
+    // (linked sessions, direct media, return to a two-party call) =====
+
+    // Media action codes of ProcessMediaAction.
+    enum : int32_t { kActionStartVideo = 1, kActionStopVideo = 2, kActionMute = 3, kActionUnmute = 4 };
+    // Adds or removes the G.722 and G.722.2 formats of the audio line as
+    // configured; false without an audio line.
+    bool SetAudioWideBandCapabilities(bool enable);
+    // Decides the video line's user start mode for a call of the media type
+    // (1 audio only, 2 audio and video, any other unspecified); true.
+    bool ApplyVideoMediaState(int32_t mediaType);
+    // Adds a media line the far end or the user added: video with its own
+    // stream, other kinds declined; false for no line, an unsupported kind
+    // or a video stream the media manager refused.
+    bool AddNewMediaToSession(const Utils::CBaseMediaConnection* connection);
+    // The user's media request (kAction...) for the media flags.
+    bool ProcessMediaAction(int32_t action, int32_t flags);
+    // The own video direction of a new incoming call from the offer's.
+    void ProcessNewCallMediaState(const Utils::CArray<Utils::CBaseMediaConnection*>& connections, int32_t flags);
+    // The local video direction after an answer, or an offer, of the far
+    // end; the audio direction is the own audio line's.
+    void ProcessVideoAnswerState(Utils::CBaseMediaConnection* localVideo,
+                                 const Utils::CBaseMediaConnection* remoteVideo,
+                                 const Utils::CMediaState& audioDirection);
+    void ProcessVideoOfferState(Utils::CBaseMediaConnection* localVideo, const Utils::CBaseMediaConnection* remoteVideo,
+                                const Utils::CBaseMediaConnection* previousVideo,
+                                const Utils::CMediaState& audioDirection);
+    // An INFO body of the media-control content type: true when it asked
+    // for a picture fast update that was carried out, or reported an error.
+    bool ProcessMediaControlUpdate(const Utils::CStringW& body);
+    void SetLinkedSession(CCallSession* session);
+    // Gives this call the linked call's media so that the two far ends
+    // exchange media directly: 0 when audio or video was taken (or there is
+    // no linked call), 1 otherwise.
+    int32_t SetMediaForShuffle(CCallSession* linked);
+    bool IsDirectMedia() const;
+    // A held conference member taken back into a two-party call.
+    void SetActive();
+
+    // ===== end of the video and shuffle block =====
+
 private:
     struct SOutgoing {};
     // What both outgoing constructors share, up to the line reservation.
@@ -521,6 +561,14 @@ private:
     int32_t m_retryAfterKind = 0;
     bool m_waitingForTelecommuter = false;
     ISleeper* m_sleeper = nullptr;
+
+    // CallSessionVideo.cpp: the video actions, the video adaptor's mute,
+    // and the idle report after a video direction change.
+    bool ProcessStartMediaAction();
+    bool ProcessStopMediaAction();
+    bool ProcessMuteMediaAction(bool mute, int32_t flags);
+    bool IsVideoAdaptorMuted() const;
+    void ReportVideoIdle(const Utils::CBaseMediaConnection& localVideo, bool exempt);
 };
 
 } // namespace Control

@@ -260,6 +260,8 @@ Utils::CStringW CCallSession::GetStoredDialogId() const
 
 int32_t CCallSession::ProcessRemoteInfoEvent(const Msg::CSignalRemoteInfoEvent& event)
 {
+    if (event.contentType == Msg::CSignalRemoteInfoEvent::CONTENT_MEDIA_CONTROL)
+        ProcessMediaControlUpdate(event.body);
     if (ISessionObserver* observer = ReportingObserver())
         observer->IncomingInfo(this, event.body);
     return 0;

@@ -5,6 +5,7 @@
 // a 200 OK and offerless re-INVITEs, and the one retry with plain RTP after
 // an SRTP offer is refused.
 #include "manager/session/CallSession.h"
+#include "manager/session/MediaLine.h"
 
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 
 namespace Control {
 
@@ -33,47 +35,6 @@ constexpr int32_t kMediaTelecommuterLoginMode = 3;
 constexpr int32_t kMediaDefaultSessionMaxBitRate = 64;
 constexpr int32_t kMediaNotAcceptableHere = 488;
 constexpr int32_t kMediaQueryAcceptFailed = 48;
-
-// A connection's direction as (transmit, receive); events hold the far
-// end's media seen from this side.
-enum class EMediaLineDirection { SendReceive, SendOnly, ReceiveOnly, Inactive, Idle, Other };
-
-EMediaLineDirection MediaDirectionOf(const CBaseMediaConnection* connection)
-{
-    if (!connection)
-        return EMediaLineDirection::Other;
-    const int32_t tx = connection->state.txState;
-    const int32_t rx = connection->state.rxState;
-    if (tx == Utils::MEDIA_STATE_ACTIVE && rx == Utils::MEDIA_STATE_ACTIVE)
-        return EMediaLineDirection::SendReceive;
-    if (tx == Utils::MEDIA_STATE_ACTIVE && rx == Utils::MEDIA_STATE_MUTED)
-        return EMediaLineDirection::SendOnly;
-    if (tx == Utils::MEDIA_STATE_MUTED && rx == Utils::MEDIA_STATE_ACTIVE)
-        return EMediaLineDirection::ReceiveOnly;
-    if (tx == Utils::MEDIA_STATE_MUTED && rx == Utils::MEDIA_STATE_MUTED)
-        return EMediaLineDirection::Inactive;
-    if (tx == Utils::MEDIA_STATE_IDLE && rx == Utils::MEDIA_STATE_IDLE)
-        return EMediaLineDirection::Idle;
-    return EMediaLineDirection::Other;
-}
-
-const wchar_t* MediaDirectionName(const CBaseMediaConnection* connection)
-{
-    switch (MediaDirectionOf(connection)) {
-    case EMediaLineDirection::SendReceive:
-        return L"sendrecv";
-    case EMediaLineDirection::SendOnly:
-        return L"sendonly";
-    case EMediaLineDirection::ReceiveOnly:
-        return L"recvonly";
-    case EMediaLineDirection::Inactive:
-        return L"inactive";
-    case EMediaLineDirection::Idle:
-        return L"idle";
-    default:
-        return L"unknown";
-    }
-}
 
 // No remote address yet: empty or "0.0.0.0".
 bool HasNoRemoteAddress(const CBaseMediaConnection& connection)
@@ -93,16 +54,6 @@ bool RestoreRemoteAddress(CBaseMediaConnection& connection, const Utils::CMediaS
         return false;
     connection.remoteAddress = previous->remoteAddress;
     return true;
-}
-
-const CBaseMediaConnection* FirstRemoteOfKind(const Utils::CArray<CBaseMediaConnection*>& connections, int32_t kind)
-{
-    for (unsigned i = 0; i < connections.GetCount(); ++i) {
-        const CBaseMediaConnection* connection = *connections.GetAt(static_cast<int>(i));
-        if (connection && connection->GetMediaType() == kind)
-            return connection;
-    }
-    return nullptr;
 }
 
 // The first format's codec id of a set; -1 when it is empty.
@@ -132,7 +83,7 @@ bool SetRemoteMediaInformation(Utils::CMediaSession& session, const Utils::CArra
         own->remoteAddress = remote->remoteAddress;
         own->farEndCapabilities = remote->txCapabilities;
     }
-    return FirstRemoteOfKind(remoteMedia, Utils::MEDIA_CONNECTION_AUDIO) &&
+    return FirstConnectionOfKind(remoteMedia, Utils::MEDIA_CONNECTION_AUDIO) &&
            session.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO);
 }
 
@@ -206,7 +157,11 @@ void CCallSession::PrepareMediaCapabilities(const Utils::CMediaSession& informat
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: No Audio Connection info Present.", m_sessionId);
     if (!GetVideoConnection())
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: No Video Connection info Present.", m_sessionId);
-    const bool videoWanted = information.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO) != nullptr;
+    const CBaseMediaConnection* givenVideo = information.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO);
+    const bool videoWanted = givenVideo != nullptr;
+    // The video line given carries the start mode the call asks for: send
+    // and receive makes it an audio and video call, any other unspecified.
+    const int32_t videoCallType = givenVideo && givenVideo->userMediaState == Utils::USER_MEDIA_ON ? 2 : 0;
 
     int32_t capabilityMode = 1;
     if (m_sessionType == kIncomingCall) {
@@ -214,6 +169,8 @@ void CCallSession::PrepareMediaCapabilities(const Utils::CMediaSession& informat
         capabilityMode = 0;
         if (!videoWanted)
             m_mediaSession.RemoveConnection(Utils::MEDIA_CONNECTION_VIDEO);
+        else if (m_mediaOverride != kMediaNone)
+            ApplyVideoMediaState(videoCallType);
     } else {
         Media::IVideoManager* videoManager = m_mediaManager ? m_mediaManager->GetVideoManager() : nullptr;
         if (!videoManager || !videoManager->IsVideoEnabled() || !videoWanted) {
@@ -222,6 +179,8 @@ void CCallSession::PrepareMediaCapabilities(const Utils::CMediaSession& informat
                                   L"capabilities before answering the call.",
                                   m_sessionId);
             m_mediaSession.RemoveConnection(Utils::MEDIA_CONNECTION_VIDEO);
+        } else {
+            ApplyVideoMediaState(videoCallType);
         }
     }
 
@@ -233,7 +192,8 @@ void CCallSession::PrepareMediaCapabilities(const Utils::CMediaSession& informat
         m_mediaSession.GetConnection(static_cast<int>(i))->Log();
 }
 
-void CCallSession::PrepareInitialMediaCaps(bool allowSecure, int32_t capabilityMode, bool, bool)
+void CCallSession::PrepareInitialMediaCaps(bool allowSecure, int32_t capabilityMode, bool keepShuffleA,
+                                           bool keepShuffleB)
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: PrepareInitialMediaCaps().", m_sessionId);
     Config::CConfigurationManager* configuration = MediaSettings();
@@ -251,6 +211,8 @@ void CCallSession::PrepareInitialMediaCaps(bool allowSecure, int32_t capabilityM
     SetMediaBandwidth(m_mediaSession);
     if (m_mediaManager)
         m_mediaManager->GetMediaCapabilities(&m_mediaSession, capabilityMode, kFlagBoth);
+    if (m_linkedSession && !(keepShuffleA && keepShuffleB))
+        SetMediaForShuffle(m_linkedSession);
 }
 
 void CCallSession::SetMediaBandwidth(Utils::CMediaSession& mediaSession)
@@ -294,7 +256,7 @@ int32_t CCallSession::ProcessRemoteBandwidthInformation(int32_t sessionMaxBitRat
     // smaller one, and never above the session's.
     auto limitOf = [&](const CBaseMediaConnection* own, int32_t kind) {
         int32_t limit = own->bandwidth;
-        const CBaseMediaConnection* remote = FirstRemoteOfKind(remoteMedia, kind);
+        const CBaseMediaConnection* remote = FirstConnectionOfKind(remoteMedia, kind);
         if (remote && remote->bandwidth >= 0 && (limit < 0 || remote->bandwidth < limit))
             limit = remote->bandwidth;
         return limit < 0 || limit > sessionMax ? sessionMax : limit;
@@ -333,18 +295,42 @@ void CCallSession::ProcessRemoteConnectionInformation(const Utils::CArray<CBaseM
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession::ProcessRemoteConnectionInformation().",
                           m_sessionId);
-    if (mode != kRemoteOfferNewCall)
-        return;
     // A new call's offer decides which media lines exist: what it does not
     // offer besides audio goes, with its stream.
     const int32_t kinds[] = {Utils::MEDIA_CONNECTION_VIDEO, Utils::MEDIA_CONNECTION_APPLICATION,
                              Utils::MEDIA_CONNECTION_CONTROL};
-    for (int32_t kind : kinds) {
-        if (!m_mediaSession.GetConnectionByType(kind) || FirstRemoteOfKind(remoteMedia, kind))
+    if (mode == kRemoteOfferNewCall) {
+        for (int32_t kind : kinds) {
+            if (!m_mediaSession.GetConnectionByType(kind) || FirstConnectionOfKind(remoteMedia, kind))
+                continue;
+            if (m_mediaManager)
+                m_mediaManager->EndSession(&m_mediaSession, false, 0, kind);
+            m_mediaSession.RemoveConnection(kind);
+        }
+    }
+    // Every line the far end has and this call lacks is added: the answer
+    // carries each line of the offer.
+    for (unsigned i = 0; i < remoteMedia.GetCount(); ++i) {
+        const CBaseMediaConnection* remote = *remoteMedia.GetAt(static_cast<int>(i));
+        const int32_t kind = remote ? remote->GetMediaType() : 0;
+        if (kind == Utils::MEDIA_CONNECTION_AUDIO || m_mediaSession.GetConnectionByType(kind))
             continue;
-        if (m_mediaManager)
-            m_mediaManager->EndSession(&m_mediaSession, false, 0, kind);
-        m_mediaSession.RemoveConnection(kind);
+        std::unique_ptr<CBaseMediaConnection> added;
+        if (kind == Utils::MEDIA_CONNECTION_VIDEO) {
+            added = std::make_unique<Utils::CVideoConnection>();
+        } else if (kind == Utils::MEDIA_CONNECTION_APPLICATION) {
+            added = std::make_unique<Utils::CApplicationConnection>();
+            added->rxCapabilities = remote->txCapabilities;
+        } else if (kind == Utils::MEDIA_CONNECTION_CONTROL) {
+            added = std::make_unique<Utils::CControlConnection>();
+        }
+        if (!added || !AddNewMediaToSession(added.get())) {
+            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                                   L"CALL[%d]: ProcessMediaInformation: Error handling remote end adding media "
+                                   L"(Type:%d) to a session.",
+                                   m_sessionId, kind);
+            break;
+        }
     }
 }
 
@@ -546,7 +532,8 @@ int32_t CCallSession::ProcessEarlyMedia(const Msg::CSignalRemoteAlertEvent& even
     saved.CopyFrom(m_mediaSession);
 
     int32_t result = 0;
-    if ((ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteAnswer) & kAudioNegotiated) == 0) {
+    const int32_t negotiated = ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteAnswer);
+    if ((negotiated & kAudioNegotiated) == 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CALL[%d]: ProcessRemoteAlertEvent: Early media information could not be processed.",
                                m_sessionId);
@@ -557,6 +544,8 @@ int32_t CCallSession::ProcessEarlyMedia(const Msg::CSignalRemoteAlertEvent& even
                               m_sessionId);
         if (m_playingRingback || m_coverageTonePlaying)
             StopRingbackTone();
+        if ((negotiated & kVideoValid) != 0 && GetAudioConnection())
+            ProcessVideoAnswerState(GetVideoConnection(), event.GetVideoConnection(), GetAudioConnection()->state);
 
         result = ReserveMedia();
         if (result != 0) {
@@ -607,7 +596,8 @@ int32_t CCallSession::ProcessAnswerMedia(const Msg::CSignalRemoteConnectEvent& e
     m_earlyMediaInProgress = false;
 
     ISessionObserver* observer = m_generateEvents ? m_observer : nullptr;
-    if ((ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteAnswer) & kAudioNegotiated) == 0) {
+    const int32_t negotiated = ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteAnswer);
+    if ((negotiated & kAudioNegotiated) == 0) {
         if (m_linkedSession && entryState == CSessionState::Ringing && GetAudioConnection()) {
             SetState(CSessionState::Active);
             finished = false;
@@ -687,6 +677,14 @@ int32_t CCallSession::ProcessAnswerMedia(const Msg::CSignalRemoteConnectEvent& e
             SetState(CSessionState::Active);
     }
 
+    CBaseMediaConnection* video = GetVideoConnection();
+    const CBaseMediaConnection* remoteVideo = event.GetVideoConnection();
+    if ((negotiated & kVideoValid) != 0 && video && remoteVideo) {
+        RestoreRemoteAddress(*video, saved);
+        if (const CBaseMediaConnection* audio = GetAudioConnection())
+            ProcessVideoAnswerState(video, remoteVideo, audio->state);
+    }
+
     finished = false;
     if (m_holdRequestedWhileRinging)
         return 0;
@@ -750,11 +748,17 @@ int32_t CCallSession::ProcessRemoteAckEvent(const Msg::CSignalRemoteConnectAckEv
                               m_sessionId);
         return 0;
     }
-    if ((ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteAnswer) & kAudioNegotiated) == 0) {
+    const int32_t negotiated = ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteAnswer);
+    if ((negotiated & kAudioNegotiated) == 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CALL[%d]: CCallSession::ProcessRemoteAckEvent: Could not process SDP body.",
                                m_sessionId);
         return 502;
+    }
+    // The linked call's far end now gets this call's media directly.
+    if (m_linkedSession) {
+        m_linkedSession->SetMediaForShuffle(this);
+        m_linkedSession->MediaAccept();
     }
     const CBaseMediaConnection* remoteAudio = event.GetAudioConnection();
     if (!remoteAudio) {
@@ -777,6 +781,8 @@ int32_t CCallSession::ProcessRemoteAckEvent(const Msg::CSignalRemoteConnectAckEv
     }
     if (farEnd == EMediaLineDirection::SendReceive && GetStateId() == CSessionState::Active) {
         if (GetAudioConnection() && m_mediaManager) {
+            if ((negotiated & kVideoValid) != 0)
+                ProcessVideoAnswerState(GetVideoConnection(), event.GetVideoConnection(), GetAudioConnection()->state);
             m_mediaSession.established = saved.established;
             const int32_t error =
                 m_mediaManager->UpdateMediaSession(&saved, &m_mediaSession, MediaFlagsForType(m_mediaType));
@@ -840,7 +846,8 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
     saved.CopyFrom(m_mediaSession);
     SetMediaBandwidth(m_mediaSession);
 
-    if ((ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteOfferInDialog) & kAudioNegotiated) == 0)
+    const int32_t negotiated = ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteOfferInDialog);
+    if ((negotiated & kAudioNegotiated) == 0)
         return refuse(L"CALL[%d]: Unable to update new audio SDP information.");
     const CBaseMediaConnection* remoteAudio = event.GetAudioConnection();
     const EMediaLineDirection farEnd = MediaDirectionOf(remoteAudio);
@@ -921,6 +928,10 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
         }
     }
 
+    if ((negotiated & kVideoValid) != 0 && GetVideoConnection())
+        ProcessVideoOfferState(GetVideoConnection(), event.GetVideoConnection(),
+                               saved.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO), audio->state);
+
     const int32_t flags = MediaFlagsForType(m_mediaType);
     const bool savedHasAudio = saved.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO) != nullptr;
     bool mediaUpdated = false;
@@ -1000,7 +1011,14 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
     Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
                            L"CALL[%d]: ProcessRemoteMediaChangeEvent: Checking bOutMediaAcceptRequired flag...",
                            m_sessionId);
-    if (!MediaAccept()) {
+    // In telecommuter mode the far end's media goes to the telecommuter
+    // line; a call already running direct media is answered by the
+    // telecommuter session.
+    const bool telecommuter = InTelecommuterLoginForMedia();
+    const bool activeDirectMedia = GetStateId() == CSessionState::Active && IsDirectMedia();
+    if (telecommuter && !activeDirectMedia)
+        SetMediaForShuffle(m_linkedSession);
+    if (!(telecommuter && activeDirectMedia) && !MediaAccept()) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CALL[%d]: ProcessRemoteMediaChangeEvent: Unable to accept the offered media.",
                                m_sessionId);

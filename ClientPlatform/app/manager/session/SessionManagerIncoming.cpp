@@ -213,6 +213,7 @@ void CSessionManager::OnNewCallSession(const Msg::CSignalBaseEvent& signalEvent)
         m_pSignalInterface->DenySession(line, 488, L"Not Acceptable Here");
         return;
     }
+    session->ProcessNewCallMediaState(event.GetConnections(), CCallSession::MediaFlagsForType(mediaType));
 
     // The call already on the appearance; a call without an appearance (-1)
     // meets none.

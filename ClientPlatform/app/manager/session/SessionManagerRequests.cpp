@@ -41,6 +41,20 @@ constexpr const wchar_t* kVideoFastUpdateBody =
     L"<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n"
     L"<media_control><vc_primitive><to_encoder><picture_fast_update/></to_encoder></vc_primitive></media_control>";
 
+// The media flags of a media action's media types: audio (0) and video (1).
+int32_t MediaActionFlagsOf(const Utils::CArray<int32_t>& mediaTypes)
+{
+    int32_t flags = 0;
+    for (unsigned i = 0; i < mediaTypes.GetCount(); ++i) {
+        const int32_t type = *mediaTypes.GetAt(static_cast<int>(i));
+        if (type == CCallSession::kMediaAudio)
+            flags |= Media::MEDIA_FLAG_AUDIO;
+        else if (type == CCallSession::kMediaVideo)
+            flags |= Media::MEDIA_FLAG_VIDEO;
+    }
+    return flags;
+}
+
 } // namespace
 
 void CSessionManager::OnRequestHoldSession(const Msg::CHoldSessionRequest& request)
@@ -144,6 +158,9 @@ void CSessionManager::OnRequestSessionMediaAction(const Msg::CSessionMediaAction
                                   L"connection id (Action: %d).",
                                   request.action);
         }
+        auto* call = dynamic_cast<CCallSession*>(active);
+        if (!failed && (!call || !call->ProcessMediaAction(request.action, MediaActionFlagsOf(request.mediaType))))
+            failed = true;
     } else if (IConferenceSession* conference = m_pSessionList->GetActiveConferenceSession()) {
         if (request.conferenceId.IsSet() && request.conferenceId.Get() != conference->GetConferenceId()) {
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,

@@ -600,4 +600,45 @@ TEST_F(CallSessionMediaTest, RetryWithPlainRtpHappensOnce)
     EXPECT_FALSE(session->IsRtpRetryDue(488));
 }
 
+// --- video lines and linked calls in the negotiation -----------------------------------
+
+TEST_F(CallSessionMediaTest, ReInviteAddingVideoGetsAVideoStreamOnlyWhenVideoIsEnabled)
+{
+    const Utils::CAudioConnection audio = RemoteMediaAudio(Utils::MEDIA_DIRECTION_SEND_RECEIVE, {kMediaCodecPcmu});
+    const Utils::CVideoConnection video = RemoteMediaVideo(384);
+
+    negotiating.video.enabled = true;
+    auto session = OutgoingWithMedia(CSessionState::Active);
+    EXPECT_EQ(session->ProcessRemoteMediaChangeEvent(MediaEvent<Msg::CSignalRemoteMediaChangeEvent>({&audio, &video})),
+              0);
+    ASSERT_NE(session->GetVideoConnection(), nullptr);
+    EXPECT_EQ(negotiating.Count("CreateSession"), 2); // the call's, then the video stream's
+    EXPECT_EQ(session->GetVideoConnection()->remoteAddress, video.remoteAddress);
+    EXPECT_EQ(session->GetVideoConnection()->state.txState, Utils::MEDIA_STATE_ACTIVE);
+    EXPECT_EQ(session->GetVideoConnection()->state.rxState, Utils::MEDIA_STATE_ACTIVE);
+    EXPECT_TRUE(si.Called("MediaAccept"));
+
+    // Without video the answer still carries the line, declined.
+    negotiating.video.enabled = false;
+    auto audioOnly = OutgoingWithMedia(CSessionState::Active);
+    EXPECT_EQ(
+        audioOnly->ProcessRemoteMediaChangeEvent(MediaEvent<Msg::CSignalRemoteMediaChangeEvent>({&audio, &video})), 0);
+    ASSERT_NE(audioOnly->GetVideoConnection(), nullptr);
+    EXPECT_EQ(audioOnly->GetVideoConnection()->state.txState, Utils::MEDIA_STATE_IDLE);
+    EXPECT_EQ(negotiating.Count("CreateSession"), 3);
+}
+
+TEST_F(CallSessionMediaTest, AckGivesTheLinkedCallThisCallsMediaAndAcceptsIt)
+{
+    auto session = OutgoingWithMedia(CSessionState::Active);
+    auto linked = OutgoingWithMedia(CSessionState::Active);
+    session->SetLinkedSession(linked.get());
+    const Utils::CAudioConnection sendRecv = RemoteMediaAudio(Utils::MEDIA_DIRECTION_SEND_RECEIVE, {kMediaCodecPcmu});
+
+    EXPECT_EQ(session->ProcessRemoteAckEvent(MediaEvent<Msg::CSignalRemoteConnectAckEvent>({&sendRecv})), 0);
+
+    EXPECT_EQ(linked->GetAudioConnection()->remoteAddress, sendRecv.remoteAddress);
+    EXPECT_EQ(std::count(si.calls.begin(), si.calls.end(), "MediaAccept"), 1);
+}
+
 } // namespace

@@ -3,10 +3,13 @@
 // resume refusals, media actions, video fast updates and capabilities.
 #include "manager/session/CallSession.h"
 #include "manager/session/NumberFormatTable.h"
+#include "manager/session/tests/OutgoingFixture.h"
 #include "manager/session/tests/SessionManagerFixture.h"
+#include "message/AudioMessages.h"
 #include "message/CallEventMessages.h"
 #include "message/CallMiscMessages.h"
 #include "message/CallSessionMessages.h"
+#include "message/DeviceUiMessages.h"
 #include "message/MediaSessionMessages.h"
 #include "message/SettingsMessages.h"
 
@@ -151,6 +154,8 @@ TEST_F(SessionRequestsTest, MediaActionFailsForAnotherSessionThanTheActiveOne)
     action.connectionId = active + 1;
     Deliver(action);
     action.connectionId = active;
+    action.action = Control::CCallSession::kActionMute;
+    action.mediaType.Add(Control::CCallSession::kMediaAudio);
     Deliver(action);
     EXPECT_EQ((std::vector<unsigned>{1, 1, 0}), Statuses<Msg::CSessionMediaActionResponse>());
 }
@@ -189,6 +194,21 @@ TEST_F(SessionRequestsTest, VideoKeyFrameRequestGoesToTheNamedAndTheActiveSessio
     Deliver(fastUpdate);
     EXPECT_EQ(1u, Count("SendData"));
     EXPECT_EQ(1u, Posted<Msg::CSendVideoFastUpdateResponse>().back()->statusCode);
+}
+
+TEST_F(SessionRequestsTest, PressedButtonGoesOutAsAPressAndARelease)
+{
+    auto press = Request<Msg::CPressButtonRequest>();
+    press.button.Add(21); // "2"
+    press.button.Add(30);
+    Deliver(press);
+
+    const auto pressed = Posted<Msg::CDigitPressedEvent>();
+    const auto released = Posted<Msg::CDigitReleasedEvent>();
+    ASSERT_EQ(1u, pressed.size());
+    ASSERT_EQ(1u, released.size());
+    EXPECT_EQ(21, pressed[0]->digit);
+    EXPECT_EQ(21, released[0]->digit);
 }
 
 TEST_F(SessionRequestsTest, CapabilitiesWithoutLineAppearancesKeepThemAndApplyTheRest)
@@ -244,6 +264,35 @@ TEST_F(SessionRequestsTest, CapabilitiesWithoutLineAppearancesKeepThemAndApplyTh
     EXPECT_EQ(3, identities.GetAt(1)->type);
     EXPECT_EQ(4, identities.GetAt(2)->type);
     Control::CNumberFormatTable::GetInstance().Clear();
+}
+
+// A released digit while collecting digits off-hook goes to the digit
+// collector and the off-hook call, is reported with the digits so far, and
+// plays the dial tone the collector asked for.
+class ReleasedDigitTest : public OutgoingFixture {};
+
+TEST_F(ReleasedDigitTest, OffHookDigitIsCollectedReportedAndReplaysThePendingDialTone)
+{
+    AddLocalAppearances({1});
+    CCallSession* offHook = Created(Create(Call(L"")));
+    ASSERT_NE(nullptr, offHook);
+    TakeAll();
+    media.tones.clear();
+    dialPlan->dialedDigits = L"2";
+    manager->PlayDialTone();
+
+    Msg::CDigitReleasedEvent released;
+    released.digit = 21;
+    Deliver(released);
+
+    EXPECT_EQ(std::vector<int32_t>{21}, dialPlan->digits);
+    const auto updated = Posted<Msg::CSessionUpdatedEvent>();
+    ASSERT_EQ(1u, updated.size());
+    EXPECT_EQ(offHook->GetSessionId(), updated[0]->connectionId);
+    EXPECT_EQ(Utils::CStringW(L"2"), updated[0]->remoteAddress.Get());
+    EXPECT_TRUE(updated[0]->inDialingState);
+    ASSERT_EQ(1u, media.tones.size());
+    EXPECT_EQ(CCallSession::kToneDial, media.tones[0].kind);
 }
 
 } // namespace

@@ -1,0 +1,81 @@
+// Readings of a call's media lines.
+#include "manager/session/MediaLine.h"
+
+namespace Control {
+
+EMediaLineDirection MediaDirectionOf(const Utils::CMediaState& state)
+{
+    const int32_t tx = state.txState;
+    const int32_t rx = state.rxState;
+    if (tx == Utils::MEDIA_STATE_ACTIVE && rx == Utils::MEDIA_STATE_ACTIVE)
+        return EMediaLineDirection::SendReceive;
+    if (tx == Utils::MEDIA_STATE_ACTIVE && rx == Utils::MEDIA_STATE_MUTED)
+        return EMediaLineDirection::SendOnly;
+    if (tx == Utils::MEDIA_STATE_MUTED && rx == Utils::MEDIA_STATE_ACTIVE)
+        return EMediaLineDirection::ReceiveOnly;
+    if (tx == Utils::MEDIA_STATE_MUTED && rx == Utils::MEDIA_STATE_MUTED)
+        return EMediaLineDirection::Inactive;
+    if (tx == Utils::MEDIA_STATE_IDLE && rx == Utils::MEDIA_STATE_IDLE)
+        return EMediaLineDirection::Idle;
+    return EMediaLineDirection::Other;
+}
+
+EMediaLineDirection MediaDirectionOf(const Utils::CBaseMediaConnection* connection)
+{
+    return connection ? MediaDirectionOf(connection->state) : EMediaLineDirection::Other;
+}
+
+const wchar_t* MediaDirectionName(const Utils::CBaseMediaConnection* connection)
+{
+    switch (MediaDirectionOf(connection)) {
+    case EMediaLineDirection::SendReceive:
+        return L"sendrecv";
+    case EMediaLineDirection::SendOnly:
+        return L"sendonly";
+    case EMediaLineDirection::ReceiveOnly:
+        return L"recvonly";
+    case EMediaLineDirection::Inactive:
+        return L"inactive";
+    case EMediaLineDirection::Idle:
+        return L"idle";
+    default:
+        return L"unknown";
+    }
+}
+
+int32_t MediaDirectionCode(EMediaLineDirection direction)
+{
+    switch (direction) {
+    case EMediaLineDirection::SendOnly:
+        return Utils::MEDIA_DIRECTION_SEND_ONLY;
+    case EMediaLineDirection::ReceiveOnly:
+        return Utils::MEDIA_DIRECTION_RECEIVE_ONLY;
+    case EMediaLineDirection::SendReceive:
+        return Utils::MEDIA_DIRECTION_SEND_RECEIVE;
+    case EMediaLineDirection::Inactive:
+        return Utils::MEDIA_DIRECTION_INACTIVE;
+    default:
+        return Utils::MEDIA_DIRECTION_NONE;
+    }
+}
+
+bool IsMediaLineEstablished(const Utils::CBaseMediaConnection* connection)
+{
+    if (!connection || MediaDirectionOf(connection) == EMediaLineDirection::Idle)
+        return false;
+    const Utils::CStringW address = connection->remoteAddress.GetAddress();
+    return !address.IsEmpty() && address != L"0.0.0.0" && connection->remoteAddress.GetPort() != 0;
+}
+
+const Utils::CBaseMediaConnection* FirstConnectionOfKind(const Utils::CArray<Utils::CBaseMediaConnection*>& connections,
+                                                         int32_t kind)
+{
+    for (unsigned i = 0; i < connections.GetCount(); ++i) {
+        const Utils::CBaseMediaConnection* connection = *connections.GetAt(static_cast<int>(i));
+        if (connection && connection->GetMediaType() == kind)
+            return connection;
+    }
+    return nullptr;
+}
+
+} // namespace Control
