@@ -254,6 +254,13 @@ protected:
             ++count;
         return count;
     }
+    // True once no call session is left in the list.
+    bool AwaitNoCalls()
+    {
+        return TestThreads::WaitUntil(
+            [&] { return m_master.Run([&](CSignalingManager&) { return m_sessionList.GetCallSessionCount() == 0; }); },
+            kLoopLimit);
+    }
     std::string AliceAddress() const { return "sip:alice@127.0.0.1:" + std::to_string(m_kamailio.Port()); }
     std::string PeerLogs() const
     {
@@ -368,9 +375,7 @@ TEST_F(SessionManagerLoopback, RingingOutgoingCallEndedFromTheBusIsCancelled)
     EXPECT_EQ(delivered->connectionId, ended->connectionId);
     EXPECT_TRUE(CarolLogged("session closed")) << "baresip got the CANCEL" << PeerLogs();
     EXPECT_TRUE(Taken<Msg::CEstablishedEvent>().empty());
-    EXPECT_TRUE(TestThreads::WaitUntil(
-        [&] { return m_master.Run([&](CSignalingManager&) { return m_sessionList.GetCallSessionCount() == 0; }); },
-        kLoopLimit));
+    EXPECT_TRUE(AwaitNoCalls());
 }
 
 // A hold and a resume from the bus each renegotiate the call with a
@@ -441,9 +446,7 @@ TEST_F(SessionManagerLoopback, FarEndHangingUpEndsTheSession)
     EXPECT_FALSE(ended->missed);
     ASSERT_TRUE(ended->lineAppearance.IsSet());
     EXPECT_EQ(kLoopIdle, ended->lineAppearance.Get().state);
-    EXPECT_TRUE(TestThreads::WaitUntil(
-        [&] { return m_master.Run([&](CSignalingManager&) { return m_sessionList.GetCallSessionCount() == 0; }); },
-        kLoopLimit));
+    EXPECT_TRUE(AwaitNoCalls());
 }
 
 // A call from carol is answered at once in the auto-answer mode that takes
@@ -499,6 +502,50 @@ TEST_F(SessionManagerLoopback, IncomingCallAlertsAndIsAnsweredByTheAcceptRequest
     ASSERT_NE(nullptr, answered);
     EXPECT_EQ(0u, answered->statusCode);
     EXPECT_TRUE(CarolLogged("Call established")) << PeerLogs();
+}
+
+// A ringing call from carol ended from the bus is refused with 487 and
+// ends here with its event.
+TEST_F(SessionManagerLoopback, RingingIncomingCallEndedFromTheBusIsRefused)
+{
+    std::string error;
+    if (!StartPeers(error))
+        QELTO_PEER_MISSING() << error;
+    StartAlice();
+
+    ASSERT_TRUE(m_carol.Dial(AliceAddress()));
+    const auto incoming = Await<Msg::CIncomingSessionEvent>();
+    ASSERT_NE(nullptr, incoming) << PeerLogs();
+    Msg::CEndSessionRequest end;
+    end.connectionId = incoming->connectionId;
+    Send(end);
+    const auto ended = Await<Msg::CSessionEndedEvent>();
+    ASSERT_NE(nullptr, ended) << PeerLogs();
+    EXPECT_EQ(incoming->connectionId, ended->connectionId);
+    EXPECT_TRUE(CarolLogged("487 Request Terminated")) << PeerLogs();
+    EXPECT_TRUE(AwaitNoCalls());
+}
+
+// carol gives up before the call from her is answered: it ends here as a
+// missed call.
+TEST_F(SessionManagerLoopback, IncomingCallTheFarEndGivesUpOnIsMissed)
+{
+    std::string error;
+    if (!StartPeers(error))
+        QELTO_PEER_MISSING() << error;
+    StartAlice();
+
+    ASSERT_TRUE(m_carol.Dial(AliceAddress()));
+    const auto incoming = Await<Msg::CIncomingSessionEvent>();
+    ASSERT_NE(nullptr, incoming) << PeerLogs();
+    ASSERT_TRUE(m_carol.HangUp());
+    const auto ended = Await<Msg::CSessionEndedEvent>();
+    ASSERT_NE(nullptr, ended) << PeerLogs();
+    EXPECT_EQ(incoming->connectionId, ended->connectionId);
+    EXPECT_TRUE(ended->missed);
+    ASSERT_TRUE(ended->lineAppearance.IsSet());
+    EXPECT_EQ(kLoopIdle, ended->lineAppearance.Get().state);
+    EXPECT_TRUE(AwaitNoCalls());
 }
 
 // A deny request refuses the ringing call from carol with 403
