@@ -41,7 +41,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
+#include <deque>
+#include <iostream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +59,8 @@ constexpr int32_t kLoopUdp = 0;
 // The longest a registration or a SIP exchange on loopback may take.
 constexpr std::chrono::seconds kLoopLimit = 10s;
 
+// How many of the session manager's log lines a failure shows.
+constexpr size_t kLoopLogTail = 80;
 // The station's call appearances.
 constexpr int32_t kLoopAppearances = 2;
 // Line appearance states on the bus.
@@ -89,7 +93,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            TestFiles::WriteFileText("/tmp/e2e-session.log", m_log.Text());
+            std::cout << "--- the session manager's last log lines ---\n" << SessionLogTail();
         // baresip first: it would wait for the registrar to unregister.
         m_carol.Quit();
         if (m_manager) {
@@ -253,6 +257,23 @@ protected:
         for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
             ++count;
         return count;
+    }
+    // The session manager's last log lines: what it did before a failure.
+    std::string SessionLogTail() const
+    {
+        std::istringstream log(m_log.Text());
+        std::deque<std::string> tail;
+        for (std::string line; std::getline(log, line);) {
+            if (line.find(" SESSION | ") == std::string::npos)
+                continue;
+            tail.push_back(line);
+            if (tail.size() > kLoopLogTail)
+                tail.pop_front();
+        }
+        std::string text;
+        for (const std::string& line : tail)
+            text += line + "\n";
+        return text;
     }
     // True once no call session is left in the list.
     bool AwaitNoCalls()
