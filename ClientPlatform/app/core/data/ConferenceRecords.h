@@ -5,6 +5,7 @@
 #include "core/base/StringW.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"
+#include "core/data/Enumerations.h"
 #include "core/data/RecordEnumerations.h"
 
 #include <cstdint>
@@ -38,6 +39,11 @@ public:
     Utils::COptional<bool> conferenceOperatorHangup;
     Utils::COptional<bool> conferenceSecure;
     Utils::COptional<Utils::CStringW> startTime;
+    // How the session manager describes a conference it reports.
+    Utils::COptional<int32_t> conferenceType;          // etCONFERENCE_TYPE
+    Utils::COptional<int32_t> conferenceAdvancedType;  // etCONFERENCE_ADVANCED_TYPE
+    Utils::COptional<int32_t> lineAppearanceId{-1};
+    Utils::COptional<Utils::CStringW> lineAppearanceOwner;
 
     template <class F>
     void Fields(F& f)
@@ -65,6 +71,10 @@ public:
         f.Field(L"conferenceOperatorHangup", conferenceOperatorHangup);
         f.Field(L"conferenceSecure", conferenceSecure);
         f.Field(L"startTime", startTime);
+        f.Enum(L"conferenceType", conferenceType, Data::Enums::ConferenceType);
+        f.Enum(L"conferenceAdvancedType", conferenceAdvancedType, Data::Enums::ConferenceAdvancedType);
+        f.Field(L"lineAppearanceId", lineAppearanceId);
+        f.Field(L"lineAppearanceOwner", lineAppearanceOwner);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/session/SessionObserver.h"
 #include "manager/session/SessionTiming.h"
 #include "media/MediaManager.h"
 
@@ -91,6 +92,13 @@ bool CCallSession::OnEventDigitPressed(int32_t key, bool localFeedback)
         }
         if (m_collectingConferenceCode) {
             if (tone == kDtmfTonePound) {
+                // "#" ends the code: a meet-me conference can take the call
+                // over unless an advanced conference server is configured.
+                const bool noConferenceFactory = Config::CConfigurationManager::GetInstance()
+                                                     ->GetStringValue(Config::Param::ConferenceFactoryURI, L"")
+                                                     .IsEmpty();
+                if (noConferenceFactory && m_observer)
+                    m_observer->SessionPromotableToConference(this, m_collectedConferenceCode);
                 m_collectingConferenceCode = false;
                 m_collectedConferenceCode.Empty();
             } else if (tone != kDtmfToneStar) {

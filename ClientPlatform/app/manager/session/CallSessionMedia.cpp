@@ -1202,6 +1202,22 @@ int32_t CCallSession::ProcessRemoteMediaQueryEvent(const Msg::CSignalRemoteMedia
     bool changed = UpdateRemoteContact(contactURL) || previousName != m_remoteDisplayName;
     if (UpdateCallData(event.collectedDigits, event.zuopData, event.usertouser, event.userToUserInformation))
         changed = true;
+    // A focus that names a conference code in its address: without an
+    // advanced conference server the call may join that meet-me
+    // conference.
+    const Utils::CURI focusContact(contactURL);
+    if (isFocus && focusContact.HasUser() && !focusContact.GetUser().IsEmpty() && !m_collectingConferenceCode &&
+        !IsInConference()) {
+        Utils::CStringW code = Utils::CURI(m_remoteContactURL).GetUriNoDisplay();
+        if (code.IsEmpty())
+            code = Utils::CURI(GetDestinationPAIURL()).GetUriNoDisplay();
+        if (!code.IsEmpty() &&
+            MediaSettings()->GetStringValue(Config::Param::ConferenceFactoryURI, L"").IsEmpty()) {
+            m_collectingConferenceCode = true;
+            if (m_observer)
+                m_observer->SessionPromotableToConference(this, code);
+        }
+    }
     if (observer && changed)
         observer->SessionUpdated(this, false, false);
     return 0;

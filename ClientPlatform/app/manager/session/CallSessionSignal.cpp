@@ -10,6 +10,7 @@
 #include "manager/config/ConfigurationManager.h"
 #include "manager/config/ResultCodes.h"
 #include "manager/message/MessageCategory.h"
+#include "manager/session/SessionNeighbours.h"
 #include "manager/session/SessionObserver.h"
 #include "manager/session/SessionTiming.h"
 #include "manager/signal/ISignalInterface.h"
@@ -359,11 +360,22 @@ int32_t CCallSession::ProcessRemoteConnectionEvent(const Msg::CSignalRemoteConne
         reporting->SessionEstablished(this);
 
     // A conference focus is shown by its display name; on the first answer
-    // of a call outside a conference only once its contact is known.
+    // of a call that may become a conference only once its contact is
+    // known. A focus that allows a conference makes the call promotable.
     if (firstContactIsFocus) {
-        const bool firstAnswerOutsideConference = m_connectCount == 1 && m_conferenceId == -1;
-        if (!firstAnswerOutsideConference || !Utils::CURI(m_remoteContactURL).GetUriNoDisplay().IsEmpty())
+        IConferenceSession* conference =
+            m_conferenceId != -1 && m_owner ? m_owner->FindConferenceSession(m_conferenceId) : nullptr;
+        const auto* current = dynamic_cast<const CBaseConferenceSession*>(conference);
+        const bool promotable =
+            m_connectCount == 1 && (m_conferenceId == -1 || (current && current->AcceptsPromotion()));
+        if (!promotable || !Utils::CURI(m_remoteContactURL).GetUriNoDisplay().IsEmpty())
             m_preferredRemoteDisplayName = m_remoteDisplayName;
+        if (promotable && event.conferenceAllowed &&
+            (!event.conferenceUri.IsEmpty() || !event.focusContact.IsEmpty())) {
+            m_collectingConferenceCode = true;
+            if (m_observer)
+                m_observer->SessionPromotableToConference(this, event, conference);
+        }
     }
 
     if (m_observer)

@@ -389,4 +389,12 @@ std::vector<IConferenceSession*> CSessionList::GetConferenceSessions() const
     return conferences;
 }
 
+std::vector<CBaseSession*> CSessionList::GetIMSessions() const
+{
+    std::vector<CBaseSession*> sessions;
+    for (const auto& session : m_imSessions)
+        sessions.push_back(session.get());
+    return sessions;
+}
+
 } // namespace Control

@@ -80,6 +80,7 @@ public:
     // walks one.
     std::vector<CCallSessionBase*> GetCallSessions() const;
     std::vector<IConferenceSession*> GetConferenceSessions() const;
+    std::vector<CBaseSession*> GetIMSessions() const;
     bool HasConferenceSessions() const { return !m_conferences.empty(); }
     bool HasAnySessions() const { return HasCallSessions() || !m_imSessions.empty() || HasConferenceSessions(); }
 

@@ -16,6 +16,7 @@
 #include "core/data/DialingRecords.h"
 #include "core/data/LineAppearance.h"
 #include "manager/message/BaseMessage.h"
+#include "manager/session/IMSession.h"
 #include "manager/session/SessionNeighbours.h"
 #include "manager/session/SessionObserver.h"
 #include "manager/session/SessionTiming.h"
@@ -53,6 +54,21 @@ class CEndAudioEvent;
 class CConfigurationUpdatedEvent;
 class CRegistrationStateChangeEvent;
 class CSignalIncomingCallEvent;
+class CJoinSessionRequest;
+class CSendIMMessageRequest;
+class CSignalPageMessageEvent;
+class CSignalIncomingIMSessionEvent;
+class CSignalIMResponseEvent;
+} // namespace Msg
+
+// The conference requests (SessionManagerConference.cpp).
+namespace Msg {
+class CCreateConferenceRequest;
+class CAcceptConferenceRequest;
+class CConferenceHoldRequest;
+class CConferenceResumeRequest;
+class CDropParticipantRequest;
+class CMoveSessionToConferenceRequest;
 } // namespace Msg
 
 namespace Control {
@@ -545,6 +561,157 @@ private:
 
     bool m_bBridgedAppearancesReported = false;
     // ===== end of smin's block =====
+
+    // ===== conf: SessionManagerConference.cpp (conference requests), SessionManagerConferenceObserver.cpp
+    // (the conference sessions' reports), SessionManagerConferencePromotion.cpp (promotion of a call, the
+    // station's own conference) =====
+public:
+    void OnRequestCreateConference(const Msg::CCreateConferenceRequest& request);
+    // The line appearance id argument is not used: the conference takes the
+    // next free call appearance. `conferenceId` is -1 unless it started.
+    int32_t CreateConferenceSession(int32_t mediaType, int32_t lineAppearanceId, int32_t& conferenceId);
+    void OnRequestAcceptConferenceSession(const Msg::CAcceptConferenceRequest& request);
+    // 23 when the conference is unknown; else the result of its End.
+    int32_t EndConference(int32_t conferenceId, bool endOnServer);
+    void HoldConference(const Msg::CConferenceHoldRequest& request);
+    void OnRequestResumeConference(const Msg::CConferenceResumeRequest& request);
+    // 2 when the resume is under way.
+    int32_t UnholdConference(int32_t conferenceId);
+    void OnRequestDropParticipant(const Msg::CDropParticipantRequest& request);
+    void OnRequestMoveSessionToConference(const Msg::CMoveSessionToConferenceRequest& request);
+    // 1 when the conference or the call is unknown.
+    int32_t JoinParticipantToConference(int32_t conferenceId, int32_t sessionId);
+    void GenerateChangeConferenceAttributeResponse(int32_t conferenceId, int32_t result, const Utils::CStringW& name,
+                                                   const Utils::CStringW& value);
+
+    // IConferenceSessionObserver
+    void OnConferenceCreated(int32_t result, int32_t conferenceId, int32_t conferenceType,
+                             const Utils::CStringW& conferenceURI) override;
+    void OnConferenceMergeResult(int32_t result, int32_t originConferenceId, int32_t targetConferenceId,
+                                 const Utils::CArray<Utils::CStringW>& failedParticipants) override;
+    void ConferenceSplitInProgress(int32_t conferenceId, int32_t splitConferenceId) override;
+    void ConferenceSplitResult(int32_t result, int32_t conferenceId, int32_t splitConferenceId,
+                               const Utils::CArray<Utils::CStringW>& failedParticipants) override;
+    void OnConferenceUpdated(CBaseConferenceSession* conference, const CConference& record) override;
+    void OnConferenceUpdated(CBaseConferenceSession* conference, int32_t lineAppearanceId,
+                             const Utils::CStringW& lineAppearanceOwner) override;
+    void OnConferenceEnded(CBaseConferenceSession* conference) override;
+    void OnConferenceHeld(CBaseConferenceSession* conference) override;
+    void OnConferenceResumed(CBaseConferenceSession* conference) override;
+    void OnConferenceLectureModeEnabled(int32_t result, CBaseConferenceSession* conference) override;
+    void OnConferenceLectureModeDisabled(int32_t result, CBaseConferenceSession* conference) override;
+    void OnConferenceLocked(int32_t result, CBaseConferenceSession* conference) override;
+    void OnConferenceUnlocked(int32_t result, CBaseConferenceSession* conference) override;
+    void OnConferenceVideoEnabled(int32_t result, CBaseConferenceSession* conference) override;
+    void OnConferenceVideoDisabled(int32_t result, CBaseConferenceSession* conference) override;
+    void OnConferenceEntryExitTonesEnabled(int32_t result, CBaseConferenceSession* conference) override;
+    void OnConferenceEntryExitTonesDisabled(int32_t result, CBaseConferenceSession* conference) override;
+    void OnConferenceContinueEnabled(int32_t result, CBaseConferenceSession* conference) override;
+    void OnConferenceContinueDisabled(int32_t result, CBaseConferenceSession* conference) override;
+    void OnConferenceParticipantJoinResult(int32_t result, int32_t conferenceId, int32_t sessionId) override;
+    void OnConferenceParticipantAdded(int32_t result, int32_t conferenceId,
+                                      const CConferenceParticipant& participant) override;
+    void OnConferenceParticipantDropResult(int32_t result, int32_t conferenceId, int32_t connectionId) override;
+    void OnConferenceParticipantDropResult(int32_t result, int32_t conferenceId,
+                                           const CConferenceParticipant& participant) override;
+    void OnConferenceParticipantMuteResult(int32_t result, int32_t conferenceId,
+                                           const std::vector<CConferenceParticipantInfo>& participants,
+                                           bool muteState) override;
+    void OnConferenceParticipantMoveResult(int32_t result, const Utils::CStringW& originConferenceURI,
+                                           int32_t targetConferenceId,
+                                           const Utils::CArray<Utils::CStringW>& participantIds) override;
+    void OnConferenceParticipantPromotionResult(int32_t result, int32_t conferenceId,
+                                                const CConferenceParticipant& participant) override;
+    void OnConferenceParticipantDemotionResult(int32_t result, int32_t conferenceId,
+                                               const CConferenceParticipant& participant) override;
+    void OnConferenceParticipantsExited(const Utils::CArray<Utils::CStringW>& participantIds,
+                                        int32_t conferenceId) override;
+    void OnConferenceParticipantExited(const Utils::CStringW& participantId, int32_t conferenceId) override;
+    void OnConferenceParticipantsEntered(const Utils::CArray<CConferenceParticipant>& participants,
+                                         int32_t conferenceId) override;
+    void OnConferenceParticipantEntered(const CConferenceParticipant& participant, int32_t conferenceId) override;
+    void OnConferenceParticipantUpdated(const CConferenceParticipant& participant, int32_t conferenceId) override;
+
+    // ISessionObserver: promotion of a call to a conference.
+    void SessionPromotableToConference(CBaseSession* session, const Msg::CSignalSessionEvent& focusEvent,
+                                       IConferenceSession* currentConference) override;
+    void SessionPromotableToConference(CBaseSession* session, const Utils::CStringW& conferenceCode) override;
+
+    // IWJPConferenceSessionObserver: the desk phone's own conference.
+    void ConferenceStarted(const CConference& record) override;
+    void ConferenceUpdated(const CConference& record) override;
+    void ConferenceEnded(const CConference& record) override;
+    void ConferenceFailed(const CConference& record) override;
+    void ConferenceResourceChanged(const Utils::CStringW& serverName, const Utils::CStringW& displayName,
+                                   const Utils::CStringW& primaryBridgeNumber,
+                                   const Utils::CStringW& secondaryBridgeNumber, const Utils::CStringW& moderatorCode,
+                                   const Utils::CStringW& participantCode, const Utils::CStringW& pinCode) override;
+    // Participants of the station's conference, reported when that
+    // conference is known.
+    void ConferenceParticipantEntered(const CConferenceParticipant& participant);
+    void ConferenceParticipantExited(const CConferenceParticipantExit& exit);
+    void ConferenceParticipantUpdated(const CConferenceParticipant& participant);
+
+private:
+    CBaseConferenceSession* FindConference(int32_t conferenceId) const;
+    CBaseConferenceSession* FindConferenceByURI(const Utils::CStringW& uri) const;
+    // "sips:" on a TLS signal interface with media encryption configured,
+    // else "sip:".
+    Utils::CStringW ConferenceScheme() const;
+    bool IsHandsfreeUsable() const;
+    // Unlinks the conference from the list, ends it and deletes it; the
+    // result of its End.
+    int32_t RemoveAndEndConference(CBaseConferenceSession* conference);
+    // Answers and removes the pending requests of the type (category 7) that
+    // the test accepts, the first only or every one; true when one was
+    // answered. `answer` fills and sends the response.
+    bool AnswerPendingRequests(int typeId, bool firstOnly, const std::function<bool(const Msg::CBaseMessage&)>& matches,
+                               const std::function<void(const Msg::CBaseMessage&)>& answer);
+    // The conference-ended clean-up of the pending requests of the
+    // conference.
+    void FailRequestsOfEndedConference(int32_t conferenceId);
+    // Marks a promoted conference active and posts its created event (an
+    // advanced conference of the participant's role, with the line
+    // appearance of the id and owner when it is known).
+    void PostPromotedConferenceCreated(CBaseConferenceSession& conference, int32_t lineAppearanceId,
+                                       const Utils::CStringW& owner, bool withAdvancedType);
+    // ===== end of conf's block =====
+    // ===== joinim: SessionManagerJoin.cpp, SessionManagerInstantMessage.cpp =====
+public:
+    // SessionManagerJoin.cpp
+    // Starts a new outgoing call that joins the dialog (call id and tags) of
+    // a call on another line. joinType: 0 bridge, 1 single-step conference,
+    // 2 bridge without Join header (kept as the "sipJoinType" property). A
+    // negative session id gives the call a new id and announces it. With an
+    // observed line of 0 or more the new call observes that line. The join
+    // values go with the INVITE. 0, or 14, 22, 514, 515 or 527.
+    int32_t StartJoinSession(int32_t joinType, const Utils::CStringW& remoteURL, const Utils::CStringW& displayName,
+                             const Utils::CStringW& callId, const Utils::CStringW& firstTag,
+                             const Utils::CStringW& secondTag, CCallSession*& session, int32_t lineAppearanceId,
+                             const Utils::CStringW& lineAppearanceOwner, int32_t mediaType, int32_t sessionId,
+                             const Utils::CStringW& requestURL, int32_t observedLine, CCallSession* linkedSession,
+                             int32_t joinValue, const Utils::CStringW& joinHeaders,
+                             const Utils::CStringW& joinParameters);
+    void OnRequestJoinSession(const Msg::CJoinSessionRequest& request);
+
+    // SessionManagerInstantMessage.cpp
+    void OnInstantMessage(const Msg::CSignalPageMessageEvent& event);
+    void OnNewInstantMessageSession(const Msg::CSignalIncomingIMSessionEvent& event);
+    // True when an instant-message session waited for the answer.
+    bool DeliverIMSessionEvent(const Msg::CSignalIMResponseEvent& event);
+    void OnRequestSendIMMessage(const Msg::CSendIMMessageRequest& request);
+    void MessageFailed(CBaseSession* session, int32_t errorCode) override;
+
+private:
+    // A received message: to the conversation with the sender, opened when
+    // there is none. `sessionEvent` marks the far end's opening of a
+    // conversation, which moves an existing one to the event's line.
+    void ReceiveInstantMessage(Utils::CStringW from, Utils::CStringW to, int32_t line, const Utils::CStringW& body,
+                               bool sessionEvent);
+    // The unlisted sessions of messages sent to an address, kept until the
+    // far end answers.
+    std::vector<std::unique_ptr<CIMPagerModeSession>> m_imSendsAwaitingAnswer;
+    // ===== end of joinim's block =====
 };
 
 } // namespace Control

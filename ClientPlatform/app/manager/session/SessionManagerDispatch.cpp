@@ -16,6 +16,7 @@
 #include "manager/signal/ISignalInterface.h"
 #include "message/AudioMessages.h"
 #include "message/CallEventMessages.h"
+#include "message/CallMiscMessages.h"
 #include "message/CallSessionMessages.h"
 #include "message/ConferenceMessages.h"
 #include "message/DeviceUiMessages.h"
@@ -202,6 +203,15 @@ void CSessionManager::DispatchMessage(const Msg::CBaseMessage& message)
         if (const auto* request = dynamic_cast<const Msg::CDenySessionRequest*>(&message))
             OnRequestDenySession(*request);
         break;
+    // SessionManagerJoin.cpp, SessionManagerInstantMessage.cpp
+    case Msg::eMSG_JOIN_SESSION_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CJoinSessionRequest*>(&message))
+            OnRequestJoinSession(*request);
+        break;
+    case Msg::eMSG_SEND_IM_MESSAGE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CSendIMMessageRequest*>(&message))
+            OnRequestSendIMMessage(*request);
+        break;
     case Msg::eMSG_CAPABILITIES_UPDATED_EVENT:
         if (const auto* event = dynamic_cast<const Msg::CCapabilitiesUpdatedEvent*>(&message))
             OnEventCapabilitiesUpdated(*event);
@@ -239,6 +249,31 @@ void CSessionManager::DispatchMessage(const Msg::CBaseMessage& message)
                 StartRinging();
         }
         break;
+    // SessionManagerConference.cpp: the conference requests answered here.
+    case Msg::eMSG_CREATE_CONFERENCE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CCreateConferenceRequest*>(&message))
+            OnRequestCreateConference(*request);
+        break;
+    case Msg::eMSG_ACCEPT_CONFERENCE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CAcceptConferenceRequest*>(&message))
+            OnRequestAcceptConferenceSession(*request);
+        break;
+    case Msg::eMSG_CONFERENCE_HOLD_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CConferenceHoldRequest*>(&message))
+            HoldConference(*request);
+        break;
+    case Msg::eMSG_CONFERENCE_RESUME_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CConferenceResumeRequest*>(&message))
+            OnRequestResumeConference(*request);
+        break;
+    case Msg::eMSG_MOVE_SESSION_TO_CONFERENCE_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CMoveSessionToConferenceRequest*>(&message))
+            OnRequestMoveSessionToConference(*request);
+        break;
+    case Msg::eMSG_DROP_PARTICIPANT_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CDropParticipantRequest*>(&message))
+            OnRequestDropParticipant(*request);
+        break;
     default:
         break;
     }
@@ -272,6 +307,20 @@ void CSessionManager::DispatchSignalingEvent(const Msg::CSignalBaseEvent& event)
     case Msg::eMSG_SIGNAL_INCOMING_CALL_EVENT:
     case Msg::eMSG_SIGNAL_INCOMING_CONFERENCE_EVENT:
         OnNewCallSession(event);
+        break;
+    // SessionManagerInstantMessage.cpp
+    case Msg::eMSG_SIGNAL_PAGE_MESSAGE_EVENT:
+        if (const auto* page = dynamic_cast<const Msg::CSignalPageMessageEvent*>(&event))
+            OnInstantMessage(*page);
+        break;
+    case Msg::eMSG_SIGNAL_IM_RESPONSE_EVENT:
+        if (const auto* response = dynamic_cast<const Msg::CSignalIMResponseEvent*>(&event);
+            response && m_bInstantMsgEnabled)
+            DeliverIMSessionEvent(*response);
+        break;
+    case Msg::eMSG_SIGNAL_INCOMING_IM_SESSION_EVENT:
+        if (const auto* opened = dynamic_cast<const Msg::CSignalIncomingIMSessionEvent*>(&event))
+            OnNewInstantMessageSession(*opened);
         break;
     case Msg::eMSG_SIGNAL_INFO_RESPONSE_EVENT:
     case Msg::eMSG_SIGNAL_CCMP_RESPONSE_EVENT:
@@ -446,6 +495,9 @@ void CSessionManager::OnSignalNetworkError(const Msg::CSignalBaseEvent& event)
                     audio->SetRemoteMediaDirection(3, true);
             } else if (conference->GetConferenceState() == kStateUnholding) {
                 conference->SetConferenceState(kStateHeld);
+            } else if (conference->GetConferenceState() != kStateActive &&
+                       conference->GetConferenceState() != kStateHeld) {
+                EndConference(conference->GetConferenceId(), false);
             }
         }
     }
@@ -526,14 +578,21 @@ void CSessionManager::ResumeAfterGlare(int32_t sessionId)
     const int32_t pending = session->GetGlareRetryKind();
     const int32_t state = session->GetStateId();
     if (pending == PENDING_HOLD && state == kStateActive) {
-        // A conference hold belongs to the conference handling.
-        if (!conference) {
+        if (conference) {
+            Msg::CConferenceHoldRequest request;
+            request.conferenceId = conference->GetConferenceId();
+            HoldConference(request);
+        } else {
             Msg::CHoldSessionRequest request;
             request.connectionId = sessionId;
             OnRequestHoldSession(request);
         }
     } else if (pending == PENDING_UNHOLD && state == kStateHeld) {
-        if (!conference) {
+        if (conference) {
+            Msg::CConferenceResumeRequest request;
+            request.conferenceId = conference->GetConferenceId();
+            OnRequestResumeConference(request);
+        } else {
             Msg::CUnholdSessionRequest request;
             request.connectionId = sessionId;
             OnRequestUnholdSession(request);

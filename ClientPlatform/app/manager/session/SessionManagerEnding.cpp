@@ -175,13 +175,27 @@ void CSessionManager::OnRequestEndSession(const Msg::CEndSessionRequest& request
         SendResponse(request, response, 21);
         return;
     }
-    if (session == m_pOffHookDialedSession) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"OnRequestEndSession(): Off-hook session has been ended.");
-        if (m_pDialPlanManager)
-            m_pDialPlanManager->GoOnHook();
-        m_pOffHookDialedSession = nullptr;
+    // Ending the focus call of a conference ends the conference (every one
+    // it is the focus of), not on its server.
+    int32_t result = 0;
+    bool focusOfConference = false;
+    for (IConferenceSession* entry : m_pSessionList->GetConferenceSessions()) {
+        auto* conference = dynamic_cast<CBaseConferenceSession*>(entry);
+        if (!conference || conference->GetFocusSessionId() != sessionId)
+            continue;
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"OnRequestEndSession(): the session is the conference");
+        result = EndConference(conference->GetConferenceId(), false);
+        focusOfConference = true;
     }
-    const int32_t result = EndSession(sessionId);
+    if (!focusOfConference) {
+        if (session == m_pOffHookDialedSession) {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"OnRequestEndSession(): Off-hook session has been ended.");
+            if (m_pDialPlanManager)
+                m_pDialPlanManager->GoOnHook();
+            m_pOffHookDialedSession = nullptr;
+        }
+        result = EndSession(sessionId);
+    }
     SendResponse(request, response, result);
     GenerateSessionEndedEvent(sessionId, kLocallyEnded);
 }

@@ -139,9 +139,7 @@ void CSessionManager::ProcessFastResponseEvent(const Msg::CSignalBaseEvent&)
             continue;
         }
         // The conference ends here and leaves the list; its server is not told.
-        conference->End(0);
-        m_pSessionList->RemoveConferenceSession(conference->GetConferenceId());
-        std::unique_ptr<IConferenceSession> ended(conference);
+        EndConference(conference->GetConferenceId(), false);
     }
 
     if (m_pFeatureManager)

@@ -11,6 +11,7 @@
 #include "manager/signal/ISignalInterface.h"
 #include "media/MediaManager.h"
 #include "message/CallSessionMessages.h"
+#include "message/ConferenceMessages.h"
 #include "message/SignalManagerEvents.h"
 
 #include <algorithm>
@@ -127,13 +128,13 @@ void CSessionManager::OnRetryAfterTimeout(const Msg::CTimerMessage* timer)
     DeleteRetryAfterTimers(sessionId);
 
     CCallSession* session = GetCallSession(sessionId);
-    bool inConference = false;
+    IConferenceSession* conference = nullptr;
     if (!session && m_pSessionList) {
-        for (IConferenceSession* conference : m_pSessionList->GetConferenceSessions()) {
-            CCallSessionBase* host = conference->GetHostCallSession();
+        for (IConferenceSession* entry : m_pSessionList->GetConferenceSessions()) {
+            CCallSessionBase* host = entry->GetHostCallSession();
             if (host && host->GetSessionId() == sessionId) {
                 session = static_cast<CCallSession*>(host);
-                inConference = true;
+                conference = entry;
                 break;
             }
         }
@@ -143,19 +144,31 @@ void CSessionManager::OnRetryAfterTimeout(const Msg::CTimerMessage* timer)
                                sessionId);
         return;
     }
-    inConference = inConference || session->IsInConference();
+    if (!conference && session->IsInConference() && m_pSessionList)
+        conference = m_pSessionList->FindConferenceSession(session->GetConferenceId());
     const int32_t state = session->GetStateId();
     switch (session->GetRetryAfterKind()) {
     case PENDING_HOLD:
-        // The hold of a conference belongs to the conference handling.
-        if (state == kRetryStateActive && !inConference) {
+        if (state != kRetryStateActive)
+            break;
+        if (conference) {
+            Msg::CConferenceHoldRequest request;
+            request.conferenceId = conference->GetConferenceId();
+            HoldConference(request);
+        } else {
             Msg::CHoldSessionRequest request;
             request.connectionId = sessionId;
             OnRequestHoldSession(request);
         }
         break;
     case PENDING_UNHOLD:
-        if (state == kRetryStateHeld && !inConference) {
+        if (state != kRetryStateHeld)
+            break;
+        if (conference) {
+            Msg::CConferenceResumeRequest request;
+            request.conferenceId = conference->GetConferenceId();
+            OnRequestResumeConference(request);
+        } else {
             Msg::CUnholdSessionRequest request;
             request.connectionId = sessionId;
             OnRequestUnholdSession(request);

@@ -7,14 +7,21 @@
 #include "core/base/StringW.h"
 #include "manager/session/ConferenceSessionEntry.h"
 
+#include "core/base/Array.h"
+
 #include <cstdint>
+#include <memory>
 
 class ISignalInterface;
+class CConference;
+class CConferenceResource;
+class CUserIdentity;
 
 namespace Msg {
 class CBaseMessage;
 class CSignalBaseEvent;
 class CCreateSessionRequest;
+class CSignalSessionEvent;
 }
 namespace Utils {
 class CHostAddress;
@@ -98,6 +105,35 @@ public:
     // --- used by the session events ---
     // A leg that was being joined in failed; its user-agent line.
     virtual void JoinFailed(int32_t uaLineId) = 0;
+
+    // --- used by the conference handling (SessionManagerConference*.cpp) ---
+    // Adds the call as a leg: 0, 2 in progress, 4 busy with another
+    // request, or a failure code.
+    virtual int32_t JoinParticipant(CCallSession* session, int32_t flag) = 0;
+    // 0, 2 in progress, 8 the participant is not in the conference, or a
+    // failure code.
+    virtual int32_t DropParticipant(const Utils::CStringW& participantId) = 0;
+    virtual int32_t DropParticipant(int32_t connectionId) = 0;
+    // Hands the copy QueuePendingRequest kept out and forgets it; none when
+    // nothing is kept.
+    virtual std::unique_ptr<Msg::CBaseMessage> TakePendingRequest() = 0;
+    // The kinds that run on a conference server with a focus (KW, TRQS,
+    // ZTL-2 and the generic advanced kind).
+    virtual bool IsAdvanced() const = 0;
+    // Advanced kinds: 0 KW, 1 TRQS, 2 ZTL-2, -1 the generic kind; -1 for
+    // the other kinds.
+    virtual int32_t GetAdvancedType() const = 0;
+    // TRQS: ends the conference on its conference server.
+    virtual void EndOnServer() = 0;
+    // Whether a call of this conference that reaches a focus may be turned
+    // into a conference of its own.
+    virtual bool AcceptsPromotion() const = 0;
+    // The station's own conference takes the new record; the other kinds
+    // ignore it.
+    virtual void SetConferenceRecord(const CConference& record) = 0;
+    // The call session of the focus dialog of the advanced kinds; -1 for
+    // none.
+    virtual int32_t GetFocusSessionId() const = 0;
 };
 
 // The CCMP conference-control adaptor.
@@ -124,6 +160,31 @@ public:
     virtual CBaseConferenceSession* CreateRedirectSuccessor(CBaseConferenceSession& conference,
                                                             const Msg::CSignalBaseEvent& redirect) = 0;
     virtual void End() = 0;
+
+    // --- used by the conference handling (SessionManagerConference*.cpp) ---
+    // The conference kind the environment and the settings call for, not
+    // started: 0 with the conference, or a failure code.
+    virtual int32_t CreateOutgoingConference(int32_t mediaType, int32_t lineAppearanceId,
+                                             CBaseConferenceSession*& conference, const Utils::CStringW& scheme) = 0;
+    // A conference around a call whose far end is a conference focus; the
+    // id to keep is that of the conference the call belongs to, or -1.
+    // None when it cannot be built.
+    virtual CBaseConferenceSession* PromoteSessionToConference(CCallSession* session,
+                                                               const Msg::CSignalSessionEvent& focusEvent,
+                                                               const Utils::CStringW& scheme,
+                                                               int32_t lineAppearanceId,
+                                                               int32_t currentConferenceId) = 0;
+    // A meet-me conference on the conference server around the call, which
+    // it takes over as its focus call; none when it cannot be built.
+    virtual CBaseConferenceSession* CreateKWConferenceSession(ICCMPAdaptor* adaptor, CCallSession* session,
+                                                              const CConferenceResource& resource,
+                                                              const Utils::CStringW& sipDomain,
+                                                              const Utils::CStringW& scheme,
+                                                              const Utils::CStringW& userIdentity,
+                                                              const Utils::CArray<CUserIdentity>& identities) = 0;
+    // The mirror of the desk phone's own conference, with the active call;
+    // none when it cannot be built.
+    virtual CBaseConferenceSession* CreateWJPConferenceSession(const CConference& record, CCallSession* activeCall) = 0;
 };
 
 // The conference resource pool set on the session manager.

@@ -3,14 +3,22 @@
 // report to it through ISessionObserver and ask it through ISessionHelper;
 // the digit collector reports through IDialPlanManagerObserver. Every call
 // runs on the master signaling manager's thread "tMSM".
+#include "core/base/Array.h"
 #include "core/base/StringW.h"
 
 #include <cstdint>
+#include <vector>
+
+class CConference;
+class CConferenceParticipant;
 
 class ISignalInterface;
 
 namespace Media {
 class IMediaManager;
+}
+namespace Msg {
+class CSignalSessionEvent;
 }
 
 namespace Control {
@@ -18,6 +26,7 @@ namespace Control {
 class CBaseSession;
 class CCallSession;
 class IConferenceSession;
+class CBaseConferenceSession;
 
 // What the digit collector tells the manager, in this order of slots.
 class IDialPlanManagerObserver {
@@ -33,18 +42,92 @@ public:
     virtual void PlayPublicDialTone() = 0;
 };
 
-// How the conference sessions report to the manager. The conference
-// callbacks come with the conference work; until then nothing calls it.
+// ===== SessionManagerConferenceObserver.cpp, SessionManagerConferencePromotion.cpp: conference reports =====
+
+// A participant as a mute result reports it.
+struct CConferenceParticipantInfo {
+    Utils::CStringW participantId;
+    bool muted = false;
+};
+
+// A participant who left the station's own conference.
+struct CConferenceParticipantExit {
+    Utils::CStringW participantId;
+    Utils::CStringW conference; // the URI text of the conference
+};
+
+// How the conference sessions report to the manager, in slot order. A
+// `result` is a result code of the conference session (the join result uses
+// SIP codes: 200 and 202 mean success).
 class IConferenceSessionObserver {
 public:
     virtual ~IConferenceSessionObserver() = default;
+
+    virtual void OnConferenceCreated(int32_t result, int32_t conferenceId, int32_t conferenceType,
+                                     const Utils::CStringW& conferenceURI) = 0;
+    virtual void OnConferenceMergeResult(int32_t result, int32_t originConferenceId, int32_t targetConferenceId,
+                                         const Utils::CArray<Utils::CStringW>& failedParticipants) = 0;
+    virtual void ConferenceSplitInProgress(int32_t conferenceId, int32_t splitConferenceId) = 0;
+    virtual void ConferenceSplitResult(int32_t result, int32_t conferenceId, int32_t splitConferenceId,
+                                       const Utils::CArray<Utils::CStringW>& failedParticipants) = 0;
+    virtual void OnConferenceUpdated(CBaseConferenceSession* conference, const CConference& record) = 0;
+    // A line appearance id of -1 means none.
+    virtual void OnConferenceUpdated(CBaseConferenceSession* conference, int32_t lineAppearanceId,
+                                     const Utils::CStringW& lineAppearanceOwner) = 0;
+    // The conference deletes itself once this returns.
+    virtual void OnConferenceEnded(CBaseConferenceSession* conference) = 0;
+    virtual void OnConferenceHeld(CBaseConferenceSession* conference) = 0;
+    virtual void OnConferenceResumed(CBaseConferenceSession* conference) = 0;
+    virtual void OnConferenceLectureModeEnabled(int32_t result, CBaseConferenceSession* conference) = 0;
+    virtual void OnConferenceLectureModeDisabled(int32_t result, CBaseConferenceSession* conference) = 0;
+    virtual void OnConferenceLocked(int32_t result, CBaseConferenceSession* conference) = 0;
+    virtual void OnConferenceUnlocked(int32_t result, CBaseConferenceSession* conference) = 0;
+    virtual void OnConferenceVideoEnabled(int32_t result, CBaseConferenceSession* conference) = 0;
+    virtual void OnConferenceVideoDisabled(int32_t result, CBaseConferenceSession* conference) = 0;
+    virtual void OnConferenceEntryExitTonesEnabled(int32_t result, CBaseConferenceSession* conference) = 0;
+    virtual void OnConferenceEntryExitTonesDisabled(int32_t result, CBaseConferenceSession* conference) = 0;
+    virtual void OnConferenceContinueEnabled(int32_t result, CBaseConferenceSession* conference) = 0;
+    virtual void OnConferenceContinueDisabled(int32_t result, CBaseConferenceSession* conference) = 0;
+    virtual void OnConferenceParticipantJoinResult(int32_t result, int32_t conferenceId, int32_t sessionId) = 0;
+    virtual void OnConferenceParticipantAdded(int32_t result, int32_t conferenceId,
+                                              const CConferenceParticipant& participant) = 0;
+    virtual void OnConferenceParticipantDropResult(int32_t result, int32_t conferenceId, int32_t connectionId) = 0;
+    virtual void OnConferenceParticipantDropResult(int32_t result, int32_t conferenceId,
+                                                   const CConferenceParticipant& participant) = 0;
+    virtual void OnConferenceParticipantMuteResult(int32_t result, int32_t conferenceId,
+                                                   const std::vector<CConferenceParticipantInfo>& participants,
+                                                   bool muteState) = 0;
+    virtual void OnConferenceParticipantMoveResult(int32_t result, const Utils::CStringW& originConferenceURI,
+                                                   int32_t targetConferenceId,
+                                                   const Utils::CArray<Utils::CStringW>& participantIds) = 0;
+    virtual void OnConferenceParticipantPromotionResult(int32_t result, int32_t conferenceId,
+                                                        const CConferenceParticipant& participant) = 0;
+    virtual void OnConferenceParticipantDemotionResult(int32_t result, int32_t conferenceId,
+                                                       const CConferenceParticipant& participant) = 0;
+    virtual void OnConferenceParticipantsExited(const Utils::CArray<Utils::CStringW>& participantIds,
+                                                int32_t conferenceId) = 0;
+    virtual void OnConferenceParticipantExited(const Utils::CStringW& participantId, int32_t conferenceId) = 0;
+    virtual void OnConferenceParticipantsEntered(const Utils::CArray<CConferenceParticipant>& participants,
+                                                 int32_t conferenceId) = 0;
+    virtual void OnConferenceParticipantEntered(const CConferenceParticipant& participant, int32_t conferenceId) = 0;
+    virtual void OnConferenceParticipantUpdated(const CConferenceParticipant& participant, int32_t conferenceId) = 0;
 };
 
-// How the desk phone's own conference is reported (the station controller).
-// Its callbacks come with the conference work.
+// How the desk phone's own conference is reported (the station controller);
+// the conference URI of the record names the conference.
 class IWJPConferenceSessionObserver {
 public:
     virtual ~IWJPConferenceSessionObserver() = default;
+
+    virtual void ConferenceStarted(const CConference& record) = 0;
+    virtual void ConferenceUpdated(const CConference& record) = 0;
+    virtual void ConferenceEnded(const CConference& record) = 0;
+    virtual void ConferenceFailed(const CConference& record) = 0;
+    virtual void ConferenceResourceChanged(const Utils::CStringW& serverName, const Utils::CStringW& displayName,
+                                           const Utils::CStringW& primaryBridgeNumber,
+                                           const Utils::CStringW& secondaryBridgeNumber,
+                                           const Utils::CStringW& moderatorCode,
+                                           const Utils::CStringW& participantCode, const Utils::CStringW& pinCode) = 0;
 };
 
 // How the telecommuter session reports. Its callbacks come with the
@@ -89,6 +172,20 @@ public:
     // The far end asked for a retry after `seconds`.
     virtual void CreateRetryAfterTimer(CBaseSession* session, int32_t seconds) = 0;
     virtual void DeleteRetryAfterTimers(int32_t sessionId) = 0;
+
+    // ===== SessionManagerConferencePromotion.cpp: a call that can become a conference =====
+    // The far end first answered as a conference focus that allows a
+    // conference; `currentConference` is the conference the call belongs
+    // to, or none.
+    virtual void SessionPromotableToConference(CBaseSession* session, const Msg::CSignalSessionEvent& focusEvent,
+                                               IConferenceSession* currentConference) = 0;
+    // A meet-me conference code arrived for the call.
+    virtual void SessionPromotableToConference(CBaseSession* session, const Utils::CStringW& conferenceCode) = 0;
+    // --- instant messages (SessionManagerInstantMessage.cpp) ---
+    // A message of the instant-message session could not be delivered;
+    // `errorCode` is a result code.
+    virtual void MessageFailed(CBaseSession* session, int32_t errorCode) = 0;
+    // --- end of the instant messages' block ---
 };
 
 // What a session may ask its manager.

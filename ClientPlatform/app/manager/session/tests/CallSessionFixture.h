@@ -206,6 +206,12 @@ public:
         events.push_back("DeleteAttendedTransferTimers(" + std::to_string(sessionId) + ")");
     }
     void HandleGlare(Control::CBaseSession*) override { events.emplace_back("HandleGlare"); }
+    // --- the instant messages' block ---
+    void MessageFailed(Control::CBaseSession*, int32_t errorCode) override
+    {
+        events.push_back("MessageFailed(" + std::to_string(errorCode) + ")");
+    }
+    // --- end of the instant messages' block ---
     void CreateRetryAfterTimer(Control::CBaseSession*, int32_t seconds) override
     {
         events.push_back("CreateRetryAfterTimer(" + std::to_string(seconds) + ")");
@@ -216,6 +222,18 @@ public:
     }
 
     static std::string Narrow(const Utils::CStringW& text) { return Utils::WideToUtf8(text).GetString(); }
+
+    // --- the conference handling's block ---
+    void SessionPromotableToConference(Control::CBaseSession*, const Msg::CSignalSessionEvent&,
+                                       Control::IConferenceSession* current) override
+    {
+        events.push_back(std::string("SessionPromotableToConference(focus,") + (current ? "conference" : "none") +
+                         ")");
+    }
+    void SessionPromotableToConference(Control::CBaseSession*, const Utils::CStringW& code) override
+    {
+        events.push_back("SessionPromotableToConference(" + Narrow(code) + ")");
+    }
 };
 
 // The media manager with the alert table index kept.

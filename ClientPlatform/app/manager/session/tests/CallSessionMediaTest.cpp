@@ -642,3 +642,24 @@ TEST_F(CallSessionMediaTest, AckGivesTheLinkedCallThisCallsMediaAndAcceptsIt)
 }
 
 } // namespace
+
+// --- promotion to a conference (the conference handling's tests) ---------------------
+
+TEST_F(CallSessionMediaTest, OfferlessReInviteFromAFocusWithAConferenceCodeOffersThePromotion)
+{
+    Msg::CSignalRemoteMediaQueryEvent query;
+    Msg::CURLData focus;
+    focus.url = L"sip:4711@meet.example.test";
+    focus.isfocus = true;
+    query.contacts.Add(focus);
+    for (const wchar_t* factory : {L"sip:factory@example.test", L""}) {
+        observer.events.clear();
+        SetSessionConfigText(Config::Param::ConferenceFactoryURI, factory);
+        auto session = OutgoingWithMedia(CSessionState::Active);
+        EXPECT_EQ(session->ProcessRemoteMediaQueryEvent(query), 0);
+        SetSessionConfigText(Config::Param::ConferenceFactoryURI, L"");
+        const bool offered = factory[0] == L'\0';
+        EXPECT_EQ(observer.Saw("SessionPromotableToConference(sip:4711@meet.example.test)"), offered);
+        EXPECT_EQ(session->IsCollectingConferenceCode(), offered);
+    }
+}

@@ -595,3 +595,37 @@ TEST_F(CallSessionThroughManagerTest, EndsAndFailuresReachTheBusOnce)
     ASSERT_NE(nullptr, sessions.FindCallSession(busy));
     EXPECT_EQ(CSessionState::Failed, sessions.FindCallSession(busy)->GetStateId());
 }
+
+// --- promotion to a conference (the conference handling's tests) ---------------------
+
+TEST_F(CallSessionSignalTest, FirstAnswerOfAFocusThatAllowsAConferenceOffersThePromotion)
+{
+    auto focusAnswer = [](bool conferenceAllowed) {
+        Msg::CSignalRemoteConnectEvent answer = AnswerWithSdp();
+        answer.contacts.Add(Contact(L"sip:conf7@example.test", true));
+        answer.conferenceAllowed = conferenceAllowed;
+        answer.conferenceUri = L"sip:conf7@example.test";
+        return answer;
+    };
+    auto plain = CallWithMediaIn(CSessionState::Ringing);
+    EXPECT_EQ(0, plain->ProcessRemoteConnectionEvent(focusAnswer(false)));
+    EXPECT_FALSE(observer.Saw("SessionPromotableToConference(focus,none)"));
+    EXPECT_FALSE(plain->IsCollectingConferenceCode());
+
+    // The "#" that ends the collected code offers it too, unless an
+    // advanced conference server is configured.
+    for (const wchar_t* factory : {L"", L"sip:factory@example.test"}) {
+        observer.events.clear();
+        auto call = CallWithMediaIn(CSessionState::Ringing);
+        EXPECT_EQ(0, call->ProcessRemoteConnectionEvent(focusAnswer(true)));
+        EXPECT_TRUE(observer.Saw("SessionPromotableToConference(focus,none)"));
+        ASSERT_TRUE(call->IsCollectingConferenceCode());
+
+        SetSessionConfigText(Config::Param::ConferenceFactoryURI, factory);
+        for (int32_t key : {20, 21, 30}) // "1", "2", "#"
+            call->OnEventDigitPressed(key, false);
+        SetSessionConfigText(Config::Param::ConferenceFactoryURI, L"");
+        EXPECT_EQ(factory[0] == L'\0', observer.Saw("SessionPromotableToConference(12)"));
+        EXPECT_FALSE(call->IsCollectingConferenceCode());
+    }
+}

@@ -5,6 +5,10 @@
 // the random source. Each notes its calls in `calls` and answers what the
 // test sets.
 #include "core/base/HostAddress.h"
+#include "core/data/ConferenceRecords.h"
+#include "core/data/DialingRecords.h"
+#include "manager/message/BaseMessage.h"
+#include "manager/session/CallSession.h"
 #include "manager/session/SessionNeighbours.h"
 #include "manager/session/SessionTiming.h"
 #include "message/CallSessionMessages.h"
@@ -96,7 +100,7 @@ public:
     std::function<void()> onEvent;
 
     int32_t GetConferenceId() const override { return conferenceId; }
-    Utils::CStringW GetConferenceURI() const override { return Utils::CStringW(); }
+    Utils::CStringW GetConferenceURI() const override { return uri; }
     int32_t GetConferenceState() const override { return state; }
     ISignalInterface* GetSignalInterface() const override { return signalInterface; }
     bool HasLine(int32_t line) const override
@@ -116,7 +120,13 @@ public:
     int32_t Hold(int32_t) override { return Note("Hold"); }
     int32_t Unhold() override { return Note("Unhold"); }
     void SetConferenceState(int32_t newState) override { state = newState; }
-    bool HasParticipant(int32_t) const override { return false; }
+    bool HasParticipant(int32_t sessionId) const override
+    {
+        for (int32_t leg : legs)
+            if (leg == sessionId)
+                return true;
+        return false;
+    }
     void RemoveConferenceLeg(int32_t) override { Note("RemoveConferenceLeg"); }
     int32_t GetLineAppearanceId() const override { return lineAppearanceId; }
     Utils::CStringW GetLineAppearanceOwner() const override { return lineAppearanceOwner; }
@@ -151,6 +161,41 @@ public:
     // --- the session events' block ---
     std::vector<int32_t> failedJoinLines;
     void JoinFailed(int32_t uaLineId) override { failedJoinLines.push_back(uaLineId); }
+
+    // --- the conference handling's block ---
+    Utils::CStringW uri;
+    std::vector<int32_t> legs; // session ids of its participants
+    int32_t joinResult = 0;
+    int32_t dropResult = 0;
+    bool advanced = false;
+    int32_t advancedType = -1;
+    bool acceptsPromotion = true;
+    std::vector<int32_t> joined;            // session ids given to JoinParticipant
+    std::vector<Utils::CStringW> droppedIds;
+    std::vector<int32_t> droppedConnections;
+    std::unique_ptr<Msg::CBaseMessage> kept; // what TakePendingRequest hands out
+    std::unique_ptr<Control::CCallSessionBase> focusCall; // a call it took over
+    std::vector<Utils::CStringW> records;   // conference URIs of the records it took
+
+    int32_t JoinParticipant(Control::CCallSession*, int32_t) override;
+    int32_t DropParticipant(const Utils::CStringW& participantId) override
+    {
+        droppedIds.push_back(participantId);
+        return dropResult;
+    }
+    int32_t DropParticipant(int32_t connectionId) override
+    {
+        droppedConnections.push_back(connectionId);
+        return dropResult;
+    }
+    std::unique_ptr<Msg::CBaseMessage> TakePendingRequest() override { return std::move(kept); }
+    bool IsAdvanced() const override { return advanced; }
+    int32_t GetAdvancedType() const override { return advancedType; }
+    void EndOnServer() override { Note("EndOnServer"); }
+    bool AcceptsPromotion() const override { return acceptsPromotion; }
+    void SetConferenceRecord(const CConference& record) override { records.push_back(record.conferenceURI); }
+    int32_t focusSessionId = -1;
+    int32_t GetFocusSessionId() const override { return focusSessionId; }
 
 private:
     int32_t Note(const char* name)
@@ -194,6 +239,47 @@ public:
         return successor.release();
     }
     void End() override { ended = true; }
+
+    // --- the conference handling's block ---
+    // Handed out (and then owned by the caller) by the builders below; a
+    // builder without one answers none (CreateOutgoingConference answers
+    // `outgoingResult`, or 1 without a conference).
+    std::unique_ptr<CFakeConferenceSession> next;
+    int32_t outgoingResult = 0;
+    Utils::CStringW scheme;
+    int32_t lineAppearanceId = -2;
+    int32_t currentConferenceId = -2;
+    Control::CCallSession* call = nullptr;
+    CConferenceResource resource;
+    Utils::CStringW userIdentity;
+
+    int32_t CreateOutgoingConference(int32_t, int32_t appearance, Control::CBaseConferenceSession*& conference,
+                                     const Utils::CStringW& prefix) override
+    {
+        lineAppearanceId = appearance;
+        scheme = prefix;
+        conference = next.release();
+        return conference ? outgoingResult : 1;
+    }
+    // A promoted call leaves the call list when it had no conference: the
+    // new conference then owns it.
+    Control::CBaseConferenceSession* PromoteSessionToConference(Control::CCallSession* session,
+                                                                const Msg::CSignalSessionEvent&,
+                                                                const Utils::CStringW& prefix, int32_t appearance,
+                                                                int32_t currentId) override;
+    Control::CBaseConferenceSession* CreateKWConferenceSession(Control::ICCMPAdaptor*, Control::CCallSession* session,
+                                                               const CConferenceResource& meetMe,
+                                                               const Utils::CStringW&, const Utils::CStringW& prefix,
+                                                               const Utils::CStringW& identity,
+                                                               const Utils::CArray<CUserIdentity>&) override;
+    Control::CBaseConferenceSession* CreateWJPConferenceSession(const CConference& record,
+                                                                Control::CCallSession* activeCall) override
+    {
+        call = activeCall;
+        if (next)
+            next->uri = record.conferenceURI;
+        return next.release();
+    }
 };
 
 class CFakeConferenceResources : public Control::CConferenceResources {
@@ -301,3 +387,36 @@ public:
         return value < low ? low : (value >= high ? high - 1 : value);
     }
 };
+
+// --- the conference handling's block: the builders that take a call over ---
+inline int32_t CFakeConferenceSession::JoinParticipant(Control::CCallSession* session, int32_t)
+{
+    joined.push_back(session ? session->GetSessionId() : -1);
+    return joinResult;
+}
+
+inline Control::CBaseConferenceSession* CFakeConferenceFactory::PromoteSessionToConference(
+    Control::CCallSession* session, const Msg::CSignalSessionEvent&, const Utils::CStringW& prefix, int32_t appearance,
+    int32_t currentId)
+{
+    call = session;
+    scheme = prefix;
+    lineAppearanceId = appearance;
+    currentConferenceId = currentId;
+    if (next && currentId == -1)
+        next->focusCall.reset(session);
+    return next.release();
+}
+
+inline Control::CBaseConferenceSession* CFakeConferenceFactory::CreateKWConferenceSession(
+    Control::ICCMPAdaptor*, Control::CCallSession* session, const CConferenceResource& meetMe, const Utils::CStringW&,
+    const Utils::CStringW& prefix, const Utils::CStringW& identity, const Utils::CArray<CUserIdentity>&)
+{
+    call = session;
+    resource = meetMe;
+    scheme = prefix;
+    userIdentity = identity;
+    if (next)
+        next->focusCall.reset(session);
+    return next.release();
+}

@@ -77,7 +77,6 @@ public:
     int32_t StartRegistration() override { return Hit("StartRegistration"); }
     int32_t StartUnregistration() override { return Hit("StartUnregistration"); }
     int32_t SendOptions(int32_t) override { return Hit("SendOptions"); }
-    void NormalizeSipAddress(CStringW&, const CStringW&, bool) override { Hit("NormalizeSipAddress"); }
     void GetSipAddressUser(CStringW&, CStringW) override { Hit("GetSipAddressUser"); }
     int32_t ReserveLineAppearance(int32_t, const CStringW&, int32_t, int32_t, const CStringW&, const CStringW&) override
     {
@@ -85,12 +84,6 @@ public:
     }
     int32_t CancelLineReservation(int32_t) override { return Hit("CancelLineReservation"); }
     int32_t GetLineDialogInfo(int32_t, CStringW&, CStringW&, CStringW&) override { return Hit("GetLineDialogInfo"); }
-    int32_t JoinCallSession(const CStringW&, const CStringW&, int32_t, const CStringW&, const CStringW&,
-                            const CStringW&, int32_t, const CStringW&, int32_t, Utils::CMediaSession*, int32_t,
-                            const CStringW&, const CStringW&) override
-    {
-        return Hit("JoinCallSession");
-    }
     int32_t AnswerCallSession(int32_t, int32_t, Utils::CMediaSession*, bool, int32_t, const CStringW&) override
     {
         return Hit("AnswerCallSession");
@@ -150,9 +143,6 @@ public:
     {
         return Hit("SendPublish");
     }
-    int32_t EndSession(int32_t, bool) override { return Hit("EndSession"); }
-    int32_t StartSession(bool) override { return Hit("StartSession"); }
-    int32_t SendMsg(const CStringW&, const CStringW&, int32_t, bool, bool) override { return Hit("SendMsg"); }
     int32_t CallHold(int32_t, int32_t, Utils::CMediaSession*, bool, int32_t, const CStringW&, const CStringW&) override
     {
         return Hit("CallHold");
@@ -218,6 +208,69 @@ public:
     ISipSignalAdaptor* GetSipAdaptor() override { return adaptor.get(); }
     int32_t AcceptQeltoActionOODRefer(int32_t) override { return Hit("AcceptQeltoActionOODRefer"); }
     int32_t ClearLineAppearance(int32_t, const CStringW&) override { return Hit("ClearLineAppearance"); }
+
+    // --- joining and instant messages: what these operations were given ---
+    // NormalizeSipAddress drops the scheme and the parameters when
+    // `normalizeAddresses` is set, else leaves the output alone.
+    bool normalizeAddresses = false;
+    void NormalizeSipAddress(CStringW& normalized, const CStringW& address, bool) override
+    {
+        Hit("NormalizeSipAddress");
+        if (!normalizeAddresses)
+            return;
+        normalized = address;
+        const int colon = normalized.Find(L':');
+        if (colon >= 0 && normalized.Find(L'@') > colon)
+            normalized = normalized.Mid(colon + 1);
+        const int parameters = normalized.Find(L';');
+        if (parameters >= 0)
+            normalized = normalized.Left(parameters);
+    }
+    struct CJoinArgs {
+        CStringW requestUri, toUri;
+        int32_t line;
+        CStringW callId, fromTag, toTag;
+        int32_t lineAppearanceId;
+        CStringW owner;
+        int32_t keepMediaProcessor;
+        CStringW headers, value;
+    };
+    std::vector<CJoinArgs> joins;
+    int32_t JoinCallSession(const CStringW& requestUri, const CStringW& toUri, int32_t line, const CStringW& callId,
+                            const CStringW& fromTag, const CStringW& toTag, int32_t lineAppearanceId,
+                            const CStringW& owner, int32_t, Utils::CMediaSession*, int32_t keepMediaProcessor,
+                            const CStringW& headers, const CStringW& value) override
+    {
+        joins.push_back({requestUri, toUri, line, callId, fromTag, toTag, lineAppearanceId, owner, keepMediaProcessor,
+                         headers, value});
+        return Hit("JoinCallSession");
+    }
+    // With `nextLine` 0 or more StartSession hands it out and counts up;
+    // otherwise it answers as every operation does.
+    int32_t nextLine = -1;
+    std::vector<int32_t> endedLines;
+    int32_t StartSession(bool) override
+    {
+        const int32_t answer = Hit("StartSession");
+        return nextLine >= 0 ? nextLine++ : answer;
+    }
+    int32_t EndSession(int32_t line, bool) override
+    {
+        endedLines.push_back(line);
+        return Hit("EndSession");
+    }
+    struct CSentMessage {
+        CStringW body, remoteUser;
+        int32_t line;
+        bool pageMode, html;
+    };
+    std::vector<CSentMessage> sentMessages;
+    int32_t SendMsg(const CStringW& body, const CStringW& remoteUser, int32_t line, bool pageMode, bool html) override
+    {
+        sentMessages.push_back({body, remoteUser, line, pageMode, html});
+        return Hit("SendMsg");
+    }
+    // --- end of the joining and instant messages' block ---
 
 private:
     int32_t Hit(const char* name)
