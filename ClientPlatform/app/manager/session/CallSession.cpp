@@ -189,6 +189,10 @@ void CCallSession::AttachTo(ISessionObserver* observer, ISessionHelper* owner)
         m_signalInterface = owner->GetSignalInterface();
         m_mediaManager = owner->GetMediaManager();
     }
+    // Call appearances are reserved by a feature call to the station's own
+    // address, which only a call server of the Qelto environment takes; any
+    // other server would ring the station itself with it.
+    m_lineAppearanceReservation = owner && owner->IsQeltoEnvironment();
     StampCreationTime();
 }
 

@@ -147,8 +147,8 @@ struct CSessionManagerPorts {
     // The registration state of a signaling manager by id; -1 when there is
     // no signaling manager of that id.
     std::function<int32_t(int32_t)> registrationState;
-    ISleeper* sleeper = nullptr;       // the real one when none is given
-    IRandomSource* random = nullptr;   // the real one when none is given
+    ISleeper* sleeper = nullptr;     // the real one when none is given
+    IRandomSource* random = nullptr; // the real one when none is given
 
     // --- outgoing calls (SessionManagerOutgoing.cpp) ---
     // The dialing-rules manager; none when the station has none.

@@ -84,9 +84,19 @@ void CSessionManager::OnRequestDenySession(const Msg::CDenySessionRequest& reque
 
     if (request.denialCode != 0) {
         int32_t result = 23;
+        const bool ringing = session && session->GetStateId() == CSessionState::IncomingRinging;
         if (session)
             result = session->Deny(403, L"Authorization Denied") ? 0 : 1;
         SendResponse(request, response, result);
+        // The user agent reports nothing more for a refused call: it ends
+        // here, as a ringing call ended locally does, so that its ring tone
+        // stops, its appearance goes idle and it leaves the list.
+        if (ringing && result == 0) {
+            session->EndTone(0);
+            session->EndMedia(false);
+            SessionEnded(session, true, false);
+            UnlistAndDispose(session);
+        }
         return;
     }
 

@@ -129,6 +129,8 @@ TEST_F(OutgoingSessionTest, AFailureDeniesTheObservedLine)
 
 TEST_F(OutgoingSessionTest, ANewCallIsAnsweredAndAnnounced)
 {
+    // The call server of the Qelto environment reserves call appearances.
+    manager->UpdateFeatureSet(true);
     AddLocalAppearances({1});
     const auto responses = Create(Call(L"20 02"));
     ASSERT_EQ(Status(responses), 0);
@@ -257,6 +259,7 @@ TEST_F(OutgoingSessionTest, AnEmptyAddressOpensAnOffHookSessionWithDialToneUnles
     for (bool onHook : {false, true}) {
         SCOPED_TRACE(onHook ? "on-hook dialing" : "off-hook");
         Restart();
+        manager->UpdateFeatureSet(true);
         AddLocalAppearances({1});
         Msg::CCreateSessionRequest request = Call(L"");
         request.onhookDialing = onHook;

@@ -1,7 +1,7 @@
 // The per-server signaling manager end to end on loopback: its real signal
 // interface and SIP adaptor against kamailio, fakes for the sub-managers not
 // built yet, and a listener with a thread of its own standing in for the
-// master's "tMSM", which hands the manager every message addressed to it.
+// master's "tMSM", which hands the manager every message routed to it.
 // The registration is kept short by kamailio, so its refresh comes within
 // seconds; the login completions and the maintenance test's report are read
 // from the bus.
@@ -16,11 +16,11 @@
 #include "core/testing/WaitUntil.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
-#include "manager/message/MessageListener.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "manager/network/NetworkManager.h"
 #include "manager/signal/tests/FakeSubManagers.h"
 #include "manager/signal/tests/LoopbackConfiguration.h"
+#include "manager/signal/tests/MasterListenerStandIn.h"
 #include "message/LoginMessages.h"
 #include "message/MessageTypeIds.h"
 #include "message/NetworkMessages.h"
@@ -31,7 +31,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,51 +50,6 @@ constexpr int kShortExpirySeconds = 15;
 constexpr std::chrono::seconds kManagerLimit = 20s;
 
 const char kManagerPassword[] = "alice-pw-9";
-
-// Stands in for the master's listener thread "tMSM": it takes the
-// categories the manager reads and hands every message whose target is the
-// manager to it. The test thread calls the manager through Run, under the
-// same lock, so the manager runs on one thread at a time as under the master.
-class CMasterListenerStandIn : public IMessageListenerObserver {
-public:
-    CMasterListenerStandIn()
-    {
-        m_listener.SetName(L"tMSM");
-        m_listener.SetCategories(bustest::Categories(
-            {Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_NETWORK, Msg::MSG_CATEGORY_SIGNALING_EVENT}));
-        m_listener.AddObserver(this);
-    }
-    ~CMasterListenerStandIn() override { m_listener.RemoveObserver(this); }
-
-    bool Start() { return m_listener.Start() == 0; }
-    void Stop() { m_listener.Stop(); }
-    CBaseMessageListener& Listener() { return m_listener; }
-
-    void SetManager(std::shared_ptr<CSignalingManager> manager)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_manager = std::move(manager);
-    }
-    template <class Call>
-    auto Run(Call call)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return call(*m_manager);
-    }
-
-    void OnMessageReceived(Msg::MessagePtr message) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_manager && message->targetId == m_manager->GetId())
-            m_manager->OnMessageReceived(message);
-    }
-    using IMessageListenerObserver::OnMessageReceived;
-
-private:
-    CMessageListener m_listener;
-    std::mutex m_mutex;
-    std::shared_ptr<CSignalingManager> m_manager;
-};
 
 // The master's side of a maintenance test the registration manager asks
 // for: it runs on the master's thread, so it starts the single-attempt test
@@ -230,7 +184,8 @@ protected:
     }
 
     TestPeers::CKamailioPeer m_kamailio;
-    CMasterListenerStandIn m_master;
+    CMasterListenerStandIn m_master{Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_NETWORK,
+                                    Msg::MSG_CATEGORY_SIGNALING_EVENT};
     CMaintenanceRunningMaster m_fakeMaster;
     std::shared_ptr<CSignalingManager> m_manager;
     bustest::CRecordingListener m_bus;

@@ -1,0 +1,63 @@
+#pragma once
+// A stand-in for the master signaling manager's listener thread "tMSM" in
+// the loopback tests of a signaling manager and the managers it owns: it
+// takes the categories it is given and hands the manager every message the
+// master would route to it (addressed to the manager, or to the active or
+// to every manager: the manager is the only one). The test thread calls the
+// manager through Run, under the same lock, so the manager runs on one
+// thread at a time as under the master.
+#include "manager/message/BaseMessage.h"
+#include "manager/message/IMessageListenerObserver.h"
+#include "manager/message/MessageListener.h"
+#include "manager/message/tests/BusTestSupport.h"
+#include "manager/signal/SignalingManager.h"
+
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+
+class CMasterListenerStandIn : public IMessageListenerObserver {
+public:
+    explicit CMasterListenerStandIn(std::initializer_list<int> categories)
+    {
+        m_listener.SetName(L"tMSM");
+        m_listener.SetCategories(bustest::Categories(categories));
+        m_listener.AddObserver(this);
+    }
+    ~CMasterListenerStandIn() override { m_listener.RemoveObserver(this); }
+
+    bool Start() { return m_listener.Start() == 0; }
+    void Stop() { m_listener.Stop(); }
+    CBaseMessageListener& Listener() { return m_listener; }
+
+    void SetManager(std::shared_ptr<Control::CSignalingManager> manager)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_manager = std::move(manager);
+    }
+    template <class Call>
+    auto Run(Call call)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return call(*m_manager);
+    }
+
+    void OnMessageReceived(Msg::MessagePtr message) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_manager && RoutedToManager(*message))
+            m_manager->OnMessageReceived(message);
+    }
+    using IMessageListenerObserver::OnMessageReceived;
+
+private:
+    bool RoutedToManager(const Msg::CBaseMessage& message) const
+    {
+        return message.targetId == m_manager->GetId() || message.targetId == Msg::MSG_TARGET_ACTIVE_SIGNALING_MANAGER ||
+               message.targetId == Msg::MSG_TARGET_ALL_SIGNALING_MANAGERS;
+    }
+
+    CMessageListener m_listener;
+    std::mutex m_mutex;
+    std::shared_ptr<Control::CSignalingManager> m_manager;
+};
