@@ -311,9 +311,13 @@ TEST_F(CallControlTest, AMakeCallOrderFromAnIdentityBecomesACreateRequestThatObs
 TEST_F(CallControlTest, AHoldOrderHoldsAnActiveCallAndReportsOK)
 {
     AddCall(CSessionState::Active, kCallLine);
-    Deliver(*Order<Msg::CSignalControlHoldCallEvent>());
+    auto order = Order<Msg::CSignalControlHoldCallEvent>();
+    order->referToHeaders = L"x-reason=break&";
+    Deliver(*order);
     EXPECT_TRUE(Accepted());
-    EXPECT_TRUE(signal.Called("CallHold"));
+    ASSERT_EQ(1u, signal.holds.size());
+    EXPECT_EQ(1, signal.holds[0].holdReason);
+    EXPECT_EQ(Utils::CStringW(L"x-reason=break&"), signal.holds[0].headers);
     EXPECT_EQ(std::vector<std::string>{"notify 200 OK"}, Answers());
 }
 
@@ -323,7 +327,8 @@ TEST_F(CallControlTest, InitTransferAndConferenceHoldTheCallAndAskTheUserInterfa
     auto conference = Order<Msg::CSignalControlInitConfEvent>();
     conference->remoteAddress = L"4004@corp.test";
     Deliver(*conference);
-    EXPECT_TRUE(signal.Called("CallHold"));
+    ASSERT_EQ(1u, signal.holds.size());
+    EXPECT_EQ(3, signal.holds[0].holdReason);
 
     // A call that is holding already is not held again.
     call->SetState(CSessionState::Holding);
@@ -394,7 +399,8 @@ TEST_F(CallControlTest, ConsultSupervisorMatchesTheActiveDialogAndThePendingAssi
 
 TEST_F(CallControlTest, CallSupervisorPlacesACallWithThePriorityHeaders)
 {
-    AddLocalAppearances({1});
+    AddLocalAppearances({1, 2});
+    AddCall(CSessionState::Active, kCallLine);
     features.pendingAssists.push_back(L"none");
     auto order = std::make_unique<Msg::CSignalControlCallSupervisorEvent>();
     order->lineNumber = kReferLine;
@@ -407,7 +413,12 @@ TEST_F(CallControlTest, CallSupervisorPlacesACallWithThePriorityHeaders)
     EXPECT_EQ(Utils::CStringW(L"reason=qelto-action;cause=6;text=\"CallSupervisor\"&"
                               L"alert-info=<cid:priority@corp.test>;qelto-zq-alert-type=priority"),
               signal.requestHeaders[0]);
-    ASSERT_EQ(1u, sessions.GetCallSessions().size());
+    // The active call is held for the supervisor call with the supervisor's
+    // hold reason.
+    ASSERT_EQ(1u, signal.holds.size());
+    EXPECT_EQ(6, signal.holds[0].holdReason);
+    EXPECT_EQ(2u, sessions.GetCallSessions().size());
+    EXPECT_TRUE(Answers().empty());
 }
 
 TEST_F(CallControlTest, AFailedAttendedTransferLegIsNotifiedAfterTheAcceptanceAndTheCallKeepsItsMedia)
@@ -452,6 +463,64 @@ TEST_F(CallControlTest, AnEndOrderForAConferenceEndsItAndReportsOK)
     EXPECT_TRUE(Accepted());
     EXPECT_EQ(std::vector<std::string>{"notify 200 OK"}, Answers());
     EXPECT_EQ(nullptr, sessions.FindConferenceSessionByLine(kCallLine));
+}
+
+TEST_F(CallControlTest, InTelecommuterModeAnswerAndResumeGoThroughTheTelecommuterSession)
+{
+    Set(Config::Param::LoginMode, L"3");
+    AddLocalAppearances({1, 2, 3});
+    Deliver(Call(L"2002"));
+    ASSERT_NE(nullptr, telecommuter);
+    ASSERT_NE(nullptr, telecommuter->call);
+    Control::CCallSession* ringing = AddCall(CSessionState::IncomingRinging, kCallLine, 2);
+
+    // The remote phone still rings: the call waits for it, nothing is answered.
+    telecommuter->call->SetState(CSessionState::Ringing);
+    telecommuter->callState = 0;
+    Deliver(*Order<Msg::CSignalControlAnswerCallEvent>());
+    EXPECT_TRUE(ringing->IsWaitingForTelecommuter());
+    EXPECT_FALSE(signal.Called("AnswerCallSession"));
+    EXPECT_EQ(std::vector<std::string>{"notify 200 OK"}, Answers());
+
+    // The remote phone is connected and another call is active: that call is
+    // held first and the answer waits in the telecommuter session.
+    telecommuter->call->SetState(CSessionState::Active);
+    telecommuter->callState = 4;
+    AddCall(CSessionState::Active, kSecondLine, 3);
+    signal.notifications.clear();
+    signal.acceptedControlLines.clear();
+    Deliver(*Order<Msg::CSignalControlAnswerCallEvent>());
+    EXPECT_TRUE(Accepted());
+    EXPECT_TRUE(telecommuter->waitingForHold);
+    EXPECT_EQ(2, telecommuter->pendingOperation);
+    EXPECT_EQ(ringing->GetSessionId(), telecommuter->answerThroughControlId);
+    ASSERT_EQ(1u, signal.holds.size());
+    EXPECT_EQ(8, signal.holds[0].holdReason);
+    EXPECT_EQ(std::vector<std::string>{"notify 200 OK"}, Answers());
+}
+
+TEST_F(CallControlTest, AFailedTelecommuterResumeIsUndoneAndReported)
+{
+    Set(Config::Param::LoginMode, L"3");
+    AddLocalAppearances({1, 2});
+    Deliver(Call(L"2002"));
+    ASSERT_NE(nullptr, telecommuter);
+    ASSERT_NE(nullptr, telecommuter->call);
+    telecommuter->call->SetState(CSessionState::Active);
+    telecommuter->callState = 4;
+    AddCall(CSessionState::Held, kCallLine, 2);
+
+    // Every other call is held, but the call has no linked session to resume.
+    auto order = Order<Msg::CSignalControlResumeCallEvent>();
+    order->referToHeaders = L"x-a=1&";
+    Deliver(*order);
+    EXPECT_TRUE(Accepted());
+    EXPECT_EQ(std::vector<std::string>{"notify 403 Call cannot be resumed"}, Answers());
+    EXPECT_FALSE(telecommuter->resuming);
+    EXPECT_FALSE(telecommuter->waitingForHold);
+    EXPECT_EQ(0, telecommuter->pendingOperation);
+    EXPECT_EQ(-1, telecommuter->unholdRequestId);
+    EXPECT_FALSE(signal.Called("CallUnhold"));
 }
 
 } // namespace CallControlTesting

@@ -144,10 +144,6 @@ public:
     int32_t EndSession(int32_t, bool) override { return Hit("EndSession"); }
     int32_t StartSession(bool) override { return Hit("StartSession"); }
     int32_t SendMsg(const CStringW&, const CStringW&, int32_t, bool, bool) override { return Hit("SendMsg"); }
-    int32_t CallHold(int32_t, int32_t, Utils::CMediaSession*, bool, int32_t, const CStringW&, const CStringW&) override
-    {
-        return Hit("CallHold");
-    }
     int32_t CallUnhold(int32_t, int32_t, Utils::CMediaSession*, bool, const CStringW&, const CStringW&) override
     {
         return Hit("CallUnhold");
@@ -239,6 +235,18 @@ public:
     {
         requestHeaders.push_back(headers);
         return Hit("StartCallSession");
+    }
+    // The hold reasons and headers of the holds sent.
+    struct CHold {
+        int32_t holdReason;
+        CStringW headers;
+    };
+    std::vector<CHold> holds;
+    int32_t CallHold(int32_t, int32_t, Utils::CMediaSession*, bool, int32_t holdReason, const CStringW& headers,
+                     const CStringW&) override
+    {
+        holds.push_back({holdReason, headers});
+        return Hit("CallHold");
     }
     // --- end of remote call control's block ---
 
