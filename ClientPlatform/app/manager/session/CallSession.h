@@ -521,6 +521,24 @@ private:
     int32_t m_retryAfterKind = 0;
     bool m_waitingForTelecommuter = false;
     ISleeper* m_sleeper = nullptr;
+
+    // ===== xfer (SessionManagerTransfer.cpp): a transfer remote call control started =====
+public:
+    // Set while a transfer that remote call control asked for runs; its
+    // outcome goes to the controller instead of a user request.
+    bool IsOODTransferPending() const { return m_oodTransferPending; }
+    void SetOODTransferPending(bool pending) { m_oodTransferPending = pending; }
+    // The controller's request that waits for the outcome; -1 none.
+    int32_t GetPendingControlRequestId() const { return m_pendingControlRequestId; }
+    void SetPendingControlRequestId(int32_t id) { m_pendingControlRequestId = id; }
+
+private:
+    // Tells the observer the outcome of the transfer (a SIP status).
+    void ReportTransferred(int32_t status);
+
+    bool m_oodTransferPending = false;
+    int32_t m_pendingControlRequestId = -1;
+    // ===== end of xfer's block =====
 };
 
 } // namespace Control

@@ -204,8 +204,10 @@ int32_t CCallSession::ProcessRemoteDisconnectionEvent(const Msg::CSignalRemoteDi
     EndMedia(false);
     ReportFeatureState(L"off");
     EndTone(0);
-    // A transferring call is reported by the transfer's own outcome.
-    if (GetStateId() != CSessionState::Transferring)
+    // A call that ends while it is being transferred was transferred.
+    if (GetStateId() == CSessionState::Transferring)
+        ReportTransferred(200);
+    else
         ReportEnded(false, false);
     ReportRemoved();
     return 0;
@@ -216,7 +218,9 @@ int32_t CCallSession::ProcessLocalDisconnectionEvent(const Msg::CSignalLocalDisc
     Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessLocalDisconnectionEvent(). State= %ls.",
                            m_sessionId, m_state.GetStateName().GetString());
     EndMedia(false);
-    if (GetStateId() != CSessionState::Transferring) {
+    if (GetStateId() == CSessionState::Transferring) {
+        ReportTransferred(200);
+    } else {
         if (GetStateId() == CSessionState::IncomingRinging)
             EndTone(0);
         ReportEnded(true, false);

@@ -148,14 +148,26 @@ void CCallSession::SetTransferRequest(std::unique_ptr<Msg::CBaseMessage> request
     m_transferRequest = std::move(request);
 }
 
+void CCallSession::ReportTransferred(int32_t status)
+{
+    if (m_observer)
+        m_observer->SessionTransferred(this, status);
+}
+
 int32_t CCallSession::ProcessReferResponseEvent(const Msg::CSignalReferResponseEvent& event)
 {
     if (m_state.GetState() != CSessionState::Transferring)
         return 0;
     if (m_transferRole == kTransferUnattended)
         EndMedia(false);
-    if (!TransferAccepted(event.responseCode))
+    if (!TransferAccepted(event.responseCode)) {
+        // An unattended transfer with line appearance reservation learns
+        // its outcome from the notifications.
+        if (m_transferRole == kTransferAttended ||
+            (m_transferRole == kTransferUnattended && !m_lineAppearanceReservation))
+            ReportTransferred(event.responseCode);
         SetState(CSessionState::Held);
+    }
     return 0;
 }
 
@@ -167,8 +179,9 @@ int32_t CCallSession::ProcessReferNotificationEvent(const Msg::CSignalReferNotif
     const int32_t code = event.responseCode;
     const bool terminated = event.state == L"terminated";
     // The transfer failed: the call stays, held. A final failure counts
-    // whatever the subscription state says.
+    // whatever the subscription state says. The outcome is reported once.
     if ((terminated && !TransferAccepted(code)) || code >= 300) {
+        ReportTransferred(code);
         SetState(CSessionState::Held);
         return 0;
     }
@@ -177,16 +190,16 @@ int32_t CCallSession::ProcessReferNotificationEvent(const Msg::CSignalReferNotif
     if (m_transferRole != kTransferAttended && m_transferRole != kTransferUnattended)
         return 0;
 
-    // The transfer is complete: this call is over.
+    // The transfer is complete: this call is over. Its outcome report
+    // tells the user the call ended.
     EndMedia(false);
+    ReportTransferred(code);
     if (!CBaseSession::End())
         log->LogError(Utils::LOG_CAT_SESSION,
                       L"CALL[%d]: CCallSession::OnSignalingEvent Session could not be ended after successful transfer "
                       L"completion. Ending the session.",
                       m_sessionId);
     SetState(CSessionState::Inactive);
-    if (ISessionObserver* observer = ReportingObserver())
-        observer->SessionEnded(this, true, false);
     if (m_observer)
         m_observer->SessionRemoved(this);
     return 0;

@@ -82,6 +82,17 @@ class CSignalControlReferEvent;
 class CSignalControlEndCallEvent;
 } // namespace Msg
 
+// ===== xfer: the messages of SessionManagerTransfer.cpp and SessionManagerRedirect.cpp =====
+namespace Msg {
+class CTransferSessionRequest;
+class CSignalLineEvent;
+class CSignalRemoteRedirectEvent;
+class CSignalCallManagementScreeningEvent;
+class CSignalInboundUnattendedXferRequestEvent;
+class CSignalInboundAttendedXferRequestEvent;
+class CSignalInboundAttendedXferJoinRequestEvent;
+} // namespace Msg
+
 namespace Control {
 
 class CCallSession;
@@ -722,6 +733,54 @@ private:
     // The call session on a user-agent line, or none.
     CCallSession* ControlledCall(int32_t line) const;
     // ===== end of ctl3's block =====
+
+    // ===== xfer: SessionManagerTransfer.cpp (user transfers and their outcome),
+    // SessionManagerRedirect.cpp (redirection, screening, transfers the far end asks for) =====
+public:
+    // Answers the request now, or keeps it until the transfer's outcome or
+    // until the hold of the call is through (the request then comes again).
+    void OnRequestTransferSession(const Msg::CTransferSessionRequest& request);
+    // 0 started, 2 a hold was started first, 23 no such call, 1 no target
+    // call, or the code of the hold or of the transfer.
+    int32_t AttendedTransferOfCallSession(int32_t sessionId, int32_t targetSessionId, bool consult);
+    void SessionTransferred(CBaseSession* session, int32_t transferStatus) override;
+    // The outcome of a transfer that remote call control started.
+    void OODSessionTransferred(CBaseSession* session, int32_t transferStatus);
+    void OnAttendedTransferTimeOut(const Msg::CTimerMessage& timer);
+    void OnRemoteRedirect(const Msg::CSignalRemoteRedirectEvent& event);
+    void OnCallManagementScreening(const Msg::CSignalCallManagementScreeningEvent& event);
+    void OnInboundUnattendedTransferRequest(const Msg::CSignalInboundUnattendedXferRequestEvent& event);
+    void OnInboundAttendedTransferRequest(const Msg::CSignalInboundAttendedXferRequestEvent& event);
+    void OnInboundAttendedTransferJoinRequest(const Msg::CSignalInboundAttendedXferJoinRequestEvent& event);
+
+private:
+    // SessionManagerTransfer.cpp
+    void AnswerTransferRequest(const Msg::CTransferSessionRequest& request, int32_t resultCode);
+    int32_t UnattendedTransferOfCallSession(const Msg::CTransferSessionRequest& request, CCallSession* target);
+    int32_t RequestAttendedTransfer(const Msg::CTransferSessionRequest& request, CCallSession* target);
+    void PostTransferStatus(int32_t sessionId, int32_t statusCode);
+    // Posts the ended event of a session whose transfer is through and
+    // disposes of it; then the idle event when no call is active.
+    void FinishTransferredSession(CBaseSession& session);
+    void PostIdleWhenNoActiveCalls();
+
+    // SessionManagerRedirect.cpp
+    // The listed call on the event's line; logs and answers none when the
+    // manager is not started or there is no such call.
+    CCallSession* FindCallOnEventLine(const Msg::CSignalLineEvent& event, const wchar_t* notStartedText,
+                                      const wchar_t* notFoundText);
+    // A new outgoing leg (audio and video) towards a redirect, screening or
+    // transfer target; its media is prepared apart.
+    std::unique_ptr<CCallSession> MakeTargetLeg(const Utils::CStringW& target, const Utils::CStringW& displayName,
+                                                int32_t lineAppearanceId, const Utils::CStringW& owner);
+    // The redirect and the screening: a new leg on the old call's line
+    // appearance; false when it could not start.
+    bool StartRedirectLeg(CCallSession& old, const Utils::CStringW& targetURL, int32_t originatingLine, bool screening);
+    void PostLegEnded(int32_t sessionId);
+    // The line appearance a far-end transfer's new leg takes on the server.
+    int32_t TransferTargetLine(const CCallSession& transferor);
+    void ListAndAnnounce(CCallSession* session, bool hideUI);
+    // ===== end of xfer's block =====
 };
 
 } // namespace Control

@@ -111,6 +111,10 @@ void CSessionManager::DispatchTimer(const Msg::CBaseMessage& message)
     case TIMER_RETRY_AFTER:
         OnRetryAfterTimeout(timer);
         break;
+    // SessionManagerTransfer.cpp
+    case TIMER_ATTENDED_TRANSFER:
+        OnAttendedTransferTimeOut(*timer);
+        break;
     default:
         break;
     }
@@ -264,6 +268,11 @@ void CSessionManager::DispatchMessage(const Msg::CBaseMessage& message)
         if (const auto* request = dynamic_cast<const Msg::CDropParticipantRequest*>(&message))
             OnRequestDropParticipant(*request);
         break;
+    // SessionManagerTransfer.cpp
+    case Msg::eMSG_TRANSFER_SESSION_REQUEST:
+        if (const auto* request = dynamic_cast<const Msg::CTransferSessionRequest*>(&message))
+            OnRequestTransferSession(*request);
+        break;
     default:
         break;
     }
@@ -353,6 +362,25 @@ void CSessionManager::DispatchSignalingEvent(const Msg::CSignalBaseEvent& event)
     case Msg::eMSG_SIGNAL_CONTROL_END_CALL_EVENT:
         On3pccControlEvent(event);
         break;
+    // SessionManagerRedirect.cpp
+    case Msg::eMSG_SIGNAL_INBOUND_UNATTENDED_XFER_REQUEST_EVENT:
+        if (const auto* request = dynamic_cast<const Msg::CSignalInboundUnattendedXferRequestEvent*>(&event))
+            OnInboundUnattendedTransferRequest(*request);
+        break;
+    case Msg::eMSG_SIGNAL_INBOUND_ATTENDED_XFER_REQUEST_EVENT:
+        if (const auto* request = dynamic_cast<const Msg::CSignalInboundAttendedXferRequestEvent*>(&event))
+            OnInboundAttendedTransferRequest(*request);
+        break;
+    case Msg::eMSG_SIGNAL_INBOUND_ATTENDED_XFER_JOIN_REQUEST_EVENT:
+        if (const auto* request = dynamic_cast<const Msg::CSignalInboundAttendedXferJoinRequestEvent*>(&event))
+            OnInboundAttendedTransferJoinRequest(*request);
+        break;
+    case Msg::eMSG_SIGNAL_CALL_MANAGEMENT_SCREENING_EVENT:
+        // Inside the Qelto environment the call server screens the calls.
+        if (!m_bQeltoEnvironment)
+            if (const auto* screening = dynamic_cast<const Msg::CSignalCallManagementScreeningEvent*>(&event))
+                OnCallManagementScreening(*screening);
+        break;
     default:
         break;
     }
@@ -380,8 +408,10 @@ void CSessionManager::RouteLineEvent(const Msg::CSignalBaseEvent& event)
 
     auto* conference = dynamic_cast<CBaseConferenceSession*>(m_pSessionList->FindConferenceSessionByLine(line));
     if (typeId == Msg::eMSG_SIGNAL_REMOTE_REDIRECT_EVENT) {
-        // Without a conference the redirect belongs to the transfer handling.
-        if (conference && m_pConferenceFactory) {
+        if (!conference) {
+            if (const auto* redirect = dynamic_cast<const Msg::CSignalRemoteRedirectEvent*>(&event))
+                OnRemoteRedirect(*redirect);
+        } else if (m_pConferenceFactory) {
             const int32_t conferenceId = conference->GetConferenceId();
             m_pSessionList->RemoveConferenceSession(conferenceId);
             std::unique_ptr<CBaseConferenceSession> redirected(conference);

@@ -331,14 +331,24 @@ void CSessionManager::SessionHeld(CBaseSession* session)
     Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"CSessionManager::SessionHeld: send HeldEvent msg");
     PostObserverEvent(held);
 
-    // A create request the call kept until its hold was through is
-    // dispatched anew; anything else goes back to the call.
+    // A create request, or a transfer request of this call, that the call
+    // kept until its hold was through is dispatched anew; anything else
+    // goes back to the call.
     if (!call)
         return;
     std::unique_ptr<Msg::CBaseMessage> kept = call->DequeuePendingRequest();
     if (!kept)
         return;
-    if (dynamic_cast<const Msg::CCreateSessionRequest*>(kept.get())) {
+    if (const auto* transfer = dynamic_cast<const Msg::CTransferSessionRequest*>(kept.get())) {
+        const int32_t targetId =
+            transfer->transferTargetConnectionId.IsSet() ? transfer->transferTargetConnectionId.Get() : -1;
+        if (transfer->connectionId == sessionId || targetId == sessionId) {
+            Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"SessionHeld(): Put transfer message to listner's queue.");
+            PostObserverEvent(*kept);
+        } else {
+            call->QueuePendingRequest(*kept);
+        }
+    } else if (dynamic_cast<const Msg::CCreateSessionRequest*>(kept.get())) {
         Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"SessionHeld(): Put CCreateSessionRequest to listner's queue.");
         PostObserverEvent(*kept);
     } else {

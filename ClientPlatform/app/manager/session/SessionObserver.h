@@ -159,6 +159,12 @@ public:
     // The session is finished; the manager disposes of it after the current
     // dispatch returns.
     virtual void SessionRemoved(CBaseSession* session) = 0;
+
+    // ===== SessionManagerTransfer.cpp: the outcome of a transfer =====
+    // The transfer the session started ended with the SIP status (180, 200
+    // and 202 count as success).
+    virtual void SessionTransferred(CBaseSession* session, int32_t transferStatus) = 0;
+
     virtual void IncomingInfo(CBaseSession* session, const Utils::CStringW& text) = 0;
     virtual void FeatureInvocationResult(CBaseSession* session, const Utils::CStringW& featureName,
                                          const Utils::CStringW& state, int32_t statusCode) = 0;

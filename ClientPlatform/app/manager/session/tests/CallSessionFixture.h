@@ -228,6 +228,12 @@ public:
     {
         events.push_back("SessionPromotableToConference(" + Narrow(code) + ")");
     }
+
+    // ===== xfer: the outcome of a transfer =====
+    void SessionTransferred(Control::CBaseSession*, int32_t transferStatus) override
+    {
+        events.push_back("SessionTransferred(" + std::to_string(transferStatus) + ")");
+    }
 };
 
 // The media manager with the alert table index kept.

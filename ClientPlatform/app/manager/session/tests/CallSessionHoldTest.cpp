@@ -339,11 +339,15 @@ TEST_F(CallSessionHoldTest, TransferReportsDecideWhetherTheCallStays)
         return call;
     };
 
-    // A final failure, reported or not as the subscription's end, keeps the call.
+    // A final failure, reported or not as the subscription's end, keeps the
+    // call and is reported once.
     for (auto event : {notify(L"terminated", 603), notify(L"active", 486)}) {
         auto call = transferring();
+        observer.events.clear();
         call->ProcessReferNotificationEvent(event);
         EXPECT_EQ(CSessionState::Held, call->GetStateId());
+        EXPECT_EQ((std::vector<std::string>{"SessionTransferred(" + std::to_string(event.responseCode) + ")"}),
+                  observer.events);
     }
     // A provisional report changes nothing.
     auto ringing = transferring();
@@ -353,15 +357,18 @@ TEST_F(CallSessionHoldTest, TransferReportsDecideWhetherTheCallStays)
     auto refused = transferring();
     Msg::CSignalReferResponseEvent response;
     response.responseCode = 403;
+    observer.events.clear();
     refused->ProcessReferResponseEvent(response);
     EXPECT_EQ(CSessionState::Held, refused->GetStateId());
+    EXPECT_EQ((std::vector<std::string>{"SessionTransferred(403)"}), observer.events);
 
-    // Success ends the call and hands it back to its manager.
-    observer.events.clear();
+    // Success ends the call and hands it back to its manager; the outcome
+    // report stands for the end.
     auto done = transferring();
+    observer.events.clear();
     done->ProcessReferNotificationEvent(notify(L"terminated", 200));
     EXPECT_EQ(CSessionState::Inactive, done->GetStateId());
-    EXPECT_EQ((std::vector<std::string>{"SessionEnded(1)", "SessionRemoved"}), observer.events);
+    EXPECT_EQ((std::vector<std::string>{"SessionTransferred(200)", "SessionRemoved"}), observer.events);
 }
 
 TEST_F(CallSessionHoldTest, PartnerNoticeReturnsTheTransferringCallToHeld)

@@ -344,9 +344,9 @@ TEST_F(CallSessionSignalTest, DisconnectsEndAndRemoveTheSession)
         {"remote, active", remote, CSessionState::Active, {"SessionEnded(0)", "SessionRemoved"}},
         {"local, incoming ringing", local, CSessionState::IncomingRinging, {"SessionEnded(1)", "SessionRemoved"}},
         {"local, held", local, CSessionState::Held, {"SessionEnded(1)", "SessionRemoved"}},
-        // The transfer reports its own outcome.
-        {"remote, transferring", remote, CSessionState::Transferring, {"SessionRemoved"}},
-        {"local, transferring", local, CSessionState::Transferring, {"SessionRemoved"}},
+        // A call that ends while it is being transferred was transferred.
+        {"remote, transferring", remote, CSessionState::Transferring, {"SessionTransferred(200)", "SessionRemoved"}},
+        {"local, transferring", local, CSessionState::Transferring, {"SessionTransferred(200)", "SessionRemoved"}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
