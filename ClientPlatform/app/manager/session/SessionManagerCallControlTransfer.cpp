@@ -118,8 +118,28 @@ void CSessionManager::ControlCompleteTransfer(const Msg::CSignalControlCompleteX
         return;
     }
     m_pSignalInterface->AcceptControlRequest(referLine, 0, 0);
-    transferee->SetOutOfDialogTransferPending(true);
+    // The transfer's outcome goes to the controller (OODSessionTransferred).
+    transferee->SetOODTransferPending(true);
     transferee->SetPendingControlRequestId(referLine);
+    const int32_t result = AttendedTransferOfCallSession(transferee->GetSessionId(), target->GetSessionId(), true);
+    if (result == 0)
+        return;
+    if (result == 2) {
+        // The calls are being held: the transfer runs again when they are.
+        Msg::CTransferSessionRequest request;
+        request.connectionId = transferee->GetSessionId();
+        request.transferTargetConnectionId.Set(target->GetSessionId());
+        request.consult.Set(true);
+        target->QueuePendingRequest(request);
+        return;
+    }
+    Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                           L"On3pccControlEvent: CSignalControlCompleteXferEvent: CompleteXfer Failure");
+    // The REFER was accepted already: the failure is a notification, and
+    // the controller learns nothing more of this transfer.
+    transferee->SetOODTransferPending(false);
+    transferee->SetPendingControlRequestId(-1);
+    m_pSignalInterface->NotifyController(referLine, kControlXferDenied, L"CompleteXfer Failure");
 }
 
 void CSessionManager::ControlAttendedTransfer(const Msg::CSignalControlAttendedXferEvent& event, int32_t referLine)

@@ -354,8 +354,10 @@ TEST_F(CallControlTest, CompleteConferenceMakesSessionOneAnswerTheControllerWith
 
     EXPECT_TRUE(Accepted());
     EXPECT_TRUE(Answers().empty());
-    EXPECT_EQ(kReferLine, one->GetPendingControlRequestId());
-    EXPECT_TRUE(one->IsControlRequestAnsweredByJoinResult());
+    // The join result reads these through the session's base.
+    const Control::CBaseSession& joined = *one;
+    EXPECT_EQ(kReferLine, joined.GetPendingControlRequestId());
+    EXPECT_TRUE(joined.IsControlRequestAnsweredByJoinResult());
     const auto commands = Posted<Msg::COODReferCommandEvent>();
     ASSERT_EQ(1u, commands.size());
     EXPECT_EQ(2, commands[0]->command);  // COMPLETECONF
@@ -521,6 +523,30 @@ TEST_F(CallControlTest, AFailedTelecommuterResumeIsUndoneAndReported)
     EXPECT_EQ(0, telecommuter->pendingOperation);
     EXPECT_EQ(-1, telecommuter->unholdRequestId);
     EXPECT_FALSE(signal.Called("CallUnhold"));
+}
+
+TEST_F(CallControlTest, CompleteTransferTransfersWithConsultationAndAFailureIsNotified)
+{
+    Control::CCallSession* transferee = AddCall(CSessionState::Held, kCallLine);
+    AddCall(CSessionState::Active, kSecondLine, 2);
+    Deliver(*CompleteTransfer(kCallLine, kSecondLine)());
+    EXPECT_TRUE(Accepted());
+    EXPECT_TRUE(signal.Called("AttendedTransfer"));
+    EXPECT_TRUE(Answers().empty()) << "the outcome comes with the transfer";
+    EXPECT_TRUE(transferee->IsOODTransferPending());
+    EXPECT_EQ(kReferLine, transferee->GetPendingControlRequestId());
+
+    // A transfer that cannot start: the accepted REFER gets a notification,
+    // never a second final answer.
+    transferee->SetState(CSessionState::Held);
+    transferee->SetOODTransferPending(false);
+    signal.answers["AttendedTransfer"] = -1;
+    signal.acceptedControlLines.clear();
+    Deliver(*CompleteTransfer(kCallLine, kSecondLine)());
+    EXPECT_TRUE(Accepted());
+    EXPECT_EQ(std::vector<std::string>{"notify 403 CompleteXfer Failure"}, Answers());
+    EXPECT_FALSE(transferee->IsOODTransferPending());
+    EXPECT_EQ(-1, transferee->GetPendingControlRequestId());
 }
 
 } // namespace CallControlTesting
