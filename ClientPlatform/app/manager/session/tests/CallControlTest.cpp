@@ -527,6 +527,7 @@ TEST_F(CallControlTest, AFailedTelecommuterResumeIsUndoneAndReported)
 
 TEST_F(CallControlTest, CompleteTransferTransfersWithConsultationAndAFailureIsNotified)
 {
+    Set(Config::Param::UseNoHoldTransferType, L"1");
     Control::CCallSession* transferee = AddCall(CSessionState::Held, kCallLine);
     AddCall(CSessionState::Active, kSecondLine, 2);
     Deliver(*CompleteTransfer(kCallLine, kSecondLine)());
@@ -547,6 +548,25 @@ TEST_F(CallControlTest, CompleteTransferTransfersWithConsultationAndAFailureIsNo
     EXPECT_EQ(std::vector<std::string>{"notify 403 CompleteXfer Failure"}, Answers());
     EXPECT_FALSE(transferee->IsOODTransferPending());
     EXPECT_EQ(-1, transferee->GetPendingControlRequestId());
+}
+
+TEST_F(CallControlTest, ACompleteTransferThatHoldsTheTargetFirstKeepsTheTransferOnTheTarget)
+{
+    Set(Config::Param::UseNoHoldTransferType, L"0");
+    Control::CCallSession* transferee = AddCall(CSessionState::Held, kCallLine);
+    Control::CCallSession* target = AddCall(CSessionState::Active, kSecondLine, 2);
+    Deliver(*CompleteTransfer(kCallLine, kSecondLine)());
+
+    EXPECT_TRUE(Accepted());
+    EXPECT_TRUE(Answers().empty());
+    EXPECT_FALSE(signal.Called("AttendedTransfer"));
+    ASSERT_EQ(1u, signal.holds.size());
+    std::unique_ptr<Msg::CBaseMessage> kept = target->DequeuePendingRequest();
+    const auto* transfer = dynamic_cast<const Msg::CTransferSessionRequest*>(kept.get());
+    ASSERT_NE(nullptr, transfer);
+    EXPECT_EQ(transferee->GetSessionId(), transfer->connectionId);
+    EXPECT_EQ(target->GetSessionId(), transfer->transferTargetConnectionId.Get());
+    EXPECT_TRUE(transfer->consult.Get());
 }
 
 } // namespace CallControlTesting
