@@ -112,6 +112,23 @@ class CDropParticipantRequest;
 class CMoveSessionToConferenceRequest;
 } // namespace Msg
 
+// The remote call-control events (SessionManagerCallControl.cpp).
+namespace Msg {
+class CSignalControlMakeCallEvent;
+class CSignalControlAnswerCallEvent;
+class CSignalControlHoldCallEvent;
+class CSignalControlResumeCallEvent;
+class CSignalControlSSConferenceEvent;
+class CSignalControlCompleteXferEvent;
+class CSignalControlAttendedXferEvent;
+class CSignalControlCompleteConfEvent;
+class CSignalControlConsultSupervisorEvent;
+class CSignalControlCallSupervisorEvent;
+class CSignalControlSSTransferEvent;
+class CSignalControlReferEvent;
+class CSignalControlEndCallEvent;
+} // namespace Msg
+
 // ===== xfer: the messages of SessionManagerTransfer.cpp and SessionManagerRedirect.cpp =====
 namespace Msg {
 class CTransferSessionRequest;
@@ -835,6 +852,42 @@ private:
     // far end answers.
     std::vector<std::unique_ptr<CIMPagerModeSession>> m_imSendsAwaitingAnswer;
     // ===== end of joinim's block =====
+
+    // ===== ctl3: SessionManagerCallControl.cpp (the entry and the orders on one call),
+    // SessionManagerCallControlTransfer.cpp (transfer, conference and supervisor orders) =====
+public:
+    // Carries out a call-control order of the call server (a REFER on the
+    // event's line) and answers the controller through the signal interface.
+    void On3pccControlEvent(const Msg::CSignalBaseEvent& event);
+
+private:
+    void ControlMakeCall(const Msg::CSignalControlMakeCallEvent& event, int32_t referLine);
+    void ControlAnswerCall(const Msg::CSignalControlAnswerCallEvent& event, int32_t referLine);
+    // The answer of a ringing call or conference taken on by a controller:
+    // false when it failed.
+    bool AnswerForController(CCallSession* call, IConferenceSession* conference, int32_t id);
+    void ControlHoldCall(const Msg::CSignalControlHoldCallEvent& event, int32_t referLine);
+    void ControlResumeCall(const Msg::CSignalControlResumeCallEvent& event, int32_t referLine);
+    // The resume of a held call through the telecommuter session: the
+    // result, or -1 when the telecommuter path does not apply.
+    int32_t ResumeThroughTelecommuter(const CCallSession& call, const Msg::CSignalControlResumeCallEvent& event);
+    void ControlSingleStepTransfer(const Msg::CSignalControlSSTransferEvent& event, int32_t referLine);
+    void ControlRefer(const Msg::CSignalControlReferEvent& event, int32_t referLine);
+    void ControlEndCall(const Msg::CSignalControlEndCallEvent& event, int32_t referLine);
+    void ControlSingleStepConference(const Msg::CSignalControlSSConferenceEvent& event, int32_t referLine);
+    // Init transfer (894) and init conference (898): the controlled line and
+    // the remote address of the order.
+    void ControlInitTransferOrConference(int typeId, int32_t controlledLine, const Utils::CStringW& remoteAddress,
+                                         int32_t referLine);
+    void ControlCompleteTransfer(const Msg::CSignalControlCompleteXferEvent& event, int32_t referLine);
+    void ControlAttendedTransfer(const Msg::CSignalControlAttendedXferEvent& event, int32_t referLine);
+    void ControlCompleteConference(const Msg::CSignalControlCompleteConfEvent& event, int32_t referLine);
+    void ControlConsultSupervisor(const Msg::CSignalControlConsultSupervisorEvent& event, int32_t referLine);
+    void ControlCallSupervisor(const Msg::CSignalControlCallSupervisorEvent& event, int32_t referLine);
+    // The call session on a user-agent line, or none.
+    CCallSession* ControlledCall(int32_t line) const;
+    // ===== end of ctl3's block =====
+
     // ===== xfer: SessionManagerTransfer.cpp (user transfers and their outcome),
     // SessionManagerRedirect.cpp (redirection, screening, transfers the far end asks for) =====
 public:

@@ -520,6 +520,25 @@ void CSessionManager::DispatchSignalingEvent(const Msg::CSignalBaseEvent& event)
     case Msg::eMSG_SIGNAL_FAST_RESPONSE_EVENT:
         ProcessFastResponseEvent(event);
         break;
+    // Remote call control (SessionManagerCallControl.cpp); the consult-call
+    // order (897) is not acted on.
+    case Msg::eMSG_SIGNAL_CONTROL_MAKE_CALL_EVENT:
+    case Msg::eMSG_SIGNAL_CONTROL_ANSWER_CALL_EVENT:
+    case Msg::eMSG_SIGNAL_CONTROL_HOLD_CALL_EVENT:
+    case Msg::eMSG_SIGNAL_CONTROL_RESUME_CALL_EVENT:
+    case Msg::eMSG_SIGNAL_CONTROL_SS_CONFERENCE_EVENT:
+    case Msg::eMSG_SIGNAL_CONTROL_INIT_XFER_EVENT:
+    case Msg::eMSG_SIGNAL_CONTROL_COMPLETE_XFER_EVENT:
+    case Msg::eMSG_SIGNAL_CONTROL_ATTENDED_XFER_EVENT:
+    case Msg::eMSG_SIGNAL_CONTROL_INIT_CONF_EVENT:
+    case Msg::eMSG_SIGNAL_CONTROL_COMPLETE_CONF_EVENT:
+    case Msg::eMSG_SIGNAL_CONTROL_CONSULT_SUPERVISOR_EVENT:
+    case Msg::eMSG_SIGNAL_CONTROL_CALL_SUPERVISOR_EVENT:
+    case Msg::eMSG_SIGNAL_CONTROL_SS_TRANSFER_EVENT:
+    case Msg::eMSG_SIGNAL_CONTROL_REFER_EVENT:
+    case Msg::eMSG_SIGNAL_CONTROL_END_CALL_EVENT:
+        On3pccControlEvent(event);
+        break;
     // SessionManagerRedirect.cpp
     case Msg::eMSG_SIGNAL_INBOUND_UNATTENDED_XFER_REQUEST_EVENT:
         if (const auto* request = dynamic_cast<const Msg::CSignalInboundUnattendedXferRequestEvent*>(&event))

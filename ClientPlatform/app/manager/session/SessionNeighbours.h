@@ -301,6 +301,16 @@ public:
     // --- used by the built-in handlers (SessionManagerBuiltin.cpp) ---
     // A call of the station ended (the ended event on the bus).
     virtual void OnSessionEndedEvent(const Msg::CSessionEndedEvent& event) = 0;
+    // --- used by remote call control (SessionManagerCallControl.cpp) ---
+    // The call a controller asked to answer once the active call is held
+    // (-1: none).
+    virtual void SetAnswerThroughControlSessionId(int32_t sessionId) = 0;
+    // The resume a controller asked for, carried out once the active call is
+    // held (session id -1: none).
+    virtual void SetCTIUnholdRequest(int32_t sessionId, const Utils::CStringW& headers,
+                                     const Utils::CStringW& parameters) = 0;
+    // Marks that the telecommuter session resumes a call.
+    virtual void SetResuming(bool resuming) = 0;
 };
 
 // The dialing-rules manager: numbers as the configured dial plan writes them.

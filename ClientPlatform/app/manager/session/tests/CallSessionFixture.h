@@ -234,6 +234,7 @@ public:
     {
         events.push_back("SessionPromotableToConference(" + Narrow(code) + ")");
     }
+
     // ===== xfer: the outcome of a transfer =====
     void SessionTransferred(Control::CBaseSession*, int32_t transferStatus) override
     {

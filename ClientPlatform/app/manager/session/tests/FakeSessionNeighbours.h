@@ -461,6 +461,22 @@ public:
     {
         endedEvents.push_back(event.connectionId);
     }
+    // --- remote call control's block ---
+    int32_t answerThroughControlId = -1;
+    int32_t unholdRequestId = -1;
+    Utils::CStringW unholdHeaders;
+    Utils::CStringW unholdParameters;
+    bool resuming = false;
+    void SetAnswerThroughControlSessionId(int32_t sessionId) override { answerThroughControlId = sessionId; }
+    void SetCTIUnholdRequest(int32_t sessionId, const Utils::CStringW& headers,
+                             const Utils::CStringW& parameters) override
+    {
+        unholdRequestId = sessionId;
+        unholdHeaders = headers;
+        unholdParameters = parameters;
+    }
+    void SetResuming(bool on) override { resuming = on; }
+    // --- end of remote call control's block ---
 };
 
 // --- outgoing calls' block: dialing rules that map whole numbers ---

@@ -78,10 +78,6 @@ public:
     int32_t StartUnregistration() override { return Hit("StartUnregistration"); }
     int32_t SendOptions(int32_t) override { return Hit("SendOptions"); }
     void GetSipAddressUser(CStringW&, CStringW) override { Hit("GetSipAddressUser"); }
-    int32_t ReserveLineAppearance(int32_t, const CStringW&, int32_t, int32_t, const CStringW&, const CStringW&) override
-    {
-        return Hit("ReserveLineAppearance");
-    }
     int32_t CancelLineReservation(int32_t) override { return Hit("CancelLineReservation"); }
     int32_t GetLineDialogInfo(int32_t, CStringW&, CStringW&, CStringW&) override { return Hit("GetLineDialogInfo"); }
     int32_t AnswerCallSession(int32_t, int32_t, Utils::CMediaSession*, bool, int32_t, const CStringW&) override
@@ -92,11 +88,6 @@ public:
                               const CStringW&, int32_t, const CStringW&, int32_t, Utils::CMediaSession*) override
     {
         return Hit("AnswerCallSession");
-    }
-    int32_t StartCallSession(const CStringW&, int32_t, int32_t, Utils::CMediaSession*, bool, int32_t, int32_t, int32_t,
-                             bool, const CStringW&, const CStringW&, int32_t) override
-    {
-        return Hit("StartCallSession");
     }
     int32_t AcceptSubscriptionPending(int32_t, int32_t, bool) override { return Hit("AcceptSubscriptionPending"); }
     int32_t StartSubscription(const CStringW&, const CStringW&, int32_t, int32_t&, const CStringW&, const CStringW&,
@@ -142,10 +133,6 @@ public:
                         int32_t) override
     {
         return Hit("SendPublish");
-    }
-    int32_t CallHold(int32_t, int32_t, Utils::CMediaSession*, bool, int32_t, const CStringW&, const CStringW&) override
-    {
-        return Hit("CallHold");
     }
     int32_t CallUnhold(int32_t, int32_t, Utils::CMediaSession*, bool, const CStringW&, const CStringW&) override
     {
@@ -200,8 +187,6 @@ public:
     }
     int32_t SetSessionObserver(int32_t, int32_t) override { return Hit("SetSessionObserver"); }
     int32_t SetCorrelatedSessionLineID(int32_t, int32_t) override { return Hit("SetCorrelatedSessionLineID"); }
-    int32_t AcceptControlRequest(int32_t, int32_t, int32_t) override { return Hit("AcceptControlRequest"); }
-    int32_t NotifyController(int32_t, int32_t, const CStringW&) override { return Hit("NotifyController"); }
     int32_t StopOutboundNetworkServices() override { return Hit("StopOutboundNetworkServices"); }
     void GetContactAddressForLine(CStringW&, int32_t) override { Hit("GetContactAddressForLine"); }
     ISipSignalAdaptor* GetSipAdaptor() override { return adaptor.get(); }
@@ -283,6 +268,51 @@ public:
         return Hit("SendData");
     }
     // --- end of the built-in handlers' block ---
+    // --- remote call control: the REFER lines accepted and the outcomes notified ---
+    std::vector<int32_t> acceptedControlLines;
+    struct CNotification {
+        int32_t line;
+        int32_t code;
+        CStringW text;
+    };
+    std::vector<CNotification> notifications;
+    int32_t AcceptControlRequest(int32_t line, int32_t, int32_t) override
+    {
+        acceptedControlLines.push_back(line);
+        return Hit("AcceptControlRequest");
+    }
+    int32_t NotifyController(int32_t line, int32_t code, const CStringW& text) override
+    {
+        notifications.push_back({line, code, text});
+        return Hit("NotifyController");
+    }
+    // The headers that went with line appearance reservations and INVITEs.
+    std::vector<CStringW> requestHeaders;
+    int32_t ReserveLineAppearance(int32_t, const CStringW&, int32_t, int32_t, const CStringW& headers,
+                                  const CStringW&) override
+    {
+        requestHeaders.push_back(headers);
+        return Hit("ReserveLineAppearance");
+    }
+    int32_t StartCallSession(const CStringW&, int32_t, int32_t, Utils::CMediaSession*, bool, int32_t, int32_t, int32_t,
+                             bool, const CStringW& headers, const CStringW&, int32_t) override
+    {
+        requestHeaders.push_back(headers);
+        return Hit("StartCallSession");
+    }
+    // The hold reasons and headers of the holds sent.
+    struct CHold {
+        int32_t holdReason;
+        CStringW headers;
+    };
+    std::vector<CHold> holds;
+    int32_t CallHold(int32_t, int32_t, Utils::CMediaSession*, bool, int32_t holdReason, const CStringW& headers,
+                     const CStringW&) override
+    {
+        holds.push_back({holdReason, headers});
+        return Hit("CallHold");
+    }
+    // --- end of remote call control's block ---
 
 private:
     int32_t Hit(const char* name)

@@ -104,8 +104,6 @@ public:
     Control::CFeatureInvocation* FindPendingInvocation(int32_t) override { return nullptr; }
     void DeactivateAssistButton(const Utils::CStringW&, int32_t) override { Note("DeactivateAssistButton"); }
     void RefreshTeamButtons() override { Note("RefreshTeamButtons"); }
-    bool HasPendingSupervisorAssist(const Utils::CStringW&) override { return false; }
-    void ClearPendingSupervisorAssist(const Utils::CStringW&) override { Note("ClearPendingSupervisorAssist"); }
     Utils::CStringW GetFeatureState(const Utils::CStringW&) override { return Utils::CStringW(); }
     Utils::CStringW GetOQTAgentId() override { return Utils::CStringW(); }
     void OnSignalingEvent(const Msg::CSignalBaseEvent&) override { Note("OnSignalingEvent"); }
@@ -127,6 +125,19 @@ public:
     void StopTeamAlerting() override { Note("StopTeamAlerting"); }
     Utils::CStringW GetPendingAssistTarget() override { return pendingAssistTarget; }
     void ActivateAssistButton(const Utils::CStringW&) override { Note("ActivateAssistButton"); }
+
+    // --- remote call control's block: the dialogs with a pending supervisor assist ---
+    std::vector<Utils::CStringW> pendingAssists;
+    bool HasPendingSupervisorAssist(const Utils::CStringW& dialog) override
+    {
+        return std::find(pendingAssists.begin(), pendingAssists.end(), dialog) != pendingAssists.end();
+    }
+    void ClearPendingSupervisorAssist(const Utils::CStringW& dialog) override
+    {
+        Note("ClearPendingSupervisorAssist");
+        pendingAssists.erase(std::remove(pendingAssists.begin(), pendingAssists.end(), dialog), pendingAssists.end());
+    }
+    // --- end of remote call control's block ---
 };
 
 class CFakePresenceManager : public CFakeSubscriptionMgr<Control::IPresenceManager> {
