@@ -377,6 +377,27 @@ TEST_F(RemoteSessionTest, NotificationsAboutUnknownEntitiesWaitForTheirAppearanc
     EXPECT_EQ(0u, remote->GetPendingDialogEventCount());
 }
 
+TEST_F(RemoteSessionTest, NotificationKeptAgainForAStartingCallWaitsForTheNextWalk)
+{
+    // A call of ours is starting on the principal's line: its notification
+    // is processed and kept again; the walk over the waiting ones ends.
+    auto* starting = new Control::CCallSession(manager.get(), manager.get(), L"sip:5005@corp.test", L"Carol", 2,
+                                               L"4004@corp.test", Control::CCallSession::kMediaAudio, false);
+    starting->SetState(CSessionState::Starting);
+    starting->SetSignalInterface(&signal);
+    sessions.AddCallSession(starting);
+    ASSERT_TRUE(Notify(DialogBody(L"4004@corp.test", {{L"d1", L"trying", L"initiator", 2, L"4004@corp.test"}})));
+    ASSERT_EQ(1u, remote->GetPendingDialogEventCount());
+
+    AnnounceBridgedAppearances(false, L"4004@corp.test", L"4004");
+    remote->ReprocessPendingDialogEvents();
+    EXPECT_EQ(1u, remote->GetPendingDialogEventCount());
+    EXPECT_EQ(std::vector<int>{kCreated}, CallEvents());
+
+    remote->DropPendingDialogEvents();
+    EXPECT_EQ(0u, remote->GetPendingDialogEventCount());
+}
+
 TEST_F(RemoteSessionTest, LocalCallsCreateNoRemoteSessionsButArePreserved)
 {
     AnnounceBridgedAppearances(true);
