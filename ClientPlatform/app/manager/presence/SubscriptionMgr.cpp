@@ -41,8 +41,7 @@ unsigned SecondsToMs(int32_t seconds)
 } // namespace
 
 CSubscriptionMgr::CSubscriptionMgr(int ownerId)
-    : m_ownerId(ownerId),
-      m_pause([](unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); })
+    : m_ownerId(ownerId), m_pause([](unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); })
 {
 }
 
@@ -79,7 +78,8 @@ bool CSubscriptionMgr::Subscribe(const Utils::CStringW& remoteUser, const Utils:
                                  int32_t status, int32_t data, const Utils::CStringW& contentType,
                                  const Utils::CStringW& contentId, const Utils::CStringW& body)
 {
-    Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE, L"Subscribe(far-end address= %ls, package= %ls, duration= %d seconds).",
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE,
+                           L"Subscribe(far-end address= %ls, package= %ls, duration= %d seconds).",
                            remoteUser.GetString(), package.GetString(), duration);
     if (m_registrationState == eRS_UNREGISTERED) {
         Utils::Log()->LogError(Utils::LOG_CAT_SUBSCRIBE, L"Subscription to %ls failed. Local user is not registered.",
@@ -106,8 +106,7 @@ bool CSubscriptionMgr::Subscribe(const Utils::CStringW& remoteUser, const Utils:
     }
     CSubscriptionInfo record;
     record.remoteUser = remoteUser;
-    record.localUser =
-        Config::CConfigurationManager::GetInstance()->GetStringValue(Config::Param::SipUserAccount, L"");
+    record.localUser = Config::CConfigurationManager::GetInstance()->GetStringValue(Config::Param::SipUserAccount, L"");
     record.line = line;
     record.status = status;
     record.data = data;
@@ -124,8 +123,7 @@ bool CSubscriptionMgr::Subscribe(const Utils::CStringW& remoteUser, const Utils:
     return true;
 }
 
-int32_t CSubscriptionMgr::Unsubscribe(const Utils::CStringW& remoteUser, const Utils::CStringW& package,
-                                      int32_t index)
+int32_t CSubscriptionMgr::Unsubscribe(const Utils::CStringW& remoteUser, const Utils::CStringW& package, int32_t index)
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SUBSCRIBE,
                           L"Unsubscribe(far-end address= %ls, package= %ls, subscription index= %d).",

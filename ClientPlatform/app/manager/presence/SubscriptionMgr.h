@@ -31,10 +31,10 @@ namespace Control {
 // One outbound subscription (or inbound subscriber).
 struct CSubscriptionInfo {
     Utils::CStringW remoteUser;
-    Utils::CStringW localUser;  // SipUserAccount when the SUBSCRIBE was sent
-    int32_t line = -1;          // the user-agent line (dialog); -1 none
-    int32_t status = -1;        // owned by the subclass
-    int32_t data = -1;          // owned by the subclass
+    Utils::CStringW localUser; // SipUserAccount when the SUBSCRIBE was sent
+    int32_t line = -1;         // the user-agent line (dialog); -1 none
+    int32_t status = -1;       // owned by the subclass
+    int32_t data = -1;         // owned by the subclass
     Utils::CStringW eventPackage;
 };
 
@@ -96,7 +96,8 @@ public:
     // dialog of the address and package, then once on a new line).
     bool Subscribe(const Utils::CStringW& remoteUser, const Utils::CStringW& package, int32_t duration,
                    int32_t status = -1, int32_t data = -1, const Utils::CStringW& contentType = Utils::CStringW(),
-                   const Utils::CStringW& contentId = Utils::CStringW(), const Utils::CStringW& body = Utils::CStringW());
+                   const Utils::CStringW& contentId = Utils::CStringW(),
+                   const Utils::CStringW& body = Utils::CStringW());
     // 0 done, 21 not registered, 25 invalid index, 14 empty address, else
     // the signal interface's last result (three attempts; 64 stops at once).
     int32_t Unsubscribe(const Utils::CStringW& remoteUser, const Utils::CStringW& package, int32_t index);

@@ -209,10 +209,11 @@ void CRemoteSessionManager::ProcessDialog(const SipEvents::CDialogStateEvent& ev
             report = terminated && JoinTypeOf(*local) == kRsJoinTypeBridge;
             break;
         case CSessionState::Ending:
-            Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
-                                   L"OnSignalNotification: { Line %d, User= %ls } is associated with a local session in "
-                                   L"ENDING state, let's NOT ignore it, and let the remote session object be created.",
-                                   line, dialog.local.identity.GetString());
+            Utils::Log()->LogDebug(
+                Utils::LOG_CAT_SESSION,
+                L"OnSignalNotification: { Line %d, User= %ls } is associated with a local session in "
+                L"ENDING state, let's NOT ignore it, and let the remote session object be created.",
+                line, dialog.local.identity.GetString());
             break;
         default:
             report = false;
@@ -287,7 +288,8 @@ void CRemoteSessionManager::UpdateRemoteSession(CRemoteSession& remote, const CD
     switch (dialog.holdState) {
     case CDialogInfo::HOLD_HELD:
     case CDialogInfo::HOLD_SOFT_HELD:
-        Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"CRemoteSessionManager::ProcessDialogEvent: send HeldEvent msg");
+        Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
+                               L"CRemoteSessionManager::ProcessDialogEvent: send HeldEvent msg");
         PostHeld(remote, true);
         break;
     case CDialogInfo::HOLD_NOT_HELD:
@@ -353,12 +355,14 @@ void CRemoteSessionManager::ReleasePreservedDialog(const CDialogInfo& dialog)
     for (const std::unique_ptr<CPreservedSession>& preserved : m_pPreservedSessions->GetSessions()) {
         const CDialogInfo& kept = preserved->GetDialog();
         if (!preserved->IsPreserved()) {
-            Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
-                                   L"CRemoteSessionManager::ProcessDialogEvent: Dialog (%ls) is not preserved, skipping",
-                                   kept.dialogId.GetString());
+            Utils::Log()->LogDebug(
+                Utils::LOG_CAT_SESSION,
+                L"CRemoteSessionManager::ProcessDialogEvent: Dialog (%ls) is not preserved, skipping",
+                kept.dialogId.GetString());
             continue;
         }
-        if (kept.dialogId == dialog.dialogId && kept.localTag == dialog.localTag && kept.remoteTag == dialog.remoteTag) {
+        if (kept.dialogId == dialog.dialogId && kept.localTag == dialog.localTag &&
+            kept.remoteTag == dialog.remoteTag) {
             Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
                                    L"CRemoteSessionManager::ProcessDialogEvent: Preserved dialog (%ls) match found, "
                                    L"send on-hook FNU INVITE",

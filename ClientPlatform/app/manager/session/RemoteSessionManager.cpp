@@ -90,8 +90,9 @@ void CRemoteSessionManager::OnEventCapabilitiesUpdated(const Msg::CCapabilitiesU
 {
     if (event.lineAppearance.GetCount() == 0)
         return;
-    Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
-                           L"CRemoteSessionManager::OnEventCapabilitiesUpdated: Processing line appearance information");
+    Utils::Log()->LogDebug(
+        Utils::LOG_CAT_SESSION,
+        L"CRemoteSessionManager::OnEventCapabilitiesUpdated: Processing line appearance information");
     Config::CConfigurationManager& config = RsConfig();
     Utils::CStringW own;
     if (config.GetStringValue(Config::Param::LongFormUserId, L"").IsEmpty()) {
@@ -363,9 +364,10 @@ void CRemoteSessionManager::SetPreservedDialog(int32_t lineAppearanceId, const U
     for (const std::unique_ptr<CPreservedSession>& preserved : m_pPreservedSessions->GetSessions()) {
         const SipEvents::CDialogInfo& dialog = preserved->GetDialog();
         if (dialog.local.lineNumber == lineAppearanceId || dialog.local.identity == owner) {
-            Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
-                                   L"CRemoteSessionManager::SetPreservedDialog: Marking dialog on lineId=%d as preserved",
-                                   lineAppearanceId);
+            Utils::Log()->LogDebug(
+                Utils::LOG_CAT_SESSION,
+                L"CRemoteSessionManager::SetPreservedDialog: Marking dialog on lineId=%d as preserved",
+                lineAppearanceId);
             preserved->SetPreserved(true);
         }
     }

@@ -15,16 +15,26 @@ struct CDialogParty {
     Utils::CStringW identity;
     Utils::CStringW displayName;
     Utils::CStringW target;
-    int32_t lineNumber = -1;  // the local target's "+qelto-zq-line"; -1 when absent
+    int32_t lineNumber = -1; // the local target's "+qelto-zq-line"; -1 when absent
 };
 
 struct CDialogInfo {
     enum eDirection : int32_t { DIRECTION_NONE = 0, DIRECTION_INITIATOR = 1, DIRECTION_RECIPIENT = 2 };
-    enum eState : int32_t { STATE_OTHER = 0, STATE_TRYING = 1, STATE_EARLY = 2, STATE_CONFIRMED = 3,
-                            STATE_TERMINATED = 4 };
+    enum eState : int32_t {
+        STATE_OTHER = 0,
+        STATE_TRYING = 1,
+        STATE_EARLY = 2,
+        STATE_CONFIRMED = 3,
+        STATE_TERMINATED = 4
+    };
     enum eHoldState : int32_t { HOLD_NONE = 0, HOLD_HELD = 1, HOLD_SOFT_HELD = 2, HOLD_NOT_HELD = 3 };
-    enum eAlerting : int32_t { ALERT_INTERNAL = 0, ALERT_EXTERNAL = 1, ALERT_PRIORITY = 2, ALERT_INTERCOM = 4,
-                               ALERT_NO_RING = 5 };
+    enum eAlerting : int32_t {
+        ALERT_INTERNAL = 0,
+        ALERT_EXTERNAL = 1,
+        ALERT_PRIORITY = 2,
+        ALERT_INTERCOM = 4,
+        ALERT_NO_RING = 5
+    };
 
     Utils::CStringW dialogId;
     int32_t direction = DIRECTION_NONE;

@@ -18,7 +18,7 @@ namespace {
 class CLineSignalInterface : public CFakeSignalInterface {
 public:
     std::vector<int32_t> linesAsked;
-    std::vector<int32_t> subscribeResults;  // answered in order; 0 when used up
+    std::vector<int32_t> subscribeResults; // answered in order; 0 when used up
     int32_t nextLine = 7;
 
     int32_t StartSubscription(const CStringW& remoteUser, const CStringW& package, int32_t duration, int32_t& line,
@@ -124,7 +124,7 @@ TEST_F(SubscriptionMgrTest, UnsubscribeResults)
     EXPECT_EQ(1, manager.Unsubscribe(L"2001@corp.test", L"dialog", 0));
     EXPECT_EQ(3, std::count(signal.calls.begin(), signal.calls.end(), "StartUnsubscription"));
     EXPECT_EQ((std::vector<unsigned>{1000, 1000, 1000}), pauses);
-    EXPECT_EQ(1, manager.GetOutboundSubscriptionCount());  // kept until the subclass drops it
+    EXPECT_EQ(1, manager.GetOutboundSubscriptionCount()); // kept until the subclass drops it
 
     manager.SetRegistrationState(Control::CSubscriptionMgr::eRS_UNREGISTERED);
     EXPECT_EQ(21, manager.Unsubscribe(L"2001@corp.test", L"dialog", 0));

@@ -19,7 +19,7 @@ using Control::CRemoteSessionManager;
 
 constexpr const wchar_t* kOwn = L"2001@corp.test";
 constexpr const wchar_t* kPrincipal = L"3003@corp.test";
-constexpr int32_t kBridgedLine = 1;   // the principal's line 1, at location 4 here
+constexpr int32_t kBridgedLine = 1; // the principal's line 1, at location 4 here
 constexpr int32_t kBridgedLocation = 4;
 
 struct SDialogText {
@@ -125,7 +125,7 @@ protected:
     bool Respond(int32_t code, int32_t minExpires = -1)
     {
         Msg::CSignalSubscribeResponseEvent response;
-        response.lineNumber = 0;  // the fake signal interface keeps line 0
+        response.lineNumber = 0; // the fake signal interface keeps line 0
         response.responseCode = code;
         response.minExpires = minExpires;
         return remote->OnSubscriptionResponseFilter(response);
@@ -235,11 +235,11 @@ TEST_F(RemoteSessionTest, RemoteTargetWithoutHostIsAnonymous)
 TEST_F(RemoteSessionTest, RingModeOfTheBridgedAppearance)
 {
     AnnounceBridgedAppearances(true);
-    EXPECT_EQ(1, remote->GetRingMode(L"3003", kBridgedLine));  // no ringer list: on
+    EXPECT_EQ(1, remote->GetRingMode(L"3003", kBridgedLine)); // no ringer list: on
     SetRingers(3, kBridgedLocation);
     EXPECT_EQ(3, remote->GetRingMode(L"3003", kBridgedLine));
     EXPECT_EQ(1, remote->GetRingMode(L"3003", -1));
-    EXPECT_EQ(0, remote->GetRingMode(L"3003", 2));  // no appearance: location -1, no entry
+    EXPECT_EQ(0, remote->GetRingMode(L"3003", 2)); // no appearance: location -1, no entry
 
     // Abbreviated: the session's own ring mode (external 1) and one ring.
     ASSERT_TRUE(Notify(DialogBody(kPrincipal, {{L"d1", L"early"}})));
@@ -262,7 +262,7 @@ TEST_F(RemoteSessionTest, RingModeOfTheBridgedAppearance)
     incoming = Posted<Msg::CIncomingSessionEvent>();
     ASSERT_EQ(1u, incoming.size());
     EXPECT_EQ(8, incoming[0]->ringMode.Get());
-    EXPECT_FALSE(incoming[0]->lineAppearance.IsSet());  // line 7 is not known here
+    EXPECT_FALSE(incoming[0]->lineAppearance.IsSet()); // line 7 is not known here
 }
 
 TEST_F(RemoteSessionTest, EarlyThenConfirmedThenHoldChanges)
@@ -284,8 +284,8 @@ TEST_F(RemoteSessionTest, EarlyThenConfirmedThenHoldChanges)
     EXPECT_EQ((std::vector<int>{kEstablished, kUpdated, kUnheld}), CallEvents());
     ASSERT_EQ(1u, established.size());
     ASSERT_TRUE(established[0]->lineAppearance.IsSet());
-    EXPECT_EQ(2, established[0]->lineAppearance.Get().state);  // bridgeOnCall
-    EXPECT_EQ(4, *established[0]->lineAppearance.Get().midCallOptions.GetAt(0));  // bridgeJoin
+    EXPECT_EQ(2, established[0]->lineAppearance.Get().state);                    // bridgeOnCall
+    EXPECT_EQ(4, *established[0]->lineAppearance.Get().midCallOptions.GetAt(0)); // bridgeJoin
     EXPECT_EQ(CRemoteSession::RING_STATE_ANSWERED, session->GetRingState());
     EXPECT_EQ(0, session->GetToneId());
     EXPECT_EQ(nullptr, remote->GetFirstRingingRemoteSession());
@@ -318,7 +318,7 @@ TEST_F(RemoteSessionTest, EarlyBackToTryingEndsTheRingingSessionAsMissed)
     ASSERT_EQ(1u, created.size());
     EXPECT_NE(first, created[0]->connectionId);
     EXPECT_EQ(Utils::CStringW(L"session created by principal on bridged line appearance"), created[0]->subject);
-    EXPECT_EQ(1, created[0]->lineAppearance.Get().state);  // bridgeConnecting
+    EXPECT_EQ(1, created[0]->lineAppearance.Get().state); // bridgeConnecting
     EXPECT_EQ(nullptr, remote->FindRemoteSession(first));
     EXPECT_EQ(1u, remote->GetRemoteSessionCount());
 }
@@ -328,7 +328,7 @@ TEST_F(RemoteSessionTest, TerminatedDialogEndsItsSessionOnly)
     AnnounceBridgedAppearances(true);
     ASSERT_TRUE(Notify(DialogBody(kPrincipal, {{L"d1", L"confirmed"}, {L"d9", L"terminated", L"recipient", 3}})));
     const auto created = Posted<Msg::CSessionCreatedEvent>();
-    EXPECT_EQ(std::vector<int>{kCreated}, CallEvents());  // unknown terminated dialog: nothing
+    EXPECT_EQ(std::vector<int>{kCreated}, CallEvents()); // unknown terminated dialog: nothing
     ASSERT_EQ(1u, created.size());
     EXPECT_EQ(Utils::CStringW(L"session answered by bridged user"), created[0]->subject);
     EXPECT_FALSE(created[0]->outgoing);
@@ -337,7 +337,7 @@ TEST_F(RemoteSessionTest, TerminatedDialogEndsItsSessionOnly)
     const auto ended = Posted<Msg::CSessionEndedEvent>();
     EXPECT_EQ(std::vector<int>{kEnded}, CallEvents());
     ASSERT_EQ(1u, ended.size());
-    EXPECT_TRUE(ended[0]->missed);  // the stored dialog was incoming
+    EXPECT_TRUE(ended[0]->missed); // the stored dialog was incoming
     EXPECT_FALSE(ended[0]->toneId.IsSet());
     EXPECT_EQ(0, ended[0]->lineAppearance.Get().state);
     EXPECT_EQ(0u, remote->GetRemoteSessionCount());
@@ -346,9 +346,9 @@ TEST_F(RemoteSessionTest, TerminatedDialogEndsItsSessionOnly)
 TEST_F(RemoteSessionTest, UnknownOrInvalidDialogsAreDroppedWithoutEvents)
 {
     AnnounceBridgedAppearances(true);
-    EXPECT_TRUE(Notify(L"<dialog-info"));  // does not read
+    EXPECT_TRUE(Notify(L"<dialog-info")); // does not read
     EXPECT_TRUE(Notify(DialogBody(kPrincipal, {{L"d1", L"proceeding"}})));
-    EXPECT_TRUE(Notify(DialogBody(L"9999@corp.test", {{L"d2", L"early"}})));  // not an owner
+    EXPECT_TRUE(Notify(DialogBody(L"9999@corp.test", {{L"d2", L"early"}}))); // not an owner
     EXPECT_TRUE(CallEvents().empty());
     EXPECT_EQ(0u, remote->GetRemoteSessionCount());
     EXPECT_EQ(0u, remote->GetPendingDialogEventCount());
@@ -407,9 +407,9 @@ TEST_F(RemoteSessionTest, LocalCallsCreateNoRemoteSessionsButArePreserved)
     EXPECT_EQ(0u, remote->GetRemoteSessionCount());
     own.state = L"confirmed";
     ASSERT_TRUE(Notify(DialogBody(kOwn, {own})));
-    EXPECT_EQ(1u, remote->GetRemoteSessionCount());  // created silently
+    EXPECT_EQ(1u, remote->GetRemoteSessionCount()); // created silently
     EXPECT_TRUE(CallEvents().empty());
-    EXPECT_EQ(0u, preserved.GetCount());  // ringing calls are not preserved
+    EXPECT_EQ(0u, preserved.GetCount()); // ringing calls are not preserved
     ASSERT_TRUE(remote->RemoveRemoteSession(remote->GetRemoteSessionAt(0)->GetSessionId()));
     EXPECT_FALSE(remote->RemoveRemoteSession(9999));
 

@@ -75,8 +75,8 @@ protected:
 
     Control::CPreservedSessionList preserved;
     std::shared_ptr<Control::CSignalingManager> signaling;
-    Control::CRemoteSessionManager* remote = nullptr;  // owned by the signaling manager
-    CFakeSignalInterface* wiredSignal = nullptr;       // owned by the signaling manager
+    Control::CRemoteSessionManager* remote = nullptr; // owned by the signaling manager
+    CFakeSignalInterface* wiredSignal = nullptr;      // owned by the signaling manager
 
 private:
     std::vector<std::pair<int32_t, Utils::CStringW>> m_savedConfig;

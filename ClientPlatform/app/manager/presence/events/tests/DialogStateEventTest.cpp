@@ -46,7 +46,7 @@ TEST(DialogStateEventTest, ReadsEveryFieldOfWellFormedDialogs)
     EXPECT_EQ(Utils::CStringW(L"Principal"), first.local.displayName);
     EXPECT_EQ(Utils::CStringW(L"sip:2001@corp.test"), first.local.identity);
     EXPECT_EQ(Utils::CStringW(L"sip:2001@10.0.0.5"), first.local.target);
-    EXPECT_EQ(3, first.local.lineNumber);  // the first line parameter wins
+    EXPECT_EQ(3, first.local.lineNumber); // the first line parameter wins
     EXPECT_EQ(Utils::CStringW(L"Caller"), first.remote.displayName);
     EXPECT_EQ(Utils::CStringW(L"sip:3003@corp.test"), first.remote.identity);
     EXPECT_EQ(Utils::CStringW(L"sip:3003@10.0.0.9"), first.remote.target);
@@ -85,9 +85,9 @@ TEST(DialogStateEventTest, PartialUnlessTheStateIsFull)
 TEST(DialogStateEventTest, MalformedOrForeignBodiesFailWithAnError)
 {
     const wchar_t* const bodies[] = {
-        L"<dialog-info state=\"full\"><dialog id=\"x\">",  // not closed
+        L"<dialog-info state=\"full\"><dialog id=\"x\">", // not closed
         L"",
-        L"<presence entity=\"sip:1@h\"/>",                   // another root
+        L"<presence entity=\"sip:1@h\"/>",                    // another root
         L"<d:dialog-info xmlns:d=\"urn:x\" state=\"full\"/>", // prefixed root
     };
     for (const wchar_t* text : bodies) {
@@ -109,7 +109,7 @@ TEST(DialogStateEventTest, DialogWithoutChildrenKeepsDefaultsAndLineWithoutDigit
     EXPECT_EQ(CDialogInfo::STATE_OTHER, body.GetDialogs()[0].state);
     EXPECT_EQ(-1, body.GetDialogs()[0].local.lineNumber);
     EXPECT_EQ(CDialogInfo::STATE_TERMINATED, body.GetDialogs()[1].state);
-    EXPECT_EQ(CDialogInfo::ALERT_INTERNAL, body.GetDialogs()[1].alerting);  // case matters
+    EXPECT_EQ(CDialogInfo::ALERT_INTERNAL, body.GetDialogs()[1].alerting); // case matters
     EXPECT_EQ(0, body.GetDialogs()[1].local.lineNumber);
 }
 
@@ -120,8 +120,7 @@ TEST(DialogStateEventTest, EntityExtensionReplacesTheUserPart)
     EXPECT_EQ(Utils::CStringW(L"sip:2001@corp.test"), plain.GetEntity());
 
     CDialogStateEvent quoted;
-    ASSERT_TRUE(quoted.parseXML(
-        L"<dialog-info state=\"full\" entity=\"sip:100@corp.test\" qoext='\"2001\"'/>"));
+    ASSERT_TRUE(quoted.parseXML(L"<dialog-info state=\"full\" entity=\"sip:100@corp.test\" qoext='\"2001\"'/>"));
     EXPECT_EQ(Utils::CStringW(L"sip:2001@corp.test"), quoted.GetEntity());
 }
 
@@ -131,12 +130,12 @@ TEST(DialogStateEventTest, ExtensionRewriteCases)
         const wchar_t* text;
         const wchar_t* expected;
     } cases[] = {
-        {L"sip:100@corp.test", L"sip:100@corp.test"},                     // no extension
-        {L"100 qoext=2001", L"100 qoext=2001"},                           // no "@"
-        {L"sip:ab@ab.test qoext=77", L"sip:77@77.test"},                  // every occurrence
-        {L"sip:100@corp.test;qoext=2001", L""},                           // one piece carrying it
+        {L"sip:100@corp.test", L"sip:100@corp.test"},                        // no extension
+        {L"100 qoext=2001", L"100 qoext=2001"},                              // no "@"
+        {L"sip:ab@ab.test qoext=77", L"sip:77@77.test"},                     // every occurrence
+        {L"sip:100@corp.test;qoext=2001", L""},                              // one piece carrying it
         {L"sip:100@corp.test  qoext=\"2001\" ;x", L"sip:2001@corp.test;;x"}, // quoted, pieces joined
-        {L"100@corp.test:5060 qoext=9", L"100@corp.test:5060"},           // "@" before ":"
+        {L"100@corp.test:5060 qoext=9", L"100@corp.test:5060"},              // "@" before ":"
     };
     for (const auto& row : cases)
         EXPECT_EQ(Utils::CStringW(row.expected), CDialogStateEvent::RewriteExtension(row.text)) << row.text;
