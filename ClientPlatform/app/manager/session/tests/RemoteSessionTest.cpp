@@ -191,6 +191,16 @@ TEST_F(RemoteSessionTest, SubscriptionLifecycleReportsItsActivity)
     EXPECT_EQ(Control::CSubscriptionMgr::eRS_UNREGISTERING, remote->GetRegistrationState());
 }
 
+TEST_F(RemoteSessionTest, A423WithoutMinimumAsksForTheDoubledSetting)
+{
+    Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
+    const int32_t saved = config.GetIntValue(RP::OutboundSubscriptionRequestDuration, 86400);
+    config.SetIntParameter(RP::OutboundSubscriptionRequestDuration, 3600);
+    EXPECT_TRUE(Respond(423));
+    EXPECT_EQ(7200, remote->GetSubscriptionDuration());
+    config.SetIntParameter(RP::OutboundSubscriptionRequestDuration, saved);
+}
+
 TEST_F(RemoteSessionTest, RefusedSubscribeAndErrorResponsesEndTheSubscription)
 {
     EXPECT_TRUE(Respond(403));
