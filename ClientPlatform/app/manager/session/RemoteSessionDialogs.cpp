@@ -3,6 +3,7 @@
 #include "manager/session/RemoteSessionManager.h"
 
 #include "core/base/Logger.h"
+#include "core/base/TextConversion.h"
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
@@ -13,6 +14,7 @@
 #include "media/MediaManager.h"
 #include "message/CallEventMessages.h"
 #include "message/SignalNotificationEvents.h"
+#include "sipua/support/AgentPassword.h"
 
 namespace Control {
 namespace {
@@ -65,6 +67,14 @@ int32_t JoinTypeOf(const CCallSessionBase& session)
     return -1;
 }
 
+// A payload with an agent's password is never logged.
+bool HoldsAgentPassword(const Utils::CStringW& body)
+{
+    const Utils::CStringA bytes = Utils::WideToUtf8(body);
+    const size_t length = static_cast<size_t>(bytes.GetLength());
+    return ZHSIP::FindAgentPassword(bytes.GetString(), length) != length;
+}
+
 bool IsPreservableState(int32_t state)
 {
     switch (state) {
@@ -110,8 +120,9 @@ bool CRemoteSessionManager::OnSignalNotification(const Msg::CSignalRemoteNotific
         Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"OnSignalNotification: No attachment is available.");
     for (unsigned i = 0; i < event.bodies.GetCount(); ++i) {
         const Utils::CStringW& body = *event.bodies.GetAt(static_cast<int>(i));
-        Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"OnSignalNotification: Attachment[%d]= \n{\n\t%ls\n}.",
-                               static_cast<int>(i), body.GetString());
+        if (!HoldsAgentPassword(body))
+            Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"OnSignalNotification: Attachment[%d]= \n{\n\t%ls\n}.",
+                                   static_cast<int>(i), body.GetString());
         SipEvents::CDialogStateEvent dialogs;
         if (dialogs.parseXML(body))
             ProcessDialogEvent(dialogs);

@@ -1,6 +1,7 @@
 // The remote session manager against a started session manager on fakes:
 // the dialog subscription and the dialog notifications turned into remote
 // sessions and their events.
+#include "core/testing/LogCapture.h"
 #include "manager/session/RemoteSessionManager.h"
 #include "manager/session/tests/SessionManagerFixture.h"
 #include "message/CallEventMessages.h"
@@ -362,6 +363,17 @@ TEST_F(RemoteSessionTest, UnknownOrInvalidDialogsAreDroppedWithoutEvents)
     EXPECT_TRUE(CallEvents().empty());
     EXPECT_EQ(0u, remote->GetRemoteSessionCount());
     EXPECT_EQ(0u, remote->GetPendingDialogEventCount());
+}
+
+TEST_F(RemoteSessionTest, BodyWithAnAgentPasswordIsNotLogged)
+{
+    AnnounceBridgedAppearances(true);
+    LogCapture log;
+    SDialogText dialog{L"d1", L"trying"};
+    dialog.remoteTarget = L"sip:5005@10.0.0.9;qelto-zq-agent-password=secret";
+    ASSERT_TRUE(Notify(DialogBody(kPrincipal, {dialog})));
+    EXPECT_EQ(1u, remote->GetRemoteSessionCount());
+    EXPECT_EQ(std::string::npos, log.Text().find("secret"));
 }
 
 TEST_F(RemoteSessionTest, NotificationsAboutUnknownEntitiesWaitForTheirAppearances)
