@@ -1,0 +1,151 @@
+#pragma once
+// Control::CSubscriptionMgr: the base of the SIP event-subscription
+// managers. It keeps the outbound subscriptions the manager placed (one SIP
+// dialog, that is one user-agent line, each), sends SUBSCRIBE and
+// un-SUBSCRIBE through the signal interface, filters the responses,
+// redirects and NOTIFY events its owner offers it and hands them to the
+// subclass, runs the resubscription and initial-subscribe timers and reports
+// progress with Msg::CSubscriptionActivityEvent.
+//
+// Subclasses supply the package: StartSubscription, EndSubscription,
+// OnSubscriptionEnded, OnSignalNotification, OnSignalSubscriptionResponse
+// and InitializeResubscriptionTimer. Everything runs on the owner's listener
+// thread "tMSM"; no lock is taken.
+#include "core/base/StringW.h"
+#include "manager/message/TimerMessage.h"
+#include "manager/signal/ManagerPorts.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class ISignalInterface;
+
+namespace Msg {
+class CSignalRemoteNotificationEvent;
+class CSignalSubscribeResponseEvent;
+} // namespace Msg
+
+namespace Control {
+
+// One outbound subscription (or inbound subscriber).
+struct CSubscriptionInfo {
+    Utils::CStringW remoteUser;
+    Utils::CStringW localUser; // SipUserAccount when the SUBSCRIBE was sent
+    int32_t line = -1;         // the user-agent line (dialog); -1 none
+    int32_t status = -1;       // owned by the subclass
+    int32_t data = -1;         // owned by the subclass
+    Utils::CStringW eventPackage;
+};
+
+class CSubscriptionMgr : public ISubscriptionMgr {
+public:
+    // The registration (subscription) states.
+    enum eRegistrationState : int32_t {
+        eRS_UNREGISTERED = 0,
+        eRS_REDIRECTED = 2,
+        eRS_UNREGISTERING = 3,
+        eRS_REGISTERING = 4,
+        eRS_REGISTERED_ACTIVE = 5,
+        eRS_REGISTERED_INACTIVE = 6,
+    };
+    // The "state" of the activity reports.
+    enum eActivity : int32_t {
+        ACTIVITY_SUBSCRIBED = 0,
+        ACTIVITY_ENDED = 2,
+        ACTIVITY_UNSUBSCRIBE_FAILED = 3,
+        ACTIVITY_TIMED_OUT = 4,
+    };
+
+    // The owner's id is stamped into every message and timer posted.
+    explicit CSubscriptionMgr(int ownerId);
+    ~CSubscriptionMgr() override;
+    CSubscriptionMgr(const CSubscriptionMgr&) = delete;
+    CSubscriptionMgr& operator=(const CSubscriptionMgr&) = delete;
+
+    // Binds the signal interface and the timer listener, state 0, sets up
+    // the resubscription timer. Always true.
+    virtual bool Initialize(ISignalInterface* signalInterface, int listenerId);
+
+    // --- ISubscriptionMgr ---------------------------------------------------
+    void End() override;
+    // The base does nothing; subclasses usually subscribe again.
+    void OnTimeoutResubscription() override {}
+    // Reports the time-out (activity 4) and ends the subscription.
+    void OnTimeoutSubscribe(const Utils::CStringW& managerName) override;
+    // A SUBSCRIBE response on one of this manager's lines: handed to
+    // OnSignalSubscriptionResponse, then temporary failures re-arm the
+    // resubscription timer and a 423 subscribes again for longer.
+    bool OnSubscriptionResponseFilter(const Msg::CBaseMessage& event) override;
+    // A redirect on one of this manager's lines: state 2 and a
+    // Msg::CSMSubscribeRedirectRequest for the owner.
+    bool OnSubscribeRedirectFilter(const Msg::CBaseMessage& event) override;
+    // A NOTIFY: handed to OnSignalNotification; "active" stops the
+    // resubscription timer, "terminated" of a wanted subscription arms it.
+    bool OnNotificationFilter(const Msg::CBaseMessage& event) override;
+    bool OnMessageReceived(const Msg::CBaseMessage&) override { return false; }
+
+    // --- what subclasses override ---------------------------------------------
+    virtual bool OnSignalNotification(const Msg::CSignalRemoteNotificationEvent&) { return false; }
+    // True when the filter's retry handling shall run for the response.
+    virtual bool OnSignalSubscriptionResponse(const Msg::CSignalSubscribeResponseEvent&) { return false; }
+    virtual void InitializeResubscriptionTimer() {}
+
+    // --- subscriptions ----------------------------------------------------------
+    // True when the user agent took the SUBSCRIBE (first inside an existing
+    // dialog of the address and package, then once on a new line).
+    bool Subscribe(const Utils::CStringW& remoteUser, const Utils::CStringW& package, int32_t duration,
+                   int32_t status = -1, int32_t data = -1, const Utils::CStringW& contentType = Utils::CStringW(),
+                   const Utils::CStringW& contentId = Utils::CStringW(),
+                   const Utils::CStringW& body = Utils::CStringW());
+    // 0 done, 21 not registered, 25 invalid index, 14 empty address, else
+    // the signal interface's last result (three attempts; 64 stops at once).
+    int32_t Unsubscribe(const Utils::CStringW& remoteUser, const Utils::CStringW& package, int32_t index);
+    void RemoveOutboundSubscriptionAt(int32_t index);
+    int32_t FindOutboundSubscriptionInfo(const Utils::CStringW& remoteUser, const Utils::CStringW& package) const;
+    int32_t FindOutboundSubscriptionInfo(int32_t line) const;
+    // The record at the index, or none.
+    const CSubscriptionInfo* GetOutboundSubscriptionInfo(int32_t index) const;
+    int32_t GetOutboundSubscriptionCount() const { return static_cast<int32_t>(m_outbound.size()); }
+
+    // --- timers -------------------------------------------------------------------
+    // Seconds above 0, else 20 to 40 seconds.
+    void StartResubscriptionTimer(int32_t seconds);
+    void InitSubscribeTimer(int timerId, const Utils::CStringW& name, unsigned seconds);
+    void StartSubscribeTimer() { m_subscribeTimer.Start(); }
+    void StopSubscribeTimer() { m_subscribeTimer.Stop(); }
+    void StopTimers();
+
+    void PostSubscriptionActivityEvent(const Utils::CStringW& managerName, int32_t state);
+
+    // The pause between failed un-SUBSCRIBE attempts (a real sleep unless
+    // tests set another).
+    void SetPause(std::function<void(unsigned ms)> pause) { m_pause = std::move(pause); }
+
+    // --- accessors ----------------------------------------------------------------
+    int32_t GetRegistrationState() const { return m_registrationState; }
+    void SetRegistrationState(int32_t state) { m_registrationState = state; }
+    int GetOwnerId() const { return m_ownerId; }
+    int GetListenerId() const { return m_listenerId; }
+    ISignalInterface* GetSignalInterface() const { return m_pSignalInterface; }
+    const Msg::CTimerMessage& GetResubscriptionTimer() const { return m_resubscriptionTimer; }
+    const Msg::CTimerMessage& GetSubscribeTimer() const { return m_subscribeTimer; }
+
+protected:
+    Msg::CTimerMessage m_resubscriptionTimer;
+    Msg::CTimerMessage m_subscribeTimer;
+
+private:
+    // After OnSignalSubscriptionResponse asked for it.
+    void RetryAfterResponse(const Msg::CSignalSubscribeResponseEvent& event);
+
+    std::vector<CSubscriptionInfo> m_outbound;
+    bool m_bInitialized = false;
+    int32_t m_registrationState = eRS_UNREGISTERED;
+    int m_listenerId = -1;
+    ISignalInterface* m_pSignalInterface = nullptr;
+    const int m_ownerId;
+    std::function<void(unsigned ms)> m_pause;
+};
+
+} // namespace Control
