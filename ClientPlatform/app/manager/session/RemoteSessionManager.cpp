@@ -303,6 +303,18 @@ void CRemoteSessionManager::StopRingingTimers()
 
 // ----- ring modes -----
 
+void CRemoteSessionManager::StartDelayedRingingTimer(int32_t milliseconds)
+{
+    m_delayedRingingTimer.SetTimeout(static_cast<unsigned>(milliseconds));
+    m_delayedRingingTimer.Restart();
+}
+
+void CRemoteSessionManager::StartAbbreviatedRingingTimer(int32_t milliseconds)
+{
+    m_abbreviatedRingingTimer.SetTimeout(static_cast<unsigned>(milliseconds));
+    m_abbreviatedRingingTimer.Restart();
+}
+
 int32_t CRemoteSessionManager::GetRingMode(const Utils::CStringW& user, int32_t lineAppearanceId)
 {
     if (!m_pRingerList || lineAppearanceId < 0)

@@ -61,6 +61,11 @@ public:
     bool Initialize(ISessionManager* sessions, ISignalInterface* signalInterface, CSessionList* sessionList,
                     CPreservedSessionList* preserved, int listenerId, IFeatureManager* features) override;
     void StopRingingTimers() override;
+    // The bridged-ringing timers, fired to the session manager.
+    bool IsDelayedRingingTimerRunning() const override { return m_delayedRingingTimer.IsActive(); }
+    void StartDelayedRingingTimer(int32_t milliseconds) override;
+    bool IsAbbreviatedRingingTimerRunning() const override { return m_abbreviatedRingingTimer.IsActive(); }
+    void StartAbbreviatedRingingTimer(int32_t milliseconds) override;
     IRemoteSession* FindRemoteSession(int32_t sessionId) override;
     IRemoteSession* GetSessionFromLineInfo(int32_t lineAppearanceId, const Utils::CStringW& owner) override;
     IRemoteSession* GetFirstRingingRemoteSession() override;
@@ -112,8 +117,6 @@ public:
     void ProcessDialogEvent(const SipEvents::CDialogStateEvent& event);
 
     // Accessors for the ringing of bridged calls and for tests.
-    Msg::CTimerMessage& GetDelayedRingingTimer() { return m_delayedRingingTimer; }
-    Msg::CTimerMessage& GetAbbreviatedRingingTimer() { return m_abbreviatedRingingTimer; }
     size_t GetRemoteSessionCount() const { return m_remoteSessions.size(); }
     CRemoteSession* GetRemoteSessionAt(size_t index) const;
     size_t GetPendingDialogEventCount() const { return m_pendingDialogEvents.size(); }
