@@ -223,15 +223,17 @@ void CTelecommuterSession::OnTCLineOfferOrConnect(int typeId)
         } else if (m_waiting) {
             RunPendingOperation();
         }
-        if (typeId == Msg::eMSG_SIGNAL_REMOTE_CONNECT_EVENT) {
-            m_waitingForMediaAccept = false;
-            EventLog().LogInfo(Utils::LOG_CAT_SESSION, L"Set m_bIsWaitingForMediaAccept to false");
-        }
         break;
     default:
         EventLog().LogInfo(Utils::LOG_CAT_SESSION, L"TC: OnTelecommuterSessionEvent: Unexpected shuffling state %d.",
                            m_shuffleState);
         break;
+    }
+    // The 200 OK to the null INVITE is the answer that was awaited, in
+    // whatever shuffle state it comes.
+    if (typeId == Msg::eMSG_SIGNAL_REMOTE_CONNECT_EVENT && m_waitingForMediaAccept) {
+        m_waitingForMediaAccept = false;
+        EventLog().LogInfo(Utils::LOG_CAT_SESSION, L"Set m_bIsWaitingForMediaAccept to false");
     }
 }
 
@@ -452,7 +454,7 @@ bool CTelecommuterSession::OnParticipantError(CTelecommuterParticipant& particip
     participant.ending = true;
     const int32_t sessionId = participant.sessionId;
     if (CCallSession* call = participant.session)
-        call->End(true);
+        EndCall(*call);
     // Ending reported the call removed; its record goes now.
     const int32_t index = FindParticipantIndex(sessionId);
     if (index >= 0)

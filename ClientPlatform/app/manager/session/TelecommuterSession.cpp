@@ -234,13 +234,21 @@ void CTelecommuterSession::SetCTIUnholdRequest(int32_t sessionId, const Utils::C
 
 // ----- ending -----
 
+void CTelecommuterSession::EndCall(CCallSession& call)
+{
+    // A call that finished ending at once is removed now; one that waits
+    // for the far end is removed by its disconnect.
+    if (call.End(true) && m_sessionObserver)
+        m_sessionObserver->SessionRemoved(&call);
+}
+
 void CTelecommuterSession::EndTCLine()
 {
     if (m_ended)
         return;
     m_ended = true;
     if (CCallSession* line = m_tcLine)
-        line->End(true);
+        EndCall(*line);
 }
 
 void CTelecommuterSession::EndAllParticipants()
@@ -256,7 +264,7 @@ void CTelecommuterSession::EndAllParticipants()
         if (current.ending || !current.session)
             continue;
         current.ending = true;
-        current.session->End(true);
+        EndCall(*current.session);
     }
     while (!m_participants.empty())
         RemoveParticipantAt(0);

@@ -153,6 +153,8 @@ private:
     void RemoveParticipantAt(size_t index);
     // Ends every participant call not ended yet and empties the list.
     void EndAllParticipants();
+    // Ends one of its calls; a call that finished is reported removed.
+    void EndCall(CCallSession& call);
     // Ends the line once.
     void EndTCLine();
     // The line is over: forget it and report the end.
