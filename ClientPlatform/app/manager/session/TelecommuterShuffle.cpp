@@ -277,8 +277,11 @@ int32_t CTelecommuterSession::ProcessUnheldEvent(const Msg::CUnheldEvent& event)
 
     ShuffleLog().LogInfo(Utils::LOG_CAT_SESSION, L"TC: ProcessUnheldEvent: StartMediaShuffle.");
     m_forceShuffle = true;
-    StartMediaShuffle(true);
-    // The shuffle may have dropped the line or the call.
+    // The shuffle asks the line for an offer; a second re-INVITE while that
+    // one runs would only be refused, so the line is re-offered directly
+    // only when the shuffle sent nothing.
+    if (StartMediaShuffle(true) == 0 && m_shuffleState == SHUFFLE_SHUFFLING)
+        return 0;
     if (!m_tcLine || FindParticipantSession(sessionId) != &call)
         return 1;
     if (m_tcLine->SetMediaForShuffle(&call) != 0)

@@ -306,6 +306,30 @@ TEST_F(TelecommuterTest, ANullInviteFromACustomerWhileMediaAcceptIsAwaitedIsAnsw
     EXPECT_EQ(Count("MediaQuery"), 0) << "nothing is relayed to the line";
 }
 
+TEST_F(TelecommuterTest, AnUnheldCustomerCallIsPutBackOnTheLineWithOneRequest)
+{
+    Set(Config::Param::ShufflingEnabled, L"1");
+    CCallSession* customer = EstablishCustomerCall();
+    ASSERT_NE(customer, nullptr);
+    CTelecommuterSession* telecommuter = Telecommuter();
+    Deliver(Connect(kTCLine));
+    ASSERT_EQ(telecommuter->GetCallState(), CTelecommuterSession::SHUFFLE_STABLE);
+    signal.calls.clear();
+
+    Msg::CUnheldEvent unheld;
+    unheld.connectionId = customer->GetSessionId();
+    Deliver(unheld);
+    EXPECT_EQ(Count("MediaQuery") + Count("RenegotiateMedia"), 1) << "one re-INVITE to the line at a time";
+    EXPECT_EQ(telecommuter->GetCallState(), CTelecommuterSession::SHUFFLE_SHUFFLING);
+    EXPECT_TRUE(telecommuter->IsForceShuffle());
+
+    // Without shuffling the unheld event is not the session's business.
+    Set(Config::Param::ShufflingEnabled, L"0");
+    signal.calls.clear();
+    Deliver(unheld);
+    EXPECT_TRUE(signal.calls.empty());
+}
+
 // ----- requests that wait for the line -----
 
 TEST_F(TelecommuterTest, AWaitingUnholdRunsOnceAtTheLinesNextConnect)
