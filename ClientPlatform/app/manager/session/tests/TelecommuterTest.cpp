@@ -200,6 +200,34 @@ TEST_F(TelecommuterTest, AnIncomingCallWaitingForTheLineIsAcceptedThroughTheBus)
     EXPECT_EQ(accepts[0]->targetId, kManagerId);
 }
 
+TEST_F(TelecommuterTest, AKeptCallThatCannotBeMadeIsAnsweredWithItsFailure)
+{
+    const Msg::CCreateSessionRequest request = RequestCallOverTheLine(L"2003");
+    TakeAll();
+    Deliver(Ringing(kTCLine));
+    signal.answers["StartSession"] = -1; // no line for the customer call
+    Deliver(Connect(kTCLine));
+    const auto responses = Posted<Msg::CCreateSessionResponse>();
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_EQ(responses[0]->requestId, request.requestId);
+    EXPECT_NE(responses[0]->statusCode, 0u);
+    EXPECT_EQ(Telecommuter()->GetParticipantCount(), 0);
+}
+
+TEST_F(TelecommuterTest, NothingKeptAndNoWaitingCallMeansNothingToCarryOut)
+{
+    RequestCallOverTheLine(L"2003");
+    Telecommuter()->SetPendingDialString(L"");
+    TakeAll();
+    const size_t callsBefore = sessions.GetCallSessions().size();
+    Deliver(Ringing(kTCLine));
+    Deliver(Connect(kTCLine));
+    EXPECT_TRUE(Posted<Msg::CCreateSessionResponse>().empty());
+    EXPECT_TRUE(Posted<Msg::CAcceptSessionRequest>().empty());
+    EXPECT_EQ(sessions.GetCallSessions().size(), callsBefore);
+    EXPECT_EQ(Telecommuter()->GetCallState(), CTelecommuterSession::SHUFFLE_CONNECTED);
+}
+
 TEST_F(TelecommuterTest, ASecondLineIsRefusedAndTheFirstStays)
 {
     CTelecommuterSession telecommuter(manager.get(), manager.get(), manager.get());
