@@ -91,10 +91,8 @@ public:
 
     int32_t GetTelecommuterState() const { return m_telecommuterState; }
     int32_t GetTCLineSessionId() const { return m_tcLineSessionId; }
-    bool IsRetryShuffle() const { return m_retryShuffle; }
     bool IsForceShuffle() const { return m_forceShuffle; }
     bool IsWaitingForMediaAccept() const { return m_waitingForMediaAccept; }
-    void SetShuffleState(int32_t state) { m_shuffleState = state; }
 
     // The port.
     bool HasLine(int32_t line) const override { return OwnsLine(line); }
