@@ -7,6 +7,7 @@
 #include "manager/session/tests/OutgoingFixture.h"
 #include "media/AudioFormat.h"
 
+#include "message/ConferenceMessages.h"
 #include "message/SignalLineEvents.h"
 #include "message/SignalSessionEvents.h"
 
@@ -389,6 +390,33 @@ TEST_F(TelecommuterTest, AWaitingUnholdRunsOnceAtTheLinesNextConnect)
 
     Deliver(Connect(kTCLine));
     EXPECT_EQ(Posted<Msg::CUnholdSessionResponse>().size(), 1u) << "a second connect does nothing";
+}
+
+TEST_F(TelecommuterTest, AWaitingConferenceResumeIsAnsweredAndAnnouncedAtTheLinesConnect)
+{
+    CCallSession* customer = EstablishCustomerCall();
+    ASSERT_NE(customer, nullptr);
+    CTelecommuterSession* telecommuter = Telecommuter();
+    Deliver(Connect(kTCLine));
+    ASSERT_EQ(telecommuter->GetCallState(), CTelecommuterSession::SHUFFLE_STABLE);
+    AddConference(5, CSessionState::Held, 20);
+    auto resume = Request<Msg::CConferenceResumeRequest>();
+    resume.requestId = 78;
+    resume.conferenceId = 5;
+    telecommuter->SetWaitingForHold(true);
+    telecommuter->SetPendingOperation(CTelecommuterSession::PENDING_UNHOLD_CONFERENCE);
+    telecommuter->SetResumeConferenceRequest(resume);
+    TakeAll();
+
+    Deliver(Connect(kTCLine));
+    const auto responses = Posted<Msg::CConferenceResumeResponse>();
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_EQ(responses[0]->requestId, 78u);
+    EXPECT_EQ(responses[0]->statusCode, 0u) << "a resume in progress counts as done";
+    const auto resumed = Posted<Msg::CConferenceResumedEvent>();
+    ASSERT_EQ(resumed.size(), 1u);
+    EXPECT_EQ(resumed[0]->conferenceId, 5);
+    EXPECT_EQ(telecommuter->GetPendingOperation(), CTelecommuterSession::PENDING_NONE);
 }
 
 TEST_F(TelecommuterTest, TwoAcceptsWhileTheLineRingsGiveOneAnswerAndOneFailure)
