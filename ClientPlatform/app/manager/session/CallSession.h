@@ -475,6 +475,11 @@ public:
 
     // ===== end of the video and shuffle block =====
 
+    // ===== telecommuter (TelecommuterShuffle.cpp): what the telecommuter session reads =====
+    // The far end keeps the media anchored on its proxy (no direct media).
+    bool IsKeepMediaProxy() const { return m_keepMediaProxy; }
+    // ===== end of the telecommuter block =====
+
 private:
     struct SOutgoing {};
     // What both outgoing constructors share, up to the line reservation.

@@ -217,6 +217,8 @@ void CSessionManager::DeleteDisposedSessions()
         std::vector<std::unique_ptr<CBaseSession>> doomed;
         doomed.swap(m_disposedSessions);
     }
+    std::vector<std::unique_ptr<ITelecommuterSession>> endedTelecommuters;
+    endedTelecommuters.swap(m_endedTelecommuters);
 }
 
 // ----- responses and pending requests -----

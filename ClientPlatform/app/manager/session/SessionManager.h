@@ -60,6 +60,7 @@ class CSendIMMessageRequest;
 class CSignalPageMessageEvent;
 class CSignalIncomingIMSessionEvent;
 class CSignalIMResponseEvent;
+class CUnheldEvent;
 } // namespace Msg
 
 // builtin's messages
@@ -935,6 +936,37 @@ private:
     int32_t TransferTargetLine(const CCallSession& transferor);
     void ListAndAnnounce(CCallSession* session, bool hideUI);
     // ===== end of xfer's block =====
+
+    // ===== tc: SessionManagerTelecommuter.cpp =====
+public:
+    // ITelecommuterObserver.
+    void TelecommuterSessionEnded() override;
+    void TelecommuterTCEstablished() override;
+    void TelecommuterAnswerCallSession() override;
+    void TelecommuterUnholdCallSession() override;
+    void TelecommuterUnholdConference() override;
+    void TelecommuterAcceptParticipantMedia(CCallSession* line, CCallSession* participant) override;
+    ITelecommuterSession* GetTelecommuterSession() const { return m_pTelecommuter; }
+
+private:
+    // A result of the telecommuter steps of a request: answered later.
+    static constexpr int32_t kTelecommuterAnswerLater = -1;
+    // The telecommuter session of the mode, on the ports' factory when one is
+    // given.
+    std::unique_ptr<ITelecommuterSession> BuildTelecommuterSession();
+    // The telecommuter steps of an accept or unhold request: true when they
+    // decided the result (kTelecommuterAnswerLater: no answer now).
+    bool AcceptInTelecommuterMode(const Msg::CAcceptSessionRequest& request, CCallSession& session,
+                                  int32_t& result);
+    bool UnholdInTelecommuterMode(const Msg::CUnholdSessionRequest& request, int32_t& result);
+    // The established event of an accepted call (connection id, remote
+    // off-hook, security, line appearance).
+    void PostAcceptedEstablishedEvent(const Msg::CAcceptSessionRequest& request, CCallSession& session);
+    void OnEventUnheld(const Msg::CUnheldEvent& event);
+    // Telecommuter sessions that reported their end; deleted with the
+    // disposed sessions once the current dispatch returns.
+    std::vector<std::unique_ptr<ITelecommuterSession>> m_endedTelecommuters;
+    // ===== end of tc's block =====
 };
 
 } // namespace Control

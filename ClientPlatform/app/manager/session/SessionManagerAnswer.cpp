@@ -53,24 +53,15 @@ void CSessionManager::OnRequestAcceptSession(const Msg::CAcceptSessionRequest& r
         return;
     }
 
-    const int32_t result = AnswerCallSession(sessionId, -1);
+    int32_t result = 0;
+    if (!AcceptInTelecommuterMode(request, *session, result))
+        result = AnswerCallSession(sessionId, -1);
+    if (result == kTelecommuterAnswerLater)
+        return;
     SendResponse(request, response, result);
     if (result != 0)
         return;
-
-    Msg::CEstablishedEvent established;
-    established.targetId = m_signalingManagerId;
-    established.connectionId = sessionId;
-    established.remoteOffHook.Set(request.remoteOffHook);
-    if (const Utils::CBaseMediaConnection* connection = session->GetAudioConnection()) {
-        const bool secure = connection->protocol == Utils::MEDIA_PROTOCOL_SRTP;
-        Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"OnrequestAcceptSession(): secure= %d.", secure ? 1 : 0);
-        established.audioSecure.Set(secure);
-    }
-    CLineAppearance appearance;
-    if (RefreshSessionLineAppearance(*session, session->IsFocusOrBridge() ? 10 : 7, appearance))
-        established.lineAppearance.Set(appearance);
-    GetMessageManager()->SendMessage(&established, 0);
+    PostAcceptedEstablishedEvent(request, *session);
 }
 
 void CSessionManager::OnRequestDenySession(const Msg::CDenySessionRequest& request)
@@ -184,6 +175,9 @@ int32_t CSessionManager::AnswerCallSession(int32_t sessionId, int32_t replacedLi
         if (held != 0)
             return held;
     }
+    // In telecommuter mode the call's media go to the remote phone's line.
+    if (CCallSession* line = GetTelecommuterCallSession())
+        session->SetLinkedSession(line);
 
     const Utils::CStringW agentId = m_pFeatureManager ? m_pFeatureManager->GetOQTAgentId() : Utils::CStringW();
     answerSent = true;

@@ -319,11 +319,11 @@ int32_t CSessionManager::ResumeThroughTelecommuter(const CCallSession& call,
         if (result != 0)
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"Session is not held. Return previous state.");
     } else {
-        m_pTelecommuter->SetResuming(true);
+        m_pTelecommuter->SetUnholdMode(1);
         result = UnholdLinkedSession(call.GetSessionId());
         if (result != 0) {
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"Session is not resumed. Return previous state.");
-            m_pTelecommuter->SetResuming(false);
+            m_pTelecommuter->SetUnholdMode(0);
         }
     }
     if (result != 0) {

@@ -436,6 +436,11 @@ void CSessionManager::DispatchMessage(const Msg::CBaseMessage& message)
         if (const auto* request = dynamic_cast<const Msg::CTransferSessionRequest*>(&message))
             OnRequestTransferSession(*request);
         break;
+    // SessionManagerTelecommuter.cpp: telecommuter mode.
+    case Msg::eMSG_UNHELD_EVENT:
+        if (const auto* event = dynamic_cast<const Msg::CUnheldEvent*>(&message))
+            OnEventUnheld(*event);
+        break;
     default:
         break;
     }

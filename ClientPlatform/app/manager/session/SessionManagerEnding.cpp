@@ -108,6 +108,7 @@ void CSessionManager::EndSessions()
 {
     m_pOffHookDialedSession = nullptr;
     m_pRemoteSessionManager->EndRemoteSessions();
+    DropTelecommuterSession();
 
     const std::vector<CCallSessionBase*> calls = m_pSessionList->GetCallSessions();
     for (size_t i = calls.size(); i-- > 0;) {

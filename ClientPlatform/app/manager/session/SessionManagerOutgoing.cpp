@@ -221,9 +221,7 @@ void CSessionManager::OnCreateSessionFailed(const Msg::CCreateSessionRequest& re
 
 ITelecommuterSession* CSessionManager::MakeTelecommuterSession()
 {
-    if (!m_ports.makeTelecommuterSession)
-        return nullptr;
-    m_pOwnedTelecommuter = m_ports.makeTelecommuterSession(this, this, this);
+    m_pOwnedTelecommuter = BuildTelecommuterSession();
     m_pTelecommuter = m_pOwnedTelecommuter.get();
     return m_pTelecommuter;
 }

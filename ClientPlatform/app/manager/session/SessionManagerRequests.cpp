@@ -84,7 +84,11 @@ void CSessionManager::OnRequestUnholdSession(const Msg::CUnholdSessionRequest& r
 {
     const int32_t sessionId = request.connectionId;
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"OnRequestUnholdSession(). Session id= %d", sessionId);
-    const int32_t result = UnholdCallSession(sessionId, Utils::CStringW(), Utils::CStringW(), 0);
+    int32_t result = 0;
+    if (!UnholdInTelecommuterMode(request, result))
+        result = UnholdCallSession(sessionId, Utils::CStringW(), Utils::CStringW(), 0);
+    if (result == kTelecommuterAnswerLater)
+        return;
     if (result == 532) {
         // The resume runs once the automatic hold of the active call is
         // over; that completion answers.

@@ -25,6 +25,10 @@ class CSignalBaseEvent;
 class CSessionEndedEvent;
 class CCreateSessionRequest;
 class CSignalSessionEvent;
+class CAcceptSessionRequest;
+class CUnholdSessionRequest;
+class CConferenceResumeRequest;
+class CUnheldEvent;
 }
 namespace Utils {
 class CHostAddress;
@@ -301,16 +305,37 @@ public:
     // --- used by the built-in handlers (SessionManagerBuiltin.cpp) ---
     // A call of the station ended (the ended event on the bus).
     virtual void OnSessionEndedEvent(const Msg::CSessionEndedEvent& event) = 0;
-    // --- used by remote call control (SessionManagerCallControl.cpp) ---
-    // The call a controller asked to answer once the active call is held
-    // (-1: none).
+
+    // --- telecommuter mode (TelecommuterSession.cpp, SessionManagerTelecommuter.cpp) ---
+    virtual int32_t GetParticipantCount() const = 0;
+    // The incoming call waiting for the line to connect, or none.
+    virtual CCallSession* GetPendingIncomingSession() const = 0;
+    // A participant call was unheld: its media is shuffled onto the line
+    // again. 0 done, 1 failed, 8 nothing to do, 54 not now.
+    virtual int32_t ProcessUnheldEvent(const Msg::CUnheldEvent& event) = 0;
+    // The requests kept until the line is renegotiated, and their ids.
+    virtual void SetAcceptRequest(const Msg::CAcceptSessionRequest& request) = 0;
+    virtual const Msg::CAcceptSessionRequest* GetAcceptRequest() const = 0;
+    virtual void SetUnholdRequest(const Msg::CUnholdSessionRequest& request) = 0;
+    virtual const Msg::CUnholdSessionRequest* GetUnholdRequest() const = 0;
+    virtual void SetResumeConferenceRequest(const Msg::CConferenceResumeRequest& request) = 0;
+    virtual const Msg::CConferenceResumeRequest* GetResumeConferenceRequest() const = 0;
+    // The call a controlling party asked to answer; -1 none.
     virtual void SetAnswerThroughControlSessionId(int32_t sessionId) = 0;
-    // The resume a controller asked for, carried out once the active call is
-    // held (session id -1: none).
-    virtual void SetCTIUnholdRequest(int32_t sessionId, const Utils::CStringW& headers,
-                                     const Utils::CStringW& parameters) = 0;
-    // Marks that the telecommuter session resumes a call.
-    virtual void SetResuming(bool resuming) = 0;
+    virtual int32_t GetAnswerThroughControlSessionId() const = 0;
+    // The call a controlling party asked to unhold with its two texts;
+    // (-1, none, none) clears it.
+    virtual void SetCTIUnholdRequest(int32_t sessionId, const Utils::CStringW& text1,
+                                     const Utils::CStringW& text2) = 0;
+    virtual int32_t GetCTIUnholdSessionId() const = 0;
+    virtual Utils::CStringW GetCTIUnholdText1() const = 0;
+    virtual Utils::CStringW GetCTIUnholdText2() const = 0;
+    // The mode the kept unhold is carried out with (1: the linked call was
+    // resumed first, the call alone; else 0).
+    virtual void SetUnholdMode(int32_t mode) = 0;
+    virtual int32_t GetUnholdMode() const = 0;
+    virtual bool IsWaitingForHold() const = 0;
+    virtual int32_t GetPendingOperation() const = 0;
 };
 
 // The dialing-rules manager: numbers as the configured dial plan writes them.

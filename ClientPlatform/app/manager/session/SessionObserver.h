@@ -130,11 +130,24 @@ public:
                                            const Utils::CStringW& participantCode, const Utils::CStringW& pinCode) = 0;
 };
 
-// How the telecommuter session reports. Its callbacks come with the
-// telecommuter work.
+// How the telecommuter session reports: its end, and the requests it kept
+// until its line to the remote phone was ready.
 class ITelecommuterObserver {
 public:
     virtual ~ITelecommuterObserver() = default;
+
+    // --- telecommuter mode (SessionManagerTelecommuter.cpp) ---
+    // The session is over: the manager forgets it and deletes it once the
+    // current dispatch returns.
+    virtual void TelecommuterSessionEnded() = 0;
+    // The line connected: the kept create request or the waiting incoming
+    // call is carried out.
+    virtual void TelecommuterTCEstablished() = 0;
+    virtual void TelecommuterAnswerCallSession() = 0;
+    virtual void TelecommuterUnholdCallSession() = 0;
+    virtual void TelecommuterUnholdConference() = 0;
+    // The line takes the participant call's media and accepts it.
+    virtual void TelecommuterAcceptParticipantMedia(CCallSession* line, CCallSession* participant) = 0;
 };
 
 // What a session reports to its manager, synchronously, from inside the

@@ -518,10 +518,10 @@ TEST_F(CallControlTest, AFailedTelecommuterResumeIsUndoneAndReported)
     Deliver(*order);
     EXPECT_TRUE(Accepted());
     EXPECT_EQ(std::vector<std::string>{"notify 403 Call cannot be resumed"}, Answers());
-    EXPECT_FALSE(telecommuter->resuming);
+    EXPECT_EQ(0, telecommuter->unholdMode);
     EXPECT_FALSE(telecommuter->waitingForHold);
     EXPECT_EQ(0, telecommuter->pendingOperation);
-    EXPECT_EQ(-1, telecommuter->unholdRequestId);
+    EXPECT_EQ(-1, telecommuter->ctiUnholdId);
     EXPECT_FALSE(signal.Called("CallUnhold"));
 }
 

@@ -13,6 +13,7 @@
 #include "manager/session/SessionTiming.h"
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
+#include "message/ConferenceMessages.h"
 #include "message/SignalBaseEvent.h"
 
 #include <deque>
@@ -461,22 +462,57 @@ public:
     {
         endedEvents.push_back(event.connectionId);
     }
-    // --- remote call control's block ---
+
+    // --- the telecommuter block: kept requests and marks, as set ---
+    int32_t participantCount = 0;
+    std::vector<int32_t> unheldEvents; // connection ids of the unheld events it got
+    std::unique_ptr<Msg::CAcceptSessionRequest> acceptRequest;
+    std::unique_ptr<Msg::CUnholdSessionRequest> unholdRequest;
+    std::unique_ptr<Msg::CConferenceResumeRequest> resumeRequest;
     int32_t answerThroughControlId = -1;
-    int32_t unholdRequestId = -1;
-    Utils::CStringW unholdHeaders;
-    Utils::CStringW unholdParameters;
-    bool resuming = false;
-    void SetAnswerThroughControlSessionId(int32_t sessionId) override { answerThroughControlId = sessionId; }
-    void SetCTIUnholdRequest(int32_t sessionId, const Utils::CStringW& headers,
-                             const Utils::CStringW& parameters) override
+    int32_t ctiUnholdId = -1;
+    Utils::CStringW ctiText1;
+    Utils::CStringW ctiText2;
+    int32_t unholdMode = 0;
+
+    int32_t GetParticipantCount() const override { return participantCount; }
+    Control::CCallSession* GetPendingIncomingSession() const override { return pendingIncoming; }
+    int32_t ProcessUnheldEvent(const Msg::CUnheldEvent& event) override
     {
-        unholdRequestId = sessionId;
-        unholdHeaders = headers;
-        unholdParameters = parameters;
+        unheldEvents.push_back(event.connectionId);
+        return 0;
     }
-    void SetResuming(bool on) override { resuming = on; }
-    // --- end of remote call control's block ---
+    void SetAcceptRequest(const Msg::CAcceptSessionRequest& kept) override
+    {
+        acceptRequest = std::make_unique<Msg::CAcceptSessionRequest>(kept);
+    }
+    const Msg::CAcceptSessionRequest* GetAcceptRequest() const override { return acceptRequest.get(); }
+    void SetUnholdRequest(const Msg::CUnholdSessionRequest& kept) override
+    {
+        unholdRequest = std::make_unique<Msg::CUnholdSessionRequest>(kept);
+    }
+    const Msg::CUnholdSessionRequest* GetUnholdRequest() const override { return unholdRequest.get(); }
+    void SetResumeConferenceRequest(const Msg::CConferenceResumeRequest& kept) override
+    {
+        resumeRequest = std::make_unique<Msg::CConferenceResumeRequest>(kept);
+    }
+    const Msg::CConferenceResumeRequest* GetResumeConferenceRequest() const override { return resumeRequest.get(); }
+    void SetAnswerThroughControlSessionId(int32_t id) override { answerThroughControlId = id; }
+    int32_t GetAnswerThroughControlSessionId() const override { return answerThroughControlId; }
+    void SetCTIUnholdRequest(int32_t id, const Utils::CStringW& text1, const Utils::CStringW& text2) override
+    {
+        ctiUnholdId = id;
+        ctiText1 = text1;
+        ctiText2 = text2;
+    }
+    int32_t GetCTIUnholdSessionId() const override { return ctiUnholdId; }
+    Utils::CStringW GetCTIUnholdText1() const override { return ctiText1; }
+    Utils::CStringW GetCTIUnholdText2() const override { return ctiText2; }
+    void SetUnholdMode(int32_t mode) override { unholdMode = mode; }
+    int32_t GetUnholdMode() const override { return unholdMode; }
+    bool IsWaitingForHold() const override { return waitingForHold; }
+    int32_t GetPendingOperation() const override { return pendingOperation; }
+    // --- end of the telecommuter block ---
 };
 
 // --- outgoing calls' block: dialing rules that map whole numbers ---
