@@ -160,7 +160,15 @@ void CSharedControlManager::AnswerRequest(const Msg::CBaseRequest& request, unsi
     response->requestId = request.requestId;
     response->statusCode = statusCode;
     response->reason = reason;
-    m_listener.SendResponse(&request, response);
+    if (request.senderId != 0) {
+        m_listener.SendResponse(&request, response);
+        return;
+    }
+    // A request read back from a queued text no longer knows its sender: the
+    // answer goes to everyone but this manager, which would reflect it.
+    response->SetRequestInfo(&request);
+    response->senderId = GetListenerId();
+    m_listener.SendMessage(response);
 }
 
 } // namespace Control

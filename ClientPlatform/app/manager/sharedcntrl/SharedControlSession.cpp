@@ -280,6 +280,8 @@ void CSharedControlSession::ProcessRemoteErrorEvent(int32_t responseCode)
 {
     if (responseCode != 408 && responseCode < 500)
         return;
+    // The INVITE failed: the dialog is gone, so the session may start anew.
+    m_state = STATE_FAILED;
     if (m_startAttempts < MAX_START_ATTEMPTS) {
         StartSession();
         return;
