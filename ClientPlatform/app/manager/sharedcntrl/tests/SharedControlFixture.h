@@ -1,7 +1,7 @@
 #pragma once
 // A shared-control manager on a fake signaling side, with the bus's timer
 // thread stopped (timer expiries are handed in by the tests) and the
-// broadcasts of the login and call categories recorded.
+// broadcasts of the login, call and settings categories recorded.
 #include "manager/message/MessageCategory.h"
 #include "manager/message/TimerMessage.h"
 #include "manager/sharedcntrl/SharedControlManager.h"
@@ -188,7 +188,7 @@ protected:
         return found;
     }
 
-    CSteppedTimers m_timers{Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_CALL};
+    CSteppedTimers m_timers{Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_CALL, Msg::MSG_CATEGORY_USER_SETTINGS};
     CSCSignaling m_signaling;
     CSCSleeper m_sleeper;
     std::unique_ptr<Control::CSharedControlManager> m_manager;
