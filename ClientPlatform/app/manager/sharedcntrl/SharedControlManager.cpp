@@ -152,16 +152,37 @@ void CSharedControlManager::ActivateSCManager()
 
 void CSharedControlManager::Reactivate()
 {
-    ZH_LOCK_SCOPE(m_lock);
-    if (m_state == STATE_ACTIVATING)
-        return;
-    SetSCManagerState(STATE_ACTIVATING);
-    for (const auto& session : m_sessions)
-        session->StartSession();
-    if (m_sessions.empty() && m_remoteError) {
-        CreateSharedControlSession();
-        m_remoteError = false;
+    // The pause before the INVITEs runs before the lock is taken.
+    Utils::CStringW pauseFor;
+    bool pause = false;
+    {
+        ZH_LOCK_SCOPE(m_lock);
+        if (m_state == STATE_ACTIVATING)
+            return;
+        for (const auto& session : m_sessions) {
+            if (session->WouldStart()) {
+                pause = true;
+                pauseFor = session->GetRemoteUri();
+                break;
+            }
+        }
     }
+    if (pause)
+        PauseBeforeInvite(pauseFor);
+    bool createSession = false;
+    {
+        ZH_LOCK_SCOPE(m_lock);
+        if (m_state == STATE_ACTIVATING)
+            return;
+        SetSCManagerState(STATE_ACTIVATING);
+        for (const auto& session : m_sessions)
+            session->StartSession(pause);
+        createSession = m_sessions.empty() && m_remoteError;
+        if (createSession)
+            m_remoteError = false;
+    }
+    if (createSession)
+        CreateSharedControlSession();
 }
 
 void CSharedControlManager::DeActivateSCManager()
@@ -238,20 +259,30 @@ int CSharedControlManager::CreateSharedControlSession()
     Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL,
                            L"SCManager::CreateSharedControlSession() Local Contact URI=%ls Remote URI=%ls",
                            active.localContactUri.GetString(), active.remoteUri.GetString());
+    bool existingWaits = false;
     std::unique_ptr<CSharedControlSession> session;
     {
         ZH_LOCK_SCOPE(m_lock);
-        for (const auto& existing : m_sessions) {
-            if (existing->GetRemoteUri() == active.remoteUri) {
-                Utils::Log()->LogDebug(
-                    Utils::LOG_CAT_SHRDCTRL,
-                    L"SCManager::CreateSharedControlSession() Such session is already created. Start it..... Current state is : %d",
-                    existing->GetState());
+        if (CSharedControlSession* existing = FindByRemoteUri(active.remoteUri)) {
+            Utils::Log()->LogDebug(
+                Utils::LOG_CAT_SHRDCTRL,
+                L"SCManager::CreateSharedControlSession() Such session is already created. Start it..... Current state is : %d",
+                existing->GetState());
+            if (!existing->WouldStart())
                 return existing->StartSession();
-            }
+            existingWaits = true;
+        } else {
+            m_loginQueue.Clear();
+            session =
+                std::make_unique<CSharedControlSession>(*this, CSharedControlSession::OUTBOUND, -1, m_nextClientId);
         }
-        m_loginQueue.Clear();
-        session = std::make_unique<CSharedControlSession>(*this, CSharedControlSession::OUTBOUND, -1, m_nextClientId);
+    }
+    if (existingWaits) {
+        // The pause runs outside the lock; the session may be gone after it.
+        PauseBeforeInvite(active.remoteUri);
+        ZH_LOCK_SCOPE(m_lock);
+        CSharedControlSession* existing = FindByRemoteUri(active.remoteUri);
+        return existing ? existing->StartSession(true) : 1;
     }
     // Started unlisted and outside the lock: the start pauses before its INVITE.
     if (session->StartSession() != 0)
@@ -259,6 +290,15 @@ int CSharedControlManager::CreateSharedControlSession()
     ZH_LOCK_SCOPE(m_lock);
     m_sessions.push_back(std::move(session));
     return 2;
+}
+
+CSharedControlSession* CSharedControlManager::FindByRemoteUri(const Utils::CStringW& remoteUri) const
+{
+    for (const auto& session : m_sessions) {
+        if (session->GetRemoteUri() == remoteUri)
+            return session.get();
+    }
+    return nullptr;
 }
 
 int CSharedControlManager::DisconnectSCSession(int32_t lineId)
@@ -334,10 +374,9 @@ int CSharedControlManager::RegisterSession(CSharedControlSession& session)
     return result;
 }
 
-int32_t CSharedControlManager::ConnectSCSession(const Utils::CStringW& remoteUri)
+void CSharedControlManager::PauseBeforeInvite(const Utils::CStringW& remoteUri)
 {
-    Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL, L"CSharedControlManager::ConnectSCSession() : .... ");
-    Utils::CStringW uri = remoteUri + L";qelto-shared-control";
+    const Utils::CStringW uri = remoteUri + L";qelto-shared-control";
     Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL,
                            L"CSharedControlManager::ConnectSCSession(): Delay of 1 sec starts:  m_SCUri = [%ls]",
                            uri.GetString());
@@ -345,6 +384,14 @@ int32_t CSharedControlManager::ConnectSCSession(const Utils::CStringW& remoteUri
     Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL,
                            L"CSharedControlManager::ConnectSCSession(): Delay of 1 sec stops:  m_SCUri = [%ls]",
                            uri.GetString());
+}
+
+int32_t CSharedControlManager::ConnectSCSession(const Utils::CStringW& remoteUri, bool paused)
+{
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL, L"CSharedControlManager::ConnectSCSession() : .... ");
+    if (!paused)
+        PauseBeforeInvite(remoteUri);
+    Utils::CStringW uri = remoteUri + L";qelto-shared-control";
     Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL,
                            L"Shared Control New :CSharedControlManager::ConnectSCSession:  m_SCUri = [%ls]",
                            uri.GetString());

@@ -80,7 +80,10 @@ public:
 
     // --- used by the sessions ---
     int CreateSharedControlSession();
-    int32_t ConnectSCSession(const Utils::CStringW& remoteUri);
+    // Sends the INVITE; first pauses 1,000 ms unless the caller `paused`.
+    int32_t ConnectSCSession(const Utils::CStringW& remoteUri, bool paused);
+    // The pause before an INVITE, made on the calling thread.
+    void PauseBeforeInvite(const Utils::CStringW& remoteUri);
     int DisconnectSCSession(int32_t lineId);
     int AnswerCallSession(int32_t lineId);
     int SendSCMessage(CSharedControlSession& session, const Utils::CStringW& text);
@@ -112,6 +115,7 @@ private:
     void Reactivate();
     void ReleaseSessions(bool changeState);
     void RemoveSession(CSharedControlSession* session);
+    CSharedControlSession* FindByRemoteUri(const Utils::CStringW& remoteUri) const;
 
     // SharedControlReflection.cpp
     void ReflectOrQueue(const Msg::CBaseMessage& message);

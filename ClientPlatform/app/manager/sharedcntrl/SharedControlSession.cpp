@@ -63,10 +63,10 @@ void CSharedControlSession::SetAddresses(const Utils::CStringW& localContact, co
     m_remoteUri = remote;
 }
 
-int CSharedControlSession::StartSession()
+int CSharedControlSession::StartSession(bool paused)
 {
     SC_LOG(LogDebug, L"SCSession[%d]:StartSession(). Current state is %d ", m_state);
-    if (m_state >= 2 && m_state <= STATE_ACTIVE)
+    if (!WouldStart())
         return 2;
     CSCActiveSignaling active;
     if (!m_manager.GetActiveSignaling(false, active)) {
@@ -83,7 +83,7 @@ int CSharedControlSession::StartSession()
     m_localContactUri = active.localContactUri;
     m_remoteUri = active.remoteUri;
     m_state = STATE_CONNECTING;
-    m_lineId = m_manager.ConnectSCSession(m_remoteUri);
+    m_lineId = m_manager.ConnectSCSession(m_remoteUri, paused);
     SC_LOG(LogDebug, L"SCSession[%d]:StartSession()  Local Contact URI=%ls Remote URI=%ls",
            m_localContactUri.GetString(), m_remoteUri.GetString());
     if (m_lineId != -1) {

@@ -40,7 +40,11 @@ public:
     CSharedControlSession(const CSharedControlSession&) = delete;
     CSharedControlSession& operator=(const CSharedControlSession&) = delete;
 
-    int StartSession();
+    // With `paused`, the caller already made the pause before the INVITE
+    // (outside the manager's lock).
+    int StartSession(bool paused = false);
+    // Whether StartSession would send an INVITE (not already running).
+    bool WouldStart() const { return m_state < 2 || m_state > STATE_ACTIVE; }
     int StartInboundSession();
     void Terminate();
     void Suspend();

@@ -326,17 +326,21 @@ TEST_F(SharedControlTest, TheRemoteDisconnectEndsTheSessionAndIsReported)
 
 TEST_F(SharedControlTest, TheSessionListIsFreeDuringThePauseBeforeTheInvite)
 {
-    Make(true);
-    bool otherThreadGotTheLock = false;
+    int pauses = 0;
+    int pausesWithTheLockFree = 0;
     m_sleeper.during = [&] {
+        ++pauses;
         auto other = std::async(std::launch::async, [&] { return Manager().HasSessions(); });
-        otherThreadGotTheLock = other.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-        if (otherThreadGotTheLock)
-            other.get();
+        if (other.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+            ++pausesWithTheLockFree;
     };
-    Manager().ActivateSCManager();
-    EXPECT_TRUE(otherThreadGotTheLock);
-    EXPECT_TRUE(Manager().HasSessions());
+    // A new session, then the same session started again after the link was held.
+    ActivateController();
+    Manager().OnSignalingAvailable(false);
+    Manager().OnSignalingAvailable(true);
+    EXPECT_EQ(Signal().invites.size(), 2u);
+    EXPECT_EQ(pauses, 2);
+    EXPECT_EQ(pausesWithTheLockFree, 2);
 }
 
 } // namespace
