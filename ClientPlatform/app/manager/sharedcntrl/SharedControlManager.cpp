@@ -188,12 +188,10 @@ void CSharedControlManager::Reactivate()
 void CSharedControlManager::DeActivateSCManager()
 {
     ZH_LOCK_SCOPE(m_lock);
-    if (m_state != STATE_ACTIVE && m_state != STATE_ACTIVATING && m_state != STATE_HELD)
+    if (m_state != STATE_ACTIVE && m_state != STATE_ACTIVATING)
         return;
     Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL,
                            L"SCManager::DeActivateSCManager - Connection with SM is lost. Hold SC manager..");
-    if (m_state == STATE_HELD)
-        return;
     SetSCManagerState(STATE_HELD);
     for (const auto& session : m_sessions)
         session->Suspend();
