@@ -1,14 +1,14 @@
 #include "manager/sharedcntrl/SharedControlManager.h"
 
-#include "core/base/Logger.h"
-#include "message/MessageTypeIds.h"
 #include "adaptor/signal/zhsip/SharedControlSubIdTable.h"
+#include "core/base/Logger.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/sharedcntrl/SharedControlSession.h"
 #include "manager/signal/ISignalInterface.h"
 #include "message/ApplicationMessages.h"
 #include "message/CallMiscMessages.h"
 #include "message/LoginMessages.h"
+#include "message/MessageTypeIds.h"
 #include "message/SignalEvents.h"
 
 #include <algorithm>
@@ -21,12 +21,18 @@ namespace {
 const wchar_t* ManagerStateName(int state)
 {
     switch (state) {
-    case CSharedControlManager::STATE_INITIALIZED: return L"INITIALIZED";
-    case CSharedControlManager::STATE_ACTIVE: return L"ACTIVE";
-    case CSharedControlManager::STATE_CLEANUP: return L"CLEANUP";
-    case CSharedControlManager::STATE_HELD: return L"HELD";
-    case CSharedControlManager::STATE_ACTIVATING: return L"ACTIVATING";
-    default: return L"NONE";
+    case CSharedControlManager::STATE_INITIALIZED:
+        return L"INITIALIZED";
+    case CSharedControlManager::STATE_ACTIVE:
+        return L"ACTIVE";
+    case CSharedControlManager::STATE_CLEANUP:
+        return L"CLEANUP";
+    case CSharedControlManager::STATE_HELD:
+        return L"HELD";
+    case CSharedControlManager::STATE_ACTIVATING:
+        return L"ACTIVATING";
+    default:
+        return L"NONE";
     }
 }
 
@@ -251,7 +257,8 @@ int CSharedControlManager::CreateSharedControlSession()
 {
     CSCActiveSignaling active;
     if (!GetActiveSignaling(false, active)) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SHRDCTRL, L"CreateSharedControlSession: Active signaling manager not found.");
+        Utils::Log()->LogError(Utils::LOG_CAT_SHRDCTRL,
+                               L"CreateSharedControlSession: Active signaling manager not found.");
         return 1;
     }
     Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL,
@@ -262,10 +269,10 @@ int CSharedControlManager::CreateSharedControlSession()
     {
         ZH_LOCK_SCOPE(m_lock);
         if (CSharedControlSession* existing = FindByRemoteUri(active.remoteUri)) {
-            Utils::Log()->LogDebug(
-                Utils::LOG_CAT_SHRDCTRL,
-                L"SCManager::CreateSharedControlSession() Such session is already created. Start it..... Current state is : %d",
-                existing->GetState());
+            Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL,
+                                   L"SCManager::CreateSharedControlSession() Such session is already created. Start "
+                                   L"it..... Current state is : %d",
+                                   existing->GetState());
             if (!existing->WouldStart())
                 return existing->StartSession();
             existingWaits = true;
@@ -303,9 +310,9 @@ int CSharedControlManager::DisconnectSCSession(int32_t lineId)
 {
     ISignalInterface* signal = GetSignalingInterface();
     if (!signal) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SHRDCTRL,
-                               L"SCManager::DisconnectSCSession() - No active signaling manager available - session <%d>",
-                               lineId);
+        Utils::Log()->LogError(
+            Utils::LOG_CAT_SHRDCTRL,
+            L"SCManager::DisconnectSCSession() - No active signaling manager available - session <%d>", lineId);
         return 10;
     }
     return signal->EndSession(lineId, false);
@@ -318,7 +325,8 @@ int CSharedControlManager::AnswerCallSession(int32_t lineId)
     if (!signal) {
         Utils::Log()->LogError(
             Utils::LOG_CAT_SHRDCTRL,
-            L"SCManager::AnswerCallSession - No active signaling manager available - session <%d> not answered.", lineId);
+            L"SCManager::AnswerCallSession - No active signaling manager available - session <%d> not answered.",
+            lineId);
         return 10;
     }
     return signal->AnswerCallSession(lineId, -1, nullptr, false, -1, Utils::CStringW());
@@ -326,7 +334,8 @@ int CSharedControlManager::AnswerCallSession(int32_t lineId)
 
 int CSharedControlManager::SendSCMessage(CSharedControlSession& session, const Utils::CStringW& text)
 {
-    Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL, L"SCManager::SendSCMessage: m_nSessionID [%d].", session.GetLineId());
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL, L"SCManager::SendSCMessage: m_nSessionID [%d].",
+                           session.GetLineId());
     if (session.GetLineId() <= 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SHRDCTRL, L"SendSCMessage: lineID [%d] - session not found.",
                                session.GetLineId());
@@ -366,7 +375,8 @@ int CSharedControlManager::RegisterSession(CSharedControlSession& session)
     request.supportsAudioReflection.Set(true);
     const int result = SendSCMessage(session, request.Serialize());
     if (result != 0) {
-        Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL, L"SCManager::RegisterSession() : SendSCMessage returned failure....");
+        Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL,
+                               L"SCManager::RegisterSession() : SendSCMessage returned failure....");
         SetSCManagerState(STATE_CLEANUP);
     }
     return result;
@@ -426,9 +436,7 @@ int32_t CSharedControlManager::ConnectSCSession(const Utils::CStringW& remoteUri
     return lineId;
 }
 
-void CSharedControlManager::OnMessageReceived(Msg::MessagePtr /*message*/)
-{
-}
+void CSharedControlManager::OnMessageReceived(Msg::MessagePtr /*message*/) {}
 
 void CSharedControlManager::OnMessageReceived(Msg::CBaseMessage* message)
 {
@@ -475,9 +483,10 @@ void CSharedControlManager::OnLoginCategory(const Msg::CBaseMessage& message)
     case Msg::eMSG_LOGIN_STATUS_EVENT: {
         const auto& status = static_cast<const Msg::CLoginStatusEvent&>(message);
         Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL, L"SCManager::OnMessageReceived - login status event recevied.");
-        Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL,
-                               L"SCManager::OnMessageReceived loginStatusEvent->m_bRegistered=%ls, loginStatusEvent->m_bInactive=%ls",
-                               status.registered ? L"true" : L"false", status.inactive ? L"true" : L"false");
+        Utils::Log()->LogDebug(
+            Utils::LOG_CAT_SHRDCTRL,
+            L"SCManager::OnMessageReceived loginStatusEvent->m_bRegistered=%ls, loginStatusEvent->m_bInactive=%ls",
+            status.registered ? L"true" : L"false", status.inactive ? L"true" : L"false");
         if (status.statusCode == 403 && !m_sessions.empty()) {
             Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL,
                                    L"SCManager::OnMessageReceived loginStatusEvent: terminate SC session");
@@ -508,7 +517,8 @@ void CSharedControlManager::OnSharedControlEvent(const Msg::CBaseMessage& messag
 {
     Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL, L"SCManager::OnMessageReceived - shared control event - <%ls>.",
                            message.GetElementName().GetString());
-    if (message.typeId < Msg::eMSG_SIGNAL_SC_INCOMING_SESSION_EVENT || message.typeId > Msg::eMSG_SIGNAL_SC_INFO_RESPONSE_EVENT)
+    if (message.typeId < Msg::eMSG_SIGNAL_SC_INCOMING_SESSION_EVENT ||
+        message.typeId > Msg::eMSG_SIGNAL_SC_INFO_RESPONSE_EVENT)
         return;
     if (message.typeId == Msg::eMSG_SIGNAL_SC_INCOMING_SESSION_EVENT) {
         if (!m_setup.deskPhoneMode)
@@ -538,16 +548,18 @@ bool CSharedControlManager::IsOwnDevice(const Msg::CSignalSCIncomingSessionEvent
 
 void CSharedControlManager::OnIncomingSession(const Msg::CSignalSCIncomingSessionEvent& event)
 {
-    Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL, L"SCManager::CreateSharedControlSession incomming session - ENTER.");
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL,
+                           L"SCManager::CreateSharedControlSession incomming session - ENTER.");
     for (const auto& session : m_sessions) {
         if (session->GetLineId() == event.lineNumber)
             return;
     }
     // Only the user's own device may take control of this client.
     if (!IsOwnDevice(event)) {
-        Utils::Log()->LogWarning(Utils::LOG_CAT_SHRDCTRL,
-                                 L"SCManager::CreateSharedControlSession - session on line %d is not from the own device: refused.",
-                                 event.lineNumber);
+        Utils::Log()->LogWarning(
+            Utils::LOG_CAT_SHRDCTRL,
+            L"SCManager::CreateSharedControlSession - session on line %d is not from the own device: refused.",
+            event.lineNumber);
         if (ISignalInterface* signal = GetSignalingInterface())
             signal->DenySession(event.lineNumber, 403, L"Forbidden");
         return;
@@ -563,7 +575,8 @@ void CSharedControlManager::OnIncomingSession(const Msg::CSignalSCIncomingSessio
 bool CSharedControlManager::OnSignalingEvent(const Msg::CSignalBaseEvent& event)
 {
     const auto& lineEvent = static_cast<const Msg::CSignalLineEvent&>(event);
-    Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL, L"SCManager::OnSignalingEvent - shared control request for line ID <%d>.",
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL,
+                           L"SCManager::OnSignalingEvent - shared control request for line ID <%d>.",
                            lineEvent.lineNumber);
     auto found = std::find_if(m_sessions.begin(), m_sessions.end(),
                               [&](const auto& session) { return session->GetLineId() == lineEvent.lineNumber; });

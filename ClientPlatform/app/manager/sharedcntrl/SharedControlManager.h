@@ -33,8 +33,8 @@ class CSharedControlSession;
 
 struct CSharedControlSetup {
     ISCSignalingSource* signaling = nullptr;
-    ISleeper* sleeper = nullptr;  // the real one when none is given
-    bool deskPhoneMode = false;   // LoginMode 2: this client controls the phone
+    ISleeper* sleeper = nullptr; // the real one when none is given
+    bool deskPhoneMode = false;  // LoginMode 2: this client controls the phone
     // The user's own address of record ("user@host"); an inbound session is
     // accepted only from it.
     Utils::CStringW ownAddressOfRecord;
@@ -42,10 +42,21 @@ struct CSharedControlSetup {
 
 class CSharedControlManager : public IMessageListenerObserver, public ISharedControlManager {
 public:
-    enum State { STATE_NONE = 0, STATE_INITIALIZED = 1, STATE_ACTIVE = 2, STATE_CLEANUP = 3, STATE_HELD = 4,
-                 STATE_ACTIVATING = 5 };
-    enum TimerId { HEARTBEAT_TIMER = 52, HEARTBEAT_REQUEST_TIMER = 53, SC_MESSAGE_TIMER = 54,
-                   SC_INVITE_MESSAGE_TIMER = 55, REG_EVENT_RESET_TIMER = 58 };
+    enum State {
+        STATE_NONE = 0,
+        STATE_INITIALIZED = 1,
+        STATE_ACTIVE = 2,
+        STATE_CLEANUP = 3,
+        STATE_HELD = 4,
+        STATE_ACTIVATING = 5
+    };
+    enum TimerId {
+        HEARTBEAT_TIMER = 52,
+        HEARTBEAT_REQUEST_TIMER = 53,
+        SC_MESSAGE_TIMER = 54,
+        SC_INVITE_MESSAGE_TIMER = 55,
+        REG_EVENT_RESET_TIMER = 58
+    };
     // InfoResponseReceived's answer when the dialog is gone.
     static constexpr int INFO_DIALOG_GONE = 21001;
 
@@ -57,7 +68,7 @@ public:
     // --- the master's port (ISharedControlManager) ---
     bool Initialize() override;
     bool IsActive() const override;
-    void SetCleanupState() override;  // EndAllSessions(true)
+    void SetCleanupState() override; // EndAllSessions(true)
     void OnSignalingAvailable(bool available) override;
 
     void ActivateSCManager();

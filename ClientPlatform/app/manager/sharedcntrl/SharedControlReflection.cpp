@@ -2,7 +2,6 @@
 // login queue held back until the link is up, and the answer to requests
 // while the manager cleans up.
 #include "core/base/Logger.h"
-#include "message/MessageTypeIds.h"
 #include "manager/config/ResultCodes.h"
 #include "manager/message/BaseRequest.h"
 #include "manager/message/BaseResponse.h"
@@ -14,6 +13,7 @@
 #include "message/FeatureAgentMessages.h"
 #include "message/MessageDocument.h"
 #include "message/MessageFactory.h"
+#include "message/MessageTypeIds.h"
 #include "message/MessageTypes.h"
 
 #include <algorithm>
@@ -52,10 +52,17 @@ std::unique_ptr<Msg::CBaseMessage> WithRawUui(const Msg::CBaseMessage& message)
 {
     std::unique_ptr<Msg::CBaseMessage> copy(message.Clone());
     switch (message.typeId) {
-    case Msg::eMSG_INCOMING_SESSION_EVENT: CarryRawUui(static_cast<Msg::CIncomingSessionEvent&>(*copy)); break;
-    case Msg::eMSG_SESSION_CREATED_EVENT: CarryRawUui(static_cast<Msg::CSessionCreatedEvent&>(*copy)); break;
-    case Msg::eMSG_SESSION_UPDATED_EVENT: CarryRawUui(static_cast<Msg::CSessionUpdatedEvent&>(*copy)); break;
-    default: break;
+    case Msg::eMSG_INCOMING_SESSION_EVENT:
+        CarryRawUui(static_cast<Msg::CIncomingSessionEvent&>(*copy));
+        break;
+    case Msg::eMSG_SESSION_CREATED_EVENT:
+        CarryRawUui(static_cast<Msg::CSessionCreatedEvent&>(*copy));
+        break;
+    case Msg::eMSG_SESSION_UPDATED_EVENT:
+        CarryRawUui(static_cast<Msg::CSessionUpdatedEvent&>(*copy));
+        break;
+    default:
+        break;
     }
     return copy;
 }
@@ -107,9 +114,10 @@ bool CSharedControlManager::PassesReflectionFilter(const Msg::CBaseMessage& mess
 
 void CSharedControlManager::QueueLoginMessage(const Msg::CBaseMessage& message)
 {
-    Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL,
-                           L"CSharedControlSession::ReflectMessage - queueing message <%ls> during login until connection is established.",
-                           message.GetElementName().GetString());
+    Utils::Log()->LogDebug(
+        Utils::LOG_CAT_SHRDCTRL,
+        L"CSharedControlSession::ReflectMessage - queueing message <%ls> during login until connection is established.",
+        message.GetElementName().GetString());
     m_loginQueue.AddMessage(message.Serialize(), -1);
 }
 
@@ -120,13 +128,15 @@ void CSharedControlManager::ReleaseQueuedRequests()
         m_loginQueue.RemoveAt(0);
         std::unique_ptr<Msg::CBaseMessage> message = Msg::CreateMessageFromDocument(text);
         if (!message) {
-            Utils::Log()->LogError(Utils::LOG_CAT_SHRDCTRL,
-                                   L"SCManager::ReleaseQueuedRequests -  Unrecognized message type. Ignoring the message.");
+            Utils::Log()->LogError(
+                Utils::LOG_CAT_SHRDCTRL,
+                L"SCManager::ReleaseQueuedRequests -  Unrecognized message type. Ignoring the message.");
             continue;
         }
-        Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL,
-                               L"SCManager::ReleaseQueuedRequests -  reflecting a queued login request with a message ID of <%d>.",
-                               message->typeId);
+        Utils::Log()->LogDebug(
+            Utils::LOG_CAT_SHRDCTRL,
+            L"SCManager::ReleaseQueuedRequests -  reflecting a queued login request with a message ID of <%d>.",
+            message->typeId);
         ReflectMessage(message->category, text);
     }
 }

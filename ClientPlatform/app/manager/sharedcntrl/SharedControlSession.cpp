@@ -1,7 +1,6 @@
 #include "manager/sharedcntrl/SharedControlSession.h"
 
 #include "core/base/Logger.h"
-#include "message/MessageTypeIds.h"
 #include "core/data/UserToUserInformation.h"
 #include "manager/message/BaseRequest.h"
 #include "manager/sharedcntrl/SharedControlManager.h"
@@ -11,6 +10,7 @@
 #include "message/CallSessionMessages.h"
 #include "message/MediaSessionMessages.h"
 #include "message/MessageDocument.h"
+#include "message/MessageTypeIds.h"
 #include "message/SettingsMessages.h"
 #include "message/SignalEvents.h"
 
@@ -29,8 +29,7 @@ constexpr int kIncorrectLineState = 54;
 constexpr int32_t kMediaAudio = 0;
 constexpr int32_t kMediaAudioVideo = 5;
 
-#define SC_LOG(level, format, ...) \
-    Utils::Log()->level(Utils::LOG_CAT_SHRDCTRL, format, m_lineId, ##__VA_ARGS__)
+#define SC_LOG(level, format, ...) Utils::Log()->level(Utils::LOG_CAT_SHRDCTRL, format, m_lineId, ##__VA_ARGS__)
 
 // A received event's user-to-user data is decoded when only its hex text came.
 template <class Event>
@@ -44,11 +43,8 @@ void DecodeHexUui(Event& event)
 
 CSharedControlSession::CSharedControlSession(CSharedControlManager& manager, int direction, int32_t lineId,
                                              int32_t clientId)
-    : m_manager(manager),
-      m_lineId(lineId),
-      m_clientId(clientId),
-      m_categories(std::begin(kDefaultCategories), std::end(kDefaultCategories)),
-      m_direction(direction)
+    : m_manager(manager), m_lineId(lineId), m_clientId(clientId),
+      m_categories(std::begin(kDefaultCategories), std::end(kDefaultCategories)), m_direction(direction)
 {
 }
 
@@ -175,8 +171,8 @@ void CSharedControlSession::SendNextRequest()
 {
     ZH_LOCK_SCOPE(m_lock);
     if (m_awaitingResponse) {
-        SC_LOG(LogDebug,
-               L"SCSession[%d]: SendNextRequest() - Send request failed because the previous request has not received a response. Request will be sent later");
+        SC_LOG(LogDebug, L"SCSession[%d]: SendNextRequest() - Send request failed because the previous request has not "
+                         L"received a response. Request will be sent later");
         return;
     }
     Utils::CStringW head;
@@ -268,7 +264,8 @@ void CSharedControlSession::ProcessRemoteConnectionEvent()
     const int result = m_manager.RegisterSession(*this);
     if (result != 0) {
         SC_LOG(LogError,
-               L"SCSession[%d]: ProcessRemoteConnectionEvent() -unable to send RegisterApplicationRequest event. Return code - %d",
+               L"SCSession[%d]: ProcessRemoteConnectionEvent() -unable to send RegisterApplicationRequest event. "
+               L"Return code - %d",
                result);
         m_state = STATE_FAILED;
         return;
@@ -306,7 +303,8 @@ void CSharedControlSession::ProcessInfoResponseEvent(int32_t responseCode, const
     if (m_state == STATE_ACTIVE)
         SendNextRequest();
     else
-        SC_LOG(LogDebug, L"SCSession[%d]: ProcessInfoResponseEvent() Session state isn't ACTIVE. Don't send next request.");
+        SC_LOG(LogDebug,
+               L"SCSession[%d]: ProcessInfoResponseEvent() Session state isn't ACTIVE. Don't send next request.");
 }
 
 void CSharedControlSession::ProcessRemoteInfoEvent(const Utils::CStringW& body)
@@ -344,14 +342,24 @@ void CSharedControlSession::ProcessRemoteInfoEvent(const Utils::CStringW& body)
     if (m_state != STATE_ACTIVE)
         return;
     switch (message->typeId) {
-    case Msg::eMSG_INCOMING_SESSION_EVENT: DecodeHexUui(static_cast<Msg::CIncomingSessionEvent&>(*message)); break;
-    case Msg::eMSG_SESSION_CREATED_EVENT: DecodeHexUui(static_cast<Msg::CSessionCreatedEvent&>(*message)); break;
-    case Msg::eMSG_SESSION_UPDATED_EVENT: DecodeHexUui(static_cast<Msg::CSessionUpdatedEvent&>(*message)); break;
+    case Msg::eMSG_INCOMING_SESSION_EVENT:
+        DecodeHexUui(static_cast<Msg::CIncomingSessionEvent&>(*message));
+        break;
+    case Msg::eMSG_SESSION_CREATED_EVENT:
+        DecodeHexUui(static_cast<Msg::CSessionCreatedEvent&>(*message));
+        break;
+    case Msg::eMSG_SESSION_UPDATED_EVENT:
+        DecodeHexUui(static_cast<Msg::CSessionUpdatedEvent&>(*message));
+        break;
     case Msg::eMSG_PENDING_SESSION_OPERATION_STATUS_EVENT:
         static_cast<Msg::CPendingSessionOperationStatusEvent&>(*message).SCRemoteMessage = true;
         break;
-    case Msg::eMSG_MUTE_STATE_EVENT: static_cast<Msg::CMuteStateEvent&>(*message).SCRemoteMessage.Set(true); break;
-    case Msg::eMSG_MUTE_MEDIA_REQUEST: static_cast<Msg::CMuteMediaRequest&>(*message).SCRemoteMessage.Set(true); break;
+    case Msg::eMSG_MUTE_STATE_EVENT:
+        static_cast<Msg::CMuteStateEvent&>(*message).SCRemoteMessage.Set(true);
+        break;
+    case Msg::eMSG_MUTE_MEDIA_REQUEST:
+        static_cast<Msg::CMuteMediaRequest&>(*message).SCRemoteMessage.Set(true);
+        break;
     case Msg::eMSG_UN_MUTE_MEDIA_REQUEST:
         static_cast<Msg::CUnMuteMediaRequest&>(*message).SCRemoteMessage.Set(true);
         break;
@@ -370,13 +378,13 @@ void CSharedControlSession::ProcessRemoteInfoEvent(const Utils::CStringW& body)
 void CSharedControlSession::ProcessRegisterApplicationRequest(const Msg::CRegisterApplicationRequest& request)
 {
     const std::pair<const Utils::COptional<bool>*, int> flags[] = {
-        {&request.supportsRegistrationReflection, 1},   {&request.supportsSessionReflection, 7},
-        {&request.supportsFeatureReflection, 20},       {&request.supportsVoicemailReflection, 17},
-        {&request.supportsConfigurationReflection, 8},  {&request.supportsPresenceReflection, 9},
+        {&request.supportsRegistrationReflection, 1},    {&request.supportsSessionReflection, 7},
+        {&request.supportsFeatureReflection, 20},        {&request.supportsVoicemailReflection, 17},
+        {&request.supportsConfigurationReflection, 8},   {&request.supportsPresenceReflection, 9},
         {&request.supportsSessionHistoryReflection, 10}, {&request.supportsContactsReflection, 11},
-        {&request.supportsCalendarReflection, 12},      {&request.supportsSearchResultsReflection, 15},
-        {&request.supportsApplicationReflection, 2},    {&request.supportsAudioReflection, 13},
-        {&request.supportsMediaReflection, 14},         {&request.supportsNetworkReflection, 3},
+        {&request.supportsCalendarReflection, 12},       {&request.supportsSearchResultsReflection, 15},
+        {&request.supportsApplicationReflection, 2},     {&request.supportsAudioReflection, 13},
+        {&request.supportsMediaReflection, 14},          {&request.supportsNetworkReflection, 3},
         {&request.supportsButtonReflection, 21},
     };
     m_categories.assign(1, 26);
@@ -403,7 +411,8 @@ void CSharedControlSession::ProcessRegisterApplicationResponse(const Msg::CRegis
     AddToQueue(endpointInfo.Serialize(), true);
     m_manager.BeginEventProcessing();
     Msg::CRemoteDataDownloadRequest download;
-    for (const wchar_t* type : {L"HomeServer", L"ServerCapabilities", L"AccessControlList", L"EndpointInfo", L"ContactsList"})
+    for (const wchar_t* type :
+         {L"HomeServer", L"ServerCapabilities", L"AccessControlList", L"EndpointInfo", L"ContactsList"})
         download.type.Add(Utils::CStringW(type));
     SendRequest(download.Serialize(), false);
     m_startAttempts = 0;

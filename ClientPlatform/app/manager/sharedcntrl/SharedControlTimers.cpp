@@ -99,15 +99,16 @@ void CSharedControlManager::ProcessHeartbeatTimer()
     // timer decides what happens.
     if (m_sessions.empty() || IsTimerRunning(REG_EVENT_RESET_TIMER))
         return;
-    Utils::Log()->LogError(Utils::LOG_CAT_SHRDCTRL,
-                           L"SCManager::ProcessHeartbeatTimer: heartbeat message was not received during timer waiting. Make force log off.");
+    Utils::Log()->LogError(Utils::LOG_CAT_SHRDCTRL, L"SCManager::ProcessHeartbeatTimer: heartbeat message was not "
+                                                    L"received during timer waiting. Make force log off.");
     NotifyConnectionState(2);
     PostForcedLogOff();
 }
 
 void CSharedControlManager::ProcessHeartbeatRequestTimer()
 {
-    Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL, L"SCManager::ProcessHeartbeatRequestTimer: send heartbeat message.");
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SHRDCTRL,
+                           L"SCManager::ProcessHeartbeatRequestTimer: send heartbeat message.");
     for (const auto& session : m_sessions)
         session->SendHeartbeat();
 }
@@ -162,8 +163,9 @@ int CSharedControlManager::InfoResponseReceived(int32_t code, const Utils::CStri
     m_lastInfoResponseCode = code;
     if (code == 200) {
         if (IsTimerRunning(HEARTBEAT_TIMER)) {
-            Utils::Log()->LogError(Utils::LOG_CAT_SHRDCTRL,
-                                   L"CSharedControlManager::InfoResponseReceived() - 200 OK received. Connection restored");
+            Utils::Log()->LogError(
+                Utils::LOG_CAT_SHRDCTRL,
+                L"CSharedControlManager::InfoResponseReceived() - 200 OK received. Connection restored");
             NotifyConnectionState(1);
             StopTimer(HEARTBEAT_TIMER);
         }

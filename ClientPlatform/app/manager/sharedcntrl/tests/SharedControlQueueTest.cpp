@@ -1,5 +1,5 @@
-#include "core/testing/LogCapture.h"
 #include "manager/sharedcntrl/SharedControlQueue.h"
+#include "core/testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,9 @@ TEST(SharedControlQueueTest, InsertsAtAnIndexInsideAndAppendsOtherwise)
     EXPECT_FALSE(queue.GetMessage(empty));
     EXPECT_TRUE(empty.IsEmpty());
     ASSERT_TRUE(queue.AddMessage(L"b", -1));
-    ASSERT_TRUE(queue.AddMessage(L"c", 1));  // equal to the count: appended
+    ASSERT_TRUE(queue.AddMessage(L"c", 1)); // equal to the count: appended
     ASSERT_TRUE(queue.AddMessage(L"a", 0));
-    ASSERT_TRUE(queue.AddMessage(L"d", 7));  // past the end: appended
+    ASSERT_TRUE(queue.AddMessage(L"d", 7)); // past the end: appended
     std::wstring order;
     while (queue.GetCount() > 0) {
         order += Head(queue);

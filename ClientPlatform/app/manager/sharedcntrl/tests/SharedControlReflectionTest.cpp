@@ -18,7 +18,7 @@ protected:
     struct CCase {
         const char* name;
         int typeId;
-        int button;  // for button events; -1 otherwise
+        int button; // for button events; -1 otherwise
         bool reflected;
     };
 
@@ -86,7 +86,7 @@ TEST_F(SharedControlReflectionTest, TheControllersFlagsChooseTheCategoriesAndItG
         request.supportsRegistrationReflection.Set(true);
         request.supportsAudioReflection.Set(true);
         request.supportsSessionReflection.Set(false);
-        request.supportsAllReflection.Set(true);  // not looked at
+        request.supportsAllReflection.Set(true); // not looked at
     });
     EXPECT_EQ(Session()->GetCategories(), (std::vector<int>{26, 1, 13, 21}));
     EXPECT_EQ(Session()->GetClientId(), 1);
@@ -174,7 +174,7 @@ TEST_F(SharedControlReflectionTest, ThePeersMessagesArePostedLocallyOnlyOnceActi
     Msg::CCreateSessionRequest call;
     call.remoteAddress = L"2000";
     call.mediaType = 0;
-    RemoteInfo(call);  // not registered yet
+    RemoteInfo(call); // not registered yet
     EXPECT_TRUE(Posted(Msg::eMSG_CREATE_SESSION_REQUEST).empty());
 
     Msg::CRegisterApplicationRequest request;

@@ -64,8 +64,7 @@ TEST_F(SharedControlTest, ControllerOpensTheDialogRegistersAndStartsTheHeartbeat
 
 TEST_F(SharedControlTest, TheInviteCarriesTheSubscriptionIdOfItsAddress)
 {
-    CSharedControlSubIdTable::GetInstance().UpdateFromBody(
-        L"<uri>sip:desk77@host.test:5060;subid_ipcs=42</uri>");
+    CSharedControlSubIdTable::GetInstance().UpdateFromBody(L"<uri>sip:desk77@host.test:5060;subid_ipcs=42</uri>");
     m_signaling.remoteUri = L"sip:desk77@host.test:5060";
     Make(true);
     Manager().ActivateSCManager();
@@ -148,7 +147,7 @@ TEST_F(SharedControlTest, AMissingInfoAnswerFailsTheQueuedRequestsAndReportsTheL
     Msg::CEndSessionRequest end;
     end.clientId = 3;
     end.requestId = 12;
-    Msg::CHoldSessionRequest hold;  // no failure answer for this kind
+    Msg::CHoldSessionRequest hold; // no failure answer for this kind
     hold.requestId = 13;
     Deliver(call);
     Deliver(end);
@@ -223,7 +222,8 @@ TEST_F(SharedControlTest, HeartbeatSilenceForcesALogOff)
     EXPECT_EQ(static_cast<const Msg::CLoginStatusEvent&>(*statuses[0]).statusCode, 403);
     // The manager hears its own forced log-off on its listener and ends the link.
     EXPECT_TRUE(TestThreads::WaitUntil([&] { return !Manager().HasSessions(); }));
-    EXPECT_TRUE(TestThreads::WaitUntil([&] { return Manager().GetState() == CSharedControlManager::STATE_INITIALIZED; }));
+    EXPECT_TRUE(
+        TestThreads::WaitUntil([&] { return Manager().GetState() == CSharedControlManager::STATE_INITIALIZED; }));
 }
 
 TEST_F(SharedControlTest, TheThirdFailedInviteForcesALogOff)
@@ -238,7 +238,7 @@ TEST_F(SharedControlTest, TheThirdFailedInviteForcesALogOff)
     }
     EXPECT_EQ(Signal().invites.size(), 3u);
     EXPECT_TRUE(Posted(Msg::eMSG_LOGIN_STATUS_EVENT).empty());
-    Msg::CSignalSCRemoteErrorEvent busy;  // not a retried code
+    Msg::CSignalSCRemoteErrorEvent busy; // not a retried code
     busy.lineNumber = Session()->GetLineId();
     busy.responseCode = 486;
     Deliver(busy);
