@@ -215,6 +215,8 @@ TEST_F(SharedControlTest, HeartbeatSilenceDuringARegistrationChangeWaitsForTheDe
 TEST_F(SharedControlTest, HeartbeatSilenceForcesALogOff)
 {
     ActivateController();
+    Expire(CSharedControlManager::HEARTBEAT_REQUEST_TIMER);
+    EXPECT_TRUE(Signal().LastInfoIs(L"GetEndpointInfoRequest"));
     Expire(CSharedControlManager::HEARTBEAT_TIMER);
     EXPECT_EQ(ConnectionStates(), std::vector<int>{2});
     const auto statuses = Posted(Msg::eMSG_LOGIN_STATUS_EVENT);
