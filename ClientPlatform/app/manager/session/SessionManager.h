@@ -935,6 +935,17 @@ private:
     int32_t TransferTargetLine(const CCallSession& transferor);
     void ListAndAnnounce(CCallSession* session, bool hideUI);
     // ===== end of xfer's block =====
+
+    // ===== glue: SessionManagerSecureSignaling.cpp =====
+private:
+    // True when secure media is configured and the signal interface runs on
+    // TLS: addresses given to the user agent then take the "sips" scheme.
+    bool IsSecureSignaling() const;
+    // The target as "sips:" + its user + "@" + its host when signaling is
+    // secure and its scheme is "sip"; otherwise unchanged.
+    Utils::CStringW SecureTarget(const Utils::CStringW& target) const;
+
+    // ===== end of glue's block =====
 };
 
 } // namespace Control

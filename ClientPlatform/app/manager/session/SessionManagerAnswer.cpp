@@ -233,11 +233,7 @@ int32_t CSessionManager::AnswerRemoteCallSession(IRemoteSession* remote)
         return 22;
     }
 
-    Utils::CStringW target = dialog.remoteTarget;
-    Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
-    const Utils::CURI targetUri(target);
-    if (config.IsSrtpRequested() && m_pSignalInterface->GetTransportType() == 2 && targetUri.GetScheme() == L"sip")
-        target.Format(L"sips:%ls@%ls", targetUri.GetUser().GetString(), targetUri.GetHost().GetString());
+    const Utils::CStringW target = SecureTarget(dialog.remoteTarget);
 
     Utils::CStringW owner = dialog.localIdentity;
     QualifyAddress(owner);

@@ -158,8 +158,7 @@ void CSessionManager::OnNewCallSession(const Msg::CSignalBaseEvent& signalEvent)
         return;
     }
 
-    if (config.IsSrtpRequested() && m_pSignalInterface->GetTransportType() == 2 &&
-        !config.IsUnencryptedMediaAllowed() && !received->isSAVPInSDP &&
+    if (IsSecureSignaling() && !config.IsUnencryptedMediaAllowed() && !received->isSAVPInSDP &&
         config.GetIntValue(Config::Param::EnforceSipsUri, 1) != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CSessionManager::OnNewCallSession Incoming call session for SRTP only phone with the "
