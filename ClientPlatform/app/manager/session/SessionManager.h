@@ -335,9 +335,11 @@ public:
 
     // ===== SessionManagerOutgoing.cpp: outgoing sessions =====
     void OnRequestCreateSession(const Msg::CCreateSessionRequest& request);
+    // A request of media type 4 makes an instant-message session, given in
+    // `imSession`; a caller that gives no place for one gets 59.
     int32_t InternalCreateSession(const Msg::CCreateSessionRequest& request, CCallSession*& session,
                                   int32_t observingLineId, CCallSession* linkedSession, bool startFlag1,
-                                  bool startFlag2, bool queueOnAutoHold);
+                                  bool startFlag2, bool queueOnAutoHold, CBaseSession** imSession = nullptr);
     int32_t StartCallSession(const Utils::CStringW& remoteURL, const Utils::CStringW& remoteDisplayName,
                              int32_t conferenceId, int32_t lineAppearanceId, const Utils::CStringW& lineAppearanceOwner,
                              int32_t mediaType, CCallSession*& session, const Utils::CStringW& requestURI, bool noUI,
@@ -544,7 +546,7 @@ private:
     // Answers the create request: the status, and on success the session's
     // fields.
     void AnswerCreateRequest(const Msg::CCreateSessionRequest& request, int32_t resultCode,
-                             const CCallSession* session);
+                             const CBaseSession* session);
     void OnCreateSessionFailed(const Msg::CCreateSessionRequest& request, int32_t resultCode);
     // The early answer of a created session: status 0 with its id.
     void AnswerCreatedSession(const Msg::CCreateSessionRequest& request, const CCallSession& session);
@@ -945,6 +947,13 @@ private:
     // secure and its scheme is "sip"; otherwise unchanged.
     Utils::CStringW SecureTarget(const Utils::CStringW& target) const;
 
+    // SessionManagerInstantMessage.cpp: a conversation the user opens.
+    // Lists and starts a pager session to the address: 0 with the session,
+    // or 22 when it cannot start (it is ended and gone).
+    int32_t StartOutgoingIMSession(const Utils::CStringW& address, CBaseSession*& session);
+    // Tells the user interface that the conversation is open: delivered to
+    // the address, then established.
+    void AnnounceOutgoingIMSession(const CBaseSession& session, const Utils::CStringW& address);
     // ===== end of glue's block =====
 };
 
