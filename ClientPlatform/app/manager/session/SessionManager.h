@@ -599,9 +599,9 @@ private:
     bool CheckCallAppearance(const Msg::CSignalIncomingCallEvent& event, int32_t& callAppearance,
                              int32_t& replacedAppearance, bool& replacement, bool& playAutoAnswerTone);
     void RejectForSessionLimit(const Msg::CSignalIncomingCallEvent& event);
-    // The local media of a new incoming call: direction code, forced flag
-    // and video mode.
-    void PrepareIncomingMedia(CCallSession& session, int32_t directionCode, bool forced, int32_t videoMode);
+    // The local media capabilities of a new call, incoming or outgoing:
+    // direction code, forced flag and video mode.
+    void PrepareCallMedia(CCallSession& session, int32_t directionCode, bool forced, int32_t videoMode);
     void AlertIncomingSession(CCallSession& session, const Msg::CSignalIncomingCallEvent& event);
     void AutoAnswerIncomingSession(CCallSession& session, const Msg::CSignalIncomingCallEvent& event,
                                    CCallSession* replaced, int32_t replacedAppearance, bool playAutoAnswerTone,
@@ -954,6 +954,37 @@ private:
     // Tells the user interface that the conversation is open: delivered to
     // the address, then established.
     void AnnounceOutgoingIMSession(const CBaseSession& session, const Utils::CStringW& address);
+
+    // SessionManagerRequests.cpp: the media flags of a media action's list
+    // of media types: audio (0) adds the audio flag, video (1) the video
+    // flag; other types add none.
+    static int32_t MediaActionFlags(const Utils::CArray<int32_t>& mediaTypes);
+
+    // SessionManagerTimers.cpp: the call a postponed hold or resume (glare,
+    // Retry-After) is for: the call session of the id, or the host of the
+    // conference whose host has that id. `conference` is that conference, or
+    // the one the call belongs to; null when neither.
+    CCallSession* FindCallOrConferenceHost(int32_t sessionId, IConferenceSession*& conference) const;
+    // Asks again for the hold (true) or the resume of the call, or of its
+    // conference when it has one.
+    void RetryHoldOrResume(int32_t sessionId, IConferenceSession* conference, bool hold);
+
+    // SessionManagerAutoHold.cpp: holds each active or resuming conference
+    // but `except` with the hold reason. A failed hold gives 531; after a
+    // hold `afterHold` says whether to stop with its code (not 0) or go on.
+    int32_t AutoHoldConferences(const CBaseConferenceSession* except, int32_t holdReason,
+                                const std::function<int32_t(CBaseConferenceSession&)>& afterHold);
+
+    // SessionManagerConferenceFamily.cpp: the two conferences of a move or
+    // merge request. Not started: answered 21; a conference missing: its
+    // log (format with the id) and answered 1. Null when answered.
+    struct SConferencePair {
+        CBaseConferenceSession* origin = nullptr;
+        CBaseConferenceSession* target = nullptr;
+    };
+    SConferencePair FindConferencePair(const Msg::CBaseRequest& request, Msg::CBaseResponse& response,
+                                       const wchar_t* notStartedLog, int32_t originId, const wchar_t* noOriginLog,
+                                       int32_t targetId, const wchar_t* noTargetLog);
     // ===== end of glue's block =====
 };
 

@@ -241,7 +241,7 @@ int32_t CSessionManager::AnswerRemoteCallSession(IRemoteSession* remote)
         std::make_unique<CCallSession>(this, this, target, dialog.remoteIdentity, dialog.remoteDisplayName,
                                        dialog.localLine, owner, CCallSession::kMediaAudioAndVideo, remoteId, false);
     session->SetSleeper(m_sleeper);
-    PrepareIncomingMedia(*session, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, CCallSession::kMediaAudioVideo);
+    PrepareCallMedia(*session, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, CCallSession::kMediaAudioVideo);
 
     SReplacesRecord replaces;
     replaces.callId = dialog.callId;

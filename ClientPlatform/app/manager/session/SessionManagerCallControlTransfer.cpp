@@ -56,8 +56,7 @@ void PostOODReferCommand(int32_t targetId, int32_t command, int32_t selectedId, 
 
 } // namespace
 
-void CSessionManager::ControlSingleStepConference(const Msg::CSignalControlSSConferenceEvent& event,
-                                                  int32_t referLine)
+void CSessionManager::ControlSingleStepConference(const Msg::CSignalControlSSConferenceEvent& event, int32_t referLine)
 {
     if (HasActiveCallSessions() || m_pOffHookDialedSession) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
@@ -169,7 +168,7 @@ void CSessionManager::ControlAttendedTransfer(const Msg::CSignalControlAttendedX
     auto leg = std::make_unique<CCallSession>(this, this, event.remoteAddress, Utils::CStringW(), -1,
                                               Utils::CStringW(), CCallSession::kMediaAudioVideo, false);
     leg->SetPartOfAttendedTransfer(true);
-    PrepareIncomingMedia(*leg, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, CCallSession::kMediaAudioVideo);
+    PrepareCallMedia(*leg, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, CCallSession::kMediaAudioVideo);
     if (leg->StartToOODTransferTarget(referLine, event.replacesData) < 0) {
         // The REFER was accepted already: the failure goes to the controller
         // as a notification, and the call gets its media back.

@@ -83,7 +83,7 @@ int32_t CSessionManager::StartJoinSession(int32_t joinType, const Utils::CString
     if (linkedSession)
         joining->SetLinkedSession(linkedSession);
     joining->SetProperty(L"sipJoinType", JoinTypeToText(joinType));
-    PrepareIncomingMedia(*joining, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, CCallSession::kMediaAudioVideo);
+    PrepareCallMedia(*joining, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, CCallSession::kMediaAudioVideo);
     if (observedLine >= 0)
         m_pSignalInterface->SetSessionObserver(joining->GetUALineId(), observedLine);
     if (joining->Join(callId, firstTag, secondTag, joinValue, joinHeaders, joinParameters) < 0) {

@@ -41,8 +41,9 @@ constexpr const wchar_t* kVideoFastUpdateBody =
     L"<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n"
     L"<media_control><vc_primitive><to_encoder><picture_fast_update/></to_encoder></vc_primitive></media_control>";
 
-// The media flags of a media action's media types: audio (0) and video (1).
-int32_t MediaActionFlagsOf(const Utils::CArray<int32_t>& mediaTypes)
+} // namespace
+
+int32_t CSessionManager::MediaActionFlags(const Utils::CArray<int32_t>& mediaTypes)
 {
     int32_t flags = 0;
     for (unsigned i = 0; i < mediaTypes.GetCount(); ++i) {
@@ -54,8 +55,6 @@ int32_t MediaActionFlagsOf(const Utils::CArray<int32_t>& mediaTypes)
     }
     return flags;
 }
-
-} // namespace
 
 void CSessionManager::OnRequestHoldSession(const Msg::CHoldSessionRequest& request)
 {
@@ -159,7 +158,7 @@ void CSessionManager::OnRequestSessionMediaAction(const Msg::CSessionMediaAction
                                   request.action);
         }
         auto* call = dynamic_cast<CCallSession*>(active);
-        if (!failed && (!call || !call->ProcessMediaAction(request.action, MediaActionFlagsOf(request.mediaType))))
+        if (!failed && (!call || !call->ProcessMediaAction(request.action, MediaActionFlags(request.mediaType))))
             failed = true;
     } else if (IConferenceSession* conference = m_pSessionList->GetActiveConferenceSession()) {
         if (request.conferenceId.IsSet() && request.conferenceId.Get() != conference->GetConferenceId()) {
