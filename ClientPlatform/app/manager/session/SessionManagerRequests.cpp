@@ -161,6 +161,7 @@ void CSessionManager::OnRequestSessionMediaAction(const Msg::CSessionMediaAction
         if (!failed && (!call || !call->ProcessMediaAction(request.action, MediaActionFlags(request.mediaType))))
             failed = true;
     } else if (IConferenceSession* conference = m_pSessionList->GetActiveConferenceSession()) {
+        auto* mixer = dynamic_cast<CBaseConferenceSession*>(conference);
         if (request.conferenceId.IsSet() && request.conferenceId.Get() != conference->GetConferenceId()) {
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                                   L"CSessionManager::OnRequestSessionMediaAction(): Ignoring conference action "
@@ -175,6 +176,8 @@ void CSessionManager::OnRequestSessionMediaAction(const Msg::CSessionMediaAction
                                   L"Action: %d).",
                                   conference->GetConferenceId(), request.action);
         }
+        if (!failed && (!mixer || !mixer->ProcessMediaAction(request.action, MediaActionFlags(request.mediaType))))
+            failed = true;
     } else {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"CSessionManager::OnRequestSessionMediaAction(). There is no session or conference "
@@ -271,8 +274,17 @@ void CSessionManager::OnEventDigitReleased(const Msg::CDigitReleasedEvent& event
     }
     CCallSession* offHook = m_pOffHookDialedSession;
     if (!offHook || offHook->IsEditDialing()) {
-        if (auto* active = dynamic_cast<CCallSession*>(m_pSessionList->GetActiveCallSession(true)))
+        if (auto* active = dynamic_cast<CCallSession*>(m_pSessionList->GetActiveCallSession(true))) {
             active->OnEventDigitReleased(event.digit);
+            return;
+        }
+        // A conference still being set up takes only the "#" that ends its
+        // code.
+        IConferenceSession* conference = m_pSessionList->GetActiveConferenceSession();
+        if (!conference && event.digit == kPoundButton)
+            conference = m_pSessionList->GetConferenceInSetup();
+        if (auto* mixer = dynamic_cast<CBaseConferenceSession*>(conference))
+            mixer->OnEventDigitReleased(event.digit);
         return;
     }
 
