@@ -225,6 +225,8 @@ public:
     virtual CBaseConferenceSession* CreateRedirectSuccessor(CBaseConferenceSession& conference,
                                                             const Msg::CSignalBaseEvent& redirect) = 0;
     virtual void End() = 0;
+    // The user's identities, whenever the call server reports them.
+    virtual void SetUserIdentities(const Utils::CArray<CUserIdentity>& identities) = 0;
 
     // --- used by the conference handling (SessionManagerConference*.cpp) ---
     // The conference kind the environment and the settings call for, not

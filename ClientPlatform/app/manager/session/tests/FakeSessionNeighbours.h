@@ -402,6 +402,15 @@ public:
             next->uri = record.conferenceURI;
         return next.release();
     }
+
+    // ===== glue: the user's identities =====
+    std::vector<Utils::CStringW> identities;
+    void SetUserIdentities(const Utils::CArray<CUserIdentity>& given) override
+    {
+        identities.clear();
+        for (unsigned i = 0; i < given.GetCount(); ++i)
+            identities.push_back(given.GetAt(static_cast<int>(i))->identity);
+    }
 };
 
 class CFakeConferenceResources : public Control::CConferenceResources {

@@ -307,6 +307,8 @@ TEST_F(SessionRequestsTest, CapabilitiesWithoutLineAppearancesKeepThemAndApplyTh
     EXPECT_EQ(Utils::CStringW(L"1001"), identities.GetAt(0)->identity);
     EXPECT_EQ(3, identities.GetAt(1)->type);
     EXPECT_EQ(4, identities.GetAt(2)->type);
+    ASSERT_EQ(3u, factory->identities.size());
+    EXPECT_EQ(Utils::CStringW(L"1001"), factory->identities[0]);
     Control::CNumberFormatTable::GetInstance().Clear();
 }
 
