@@ -74,11 +74,6 @@ int32_t RingAlertTableIndexOf(const Utils::CStringW& pattern)
     return index < 0 || index > kRingMaxAlertTableIndex ? 0 : static_cast<int32_t>(index);
 }
 
-bool AnswerAddressUnset(const Utils::CStringW& host)
-{
-    return host.IsEmpty() || host == L"0.0.0.0";
-}
-
 // The payload type of the telephone-event format; -1 without one.
 int32_t InfoDtmfPayload(const Utils::CMediaCapabilities& capabilities)
 {
@@ -419,7 +414,7 @@ int32_t CCallSession::Answer(int32_t value, const Utils::CStringW& data)
     if (!audio || m_linkedSession) {
         log->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: No Audio Connection Info is present in this session.",
                       m_sessionId);
-    } else if (!AnswerAddressUnset(audio->remoteAddress.GetAddress()) && audio->remoteAddress.GetPort() != 0) {
+    } else if (HasUsableAudio()) {
         const int32_t result = StartMedia();
         if (result != 0) {
             log->LogError(Utils::LOG_CAT_SESSION,

@@ -7,6 +7,7 @@
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/message/CoreMsgManager.h"
+#include "manager/session/MediaLine.h"
 #include "manager/session/SessionManager.h"
 #include "manager/session/SessionObserver.h"
 #include "manager/signal/ISignalInterface.h"
@@ -110,10 +111,7 @@ ISessionObserver* CCallSession::ReportingObserver() const
 bool CCallSession::HasUsableAudio() const
 {
     const Utils::CBaseMediaConnection* audio = GetAudioConnection();
-    if (!audio)
-        return false;
-    const Utils::CStringW address = audio->remoteAddress.GetAddress();
-    return !address.IsEmpty() && address != L"0.0.0.0" && audio->remoteAddress.GetPort() != 0;
+    return audio && HasRemoteMediaHost(*audio) && audio->remoteAddress.GetPort() != 0;
 }
 
 int32_t CCallSession::Hold(bool forLocalConference, int32_t directionCode, int32_t holdReason,

@@ -26,12 +26,6 @@ bool IdentityIsBareIPv4(const Utils::CStringW& text)
     return Utils::ParseDottedIPv4(Utils::CURI(text).GetAddressNoScheme());
 }
 
-// A contact that names a host but no user.
-bool IdentityIsAddressOnly(const Utils::CStringW& contact)
-{
-    return IdentityIsBareIPv4(contact) || Utils::CURI(contact).GetUser().IsEmpty();
-}
-
 // Digits, with an optional leading "+".
 bool IdentityIsNumber(const Utils::CStringW& text)
 {
@@ -133,7 +127,7 @@ bool CCallSession::UpdateRemoteContact(const Utils::CStringW& contactURL)
     bool changed = false;
     if (contactURL.IsEmpty()) {
         // Nothing to learn: the far end's addresses stay as they are.
-    } else if (IdentityIsAddressOnly(contactURL) ||
+    } else if (IsAddressOnlyContact(contactURL) ||
                Utils::CURI(contactURL).GetUser() == Utils::CURI(m_remoteContactURL).GetUser()) {
         m_remoteContactURL = contactURL;
         SetDestinationURL(m_remoteContactURL);

@@ -36,21 +36,14 @@ constexpr int32_t kMediaDefaultSessionMaxBitRate = 64;
 constexpr int32_t kMediaNotAcceptableHere = 488;
 constexpr int32_t kMediaQueryAcceptFailed = 48;
 
-// No remote address yet: empty or "0.0.0.0".
-bool HasNoRemoteAddress(const CBaseMediaConnection& connection)
-{
-    const Utils::CStringW address = connection.remoteAddress.GetAddress();
-    return address.IsEmpty() || address == L"0.0.0.0";
-}
-
 // Takes the remote address of the same kind of connection in `saved` when
 // the connection has none; false when neither has one.
 bool RestoreRemoteAddress(CBaseMediaConnection& connection, const Utils::CMediaSession& saved)
 {
-    if (!HasNoRemoteAddress(connection))
+    if (HasRemoteMediaHost(connection))
         return true;
     const CBaseMediaConnection* previous = saved.GetConnectionByType(connection.GetMediaType());
-    if (!previous || HasNoRemoteAddress(*previous))
+    if (!previous || !HasRemoteMediaHost(*previous))
         return false;
     connection.remoteAddress = previous->remoteAddress;
     return true;

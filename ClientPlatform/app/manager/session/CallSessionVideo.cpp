@@ -408,8 +408,7 @@ void CCallSession::ProcessVideoOfferState(CBaseMediaConnection* localVideo, cons
 {
     if (!localVideo)
         return;
-    const Utils::CStringW address = localVideo->remoteAddress.GetAddress();
-    if ((address.IsEmpty() || address == L"0.0.0.0") && previousVideo)
+    if (!HasRemoteMediaHost(*localVideo) && previousVideo)
         localVideo->remoteAddress = previousVideo->remoteAddress;
 
     const EMediaLineDirection audio = MediaDirectionOf(audioDirection);

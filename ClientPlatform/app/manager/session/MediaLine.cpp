@@ -59,12 +59,17 @@ int32_t MediaDirectionCode(EMediaLineDirection direction)
     }
 }
 
+bool HasRemoteMediaHost(const Utils::CBaseMediaConnection& connection)
+{
+    const Utils::CStringW address = connection.remoteAddress.GetAddress();
+    return !address.IsEmpty() && address != L"0.0.0.0";
+}
+
 bool IsMediaLineEstablished(const Utils::CBaseMediaConnection* connection)
 {
     if (!connection || MediaDirectionOf(connection) == EMediaLineDirection::Idle)
         return false;
-    const Utils::CStringW address = connection->remoteAddress.GetAddress();
-    return !address.IsEmpty() && address != L"0.0.0.0" && connection->remoteAddress.GetPort() != 0;
+    return HasRemoteMediaHost(*connection) && connection->remoteAddress.GetPort() != 0;
 }
 
 const Utils::CBaseMediaConnection* FirstConnectionOfKind(const Utils::CArray<Utils::CBaseMediaConnection*>& connections,

@@ -21,7 +21,10 @@ const wchar_t* MediaDirectionName(const Utils::CBaseMediaConnection* connection)
 // The SetMediaDirection code of the direction (1 send-only, 2 receive-only,
 // 3 send-receive, 4 inactive); 0 for idle and the others.
 int32_t MediaDirectionCode(EMediaLineDirection direction);
-// Not idle, with a remote address that is set and not "0.0.0.0", and a port.
+// A remote address is set and is not "0.0.0.0" (the far end's "no address
+// yet").
+bool HasRemoteMediaHost(const Utils::CBaseMediaConnection& connection);
+// Not idle, with a remote address (above) and a port.
 bool IsMediaLineEstablished(const Utils::CBaseMediaConnection* connection);
 // The first connection of the kind (eMEDIA_CONNECTION_TYPE) in the list;
 // null when there is none.

@@ -336,9 +336,11 @@ public:
 
     // ===== SessionManagerOutgoing.cpp: outgoing sessions =====
     void OnRequestCreateSession(const Msg::CCreateSessionRequest& request);
+    // A request of media type 4 makes an instant-message session, given in
+    // `imSession`; a caller that gives no place for one gets 59.
     int32_t InternalCreateSession(const Msg::CCreateSessionRequest& request, CCallSession*& session,
                                   int32_t observingLineId, CCallSession* linkedSession, bool startFlag1,
-                                  bool startFlag2, bool queueOnAutoHold);
+                                  bool startFlag2, bool queueOnAutoHold, CBaseSession** imSession = nullptr);
     int32_t StartCallSession(const Utils::CStringW& remoteURL, const Utils::CStringW& remoteDisplayName,
                              int32_t conferenceId, int32_t lineAppearanceId, const Utils::CStringW& lineAppearanceOwner,
                              int32_t mediaType, CCallSession*& session, const Utils::CStringW& requestURI, bool noUI,
@@ -545,7 +547,7 @@ private:
     // Answers the create request: the status, and on success the session's
     // fields.
     void AnswerCreateRequest(const Msg::CCreateSessionRequest& request, int32_t resultCode,
-                             const CCallSession* session);
+                             const CBaseSession* session);
     void OnCreateSessionFailed(const Msg::CCreateSessionRequest& request, int32_t resultCode);
     // The early answer of a created session: status 0 with its id.
     void AnswerCreatedSession(const Msg::CCreateSessionRequest& request, const CCallSession& session);
@@ -598,9 +600,9 @@ private:
     bool CheckCallAppearance(const Msg::CSignalIncomingCallEvent& event, int32_t& callAppearance,
                              int32_t& replacedAppearance, bool& replacement, bool& playAutoAnswerTone);
     void RejectForSessionLimit(const Msg::CSignalIncomingCallEvent& event);
-    // The local media of a new incoming call: direction code, forced flag
-    // and video mode.
-    void PrepareIncomingMedia(CCallSession& session, int32_t directionCode, bool forced, int32_t videoMode);
+    // The local media capabilities of a new call, incoming or outgoing:
+    // direction code, forced flag and video mode.
+    void PrepareCallMedia(CCallSession& session, int32_t directionCode, bool forced, int32_t videoMode);
     void AlertIncomingSession(CCallSession& session, const Msg::CSignalIncomingCallEvent& event);
     void AutoAnswerIncomingSession(CCallSession& session, const Msg::CSignalIncomingCallEvent& event,
                                    CCallSession* replaced, int32_t replacedAppearance, bool playAutoAnswerTone,
@@ -967,6 +969,54 @@ private:
     // disposed sessions once the current dispatch returns.
     std::vector<std::unique_ptr<ITelecommuterSession>> m_endedTelecommuters;
     // ===== end of tc's block =====
+    // ===== glue: SessionManagerSecureSignaling.cpp =====
+private:
+    // True when secure media is configured and the signal interface runs on
+    // TLS: addresses given to the user agent then take the "sips" scheme.
+    bool IsSecureSignaling() const;
+    // The target as "sips:" + its user + "@" + its host when signaling is
+    // secure and its scheme is "sip"; otherwise unchanged.
+    Utils::CStringW SecureTarget(const Utils::CStringW& target) const;
+
+    // SessionManagerInstantMessage.cpp: a conversation the user opens.
+    // Lists and starts a pager session to the address: 0 with the session,
+    // or 22 when it cannot start (it is ended and gone).
+    int32_t StartOutgoingIMSession(const Utils::CStringW& address, CBaseSession*& session);
+    // Tells the user interface that the conversation is open: delivered to
+    // the address, then established.
+    void AnnounceOutgoingIMSession(const CBaseSession& session, const Utils::CStringW& address);
+
+    // SessionManagerRequests.cpp: the media flags of a media action's list
+    // of media types: audio (0) adds the audio flag, video (1) the video
+    // flag; other types add none.
+    static int32_t MediaActionFlags(const Utils::CArray<int32_t>& mediaTypes);
+
+    // SessionManagerTimers.cpp: the call a postponed hold or resume (glare,
+    // Retry-After) is for: the call session of the id, or the host of the
+    // conference whose host has that id. `conference` is that conference, or
+    // the one the call belongs to; null when neither.
+    CCallSession* FindCallOrConferenceHost(int32_t sessionId, IConferenceSession*& conference) const;
+    // Asks again for the hold (true) or the resume of the call, or of its
+    // conference when it has one.
+    void RetryHoldOrResume(int32_t sessionId, IConferenceSession* conference, bool hold);
+
+    // SessionManagerAutoHold.cpp: holds each active or resuming conference
+    // but `except` with the hold reason. A failed hold gives 531; after a
+    // hold `afterHold` says whether to stop with its code (not 0) or go on.
+    int32_t AutoHoldConferences(const CBaseConferenceSession* except, int32_t holdReason,
+                                const std::function<int32_t(CBaseConferenceSession&)>& afterHold);
+
+    // SessionManagerConferenceFamily.cpp: the two conferences of a move or
+    // merge request. Not started: answered 21; a conference missing: its
+    // log (format with the id) and answered 1. Null when answered.
+    struct SConferencePair {
+        CBaseConferenceSession* origin = nullptr;
+        CBaseConferenceSession* target = nullptr;
+    };
+    SConferencePair FindConferencePair(const Msg::CBaseRequest& request, Msg::CBaseResponse& response,
+                                       const wchar_t* notStartedLog, int32_t originId, const wchar_t* noOriginLog,
+                                       int32_t targetId, const wchar_t* noTargetLog);
+    // ===== end of glue's block =====
 };
 
 } // namespace Control

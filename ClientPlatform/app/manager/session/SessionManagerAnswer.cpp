@@ -227,11 +227,7 @@ int32_t CSessionManager::AnswerRemoteCallSession(IRemoteSession* remote)
         return 22;
     }
 
-    Utils::CStringW target = dialog.remoteTarget;
-    Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
-    const Utils::CURI targetUri(target);
-    if (config.IsSrtpRequested() && m_pSignalInterface->GetTransportType() == 2 && targetUri.GetScheme() == L"sip")
-        target.Format(L"sips:%ls@%ls", targetUri.GetUser().GetString(), targetUri.GetHost().GetString());
+    const Utils::CStringW target = SecureTarget(dialog.remoteTarget);
 
     Utils::CStringW owner = dialog.localIdentity;
     QualifyAddress(owner);
@@ -239,7 +235,7 @@ int32_t CSessionManager::AnswerRemoteCallSession(IRemoteSession* remote)
         std::make_unique<CCallSession>(this, this, target, dialog.remoteIdentity, dialog.remoteDisplayName,
                                        dialog.localLine, owner, CCallSession::kMediaAudioAndVideo, remoteId, false);
     session->SetSleeper(m_sleeper);
-    PrepareIncomingMedia(*session, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, CCallSession::kMediaAudioVideo);
+    PrepareCallMedia(*session, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, CCallSession::kMediaAudioVideo);
 
     SReplacesRecord replaces;
     replaces.callId = dialog.callId;

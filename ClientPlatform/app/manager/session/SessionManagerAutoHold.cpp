@@ -115,32 +115,17 @@ int32_t CSessionManager::AutoHoldActiveSession(int32_t sessionIdNotToHold, bool 
         }
     }
 
-    for (IConferenceSession* entry : m_pSessionList->GetConferenceSessions()) {
-        auto* conference = dynamic_cast<CBaseConferenceSession*>(entry);
-        if (!conference) {
-            log->LogError(Utils::LOG_CAT_SESSION, L"AutoHoldActiveSession(): Conference object is not valid.");
-            continue;
-        }
-        const int32_t state = conference->GetConferenceState();
-        log->LogInfo(Utils::LOG_CAT_SESSION, L"AutoHoldActiveSession(). Conference (id= %d) is in '%ls' state.",
-                     conference->GetConferenceId(), CSessionState::Name(state).GetString());
-        if (state != CSessionState::Active && state != CSessionState::Unholding)
-            continue;
-        if (conference->Hold(holdReason) != 0) {
-            log->LogInfo(Utils::LOG_CAT_SESSION, L"AutoHoldActiveSession(). Auto-hold of conference (id= %d) failed.",
-                         conference->GetConferenceId());
-            return 531;
-        }
+    return AutoHoldConferences(nullptr, holdReason, [&](CBaseConferenceSession& conference) {
         if (autoUnhold) {
-            conference->SetResumeSessionId(sessionIdNotToHold);
+            conference.SetResumeSessionId(sessionIdNotToHold);
             return 532;
         }
         if (queue) {
-            m_queuedAfterHoldConferenceId = conference->GetConferenceId();
+            m_queuedAfterHoldConferenceId = conference.GetConferenceId();
             return 2;
         }
-    }
-    return 0;
+        return 0;
+    });
 }
 
 int32_t CSessionManager::AutoHoldActiveSession(CBaseConferenceSession* conferenceNotToHold, bool autoUnhold)
@@ -191,32 +176,41 @@ int32_t CSessionManager::AutoHoldActiveSession(CBaseConferenceSession* conferenc
         }
     }
 
+    return AutoHoldConferences(conferenceNotToHold, kLinkedHoldReason, [&](CBaseConferenceSession& conference) {
+        if (!autoUnhold)
+            return 0;
+        log->LogInfo(Utils::LOG_CAT_SESSION,
+                     L"AutoHoldActiveSession(). Auto-hold of conference (id= %d) will auto-unhold conference (id=%d).",
+                     conference.GetConferenceId(), exceptedId);
+        conference.SetResumeConferenceId(exceptedId);
+        return 532;
+    });
+}
+
+int32_t CSessionManager::AutoHoldConferences(const CBaseConferenceSession* except, int32_t holdReason,
+                                             const std::function<int32_t(CBaseConferenceSession&)>& afterHold)
+{
+    Utils::CLogger* log = Utils::Log();
     for (IConferenceSession* entry : m_pSessionList->GetConferenceSessions()) {
         auto* conference = dynamic_cast<CBaseConferenceSession*>(entry);
         if (!conference) {
             log->LogError(Utils::LOG_CAT_SESSION, L"AutoHoldActiveSession(): Conference object is not valid.");
             continue;
         }
-        if (conference == conferenceNotToHold)
+        if (conference == except)
             continue;
         const int32_t state = conference->GetConferenceState();
         log->LogInfo(Utils::LOG_CAT_SESSION, L"AutoHoldActiveSession(). Conference (id= %d) is in '%ls' state.",
                      conference->GetConferenceId(), CSessionState::Name(state).GetString());
         if (state != CSessionState::Active && state != CSessionState::Unholding)
             continue;
-        if (conference->Hold(kLinkedHoldReason) != 0) {
+        if (conference->Hold(holdReason) != 0) {
             log->LogInfo(Utils::LOG_CAT_SESSION, L"AutoHoldActiveSession(). Auto-hold of conference (id= %d) failed.",
                          conference->GetConferenceId());
             return 531;
         }
-        if (autoUnhold) {
-            log->LogInfo(Utils::LOG_CAT_SESSION,
-                         L"AutoHoldActiveSession(). Auto-hold of conference (id= %d) will auto-unhold conference "
-                         L"(id=%d).",
-                         conference->GetConferenceId(), exceptedId);
-            conference->SetResumeConferenceId(exceptedId);
-            return 532;
-        }
+        if (const int32_t stop = afterHold(*conference))
+            return stop;
     }
     return 0;
 }

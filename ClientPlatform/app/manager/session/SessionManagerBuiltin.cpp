@@ -29,23 +29,6 @@ constexpr int32_t kBuiltinBridgedRingingState = 8;
 constexpr int32_t kBuiltinBridgedNoRing = 8;
 constexpr int32_t kBuiltinBridgedRingPeriodMs = 4900;
 
-// The media flags of a list of media types: "audio" (0) audio, "video" (1)
-// video, none (-1) nothing and any other type both.
-int32_t BuiltinMediaFlagsOf(const Utils::CArray<int32_t>& mediaTypes)
-{
-    int32_t flags = 0;
-    for (unsigned i = 0; i < mediaTypes.GetCount(); ++i) {
-        const int32_t type = *mediaTypes.GetAt(static_cast<int>(i));
-        if (type == CCallSession::kMediaAudio)
-            flags |= Media::MEDIA_FLAG_AUDIO;
-        else if (type == CCallSession::kMediaVideo)
-            flags |= Media::MEDIA_FLAG_VIDEO;
-        else if (type != CCallSession::kMediaNone)
-            flags |= Media::MEDIA_FLAG_AUDIO | Media::MEDIA_FLAG_VIDEO;
-    }
-    return flags;
-}
-
 // The call states in which the device's video mute reaches the active call.
 bool IsBuiltinVideoMuteState(int32_t state)
 {
@@ -224,7 +207,7 @@ void CSessionManager::OnRequestChangeSessionCapabilities(const Msg::CChangeSessi
     // The request's connection id does not choose the call: the active one
     // takes the change.
     if (auto* active = static_cast<CCallSession*>(m_pSessionList->GetActiveCallSession(true)))
-        active->ProcessMediaAction(request.action, BuiltinMediaFlagsOf(request.mediaType));
+        active->ProcessMediaAction(request.action, MediaActionFlags(request.mediaType));
 }
 
 // ----- other indications -----

@@ -35,6 +35,8 @@ constexpr int32_t kOODConsultSupervisor = 3;
 constexpr int32_t kControlHoldForTransfer = 2;
 constexpr int32_t kControlHoldForConference = 3;
 constexpr int32_t kControlSupervisorHoldReason = 6;
+// The join type of a single-step conference.
+constexpr int32_t kControlJoinSingleStepConference = 1;
 // The dialog of a supervisor call, which has none.
 const wchar_t* const kControlNoDialog = L"none";
 
@@ -54,7 +56,7 @@ void PostOODReferCommand(int32_t targetId, int32_t command, int32_t selectedId, 
 
 } // namespace
 
-void CSessionManager::ControlSingleStepConference(const Msg::CSignalControlSSConferenceEvent&, int32_t referLine)
+void CSessionManager::ControlSingleStepConference(const Msg::CSignalControlSSConferenceEvent& event, int32_t referLine)
 {
     if (HasActiveCallSessions() || m_pOffHookDialedSession) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
@@ -62,7 +64,18 @@ void CSessionManager::ControlSingleStepConference(const Msg::CSignalControlSSCon
         m_pSignalInterface->DenySession(referLine, kControlXferDenied, L"Failure due to an active call");
         return;
     }
+    const Utils::CStringW address = SecureTarget(event.remoteAddress);
     m_pSignalInterface->AcceptControlRequest(referLine, 0, 0);
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"On3pccControlEvent: CSignalControlSSConferenceEvent Calling StartJoinSession");
+    // The new call observes the REFER line, so its own outcome reaches the
+    // controlling party; only a join that cannot start is answered here.
+    CCallSession* joining = nullptr;
+    if (StartJoinSession(kControlJoinSingleStepConference, address, Utils::CStringW(), event.targetCallID,
+                         event.targetLocalTag, event.targetRemoteTag, joining, event.lineAppearanceId,
+                         Utils::CStringW(), CCallSession::kMediaAudio, -1, Utils::CStringW(), referLine, nullptr, 0,
+                         event.referToHeaders, event.referToParameters) != 0)
+        m_pSignalInterface->NotifyController(referLine, kControlXferDenied, L"Failed to join call");
 }
 
 void CSessionManager::ControlInitTransferOrConference(int typeId, int32_t controlledLine,
@@ -155,7 +168,7 @@ void CSessionManager::ControlAttendedTransfer(const Msg::CSignalControlAttendedX
     auto leg = std::make_unique<CCallSession>(this, this, event.remoteAddress, Utils::CStringW(), -1,
                                               Utils::CStringW(), CCallSession::kMediaAudioVideo, false);
     leg->SetPartOfAttendedTransfer(true);
-    PrepareIncomingMedia(*leg, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, CCallSession::kMediaAudioVideo);
+    PrepareCallMedia(*leg, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, CCallSession::kMediaAudioVideo);
     if (leg->StartToOODTransferTarget(referLine, event.replacesData) < 0) {
         // The REFER was accepted already: the failure goes to the controller
         // as a notification, and the call gets its media back.

@@ -147,8 +147,8 @@ int32_t CSessionManager::StartCallSession(const Utils::CStringW& remoteURL, cons
 
     // Send-only while the telecommuter's line to the remote phone is not up.
     const bool sendOnly = m_pTelecommuter && !m_pTelecommuter->GetCallSession() && !linkedSession;
-    PrepareIncomingMedia(*made, sendOnly ? Utils::MEDIA_DIRECTION_SEND_ONLY : Utils::MEDIA_DIRECTION_SEND_RECEIVE,
-                         sendOnly, mediaType);
+    PrepareCallMedia(*made, sendOnly ? Utils::MEDIA_DIRECTION_SEND_ONLY : Utils::MEDIA_DIRECTION_SEND_RECEIVE, sendOnly,
+                     mediaType);
 
     if (observingLineId >= 0 && m_pSignalInterface)
         m_pSignalInterface->SetSessionObserver(made->GetUALineId(), observingLineId);
@@ -188,7 +188,7 @@ int32_t CSessionManager::StartCallSession(const Utils::CStringW& remoteURL, cons
     auto made = std::make_unique<CCallSession>(this, this, remoteURL, remoteURL, remoteDisplayName, -1,
                                                Utils::CStringW(), CCallSession::kMediaAudioVideo, -1, false);
     made->SetGenerateCallHistoryRecord(false);
-    PrepareIncomingMedia(*made, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, CCallSession::kMediaAudioVideo);
+    PrepareCallMedia(*made, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, CCallSession::kMediaAudioVideo);
     session = made.release();
     if (!wasActive)
         PostCallStateActive();

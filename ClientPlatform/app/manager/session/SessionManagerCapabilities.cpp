@@ -119,6 +119,8 @@ void CSessionManager::OnEventCapabilitiesUpdated(const Msg::CCapabilitiesUpdated
     // An update without identities keeps the ones known.
     if (identities.GetCount() > 0)
         m_userIdentities = identities;
+    if (m_pConferenceFactory)
+        m_pConferenceFactory->SetUserIdentities(m_userIdentities);
 }
 
 } // namespace Control

@@ -31,8 +31,6 @@ constexpr int32_t kConfResultAutoResumeLater = 532;
 
 // The hold reason of an automatic hold made for a conference.
 constexpr int32_t kConfAutoHoldReason = 8;
-// The signal interface's TLS transport.
-constexpr int32_t kConfTransportTls = 2;
 // Line appearance states of a conference's host line.
 constexpr int32_t kConfAppearanceOnCall = 7;
 constexpr int32_t kConfAppearanceOnConference = 10;
@@ -71,9 +69,7 @@ CBaseConferenceSession* CSessionManager::FindConferenceByURI(const Utils::CStrin
 
 Utils::CStringW CSessionManager::ConferenceScheme() const
 {
-    const bool secure = m_pSignalInterface && m_pSignalInterface->GetTransportType() == kConfTransportTls &&
-                        Config::CConfigurationManager::GetInstance()->IsSrtpRequested();
-    return secure ? Utils::CStringW(L"sips:") : Utils::CStringW(L"sip:");
+    return IsSecureSignaling() ? Utils::CStringW(L"sips:") : Utils::CStringW(L"sip:");
 }
 
 bool CSessionManager::IsHandsfreeUsable() const

@@ -122,37 +122,49 @@ void CSessionManager::OnRequestHoldParticipant(const Msg::CHoldParticipantReques
                                   conference->HoldParticipant(request.participantId, request.holdState), 0);
 }
 
+CSessionManager::SConferencePair CSessionManager::FindConferencePair(const Msg::CBaseRequest& request,
+                                                                     Msg::CBaseResponse& response,
+                                                                     const wchar_t* notStartedLog, int32_t originId,
+                                                                     const wchar_t* noOriginLog, int32_t targetId,
+                                                                     const wchar_t* noTargetLog)
+{
+    if (!m_bStarted) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, notStartedLog, 0);
+        SendResponse(request, response, 21);
+        return {};
+    }
+    SConferencePair pair;
+    pair.origin = FamilyConferenceById(m_pSessionList, originId);
+    if (!pair.origin) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, noOriginLog, originId);
+        SendResponse(request, response, 1);
+        return {};
+    }
+    pair.target = FamilyConferenceById(m_pSessionList, targetId);
+    if (!pair.target) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, noTargetLog, targetId);
+        SendResponse(request, response, 1);
+        return {};
+    }
+    return pair;
+}
+
 void CSessionManager::OnRequestMoveParticipant(const Msg::CMoveParticipantRequest& request)
 {
     Msg::CMoveParticipantResponse response;
     response.originConferenceId = request.originConferenceId;
     response.targetConferenceId = request.targetConferenceId;
     response.participantIds = request.participantIds;
-    if (!m_bStarted) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"OnRequestMoveParticipant: m_bStarted = %d, Invalid State.", 0);
-        SendResponse(request, response, 21);
-        return;
-    }
-    CBaseConferenceSession* origin = FamilyConferenceById(m_pSessionList, request.originConferenceId);
-    if (!origin) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"OnRequestMoveParticipant: Unable to locate the originating conference session object "
-                               L"with conference ID= %d.",
-                               request.originConferenceId);
-        SendResponse(request, response, 1);
-        return;
-    }
-    CBaseConferenceSession* target = FamilyConferenceById(m_pSessionList, request.targetConferenceId);
-    if (!target) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"OnRequestMoveParticipant: Unable to locate the target conference session object "
-                               L"with conference ID= %d.",
-                               request.targetConferenceId);
-        SendResponse(request, response, 1);
-        return;
-    }
-    AnswerConferenceOperation(request, response, target->MoveParticipants(*origin, request.participantIds),
-                              kConferenceInProgress);
+    const SConferencePair pair = FindConferencePair(
+        request, response, L"OnRequestMoveParticipant: m_bStarted = %d, Invalid State.", request.originConferenceId,
+        L"OnRequestMoveParticipant: Unable to locate the originating conference session object with conference ID= "
+        L"%d.",
+        request.targetConferenceId,
+        L"OnRequestMoveParticipant: Unable to locate the target conference session object with conference ID= %d.");
+    if (pair.target)
+        AnswerConferenceOperation(request, response,
+                                  pair.target->MoveParticipants(*pair.origin, request.participantIds),
+                                  kConferenceInProgress);
 }
 
 void CSessionManager::OnRequestGetParticipantList(const Msg::CGetParticipantListRequest& request)
@@ -226,30 +238,13 @@ void CSessionManager::OnRequestMergeConference(const Msg::CMergeConferenceReques
     Msg::CMergeConferenceResponse response;
     response.originConferenceId = request.originConferenceId;
     response.targetConferenceId = request.targetConferenceId;
-    if (!m_bStarted) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"OnRequestMergeConference: m_bStarted = %d, Invalid State.", 0);
-        SendResponse(request, response, 21);
-        return;
-    }
-    CBaseConferenceSession* origin = FamilyConferenceById(m_pSessionList, request.originConferenceId);
-    if (!origin) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"OnRequestMergeConference: Unable to locate the origin conference session object with "
-                               L"conference ID= %d.",
-                               request.originConferenceId);
-        SendResponse(request, response, 1);
-        return;
-    }
-    CBaseConferenceSession* target = FamilyConferenceById(m_pSessionList, request.targetConferenceId);
-    if (!target) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"OnRequestMergeConference: Unable to locate the target conference session object with "
-                               L"conference ID= %d.",
-                               request.targetConferenceId);
-        SendResponse(request, response, 1);
-        return;
-    }
-    AnswerConferenceOperation(request, response, target->Merge(*origin), kConferenceInProgress);
+    const SConferencePair pair = FindConferencePair(
+        request, response, L"OnRequestMergeConference: m_bStarted = %d, Invalid State.", request.originConferenceId,
+        L"OnRequestMergeConference: Unable to locate the origin conference session object with conference ID= %d.",
+        request.targetConferenceId,
+        L"OnRequestMergeConference: Unable to locate the target conference session object with conference ID= %d.");
+    if (pair.target)
+        AnswerConferenceOperation(request, response, pair.target->Merge(*pair.origin), kConferenceInProgress);
 }
 
 void CSessionManager::OnRequestChangeConferenceAttribute(const Msg::CChangeConferenceAttributeRequest& request)

@@ -763,47 +763,18 @@ void CSessionManager::UpdateSessionsAfterRecovery()
 
 void CSessionManager::ResumeAfterGlare(int32_t sessionId)
 {
-    CCallSession* session = GetCallSession(sessionId);
-    CBaseConferenceSession* conference = nullptr;
-    if (!session && m_pSessionList) {
-        for (IConferenceSession* entry : m_pSessionList->GetConferenceSessions()) {
-            CCallSessionBase* host = entry->GetHostCallSession();
-            if (host && host->GetSessionId() == sessionId) {
-                conference = dynamic_cast<CBaseConferenceSession*>(entry);
-                session = static_cast<CCallSession*>(host);
-                break;
-            }
-        }
-    }
+    IConferenceSession* conference = nullptr;
+    CCallSession* session = FindCallOrConferenceHost(sessionId, conference);
     if (!session) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"Session not found, nSessionID = %d.", sessionId);
         return;
     }
-    if (!conference && session->IsInConference() && m_pSessionList)
-        conference =
-            dynamic_cast<CBaseConferenceSession*>(m_pSessionList->FindConferenceSession(session->GetConferenceId()));
     const int32_t pending = session->GetGlareRetryKind();
     const int32_t state = session->GetStateId();
     if (pending == PENDING_HOLD && state == kStateActive) {
-        if (conference) {
-            Msg::CConferenceHoldRequest request;
-            request.conferenceId = conference->GetConferenceId();
-            HoldConference(request);
-        } else {
-            Msg::CHoldSessionRequest request;
-            request.connectionId = sessionId;
-            OnRequestHoldSession(request);
-        }
+        RetryHoldOrResume(sessionId, conference, true);
     } else if (pending == PENDING_UNHOLD && state == kStateHeld) {
-        if (conference) {
-            Msg::CConferenceResumeRequest request;
-            request.conferenceId = conference->GetConferenceId();
-            OnRequestResumeConference(request);
-        } else {
-            Msg::CUnholdSessionRequest request;
-            request.connectionId = sessionId;
-            OnRequestUnholdSession(request);
-        }
+        RetryHoldOrResume(sessionId, conference, false);
     } else if (pending == PENDING_RENEGOTIATE_MEDIA) {
         session->RenegotiateMedia(1, 1, 0, 1);
     }

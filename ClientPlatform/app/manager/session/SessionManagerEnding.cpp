@@ -144,6 +144,11 @@ void CSessionManager::EndSessions()
         std::unique_ptr<IConferenceSession> ended(conference);
         conference->End(0);
     }
+
+    for (CBaseSession* conversation : m_pSessionList->GetIMSessions()) {
+        std::unique_ptr<CBaseSession> ended(m_pSessionList->FindIMSession(conversation->GetSessionId(), true));
+        ended->End();
+    }
 }
 
 void CSessionManager::ProcessAudioEnded()

@@ -158,8 +158,7 @@ void CSessionManager::OnNewCallSession(const Msg::CSignalBaseEvent& signalEvent)
         return;
     }
 
-    if (config.IsSrtpRequested() && m_pSignalInterface->GetTransportType() == 2 &&
-        !config.IsUnencryptedMediaAllowed() && !received->isSAVPInSDP &&
+    if (IsSecureSignaling() && !config.IsUnencryptedMediaAllowed() && !received->isSAVPInSDP &&
         config.GetIntValue(Config::Param::EnforceSipsUri, 1) != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CSessionManager::OnNewCallSession Incoming call session for SRTP only phone with the "
@@ -202,9 +201,8 @@ void CSessionManager::OnNewCallSession(const Msg::CSignalBaseEvent& signalEvent)
     if (event.zqLineID < 0)
         session->SetLineAppearance(callAppearance, Utils::CStringW());
     session->SetSleeper(m_sleeper);
-    PrepareIncomingMedia(*session,
-                         groupPaging ? Utils::MEDIA_DIRECTION_RECEIVE_ONLY : Utils::MEDIA_DIRECTION_SEND_RECEIVE,
-                         groupPaging, mediaType);
+    PrepareCallMedia(*session, groupPaging ? Utils::MEDIA_DIRECTION_RECEIVE_ONLY : Utils::MEDIA_DIRECTION_SEND_RECEIVE,
+                     groupPaging, mediaType);
 
     if (event.GetConnections().GetCount() > 0 &&
         session->ProcessRemoteMediaInformation(event.GetConnections(), event, 1) == 0) {
@@ -367,7 +365,7 @@ void CSessionManager::RejectForSessionLimit(const Msg::CSignalIncomingCallEvent&
     GetMessageManager()->SendMessage(&posted, 0);
 }
 
-void CSessionManager::PrepareIncomingMedia(CCallSession& session, int32_t directionCode, bool forced, int32_t videoMode)
+void CSessionManager::PrepareCallMedia(CCallSession& session, int32_t directionCode, bool forced, int32_t videoMode)
 {
     // The media information: an audio line at the local media address in
     // this side's direction, and a video line unless the call has no video.
@@ -524,15 +522,11 @@ void CSessionManager::PostCallStateActive()
 
 bool CSessionManager::RefreshSessionLineAppearance(const CCallSession& session, int32_t state, CLineAppearance& copy)
 {
-    CLineAppearance* appearance = FindLineAppearance(session.GetLineAppearanceId(), session.GetLineAppearanceOwner());
-    if (!appearance)
-        return false;
-    appearance->state = state;
-    SetMidCallOptions(&session, state, appearance->midCallOptions);
-    if (m_pFeatureManager)
-        m_pFeatureManager->RefreshAvailableFeatures(state, appearance->availableFeatures);
-    copy = *appearance;
-    return true;
+    Utils::COptional<CLineAppearance> refreshed;
+    RefreshLineAppearance(&session, session.GetLineAppearanceId(), session.GetLineAppearanceOwner(), state, refreshed);
+    if (refreshed.IsSet())
+        copy = refreshed.Get();
+    return refreshed.IsSet();
 }
 
 void CSessionManager::StopTone(int32_t toneId, int32_t flags)

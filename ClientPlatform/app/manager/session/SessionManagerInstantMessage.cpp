@@ -158,6 +158,32 @@ void CSessionManager::OnRequestSendIMMessage(const Msg::CSendIMMessageRequest& r
         session->Send(request.message);
 }
 
+int32_t CSessionManager::StartOutgoingIMSession(const Utils::CStringW& address, CBaseSession*& session)
+{
+    session = nullptr;
+    auto* opened = new CIMPagerModeSession(this, this, address, Utils::CStringW());
+    m_pSessionList->AddIMSession(opened);
+    if (opened->Start() < 0) {
+        // Taken out of the list, ended and deleted there.
+        EndSession(opened->GetSessionId());
+        return 22;
+    }
+    session = opened;
+    return 0;
+}
+
+void CSessionManager::AnnounceOutgoingIMSession(const CBaseSession& session, const Utils::CStringW& address)
+{
+    // A conversation has no call appearance: the delivered event carries
+    // none.
+    Msg::CDeliveredEvent delivered;
+    delivered.targetId = m_signalingManagerId;
+    delivered.connectionId = session.GetSessionId();
+    delivered.remoteUserName = address;
+    GetMessageManager()->SendMessage(&delivered, 0);
+    GenerateEstablishedEvent(session.GetSessionId(), -1, Utils::CStringW());
+}
+
 void CSessionManager::MessageFailed(CBaseSession* session, int32_t errorCode)
 {
     const int32_t sessionId = session ? session->GetSessionId() : -1;

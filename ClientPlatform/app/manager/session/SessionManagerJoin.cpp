@@ -5,7 +5,6 @@
 #include "manager/session/SessionManager.h"
 
 #include "core/base/Logger.h"
-#include "core/base/URI.h"
 #include "core/data/Enumerations.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
@@ -22,21 +21,8 @@ namespace {
 
 constexpr int32_t kJoinLoginModeTelecommuter = 3;
 constexpr int32_t kJoinHoldReasonNewCall = 8;
-constexpr int32_t kJoinTransportTls = 2;
 constexpr int32_t kJoinDialogInitiator = 1;
 constexpr int32_t kJoinTypeBridge = 0;
-
-// The target in its "sips" form when secure media asks for it on a TLS
-// transport; otherwise unchanged.
-Utils::CStringW SecureJoinTarget(const Utils::CStringW& target, ISignalInterface* signalInterface)
-{
-    Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
-    if (!config.IsSrtpRequested() || !signalInterface || signalInterface->GetTransportType() != kJoinTransportTls)
-        return target;
-    if (Utils::CURI(target).GetScheme() != L"sip")
-        return target;
-    return Utils::CStringW(L"sips:") + target.Mid(4);
-}
 
 } // namespace
 
@@ -97,7 +83,7 @@ int32_t CSessionManager::StartJoinSession(int32_t joinType, const Utils::CString
     if (linkedSession)
         joining->SetLinkedSession(linkedSession);
     joining->SetProperty(L"sipJoinType", JoinTypeToText(joinType));
-    PrepareIncomingMedia(*joining, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, CCallSession::kMediaAudioVideo);
+    PrepareCallMedia(*joining, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, CCallSession::kMediaAudioVideo);
     if (observedLine >= 0)
         m_pSignalInterface->SetSessionObserver(joining->GetUALineId(), observedLine);
     if (joining->Join(callId, firstTag, secondTag, joinValue, joinHeaders, joinParameters) < 0) {
@@ -145,7 +131,7 @@ void CSessionManager::OnRequestJoinSession(const Msg::CJoinSessionRequest& reque
         m_pRemoteSessionManager->RemoveRemoteSession(remoteId);
         return;
     }
-    const Utils::CStringW requestURL = SecureJoinTarget(dialog.remoteTarget, m_pSignalInterface);
+    const Utils::CStringW requestURL = SecureTarget(dialog.remoteTarget);
     // The tags as the dialog's initiator wrote them: From first, To second.
     const bool initiator = dialog.direction == kJoinDialogInitiator;
     const Utils::CStringW& firstTag = initiator ? dialog.localTag : dialog.remoteTag;

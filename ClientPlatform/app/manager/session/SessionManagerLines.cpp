@@ -158,17 +158,11 @@ void CSessionManager::GenerateEstablishedEvent(int32_t sessionId, int32_t confer
     event.connectionId = sessionId;
     event.conferenceId.Set(conferenceId);
     event.remoteUserName = remoteUserName;
-    CCallSession* session = GetCallSession(sessionId);
-    CLineAppearance* appearance =
-        session ? FindLineAppearance(session->GetLineAppearanceId(), session->GetLineAppearanceOwner()) : nullptr;
-    if (appearance) {
-        appearance->state =
-            (IsConferenceLeg(*session) || conferenceId >= 0) ? kAppearanceOnConference : OnCallState(*session);
-        SetMidCallOptions(session, appearance->state, appearance->midCallOptions);
-        if (m_pFeatureManager)
-            m_pFeatureManager->RefreshAvailableFeatures(appearance->state, appearance->availableFeatures);
-        event.lineAppearance.Set(*appearance);
-    }
+    if (CCallSession* session = GetCallSession(sessionId))
+        RefreshLineAppearance(session, session->GetLineAppearanceId(), session->GetLineAppearanceOwner(),
+                              (IsConferenceLeg(*session) || conferenceId >= 0) ? kAppearanceOnConference
+                                                                               : OnCallState(*session),
+                              event.lineAppearance);
     GetMessageManager()->SendMessage(&event, 0);
 }
 
@@ -197,15 +191,8 @@ void CSessionManager::GenerateConferenceHeldEvent(CBaseConferenceSession& confer
     event.targetId = m_signalingManagerId;
     event.conferenceId = conference.GetConferenceId();
     event.audioSecure.Set(conference.IsAudioSecure());
-    if (CLineAppearance* appearance =
-            FindLineAppearance(conference.GetLineAppearanceId(), conference.GetLineAppearanceOwner())) {
-        appearance->state = kAppearanceOnConferenceHold;
-        SetMidCallOptions(static_cast<CCallSession*>(conference.GetHostCallSession()), appearance->state,
-                          appearance->midCallOptions);
-        if (m_pFeatureManager)
-            m_pFeatureManager->RefreshAvailableFeatures(appearance->state, appearance->availableFeatures);
-        event.lineAppearance.Set(*appearance);
-    }
+    RefreshLineAppearance(static_cast<CCallSession*>(conference.GetHostCallSession()), conference.GetLineAppearanceId(),
+                          conference.GetLineAppearanceOwner(), kAppearanceOnConferenceHold, event.lineAppearance);
     GetMessageManager()->SendMessage(&event, 0);
 }
 
@@ -214,15 +201,8 @@ void CSessionManager::GenerateConferenceResumedEvent(CBaseConferenceSession& con
     Msg::CConferenceResumedEvent event;
     event.targetId = m_signalingManagerId;
     event.conferenceId = conference.GetConferenceId();
-    if (CLineAppearance* appearance =
-            FindLineAppearance(conference.GetLineAppearanceId(), conference.GetLineAppearanceOwner())) {
-        appearance->state = kAppearanceOnConference;
-        SetMidCallOptions(static_cast<CCallSession*>(conference.GetHostCallSession()), appearance->state,
-                          appearance->midCallOptions);
-        if (m_pFeatureManager)
-            m_pFeatureManager->RefreshAvailableFeatures(appearance->state, appearance->availableFeatures);
-        event.lineAppearance.Set(*appearance);
-    }
+    RefreshLineAppearance(static_cast<CCallSession*>(conference.GetHostCallSession()), conference.GetLineAppearanceId(),
+                          conference.GetLineAppearanceOwner(), kAppearanceOnConference, event.lineAppearance);
     GetMessageManager()->SendMessage(&event, 0);
 }
 

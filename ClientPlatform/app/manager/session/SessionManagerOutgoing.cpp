@@ -108,9 +108,11 @@ void CSessionManager::OnRequestCreateSession(const Msg::CCreateSessionRequest& r
         return;
 
     CCallSession* line = m_pTelecommuter ? m_pTelecommuter->GetCallSession() : nullptr;
-    CCallSession* session = nullptr;
+    CCallSession* call = nullptr;
+    CBaseSession* im = nullptr;
     int32_t result =
-        InternalCreateSession(request, session, request.observingUALineId, line, startFlag1, startFlag2, true);
+        InternalCreateSession(request, call, request.observingUALineId, line, startFlag1, startFlag2, true, &im);
+    CBaseSession* session = call ? call : im;
     if (result == 0 && !session) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"Failed to create a new session, no error indicated.");
         result = 1;
@@ -131,6 +133,8 @@ void CSessionManager::OnRequestCreateSession(const Msg::CCreateSessionRequest& r
     initiated.cause = L"call started";
     GetMessageManager()->SendMessage(&initiated, 0);
 
+    if (request.mediaType == CCallSession::kMediaIm)
+        AnnounceOutgoingIMSession(*session, request.remoteAddress);
     if (request.mediaType == CCallSession::kMediaAudio || request.mediaType == CCallSession::kMediaAudioVideo)
         StopRinging();
     if (m_pTelecommuter && addressGiven && !urlGiven)
@@ -157,7 +161,7 @@ void CSessionManager::AutoDialIntoActiveCall(const Utils::CStringW& digits)
 }
 
 void CSessionManager::AnswerCreateRequest(const Msg::CCreateSessionRequest& request, int32_t resultCode,
-                                          const CCallSession* session)
+                                          const CBaseSession* session)
 {
     Msg::CCreateSessionResponse response;
     if (resultCode == 0 && session) {
@@ -329,7 +333,7 @@ CCallSession* CSessionManager::StartTelecommuterSession(CCallSession* sessionToL
 
 int32_t CSessionManager::InternalCreateSession(const Msg::CCreateSessionRequest& received, CCallSession*& session,
                                                int32_t observingLineId, CCallSession* linkedSession, bool startFlag1,
-                                               bool startFlag2, bool queueOnAutoHold)
+                                               bool startFlag2, bool queueOnAutoHold, CBaseSession** imSession)
 {
     Msg::CCreateSessionRequest request(received);
     Config::CConfigurationManager& config = OutgoingConfig();
@@ -353,15 +357,14 @@ int32_t CSessionManager::InternalCreateSession(const Msg::CCreateSessionRequest&
     session = nullptr;
 
     if (mediaType == CCallSession::kMediaIm) {
-        // Instant-message sessions are not built here: an instant message to
-        // oneself is refused, any other cannot be created yet.
+        if (!imSession)
+            return 59;
+        *imSession = nullptr;
         Utils::CStringW address = request.remoteAddress;
         QualifyAddress(address);
         if (address == config.GetSipUserAccount())
             return 22;
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"InternalCreateSession(): instant-message sessions are not available.");
-        return 22;
+        return StartOutgoingIMSession(address, *imSession);
     }
 
     Utils::CStringW hotLine;

@@ -140,7 +140,7 @@ bool CSessionManager::StartRedirectLeg(CCallSession& old, const Utils::CStringW&
     std::unique_ptr<CCallSession> leg =
         std::make_unique<CCallSession>(this, this, target, target, target, old.GetLineAppearanceId(), owner,
                                        CCallSession::kMediaAudioVideo, -1, false);
-    PrepareIncomingMedia(*leg, kLegDirectionSendReceive, false, CCallSession::kMediaAudioVideo);
+    PrepareCallMedia(*leg, kLegDirectionSendReceive, false, CCallSession::kMediaAudioVideo);
     const int32_t line =
         screening ? leg->StartToScreenTarget(originatingLine) : leg->StartToRedirectTarget(originatingLine);
     if (line < 0)
@@ -206,7 +206,7 @@ void CSessionManager::OnInboundUnattendedTransferRequest(const Msg::CSignalInbou
         MakeTargetLeg(FormatAddressWithParams(event.referto.url, false), event.referto.displayText,
                       transferor->GetLineAppearanceId(), Utils::CStringW());
     leg->SetPartOfAttendedTransfer(false);
-    PrepareIncomingMedia(*leg, kLegDirectionSendReceive, false, CCallSession::kMediaAudioVideo);
+    PrepareCallMedia(*leg, kLegDirectionSendReceive, false, CCallSession::kMediaAudioVideo);
     const int32_t targetLine = TransferTargetLine(*transferor);
     if (wasHeld) {
         CopyHeldMediaStates(heldMedia, leg->GetMediaSession());
@@ -241,7 +241,7 @@ void CSessionManager::OnInboundAttendedTransferRequest(const Msg::CSignalInbound
     leg->SetPartOfAttendedTransfer(true);
     leg->GetTransferorMediaSession().CopyFrom(transferor->GetMediaSession());
     transferor->EndMedia(true);
-    PrepareIncomingMedia(*leg, kLegDirectionSendReceive, false, CCallSession::kMediaAudioVideo);
+    PrepareCallMedia(*leg, kLegDirectionSendReceive, false, CCallSession::kMediaAudioVideo);
 
     SAttendedTransferRecord record;
     record.originatingLineId = event.lineNumber;
@@ -286,7 +286,7 @@ void CSessionManager::OnInboundAttendedTransferJoinRequest(const Msg::CSignalInb
     std::unique_ptr<CCallSession> leg = MakeTargetLeg(FormatAddressWithParams(event.referto.url, true),
                                                       event.referto.displayText, -1, Utils::CStringW());
     leg->SetPartOfAttendedTransfer(true);
-    PrepareIncomingMedia(*leg, kLegDirectionSendReceive, false, CCallSession::kMediaAudioVideo);
+    PrepareCallMedia(*leg, kLegDirectionSendReceive, false, CCallSession::kMediaAudioVideo);
 
     SAttendedTransferRecord record;
     record.originatingLineId = event.lineNumber;

@@ -41,8 +41,9 @@ constexpr const wchar_t* kVideoFastUpdateBody =
     L"<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n"
     L"<media_control><vc_primitive><to_encoder><picture_fast_update/></to_encoder></vc_primitive></media_control>";
 
-// The media flags of a media action's media types: audio (0) and video (1).
-int32_t MediaActionFlagsOf(const Utils::CArray<int32_t>& mediaTypes)
+} // namespace
+
+int32_t CSessionManager::MediaActionFlags(const Utils::CArray<int32_t>& mediaTypes)
 {
     int32_t flags = 0;
     for (unsigned i = 0; i < mediaTypes.GetCount(); ++i) {
@@ -54,8 +55,6 @@ int32_t MediaActionFlagsOf(const Utils::CArray<int32_t>& mediaTypes)
     }
     return flags;
 }
-
-} // namespace
 
 void CSessionManager::OnRequestHoldSession(const Msg::CHoldSessionRequest& request)
 {
@@ -163,9 +162,10 @@ void CSessionManager::OnRequestSessionMediaAction(const Msg::CSessionMediaAction
                                   request.action);
         }
         auto* call = dynamic_cast<CCallSession*>(active);
-        if (!failed && (!call || !call->ProcessMediaAction(request.action, MediaActionFlagsOf(request.mediaType))))
+        if (!failed && (!call || !call->ProcessMediaAction(request.action, MediaActionFlags(request.mediaType))))
             failed = true;
     } else if (IConferenceSession* conference = m_pSessionList->GetActiveConferenceSession()) {
+        auto* mixer = dynamic_cast<CBaseConferenceSession*>(conference);
         if (request.conferenceId.IsSet() && request.conferenceId.Get() != conference->GetConferenceId()) {
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                                   L"CSessionManager::OnRequestSessionMediaAction(): Ignoring conference action "
@@ -180,6 +180,8 @@ void CSessionManager::OnRequestSessionMediaAction(const Msg::CSessionMediaAction
                                   L"Action: %d).",
                                   conference->GetConferenceId(), request.action);
         }
+        if (!failed && (!mixer || !mixer->ProcessMediaAction(request.action, MediaActionFlags(request.mediaType))))
+            failed = true;
     } else {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"CSessionManager::OnRequestSessionMediaAction(). There is no session or conference "
@@ -276,8 +278,17 @@ void CSessionManager::OnEventDigitReleased(const Msg::CDigitReleasedEvent& event
     }
     CCallSession* offHook = m_pOffHookDialedSession;
     if (!offHook || offHook->IsEditDialing()) {
-        if (auto* active = dynamic_cast<CCallSession*>(m_pSessionList->GetActiveCallSession(true)))
+        if (auto* active = dynamic_cast<CCallSession*>(m_pSessionList->GetActiveCallSession(true))) {
             active->OnEventDigitReleased(event.digit);
+            return;
+        }
+        // A conference still being set up takes only the "#" that ends its
+        // code.
+        IConferenceSession* conference = m_pSessionList->GetActiveConferenceSession();
+        if (!conference && event.digit == kPoundButton)
+            conference = m_pSessionList->GetConferenceInSetup();
+        if (auto* mixer = dynamic_cast<CBaseConferenceSession*>(conference))
+            mixer->OnEventDigitReleased(event.digit);
         return;
     }
 

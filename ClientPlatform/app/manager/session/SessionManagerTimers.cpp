@@ -127,52 +127,22 @@ void CSessionManager::OnRetryAfterTimeout(const Msg::CTimerMessage* timer)
                           sessionId);
     DeleteRetryAfterTimers(sessionId);
 
-    CCallSession* session = GetCallSession(sessionId);
     IConferenceSession* conference = nullptr;
-    if (!session && m_pSessionList) {
-        for (IConferenceSession* entry : m_pSessionList->GetConferenceSessions()) {
-            CCallSessionBase* host = entry->GetHostCallSession();
-            if (host && host->GetSessionId() == sessionId) {
-                session = static_cast<CCallSession*>(host);
-                conference = entry;
-                break;
-            }
-        }
-    }
+    CCallSession* session = FindCallOrConferenceHost(sessionId, conference);
     if (!session) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"OnRetryAfterTimeout(). Session not found, nSessionID = %d.",
                                sessionId);
         return;
     }
-    if (!conference && session->IsInConference() && m_pSessionList)
-        conference = m_pSessionList->FindConferenceSession(session->GetConferenceId());
     const int32_t state = session->GetStateId();
     switch (session->GetRetryAfterKind()) {
     case PENDING_HOLD:
-        if (state != kRetryStateActive)
-            break;
-        if (conference) {
-            Msg::CConferenceHoldRequest request;
-            request.conferenceId = conference->GetConferenceId();
-            HoldConference(request);
-        } else {
-            Msg::CHoldSessionRequest request;
-            request.connectionId = sessionId;
-            OnRequestHoldSession(request);
-        }
+        if (state == kRetryStateActive)
+            RetryHoldOrResume(sessionId, conference, true);
         break;
     case PENDING_UNHOLD:
-        if (state != kRetryStateHeld)
-            break;
-        if (conference) {
-            Msg::CConferenceResumeRequest request;
-            request.conferenceId = conference->GetConferenceId();
-            OnRequestResumeConference(request);
-        } else {
-            Msg::CUnholdSessionRequest request;
-            request.connectionId = sessionId;
-            OnRequestUnholdSession(request);
-        }
+        if (state == kRetryStateHeld)
+            RetryHoldOrResume(sessionId, conference, false);
         break;
     case PENDING_MEDIA:
         if (state == kRetryStateActive || state == kRetryStateHeld)
@@ -182,6 +152,45 @@ void CSessionManager::OnRetryAfterTimeout(const Msg::CTimerMessage* timer)
         break;
     }
     session->SetRetryAfterKind(PENDING_NONE);
+}
+
+CCallSession* CSessionManager::FindCallOrConferenceHost(int32_t sessionId, IConferenceSession*& conference) const
+{
+    conference = nullptr;
+    CCallSession* session = GetCallSession(sessionId);
+    if (!session && m_pSessionList) {
+        for (IConferenceSession* entry : m_pSessionList->GetConferenceSessions()) {
+            CCallSessionBase* host = entry->GetHostCallSession();
+            if (host && host->GetSessionId() == sessionId) {
+                conference = entry;
+                return static_cast<CCallSession*>(host);
+            }
+        }
+    }
+    if (session && session->IsInConference() && m_pSessionList)
+        conference = m_pSessionList->FindConferenceSession(session->GetConferenceId());
+    return session;
+}
+
+void CSessionManager::RetryHoldOrResume(int32_t sessionId, IConferenceSession* conference, bool hold)
+{
+    if (conference && hold) {
+        Msg::CConferenceHoldRequest request;
+        request.conferenceId = conference->GetConferenceId();
+        HoldConference(request);
+    } else if (conference) {
+        Msg::CConferenceResumeRequest request;
+        request.conferenceId = conference->GetConferenceId();
+        OnRequestResumeConference(request);
+    } else if (hold) {
+        Msg::CHoldSessionRequest request;
+        request.connectionId = sessionId;
+        OnRequestHoldSession(request);
+    } else {
+        Msg::CUnholdSessionRequest request;
+        request.connectionId = sessionId;
+        OnRequestUnholdSession(request);
+    }
 }
 
 void CSessionManager::ClearLineAppearance(int32_t lineId, const Utils::CStringW& owner)

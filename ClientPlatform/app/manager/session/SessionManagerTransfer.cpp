@@ -119,13 +119,13 @@ int32_t CSessionManager::UnattendedTransferOfCallSession(const Msg::CTransferSes
     text = TrimTarget(text);
     if (text.IsEmpty())
         return kTransferFailed;
-    // The dialing rules belong to the dialing-rules manager, which this
-    // manager does not reach; the address is completed with the SIP domain.
+    if (m_ports.dialingRules && request.applyDialingRules.IsSet() && request.applyDialingRules.Get())
+        text = m_ports.dialingRules->ApplyDialingRulesToNumber(text);
     QualifyAddress(text);
     log->LogInfo(Utils::LOG_CAT_SESSION, L"OnRequestTransferSession(). sTransferTarget= %ls.", text.GetString());
 
     CCallSession* session = GetCallSession(request.connectionId);
-    if (!session)
+    if (text.IsEmpty() || !session)
         return kTransferFailed;
 
     if (session->GetStateId() == CSessionState::Held) {

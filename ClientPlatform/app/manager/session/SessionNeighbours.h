@@ -180,6 +180,14 @@ public:
     // The call session of the focus dialog of the advanced kinds; -1 for
     // none.
     virtual int32_t GetFocusSessionId() const = 0;
+
+    // --- used by the per-call requests (SessionManagerRequests.cpp) ---
+    // A dial-pad digit released while the conference is the active session,
+    // or "#" while it is being set up.
+    virtual void OnEventDigitReleased(int32_t digit) = 0;
+    // Applies a media action (the call session's action values) to the
+    // media of the flags; false when it cannot.
+    virtual bool ProcessMediaAction(int32_t action, int32_t mediaFlags) = 0;
 };
 
 // The meet-me conference reached through CCMP: the advanced kind 0.
@@ -221,6 +229,8 @@ public:
     virtual CBaseConferenceSession* CreateRedirectSuccessor(CBaseConferenceSession& conference,
                                                             const Msg::CSignalBaseEvent& redirect) = 0;
     virtual void End() = 0;
+    // The user's identities, whenever the call server reports them.
+    virtual void SetUserIdentities(const Utils::CArray<CUserIdentity>& identities) = 0;
 
     // --- used by the conference handling (SessionManagerConference*.cpp) ---
     // The conference kind the environment and the settings call for, not

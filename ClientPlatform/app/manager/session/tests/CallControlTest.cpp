@@ -569,4 +569,62 @@ TEST_F(CallControlTest, ACompleteTransferThatHoldsTheTargetFirstKeepsTheTransfer
     EXPECT_TRUE(transfer->consult.Get());
 }
 
+TEST_F(CallControlTest, ASingleStepConferenceJoinsTheNamedDialogOnANewCallThatObservesTheReferLine)
+{
+    const struct {
+        const wchar_t* srtp;
+        int32_t transport;
+        const char* requestUri;
+    } cases[] = {
+        {L"0", 2, "sip:conf@10.0.0.5:5061;transport=tls"},
+        {L"1", 1, "sip:conf@10.0.0.5:5061;transport=tls"},
+        {L"1", 2, "sips:conf@10.0.0.5:5061;transport=tls"},
+    };
+    Set(Config::Param::MediaEncryptionParameters, L"1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.requestUri);
+        Set(Config::Param::EnableSRTP, c.srtp);
+        signal.answers["GetTransportType"] = c.transport;
+        signal.joins.clear();
+        signal.acceptedControlLines.clear();
+        auto order = std::make_unique<Msg::CSignalControlSSConferenceEvent>();
+        order->lineNumber = kReferLine;
+        order->remoteAddress = L"sip:conf@10.0.0.5:5061;transport=tls";
+        order->lineAppearanceId = 2;
+        order->targetCallID = L"call-7";
+        order->targetLocalTag = L"tag-a";
+        order->targetRemoteTag = L"tag-b";
+        order->referToHeaders = L"x-conf=1&";
+        Deliver(*order);
+
+        EXPECT_TRUE(Accepted());
+        EXPECT_TRUE(Answers().empty());
+        ASSERT_EQ(1u, signal.joins.size());
+        const auto& join = signal.joins[0];
+        EXPECT_EQ(c.requestUri, Narrow(join.requestUri));
+        EXPECT_EQ("call-7", Narrow(join.callId));
+        EXPECT_EQ("tag-a", Narrow(join.fromTag));
+        EXPECT_EQ("tag-b", Narrow(join.toTag));
+        EXPECT_EQ(2, join.lineAppearanceId);
+        EXPECT_EQ("x-conf=1&", Narrow(join.headers));
+        auto* call = sessions.FindSessionByLine(join.line);
+        ASSERT_NE(nullptr, call);
+        EXPECT_EQ("single-step-conference", Narrow(call->GetProperty(L"sipJoinType", L"")));
+        EXPECT_TRUE(signal.Called("SetSessionObserver"));
+        manager->EndSession(call->GetSessionId());
+    }
+}
+
+TEST_F(CallControlTest, ASingleStepConferenceWhoseJoinCannotStartIsNotifiedAfterTheAcceptance)
+{
+    auto order = std::make_unique<Msg::CSignalControlSSConferenceEvent>();
+    order->lineNumber = kReferLine;
+    order->remoteAddress = L"sip:conf@corp.test";
+    order->targetCallID = L"call-7";
+    Deliver(*order); // no line appearance: the join refuses to start
+    EXPECT_TRUE(Accepted());
+    EXPECT_EQ(std::vector<std::string>{"notify 403 Failed to join call"}, Answers());
+    EXPECT_FALSE(signal.Called("JoinCallSession"));
+}
+
 } // namespace CallControlTesting

@@ -254,6 +254,26 @@ public:
     }
 };
 
+// A media manager that agrees to the far end: every line sends the formats
+// the far end offered, and the negotiation reports `negotiationBits`. The
+// secure flag of each negotiation is kept.
+class CAgreeingMediaManager : public CCallSessionMediaManager {
+public:
+    int32_t negotiationBits = Control::CCallSession::kAudioNegotiated;
+    std::vector<bool> secureNegotiations;
+
+    int32_t NegotiateCapabilities(Utils::CMediaSession* session, bool secure, int32_t mode) override
+    {
+        CFakeMediaManager::NegotiateCapabilities(session, secure, mode);
+        secureNegotiations.push_back(secure);
+        for (unsigned i = 0; i < session->GetConnectionCount(); ++i) {
+            Utils::CBaseMediaConnection* connection = session->GetConnection(static_cast<int>(i));
+            connection->txCapabilities = connection->farEndCapabilities;
+        }
+        return negotiationBits;
+    }
+};
+
 // Records the waits instead of blocking.
 class CRecordingSleeper : public Control::ISleeper {
 public:

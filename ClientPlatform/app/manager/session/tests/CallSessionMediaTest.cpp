@@ -68,13 +68,13 @@ TEvent MediaEvent(std::initializer_list<const Utils::CBaseMediaConnection*> conn
     return event;
 }
 
-// A media manager that reserves resource 11 and negotiates by taking the far
-// end's formats as what this side sends.
-class CNegotiatingMediaManager : public CCallSessionMediaManager {
+// An agreeing media manager that reserves resource 11 and reports audio
+// negotiated with a valid video line.
+class CNegotiatingMediaManager : public CAgreeingMediaManager {
 public:
     bool refuseResources = false;
-    int32_t negotiationBits = CCallSession::kAudioNegotiated | CCallSession::kVideoValid;
-    std::vector<bool> secureNegotiations;
+
+    CNegotiatingMediaManager() { negotiationBits = CCallSession::kAudioNegotiated | CCallSession::kVideoValid; }
 
     int32_t CreateSession(Utils::CMediaSession* session, bool incoming, int32_t flags) override
     {
@@ -83,16 +83,6 @@ public:
             return 1;
         session->mediaSessionId = 11;
         return 0;
-    }
-    int32_t NegotiateCapabilities(Utils::CMediaSession* session, bool secure, int32_t mode) override
-    {
-        CFakeMediaManager::NegotiateCapabilities(session, secure, mode);
-        secureNegotiations.push_back(secure);
-        for (unsigned i = 0; i < session->GetConnectionCount(); ++i) {
-            Utils::CBaseMediaConnection* connection = session->GetConnection(static_cast<int>(i));
-            connection->txCapabilities = connection->farEndCapabilities;
-        }
-        return negotiationBits;
     }
     int Count(const std::string& name) const { return static_cast<int>(std::count(calls.begin(), calls.end(), name)); }
 };

@@ -60,20 +60,6 @@ Msg::CURLData Contact(const wchar_t* url, bool isFocus = false)
     return contact;
 }
 
-// A media manager that takes whatever formats the far end offers.
-class CAgreeingMediaManager : public CCallSessionMediaManager {
-public:
-    int32_t NegotiateCapabilities(Utils::CMediaSession* session, bool secure, int32_t mode) override
-    {
-        CFakeMediaManager::NegotiateCapabilities(session, secure, mode);
-        for (unsigned i = 0; i < session->GetConnectionCount(); ++i) {
-            Utils::CBaseMediaConnection* connection = session->GetConnection(static_cast<int>(i));
-            connection->txCapabilities = connection->farEndCapabilities;
-        }
-        return CCallSession::kAudioNegotiated;
-    }
-};
-
 // The manager's answer to a refused SRTP offer is fixed by the test.
 class CSrtpRetryObserver : public CRecordingSessionObserver {
 public:

@@ -1,7 +1,7 @@
 // The conference sessions' reports to the session manager: which pending
 // requests each answers, the clean-up when a conference ends, promotion of a
 // call to a conference and the mirror of the desk phone's own conference.
-#include "manager/session/tests/SessionManagerFixture.h"
+#include "manager/session/tests/ConferenceFixture.h"
 
 #include "core/data/ConferenceRecords.h"
 #include "core/params/ParameterNumbers.h"
@@ -19,17 +19,8 @@ namespace {
 
 namespace P = Config::Param;
 
-class ConferenceObserverTest : public SessionManagerFixture {
+class ConferenceObserverTest : public ConferenceFixture {
 protected:
-    void SetUp() override
-    {
-        PrepareSessionConfiguration();
-        SetSessionConfigText(P::LoginMode, L"1");
-        SetSessionConfigText(P::ConferenceFactoryURI, L"");
-        SetSessionConfigText(P::ConferenceServerAddress, L"");
-        SessionManagerFixture::SetUp();
-    }
-
     // Queues a copy of the request as a handler does when its answer is to
     // come later; `clientId` tells the answers apart.
     template <class T>
@@ -299,8 +290,7 @@ TEST_F(ConferenceObserverTest, ConferenceCodeBuildsAMeetMeConferenceWithoutLoggi
     resources.adaptor = &adaptor;
     manager->SetConferenceResourceHelper(&resources);
     Control::CCallSession* call = AddCall(CSessionState::Active, 1);
-    factory->next = std::make_unique<CFakeConferenceSession>();
-    factory->next->conferenceId = 4;
+    NextConference(4);
     LogCapture log;
 
     manager->SessionPromotableToConference(call, Utils::CStringW(L"sip:918273@meet.corp.test"));
@@ -324,8 +314,7 @@ TEST_F(ConferenceObserverTest, StationConferenceIsMirroredUntilItEnds)
     manager->ConferenceUpdated(record);
     EXPECT_NE(std::string::npos, log.Text().find("ConferenceUpdated: failed to find WJPConferenceSession."));
 
-    factory->next = std::make_unique<CFakeConferenceSession>();
-    factory->next->conferenceId = 12;
+    NextConference(12);
     manager->ConferenceStarted(record);
     ASSERT_NE(nullptr, sessions.FindConferenceSession(12));
     EXPECT_EQ(1u, Posted<Msg::CConferenceCreatedEvent>().size());

@@ -1,7 +1,7 @@
 // The conference requests the session manager answers itself: create,
 // hold, resume, drop a participant, move a call into a conference, and the
 // ending of a conference.
-#include "manager/session/tests/SessionManagerFixture.h"
+#include "manager/session/tests/ConferenceFixture.h"
 
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
@@ -19,28 +19,8 @@ namespace {
 
 namespace P = Config::Param;
 
-class ConferenceRequestsTest : public SessionManagerFixture {
+class ConferenceRequestsTest : public ConferenceFixture {
 protected:
-    void SetUp() override
-    {
-        PrepareSessionConfiguration();
-        SetSessionConfigText(P::LoginMode, L"1");
-        SetSessionConfigText(P::ConferenceFactoryURI, L"");
-        SetSessionConfigText(P::ConferenceServerAddress, L"");
-        SessionManagerFixture::SetUp();
-    }
-
-    // The conference the factory builds next; the caller of the factory
-    // owns it.
-    CFakeConferenceSession* NextConference(int32_t conferenceId, int32_t startResult)
-    {
-        factory->next = std::make_unique<CFakeConferenceSession>();
-        factory->next->conferenceId = conferenceId;
-        factory->next->result = startResult;
-        factory->next->signalInterface = &signal;
-        return factory->next.get();
-    }
-
     template <class TResponse>
     std::vector<unsigned> Statuses()
     {

@@ -301,6 +301,18 @@ private:
         calls.emplace_back(name);
         return result;
     }
+
+    // ===== glue: digit release and media action =====
+public:
+    std::vector<int32_t> releasedDigits;
+    std::vector<std::pair<int32_t, int32_t>> mediaActions; // action, media flags
+    bool mediaActionResult = true;
+    void OnEventDigitReleased(int32_t digit) override { releasedDigits.push_back(digit); }
+    bool ProcessMediaAction(int32_t action, int32_t mediaFlags) override
+    {
+        mediaActions.emplace_back(action, mediaFlags);
+        return mediaActionResult;
+    }
 };
 
 using CFakeConferenceSession = CFakeConferenceSessionOf<>;
@@ -390,6 +402,15 @@ public:
         if (next)
             next->uri = record.conferenceURI;
         return next.release();
+    }
+
+    // ===== glue: the user's identities =====
+    std::vector<Utils::CStringW> identities;
+    void SetUserIdentities(const Utils::CArray<CUserIdentity>& given) override
+    {
+        identities.clear();
+        for (unsigned i = 0; i < given.GetCount(); ++i)
+            identities.push_back(given.GetAt(static_cast<int>(i))->identity);
     }
 };
 

@@ -268,4 +268,18 @@ TEST_F(InstantMessageTest, EndingAConversationReleasesTheLinesOfUnansweredMessag
     EXPECT_FALSE(Answer(100, 200));
 }
 
+TEST_F(InstantMessageTest, StoppingTheManagerEndsEveryConversation)
+{
+    CIMPagerModeSession& conversation = Conversation();
+    SendTo(conversation.GetSessionId(), nullptr, L"one");
+    Deliver(Page(L"sip:carol@corp.test", L"hello"));
+    ASSERT_EQ(2u, sessions.GetIMSessions().size());
+
+    manager->Stop(true);
+
+    EXPECT_TRUE(sessions.GetIMSessions().empty());
+    // Bob's unanswered message's line, then the line Carol's message came on.
+    EXPECT_EQ((std::vector<int32_t>{100, kMessageLine}), signal.endedLines);
+}
+
 } // namespace

@@ -152,6 +152,44 @@ TEST_F(OutgoingSessionTest, ANewCallIsAnsweredAndAnnounced)
     EXPECT_EQ(Posted<Msg::CCallStateActiveEvent>().size(), 1u);
 }
 
+TEST_F(OutgoingSessionTest, AnInstantMessageRequestOpensAConversationThatIsDeliveredAndEstablished)
+{
+    Msg::CCreateSessionRequest request = Call(L"bob");
+    request.mediaType = Control::CCallSession::kMediaIm;
+    const auto responses = Create(request);
+    ASSERT_EQ(Status(responses), 0);
+
+    const auto conversations = sessions.GetIMSessions();
+    ASSERT_EQ(conversations.size(), 1u);
+    const Control::CBaseSession& conversation = *conversations[0];
+    EXPECT_EQ(conversation.GetDestinationURL(), L"bob@corp.test") << "the SIP domain added";
+    EXPECT_EQ(responses.back()->connectionId, conversation.GetSessionId());
+    EXPECT_EQ(sessions.GetCallSessionCount(), 0u);
+    EXPECT_FALSE(signal.Called("StartSession")) << "a pager conversation takes a line per message only";
+
+    const auto delivered = Posted<Msg::CDeliveredEvent>();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0]->connectionId, conversation.GetSessionId());
+    EXPECT_EQ(delivered[0]->remoteUserName, L"bob");
+    EXPECT_FALSE(delivered[0]->lineAppearance.IsSet());
+    const auto established = Posted<Msg::CEstablishedEvent>();
+    ASSERT_EQ(established.size(), 1u);
+    EXPECT_EQ(established[0]->connectionId, conversation.GetSessionId());
+    EXPECT_EQ(established[0]->conferenceId.Get(), -1);
+
+    EXPECT_EQ(manager->EndSession(conversation.GetSessionId()), 0);
+    EXPECT_TRUE(sessions.GetIMSessions().empty());
+}
+
+TEST_F(OutgoingSessionTest, AnInstantMessageRequestToOneselfOpensNothing)
+{
+    Msg::CCreateSessionRequest request = Call(L"sip:alice@corp.test");
+    request.mediaType = Control::CCallSession::kMediaIm;
+    EXPECT_EQ(Status(Create(request)), 22);
+    EXPECT_TRUE(sessions.GetIMSessions().empty());
+    EXPECT_TRUE(Posted<Msg::CDeliveredEvent>().empty());
+}
+
 TEST_F(OutgoingSessionTest, CallAppearancesAreTakenOwnFirstThenBridged)
 {
     struct SCase {

@@ -160,6 +160,50 @@ TEST_F(SessionRequestsTest, MediaActionFailsForAnotherSessionThanTheActiveOne)
     EXPECT_EQ((std::vector<unsigned>{1, 1, 0}), Statuses<Msg::CSessionMediaActionResponse>());
 }
 
+TEST_F(SessionRequestsTest, WithoutAnActiveCallAMediaActionGoesToTheActiveConference)
+{
+    CFakeConferenceSession* conference = AddConference(7, CSessionState::Active, 31);
+    auto action = Request<Msg::CSessionMediaActionRequest>();
+    action.action = Control::CCallSession::kActionMute;
+    action.mediaType.Add(Control::CCallSession::kMediaVideo);
+    Deliver(action); // no conference id: the active conference
+    action.conferenceId.Set(8);
+    Deliver(action); // another conference: not applied
+    action.conferenceId.Set(7);
+    conference->mediaActionResult = false;
+    Deliver(action); // the conference cannot apply it
+
+    EXPECT_EQ((std::vector<unsigned>{0, 1, 1}), Statuses<Msg::CSessionMediaActionResponse>());
+    const std::pair<int32_t, int32_t> applied{Control::CCallSession::kActionMute, Media::MEDIA_FLAG_VIDEO};
+    EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{applied, applied}), conference->mediaActions);
+}
+
+TEST_F(SessionRequestsTest, WithoutAnActiveCallAReleasedDigitGoesToTheActiveConferenceOrAHashToOneInSetup)
+{
+    constexpr int32_t kDigitOne = 20;
+    constexpr int32_t kHash = 30;
+    const struct {
+        int32_t state;
+        int32_t digit;
+        bool taken;
+    } cases[] = {
+        {CSessionState::Active, kDigitOne, true},
+        {CSessionState::ConfSessionSetup, kHash, true},
+        {CSessionState::ConfSessionSetup, kDigitOne, false},
+    };
+    int32_t conferenceId = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(conferenceId);
+        CFakeConferenceSession* conference = AddConference(conferenceId, c.state, 30 + conferenceId);
+        Msg::CDigitReleasedEvent released;
+        released.digit = c.digit;
+        Deliver(released);
+        EXPECT_EQ(c.taken ? std::vector<int32_t>{c.digit} : std::vector<int32_t>{}, conference->releasedDigits);
+        conference->state = CSessionState::Held; // out of the way of the next case
+        ++conferenceId;
+    }
+}
+
 TEST_F(SessionRequestsTest, VideoKeyFrameRequestGoesToTheNamedAndTheActiveSession)
 {
     const int32_t active = AddCall(CSessionState::Active, 21, 1)->GetSessionId();
@@ -263,6 +307,8 @@ TEST_F(SessionRequestsTest, CapabilitiesWithoutLineAppearancesKeepThemAndApplyTh
     EXPECT_EQ(Utils::CStringW(L"1001"), identities.GetAt(0)->identity);
     EXPECT_EQ(3, identities.GetAt(1)->type);
     EXPECT_EQ(4, identities.GetAt(2)->type);
+    ASSERT_EQ(3u, factory->identities.size());
+    EXPECT_EQ(Utils::CStringW(L"1001"), factory->identities[0]);
     Control::CNumberFormatTable::GetInstance().Clear();
 }
 

@@ -206,6 +206,50 @@ TEST_F(TransferTest, TransferRequestsAnsweredAtOnce)
     }
 }
 
+TEST_F(TransferTest, AnUnattendedTargetGoesThroughTheDialingRulesOnlyWhenTheRequestAsks)
+{
+    CFakeDialingRules rules;
+    rules.rules[L"2003"] = L"912125552003";
+    rules.rules[L"2004"] = L"";
+    extendPorts = [&rules](Control::CSessionManagerPorts& ports) { ports.dialingRules = &rules; };
+    BuildManager();
+    ASSERT_TRUE(InitializeManager());
+    manager->Start(false);
+
+    struct CCase {
+        const wchar_t* target;
+        bool applyRules;
+        const wchar_t* referredTo; // none: answered 1, nothing sent
+    };
+    const CCase cases[] = {
+        {L"2003", false, L"2003@corp.test"},
+        {L"2003", true, L"912125552003@corp.test"},
+        {L"2004", true, nullptr},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        TakeAll();
+        pending.clear();
+        transferSignal.unattendedTargets.clear();
+        CCallSession* call = AddTransferCall(CSessionState::Held, 21, 1);
+        auto request = TransferRequest(call->GetSessionId(), c.target);
+        if (c.applyRules)
+            request.applyDialingRules.Set(true);
+        Deliver(request);
+        if (c.referredTo) {
+            ASSERT_EQ(transferSignal.unattendedTargets.size(), 1u);
+            EXPECT_EQ(transferSignal.unattendedTargets[0], Utils::CStringW(c.referredTo));
+        } else {
+            EXPECT_TRUE(transferSignal.unattendedTargets.empty());
+            EXPECT_EQ(Answers(), (std::vector<std::pair<int32_t, unsigned>>{{call->GetSessionId(), 1}}));
+        }
+        sessions.FindCallSession(call->GetSessionId(), true);
+        delete call;
+    }
+    EXPECT_EQ(rules.asked.size(), 2u);
+    manager.reset();
+}
+
 TEST_F(TransferTest, AttendedTransferTimesOutAfterEightSecondsWithStatusSix)
 {
     CCallSession* call = AddTransferCall(CSessionState::Active, 21, 1);
