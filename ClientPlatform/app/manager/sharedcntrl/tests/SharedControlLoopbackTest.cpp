@@ -1,12 +1,16 @@
 // The controlled side of shared control end to end on loopback: alice's
 // real signaling manager (signal interface, SIP adaptor, user agent)
-// registers with kamailio, and a shared-control manager in the desk-phone
-// role takes its signal interface. sipp plays the controlling device: as
-// alice's own device it opens the shared-control dialog, registers as an
-// application and sends a catalogue request in an INFO, which the controlled
-// side posts on its bus; as another account its INVITE is refused with 403.
-// sipp's scenario judges the wire: the responses, and the Content-Type and
-// body of the INFO the controlled side answers the registration with.
+// registers with kamailio, and a shared-control manager in the controlled
+// role (not desk-phone mode) takes its signal interface. sipp plays the
+// controlling device; a second client instance cannot play it on one host:
+// both would register the same account with the same device instance, which
+// the user agent derives from the host's first network adapter, so the
+// registrar keeps one binding for the two. As alice's own device sipp opens
+// the shared-control dialog, registers as an application and sends a
+// catalogue request in an INFO, which the controlled side posts on its bus;
+// as another account its INVITE is refused with 403. sipp's scenario judges
+// the wire: the responses, and the Content-Type and body of the INFO the
+// controlled side answers the registration with.
 #include "manager/sharedcntrl/SharedControlManager.h"
 
 #include "core/base/Random.h"
@@ -28,6 +32,7 @@
 #include "manager/signal/tests/LoopbackConfiguration.h"
 #include "manager/signal/tests/MasterListenerStandIn.h"
 #include "message/ApplicationMessages.h"
+#include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
 #include "message/LoginMessages.h"
 #include "message/SocketConnectionPoster.h"
@@ -213,9 +218,10 @@ protected:
 };
 
 // alice's own device opens the dialog and registers as an application; the
-// controlled side answers in an INFO of the catalogue's content type and
-// then posts the make-call request the device sends on its own bus, as the
-// shared-control manager's listener so that it is not reflected back.
+// controlled side answers in an INFO of the catalogue's content type, posts
+// the make-call request the device sends on its own bus (as the
+// shared-control manager's listener, so that it is not reflected back), and
+// reflects its own call event to the device in an INFO.
 TEST_F(SharedControlLoopback, OwnDeviceRegistersAndItsRequestIsPostedOnTheBus)
 {
     std::string error;
@@ -233,6 +239,7 @@ TEST_F(SharedControlLoopback, OwnDeviceRegistersAndItsRequestIsPostedOnTheBus)
     makeCall.requestId = 8;
     makeCall.remoteAddress = L"carol";
     const std::string answerName = Utils::WideToUtf8(Msg::CRegisterApplicationResponse().GetElementName()).GetString();
+    const std::string reflectedName = Utils::WideToUtf8(Msg::CEstablishedEvent().GetElementName()).GetString();
 
     const std::string scenario =
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<scenario name=\"own device\">\n" +
@@ -252,10 +259,21 @@ TEST_F(SharedControlLoopback, OwnDeviceRegistersAndItsRequestIsPostedOnTheBus)
         "<send><![CDATA[\n"
         "SIP/2.0 200 OK\n[last_Via:]\n[last_From:]\n[last_To:]\n[last_Call-ID:]\n[last_CSeq:]\nContent-Length: 0\n\n"
         "]]></send>\n" +
-        ScInDialog("INFO", 3, Serialized(makeCall)) + "<recv response=\"200\"/>\n" + ScInDialog("BYE", 4, "") +
-        "<recv response=\"200\"/>\n</scenario>\n";
+        ScInDialog("INFO", 3, Serialized(makeCall)) +
+        "<recv response=\"200\"/>\n"
+        "<recv request=\"INFO\">\n"
+        "  <action>\n"
+        "    <ereg regexp=\"" +
+        reflectedName +
+        "\" search_in=\"body\" check_it=\"true\" assign_to=\"reflected\"/>\n"
+        "  </action>\n"
+        "</recv>\n"
+        "<Reference variables=\"reflected\"/>\n"
+        "<send><![CDATA[\n"
+        "SIP/2.0 200 OK\n[last_Via:]\n[last_From:]\n[last_To:]\n[last_Call-ID:]\n[last_CSeq:]\nContent-Length: 0\n\n"
+        "]]></send>\n" +
+        ScInDialog("BYE", 4, "") + "<recv response=\"200\"/>\n</scenario>\n";
     ASSERT_TRUE(m_device.StartScenario(scenario, Kamailio(), error)) << error;
-    EXPECT_EQ(0, m_device.Wait(kScSippLimitMs)) << m_device.Log() << m_kamailio.Log() << m_log.Text();
 
     std::shared_ptr<Msg::CCreateSessionRequest> posted;
     EXPECT_TRUE(TestThreads::WaitUntil(
@@ -266,6 +284,13 @@ TEST_F(SharedControlLoopback, OwnDeviceRegistersAndItsRequestIsPostedOnTheBus)
             return false;
         },
         kScLimit));
+    // An event of a category the device asked for goes to it.
+    if (posted) {
+        Msg::CEstablishedEvent established;
+        established.connectionId = 5;
+        m_bus.SendMessage(&established);
+    }
+    EXPECT_EQ(0, m_device.Wait(kScSippLimitMs)) << m_device.Log() << m_kamailio.Log() << m_log.Text();
     ASSERT_NE(nullptr, posted);
     EXPECT_EQ(L"carol", posted->remoteAddress);
     EXPECT_EQ(m_controlled->GetListenerId(), posted->senderId);
