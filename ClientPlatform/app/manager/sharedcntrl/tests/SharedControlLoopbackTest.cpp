@@ -56,12 +56,16 @@ constexpr int kScSippLimitMs = 30000;
 
 const char kScAlicePassword[] = "alice-pw-3";
 const char kScCarolPassword[] = "carol-pw-4";
+const char kScPhonePassword[] = "phone-pw-6";
 
 // The signaling source the master gives the shared-control manager: here
 // the one signaling manager of the test.
 class CScLoopbackSignaling : public Control::ISCSignalingSource {
 public:
     std::weak_ptr<CSignalingManager> manager;
+    // The desk phone's contact, as the registrar's answer gives it to the
+    // controlling role.
+    Utils::CStringW deskPhoneUri;
 
     bool GetActive(bool, Control::CSCActiveSignaling& active) override
     {
@@ -69,6 +73,7 @@ public:
         if (!current)
             return false;
         active.signal = current->GetSignalInterface();
+        active.remoteUri = deskPhoneUri;
         active.registered = current->IsRegistered();
         return true;
     }
@@ -140,6 +145,7 @@ protected:
         ASSERT_TRUE(m_master.Start());
         m_kamailio.AddSubscriber("alice", kScAlicePassword);
         m_kamailio.AddSubscriber("carol", kScCarolPassword);
+        m_kamailio.AddSubscriber("phone", kScPhonePassword);
     }
     void TearDown() override
     {
@@ -157,7 +163,7 @@ protected:
 
     // alice's signaling manager registered with kamailio, and the
     // shared-control manager of the controlled role on its signal interface.
-    void StartControlledAlice()
+    void StartAlice(bool deskPhone)
     {
         auto journal = std::make_shared<CCallJournal>();
         CSignalingManager::CSubManagers parts;
@@ -196,10 +202,13 @@ protected:
         Control::CSharedControlSetup setup;
         setup.signaling = &m_signaling;
         setup.ownAddressOfRecord = L"alice@127.0.0.1";
+        setup.deskPhoneMode = deskPhone;
         m_controlled = std::make_unique<Control::CSharedControlManager>(setup);
-        // The controlled role is not activated by the master: it waits for
-        // the controller's INVITE.
+        // The master activates only the controlling role; the controlled one
+        // waits for the controller's INVITE.
         ASSERT_TRUE(m_controlled->Initialize());
+        if (deskPhone)
+            m_controlled->OnSignalingAvailable(true);
     }
 
     std::string Kamailio() const { return "127.0.0.1:" + std::to_string(m_kamailio.Port()); }
@@ -207,6 +216,7 @@ protected:
     LogCapture m_log;
     TestPeers::CKamailioPeer m_kamailio;
     TestPeers::CSippPeer m_device;
+    TestPeers::CSippPeer m_phoneRegistration;
     CMasterListenerStandIn m_master{Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_NETWORK,
                                     Msg::MSG_CATEGORY_SIGNALING_EVENT};
     CFakeMaster m_fakeMaster;
@@ -227,7 +237,7 @@ TEST_F(SharedControlLoopback, OwnDeviceRegistersAndItsRequestIsPostedOnTheBus)
     std::string error;
     if (!m_kamailio.Start(error))
         QELTO_PEER_MISSING() << error;
-    StartControlledAlice();
+    StartAlice(false);
     ASSERT_FALSE(HasFailure());
 
     Msg::CRegisterApplicationRequest registration;
@@ -303,7 +313,7 @@ TEST_F(SharedControlLoopback, AnotherAccountGetsForbidden)
     std::string error;
     if (!m_kamailio.Start(error))
         QELTO_PEER_MISSING() << error;
-    StartControlledAlice();
+    StartAlice(false);
     ASSERT_FALSE(HasFailure());
 
     const std::string scenario = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<scenario name=\"stranger\">\n" +
@@ -318,6 +328,110 @@ TEST_F(SharedControlLoopback, AnotherAccountGetsForbidden)
     ASSERT_TRUE(m_device.StartScenario(scenario, Kamailio(), error)) << error;
     EXPECT_EQ(0, m_device.Wait(kScSippLimitMs)) << m_device.Log() << m_kamailio.Log() << m_log.Text();
     EXPECT_FALSE(m_controlled->HasSessions());
+}
+
+// The controlling role: alice's client opens the dialog to the desk phone
+// (sipp, registered as "phone") with the shared-control marker, registers as
+// the application "SharedControl" in an INFO of the catalogue's content
+// type, and once the phone answers the registration its manager is active
+// and it asks the phone for its endpoint information.
+TEST_F(SharedControlLoopback, ControllerOpensTheDialogAndRegistersWithTheDeskPhone)
+{
+    std::string error;
+    if (!m_kamailio.Start(error))
+        QELTO_PEER_MISSING() << error;
+    const std::string answer = Serialized([] {
+        Msg::CRegisterApplicationResponse response;
+        response.clientId = 40;
+        return response;
+    }());
+    const std::string okResponse = "<send><![CDATA[\n"
+                                   "SIP/2.0 200 OK\n[last_Via:]\n[last_From:]\n[last_To:]\n[last_Call-ID:]\n"
+                                   "[last_CSeq:]\nContact: <sip:phone@[local_ip]:[local_port]>\nContent-Length: 0\n\n"
+                                   "]]></send>\n";
+    const std::string reg = "<send retrans=\"500\"><![CDATA[\n"
+                            "REGISTER sip:127.0.0.1 SIP/2.0\n"
+                            "Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]\n"
+                            "From: <sip:phone@127.0.0.1>;tag=[pid]R\n"
+                            "To: <sip:phone@127.0.0.1>\n"
+                            "Call-ID: [call_id]\n"
+                            "CSeq: CSEQ REGISTER\n"
+                            "Contact: <sip:phone@127.0.0.1:" +
+                            std::to_string(m_device.Port()) +
+                            ">\n"
+                            "Expires: 300\n"
+                            "AUTH"
+                            "Max-Forwards: 70\n"
+                            "Content-Length: 0\n\n"
+                            "]]></send>\n";
+    std::string firstRegister = reg;
+    firstRegister.replace(firstRegister.find("CSEQ"), 4, "1");
+    firstRegister.replace(firstRegister.find("AUTH"), 4, "");
+    std::string secondRegister = reg;
+    secondRegister.replace(secondRegister.find("CSEQ"), 4, "2");
+    secondRegister.replace(secondRegister.find("AUTH"), 4,
+                           std::string("[authentication username=phone password=") + kScPhonePassword + "]\n");
+    const std::string registration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<scenario name=\"phone "
+                                     "registers\">\n" +
+                                     firstRegister + "<recv response=\"401\" auth=\"true\"/>\n" + secondRegister +
+                                     "<recv response=\"200\"/>\n</scenario>\n";
+    ASSERT_TRUE(m_phoneRegistration.StartScenario(registration, Kamailio(), error)) << error;
+    ASSERT_EQ(0, m_phoneRegistration.Wait(kScSippLimitMs)) << m_phoneRegistration.Log() << m_kamailio.Log();
+    const std::string scenario =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<scenario name=\"desk phone\">\n"
+        "<recv request=\"INVITE\" rrs=\"true\">\n"
+        "  <action>\n"
+        "    <ereg regexp=\"qelto-shared-control\" search_in=\"hdr\" header=\"To:\" check_it=\"true\" "
+        "assign_to=\"marker\"/>\n"
+        "    <ereg regexp=\".*\" search_in=\"hdr\" header=\"From:\" assign_to=\"controller\"/>\n"
+        "  </action>\n"
+        "</recv>\n"
+        "<Reference variables=\"marker\"/>\n"
+        "<send><![CDATA[\n"
+        "SIP/2.0 200 OK\n[last_Via:]\n[last_From:]\n[last_To:];tag=[pid]P\n[last_Call-ID:]\n[last_CSeq:]\n"
+        "[last_Record-Route:]\nContact: <sip:phone@[local_ip]:[local_port]>\nContent-Length: 0\n\n"
+        "]]></send>\n"
+        "<recv request=\"ACK\"/>\n"
+        "<recv request=\"INFO\">\n"
+        "  <action>\n"
+        "    <ereg regexp=\"application/frolt\\+xml\" search_in=\"hdr\" header=\"Content-Type:\" check_it=\"true\" "
+        "assign_to=\"ct\"/>\n"
+        "    <ereg regexp=\"RegisterApplicationRequest.*SharedControl\" search_in=\"body\" check_it=\"true\" "
+        "assign_to=\"registration\"/>\n"
+        "  </action>\n"
+        "</recv>\n"
+        "<Reference variables=\"ct,registration\"/>\n" +
+        okResponse +
+        "<send><![CDATA[\n"
+        "INFO [next_url] SIP/2.0\n"
+        "Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]\n"
+        "[routes]\n"
+        "From: <sip:phone@127.0.0.1;qelto-shared-control>;tag=[pid]P\n"
+        "To: [$controller]\n"
+        "Call-ID: [call_id]\n"
+        "CSeq: 1 INFO\n"
+        "Max-Forwards: 70\n"
+        "Content-Type: application/frolt+xml\n"
+        "Content-Length: [len]\n\n" +
+        answer +
+        "\n]]></send>\n"
+        "<recv response=\"200\"/>\n"
+        "<recv request=\"INFO\">\n"
+        "  <action>\n"
+        "    <ereg regexp=\"GetEndpointInfoRequest|RemoteDataDownloadRequest\" search_in=\"body\" check_it=\"true\" "
+        "assign_to=\"followUp\"/>\n"
+        "  </action>\n"
+        "</recv>\n"
+        "<Reference variables=\"followUp\"/>\n" +
+        okResponse + "</scenario>\n";
+    ASSERT_TRUE(m_device.StartScenario(scenario, "", error)) << error;
+    m_signaling.deskPhoneUri = L"sip:phone@127.0.0.1";
+    StartAlice(true);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(0, m_device.Wait(kScSippLimitMs)) << m_device.Log() << m_kamailio.Log() << m_log.Text();
+    EXPECT_TRUE(TestThreads::WaitUntil(
+        [&] { return m_controlled->GetState() == Control::CSharedControlManager::STATE_ACTIVE; }, kScLimit))
+        << "state " << m_controlled->GetState();
 }
 
 } // namespace
