@@ -79,7 +79,12 @@ public:
     void OnMessageReceived(Msg::CBaseMessage* message) override;
     void OnMessageReceived(Msg::MessagePtr message) override;
 
-    int GetState() const { return m_state; }
+    // Under the lock: the listener's thread changes the state.
+    int GetState() const
+    {
+        ZH_LOCK_SCOPE(m_lock);
+        return m_state;
+    }
     int32_t GetNextClientId() const { return m_nextClientId; }
     int GetLastConnectionState() const { return m_lastConnectionState; }
     int GetListenerId() const { return m_listener.GetListenerId(); }

@@ -168,8 +168,11 @@ int32_t CZHSIPAdaptor::AnswerCallSession(int32_t lineId, int32_t bandwidth, Util
                                          bool anonymous, int32_t lineIdParam, const CStringW& responseId)
 {
     CallLog()->LogInfo(Utils::LOG_CAT_SIGADAP, "AnswerCallSession(session id= %d).\n", lineId);
+    // Without a media session the dialog is answered without media, as the
+    // shared-control dialogs are (they are opened without media too).
     CCallMediaRecords media;
-    if (!PrepareCallMedia(media, mediaSession, lineId, bandwidth, anonymous,
+    if (mediaSession != nullptr &&
+        !PrepareCallMedia(media, mediaSession, lineId, bandwidth, anonymous,
                           "AnswerCallSession: UA media information is NULL.\n",
                           "AnswerCallSession: Failed to Set Session Bandwidth Attributes .  Error: %s\n"))
         return 1;
