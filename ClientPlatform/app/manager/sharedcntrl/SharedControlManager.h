@@ -85,8 +85,16 @@ public:
         ZH_LOCK_SCOPE(m_lock);
         return m_state;
     }
-    int32_t GetNextClientId() const { return m_nextClientId; }
-    int GetLastConnectionState() const { return m_lastConnectionState; }
+    int32_t GetNextClientId() const
+    {
+        ZH_LOCK_SCOPE(m_lock);
+        return m_nextClientId;
+    }
+    int GetLastConnectionState() const
+    {
+        ZH_LOCK_SCOPE(m_lock);
+        return m_lastConnectionState;
+    }
     int GetListenerId() const { return m_listener.GetListenerId(); }
     bool IsTimerRunning(int timerId) const;
     bool IsDeskPhoneMode() const { return m_setup.deskPhoneMode; }
