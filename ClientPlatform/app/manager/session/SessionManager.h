@@ -935,6 +935,13 @@ private:
     int32_t TransferTargetLine(const CCallSession& transferor);
     void ListAndAnnounce(CCallSession* session, bool hideUI);
     // ===== end of xfer's block =====
+
+    // ===== midcall: SessionManagerTransfer.cpp (ending the other call of a transfer) =====
+private:
+    // Ends the user's other call of a transfer and has its end reported
+    // once.
+    void EndTransferTarget(int32_t targetId);
+    // ===== end of midcall's block =====
 };
 
 } // namespace Control

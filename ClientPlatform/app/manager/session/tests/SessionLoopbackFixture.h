@@ -4,7 +4,9 @@
 // adaptor and user agent registers the agent alice with kamailio, and the
 // real session manager is its session manager (the other sub-managers are
 // fakes, the media manager is the loopback stand-in that offers G.711 on a
-// real RTP port). baresip, registered as carol, is the far end. Requests go
+// real RTP port). baresip, registered as carol, is the far end; a second
+// baresip, registered as dave, is started for the tests that need a third
+// party (a transfer target). Requests go
 // in on the bus as the user interface sends them, the session manager's
 // events are read from the bus, and what the bus cannot show (the far end's
 // view of the call) from baresip's log.
@@ -71,6 +73,7 @@ protected:
 
     static constexpr char kAlicePassword[] = "alice-pw-5";
     static constexpr char kCarolPassword[] = "carol-pw-8";
+    static constexpr char kDavePassword[] = "dave-pw-3";
 
     void SetUp() override
     {
@@ -84,6 +87,7 @@ protected:
         ASSERT_TRUE(m_master.Start());
         m_kamailio.AddSubscriber("alice", kAlicePassword);
         m_kamailio.AddSubscriber("carol", kCarolPassword);
+        m_kamailio.AddSubscriber("dave", kDavePassword);
         SetAutoAnswerMode(0);
     }
     void TearDown() override
@@ -92,6 +96,7 @@ protected:
             std::cout << "--- the session manager's last log lines ---\n" << SessionLogTail();
         // baresip first: it would wait for the registrar to unregister.
         m_carol.Quit();
+        m_dave.Quit();
         if (m_manager) {
             m_master.Run([](CSignalingManager& manager) { return manager.Terminate(); });
             m_master.SetManager(nullptr);
@@ -124,6 +129,23 @@ protected:
         if (!TestThreads::WaitUntil([this] { return m_carol.Log().find(" 200 OK ") != std::string::npos; },
                                     kLoopLimit)) {
             error = "baresip did not register: " + m_carol.Log();
+            return false;
+        }
+        return true;
+    }
+
+    // After StartPeers: baresip registered with kamailio as dave; false
+    // (with the reason) when it cannot run.
+    bool StartDave(std::string& error, bool daveAnswers = true)
+    {
+        m_dave.RegisterWith(m_kamailio.Port(), kDavePassword);
+        if (!daveAnswers)
+            m_dave.LetCallsRing();
+        if (!m_dave.Start(error, "dave"))
+            return false;
+        if (!TestThreads::WaitUntil([this] { return m_dave.Log().find(" 200 OK ") != std::string::npos; },
+                                    kLoopLimit)) {
+            error = "baresip did not register as dave: " + m_dave.Log();
             return false;
         }
         return true;
@@ -227,7 +249,7 @@ protected:
     // The `count`th message of the type (1 the first), waited for; null
     // when it did not come in time.
     template <class Message>
-    std::shared_ptr<Message> Await(size_t count = 1) const
+    std::shared_ptr<Message> Await(size_t count = 1, std::chrono::milliseconds limit = kLoopLimit) const
     {
         std::shared_ptr<Message> found;
         TestThreads::WaitUntil(
@@ -237,13 +259,17 @@ protected:
                     found = taken[count - 1];
                 return found != nullptr;
             },
-            kLoopLimit);
+            limit);
         return found;
     }
 
     bool CarolLogged(const std::string& text) const
     {
         return TestThreads::WaitUntil([&] { return m_carol.Log().find(text) != std::string::npos; }, kLoopLimit);
+    }
+    bool DaveLogged(const std::string& text) const
+    {
+        return TestThreads::WaitUntil([&] { return m_dave.Log().find(text) != std::string::npos; }, kLoopLimit);
     }
     // How often baresip logged the text so far.
     size_t CarolLogCount(const std::string& text) const
@@ -281,7 +307,9 @@ protected:
     std::string AliceAddress() const { return "sip:alice@127.0.0.1:" + std::to_string(m_kamailio.Port()); }
     std::string PeerLogs() const
     {
-        return "\n--- baresip ---\n" + m_carol.Log() + "\n--- kamailio ---\n" + m_kamailio.Log();
+        const std::string dave = m_dave.Log();
+        return "\n--- baresip ---\n" + m_carol.Log() + (dave.empty() ? "" : "\n--- baresip as dave ---\n" + dave) +
+               "\n--- kamailio ---\n" + m_kamailio.Log();
     }
 
     // An outgoing call to carol created from the bus and answered by her;
@@ -299,6 +327,7 @@ protected:
     LogCapture m_log;
     TestPeers::CKamailioPeer m_kamailio;
     TestPeers::CBaresipPeer m_carol;
+    TestPeers::CBaresipPeer m_dave;
     CMasterListenerStandIn m_master{Msg::MSG_CATEGORY_LOGIN,           Msg::MSG_CATEGORY_NETWORK,
                                     Msg::MSG_CATEGORY_SIGNALING_EVENT, Msg::MSG_CATEGORY_CALL,
                                     Msg::MSG_CATEGORY_AUDIO,           Msg::MSG_CATEGORY_MEDIA_SESSION,
