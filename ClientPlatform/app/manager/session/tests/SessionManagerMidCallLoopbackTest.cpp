@@ -1,6 +1,7 @@
 // Mid-call operations end to end on loopback (see SessionLoopbackFixture.h):
 // DTMF in a call with baresip, and a hold that meets glare at a scripted
-// far end (sipp) and is sent again after the back-off.
+// far end (sipp) and is sent again after the back-off of the call's
+// direction.
 #include "manager/session/tests/SessionLoopbackFixture.h"
 
 #include "core/testing/RequirePeer.h"
@@ -25,9 +26,12 @@ constexpr int32_t kMidCallToneZero = 23;
 constexpr int32_t kMidCallToneStar = 33;
 constexpr int32_t kMidCallTonePound = 34;
 
-// The back-off of a hold that met glare on a call the far end made: below
-// 2 s. Allowance for the round trips and a slow (sanitised) build.
+// The back-off of a hold that met glare, in seconds: below 2 on a call the
+// far end made, 2.1 to 4 on one this side made. Allowance for the round
+// trips and a slow (sanitised) build.
 constexpr double kMidCallIncomingBackOffMax = 2.0;
+constexpr double kMidCallOutgoingBackOffMin = 2.1;
+constexpr double kMidCallOutgoingBackOffMax = 4.0;
 constexpr double kMidCallSlack = 1.0;
 
 class SessionManagerMidCallLoopback : public SessionLoopbackFixture {
@@ -100,11 +104,15 @@ TEST_F(SessionManagerMidCallLoopback, DigitsGoToTheCallsMediaAndByInfoToTheFarEn
     EXPECT_TRUE(accepted) << PeerLogs();
 }
 
-// sipp calls alice through kamailio and is answered at once; it answers the
-// hold's re-INVITE with 491, then the repeated re-INVITE with 200 (receive
-// only), and the BYE that ends the call.
-const char kGlareScenario[] = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+// The far end of the glare tests, sipp, answers the hold's re-INVITE with
+// 491, then the repeated re-INVITE with 200 (receive only), and the BYE
+// that ends the call. Before that the call is set up: sipp calls alice
+// through kamailio (and is answered at once), or alice calls sipp, which
+// registered with kamailio as dora first.
+const char kGlareScenarioStart[] = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
 <scenario name="hold glare">
+)";
+const char kGlareCallingAlice[] = R"(
   <send retrans="500">
     <![CDATA[
 INVITE sip:alice@127.0.0.1:[remote_port] SIP/2.0
@@ -145,6 +153,35 @@ Content-Length: 0
 
 ]]>
   </send>
+)";
+const char kGlareCalledByAlice[] = R"(
+  <recv request="INVITE"/>
+  <send>
+    <![CDATA[
+SIP/2.0 200 OK
+[last_Via:]
+[last_From:]
+[last_To:];tag=[pid]SIPpTag01[call_number]
+[last_Call-ID:]
+[last_CSeq:]
+[last_Record-Route:]
+Contact: <sip:dora@127.0.0.1:[local_port]>
+Content-Type: application/sdp
+Content-Length: [len]
+
+v=0
+o=dora 1 1 IN IP4 127.0.0.1
+s=-
+c=IN IP4 127.0.0.1
+t=0 0
+m=audio [media_port] RTP/AVP 0
+a=rtpmap:0 PCMU/8000
+a=sendrecv
+]]>
+  </send>
+  <recv request="ACK"/>
+)";
+const char kGlareHoldAndEnd[] = R"(
   <recv request="INVITE"/>
   <send>
     <![CDATA[
@@ -199,55 +236,148 @@ Content-Length: 0
   </send>
 </scenario>
 )";
+// sipp registers as dora, answering kamailio's challenge.
+const char kGlareRegistration[] = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="register dora">
+  <send retrans="500">
+    <![CDATA[
+REGISTER sip:127.0.0.1:[remote_port] SIP/2.0
+Via: SIP/2.0/UDP 127.0.0.1:[local_port];branch=[branch]
+From: <sip:dora@127.0.0.1:[remote_port]>;tag=[pid]SIPpTag02[call_number]
+To: <sip:dora@127.0.0.1:[remote_port]>
+Call-ID: [call_id]
+CSeq: 1 REGISTER
+Contact: <sip:dora@127.0.0.1:[local_port]>
+Expires: 600
+Max-Forwards: 70
+Content-Length: 0
 
-// A hold of a call the far end made meets glare (491): the call goes back
-// to active, the hold is sent again after a back-off below 2 s, and held
-// once the far end accepts the repeated re-INVITE.
-TEST_F(SessionManagerMidCallLoopback, HoldMeetingGlareIsSentAgainAfterTheBackOff)
-{
-    std::string error;
-    if (!m_kamailio.Start(error))
-        QELTO_PEER_MISSING() << error;
-    TestPeers::CSippPeer sipp;
-    TestPeers::CSipCapture capture;
-    if (!capture.Start(sipp.Port(), error))
-        QELTO_PEER_MISSING() << error;
-    StartAlice();
-    SetAutoAnswerMode(3);
-    if (!sipp.StartScenario(kGlareScenario, "127.0.0.1:" + std::to_string(m_kamailio.Port()), error))
-        QELTO_PEER_MISSING() << error;
+]]>
+  </send>
+  <recv response="401" auth="true"/>
+  <send retrans="500">
+    <![CDATA[
+REGISTER sip:127.0.0.1:[remote_port] SIP/2.0
+Via: SIP/2.0/UDP 127.0.0.1:[local_port];branch=[branch]
+From: <sip:dora@127.0.0.1:[remote_port]>;tag=[pid]SIPpTag02[call_number]
+To: <sip:dora@127.0.0.1:[remote_port]>
+Call-ID: [call_id]
+CSeq: 2 REGISTER
+Contact: <sip:dora@127.0.0.1:[local_port]>
+[authentication username=dora password=dora-pw-4]
+Expires: 600
+Max-Forwards: 70
+Content-Length: 0
 
-    const auto established = Await<Msg::CEstablishedEvent>();
-    ASSERT_NE(nullptr, established) << sipp.Log() << m_kamailio.Log();
-    Msg::CHoldSessionRequest hold;
-    hold.connectionId = established->connectionId;
-    Send(hold);
-    const auto held = Await<Msg::CHeldEvent>();
-    ASSERT_NE(nullptr, held) << sipp.Log();
-    EXPECT_EQ(established->connectionId, held->connectionId);
-    ASSERT_TRUE(held->lineAppearance.IsSet());
-    EXPECT_EQ(kLoopOnHold, held->lineAppearance.Get().state);
-    EXPECT_EQ(1u, Taken<Msg::CHeldEvent>().size());
+]]>
+  </send>
+  <recv response="200"/>
+</scenario>
+)";
+const char kGlareDoraPassword[] = "dora-pw-4";
 
-    Msg::CEndSessionRequest end;
-    end.connectionId = established->connectionId;
-    Send(end);
-    EXPECT_EQ(0, sipp.Wait(static_cast<int>(std::chrono::milliseconds(kLoopLimit).count()))) << sipp.Log();
+class SessionManagerGlareLoopback : public SessionManagerMidCallLoopback {
+protected:
+    // A call between alice and sipp, made by sipp (`incoming`) or by alice,
+    // is held from the bus; sipp answers the hold with glare, then accepts
+    // it, and the call is ended from the bus. The time from sipp's 491 to
+    // the repeated re-INVITE, in seconds; -1 when the call did not go so.
+    void RunGlare(bool incoming, double& backOff)
+    {
+        std::string error;
+        m_kamailio.AddSubscriber("dora", kGlareDoraPassword);
+        if (!m_kamailio.Start(error)) {
+            QELTO_PEER_MISSING() << error;
+        }
+        TestPeers::CSippPeer sipp;
+        TestPeers::CSipCapture capture;
+        const std::string kamailio = "127.0.0.1:" + std::to_string(m_kamailio.Port());
+        if (!capture.Start(sipp.Port(), error)) {
+            QELTO_PEER_MISSING() << error;
+        }
+        if (!incoming) {
+            if (!sipp.StartScenario(kGlareRegistration, kamailio, error)) {
+                QELTO_PEER_MISSING() << error;
+            }
+            EXPECT_EQ(0, sipp.Wait(static_cast<int>(std::chrono::milliseconds(kLoopLimit).count()))) << sipp.Log();
+        }
+        StartAlice();
+        if (HasFatalFailure())
+            return;
+        if (incoming)
+            SetAutoAnswerMode(3);
+        const std::string scenario = std::string(kGlareScenarioStart) +
+                                     (incoming ? kGlareCallingAlice : kGlareCalledByAlice) + kGlareHoldAndEnd;
+        if (!sipp.StartScenario(scenario, incoming ? kamailio : "", error)) {
+            QELTO_PEER_MISSING() << error;
+        }
+        if (!incoming) {
+            Msg::CCreateSessionRequest create;
+            create.remoteAddress = L"dora";
+            Send(create);
+        }
 
-    capture.Stop();
-    // The re-INVITEs that reached sipp, the 491 it sent, and when.
-    std::vector<double> reinvites;
-    double glare = -1;
-    for (const auto& message : capture.Messages()) {
-        if (message.destinationPort == sipp.Port() && message.text.rfind("INVITE ", 0) == 0)
-            reinvites.push_back(message.time);
-        if (message.sourcePort == sipp.Port() && message.text.rfind("SIP/2.0 491", 0) == 0)
-            glare = message.time;
+        const auto established = Await<Msg::CEstablishedEvent>();
+        EXPECT_NE(nullptr, established) << sipp.Log() << m_kamailio.Log();
+        if (!established)
+            return;
+        Msg::CHoldSessionRequest hold;
+        hold.connectionId = established->connectionId;
+        Send(hold);
+        const auto held = Await<Msg::CHeldEvent>();
+        EXPECT_NE(nullptr, held) << sipp.Log();
+        if (!held)
+            return;
+        EXPECT_EQ(established->connectionId, held->connectionId);
+        EXPECT_TRUE(held->lineAppearance.IsSet() && held->lineAppearance.Get().state == kLoopOnHold);
+        EXPECT_EQ(1u, Taken<Msg::CHeldEvent>().size()) << "held once, when the repeated hold went through";
+
+        Msg::CEndSessionRequest end;
+        end.connectionId = established->connectionId;
+        Send(end);
+        EXPECT_EQ(0, sipp.Wait(static_cast<int>(std::chrono::milliseconds(kLoopLimit).count()))) << sipp.Log();
+
+        capture.Stop();
+        // The holds that reached sipp (re-INVITEs offering send-only
+        // media: the first and its repetition), the 491 it sent, and when.
+        std::vector<double> holds;
+        double glare = -1;
+        for (const auto& message : capture.Messages()) {
+            if (message.destinationPort == sipp.Port() && message.text.rfind("INVITE ", 0) == 0 &&
+                message.text.find("a=sendonly") != std::string::npos)
+                holds.push_back(message.time);
+            if (message.sourcePort == sipp.Port() && message.text.rfind("SIP/2.0 491", 0) == 0)
+                glare = message.time;
+        }
+        ASSERT_EQ(2u, holds.size()) << capture.Problems() << sipp.Log();
+        if (glare >= holds[0])
+            backOff = holds[1] - glare;
     }
-    ASSERT_EQ(2u, reinvites.size()) << capture.Problems() << sipp.Log();
-    ASSERT_GE(glare, reinvites[0]);
-    EXPECT_GE(reinvites[1], glare);
-    EXPECT_LT(reinvites[1] - glare, kMidCallIncomingBackOffMax + kMidCallSlack);
+};
+
+// On a call the far end made, the repeated hold comes within 2 s of the
+// glare (the far end owns the Call-ID and waits the longer back-off).
+TEST_F(SessionManagerGlareLoopback, HoldMeetingGlareOnAnIncomingCallIsSentAgainWithinTwoSeconds)
+{
+    double backOff = -1;
+    RunGlare(true, backOff);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_GE(backOff, 0.0);
+    EXPECT_LT(backOff, kMidCallIncomingBackOffMax + kMidCallSlack);
+}
+
+// On a call alice made, the repeated hold waits 2.1 s at least and comes
+// within 4 s.
+TEST_F(SessionManagerGlareLoopback, HoldMeetingGlareOnAnOutgoingCallIsSentAgainAfterTheLongerBackOff)
+{
+    double backOff = -1;
+    RunGlare(false, backOff);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_GE(backOff, 0.0);
+    EXPECT_GE(backOff, kMidCallOutgoingBackOffMin);
+    EXPECT_LT(backOff, kMidCallOutgoingBackOffMax + kMidCallSlack);
 }
 
 } // namespace
