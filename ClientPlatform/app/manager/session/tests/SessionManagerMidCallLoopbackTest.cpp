@@ -107,7 +107,8 @@ TEST_F(SessionManagerMidCallLoopback, DigitsGoToTheCallsMediaAndByInfoToTheFarEn
 // The far end of the glare tests, sipp, answers the hold's re-INVITE with
 // 491, then the repeated re-INVITE with 200 (receive only), and the BYE
 // that ends the call. Before that the call is set up: sipp calls alice
-// through kamailio (and is answered at once), or alice calls sipp, which
+// through kamailio (and is answered at once; its ACK comes late, so that
+// the hold meets the answer's transaction first), or alice calls sipp, which
 // registered with kamailio as dora first.
 const char kGlareScenarioStart[] = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
 <scenario name="hold glare">
@@ -139,6 +140,7 @@ a=sendrecv
   <recv response="100" optional="true"/>
   <recv response="180" optional="true"/>
   <recv response="200" rrs="true"/>
+  <pause milliseconds="300"/>
   <send>
     <![CDATA[
 ACK [next_url] SIP/2.0
