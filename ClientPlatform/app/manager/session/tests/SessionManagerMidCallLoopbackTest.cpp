@@ -276,31 +276,30 @@ Content-Length: 0
   <recv response="200"/>
 </scenario>
 )";
+// The password of the registration above.
 const char kGlareDoraPassword[] = "dora-pw-4";
 
 class SessionManagerGlareLoopback : public SessionManagerMidCallLoopback {
 protected:
     // A call between alice and sipp, made by sipp (`incoming`) or by alice,
     // is held from the bus; sipp answers the hold with glare, then accepts
-    // it, and the call is ended from the bus. The time from sipp's 491 to
-    // the repeated re-INVITE, in seconds; -1 when the call did not go so.
+    // it, and the call is ended from the bus. `backOff` gets the time from
+    // sipp's 491 to the repeated re-INVITE, in seconds (it stays as it was
+    // when the call did not go so).
     void RunGlare(bool incoming, double& backOff)
     {
         std::string error;
         m_kamailio.AddSubscriber("dora", kGlareDoraPassword);
-        if (!m_kamailio.Start(error)) {
+        if (!m_kamailio.Start(error))
             QELTO_PEER_MISSING() << error;
-        }
         TestPeers::CSippPeer sipp;
         TestPeers::CSipCapture capture;
         const std::string kamailio = "127.0.0.1:" + std::to_string(m_kamailio.Port());
-        if (!capture.Start(sipp.Port(), error)) {
+        if (!capture.Start(sipp.Port(), error))
             QELTO_PEER_MISSING() << error;
-        }
         if (!incoming) {
-            if (!sipp.StartScenario(kGlareRegistration, kamailio, error)) {
+            if (!sipp.StartScenario(kGlareRegistration, kamailio, error))
                 QELTO_PEER_MISSING() << error;
-            }
             EXPECT_EQ(0, sipp.Wait(static_cast<int>(std::chrono::milliseconds(kLoopLimit).count()))) << sipp.Log();
         }
         StartAlice();
@@ -310,9 +309,8 @@ protected:
             SetAutoAnswerMode(3);
         const std::string scenario = std::string(kGlareScenarioStart) +
                                      (incoming ? kGlareCallingAlice : kGlareCalledByAlice) + kGlareHoldAndEnd;
-        if (!sipp.StartScenario(scenario, incoming ? kamailio : "", error)) {
+        if (!sipp.StartScenario(scenario, incoming ? kamailio : "", error))
             QELTO_PEER_MISSING() << error;
-        }
         if (!incoming) {
             Msg::CCreateSessionRequest create;
             create.remoteAddress = L"dora";
