@@ -91,6 +91,9 @@ public:
     // command. Both are the menu module's, loaded with RegisterWith.
     bool Dial(const std::string& uri, int milliseconds = 3000) const { return SendCommand("dial", uri, milliseconds); }
     bool HangUp(int milliseconds = 3000) const { return SendCommand("hangup", "", milliseconds); }
+    // Answers the call that rings (see LetCallsRing); true once baresip took
+    // the command (the menu module's too).
+    bool Accept(int milliseconds = 3000) const { return SendCommand("accept", "", milliseconds); }
     // Asks the far end of its call to call the URI instead (a REFER in the
     // call's dialog); true once baresip took the command.
     bool Transfer(const std::string& uri, int milliseconds = 3000) const

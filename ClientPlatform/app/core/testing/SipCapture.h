@@ -23,6 +23,7 @@ public:
         int sourcePort = 0;
         int destinationPort = 0;
         std::string text; // the whole message
+        double time = 0;  // seconds since the first frame captured
     };
 
     // Starts capturing UDP to and from the port; true once tshark captures,
@@ -53,14 +54,14 @@ public:
     std::vector<SMessage> Messages()
     {
         std::vector<SMessage> messages;
-        std::istringstream lines(Read({"-Y", "sip", "-T", "fields", "-E", "separator=/t", "-e", "udp.srcport", "-e",
-                                       "udp.dstport", "-e", "udp.payload"}));
+        std::istringstream lines(Read({"-Y", "sip", "-T", "fields", "-E", "separator=/t", "-e", "frame.time_relative",
+                                       "-e", "udp.srcport", "-e", "udp.dstport", "-e", "udp.payload"}));
         std::string line;
         while (std::getline(lines, line)) {
             std::istringstream fields(line);
             SMessage message;
             std::string payload;
-            if (fields >> message.sourcePort >> message.destinationPort >> payload) {
+            if (fields >> message.time >> message.sourcePort >> message.destinationPort >> payload) {
                 message.text = FromHex(payload);
                 messages.push_back(message);
             }

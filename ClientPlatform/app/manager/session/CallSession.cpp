@@ -426,6 +426,9 @@ int32_t CCallSession::Answer(int32_t value, const Utils::CStringW& data)
                       m_sessionId);
     }
 
+    // The answer's INVITE transaction lasts until the far end's ACK: a
+    // request that meets it (glare) is cached and sent again on that ACK.
+    m_resendCachedRequestOnAck = true;
     m_state.SetState(CSessionState::Active);
     log->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Answer: Call from %ls has been answered.", m_sessionId,
                  m_destinationURL.GetString());

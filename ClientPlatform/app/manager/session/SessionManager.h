@@ -1017,6 +1017,12 @@ private:
                                        const wchar_t* notStartedLog, int32_t originId, const wchar_t* noOriginLog,
                                        int32_t targetId, const wchar_t* noTargetLog);
     // ===== end of glue's block =====
+    // ===== midcall: SessionManagerTransfer.cpp (ending the other call of a transfer) =====
+private:
+    // Ends the user's other call of a transfer and has its end reported
+    // once.
+    void EndTransferTarget(int32_t targetId);
+    // ===== end of midcall's block =====
 };
 
 } // namespace Control

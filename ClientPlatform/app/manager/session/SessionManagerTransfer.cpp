@@ -113,8 +113,7 @@ int32_t CSessionManager::UnattendedTransferOfCallSession(const Msg::CTransferSes
         // address and the call itself ends.
         text = target->GetDestinationURL();
         const int32_t targetId = target->GetSessionId();
-        EndSession(targetId);
-        GenerateSessionEndedEvent(targetId, Utils::CStringW());
+        EndTransferTarget(targetId);
     }
     text = TrimTarget(text);
     if (text.IsEmpty())
@@ -283,14 +282,12 @@ void CSessionManager::SessionTransferred(CBaseSession* session, int32_t transfer
     if (failed) {
         if (TransferConfig().GetIntValue(Config::Param::CallTransferMode, 0) != 0 && !m_bQeltoEnvironment &&
             GetCallSession(targetId)) {
-            EndSession(targetId);
-            GenerateSessionEndedEvent(targetId, Utils::CStringW());
+            EndTransferTarget(targetId);
         }
     } else {
         CCallSession* target = GetCallSession(targetId);
         if (target && target->GetStateId() == CSessionState::TransferredToWhileRinging) {
-            EndSession(targetId);
-            GenerateSessionEndedEvent(targetId, Utils::CStringW());
+            EndTransferTarget(targetId);
             log->LogInfo(Utils::LOG_CAT_SESSION, L"SessionTransferred - terminate transfer target session.");
         }
         FinishTransferredSession(*session);
@@ -386,14 +383,25 @@ void CSessionManager::OnAttendedTransferTimeOut(const Msg::CTimerMessage& timer)
         request->transferTargetConnectionId.IsSet() ? request->transferTargetConnectionId.Get() : -1;
     if (session && GetCallSession(sessionId) == session) {
         if (GetCallSession(targetId)) {
-            EndSession(targetId);
-            GenerateSessionEndedEvent(targetId, Utils::CStringW());
+            EndTransferTarget(targetId);
         }
         // Ending the target may have ended this call too.
         if (GetCallSession(sessionId) == session)
             session->OnTransferPartnerNotice(targetId, L"Transfer TimeOut");
     }
     log->LogInfo(Utils::LOG_CAT_SESSION, L"OnAttendedTransferTimeOut - Entry.");
+}
+
+// EndSession reports the end itself: through the session's own report
+// when it reports its events, or with an event of its own when the session
+// could not be ended. Only a session that reports no events and ended gets
+// the event here.
+void CSessionManager::EndTransferTarget(int32_t targetId)
+{
+    const CCallSession* target = GetCallSession(targetId);
+    const bool reportsItsEnd = target && target->GetGenerateEvents();
+    if (EndSession(targetId) == 0 && !reportsItsEnd)
+        GenerateSessionEndedEvent(targetId, Utils::CStringW());
 }
 
 } // namespace Control

@@ -482,6 +482,8 @@ TEST_F(CallSessionTest, AnswerByState)
     EXPECT_EQ(3, si.answered[0].lineIdParam);
     EXPECT_EQ(L"resp", si.answered[0].responseId);
     EXPECT_EQ(CSessionState::Active, session->GetStateId());
+    // A request that meets the answer's transaction is sent again on the ACK.
+    EXPECT_TRUE(session->IsResendCachedRequestOnAck());
 
     // Already answered: success, nothing sent again.
     EXPECT_EQ(0, session->Answer(3, L"resp"));
@@ -498,6 +500,7 @@ TEST_F(CallSessionTest, AnswerByState)
     auto refused = MakeIncoming();
     EXPECT_EQ(1, refused->Answer(0, L""));
     EXPECT_EQ(CSessionState::IncomingRinging, refused->GetStateId());
+    EXPECT_FALSE(refused->IsResendCachedRequestOnAck());
 }
 
 TEST_F(CallSessionTest, AnswerWithReplacesStartsANewDialog)
