@@ -424,4 +424,27 @@ TEST_F(SessionManagerSippLoopback, PageMessageFromTheBusReachesTheCalleeAsHtml)
     }
 }
 
+
+// The far end holds the call with a send-only re-INVITE and takes it back
+// with a send-receive one: the station answers receive-only, then both
+// ways, and the call stays established throughout.
+TEST_F(SessionManagerSippLoopback, FarEndHoldIsAnsweredReceiveOnlyAndResumed)
+{
+    std::string error;
+    if (!StartKamailio(error))
+        QELTO_PEER_MISSING() << error;
+    StartAlice();
+    ASSERT_FALSE(HasFatalFailure());
+    SetAutoAnswerMode(3);
+
+    TestPeers::CSippPeer sipp;
+    ASSERT_TRUE(CallAlice(sipp, SippScenario("held_by_far_end.xml"), error)) << error;
+    EXPECT_EQ(0, sipp.Wait(kSippLimitMs)) << sipp.Log() << PeerLogs();
+    EXPECT_TRUE(AwaitNoCalls());
+    // The station holds nothing itself: no hold of its own is reported.
+    EXPECT_TRUE(Taken<Msg::CHeldEvent>().empty());
+    EXPECT_FALSE(Taken<Msg::CEstablishedEvent>().empty());
+    EXPECT_NE(nullptr, Await<Msg::CSessionEndedEvent>());
+}
+
 } // namespace
