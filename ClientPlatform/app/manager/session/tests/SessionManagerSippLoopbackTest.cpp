@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -51,19 +52,30 @@ std::string SippScenario(const std::string& name, const std::vector<std::pair<st
 }
 
 // A response of sipp's callee to the INVITE it took last, as a scenario
-// step; with an SDP answer when `sdp`.
-std::string CalleeResponse(const std::string& statusLine, bool sdp)
+// step; with an SDP answer when `sdp` (its direction attribute `direction`
+// when given). In the dialog (a re-INVITE) the To header has its tag.
+std::string CalleeResponse(const std::string& statusLine, bool sdp, const std::string& direction = std::string(),
+                           bool inDialog = false)
 {
-    std::string step = "  <send><![CDATA[\nSIP/2.0 " + statusLine +
-                       "\n[last_Via:]\n[last_From:]\n[last_To:];tag=[pid]SIPpTag01[call_number]\n[last_Call-ID:]\n"
-                       "[last_CSeq:]\n[last_Record-Route:]\nContact: <sip:bob@[local_ip]:[local_port]>\n";
+    std::string step = "  <send><![CDATA[\nSIP/2.0 " + statusLine + "\n[last_Via:]\n[last_From:]\n[last_To:]" +
+                       (inDialog ? "" : ";tag=[pid]SIPpTag01[call_number]") +
+                       "\n[last_Call-ID:]\n[last_CSeq:]\n[last_Record-Route:]\n"
+                       "Contact: <sip:bob@[local_ip]:[local_port]>\n";
     if (sdp)
         step += "Content-Type: application/sdp\nContent-Length: [len]\n\nv=0\no=bob 1 1 IN IP4 [media_ip]\ns=-\n"
-                "c=IN IP4 [media_ip]\nt=0 0\nm=audio [media_port] RTP/AVP 0\na=rtpmap:0 PCMU/8000\n";
+                "c=IN IP4 [media_ip]\nt=0 0\nm=audio [media_port] RTP/AVP 0\na=rtpmap:0 PCMU/8000\n" +
+                (direction.empty() ? "" : "a=" + direction + "\n");
     else
         step += "Content-Length: 0\n\n";
     return step + "]]></send>\n";
 }
+// sipp's callee takes a re-INVITE that holds the call (its offer send-only).
+const char kCalleeTakesHold[] = R"(  <recv request="INVITE">
+    <action>
+      <ereg regexp="a=sendonly" search_in="body" check_it="true" assign_to="hold"/>
+    </action>
+  </recv>
+)";
 
 // The callee's end of an answered call: the station's ACK, then its BYE,
 // which sipp accepts.
@@ -80,6 +92,8 @@ Content-Length: 0
 
 ]]></send>
 )";
+// The callee's end of a hold it refused: the station's ACK.
+const char kCalleeAck[] = "  <recv request=\"ACK\"/>\n";
 // The callee's end of a refused call: the station's ACK of the refusal.
 const char kCalleeRefused[] = "  <recv request=\"ACK\"/>\n";
 
@@ -445,6 +459,50 @@ TEST_F(SessionManagerSippLoopback, FarEndHoldIsAnsweredReceiveOnlyAndResumed)
     EXPECT_TRUE(Taken<Msg::CHeldEvent>().empty());
     EXPECT_FALSE(Taken<Msg::CEstablishedEvent>().empty());
     EXPECT_NE(nullptr, Await<Msg::CSessionEndedEvent>());
+}
+
+
+// The station's hold of a call to bob: bob first answers 491 (a glare), so
+// the station sends the hold again after its back-off (at least 2.1 s for
+// a call it made); bob accepts it receive-only, and the call is reported
+// held.
+TEST_F(SessionManagerSippLoopback, HoldRefusedWith491IsRetriedAfterTheBackOff)
+{
+    std::string error;
+    if (!StartKamailio(error))
+        QELTO_PEER_MISSING() << error;
+    StartAlice();
+    ASSERT_FALSE(HasFatalFailure());
+
+    const std::string ending = std::string(kCalleeAck) + kCalleeTakesHold +
+                               CalleeResponse("491 Request Pending", false, "", true) + kCalleeAck + kCalleeTakesHold +
+                               CalleeResponse("200 OK", true, "recvonly", true) + kCalleeHungUpOn;
+    TestPeers::CSippPeer sipp;
+    ASSERT_TRUE(StartBob(sipp,
+                         SippScenario("callee.xml",
+                                      {{"ANSWERS", CalleeResponse("180 Ringing", false) + CalleeResponse("200 OK", true)},
+                                       {"ENDING", ending}}),
+                         error))
+        << error;
+    CallBob();
+    const auto established = Await<Msg::CEstablishedEvent>();
+    ASSERT_NE(nullptr, established) << sipp.Log() << PeerLogs();
+    Msg::CHoldSessionRequest hold;
+    hold.connectionId = established->connectionId;
+    const auto asked = std::chrono::steady_clock::now();
+    Send(hold);
+    const auto held = Await<Msg::CHeldEvent>();
+    ASSERT_NE(nullptr, held) << sipp.Log() << SessionLogTail();
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(2100));
+    EXPECT_EQ(established->connectionId, held->connectionId);
+    ASSERT_TRUE(held->lineAppearance.IsSet());
+    EXPECT_EQ(kLoopOnHold, held->lineAppearance.Get().state);
+
+    Msg::CEndSessionRequest end;
+    end.connectionId = established->connectionId;
+    Send(end);
+    EXPECT_EQ(0, sipp.Wait(kSippLimitMs)) << sipp.Log() << PeerLogs();
+    EXPECT_TRUE(AwaitNoCalls());
 }
 
 } // namespace
