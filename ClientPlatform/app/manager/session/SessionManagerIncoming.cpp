@@ -49,19 +49,6 @@ int32_t IncomingMediaType(const Msg::CSignalSessionEvent& event)
     }
 }
 
-// user@host of an address, without its scheme, port and parameters: the
-// form of the station's own address, which a caller's contact (a full SIP
-// URI, often with a port) is compared with.
-Utils::CStringW IncomingUserAtHost(const Utils::CStringW& address)
-{
-    const Utils::CURI uri(address);
-    Utils::CStringW host = uri.GetHostNoParams();
-    const int portColon = host.StartsWith(L"[") ? host.Find(L"]:") + 1 : host.Find(L':');
-    if (portColon > 0)
-        host = host.Left(portColon);
-    return uri.GetUser() + L"@" + host;
-}
-
 // Automatic answering by AutoAnswerMode: 1 answers intercom calls (ring
 // type 5), 3 every other call, 0 and 2 none.
 bool AutoAnswersByMode(int32_t mode, int32_t ringType)
@@ -200,7 +187,7 @@ void CSessionManager::OnNewCallSession(const Msg::CSignalBaseEvent& signalEvent)
             *address = bare;
     }
 
-    if (event.contacts.GetCount() > 0 && IncomingUserAtHost(event.contacts.GetAt(0)->url) == ownAddress) {
+    if (event.contacts.GetCount() > 0 && event.contacts.GetAt(0)->url == ownAddress) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"CSessionManager::OnNewCallSession Receive incoming call session from our own URI "
                               L"(%ls). Denying the incoming call request.",
