@@ -155,18 +155,31 @@ protected:
     {
         ASSERT_EQ(0, Config::CConfigurationManager::GetInstance()->SetBoolParameter(number, value));
     }
+    // The settings the tests change go back to what they were.
+    void SetUp() override
+    {
+        Config::CConfigurationManager* config = Config::CConfigurationManager::GetInstance();
+        m_savedLimit = config->GetIntValue(Config::Param::MaxSessionAppearances, 3);
+        m_savedMessaging = config->GetBoolValue(Config::Param::InstantMsgEnabled, false);
+        m_savedAccount = config->GetStringValue(Config::Param::SipUserAccount, L"");
+        SessionLoopbackFixture::SetUp();
+    }
     void TearDown() override
     {
         SessionLoopbackFixture::TearDown();
-        SetIntParameter(Config::Param::MaxSessionAppearances, 3);
-        SetBoolParameter(Config::Param::InstantMsgEnabled, false);
-        SetAccount(L"");
+        SetIntParameter(Config::Param::MaxSessionAppearances, m_savedLimit);
+        SetBoolParameter(Config::Param::InstantMsgEnabled, m_savedMessaging);
+        SetAccount(m_savedAccount);
     }
     static void SetAccount(const Utils::CStringW& account)
     {
         ASSERT_EQ(0, Config::CConfigurationManager::GetInstance()->SetParameter(Config::Param::SipUserAccount, account,
                                                                                true, true));
     }
+
+    int32_t m_savedLimit = 3;
+    bool m_savedMessaging = false;
+    Utils::CStringW m_savedAccount;
 
     // The tone kinds the media manager was asked to play so far.
     std::vector<int32_t> ToneKinds()
@@ -230,7 +243,7 @@ TEST_F(SessionManagerSippLoopback, RefusedCallsAnswerWithTheirStatusLines)
     Send(accept);
     EXPECT_EQ(0, ringing.Wait(kSippLimitMs)) << ringing.Log();
     ASSERT_TRUE(AwaitNoCalls());
-    SetIntParameter(Config::Param::MaxSessionAppearances, 3);
+    SetIntParameter(Config::Param::MaxSessionAppearances, m_savedLimit);
     {
         SCOPED_TRACE("from the station's own address");
         // The account the master's login sets; the fixture has no master.
