@@ -100,9 +100,13 @@ const char kCalleeRefused[] = "  <recv request=\"ACK\"/>\n";
 class SessionManagerSippLoopback : public SessionLoopbackFixture {
 protected:
     // kamailio alone, with bob as a subscriber for sipp; false (with the
-    // reason) when it cannot run.
+    // reason) when it or sipp cannot run.
     bool StartKamailio(std::string& error)
     {
+        if (std::system("command -v sipp >/dev/null 2>&1") != 0) {
+            error = "sipp is not installed";
+            return false;
+        }
         m_kamailio.AddSubscriber("bob", kBobPassword);
         return m_kamailio.Start(error);
     }
