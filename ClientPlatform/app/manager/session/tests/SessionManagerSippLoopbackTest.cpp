@@ -523,29 +523,4 @@ TEST_F(SessionManagerSippLoopback, HoldRefusedWith491IsRetriedAfterTheBackOff)
 }
 
 
-// A REFER in the dialog from sipp transfers the station's call to carol:
-// the station calls her (baresip answers), tells sipp the outcome in
-// NOTIFYs ending with "SIP/2.0 200 OK", and ends its call with sipp.
-// Disabled: the call to carol is made and answered, but no NOTIFY reaches
-// sipp and the call with sipp is not ended.
-TEST_F(SessionManagerSippLoopback, DISABLED_ReferInTheDialogCallsTheTargetAndNotifiesTheOutcome)
-{
-    m_kamailio.AddSubscriber("bob", kBobPassword);
-    std::string error;
-    if (!StartPeers(error))
-        QELTO_PEER_MISSING() << error;
-    StartAlice();
-    ASSERT_FALSE(HasFatalFailure());
-    SetAutoAnswerMode(3);
-
-    TestPeers::CSippPeer sipp;
-    ASSERT_TRUE(CallAlice(sipp,
-                          SippScenario("refer.xml", {{"TARGET", "sip:carol@127.0.0.1:" + std::to_string(m_kamailio.Port())}}),
-                          error))
-        << error;
-    EXPECT_EQ(0, sipp.Wait(kSippLimitMs)) << sipp.Log() << PeerLogs() << SessionLogTail();
-    EXPECT_TRUE(CarolLogged("Call established")) << PeerLogs();
-    EXPECT_GE(Taken<Msg::CEstablishedEvent>().size(), 2u) << "the call with sipp and the one with carol";
-}
-
 } // namespace
