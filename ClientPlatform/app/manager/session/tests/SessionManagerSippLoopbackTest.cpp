@@ -522,5 +522,4 @@ TEST_F(SessionManagerSippLoopback, HoldRefusedWith491IsRetriedAfterTheBackOff)
     EXPECT_TRUE(AwaitNoCalls());
 }
 
-
 } // namespace
