@@ -37,7 +37,7 @@ public:
     int32_t mediaSessionId = -1;
     int32_t callSessionId = -1;
     int32_t bandwidth = 64; // kbit/s, the whole session's budget
-    bool preserved = false;   // the media survives a failed re-INVITE
+    bool preserved = false; // the media survives a failed re-INVITE
     bool conference = false;  // the media is a conference leg's
     bool established = false; // the media manager runs the session
 

@@ -3,9 +3,9 @@
 // and a conference resource of the conference server.
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
+#include "core/data/Enumerations.h"
 #include "core/data/FieldSerializable.h"
 #include "core/data/Optional.h"
-#include "core/data/Enumerations.h"
 #include "core/data/RecordEnumerations.h"
 
 #include <cstdint>
@@ -40,8 +40,8 @@ public:
     Utils::COptional<bool> conferenceSecure;
     Utils::COptional<Utils::CStringW> startTime;
     // How the session manager describes a conference it reports.
-    Utils::COptional<int32_t> conferenceType;          // etCONFERENCE_TYPE
-    Utils::COptional<int32_t> conferenceAdvancedType;  // etCONFERENCE_ADVANCED_TYPE
+    Utils::COptional<int32_t> conferenceType;         // etCONFERENCE_TYPE
+    Utils::COptional<int32_t> conferenceAdvancedType; // etCONFERENCE_ADVANCED_TYPE
     Utils::COptional<int32_t> lineAppearanceId{-1};
     Utils::COptional<Utils::CStringW> lineAppearanceOwner;
 

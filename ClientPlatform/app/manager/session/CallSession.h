@@ -48,7 +48,7 @@ class CSignalRemoteInfoEvent;
 class CSignalReferNotificationEvent;
 class CSignalReferResponseEvent;
 class CSignalRemoteUpdateContactInfoEvent;
-}
+} // namespace Msg
 
 namespace Control {
 
@@ -342,16 +342,15 @@ public:
     // CallSessionIdentity.cpp (identity, dialog, INFO) =====
 
     int32_t Hold(bool forLocalConference, int32_t directionCode, int32_t holdReason,
-                 const Utils::CStringW& requestHeaders, const Utils::CStringW& requestValue,
-                 bool telecommuterSession);
-    int32_t Unhold(bool forLocalConference, const Utils::CStringW& requestHeaders,
-                   const Utils::CStringW& requestValue, bool keepCaps);
+                 const Utils::CStringW& requestHeaders, const Utils::CStringW& requestValue, bool telecommuterSession);
+    int32_t Unhold(bool forLocalConference, const Utils::CStringW& requestHeaders, const Utils::CStringW& requestValue,
+                   bool keepCaps);
     int32_t AttendedTransfer(CCallSession* target, bool join, bool noSwap);
     int32_t UnattendedTransfer(const Utils::CStringW& target);
     // A notice about the transfer partner (session id and reason text).
     void OnTransferPartnerNotice(int32_t partnerSessionId, const Utils::CStringW& reason);
-    int32_t StartToTransferTarget(int32_t originatingLineId, int32_t lineIdParam,
-                                  const Utils::CStringW& requestHeaders, const Utils::CStringW& requestValue);
+    int32_t StartToTransferTarget(int32_t originatingLineId, int32_t lineIdParam, const Utils::CStringW& requestHeaders,
+                                  const Utils::CStringW& requestValue);
     int32_t StartToTransferTarget(const SAttendedTransferRecord& record);
     int32_t StartToOODTransferTarget(int32_t observingLineId, const Utils::CStringW& data);
     // Replaces (and deletes) an older transfer request.
@@ -363,9 +362,9 @@ public:
     Utils::CStringW ReadContactURL(const Utils::CArray<Msg::CURLData>& pais,
                                    const Utils::CArray<Msg::CURLData>& contacts, const Utils::CStringW& fallback,
                                    bool& isFocus);
-    void ReadRemoteDisplayName(const Utils::CArray<Msg::CURLData>& pais,
-                               const Utils::CArray<Msg::CURLData>& contacts, const Utils::CStringW& fallbackDisplay,
-                               int32_t updateMode, const Utils::CStringW& replacement);
+    void ReadRemoteDisplayName(const Utils::CArray<Msg::CURLData>& pais, const Utils::CArray<Msg::CURLData>& contacts,
+                               const Utils::CStringW& fallbackDisplay, int32_t updateMode,
+                               const Utils::CStringW& replacement);
     bool UpdateRemoteContact(const Utils::CStringW& contactURL);
     bool UpdateCallData(const Utils::CStringW& collectedDigits, const Utils::CStringW& uuiInfo,
                         const Utils::CStringW& rawUuiInfo, const CUserToUserInformation& uuiData);

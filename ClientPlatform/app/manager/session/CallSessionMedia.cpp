@@ -1204,8 +1204,7 @@ int32_t CCallSession::ProcessRemoteMediaQueryEvent(const Msg::CSignalRemoteMedia
         Utils::CStringW code = Utils::CURI(m_remoteContactURL).GetUriNoDisplay();
         if (code.IsEmpty())
             code = Utils::CURI(GetDestinationPAIURL()).GetUriNoDisplay();
-        if (!code.IsEmpty() &&
-            MediaSettings()->GetStringValue(Config::Param::ConferenceFactoryURI, L"").IsEmpty()) {
+        if (!code.IsEmpty() && MediaSettings()->GetStringValue(Config::Param::ConferenceFactoryURI, L"").IsEmpty()) {
             m_collectingConferenceCode = true;
             if (m_observer)
                 m_observer->SessionPromotableToConference(this, code);

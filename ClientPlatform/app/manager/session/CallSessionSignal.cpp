@@ -405,8 +405,8 @@ void CCallSession::StopAlertingTones()
 {
     if (!m_playingRingback && !m_coverageTonePlaying)
         return;
-    const bool telecommuter = Config::CConfigurationManager::GetInstance()->GetIntValue(
-                                  Config::Param::LoginMode, 1) == kAnswerTelecommuterLoginMode;
+    const bool telecommuter = Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::LoginMode, 1) ==
+                              kAnswerTelecommuterLoginMode;
     EndTone(telecommuter ? 0 : 1);
     m_playingRingback = false;
     m_coverageTonePlaying = false;
@@ -414,7 +414,10 @@ void CCallSession::StopAlertingTones()
 
 // ----- ending on request -----
 
-bool CCallSession::End() { return End(true); }
+bool CCallSession::End()
+{
+    return End(true);
+}
 
 bool CCallSession::End(bool endMedia)
 {

@@ -958,8 +958,7 @@ private:
     std::unique_ptr<ITelecommuterSession> BuildTelecommuterSession();
     // The telecommuter steps of an accept or unhold request: true when they
     // decided the result (kTelecommuterAnswerLater: no answer now).
-    bool AcceptInTelecommuterMode(const Msg::CAcceptSessionRequest& request, CCallSession& session,
-                                  int32_t& result);
+    bool AcceptInTelecommuterMode(const Msg::CAcceptSessionRequest& request, CCallSession& session, int32_t& result);
     bool UnholdInTelecommuterMode(const Msg::CUnholdSessionRequest& request, int32_t& result);
     // The established event of an accepted call (connection id, remote
     // off-hook, security, line appearance).

@@ -156,7 +156,8 @@ void CSessionManager::ControlMakeCall(const Msg::CSignalControlMakeCallEvent& ev
             Utils::LOG_CAT_SESSION,
             L"On3pccControlEvent: PAI is not in the list of Identities for this user -  Reject request : %ls",
             event.pai.GetString());
-        m_pSignalInterface->DenySession(referLine, kControlUnauthorized, L"UnAuthorized (PAI Header is not Authorized)");
+        m_pSignalInterface->DenySession(referLine, kControlUnauthorized,
+                                        L"UnAuthorized (PAI Header is not Authorized)");
         return;
     }
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"On3pccControlEvent: PAI is successfully authenticated : %ls",

@@ -165,8 +165,8 @@ void CSessionManager::ControlAttendedTransfer(const Msg::CSignalControlAttendedX
     m_pSignalInterface->AcceptControlRequest(referLine, 0, 0);
     call->EndMedia(true);
 
-    auto leg = std::make_unique<CCallSession>(this, this, event.remoteAddress, Utils::CStringW(), -1,
-                                              Utils::CStringW(), CCallSession::kMediaAudioVideo, false);
+    auto leg = std::make_unique<CCallSession>(this, this, event.remoteAddress, Utils::CStringW(), -1, Utils::CStringW(),
+                                              CCallSession::kMediaAudioVideo, false);
     leg->SetPartOfAttendedTransfer(true);
     PrepareCallMedia(*leg, Utils::MEDIA_DIRECTION_SEND_RECEIVE, false, CCallSession::kMediaAudioVideo);
     if (leg->StartToOODTransferTarget(referLine, event.replacesData) < 0) {
@@ -245,10 +245,11 @@ void CSessionManager::ControlConsultSupervisor(const Msg::CSignalControlConsultS
         return;
     }
     Utils::CStringW requested;
-    requested.Format(L"%s;local-tag=%s;remote-tag=%s", event.targetCallID.GetString(),
-                     event.targetLocalTag.GetString(), event.targetRemoteTag.GetString());
+    requested.Format(L"%s;local-tag=%s;remote-tag=%s", event.targetCallID.GetString(), event.targetLocalTag.GetString(),
+                     event.targetRemoteTag.GetString());
     if (requested != GetActiveDialogId()) {
-        log->LogInfo(Utils::LOG_CAT_SESSION, L"On3pccControlEvent: Consult Supervisor: failure: dialogID does not match");
+        log->LogInfo(Utils::LOG_CAT_SESSION,
+                     L"On3pccControlEvent: Consult Supervisor: failure: dialogID does not match");
         m_pSignalInterface->DenySession(referLine, kControlXferDenied, L"No pending Supervisor Assist invocation");
         return;
     }

@@ -103,8 +103,8 @@ void CSessionManager::OnRequestCreateConference(const Msg::CCreateConferenceRequ
         return;
     }
     // A supervisor-assist call that becomes a conference is no longer one.
-    if (auto* active = static_cast<CCallSession*>(m_pSessionList ? m_pSessionList->GetFirstActiveCallSession()
-                                                                 : nullptr)) {
+    if (auto* active =
+            static_cast<CCallSession*>(m_pSessionList ? m_pSessionList->GetFirstActiveCallSession() : nullptr)) {
         if (active->IsSupervisorAssistCall()) {
             const Utils::CStringW target = active->GetAssistTarget();
             active->SetSupervisorAssist(false, Utils::CStringW());
@@ -195,8 +195,7 @@ void CSessionManager::OnRequestAcceptConferenceSession(const Msg::CAcceptConfere
         return;
     }
     if (!ConfStartedOrStarting(conference->Start(m_localMediaAddress))) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"OnRequestAcceptConferenceSession: Conference start failed.");
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"OnRequestAcceptConferenceSession: Conference start failed.");
         SendResponse(request, response, kConfResultFailed);
         m_pSessionList->RemoveConferenceSession(request.conferenceId);
         delete conference;
@@ -264,9 +263,8 @@ int32_t CSessionManager::UnholdConference(int32_t conferenceId)
     CBaseConferenceSession* conference = FindConference(conferenceId);
     if (!conference)
         return kConfResultNotFound;
-    const bool anotherInTransition =
-        m_pSessionList->IsInSessionState(CSessionState::Unholding) ||
-        m_pSessionList->IsInSessionState(CSessionState::Holding);
+    const bool anotherInTransition = m_pSessionList->IsInSessionState(CSessionState::Unholding) ||
+                                     m_pSessionList->IsInSessionState(CSessionState::Holding);
     if (anotherInTransition && !conference->IsCallPreserved())
         return kConfResultWrongState;
     if (!IsHandsfreeUsable()) {

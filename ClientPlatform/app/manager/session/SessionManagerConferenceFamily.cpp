@@ -485,7 +485,8 @@ void CSessionManager::PostNoHoldConferenceEstablished(const IConferenceSession& 
     if (CLineAppearance* appearance = FindLineAppearance(host->GetLineAppearanceId(), host->GetLineAppearanceOwner())) {
         int32_t state = appearance->state;
         if (host->IsInConference() || host->GetMediaSession().conference)
-            state = host->GetStateId() == kNoHoldHostHeldState ? kNoHoldAppearanceConferenceHold : kNoHoldAppearanceConference;
+            state = host->GetStateId() == kNoHoldHostHeldState ? kNoHoldAppearanceConferenceHold
+                                                               : kNoHoldAppearanceConference;
         else
             Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"The call session is not a conference leg");
         SetMidCallOptions(host, state, appearance->midCallOptions);

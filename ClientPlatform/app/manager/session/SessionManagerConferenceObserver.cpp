@@ -28,7 +28,10 @@ constexpr int32_t kObsConferenceAdvanced = 2;
 constexpr int32_t kObsAppearanceOnCall = 7;
 constexpr int32_t kObsStateHeld = 11;
 
-void PostConferenceEvent(const Msg::CBaseMessage& event) { GetMessageManager()->SendMessage(&event, 0); }
+void PostConferenceEvent(const Msg::CBaseMessage& event)
+{
+    GetMessageManager()->SendMessage(&event, 0);
+}
 
 const Msg::CBaseRequest& ConfPendingAsRequest(const Msg::CBaseMessage& message)
 {
@@ -87,7 +90,7 @@ const SEndedConferenceRequest kEndedConferenceRequests[] = {
 // Whether the attribute change request asks for the named attribute with
 // the reported value ("true" or "false").
 bool ConfRequestsAttribute(const Msg::CChangeConferenceAttributeRequest& request, const Utils::CStringW& name,
-                       const Utils::CStringW& value)
+                           const Utils::CStringW& value)
 {
     const Utils::COptional<bool>* field = nullptr;
     if (name == L"lecturemode")
@@ -108,7 +111,7 @@ bool ConfRequestsAttribute(const Msg::CChangeConferenceAttributeRequest& request
 // The reported participants name the request's participants in the same
 // order, or neither names any.
 bool ConfSameParticipantsInOrder(const std::vector<CConferenceParticipantInfo>& reported,
-                             const Utils::CArray<Utils::CStringW>& requested)
+                                 const Utils::CArray<Utils::CStringW>& requested)
 {
     if (reported.empty())
         return requested.GetCount() == 0;
@@ -201,8 +204,7 @@ void CSessionManager::OnConferenceMergeResult(int32_t result, int32_t originConf
         Msg::eMSG_MERGE_CONFERENCE_REQUEST, true,
         [&](const Msg::CBaseMessage& pending) {
             const auto& request = static_cast<const Msg::CMergeConferenceRequest&>(pending);
-            return request.originConferenceId == originConferenceId &&
-                   request.targetConferenceId == targetConferenceId;
+            return request.originConferenceId == originConferenceId && request.targetConferenceId == targetConferenceId;
         },
         [&](const Msg::CBaseMessage& pending) {
             Msg::CMergeConferenceResponse response;
@@ -427,11 +429,11 @@ void CSessionManager::GenerateChangeConferenceAttributeResponse(int32_t conferen
                                conferenceId, name.GetString(), value.GetString());
 }
 
-#define QELTO_CONFERENCE_ATTRIBUTE_REPORT(Callback, Name, Value) \
-    void CSessionManager::Callback(int32_t result, CBaseConferenceSession* conference) \
-    { \
-        if (conference) \
-            GenerateChangeConferenceAttributeResponse(conference->GetConferenceId(), result, Name, Value); \
+#define QELTO_CONFERENCE_ATTRIBUTE_REPORT(Callback, Name, Value)                                                       \
+    void CSessionManager::Callback(int32_t result, CBaseConferenceSession* conference)                                 \
+    {                                                                                                                  \
+        if (conference)                                                                                                \
+            GenerateChangeConferenceAttributeResponse(conference->GetConferenceId(), result, Name, Value);             \
     }
 QELTO_CONFERENCE_ATTRIBUTE_REPORT(OnConferenceLectureModeEnabled, L"lecturemode", L"true")
 QELTO_CONFERENCE_ATTRIBUTE_REPORT(OnConferenceLectureModeDisabled, L"lecturemode", L"false")

@@ -23,7 +23,10 @@ constexpr int32_t kPromotedConferenceAdvanced = 2;
 constexpr int32_t kPromotedParticipationParticipant = 0;
 constexpr int32_t kPromotedStateActive = 9;
 
-void PostPromotionEvent(const Msg::CBaseMessage& event) { GetMessageManager()->SendMessage(&event, 0); }
+void PostPromotionEvent(const Msg::CBaseMessage& event)
+{
+    GetMessageManager()->SendMessage(&event, 0);
+}
 
 void LogUnableToPromote()
 {
@@ -62,10 +65,10 @@ void CSessionManager::SessionPromotableToConference(CBaseSession* session, const
     const int32_t lineAppearanceId = onConferenceLine ? current->GetLineAppearanceId() : call->GetLineAppearanceId();
     const Utils::CStringW owner = onConferenceLine ? current->GetLineAppearanceOwner() : call->GetLineAppearanceOwner();
     CBaseConferenceSession* conference =
-        m_pConferenceFactory ? m_pConferenceFactory->PromoteSessionToConference(
-                                   call, focusEvent, ConferenceScheme(), lineAppearanceId,
-                                   current ? current->GetConferenceId() : -1)
-                             : nullptr;
+        m_pConferenceFactory
+            ? m_pConferenceFactory->PromoteSessionToConference(call, focusEvent, ConferenceScheme(), lineAppearanceId,
+                                                               current ? current->GetConferenceId() : -1)
+            : nullptr;
     if (!conference) {
         LogUnableToPromote();
         return;
@@ -129,9 +132,9 @@ void CSessionManager::SessionPromotableToConference(CBaseSession* session, const
 void CSessionManager::ConferenceStarted(const CConference& record)
 {
     auto* active = static_cast<CCallSession*>(m_pSessionList ? m_pSessionList->GetActiveCallSession(true) : nullptr);
-    CBaseConferenceSession* conference =
-        m_pConferenceFactory && m_pSessionList ? m_pConferenceFactory->CreateWJPConferenceSession(record, active)
-                                               : nullptr;
+    CBaseConferenceSession* conference = m_pConferenceFactory && m_pSessionList
+                                             ? m_pConferenceFactory->CreateWJPConferenceSession(record, active)
+                                             : nullptr;
     if (!conference) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"ConferenceStarted: failed to create WJPConferenceSession.");
         return;
@@ -183,8 +186,7 @@ void CSessionManager::ConferenceResourceChanged(const Utils::CStringW& serverNam
                                                 const Utils::CStringW& primaryBridgeNumber,
                                                 const Utils::CStringW& secondaryBridgeNumber,
                                                 const Utils::CStringW& moderatorCode,
-                                                const Utils::CStringW& participantCode,
-                                                const Utils::CStringW& pinCode)
+                                                const Utils::CStringW& participantCode, const Utils::CStringW& pinCode)
 {
     Msg::CConferenceResourceChangeEvent event;
     event.serverName.Set(serverName);

@@ -123,7 +123,8 @@ void CSessionManager::TelecommuterAnswerCallSession()
         return;
     const int32_t controlSessionId = m_pTelecommuter->GetAnswerThroughControlSessionId();
     if (controlSessionId != -1) {
-        TelecommuterLog().LogInfo(Utils::LOG_CAT_SESSION, L"TelecommuterAnswerCallSession(): answer session through CTI. ");
+        TelecommuterLog().LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"TelecommuterAnswerCallSession(): answer session through CTI. ");
         m_pTelecommuter->SetAnswerThroughControlSessionId(-1);
         AnswerCallSession(controlSessionId, -1);
         return;
@@ -154,7 +155,8 @@ void CSessionManager::TelecommuterUnholdCallSession()
     const int32_t mode = telecommuter.GetUnholdMode();
     const int32_t controlSessionId = telecommuter.GetCTIUnholdSessionId();
     if (controlSessionId != -1) {
-        TelecommuterLog().LogInfo(Utils::LOG_CAT_SESSION, L"TelecommuterUnholdCallSession(): unhold call through CTI. ");
+        TelecommuterLog().LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"TelecommuterUnholdCallSession(): unhold call through CTI. ");
         const Utils::CStringW text1 = telecommuter.GetCTIUnholdText1();
         const Utils::CStringW text2 = telecommuter.GetCTIUnholdText2();
         telecommuter.SetCTIUnholdRequest(-1, Utils::CStringW(), Utils::CStringW());
@@ -179,7 +181,8 @@ void CSessionManager::TelecommuterUnholdCallSession()
 void CSessionManager::TelecommuterUnholdConference()
 {
     TelecommuterLog().LogInfo(Utils::LOG_CAT_SESSION, L"TelecommuterUnholdConference() ");
-    const Msg::CConferenceResumeRequest* kept = m_pTelecommuter ? m_pTelecommuter->GetResumeConferenceRequest() : nullptr;
+    const Msg::CConferenceResumeRequest* kept =
+        m_pTelecommuter ? m_pTelecommuter->GetResumeConferenceRequest() : nullptr;
     if (!kept)
         return;
     const Msg::CConferenceResumeRequest request(*kept);

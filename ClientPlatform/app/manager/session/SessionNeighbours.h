@@ -29,7 +29,7 @@ class CAcceptSessionRequest;
 class CUnholdSessionRequest;
 class CConferenceResumeRequest;
 class CUnheldEvent;
-}
+} // namespace Msg
 namespace Utils {
 class CHostAddress;
 class CBaseMediaConnection;
@@ -242,17 +242,14 @@ public:
     // None when it cannot be built.
     virtual CBaseConferenceSession* PromoteSessionToConference(CCallSession* session,
                                                                const Msg::CSignalSessionEvent& focusEvent,
-                                                               const Utils::CStringW& scheme,
-                                                               int32_t lineAppearanceId,
+                                                               const Utils::CStringW& scheme, int32_t lineAppearanceId,
                                                                int32_t currentConferenceId) = 0;
     // A meet-me conference on the conference server around the call, which
     // it takes over as its focus call; none when it cannot be built.
-    virtual CBaseConferenceSession* CreateKWConferenceSession(ICCMPAdaptor* adaptor, CCallSession* session,
-                                                              const CConferenceResource& resource,
-                                                              const Utils::CStringW& sipDomain,
-                                                              const Utils::CStringW& scheme,
-                                                              const Utils::CStringW& userIdentity,
-                                                              const Utils::CArray<CUserIdentity>& identities) = 0;
+    virtual CBaseConferenceSession*
+    CreateKWConferenceSession(ICCMPAdaptor* adaptor, CCallSession* session, const CConferenceResource& resource,
+                              const Utils::CStringW& sipDomain, const Utils::CStringW& scheme,
+                              const Utils::CStringW& userIdentity, const Utils::CArray<CUserIdentity>& identities) = 0;
     // The mirror of the desk phone's own conference, with the active call;
     // none when it cannot be built.
     virtual CBaseConferenceSession* CreateWJPConferenceSession(const CConference& record, CCallSession* activeCall) = 0;
@@ -335,8 +332,7 @@ public:
     virtual int32_t GetAnswerThroughControlSessionId() const = 0;
     // The call a controlling party asked to unhold with its two texts;
     // (-1, none, none) clears it.
-    virtual void SetCTIUnholdRequest(int32_t sessionId, const Utils::CStringW& text1,
-                                     const Utils::CStringW& text2) = 0;
+    virtual void SetCTIUnholdRequest(int32_t sessionId, const Utils::CStringW& text1, const Utils::CStringW& text2) = 0;
     virtual int32_t GetCTIUnholdSessionId() const = 0;
     virtual Utils::CStringW GetCTIUnholdText1() const = 0;
     virtual Utils::CStringW GetCTIUnholdText2() const = 0;

@@ -126,8 +126,8 @@ public:
     virtual void ConferenceResourceChanged(const Utils::CStringW& serverName, const Utils::CStringW& displayName,
                                            const Utils::CStringW& primaryBridgeNumber,
                                            const Utils::CStringW& secondaryBridgeNumber,
-                                           const Utils::CStringW& moderatorCode,
-                                           const Utils::CStringW& participantCode, const Utils::CStringW& pinCode) = 0;
+                                           const Utils::CStringW& moderatorCode, const Utils::CStringW& participantCode,
+                                           const Utils::CStringW& pinCode) = 0;
 };
 
 // How the telecommuter session reports: its end, and the requests it kept

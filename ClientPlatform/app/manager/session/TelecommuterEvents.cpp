@@ -95,8 +95,8 @@ void CTelecommuterSession::OnTelecommuterSessionEvent(const Msg::CSignalBaseEven
 
     switch (event.typeId) {
     case Msg::eMSG_SIGNAL_REMOTE_MEDIA_CHANGE_EVENT:
-        EventLog().LogInfo(Utils::LOG_CAT_SESSION, L"TC[%d]: OnTelecommuterSessionEvent: re-Invite was received from TC.",
-                           m_telecommuterId);
+        EventLog().LogInfo(Utils::LOG_CAT_SESSION,
+                           L"TC[%d]: OnTelecommuterSessionEvent: re-Invite was received from TC.", m_telecommuterId);
         OnTCLineMediaChange();
         break;
     case Msg::eMSG_SIGNAL_REMOTE_MEDIA_OFFER_EVENT:
@@ -165,7 +165,8 @@ void CTelecommuterSession::OnTCLineMediaChange()
     if (state != CSessionState::Active && state != CSessionState::Held) {
         EventLog().LogInfo(Utils::LOG_CAT_SESSION,
                            L"TC: ProcessRemoteMediaChange: TC session is not in active state. Delaying shuffle.");
-        EventLog().LogInfo(Utils::LOG_CAT_SESSION, L"TC: ProcessRemoteMediaChange: Send 491 Request Pending for TC leg.");
+        EventLog().LogInfo(Utils::LOG_CAT_SESSION,
+                           L"TC: ProcessRemoteMediaChange: Send 491 Request Pending for TC leg.");
         Deny491(m_tcLine);
         return;
     }
@@ -179,15 +180,17 @@ void CTelecommuterSession::OnTCLineMediaChange()
         participant->shuffleState = SHUFFLE_SHUFFLED;
         m_shuffleState = SHUFFLE_SHUFFLED;
     } else if (result != kNothingToDo) {
-        EventLog().LogInfo(Utils::LOG_CAT_SESSION, L"TC: ProcessRemoteMediaChange: Send 491 Request Pending for TC leg.");
+        EventLog().LogInfo(Utils::LOG_CAT_SESSION,
+                           L"TC: ProcessRemoteMediaChange: Send 491 Request Pending for TC leg.");
         Deny491(m_tcLine);
     }
 }
 
 void CTelecommuterSession::OnTCLineOfferOrConnect(int typeId)
 {
-    EventLog().LogInfo(Utils::LOG_CAT_SESSION, L"TC[%d]: OnTelecommuterSessionEvent: offer-connect = %d, TCCallState = %d.",
-                       m_telecommuterId, typeId, m_shuffleState);
+    EventLog().LogInfo(Utils::LOG_CAT_SESSION,
+                       L"TC[%d]: OnTelecommuterSessionEvent: offer-connect = %d, TCCallState = %d.", m_telecommuterId,
+                       typeId, m_shuffleState);
     if (m_tcLine)
         m_telecommuterState = m_tcLine->GetStateId();
     switch (m_shuffleState) {
@@ -309,13 +312,15 @@ void CTelecommuterSession::OnParticipantEvent(const Msg::CSignalBaseEvent& event
                            L"eSS_ENDING AVOIDING a CRASH!!!!",
                            m_telecommuterId);
     } else if (typeId != Msg::eMSG_SIGNAL_REMOTE_MEDIA_QUERY_EVENT) {
-        EventLog().LogInfo(Utils::LOG_CAT_SESSION, L"TC[%d]: OnParticipantEvent(), Before Notifying Call Class, State= %s..",
-                           m_telecommuterId, TcCallStateName(call).GetString());
+        EventLog().LogInfo(Utils::LOG_CAT_SESSION,
+                           L"TC[%d]: OnParticipantEvent(), Before Notifying Call Class, State= %s..", m_telecommuterId,
+                           TcCallStateName(call).GetString());
         call->OnSignalingEvent(event);
         // The call reports its end (RemoveParticipant) while it handles a
         // disconnect: look it up again.
-        EventLog().LogInfo(Utils::LOG_CAT_SESSION, L"TC[%d]: OnParticipantEvent(), After Notifying Call Class, State= %s..",
-                           m_telecommuterId, TcCallStateName(FindParticipantSession(sessionId)).GetString());
+        EventLog().LogInfo(Utils::LOG_CAT_SESSION,
+                           L"TC[%d]: OnParticipantEvent(), After Notifying Call Class, State= %s..", m_telecommuterId,
+                           TcCallStateName(FindParticipantSession(sessionId)).GetString());
         if (disconnect)
             return;
     }
@@ -336,7 +341,8 @@ void CTelecommuterSession::OnParticipantEvent(const Msg::CSignalBaseEvent& event
     case Msg::eMSG_SIGNAL_REMOTE_ALERT_EVENT: {
         const auto* alert = dynamic_cast<const Msg::CSignalSessionEvent*>(&event);
         if (!alert || alert->GetConnections().GetCount() == 0) {
-            EventLog().LogInfo(Utils::LOG_CAT_SESSION, L"TC: OnParticipantEvent: Remote alert event received. Ignore...");
+            EventLog().LogInfo(Utils::LOG_CAT_SESSION,
+                               L"TC: OnParticipantEvent: Remote alert event received. Ignore...");
             break;
         }
         if (participant)

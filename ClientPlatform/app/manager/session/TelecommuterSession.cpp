@@ -48,8 +48,7 @@ Utils::CStringW CTelecommuterSession::StateName() const
 void CTelecommuterSession::Start(const Utils::CHostAddress& mediaAddress)
 {
     m_localMediaAddress = mediaAddress;
-    TcLog().LogInfo(Utils::LOG_CAT_SESSION, L"TC[%d]: Start(). State= %s.", m_telecommuterId,
-                    StateName().GetString());
+    TcLog().LogInfo(Utils::LOG_CAT_SESSION, L"TC[%d]: Start(). State= %s.", m_telecommuterId, StateName().GetString());
 }
 
 void CTelecommuterSession::SetLocalAddresses(const Utils::CHostAddress& signalingAddress,
@@ -66,8 +65,8 @@ int32_t CTelecommuterSession::JoinParticipant(CCallSession* session, bool isTCLi
     if (!session)
         return 1;
     TcLog().LogInfo(Utils::LOG_CAT_SESSION,
-                    L"TC[%d]: JoinParticipant(session ID= %d, IsTCLine=%d). Telecommuter state= %s.",
-                    m_telecommuterId, session->GetSessionId(), isTCLine ? 1 : 0, StateName().GetString());
+                    L"TC[%d]: JoinParticipant(session ID= %d, IsTCLine=%d). Telecommuter state= %s.", m_telecommuterId,
+                    session->GetSessionId(), isTCLine ? 1 : 0, StateName().GetString());
     if (isTCLine) {
         if (m_tcLine == session)
             return 0;
@@ -132,7 +131,8 @@ CTelecommuterParticipant* CTelecommuterSession::FindActiveParticipant(bool ringi
 
 CCallSession* CTelecommuterSession::GetActiveParticipantSession(bool ringingCounts) const
 {
-    CTelecommuterParticipant* participant = const_cast<CTelecommuterSession*>(this)->FindActiveParticipant(ringingCounts);
+    CTelecommuterParticipant* participant =
+        const_cast<CTelecommuterSession*>(this)->FindActiveParticipant(ringingCounts);
     return participant ? participant->session : nullptr;
 }
 
@@ -290,8 +290,7 @@ void CTelecommuterSession::Cleanup(int32_t sessionId)
     } else {
         const int32_t index = FindParticipantIndex(sessionId);
         if (index >= 0) {
-            TcLog().LogInfo(Utils::LOG_CAT_SESSION, L"Cleanup: TC[%d]: Cleanup: Participant Ended.",
-                            m_telecommuterId);
+            TcLog().LogInfo(Utils::LOG_CAT_SESSION, L"Cleanup: TC[%d]: Cleanup: Participant Ended.", m_telecommuterId);
             RemoveParticipantAt(static_cast<size_t>(index));
         } else {
             TcLog().LogInfo(Utils::LOG_CAT_SESSION,
@@ -300,8 +299,8 @@ void CTelecommuterSession::Cleanup(int32_t sessionId)
         }
         if (!m_participants.empty())
             return;
-        TcLog().LogInfo(Utils::LOG_CAT_SESSION,
-                        L"Cleanup: TC[%d]: Cleanup: LAST Participant Ended, Ending TC Session", m_telecommuterId);
+        TcLog().LogInfo(Utils::LOG_CAT_SESSION, L"Cleanup: TC[%d]: Cleanup: LAST Participant Ended, Ending TC Session",
+                        m_telecommuterId);
         EndTCLine();
     }
     ReportEnded();

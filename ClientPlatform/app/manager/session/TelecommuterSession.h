@@ -36,20 +36,20 @@ class IDialingRules;
 // One customer call of the telecommuter session.
 struct CTelecommuterParticipant {
     int32_t sessionId = -1;
-    CCallSession* session = nullptr;  // none once the call was removed
-    int32_t shuffleState = 0;         // CTelecommuterSession::eShuffleState
-    bool ending = false;              // ended by the session already
+    CCallSession* session = nullptr; // none once the call was removed
+    int32_t shuffleState = 0;        // CTelecommuterSession::eShuffleState
+    bool ending = false;             // ended by the session already
 };
 
 class CTelecommuterSession : public ITelecommuterSession {
 public:
     // The shuffle state of the session and of each participant.
     enum eShuffleState : int32_t {
-        SHUFFLE_IDLE = 0,       // line not connected yet / participant new
-        SHUFFLE_CONNECTED = 1,  // line / participant connected
-        SHUFFLE_SHUFFLING = 2,  // the line (participant) was re-offered
-        SHUFFLE_SHUFFLED = 3,   // a re-offer to the other leg is outstanding
-        SHUFFLE_STABLE = 4,     // both legs agree
+        SHUFFLE_IDLE = 0,      // line not connected yet / participant new
+        SHUFFLE_CONNECTED = 1, // line / participant connected
+        SHUFFLE_SHUFFLING = 2, // the line (participant) was re-offered
+        SHUFFLE_SHUFFLED = 3,  // a re-offer to the other leg is outstanding
+        SHUFFLE_STABLE = 4,    // both legs agree
     };
     // What waits for the line's renegotiation.
     enum ePendingOperation : int32_t {

@@ -55,14 +55,15 @@ CTelecommuterParticipant* CTelecommuterSession::ShuffleParticipant(const wchar_t
         return nullptr;
     if (!participant->session) {
         ShuffleLog().LogInfo(Utils::LOG_CAT_SESSION,
-                             L"TC: %s: Remote dialed session is not in an active state... delaying shuffle.", operation);
+                             L"TC: %s: Remote dialed session is not in an active state... delaying shuffle.",
+                             operation);
         return nullptr;
     }
     ShuffleLog().LogInfo(Utils::LOG_CAT_SESSION, L"TC: %s: Participant line state is <%d>, and TC line state is <%d>.",
                          operation, participant->session->GetStateId(), m_tcLine->GetStateId());
     if (!IsTCLineActive()) {
-        ShuffleLog().LogInfo(Utils::LOG_CAT_SESSION, L"TC: %s: TC session is not in an active state... delaying shuffle ",
-                             operation);
+        ShuffleLog().LogInfo(Utils::LOG_CAT_SESSION,
+                             L"TC: %s: TC session is not in an active state... delaying shuffle ", operation);
         result = kDelayed;
         return nullptr;
     }
@@ -72,7 +73,8 @@ CTelecommuterParticipant* CTelecommuterSession::ShuffleParticipant(const wchar_t
 
 int32_t CTelecommuterSession::StartMediaShuffle(bool processUnheld)
 {
-    ShuffleLog().LogInfo(Utils::LOG_CAT_SESSION, L"TC: StartMediaShuffle: participant count is <%d>, bProcessUnheld = %d.",
+    ShuffleLog().LogInfo(Utils::LOG_CAT_SESSION,
+                         L"TC: StartMediaShuffle: participant count is <%d>, bProcessUnheld = %d.",
                          GetParticipantCount(), processUnheld ? 1 : 0);
     int32_t result = 0;
     CTelecommuterParticipant* participant = ShuffleParticipant(L"StartMediaShuffle", result);
@@ -97,10 +99,11 @@ int32_t CTelecommuterSession::StartMediaShuffle(bool processUnheld)
             const bool directMedia = call.IsDirectMedia();
             bool sent = false;
             if ((directMedia && count <= 1) || processUnheld) {
-                ShuffleLog().LogInfo(Utils::LOG_CAT_SESSION,
-                                     L"StartMediaShuffle: Send null INVITE to TC because of new call flows for DM calls, "
-                                     L"isDirectMedia = %d, nParticipantCount = %d, bProcessUnheld = %d, TCLineState = %d.",
-                                     directMedia ? 1 : 0, count, processUnheld ? 1 : 0, m_tcLine->GetStateId());
+                ShuffleLog().LogInfo(
+                    Utils::LOG_CAT_SESSION,
+                    L"StartMediaShuffle: Send null INVITE to TC because of new call flows for DM calls, "
+                    L"isDirectMedia = %d, nParticipantCount = %d, bProcessUnheld = %d, TCLineState = %d.",
+                    directMedia ? 1 : 0, count, processUnheld ? 1 : 0, m_tcLine->GetStateId());
                 sent = m_tcLine->MediaQuery() == 0;
                 if (sent) {
                     m_retryShuffle = false;
@@ -108,10 +111,11 @@ int32_t CTelecommuterSession::StartMediaShuffle(bool processUnheld)
                     ShuffleLog().LogInfo(Utils::LOG_CAT_SESSION, L"Set m_bIsWaitingForMediaAccept to true");
                 }
             } else {
-                ShuffleLog().LogInfo(Utils::LOG_CAT_SESSION,
-                                     L"StartMediaShuffle: No media Shuffle TC for DM disabled calls, isDirectMedia = %d, "
-                                     L"nParticipantCount = %d, bProcessUnheld = %d, TCLineState = %d .",
-                                     directMedia ? 1 : 0, count, processUnheld ? 1 : 0, m_tcLine->GetStateId());
+                ShuffleLog().LogInfo(
+                    Utils::LOG_CAT_SESSION,
+                    L"StartMediaShuffle: No media Shuffle TC for DM disabled calls, isDirectMedia = %d, "
+                    L"nParticipantCount = %d, bProcessUnheld = %d, TCLineState = %d .",
+                    directMedia ? 1 : 0, count, processUnheld ? 1 : 0, m_tcLine->GetStateId());
                 sent = m_tcLine->RenegotiateMedia(CCallSession::kFlagBoth, 0, 0, 0);
             }
             if (!sent) {
@@ -139,18 +143,21 @@ int32_t CTelecommuterSession::StartMediaShuffle(bool processUnheld)
 
 int32_t CTelecommuterSession::MediaShuffle()
 {
-    ShuffleLog().LogInfo(Utils::LOG_CAT_SESSION, L"TC: MediaShuffle: participant count is <%d>.", GetParticipantCount());
+    ShuffleLog().LogInfo(Utils::LOG_CAT_SESSION, L"TC: MediaShuffle: participant count is <%d>.",
+                         GetParticipantCount());
     int32_t result = 0;
     CTelecommuterParticipant* participant = ShuffleParticipant(L"MediaShuffle", result);
     if (!participant)
         return result;
     CCallSession& call = *participant->session;
     if (!m_tcLine->GetAudioConnection() && !m_tcLine->GetVideoConnection()) {
-        ShuffleLog().LogError(Utils::LOG_CAT_SESSION, L"TC: MediaShuffle: There is no media connection for TC session.");
+        ShuffleLog().LogError(Utils::LOG_CAT_SESSION,
+                              L"TC: MediaShuffle: There is no media connection for TC session.");
         return 1;
     }
     if ((call.IsKeepMediaProxy() || m_tcLine->IsKeepMediaProxy()) && !ShuffleConfigured()) {
-        ShuffleLog().LogInfo(Utils::LOG_CAT_SESSION, L"TC: MediaShuffle: Do not start media shuffle for a non-DM call.");
+        ShuffleLog().LogInfo(Utils::LOG_CAT_SESSION,
+                             L"TC: MediaShuffle: Do not start media shuffle for a non-DM call.");
         return 1;
     }
 
@@ -176,7 +183,8 @@ int32_t CTelecommuterSession::MediaShuffle()
         m_shuffleState = SHUFFLE_STABLE;
     }
     if (call.EndMedia(true) != 0)
-        ShuffleLog().LogError(Utils::LOG_CAT_SESSION, L"TC: OnTelecommuterSessionEvent: Error attempting to end media.");
+        ShuffleLog().LogError(Utils::LOG_CAT_SESSION,
+                              L"TC: OnTelecommuterSessionEvent: Error attempting to end media.");
     return 0;
 }
 
@@ -195,9 +203,9 @@ int32_t CTelecommuterSession::ProcessMediaOffer(bool fromParticipant)
     CCallSession& giver = fromParticipant ? call : *m_tcLine;
     result = taker.SetMediaForShuffle(&giver);
     if (result != 0) {
-        ShuffleLog().LogError(Utils::LOG_CAT_SESSION, fromParticipant
-                                                          ? L"TC: ProcessMediaOffer: Error setting media for TC line."
-                                                          : L"TC: ProcessMediaOffer: Error setting media for participant line.");
+        ShuffleLog().LogError(Utils::LOG_CAT_SESSION,
+                              fromParticipant ? L"TC: ProcessMediaOffer: Error setting media for TC line."
+                                              : L"TC: ProcessMediaOffer: Error setting media for participant line.");
         return result;
     }
     taker.MediaAccept();
@@ -229,7 +237,8 @@ int32_t CTelecommuterSession::ProcessMediaQuery(bool fromParticipant)
         }
     } else {
         if (participant->shuffleState != SHUFFLE_STABLE) {
-            ShuffleLog().LogInfo(Utils::LOG_CAT_SESSION, L"TC: ProcessMediaQuery: Send 491 Request Pending for TC Leg.");
+            ShuffleLog().LogInfo(Utils::LOG_CAT_SESSION,
+                                 L"TC: ProcessMediaQuery: Send 491 Request Pending for TC Leg.");
             Deny491(m_tcLine);
             return 0;
         }

@@ -36,8 +36,8 @@ struct SRemoteDialog {
     Utils::CStringW remoteIdentity;
     Utils::CStringW remoteDisplayName;
     Utils::CStringW remoteTarget;
-    int32_t direction = 0;  // 1 initiator, 2 recipient, 0 none
-    int32_t state = 0;      // 1 trying, 2 early, 3 confirmed, 4 terminated, 0 other
+    int32_t direction = 0; // 1 initiator, 2 recipient, 0 none
+    int32_t state = 0;     // 1 trying, 2 early, 3 confirmed, 4 terminated, 0 other
 };
 
 // A call of another device shown on one of the user's line appearances

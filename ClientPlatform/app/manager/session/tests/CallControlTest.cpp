@@ -95,10 +95,7 @@ protected:
         }
         return answers;
     }
-    bool Accepted() const
-    {
-        return signal.acceptedControlLines == std::vector<int32_t>{kReferLine};
-    }
+    bool Accepted() const { return signal.acceptedControlLines == std::vector<int32_t>{kReferLine}; }
     static std::string Narrow(const Utils::CStringW& text)
     {
         std::string narrow;
@@ -202,10 +199,15 @@ TEST_F(CallControlTableTest, RefusalsAndOutcomes)
     const std::vector<std::string> invalidState{"deny 403 Call not in valid state"};
     const std::vector<std::string> ok{"notify 200 OK"};
     const std::vector<SControlCase> rows = {
-        {"make call: PAI of no identity", kNothing, MakeCall(L"sip:9999@corp.test"), false,
+        {"make call: PAI of no identity",
+         kNothing,
+         MakeCall(L"sip:9999@corp.test"),
+         false,
          {"deny 401 UnAuthorized (PAI Header is not Authorized)"}},
         {"make call: PAI of the E.164 identity, a call active",
-         [](CallControlTest& t) { t.AddCall(S::Active, kCallLine); }, MakeCall(L"sip:+15550102001@corp.test"), false,
+         [](CallControlTest& t) { t.AddCall(S::Active, kCallLine); },
+         MakeCall(L"sip:+15550102001@corp.test"),
+         false,
          {"deny 403 Failure due to an active call"}},
         {"answer: no line", kNothing, OrderOn<Msg::CSignalControlAnswerCallEvent>(-1), false, notFound},
         {"answer: no call on the line", kNothing, OrderOn<Msg::CSignalControlAnswerCallEvent>(kCallLine), false,
@@ -226,54 +228,81 @@ TEST_F(CallControlTableTest, RefusalsAndOutcomes)
          OrderOn<Msg::CSignalControlResumeCallEvent>(kCallLine), false, invalidState},
         {"resume: a call already unholding", [](CallControlTest& t) { t.AddCall(S::Unholding, kCallLine); },
          OrderOn<Msg::CSignalControlResumeCallEvent>(kCallLine), true, ok},
-        {"single-step conference: a call active", [](CallControlTest& t) { t.AddCall(S::Active, kCallLine); },
+        {"single-step conference: a call active",
+         [](CallControlTest& t) { t.AddCall(S::Active, kCallLine); },
          [] {
              auto order = std::make_unique<Msg::CSignalControlSSConferenceEvent>();
              order->lineNumber = kReferLine;
              return order;
          },
-         false, {"deny 403 Failure due to an active call"}},
+         false,
+         {"deny 403 Failure due to an active call"}},
         {"init transfer: no call", kNothing, OrderOn<Msg::CSignalControlInitXferEvent>(kCallLine), false, notFound},
         {"init conference: no line", kNothing, OrderOn<Msg::CSignalControlInitConfEvent>(-1), false, notFound},
         {"complete transfer: no target line", kNothing, CompleteTransfer(kCallLine, -1), false, notFound},
-        {"complete transfer: no transferee", kNothing, CompleteTransfer(kCallLine, kSecondLine), false,
+        {"complete transfer: no transferee",
+         kNothing,
+         CompleteTransfer(kCallLine, kSecondLine),
+         false,
          {"deny 403 Call with transferee not found"}},
         {"complete transfer: the transferee still active",
-         [](CallControlTest& t) { t.AddCall(S::Active, kCallLine); }, CompleteTransfer(kCallLine, kSecondLine), false,
+         [](CallControlTest& t) { t.AddCall(S::Active, kCallLine); },
+         CompleteTransfer(kCallLine, kSecondLine),
+         false,
          {"deny 403 Call with transferee is not in valid state"}},
-        {"complete transfer: no transfer target", [](CallControlTest& t) { t.AddCall(S::Held, kCallLine); },
-         CompleteTransfer(kCallLine, kSecondLine), false, {"deny 403 Call with transfer target not found"}},
+        {"complete transfer: no transfer target",
+         [](CallControlTest& t) { t.AddCall(S::Held, kCallLine); },
+         CompleteTransfer(kCallLine, kSecondLine),
+         false,
+         {"deny 403 Call with transfer target not found"}},
         {"complete transfer: the target held",
          [](CallControlTest& t) {
              t.AddCall(S::Held, kCallLine);
              t.AddCall(S::Held, kSecondLine, 2);
          },
-         CompleteTransfer(kCallLine, kSecondLine), false, {"deny 403 Call with transfer target is not in active state"}},
+         CompleteTransfer(kCallLine, kSecondLine),
+         false,
+         {"deny 403 Call with transfer target is not in active state"}},
         {"attended transfer: no call", kNothing, OrderOn<Msg::CSignalControlAttendedXferEvent>(kCallLine), false,
          notFound},
         {"complete conference: no second line", kNothing, CompleteConference(kCallLine, -1), false, notFound},
-        {"complete conference: no session one", kNothing, CompleteConference(kCallLine, kSecondLine), false,
+        {"complete conference: no session one",
+         kNothing,
+         CompleteConference(kCallLine, kSecondLine),
+         false,
          {"deny 403 Session one not found"}},
-        {"complete conference: session one active", [](CallControlTest& t) { t.AddCall(S::Active, kCallLine); },
-         CompleteConference(kCallLine, kSecondLine), false, {"deny 403 Session one is not in held state"}},
-        {"complete conference: no session two", [](CallControlTest& t) { t.AddConference(7, S::Held, kCallLine); },
-         CompleteConference(kCallLine, kSecondLine), false, {"deny 403 Session two not found"}},
+        {"complete conference: session one active",
+         [](CallControlTest& t) { t.AddCall(S::Active, kCallLine); },
+         CompleteConference(kCallLine, kSecondLine),
+         false,
+         {"deny 403 Session one is not in held state"}},
+        {"complete conference: no session two",
+         [](CallControlTest& t) { t.AddConference(7, S::Held, kCallLine); },
+         CompleteConference(kCallLine, kSecondLine),
+         false,
+         {"deny 403 Session two not found"}},
         {"complete conference: session two held",
          [](CallControlTest& t) {
              t.AddCall(S::Holding, kCallLine);
              t.AddCall(S::Held, kSecondLine, 2);
          },
-         CompleteConference(kCallLine, kSecondLine), false, {"deny 403 Session two is not in active state"}},
-        {"consult supervisor: no active call", [](CallControlTest& t) { t.AddCall(S::Held, kCallLine); },
-         OrderOn<Msg::CSignalControlConsultSupervisorEvent>(kCallLine), false,
+         CompleteConference(kCallLine, kSecondLine),
+         false,
+         {"deny 403 Session two is not in active state"}},
+        {"consult supervisor: no active call",
+         [](CallControlTest& t) { t.AddCall(S::Held, kCallLine); },
+         OrderOn<Msg::CSignalControlConsultSupervisorEvent>(kCallLine),
+         false,
          {"deny 403 No active call to consult supervisor"}},
-        {"call supervisor: no pending assist", kNothing,
+        {"call supervisor: no pending assist",
+         kNothing,
          [] {
              auto order = std::make_unique<Msg::CSignalControlCallSupervisorEvent>();
              order->lineNumber = kReferLine;
              return order;
          },
-         false, {"deny 403 No pending Supervisor Assist invocation"}},
+         false,
+         {"deny 403 No pending Supervisor Assist invocation"}},
         {"single-step transfer: no call", kNothing, OrderOn<Msg::CSignalControlSSTransferEvent>(kCallLine), false,
          notFound},
         {"end call: no line", kNothing, OrderOn<Msg::CSignalControlEndCallEvent>(-1), false, notFound},
@@ -339,11 +368,11 @@ TEST_F(CallControlTest, InitTransferAndConferenceHoldTheCallAndAskTheUserInterfa
     EXPECT_TRUE(Answers().empty());
     const auto commands = Posted<Msg::COODReferCommandEvent>();
     ASSERT_EQ(2u, commands.size());
-    EXPECT_EQ(1, commands[0]->command);  // INITCONF
+    EXPECT_EQ(1, commands[0]->command); // INITCONF
     EXPECT_EQ(call->GetSessionId(), commands[0]->selectedConnId);
     EXPECT_EQ(Utils::CStringW(L"4004@corp.test"), commands[0]->remoteAddress);
     EXPECT_EQ(kReferLine, commands[0]->observingUALineId);
-    EXPECT_EQ(0, commands[1]->command);  // INITXFER
+    EXPECT_EQ(0, commands[1]->command); // INITXFER
 }
 
 TEST_F(CallControlTest, CompleteConferenceMakesSessionOneAnswerTheControllerWithItsJoinResult)
@@ -360,7 +389,7 @@ TEST_F(CallControlTest, CompleteConferenceMakesSessionOneAnswerTheControllerWith
     EXPECT_TRUE(joined.IsControlRequestAnsweredByJoinResult());
     const auto commands = Posted<Msg::COODReferCommandEvent>();
     ASSERT_EQ(1u, commands.size());
-    EXPECT_EQ(2, commands[0]->command);  // COMPLETECONF
+    EXPECT_EQ(2, commands[0]->command); // COMPLETECONF
     EXPECT_EQ(two->GetSessionId(), commands[0]->selectedConnId);
     EXPECT_EQ(one->GetSessionId(), commands[0]->cmdTargetConnId);
 }
@@ -393,7 +422,7 @@ TEST_F(CallControlTest, ConsultSupervisorMatchesTheActiveDialogAndThePendingAssi
     EXPECT_TRUE(features.pendingAssists.empty());
     const auto commands = Posted<Msg::COODReferCommandEvent>();
     ASSERT_EQ(1u, commands.size());
-    EXPECT_EQ(3, commands[0]->command);  // CONSULTSUPERVISOR
+    EXPECT_EQ(3, commands[0]->command); // CONSULTSUPERVISOR
     EXPECT_EQ(call->GetSessionId(), commands[0]->selectedConnId);
     EXPECT_EQ(dialog, commands[0]->refDialogID);
     EXPECT_EQ(Utils::CStringW(L"5005@corp.test"), commands[0]->remoteAddress);

@@ -227,8 +227,7 @@ public:
     void SessionPromotableToConference(Control::CBaseSession*, const Msg::CSignalSessionEvent&,
                                        Control::IConferenceSession* current) override
     {
-        events.push_back(std::string("SessionPromotableToConference(focus,") + (current ? "conference" : "none") +
-                         ")");
+        events.push_back(std::string("SessionPromotableToConference(focus,") + (current ? "conference" : "none") + ")");
     }
     void SessionPromotableToConference(Control::CBaseSession*, const Utils::CStringW& code) override
     {

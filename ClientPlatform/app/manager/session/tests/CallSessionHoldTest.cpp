@@ -116,12 +116,17 @@ TEST_F(CallSessionHoldTest, HoldAndResumeTransitions)
         {"resume a held call", CSessionState::Held, false, unhold, 0, CSessionState::Unholding, {}, true},
         {"resume while resuming", CSessionState::Unholding, false, unhold, 2, CSessionState::Unholding, {}, false},
         {"resume an active call", CSessionState::Active, false, unhold, 0, CSessionState::Active, {}, false},
-        {"resume an active call with a linked call", CSessionState::Active, false,
+        {"resume an active call with a linked call",
+         CSessionState::Active,
+         false,
          [&](CCallSession& s) {
              s.SetLinkedSession(linked.get());
              return unhold(s);
          },
-         0, CSessionState::Unholding, {}, true},
+         0,
+         CSessionState::Unholding,
+         {},
+         true},
         {"resume a ringing call",
          CSessionState::Ringing,
          false,

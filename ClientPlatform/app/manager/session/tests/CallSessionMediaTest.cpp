@@ -316,8 +316,7 @@ TEST_F(CallSessionMediaTest, OfferedPayloadTypesBecomeOursUnlessForcedLocal)
         int32_t mode;
         int32_t dtmfPayload;
     } cases[] = {
-        {L"0", CCallSession::kRemoteOfferNewCall, 96},
-        {L"0", CCallSession::kRemoteOfferInDialog, 96},
+        {L"0", CCallSession::kRemoteOfferNewCall, 96},  {L"0", CCallSession::kRemoteOfferInDialog, 96},
         {L"1", CCallSession::kRemoteOfferNewCall, 101}, // audio keeps its own numbers
         {L"2", CCallSession::kRemoteOfferNewCall, 96},  // only video is forced
         {L"0", CCallSession::kRemoteAnswer, 101},       // an answer maps nothing

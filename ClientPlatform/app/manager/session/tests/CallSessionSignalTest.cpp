@@ -291,7 +291,7 @@ TEST_F(CallSessionSignalTest, RefusedSrtpOfferIsRetriedOnceInPlainRtp)
     SetSessionConfigText(Config::Param::EnableSRTP, L"1");
     struct SCase {
         const wchar_t* encryption;
-        int32_t managerAnswer;  // of SessionHandleSRTPFailure
+        int32_t managerAnswer; // of SessionHandleSRTPFailure
         Events events;
     } const cases[] = {
         {L"1,9", 0, {"SessionHandleSRTPFailure(5)"}},
@@ -455,13 +455,13 @@ TEST_F(CallSessionSignalTest, RemainingDigitsFollowOnlyTheFirstAnswer)
 TEST_F(CallSessionSignalTest, AlertTakesTheContactOfAnotherUser)
 {
     struct SCase {
-        const wchar_t* contact;  // none: the To address stands in
+        const wchar_t* contact; // none: the To address stands in
         const wchar_t* remoteContactAfter;
     } const cases[] = {
         {nullptr, L"sip:2002@example.test"},
         {L"sip:4004@example.test", L"sip:4004@example.test"},
-        {L"sip:2002@other.test", L"sip:2002@example.test"},  // the same user
-        {L"sip:10.0.0.9", L"sip:2002@example.test"},         // an address only
+        {L"sip:2002@other.test", L"sip:2002@example.test"}, // the same user
+        {L"sip:10.0.0.9", L"sip:2002@example.test"},        // an address only
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.contact ? CRecordingSessionObserver::Narrow(c.contact) : "no contact");

@@ -6,9 +6,9 @@
 #include "core/data/ConferenceRecords.h"
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
+#include "manager/session/SessionState.h"
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
-#include "manager/session/SessionState.h"
 #include "message/ConferenceMessages.h"
 #include "message/MessageTypeIds.h"
 #include "message/SignalEvents.h"
@@ -296,8 +296,7 @@ TEST_F(ConferenceObserverTest, ConferenceCodeBuildsAMeetMeConferenceWithoutLoggi
     manager->SessionPromotableToConference(call, Utils::CStringW(L"sip:918273@meet.corp.test"));
     SetSessionConfigText(P::ConferenceServerAddress, L"");
 
-    EXPECT_EQ(Utils::CStringW(L"sip:directSubscribe918273@meet.corp.test"),
-              factory->resource.participantConferenceURI);
+    EXPECT_EQ(Utils::CStringW(L"sip:directSubscribe918273@meet.corp.test"), factory->resource.participantConferenceURI);
     EXPECT_EQ(Utils::CStringW(L"918273"), factory->resource.participantPassword);
     EXPECT_EQ(nullptr, sessions.FindCallSession(call->GetSessionId()));
     EXPECT_NE(nullptr, sessions.FindConferenceSession(4));

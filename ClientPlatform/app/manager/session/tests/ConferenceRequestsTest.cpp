@@ -5,11 +5,11 @@
 
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
-#include "message/CallEventMessages.h"
 #include "manager/session/SessionState.h"
+#include "message/CallEventMessages.h"
+#include "message/CallSessionMessages.h"
 #include "message/ConferenceMessages.h"
 #include "message/MessageTypeIds.h"
-#include "message/CallSessionMessages.h"
 #include "message/SignalEvents.h"
 
 #include <algorithm>

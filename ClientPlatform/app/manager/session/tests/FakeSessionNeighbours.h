@@ -175,12 +175,12 @@ public:
     bool advanced = false;
     int32_t advancedType = -1;
     bool acceptsPromotion = true;
-    std::vector<int32_t> joined;            // session ids given to JoinParticipant
+    std::vector<int32_t> joined; // session ids given to JoinParticipant
     std::vector<Utils::CStringW> droppedIds;
     std::vector<int32_t> droppedConnections;
-    std::unique_ptr<Msg::CBaseMessage> kept; // what TakePendingRequest hands out
+    std::unique_ptr<Msg::CBaseMessage> kept;              // what TakePendingRequest hands out
     std::unique_ptr<Control::CCallSessionBase> focusCall; // a call it took over
-    std::vector<Utils::CStringW> records;   // conference URIs of the records it took
+    std::vector<Utils::CStringW> records;                 // conference URIs of the records it took
 
     int32_t JoinParticipant(Control::CCallSession*, int32_t) override;
     int32_t DropParticipant(const Utils::CStringW& participantId) override
@@ -539,7 +539,7 @@ public:
 // --- outgoing calls' block: dialing rules that map whole numbers ---
 class CFakeDialingRules : public Control::IDialingRules {
 public:
-    std::map<Utils::CStringW, Utils::CStringW> rules;  // number -> result; others unchanged
+    std::map<Utils::CStringW, Utils::CStringW> rules; // number -> result; others unchanged
     std::vector<Utils::CStringW> asked;
 
     Utils::CStringW ApplyDialingRulesToNumber(const Utils::CStringW& number) override
@@ -586,9 +586,9 @@ inline int32_t CFakeConferenceSessionOf<Base>::JoinParticipant(Control::CCallSes
     return joinResult;
 }
 
-inline Control::CBaseConferenceSession* CFakeConferenceFactory::PromoteSessionToConference(
-    Control::CCallSession* session, const Msg::CSignalSessionEvent&, const Utils::CStringW& prefix, int32_t appearance,
-    int32_t currentId)
+inline Control::CBaseConferenceSession*
+CFakeConferenceFactory::PromoteSessionToConference(Control::CCallSession* session, const Msg::CSignalSessionEvent&,
+                                                   const Utils::CStringW& prefix, int32_t appearance, int32_t currentId)
 {
     call = session;
     scheme = prefix;

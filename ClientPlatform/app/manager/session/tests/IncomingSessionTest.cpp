@@ -427,7 +427,7 @@ TEST_F(IncomingSessionTest, AcceptOfABridgedCallTakesItOverOnceWithReplaces)
     ASSERT_EQ(3u, responses.size());
     EXPECT_EQ(22u, responses[0]->statusCode); // no remote target
     EXPECT_EQ(0u, responses[1]->statusCode);
-    EXPECT_EQ(0u, responses[2]->statusCode);  // already answered: nothing new
+    EXPECT_EQ(0u, responses[2]->statusCode); // already answered: nothing new
     EXPECT_EQ(1, static_cast<int>(std::count(signal.calls.begin(), signal.calls.end(), "AnswerCallSession")));
     CCallSession* call = dynamic_cast<CCallSession*>(sessions.FindCallSession(500));
     ASSERT_NE(nullptr, call);

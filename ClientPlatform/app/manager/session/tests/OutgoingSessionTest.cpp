@@ -368,7 +368,7 @@ TEST_F(OutgoingSessionTest, AReusedOffHookSessionDialsTheDigitsBeforeTheComma)
     ASSERT_NE(offHook, nullptr);
     Msg::CCreateSessionRequest request = Call(L"1234,56");
     request.reuseDialingSession = true;
-    dialPlan->dialedDigits = L"1234";   // what the collector holds once it dialed the string
+    dialPlan->dialedDigits = L"1234"; // what the collector holds once it dialed the string
     const auto responses = Create(request);
     ASSERT_EQ(Status(responses), 0);
     EXPECT_EQ(Created(responses), offHook);

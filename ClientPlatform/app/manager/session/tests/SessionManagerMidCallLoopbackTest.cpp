@@ -307,8 +307,8 @@ protected:
             return;
         if (incoming)
             SetAutoAnswerMode(3);
-        const std::string scenario = std::string(kGlareScenarioStart) +
-                                     (incoming ? kGlareCallingAlice : kGlareCalledByAlice) + kGlareHoldAndEnd;
+        const std::string scenario =
+            std::string(kGlareScenarioStart) + (incoming ? kGlareCallingAlice : kGlareCalledByAlice) + kGlareHoldAndEnd;
         if (!sipp.StartScenario(scenario, incoming ? kamailio : "", error))
             QELTO_PEER_MISSING() << error;
         if (!incoming) {

@@ -23,8 +23,6 @@
 
 namespace {
 
-
-
 // How long one sipp run may take, in milliseconds.
 constexpr int kSippLimitMs = 20000;
 const char kBobPassword[] = "bob-pw-3";
@@ -178,7 +176,7 @@ protected:
     static void SetAccount(const Utils::CStringW& account)
     {
         ASSERT_EQ(0, Config::CConfigurationManager::GetInstance()->SetParameter(Config::Param::SipUserAccount, account,
-                                                                               true, true));
+                                                                                true, true));
     }
 
     int32_t m_savedLimit = 3;
@@ -197,7 +195,6 @@ protected:
         return kinds;
     }
 };
-
 
 // Calls the station refuses before it alerts, each answered on the wire
 // with its exact status line and never reported as an incoming call: over
@@ -219,13 +216,12 @@ TEST_F(SessionManagerSippLoopback, RefusedCallsAnswerWithTheirStatusLines)
     const auto refused = [&](const std::string& contact, const std::string& headers, const std::string& status,
                              const std::string& statusLine, const std::string& to = std::string()) {
         TestPeers::CSippPeer sipp;
-        ASSERT_TRUE(sipp.StartScenario(
-                              SippScenario("refused.xml", {{"CONTACT", contact},
-                                                           {"HEADERS", headers},
-                                                           {"PROFILE", "RTP/AVP"},
-                                                           {"STATUS", status},
-                                                           {"STATUS_LINE", statusLine}}),
-                              to.empty() ? Registrar() : to, error, {"-s", "alice"}))
+        ASSERT_TRUE(sipp.StartScenario(SippScenario("refused.xml", {{"CONTACT", contact},
+                                                                    {"HEADERS", headers},
+                                                                    {"PROFILE", "RTP/AVP"},
+                                                                    {"STATUS", status},
+                                                                    {"STATUS_LINE", statusLine}}),
+                                       to.empty() ? Registrar() : to, error, {"-s", "alice"}))
             << error;
         EXPECT_EQ(0, sipp.Wait(kSippLimitMs)) << sipp.Log() << PeerLogs();
     };
@@ -314,11 +310,12 @@ TEST_F(SessionManagerSippLoopback, IntercomCallsAreAutoAnsweredAndRedirectedCall
     SetAutoAnswerMode(1);
     {
         TestPeers::CSippPeer sipp;
-        ASSERT_TRUE(CallAlice(sipp,
-                              SippScenario("answered.xml",
-                                           {{"CONTACT", contact},
-                                            {"HEADERS", "Alert-Info: <http://127.0.0.1/ring>;qelto-zq-alert-type=intercom"}}),
-                              error))
+        ASSERT_TRUE(
+            CallAlice(sipp,
+                      SippScenario("answered.xml",
+                                   {{"CONTACT", contact},
+                                    {"HEADERS", "Alert-Info: <http://127.0.0.1/ring>;qelto-zq-alert-type=intercom"}}),
+                      error))
             << error;
         EXPECT_EQ(0, sipp.Wait(kSippLimitMs)) << sipp.Log() << PeerLogs();
         const auto created = Await<Msg::CSessionCreatedEvent>();
@@ -367,16 +364,16 @@ TEST_F(SessionManagerSippLoopback, OutgoingCallFollowsTheCalleesProvisionalAnswe
     };
     const std::vector<CAnswering> cases = {
         {"ringing, then answered", CalleeResponse("180 Ringing", false) + CalleeResponse("200 OK", true)},
-        {"forwarded, early media, then answered without SDP",
-         CalleeResponse("181 Call Is Being Forwarded", false) + CalleeResponse("183 Session Progress", true) +
-             CalleeResponse("200 OK", false)},
+        {"forwarded, early media, then answered without SDP", CalleeResponse("181 Call Is Being Forwarded", false) +
+                                                                  CalleeResponse("183 Session Progress", true) +
+                                                                  CalleeResponse("200 OK", false)},
     };
     // One sipp for every case: bob's registered contact stays the same.
     TestPeers::CSippPeer sipp;
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        ASSERT_TRUE(StartBob(sipp, SippScenario("callee.xml", {{"ANSWERS", cases[i].answers}, {"ENDING", kCalleeHungUpOn}}),
-                             error))
+        ASSERT_TRUE(StartBob(
+            sipp, SippScenario("callee.xml", {{"ANSWERS", cases[i].answers}, {"ENDING", kCalleeHungUpOn}}), error))
             << error;
         CallBob();
         const auto established = Await<Msg::CEstablishedEvent>(i + 1);
@@ -429,7 +426,6 @@ TEST_F(SessionManagerSippLoopback, CalleeErrorsPlayTheirTones)
     }
 }
 
-
 // A page-mode instant message sent from the bus reaches bob with its text
 // as HTML, and bob's 200 leaves nothing failed. (A MESSAGE to the station
 // is answered 501 by the user agent, which has no way for it to the
@@ -455,7 +451,6 @@ TEST_F(SessionManagerSippLoopback, PageMessageFromTheBusReachesTheCalleeAsHtml)
     }
 }
 
-
 // The far end holds the call with a send-only re-INVITE and takes it back
 // with a send-receive one: the station answers receive-only, then both
 // ways, and the call stays established throughout.
@@ -478,7 +473,6 @@ TEST_F(SessionManagerSippLoopback, FarEndHoldIsAnsweredReceiveOnlyAndResumed)
     EXPECT_NE(nullptr, Await<Msg::CSessionEndedEvent>());
 }
 
-
 // The station's hold of a call to bob: bob first answers 491 (a glare), so
 // the station sends the hold again after its back-off (at least 2.1 s for
 // a call it made); bob accepts it receive-only, and the call is reported
@@ -495,11 +489,11 @@ TEST_F(SessionManagerSippLoopback, HoldRefusedWith491IsRetriedAfterTheBackOff)
                                CalleeResponse("491 Request Pending", false, "", true) + kCalleeAck + kCalleeTakesHold +
                                CalleeResponse("200 OK", true, "recvonly", true) + kCalleeHungUpOn;
     TestPeers::CSippPeer sipp;
-    ASSERT_TRUE(StartBob(sipp,
-                         SippScenario("callee.xml",
-                                      {{"ANSWERS", CalleeResponse("180 Ringing", false) + CalleeResponse("200 OK", true)},
-                                       {"ENDING", ending}}),
-                         error))
+    ASSERT_TRUE(StartBob(
+        sipp,
+        SippScenario("callee.xml", {{"ANSWERS", CalleeResponse("180 Ringing", false) + CalleeResponse("200 OK", true)},
+                                    {"ENDING", ending}}),
+        error))
         << error;
     CallBob();
     const auto established = Await<Msg::CEstablishedEvent>();

@@ -170,7 +170,7 @@ public:
     int32_t ringState = 0;
     int32_t ringMode = 0;
     int32_t toneId = 0;
-    bool ringing = false;  // what GetFirstRingingRemoteSession looks for
+    bool ringing = false; // what GetFirstRingingRemoteSession looks for
 
     int32_t GetSessionId() const override { return sessionId; }
     Control::SRemoteDialog GetDialog() const override { return dialog; }
@@ -199,9 +199,9 @@ public:
 
     // --- the incoming-call block: remote sessions the test adds ---
     std::vector<std::unique_ptr<CFakeRemoteSession>> remote;
-    std::vector<int32_t> removed;              // RemoveRemoteSession
-    std::vector<int32_t> preservedLines;       // SetPreservedDialog
-    int32_t ringMode = 0;                      // GetRingMode
+    std::vector<int32_t> removed;        // RemoveRemoteSession
+    std::vector<int32_t> preservedLines; // SetPreservedDialog
+    int32_t ringMode = 0;                // GetRingMode
 
     CFakeRemoteSession& AddRemote(int32_t sessionId)
     {
