@@ -165,16 +165,8 @@ protected:
     // shared-control manager of the controlled role on its signal interface.
     void StartAlice(bool deskPhone)
     {
-        auto journal = std::make_shared<CCallJournal>();
-        CSignalingManager::CSubManagers parts;
-        parts.sessions = std::make_unique<CFakeSessionManager>(journal);
-        parts.features = std::make_unique<CFakeFeatureManager>(journal, "features");
-        parts.presence = std::make_unique<CFakePresenceManager>(journal, "presence");
-        parts.mwi = std::make_unique<CFakeMWIManager>(journal, "mwi");
-        parts.profile = std::make_unique<CFakeProfileManager>(journal, "profile");
-        parts.remoteSessions = std::make_unique<CFakeRemoteSessionManager>(journal, "remotesession");
-        parts.master = &m_fakeMaster;
-        m_manager = std::make_shared<CSignalingManager>(kScManagerId, std::move(parts));
+        m_manager = std::make_shared<CSignalingManager>(
+            kScManagerId, AllFakeSubManagers(std::make_shared<CCallJournal>(), &m_fakeMaster));
         m_signaling.manager = m_manager;
 
         CSignalingManager::CInitArgs args;

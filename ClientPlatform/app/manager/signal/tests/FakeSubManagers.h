@@ -5,6 +5,7 @@
 // Filters and message entries answer what the test sets.
 #include "manager/message/BaseMessage.h"
 #include "manager/signal/ManagerPorts.h"
+#include "manager/signal/SignalingManager.h"
 
 #include <algorithm>
 #include <memory>
@@ -365,4 +366,21 @@ inline int JournalAt(const CCallJournal& journal, const std::string& entry)
 {
     const auto found = std::find(journal.begin(), journal.end(), entry);
     return found == journal.end() ? -1 : static_cast<int>(found - journal.begin());
+}
+
+// The sub-managers of a signaling manager whose own ports are all fakes
+// noting into one journal; the signal interface is left for the signaling
+// manager to make.
+inline Control::CSignalingManager::CSubManagers AllFakeSubManagers(const std::shared_ptr<CCallJournal>& journal,
+                                                                   Control::IMasterSignalingManager* master)
+{
+    Control::CSignalingManager::CSubManagers parts;
+    parts.sessions = std::make_unique<CFakeSessionManager>(journal);
+    parts.features = std::make_unique<CFakeFeatureManager>(journal, "features");
+    parts.presence = std::make_unique<CFakePresenceManager>(journal, "presence");
+    parts.mwi = std::make_unique<CFakeMWIManager>(journal, "mwi");
+    parts.profile = std::make_unique<CFakeProfileManager>(journal, "profile");
+    parts.remoteSessions = std::make_unique<CFakeRemoteSessionManager>(journal, "remotesession");
+    parts.master = master;
+    return parts;
 }

@@ -98,16 +98,8 @@ protected:
     // does.
     void BuildManager(int32_t transportType = kUdpTransport)
     {
-        auto journal = std::make_shared<CCallJournal>();
-        CSignalingManager::CSubManagers parts;
-        parts.sessions = std::make_unique<CFakeSessionManager>(journal);
-        parts.features = std::make_unique<CFakeFeatureManager>(journal, "features");
-        parts.presence = std::make_unique<CFakePresenceManager>(journal, "presence");
-        parts.mwi = std::make_unique<CFakeMWIManager>(journal, "mwi");
-        parts.profile = std::make_unique<CFakeProfileManager>(journal, "profile");
-        parts.remoteSessions = std::make_unique<CFakeRemoteSessionManager>(journal, "remotesession");
-        parts.master = &m_fakeMaster;
-        m_manager = std::make_shared<CSignalingManager>(kLoopbackServerId, std::move(parts));
+        m_manager = std::make_shared<CSignalingManager>(
+            kLoopbackServerId, AllFakeSubManagers(std::make_shared<CCallJournal>(), &m_fakeMaster));
         m_fakeMaster.SetManager(m_manager);
 
         CSignalingManager::CInitArgs args;
