@@ -183,16 +183,9 @@ protected:
         m_manager = std::make_shared<CSignalingManager>(kLoopManagerId, std::move(parts));
         m_weakManager = m_manager;
 
-        CSignalingManager::CInitArgs args;
-        args.listener = &m_master.Listener();
+        CSignalingManager::CInitArgs args =
+            AliceLoopbackInitArgs(m_master.Listener(), kAlicePassword, kLoopUdp, m_kamailio.Port());
         args.sessions = &m_sessionList;
-        args.userName = L"sip:alice@127.0.0.1";
-        args.password = Utils::NarrowToWide(kAlicePassword);
-        Utils::ScrambleText(args.password);
-        args.proxyServer = L"127.0.0.1";
-        args.userId = L"alice";
-        args.transportType = kLoopUdp;
-        args.transportPort = m_kamailio.Port();
         m_master.SetManager(m_manager);
         ASSERT_TRUE(m_master.Run([&](CSignalingManager& manager) { return manager.Initialize(args); }));
 

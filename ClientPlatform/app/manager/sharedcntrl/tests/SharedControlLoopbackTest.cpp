@@ -169,16 +169,9 @@ protected:
             kScManagerId, AllFakeSubManagers(std::make_shared<CCallJournal>(), &m_fakeMaster));
         m_signaling.manager = m_manager;
 
-        CSignalingManager::CInitArgs args;
-        args.listener = &m_master.Listener();
+        CSignalingManager::CInitArgs args =
+            AliceLoopbackInitArgs(m_master.Listener(), kScAlicePassword, kScUdp, m_kamailio.Port());
         args.sessions = &m_sessionList;
-        args.userName = L"sip:alice@127.0.0.1";
-        args.password = Utils::NarrowToWide(kScAlicePassword);
-        Utils::ScrambleText(args.password);
-        args.proxyServer = L"127.0.0.1";
-        args.userId = L"alice";
-        args.transportType = kScUdp;
-        args.transportPort = m_kamailio.Port();
         m_master.SetManager(m_manager);
         ASSERT_TRUE(m_master.Run([&](CSignalingManager& manager) { return manager.Initialize(args); }));
         ASSERT_NE(CSignalingManager::RESULT_FAILED,

@@ -2,11 +2,15 @@
 // The process-wide configuration the SIP adaptor and the transport read in
 // the loopback tests, loaded once per test program: the local address is
 // loopback's, and the signaling ports are taken from a run of free ones.
+#include "core/base/Random.h"
 #include "core/base/StringW.h"
+#include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/KamailioPeer.h"
 #include "core/testing/TestConfiguration.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/message/BaseMessageListener.h"
+#include "manager/signal/SignalingManager.h"
 
 #include <gtest/gtest.h>
 
@@ -28,4 +32,22 @@ inline void PrepareLoopbackConfiguration()
                configuration.SetIntParameter(P::DefaultSipPortSecure, firstPort) == 0;
     }();
     ASSERT_TRUE(prepared);
+}
+
+// What the master hands alice's signaling manager in the loopback tests:
+// kamailio on loopback at `port` over the transport, the password scrambled
+// as the master keeps it.
+inline Control::CSignalingManager::CInitArgs AliceLoopbackInitArgs(CBaseMessageListener& listener, const char* password,
+                                                                   int32_t transportType, int port)
+{
+    Control::CSignalingManager::CInitArgs args;
+    args.listener = &listener;
+    args.userName = L"sip:alice@127.0.0.1";
+    args.password = Utils::NarrowToWide(password);
+    Utils::ScrambleText(args.password);
+    args.proxyServer = L"127.0.0.1";
+    args.userId = L"alice";
+    args.transportType = transportType;
+    args.transportPort = port;
+    return args;
 }

@@ -102,15 +102,8 @@ protected:
             kLoopbackServerId, AllFakeSubManagers(std::make_shared<CCallJournal>(), &m_fakeMaster));
         m_fakeMaster.SetManager(m_manager);
 
-        CSignalingManager::CInitArgs args;
-        args.listener = &m_master.Listener();
-        args.userName = L"sip:alice@127.0.0.1";
-        args.password = Utils::NarrowToWide(kManagerPassword);
-        Utils::ScrambleText(args.password);
-        args.proxyServer = L"127.0.0.1";
-        args.userId = L"alice";
-        args.transportType = transportType;
-        args.transportPort = m_kamailio.Port();
+        CSignalingManager::CInitArgs args =
+            AliceLoopbackInitArgs(m_master.Listener(), kManagerPassword, transportType, m_kamailio.Port());
         m_master.SetManager(m_manager);
         ASSERT_TRUE(m_master.Run([&](CSignalingManager& manager) { return manager.Initialize(args); }));
     }
