@@ -184,18 +184,27 @@ TEST(LineManagerStartTest, LastOfTwoUsersStopsTheLineManager)
 
 TEST(LineManagerStartTest, StartFailingAtTheSipPortLeavesNothingRunning)
 {
+    // The port is drawn below the kernel's range for outgoing connections and
+    // held for both transports, so no other test's connection can hold it
+    // when the manager starts on it again.
     int port = 0;
-    const int udp = TestPeers::BindLoopback(SOCK_DGRAM, 0, &port);
-    ASSERT_GE(udp, 0);
-    const int tcp = TestPeers::BindLoopback(SOCK_STREAM, port, nullptr);
+    int udp = -1;
+    int tcp = -1;
+    for (int attempt = 0; attempt < 50 && tcp < 0; ++attempt) {
+        if (udp >= 0)
+            close(udp);
+        port = TestPeers::FreeUdpTcpPort();
+        udp = TestPeers::BindLoopback(SOCK_DGRAM, port, nullptr);
+        tcp = udp >= 0 ? TestPeers::BindLoopback(SOCK_STREAM, port, nullptr) : -1;
+    }
+    ASSERT_GE(tcp, 0);
 
     EXPECT_EQ(StartOnPort(port, 0), LineManagerFailure(kLineManagerError));
     ExpectNoLineManager();
     EXPECT_EQ(LineMgr_SetDNSServer("127.0.0.1"), CGenericManager::kNotRunning);
 
     close(udp);
-    if (tcp >= 0)
-        close(tcp);
+    close(tcp);
     ASSERT_EQ(StartOnPort(port, 0), kSuccessCode);
     EXPECT_EQ(LineMgr_InitializeLineSet("127.0.0.1", kStartAlice, kTransportUdp, "agent", 1, 0, 0, 0, port),
               kSuccessCode);
