@@ -88,10 +88,11 @@ bool HasAcceptableUriLength(const std::string& uri)
     return uri.size() - start <= kMaxRequestUriLength;
 }
 
-// True when the REFER came from one of the configured SIP controllers or
+// True when the request came from one of the configured SIP controllers or
 // from the line set's proxy, each resolved: only those servers may control
-// this station, and a REFER from elsewhere must not even move a line.
-bool IsTrustedReferSource(CSipMessage& request, CLineSet& lineSet, IUASettings& settings,
+// this station, and a control request from elsewhere must not even move a
+// line.
+bool IsTrustedServerSource(CSipMessage& request, CLineSet& lineSet, IUASettings& settings,
                           const std::shared_ptr<ISIPServer>& server)
 {
     if (lineSet.IsFromOwnProxy(&request))
@@ -118,6 +119,17 @@ bool IsTrustedReferSource(CSipMessage& request, CLineSet& lineSet, IUASettings& 
             return true;
     }
     return false;
+}
+
+// True when the INVITE's To names the shared-control session of the user.
+bool IsSharedControlInvite(CSipMessage& invite)
+{
+    CSipAddress to;
+    CStr text;
+    if (invite.GetURLFromHeader(URL_TO, 0, to) != 1)
+        return false;
+    to.Format(text, 2);
+    return std::strstr(text.GetText(), "qelto-shared-control") != nullptr;
 }
 
 } // namespace
@@ -227,8 +239,20 @@ void CLineManager::DispatchToLineSet(CSipMessage* request, CLineSet& lineSet, in
             LogInviteReceived(source);
             return lineSet.RequestReInvite(lineId, request);
         }
-        if (newDialog)
+        if (newDialog) {
+            // A shared-control session hands this station to the user's
+            // other device; it must come through the call server, which
+            // vouches for the device's identity.
+            if (IsSharedControlInvite(*request) &&
+                !IsTrustedServerSource(*request, lineSet, *m_settings, m_sipServer)) {
+                Utils::Log()->LogError(Utils::LOG_CAT_ZHSIP,
+                              "CLineManager::DispatchIncomingRequest shared-control INVITE from untrusted source "
+                              "<%s>\n",
+                              source);
+                return GenerateResponse(request, 403, "Forbidden");
+            }
             return lineSet.RequestNewInvite(callId.GetText(), request);
+        }
         return GenerateResponse(request, 481, kCallLegMissing);
     case MethodNames::PUBLISH:
         if (!inDialog && !newDialog)
@@ -282,7 +306,7 @@ void CLineManager::DispatchOutOfDialogRefer(CSipMessage* request, CLineSet& line
     if (ReadIntSetting(*m_settings, Config::Param::EnableOODMsgTlsOnly, 1) != 0 &&
         request->GetTransport() != kTransportTls)
         return GenerateResponse(request, 400, "Bad Request(Via Protocol Mismatch)");
-    if (!IsTrustedReferSource(*request, lineSet, *m_settings, m_sipServer)) {
+    if (!IsTrustedServerSource(*request, lineSet, *m_settings, m_sipServer)) {
         log->LogError(Utils::LOG_CAT_ZHSIP, "CLineManager::DispatchIncomingRequest REFER from untrusted source <%s>\n",
                       request->GetRemoteAddress());
         return GenerateResponse(request, 403, "Forbidden");

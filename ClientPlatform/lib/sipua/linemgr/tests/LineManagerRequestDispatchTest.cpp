@@ -370,6 +370,37 @@ TEST(LineManagerRequestDispatchTest, HandsTheRequestToItsLineSetByMethod)
     }
 }
 
+TEST(LineManagerRequestDispatchTest, TakesASharedControlInviteOnlyThroughTheProxyOrAController)
+{
+    SDispatchBench bench;
+    CDispatchedLineSet& lineSet = bench.AddLineSet(kAgent, "127.0.0.1");
+    bench.Server().names["127.0.0.1"] = {"127.0.0.1", 0};
+    bench.Server().names["controller.invalid"] = {"127.0.0.7", 0};
+    bench.running.settings->ints[Config::Param::SipMode] = 1;
+    const auto invite = [](const char* source, const char* to) {
+        return Received(
+            [&](SRequestFields& f) {
+                f.via = std::string("SIP/2.0/UDP ") + source + ":5070;branch=z9hG4bK1";
+                f.to = to;
+            },
+            kTransportUdp, source);
+    };
+    const char* const sharedControl = "<sip:agent@127.0.0.1;qelto-shared-control>";
+
+    bench.Manager().DispatchIncomingRequest(invite("127.0.0.7", sharedControl).get());
+    EXPECT_TRUE(lineSet.Handlers().empty());
+    EXPECT_EQ(SentStatuses(bench), std::vector<std::string>{"403 Forbidden"});
+
+    // Calls of other kinds still come from anywhere.
+    bench.Manager().DispatchIncomingRequest(invite("127.0.0.7", "<sip:agent@127.0.0.1>").get());
+    bench.Manager().DispatchIncomingRequest(invite("127.0.0.1", sharedControl).get());
+    bench.running.settings->texts[Config::Param::SipControllerList] = "controller.invalid:5060";
+    bench.Manager().DispatchIncomingRequest(invite("127.0.0.7", sharedControl).get());
+    EXPECT_EQ(lineSet.Handlers(),
+              (std::vector<std::string>{"RequestNewInvite", "RequestNewInvite", "RequestNewInvite"}));
+    EXPECT_EQ(SentStatuses(bench).size(), 1u);
+}
+
 TEST(LineManagerRequestDispatchTest, FindsTheLineSetByAlternateName)
 {
     SDispatchBench bench;
