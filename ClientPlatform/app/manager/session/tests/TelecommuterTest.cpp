@@ -3,6 +3,7 @@
 // of either side. The manager builds the real telecommuter session; the
 // fake signal interface gives each new call the user-agent line the test
 // names.
+#include "core/testing/LogCapture.h"
 #include "manager/session/TelecommuterSession.h"
 #include "manager/session/tests/OutgoingFixture.h"
 #include "media/AudioFormat.h"
@@ -252,6 +253,32 @@ TEST_F(TelecommuterTest, ASecondLineIsRefusedAndTheFirstStays)
     // The calls outlive this session; it forgets them without ending them.
     telecommuter.ClearTCLine();
     telecommuter.RemoveParticipant(second->GetSessionId());
+}
+
+TEST_F(TelecommuterTest, TheLineTakesNoneOfTheConfiguredSessionAppearances)
+{
+    Set(Config::Param::MaxSessionAppearances, L"3");
+    CCallSession* customer = EstablishCustomerCall();
+    ASSERT_NE(customer, nullptr);
+    customer->SetState(CSessionState::Held);
+    // The line, the customer call and two further held calls: four, one
+    // over the three appearances the line does not count against.
+    AddCall(CSessionState::Held, 31, 2);
+    CCallSession* held = AddCall(CSessionState::Held, 32, 3);
+    signal.answers["StartSession"] = 33;
+    {
+        LogCapture log;
+        // The line's calls are dialed off-hook, which answers any failure
+        // as failed.
+        EXPECT_EQ(Status(Create(Call(L"2004"))), 1);
+        EXPECT_TRUE(log.Contains("Too many existing call sessions")) << log.Text();
+    }
+
+    sessions.RemoveCallSession(held->GetSessionId());
+    delete held;
+    LogCapture log;
+    EXPECT_EQ(Status(Create(Call(L"2004"))), 0) << "three calls with the line";
+    EXPECT_FALSE(log.Contains("Too many existing call sessions"));
 }
 
 // ----- shuffling -----
