@@ -93,7 +93,7 @@ bool HasAcceptableUriLength(const std::string& uri)
 // this station, and a control request from elsewhere must not even move a
 // line.
 bool IsTrustedServerSource(CSipMessage& request, CLineSet& lineSet, IUASettings& settings,
-                          const std::shared_ptr<ISIPServer>& server)
+                           const std::shared_ptr<ISIPServer>& server)
 {
     if (lineSet.IsFromOwnProxy(&request))
         return true;
@@ -245,10 +245,11 @@ void CLineManager::DispatchToLineSet(CSipMessage* request, CLineSet& lineSet, in
             // vouches for the device's identity.
             if (IsSharedControlInvite(*request) &&
                 !IsTrustedServerSource(*request, lineSet, *m_settings, m_sipServer)) {
-                Utils::Log()->LogError(Utils::LOG_CAT_ZHSIP,
-                              "CLineManager::DispatchIncomingRequest shared-control INVITE from untrusted source "
-                              "<%s>\n",
-                              source);
+                Utils::Log()->LogError(
+                    Utils::LOG_CAT_ZHSIP,
+                    "CLineManager::DispatchIncomingRequest shared-control INVITE from untrusted source "
+                    "<%s>\n",
+                    source);
                 return GenerateResponse(request, 403, "Forbidden");
             }
             return lineSet.RequestNewInvite(callId.GetText(), request);
