@@ -610,6 +610,8 @@ private:
     // A listed incoming call whose INVITE is still unanswered leaves: it is
     // refused with the status, unlisted and disposed of.
     void DenyAndDisposeIncoming(CCallSession* session, int32_t statusCode, const Utils::CStringW& reason);
+    // Ends an incoming session whose INVITE a redirection answered.
+    void EndRedirectedSession(CCallSession* session);
     // Ends a session (End with the flag), unlists it and disposes of it.
     void EndAndDispose(CCallSession* session, bool endMedia = true);
     // Unlists the session, clears the links to it and disposes of it.

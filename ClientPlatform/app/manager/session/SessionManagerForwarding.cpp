@@ -86,10 +86,15 @@ bool CSessionManager::RedirectIncoming(CCallSession* session, Utils::CStringW ta
     posted.lineAppearanceOwner.Set(session->GetLineAppearanceOwner());
     GetMessageManager()->SendMessage(&posted, 0);
 
+    EndRedirectedSession(session);
+    return true;
+}
+
+void CSessionManager::EndRedirectedSession(CCallSession* session)
+{
     session->SetState(CSessionState::Ending);
     SessionEnded(session, true, false);
     UnlistAndDispose(session);
-    return true;
 }
 
 void CSessionManager::LocalCallForwardNoAnswer(CCallSession* session)
@@ -124,14 +129,15 @@ void CSessionManager::OnLocalCallFWDTimeOut(const Msg::CTimerMessage& timer)
 
     if (session->GetStateId() != CSessionState::IncomingRinging)
         return;
-    if (noAnswerActive) {
-        if (target.IsEmpty())
-            return;
-        session->Redirect(target);
-    } else {
-        if (coverage.IsEmpty())
-            return;
-        session->Redirect(coverage);
+    const Utils::CStringW& destination = noAnswerActive ? target : coverage;
+    if (destination.IsEmpty())
+        return;
+    if (session->Redirect(destination) == 0) {
+        // The redirection answered the INVITE: the session ends without a
+        // second final response.
+        session->EndMedia(false);
+        EndRedirectedSession(session);
+        return;
     }
     EndAndDispose(session);
 }

@@ -342,6 +342,9 @@ TEST_F(IncomingSessionTest, NoAnswerForwardingFiresAfterTheDelayOnlyWithATarget)
     Step(1);
     EXPECT_TRUE(signal.Called("Redirect"));
     EXPECT_EQ(nullptr, Incoming(kInviteLine + 1));
+    for (const auto& denied : signal.deniedSessions)
+        EXPECT_NE(denied.sessionId, kInviteLine + 1) << "the redirection was its final answer";
+    EXPECT_FALSE(Posted<Msg::CSessionEndedEvent>().empty());
 }
 
 // ----- accept and deny requests -----
