@@ -8,7 +8,10 @@
 //
 // When told to, it registers with a registrar on loopback as soon as it
 // starts, answering the registrar's challenge with its password.
-// It may also let calls ring instead of answering them.
+// It may also let calls ring instead of answering them, and send instant
+// messages (SIP MESSAGE, "text/plain") to one address. It takes messages
+// only as "text/plain": any other content type is refused with 415
+// "Unsupported Media Type".
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestFiles.h"
@@ -33,6 +36,10 @@ public:
     // Before the start: calls ring (180) until the caller ends them.
     void LetCallsRing() { m_answerMode = "manual"; }
 
+    // Before the start: Message sends to this SIP URI (the contact module's
+    // current contact).
+    void MessageTo(const std::string& uri) { m_messageTarget = uri; }
+
     // Writes its configuration and account and starts it; true once it says
     // it is ready (within `readyMs`), else false with the reason.
     bool Start(std::string& error, const std::string& user = "carol", int readyMs = 5000)
@@ -50,13 +57,18 @@ public:
             << "module_path /usr/lib/baresip/modules\n"
             << "module g711.so\nmodule aubridge.so\n"
             << "module_app account.so\n"
-            << (m_registrarPort != 0 ? "module_app menu.so\n" : "") << "module_app ctrl_tcp.so\n"
+            << (m_registrarPort != 0 ? "module_app menu.so\n" : "")
+            << (m_messageTarget.empty() ? "" : "module_app contact.so\n") << "module_app ctrl_tcp.so\n"
             << "ctrl_tcp_listen 127.0.0.1:" << m_port + 2 << "\n"
             << "audio_player aubridge," << user << "\n"
             << "audio_source aubridge," << user << "\n"
             << "audio_alert aubridge," << user << "\n";
         m_user = user;
         std::ofstream(folder + "/accounts") << AccountLine() << "\n";
+        if (!m_messageTarget.empty()) {
+            std::ofstream(folder + "/contacts") << "<" << m_messageTarget << ">\n";
+            std::ofstream(folder + "/current_contact") << m_messageTarget << "\n";
+        }
         if (!m_process.Start({"baresip", "-f", folder}, error, LogFile()))
             return false;
         if (!m_process.WaitUntil([this] { return Log().find("baresip is ready.") != std::string::npos; }, readyMs)) {
@@ -94,6 +106,14 @@ public:
     // Answers the call that rings (see LetCallsRing); true once baresip took
     // the command (the menu module's too).
     bool Accept(int milliseconds = 3000) const { return SendCommand("accept", "", milliseconds); }
+    // Sends the text as an instant message to the address of MessageTo;
+    // true once baresip took the command (the far end's answer follows
+    // later: baresip logs a refusal's status line). The text goes into the
+    // command's JSON as it is: no quotes or backslashes.
+    bool Message(const std::string& text, int milliseconds = 3000) const
+    {
+        return SendCommand("message", text, milliseconds);
+    }
     // Asks the far end of its call to call the URI instead (a REFER in the
     // call's dialog); true once baresip took the command.
     bool Transfer(const std::string& uri, int milliseconds = 3000) const
@@ -118,8 +138,9 @@ private:
 
     // The control socket takes JSON commands as netstrings and answers each
     // with a netstring of its own, which is waited for before closing.
-    // Commands other than quit are the menu module's, loaded with
-    // RegisterWith.
+    // Commands other than quit and message are the menu module's, loaded
+    // with RegisterWith; message is the contact module's, loaded with
+    // MessageTo.
     bool SendCommand(const std::string& name, const std::string& params, int milliseconds) const
     {
         const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -155,6 +176,7 @@ private:
     int m_registrarPort = 0;
     std::string m_password;
     std::string m_answerMode = "auto";
+    std::string m_messageTarget;
     CPeerProcess m_process;
 };
 

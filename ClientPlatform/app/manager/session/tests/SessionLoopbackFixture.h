@@ -20,6 +20,7 @@
 #include "core/testing/BaresipPeer.h"
 #include "core/testing/KamailioPeer.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/RequirePeer.h"
 #include "core/testing/WaitUntil.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/message/CoreMsgManager.h"
