@@ -15,6 +15,7 @@
 // device instance from the host, so kamailio saves their contacts without
 // it and keeps two bindings.
 #include "core/testing/KamailioPeer.h"
+#include "core/testing/LogCapture.h"
 #include "core/testing/RequirePeer.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
@@ -122,6 +123,7 @@ protected:
         CScAliceStack::ReleaseProcess();
     }
 
+    LogCapture m_log;
     bustest::CRecordingListener m_bus;
     CScAliceStack m_stack;
 };
@@ -154,14 +156,14 @@ TEST_F(SharedControlTwoStacks, ControllingAndControlledClientsLinkUp)
                                      error, HandOverFile(handOver.Path(), "controlled.log")))
             << error;
     }
-    const auto controlledLog = [&] {
+    const auto logs = [&] {
         return "\n--- controlled client ---\n" +
                TestFiles::ReadFileText(HandOverFile(handOver.Path(), "controlled.log")) + "\n--- kamailio ---\n" +
-               kamailio.Log();
+               kamailio.Log() + "\n--- controlling client ---\n" + m_log.Text();
     };
     ASSERT_TRUE(controlled.WaitUntil([&] { return Exists(HandOverFile(handOver.Path(), "registered")); },
                                      static_cast<int>(std::chrono::milliseconds(kStepLimit).count())))
-        << controlledLog();
+        << logs();
 
     CScRoleConfiguration role(2, controllerData.Path());
     CScAliceStack::SOptions options;
@@ -171,12 +173,12 @@ TEST_F(SharedControlTwoStacks, ControllingAndControlledClientsLinkUp)
     options.tlsCaFile = kamailio.TlsCaFile();
     options.deskPhone = true;
     m_stack.Start(options);
-    ASSERT_FALSE(HasFailure()) << controlledLog();
+    ASSERT_FALSE(HasFailure()) << logs();
     Control::CSharedControlManager& controller = *m_stack.SharedControl();
 
     ASSERT_TRUE(TestThreads::WaitUntil(
         [&] { return controller.GetState() == Control::CSharedControlManager::STATE_ACTIVE; }, kStepLimit))
-        << "state " << controller.GetState() << controlledLog();
+        << "state " << controller.GetState() << logs();
 
     Msg::CCreateSessionRequest makeCall;
     makeCall.clientId = 1;
@@ -188,18 +190,17 @@ TEST_F(SharedControlTwoStacks, ControllingAndControlledClientsLinkUp)
     EXPECT_TRUE(TestThreads::WaitUntil(
         [&] { return (established = PostedBy<Msg::CEstablishedEvent>(m_bus, controller.GetListenerId())) != nullptr; },
         kStepLimit))
-        << controlledLog();
+        << logs();
     if (established) {
         EXPECT_EQ(23, established->connectionId);
     }
 
     const std::string seen = HandOverFile(handOver.Path(), "seen");
-    EXPECT_TRUE(TestThreads::WaitUntil([&] { return Exists(seen); }, kStepLimit)) << controlledLog();
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return Exists(seen); }, kStepLimit)) << logs();
     EXPECT_EQ("CreateSessionRequest carol\n", TestFiles::ReadFileText(seen));
 
     Publish(HandOverFile(handOver.Path(), "done"), "");
-    EXPECT_EQ(0, controlled.WaitExit(static_cast<int>(std::chrono::milliseconds(kStepLimit).count())))
-        << controlledLog();
+    EXPECT_EQ(0, controlled.WaitExit(static_cast<int>(std::chrono::milliseconds(kStepLimit).count()))) << logs();
 }
 
 // The controlled client's process, started by the test above; its steps
@@ -232,7 +233,7 @@ TEST_F(SharedControlTwoStacks, DISABLED_ControlledClient)
 
     ASSERT_TRUE(TestThreads::WaitUntil(
         [&] { return controlled.GetState() == Control::CSharedControlManager::STATE_ACTIVE; }, kStepLimit))
-        << "state " << controlled.GetState();
+        << "state " << controlled.GetState() << m_log.Text();
     Msg::CEstablishedEvent established;
     established.connectionId = 23;
     m_bus.SendMessage(&established);
