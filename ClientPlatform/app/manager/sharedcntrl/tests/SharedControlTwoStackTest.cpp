@@ -30,6 +30,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -119,12 +120,19 @@ protected:
     void TearDown() override
     {
         m_stack.Stop();
+        m_role.reset();
         GetMessageManager()->RemoveMessageListener(&m_bus);
         CScAliceStack::ReleaseProcess();
     }
 
+    // The process's part in the role, with its own data folder, until the
+    // stack has stopped.
+    void TakeRole(int32_t loginMode) { m_role.emplace(loginMode, m_dataFolder.Path()); }
+
     LogCapture m_log;
     bustest::CRecordingListener m_bus;
+    TempDir m_dataFolder;
+    std::optional<CScRoleConfiguration> m_role;
     CScAliceStack m_stack;
 };
 
@@ -145,7 +153,6 @@ TEST_F(SharedControlTwoStacks, ControllingAndControlledClientsLinkUp)
         QELTO_PEER_MISSING() << error;
 
     TempDir handOver;
-    TempDir controllerData;
     Publish(HandOverFile(handOver.Path(), "kamailio"),
             std::to_string(kamailio.TlsPort()) + "\n" + kamailio.TlsCaFile() + "\n");
     TestPeers::CPeerProcess controlled;
@@ -165,7 +172,7 @@ TEST_F(SharedControlTwoStacks, ControllingAndControlledClientsLinkUp)
                                      static_cast<int>(std::chrono::milliseconds(kStepLimit).count())))
         << logs();
 
-    CScRoleConfiguration role(2, controllerData.Path());
+    TakeRole(2);
     CScAliceStack::SOptions options;
     options.transport = kScTls;
     options.port = kamailio.TlsPort();
@@ -219,8 +226,7 @@ TEST_F(SharedControlTwoStacks, DISABLED_ControlledClient)
     kamailio >> port >> caFile;
     ASSERT_NE(0, port);
 
-    TempDir data;
-    CScRoleConfiguration role(1, data.Path());
+    TakeRole(1);
     CScAliceStack::SOptions options;
     options.transport = kScTls;
     options.port = port;
