@@ -247,7 +247,8 @@ TEST_F(SharedControlTwoStacks, DISABLED_ControlledClient)
     std::shared_ptr<Msg::CCreateSessionRequest> posted;
     ASSERT_TRUE(TestThreads::WaitUntil(
         [&] { return (posted = PostedBy<Msg::CCreateSessionRequest>(m_bus, controlled.GetListenerId())) != nullptr; },
-        kStepLimit));
+        kStepLimit))
+        << m_log.Text();
     Publish(HandOverFile(handOver, "seen"),
             "CreateSessionRequest " + std::string(Utils::WideToUtf8(posted->remoteAddress).GetString()) + "\n");
     EXPECT_TRUE(TestThreads::WaitUntil([&] { return Exists(HandOverFile(handOver, "done")); }, kStepLimit));
