@@ -242,6 +242,8 @@ private:
         for (const char* module : {"tm", "sl", "rr", "pv", "xlog", "maxfwd", "textops", "siputils", "usrloc",
                                    "registrar", "auth", "htable", "cfgutils"})
             cfg << "loadmodule \"" << module << ".so\"\n";
+        if (m_keepContactsApart)
+            cfg << "loadmodule \"textopsx.so\"\n";
         cfg << "modparam(\"usrloc\", \"db_mode\", 0)\n"
                "modparam(\"htable\", \"htable\", \"subscribers=>size=4;\")\n"
                "modparam(\"htable\", \"htable\", \"held=>size=4;\")\n";
@@ -308,14 +310,19 @@ private:
                    "      exit;\n"
                    "    }\n"
                    "    consume_credentials();\n";
+        if (m_keepContactsApart)
+            cfg << "    subst_hf(\"Contact\", '/;([+]sip[.]instance=\"[^\"]*\"|reg-id=[0-9]+)//g', \"a\");\n"
+                   "    msg_apply_changes();\n";
         cfg << "    if (!save(\"location\")) exit;\n"
                "    xlog(\"L_NOTICE\", \""
             << kTraceMark
             << "200|$ci|$cs|$TV(Sn)|0\\n\");\n"
                "    exit;\n"
                "  }\n"
-               "  record_route();\n"
-               "  if (!lookup(\"location\")) { sl_send_reply(\"404\", \"Not Found\"); exit; }\n"
+               "  record_route();\n";
+        if (m_relayToContactUris)
+            cfg << "  if ($ru =~ \"^sips?:[^@]+@[^:;]+:[0-9]+\") { t_relay(); exit; }\n";
+        cfg << "  if (!lookup(\"location\")) { sl_send_reply(\"404\", \"Not Found\"); exit; }\n"
                "  t_relay();\n"
                "}\n";
         return cfg.str();
@@ -362,6 +369,17 @@ public:
     // start.
     void RedirectRegistrations(const std::string& contacts) { m_redirectContacts = contacts; }
 
+    // --- Two devices of one account on one host ---
+    // Keeps every registered contact as a binding of its own: the registrar
+    // saves the Contact without "+sip.instance" and "reg-id", which two
+    // client instances on one host share (they derive the instance from the
+    // host). Before the start.
+    void KeepContactsApart() { m_keepContactsApart = true; }
+    // A request outside a dialog whose Request-URI names a contact (a user
+    // at a host with a port) goes to that contact as it is, not to every
+    // binding of its user. Before the start.
+    void RelayToContactUris() { m_relayToContactUris = true; }
+
 private:
     // kamailio runs in the foreground at the head of its own process group,
     // so the pid file's number is the group's.
@@ -376,6 +394,8 @@ private:
     }
 
     bool m_paused = false;
+    bool m_keepContactsApart = false;
+    bool m_relayToContactUris = false;
     std::string m_redirectContacts;
     std::string m_address = "127.0.0.1";
     // --- end of the stopped and redirecting server ---

@@ -1,41 +1,18 @@
-// The controlled side of shared control end to end on loopback: alice's
-// real signaling manager (signal interface, SIP adaptor, user agent)
-// registers with kamailio, and a shared-control manager in the controlled
-// role (not desk-phone mode) takes its signal interface. sipp plays the
-// controlling device; a second client instance cannot play it on one host:
-// both would register the same account with the same device instance, which
-// the user agent derives from the host's first network adapter, so the
-// registrar keeps one binding for the two. As alice's own device sipp opens
-// the shared-control dialog, registers as an application and sends a
-// catalogue request in an INFO, which the controlled side posts on its bus;
-// as another account its INVITE is refused with 403. sipp's scenario judges
-// the wire: the responses, and the Content-Type and body of the INFO the
-// controlled side answers the registration with.
-#include "manager/sharedcntrl/SharedControlManager.h"
-
-#include "core/base/Random.h"
+// Shared control on the wire, each role of alice's client against sipp on
+// loopback: alice's real signaling manager (signal interface, SIP adaptor,
+// user agent) registers with kamailio, and a shared-control manager takes
+// its signal interface. sipp's scenario judges what the two-client test
+// cannot see: the shared-control marker of the controller's INVITE, the
+// Content-Type and bodies of the INFOs each role sends, and the 403 that a
+// shared-control INVITE from another account gets.
 #include "core/base/TextConversion.h"
-#include "core/net/CoreHooks.h"
-#include "core/net/Winsock.h"
 #include "core/testing/KamailioPeer.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/RequirePeer.h"
 #include "core/testing/SippPeer.h"
 #include "core/testing/WaitUntil.h"
-#include "manager/message/CoreMsgManager.h"
-#include "manager/message/MessageCategory.h"
-#include "manager/message/tests/BusTestSupport.h"
-#include "manager/network/NetworkManager.h"
-#include "manager/session/SessionList.h"
-#include "manager/signal/SignalingManager.h"
-#include "manager/signal/tests/FakeSubManagers.h"
-#include "manager/signal/tests/LoopbackConfiguration.h"
-#include "manager/signal/tests/MasterListenerStandIn.h"
+#include "manager/sharedcntrl/tests/ScAliceStack.h"
 #include "message/ApplicationMessages.h"
-#include "message/CallEventMessages.h"
-#include "message/CallSessionMessages.h"
-#include "message/LoginMessages.h"
-#include "message/SocketConnectionPoster.h"
 
 #include <gtest/gtest.h>
 
@@ -46,38 +23,11 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Control::CSignalingManager;
-
-constexpr int kScManagerId = 0;
-constexpr int32_t kScUdp = 0;
-// The longest a registration or a SIP exchange on loopback may take.
-constexpr std::chrono::seconds kScLimit = 10s;
 constexpr int kScSippLimitMs = 30000;
 
 const char kScAlicePassword[] = "alice-pw-3";
 const char kScCarolPassword[] = "carol-pw-4";
 const char kScPhonePassword[] = "phone-pw-6";
-
-// The signaling source the master gives the shared-control manager: here
-// the one signaling manager of the test.
-class CScLoopbackSignaling : public Control::ISCSignalingSource {
-public:
-    std::weak_ptr<CSignalingManager> manager;
-    // The desk phone's contact, as the registrar's answer gives it to the
-    // controlling role.
-    Utils::CStringW deskPhoneUri;
-
-    bool GetActive(bool, Control::CSCActiveSignaling& active) override
-    {
-        const std::shared_ptr<CSignalingManager> current = manager.lock();
-        if (!current)
-            return false;
-        active.signal = current->GetSignalInterface();
-        active.remoteUri = deskPhoneUri;
-        active.registered = current->IsRegistered();
-        return true;
-    }
-};
 
 // The start of the controlling device's scenario: the INVITE to alice with
 // the shared-control marker, from `fromUser`. When it is to fail, its
@@ -136,64 +86,30 @@ class SharedControlLoopback : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PrepareLoopbackConfiguration();
-        ASSERT_TRUE(InitializeWinsock());
-        ASSERT_TRUE(Network::CNetworkManager::GetInstance()->Initialize());
-        Msg::InstallSocketConnectionPoster();
-        m_bus.SetCategories(bustest::Categories({Msg::MSG_CATEGORY_CALL}));
-        GetMessageManager()->AddMessageListener(&m_bus);
-        ASSERT_TRUE(m_master.Start());
+        CScAliceStack::PrepareProcess();
         m_kamailio.AddSubscriber("alice", kScAlicePassword);
         m_kamailio.AddSubscriber("carol", kScCarolPassword);
         m_kamailio.AddSubscriber("phone", kScPhonePassword);
     }
     void TearDown() override
     {
-        m_controlled.reset();
-        if (m_manager) {
-            m_master.Run([](CSignalingManager& manager) { return manager.Terminate(); });
-            m_master.SetManager(nullptr);
-        }
-        m_master.Stop();
-        m_manager.reset();
-        Utils::CCoreHooks::SetConnectionEventPoster(nullptr);
-        GetMessageManager()->RemoveMessageListener(&m_bus);
-        Network::CNetworkManager::GetInstance()->Stop();
+        m_alice.Stop();
+        CScAliceStack::ReleaseProcess();
     }
 
-    // alice's signaling manager registered with kamailio, and the
-    // shared-control manager of the controlled role on its signal interface.
+    // alice's stack registered with kamailio over UDP, its shared-control
+    // manager in the role asked for.
     void StartAlice(bool deskPhone)
     {
-        m_manager = std::make_shared<CSignalingManager>(
-            kScManagerId, AllFakeSubManagers(std::make_shared<CCallJournal>(), &m_fakeMaster));
-        m_signaling.manager = m_manager;
-
-        CSignalingManager::CInitArgs args =
-            AliceLoopbackInitArgs(m_master.Listener(), kScAlicePassword, kScUdp, m_kamailio.Port());
-        args.sessions = &m_sessionList;
-        m_master.SetManager(m_manager);
-        ASSERT_TRUE(m_master.Run([&](CSignalingManager& manager) { return manager.Initialize(args); }));
-        ASSERT_NE(CSignalingManager::RESULT_FAILED,
-                  m_master.Run([](CSignalingManager& manager) { return manager.StartRegistration(); }));
-        ASSERT_TRUE(TestThreads::WaitUntil(
-            [&] {
-                return m_master.Run([](CSignalingManager& manager) { return manager.GetStateId(); }) ==
-                       CSignalingManager::STATE_ESTABLISHED;
-            },
-            kScLimit))
-            << m_kamailio.Log();
-
-        Control::CSharedControlSetup setup;
-        setup.signaling = &m_signaling;
-        setup.ownAddressOfRecord = L"alice@127.0.0.1";
-        setup.deskPhoneMode = deskPhone;
-        m_controlled = std::make_unique<Control::CSharedControlManager>(setup);
-        // The master activates only the controlling role; the controlled one
-        // waits for the controller's INVITE.
-        ASSERT_TRUE(m_controlled->Initialize());
-        if (deskPhone)
-            m_controlled->OnSignalingAvailable(true);
+        CScAliceStack::SOptions options;
+        options.port = m_kamailio.Port();
+        options.password = kScAlicePassword;
+        options.deskPhone = deskPhone;
+        options.deskPhoneUri = m_deskPhoneUri;
+        m_alice.Start(options);
+        if (HasFailure())
+            ADD_FAILURE() << m_kamailio.Log();
+        m_sharedControl = m_alice.SharedControl();
     }
 
     std::string Kamailio() const { return "127.0.0.1:" + std::to_string(m_kamailio.Port()); }
@@ -202,22 +118,16 @@ protected:
     TestPeers::CKamailioPeer m_kamailio;
     TestPeers::CSippPeer m_device;
     TestPeers::CSippPeer m_phoneRegistration;
-    CMasterListenerStandIn m_master{Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_NETWORK,
-                                    Msg::MSG_CATEGORY_SIGNALING_EVENT};
-    CFakeMaster m_fakeMaster;
-    Control::CSessionList m_sessionList;
-    std::shared_ptr<CSignalingManager> m_manager;
-    CScLoopbackSignaling m_signaling;
-    std::unique_ptr<Control::CSharedControlManager> m_controlled;
-    bustest::CRecordingListener m_bus;
+    CScAliceStack m_alice;
+    // The desk phone's contact the controlling role calls.
+    Utils::CStringW m_deskPhoneUri;
+    Control::CSharedControlManager* m_sharedControl = nullptr;
 };
 
-// alice's own device opens the dialog and registers as an application; the
-// controlled side answers in an INFO of the catalogue's content type, posts
-// the make-call request the device sends on its own bus (as the
-// shared-control manager's listener, so that it is not reflected back), and
-// reflects its own call event to the device in an INFO.
-TEST_F(SharedControlLoopback, OwnDeviceRegistersAndItsRequestIsPostedOnTheBus)
+// alice's own device opens the dialog and registers as an application;
+// the controlled side answers in an INFO of the catalogue's content type
+// that carries the registration response.
+TEST_F(SharedControlLoopback, OwnDeviceRegistrationIsAnsweredInTheCatalogueContentType)
 {
     std::string error;
     if (!m_kamailio.Start(error))
@@ -229,12 +139,7 @@ TEST_F(SharedControlLoopback, OwnDeviceRegistersAndItsRequestIsPostedOnTheBus)
     registration.requestId = 7;
     registration.applicationName = L"DeskPhone";
     registration.supportsSessionReflection.Set(true);
-    Msg::CCreateSessionRequest makeCall;
-    makeCall.clientId = 1;
-    makeCall.requestId = 8;
-    makeCall.remoteAddress = L"carol";
     const std::string answerName = Utils::WideToUtf8(Msg::CRegisterApplicationResponse().GetElementName()).GetString();
-    const std::string reflectedName = Utils::WideToUtf8(Msg::CEstablishedEvent().GetElementName()).GetString();
 
     const std::string scenario =
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<scenario name=\"own device\">\n" +
@@ -254,41 +159,9 @@ TEST_F(SharedControlLoopback, OwnDeviceRegistersAndItsRequestIsPostedOnTheBus)
         "<send><![CDATA[\n"
         "SIP/2.0 200 OK\n[last_Via:]\n[last_From:]\n[last_To:]\n[last_Call-ID:]\n[last_CSeq:]\nContent-Length: 0\n\n"
         "]]></send>\n" +
-        ScInDialog("INFO", 3, Serialized(makeCall)) +
-        "<recv response=\"200\"/>\n"
-        "<recv request=\"INFO\">\n"
-        "  <action>\n"
-        "    <ereg regexp=\"" +
-        reflectedName +
-        "\" search_in=\"body\" check_it=\"true\" assign_to=\"reflected\"/>\n"
-        "  </action>\n"
-        "</recv>\n"
-        "<Reference variables=\"reflected\"/>\n"
-        "<send><![CDATA[\n"
-        "SIP/2.0 200 OK\n[last_Via:]\n[last_From:]\n[last_To:]\n[last_Call-ID:]\n[last_CSeq:]\nContent-Length: 0\n\n"
-        "]]></send>\n" +
-        ScInDialog("BYE", 4, "") + "<recv response=\"200\"/>\n</scenario>\n";
+        ScInDialog("BYE", 3, "") + "<recv response=\"200\"/>\n</scenario>\n";
     ASSERT_TRUE(m_device.StartScenario(scenario, Kamailio(), error)) << error;
-
-    std::shared_ptr<Msg::CCreateSessionRequest> posted;
-    EXPECT_TRUE(TestThreads::WaitUntil(
-        [&] {
-            for (const Msg::MessagePtr& message : m_bus.Messages())
-                if ((posted = std::dynamic_pointer_cast<Msg::CCreateSessionRequest>(message)) != nullptr)
-                    return true;
-            return false;
-        },
-        kScLimit));
-    // An event of a category the device asked for goes to it.
-    if (posted) {
-        Msg::CEstablishedEvent established;
-        established.connectionId = 5;
-        m_bus.SendMessage(&established);
-    }
     EXPECT_EQ(0, m_device.Wait(kScSippLimitMs)) << m_device.Log() << m_kamailio.Log() << m_log.Text();
-    ASSERT_NE(nullptr, posted);
-    EXPECT_EQ(L"carol", posted->remoteAddress);
-    EXPECT_EQ(m_controlled->GetListenerId(), posted->senderId);
 }
 
 // A shared-control INVITE from another account of the same domain is
@@ -312,7 +185,7 @@ TEST_F(SharedControlLoopback, AnotherAccountGetsForbidden)
                                  "]]></send>\n</scenario>\n";
     ASSERT_TRUE(m_device.StartScenario(scenario, Kamailio(), error)) << error;
     EXPECT_EQ(0, m_device.Wait(kScSippLimitMs)) << m_device.Log() << m_kamailio.Log() << m_log.Text();
-    EXPECT_FALSE(m_controlled->HasSessions());
+    EXPECT_FALSE(m_sharedControl->HasSessions());
 }
 
 // The controlling role: alice's client opens the dialog to the desk phone
@@ -410,13 +283,13 @@ TEST_F(SharedControlLoopback, ControllerOpensTheDialogAndRegistersWithTheDeskPho
         "<Reference variables=\"followUp\"/>\n" +
         okResponse + "</scenario>\n";
     ASSERT_TRUE(m_device.StartScenario(scenario, "", error)) << error;
-    m_signaling.deskPhoneUri = L"sip:phone@127.0.0.1";
+    m_deskPhoneUri = L"sip:phone@127.0.0.1";
     StartAlice(true);
     ASSERT_FALSE(HasFailure());
     EXPECT_EQ(0, m_device.Wait(kScSippLimitMs)) << m_device.Log() << m_kamailio.Log() << m_log.Text();
     EXPECT_TRUE(TestThreads::WaitUntil(
-        [&] { return m_controlled->GetState() == Control::CSharedControlManager::STATE_ACTIVE; }, kScLimit))
-        << "state " << m_controlled->GetState();
+        [&] { return m_sharedControl->GetState() == Control::CSharedControlManager::STATE_ACTIVE; }, kScLimit))
+        << "state " << m_sharedControl->GetState();
 }
 
 } // namespace
