@@ -18,9 +18,10 @@
 // configuration allows.
 constexpr int kLoopbackSignalingPorts = 33;
 
-inline void PrepareLoopbackConfiguration()
+// Loads it on the first call; true once it is loaded.
+inline bool LoopbackConfigurationLoaded()
 {
-    static const bool prepared = [] {
+    static const bool loaded = [] {
         Config::CConfigurationManager& configuration = *Config::CConfigurationManager::GetInstance();
         const int firstPort = TestPeers::FreePortRun(kLoopbackSignalingPorts);
         namespace P = Config::Param;
@@ -31,7 +32,12 @@ inline void PrepareLoopbackConfiguration()
                configuration.SetIntParameter(P::DefaultSipPort, firstPort) == 0 &&
                configuration.SetIntParameter(P::DefaultSipPortSecure, firstPort) == 0;
     }();
-    ASSERT_TRUE(prepared);
+    return loaded;
+}
+
+inline void PrepareLoopbackConfiguration()
+{
+    ASSERT_TRUE(LoopbackConfigurationLoaded());
 }
 
 // What the master hands alice's signaling manager in the loopback tests:

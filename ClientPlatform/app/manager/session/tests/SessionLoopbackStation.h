@@ -1,0 +1,363 @@
+#pragma once
+// The station end to end on loopback, without a test framework, for the
+// session manager's loopback tests and the call set-up benchmark: the real
+// signaling manager with its signal interface, SIP adaptor and user agent
+// registers the agent alice with kamailio, and the real session manager is
+// its session manager (the other sub-managers are fakes, the media manager
+// is the loopback stand-in that offers G.711 on a real RTP port). baresip,
+// registered as carol, is the far end; a second baresip, registered as
+// dave, is started when a third party is needed. Requests go in on the bus
+// as the user interface sends them, the session manager's events are read
+// from the bus, and what the bus cannot show (the far end's view of the
+// call) from baresip's log. Each step says whether it worked, with the
+// reason when not.
+#include "manager/session/SessionManager.h"
+
+#include "core/base/Random.h"
+#include "core/base/TextConversion.h"
+#include "core/net/CoreHooks.h"
+#include "core/net/Winsock.h"
+#include "core/params/ParameterNumbers.h"
+#include "core/testing/BaresipPeer.h"
+#include "core/testing/KamailioPeer.h"
+#include "core/testing/LogCapture.h"
+#include "core/testing/WaitUntil.h"
+#include "manager/config/ConfigurationManager.h"
+#include "manager/message/CoreMsgManager.h"
+#include "manager/message/MessageCategory.h"
+#include "manager/message/tests/BusTestSupport.h"
+#include "manager/network/NetworkManager.h"
+#include "manager/session/SessionList.h"
+#include "manager/session/tests/FakeSessionNeighbours.h"
+#include "manager/session/tests/LoopbackMediaManager.h"
+#include "manager/signal/ISignalInterface.h"
+#include "manager/signal/SignalingManager.h"
+#include "manager/signal/tests/FakeSubManagers.h"
+#include "manager/signal/tests/LoopbackConfiguration.h"
+#include "manager/signal/tests/MasterListenerStandIn.h"
+#include "message/CallEventMessages.h"
+#include "message/CallSessionMessages.h"
+#include "message/LoginMessages.h"
+#include "message/SettingsMessages.h"
+#include "message/SocketConnectionPoster.h"
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+class CSessionLoopbackStation {
+public:
+    using CSignalingManager = Control::CSignalingManager;
+
+    // The transport numbers its signaling managers from 0.
+    static constexpr int kLoopManagerId = 0;
+    static constexpr int32_t kLoopUdp = 0;
+    // The longest a registration or a SIP exchange on loopback may take.
+    static constexpr std::chrono::seconds kLoopLimit{10};
+
+    // How many of the session manager's log lines a failure shows.
+    static constexpr size_t kLoopLogTail = 80;
+    // The station's call appearances.
+    static constexpr int32_t kLoopAppearances = 2;
+    // Line appearance states on the bus.
+    static constexpr int32_t kLoopIdle = 0;
+    static constexpr int32_t kLoopConnecting = 4;
+    static constexpr int32_t kLoopIncomingRinging = 5;
+    static constexpr int32_t kLoopRinging = 6;
+    static constexpr int32_t kLoopOnCall = 7;
+    static constexpr int32_t kLoopOnHold = 9;
+
+    static constexpr char kAlicePassword[] = "alice-pw-5";
+    static constexpr char kCarolPassword[] = "carol-pw-8";
+    static constexpr char kDavePassword[] = "dave-pw-3";
+
+    // The process-wide set-up (configuration, network, bus) and kamailio's
+    // subscribers; false (with the reason) when part of it fails.
+    bool Open(std::string& error)
+    {
+        if (!LoopbackConfigurationLoaded()) {
+            error = "the loopback configuration did not load";
+            return false;
+        }
+        if (!InitializeWinsock() || !Network::CNetworkManager::GetInstance()->Initialize()) {
+            error = "the network did not start";
+            return false;
+        }
+        Msg::InstallSocketConnectionPoster();
+        Control::CBaseSession::ResetSessionIdCounter();
+        m_bus.SetCategories(bustest::Categories({Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_CALL}));
+        GetMessageManager()->AddMessageListener(&m_bus);
+        if (!m_master.Start()) {
+            error = "the master's listener did not start";
+            return false;
+        }
+        m_kamailio.AddSubscriber("alice", kAlicePassword);
+        m_kamailio.AddSubscriber("carol", kCarolPassword);
+        m_kamailio.AddSubscriber("dave", kDavePassword);
+        if (!SetAutoAnswerMode(0)) {
+            error = "the auto-answer mode could not be set";
+            return false;
+        }
+        return true;
+    }
+    // Undoes Open and stops what was started, whatever got that far.
+    void Close()
+    {
+        // baresip first: it would wait for the registrar to unregister.
+        m_carol.Quit();
+        m_dave.Quit();
+        if (m_manager) {
+            m_master.Run([](CSignalingManager& manager) { return manager.Terminate(); });
+            m_master.SetManager(nullptr);
+        }
+        m_master.Stop();
+        m_manager.reset();
+        Utils::CCoreHooks::SetConnectionEventPoster(nullptr);
+        GetMessageManager()->RemoveMessageListener(&m_bus);
+        Network::CNetworkManager::GetInstance()->Stop();
+        SetAutoAnswerMode(0);
+    }
+
+    static bool SetAutoAnswerMode(int mode)
+    {
+        return Config::CConfigurationManager::GetInstance()->SetIntParameter(Config::Param::AutoAnswerMode, mode) == 0;
+    }
+
+    // kamailio, and baresip registered with it as carol; false (with the
+    // reason) when either cannot run.
+    bool StartPeers(std::string& error, bool carolAnswers = true)
+    {
+        if (!m_kamailio.Start(error))
+            return false;
+        m_carol.RegisterWith(m_kamailio.Port(), kCarolPassword);
+        if (!carolAnswers)
+            m_carol.LetCallsRing();
+        if (!m_carol.Start(error))
+            return false;
+        if (!TestThreads::WaitUntil([this] { return m_carol.Log().find(" 200 OK ") != std::string::npos; },
+                                    kLoopLimit)) {
+            error = "baresip did not register: " + m_carol.Log();
+            return false;
+        }
+        return true;
+    }
+
+    // After StartPeers: baresip registered with kamailio as dave; false
+    // (with the reason) when it cannot run.
+    bool StartDave(std::string& error, bool daveAnswers = true)
+    {
+        m_dave.RegisterWith(m_kamailio.Port(), kDavePassword);
+        if (!daveAnswers)
+            m_dave.LetCallsRing();
+        if (!m_dave.Start(error, "dave"))
+            return false;
+        if (!TestThreads::WaitUntil([this] { return m_dave.Log().find(" 200 OK ") != std::string::npos; },
+                                    kLoopLimit)) {
+            error = "baresip did not register as dave: " + m_dave.Log();
+            return false;
+        }
+        return true;
+    }
+
+    // alice's signaling manager with the session manager, registered and
+    // activated as the master does after the login; false (with the reason)
+    // when it does not get that far.
+    bool StartAlice(std::string& error)
+    {
+        auto journal = std::make_shared<CCallJournal>();
+        CSignalingManager::CSubManagers parts;
+        Control::CSessionManagerPorts ports;
+        ports.media = &m_media;
+        ports.dialPlan = std::make_unique<CFakeDialPlanManager>();
+        ports.makeConferenceFactory = [](Control::IConferenceSessionObserver*, Control::ISessionObserver*,
+                                         Control::ISessionHelper*, const Utils::CStringW&) {
+            return std::unique_ptr<Control::IConferenceFactory>(std::make_unique<CFakeConferenceFactory>());
+        };
+        ports.makeCCMPAdaptor = [](ISignalInterface*) {
+            return std::unique_ptr<Control::ICCMPAdaptor>(std::make_unique<CFakeCCMPAdaptor>());
+        };
+        ports.registrationState = [this](int32_t id) {
+            const std::shared_ptr<CSignalingManager> manager = m_weakManager.lock();
+            return manager && id == manager->GetId() ? manager->GetStateId() : -1;
+        };
+        auto sessions = std::make_unique<Control::CSessionManager>(kLoopManagerId, m_pending, std::move(ports));
+        m_sessionManager = sessions.get();
+        parts.sessions = std::move(sessions);
+        parts.features = std::make_unique<CFakeFeatureManager>(journal, "features");
+        parts.presence = std::make_unique<CFakePresenceManager>(journal, "presence");
+        parts.mwi = std::make_unique<CFakeMWIManager>(journal, "mwi");
+        parts.profile = std::make_unique<CFakeProfileManager>(journal, "profile");
+        parts.remoteSessions = std::make_unique<CFakeRemoteSessionManager>(journal, "remotesession");
+        parts.master = &m_fakeMaster;
+        m_manager = std::make_shared<CSignalingManager>(kLoopManagerId, std::move(parts));
+        m_weakManager = m_manager;
+
+        CSignalingManager::CInitArgs args =
+            AliceLoopbackInitArgs(m_master.Listener(), kAlicePassword, kLoopUdp, m_kamailio.Port());
+        args.sessions = &m_sessionList;
+        m_master.SetManager(m_manager);
+        if (!m_master.Run([&](CSignalingManager& manager) { return manager.Initialize(args); })) {
+            error = "alice's signaling manager did not initialise";
+            return false;
+        }
+        if (m_master.Run([](CSignalingManager& manager) { return manager.StartRegistration(); }) ==
+            CSignalingManager::RESULT_FAILED) {
+            error = "alice's registration did not start";
+            return false;
+        }
+        const auto login = Await<Msg::CLoginCompleteRequest>();
+        if (login == nullptr || login->returnCode != 0) {
+            error = login == nullptr ? "alice did not log in: " + m_kamailio.Log()
+                                     : "alice's login failed with " + std::to_string(login->returnCode);
+            return false;
+        }
+        if (!TestThreads::WaitUntil(
+                [&] {
+                    return m_master.Run([](CSignalingManager& manager) { return manager.GetStateId(); }) ==
+                           CSignalingManager::STATE_ESTABLISHED;
+                },
+                kLoopLimit)) {
+            error = "alice's signaling manager did not reach the established state";
+            return false;
+        }
+        m_master.Run([](CSignalingManager& manager) {
+            manager.Activate(false, false);
+            return 0;
+        });
+        if (!m_master.Run([this](CSignalingManager&) { return m_sessionManager->IsStarted(); })) {
+            error = "alice's session manager did not start";
+            return false;
+        }
+        // The station's call appearances, as the server's feature set gives
+        // them.
+        auto capabilities = std::make_shared<Msg::CCapabilitiesUpdatedEvent>();
+        capabilities->targetId = kLoopManagerId;
+        for (int32_t id = 1; id <= kLoopAppearances; ++id) {
+            CLineAppearance appearance;
+            appearance.id = id;
+            capabilities->lineAppearance.Add(appearance);
+        }
+        m_master.Run([&](CSignalingManager& manager) {
+            manager.OnMessageReceived(capabilities);
+            return 0;
+        });
+        return true;
+    }
+
+    // A request from the user interface to alice's manager; true once the
+    // bus took it.
+    template <class Request>
+    bool Send(Request request)
+    {
+        request.targetId = kLoopManagerId;
+        return m_bus.SendRequest(&request);
+    }
+
+    // The messages of the type on the bus so far, in order.
+    template <class Message>
+    std::vector<std::shared_ptr<Message>> Taken() const
+    {
+        std::vector<std::shared_ptr<Message>> found;
+        for (const Msg::MessagePtr& message : m_bus.Messages())
+            if (auto typed = std::dynamic_pointer_cast<Message>(message))
+                found.push_back(typed);
+        return found;
+    }
+    // The `count`th message of the type (1 the first), waited for; null
+    // when it did not come in time.
+    template <class Message>
+    std::shared_ptr<Message> Await(size_t count = 1, std::chrono::milliseconds limit = kLoopLimit) const
+    {
+        std::shared_ptr<Message> found;
+        TestThreads::WaitUntil(
+            [&] {
+                const auto taken = Taken<Message>();
+                if (taken.size() >= count)
+                    found = taken[count - 1];
+                return found != nullptr;
+            },
+            limit);
+        return found;
+    }
+
+    bool CarolLogged(const std::string& text) const
+    {
+        return TestThreads::WaitUntil([&] { return m_carol.Log().find(text) != std::string::npos; }, kLoopLimit);
+    }
+    bool DaveLogged(const std::string& text) const
+    {
+        return TestThreads::WaitUntil([&] { return m_dave.Log().find(text) != std::string::npos; }, kLoopLimit);
+    }
+    // How often baresip logged the text so far.
+    size_t CarolLogCount(const std::string& text) const
+    {
+        const std::string log = m_carol.Log();
+        size_t count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    }
+    // The session manager's last log lines: what it did before a failure.
+    std::string SessionLogTail() const
+    {
+        std::istringstream log(m_log.Text());
+        std::deque<std::string> tail;
+        for (std::string line; std::getline(log, line);) {
+            if (line.find(" SESSION | ") == std::string::npos)
+                continue;
+            tail.push_back(line);
+            if (tail.size() > kLoopLogTail)
+                tail.pop_front();
+        }
+        std::string text;
+        for (const std::string& line : tail)
+            text += line + "\n";
+        return text;
+    }
+    // True once no call session is left in the list.
+    bool AwaitNoCalls()
+    {
+        return TestThreads::WaitUntil(
+            [&] { return m_master.Run([&](CSignalingManager&) { return m_sessionList.GetCallSessionCount() == 0; }); },
+            kLoopLimit);
+    }
+    std::string AliceAddress() const { return "sip:alice@127.0.0.1:" + std::to_string(m_kamailio.Port()); }
+    std::string PeerLogs() const
+    {
+        const std::string dave = m_dave.Log();
+        return "\n--- baresip ---\n" + m_carol.Log() + (dave.empty() ? "" : "\n--- baresip as dave ---\n" + dave) +
+               "\n--- kamailio ---\n" + m_kamailio.Log();
+    }
+
+    // An outgoing call to carol created from the bus and answered by her;
+    // its connection id, or -1.
+    int32_t CallCarol()
+    {
+        Msg::CCreateSessionRequest create;
+        create.remoteAddress = L"carol";
+        if (!Send(create))
+            return -1;
+        const auto established = Await<Msg::CEstablishedEvent>();
+        return established ? established->connectionId : -1;
+    }
+
+    LogCapture m_log;
+    TestPeers::CKamailioPeer m_kamailio;
+    TestPeers::CBaresipPeer m_carol;
+    TestPeers::CBaresipPeer m_dave;
+    CMasterListenerStandIn m_master{Msg::MSG_CATEGORY_LOGIN,           Msg::MSG_CATEGORY_NETWORK,
+                                    Msg::MSG_CATEGORY_SIGNALING_EVENT, Msg::MSG_CATEGORY_CALL,
+                                    Msg::MSG_CATEGORY_AUDIO,           Msg::MSG_CATEGORY_MEDIA_SESSION,
+                                    Msg::MSG_CATEGORY_USER_SETTINGS};
+    CFakeMaster m_fakeMaster;
+    CLoopbackMediaManager m_media;
+    Control::CSessionList m_sessionList;
+    Control::CPendingRequestList m_pending;
+    Control::CSessionManager* m_sessionManager = nullptr; // owned by m_manager
+    std::shared_ptr<CSignalingManager> m_manager;
+    std::weak_ptr<CSignalingManager> m_weakManager;
+    bustest::CRecordingListener m_bus;
+};
