@@ -246,13 +246,15 @@ public:
         return m_exitCode;
     }
 
-    void Stop()
+    // Asks the process to end, and kills it when it has not ended within
+    // the grace time.
+    void Stop(int graceMs = 2000)
     {
         if (m_pid <= 0)
             return;
         kill(m_pid, SIGTERM);
         int status = 0;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < graceMs / 10; ++i) {
             if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
                 Ended(status);
                 return;

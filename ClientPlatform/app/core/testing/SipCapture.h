@@ -44,10 +44,12 @@ public:
     }
 
     // Stops the capture once what was sent has had a moment to be taken.
+    // tshark writes out what it holds as it ends, which can take a while on
+    // a loaded machine: killed early, it would leave a capture cut short.
     void Stop()
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        m_process.Stop();
+        m_process.Stop(15000);
     }
 
     // The SIP messages captured, in order.

@@ -349,7 +349,8 @@ protected:
             if (message.sourcePort == sipp.Port() && message.text.rfind("SIP/2.0 491", 0) == 0)
                 glare = message.time;
         }
-        ASSERT_EQ(2u, holds.size()) << capture.Problems() << sipp.Log();
+        ASSERT_EQ(2u, holds.size()) << capture.Messages().size() << " messages captured\n"
+                                    << capture.Problems() << sipp.Log();
         if (glare >= holds[0])
             backOff = holds[1] - glare;
     }
