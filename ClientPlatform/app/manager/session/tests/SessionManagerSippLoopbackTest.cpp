@@ -49,6 +49,16 @@ std::string SippScenario(const std::string& name, const std::vector<std::pair<st
     return xml;
 }
 
+// sipp as the station's callee (tests/sipp/callee.xml): the INVITE's audio
+// offered with `profile` and checked further by the `checks` actions, then
+// the `answers` and the `ending` steps.
+std::string CalleeScenario(const std::string& answers, const std::string& ending,
+                           const std::string& profile = "RTP/AVP", const std::string& checks = std::string())
+{
+    return SippScenario("callee.xml",
+                        {{"ANSWERS", answers}, {"ENDING", ending}, {"PROFILE", profile}, {"INVITE_CHECKS", checks}});
+}
+
 // A response of sipp's callee to the INVITE it took last, as a scenario
 // step; with an SDP answer when `sdp` (its direction attribute `direction`
 // when given). In the dialog (a re-INVITE) the To header has its tag.
@@ -372,9 +382,7 @@ TEST_F(SessionManagerSippLoopback, OutgoingCallFollowsTheCalleesProvisionalAnswe
     TestPeers::CSippPeer sipp;
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        ASSERT_TRUE(StartBob(
-            sipp, SippScenario("callee.xml", {{"ANSWERS", cases[i].answers}, {"ENDING", kCalleeHungUpOn}}), error))
-            << error;
+        ASSERT_TRUE(StartBob(sipp, CalleeScenario(cases[i].answers, kCalleeHungUpOn), error)) << error;
         CallBob();
         const auto established = Await<Msg::CEstablishedEvent>(i + 1);
         ASSERT_NE(nullptr, established) << sipp.Log() << PeerLogs() << SessionLogTail();
@@ -403,10 +411,7 @@ TEST_F(SessionManagerSippLoopback, CalleeErrorsPlayTheirTones)
     TestPeers::CSippPeer sipp;
     for (size_t i = 0; i < errors.size(); ++i) {
         SCOPED_TRACE(errors[i].first);
-        ASSERT_TRUE(StartBob(sipp,
-                             SippScenario("callee.xml", {{"ANSWERS", CalleeResponse(errors[i].first, false)},
-                                                         {"ENDING", kCalleeRefused}}),
-                             error))
+        ASSERT_TRUE(StartBob(sipp, CalleeScenario(CalleeResponse(errors[i].first, false), kCalleeRefused), error))
             << error;
         const size_t tonesBefore = ToneKinds().size();
         CallBob();
@@ -490,10 +495,7 @@ TEST_F(SessionManagerSippLoopback, HoldRefusedWith491IsRetriedAfterTheBackOff)
                                CalleeResponse("200 OK", true, "recvonly", true) + kCalleeHungUpOn;
     TestPeers::CSippPeer sipp;
     ASSERT_TRUE(StartBob(
-        sipp,
-        SippScenario("callee.xml", {{"ANSWERS", CalleeResponse("180 Ringing", false) + CalleeResponse("200 OK", true)},
-                                    {"ENDING", ending}}),
-        error))
+        sipp, CalleeScenario(CalleeResponse("180 Ringing", false) + CalleeResponse("200 OK", true), ending), error))
         << error;
     CallBob();
     const auto established = Await<Msg::CEstablishedEvent>();
@@ -514,6 +516,126 @@ TEST_F(SessionManagerSippLoopback, HoldRefusedWith491IsRetriedAfterTheBackOff)
     Send(end);
     EXPECT_EQ(0, sipp.Wait(kSippLimitMs)) << sipp.Log() << PeerLogs();
     EXPECT_TRUE(AwaitNoCalls());
+}
+
+// A call whose first Contact is a conference focus arrives as the
+// conference event and is offered like any call: it alerts, is answered
+// from the bus, and ends when sipp hangs up.
+TEST_F(SessionManagerSippLoopback, FocusContactArrivesAsAConferenceCall)
+{
+    std::string error;
+    if (!StartKamailio(error))
+        QELTO_PEER_MISSING() << error;
+    StartAlice();
+    ASSERT_FALSE(HasFatalFailure());
+
+    TestPeers::CSippPeer sipp;
+    ASSERT_TRUE(CallAlice(
+        sipp,
+        SippScenario("answered.xml", {{"CONTACT", "<sip:sipp@[local_ip]:[local_port]>;isfocus"}, {"HEADERS", ""}}),
+        error))
+        << error;
+    const auto incoming = Await<Msg::CIncomingSessionEvent>();
+    ASSERT_NE(nullptr, incoming) << sipp.Log() << PeerLogs();
+    EXPECT_NE(std::string::npos, m_log.Text().find("Incoming conference event is received")) << SessionLogTail();
+    Msg::CAcceptSessionRequest accept;
+    accept.connectionId = incoming->connectionId;
+    Send(accept);
+    EXPECT_EQ(0, sipp.Wait(kSippLimitMs)) << sipp.Log() << PeerLogs();
+    EXPECT_TRUE(AwaitNoCalls());
+}
+
+// The station's hold of a call refused with 503 and "Retry-After: 2" is
+// sent again once the two seconds have passed, then accepted receive-only
+// and reported held. sipp calls the station directly: a proxy turns a 503
+// into 500.
+TEST_F(SessionManagerSippLoopback, HoldRefusedWith503IsSentAgainAfterRetryAfter)
+{
+    std::string error;
+    if (!StartKamailio(error))
+        QELTO_PEER_MISSING() << error;
+    StartAlice();
+    ASSERT_FALSE(HasFatalFailure());
+    SetAutoAnswerMode(3);
+
+    TestPeers::CSippPeer sipp;
+    ASSERT_TRUE(sipp.StartScenario(SippScenario("hold_retry_after.xml"), AliceContact(), error, {"-s", "alice"}))
+        << error;
+    const auto established = Await<Msg::CEstablishedEvent>();
+    ASSERT_NE(nullptr, established) << sipp.Log() << PeerLogs();
+    Msg::CHoldSessionRequest hold;
+    hold.connectionId = established->connectionId;
+    const auto asked = std::chrono::steady_clock::now();
+    Send(hold);
+    const auto held = Await<Msg::CHeldEvent>();
+    ASSERT_NE(nullptr, held) << sipp.Log() << SessionLogTail();
+    // The bus counts its timers down in passes of 100 ms.
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1900));
+    EXPECT_EQ(established->connectionId, held->connectionId);
+    EXPECT_EQ(0, sipp.Wait(kSippLimitMs)) << sipp.Log() << PeerLogs();
+    EXPECT_TRUE(AwaitNoCalls());
+}
+
+// The far end transfers the call with a REFER inside the dialog, to bob
+// unattended or replacing a dialog of bob's (attended): the station takes
+// it, calls bob (naming the dialog in Replaces when given) and reports
+// bob's answers to the transferor by NOTIFY up to "200 OK"; the
+// transferor's call is reported ended and ends with its hang-up, and the
+// call with bob is up until it is ended from the bus.
+TEST_F(SessionManagerSippLoopback, FarEndTransferCallsTheTargetAndReportsToTheTransferor)
+{
+    std::string error;
+    if (!StartKamailio(error))
+        QELTO_PEER_MISSING() << error;
+    StartAlice();
+    ASSERT_FALSE(HasFatalFailure());
+    SetAutoAnswerMode(3);
+
+    const std::string bob = "sip:bob@" + Registrar();
+    struct CTransfer {
+        const char* name;
+        std::string referTo;
+        std::string inviteChecks;
+    };
+    const std::vector<CTransfer> cases = {
+        {"unattended", "<" + bob + ">",
+         R"(      <ereg regexp="Replaces:" search_in="msg" check_it_inverse="true" assign_to="offer"/>)"},
+        {"attended", "<" + bob + "?Replaces=call-7%40127.0.0.1%3Bto-tag%3Db1%3Bfrom-tag%3Da1>",
+         R"(      <ereg regexp="call-7@127.0.0.1" search_in="hdr" header="Replaces:" check_it="true" assign_to="offer"/>)"},
+    };
+    // One sipp for bob in every case: his registered contact stays the same.
+    TestPeers::CSippPeer target;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_TRUE(StartBob(target,
+                             CalleeScenario(CalleeResponse("180 Ringing", false) + CalleeResponse("200 OK", true),
+                                            kCalleeHungUpOn, "RTP/AVP", cases[i].inviteChecks),
+                             error))
+            << error;
+        TestPeers::CSippPeer transferor;
+        ASSERT_TRUE(CallAlice(transferor, SippScenario("transferor.xml", {{"REFER_TO", cases[i].referTo}}), error))
+            << error;
+        const auto first = Await<Msg::CEstablishedEvent>(2 * i + 1);
+        ASSERT_NE(nullptr, first) << transferor.Log() << PeerLogs();
+        const auto toBob = Await<Msg::CEstablishedEvent>(2 * i + 2);
+        ASSERT_NE(nullptr, toBob) << transferor.Log() << target.Log() << SessionLogTail();
+        EXPECT_NE(first->connectionId, toBob->connectionId);
+        EXPECT_EQ(0, transferor.Wait(kSippLimitMs)) << transferor.Log() << PeerLogs() << SessionLogTail();
+        const auto ended = Taken<Msg::CSessionEndedEvent>();
+        EXPECT_TRUE(std::any_of(ended.begin(), ended.end(),
+                                [&](const auto& event) { return event->connectionId == first->connectionId; }));
+        // Only the call with bob is left.
+        EXPECT_TRUE(TestThreads::WaitUntil(
+            [&] { return m_master.Run([&](CSignalingManager&) { return m_sessionList.GetCallSessionCount() == 1; }); },
+            kLoopLimit))
+            << SessionLogTail();
+
+        Msg::CEndSessionRequest end;
+        end.connectionId = toBob->connectionId;
+        Send(end);
+        EXPECT_EQ(0, target.Wait(kSippLimitMs)) << target.Log() << PeerLogs();
+        EXPECT_TRUE(AwaitNoCalls());
+    }
 }
 
 } // namespace
