@@ -109,13 +109,15 @@ class SessionManagerSippLoopback : public SessionLoopbackFixture {
 protected:
     // kamailio alone, with bob as a subscriber for sipp; false (with the
     // reason) when it or sipp cannot run.
-    bool StartKamailio(std::string& error)
+    bool StartKamailio(std::string& error, bool tls = false)
     {
         if (std::system("command -v sipp >/dev/null 2>&1") != 0) {
             error = "sipp is not installed";
             return false;
         }
         m_kamailio.AddSubscriber("bob", kBobPassword);
+        if (tls)
+            m_kamailio.EnableTls();
         return m_kamailio.Start(error);
     }
     std::string Registrar() const { return "127.0.0.1:" + std::to_string(m_kamailio.Port()); }
@@ -141,7 +143,8 @@ protected:
     // user agent (sipp as UAS); false with the reason. A test runs every
     // scenario of bob's on one CSippPeer: kamailio would fork calls to each
     // port that registered.
-    bool StartBob(TestPeers::CSippPeer& sipp, const std::string& xml, std::string& error)
+    bool StartBob(TestPeers::CSippPeer& sipp, const std::string& xml, std::string& error,
+                  const std::vector<std::string>& extra = {})
     {
         if (!sipp.StartScenario(SippScenario("register.xml"), Registrar(), error,
                                 {"-s", "bob", "-au", "bob", "-ap", kBobPassword}))
@@ -150,7 +153,7 @@ protected:
             error = "sipp did not register: " + sipp.Log();
             return false;
         }
-        return sipp.StartScenario(xml, "", error);
+        return sipp.StartScenario(xml, "", error, extra);
     }
     // An outgoing call to bob from the bus.
     void CallBob()
@@ -174,6 +177,8 @@ protected:
         m_savedLimit = config->GetIntValue(Config::Param::MaxSessionAppearances, 3);
         m_savedMessaging = config->GetBoolValue(Config::Param::InstantMsgEnabled, false);
         m_savedAccount = config->GetStringValue(Config::Param::SipUserAccount, L"");
+        m_savedSrtp = config->GetBoolValue(Config::Param::EnableSRTP, false);
+        m_savedEncryption = config->GetStringValue(Config::Param::MediaEncryptionParameters, L"");
         SessionLoopbackFixture::SetUp();
     }
     void TearDown() override
@@ -182,6 +187,15 @@ protected:
         SetIntParameter(Config::Param::MaxSessionAppearances, m_savedLimit);
         SetBoolParameter(Config::Param::InstantMsgEnabled, m_savedMessaging);
         SetAccount(m_savedAccount);
+        SetEncryption(m_savedSrtp, m_savedEncryption);
+    }
+    // Media encryption on or off, with its list of options ("1" SRTP, "9"
+    // none).
+    static void SetEncryption(bool enabled, const Utils::CStringW& options)
+    {
+        SetBoolParameter(Config::Param::EnableSRTP, enabled);
+        ASSERT_EQ(0, Config::CConfigurationManager::GetInstance()->SetParameter(
+                         Config::Param::MediaEncryptionParameters, options, true, true));
     }
     static void SetAccount(const Utils::CStringW& account)
     {
@@ -192,6 +206,8 @@ protected:
     int32_t m_savedLimit = 3;
     bool m_savedMessaging = false;
     Utils::CStringW m_savedAccount;
+    bool m_savedSrtp = false;
+    Utils::CStringW m_savedEncryption;
 
     // The tone kinds the media manager was asked to play so far.
     std::vector<int32_t> ToneKinds()
@@ -636,6 +652,56 @@ TEST_F(SessionManagerSippLoopback, FarEndTransferCallsTheTargetAndReportsToTheTr
         EXPECT_EQ(0, target.Wait(kSippLimitMs)) << target.Log() << PeerLogs();
         EXPECT_TRUE(AwaitNoCalls());
     }
+}
+
+// A station on TLS that takes SRTP only refuses a plain RTP offer with 488
+// before it alerts.
+TEST_F(SessionManagerSippLoopback, PlainRtpOfferToASecureOnlyStationIsRefusedWith488)
+{
+    std::string error;
+    if (!StartKamailio(error, true))
+        QELTO_PEER_MISSING() << error;
+    SetEncryption(true, L"1");
+    StartAlice(kLoopTls);
+    ASSERT_FALSE(HasFatalFailure());
+
+    TestPeers::CSippPeer sipp;
+    ASSERT_TRUE(CallAlice(sipp,
+                          SippScenario("refused.xml", {{"CONTACT", "<sip:sipp@[local_ip]:[local_port]>"},
+                                                       {"HEADERS", ""},
+                                                       {"PROFILE", "RTP/AVP"},
+                                                       {"STATUS", "488"},
+                                                       {"STATUS_LINE", "^SIP/2.0 488 Not Acceptable Here\r"}}),
+                          error))
+        << error;
+    EXPECT_EQ(0, sipp.Wait(kSippLimitMs)) << sipp.Log() << PeerLogs() << SessionLogTail();
+    EXPECT_NE(std::string::npos, m_log.Text().find("Incoming call session for SRTP only phone")) << SessionLogTail();
+    EXPECT_TRUE(Taken<Msg::CIncomingSessionEvent>().empty());
+    EXPECT_TRUE(AwaitNoCalls());
+}
+
+// A call from a station on TLS that offers SRTP but takes plain RTP too
+// ("1,9"): bob refuses the RTP/SAVP offer with 488, the station calls again
+// once with RTP/AVP, and bob answers that call.
+TEST_F(SessionManagerSippLoopback, SecureOfferRefusedWith488IsRetriedOnceWithPlainRtp)
+{
+    std::string error;
+    if (!StartKamailio(error, true))
+        QELTO_PEER_MISSING() << error;
+    SetEncryption(true, L"1,9");
+    StartAlice(kLoopTls);
+    ASSERT_FALSE(HasFatalFailure());
+
+    TestPeers::CSippPeer sipp;
+    ASSERT_TRUE(StartBob(sipp, SippScenario("plain_rtp_callee.xml"), error, {"-m", "2"})) << error;
+    CallBob();
+    const auto established = Await<Msg::CEstablishedEvent>();
+    ASSERT_NE(nullptr, established) << sipp.Log() << PeerLogs() << SessionLogTail();
+    Msg::CEndSessionRequest end;
+    end.connectionId = established->connectionId;
+    Send(end);
+    EXPECT_EQ(0, sipp.Wait(kSippLimitMs)) << sipp.Log() << PeerLogs();
+    EXPECT_TRUE(AwaitNoCalls());
 }
 
 } // namespace
