@@ -791,6 +791,12 @@ public:
     // the REFER's implicit subscription.
     void NotifyForRefer(int32_t lineId, const char* state, const char* reason, int32_t expires,
                         const sLMContent* bodies, int32_t count);
+    // A response to the INVITE of a line that carries out a transfer,
+    // reported to its transferor by a "refer" NOTIFY with the status line as
+    // sipfrag: a provisional one keeps the subscription active, a final one
+    // ends it and the line's transfer role. `operation` names the caller in
+    // the log lines. Nothing for a line without that role.
+    void NotifyTransferor(SessionCtxt& line, CSipMessage& response, int32_t code, const char* operation);
 
     // ---- control by REFER (LineSetReferControl.cpp,
     // LineSetReferControlActions.cpp, LineSetReferInDialog.cpp) ----

@@ -123,6 +123,7 @@ bool CLineSet::InviteResponseOk(CSipMessage* response, SessionCtxt* line, bool r
 {
     const int32_t lineId = line->mLineID;
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::InviteResponseOk -> For lineID <%d>\n", lineId);
+    NotifyTransferor(*line, *response, 200, "CLineSet::InviteResponseOk");
     if (line->mPendingRequest != nullptr) {
         ReInviteResponseOK(response, line, raiseEvents);
         return true;
@@ -252,6 +253,11 @@ void CLineSet::InviteResponseNotOk(CSipMessage* response, SessionCtxt* line, int
     AppendInviteNumber(payload, "responseCode", code);
     response->GetURLData(URL_FROM, payload);
     response->GetURLData(URL_TO, payload);
+    if (line->mTransferRole == kTransferRoleNewCall) {
+        AppendPair(payload, "HasInviteXferInvolvement", "true");
+        AppendInviteNumber(payload, "LineReferredFrom", line->mReferringLineID);
+    }
+    NotifyTransferor(*line, *response, code, "CLineSet::InviteResponseNotOk");
     if (!IsBlank(reason))
         AppendCountedPair(payload, "reason", reason);
 

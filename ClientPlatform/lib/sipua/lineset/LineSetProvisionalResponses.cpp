@@ -98,6 +98,7 @@ void CLineSet::InviteResponseInformational(CSipMessage* response, SessionCtxt* l
     }
 
     AppendFullToAndFrom(response, payload);
+    NotifyTransferor(*line, *response, code, "CLineSet::InviteResponseInformational");
     line->mLineState = LINESTATE_OUTBOUNDNEGOTIATION_PRRESP_RECVD;
 
     if (line->mCancelOnProvisional != 0) {

@@ -18,6 +18,10 @@ namespace ZHSIP {
 
 namespace {
 
+// How long a transfer's subscription stays active after a provisional
+// report whose response gave no Expires.
+constexpr int32_t kTransferProgressSeconds = 3600;
+
 // Seconds of the clock the REFER's subscription was accepted by.
 int32_t ReferReportNow()
 {
@@ -170,6 +174,51 @@ void CLineSet::NotifyForRefer(int32_t lineId, const char* state, const char* rea
         line->mLineState = LINESTATE_CONNECTED;
         line->mReferState = kReferNone;
     }
+}
+
+void CLineSet::NotifyTransferor(SessionCtxt& line, CSipMessage& response, int32_t code, const char* operation)
+{
+    if (line.mTransferRole != kTransferRoleNewCall)
+        return;
+    const bool final = code >= 200;
+    const char* what = !final ? "transfer progress" : code == 200 ? "successful transfer " : "unsuccessful transfer ";
+    LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "%s -> For lineID <%d> => Notifying transferor of %s\n", operation,
+                       line.mLineID, what);
+    const int32_t transferorId = line.mReferringLineID;
+    if (FindLine(transferorId) == nullptr) {
+        line.mTransferRole = kTransferRoleNone;
+        line.mReferringLineID = -1;
+        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                           "%s -> For lineID <%d> => Transferor does not exist, no notification sent\n", operation,
+                           line.mLineID);
+        return;
+    }
+    CStr statusLine;
+    if (!response.GetResponseStatusLine(statusLine)) {
+        statusLine.Assign("SIP/2.0 ");
+        statusLine.AppendInt(code);
+    }
+    statusLine.Append("\r\n");
+    sLMContent body;
+    body.contentType = "message/sipfrag";
+    body.data = statusLine.GetText();
+    body.length = statusLine.GetLength();
+    if (!final) {
+        int32_t expires = 0;
+        if (response.GetExpires(expires) != 1 || expires <= 0)
+            expires = kTransferProgressSeconds;
+        NotifyForRefer(transferorId, "active", nullptr, expires, &body, 1);
+        return;
+    }
+    NotifyForRefer(transferorId, "terminated", "noresource", 0, &body, 1);
+    // In the call-server environment this side ends the transferor's call
+    // once the transfer is done (elsewhere the transferor does); a failed
+    // unattended transfer leaves no call to go back to.
+    const bool hangUp = code == 200 ? mQeltoEnvironment != 0 : line.mTransferMode == kTransferModeUnattended;
+    if (hangUp)
+        Hangup(transferorId, 0);
+    line.mTransferRole = kTransferRoleNone;
+    line.mReferringLineID = -1;
 }
 
 } // namespace ZHSIP

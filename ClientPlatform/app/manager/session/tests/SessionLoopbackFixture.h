@@ -27,10 +27,10 @@ protected:
 
     static void SetAutoAnswerMode(int mode) { ASSERT_TRUE(CSessionLoopbackStation::SetAutoAnswerMode(mode)); }
 
-    void StartAlice()
+    void StartAlice(int32_t transport = kLoopUdp)
     {
         std::string error;
-        ASSERT_TRUE(CSessionLoopbackStation::StartAlice(error)) << error;
+        ASSERT_TRUE(CSessionLoopbackStation::StartAlice(error, transport)) << error;
     }
 
     template <class Request>

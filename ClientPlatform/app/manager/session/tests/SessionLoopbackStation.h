@@ -18,9 +18,11 @@
 #include "core/net/CoreHooks.h"
 #include "core/net/Winsock.h"
 #include "core/params/ParameterNumbers.h"
+#include "core/security/SecureNetIf.h"
 #include "core/testing/BaresipPeer.h"
 #include "core/testing/KamailioPeer.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/TestCaTrust.h"
 #include "core/testing/WaitUntil.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/message/CoreMsgManager.h"
@@ -55,6 +57,7 @@ public:
     // The transport numbers its signaling managers from 0.
     static constexpr int kLoopManagerId = 0;
     static constexpr int32_t kLoopUdp = 0;
+    static constexpr int32_t kLoopTls = 2;
     // The longest a registration or a SIP exchange on loopback may take.
     static constexpr std::chrono::seconds kLoopLimit{10};
 
@@ -115,6 +118,11 @@ public:
         }
         m_master.Stop();
         m_manager.reset();
+        if (m_tlsStarted) {
+            CSecureNetIf::GetInstance()->Stop();
+            Utils::CCoreHooks::SetCertificateProvider(nullptr);
+            m_tlsStarted = false;
+        }
         Utils::CCoreHooks::SetConnectionEventPoster(nullptr);
         GetMessageManager()->RemoveMessageListener(&m_bus);
         Network::CNetworkManager::GetInstance()->Stop();
@@ -162,10 +170,11 @@ public:
         return true;
     }
 
-    // alice's signaling manager with the session manager, registered and
-    // activated as the master does after the login; false (with the reason)
-    // when it does not get that far.
-    bool StartAlice(std::string& error)
+    // alice's signaling manager with the session manager, registered (over
+    // UDP, or TLS with kamailio started for it) and activated as the master
+    // does after the login; false (with the reason) when it does not get
+    // that far.
+    bool StartAlice(std::string& error, int32_t transport = kLoopUdp)
     {
         auto journal = std::make_shared<CCallJournal>();
         CSignalingManager::CSubManagers parts;
@@ -195,8 +204,17 @@ public:
         m_manager = std::make_shared<CSignalingManager>(kLoopManagerId, std::move(parts));
         m_weakManager = m_manager;
 
+        if (transport == kLoopTls) {
+            Utils::CCoreHooks::SetCertificateProvider(std::make_shared<TestCa::CTrust>(m_kamailio.TlsCaFile()));
+            m_tlsStarted = true;
+            if (!CSecureNetIf::GetInstance()->SslInitialize()) {
+                error = "TLS did not initialise";
+                return false;
+            }
+        }
         CSignalingManager::CInitArgs args =
-            AliceLoopbackInitArgs(m_master.Listener(), kAlicePassword, kLoopUdp, m_kamailio.Port());
+            AliceLoopbackInitArgs(m_master.Listener(), kAlicePassword, transport,
+                                  transport == kLoopTls ? m_kamailio.TlsPort() : m_kamailio.Port());
         args.sessions = &m_sessionList;
         m_master.SetManager(m_manager);
         if (!m_master.Run([&](CSignalingManager& manager) { return manager.Initialize(args); })) {
@@ -360,4 +378,5 @@ public:
     std::shared_ptr<CSignalingManager> m_manager;
     std::weak_ptr<CSignalingManager> m_weakManager;
     bustest::CRecordingListener m_bus;
+    bool m_tlsStarted = false;
 };

@@ -49,6 +49,16 @@ std::string SippScenario(const std::string& name, const std::vector<std::pair<st
     return xml;
 }
 
+// sipp as the station's callee (tests/sipp/callee.xml): the INVITE's audio
+// offered with `profile` and checked further by the `checks` actions, then
+// the `answers` and the `ending` steps.
+std::string CalleeScenario(const std::string& answers, const std::string& ending,
+                           const std::string& profile = "RTP/AVP", const std::string& checks = std::string())
+{
+    return SippScenario("callee.xml",
+                        {{"ANSWERS", answers}, {"ENDING", ending}, {"PROFILE", profile}, {"INVITE_CHECKS", checks}});
+}
+
 // A response of sipp's callee to the INVITE it took last, as a scenario
 // step; with an SDP answer when `sdp` (its direction attribute `direction`
 // when given). In the dialog (a re-INVITE) the To header has its tag.
@@ -99,13 +109,15 @@ class SessionManagerSippLoopback : public SessionLoopbackFixture {
 protected:
     // kamailio alone, with bob as a subscriber for sipp; false (with the
     // reason) when it or sipp cannot run.
-    bool StartKamailio(std::string& error)
+    bool StartKamailio(std::string& error, bool tls = false)
     {
         if (std::system("command -v sipp >/dev/null 2>&1") != 0) {
             error = "sipp is not installed";
             return false;
         }
         m_kamailio.AddSubscriber("bob", kBobPassword);
+        if (tls)
+            m_kamailio.EnableTls();
         return m_kamailio.Start(error);
     }
     std::string Registrar() const { return "127.0.0.1:" + std::to_string(m_kamailio.Port()); }
@@ -131,7 +143,8 @@ protected:
     // user agent (sipp as UAS); false with the reason. A test runs every
     // scenario of bob's on one CSippPeer: kamailio would fork calls to each
     // port that registered.
-    bool StartBob(TestPeers::CSippPeer& sipp, const std::string& xml, std::string& error)
+    bool StartBob(TestPeers::CSippPeer& sipp, const std::string& xml, std::string& error,
+                  const std::vector<std::string>& extra = {})
     {
         if (!sipp.StartScenario(SippScenario("register.xml"), Registrar(), error,
                                 {"-s", "bob", "-au", "bob", "-ap", kBobPassword}))
@@ -140,7 +153,7 @@ protected:
             error = "sipp did not register: " + sipp.Log();
             return false;
         }
-        return sipp.StartScenario(xml, "", error);
+        return sipp.StartScenario(xml, "", error, extra);
     }
     // An outgoing call to bob from the bus.
     void CallBob()
@@ -164,6 +177,8 @@ protected:
         m_savedLimit = config->GetIntValue(Config::Param::MaxSessionAppearances, 3);
         m_savedMessaging = config->GetBoolValue(Config::Param::InstantMsgEnabled, false);
         m_savedAccount = config->GetStringValue(Config::Param::SipUserAccount, L"");
+        m_savedSrtp = config->GetBoolValue(Config::Param::EnableSRTP, false);
+        m_savedEncryption = config->GetStringValue(Config::Param::MediaEncryptionParameters, L"");
         SessionLoopbackFixture::SetUp();
     }
     void TearDown() override
@@ -172,6 +187,15 @@ protected:
         SetIntParameter(Config::Param::MaxSessionAppearances, m_savedLimit);
         SetBoolParameter(Config::Param::InstantMsgEnabled, m_savedMessaging);
         SetAccount(m_savedAccount);
+        SetEncryption(m_savedSrtp, m_savedEncryption);
+    }
+    // Media encryption on or off, with its list of options ("1" SRTP, "9"
+    // none).
+    static void SetEncryption(bool enabled, const Utils::CStringW& options)
+    {
+        SetBoolParameter(Config::Param::EnableSRTP, enabled);
+        ASSERT_EQ(0, Config::CConfigurationManager::GetInstance()->SetParameter(
+                         Config::Param::MediaEncryptionParameters, options, true, true));
     }
     static void SetAccount(const Utils::CStringW& account)
     {
@@ -182,6 +206,8 @@ protected:
     int32_t m_savedLimit = 3;
     bool m_savedMessaging = false;
     Utils::CStringW m_savedAccount;
+    bool m_savedSrtp = false;
+    Utils::CStringW m_savedEncryption;
 
     // The tone kinds the media manager was asked to play so far.
     std::vector<int32_t> ToneKinds()
@@ -372,9 +398,7 @@ TEST_F(SessionManagerSippLoopback, OutgoingCallFollowsTheCalleesProvisionalAnswe
     TestPeers::CSippPeer sipp;
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
-        ASSERT_TRUE(StartBob(
-            sipp, SippScenario("callee.xml", {{"ANSWERS", cases[i].answers}, {"ENDING", kCalleeHungUpOn}}), error))
-            << error;
+        ASSERT_TRUE(StartBob(sipp, CalleeScenario(cases[i].answers, kCalleeHungUpOn), error)) << error;
         CallBob();
         const auto established = Await<Msg::CEstablishedEvent>(i + 1);
         ASSERT_NE(nullptr, established) << sipp.Log() << PeerLogs() << SessionLogTail();
@@ -403,10 +427,7 @@ TEST_F(SessionManagerSippLoopback, CalleeErrorsPlayTheirTones)
     TestPeers::CSippPeer sipp;
     for (size_t i = 0; i < errors.size(); ++i) {
         SCOPED_TRACE(errors[i].first);
-        ASSERT_TRUE(StartBob(sipp,
-                             SippScenario("callee.xml", {{"ANSWERS", CalleeResponse(errors[i].first, false)},
-                                                         {"ENDING", kCalleeRefused}}),
-                             error))
+        ASSERT_TRUE(StartBob(sipp, CalleeScenario(CalleeResponse(errors[i].first, false), kCalleeRefused), error))
             << error;
         const size_t tonesBefore = ToneKinds().size();
         CallBob();
@@ -490,10 +511,7 @@ TEST_F(SessionManagerSippLoopback, HoldRefusedWith491IsRetriedAfterTheBackOff)
                                CalleeResponse("200 OK", true, "recvonly", true) + kCalleeHungUpOn;
     TestPeers::CSippPeer sipp;
     ASSERT_TRUE(StartBob(
-        sipp,
-        SippScenario("callee.xml", {{"ANSWERS", CalleeResponse("180 Ringing", false) + CalleeResponse("200 OK", true)},
-                                    {"ENDING", ending}}),
-        error))
+        sipp, CalleeScenario(CalleeResponse("180 Ringing", false) + CalleeResponse("200 OK", true), ending), error))
         << error;
     CallBob();
     const auto established = Await<Msg::CEstablishedEvent>();
@@ -509,6 +527,176 @@ TEST_F(SessionManagerSippLoopback, HoldRefusedWith491IsRetriedAfterTheBackOff)
     ASSERT_TRUE(held->lineAppearance.IsSet());
     EXPECT_EQ(kLoopOnHold, held->lineAppearance.Get().state);
 
+    Msg::CEndSessionRequest end;
+    end.connectionId = established->connectionId;
+    Send(end);
+    EXPECT_EQ(0, sipp.Wait(kSippLimitMs)) << sipp.Log() << PeerLogs();
+    EXPECT_TRUE(AwaitNoCalls());
+}
+
+// A call whose first Contact is a conference focus arrives as the
+// conference event and is offered like any call: it alerts, is answered
+// from the bus, and ends when sipp hangs up.
+TEST_F(SessionManagerSippLoopback, FocusContactArrivesAsAConferenceCall)
+{
+    std::string error;
+    if (!StartKamailio(error))
+        QELTO_PEER_MISSING() << error;
+    StartAlice();
+    ASSERT_FALSE(HasFatalFailure());
+
+    TestPeers::CSippPeer sipp;
+    ASSERT_TRUE(CallAlice(
+        sipp,
+        SippScenario("answered.xml", {{"CONTACT", "<sip:sipp@[local_ip]:[local_port]>;isfocus"}, {"HEADERS", ""}}),
+        error))
+        << error;
+    const auto incoming = Await<Msg::CIncomingSessionEvent>();
+    ASSERT_NE(nullptr, incoming) << sipp.Log() << PeerLogs();
+    EXPECT_NE(std::string::npos, m_log.Text().find("Incoming conference event is received")) << SessionLogTail();
+    Msg::CAcceptSessionRequest accept;
+    accept.connectionId = incoming->connectionId;
+    Send(accept);
+    EXPECT_EQ(0, sipp.Wait(kSippLimitMs)) << sipp.Log() << PeerLogs();
+    EXPECT_TRUE(AwaitNoCalls());
+}
+
+// The station's hold of a call refused with 503 and "Retry-After: 2" is
+// sent again once the two seconds have passed, then accepted receive-only
+// and reported held. sipp calls the station directly: a proxy turns a 503
+// into 500.
+TEST_F(SessionManagerSippLoopback, HoldRefusedWith503IsSentAgainAfterRetryAfter)
+{
+    std::string error;
+    if (!StartKamailio(error))
+        QELTO_PEER_MISSING() << error;
+    StartAlice();
+    ASSERT_FALSE(HasFatalFailure());
+    SetAutoAnswerMode(3);
+
+    TestPeers::CSippPeer sipp;
+    ASSERT_TRUE(sipp.StartScenario(SippScenario("hold_retry_after.xml"), AliceContact(), error, {"-s", "alice"}))
+        << error;
+    const auto established = Await<Msg::CEstablishedEvent>();
+    ASSERT_NE(nullptr, established) << sipp.Log() << PeerLogs();
+    Msg::CHoldSessionRequest hold;
+    hold.connectionId = established->connectionId;
+    const auto asked = std::chrono::steady_clock::now();
+    Send(hold);
+    const auto held = Await<Msg::CHeldEvent>();
+    ASSERT_NE(nullptr, held) << sipp.Log() << SessionLogTail();
+    // The bus counts its timers down in passes of 100 ms.
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1900));
+    EXPECT_EQ(established->connectionId, held->connectionId);
+    EXPECT_EQ(0, sipp.Wait(kSippLimitMs)) << sipp.Log() << PeerLogs();
+    EXPECT_TRUE(AwaitNoCalls());
+}
+
+// The far end transfers the call with a REFER inside the dialog, to bob
+// unattended or replacing a dialog of bob's (attended): the station takes
+// it, calls bob (naming the dialog in Replaces when given) and reports
+// bob's answers to the transferor by NOTIFY up to "200 OK"; the
+// transferor's call is reported ended and ends with its hang-up, and the
+// call with bob is up until it is ended from the bus.
+TEST_F(SessionManagerSippLoopback, FarEndTransferCallsTheTargetAndReportsToTheTransferor)
+{
+    std::string error;
+    if (!StartKamailio(error))
+        QELTO_PEER_MISSING() << error;
+    StartAlice();
+    ASSERT_FALSE(HasFatalFailure());
+    SetAutoAnswerMode(3);
+
+    const std::string bob = "sip:bob@" + Registrar();
+    struct CTransfer {
+        const char* name;
+        std::string referTo;
+        std::string inviteChecks;
+    };
+    const std::vector<CTransfer> cases = {
+        {"unattended", "<" + bob + ">",
+         R"(      <ereg regexp="Replaces:" search_in="msg" check_it_inverse="true" assign_to="offer"/>)"},
+        {"attended", "<" + bob + "?Replaces=call-7%40127.0.0.1%3Bto-tag%3Db1%3Bfrom-tag%3Da1>",
+         R"(      <ereg regexp="call-7@127.0.0.1" search_in="hdr" header="Replaces:" check_it="true" assign_to="offer"/>)"},
+    };
+    // One sipp for bob in every case: his registered contact stays the same.
+    TestPeers::CSippPeer target;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_TRUE(StartBob(target,
+                             CalleeScenario(CalleeResponse("180 Ringing", false) + CalleeResponse("200 OK", true),
+                                            kCalleeHungUpOn, "RTP/AVP", cases[i].inviteChecks),
+                             error))
+            << error;
+        TestPeers::CSippPeer transferor;
+        ASSERT_TRUE(CallAlice(transferor, SippScenario("transferor.xml", {{"REFER_TO", cases[i].referTo}}), error))
+            << error;
+        const auto first = Await<Msg::CEstablishedEvent>(2 * i + 1);
+        ASSERT_NE(nullptr, first) << transferor.Log() << PeerLogs();
+        const auto toBob = Await<Msg::CEstablishedEvent>(2 * i + 2);
+        ASSERT_NE(nullptr, toBob) << transferor.Log() << target.Log() << SessionLogTail();
+        EXPECT_NE(first->connectionId, toBob->connectionId);
+        EXPECT_EQ(0, transferor.Wait(kSippLimitMs)) << transferor.Log() << PeerLogs() << SessionLogTail();
+        const auto ended = Taken<Msg::CSessionEndedEvent>();
+        EXPECT_TRUE(std::any_of(ended.begin(), ended.end(),
+                                [&](const auto& event) { return event->connectionId == first->connectionId; }));
+        // Only the call with bob is left.
+        EXPECT_TRUE(TestThreads::WaitUntil(
+            [&] { return m_master.Run([&](CSignalingManager&) { return m_sessionList.GetCallSessionCount() == 1; }); },
+            kLoopLimit))
+            << SessionLogTail();
+
+        Msg::CEndSessionRequest end;
+        end.connectionId = toBob->connectionId;
+        Send(end);
+        EXPECT_EQ(0, target.Wait(kSippLimitMs)) << target.Log() << PeerLogs();
+        EXPECT_TRUE(AwaitNoCalls());
+    }
+}
+
+// A station on TLS that takes SRTP only refuses a plain RTP offer with 488
+// before it alerts.
+TEST_F(SessionManagerSippLoopback, PlainRtpOfferToASecureOnlyStationIsRefusedWith488)
+{
+    std::string error;
+    if (!StartKamailio(error, true))
+        QELTO_PEER_MISSING() << error;
+    SetEncryption(true, L"1");
+    StartAlice(kLoopTls);
+    ASSERT_FALSE(HasFatalFailure());
+
+    TestPeers::CSippPeer sipp;
+    ASSERT_TRUE(CallAlice(sipp,
+                          SippScenario("refused.xml", {{"CONTACT", "<sip:sipp@[local_ip]:[local_port]>"},
+                                                       {"HEADERS", ""},
+                                                       {"PROFILE", "RTP/AVP"},
+                                                       {"STATUS", "488"},
+                                                       {"STATUS_LINE", "^SIP/2.0 488 Not Acceptable Here\r"}}),
+                          error))
+        << error;
+    EXPECT_EQ(0, sipp.Wait(kSippLimitMs)) << sipp.Log() << PeerLogs() << SessionLogTail();
+    EXPECT_NE(std::string::npos, m_log.Text().find("Incoming call session for SRTP only phone")) << SessionLogTail();
+    EXPECT_TRUE(Taken<Msg::CIncomingSessionEvent>().empty());
+    EXPECT_TRUE(AwaitNoCalls());
+}
+
+// A call from a station on TLS that offers SRTP but takes plain RTP too
+// ("1,9"): bob refuses the RTP/SAVP offer with 488, the station calls again
+// once with RTP/AVP, and bob answers that call.
+TEST_F(SessionManagerSippLoopback, SecureOfferRefusedWith488IsRetriedOnceWithPlainRtp)
+{
+    std::string error;
+    if (!StartKamailio(error, true))
+        QELTO_PEER_MISSING() << error;
+    SetEncryption(true, L"1,9");
+    StartAlice(kLoopTls);
+    ASSERT_FALSE(HasFatalFailure());
+
+    TestPeers::CSippPeer sipp;
+    ASSERT_TRUE(StartBob(sipp, SippScenario("plain_rtp_callee.xml"), error, {"-m", "2"})) << error;
+    CallBob();
+    const auto established = Await<Msg::CEstablishedEvent>();
+    ASSERT_NE(nullptr, established) << sipp.Log() << PeerLogs() << SessionLogTail();
     Msg::CEndSessionRequest end;
     end.connectionId = established->connectionId;
     Send(end);

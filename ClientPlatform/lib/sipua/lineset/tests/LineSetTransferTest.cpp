@@ -4,6 +4,7 @@
 #include "LineRequestFixture.h"
 
 #include <string>
+#include <vector>
 
 namespace ZHSIP {
 namespace testing {
@@ -35,6 +36,19 @@ constexpr char kControlRefer[] = "REFER sip:agent@example.com SIP/2.0\n"
                                  "Max-Forwards: 70\n"
                                  "Content-Length: 0\n"
                                  "\n";
+
+// carol, the far end of kCallInvite's call, transfers it to dave.
+constexpr char kTransferRefer[] = "REFER sip:agent@192.0.2.10:5070 SIP/2.0\n"
+                                  "Via: SIP/2.0/UDP 198.51.100.40:5060;branch=z9hG4bKref4\n"
+                                  "From: <sip:carol@example.net>;tag=far1\n"
+                                  "To: <sip:agent@example.com>;tag=near1\n"
+                                  "Call-ID: call-1@example.net\n"
+                                  "CSeq: 4 REFER\n"
+                                  "Contact: <sip:carol@198.51.100.40:5060>\n"
+                                  "Refer-To: <sip:dave@example.net>\n"
+                                  "Max-Forwards: 70\n"
+                                  "Content-Length: 0\n"
+                                  "\n";
 
 class LineSetTransferTest : public LineRequestTest {
 protected:
@@ -255,6 +269,145 @@ TEST_F(LineSetTransferTest, AcceptedTransferAnswersTheReferThenCalls)
     EXPECT_EQ(newLine->mReferringLineID, kCallLine);
     EXPECT_EQ(newLine->mTransferRole, kTransferRoleNewCall);
     EXPECT_EQ(newLine->mTransferMode, kTransferModeUnattended);
+}
+
+// The far end's transfer request accepted: the transferor's call line
+// waits for reports, the new call to the target has sent its INVITE.
+class LineSetTransfereeTest : public LineSetTransferTest {
+protected:
+    static constexpr int32_t kNewLine = 46;
+
+    void SetUp() override
+    {
+        LineSetTransferTest::SetUp();
+        mServer->names["198.51.100.50"] = {"198.51.100.50", 0};
+        SetUpLines();
+    }
+    void SetUpLines()
+    {
+        m_call = ConnectedCall(kCallLine);
+        m_call->mRemoteCSeq = 3;
+        CSipMessage* refer = Received(kTransferRefer);
+        mLineSet.RequestReferInDialog(kCallLine, refer);
+        CSipMessage::DeleteSipMessage(refer);
+        m_newLine = AddLine(kNewLine, LINESTATE_RESERVED);
+    }
+    void AcceptTransfer(bool attended)
+    {
+        const uint32_t accepted = attended
+                                      ? mLineSet.AcceptAttendedTransfer(kCallLine, kNewLine, "sip:dave@example.net",
+                                                                        "c-9%3Bto-tag%3Da%3Bfrom-tag%3Db", nullptr, 0,
+                                                                        nullptr, 0, 0, -1, nullptr, nullptr, 0)
+                                      : mLineSet.AcceptUnattendedTransfer(kCallLine, kNewLine, "sip:dave@example.net",
+                                                                          nullptr, 0, nullptr, -1, nullptr, nullptr);
+        ASSERT_EQ(accepted, kSuccessCode);
+        mServer->sent.clear();
+        TakeEvents();
+    }
+    // The target's response to the new call's INVITE.
+    void Respond(const std::string& status)
+    {
+        const std::string text = "SIP/2.0 " + status +
+                                 "\n"
+                                 "Via: SIP/2.0/UDP 192.0.2.10:5070;branch=z9hG4bKnew\n"
+                                 "From: <sip:agent@example.com>;tag=" +
+                                 std::string(m_newLine->mLocalTag.GetText()) +
+                                 "\n"
+                                 "To: <sip:dave@example.net>;tag=dave1\n"
+                                 "Call-ID: " +
+                                 m_newLine->mCallID.GetText() +
+                                 "\n"
+                                 "CSeq: " +
+                                 std::to_string(m_newLine->mLocalCSeq) +
+                                 " INVITE\n"
+                                 "Contact: <sip:dave@198.51.100.50:5060>\n"
+                                 "Content-Length: 0\n\n";
+        CSipMessage* response = Received(text.c_str());
+        const size_t space = status.find(' ');
+        mLineSet.InviteResponse(response, kNewLine, std::stoi(status.substr(0, space)),
+                                status.substr(space + 1).c_str());
+        CSipMessage::DeleteSipMessage(response);
+    }
+    // The requests sent in the transferor's dialog since the last call.
+    std::vector<std::string> SentToTransferor()
+    {
+        std::vector<std::string> texts;
+        for (const auto& sent : mServer->sent) {
+            std::string text = com::qelto::sip::built(*sent.message->GetSipMessage());
+            if (Header(text, "Call-ID") == "call-1@example.net" && text.rfind("SIP/2.0 ", 0) != 0)
+                texts.push_back(text);
+        }
+        mServer->sent.clear();
+        return texts;
+    }
+
+    SessionCtxt* m_call = nullptr;
+    SessionCtxt* m_newLine = nullptr;
+};
+
+// The target's provisional and final responses reach the transferor as
+// sipfrag NOTIFYs: active while it rings, terminated once it answered.
+// Outside the call-server environment the transferor ends the call.
+TEST_F(LineSetTransfereeTest, TargetsResponsesAreReportedToTheTransferor)
+{
+    AcceptTransfer(false);
+    Respond("180 Ringing");
+    auto sent = SentToTransferor();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].rfind("NOTIFY sip:carol@198.51.100.40:5060", 0), 0u) << sent[0];
+    EXPECT_TRUE(HasLine(sent[0], "Event: refer")) << sent[0];
+    EXPECT_EQ(Header(sent[0], "Subscription-State").rfind("active;expires=", 0), 0u) << sent[0];
+    EXPECT_TRUE(HasLine(sent[0], "Content-Type: message/sipfrag")) << sent[0];
+    EXPECT_NE(sent[0].find("\r\n\r\nSIP/2.0 180 Ringing\r\n"), std::string::npos) << sent[0];
+    EXPECT_EQ(m_newLine->mTransferRole, kTransferRoleNewCall);
+
+    Respond("200 OK");
+    sent = SentToTransferor();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].rfind("NOTIFY ", 0), 0u) << sent[0];
+    EXPECT_EQ(Header(sent[0], "Subscription-State"), "terminated;reason=noresource") << sent[0];
+    EXPECT_NE(sent[0].find("\r\n\r\nSIP/2.0 200 OK\r\n"), std::string::npos) << sent[0];
+    EXPECT_EQ(m_call->mLineState, LINESTATE_CONNECTED);
+    EXPECT_EQ(m_newLine->mLineState, LINESTATE_CONNECTED);
+    EXPECT_EQ(m_newLine->mTransferRole, kTransferRoleNone);
+    EXPECT_EQ(m_newLine->mReferringLineID, -1);
+}
+
+// Whether the transferor's call is hung up after the final report: on
+// success only in the call-server environment, on failure only for an
+// unattended transfer. A failure is marked in the error event.
+TEST_F(LineSetTransfereeTest, FinalReportHangsTheTransferorUpAsTheTransferAndEnvironmentSay)
+{
+    struct SCase {
+        const char* status;
+        bool attended;
+        bool qelto;
+        bool hungUp;
+    };
+    const SCase cases[] = {
+        {"200 OK", false, true, true}, {"486 Busy Here", false, false, true}, {"486 Busy Here", true, false, false}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.status) + (c.attended ? " attended" : " unattended") + (c.qelto ? " qelto" : ""));
+        mLineSet.SetQeltoEnvironment(c.qelto ? 1 : 0);
+        AcceptTransfer(c.attended);
+        Respond(c.status);
+        const auto sent = SentToTransferor();
+        ASSERT_GE(sent.size(), 1u);
+        EXPECT_EQ(Header(sent[0], "Subscription-State"), "terminated;reason=noresource") << sent[0];
+        EXPECT_NE(sent[0].find(std::string("\r\n\r\nSIP/2.0 ") + c.status + "\r\n"), std::string::npos) << sent[0];
+        EXPECT_EQ(sent.size() == 2 && sent[1].rfind("BYE ", 0) == 0, c.hungUp) << sent.back();
+        if (c.status[0] != '2') {
+            const auto events = TakeEvents();
+            ASSERT_FALSE(events.empty());
+            EXPECT_NE(events.back().find("&HasInviteXferInvolvement=true&LineReferredFrom=41"), std::string::npos)
+                << events.back();
+        }
+        // Both lines go for the next case.
+        for (int32_t lineId : {kCallLine, kNewLine})
+            if (SessionCtxt* line = mLineSet.FindLine(lineId))
+                mLineSet.ResetLine(line);
+        SetUpLines();
+    }
 }
 
 } // namespace
