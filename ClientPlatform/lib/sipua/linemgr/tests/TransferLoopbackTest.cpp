@@ -328,9 +328,9 @@ TEST_F(TransferLoopbackTest, ReferFromTheFarEndIsReportedAndAcceptedAsANewCall)
     EXPECT_TRUE(WaitForEvent("REMOTE_CONNECT", "&lineNumber=" + std::to_string(newLine) + "&"))
         << AllEvents() << m_dave.Log();
     EXPECT_TRUE(DaveLogs("Call established")) << m_dave.Log();
-    // The application then ends the transferred call.
-    EXPECT_EQ(m_running.manager.LineHangup(kXferAgent, line, 0, 0), kSuccessCode);
-    EXPECT_TRUE(CarolLogs("session closed")) << m_carol.Log();
+    // The line set reports the new call's answer to carol, who then ends the
+    // transferred call.
+    EXPECT_TRUE(WaitForEvent("REMOTE_DISCONNECT", lineNumber)) << AllEvents() << m_carol.Log();
 }
 
 TEST_F(TransferLoopbackTest, UnattendedTransferIsAcceptedAndItsProgressReported)
