@@ -171,7 +171,7 @@ bool CIPCSocket::Listen()
 
 bool CIPCSocket::Accept(CIPCSocket& server, int wakeHandle)
 {
-    if (!server.Listen())
+    if (!server.IsValid())
         return false;
     SetPipeName(server.GetPipeName());
     for (;;) {

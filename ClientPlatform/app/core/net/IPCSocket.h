@@ -26,10 +26,11 @@ public:
     // never taken over: false, logged.
     bool Listen();
 
-    // Waits for the next client of the server connection and makes this
-    // object its connection. True when a client of this user connected; false
-    // when the endpoint cannot be opened, the server connection was closed or
-    // wakeHandle became readable.
+    // Waits for the next client of the listening server connection and
+    // makes this object its connection. True when a client of this user
+    // connected; false when the server connection is not listening or was
+    // closed, or wakeHandle became readable. A closed server is not opened
+    // again: a listener stopped at this moment must leave no endpoint behind.
     bool Accept(CIPCSocket& server, int wakeHandle = -1);
 
     // One message into the buffer: its length, or -1 when the connection
