@@ -22,6 +22,7 @@
 #include "core/testing/BaresipPeer.h"
 #include "core/testing/KamailioPeer.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/SipCapture.h"
 #include "core/testing/TestCaTrust.h"
 #include "core/testing/WaitUntil.h"
 #include "manager/config/ConfigurationManager.h"
@@ -151,6 +152,12 @@ public:
             return false;
         }
         return true;
+    }
+
+    // StartPeers, then a capture of what reaches and leaves carol's port.
+    bool StartPeersCapturingCarol(TestPeers::CSipCapture& capture, std::string& error)
+    {
+        return StartPeers(error) && capture.Start(m_carol.Port(), error);
     }
 
     // After StartPeers: baresip registered with kamailio as dave; false

@@ -105,10 +105,8 @@ TEST_F(SessionManagerLoopback, RingingOutgoingCallEndedFromTheBusIsCancelled)
 TEST_F(SessionManagerLoopback, HoldAndResumeFromTheBusRenegotiateTheCall)
 {
     std::string error;
-    if (!StartPeers(error))
-        QELTO_PEER_MISSING() << error;
     TestPeers::CSipCapture capture;
-    if (!capture.Start(m_carol.Port(), error))
+    if (!StartPeersCapturingCarol(capture, error))
         QELTO_PEER_MISSING() << error;
     StartAlice();
     const int32_t call = CallCarol();
@@ -273,10 +271,8 @@ TEST_F(SessionManagerLoopback, IncomingCallTheFarEndGivesUpOnIsMissed)
 TEST_F(SessionManagerLoopback, DenyRequestRefusesTheCallWithTheExactStatus)
 {
     std::string error;
-    if (!StartPeers(error))
-        QELTO_PEER_MISSING() << error;
     TestPeers::CSipCapture capture;
-    if (!capture.Start(m_carol.Port(), error))
+    if (!StartPeersCapturingCarol(capture, error))
         QELTO_PEER_MISSING() << error;
     StartAlice();
 

@@ -69,10 +69,8 @@ protected:
 TEST_F(SessionManagerMessageLoopback, MessageToBaresipGoesAsHtmlAndItsRefusalIsReported)
 {
     std::string error;
-    if (!StartPeers(error))
-        QELTO_PEER_MISSING() << error;
     TestPeers::CSipCapture capture;
-    if (!capture.Start(m_carol.Port(), error))
+    if (!StartPeersCapturingCarol(capture, error))
         QELTO_PEER_MISSING() << error;
     StartAlice();
     ASSERT_FALSE(HasFatalFailure());
@@ -116,10 +114,8 @@ TEST_F(SessionManagerMessageLoopback, MessageFromBaresipIsAnsweredNotImplemented
 {
     std::string error;
     m_carol.MessageTo(AliceAddress());
-    if (!StartPeers(error))
-        QELTO_PEER_MISSING() << error;
     TestPeers::CSipCapture capture;
-    if (!capture.Start(m_carol.Port(), error))
+    if (!StartPeersCapturingCarol(capture, error))
         QELTO_PEER_MISSING() << error;
     StartAlice();
     ASSERT_FALSE(HasFatalFailure());

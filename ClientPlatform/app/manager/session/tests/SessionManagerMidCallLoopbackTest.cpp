@@ -51,10 +51,8 @@ protected:
 TEST_F(SessionManagerMidCallLoopback, DigitsGoToTheCallsMediaAndByInfoToTheFarEnd)
 {
     std::string error;
-    if (!StartPeers(error))
-        QELTO_PEER_MISSING() << error;
     TestPeers::CSipCapture capture;
-    if (!capture.Start(m_carol.Port(), error))
+    if (!StartPeersCapturingCarol(capture, error))
         QELTO_PEER_MISSING() << error;
     StartAlice();
     const int32_t call = CallCarol();

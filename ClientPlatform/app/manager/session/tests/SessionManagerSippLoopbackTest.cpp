@@ -139,6 +139,25 @@ protected:
     {
         return sipp.StartScenario(xml, Registrar(), error, {"-s", "alice"});
     }
+    // sipp calls alice with the answered scenario's Contact and further
+    // headers; `check` judges the incoming event once alice alerts, then the
+    // call is answered from the bus and sipp hangs up.
+    void AnswerFromTheBus(const std::string& contact, const std::string& headers,
+                          const std::function<void(const Msg::CIncomingSessionEvent&)>& check)
+    {
+        std::string error;
+        TestPeers::CSippPeer sipp;
+        ASSERT_TRUE(CallAlice(sipp, SippScenario("answered.xml", {{"CONTACT", contact}, {"HEADERS", headers}}), error))
+            << error;
+        const auto incoming = Await<Msg::CIncomingSessionEvent>();
+        ASSERT_NE(nullptr, incoming) << sipp.Log() << PeerLogs();
+        check(*incoming);
+        Msg::CAcceptSessionRequest accept;
+        accept.connectionId = incoming->connectionId;
+        Send(accept);
+        EXPECT_EQ(0, sipp.Wait(kSippLimitMs)) << sipp.Log() << PeerLogs();
+        EXPECT_TRUE(AwaitNoCalls());
+    }
     // Registers sipp as bob, then runs `xml` on the same port as bob's
     // user agent (sipp as UAS); false with the reason. A test runs every
     // scenario of bob's on one CSippPeer: kamailio would fork calls to each
@@ -352,25 +371,11 @@ TEST_F(SessionManagerSippLoopback, IntercomCallsAreAutoAnsweredAndRedirectedCall
         EXPECT_TRUE(AwaitNoCalls()) << "sipp hung up";
     }
     SetAutoAnswerMode(0);
-    {
-        TestPeers::CSippPeer sipp;
-        ASSERT_TRUE(CallAlice(
-            sipp,
-            SippScenario("answered.xml",
-                         {{"CONTACT", contact},
-                          {"HEADERS", "History-Info: <sip:carol@127.0.0.1?Reason=Redirection%3Bcause%3DCFB>;index=1"}}),
-            error))
-            << error;
-        const auto incoming = Await<Msg::CIncomingSessionEvent>();
-        ASSERT_NE(nullptr, incoming) << sipp.Log();
-        ASSERT_TRUE(incoming->redirectReason.IsSet()) << SessionLogTail();
-        EXPECT_EQ(1, incoming->redirectReason.Get()) << "forwarded on busy";
-        Msg::CAcceptSessionRequest accept;
-        accept.connectionId = incoming->connectionId;
-        Send(accept);
-        EXPECT_EQ(0, sipp.Wait(kSippLimitMs)) << sipp.Log() << PeerLogs();
-        EXPECT_TRUE(AwaitNoCalls());
-    }
+    AnswerFromTheBus(contact, "History-Info: <sip:carol@127.0.0.1?Reason=Redirection%3Bcause%3DCFB>;index=1",
+                     [this](const Msg::CIncomingSessionEvent& incoming) {
+                         ASSERT_TRUE(incoming.redirectReason.IsSet()) << SessionLogTail();
+                         EXPECT_EQ(1, incoming.redirectReason.Get()) << "forwarded on busy";
+                     });
 }
 
 // The station calling bob (sipp as the callee): provisional answers and the
@@ -545,20 +550,9 @@ TEST_F(SessionManagerSippLoopback, FocusContactArrivesAsAConferenceCall)
     StartAlice();
     ASSERT_FALSE(HasFatalFailure());
 
-    TestPeers::CSippPeer sipp;
-    ASSERT_TRUE(CallAlice(
-        sipp,
-        SippScenario("answered.xml", {{"CONTACT", "<sip:sipp@[local_ip]:[local_port]>;isfocus"}, {"HEADERS", ""}}),
-        error))
-        << error;
-    const auto incoming = Await<Msg::CIncomingSessionEvent>();
-    ASSERT_NE(nullptr, incoming) << sipp.Log() << PeerLogs();
-    EXPECT_NE(std::string::npos, m_log.Text().find("Incoming conference event is received")) << SessionLogTail();
-    Msg::CAcceptSessionRequest accept;
-    accept.connectionId = incoming->connectionId;
-    Send(accept);
-    EXPECT_EQ(0, sipp.Wait(kSippLimitMs)) << sipp.Log() << PeerLogs();
-    EXPECT_TRUE(AwaitNoCalls());
+    AnswerFromTheBus("<sip:sipp@[local_ip]:[local_port]>;isfocus", "", [this](const Msg::CIncomingSessionEvent&) {
+        EXPECT_NE(std::string::npos, m_log.Text().find("Incoming conference event is received")) << SessionLogTail();
+    });
 }
 
 // The station's hold of a call refused with 503 and "Retry-After: 2" is

@@ -83,10 +83,8 @@ protected:
 TEST_F(SessionManagerTransferLoopback, UnattendedTransferToASecondPartyCompletes)
 {
     std::string error;
-    if (!StartPeers(error) || !StartDave(error))
-        QELTO_PEER_MISSING() << error;
     TestPeers::CSipCapture capture;
-    if (!capture.Start(m_carol.Port(), error))
+    if (!StartPeersCapturingCarol(capture, error) || !StartDave(error))
         QELTO_PEER_MISSING() << error;
     StartAlice();
     const int32_t call = CallCarol();
@@ -116,10 +114,8 @@ TEST_F(SessionManagerTransferLoopback, UnattendedTransferToASecondPartyCompletes
 TEST_F(SessionManagerTransferLoopback, AttendedTransferToTheConsultationCallCompletes)
 {
     std::string error;
-    if (!StartPeers(error) || !StartDave(error))
-        QELTO_PEER_MISSING() << error;
     TestPeers::CSipCapture capture;
-    if (!capture.Start(m_carol.Port(), error))
+    if (!StartPeersCapturingCarol(capture, error) || !StartDave(error))
         QELTO_PEER_MISSING() << error;
     StartAlice();
     const int32_t call = CallCarol();
