@@ -528,7 +528,7 @@ void CSessionManager::SessionEnded(CBaseSession* session, bool endedLocally, boo
             offHook->GetTransferorSession() == session) {
             // The ended call is owned by whoever ends it; the off-hook
             // session only lets go of it.
-            offHook->ReleaseTransferorSession().release();
+            static_cast<void>(offHook->ReleaseTransferorSession().release());
             offHook->SetPartOfAttendedTransfer(false);
         }
     }
