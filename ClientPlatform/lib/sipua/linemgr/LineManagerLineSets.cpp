@@ -34,6 +34,30 @@ bool IsSameLineSetName(const char* name, const CStr& lineSetName)
     return CompareUris(name, lineSetName.GetText()) || (!lineSetName.IsEmpty() && lineSetName.IsEqual(name));
 }
 
+// The media-encryption option that lets a call fall back to plain RTP.
+constexpr char kPlainRtpOption[] = "9";
+
+// True when media encryption is on and its options allow plain RTP too.
+bool PlainRtpRetryAllowed(IUASettings& settings)
+{
+    if (ReadIntSetting(settings, Config::Param::EnableSRTP, 0) == 0)
+        return false;
+    const std::string options = ReadTextSetting(settings, Config::Param::MediaEncryptionParameters, "");
+    size_t start = 0;
+    while (start <= options.size()) {
+        size_t end = options.find(',', start);
+        if (end == std::string::npos)
+            end = options.size();
+        std::string option = options.substr(start, end - start);
+        option.erase(0, option.find_first_not_of(' '));
+        option.erase(option.find_last_not_of(' ') + 1);
+        if (option == kPlainRtpOption)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 struct SLanguageTag {
     char first;
     const char* tag;
@@ -52,6 +76,7 @@ CLineSet* CLineManager::CreateLineSet(int32_t index)
 {
     CLineSet* lineSet = m_lineSetFactory ? m_lineSetFactory(index) : new CLineSet(index);
     lineSet->mSignalBus = m_signalBus;
+    lineSet->mPlainRtpRetryAllowed = [this] { return PlainRtpRetryAllowed(*m_settings); };
     // The line set's timers hang up and answer through the line set itself;
     // the pointer does not own it (the manager deletes its line sets).
     lineSet->mCallControl = std::shared_ptr<ILineCallControl>(std::shared_ptr<ILineCallControl>(), lineSet);

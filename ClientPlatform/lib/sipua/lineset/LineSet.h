@@ -22,6 +22,7 @@
 #include "sipua/support/Str.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace ZHSIP {
@@ -794,9 +795,13 @@ public:
     // A response to the INVITE of a line that carries out a transfer,
     // reported to its transferor by a "refer" NOTIFY with the status line as
     // sipfrag: a provisional one keeps the subscription active, a final one
-    // ends it and the line's transfer role. `operation` names the caller in
-    // the log lines. Nothing for a line without that role.
+    // ends it and the line's transfer role, unless the call is about to be
+    // offered again with plain RTP (still trying). `operation` names the
+    // caller in the log lines. Nothing for a line without that role.
     void NotifyTransferor(SessionCtxt& line, CSipMessage& response, int32_t code, const char* operation);
+    // True when the line's refused secure offer is about to be made again
+    // with plain RTP.
+    bool OfferRetriedWithPlainRtp(SessionCtxt& line);
 
     // ---- control by REFER (LineSetReferControl.cpp,
     // LineSetReferControlActions.cpp, LineSetReferInDialog.cpp) ----
@@ -840,6 +845,10 @@ public:
     std::shared_ptr<ISIPServer> mSipServer;
     std::shared_ptr<ILineCallControl> mCallControl; // hang-up and response sending of the timers' expiries
     std::shared_ptr<ISignalBus> mSignalBus;         // signal events for the signaling managers
+    // True when media encryption is on with plain RTP allowed as well: a
+    // secure offer refused with 488 or 415 is then offered again without
+    // encryption. Unset: never.
+    std::function<bool()> mPlainRtpRetryAllowed;
     int32_t mLocalPort = 5060;
     int32_t mTransport = 0; // 313 TCP, 414 UDP, 515 TLS
     int32_t mNextLineId = -1;

@@ -7,6 +7,7 @@
 #include "sipua/lineset/LineSetLog.h"
 #include "sipua/lineset/SessionCtxt.h"
 #include "sipua/msg/CSipMessage.h"
+#include "sipua/sdp/Sdp.h"
 #include "sipua/support/Text.h"
 
 #include "core/base/Clock.h"
@@ -176,6 +177,19 @@ void CLineSet::NotifyForRefer(int32_t lineId, const char* state, const char* rea
     }
 }
 
+bool CLineSet::OfferRetriedWithPlainRtp(SessionCtxt& line)
+{
+    if (!mPlainRtpRetryAllowed || !mPlainRtpRetryAllowed())
+        return false;
+    // The first media description with formats decides; one that takes part
+    // in capability negotiation offered plain RTP already.
+    for (int32_t index = 0; CSdpMedia* media = line.mOfferSdp.GetMedia(index); ++index) {
+        if (media->GetFormatCount() > 0)
+            return media->m_negotiation == 0;
+    }
+    return false;
+}
+
 void CLineSet::NotifyTransferor(SessionCtxt& line, CSipMessage& response, int32_t code, const char* operation)
 {
     if (line.mTransferRole != kTransferRoleNewCall)
@@ -210,7 +224,14 @@ void CLineSet::NotifyTransferor(SessionCtxt& line, CSipMessage& response, int32_
         NotifyForRefer(transferorId, "active", nullptr, expires, &body, 1);
         return;
     }
-    NotifyForRefer(transferorId, "terminated", "noresource", 0, &body, 1);
+    if ((code == 488 || code == 415) && OfferRetriedWithPlainRtp(line)) {
+        static const char kTrying[] = "SIP/2.0 100 Trying\r\n\r\n";
+        body.data = kTrying;
+        body.length = static_cast<int32_t>(sizeof(kTrying) - 1);
+        NotifyForRefer(transferorId, "active", nullptr, kTransferProgressSeconds, &body, 1);
+    } else {
+        NotifyForRefer(transferorId, "terminated", "noresource", 0, &body, 1);
+    }
     // In the call-server environment this side ends the transferor's call
     // once the transfer is done (elsewhere the transferor does); a failed
     // unattended transfer leaves no call to go back to.

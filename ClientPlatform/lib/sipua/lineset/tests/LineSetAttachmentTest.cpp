@@ -1,5 +1,7 @@
 // A line's attachments, bandwidth attributes and media connections as the
 // layer above reads them.
+#include "LineSetTesting.h"
+
 #include "sipua/lineset/LineSet.h"
 #include "sipua/lineset/SessionCtxt.h"
 #include "sipua/sdp/Sdp.h"
@@ -115,19 +117,7 @@ TEST_F(LineSetAttachments, BandwidthAttributesComeFromTheFarEndsDescription)
     EXPECT_EQ(lineSet.GetSessionBandwidthAttrs(0, 2, &out), kFailure + 11);
 }
 
-// One audio media of a description, with a format and its address.
-void AddAudio(CSdp& sdp, const char* address, int32_t port, const char* payloadType)
-{
-    sLMAudioFormat format;
-    std::strcpy(format.szPayloadType, payloadType);
-    sLMMediaConnection media;
-    std::strcpy(media.szMediaType, "audio");
-    std::strcpy(media.szConnectionAddress, address);
-    media.nPort = port;
-    media.nFormatCount = 1;
-    media.pAudioFormats = &format;
-    ASSERT_EQ(sdp.AddMedia(&media), 1);
-}
+using testing::AddAudio;
 
 TEST_F(LineSetAttachments, MediaConnectionTakesTheFarEndsAddress)
 {

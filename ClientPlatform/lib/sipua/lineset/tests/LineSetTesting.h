@@ -6,9 +6,11 @@
 #include "sipua/lineset/UATransport.h"
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/msg/tests/SipMessageTesting.h"
+#include "sipua/sdp/Sdp.h"
 #include "sipua/support/Str.h"
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -98,6 +100,20 @@ public:
 private:
     std::deque<int> handles;
 };
+
+// One audio media of a description, with a format and its address.
+inline void AddAudio(CSdp& sdp, const char* address, int32_t port, const char* payloadType)
+{
+    sLMAudioFormat format;
+    std::strcpy(format.szPayloadType, payloadType);
+    sLMMediaConnection media;
+    std::strcpy(media.szMediaType, "audio");
+    std::strcpy(media.szConnectionAddress, address);
+    media.nPort = port;
+    media.nFormatCount = 1;
+    media.pAudioFormats = &format;
+    ASSERT_EQ(sdp.AddMedia(&media), 1);
+}
 
 } // namespace testing
 } // namespace ZHSIP

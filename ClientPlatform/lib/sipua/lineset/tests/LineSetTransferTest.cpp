@@ -410,6 +410,47 @@ TEST_F(LineSetTransfereeTest, FinalReportHangsTheTransferorUpAsTheTransferAndEnv
     }
 }
 
+// A secure offer refused with 488 while plain RTP is allowed will be made
+// again without encryption: the transferor hears that the transfer is
+// still trying. An offer that negotiated capabilities, or plain RTP not
+// allowed, ends the report.
+TEST_F(LineSetTransfereeTest, SecureOfferRefusedBeforeAPlainRtpRetryKeepsTheReportActive)
+{
+    struct SCase {
+        const char* name;
+        bool plainAllowed;
+        uint8_t negotiation;
+        bool trying;
+    };
+    const SCase cases[] = {
+        {"retried with plain RTP", true, 0, true},
+        {"capabilities negotiated", true, 1, false},
+        {"plain RTP not allowed", false, 0, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        mLineSet.mPlainRtpRetryAllowed = [&c] { return c.plainAllowed; };
+        AcceptTransfer(true);
+        AddAudio(m_newLine->mOfferSdp, "192.0.2.10", 4000, "0");
+        m_newLine->mOfferSdp.GetMedia(0)->m_negotiation = c.negotiation;
+        Respond("488 Not Acceptable Here");
+        const auto sent = SentToTransferor();
+        ASSERT_EQ(sent.size(), 1u);
+        if (c.trying) {
+            EXPECT_EQ(Header(sent[0], "Subscription-State").rfind("active;expires=", 0), 0u) << sent[0];
+            EXPECT_NE(sent[0].find("\r\n\r\nSIP/2.0 100 Trying\r\n"), std::string::npos) << sent[0];
+        } else {
+            EXPECT_EQ(Header(sent[0], "Subscription-State"), "terminated;reason=noresource") << sent[0];
+            EXPECT_NE(sent[0].find("\r\n\r\nSIP/2.0 488 Not Acceptable Here\r\n"), std::string::npos) << sent[0];
+        }
+        // Both lines go for the next case.
+        for (int32_t lineId : {kCallLine, kNewLine})
+            if (SessionCtxt* line = mLineSet.FindLine(lineId))
+                mLineSet.ResetLine(line);
+        SetUpLines();
+    }
+}
+
 } // namespace
 } // namespace testing
 } // namespace ZHSIP
