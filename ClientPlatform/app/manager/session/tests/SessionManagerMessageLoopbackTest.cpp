@@ -94,16 +94,14 @@ TEST_F(SessionManagerMessageLoopback, MessageToBaresipGoesAsHtmlAndItsRefusalIsR
     Msg::CSignalIMResponseEvent lateAnswer;
     lateAnswer.lineNumber = line;
     lateAnswer.responseCode = 200;
-    EXPECT_FALSE(
-        m_master.Run([&](CSignalingManager&) { return m_sessionManager->DeliverIMSessionEvent(lateAnswer); }));
+    EXPECT_FALSE(m_master.Run([&](CSignalingManager&) { return m_sessionManager->DeliverIMSessionEvent(lateAnswer); }));
 
     capture.Stop();
     const auto messages = Captured(capture, m_carol.Port(), true, "MESSAGE sip:carol");
     ASSERT_EQ(1u, messages.size()) << capture.Problems() << PeerLogs();
     EXPECT_NE(std::string::npos, messages[0].find("\r\nContent-Type: text/html\r\n")) << messages[0];
     EXPECT_NE(std::string::npos, messages[0].find("\r\n\r\nHello <b>carol</b>")) << messages[0];
-    EXPECT_EQ(1u, Captured(capture, m_carol.Port(), false, "SIP/2.0 415 Unsupported Media Type").size())
-        << PeerLogs();
+    EXPECT_EQ(1u, Captured(capture, m_carol.Port(), false, "SIP/2.0 415 Unsupported Media Type").size()) << PeerLogs();
     EXPECT_EQ(1u, Taken<Msg::CIMMessageFailedEvent>().size());
 }
 
