@@ -60,8 +60,12 @@ void* CBlockingQueue::Get(bool wait)
             return nullptr;
         if (void* item = m_items.Get())
             return item;
-        // Another getter took the item between the Put and this wake-up:
-        // wait again, ahead of the getters that came later.
+        // Another getter took the item between the Put and this wake-up. A
+        // queue closed meanwhile gets nothing more, and its WakeAll came
+        // while this getter was not listed: it returns.
+        if (!m_putEnabled && !m_getEnabled)
+            return nullptr;
+        // Else it waits again, ahead of the getters that came later.
         waiter.event.Reset();
         m_waiters.Insert(&waiter, 0);
     }

@@ -147,3 +147,23 @@ TEST(ZhsipBlockingQueue, WaitingGetterServedWhileGetIsOff)
     EXPECT_TRUE(WaitUntil([&] { return getter->Returned(); }));
     EXPECT_EQ(getter->Got(), &item);
 }
+
+// A getter woken for an item that the closing side then took (draining the
+// queue before closing it) returns once the queue is closed, even though
+// the closing WakeAll came while it was between wake-up and retry.
+TEST(ZhsipBlockingQueue, GetterWhoseItemWasDrainedReturnsWhenTheQueueCloses)
+{
+    int item;
+    for (int round = 0; round < 50; ++round) {
+        CBlockingQueue queue;
+        auto getter = StartWaitingGetter(queue);
+        ASSERT_EQ(queue.Put(&item), 0);
+        queue.SetState(2);
+        void* drained = queue.Get(false);
+        queue.SetState(0);
+        queue.WakeAll();
+        ASSERT_TRUE(WaitUntil([&] { return getter->Returned(); })) << "round " << round;
+        // The item went to exactly one of the two.
+        EXPECT_NE(drained == &item, getter->Got() == &item) << "round " << round;
+    }
+}
