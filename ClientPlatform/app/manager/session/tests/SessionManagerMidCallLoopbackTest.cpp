@@ -3,6 +3,7 @@
 // far end (sipp) and is sent again after the back-off of the call's
 // direction.
 #include "manager/session/tests/SessionLoopbackFixture.h"
+#include "manager/session/tests/SippScenario.h"
 
 #include "core/testing/RequirePeer.h"
 #include "core/testing/SipCapture.h"
@@ -236,45 +237,7 @@ Content-Length: 0
   </send>
 </scenario>
 )";
-// sipp registers as dora, answering kamailio's challenge.
-const char kGlareRegistration[] = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
-<scenario name="register dora">
-  <send retrans="500">
-    <![CDATA[
-REGISTER sip:127.0.0.1:[remote_port] SIP/2.0
-Via: SIP/2.0/UDP 127.0.0.1:[local_port];branch=[branch]
-From: <sip:dora@127.0.0.1:[remote_port]>;tag=[pid]SIPpTag02[call_number]
-To: <sip:dora@127.0.0.1:[remote_port]>
-Call-ID: [call_id]
-CSeq: 1 REGISTER
-Contact: <sip:dora@127.0.0.1:[local_port]>
-Expires: 600
-Max-Forwards: 70
-Content-Length: 0
-
-]]>
-  </send>
-  <recv response="401" auth="true"/>
-  <send retrans="500">
-    <![CDATA[
-REGISTER sip:127.0.0.1:[remote_port] SIP/2.0
-Via: SIP/2.0/UDP 127.0.0.1:[local_port];branch=[branch]
-From: <sip:dora@127.0.0.1:[remote_port]>;tag=[pid]SIPpTag02[call_number]
-To: <sip:dora@127.0.0.1:[remote_port]>
-Call-ID: [call_id]
-CSeq: 2 REGISTER
-Contact: <sip:dora@127.0.0.1:[local_port]>
-[authentication username=dora password=dora-pw-4]
-Expires: 600
-Max-Forwards: 70
-Content-Length: 0
-
-]]>
-  </send>
-  <recv response="200"/>
-</scenario>
-)";
-// The password of the registration above.
+// dora's password with kamailio.
 const char kGlareDoraPassword[] = "dora-pw-4";
 
 class SessionManagerGlareLoopback : public SessionManagerMidCallLoopback {
@@ -296,7 +259,8 @@ protected:
         if (!capture.Start(sipp.Port(), error))
             QELTO_PEER_MISSING() << error;
         if (!incoming) {
-            if (!sipp.StartScenario(kGlareRegistration, kamailio, error))
+            if (!sipp.StartScenario(SippScenario("register.xml"), kamailio, error,
+                                    {"-s", "dora", "-au", "dora", "-ap", kGlareDoraPassword}))
                 QELTO_PEER_MISSING() << error;
             EXPECT_EQ(0, sipp.Wait(static_cast<int>(std::chrono::milliseconds(kLoopLimit).count()))) << sipp.Log();
         }

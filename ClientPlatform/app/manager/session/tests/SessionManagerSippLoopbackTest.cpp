@@ -6,9 +6,9 @@
 // checks the wire (statuses, status lines, headers, bodies); the test
 // checks what the station reports on the bus.
 #include "manager/session/tests/SessionLoopbackFixture.h"
+#include "manager/session/tests/SippScenario.h"
 
 #include "core/testing/SippPeer.h"
-#include "core/testing/TestFiles.h"
 #include "message/CallMiscMessages.h"
 
 #include <gtest/gtest.h>
@@ -31,23 +31,6 @@ const char kBobPassword[] = "bob-pw-3";
 constexpr int32_t kToneReorder = 0;
 constexpr int32_t kToneIntercept = 1;
 constexpr int32_t kToneBusy = 2;
-
-// A scenario of tests/sipp with its @FIELD@ placeholders filled. An empty
-// field alone on its line takes the line with it: a blank line would end
-// the message's headers.
-std::string SippScenario(const std::string& name, const std::vector<std::pair<std::string, std::string>>& fields = {})
-{
-    std::string xml = TestFiles::ReadFileText(std::string(QELTO_SIPP_SCENARIOS) + "/" + name);
-    for (const auto& field : fields) {
-        const std::string mark = "@" + field.first + "@";
-        for (size_t at = xml.find(mark); at != std::string::npos; at = xml.find(mark, at + field.second.size())) {
-            const bool aloneOnLine = field.second.empty() && at > 0 && xml[at - 1] == '\n' &&
-                                     at + mark.size() < xml.size() && xml[at + mark.size()] == '\n';
-            xml.replace(at, mark.size() + (aloneOnLine ? 1 : 0), field.second);
-        }
-    }
-    return xml;
-}
 
 // sipp as the station's callee (tests/sipp/callee.xml): the INVITE's audio
 // offered with `profile` and checked further by the `checks` actions, then
