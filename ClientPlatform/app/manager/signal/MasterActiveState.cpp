@@ -182,6 +182,8 @@ void CMasterSignalingManager::CActiveState::OnExit(CMasterSignalingManager& msm)
 {
     Utils::Log()->LogInfo(kActiveLog, L"%ls::OnExit(): ENTER.\n", GetStateName());
     msm.UpdateSignalingServiceStatus(STATUS_UNAVAILABLE, true, true);
+    // A failback that waits for a call belongs to this activation only.
+    msm.m_FailbackDelayTimer.Stop();
     msm.m_bControllerSwitchPending = false;
     msm.m_nCachedLoginResult = 0;
     msm.m_nCachedLoginId = 0;

@@ -112,6 +112,23 @@ TEST_F(MasterFailoverTest, AutoFailbackDuringACallWaitsFortySecondsThenTestsTheS
     EXPECT_EQ(MSM::STATE_ACTIVE, m_msm->GetStateId());
 }
 
+// A failback that waits for a call belongs to that activation: once the
+// master has left the active state, the postponed completion never comes.
+TEST_F(MasterFailoverTest, LeavingActiveDropsTheFailbackThatWaitsForACall)
+{
+    ToActiveOnSecondServer();
+    Call(1, true);
+    m_hasSessions = true;
+    Establish(0);
+    LoginComplete(0);
+    Login(); // a new login shuts the servers down
+    ASSERT_NE(MSM::STATE_ACTIVE, m_msm->GetStateId());
+    Mark();
+
+    RunPasses(400);
+    EXPECT_FALSE(LoggedSinceMark("CompleteLogin(id= 0")) << LogSinceMark();
+}
+
 TEST_F(MasterFailoverTest, AutoFailbackWithoutSessionsEndsTheActiveSubscriptionsAndActivatesTheServer)
 {
     ToActiveOnSecondServer();
@@ -170,6 +187,37 @@ TEST_F(MasterFailoverTest, SecondaryConnectionErrorDuringACallDeactivatesItAfter
     EXPECT_FALSE(Server(1).GetSubscriptionsDeferred());
     EXPECT_EQ(0, m_msm->GetActiveId());
     EXPECT_EQ(MSM::STATE_ACTIVE, m_msm->GetStateId());
+}
+
+// Under "alternate" with a call up, a connection error of the active server
+// waits for the call, but a fast-response error fails over at once: the
+// server answered too fast to carry the call any longer.
+TEST_F(MasterFailoverTest, AlternateFailoverUnderACallWaitsOnlyForAConnectionError)
+{
+    const struct {
+        const char* name;
+        Msg::CBaseMessage* error;
+        bool deferred;
+    } rows[] = {
+        {"fast response", new Msg::CSignalFastResponseEvent(), false},
+        {"network error", new Msg::CSignalNetworkErrorEvent(), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::unique_ptr<Msg::CBaseMessage> error(row.error);
+        TearDown();
+        m_posted.clear();
+        SetUp();
+        SetText(Config::Param::SipRegProxyPolicy, L"alternate");
+        ToActive(0, {0});
+        Call(0, true);
+
+        error->targetId = 0;
+        Deliver(*error);
+        EXPECT_EQ(!row.deferred, LoggedSinceMark("Changing from (ACTIVE) to (FAILING_OVER) state."));
+        EXPECT_EQ(row.deferred, MSM::STATE_ACTIVE == m_msm->GetStateId());
+        EXPECT_EQ(row.deferred, !Statuses().empty() && Statuses().back() == MSM::STATUS_UNAVAILABLE);
+    }
 }
 
 // A server of lower priority that completes its registration while server 0
