@@ -88,6 +88,11 @@ void CRegistrationStateManager::Subscribe()
 
 void CRegistrationStateManager::OnTimeoutResubscription()
 {
+    if (m_subscriptionState == SUBSCRIPTION_UNSUBSCRIBING) {
+        if (m_outbound)
+            Unsubscribe();
+        return;
+    }
     StartSubscription();
 }
 
@@ -101,16 +106,28 @@ void CRegistrationStateManager::EndSubscription()
     m_subscriptionState = SUBSCRIPTION_UNSUBSCRIBING;
     if (!m_outbound) {
         PostSubscriptionActivityEvent(ACTIVITY_ENDED);
-    } else if (m_outbound->line >= 0 && m_signal && SendUnsubscribe() != 0) {
-        LogLine(Utils::LOG_ERROR, L"Unable to unsubscribe for regestration event package.\n");
-        PostSubscriptionActivityEvent(ACTIVITY_UNSUBSCRIBE_FAILED);
-        OnSubscriptionEnded();
+    } else if (m_outbound->line >= 0 && m_signal) {
+        m_unsubscribeAttempts = 0;
+        Unsubscribe();
     }
+}
+
+void CRegistrationStateManager::Unsubscribe()
+{
+    const int32_t result = SendUnsubscribe();
+    if (result == 0 || result == UNSUBSCRIBE_RETRYING)
+        return;
+    LogLine(Utils::LOG_ERROR, L"Unable to unsubscribe for regestration event package.\n");
+    PostSubscriptionActivityEvent(ACTIVITY_UNSUBSCRIBE_FAILED);
+    OnSubscriptionEnded();
 }
 
 void CRegistrationStateManager::OnSubscriptionEnded()
 {
     LogLine(Utils::LOG_INFO, L"OnSubscriptionEnded().\n");
+    // An un-SUBSCRIBE that waits for its retry has nothing left to end.
+    if (m_subscriptionState == SUBSCRIPTION_UNSUBSCRIBING)
+        m_resubscriptionTimer.Stop();
     m_outbound.reset();
     m_subscriptionState = SUBSCRIPTION_NONE;
 }

@@ -63,6 +63,8 @@ public:
     // 20,000 ms plus 0 to 19,999 ms.
     static constexpr unsigned RESUBSCRIBE_BASE_MS = 20000;
     static constexpr unsigned RESUBSCRIBE_SPREAD_MS = 20000;
+    // SendUnsubscribe's answer while a failed un-SUBSCRIBE waits for its retry.
+    static constexpr int32_t UNSUBSCRIBE_RETRYING = -1;
 
     // Subscription states.
     enum eSubscriptionState : int32_t {
@@ -116,7 +118,7 @@ public:
     void EndSubscription() override;
     // Forgets the outbound subscription; state 0.
     void OnSubscriptionEnded() override;
-    // Timer 22: subscribes again.
+    // Timer 22: subscribes again; while unsubscribing, retries the un-SUBSCRIBE.
     void OnTimeoutResubscription() override;
     // Timer 36: reports state 4 and ends the subscription.
     void OnTimeoutSubscribe(const Utils::CStringW& managerName) override;
@@ -168,6 +170,8 @@ private:
     static unsigned TimeoutMs(int32_t seconds);
     // StartSubscription without its guard.
     void Subscribe();
+    // Sends the un-SUBSCRIBE, or ends the subscription when that failed for good.
+    void Unsubscribe();
 
     // --- RegistrationStateNotification.cpp ------------------------------------
     // Posts the state-change event of one contact of a document with `count` contacts.
@@ -178,8 +182,10 @@ private:
     // True when the user agent took the SUBSCRIBE (first in the existing
     // dialog, then once on a new line).
     bool SendSubscribe(const Utils::CStringW& remoteUser, const Utils::CStringW& package, int32_t duration);
-    // 0 done, 21 not subscribed, 25 no outbound subscription, 14 empty
-    // address, else the signal interface's last result.
+    // One un-SUBSCRIBE attempt of at most three. 0 done, 21 not subscribed,
+    // 25 no outbound subscription, 14 empty address, UNSUBSCRIBE_RETRYING
+    // when a failed attempt is tried again on the resubscription timer, else
+    // the signal interface's result of the last attempt.
     int32_t SendUnsubscribe();
     void InitResubscriptionTimer();
     // Seconds above 0, else 20 to 40 seconds.
@@ -203,6 +209,7 @@ private:
     std::optional<COutboundSubscription> m_outbound;
     Utils::CStringW m_sUserName;     // SipUserAccount, read at every StartSubscription
     int32_t m_requestedDuration = 0; // SUBSCRIBE seconds; 0 reads the setting
+    int32_t m_unsubscribeAttempts = 0; // of the un-SUBSCRIBE under way
 };
 
 } // namespace Control

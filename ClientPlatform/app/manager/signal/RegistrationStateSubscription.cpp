@@ -14,15 +14,12 @@
 #include "message/SignalNotificationEvents.h"
 #include "message/SignalSubscriptionEvents.h"
 
-#include <chrono>
-#include <thread>
-
 namespace Control {
 
 namespace {
 
 constexpr int32_t kRegStateUnsubscribeAttempts = 3;
-constexpr auto kRegStateUnsubscribePause = std::chrono::milliseconds(1000);
+constexpr unsigned kRegStateUnsubscribePauseMs = 1000;
 // A user-agent failure after which another un-SUBSCRIBE is pointless.
 constexpr int32_t kRegStateUnsubscribeGiveUp = 64;
 constexpr int32_t kRegStateMaxDuration = 31536000;
@@ -89,14 +86,15 @@ int32_t CRegistrationStateManager::SendUnsubscribe()
         LogLine(Utils::LOG_ERROR, L"Far-end address is empty. Unsubscription failed.\n");
         return 14;
     }
-    int32_t result = 1;
-    for (int32_t attempt = 0; attempt < kRegStateUnsubscribeAttempts; ++attempt) {
-        result = m_signal->StartUnsubscription(remoteUser, package, m_outbound->line);
-        if (result == 0 || result == kRegStateUnsubscribeGiveUp)
-            break;
-        std::this_thread::sleep_for(kRegStateUnsubscribePause);
-    }
-    return result;
+    const int32_t result = m_signal->StartUnsubscription(remoteUser, package, m_outbound->line);
+    ++m_unsubscribeAttempts;
+    if (result == 0 || result == kRegStateUnsubscribeGiveUp || m_unsubscribeAttempts >= kRegStateUnsubscribeAttempts)
+        return result;
+    // The next attempt comes from the bus a second later, so that the
+    // listener's thread goes on with other work meanwhile.
+    m_resubscriptionTimer.SetTimeout(kRegStateUnsubscribePauseMs);
+    m_resubscriptionTimer.Start();
+    return UNSUBSCRIBE_RETRYING;
 }
 
 void CRegistrationStateManager::InitResubscriptionTimer()

@@ -342,6 +342,56 @@ TEST_F(RegistrationStateManagerTest, EndSubscriptionUnsubscribesAndReportsTheEnd
     EXPECT_FALSE(m_manager.HasOutboundSubscription());
 }
 
+// An un-SUBSCRIBE that the user agent refuses is tried again a second later,
+// from the resubscription timer rather than on the caller's thread, three
+// attempts in all; only the last failure ends the subscription as failed.
+TEST_F(RegistrationStateManagerTest, RefusedUnsubscribeIsRetriedFromTheTimer)
+{
+    const Msg::CTimerMessage& retry = m_manager.GetResubscriptionTimer();
+    LogCapture log;
+    Subscribe();
+    m_signal.unsubscribeResult = 1;
+    m_manager.EndSubscription();
+    EXPECT_EQ(1u, m_signal.unsubscribes.size());
+    ASSERT_TRUE(retry.IsActive());
+    EXPECT_EQ(1000u, retry.GetTimeout());
+    FireTimer(CRegistrationStateManager::RESUBSCRIPTION_TIMER_ID);
+    EXPECT_EQ(2u, m_signal.unsubscribes.size());
+    EXPECT_TRUE(Activities().empty());
+    EXPECT_EQ(CRegistrationStateManager::SUBSCRIPTION_UNSUBSCRIBING, m_manager.GetSubscriptionState());
+    FireTimer(CRegistrationStateManager::RESUBSCRIPTION_TIMER_ID);
+    EXPECT_EQ(3u, m_signal.unsubscribes.size());
+    EXPECT_EQ(std::vector<int32_t>{3}, Activities());
+    EXPECT_TRUE(log.Contains("Unable to unsubscribe for regestration event package."));
+    EXPECT_EQ(0, m_manager.GetSubscriptionState());
+    EXPECT_FALSE(m_manager.HasOutboundSubscription());
+    EXPECT_FALSE(retry.IsActive());
+    EXPECT_EQ(1u, m_signal.subscribes.size()) << "the retries never subscribe";
+
+    // A retry that goes out waits for its response like a first attempt.
+    m_signal.unsubscribes.clear();
+    Subscribe();
+    m_manager.EndSubscription();
+    m_signal.unsubscribeResult = 0;
+    FireTimer(CRegistrationStateManager::RESUBSCRIPTION_TIMER_ID);
+    EXPECT_EQ(2u, m_signal.unsubscribes.size());
+    EXPECT_FALSE(retry.IsActive());
+    EXPECT_TRUE(Activities().empty());
+    EXPECT_TRUE(Respond(200));
+    EXPECT_EQ(std::vector<int32_t>{2}, Activities());
+
+    // The server ending the subscription meanwhile leaves nothing to retry.
+    m_listener.Clear();
+    m_signal.unsubscribes.clear();
+    Subscribe();
+    m_signal.unsubscribeResult = 1;
+    m_manager.EndSubscription();
+    Notify(L"", L"terminated");
+    EXPECT_FALSE(retry.IsActive());
+    EXPECT_EQ(1u, m_signal.unsubscribes.size());
+    EXPECT_EQ(std::vector<int32_t>{2}, Activities());
+}
+
 TEST_F(RegistrationStateManagerTest, TimeOutsAndRedirect)
 {
     LogCapture log;
