@@ -823,6 +823,27 @@ TEST_F(RegistrationManagerTest, ResponseTimeOutRedirectAndValidationErrorReachTh
     EXPECT_EQ(7, Posted<Msg::CValidationErrorEvent>()[0]->errorCode);
 }
 
+// Terminate disarms the response timer of a REGISTER in flight, and a
+// time-out already on its way finds the manager deaf: no retry, no report.
+TEST_F(RegistrationManagerTest, NoResponseTimeOutAfterTerminate)
+{
+    Initialize();
+    StartRegistering();
+    ASSERT_TRUE(m_manager.GetResponseTimer().IsActive());
+    ClearPosted();
+    EXPECT_TRUE(m_manager.Terminate());
+    EXPECT_FALSE(m_manager.GetResponseTimer().IsActive());
+    EXPECT_EQ(-1, Expire(CRegistrationManager::REGISTRATION_RESPONSE_TIMER_ID, 1000));
+
+    Msg::CTimerMessage late;
+    late.Init(CRegistrationManager::REGISTRATION_RESPONSE_TIMER_ID, m_clock.ListenerId(), 1000,
+              L"Registration Response Timer", kId);
+    Deliver(late);
+    EXPECT_EQ(CRegistrationManager::STATE_REGISTERING, m_manager.GetRegistrationState());
+    EXPECT_FALSE(NextAttempt().IsActive());
+    EXPECT_TRUE(PostedMessages().empty());
+}
+
 TEST_F(RegistrationManagerTest, LoginStatusRequestIsAnsweredWithTheRegistrationState)
 {
     Initialize();

@@ -6,6 +6,8 @@
 
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/ScopedEnv.h"
+#include "core/testing/TempDir.h"
 #include "core/testing/TestConfiguration.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/message/CoreMsgManager.h"
@@ -14,6 +16,7 @@
 #include "manager/signal/tests/FakeSubManagers.h"
 #include "manager/signal/tests/SteppedTimers.h"
 #include "message/CallEventMessages.h"
+#include "message/FeatureAgentMessages.h"
 #include "message/LoginMessages.h"
 #include "message/MessageTypeIds.h"
 #include "message/SignalEvents.h"
@@ -169,7 +172,7 @@ public:
     }
 
     Config::CConfigurationManager m_configuration;
-    CSteppedTimers m_clock{Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_SIGNALING_EVENT};
+    CSteppedTimers m_clock{Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_SIGNALING_EVENT, Msg::MSG_CATEGORY_DEVICE_UI};
     std::vector<Msg::MessagePtr> m_posted;
     std::vector<int> fired;
     std::shared_ptr<CCallJournal> m_journal = std::make_shared<CCallJournal>();
@@ -530,6 +533,41 @@ TEST_F(SignalingManagerTest, PostponedLoginCompletionIsSentOnlyAfterAPassedTest)
         m_manager->HandlePostponedEvents();
         EXPECT_EQ(status == 2 ? 1u : 0u, Posted(Msg::eMSG_LOGIN_COMPLETE_REQUEST).size()) << "the cache is dropped";
     }
+}
+
+// A visiting user on an active server is warned and then logged off after
+// the inactivity time; user activity gives both times back in full.
+TEST_F(SignalingManagerTest, VisitingUserIsLoggedOffAfterTheInactivityTimeCountedFromTheLastActivity)
+{
+    TempDir home; // the registration status written on the way
+    ScopedEnv homeVariable("QELTO_AGENT_HOME", home.Path().c_str());
+    SetInt(Config::Param::VisitingUserMode, 2);
+    SetInt(Config::Param::VisitingUserTimer, 3600);
+    Build();
+    m_signal->answers["Discover"] = 0;
+    m_signal->answers["StartRegistration"] = Control::CRegistrationManager::RESULT_REGISTRATION_IN_PROGRESS;
+    ToActiveWithSubscriptions();
+    // Registered for a day: no refresh falls into the test.
+    Msg::CSignalRegisterResponseEvent registered;
+    registered.targetId = kServerId;
+    registered.responseCode = 200;
+    registered.expires = 86400;
+    Deliver(registered);
+    ASSERT_EQ(Control::CRegistrationManager::STATE_REGISTERED_ACTIVE, m_manager->GetRegistrationState());
+    ClearPosted();
+
+    RunPasses(1800 * 10);
+    Deliver(Msg::CActivityEvent());
+    RunPasses(3239 * 10);
+    EXPECT_TRUE(Posted(Msg::eMSG_INACTIVITY_WARNING_EVENT).empty());
+    RunPasses(2 * 10);
+    EXPECT_EQ(1u, Posted(Msg::eMSG_INACTIVITY_WARNING_EVENT).size()) << "3240 s after the activity";
+    RunPasses(358 * 10);
+    EXPECT_TRUE(Posted(Msg::eMSG_LOGOFF_REQUEST).empty());
+    RunPasses(2 * 10);
+    const std::vector<Msg::MessagePtr> logoffs = Posted(Msg::eMSG_LOGOFF_REQUEST);
+    ASSERT_EQ(1u, logoffs.size()) << "3600 s after the activity";
+    EXPECT_EQ(kServerId, logoffs[0]->targetId);
 }
 
 TEST_F(SignalingManagerTest, TerminateEndsEveryPartAndReturnsToIdle)
