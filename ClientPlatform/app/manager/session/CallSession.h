@@ -11,6 +11,7 @@
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
 #include "core/data/Enumerations.h"
+#include "core/data/Optional.h"
 #include "core/data/UserToUserInformation.h"
 #include "manager/session/CallSessionBase.h"
 #include "manager/session/QeltoTramelFeature.h"
@@ -315,6 +316,9 @@ public:
     bool IsRetryRtp();
     Utils::CBaseMediaConnection* GetAudioConnection() const;
     Utils::CBaseMediaConnection* GetVideoConnection() const;
+    // Whether the audio runs secured: absent while the audio line has not
+    // been negotiated (no protocol yet), else whether it runs SRTP.
+    Utils::COptional<bool> GetAudioSecurity() const;
     int32_t GetAudioCodec() const;
     void SetMediaConference(bool conference);
 

@@ -1303,6 +1303,15 @@ CBaseMediaConnection* CCallSession::GetVideoConnection() const
     return m_mediaSession.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO);
 }
 
+Utils::COptional<bool> CCallSession::GetAudioSecurity() const
+{
+    Utils::COptional<bool> secure;
+    const CBaseMediaConnection* audio = GetAudioConnection();
+    if (audio && audio->protocol != Utils::MEDIA_PROTOCOL_NONE)
+        secure.Set(audio->protocol == Utils::MEDIA_PROTOCOL_SRTP);
+    return secure;
+}
+
 int32_t CCallSession::GetAudioCodec() const
 {
     const CBaseMediaConnection* audio = GetAudioConnection();

@@ -64,17 +64,6 @@ int32_t ActiveCallAppearance(const CCallSession& call)
     return kActiveOnCallState;
 }
 
-// Whether the call's audio runs secured: absent while the audio line has
-// not been negotiated (no protocol yet), else whether it runs SRTP.
-Utils::COptional<bool> CallAudioSecurity(const CCallSession& call)
-{
-    Utils::COptional<bool> secure;
-    const Utils::CBaseMediaConnection* audio = call.GetAudioConnection();
-    if (audio && audio->protocol != Utils::MEDIA_PROTOCOL_NONE)
-        secure.Set(audio->protocol == Utils::MEDIA_PROTOCOL_SRTP);
-    return secure;
-}
-
 int32_t SessionJoinType(const CBaseSession& session)
 {
     Utils::CStringW joinType;
@@ -197,7 +186,7 @@ void CSessionManager::SessionEstablished(CBaseSession* session)
     if (session->GetConferenceId() > -1)
         established.conferenceId.SetPresent();
     if (CCallSession* call = FindCallSession(sessionId, false)) {
-        established.audioSecure = CallAudioSecurity(*call);
+        established.audioSecure = call->GetAudioSecurity();
         if (established.audioSecure.IsSet())
             Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"SessionEstablished(): secure= %d.",
                                    established.audioSecure.Get() ? 1 : 0);
@@ -269,7 +258,7 @@ void CSessionManager::SessionUpdated(CBaseSession* session, bool reportSecurity,
             }
         } else if (CCallSession* listed = FindCallSession(sessionId, false)) {
             if (reportSecurity) {
-                const Utils::COptional<bool> secure = CallAudioSecurity(*listed);
+                const Utils::COptional<bool> secure = listed->GetAudioSecurity();
                 event.audioSecure.Set(secure.IsSet() && secure.Get());
                 Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"SessionUpdated(): secure= %d.",
                                        event.audioSecure.Get() ? 1 : 0);
@@ -326,7 +315,7 @@ void CSessionManager::SessionHeld(CBaseSession* session)
     if (call) {
         RefreshLineAppearance(call, call->GetLineAppearanceId(), call->GetLineAppearanceOwner(),
                               call->IsFocusOrBridge() ? kHeldConferenceState : kHeldOnHoldState, held.lineAppearance);
-        held.audioSecure = CallAudioSecurity(*call);
+        held.audioSecure = call->GetAudioSecurity();
     }
     Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"CSessionManager::SessionHeld: send HeldEvent msg");
     PostObserverEvent(held);

@@ -158,11 +158,13 @@ void CSessionManager::GenerateEstablishedEvent(int32_t sessionId, int32_t confer
     event.connectionId = sessionId;
     event.conferenceId.Set(conferenceId);
     event.remoteUserName = remoteUserName;
-    if (CCallSession* session = GetCallSession(sessionId))
+    if (CCallSession* session = GetCallSession(sessionId)) {
         RefreshLineAppearance(session, session->GetLineAppearanceId(), session->GetLineAppearanceOwner(),
                               (IsConferenceLeg(*session) || conferenceId >= 0) ? kAppearanceOnConference
                                                                                : OnCallState(*session),
                               event.lineAppearance);
+        event.audioSecure = session->GetAudioSecurity();
+    }
     GetMessageManager()->SendMessage(&event, 0);
 }
 

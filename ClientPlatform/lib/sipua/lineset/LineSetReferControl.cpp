@@ -21,6 +21,10 @@ namespace {
 // The result of a REFER that found no free line.
 constexpr uint32_t kReasonNoFreeLine = 6;
 
+// The URN kinds of a Refer-To URI, as the stack reports them.
+constexpr int32_t kUrnFeature = 1;
+constexpr int32_t kUrnAction = 2;
+
 // The presence actions by the request of an action URN.
 struct SPresenceAction {
     const char* request;
@@ -42,6 +46,24 @@ void ShortUri(CSipMessage& message, URLType type, CStr& uri)
         address.Format(uri, 0);
 }
 
+// Whether the Refer-To names a party: a feature or action URN by its own
+// parts, any other URI by an address that can be written out (a bare name
+// or "sip:" alone names no one).
+bool HasReferToAddress(CSipMessage& request)
+{
+    CStr spare;
+    int32_t urnKind = 0;
+    CSipAddress referTo;
+    if (request.GetReferToUrnType(URL_REFER_TO, spare, urnKind) != 1 ||
+        request.GetURLFromHeader(URL_REFER_TO, 0, referTo) != 1)
+        return false;
+    if (urnKind == kUrnFeature || urnKind == kUrnAction)
+        return true;
+    CStr address;
+    referTo.Format(address, 0);
+    return !address.IsEmpty();
+}
+
 } // namespace
 
 uint32_t CLineSet::RequestNewRefer(const char* callId, CSipMessage* request, bool secondTry)
@@ -54,7 +76,7 @@ uint32_t CLineSet::RequestNewRefer(const char* callId, CSipMessage* request, boo
     // Without a Refer-To there is nothing to act on, and nothing is answered.
     if (request->GetReferToUrnType(URL_REFER_TO, spare, urnKind) != 1)
         return LineSetFailure(kReasonMissingRecord);
-    if (urnKind == 2)
+    if (urnKind == kUrnAction)
         return ProcessQeltoActionOODRefer(callId, request);
     return ProcessControlRefer(callId, request, secondTry);
 }
@@ -111,6 +133,11 @@ SessionCtxt* CLineSet::StartOutOfDialogRefer(const char* callId, CSipMessage* re
     payload.Assign(nullptr);
     if (!request->GetURLData(URL_REFER_TO, payload)) {
         result = RefuseOutOfDialogRefer(line, request, 400, "Bad Request", tag.GetText());
+        return nullptr;
+    }
+    if (!HasReferToAddress(*request)) {
+        LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "%s: line <%d> Refer-To names no address\n", handler, line->mLineID);
+        result = RefuseOutOfDialogRefer(line, request, 403, "Refer-To Header Missing", tag.GetText());
         return nullptr;
     }
     return line;

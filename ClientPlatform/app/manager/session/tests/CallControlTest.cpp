@@ -67,6 +67,8 @@ public:
     // The rows of the table below arrange their calls with these.
     using OutgoingFixture::AddCall;
     using OutgoingFixture::AddConference;
+    // The signal interface answers the operation with the result.
+    void Answer(const char* operation, int32_t result) { signal.answers[operation] = result; }
 
 protected:
     void SetUp() override
@@ -147,6 +149,7 @@ public:
         signal.deniedSessions.clear();
         signal.notifications.clear();
         signal.acceptedControlLines.clear();
+        signal.answers.clear();
         row.arrange(*this);
         Deliver(*row.order());
         EXPECT_EQ(row.accepted, Accepted());
@@ -187,6 +190,16 @@ std::function<std::unique_ptr<Msg::CSignalBaseEvent>()> CompleteConference(int32
     return [first, second] {
         auto order = Order<Msg::CSignalControlCompleteConfEvent>(first);
         order->secondLegLineID = second;
+        return order;
+    };
+}
+
+std::function<std::unique_ptr<Msg::CSignalBaseEvent>()> Refer(int32_t dialogLine)
+{
+    return [dialogLine] {
+        auto order = std::make_unique<Msg::CSignalControlReferEvent>();
+        order->lineNumber = kReferLine;
+        order->dialogLineID = dialogLine;
         return order;
     };
 }
@@ -305,6 +318,25 @@ TEST_F(CallControlTableTest, RefusalsAndOutcomes)
          {"deny 403 No pending Supervisor Assist invocation"}},
         {"single-step transfer: no call", kNothing, OrderOn<Msg::CSignalControlSSTransferEvent>(kCallLine), false,
          notFound},
+        {"single-step transfer: the REFER sent",
+         [](CallControlTest& t) { t.AddCall(S::Active, kCallLine); },
+         OrderOn<Msg::CSignalControlSSTransferEvent>(kCallLine),
+         true,
+         {}},
+        {"single-step transfer: the REFER not sent",
+         [](CallControlTest& t) {
+             t.AddCall(S::Active, kCallLine);
+             t.Answer("UnattendedTransfer", 1);
+         },
+         OrderOn<Msg::CSignalControlSSTransferEvent>(kCallLine),
+         true,
+         {"notify 403 Failed to send Refer"}},
+        {"REFER: sent", kNothing, Refer(kSecondLine), true, {}},
+        {"REFER: not sent",
+         [](CallControlTest& t) { t.Answer("ReferFromRefer", 1); },
+         Refer(kSecondLine),
+         true,
+         {"notify 403 Failed to send Refer"}},
         {"end call: no line", kNothing, OrderOn<Msg::CSignalControlEndCallEvent>(-1), false, notFound},
         {"end call: nothing on the line", kNothing, OrderOn<Msg::CSignalControlEndCallEvent>(kCallLine), false,
          notFound},

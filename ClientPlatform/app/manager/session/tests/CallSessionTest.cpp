@@ -6,6 +6,9 @@
 #include "manager/session/ContactDirectory.h"
 #include "message/SignalLineEvents.h"
 
+#include <string>
+#include <vector>
+
 using Control::CCallSession;
 
 namespace {
@@ -439,17 +442,22 @@ TEST_F(CallSessionTest, AutoAnswerPlaysItsToneInsteadOfRinging)
 
 TEST_F(CallSessionTest, RingingIndication)
 {
-    auto session = MakeIncoming();
-    session->StartRinging(CallAlertInfo({}), 1);
-    session->SetRingWithoutMedia(true);
-    session->StartRinging(CallAlertInfo({}), 1);
-    EXPECT_EQ((std::vector<bool>{true, false}), si.ringingWithMedia);
-
-    // Refused by the network: no alert.
-    media.tones.clear();
-    si.answers["CallRinging"] = 1;
-    EXPECT_EQ(1, MakeIncoming()->StartRinging(CallAlertInfo({}), 1));
-    EXPECT_TRUE(media.tones.empty());
+    // With or without the media description, a ringing indication the
+    // network refused plays no alert and fails the ringing.
+    for (const bool withoutMedia : {false, true}) {
+        for (const int32_t answer : {0, 1}) {
+            SCOPED_TRACE(std::string(withoutMedia ? "without" : "with") + " media, answer " + std::to_string(answer));
+            si.answers["CallRinging"] = answer;
+            si.ringingWithMedia.clear();
+            media.tones.clear();
+            auto session = MakeIncoming();
+            session->SetRingWithoutMedia(withoutMedia);
+            EXPECT_EQ(answer == 0 ? 0 : 1, session->StartRinging(CallAlertInfo({}), 1));
+            EXPECT_EQ(std::vector<bool>{!withoutMedia}, si.ringingWithMedia);
+            EXPECT_EQ(answer == 0 ? 1u : 0u, media.tones.size());
+        }
+    }
+    si.answers.erase("CallRinging");
 
     // An ignored call rings no more.
     si.ringingWithMedia.clear();

@@ -184,6 +184,67 @@ TEST_F(ConferenceObserverTest, AttributeResultAnswersTheRequestThatAskedForThatV
     EXPECT_EQ((std::vector<int>{1, 2}), PendingClients());
 }
 
+TEST_F(ConferenceObserverTest, SplitIsAnsweredInProgressAndAgainWithItsResult)
+{
+    Queue(ForConference<Msg::CSplitConferenceRequest>(2), 1);
+    Queue(ForConference<Msg::CSplitConferenceRequest>(1), 2);
+    Queue(ForConference<Msg::CSplitConferenceRequest>(1), 3);
+
+    // In progress: the first split of the conference hears 2 and stays queued.
+    manager->ConferenceSplitInProgress(1, 8);
+    auto answers = Posted<Msg::CSplitConferenceResponse>();
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_EQ(2, static_cast<int>(answers[0]->clientId));
+    EXPECT_EQ(2u, answers[0]->statusCode);
+    EXPECT_EQ(8, answers[0]->splitConferenceId);
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), PendingClients());
+    TakeAll();
+
+    Utils::CArray<Utils::CStringW> failed;
+    failed.Add(L"p4");
+    manager->ConferenceSplitResult(0, 1, 8, failed);
+    answers = Posted<Msg::CSplitConferenceResponse>();
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_EQ(2, static_cast<int>(answers[0]->clientId));
+    EXPECT_EQ(0u, answers[0]->statusCode);
+    EXPECT_EQ(1, answers[0]->conferenceId);
+    EXPECT_EQ(8, answers[0]->splitConferenceId);
+    ASSERT_EQ(1u, answers[0]->failedParticipant.GetCount());
+    EXPECT_EQ(Utils::CStringW(L"p4"), *answers[0]->failedParticipant.GetAt(0));
+    EXPECT_EQ((std::vector<int>{1, 3}), PendingClients());
+    TakeAll();
+
+    LogCapture log;
+    manager->ConferenceSplitInProgress(5, 8);
+    manager->ConferenceSplitResult(0, 5, 8, failed);
+    EXPECT_TRUE(Posted<Msg::CSplitConferenceResponse>().empty());
+    EXPECT_NE(std::string::npos,
+              log.Text().find("ConferenceSplitInProgress(): Unable to locate pending conference split request."));
+    EXPECT_NE(std::string::npos,
+              log.Text().find("ConferenceSplitResult(): Unable to locate pending conference split request."));
+}
+
+TEST_F(ConferenceObserverTest, UpdatesPostTheRecordOrTheLineAppearance)
+{
+    CFakeConferenceSession* conference = AddConference(3, CSessionState::Active, 30);
+    CConference record;
+    record.conferenceURI = L"sip:conf-3@corp.test";
+    manager->OnConferenceUpdated(conference, record);
+    manager->OnConferenceUpdated(conference, 2, Utils::CStringW(L"sip:boss@corp.test"));
+    manager->OnConferenceUpdated(conference, -1, Utils::CStringW());
+
+    const auto updated = Posted<Msg::CConferenceUpdatedEvent>();
+    ASSERT_EQ(3u, updated.size());
+    for (const auto& event : updated)
+        EXPECT_EQ(3, event->conferenceId);
+    ASSERT_TRUE(updated[0]->conference.IsSet());
+    EXPECT_EQ(record.conferenceURI, updated[0]->conference.Get().conferenceURI);
+    ASSERT_TRUE(updated[1]->conference.IsSet());
+    EXPECT_EQ(2, updated[1]->conference.Get().lineAppearanceId.Get());
+    EXPECT_EQ(Utils::CStringW(L"sip:boss@corp.test"), updated[1]->conference.Get().lineAppearanceOwner.Get());
+    EXPECT_FALSE(updated[2]->conference.IsSet());
+}
+
 TEST_F(ConferenceObserverTest, EndedAnswersItsOwnEndRequestAndFailsTheRequestsOfTheConference)
 {
     auto* conference = new CFakeConferenceSession;

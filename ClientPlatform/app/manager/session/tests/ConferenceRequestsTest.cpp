@@ -13,6 +13,7 @@
 #include "message/SignalEvents.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace {
@@ -87,7 +88,10 @@ TEST_F(ConferenceRequestsTest, CreateAnswersByTheConferenceStart)
         TakeAll();
         pending.clear();
         NextConference(7, c.start);
+        // A call left failed is ended before the conference starts.
+        const int32_t failed = AddCall(CSessionState::Failed, 1)->GetSessionId();
         Deliver(Request<Msg::CCreateConferenceRequest>());
+        EXPECT_EQ(nullptr, sessions.FindCallSession(failed));
 
         const auto responses = Posted<Msg::CCreateConferenceResponse>();
         ASSERT_EQ(c.answered ? 1u : 0u, responses.size());
@@ -218,6 +222,47 @@ TEST_F(ConferenceRequestsTest, MoveJoinsTheCallAndTakesItOutOfItsOtherConference
     Deliver(move);
     EXPECT_EQ((std::vector<unsigned>{0, 1}), Statuses<Msg::CMoveSessionToConferenceResponse>());
     EXPECT_TRUE(IsPending(Msg::eMSG_MOVE_SESSION_TO_CONFERENCE_REQUEST));
+}
+
+// A conference busy with another request: a call that answered and waits
+// for the ACK keeps the move and sends it again on that ACK; without such a
+// call the move is answered busy.
+TEST_F(ConferenceRequestsTest, MoveIntoABusyConferenceWaitsForTheAckOfAnAnsweredCall)
+{
+    constexpr unsigned kBusy = 4;
+    CFakeConferenceSession* target = AddConference(3, CSessionState::Active, 30);
+    target->joinResult = static_cast<int32_t>(kBusy);
+    Control::CCallSession* answered = AddCall(CSessionState::IncomingRinging, 1);
+    Control::CCallSession* other = AddCall(CSessionState::Active, 2);
+    auto move = Request<Msg::CMoveSessionToConferenceRequest>();
+    move.conferenceId = 3;
+    move.connectionId.Set(answered->GetSessionId());
+    const auto kept = [](Control::CCallSession* call) {
+        const std::unique_ptr<Msg::CBaseMessage> request = call->DequeuePendingRequest();
+        return request && request->typeId == Msg::eMSG_MOVE_SESSION_TO_CONFERENCE_REQUEST;
+    };
+
+    Deliver(move);
+    EXPECT_EQ(std::vector<unsigned>{kBusy}, Statuses<Msg::CMoveSessionToConferenceResponse>());
+    TakeAll();
+
+    // The moved call itself waits for its ACK.
+    ASSERT_EQ(0, answered->Answer(0, Utils::CStringW()));
+    Deliver(move);
+    EXPECT_TRUE(Statuses<Msg::CMoveSessionToConferenceResponse>().empty());
+    EXPECT_TRUE(kept(answered));
+
+    // In the Qelto environment the conference's host call waits for it.
+    target->host = answered;
+    move.connectionId.Set(other->GetSessionId());
+    Deliver(move);
+    EXPECT_EQ(std::vector<unsigned>{kBusy}, Statuses<Msg::CMoveSessionToConferenceResponse>());
+    TakeAll();
+    manager->OnFeatureSetDiscovered(true);
+    Deliver(move);
+    EXPECT_TRUE(Statuses<Msg::CMoveSessionToConferenceResponse>().empty());
+    EXPECT_TRUE(kept(answered));
+    EXPECT_FALSE(kept(other));
 }
 
 TEST_F(ConferenceRequestsTest, EndingAPreservedConferenceKeepsItsHostDialog)

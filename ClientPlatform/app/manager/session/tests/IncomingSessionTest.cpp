@@ -3,6 +3,7 @@
 // failure, the no-answer timer, and the accept and deny requests.
 #include "core/base/TextConversion.h"
 #include "manager/session/CallSession.h"
+#include "manager/session/tests/LoopbackMediaManager.h"
 #include "manager/session/tests/SessionManagerFixture.h"
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
@@ -262,6 +263,59 @@ INSTANTIATE_TEST_SUITE_P(
                       AutoAnswerCase{L"3", kExternalAlert, false, true}, AutoAnswerCase{L"3", nullptr, false, true},
                       AutoAnswerCase{L"3", kIntercomAlert, false, false}));
 
+// The video line of an offer with video is prepared in this side's
+// direction: send and receive, or receive only (forced) for a group page.
+TEST_F(IncomingSessionTest, VideoLineOfAnIncomingCallTakesTheCallsDirection)
+{
+    struct SRow {
+        const char* name;
+        bool groupPage;
+        int32_t tx;
+        int32_t rx;
+    } const rows[] = {
+        {"a call", false, Utils::MEDIA_STATE_ACTIVE, Utils::MEDIA_STATE_ACTIVE},
+        {"a group page", true, Utils::MEDIA_STATE_MUTED, Utils::MEDIA_STATE_ACTIVE},
+    };
+    // A media manager that agrees on the audio formats of the offer.
+    CLoopbackMediaManager loopbackMedia;
+    extendPorts = [&loopbackMedia](Control::CSessionManagerPorts& ports) { ports.media = &loopbackMedia; };
+    BuildManager();
+    ASSERT_TRUE(InitializeManager());
+    manager->Start(false);
+    CLineAppearance own;
+    own.id = 1;
+    manager->GetLocalCallAppearances().Add(own);
+
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Msg::CSignalIncomingCallEvent invite = Invite();
+        if (row.groupPage) {
+            invite.privAutoAnswer = true;
+            invite.historyInfo = L"<sip:page@corp.test;Reason=Group Page Termination;cause=Page>";
+        }
+        Utils::CAudioConnection audio;
+        audio.remoteAddress = Utils::CHostAddress(L"127.0.0.2", 40000);
+        audio.SetRemoteMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, true);
+        const Utils::CAudioFormat pcmu(0, 4, 8000, 20, 160, 1);
+        audio.txCapabilities.AddFormat(&pcmu);
+        Utils::CVideoConnection video;
+        video.remoteAddress = Utils::CHostAddress(L"127.0.0.2", 40002);
+        video.SetRemoteMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, true);
+        invite.AddConnection(audio);
+        invite.AddConnection(video);
+        Deliver(invite);
+
+        CCallSession* call = Incoming();
+        ASSERT_NE(call, nullptr) << OnlyDenial();
+        const Utils::CBaseMediaConnection* ownVideo = call->GetVideoConnection();
+        ASSERT_NE(ownVideo, nullptr);
+        EXPECT_EQ(row.tx, ownVideo->state.txState);
+        EXPECT_EQ(row.rx, ownVideo->state.rxState);
+        manager->SessionRemoved(call);
+    }
+    manager.reset();
+}
+
 TEST_F(IncomingSessionTest, CallWithoutAppearanceLeavesOtherCallsWithoutOneAlone)
 {
     manager->GetLocalCallAppearances().DeleteAll();
@@ -438,6 +492,41 @@ TEST_F(IncomingSessionTest, AcceptOfABridgedCallTakesItOverOnceWithReplaces)
     EXPECT_EQ(Utils::CStringW(L"boss@corp.test"), call->GetLineAppearanceOwner());
     EXPECT_EQ(std::vector<int32_t>{501}, remoteSessions.removed);
     EXPECT_EQ(0, ringing.ringState); // the bridged ringing stopped
+
+    // An answer the network refused keeps neither the bridged session nor a call.
+    CFakeRemoteSession& refused = remoteSessions.AddRemote(502);
+    refused.dialog = ringing.dialog;
+    refused.dialog.callId = L"call-2";
+    signal.answers["AnswerCallSession"] = 1;
+    accept.connectionId = 502;
+    Deliver(accept);
+    const auto refusal = Posted<Msg::CAcceptSessionResponse>();
+    ASSERT_EQ(4u, refusal.size());
+    EXPECT_EQ(22u, refusal[3]->statusCode);
+    EXPECT_EQ((std::vector<int32_t>{501, 502}), remoteSessions.removed);
+    EXPECT_EQ(nullptr, sessions.FindCallSession(502));
+}
+
+// Ignoring a bridged call stops its alert once: ringing again later stops
+// only the alert that plays then, never the id given up before.
+TEST_F(IncomingSessionTest, IgnoredBridgedCallStopsItsAlertOnce)
+{
+    CFakeRemoteSession& bridged = remoteSessions.AddRemote(500);
+    bridged.ringing = true;
+    bridged.toneId = 7;
+    auto ignore = Request<Msg::CDenySessionRequest>();
+    ignore.connectionId = 500;
+    ignore.denialCode = 0;
+    Deliver(ignore);
+    EXPECT_EQ(std::vector<int32_t>{7}, media.stoppedTones);
+    EXPECT_EQ(0, bridged.toneId);
+
+    EXPECT_TRUE(manager->StartRinging());
+    EXPECT_EQ(std::vector<int32_t>{7}, media.stoppedTones);
+    const int32_t alert = bridged.toneId;
+    EXPECT_GT(alert, 0);
+    EXPECT_TRUE(manager->StartRinging());
+    EXPECT_EQ((std::vector<int32_t>{7, alert}), media.stoppedTones);
 }
 
 TEST_F(IncomingSessionTest, AddressWithoutHostTakesTheOwnHost)

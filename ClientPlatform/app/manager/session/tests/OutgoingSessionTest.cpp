@@ -1,6 +1,7 @@
 #include "manager/session/tests/OutgoingFixture.h"
 
 #include "manager/config/ResultCodes.h"
+#include "message/CallEventMessages.h"
 #include "message/SignalEvents.h"
 
 #include <algorithm>
@@ -491,6 +492,24 @@ TEST_F(OutgoingSessionTest, AutoHoldLeavesRingingInAloneAndHoldsAnActiveConferen
 
     conference->result = 1;
     EXPECT_EQ(manager->AutoHoldActiveSession(-1, false, 8, true), 531);
+}
+
+// A call still starting makes way for the new one: it is ended, and when
+// its line cannot be ended the new call is refused with 531.
+TEST_F(OutgoingSessionTest, AutoHoldEndsAStartingCallAndRefusesWhenItCannotBeEnded)
+{
+    for (const int32_t endAnswer : {0, 1}) {
+        SCOPED_TRACE(endAnswer);
+        TakeAll();
+        signal.answers["EndSession"] = endAnswer;
+        Control::CCallSession* starting = AddCall(CSessionState::Starting, 4);
+        starting->SetLineAppearanceReservationEnabled(true);
+        const int32_t id = starting->GetSessionId();
+
+        EXPECT_EQ(manager->AutoHoldActiveSession(-1, false, 8, false), endAnswer == 0 ? 0 : 531);
+        EXPECT_EQ(manager->GetCallSession(id), nullptr);
+        EXPECT_EQ(Posted<Msg::CSessionEndedEvent>().size(), 1u);
+    }
 }
 
 TEST_F(OutgoingSessionTest, AConferenceLegIsBuiltUnlistedAfterTheOtherCallsAreHeld)

@@ -167,15 +167,21 @@ TEST_F(SessionEventsTest, AudioSecurityFollowsTheNegotiatedAudioLine)
             call->GetMediaSession().AddConnection(audio);
         }
         manager->SessionEstablished(call);
+        const auto established = Last<Msg::CEstablishedEvent>();
+        // The incoming, instant-message and conference paths post their
+        // established event themselves.
+        manager->GenerateEstablishedEvent(call->GetSessionId(), -1, Utils::CStringW());
+        const auto generated = Last<Msg::CEstablishedEvent>();
         manager->SessionUpdated(call, true, false);
         manager->SessionHeld(call);
-        const auto established = Last<Msg::CEstablishedEvent>();
         const auto updated = Last<Msg::CSessionUpdatedEvent>();
         const auto held = Last<Msg::CHeldEvent>();
         EXPECT_EQ(established->audioSecure.IsSet(), c.reported);
+        EXPECT_EQ(generated->audioSecure.IsSet(), c.reported);
         EXPECT_EQ(held->audioSecure.IsSet(), c.reported);
         ASSERT_TRUE(updated->audioSecure.IsSet());
         EXPECT_EQ(established->audioSecure.Get(), c.secure);
+        EXPECT_EQ(generated->audioSecure.Get(), c.secure);
         EXPECT_EQ(updated->audioSecure.Get(), c.secure);
         EXPECT_EQ(held->audioSecure.Get(), c.secure);
         manager->SessionRemoved(call);

@@ -92,6 +92,8 @@ TEST_F(LineSetReferControlTest, ControlActionsAndTheirRefusals)
         {"make call", "<sip:bob@example.net>", kPai, "CONTROL_MAKE_CALL", nullptr},
         {"make call without identity", "<sip:bob@example.net>", "", nullptr,
          "SIP/2.0 401 UnAuthorized (PAI Header Missing)"},
+        {"Refer-To of a scheme alone", "<sip:>", kPai, nullptr, "SIP/2.0 403 Refer-To Header Missing"},
+        {"Refer-To of a name alone", "bob", kPai, nullptr, "SIP/2.0 403 Refer-To Header Missing"},
         {"attended by Replaces", "<sip:bob@example.net?Replaces=c1%3Bto-tag%3Dt%3Bfrom-tag%3Df>", kPai,
          "CONTROL_ATTENDED_XFER", nullptr},
         {"hold", "<sip:bob@example.net;method=INVITE;body=a%3Dsendonly>", kTargetDialog, "CONTROL_HOLD_CALL", nullptr},
