@@ -19,11 +19,15 @@
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
+# The repository's top folder, also when another project (the fuzz targets')
+# includes the client's folders: paths into the tree start here, never at
+# PROJECT_SOURCE_DIR.
+get_filename_component(QELTO_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 set(QELTO_INCLUDE_ROOTS
-  ${PROJECT_SOURCE_DIR}/ClientPlatform/app
-  ${PROJECT_SOURCE_DIR}/ClientPlatform/lib
-  ${PROJECT_SOURCE_DIR}/platform
-  ${PROJECT_SOURCE_DIR})
+  ${QELTO_ROOT}/ClientPlatform/app
+  ${QELTO_ROOT}/ClientPlatform/lib
+  ${QELTO_ROOT}/platform
+  ${QELTO_ROOT})
 
 function(qelto_library name)
   cmake_parse_arguments(Q "NO_UNITY" "" "DEPS" ${ARGN})

@@ -3,6 +3,9 @@
 # UndefinedBehaviorSanitizer) into build/fuzz and runs it for a fixed time
 # budget.
 #   scripts/fuzz.sh [seconds] [target]     (default 60 seconds, target markup)
+#   scripts/fuzz.sh --build-only           builds every target, runs none
+#                                          (the test script's check that
+#                                          the fuzz project still builds)
 # Targets: markup (the XML reader) and message (the desk phone's documents:
 # root name, type id, factory, validating read, written again) and
 # http_response (a server's header block and body through the HTTP client's
@@ -16,6 +19,20 @@
 # in build/fuzz/ as crash-* (replay: build/fuzz/<target>_fuzz <file>).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/fuzz"
+configure() {
+  "$root/scripts/install-deps.sh"
+  # Let clones of the repository in other folders share the compiler cache.
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
+  CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+}
+if [[ "${1:-}" == "--build-only" ]]; then
+  configure
+  cmake --build "$build" -j "$(nproc)" --target markup_fuzz message_fuzz http_response_fuzz \
+    sip_message_fuzz ua_event_payload_fuzz
+  exit 0
+fi
 seconds=${1:-60}
 target=${2:-markup}
 dict="$root/ClientPlatform/app/core/xml/fuzz/markup.dict"
@@ -33,10 +50,7 @@ case "$target" in
     dict="$root/ClientPlatform/app/adaptor/signal/zhsip/fuzz/uaevent.dict"; max_len=8192 ;;
   *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
-"$root/scripts/install-deps.sh"
-build="$root/build/fuzz"
-CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+configure
 cmake --build "$build" --target "${target}_fuzz"
 mkdir -p "$build/corpus/$target"
 cd "$build"

@@ -1,6 +1,7 @@
 #include "sip/msg/AddressHeaders.h"
 
 #include "sip/core/Builder.h"
+#include "sip/core/CharMap.h"
 #include "sip/core/Parser.h"
 #include "sip/core/SipLog.h"
 #include "sip/msg/Message.h"
@@ -40,9 +41,25 @@ int TaggedAddressHeader::Parse(Parser& parser) {
     return ParseParams(parser, ';') ? 1 : 0;
 }
 
+namespace {
+
+// Whether the value can be written back unquoted and read again the same:
+// every character is one of a parameter's.
+bool IsUnquotedParamValue(const SubStr& value) {
+    for (int32_t i = 0; i < value.Length; ++i) {
+        if (!isCharOf(value.Start[i], CM_PARAM))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool TaggedAddressHeader::MapHeaderParam(const FastHash& name, const SubStr& value) {
     const char* text = name.getText();
-    if (text != nullptr && strncmp(text, "tag", 3) == 0) {
+    // The tag is written unquoted: a quoted value that could not stand so
+    // (blanks, separators) stays a parameter of its own, written as it came.
+    if (text != nullptr && strncmp(text, "tag", 3) == 0 && IsUnquotedParamValue(value)) {
         mTag = copyOf(value);
         return true;
     }

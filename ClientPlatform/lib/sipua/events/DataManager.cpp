@@ -8,10 +8,15 @@
 
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 namespace {
 
 using Utils::Log;
+
+// The last tuple ID given in this process.
+std::mutex lastTupleIdLock;
+int32_t lastTupleId = 0;
 
 } // namespace
 
@@ -45,10 +50,6 @@ uint32_t CDataManager::Init(int32_t user)
         Log()->LogError(Utils::LOG_CAT_ZHSIP, "CDataManager::Init: invalid user %d\n", user);
         return ZHSIP::kGeneralFailureCode;
     }
-    {
-        std::lock_guard<std::mutex> lock(m_idLock);
-        m_lastId = 0;
-    }
     m_users.Add(user);
     return ZHSIP::kSuccessCode;
 }
@@ -64,8 +65,6 @@ uint32_t CDataManager::Shutdown(int32_t user)
         return ZHSIP::kGeneralFailureCode;
     StopProcessing();
     m_tuples.clear();
-    std::lock_guard<std::mutex> lock(m_idLock);
-    m_lastId = 0;
     return ZHSIP::kSuccessCode;
 }
 
@@ -78,10 +77,10 @@ uint32_t CDataManager::CreateDataTuple(const void* bytes, int32_t length, int32_
     if (!token.Held())
         return token.Result();
     const auto* first = static_cast<const uint8_t*>(bytes);
-    std::lock_guard<std::mutex> lock(m_idLock);
-    m_lastId = NextFreeId(m_lastId, m_tuples);
-    m_tuples.emplace(m_lastId, std::vector<uint8_t>(first, first + length));
-    *id = m_lastId;
+    std::lock_guard<std::mutex> lock(lastTupleIdLock);
+    lastTupleId = NextFreeId(lastTupleId, m_tuples);
+    m_tuples.emplace(lastTupleId, std::vector<uint8_t>(first, first + length));
+    *id = lastTupleId;
     return ZHSIP::kSuccessCode;
 }
 

@@ -6,13 +6,15 @@
 //
 // Every tuple operation runs under the manager's processing token; the
 // manager calls nothing that takes another token. IDs count up from 1 and
-// wrap after 2147483647, skipping IDs that stored tuples still hold.
+// wrap after 2147483647, skipping IDs that stored tuples still hold. The
+// count runs once per process: neither another user's start nor a new
+// manager starts it again, so an ID that a queue still remembers never names
+// a newer tuple.
 #include "sipua/events/UserMask.h"
 #include "sipua/support/GenericManager.h"
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <vector>
 
 class CDataManager : public CGenericManager {
@@ -37,8 +39,7 @@ public:
     uint32_t Init() override;
     uint32_t Shutdown() override;
 
-    // Adds the user and restarts the IDs at 1 (stored tuples keep theirs).
-    // The general failure for a user outside 0 to 31.
+    // Adds the user. The general failure for a user outside 0 to 31.
     uint32_t Init(int32_t user);
     // Removes the user: the general failure while other users remain. The
     // last user stops processing and frees every tuple: success.
@@ -60,7 +61,4 @@ private:
     ZHSIP::CUserMask m_users;
     // Written under the token, except the whole map's release at shutdown.
     TupleMap m_tuples;
-    // Guards m_lastId, which Init resets without the token.
-    std::mutex m_idLock;
-    int32_t m_lastId = 0;
 };

@@ -330,6 +330,12 @@ public:
     // set. On success the REGISTER is the line's dialogRequest and the line
     // waits for the answer; the mark flag 1 marks it refreshed on expiry.
     bool SendRegistration(CSipMessage* request, SessionCtxt* line, int32_t mark, uint32_t connectionFlags);
+    // The registrar found the interval of a REGISTER the user agent runs on
+    // its own too brief: the REGISTER goes again in the line's dialog, its
+    // binding asking for the registrar's minimum. False, with nothing sent,
+    // when that minimum is no longer than what was asked for (or none), or
+    // the REGISTER cannot be sent.
+    bool RetryOwnRegistration(SessionCtxt& line, int32_t minExpires);
 
     // ---- subscriptions (LineSetSubscription.cpp) ----
 

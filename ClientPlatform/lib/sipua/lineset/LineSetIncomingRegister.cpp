@@ -65,6 +65,15 @@ void CLineSet::RequestRegister(int32_t lineId, const char* callId, CSipMessage* 
         LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::RequestRegister: Possible retransmission\n");
         return;
     }
+    // The binding is kept under the To URI's user: a REGISTER without one
+    // names no address of record here.
+    CSipAddress addressOfRecord;
+    if (request->GetURLFromHeader(URL_TO, 0, addressOfRecord) != 1 || IsBlank(addressOfRecord.GetUser().GetText())) {
+        LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
+                            "CLineSet::RequestRegister - ERROR: register request without a user in its To URI\n");
+        GenerateResponse(nullptr, nullptr, request, 404, "Not Found", nullptr, nullptr, -1, false);
+        return;
+    }
     if (IsSuccess(Reserve(&lineId, to.GetText(), nullptr)))
         line = FindLine(lineId);
     if (line == nullptr) {

@@ -141,6 +141,46 @@ uint32_t CLineSet::Register(const char* registrar, const char* user, const char*
     return kSuccessCode;
 }
 
+bool CLineSet::RetryOwnRegistration(SessionCtxt& line, int32_t minExpires)
+{
+    CSipMessage* sent = line.mDialogRequest;
+    if (sent == nullptr)
+        return false;
+    int32_t asked = 0;
+    CStr q;
+    bool isFocus = false;
+    if (sent->GetContactExpirationAndQ(0, asked, q, isFocus) == 0 || asked <= 0)
+        sent->GetExpires(asked);
+    // A registrar that keeps asking for no more than it was given would
+    // otherwise be asked again without end.
+    if (minExpires <= asked) {
+        LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
+                            "CLineSet::RetryOwnRegistration: lineID <%d> - minimum interval %d not above the %d asked "
+                            "for\n",
+                            line.mLineID, minExpires, asked);
+        return false;
+    }
+    LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                       "CLineSet::RetryOwnRegistration: lineID <%d> - registering again for %d seconds\n", line.mLineID,
+                       minExpires);
+    CSipMessage* retry = NewInDialogRequest(line, "REGISTER");
+    if (retry == nullptr)
+        return false;
+    int32_t expiresHeader = 0;
+    if (retry->CopyRegistrationContacts(sent, minExpires) != 1) {
+        CSipMessage::DeleteSipMessage(retry);
+        return false;
+    }
+    if (sent->GetExpires(expiresHeader) == 1)
+        retry->SetExpiresInfo(minExpires);
+    retry->SetAllowedHeaders(AllowedMethods());
+    if (!SendRegistration(retry, &line, 1, 0)) {
+        CSipMessage::DeleteSipMessage(retry);
+        return false;
+    }
+    return true;
+}
+
 bool CLineSet::SendRegistration(CSipMessage* request, SessionCtxt* line, int32_t mark, uint32_t connectionFlags)
 {
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::SendRegistration\n");

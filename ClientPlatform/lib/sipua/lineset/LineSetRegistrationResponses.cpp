@@ -244,6 +244,11 @@ void CLineSet::RegisterResponse(CSipMessage* response, int32_t lineId, int32_t c
     }
 
     if (RegistrationOrigin(*line) != 0) {
+        // Nobody above hears of this registration: a too brief interval is
+        // asked again here with the registrar's minimum.
+        int32_t minExpires = 0;
+        if (code == 423 && response->GetMinExpires(minExpires) == 1 && RetryOwnRegistration(*line, minExpires))
+            return;
         if (code >= 300 || expiry <= 0) {
             LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                                "CLineSet::RegisterResponse: lineID <%d> - Registration response code is >= 300 - "

@@ -298,6 +298,9 @@ public:
     bool GetContactExpirationAndQ(const char* address, int32_t defaultPort, int32_t& expires, CStr& q);
     bool GetKeepMproFromContactHeader();
     int32_t GetNumContacts();
+    // The Contacts of `other` (a REGISTER of this agent) copied into this
+    // message, the first binding asking for `expires` seconds: 1 when done.
+    int32_t CopyRegistrationContacts(CSipMessage* other, int32_t expires);
 
     // ---- Accept-Contact and Accept ----
 

@@ -62,6 +62,19 @@ bool IsCryptoLine(const std::string& text, size_t start, size_t end)
     return StartsWithNoCase(text, start, "a=acap:") && FindNoCase(text, "crypto:", start, end) != std::string::npos;
 }
 
+// The position of the key of an SDP encryption-key line ("k=clear:",
+// "k=base64:", "k=uri:"; the method before the ":"), npos when the line is
+// none or carries no key ("k=prompt").
+size_t EncryptionKeyStart(const std::string& text, size_t start, size_t end)
+{
+    while (start < end && (text[start] == ' ' || text[start] == '\t'))
+        ++start;
+    if (!StartsWithNoCase(text, start, "k="))
+        return std::string::npos;
+    const size_t colon = text.find(':', start);
+    return colon < end ? colon + 1 : std::string::npos;
+}
+
 void MaskCryptoKeys(std::string& text)
 {
     size_t start = 0;
@@ -76,6 +89,10 @@ void MaskCryptoKeys(std::string& text)
                 at = MaskValue(text, at + sizeof kInline - 1, "|; \t\r\n");
                 end = end + text.size() - before;
             }
+        } else if (const size_t key = EncryptionKeyStart(text, start, end); key != std::string::npos) {
+            const size_t before = text.size();
+            MaskValue(text, key, "\r\n");
+            end = end + text.size() - before;
         }
         start = end + 1;
     }

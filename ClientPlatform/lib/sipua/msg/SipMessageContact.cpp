@@ -160,6 +160,18 @@ void CSipMessage::SetFeatureTags(const char* const* tags, int32_t count)
     }
 }
 
+int32_t CSipMessage::CopyRegistrationContacts(CSipMessage* other, int32_t expires)
+{
+    _Message* message = GetSipMessage();
+    if (message == nullptr || InsertHeaderFromRequest(other, Header::CONTACT) != 1)
+        return 0;
+    ContactHeader* contact = ContactAt(*message, 0);
+    if (contact == nullptr)
+        return 0;
+    contact->setExpires(expires);
+    return 1;
+}
+
 int32_t CSipMessage::SetFeatrureTagParam(int32_t index, const char* text)
 {
     _Message* message = GetSipMessage();

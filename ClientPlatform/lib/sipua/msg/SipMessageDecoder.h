@@ -19,6 +19,9 @@ public:
 // Installs the decoder (null removes it); the decoder is borrowed and must
 // stay until it is removed.
 void SetSipMessageDecoder(ISipMessageDecoder* decoder);
+// Removes the decoder only while it is still the installed one: a decoder
+// that goes away leaves another's installation alone.
+void ClearSipMessageDecoder(ISipMessageDecoder* decoder);
 // The installed decoder, or null.
 ISipMessageDecoder* GetSipMessageDecoder();
 

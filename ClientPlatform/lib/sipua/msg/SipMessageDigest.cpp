@@ -205,16 +205,17 @@ void CSipMessage::SetAuthenticateInfo(AuthInfo* info, const char* uri, const cha
     OPENSSL_cleanse(secret, sizeof secret);
     info->response.Assign(response);
 
+    // The inputs of the answer, at debug level; the computed response is a
+    // credential for this nonce and never reaches the log.
     Utils::CLogger& log = MessageLog();
-    log.LogInfo(Utils::LOG_CAT_ZHSIP, "CSipMessage::SetAuthenticateInfo:\n");
-    log.LogInfo(Utils::LOG_CAT_ZHSIP, "user = %s\n", info->user.GetText());
-    log.LogInfo(Utils::LOG_CAT_ZHSIP, "response = %s\n", info->response.GetText());
-    log.LogInfo(Utils::LOG_CAT_ZHSIP, "realm = %s\n", info->realm.GetText());
-    log.LogInfo(Utils::LOG_CAT_ZHSIP, "uri = %s\n", UriForLog(printedUri).c_str());
-    log.LogInfo(Utils::LOG_CAT_ZHSIP, "algorithm = %s\n", info->algorithm.GetText());
-    log.LogInfo(Utils::LOG_CAT_ZHSIP, "qop = %s\n", info->qop.GetText());
-    log.LogInfo(Utils::LOG_CAT_ZHSIP, "nonce = %s\n", info->nonce.GetText());
-    log.LogInfo(Utils::LOG_CAT_ZHSIP, "cnonce = %s\n", info->cnonce.GetText());
+    log.LogDebug(Utils::LOG_CAT_ZHSIP, "CSipMessage::SetAuthenticateInfo:\n");
+    log.LogDebug(Utils::LOG_CAT_ZHSIP, "user = %s\n", info->user.GetText());
+    log.LogDebug(Utils::LOG_CAT_ZHSIP, "realm = %s\n", info->realm.GetText());
+    log.LogDebug(Utils::LOG_CAT_ZHSIP, "uri = %s\n", UriForLog(printedUri).c_str());
+    log.LogDebug(Utils::LOG_CAT_ZHSIP, "algorithm = %s\n", info->algorithm.GetText());
+    log.LogDebug(Utils::LOG_CAT_ZHSIP, "qop = %s\n", info->qop.GetText());
+    log.LogDebug(Utils::LOG_CAT_ZHSIP, "nonce = %s\n", info->nonce.GetText());
+    log.LogDebug(Utils::LOG_CAT_ZHSIP, "cnonce = %s\n", info->cnonce.GetText());
 
     const Header::Type type = info->isWwwChallenge != 0 ? Header::AUTHORIZATION : Header::PROXY_AUTHORIZATION;
     auto* header = static_cast<AuthenticationHeader*>(message->getHeader(type));

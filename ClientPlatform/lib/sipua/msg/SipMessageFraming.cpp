@@ -154,6 +154,11 @@ void SetSipMessageDecoder(ISipMessageDecoder* decoder)
     g_decoder.store(decoder);
 }
 
+void ClearSipMessageDecoder(ISipMessageDecoder* decoder)
+{
+    g_decoder.compare_exchange_strong(decoder, nullptr);
+}
+
 ISipMessageDecoder* GetSipMessageDecoder()
 {
     return g_decoder.load();

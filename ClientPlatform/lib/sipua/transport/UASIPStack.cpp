@@ -69,7 +69,10 @@ CUASIPStack::CUASIPStack()
     Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CUASIPStack constructor\n");
 }
 
-CUASIPStack::~CUASIPStack() = default;
+CUASIPStack::~CUASIPStack()
+{
+    ClearSipMessageDecoder(this);
+}
 
 CUASIPStack* CUASIPStack::GetInstance()
 {
@@ -85,8 +88,6 @@ void CUASIPStack::Destroy()
     std::lock_guard<std::mutex> guard(g_instanceLock);
     if (g_instance == nullptr)
         return;
-    if (GetSipMessageDecoder() == g_instance)
-        SetSipMessageDecoder(nullptr);
     delete g_instance;
     g_instance = nullptr;
 }
@@ -116,6 +117,8 @@ bool CUASIPStack::Initialize(CSIPServer* server)
 void CUASIPStack::Delete()
 {
     Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CUASIPStack::Delete\n");
+    // Framed messages stop coming here once the stack is gone.
+    ClearSipMessageDecoder(this);
     m_stack.reset();
     m_server.store(nullptr);
 }

@@ -41,7 +41,8 @@ public:
     // Creates the stack for the server, installs this object as its
     // listeners and as the message decoder. True when the stack exists.
     bool Initialize(CSIPServer* server);
-    // Deletes the stack and forgets the server; the object stays.
+    // Deletes the stack, forgets the server and stops being the message
+    // decoder; the object stays.
     void Delete();
 
     // ---- calls of the user agent: 1 on success, 0 otherwise ----

@@ -220,7 +220,8 @@ public:
     // The number of items of a comma-separated value: 0 when blank.
     static int32_t GetListCount(const char* value);
     // The item at the index of a "type:count" list. False for an index
-    // beyond the last item, an empty type, or a type or count text of 64 or
+    // beyond the last item that GetListCount counts (a blank value has
+    // none), an empty type, or a type or count text of 64 or
     // more characters.
     static bool GetListEntry(const char* value, int32_t index, std::string& type, int32_t& count);
 

@@ -197,7 +197,9 @@ int32_t CUAEventHandler::GetListCount(const char* value)
 
 bool CUAEventHandler::GetListEntry(const char* value, int32_t index, std::string& type, int32_t& count)
 {
-    if (value == nullptr || index < 0)
+    // The items are exactly those that GetListCount counts: a blank value
+    // has none, not one blank item.
+    if (index < 0 || index >= GetListCount(value))
         return false;
     const char* item = value;
     for (int32_t i = 0; i < index; ++i) {

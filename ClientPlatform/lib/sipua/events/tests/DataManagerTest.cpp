@@ -92,18 +92,21 @@ TEST(DataManagerIds, NextFreeIdWrapsAndSkipsStoredIds)
     }
 }
 
-// A second user's start restarts the IDs at 1; tuples still stored keep
-// theirs and are skipped.
-TEST_F(DataManagerTest, SecondUserRestartsIdsAroundStoredTuples)
+// IDs never start again within the process: neither a second user's start
+// nor a new manager after the last user's stop gives an ID a second time,
+// so a queue that still remembers an ID cannot free another user's tuple.
+TEST_F(DataManagerTest, IdsStayUniqueAcrossUsersAndRestarts)
 {
-    EXPECT_EQ(Create("one"), 1);
-    EXPECT_EQ(Create("two"), 2);
-    EXPECT_EQ(Create("three"), 3);
+    const int32_t first = Create("one");
+    EXPECT_EQ(Create("two"), first + 1);
     char buffer[8];
     int32_t length = sizeof buffer;
-    ASSERT_EQ(DataMgr_ConsumeDataTuple(2, buffer, &length), 0x01000000u);
+    ASSERT_EQ(DataMgr_ConsumeDataTuple(first, buffer, &length), 0x01000000u);
     ASSERT_EQ(DataMgr_Init(1), 0x01000000u);
-    EXPECT_EQ(Create("four"), 2);
-    EXPECT_EQ(Create("five"), 4);
+    EXPECT_EQ(Create("three"), first + 2);
     EXPECT_EQ(DataMgr_Shutdown(1), 0x41000000u);
+
+    ASSERT_EQ(DataMgr_Shutdown(0), 0x01000000u);
+    ASSERT_EQ(DataMgr_Init(0), 0x01000000u);
+    EXPECT_EQ(Create("four"), first + 3);
 }

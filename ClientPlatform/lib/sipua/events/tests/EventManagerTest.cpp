@@ -94,6 +94,14 @@ protected:
         int32_t length = 0;
         return DataMgr_GetDataTupleLength(dataId, &length) == kOk;
     }
+    // The ID the data manager gave last: IDs run on through the process.
+    static int32_t LastTupleId()
+    {
+        int32_t id = 0;
+        EXPECT_EQ(DataMgr_CreateDataTuple("probe", 5, &id), kOk);
+        Payload(id);
+        return id;
+    }
 
     CEventManager m_manager{0};
 };
@@ -189,11 +197,12 @@ TEST_F(EventManagerTest, FullQueueLosesTheEventWithItsPayloadAndSaysSo)
 {
     LogCapture log;
     SEventQueue* queue = Queue(1, {kType}, 128);
+    const int32_t before = LastTupleId();
     for (int i = 0; i < 128; ++i)
         ASSERT_EQ(Put(1, "FILL", "x"), kOk);
     EXPECT_EQ(Put(1, "LOST_ONE", "payload"), kOk);
-    EXPECT_FALSE(TupleStored(129));
-    EXPECT_TRUE(TupleStored(128));
+    EXPECT_FALSE(TupleStored(before + 129));
+    EXPECT_TRUE(TupleStored(before + 128));
     EXPECT_TRUE(LogLineHas(log, " ERR ", "LOST_ONE")) << log.Text();
     SEventRecord event{};
     for (int i = 0; i < 128; ++i)

@@ -370,6 +370,15 @@ TEST_F(LineSetIncomingRequestTest, RegisterTakesExpiryAndQFromItsContact)
     }
 }
 
+TEST_F(LineSetIncomingRequestTest, RegisterWithoutAUserIsRefused)
+{
+    Deliver(Incoming("REGISTER", 1, "To: <sip:example.com>\nContact: <sip:phone@198.51.100.50:5062>\n"),
+            [&](CSipMessage* request) { mLineSet.RequestRegister(-1, "in-1@example.net", request); });
+    EXPECT_EQ(LastStatus(), "SIP/2.0 404 Not Found");
+    EXPECT_TRUE(TakeEvents().empty());
+    EXPECT_EQ(mLineSet.mLines.GetCount(), 0);
+}
+
 TEST_F(LineSetIncomingRequestTest, NewSubscribeIsReportedAndItsFirstNotifyCountsOn)
 {
     Deliver(Incoming("SUBSCRIBE", 7,

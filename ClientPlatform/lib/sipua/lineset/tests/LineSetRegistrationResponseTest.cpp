@@ -69,6 +69,8 @@ protected:
         SessionCtxt* line = AddTestLine(m_lineSet, lineId, LINESTATE_REGISTRATIONPENDING);
         line->mDialogType = dialogType;
         line->mRemoteContact.Assign(kRegistrar);
+        line->mRemoteHost.Assign("192.0.2.50");
+        line->mRemotePort = 5060;
         line->mConnection = m_server->OpenConnection("192.0.2.50", 5060, kTransportUdp, kIndex);
         std::string request = "REGISTER sip:registrar.example.com SIP/2.0\n"
                               "Via: SIP/2.0/UDP 192.0.2.10:5070;branch=z9hG4bK-r1\n"
@@ -205,6 +207,40 @@ TEST_F(LineSetRegistrationResponseTest, OwnRegistrationClosesTheConnectionWithou
         EXPECT_EQ(m_lineSet.FindLine(6), nullptr) << row.status << " " << row.extra;
         EXPECT_TRUE(m_events.TakeEvents().empty());
     }
+}
+
+// A too brief interval of the agent's own registration is asked again with
+// the registrar's minimum; a minimum that asks for no more than was asked
+// ends the line as before, so a registrar cannot keep it asking.
+TEST_F(LineSetRegistrationResponseTest, OwnRegistrationTooBriefRegistersAgainForTheMinimum)
+{
+    constexpr uint8_t kOwnRegistration = DIALOGTYPE_REGISTER | kDialogRefreshedOnExpiry;
+    SessionCtxt* line = AddRegistration(5, kOwnRegistration, kOwnContact);
+    line->mLocalCSeq = 2;
+    LogCapture log;
+    Register("423 Interval Too Brief", "Min-Expires: 7200\n");
+    EXPECT_TRUE(m_events.TakeEvents().empty());
+    ASSERT_EQ(m_lineSet.FindLine(5), line) << log.Text();
+    EXPECT_EQ(line->mLineState, LINESTATE_REGISTRATIONPENDING);
+    EXPECT_EQ(line->mDialogType, kOwnRegistration);
+    ASSERT_EQ(m_server->sent.size(), 1u);
+    const std::string sent = com::qelto::sip::built(*m_server->sent[0].message->GetSipMessage());
+    EXPECT_EQ(sent.rfind("REGISTER sip:registrar.example.com SIP/2.0\r\n", 0), 0u) << sent;
+    EXPECT_NE(sent.find("\r\nCSeq: 3 REGISTER\r\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("\r\nCall-ID: reg-1\r\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("\r\nExpires: 7200\r\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("\r\nContact: " + std::string(kOwnContact) + ";expires=7200"), std::string::npos) << sent;
+
+    // The registrar asks again for what it was given: the line ends.
+    Register("423 Interval Too Brief", "Min-Expires: 7200\n");
+    EXPECT_EQ(m_lineSet.FindLine(5), nullptr);
+    EXPECT_EQ(m_server->sent.size(), 1u);
+    // Without a minimum there is nothing to ask for.
+    AddRegistration(6, kOwnRegistration, kOwnContact);
+    Register("423 Interval Too Brief", "", 6);
+    EXPECT_EQ(m_lineSet.FindLine(6), nullptr);
+    EXPECT_EQ(m_server->sent.size(), 1u);
+    EXPECT_TRUE(m_events.TakeEvents().empty());
 }
 
 TEST_F(LineSetRegistrationResponseTest, RegisterFailuresOfTheApplicationsLineAreReportedAndLeftToIt)

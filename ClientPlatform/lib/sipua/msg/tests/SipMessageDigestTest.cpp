@@ -202,11 +202,20 @@ TEST(SipMessageDigestTest, CredentialsAnswerTheChallengeAsHashlibComputesThem)
     for (size_t i = 0; i < answers.size(); ++i) {
         const std::string ha1 = answers[i].substr(0, 32);
         EXPECT_EQ(answers[i].substr(33), responses[i]) << cases[i].name;
-        // Neither the password nor HA1 reach the log.
+        // Neither the password, HA1 nor the computed response reach the log.
         EXPECT_FALSE(log.Contains(ha1)) << cases[i].name;
+        EXPECT_FALSE(log.Contains(responses[i])) << cases[i].name;
     }
     EXPECT_FALSE(log.Contains("Pa55-word"));
-    EXPECT_TRUE(log.Contains("response = " + responses[0] + "\n")) << log.Text();
+    // The inputs are logged, at debug level.
+    for (const char* input :
+         {"CSipMessage::SetAuthenticateInfo:", "user = alice", "realm = 127.0.0.1", "nonce = n0nce-1", "cnonce = "}) {
+        const std::string text = log.Text();
+        const size_t at = text.find(std::string("| ") + input);
+        ASSERT_NE(at, std::string::npos) << input;
+        const size_t lineStart = text.rfind('\n', at) + 1;
+        EXPECT_NE(text.substr(lineStart, at - lineStart).find(" DBG ["), std::string::npos) << input;
+    }
 }
 
 TEST(SipMessageDigestTest, TheLoggedUriLeavesOutTheAgentPassword)

@@ -29,6 +29,10 @@ TEST(SipLogMaskTest, AgentPasswordsAndCryptoKeysAreMasked)
          "m=audio 4000 RTP/AVP 0\r\na=acap:1 crypto:1 AES_CM_128_HMAC_SHA1_32 inline:***;inline:***|2^31\r\n"},
         // Only crypto attributes carry keys.
         {"a=fmtp:101 inline:0-15\r\n", "a=fmtp:101 inline:0-15\r\n"},
+        // The key of an SDP encryption-key line, up to the line's end.
+        {"c=IN IP4 10.0.0.1\r\nk=clear:Pl4in K3y;x\r\nm=audio 4000 RTP/AVP 0\r\nk=base64:QUJD\n",
+         "c=IN IP4 10.0.0.1\r\nk=clear:***\r\nm=audio 4000 RTP/AVP 0\r\nk=base64:***\n"},
+        {"k=prompt\r\nSupported: k=clear:x\r\n", "k=prompt\r\nSupported: k=clear:x\r\n"},
         // NUL bytes end a value and the bytes after them stay.
         {std::string("x\0qelto-zq-agent-password=p\0y\0a=crypto:1 S inline:k", 51),
          std::string("x\0qelto-zq-agent-password=***\0y\0a=crypto:1 S inline:***", 55)},

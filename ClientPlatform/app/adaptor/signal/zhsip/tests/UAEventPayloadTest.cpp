@@ -343,6 +343,8 @@ TEST(UAEventPayload, MediaItemListsGiveTypeAndFormatCount)
         {"audio:3,video:2", 2, false, "", 0},
         {"audio:3,:2", 1, false, "", 0},
         {"application", 0, true, "application", 0},
+        {"  ", 0, false, "", 0},
+        {"", 0, false, "", 0},
         {longType + ":1", 0, false, "", 0},
         {longType.substr(1) + ":1", 0, true, longType.c_str() + 1, 1},
         {"audio:" + std::string(64, '1'), 0, false, "", 0},

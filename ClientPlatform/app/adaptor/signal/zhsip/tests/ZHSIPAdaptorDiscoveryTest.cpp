@@ -170,7 +170,10 @@ TEST_F(AdaptorOverUdp, RegisterCarriesTheSharedControlContactAndFeatureTags)
     ASSERT_EQ(request.rfind("REGISTER ", 0), 0u) << request;
     EXPECT_NE(request.find("Contact: <sip:alice@127.0.0.1:"), std::string::npos) << request;
     EXPECT_NE(request.find(";qelto-sc-enabled>;q=1;expires=3600;"), std::string::npos) << request;
-    EXPECT_NE(request.find(";+qelto.gmtoffset="), std::string::npos) << request;
+    // The configuration's feature tags travel in the binding, the script
+    // version among them.
+    for (const char* tag : {";+qelto.gmtoffset=", ";+qelto.js-ver=\""})
+        EXPECT_NE(request.find(tag), std::string::npos) << tag << " in " << request;
 }
 
 // The binding removed is the one registered, at the local port.
