@@ -166,9 +166,9 @@ TEST_F(LineSetInviteResponseTest, ReliableProvisionalsAreTakenInRSeqOrderPerToTa
 
     EXPECT_EQ(m_events.TakeEvents().size(), 3u);
     EXPECT_EQ(SentStartLines(), (std::vector<std::string>(3, "PRACK sip:bob@192.0.2.50:5060 SIP/2.0")));
-    EXPECT_EQ(SentHeader(0, "Rack"), "1 1 INVITE");
-    EXPECT_EQ(SentHeader(1, "Rack"), "2 1 INVITE");
-    EXPECT_EQ(SentHeader(2, "Rack"), "1 1 INVITE");
+    EXPECT_EQ(SentHeader(0, "RAck"), "1 1 INVITE");
+    EXPECT_EQ(SentHeader(1, "RAck"), "2 1 INVITE");
+    EXPECT_EQ(SentHeader(2, "RAck"), "1 1 INVITE");
     EXPECT_TRUE(Has(SentHeader(0, "Via"), "_P"));
     EXPECT_EQ(SentHeader(2, "CSeq"), "4 PRACK");
     EXPECT_EQ(line->mLineState, LINESTATE_WAITINGFORPRACKRESPONSE);
