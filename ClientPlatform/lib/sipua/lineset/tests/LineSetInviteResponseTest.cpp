@@ -478,14 +478,17 @@ TEST_F(LineSetInviteResponseTest, RelayedResponsesGoToTheOtherLegUntilAFailureEn
                                                 "CSeq: 3 INVITE\n",
                                                 "")));
     caller->SetDialogRequest(received);
+    caller->mLocalTag.Assign("own1");
     // The far end's answers carry our Via above the caller's.
-    auto relayed = [&](const std::string& status) {
+    auto relayed = [&](const std::string& status, const std::string& toTag = ";tag=b1") {
         auto response = Parsed(WithBody("SIP/2.0 " + status +
                                             "\n"
                                             "Via: SIP/2.0/UDP 192.0.2.10:5070;branch=z9hG4bK-inv1\n"
                                             "Via: SIP/2.0/UDP 198.51.100.9:5060;branch=z9hG4bK-caller\n"
                                             "From: <sip:agent@example.com>;tag=f1\n"
-                                            "To: <sip:bob@example.com>;tag=b1\n"
+                                            "To: <sip:bob@example.com>" +
+                                            toTag +
+                                            "\n"
                                             "Call-ID: call-1\n"
                                             "CSeq: 1 INVITE\n",
                                         ""));
@@ -494,6 +497,10 @@ TEST_F(LineSetInviteResponseTest, RelayedResponsesGoToTheOtherLegUntilAFailureEn
 
     relayed("100 Trying");
     EXPECT_TRUE(m_server->sent.empty());
+    // A response without To tag leaves the caller's leg its own tag.
+    relayed("183 Session Progress", "");
+    EXPECT_STREQ(caller->mLocalTag.GetText(), "own1");
+    m_server->sent.clear();
     relayed("180 Ringing");
     ASSERT_EQ(SentStartLines(), (std::vector<std::string>{"SIP/2.0 180 Ringing"}));
     EXPECT_EQ(SipMessageTesting::Lines(*m_server->sent[0].message, "Via"),
