@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,7 @@ public:
     void WaitForInviteResponseTimeout(uint32_t timerId) override;
     void InviteResponseReTxTimeout(uint32_t timerId) override;
     bool IsLineSetValid(CLineSet* lineSet) override;
+    int32_t LineStateForSend(CLineSet* lineSet, int32_t lineId) override;
 
     // ---- inbound dispatch (LineManagerDispatch*.cpp), under the token ----
 
@@ -352,6 +354,9 @@ private:
 
     std::atomic<uint32_t> m_users{0};
     CMutexList m_lineSets;                // CLineSet elements, newest first
+    // Held shared while another thread reads a line set it was handed (the
+    // transport's sends), exclusively while a line set is destroyed.
+    std::shared_mutex m_lineSetLife;
     std::vector<CLineSet*> m_regLineSets; // by line-set index, null for none
     CLineSet* m_defaultLineSet = nullptr;
     int32_t m_eventType = -1;

@@ -14,6 +14,8 @@
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 
 namespace ZHSIP {
@@ -119,6 +121,12 @@ bool CLineManager::IsLineSetValid(CLineSet* lineSet)
     return lineSet != nullptr && m_lineSets.IndexOf(lineSet) >= 0;
 }
 
+int32_t CLineManager::LineStateForSend(CLineSet* lineSet, int32_t lineId)
+{
+    std::shared_lock<std::shared_mutex> alive(m_lineSetLife);
+    return IsLineSetValid(lineSet) ? lineSet->LineState(lineId) : kLineSetGone;
+}
+
 SessionCtxt* CLineManager::FindLineInAnyLineSet(int32_t lineId)
 {
     SessionCtxt* line = nullptr;
@@ -217,6 +225,7 @@ void CLineManager::ForgetLineSet(CLineSet* lineSet)
 uint32_t CLineManager::DestroyLineSet(const char* lineSetName, int32_t index)
 {
     return WithLineSet(lineSetName, index, [this](CLineSet& lineSet) {
+        std::unique_lock<std::shared_mutex> dying(m_lineSetLife);
         Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::DestroyLineSet - calling cleanup\n");
         lineSet.Cleanup();
         Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::DestroyLineSet - cleanup complete, deleting lineset\n");
@@ -237,6 +246,7 @@ uint32_t CLineManager::DestroyRegLineSet(int32_t index)
     CLineSet* lineSet = m_regLineSets[index];
     if (lineSet == nullptr)
         return kSuccessCode;
+    std::unique_lock<std::shared_mutex> dying(m_lineSetLife);
     lineSet->Cleanup();
     m_lineSets.Remove(lineSet);
     ForgetLineSet(lineSet);
@@ -246,6 +256,7 @@ uint32_t CLineManager::DestroyRegLineSet(int32_t index)
 
 void CLineManager::DestroyAllLineSets()
 {
+    std::unique_lock<std::shared_mutex> dying(m_lineSetLife);
     while (auto* lineSet = static_cast<CLineSet*>(m_lineSets.RemoveAt(0)))
         delete lineSet;
     m_regLineSets.clear();

@@ -116,6 +116,9 @@ public:
     static const char* GetLineStateName(int32_t state);
     // The line with that ID, or null; IDs below 1 find nothing.
     SessionCtxt* FindLine(int32_t lineId);
+    // The state of the line with that ID, read while the line list is
+    // locked (a line may be ended on another thread); -1 for no such line.
+    int32_t LineState(int32_t lineId);
     // The line ID of the first line of the dialog, -1 for none, 0 for an
     // empty Call-ID. Lines without a Call-ID are passed over. Without a
     // local tag, a line matches when both remote tags are empty or both are
