@@ -645,6 +645,15 @@ public:
     void InviteResponseScreening(CSipMessage* response, SessionCtxt* line, int32_t code);
     // Any response on a relaying line (state 15) but a 100.
     void InviteResponseRelay(CSipMessage* response, SessionCtxt* line, int32_t code);
+    // Whether the line's INVITE was answered: its state is past the INVITE's
+    // negotiation (LineSetInviteForks.cpp).
+    static bool HoldsAnsweredInvite(const SessionCtxt& line);
+    // Whether the response is a 2xx to the line's INVITE from another branch
+    // of the fork than the dialog the line already holds.
+    static bool IsOtherForkAnswer(const SessionCtxt& line, CSipMessage& response, int32_t code);
+    // Acknowledges that branch's 2xx and ends its dialog at once with a
+    // BYE; the line and its dialog stay as they are.
+    void EndOtherForkDialog(CSipMessage* response, SessionCtxt& line);
     // A 200 to the pending re-INVITE.
     bool ReInviteResponseOK(CSipMessage* response, SessionCtxt* line, bool raiseEvents);
     // Any other final response to the pending re-INVITE of a line in state 19.

@@ -462,6 +462,50 @@ TEST_F(LineSetInviteResponseTest, LateFinalResponseOnAConnectedCallIsOnlyAcknowl
     EXPECT_EQ(line->mLineState, LINESTATE_CONNECTED);
 }
 
+// A forked INVITE answered by a second branch after the first: the call
+// keeps the first dialog; the second is acknowledged and ended at its own
+// target, in its own dialog.
+TEST_F(LineSetInviteResponseTest, SecondBranchOfAForkIsAcknowledgedAndEndedWhileTheCallKeepsItsDialog)
+{
+    m_server->names["192.0.2.60"] = {"192.0.2.60", 0};
+    SessionCtxt* line = Call();
+    Respond("200 OK", "b1", kContact, Sdp(kAudio));
+    ASSERT_EQ(line->mLineState, LINESTATE_CONNECTED);
+    m_events.TakeEvents();
+    m_server->sent.clear();
+
+    // The line is found for the other branch's 2xx, not for other answers.
+    EXPECT_EQ(m_lineSet.IdentifyResponseTarget("call-1", "f1", "b2", "INVITE", 200, "sip:bob@example.com"), kCallLine);
+    EXPECT_EQ(m_lineSet.IdentifyResponseTarget("call-1", "f1", "b2", "BYE", 200, "sip:bob@example.com"), -1);
+    EXPECT_EQ(m_lineSet.IdentifyResponseTarget("call-1", "f1", "b2", "INVITE", 486, "sip:bob@example.com"), -1);
+
+    Respond("200 OK", "b2", "Contact: <sip:bob@192.0.2.60:5062>\n", Sdp(kAudio));
+    EXPECT_TRUE(m_events.TakeEvents().empty());
+    ASSERT_EQ(SentStartLines(),
+              (std::vector<std::string>{"ACK sip:bob@192.0.2.60:5062 SIP/2.0", "BYE sip:bob@192.0.2.60:5062 SIP/2.0"}));
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(Has(SentHeader(i, "To"), "tag=b2"));
+        EXPECT_TRUE(Has(SentHeader(i, "From"), "tag=f1"));
+        EXPECT_EQ(m_server->sent[i].host, "192.0.2.60");
+        EXPECT_EQ(m_server->sent[i].port, 5062);
+    }
+    EXPECT_EQ(SentHeader(0, "CSeq"), "1 ACK");
+    EXPECT_EQ(SentHeader(1, "CSeq"), "2 BYE");
+
+    EXPECT_EQ(line->mLineState, LINESTATE_CONNECTED);
+    EXPECT_STREQ(line->mRemoteTag.GetText(), "b1");
+    CStr toTag;
+    line->mDialogRequest->GetToTag(toTag);
+    EXPECT_STREQ(toTag.GetText(), "b1");
+    EXPECT_EQ(line->mLocalCSeq, 1);
+
+    // The call's own dialog goes on at its own target.
+    m_server->sent.clear();
+    ASSERT_EQ(m_lineSet.Hangup(kCallLine, 0), kSuccessCode);
+    ASSERT_EQ(SentStartLines(), (std::vector<std::string>{"BYE sip:bob@192.0.2.50:5060 SIP/2.0"}));
+    EXPECT_TRUE(Has(SentHeader(0, "To"), "tag=b1"));
+}
+
 // ---- relayed calls ----
 
 TEST_F(LineSetInviteResponseTest, RelayedResponsesGoToTheOtherLegUntilAFailureEndsTheRelay)
