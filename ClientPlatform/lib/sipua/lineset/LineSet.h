@@ -645,8 +645,9 @@ public:
     void InviteResponseScreening(CSipMessage* response, SessionCtxt* line, int32_t code);
     // Any response on a relaying line (state 15) but a 100.
     void InviteResponseRelay(CSipMessage* response, SessionCtxt* line, int32_t code);
-    // Whether the line's INVITE was answered: its state is past the INVITE's
-    // negotiation (LineSetInviteForks.cpp).
+    // Whether the line is an outgoing call whose INVITE was answered: it has
+    // the far end's tag and its state is past the INVITE's negotiation
+    // (LineSetInviteForks.cpp).
     static bool HoldsAnsweredInvite(const SessionCtxt& line);
     // Whether the response is a 2xx to the line's INVITE from another branch
     // of the fork than the dialog the line already holds.

@@ -14,17 +14,19 @@ namespace ZHSIP {
 
 bool CLineSet::HoldsAnsweredInvite(const SessionCtxt& line)
 {
+    if ((line.mDialogType & kDialogKindMask) != DIALOGTYPE_INVITE_OUTBOUND || line.mRemoteTag.IsEmpty())
+        return false;
     // While the INVITE (or a re-INVITE) is negotiated, a 2xx is the one that
-    // answers it.
+    // answers it; a relaying line hands every response on.
     const int32_t state = line.mLineState;
     return state != LINESTATE_OUTBOUNDNEGOTIATION && state != LINESTATE_CANCELPENDING &&
-           state != LINESTATE_OUTBOUNDNEGOTIATION_PRRESP_RECVD && state != LINESTATE_WAITINGFORPRACKRESPONSE;
+           state != LINESTATE_OUTBOUNDNEGOTIATION_PRRESP_RECVD && state != LINESTATE_WAITINGFORPRACKRESPONSE &&
+           state != LINESTATE_RELAYINVITE;
 }
 
 bool CLineSet::IsOtherForkAnswer(const SessionCtxt& line, CSipMessage& response, int32_t code)
 {
-    if (code < 200 || code >= 300 || line.mDialogRequest == nullptr || line.mRemoteTag.IsEmpty() ||
-        !HoldsAnsweredInvite(line))
+    if (code < 200 || code >= 300 || line.mDialogRequest == nullptr || !HoldsAnsweredInvite(line))
         return false;
     if (response.GetCSeqNum() != line.mDialogRequest->GetCSeqNum())
         return false;

@@ -469,6 +469,7 @@ TEST_F(LineSetInviteResponseTest, SecondBranchOfAForkIsAcknowledgedAndEndedWhile
 {
     m_server->names["192.0.2.60"] = {"192.0.2.60", 0};
     SessionCtxt* line = Call();
+    line->mDialogType = DIALOGTYPE_INVITE_OUTBOUND;
     Respond("200 OK", "b1", kContact, Sdp(kAudio));
     ASSERT_EQ(line->mLineState, LINESTATE_CONNECTED);
     m_events.TakeEvents();
