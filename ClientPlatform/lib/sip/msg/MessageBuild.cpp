@@ -123,6 +123,13 @@ _Message* _Message::clone() const {
     copy->mVersion = mVersion;
     copy->mRequest = mRequest;
     copy->mDialogIdHash = mDialogIdHash;
+    // The Content-Type read with the body is kept beside it; a sub-type
+    // outside the table keeps its name in the copy's own store.
+    copy->mContentMedia.setMedia(mContentMedia.getMediaType(), mContentMedia.getContentType(),
+                                 mContentMedia.getCharset());
+    if (mContentMedia.getContentType() == ContentType::UNKNOWN && !mContentMedia.getContentTypeName().isNull())
+        copy->mContentMedia.setContentTypeName(mContentMedia.getContentTypeName(), *copy);
+    copy->mContentLength = mContentLength;
     if (mBody != nullptr)
         copy->setBody(mBody->CopyTo(copy));
     for (int32_t type = Header::FROM; type <= Header::EXTENSION; ++type)

@@ -102,7 +102,7 @@ int ResourcePriorityHeader::Parse(Parser& parser) {
 
 SIP_HEADER_MEMBER_CODE(ResourcePriorityHeader)
 
-// ---- User-To-User ----
+// ---- User-to-User ----
 
 int UserToUserHeader::Build(Builder& builder) const {
     appendName(builder);

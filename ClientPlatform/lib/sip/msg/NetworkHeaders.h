@@ -1,6 +1,6 @@
 #pragma once
 // Private network headers (P-Charging-Vector with its parameters; four kept
-// as raw text), Resource-Priority and User-To-User.
+// as raw text), Resource-Priority and User-to-User.
 #include "sip/msg/HeaderShapes.h"
 
 namespace com { namespace qelto { namespace sip {

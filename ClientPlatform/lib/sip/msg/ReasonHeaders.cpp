@@ -37,11 +37,15 @@ void ReasonInfo::setInfo(Reason protocol, Cause cause, QeltoReason reason, long 
 
 int ReasonInfo::Build(Builder& builder) const {
     builder.Append(mProtocol.getName());
-    builder.Append(";cause=");
-    if (mProtocol == Reason::REDIRECTION)
+    // A negative code means no cause was given: the parameter is left out
+    // rather than written as "cause=-1".
+    if (mProtocol == Reason::REDIRECTION) {
+        builder.Append(";cause=");
         builder.AppendQuoted(mCause.getName());
-    else
+    } else if (mCauseCode >= 0) {
+        builder.Append(";cause=");
         builder.Append(mCauseCode);
+    }
     if (!mText.isNull()) {
         builder.Append(";text=");
         builder.AppendQuoted(mText.getText());
@@ -62,6 +66,9 @@ int ReasonInfo::Parse(Parser& parser, RStoreBase* store) {
     mServerReason = QeltoReason::OTHER;
     mText.Clear();
     parser.ScanWhitespace();
+    // A protocol without parameters is a whole item.
+    if (parser.AtEnd() || parser.IsLF())
+        return 1;
     if (!parser.ScanChar(';'))
         return 0;
     while (!parser.AtEnd() && !parser.IsLF()) {

@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,7 @@ public:
     void WaitForInviteResponseTimeout(uint32_t timerId) override;
     void InviteResponseReTxTimeout(uint32_t timerId) override;
     bool IsLineSetValid(CLineSet* lineSet) override;
+    int32_t LineStateForSend(CLineSet* lineSet, int32_t lineId) override;
 
     // ---- inbound dispatch (LineManagerDispatch*.cpp), under the token ----
 
@@ -317,6 +319,9 @@ private:
     void DestroyAllLineSets();
     // Forgets every reference to the line set other than the list's.
     void ForgetLineSet(CLineSet* lineSet);
+    // Called once a line set has left the list, before it is cleaned up:
+    // waits until no thread still reads it (LineStateForSend).
+    void AwaitLineSetReaders();
     // A new line set of the factory with the signal bus; reads the
     // reliable-provisional flag for it.
     CLineSet* CreateLineSet(int32_t index);
@@ -352,6 +357,9 @@ private:
 
     std::atomic<uint32_t> m_users{0};
     CMutexList m_lineSets;                // CLineSet elements, newest first
+    // Held shared while another thread reads a line set it was handed (the
+    // transport's sends); taken exclusively, alone, by AwaitLineSetReaders.
+    std::shared_mutex m_lineSetLife;
     std::vector<CLineSet*> m_regLineSets; // by line-set index, null for none
     CLineSet* m_defaultLineSet = nullptr;
     int32_t m_eventType = -1;

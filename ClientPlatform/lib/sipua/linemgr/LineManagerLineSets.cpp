@@ -14,7 +14,10 @@
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 
+#include <mutex>
+#include <shared_mutex>
 #include <string>
+#include <vector>
 
 namespace ZHSIP {
 
@@ -119,6 +122,12 @@ bool CLineManager::IsLineSetValid(CLineSet* lineSet)
     return lineSet != nullptr && m_lineSets.IndexOf(lineSet) >= 0;
 }
 
+int32_t CLineManager::LineStateForSend(CLineSet* lineSet, int32_t lineId)
+{
+    std::shared_lock<std::shared_mutex> alive(m_lineSetLife);
+    return IsLineSetValid(lineSet) ? lineSet->LineState(lineId) : kLineSetGone;
+}
+
 SessionCtxt* CLineManager::FindLineInAnyLineSet(int32_t lineId)
 {
     SessionCtxt* line = nullptr;
@@ -217,14 +226,22 @@ void CLineManager::ForgetLineSet(CLineSet* lineSet)
 uint32_t CLineManager::DestroyLineSet(const char* lineSetName, int32_t index)
 {
     return WithLineSet(lineSetName, index, [this](CLineSet& lineSet) {
+        m_lineSets.Remove(&lineSet);
+        ForgetLineSet(&lineSet);
+        AwaitLineSetReaders();
         Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::DestroyLineSet - calling cleanup\n");
         lineSet.Cleanup();
         Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::DestroyLineSet - cleanup complete, deleting lineset\n");
-        m_lineSets.Remove(&lineSet);
-        ForgetLineSet(&lineSet);
         delete &lineSet;
         return kSuccessCode;
     });
+}
+
+void CLineManager::AwaitLineSetReaders()
+{
+    // Taken and given back at once, holding no other lock: a reader that
+    // found the line set before it left the list has finished with it.
+    std::unique_lock<std::shared_mutex> barrier(m_lineSetLife);
 }
 
 uint32_t CLineManager::DestroyRegLineSet(int32_t index)
@@ -237,19 +254,24 @@ uint32_t CLineManager::DestroyRegLineSet(int32_t index)
     CLineSet* lineSet = m_regLineSets[index];
     if (lineSet == nullptr)
         return kSuccessCode;
-    lineSet->Cleanup();
     m_lineSets.Remove(lineSet);
     ForgetLineSet(lineSet);
+    AwaitLineSetReaders();
+    lineSet->Cleanup();
     delete lineSet;
     return kSuccessCode;
 }
 
 void CLineManager::DestroyAllLineSets()
 {
+    std::vector<CLineSet*> removed;
     while (auto* lineSet = static_cast<CLineSet*>(m_lineSets.RemoveAt(0)))
-        delete lineSet;
+        removed.push_back(lineSet);
     m_regLineSets.clear();
     m_defaultLineSet = nullptr;
+    AwaitLineSetReaders();
+    for (CLineSet* lineSet : removed)
+        delete lineSet;
 }
 
 uint32_t CLineManager::DestroyLine(const char* lineSetName, int32_t lineId, int32_t index)

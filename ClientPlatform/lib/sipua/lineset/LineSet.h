@@ -116,6 +116,9 @@ public:
     static const char* GetLineStateName(int32_t state);
     // The line with that ID, or null; IDs below 1 find nothing.
     SessionCtxt* FindLine(int32_t lineId);
+    // The state of the line with that ID, read while the line list is
+    // locked (a line may be ended on another thread); -1 for no such line.
+    int32_t LineState(int32_t lineId);
     // The line ID of the first line of the dialog, -1 for none, 0 for an
     // empty Call-ID. Lines without a Call-ID are passed over. Without a
     // local tag, a line matches when both remote tags are empty or both are
@@ -648,6 +651,16 @@ public:
     void InviteResponseScreening(CSipMessage* response, SessionCtxt* line, int32_t code);
     // Any response on a relaying line (state 15) but a 100.
     void InviteResponseRelay(CSipMessage* response, SessionCtxt* line, int32_t code);
+    // Whether the line is an outgoing call whose INVITE was answered: it has
+    // the far end's tag and its state is past the INVITE's negotiation
+    // (LineSetInviteForks.cpp).
+    static bool HoldsAnsweredInvite(const SessionCtxt& line);
+    // Whether the response is a 2xx to the line's INVITE from another branch
+    // of the fork than the dialog the line already holds.
+    static bool IsOtherForkAnswer(const SessionCtxt& line, CSipMessage& response, int32_t code);
+    // Acknowledges that branch's 2xx and ends its dialog at once with a
+    // BYE; the line and its dialog stay as they are.
+    void EndOtherForkDialog(CSipMessage* response, SessionCtxt& line);
     // A 200 to the pending re-INVITE.
     bool ReInviteResponseOK(CSipMessage* response, SessionCtxt* line, bool raiseEvents);
     // Any other final response to the pending re-INVITE of a line in state 19.

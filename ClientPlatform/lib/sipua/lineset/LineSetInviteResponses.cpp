@@ -48,6 +48,11 @@ void CLineSet::InviteResponse(CSipMessage* response, int32_t lineId, int32_t cod
             InviteResponseRelay(response, line, code);
         return;
     }
+    // The dialog the line holds stays; another branch's 2xx is ended.
+    if (IsOtherForkAnswer(*line, *response, code)) {
+        EndOtherForkDialog(response, *line);
+        return;
+    }
     if (response->GetCSeqNum() != line->mLocalCSeq) {
         LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::InviteResponse: Seq number error\n");
         return;

@@ -49,6 +49,20 @@ SessionCtxt* CLineSet::FindLine(int32_t lineId)
     return found;
 }
 
+int32_t CLineSet::LineState(int32_t lineId)
+{
+    int32_t state = -1;
+    for (auto* line = static_cast<SessionCtxt*>(mLines.GetFirst()); line != nullptr;
+         line = static_cast<SessionCtxt*>(mLines.GetNext())) {
+        if (lineId >= 1 && line->mLineID == lineId) {
+            state = line->mLineState;
+            break;
+        }
+    }
+    mLines.EndIteration();
+    return state;
+}
+
 int32_t CLineSet::FindLineByDialog(const char* callId, const char* localTag, const char* remoteTag)
 {
     if (callId == nullptr || *callId == '\0')

@@ -54,13 +54,18 @@ int32_t SendReferAccepted(CLineSet& lineSet, SessionCtxt& line, CNameValueList* 
 uint32_t AcceptTransferRequest(CLineSet& lineSet, SessionCtxt& line, CNameValueList* callAttributes, bool acceptSent)
 {
     lineSet.EnsureLocalToTag(line);
-    if (acceptSent)
+    // The NOTIFYs count the implicit subscription's time from here on.
+    if (acceptSent) {
+        if (line.mSubscribedAt < 0)
+            line.mSubscribedAt = ReferAcceptedAt();
         return kSuccessCode;
+    }
     if (SendReferAccepted(lineSet, line, callAttributes, false) < 0) {
         lineSet.ResetLine(&line);
         return LineSetFailure(kReasonSendFailed);
     }
     line.mReferState = kReferAccepted;
+    line.mSubscribedAt = ReferAcceptedAt();
     lineSet.MakeDialogTemplate(line);
     return kSuccessCode;
 }

@@ -40,7 +40,9 @@ bool AwaitsInviteFinal(const SessionCtxt& line)
 }
 
 // Whether the line can take a response with these tags and this code.
-bool IsCandidate(const SessionCtxt& line, const char* fromTag, const char* toTag, int32_t code)
+// `inviteAnswer`: a 2xx to an INVITE, which may come from another branch of
+// the line's forked INVITE.
+bool IsCandidate(const SessionCtxt& line, const char* fromTag, const char* toTag, int32_t code, bool inviteAnswer)
 {
     const bool hasToTag = toTag != nullptr && *toTag != '\0';
     if (fromTag == nullptr || *fromTag == '\0') {
@@ -65,8 +67,9 @@ bool IsCandidate(const SessionCtxt& line, const char* fromTag, const char* toTag
         return true;
     }
     if (line.mLocalTag.IsEqual(fromTag)) {
-        // Early dialogs of a forked INVITE all reach the line.
-        if (code >= 180 && code <= 183)
+        // Early dialogs of a forked INVITE all reach the line, and so do the
+        // 2xx of its other branches once it was answered: the line ends them.
+        if ((code >= 180 && code <= 183) || (inviteAnswer && hasToTag && CLineSet::HoldsAnsweredInvite(line)))
             return true;
         if (hasToTag && !line.mRemoteTag.IsEmpty() && line.mRemoteTag.IsEqual(toTag)) {
             LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
@@ -107,6 +110,7 @@ int32_t CLineSet::IdentifyResponseTarget(const char* callId, const char* fromTag
 
     // The walk copies what the tie-breaks read, so the list lock is held
     // for the walk only.
+    const bool inviteAnswer = method != nullptr && std::strcmp(method, "INVITE") == 0 && code >= 200 && code < 300;
     SCandidate candidates[kMaxCandidates];
     int32_t count = 0;
     for (auto* line = static_cast<SessionCtxt*>(mLines.GetFirst()); line != nullptr;
@@ -117,7 +121,7 @@ int32_t CLineSet::IdentifyResponseTarget(const char* callId, const char* fromTag
                            "CLineSet::IdentifyResponseTarget: sessionCtxt=\n\tLine Id= %d,\n\tremote tag= "
                            "%s,\n\tremote address= %s\n",
                            line->mLineID, line->mRemoteTag.GetText(), Loggable(line->mRemoteAddress.GetText()).c_str());
-        if (!IsCandidate(*line, fromTag, toTag, code))
+        if (!IsCandidate(*line, fromTag, toTag, code, inviteAnswer))
             continue;
         if (count == kMaxCandidates) {
             LineLog()->LogError(Utils::LOG_CAT_ZHSIP,

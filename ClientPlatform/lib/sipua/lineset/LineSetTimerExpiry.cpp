@@ -117,8 +117,10 @@ void CLineSet::FastResponseTimeoutExpired(int32_t lineId)
         AppendLineIdentity(payload, lineId);
         payload.Append(LineSetEvent::kRequestTimeoutPayload);
         RaiseEvent(CLocalDisconnectEvent::kEventName, payload);
-        // The hang-up may have ended the line.
-        line = FindLine(lineId);
+        // The request's transaction is over and no dialog was made: the
+        // line ends (the hang-up may have ended it already).
+        ResetLine(FindLine(lineId));
+        line = nullptr;
     }
     if (line != nullptr && line->mLineState == LINESTATE_OUTBOUNDNEGOTIATION) {
         line->mLineState = LINESTATE_CONNECTED;

@@ -147,18 +147,21 @@ int32_t CSIPServer::SendToNetwork(const char* bytes, int32_t length, const sSipT
     Utils::CLogger* log = Utils::Log();
     log->LogInfo(Utils::LOG_CAT_ZHSIP, "CSIPServer::SendToNetwork begin for lineID(%d)\n", lineId);
     if (lineSet != nullptr && lineId >= 0) {
-        if (m_lineManager == nullptr || !m_lineManager->IsLineSetValid(lineSet)) {
+        // The line set may be destroyed on another thread: its line is read
+        // by the line manager, which keeps it alive meanwhile.
+        const int32_t state =
+            m_lineManager == nullptr ? kLineSetGone : m_lineManager->LineStateForSend(lineSet, lineId);
+        if (state == kLineSetGone) {
             log->LogError(Utils::LOG_CAT_ZHSIP, "CSIPServer:%d:SendToNetwork ERROR: line manager is null\n", 1522);
             return 2;
         }
-        const SessionCtxt* line = lineSet->FindLine(lineId);
-        if (line == nullptr) {
+        if (state == kLineGone) {
             log->LogError(Utils::LOG_CAT_ZHSIP,
                           "CSIPServer::SendToNetwork ERROR: retreived session context for lineID <%d> is null\n",
                           lineId);
             return 2;
         }
-        if (line->mLineState == LINESTATE_TERMINATED) {
+        if (state == LINESTATE_TERMINATED) {
             log->LogError(Utils::LOG_CAT_ZHSIP,
                           "CSIPServer:%d:SendToNetwork ERROR: line state for lineID <%d> is terminated\n", 1536,
                           lineId);

@@ -10,6 +10,10 @@
 namespace ZHSIP {
 
 class CLineSet;
+
+// LineStateForSend's answers besides a line state.
+constexpr int32_t kLineGone = -1;
+constexpr int32_t kLineSetGone = -2;
 class CSipMessage;
 struct UATransport;
 struct sSipTransportInfo;
@@ -36,6 +40,10 @@ public:
     virtual void InviteResponseReTxTimeout(uint32_t timerId) = 0;
     // True while the line set belongs to the line manager.
     virtual bool IsLineSetValid(CLineSet* lineSet) = 0;
+    // The state of a line of the line set, read while the line manager
+    // cannot destroy that line set: kLineSetGone when the line set is not
+    // (any more) the line manager's, kLineGone when it has no such line.
+    virtual int32_t LineStateForSend(CLineSet* lineSet, int32_t lineId) = 0;
 };
 
 } // namespace ZHSIP

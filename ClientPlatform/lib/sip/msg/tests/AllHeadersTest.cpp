@@ -57,7 +57,7 @@ const char* const kLines[] = {
     "Expires: 3600\r\n",
     "Min-Expires: 60\r\n",
     "RSeq: 988789\r\n",
-    "Rack: 1 314 INVITE\r\n",
+    "RAck: 1 314 INVITE\r\n",
     "Retry-After: 120 (in a meeting);duration=3600;z\r\n",
     "Timestamp: 54 0.25\r\n",
     "Date: Sat, 13 Nov 2010 23:29:00 GMT\r\n",
@@ -77,7 +77,7 @@ const char* const kLines[] = {
     "p-associated-uri: <sip:a@h>\r\n",
     "p-visited-network-id: \"Visited\"\r\n",
     "Resource-Priority: wps.3\r\n",
-    "User-To-User: 0123;encoding=hex;x\r\n",
+    "User-to-User: 0123;encoding=hex;x\r\n",
     "P-Location: Desk;origlocname=\"Site A\";termlocname=\"B\";z=2\r\n",
     "AP-Loc: Prod 1\r\n",
 };

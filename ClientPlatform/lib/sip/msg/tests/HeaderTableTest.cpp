@@ -3,10 +3,13 @@
 // makes a header of every type that reports that type.
 #include "sip/msg/Header.h"
 #include "sip/msg/Message.h"
+#include "sip/testing/MessageText.h"
 
 #include <gtest/gtest.h>
 
 #include <strings.h>
+
+#include <string>
 
 namespace com { namespace qelto { namespace sip {
 namespace {
@@ -24,6 +27,30 @@ TEST(HeaderTableTest, WrittenNamesFindTheirTypes) {
     }
     EXPECT_EQ(Header::toType("f"), Header::FROM);
     EXPECT_EQ(Header::toType("v"), Header::VIA);
+}
+
+// Names are read in any letter case and written in their standard forms.
+TEST(HeaderTableTest, NamesAreReadInAnyCaseAndWrittenInTheirStandardForm) {
+    const struct {
+        const char* received;
+        const char* written;
+    } cases[] = {
+        {"rack: 1 314 INVITE", "RAck: 1 314 INVITE"},
+        {"RACK: 2 314 INVITE", "RAck: 2 314 INVITE"},
+        {"user-to-user: 0102;encoding=hex", "User-to-User: 0102;encoding=hex"},
+        {"User-To-User: 0304", "User-to-User: 0304"},
+        {"rseq: 7", "RSeq: 7"},
+    };
+    for (const auto& c : cases) {
+        Message message;
+        ASSERT_EQ(parseExact(message, std::string("PRACK sip:h SIP/2.0\r\nVia: SIP/2.0/UDP a;branch=z9hG4bK1\r\n"
+                                                  "Call-ID: c1\r\nCSeq: 2 PRACK\r\n") +
+                                          c.received + "\r\n\r\n"),
+                  SIP_COMPLETE)
+            << c.received;
+        EXPECT_EQ(message->getHeaderCount(Header::EXTENSION), 0) << c.received;
+        EXPECT_NE(built(message).find(std::string("\r\n") + c.written + "\r\n"), std::string::npos) << built(message);
+    }
 }
 
 TEST(HeaderTableTest, MessageMakesEveryType) {

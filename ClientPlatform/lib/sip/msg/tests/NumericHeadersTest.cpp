@@ -22,7 +22,7 @@ TEST(NumericHeadersTest, RoundTrips) {
         {Header::EXPIRES, "Thu, 01 Dec 1994 16:00:00 GMT", 0, nullptr},
         {Header::MIN_EXPIRES, "60", 1, "Min-Expires: 60\r\n"},
         {Header::RSEQ, "988789", 1, "RSeq: 988789\r\n"},
-        {Header::RACK, "1 314 INVITE", 1, "Rack: 1 314 INVITE\r\n"},
+        {Header::RACK, "1 314 INVITE", 1, "RAck: 1 314 INVITE\r\n"},
         {Header::RETRY_AFTER, "120 (in a meeting);duration=3600", 1,
          "Retry-After: 120 (in a meeting);duration=3600\r\n"},
         {Header::RETRY_AFTER, "4294967295", 0, nullptr},

@@ -16,8 +16,12 @@ TEST(ReasonHeaderTest, RoundTrips) {
     } cases[] = {
         {Header::REASON, "sip;cause=302;text=\"Moved\"", "Reason: sip;cause=302;text=\"Moved\"\r\n"},
         {Header::REASON, "redirection;cause=CFB", "Reason: redirection;cause=\"CFB\"\r\n"},
-        {Header::REASON, "sip;text=\"x\"", "Reason: sip;cause=-1;text=\"x\"\r\n"},
-        {Header::REASON, "q.850;cause=16;qelto-zq-reason=pickup", "Reason: q.850;cause=16;qelto-zq-reason=\"pickup\"\r\n"},
+        // Without a cause the parameter is left out, and a bare protocol is
+        // read back.
+        {Header::REASON, "sip;text=\"x\"", "Reason: sip;text=\"x\"\r\n"},
+        {Header::REASON, "qelto-action", "Reason: qelto-action\r\n"},
+        {Header::REASON, "q.850;cause=16;qelto-zq-reason=pickup",
+         "Reason: q.850;cause=16;qelto-zq-reason=\"pickup\"\r\n"},
         // The rest of the line is skipped once it names q.850...
         {Header::REASON, "sip;cause=200;text=\"x\", q.850;cause=16", "Reason: sip;cause=200;text=\"x\"\r\n"},
         // ...but not in capitals: the later cause goes into the same item.

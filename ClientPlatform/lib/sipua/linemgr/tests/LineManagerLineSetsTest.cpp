@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace ZHSIP {
 namespace {
@@ -142,6 +145,38 @@ TEST_F(LineManagerLineSetsTest, DestroyedLineSetLeavesNoReferenceBehind)
     EXPECT_EQ(manager.DestroyRegLineSet(0), kSuccessCode);
     EXPECT_EQ(manager.DestroyRegLineSet(1), kGeneralFailureCode);
     EXPECT_EQ(manager.DestroyLineSet(kLineSetsAlice, 0), LineManagerFailure(kLineManagerNoLineSet));
+}
+
+// The transport reads a line of a line set it was handed while the line
+// set may be destroyed under the token: the reading thread sees the line or
+// the line set gone, never the freed line set (checked by the sanitizers).
+TEST_F(LineManagerLineSetsTest, LineReadForASendNeverMeetsADestroyedLineSet)
+{
+    for (int round = 0; round < 50; ++round) {
+        CObservedLineSet* lineSet = running.AddLineSet(kLineSetsAlice, 0);
+        ASSERT_NE(lineSet, nullptr);
+        AddTestLine(*lineSet, 5, LINESTATE_CONNECTED);
+        std::atomic<bool> started{false};
+        std::vector<int32_t> seen;
+        std::thread sender([&] {
+            for (;;) {
+                const int32_t state = manager.LineStateForSend(lineSet, 5);
+                started = true;
+                if (state != LINESTATE_CONNECTED) {
+                    seen.push_back(state);
+                    return;
+                }
+            }
+        });
+        while (!started)
+            std::this_thread::yield();
+        ASSERT_EQ(manager.DestroyLineSet(kLineSetsAlice, 0), kSuccessCode);
+        sender.join();
+        // Cleared before the line set goes: the line may be seen gone first.
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(seen[0] == kLineSetGone || seen[0] == kLineGone) << seen[0];
+        EXPECT_EQ(manager.LineStateForSend(lineSet, 5), kLineSetGone);
+    }
 }
 
 TEST_F(LineManagerLineSetsTest, SettingsReachTheNamedLineSetOnly)

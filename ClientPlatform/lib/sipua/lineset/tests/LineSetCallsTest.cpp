@@ -215,7 +215,7 @@ TEST_F(LineSetCallsTest, ConsultationPurposeOfAnotherLineIsAnnouncedOnce)
     EXPECT_NE(Lines(first, "Reason")[0].find("text=\"ConsultationCall\""), std::string::npos);
     EXPECT_NE(Lines(first, "Reason")[0].find("cause=4"), std::string::npos);
     EXPECT_EQ(Lines(first, "QZ-Correlation-ID"), std::vector<std::string>{"corr-3"});
-    EXPECT_EQ(Lines(first, "User-To-User"), std::vector<std::string>{"0102;encoding=hex"});
+    EXPECT_EQ(Lines(first, "User-to-User"), std::vector<std::string>{"0102;encoding=hex"});
     EXPECT_EQ(consult->mUui.GetText(), std::string("0102"));
     EXPECT_EQ(held->mCallPurpose, kPurposeAnnounced);
 

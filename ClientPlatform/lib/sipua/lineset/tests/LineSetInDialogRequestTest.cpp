@@ -486,6 +486,13 @@ TEST_F(LineSetInDialogRequestTest, RelayLineForwardsToTheLinkedLineAndRelaysTheA
     EXPECT_EQ(CodeOf(Sent(1)), 200);
     Sent(1).GetViaParam(0, "branch", branch);
     EXPECT_STREQ(branch.GetText(), "z9hG4bK-far21");
+
+    // An answer that cannot be sent back ends the linked line.
+    m_server->sendResult = -1;
+    auto unsent = std::make_unique<CSipMessage>();
+    ASSERT_NE(unsent->CreateResponse(200, "OK", &forwarded), 0);
+    EXPECT_EQ(m_lineSet.ResponseRelay(unsent.get(), linked), LineSetFailure(kReasonSendFailed));
+    EXPECT_EQ(m_lineSet.FindLine(kLinkedId), nullptr);
 }
 
 TEST_F(LineSetInDialogRequestTest, RelayedCancelTravelsInTheBranchOfTheForwardedInvite)

@@ -166,9 +166,9 @@ TEST_F(LineSetInviteResponseTest, ReliableProvisionalsAreTakenInRSeqOrderPerToTa
 
     EXPECT_EQ(m_events.TakeEvents().size(), 3u);
     EXPECT_EQ(SentStartLines(), (std::vector<std::string>(3, "PRACK sip:bob@192.0.2.50:5060 SIP/2.0")));
-    EXPECT_EQ(SentHeader(0, "Rack"), "1 1 INVITE");
-    EXPECT_EQ(SentHeader(1, "Rack"), "2 1 INVITE");
-    EXPECT_EQ(SentHeader(2, "Rack"), "1 1 INVITE");
+    EXPECT_EQ(SentHeader(0, "RAck"), "1 1 INVITE");
+    EXPECT_EQ(SentHeader(1, "RAck"), "2 1 INVITE");
+    EXPECT_EQ(SentHeader(2, "RAck"), "1 1 INVITE");
     EXPECT_TRUE(Has(SentHeader(0, "Via"), "_P"));
     EXPECT_EQ(SentHeader(2, "CSeq"), "4 PRACK");
     EXPECT_EQ(line->mLineState, LINESTATE_WAITINGFORPRACKRESPONSE);
@@ -462,6 +462,51 @@ TEST_F(LineSetInviteResponseTest, LateFinalResponseOnAConnectedCallIsOnlyAcknowl
     EXPECT_EQ(line->mLineState, LINESTATE_CONNECTED);
 }
 
+// A forked INVITE answered by a second branch after the first: the call
+// keeps the first dialog; the second is acknowledged and ended at its own
+// target, in its own dialog.
+TEST_F(LineSetInviteResponseTest, SecondBranchOfAForkIsAcknowledgedAndEndedWhileTheCallKeepsItsDialog)
+{
+    m_server->names["192.0.2.60"] = {"192.0.2.60", 0};
+    SessionCtxt* line = Call();
+    line->mDialogType = DIALOGTYPE_INVITE_OUTBOUND;
+    Respond("200 OK", "b1", kContact, Sdp(kAudio));
+    ASSERT_EQ(line->mLineState, LINESTATE_CONNECTED);
+    m_events.TakeEvents();
+    m_server->sent.clear();
+
+    // The line is found for the other branch's 2xx, not for other answers.
+    EXPECT_EQ(m_lineSet.IdentifyResponseTarget("call-1", "f1", "b2", "INVITE", 200, "sip:bob@example.com"), kCallLine);
+    EXPECT_EQ(m_lineSet.IdentifyResponseTarget("call-1", "f1", "b2", "BYE", 200, "sip:bob@example.com"), -1);
+    EXPECT_EQ(m_lineSet.IdentifyResponseTarget("call-1", "f1", "b2", "INVITE", 486, "sip:bob@example.com"), -1);
+
+    Respond("200 OK", "b2", "Contact: <sip:bob@192.0.2.60:5062>\n", Sdp(kAudio));
+    EXPECT_TRUE(m_events.TakeEvents().empty());
+    ASSERT_EQ(SentStartLines(),
+              (std::vector<std::string>{"ACK sip:bob@192.0.2.60:5062 SIP/2.0", "BYE sip:bob@192.0.2.60:5062 SIP/2.0"}));
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(Has(SentHeader(i, "To"), "tag=b2"));
+        EXPECT_TRUE(Has(SentHeader(i, "From"), "tag=f1"));
+        EXPECT_EQ(m_server->sent[i].host, "192.0.2.60");
+        EXPECT_EQ(m_server->sent[i].port, 5062);
+    }
+    EXPECT_EQ(SentHeader(0, "CSeq"), "1 ACK");
+    EXPECT_EQ(SentHeader(1, "CSeq"), "2 BYE");
+
+    EXPECT_EQ(line->mLineState, LINESTATE_CONNECTED);
+    EXPECT_STREQ(line->mRemoteTag.GetText(), "b1");
+    CStr toTag;
+    line->mDialogRequest->GetToTag(toTag);
+    EXPECT_STREQ(toTag.GetText(), "b1");
+    EXPECT_EQ(line->mLocalCSeq, 1);
+
+    // The call's own dialog goes on at its own target.
+    m_server->sent.clear();
+    ASSERT_EQ(m_lineSet.Hangup(kCallLine, 0), kSuccessCode);
+    ASSERT_EQ(SentStartLines(), (std::vector<std::string>{"BYE sip:bob@192.0.2.50:5060 SIP/2.0"}));
+    EXPECT_TRUE(Has(SentHeader(0, "To"), "tag=b1"));
+}
+
 // ---- relayed calls ----
 
 TEST_F(LineSetInviteResponseTest, RelayedResponsesGoToTheOtherLegUntilAFailureEndsTheRelay)
@@ -478,14 +523,17 @@ TEST_F(LineSetInviteResponseTest, RelayedResponsesGoToTheOtherLegUntilAFailureEn
                                                 "CSeq: 3 INVITE\n",
                                                 "")));
     caller->SetDialogRequest(received);
+    caller->mLocalTag.Assign("own1");
     // The far end's answers carry our Via above the caller's.
-    auto relayed = [&](const std::string& status) {
+    auto relayed = [&](const std::string& status, const std::string& toTag = ";tag=b1") {
         auto response = Parsed(WithBody("SIP/2.0 " + status +
                                             "\n"
                                             "Via: SIP/2.0/UDP 192.0.2.10:5070;branch=z9hG4bK-inv1\n"
                                             "Via: SIP/2.0/UDP 198.51.100.9:5060;branch=z9hG4bK-caller\n"
                                             "From: <sip:agent@example.com>;tag=f1\n"
-                                            "To: <sip:bob@example.com>;tag=b1\n"
+                                            "To: <sip:bob@example.com>" +
+                                            toTag +
+                                            "\n"
                                             "Call-ID: call-1\n"
                                             "CSeq: 1 INVITE\n",
                                         ""));
@@ -494,6 +542,10 @@ TEST_F(LineSetInviteResponseTest, RelayedResponsesGoToTheOtherLegUntilAFailureEn
 
     relayed("100 Trying");
     EXPECT_TRUE(m_server->sent.empty());
+    // A response without To tag leaves the caller's leg its own tag.
+    relayed("183 Session Progress", "");
+    EXPECT_STREQ(caller->mLocalTag.GetText(), "own1");
+    m_server->sent.clear();
     relayed("180 Ringing");
     ASSERT_EQ(SentStartLines(), (std::vector<std::string>{"SIP/2.0 180 Ringing"}));
     EXPECT_EQ(SipMessageTesting::Lines(*m_server->sent[0].message, "Via"),

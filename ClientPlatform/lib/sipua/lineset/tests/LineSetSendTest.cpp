@@ -271,7 +271,7 @@ TEST_F(LineSetSendTest, PrackCarriesTheRAckAndIsKeptAsTheLastPrack)
     ASSERT_EQ(mServer->sent.size(), 1u);
     const std::string wire = WireOf(mServer->sent[0]);
     EXPECT_NE(wire.find("CSeq: 8 PRACK"), std::string::npos) << wire;
-    EXPECT_NE(wire.find("Rack: 3 7 INVITE"), std::string::npos) << wire;
+    EXPECT_NE(wire.find("RAck: 3 7 INVITE"), std::string::npos) << wire;
     CStr branch;
     mServer->sent[0].message->GetViaParam(0, "branch", branch);
     EXPECT_TRUE(EndsWith(branch.GetText(), "_Pagent")) << branch.GetText();

@@ -183,8 +183,23 @@ TEST_F(LineSetTimeoutTest, UnansweredInviteOrPublishGoesToTheFastResponseHandlin
         EXPECT_EQ(m_events.TakeEvents(),
                   (std::vector<std::string>{"LOCAL_DISCONNECT " + std::string(kIdentity) + kRequestTimeout}))
             << method;
-        m_lineSet.ResetLine(m_lineSet.FindLine(kLineId));
+        EXPECT_EQ(m_lineSet.FindLine(kLineId), nullptr) << method;
     }
+}
+
+// With the line set hanging up its own line, as the line manager wires it:
+// an INVITE that never got any response cannot be cancelled, and the line
+// does not stay behind as a call.
+TEST_F(LineSetTimeoutTest, InviteWithoutAnyResponseEndsTheLineThroughTheRealHangup)
+{
+    m_lineSet.mCallControl = std::shared_ptr<ILineCallControl>(std::shared_ptr<ILineCallControl>(), &m_lineSet);
+    AddLine(LINESTATE_OUTBOUNDNEGOTIATION);
+    m_lineSet.HandleRegisterTimeout(kLineId, "INVITE");
+    EXPECT_EQ(m_lineSet.FindLine(kLineId), nullptr);
+    EXPECT_TRUE(m_server->sent.empty());
+    EXPECT_EQ(m_events.TakeEvents(),
+              (std::vector<std::string>{"LOCAL_DISCONNECT " + std::string(kIdentity) + kRequestTimeout}));
+    EXPECT_EQ(m_bus->fastResponseEvents, (std::vector<int32_t>{kIndex}));
 }
 
 // ---- a response without its ACK or PRACK ----

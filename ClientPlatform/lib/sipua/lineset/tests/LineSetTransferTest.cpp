@@ -94,6 +94,13 @@ protected:
     }
 };
 
+// The "expires" of an active Subscription-State value, -1 without one.
+int32_t ActiveExpires(const std::string& state)
+{
+    const std::string prefix = "active;expires=";
+    return state.rfind(prefix, 0) == 0 ? std::stoi(state.substr(prefix.size())) : -1;
+}
+
 TEST_F(LineSetTransferTest, AttendedTransferNamesTheTargetDialogEscapedInReplacesOrJoin)
 {
     struct SRow {
@@ -166,6 +173,14 @@ TEST_F(LineSetTransferTest, AcceptedControlRequestReportsProgressThenCompletion)
     EXPECT_TRUE(HasLine(notify, "Content-Type: message/sipfrag")) << notify;
     EXPECT_NE(notify.find("\r\n\r\nSIP/2.0 100 Trying\r\n\r\n"), std::string::npos) << notify;
     EXPECT_EQ(line->mReferState, kReferNotifySent);
+
+    // Later reports give what is left of the 120 seconds.
+    EXPECT_GE(ActiveExpires(Header(notify, "Subscription-State")), 119) << notify;
+    line->mSubscribedAt -= 100;
+    ASSERT_EQ(mLineSet.NotifyController(kControlLine, 180, "Ringing"), kSuccessCode);
+    notify = LastSent();
+    EXPECT_GE(ActiveExpires(Header(notify, "Subscription-State")), 19) << notify;
+    EXPECT_LE(ActiveExpires(Header(notify, "Subscription-State")), 20) << notify;
 
     // The final report ends the implicit subscription.
     ASSERT_EQ(mLineSet.NotifyController(kControlLine, 200, "OK"), kSuccessCode);
@@ -371,6 +386,20 @@ TEST_F(LineSetTransfereeTest, TargetsResponsesAreReportedToTheTransferor)
     EXPECT_EQ(m_newLine->mLineState, LINESTATE_CONNECTED);
     EXPECT_EQ(m_newLine->mTransferRole, kTransferRoleNone);
     EXPECT_EQ(m_newLine->mReferringLineID, -1);
+}
+
+// A progress report gives the time left of the transfer's implicit
+// subscription, counted from when the transfer was accepted.
+TEST_F(LineSetTransfereeTest, ProgressReportsGiveTheSubscriptionsRemainingTime)
+{
+    AcceptTransfer(false);
+    m_call->mSubscribedAt -= 100;
+    Respond("180 Ringing");
+    const auto sent = SentToTransferor();
+    ASSERT_EQ(sent.size(), 1u);
+    // The report may fall a second later than the acceptance.
+    EXPECT_GE(ActiveExpires(Header(sent[0], "Subscription-State")), 3499) << sent[0];
+    EXPECT_LE(ActiveExpires(Header(sent[0], "Subscription-State")), 3500) << sent[0];
 }
 
 // Whether the transferor's call is hung up after the final report: on

@@ -280,6 +280,7 @@ TEST_F(LineTimerTest, FastResponseTimeoutWithoutPendingRequestHangsUp)
     AddTestLine(m_lineSet, 7, LINESTATE_OUTBOUNDNEGOTIATION);
     m_lineSet.FastResponseTimeoutExpired(7);
     EXPECT_EQ(m_calls->hangups, (std::vector<int32_t>{7}));
+    EXPECT_EQ(m_lineSet.FindLine(7), nullptr);
     std::vector<std::string> events = TakeEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].rfind("LOCAL_DISCONNECT ", 0), 0u) << events[0];

@@ -196,6 +196,53 @@ TEST_F(SipMessageBodyTest, EventBodiesAreRewrittenOrCut)
     EXPECT_EQ(code, 0);
 }
 
+// A received request kept by cloning still carries its body: its session
+// description, its parts and its type read the same as from the original.
+TEST_F(SipMessageBodyTest, AClonedMessageKeepsItsBody)
+{
+    CSdp offer;
+    offer.Init("alice", "127.0.0.1", "call", "127.0.0.1");
+    auto withSdp = Parsed(std::string(kMessageRequest) + "\n");
+    withSdp->AddSdpMessage(&offer, kSdpModeOffer);
+    auto multipart = Parsed(std::string(kMessageRequest) + "\n");
+    AddBody(*multipart, "text/plain", "hello", nullptr);
+    AddBody(*multipart, "application/pidf+xml", "<presence/>", "p1");
+    auto single = Parsed(std::string(kMessageRequest) + "\n");
+    AddBody(*single, "application/vnd.qelto-test+json", "{\"a\":1}", nullptr);
+
+    for (CSipMessage* sent : {withSdp.get(), multipart.get(), single.get()}) {
+        auto received = ReceivedCopy(*sent);
+        CSipMessage kept;
+        kept.CloneCSipMessage(*received);
+        SCOPED_TRACE(Wire(*received));
+        EXPECT_EQ(Wire(kept), Wire(*received));
+        CStr keptType, receivedType;
+        EXPECT_EQ(kept.GetBodyContentType(keptType), received->GetBodyContentType(receivedType));
+        EXPECT_STREQ(keptType.GetText(), receivedType.GetText());
+        EXPECT_EQ(kept.IncludesSDP(), received->IncludesSDP());
+        if (received->IncludesSDP() == 1) {
+            CSdp answer;
+            ASSERT_EQ(kept.ExtractSDP(&answer, kSdpModeAnswer), 1);
+            EXPECT_STREQ(answer.m_connectionAddress.GetText(), "127.0.0.1");
+        } else {
+            const BodyItemList items = BodyItems(received->ExtractBody());
+            EXPECT_FALSE(items.empty());
+            EXPECT_EQ(BodyItems(kept.ExtractBody()), items);
+        }
+    }
+
+    auto frag = BodyNotify("refer", "message/sipfrag", "SIP/2.0 180 Ringing\n");
+    CSipMessage keptFrag;
+    keptFrag.CloneCSipMessage(*frag);
+    int32_t code = -1;
+    EXPECT_EQ(keptFrag.ExtractSipFragResponseCode(code), 1);
+    EXPECT_EQ(code, 180);
+    auto summary = BodyNotify("message-summary", "application/simple-message-summary", "Messages-Waiting: yes\n");
+    CSipMessage keptSummary;
+    keptSummary.CloneCSipMessage(*summary);
+    EXPECT_EQ(BodyItems(keptSummary.ExtractBody()), (BodyItemList{{"application", "Messages-Waiting: yes"}}));
+}
+
 TEST_F(SipMessageBodyTest, RefusalsAndMissingParts)
 {
     CBuffer item;

@@ -3,6 +3,7 @@
 // transport hands up, the event and data managers started around each test,
 // and plain loopback sockets for the peers.
 #include "sipua/events/ManagerFunctions.h"
+#include "sipua/lineset/LineSet.h"
 #include "sipua/lineset/SignalBus.h"
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/transport/SIPServer.h"
@@ -69,6 +70,12 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_lock);
         return m_validLineSets.count(lineSet) != 0;
+    }
+
+    int32_t LineStateForSend(ZHSIP::CLineSet* lineSet, int32_t lineId) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_validLineSets.count(lineSet) != 0 ? lineSet->LineState(lineId) : ZHSIP::kLineSetGone;
     }
 
     void AddValidLineSet(ZHSIP::CLineSet* lineSet)

@@ -487,9 +487,14 @@ TEST(GetUAFormats, RecordsAreDeepCopiesFreedByTheCaller)
     ASSERT_EQ(count, 2);
     ASSERT_NE(records, nullptr);
 
-    // Copies survive their source and the helper's next conversion.
+    // Copies survive their source and the helper's next conversion. A copy
+    // onto a record that holds formats of another kind replaces them (the
+    // old ones freed, as the leak check sees).
     ZHSIP::sLMMediaConnection copy;
+    ASSERT_EQ(CUAMediaConnectionHelper::CopyUAMediaConnection(&copy, &records[1]), 0);
+    ASSERT_NE(copy.pVideoFormats, nullptr);
     ASSERT_EQ(CUAMediaConnectionHelper::CopyUAMediaConnection(&copy, &records[0]), 0);
+    EXPECT_EQ(copy.pVideoFormats, nullptr);
     EXPECT_EQ(helper.GetUAFormat(&video)->nPort, 4002);
     CUAMediaConnectionHelper::FreeUAFormats(records, count);
     EXPECT_EQ(records, nullptr);
