@@ -2,7 +2,8 @@
 // The user agent's own TCP socket: one connection, or a listening socket
 // that accepts connections into other wrappers. Results are plain integers
 // (-1 failure); nothing is logged, the caller decides. A wrapper whose bind,
-// connect or listen failed is closed and can start again with Create. Sends never raise SIGPIPE: a peer that has gone gives -1.
+// connect or listen failed is closed and can start again with Create. Sends
+// never raise SIGPIPE: a peer that has gone gives -1.
 #include "sipua/support/UASocketUtils.h"
 
 #include <netinet/in.h>

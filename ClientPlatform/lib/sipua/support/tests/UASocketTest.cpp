@@ -9,8 +9,8 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
