@@ -1,6 +1,6 @@
-// The socket events of the SIP transport: accepted connections, closed
-// sockets, completed outbound connects, and the signal events with which the
-// transport reports them to the SIP adaptors.
+// The socket events of the SIP transport: closed sockets, completed outbound
+// connects, and the signal events with which the transport reports them to
+// the SIP adaptors.
 #include "UANetworkInterface.h"
 
 #include "SipSignalObserver.h"
@@ -18,14 +18,12 @@
 #include "message/SignalManagerEvents.h"
 
 #include <algorithm>
-#include <optional>
 
 using Utils::CLogger;
 using Utils::LOG_CAT_SIGADAP;
 
 namespace {
 
-const wchar_t kInboundReceiverName[] = L"tUAInboundSocketReceiver";
 const wchar_t kClientReceiverName[] = L"tUAClientSocketReceiver";
 
 // The transport code of the socket events: 0 UDP, 1 TCP, 2 TLS, -1 other.
@@ -92,55 +90,6 @@ uint32_t ValidationResultOf(const Utils::CBaseSocket& socket)
 
 } // namespace
 
-void CUANetworkInterface::OnConnectionReceived(const std::shared_ptr<Utils::CBaseSocket>& socket)
-{
-    CLogger* log = CLogger::GetInstance();
-    if (!socket) {
-        log->LogError(LOG_CAT_SIGADAP, "OnConnectionReceived: Invalid socket pointer received.\n");
-        return;
-    }
-    const int type = socket->GetType();
-    const wchar_t* transportText =
-        type == Utils::SOCKET_TYPE_TCP ? L"TCP" : (type == Utils::SOCKET_TYPE_TLS ? L"TLS" : L"UDP");
-    const Utils::CStringW remote = socket->GetRemoteAddress();
-    log->LogInfo(LOG_CAT_SIGADAP, L"%ls OnConnectionReceived: From '%ls'\n", transportText, remote.GetString());
-
-    // Obsolete contexts released below end their receivers after the lock.
-    CSocketContextDestroyScope destroyAfterUnlock;
-    CSocketContext* context = nullptr;
-    int32_t id = -1;
-    {
-        ZH_LOCK_SCOPE(m_lock);
-        CSocketContext* owner = GetOutboundContext(remote, 0, type, -1);
-        if (!owner)
-            owner = FindDefaultContext(Utils::SOCKET_TYPE_NONE);
-        if (!owner) {
-            log->LogError(LOG_CAT_SIGADAP, "OnConnectionReceived: No default context\n");
-            socket->Close();
-            return;
-        }
-        id = owner->GetId();
-        CUANetworkContext* networkContext = GetNetworkContext(id);
-        if (!networkContext) {
-            socket->Close();
-            return;
-        }
-        networkContext->RemoveObsoleteTempInboundSocketContexts();
-        Utils::CSocketReceiver* receiver = StartReceiver(socket, kInboundReceiverName);
-        if (!receiver) {
-            socket->Close();
-            return;
-        }
-        // The creator's reference is kept until the QoS marking below is
-        // done, so that a clean-up meanwhile cannot free the context.
-        context = new CSocketContext(socket, nullptr, receiver, id);
-        networkContext->AddTempInboundSocketContext(context);
-    }
-    context->SetQOS();
-    context->DecrementReference();
-    SendSignalSocketConnectedEvent(id, socket);
-}
-
 void CUANetworkInterface::OnSocketClosed(const std::shared_ptr<Utils::CBaseSocket>& socket)
 {
     CLogger* log = CLogger::GetInstance();
@@ -149,9 +98,12 @@ void CUANetworkInterface::OnSocketClosed(const std::shared_ptr<Utils::CBaseSocke
         log->LogError(LOG_CAT_SIGADAP, "OnSocketClosed: Invalid socket pointer received.\n");
         return;
     }
-    int32_t id = -1;
+    // An inbound context unlisted here is freed once the lock is released;
+    // its receiver, the caller, is only asked to end.
+    CSocketContextDestroyScope destroyAfterUnlock;
+    Msg::CSignalSocketClosed event;
     bool wasDefault = false;
-    std::optional<SSocketEnds> ends;
+    bool report;
     {
         ZH_LOCK_SCOPE(m_lock);
         CSocketContext* context = FindSocketContext(socket.get());
@@ -162,25 +114,36 @@ void CUANetworkInterface::OnSocketClosed(const std::shared_ptr<Utils::CBaseSocke
         }
         if (!socket->IsConnected())
             return;
-        id = context->GetId();
-        if (CUANetworkContext* networkContext = GetNetworkContext(id)) {
-            wasDefault = networkContext->GetDefaultContext() == context;
-            if (networkContext->FindInboundSocketContext(context))
-                context->SetObsolete();
-            ends.emplace(*socket);
-        }
-        socket->Close();
+        report = CloseSocketContext(context, *socket, event, wasDefault);
     }
     if (wasDefault)
-        ReportError(id, 0, 2, 0, Utils::CStringW());
-    if (!ends)
-        return;
-    Msg::CSignalSocketClosed event;
-    event.targetId = id;
-    ends->Fill(event);
+        ReportError(event.targetId, 0, 2, 0, Utils::CStringW());
+    if (report)
+        ReportSocketClosed(event);
+}
+
+bool CUANetworkInterface::CloseSocketContext(CSocketContext* context, Utils::CBaseSocket& socket,
+                                             Msg::CSignalSocketClosed& event, bool& wasDefault)
+{
+    event.targetId = context->GetId();
+    CUANetworkContext* networkContext = GetNetworkContext(event.targetId);
+    if (networkContext) {
+        wasDefault = networkContext->GetDefaultContext() == context;
+        SSocketEnds(socket).Fill(event);
+    }
+    socket.Close();
+    // A closed inbound connection goes at once, and with it its receiver
+    // and what the user agent holds of its stream.
+    if (networkContext)
+        networkContext->RemoveTempInboundSocketContext(context);
+    return networkContext != nullptr;
+}
+
+void CUANetworkInterface::ReportSocketClosed(Msg::CSignalSocketClosed& event)
+{
     CLogger::GetInstance()->LogInfo(Utils::LOG_CAT_CORE, L"%s %s Signaling connection terminated to call server %s ",
-                                    L".TEL", L"SIG-602", ends->remoteAddress.GetString());
-    if (IUAEventHandlerObserver* observer = EventObserverOf(*this, id, "SendSignalSocketClosedEvent"))
+                                    L".TEL", L"SIG-602", event.remoteAddress.GetString());
+    if (IUAEventHandlerObserver* observer = EventObserverOf(*this, event.targetId, "SendSignalSocketClosedEvent"))
         observer->OnSipSignalEvent(event);
 }
 

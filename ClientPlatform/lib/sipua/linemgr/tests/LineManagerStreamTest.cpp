@@ -40,19 +40,6 @@ std::string OversizedOptions(const std::string& callId)
     return request + body;
 }
 
-// A MESSAGE too large to assemble whose body carries a whole OPTIONS, and
-// where that OPTIONS starts.
-std::pair<std::string, size_t> OversizedCarrier(const std::string& innerCallId)
-{
-    const std::string inner = StreamOptions(innerCallId);
-    std::string request =
-        UALoopback::WithVia(UALoopback::Request("MESSAGE", UALoopback::kLineSetName, "carrier"), "TCP", "z9hG4bK-m");
-    const std::string body = std::string(35000, 'x') + inner + std::string(5000, 'y');
-    request.replace(request.find("Content-Length: 0"), 17,
-                    "Content-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()));
-    return {request + body, request.size() + 35000};
-}
-
 struct SStreamCase {
     const char* name;
     std::function<void(TestPeers::CSipStreamPeer&)> plan;
@@ -109,7 +96,7 @@ std::vector<SStreamCase> StreamCases()
          {{"b", "next"}}},
         {"an oversized message in pieces with a request in its body, then a new connection",
          [](TestPeers::CSipStreamPeer& peer) {
-             const auto [carrier, innerAt] = OversizedCarrier("inner");
+             const auto [carrier, innerAt] = UALoopback::OversizedCarrier("inner");
              peer.Connect("a");
              peer.Send("a", carrier.substr(0, 20000));
              peer.Send("a", carrier.substr(20000, innerAt - 20000));
