@@ -49,8 +49,11 @@ uint32_t CNetworkInputManager::InputNetworkBuffer(const char* bytes, int32_t len
     if (IsFailure(token))
         return token;
     const int32_t used = ProcessInput(bytes, length, source, connection);
+    const bool outOfStep = used != 1 && m_outOfStep.count(connection) != 0;
     EndProcessing();
-    return used == 1 ? kSuccessCode : kParseFailure;
+    if (used == 1)
+        return kSuccessCode;
+    return outOfStep ? kStreamInputRefused : kParseFailure;
 }
 
 uint32_t CNetworkInputManager::ConnectionClosed(ConnectionId connection)

@@ -13,6 +13,7 @@
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/support/GenericManager.h"
 #include "sipua/transport/ConnectionRecord.h"
+#include "sipua/transport/UALineManager.h"
 
 #include <cstdint>
 #include <map>
@@ -36,10 +37,10 @@ public:
     uint32_t Shutdown() override;
 
     // Received bytes of a connection under this manager's token: success, the
-    // token's refusal when the manager is not running or stops, or
-    // kParseFailure when a datagram does not parse, or when a stream is or
-    // falls out of step (then every byte held for the connection is dropped,
-    // and so are its later reads: the transport is to close it).
+    // token's refusal when the manager is not running or stops,
+    // kParseFailure when a datagram does not parse, or kStreamInputRefused when
+    // a stream is or falls out of step (then every byte held for the
+    // connection is dropped, and so are its later reads).
     uint32_t InputNetworkBuffer(const char* bytes, int32_t length, const sSipTransportInfo& source,
                                 ConnectionId connection);
     // The transport closed the connection: the bytes held for it are dropped

@@ -4,7 +4,6 @@
 
 #include "sipua/events/ManagerFunctions.h"
 #include "sipua/msg/CSipMessage.h"
-#include "sipua/support/ResultCode.h"
 #include "sipua/support/UATCPSocket.h"
 #include "sipua/support/UAUDPSocket.h"
 #include "sipua/transport/SIPServer.h"
@@ -146,7 +145,7 @@ int CUAReceiver::ReceiveLoop(void* argument)
             receiver->m_lineManager->InputNetworkBuffer(buffer.data(), received, source, connectionId);
         // A stream whose bytes cannot be framed any more is given up: what
         // follows may be the body of a message and is never read as one.
-        if (IsFailure(input) && receiver->m_tcpSocket != nullptr) {
+        if (input == kStreamInputRefused) {
             log->LogError(Utils::LOG_CAT_ZHSIP, "CUAReceiver::ReceiveLoop: context %p closed, its input is refused\n",
                           static_cast<void*>(connection));
             readFailed = true;

@@ -18,6 +18,7 @@
 #include "sipua/support/ModuleRegistry.h"
 #include "sipua/support/ResultCode.h"
 #include "sipua/support/SipAddress.h"
+#include "sipua/transport/UALineManager.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -106,7 +107,7 @@ void CUANetworkInterface::OnSocketDataReceived(const std::shared_ptr<Utils::CBas
                       static_cast<int>(result), text ? text : "N/A");
         // The stream's messages can no longer be told apart: whatever comes
         // next may be the body of the refused one. The connection ends.
-        if (type != Utils::SOCKET_TYPE_UDP) {
+        if (result == ZHSIP::kStreamInputRefused) {
             log->LogError(LOG_CAT_SIGADAP, "OnSocketDataReceived: the connection from '%s:%d' is closed.\n",
                           record.mRemoteAddress, record.mRemotePort);
             OnSocketClosed(socket);

@@ -67,20 +67,6 @@ struct SSocketEnds {
     int32_t transport;
 };
 
-// The adaptor of the id as the receiver of signal events: null after logging
-// "<operation>: Invalid Signal Mgr Id (%d)" when the id has no network
-// context, null without a log line when the network context has no adaptor.
-IUAEventHandlerObserver* EventObserverOf(CUANetworkInterface& transport, int32_t id, const char* operation)
-{
-    CUANetworkContext* networkContext = transport.GetNetworkContext(id);
-    if (!networkContext) {
-        CLogger::GetInstance()->LogError(LOG_CAT_SIGADAP, "%s: Invalid Signal Mgr Id (%d)", operation, id);
-        return nullptr;
-    }
-    IUAAdaptorHelper* helper = networkContext->GetAdaptorInterface();
-    return helper ? helper->GetEventHandlerObserver() : nullptr;
-}
-
 // The validation result of a TLS socket; 0 for any other socket.
 uint32_t ValidationResultOf(const Utils::CBaseSocket& socket)
 {
@@ -90,6 +76,19 @@ uint32_t ValidationResultOf(const Utils::CBaseSocket& socket)
 
 } // namespace
 
+IUAEventHandlerObserver* CUANetworkInterface::EventObserverOf(int32_t id, const char* operation)
+{
+    // Under the lock: a clean-up may delete the network context meanwhile.
+    ZH_LOCK_SCOPE(m_lock);
+    CUANetworkContext* networkContext = GetNetworkContext(id);
+    if (!networkContext) {
+        CLogger::GetInstance()->LogError(LOG_CAT_SIGADAP, "%s: Invalid Signal Mgr Id (%d)", operation, id);
+        return nullptr;
+    }
+    IUAAdaptorHelper* helper = networkContext->GetAdaptorInterface();
+    return helper ? helper->GetEventHandlerObserver() : nullptr;
+}
+
 void CUANetworkInterface::OnSocketClosed(const std::shared_ptr<Utils::CBaseSocket>& socket)
 {
     CLogger* log = CLogger::GetInstance();
@@ -98,15 +97,13 @@ void CUANetworkInterface::OnSocketClosed(const std::shared_ptr<Utils::CBaseSocke
         log->LogError(LOG_CAT_SIGADAP, "OnSocketClosed: Invalid socket pointer received.\n");
         return;
     }
-    // An inbound context unlisted here is freed once the lock is released;
-    // its receiver, the caller, is only asked to end.
-    CSocketContextDestroyScope destroyAfterUnlock;
     Msg::CSignalSocketClosed event;
     bool wasDefault = false;
     bool report;
+    CSocketContext* context;
     {
         ZH_LOCK_SCOPE(m_lock);
-        CSocketContext* context = FindSocketContext(socket.get());
+        context = FindSocketContext(socket.get());
         if (!context) {
             log->LogError(LOG_CAT_SIGADAP, L"OnSocketClosed(): Unable to locate context for connection from '%ls'\n",
                           socket->GetRemoteAddress().GetString());
@@ -116,6 +113,10 @@ void CUANetworkInterface::OnSocketClosed(const std::shared_ptr<Utils::CBaseSocke
             return;
         report = CloseSocketContext(context, *socket, event, wasDefault);
     }
+    // The context stays allocated (listed, or retired until a receiver
+    // thread may be waited for): no new connection takes its address before
+    // the user agent has dropped what it held of this one.
+    OnSocketContextGone(context);
     if (wasDefault)
         ReportError(event.targetId, 0, 2, 0, Utils::CStringW());
     if (report)
@@ -132,18 +133,29 @@ bool CUANetworkInterface::CloseSocketContext(CSocketContext* context, Utils::CBa
         SSocketEnds(socket).Fill(event);
     }
     socket.Close();
-    // A closed inbound connection goes at once, and with it its receiver
-    // and what the user agent holds of its stream.
-    if (networkContext)
+    // A closed inbound connection leaves its list at once. Its receiver may
+    // be the caller, which cannot wait for itself: the context is retired,
+    // and freed by the next accepted connection or clean-up.
+    if (networkContext && networkContext->FindInboundSocketContext(context)) {
+        context->IncrementReference();
+        m_retiredContexts.push_back(context);
         networkContext->RemoveTempInboundSocketContext(context);
+    }
     return networkContext != nullptr;
+}
+
+void CUANetworkInterface::ReleaseRetiredContexts()
+{
+    for (CSocketContext* context : m_retiredContexts)
+        context->DecrementReference();
+    m_retiredContexts.clear();
 }
 
 void CUANetworkInterface::ReportSocketClosed(Msg::CSignalSocketClosed& event)
 {
     CLogger::GetInstance()->LogInfo(Utils::LOG_CAT_CORE, L"%s %s Signaling connection terminated to call server %s ",
                                     L".TEL", L"SIG-602", event.remoteAddress.GetString());
-    if (IUAEventHandlerObserver* observer = EventObserverOf(*this, event.targetId, "SendSignalSocketClosedEvent"))
+    if (IUAEventHandlerObserver* observer = EventObserverOf(event.targetId, "SendSignalSocketClosedEvent"))
         observer->OnSipSignalEvent(event);
 }
 
@@ -273,7 +285,7 @@ bool CUANetworkInterface::AcceptValidationError(int32_t id, int32_t listenerId)
 
 void CUANetworkInterface::SendSignalSocketConnectedEvent(int32_t id, const std::shared_ptr<Utils::CBaseSocket>& socket)
 {
-    IUAEventHandlerObserver* adaptor = EventObserverOf(*this, id, "SendSignalSocketConnectedEvent");
+    IUAEventHandlerObserver* adaptor = EventObserverOf(id, "SendSignalSocketConnectedEvent");
     ISipSignalObserver* signalObserver = adaptor ? adaptor->GetSignalObserver() : nullptr;
     if (!signalObserver || !socket)
         return;
@@ -286,7 +298,7 @@ void CUANetworkInterface::SendSignalSocketConnectedEvent(int32_t id, const std::
 void CUANetworkInterface::ReportError(int32_t id, int32_t errorCode, int32_t errorKind, int32_t detail,
                                       const Utils::CStringW& text)
 {
-    IUAEventHandlerObserver* adaptor = EventObserverOf(*this, id, "ReportError");
+    IUAEventHandlerObserver* adaptor = EventObserverOf(id, "ReportError");
     if (!adaptor)
         return;
     Msg::CSignalNetworkErrorEvent event;
@@ -300,7 +312,7 @@ void CUANetworkInterface::ReportError(int32_t id, int32_t errorCode, int32_t err
 
 void CUANetworkInterface::ReportValidationError(int32_t id, int32_t error)
 {
-    IUAEventHandlerObserver* adaptor = EventObserverOf(*this, id, "ReportValidationError");
+    IUAEventHandlerObserver* adaptor = EventObserverOf(id, "ReportValidationError");
     if (!adaptor)
         return;
     Msg::CSignalValidationErrorEvent event;

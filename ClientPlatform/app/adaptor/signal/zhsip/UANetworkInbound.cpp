@@ -43,7 +43,8 @@ void CUANetworkInterface::OnConnectionReceived(const std::shared_ptr<Utils::CBas
     const Utils::CStringW remote = socket->GetRemoteAddress();
     log->LogInfo(LOG_CAT_SIGADAP, L"%ls OnConnectionReceived: From '%ls'\n", transportText, remote.GetString());
 
-    // Contexts closed below to make room end their receivers after the lock.
+    // Contexts closed earlier or below to make room end their receivers
+    // after the lock.
     CSocketContextDestroyScope destroyAfterUnlock;
     std::vector<Msg::CSignalSocketClosed> closed;
     CSocketContext* context = nullptr;
@@ -72,6 +73,7 @@ void CUANetworkInterface::OnConnectionReceived(const std::shared_ptr<Utils::CBas
         } else {
             socket->Close();
         }
+        ReleaseRetiredContexts();
     }
     for (Msg::CSignalSocketClosed& event : closed)
         ReportSocketClosed(event);

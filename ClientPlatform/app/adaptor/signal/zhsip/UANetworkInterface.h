@@ -228,19 +228,31 @@ private:
     // fits under the bound, each handed to `closed` for its closed event;
     // false when only spared ones are left.
     bool MakeRoomForInbound(std::vector<Msg::CSignalSocketClosed>& closed);
-    // Under the interface lock: closes the context's socket, unlists it when
-    // it is an inbound one, and fills the closed event; false when it
-    // belongs to no network context (nothing to report then).
+    // Under the interface lock: closes the context's socket, unlists and
+    // retires it when it is an inbound one, and fills the closed event;
+    // false when it belongs to no network context (nothing to report then).
     bool CloseSocketContext(CSocketContext* context, Utils::CBaseSocket& socket, Msg::CSignalSocketClosed& event,
                             bool& wasDefault);
+    // Under the interface lock, inside a CSocketContextDestroyScope: lets go
+    // of the retired contexts, whose receivers are waited for once the lock
+    // is released.
+    void ReleaseRetiredContexts();
     // Reports a closed connection to the event's adaptor.
     void ReportSocketClosed(Msg::CSignalSocketClosed& event);
+    // The adaptor of the id as the receiver of signal events: null after
+    // logging "<operation>: Invalid Signal Mgr Id (%d)" when the id has no
+    // network context, null without a log line when the network context
+    // has no adaptor.
+    IUAEventHandlerObserver* EventObserverOf(int32_t id, const char* operation);
 
     Config::IConfigurationManager& m_configuration;
     int32_t m_nextLocalPort;
     int32_t m_streamListeningPort = -1;
     int32_t m_tlsListeningPort = -1;
     std::map<std::wstring, int32_t> m_localPortMemory;
+    // Closed inbound connections, one reference each, until their receiver
+    // threads may be waited for.
+    std::vector<CSocketContext*> m_retiredContexts;
     int32_t m_maxInboundConnections = kDefaultMaxInboundConnections;
     int32_t m_inboundIdleTimeoutMs = kDefaultInboundIdleTimeoutMs;
     com::qelto::sip::ZHSyncLock m_lock;
@@ -260,7 +272,7 @@ public:
     // LineMgr_InputNetworkBuffer and LineMgr_ConnectionClosed, or the
     // replacements set here (a null input restores the user agent's; a null
     // close with a replaced input tells nobody). An input that refuses a
-    // stream's bytes ends that connection: its framing is lost.
+    // stream's bytes with ZHSIP::kStreamInputRefused ends that connection.
     using NetworkInput = uint32_t (*)(const char* bytes, int32_t length, const ZHSIP::sSipTransportInfo& source);
     using ConnectionClosedInput = uint32_t (*)(const void* connection);
     void SetNetworkInput(NetworkInput input, ConnectionClosedInput closed = nullptr);

@@ -199,7 +199,11 @@ TEST_P(NetworkInputTest, FramesEachConnectionsReads)
         std::vector<char> bytes(step.bytes.begin(), step.bytes.end());
         const uint32_t result = manager.InputNetworkBuffer(bytes.data(), static_cast<int32_t>(bytes.size()),
                                                            Source(step.transport, step.connection), step.connection);
-        EXPECT_EQ(result, step.parsed ? kSuccessCode : CNetworkInputManager::kParseFailure) << "step " << i;
+        // A stream whose bytes are refused is out of step: its transport
+        // closes it.
+        const uint32_t refused =
+            step.transport == kTransportUdp ? CNetworkInputManager::kParseFailure : kStreamInputRefused;
+        EXPECT_EQ(result, step.parsed ? kSuccessCode : refused) << "step " << i;
     }
     EXPECT_EQ(decoder.messages, c.decoded);
     std::vector<void*> decodedOn;
