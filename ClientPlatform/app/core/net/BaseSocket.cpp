@@ -328,25 +328,33 @@ int CBaseSocket::Receive(void* buffer, int size, CStringA* sourceAddress, uint16
     return static_cast<int>(n);
 }
 
-int CBaseSocket::WaitForData(int wakeHandle)
+int CBaseSocket::WaitForData(int wakeHandle, int timeoutMs)
 {
     CHandleUse use(*this);
-    return WaitReadable(use.Fd(), wakeHandle);
+    return WaitReadable(use.Fd(), wakeHandle, timeoutMs);
 }
 
-int CBaseSocket::WaitReadable(int fd, int wakeHandle)
+int CBaseSocket::WaitReadable(int fd, int wakeHandle, int timeoutMs)
 {
     if (fd < 0)
         return -1;
+    const Deadline deadline = DeadlineIn(timeoutMs < 0 ? 0 : timeoutMs);
     pollfd fds[2] = {{fd, POLLIN, 0}, {wakeHandle, POLLIN, 0}};
     for (;;) {
-        int n = poll(fds, wakeHandle >= 0 ? 2 : 1, -1);
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            wait = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+        }
+        int n = poll(fds, wakeHandle >= 0 ? 2 : 1, wait);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             SetLastError(errno);
             return -1;
         }
+        if (n == 0)
+            return WAIT_TIMED_OUT;
         if (wakeHandle >= 0 && fds[1].revents)
             return 0;
         return 1;

@@ -81,10 +81,13 @@ public:
     // network byte order are written when asked for.
     virtual int Receive(void* buffer, int size, CStringA* sourceAddress = nullptr,
                         uint16_t* sourcePort = nullptr);
+    // What WaitForData answers when its time-out ran out.
+    static constexpr int WAIT_TIMED_OUT = -2;
     // Waits until the socket has data (or closed) or wakeHandle becomes
-    // readable: 1 for the socket, 0 for the wake handle, -1 when the socket
-    // is not open.
-    virtual int WaitForData(int wakeHandle);
+    // readable, at most timeoutMs milliseconds when that is not negative: 1
+    // for the socket, 0 for the wake handle, -1 when the socket is not open,
+    // WAIT_TIMED_OUT when the time ran out.
+    virtual int WaitForData(int wakeHandle, int timeoutMs = -1);
 
     // Stores the 802.1p priority and the DSCP value and marks the socket's
     // packets with them when the QoS gate allows; applied again whenever the
@@ -153,7 +156,7 @@ protected:
     static void ReadAddress(int fd, int (*query)(int, sockaddr*, socklen_t*), char (&text)[ADDRESS_TEXT_SIZE],
                             int& port);
     // Waits until fd or wakeHandle is readable; see WaitForData.
-    int WaitReadable(int fd, int wakeHandle);
+    int WaitReadable(int fd, int wakeHandle, int timeoutMs = -1);
 
     using Deadline = std::chrono::steady_clock::time_point;
     static Deadline DeadlineIn(int milliseconds);

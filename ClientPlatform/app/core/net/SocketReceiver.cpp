@@ -13,6 +13,7 @@ namespace Utils {
 struct CSocketReceiver::SRun : SSharedRun {
     std::shared_ptr<CBaseSocket> socket;
     ISocketReceiverObserver* observer = nullptr;
+    int idleTimeoutMs = 0;
     CWakeHandle wake;
     std::atomic<int> lastError {0};
 
@@ -36,6 +37,7 @@ int CSocketReceiver::Start()
     auto run = std::make_shared<SRun>();
     run->socket = m_socket;
     run->observer = m_observer;
+    run->idleTimeoutMs = m_idleTimeoutMs;
     m_run = run;
     return StartRun<SRun, &CSocketReceiver::Run>(m_name, run);
 }
@@ -50,10 +52,19 @@ int CSocketReceiver::Run(const std::shared_ptr<SRun>& run)
     CBaseSocket& socket = *run->socket;
     // One byte more than a read may fill, for the terminator.
     std::vector<char> buffer(MAX_READ + 1);
+    const int idleTimeoutMs = run->idleTimeoutMs > 0 ? run->idleTimeoutMs : -1;
     while (!run->stop) {
-        int ready = socket.WaitForData(run->wake.Fd());
+        int ready = socket.WaitForData(run->wake.Fd(), idleTimeoutMs);
         if (ready == 0 || run->stop)
             break;
+        if (ready == CBaseSocket::WAIT_TIMED_OUT) {
+            CLogger::GetInstance()->LogInfo(
+                LOG_CAT_CORE, "CSocketReceiver: nothing from %s:%d for %d ms, the socket is given up.\n",
+                socket.GetRemoteAddressA().GetString(), socket.GetRemotePort(), idleTimeoutMs);
+            run->lastError = ETIMEDOUT;
+            run->observer->OnSocketClosed(run->socket);
+            break;
+        }
         int length = -1;
         CStringA source;
         uint16_t port = 0;

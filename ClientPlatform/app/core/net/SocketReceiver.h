@@ -2,7 +2,9 @@
 // Utils::CSocketReceiver: a thread that reads its socket and hands every read
 // or datagram to its observer, and tells the observer when the socket fails
 // or closes. Ending the receiver wakes the thread without touching the
-// socket; closing the socket wakes it too, and it then ends.
+// socket; closing the socket wakes it too, and it then ends. With an idle
+// time-out, a socket that brings nothing for that long is reported closed
+// (error ETIMEDOUT) as well.
 #include "core/net/BaseSocket.h"
 #include "core/base/SharedThreadState.h"
 
@@ -33,6 +35,9 @@ public:
     void SetName(const CStringW& name) { m_name = name; }
     void SetSocket(std::shared_ptr<CBaseSocket> socket) { m_socket = std::move(socket); }
     void SetObserver(ISocketReceiverObserver* observer) { m_observer = observer; }
+    // Milliseconds without a byte after which the socket is reported closed;
+    // 0 (the default) waits for ever. Taken by the next Start.
+    void SetIdleTimeout(int milliseconds) { m_idleTimeoutMs = milliseconds > 0 ? milliseconds : 0; }
 
     // (Re)starts the thread with its name and priority value: 0 when it
     // runs, non-zero when it has no socket or observer or could not start.
@@ -49,6 +54,7 @@ private:
     CStringW m_name;
     std::shared_ptr<CBaseSocket> m_socket;
     ISocketReceiverObserver* m_observer = nullptr;
+    int m_idleTimeoutMs = 0;
     std::shared_ptr<SRun> m_run;
 };
 

@@ -310,14 +310,14 @@ int CTLSSocket::Receive(void* buffer, int size, CStringA* sourceAddress, uint16_
     return n;
 }
 
-int CTLSSocket::WaitForData(int wakeHandle)
+int CTLSSocket::WaitForData(int wakeHandle, int timeoutMs)
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_sslLock);
         if (m_ssl && SSL_pending(m_ssl) > 0)
             return 1;
     }
-    return CTCPSocket::WaitForData(wakeHandle);
+    return CTCPSocket::WaitForData(wakeHandle, timeoutMs);
 }
 
 void CTLSSocket::Close()

@@ -52,7 +52,7 @@ public:
     int Send(const void* data, int length) override;
     int Receive(void* buffer, int size, Utils::CStringA* sourceAddress = nullptr,
                 uint16_t* sourcePort = nullptr) override;
-    int WaitForData(int wakeHandle) override;
+    int WaitForData(int wakeHandle, int timeoutMs = -1) override;
     void AttachAccepted(int fd) override;
 
 private:

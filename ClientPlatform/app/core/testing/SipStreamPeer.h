@@ -50,6 +50,12 @@ public:
         m_plan << "expect " << name << " " << count << " " << milliseconds << "\n";
     }
     void Close(const std::string& name) { m_plan << "close " << name << "\n"; }
+    // Waits (at most `milliseconds`) until the server has closed the
+    // connection; ServerClosed tells afterwards whether it did.
+    void ExpectClosed(const std::string& name, int milliseconds = 5000)
+    {
+        m_plan << "closed " << name << " " << milliseconds << "\n";
+    }
 
     // Runs the plan against 127.0.0.1:port, waiting at most `milliseconds`
     // for it to end; false with the reason only when python3 cannot run
@@ -85,6 +91,18 @@ public:
             replies.push_back(reply);
         }
         return replies;
+    }
+
+    // True when the server closed the connection during the last Run.
+    bool ServerClosed(const std::string& name) const
+    {
+        std::istringstream lines(Log());
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line == "CLOSED " + name)
+                return true;
+        }
+        return false;
     }
 
     // What the peer printed, for a failure's message.

@@ -215,6 +215,8 @@ uint32_t CLineManager::InputNetworkBuffer(const char* bytes, int32_t length, con
                    "CNetworkInputManager::InputNetworkBuffer: context %p, protocol %d, IP %s, port %d\n",
                    source.mConnection, source.mTransport, source.mRemoteAddress, source.mRemotePort);
     const uint32_t result = m_networkInput->InputNetworkBuffer(bytes, length, source, connection);
+    if (result == kStreamInputRefused)
+        return result;
     return IsFailure(result) ? LineManagerFailure(kLineManagerError) : kSuccessCode;
 }
 

@@ -168,6 +168,15 @@ uint32_t LineMgr_InputNetworkBuffer(const char* bytes, int32_t length, const ZHS
     return manager->InputNetworkBuffer(bytes, length, address, connection);
 }
 
+uint32_t LineMgr_ConnectionClosed(const void* connection)
+{
+    CLineManager* manager = Started();
+    if (manager == nullptr)
+        return kGeneralFailureCode;
+    manager->ConnectionClosed(static_cast<ZHSIP::ConnectionId>(reinterpret_cast<uintptr_t>(connection)));
+    return ZHSIP::kSuccessCode;
+}
+
 uint32_t LineMgr_LineReserve(const char* lineSetName, int32_t* lineId, const char* uri, const char* displayName,
                              int32_t index)
 {

@@ -69,8 +69,14 @@ void LineMgr_SetNullHoldAddress(uint8_t flag);
 // without a started line manager.
 int32_t LineMgr_GetLineDialogInfo(int32_t lineId, ZHSIP::CStr& callId, ZHSIP::CStr& localTag, ZHSIP::CStr& remoteTag);
 // Bytes received outside the user agent's own sockets; bytes of one stream
-// share the address record's connection.
+// share the address record's connection. ZHSIP::kStreamInputRefused
+// (UALineManager.h) for a stream whose messages can no longer be told apart:
+// the caller closes that connection.
 uint32_t LineMgr_InputNetworkBuffer(const char* bytes, int32_t length, const ZHSIP::sSipTransportInfo& address);
+// The outside interface's connection (the address records' connection) is
+// gone: the bytes held for it are dropped, and a new connection may come
+// with the same handle.
+uint32_t LineMgr_ConnectionClosed(const void* connection);
 
 uint32_t LineMgr_LineReserve(const char* lineSetName, int32_t* lineId, const char* uri, const char* displayName,
                              int32_t index);

@@ -49,8 +49,11 @@ uint32_t CNetworkInputManager::InputNetworkBuffer(const char* bytes, int32_t len
     if (IsFailure(token))
         return token;
     const int32_t used = ProcessInput(bytes, length, source, connection);
+    const bool outOfStep = used != 1 && m_outOfStep.count(connection) != 0;
     EndProcessing();
-    return used == 1 ? kSuccessCode : kParseFailure;
+    if (used == 1)
+        return kSuccessCode;
+    return outOfStep ? kStreamInputRefused : kParseFailure;
 }
 
 uint32_t CNetworkInputManager::ConnectionClosed(ConnectionId connection)
@@ -65,6 +68,7 @@ uint32_t CNetworkInputManager::ConnectionClosed(ConnectionId connection)
         CSipMessage::DeleteSipMessage(entry->second);
         m_pending.erase(entry);
     }
+    m_outOfStep.erase(connection);
     EndProcessing();
     return kSuccessCode;
 }
@@ -77,6 +81,12 @@ int32_t CNetworkInputManager::ProcessInput(const char* bytes, int32_t length, co
         InputLog().LogError(Utils::LOG_CAT_ZHSIP, "CNetworkInputManager::ProcessInput(): no bytes given\n");
         return 0;
     }
+    if (m_outOfStep.count(connection) != 0) {
+        InputLog().LogError(Utils::LOG_CAT_ZHSIP,
+                            "CNetworkInputManager::ProcessInput(): %d bytes of a stream out of step dropped\n", length);
+        return 0;
+    }
+    const bool stream = source.mTransport != kTransportUdp;
     // Between messages, keep-alive bytes are passed over: the framing would
     // refuse a lone CR LF CR LF as a message without Content-Length, and keep
     // a lone CR LF as the start of the next message.
@@ -102,8 +112,21 @@ int32_t CNetworkInputManager::ProcessInput(const char* bytes, int32_t length, co
         if (result < 0) {
             log.LogError(Utils::LOG_CAT_ZHSIP, "CNetworkInputManager::ProcessInput(): Parse error. Return code= %d.\n",
                          result);
+            const bool framingLost = message->IsFramingLost();
             CSipMessage::DeleteSipMessage(message);
-            return 0;
+            if (!stream)
+                return 0;
+            if (framingLost) {
+                log.LogError(Utils::LOG_CAT_ZHSIP,
+                             "CNetworkInputManager::ProcessInput(): stream out of step, its input is dropped\n");
+                m_outOfStep.insert(connection);
+                return 0;
+            }
+            if (next <= 0)
+                return 1;
+            bytes += next;
+            length -= next;
+            continue;
         }
         if (result == 0) {
             m_pending.emplace(connection, message);
@@ -137,6 +160,7 @@ void CNetworkInputManager::DeletePending()
     for (auto& entry : m_pending)
         CSipMessage::DeleteSipMessage(entry.second);
     m_pending.clear();
+    m_outOfStep.clear();
 }
 
 } // namespace ZHSIP

@@ -4,12 +4,20 @@
 // manager keeps, per connection, the start of a message whose end has not
 // arrived and hands every complete message to the stack's decoder through
 // CSipMessage::ParseSipBuffer. A datagram must hold exactly one message.
+//
+// A stream whose message cannot be framed (too large, no or a bad
+// Content-Length) is out of step: nothing more of it is parsed, since its
+// following bytes may be the body of that message, until the transport
+// reports the connection closed. A framed message that the decoder refuses
+// is passed over exactly and the stream goes on after it.
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/support/GenericManager.h"
 #include "sipua/transport/ConnectionRecord.h"
+#include "sipua/transport/UALineManager.h"
 
 #include <cstdint>
 #include <map>
+#include <set>
 
 namespace ZHSIP {
 
@@ -29,21 +37,24 @@ public:
     uint32_t Shutdown() override;
 
     // Received bytes of a connection under this manager's token: success, the
-    // token's refusal when the manager is not running or stops, or
-    // kParseFailure when the bytes do not parse (then every byte held for the
-    // connection is dropped; its next read starts a fresh message).
+    // token's refusal when the manager is not running or stops,
+    // kParseFailure when a datagram does not parse, or kStreamInputRefused when
+    // a stream is or falls out of step (then every byte held for the
+    // connection is dropped, and so are its later reads).
     uint32_t InputNetworkBuffer(const char* bytes, int32_t length, const sSipTransportInfo& source,
                                 ConnectionId connection);
-    // The transport closed the connection: the bytes held for it are dropped,
-    // under this manager's token. Success, or the token's refusal.
+    // The transport closed the connection: the bytes held for it are dropped
+    // and its number may serve a new connection, under this manager's token.
+    // Success, or the token's refusal.
     uint32_t ConnectionClosed(ConnectionId connection);
 
     // How many connections hold the start of an incomplete message.
     int32_t GetPendingCount() const { return static_cast<int32_t>(m_pending.size()); }
 
 private:
-    // Frames the bytes, message by message: 1 when they were used (decoded
-    // or kept), 0 on a parse failure. The caller holds the token.
+    // Frames the bytes, message by message: 1 when they were used (decoded,
+    // kept, or a stream's framed message refused), 0 on a parse failure. The
+    // caller holds the token.
     int32_t ProcessInput(const char* bytes, int32_t length, const sSipTransportInfo& source, ConnectionId connection);
     // The connection's pending message taken out of the list, or a new one
     // carrying the source.
@@ -54,6 +65,8 @@ private:
     // One entry per connection whose last read ended inside a message; the
     // message keeps the bytes received so far.
     std::map<ConnectionId, CSipMessage*> m_pending;
+    // The streams out of step, until they close.
+    std::set<ConnectionId> m_outOfStep;
 };
 
 } // namespace ZHSIP

@@ -440,10 +440,16 @@ public:
     // kept from earlier calls) and hands a complete message to the installed
     // decoder (SipMessageDecoder.h): 1 decoded, 0 incomplete and kept, -1
     // refused (too large, bad framing, not decoded; kept bytes are dropped).
-    // `next` is the offset in `bytes` of a following message, or -1.
+    // `next` is the offset in `bytes` of a following message on a stream,
+    // or -1; it is set for a framed message the decoder refused too. Bytes
+    // after a datagram's body are discarded.
     int32_t ParseSipBuffer(const char* bytes, int32_t length, int32_t maxSize, int32_t& next);
+    // After a refusal of ParseSipBuffer: true when the end of the refused
+    // message could not be found (too large, no or a bad Content-Length), so
+    // that a stream's following bytes cannot be told apart from its body.
+    bool IsFramingLost() const { return mFramingLost; }
     // Finds the end of the first message by its Content-Length: 1 complete
-    // (`next` the index of a following message, or 0), 0 incomplete on a
+    // (`next` the index of a following message on a stream, or 0), 0 incomplete on a
     // stream, -1 bad (a negative or an oversized Content-Length, none on a
     // stream, or an incomplete datagram). A datagram without Content-Length
     // ends with the datagram.
@@ -481,6 +487,7 @@ private:
     // and their count (a body may hold NUL bytes).
     std::unique_ptr<char[]> mPartialBuffer;
     int32_t mPartialLength = 0;
+    bool mFramingLost = false;
     bool mProxyAuthAdded = false;
     bool mAuthAdded = false;
 };

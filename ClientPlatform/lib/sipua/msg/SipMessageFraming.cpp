@@ -134,7 +134,15 @@ SFrame FindFrame(const char* text, int32_t length, bool datagram)
     int32_t at = frame.end;
     while (at < length && (text[at] == '\0' || text[at] == '\n' || text[at] == '\r' || text[at] == ' '))
         ++at;
-    if (at < length)
+    if (at == length)
+        return frame;
+    // A datagram holds one message: bytes after its body are no message of
+    // their own and are left unread.
+    if (datagram)
+        MessageLog().LogWarning(Utils::LOG_CAT_ZHSIP,
+                                "CSipMessage::ScanBuffer: %d bytes after the body of a datagram discarded\n",
+                                length - frame.end);
+    else
         frame.next = at;
     return frame;
 }
@@ -175,14 +183,21 @@ int32_t CSipMessage::ScanBuffer(const char* text, int32_t length, int32_t& next)
 int32_t CSipMessage::ParseSipBuffer(const char* bytes, int32_t length, int32_t maxSize, int32_t& next)
 {
     next = -1;
+    mFramingLost = false;
     MessageLog().LogInfo(Utils::LOG_CAT_ZHSIP, "CSipMessage::ParseSipBuffer()\n");
     const auto dropKept = [this] {
         mPartialBuffer.reset();
         mPartialLength = 0;
     };
+    // Where the message ends is unknown: whatever follows on a stream may
+    // start anywhere inside it.
+    const auto loseFraming = [this, &dropKept] {
+        dropKept();
+        mFramingLost = true;
+    };
     if (bytes == nullptr || length < 0) {
         MessageLog().LogError(Utils::LOG_CAT_ZHSIP, "CSipMessage::ParseSipBuffer: Bad SIP msg\n");
-        dropKept();
+        loseFraming();
         return kBad;
     }
     const char* text = bytes;
@@ -195,7 +210,7 @@ int32_t CSipMessage::ParseSipBuffer(const char* bytes, int32_t length, int32_t m
                 Utils::LOG_CAT_ZHSIP,
                 "CSipMessage::ParseSipBuffer: SIP msg too large. Message size= %lld. Max allowed= %d\n",
                 static_cast<long long>(total), maxSize);
-            dropKept();
+            loseFraming();
             return kBad;
         }
         memcpy(mPartialBuffer.get() + kept, bytes, static_cast<size_t>(length));
@@ -207,6 +222,7 @@ int32_t CSipMessage::ParseSipBuffer(const char* bytes, int32_t length, int32_t m
         MessageLog().LogError(Utils::LOG_CAT_ZHSIP,
                               "CSipMessage::ParseSipBuffer: SIP msg too large. Message size= %d. Max allowed= %d.\n",
                               length, maxSize);
+        mFramingLost = true;
         return kBad;
     }
 
@@ -226,17 +242,18 @@ int32_t CSipMessage::ParseSipBuffer(const char* bytes, int32_t length, int32_t m
         const bool decoded =
             decoder != nullptr && decoder->decodeMessage(text, static_cast<uint32_t>(frame.end), source) == 1;
         dropKept();
+        // The offset counts in this call's bytes, after the kept ones. A
+        // refused message was framed all the same: a stream goes on after it.
+        if (frame.next > 0)
+            next = frame.next - kept;
         if (!decoded) {
             MessageLog().LogError(Utils::LOG_CAT_ZHSIP, "CSipMessage::ParseSipBuffer: Bad SIP msg. \n");
             return kBad;
         }
-        // The offset counts in this call's bytes, after the kept ones.
-        if (frame.next > 0)
-            next = frame.next - kept;
         return kComplete;
     }
     if (result == kBad) {
-        dropKept();
+        loseFraming();
         MessageLog().LogError(Utils::LOG_CAT_ZHSIP, "CSipMessage::ParseSipBuffer: Bad SIP msg\n");
         return kBad;
     }

@@ -51,10 +51,8 @@ int CUATCPSocket::Accept(CUATCPSocket& target)
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
     int handle = accept4(m_handle, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
-    if (handle < 0) {
-        Close();
+    if (handle < 0)
         return -1;
-    }
     target.Close();
     target.m_handle = handle;
     target.SetPeer(peer);

@@ -2,8 +2,8 @@
 // The user agent's own TCP socket: one connection, or a listening socket
 // that accepts connections into other wrappers. Results are plain integers
 // (-1 failure); nothing is logged, the caller decides. A wrapper whose bind,
-// connect, listen or accept failed is closed and can start again with
-// Create. Sends never raise SIGPIPE: a peer that has gone gives -1.
+// connect or listen failed is closed and can start again with Create. Sends
+// never raise SIGPIPE: a peer that has gone gives -1.
 #include "sipua/support/UASocketUtils.h"
 
 #include <netinet/in.h>
@@ -30,8 +30,8 @@ public:
     // Listens (backlog 8) and accepts one connection into `target`, which
     // takes the handle, the peer's address and port and becomes connected:
     // the new handle. -1 without handle, in non-blocking mode, when `target`
-    // is connected already, or when listen or accept fails (which closes this
-    // wrapper).
+    // is connected already, or when listen fails (which closes this wrapper)
+    // or accept fails (which leaves it listening; errno tells why).
     int Accept(CUATCPSocket& target);
 
     // Receives up to `size` bytes: the byte count, 0 when the peer closed

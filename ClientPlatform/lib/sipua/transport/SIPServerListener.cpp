@@ -10,13 +10,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 
 namespace ZHSIP {
 
 namespace {
-// The pause before accepting again after a failure that kept the socket.
+// The pause before accepting again after a failure other than a connection
+// lost while queued (above all no free descriptor or memory: the pending
+// connection stays queued meanwhile, and accepting at once would spin).
 constexpr uint32_t kListenerRetryMs = 100;
+
+bool IsLostConnection(int error)
+{
+    return error == ECONNABORTED || error == EPROTO || error == EINTR;
+}
 } // namespace
 
 bool CSIPServer::StartListener()
@@ -71,9 +79,11 @@ int CSIPServer::TCPListener(void* argument)
     auto spare = std::make_unique<CUATCPSocket>();
     while (server->m_listenerRun.load()) {
         if (server->m_listenSocket->Accept(*spare) < 0) {
-            // A failed accept closes the listening socket: accepting again
+            const int error = errno;
+            // A failed listen closes the listening socket: accepting again
             // would fail at once, so the listener ends instead of spinning.
-            // A failure that left the socket open is tried again shortly.
+            // A failed accept (a connection reset while queued, no free
+            // descriptor) leaves it listening, and the listener goes on.
             if (!server->m_listenerRun.load())
                 break;
             if (server->m_listenSocket->GetHandle() < 0) {
@@ -81,7 +91,9 @@ int CSIPServer::TCPListener(void* argument)
                               "CSIPServer::TCPListener - accept failed, listening socket closed\n");
                 break;
             }
-            do_Sleep(kListenerRetryMs);
+            log->LogError(Utils::LOG_CAT_ZHSIP, "CSIPServer::TCPListener - accept failed (errno %d)\n", error);
+            if (!IsLostConnection(error))
+                do_Sleep(kListenerRetryMs);
             continue;
         }
         SConnectionRecord* connection = server->AddTcpConnection(spare.release(), false);

@@ -3,6 +3,8 @@
 // manager: received bytes, closed connections, the parsed messages of the
 // stack, the time-outs of the stack's transactions and the line timers'
 // events, and the check that a line set still exists.
+#include "sipua/support/ModuleTexts.h"
+#include "sipua/support/ResultCode.h"
 #include "sipua/transport/ConnectionRecord.h"
 
 #include <cstdint>
@@ -18,12 +20,18 @@ class CSipMessage;
 struct UATransport;
 struct sSipTransportInfo;
 
+// What the line manager answers for bytes of a stream whose messages can no
+// longer be told apart ("Invalid input from comm server"): the transport
+// closes the connection.
+constexpr uint32_t kStreamInputRefused = MakeFailureCode(kLineManagerModule, 0, 14);
+
 class IUALineManager {
 public:
     virtual ~IUALineManager() = default;
 
     // Bytes a receiver read from the connection (one datagram, or any part
-    // of a stream): success, or a failure code.
+    // of a stream): success, or a failure code; kStreamInputRefused when a
+    // stream's messages can no longer be told apart and it is to be closed.
     virtual uint32_t InputNetworkBuffer(const char* bytes, int32_t length, const sSipTransportInfo& source,
                                         ConnectionId connection) = 0;
     // The connection ended; bytes held for an incomplete message of it are

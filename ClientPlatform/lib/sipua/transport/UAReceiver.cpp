@@ -141,7 +141,16 @@ int CUAReceiver::ReceiveLoop(void* argument)
         buffer[static_cast<size_t>(received)] = '\0';
         CSipMessage::LogSipBuffer(buffer.data(), received, kReceiveBufferSize);
         source.mConnection = connection;
-        receiver->m_lineManager->InputNetworkBuffer(buffer.data(), received, source, connectionId);
+        const uint32_t input =
+            receiver->m_lineManager->InputNetworkBuffer(buffer.data(), received, source, connectionId);
+        // A stream whose bytes cannot be framed any more is given up: what
+        // follows may be the body of a message and is never read as one.
+        if (input == kStreamInputRefused) {
+            log->LogError(Utils::LOG_CAT_ZHSIP, "CUAReceiver::ReceiveLoop: context %p closed, its input is refused\n",
+                          static_cast<void*>(connection));
+            readFailed = true;
+            break;
+        }
     }
     if (readFailed && receiver->m_run.load())
         EventMgr_PutEvent(CSIPServer::kTimerEventOwner, CSIPServer::kSocketErrorEvent, CSIPServer::kTimerEventType,

@@ -3,8 +3,10 @@
 // connection). It blocks in reads of at most kReceiveBufferSize bytes and
 // hands every read to the line manager with the sender's address; framing
 // is the network input manager's job. A read of 0 or less while the
-// receiver should still run ends the thread with a "SocketError" event for
-// the timer-event task, which then releases the connection.
+// receiver should still run, or a TCP read the line manager refuses as out
+// of step, ends
+// the thread with a "SocketError" event for the timer-event task, which
+// then releases the connection.
 #include "sipua/transport/ConnectionRecord.h"
 
 #include "core/base/Event.h"

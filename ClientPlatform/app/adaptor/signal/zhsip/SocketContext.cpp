@@ -63,12 +63,16 @@ void CSocketContext::Destroy()
         m_receiver = nullptr;
     }
     std::shared_ptr<CTLSHandshakeHandler> handler;
+    ISocketContextObserver* observer;
     {
         ZH_LOCK_SCOPE(m_lock);
         handler = std::move(m_tlsThread);
         m_socket.reset();
+        observer = m_goneObserver;
     }
     handler.reset();
+    if (observer)
+        observer->OnSocketContextGone(this);
     delete this;
 }
 
@@ -99,16 +103,22 @@ int32_t CSocketContext::GetReferenceCount()
     return m_references;
 }
 
-void CSocketContext::SetObsolete()
+void CSocketContext::SetGoneObserver(ISocketContextObserver* observer)
 {
     ZH_LOCK_SCOPE(m_lock);
-    m_obsolete = true;
+    m_goneObserver = observer;
 }
 
-bool CSocketContext::IsObsolete()
+void CSocketContext::NoteActivity()
 {
     ZH_LOCK_SCOPE(m_lock);
-    return m_obsolete;
+    m_lastActivity = std::chrono::steady_clock::now();
+}
+
+std::chrono::steady_clock::time_point CSocketContext::GetLastActivity()
+{
+    ZH_LOCK_SCOPE(m_lock);
+    return m_lastActivity;
 }
 
 std::shared_ptr<CTLSHandshakeHandler> CSocketContext::GetTLSThread()

@@ -6,9 +6,11 @@
 //
 // The context is destroyed by the DecrementReference that brings its count
 // to 0: that call ends the context's listener and receiver threads (outside
-// the context lock), drops the TLS handshake handler and the socket.
+// the context lock), drops the TLS handshake handler and the socket, and
+// tells its observer that it is gone.
 #include "core/base/ZHSyncLock.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,6 +23,17 @@ class CSocketReceiver;
 
 class CTLSHandshakeHandler;
 class CSocketContext;
+
+// Told when a socket context is freed, after its threads have ended: no byte
+// of its socket is handed on after this call, and the context's address may
+// be given to a new context.
+class ISocketContextObserver {
+public:
+    virtual void OnSocketContextGone(const CSocketContext* context) = 0;
+
+protected:
+    ~ISocketContextObserver() = default;
+};
 
 // While such a scope lives on a thread, a socket context whose last
 // reference that thread drops is destroyed only when the thread's outermost
@@ -66,9 +79,13 @@ public:
     void DecrementReference();
     int32_t GetReferenceCount();
 
-    // Marks a temporary inbound context whose socket closed.
-    void SetObsolete();
-    bool IsObsolete();
+    // Who is told when the context is freed (null: nobody).
+    void SetGoneObserver(ISocketContextObserver* observer);
+
+    // The last time its socket brought bytes (at first, when the context
+    // was made).
+    void NoteActivity();
+    std::chrono::steady_clock::time_point GetLastActivity();
 
     // The TLS handshake handler, owned by the context (under the context
     // lock). Setting another one drops the previous one.
@@ -100,7 +117,8 @@ private:
     Utils::CSocketListener* m_listener;
     Utils::CSocketReceiver* m_receiver;
     int32_t m_references = 1;
-    bool m_obsolete = false;
+    ISocketContextObserver* m_goneObserver = nullptr;
+    std::chrono::steady_clock::time_point m_lastActivity = std::chrono::steady_clock::now();
     bool m_qosApplied = false;
     std::shared_ptr<CTLSHandshakeHandler> m_tlsThread;
 };

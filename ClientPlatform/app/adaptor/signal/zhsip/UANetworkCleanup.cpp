@@ -40,6 +40,8 @@ void CUANetworkInterface::Cleanup(int32_t id, bool full)
             CLogger::GetInstance()->LogError(LOG_CAT_SIGADAP, "Cleanup: Invalid Signal Mgr Id (%d)\n", id);
             return;
         }
+        // Closed inbound connections of any manager go with the rest.
+        ReleaseRetiredContexts();
         CUANetworkContext*& slot = *m_networkContexts.GetAt(id);
         if (CUANetworkContext* networkContext = slot) {
             if (CSocketContext* defaultContext = networkContext->GetDefaultContext()) {
@@ -79,6 +81,7 @@ void CUANetworkInterface::Terminate()
             Cleanup(static_cast<int32_t>(id), true);
     }
     m_networkContexts.DeleteAll();
+    ReleaseRetiredContexts();
     m_streamListeningPort = -1;
     m_tlsListeningPort = -1;
 }

@@ -102,18 +102,34 @@ bool CUANetworkContext::RemoveTempOutboundSocketContext(CSocketContext* context)
     return true;
 }
 
-void CUANetworkContext::RemoveObsoleteTempInboundSocketContexts()
+bool CUANetworkContext::RemoveTempInboundSocketContext(CSocketContext* context)
 {
     ZH_LOCK_SCOPE(m_inboundLock);
-    for (unsigned i = 0; i < m_tempInbound.GetCount();) {
+    const int index = IndexOfContext(m_tempInbound, context);
+    if (index < 0)
+        return false;
+    m_tempInbound.RemoveAt(index);
+    context->DecrementReference();
+    return true;
+}
+
+CSocketContext*
+CUANetworkContext::FindLeastActiveInboundSocketContext(const std::function<bool(CSocketContext*)>& spared)
+{
+    ZH_LOCK_SCOPE(m_inboundLock);
+    CSocketContext* least = nullptr;
+    std::chrono::steady_clock::time_point leastActivity;
+    for (unsigned i = 0; i < m_tempInbound.GetCount(); ++i) {
         CSocketContext* context = *m_tempInbound.GetAt(static_cast<int>(i));
-        if (context->IsObsolete()) {
-            m_tempInbound.RemoveAt(static_cast<int>(i));
-            context->DecrementReference();
-        } else {
-            ++i;
+        if (spared(context))
+            continue;
+        const auto activity = context->GetLastActivity();
+        if (!least || activity < leastActivity) {
+            least = context;
+            leastActivity = activity;
         }
     }
+    return least;
 }
 
 void CUANetworkContext::ReleaseAll(Utils::CArray<CSocketContext*>& list)

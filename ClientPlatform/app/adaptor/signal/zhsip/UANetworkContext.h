@@ -11,6 +11,7 @@
 #include "core/base/ZHSyncLock.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Utils {
 class CBaseSocket;
@@ -43,8 +44,12 @@ public:
     // Unlists and releases the first outbound entry equal to the context;
     // false when it is not listed.
     bool RemoveTempOutboundSocketContext(CSocketContext* context);
-    // Unlists and releases every inbound context marked obsolete.
-    void RemoveObsoleteTempInboundSocketContexts();
+    // Unlists and releases the inbound context; false when it is not
+    // listed.
+    bool RemoveTempInboundSocketContext(CSocketContext* context);
+    // The inbound context whose socket brought bytes longest ago, leaving
+    // out those that `spared` is true for; null when none is left.
+    CSocketContext* FindLeastActiveInboundSocketContext(const std::function<bool(CSocketContext*)>& spared);
     // Unmarks QoS and releases every entry of the list, which ends empty.
     void ReleaseTempOutboundSocketContexts();
     void ReleaseTempInboundSocketContexts();

@@ -18,6 +18,7 @@
 #include "sipua/support/ModuleRegistry.h"
 #include "sipua/support/ResultCode.h"
 #include "sipua/support/SipAddress.h"
+#include "sipua/transport/UALineManager.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -60,10 +61,17 @@ IUAEventHandlerObserver* CUANetworkInterface::GetRawTraceObserver()
     return userRecord ? userRecord->rawTraceObserver : nullptr;
 }
 
-void CUANetworkInterface::SetNetworkInput(NetworkInput input)
+void CUANetworkInterface::SetNetworkInput(NetworkInput input, ConnectionClosedInput closed)
 {
     ZH_LOCK_SCOPE(m_lock);
     m_networkInput = input;
+    m_connectionClosedInput = input ? closed : &LineMgr_ConnectionClosed;
+}
+
+void CUANetworkInterface::OnSocketContextGone(const CSocketContext* context)
+{
+    if (ConnectionClosedInput closed = m_connectionClosedInput.load())
+        closed(context);
 }
 
 void CUANetworkInterface::OnSocketDataReceived(const std::shared_ptr<Utils::CBaseSocket>& socket, char* data,
@@ -97,6 +105,13 @@ void CUANetworkInterface::OnSocketDataReceived(const std::shared_ptr<Utils::CBas
         const char* text = ZHSIP::GetResultText(result);
         log->LogError(LOG_CAT_SIGADAP, "UA InputNetworkBuffer returned error. Code= %d. Error message= %s.\n",
                       static_cast<int>(result), text ? text : "N/A");
+        // The stream's messages can no longer be told apart: whatever comes
+        // next may be the body of the refused one. The connection ends.
+        if (result == ZHSIP::kStreamInputRefused) {
+            log->LogError(LOG_CAT_SIGADAP, "OnSocketDataReceived: the connection from '%s:%d' is closed.\n",
+                          record.mRemoteAddress, record.mRemotePort);
+            OnSocketClosed(socket);
+        }
     }
 }
 
@@ -127,11 +142,18 @@ bool CUANetworkInterface::TakeReceivedData(const std::shared_ptr<Utils::CBaseSoc
         context = GetOutboundContext(Utils::NarrowToWide(sourceAddress), 0, Utils::SOCKET_TYPE_UDP, -1);
         if (!context)
             context = FindDefaultContext(Utils::SOCKET_TYPE_UDP);
+        if (!context)
+            context = FindDefaultContext(Utils::SOCKET_TYPE_NONE);
     } else {
+        // A stream's bytes belong to its own connection alone: those of a
+        // connection no longer listed (closed meanwhile) are dropped, never
+        // handed on as another connection's.
         context = FindSocketContext(socket.get());
+        if (!context) {
+            log->LogError(LOG_CAT_SIGADAP, "OnSocketDataReceived: %d bytes of a closed connection dropped\n", length);
+            return false;
+        }
     }
-    if (!context)
-        context = FindDefaultContext(Utils::SOCKET_TYPE_NONE);
     if (!context) {
         log->LogError(LOG_CAT_SIGADAP, "OnSocketDataReceived: No default context\n");
         return false;
@@ -154,6 +176,7 @@ bool CUANetworkInterface::TakeReceivedData(const std::shared_ptr<Utils::CBaseSoc
         trace->OnRawSipMessageReceived(data, length, record.mRemoteAddress, static_cast<uint16_t>(record.mRemotePort));
 
     context->IncrementReference();
+    context->NoteActivity();
     input = m_networkInput ? m_networkInput : &LineMgr_InputNetworkBuffer;
     return true;
 }
@@ -187,6 +210,7 @@ bool CUANetworkInterface::SendData(const char* data, int32_t length, const ZHSIP
         log->LogError(LOG_CAT_SIGADAP, "Invalid socket pointer. Unable to send the message.\n");
         return false;
     }
+    context->NoteActivity();
 
     int sent;
     if (socket->GetType() == Utils::SOCKET_TYPE_UDP)

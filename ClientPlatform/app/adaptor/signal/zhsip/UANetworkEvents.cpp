@@ -1,6 +1,6 @@
-// The socket events of the SIP transport: accepted connections, closed
-// sockets, completed outbound connects, and the signal events with which the
-// transport reports them to the SIP adaptors.
+// The socket events of the SIP transport: closed sockets, completed outbound
+// connects, and the signal events with which the transport reports them to
+// the SIP adaptors.
 #include "UANetworkInterface.h"
 
 #include "SipSignalObserver.h"
@@ -18,14 +18,12 @@
 #include "message/SignalManagerEvents.h"
 
 #include <algorithm>
-#include <optional>
 
 using Utils::CLogger;
 using Utils::LOG_CAT_SIGADAP;
 
 namespace {
 
-const wchar_t kInboundReceiverName[] = L"tUAInboundSocketReceiver";
 const wchar_t kClientReceiverName[] = L"tUAClientSocketReceiver";
 
 // The transport code of the socket events: 0 UDP, 1 TCP, 2 TLS, -1 other.
@@ -69,20 +67,6 @@ struct SSocketEnds {
     int32_t transport;
 };
 
-// The adaptor of the id as the receiver of signal events: null after logging
-// "<operation>: Invalid Signal Mgr Id (%d)" when the id has no network
-// context, null without a log line when the network context has no adaptor.
-IUAEventHandlerObserver* EventObserverOf(CUANetworkInterface& transport, int32_t id, const char* operation)
-{
-    CUANetworkContext* networkContext = transport.GetNetworkContext(id);
-    if (!networkContext) {
-        CLogger::GetInstance()->LogError(LOG_CAT_SIGADAP, "%s: Invalid Signal Mgr Id (%d)", operation, id);
-        return nullptr;
-    }
-    IUAAdaptorHelper* helper = networkContext->GetAdaptorInterface();
-    return helper ? helper->GetEventHandlerObserver() : nullptr;
-}
-
 // The validation result of a TLS socket; 0 for any other socket.
 uint32_t ValidationResultOf(const Utils::CBaseSocket& socket)
 {
@@ -92,53 +76,17 @@ uint32_t ValidationResultOf(const Utils::CBaseSocket& socket)
 
 } // namespace
 
-void CUANetworkInterface::OnConnectionReceived(const std::shared_ptr<Utils::CBaseSocket>& socket)
+IUAEventHandlerObserver* CUANetworkInterface::EventObserverOf(int32_t id, const char* operation)
 {
-    CLogger* log = CLogger::GetInstance();
-    if (!socket) {
-        log->LogError(LOG_CAT_SIGADAP, "OnConnectionReceived: Invalid socket pointer received.\n");
-        return;
+    // Under the lock: a clean-up may delete the network context meanwhile.
+    ZH_LOCK_SCOPE(m_lock);
+    CUANetworkContext* networkContext = GetNetworkContext(id);
+    if (!networkContext) {
+        CLogger::GetInstance()->LogError(LOG_CAT_SIGADAP, "%s: Invalid Signal Mgr Id (%d)", operation, id);
+        return nullptr;
     }
-    const int type = socket->GetType();
-    const wchar_t* transportText =
-        type == Utils::SOCKET_TYPE_TCP ? L"TCP" : (type == Utils::SOCKET_TYPE_TLS ? L"TLS" : L"UDP");
-    const Utils::CStringW remote = socket->GetRemoteAddress();
-    log->LogInfo(LOG_CAT_SIGADAP, L"%ls OnConnectionReceived: From '%ls'\n", transportText, remote.GetString());
-
-    // Obsolete contexts released below end their receivers after the lock.
-    CSocketContextDestroyScope destroyAfterUnlock;
-    CSocketContext* context = nullptr;
-    int32_t id = -1;
-    {
-        ZH_LOCK_SCOPE(m_lock);
-        CSocketContext* owner = GetOutboundContext(remote, 0, type, -1);
-        if (!owner)
-            owner = FindDefaultContext(Utils::SOCKET_TYPE_NONE);
-        if (!owner) {
-            log->LogError(LOG_CAT_SIGADAP, "OnConnectionReceived: No default context\n");
-            socket->Close();
-            return;
-        }
-        id = owner->GetId();
-        CUANetworkContext* networkContext = GetNetworkContext(id);
-        if (!networkContext) {
-            socket->Close();
-            return;
-        }
-        networkContext->RemoveObsoleteTempInboundSocketContexts();
-        Utils::CSocketReceiver* receiver = StartReceiver(socket, kInboundReceiverName);
-        if (!receiver) {
-            socket->Close();
-            return;
-        }
-        // The creator's reference is kept until the QoS marking below is
-        // done, so that a clean-up meanwhile cannot free the context.
-        context = new CSocketContext(socket, nullptr, receiver, id);
-        networkContext->AddTempInboundSocketContext(context);
-    }
-    context->SetQOS();
-    context->DecrementReference();
-    SendSignalSocketConnectedEvent(id, socket);
+    IUAAdaptorHelper* helper = networkContext->GetAdaptorInterface();
+    return helper ? helper->GetEventHandlerObserver() : nullptr;
 }
 
 void CUANetworkInterface::OnSocketClosed(const std::shared_ptr<Utils::CBaseSocket>& socket)
@@ -149,12 +97,13 @@ void CUANetworkInterface::OnSocketClosed(const std::shared_ptr<Utils::CBaseSocke
         log->LogError(LOG_CAT_SIGADAP, "OnSocketClosed: Invalid socket pointer received.\n");
         return;
     }
-    int32_t id = -1;
+    Msg::CSignalSocketClosed event;
     bool wasDefault = false;
-    std::optional<SSocketEnds> ends;
+    bool report;
+    CSocketContext* context;
     {
         ZH_LOCK_SCOPE(m_lock);
-        CSocketContext* context = FindSocketContext(socket.get());
+        context = FindSocketContext(socket.get());
         if (!context) {
             log->LogError(LOG_CAT_SIGADAP, L"OnSocketClosed(): Unable to locate context for connection from '%ls'\n",
                           socket->GetRemoteAddress().GetString());
@@ -162,25 +111,51 @@ void CUANetworkInterface::OnSocketClosed(const std::shared_ptr<Utils::CBaseSocke
         }
         if (!socket->IsConnected())
             return;
-        id = context->GetId();
-        if (CUANetworkContext* networkContext = GetNetworkContext(id)) {
-            wasDefault = networkContext->GetDefaultContext() == context;
-            if (networkContext->FindInboundSocketContext(context))
-                context->SetObsolete();
-            ends.emplace(*socket);
-        }
-        socket->Close();
+        report = CloseSocketContext(context, *socket, event, wasDefault);
     }
+    // The context stays allocated (listed, or retired until a receiver
+    // thread may be waited for): no new connection takes its address before
+    // the user agent has dropped what it held of this one.
+    OnSocketContextGone(context);
     if (wasDefault)
-        ReportError(id, 0, 2, 0, Utils::CStringW());
-    if (!ends)
-        return;
-    Msg::CSignalSocketClosed event;
-    event.targetId = id;
-    ends->Fill(event);
+        ReportError(event.targetId, 0, 2, 0, Utils::CStringW());
+    if (report)
+        ReportSocketClosed(event);
+}
+
+bool CUANetworkInterface::CloseSocketContext(CSocketContext* context, Utils::CBaseSocket& socket,
+                                             Msg::CSignalSocketClosed& event, bool& wasDefault)
+{
+    event.targetId = context->GetId();
+    CUANetworkContext* networkContext = GetNetworkContext(event.targetId);
+    if (networkContext) {
+        wasDefault = networkContext->GetDefaultContext() == context;
+        SSocketEnds(socket).Fill(event);
+    }
+    socket.Close();
+    // A closed inbound connection leaves its list at once. Its receiver may
+    // be the caller, which cannot wait for itself: the context is retired,
+    // and freed by the next accepted connection or clean-up.
+    if (networkContext && networkContext->FindInboundSocketContext(context)) {
+        context->IncrementReference();
+        m_retiredContexts.push_back(context);
+        networkContext->RemoveTempInboundSocketContext(context);
+    }
+    return networkContext != nullptr;
+}
+
+void CUANetworkInterface::ReleaseRetiredContexts()
+{
+    for (CSocketContext* context : m_retiredContexts)
+        context->DecrementReference();
+    m_retiredContexts.clear();
+}
+
+void CUANetworkInterface::ReportSocketClosed(Msg::CSignalSocketClosed& event)
+{
     CLogger::GetInstance()->LogInfo(Utils::LOG_CAT_CORE, L"%s %s Signaling connection terminated to call server %s ",
-                                    L".TEL", L"SIG-602", ends->remoteAddress.GetString());
-    if (IUAEventHandlerObserver* observer = EventObserverOf(*this, id, "SendSignalSocketClosedEvent"))
+                                    L".TEL", L"SIG-602", event.remoteAddress.GetString());
+    if (IUAEventHandlerObserver* observer = EventObserverOf(event.targetId, "SendSignalSocketClosedEvent"))
         observer->OnSipSignalEvent(event);
 }
 
@@ -310,7 +285,7 @@ bool CUANetworkInterface::AcceptValidationError(int32_t id, int32_t listenerId)
 
 void CUANetworkInterface::SendSignalSocketConnectedEvent(int32_t id, const std::shared_ptr<Utils::CBaseSocket>& socket)
 {
-    IUAEventHandlerObserver* adaptor = EventObserverOf(*this, id, "SendSignalSocketConnectedEvent");
+    IUAEventHandlerObserver* adaptor = EventObserverOf(id, "SendSignalSocketConnectedEvent");
     ISipSignalObserver* signalObserver = adaptor ? adaptor->GetSignalObserver() : nullptr;
     if (!signalObserver || !socket)
         return;
@@ -323,7 +298,7 @@ void CUANetworkInterface::SendSignalSocketConnectedEvent(int32_t id, const std::
 void CUANetworkInterface::ReportError(int32_t id, int32_t errorCode, int32_t errorKind, int32_t detail,
                                       const Utils::CStringW& text)
 {
-    IUAEventHandlerObserver* adaptor = EventObserverOf(*this, id, "ReportError");
+    IUAEventHandlerObserver* adaptor = EventObserverOf(id, "ReportError");
     if (!adaptor)
         return;
     Msg::CSignalNetworkErrorEvent event;
@@ -337,7 +312,7 @@ void CUANetworkInterface::ReportError(int32_t id, int32_t errorCode, int32_t err
 
 void CUANetworkInterface::ReportValidationError(int32_t id, int32_t error)
 {
-    IUAEventHandlerObserver* adaptor = EventObserverOf(*this, id, "ReportValidationError");
+    IUAEventHandlerObserver* adaptor = EventObserverOf(id, "ReportValidationError");
     if (!adaptor)
         return;
     Msg::CSignalValidationErrorEvent event;

@@ -10,6 +10,7 @@
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/network/QoSManager.h"
+#include "sipua/linemgr/LineManagerFunctions.h"
 #include "sipua/support/SipAddress.h"
 
 using Utils::CLogger;
@@ -32,7 +33,8 @@ CUANetworkInterface* CUANetworkInterface::GetInstance()
 }
 
 CUANetworkInterface::CUANetworkInterface(Config::IConfigurationManager& configuration)
-    : m_configuration(configuration), m_networkContexts(kNetworkContextCapacity, kNetworkContextGrowStep)
+    : m_configuration(configuration), m_networkContexts(kNetworkContextCapacity, kNetworkContextGrowStep),
+      m_connectionClosedInput(&LineMgr_ConnectionClosed)
 {
     if (m_configuration.GetIntValue(Config::Param::UseRandomSigPort, 0) == 1)
         m_nextLocalPort = Utils::GetRandomInRange(kLowestLocalPort, 65535);
@@ -154,10 +156,11 @@ std::shared_ptr<Utils::CBaseSocket> CUANetworkInterface::GetOutboundSocket(int s
 }
 
 Utils::CSocketReceiver* CUANetworkInterface::StartReceiver(const std::shared_ptr<Utils::CBaseSocket>& socket,
-                                                           const wchar_t* name)
+                                                           const wchar_t* name, int32_t idleTimeoutMs)
 {
     auto* receiver = new Utils::CSocketReceiver(socket, this, name);
     receiver->SetPriority(kThreadPriority);
+    receiver->SetIdleTimeout(idleTimeoutMs);
     if (receiver->Start() != 0) {
         CLogger::GetInstance()->LogError(LOG_CAT_SIGADAP, L"Unable to start the receiver thread %ls.\n", name);
         delete receiver;

@@ -13,12 +13,16 @@
 // inbound lock, then a socket context's lock, then the socket's own lock.
 // All are re-entrant. The lookups expect the caller to hold the interface
 // lock; they take the list locks themselves.
+#include "SocketContext.h"
+
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
 #include "core/base/ZHSyncLock.h"
 #include "core/net/SocketListener.h"
 #include "core/net/SocketReceiver.h"
+#include "message/SignalManagerEvents.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -45,7 +49,9 @@ class CUserRecord;
 class IUAAdaptorHelper;
 class IUAEventHandlerObserver;
 
-class CUANetworkInterface : public Utils::ISocketListenerObserver, public Utils::ISocketReceiverObserver {
+class CUANetworkInterface : public Utils::ISocketListenerObserver,
+                            public Utils::ISocketReceiverObserver,
+                            public ISocketContextObserver {
 public:
     // ConnectToServer results.
     enum eConnectResult : int32_t {
@@ -63,6 +69,12 @@ public:
     static constexpr int kAsyncConnectTimeoutSeconds = 30;
     // How long a running TLS handshake is waited for by a clean-up.
     static constexpr uint32_t kHandshakeEndWaitMs = 100;
+    // Connections peers open to the listening sockets, over all signaling
+    // managers: at most this many at once (each has a receiver thread), and
+    // each is closed once it has brought nothing (not even a TLS handshake)
+    // for this long.
+    static constexpr int32_t kDefaultMaxInboundConnections = 256;
+    static constexpr int32_t kDefaultInboundIdleTimeoutMs = 300000;
 
     // The process-wide transport over the process's configuration, made on
     // the first call.
@@ -110,6 +122,12 @@ public:
     void Cleanup(int32_t id, bool full);
     // Cleans every id up in full and forgets the listening ports.
     void Terminate();
+    // The bound of inbound connections and their idle time-out (values
+    // below 1 keep the current one), for connections accepted from now on.
+    // At the bound, a new connection takes the place of the inbound one that
+    // brought bytes longest ago, unless that one comes from a server of a
+    // default connection; with only such ones left, the new one is refused.
+    void SetInboundConnectionLimits(int32_t maxConnections, int32_t idleTimeoutMs);
 
     // ---- the user agent ----
 
@@ -139,6 +157,8 @@ public:
     void OnSocketDataReceived(const std::shared_ptr<Utils::CBaseSocket>& socket, char* data, int length,
                               const char* sourceAddress, uint16_t sourcePort) override;
     void OnSocketClosed(const std::shared_ptr<Utils::CBaseSocket>& socket) override;
+    // The user agent drops what it holds of the context's stream.
+    void OnSocketContextGone(const CSocketContext* context) override;
 
     // Starts the context's receiver, marks QoS and reports the connection
     // (or the failed certificate checks of a TLS socket).
@@ -197,15 +217,44 @@ private:
     void EndTLSHandshake(const std::shared_ptr<CTLSHandshakeHandler>& handler, int32_t id);
     // Marks the socket with the id's signalling priority and DSCP.
     void SetSignallingQoS(Utils::CBaseSocket* socket, int32_t id);
-    // Starts a receiver thread of the interface on the socket; null when it
-    // does not start.
-    Utils::CSocketReceiver* StartReceiver(const std::shared_ptr<Utils::CBaseSocket>& socket, const wchar_t* name);
+    // Starts a receiver thread of the interface on the socket (with the idle
+    // time-out in milliseconds when above 0); null when it does not start.
+    Utils::CSocketReceiver* StartReceiver(const std::shared_ptr<Utils::CBaseSocket>& socket, const wchar_t* name,
+                                          int32_t idleTimeoutMs = 0);
+    // Under the interface lock: the number of inbound connections over all
+    // network contexts.
+    int32_t CountInboundContexts();
+    // Under the interface lock: closes inbound connections until one more
+    // fits under the bound, each handed to `closed` for its closed event;
+    // false when only spared ones are left.
+    bool MakeRoomForInbound(std::vector<Msg::CSignalSocketClosed>& closed);
+    // Under the interface lock: closes the context's socket, unlists and
+    // retires it when it is an inbound one, and fills the closed event;
+    // false when it belongs to no network context (nothing to report then).
+    bool CloseSocketContext(CSocketContext* context, Utils::CBaseSocket& socket, Msg::CSignalSocketClosed& event,
+                            bool& wasDefault);
+    // Under the interface lock, inside a CSocketContextDestroyScope: lets go
+    // of the retired contexts, whose receivers are waited for once the lock
+    // is released.
+    void ReleaseRetiredContexts();
+    // Reports a closed connection to the event's adaptor.
+    void ReportSocketClosed(Msg::CSignalSocketClosed& event);
+    // The adaptor of the id as the receiver of signal events: null after
+    // logging "<operation>: Invalid Signal Mgr Id (%d)" when the id has no
+    // network context, null without a log line when the network context
+    // has no adaptor.
+    IUAEventHandlerObserver* EventObserverOf(int32_t id, const char* operation);
 
     Config::IConfigurationManager& m_configuration;
     int32_t m_nextLocalPort;
     int32_t m_streamListeningPort = -1;
     int32_t m_tlsListeningPort = -1;
     std::map<std::wstring, int32_t> m_localPortMemory;
+    // Closed inbound connections, one reference each, until their receiver
+    // threads may be waited for.
+    std::vector<CSocketContext*> m_retiredContexts;
+    int32_t m_maxInboundConnections = kDefaultMaxInboundConnections;
+    int32_t m_inboundIdleTimeoutMs = kDefaultInboundIdleTimeoutMs;
     com::qelto::sip::ZHSyncLock m_lock;
     Utils::CArray<CUANetworkContext*> m_networkContexts;
     IUAAdaptorHelper* m_lastAdaptorInterface = nullptr;
@@ -218,10 +267,15 @@ public:
     // listener id, as after a clean handshake. False (logged) when the id
     // has no connection waiting for that.
     bool AcceptValidationError(int32_t id, int32_t listenerId);
-    // Where received bytes go: the user agent's LineMgr_InputNetworkBuffer,
-    // or the replacement set here (null restores the user agent's).
+    // Where received bytes go, and where the end of a connection goes (the
+    // address records' connection): the user agent's
+    // LineMgr_InputNetworkBuffer and LineMgr_ConnectionClosed, or the
+    // replacements set here (a null input restores the user agent's; a null
+    // close with a replaced input tells nobody). An input that refuses a
+    // stream's bytes with ZHSIP::kStreamInputRefused ends that connection.
     using NetworkInput = uint32_t (*)(const char* bytes, int32_t length, const ZHSIP::sSipTransportInfo& source);
-    void SetNetworkInput(NetworkInput input);
+    using ConnectionClosedInput = uint32_t (*)(const void* connection);
+    void SetNetworkInput(NetworkInput input, ConnectionClosedInput closed = nullptr);
 
 private:
     // Posts Msg::CSocketConnectionEvent (connection ready) to the listener
@@ -243,5 +297,6 @@ private:
     IUAEventHandlerObserver* GetRawTraceObserver();
 
     NetworkInput m_networkInput = nullptr;
+    std::atomic<ConnectionClosedInput> m_connectionClosedInput{nullptr};
     std::vector<std::weak_ptr<Utils::CBaseSocket>> m_unacceptedPeers;
 };

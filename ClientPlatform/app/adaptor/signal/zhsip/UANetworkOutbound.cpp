@@ -151,7 +151,9 @@ CSocketContext* CUANetworkInterface::CreateOutboundContext(const Utils::CHostAdd
     Utils::CSocketReceiver* receiver = nullptr;
     if (socketType != Utils::SOCKET_TYPE_UDP && !asynchronous)
         receiver = StartReceiver(socket, L"tUANetworkIntfRecvObs");
-    return new CSocketContext(socket, nullptr, receiver, id);
+    auto* context = new CSocketContext(socket, nullptr, receiver, id);
+    context->SetGoneObserver(this);
+    return context;
 }
 
 CSocketContext* CUANetworkInterface::OpenConnection(const char* address, int32_t port, int32_t protocol, int32_t id,

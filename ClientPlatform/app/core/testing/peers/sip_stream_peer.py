@@ -10,11 +10,15 @@ answers to the Via sent-by port by opening a connection of its own); every
 per line, run in order:
 
     connect NAME            opens connection NAME to 127.0.0.1:PORT
-    send NAME FILE          writes FILE's bytes (one write) on NAME
+    send NAME FILE          writes FILE's bytes (one write) on NAME; a write
+                            the server's close refused prints
+                            "SENDFAILED NAME" and the plan goes on
     pause MS                sleeps MS milliseconds
     expect NAME COUNT MS    waits at most MS milliseconds until NAME holds
                             COUNT responses in all (connections the server
                             opened are read meanwhile too)
+    closed NAME MS          waits at most MS milliseconds until the server
+                            has closed NAME
     close NAME              closes NAME
 
 Each response is printed when it is complete, framed by its Content-Length:
@@ -23,7 +27,7 @@ Each response is printed when it is complete, framed by its Content-Length:
 
 where is the connection's NAME, or "listener" for a connection the server
 opened. "TIMEOUT NAME GOT" reports an expect that ran out, "CLOSED NAME" a
-connection the server closed. The exit code is 0 when the plan ran, 2 when
+connection the server closed, "OPEN NAME" a closed step that ran out. The exit code is 0 when the plan ran, 2 when
 it could not (bad plan, refused connection)."""
 import argparse
 import re
@@ -116,7 +120,11 @@ def main():
             streams[step[1]] = Stream(step[1], sock)
         elif verb == "send":
             with open(step[2], "rb") as payload:
-                streams[step[1]].sock.sendall(payload.read().replace(b"{via_port}", via_port))
+                data = payload.read().replace(b"{via_port}", via_port)
+            try:
+                streams[step[1]].sock.sendall(data)
+            except (BrokenPipeError, ConnectionResetError):
+                print("SENDFAILED %s" % step[1], flush=True)
         elif verb == "pause":
             end = time.monotonic() + int(step[1]) / 1000.0
             while time.monotonic() < end:
@@ -129,6 +137,13 @@ def main():
                 pump(streams, listener, end - time.monotonic())
             if total() < count:
                 print("TIMEOUT %s %d" % (name, total()), flush=True)
+        elif verb == "closed":
+            stream = streams[step[1]]
+            end = time.monotonic() + int(step[2]) / 1000.0
+            while stream.open and time.monotonic() < end:
+                pump(streams, listener, end - time.monotonic())
+            if stream.open:
+                print("OPEN %s" % step[1], flush=True)
         elif verb == "close":
             streams[step[1]].sock.close()
             streams[step[1]].open = False

@@ -1,7 +1,8 @@
 // The whole user agent's TCP side against a peer that writes SIP messages
 // cut and joined at will: each complete OPTIONS gets its 200 on the
 // connection it came on, whatever the reads held; keep-alives between
-// messages are passed over; an oversized message is refused and the next
+// messages are passed over; an oversized message is refused, its
+// connection closed without its body ever read as requests, and the next
 // connection is served.
 #include "UserAgentLoopback.h"
 
@@ -43,6 +44,7 @@ struct SStreamCase {
     const char* name;
     std::function<void(TestPeers::CSipStreamPeer&)> plan;
     StreamExpected replies;
+    const char* closedByServer = nullptr; // a connection the user agent closes
 };
 
 std::vector<SStreamCase> StreamCases()
@@ -92,6 +94,20 @@ std::vector<SStreamCase> StreamCases()
              peer.Pause(200);
          },
          {{"b", "next"}}},
+        {"an oversized message in pieces with a request in its body, then a new connection",
+         [](TestPeers::CSipStreamPeer& peer) {
+             const auto [carrier, innerAt] = UALoopback::OversizedCarrier("inner");
+             peer.Connect("a");
+             peer.Send("a", carrier.substr(0, 20000));
+             peer.Send("a", carrier.substr(20000, innerAt - 20000));
+             peer.ExpectClosed("a");
+             peer.Send("a", carrier.substr(innerAt));
+             peer.Connect("b");
+             peer.Send("b", StreamOptions("next"));
+             peer.Expect("b", 1);
+         },
+         {{"b", "next"}},
+         "a"},
     };
 }
 
@@ -122,6 +138,9 @@ TEST_F(LineManagerStreamTest, AnswersEachCompleteMessageOnItsConnection)
             got.emplace_back(reply.where, reply.callId);
         }
         EXPECT_EQ(got, c.replies) << peer.Log();
+        if (c.closedByServer != nullptr) {
+            EXPECT_TRUE(peer.ServerClosed(c.closedByServer)) << peer.Log();
+        }
     }
 }
 

@@ -68,6 +68,7 @@ struct SInputCase {
     std::vector<std::string> decoded;
     std::vector<ConnectionId> decodedOn;
     int32_t pendingAfter;
+    const char* refused = ""; // the decoder refuses messages starting with it
 };
 
 void PrintTo(const SInputCase& c, std::ostream* out)
@@ -84,6 +85,11 @@ const std::string kCTail = kC.substr(30);
 std::vector<SInputCase> InputCases()
 {
     const std::string big = Framed("MESSAGE", std::string(200, 'x'));
+    // A message too large to assemble whose body carries a request of its
+    // own, cut so that a read begins with that request.
+    const std::string inner = Framed("OPTIONS", "");
+    const std::string carrier = Framed("MESSAGE", std::string(35000, 'x') + inner + std::string(5000, 'y'));
+    const size_t innerAt = carrier.find(inner);
     return {
         {"one message in three reads",
          kMax,
@@ -104,16 +110,45 @@ std::vector<SInputCase> InputCases()
          {kA, kB},
          {0, 0},
          0},
-        {"a message at the size limit is refused; the next read starts afresh",
+        {"a message at the size limit is refused and its stream dropped until it closes; others go on",
          static_cast<int32_t>(big.size()),
-         {{0, big, false}, {0, kA}},
-         {kA},
-         {0},
+         {{0, big, false}, {0, kA, false}, {1, kB}, Closed(0), {0, kC}},
+         {kB, kC},
+         {1, 0},
          0},
-        {"reads that bring the held bytes to the size limit are refused, with the held bytes",
+        {"reads that bring the held bytes to the size limit are refused, with the held bytes and what follows",
          static_cast<int32_t>(big.size()),
-         {{0, big.substr(0, 100)}, {0, big.substr(100), false}, {0, kB}},
+         {{0, big.substr(0, 100)}, {0, big.substr(100), false}, {0, kB, false}},
+         {},
+         {},
+         0},
+        {"a request inside the body of a message too large is never parsed",
+         kMax,
+         {{0, carrier.substr(0, 20000)},
+          {0, carrier.substr(20000, innerAt - 20000), false},
+          {0, carrier.substr(innerAt), false},
+          {0, kA, false}},
+         {},
+         {},
+         0},
+        {"a framed message the decoder refuses is passed over exactly on a stream",
+         kMax,
+         {{0, kA + kB + kCHead}, {0, kCTail}},
+         {kA, kB, kC},
+         {0, 0, 0},
+         0,
+         "INFO"},
+        {"a datagram refused by the decoder is a parse failure",
+         kMax,
+         {{0, kB, false, false, kTransportUdp}},
          {kB},
+         {0},
+         0,
+         "INFO"},
+        {"bytes after a datagram's body are no message of their own",
+         kMax,
+         {{0, kA + kB, true, false, kTransportUdp}},
+         {kA},
          {0},
          0},
         {"a datagram holding part of a message is refused and nothing is kept",
@@ -149,6 +184,7 @@ TEST_P(NetworkInputTest, FramesEachConnectionsReads)
 {
     const SInputCase& c = GetParam();
     CRecordingDecoder decoder;
+    decoder.refused = c.refused;
     CNetworkInputManager manager(c.maxSize);
     ASSERT_EQ(manager.Init(), kSuccessCode);
     manager.SetRunning();
@@ -163,7 +199,11 @@ TEST_P(NetworkInputTest, FramesEachConnectionsReads)
         std::vector<char> bytes(step.bytes.begin(), step.bytes.end());
         const uint32_t result = manager.InputNetworkBuffer(bytes.data(), static_cast<int32_t>(bytes.size()),
                                                            Source(step.transport, step.connection), step.connection);
-        EXPECT_EQ(result, step.parsed ? kSuccessCode : CNetworkInputManager::kParseFailure) << "step " << i;
+        // A stream whose bytes are refused is out of step: its transport
+        // closes it.
+        const uint32_t refused =
+            step.transport == kTransportUdp ? CNetworkInputManager::kParseFailure : kStreamInputRefused;
+        EXPECT_EQ(result, step.parsed ? kSuccessCode : refused) << "step " << i;
     }
     EXPECT_EQ(decoder.messages, c.decoded);
     std::vector<void*> decodedOn;

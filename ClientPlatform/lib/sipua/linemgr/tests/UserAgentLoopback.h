@@ -11,6 +11,7 @@
 #include "sipua/lineset/LineStates.h"
 #include "sipua/sdp/Sdp.h"
 #include "sipua/support/ResultCode.h"
+#include "sipua/transport/NetworkCallbacks.h"
 
 #include "core/base/Random.h"
 #include "core/base/StringW.h"
@@ -25,6 +26,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace UALoopback {
@@ -46,9 +48,10 @@ public:
     CUserAgentRun& operator=(const CUserAgentRun&) = delete;
 
     // Starts the three managers for the user; the line manager binds UDP and
-    // TCP on 127.0.0.1 at `port` (a free one when 0). False with the step
+    // TCP on 127.0.0.1 at `port` (a free one when 0), or, given the network
+    // callbacks of an outside transport, uses that one. False with the step
     // that failed.
-    bool Start(std::string& error, int port = 0)
+    bool Start(std::string& error, int port = 0, const ZHSIP::SNetworkCallbacks* callbacks = nullptr)
     {
         m_port = port != 0 ? port : TestPeers::FreeUdpTcpPort();
         m_started = true;
@@ -57,7 +60,7 @@ public:
         else if (ZHSIP::IsFailure(DataMgr_Init(m_user)))
             error = "DataMgr_Init failed";
         else if (ZHSIP::IsFailure(LineMgr_InitializeLineManager("loopback-test", kEventType, "127.0.0.1", m_port,
-                                                                nullptr, 0, m_user)))
+                                                                callbacks, 0, m_user)))
             error = "LineMgr_InitializeLineManager failed on port " + std::to_string(m_port);
         return error.empty();
     }
@@ -367,6 +370,18 @@ inline std::string WithMaxForwards(std::string request, const std::string& value
 inline std::string OptionsRequest(const std::string& callId, const std::string& transport = "UDP")
 {
     return WithVia(Request("OPTIONS", kLineSetName, callId), transport, "z9hG4bK-" + callId);
+}
+
+// A MESSAGE over TCP too large for the user agent to assemble, whose body
+// carries a whole OPTIONS over TCP; and where that OPTIONS starts.
+inline std::pair<std::string, size_t> OversizedCarrier(const std::string& innerCallId)
+{
+    const std::string inner = OptionsRequest(innerCallId, "TCP");
+    std::string request = WithVia(Request("MESSAGE", kLineSetName, "carrier"), "TCP", "z9hG4bK-carrier");
+    const std::string body = std::string(35000, 'x') + inner + std::string(5000, 'y');
+    request.replace(request.find("Content-Length: 0"), 17,
+                    "Content-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()));
+    return {request + body, request.size() + 35000};
 }
 
 } // namespace UALoopback

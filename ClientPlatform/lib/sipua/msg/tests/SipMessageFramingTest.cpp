@@ -85,6 +85,13 @@ TEST(SipMessageFramingTest, ChunksAreFramedByTheirContentLength)
          {{1, static_cast<int32_t>(kFramedA.size())}, {1, static_cast<int32_t>(kFramedB.size())}, {0, -1}, {1, -1}},
          {kFramedA, kFramedB, kFramedC},
          nullptr},
+        {"datagram with bytes after its body: they are no message",
+         kTransportUdp,
+         4096,
+         {kFramedA + "\r\n" + kFramedB},
+         {{1, -1}},
+         {kFramedA},
+         "bytes after the body of a datagram discarded"},
         {"keep-alive line ends after a message",
          kTransportTcp,
          4096,
@@ -204,6 +211,30 @@ TEST(SipMessageFramingTest, DecoderGetsTheConnectionAndARefusalDropsTheKeptBytes
     decoder.accept = true;
     EXPECT_EQ(FeedChunks(wrapper, {kFramedB}, 4096), (std::vector<FramingCall>{{1, -1}}));
     EXPECT_EQ(decoder.messages.back(), kFramedB);
+}
+
+// A refused message whose end was found leaves the stream in step, with the
+// offset of what follows; one whose end cannot be found does not.
+TEST(SipMessageFramingTest, RefusalTellsWhetherTheStreamKeepsItsFraming)
+{
+    CRecordingDecoder decoder;
+    decoder.accept = false;
+    CSipMessage wrapper;
+    sSipTransportInfo transport = {"127.0.0.1", 5070, kTransportTcp, nullptr};
+    wrapper.SetTransportInfo(&transport);
+    const std::string joined = kFramedA + kFramedB;
+    int32_t next = -1;
+    EXPECT_EQ(wrapper.ParseSipBuffer(joined.data(), static_cast<int32_t>(joined.size()), 4096, next), -1);
+    EXPECT_EQ(next, static_cast<int32_t>(kFramedA.size()));
+    EXPECT_FALSE(wrapper.IsFramingLost());
+
+    const std::string unframed = FramedMessage("Expires: 4", "abcd");
+    for (int32_t maxSize : {4096, 20}) {
+        SCOPED_TRACE(maxSize);
+        EXPECT_EQ(wrapper.ParseSipBuffer(unframed.data(), static_cast<int32_t>(unframed.size()), maxSize, next), -1);
+        EXPECT_EQ(next, -1);
+        EXPECT_TRUE(wrapper.IsFramingLost());
+    }
 }
 
 TEST(SipMessageFramingTest, NoDecoderRefusesTheMessage)

@@ -79,10 +79,13 @@ public:
         transport = source.getTransport().getType();
         connection = source.getUserData();
         connections.push_back(connection);
-        return accept ? 1 : 0;
+        const bool refusedHere = !refused.empty() && messages.back().compare(0, refused.size(), refused) == 0;
+        return accept && !refusedHere ? 1 : 0;
     }
 
     bool accept = true;
+    // Messages that start with this text are refused (none when empty).
+    std::string refused;
     std::vector<std::string> messages;
     std::string host;
     int32_t port = 0;

@@ -2,12 +2,15 @@
 #include "sipua/support/UAUDPSocket.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -144,6 +147,32 @@ TEST_F(UATCPSocketTest, NonBlockingAcceptGivesMinusOneAtOnce)
     EXPECT_GE(m_listener.GetHandle(), 0);
     EXPECT_EQ(m_listener.SetBlocking(1), 1);
     Connect();
+}
+
+// An accept that fails for want of a descriptor leaves the socket
+// listening: the queued connection is taken once descriptors are free again.
+TEST_F(UATCPSocketTest, AcceptWithoutAFreeDescriptorKeepsListening)
+{
+    ASSERT_EQ(listen(m_listener.GetHandle(), 8), 0);
+    ASSERT_GE(m_client.Create(), 0);
+    ASSERT_EQ(m_client.Connect("127.0.0.1", m_port), 1);
+    // The lowest free descriptor becomes the limit: none is free below it.
+    const int lowestFree = dup(0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit exhausted = saved;
+    exhausted.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &exhausted), 0);
+    const int refused = m_listener.Accept(m_server);
+    const int error = errno;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(refused, -1);
+    EXPECT_EQ(error, EMFILE);
+    EXPECT_GE(m_listener.GetHandle(), 0);
+    EXPECT_GE(m_listener.Accept(m_server), 0);
+    EXPECT_TRUE(m_server.IsConnected());
 }
 
 TEST_F(UATCPSocketTest, AcceptedConnectionCarriesThePeerAndASecondConnectIsRefused)

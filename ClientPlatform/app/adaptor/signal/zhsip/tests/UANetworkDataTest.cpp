@@ -104,6 +104,27 @@ TEST_F(UANetworkData, DatagramsGoWithTheDefaultConnectionOfTheirSourceOrAreDropp
     EXPECT_NE(std::string::npos, log.Text().find("OnSocketDataReceived: No default context"));
 }
 
+// A stream's bytes go with its own connection alone: those of a connection
+// no longer listed never pass for the default connection's.
+TEST_F(UANetworkData, BytesOfAnUnlistedStreamAreDropped)
+{
+    AddManager(0);
+    CTcpPeer server;
+    auto tcp = StartConnect(server.Port());
+    SetDefault(0, tcp);
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(tcp->FinishConnect());
+    CTcpPeer other;
+    auto unlisted = StartConnect(other.Port());
+    ASSERT_TRUE(other.Accept());
+    ASSERT_TRUE(unlisted->FinishConnect());
+    LogCapture log;
+
+    EXPECT_EQ(nullptr, Deliver(unlisted, "127.0.0.1", other.Port()));
+    EXPECT_NE(std::string::npos, log.Text().find("bytes of a closed connection dropped"));
+    EXPECT_EQ(Transport().GetNetworkContext(0)->GetDefaultContext(), Deliver(tcp, "127.0.0.1", server.Port()));
+}
+
 // Without a stand-in the bytes go to the user agent, which refuses them
 // while its line manager is not started.
 TEST_F(UANetworkData, BytesTheUserAgentRefusesAreLogged)

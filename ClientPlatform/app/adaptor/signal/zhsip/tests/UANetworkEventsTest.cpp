@@ -179,15 +179,10 @@ TEST_F(UANetworkEvents, AcceptedConnectionIsReportedCarriesDataAndClosesWithTheC
     client.Close();
     ASSERT_TRUE(TestThreads::WaitUntil([&adaptor] { return !adaptor.AdaptorEventTypes().empty(); }, 5000ms));
     EXPECT_EQ(std::vector<int>{Msg::eMSG_SIGNAL_SOCKET_CLOSED}, adaptor.AdaptorEventTypes());
-    // Still listed, now obsolete: the next accepted connection removes it.
-    auto* inbound = Transport().GetNetworkContext(1)->FindInboundSocketContext(accepted.get());
-    ASSERT_NE(nullptr, inbound);
-    EXPECT_TRUE(inbound->IsObsolete());
-    CClient next(listening.Port());
-    ASSERT_TRUE(listening.Accept());
-    Transport().OnConnectionReceived(listening.HandOver());
-    EXPECT_EQ(1, Transport().GetNetworkContext(1)->GetTempInboundCount());
+    // Unlisted at once, its descriptor closed.
+    EXPECT_EQ(0, Transport().GetNetworkContext(1)->GetTempInboundCount());
     EXPECT_EQ(nullptr, Transport().GetNetworkContext(1)->FindInboundSocketContext(accepted.get()));
+    EXPECT_LT(accepted->GetHandle(), 0);
     EndTransport();
 }
 
