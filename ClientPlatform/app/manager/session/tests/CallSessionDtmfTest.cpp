@@ -205,8 +205,15 @@ TEST_F(CallSessionDtmfTest, KeysPressedDuringAPauseQueueBehindIt)
 
 TEST_F(CallSessionDtmfTest, HoldOrEndDuringAPauseSendsNoFurtherDigit)
 {
+    // A hold drops the queued digits at once, so a resume before the timer
+    // expires sends none of them; a call no longer active drops them when
+    // the timer expires.
     const std::pair<const char*, std::function<void(CCallSession&)>> cases[] = {
-        {"held", [](CCallSession& call) { call.Hold(false, 1, 1, Utils::CStringW(), Utils::CStringW(), false); }},
+        {"held and resumed",
+         [](CCallSession& call) {
+             call.Hold(false, 1, 1, Utils::CStringW(), Utils::CStringW(), false);
+             call.SetState(CSessionState::Active);
+         }},
         {"ended", [](CCallSession& call) { call.SetState(CSessionState::Inactive); }},
     };
     for (const auto& [name, leave] : cases) {
@@ -220,9 +227,6 @@ TEST_F(CallSessionDtmfTest, HoldOrEndDuringAPauseSendsNoFurtherDigit)
         session->OnDtmfTimer();
         EXPECT_EQ(std::vector<int32_t>{24}, Sent());
         leave(*session);
-        RunDtmfTimer(*session);
-        // Back in the call, nothing of the old sequence is left.
-        session->SetState(CSessionState::Active);
         RunDtmfTimer(*session);
         EXPECT_EQ(std::vector<int32_t>{24}, Sent());
     }

@@ -5,6 +5,7 @@
 #include "SessionManagerFixture.h"
 
 #include "manager/config/ResultCodes.h"
+#include "manager/message/TimerMessage.h"
 #include "media/AudioFormat.h"
 #include "message/CallEventMessages.h"
 #include "message/SignalLineEvents.h"
@@ -663,6 +664,20 @@ TEST_F(CallSessionDtmfThroughManagerTest, ACallEndedDuringAPauseSendsNoFurtherDi
     EXPECT_EQ(nullptr, sessions.FindCallSession(id));
     Step(30);
     EXPECT_EQ(std::vector<int32_t>{26}, Sent());
+}
+
+TEST_F(CallSessionDtmfThroughManagerTest, AnExpiryOfAnOlderTimerSendsNothingEarly)
+{
+    const int32_t id = StartingCall(4, L"1")->GetSessionId();
+    Answer(4);
+    // The expiry of a timer stopped or replaced since it fired comes late.
+    Msg::CTimerMessage stale;
+    stale.Init(Control::CSessionManager::TIMER_DTMF_PAUSE, timers.ListenerId(), 1000, L"DTMF PAUSE TIMER", kManagerId);
+    stale.clientId = static_cast<unsigned>(id);
+    Deliver(stale);
+    EXPECT_TRUE(Sent().empty());
+    Step(11);
+    EXPECT_EQ(std::vector<int32_t>{24}, Sent());
 }
 
 // --- promotion to a conference (the conference handling's tests) ---------------------
