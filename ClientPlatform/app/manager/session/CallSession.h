@@ -20,6 +20,7 @@
 #include "message/URLData.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 namespace Media {
@@ -236,8 +237,8 @@ public:
     bool IsWaitingForTelecommuter() const { return m_waitingForTelecommuter; }
     void SetWaitingForTelecommuter(bool waiting) { m_waitingForTelecommuter = waiting; }
     bool IsCollectingConferenceCode() const { return m_collectingConferenceCode; }
-    // The waits of the call (tone pauses, DTMF spacing); the process's real
-    // sleeper until one is set.
+    // The waits of the call's tone pauses; the process's real sleeper until
+    // one is set.
     void SetSleeper(ISleeper& sleeper);
     ISleeper& GetSleeper() const;
 
@@ -403,16 +404,29 @@ public:
 
     // ===== CallSessionDtmf.cpp: DTMF and dial tone =====
 
+    // Digits sent in a row wait for their pauses on the manager's DTMF
+    // timer, never on the thread: a digit goes out at once only when no
+    // pause is due before it. A key pressed while digits are queued is
+    // queued behind them.
     // True when the key was rejected, or playing or sending it failed.
     bool OnEventDigitPressed(int32_t key, bool localFeedback);
     int32_t OnEventDigitReleased(int32_t key);
+    // Queues the buffered digits (emptying the buffer): 0, or 1 when the
+    // call has no audio to send them in. A digit that fails later drops
+    // the rest and is reported as the call's failure.
     int32_t SendBufferedDTMF();
     void PlayDialTone();
     // The tone of a digit character; -1 for none.
     static etTONE_TYPE DigitToTone(wchar_t digit);
-    // After the first answer: the remaining digits, then the access code
-    // with its comma pauses; false (both texts emptied) when sending failed.
+    // After the first answer: queues the remaining digits, then the access
+    // code with its comma pauses (both texts emptied); false when the first
+    // remaining digit, due at once, could not be sent.
     bool SendRemainingDigitsAndAccessCode();
+    // The DTMF timer expired: the next queued digit goes out unless the
+    // call has stopped being active, which drops the queue.
+    void OnDtmfTimer();
+    // Drops the queued digits and stops the timer (the call is held).
+    void CancelQueuedDTMF();
 
     // ===== SessionManagerEvents.cpp (the session manager's block) =====
 
@@ -514,6 +528,26 @@ private:
                             const Utils::CStringW& displayFallback, bool privacy);
     // Stops a ringback or call-coverage tone this session plays.
     void StopAlertingTones();
+
+    // CallSessionDtmf.cpp: digits waiting to be sent, each with the pause
+    // still due before it and where it came from.
+    enum class EDtmfSource { Key, Remaining, AccessCode, Buffered };
+    struct SQueuedDtmf {
+        etTONE_TYPE tone;
+        int32_t pauseMs;
+        EDtmfSource source;
+    };
+    // Sends queued digits until a pause is due; false when a remaining
+    // digit failed (the rest of the answer's digits are dropped).
+    bool SendQueuedDTMF();
+    bool FailQueuedDTMF(EDtmfSource source);
+    void DropQueuedDTMF(EDtmfSource source);
+    void ArmDtmfTimer(int32_t milliseconds);
+    bool IsDtmfPending() const { return m_dtmfTimerArmed || !m_dtmfQueue.empty(); }
+    // The reorder tone and the call's failure when buffered digits fail.
+    void ReportBufferedDTMFFailure();
+    std::deque<SQueuedDtmf> m_dtmfQueue;
+    bool m_dtmfTimerArmed = false;
 
     // Fields in the order of the call session's data model.
     bool m_playingRingback = false;

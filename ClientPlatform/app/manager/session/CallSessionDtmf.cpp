@@ -1,13 +1,13 @@
 // DTMF of a call: key presses with local feedback, digits sent in the call,
 // digits buffered until the call is answered, the digits and access code
-// dialled after the number, and the dial tone.
+// dialled after the number, and the dial tone. Digits sent in a row are
+// queued and paced by the manager's DTMF timer.
 #include "manager/session/CallSession.h"
 
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/session/SessionObserver.h"
-#include "manager/session/SessionTiming.h"
 #include "media/MediaManager.h"
 
 namespace Control {
@@ -84,7 +84,9 @@ bool CCallSession::OnEventDigitPressed(int32_t key, bool localFeedback)
                     return true;
                 }
             }
-            if (!audio->SendDTMF(tone, &m_mediaSession)) {
+            if (IsDtmfPending()) {
+                m_dtmfQueue.push_back({tone, 0, EDtmfSource::Key});
+            } else if (!audio->SendDTMF(tone, &m_mediaSession)) {
                 log->LogError(Utils::LOG_CAT_SESSION, L"Call[%d]: OnEventDigitPressed: Unable to send DTMF tone.",
                               m_sessionId);
                 return true;
@@ -145,51 +147,37 @@ int32_t CCallSession::SendBufferedDTMF()
     const unsigned count = m_bufferedDigits.GetCount();
     if (count == 0)
         return 0;
-    ISleeper& sleeper = GetSleeper();
-    sleeper.Sleep(kDtmfBufferedStartMs);
+    if (!m_mediaManager || !m_mediaManager->GetAudioManager()) {
+        log->LogError(Utils::LOG_CAT_SESSION, L"Call[%d]: SendBufferedDTMF: Unable to send DTMF tone.", m_sessionId);
+        m_bufferedDigits.DeleteAll();
+        return 1;
+    }
     log->LogInfo(Utils::LOG_CAT_SESSION, L"Call[%d]: SendBufferedDTMF: Number of DTMF digits to send %d.", m_sessionId,
                  static_cast<int>(count));
     EndTone(0);
-    Media::IAudioManager* audio = m_mediaManager ? m_mediaManager->GetAudioManager() : nullptr;
-    for (unsigned i = 0; i < count; ++i) {
-        const etTONE_TYPE tone = *m_bufferedDigits.GetAt(static_cast<int>(i));
-        if (!audio || !audio->SendDTMF(tone, &m_mediaSession)) {
-            log->LogError(Utils::LOG_CAT_SESSION, L"Call[%d]: SendBufferedDTMF: Unable to send DTMF tone.",
-                          m_sessionId);
-            m_bufferedDigits.DeleteAll();
-            return 1;
-        }
-        sleeper.Sleep(kDtmfDigitSpacingMs);
-        log->LogInfo(Utils::LOG_CAT_SESSION, L"Call[%d]: SendBufferedDTMF: sent DTMF tone %d.", m_sessionId, tone);
-    }
+    // The first digit gives the answered call's media a moment to start.
+    for (unsigned i = 0; i < count; ++i)
+        m_dtmfQueue.push_back(
+            {*m_bufferedDigits.GetAt(static_cast<int>(i)), i == 0 ? kDtmfBufferedStartMs : 0, EDtmfSource::Buffered});
     m_bufferedDigits.DeleteAll();
+    SendQueuedDTMF();
     return 0;
 }
 
 bool CCallSession::SendRemainingDigitsAndAccessCode()
 {
-    Utils::CLogger* log = Utils::Log();
-    ISleeper& sleeper = GetSleeper();
-    Media::IAudioManager* audio = m_mediaManager ? m_mediaManager->GetAudioManager() : nullptr;
-    auto send = [&](etTONE_TYPE tone) { return audio && audio->SendDTMF(tone, &m_mediaSession); };
-
     // The digits dialled after the number, up to the first that is none.
     for (int i = 0; i < m_remainingDigits.GetLength(); ++i) {
         const etTONE_TYPE tone = DigitToTone(m_remainingDigits.GetAt(i));
         if (tone < 0)
             break;
-        if (!send(tone)) {
-            log->LogError(Utils::LOG_CAT_SESSION,
-                          L"Call[%d]: OnEventDigitPressed: Unable to send Remaining DTMF digits.", m_sessionId);
-            m_remainingDigits.Empty();
-            return false;
-        }
-        sleeper.Sleep(kDtmfDigitSpacingMs);
+        m_dtmfQueue.push_back({tone, 0, EDtmfSource::Remaining});
     }
     m_remainingDigits.Empty();
 
     // The access code: each "," adds one pause, waited before the next
-    // digit; the code starts after one pause too.
+    // digit; the code starts after one pause too. Characters without a
+    // tone are skipped.
     const int32_t pause =
         Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::CommaDialingPauseDuration, 1000);
     int32_t pending = pause;
@@ -202,19 +190,117 @@ bool CCallSession::SendRemainingDigitsAndAccessCode()
         const etTONE_TYPE tone = DigitToTone(character);
         if (tone < 0)
             continue;
-        if (pending > 0) {
-            sleeper.Sleep(pending);
-            pending = 0;
-        }
-        if (!send(tone)) {
-            log->LogError(Utils::LOG_CAT_SESSION, L"Call[%d]: OnEventDigitPressed: Unable to send Access code.",
-                          m_sessionId);
-            break;
-        }
-        sleeper.Sleep(kDtmfDigitSpacingMs);
+        m_dtmfQueue.push_back({tone, pending, EDtmfSource::AccessCode});
+        pending = 0;
     }
     m_accessCode.Empty();
+    return SendQueuedDTMF();
+}
+
+void CCallSession::OnDtmfTimer()
+{
+    m_dtmfTimerArmed = false;
+    if (m_state.GetState() != CSessionState::Active) {
+        if (!m_dtmfQueue.empty())
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"Call[%d]: %d queued DTMF digits are not sent: the call is no longer active.",
+                                  m_sessionId, static_cast<int>(m_dtmfQueue.size()));
+        m_dtmfQueue.clear();
+        return;
+    }
+    SendQueuedDTMF();
+}
+
+void CCallSession::CancelQueuedDTMF()
+{
+    if (!IsDtmfPending())
+        return;
+    m_dtmfQueue.clear();
+    m_dtmfTimerArmed = false;
+    if (m_observer)
+        m_observer->StopDtmfTimer(m_sessionId);
+}
+
+bool CCallSession::SendQueuedDTMF()
+{
+    Media::IAudioManager* audio = m_mediaManager ? m_mediaManager->GetAudioManager() : nullptr;
+    while (!m_dtmfTimerArmed && !m_dtmfQueue.empty()) {
+        SQueuedDtmf& next = m_dtmfQueue.front();
+        if (next.pauseMs > 0) {
+            const int32_t pause = next.pauseMs;
+            next.pauseMs = 0;
+            ArmDtmfTimer(pause);
+            continue;
+        }
+        const SQueuedDtmf digit = next;
+        m_dtmfQueue.pop_front();
+        if (!audio || !audio->SendDTMF(digit.tone, &m_mediaSession))
+            return FailQueuedDTMF(digit.source);
+        if (digit.source == EDtmfSource::Buffered)
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"Call[%d]: SendBufferedDTMF: sent DTMF tone %d.",
+                                  m_sessionId, digit.tone);
+        // Digits in a row keep their spacing, also from a key pressed next.
+        ArmDtmfTimer(kDtmfDigitSpacingMs);
+    }
     return true;
+}
+
+bool CCallSession::FailQueuedDTMF(EDtmfSource source)
+{
+    Utils::CLogger* log = Utils::Log();
+    switch (source) {
+    case EDtmfSource::Key:
+        log->LogError(Utils::LOG_CAT_SESSION, L"Call[%d]: OnEventDigitPressed: Unable to send DTMF tone.", m_sessionId);
+        break;
+    case EDtmfSource::Remaining:
+        // The answer's digits end here: the access code and buffered
+        // digits behind them are not sent either.
+        log->LogError(Utils::LOG_CAT_SESSION, L"Call[%d]: OnEventDigitPressed: Unable to send Remaining DTMF digits.",
+                      m_sessionId);
+        DropQueuedDTMF(EDtmfSource::Remaining);
+        DropQueuedDTMF(EDtmfSource::AccessCode);
+        DropQueuedDTMF(EDtmfSource::Buffered);
+        break;
+    case EDtmfSource::AccessCode:
+        log->LogError(Utils::LOG_CAT_SESSION, L"Call[%d]: OnEventDigitPressed: Unable to send Access code.",
+                      m_sessionId);
+        DropQueuedDTMF(EDtmfSource::AccessCode);
+        break;
+    case EDtmfSource::Buffered:
+        log->LogError(Utils::LOG_CAT_SESSION, L"Call[%d]: SendBufferedDTMF: Unable to send DTMF tone.", m_sessionId);
+        DropQueuedDTMF(EDtmfSource::Buffered);
+        ReportBufferedDTMFFailure();
+        break;
+    }
+    // What is left (keys pressed meanwhile) goes on from the timer.
+    if (!m_dtmfQueue.empty())
+        ArmDtmfTimer(kDtmfDigitSpacingMs);
+    return source != EDtmfSource::Remaining;
+}
+
+void CCallSession::DropQueuedDTMF(EDtmfSource source)
+{
+    for (auto it = m_dtmfQueue.begin(); it != m_dtmfQueue.end();)
+        it = it->source == source ? m_dtmfQueue.erase(it) : it + 1;
+}
+
+void CCallSession::ArmDtmfTimer(int32_t milliseconds)
+{
+    // Without a manager nothing times the pause: the rest is not sent.
+    if (!m_observer) {
+        m_dtmfQueue.clear();
+        return;
+    }
+    m_observer->StartDtmfTimer(this, milliseconds);
+    m_dtmfTimerArmed = true;
+}
+
+void CCallSession::ReportBufferedDTMFFailure()
+{
+    if (m_mediaManager && m_mediaManager->GetAudioManager())
+        m_mediaManager->GetAudioManager()->PlayTone(kToneReorder, 0);
+    if (ISessionObserver* observer = ReportingObserver())
+        observer->SessionFailed(this, 1, false);
 }
 
 void CCallSession::PlayDialTone()

@@ -170,6 +170,8 @@ int32_t CCallSession::Hold(bool forLocalConference, int32_t directionCode, int32
         break;
     }
 
+    // Digits still queued are not sent into a held call.
+    CancelQueuedDTMF();
     m_heldMediaSession.CopyFrom(m_mediaSession);
     Utils::CBaseMediaConnection* audio = GetAudioConnection();
     Utils::CMediaState savedAudioState;

@@ -389,15 +389,8 @@ int32_t CCallSession::ProcessRemoteConnectionEvent(const Msg::CSignalRemoteConne
                              GetStateId() == CSessionState::Active;
     if (answeredNow && !SendRemainingDigitsAndAccessCode())
         return 1;
-    if (m_lineAppearanceReservation) {
-        const int32_t dtmfResult = SendBufferedDTMF();
-        if (dtmfResult != 0) {
-            if (m_mediaManager && m_mediaManager->GetAudioManager())
-                m_mediaManager->GetAudioManager()->PlayTone(kToneReorder, 0);
-            if (ISessionObserver* observer = ReportingObserver())
-                observer->SessionFailed(this, dtmfResult, false);
-        }
-    }
+    if (m_lineAppearanceReservation && SendBufferedDTMF() != 0)
+        ReportBufferedDTMFFailure();
     return 0;
 }
 

@@ -198,6 +198,7 @@ public:
         TIMER_BRIDGED_ABORT_RINGING = 49,
         TIMER_GLARE_BACKOFF = 56,
         TIMER_RETRY_AFTER = 59,
+        TIMER_DTMF_PAUSE = 60,
     };
     // Pending glare or retry operations of a call session.
     enum ePendingOperation : int32_t {
@@ -331,6 +332,10 @@ public:
     void DeleteAttendedTransferTimers(int32_t sessionId) override;
     void DeleteLocalCallFWDTimers(int32_t sessionId);
     void OnRetryAfterTimeout(const Msg::CTimerMessage* timer);
+    // The pauses between a call's queued DTMF digits: one timer per call.
+    void StartDtmfTimer(CBaseSession* session, int32_t milliseconds) override;
+    void StopDtmfTimer(int32_t sessionId) override;
+    void OnDtmfTimeout(const Msg::CTimerMessage& timer);
     void ClearLineAppearance(int32_t lineId, const Utils::CStringW& owner);
     void Stop(bool endSessions) override;
 
@@ -493,6 +498,7 @@ private:
     std::unique_ptr<Msg::CTimerMessage> m_pGlareTimer;
     std::vector<std::unique_ptr<Msg::CTimerMessage>> m_retryAfterTimers;
     std::vector<std::unique_ptr<Msg::CTimerMessage>> m_attendedTransferTimers;
+    std::vector<std::unique_ptr<Msg::CTimerMessage>> m_dtmfTimers;
     bool m_bQueueRequests = true;
     int32_t m_autoHoldSessionId = -1;
     int32_t m_queuedAfterHoldSessionId = -1;

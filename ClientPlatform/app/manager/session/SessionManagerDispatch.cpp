@@ -115,6 +115,9 @@ void CSessionManager::DispatchTimer(const Msg::CBaseMessage& message)
     case TIMER_RETRY_AFTER:
         OnRetryAfterTimeout(timer);
         break;
+    case TIMER_DTMF_PAUSE:
+        OnDtmfTimeout(*timer);
+        break;
     // SessionManagerTransfer.cpp
     case TIMER_ATTENDED_TRANSFER:
         OnAttendedTransferTimeOut(*timer);

@@ -1,6 +1,7 @@
 // Control::CSessionManager: the timers kept for sessions (glare back-off,
-// retry-after, local call-forward and attended-transfer), what a fired
-// retry-after timer does, the clearing of line appearances, and Stop.
+// retry-after, local call-forward, attended-transfer and DTMF pauses), what
+// a fired retry-after or DTMF timer does, the clearing of line appearances,
+// and Stop.
 #include "manager/session/SessionManager.h"
 
 #include "core/base/Logger.h"
@@ -152,6 +153,37 @@ void CSessionManager::OnRetryAfterTimeout(const Msg::CTimerMessage* timer)
         break;
     }
     session->SetRetryAfterKind(PENDING_NONE);
+}
+
+void CSessionManager::StartDtmfTimer(CBaseSession* session, int32_t milliseconds)
+{
+    if (!session)
+        return;
+    const int32_t sessionId = session->GetSessionId();
+    DeleteTimers(m_dtmfTimers, sessionId);
+    ArmSessionTimer(m_dtmfTimers, TIMER_DTMF_PAUSE, L"DTMF PAUSE TIMER",
+                    static_cast<unsigned>(std::max(milliseconds, 0)), sessionId);
+}
+
+void CSessionManager::StopDtmfTimer(int32_t sessionId)
+{
+    DeleteTimers(m_dtmfTimers, sessionId);
+}
+
+void CSessionManager::OnDtmfTimeout(const Msg::CTimerMessage& timer)
+{
+    const auto sessionId = static_cast<int32_t>(timer.clientId);
+    // An expiry of a timer stopped or armed again since it fired is stale.
+    const auto armed = std::find_if(m_dtmfTimers.begin(), m_dtmfTimers.end(), [sessionId](const auto& entry) {
+        return entry && entry->clientId == static_cast<unsigned>(sessionId);
+    });
+    if (armed == m_dtmfTimers.end() || (*armed)->IsActive())
+        return;
+    m_dtmfTimers.erase(armed);
+    IConferenceSession* conference = nullptr;
+    // A call that has gone meanwhile has nothing left to send.
+    if (CCallSession* session = FindCallOrConferenceHost(sessionId, conference))
+        session->OnDtmfTimer();
 }
 
 CCallSession* CSessionManager::FindCallOrConferenceHost(int32_t sessionId, IConferenceSession*& conference) const

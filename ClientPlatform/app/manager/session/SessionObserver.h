@@ -191,6 +191,10 @@ public:
     // The far end asked for a retry after `seconds`.
     virtual void CreateRetryAfterTimer(CBaseSession* session, int32_t seconds) = 0;
     virtual void DeleteRetryAfterTimers(int32_t sessionId) = 0;
+    // Arms the session's DTMF timer, replacing one still armed; on expiry
+    // the manager calls the session's OnDtmfTimer on its own thread.
+    virtual void StartDtmfTimer(CBaseSession* session, int32_t milliseconds) = 0;
+    virtual void StopDtmfTimer(int32_t sessionId) = 0;
 
     // ===== SessionManagerConferencePromotion.cpp: a call that can become a conference =====
     // The far end first answered as a conference focus that allows a

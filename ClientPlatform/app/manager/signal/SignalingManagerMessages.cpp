@@ -76,7 +76,7 @@ bool IsTimerOf(int id, const int (&ids)[N])
 
 constexpr int kRegistrationTimers[] = {1, 2, 4, 24};
 constexpr int kPresenceTimers[] = {5, 6, 7, 8, 15, 16, 38};
-constexpr int kSessionTimers[] = {11, 12, 14, 26, 27, 48, 49, 56, 59};
+constexpr int kSessionTimers[] = {11, 12, 14, 26, 27, 48, 49, 56, 59, 60};
 constexpr int kFeatureTimers[] = {13, 18, 19, 39, 44, 45, 46};
 
 } // namespace

@@ -220,6 +220,10 @@ public:
     {
         events.push_back("DeleteRetryAfterTimers(" + std::to_string(sessionId) + ")");
     }
+    // The wait the session's DTMF timer is armed for; -1 while disarmed.
+    int32_t dtmfTimerMs = -1;
+    void StartDtmfTimer(Control::CBaseSession*, int32_t milliseconds) override { dtmfTimerMs = milliseconds; }
+    void StopDtmfTimer(int32_t) override { dtmfTimerMs = -1; }
 
     static std::string Narrow(const Utils::CStringW& text) { return Utils::WideToUtf8(text).GetString(); }
 
@@ -337,6 +341,19 @@ protected:
                                                                Control::CCallSession::kMediaAudio);
         session->SetSleeper(sleeper);
         return session;
+    }
+
+    // Lets the session's DTMF timer expire until the session arms it no
+    // more: the waits it was armed for, in order.
+    std::vector<int32_t> RunDtmfTimer(Control::CCallSession& session)
+    {
+        std::vector<int32_t> waits;
+        while (observer.dtmfTimerMs >= 0) {
+            waits.push_back(observer.dtmfTimerMs);
+            observer.dtmfTimerMs = -1;
+            session.OnDtmfTimer();
+        }
+        return waits;
     }
 
     CCallSessionSignalInterface si;

@@ -5,6 +5,7 @@
 #include "SessionManagerFixture.h"
 
 #include "manager/config/ResultCodes.h"
+#include "manager/message/TimerMessage.h"
 #include "media/AudioFormat.h"
 #include "message/CallEventMessages.h"
 #include "message/SignalLineEvents.h"
@@ -440,9 +441,12 @@ TEST_F(CallSessionSignalTest, RemainingDigitsFollowOnlyTheFirstAnswer)
     session->SetLineAppearanceReservationEnabled(false);
     session->SetRemainingDigits(L"12");
 
+    // The first digit goes out with the answer, the next after its spacing.
     EXPECT_EQ(0, session->ProcessRemoteConnectionEvent(AnswerWithSdp()));
-    EXPECT_EQ((std::vector<int32_t>{24, 25}), agreeing.audio->tones);
+    EXPECT_EQ(std::vector<int32_t>{24}, agreeing.audio->tones);
     EXPECT_TRUE(session->GetRemainingDigits().IsEmpty());
+    RunDtmfTimer(*session);
+    EXPECT_EQ((std::vector<int32_t>{24, 25}), agreeing.audio->tones);
 
     // A 200 OK to a later re-INVITE sends nothing.
     session->SetRemainingDigits(L"3");
@@ -580,6 +584,100 @@ TEST_F(CallSessionThroughManagerTest, EndsAndFailuresReachTheBusOnce)
     EXPECT_EQ(53, failed[0]->errorCode);
     ASSERT_NE(nullptr, sessions.FindCallSession(busy));
     EXPECT_EQ(CSessionState::Failed, sessions.FindCallSession(busy)->GetStateId());
+}
+
+// The digits an answered call sends after the number wait on the manager's
+// DTMF timer, not on its thread: the answer's dispatch returns at once and
+// the manager goes on with other calls while the digits go out in order.
+class CallSessionDtmfThroughManagerTest : public CallSessionThroughManagerTest {
+protected:
+    CallSessionDtmfThroughManagerTest()
+    {
+        extendPorts = [this](Control::CSessionManagerPorts& ports) { ports.media = &agreeing; };
+    }
+
+    // An outgoing call on the UA line, still starting, with an audio line
+    // and the access code to dial once it is answered.
+    Control::CCallSession* StartingCall(int32_t line, const wchar_t* accessCode)
+    {
+        Control::CCallSession* call = AddCall(CSessionState::Starting, line);
+        Utils::CAudioConnection audio;
+        audio.localAddress = Utils::CHostAddress(L"127.0.0.1", 30000);
+        call->GetMediaSession().AddConnection(audio);
+        call->SetAccessCode(accessCode);
+        return call;
+    }
+    void Answer(int32_t line)
+    {
+        Msg::CSignalRemoteConnectEvent answer = AnswerWithSdp();
+        answer.lineNumber = line;
+        answer.targetId = kManagerId;
+        Deliver(answer);
+    }
+    // The key tones sent in calls, in order.
+    std::vector<int32_t> Sent() const
+    {
+        std::vector<int32_t> sent;
+        for (size_t i = 0; i < agreeing.audio->calls.size(); ++i)
+            if (agreeing.audio->calls[i] == "SendDTMF")
+                sent.push_back(agreeing.audio->tones[i]);
+        return sent;
+    }
+
+    CAgreeingMediaManager agreeing;
+};
+
+TEST_F(CallSessionDtmfThroughManagerTest, AccessCodePausesLeaveTheManagerFree)
+{
+    Control::CCallSession* call = StartingCall(4, L"1,,2");
+    Control::CCallSession* other = AddCall(CSessionState::Starting, 5);
+
+    Answer(4);
+    ASSERT_EQ(CSessionState::Active, call->GetStateId());
+    EXPECT_TRUE(Sent().empty());
+    // Another call's ringing is handled while the pause runs.
+    auto ringing = CallEventOnLine<Msg::CSignalRemoteAlertEvent>(5);
+    ringing.responseCode = 180;
+    Deliver(ringing);
+    EXPECT_EQ(CSessionState::Ringing, other->GetStateId());
+    EXPECT_TRUE(Sent().empty());
+
+    // 1000 ms before the 1; 250 ms and two pauses before the 2 (100 ms a step).
+    Step(9);
+    EXPECT_TRUE(Sent().empty());
+    Step(2);
+    EXPECT_EQ(std::vector<int32_t>{24}, Sent());
+    Step(21);
+    EXPECT_EQ(std::vector<int32_t>{24}, Sent());
+    Step(4);
+    EXPECT_EQ((std::vector<int32_t>{24, 25}), Sent());
+}
+
+TEST_F(CallSessionDtmfThroughManagerTest, ACallEndedDuringAPauseSendsNoFurtherDigit)
+{
+    const int32_t id = StartingCall(4, L"3,4")->GetSessionId();
+    Answer(4);
+    Step(11);
+    EXPECT_EQ(std::vector<int32_t>{26}, Sent());
+
+    Deliver(CallEventOnLine<Msg::CSignalRemoteDisconnectEvent>(4));
+    EXPECT_EQ(nullptr, sessions.FindCallSession(id));
+    Step(30);
+    EXPECT_EQ(std::vector<int32_t>{26}, Sent());
+}
+
+TEST_F(CallSessionDtmfThroughManagerTest, AnExpiryOfAnOlderTimerSendsNothingEarly)
+{
+    const int32_t id = StartingCall(4, L"1")->GetSessionId();
+    Answer(4);
+    // The expiry of a timer stopped or replaced since it fired comes late.
+    Msg::CTimerMessage stale;
+    stale.Init(Control::CSessionManager::TIMER_DTMF_PAUSE, timers.ListenerId(), 1000, L"DTMF PAUSE TIMER", kManagerId);
+    stale.clientId = static_cast<unsigned>(id);
+    Deliver(stale);
+    EXPECT_TRUE(Sent().empty());
+    Step(11);
+    EXPECT_EQ(std::vector<int32_t>{24}, Sent());
 }
 
 // --- promotion to a conference (the conference handling's tests) ---------------------

@@ -433,6 +433,7 @@ TEST_F(SignalingManagerTest, TimersGoToTheirReceivers)
     } rows[] = {
         {5, "presence.OnMessageReceived", nullptr},
         {11, "sessions.OnMessageReceived", nullptr},
+        {60, "sessions.OnMessageReceived", nullptr}, // a call's DTMF pause
         {13, "features.OnMessageReceived", nullptr},
         {17, "mwi.OnTimeoutResubscription", nullptr},
         {20, "remotesession.OnTimeoutResubscription", nullptr},
