@@ -95,17 +95,7 @@ std::vector<SStreamCase> StreamCases()
          },
          {{"b", "next"}}},
         {"an oversized message in pieces with a request in its body, then a new connection",
-         [](TestPeers::CSipStreamPeer& peer) {
-             const auto [carrier, innerAt] = UALoopback::OversizedCarrier("inner");
-             peer.Connect("a");
-             peer.Send("a", carrier.substr(0, 20000));
-             peer.Send("a", carrier.substr(20000, innerAt - 20000));
-             peer.ExpectClosed("a");
-             peer.Send("a", carrier.substr(innerAt));
-             peer.Connect("b");
-             peer.Send("b", StreamOptions("next"));
-             peer.Expect("b", 1);
-         },
+         [](TestPeers::CSipStreamPeer& peer) { UALoopback::PlanOversizedCarrierThenNewConnection(peer, "next"); },
          {{"b", "next"}},
          "a"},
     };

@@ -384,4 +384,22 @@ inline std::pair<std::string, size_t> OversizedCarrier(const std::string& innerC
     return {request + body, request.size() + 35000};
 }
 
+// A stream peer's plan: the oversized carrier sent in pieces on connection
+// "a" up to the start of the request in its body, a wait for the user agent
+// to close "a", the rest sent after the close, then an OPTIONS with
+// `nextCallId` on a new connection "b" that must get its one answer.
+template <class StreamPeer>
+void PlanOversizedCarrierThenNewConnection(StreamPeer& peer, const std::string& nextCallId)
+{
+    const auto [carrier, innerAt] = OversizedCarrier("inner");
+    peer.Connect("a");
+    peer.Send("a", carrier.substr(0, 20000));
+    peer.Send("a", carrier.substr(20000, innerAt - 20000));
+    peer.ExpectClosed("a");
+    peer.Send("a", carrier.substr(innerAt));
+    peer.Connect("b");
+    peer.Send("b", OptionsRequest(nextCallId, "TCP"));
+    peer.Expect("b", 1);
+}
+
 } // namespace UALoopback

@@ -137,16 +137,8 @@ protected:
 
 TEST_F(UANetworkStreamTest, MessageTooLargeClosesItsConnectionAndItsBodyIsNeverARequest)
 {
-    const auto [carrier, innerAt] = UALoopback::OversizedCarrier("inner");
     TestPeers::CSipStreamPeer peer;
-    peer.Connect("a");
-    peer.Send("a", carrier.substr(0, 20000));
-    peer.Send("a", carrier.substr(20000, innerAt - 20000));
-    peer.ExpectClosed("a");
-    peer.Send("a", carrier.substr(innerAt));
-    peer.Connect("b");
-    peer.Send("b", UALoopback::OptionsRequest("next", "TCP"));
-    peer.Expect("b", 1);
+    UALoopback::PlanOversizedCarrierThenNewConnection(peer, "next");
     EXPECT_EQ(Run(peer), (StreamExpected{{"b", "next"}})) << peer.Log();
     EXPECT_TRUE(peer.ServerClosed("a")) << peer.Log();
 }
