@@ -123,6 +123,7 @@ _Message* _Message::clone() const {
     copy->mVersion = mVersion;
     copy->mRequest = mRequest;
     copy->mDialogIdHash = mDialogIdHash;
+    copy->mBodyTooDeep = mBodyTooDeep;
     if (mBody != nullptr)
         copy->setBody(mBody->CopyTo(copy));
     for (int32_t type = Header::FROM; type <= Header::EXTENSION; ++type)
@@ -144,6 +145,8 @@ void _Message::Clear() {
     mContentLength = 0;
     mDialogIdHash = 0;
     mDialogIdText = nullptr;
+    mBodyNesting = 0;
+    mBodyTooDeep = 0;
 }
 
 void _Message::ToWire() {

@@ -85,6 +85,10 @@ private:
     CUASIPStack();
     ~CUASIPStack() override;
 
+    // Sends the stateless answer some requests the stack could not read
+    // still get (see sip/txn/UnparsedRequest.h) to where they came from.
+    void AnswerUnparsedRequest(const char* data, uint32_t length, const com::qelto::sip::NetAddress& source);
+
     std::unique_ptr<com::qelto::sip::SipStack> m_stack;
     std::atomic<CSIPServer*> m_server{nullptr};
 };
