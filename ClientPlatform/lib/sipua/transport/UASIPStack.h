@@ -31,7 +31,10 @@ class CUASIPStack : public com::qelto::sip::TransactionListener,
                     public com::qelto::sip::NetworkInterface,
                     public ISipMessageDecoder {
 public:
-    static constexpr uint32_t kTransactionTableSize = 3000;
+    // Simultaneous transactions and dialogs: a non-INVITE server
+    // transaction lives on for 64 T1 (32 s) over UDP after its answer, so
+    // 300 calls a second keep about 10,000 of them; with room for twice that.
+    static constexpr uint32_t kTransactionTableSize = 32768;
 
     // The instance, created on first use.
     static CUASIPStack* GetInstance();

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -372,6 +373,12 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         return m_refused;
     }
+    // The lines of the calls taken.
+    std::set<int32_t> Lines()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_lines;
+    }
 
 private:
     static constexpr int32_t kAnyOwner = -2;
@@ -393,13 +400,15 @@ private:
                     payload.assign(bytes.data(), strnlen(bytes.data(), bytes.size()));
             }
             const std::string name = record.name;
-            bool refused = false;
-            if (name == "INCOMING_CALL")
-                refused = ZHSIP::IsFailure(LineMgr_LineAnswer(kLineSetName, LineNumberOf(payload), "Agent",
-                                                              &audio.stream, 1, nullptr, -1, 0, nullptr, kAnyInstance));
+            const int32_t line = LineNumberOf(payload);
+            const bool call = name == "INCOMING_CALL";
+            const bool refused = call && ZHSIP::IsFailure(LineMgr_LineAnswer(kLineSetName, line, "Agent", &audio.stream,
+                                                                             1, nullptr, -1, 0, nullptr, kAnyInstance));
             std::lock_guard<std::mutex> hold(m_lock);
             ++m_counts[name];
             m_refused += refused ? 1 : 0;
+            if (call)
+                m_lines.insert(line);
         }
     }
 
@@ -408,6 +417,7 @@ private:
     std::mutex m_lock;
     std::map<std::string, size_t> m_counts;
     size_t m_refused = 0;
+    std::set<int32_t> m_lines;
 };
 
 // A request from peer@127.0.0.1 without a Via (sipsak puts its own on
