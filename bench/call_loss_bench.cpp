@@ -118,7 +118,8 @@ void BM_CallsUnderLoss(benchmark::State& state)
             const std::string left = "after the drain the user agent still holds " + std::to_string(linesLeft) +
                                      " lines, " + std::to_string(contextsLeft) + " transaction contexts and " +
                                      std::to_string(transactionsLeft) + " transactions (" + std::to_string(completed) +
-                                     " of " + std::to_string(attempted) + " calls completed)";
+                                     " of " + std::to_string(attempted) + " calls completed, " +
+                                     std::to_string(answerer.Count("INCOMING_CALL")) + " calls offered)";
             state.SkipWithError(left.c_str());
             return;
         }
