@@ -74,12 +74,13 @@ private:
             }
             if (!next)
                 continue;
-            next = false;
+            // A reply to a retransmitted request is reported over two lines.
             std::istringstream words(line);
             std::string version;
             int status = 0;
             if (!(words >> version >> status) || version != "SIP/2.0")
                 continue;
+            next = false;
             std::string reason;
             std::getline(words >> std::ws, reason);
             if (!reason.empty() && reason.back() == '\r')

@@ -156,6 +156,12 @@ int MIMEContent::Build(Builder& builder) const {
 bool MIMEContent::Parse(Parser& parser) {
     if (mMessage == nullptr)
         return false;
+    if (!mMessage->enterNestedBody())
+        return fail("Multipart bodies nested too deep");
+    struct Level {
+        _Message* message;
+        ~Level() { message->leaveNestedBody(); }
+    } level{mMessage};
     const char* boundary = getBoundary().getText();
     const int32_t boundaryLength = boundary == nullptr ? 0 : static_cast<int32_t>(strlen(boundary));
     const char* text = parser.getCharPtr() - parser.getPosition();

@@ -76,6 +76,15 @@ public:
     StatusCodeType getType() const { return mStatusType; }
     void setType(StatusCodeType type) { mStatusType = type; }
     uint8_t getVersion() const { return mVersion == 0 ? 2 : mVersion; }
+    // Multipart bodies nest at most kMaxBodyNesting deep. A message whose
+    // body nests deeper is read without its body and says so here, so that
+    // its receiver can refuse it; the parse never recurses further.
+    static constexpr int32_t kMaxBodyNesting = 4;
+    bool isBodyTooDeep() const { return mBodyTooDeep != 0; }
+    // For a multipart body's parse: false (the message marked) when one
+    // more level would nest too deep; each true is matched by a leave.
+    bool enterNestedBody();
+    void leaveNestedBody() { --mBodyNesting; }
     RStoreBase* getStore() { return this; }
     int32_t getContentLength() const { return mContentLength; }
     void setContentLength(int32_t length);
@@ -199,6 +208,8 @@ private:
     const char* mDialogIdText = nullptr;
     Media mContentMedia;
     int32_t mContentLength = 0;
+    int32_t mBodyNesting = 0;
+    uint8_t mBodyTooDeep = 0;
 };
 
 // A reference-counting handle on a message; an empty handle answers false or

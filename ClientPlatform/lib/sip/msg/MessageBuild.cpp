@@ -130,6 +130,7 @@ _Message* _Message::clone() const {
     if (mContentMedia.getContentType() == ContentType::UNKNOWN && !mContentMedia.getContentTypeName().isNull())
         copy->mContentMedia.setContentTypeName(mContentMedia.getContentTypeName(), *copy);
     copy->mContentLength = mContentLength;
+    copy->mBodyTooDeep = mBodyTooDeep;
     if (mBody != nullptr)
         copy->setBody(mBody->CopyTo(copy));
     for (int32_t type = Header::FROM; type <= Header::EXTENSION; ++type)
@@ -151,6 +152,8 @@ void _Message::Clear() {
     mContentLength = 0;
     mDialogIdHash = 0;
     mDialogIdText = nullptr;
+    mBodyNesting = 0;
+    mBodyTooDeep = 0;
 }
 
 void _Message::ToWire() {

@@ -165,7 +165,21 @@ bool _Message::parseBody(Parser& parser) {
     bytes.Init(parser.getCharPtr(), static_cast<int32_t>(length), false);
     const bool ok = body->Parse(bytes);
     parser.NextChar(static_cast<int32_t>(length));
+    if (!ok && mBodyTooDeep) {
+        logMessage(LOG_LEVEL_ERROR, "_Message::parseBody", "Multipart body nested too deep: read without it");
+        setBody(nullptr);
+        return true;
+    }
     return ok;
+}
+
+bool _Message::enterNestedBody() {
+    if (mBodyNesting >= kMaxBodyNesting) {
+        mBodyTooDeep = 1;
+        return false;
+    }
+    ++mBodyNesting;
+    return true;
 }
 
 }}} // namespace com::qelto::sip

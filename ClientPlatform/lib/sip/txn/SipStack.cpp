@@ -14,7 +14,17 @@ SipStack::SipStack(TimerManager* timers, NetworkInterface* network, uint32_t tab
     RegisterSdpBody();
 }
 
-SipStack::~SipStack() = default;
+SipStack::~SipStack() {
+    // The held contexts end while the manager they leave is still here.
+    std::vector<std::shared_ptr<TransactionContext>> held;
+    {
+        Call call(*this);
+        for (auto& entry : mHeld)
+            held.push_back(std::move(entry.second));
+        mHeld.clear();
+    }
+    held.clear();
+}
 
 SipStack::Call::Call(SipStack& stack) : mStack(stack) {
     mStack.mLock.Lock(__func__, __FILE__, __LINE__);
@@ -23,9 +33,14 @@ SipStack::Call::Call(SipStack& stack) : mStack(stack) {
 
 SipStack::Call::~Call() {
     std::vector<Timeout> timeouts;
-    if (--mStack.mDepth == 0)
+    std::vector<std::shared_ptr<TransactionContext>> released;
+    if (--mStack.mDepth == 0) {
         timeouts.swap(mStack.mTimeouts);
+        released.swap(mStack.mReleased);
+    }
     mStack.mLock.Unlock();
+    // A context let go here takes the lock again to end.
+    released.clear();
     for (Timeout& timeout : timeouts) {
         TransactionListener* listener =
             timeout.context == nullptr ? nullptr : timeout.context->getTransactionListener();
@@ -39,27 +54,49 @@ void SipStack::queueTimeout(const Request& request, const std::shared_ptr<Transa
     mTimeouts.push_back(Timeout{request, context});
 }
 
-void SipStack::decodeMessage(const char* data, uint32_t length, const NetAddress& source) {
+void SipStack::holdContext(const std::shared_ptr<TransactionContext>& context) {
+    if (context == nullptr)
+        return;
+    Call call(*this);
+    mHeld.emplace(context.get(), context);
+}
+
+void SipStack::releaseContext(const TransactionContext* context) {
+    Call call(*this);
+    const auto found = mHeld.find(context);
+    if (found == mHeld.end())
+        return;
+    mReleased.push_back(std::move(found->second));
+    mHeld.erase(found);
+}
+
+size_t SipStack::getHeldContextCount() {
+    Call call(*this);
+    return mHeld.size();
+}
+
+bool SipStack::decodeMessage(const char* data, uint32_t length, const NetAddress& source) {
     logMessage(LOG_LEVEL_DEBUG, "SipStack::decodeMessage", "invoking parser");
     if (data == nullptr || length > static_cast<uint32_t>(INT32_MAX)) {
         logMessage(LOG_LEVEL_DEBUG, "SipStack::Parse", "FAILED");
-        return;
+        return false;
     }
     // Parsing touches only the new message: it runs before the lock.
     Message message = Message::Create(_Message::kArenaSize, _Message::kSlotCount);
     if (message.get() == nullptr) {
         logMessage(LOG_LEVEL_ERROR, "SipStack::decodeMessage", "no memory for a message");
-        return;
+        return false;
     }
     const SIPResult result = message.Parse(data, static_cast<int32_t>(length));
     if (result != SIP_COMPLETE) {
         logMessage(LOG_LEVEL_DEBUG, "SipStack::Parse", result == SIP_FAILED ? "FAILED" : "PARTIAL message");
-        return;
+        return false;
     }
     logMessage(LOG_LEVEL_DEBUG, "SipStack::Parse",
                message.isRequest() ? "COMPLETE message is a request" : "COMPLETE message is a response");
     Call call(*this);
     mManager.processMessage(message, source);
+    return true;
 }
 
 bool SipStack::sendRequest(Request& request, const std::shared_ptr<TransactionContext>& context) {

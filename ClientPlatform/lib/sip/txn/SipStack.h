@@ -7,6 +7,12 @@
 // transaction layer at the same time. Time-outs found under the lock reach
 // the listener after it is released, so that a listener may take locks of
 // its own that other threads hold while they call the stack.
+//
+// A non-INVITE server transaction that sent its final response over UDP
+// must answer the request's retransmissions with that response until timer
+// J fires, even when its user has already let its context go: the stack
+// then holds the context itself until that transaction ends, and lets go of
+// it, after the lock is released, once it has.
 #include "core/base/ZHSyncLock.h"
 #include "sip/core/NetAddress.h"
 #include "sip/txn/SipStackInterfaces.h"
@@ -15,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace com { namespace qelto { namespace sip {
@@ -23,15 +30,18 @@ class SipStack {
 public:
     // Both services are borrowed; `tableSize` bounds the simultaneous
     // transactions and dialogs. Every transaction context attached to the
-    // stack must be released before the stack goes.
+    // stack must be released by its user before the stack goes; those the
+    // stack still holds go with it, telling their listeners, which must
+    // therefore outlive the stack.
     SipStack(TimerManager* timers, NetworkInterface* network, uint32_t tableSize);
     virtual ~SipStack();
     SipStack(const SipStack&) = delete;
     SipStack& operator=(const SipStack&) = delete;
 
     // Parses the bytes as one message and routes it; a buffer that is not a
-    // whole message is logged and dropped.
-    void decodeMessage(const char* data, uint32_t length, const NetAddress& source);
+    // whole message is logged and dropped (false: see UnparsedRequest.h for
+    // the answer some of those still get).
+    bool decodeMessage(const char* data, uint32_t length, const NetAddress& source);
     // False for a null context or when nothing could be sent.
     bool sendRequest(Request& request, const std::shared_ptr<TransactionContext>& context);
     bool sendResponse(Response& response, const std::shared_ptr<TransactionContext>& context);
@@ -74,6 +84,12 @@ public:
     void dispatchTimer(uint64_t id, int32_t slot);
     // Queues a time-out for delivery once the lock is released.
     void queueTimeout(const Request& request, const std::shared_ptr<TransactionContext>& context);
+    // Keeps the context alive until releaseContext, whoever else lets it go.
+    void holdContext(const std::shared_ptr<TransactionContext>& context);
+    // Ends a hold; the context goes, when no one else holds it, once the
+    // lock is released.
+    void releaseContext(const TransactionContext* context);
+    size_t getHeldContextCount();
 
 private:
     struct Timeout {
@@ -93,6 +109,8 @@ private:
     ZHSyncLock mLock;
     int32_t mDepth = 0;
     std::vector<Timeout> mTimeouts;
+    std::unordered_map<const TransactionContext*, std::shared_ptr<TransactionContext>> mHeld;
+    std::vector<std::shared_ptr<TransactionContext>> mReleased;
 };
 
 }}} // namespace com::qelto::sip

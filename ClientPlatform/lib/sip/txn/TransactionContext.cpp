@@ -292,7 +292,7 @@ bool TransactionContext::sendResponse(Response& response) {
         }
         return cancel->sendResponse(response);
     }
-    if (cseq->getMethod() == Method::PRACK) {
+    if (cseq->getMethod() == Method::PRACK && !isMainRequest(Method::PRACK)) {
         ServerTransaction* prack = findPrackServerTxn(response);
         return prack != nullptr && prack->sendResponse(response);
     }
@@ -306,7 +306,10 @@ bool TransactionContext::sendResponse(Response& response) {
             logMessage(LOG_LEVEL_DEBUG, kWhere, "response has requires header, checking for RPR");
         if (reliable && status > 100 && status < 200 && !sendReliableProvisional(response))
             return false;
-        return main->sendResponse(response);
+        if (!main->sendResponse(response))
+            return false;
+        holdWhileCompleted();
+        return true;
     }
     if (ClientTransaction* main = asClient(mTransaction)) {
         if (mAltRoute) {
@@ -319,6 +322,16 @@ bool TransactionContext::sendResponse(Response& response) {
     }
     logMessage(LOG_LEVEL_ERROR, kWhere, "context missing transaction");
     return false;
+}
+
+void TransactionContext::holdWhileCompleted() {
+    // On a reliable transport the completed transaction is already gone.
+    const Transaction* main = mTransaction;
+    if (mStack == nullptr || main == nullptr || main->getState() != Transaction::COMPLETED)
+        return;
+    if (isMainRequest(Method::INVITE))
+        return;
+    mStack->holdContext(weak_from_this().lock());
 }
 
 // ---- receiving ----
@@ -363,10 +376,17 @@ void TransactionContext::invokeTransaction(Message& message) {
         cancel->receiveRequest(request);
         return;
     }
-    if (m->getMethod() == Method::PRACK) {
+    if (m->getMethod() == Method::PRACK && !isMainRequest(Method::PRACK)) {
         receivePrack(request);
         return;
     }
+    receiveOnMainTransaction(request);
+}
+
+void TransactionContext::receiveOutOfDialogPrack(Request& prack) { receiveOnMainTransaction(prack); }
+
+void TransactionContext::receiveOnMainTransaction(Request& request) {
+    static const char* const kWhere = "TransactionContext::invokeTransaction";
     if (mTransaction == nullptr) {
         mTransaction = Transaction::createServerTransaction(request, this);
         if (mTransaction == nullptr) {
@@ -382,6 +402,11 @@ void TransactionContext::invokeTransaction(Message& message) {
         return;
     }
     main->receiveRequest(request);
+}
+
+bool TransactionContext::isMainRequest(Method method) const {
+    const _Message* request = mTransaction == nullptr ? nullptr : mTransaction->getRequest().get();
+    return request != nullptr && request->getMethod() == method;
 }
 
 void TransactionContext::receiveResponse(Response& response, bool restored) {
@@ -481,6 +506,8 @@ void TransactionContext::transactionComplete(Transaction* transaction) {
         logFormat(LOG_LEVEL_DEBUG, kWhere, "deleting %s transaction",
                   transaction->isClientTransaction() ? "CLIENT" : "SERVER");
         deleteTransaction(mTransaction, "main transaction complete");
+        if (mStack != nullptr)
+            mStack->releaseContext(this);
         return;
     }
     if (transaction == mCancelTransaction) {

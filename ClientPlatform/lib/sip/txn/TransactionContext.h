@@ -84,6 +84,9 @@ public:
     // delivered through a new INFO client transaction.
     void receiveResponse(Response& response, bool restored);
     void invokeTransaction(Message& message);
+    // A PRACK that names no dialog the stack knows gets a server
+    // transaction of its own, through which its user answers it.
+    void receiveOutOfDialogPrack(Request& prack);
     void storeTransaction(const Request& request);
     // The transaction is finished: it is deleted; the context lives on.
     void transactionComplete(Transaction* transaction);
@@ -106,6 +109,13 @@ public:
 
 private:
     void tearDown();
+    // Has the stack keep this context while its main transaction, a
+    // non-INVITE server one that sent its final response, absorbs the
+    // request's retransmissions.
+    void holdWhileCompleted();
+    void receiveOnMainTransaction(Request& request);
+    // Whether the main transaction is a server or client one of the method.
+    bool isMainRequest(Method method) const;
     static string8 textOf(const std::string& text) { return text.empty() ? string8() : string8(text.c_str()); }
     bool sendReliableProvisional(Response& response);
     bool sendPrack(Request& prack);

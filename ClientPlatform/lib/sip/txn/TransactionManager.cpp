@@ -58,6 +58,13 @@ void TransactionManager::processRequest(Request& request, const NetAddress& sour
     logFormat(LOG_LEVEL_DEBUG, kWhere, "checking dialogIDs for PRACK or ACK request dialog <%s>",
               dialogId.isNull() ? "" : dialogId.getText());
     context = mMap.findByDialogId(dialogId.getText());
+    if (context == nullptr && method == Method::PRACK) {
+        // Not a stray to drop: the sender waits for an answer (481).
+        logMessage(LOG_LEVEL_DEBUG, kWhere, "received PRACK outside any dialog");
+        context = createContext(source);
+        context->receiveOutOfDialogPrack(request);
+        return;
+    }
     if (context == nullptr) {
         logMessage(LOG_LEVEL_DEBUG, kWhere, "received stray ACK or PRACK");
         reportStray(request, source);

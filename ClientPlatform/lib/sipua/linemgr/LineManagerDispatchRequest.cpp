@@ -174,6 +174,12 @@ void CLineManager::DispatchIncomingRequest(CSipMessage* request)
         return refuse(400, "Bad Request (Request URI Length Exceeded)");
     if (!request->CheckSipVersion())
         return refuse(400, "Bad Request (Invalid SIP protocol version)");
+    // Checked before any answer: whatever the method, a request whose CSeq
+    // names another one is malformed.
+    if (method != request->GetCSeqMethodName())
+        return refuse(400, "Bad Request (CSeq Method Mismatch)");
+    if (request->GetSipMessage()->isBodyTooDeep())
+        return refuse(400, "Bad Request (Body Nested Too Deep)");
 
     CStr toTag;
     CStr fromTag;
@@ -197,8 +203,6 @@ void CLineManager::DispatchIncomingRequest(CSipMessage* request)
     }
     if (method != "ACK" && method != "CANCEL" && method != "BYE" && request->CheckMaxForwardValue() == 0)
         return refuse(483, "Too many hops");
-    if (method != request->GetCSeqMethodName())
-        return refuse(400, "Bad Request (CSeq Method Mismatch)");
     DispatchToLineSet(request, *lineSet, lineId);
 }
 

@@ -4,6 +4,7 @@
 // reported to the signaling managers as a suspicious event.
 #include "sipua/lineset/LineSet.h"
 
+#include "sipua/lineset/AllowedMethods.h"
 #include "sipua/lineset/LineSetLog.h"
 #include "sipua/lineset/SessionCtxt.h"
 #include "sipua/lineset/UATransport.h"
@@ -16,11 +17,6 @@
 namespace ZHSIP {
 
 namespace {
-
-// Allow masks of the stack's method bits: every method the line set
-// handles, with and without PRACK.
-constexpr uint32_t kAllowWithPrack = 16367;
-constexpr uint32_t kAllowWithoutPrack = 14319;
 
 bool IsMethod(const char* method, const char* name)
 {

@@ -15,7 +15,11 @@
 namespace ZHSIP {
 
 namespace {
-constexpr int32_t kTimerQueueCapacity = 100;
+// The queue grows as needed: timed events fall due by whole seconds, so
+// under load hundreds come due at once, and one refused by a full queue
+// would be a transaction timer lost for good (a retransmission never
+// stopped, a transaction never ended).
+constexpr int32_t kTimerQueueCapacity = 0;
 constexpr const char* kExitTimerTaskEvent = "ExitTimeoutTask";
 } // namespace
 

@@ -5,14 +5,17 @@
 
 #include "sipua/transport/SIPServer.h"
 
+#include "sipua/lineset/AllowedMethods.h"
 #include "sipua/lineset/UATransport.h"
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/msg/TransportCodes.h"
 #include "sipua/support/SipAddress.h"
 
 #include "core/base/Logger.h"
+#include "core/base/Random.h"
 #include "sip/core/SipLog.h"
 #include "sip/txn/TransactionContext.h"
+#include "sip/txn/UnparsedRequest.h"
 
 #include <arpa/inet.h>
 
@@ -136,12 +139,42 @@ int32_t CUASIPStack::decodeMessage(const char* data, uint32_t length, const sip:
     sip::NetAddress address(host.c_str(), source.getPort(), StackTransportOf(source), nullptr);
     address.setUserData(source.getUserData());
     try {
-        m_stack->decodeMessage(data, length, address);
+        if (!m_stack->decodeMessage(data, length, address))
+            AnswerUnparsedRequest(data, length, address);
     } catch (const std::exception& error) {
         Log()->LogError(Utils::LOG_CAT_ZHSIP, "CUASIPStack::decodeMessage caught exception: %s\n", error.what());
         return 0;
     }
     return 1;
+}
+
+void CUASIPStack::AnswerUnparsedRequest(const char* data, uint32_t length, const sip::NetAddress& source)
+{
+    CSIPServer* server = m_server.load();
+    if (server == nullptr)
+        return;
+    unsigned char random[8] = {};
+    Utils::GetRandomBytes(random, sizeof(random));
+    char tag[2 * sizeof(random) + 1] = {};
+    for (size_t i = 0; i < sizeof(random); ++i)
+        snprintf(tag + 2 * i, 3, "%02x", random[i]);
+    const sip::UnparsedRequestReply reply = sip::replyToUnparsedRequest(data, length, kAllowWithPrack, tag);
+    if (reply.text.empty())
+        return;
+    // The answer goes back to the request's source host, on its connection
+    // or, for a datagram, to the port its Via names.
+    const std::string host = HostText(source);
+    sSipTransportInfo address{};
+    if (host.empty() || host.size() >= sizeof(address.mRemoteAddress))
+        return;
+    memcpy(address.mRemoteAddress, host.c_str(), host.size() + 1);
+    const bool datagram = source.getTransport() == sip::Transport::UDP;
+    address.mRemotePort = datagram ? reply.viaPort : source.getPort();
+    address.mTransport = source.getTransport().getType();
+    address.mConnection = source.getUserData();
+    Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CUASIPStack::decodeMessage answering an unreadable request with %.3s\n",
+                   reply.text.c_str() + 8);
+    server->SendToNetwork(reply.text.data(), static_cast<int32_t>(reply.text.size()), address, nullptr, -1);
 }
 
 int32_t CUASIPStack::sendRequest(CSipMessage* request, const std::shared_ptr<sip::TransactionContext>& context)
@@ -213,8 +246,13 @@ bool CUASIPStack::sendToNetwork(const char* data, uint32_t length, const sip::Ne
     int32_t lineId = -1;
     if (auto* transport = static_cast<UATransport*>(destination.getUserData())) {
         address.mConnection = transport->connection;
-        lineSet = transport->lineSet;
-        lineId = transport->lineId;
+        // A response answers a request that has already come in: it goes out
+        // again for that request's retransmissions however its line has
+        // ended meanwhile, so only a request is tied to its line.
+        if (transport->kind == kSendContextRequest) {
+            lineSet = transport->lineSet;
+            lineId = transport->lineId;
+        }
     } else {
         Log()->LogError(Utils::LOG_CAT_ZHSIP, "CUASIPStack::sendToNetwork(). msgCtxt == NULL\n");
     }

@@ -31,7 +31,10 @@ class CUASIPStack : public com::qelto::sip::TransactionListener,
                     public com::qelto::sip::NetworkInterface,
                     public ISipMessageDecoder {
 public:
-    static constexpr uint32_t kTransactionTableSize = 3000;
+    // Simultaneous transactions and dialogs: a non-INVITE server
+    // transaction lives on for 64 T1 (32 s) over UDP after its answer, so
+    // 300 calls a second keep about 10,000 of them; with room for twice that.
+    static constexpr uint32_t kTransactionTableSize = 32768;
 
     // The instance, created on first use.
     static CUASIPStack* GetInstance();
@@ -85,6 +88,10 @@ public:
 private:
     CUASIPStack();
     ~CUASIPStack() override;
+
+    // Sends the stateless answer some requests the stack could not read
+    // still get (see sip/txn/UnparsedRequest.h) to where they came from.
+    void AnswerUnparsedRequest(const char* data, uint32_t length, const com::qelto::sip::NetAddress& source);
 
     std::unique_ptr<com::qelto::sip::SipStack> m_stack;
     std::atomic<CSIPServer*> m_server{nullptr};

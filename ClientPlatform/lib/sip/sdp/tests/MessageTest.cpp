@@ -295,6 +295,38 @@ TEST(MessageTest, EveryPrefixIsSafe) {
     }
 }
 
+// A request whose body is a multipart body holding a multipart body,
+// `depth` levels down to a plain text part.
+std::string NestedMultipartRequest(int depth) {
+    std::string body = "Content-Type: text/plain\r\n\r\nbottom\r\n";
+    for (int level = depth; level > 0; --level) {
+        const std::string boundary = "b" + std::to_string(level) + "z";
+        body = "Content-Type: multipart/mixed;boundary=" + boundary + "\r\n\r\n--" + boundary + "\r\n" + body + "--" +
+               boundary + "--\r\n";
+    }
+    const size_t split = body.find("\r\n\r\n");
+    return "INVITE sip:a@h SIP/2.0\r\nVia: SIP/2.0/UDP h:5070;branch=z9hG4bK-n\r\nFrom: <sip:p@h>;tag=1\r\n"
+           "To: <sip:a@h>\r\nCall-ID: c\r\nCSeq: 1 INVITE\r\n" +
+           body.substr(0, split + 2) + "Content-Length: " + std::to_string(body.size() - split - 4) + "\r\n\r\n" +
+           body.substr(split + 4);
+}
+
+// Multipart bodies nest to the limit; deeper, the message is read without
+// its body and says so, however deep the body goes.
+TEST(MessageTest, BodyNestedTooDeepIsLeftOutAndReported) {
+    LogCapture log;
+    for (const int depth : {1, _Message::kMaxBodyNesting, _Message::kMaxBodyNesting + 1, 50, 5000}) {
+        SCOPED_TRACE(depth);
+        Message message;
+        ASSERT_EQ(parseExact(message, NestedMultipartRequest(depth)), SIP_COMPLETE);
+        const bool tooDeep = depth > _Message::kMaxBodyNesting;
+        EXPECT_EQ(message->isBodyTooDeep(), tooDeep);
+        EXPECT_EQ(message->getMIMEContent() == nullptr, tooDeep);
+        ASSERT_NE(message->getCallIdHeader(), nullptr);
+        EXPECT_EQ(message->getCallIdHeader()->getCallId(), string8("c"));
+    }
+}
+
 // The byte form turns every pointer into an offset and back.
 TEST(MessageTest, ByteFormRoundTrip) {
     Message message;

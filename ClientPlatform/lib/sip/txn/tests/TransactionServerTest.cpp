@@ -82,6 +82,45 @@ TEST(TransactionServerTest, RetransmittedRequestsAreAbsorbed) {
     EXPECT_EQ(context->getTransaction(), nullptr);
 }
 
+// The user answers a BYE and lets its context go at once, as a user agent
+// that ends the call does: over UDP the retransmitted BYE still gets the
+// same 200 until timer J; over TCP nothing is kept.
+TEST(TransactionServerTest, FinalResponseOutlivesItsUserUntilTimerJ) {
+    const int32_t contextsBefore = TransactionContext::getObjectCount();
+    for (const char* transport : {"UDP", "TCP"}) {
+        SCOPED_TRACE(transport);
+        const bool udp = std::string(transport) == "UDP";
+        const std::string bye = SipText::request("BYE", "z9hG4bK-j1", 2, "", "", "b1", transport);
+        {
+            StackHarness h;
+            h.receive(bye);
+            std::weak_ptr<TransactionContext> answered = h.listener.lastContext();
+            ASSERT_TRUE(h.respond(SipText::response(200, "OK", "z9hG4bK-j1", "BYE", 2), answered.lock()));
+            h.listener.forgetContext();
+            EXPECT_EQ(answered.expired(), !udp);
+            EXPECT_EQ(h.stack.getHeldContextCount(), udp ? 1u : 0u);
+            h.receive(bye);
+            EXPECT_EQ(h.network.sentStarting("SIP/2.0 200").size(), udp ? 2u : 1u);
+            // Timer J ends the transaction and its context; the BYE is then
+            // a new request (over TCP it already was).
+            h.timers.advance(32000);
+            EXPECT_TRUE(answered.expired());
+            EXPECT_EQ(h.stack.getHeldContextCount(), 0u);
+            if (udp) {
+                h.receive(bye);
+                EXPECT_EQ(h.listener.events(),
+                          (std::vector<std::string>{"request BYE", "retransmission BYE", "complete", "request BYE"}));
+            } else {
+                EXPECT_EQ(h.listener.events(), (std::vector<std::string>{"request BYE", "complete", "request BYE"}));
+            }
+            // A context still held when the stack goes goes with it.
+            ASSERT_TRUE(h.respond(SipText::response(200, "OK", "z9hG4bK-j1", "BYE", 2), h.listener.lastContext()));
+            h.listener.forgetContext();
+        }
+        EXPECT_EQ(TransactionContext::getObjectCount(), contextsBefore);
+    }
+}
+
 TEST(TransactionServerTest, CancelGetsItsOwnTransaction) {
     StackHarness h;
     auto context = receiveInvite(h, "z9hG4bK-x1");
@@ -126,10 +165,13 @@ TEST(TransactionServerTest, PrackIsMatchedByItsRAck) {
     EXPECT_EQ(context->getReliableProvisionalCount(), 0u);
     EXPECT_EQ(context->getPrackCount(), 1u);
     ASSERT_TRUE(h.respond(SipText::response(200, "OK", "z9hG4bK-k3", "PRACK", 2), context));
-    // The same PRACK again finds no reliable response left.
+    // The same PRACK again finds no reliable response left, and with it the
+    // dialog's entry is gone: it is a request of its own, for the user to
+    // answer.
     h.receive(SipText::request("PRACK", "z9hG4bK-k4", 2, "", "RAck: 7 1 INVITE\r\n", "b1"));
     EXPECT_EQ(h.listener.events(),
-              (std::vector<std::string>{"request INVITE", "stray PRACK", "request PRACK", "stray PRACK"}));
+              (std::vector<std::string>{"request INVITE", "stray PRACK", "request PRACK", "request PRACK"}));
+    EXPECT_NE(h.listener.lastContext(), context);
     EXPECT_EQ(h.network.sentStarting("SIP/2.0 200").size(), 1u);
     h.timers.advance(32000);
     EXPECT_EQ(h.network.sentStarting("SIP/2.0 183").size(), 1u);
@@ -151,6 +193,21 @@ TEST(TransactionServerTest, FinalResponseStopsReliableProvisionals) {
     // The dialog entry stays for the 2xx's ACK.
     h.receive(SipText::request("ACK", "z9hG4bK-q1ack", 1, "", "", "b1"));
     EXPECT_EQ(h.listener.events(), (std::vector<std::string>{"request INVITE", "request ACK"}));
+}
+
+// A PRACK of no dialog the stack knows waits for an answer: it gets a
+// server transaction of its own, which answers its retransmission too.
+TEST(TransactionServerTest, PrackOutsideAnyDialogGetsItsOwnTransaction) {
+    StackHarness h;
+    const std::string prack = SipText::request("PRACK", "z9hG4bK-o1", 2, "", "RAck: 1 1 INVITE\r\n", "b9");
+    h.receive(prack);
+    auto context = h.listener.lastContext();
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(
+        h.respond(SipText::response(481, "Call Leg/Transaction does not exist", "z9hG4bK-o1", "PRACK", 2), context));
+    h.receive(prack);
+    EXPECT_EQ(h.listener.events(), (std::vector<std::string>{"request PRACK", "retransmission PRACK"}));
+    EXPECT_EQ(h.network.sentStarting("SIP/2.0 481").size(), 2u);
 }
 
 TEST(TransactionServerTest, UnmatchedMessagesAreReportedAsStray) {

@@ -88,6 +88,8 @@ TEST(TransactionSippTest, SippCallReachesOurServerTransactions) {
     const int rc = sipp.Wait(kSippBoundMs);
     transport.stop();
     answerer.forgetContext();
+    // The answered BYE is kept for its retransmissions until timer J.
+    transport.timers.advance(32000);
     EXPECT_EQ(rc, 0) << sipp.Log();
     // Then each context reports its end as it goes.
     EXPECT_EQ(answerer.events(), (std::vector<std::string>{"request INVITE", "request ACK", "request BYE", "complete",

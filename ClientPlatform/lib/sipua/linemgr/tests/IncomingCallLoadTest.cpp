@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -225,6 +226,103 @@ TEST(IncomingCallLoadTest, BurstOfCallsEndsEveryCallAndLeavesNothingBehind)
             << " contexts and " << com::qelto::sip::Transaction::getObjectCount() - transactionsBefore
             << " transactions left";
     }
+}
+
+// An answered call whose BYE sipp sends twice on one branch, as when the
+// first 200 is lost on UDP: the line has ended with the first, and the
+// repeat still gets the same 200, not a 481. sipp takes an answer identical
+// to one it has received as a retransmission (counted on its screen, and
+// answered with its last request again), and fails the call on any other.
+constexpr char kRepeatedByeScenario[] = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="repeated bye">
+  <send>
+    <![CDATA[
+      INVITE sip:agent@127.0.0.1 SIP/2.0
+      Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+      Max-Forwards: 70
+      From: <sip:caller@127.0.0.1>;tag=repeat-[call_number]
+      To: <sip:agent@127.0.0.1>
+      Call-ID: [call_id]
+      CSeq: 1 INVITE
+      Contact: <sip:caller@[local_ip]:[local_port]>
+      Content-Type: application/sdp
+      Content-Length: [len]
+
+      v=0
+      o=caller 1 1 IN IP4 [media_ip]
+      s=-
+      c=IN IP4 [media_ip]
+      t=0 0
+      m=audio [media_port] RTP/AVP 0
+      a=rtpmap:0 PCMU/8000
+    ]]>
+  </send>
+  <recv response="100" optional="true"/>
+  <recv response="200" rrs="true"/>
+  <send>
+    <![CDATA[
+      ACK [next_url] SIP/2.0
+      Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+      Max-Forwards: 70
+      [last_From:]
+      [last_To:]
+      Call-ID: [call_id]
+      CSeq: 1 ACK
+      Content-Length: 0
+    ]]>
+  </send>
+  <send>
+    <![CDATA[
+      BYE [next_url] SIP/2.0
+      Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=z9hG4bK-bye-[call_number]
+      Max-Forwards: 70
+      [last_From:]
+      [last_To:]
+      Call-ID: [call_id]
+      CSeq: 2 BYE
+      Content-Length: 0
+    ]]>
+  </send>
+  <recv response="200"/>
+  <send>
+    <![CDATA[
+      BYE [next_url] SIP/2.0
+      Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=z9hG4bK-bye-[call_number]
+      Max-Forwards: 70
+      [last_From:]
+      [last_To:]
+      Call-ID: [call_id]
+      CSeq: 2 BYE
+      Content-Length: 0
+    ]]>
+  </send>
+  <pause milliseconds="500"/>
+</scenario>
+)";
+
+TEST(IncomingCallLoadTest, RepeatedByeOverUdpGetsTheSameOk)
+{
+    UALoopback::CUserAgentRun agent;
+    UALoopback::CCallAnswerer answerer;
+    std::string error;
+    ASSERT_TRUE(agent.Start(error)) << error;
+    ASSERT_TRUE(answerer.Start(error)) << error;
+    ASSERT_TRUE(agent.AddLineSet(error)) << error;
+    TestPeers::CSippPeer sipp;
+    if (!sipp.StartScenario(kRepeatedByeScenario, "127.0.0.1:" + std::to_string(agent.Port()), error, {"-t", "u1"}))
+        QELTO_PEER_MISSING() << error;
+    EXPECT_EQ(sipp.Wait(30000), 0) << sipp.Log();
+    EXPECT_EQ(answerer.Count("REMOTE_DISCONNECT"), 1u);
+    EXPECT_EQ(answerer.Refused(), 0u);
+    // The second "200" row of sipp's screen is the BYE's: its retransmission
+    // count is that of the repeat's answers.
+    const std::string log = sipp.Log();
+    const std::regex okRow(R"(\n\s*200 <-+\s+(\d+)\s+(\d+))");
+    std::vector<int> retransmissions;
+    for (auto row = std::sregex_iterator(log.begin(), log.end(), okRow); row != std::sregex_iterator(); ++row)
+        retransmissions.push_back(std::stoi((*row)[2]));
+    ASSERT_GE(retransmissions.size(), 2u) << log;
+    EXPECT_GT(retransmissions[1], 0) << log;
 }
 
 } // namespace

@@ -26,6 +26,31 @@ std::string UriOfLength(size_t length)
     return "sip:" + std::string(length - host.size(), 'a') + host;
 }
 
+// The request with its request line's version replaced.
+std::string WithVersion(std::string request, const std::string& version)
+{
+    request.replace(request.find(" SIP/2.0\r\n"), 10, " " + version + "\r\n");
+    return request;
+}
+
+// An INVITE whose body is a multipart body holding a multipart body, `depth`
+// levels down to a plain text part.
+std::string NestedMultipartInvite(const std::string& uri, int depth)
+{
+    std::string body = "Content-Type: text/plain\r\n\r\nbottom\r\n";
+    for (int level = depth; level > 0; --level) {
+        const std::string boundary = "b" + std::to_string(level) + "z";
+        body = "Content-Type: multipart/mixed;boundary=" + boundary + "\r\n\r\n--" + boundary + "\r\n" + body + "--" +
+               boundary + "--\r\n";
+    }
+    // The outermost part's headers are the request's own.
+    const size_t split = body.find("\r\n\r\n");
+    std::string request = Request("INVITE", uri, "nested", body.substr(0, split + 2));
+    request.replace(request.find("Content-Length: 0"), 17,
+                    "Content-Length: " + std::to_string(body.size() - split - 4));
+    return request + body.substr(split + 4);
+}
+
 struct SRefusalRow {
     const char* name;
     std::string uri;     // sipsak's target
@@ -52,6 +77,15 @@ std::vector<SRefusalRow> RefusalRows()
          "Bad Request(Via Protocol Mismatch)"},
         {"BYE of no line", agent, Request("BYE", agent, "bye", "", "", "gone"), 481,
          "Call Leg/Transaction does not exist"},
+        {"unknown method", agent, Request("FROB", agent, "frob"), 501, "Not Implemented"},
+        {"SIP version 3.0", agent, WithVersion(Request("INFO", agent, "version"), "SIP/3.0"), 505,
+         "Version Not Supported"},
+        {"OPTIONS whose CSeq names INVITE", agent, Request("OPTIONS", agent, "cseq-options", "", "INVITE"), 400,
+         "Bad Request (CSeq Method Mismatch)"},
+        {"PRACK outside any dialog", agent, Request("PRACK", agent, "prack", "RAck: 1 1 INVITE\r\n", "", "t-prack"),
+         481, "Call Leg/Transaction does not exist"},
+        {"INVITE with multipart bodies nested 50 deep", agent, NestedMultipartInvite(agent, 50), 400,
+         "Bad Request (Body Nested Too Deep)"},
     };
 }
 

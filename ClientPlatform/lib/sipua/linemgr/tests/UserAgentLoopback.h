@@ -23,7 +23,9 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -329,6 +331,96 @@ struct SPcmuAudio {
 
     ZHSIP::sLMAudioFormat pcmu;
     ZHSIP::sLMMediaConnection stream;
+};
+
+// Answers every call offered to the tests' line set with PCMU audio, on a
+// thread of its own that takes the line sets' events off an event queue of
+// the started event manager as they come, and counts them by name. Stopped
+// (its queue destroyed) with the object, before the event manager stops.
+class CCallAnswerer {
+public:
+    CCallAnswerer() = default;
+    ~CCallAnswerer() { Stop(); }
+    CCallAnswerer(const CCallAnswerer&) = delete;
+    CCallAnswerer& operator=(const CCallAnswerer&) = delete;
+
+    bool Start(std::string& error)
+    {
+        const int32_t type = CUserAgentRun::kEventType;
+        if (ZHSIP::IsFailure(EventMgr_CreateEventQueue(kAnyOwner, &type, 1, 0, &m_queue))) {
+            error = "no event queue";
+            return false;
+        }
+        m_thread = std::thread([this, queue = m_queue] { Run(queue); });
+        return true;
+    }
+
+    void Stop()
+    {
+        if (m_queue != nullptr)
+            EventMgr_DestroyEventQueue(m_queue);
+        m_queue = nullptr;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // Events of the name taken so far, and answers the line set refused.
+    size_t Count(const std::string& name)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        const auto found = m_counts.find(name);
+        return found == m_counts.end() ? 0 : found->second;
+    }
+    size_t Refused()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_refused;
+    }
+    // The lines of the calls taken.
+    std::set<int32_t> Lines()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_lines;
+    }
+
+private:
+    static constexpr int32_t kAnyOwner = -2;
+    static constexpr int32_t kAnyInstance = -2;
+
+    void Run(SEventQueue* queue)
+    {
+        SPcmuAudio audio;
+        for (;;) {
+            SEventRecord record{};
+            if (EventMgr_GetEvent(queue, &record) != ZHSIP::kSuccessCode)
+                return;
+            std::string payload;
+            int32_t length = 0;
+            if (record.dataId != 0 && DataMgr_GetDataTupleLength(record.dataId, &length) == ZHSIP::kSuccessCode &&
+                length > 0) {
+                std::vector<char> bytes(static_cast<size_t>(length));
+                if (DataMgr_ConsumeDataTuple(record.dataId, bytes.data(), &length) == ZHSIP::kSuccessCode)
+                    payload.assign(bytes.data(), strnlen(bytes.data(), bytes.size()));
+            }
+            const std::string name = record.name;
+            const int32_t line = LineNumberOf(payload);
+            const bool call = name == "INCOMING_CALL";
+            const bool refused = call && ZHSIP::IsFailure(LineMgr_LineAnswer(kLineSetName, line, "Agent", &audio.stream,
+                                                                             1, nullptr, -1, 0, nullptr, kAnyInstance));
+            std::lock_guard<std::mutex> hold(m_lock);
+            ++m_counts[name];
+            m_refused += refused ? 1 : 0;
+            if (call)
+                m_lines.insert(line);
+        }
+    }
+
+    SEventQueue* m_queue = nullptr;
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::map<std::string, size_t> m_counts;
+    size_t m_refused = 0;
+    std::set<int32_t> m_lines;
 };
 
 // A request from peer@127.0.0.1 without a Via (sipsak puts its own on

@@ -4,6 +4,7 @@
 #include "sipua/lineset/LineTimerEvents.h"
 
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -75,6 +76,24 @@ TEST_F(SIPServerTimersTest, StackTimerRunsOnceAndACancelledOneNever)
     Put(CSIPServer::kStackTimerEvent, cancelled);
     Drain();
     EXPECT_EQ(m_calls.load(), 1);
+}
+
+// Timed events fall due by whole seconds: under load hundreds come due
+// while the task is busy, and each one still runs.
+TEST_F(SIPServerTimersTest, StackTimersDueTogetherAllRun)
+{
+    constexpr int kTimers = 300;
+    std::vector<uint32_t> ids;
+    for (int i = 0; i < kTimers; ++i)
+        ids.push_back(AddTimer(100 + static_cast<uint32_t>(i)));
+    {
+        // The task waits on the first event meanwhile.
+        std::lock_guard<std::mutex> guard(m_server->PendingTimerLock());
+        for (const uint32_t id : ids)
+            Put(CSIPServer::kStackTimerEvent, id);
+    }
+    Drain();
+    EXPECT_EQ(m_calls.load(), kTimers);
 }
 
 TEST_F(SIPServerTimersTest, LineTimerEventsReachTheirCallBack)
