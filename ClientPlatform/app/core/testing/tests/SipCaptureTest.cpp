@@ -1,7 +1,7 @@
 // The SIP capture: everything sent to the captured port before its stop is
 // in what it reads back, however late tshark writes its file out.
-#include "core/testing/RequirePeer.h"
 #include "core/testing/SipCapture.h"
+#include "core/testing/RequirePeer.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +33,13 @@ TEST(SipCapture, HoldsEveryMessageSentBeforeItsStop)
     constexpr int kSent = 20;
     for (int i = 0; i < kSent; ++i) {
         const std::string options = "OPTIONS sip:probe@127.0.0.1:" + std::to_string(port) +
-                                    " SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:5060;branch=z9hG4bK-" +
-                                    std::to_string(i) +
+                                    " SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:5060;branch=z9hG4bK-" + std::to_string(i) +
                                     "\r\nMax-Forwards: 70\r\nFrom: <sip:a@127.0.0.1>;tag=1\r\nTo: "
                                     "<sip:probe@127.0.0.1>\r\nCall-ID: capture-" +
                                     std::to_string(i) + "\r\nCSeq: 1 OPTIONS\r\nContent-Length: 0\r\n\r\n";
-        ASSERT_EQ(sendto(sender, options.data(), options.size(), 0, reinterpret_cast<sockaddr*>(&address),
-                         sizeof address),
-                  static_cast<ssize_t>(options.size()));
+        ASSERT_EQ(
+            sendto(sender, options.data(), options.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof address),
+            static_cast<ssize_t>(options.size()));
     }
     capture.Stop();
     close(sender);
