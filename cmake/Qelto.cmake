@@ -7,7 +7,8 @@
 #   "core/base/StringW.h").
 # qelto_tests(<name> [DEPS <libs>...] [LABELS <labels>...])
 #   One GoogleTest executable <name>_tests from the folder's tests/*.cpp,
-#   registered with CTest, compiled as unity units of 8 files.
+#   registered with CTest (run in a network namespace of its own where the
+#   system allows it), compiled as unity units of 8 files.
 # qelto_generate(<target> SCRIPT <name> TABLES <files>... OUTPUTS <paths>...
 #                COMMENT <text>)
 #   Sources that the folder's generator gen/<name>.py writes at build time
@@ -62,7 +63,10 @@ function(qelto_tests name)
   target_compile_definitions(${name}_tests PRIVATE
     QELTO_TEST_PEERS_DIR="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../ClientPlatform/app/core/testing/peers")
   target_link_libraries(${name}_tests PRIVATE ${name} ${Q_DEPS} GTest::gtest GTest::gtest_main)
-  add_test(NAME ${name}_tests COMMAND ${name}_tests --gtest_brief=1
+  # Each program runs in a network namespace of its own (see own-network.sh),
+  # so that the loopback ports of programs running in parallel never meet.
+  add_test(NAME ${name}_tests
+           COMMAND ${PROJECT_SOURCE_DIR}/cmake/own-network.sh $<TARGET_FILE:${name}_tests> --gtest_brief=1
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name}_tests PROPERTIES TIMEOUT 600
     ENVIRONMENT "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/tests")

@@ -42,7 +42,7 @@ public:
 
     // Writes its configuration and account and starts it; true once it says
     // it is ready (within `readyMs`), else false with the reason.
-    bool Start(std::string& error, const std::string& user = "carol", int readyMs = 5000)
+    bool Start(std::string& error, const std::string& user = "carol", int readyMs = kPeerStartMs)
     {
         if (m_port == 0) {
             error = "no free ports for baresip";

@@ -292,31 +292,35 @@ private:
                    "      $var(auth) = $rc;\n"
                    "    }\n"
                    "    if ($var(auth) == -4) {\n"
-                   "      www_challenge(\"$td\", \""
-                << (std::stoi(m_challengeFlags) | 16)
-                << "\");\n"
                    "      xlog(\"L_NOTICE\", \""
                 << kTraceMark
                 << "401|$ci|$cs|$TV(Sn)|$var(auth)|stale\\n\");\n"
+                   "      www_challenge(\"$td\", \""
+                << (std::stoi(m_challengeFlags) | 16)
+                << "\");\n"
                    "      exit;\n"
                    "    }\n"
                    "    if ($var(auth) < 0) {\n"
-                   "      www_challenge(\"$td\", \""
-                << m_challengeFlags
-                << "\");\n"
                    "      xlog(\"L_NOTICE\", \""
                 << kTraceMark
                 << "401|$ci|$cs|$TV(Sn)|$var(auth)|fresh\\n\");\n"
+                   "      www_challenge(\"$td\", \""
+                << m_challengeFlags
+                << "\");\n"
                    "      exit;\n"
                    "    }\n"
                    "    consume_credentials();\n";
         if (m_keepContactsApart)
             cfg << "    subst_hf(\"Contact\", '/;([+]sip[.]instance=\"[^\"]*\"|reg-id=[0-9]+)//g', \"a\");\n"
                    "    msg_apply_changes();\n";
-        cfg << "    if (!save(\"location\")) exit;\n"
+        // Each trace line is written before its answer leaves, so that a
+        // client holding the answer finds the line in the log: the binding
+        // is saved without the registrar's own reply, which follows the line.
+        cfg << "    if (!save(\"location\", \"0x02\")) { sl_reply_error(); exit; }\n"
                "    xlog(\"L_NOTICE\", \""
             << kTraceMark
             << "200|$ci|$cs|$TV(Sn)|0\\n\");\n"
+               "    reg_send_reply();\n"
                "    exit;\n"
                "  }\n"
                "  record_route();\n";

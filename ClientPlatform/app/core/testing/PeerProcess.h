@@ -11,6 +11,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <random>
+#include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/socket.h>
@@ -51,31 +52,66 @@ inline int BindLoopback(int type, int port, int* boundPort)
     return fd;
 }
 
-// A port that was free on 127.0.0.1 a moment ago for the given socket type.
-// It is drawn below the kernel's range of ports for outgoing connections
-// (32768 and up), so the many connections other tests open at the same time
-// cannot take it before the peer binds it; the kernel picks one when none
-// of the draws is free.
+// The draw of free ports: each port is handed out once per process, so that
+// peers of one test, which are given their ports before any of them binds
+// one, never share a port. Ports are drawn below the kernel's range of ports
+// for outgoing connections (32768 and up), which the connections a test
+// opens take meanwhile. The test programs run in a network namespace of
+// their own (cmake/own-network.sh), where nothing else takes a port between
+// its draw and its peer's bind.
+class CPortDraw {
+public:
+    static CPortDraw& Instance()
+    {
+        static CPortDraw draw;
+        return draw;
+    }
+
+    // A base from which `count` ports, `step` apart, were never handed out
+    // and are free on 127.0.0.1 for `type` (and for TCP too when `tcpToo`);
+    // 0 when no such run was found.
+    int Run(int count, int step, int type, bool tcpToo)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::uniform_int_distribution<int> bases(kFirst, kLast - count * step);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const int base = bases(m_random);
+            bool free = true;
+            for (int i = 0; i < count && free; ++i)
+                free = Free(base + i * step, type) && (!tcpToo || Free(base + i * step, SOCK_STREAM));
+            if (!free)
+                continue;
+            for (int i = 0; i < count; ++i)
+                m_given.insert(base + i * step);
+            return base;
+        }
+        return 0;
+    }
+
+private:
+    static constexpr int kFirst = 20000;
+    static constexpr int kLast = 32000;
+
+    bool Free(int port, int type) const
+    {
+        if (m_given.count(port) != 0)
+            return false;
+        const int fd = BindLoopback(type, port, nullptr);
+        if (fd < 0)
+            return false;
+        close(fd);
+        return true;
+    }
+
+    std::mutex m_lock;
+    std::mt19937 m_random{std::random_device{}()};
+    std::set<int> m_given;
+};
+
+// A port free on 127.0.0.1 for the given socket type, handed out once.
 inline int FreePort(int type = SOCK_STREAM)
 {
-    static std::mutex drawLock;
-    static std::mt19937 draw(std::random_device{}());
-    std::uniform_int_distribution<int> ports(20000, 32000);
-    std::lock_guard<std::mutex> lock(drawLock);
-    int port = 0;
-    for (int attempt = 0; attempt < 100 && port == 0; ++attempt) {
-        const int fd = BindLoopback(type, ports(draw), &port);
-        if (fd >= 0)
-            close(fd);
-        else
-            port = 0;
-    }
-    if (port == 0) {
-        const int fd = BindLoopback(type, 0, &port);
-        if (fd >= 0)
-            close(fd);
-    }
-    return port;
+    return CPortDraw::Instance().Run(1, 1, type, false);
 }
 
 // True when something is bound to the port on 127.0.0.1 (for the type).
@@ -105,34 +141,24 @@ inline bool Accepts(int port, const char* address = "127.0.0.1")
     return ok;
 }
 
-// A free port on 127.0.0.1 for both UDP and TCP.
+// A free port on 127.0.0.1 for both UDP and TCP, handed out once.
 inline int FreeUdpTcpPort()
 {
-    for (int i = 0; i < 50; ++i) {
-        int port = FreePort(SOCK_DGRAM);
-        if (!PortTaken(port, SOCK_STREAM))
-            return port;
-    }
-    return FreePort(SOCK_DGRAM);
+    return CPortDraw::Instance().Run(1, 1, SOCK_DGRAM, true);
 }
 
 // A base port from which `count` ports, `step` apart, are free on 127.0.0.1
-// for UDP, and for TCP too when `tcpToo` is set; 0 when no such run was
-// found. For peers that take several ports counted from one they are given.
+// for UDP, and for TCP too when `tcpToo` is set, all handed out once; 0 when
+// no such run was found. For peers that take several ports counted from one
+// they are given.
 inline int FreePortRun(int count, int step = 1, bool tcpToo = true)
 {
-    std::uniform_int_distribution<int> bases(20000, 32000 - count * step);
-    std::mt19937 draw(std::random_device{}());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const int base = bases(draw);
-        bool free = true;
-        for (int i = 0; i < count && free; ++i)
-            free = !PortTaken(base + i * step, SOCK_DGRAM) && (!tcpToo || !PortTaken(base + i * step, SOCK_STREAM));
-        if (free)
-            return base;
-    }
-    return 0;
+    return CPortDraw::Instance().Run(count, step, SOCK_DGRAM, tcpToo);
 }
+
+// How long a peer may take to come up before its start counts as failed:
+// generous, as tests run in parallel on loaded machines with few cores.
+constexpr int kPeerStartMs = 30000;
 
 // A program run by the test; stopped (TERM, then KILL) when the object goes.
 class CPeerProcess {
@@ -220,7 +246,7 @@ public:
     // Waits (at most `milliseconds`) until `ready` holds; false when the
     // program ended or the time ran out.
     template <typename Ready>
-    bool WaitUntil(Ready ready, int milliseconds = 15000)
+    bool WaitUntil(Ready ready, int milliseconds = kPeerStartMs)
     {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (std::chrono::steady_clock::now() < end) {

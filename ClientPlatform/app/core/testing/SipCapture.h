@@ -26,16 +26,34 @@ public:
         double time = 0;  // seconds since the first frame captured
     };
 
+    CSipCapture() = default;
+    CSipCapture(const CSipCapture&) = delete;
+    CSipCapture& operator=(const CSipCapture&) = delete;
+    ~CSipCapture()
+    {
+        if (m_markSocket >= 0)
+            close(m_markSocket);
+    }
+
     // Starts capturing UDP to and from the port; true once tshark captures,
     // else false with the reason.
     bool Start(int port, std::string& error)
     {
-        if (!m_process.Start({"tshark", "-i", "lo", "-f", "udp port " + std::to_string(port), "-w", CaptureFile()},
-                             error, m_dir.Path() + "/capture.log"))
+        // The capture also takes a port of its own, to which Stop sends its
+        // end mark.
+        m_markSocket = BindLoopback(SOCK_DGRAM, 0, &m_markPort);
+        if (m_markSocket < 0) {
+            error = "no port for the capture's end mark";
+            return false;
+        }
+        const std::string filter = "udp port " + std::to_string(port) + " or udp port " + std::to_string(m_markPort);
+        if (!m_process.Start({"tshark", "-i", "lo", "-f", filter, "-w", CaptureFile()}, error,
+                             m_dir.Path() + "/capture.log"))
             return false;
         // "Capturing on" comes before the capture runs; "Capture started"
         // once it does.
-        if (!m_process.WaitUntil([this] { return CaptureLog().find("Capture started") != std::string::npos; }, 10000)) {
+        if (!m_process.WaitUntil([this] { return CaptureLog().find("Capture started") != std::string::npos; },
+                                 kPeerStartMs)) {
             error = "tshark did not capture on lo: " + CaptureLog();
             m_process.Stop();
             return false;
@@ -43,12 +61,23 @@ public:
         return true;
     }
 
-    // Stops the capture once what was sent has had a moment to be taken.
-    // tshark writes out what it holds as it ends, which can take a while on
-    // a loaded machine: killed early, it would leave a capture cut short.
+    // Stops the capture once it holds everything sent before: a datagram
+    // with a mark is sent to the capture's own port, and tshark is stopped
+    // when its file holds the mark (tshark writes its file out in batches,
+    // which can take a while on a loaded machine; loopback keeps the order
+    // of the datagrams, so what was sent earlier is in the file then).
     void Stop()
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (!m_process.IsRunning())
+            return;
+        const std::string mark = "qelto-capture-end-" + std::to_string(getpid()) + "-" + std::to_string(m_markPort);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(m_markPort));
+        sendto(m_markSocket, mark.data(), mark.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        m_process.WaitUntil(
+            [this, &mark] { return TestFiles::ReadFileText(CaptureFile()).find(mark) != std::string::npos; });
         m_process.Stop(15000);
     }
 
@@ -125,6 +154,8 @@ private:
     }
 
     TempDir m_dir;
+    int m_markSocket = -1;
+    int m_markPort = 0;
     CPeerProcess m_process;
 };
 

@@ -62,7 +62,7 @@ public:
         TestFiles::WriteFileText(plan, m_plan.str());
         if (!m_process.Spawn({"python3", PeerScript("sip_udp_uas_peer.py"), "--plan", plan}, error, LogPath()))
             return false;
-        if (!m_process.WaitUntil([this] { return Log().find("READY ") != std::string::npos; }, 10000)) {
+        if (!m_process.WaitUntil([this] { return Log().find("READY ") != std::string::npos; }, kPeerStartMs)) {
             error = "the peer did not start: " + Log();
             return false;
         }

@@ -54,7 +54,8 @@ private:
              const std::vector<std::string>& extra)
     {
         const int media = FreePortRun(2, 2, false);
-        if (m_port == 0 || media == 0) {
+        const int control = FreePort(SOCK_DGRAM);
+        if (m_port == 0 || media == 0 || control == 0) {
             error = "no free ports for sipp";
             return false;
         }
@@ -62,35 +63,16 @@ private:
         for (const char* option : {"-i", "127.0.0.1", "-mi", "127.0.0.1", "-ci", "127.0.0.1", "-m", "1", "-nostdin",
                                    "-timeout", "20", "-timeout_error"})
             args.push_back(option);
-        for (const auto& option : {std::make_pair("-p", m_port), std::make_pair("-mp", media)}) {
+        for (const auto& option :
+             {std::make_pair("-p", m_port), std::make_pair("-mp", media), std::make_pair("-cp", control)}) {
             args.push_back(option.first);
             args.push_back(std::to_string(option.second));
         }
         args.insert(args.end(), extra.begin(), extra.end());
         if (!remote.empty())
             args.push_back(remote);
-        // The control port is drawn free, but another program may take it
-        // before sipp binds it; sipp then ends at once, and runs again on
-        // another one.
-        constexpr int kControlPortTries = 3;
-        for (int attempt = 1;; ++attempt) {
-            std::vector<std::string> run = args;
-            run.insert(run.end() - (remote.empty() ? 0 : 1), {"-cp", std::to_string(FreePort(SOCK_DGRAM))});
-            if (!m_process.Spawn(run, error, m_dir.Path() + "/sipp.log"))
-                return false;
-            if (attempt == kControlPortTries || !ControlPortTaken())
-                return true;
-        }
+        return m_process.Spawn(args, error, m_dir.Path() + "/sipp.log");
     }
-
-    // Whether sipp ended within its start-up because its control port was
-    // taken.
-    bool ControlPortTaken()
-    {
-        m_process.WaitUntil([] { return false; }, kControlBindMs);
-        return !m_process.IsRunning() && Log().find("Unable to bind remote control socket") != std::string::npos;
-    }
-    static constexpr int kControlBindMs = 200;
 
     TempDir m_dir;
     int m_port = FreeUdpTcpPort();

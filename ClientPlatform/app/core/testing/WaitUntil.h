@@ -7,8 +7,11 @@
 
 namespace TestThreads {
 
-// True once `done` holds; false when `limit` passes first.
-inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10))
+// True once `done` holds; false when `limit` passes first. The default
+// bound is generous: it is only reached when the state never comes, and the
+// tests run in parallel on loaded machines with few cores, under the
+// sanitizers.
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30))
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {

@@ -190,11 +190,15 @@ struct CScriptedTask {
     }
 
 private:
+    // The bound on the outcome's gate, in the task's wait units (10 ms in
+    // the tests): generous, as the tests run on loaded machines.
+    static constexpr int kGateUnits = 3000;
+
     static void Serve(const std::string& status)
     {
         // The outcome comes a moment after the request, as a download's would.
         cmt_wait_seconds(2);
-        for (int i = 0; i < 500 && script.outcomeGate && !script.outcomeGate(); ++i)
+        for (int i = 0; i < kGateUnits && script.outcomeGate && !script.outcomeGate(); ++i)
             cmt_wait_seconds(1);
         if (!status.empty())
             cmt_post_status(status.c_str());
@@ -251,7 +255,7 @@ protected:
 
     // Runs ProcessTrustCerts on a thread of its own; false when it did not
     // return within the bound (the manager is then stopped to release it).
-    bool ProcessTrustCertsReturns(std::chrono::seconds bound = std::chrono::seconds(10))
+    bool ProcessTrustCertsReturns(std::chrono::seconds bound = std::chrono::seconds(30))
     {
         auto done = std::async(std::launch::async, [&] { return m_manager->ProcessTrustCerts(); });
         if (done.wait_for(bound) == std::future_status::ready)

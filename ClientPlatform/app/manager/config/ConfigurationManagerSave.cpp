@@ -6,6 +6,7 @@
 #include "core/base/Logger.h"
 
 #include <chrono>
+#include <thread>
 
 namespace Config {
 
@@ -16,6 +17,19 @@ using Utils::Log;
 constexpr uint32_t kSynchronousSaveWaitMs = 10000;
 
 bool TakeFrom(Utils::CArray<int32_t>& list, int32_t number) { return list.RemoveValue(number); }
+
+// True once the adaptor has finished its read or write (its thread may
+// still be ending after it reported); false when the time ran out first.
+bool WaitUntilIdle(IConfigDataAdaptor* adaptor, uint32_t milliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (adaptor->IsBusy()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 } // namespace
 
@@ -35,8 +49,9 @@ void CConfigurationManager::Save(bool synchronous, bool localOnly)
         }
         for (unsigned i = 0; i < m_adaptors.GetCount(); ++i) {
             IConfigDataAdaptor* adaptor = *m_adaptors.GetAt(static_cast<int>(i));
-            if (adaptor->IsBusy()) {
-                // Saved again once the adaptor is done.
+            // Saved again once the adaptor is done; the last save of a
+            // shutdown has no later time, and waits for the adaptor instead.
+            if (adaptor->IsBusy() && !(m_terminating.load() && WaitUntilIdle(adaptor, kSynchronousSaveWaitMs))) {
                 StartTimer(m_autoSaveTimer);
                 continue;
             }

@@ -40,14 +40,23 @@ int CUATCPSocket::Connect(const char* address, int port)
     return 1;
 }
 
-int CUATCPSocket::Accept(CUATCPSocket& target)
+int CUATCPSocket::Listen()
 {
-    if (m_handle < 0 || !m_blocking || target.m_connected || &target == this)
+    if (m_handle < 0)
         return -1;
     if (listen(m_handle, kListenBacklog) != 0) {
         Close();
         return -1;
     }
+    return 1;
+}
+
+int CUATCPSocket::Accept(CUATCPSocket& target)
+{
+    if (m_handle < 0 || !m_blocking || target.m_connected || &target == this)
+        return -1;
+    if (Listen() < 0)
+        return -1;
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
     int handle = accept4(m_handle, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);

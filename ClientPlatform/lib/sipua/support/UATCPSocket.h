@@ -27,7 +27,12 @@ public:
     // address, or when the connection fails (which closes the wrapper).
     int Connect(const char* address, int port);
 
-    // Listens (backlog 8) and accepts one connection into `target`, which
+    // Listens with a backlog of 8 (again, when it listens already): from
+    // then on the system queues connections until they are accepted. 1, or
+    // -1 without handle or when listen fails (which closes the wrapper).
+    int Listen();
+
+    // Listens (as Listen) and accepts one connection into `target`, which
     // takes the handle, the peer's address and port and becomes connected:
     // the new handle. -1 without handle, in non-blocking mode, when `target`
     // is connected already, or when listen fails (which closes this wrapper)

@@ -61,8 +61,10 @@ int32_t CSIPServer::StartSockets(const char* localAddress)
         log->LogError(Utils::LOG_CAT_ZHSIP, "CSIPServer::Start: SIP UDP socket error\n");
         return -1;
     }
+    // The port takes connections once Start returns: the socket listens
+    // here rather than when the listener task first accepts.
     m_listenSocket = std::make_unique<CUATCPSocket>();
-    if (m_listenSocket->Create(localAddress, m_sipPort) < 0) {
+    if (m_listenSocket->Create(localAddress, m_sipPort) < 0 || m_listenSocket->Listen() < 0) {
         log->LogError(Utils::LOG_CAT_ZHSIP, "CSIPServer::Start: SIP TCP socket error\n");
         return -1;
     }

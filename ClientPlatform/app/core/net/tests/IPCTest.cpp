@@ -33,7 +33,7 @@ using namespace Utils;
 
 namespace {
 
-const auto kWait = std::chrono::seconds(5);
+const auto kWait = std::chrono::seconds(30);
 const wchar_t* kPipeName = L"\\\\.\\pipe\\QeltoTPLZ-tester";
 
 class IpcRecorder : public IIPCListenerObserver, public IIPCReceiverObserver {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <future>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace LifecycleTesting;
 using ConfigurationManagerTesting::AdaptorData;
@@ -302,6 +303,31 @@ TEST_F(Lifecycle, ShutdownFlushesAnArmedSave)
     EXPECT_EQ(before + 1, local.Writes());
     EXPECT_EQ(L"changed", ValueIn(local.LastWrite(), L"UserPref"));
     EXPECT_TRUE(probe.SettledEvents(0).empty());
+}
+
+// A source still busy when the shutdown saves (its thread ending after its
+// report) gets the pending changes once it is done: they are not lost.
+TEST_F(Lifecycle, ShutdownSavesIntoASourceThatIsStillBusy)
+{
+    FakeSource local(L"LocalData", Config::eCONFIG_XML, true, true);
+    auto managerOwner = std::make_unique<LifeManager>();
+    LifeManager& manager = *managerOwner;
+    local.toDeliver.version = L"1";
+    manager.AddAdaptor(&local);
+    ASSERT_TRUE(manager.Initialize(0, nullptr));
+    ASSERT_TRUE(WaitUntil([&] { return probe.Events().size() == 1; }));
+    local.Join();
+    const size_t before = local.Writes();
+    ASSERT_EQ(0, manager.SetParameter(ConfigurationManagerTesting::kUserPref, L"changed", false, false));
+    local.busy = true;
+    std::thread done([&local] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        local.busy = false;
+    });
+    manager.Shutdown();
+    done.join();
+    EXPECT_EQ(before + 1, local.Writes());
+    EXPECT_EQ(L"changed", ValueIn(local.LastWrite(), L"UserPref"));
 }
 
 TEST_F(Lifecycle, PermanentControllerListMarkedEmptyClearsTheLocalList)

@@ -453,9 +453,11 @@ TEST_F(ScriptDataAdaptorTest, EndlessFilesAreRefused)
     LogCapture log;
     Seed seed;
     seed.tls = Host("big", true) + L"," + Host("s", true);
+    // Each endless file ends at its bound, long before the 900 s a transfer
+    // may last: a bound that far off leaves room for a loaded machine.
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(0, Read(seed));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(300));
     EXPECT_EQ(Host("s", true), adaptor.GetTlsServerInUse().GetString());
     const std::vector<std::string> requests = server->Requests("");
     for (const auto& file : endless) {

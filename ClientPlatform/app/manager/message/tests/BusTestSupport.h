@@ -19,7 +19,9 @@
 
 namespace bustest {
 
-constexpr std::chrono::seconds kWaitLimit{5};
+// How long a test waits for another thread's work: generous, as the tests
+// run in parallel on loaded machines under the sanitizers.
+constexpr std::chrono::seconds kWaitLimit{30};
 
 inline bool WaitUntil(const std::function<bool()>& done)
 {

@@ -59,8 +59,9 @@ public:
     static constexpr int kLoopManagerId = 0;
     static constexpr int32_t kLoopUdp = 0;
     static constexpr int32_t kLoopTls = 2;
-    // The longest a registration or a SIP exchange on loopback may take.
-    static constexpr std::chrono::seconds kLoopLimit{10};
+    // The longest a registration or a SIP exchange on loopback may take
+    // (generous: the tests run in parallel on loaded machines).
+    static constexpr std::chrono::seconds kLoopLimit{30};
 
     // How many of the session manager's log lines a failure shows.
     static constexpr size_t kLoopLogTail = 80;

@@ -31,8 +31,9 @@
 
 constexpr int32_t kScUdp = 0;
 constexpr int32_t kScTls = 2;
-// The longest a registration or a SIP exchange on loopback may take.
-constexpr std::chrono::seconds kScLimit = std::chrono::seconds(10);
+// The longest a registration or a SIP exchange on loopback may take
+// (generous: the tests run in parallel on loaded machines).
+constexpr std::chrono::seconds kScLimit = std::chrono::seconds(30);
 
 // The signaling source the master gives the shared-control manager: the one
 // signaling manager of the stack, with the shared-control contacts its

@@ -57,8 +57,9 @@ constexpr int32_t kTcp = 1;
 constexpr int32_t kTls = 2;
 // What StartRegistration answers while the REGISTER is under way.
 constexpr int32_t kRegistrationStarted = 29;
-// The longest a SIP exchange on loopback may take.
-constexpr std::chrono::milliseconds kExchangeLimit = 10s;
+// The longest a SIP exchange on loopback may take (generous: the tests run
+// in parallel on loaded machines).
+constexpr std::chrono::milliseconds kExchangeLimit = 30s;
 
 const char kAgentPassword[] = "alice-pw-7";
 const char kCalleePassword[] = "carol-pw-3";

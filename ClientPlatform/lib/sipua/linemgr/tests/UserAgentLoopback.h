@@ -176,9 +176,10 @@ public:
             m_thread.join();
     }
 
-    // Waits (at most `limit`) until `count` events of the name were taken;
-    // true when they were.
-    bool WaitFor(const std::string& name, size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10))
+    // Waits (at most `limit`, by default a bound generous for loaded
+    // machines) until `count` events of the name were taken; true when they
+    // were.
+    bool WaitFor(const std::string& name, size_t count, std::chrono::milliseconds limit = std::chrono::seconds(30))
     {
         std::unique_lock<std::mutex> hold(m_lock);
         return m_taken.wait_for(hold, limit, [&] { return Named(name).size() >= count; });

@@ -124,9 +124,9 @@ protected:
     // The client connected and its connection accepted into m_server.
     void Connect()
     {
-        // Accept listens first; listening here as well lets the client's
-        // connection wait in the backlog.
-        ASSERT_EQ(listen(m_listener.GetHandle(), 8), 0);
+        // Once the wrapper listens, the client's connection waits in the
+        // backlog until Accept takes it.
+        ASSERT_EQ(m_listener.Listen(), 1);
         ASSERT_GE(m_client.Create(), 0);
         ASSERT_EQ(m_client.Connect("127.0.0.1", m_port), 1);
         ASSERT_GE(m_listener.Accept(m_server), 0);
