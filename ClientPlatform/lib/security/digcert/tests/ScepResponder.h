@@ -42,10 +42,11 @@ public:
                               std::to_string(m_port), "--ca-out", ca, "--ra-out", ra},
                              error, LogPath()))
             return false;
+        // Ready once it accepts connections: a port merely bound may not be
+        // listening yet, and a request sent then is refused.
         struct stat info;
-        if (!m_process.WaitUntil([&] {
-                return TestPeers::PortTaken(m_port, SOCK_STREAM) && stat(ra.c_str(), &info) == 0;
-            })) {
+        if (!m_process.WaitUntil(
+                [&] { return TestPeers::Accepts(m_port) && stat(ra.c_str(), &info) == 0; })) {
             error = "responder did not start: " + TestFiles::ReadFileText(LogPath());
             return false;
         }
