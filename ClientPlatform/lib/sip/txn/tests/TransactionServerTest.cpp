@@ -67,8 +67,9 @@ TEST(TransactionServerTest, AcceptedInviteOutlivesItsUserUntilTimerL) {
         EXPECT_TRUE(answered.expired());
         EXPECT_EQ(h.stack.getHeldContextCount(), 0u);
         const std::vector<std::string> expected =
-            acknowledged ? std::vector<std::string>{"request INVITE", "request ACK", "retransmission INVITE", "complete"}
-                         : std::vector<std::string>{"request INVITE", "retransmission INVITE", "complete"};
+            acknowledged
+                ? std::vector<std::string>{"request INVITE", "request ACK", "retransmission INVITE", "complete"}
+                : std::vector<std::string>{"request INVITE", "retransmission INVITE", "complete"};
         EXPECT_EQ(h.listener.events(), expected);
     }
     EXPECT_EQ(TransactionContext::getObjectCount(), contextsBefore);
