@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -138,21 +139,19 @@ private:
     bool m_started = false;
 };
 
-// Takes the events of the line sets' event type off an event queue of the
-// started event manager on a thread of its own, so that a test can wait for
-// them with a bound. Stopped (its queue destroyed) with the object, before
-// the event manager stops.
-class CEventReader {
+// A thread that takes the events of the line sets' event type off an event
+// queue of the started event manager and hands each, with its payload read
+// out of its data tuple (which frees it), to a callback. Stopped (its queue
+// destroyed) with the object, before the event manager stops: an owner
+// declares it after everything its callback uses.
+class CEventQueueThread {
 public:
-    struct SEvent {
-        std::string name;
-        std::string payload; // without the terminating zero
-    };
+    using Callback = std::function<void(const std::string& name, const std::string& payload)>;
 
-    CEventReader() = default;
-    ~CEventReader() { Stop(); }
-    CEventReader(const CEventReader&) = delete;
-    CEventReader& operator=(const CEventReader&) = delete;
+    explicit CEventQueueThread(Callback onEvent) : m_onEvent(std::move(onEvent)) {}
+    ~CEventQueueThread() { Stop(); }
+    CEventQueueThread(const CEventQueueThread&) = delete;
+    CEventQueueThread& operator=(const CEventQueueThread&) = delete;
 
     bool Start(std::string& error)
     {
@@ -161,11 +160,11 @@ public:
             error = "no event queue";
             return false;
         }
-        m_thread = std::thread([this, queue = m_queue] { Read(queue); });
+        m_thread = std::thread([this, queue = m_queue] { Run(queue); });
         return true;
     }
 
-    // Destroying the queue wakes the reader, which the event manager then
+    // Destroying the queue wakes the thread, which the event manager then
     // refuses.
     void Stop()
     {
@@ -175,6 +174,46 @@ public:
         if (m_thread.joinable())
             m_thread.join();
     }
+
+private:
+    static constexpr int32_t kAnyOwner = -2;
+
+    void Run(SEventQueue* queue)
+    {
+        for (;;) {
+            SEventRecord record{};
+            if (EventMgr_GetEvent(queue, &record) != ZHSIP::kSuccessCode)
+                return;
+            std::string payload;
+            int32_t length = 0;
+            if (record.dataId != 0 && DataMgr_GetDataTupleLength(record.dataId, &length) == ZHSIP::kSuccessCode &&
+                length > 0) {
+                std::vector<char> bytes(static_cast<size_t>(length));
+                if (DataMgr_ConsumeDataTuple(record.dataId, bytes.data(), &length) == ZHSIP::kSuccessCode)
+                    payload.assign(bytes.data(), strnlen(bytes.data(), bytes.size()));
+            }
+            m_onEvent(record.name, payload);
+        }
+    }
+
+    const Callback m_onEvent;
+    SEventQueue* m_queue = nullptr;
+    std::thread m_thread;
+};
+
+// Keeps the events of the line sets' event type as they come, so that a
+// test can wait for them with a bound.
+class CEventReader {
+public:
+    struct SEvent {
+        std::string name;
+        std::string payload; // without the terminating zero
+    };
+
+    CEventReader() = default;
+
+    bool Start(std::string& error) { return m_thread.Start(error); }
+    void Stop() { m_thread.Stop(); }
 
     // Waits (at most `limit`, by default a bound generous for loaded
     // machines) until `count` events of the name were taken; true when they
@@ -193,8 +232,6 @@ public:
     }
 
 private:
-    static constexpr int32_t kAnyOwner = -2;
-
     std::vector<SEvent> Named(const std::string& name) const
     {
         std::vector<SEvent> named;
@@ -204,32 +241,19 @@ private:
         return named;
     }
 
-    // Each payload is read out of its data tuple, which frees it.
-    void Read(SEventQueue* queue)
+    void Take(const std::string& name, const std::string& payload)
     {
-        for (;;) {
-            SEventRecord record{};
-            if (EventMgr_GetEvent(queue, &record) != ZHSIP::kSuccessCode)
-                return;
-            SEvent event{record.name, {}};
-            int32_t length = 0;
-            if (record.dataId != 0 && DataMgr_GetDataTupleLength(record.dataId, &length) == ZHSIP::kSuccessCode &&
-                length > 0) {
-                std::vector<char> bytes(static_cast<size_t>(length));
-                if (DataMgr_ConsumeDataTuple(record.dataId, bytes.data(), &length) == ZHSIP::kSuccessCode)
-                    event.payload.assign(bytes.data(), strnlen(bytes.data(), bytes.size()));
-            }
-            std::lock_guard<std::mutex> hold(m_lock);
-            m_events.push_back(std::move(event));
-            m_taken.notify_all();
-        }
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_events.push_back(SEvent{name, payload});
+        m_taken.notify_all();
     }
 
-    SEventQueue* m_queue = nullptr;
-    std::thread m_thread;
     std::mutex m_lock;
     std::condition_variable m_taken;
     std::vector<SEvent> m_events;
+    CEventQueueThread m_thread{[this](const std::string& name, const std::string& payload) {
+        Take(name, payload);
+    }};
 };
 
 // A UDP socket on a free loopback port that sends SIP requests to the user
@@ -341,29 +365,9 @@ struct SPcmuAudio {
 class CCallAnswerer {
 public:
     CCallAnswerer() = default;
-    ~CCallAnswerer() { Stop(); }
-    CCallAnswerer(const CCallAnswerer&) = delete;
-    CCallAnswerer& operator=(const CCallAnswerer&) = delete;
 
-    bool Start(std::string& error)
-    {
-        const int32_t type = CUserAgentRun::kEventType;
-        if (ZHSIP::IsFailure(EventMgr_CreateEventQueue(kAnyOwner, &type, 1, 0, &m_queue))) {
-            error = "no event queue";
-            return false;
-        }
-        m_thread = std::thread([this, queue = m_queue] { Run(queue); });
-        return true;
-    }
-
-    void Stop()
-    {
-        if (m_queue != nullptr)
-            EventMgr_DestroyEventQueue(m_queue);
-        m_queue = nullptr;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
+    bool Start(std::string& error) { return m_events.Start(error); }
+    void Stop() { m_events.Stop(); }
 
     // Events of the name taken so far, and answers the line set refused.
     size_t Count(const std::string& name)
@@ -385,43 +389,27 @@ public:
     }
 
 private:
-    static constexpr int32_t kAnyOwner = -2;
     static constexpr int32_t kAnyInstance = -2;
 
-    void Run(SEventQueue* queue)
+    void Answer(const std::string& name, const std::string& payload)
     {
-        SPcmuAudio audio;
-        for (;;) {
-            SEventRecord record{};
-            if (EventMgr_GetEvent(queue, &record) != ZHSIP::kSuccessCode)
-                return;
-            std::string payload;
-            int32_t length = 0;
-            if (record.dataId != 0 && DataMgr_GetDataTupleLength(record.dataId, &length) == ZHSIP::kSuccessCode &&
-                length > 0) {
-                std::vector<char> bytes(static_cast<size_t>(length));
-                if (DataMgr_ConsumeDataTuple(record.dataId, bytes.data(), &length) == ZHSIP::kSuccessCode)
-                    payload.assign(bytes.data(), strnlen(bytes.data(), bytes.size()));
-            }
-            const std::string name = record.name;
-            const int32_t line = LineNumberOf(payload);
-            const bool call = name == "INCOMING_CALL";
-            const bool refused = call && ZHSIP::IsFailure(LineMgr_LineAnswer(kLineSetName, line, "Agent", &audio.stream,
-                                                                             1, nullptr, -1, 0, nullptr, kAnyInstance));
-            std::lock_guard<std::mutex> hold(m_lock);
-            ++m_counts[name];
-            m_refused += refused ? 1 : 0;
-            if (call)
-                m_lines.insert(line);
-        }
+        const int32_t line = LineNumberOf(payload);
+        const bool call = name == "INCOMING_CALL";
+        const bool refused = call && ZHSIP::IsFailure(LineMgr_LineAnswer(kLineSetName, line, "Agent", &m_audio.stream, 1,
+                                                                         nullptr, -1, 0, nullptr, kAnyInstance));
+        std::lock_guard<std::mutex> hold(m_lock);
+        ++m_counts[name];
+        m_refused += refused ? 1 : 0;
+        if (call)
+            m_lines.insert(line);
     }
 
-    SEventQueue* m_queue = nullptr;
-    std::thread m_thread;
+    SPcmuAudio m_audio;
     std::mutex m_lock;
     std::map<std::string, size_t> m_counts;
     size_t m_refused = 0;
     std::set<int32_t> m_lines;
+    CEventQueueThread m_events{[this](const std::string& name, const std::string& payload) { Answer(name, payload); }};
 };
 
 // A request from peer@127.0.0.1 without a Via (sipsak puts its own on
