@@ -326,8 +326,10 @@ bool TransactionContext::sendResponse(Response& response) {
 
 void TransactionContext::holdWhileCompleted() {
     // On a reliable transport the completed transaction is already gone.
-    const ServerTransaction* main = asServer(mTransaction);
-    if (mStack == nullptr || main == nullptr || !main->absorbsRetransmissions())
+    const Transaction* main = mTransaction;
+    if (mStack == nullptr || main == nullptr || main->getState() != Transaction::COMPLETED)
+        return;
+    if (isMainRequest(Method::INVITE))
         return;
     mStack->holdContext(weak_from_this().lock());
 }
