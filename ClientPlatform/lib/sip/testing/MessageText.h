@@ -23,6 +23,25 @@ std::string writeText(Write write) {
     return text;
 }
 
+// A multipart body holding a multipart body, `depth` levels down to a plain
+// text part: the outermost part's header lines (each ending in CR LF), which
+// a message carries as its own, and the content that follows them.
+struct NestedMultipart {
+    std::string headers;
+    std::string content;
+};
+
+inline NestedMultipart nestedMultipart(int depth) {
+    std::string body = "Content-Type: text/plain\r\n\r\nbottom\r\n";
+    for (int level = depth; level > 0; --level) {
+        const std::string boundary = "b" + std::to_string(level) + "z";
+        body = "Content-Type: multipart/mixed;boundary=" + boundary + "\r\n\r\n--" + boundary + "\r\n" + body + "--" +
+               boundary + "--\r\n";
+    }
+    const size_t split = body.find("\r\n\r\n");
+    return {body.substr(0, split + 2), body.substr(split + 4)};
+}
+
 inline std::string built(const Message& message) {
     return writeText([&message](Builder& builder) { message.Build(&builder); });
 }

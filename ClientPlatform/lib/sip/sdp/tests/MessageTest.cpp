@@ -298,17 +298,10 @@ TEST(MessageTest, EveryPrefixIsSafe) {
 // A request whose body is a multipart body holding a multipart body,
 // `depth` levels down to a plain text part.
 std::string NestedMultipartRequest(int depth) {
-    std::string body = "Content-Type: text/plain\r\n\r\nbottom\r\n";
-    for (int level = depth; level > 0; --level) {
-        const std::string boundary = "b" + std::to_string(level) + "z";
-        body = "Content-Type: multipart/mixed;boundary=" + boundary + "\r\n\r\n--" + boundary + "\r\n" + body + "--" +
-               boundary + "--\r\n";
-    }
-    const size_t split = body.find("\r\n\r\n");
+    const NestedMultipart body = nestedMultipart(depth);
     return "INVITE sip:a@h SIP/2.0\r\nVia: SIP/2.0/UDP h:5070;branch=z9hG4bK-n\r\nFrom: <sip:p@h>;tag=1\r\n"
            "To: <sip:a@h>\r\nCall-ID: c\r\nCSeq: 1 INVITE\r\n" +
-           body.substr(0, split + 2) + "Content-Length: " + std::to_string(body.size() - split - 4) + "\r\n\r\n" +
-           body.substr(split + 4);
+           body.headers + "Content-Length: " + std::to_string(body.content.size()) + "\r\n\r\n" + body.content;
 }
 
 // Multipart bodies nest to the limit; deeper, the message is read without

@@ -4,6 +4,7 @@
 // all.
 #include "UserAgentLoopback.h"
 
+#include "sip/testing/MessageText.h"
 #include "core/testing/RequirePeer.h"
 #include "core/testing/SipStreamPeer.h"
 #include "core/testing/SipsakPeer.h"
@@ -37,18 +38,10 @@ std::string WithVersion(std::string request, const std::string& version)
 // levels down to a plain text part.
 std::string NestedMultipartInvite(const std::string& uri, int depth)
 {
-    std::string body = "Content-Type: text/plain\r\n\r\nbottom\r\n";
-    for (int level = depth; level > 0; --level) {
-        const std::string boundary = "b" + std::to_string(level) + "z";
-        body = "Content-Type: multipart/mixed;boundary=" + boundary + "\r\n\r\n--" + boundary + "\r\n" + body + "--" +
-               boundary + "--\r\n";
-    }
-    // The outermost part's headers are the request's own.
-    const size_t split = body.find("\r\n\r\n");
-    std::string request = Request("INVITE", uri, "nested", body.substr(0, split + 2));
-    request.replace(request.find("Content-Length: 0"), 17,
-                    "Content-Length: " + std::to_string(body.size() - split - 4));
-    return request + body.substr(split + 4);
+    const com::qelto::sip::NestedMultipart body = com::qelto::sip::nestedMultipart(depth);
+    std::string request = Request("INVITE", uri, "nested", body.headers);
+    request.replace(request.find("Content-Length: 0"), 17, "Content-Length: " + std::to_string(body.content.size()));
+    return request + body.content;
 }
 
 struct SRefusalRow {
