@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 
 class CSecureNetIf;
 
@@ -98,9 +99,17 @@ private:
     // Whether the start-up wait is over after a step in which the own
     // certificate was not settled.
     bool WaitStepEnds(int32_t identityType);
+    // A step of the start-up wait passed without an outcome: shows the count
+    // and ends the wait when the kind needs no further work. True when the
+    // wait is over (also when an outcome took it meanwhile).
+    bool EndOfWaitStep(int32_t identityType, int waited);
     void Pause();
 
     void ProcessNetworkStatus(const Utils::CStringW& status);
+    // An outcome of the own certificate: when start-up waits for it, or it
+    // is the identity download's outcome that the ended wait left due, the
+    // wait ends and `display` (when given) is shown.
+    void TakeOutcome(const wchar_t* display, bool ofIdentityDownload);
     void ProcessGetMyCertRequest(const Msg::CGetMyCertRequest& request);
     void ProcessGetTrustedCertListRequest(const Msg::CGetTrustedCertListRequest& request);
     void ReloadTlsContext(const char* failureText);
@@ -118,6 +127,15 @@ private:
     Utils::CEvent m_certsLoadedEvent;
     Msg::CTimerMessage m_renewTimer;  // armed on the listener's thread only
     std::atomic<bool> m_waitForMyCert{false};
+    // The identity download ended while start-up waited for it. The task
+    // posts the download's outcome before it clears the request, so the
+    // outcome may still be on its way: its handler shows it as if start-up
+    // still waited.
+    std::atomic<bool> m_identityOutcomeDue{false};
+    // Orders the hand-over between the wait loop and the outcome handlers,
+    // with the displays each sends, so that an outcome is shown once and
+    // after the wait's last count.
+    std::mutex m_waitLock;
     std::atomic<bool> m_clockInitialized{false};
     // A failure is on display; set until the next outcome or request.
     std::atomic<bool> m_failureShown{false};

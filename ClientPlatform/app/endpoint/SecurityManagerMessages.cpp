@@ -61,19 +61,13 @@ void CSecurityManager::ProcessNetworkStatus(const Utils::CStringW& status)
     } else if (is(CMT_STATUS_MYCERT_SUCCESS)) {
         Log()->LogDebug(Utils::LOG_CAT_SECURITY, "Process my certificate successful\n");
         m_failureShown = false;
-        if (m_waitForMyCert) {
-            m_myCertEvent.Set();
-            SendNetworkStatus(L"display_mycert_success", 0);
-        }
+        TakeOutcome(L"display_mycert_success", false);
         ReloadTlsContext("Unable to update my certificates.");
         if (m_clockInitialized)
             StartCertRenewTimer();
     } else if (is(CMT_STATUS_MYCERT_FAILURE)) {
         Log()->LogDebug(Utils::LOG_CAT_SECURITY, "Process my certificate failed\n");
-        if (m_waitForMyCert) {
-            m_myCertEvent.Set();
-            m_waitForMyCert = false;
-        }
+        TakeOutcome(nullptr, true);
         // A failed enrolment is reported twice (by the enrolment and by the
         // task): the display shows one failure until the next outcome or
         // request.
@@ -82,23 +76,28 @@ void CSecurityManager::ProcessNetworkStatus(const Utils::CStringW& status)
     } else if (is(CMT_STATUS_MYCERT_PENDING)) {
         Log()->LogDebug(Utils::LOG_CAT_SECURITY, "Process my certificate pending\n");
         m_failureShown = false;
-        if (m_waitForMyCert) {
-            m_myCertEvent.Set();
-            SendNetworkStatus(L"display_mycert_pending", 0);
-        }
+        TakeOutcome(L"display_mycert_pending", false);
     } else if (is(CMT_STATUS_TRUSTED_DONE)) {
         Log()->LogDebug(Utils::LOG_CAT_SECURITY, "Process trusted certificate done\n");
         ReloadTlsContext("Unable to update trusted certificates.");
     } else if (is(CMT_STATUS_IDENTITY_DONE)) {
         Log()->LogDebug(Utils::LOG_CAT_SECURITY, "Process identity certificate done\n");
         m_failureShown = false;
-        if (m_waitForMyCert) {
-            m_myCertEvent.Set();
-            m_waitForMyCert = false;
-            SendNetworkStatus(L"display_mycert_success", 0);
-        }
+        TakeOutcome(L"display_mycert_success", true);
         ReloadTlsContext("Unable to update identity certificates.");
     }
+}
+
+void CSecurityManager::TakeOutcome(const wchar_t* display, bool ofIdentityDownload)
+{
+    std::lock_guard<std::mutex> lock(m_waitLock);
+    const bool due = ofIdentityDownload && m_identityOutcomeDue.exchange(false);
+    if (!m_waitForMyCert && !due)
+        return;
+    m_waitForMyCert = false;
+    m_myCertEvent.Set();
+    if (display)
+        SendNetworkStatus(display, 0);
 }
 
 void CSecurityManager::ProcessGetMyCertRequest(const Msg::CGetMyCertRequest& request)

@@ -90,13 +90,8 @@ bool CSecurityManager::ProcessTrustCerts()
         }
         if (!shown)
             continue;
-        if (WaitStepEnds(identityType)) {
-            m_waitForMyCert = false;
-            m_myCertEvent.Set();
+        if (EndOfWaitStep(identityType, ++waited))
             Pause();
-        }
-        ++waited;
-        SendNetworkStatus(L"display_wait_mycert", waited);
     }
     Log()->LogDebug(Utils::LOG_CAT_SECURITY, "Load certs done\n");
     return true;
@@ -113,6 +108,20 @@ bool CSecurityManager::WaitStepEnds(int32_t identityType)
     default:
         return false;
     }
+}
+
+bool CSecurityManager::EndOfWaitStep(int32_t identityType, int waited)
+{
+    std::lock_guard<std::mutex> lock(m_waitLock);
+    if (!m_waitForMyCert)
+        return true;
+    if (WaitStepEnds(identityType)) {
+        m_waitForMyCert = false;
+        m_identityOutcomeDue = identityType == IDENTITY_PKCS12_DOWNLOAD;
+        m_myCertEvent.Set();
+    }
+    SendNetworkStatus(L"display_wait_mycert", waited);
+    return !m_waitForMyCert;
 }
 
 void CSecurityManager::Pause()

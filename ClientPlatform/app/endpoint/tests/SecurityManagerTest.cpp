@@ -63,6 +63,8 @@ TEST_F(SecurityManagerFixture, TlsContextFailureStopsTheStartAndASecondInitializ
 // certificate task reporting as scripted. Every case ends on its own.
 TEST_F(SecurityManagerFixture, StartupWaitPerIdentityKind)
 {
+    // The wait shows its last count once it has ended.
+    const auto ended = [this] { return DisplayCount(kDisplayWait) >= 2; };
     struct Case {
         const char* name;
         const wchar_t* type;
@@ -74,14 +76,18 @@ TEST_F(SecurityManagerFixture, StartupWaitPerIdentityKind)
     } cases[] = {
         {"none", L"0", L"1", {}, false, true, 0, 0, 0},
         {"file", L"1", L"1", {}, false, true, 0, 0, 0},
-        {"download stored", L"2", L"1", {CMT_STATUS_IDENTITY_DONE, "", false, {}}, false, true, 1, 0, 0},
-        {"download failed", L"2", L"1", {CMT_STATUS_MYCERT_FAILURE, "", false, {}}, false, true, 0, 1, 0},
+        {"download stored", L"2", L"1", {CMT_STATUS_IDENTITY_DONE, "", false, {}, {}}, false, true, 1, 0, 0},
+        // The outcome reaches the manager only after the wait saw the
+        // download over and ended: it is still shown, after the wait's count.
+        {"download stored late", L"2", L"1", {CMT_STATUS_IDENTITY_DONE, "", false, {}, ended}, false, true, 1, 0, 0},
+        {"download failed", L"2", L"1", {CMT_STATUS_MYCERT_FAILURE, "", false, {}, {}}, false, true, 0, 1, 0},
+        {"download failed late", L"2", L"1", {CMT_STATUS_MYCERT_FAILURE, "", false, {}, ended}, false, true, 0, 1, 0},
         {"download silent", L"2", L"1", {}, false, true, 0, 0, 0},
-        {"scep pending", L"3", L"1", {"", CMT_STATUS_MYCERT_PENDING, false, {}}, false, true, 0, 0, 1},
-        {"scep issued", L"3", L"1", {"", CMT_STATUS_MYCERT_SUCCESS, false, {}}, false, true, 1, 0, 0},
-        {"scep failed", L"3", L"1", {"", CMT_STATUS_MYCERT_FAILURE, false, {}}, false, true, 0, 1, 0},
+        {"scep pending", L"3", L"1", {"", CMT_STATUS_MYCERT_PENDING, false, {}, {}}, false, true, 0, 0, 1},
+        {"scep issued", L"3", L"1", {"", CMT_STATUS_MYCERT_SUCCESS, false, {}, {}}, false, true, 1, 0, 0},
+        {"scep failed", L"3", L"1", {"", CMT_STATUS_MYCERT_FAILURE, false, {}, {}}, false, true, 0, 1, 0},
         // Issued while nobody waits: no display.
-        {"scep without wait", L"3", L"0", {"", CMT_STATUS_MYCERT_SUCCESS, false, {}}, false, false, 0, 0, 0},
+        {"scep without wait", L"3", L"0", {"", CMT_STATUS_MYCERT_SUCCESS, false, {}, {}}, false, false, 0, 0, 0},
         {"scep with own certificate", L"3", L"1", {}, true, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -111,6 +117,10 @@ TEST_F(SecurityManagerFixture, StartupWaitPerIdentityKind)
         EXPECT_EQ(DisplayCount(kDisplaySuccess), c.success);
         EXPECT_EQ(DisplayCount(kDisplayFailure), c.failure);
         EXPECT_EQ(DisplayCount(kDisplayPending), c.pending);
+        // The outcome is the last thing shown.
+        if (outcomeExpected) {
+            EXPECT_NE(Displays().back().first, kDisplayWait);
+        }
         EXPECT_FALSE(m_log.Contains("Chall3nge-Secret"));
     }
 }

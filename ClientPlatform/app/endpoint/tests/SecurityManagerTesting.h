@@ -157,6 +157,10 @@ struct STaskScript {
     bool endAfterHold = false;
     // When given, an outcome is reported only once it holds (bounded).
     std::function<bool()> outcomeGate;
+    // When given, the identity download's outcome reaches the manager only
+    // after its request was cleared and this holds (bounded), as from a bus
+    // that delivers it late.
+    std::function<bool()> lateDeliveryGate;
 };
 
 // The scripted certificate task; set the script before the manager starts it.
@@ -176,11 +180,14 @@ struct CScriptedTask {
             if (cmt_test_task_flags(CMT_DNLOAD_TRUST)) {
                 cmt_post_status(CMT_STATUS_TRUSTED_DONE);
                 cmt_change_task_flags(CMT_DNLOAD_TRUST, 0);
+            } else if (cmt_test_task_flags(CMT_DNLOAD_IDENTITY) && script.lateDeliveryGate) {
+                cmt_change_task_flags(CMT_DNLOAD_IDENTITY, 0);
+                Serve(script.identityStatus, script.lateDeliveryGate);
             } else if (cmt_test_task_flags(CMT_DNLOAD_IDENTITY)) {
-                Serve(script.identityStatus);
+                Serve(script.identityStatus, script.outcomeGate);
                 cmt_change_task_flags(CMT_DNLOAD_IDENTITY, 0);
             } else if (cmt_test_task_flags(CMT_ENROLL)) {
-                Serve(script.enrollStatus);
+                Serve(script.enrollStatus, script.outcomeGate);
                 cmt_change_task_flags(CMT_ENROLL, CMT_PENDING);
             } else {
                 cmt_wait_seconds(1);
@@ -194,11 +201,11 @@ private:
     // the tests): generous, as the tests run on loaded machines.
     static constexpr int kGateUnits = 3000;
 
-    static void Serve(const std::string& status)
+    static void Serve(const std::string& status, const std::function<bool()>& gate)
     {
         // The outcome comes a moment after the request, as a download's would.
         cmt_wait_seconds(2);
-        for (int i = 0; i < kGateUnits && script.outcomeGate && !script.outcomeGate(); ++i)
+        for (int i = 0; i < kGateUnits && gate && !gate(); ++i)
             cmt_wait_seconds(1);
         if (!status.empty())
             cmt_post_status(status.c_str());
