@@ -17,6 +17,10 @@
 # qelto_generator_tests(<test name> <module>)
 #   A generator's own unit tests: python -m unittest <module> in the folder's
 #   gen/, registered with CTest.
+# QELTO_GENERATOR_PYTHON, QELTO_GENERATOR_DEPENDS
+#   The command that runs a generator or its tests, with the table reader the
+#   generators share (gen/tablerows.py here) on its path; what a generated
+#   file depends on besides its generator and tables.
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
@@ -29,6 +33,9 @@ set(QELTO_INCLUDE_ROOTS
   ${QELTO_ROOT}/ClientPlatform/lib
   ${QELTO_ROOT}/platform
   ${QELTO_ROOT})
+set(QELTO_GENERATOR_PYTHON
+  ${CMAKE_COMMAND} -E env PYTHONPATH=${QELTO_ROOT}/cmake/gen ${Python3_EXECUTABLE} -B)
+set(QELTO_GENERATOR_DEPENDS ${QELTO_ROOT}/cmake/gen/tablerows.py)
 
 function(qelto_library name)
   cmake_parse_arguments(Q "NO_UNITY" "" "DEPS" ${ARGN})
@@ -82,8 +89,8 @@ function(qelto_generate target)
   set(_script ${CMAKE_CURRENT_SOURCE_DIR}/gen/${Q_SCRIPT}.py)
   add_custom_command(
     OUTPUT ${Q_OUTPUTS}
-    COMMAND ${Python3_EXECUTABLE} -B ${_script} ${Q_TABLES} ${_gen}
-    DEPENDS ${Q_TABLES} ${_script}
+    COMMAND ${QELTO_GENERATOR_PYTHON} ${_script} ${Q_TABLES} ${_gen}
+    DEPENDS ${Q_TABLES} ${_script} ${QELTO_GENERATOR_DEPENDS}
     COMMENT "${Q_COMMENT}"
     VERBATIM)
   target_sources(${target} PRIVATE ${Q_OUTPUTS})
@@ -92,6 +99,6 @@ endfunction()
 
 function(qelto_generator_tests name module)
   add_test(NAME ${name}
-           COMMAND ${Python3_EXECUTABLE} -B -m unittest -q ${module}
+           COMMAND ${QELTO_GENERATOR_PYTHON} -m unittest -q ${module}
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/gen)
 endfunction()

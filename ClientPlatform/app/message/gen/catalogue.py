@@ -74,6 +74,8 @@ a message holds the record.
 import os
 import re
 
+from tablerows import TableError, split_words, table_lines
+
 KINDS = ("request", "response", "event")
 CATEGORIES = set(range(1, 44)) - {6, 16, 18, 19, 26, 34}
 FIRST_ID, LAST_ID, RESERVED_ID = 1, 834, 116
@@ -91,13 +93,8 @@ virtual void volatile wchar_t while xor xor_eq""".split())
 CONSTRUCTED_BASE_MEMBERS = {"kind", "typeId", "category"}
 
 IDENT = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
-TOKEN = re.compile(r'[^\s"]*"[^"]*"|\S+')
 INT = re.compile(r"^-?[0-9]+$")
 DECIMAL = re.compile(r"^-?[0-9]+\.[0-9]+$")
-
-
-class DefError(Exception):
-    pass
 
 
 class Field:
@@ -162,10 +159,10 @@ def nested_checks(message):
             element, _, item = path.partition("/")
             field = fields.get(field_name or element)
             if field is None or (form == "ineachin") != bool(item):
-                raise DefError("%s: bad xml.%s entry '%s'" % (message.where, form, entry))
+                raise TableError("%s: bad xml.%s entry '%s'" % (message.where, form, entry))
             wants_list = form != "each"
             if field.is_list != wants_list or not is_record(field.element_type):
-                raise DefError("%s: xml.%s needs a %s of records, not %s" % (
+                raise TableError("%s: xml.%s needs a %s of records, not %s" % (
                     message.where, form, "list" if wants_list else "record field", field.name))
             checks.append((form, element, item or None, field))
     return checks
@@ -175,24 +172,24 @@ def _check_xml(message):
     where = message.where
     unknown = set(message.xml) - CLASS_XML_KEYS
     if unknown:
-        raise DefError("%s: unknown xml attribute %s" % (where, ", ".join(sorted(unknown))))
+        raise TableError("%s: unknown xml attribute %s" % (where, ", ".join(sorted(unknown))))
     if message.xml.get("form", "fields") != "fields":
-        raise DefError("%s: xml.form must be 'fields'" % where)
+        raise TableError("%s: xml.form must be 'fields'" % where)
     if "form" in message.xml and not message.fields:
-        raise DefError("%s: xml.form=fields on a class without fields" % where)
+        raise TableError("%s: xml.form=fields on a class without fields" % where)
     if message.fields and "form" not in message.xml and any(f.xml for f in message.fields):
-        raise DefError("%s: field XML attributes without xml.form=fields" % where)
+        raise TableError("%s: field XML attributes without xml.form=fields" % where)
     if any(k in message.xml for k in NESTED_CHECKS) and "required" not in message.xml:
-        raise DefError("%s: nested checks need xml.required" % where)
+        raise TableError("%s: nested checks need xml.required" % where)
     nested_checks(message)
     for f in message.fields:
         unknown = set(f.xml) - FIELD_XML_KEYS
         if unknown:
-            raise DefError("%s: unknown xml attribute %s" % (f.where, ", ".join(sorted(unknown))))
+            raise TableError("%s: unknown xml attribute %s" % (f.where, ", ".join(sorted(unknown))))
         if "item" in f.xml and not f.is_list:
-            raise DefError("%s: xml.item on a field that is no list" % f.where)
+            raise TableError("%s: xml.item on a field that is no list" % f.where)
         if "read" in f.xml and (f.xml["read"] != "int0" or f.type not in ("int", "unsigned")):
-            raise DefError("%s: xml.read=int0 is for int and unsigned fields" % f.where)
+            raise TableError("%s: xml.read=int0 is for int and unsigned fields" % f.where)
 
 
 def enumerator(name):
@@ -205,7 +202,7 @@ def _attributes(tokens, where, allowed):
     attrs, xml = {}, {}
     for tok in tokens:
         if "=" not in tok:
-            raise DefError("%s: unexpected '%s'" % (where, tok))
+            raise TableError("%s: unexpected '%s'" % (where, tok))
         key, value = tok.split("=", 1)
         if len(value) >= 2 and value[0] == value[-1] == '"':
             value = value[1:-1]
@@ -213,10 +210,10 @@ def _attributes(tokens, where, allowed):
             xml[key[4:]] = value
         elif key in allowed:
             if key in attrs:
-                raise DefError("%s: '%s' given twice" % (where, key))
+                raise TableError("%s: '%s' given twice" % (where, key))
             attrs[key] = value
         else:
-            raise DefError("%s: unknown attribute '%s'" % (where, key))
+            raise TableError("%s: unknown attribute '%s'" % (where, key))
     return attrs, xml
 
 
@@ -224,21 +221,21 @@ def _check_type(type_, where):
     inner = type_[5:-1] if type_.startswith("list<") and type_.endswith(">") else type_
     if inner in SCALARS or is_enum(inner) or is_record(inner):
         if is_enum(inner) and not IDENT.match(inner):
-            raise DefError("%s: bad enumeration '%s'" % (where, inner))
+            raise TableError("%s: bad enumeration '%s'" % (where, inner))
         return
-    raise DefError("%s: unknown type '%s'" % (where, type_))
+    raise TableError("%s: unknown type '%s'" % (where, type_))
 
 
 def _check_default(field):
     t, d, where = field.type, field.default, field.where
     if field.is_list or is_record(t):
         if d is not None:
-            raise DefError("%s: a %s takes no default" % (where, "list" if field.is_list else "record"))
+            raise TableError("%s: a %s takes no default" % (where, "list" if field.is_list else "record"))
         return
     if d is None:
         if t in ("text", "ntext"):
             return
-        raise DefError("%s: '%s' needs a default" % (where, field.name))
+        raise TableError("%s: '%s' needs a default" % (where, field.name))
     quoted = d.startswith('"')
     ok = {
         "int": INT.match(d), "int64": INT.match(d), "byte": INT.match(d) and 0 <= int(d) <= 255,
@@ -250,77 +247,68 @@ def _check_default(field):
     if is_enum(t):
         ok = quoted or INT.match(d)
     if not ok:
-        raise DefError("%s: default '%s' does not fit %s" % (where, d, t))
+        raise TableError("%s: default '%s' does not fit %s" % (where, d, t))
     if t in ("int", "unsigned") and not -2**31 <= int(d) < 2**32:
-        raise DefError("%s: default '%s' out of range" % (where, d))
+        raise TableError("%s: default '%s' out of range" % (where, d))
 
 
 def parse_area(path):
     area = os.path.splitext(os.path.basename(path))[0]
     messages, current = [], None
-    with open(path, encoding="utf-8") as fh:
-        for number, line in enumerate(fh, 1):
-            where = "%s:%d" % (os.path.basename(path), number)
-            text = line.rstrip("\n")
-            if not text.strip() or text.lstrip().startswith("#"):
-                continue
-            tokens = TOKEN.findall(text)
-            if not text[0].isspace():
-                if len(tokens) < 3 or not IDENT.match(tokens[0]) or not INT.match(tokens[1]):
-                    raise DefError("%s: expected '<Name> <id> <kind> ...'" % where)
-                if tokens[2] not in KINDS:
-                    raise DefError("%s: unknown kind '%s'" % (where, tokens[2]))
-                current = Message(tokens[0], int(tokens[1]), tokens[2], area, where)
-                attrs, current.xml = _attributes(tokens[3:], where, ("category", "response", "target", "enum"))
-                if "category" not in attrs or not INT.match(attrs["category"]):
-                    raise DefError("%s: category missing" % where)
-                current.category = int(attrs["category"])
-                for key in ("response", "target"):
-                    if key in attrs:
-                        if not INT.match(attrs[key]):
-                            raise DefError("%s: %s must be a number" % (where, key))
-                        setattr(current, key, int(attrs[key]))
-                current.enum = attrs.get("enum")
-                messages.append(current)
-                continue
-            if current is None:
-                raise DefError("%s: field outside a class" % where)
-            optional = len(tokens) > 1 and tokens[1] == "optional"
-            rest = tokens[2:] if optional else tokens[1:]
-            if not rest:
-                raise DefError("%s: field type missing" % where)
-            type_, rest = rest[0], rest[1:]
-            default = None
-            if rest and rest[0] == "=":
-                if len(rest) < 2:
-                    raise DefError("%s: default missing after '='" % where)
-                default, rest = rest[1], rest[2:]
-            attrs, xml = _attributes(rest, where, ("member",))
-            name = tokens[0]
-            member = attrs.get("member", name)
-            if not IDENT.match(member) or member in CPP_KEYWORDS:
-                raise DefError("%s: '%s' is no C++ member name; give member=" % (where, member))
-            if member in CONSTRUCTED_BASE_MEMBERS:
-                raise DefError("%s: '%s' would hide the base member the constructor sets; give member="
-                               % (where, member))
-            _check_type(type_, where)
-            field = Field(name, optional, type_, default, member, xml, where)
-            _check_default(field)
-            current.fields.append(field)
+    for line in table_lines(path):
+        where, tokens = line.where, split_words(line.text)
+        if not line.continued:
+            if len(tokens) < 3 or not IDENT.match(tokens[0]) or not INT.match(tokens[1]):
+                raise TableError("%s: expected '<Name> <id> <kind> ...'" % where)
+            if tokens[2] not in KINDS:
+                raise TableError("%s: unknown kind '%s'" % (where, tokens[2]))
+            current = Message(tokens[0], int(tokens[1]), tokens[2], area, where)
+            attrs, current.xml = _attributes(tokens[3:], where, ("category", "response", "target", "enum"))
+            if "category" not in attrs or not INT.match(attrs["category"]):
+                raise TableError("%s: category missing" % where)
+            current.category = int(attrs["category"])
+            for key in ("response", "target"):
+                if key in attrs:
+                    if not INT.match(attrs[key]):
+                        raise TableError("%s: %s must be a number" % (where, key))
+                    setattr(current, key, int(attrs[key]))
+            current.enum = attrs.get("enum")
+            messages.append(current)
+            continue
+        if current is None:
+            raise TableError("%s: field outside a class" % where)
+        optional = len(tokens) > 1 and tokens[1] == "optional"
+        rest = tokens[2:] if optional else tokens[1:]
+        if not rest:
+            raise TableError("%s: field type missing" % where)
+        type_, rest = rest[0], rest[1:]
+        default = None
+        if rest and rest[0] == "=":
+            if len(rest) < 2:
+                raise TableError("%s: default missing after '='" % where)
+            default, rest = rest[1], rest[2:]
+        attrs, xml = _attributes(rest, where, ("member",))
+        name = tokens[0]
+        member = attrs.get("member", name)
+        if not IDENT.match(member) or member in CPP_KEYWORDS:
+            raise TableError("%s: '%s' is no C++ member name; give member=" % (where, member))
+        if member in CONSTRUCTED_BASE_MEMBERS:
+            raise TableError("%s: '%s' would hide the base member the constructor sets; give member="
+                             % (where, member))
+        _check_type(type_, where)
+        field = Field(name, optional, type_, default, member, xml, where)
+        _check_default(field)
+        current.fields.append(field)
     return messages
 
 
 def load_map(path):
     entries = {}
-    with open(path, encoding="utf-8") as fh:
-        for number, line in enumerate(fh, 1):
-            text = line.split("#", 1)[0].strip()
-            if not text:
-                continue
-            parts = text.split()
-            if len(parts) != 2 or parts[0] in entries:
-                raise DefError("%s:%d: expected one '<name> <value>' per name" % (os.path.basename(path), number))
-            entries[parts[0]] = parts[1]
+    for line in table_lines(path, trailing_comments=True):
+        parts = line.text.split()
+        if len(parts) != 2 or parts[0] in entries:
+            raise line.error("expected one '<name> <value>' per name")
+        entries[parts[0]] = parts[1]
     return entries
 
 
@@ -338,7 +326,7 @@ class Catalogue:
             if entry.endswith(".def"):
                 path = os.path.join(defs_dir, entry)
                 if not os.path.isfile(path):
-                    raise DefError("no area file %s" % path)
+                    raise TableError("no area file %s" % path)
                 self.areas[os.path.splitext(entry)[0]] = parse_area(path)
         self.by_id = {}
         self._check(whole=area is None)
@@ -351,18 +339,18 @@ class Catalogue:
         for messages in self.areas.values():
             for m in messages:
                 if m.type_id in self.by_id:
-                    raise DefError("%s: type id %d also at %s" % (m.where, m.type_id, self.by_id[m.type_id].where))
+                    raise TableError("%s: type id %d also at %s" % (m.where, m.type_id, self.by_id[m.type_id].where))
                 if not FIRST_ID <= m.type_id <= LAST_ID or m.type_id == RESERVED_ID:
-                    raise DefError("%s: type id %d outside the catalogue" % (m.where, m.type_id))
+                    raise TableError("%s: type id %d outside the catalogue" % (m.where, m.type_id))
                 if m.name in names:
-                    raise DefError("%s: name %s also at %s" % (m.where, m.name, names[m.name].where))
+                    raise TableError("%s: name %s also at %s" % (m.where, m.name, names[m.name].where))
                 if m.category not in CATEGORIES:
-                    raise DefError("%s: category %d is not a catalogue category" % (m.where, m.category))
+                    raise TableError("%s: category %d is not a catalogue category" % (m.where, m.category))
                 if (m.response is not None or m.target is not None) and m.kind != "request":
-                    raise DefError("%s: only requests have a response or a target" % m.where)
+                    raise TableError("%s: only requests have a response or a target" % m.where)
                 enum = m.enum or enumerator(m.name)
                 if enum in enumerators:
-                    raise DefError("%s: enumerator %s also used by %s" % (m.where, enum, enumerators[enum].name))
+                    raise TableError("%s: enumerator %s also used by %s" % (m.where, enum, enumerators[enum].name))
                 _check_xml(m)
                 names[m.name] = m
                 enumerators[enum] = m
@@ -371,20 +359,20 @@ class Catalogue:
                 for f in m.fields:
                     for key in (f.name, f.member):
                         if key in seen:
-                            raise DefError("%s: field %s given twice" % (f.where, key))
+                            raise TableError("%s: field %s given twice" % (f.where, key))
                     seen.update((f.name, f.member))
                     if is_enum(f.element_type) and f.element_type not in self.enums:
-                        raise DefError("%s: enumeration %s is not in enumerations.map" % (f.where, f.element_type))
+                        raise TableError("%s: enumeration %s is not in enumerations.map" % (f.where, f.element_type))
         if not whole:
             return
         for m in self.by_id.values():
             if m.response is not None:
                 answer = self.by_id.get(m.response)
                 if answer is None or answer.kind != "response":
-                    raise DefError("%s: response %d is no response class" % (m.where, m.response))
+                    raise TableError("%s: response %d is no response class" % (m.where, m.response))
         missing = [i for i in range(FIRST_ID, LAST_ID + 1) if i != RESERVED_ID and i not in self.by_id]
         if missing:
-            raise DefError("type ids without a class: %s" % ", ".join(map(str, missing)))
+            raise TableError("type ids without a class: %s" % ", ".join(map(str, missing)))
 
     def enumerator(self, message):
         return "eMSG_" + (message.enum or enumerator(message.name))

@@ -13,7 +13,8 @@ table recompiles only the code that depends on what changed.
 import os
 import sys
 
-from catalogue import Catalogue, DefError, is_enum, is_record, nested_checks
+from catalogue import Catalogue, TableError, is_enum, is_record, nested_checks
+from tablerows import report
 
 BASES = {"request": "CBaseRequest", "response": "CBaseResponse", "event": "CBaseMessage"}
 BASE_HEADERS = {"request": "manager/message/BaseRequest.h",
@@ -143,7 +144,7 @@ def emit_area(catalogue, area, out_dir):
                 includes.add("core/data/Enumerations.h")
             if is_record(element):
                 if element not in catalogue.records:
-                    raise DefError("%s: record %s is not in records.map" % (f.where, element))
+                    raise TableError("%s: record %s is not in records.map" % (f.where, element))
                 includes.add(catalogue.records[element])
 
     h = [GENERATED, "#pragma once\n"]
@@ -249,9 +250,8 @@ def main(argv):
             emit_area(Catalogue(argv[2], argv[4]), argv[4], argv[3])
         else:
             emit_types(Catalogue(argv[2]), argv[3])
-    except (DefError, OSError) as error:
-        sys.stderr.write("message definitions: %s\n" % error)
-        return 1
+    except (TableError, OSError) as error:
+        return report(error)
     return 0
 
 

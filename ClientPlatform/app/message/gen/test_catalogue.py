@@ -88,15 +88,15 @@ class CatalogueReaderTest(unittest.TestCase):
         ]
         for text in broken:
             with self.subTest(text=text):
-                with self.assertRaises(catalogue.DefError):
+                with self.assertRaises(catalogue.TableError):
                     self.area(text)
 
     def test_whole_table_needs_every_id_and_real_responses(self):
         self.write("x.def", "ARequest 1 request category=7 response=3\nAResponse 2 response category=7\n")
-        with self.assertRaisesRegex(catalogue.DefError, "response 3"):
+        with self.assertRaisesRegex(catalogue.TableError, "response 3"):
             catalogue.Catalogue(self.dir.name)
         self.write("x.def", "ARequest 1 request category=7 response=2\nAResponse 2 response category=7\n")
-        with self.assertRaisesRegex(catalogue.DefError, "without a class: 3, 4"):
+        with self.assertRaisesRegex(catalogue.TableError, "without a class: 3, 4"):
             catalogue.Catalogue(self.dir.name)
 
     def test_enumerator_names(self):

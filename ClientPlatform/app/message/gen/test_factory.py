@@ -42,12 +42,12 @@ class SecretListTest(unittest.TestCase):
         ]
         for text in broken:
             with self.subTest(text=text):
-                with self.assertRaises(catalogue.DefError):
+                with self.assertRaises(catalogue.TableError):
                     self.secrets(text)
 
     def test_conference_codes_must_be_listed(self):
         self.write("x.def", "ARequest 1 request category=7\n    pinCode text\n    moderatorCode text\n")
-        with self.assertRaises(catalogue.DefError):
+        with self.assertRaises(catalogue.TableError):
             self.secrets("ARequest pinCode\n")
         self.assertEqual(self.secrets("ARequest pinCode\nARequest moderatorCode\n"),
                          [(1, "moderatorCode"), (1, "pinCode")])

@@ -6,7 +6,8 @@
 
 The tables (defs/*.def) are read in the order given, one row per parameter;
 their format is described at the top of defs/parameters.def. A table error
-stops the build with "file:line: what is wrong" and writes nothing. The
+stops the build with "file:line: what is wrong" (tablerows) and writes
+nothing. The
 outputs, each written only when asked for:
   --xml, --cpp  the document ConfigParameterSpec.xml and the C++ source that
                 embeds it (Config::ParameterSpecDocument); the log category
@@ -25,7 +26,8 @@ import sys
 from cppout import document_source, facts_source, numbers_header
 from logcategories import read_log_categories
 from spectext import document_text
-from table import TableError, read_tables
+from table import read_tables
+from tablerows import TableError, report
 
 
 def write_if_changed(path, text):
@@ -71,12 +73,8 @@ def main(argv):
         parser.error("nothing to write")
     try:
         files = outputs(args)
-    except TableError as error:
-        print(error, file=sys.stderr)
-        return 1
-    except OSError as error:
-        print("paramspec.py: %s" % error, file=sys.stderr)
-        return 1
+    except (TableError, OSError) as error:
+        return report(error)
     for path, text in files.items():
         write_if_changed(path, text)
     return 0

@@ -1,13 +1,16 @@
 """Reading and checking the parameter tables (defs/*.def).
 
 One line per parameter with 16 fields separated by "|"; "\\|" and "\\\\" stand
-for "|" and "\\" inside a field, and blanks are part of the field. Lines
-starting with "#" and empty lines are ignored. The format of each field is
-described at the top of defs/parameters.def.
+for "|" and "\\" inside a field, and blanks inside a row are part of its
+field. Comment lines ("#") and blank lines are passed over, and a row starts
+at the start of its line (tablerows). The format of each field is described
+at the top of defs/parameters.def.
 """
 
 import re
 from collections import namedtuple
+
+from tablerows import TableError, split_fields, table_lines
 
 MAX_NUMBER = 719
 FIELD_COUNT = 16
@@ -57,33 +60,6 @@ CPP_KEYWORDS = frozenset("""
 # `immediate` whether a change is announced at once.
 Row = namedtuple("Row", "number name script type range pattern options minimum maximum default action "
                         "permission categories clear reset secure precedence address update immediate")
-
-
-class TableError(Exception):
-    def __init__(self, path, line, message):
-        super().__init__("%s:%d: %s" % (path, line, message))
-
-
-def split_fields(text):
-    """The fields of one line, or None when a backslash escapes anything but
-    "|" or a backslash."""
-    fields, current, i = [], [], 0
-    while i < len(text):
-        ch = text[i]
-        if ch == "\\":
-            if i + 1 >= len(text) or text[i + 1] not in "|\\":
-                return None
-            current.append(text[i + 1])
-            i += 2
-            continue
-        if ch == "|":
-            fields.append("".join(current))
-            current = []
-        else:
-            current.append(ch)
-        i += 1
-    fields.append("".join(current))
-    return fields
 
 
 def parse_int_range(text, fail):
@@ -224,18 +200,12 @@ def read_tables(paths):
     the first error."""
     rows, names, scripts = [], {}, {}
     for path in paths:
-        with open(path, encoding="utf-8", newline="") as fh:
-            lines = fh.read().split("\n")
-        if lines and lines[-1] == "":
-            lines.pop()
-        for index, text in enumerate(lines, 1):
-            def fail(message, index=index):
-                raise TableError(path, index, message)
-            if text.endswith("\r"):
-                text = text[:-1]
-            if text == "" or text.startswith("#"):
-                continue
-            fields = split_fields(text)
+        for line in table_lines(path):
+            def fail(message, line=line):
+                raise line.error(message)
+            if line.continued:
+                fail("a row starts at the start of its line")
+            fields = split_fields(line.text, "|")
             if fields is None:
                 fail('a backslash escapes neither "|" nor a backslash')
             if len(fields) != FIELD_COUNT:
@@ -251,5 +221,5 @@ def read_tables(paths):
             scripts.setdefault(row.script, row.number)
             rows.append(row)
     if not rows:
-        raise TableError(paths[-1], 0, "the tables hold no parameter")
+        raise TableError("%s: the tables hold no parameter" % paths[-1])
     return rows

@@ -176,14 +176,15 @@ class ParamSpecTest(unittest.TestCase):
             ("descending", "QELTO_LOG_CATEGORY(2, A)\nQELTO_LOG_CATEGORY(2, B)\n", 2, "does not ascend"),
             ("twice", "QELTO_LOG_CATEGORY(1, A)\nQELTO_LOG_CATEGORY(2, A)\n", 2, "listed twice"),
             ("alias first", "// names\nQELTO_LOG_ALIAS(B, A)\nQELTO_LOG_CATEGORY(1, A)\n", 2, "names no category"),
-            ("empty", "// nothing\n", 0, "holds no category"),
+            ("empty", "// nothing\n", None, "holds no category"),
         ]
         for name, text, line, message in cases:
             with self.subTest(name):
                 path = self.table(text)
                 with self.assertRaises(TableError) as caught:
                     read_log_categories(path)
-                self.assertTrue(str(caught.exception).startswith("%s:%d: " % (path, line)), str(caught.exception))
+                where = "%s:%d" % (path, line) if line else path
+                self.assertTrue(str(caught.exception).startswith(where + ": "), str(caught.exception))
                 self.assertIn(message, str(caught.exception))
 
 

@@ -10,12 +10,14 @@ OUTDIR/sip/msg/ receives:
   HeaderTable.cpp    the registry's name rows, the written names, the
                      createHeader switch and the create functions' bodies
 
-A bad row stops the build with "file:line: reason".
+A bad row stops the build with "file:line: reason" (tablerows).
 Standard library only.
 """
 import os
 import re
 import sys
+
+from tablerows import TableError, report, table_lines
 
 FIELDS = ("type", "class", "name", "compact", "written", "count", "file")
 TYPE = re.compile(r"^[A-Z][A-Z0-9_]*$")
@@ -23,10 +25,6 @@ IDENT = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 REGISTRY_NAME = re.compile(r"^[a-z0-9][a-z0-9.!%*_+`'~-]*$")
 WRITTEN_NAME = re.compile(r"^[A-Za-z0-9][A-Za-z0-9.!%*_+`'~-]*$")
 RESERVED = ("NONE", "EXTENSION", "TYPE_COUNT")
-
-
-class TableError(Exception):
-    pass
 
 
 class Row:
@@ -46,26 +44,21 @@ class Row:
 def read_table(path):
     rows = []
     seen = {}
-    with open(path, encoding="utf-8") as table:
-        for number, text in enumerate(table, 1):
-            text = text.strip()
-            if not text or text.startswith("#"):
+    for line in table_lines(path):
+        values = line.text.split()
+        if len(values) != len(FIELDS):
+            raise line.error(f"expected {len(FIELDS)} fields, found {len(values)}")
+        row = Row(line.where, values)
+        check_row(row)
+        for field in ("type", "class", "name", "compact", "written"):
+            value = getattr(row, field)
+            if value == "-":
                 continue
-            where = f"{path}:{number}"
-            values = text.split()
-            if len(values) != len(FIELDS):
-                raise TableError(f"{where}: expected {len(FIELDS)} fields, found {len(values)}")
-            row = Row(where, values)
-            check_row(row)
-            for field in ("type", "class", "name", "compact", "written"):
-                value = getattr(row, field)
-                if value == "-":
-                    continue
-                key = (field if field not in ("name", "compact") else "name", value.lower())
-                if key in seen:
-                    raise TableError(f"{where}: {field} {value!r} already on {seen[key]}")
-                seen[key] = where
-            rows.append(row)
+            key = (field if field not in ("name", "compact") else "name", value.lower())
+            if key in seen:
+                raise line.error(f"{field} {value!r} already on {seen[key]}")
+            seen[key] = line.where
+        rows.append(row)
     if not rows:
         raise TableError(f"{path}: no header types")
     return rows
@@ -174,9 +167,8 @@ def main(argv):
         return 2
     try:
         generate(argv[0], argv[1])
-    except TableError as error:
-        print(error, file=sys.stderr)
-        return 1
+    except (TableError, OSError) as error:
+        return report(error)
     return 0
 
 
