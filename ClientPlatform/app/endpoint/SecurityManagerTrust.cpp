@@ -67,7 +67,10 @@ bool CSecurityManager::ProcessTrustCerts()
     int waited = 0;
     while (m_waitForMyCert) {
         if (!shown && !cmt_test_task_flags(CMT_DNLOAD_TRUST)) {
-            SendNetworkStatus(L"display_wait_mycert", waited);
+            // Not after an outcome that took the wait meanwhile.
+            std::lock_guard<std::mutex> lock(m_waitLock);
+            if (m_waitForMyCert)
+                SendNetworkStatus(L"display_wait_mycert", waited);
             shown = true;
         }
         const bool settled = m_myCertEvent.Wait(static_cast<uint32_t>(m_waitStep.load().count())) ==
