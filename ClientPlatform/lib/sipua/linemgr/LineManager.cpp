@@ -9,6 +9,7 @@
 #include "sipua/support/ModuleTexts.h"
 #include "sipua/support/OsWrappers.h"
 #include "sipua/transport/SIPServer.h"
+#include "sipua/transport/UASIPStack.h"
 #include "sipua/transport/UASettings.h"
 
 #include "core/base/Logger.h"
@@ -67,7 +68,9 @@ uint32_t CLineManager::InitializeLineManager(const char*, int32_t eventType, con
     m_inputQueue = std::make_unique<CBlockingQueue>();
     m_processorRunning.store(1);
     m_processorExited = std::make_unique<Utils::CEvent>();
-    m_networkInput = std::make_unique<CNetworkInputManager>(CNetworkInputManager::kDefaultMaxMessageSize);
+    // Framed messages go to the stack glue, which the SIP server starts.
+    m_networkInput = std::make_unique<CNetworkInputManager>(*CUASIPStack::GetInstance(),
+                                                            CNetworkInputManager::kDefaultMaxMessageSize);
     m_networkInput->Init();
     m_networkInput->SetRunning();
     m_eventType = eventType;

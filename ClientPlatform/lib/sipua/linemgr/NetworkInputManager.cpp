@@ -1,7 +1,11 @@
 // Network input: per-connection framing of received bytes.
 #include "sipua/linemgr/NetworkInputManager.h"
 
+#include "sipua/msg/CSipMessage.h"
+
 #include "core/base/Logger.h"
+
+#include <utility>
 
 namespace ZHSIP {
 
@@ -21,7 +25,10 @@ bool IsKeepAliveByte(char c)
 
 } // namespace
 
-CNetworkInputManager::CNetworkInputManager(int32_t maxMessageSize) : m_maxMessageSize(maxMessageSize) {}
+CNetworkInputManager::CNetworkInputManager(ISipMessageDecoder& decoder, int32_t maxMessageSize)
+    : m_decoder(decoder), m_maxMessageSize(maxMessageSize)
+{
+}
 
 CNetworkInputManager::~CNetworkInputManager()
 {
@@ -65,7 +72,6 @@ uint32_t CNetworkInputManager::ConnectionClosed(ConnectionId connection)
     if (entry != m_pending.end()) {
         InputLog().LogInfo(Utils::LOG_CAT_ZHSIP,
                            "CNetworkInputManager::ConnectionClosed(): dropped an incomplete message\n");
-        CSipMessage::DeleteSipMessage(entry->second);
         m_pending.erase(entry);
     }
     m_outOfStep.erase(connection);
@@ -106,17 +112,15 @@ int32_t CNetworkInputManager::ProcessInput(const char* bytes, int32_t length, co
     // Each round frames the first message of the bytes left; a complete one
     // gives the offset of the next.
     for (;;) {
-        CSipMessage* message = TakeMessage(source, connection);
+        CSipMessageFraming framing = TakeFraming(source, connection);
         int32_t next = -1;
-        const int32_t result = message->ParseSipBuffer(bytes, length, m_maxMessageSize, next);
+        const int32_t result = framing.ParseSipBuffer(bytes, length, m_maxMessageSize, next);
         if (result < 0) {
             log.LogError(Utils::LOG_CAT_ZHSIP, "CNetworkInputManager::ProcessInput(): Parse error. Return code= %d.\n",
                          result);
-            const bool framingLost = message->IsFramingLost();
-            CSipMessage::DeleteSipMessage(message);
             if (!stream)
                 return 0;
-            if (framingLost) {
+            if (framing.IsFramingLost()) {
                 log.LogError(Utils::LOG_CAT_ZHSIP,
                              "CNetworkInputManager::ProcessInput(): stream out of step, its input is dropped\n");
                 m_outOfStep.insert(connection);
@@ -129,12 +133,11 @@ int32_t CNetworkInputManager::ProcessInput(const char* bytes, int32_t length, co
             continue;
         }
         if (result == 0) {
-            m_pending.emplace(connection, message);
+            m_pending.emplace(connection, std::move(framing));
             log.LogInfo(Utils::LOG_CAT_ZHSIP, "CNetworkInputManager::ProcessInput(): Buffered incomplete message\n");
             return 1;
         }
         log.LogInfo(Utils::LOG_CAT_ZHSIP, "CNetworkInputManager::ProcessInput(): Added event to queue\n");
-        CSipMessage::DeleteSipMessage(message);
         if (next <= 0)
             return 1;
         bytes += next;
@@ -142,23 +145,18 @@ int32_t CNetworkInputManager::ProcessInput(const char* bytes, int32_t length, co
     }
 }
 
-CSipMessage* CNetworkInputManager::TakeMessage(const sSipTransportInfo& source, ConnectionId connection)
+CSipMessageFraming CNetworkInputManager::TakeFraming(const sSipTransportInfo& source, ConnectionId connection)
 {
     const auto entry = m_pending.find(connection);
-    if (entry != m_pending.end()) {
-        CSipMessage* message = entry->second;
-        m_pending.erase(entry);
-        return message;
-    }
-    CSipMessage* message = CSipMessage::NewSipMessage();
-    message->SetTransportInfo(&source);
-    return message;
+    if (entry == m_pending.end())
+        return CSipMessageFraming(m_decoder, source);
+    CSipMessageFraming framing = std::move(entry->second);
+    m_pending.erase(entry);
+    return framing;
 }
 
 void CNetworkInputManager::DeletePending()
 {
-    for (auto& entry : m_pending)
-        CSipMessage::DeleteSipMessage(entry.second);
     m_pending.clear();
     m_outOfStep.clear();
 }

@@ -434,26 +434,8 @@ public:
     // The status code of a sipfrag body, 0 without one.
     int32_t ExtractSipFragResponseCode(int32_t& code);
 
-    // ---- stream framing and message logging ----
+    // ---- message logging ----
 
-    // Frames the bytes received from this wrapper's peer (after the bytes
-    // kept from earlier calls) and hands a complete message to the installed
-    // decoder (SipMessageDecoder.h): 1 decoded, 0 incomplete and kept, -1
-    // refused (too large, bad framing, not decoded; kept bytes are dropped).
-    // `next` is the offset in `bytes` of a following message on a stream,
-    // or -1; it is set for a framed message the decoder refused too. Bytes
-    // after a datagram's body are discarded.
-    int32_t ParseSipBuffer(const char* bytes, int32_t length, int32_t maxSize, int32_t& next);
-    // After a refusal of ParseSipBuffer: true when the end of the refused
-    // message could not be found (too large, no or a bad Content-Length), so
-    // that a stream's following bytes cannot be told apart from its body.
-    bool IsFramingLost() const { return mFramingLost; }
-    // Finds the end of the first message by its Content-Length: 1 complete
-    // (`next` the index of a following message on a stream, or 0), 0 incomplete on a
-    // stream, -1 bad (a negative or an oversized Content-Length, none on a
-    // stream, or an incomplete datagram). A datagram without Content-Length
-    // ends with the datagram.
-    int32_t ScanBuffer(const char* text, int32_t length, int32_t& next);
     // Logs a sent or received message (masked) in the SIPMESSAGE category,
     // in parts when long; returns the newline that ends the caller's trace.
     static char LogSipMessage(const char* text, int32_t length, bool transmit);
@@ -483,11 +465,6 @@ private:
     // Set when this wrapper made the holder; only then is it released here.
     bool mOwnsMessage = false;
     std::shared_ptr<com::qelto::sip::TransactionContext> mTransaction;
-    // The bytes of an incomplete message received on a stream, terminated,
-    // and their count (a body may hold NUL bytes).
-    std::unique_ptr<char[]> mPartialBuffer;
-    int32_t mPartialLength = 0;
-    bool mFramingLost = false;
     bool mProxyAuthAdded = false;
     bool mAuthAdded = false;
 };

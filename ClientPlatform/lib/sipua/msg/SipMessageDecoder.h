@@ -1,7 +1,7 @@
 #pragma once
-// Where framed messages go: CSipMessage::ParseSipBuffer hands every complete
-// message it finds in received bytes to the process's decoder, which the
-// user agent's stack glue installs while its SIP stack runs.
+// Where framed messages go: CSipMessageFraming hands every complete message
+// it finds in received bytes to the decoder it was given; the user agent's
+// stack glue is the one that runs the SIP stack.
 #include "sip/core/NetAddress.h"
 
 #include <cstdint>
@@ -15,14 +15,5 @@ public:
     // took it, 0 otherwise.
     virtual int32_t decodeMessage(const char* data, uint32_t length, const com::qelto::sip::NetAddress& source) = 0;
 };
-
-// Installs the decoder (null removes it); the decoder is borrowed and must
-// stay until it is removed.
-void SetSipMessageDecoder(ISipMessageDecoder* decoder);
-// Removes the decoder only while it is still the installed one: a decoder
-// that goes away leaves another's installation alone.
-void ClearSipMessageDecoder(ISipMessageDecoder* decoder);
-// The installed decoder, or null.
-ISipMessageDecoder* GetSipMessageDecoder();
 
 } // namespace ZHSIP

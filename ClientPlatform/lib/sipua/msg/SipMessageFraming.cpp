@@ -1,13 +1,11 @@
 // Stream framing: finding where a received message ends by its
 // Content-Length, keeping the bytes of an incomplete message of a stream
 // until the rest arrives, and handing each complete message to the decoder.
-#include "sipua/msg/CSipMessage.h"
+#include "sipua/msg/SipMessageFraming.h"
 
-#include "sipua/msg/SipMessageDecoder.h"
 #include "sipua/msg/SipMessageLog.h"
 #include "sipua/support/SipAddress.h"
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <strings.h>
@@ -19,8 +17,6 @@ namespace {
 using com::qelto::sip::NetAddress;
 using com::qelto::sip::Transport;
 using com::qelto::sip::TransportNames;
-
-std::atomic<ISipMessageDecoder*> g_decoder{nullptr};
 
 constexpr int32_t kBad = -1;
 constexpr int32_t kIncomplete = 0;
@@ -157,43 +153,29 @@ int32_t Outcome(const SFrame& frame, int32_t transport)
 
 } // namespace
 
-void SetSipMessageDecoder(ISipMessageDecoder* decoder)
+CSipMessageFraming::CSipMessageFraming(ISipMessageDecoder& decoder, const sSipTransportInfo& source)
+    : m_decoder(&decoder), m_source(source)
 {
-    g_decoder.store(decoder);
 }
 
-void ClearSipMessageDecoder(ISipMessageDecoder* decoder)
-{
-    g_decoder.compare_exchange_strong(decoder, nullptr);
-}
-
-ISipMessageDecoder* GetSipMessageDecoder()
-{
-    return g_decoder.load();
-}
-
-int32_t CSipMessage::ScanBuffer(const char* text, int32_t length, int32_t& next)
+int32_t CSipMessageFraming::ScanBuffer(const char* text, int32_t length, int32_t& next) const
 {
     const SFrame frame =
-        text == nullptr || length <= 0 ? SFrame() : FindFrame(text, length, mTransport == kTransportUdp);
+        text == nullptr || length <= 0 ? SFrame() : FindFrame(text, length, m_source.mTransport == kTransportUdp);
     next = frame.next;
-    return Outcome(frame, mTransport);
+    return Outcome(frame, m_source.mTransport);
 }
 
-int32_t CSipMessage::ParseSipBuffer(const char* bytes, int32_t length, int32_t maxSize, int32_t& next)
+int32_t CSipMessageFraming::ParseSipBuffer(const char* bytes, int32_t length, int32_t maxSize, int32_t& next)
 {
     next = -1;
-    mFramingLost = false;
+    m_framingLost = false;
     MessageLog().LogInfo(Utils::LOG_CAT_ZHSIP, "CSipMessage::ParseSipBuffer()\n");
-    const auto dropKept = [this] {
-        mPartialBuffer.reset();
-        mPartialLength = 0;
-    };
     // Where the message ends is unknown: whatever follows on a stream may
     // start anywhere inside it.
-    const auto loseFraming = [this, &dropKept] {
-        dropKept();
-        mFramingLost = true;
+    const auto loseFraming = [this] {
+        m_kept.clear();
+        m_framingLost = true;
     };
     if (bytes == nullptr || length < 0) {
         MessageLog().LogError(Utils::LOG_CAT_ZHSIP, "CSipMessage::ParseSipBuffer: Bad SIP msg\n");
@@ -202,8 +184,8 @@ int32_t CSipMessage::ParseSipBuffer(const char* bytes, int32_t length, int32_t m
     }
     const char* text = bytes;
     int32_t textLength = length;
-    const int32_t kept = mPartialBuffer ? mPartialLength : 0;
-    if (mPartialBuffer) {
+    const auto kept = static_cast<int32_t>(m_kept.size());
+    if (kept > 0) {
         const int64_t total = static_cast<int64_t>(kept) + length;
         if (total >= maxSize) {
             MessageLog().LogError(
@@ -213,35 +195,30 @@ int32_t CSipMessage::ParseSipBuffer(const char* bytes, int32_t length, int32_t m
             loseFraming();
             return kBad;
         }
-        memcpy(mPartialBuffer.get() + kept, bytes, static_cast<size_t>(length));
-        mPartialLength = static_cast<int32_t>(total);
-        mPartialBuffer[mPartialLength] = '\0';
-        text = mPartialBuffer.get();
-        textLength = mPartialLength;
+        m_kept.insert(m_kept.end(), bytes, bytes + length);
+        text = m_kept.data();
+        textLength = static_cast<int32_t>(total);
     } else if (length >= maxSize) {
         MessageLog().LogError(Utils::LOG_CAT_ZHSIP,
                               "CSipMessage::ParseSipBuffer: SIP msg too large. Message size= %d. Max allowed= %d.\n",
                               length, maxSize);
-        mFramingLost = true;
+        m_framingLost = true;
         return kBad;
     }
 
-    const SFrame frame = textLength > 0 ? FindFrame(text, textLength, mTransport == kTransportUdp) : SFrame();
-    const int32_t result = Outcome(frame, mTransport);
+    const int32_t transport = m_source.mTransport;
+    const SFrame frame = textLength > 0 ? FindFrame(text, textLength, transport == kTransportUdp) : SFrame();
+    const int32_t result = Outcome(frame, transport);
     if (result == kComplete) {
         // The transport code goes to the stack as held; the stack gives the
         // address back with the message it raises.
-        NetAddress source(mRemoteAddress, static_cast<uint16_t>(mRemotePort),
-                          Transport(static_cast<TransportNames::Type>(mTransport)), nullptr);
-        source.setUserData(mConnection);
-        ISipMessageDecoder* decoder = GetSipMessageDecoder();
-        if (decoder == nullptr)
-            MessageLog().LogError(Utils::LOG_CAT_ZHSIP, "CSipMessage::ParseSipBuffer: no SIP stack decodes messages\n");
+        NetAddress source(m_source.mRemoteAddress, static_cast<uint16_t>(m_source.mRemotePort),
+                          Transport(static_cast<TransportNames::Type>(transport)), nullptr);
+        source.setUserData(m_source.mConnection);
         // Only the message's own bytes go to the decoder: a datagram's parse
         // takes every byte it is given as the body.
-        const bool decoded =
-            decoder != nullptr && decoder->decodeMessage(text, static_cast<uint32_t>(frame.end), source) == 1;
-        dropKept();
+        const bool decoded = m_decoder->decodeMessage(text, static_cast<uint32_t>(frame.end), source) == 1;
+        m_kept.clear();
         // The offset counts in this call's bytes, after the kept ones. A
         // refused message was framed all the same: a stream goes on after it.
         if (frame.next > 0)
@@ -257,12 +234,8 @@ int32_t CSipMessage::ParseSipBuffer(const char* bytes, int32_t length, int32_t m
         MessageLog().LogError(Utils::LOG_CAT_ZHSIP, "CSipMessage::ParseSipBuffer: Bad SIP msg\n");
         return kBad;
     }
-    if (!mPartialBuffer) {
-        mPartialBuffer.reset(new char[static_cast<size_t>(maxSize)]);
-        memcpy(mPartialBuffer.get(), bytes, static_cast<size_t>(length));
-        mPartialLength = length;
-        mPartialBuffer[length] = '\0';
-    }
+    if (kept == 0)
+        m_kept.assign(bytes, bytes + length);
     return kIncomplete;
 }
 

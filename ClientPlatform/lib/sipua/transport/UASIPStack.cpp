@@ -72,10 +72,7 @@ CUASIPStack::CUASIPStack()
     Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CUASIPStack constructor\n");
 }
 
-CUASIPStack::~CUASIPStack()
-{
-    ClearSipMessageDecoder(this);
-}
+CUASIPStack::~CUASIPStack() = default;
 
 CUASIPStack* CUASIPStack::GetInstance()
 {
@@ -113,15 +110,12 @@ bool CUASIPStack::Initialize(CSIPServer* server)
     sip::Log = LogStackLine;
     sip::LogMDebug = &g_stackDebugOff;
     m_server.store(server);
-    SetSipMessageDecoder(this);
     return true;
 }
 
 void CUASIPStack::Delete()
 {
     Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CUASIPStack::Delete\n");
-    // Framed messages stop coming here once the stack is gone.
-    ClearSipMessageDecoder(this);
     m_stack.reset();
     m_server.store(nullptr);
 }

@@ -4,9 +4,9 @@
 // messages become CSipMessage objects queued to the line manager, the
 // stack's timer requests become timed events of the event manager (whole
 // seconds), and the stack's network sends go to CSIPServer::SendToNetwork.
-// The other way, it is the decoder CSipMessage::ParseSipBuffer hands framed
-// messages to, and the entry through which CSIPServer sends requests and
-// responses; every SipException is caught on the way.
+// The other way, it is the decoder the line manager's network input hands
+// framed messages to, and the entry through which CSIPServer sends requests
+// and responses; every SipException is caught on the way.
 //
 // One object per process (GetInstance / Destroy); the SIP server's Start
 // initialises its stack and Shutdown deletes it.
@@ -41,14 +41,15 @@ public:
     // Deletes the instance (Delete must have run) and clears the pointer.
     static void Destroy();
 
-    // Creates the stack for the server, installs this object as its
-    // listeners and as the message decoder. True when the stack exists.
+    // Creates the stack for the server and installs this object as its
+    // listeners. True when the stack exists.
     bool Initialize(CSIPServer* server);
-    // Deletes the stack, forgets the server and stops being the message
-    // decoder; the object stays.
+    // Deletes the stack and forgets the server; the object stays, and
+    // decodes nothing until the next Initialize.
     void Delete();
 
     // ---- calls of the user agent: 1 on success, 0 otherwise ----
+    // Without a stack: 0.
     int32_t decodeMessage(const char* data, uint32_t length, const com::qelto::sip::NetAddress& source) override;
     int32_t sendRequest(CSipMessage* request, const std::shared_ptr<com::qelto::sip::TransactionContext>& context);
     int32_t sendResponse(CSipMessage* response, const std::shared_ptr<com::qelto::sip::TransactionContext>& context);

@@ -185,7 +185,7 @@ TEST_P(NetworkInputTest, FramesEachConnectionsReads)
     const SInputCase& c = GetParam();
     CRecordingDecoder decoder;
     decoder.refused = c.refused;
-    CNetworkInputManager manager(c.maxSize);
+    CNetworkInputManager manager(decoder, c.maxSize);
     ASSERT_EQ(manager.Init(), kSuccessCode);
     manager.SetRunning();
     for (size_t i = 0; i < c.steps.size(); ++i) {
@@ -225,7 +225,7 @@ TEST(NetworkInputManagerTest, LogsItsLifeAndDropsHeldBytesAtShutdown)
 {
     LogCapture log;
     CRecordingDecoder decoder;
-    CNetworkInputManager manager;
+    CNetworkInputManager manager(decoder);
     EXPECT_EQ(manager.Init(), kSuccessCode);
     EXPECT_TRUE(log.Contains("CNetworkInputManager::Init().\n")) << log.Text();
     manager.SetRunning();
@@ -241,7 +241,7 @@ TEST(NetworkInputManagerTest, LogsItsLifeAndDropsHeldBytesAtShutdown)
 TEST(NetworkInputManagerTest, RefusesReadsWhenNotRunning)
 {
     CRecordingDecoder decoder;
-    CNetworkInputManager manager;
+    CNetworkInputManager manager(decoder);
     manager.Init();
     EXPECT_EQ(manager.InputNetworkBuffer(kA.data(), static_cast<int32_t>(kA.size()), Source(kTransportTcp, 0), 0),
               CGenericManager::kNotRunning);
@@ -255,7 +255,7 @@ TEST(NetworkInputManagerTest, ReceiverThreadsTakeTurns)
 {
     constexpr int kRounds = 200;
     CRecordingDecoder decoder;
-    CNetworkInputManager manager;
+    CNetworkInputManager manager(decoder);
     manager.Init();
     manager.SetRunning();
     std::vector<std::thread> receivers;

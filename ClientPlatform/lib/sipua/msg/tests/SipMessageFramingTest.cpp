@@ -1,6 +1,6 @@
-// Stream framing: chunks of received bytes fed to a connection's wrapper as
+// Stream framing: chunks of received bytes fed to a connection's framing as
 // the network input feeds them, and the messages that reach the decoder.
-#include "sipua/msg/CSipMessage.h"
+#include "sipua/msg/SipMessageFraming.h"
 #include "sipua/msg/tests/SipMessageTesting.h"
 #include "sipua/support/SipAddress.h"
 
@@ -45,7 +45,8 @@ struct SFramingCase {
 // Feeds each chunk as the network input does: again from `next` on while
 // it is positive. Each call's bytes are a copy without a terminator, so a
 // read beyond them shows under the address sanitizer.
-std::vector<FramingCall> FeedChunks(CSipMessage& wrapper, const std::vector<std::string>& chunks, int32_t maxSize)
+std::vector<FramingCall> FeedChunks(CSipMessageFraming& framing, const std::vector<std::string>& chunks,
+                                    int32_t maxSize)
 {
     std::vector<FramingCall> calls;
     for (const std::string& chunk : chunks) {
@@ -55,7 +56,7 @@ std::vector<FramingCall> FeedChunks(CSipMessage& wrapper, const std::vector<std:
             std::unique_ptr<char[]> bytes(new char[size == 0 ? 1 : size]);
             memcpy(bytes.get(), chunk.data() + offset, size);
             int32_t next = -1;
-            const int32_t result = wrapper.ParseSipBuffer(bytes.get(), static_cast<int32_t>(size), maxSize, next);
+            const int32_t result = framing.ParseSipBuffer(bytes.get(), static_cast<int32_t>(size), maxSize, next);
             calls.emplace_back(result, next);
             if (result != 1 || next <= 0)
                 break;
@@ -181,10 +182,9 @@ TEST(SipMessageFramingTest, ChunksAreFramedByTheirContentLength)
         SCOPED_TRACE(c.name);
         LogCapture log;
         CRecordingDecoder decoder;
-        CSipMessage wrapper;
         sSipTransportInfo transport = {"127.0.0.1", 5070, c.transport, nullptr};
-        wrapper.SetTransportInfo(&transport);
-        EXPECT_EQ(FeedChunks(wrapper, c.chunks, c.maxSize), c.calls);
+        CSipMessageFraming framing(decoder, transport);
+        EXPECT_EQ(FeedChunks(framing, c.chunks, c.maxSize), c.calls);
         EXPECT_EQ(decoder.messages, c.decoded);
         if (c.logged != nullptr) {
             EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
@@ -195,12 +195,11 @@ TEST(SipMessageFramingTest, ChunksAreFramedByTheirContentLength)
 TEST(SipMessageFramingTest, DecoderGetsTheConnectionAndARefusalDropsTheKeptBytes)
 {
     CRecordingDecoder decoder;
-    CSipMessage wrapper;
     int connection = 0;
     sSipTransportInfo transport = {"127.0.0.1", 5070, kTransportTcp, &connection};
-    wrapper.SetTransportInfo(&transport);
+    CSipMessageFraming framing(decoder, transport);
     decoder.accept = false;
-    EXPECT_EQ(FeedChunks(wrapper, {kFramedA.substr(0, 30), kFramedA.substr(30)}, 4096),
+    EXPECT_EQ(FeedChunks(framing, {kFramedA.substr(0, 30), kFramedA.substr(30)}, 4096),
               (std::vector<FramingCall>{{0, -1}, {-1, -1}}));
     EXPECT_EQ(decoder.host, "127.0.0.1");
     EXPECT_EQ(decoder.port, 5070);
@@ -209,7 +208,7 @@ TEST(SipMessageFramingTest, DecoderGetsTheConnectionAndARefusalDropsTheKeptBytes
     EXPECT_EQ(decoder.connection, &connection);
     // Nothing of the refused message is kept for the next one.
     decoder.accept = true;
-    EXPECT_EQ(FeedChunks(wrapper, {kFramedB}, 4096), (std::vector<FramingCall>{{1, -1}}));
+    EXPECT_EQ(FeedChunks(framing, {kFramedB}, 4096), (std::vector<FramingCall>{{1, -1}}));
     EXPECT_EQ(decoder.messages.back(), kFramedB);
 }
 
@@ -219,32 +218,21 @@ TEST(SipMessageFramingTest, RefusalTellsWhetherTheStreamKeepsItsFraming)
 {
     CRecordingDecoder decoder;
     decoder.accept = false;
-    CSipMessage wrapper;
     sSipTransportInfo transport = {"127.0.0.1", 5070, kTransportTcp, nullptr};
-    wrapper.SetTransportInfo(&transport);
+    CSipMessageFraming framing(decoder, transport);
     const std::string joined = kFramedA + kFramedB;
     int32_t next = -1;
-    EXPECT_EQ(wrapper.ParseSipBuffer(joined.data(), static_cast<int32_t>(joined.size()), 4096, next), -1);
+    EXPECT_EQ(framing.ParseSipBuffer(joined.data(), static_cast<int32_t>(joined.size()), 4096, next), -1);
     EXPECT_EQ(next, static_cast<int32_t>(kFramedA.size()));
-    EXPECT_FALSE(wrapper.IsFramingLost());
+    EXPECT_FALSE(framing.IsFramingLost());
 
     const std::string unframed = FramedMessage("Expires: 4", "abcd");
     for (int32_t maxSize : {4096, 20}) {
         SCOPED_TRACE(maxSize);
-        EXPECT_EQ(wrapper.ParseSipBuffer(unframed.data(), static_cast<int32_t>(unframed.size()), maxSize, next), -1);
+        EXPECT_EQ(framing.ParseSipBuffer(unframed.data(), static_cast<int32_t>(unframed.size()), maxSize, next), -1);
         EXPECT_EQ(next, -1);
-        EXPECT_TRUE(wrapper.IsFramingLost());
+        EXPECT_TRUE(framing.IsFramingLost());
     }
-}
-
-TEST(SipMessageFramingTest, NoDecoderRefusesTheMessage)
-{
-    LogCapture log;
-    CSipMessage wrapper;
-    sSipTransportInfo transport = {"127.0.0.1", 5070, kTransportUdp, nullptr};
-    wrapper.SetTransportInfo(&transport);
-    EXPECT_EQ(FeedChunks(wrapper, {kFramedA}, 4096), (std::vector<FramingCall>{{-1, -1}}));
-    EXPECT_TRUE(log.Contains("no SIP stack decodes messages")) << log.Text();
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "core/base/TextConversion.h"
 #include "core/testing/KamailioPeer.h"
 #include "core/testing/RequirePeer.h"
-#include "sipua/msg/SipMessageDecoder.h"
+#include "sipua/msg/SipMessageFraming.h"
 #include "sipua/support/SipAddress.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +30,7 @@ using SipMessageTesting::Wire;
 // hands received messages on.
 class CKamailioTestDecoder : public ISipMessageDecoder {
 public:
-    CKamailioTestDecoder() { SetSipMessageDecoder(this); }
-    ~CKamailioTestDecoder() override { SetSipMessageDecoder(nullptr); }
+    CKamailioTestDecoder() = default;
     CKamailioTestDecoder(const CKamailioTestDecoder&) = delete;
     CKamailioTestDecoder& operator=(const CKamailioTestDecoder&) = delete;
 
@@ -102,9 +101,8 @@ std::unique_ptr<CSipMessage> Exchange(CKamailioTestSocket& socket, int registrar
         const std::string datagram = socket.Receive(kReplyBoundMs);
         if (datagram.empty())
             return nullptr;
-        CSipMessage connection;
         sSipTransportInfo from = {"127.0.0.1", registrarPort, kTransportUdp, nullptr};
-        connection.SetTransportInfo(&from);
+        CSipMessageFraming connection(decoder, from);
         int32_t next = -1;
         if (connection.ParseSipBuffer(datagram.data(), static_cast<int32_t>(datagram.size()), 65536, next) != 1)
             return nullptr;

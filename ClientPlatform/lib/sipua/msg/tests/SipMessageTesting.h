@@ -63,11 +63,9 @@ inline std::string StartLine(CSipMessage& message)
 }
 
 // Takes every message it is given (or none) and keeps its bytes and source.
-// Installed while it lives; its callers take turns.
 class CRecordingDecoder : public ISipMessageDecoder {
 public:
-    CRecordingDecoder() { SetSipMessageDecoder(this); }
-    ~CRecordingDecoder() override { SetSipMessageDecoder(nullptr); }
+    CRecordingDecoder() = default;
     CRecordingDecoder(const CRecordingDecoder&) = delete;
     CRecordingDecoder& operator=(const CRecordingDecoder&) = delete;
 

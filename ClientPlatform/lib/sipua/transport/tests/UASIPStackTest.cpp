@@ -5,7 +5,6 @@
 
 #include "sipua/lineset/UATransport.h"
 #include "sipua/msg/CSipMessage.h"
-#include "sipua/msg/SipMessageDecoder.h"
 #include "sipua/transport/UASIPStack.h"
 
 #include "core/testing/LogCapture.h"
@@ -142,28 +141,6 @@ TEST_F(UASIPStackTest, NetworkSendsNeedADottedHostAndDecodingAStack)
     sip::NetAddress source("127.0.0.1", 5070, sip::Transport::UDP, nullptr);
     EXPECT_EQ(CUASIPStack::GetInstance()->decodeMessage("X", 1, source), 0);
     EXPECT_TRUE(log.Contains("CUASIPStack::decodeMessage stack not initialized"));
-}
-
-// Framed messages go to the stack while it runs; once it is deleted the
-// decoder is cleared, unless another one was installed meanwhile.
-TEST_F(UASIPStackTest, TheDecoderIsClearedWithTheStackOnlyWhileItIsTheStacks)
-{
-    CUASIPStack* glue = CUASIPStack::GetInstance();
-    EXPECT_EQ(ZHSIP::GetSipMessageDecoder(), glue);
-    m_server->Shutdown();
-    EXPECT_EQ(ZHSIP::GetSipMessageDecoder(), nullptr);
-
-    const ZHSIP::SNetworkCallbacks none{};
-    ASSERT_EQ(m_server->Start("127.0.0.1", 0, &none), 0);
-    ASSERT_EQ(ZHSIP::GetSipMessageDecoder(), glue);
-    struct SOtherDecoder : ZHSIP::ISipMessageDecoder {
-        int32_t decodeMessage(const char*, uint32_t, const sip::NetAddress&) override { return 0; }
-    } otherDecoder;
-    ZHSIP::SetSipMessageDecoder(&otherDecoder);
-    m_server->Shutdown();
-    EXPECT_EQ(ZHSIP::GetSipMessageDecoder(), &otherDecoder);
-    ZHSIP::ClearSipMessageDecoder(&otherDecoder);
-    EXPECT_EQ(ZHSIP::GetSipMessageDecoder(), nullptr);
 }
 
 TEST_F(UASIPStackTest, FinishedTransactionFreesItsTransportRecord)
