@@ -614,61 +614,20 @@ int32_t CCallSession::ProcessAnswerMedia(const Msg::CSignalRemoteConnectEvent& e
 
     const EMediaLineDirection farEnd = MediaDirectionOf(remoteAudio);
     if (farEnd == EMediaLineDirection::ReceiveOnly) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                              L"CALL[%d]: ProcessRemoteMediaChangeEvent: Local user is put on hold by the far-end.",
-                              m_sessionId);
-        CBaseMediaConnection* audio = GetAudioConnection();
-        if (!audio) {
-            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                                   L"CALL[%d]: ProcessRemoteMediaChangeEvent: No Audio Connection Present",
-                                   m_sessionId);
-            if (observer)
-                observer->SessionFailed(this, 500, false);
-            return 500;
-        }
-        if (!RestoreRemoteAddress(*audio, saved)) {
-            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                                   L"CALL[%d]: ProcessRemoteMediaChangeEvent: No Remote Address Found ", m_sessionId);
-            if (observer)
-                observer->SessionFailed(this, 500, false);
-            return 500;
-        }
-        m_heldByFarEnd = true;
-        const bool heldHere = GetStateId() == CSessionState::Held || GetStateId() == CSessionState::Holding;
-        audio->SetMediaDirection(heldHere ? Utils::MEDIA_DIRECTION_INACTIVE : Utils::MEDIA_DIRECTION_RECEIVE_ONLY,
-                                 false);
+        const int32_t result = AcceptHoldByFarEnd(saved);
+        if (result != 0)
+            return result;
     } else if (farEnd == EMediaLineDirection::SendReceive || farEnd == EMediaLineDirection::SendOnly) {
         m_heldByFarEnd = false;
     }
-
     if (GetStateId() == CSessionState::Holding &&
         (farEnd == EMediaLineDirection::SendOnly || farEnd == EMediaLineDirection::SendReceive ||
          farEnd == EMediaLineDirection::Inactive)) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                              L"CALL[%d]: ProcessRemoteConnectionEvent(): Far-end accepted hold request.", m_sessionId);
-        SetState(CSessionState::Held);
-        if (observer)
-            observer->SessionHeld(this);
-        if (CBaseMediaConnection* video = GetVideoConnection()) {
-            video->txCapabilities.RemoveAllFormats();
-            video->rxCapabilities.RemoveAllFormats();
-        }
+        CompleteLocalHold();
         return 0;
     }
-    if (farEnd != EMediaLineDirection::Idle) {
-        if (GetStateId() == CSessionState::Unholding) {
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteConnectionEvent(). Call resumes.",
-                                  m_sessionId);
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                  L"CALL[%d]: 200 OK is received in response to re-INVITE that was previously sent to "
-                                  L"resume the call.",
-                                  m_sessionId);
-            if (observer)
-                observer->SessionResumed(this);
-        }
-        if (GetStateId() != CSessionState::Held)
-            SetState(CSessionState::Active);
-    }
+    if (farEnd != EMediaLineDirection::Idle)
+        ActivateAnsweredCall();
 
     CBaseMediaConnection* video = GetVideoConnection();
     const CBaseMediaConnection* remoteVideo = event.GetVideoConnection();
@@ -679,13 +638,74 @@ int32_t CCallSession::ProcessAnswerMedia(const Msg::CSignalRemoteConnectEvent& e
     }
 
     finished = false;
-    if (m_holdRequestedWhileRinging)
-        return 0;
+    if (!m_holdRequestedWhileRinging)
+        finished = !UpdateAnsweredMedia(entryState, saved);
+    return 0;
+}
+
+int32_t CCallSession::AcceptHoldByFarEnd(const Utils::CMediaSession& saved)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"CALL[%d]: ProcessRemoteMediaChangeEvent: Local user is put on hold by the far-end.",
+                          m_sessionId);
+    ISessionObserver* observer = m_generateEvents ? m_observer : nullptr;
+    CBaseMediaConnection* audio = GetAudioConnection();
+    if (!audio) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: ProcessRemoteMediaChangeEvent: No Audio Connection Present", m_sessionId);
+        if (observer)
+            observer->SessionFailed(this, 500, false);
+        return 500;
+    }
+    if (!RestoreRemoteAddress(*audio, saved)) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: ProcessRemoteMediaChangeEvent: No Remote Address Found ", m_sessionId);
+        if (observer)
+            observer->SessionFailed(this, 500, false);
+        return 500;
+    }
+    m_heldByFarEnd = true;
+    const bool heldHere = GetStateId() == CSessionState::Held || GetStateId() == CSessionState::Holding;
+    audio->SetMediaDirection(heldHere ? Utils::MEDIA_DIRECTION_INACTIVE : Utils::MEDIA_DIRECTION_RECEIVE_ONLY, false);
+    return 0;
+}
+
+void CCallSession::CompleteLocalHold()
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"CALL[%d]: ProcessRemoteConnectionEvent(): Far-end accepted hold request.", m_sessionId);
+    SetState(CSessionState::Held);
+    if (m_generateEvents && m_observer)
+        m_observer->SessionHeld(this);
+    if (CBaseMediaConnection* video = GetVideoConnection()) {
+        video->txCapabilities.RemoveAllFormats();
+        video->rxCapabilities.RemoveAllFormats();
+    }
+}
+
+void CCallSession::ActivateAnsweredCall()
+{
+    if (GetStateId() == CSessionState::Unholding) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteConnectionEvent(). Call resumes.",
+                              m_sessionId);
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]: 200 OK is received in response to re-INVITE that was previously sent to "
+                              L"resume the call.",
+                              m_sessionId);
+        if (m_generateEvents && m_observer)
+            m_observer->SessionResumed(this);
+    }
+    if (GetStateId() != CSessionState::Held)
+        SetState(CSessionState::Active);
+}
+
+bool CCallSession::UpdateAnsweredMedia(int32_t entryState, Utils::CMediaSession& saved)
+{
     const bool updatableEntry = entryState == CSessionState::Ringing || entryState == CSessionState::Unholding ||
                                 entryState == CSessionState::Active || entryState == CSessionState::Joining ||
                                 entryState == CSessionState::Starting || entryState == CSessionState::Inactive;
     if (!updatableEntry || GetStateId() != CSessionState::Active)
-        return 0;
+        return true;
     if (entryState == CSessionState::Unholding) {
         if (CBaseMediaConnection* audio = GetAudioConnection())
             audio->state.SetTxState(Utils::MEDIA_STATE_ACTIVE, false);
@@ -694,12 +714,12 @@ int32_t CCallSession::ProcessAnswerMedia(const Msg::CSignalRemoteConnectEvent& e
         const int32_t error =
             m_mediaManager->UpdateMediaSession(&saved, &m_mediaSession, MediaFlagsForType(m_mediaType));
         if (error != 0) {
-            if (observer)
-                observer->SessionFailed(this, error, false);
-            finished = true;
+            if (m_generateEvents && m_observer)
+                m_observer->SessionFailed(this, error, false);
+            return false;
         }
     }
-    return 0;
+    return true;
 }
 
 // ----- ACK, re-INVITE, offer in 200 OK, offerless re-INVITE -----
@@ -818,17 +838,8 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
                           m_sessionId, GetState().GetStateName().GetString());
     if (m_playingRingback)
         StopRingbackTone();
-
-    // SDP this side cannot use is refused and reported.
-    auto refuse = [this](const wchar_t* text) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, text, m_sessionId);
-        Deny(kMediaNotAcceptableHere, L"Not Acceptable Here");
-        if (m_generateEvents && m_observer)
-            m_observer->SessionFailed(this, 0, false);
-        return 502;
-    };
     if (!event.GetAudioConnection())
-        return refuse(L"CALL[%d]: No media Information in the SDP.");
+        return RefuseMediaChange(L"CALL[%d]: No media Information in the SDP.");
 
     CBaseMediaConnection* audio = GetAudioConnection();
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
@@ -841,156 +852,146 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
 
     const int32_t negotiated = ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteOfferInDialog);
     if ((negotiated & kAudioNegotiated) == 0)
-        return refuse(L"CALL[%d]: Unable to update new audio SDP information.");
-    const CBaseMediaConnection* remoteAudio = event.GetAudioConnection();
-    const EMediaLineDirection farEnd = MediaDirectionOf(remoteAudio);
+        return RefuseMediaChange(L"CALL[%d]: Unable to update new audio SDP information.");
+    const EMediaLineDirection farEnd = MediaDirectionOf(event.GetAudioConnection());
     if (farEnd == EMediaLineDirection::Idle || farEnd == EMediaLineDirection::Other)
-        return refuse(L"CALL[%d]: No Remote Media State in the SDP.");
+        return RefuseMediaChange(L"CALL[%d]: No Remote Media State in the SDP.");
     audio = GetAudioConnection();
     if (!audio)
-        return refuse(L"CALL[%d]: No media Information in the SDP.");
+        return RefuseMediaChange(L"CALL[%d]: No media Information in the SDP.");
 
     ISessionObserver* observer = m_generateEvents ? m_observer : nullptr;
     const bool hasAlertInfo = event.alertInfoParams.GetCount() > 0;
-    if (hasAlertInfo && GetStateId() == CSessionState::Held) {
-        // A hold recall: the server rings the held call back.
-        if (m_mediaManager)
-            m_toneId = m_mediaManager->PlayAlert(GetRingType(event.alertInfoParams), false, kFlagAudio);
-        SetProperty(L"hold-recall", L"on");
-        if (observer)
+    if (hasAlertInfo && GetStateId() == CSessionState::Held)
+        PlayHoldRecall(event);
+    int32_t result = ApplyOfferedDirection(farEnd, *audio, saved, hasAlertInfo);
+    if (result != 0)
+        return result;
+    if ((negotiated & kVideoValid) != 0 && GetVideoConnection())
+        ProcessVideoOfferState(GetVideoConnection(), event.GetVideoConnection(),
+                               saved.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO), audio->state);
+
+    bool mediaUpdated = false;
+    result = UpdateMediaForOfferedDirection(farEnd, saved, mediaUpdated);
+    if (result != 0)
+        return result;
+    if (!AcceptChangedMedia())
+        return 500;
+    m_resendCachedRequestOnAck = true;
+
+    bool isFocus = false;
+    const bool identityChanged = UpdateRemotePartyFromOffer(event, isFocus);
+    if (observer && GetStateId() != CSessionState::Ringing) {
+        if (mediaUpdated)
+            observer->SessionEstablished(this);
+        if (identityChanged)
             observer->SessionUpdated(this, true, false);
     }
+    if (isFocus && !m_remotePartyIsFocus && !IsInConference() &&
+        MediaSettings()->GetIntValue(Config::Param::EnableZTLII, 1) == 1)
+        NoteIncomingConference(event);
+    LogSessionInfo();
+    return 0;
+}
 
+int32_t CCallSession::RefuseMediaChange(const wchar_t* text)
+{
+    Utils::Log()->LogError(Utils::LOG_CAT_SESSION, text, m_sessionId);
+    Deny(kMediaNotAcceptableHere, L"Not Acceptable Here");
+    if (m_generateEvents && m_observer)
+        m_observer->SessionFailed(this, 0, false);
+    return 502;
+}
+
+void CCallSession::PlayHoldRecall(const Msg::CSignalRemoteMediaChangeEvent& event)
+{
+    // A hold recall: the server rings the held call back.
+    if (m_mediaManager)
+        m_toneId = m_mediaManager->PlayAlert(GetRingType(event.alertInfoParams), false, kFlagAudio);
+    SetProperty(L"hold-recall", L"on");
+    if (m_generateEvents && m_observer)
+        m_observer->SessionUpdated(this, true, false);
+}
+
+int32_t CCallSession::ApplyOfferedDirection(EMediaLineDirection farEnd, CBaseMediaConnection& audio,
+                                            const Utils::CMediaSession& saved, bool hasAlertInfo)
+{
     const bool heldHere = GetStateId() == CSessionState::Held || GetStateId() == CSessionState::Holding;
     if (farEnd == EMediaLineDirection::ReceiveOnly) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"CALL[%d]: ProcessRemoteMediaChangeEvent: Local user is put on hold by the far-end.",
                               m_sessionId);
-        if (!RestoreRemoteAddress(*audio, saved)) {
+        if (!RestoreRemoteAddress(audio, saved)) {
             Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unable to Find remote RTP address.",
                                    m_sessionId);
             Deny(kMediaNotAcceptableHere, L"Not Acceptable Here");
             return 500;
         }
         m_heldByFarEnd = true;
-        audio->SetMediaDirection(heldHere ? Utils::MEDIA_DIRECTION_INACTIVE : Utils::MEDIA_DIRECTION_RECEIVE_ONLY,
-                                 false);
+        audio.SetMediaDirection(heldHere ? Utils::MEDIA_DIRECTION_INACTIVE : Utils::MEDIA_DIRECTION_RECEIVE_ONLY,
+                                false);
     } else if (farEnd == EMediaLineDirection::SendReceive) {
-        if (!m_heldByFarEnd) {
-            if (GetStateId() == CSessionState::Unholding) {
-                Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                      L"CALL[%d]: Re-INVITE is received after re-INVITE to resume the call was sent. "
-                                      L"Send 200 OK.",
-                                      m_sessionId);
-                audio->SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, false);
-                SetState(CSessionState::Active);
-            } else if (heldHere) {
-                Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: re-INVITE is received while call is on hold.",
-                                      m_sessionId);
-                const bool recall = hasAlertInfo && GetStateId() == CSessionState::Held;
-                audio->SetMediaDirection(recall ? Utils::MEDIA_DIRECTION_INACTIVE : Utils::MEDIA_DIRECTION_SEND_ONLY,
-                                         false);
-            } else if (GetStateId() != CSessionState::Ringing) {
-                SetState(CSessionState::Active);
-            }
-        } else {
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Far-end resumed the call.", m_sessionId);
-            if (!heldHere) {
-                Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Call is not locally held. Send 200 OK.",
-                                      m_sessionId);
-                audio->SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, false);
-            } else {
-                Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                      L"CALL[%d]: Call is also locally held. Send 200 OK with 'sendonly'.",
-                                      m_sessionId);
-                audio->SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_ONLY, false);
-            }
-            m_heldByFarEnd = false;
-        }
+        ApplyOfferedSendReceive(audio, heldHere, hasAlertInfo);
     } else if (farEnd == EMediaLineDirection::Inactive) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteMediaChangeEvent: Remote is inactive.",
                               m_sessionId);
-        RestoreRemoteAddress(*audio, saved);
+        RestoreRemoteAddress(audio, saved);
         if (GetStateId() != CSessionState::Ringing)
             m_heldByFarEnd = true;
-        audio->SetMediaDirection(Utils::MEDIA_DIRECTION_INACTIVE, false);
+        audio.SetMediaDirection(Utils::MEDIA_DIRECTION_INACTIVE, false);
         if (GetStateId() == CSessionState::Holding) {
             SetState(CSessionState::Held);
-            if (observer)
-                observer->SessionHeld(this);
+            if (m_generateEvents && m_observer)
+                m_observer->SessionHeld(this);
         }
     }
+    return 0;
+}
 
-    if ((negotiated & kVideoValid) != 0 && GetVideoConnection())
-        ProcessVideoOfferState(GetVideoConnection(), event.GetVideoConnection(),
-                               saved.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO), audio->state);
+void CCallSession::ApplyOfferedSendReceive(CBaseMediaConnection& audio, bool heldHere, bool hasAlertInfo)
+{
+    if (m_heldByFarEnd) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Far-end resumed the call.", m_sessionId);
+        if (!heldHere) {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Call is not locally held. Send 200 OK.",
+                                  m_sessionId);
+            audio.SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, false);
+        } else {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"CALL[%d]: Call is also locally held. Send 200 OK with 'sendonly'.", m_sessionId);
+            audio.SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_ONLY, false);
+        }
+        m_heldByFarEnd = false;
+        return;
+    }
+    if (GetStateId() == CSessionState::Unholding) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]: Re-INVITE is received after re-INVITE to resume the call was sent. "
+                              L"Send 200 OK.",
+                              m_sessionId);
+        audio.SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, false);
+        SetState(CSessionState::Active);
+    } else if (heldHere) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: re-INVITE is received while call is on hold.",
+                              m_sessionId);
+        const bool recall = hasAlertInfo && GetStateId() == CSessionState::Held;
+        audio.SetMediaDirection(recall ? Utils::MEDIA_DIRECTION_INACTIVE : Utils::MEDIA_DIRECTION_SEND_ONLY, false);
+    } else if (GetStateId() != CSessionState::Ringing) {
+        SetState(CSessionState::Active);
+    }
+}
 
-    const int32_t flags = MediaFlagsForType(m_mediaType);
-    const bool savedHasAudio = saved.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO) != nullptr;
-    bool mediaUpdated = false;
+int32_t CCallSession::UpdateMediaForOfferedDirection(EMediaLineDirection farEnd, Utils::CMediaSession& saved,
+                                                     bool& mediaUpdated)
+{
     const int32_t state = GetStateId();
     if ((state == CSessionState::Active || state == CSessionState::Ringing) &&
-        farEnd == EMediaLineDirection::SendReceive) {
-        if (!savedHasAudio) {
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                  L"CALL[%d]: ProcessRemoteMediaChangeEvent: VoIP information is not affected by the "
-                                  L"received re-INVITE. Keeping the current VoIP session settings.",
-                                  m_sessionId);
-        } else {
-            int32_t error = 0;
-            if (!m_linkedSession && m_mediaManager) {
-                m_mediaSession.established = saved.established;
-                error = m_mediaManager->UpdateMediaSession(&saved, &m_mediaSession, flags);
-            }
-            if (error != 0) {
-                Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                                       L"CALL[%d]: ProcessRemoteMediaChangeEvent: StartMedia failed.", m_sessionId);
-                Deny(kMediaNotAcceptableHere, L"Not Acceptable Here");
-                if (observer)
-                    observer->SessionFailed(this, error, false);
-                End(true);
-                return error;
-            }
-            mediaUpdated = true;
-        }
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                              L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend is send/recv, let's unmute",
-                              m_sessionId);
-        if (m_mediaManager && m_mediaManager->GetFarEndHoldMute()) {
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                  L"CALL[%d]:ProcessRemoteMediaChangeEvent: local end is send/recv, let's unmute",
-                                  m_sessionId);
-            m_mediaManager->Unmute(m_mediaSession.mediaSessionId, kFlagAudio);
-            m_mediaManager->SetFarEndHoldMute(false);
-        } else {
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                  L"CALL[%d]:ProcessRemoteMediaChangeEvent: local end is recv only, don't unmute",
-                                  m_sessionId);
-        }
-    } else if (farEnd == EMediaLineDirection::ReceiveOnly &&
-               (state == CSessionState::Active || state == CSessionState::Held || state == CSessionState::Holding)) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                              L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend is sendonly, let's mute", m_sessionId);
-        if (savedHasAudio && m_mediaManager &&
-            m_mediaManager->UpdateMediaSession(&saved, &m_mediaSession, flags) != 0) {
-            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                                   L"CALL[%d]: ProcessRemoteMediaChangeEvent: UpdateMediaSession failed.", m_sessionId);
-            Deny(kMediaNotAcceptableHere, L"Not Acceptable Here");
-            return 502;
-        }
-        if (m_mediaManager) {
-            m_mediaManager->SetFarEndHoldMute(true);
-            m_mediaManager->Mute(m_mediaSession.mediaSessionId, kFlagAudio);
-        }
-        if (MediaDirectionOf(GetVideoConnection()) == EMediaLineDirection::ReceiveOnly) {
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                  L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend video is sendonly, let's stop the "
-                                  L"local video",
-                                  m_sessionId);
-            if (m_mediaManager)
-                m_mediaManager->EndSession(&m_mediaSession, true, 0, kFlagVideo);
-        }
-    } else if (farEnd == EMediaLineDirection::Inactive && state == CSessionState::Active && GetVideoConnection()) {
+        farEnd == EMediaLineDirection::SendReceive)
+        return UpdateMediaForFarEndSendReceive(saved, mediaUpdated);
+    if (farEnd == EMediaLineDirection::ReceiveOnly &&
+        (state == CSessionState::Active || state == CSessionState::Held || state == CSessionState::Holding))
+        return UpdateMediaForFarEndSendOnly(saved);
+    if (farEnd == EMediaLineDirection::Inactive && state == CSessionState::Active && GetVideoConnection()) {
         const EMediaLineDirection video = MediaDirectionOf(GetVideoConnection());
         if (video == EMediaLineDirection::Idle || video == EMediaLineDirection::Inactive) {
             Utils::Log()->LogInfo(
@@ -1000,7 +1001,77 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
                 m_mediaManager->EndSession(&m_mediaSession, true, 0, kFlagVideo);
         }
     }
+    return 0;
+}
 
+int32_t CCallSession::UpdateMediaForFarEndSendReceive(Utils::CMediaSession& saved, bool& mediaUpdated)
+{
+    if (!saved.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO)) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]: ProcessRemoteMediaChangeEvent: VoIP information is not affected by the "
+                              L"received re-INVITE. Keeping the current VoIP session settings.",
+                              m_sessionId);
+    } else {
+        int32_t error = 0;
+        if (!m_linkedSession && m_mediaManager) {
+            m_mediaSession.established = saved.established;
+            error = m_mediaManager->UpdateMediaSession(&saved, &m_mediaSession, MediaFlagsForType(m_mediaType));
+        }
+        if (error != 0) {
+            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                                   L"CALL[%d]: ProcessRemoteMediaChangeEvent: StartMedia failed.", m_sessionId);
+            Deny(kMediaNotAcceptableHere, L"Not Acceptable Here");
+            if (m_generateEvents && m_observer)
+                m_observer->SessionFailed(this, error, false);
+            End(true);
+            return error;
+        }
+        mediaUpdated = true;
+    }
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend is send/recv, let's unmute", m_sessionId);
+    if (m_mediaManager && m_mediaManager->GetFarEndHoldMute()) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]:ProcessRemoteMediaChangeEvent: local end is send/recv, let's unmute",
+                              m_sessionId);
+        m_mediaManager->Unmute(m_mediaSession.mediaSessionId, kFlagAudio);
+        m_mediaManager->SetFarEndHoldMute(false);
+    } else {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]:ProcessRemoteMediaChangeEvent: local end is recv only, don't unmute",
+                              m_sessionId);
+    }
+    return 0;
+}
+
+int32_t CCallSession::UpdateMediaForFarEndSendOnly(Utils::CMediaSession& saved)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend is sendonly, let's mute", m_sessionId);
+    if (saved.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO) && m_mediaManager &&
+        m_mediaManager->UpdateMediaSession(&saved, &m_mediaSession, MediaFlagsForType(m_mediaType)) != 0) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: ProcessRemoteMediaChangeEvent: UpdateMediaSession failed.", m_sessionId);
+        Deny(kMediaNotAcceptableHere, L"Not Acceptable Here");
+        return 502;
+    }
+    if (m_mediaManager) {
+        m_mediaManager->SetFarEndHoldMute(true);
+        m_mediaManager->Mute(m_mediaSession.mediaSessionId, kFlagAudio);
+    }
+    if (MediaDirectionOf(GetVideoConnection()) == EMediaLineDirection::ReceiveOnly) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend video is sendonly, let's stop the "
+                              L"local video",
+                              m_sessionId);
+        if (m_mediaManager)
+            m_mediaManager->EndSession(&m_mediaSession, true, 0, kFlagVideo);
+    }
+    return 0;
+}
+
+bool CCallSession::AcceptChangedMedia()
+{
     Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
                            L"CALL[%d]: ProcessRemoteMediaChangeEvent: Checking bOutMediaAcceptRequired flag...",
                            m_sessionId);
@@ -1015,14 +1086,16 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CALL[%d]: ProcessRemoteMediaChangeEvent: Unable to accept the offered media.",
                                m_sessionId);
-        if (observer)
-            observer->SessionFailed(this, 500, false);
-        return 500;
+        if (m_generateEvents && m_observer)
+            m_observer->SessionFailed(this, 500, false);
+        return false;
     }
-    m_resendCachedRequestOnAck = true;
+    return true;
+}
 
+bool CCallSession::UpdateRemotePartyFromOffer(const Msg::CSignalRemoteMediaChangeEvent& event, bool& isFocus)
+{
     // The re-INVITE may come from a new party (a transfer, a conference).
-    bool isFocus = false;
     const Utils::CStringW contactURL = ReadContactURL(event.pais, event.contacts, event.from, isFocus);
     const Utils::CStringW previousContact = m_remoteContactURL;
     const Utils::CStringW previousName = m_remoteDisplayName;
@@ -1045,32 +1118,24 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
                           L"contact URL= %ls, current remote display name= %ls, new remote display name= %ls.",
                           m_sessionId, previousContact.GetString(), m_remoteContactURL.GetString(),
                           previousName.GetString(), m_remoteDisplayName.GetString());
+    return identityChanged;
+}
 
-    if (observer && GetStateId() != CSessionState::Ringing) {
-        if (mediaUpdated)
-            observer->SessionEstablished(this);
-        if (identityChanged)
-            observer->SessionUpdated(this, true, false);
+void CCallSession::NoteIncomingConference(const Msg::CSignalRemoteMediaChangeEvent& event)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"CALL[%d]: ProcessRemoteMediaChangeEvent: Incoming conference call indication.",
+                          m_sessionId);
+    Utils::CStringW conferenceURI = event.conferenceUri.SubstringBefore(L",");
+    if (conferenceURI.IsEmpty())
+        conferenceURI = event.conferenceUri;
+    if (conferenceURI.IsEmpty()) {
+        const Utils::CURI contact(m_remoteContactURL);
+        conferenceURI = contact.GetUser() + L"@" + contact.GetHostNoParams();
     }
-
-    if (isFocus && !m_remotePartyIsFocus && !IsInConference() &&
-        MediaSettings()->GetIntValue(Config::Param::EnableZTLII, 1) == 1) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                              L"CALL[%d]: ProcessRemoteMediaChangeEvent: Incoming conference call indication.",
-                              m_sessionId);
-        Utils::CStringW conferenceURI = event.conferenceUri.SubstringBefore(L",");
-        if (conferenceURI.IsEmpty())
-            conferenceURI = event.conferenceUri;
-        if (conferenceURI.IsEmpty()) {
-            const Utils::CURI contact(m_remoteContactURL);
-            conferenceURI = contact.GetUser() + L"@" + contact.GetHostNoParams();
-        }
-        m_remotePartyIsFocus = true;
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteMediaChangeEvent: Conference URI= %ls.",
-                              m_sessionId, conferenceURI.GetString());
-    }
-    LogSessionInfo();
-    return 0;
+    m_remotePartyIsFocus = true;
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteMediaChangeEvent: Conference URI= %ls.",
+                          m_sessionId, conferenceURI.GetString());
 }
 
 int32_t CCallSession::ProcessRemoteMediaOfferEvent(const Msg::CSignalRemoteMediaOfferEvent& event)
