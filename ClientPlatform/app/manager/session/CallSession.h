@@ -262,7 +262,8 @@ public:
     // tone.
     void PlaySessionTone(int32_t toneKind);
 
-    // ===== CallSessionMedia.cpp: media negotiation =====
+    // ===== CallSessionMedia.cpp, CallSessionRemoteMedia.cpp (the far end's SDP),
+    // CallSessionAnswerMedia.cpp: media negotiation =====
 
     // Processing modes of ProcessRemoteMediaInformation and its result bits.
     enum : int32_t { kRemoteOfferNewCall = 1, kRemoteOfferInDialog = 2, kRemoteAnswer = 3 };
@@ -298,16 +299,18 @@ public:
     int32_t MediaQuery();
     // A re-INVITE with our offer; false when refused.
     bool RenegotiateMedia(int32_t mediaKind, int32_t flag, int32_t valueA, int32_t valueB);
-    int32_t ProcessRemoteAckEvent(const Msg::CSignalRemoteConnectAckEvent& event);
     int32_t ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMediaChangeEvent& event);
     int32_t ProcessRemoteMediaOfferEvent(const Msg::CSignalRemoteMediaOfferEvent& event);
     int32_t ProcessRemoteMediaQueryEvent(const Msg::CSignalRemoteMediaQueryEvent& event);
+    // CallSessionAnswerMedia.cpp: the media of the far end's answers.
+    int32_t ProcessRemoteAckEvent(const Msg::CSignalRemoteConnectAckEvent& event);
     // The early media of a 18x that carries audio: the alerting result.
     int32_t ProcessEarlyMedia(const Msg::CSignalRemoteAlertEvent& event);
     // The media of an answer (200 OK to an INVITE or re-INVITE): 0, 500 or
     // 502. `finished` is set when the answer's handling ends here (a
     // failure was reported, or a hold was accepted).
     int32_t ProcessAnswerMedia(const Msg::CSignalRemoteConnectEvent& event, bool& finished);
+    // CallSessionMedia.cpp again: the plain-RTP retry and the accessors.
     // A 488 or 415 to our INVITE that offered SRTP, with unencrypted media
     // allowed: the call may be retried once with plain RTP.
     bool IsRtpRetryDue(int32_t responseCode);
@@ -520,7 +523,12 @@ private:
     int32_t UnholdWhileRinging();
     int32_t UnholdPreservedCall();
 
-    // CallSessionMedia.cpp: the steps of an answer's media.
+    // CallSessionMedia.cpp: the login mode is telecommuter mode; the signal
+    // interface runs on TLS.
+    static bool InTelecommuterLogin();
+    bool IsSignalingOnTls() const;
+
+    // CallSessionAnswerMedia.cpp: the steps of an answer's media.
     // The far end's hold in an answer: 0, or 500 (reported) when the audio
     // line or its remote address is missing.
     int32_t AcceptHoldByFarEnd(const Utils::CMediaSession& saved);
