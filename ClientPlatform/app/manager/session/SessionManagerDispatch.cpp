@@ -1,7 +1,8 @@
 // Control::CSessionManager: the message entry. Timers go by their id,
 // signal events by their type and then by the user-agent line they concern,
-// requests and events by their type id. Sessions disposed of during a
-// dispatch are deleted when it returns.
+// requests and events by their type id through the message table, which
+// names the class and the operation of each type. Sessions disposed of
+// during a dispatch are deleted when it returns.
 #include "manager/session/SessionManager.h"
 
 #include "core/base/Logger.h"
