@@ -14,6 +14,7 @@
 #include "core/data/Optional.h"
 #include "core/data/UserToUserInformation.h"
 #include "manager/session/CallSessionBase.h"
+#include "manager/session/MediaLine.h"
 #include "manager/session/QeltoTramelFeature.h"
 #include "media/BaseMediaConnection.h"
 #include "media/MediaSession.h"
@@ -261,7 +262,8 @@ public:
     // tone.
     void PlaySessionTone(int32_t toneKind);
 
-    // ===== CallSessionMedia.cpp: media negotiation =====
+    // ===== CallSessionMedia.cpp, CallSessionRemoteMedia.cpp (the far end's SDP),
+    // CallSessionAnswerMedia.cpp: media negotiation =====
 
     // Processing modes of ProcessRemoteMediaInformation and its result bits.
     enum : int32_t { kRemoteOfferNewCall = 1, kRemoteOfferInDialog = 2, kRemoteAnswer = 3 };
@@ -297,16 +299,18 @@ public:
     int32_t MediaQuery();
     // A re-INVITE with our offer; false when refused.
     bool RenegotiateMedia(int32_t mediaKind, int32_t flag, int32_t valueA, int32_t valueB);
-    int32_t ProcessRemoteAckEvent(const Msg::CSignalRemoteConnectAckEvent& event);
     int32_t ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMediaChangeEvent& event);
     int32_t ProcessRemoteMediaOfferEvent(const Msg::CSignalRemoteMediaOfferEvent& event);
     int32_t ProcessRemoteMediaQueryEvent(const Msg::CSignalRemoteMediaQueryEvent& event);
+    // CallSessionAnswerMedia.cpp: the media of the far end's answers.
+    int32_t ProcessRemoteAckEvent(const Msg::CSignalRemoteConnectAckEvent& event);
     // The early media of a 18x that carries audio: the alerting result.
     int32_t ProcessEarlyMedia(const Msg::CSignalRemoteAlertEvent& event);
     // The media of an answer (200 OK to an INVITE or re-INVITE): 0, 500 or
     // 502. `finished` is set when the answer's handling ends here (a
     // failure was reported, or a hold was accepted).
     int32_t ProcessAnswerMedia(const Msg::CSignalRemoteConnectEvent& event, bool& finished);
+    // CallSessionMedia.cpp again: the plain-RTP retry and the accessors.
     // A 488 or 415 to our INVITE that offered SRTP, with unencrypted media
     // allowed: the call may be retried once with plain RTP.
     bool IsRtpRetryDue(int32_t responseCode);
@@ -512,6 +516,54 @@ private:
     int32_t SendInvite(bool partOfConference, int32_t requestValue, const Utils::CStringW& requestHeaders,
                        const Utils::CStringW& requestParameters);
     void FailWithReorder();
+
+    // CallSessionHold.cpp: the resumes that send no re-INVITE: a call
+    // still ringing at the far end (its early media or ringback again) and a
+    // preserved call (local only). 0, or the code of the failing media step.
+    int32_t UnholdWhileRinging();
+    int32_t UnholdPreservedCall();
+
+    // CallSessionMedia.cpp: the login mode is telecommuter mode; the signal
+    // interface runs on TLS.
+    static bool InTelecommuterLogin();
+    bool IsSignalingOnTls() const;
+
+    // CallSessionAnswerMedia.cpp: the steps of an answer's media.
+    // The far end's hold in an answer: 0, or 500 (reported) when the audio
+    // line or its remote address is missing.
+    int32_t AcceptHoldByFarEnd(const Utils::CMediaSession& saved);
+    // The far end accepted our hold: "held", reported.
+    void CompleteLocalHold();
+    // The answer of a call being resumed or placed: "active" unless held.
+    void ActivateAnsweredCall();
+    // Updates the running streams after an answer; false when the media
+    // manager refused (reported).
+    bool UpdateAnsweredMedia(int32_t entryState, Utils::CMediaSession& saved);
+
+    // CallSessionMedia.cpp: the steps of a re-INVITE's media.
+    // Logs the text (with the session id), denies the re-INVITE with 488 and
+    // reports the failure: 502.
+    int32_t RefuseMediaChange(const wchar_t* text);
+    void PlayHoldRecall(const Msg::CSignalRemoteMediaChangeEvent& event);
+    // This side's audio direction for the far end's offered one: 0, or 500
+    // (denied) when a hold comes without a remote address.
+    int32_t ApplyOfferedDirection(EMediaLineDirection farEnd, Utils::CBaseMediaConnection& audio,
+                                  const Utils::CMediaSession& saved, bool hasAlertInfo);
+    void ApplyOfferedSendReceive(Utils::CBaseMediaConnection& audio, bool heldHere, bool hasAlertInfo);
+    // The streams, mute and video for the offered direction: 0, or the
+    // failure's code (the re-INVITE denied). `mediaUpdated` is set when the
+    // streams were updated.
+    int32_t UpdateMediaForOfferedDirection(EMediaLineDirection farEnd, Utils::CMediaSession& saved, bool& mediaUpdated);
+    int32_t UpdateMediaForFarEndSendReceive(Utils::CMediaSession& saved, bool& mediaUpdated);
+    int32_t UpdateMediaForFarEndSendOnly(Utils::CMediaSession& saved);
+    // The 200 OK to the re-INVITE (or the telecommuter's media); false when
+    // refused (reported).
+    bool AcceptChangedMedia();
+    // The far party's contact, name, focus flag and call data from the
+    // re-INVITE: true when the call's identity changed.
+    bool UpdateRemotePartyFromOffer(const Msg::CSignalRemoteMediaChangeEvent& event, bool& isFocus);
+    // The far party turned out to be a conference focus.
+    void NoteIncomingConference(const Msg::CSignalRemoteMediaChangeEvent& event);
 
     // CallSessionSignal.cpp: the dispatch with its result; the observer
     // reports of an ending (ended only with Generate Events, removed always);

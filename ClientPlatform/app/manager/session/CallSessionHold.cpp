@@ -234,30 +234,8 @@ int32_t CCallSession::Unhold(bool forLocalConference, const Utils::CStringW& req
     ClearHeldSessionReferences();
 
     const int32_t state = m_state.GetState();
-    if (state == CSessionState::Ringing) {
-        log->LogInfo(Utils::LOG_CAT_SESSION,
-                     L"CALL[%d]: Unhold request is received while the far-end is ringing. Cancelling the previous "
-                     L"hold request.",
-                     m_sessionId);
-        m_holdRequestedWhileRinging = false;
-        ReserveMedia();
-        if (m_playingRingback && m_mediaManager) {
-            m_toneId = m_mediaManager->PlayTone(kToneRingback, kHoldToneContinuous, kFlagAudio);
-        } else {
-            log->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unhold(): Starting early media again.", m_sessionId);
-            if (StartMedia() == 0)
-                log->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unhold(): Early media has been re-started.",
-                             m_sessionId);
-            else
-                log->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unhold(): Early media could not be re-started.",
-                              m_sessionId);
-            HoldSetDirection(GetAudioConnection(), Utils::MEDIA_DIRECTION_SEND_RECEIVE, false);
-            HoldResumeVideo(GetVideoConnection());
-        }
-        if (ISessionObserver* observer = ReportingObserver())
-            observer->SessionResumed(this);
-        return 0;
-    }
+    if (state == CSessionState::Ringing)
+        return UnholdWhileRinging();
     if (state == CSessionState::Unholding) {
         log->LogInfo(Utils::LOG_CAT_SESSION,
                      L"CALL[%d]: Unhold request is received while unhold operation is already in progress. Unhold "
@@ -301,41 +279,8 @@ int32_t CCallSession::Unhold(bool forLocalConference, const Utils::CStringW& req
     }
     HoldResumeVideo(video);
 
-    if (m_callPreserved) {
-        log->LogInfo(Utils::LOG_CAT_SESSION,
-                     L"CALL[%d]: This is a preserved call Unhold. Ignoring PrepareInitialMediaCaps. Do not reset the "
-                     L"list of codec. Apply Local UnHold",
-                     m_sessionId);
-        SetState(CSessionState::Unholding);
-        int32_t result = ReserveMedia();
-        if (result != 0)
-            return result;
-        if (HasUsableAudio()) {
-            result = StartMedia();
-            if (result != 0)
-                return result;
-        } else {
-            log->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unhold: Far-end caller VoIP address is not known yet.",
-                         m_sessionId);
-        }
-        HoldRemoveRecallProperty(*this);
-        const bool onActiveManager = HoldOnActiveSignalingManager(*this);
-        if (!IsInConference()) {
-            if (ISessionObserver* observer = ReportingObserver())
-                observer->SessionResumed(this);
-            if (onActiveManager && !m_preservationFailed) {
-                m_callPreserved = false;
-                m_mediaSession.preserved = false;
-                m_heldMediaSession.preserved = false;
-                HoldPostCallPreserved(*this, false);
-            }
-        } else if (onActiveManager) {
-            m_mediaSession.preserved = false;
-            m_heldMediaSession.preserved = false;
-        }
-        SetState(CSessionState::Active);
-        return 0;
-    }
+    if (m_callPreserved)
+        return UnholdPreservedCall();
 
     if (audio) {
         if (audio->protocol == Utils::MEDIA_PROTOCOL_SRTP && audio->txCapabilities.IsSRTPEnabled())
@@ -371,6 +316,70 @@ int32_t CCallSession::Unhold(bool forLocalConference, const Utils::CStringW& req
     SetState(CSessionState::Unholding);
     if (audio)
         audio->ClearStartInMedia();
+    return 0;
+}
+
+int32_t CCallSession::UnholdWhileRinging()
+{
+    Utils::CLogger* log = Utils::Log();
+    log->LogInfo(Utils::LOG_CAT_SESSION,
+                 L"CALL[%d]: Unhold request is received while the far-end is ringing. Cancelling the previous "
+                 L"hold request.",
+                 m_sessionId);
+    m_holdRequestedWhileRinging = false;
+    ReserveMedia();
+    if (m_playingRingback && m_mediaManager) {
+        m_toneId = m_mediaManager->PlayTone(kToneRingback, kHoldToneContinuous, kFlagAudio);
+    } else {
+        log->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unhold(): Starting early media again.", m_sessionId);
+        if (StartMedia() == 0)
+            log->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unhold(): Early media has been re-started.", m_sessionId);
+        else
+            log->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unhold(): Early media could not be re-started.",
+                          m_sessionId);
+        HoldSetDirection(GetAudioConnection(), Utils::MEDIA_DIRECTION_SEND_RECEIVE, false);
+        HoldResumeVideo(GetVideoConnection());
+    }
+    if (ISessionObserver* observer = ReportingObserver())
+        observer->SessionResumed(this);
+    return 0;
+}
+
+int32_t CCallSession::UnholdPreservedCall()
+{
+    Utils::CLogger* log = Utils::Log();
+    log->LogInfo(Utils::LOG_CAT_SESSION,
+                 L"CALL[%d]: This is a preserved call Unhold. Ignoring PrepareInitialMediaCaps. Do not reset the "
+                 L"list of codec. Apply Local UnHold",
+                 m_sessionId);
+    SetState(CSessionState::Unholding);
+    int32_t result = ReserveMedia();
+    if (result != 0)
+        return result;
+    if (HasUsableAudio()) {
+        result = StartMedia();
+        if (result != 0)
+            return result;
+    } else {
+        log->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unhold: Far-end caller VoIP address is not known yet.",
+                     m_sessionId);
+    }
+    HoldRemoveRecallProperty(*this);
+    const bool onActiveManager = HoldOnActiveSignalingManager(*this);
+    if (!IsInConference()) {
+        if (ISessionObserver* observer = ReportingObserver())
+            observer->SessionResumed(this);
+        if (onActiveManager && !m_preservationFailed) {
+            m_callPreserved = false;
+            m_mediaSession.preserved = false;
+            m_heldMediaSession.preserved = false;
+            HoldPostCallPreserved(*this, false);
+        }
+    } else if (onActiveManager) {
+        m_mediaSession.preserved = false;
+        m_heldMediaSession.preserved = false;
+    }
+    SetState(CSessionState::Active);
     return 0;
 }
 

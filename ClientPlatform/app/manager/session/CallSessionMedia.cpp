@@ -1,9 +1,9 @@
 // The media side of a call session: reserving, preparing, starting and
-// ending the media streams, merging the far end's SDP (carried by the signal
-// events as media connections) into the call's media session, early media
-// and the media of an answer, the answers to re-INVITEs, UPDATEs, offers in
-// a 200 OK and offerless re-INVITEs, and the one retry with plain RTP after
-// an SRTP offer is refused.
+// ending the media streams, the answers to re-INVITEs, UPDATEs, offers in a
+// 200 OK and offerless re-INVITEs, and the one retry with plain RTP after an
+// SRTP offer is refused. The far end's SDP is merged in
+// CallSessionRemoteMedia.cpp; the media of the far end's answers is in
+// CallSessionAnswerMedia.cpp.
 #include "manager/session/CallSession.h"
 #include "manager/session/MediaLine.h"
 
@@ -36,26 +36,6 @@ constexpr int32_t kMediaDefaultSessionMaxBitRate = 64;
 constexpr int32_t kMediaNotAcceptableHere = 488;
 constexpr int32_t kMediaQueryAcceptFailed = 48;
 
-// Takes the remote address of the same kind of connection in `saved` when
-// the connection has none; false when neither has one.
-bool RestoreRemoteAddress(CBaseMediaConnection& connection, const Utils::CMediaSession& saved)
-{
-    if (HasRemoteMediaHost(connection))
-        return true;
-    const CBaseMediaConnection* previous = saved.GetConnectionByType(connection.GetMediaType());
-    if (!previous || !HasRemoteMediaHost(*previous))
-        return false;
-    connection.remoteAddress = previous->remoteAddress;
-    return true;
-}
-
-// The first format's codec id of a set; -1 when it is empty.
-int32_t FirstFormatCodec(const Utils::CMediaCapabilities& capabilities)
-{
-    const Utils::CMediaFormat* format = capabilities.GetFormatAt(0);
-    return format ? format->codecId : -1;
-}
-
 // The payload type of the DTMF event format of a set; -1 when it has none.
 int32_t DtmfPayloadOf(const Utils::CMediaCapabilities& capabilities)
 {
@@ -63,34 +43,22 @@ int32_t DtmfPayloadOf(const Utils::CMediaCapabilities& capabilities)
     return index < 0 ? -1 : capabilities.GetFormatAt(index)->payloadType;
 }
 
-// Puts what the far end declared for each media line into the session's
-// connection of the same kind: its address, its formats and its bit rate
-// limit. False when there is no audio on either side.
-bool SetRemoteMediaInformation(Utils::CMediaSession& session, const Utils::CArray<CBaseMediaConnection*>& remoteMedia)
-{
-    for (unsigned i = 0; i < remoteMedia.GetCount(); ++i) {
-        const CBaseMediaConnection* remote = *remoteMedia.GetAt(static_cast<int>(i));
-        CBaseMediaConnection* own = remote ? session.GetConnectionByType(remote->GetMediaType()) : nullptr;
-        if (!own)
-            continue;
-        own->remoteAddress = remote->remoteAddress;
-        own->farEndCapabilities = remote->txCapabilities;
-    }
-    return FirstConnectionOfKind(remoteMedia, Utils::MEDIA_CONNECTION_AUDIO) &&
-           session.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO);
-}
-
 Config::CConfigurationManager* MediaSettings()
 {
     return Config::CConfigurationManager::GetInstance();
 }
 
-bool InTelecommuterLoginForMedia()
+} // namespace
+
+bool CCallSession::InTelecommuterLogin()
 {
     return MediaSettings()->GetIntValue(Config::Param::LoginMode, 1) == kMediaTelecommuterLoginMode;
 }
 
-} // namespace
+bool CCallSession::IsSignalingOnTls() const
+{
+    return m_signalInterface && m_signalInterface->GetTransportType() == kMediaTransportTLS;
+}
 
 // ----- reserving, preparing and bandwidth -----
 
@@ -190,8 +158,7 @@ void CCallSession::PrepareInitialMediaCaps(bool allowSecure, int32_t capabilityM
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: PrepareInitialMediaCaps().", m_sessionId);
     Config::CConfigurationManager* configuration = MediaSettings();
-    bool offerSrtp = allowSecure && configuration->IsSrtpRequested() && m_signalInterface &&
-                     m_signalInterface->GetTransportType() == kMediaTransportTLS;
+    bool offerSrtp = allowSecure && configuration->IsSrtpRequested() && IsSignalingOnTls();
     // Where plain RTP is acceptable too, an incoming call is answered in
     // SRTP only when its offer was.
     if (offerSrtp && configuration->IsUnencryptedMediaAllowed() && m_sessionType == kIncomingCall)
@@ -281,191 +248,11 @@ int32_t CCallSession::ProcessRemoteBandwidthInformation(int32_t sessionMaxBitRat
     return present;
 }
 
-// ----- the far end's media -----
-
-void CCallSession::ProcessRemoteConnectionInformation(const Utils::CArray<CBaseMediaConnection*>& remoteMedia,
-                                                      int32_t mode)
-{
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession::ProcessRemoteConnectionInformation().",
-                          m_sessionId);
-    // A new call's offer decides which media lines exist: what it does not
-    // offer besides audio goes, with its stream.
-    const int32_t kinds[] = {Utils::MEDIA_CONNECTION_VIDEO, Utils::MEDIA_CONNECTION_APPLICATION,
-                             Utils::MEDIA_CONNECTION_CONTROL};
-    if (mode == kRemoteOfferNewCall) {
-        for (int32_t kind : kinds) {
-            if (!m_mediaSession.GetConnectionByType(kind) || FirstConnectionOfKind(remoteMedia, kind))
-                continue;
-            if (m_mediaManager)
-                m_mediaManager->EndSession(&m_mediaSession, false, 0, kind);
-            m_mediaSession.RemoveConnection(kind);
-        }
-    }
-    // Every line the far end has and this call lacks is added: the answer
-    // carries each line of the offer.
-    for (unsigned i = 0; i < remoteMedia.GetCount(); ++i) {
-        const CBaseMediaConnection* remote = *remoteMedia.GetAt(static_cast<int>(i));
-        const int32_t kind = remote ? remote->GetMediaType() : 0;
-        if (kind == Utils::MEDIA_CONNECTION_AUDIO || m_mediaSession.GetConnectionByType(kind))
-            continue;
-        std::unique_ptr<CBaseMediaConnection> added;
-        if (kind == Utils::MEDIA_CONNECTION_VIDEO) {
-            added = std::make_unique<Utils::CVideoConnection>();
-        } else if (kind == Utils::MEDIA_CONNECTION_APPLICATION) {
-            added = std::make_unique<Utils::CApplicationConnection>();
-            added->rxCapabilities = remote->txCapabilities;
-        } else if (kind == Utils::MEDIA_CONNECTION_CONTROL) {
-            added = std::make_unique<Utils::CControlConnection>();
-        }
-        if (!added || !AddNewMediaToSession(added.get())) {
-            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                                   L"CALL[%d]: ProcessMediaInformation: Error handling remote end adding media "
-                                   L"(Type:%d) to a session.",
-                                   m_sessionId, kind);
-            break;
-        }
-    }
-}
-
-int32_t CCallSession::ProcessRemoteMediaInformation(const Utils::CArray<CBaseMediaConnection*>& remoteMedia,
-                                                    const Msg::CSignalSessionEvent& event, int32_t mode)
-{
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession::ProcessRemoteMediaInformation().",
-                          m_sessionId);
-    ProcessRemoteConnectionInformation(remoteMedia, mode);
-    if (!SetRemoteMediaInformation(m_mediaSession, remoteMedia)) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"CALL[%d]: CCallSession::ProcessRemoteMediaInformation: Error Setting Remote Media "
-                               L"Information - No Valid Audio Capabilities Found.",
-                               m_sessionId);
-        return 0;
-    }
-
-    const int32_t present = ProcessRemoteBandwidthInformation(event.sessionMaxBitRate, remoteMedia);
-    UpdateLocalPayloadInformation(m_mediaSession, mode);
-    if (mode == kRemoteOfferInDialog && m_mediaManager)
-        m_mediaManager->GetMediaCapabilities(&m_mediaSession, 0, kFlagBoth);
-
-    Config::CConfigurationManager* configuration = MediaSettings();
-    int32_t sdpCapNeg = 1;
-    if (configuration->GetParameter(Config::Param::SdpCapNeg, sdpCapNeg, false) != 0) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"CCallSession::ProcessRemoteMediaInformation: Unable to get SDPCAPNEG!");
-    }
-    const bool secure =
-        m_signalInterface && m_signalInterface->GetTransportType() == kMediaTransportTLS &&
-        (configuration->IsSrtpRequested() || (sdpCapNeg != 0 && configuration->IsUnencryptedMediaAllowed()));
-    const int32_t negotiated =
-        m_mediaManager ? m_mediaManager->NegotiateCapabilities(&m_mediaSession, secure, mode) : 0;
-    const int32_t result = present & negotiated;
-    if (!(result & kAudioNegotiated)) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"CALL[%d]: CCallSession::ProcessRemoteMediaInformation: Error Processing Audio "
-                               L"Capabilities - No Valid Audio Capabilities Found.",
-                               m_sessionId);
-    }
-
-    const CBaseMediaConnection* audio = GetAudioConnection();
-    if (!audio) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"CALL[%d]: ProcessMediaInformation: Error Processing Audio Capabilities - No Valid "
-                               L"Audio Connection found.",
-                               m_sessionId);
-        return result;
-    }
-
-    // The formats both sides accepted, in the order this side sends them.
-    const Utils::CMediaCapabilities& matching = audio->txCapabilities;
-    if (!InTelecommuterLoginForMedia()) {
-        const wchar_t* refusal = nullptr;
-        if (matching.GetFormatCount() == 0)
-            refusal = L"No formats";
-        else if (matching.GetFormatCount() == 1 && (FirstFormatCodec(matching) == Utils::ENGINE_CODEC_NONE ||
-                                                    FirstFormatCodec(matching) == Utils::ENGINE_CODEC_DTMF))
-            refusal = L"DTMF only";
-        if (refusal) {
-            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                                   L"CALL[%d]: CCallSession::ProcessRemoteMediaInformation: Unable to find a matching "
-                                   L"codec. %ls. Will not start the VoIP call.",
-                                   m_sessionId, refusal);
-            StopRingbackTone();
-            return 0;
-        }
-    }
-    const int32_t localFirst = FirstFormatCodec(audio->rxCapabilities);
-    const int32_t remoteFirst = FirstFormatCodec(matching);
-    if (localFirst >= 0 && remoteFirst >= 0 && localFirst != remoteFirst) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"CALL[%d]: CCallSession::ProcessRemoteMediaInformation: Asymmetric formats not "
-                               L"supported. Will not start the VoIP call.",
-                               m_sessionId);
-        return 0;
-    }
-    return result;
-}
-
-bool CCallSession::UpdateLocalPayloadInformation(Utils::CMediaSession& mediaSession, int32_t mode)
-{
-    Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
-                           L"CALL[%d]: CCallSession::UpdateLocalPayloadInformation(): Media Connections:%d Remote "
-                           L"Context: %d.",
-                           m_sessionId, static_cast<int>(mediaSession.GetConnectionCount()), mode);
-    if (mediaSession.GetConnectionCount() == 0) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"CALL[%d]: CCallSession::UpdateLocalPayloadInformation(): Failed - No Media "
-                               L"Connections for this session.",
-                               m_sessionId);
-        return false;
-    }
-    if (mode != kRemoteOfferNewCall && mode != kRemoteOfferInDialog)
-        return true;
-
-    const int32_t forceLocal = MediaSettings()->GetIntValue(Config::Param::ForceLocalPayload, 3);
-    for (unsigned i = 0; i < mediaSession.GetConnectionCount(); ++i) {
-        CBaseMediaConnection* connection = mediaSession.GetConnection(static_cast<int>(i));
-        const int32_t kind = connection->GetMediaType();
-        Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
-                               L"CALL[%d]: CCallSession::UpdateLocalPayloadInformation(): Refreshing Capabilities for "
-                               L"Media Type: %d .",
-                               m_sessionId, kind);
-        // In a re-INVITE the payload types in use are kept for what the far
-        // end no longer offers; what it offers takes its numbers.
-        if (mode == kRemoteOfferInDialog) {
-            Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
-                                   L"CALL[%d]: CCallSession::UpdateLocalPayloadInformation(): Retaining existing "
-                                   L"mappings as this offer is in a re-invite (from the remote end) Media Type:%d.",
-                                   m_sessionId, kind);
-        }
-        if ((forceLocal & kind) != 0)
-            continue;
-        Utils::Log()->LogDebug(
-            Utils::LOG_CAT_SESSION,
-            L"CALL[%d]: CCallSession::UpdateLocalPayloadInformation(): Taking the remote ends offered "
-            L"payload types for local receive payload types (where possible) for Media type: %d .",
-            m_sessionId, kind);
-        const Utils::CMediaCapabilities& offered = connection->farEndCapabilities;
-        for (unsigned f = 0; f < connection->rxCapabilities.GetFormatCount(); ++f) {
-            Utils::CMediaFormat* format = connection->rxCapabilities.GetFormatAt(static_cast<int>(f));
-            // Codec id 0 names no codec in particular: it maps nothing.
-            if (format->codecId == Utils::ENGINE_CODEC_NONE)
-                continue;
-            const int index = offered.FindFormat(format->codecId, -1);
-            if (index >= 0)
-                format->payloadType = offered.GetFormatAt(index)->payloadType;
-        }
-    }
-    Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
-                           L"CALL[%d]: CCallSession::UpdateLocalPayloadInformation(): Calling GetMediaCapabilities to "
-                           L"refresh local capabilities .",
-                           m_sessionId);
-    return true;
-}
-
 // ----- starting and ending media, tones -----
 
 int32_t CCallSession::StartMedia()
 {
-    if (InTelecommuterLoginForMedia())
+    if (InTelecommuterLogin())
         return 0;
     const CBaseMediaConnection* audio = GetAudioConnection();
     const Utils::CMediaFormat* sent = audio ? audio->txCapabilities.GetFormatAt(0) : nullptr;
@@ -516,301 +303,7 @@ void CCallSession::StopRingbackTone()
     m_coverageTonePlaying = false;
 }
 
-// ----- early media and the media of an answer -----
-
-int32_t CCallSession::ProcessEarlyMedia(const Msg::CSignalRemoteAlertEvent& event)
-{
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Remote alert contains early media.", m_sessionId);
-    Utils::CMediaSession saved;
-    saved.CopyFrom(m_mediaSession);
-
-    int32_t result = 0;
-    const int32_t negotiated = ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteAnswer);
-    if ((negotiated & kAudioNegotiated) == 0) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"CALL[%d]: ProcessRemoteAlertEvent: Early media information could not be processed.",
-                               m_sessionId);
-    } else {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                              L"CALL[%d]: ProcessRemoteAlertEvent: Early media information has been processed. "
-                              L"Starting VoIP session...",
-                              m_sessionId);
-        if (m_playingRingback || m_coverageTonePlaying)
-            StopRingbackTone();
-        if ((negotiated & kVideoValid) != 0 && GetAudioConnection())
-            ProcessVideoAnswerState(GetVideoConnection(), event.GetVideoConnection(), GetAudioConnection()->state);
-
-        result = ReserveMedia();
-        if (result != 0) {
-            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                                   L"CALL[%d]: ProcessRemoteAlertEvent: Unable to reserve the VoIP resource.",
-                                   m_sessionId);
-        } else if (!m_linkedSession) {
-            // A second 18x with media updates the streams the first started.
-            if (m_mediaSession.established && m_earlyMediaSession.preserved && m_earlyMediaInProgress)
-                result = m_mediaManager->UpdateMediaSession(&m_earlyMediaSession, &m_mediaSession,
-                                                            MediaFlagsForType(m_mediaType));
-            else
-                result = StartMedia();
-            if (result == 0)
-                Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                      L"CALL[%d]: ProcessRemoteAlertEvent: VoIP session has been started successfully.",
-                                      m_sessionId);
-            else
-                Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                                       L"CALL[%d]: ProcessRemoteAlertEvent: Unable to start the media.", m_sessionId);
-        }
-        m_earlyMediaInProgress = true;
-        m_earlyMediaSession.CopyFrom(m_mediaSession);
-        m_earlyMediaSession.preserved = true;
-    }
-
-    // The final answer negotiates again from the description offered; the
-    // streams started here keep their resources.
-    if (!m_linkedSession) {
-        const int32_t resourceId = m_mediaSession.mediaSessionId;
-        m_mediaSession.CopyFrom(saved);
-        m_mediaSession.mediaSessionId = resourceId;
-    }
-    return result;
-}
-
-int32_t CCallSession::ProcessAnswerMedia(const Msg::CSignalRemoteConnectEvent& event, bool& finished)
-{
-    finished = true;
-    const int32_t entryState = GetStateId();
-    Utils::CMediaSession saved;
-    if (entryState == CSessionState::Ringing && m_earlyMediaSession.preserved && m_earlyMediaInProgress) {
-        saved.CopyFrom(m_earlyMediaSession);
-        m_earlyMediaSession.preserved = false;
-    } else {
-        saved.CopyFrom(m_mediaSession);
-    }
-    m_earlyMediaInProgress = false;
-
-    ISessionObserver* observer = m_generateEvents ? m_observer : nullptr;
-    const int32_t negotiated = ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteAnswer);
-    if ((negotiated & kAudioNegotiated) == 0) {
-        if (m_linkedSession && entryState == CSessionState::Ringing && GetAudioConnection()) {
-            SetState(CSessionState::Active);
-            finished = false;
-            return 0;
-        }
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unable to update new audio SDP information.",
-                               m_sessionId);
-        if (observer)
-            observer->SessionFailed(this, 502, false);
-        return 502;
-    }
-
-    const CBaseMediaConnection* remoteAudio = event.GetAudioConnection();
-    if (!remoteAudio) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: No Medial Line related to Audio Found.",
-                               m_sessionId);
-        if (observer)
-            observer->SessionFailed(this, 500, false);
-        return 500;
-    }
-
-    const EMediaLineDirection farEnd = MediaDirectionOf(remoteAudio);
-    if (farEnd == EMediaLineDirection::ReceiveOnly) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                              L"CALL[%d]: ProcessRemoteMediaChangeEvent: Local user is put on hold by the far-end.",
-                              m_sessionId);
-        CBaseMediaConnection* audio = GetAudioConnection();
-        if (!audio) {
-            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                                   L"CALL[%d]: ProcessRemoteMediaChangeEvent: No Audio Connection Present",
-                                   m_sessionId);
-            if (observer)
-                observer->SessionFailed(this, 500, false);
-            return 500;
-        }
-        if (!RestoreRemoteAddress(*audio, saved)) {
-            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                                   L"CALL[%d]: ProcessRemoteMediaChangeEvent: No Remote Address Found ", m_sessionId);
-            if (observer)
-                observer->SessionFailed(this, 500, false);
-            return 500;
-        }
-        m_heldByFarEnd = true;
-        const bool heldHere = GetStateId() == CSessionState::Held || GetStateId() == CSessionState::Holding;
-        audio->SetMediaDirection(heldHere ? Utils::MEDIA_DIRECTION_INACTIVE : Utils::MEDIA_DIRECTION_RECEIVE_ONLY,
-                                 false);
-    } else if (farEnd == EMediaLineDirection::SendReceive || farEnd == EMediaLineDirection::SendOnly) {
-        m_heldByFarEnd = false;
-    }
-
-    if (GetStateId() == CSessionState::Holding &&
-        (farEnd == EMediaLineDirection::SendOnly || farEnd == EMediaLineDirection::SendReceive ||
-         farEnd == EMediaLineDirection::Inactive)) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                              L"CALL[%d]: ProcessRemoteConnectionEvent(): Far-end accepted hold request.", m_sessionId);
-        SetState(CSessionState::Held);
-        if (observer)
-            observer->SessionHeld(this);
-        if (CBaseMediaConnection* video = GetVideoConnection()) {
-            video->txCapabilities.RemoveAllFormats();
-            video->rxCapabilities.RemoveAllFormats();
-        }
-        return 0;
-    }
-    if (farEnd != EMediaLineDirection::Idle) {
-        if (GetStateId() == CSessionState::Unholding) {
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteConnectionEvent(). Call resumes.",
-                                  m_sessionId);
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                  L"CALL[%d]: 200 OK is received in response to re-INVITE that was previously sent to "
-                                  L"resume the call.",
-                                  m_sessionId);
-            if (observer)
-                observer->SessionResumed(this);
-        }
-        if (GetStateId() != CSessionState::Held)
-            SetState(CSessionState::Active);
-    }
-
-    CBaseMediaConnection* video = GetVideoConnection();
-    const CBaseMediaConnection* remoteVideo = event.GetVideoConnection();
-    if ((negotiated & kVideoValid) != 0 && video && remoteVideo) {
-        RestoreRemoteAddress(*video, saved);
-        if (const CBaseMediaConnection* audio = GetAudioConnection())
-            ProcessVideoAnswerState(video, remoteVideo, audio->state);
-    }
-
-    finished = false;
-    if (m_holdRequestedWhileRinging)
-        return 0;
-    const bool updatableEntry = entryState == CSessionState::Ringing || entryState == CSessionState::Unholding ||
-                                entryState == CSessionState::Active || entryState == CSessionState::Joining ||
-                                entryState == CSessionState::Starting || entryState == CSessionState::Inactive;
-    if (!updatableEntry || GetStateId() != CSessionState::Active)
-        return 0;
-    if (entryState == CSessionState::Unholding) {
-        if (CBaseMediaConnection* audio = GetAudioConnection())
-            audio->state.SetTxState(Utils::MEDIA_STATE_ACTIVE, false);
-    }
-    if ((m_mediaSession.mediaSessionId >= 0 || m_heldByFarEnd) && m_mediaManager) {
-        const int32_t error =
-            m_mediaManager->UpdateMediaSession(&saved, &m_mediaSession, MediaFlagsForType(m_mediaType));
-        if (error != 0) {
-            if (observer)
-                observer->SessionFailed(this, error, false);
-            finished = true;
-        }
-    }
-    return 0;
-}
-
-// ----- ACK, re-INVITE, offer in 200 OK, offerless re-INVITE -----
-
-int32_t CCallSession::ProcessRemoteAckEvent(const Msg::CSignalRemoteConnectAckEvent& event)
-{
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession::ProcessRemoteAckEvent(). State= %ls.",
-                          m_sessionId, GetState().GetStateName().GetString());
-    if (m_playingRingback)
-        StopRingbackTone();
-    CBaseMediaConnection* audio = GetAudioConnection();
-    if (!audio) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"CALL[%d]: ProcessRemoteAckEvent: Could not process SDP body. err=%d", m_sessionId,
-                               502);
-        return 502;
-    }
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                          L"CALL[%d]: CCallSession::ProcessRemoteAckEvent(). Current Audio media direction= %ls. "
-                          L"Current call state= %ls.",
-                          m_sessionId, MediaDirectionName(audio), GetState().GetStateName().GetString());
-    Utils::CMediaSession saved;
-    saved.CopyFrom(m_mediaSession);
-
-    if (m_resendCachedRequestOnAck) {
-        m_resendCachedRequestOnAck = false;
-        if (m_cachedRequest) {
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                  L"CCallSession::ProcessRemoteAckEvent: re-try the cached request.");
-            GetMessageManager()->SendMessage(m_cachedRequest.get(), 0);
-            m_cachedRequest.reset();
-        }
-    }
-
-    if (event.GetConnections().GetCount() == 0) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                              L"CALL[%d]: CCallSession::ProcessRemoteAckEvent(): ACK message has no Audio SDP body, it "
-                              L"is acceptable",
-                              m_sessionId);
-        return 0;
-    }
-    const int32_t negotiated = ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteAnswer);
-    if ((negotiated & kAudioNegotiated) == 0) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"CALL[%d]: CCallSession::ProcessRemoteAckEvent: Could not process SDP body.",
-                               m_sessionId);
-        return 502;
-    }
-    // The linked call's far end now gets this call's media directly.
-    if (m_linkedSession) {
-        m_linkedSession->SetMediaForShuffle(this);
-        m_linkedSession->MediaAccept();
-    }
-    const CBaseMediaConnection* remoteAudio = event.GetAudioConnection();
-    if (!remoteAudio) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteAckEvent(): No Remote Audio Info",
-                              m_sessionId);
-        return 0;
-    }
-
-    ISessionObserver* observer = m_generateEvents ? m_observer : nullptr;
-    const EMediaLineDirection farEnd = MediaDirectionOf(remoteAudio);
-    if (GetStateId() == CSessionState::Holding &&
-        (farEnd == EMediaLineDirection::SendOnly || farEnd == EMediaLineDirection::Inactive)) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                              L"CALL[%d]: CCallSession::ProcessRemoteAckEvent(): Far-end accepted hold request.",
-                              m_sessionId);
-        SetState(CSessionState::Held);
-        if (observer)
-            observer->SessionHeld(this);
-        return 0;
-    }
-    if (farEnd == EMediaLineDirection::SendReceive && GetStateId() == CSessionState::Active) {
-        if (GetAudioConnection() && m_mediaManager) {
-            if ((negotiated & kVideoValid) != 0)
-                ProcessVideoAnswerState(GetVideoConnection(), event.GetVideoConnection(), GetAudioConnection()->state);
-            m_mediaSession.established = saved.established;
-            const int32_t error =
-                m_mediaManager->UpdateMediaSession(&saved, &m_mediaSession, MediaFlagsForType(m_mediaType));
-            if (error != 0) {
-                Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                                       L"CALL[%d]: CCallSession::ProcessRemoteAckEvent(). There is no match between "
-                                       L"local and far-end codec capabilities.",
-                                       m_sessionId);
-                if (observer)
-                    observer->SessionFailed(this, error, false);
-                return error;
-            }
-        } else {
-            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                                   L"CALL[%d]: CCallSession::ProcessRemoteAckEvent(): No existing audio connection.",
-                                   m_sessionId);
-        }
-        if (m_mediaManager && m_mediaManager->GetFarEndHoldMute()) {
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                  L"CALL[%d]:ProcessRemoteAckEvent: Far end changes its SDP from sendonly to "
-                                  L"sendreceive, need to unMute.",
-                                  m_sessionId);
-            m_mediaManager->Unmute(m_mediaSession.mediaSessionId, kFlagAudio);
-            m_mediaManager->SetFarEndHoldMute(false);
-        }
-        if (observer)
-            observer->SessionUpdated(this, true, false);
-        return 0;
-    }
-    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                          L"CALL[%d]: CCallSession::ProcessRemoteAckEvent(): Audio Connection not in the correct "
-                          L"direction",
-                          m_sessionId);
-    return 0;
-}
+// ----- re-INVITE, offer in 200 OK, offerless re-INVITE -----
 
 int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMediaChangeEvent& event)
 {
@@ -818,17 +311,8 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
                           m_sessionId, GetState().GetStateName().GetString());
     if (m_playingRingback)
         StopRingbackTone();
-
-    // SDP this side cannot use is refused and reported.
-    auto refuse = [this](const wchar_t* text) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION, text, m_sessionId);
-        Deny(kMediaNotAcceptableHere, L"Not Acceptable Here");
-        if (m_generateEvents && m_observer)
-            m_observer->SessionFailed(this, 0, false);
-        return 502;
-    };
     if (!event.GetAudioConnection())
-        return refuse(L"CALL[%d]: No media Information in the SDP.");
+        return RefuseMediaChange(L"CALL[%d]: No media Information in the SDP.");
 
     CBaseMediaConnection* audio = GetAudioConnection();
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
@@ -841,156 +325,146 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
 
     const int32_t negotiated = ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteOfferInDialog);
     if ((negotiated & kAudioNegotiated) == 0)
-        return refuse(L"CALL[%d]: Unable to update new audio SDP information.");
-    const CBaseMediaConnection* remoteAudio = event.GetAudioConnection();
-    const EMediaLineDirection farEnd = MediaDirectionOf(remoteAudio);
+        return RefuseMediaChange(L"CALL[%d]: Unable to update new audio SDP information.");
+    const EMediaLineDirection farEnd = MediaDirectionOf(event.GetAudioConnection());
     if (farEnd == EMediaLineDirection::Idle || farEnd == EMediaLineDirection::Other)
-        return refuse(L"CALL[%d]: No Remote Media State in the SDP.");
+        return RefuseMediaChange(L"CALL[%d]: No Remote Media State in the SDP.");
     audio = GetAudioConnection();
     if (!audio)
-        return refuse(L"CALL[%d]: No media Information in the SDP.");
+        return RefuseMediaChange(L"CALL[%d]: No media Information in the SDP.");
 
     ISessionObserver* observer = m_generateEvents ? m_observer : nullptr;
     const bool hasAlertInfo = event.alertInfoParams.GetCount() > 0;
-    if (hasAlertInfo && GetStateId() == CSessionState::Held) {
-        // A hold recall: the server rings the held call back.
-        if (m_mediaManager)
-            m_toneId = m_mediaManager->PlayAlert(GetRingType(event.alertInfoParams), false, kFlagAudio);
-        SetProperty(L"hold-recall", L"on");
-        if (observer)
+    if (hasAlertInfo && GetStateId() == CSessionState::Held)
+        PlayHoldRecall(event);
+    int32_t result = ApplyOfferedDirection(farEnd, *audio, saved, hasAlertInfo);
+    if (result != 0)
+        return result;
+    if ((negotiated & kVideoValid) != 0 && GetVideoConnection())
+        ProcessVideoOfferState(GetVideoConnection(), event.GetVideoConnection(),
+                               saved.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO), audio->state);
+
+    bool mediaUpdated = false;
+    result = UpdateMediaForOfferedDirection(farEnd, saved, mediaUpdated);
+    if (result != 0)
+        return result;
+    if (!AcceptChangedMedia())
+        return 500;
+    m_resendCachedRequestOnAck = true;
+
+    bool isFocus = false;
+    const bool identityChanged = UpdateRemotePartyFromOffer(event, isFocus);
+    if (observer && GetStateId() != CSessionState::Ringing) {
+        if (mediaUpdated)
+            observer->SessionEstablished(this);
+        if (identityChanged)
             observer->SessionUpdated(this, true, false);
     }
+    if (isFocus && !m_remotePartyIsFocus && !IsInConference() &&
+        MediaSettings()->GetIntValue(Config::Param::EnableZTLII, 1) == 1)
+        NoteIncomingConference(event);
+    LogSessionInfo();
+    return 0;
+}
 
+int32_t CCallSession::RefuseMediaChange(const wchar_t* text)
+{
+    Utils::Log()->LogError(Utils::LOG_CAT_SESSION, text, m_sessionId);
+    Deny(kMediaNotAcceptableHere, L"Not Acceptable Here");
+    if (m_generateEvents && m_observer)
+        m_observer->SessionFailed(this, 0, false);
+    return 502;
+}
+
+void CCallSession::PlayHoldRecall(const Msg::CSignalRemoteMediaChangeEvent& event)
+{
+    // A hold recall: the server rings the held call back.
+    if (m_mediaManager)
+        m_toneId = m_mediaManager->PlayAlert(GetRingType(event.alertInfoParams), false, kFlagAudio);
+    SetProperty(L"hold-recall", L"on");
+    if (m_generateEvents && m_observer)
+        m_observer->SessionUpdated(this, true, false);
+}
+
+int32_t CCallSession::ApplyOfferedDirection(EMediaLineDirection farEnd, CBaseMediaConnection& audio,
+                                            const Utils::CMediaSession& saved, bool hasAlertInfo)
+{
     const bool heldHere = GetStateId() == CSessionState::Held || GetStateId() == CSessionState::Holding;
     if (farEnd == EMediaLineDirection::ReceiveOnly) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"CALL[%d]: ProcessRemoteMediaChangeEvent: Local user is put on hold by the far-end.",
                               m_sessionId);
-        if (!RestoreRemoteAddress(*audio, saved)) {
+        if (!RestoreRemoteAddress(audio, saved)) {
             Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unable to Find remote RTP address.",
                                    m_sessionId);
             Deny(kMediaNotAcceptableHere, L"Not Acceptable Here");
             return 500;
         }
         m_heldByFarEnd = true;
-        audio->SetMediaDirection(heldHere ? Utils::MEDIA_DIRECTION_INACTIVE : Utils::MEDIA_DIRECTION_RECEIVE_ONLY,
-                                 false);
+        audio.SetMediaDirection(heldHere ? Utils::MEDIA_DIRECTION_INACTIVE : Utils::MEDIA_DIRECTION_RECEIVE_ONLY,
+                                false);
     } else if (farEnd == EMediaLineDirection::SendReceive) {
-        if (!m_heldByFarEnd) {
-            if (GetStateId() == CSessionState::Unholding) {
-                Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                      L"CALL[%d]: Re-INVITE is received after re-INVITE to resume the call was sent. "
-                                      L"Send 200 OK.",
-                                      m_sessionId);
-                audio->SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, false);
-                SetState(CSessionState::Active);
-            } else if (heldHere) {
-                Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: re-INVITE is received while call is on hold.",
-                                      m_sessionId);
-                const bool recall = hasAlertInfo && GetStateId() == CSessionState::Held;
-                audio->SetMediaDirection(recall ? Utils::MEDIA_DIRECTION_INACTIVE : Utils::MEDIA_DIRECTION_SEND_ONLY,
-                                         false);
-            } else if (GetStateId() != CSessionState::Ringing) {
-                SetState(CSessionState::Active);
-            }
-        } else {
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Far-end resumed the call.", m_sessionId);
-            if (!heldHere) {
-                Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Call is not locally held. Send 200 OK.",
-                                      m_sessionId);
-                audio->SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, false);
-            } else {
-                Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                      L"CALL[%d]: Call is also locally held. Send 200 OK with 'sendonly'.",
-                                      m_sessionId);
-                audio->SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_ONLY, false);
-            }
-            m_heldByFarEnd = false;
-        }
+        ApplyOfferedSendReceive(audio, heldHere, hasAlertInfo);
     } else if (farEnd == EMediaLineDirection::Inactive) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteMediaChangeEvent: Remote is inactive.",
                               m_sessionId);
-        RestoreRemoteAddress(*audio, saved);
+        RestoreRemoteAddress(audio, saved);
         if (GetStateId() != CSessionState::Ringing)
             m_heldByFarEnd = true;
-        audio->SetMediaDirection(Utils::MEDIA_DIRECTION_INACTIVE, false);
+        audio.SetMediaDirection(Utils::MEDIA_DIRECTION_INACTIVE, false);
         if (GetStateId() == CSessionState::Holding) {
             SetState(CSessionState::Held);
-            if (observer)
-                observer->SessionHeld(this);
+            if (m_generateEvents && m_observer)
+                m_observer->SessionHeld(this);
         }
     }
+    return 0;
+}
 
-    if ((negotiated & kVideoValid) != 0 && GetVideoConnection())
-        ProcessVideoOfferState(GetVideoConnection(), event.GetVideoConnection(),
-                               saved.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO), audio->state);
+void CCallSession::ApplyOfferedSendReceive(CBaseMediaConnection& audio, bool heldHere, bool hasAlertInfo)
+{
+    if (m_heldByFarEnd) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Far-end resumed the call.", m_sessionId);
+        if (!heldHere) {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Call is not locally held. Send 200 OK.",
+                                  m_sessionId);
+            audio.SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, false);
+        } else {
+            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                                  L"CALL[%d]: Call is also locally held. Send 200 OK with 'sendonly'.", m_sessionId);
+            audio.SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_ONLY, false);
+        }
+        m_heldByFarEnd = false;
+        return;
+    }
+    if (GetStateId() == CSessionState::Unholding) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]: Re-INVITE is received after re-INVITE to resume the call was sent. "
+                              L"Send 200 OK.",
+                              m_sessionId);
+        audio.SetMediaDirection(Utils::MEDIA_DIRECTION_SEND_RECEIVE, false);
+        SetState(CSessionState::Active);
+    } else if (heldHere) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: re-INVITE is received while call is on hold.",
+                              m_sessionId);
+        const bool recall = hasAlertInfo && GetStateId() == CSessionState::Held;
+        audio.SetMediaDirection(recall ? Utils::MEDIA_DIRECTION_INACTIVE : Utils::MEDIA_DIRECTION_SEND_ONLY, false);
+    } else if (GetStateId() != CSessionState::Ringing) {
+        SetState(CSessionState::Active);
+    }
+}
 
-    const int32_t flags = MediaFlagsForType(m_mediaType);
-    const bool savedHasAudio = saved.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO) != nullptr;
-    bool mediaUpdated = false;
+int32_t CCallSession::UpdateMediaForOfferedDirection(EMediaLineDirection farEnd, Utils::CMediaSession& saved,
+                                                     bool& mediaUpdated)
+{
     const int32_t state = GetStateId();
     if ((state == CSessionState::Active || state == CSessionState::Ringing) &&
-        farEnd == EMediaLineDirection::SendReceive) {
-        if (!savedHasAudio) {
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                  L"CALL[%d]: ProcessRemoteMediaChangeEvent: VoIP information is not affected by the "
-                                  L"received re-INVITE. Keeping the current VoIP session settings.",
-                                  m_sessionId);
-        } else {
-            int32_t error = 0;
-            if (!m_linkedSession && m_mediaManager) {
-                m_mediaSession.established = saved.established;
-                error = m_mediaManager->UpdateMediaSession(&saved, &m_mediaSession, flags);
-            }
-            if (error != 0) {
-                Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                                       L"CALL[%d]: ProcessRemoteMediaChangeEvent: StartMedia failed.", m_sessionId);
-                Deny(kMediaNotAcceptableHere, L"Not Acceptable Here");
-                if (observer)
-                    observer->SessionFailed(this, error, false);
-                End(true);
-                return error;
-            }
-            mediaUpdated = true;
-        }
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                              L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend is send/recv, let's unmute",
-                              m_sessionId);
-        if (m_mediaManager && m_mediaManager->GetFarEndHoldMute()) {
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                  L"CALL[%d]:ProcessRemoteMediaChangeEvent: local end is send/recv, let's unmute",
-                                  m_sessionId);
-            m_mediaManager->Unmute(m_mediaSession.mediaSessionId, kFlagAudio);
-            m_mediaManager->SetFarEndHoldMute(false);
-        } else {
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                  L"CALL[%d]:ProcessRemoteMediaChangeEvent: local end is recv only, don't unmute",
-                                  m_sessionId);
-        }
-    } else if (farEnd == EMediaLineDirection::ReceiveOnly &&
-               (state == CSessionState::Active || state == CSessionState::Held || state == CSessionState::Holding)) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                              L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend is sendonly, let's mute", m_sessionId);
-        if (savedHasAudio && m_mediaManager &&
-            m_mediaManager->UpdateMediaSession(&saved, &m_mediaSession, flags) != 0) {
-            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                                   L"CALL[%d]: ProcessRemoteMediaChangeEvent: UpdateMediaSession failed.", m_sessionId);
-            Deny(kMediaNotAcceptableHere, L"Not Acceptable Here");
-            return 502;
-        }
-        if (m_mediaManager) {
-            m_mediaManager->SetFarEndHoldMute(true);
-            m_mediaManager->Mute(m_mediaSession.mediaSessionId, kFlagAudio);
-        }
-        if (MediaDirectionOf(GetVideoConnection()) == EMediaLineDirection::ReceiveOnly) {
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                  L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend video is sendonly, let's stop the "
-                                  L"local video",
-                                  m_sessionId);
-            if (m_mediaManager)
-                m_mediaManager->EndSession(&m_mediaSession, true, 0, kFlagVideo);
-        }
-    } else if (farEnd == EMediaLineDirection::Inactive && state == CSessionState::Active && GetVideoConnection()) {
+        farEnd == EMediaLineDirection::SendReceive)
+        return UpdateMediaForFarEndSendReceive(saved, mediaUpdated);
+    if (farEnd == EMediaLineDirection::ReceiveOnly &&
+        (state == CSessionState::Active || state == CSessionState::Held || state == CSessionState::Holding))
+        return UpdateMediaForFarEndSendOnly(saved);
+    if (farEnd == EMediaLineDirection::Inactive && state == CSessionState::Active && GetVideoConnection()) {
         const EMediaLineDirection video = MediaDirectionOf(GetVideoConnection());
         if (video == EMediaLineDirection::Idle || video == EMediaLineDirection::Inactive) {
             Utils::Log()->LogInfo(
@@ -1000,14 +474,84 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
                 m_mediaManager->EndSession(&m_mediaSession, true, 0, kFlagVideo);
         }
     }
+    return 0;
+}
 
+int32_t CCallSession::UpdateMediaForFarEndSendReceive(Utils::CMediaSession& saved, bool& mediaUpdated)
+{
+    if (!saved.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO)) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]: ProcessRemoteMediaChangeEvent: VoIP information is not affected by the "
+                              L"received re-INVITE. Keeping the current VoIP session settings.",
+                              m_sessionId);
+    } else {
+        int32_t error = 0;
+        if (!m_linkedSession && m_mediaManager) {
+            m_mediaSession.established = saved.established;
+            error = m_mediaManager->UpdateMediaSession(&saved, &m_mediaSession, MediaFlagsForType(m_mediaType));
+        }
+        if (error != 0) {
+            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                                   L"CALL[%d]: ProcessRemoteMediaChangeEvent: StartMedia failed.", m_sessionId);
+            Deny(kMediaNotAcceptableHere, L"Not Acceptable Here");
+            if (m_generateEvents && m_observer)
+                m_observer->SessionFailed(this, error, false);
+            End(true);
+            return error;
+        }
+        mediaUpdated = true;
+    }
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend is send/recv, let's unmute", m_sessionId);
+    if (m_mediaManager && m_mediaManager->GetFarEndHoldMute()) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]:ProcessRemoteMediaChangeEvent: local end is send/recv, let's unmute",
+                              m_sessionId);
+        m_mediaManager->Unmute(m_mediaSession.mediaSessionId, kFlagAudio);
+        m_mediaManager->SetFarEndHoldMute(false);
+    } else {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]:ProcessRemoteMediaChangeEvent: local end is recv only, don't unmute",
+                              m_sessionId);
+    }
+    return 0;
+}
+
+int32_t CCallSession::UpdateMediaForFarEndSendOnly(Utils::CMediaSession& saved)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend is sendonly, let's mute", m_sessionId);
+    if (saved.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO) && m_mediaManager &&
+        m_mediaManager->UpdateMediaSession(&saved, &m_mediaSession, MediaFlagsForType(m_mediaType)) != 0) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CALL[%d]: ProcessRemoteMediaChangeEvent: UpdateMediaSession failed.", m_sessionId);
+        Deny(kMediaNotAcceptableHere, L"Not Acceptable Here");
+        return 502;
+    }
+    if (m_mediaManager) {
+        m_mediaManager->SetFarEndHoldMute(true);
+        m_mediaManager->Mute(m_mediaSession.mediaSessionId, kFlagAudio);
+    }
+    if (MediaDirectionOf(GetVideoConnection()) == EMediaLineDirection::ReceiveOnly) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend video is sendonly, let's stop the "
+                              L"local video",
+                              m_sessionId);
+        if (m_mediaManager)
+            m_mediaManager->EndSession(&m_mediaSession, true, 0, kFlagVideo);
+    }
+    return 0;
+}
+
+bool CCallSession::AcceptChangedMedia()
+{
     Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
                            L"CALL[%d]: ProcessRemoteMediaChangeEvent: Checking bOutMediaAcceptRequired flag...",
                            m_sessionId);
     // In telecommuter mode the far end's media goes to the telecommuter
     // line; a call already running direct media is answered by the
     // telecommuter session.
-    const bool telecommuter = InTelecommuterLoginForMedia();
+    const bool telecommuter = InTelecommuterLogin();
     const bool activeDirectMedia = GetStateId() == CSessionState::Active && IsDirectMedia();
     if (telecommuter && !activeDirectMedia)
         SetMediaForShuffle(m_linkedSession);
@@ -1015,14 +559,16 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CALL[%d]: ProcessRemoteMediaChangeEvent: Unable to accept the offered media.",
                                m_sessionId);
-        if (observer)
-            observer->SessionFailed(this, 500, false);
-        return 500;
+        if (m_generateEvents && m_observer)
+            m_observer->SessionFailed(this, 500, false);
+        return false;
     }
-    m_resendCachedRequestOnAck = true;
+    return true;
+}
 
+bool CCallSession::UpdateRemotePartyFromOffer(const Msg::CSignalRemoteMediaChangeEvent& event, bool& isFocus)
+{
     // The re-INVITE may come from a new party (a transfer, a conference).
-    bool isFocus = false;
     const Utils::CStringW contactURL = ReadContactURL(event.pais, event.contacts, event.from, isFocus);
     const Utils::CStringW previousContact = m_remoteContactURL;
     const Utils::CStringW previousName = m_remoteDisplayName;
@@ -1045,32 +591,24 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
                           L"contact URL= %ls, current remote display name= %ls, new remote display name= %ls.",
                           m_sessionId, previousContact.GetString(), m_remoteContactURL.GetString(),
                           previousName.GetString(), m_remoteDisplayName.GetString());
+    return identityChanged;
+}
 
-    if (observer && GetStateId() != CSessionState::Ringing) {
-        if (mediaUpdated)
-            observer->SessionEstablished(this);
-        if (identityChanged)
-            observer->SessionUpdated(this, true, false);
+void CCallSession::NoteIncomingConference(const Msg::CSignalRemoteMediaChangeEvent& event)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"CALL[%d]: ProcessRemoteMediaChangeEvent: Incoming conference call indication.",
+                          m_sessionId);
+    Utils::CStringW conferenceURI = event.conferenceUri.SubstringBefore(L",");
+    if (conferenceURI.IsEmpty())
+        conferenceURI = event.conferenceUri;
+    if (conferenceURI.IsEmpty()) {
+        const Utils::CURI contact(m_remoteContactURL);
+        conferenceURI = contact.GetUser() + L"@" + contact.GetHostNoParams();
     }
-
-    if (isFocus && !m_remotePartyIsFocus && !IsInConference() &&
-        MediaSettings()->GetIntValue(Config::Param::EnableZTLII, 1) == 1) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                              L"CALL[%d]: ProcessRemoteMediaChangeEvent: Incoming conference call indication.",
-                              m_sessionId);
-        Utils::CStringW conferenceURI = event.conferenceUri.SubstringBefore(L",");
-        if (conferenceURI.IsEmpty())
-            conferenceURI = event.conferenceUri;
-        if (conferenceURI.IsEmpty()) {
-            const Utils::CURI contact(m_remoteContactURL);
-            conferenceURI = contact.GetUser() + L"@" + contact.GetHostNoParams();
-        }
-        m_remotePartyIsFocus = true;
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteMediaChangeEvent: Conference URI= %ls.",
-                              m_sessionId, conferenceURI.GetString());
-    }
-    LogSessionInfo();
-    return 0;
+    m_remotePartyIsFocus = true;
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteMediaChangeEvent: Conference URI= %ls.",
+                          m_sessionId, conferenceURI.GetString());
 }
 
 int32_t CCallSession::ProcessRemoteMediaOfferEvent(const Msg::CSignalRemoteMediaOfferEvent& event)
@@ -1130,7 +668,7 @@ int32_t CCallSession::ProcessRemoteMediaQueryEvent(const Msg::CSignalRemoteMedia
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ProcessRemoteMediaQueryEvent(). From= %ls. State= %ls.",
                           m_sessionId, event.from.GetString(), GetState().GetStateName().GetString());
-    if (InTelecommuterLoginForMedia()) {
+    if (InTelecommuterLogin()) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"CALL[%d]: ProcessRemoteMediaQueryEvent(). Will be handled in telecommuter session.",
                               m_sessionId);
@@ -1221,7 +759,7 @@ bool CCallSession::MediaAccept()
 {
     if (!m_signalInterface ||
         m_signalInterface->MediaAccept(m_uaLineId, m_mediaSession.bandwidth, &m_mediaSession, m_anonymousLineSet,
-                                       InTelecommuterLoginForMedia() ? 1 : 0, 0) != 0) {
+                                       InTelecommuterLogin() ? 1 : 0, 0) != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CALL[%d]: MediaAccept: Unable to accept media: session id= %d.", m_sessionId,
                                m_uaLineId);

@@ -1,6 +1,8 @@
 // Readings of a call's media lines.
 #include "manager/session/MediaLine.h"
 
+#include "media/MediaSession.h"
+
 namespace Control {
 
 EMediaLineDirection MediaDirectionOf(const Utils::CMediaState& state)
@@ -70,6 +72,17 @@ bool IsMediaLineEstablished(const Utils::CBaseMediaConnection* connection)
     if (!connection || MediaDirectionOf(connection) == EMediaLineDirection::Idle)
         return false;
     return HasRemoteMediaHost(*connection) && connection->remoteAddress.GetPort() != 0;
+}
+
+bool RestoreRemoteAddress(Utils::CBaseMediaConnection& connection, const Utils::CMediaSession& saved)
+{
+    if (HasRemoteMediaHost(connection))
+        return true;
+    const Utils::CBaseMediaConnection* previous = saved.GetConnectionByType(connection.GetMediaType());
+    if (!previous || !HasRemoteMediaHost(*previous))
+        return false;
+    connection.remoteAddress = previous->remoteAddress;
+    return true;
 }
 
 const Utils::CBaseMediaConnection* FirstConnectionOfKind(const Utils::CArray<Utils::CBaseMediaConnection*>& connections,

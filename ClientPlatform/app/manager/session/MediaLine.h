@@ -1,11 +1,16 @@
 #pragma once
 // Readings of a call's media lines shared by the call session's negotiation
 // and video handling: the direction from the transmit and receive states,
-// the established test and the first line of a kind in a list.
+// the established test, the first line of a kind in a list and the remote
+// address taken back from an earlier media session.
 // Connections carried by signal events hold the far end's direction as seen
 // from this side: a far end that sends only shows as receive-only.
 #include "core/base/Array.h"
 #include "media/BaseMediaConnection.h"
+
+namespace Utils {
+class CMediaSession;
+}
 
 namespace Control {
 
@@ -26,6 +31,9 @@ int32_t MediaDirectionCode(EMediaLineDirection direction);
 bool HasRemoteMediaHost(const Utils::CBaseMediaConnection& connection);
 // Not idle, with a remote address (above) and a port.
 bool IsMediaLineEstablished(const Utils::CBaseMediaConnection* connection);
+// Takes the remote address of the same kind of connection in `saved` when
+// the connection has none; false when neither has one.
+bool RestoreRemoteAddress(Utils::CBaseMediaConnection& connection, const Utils::CMediaSession& saved);
 // The first connection of the kind (eMEDIA_CONNECTION_TYPE) in the list;
 // null when there is none.
 const Utils::CBaseMediaConnection* FirstConnectionOfKind(const Utils::CArray<Utils::CBaseMediaConnection*>& connections,

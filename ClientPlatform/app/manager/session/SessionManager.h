@@ -54,6 +54,10 @@ class CCapabilitiesUpdatedEvent;
 class CEndAudioEvent;
 class CConfigurationUpdatedEvent;
 class CRegistrationStateChangeEvent;
+class CLoginStatusEvent;
+class CCloseOffHookDialedSessionEvent;
+class CInputWidgetFocusedEvent;
+class CFeatureAlertingStateChangedEvent;
 class CSignalIncomingCallEvent;
 class CJoinSessionRequest;
 class CSendIMMessageRequest;
@@ -446,7 +450,31 @@ private:
 
     // ===== SessionManagerDispatch.cpp =====
     void DispatchTimer(const Msg::CBaseMessage& timer);
+    // Hands the message to the operation its type id has in the message
+    // table (kMessageOperations); a type not listed is dropped.
     void DispatchMessage(const Msg::CBaseMessage& message);
+    // An entry of the message table: a type id and the operation that takes
+    // messages of that type.
+    struct SMessageOperation {
+        int typeId;
+        void (*operation)(CSessionManager& manager, const Msg::CBaseMessage& message);
+    };
+    static const SMessageOperation kMessageOperations[];
+    // The operation of a table entry: the message, when it is of the class
+    // `Message`, handed to the member `Operation`.
+    template <typename Message, void (CSessionManager::*Operation)(const Message&)>
+    static void DispatchAs(CSessionManager& manager, const Msg::CBaseMessage& message);
+    // The table's operations that act on the message here.
+    void OnLoginStatus(const Msg::CLoginStatusEvent& status);
+    // Log-off started and play-alert responses: to the feature manager.
+    void ForwardToFeatureManager(const Msg::CBaseMessage& message);
+    // Ends the off-hook dialled session when another signaling manager
+    // closes it.
+    void OnCloseOffHookDialedSession(const Msg::CCloseOffHookDialedSessionEvent& event);
+    void OnInputWidgetFocused(const Msg::CInputWidgetFocusedEvent& event);
+    void OnStopIncomingRingingRequest(const Msg::CBaseMessage& request);
+    // Logs the feature alerting state; starts ringing once it is idle.
+    void OnFeatureAlertingStateChanged(const Msg::CFeatureAlertingStateChangedEvent& event);
     void OnConfigurationUpdated(const Msg::CConfigurationUpdatedEvent& event);
     void OnRegistrationStateChange(const Msg::CRegistrationStateChangeEvent& event);
     void RouteLineEvent(const Msg::CSignalBaseEvent& event);
@@ -602,7 +630,27 @@ public:
     const Msg::CCapabilitiesUpdatedEvent* GetStoredCapabilities() const { return m_pStoredCapabilities.get(); }
 
 private:
-    // OnNewCallSession's steps after the refusals.
+    // OnNewCallSession's steps. The refusals (not started, the session
+    // limit, a group page while busy, plain media on a secure-only station):
+    // false when the call was denied.
+    bool AdmitIncomingCall(const Msg::CSignalIncomingCallEvent& received, bool toAnonymous, bool forwardsAllAndBusy,
+                           bool groupPaging);
+    // Bares the event's addresses; false when the call comes from the
+    // station's own address (denied).
+    bool AcceptIncomingAddresses(Msg::CSignalIncomingCallEvent& event, const Utils::CStringW& ownAddress);
+    // The new call session with its media prepared; none when the offer's
+    // media cannot be used (denied).
+    std::unique_ptr<CCallSession> BuildIncomingSession(const Msg::CSignalIncomingCallEvent& event, bool toAnonymous,
+                                                       bool groupPaging, int32_t callAppearance);
+    // The call already on the appearance: ended unless replaced; false when
+    // an emergency call holds it (denied). Sets `autoAnswer` when the new
+    // call takes over an active or held call.
+    bool SettleExistingCall(CCallSession& session, const Msg::CSignalIncomingCallEvent& event, CCallSession* replaced,
+                            bool replacement, int32_t callAppearance, bool& autoAnswer);
+    // Lists the session and ends the bridged session ringing on its
+    // appearance.
+    CCallSession& ListIncomingSession(std::unique_ptr<CCallSession> session, const Msg::CSignalIncomingCallEvent& event,
+                                      int32_t callAppearance);
     bool CheckCallAppearance(const Msg::CSignalIncomingCallEvent& event, int32_t& callAppearance,
                              int32_t& replacedAppearance, bool& replacement, bool& playAutoAnswerTone);
     void RejectForSessionLimit(const Msg::CSignalIncomingCallEvent& event);

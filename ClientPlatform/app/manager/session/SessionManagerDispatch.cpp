@@ -1,7 +1,8 @@
 // Control::CSessionManager: the message entry. Timers go by their id,
 // signal events by their type and then by the user-agent line they concern,
-// requests and events by their type id. Sessions disposed of during a
-// dispatch are deleted when it returns.
+// requests and events by their type id through the message table, which
+// names the class and the operation of each type. Sessions disposed of
+// during a dispatch are deleted when it returns.
 #include "manager/session/SessionManager.h"
 
 #include "core/base/Logger.h"
@@ -159,294 +160,187 @@ void CSessionManager::OnRegistrationStateChange(const Msg::CRegistrationStateCha
     }
 }
 
-void CSessionManager::DispatchMessage(const Msg::CBaseMessage& message)
+template <typename Message, void (CSessionManager::*Operation)(const Message&)>
+void CSessionManager::DispatchAs(CSessionManager& manager, const Msg::CBaseMessage& message)
 {
-    switch (message.typeId) {
-    case Msg::eMSG_LOGIN_STATUS_EVENT:
-        if (const auto* status = dynamic_cast<const Msg::CLoginStatusEvent*>(&message)) {
-            m_bLoggedIn = status->registered;
-            if (m_pFeatureManager)
-                m_pFeatureManager->EnableAlerting(status->registered);
-            if (!status->registered)
-                m_userIdentities.DeleteAll();
-        }
-        break;
-    case Msg::eMSG_LOGOFF_STARTED_EVENT:
-    case Msg::eMSG_PLAY_ALERT_RESPONSE:
-        if (m_pFeatureManager)
-            m_pFeatureManager->OnMessageReceived(message);
-        break;
-    case Msg::eMSG_REGISTRATION_STATE_CHANGE_EVENT:
-        if (const auto* event = dynamic_cast<const Msg::CRegistrationStateChangeEvent*>(&message))
-            OnRegistrationStateChange(*event);
-        break;
-    case Msg::eMSG_CREATE_SESSION_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CCreateSessionRequest*>(&message))
-            OnRequestCreateSession(*request);
-        break;
-    case Msg::eMSG_CLOSE_OFF_HOOK_DIALED_SESSION_EVENT:
-        if (const auto* event = dynamic_cast<const Msg::CCloseOffHookDialedSessionEvent*>(&message))
-            if (event->originSignalingManagerId != m_signalingManagerId)
-                EndOffHookDialedSession(false);
-        break;
-    case Msg::eMSG_SESSION_MEDIA_ACTION_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CSessionMediaActionRequest*>(&message))
-            OnRequestSessionMediaAction(*request);
-        break;
-    case Msg::eMSG_END_SESSION_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CEndSessionRequest*>(&message))
-            OnRequestEndSession(*request);
-        break;
-    case Msg::eMSG_HOLD_SESSION_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CHoldSessionRequest*>(&message))
-            OnRequestHoldSession(*request);
-        break;
-    case Msg::eMSG_UNHOLD_SESSION_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CUnholdSessionRequest*>(&message))
-            OnRequestUnholdSession(*request);
-        break;
-    case Msg::eMSG_ACCEPT_SESSION_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CAcceptSessionRequest*>(&message))
-            OnRequestAcceptSession(*request);
-        break;
-    case Msg::eMSG_DENY_SESSION_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CDenySessionRequest*>(&message))
-            OnRequestDenySession(*request);
-        break;
+    if (const auto* typed = dynamic_cast<const Message*>(&message))
+        (manager.*Operation)(*typed);
+}
+
+// Every message type the manager takes outside timers and signal events, by
+// type id. Types not listed are dropped.
+const CSessionManager::SMessageOperation CSessionManager::kMessageOperations[] = {
+    {Msg::eMSG_LOGIN_STATUS_EVENT, &DispatchAs<Msg::CLoginStatusEvent, &CSessionManager::OnLoginStatus>},
+    {Msg::eMSG_LOGOFF_STARTED_EVENT, &DispatchAs<Msg::CBaseMessage, &CSessionManager::ForwardToFeatureManager>},
+    {Msg::eMSG_PLAY_ALERT_RESPONSE, &DispatchAs<Msg::CBaseMessage, &CSessionManager::ForwardToFeatureManager>},
+    {Msg::eMSG_REGISTRATION_STATE_CHANGE_EVENT,
+     &DispatchAs<Msg::CRegistrationStateChangeEvent, &CSessionManager::OnRegistrationStateChange>},
+    {Msg::eMSG_CREATE_SESSION_REQUEST,
+     &DispatchAs<Msg::CCreateSessionRequest, &CSessionManager::OnRequestCreateSession>},
+    {Msg::eMSG_CLOSE_OFF_HOOK_DIALED_SESSION_EVENT,
+     &DispatchAs<Msg::CCloseOffHookDialedSessionEvent, &CSessionManager::OnCloseOffHookDialedSession>},
+    {Msg::eMSG_SESSION_MEDIA_ACTION_REQUEST,
+     &DispatchAs<Msg::CSessionMediaActionRequest, &CSessionManager::OnRequestSessionMediaAction>},
+    {Msg::eMSG_END_SESSION_REQUEST, &DispatchAs<Msg::CEndSessionRequest, &CSessionManager::OnRequestEndSession>},
+    {Msg::eMSG_HOLD_SESSION_REQUEST, &DispatchAs<Msg::CHoldSessionRequest, &CSessionManager::OnRequestHoldSession>},
+    {Msg::eMSG_UNHOLD_SESSION_REQUEST,
+     &DispatchAs<Msg::CUnholdSessionRequest, &CSessionManager::OnRequestUnholdSession>},
+    {Msg::eMSG_ACCEPT_SESSION_REQUEST,
+     &DispatchAs<Msg::CAcceptSessionRequest, &CSessionManager::OnRequestAcceptSession>},
+    {Msg::eMSG_DENY_SESSION_REQUEST, &DispatchAs<Msg::CDenySessionRequest, &CSessionManager::OnRequestDenySession>},
     // SessionManagerJoin.cpp, SessionManagerInstantMessage.cpp
-    case Msg::eMSG_JOIN_SESSION_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CJoinSessionRequest*>(&message))
-            OnRequestJoinSession(*request);
-        break;
-    case Msg::eMSG_SEND_IM_MESSAGE_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CSendIMMessageRequest*>(&message))
-            OnRequestSendIMMessage(*request);
-        break;
-    case Msg::eMSG_CAPABILITIES_UPDATED_EVENT:
-        if (const auto* event = dynamic_cast<const Msg::CCapabilitiesUpdatedEvent*>(&message))
-            OnEventCapabilitiesUpdated(*event);
-        break;
-    case Msg::eMSG_INPUT_WIDGET_FOCUSED_EVENT:
-        if (const auto* event = dynamic_cast<const Msg::CInputWidgetFocusedEvent*>(&message))
-            m_bWidgetHandlesButtons = event->WidgetHandlesButtonEvent;
-        break;
-    case Msg::eMSG_STOP_INCOMING_CALL_RINGING_SOUND_REQUEST:
-        m_bStopRingingRequested = true;
-        StopIncomingRingTones();
-        break;
-    case Msg::eMSG_PRESS_BUTTON_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CPressButtonRequest*>(&message))
-            OnRequestPressDigit(*request);
-        break;
-    case Msg::eMSG_DIGIT_RELEASED_EVENT:
-        if (const auto* event = dynamic_cast<const Msg::CDigitReleasedEvent*>(&message))
-            OnEventDigitReleased(*event);
-        break;
-    case Msg::eMSG_REQUEST_SEND_VIDEO_KEY_FRAME_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CRequestSendVideoKeyFrameRequest*>(&message))
-            OnRequestSendVideoKeyFrameRequest(*request);
-        break;
-    case Msg::eMSG_SEND_VIDEO_FAST_UPDATE_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CSendVideoFastUpdateRequest*>(&message))
-            OnRequestSendVideoKeyFrameRequest(*request);
-        break;
-    case Msg::eMSG_FEATURE_ALERTING_STATE_CHANGED_EVENT:
-        if (const auto* event = dynamic_cast<const Msg::CFeatureAlertingStateChangedEvent*>(&message)) {
-            Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                                  L"CSessionManager::ProcessFeatureAlertingStateChangedEvent: bIdle = %d",
-                                  event->idle ? 1 : 0);
-            if (event->idle)
-                StartRinging();
-        }
-        break;
+    {Msg::eMSG_JOIN_SESSION_REQUEST, &DispatchAs<Msg::CJoinSessionRequest, &CSessionManager::OnRequestJoinSession>},
+    {Msg::eMSG_SEND_IM_MESSAGE_REQUEST,
+     &DispatchAs<Msg::CSendIMMessageRequest, &CSessionManager::OnRequestSendIMMessage>},
+    {Msg::eMSG_CAPABILITIES_UPDATED_EVENT,
+     &DispatchAs<Msg::CCapabilitiesUpdatedEvent, &CSessionManager::OnEventCapabilitiesUpdated>},
+    {Msg::eMSG_INPUT_WIDGET_FOCUSED_EVENT,
+     &DispatchAs<Msg::CInputWidgetFocusedEvent, &CSessionManager::OnInputWidgetFocused>},
+    {Msg::eMSG_STOP_INCOMING_CALL_RINGING_SOUND_REQUEST,
+     &DispatchAs<Msg::CBaseMessage, &CSessionManager::OnStopIncomingRingingRequest>},
+    {Msg::eMSG_PRESS_BUTTON_REQUEST, &DispatchAs<Msg::CPressButtonRequest, &CSessionManager::OnRequestPressDigit>},
+    {Msg::eMSG_DIGIT_RELEASED_EVENT, &DispatchAs<Msg::CDigitReleasedEvent, &CSessionManager::OnEventDigitReleased>},
+    {Msg::eMSG_REQUEST_SEND_VIDEO_KEY_FRAME_REQUEST,
+     &DispatchAs<Msg::CRequestSendVideoKeyFrameRequest, &CSessionManager::OnRequestSendVideoKeyFrameRequest>},
+    {Msg::eMSG_SEND_VIDEO_FAST_UPDATE_REQUEST,
+     &DispatchAs<Msg::CSendVideoFastUpdateRequest, &CSessionManager::OnRequestSendVideoKeyFrameRequest>},
+    {Msg::eMSG_FEATURE_ALERTING_STATE_CHANGED_EVENT,
+     &DispatchAs<Msg::CFeatureAlertingStateChangedEvent, &CSessionManager::OnFeatureAlertingStateChanged>},
     // ----- built-in handlers: SessionManagerBuiltin.cpp, SessionManagerButtons.cpp,
     // SessionManagerInfoRequests.cpp, SessionManagerConferenceFamily.cpp -----
-    case Msg::eMSG_CHECK_TC_DEVICE_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CCheckTCDeviceRequest*>(&message))
-            OnCheckTCDevice(*request);
-        break;
-    case Msg::eMSG_CANCEL_CHECK_TC_DEVICE_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CCancelCheckTCDeviceRequest*>(&message))
-            OnCancelCheckTCDevice(*request);
-        break;
-    case Msg::eMSG_INCOMING_RTP_PKT_DETECTED_EVENT:
-        if (const auto* event = dynamic_cast<const Msg::CIncomingRtpPktDetectedEvent*>(&message))
-            OnEventIncomingRtpPktDetected(*event);
-        break;
-    case Msg::eMSG_ESTABLISHED_EVENT:
-        if (const auto* event = dynamic_cast<const Msg::CEstablishedEvent*>(&message))
-            ProcessSessionEstablishedEvent(*event);
-        break;
-    case Msg::eMSG_INCOMING_SESSION_EVENT:
-        if (const auto* event = dynamic_cast<const Msg::CIncomingSessionEvent*>(&message))
-            OnEventIncomingBridgedSession(*event);
-        break;
-    case Msg::eMSG_SESSION_ENDED_EVENT:
-        if (const auto* event = dynamic_cast<const Msg::CSessionEndedEvent*>(&message))
-            OnEventSessionEnded(*event);
-        break;
-    case Msg::eMSG_CLEAR_LINE_APPEARANCE_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CClearLineAppearanceRequest*>(&message))
-            OnRequestClearLineAppearance(*request);
-        break;
-    case Msg::eMSG_APPLY_DIALING_RULES_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CApplyDialingRulesRequest*>(&message))
-            OnRequestApplyDialingRules(*request);
-        break;
-    case Msg::eMSG_CALL_APPEARANCE_INFO_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CCallAppearanceInfoRequest*>(&message))
-            OnRequestCallAppearanceInfo(*request);
-        break;
-    case Msg::eMSG_NETWORK_STATUS_EVENT:
-        if (const auto* event = dynamic_cast<const Msg::CNetworkStatusEvent*>(&message))
-            OnEventNetworkStatus(*event);
-        break;
-    case Msg::eMSG_SEND_INFO_MESSAGE_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CSendInfoMessageRequest*>(&message))
-            OnRequestSendInfoMessage(*request);
-        break;
-    case Msg::eMSG_CALL_SESSION_INFO_LIST_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CCallSessionInfoListRequest*>(&message))
-            OnRequestCurrentCallSessionList(*request);
-        break;
-    case Msg::eMSG_SET_PHONE_HOOK_MODE_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CSetPhoneHookModeRequest*>(&message))
-            OnRequestSetPhoneHookMode(*request);
-        break;
-    case Msg::eMSG_BUTTON_PRESSED_EVENT:
-        if (const auto* event = dynamic_cast<const Msg::CButtonPressedEvent*>(&message))
-            OnEventButtonPressed(*event);
-        break;
-    case Msg::eMSG_BUTTON_RELEASED_EVENT:
-        if (const auto* event = dynamic_cast<const Msg::CButtonReleasedEvent*>(&message))
-            OnEventButtonReleased(*event);
-        break;
-    case Msg::eMSG_DIGIT_PRESSED_EVENT:
-        if (const auto* event = dynamic_cast<const Msg::CDigitPressedEvent*>(&message))
-            OnEventDigitPressed(*event);
-        break;
-    case Msg::eMSG_END_AUDIO_EVENT:
-        if (const auto* event = dynamic_cast<const Msg::CEndAudioEvent*>(&message))
-            OnEventEndAudio(*event);
-        break;
-    case Msg::eMSG_MUTE_STATE_EVENT:
-        if (const auto* event = dynamic_cast<const Msg::CMuteStateEvent*>(&message))
-            ProcessMuteStateEvent(*event);
-        break;
-    case Msg::eMSG_CHANGE_SESSION_MEDIA_CAPABILITIES_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CChangeSessionMediaCapabilitiesRequest*>(&message))
-            OnRequestChangeSessionCapabilities(*request);
-        break;
-    case Msg::eMSG_END_CONFERENCE_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CEndConferenceRequest*>(&message))
-            OnRequestEndConference(*request);
-        break;
-    case Msg::eMSG_SPLIT_CONFERENCE_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CSplitConferenceRequest*>(&message))
-            OnRequestSplitConference(*request);
-        break;
-    case Msg::eMSG_MERGE_CONFERENCE_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CMergeConferenceRequest*>(&message))
-            OnRequestMergeConference(*request);
-        break;
-    case Msg::eMSG_CHANGE_CONFERENCE_ATTRIBUTE_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CChangeConferenceAttributeRequest*>(&message))
-            OnRequestChangeConferenceAttribute(*request);
-        break;
-    case Msg::eMSG_ADD_PARTICIPANT_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CAddParticipantRequest*>(&message))
-            OnRequestAddParticipant(*request);
-        break;
-    case Msg::eMSG_MUTE_PARTICIPANT_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CMuteParticipantRequest*>(&message))
-            OnRequestMuteParticipant(*request);
-        break;
-    case Msg::eMSG_HOLD_PARTICIPANT_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CHoldParticipantRequest*>(&message))
-            OnRequestHoldParticipant(*request);
-        break;
-    case Msg::eMSG_MOVE_PARTICIPANT_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CMoveParticipantRequest*>(&message))
-            OnRequestMoveParticipant(*request);
-        break;
-    case Msg::eMSG_GET_PARTICIPANT_LIST_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CGetParticipantListRequest*>(&message))
-            OnRequestGetParticipantList(*request);
-        break;
-    case Msg::eMSG_PROMOTE_PARTICIPANT_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CPromoteParticipantRequest*>(&message))
-            OnRequestPromoteParticipant(*request);
-        break;
-    case Msg::eMSG_DEMOTE_MODERATOR_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CDemoteModeratorRequest*>(&message))
-            OnRequestDemoteModerator(*request);
-        break;
-    case Msg::eMSG_CONFERENCE_ID_CHANGED_EVENT:
-        if (const auto* event = dynamic_cast<const Msg::CConferenceIdChangedEvent*>(&message))
-            OnEventConferenceIdChanged(*event);
-        break;
-    case Msg::eMSG_CONFERENCE_TYPE_AVAILABILITY_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CConferenceTypeAvailabilityRequest*>(&message))
-            OnRequestConferenceTypeAvailability(*request);
-        break;
-    case Msg::eMSG_RENAME_PARTICIPANT_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CRenameParticipantRequest*>(&message))
-            OnRequestRenameParticipant(*request);
-        break;
-    case Msg::eMSG_RENAME_CONFERENCE_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CRenameConferenceRequest*>(&message))
-            OnRequestRenameConference(*request);
-        break;
-    case Msg::eMSG_MUTE_CONFERENCE_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CMuteConferenceRequest*>(&message))
-            OnRequestMuteConference(*request);
-        break;
-    case Msg::eMSG_SECURE_CONFERENCE_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CSecureConferenceRequest*>(&message))
-            OnRequestSecureConference(*request);
-        break;
-    case Msg::eMSG_CREATE_CONFERENCE_SESSION_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CCreateConferenceSessionRequest*>(&message))
-            OnRequestCreateConferenceSession(*request);
-        break;
+    {Msg::eMSG_CHECK_TC_DEVICE_REQUEST, &DispatchAs<Msg::CCheckTCDeviceRequest, &CSessionManager::OnCheckTCDevice>},
+    {Msg::eMSG_CANCEL_CHECK_TC_DEVICE_REQUEST,
+     &DispatchAs<Msg::CCancelCheckTCDeviceRequest, &CSessionManager::OnCancelCheckTCDevice>},
+    {Msg::eMSG_INCOMING_RTP_PKT_DETECTED_EVENT,
+     &DispatchAs<Msg::CIncomingRtpPktDetectedEvent, &CSessionManager::OnEventIncomingRtpPktDetected>},
+    {Msg::eMSG_ESTABLISHED_EVENT,
+     &DispatchAs<Msg::CEstablishedEvent, &CSessionManager::ProcessSessionEstablishedEvent>},
+    {Msg::eMSG_INCOMING_SESSION_EVENT,
+     &DispatchAs<Msg::CIncomingSessionEvent, &CSessionManager::OnEventIncomingBridgedSession>},
+    {Msg::eMSG_SESSION_ENDED_EVENT, &DispatchAs<Msg::CSessionEndedEvent, &CSessionManager::OnEventSessionEnded>},
+    {Msg::eMSG_CLEAR_LINE_APPEARANCE_REQUEST,
+     &DispatchAs<Msg::CClearLineAppearanceRequest, &CSessionManager::OnRequestClearLineAppearance>},
+    {Msg::eMSG_APPLY_DIALING_RULES_REQUEST,
+     &DispatchAs<Msg::CApplyDialingRulesRequest, &CSessionManager::OnRequestApplyDialingRules>},
+    {Msg::eMSG_CALL_APPEARANCE_INFO_REQUEST,
+     &DispatchAs<Msg::CCallAppearanceInfoRequest, &CSessionManager::OnRequestCallAppearanceInfo>},
+    {Msg::eMSG_NETWORK_STATUS_EVENT, &DispatchAs<Msg::CNetworkStatusEvent, &CSessionManager::OnEventNetworkStatus>},
+    {Msg::eMSG_SEND_INFO_MESSAGE_REQUEST,
+     &DispatchAs<Msg::CSendInfoMessageRequest, &CSessionManager::OnRequestSendInfoMessage>},
+    {Msg::eMSG_CALL_SESSION_INFO_LIST_REQUEST,
+     &DispatchAs<Msg::CCallSessionInfoListRequest, &CSessionManager::OnRequestCurrentCallSessionList>},
+    {Msg::eMSG_SET_PHONE_HOOK_MODE_REQUEST,
+     &DispatchAs<Msg::CSetPhoneHookModeRequest, &CSessionManager::OnRequestSetPhoneHookMode>},
+    {Msg::eMSG_BUTTON_PRESSED_EVENT, &DispatchAs<Msg::CButtonPressedEvent, &CSessionManager::OnEventButtonPressed>},
+    {Msg::eMSG_BUTTON_RELEASED_EVENT, &DispatchAs<Msg::CButtonReleasedEvent, &CSessionManager::OnEventButtonReleased>},
+    {Msg::eMSG_DIGIT_PRESSED_EVENT, &DispatchAs<Msg::CDigitPressedEvent, &CSessionManager::OnEventDigitPressed>},
+    {Msg::eMSG_END_AUDIO_EVENT, &DispatchAs<Msg::CEndAudioEvent, &CSessionManager::OnEventEndAudio>},
+    {Msg::eMSG_MUTE_STATE_EVENT, &DispatchAs<Msg::CMuteStateEvent, &CSessionManager::ProcessMuteStateEvent>},
+    {Msg::eMSG_CHANGE_SESSION_MEDIA_CAPABILITIES_REQUEST,
+     &DispatchAs<Msg::CChangeSessionMediaCapabilitiesRequest, &CSessionManager::OnRequestChangeSessionCapabilities>},
+    {Msg::eMSG_END_CONFERENCE_REQUEST,
+     &DispatchAs<Msg::CEndConferenceRequest, &CSessionManager::OnRequestEndConference>},
+    {Msg::eMSG_SPLIT_CONFERENCE_REQUEST,
+     &DispatchAs<Msg::CSplitConferenceRequest, &CSessionManager::OnRequestSplitConference>},
+    {Msg::eMSG_MERGE_CONFERENCE_REQUEST,
+     &DispatchAs<Msg::CMergeConferenceRequest, &CSessionManager::OnRequestMergeConference>},
+    {Msg::eMSG_CHANGE_CONFERENCE_ATTRIBUTE_REQUEST,
+     &DispatchAs<Msg::CChangeConferenceAttributeRequest, &CSessionManager::OnRequestChangeConferenceAttribute>},
+    {Msg::eMSG_ADD_PARTICIPANT_REQUEST,
+     &DispatchAs<Msg::CAddParticipantRequest, &CSessionManager::OnRequestAddParticipant>},
+    {Msg::eMSG_MUTE_PARTICIPANT_REQUEST,
+     &DispatchAs<Msg::CMuteParticipantRequest, &CSessionManager::OnRequestMuteParticipant>},
+    {Msg::eMSG_HOLD_PARTICIPANT_REQUEST,
+     &DispatchAs<Msg::CHoldParticipantRequest, &CSessionManager::OnRequestHoldParticipant>},
+    {Msg::eMSG_MOVE_PARTICIPANT_REQUEST,
+     &DispatchAs<Msg::CMoveParticipantRequest, &CSessionManager::OnRequestMoveParticipant>},
+    {Msg::eMSG_GET_PARTICIPANT_LIST_REQUEST,
+     &DispatchAs<Msg::CGetParticipantListRequest, &CSessionManager::OnRequestGetParticipantList>},
+    {Msg::eMSG_PROMOTE_PARTICIPANT_REQUEST,
+     &DispatchAs<Msg::CPromoteParticipantRequest, &CSessionManager::OnRequestPromoteParticipant>},
+    {Msg::eMSG_DEMOTE_MODERATOR_REQUEST,
+     &DispatchAs<Msg::CDemoteModeratorRequest, &CSessionManager::OnRequestDemoteModerator>},
+    {Msg::eMSG_CONFERENCE_ID_CHANGED_EVENT,
+     &DispatchAs<Msg::CConferenceIdChangedEvent, &CSessionManager::OnEventConferenceIdChanged>},
+    {Msg::eMSG_CONFERENCE_TYPE_AVAILABILITY_REQUEST,
+     &DispatchAs<Msg::CConferenceTypeAvailabilityRequest, &CSessionManager::OnRequestConferenceTypeAvailability>},
+    {Msg::eMSG_RENAME_PARTICIPANT_REQUEST,
+     &DispatchAs<Msg::CRenameParticipantRequest, &CSessionManager::OnRequestRenameParticipant>},
+    {Msg::eMSG_RENAME_CONFERENCE_REQUEST,
+     &DispatchAs<Msg::CRenameConferenceRequest, &CSessionManager::OnRequestRenameConference>},
+    {Msg::eMSG_MUTE_CONFERENCE_REQUEST,
+     &DispatchAs<Msg::CMuteConferenceRequest, &CSessionManager::OnRequestMuteConference>},
+    {Msg::eMSG_SECURE_CONFERENCE_REQUEST,
+     &DispatchAs<Msg::CSecureConferenceRequest, &CSessionManager::OnRequestSecureConference>},
+    {Msg::eMSG_CREATE_CONFERENCE_SESSION_REQUEST,
+     &DispatchAs<Msg::CCreateConferenceSessionRequest, &CSessionManager::OnRequestCreateConferenceSession>},
     // SessionManagerConference.cpp: the conference requests answered here.
-    case Msg::eMSG_CREATE_CONFERENCE_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CCreateConferenceRequest*>(&message))
-            OnRequestCreateConference(*request);
-        break;
-    case Msg::eMSG_ACCEPT_CONFERENCE_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CAcceptConferenceRequest*>(&message))
-            OnRequestAcceptConferenceSession(*request);
-        break;
-    case Msg::eMSG_CONFERENCE_HOLD_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CConferenceHoldRequest*>(&message))
-            HoldConference(*request);
-        break;
-    case Msg::eMSG_CONFERENCE_RESUME_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CConferenceResumeRequest*>(&message))
-            OnRequestResumeConference(*request);
-        break;
-    case Msg::eMSG_MOVE_SESSION_TO_CONFERENCE_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CMoveSessionToConferenceRequest*>(&message))
-            OnRequestMoveSessionToConference(*request);
-        break;
-    case Msg::eMSG_DROP_PARTICIPANT_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CDropParticipantRequest*>(&message))
-            OnRequestDropParticipant(*request);
-        break;
+    {Msg::eMSG_CREATE_CONFERENCE_REQUEST,
+     &DispatchAs<Msg::CCreateConferenceRequest, &CSessionManager::OnRequestCreateConference>},
+    {Msg::eMSG_ACCEPT_CONFERENCE_REQUEST,
+     &DispatchAs<Msg::CAcceptConferenceRequest, &CSessionManager::OnRequestAcceptConferenceSession>},
+    {Msg::eMSG_CONFERENCE_HOLD_REQUEST, &DispatchAs<Msg::CConferenceHoldRequest, &CSessionManager::HoldConference>},
+    {Msg::eMSG_CONFERENCE_RESUME_REQUEST,
+     &DispatchAs<Msg::CConferenceResumeRequest, &CSessionManager::OnRequestResumeConference>},
+    {Msg::eMSG_MOVE_SESSION_TO_CONFERENCE_REQUEST,
+     &DispatchAs<Msg::CMoveSessionToConferenceRequest, &CSessionManager::OnRequestMoveSessionToConference>},
+    {Msg::eMSG_DROP_PARTICIPANT_REQUEST,
+     &DispatchAs<Msg::CDropParticipantRequest, &CSessionManager::OnRequestDropParticipant>},
     // SessionManagerTransfer.cpp
-    case Msg::eMSG_TRANSFER_SESSION_REQUEST:
-        if (const auto* request = dynamic_cast<const Msg::CTransferSessionRequest*>(&message))
-            OnRequestTransferSession(*request);
-        break;
+    {Msg::eMSG_TRANSFER_SESSION_REQUEST,
+     &DispatchAs<Msg::CTransferSessionRequest, &CSessionManager::OnRequestTransferSession>},
     // SessionManagerTelecommuter.cpp: telecommuter mode.
-    case Msg::eMSG_UNHELD_EVENT:
-        if (const auto* event = dynamic_cast<const Msg::CUnheldEvent*>(&message))
-            OnEventUnheld(*event);
-        break;
-    default:
-        break;
+    {Msg::eMSG_UNHELD_EVENT, &DispatchAs<Msg::CUnheldEvent, &CSessionManager::OnEventUnheld>},
+};
+
+void CSessionManager::DispatchMessage(const Msg::CBaseMessage& message)
+{
+    for (const SMessageOperation& entry : kMessageOperations) {
+        if (entry.typeId == message.typeId) {
+            entry.operation(*this, message);
+            return;
+        }
     }
+}
+
+void CSessionManager::OnLoginStatus(const Msg::CLoginStatusEvent& status)
+{
+    m_bLoggedIn = status.registered;
+    if (m_pFeatureManager)
+        m_pFeatureManager->EnableAlerting(status.registered);
+    if (!status.registered)
+        m_userIdentities.DeleteAll();
+}
+
+void CSessionManager::ForwardToFeatureManager(const Msg::CBaseMessage& message)
+{
+    if (m_pFeatureManager)
+        m_pFeatureManager->OnMessageReceived(message);
+}
+
+void CSessionManager::OnCloseOffHookDialedSession(const Msg::CCloseOffHookDialedSessionEvent& event)
+{
+    if (event.originSignalingManagerId != m_signalingManagerId)
+        EndOffHookDialedSession(false);
+}
+
+void CSessionManager::OnInputWidgetFocused(const Msg::CInputWidgetFocusedEvent& event)
+{
+    m_bWidgetHandlesButtons = event.WidgetHandlesButtonEvent;
+}
+
+void CSessionManager::OnStopIncomingRingingRequest(const Msg::CBaseMessage& /*request*/)
+{
+    m_bStopRingingRequested = true;
+    StopIncomingRingTones();
+}
+
+void CSessionManager::OnFeatureAlertingStateChanged(const Msg::CFeatureAlertingStateChangedEvent& event)
+{
+    Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                          L"CSessionManager::ProcessFeatureAlertingStateChangedEvent: bIdle = %d", event.idle ? 1 : 0);
+    if (event.idle)
+        StartRinging();
 }
 
 // ----- signal events -----

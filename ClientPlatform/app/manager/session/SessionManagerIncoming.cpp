@@ -131,41 +131,11 @@ void CSessionManager::OnNewCallSession(const Msg::CSignalBaseEvent& signalEvent)
     const int32_t forwardBusy = config.GetIntValue(Config::Param::CallFwdBusyActive, 0);
     const int32_t forwardNoAnswer = config.GetIntValue(Config::Param::CallFwdNoAnsActive, 0);
     const Utils::CStringW ownAddress = GetOwnSipAddress();
-    const int32_t line = received->lineNumber;
     m_bStopRingingRequested = false;
 
-    if (!m_bStarted && !toAnonymous) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"CSessionManager::OnNewCallSession Incoming call session received while not started. "
-                               L"Ignoring the session.");
-        m_pSignalInterface->DenySession(line, 503, L"Service Unavailable");
-        return;
-    }
-
-    const int32_t maxSessions = config.GetIntValue(Config::Param::MaxSessionAppearances, 3);
-    const bool forwardsWhenFull = !m_bQeltoEnvironment && forwardAll != 0 && forwardBusy != 0;
-    if (GetCallSessionCount() + 1 > maxSessions && !forwardsWhenFull) {
-        RejectForSessionLimit(*received);
-        return;
-    }
-
     const bool groupPaging = received->privAutoAnswer && received->historyInfo.Contains(kGroupPageReason);
-    if (groupPaging && (m_pSessionList->GetActiveCallSession() != nullptr ||
-                        (m_pFeatureManager && m_pFeatureManager->GetFeatureState(L"sac") == L"on"))) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"Incoming Group Paging session cannot be created because call session already exists.");
-        m_pSignalInterface->DenySession(line, 486, L"Busy");
+    if (!AdmitIncomingCall(*received, toAnonymous, forwardAll != 0 && forwardBusy != 0, groupPaging))
         return;
-    }
-
-    if (IsSecureSignaling() && !config.IsUnencryptedMediaAllowed() && !received->isSAVPInSDP &&
-        config.GetIntValue(Config::Param::EnforceSipsUri, 1) != 0) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"CSessionManager::OnNewCallSession Incoming call session for SRTP only phone with the "
-                               L"remote end point not having secure contact uri. Ignoring the session.");
-        m_pSignalInterface->DenySession(line, 488, L"Not Acceptable Here");
-        return;
-    }
 
     int32_t callAppearance = -1;
     int32_t replacedAppearance = -1;
@@ -177,81 +147,16 @@ void CSessionManager::OnNewCallSession(const Msg::CSignalBaseEvent& signalEvent)
         replacement ? dynamic_cast<CCallSession*>(m_pSessionList->FindSessionByLine(received->replacesLineID))
                     : nullptr;
 
-    // The addresses in their bare form: user@host, the port kept, no parameters.
     Msg::CSignalIncomingCallEvent event(*received);
-    for (Utils::CStringW* address : {&event.from, &event.to}) {
-        Utils::CStringW bare = *address;
-        m_pSignalInterface->NormalizeSipAddress(bare, *address, false);
-        if (!bare.IsEmpty())
-            *address = bare;
-    }
-
-    if (event.contacts.GetCount() > 0 && event.contacts.GetAt(0)->url == ownAddress) {
-        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
-                              L"CSessionManager::OnNewCallSession Receive incoming call session from our own URI "
-                              L"(%ls). Denying the incoming call request.",
-                              ownAddress.GetString());
-        m_pSignalInterface->DenySession(line, 403, L"Decline");
+    if (!AcceptIncomingAddresses(event, ownAddress))
         return;
-    }
-
-    const int32_t mediaType = IncomingMediaType(event);
-    auto session = std::make_unique<CCallSession>(this, this, event, toAnonymous, mediaType);
-    session->SetEmergencyCall(toAnonymous);
-    if (event.zqLineID < 0)
-        session->SetLineAppearance(callAppearance, Utils::CStringW());
-    session->SetSleeper(m_sleeper);
-    PrepareCallMedia(*session, groupPaging ? Utils::MEDIA_DIRECTION_RECEIVE_ONLY : Utils::MEDIA_DIRECTION_SEND_RECEIVE,
-                     groupPaging, mediaType);
-
-    if (event.GetConnections().GetCount() > 0 &&
-        session->ProcessRemoteMediaInformation(event.GetConnections(), event, 1) == 0) {
-        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                               L"CSessionManager::OnNewCallSession: Unable to process media information. err=%d", 502);
-        m_pSignalInterface->DenySession(line, 488, L"Not Acceptable Here");
+    std::unique_ptr<CCallSession> session = BuildIncomingSession(event, toAnonymous, groupPaging, callAppearance);
+    if (!session)
         return;
-    }
-    session->ProcessNewCallMediaState(event.GetConnections(), CCallSession::MediaFlagsForType(mediaType));
-
-    // The call already on the appearance; a call without an appearance (-1)
-    // meets none.
     bool autoAnswer = false;
-    CCallSession* existing = replaced;
-    if (!replacement && callAppearance >= 0)
-        existing = dynamic_cast<CCallSession*>(
-            m_pSessionList->GetCallSessionFromLineAppearanceInformation(callAppearance, L""));
-    if (existing && !m_pTelecommuter) {
-        if (m_bQeltoEnvironment && (existing->IsEmergencyCall() || !replacement)) {
-            Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
-                                   L"CSessionManager::OnNewCallSession Incoming session cannot be accepted because an "
-                                   L"emergency call is present on the given line appearance");
-            m_pSignalInterface->DenySession(line, 380, L"Alternative Service");
-            return;
-        }
-        if (event.replacesLineID >= 0 || m_bQeltoEnvironment) {
-            const int32_t state = existing->GetStateId();
-            if (state == CSessionState::Active || state == CSessionState::Held)
-                autoAnswer = true;
-            session->SetReplacesLineId(-1);
-        }
-        if (!replacement) {
-            EndAndDispose(existing);
-            existing = nullptr;
-        }
-    }
-
-    session->SetPrivacyIdSet(event.privacy);
-    CCallSession& listed = *session;
-    m_pSessionList->AddCallSession(session.release());
-    m_pRemoteSessionManager->StopRingingTimers();
-    if (IRemoteSession* remote =
-            m_pRemoteSessionManager->GetSessionFromLineInfo(callAppearance, listed.GetLineAppearanceOwner())) {
-        const int32_t remoteId = remote->GetSessionId();
-        if (remote->GetToneId() > 0)
-            StopTone(remote->GetToneId(), Media::MEDIA_FLAG_AUDIO);
-        PostSessionEnded(remoteId, Utils::CStringW());
-        m_pRemoteSessionManager->RemoveRemoteSession(remoteId);
-    }
+    if (!SettleExistingCall(*session, event, replaced, replacement, callAppearance, autoAnswer))
+        return;
+    CCallSession& listed = ListIncomingSession(std::move(session), event, callAppearance);
 
     const int32_t ringType = listed.GetRingType(event.alertInfoParams);
     if (event.autoAnswer)
@@ -288,6 +193,138 @@ void CSessionManager::OnNewCallSession(const Msg::CSignalBaseEvent& signalEvent)
             LocalCallForwardNoAnswer(&listed);
     }
     AlertIncomingSession(listed, event);
+}
+
+bool CSessionManager::AdmitIncomingCall(const Msg::CSignalIncomingCallEvent& received, bool toAnonymous,
+                                        bool forwardsAllAndBusy, bool groupPaging)
+{
+    Config::CConfigurationManager& config = IncomingConfig();
+    const int32_t line = received.lineNumber;
+    if (!m_bStarted && !toAnonymous) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CSessionManager::OnNewCallSession Incoming call session received while not started. "
+                               L"Ignoring the session.");
+        m_pSignalInterface->DenySession(line, 503, L"Service Unavailable");
+        return false;
+    }
+
+    const int32_t maxSessions = config.GetIntValue(Config::Param::MaxSessionAppearances, 3);
+    const bool forwardsWhenFull = !m_bQeltoEnvironment && forwardsAllAndBusy;
+    if (GetCallSessionCount() + 1 > maxSessions && !forwardsWhenFull) {
+        RejectForSessionLimit(received);
+        return false;
+    }
+
+    if (groupPaging && (m_pSessionList->GetActiveCallSession() != nullptr ||
+                        (m_pFeatureManager && m_pFeatureManager->GetFeatureState(L"sac") == L"on"))) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"Incoming Group Paging session cannot be created because call session already exists.");
+        m_pSignalInterface->DenySession(line, 486, L"Busy");
+        return false;
+    }
+
+    if (IsSecureSignaling() && !config.IsUnencryptedMediaAllowed() && !received.isSAVPInSDP &&
+        config.GetIntValue(Config::Param::EnforceSipsUri, 1) != 0) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CSessionManager::OnNewCallSession Incoming call session for SRTP only phone with the "
+                               L"remote end point not having secure contact uri. Ignoring the session.");
+        m_pSignalInterface->DenySession(line, 488, L"Not Acceptable Here");
+        return false;
+    }
+    return true;
+}
+
+bool CSessionManager::AcceptIncomingAddresses(Msg::CSignalIncomingCallEvent& event, const Utils::CStringW& ownAddress)
+{
+    // The addresses in their bare form: user@host, the port kept, no parameters.
+    for (Utils::CStringW* address : {&event.from, &event.to}) {
+        Utils::CStringW bare = *address;
+        m_pSignalInterface->NormalizeSipAddress(bare, *address, false);
+        if (!bare.IsEmpty())
+            *address = bare;
+    }
+
+    if (event.contacts.GetCount() > 0 && event.contacts.GetAt(0)->url == ownAddress) {
+        Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
+                              L"CSessionManager::OnNewCallSession Receive incoming call session from our own URI "
+                              L"(%ls). Denying the incoming call request.",
+                              ownAddress.GetString());
+        m_pSignalInterface->DenySession(event.lineNumber, 403, L"Decline");
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<CCallSession> CSessionManager::BuildIncomingSession(const Msg::CSignalIncomingCallEvent& event,
+                                                                    bool toAnonymous, bool groupPaging,
+                                                                    int32_t callAppearance)
+{
+    const int32_t mediaType = IncomingMediaType(event);
+    auto session = std::make_unique<CCallSession>(this, this, event, toAnonymous, mediaType);
+    session->SetEmergencyCall(toAnonymous);
+    if (event.zqLineID < 0)
+        session->SetLineAppearance(callAppearance, Utils::CStringW());
+    session->SetSleeper(m_sleeper);
+    PrepareCallMedia(*session, groupPaging ? Utils::MEDIA_DIRECTION_RECEIVE_ONLY : Utils::MEDIA_DIRECTION_SEND_RECEIVE,
+                     groupPaging, mediaType);
+
+    if (event.GetConnections().GetCount() > 0 &&
+        session->ProcessRemoteMediaInformation(event.GetConnections(), event, 1) == 0) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CSessionManager::OnNewCallSession: Unable to process media information. err=%d", 502);
+        m_pSignalInterface->DenySession(event.lineNumber, 488, L"Not Acceptable Here");
+        return nullptr;
+    }
+    session->ProcessNewCallMediaState(event.GetConnections(), CCallSession::MediaFlagsForType(mediaType));
+    return session;
+}
+
+bool CSessionManager::SettleExistingCall(CCallSession& session, const Msg::CSignalIncomingCallEvent& event,
+                                         CCallSession* replaced, bool replacement, int32_t callAppearance,
+                                         bool& autoAnswer)
+{
+    // The call already on the appearance; a call without an appearance (-1)
+    // meets none.
+    CCallSession* existing = replaced;
+    if (!replacement && callAppearance >= 0)
+        existing = dynamic_cast<CCallSession*>(
+            m_pSessionList->GetCallSessionFromLineAppearanceInformation(callAppearance, L""));
+    if (!existing || m_pTelecommuter)
+        return true;
+    if (m_bQeltoEnvironment && (existing->IsEmergencyCall() || !replacement)) {
+        Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
+                               L"CSessionManager::OnNewCallSession Incoming session cannot be accepted because an "
+                               L"emergency call is present on the given line appearance");
+        m_pSignalInterface->DenySession(event.lineNumber, 380, L"Alternative Service");
+        return false;
+    }
+    if (event.replacesLineID >= 0 || m_bQeltoEnvironment) {
+        const int32_t state = existing->GetStateId();
+        if (state == CSessionState::Active || state == CSessionState::Held)
+            autoAnswer = true;
+        session.SetReplacesLineId(-1);
+    }
+    if (!replacement)
+        EndAndDispose(existing);
+    return true;
+}
+
+CCallSession& CSessionManager::ListIncomingSession(std::unique_ptr<CCallSession> session,
+                                                   const Msg::CSignalIncomingCallEvent& event, int32_t callAppearance)
+{
+    session->SetPrivacyIdSet(event.privacy);
+    CCallSession& listed = *session;
+    m_pSessionList->AddCallSession(session.release());
+    m_pRemoteSessionManager->StopRingingTimers();
+    if (IRemoteSession* remote =
+            m_pRemoteSessionManager->GetSessionFromLineInfo(callAppearance, listed.GetLineAppearanceOwner())) {
+        const int32_t remoteId = remote->GetSessionId();
+        if (remote->GetToneId() > 0)
+            StopTone(remote->GetToneId(), Media::MEDIA_FLAG_AUDIO);
+        PostSessionEnded(remoteId, Utils::CStringW());
+        m_pRemoteSessionManager->RemoveRemoteSession(remoteId);
+    }
+    return listed;
 }
 
 bool CSessionManager::CheckCallAppearance(const Msg::CSignalIncomingCallEvent& event, int32_t& callAppearance,
