@@ -1,8 +1,8 @@
 // The UA event handler's operations for a call's life: a new incoming call
 // (plain, from a conference focus, or a desk phone's call under shared
 // control), the progress of an outgoing call (alerting, answered,
-// acknowledged), its end from either side, error responses, redirection and
-// call screening.
+// acknowledged), its end from either side and error responses (redirection
+// and call screening are mapped from the event table, UAEventMappings.cpp).
 //
 // A call under shared control is recognised by the marker text in its "to"
 // (for some events also its "from") value; its events go to the
@@ -346,32 +346,3 @@ int32_t CUAEventHandler::OnRemoteError(const char* eventName, int32_t eventType,
     return PostSignalEvent(*event);
 }
 
-int32_t CUAEventHandler::OnRemoteRedirect(const char* eventName, int32_t eventType, const char* data,
-                                          int32_t dataLength)
-{
-    CRemoteRedirectEvent record;
-    if (!BeginOperation("OnRemoteRedirect", eventName, eventType, data, dataLength, record))
-        return 0;
-    Msg::CSignalRemoteRedirectEvent event;
-    StampLineEvent(event, record);
-    event.redirectURL = CStrToWide(record.redirectURL.GetText());
-    event.responseCode = record.responseCode;
-    Utils::Log()->LogDebug(Utils::LOG_CAT_SIPEVENTS, L"Redirect event received. Line number= %d.\n", event.lineNumber);
-    return PostSignalEvent(event);
-}
-
-int32_t CUAEventHandler::OnCallManagementScreening(const char* eventName, int32_t eventType, const char* data,
-                                                   int32_t dataLength)
-{
-    LogEntry("OnCall management Screening", eventName, eventType);
-    CCallManagementScreeningEvent record;
-    if (!ParseRecord(record, data, dataLength)) {
-        LogParseFailure("OnCallManagementScreening", data, dataLength, EFailureLine::ePattern);
-        return 0;
-    }
-    Msg::CSignalCallManagementScreeningEvent event;
-    StampLineEvent(event, record);
-    event.screeningURL = CStrToWide(record.screeningURL.GetText());
-    event.responseCode = record.responseCode;
-    return DeliverEvent("OnCallManagementScreening", event, event.lineNumber);
-}

@@ -1,5 +1,6 @@
 // Instant messages: a new message session, pager-mode and in-session
-// messages, and the answer to the client's own MESSAGE.
+// messages (the answer to the client's own MESSAGE is mapped from the event
+// table, UAEventMappings.cpp).
 #include "adaptor/signal/zhsip/UAEventHandler.h"
 
 #include "adaptor/signal/zhsip/SipAddressText.h"
@@ -76,16 +77,3 @@ int32_t CUAEventHandler::OnSessionIM(const char* eventName, int32_t eventType, c
     return PostSignalEvent(event);
 }
 
-int32_t CUAEventHandler::OnIMResponse(const char* eventName, int32_t eventType, const char* data, int32_t dataLength)
-{
-    CIMResponseEvent record;
-    if (!BeginOperation("OnIMResponse", eventName, eventType, data, dataLength, record))
-        return 0;
-    Msg::CSignalIMResponseEvent event;
-    StampLineEvent(event, record);
-    event.responseCode = record.responseCode;
-    event.reason = CStrToWide(record.reason.GetText());
-    Utils::CLogger::GetInstance()->LogDebug(Utils::LOG_CAT_SIPEVENTS, "IM response event received.Line number= %d.\n",
-                                            record.lineNumber);
-    return PostSignalEvent(event);
-}
