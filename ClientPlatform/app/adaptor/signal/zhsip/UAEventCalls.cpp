@@ -101,12 +101,9 @@ int32_t UAEventCallsReadZqLineId(const ZHSIP::CStr& acceptContact)
 
 int32_t CUAEventHandler::OnInvite(const char* eventName, int32_t eventType, const char* data, int32_t dataLength)
 {
-    LogEntryWithPayload("OnInvite", eventName, eventType, data, dataLength, true);
     CIncomingCallEvent record;
-    if (!ParseRecord(record, data, dataLength)) {
-        LogParseFailure("OnInvite", data, dataLength, EFailureLine::eRawPayload);
+    if (!BeginPayloadOperation("OnInvite", eventName, eventType, data, dataLength, true, record))
         return 0;
-    }
 
     Utils::CArray<Msg::CURLData> contacts;
     GetURLDataList(record.contacts.GetText(), contacts);
@@ -221,12 +218,9 @@ int32_t CUAEventHandler::OnRemoteAlert(const char* eventName, int32_t eventType,
 
 int32_t CUAEventHandler::OnRemoteConnect(const char* eventName, int32_t eventType, const char* data, int32_t dataLength)
 {
-    LogEntryWithPayload("OnRemoteConnect", eventName, eventType, data, dataLength, false);
     CRemoteConnectEvent record;
-    if (!ParseRecord(record, data, dataLength)) {
-        LogParseFailure("OnRemoteConnect", data, dataLength, EFailureLine::eRawPayload);
+    if (!BeginPayloadOperation("OnRemoteConnect", eventName, eventType, data, dataLength, false, record))
         return 0;
-    }
     std::unique_ptr<Msg::CSignalRemoteConnectEvent> event;
     if (HasSharedControlMarker(record.to)) {
         event = std::make_unique<Msg::CSignalSCRemoteConnectEvent>();
@@ -260,12 +254,9 @@ int32_t CUAEventHandler::OnRemoteConnect(const char* eventName, int32_t eventTyp
 int32_t CUAEventHandler::OnRemoteConnectAck(const char* eventName, int32_t eventType, const char* data,
                                             int32_t dataLength)
 {
-    LogEntryWithPayload("OnRemoteConnectAck", eventName, eventType, data, dataLength, false);
     CRemoteConnectAckEvent record;
-    if (!ParseRecord(record, data, dataLength)) {
-        LogParseFailure("OnRemoteConnectAck", data, dataLength, EFailureLine::eRawPayload);
+    if (!BeginPayloadOperation("OnRemoteConnectAck", eventName, eventType, data, dataLength, false, record))
         return 0;
-    }
     std::unique_ptr<Msg::CSignalRemoteConnectAckEvent> event;
     if (HasSharedControlMarker(record.to)) {
         event = std::make_unique<Msg::CSignalSCRemoteConnectAckEvent>();
@@ -321,12 +312,9 @@ int32_t CUAEventHandler::OnLocalDisconnect(const char* eventName, int32_t eventT
 
 int32_t CUAEventHandler::OnRemoteError(const char* eventName, int32_t eventType, const char* data, int32_t dataLength)
 {
-    LogEntryWithPayload("OnRemoteError", eventName, eventType, data, dataLength, true);
     CRemoteErrorEvent record;
-    if (!ParseRecord(record, data, dataLength)) {
-        LogParseFailure("OnRemoteError", data, dataLength, EFailureLine::eRawPayload);
+    if (!BeginPayloadOperation("OnRemoteError", eventName, eventType, data, dataLength, true, record))
         return 0;
-    }
     std::unique_ptr<Msg::CSignalRemoteErrorEvent> event;
     if (HasSharedControlMarker(record.to) || HasSharedControlMarker(record.from))
         event = std::make_unique<Msg::CSignalSCRemoteErrorEvent>();

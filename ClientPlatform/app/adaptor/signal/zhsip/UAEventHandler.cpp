@@ -213,6 +213,16 @@ bool CUAEventHandler::BeginOperation(const char* operation, const char* eventNam
     return false;
 }
 
+bool CUAEventHandler::BeginPayloadOperation(const char* operation, const char* eventName, int32_t eventType,
+                                            const char* data, int32_t dataLength, bool closed, CLMEvent& record)
+{
+    LogEntryWithPayload(operation, eventName, eventType, data, dataLength, closed);
+    if (ParseRecord(record, data, dataLength))
+        return true;
+    LogParseFailure(operation, data, dataLength, EFailureLine::eRawPayload);
+    return false;
+}
+
 void CUAEventHandler::StampLineEvent(Msg::CSignalLineEvent& event, const CLMEvent& record) const
 {
     event.targetId = m_signalingManagerId;

@@ -239,6 +239,11 @@ protected:
     // failure line and false.
     bool BeginOperation(const char* operation, const char* eventName, int32_t eventType, const char* data,
                         int32_t dataLength, CLMEvent& record, EFailureLine failureLine = EFailureLine::ePattern);
+    // The entry line with the raw payload (LogEntryWithPayload), then the
+    // payload read into the record; on failure the failure line with the raw
+    // payload and false.
+    bool BeginPayloadOperation(const char* operation, const char* eventName, int32_t eventType, const char* data,
+                               int32_t dataLength, bool closed, CLMEvent& record);
     // Target, line set name (widened) and line number from the record.
     void StampLineEvent(Msg::CSignalLineEvent& event, const CLMEvent& record) const;
     // The "received" line with the line number, then the message handed on;

@@ -25,12 +25,9 @@ constexpr int32_t kUAEventMediaOfferRetrieval = 1;
 int32_t CUAEventHandler::OnRemoteMediaOffer(const char* eventName, int32_t eventType, const char* data,
                                             int32_t dataLength)
 {
-    LogEntryWithPayload("OnRemoteMediaOffer", eventName, eventType, data, dataLength, false);
     CRemoteMediaOfferEvent record;
-    if (!ParseRecord(record, data, dataLength)) {
-        LogParseFailure("OnRemoteMediaOffer", data, dataLength, EFailureLine::eRawPayload);
+    if (!BeginPayloadOperation("OnRemoteMediaOffer", eventName, eventType, data, dataLength, false, record))
         return 0;
-    }
     Msg::CSignalRemoteMediaOfferEvent event;
     AddSessionMedia(*this, "OnRemoteMediaOffer", record, record.media, kUAEventMediaOfferRetrieval, false, event);
     StampLineEvent(event, record);
@@ -44,12 +41,9 @@ int32_t CUAEventHandler::OnRemoteMediaOffer(const char* eventName, int32_t event
 int32_t CUAEventHandler::OnRemoteMediaChange(const char* eventName, int32_t eventType, const char* data,
                                              int32_t dataLength)
 {
-    LogEntryWithPayload("OnRemoteMediaChange", eventName, eventType, data, dataLength, false);
     CRemoteMediaChangeEvent record;
-    if (!ParseRecord(record, data, dataLength)) {
-        LogParseFailure("OnRemoteMediaChange", data, dataLength, EFailureLine::eRawPayload);
+    if (!BeginPayloadOperation("OnRemoteMediaChange", eventName, eventType, data, dataLength, false, record))
         return 0;
-    }
     Msg::CSignalRemoteMediaChangeEvent event;
     AddSessionMedia(*this, "OnRemoteMediaChange", record, record.media, record.mediaRetrieval, false, event);
     StampLineEvent(event, record);

@@ -61,12 +61,9 @@ int32_t CUAEventHandler::OnPageIM(const char* eventName, int32_t eventType, cons
 int32_t CUAEventHandler::OnSessionIM(const char* eventName, int32_t eventType, const char* data, int32_t dataLength)
 {
     // The session is already accepted: nothing is answered on the line.
-    LogEntryWithPayload("OnSessionIM", eventName, eventType, data, dataLength, false);
     CSessionMessageEvent record;
-    if (!ParseRecord(record, data, dataLength)) {
-        LogParseFailure("OnSessionIM", data, dataLength, EFailureLine::eRawPayload);
+    if (!BeginPayloadOperation("OnSessionIM", eventName, eventType, data, dataLength, false, record))
         return 0;
-    }
     Msg::CSignalSessionMessageEvent event;
     StampLineEvent(event, record);
     SetMessageFields(*this, record, event);

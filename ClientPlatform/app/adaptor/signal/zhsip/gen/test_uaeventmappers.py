@@ -114,8 +114,8 @@ class OneRowMakesTheEvent(unittest.TestCase):
     def test_entry_and_end_variants(self):
         events = EVENTS.replace('done="Sample response received. Line number= %d."', "log=closed stamp=line done=post")
         sample = operation(generate(events=events)["UAEventMappings.cpp"], "OnSampleResponse")
-        self.assertIn('LogEntryWithPayload("OnSampleResponse", eventName, eventType, data, dataLength, true);', sample)
-        self.assertIn("EFailureLine::eRawPayload", sample)
+        self.assertIn('BeginPayloadOperation("OnSampleResponse", eventName, eventType, data, dataLength, true, record)',
+                      sample)
         self.assertNotIn("StampLineEvent", sample)
         self.assertIn("    event.lineNumber = record.lineNumber;\n", sample)
         self.assertTrue(sample.endswith("    return PostSignalEvent(event);"))

@@ -186,9 +186,9 @@ def begin_lines(mapping):
                 "        return 0;"]
     if "log" in options:
         closed = "true" if options["log"] == "closed" else "false"
-        entry = f'    LogEntryWithPayload("{operation}", eventName, eventType, data, dataLength, {closed});'
-        failure = "EFailureLine::eRawPayload"
-    elif options["entry"] == "id":
+        return [f'    if (!BeginPayloadOperation("{operation}", eventName, eventType, data, dataLength, {closed}, record))',
+                "        return 0;"]
+    if options["entry"] == "id":
         entry = f'    LogEntryWithId("{operation}", eventName, eventType);'
     else:
         entry = f'    LogEntry("{options["entry"]}", eventName, eventType);'
