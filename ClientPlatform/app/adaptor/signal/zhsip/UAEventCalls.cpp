@@ -333,4 +333,3 @@ int32_t CUAEventHandler::OnRemoteError(const char* eventName, int32_t eventType,
     event->retryAfter = record.retryAfter;
     return PostSignalEvent(*event);
 }
-

@@ -118,4 +118,3 @@ int32_t CUAEventHandler::OnInfoResponse(const char* eventName, int32_t eventType
     event->CSeqNum = record.CSeqNum;
     return PostSignalEvent(*event);
 }
-

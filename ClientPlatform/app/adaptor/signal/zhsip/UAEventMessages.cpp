@@ -73,4 +73,3 @@ int32_t CUAEventHandler::OnSessionIM(const char* eventName, int32_t eventType, c
     log->LogDebug(Utils::LOG_CAT_SIPEVENTS, "OnSessionIM: Event line number:\t(%d).\n", record.lineNumber);
     return PostSignalEvent(event);
 }
-

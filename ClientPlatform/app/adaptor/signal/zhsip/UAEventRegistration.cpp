@@ -87,4 +87,3 @@ int32_t CUAEventHandler::OnRegisterResponse(const char* eventName, int32_t event
                                             "Registration response received. Line number= %d.\n", record.lineNumber);
     return PostSignalEvent(event);
 }
-
