@@ -104,12 +104,13 @@ privacy           is:id
 keepMpro          isnot:no
 lineAppearanceId  number
 userName          text
+isSAVPInSDP       nonzero
 """
     EVENTS = """\
 REMOTE_ERROR  2032  CRemoteErrorEvent  lm
-    responseCode reason retryAfter privacy keepMpro lineAppearanceId userName
+    responseCode reason retryAfter privacy keepMpro lineAppearanceId userName isSAVPInSDP
     <= responseCode reason retryAfter privacy keepMpro
-    <= lineAppearanceId:counted userName:plain
+    <= lineAppearanceId:counted userName:plain isSAVPInSDP
     -> CSignalRemoteErrorEvent OnRemoteError responseCode
 REMOTE_CANCEL 2050  CRemoteCancelEvent lm
 """
@@ -126,7 +127,8 @@ REMOTE_CANCEL 2050  CRemoteCancelEvent lm
                             "WritePrivacy(ZHSIP::CStr& payload);",
                             "WriteKeepMpro(ZHSIP::CStr& payload, const char* value);",
                             "WriteLineAppearanceId(ZHSIP::CStr& payload, int32_t value);",
-                            "WriteUserName(ZHSIP::CStr& payload, const char* value);"):
+                            "WriteUserName(ZHSIP::CStr& payload, const char* value);",
+                            "WriteIsSAVPInSDP(ZHSIP::CStr& payload, int32_t value);"):
             self.assertIn("    static void " + declaration, error)
         # The "->" line is the adaptor's: it adds no member.
         self.assertNotIn("CSignal", header)
@@ -147,6 +149,7 @@ REMOTE_CANCEL 2050  CRemoteCancelEvent lm
         self.assertIn('ZHSIP::AppendCountedPair(payload, "lineAppearanceId", number.GetText());',
                       body("WriteLineAppearanceId"))
         self.assertIn('ZHSIP::AppendPair(payload, "userName", value);', body("WriteUserName"))
+        self.assertIn('ZHSIP::AppendPair(payload, "isSAVPInSDP", number.GetText());', body("WriteIsSAVPInSDP"))
 
     def test_a_flag_writes_its_word_plain(self):
         with self.assertRaises(lmevents.TableError) as caught:

@@ -186,7 +186,8 @@ def begin_lines(mapping):
                 "        return 0;"]
     if "log" in options:
         closed = "true" if options["log"] == "closed" else "false"
-        return [f'    if (!BeginPayloadOperation("{operation}", eventName, eventType, data, dataLength, {closed}, record))',
+        return [f'    if (!BeginPayloadOperation("{operation}", eventName, eventType, data, dataLength, {closed}, '
+                "record))",
                 "        return 0;"]
     if options["entry"] == "id":
         entry = f'    LogEntryWithId("{operation}", eventName, eventType);'
@@ -262,7 +263,7 @@ def generate(fields_table, events_table, handler_table, outdir):
 
 def main(argv):
     if len(argv) != 4:
-        print(__doc__.strip().splitlines()[4].strip(), file=sys.stderr)
+        print("usage: " + __doc__.strip().splitlines()[5].strip(), file=sys.stderr)
         return 2
     try:
         generate(*argv)
