@@ -10,10 +10,11 @@
 #   registered with CTest (run in a network namespace of its own where the
 #   system allows it), compiled as unity units of 8 files.
 # qelto_generate(<target> SCRIPT <name> TABLES <files>... OUTPUTS <paths>...
-#                COMMENT <text>)
+#                [DEPENDS <files>...] COMMENT <text>)
 #   Sources that the folder's generator gen/<name>.py writes at build time
 #   from its committed tables into <build>/generated (OUTPUTS are relative to
 #   it), compiled into <target>, whose users include them from there.
+#   DEPENDS names further files the generator reads (a module it imports).
 # qelto_generator_tests(<test name> <module>)
 #   A generator's own unit tests: python -m unittest <module> in the folder's
 #   gen/, registered with CTest.
@@ -83,14 +84,14 @@ function(qelto_tests name)
 endfunction()
 
 function(qelto_generate target)
-  cmake_parse_arguments(Q "" "SCRIPT;COMMENT" "TABLES;OUTPUTS" ${ARGN})
+  cmake_parse_arguments(Q "" "SCRIPT;COMMENT" "TABLES;OUTPUTS;DEPENDS" ${ARGN})
   set(_gen ${CMAKE_CURRENT_BINARY_DIR}/generated)
   list(TRANSFORM Q_OUTPUTS PREPEND ${_gen}/)
   set(_script ${CMAKE_CURRENT_SOURCE_DIR}/gen/${Q_SCRIPT}.py)
   add_custom_command(
     OUTPUT ${Q_OUTPUTS}
     COMMAND ${QELTO_GENERATOR_PYTHON} ${_script} ${Q_TABLES} ${_gen}
-    DEPENDS ${Q_TABLES} ${_script} ${QELTO_GENERATOR_DEPENDS}
+    DEPENDS ${Q_TABLES} ${_script} ${QELTO_GENERATOR_DEPENDS} ${Q_DEPENDS}
     COMMENT "${Q_COMMENT}"
     VERBATIM)
   target_sources(${target} PRIVATE ${Q_OUTPUTS})

@@ -9,7 +9,6 @@
 #include "sipua/lineset/LineSetLog.h"
 #include "sipua/lineset/SessionCtxt.h"
 #include "sipua/msg/CSipMessage.h"
-#include "sipua/support/PayloadItems.h"
 
 #include <cstring>
 
@@ -141,11 +140,8 @@ bool CLineSet::ProcessChallenge(CSipMessage* response, int32_t lineId, int32_t c
         // The application matches the INFO's final response by its new number.
         CStr payload;
         AppendLineIdentity(payload, lineId);
-        CStr number;
-        number.AssignInt(requestCSeq);
-        AppendPair(payload, "oldCSeqNum", number.GetText());
-        number.AssignInt(line->mLocalCSeq);
-        AppendPair(payload, "newCSeqNum", number.GetText());
+        CInfoSeqNumberChangeEvent::WriteOldCSeqNum(payload, requestCSeq);
+        CInfoSeqNumberChangeEvent::WriteNewCSeqNum(payload, line->mLocalCSeq);
         RaiseEvent(CInfoSeqNumberChangeEvent::kEventName, payload);
     }
     log->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::ProcessChallenge: for lineID <%d> - sending authorization data\n",

@@ -8,7 +8,6 @@
 #include "sipua/lineset/LineSetLog.h"
 #include "sipua/lineset/SessionCtxt.h"
 #include "sipua/msg/CSipMessage.h"
-#include "sipua/support/PayloadItems.h"
 #include "sipua/support/Text.h"
 
 namespace ZHSIP {
@@ -20,13 +19,6 @@ namespace {
 bool IsRelayLine(const SessionCtxt& line)
 {
     return line.mLineState == LINESTATE_RELAYINVITE || line.mLineState == LINESTATE_RELAYIM;
-}
-
-void AppendResponseCode(CStr& payload, int32_t code)
-{
-    CStr number;
-    number.AssignInt(code);
-    AppendPair(payload, "responseCode", number.GetText());
 }
 
 // The response answers the line's last request; logged when it does not.
@@ -126,18 +118,16 @@ void CLineSet::InfoResponse(CSipMessage* response, int32_t lineId, int32_t code,
     CStr payload;
     AppendLineIdentity(payload, lineId);
     AppendFullToAndFrom(response, payload);
-    AppendResponseCode(payload, code);
+    CInfoResponseEvent::WriteResponseCode(payload, code);
     if (!IsBlank(reason))
-        AppendCountedPair(payload, "reason", reason);
-    CStr cseq;
-    cseq.AssignInt(response->GetCSeqNum());
-    AppendPair(payload, "CSeqNum", cseq.GetText());
+        CInfoResponseEvent::WriteReason(payload, reason);
+    CInfoResponseEvent::WriteCSeqNum(payload, response->GetCSeqNum());
     CStr contentType;
     if (response->GetBodyContentType(contentType) && !contentType.IsEmpty())
-        AppendCountedPair(payload, "contentType", contentType.GetText());
+        CInfoResponseEvent::WriteContentType(payload, contentType.GetText());
     CStr attachments;
     if (AppendAttachments(response, line, attachments) != 0 && !attachments.IsEmpty())
-        AppendCountedPair(payload, "attachments", attachments.GetText());
+        CInfoResponseEvent::WriteAttachments(payload, attachments.GetText());
     line->mLineState = LINESTATE_CONNECTED;
     RaiseEvent(CInfoResponseEvent::kEventName, payload);
 }
@@ -191,8 +181,8 @@ void CLineSet::OptionsResponse(CSipMessage* response, int32_t lineId, int32_t co
     // Every response is reported, provisional ones too; the line is left
     // to the application.
     CStr payload;
-    AppendResponseCode(payload, code);
-    AppendCountedPair(payload, "reason", reason);
+    COptionsResponseEvent::WriteResponseCode(payload, code);
+    COptionsResponseEvent::WriteReason(payload, reason);
     RaiseEvent(COptionsResponseEvent::kEventName, payload);
 }
 
@@ -223,7 +213,7 @@ void CLineSet::ReferResponse(CSipMessage* response, int32_t lineId, int32_t code
 
     CStr payload;
     AppendLineIdentity(payload, lineId);
-    AppendResponseCode(payload, code);
+    CReferResponseEvent::WriteResponseCode(payload, code);
     const bool accepted = code < 300;
     if (accepted) {
         if (code != 200 && code != 202)

@@ -3,8 +3,9 @@
 // counted, so that a peer's text cannot add keys (such as autoAnswer).
 #include "sipua/lineset/LineSet.h"
 
-#include "sipua/lineset/LineSetEvents.h"
 #include "sipua/lineset/SessionCtxt.h"
+
+#include "sipua/events/LMEvents.h"
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/sdp/Sdp.h"
 #include "sipua/support/PayloadItems.h"
@@ -26,10 +27,10 @@ void AppendAnswerModes(CSipMessage& invite, CStr& payload)
     if (invite.HasAnswerModeHeader(mode)) {
         const char autoSo[] = "Auto-SO";
         const bool isAutoSo = std::strncmp(mode.GetText(), autoSo, sizeof autoSo - 1) == 0;
-        AppendPair(payload, "autoAnswer", isAutoSo ? "auto-so" : "auto");
+        CIncomingCallEvent::WriteAutoAnswer(payload, isAutoSo ? "auto-so" : "auto");
     }
     if (invite.IsRequireValue("answermode") == 1 && invite.HasPrivAnswerModeHeader(mode))
-        AppendPair(payload, "privAutoAnswer", "auto-require");
+        CIncomingCallEvent::WritePrivAutoAnswer(payload);
 }
 
 // The redirection text of the History-Info headers; its "&" become "~",
@@ -44,7 +45,7 @@ void AppendHistoryInfo(CSipMessage& invite, CStr& payload)
         if (c == '&')
             c = '~';
     }
-    AppendCountedPair(payload, "historyInfo", text.c_str());
+    CIncomingCallEvent::WriteHistoryInfo(payload, text.c_str());
 }
 
 } // namespace
@@ -54,19 +55,19 @@ void CLineSet::AppendIncomingCall(CSipMessage& invite, SessionCtxt& line, bool s
 {
     CStr attachments;
     if (AppendAttachments(&invite, &line, attachments) != 0 && !attachments.IsEmpty())
-        AppendCountedPair(payload, LineSetEvent::kAttachments, attachments.GetText());
+        CIncomingCallEvent::WriteAttachments(payload, attachments.GetText());
     if (sdpExtracted) {
         AppendMedia(line.mOfferSdp, payload);
-        AppendPair(payload, "isSAVPInSDP", line.mOfferSdp.HasSecureAudio() ? "1" : "0");
+        CIncomingCallEvent::WriteIsSAVPInSDP(payload, line.mOfferSdp.HasSecureAudio() ? 1 : 0);
     }
-    AppendPair(payload, "mediaRetrieval", invite.IncludesSDP() != 0 ? "1" : "0");
+    CIncomingCallEvent::WriteMediaRetrieval(payload, invite.IncludesSDP() != 0 ? 1 : 0);
 
     invite.GetURLData(URL_FROM, payload);
     CStr to;
     CSipAddress address;
     if (invite.GetURLFromHeader(URL_TO, 0, address) == 1)
         address.Format(to, 2);
-    AppendCountedPair(payload, "to", to.GetText());
+    CIncomingCallEvent::WriteTo(payload, to.GetText());
     invite.GetURLData(URL_CONTACT, payload);
     invite.GetURLData(URL_P_ASSERTED_IDENTITY, payload);
     invite.GetURLData(URL_REFERRED_BY, payload);
@@ -74,20 +75,17 @@ void CLineSet::AppendIncomingCall(CSipMessage& invite, SessionCtxt& line, bool s
 
     CStr acceptContact;
     invite.GetAcceptContactData(acceptContact);
-    AppendCountedPair(payload, "acceptContactExtendedParameter", acceptContact.GetText());
-    if (replacesLineId > 0) {
-        CStr number;
-        number.AssignInt(replacesLineId);
-        AppendPair(payload, "replacesLineID", number.GetText());
-    }
+    CIncomingCallEvent::WriteAcceptContactExtendedParameter(payload, acceptContact.GetText());
+    if (replacesLineId > 0)
+        CIncomingCallEvent::WriteReplacesLineID(payload, replacesLineId);
     CStr alert;
     if (invite.GetAlertInfoParameterData(alert) == 1)
-        AppendCountedPair(payload, "alertInfoParams", alert.GetText());
+        CIncomingCallEvent::WriteAlertInfoParams(payload, alert.GetText());
     AppendAnswerModes(invite, payload);
     AppendPrivacy(&invite, payload);
     CStr allow;
     if (invite.GetAllowEventsData(allow))
-        AppendPair(payload, "allow", "conference");
+        CIncomingCallEvent::WriteAllow(payload, "conference");
     AppendConferenceUri(&invite, payload);
     AppendHistoryInfo(invite, payload);
     AppendUserData(&invite, payload, &line);
@@ -99,8 +97,8 @@ void CLineSet::AppendIncomingCall(CSipMessage& invite, SessionCtxt& line, bool s
     }
     CStr reason;
     if (invite.GetReasonText(reason))
-        AppendCountedPair(payload, "reasonText", reason.GetText());
-    AppendPair(payload, "keepMpro", invite.GetKeepMproFromContactHeader() ? "yes" : "no");
+        CIncomingCallEvent::WriteReasonText(payload, reason.GetText());
+    CIncomingCallEvent::WriteKeepMpro(payload, invite.GetKeepMproFromContactHeader() ? "yes" : "no");
 }
 
 } // namespace ZHSIP

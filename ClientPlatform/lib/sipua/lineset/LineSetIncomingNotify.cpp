@@ -56,15 +56,13 @@ bool ReadNotifyState(CSipMessage& request, CStr& state, int32_t& expiry, int32_t
     }
 }
 
-// "state", "retryAfter" when above 0.
+// "state", "retry-after" when above 0, written by the event's writers.
+template <class Event>
 void AppendNotifyState(const CStr& state, int32_t retryAfter, CStr& payload)
 {
-    AppendPair(payload, "state", state.GetText());
-    if (retryAfter > 0) {
-        CStr number;
-        number.AppendInt(retryAfter);
-        AppendPair(payload, "retryAfter", number.GetText());
-    }
+    Event::WriteState(payload, state.GetText());
+    if (retryAfter > 0)
+        Event::WriteRetryAfter(payload, retryAfter);
 }
 
 std::string LowerPackageName(const char* text)
@@ -184,7 +182,7 @@ void CLineSet::RequestNotify(int32_t lineId, CSipMessage* request)
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "(%d): failed 200 response to NOTIFY\n", lineId);
         state.Assign("terminated");
     }
-    AppendNotifyState(state, retryAfter, payload);
+    AppendNotifyState<CRemoteNotificationEvent>(state, retryAfter, payload);
     AppendRequestAttachments(request, line, payload);
     RaiseEvent(CRemoteNotificationEvent::kEventName, payload);
     if (state.IsEqual("terminated"))
@@ -310,7 +308,7 @@ void CLineSet::RequestUnSolicitedNotify(CSipMessage* request)
     }
     if (GenerateResponse(nullptr, line, request, 200, "OK", nullptr, nullptr, -1, false) < 0)
         state.Assign("terminated");
-    AppendNotifyState(state, retryAfter, payload);
+    AppendNotifyState<CRemoteUnSolicitedNotificationEvent>(state, retryAfter, payload);
     AppendRequestAttachments(request, line, payload);
     RaiseEvent(CRemoteUnSolicitedNotificationEvent::kEventName, payload);
     // The line only carries the notice: it goes once its attachments were

@@ -24,13 +24,6 @@ namespace {
 // The 403 reason phrase that asks the user to pass call screening.
 constexpr char kScreeningFailure[] = "screening failure";
 
-void AppendInviteNumber(CStr& payload, const char* key, int32_t value)
-{
-    CStr number;
-    number.AssignInt(value);
-    AppendPair(payload, key, number.GetText());
-}
-
 } // namespace
 
 void CLineSet::InviteResponse(CSipMessage* response, int32_t lineId, int32_t code, const char* reason)
@@ -202,7 +195,7 @@ bool CLineSet::InviteResponseOk(CSipMessage* response, SessionCtxt* line, bool r
         if (raiseEvents) {
             if (answerInResponse) {
                 AppendMedia(line->mAnswerSdp, payload);
-                AppendInviteNumber(payload, "mediaRetrieval", kMediaRetrievalAnswer);
+                CRemoteConnectEvent::WriteMediaRetrieval(payload, kMediaRetrievalAnswer);
                 line->mMediaVersion = line->mAnswerSdp.m_version;
             }
             AppendToDisplayText(response, payload);
@@ -255,16 +248,16 @@ void CLineSet::InviteResponseNotOk(CSipMessage* response, SessionCtxt* line, int
     else
         GenerateACK(line, InviteOfLine(*line), false, toTag.GetText());
 
-    AppendInviteNumber(payload, "responseCode", code);
+    CRemoteErrorEvent::WriteResponseCode(payload, code);
     response->GetURLData(URL_FROM, payload);
     response->GetURLData(URL_TO, payload);
     if (line->mTransferRole == kTransferRoleNewCall) {
-        AppendPair(payload, "HasInviteXferInvolvement", "true");
-        AppendInviteNumber(payload, "LineReferredFrom", line->mReferringLineID);
+        CRemoteErrorEvent::WriteHasInviteXferInvolvement(payload);
+        CRemoteErrorEvent::WriteLineReferredFrom(payload, line->mReferringLineID);
     }
     NotifyTransferor(*line, *response, code, "CLineSet::InviteResponseNotOk");
     if (!IsBlank(reason))
-        AppendCountedPair(payload, "reason", reason);
+        CRemoteErrorEvent::WriteReason(payload, reason);
 
     if (code == 403 || code == 404) {
         CStr warnings;
@@ -284,14 +277,14 @@ void CLineSet::InviteResponseNotOk(CSipMessage* response, SessionCtxt* line, int
             warnings.Append(text.GetText());
         }
         if (!warnings.IsEmpty())
-            AppendCountedPair(payload, "warning", warnings.GetText());
+            CRemoteErrorEvent::WriteWarning(payload, warnings.GetText());
     }
     if (code == 500 || code == 503) {
         int32_t retryAfter = 0;
         if (response->GetRetryAfterFromHeader(retryAfter) == 0)
             retryAfter = 0;
         if (retryAfter > 0)
-            AppendInviteNumber(payload, "retry-after", retryAfter);
+            CRemoteErrorEvent::WriteRetryAfter(payload, retryAfter);
         LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::InviteResponseNotOk -> Retry-After <%d>\n", retryAfter);
     }
     RaiseEvent(CRemoteErrorEvent::kEventName, payload);
@@ -321,8 +314,8 @@ void CLineSet::InviteResponseRedirect(CSipMessage* response, SessionCtxt* line, 
         CStr full;
         contact->Format(full, 2);
         line->mRemoteContact.Assign(full.GetText());
-        AppendCountedPair(payload, "redirectURL", full.GetText());
-        AppendInviteNumber(payload, "responseCode", code);
+        CRemoteRedirectEvent::WriteRedirectURL(payload, full.GetText());
+        CRemoteRedirectEvent::WriteResponseCode(payload, code);
         // The line stays for the application to follow or drop the redirect.
         line->mLineState = LINESTATE_TERMINATED;
         RaiseEvent(CRemoteRedirectEvent::kEventName, payload);
@@ -344,8 +337,8 @@ void CLineSet::InviteResponseScreening(CSipMessage* response, SessionCtxt* line,
         response->GetUriFromErrorInfoHdr(uri) != 0 && !uri.IsEmpty()) {
         // The line stays while the user deals with the screening page.
         line->mRemoteContact.Assign(uri.GetText());
-        AppendCountedPair(payload, "screeningURL", uri.GetText());
-        AppendInviteNumber(payload, "responseCode", code);
+        CCallManagementScreeningEvent::WriteScreeningURL(payload, uri.GetText());
+        CCallManagementScreeningEvent::WriteResponseCode(payload, code);
         RaiseEvent(CCallManagementScreeningEvent::kEventName, payload);
         return;
     }

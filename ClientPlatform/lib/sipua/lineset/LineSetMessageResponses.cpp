@@ -8,7 +8,6 @@
 #include "sipua/lineset/LineSetLog.h"
 #include "sipua/lineset/SessionCtxt.h"
 #include "sipua/msg/CSipMessage.h"
-#include "sipua/support/PayloadItems.h"
 #include "sipua/support/Text.h"
 
 namespace ZHSIP {
@@ -67,11 +66,9 @@ void CLineSet::MessageResponse(CSipMessage* response, int32_t lineId, int32_t co
     CStr payload;
     AppendLineIdentity(payload, lineId);
     if (!hangupPending) {
-        CStr number;
-        number.AssignInt(code);
-        AppendPair(payload, "responseCode", number.GetText());
+        CIMResponseEvent::WriteResponseCode(payload, code);
         if (!IsBlank(reason))
-            AppendCountedPair(payload, "reason", reason);
+            CIMResponseEvent::WriteReason(payload, reason);
         RaiseEvent(CIMResponseEvent::kEventName, payload);
     }
 

@@ -9,7 +9,6 @@
 
 #include "sipua/events/LMEvents.h"
 #include "sipua/msg/CSipMessage.h"
-#include "sipua/support/PayloadItems.h"
 #include "sipua/support/Text.h"
 
 namespace ZHSIP {
@@ -86,11 +85,9 @@ void CLineSet::PrackResponse(CSipMessage* response, int32_t lineId, int32_t code
     Hangup(lineId, 0);
     response->GetURLData(URL_FROM, payload);
     response->GetURLData(URL_TO, payload);
-    CStr number;
-    number.AssignInt(code);
-    AppendPair(payload, "responseCode", number.GetText());
+    CRemoteErrorEvent::WriteResponseCode(payload, code);
     if (!IsBlank(reason))
-        AppendCountedPair(payload, "reason", reason);
+        CRemoteErrorEvent::WriteReason(payload, reason);
     RaiseEvent(CRemoteErrorEvent::kEventName, payload);
     // The hang-up may have ended the line.
     if (SessionCtxt* still = FindLine(lineId))

@@ -1,8 +1,8 @@
 // The UA event handler's operations for a call's life: a new incoming call
 // (plain, from a conference focus, or a desk phone's call under shared
 // control), the progress of an outgoing call (alerting, answered,
-// acknowledged), its end from either side, error responses, redirection and
-// call screening.
+// acknowledged), its end from either side and error responses (redirection
+// and call screening are mapped from the event table, UAEventMappings.cpp).
 //
 // A call under shared control is recognised by the marker text in its "to"
 // (for some events also its "from") value; its events go to the
@@ -101,12 +101,9 @@ int32_t UAEventCallsReadZqLineId(const ZHSIP::CStr& acceptContact)
 
 int32_t CUAEventHandler::OnInvite(const char* eventName, int32_t eventType, const char* data, int32_t dataLength)
 {
-    LogEntryWithPayload("OnInvite", eventName, eventType, data, dataLength, true);
     CIncomingCallEvent record;
-    if (!ParseRecord(record, data, dataLength)) {
-        LogParseFailure("OnInvite", data, dataLength, EFailureLine::eRawPayload);
+    if (!BeginPayloadOperation("OnInvite", eventName, eventType, data, dataLength, true, record))
         return 0;
-    }
 
     Utils::CArray<Msg::CURLData> contacts;
     GetURLDataList(record.contacts.GetText(), contacts);
@@ -221,12 +218,9 @@ int32_t CUAEventHandler::OnRemoteAlert(const char* eventName, int32_t eventType,
 
 int32_t CUAEventHandler::OnRemoteConnect(const char* eventName, int32_t eventType, const char* data, int32_t dataLength)
 {
-    LogEntryWithPayload("OnRemoteConnect", eventName, eventType, data, dataLength, false);
     CRemoteConnectEvent record;
-    if (!ParseRecord(record, data, dataLength)) {
-        LogParseFailure("OnRemoteConnect", data, dataLength, EFailureLine::eRawPayload);
+    if (!BeginPayloadOperation("OnRemoteConnect", eventName, eventType, data, dataLength, false, record))
         return 0;
-    }
     std::unique_ptr<Msg::CSignalRemoteConnectEvent> event;
     if (HasSharedControlMarker(record.to)) {
         event = std::make_unique<Msg::CSignalSCRemoteConnectEvent>();
@@ -260,12 +254,9 @@ int32_t CUAEventHandler::OnRemoteConnect(const char* eventName, int32_t eventTyp
 int32_t CUAEventHandler::OnRemoteConnectAck(const char* eventName, int32_t eventType, const char* data,
                                             int32_t dataLength)
 {
-    LogEntryWithPayload("OnRemoteConnectAck", eventName, eventType, data, dataLength, false);
     CRemoteConnectAckEvent record;
-    if (!ParseRecord(record, data, dataLength)) {
-        LogParseFailure("OnRemoteConnectAck", data, dataLength, EFailureLine::eRawPayload);
+    if (!BeginPayloadOperation("OnRemoteConnectAck", eventName, eventType, data, dataLength, false, record))
         return 0;
-    }
     std::unique_ptr<Msg::CSignalRemoteConnectAckEvent> event;
     if (HasSharedControlMarker(record.to)) {
         event = std::make_unique<Msg::CSignalSCRemoteConnectAckEvent>();
@@ -321,12 +312,9 @@ int32_t CUAEventHandler::OnLocalDisconnect(const char* eventName, int32_t eventT
 
 int32_t CUAEventHandler::OnRemoteError(const char* eventName, int32_t eventType, const char* data, int32_t dataLength)
 {
-    LogEntryWithPayload("OnRemoteError", eventName, eventType, data, dataLength, true);
     CRemoteErrorEvent record;
-    if (!ParseRecord(record, data, dataLength)) {
-        LogParseFailure("OnRemoteError", data, dataLength, EFailureLine::eRawPayload);
+    if (!BeginPayloadOperation("OnRemoteError", eventName, eventType, data, dataLength, true, record))
         return 0;
-    }
     std::unique_ptr<Msg::CSignalRemoteErrorEvent> event;
     if (HasSharedControlMarker(record.to) || HasSharedControlMarker(record.from))
         event = std::make_unique<Msg::CSignalSCRemoteErrorEvent>();
@@ -344,34 +332,4 @@ int32_t CUAEventHandler::OnRemoteError(const char* eventName, int32_t eventType,
     event->LineReferredFrom = record.LineReferredFrom;
     event->retryAfter = record.retryAfter;
     return PostSignalEvent(*event);
-}
-
-int32_t CUAEventHandler::OnRemoteRedirect(const char* eventName, int32_t eventType, const char* data,
-                                          int32_t dataLength)
-{
-    CRemoteRedirectEvent record;
-    if (!BeginOperation("OnRemoteRedirect", eventName, eventType, data, dataLength, record))
-        return 0;
-    Msg::CSignalRemoteRedirectEvent event;
-    StampLineEvent(event, record);
-    event.redirectURL = CStrToWide(record.redirectURL.GetText());
-    event.responseCode = record.responseCode;
-    Utils::Log()->LogDebug(Utils::LOG_CAT_SIPEVENTS, L"Redirect event received. Line number= %d.\n", event.lineNumber);
-    return PostSignalEvent(event);
-}
-
-int32_t CUAEventHandler::OnCallManagementScreening(const char* eventName, int32_t eventType, const char* data,
-                                                   int32_t dataLength)
-{
-    LogEntry("OnCall management Screening", eventName, eventType);
-    CCallManagementScreeningEvent record;
-    if (!ParseRecord(record, data, dataLength)) {
-        LogParseFailure("OnCallManagementScreening", data, dataLength, EFailureLine::ePattern);
-        return 0;
-    }
-    Msg::CSignalCallManagementScreeningEvent event;
-    StampLineEvent(event, record);
-    event.screeningURL = CStrToWide(record.screeningURL.GetText());
-    event.responseCode = record.responseCode;
-    return DeliverEvent("OnCallManagementScreening", event, event.lineNumber);
 }

@@ -15,15 +15,16 @@ constexpr char kHandlerDenyReason[] = "Not Acceptable Here";
 // The user agent instance of a refusal: any.
 constexpr int32_t kHandlerAnyInstance = -2;
 
-using HandlerOperation = int32_t (CUAEventHandler::*)(const char*, int32_t, const char*, int32_t);
-
 struct SHandlerOperation {
     const char* eventName;
-    HandlerOperation operation;
+    int32_t (CUAEventHandler::*operation)(const char*, int32_t, const char*, int32_t);
 };
 
-// Every event the handler takes, by its exact name. Names not listed
-// (TRANSFER_RESPONSE among them) are logged and dropped.
+// The events of the hand-written operations, by their exact name; the
+// generated operations have their own table (sMappedOperations). Names in
+// neither (TRANSFER_RESPONSE among them) are logged and dropped.
+// REMOTE_PUBLISH, which has no record of its own, is read as a
+// PUBLISH_RESPONSE.
 const SHandlerOperation kHandlerOperations[] = {
     {"INCOMING_CALL", &CUAEventHandler::OnInvite},
     {"REMOTE_ALERT", &CUAEventHandler::OnRemoteAlert},
@@ -32,54 +33,18 @@ const SHandlerOperation kHandlerOperations[] = {
     {"REMOTE_DISCONNECT", &CUAEventHandler::OnRemoteDisconnect},
     {"LOCAL_DISCONNECT", &CUAEventHandler::OnLocalDisconnect},
     {"REMOTE_ERROR", &CUAEventHandler::OnRemoteError},
-    {"REMOTE_REDIRECT", &CUAEventHandler::OnRemoteRedirect},
-    {"CALL_MANAGEMENT_SCREENING", &CUAEventHandler::OnCallManagementScreening},
     {"REMOTE_MEDIAOFFER", &CUAEventHandler::OnRemoteMediaOffer},
     {"REMOTE_MEDIACHANGE", &CUAEventHandler::OnRemoteMediaChange},
-    {"REMOTE_MEDIAQUERY", &CUAEventHandler::OnRemoteMediaQuery},
-    {"REMOTE_UPDATE", &CUAEventHandler::OnRemoteUpdate},
     {"REMOTE_INFO", &CUAEventHandler::OnRemoteInfo},
     {"INFO_RESPONSE", &CUAEventHandler::OnInfoResponse},
-    {"INFO_SEQ_CHANGE_EVENT", &CUAEventHandler::OnInfoSeqNumberChange},
     {"REGISTER_RESPONSE", &CUAEventHandler::OnRegisterResponse},
-    {"REGISTER_REDIRECT", &CUAEventHandler::OnRegisterRedirect},
-    {"OPTIONS_RESPONSE", &CUAEventHandler::OnOptionsResponse},
-    {"SUBSCRIBE_RESPONSE", &CUAEventHandler::OnSubscribeResponse},
-    {"SUBSCRIBE_REDIRECT", &CUAEventHandler::OnSubscribeRedirect},
-    {"SUBSCRIBER_TERMINATED", &CUAEventHandler::OnSubscriberTerminated},
-    {"PUBLISH_RESPONSE", &CUAEventHandler::OnPublishResponse},
     {"REMOTE_PUBLISH", &CUAEventHandler::OnPublishResponse},
-    {"REFER_RESPONSE", &CUAEventHandler::OnReferResponse},
     {"REMOTE_SUBSCRIBE", &CUAEventHandler::OnRemoteSubscribe},
     {"REMOTE_NOTIFICATION", &CUAEventHandler::OnRemoteNotification},
     {"REMOTE_UNSOLICITED_NOTIFY", &CUAEventHandler::OnRemoteUnSolicitedNotification},
-    {"PRESENCE_INITIATE_PUBLISH", &CUAEventHandler::OnPresenceInitiatePublish},
-    {"PRESENCE_INITIATE_SUBSCRIBE", &CUAEventHandler::OnPresenceInitiateSubscribe},
-    {"PRESENCE_INITIATE_PUBLISH_THEN_SUBSCRIBE", &CUAEventHandler::OnPresenceInitiatePublishThenSubscribe},
-    {"PRESENCE_REDIRECT", &CUAEventHandler::OnPresenceRedirect},
     {"INCOMING_IMSESSION", &CUAEventHandler::OnIncomingIMSession},
     {"SESSION_MESSAGE", &CUAEventHandler::OnSessionIM},
     {"PAGE_MESSAGE", &CUAEventHandler::OnPageIM},
-    {"IM_RESPONSE", &CUAEventHandler::OnIMResponse},
-    {"CONTROL_MAKE_CALL", &CUAEventHandler::OnControlMakeCall},
-    {"CONTROL_ANSWER_CALL", &CUAEventHandler::OnControlAnswerCall},
-    {"CONTROL_HOLD_CALL", &CUAEventHandler::OnControlHoldCall},
-    {"CONTROL_RESUME_CALL", &CUAEventHandler::OnControlResumeCall},
-    {"CONTROL_END_CALL", &CUAEventHandler::OnControlEndCall},
-    {"CONTROL_INIT_XFER", &CUAEventHandler::OnControlInitXfer},
-    {"CONTROL_COMPLETE_XFER", &CUAEventHandler::OnControlCompleteXfer},
-    {"CONTROL_ATTENDED_XFER", &CUAEventHandler::OnControlAttendedXfer},
-    {"CONTROL_CONSULT_CALL", &CUAEventHandler::OnControlConsultCall},
-    {"CONTROL_INIT_CONF", &CUAEventHandler::OnControlInitConf},
-    {"CONTROL_COMPLETE_CONF", &CUAEventHandler::OnControlCompleteConf},
-    {"CONTROL_SS_CONFERENCE", &CUAEventHandler::OnControlSingleStepConference},
-    {"CONTROL_SS_TRANSFER", &CUAEventHandler::OnControlSingleStepTransfer},
-    {"CONTROL_REFER", &CUAEventHandler::OnControlRefer},
-    {"CONTROL_CONSULT_SUPERVISOR", &CUAEventHandler::OnControlConsultSupervisor},
-    {"CONTROL_CALL_SUPERVISOR", &CUAEventHandler::OnControlCallSupervisor},
-    {"ATTENDED_XFER_REQUEST", &CUAEventHandler::OnAttendedXferRequest},
-    {"UNATTENDED_XFER_REQUEST", &CUAEventHandler::OnUnattendedXferRequest},
-    {"ATTENDED_XFER_JOIN_REQUEST", &CUAEventHandler::OnAttendedXferJoinRequest},
     {"REMOTE_REGISTER", &CUAEventHandler::OnRemoteRegister},
     {"REMOTE_CANCEL", &CUAEventHandler::OnRemoteCancel},
     {"UPDATE_RESPONSE", &CUAEventHandler::OnUpdateResponse},
@@ -122,6 +87,10 @@ int32_t CUAEventHandler::HandleEvent(const char* eventName, int32_t eventType, c
     for (const SHandlerOperation& entry : kHandlerOperations) {
         if (std::strcmp(entry.eventName, eventName) == 0)
             return (this->*entry.operation)(eventName, eventType, data, dataLength);
+    }
+    for (int32_t i = 0; i < sMappedOperationCount; ++i) {
+        if (std::strcmp(sMappedOperations[i].eventName, eventName) == 0)
+            return (this->*sMappedOperations[i].operation)(eventName, eventType, data, dataLength);
     }
     return 0;
 }
@@ -194,6 +163,13 @@ void CUAEventHandler::LogEntry(const char* operation, const char* eventName, int
                                            HandlerText(operation), HandlerText(eventName), eventType);
 }
 
+void CUAEventHandler::LogEntryWithId(const char* operation, const char* eventName, int32_t eventType) const
+{
+    Utils::CLogger::GetInstance()->LogInfo(Utils::LOG_CAT_SIPEVENTS, "%s(id = %d, event name= %s, type= %d).\n",
+                                           HandlerText(operation), m_signalingManagerId, HandlerText(eventName),
+                                           eventType);
+}
+
 void CUAEventHandler::LogEntryWithPayload(const char* operation, const char* eventName, int32_t eventType,
                                           const char* data, int32_t dataLength, bool closed) const
 {
@@ -234,6 +210,16 @@ bool CUAEventHandler::BeginOperation(const char* operation, const char* eventNam
     if (ParseRecord(record, data, dataLength))
         return true;
     LogParseFailure(operation, data, dataLength, failureLine);
+    return false;
+}
+
+bool CUAEventHandler::BeginPayloadOperation(const char* operation, const char* eventName, int32_t eventType,
+                                            const char* data, int32_t dataLength, bool closed, CLMEvent& record)
+{
+    LogEntryWithPayload(operation, eventName, eventType, data, dataLength, closed);
+    if (ParseRecord(record, data, dataLength))
+        return true;
+    LogParseFailure(operation, data, dataLength, EFailureLine::eRawPayload);
     return false;
 }
 

@@ -11,10 +11,12 @@
 // The operations are spread over files by subject: UAEventHandler.cpp (the
 // dispatcher, the common steps and the refused events), UAEventPayload*.cpp
 // (the readers of value formats, attachments, media and bandwidth),
-// UAEventCalls.cpp, UAEventMedia.cpp and UAEventControl.cpp (calls, media
-// and call control), UAEventRegistration.cpp, UAEventNotification.cpp and
-// UAEventMessages.cpp (registrations, subscriptions, notifications and
-// messages).
+// UAEventCalls.cpp and UAEventMedia.cpp (calls and media),
+// UAEventRegistration.cpp, UAEventNotification.cpp and UAEventMessages.cpp
+// (registrations, subscriptions, notifications and messages). The
+// operations that only copy an event's record into one signal event (call
+// control, transfer requests, presence orders, most responses) are
+// generated from the user agent's event table into UAEventMappings.cpp.
 //
 // Every log line that carries a payload asks MayLogPayload first, so that a
 // payload holding the agent's password never reaches the log.
@@ -81,6 +83,11 @@ public:
     int32_t OnLocalError(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
     int32_t OnTransferStatus(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
 
+    // The operations that read an event, copy its record into one signal
+    // event and post it, generated from the user agent's event table (its
+    // "->" lines) into UAEventMappings.cpp.
+#include "adaptor/signal/zhsip/UAEventMappings.inc"
+
     // Calls and media (UAEventCalls.cpp, UAEventMedia.cpp).
     virtual int32_t OnInvite(const char* eventName, int32_t eventType, const char* data, int32_t dataLength);
     int32_t OnRemoteAlert(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
@@ -89,84 +96,25 @@ public:
     int32_t OnRemoteDisconnect(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
     int32_t OnLocalDisconnect(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
     int32_t OnRemoteError(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
-    int32_t OnRemoteRedirect(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
-    int32_t OnCallManagementScreening(const char* eventName, int32_t eventType, const char* data,
-                                      int32_t dataLength) override;
     int32_t OnRemoteMediaOffer(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
     int32_t OnRemoteMediaChange(const char* eventName, int32_t eventType, const char* data,
                                 int32_t dataLength) override;
-    int32_t OnRemoteMediaQuery(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
-    int32_t OnRemoteUpdate(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
     int32_t OnRemoteInfo(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
     int32_t OnInfoResponse(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
-    int32_t OnInfoSeqNumberChange(const char* eventName, int32_t eventType, const char* data,
-                                  int32_t dataLength) override;
 
     // Registrations, subscriptions, notifications, presence and messages
     // (UAEventRegistration.cpp, UAEventNotification.cpp,
-    // UAEventMessages.cpp). REMOTE_PUBLISH is handled by OnPublishResponse.
+    // UAEventMessages.cpp).
     int32_t OnRegisterResponse(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
-    int32_t OnRegisterRedirect(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
-    int32_t OnOptionsResponse(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
-    int32_t OnSubscribeResponse(const char* eventName, int32_t eventType, const char* data,
-                                int32_t dataLength) override;
-    int32_t OnSubscribeRedirect(const char* eventName, int32_t eventType, const char* data,
-                                int32_t dataLength) override;
-    int32_t OnSubscriberTerminated(const char* eventName, int32_t eventType, const char* data,
-                                   int32_t dataLength) override;
-    int32_t OnPublishResponse(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
-    int32_t OnReferResponse(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
     int32_t OnRemoteSubscribe(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
     int32_t OnRemoteNotification(const char* eventName, int32_t eventType, const char* data,
                                  int32_t dataLength) override;
     int32_t OnRemoteUnSolicitedNotification(const char* eventName, int32_t eventType, const char* data,
                                             int32_t dataLength) override;
-    virtual int32_t OnPresenceInitiatePublish(const char* eventName, int32_t eventType, const char* data,
-                                              int32_t dataLength);
-    virtual int32_t OnPresenceInitiateSubscribe(const char* eventName, int32_t eventType, const char* data,
-                                                int32_t dataLength);
-    virtual int32_t OnPresenceInitiatePublishThenSubscribe(const char* eventName, int32_t eventType, const char* data,
-                                                           int32_t dataLength);
-    virtual int32_t OnPresenceRedirect(const char* eventName, int32_t eventType, const char* data, int32_t dataLength);
     int32_t OnIncomingIMSession(const char* eventName, int32_t eventType, const char* data,
                                 int32_t dataLength) override;
     virtual int32_t OnSessionIM(const char* eventName, int32_t eventType, const char* data, int32_t dataLength);
     virtual int32_t OnPageIM(const char* eventName, int32_t eventType, const char* data, int32_t dataLength);
-    int32_t OnIMResponse(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
-
-    // Call control and transfer requests (UAEventControl.cpp).
-    int32_t OnControlMakeCall(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
-    int32_t OnControlAnswerCall(const char* eventName, int32_t eventType, const char* data,
-                                int32_t dataLength) override;
-    int32_t OnControlHoldCall(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
-    int32_t OnControlResumeCall(const char* eventName, int32_t eventType, const char* data,
-                                int32_t dataLength) override;
-    int32_t OnControlEndCall(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
-    int32_t OnControlInitXfer(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
-    int32_t OnControlCompleteXfer(const char* eventName, int32_t eventType, const char* data,
-                                  int32_t dataLength) override;
-    int32_t OnControlAttendedXfer(const char* eventName, int32_t eventType, const char* data,
-                                  int32_t dataLength) override;
-    int32_t OnControlConsultCall(const char* eventName, int32_t eventType, const char* data,
-                                 int32_t dataLength) override;
-    int32_t OnControlInitConf(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
-    int32_t OnControlCompleteConf(const char* eventName, int32_t eventType, const char* data,
-                                  int32_t dataLength) override;
-    int32_t OnControlSingleStepConference(const char* eventName, int32_t eventType, const char* data,
-                                          int32_t dataLength) override;
-    int32_t OnControlSingleStepTransfer(const char* eventName, int32_t eventType, const char* data,
-                                        int32_t dataLength) override;
-    int32_t OnControlRefer(const char* eventName, int32_t eventType, const char* data, int32_t dataLength) override;
-    int32_t OnControlConsultSupervisor(const char* eventName, int32_t eventType, const char* data,
-                                       int32_t dataLength) override;
-    int32_t OnControlCallSupervisor(const char* eventName, int32_t eventType, const char* data,
-                                    int32_t dataLength) override;
-    int32_t OnAttendedXferRequest(const char* eventName, int32_t eventType, const char* data,
-                                  int32_t dataLength) override;
-    int32_t OnUnattendedXferRequest(const char* eventName, int32_t eventType, const char* data,
-                                    int32_t dataLength) override;
-    int32_t OnAttendedXferJoinRequest(const char* eventName, int32_t eventType, const char* data,
-                                      int32_t dataLength) override;
 
     // Hands the message to the observer (nothing without one); 1. The
     // caller keeps and destroys the message.
@@ -268,8 +216,20 @@ protected:
         eRawPayload,    // the raw payload (LogRawPayload)
     };
 
+    // An operation of the handler and the event name it takes.
+    using Operation = int32_t (CUAEventHandler::*)(const char*, int32_t, const char*, int32_t);
+    struct SMappedOperation {
+        const char* eventName;
+        Operation operation;
+    };
+    // The generated operations by event name (UAEventMappings.cpp).
+    static const SMappedOperation sMappedOperations[];
+    static const int32_t sMappedOperationCount;
+
     // "<operation>(event name= %s, type= %d).\n".
     void LogEntry(const char* operation, const char* eventName, int32_t eventType) const;
+    // "<operation>(id = <signaling manager id>, event name= %s, type= %d).\n".
+    void LogEntryWithId(const char* operation, const char* eventName, int32_t eventType) const;
     // "<operation>(event name= %s, type= %d, data= " (closed: "... data=
     // ).\n"), then the raw payload.
     void LogEntryWithPayload(const char* operation, const char* eventName, int32_t eventType, const char* data,
@@ -279,6 +239,11 @@ protected:
     // failure line and false.
     bool BeginOperation(const char* operation, const char* eventName, int32_t eventType, const char* data,
                         int32_t dataLength, CLMEvent& record, EFailureLine failureLine = EFailureLine::ePattern);
+    // The entry line with the raw payload (LogEntryWithPayload), then the
+    // payload read into the record; on failure the failure line with the raw
+    // payload and false.
+    bool BeginPayloadOperation(const char* operation, const char* eventName, int32_t eventType, const char* data,
+                               int32_t dataLength, bool closed, CLMEvent& record);
     // Target, line set name (widened) and line number from the record.
     void StampLineEvent(Msg::CSignalLineEvent& event, const CLMEvent& record) const;
     // The "received" line with the line number, then the message handed on;

@@ -1,6 +1,7 @@
 // The UA event handler's operations for changes inside an established call:
-// media offers, changes and queries, the far end's new identity (UPDATE),
-// INFO requests and the responses to the client's own INFO requests.
+// media offers and changes, INFO requests and the responses to the client's
+// own INFO requests (media queries, UPDATE and the INFO's new sequence
+// number are mapped from the event table, UAEventMappings.cpp).
 #include "adaptor/signal/zhsip/UAEventHandler.h"
 
 #include "adaptor/signal/zhsip/ContentTypes.h"
@@ -24,12 +25,9 @@ constexpr int32_t kUAEventMediaOfferRetrieval = 1;
 int32_t CUAEventHandler::OnRemoteMediaOffer(const char* eventName, int32_t eventType, const char* data,
                                             int32_t dataLength)
 {
-    LogEntryWithPayload("OnRemoteMediaOffer", eventName, eventType, data, dataLength, false);
     CRemoteMediaOfferEvent record;
-    if (!ParseRecord(record, data, dataLength)) {
-        LogParseFailure("OnRemoteMediaOffer", data, dataLength, EFailureLine::eRawPayload);
+    if (!BeginPayloadOperation("OnRemoteMediaOffer", eventName, eventType, data, dataLength, false, record))
         return 0;
-    }
     Msg::CSignalRemoteMediaOfferEvent event;
     AddSessionMedia(*this, "OnRemoteMediaOffer", record, record.media, kUAEventMediaOfferRetrieval, false, event);
     StampLineEvent(event, record);
@@ -43,12 +41,9 @@ int32_t CUAEventHandler::OnRemoteMediaOffer(const char* eventName, int32_t event
 int32_t CUAEventHandler::OnRemoteMediaChange(const char* eventName, int32_t eventType, const char* data,
                                              int32_t dataLength)
 {
-    LogEntryWithPayload("OnRemoteMediaChange", eventName, eventType, data, dataLength, false);
     CRemoteMediaChangeEvent record;
-    if (!ParseRecord(record, data, dataLength)) {
-        LogParseFailure("OnRemoteMediaChange", data, dataLength, EFailureLine::eRawPayload);
+    if (!BeginPayloadOperation("OnRemoteMediaChange", eventName, eventType, data, dataLength, false, record))
         return 0;
-    }
     Msg::CSignalRemoteMediaChangeEvent event;
     AddSessionMedia(*this, "OnRemoteMediaChange", record, record.media, record.mediaRetrieval, false, event);
     StampLineEvent(event, record);
@@ -65,43 +60,6 @@ int32_t CUAEventHandler::OnRemoteMediaChange(const char* eventName, int32_t even
             event.conferenceUri = firstContact->url + L";" + firstContact->parameters;
     }
     return DeliverEvent("OnRemoteMediaChange", event, event.lineNumber);
-}
-
-int32_t CUAEventHandler::OnRemoteMediaQuery(const char* eventName, int32_t eventType, const char* data,
-                                            int32_t dataLength)
-{
-    CRemoteMediaQueryEvent record;
-    if (!BeginOperation("OnRemoteMediaQuery", eventName, eventType, data, dataLength, record))
-        return 0;
-    Msg::CSignalRemoteMediaQueryEvent event;
-    StampLineEvent(event, record);
-    if (!record.collectedDigits.IsEmpty())
-        event.collectedDigits = CStrToWide(record.collectedDigits.GetText());
-    event.SetUserToUser(CStrToWide(record.usertouser.GetText()));
-    ReadFromAddress(record.from, event.from, event.fromDisplayText);
-    GetURLDataList(record.contacts.GetText(), event.contacts);
-    GetURLDataList(record.pais.GetText(), event.pais);
-    return DeliverEvent("OnRemoteMediaQuery", event, event.lineNumber);
-}
-
-int32_t CUAEventHandler::OnRemoteUpdate(const char* eventName, int32_t eventType, const char* data, int32_t dataLength)
-{
-    LogEntryWithPayload("OnRemoteUpdate", eventName, eventType, data, dataLength, false);
-    CRemoteUpdateEvent record;
-    if (!ParseRecord(record, data, dataLength)) {
-        LogParseFailure("OnRemoteUpdate", data, dataLength, EFailureLine::eRawPayload);
-        return 0;
-    }
-    Msg::CSignalRemoteUpdateContactInfoEvent event;
-    StampLineEvent(event, record);
-    event.privacy = record.privacy;
-    if (!record.collectedDigits.IsEmpty())
-        event.collectedDigits = CStrToWide(record.collectedDigits.GetText());
-    event.SetUserToUser(CStrToWide(record.usertouser.GetText()));
-    ReadFromAddress(record.from, event.from, event.fromDisplayText);
-    GetURLDataList(record.contacts.GetText(), event.contacts);
-    GetURLDataList(record.pais.GetText(), event.pais);
-    return DeliverEvent("OnRemoteUpdate", event, event.lineNumber);
 }
 
 // The INFO's first body and its content code; under shared control the
@@ -159,20 +117,4 @@ int32_t CUAEventHandler::OnInfoResponse(const char* eventName, int32_t eventType
     event->reason = CStrToWide(record.reason.GetText());
     event->CSeqNum = record.CSeqNum;
     return PostSignalEvent(*event);
-}
-
-// The INFO was sent again under a new sequence number. The event is not
-// stamped: it keeps the default target, every signaling manager.
-int32_t CUAEventHandler::OnInfoSeqNumberChange(const char* eventName, int32_t eventType, const char* data,
-                                               int32_t dataLength)
-{
-    CInfoSeqNumberChangeEvent record;
-    if (!BeginOperation("OnInfoSeqNumberChange", eventName, eventType, data, dataLength, record))
-        return 0;
-    Msg::CSignalInfoSeqNumberChangeEvent event;
-    event.lineSetName = CStrToWide(record.lineSetName.GetText());
-    event.lineNumber = record.lineNumber;
-    event.oldCSeqNum = record.oldCSeqNum;
-    event.newCSeqNum = record.newCSeqNum;
-    return PostSignalEvent(event);
 }

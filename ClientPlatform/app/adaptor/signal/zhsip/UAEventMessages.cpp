@@ -1,5 +1,6 @@
 // Instant messages: a new message session, pager-mode and in-session
-// messages, and the answer to the client's own MESSAGE.
+// messages (the answer to the client's own MESSAGE is mapped from the event
+// table, UAEventMappings.cpp).
 #include "adaptor/signal/zhsip/UAEventHandler.h"
 
 #include "adaptor/signal/zhsip/SipAddressText.h"
@@ -60,12 +61,9 @@ int32_t CUAEventHandler::OnPageIM(const char* eventName, int32_t eventType, cons
 int32_t CUAEventHandler::OnSessionIM(const char* eventName, int32_t eventType, const char* data, int32_t dataLength)
 {
     // The session is already accepted: nothing is answered on the line.
-    LogEntryWithPayload("OnSessionIM", eventName, eventType, data, dataLength, false);
     CSessionMessageEvent record;
-    if (!ParseRecord(record, data, dataLength)) {
-        LogParseFailure("OnSessionIM", data, dataLength, EFailureLine::eRawPayload);
+    if (!BeginPayloadOperation("OnSessionIM", eventName, eventType, data, dataLength, false, record))
         return 0;
-    }
     Msg::CSignalSessionMessageEvent event;
     StampLineEvent(event, record);
     SetMessageFields(*this, record, event);
@@ -73,19 +71,5 @@ int32_t CUAEventHandler::OnSessionIM(const char* eventName, int32_t eventType, c
     if (MayLogPayload(data, dataLength))
         log->LogDebug(Utils::LOG_CAT_SIPEVENTS, L"OnSessionIM: sipEvent.m_sBody= %ls\n", event.body.GetString());
     log->LogDebug(Utils::LOG_CAT_SIPEVENTS, "OnSessionIM: Event line number:\t(%d).\n", record.lineNumber);
-    return PostSignalEvent(event);
-}
-
-int32_t CUAEventHandler::OnIMResponse(const char* eventName, int32_t eventType, const char* data, int32_t dataLength)
-{
-    CIMResponseEvent record;
-    if (!BeginOperation("OnIMResponse", eventName, eventType, data, dataLength, record))
-        return 0;
-    Msg::CSignalIMResponseEvent event;
-    StampLineEvent(event, record);
-    event.responseCode = record.responseCode;
-    event.reason = CStrToWide(record.reason.GetText());
-    Utils::CLogger::GetInstance()->LogDebug(Utils::LOG_CAT_SIPEVENTS, "IM response event received.Line number= %d.\n",
-                                            record.lineNumber);
     return PostSignalEvent(event);
 }

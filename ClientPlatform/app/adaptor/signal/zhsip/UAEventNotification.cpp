@@ -1,6 +1,6 @@
-// Subscriptions, publications and notifications: the answers to the client's
-// own SUBSCRIBE, PUBLISH and REFER requests, incoming SUBSCRIBE and NOTIFY
-// requests, and the presence orders of the call server.
+// Incoming SUBSCRIBE and NOTIFY requests; the answers to the client's own
+// SUBSCRIBE, PUBLISH and REFER requests and the presence orders of the call
+// server are mapped from the event table (UAEventMappings.cpp).
 #include "adaptor/signal/zhsip/UAEventHandler.h"
 
 #include "adaptor/signal/zhsip/SharedControlSubIdTable.h"
@@ -200,83 +200,6 @@ int32_t CUAEventHandler::OnRemoteUnSolicitedNotification(const char* eventName, 
     return 1;
 }
 
-int32_t CUAEventHandler::OnSubscribeResponse(const char* eventName, int32_t eventType, const char* data,
-                                             int32_t dataLength)
-{
-    CSubscribeResponseEvent record;
-    if (!BeginOperation("OnSubscribeResponse", eventName, eventType, data, dataLength, record))
-        return 0;
-    Msg::CSignalSubscribeResponseEvent event;
-    StampLineEvent(event, record);
-    event.responseCode = record.responseCode;
-    event.expires = record.expires;
-    event.minExpires = record.minExpires;
-    event.retryAfter = record.retryAfter;
-    event.reason = CStrToWide(record.reason.GetText());
-    Utils::CLogger::GetInstance()->LogDebug(
-        Utils::LOG_CAT_SIPEVENTS, "Subscription response event received. Line number= %d.\n", record.lineNumber);
-    return PostSignalEvent(event);
-}
-
-int32_t CUAEventHandler::OnSubscribeRedirect(const char* eventName, int32_t eventType, const char* data,
-                                             int32_t dataLength)
-{
-    CSubscribeRedirectEvent record;
-    if (!BeginOperation("OnSubscribeRedirect", eventName, eventType, data, dataLength, record))
-        return 0;
-    Msg::CSignalSubscribeRedirectEvent event;
-    StampLineEvent(event, record);
-    event.responseCode = record.responseCode;
-    GetCommaList(record.contacts.GetText(), event.contacts);
-    Utils::CLogger::GetInstance()->LogDebug(Utils::LOG_CAT_SIPEVENTS,
-                                            "Subscribe Redirect event received. Line number= %d.\n", record.lineNumber);
-    return PostSignalEvent(event);
-}
-
-int32_t CUAEventHandler::OnSubscriberTerminated(const char* eventName, int32_t eventType, const char* data,
-                                                int32_t dataLength)
-{
-    CSubscriberTerminatedEvent record;
-    if (!BeginOperation("OnSubscriberTerminated", eventName, eventType, data, dataLength, record))
-        return 0;
-    Msg::CSignalSubscriberTerminatedEvent event;
-    StampLineEvent(event, record);
-    return PostSignalEvent(event);
-}
-
-int32_t CUAEventHandler::OnPublishResponse(const char* eventName, int32_t eventType, const char* data,
-                                           int32_t dataLength)
-{
-    // Also the operation of REMOTE_PUBLISH, whose payload has no response
-    // code.
-    CPublishResponseEvent record;
-    if (!BeginOperation("OnPublishResponse", eventName, eventType, data, dataLength, record))
-        return 0;
-    Msg::CSignalPublishResponseEvent event;
-    StampLineEvent(event, record);
-    event.responseCode = record.responseCode;
-    event.expires = record.expires;
-    event.minExpires = record.minExpires;
-    event.reason = CStrToWide(record.reason.GetText());
-    Utils::CLogger::GetInstance()->LogDebug(Utils::LOG_CAT_SIPEVENTS,
-                                            "Publish response event received. Line number= %d.\n", record.lineNumber);
-    return PostSignalEvent(event);
-}
-
-int32_t CUAEventHandler::OnReferResponse(const char* eventName, int32_t eventType, const char* data, int32_t dataLength)
-{
-    CReferResponseEvent record;
-    if (!BeginOperation("OnReferResponse", eventName, eventType, data, dataLength, record))
-        return 0;
-    Msg::CSignalReferResponseEvent event;
-    StampLineEvent(event, record);
-    event.responseCode = record.responseCode;
-    event.reason = CStrToWide(record.reason.GetText());
-    Utils::CLogger::GetInstance()->LogDebug(Utils::LOG_CAT_SIPEVENTS, "ReferResponse event received.Line number= %d.\n",
-                                            record.lineNumber);
-    return PostSignalEvent(event);
-}
-
 int32_t CUAEventHandler::OnRemoteSubscribe(const char* eventName, int32_t eventType, const char* data,
                                            int32_t dataLength)
 {
@@ -295,69 +218,5 @@ int32_t CUAEventHandler::OnRemoteSubscribe(const char* eventName, int32_t eventT
                                                 L"Remote subscription request event received. Line number= %d. "
                                                 L"From= %ls\n",
                                                 record.lineNumber, event.from.GetString());
-    return PostSignalEvent(event);
-}
-
-// --- Presence orders of the call server ----------------------------------------
-
-namespace {
-
-template <class Record, class Event>
-void SetPresenceInitiateFields(const Record& record, Event& event)
-{
-    event.actionid = CStrToWide(record.actionid.GetText());
-    CUAEventHandler::GetURLDataList(record.pais.GetText(), event.pais);
-}
-
-} // namespace
-
-int32_t CUAEventHandler::OnPresenceInitiatePublish(const char* eventName, int32_t eventType, const char* data,
-                                                   int32_t dataLength)
-{
-    CPresenceInitiatePublishEvent record;
-    if (!BeginOperation("OnPresenceInitiatePublish", eventName, eventType, data, dataLength, record))
-        return 0;
-    Msg::CSignalPresenceInitiatePublishEvent event;
-    StampLineEvent(event, record);
-    SetPresenceInitiateFields(record, event);
-    return DeliverEvent("OnPresenceInitiatePublish", event, record.lineNumber);
-}
-
-int32_t CUAEventHandler::OnPresenceInitiateSubscribe(const char* eventName, int32_t eventType, const char* data,
-                                                     int32_t dataLength)
-{
-    CPresenceInitiateSubscribeEvent record;
-    if (!BeginOperation("OnPresenceInitiateSubscribe", eventName, eventType, data, dataLength, record))
-        return 0;
-    Msg::CSignalPresenceInitiateSubscribeEvent event;
-    StampLineEvent(event, record);
-    SetPresenceInitiateFields(record, event);
-    return DeliverEvent("OnPresenceInitiateSubscribe", event, record.lineNumber);
-}
-
-int32_t CUAEventHandler::OnPresenceInitiatePublishThenSubscribe(const char* eventName, int32_t eventType,
-                                                                const char* data, int32_t dataLength)
-{
-    CPresenceInitiatePublishThenSubscribeEvent record;
-    if (!BeginOperation("OnPresenceInitiatePublishThenSubscribe", eventName, eventType, data, dataLength, record))
-        return 0;
-    Msg::CSignalPresenceInitiatePublishThenSubscribeEvent event;
-    StampLineEvent(event, record);
-    SetPresenceInitiateFields(record, event);
-    return DeliverEvent("OnPresenceInitiatePublishThenSubscribe", event, record.lineNumber);
-}
-
-int32_t CUAEventHandler::OnPresenceRedirect(const char* eventName, int32_t eventType, const char* data,
-                                            int32_t dataLength)
-{
-    CPresenceRedirectEvent record;
-    if (!BeginOperation("OnPresenceRedirect", eventName, eventType, data, dataLength, record))
-        return 0;
-    Msg::CSignalPresenceRedirectEvent event;
-    StampLineEvent(event, record);
-    event.actionid = CStrToWide(record.actionid.GetText());
-    event.psaddress = CStrToWide(record.psaddress.GetText());
-    Utils::CLogger::GetInstance()->LogDebug(Utils::LOG_CAT_SIPEVENTS, "OnPresenceRedirect: Line number=%d.\n",
-                                            record.lineNumber);
     return PostSignalEvent(event);
 }

@@ -1,4 +1,5 @@
-// The answers to the client's own REGISTER and OPTIONS requests.
+// The answer to the client's own REGISTER (its redirection and the answer to
+// OPTIONS are mapped from the event table, UAEventMappings.cpp).
 #include "adaptor/signal/zhsip/UAEventHandler.h"
 
 #include "adaptor/signal/zhsip/SipAddressText.h"
@@ -84,43 +85,5 @@ int32_t CUAEventHandler::OnRegisterResponse(const char* eventName, int32_t event
     event.reason = CStrToWide(record.reason.GetText());
     Utils::CLogger::GetInstance()->LogDebug(Utils::LOG_CAT_SIPEVENTS,
                                             "Registration response received. Line number= %d.\n", record.lineNumber);
-    return PostSignalEvent(event);
-}
-
-int32_t CUAEventHandler::OnRegisterRedirect(const char* eventName, int32_t eventType, const char* data,
-                                            int32_t dataLength)
-{
-    CRegisterRedirectEvent record;
-    if (!BeginOperation("OnRegisterRedirect", eventName, eventType, data, dataLength, record))
-        return 0;
-    Msg::CSignalRegisterRedirectEvent event;
-    StampLineEvent(event, record);
-    event.responseCode = record.responseCode;
-    event.registrar = CStrToWide(record.registrar.GetText());
-    event.userName = FormatAddress(record.userName.GetText(), true);
-    event.expires = record.expires;
-    GetCommaList(record.contacts.GetText(), event.contacts);
-    Utils::CLogger::GetInstance()->LogDebug(Utils::LOG_CAT_SIPEVENTS, "Redirect event received. Line number= %d.\n",
-                                            record.lineNumber);
-    return PostSignalEvent(event);
-}
-
-int32_t CUAEventHandler::OnOptionsResponse(const char* eventName, int32_t eventType, const char* data,
-                                           int32_t dataLength)
-{
-    Utils::CLogger::GetInstance()->LogInfo(Utils::LOG_CAT_SIPEVENTS,
-                                           "OnOptionsResponse(id = %d, event name= %s, type= %d).\n",
-                                           m_signalingManagerId, eventName != nullptr ? eventName : "", eventType);
-    COptionsResponseEvent record;
-    if (!ParseRecord(record, data, dataLength)) {
-        LogParseFailure("OnOptionsResponse", data, dataLength, EFailureLine::ePattern);
-        return 0;
-    }
-    Msg::CSignalOptionsResponseEvent event;
-    StampLineEvent(event, record);
-    event.responseCode = record.responseCode;
-    event.reason = CStrToWide(record.reason.GetText());
-    Utils::CLogger::GetInstance()->LogDebug(Utils::LOG_CAT_SIPEVENTS, "Options response received. Line number= %d.\n",
-                                            record.lineNumber);
     return PostSignalEvent(event);
 }

@@ -95,6 +95,69 @@ class GeneratedCode(unittest.TestCase):
         self.assertIn("OnLocalError(const char*, int32_t, const char*, int32_t)\n{\n    return 0;\n}", source)
 
 
+class Writers(unittest.TestCase):
+    FIELDS = """\
+responseCode      number
+reason            text
+retryAfter        number   retry-after
+privacy           is:id
+keepMpro          isnot:no
+lineAppearanceId  number
+userName          text
+isSAVPInSDP       nonzero
+"""
+    EVENTS = """\
+REMOTE_ERROR  2032  CRemoteErrorEvent  lm
+    responseCode reason retryAfter privacy keepMpro lineAppearanceId userName isSAVPInSDP
+    <= responseCode reason retryAfter privacy keepMpro
+    <= lineAppearanceId:counted userName:plain isSAVPInSDP
+    -> CSignalRemoteErrorEvent OnRemoteError responseCode
+REMOTE_CANCEL 2050  CRemoteCancelEvent lm
+"""
+
+    def generate(self):
+        return generate(fields=self.FIELDS, events=self.EVENTS, handler="REMOTE_CANCEL OnRemoteCancel deny\n")
+
+    def test_declarations(self):
+        header = self.generate()["LMEvents.h"]
+        error = header.split("class CRemoteErrorEvent")[1].split("};")[0]
+        for declaration in ("WriteResponseCode(ZHSIP::CStr& payload, int32_t value);",
+                            "WriteReason(ZHSIP::CStr& payload, const char* value);",
+                            "WriteRetryAfter(ZHSIP::CStr& payload, int32_t value);",
+                            "WritePrivacy(ZHSIP::CStr& payload);",
+                            "WriteKeepMpro(ZHSIP::CStr& payload, const char* value);",
+                            "WriteLineAppearanceId(ZHSIP::CStr& payload, int32_t value);",
+                            "WriteUserName(ZHSIP::CStr& payload, const char* value);",
+                            "WriteIsSAVPInSDP(ZHSIP::CStr& payload, int32_t value);"):
+            self.assertIn("    static void " + declaration, error)
+        # The "->" line is the adaptor's: it adds no member.
+        self.assertNotIn("CSignal", header)
+        self.assertNotIn("Write", header.split("class CRemoteCancelEvent")[1])
+
+    def test_each_item_is_written_plain_or_counted(self):
+        source = self.generate()["LMEvents.cpp"]
+
+        def body(name):
+            return source.split(f"void CRemoteErrorEvent::{name}(")[1].split("}")[0]
+
+        self.assertIn('ZHSIP::AppendPair(payload, "responseCode", number.GetText());', body("WriteResponseCode"))
+        self.assertIn("number.AssignInt(value);", body("WriteResponseCode"))
+        self.assertIn('ZHSIP::AppendCountedPair(payload, "reason", value);', body("WriteReason"))
+        self.assertIn('ZHSIP::AppendPair(payload, "retry-after", number.GetText());', body("WriteRetryAfter"))
+        self.assertIn('ZHSIP::AppendPair(payload, "privacy", "id");', body("WritePrivacy"))
+        self.assertIn('ZHSIP::AppendPair(payload, "keepMpro", value);', body("WriteKeepMpro"))
+        self.assertIn('ZHSIP::AppendCountedPair(payload, "lineAppearanceId", number.GetText());',
+                      body("WriteLineAppearanceId"))
+        self.assertIn('ZHSIP::AppendPair(payload, "userName", value);', body("WriteUserName"))
+        self.assertIn('ZHSIP::AppendPair(payload, "isSAVPInSDP", number.GetText());', body("WriteIsSAVPInSDP"))
+
+    def test_a_flag_writes_its_word_plain(self):
+        with self.assertRaises(lmevents.TableError) as caught:
+            generate(fields=self.FIELDS, events=self.EVENTS.replace("privacy keepMpro\n", "privacy:counted\n"),
+                     handler="REMOTE_CANCEL OnRemoteCancel deny\n")
+        self.assertIn("events.def:3: 'privacy:counted': the flag writes its word, plain", str(caught.exception))
+
+
 class BadRows(unittest.TestCase):
     CASES = [
         ("fields", "x", "expected 2 or 3 fields"),
@@ -114,6 +177,9 @@ class BadRows(unittest.TestCase):
         ("events", "REMOTE_ERROR 2032 CA lm\nREMOTE_ERROR 2033 CB lm", "event 'REMOTE_ERROR' already"),
         ("events", "A 1 CA lm\nB 2 CA lm", "class 'CA' already"),
         ("events", "   from", "without its row"),
+        ("events", "A 1 CA lm from responseCode\n    <= retry", "writer 'retry' is not a member of CA"),
+        ("events", "A 1 CA lm from responseCode\n    <= from:bold", "the style is 'plain' or 'counted'"),
+        ("events", "A 1 CA lm from responseCode\n    <= from from", "writer 'from' twice"),
         ("handler", "REMOTE_CANCEL OnRemoteCancel", "expected 3 fields"),
         ("handler", "REMOTE_CANCEL OnRemoteCancel refuse", "default 'refuse'"),
         ("handler", "LOCAL_ERROR OnLocalError deny", "needs the event 'LOCAL_ERROR'"),

@@ -3,6 +3,7 @@
 // notices), PUBLISH and REGISTER; their answers, events and lines.
 #include "LineRequestFixture.h"
 
+#include "sipua/events/LMEvents.h"
 #include "sipua/lineset/LineStates.h"
 #include "sipua/support/LMAttachment.h"
 
@@ -105,21 +106,22 @@ TEST_F(LineSetIncomingRequestTest, NotifyOnALineAnswersByStateAndSubscriptionSta
         const char* status;
         const char* payloadPart; // in the event; nullptr: no event
         bool lineKept;
+        int32_t retryAfter; // as the event's reader reads it
     } rows[] = {
         {"call not yet answered", LINESTATE_INBOUNDNEGOTIATION,
          "Event: presence\nSubscription-State: active;expires=60\n", "SIP/2.0 400 Bad Request (State Mismatch)",
-         nullptr, true},
+         nullptr, true, -1},
         {"no package", LINESTATE_SUBSCRIBECONNECTED, "Subscription-State: active\n",
-         "SIP/2.0 400 Bad Request (No Event Package)", nullptr, true},
+         "SIP/2.0 400 Bad Request (No Event Package)", nullptr, true, -1},
         {"no subscription state", LINESTATE_SUBSCRIBECONNECTED, "Event: presence\n",
-         "SIP/2.0 400 Bad Request (Unknown Subscription State)", nullptr, true},
+         "SIP/2.0 400 Bad Request (Unknown Subscription State)", nullptr, true, -1},
         {"active", LINESTATE_SUBSCRIBECONNECTED, "Event: presence\nSubscription-State: active;expires=60\n",
-         "SIP/2.0 200 OK", "&package[8]presence&state=active", true},
+         "SIP/2.0 200 OK", "&package[8]presence&state=active", true, -1},
         {"pending keeps its name", LINESTATE_SUBSCRIBEPENDING, "Event: dialog\nSubscription-State: pending\n",
-         "SIP/2.0 200 OK", "&package[6]dialog&state=pending", true},
+         "SIP/2.0 200 OK", "&package[6]dialog&state=pending", true, -1},
         {"terminated with retry-after", LINESTATE_SUBSCRIBECONNECTED,
          "Event: presence\nSubscription-State: terminated;reason=probation;retry-after=30\n", "SIP/2.0 200 OK",
-         "&state=terminated&retryAfter=30", false},
+         "&state=terminated&retry-after=30", false, 30},
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -137,6 +139,9 @@ TEST_F(LineSetIncomingRequestTest, NotifyOnALineAnswersByStateAndSubscriptionSta
             EXPECT_NE(events[0].find("&from[20]sip:peer@example.net&to[21]sip:agent@example.com"), std::string::npos)
                 << events[0];
             EXPECT_NE(events[0].find(row.payloadPart), std::string::npos) << events[0];
+            CRemoteNotificationEvent record;
+            ASSERT_EQ(record.Parse(events[0].substr(events[0].find(' ') + 1).c_str()), 1) << events[0];
+            EXPECT_EQ(record.retryAfter, row.retryAfter) << events[0];
         }
         EXPECT_EQ(mLineSet.FindLine(kLine) != nullptr, row.lineKept);
         mLineSet.DestroyLine(kLine);
