@@ -5,13 +5,23 @@
 // code under test sent. Capturing needs the privilege to open the
 // interface (root or the capture capabilities); Start says when it is
 // missing.
+//
+// tshark picks the dissector of a UDP datagram by its ports, the lower one
+// first, and only then tries the SIP dissector's heuristic. The ports drawn
+// for the peers and those the system takes for a socket's sends include
+// ports that tshark gives to other protocols (22222 to rtpproxy, 30030 to a
+// packet mirror, 37008 to TZSP, ...), whose dissectors read a SIP message as
+// a malformed packet of their own. So every port of the capture is read as
+// SIP, and the end mark's port as plain data.
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestFiles.h"
 
 #include <cctype>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TestPeers {
@@ -123,9 +133,26 @@ private:
     std::string CaptureLog() const { return TestFiles::ReadFileText(m_dir.Path() + "/capture.log"); }
 
     // The lines tshark prints reading the capture with the further
-    // arguments, each starting with the first field (a number); its notes
-    // (running as root...) share the output and are left out.
+    // arguments, every datagram read as SIP but the end mark: see above.
     std::string Read(std::vector<std::string> arguments)
+    {
+        std::set<int> ports;
+        std::istringstream lines(Run({"-T", "fields", "-e", "udp.srcport", "-e", "udp.dstport"}));
+        int port = 0;
+        while (lines >> port)
+            ports.insert(port);
+        std::vector<std::string> decodeAs;
+        for (const int each : ports)
+            decodeAs.insert(decodeAs.end(),
+                            {"-d", "udp.port==" + std::to_string(each) + (each == m_markPort ? ",data" : ",sip")});
+        arguments.insert(arguments.begin(), decodeAs.begin(), decodeAs.end());
+        return Run(std::move(arguments));
+    }
+
+    // The lines tshark prints reading the capture with the further
+    // arguments as they are, each starting with the first field (a number);
+    // its notes (running as root...) share the output and are left out.
+    std::string Run(std::vector<std::string> arguments)
     {
         arguments.insert(arguments.begin(), {"tshark", "-r", CaptureFile()});
         const std::string output = m_dir.Path() + "/read.txt";

@@ -84,6 +84,7 @@ void InviteServerTransaction::cancelTimers() {
     cancelUnreliableTimer(TIMER_G);
     cancelTimer(TIMER_H);
     cancelUnreliableTimer(TIMER_I);
+    cancelTimer(TIMER_L);
 }
 
 void InviteServerTransaction::receiveRequest(Request& request) {
@@ -107,12 +108,18 @@ void InviteServerTransaction::receiveRequest(Request& request) {
         m_state = CONFIRMED;
         const uint64_t number = liveNumber();
         deliverRequest(request);
-        if (isLive(number, this))
+        // An accepted transaction waits for timer L instead.
+        if (isLive(number, this) && !mAccepted)
             setTimer(TIMER_I);
         return;
     }
     if (method == Method::CANCEL || method == Method::PRACK) {
         deliverRequest(request);
+        return;
+    }
+    if (mAccepted && m_state == CONFIRMED) {
+        logMessage(LOG_LEVEL_DEBUG, kWhere, "retransmission absorbed after the ACK");
+        receivedRetransmission(request);
         return;
     }
     if (!resendLastResponse(kWhere))
@@ -155,6 +162,10 @@ void InviteServerTransaction::enterCompleted(Response& response) {
     setTimer(TIMER_H);
     if (status >= 300)
         return;
+    if (!isReliable()) {
+        mAccepted = true;
+        setTimer(TIMER_L);
+    }
     // The ACK of a 2xx carries a new branch: it finds this context by the
     // dialog identifier.
     const string8 dialogId = response.get()->getDialogId(0);
@@ -197,6 +208,11 @@ void InviteServerTransaction::onTimerH() {
 
 void InviteServerTransaction::onTimerI() {
     logMessage(LOG_LEVEL_DEBUG, "InviteServerTransaction::onTimerI", "TimerI fired");
+    complete();
+}
+
+void InviteServerTransaction::onTimerL() {
+    logMessage(LOG_LEVEL_DEBUG, "InviteServerTransaction::onTimerL", "TimerL fired");
     complete();
 }
 

@@ -42,8 +42,10 @@ SipStack::Call::~Call() {
     // A context let go here takes the lock again to end.
     released.clear();
     for (Timeout& timeout : timeouts) {
-        TransactionListener* listener =
-            timeout.context == nullptr ? nullptr : timeout.context->getTransactionListener();
+        // A context no one but this report holds any more was let go by its
+        // user, who is not told about it again.
+        const bool userLeft = timeout.context == nullptr || timeout.context.use_count() == 1;
+        TransactionListener* listener = userLeft ? nullptr : timeout.context->getTransactionListener();
         if (listener != nullptr)
             listener->requestTimeout(timeout.request, timeout.context.get(), 0);
     }

@@ -10,9 +10,11 @@
 //
 // A non-INVITE server transaction that sent its final response over UDP
 // must answer the request's retransmissions with that response until timer
-// J fires, even when its user has already let its context go: the stack
-// then holds the context itself until that transaction ends, and lets go of
-// it, after the lock is released, once it has.
+// J fires, and an INVITE one that sent a 2xx over UDP must absorb them until
+// timer L fires, even when its user has already let its context go: the
+// stack then holds the context itself until that transaction ends, and lets
+// go of it, after the lock is released, once it has. A time-out found for a
+// context its user has let go is not reported.
 #include "core/base/ZHSyncLock.h"
 #include "sip/core/NetAddress.h"
 #include "sip/txn/SipStackInterfaces.h"

@@ -172,6 +172,7 @@ void Transaction::onTimer(int32_t slot) {
     case TIMER_I: onTimerI(); break;
     case TIMER_J: onTimerJ(); break;
     case TIMER_K: onTimerK(); break;
+    case TIMER_L: onTimerL(); break;
     case TIMER_COUNT: break;
     }
 }

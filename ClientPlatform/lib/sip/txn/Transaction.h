@@ -1,6 +1,6 @@
 #pragma once
 // One request and the responses that belong to it: the common part of the
-// four transaction kinds (state, messages, the eleven timers). A
+// four transaction kinds (state, messages, the twelve timers). A
 // transaction always belongs to a transaction context, which creates it,
 // routes messages to it and deletes it when it completes. Everything here
 // runs under the stack's lock.
@@ -88,6 +88,7 @@ protected:
     virtual void onTimerI() {}
     virtual void onTimerJ() {}
     virtual void onTimerK() {}
+    virtual void onTimerL() {}
 
     int32_t m_state;
     Request mRequest;

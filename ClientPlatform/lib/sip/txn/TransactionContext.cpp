@@ -326,10 +326,8 @@ bool TransactionContext::sendResponse(Response& response) {
 
 void TransactionContext::holdWhileCompleted() {
     // On a reliable transport the completed transaction is already gone.
-    const Transaction* main = mTransaction;
-    if (mStack == nullptr || main == nullptr || main->getState() != Transaction::COMPLETED)
-        return;
-    if (isMainRequest(Method::INVITE))
+    const ServerTransaction* main = asServer(mTransaction);
+    if (mStack == nullptr || main == nullptr || !main->absorbsRetransmissions())
         return;
     mStack->holdContext(weak_from_this().lock());
 }

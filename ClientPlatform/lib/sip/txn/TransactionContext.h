@@ -109,8 +109,8 @@ public:
 
 private:
     void tearDown();
-    // Has the stack keep this context while its main transaction, a
-    // non-INVITE server one that sent its final response, absorbs the
+    // Has the stack keep this context while its main transaction, a server
+    // one that sent its final response (an INVITE one: a 2xx), absorbs the
     // request's retransmissions.
     void holdWhileCompleted();
     void receiveOnMainTransaction(Request& request);

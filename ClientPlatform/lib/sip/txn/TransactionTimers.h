@@ -9,9 +9,9 @@
 
 namespace com { namespace qelto { namespace sip {
 
-// Timers A to K; the letter in log lines is 'A' plus the value.
+// Timers A to L; the letter in log lines is 'A' plus the value.
 enum TransactionTimer : int32_t {
-    TIMER_A, TIMER_B, TIMER_C, TIMER_D, TIMER_E, TIMER_F, TIMER_G, TIMER_H, TIMER_I, TIMER_J, TIMER_K,
+    TIMER_A, TIMER_B, TIMER_C, TIMER_D, TIMER_E, TIMER_F, TIMER_G, TIMER_H, TIMER_I, TIMER_J, TIMER_K, TIMER_L,
     TIMER_COUNT
 };
 
@@ -32,13 +32,13 @@ public:
     // The default interval of a timer.
     int32_t getValue(TransactionTimer timer) const;
 
-    // "timers { T1=..., ..., TimerK=... }" in `buffer` (cut to fit).
+    // "timers { T1=..., ..., TimerL=... }" in `buffer` (cut to fit).
     string8 toString(char* buffer, int32_t size) const;
 
     int32_t T1;
     int32_t T2;
     int32_t T4;
-    int32_t TimerA, TimerB, TimerC, TimerD, TimerE, TimerF, TimerG, TimerH, TimerI, TimerJ, TimerK;
+    int32_t TimerA, TimerB, TimerC, TimerD, TimerE, TimerF, TimerG, TimerH, TimerI, TimerJ, TimerK, TimerL;
 };
 
 }}} // namespace com::qelto::sip

@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 // The socket wrappers of sipua/support live outside the namespace.
 class CUATCPSocket;
@@ -108,6 +109,8 @@ public:
     // The record takes a new id (never 0) and joins the pending list: true,
     // or false when the server is not started.
     bool AddPendingTimer(SStackTimer* timer);
+    // Gives a pending record the key of its event.
+    void SetPendingTimerKey(SStackTimer* timer, uint32_t key);
     // The pending record with that key taken out of the list, or null.
     SStackTimer* TakePendingTimerByKey(uint32_t key);
 
@@ -199,6 +202,9 @@ private:
     // Pending stack timers by id.
     std::mutex m_pendingTimerLock;
     std::map<uint32_t, SStackTimer*> m_pendingTimers;
+    // Their ids by key: a cancel finds its record at once however many
+    // timers are pending.
+    std::unordered_map<uint32_t, uint32_t> m_pendingTimerIds;
     uint32_t m_nextTimerId = 0;
     // SConnectionRecord elements.
     CMutexList m_connections;

@@ -139,6 +139,7 @@ void CSIPServer::RunStackTimer(uint32_t timerId)
         return; // cancelled meanwhile
     SStackTimer* timer = found->second;
     m_pendingTimers.erase(found);
+    m_pendingTimerIds.erase(timer->key);
     log->LogInfo(Utils::LOG_CAT_ZHSIP, "CSIPServer::ProcessTimeouts - type = SIPMessageTimeout: calling function\n");
     lock.unlock();
     if (timer->handler != nullptr)
@@ -180,19 +181,29 @@ bool CSIPServer::AddPendingTimer(SStackTimer* timer)
     } while (m_nextTimerId == 0 || m_pendingTimers.count(m_nextTimerId) != 0);
     timer->id = m_nextTimerId;
     m_pendingTimers.emplace(timer->id, timer);
+    m_pendingTimerIds[timer->key] = timer->id;
     return true;
+}
+
+void CSIPServer::SetPendingTimerKey(SStackTimer* timer, uint32_t key)
+{
+    m_pendingTimerIds.erase(timer->key);
+    timer->key = key;
+    m_pendingTimerIds[key] = timer->id;
 }
 
 SStackTimer* CSIPServer::TakePendingTimerByKey(uint32_t key)
 {
-    for (auto entry = m_pendingTimers.begin(); entry != m_pendingTimers.end(); ++entry) {
-        if (entry->second->key == key) {
-            SStackTimer* timer = entry->second;
-            m_pendingTimers.erase(entry);
-            return timer;
-        }
-    }
-    return nullptr;
+    const auto id = m_pendingTimerIds.find(key);
+    if (id == m_pendingTimerIds.end())
+        return nullptr;
+    const auto found = m_pendingTimers.find(id->second);
+    m_pendingTimerIds.erase(id);
+    if (found == m_pendingTimers.end())
+        return nullptr;
+    SStackTimer* timer = found->second;
+    m_pendingTimers.erase(found);
+    return timer;
 }
 
 void CSIPServer::FreePendingTimers()
@@ -201,6 +212,7 @@ void CSIPServer::FreePendingTimers()
     for (auto& entry : m_pendingTimers)
         delete entry.second;
     m_pendingTimers.clear();
+    m_pendingTimerIds.clear();
 }
 
 } // namespace ZHSIP

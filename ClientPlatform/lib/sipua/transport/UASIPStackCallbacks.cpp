@@ -182,7 +182,7 @@ uint32_t CUASIPStack::setTimer(int32_t milliseconds, sip::TimerHandler handler, 
                                                            CSIPServer::kTimerEventType, &id, sizeof(id),
                                                            TimerSeconds(milliseconds), &eventId);
             if (IsSuccess(result) && eventId > 0) {
-                timer->key = static_cast<uint32_t>(eventId);
+                server->SetPendingTimerKey(timer, static_cast<uint32_t>(eventId));
                 Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "setTimer - returning successfully\n");
                 return timer->key;
             }

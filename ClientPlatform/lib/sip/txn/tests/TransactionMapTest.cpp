@@ -93,9 +93,10 @@ TEST(TransactionMapTest, MethodNames) {
 
 TEST(TransactionMapTest, TimerValuesAsText) {
     char buffer[TransactionTimers::kTextSize];
-    EXPECT_STREQ(TransactionTimers().toString(buffer, sizeof buffer).getText(),
-                 "timers { T1=500, T2=4000, T4=5000, TimerA=500, TimerB=32000, TimerC=180000, TimerD=32000, "
-                 "TimerE=500, TimerF=32000, TimerG=500, TimerH=32000, TimerI=5000, TimerJ=32000, TimerK=5000 }");
+    EXPECT_STREQ(
+        TransactionTimers().toString(buffer, sizeof buffer).getText(),
+        "timers { T1=500, T2=4000, T4=5000, TimerA=500, TimerB=32000, TimerC=180000, TimerD=32000, "
+        "TimerE=500, TimerF=32000, TimerG=500, TimerH=32000, TimerI=5000, TimerJ=32000, TimerK=5000, TimerL=32000 }");
     char small[10];
     EXPECT_STREQ(TransactionTimers().toString(small, sizeof small).getText(), "timers { ");
 }

@@ -34,8 +34,45 @@ TEST(TransactionServerTest, SuccessIsRetransmittedUntilItsAckArrives) {
     EXPECT_EQ(h.listener.events(), (std::vector<std::string>{"request INVITE", "request ACK", "stray ACK"}));
     h.timers.advance(10000);
     EXPECT_EQ(h.network.sentStarting("SIP/2.0 200").size(), 4u);
-    // Timer I (T4) ends the confirmed transaction.
+    // Timer L (64 T1 from the 2xx), not timer I, ends the accepted transaction.
+    EXPECT_NE(context->getTransaction(), nullptr);
+    h.timers.advance(32000 - 13500);
     EXPECT_EQ(context->getTransaction(), nullptr);
+}
+
+// A user that ended its call (its BYE came, with or without the ACK) lets
+// go of the INVITE's context; a late retransmission of that INVITE must not
+// start a second call, and the ended call hears nothing more.
+TEST(TransactionServerTest, AcceptedInviteOutlivesItsUserUntilTimerL) {
+    const int32_t contextsBefore = TransactionContext::getObjectCount();
+    for (const bool acknowledged : {true, false}) {
+        SCOPED_TRACE(acknowledged ? "acknowledged" : "not acknowledged");
+        StackHarness h;
+        const std::string invite = SipText::request("INVITE", "z9hG4bK-l1", 1);
+        h.receive(invite);
+        std::weak_ptr<TransactionContext> answered = h.listener.lastContext();
+        ASSERT_TRUE(h.respond(SipText::response(200, "OK", "z9hG4bK-l1"), answered.lock()));
+        if (acknowledged)
+            h.receive(SipText::request("ACK", "z9hG4bK-l1ack", 1, "", "", "b1"));
+        h.listener.forgetContext();
+        EXPECT_FALSE(answered.expired());
+        EXPECT_EQ(h.stack.getHeldContextCount(), 1u);
+        h.timers.advance(1000);
+        h.receive(invite);
+        // Before the ACK the retransmission gets the 2xx again; after it,
+        // nothing.
+        const size_t sendsBefore = h.network.sentStarting("SIP/2.0 200").size();
+        EXPECT_EQ(sendsBefore, acknowledged ? 1u : 3u);
+        h.timers.advance(31000);
+        EXPECT_TRUE(answered.expired());
+        EXPECT_EQ(h.stack.getHeldContextCount(), 0u);
+        const std::vector<std::string> expected =
+            acknowledged
+                ? std::vector<std::string>{"request INVITE", "request ACK", "retransmission INVITE", "complete"}
+                : std::vector<std::string>{"request INVITE", "retransmission INVITE", "complete"};
+        EXPECT_EQ(h.listener.events(), expected);
+    }
+    EXPECT_EQ(TransactionContext::getObjectCount(), contextsBefore);
 }
 
 TEST(TransactionServerTest, UnacknowledgedFinalResponseTimesOut) {

@@ -71,6 +71,8 @@ TEST_F(SIPServerTimersTest, StackTimerRunsOnceAndACancelledOneNever)
     const uint32_t cancelled = AddTimer(12);
     {
         std::lock_guard<std::mutex> guard(m_server->PendingTimerLock());
+        // A fired timer's key finds nothing any more.
+        EXPECT_EQ(m_server->TakePendingTimerByKey(11), nullptr);
         delete m_server->TakePendingTimerByKey(12);
     }
     Put(CSIPServer::kStackTimerEvent, cancelled);
