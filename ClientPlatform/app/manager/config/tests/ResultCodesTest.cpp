@@ -29,14 +29,17 @@ TEST(ResultCodesTest, ResultCodeTextsAndFallback)
         {6000, L"ZQ unknown/public numbering provisioning error"},
         {10000, L"IM message timed out"},
         {21007, L"Agent not logged-in"},
-        // Codes without a text.
+        // Codes without a text, named or not.
         {3, L"Error"},
         {7, L"Error"},
         {30, L"Error"},
         {51, L"Error"},
+        {54, L"Error"},
+        {64, L"Error"},
         {501, L"Error"},
         {515, L"Error"},
         {532, L"Error"},
+        {536, L"Error"},
         {5004, L"Error"},
         {-1, L"Error"},
         {INT32_MIN, L"Error"},
