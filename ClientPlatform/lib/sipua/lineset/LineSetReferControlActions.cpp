@@ -188,7 +188,7 @@ uint32_t CLineSet::ProcessControlRefer(const char* callId, CSipMessage* request,
                 LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                                     "CLineSet::RequestNewRefer - ERROR: NO FREE LINES AVAILABLE for issuing refer\n");
                 ResetLine(line);
-                return LineSetFailure(kReasonNoLine);
+                return LineSetFailure(kLineSetInternalError);
             }
         }
         AppendUsed(payload, "usedParams", used);
@@ -306,7 +306,7 @@ uint32_t CLineSet::ProcessControlRefer(const char* callId, CSipMessage* request,
                                    "CLineSet::RequestNewRefer call is not found, need try once again.\n");
                 ResetLine(FindLine(dialogLineId));
                 ResetLine(line);
-                return LineSetFailure(kReasonInvalidLine);
+                return LineSetFailure(kInvalidLineNumber);
             }
             LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                                "CLineSet::RequestNewRefer call is not found, generate response.\n");
