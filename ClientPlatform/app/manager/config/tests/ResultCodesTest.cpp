@@ -40,6 +40,7 @@ TEST(ResultCodesTest, ResultCodeTextsAndFallback)
         {515, L"Error"},
         {532, L"Error"},
         {536, L"Error"},
+        {22018, L"Error"},
         {5004, L"Error"},
         {-1, L"Error"},
         {INT32_MIN, L"Error"},
