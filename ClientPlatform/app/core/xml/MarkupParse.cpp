@@ -59,6 +59,120 @@ size_t SkipSpace(View doc, size_t p)
     return p;
 }
 
+// Where the text stops being markup the index can take: what is wrong and
+// at which offset.
+struct SParseError {
+    const wchar_t* what = nullptr;
+    size_t offset = 0;
+};
+
+size_t Fail(SParseError& error, const wchar_t* what, size_t offset)
+{
+    error.what = what;
+    error.offset = offset;
+    return View::npos;
+}
+
+// Past the comment, CDATA section, processing instruction or declaration
+// that starts at `pos`; npos with `error` set when it does not end.
+size_t SkipSpecial(View doc, size_t pos, SParseError& error)
+{
+    using namespace std::string_view_literals;
+    const View rest = doc.substr(pos);
+    if (rest.substr(0, 4) == L"<!--"sv) {
+        const size_t end = doc.find(L"-->"sv, pos + 4);
+        return end == View::npos ? Fail(error, L"unterminated comment", pos) : end + 3;
+    }
+    if (rest.substr(0, 9) == L"<![CDATA["sv) {
+        const size_t end = doc.find(L"]]>"sv, pos + 9);
+        return end == View::npos ? Fail(error, L"unterminated CDATA section", pos) : end + 3;
+    }
+    if (doc[pos + 1] == L'?') {
+        const size_t end = doc.find(L"?>"sv, pos + 2);
+        return end == View::npos ? Fail(error, L"unterminated processing instruction", pos) : end + 2;
+    }
+    const size_t end = SkipDeclaration(doc, pos);
+    return end == View::npos ? Fail(error, L"unterminated declaration", pos) : end + 1;
+}
+
+// The closing '>' of the end tag at `pos`, npos when it is malformed.
+// `openName` is the name of the open element (null at the top level): most
+// end tags close it, so it is compared first and the end tag's name is
+// scanned only when it differs. `matches` tells whether the names are equal.
+size_t ScanEndTag(View doc, size_t pos, const wchar_t* openName, size_t openLength, bool& matches)
+{
+    const wchar_t* const d = doc.data();
+    const size_t n = doc.size();
+    const size_t nameStart = pos + 2;
+    size_t nameEnd = nameStart;
+    matches = false;
+    if (openName != nullptr) {
+        matches = openLength < n - nameStart && SameChars(openName, d + nameStart, openLength) &&
+                  IsNameDelimiter(d[nameStart + openLength]);
+        nameEnd += matches ? openLength : 0;
+    }
+    if (!matches) {
+        while (nameEnd < n && !IsNameDelimiter(d[nameEnd]))
+            ++nameEnd;
+    }
+    const size_t close = SkipSpace(doc, nameEnd);
+    return close < n && d[close] == L'>' ? close : View::npos;
+}
+
+// Past the attribute, name = "value" or 'value', that starts at `p`; npos
+// with `error` set when it is malformed.
+size_t SkipAttribute(View doc, size_t p, SParseError& error)
+{
+    const size_t n = doc.size();
+    const size_t attribName = p;
+    while (p < n && !IsNameDelimiter(doc[p]))
+        ++p;
+    if (p == attribName)
+        return Fail(error, L"malformed attribute", p);
+    p = SkipSpace(doc, p);
+    if (p >= n || doc[p] != L'=')
+        return Fail(error, L"attribute without value", attribName);
+    p = SkipSpace(doc, p + 1);
+    if (p >= n || (doc[p] != L'"' && doc[p] != L'\''))
+        return Fail(error, L"attribute value without quotes", attribName);
+    const size_t valueEnd = doc.find(doc[p], p + 1);
+    if (valueEnd == View::npos)
+        return Fail(error, L"unterminated attribute value", attribName);
+    return valueEnd + 1;
+}
+
+// The last character of the start tag at `pos` ('>'), with the length of its
+// name and whether it is empty ("/>"); npos with `error` set when it is
+// malformed.
+size_t ScanStartTag(View doc, size_t pos, int& nameLength, bool& empty, SParseError& error)
+{
+    const size_t n = doc.size();
+    size_t p = pos + 1;
+    if (p >= n || IsNameDelimiter(doc[p]))
+        return Fail(error, L"malformed start tag", pos);
+    while (p < n && !IsNameDelimiter(doc[p]))
+        ++p;
+    nameLength = static_cast<int>(p - pos - 1);
+    empty = false;
+    for (;;) {
+        p = SkipSpace(doc, p);
+        if (p >= n)
+            return Fail(error, L"unterminated start tag", pos);
+        if (doc[p] == L'>')
+            return p;
+        if (doc[p] == L'/') {
+            if (p + 1 < n && doc[p + 1] == L'>') {
+                empty = true;
+                return p + 1;
+            }
+            return Fail(error, L"malformed start tag", pos);
+        }
+        p = SkipAttribute(doc, p, error);
+        if (p == View::npos)
+            return View::npos;
+    }
+}
+
 } // namespace
 
 void CMarkup::x_ParseFailed(const wchar_t* what, size_t offset, int iOpen)
@@ -87,7 +201,6 @@ void CMarkup::x_ParseFailed(const wchar_t* what, size_t offset, int iOpen)
 
 bool CMarkup::x_Parse()
 {
-    using namespace std::string_view_literals;
     const View doc(m_strDoc);
     const wchar_t* const d = doc.data();
     const size_t n = doc.size();
@@ -96,6 +209,7 @@ bool CMarkup::x_Parse()
     int depth = 0;
     int iOpen = 0;  // innermost open element, 0 at the top level
     size_t pos = 0;
+    SParseError error;
     // Written documents take 35 to 45 characters per element: room for one
     // element per 32 characters saves regrowing the table.
     m_aPos.reserve(n / 32 + 1);
@@ -106,58 +220,20 @@ bool CMarkup::x_Parse()
             break;
         const wchar_t next = pos + 1 < n ? d[pos + 1] : L'\0';
         if (next == L'!' || next == L'?') {
-            const View rest = doc.substr(pos);
-            if (rest.substr(0, 4) == L"<!--"sv) {
-                size_t end = doc.find(L"-->"sv, pos + 4);
-                if (end == View::npos) {
-                    x_ParseFailed(L"unterminated comment", pos, iOpen);
-                    return false;
-                }
-                pos = end + 3;
-            } else if (rest.substr(0, 9) == L"<![CDATA["sv) {
-                size_t end = doc.find(L"]]>"sv, pos + 9);
-                if (end == View::npos) {
-                    x_ParseFailed(L"unterminated CDATA section", pos, iOpen);
-                    return false;
-                }
-                pos = end + 3;
-            } else if (next == L'?') {
-                size_t end = doc.find(L"?>"sv, pos + 2);
-                if (end == View::npos) {
-                    x_ParseFailed(L"unterminated processing instruction", pos, iOpen);
-                    return false;
-                }
-                pos = end + 2;
-            } else {
-                size_t end = SkipDeclaration(doc, pos);
-                if (end == View::npos) {
-                    x_ParseFailed(L"unterminated declaration", pos, iOpen);
-                    return false;
-                }
-                pos = end + 1;
+            pos = SkipSpecial(doc, pos, error);
+            if (pos == View::npos) {
+                x_ParseFailed(error.what, error.offset, iOpen);
+                return false;
             }
             continue;
         }
 
         if (next == L'/') {
-            const size_t nameStart = pos + 2;
-            // Most end tags close the open element: its name is compared
-            // first, and the end tag's name is scanned only when it differs.
+            const ElemPos* open = iOpen ? &m_aPos[static_cast<size_t>(iOpen)] : nullptr;
             bool matches = false;
-            size_t nameEnd = nameStart;
-            if (iOpen) {
-                const ElemPos& open = m_aPos[static_cast<size_t>(iOpen)];
-                const size_t length = static_cast<size_t>(open.nNameLength);
-                matches = length < n - nameStart && SameChars(d + open.nStartL + 1, d + nameStart, length) &&
-                          IsNameDelimiter(d[nameStart + length]);
-                nameEnd += matches ? length : 0;
-            }
-            if (!matches) {
-                while (nameEnd < n && !IsNameDelimiter(d[nameEnd]))
-                    ++nameEnd;
-            }
-            size_t close = SkipSpace(doc, nameEnd);
-            if (close >= n || d[close] != L'>') {
+            const size_t close = ScanEndTag(doc, pos, open ? d + open->nStartL + 1 : nullptr,
+                                            open ? static_cast<size_t>(open->nNameLength) : 0, matches);
+            if (close == View::npos) {
                 x_ParseFailed(L"malformed end tag", pos, iOpen);
                 return false;
             }
@@ -169,65 +245,21 @@ bool CMarkup::x_Parse()
                 x_ParseFailed(L"end tag does not match the open element", pos, iOpen);
                 return false;
             }
-            ElemPos& open = m_aPos[static_cast<size_t>(iOpen)];
-            open.nEndL = static_cast<int>(pos);
-            open.nEndR = static_cast<int>(close);
-            iOpen = open.iElemParent;
+            ElemPos& closed = m_aPos[static_cast<size_t>(iOpen)];
+            closed.nEndL = static_cast<int>(pos);
+            closed.nEndR = static_cast<int>(close);
+            iOpen = closed.iElemParent;
             --depth;
             pos = close + 1;
             continue;
         }
 
-        // Start tag: name, then attributes of the form name = "value" or 'value'.
-        size_t p = pos + 1;
-        if (p >= n || IsNameDelimiter(d[p])) {
-            x_ParseFailed(L"malformed start tag", pos, iOpen);
-            return false;
-        }
-        while (p < n && !IsNameDelimiter(d[p]))
-            ++p;
-        const int nameLength = static_cast<int>(p - pos - 1);
+        int nameLength = 0;
         bool empty = false;
-        for (;;) {
-            p = SkipSpace(doc, p);
-            if (p >= n) {
-                x_ParseFailed(L"unterminated start tag", pos, iOpen);
-                return false;
-            }
-            if (doc[p] == L'>')
-                break;
-            if (doc[p] == L'/') {
-                if (p + 1 < n && doc[p + 1] == L'>') {
-                    empty = true;
-                    ++p;
-                    break;
-                }
-                x_ParseFailed(L"malformed start tag", pos, iOpen);
-                return false;
-            }
-            size_t attribName = p;
-            while (p < n && !IsNameDelimiter(doc[p]))
-                ++p;
-            if (p == attribName) {
-                x_ParseFailed(L"malformed attribute", p, iOpen);
-                return false;
-            }
-            p = SkipSpace(doc, p);
-            if (p >= n || doc[p] != L'=') {
-                x_ParseFailed(L"attribute without value", attribName, iOpen);
-                return false;
-            }
-            p = SkipSpace(doc, p + 1);
-            if (p >= n || (doc[p] != L'"' && doc[p] != L'\'')) {
-                x_ParseFailed(L"attribute value without quotes", attribName, iOpen);
-                return false;
-            }
-            size_t valueEnd = doc.find(doc[p], p + 1);
-            if (valueEnd == View::npos) {
-                x_ParseFailed(L"unterminated attribute value", attribName, iOpen);
-                return false;
-            }
-            p = valueEnd + 1;
+        const size_t p = ScanStartTag(doc, pos, nameLength, empty, error);
+        if (p == View::npos) {
+            x_ParseFailed(error.what, error.offset, iOpen);
+            return false;
         }
         if (depth >= kMaxDepth) {
             x_ParseFailed(L"elements nested too deeply", pos, iOpen);

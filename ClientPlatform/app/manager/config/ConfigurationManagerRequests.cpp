@@ -29,8 +29,6 @@ using Utils::Log;
 constexpr int kTimerCategory = 18;
 
 constexpr int32_t kAccessTypePresence = 0;
-constexpr unsigned kStatusMethodNotSupported = 5;
-constexpr unsigned kStatusBadRequest = 24;
 constexpr int32_t kShutdownPriority = 50;
 
 } // namespace
@@ -82,7 +80,7 @@ void CConfigurationManager::OnMessageReceived(Msg::MessagePtr message)
             Msg::CSetPermissionLevelResponse response;
             response.clientId = request->clientId;
             response.senderId = request->senderId;
-            response.statusCode = kStatusMethodNotSupported;
+            response.statusCode = kResultMethodNotSupported;
             GetMessageManager()->SendToSender(&response);
         }
         break;
@@ -450,7 +448,7 @@ void CConfigurationManager::ProcessAccessControlMessage(const Msg::CBaseMessage&
     } else if (const auto* get = As<Msg::CGetAccessControlSettingsRequest>(message)) {
         Msg::CGetAccessControlSettingsResponse response;
         if (get->accessType != kAccessTypePresence) {
-            response.statusCode = kStatusBadRequest;
+            response.statusCode = kResultBadRequestMessage;
         } else {
             ZH_LOCK_SCOPE(m_lock);
             response.data.Set(m_accessControl);

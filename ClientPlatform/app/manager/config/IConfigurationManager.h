@@ -17,6 +17,7 @@
 #include "core/data/ConfigRecords.h"
 #include "core/data/SettingsRecords.h"
 #include "manager/config/DataSource.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/config/SipConfigParameter.h"
 
 #include <cstdint>
@@ -26,15 +27,15 @@ class IConfigDataAdaptor;
 
 namespace Config {
 
-// Result codes of the configuration operations.
+// The system result codes the configuration operations answer with.
 enum eConfigResult : int {
-    CONFIG_SUCCESS = 0,
-    CONFIG_FAILED = 1,
-    CONFIG_NOT_FOUND = 8,
-    CONFIG_NOT_SUPPORTED = 9,
-    CONFIG_NOT_INITIALIZED = 10,
-    CONFIG_TYPE_MISMATCH = 12,
-    CONFIG_INVALID_PERMISSION = 13,
+    CONFIG_SUCCESS = kResultSuccess,
+    CONFIG_FAILED = kResultFailed,
+    CONFIG_NOT_FOUND = kResultNotFound,
+    CONFIG_NOT_SUPPORTED = kResultNotSupported,
+    CONFIG_NOT_INITIALIZED = kResultNotInitialized,
+    CONFIG_TYPE_MISMATCH = kResultTypeMismatch,
+    CONFIG_INVALID_PERMISSION = kResultInvalidPermission,
 };
 
 // One item of a name list value ("name=location").

@@ -11,89 +11,24 @@ struct CodeText {
     const wchar_t* text;
 };
 
-// Sorted by code, so that a lookup can search it by halves.
+// In ascending order, so that a lookup can search it by halves; a code
+// without a text of its own has a null text.
 constexpr CodeText kResultTexts[] = {
-    {0, L"success"},
-    {1, L"failed"},
-    {2, L"In progress."},
-    {4, L"Operation cannot be started. Application is handling another request."},
-    {5, L"method not supported"},
-    {6, L"timed out"},
-    {8, L"not found"},
-    {9, L"not supported"},
-    {10, L"not initialized"},
-    {12, L"parameter type mismatch"},
-    {13, L"invalid permission"},
-    {17, L"Profile not found"},
-    {18, L"Profile already exists"},
-    {19, L"Not registered"},
-    {21, L"Invalid state"},
-    {22, L"Session creation failed"},
-    {23, L"Session not found"},
-    {24, L"bad request message"},
-    {25, L"internal application error"},
-    {26, L"discovery in progress"},
-    {27, L"discovery failed"},
-    {28, L"initialization failed"},
-    {29, L"registration in progress"},
-    {31, L"registration failed"},
-    {32, L"registration failed"},
-    {39, L"unregistration failed"},
-    {40, L"unregistration in progress"},
-    {42, L"unregistration failed: Active Sessions"},
-    {43, L"unregistration failed"},
-    {44, L"unregistration timed out"},
-    {45, L"401 or 407"},
-    {46, L"404"},
-    {47, L"488"},
-    {48, L"general failure"},
-    {49, L"480"},
-    {50, L"408"},
-    {52, L"403"},
-    {53, L"486"},
-    {56, L"Contact exists."},
-    {59, L"Requested session type is not supported"},
-    {60, L"Session termination failed"},
-    {61, L"operation not valid in session's current state"},
-    {500, L"VoIP session start failed"},
-    {502, L"VoIP session start failed: Codec mismatch."},
-    {503, L"VoIP conference add failed"},
-    {504, L"VoIP session not found"},
-    {505, L"VoIP session request ignored: There is already an active session."},
-    {506, L"VoIP session started successfully"},
-    {507, L"VoIP session start failed: No sound card."},
-    {508, L"VoIP session start failed: Sound card initialization failed."},
-    {509, L"VoIP session conference addition failed"},
-    {510, L"VoIP session max conferenced party limit reached."},
-    {511, L"VoIP session termination failed"},
-    {512, L"Selected sound card is not ready."},
-    {513, L"There is no sound card available."},
-    {514, L"Local VoIP resources cannot be initialized."},
-    {517, L"Monitor of playback device failed."},
-    {518, L"Monitor of recording device failed."},
-    {519, L"Monitor of alternate playback device failed."},
-    {520, L"Server directory information is not found."},
-    {521, L"Search failure."},
-    {522, L"Search timed out."},
-    {523, L"Conference creation failed."},
-    {524, L"Conference is not found."},
-    {525, L"Conference limit reached."},
-    {526, L"Operation is already running."},
-    {527, L"Maximum number of calls limit reached."},
-    {528, L"Unable to reserve VoIP resources"},
-    {529, L"Conference server resources all used up."},
-    {530, L"Insufficient number of call apperances."},
-    {531, L"Auto-hold of the active session failed"},
-    {5000, L"invalid remote data manager respsonse"},
-    {5001, L"remote data manager interface failed"},
-    {5002, L"invalid remote data manager failed"},
-    {5003, L"generic remote data manager error"},
-    {5006, L"remote data manager interface is down"},
-    {5007, L"functionality not supported on remote server"},
-    {6000, L"ZQ unknown/public numbering provisioning error"},
-    {10000, L"IM message timed out"},
-    {21007, L"Agent not logged-in"},
+#define QELTO_RESULT_CODE(code, name, text) {name, text},
+#include "manager/config/ResultCodes.def"
+#undef QELTO_RESULT_CODE
 };
+
+template <size_t N>
+constexpr bool Ascending(const CodeText (&table)[N])
+{
+    for (size_t i = 1; i < N; ++i) {
+        if (table[i - 1].code >= table[i].code)
+            return false;
+    }
+    return true;
+}
+static_assert(Ascending(kResultTexts), "ResultCodes.def lists each code once, in ascending order");
 
 constexpr CodeText kCallStateTexts[] = {
     {0, L"inactive"},
@@ -151,10 +86,11 @@ struct StatusCode {
 };
 
 constexpr StatusCode kSipStatusCodes[] = {
-    {200, 0}, {400, 24}, {401, 45}, {403, 52}, {404, 46}, {405, 24},
-    {407, 45}, {408, 50}, {480, 49}, {486, 53}, {488, 47},
+    {200, kResultSuccess},         {400, kResultBadRequestMessage},    {401, kResultSipUnauthorized},
+    {403, kResultSipForbidden},    {404, kResultSipNotFound},          {405, kResultBadRequestMessage},
+    {407, kResultSipUnauthorized}, {408, kResultSipRequestTimeout},    {480, kResultSipTemporarilyUnavailable},
+    {486, kResultSipBusyHere},     {488, kResultSipNotAcceptableHere},
 };
-constexpr int32_t kGeneralFailure = 48;
 
 template <size_t N>
 const wchar_t* FindText(const CodeText (&table)[N], int32_t code, const wchar_t* fallback)
@@ -162,7 +98,7 @@ const wchar_t* FindText(const CodeText (&table)[N], int32_t code, const wchar_t*
     const CodeText* end = table + N;
     const CodeText* it = std::lower_bound(table, end, code,
                                           [](const CodeText& row, int32_t c) { return row.code < c; });
-    return it != end && it->code == code ? it->text : fallback;
+    return it != end && it->code == code && it->text != nullptr ? it->text : fallback;
 }
 
 } // namespace
@@ -178,7 +114,7 @@ int32_t SipStatusToResultCode(int status)
         if (row.status == status)
             return row.code;
     }
-    return kGeneralFailure;
+    return kResultGeneralFailure;
 }
 
 Utils::CStringW CallStateToText(int state)

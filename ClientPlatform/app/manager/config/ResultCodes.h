@@ -12,6 +12,13 @@
 
 namespace Config {
 
+// The system's result codes by name (ResultCodes.def).
+enum eResultCode : int32_t {
+#define QELTO_RESULT_CODE(code, name, text) name = (code),
+#include "manager/config/ResultCodes.def"
+#undef QELTO_RESULT_CODE
+};
+
 // SRTP crypto suites (SDP crypto attribute).
 enum eSrtpCryptoSuite : int {
     SRTP_SUITE_NONE = 0,

@@ -6,6 +6,7 @@
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/message/BaseMessage.h"
 #include "manager/session/ContactDirectory.h"
 #include "manager/session/SessionObserver.h"
@@ -25,7 +26,7 @@ const wchar_t kRingAlertTypeKey[] = L"qelto-zq-alert-type=";
 // Ring pattern table indexes the media manager knows.
 constexpr int32_t kRingMaxAlertTableIndex = 8;
 constexpr int32_t kRingAutoAnswerPauseMs = 100;
-constexpr int32_t kAnswerResultDenied = 61;
+constexpr int32_t kAnswerResultDenied = Config::kResultInvalidSessionState;
 
 Utils::CLogger* CallSessionLog()
 {

@@ -11,6 +11,7 @@
 #include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/message/BaseMessage.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/session/SessionObserver.h"
@@ -29,7 +30,7 @@ namespace {
 
 using Utils::CBaseMediaConnection;
 
-constexpr int32_t kMediaResourcesRefused = 528;
+constexpr int32_t kMediaResourcesRefused = Config::kResultVoipReserveFailed;
 constexpr int32_t kMediaTransportTLS = 2;
 constexpr int32_t kMediaTelecommuterLoginMode = 3;
 constexpr int32_t kMediaDefaultSessionMaxBitRate = 64;

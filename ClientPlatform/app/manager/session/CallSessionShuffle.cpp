@@ -6,6 +6,7 @@
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/session/MediaLine.h"
 #include "manager/session/SessionObserver.h"
@@ -19,7 +20,7 @@ using Utils::CBaseMediaConnection;
 
 // A shuffle that would take an SRTP call's media into a call that cannot
 // use SRTP.
-constexpr int32_t kShuffleSrtpMismatch = 22018;
+constexpr int32_t kShuffleSrtpMismatch = Config::kResultSrtpMismatch;
 
 bool HasCapabilities(const CBaseMediaConnection& line)
 {

@@ -8,6 +8,7 @@
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/session/CallSession.h"
 #include "manager/session/SessionList.h"
@@ -18,16 +19,16 @@
 namespace Control {
 namespace {
 
-constexpr int32_t kConfResultSuccess = 0;
-constexpr int32_t kConfResultFailed = 1;
-constexpr int32_t kConfResultInProgress = 2;
-constexpr int32_t kConfResultBusy = 4;
-constexpr int32_t kConfResultNotParticipant = 8;
-constexpr int32_t kConfResultInvalidState = 21;
-constexpr int32_t kConfResultNotFound = 23;
-constexpr int32_t kConfResultWrongState = 61;
-constexpr int32_t kConfResultDeviceUnusable = 515;
-constexpr int32_t kConfResultAutoResumeLater = 532;
+constexpr int32_t kConfResultSuccess = Config::kResultSuccess;
+constexpr int32_t kConfResultFailed = Config::kResultFailed;
+constexpr int32_t kConfResultInProgress = Config::kResultInProgress;
+constexpr int32_t kConfResultBusy = Config::kResultOperationCannotStart;
+constexpr int32_t kConfResultNotParticipant = Config::kResultNotFound;
+constexpr int32_t kConfResultInvalidState = Config::kResultInvalidState;
+constexpr int32_t kConfResultNotFound = Config::kResultSessionNotFound;
+constexpr int32_t kConfResultWrongState = Config::kResultInvalidSessionState;
+constexpr int32_t kConfResultDeviceUnusable = Config::kResultDeviceUnusable;
+constexpr int32_t kConfResultAutoResumeLater = Config::kResultAutoResumeLater;
 
 // The hold reason of an automatic hold made for a conference.
 constexpr int32_t kConfAutoHoldReason = 8;

@@ -6,6 +6,7 @@
 
 #include "core/base/Logger.h"
 #include "core/data/ConferenceRecords.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/session/CallSession.h"
@@ -19,11 +20,10 @@
 namespace Control {
 namespace {
 
-constexpr int32_t kObsResultSuccess = 0;
-constexpr int32_t kObsResultFailed = 1;
-constexpr int32_t kObsResultInProgress = 2;
-// A conference creation result that counts as success.
-constexpr int32_t kObsResultCreatedAnyway = 536;
+constexpr int32_t kObsResultSuccess = Config::kResultSuccess;
+constexpr int32_t kObsResultFailed = Config::kResultFailed;
+constexpr int32_t kObsResultInProgress = Config::kResultInProgress;
+constexpr int32_t kObsResultCreatedAnyway = Config::kResultConferenceCreatedAnyway;
 constexpr int32_t kObsConferenceAdvanced = 2;
 constexpr int32_t kObsAppearanceOnCall = 7;
 constexpr int32_t kObsStateHeld = 11;

@@ -10,6 +10,7 @@
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/TimerMessage.h"
 #include "manager/session/CallSession.h"
@@ -24,16 +25,16 @@ namespace Control {
 namespace {
 
 constexpr unsigned kAttendedTransferTimeoutMs = 8000;
-constexpr int32_t kTransferSucceeded = 0;
-constexpr int32_t kTransferFailed = 1;
+constexpr int32_t kTransferSucceeded = Config::kResultSuccess;
+constexpr int32_t kTransferFailed = Config::kResultFailed;
 constexpr int32_t kTransferQueued = 3;
-constexpr int32_t kTransferTimedOut = 6;
-constexpr int32_t kHoldStarted = 2;
+constexpr int32_t kTransferTimedOut = Config::kResultTimedOut;
+constexpr int32_t kHoldStarted = Config::kResultInProgress;
 // Another answer of a transfer that waits, handled as a started hold.
-constexpr int32_t kTransferWaits = 4;
-constexpr int32_t kNotStarted = 21;
-constexpr int32_t kNoSuchSession = 23;
-constexpr int32_t kHandsFreeUnusable = 515;
+constexpr int32_t kTransferWaits = Config::kResultOperationCannotStart;
+constexpr int32_t kNotStarted = Config::kResultInvalidState;
+constexpr int32_t kNoSuchSession = Config::kResultSessionNotFound;
+constexpr int32_t kHandsFreeUnusable = Config::kResultDeviceUnusable;
 constexpr int32_t kRequestTimeout = 408;
 
 Config::CConfigurationManager& TransferConfig()

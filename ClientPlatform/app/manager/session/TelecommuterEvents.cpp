@@ -7,6 +7,7 @@
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/session/CallSession.h"
 #include "manager/session/SessionObserver.h"
 #include "message/SignalEventTypes.h"
@@ -45,7 +46,7 @@ bool TcIsMediaRefusal(int32_t code)
     return code == 415 || code == 480 || code == 488;
 }
 
-constexpr int32_t kTcShuffleMediaRefused = 22018;
+constexpr int32_t kTcShuffleMediaRefused = Config::kResultSrtpMismatch;
 constexpr int32_t kTcRequestPending = 491;
 
 } // namespace

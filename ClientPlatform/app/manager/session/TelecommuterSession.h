@@ -12,6 +12,7 @@
 // forgotten (RemoveParticipant, ClearTCLine) before it is deleted.
 #include "core/base/HostAddress.h"
 #include "core/base/StringW.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/session/SessionNeighbours.h"
 
 #include <cstdint>
@@ -60,8 +61,8 @@ public:
         PENDING_UNHOLD_CONFERENCE = 4,
     };
     // Media results besides 0 (done) and 1 (failed).
-    static constexpr int32_t kNothingToDo = 8;
-    static constexpr int32_t kDelayed = 54;
+    static constexpr int32_t kNothingToDo = Config::kResultNotFound;
+    static constexpr int32_t kDelayed = Config::kResultLineStateMismatch;
 
     // `dialingRules` (may be none) turns the configured number into the
     // number dialed.

@@ -23,8 +23,6 @@ namespace Control {
 
 namespace {
 
-constexpr int kNotRegistered = 19;
-
 // Media-session messages the peer is told about.
 constexpr int kReflectedMediaTypes[] = {524, 527, 529, 533, 537, 539, 543, 547, 548, 549, 550, 563, 565};
 // Never reflected: capabilities and configuration updates, settings requests.
@@ -153,8 +151,8 @@ void CSharedControlManager::ReflectMessage(int category, const Utils::CStringW& 
 void CSharedControlManager::AnswerNotRegistered(const Msg::CBaseMessage& message)
 {
     if (message.kind == Msg::MSG_KIND_REQUEST)
-        AnswerRequest(static_cast<const Msg::CBaseRequest&>(message), kNotRegistered,
-                      Config::ResultCodeToText(kNotRegistered));
+        AnswerRequest(static_cast<const Msg::CBaseRequest&>(message), Config::kResultNotRegistered,
+                      Config::ResultCodeToText(Config::kResultNotRegistered));
 }
 
 void CSharedControlManager::AnswerRequest(const Msg::CBaseRequest& request, unsigned statusCode,

@@ -2,6 +2,7 @@
 
 #include "core/base/Logger.h"
 #include "core/data/UserToUserInformation.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/message/BaseRequest.h"
 #include "manager/sharedcntrl/SharedControlManager.h"
 #include "message/ApplicationMessages.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr int kDefaultCategories[] = {26, 1, 7, 20, 9, 2, 8, 14, 13};
 // Requests that a cleaned queue answers with "failed".
 constexpr int kFailedOnCleaning[] = {45, 64, 67, 72, 130, 622, 652, 656};
-constexpr unsigned kFailed = 1;
-constexpr int kIncorrectLineState = 54;
 constexpr int32_t kMediaAudio = 0;
 constexpr int32_t kMediaAudioVideo = 5;
 
@@ -185,7 +184,7 @@ void CSharedControlSession::SendNextRequest()
     const int result = m_manager.SendSCMessage(*this, head);
     if (result == 0)
         m_awaitingResponse = true;
-    else if (result == kIncorrectLineState)
+    else if (result == Config::kResultLineStateMismatch)
         SC_LOG(LogDebug, L"SCSession[%d]: SendNextRequest() - Send request failed due to incorrect line state.");
     else
         SC_LOG(LogError, L"SCSession[%d]: SendNextRequest() - Send request failed.");
@@ -203,7 +202,7 @@ void CSharedControlSession::CleanSessionQueue()
         std::unique_ptr<Msg::CBaseMessage> message = Msg::CreateMessageFromDocument(text);
         if (message && std::find(std::begin(kFailedOnCleaning), std::end(kFailedOnCleaning), message->typeId) !=
                            std::end(kFailedOnCleaning))
-            m_manager.AnswerRequest(static_cast<const Msg::CBaseRequest&>(*message), kFailed, L"failed");
+            m_manager.AnswerRequest(static_cast<const Msg::CBaseRequest&>(*message), Config::kResultFailed, L"failed");
     }
     m_awaitingResponse = false;
 }

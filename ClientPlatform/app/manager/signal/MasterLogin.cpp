@@ -12,6 +12,7 @@
 #include "core/net/DnsUtils.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/signal/SignalingManager.h"
 #include "message/LoginMessages.h"
 #include "message/SettingsMessages.h"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr int kLoginLog = Utils::LOG_CAT_MSM;
 constexpr unsigned kQprLoginTimeoutMs = 320000;
-// The result code of a failed registration ("registration failed").
-constexpr int32_t kRegistrationFailed = 31;
 constexpr int kQprDefaultPort = 80;
 // The configuration change that makes the per-server managers be rebuilt
 // for another user.
@@ -246,7 +245,7 @@ void CMasterSignalingManager::StartQPRDataDownload(const Utils::CStringW& server
         m_pDataManager->StartDownload(address, port, true);
     }
     if (config.ConnectQprDataAdaptor() != Config::CONFIG_SUCCESS)
-        m_pState->CompleteLogin(*this, 0, kRegistrationFailed, true, nullptr);
+        m_pState->CompleteLogin(*this, 0, Config::kResultRegistrationFailed, true, nullptr);
 }
 
 } // namespace Control

@@ -4,16 +4,11 @@
 
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/signal/SipTraceFile.h"
 #include "message/SignalBaseEvent.h"
 #include "message/SocketConnectionPoster.h"
-
-namespace {
-
-constexpr int32_t kUnsupportedResult = 5;
-
-} // namespace
 
 CSignalInterface::CSignalInterface() : m_adaptorFactory(MakeZHSIPAdaptor) {}
 
@@ -54,7 +49,7 @@ int32_t CSignalInterface::InitializeSip(const CStringW& userName, const CStringW
 
 int32_t CSignalInterface::UnsupportedOperation(int32_t /*operation*/)
 {
-    return kUnsupportedResult;
+    return Config::kResultMethodNotSupported;
 }
 
 int32_t CSignalInterface::Terminate()

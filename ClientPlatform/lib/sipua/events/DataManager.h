@@ -12,6 +12,7 @@
 // a newer tuple.
 #include "sipua/events/UserMask.h"
 #include "sipua/support/GenericManager.h"
+#include "sipua/support/ModuleTexts.h"
 
 #include <cstdint>
 #include <map>
@@ -22,10 +23,13 @@ public:
     static constexpr int32_t kMaxTupleLength = 8192;
 
     // No bytes, or a length outside 1 to kMaxTupleLength.
-    static constexpr uint32_t kInvalidData = ZHSIP::MakeFailureCode(ZHSIP::kDataManagerModule, 0, 1);
-    static constexpr uint32_t kTupleNotFound = ZHSIP::MakeFailureCode(ZHSIP::kDataManagerModule, 0, 5);
+    static constexpr uint32_t kInvalidData =
+        ZHSIP::MakeFailureCode(ZHSIP::kDataManagerModule, 0, ZHSIP::kDataInvalidData);
+    static constexpr uint32_t kTupleNotFound =
+        ZHSIP::MakeFailureCode(ZHSIP::kDataManagerModule, 0, ZHSIP::kDataTupleNotFound);
     // The caller's buffer is smaller than the tuple.
-    static constexpr uint32_t kInsufficientSpace = ZHSIP::MakeFailureCode(ZHSIP::kDataManagerModule, 0, 6);
+    static constexpr uint32_t kInsufficientSpace =
+        ZHSIP::MakeFailureCode(ZHSIP::kDataManagerModule, 0, ZHSIP::kDataInsufficientSpace);
 
     typedef std::map<int32_t, std::vector<uint8_t>> TupleMap;
 

@@ -21,6 +21,7 @@
 
 #include "sipua/support/GenericManager.h"
 #include "sipua/support/LinkedList.h"
+#include "sipua/support/ModuleTexts.h"
 #include "sipua/support/MutexList.h"
 
 #include "core/base/Event.h"
@@ -36,11 +37,15 @@ public:
     // A queue owner or a producer's owner that matches every owner.
     static constexpr int32_t kAnyOwner = -2;
 
-    static constexpr uint32_t kInvalidQueue = ZHSIP::MakeFailureCode(ZHSIP::kEventManagerModule, 0, 3);
+    static constexpr uint32_t kInvalidQueue =
+        ZHSIP::MakeFailureCode(ZHSIP::kEventManagerModule, 0, ZHSIP::kEventInvalidQueueId);
     // GetEvent woken without an event; CancelEvent found no such timed event.
-    static constexpr uint32_t kQueueFailure = ZHSIP::MakeFailureCode(ZHSIP::kEventManagerModule, 0, 4);
-    static constexpr uint32_t kInvalidName = ZHSIP::MakeFailureCode(ZHSIP::kEventManagerModule, 0, 5);
-    static constexpr uint32_t kInvalidType = ZHSIP::MakeFailureCode(ZHSIP::kEventManagerModule, 0, 6);
+    static constexpr uint32_t kQueueFailure =
+        ZHSIP::MakeFailureCode(ZHSIP::kEventManagerModule, 0, ZHSIP::kEventQueueFailure);
+    static constexpr uint32_t kInvalidName =
+        ZHSIP::MakeFailureCode(ZHSIP::kEventManagerModule, 0, ZHSIP::kEventInvalidName);
+    static constexpr uint32_t kInvalidType =
+        ZHSIP::MakeFailureCode(ZHSIP::kEventManagerModule, 0, ZHSIP::kEventInvalidType);
 
     // passMs: the interval between the timer thread's passes. 0 starts no
     // timer thread: the passes then run only when RunTimerPass is called.

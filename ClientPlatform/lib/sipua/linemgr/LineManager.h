@@ -24,6 +24,7 @@
 #include "sipua/sdp/OwnedList.h"
 #include "sipua/support/BlockingQueue.h"
 #include "sipua/support/GenericManager.h"
+#include "sipua/support/ModuleTexts.h"
 #include "sipua/support/MutexList.h"
 #include "sipua/support/ResultCode.h"
 #include "sipua/support/Str.h"
@@ -60,12 +61,6 @@ constexpr uint32_t LineManagerFailure(uint32_t reason)
 {
     return MakeFailureCode(kLineManagerModule, 0, reason);
 }
-
-// Reasons the line manager itself gives.
-constexpr uint32_t kLineManagerError = 0;        // not started, cannot start, no route
-constexpr uint32_t kLineManagerNoLineSet = 4;    // no line set of that name and index, or a blank name
-constexpr uint32_t kLineManagerDuplicate = 9;    // a line set of that name and index exists
-constexpr uint32_t kLineManagerInvalidLine = 11; // no line with that ID
 
 // Index of a lookup that matches a line set of any index.
 constexpr int32_t kAnyLineSetIndex = -2;

@@ -316,7 +316,7 @@ void CLineManager::DispatchOutOfDialogRefer(CSipMessage* request, CLineSet& line
                       request->GetRemoteAddress());
         return GenerateResponse(request, 403, "Forbidden");
     }
-    if (lineSet.RequestNewRefer(callId.GetText(), request, false) != LineSetFailure(kReasonInvalidLine))
+    if (lineSet.RequestNewRefer(callId.GetText(), request, false) != LineSetFailure(kInvalidLineNumber))
         return;
 
     // The REFER names a dialog of another line set: that line moves here and

@@ -113,7 +113,7 @@ uint32_t CLineManager::WithLineSet(const char* lineSetName, int32_t index,
         return token.Result();
     CLineSet* lineSet = FindLineSet(lineSetName, index);
     if (lineSet == nullptr)
-        return LineManagerFailure(kLineManagerNoLineSet);
+        return LineManagerFailure(kInvalidLineSetParameters);
     return operation(*lineSet);
 }
 
@@ -143,14 +143,14 @@ uint32_t CLineManager::InitializeLineSet(const char* localAddress, const char* l
                                          int32_t waitForInviteResponseTime, int32_t index, int32_t localPort)
 {
     if (IsBlank(localAddress) || IsBlank(lineSetName) || index < 0)
-        return LineManagerFailure(kLineManagerNoLineSet);
+        return LineManagerFailure(kInvalidLineSetParameters);
     CTokenScope token(*this, true);
     if (!token.Held())
         return token.Result();
     if (FindLineSet(lineSetName, index) != nullptr) {
         Log()->LogError(Utils::LOG_CAT_ZHSIP, "CLineManager::InitializeLineSet: Line set %s already exists.\n",
                         lineSetName);
-        return LineManagerFailure(kLineManagerDuplicate);
+        return LineManagerFailure(kDuplicateLineSetName);
     }
     CStr registrationUserAgent;
     if (userAgent == nullptr && static_cast<size_t>(index) < m_regLineSets.size() && m_regLineSets[index] != nullptr) {
@@ -173,7 +173,7 @@ uint32_t CLineManager::InitializeRegLineSet(const char* localAddress, int32_t ev
                                             int32_t waitForInviteResponseTime, int32_t index, int32_t localPort)
 {
     if (IsBlank(localAddress) || index < 0)
-        return LineManagerFailure(kLineManagerNoLineSet);
+        return LineManagerFailure(kInvalidLineSetParameters);
     CTokenScope token(*this, true);
     if (!token.Held())
         return token.Result();
@@ -283,7 +283,7 @@ uint32_t CLineManager::DestroyLine(const char* lineSetName, int32_t lineId, int3
     if (lineSet == nullptr) {
         Log()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::DestroyLine: No Line Set found for lineID <%s>\n",
                         lineSetName != nullptr ? lineSetName : "");
-        return LineManagerFailure(kLineManagerNoLineSet);
+        return LineManagerFailure(kInvalidLineSetParameters);
     }
     return lineSet->DestroyLine(lineId);
 }
@@ -305,7 +305,7 @@ uint32_t CLineManager::SetDefaultLineSet(const char* lineSetName, int32_t index)
         m_defaultLineSet = nullptr;
     CLineSet* lineSet = FindLineSet(lineSetName, index);
     if (lineSet == nullptr)
-        return LineManagerFailure(kLineManagerNoLineSet);
+        return LineManagerFailure(kInvalidLineSetParameters);
     m_defaultLineSet = lineSet;
     return kSuccessCode;
 }

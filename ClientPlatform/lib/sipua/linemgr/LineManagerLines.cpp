@@ -73,7 +73,7 @@ uint32_t CLineManager::LineSetSessionBandwidthAttrs(const char* lineSetName, int
                    CallerThreadId());
     return WithLineSet(lineSetName, index, [this, lineId, attributes](CLineSet& lineSet) {
         const uint32_t result = lineSet.SetSessionBandwidthAttrs(lineId, attributes);
-        if (result != LineManagerFailure(kLineManagerInvalidLine))
+        if (result != LineManagerFailure(kInvalidLineNumber))
             return result;
         Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::LineSetSessionBandwidthAttrs: SessionContext is not "
                                              "found. Need to search in other LineSets.\n");

@@ -62,7 +62,7 @@ uint32_t CLineManager::LineSendOptions(int32_t lineId, const char* lineSetName, 
     return WithRegLineSet(index, [&](CLineSet&) {
         CLineSet* lineSet = FindLineSet(lineSetName, index);
         if (lineSet == nullptr)
-            return LineManagerFailure(kLineManagerNoLineSet);
+            return LineManagerFailure(kInvalidLineSetParameters);
         return lineSet->SendOptions(lineId, userName, serverAddress, protocol, attributes, contactParams,
                                     contactParamCount);
     });

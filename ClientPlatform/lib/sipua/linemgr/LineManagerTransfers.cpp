@@ -27,7 +27,7 @@ uint32_t CLineManager::LineTransfer(const char* lineSetName, int32_t lineId, int
                           CallerThreadId());
     return WithLineSet(lineSetName, index, [&](CLineSet& lineSet) {
         const uint32_t result = lineSet.AttendedTransfer(lineId, targetLineId, useJoin);
-        if (result != LineManagerFailure(kLineManagerInvalidLine))
+        if (result != LineManagerFailure(kInvalidLineNumber))
             return result;
         // One of the calls belongs to another line set.
         SessionCtxt* line = FindLineInAnyLineSet(lineId);
@@ -136,12 +136,12 @@ uint32_t CLineManager::LineNotifyController(const char* lineSetName, int32_t lin
         SessionCtxt* line = FindLineInAnyLineSet(lineId);
         if (line == nullptr) {
             log->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineManager::LineNotifyController SessionCtxt is not found\n");
-            return LineManagerFailure(kLineManagerInvalidLine);
+            return LineManagerFailure(kInvalidLineNumber);
         }
         if (line->mOwner == nullptr) {
             log->LogInfo(Utils::LOG_CAT_ZHSIP,
                          "CLineManager::LineNotifyController SessionCtxt is found, but lineSet is NULLPOINTER\n");
-            return LineManagerFailure(kLineManagerInvalidLine);
+            return LineManagerFailure(kInvalidLineNumber);
         }
         log->LogInfo(Utils::LOG_CAT_ZHSIP,
                      "CLineManager::LineNotifyController SessionCtxt is found in another LineSet\n");

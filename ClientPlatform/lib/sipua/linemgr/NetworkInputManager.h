@@ -12,6 +12,7 @@
 // is passed over exactly and the stream goes on after it.
 #include "sipua/msg/SipMessageFraming.h"
 #include "sipua/support/GenericManager.h"
+#include "sipua/support/ModuleTexts.h"
 #include "sipua/transport/ConnectionRecord.h"
 #include "sipua/transport/UALineManager.h"
 
@@ -26,7 +27,7 @@ public:
     // Largest message, in bytes, that may be assembled.
     static constexpr int32_t kDefaultMaxMessageSize = 31744;
     // What InputNetworkBuffer reports for bytes that do not parse.
-    static constexpr uint32_t kParseFailure = MakeFailureCode(kLineManagerModule, 0, 0);
+    static constexpr uint32_t kParseFailure = MakeFailureCode(kLineManagerModule, 0, kLineManagerError);
 
     // Complete messages go to `decoder`, which is borrowed and must outlive
     // the manager.

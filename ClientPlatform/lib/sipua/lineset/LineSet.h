@@ -272,7 +272,7 @@ public:
     // The ACK of a final response to the INVITE: a new "_A" branch when
     // asked (2xx), else the INVITE's (non-2xx). The send result.
     int32_t GenerateACK(SessionCtxt* line, CSipMessage* invite, bool newBranch, const char* toTag);
-    // Kind 1: built and sent (failure: reason kReasonSendFailed); kinds 2
+    // Kind 1: built and sent (failure: reason kNoSignalingConnection); kinds 2
     // and others: built only. The line keeps a copy as its last PRACK.
     uint32_t GeneratePrack(SessionCtxt* line, CSipMessage* invite, int32_t rseq, bool newBranch, int32_t kind);
 
@@ -567,7 +567,7 @@ public:
     virtual void RequestNewInvite(const char* callId, CSipMessage* request);
     virtual void RequestPublish(int32_t lineId, const char* callId, CSipMessage* request);
     virtual void RequestReferInDialog(int32_t lineId, CSipMessage* request);
-    // An out-of-dialog REFER; reason kReasonInvalidLine when its target
+    // An out-of-dialog REFER; reason kInvalidLineNumber when its target
     // line is in another line set (the manager then moves the line here and
     // calls again with `secondTry`).
     virtual uint32_t RequestNewRefer(const char* callId, CSipMessage* request, bool secondTry);
@@ -692,11 +692,11 @@ public:
     // new client request (own top Via, "_Pr" branch, first Route removed,
     // the linked line's remote contact as request-URI); with keepCopy the
     // linked line keeps it as its pending request, to answer later. No
-    // linked line: the relay line is reset, failure kReasonMissingRecord.
+    // linked line: the relay line is reset, failure kLineManagerError.
     uint32_t RequestRelay(CSipMessage* request, SessionCtxt* line, bool keepCopy);
     // Sends a response that came back on the linked leg, its top Via
     // removed, as the answer to the line's pending request (else its dialog
-    // request). A failed send resets the line: failure kReasonSendFailed.
+    // request). A failed send resets the line: failure kNoSignalingConnection.
     uint32_t ResponseRelay(CSipMessage* response, SessionCtxt* line);
     // Forwards the CANCEL of a relay line's INVITE on the linked line, in
     // the branch of the INVITE as it was forwarded.
@@ -722,7 +722,7 @@ public:
     static constexpr int32_t kMaxLines = 1000;
     // Refuses the request's IPv6 offer with 488 (with the To tag when given,
     // for a request outside a dialog) and resets the line: failure with
-    // reason kReasonMissingRecord.
+    // reason kLineManagerError.
     uint32_t RejectIPv6Offer(SessionCtxt* line, CSipMessage* request, const char* toTag = nullptr);
     // The payload of INCOMING_CALL after the line identity: the INVITE's
     // bodies, media, addresses and call features. `sdpExtracted` says the
@@ -737,7 +737,7 @@ public:
     // Record-Route: 0 none, 1 unchanged, 2 changed (the caller reconnects).
     int32_t ExtractRemoteTargetAndRoute(CSipMessage* message, SessionCtxt* line, bool isRequest);
     // For a 2xx a relaying line forwards: the extraction result, or failure
-    // with reason kReasonMissingRecord when the linked line is gone.
+    // with reason kLineManagerError when the linked line is gone.
     uint32_t ComputeRelayRouteSet(CSipMessage* response, SessionCtxt* line);
     bool IsRecordRouteEnabled(CSipMessage* message, SessionCtxt* line);
     // Stores the message's first Contact as the line's remote contact; true
@@ -829,7 +829,7 @@ public:
     // refusal answers with the line's fresh tag and resets the line.
 
     // A REFER for remote call control (SIP URI or feature URN): one CONTROL_*
-    // event; failure with reason kReasonInvalidLine on a first try whose
+    // event; failure with reason kInvalidLineNumber on a first try whose
     // target dialog is not here.
     uint32_t ProcessControlRefer(const char* callId, CSipMessage* request, bool secondTry);
     // A REFER with an action URN: one PRESENCE_* event.
@@ -840,7 +840,7 @@ public:
     SessionCtxt* StartOutOfDialogRefer(const char* callId, CSipMessage* request, const char* handler, bool sendTrying,
                                        CStr& tag, CStr& payload, uint32_t& result);
     // Answers the REFER with the code and reason and our tag, resets the
-    // line; failure with reason kReasonMissingRecord.
+    // line; failure with reason kLineManagerError.
     uint32_t RefuseOutOfDialogRefer(SessionCtxt* line, CSipMessage* request, int32_t code, const char* reason,
                                     const char* tag);
     // "from", "to", "contacts", "pais" and "acceptContactExtendedParameter"

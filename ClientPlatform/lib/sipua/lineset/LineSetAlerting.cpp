@@ -55,16 +55,16 @@ uint32_t CLineSet::SendRinging(int32_t lineId, const char* toDisplayName, const 
 {
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (line->mLineState != LINESTATE_INBOUNDNEGOTIATION)
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     EnsureLocalToTag(*line);
     CSipMessage* ringing = CSipMessage::NewSipMessage();
     if (ringing == nullptr || line->mDialogRequest == nullptr ||
         ringing->CreateResponse(180, "Ringing", line->mDialogRequest) != 1) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, cannotCreateLog, lineId);
         CSipMessage::DeleteSipMessage(ringing);
-        return LineSetFailure(kReasonResponseFailed);
+        return LineSetFailure(kCannotCreateResponse);
     }
     SetOwnContact(*ringing, line->mTransport);
     ringing->SetAllowedHeaders(AllowedMethods());
@@ -75,7 +75,7 @@ uint32_t CLineSet::SendRinging(int32_t lineId, const char* toDisplayName, const 
     if (media != nullptr && !AddEarlyMedia(*this, *line, *ringing, media, mediaCount)) {
         CSipMessage::DeleteSipMessage(ringing);
         Deny(lineId, 500, "Internal Error (SDP Offer Answer Mismatch)");
-        return LineSetFailure(kReasonSdpFailed);
+        return LineSetFailure(kInvalidMediaParameters);
     }
     if (mPrackEnabled == 1 && line->mDialogRequest->IsRequireValue("100rel") == 1) {
         ++line->mRSeq;
@@ -88,7 +88,7 @@ uint32_t CLineSet::SendRinging(int32_t lineId, const char* toDisplayName, const 
     CSipMessage::DeleteSipMessage(ringing);
     if (sent != 0) {
         ResetLine(line);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     return kSuccessCode;
 }

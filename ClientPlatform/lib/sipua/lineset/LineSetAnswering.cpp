@@ -38,13 +38,13 @@ uint32_t CLineSet::Answer(int32_t lineId, const char* toDisplayName, const sLMMe
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::Answer\n");
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (!IsStateAllowed(*line, {LINESTATE_INBOUNDNEGOTIATION, LINESTATE_WAITINGFORPRACKREQUEST},
                         "Answer: Line <%d>. Incorrect state. Current state= %s.\n"))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     if (!OpenLineConnection(*line)) {
         Deny(lineId, 403, "Forbidden");
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
 
     EnsureLocalToTag(*line);
@@ -52,7 +52,7 @@ uint32_t CLineSet::Answer(int32_t lineId, const char* toDisplayName, const sLMMe
     if (ok == nullptr || line->mDialogRequest == nullptr || ok->CreateResponse(200, "OK", line->mDialogRequest) != 1) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::Answer: cannot create the response.\n");
         CSipMessage::DeleteSipMessage(ok);
-        return LineSetFailure(kReasonResponseFailed);
+        return LineSetFailure(kCannotCreateResponse);
     }
     SetOwnContact(*ok, line->mTransport);
     if (keepMediaProcessor != 0)
@@ -93,13 +93,13 @@ uint32_t CLineSet::Answer(int32_t lineId, const char* toDisplayName, const sLMMe
     if (sdpRefusal != nullptr) {
         CSipMessage::DeleteSipMessage(ok);
         Deny(lineId, 500, sdpRefusal);
-        return LineSetFailure(kReasonSdpFailed);
+        return LineSetFailure(kInvalidMediaParameters);
     }
 
     if (SendResponse(line, ok, line->mDialogRequest, 1) != 0) {
         CSipMessage::DeleteSipMessage(ok);
         ResetLine(line);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     // The PRACK of our reliable ringing may still come after the 200.
     if (line->mLineState == LINESTATE_WAITINGFORPRACKREQUEST)

@@ -40,19 +40,19 @@ uint32_t CLineSet::GetAttachment(int32_t lineId, const char* attachmentId, sLMAt
     if (line == nullptr) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::GetAttachment: ERROR - invalid line number <%d>\n",
                             lineId);
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     }
     if (IsBlank(attachmentId)) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                             "CLineSet::GetAttachment: ERROR - invalid attachment ID <%s> for line number <%d>\n",
                             attachmentId != nullptr ? attachmentId : "", lineId);
-        return LineSetFailure(kReasonInvalidAttachment);
+        return LineSetFailure(kInvalidAttachmentId);
     }
     if (out == nullptr) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                             "CLineSet::GetAttachment: ERROR - receive buffer not allocated for line number <%d>\n",
                             lineId);
-        return LineSetFailure(kReasonBufferFailed);
+        return LineSetFailure(kInsufficientMemory);
     }
 
     const uint64_t id = ParseAttachmentId(attachmentId);
@@ -70,13 +70,13 @@ uint32_t CLineSet::GetAttachment(int32_t lineId, const char* attachmentId, sLMAt
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                             "CLineSet::GetAttachment: ERROR - could not find attachment ID <%s> for line number <%d>\n",
                             attachmentId, lineId);
-        return LineSetFailure(kReasonInvalidAttachment);
+        return LineSetFailure(kInvalidAttachmentId);
     }
     // The attachments before the match are passed over for good.
     for (; position > 0; --position)
         delete static_cast<CLMBodyPart*>(line->mAttachments.RemoveAt(0));
     if (match->GetDetails(*out) == 0)
-        return LineSetFailure(kReasonBufferFailed);
+        return LineSetFailure(kInsufficientMemory);
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::GetAttachment for lineID <%d> - done\n", lineId);
     // A line that only carried a notice has served its purpose once its last
     // attachment was fetched.

@@ -62,17 +62,17 @@ uint32_t NewDialogCall(CLineSet& lineSet, int32_t lineId, const SDialogCallForm&
     SessionCtxt* line = lineSet.FindLine(lineId);
     if (line == nullptr) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, form.missingLine, lineId);
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     }
     if (IsBlank(call.requestUri)) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, form.blankUri, lineId);
-        return LineSetFailure(kReasonInvalidArgument);
+        return LineSetFailure(kInvalidCallParameters);
     }
     if (!lineSet.IsStateAllowed(*line, {LINESTATE_RESERVED}, form.wrongState))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     if (!lineSet.OpenLineConnection(*line)) {
         lineSet.ResetLine(line);
-        return LineSetFailure(kReasonConnectFailed);
+        return LineSetFailure(kCannotSendMessage);
     }
 
     const int32_t number = lineSet.NextRequestNumber();
@@ -90,7 +90,7 @@ uint32_t NewDialogCall(CLineSet& lineSet, int32_t lineId, const SDialogCallForm&
         if (form.messageFailed != nullptr)
             LineLog()->LogError(Utils::LOG_CAT_ZHSIP, form.messageFailed, lineId);
         lineSet.ResetLine(line);
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     }
     if (!line->mDisplayName.IsEmpty())
         invite->AddDisplayNameToFromHeader(line->mDisplayName.GetText());
@@ -119,7 +119,7 @@ uint32_t NewDialogCall(CLineSet& lineSet, int32_t lineId, const SDialogCallForm&
     line->SetDialogRequest(invite);
     if (lineSet.SendRequest(line, invite, 0) != 0) {
         lineSet.ResetLine(line);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     invite->RemoveRouteHeaders();
     line->mDialogType = DIALOGTYPE_INVITE_OUTBOUND;
@@ -170,19 +170,19 @@ uint32_t CLineSet::ConnectDirect(int32_t lineId, const char* host, int32_t port)
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::ConnectDirect\n");
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (!IsStateAllowed(*line, {LINESTATE_RESERVED}, "ConnectDirect: Line <%d>. Incorrect state. Current state= %s.\n"))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     if (IsBlank(host) || port < 0) {
         ResetLine(line);
-        return LineSetFailure(kReasonInvalidArgument);
+        return LineSetFailure(kInvalidCallParameters);
     }
     line->mRemoteHost.Assign(host);
     line->mRemotePort = port == 0 ? 5060 : port;
     std::shared_ptr<ISIPServer> server = mSipServer;
     if (!server || !server->ResolveDNSName(line->mRemoteHost, line->mRemotePort)) {
         ResetLine(line);
-        return LineSetFailure(kReasonResolveFailed);
+        return LineSetFailure(kIpAddressError);
     }
     return kSuccessCode;
 }

@@ -30,12 +30,12 @@ void AddressToLinkedLine(CLineSet& lineSet, const SessionCtxt& linked, CSipMessa
 uint32_t CLineSet::RequestRelay(CSipMessage* request, SessionCtxt* line, bool keepCopy)
 {
     if (request == nullptr || line == nullptr)
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     SessionCtxt* linked = FindLine(line->mLinkedLineID);
     if (linked == nullptr) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::RequestRelay -> no linked line!\n");
         ResetLine(line);
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     }
     CStr branch;
     GenerateBranch(branch, linked->mLineID, "_Pr");
@@ -61,7 +61,7 @@ uint32_t CLineSet::RelayCancel(CSipMessage* cancel, SessionCtxt* line)
     if (linked == nullptr) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::CanceRelay -> no linked line!\n");
         ResetLine(line);
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     }
     // A CANCEL travels in the branch of the INVITE it withdraws.
     CStr branch;
@@ -79,12 +79,12 @@ uint32_t CLineSet::RelayCancel(CSipMessage* cancel, SessionCtxt* line)
 uint32_t CLineSet::ResponseRelay(CSipMessage* response, SessionCtxt* line)
 {
     if (response == nullptr || line == nullptr)
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     response->RemoveViaHeader(0);
     CSipMessage* request = line->mPendingRequest != nullptr ? line->mPendingRequest : line->mDialogRequest;
     if (SendResponse(line, response, request, 1) != 0) {
         ResetLine(line);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     return kSuccessCode;
 }

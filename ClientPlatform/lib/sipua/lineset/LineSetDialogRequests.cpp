@@ -59,12 +59,12 @@ int32_t CLineSet::GenerateACK(SessionCtxt* line, CSipMessage* invite, bool newBr
 uint32_t CLineSet::GeneratePrack(SessionCtxt* line, CSipMessage* invite, int32_t rseq, bool newBranch, int32_t kind)
 {
     if (line == nullptr || invite == nullptr)
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     CSipMessage* prack = CSipMessage::NewSipMessage();
     if (prack == nullptr) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                             "CLineSet::GeneratePrack: Can NOT allocate memory for new CSipMessage!\n");
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     }
     const bool ownCSeq = kind == 1 || kind == 2;
     int32_t cseq = 0;
@@ -81,14 +81,14 @@ uint32_t CLineSet::GeneratePrack(SessionCtxt* line, CSipMessage* invite, int32_t
         0) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::GeneratePrack: cannot build the PRACK.\n");
         CSipMessage::DeleteSipMessage(prack);
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     }
     SetBranch(*this, *line, *prack, *invite, newBranch, "_P");
     prack->SetRAckHdr(ownCSeq ? line->mLocalCSeq : line->mRemoteCSeq, rseq, invite->GetMethodName());
 
     if (kind == 1 && SendRequest(line, prack, 1) != 0) {
         CSipMessage::DeleteSipMessage(prack);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     // A stored message is kept as a fresh copy when another slot holds it.
     line->SetLastPrack(prack);

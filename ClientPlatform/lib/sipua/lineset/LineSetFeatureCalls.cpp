@@ -22,7 +22,7 @@ uint32_t SendNewInvite(CLineSet& lineSet, SessionCtxt& line, CSipMessage* invite
     line.SetDialogRequest(invite);
     if (lineSet.SendRequest(&line, invite, 0) != 0) {
         lineSet.ResetLine(&line);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     line.mDialogType = DIALOGTYPE_INVITE_OUTBOUND;
     line.mLineState = LINESTATE_OUTBOUNDNEGOTIATION;
@@ -52,12 +52,12 @@ uint32_t CLineSet::SendInviteOnhookFNU(int32_t lineId, const char* requestUri, i
                        lineAppearance);
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonNoLine);
+        return LineSetFailure(kLineSetInternalError);
     if (IsBlank(requestUri))
-        return LineSetFailure(kReasonInvalidArgument);
+        return LineSetFailure(kInvalidCallParameters);
     if (!OpenLineConnection(*line)) {
         ResetLine(line);
-        return LineSetFailure(kReasonConnectFailed);
+        return LineSetFailure(kCannotSendMessage);
     }
     const int32_t number = NextRequestNumber();
     GenerateCallID(*line, "_I");
@@ -68,7 +68,7 @@ uint32_t CLineSet::SendInviteOnhookFNU(int32_t lineId, const char* requestUri, i
                                          line->mRequestUri.GetText(), number, nullptr);
     if (invite == nullptr) {
         ResetLine(line);
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     }
     if (!line->mDisplayName.IsEmpty())
         invite->AddDisplayNameToFromHeader(line->mDisplayName.GetText());
@@ -87,7 +87,7 @@ uint32_t CLineSet::AcceptCallManagementScreening(int32_t lineId, const char* req
                                                  CNameValueList* callAttributes)
 {
     if (FindLine(lineId) == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     return NewOutgoingCall(lineId, requestUri, media, mediaCount, callAttributes, 0, nullptr, nullptr, nullptr, 0, 0, 0,
                            0, nullptr, -1, nullptr, nullptr, 0, 0);
 }
@@ -97,23 +97,23 @@ uint32_t CLineSet::AcceptRedirect(int32_t lineId, int32_t newLineId, const char*
 {
     SessionCtxt* old = FindLine(lineId);
     if (old == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (!IsStateAllowed(*old, {LINESTATE_TERMINATED},
                         "CLineSet::AcceptRedirect: Originating Line <%d>. Incorrect State. Current state= %s.\n"))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     SessionCtxt* line = FindLine(newLineId);
     if (line == nullptr) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                             "CLineSet::AcceptRedirect: Unable to locate RedirectTo Session context (id= %d).\n",
                             newLineId);
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     }
     if (!IsStateAllowed(*line, {LINESTATE_RESERVED},
                         "CLineSet::AcceptRedirect: Redirected Line <%d>. Incorrect State. Current state= %s.\n"))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     if (!OpenLineConnection(*line)) {
         ResetLine(line);
-        return LineSetFailure(kReasonConnectFailed);
+        return LineSetFailure(kCannotSendMessage);
     }
 
     line->mCallID = old->mCallID;
@@ -128,7 +128,7 @@ uint32_t CLineSet::AcceptRedirect(int32_t lineId, int32_t newLineId, const char*
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::AcceptRedirect: cannot create the INVITE of line <%d>\n",
                             newLineId);
         CSipMessage::DeleteSipMessage(invite);
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     }
     invite->ClearToTag();
     SetNewBranch(*line, *invite, "_I");

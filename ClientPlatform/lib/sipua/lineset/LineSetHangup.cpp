@@ -52,7 +52,7 @@ uint32_t CLineSet::Hangup(int32_t lineId, uint8_t localOnly)
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::Hangup<line ID %d>\n", lineId);
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::Hangup: Line <%d>. Current line state= %s.\n", lineId,
                        GetLineStateName(line->mLineState));
     if (line->mLineState == LINESTATE_RESERVED || line->mLineState == LINESTATE_TERMINATED || mLinkDown != 0) {
@@ -116,10 +116,10 @@ uint32_t CLineSet::Hangup(int32_t lineId, uint8_t localOnly)
     default:
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::Hangup: Line <%d>. Incorrect State. Current state= %s.\n",
                             lineId, GetLineStateName(line->mLineState));
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     }
     if (bye == nullptr && cancel == nullptr)
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     return localOnly != 0 ? CompleteLocally(lineId, bye != nullptr ? bye : cancel) : SendEnding(line, bye, cancel);
 }
 
@@ -153,7 +153,7 @@ uint32_t CLineSet::SendEnding(SessionCtxt* line, CSipMessage* bye, CSipMessage* 
     }
     if (sent != 0) {
         ResetLine(line);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     return kSuccessCode;
 }

@@ -143,7 +143,7 @@ uint32_t CLineSet::RejectIPv6Offer(SessionCtxt* line, CSipMessage* request, cons
     GenerateResponse(nullptr, line, request, 488, "Not Acceptable Here (IPv6 is not supported)", toTag, nullptr, -1,
                      false);
     ResetLine(line);
-    return LineSetFailure(kReasonMissingRecord);
+    return LineSetFailure(kLineManagerError);
 }
 
 } // namespace ZHSIP

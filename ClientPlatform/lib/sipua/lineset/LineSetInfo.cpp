@@ -15,28 +15,28 @@ uint32_t CLineSet::SendInfo(int32_t lineId, const sLMContent* bodies, int32_t co
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::SendInfo\n");
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (!IsStateAllowed(*line, {LINESTATE_CONNECTED, LINESTATE_OUTBOUNDINFO},
                         "SendInfo: Line <%d>. Incorrect state. Current state= %s.\n"))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     if (bodies == nullptr || count < 1)
-        return LineSetFailure(kReasonNoBody);
+        return LineSetFailure(kInvalidBody);
 
     CSipMessage* info = NewInDialogRequest(*line, "INFO");
     if (info == nullptr)
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     if (cseq != nullptr)
         *cseq = line->mLocalCSeq;
     SetNewBranch(*line, *info, "_Info");
     AddCredentials(*info, "INFO");
     if (!AddBodies(*info, bodies, count, nullptr)) {
         CSipMessage::DeleteSipMessage(info);
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     }
     // A failed send leaves the call as it was.
     if (SendRequest(line, info, 0) != 0) {
         CSipMessage::DeleteSipMessage(info);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     line->mLineState = LINESTATE_OUTBOUNDINFO;
     return kSuccessCode;

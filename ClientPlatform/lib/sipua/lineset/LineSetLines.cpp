@@ -40,7 +40,7 @@ void MakeLocalUri(const char* uri, const char* defaultDomain, CStr& output)
 uint32_t CLineSet::Reserve(int32_t* lineId, const char* uri, const char* displayName)
 {
     if (lineId == nullptr)
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     *lineId = -1;
     auto line = std::make_unique<SessionCtxt>(this);
     // A line set used before its initialisation still hands out valid IDs.
@@ -53,7 +53,7 @@ uint32_t CLineSet::Reserve(int32_t* lineId, const char* uri, const char* display
         std::shared_ptr<ISIPServer> server = mSipServer;
         if (!server || !server->ResolveDNSName(line->mRemoteHost, line->mRemotePort)) {
             LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::Reserve Error ->Cannot resolve proxy\n");
-            return LineSetFailure(kReasonResolveFailed);
+            return LineSetFailure(kIpAddressError);
         }
     }
 
@@ -75,7 +75,7 @@ uint32_t CLineSet::SetCorrelatedLineID(int32_t correlatedLineId, int32_t lineId)
     if (line == nullptr) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                             "CLineSet::SetCorrelatedLineID: Unable to locate session context (id= %d).\n", lineId);
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     }
     line->mCorrelatedLineID = correlatedLineId;
     return kSuccessCode;
@@ -91,7 +91,7 @@ uint32_t CLineSet::SetObservingLineID(int32_t observedLineId, int32_t observingL
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                             "CLineSet::SetObservingLineID: Unable to locate session context (id= %d).\n",
                             observedLineId);
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     }
     line->mObservingLineID = observingLineId;
     return kSuccessCode;

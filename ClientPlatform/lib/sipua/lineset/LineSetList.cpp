@@ -38,7 +38,7 @@ uint32_t CLineSet::DestroyLine(int32_t lineId)
     if (line == nullptr) {
         Utils::CLogger::GetInstance()->LogError(
             Utils::LOG_CAT_ZHSIP, "CLineSet::DestroyLine: No session context found for lineID <%d>\n", lineId);
-        return LineSetFailure(kReasonNoLine);
+        return LineSetFailure(kLineSetInternalError);
     }
     ResetLine(line);
     return kSuccessCode;

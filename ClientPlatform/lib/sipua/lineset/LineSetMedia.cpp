@@ -38,11 +38,11 @@ uint32_t CLineSet::SetSessionBandwidthAttrs(int32_t lineId, const COwnedList<Uti
     if (attributes == nullptr) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                             "CLineSet::SetSessionBandwidthAttrs() - Error Input variable pBandAttrs is null");
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     }
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     line->mBandwidthAttributes = *attributes;
     return kSuccessCode;
 }
@@ -50,10 +50,10 @@ uint32_t CLineSet::SetSessionBandwidthAttrs(int32_t lineId, const COwnedList<Uti
 uint32_t CLineSet::GetSessionBandwidthAttrs(int32_t lineId, int32_t mediaRetrieval, COwnedList<Utils::CStringW>* out)
 {
     if (out == nullptr)
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     *out = mediaRetrieval == kMediaRetrievalAnswer ? RemoteSdp(*line).m_bandwidths : line->mOfferSdp.m_bandwidths;
     return kSuccessCode;
 }
@@ -63,10 +63,10 @@ uint32_t CLineSet::GetMediaConnection(int32_t lineId, int32_t mediaIndex, sLMMed
 {
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::GetMediaConnection (w/ media retrieval flag)\n");
     if (out == nullptr)
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
 
     CSdpMedia* media = nullptr;
     CSdpMedia* addressMedia = nullptr;
@@ -84,14 +84,14 @@ uint32_t CLineSet::GetMediaConnection(int32_t lineId, int32_t mediaIndex, sLMMed
     if (media == nullptr) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                             "CLineSet::GetMediaConnection - could not find media connection data\n");
-        return LineSetFailure(kReasonSdpFailed);
+        return LineSetFailure(kInvalidMediaParameters);
     }
     if (media->GetConnectionParams(out) == 0)
-        return LineSetFailure(kReasonBufferFailed);
+        return LineSetFailure(kInsufficientMemory);
     if (media->GetFormats(out) == 0)
-        return LineSetFailure(kReasonSdpFailed);
+        return LineSetFailure(kInvalidMediaParameters);
     if (addressMedia != nullptr && !CopyConnectionAddress(*addressMedia, *out))
-        return LineSetFailure(kReasonSdpFailed);
+        return LineSetFailure(kInvalidMediaParameters);
     return kSuccessCode;
 }
 

@@ -122,7 +122,7 @@ uint32_t AcceptInAck(CLineSet& lineSet, SessionCtxt& line, const SMediaAccept& a
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::MediaAccept: cannot build the ACK for line <%d>\n",
                             lineId);
         CSipMessage::DeleteSipMessage(ack);
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     }
     CStr payload;
     lineSet.AppendLineIdentity(payload, lineId);
@@ -139,7 +139,7 @@ uint32_t AcceptInAck(CLineSet& lineSet, SessionCtxt& line, const SMediaAccept& a
         if (!CLineSet::IsAnswerCompatible(line.mAnswerSdp, line.mOfferSdp)) {
             CSipMessage::DeleteSipMessage(ack);
             lineSet.Deny(lineId, 500, kSdpMismatch);
-            return LineSetFailure(kReasonSdpFailed);
+            return LineSetFailure(kInvalidMediaParameters);
         }
         AppendPair(payload, "mediaRetrieval", "2");
         lineSet.AppendMedia(line.mAnswerSdp, payload);
@@ -151,7 +151,7 @@ uint32_t AcceptInAck(CLineSet& lineSet, SessionCtxt& line, const SMediaAccept& a
     CSipMessage::DeleteSipMessage(ack);
     if (sent != 0) {
         lineSet.ResetLine(&line);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     lineSet.RaiseEvent(CRemoteConnectEvent::kEventName, payload);
     return kSuccessCode;
@@ -170,7 +170,7 @@ uint32_t AcceptInResponse(CLineSet& lineSet, SessionCtxt& line, const SMediaAcce
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::MediaAccept: cannot create the response for line <%d>\n",
                             lineId);
         CSipMessage::DeleteSipMessage(response);
-        return LineSetFailure(kReasonResponseFailed);
+        return LineSetFailure(kCannotCreateResponse);
     }
     const bool offered = request->IncludesSDP() != 0;
     if (query) {
@@ -196,12 +196,12 @@ uint32_t AcceptInResponse(CLineSet& lineSet, SessionCtxt& line, const SMediaAcce
         if (offered && !CLineSet::IsAnswerCompatible(line.mAnswerSdp, line.mOfferSdp)) {
             CSipMessage::DeleteSipMessage(response);
             lineSet.Deny(lineId, 500, kSdpMismatch);
-            return LineSetFailure(kReasonSdpFailed);
+            return LineSetFailure(kInvalidMediaParameters);
         }
     } else if (offered) {
         CSipMessage::DeleteSipMessage(response);
         lineSet.Deny(lineId, 500, kSdpMissing);
-        return LineSetFailure(kReasonSdpFailed);
+        return LineSetFailure(kInvalidMediaParameters);
     }
 
     lineSet.SetOwnContact(*response, line.mTransport);
@@ -226,7 +226,7 @@ uint32_t AcceptInResponse(CLineSet& lineSet, SessionCtxt& line, const SMediaAcce
     if (sent != 0) {
         lineSet.ResetLine(&line);
         CSipMessage::DeleteSipMessage(response);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     if (line.mLineState == LINESTATE_WAITINGFORACK) {
         // Re-sent by the line's timer until the ACK comes.
@@ -249,9 +249,9 @@ uint32_t CLineSet::MediaAccept(int32_t lineId, const sLMMediaConnection* media, 
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::MediaAccept\n");
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (!IsStateAllowed(*line, kMediaAcceptStates, "MediaAccept. Line <%d>. Incorrect state. Current state= %s.\n"))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     const SMediaAccept accept{media,          mediaCount,        callAttributes, keepMediaProcessor,
                               conferenceData, withConferenceData};
     if (line->mLineState == LINESTATE_MEDIAOFFER || line->mLineState == LINESTATE_OUTBOUNDNEGOTIATION_PRRESP_RECVD)
@@ -264,20 +264,20 @@ uint32_t CLineSet::MediaQuery(int32_t lineId)
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::MediaQuery\n");
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (!MediaStateAllowed(*this, *line, kMediaConnectedStates,
                            "CLineSet::MediaQuery: Line <%d>. Incorrect State. Current state= %s.\n"))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     CSipMessage* reInvite = NewInDialogRequest(*line, "INVITE");
     if (reInvite == nullptr)
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     SetNewBranch(*line, *reInvite, "_ReI");
     reInvite->SetAllowedHeaders(AllowedMethods());
     SetOwnContact(*reInvite, line->mTransport);
     if (SendRequest(line, reInvite, 0) != 0) {
         CSipMessage::DeleteSipMessage(reInvite);
         ResetLine(line);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     line->mLineState = LINESTATE_OUTBOUNDNEGOTIATION;
     line->SetPendingRequest(reInvite);
@@ -291,15 +291,15 @@ uint32_t CLineSet::RenegotiateMedia(int32_t lineId, const sLMMediaConnection* me
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::RenegotiateMedia\n");
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     const CAllowedStates allowed = force != 0 ? CAllowedStates{line->mLineState} : kMediaConnectedStates;
     if (!MediaStateAllowed(*this, *line, allowed,
                            "CLineSet::RenegotiateMedia: Line <%d>. Incorrect State. Current state= %s.\n"))
-        return LineSetFailure(line->mLineState == LINESTATE_WAITINGFORACK ? kReasonAckAwaited : kReasonWrongState);
+        return LineSetFailure(line->mLineState == LINESTATE_WAITINGFORACK ? kReasonAckAwaited : kLineStateMismatch);
 
     CSipMessage* reInvite = NewInDialogRequest(*line, "INVITE", uriParams);
     if (reInvite == nullptr)
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     SetCallAttributes(reInvite, callAttributes);
     SetNewBranch(*line, *reInvite, "_ReI");
     line->mOfferSdp.Clear();
@@ -307,7 +307,7 @@ uint32_t CLineSet::RenegotiateMedia(int32_t lineId, const sLMMediaConnection* me
         CSipMessage::DeleteSipMessage(reInvite);
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::RenegotiateMedia: Line <%d>. No Media Connections.\n",
                             lineId);
-        return LineSetFailure(kReasonSdpFailed);
+        return LineSetFailure(kInvalidMediaParameters);
     }
     line->mSdpVersion += 1;
     WriteMediaSdp(*this, *line, *reInvite, line->mOfferSdp, media, mediaCount, line->mSdpVersion, kSdpModeOffer, {});
@@ -316,7 +316,7 @@ uint32_t CLineSet::RenegotiateMedia(int32_t lineId, const sLMMediaConnection* me
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                             "CLineSet::RenegotiateMedia: Line <%d>. The offer drops media of the last answer.\n",
                             lineId);
-        return LineSetFailure(kReasonSdpFailed);
+        return LineSetFailure(kInvalidMediaParameters);
     }
     reInvite->SetAllowedHeaders(AllowedMethods());
     SetOwnContact(*reInvite, line->mTransport);
@@ -353,7 +353,7 @@ uint32_t CLineSet::RenegotiateMedia(int32_t lineId, const sLMMediaConnection* me
     line->mForcedRenegotiation = force;
     if (SendRequest(line, reInvite, 0) != 0) {
         CSipMessage::DeleteSipMessage(reInvite);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     line->mLineState = LINESTATE_OUTBOUNDNEGOTIATION;
     line->mDialogRequest->SetTransaction(reInvite->GetTransaction());
@@ -367,17 +367,17 @@ uint32_t CLineSet::RenegotiateMediaForConference(int32_t lineId, const sLMMediaC
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::RenegotiateMediaForConference\n");
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (!MediaIsInviteDialog(*line) || line->mLineState != LINESTATE_CONNECTED) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                             "Line state error: CLineSet::RenegotiateMediaForConference: Line state= %s.\n",
                             GetLineStateName(line->mLineState));
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     }
 
     CSipMessage* reInvite = NewInDialogRequest(*line, "INVITE");
     if (reInvite == nullptr)
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     SetCallAttributes(reInvite, callAttributes);
     SetNewBranch(*line, *reInvite, "_ReI");
     line->mOfferSdp.Clear();
@@ -388,7 +388,7 @@ uint32_t CLineSet::RenegotiateMediaForConference(int32_t lineId, const sLMMediaC
     }
     if (!KeepsAnsweredMedia(line->mAnswerSdp, line->mOfferSdp)) {
         CSipMessage::DeleteSipMessage(reInvite);
-        return LineSetFailure(kReasonSdpFailed);
+        return LineSetFailure(kInvalidMediaParameters);
     }
     reInvite->SetAllowedHeaders(AllowedMethods());
     SetOwnContact(*reInvite, line->mTransport);
@@ -398,7 +398,7 @@ uint32_t CLineSet::RenegotiateMediaForConference(int32_t lineId, const sLMMediaC
     if (SendRequest(line, reInvite, 0) != 0) {
         CSipMessage::DeleteSipMessage(reInvite);
         ResetLine(line);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     line->mLineState = LINESTATE_OUTBOUNDNEGOTIATION;
     line->mDialogRequest->SetTransaction(reInvite->GetTransaction());

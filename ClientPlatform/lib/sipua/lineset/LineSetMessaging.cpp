@@ -48,39 +48,39 @@ uint32_t CLineSet::SendPageMessage(int32_t lineId, const char* destination, cons
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::SendPageMessage\n");
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (!IsStateAllowed(*line, {LINESTATE_RESERVED},
                         "SendPageMessage: Line <%d>. Incorrect state. Current state= %s.\n"))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     if (IsBlank(destination)) {
         ResetLine(line);
-        return LineSetFailure(kReasonInvalidArgument);
+        return LineSetFailure(kInvalidCallParameters);
     }
     if (HasNoMessageBody(bodies, count)) {
         ResetLine(line);
-        return LineSetFailure(kReasonNoBody);
+        return LineSetFailure(kInvalidBody);
     }
 
     CSipMessage* message = NewMessageOfLine(*this, *line, destination);
     if (message == nullptr) {
         ResetLine(line);
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     }
     SetNewBranch(*line, *message, "_M");
     if (!AddBodies(*message, bodies, count, nullptr)) {
         CSipMessage::DeleteSipMessage(message);
         ResetLine(line);
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     }
     if (!OpenLineConnection(*line)) {
         CSipMessage::DeleteSipMessage(message);
         ResetLine(line);
-        return LineSetFailure(kReasonConnectFailed);
+        return LineSetFailure(kCannotSendMessage);
     }
     if (SendRequest(line, message, 0) != 0) {
         CSipMessage::DeleteSipMessage(message);
         ResetLine(line);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     line->mLineState = LINESTATE_OUTBOUNDIM;
     line->SetDialogRequest(message);
@@ -92,19 +92,19 @@ uint32_t CLineSet::SendSessionMessage(int32_t lineId, const char* destination, c
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::SendSessionMessage\n");
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (!IsStateAllowed(*line, {LINESTATE_RESERVED, LINESTATE_CONNECTED},
                         "SendSessionMessage: Line <%d>. Incorrect state. Current state= %s.\n"))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     const bool opensSession = line->mLineState == LINESTATE_RESERVED;
     if (opensSession && IsBlank(destination)) {
         ResetLine(line);
-        return LineSetFailure(kReasonInvalidArgument);
+        return LineSetFailure(kInvalidCallParameters);
     }
     if (HasNoMessageBody(bodies, count)) {
         if (opensSession)
             ResetLine(line);
-        return LineSetFailure(kReasonNoBody);
+        return LineSetFailure(kInvalidBody);
     }
 
     // The MESSAGE goes into the line's slot for it first: from then on the
@@ -113,19 +113,19 @@ uint32_t CLineSet::SendSessionMessage(int32_t lineId, const char* destination, c
     if (opensSession) {
         if (!OpenLineConnection(*line)) {
             ResetLine(line);
-            return LineSetFailure(kReasonConnectFailed);
+            return LineSetFailure(kCannotSendMessage);
         }
         message = NewMessageOfLine(*this, *line, destination);
         if (message == nullptr) {
             ResetLine(line);
-            return LineSetFailure(kReasonMessageFailed);
+            return LineSetFailure(kCannotCreateRequest);
         }
         line->SetDialogRequest(message);
         line->mDialogType = DIALOGTYPE_IM_OUTBOUND;
     } else {
         message = NewInDialogRequest(*line, "MESSAGE");
         if (message == nullptr)
-            return LineSetFailure(kReasonMessageFailed);
+            return LineSetFailure(kCannotCreateRequest);
         line->SetPendingRequest(message);
     }
     auto abandon = [&](uint32_t reason) {
@@ -139,9 +139,9 @@ uint32_t CLineSet::SendSessionMessage(int32_t lineId, const char* destination, c
     SetNewBranch(*line, *message, "_M");
     SetOwnContact(*message, line->mTransport);
     if (!AddBodies(*message, bodies, count, nullptr))
-        return abandon(kReasonMessageFailed);
+        return abandon(kCannotCreateRequest);
     if (SendRequest(line, message, 0) != 0)
-        return abandon(kReasonSendFailed);
+        return abandon(kNoSignalingConnection);
     line->mLineState = LINESTATE_OUTBOUNDIM;
     return kSuccessCode;
 }
@@ -151,9 +151,9 @@ uint32_t CLineSet::IMAccept(int32_t lineId)
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::IMAccept - start for lineID %d\n", lineId);
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (line->mLineState != LINESTATE_INBOUNDIM)
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
 
     // A MESSAGE inside a session waits as the pending request; the one that
     // opened the line is its dialog request. A blank request-URI marks a
@@ -164,7 +164,7 @@ uint32_t CLineSet::IMAccept(int32_t lineId)
     if (!inSession) {
         if (!pageMode && !OpenLineConnection(*line)) {
             Deny(lineId, 403, "Forbidden");
-            return LineSetFailure(kReasonSendFailed);
+            return LineSetFailure(kNoSignalingConnection);
         }
         EnsureLocalToTag(*line);
     }
@@ -172,7 +172,7 @@ uint32_t CLineSet::IMAccept(int32_t lineId)
     if (ok == nullptr || request == nullptr || ok->CreateResponse(200, "OK", request) != 1) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::IMAccept: cannot create the response.\n");
         CSipMessage::DeleteSipMessage(ok);
-        return LineSetFailure(kReasonResponseFailed);
+        return LineSetFailure(kCannotCreateResponse);
     }
     ok->SetSupportedHeader(SupportedText());
     if (!pageMode)
@@ -181,7 +181,7 @@ uint32_t CLineSet::IMAccept(int32_t lineId)
     CSipMessage::DeleteSipMessage(ok);
     if (sent != 0) {
         ResetLine(line);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
 
     if (pageMode) {

@@ -31,15 +31,15 @@ uint32_t CLineSet::SendOptions(int32_t lineId, const char* userName, const char*
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                             "CLineSet(%p)::SendOptions: Unable to locate session context (id= %d).\n",
                             static_cast<const void*>(this), lineId);
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     }
     if (!IsStateAllowed(*line, {LINESTATE_RESERVED, LINESTATE_OPTIONS_IN_PROGRESS},
                         "CLineSet::SendOptions: Line <%d>. Incorrect state. Current state= %s.\n"))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     // The Contact is the registration's binding: without it there is
     // nothing to probe with.
     if (attributes == nullptr)
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
 
     CSipMessage* options = nullptr;
     if (line->mLineState == LINESTATE_OPTIONS_IN_PROGRESS) {
@@ -63,7 +63,7 @@ uint32_t CLineSet::SendOptions(int32_t lineId, const char* userName, const char*
     }
     if (options == nullptr) {
         ResetLine(line);
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     }
     SetNewBranch(*line, *options, "_O");
     options->SetContactInfo(0, attributes->contactUri, attributes->contactPort, line->mTransport, attributes->expires,
@@ -74,11 +74,11 @@ uint32_t CLineSet::SendOptions(int32_t lineId, const char* userName, const char*
 
     if (!OpenLineConnection(*line)) {
         ResetLine(line);
-        return LineSetFailure(kReasonConnectFailed);
+        return LineSetFailure(kCannotSendMessage);
     }
     if (SendRequest(line, options, 0) != 0) {
         ResetLine(line);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     line->mDialogType = DIALOGTYPE_OPTIONS;
     line->mLineState = LINESTATE_OPTIONS_IN_PROGRESS;

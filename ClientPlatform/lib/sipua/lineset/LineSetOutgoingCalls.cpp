@@ -82,15 +82,15 @@ uint32_t CLineSet::NewOutgoingCall(int32_t lineId, const char* requestUri, const
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::NewOutgoingCall(lineID= %d)\n", lineId);
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (IsBlank(requestUri))
-        return LineSetFailure(kReasonInvalidArgument);
+        return LineSetFailure(kInvalidCallParameters);
     if (!IsStateAllowed(*line, {LINESTATE_RESERVED},
                         "NewOutgoingCall: Line <%d>. Incorrect state. Current state= %s.\n"))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     if (!OpenLineConnection(*line)) {
         ResetLine(line);
-        return LineSetFailure(kReasonConnectFailed);
+        return LineSetFailure(kCannotSendMessage);
     }
 
     const int32_t number = NextRequestNumber();
@@ -110,7 +110,7 @@ uint32_t CLineSet::NewOutgoingCall(int32_t lineId, const char* requestUri, const
                                          toUri.GetText(), number, uriParams);
     if (invite == nullptr) {
         ResetLine(line);
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     }
     if (!line->mDisplayName.IsEmpty())
         invite->AddDisplayNameToFromHeader(line->mDisplayName.GetText());
@@ -147,7 +147,7 @@ uint32_t CLineSet::NewOutgoingCall(int32_t lineId, const char* requestUri, const
 
     if (line->mTransferRole == kTransferRoleNewCall && !AddTransferDialog(*line, *invite)) {
         CSipMessage::DeleteSipMessage(invite);
-        return LineSetFailure(kReasonInvalidArgument);
+        return LineSetFailure(kInvalidCallParameters);
     }
     SetCallAttributes(invite, callAttributes);
     if (media != nullptr && mediaCount > 0) {
@@ -185,7 +185,7 @@ uint32_t CLineSet::NewOutgoingCall(int32_t lineId, const char* requestUri, const
 
     if (SendRequest(line, invite, 0) != 0) {
         ResetLine(line);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     // The dialog's route set comes from the response.
     invite->RemoveRouteHeaders();

@@ -38,23 +38,23 @@ uint32_t CLineSet::Publish(int32_t lineId, const char* destination, int32_t expi
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::Publish: line %d, destination= %s.\n", lineId,
                        destination != nullptr ? destination : "");
     if (IsBlank(destination))
-        return LineSetFailure(kReasonInvalidArgument);
+        return LineSetFailure(kInvalidCallParameters);
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (line->mLineState != LINESTATE_RESERVED && line->mLineState != LINESTATE_PUBLISHACTIVE) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                             "CLineSet::Publish: line %d. Incorrect state. Destination= %s. Current state= %s.\n",
                             lineId, destination, GetLineStateName(line->mLineState));
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     }
     if (mLinkDown != 0) {
         ResetLine(line);
-        return LineSetFailure(kReasonLinkDown);
+        return LineSetFailure(kServerLinkError);
     }
     if (!OpenLineConnection(*line)) {
         ResetLine(line);
-        return LineSetFailure(kReasonConnectFailed);
+        return LineSetFailure(kCannotSendMessage);
     }
 
     const int32_t number = NextRequestNumber();
@@ -67,7 +67,7 @@ uint32_t CLineSet::Publish(int32_t lineId, const char* destination, int32_t expi
     CSipMessage* publish = NewLineRequest(*line, "PUBLISH", line->mRequestUri.GetText(), address.GetText(),
                                           address.GetText(), number, nullptr);
     if (publish == nullptr)
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     SetNewBranch(*line, *publish, "_P");
     SetOwnContact(*publish, line->mTransport, std::strstr(destination, "sips:") != nullptr);
     // Every PUBLISH starts a transaction of its own, not a dialog.
@@ -81,14 +81,14 @@ uint32_t CLineSet::Publish(int32_t lineId, const char* destination, int32_t expi
         publish->SetSipIfMatchHeader(line->mEntityTag.GetText());
     if (!AddBodies(*publish, bodies, count, nullptr)) {
         CSipMessage::DeleteSipMessage(publish);
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     }
     line->mPublicationKind = kind;
 
     if (SendRequest(line, publish, 0) == -1) {
         CSipMessage::DeleteSipMessage(publish);
         ResetLine(line);
-        return LineSetFailure(kReasonConnectFailed);
+        return LineSetFailure(kCannotSendMessage);
     }
     line->mDialogType = DIALOGTYPE_PUBLISH;
     line->mLineState = LINESTATE_PUBLISHPENDING;

@@ -62,7 +62,7 @@ uint32_t AcceptTransferRequest(CLineSet& lineSet, SessionCtxt& line, CNameValueL
     }
     if (SendReferAccepted(lineSet, line, callAttributes, false) < 0) {
         lineSet.ResetLine(&line);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     line.mReferState = kReferAccepted;
     line.mSubscribedAt = ReferAcceptedAt();
@@ -81,16 +81,16 @@ uint32_t CLineSet::AcceptAttendedTransfer(int32_t lineId, int32_t newLineId, con
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::AcceptAttendedTransfer, isWithJoin <%d>\n", useJoin);
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (!HoldsTransferRequest(*line)) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                             "AcceptAttendedTransfer: Line <%d>. Incorrect state. Line state= %s, refer state= %d.\n",
                             lineId, GetLineStateName(line->mLineState), line->mReferState);
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     }
     SessionCtxt* newLine = FindLine(newLineId);
     if (newLine == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     const uint32_t accepted = AcceptTransferRequest(*this, *line, callAttributes, acceptSent != 0);
     if (accepted != kSuccessCode)
         return accepted;
@@ -107,7 +107,7 @@ uint32_t CLineSet::AcceptAttendedTransfer(int32_t lineId, int32_t newLineId, con
     const uint32_t called =
         NewOutgoingCall(newLineId, requestUri, media, mediaCount, callAttributes, isFocus, nullptr, nullptr, nullptr, 0,
                         0, 0, 0, nullptr, lineIdParam, extraHeaders, uriParams, 0, 0);
-    return called == kSuccessCode ? kSuccessCode : LineSetFailure(kReasonInvalidArgument);
+    return called == kSuccessCode ? kSuccessCode : LineSetFailure(kInvalidCallParameters);
 }
 
 uint32_t CLineSet::AcceptUnattendedTransfer(int32_t lineId, int32_t newLineId, const char* requestUri,
@@ -118,14 +118,14 @@ uint32_t CLineSet::AcceptUnattendedTransfer(int32_t lineId, int32_t newLineId, c
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::AcceptUnattendedTransfer\n");
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (!HoldsTransferRequest(*line)) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "AcceptUnattendedTransfer: <line ID %d>. Incorrect state.\n", lineId);
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     }
     SessionCtxt* newLine = FindLine(newLineId);
     if (newLine == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     const uint32_t accepted = AcceptTransferRequest(*this, *line, callAttributes, false);
     if (accepted != kSuccessCode)
         return accepted;
@@ -144,14 +144,14 @@ uint32_t CLineSet::AcceptOODAttendedTransfer(int32_t observingLineId, int32_t ne
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::AcceptOODAttendedTransfer <%d>\n", observingLineId);
     SessionCtxt* newLine = FindLine(newLineId);
     if (newLine == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     newLine->mTransferRole = kTransferRoleNewCall;
     newLine->mReplacesData.Assign(replacesData);
     newLine->mTransferMode = kTransferModeReplaces;
     newLine->mObservingLineID = observingLineId;
     const uint32_t called = NewOutgoingCall(newLineId, requestUri, media, mediaCount, callAttributes, 0, nullptr,
                                             nullptr, nullptr, 0, 0, 0, 0, nullptr, -1, nullptr, nullptr, 0, 0);
-    return called == kSuccessCode ? kSuccessCode : LineSetFailure(kReasonInvalidArgument);
+    return called == kSuccessCode ? kSuccessCode : LineSetFailure(kInvalidCallParameters);
 }
 
 uint32_t CLineSet::AcceptControlRequest(int32_t lineId, uint8_t final, int32_t code)
@@ -159,16 +159,16 @@ uint32_t CLineSet::AcceptControlRequest(int32_t lineId, uint8_t final, int32_t c
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::AcceptControlRequest\n");
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (line->mDialogType != DIALOGTYPE_REFER_INBOUND || line->mDialogRequest == nullptr) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                             "AcceptControlRequest: Line %d is not associated with a control request.\n", lineId);
-        return LineSetFailure(kReasonNoLine);
+        return LineSetFailure(kLineSetInternalError);
     }
     EnsureLocalToTag(*line);
     if (SendReferAccepted(*this, *line, nullptr, false) < 0) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::RequestNewRefer: Unable to send 202 reply.\n");
-        return LineSetFailure(kReasonReferAcceptFailed);
+        return LineSetFailure(kCannotConnect);
     }
     line->mObservingLineID = lineId;
     line->mDialogRequest->SetExpiresInfo(kReferSubscriptionSeconds);
@@ -188,12 +188,12 @@ uint32_t CLineSet::AcceptQeltoActionOODRefer(int32_t lineId)
     if (line == nullptr) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "%s: line <%d> could not find session context!\n", kOperation,
                             lineId);
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     }
     if (line->mDialogType != DIALOGTYPE_REFER_INBOUND || line->mDialogRequest == nullptr) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "%s: line <%d> is not associated with an incoming REFER request.\n",
                             kOperation, lineId);
-        return LineSetFailure(kReasonNoLine);
+        return LineSetFailure(kLineSetInternalError);
     }
     EnsureLocalToTag(*line);
     // "Refer-Sub: false": the action creates no subscription, so the line
@@ -205,7 +205,7 @@ uint32_t CLineSet::AcceptQeltoActionOODRefer(int32_t lineId)
     else
         LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "%s: line <%d> delete session context.\n", kOperation, lineId);
     ResetLine(line);
-    return sent ? kSuccessCode : LineSetFailure(kReasonReferAcceptFailed);
+    return sent ? kSuccessCode : LineSetFailure(kCannotConnect);
 }
 
 } // namespace ZHSIP

@@ -70,12 +70,12 @@ uint32_t CLineSet::RequestNewRefer(const char* callId, CSipMessage* request, boo
 {
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::RequestNewRefer, isSecondTry = <%d>\n", secondTry ? 1 : 0);
     if (request == nullptr)
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     CStr spare;
     int32_t urnKind = 0;
     // Without a Refer-To there is nothing to act on, and nothing is answered.
     if (request->GetReferToUrnType(URL_REFER_TO, spare, urnKind) != 1)
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     if (urnKind == kUrnAction)
         return ProcessQeltoActionOODRefer(callId, request);
     return ProcessControlRefer(callId, request, secondTry);
@@ -103,7 +103,7 @@ SessionCtxt* CLineSet::StartOutOfDialogRefer(const char* callId, CSipMessage* re
     if (line == nullptr) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "%s: No Session Context Exist\n", handler);
         GenerateResponse(nullptr, nullptr, request, 486, "Busy", tag.GetText(), nullptr, -1, false);
-        result = LineSetFailure(kReasonMissingRecord);
+        result = LineSetFailure(kLineManagerError);
         return nullptr;
     }
     request->RemoveRouteHeader(0);
@@ -127,7 +127,7 @@ SessionCtxt* CLineSet::StartOutOfDialogRefer(const char* callId, CSipMessage* re
 
     if (sendTrying && GenerateResponse(nullptr, line, request, 100, "Trying", nullptr, nullptr, -1, false) < 0) {
         ResetLine(line);
-        result = LineSetFailure(kReasonSendFailed);
+        result = LineSetFailure(kNoSignalingConnection);
         return nullptr;
     }
     payload.Assign(nullptr);
@@ -148,7 +148,7 @@ uint32_t CLineSet::RefuseOutOfDialogRefer(SessionCtxt* line, CSipMessage* reques
 {
     GenerateResponse(nullptr, line, request, code, reason, tag, nullptr, -1, false);
     ResetLine(line);
-    return LineSetFailure(kReasonMissingRecord);
+    return LineSetFailure(kLineManagerError);
 }
 
 void CLineSet::AppendReferParties(CSipMessage* request, CStr& payload)

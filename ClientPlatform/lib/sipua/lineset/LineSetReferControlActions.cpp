@@ -67,6 +67,13 @@ void AppendNumber(CStr& payload, const char* key, int32_t value)
     AppendPair(payload, key, std::to_string(value).c_str());
 }
 
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // The outcome of reading the Refer-To: an action, or the error type of a
 // refusal.
 struct SControlChoice {
@@ -135,207 +142,301 @@ SControlChoice ChooseByParameters(CSipAddress& referTo, CSipMessage& request, CS
     return choice;
 }
 
-} // namespace
-
-uint32_t CLineSet::ProcessControlRefer(const char* callId, CSipMessage* request, bool secondTry)
-{
-    CStr tag;
-    CStr payload;
-    uint32_t result = kSuccessCode;
-    SessionCtxt* line = StartOutOfDialogRefer(callId, request, "CLineSet::RequestNewRefer", true, tag, payload, result);
-    if (line == nullptr)
-        return result;
-
-    CStr spare;
+// What the steps of a control REFER share. A step that ends the REFER
+// answers false and leaves the answer in `result`.
+struct SControlRefer {
+    CSipMessage* request = nullptr;
+    SessionCtxt* line = nullptr; // the line standing for the REFER
+    CStr tag;                    // our tag, sent with every refusal
+    CStr payload;                // the CONTROL_* event's payload
+    // The Refer-To: its address and the parts of a feature URN.
+    CSipAddress referTo;
     CStr feature;
     CStr target;
     CStr second;
     CStr correlation;
-    request->GetReferToFeatureInfo(URL_REFER_TO, spare, feature, target, second, correlation);
-    CSipAddress referTo;
-    request->GetURLFromHeader(URL_REFER_TO, 0, referTo);
+    const char* action = nullptr;
+    int32_t dialogLineId = -1; // the line reserved for a CONTROL_REFER
+    bool replaces = false;
+    CStr replacesHeader; // the value of the Refer-To's Replaces header
+    CStr usedHeaders;
+    uint32_t result = kSuccessCode;
+};
 
+bool Refuse(CLineSet& lineSet, SControlRefer& refer, int32_t code, const char* reason)
+{
+    refer.result = lineSet.RefuseOutOfDialogRefer(refer.line, refer.request, code, reason, refer.tag.GetText());
+    return false;
+}
+
+// The action a feature URN names; it needs a target unless it completes a
+// conference.
+SControlChoice ChooseByFeature(const SControlRefer& refer)
+{
     SControlChoice choice;
-    int32_t dialogLineId = -1;
-    if (!feature.IsEmpty()) {
-        std::string name(feature.GetText());
-        for (char& c : name)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        for (const SControlFeature& known : kControlFeatures) {
-            if (name == known.feature)
-                choice.action = *known.event;
-        }
-        if (choice.action == nullptr)
-            choice.Refuse("urn_operation_unsupported");
-        else if (Is(choice.action, kInitXfer))
-            LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::RequestNewRefer InitiateTransfer received\n");
-        if (!choice.refused && !Is(choice.action, kCompleteConf) && target.IsEmpty())
-            choice.Refuse("urn_missing_target");
-    } else {
-        CStr used;
-        choice = ChooseByParameters(referTo, *request, used);
-        if (Is(choice.action, kSsConference)) {
-            CStr lineAppearance;
-            referTo.GetParameter("+qelto-zq-line", lineAppearance);
-            AppendCountedPair(payload, "lineAppearanceId", lineAppearance.GetText());
-        }
-        if (Is(choice.action, kControlRefer)) {
-            CStr to;
-            CSipAddress toAddress;
-            if (request->GetURLFromHeader(URL_TO, 0, toAddress) == 1)
-                toAddress.Format(to, 0);
-            if (Reserve(&dialogLineId, to.GetText(), nullptr) != kSuccessCode) {
-                LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
-                                    "CLineSet::RequestNewRefer - ERROR: NO FREE LINES AVAILABLE for issuing refer\n");
-                ResetLine(line);
-                return LineSetFailure(kReasonNoLine);
-            }
-        }
-        AppendUsed(payload, "usedParams", used);
+    const std::string name = Lower(refer.feature.GetText());
+    for (const SControlFeature& known : kControlFeatures) {
+        if (name == known.feature)
+            choice.action = *known.event;
     }
+    if (choice.action == nullptr)
+        choice.Refuse("urn_operation_unsupported");
+    else if (Is(choice.action, kInitXfer))
+        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::RequestNewRefer InitiateTransfer received\n");
+    if (!choice.refused && !Is(choice.action, kCompleteConf) && refer.target.IsEmpty())
+        choice.Refuse("urn_missing_target");
+    return choice;
+}
+
+// The action the Refer-To's URI parameters ask for, with the line appearance
+// of a single-step conference, a line reserved for a CONTROL_REFER and the
+// parameters read added to the payload. False when no line is free.
+bool ChooseByUriParameters(CLineSet& lineSet, SControlRefer& refer, SControlChoice& choice)
+{
+    CStr used;
+    choice = ChooseByParameters(refer.referTo, *refer.request, used);
+    if (Is(choice.action, kSsConference)) {
+        CStr lineAppearance;
+        refer.referTo.GetParameter("+qelto-zq-line", lineAppearance);
+        AppendCountedPair(refer.payload, "lineAppearanceId", lineAppearance.GetText());
+    }
+    if (Is(choice.action, kControlRefer)) {
+        CStr to;
+        CSipAddress toAddress;
+        if (refer.request->GetURLFromHeader(URL_TO, 0, toAddress) == 1)
+            toAddress.Format(to, 0);
+        if (lineSet.Reserve(&refer.dialogLineId, to.GetText(), nullptr) != kSuccessCode) {
+            LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
+                                "CLineSet::RequestNewRefer - ERROR: NO FREE LINES AVAILABLE for issuing refer\n");
+            lineSet.ResetLine(refer.line);
+            refer.result = LineSetFailure(kLineSetInternalError);
+            return false;
+        }
+    }
+    AppendUsed(refer.payload, "usedParams", used);
+    return true;
+}
+
+// The action of the Refer-To, a feature URN's or a SIP URI's; a Refer-To
+// that asks for none is refused.
+bool ChooseAction(CLineSet& lineSet, SControlRefer& refer)
+{
+    SControlChoice choice;
+    if (!refer.feature.IsEmpty())
+        choice = ChooseByFeature(refer);
+    else if (!ChooseByUriParameters(lineSet, refer, choice))
+        return false;
     if (choice.refused) {
         const std::string reason = "OOD Refer-To Error " + choice.errorType + " type";
-        ResetLine(FindLine(dialogLineId));
-        return RefuseOutOfDialogRefer(line, request, 403, reason.c_str(), tag.GetText());
+        lineSet.ResetLine(lineSet.FindLine(refer.dialogLineId));
+        return Refuse(lineSet, refer, 403, reason.c_str());
     }
-    const char* action = choice.action;
+    refer.action = choice.action;
+    return true;
+}
 
-    if (!Is(action, kCompleteConf) && !Is(action, kSsTransfer) && !Is(action, kControlRefer) && !Is(action, kEndCall)) {
-        CStr remote;
-        if (feature.IsEmpty()) {
-            referTo.Format(remote, 1);
-        } else {
-            remote.Assign(target.GetText());
-            UrlUnescape(remote);
-        }
-        AppendCountedPair(payload, "remoteAddress", remote.GetText());
+// The party to call or to move the call to: the URN's target or the SIP URI.
+void AppendRemoteAddress(SControlRefer& refer)
+{
+    const char* action = refer.action;
+    if (Is(action, kCompleteConf) || Is(action, kSsTransfer) || Is(action, kControlRefer) || Is(action, kEndCall))
+        return;
+    CStr remote;
+    if (refer.feature.IsEmpty()) {
+        refer.referTo.Format(remote, 1);
+    } else {
+        remote.Assign(refer.target.GetText());
+        UrlUnescape(remote);
     }
+    AppendCountedPair(refer.payload, "remoteAddress", remote.GetText());
+}
 
-    // Replaces: the first URI header of the Refer-To, or the URN's value.
+// Replaces: the first URI header of the Refer-To, or the URN's value. A call
+// with Replaces becomes an attended transfer; completing a transfer needs it.
+bool ReadReplaces(CLineSet& lineSet, SControlRefer& refer)
+{
     CStr header;
-    CStr headerValue;
-    CStr usedHeaders;
-    bool replaces = false;
-    if (referTo.PopUriHeader(header)) {
+    if (refer.referTo.PopUriHeader(header)) {
         const std::string pair(header.GetText());
         const size_t equals = pair.find('=');
-        std::string name = pair.substr(0, equals);
-        for (char& c : name)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (name == "replaces") {
-            usedHeaders.Append("replaces;");
-            replaces = true;
-            headerValue.Assign(equals == std::string::npos ? "" : pair.c_str() + equals + 1);
-            if (Is(action, kMakeCall))
-                action = kAttendedXfer;
+        if (Lower(pair.substr(0, equals)) == "replaces") {
+            refer.usedHeaders.Append("replaces;");
+            refer.replaces = true;
+            refer.replacesHeader.Assign(equals == std::string::npos ? "" : pair.c_str() + equals + 1);
+            if (Is(refer.action, kMakeCall))
+                refer.action = kAttendedXfer;
         }
-    } else if (!second.IsEmpty()) {
-        replaces = true;
-    } else if (Is(action, kCompleteXfer)) {
-        return RefuseOutOfDialogRefer(line, request, 403,
-                                      "OOD Refer-To CompleteTransfer Error Missing Replaces Hdr type", tag.GetText());
+    } else if (!refer.second.IsEmpty()) {
+        refer.replaces = true;
+    } else if (Is(refer.action, kCompleteXfer)) {
+        return Refuse(lineSet, refer, 403, "OOD Refer-To CompleteTransfer Error Missing Replaces Hdr type");
     }
+    return true;
+}
 
-    // Only the line set's own server asserts identities this side trusts.
-    if (Is(action, kMakeCall) || Is(action, kAttendedXfer)) {
-        if (request->GetHeaderCount(URL_P_ASSERTED_IDENTITY) == 0)
-            return RefuseOutOfDialogRefer(line, request, 401, "UnAuthorized (PAI Header Missing)", tag.GetText());
-        if (!IsFromOwnProxy(request))
-            return RefuseOutOfDialogRefer(line, request, 403, "Forbidden", tag.GetText());
-        CSipAddress pai;
-        CStr paiUri;
-        if (request->GetURLFromHeader(URL_P_ASSERTED_IDENTITY, 0, pai) == 1)
-            pai.Format(paiUri, 0);
-        AppendCountedPair(payload, "pai", paiUri.GetText());
+// Only the line set's own server asserts identities this side trusts: a new
+// call needs its P-Asserted-Identity, which goes into the payload.
+bool CheckAssertedIdentity(CLineSet& lineSet, SControlRefer& refer)
+{
+    if (!Is(refer.action, kMakeCall) && !Is(refer.action, kAttendedXfer))
+        return true;
+    CSipMessage* request = refer.request;
+    if (request->GetHeaderCount(URL_P_ASSERTED_IDENTITY) == 0)
+        return Refuse(lineSet, refer, 401, "UnAuthorized (PAI Header Missing)");
+    if (!lineSet.IsFromOwnProxy(request))
+        return Refuse(lineSet, refer, 403, "Forbidden");
+    CSipAddress pai;
+    CStr paiUri;
+    if (request->GetURLFromHeader(URL_P_ASSERTED_IDENTITY, 0, pai) == 1)
+        pai.Format(paiUri, 0);
+    AppendCountedPair(refer.payload, "pai", paiUri.GetText());
+    return true;
+}
+
+// The Replaces data; completing a transfer also names the transfer target's
+// line, which must be here.
+bool AppendReplaces(CLineSet& lineSet, SControlRefer& refer)
+{
+    if (!refer.replaces)
+        return true;
+    if (refer.second.IsEmpty()) {
+        AppendCountedPair(refer.payload, "replacesData", refer.replacesHeader.GetText());
+    } else if (Is(refer.action, kCompleteXfer)) {
+        AppendCountedPair(refer.payload, "replacesData", refer.second.GetText());
+        CStr decoded(refer.second);
+        UrlUnescape(decoded);
+        CStr replacesCallId;
+        CStr fromTag;
+        CStr toTag;
+        CLineSet::ParseReplaces(decoded.GetText(), replacesCallId, fromTag, toTag);
+        const int32_t xferTarget =
+            lineSet.FindLineByDialog(replacesCallId.GetText(), fromTag.GetText(), toTag.GetText());
+        if (xferTarget <= 0)
+            return Refuse(lineSet, refer, 403, "Transfer Target Call not found");
+        AppendNumber(refer.payload, "xferTargetLineID", xferTarget);
+    } else {
+        AppendCountedPair(refer.payload, "replacesData", "");
     }
-    AppendUsed(payload, "usedHeaders", usedHeaders);
-    AppendLineIdentity(payload, line->mLineID);
+    return true;
+}
 
-    if (replaces) {
-        if (second.IsEmpty()) {
-            AppendCountedPair(payload, "replacesData", headerValue.GetText());
-        } else if (Is(action, kCompleteXfer)) {
-            AppendCountedPair(payload, "replacesData", second.GetText());
-            CStr decoded(second);
-            UrlUnescape(decoded);
-            CStr replacesCallId;
-            CStr fromTag;
-            CStr toTag;
-            ParseReplaces(decoded.GetText(), replacesCallId, fromTag, toTag);
-            const int32_t xferTarget = FindLineByDialog(replacesCallId.GetText(), fromTag.GetText(), toTag.GetText());
-            if (xferTarget <= 0)
-                return RefuseOutOfDialogRefer(line, request, 403, "Transfer Target Call not found", tag.GetText());
-            AppendNumber(payload, "xferTargetLineID", xferTarget);
-        } else {
-            AppendCountedPair(payload, "replacesData", "");
-        }
-    }
-
+// The REFER's attachments, its offer (kept as the line's offer) and its
+// parties.
+void AppendRequestContent(CLineSet& lineSet, SControlRefer& refer)
+{
+    CSipMessage* request = refer.request;
+    SessionCtxt* line = refer.line;
     CStr attachments;
-    if (AppendAttachments(request, line, attachments) == 1 && !attachments.IsEmpty())
-        AppendPair(payload, "attachments", attachments.GetText());
+    if (lineSet.AppendAttachments(request, line, attachments) == 1 && !attachments.IsEmpty())
+        AppendPair(refer.payload, "attachments", attachments.GetText());
     const bool withSdp = request->ExtractSDP(&line->mOfferSdp, kSdpModeOffer) == 1;
     if (withSdp) {
-        AppendMedia(line->mOfferSdp, payload);
+        lineSet.AppendMedia(line->mOfferSdp, refer.payload);
         line->mMediaVersion = line->mOfferSdp.m_version;
     }
-    AppendNumber(payload, "mediaRetrieval", withSdp ? 1 : 0);
-    AppendReferParties(request, payload);
+    AppendNumber(refer.payload, "mediaRetrieval", withSdp ? 1 : 0);
+    lineSet.AppendReferParties(request, refer.payload);
+}
 
+// The call the first Target-Dialog names: its dialog for a single-step
+// conference or a supervisor consultation, else the controlled line. An
+// action on a call that is not here fails on a first try (the caller tries
+// again) and is refused on the second; only a new call, an attended
+// transfer, a supervisor call and a CONTROL_REFER go without a Target-Dialog.
+bool AppendTargetDialog(CLineSet& lineSet, SControlRefer& refer, bool secondTry)
+{
+    const char* action = refer.action;
     CStr targetDialog;
-    if (request->GetTargetDialog(targetDialog, 0) == 1 && !targetDialog.IsEmpty()) {
-        CStr dialogCallId;
-        CStr localTag;
-        CStr remoteTag;
-        ParseTargetDialog(targetDialog.GetText(), dialogCallId, localTag, remoteTag);
-        const int32_t controlled = FindLineByDialog(dialogCallId.GetText(), localTag.GetText(), remoteTag.GetText());
-        if (Is(action, kSsConference) || Is(action, kConsultSupervisor)) {
-            AppendCountedPair(payload, "targetCallID", dialogCallId.GetText());
-            AppendCountedPair(payload, "targetLocalTag", localTag.GetText());
-            AppendCountedPair(payload, "targetRemoteTag", remoteTag.GetText());
-            if (Is(action, kConsultSupervisor))
-                AppendNumber(payload, "controlledLineID", controlled > 0 ? controlled : -1);
-        } else if (controlled > 0) {
-            AppendNumber(payload, "controlledLineID", controlled);
-            SessionCtxt* controlledLine = FindLine(controlled);
-            if ((Is(action, kInitXfer) || Is(action, kInitConf)) && !correlation.IsEmpty() && controlledLine != nullptr)
-                controlledLine->mCorrelationID.Assign(correlation.GetText());
-        } else if (!Is(action, kMakeCall)) {
-            if (!secondTry) {
-                LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
-                                   "CLineSet::RequestNewRefer call is not found, need try once again.\n");
-                ResetLine(FindLine(dialogLineId));
-                ResetLine(line);
-                return LineSetFailure(kReasonInvalidLine);
-            }
-            LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
-                               "CLineSet::RequestNewRefer call is not found, generate response.\n");
-            ResetLine(FindLine(dialogLineId));
-            return RefuseOutOfDialogRefer(line, request, 403, "Target Dialog Call not found", tag.GetText());
-        }
-    } else if (!Is(action, kMakeCall) && !Is(action, kAttendedXfer) && !Is(action, kCallSupervisor) &&
-               !Is(action, kControlRefer)) {
+    if (refer.request->GetTargetDialog(targetDialog, 0) != 1 || targetDialog.IsEmpty()) {
+        if (Is(action, kMakeCall) || Is(action, kAttendedXfer) || Is(action, kCallSupervisor) ||
+            Is(action, kControlRefer))
+            return true;
         LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                            "CLineSet::RequestNewRefer strTargetDialog.GetBuf() is NULLPOINTER, generate Response.\n");
-        return RefuseOutOfDialogRefer(line, request, 403, "Target Dialog Call not found", tag.GetText());
+        return Refuse(lineSet, refer, 403, "Target Dialog Call not found");
     }
+    CStr dialogCallId;
+    CStr localTag;
+    CStr remoteTag;
+    CLineSet::ParseTargetDialog(targetDialog.GetText(), dialogCallId, localTag, remoteTag);
+    const int32_t controlled =
+        lineSet.FindLineByDialog(dialogCallId.GetText(), localTag.GetText(), remoteTag.GetText());
+    if (Is(action, kSsConference) || Is(action, kConsultSupervisor)) {
+        AppendCountedPair(refer.payload, "targetCallID", dialogCallId.GetText());
+        AppendCountedPair(refer.payload, "targetLocalTag", localTag.GetText());
+        AppendCountedPair(refer.payload, "targetRemoteTag", remoteTag.GetText());
+        if (Is(action, kConsultSupervisor))
+            AppendNumber(refer.payload, "controlledLineID", controlled > 0 ? controlled : -1);
+    } else if (controlled > 0) {
+        AppendNumber(refer.payload, "controlledLineID", controlled);
+        SessionCtxt* controlledLine = lineSet.FindLine(controlled);
+        if ((Is(action, kInitXfer) || Is(action, kInitConf)) && !refer.correlation.IsEmpty() &&
+            controlledLine != nullptr)
+            controlledLine->mCorrelationID.Assign(refer.correlation.GetText());
+    } else if (!Is(action, kMakeCall)) {
+        if (!secondTry) {
+            LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                               "CLineSet::RequestNewRefer call is not found, need try once again.\n");
+            lineSet.ResetLine(lineSet.FindLine(refer.dialogLineId));
+            lineSet.ResetLine(refer.line);
+            refer.result = LineSetFailure(kInvalidLineNumber);
+            return false;
+        }
+        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::RequestNewRefer call is not found, generate response.\n");
+        lineSet.ResetLine(lineSet.FindLine(refer.dialogLineId));
+        return Refuse(lineSet, refer, 403, "Target Dialog Call not found");
+    }
+    return true;
+}
 
-    if (Is(action, kCompleteConf)) {
-        CStr secondDialog;
-        if (request->GetTargetDialog(secondDialog, 1) != 1 || secondDialog.IsEmpty())
-            return RefuseOutOfDialogRefer(line, request, 403, "Missing Second Target Dialog Header", tag.GetText());
-        CStr dialogCallId;
-        CStr localTag;
-        CStr remoteTag;
-        ParseTargetDialog(secondDialog.GetText(), dialogCallId, localTag, remoteTag);
-        const int32_t secondLeg = FindLineByDialog(dialogCallId.GetText(), localTag.GetText(), remoteTag.GetText());
-        if (secondLeg <= 0)
-            return RefuseOutOfDialogRefer(line, request, 403, "Second Target Dialog Call not found", tag.GetText());
-        AppendNumber(payload, "secondLegLineID", secondLeg);
-    }
-    if (Is(action, kControlRefer))
-        AppendNumber(payload, "dialogLineID", dialogLineId);
-    RaiseEvent(action, payload);
+// Completing a conference names its second leg in the second Target-Dialog.
+bool AppendSecondLeg(CLineSet& lineSet, SControlRefer& refer)
+{
+    if (!Is(refer.action, kCompleteConf))
+        return true;
+    CStr secondDialog;
+    if (refer.request->GetTargetDialog(secondDialog, 1) != 1 || secondDialog.IsEmpty())
+        return Refuse(lineSet, refer, 403, "Missing Second Target Dialog Header");
+    CStr dialogCallId;
+    CStr localTag;
+    CStr remoteTag;
+    CLineSet::ParseTargetDialog(secondDialog.GetText(), dialogCallId, localTag, remoteTag);
+    const int32_t secondLeg = lineSet.FindLineByDialog(dialogCallId.GetText(), localTag.GetText(), remoteTag.GetText());
+    if (secondLeg <= 0)
+        return Refuse(lineSet, refer, 403, "Second Target Dialog Call not found");
+    AppendNumber(refer.payload, "secondLegLineID", secondLeg);
+    return true;
+}
+
+} // namespace
+
+uint32_t CLineSet::ProcessControlRefer(const char* callId, CSipMessage* request, bool secondTry)
+{
+    SControlRefer refer;
+    refer.request = request;
+    refer.line = StartOutOfDialogRefer(callId, request, "CLineSet::RequestNewRefer", true, refer.tag, refer.payload,
+                                       refer.result);
+    if (refer.line == nullptr)
+        return refer.result;
+    CStr spare;
+    request->GetReferToFeatureInfo(URL_REFER_TO, spare, refer.feature, refer.target, refer.second, refer.correlation);
+    request->GetURLFromHeader(URL_REFER_TO, 0, refer.referTo);
+
+    if (!ChooseAction(*this, refer))
+        return refer.result;
+    AppendRemoteAddress(refer);
+    if (!ReadReplaces(*this, refer) || !CheckAssertedIdentity(*this, refer))
+        return refer.result;
+    AppendUsed(refer.payload, "usedHeaders", refer.usedHeaders);
+    AppendLineIdentity(refer.payload, refer.line->mLineID);
+    if (!AppendReplaces(*this, refer))
+        return refer.result;
+    AppendRequestContent(*this, refer);
+    if (!AppendTargetDialog(*this, refer, secondTry) || !AppendSecondLeg(*this, refer))
+        return refer.result;
+    if (Is(refer.action, kControlRefer))
+        AppendNumber(refer.payload, "dialogLineID", refer.dialogLineId);
+    RaiseEvent(refer.action, refer.payload);
     return kSuccessCode;
 }
 

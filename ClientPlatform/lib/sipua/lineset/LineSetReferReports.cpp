@@ -56,13 +56,13 @@ uint32_t CLineSet::ReportToObservingLine(int32_t observingLineId, int32_t code, 
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                             "CLineSet::InformObservingLine: Unable to locate session associated with line ID= %d.\n",
                             observingLineId);
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     }
     if (observing->mDialogType != DIALOGTYPE_REFER_INBOUND) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                             "CLineSet::InformObservingLine: Line (%d) is not of type DIALOGTYPE_REFER_INBOUND.\n",
                             observingLineId);
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     }
     const char* state = ReferSubscriptionState(code);
     const char* reason = IsTerminated(state) ? "noresource" : nullptr;
@@ -75,7 +75,7 @@ uint32_t CLineSet::ReportToObservingLine(int32_t observingLineId, int32_t code, 
         body.length = static_cast<int32_t>(std::strlen(sipfrag));
     }
     if (!OpenLineConnection(*observing))
-        return LineSetFailure(kReasonConnectFailed);
+        return LineSetFailure(kCannotSendMessage);
     observing->mLineState = LINESTATE_INBOUNDTRANSFER;
     observing->mReferState = kReferAccepted;
     if (makeTemplate) {
@@ -83,7 +83,7 @@ uint32_t CLineSet::ReportToObservingLine(int32_t observingLineId, int32_t code, 
             LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                                 "CLineSet::InformObservingLine: Observing line's current session request is NULL. "
                                 "Unable to inform the far-end party.\n");
-            return LineSetFailure(kReasonMissingRecord);
+            return LineSetFailure(kLineManagerError);
         }
         MakeDialogTemplate(*observing);
     }

@@ -29,7 +29,7 @@ uint32_t CLineSet::Deny(int32_t lineId, int32_t code, const char* reason, const 
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::Deny\n");
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (IsBlank(reason))
         reason = "Temporarily Unavailable";
     auto answer = [&](CSipMessage* request) {
@@ -69,7 +69,7 @@ uint32_t CLineSet::Deny(int32_t lineId, int32_t code, const char* reason, const 
     } else {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::Deny: Line <%d>. Incorrect State. Current state= %s.\n",
                             lineId, GetLineStateName(state));
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     }
     return kSuccessCode;
 }
@@ -79,15 +79,15 @@ uint32_t CLineSet::Redirect(int32_t lineId, const char* contactUri)
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::Redirect\n");
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (line->mLineState != LINESTATE_INBOUNDNEGOTIATION)
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     EnsureLocalToTag(*line);
     const int32_t sent = SendResponseWithContact(line, line->mDialogRequest, 302, "Temporarily Moved", contactUri);
     ResetLine(line);
     if (sent != 0) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::Redirect: Could not send Responserelay\n");
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     }
     return kSuccessCode;
 }

@@ -40,7 +40,7 @@ uint32_t CLineSet::Register(const char* registrar, const char* user, const char*
                             int32_t contactParamCount, int32_t registrationValue, const char* ha1, const char* language)
 {
     if (attributes == nullptr)
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     mRegistrationValue = registrationValue;
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::Register - initiated  attributes = %p\n",
                        static_cast<const void*>(attributes));
@@ -50,7 +50,7 @@ uint32_t CLineSet::Register(const char* registrar, const char* user, const char*
     int32_t port = 0;
     SplitUri(IsBlank(proxyAddress) ? registrar : proxyAddress, hostUser, host, port);
     if (host.IsEmpty())
-        return LineSetFailure(kReasonNoRegistrar);
+        return LineSetFailure(kInvalidRegistrarUrl);
     if (port < 1)
         port = 5060;
     CStr registrarUri(registrar);
@@ -58,7 +58,7 @@ uint32_t CLineSet::Register(const char* registrar, const char* user, const char*
 
     std::shared_ptr<ISIPServer> server = mSipServer;
     if (!server || !server->ResolveDNSName(host, port) || IsBlank(host.GetText()))
-        return LineSetFailure(kReasonResolveFailed);
+        return LineSetFailure(kIpAddressError);
 
     CSipMessage* request = nullptr;
     SessionCtxt* line = GetActiveRegistration(registrarUri.GetText(), attributes->contactUri, host.GetText(), port);
@@ -66,13 +66,13 @@ uint32_t CLineSet::Register(const char* registrar, const char* user, const char*
         LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::Register - refreshing registration\n");
         if (mLinkDown != 0 && attributes->expires == 0) {
             ResetLine(line);
-            return LineSetFailure(kReasonLinkDown);
+            return LineSetFailure(kServerLinkError);
         }
         StopTimer(line);
         request = NewInDialogRequest(*line, "REGISTER");
         if (request == nullptr) {
             ResetLine(line);
-            return LineSetFailure(kReasonMessageFailed);
+            return LineSetFailure(kCannotCreateRequest);
         }
     } else {
         LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::Register - New registration\n");
@@ -82,15 +82,15 @@ uint32_t CLineSet::Register(const char* registrar, const char* user, const char*
         if (IsFailure(Reserve(&lineId, registrarUri.GetText(), nullptr))) {
             LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                                 "CLineSet::Register - ERROR: NO FREE LINES AVAILABLE for issuing register\n");
-            return LineSetFailure(kReasonNoLine);
+            return LineSetFailure(kLineSetInternalError);
         }
         line = FindLine(lineId);
         if (line == nullptr)
-            return LineSetFailure(kReasonNoLine);
+            return LineSetFailure(kLineSetInternalError);
         if (!IsStateAllowed(*line, {LINESTATE_RESERVED},
                             "SetLoginInfo: Line <%d>. Incorrect state. Current state= %s.\n")) {
             ResetLine(line);
-            return LineSetFailure(kReasonNoLine);
+            return LineSetFailure(kLineSetInternalError);
         }
         LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::SetLoginInfo  realm = |%s|\n", "");
         // A given user is written as a URI user part; without one the
@@ -123,7 +123,7 @@ uint32_t CLineSet::Register(const char* registrar, const char* user, const char*
                                  line->mLocalUri.GetText(), number, nullptr);
         if (request == nullptr) {
             ResetLine(line);
-            return LineSetFailure(kReasonMessageFailed);
+            return LineSetFailure(kCannotCreateRequest);
         }
         SetNewFromTag(*line, *request);
     }
@@ -136,7 +136,7 @@ uint32_t CLineSet::Register(const char* registrar, const char* user, const char*
     if (!SendRegistration(request, line, 0, 0)) {
         CSipMessage::DeleteSipMessage(request);
         ResetLine(line);
-        return LineSetFailure(kReasonConnectFailed);
+        return LineSetFailure(kCannotSendMessage);
     }
     return kSuccessCode;
 }

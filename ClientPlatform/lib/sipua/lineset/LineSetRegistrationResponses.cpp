@@ -161,6 +161,173 @@ void ForgetRegistrationConnection(ISIPServer* server, SessionCtxt& line)
     line.mConnection = nullptr;
 }
 
+// The answer to a relayed SUBSCRIBE goes back to where the request came
+// from; a final one ends the relaying line.
+void RelaySubscribeResponse(CLineSet& lineSet, SessionCtxt& line, CSipMessage& response, int32_t lineId, int32_t code)
+{
+    if (code == 100)
+        return;
+    response.RemoveViaHeader(0);
+    if (lineSet.SendResponse(&line, &response, line.mDialogRequest, 1) == -1)
+        LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::SubscribeResponse: Line %d - Could not send response\n",
+                            lineId);
+    if (code >= 200)
+        lineSet.ResetLine(&line);
+}
+
+// A final response to the SUBSCRIBE of a line the application ended: a
+// failure resets the line; the subscription a success created ends at once.
+void EndTerminatedSubscription(CLineSet& lineSet, SessionCtxt& line, int32_t lineId, bool success)
+{
+    if (!success) {
+        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                           "CLineSet::SubscribeResponse: Line %d - linestate is terminated, resetting line\n", lineId);
+        lineSet.ResetLine(&line);
+        return;
+    }
+    line.SetPendingRequest(nullptr);
+    LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                       "CLineSet::SubscribeResponse: Line %d - Subscribe completed successfully but line state is "
+                       "in a terminated state - removing refresh\n",
+                       lineId);
+    line.mLineState = LINESTATE_SUBSCRIBECONNECTED;
+    lineSet.SubscribeRefresh(lineId, 0, 0, 0, nullptr);
+}
+
+// The times a final response to a SUBSCRIBE gives: the duration granted
+// (the default when Expires is missing), Min-Expires of a 423 and
+// Retry-After of a 500 or 503 (0 when absent).
+struct SSubscribeTimes {
+    int32_t granted = 0;
+    int32_t minExpires = 0;
+    int32_t retryAfter = 0;
+};
+
+SSubscribeTimes ReadSubscribeTimes(CSipMessage& response, int32_t lineId, int32_t code)
+{
+    SSubscribeTimes times;
+    if (response.GetExpires(times.granted) == 0) {
+        LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
+                            "CLineSet::SubscribeResponse: Line %d - Error: response is missing mandatory Expires "
+                            "header\n",
+                            lineId);
+        times.granted = kDefaultSubscriptionSeconds;
+    }
+    if (code == 423 && response.GetMinExpires(times.minExpires) == 0)
+        times.minExpires = 0;
+    if ((code == 500 || code == 503) && response.GetRetryAfterFromHeader(times.retryAfter) == 0)
+        times.retryAfter = 0;
+    return times;
+}
+
+// Tells the application: a redirect (which ends the line: false) with its
+// contacts, or the response with its times, except for the user agent's own
+// subscriptions.
+bool ReportSubscribeResponse(CLineSet& lineSet, SessionCtxt& line, CSipMessage& response, int32_t lineId, int32_t code,
+                             const char* reason, const SSubscribeTimes& times)
+{
+    CStr payload;
+    lineSet.AppendLineIdentity(payload, lineId);
+    AppendRegistrationNumber(payload, "responseCode", code);
+    if (code == 301 || code == 302) {
+        CStr contacts;
+        FormatRegistrationContacts(response, contacts);
+        AppendCountedPair(payload, "contacts", contacts.GetText());
+        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                           "CLineSet::SubscribeResponse: Line %d - alerting application with a response code of <%d>\n",
+                           lineId, code);
+        lineSet.RaiseEvent(CSubscribeRedirectEvent::kEventName, payload);
+        lineSet.ResetLine(&line);
+        return false;
+    }
+    if (!IsOwnSubscription(line)) {
+        AppendRegistrationNumber(payload, "expires", times.granted);
+        AppendRegistrationReason(payload, reason);
+        AppendRegistrationNumber(payload, "minExpires", times.minExpires);
+        AppendRegistrationNumber(payload, "retry-after", times.retryAfter);
+        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                           "CLineSet::SubscribeResponse: Line %d - alerting application with a response code of <%d>\n",
+                           lineId, code);
+        lineSet.RaiseEvent(CSubscribeResponseEvent::kEventName, payload);
+    }
+    return true;
+}
+
+// Whether the subscription goes on after the response. A refused refresh
+// ends it, except a 423, after which it runs until its expiry and takes a
+// new refresh; a first SUBSCRIBE must be accepted and give the dialog's
+// remote target and route. False when the line was reset or left waiting.
+bool SubscriptionContinues(CLineSet& lineSet, SessionCtxt& line, CSipMessage& response, int32_t lineId, int32_t code)
+{
+    const bool success = code < 300;
+    if (line.mPendingRequest != nullptr) {
+        if (success)
+            return true;
+        if (code == 423) {
+            line.SetPendingRequest(nullptr);
+            line.mLineState = LINESTATE_SUBSCRIBECONNECTED;
+            return false;
+        }
+        if (IsOwnSubscription(line))
+            lineSet.ReportSubscriptionTerminated(&line);
+        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                           "CLineSet::SubscribeResponse: Line %d - Refreshed subscription was rejected with a "
+                           "response code of <%d> - resetting line\n",
+                           lineId, code);
+        lineSet.ResetLine(&line);
+        return false;
+    }
+    if (code == 423) {
+        lineSet.ResetLine(&line);
+        return false;
+    }
+    if (!success) {
+        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                           "CLineSet::SubscribeResponse: Line %d - Subscribe was rejected - resetting line\n", lineId);
+        lineSet.ResetLine(&line);
+        return false;
+    }
+    if (lineSet.ExtractRemoteTargetAndRoute(&response, &line, false) == 0) {
+        LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
+                            "CLineSet::SubscribeResponse: Line %d - Error: could not exract route or contact - "
+                            "resetting line\n",
+                            lineId);
+        lineSet.ReportSubscriptionTerminated(&line);
+        lineSet.ResetLine(&line);
+        return false;
+    }
+    if (line.mDialogRequest != nullptr)
+        line.mDialogRequest->SetRoutingFromMessage(&response, false);
+    return true;
+}
+
+// The subscription is connected: its refresh goes out before it runs out,
+// at four fifths of the time granted and never later than the time asked
+// for. A duration of zero ends it instead.
+void ConnectSubscription(CLineSet& lineSet, SessionCtxt& line, int32_t lineId, int32_t granted)
+{
+    if (granted == 0) {
+        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                           "CLineSet::SubscribeResponse: Line %d - terminating subscription due to a duration of zero "
+                           "(0) - resetting line\n",
+                           lineId);
+        lineSet.ResetLine(&line);
+        return;
+    }
+    int32_t asked = 0;
+    if (line.mPendingRequest != nullptr) {
+        asked = RegistrationExpires(line.mPendingRequest);
+        line.SetPendingRequest(nullptr);
+    } else {
+        asked = RegistrationExpires(line.mDialogRequest);
+    }
+    if (asked != 0)
+        lineSet.ArmSubscribeTimer(&line, lineId, std::min(static_cast<int32_t>(int64_t{granted} * 4 / 5), asked));
+    ForgetRegistrationConnection(lineSet.mSipServer.get(), line);
+    line.mLineState = LINESTATE_SUBSCRIBECONNECTED;
+    LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::SubscribeResponse: Line <%d> - done\n", lineId);
+}
+
 } // namespace
 
 void CLineSet::RegisterResponse(CSipMessage* response, int32_t lineId, int32_t code, const char* reason)
@@ -359,38 +526,13 @@ void CLineSet::SubscribeResponse(CSipMessage* response, int32_t lineId, int32_t 
     TakeRegistrationRemoteTag(*response, *line);
 
     if (line->mLineState == LINESTATE_RELAYSUBSCRIBE) {
-        if (code == 100)
-            return;
-        // The answer goes back to where the relayed SUBSCRIBE came from.
-        response->RemoveViaHeader(0);
-        if (SendResponse(line, response, line->mDialogRequest, 1) == -1)
-            LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
-                                "CLineSet::SubscribeResponse: Line %d - Could not send response\n", lineId);
-        if (code >= 200)
-            ResetLine(line);
+        RelaySubscribeResponse(*this, *line, *response, lineId, code);
         return;
     }
     if (code < 200)
         return;
-    const bool success = code < 300;
-
     if (line->mLineState == LINESTATE_TERMINATED) {
-        if (!success) {
-            LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
-                               "CLineSet::SubscribeResponse: Line %d - linestate is terminated, resetting line\n",
-                               lineId);
-            ResetLine(line);
-            return;
-        }
-        // The application ended the line while its SUBSCRIBE was out: the
-        // subscription it created ends at once.
-        line->SetPendingRequest(nullptr);
-        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
-                           "CLineSet::SubscribeResponse: Line %d - Subscribe completed successfully but line state is "
-                           "in a terminated state - removing refresh\n",
-                           lineId);
-        line->mLineState = LINESTATE_SUBSCRIBECONNECTED;
-        SubscribeRefresh(lineId, 0, 0, 0, nullptr);
+        EndTerminatedSubscription(*this, *line, lineId, code < 300);
         return;
     }
     if (line->mLineState != LINESTATE_SUBSCRIBEPENDING) {
@@ -401,109 +543,10 @@ void CLineSet::SubscribeResponse(CSipMessage* response, int32_t lineId, int32_t 
             lineId);
         return;
     }
-
-    int32_t granted = 0;
-    if (response->GetExpires(granted) == 0) {
-        LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
-                            "CLineSet::SubscribeResponse: Line %d - Error: response is missing mandatory Expires "
-                            "header\n",
-                            lineId);
-        granted = kDefaultSubscriptionSeconds;
-    }
-    int32_t minExpires = 0;
-    if (code == 423 && response->GetMinExpires(minExpires) == 0)
-        minExpires = 0;
-    int32_t retryAfter = 0;
-    if ((code == 500 || code == 503) && response->GetRetryAfterFromHeader(retryAfter) == 0)
-        retryAfter = 0;
-
-    CStr payload;
-    AppendLineIdentity(payload, lineId);
-    AppendRegistrationNumber(payload, "responseCode", code);
-    if (code == 301 || code == 302) {
-        CStr contacts;
-        FormatRegistrationContacts(*response, contacts);
-        AppendCountedPair(payload, "contacts", contacts.GetText());
-        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
-                           "CLineSet::SubscribeResponse: Line %d - alerting application with a response code of <%d>\n",
-                           lineId, code);
-        RaiseEvent(CSubscribeRedirectEvent::kEventName, payload);
-        ResetLine(line);
-        return;
-    }
-    if (!IsOwnSubscription(*line)) {
-        AppendRegistrationNumber(payload, "expires", granted);
-        AppendRegistrationReason(payload, reason);
-        AppendRegistrationNumber(payload, "minExpires", minExpires);
-        AppendRegistrationNumber(payload, "retry-after", retryAfter);
-        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
-                           "CLineSet::SubscribeResponse: Line %d - alerting application with a response code of <%d>\n",
-                           lineId, code);
-        RaiseEvent(CSubscribeResponseEvent::kEventName, payload);
-    }
-
-    if (line->mPendingRequest != nullptr) {
-        if (!success) {
-            if (code == 423) {
-                // The subscription still runs until its expiry: the line
-                // takes a new refresh, with the interval the server asks for.
-                line->SetPendingRequest(nullptr);
-                line->mLineState = LINESTATE_SUBSCRIBECONNECTED;
-                return;
-            }
-            if (IsOwnSubscription(*line))
-                ReportSubscriptionTerminated(line);
-            LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
-                               "CLineSet::SubscribeResponse: Line %d - Refreshed subscription was rejected with a "
-                               "response code of <%d> - resetting line\n",
-                               lineId, code);
-            ResetLine(line);
-            return;
-        }
-    } else if (code == 423) {
-        ResetLine(line);
-        return;
-    } else if (success) {
-        if (ExtractRemoteTargetAndRoute(response, line, false) == 0) {
-            LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
-                                "CLineSet::SubscribeResponse: Line %d - Error: could not exract route or contact - "
-                                "resetting line\n",
-                                lineId);
-            ReportSubscriptionTerminated(line);
-            ResetLine(line);
-            return;
-        }
-        if (line->mDialogRequest != nullptr)
-            line->mDialogRequest->SetRoutingFromMessage(response, false);
-    } else {
-        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
-                           "CLineSet::SubscribeResponse: Line %d - Subscribe was rejected - resetting line\n", lineId);
-        ResetLine(line);
-        return;
-    }
-
-    if (granted == 0) {
-        LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
-                           "CLineSet::SubscribeResponse: Line %d - terminating subscription due to a duration of zero "
-                           "(0) - resetting line\n",
-                           lineId);
-        ResetLine(line);
-        return;
-    }
-    int32_t asked = 0;
-    if (line->mPendingRequest != nullptr) {
-        asked = RegistrationExpires(line->mPendingRequest);
-        line->SetPendingRequest(nullptr);
-    } else {
-        asked = RegistrationExpires(line->mDialogRequest);
-    }
-    // The refresh goes out before the subscription runs out: at four fifths
-    // of the time granted, and never later than the time asked for.
-    if (asked != 0)
-        ArmSubscribeTimer(line, lineId, std::min(static_cast<int32_t>(int64_t{granted} * 4 / 5), asked));
-    ForgetRegistrationConnection(mSipServer.get(), *line);
-    line->mLineState = LINESTATE_SUBSCRIBECONNECTED;
-    LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::SubscribeResponse: Line <%d> - done\n", lineId);
+    const SSubscribeTimes times = ReadSubscribeTimes(*response, lineId, code);
+    if (ReportSubscribeResponse(*this, *line, *response, lineId, code, reason, times) &&
+        SubscriptionContinues(*this, *line, *response, lineId, code))
+        ConnectSubscription(*this, *line, lineId, times.granted);
 }
 
 } // namespace ZHSIP

@@ -111,7 +111,7 @@ bool CLineSet::IsRecordRouteEnabled(CSipMessage* message, SessionCtxt* line)
 uint32_t CLineSet::ComputeRelayRouteSet(CSipMessage* response, SessionCtxt* line)
 {
     if (response == nullptr || line == nullptr)
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     std::unique_ptr<CSipMessage> copy(new CSipMessage);
     copy->CloneCSipMessage(*response);
     const int32_t routes = copy->GetHeaderCount(URL_RECORD_ROUTE);
@@ -140,7 +140,7 @@ uint32_t CLineSet::ComputeRelayRouteSet(CSipMessage* response, SessionCtxt* line
 
     SessionCtxt* linked = FindLine(line->mLinkedLineID);
     if (linked == nullptr)
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     if (own > 0) {
         // Our first own entry now names this line set as the linked line
         // reaches it.

@@ -132,21 +132,21 @@ bool HasBody(const sLMContent* body)
 uint32_t CLineSet::Subscribe(const sLMSubscribeRequest* request)
 {
     if (request == nullptr)
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     const int32_t lineId = request->lineId;
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::Subscribe: Line %d\n", lineId);
     if (IsBlank(request->target))
-        return LineSetFailure(kReasonInvalidArgument);
+        return LineSetFailure(kInvalidCallParameters);
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if ((request->flags & kSubscribeCancelTimerOnly) != 0) {
         StopTimer(line);
         return kSuccessCode;
     }
     if (mLinkDown != 0) {
         ResetLine(line);
-        return LineSetFailure(kReasonLinkDown);
+        return LineSetFailure(kServerLinkError);
     }
     switch (line->mLineState) {
     case LINESTATE_RESERVED:
@@ -160,15 +160,15 @@ uint32_t CLineSet::Subscribe(const sLMSubscribeRequest* request)
         return result;
     }
     case LINESTATE_SUBSCRIBEPENDING:
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     default:
         IsStateAllowed(*line, {}, "Subscribe: Line <%d>. Incorrect state. Current state= %s.\n");
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     }
 
     if (!OpenLineConnection(*line)) {
         ResetLine(line);
-        return LineSetFailure(kReasonConnectFailed);
+        return LineSetFailure(kCannotSendMessage);
     }
     const int32_t number = NextRequestNumber();
     GenerateCallID(*line, "_S");
@@ -181,7 +181,7 @@ uint32_t CLineSet::Subscribe(const sLMSubscribeRequest* request)
                                             addresses.uriParams.IsEmpty() ? nullptr : addresses.uriParams.GetText());
     if (subscribe == nullptr) {
         ResetLine(line);
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     }
     SetNewBranch(*line, *subscribe, "_S");
     SetOwnContact(*subscribe, line->mTransport, Contains(request->target, "sips:"));
@@ -196,12 +196,12 @@ uint32_t CLineSet::Subscribe(const sLMSubscribeRequest* request)
                                              addresses.contentId.IsEmpty() ? nullptr : addresses.contentId.GetText())) {
         CSipMessage::DeleteSipMessage(subscribe);
         ResetLine(line);
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     }
     if (SendRequest(line, subscribe, 0) < 0) {
         ResetLine(line);
         CSipMessage::DeleteSipMessage(subscribe);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     line->mDialogType = DIALOGTYPE_SUBSCRIBE_OUTBOUND;
     line->mLineState = LINESTATE_SUBSCRIBEPENDING;
@@ -215,15 +215,15 @@ uint32_t CLineSet::SubscribeRefresh(int32_t lineId, int32_t expires, int32_t max
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::SubscribeRefresh\n");
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (!IsStateAllowed(*line, {LINESTATE_SUBSCRIBECONNECTED},
                         "SubscribeRefresh: Line <%d>. Incorrect state. Current state= %s.\n"))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     if (line->mConnection == nullptr && (connectionFlags & kSubscribeNoConnect) != kSubscribeNoConnect)
         OpenLineConnection(*line);
     if (line->mConnection == nullptr || line->mDialogRequest == nullptr) {
         ResetLine(line);
-        return LineSetFailure(kReasonConnectFailed);
+        return LineSetFailure(kCannotSendMessage);
     }
 
     CStr package;
@@ -243,7 +243,7 @@ uint32_t CLineSet::SubscribeRefresh(int32_t lineId, int32_t expires, int32_t max
     CSipMessage* subscribe =
         NewInDialogRequest(*line, "SUBSCRIBE", uriParams.IsEmpty() ? nullptr : uriParams.GetText());
     if (subscribe == nullptr)
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     SetNewBranch(*line, *subscribe, "_S");
     SetOwnContact(*subscribe, line->mTransport, Contains(line->mRequestUri.GetText(), "sips:"));
     SetSubscriptionEvent(*subscribe, package.GetText(), maxUsers);
@@ -254,12 +254,12 @@ uint32_t CLineSet::SubscribeRefresh(int32_t lineId, int32_t expires, int32_t max
     AddCredentials(*subscribe, "SUBSCRIBE");
     if (HasBody(body) && !AddBodies(*subscribe, body, 1, contentId.IsEmpty() ? nullptr : contentId.GetText())) {
         CSipMessage::DeleteSipMessage(subscribe);
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     }
     if (SendRequest(line, subscribe, 0) < 0) {
         ResetLine(line);
         CSipMessage::DeleteSipMessage(subscribe);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     line->mLineState = LINESTATE_SUBSCRIBEPENDING;
     line->SetPendingRequest(subscribe);
@@ -271,20 +271,20 @@ uint32_t CLineSet::SubscribeAccept(int32_t lineId, int32_t code, int32_t expires
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::SubscribeAccept: Line %d\n", lineId);
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (!IsStateAllowed(*line, {LINESTATE_INBOUNDSUBSCRIBE},
                         "SubscribeAccept: Line <%d>. Incorrect state. Current state= %s.\n"))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
 
     const bool refresh = line->mPendingRequest != nullptr;
     CSipMessage* request = refresh ? line->mPendingRequest : line->mDialogRequest;
     if (request == nullptr)
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     if (!refresh) {
         if (!OpenLineConnection(*line)) {
             GenerateResponse(nullptr, line, request, 403, "Forbidden", nullptr, nullptr, -1, false);
             ResetLine(line);
-            return LineSetFailure(kReasonSendFailed);
+            return LineSetFailure(kNoSignalingConnection);
         }
         CStr toTag;
         if (request->GetToTag(toTag) != 1 || toTag.IsEmpty()) {
@@ -298,7 +298,7 @@ uint32_t CLineSet::SubscribeAccept(int32_t lineId, int32_t code, int32_t expires
     if (response == nullptr ||
         response->CreateResponse(accepted ? 202 : 200, accepted ? "Accepted" : "OK", request) != 1) {
         CSipMessage::DeleteSipMessage(response);
-        return LineSetFailure(kReasonResponseFailed);
+        return LineSetFailure(kCannotCreateResponse);
     }
     SetOwnContact(*response, line->mTransport);
     response->SetExpiresInfo(expires);
@@ -306,7 +306,7 @@ uint32_t CLineSet::SubscribeAccept(int32_t lineId, int32_t code, int32_t expires
     CSipMessage::DeleteSipMessage(response);
     if (sent < 0) {
         ResetLine(line);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
 
     if (expires <= 0) {
@@ -332,14 +332,14 @@ uint32_t CLineSet::Notify(int32_t lineId, const char* state, const char* reason,
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::Notify: Line %d\n", lineId);
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (!IsStateAllowed(*line, {LINESTATE_SUBSCRIBEACCEPTED},
                         "Notify: Line <%d>. Incorrect state. Current state= %s.\n"))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
 
     CSipMessage* notify = NewInDialogRequest(*line, "NOTIFY");
     if (notify == nullptr)
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     SetNewBranch(*line, *notify, "_N");
     SetOwnContact(*notify, line->mTransport);
     CStr package;
@@ -347,7 +347,7 @@ uint32_t CLineSet::Notify(int32_t lineId, const char* state, const char* reason,
     notify->SetEventInfo(package.IsEmpty() ? "presence" : package.GetText());
     if (!AddBodies(*notify, bodies, count, nullptr)) {
         CSipMessage::DeleteSipMessage(notify);
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     }
 
     int32_t granted = 0;
@@ -363,7 +363,7 @@ uint32_t CLineSet::Notify(int32_t lineId, const char* state, const char* reason,
     if (SendRequest(line, notify, 0) == -1) {
         CSipMessage::DeleteSipMessage(notify);
         ResetLine(line);
-        return LineSetFailure(kReasonConnectFailed);
+        return LineSetFailure(kCannotSendMessage);
     }
     line->SetPendingRequest(notify);
     if (terminated)

@@ -17,11 +17,11 @@ namespace ZHSIP {
 uint32_t CLineSet::SetTimeoutEvent(SessionCtxt* line, int32_t lineId, int32_t seconds, const char* eventName)
 {
     if (line == nullptr)
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     if (line->mTimer != nullptr) {
         Utils::CLogger::GetInstance()->LogError(Utils::LOG_CAT_ZHSIP,
                                                 "CLineSet::SetTimeoutEvent: Timer already running!\n");
-        return LineSetFailure(kReasonTimerRunning);
+        return LineSetFailure(kTimerExists);
     }
     auto record = std::make_unique<SLineTimer>(this, lineId, seconds);
     const uint32_t datum = record->id;
@@ -41,7 +41,7 @@ uint32_t CLineSet::SetTimeoutEvent(SessionCtxt* line, int32_t lineId, int32_t se
 uint32_t CLineSet::ArmInviteResponseReTxTimer(SessionCtxt* line, int32_t seconds)
 {
     if (line == nullptr)
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     if (seconds <= 0)
         return kSuccessCode;
     return SetTimeoutEvent(line, line->mLineID, seconds, kInviteResponseReTxTimeout);
@@ -50,7 +50,7 @@ uint32_t CLineSet::ArmInviteResponseReTxTimer(SessionCtxt* line, int32_t seconds
 uint32_t CLineSet::ArmWaitForInviteResponseTimer(SessionCtxt* line, int32_t seconds)
 {
     if (line == nullptr)
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     if (seconds <= 0)
         return kSuccessCode;
     return SetTimeoutEvent(line, line->mLineID, seconds, kWaitForInviteResponseTimeout);

@@ -23,7 +23,7 @@ uint32_t SendRefer(CLineSet& lineSet, SessionCtxt& line, CSipMessage* refer)
     if (lineSet.SendRequest(&line, refer, 0) != 0) {
         CSipMessage::DeleteSipMessage(refer);
         lineSet.ResetLine(&line);
-        return LineSetFailure(kReasonSendFailed);
+        return LineSetFailure(kNoSignalingConnection);
     }
     return kSuccessCode;
 }
@@ -31,7 +31,7 @@ uint32_t SendRefer(CLineSet& lineSet, SessionCtxt& line, CSipMessage* refer)
 uint32_t FailBuilding(CSipMessage* refer)
 {
     CSipMessage::DeleteSipMessage(refer);
-    return LineSetFailure(kReasonMessageFailed);
+    return LineSetFailure(kCannotCreateRequest);
 }
 
 // The Refer-To address of the REFER the line's observing line received:
@@ -73,7 +73,7 @@ uint32_t SendAttendedRefer(CLineSet& lineSet, SessionCtxt& line, SessionCtxt& ta
 {
     CSipMessage* refer = lineSet.NewInDialogRequest(line, "REFER");
     if (refer == nullptr)
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     lineSet.SetNewBranch(line, *refer, "_Ref");
     lineSet.SetOwnContact(*refer, line.mTransport);
     CStr dialog;
@@ -124,7 +124,7 @@ CSipMessage* NewOutOfDialogRefer(CLineSet& lineSet, SessionCtxt& line, const cha
 {
     if (!lineSet.OpenLineConnection(line)) {
         lineSet.ResetLine(&line);
-        reason = LineSetFailure(kReasonConnectFailed);
+        reason = LineSetFailure(kCannotSendMessage);
         return nullptr;
     }
     const int32_t number = lineSet.NextRequestNumber();
@@ -138,7 +138,7 @@ CSipMessage* NewOutOfDialogRefer(CLineSet& lineSet, SessionCtxt& line, const cha
                                                 to.GetText(), number, nullptr);
     if (refer == nullptr) {
         lineSet.ResetLine(&line);
-        reason = LineSetFailure(kReasonMessageFailed);
+        reason = LineSetFailure(kCannotCreateRequest);
         return nullptr;
     }
     if (!line.mDisplayName.IsEmpty())
@@ -168,35 +168,35 @@ uint32_t CLineSet::AttendedTransfer(int32_t lineId, int32_t targetLineId, uint8_
                        targetLineId, useJoin);
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (!IsTransferStateAllowed(*line, {LINESTATE_CONNECTED}, kLineStateRefusal))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     SessionCtxt* target = FindLine(targetLineId);
     if (target == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (!IsTransferStateAllowed(*target, kTransferTargetStates, kTargetStateRefusal))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     return SendAttendedRefer(*this, *line, *target, useJoin != 0);
 }
 
 uint32_t CLineSet::AttendedTransfer(SessionCtxt* line, SessionCtxt* target, uint8_t useJoin)
 {
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP,
                        "CLineSet::AttendedTransfer(line Id= %d, transfer target line Id= %d, bUseJoin= %d\n",
                        line->mLineID, target != nullptr ? target->mLineID : -1, useJoin);
     if (!IsTransferStateAllowed(*line, {LINESTATE_CONNECTED}, kLineStateRefusal))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     if (target == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     // A target in another line set that still waits for its ACK is not
     // refused for its state: the transfer may be tried again once it is
     // connected.
     if (target->mLineState == LINESTATE_WAITINGFORACK)
-        return LineSetFailure(kReasonConnectFailed);
+        return LineSetFailure(kCannotSendMessage);
     if (!IsTransferStateAllowed(*target, kTransferTargetStates, kTargetStateRefusal))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
     return SendAttendedRefer(*this, *line, *target, useJoin != 0);
 }
 
@@ -205,22 +205,22 @@ uint32_t CLineSet::UnattendedTransfer(int32_t lineId, const char* targetUri)
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::UnattendedTransfer\n");
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     CSipAddress received;
     const bool followsRefer = targetUri == nullptr && line->mObservingLineID != -1;
     if (followsRefer) {
         if (!ReadObservedReferTo(*this, *line, received))
-            return LineSetFailure(kReasonInvalidLine);
+            return LineSetFailure(kInvalidLineNumber);
         ReferToRequestUri(received, line->mRequestUri);
         CompleteCallUri(line->mRequestUri, mProxyPort, false);
     }
     if (!IsTransferStateAllowed(*line, {LINESTATE_CONNECTED, LINESTATE_OUTBOUNDTRANSFER},
                                 "Line state error: CLineSet::UnattendedTransfer: Line state= %s.\n"))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
 
     CSipMessage* refer = NewInDialogRequest(*line, "REFER");
     if (refer == nullptr)
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     // The dialog's REFER goes to the far end's target like every request of
     // the dialog; only a transfer that follows a received REFER names the
     // line's new request URI.
@@ -257,12 +257,12 @@ uint32_t CLineSet::Refer(int32_t lineId, const char* requestUri, const char* ref
 {
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::Refer\n");
     if (IsBlank(requestUri))
-        return LineSetFailure(kReasonInvalidArgument);
+        return LineSetFailure(kInvalidCallParameters);
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (!IsStateAllowed(*line, {LINESTATE_RESERVED}, "Refer: Line <%d>. Incorrect state. Current state= %s.\n"))
-        return LineSetFailure(kReasonWrongState);
+        return LineSetFailure(kLineStateMismatch);
 
     uint32_t reason = kSuccessCode;
     CSipMessage* refer = NewOutOfDialogRefer(*this, *line, requestUri, requestUri, reason);
@@ -306,12 +306,12 @@ uint32_t CLineSet::ReferFromRefer(int32_t lineId)
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::ReferFromRefer\n");
     SessionCtxt* line = FindLine(lineId);
     if (line == nullptr)
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     if (line->mObservingLineID == -1)
-        return LineSetFailure(kReasonInvalidArgument);
+        return LineSetFailure(kInvalidCallParameters);
     CSipAddress referTo;
     if (!ReadObservedReferTo(*this, *line, referTo))
-        return LineSetFailure(kReasonInvalidLine);
+        return LineSetFailure(kInvalidLineNumber);
     CStr toUri;
     referTo.Format(toUri, 1);
     CStr requestUri;
@@ -319,7 +319,7 @@ uint32_t CLineSet::ReferFromRefer(int32_t lineId)
     // A line that already sent its REFER does not send another.
     if (line->mDialogRequest != nullptr) {
         ResetLine(line);
-        return LineSetFailure(kReasonMessageFailed);
+        return LineSetFailure(kCannotCreateRequest);
     }
 
     uint32_t reason = kSuccessCode;

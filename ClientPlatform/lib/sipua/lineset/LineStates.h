@@ -125,30 +125,11 @@ private:
 // side; anything else the offer.
 constexpr int32_t kMediaRetrievalAnswer = 2;
 
-// Results of the line set's operations: module 8, facility 0, by reason.
+// Results of the line set's operations: module 8, sub-module 0, by reason
+// (eLineManagerResult).
 constexpr uint32_t LineSetFailure(uint32_t reason)
 {
     return MakeFailureCode(kLineManagerModule, 0, reason);
 }
-enum eLineSetReason : uint32_t {
-    kReasonMissingRecord = 0,      // a required input or output record is missing
-    kReasonSendFailed = 3,         // a request or response could not be sent
-    kReasonNoLine = 5,             // no free line; not tied to a control request or REFER
-    kReasonMessageFailed = 8,      // a SIP message could not be created or completed
-    kReasonInvalidLine = 11,       // no line with that ID (or a related line is missing)
-    kReasonWrongState = 12,        // the line is in the wrong state
-    kReasonInvalidArgument = 13,   // an argument is empty or invalid, or a follow-up call failed
-    kReasonReferAcceptFailed = 15, // the 202 to a REFER could not be sent
-    kReasonNoBody = 17,            // a message operation was given no body
-    kReasonNoRegistrar = 20,       // the registrar host is empty
-    kReasonConnectFailed = 22,     // a connection, NOTIFY or PUBLISH failed
-    kReasonResolveFailed = 23,     // a host name could not be resolved
-    kReasonBufferFailed = 24,      // the caller's buffer is missing or the copy failed
-    kReasonSdpFailed = 25,         // SDP missing, unusable or not matching the offer
-    kReasonInvalidAttachment = 26, // an attachment ID is empty or not found
-    kReasonResponseFailed = 29,    // a response could not be created
-    kReasonTimerRunning = 30,      // the line already has a running timer
-    kReasonLinkDown = 31,          // the network link is down
-};
 
 } // namespace ZHSIP

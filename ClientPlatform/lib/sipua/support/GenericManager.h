@@ -21,9 +21,11 @@
 class CGenericManager {
 public:
     // StartProcessing on a manager that is not running.
-    static constexpr uint32_t kNotRunning = ZHSIP::MakeFailureCode(ZHSIP::kGenericManagerModule, 0, 1);
+    static constexpr uint32_t kNotRunning =
+        ZHSIP::MakeFailureCode(ZHSIP::kGenericManagerModule, 0, ZHSIP::kGenericNotInitialized);
     // StartProcessing of a caller that StopProcessing turned away.
-    static constexpr uint32_t kTurnedAway = ZHSIP::MakeFailureCode(ZHSIP::kGenericManagerModule, 0, 2);
+    static constexpr uint32_t kTurnedAway =
+        ZHSIP::MakeFailureCode(ZHSIP::kGenericManagerModule, 0, ZHSIP::kGenericAbnormalRelease);
 
     // Not running, token free; registers the generic manager's result texts
     // when the module registry exists.

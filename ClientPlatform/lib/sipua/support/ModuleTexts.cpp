@@ -33,39 +33,26 @@ const char* const kDataManager[] = {
 };
 
 const char* const kLineManager[] = {
-    "Line Manager Error.",
-    "Line Manager Error: Cannot allocate line set.",
-    "Line Manager Error: Registration failed.",
-    "Line Manager Error: No signaling connection.",
-    "Line Manager Error: Invalid line set parameters.",
-    "Line Manager Error: Line set internal error.",
-    "Line Manager Error: No line available for new call.",
-    "Line Manager Error: Line not available for new call.",
-    "Line Manager Error: Cannot create request.",
-    "Line Manager Error: Duplicate line set name.",
-    "Line Manager Error: Line set is active.",
-    "Line Manager Error: Invalid line number.",
-    "Line Manager Error: Line state/operation mismatch.",
-    "Line Manager Error: Invalid parameters for call.",
-    "Line Manager Error: Invalid input from comm server.",
-    "Line Manager Error: Cannot connect to remote end.",
-    "Line Manager Error: Registration pending.",
-    "Line Manager Error: Invalid body.",
-    "Line Manager Error: Invalid body type.",
-    "Line Manager Error: Invalid registration user name.",
-    "Line Manager Error: Invalid registrar URL.",
-    "Line Manager Error: User already registered.",
-    "Line Manager Error: Cannot send sip message.",
-    "Line Manager Error: IP Address error.",
-    "Line Manager Error: Insufficient memory allocated.",
-    "Line Manager Error: Invalid media parameters.",
-    "Line Manager Error: Invalid attachment ID.",
-    "Line Manager Error: Invalid conference id.",
-    "Line Manager Error: Missing message data.",
-    "Line Manager Error: Cannot create response",
-    "Line Manager Error: Timer exists",
-    "Line Manager Error: Server link error",
+#define QELTO_LINE_MANAGER_RESULT(number, name, text) text,
+#include "sipua/support/LineManagerResults.def"
+#undef QELTO_LINE_MANAGER_RESULT
 };
+
+// The reason numbers run from 0 without gaps, so a reason is its text's index.
+constexpr bool LineManagerReasonsInOrder()
+{
+    uint32_t expected = 0;
+    for (uint32_t number : {
+#define QELTO_LINE_MANAGER_RESULT(number, name, text) name,
+#include "sipua/support/LineManagerResults.def"
+#undef QELTO_LINE_MANAGER_RESULT
+         }) {
+        if (number != expected++)
+            return false;
+    }
+    return true;
+}
+static_assert(LineManagerReasonsInOrder(), "LineManagerResults.def numbers its reasons from 0 without gaps");
 
 } // namespace
 
@@ -78,8 +65,10 @@ const SModuleTextTable kDataManagerTexts = {"Data Manager", kDataManagerModule, 
 const SModuleTextTable kLineManagerTexts = {"Line Manager", kLineManagerModule, 0, kLineManager,
                                             std::size(kLineManager)};
 
-static_assert(std::size(kGenericManager) == 3 && std::size(kEventManager) == 7 && std::size(kDataManager) == 7 &&
-                  std::size(kLineManager) == 32,
+static_assert(std::size(kGenericManager) == kGenericAbnormalRelease + 1 &&
+                  std::size(kEventManager) == kEventInvalidType + 1 &&
+                  std::size(kDataManager) == kDataInsufficientSpace + 1 &&
+                  std::size(kLineManager) == kServerLinkError + 1,
               "one text per reason number");
 
 } // namespace ZHSIP

@@ -23,7 +23,7 @@ struct sSipTransportInfo;
 // What the line manager answers for bytes of a stream whose messages can no
 // longer be told apart ("Invalid input from comm server"): the transport
 // closes the connection.
-constexpr uint32_t kStreamInputRefused = MakeFailureCode(kLineManagerModule, 0, 14);
+constexpr uint32_t kStreamInputRefused = MakeFailureCode(kLineManagerModule, 0, kInvalidServerInput);
 
 class IUALineManager {
 public:

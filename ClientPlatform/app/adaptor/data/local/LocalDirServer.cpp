@@ -5,12 +5,11 @@
 #include "adaptor/data/local/LocalFiles.h"
 #include "adaptor/data/local/LocalListFiles.h"
 #include "core/base/Logger.h"
+#include "manager/config/ResultCodes.h"
 
 namespace {
 
 using Utils::Log;
-
-constexpr int kNotFound = 8;
 
 } // namespace
 
@@ -38,7 +37,7 @@ int CLocalDataAdaptor::GetDirServerSettings(CSearchDirectory& directory)
     Utils::CArray<CSearchDirectory>& list = m_dirSettings.searchDirectories;
     if (list.GetCount() == 0) {
         Log()->LogInfo(Utils::LOG_CAT_LOCALDATA, "No LDAP directory configured.\n");
-        return kNotFound;
+        return Config::kResultNotFound;
     }
     if (directory.id < 0) {
         if (const CSearchDirectory* current = list.GetAt(m_dirSettings.currentSearchServerIndex)) {
@@ -61,7 +60,7 @@ int CLocalDataAdaptor::GetAllDirServerSettings(CSearchDirectorySettings& setting
 {
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     if (m_dirSettings.searchDirectories.GetCount() == 0)
-        return kNotFound;
+        return Config::kResultNotFound;
     settings = m_dirSettings;
     return 0;
 }
@@ -105,7 +104,7 @@ int CLocalDataAdaptor::DeleteDirServerSettings(int32_t id)
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     if (id < 0) {
         Log()->LogError(Utils::LOG_CAT_LOCALDATA, "DeleteDirServerSettings: nId=%d\n", id);
-        return kNotFound;
+        return Config::kResultNotFound;
     }
     Utils::CArray<CSearchDirectory>& list = m_dirSettings.searchDirectories;
     for (unsigned i = 0; i < list.GetCount(); ++i) {
@@ -116,5 +115,5 @@ int CLocalDataAdaptor::DeleteDirServerSettings(int32_t id)
         }
     }
     Log()->LogError(Utils::LOG_CAT_LOCALDATA, "DeleteDirServerSettings: nId: %d\n", id);
-    return kNotFound;
+    return Config::kResultNotFound;
 }

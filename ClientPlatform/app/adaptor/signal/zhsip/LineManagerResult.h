@@ -10,12 +10,12 @@
 namespace LineManagerResult {
 
 // Line manager error numbers the adaptor tells apart.
-constexpr uint32_t kDuplicateLineSetName = 9;
-constexpr uint32_t kCannotCreateRequest = 8;
-constexpr uint32_t kInvalidLineNumber = 11;
-constexpr uint32_t kLineStateMismatch = 12;
-constexpr uint32_t kCannotSendMessage = 22;
-constexpr uint32_t kServerLinkError = 31;
+using ZHSIP::kCannotCreateRequest;
+using ZHSIP::kCannotSendMessage;
+using ZHSIP::kDuplicateLineSetName;
+using ZHSIP::kInvalidLineNumber;
+using ZHSIP::kLineStateMismatch;
+using ZHSIP::kServerLinkError;
 
 inline bool Failed(uint32_t code)
 {

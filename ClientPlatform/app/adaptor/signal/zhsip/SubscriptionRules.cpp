@@ -3,6 +3,7 @@
 #include "adaptor/signal/zhsip/CallAddress.h"
 #include "adaptor/signal/zhsip/LineManagerResult.h"
 #include "core/base/Logger.h"
+#include "manager/config/ResultCodes.h"
 #include "sipua/msg/ContentTypeTexts.h"
 
 #include <cstring>
@@ -10,9 +11,6 @@
 namespace SubscriptionRules {
 
 namespace {
-
-// Result of an unsubscription refused because the server link is down.
-constexpr int32_t kServerLinkDownResult = 64;
 
 struct SPackageTypes {
     const wchar_t* package;
@@ -113,7 +111,9 @@ int32_t AcceptStatusCode(bool authorizationPending)
 
 int32_t UnsubscriptionFailure(uint32_t lineManagerCode)
 {
-    return LineManagerResult::IsError(lineManagerCode, LineManagerResult::kServerLinkError) ? kServerLinkDownResult : 1;
+    return LineManagerResult::IsError(lineManagerCode, LineManagerResult::kServerLinkError)
+               ? Config::kResultNetworkError
+               : Config::kResultFailed;
 }
 
 } // namespace SubscriptionRules

@@ -7,6 +7,7 @@
 #include "adaptor/signal/zhsip/ZHSIPAdaptor.h"
 
 #include "core/base/Logger.h"
+#include "manager/config/ResultCodes.h"
 #include "sipua/linemgr/LineManagerFunctions.h"
 
 namespace {
@@ -14,18 +15,13 @@ namespace {
 // The line set's reason code of a re-INVITE that gives no reason.
 constexpr int32_t kNoHoldReason = 7;
 
-// Result codes of a failed hold or resume.
-constexpr int32_t kResultLineStateMismatch = 54;
-constexpr int32_t kResultCannotSend = 4;
-constexpr int32_t kResultHoldFailed = 48;
-
 int32_t HoldFailure(uint32_t result)
 {
     if (LineManagerResult::IsError(result, LineManagerResult::kLineStateMismatch))
-        return kResultLineStateMismatch;
+        return Config::kResultLineStateMismatch;
     if (LineManagerResult::IsError(result, LineManagerResult::kCannotSendMessage))
-        return kResultCannotSend;
-    return kResultHoldFailed;
+        return Config::kResultOperationCannotStart;
+    return Config::kResultGeneralFailure;
 }
 
 } // namespace

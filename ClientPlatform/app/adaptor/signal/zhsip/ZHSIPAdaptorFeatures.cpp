@@ -8,6 +8,7 @@
 #include "adaptor/signal/zhsip/ZHSIPAdaptor.h"
 
 #include "core/base/Logger.h"
+#include "manager/config/ResultCodes.h"
 #include "sipua/linemgr/LineManagerFunctions.h"
 #include "sipua/lineset/LineRequests.h"
 #include "sipua/support/NameValueList.h"
@@ -17,11 +18,6 @@
 namespace {
 
 constexpr int32_t kNoFeatureExpiry = -1;
-
-// Result codes of a failed INFO.
-constexpr int32_t kResultInfoLineStateMismatch = 54;
-constexpr int32_t kResultSessionNotFound = 23;
-constexpr int32_t kResultBadRequestMessage = 24;
 
 } // namespace
 
@@ -116,13 +112,13 @@ int32_t CZHSIPAdaptor::SendData(int32_t lineId, const CStringW& body, int32_t co
     content.length = utf8Body.GetLength();
     const uint32_t result = LineMgr_LineInfo(LineSetName(false), lineId, &content, 1, &cseq, m_adaptorId);
     if (!LineManagerResult::Failed(result))
-        return 0;
+        return Config::kResultSuccess;
     if (LineManagerResult::IsError(result, LineManagerResult::kLineStateMismatch))
-        return kResultInfoLineStateMismatch;
+        return Config::kResultLineStateMismatch;
     log->LogError(Utils::LOG_CAT_SIGADAP, "SendData failed.  Error: %s\n", LineManagerResult::Text(result));
     if (LineManagerResult::IsError(result, LineManagerResult::kInvalidLineNumber))
-        return kResultSessionNotFound;
+        return Config::kResultSessionNotFound;
     if (LineManagerResult::IsError(result, LineManagerResult::kCannotCreateRequest))
-        return kResultBadRequestMessage;
-    return 1;
+        return Config::kResultBadRequestMessage;
+    return Config::kResultFailed;
 }

@@ -8,13 +8,13 @@
 
 #include "core/base/Logger.h"
 #include "core/base/URI.h"
+#include "manager/config/ResultCodes.h"
 #include "sipua/linemgr/LineManagerFunctions.h"
 
 namespace {
 
 constexpr wchar_t kOffHookParameter[] = L";qelto-zq-fnu=off-hook";
 constexpr wchar_t kOnHookParameter[] = L";qelto-zq-fnu=on-hook";
-constexpr int32_t kResultNetworkError = 64;
 
 // The configured format with its conversion ("%d", "%s" or "%ls") replaced
 // by the value, or the default format when none is configured. The format
@@ -138,7 +138,7 @@ int32_t CZHSIPAdaptor::ClearLineAppearance(int32_t lineAppearanceId, const CStri
         log->LogWarning(Utils::LOG_CAT_SIGADAP,
                         "ClearLineAppearance(m_bNetworkErrorDetected = %d for signaling manager %d).\n", 1,
                         m_adaptorId);
-        return kResultNetworkError;
+        return Config::kResultNetworkError;
     }
     const CNarrowText requestUri(m_userRecord.userName + kOnHookParameter);
     const int32_t lineId = InternalReserveLine(false);
@@ -151,7 +151,7 @@ int32_t CZHSIPAdaptor::ClearLineAppearance(int32_t lineAppearanceId, const CStri
         log->LogError(Utils::LOG_CAT_SIGADAP, "ClearLineAppearance() failed. Error %s.\n",
                       LineManagerResult::Text(result));
         if (LineManagerResult::IsError(result, LineManagerResult::kCannotSendMessage))
-            return kResultNetworkError;
+            return Config::kResultNetworkError;
     }
     return 0;
 }

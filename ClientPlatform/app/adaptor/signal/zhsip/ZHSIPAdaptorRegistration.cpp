@@ -7,6 +7,7 @@
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/config/ResultCodes.h"
 #include "message/SignalRegistrationEvents.h"
 #include "sipua/linemgr/LineManagerFunctions.h"
 #include "sipua/lineset/LineRequests.h"
@@ -22,12 +23,6 @@ namespace {
 constexpr int kMaxContactBytes = 512;
 // The login mode in which the station is not a shared-control endpoint.
 constexpr int32_t kLoginModeNoSharedControl = 2;
-
-// Results.
-constexpr int32_t kRegistrationInProgress = 29;
-constexpr int32_t kRegistrationFailed = 31;
-constexpr int32_t kUnregistrationFailed = 39;
-constexpr int32_t kUnregistrationInProgress = 40;
 
 // Null for an empty text, so that the line manager takes its default.
 const char* OrNull(const Utils::CStringA& text)
@@ -96,7 +91,7 @@ int32_t CZHSIPAdaptor::InternalRegister()
     const Utils::CStringA contact = RegistrationContact();
     if (contact.GetLength() >= kMaxContactBytes) {
         Log()->LogError(LOG_CAT_SIGADAP, "InternalRegister line %d oversize.\n", 779);
-        return kRegistrationFailed;
+        return Config::kResultRegistrationFailed;
     }
     SRegistrationTexts texts;
     PrepareRegistration(texts, contact, m_userRecord.registrationDuration, true);
@@ -112,12 +107,12 @@ int32_t CZHSIPAdaptor::InternalRegister()
         Log()->LogError(LOG_CAT_SIGADAP, "Register: Registering user %s failed. Error: %s.\n",
                         texts.userName.GetString(), LineManagerResult::Text(code));
         SetRegistrationState(kNotRegistered);
-        return kRegistrationFailed;
+        return Config::kResultRegistrationFailed;
     }
     LineMgr_SetNullHoldAddress(config.quadZeroesForHold ? 1 : 0);
     LineMgr_SetQeltoEnvironment(config.qeltoEnvironment ? 1 : 0, m_userRecord.lineSetNameA.GetString(), m_adaptorId);
     Log()->LogInfo(LOG_CAT_SIGADAP, "Registration for user has been started.\n");
-    return kRegistrationInProgress;
+    return Config::kResultRegistrationInProgress;
 }
 
 int32_t CZHSIPAdaptor::StartUnregistration()
@@ -125,7 +120,7 @@ int32_t CZHSIPAdaptor::StartUnregistration()
     Log()->LogInfo(LOG_CAT_SIGADAP, "StartUnregistration().\n");
     if (m_userRecord.lineSetNameA.GetLength() >= kMaxContactBytes) {
         Log()->LogError(LOG_CAT_SIGADAP, "StartUnregistration line %d oversize.\n", 852);
-        return kUnregistrationFailed;
+        return Config::kResultUnregistrationFailed;
     }
     // The binding removed is the one registered: the line set's address at
     // the local port.
@@ -141,17 +136,17 @@ int32_t CZHSIPAdaptor::StartUnregistration()
     if (LineManagerResult::Failed(code)) {
         Log()->LogError(LOG_CAT_SIGADAP, "Unregister: Unregistering user %s failed. Error: %s.\n",
                         texts.userName.GetString(), LineManagerResult::Text(code));
-        return kUnregistrationFailed;
+        return Config::kResultUnregistrationFailed;
     }
     Log()->LogInfo(LOG_CAT_SIGADAP, "Unregistration for user has been started.\n");
-    return kUnregistrationInProgress;
+    return Config::kResultUnregistrationInProgress;
 }
 
 int32_t CZHSIPAdaptor::SendOptions(int32_t lineId)
 {
     if (m_userRecord.lineSetNameA.GetLength() >= kMaxContactBytes) {
         Log()->LogError(LOG_CAT_SIGADAP, "InternalRegister line %d oversize.\n", 924);
-        return kRegistrationFailed;
+        return Config::kResultRegistrationFailed;
     }
     SRegistrationTexts texts;
     PrepareRegistration(texts, m_userRecord.lineSetNameA, m_userRecord.registrationDuration, true);

@@ -9,16 +9,16 @@
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/config/ResultCodes.h"
 #include "sipua/linemgr/LineManagerFunctions.h"
 
 namespace {
 
-// The result of a transfer whose request could not be sent.
-constexpr int32_t kResultTransferNotSent = 4;
-
 int32_t TransferFailure(uint32_t result)
 {
-    return LineManagerResult::IsError(result, LineManagerResult::kCannotSendMessage) ? kResultTransferNotSent : 1;
+    return LineManagerResult::IsError(result, LineManagerResult::kCannotSendMessage)
+               ? Config::kResultOperationCannotStart
+               : Config::kResultFailed;
 }
 
 bool HasMediaConnection(const Utils::CMediaSession* mediaSession)

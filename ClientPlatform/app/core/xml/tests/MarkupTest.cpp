@@ -571,15 +571,34 @@ TEST(Markup, Utf8DocumentWithBadBytes)
 
 TEST(Markup, RefusesMalformedInputWithReason)
 {
-    const wchar_t* bad[] = {
-        L"text only", L"<a>", L"<a></b>", L"</a>", L"<a x=1/>", L"<a x=\"1/>", L"<a x/>", L"<a/ >", L"< a/>",
-        L"<a", L"<a><!-- x</a>", L"<a><![CDATA[x</a>", L"<?xml", L"<!DOCTYPE a [", L"<a><b></a></b>",
-        L"<a></A>", L"<a/><b>",
+    const struct {
+        const wchar_t* text;
+        const wchar_t* error;
+    } bad[] = {
+        {L"text only", L"no element in the document"},
+        {L"<a>", L"element not closed at the end of the document at offset 3"},
+        {L"<a></b>", L"end tag does not match the open element at offset 3"},
+        {L"</a>", L"end tag without start tag at offset 0"},
+        {L"<a></a", L"malformed end tag at offset 3"},
+        {L"<a x=1/>", L"attribute value without quotes at offset 3"},
+        {L"<a x=\"1/>", L"unterminated attribute value at offset 3"},
+        {L"<a x/>", L"attribute without value at offset 3"},
+        {L"<a =1>", L"malformed attribute at offset 3"},
+        {L"<a/ >", L"malformed start tag at offset 0"},
+        {L"< a/>", L"malformed start tag at offset 0"},
+        {L"<a", L"unterminated start tag at offset 0"},
+        {L"<a><!-- x</a>", L"unterminated comment at offset 3"},
+        {L"<a><![CDATA[x</a>", L"unterminated CDATA section at offset 3"},
+        {L"<?xml", L"unterminated processing instruction at offset 0"},
+        {L"<!DOCTYPE a [", L"unterminated declaration at offset 0"},
+        {L"<a><b></a></b>", L"end tag does not match the open element at offset 6"},
+        {L"<a></A>", L"end tag does not match the open element at offset 3"},
+        {L"<a/><b>", L"element not closed at the end of the document at offset 7"},
     };
-    for (const wchar_t* text : bad) {
+    for (const auto& c : bad) {
         CMarkup xml;
-        EXPECT_FALSE(xml.SetDoc(text)) << text;
-        EXPECT_FALSE(xml.GetError().IsEmpty()) << text;
+        EXPECT_FALSE(xml.SetDoc(c.text)) << c.text;
+        EXPECT_EQ(Str(xml.GetError()), c.error) << c.text;
     }
 
     // Complete top-level elements before the problem stay readable.

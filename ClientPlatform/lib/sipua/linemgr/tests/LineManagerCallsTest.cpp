@@ -69,9 +69,9 @@ TEST_F(LineManagerCallsTest, CallsReachTheNamedLineSetWithTheLanguageInUse)
     EXPECT_EQ(StartLine(LastSent()), "SIP/2.0 180 Ringing");
     // The line belongs to Bob's line set.
     EXPECT_EQ(manager.LineRedirect(kCallsAlice, ringing, "sip:dave@example.com", 0),
-              LineManagerFailure(kLineManagerInvalidLine));
+              LineManagerFailure(kInvalidLineNumber));
     EXPECT_EQ(manager.LineConnectDirect("sip:carol@example.com", ringing, "proxy.example.com", 0, 0),
-              LineManagerFailure(kLineManagerNoLineSet));
+              LineManagerFailure(kInvalidLineSetParameters));
 }
 
 TEST_F(LineManagerCallsTest, AcceptedRedirectAndScreeningCallOnTheNewLine)
@@ -88,7 +88,7 @@ TEST_F(LineManagerCallsTest, AcceptedRedirectAndScreeningCallOnTheNewLine)
     // The redirected call must have ended first.
     EXPECT_EQ(manager.LineAcceptRedirectTransfer(kCallsAlice, ended, redirected, "sip:dave@example.com", nullptr, 0,
                                                  nullptr, 0),
-              LineSetFailure(kReasonWrongState));
+              LineSetFailure(kLineStateMismatch));
     alice->FindLine(ended)->mLineState = LINESTATE_TERMINATED;
     ASSERT_EQ(manager.LineAcceptRedirectTransfer(kCallsAlice, ended, redirected, "sip:dave@example.com", nullptr, 0,
                                                  nullptr, 0),
@@ -129,7 +129,7 @@ TEST_F(LineManagerCallsTest, EachLineSetIsItsOwnTimersCallControl)
     EXPECT_EQ(bob->mCallControl.get(), static_cast<ILineCallControl*>(bob));
     // The timers' hang-up is the user's.
     const int32_t ringing = RingingLine();
-    ASSERT_EQ(bob->mCallControl->Hangup(ringing), LineSetFailure(kReasonWrongState));
+    ASSERT_EQ(bob->mCallControl->Hangup(ringing), LineSetFailure(kLineStateMismatch));
 }
 
 } // namespace

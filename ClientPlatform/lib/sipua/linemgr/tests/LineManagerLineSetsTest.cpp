@@ -54,11 +54,11 @@ TEST_F(LineManagerLineSetsTest, NamedLineSetIsUniqueByNameAndIndex)
 {
     ASSERT_NE(running.AddLineSet(kLineSetsAlice, 1), nullptr);
     EXPECT_EQ(manager.InitializeLineSet("127.0.0.1", kLineSetsAlice, kTransportUdp, "agent", 1, 0, 0, 1, 5060),
-              LineManagerFailure(kLineManagerDuplicate));
+              LineManagerFailure(kDuplicateLineSetName));
     // The same address of record in its other forms.
     EXPECT_EQ(
         manager.InitializeLineSet("127.0.0.1", "sip:alice@EXAMPLE.com:5060", kTransportUdp, "agent", 1, 0, 0, 1, 5060),
-        LineManagerFailure(kLineManagerDuplicate));
+        LineManagerFailure(kDuplicateLineSetName));
     ASSERT_NE(running.AddLineSet(kLineSetsAlice, 2), nullptr);
     EXPECT_EQ(running.created.size(), 2u);
     EXPECT_EQ(manager.FindLineSet(kLineSetsAlice, 2), running.created[1]);
@@ -80,11 +80,12 @@ TEST_F(LineManagerLineSetsTest, BlankNameOrAddressOrNegativeIndexIsRefused)
     };
     for (const SCase& c : cases) {
         EXPECT_EQ(manager.InitializeLineSet(c.address, c.name, kTransportUdp, "agent", 1, 0, 0, c.index, 5060),
-                  LineManagerFailure(kLineManagerNoLineSet))
+                  LineManagerFailure(kInvalidLineSetParameters))
             << (c.address ? c.address : "null") << " " << (c.name ? c.name : "null") << " " << c.index;
     }
-    EXPECT_EQ(manager.InitializeRegLineSet("  ", 1, 0, 0, 0, 5060), LineManagerFailure(kLineManagerNoLineSet));
-    EXPECT_EQ(manager.InitializeRegLineSet("127.0.0.1", 1, 0, 0, -1, 5060), LineManagerFailure(kLineManagerNoLineSet));
+    EXPECT_EQ(manager.InitializeRegLineSet("  ", 1, 0, 0, 0, 5060), LineManagerFailure(kInvalidLineSetParameters));
+    EXPECT_EQ(manager.InitializeRegLineSet("127.0.0.1", 1, 0, 0, -1, 5060),
+              LineManagerFailure(kInvalidLineSetParameters));
     EXPECT_TRUE(running.created.empty());
 }
 
@@ -144,7 +145,7 @@ TEST_F(LineManagerLineSetsTest, DestroyedLineSetLeavesNoReferenceBehind)
     EXPECT_FALSE(manager.IsLineSetValid(running.created[1]));
     EXPECT_EQ(manager.DestroyRegLineSet(0), kSuccessCode);
     EXPECT_EQ(manager.DestroyRegLineSet(1), kGeneralFailureCode);
-    EXPECT_EQ(manager.DestroyLineSet(kLineSetsAlice, 0), LineManagerFailure(kLineManagerNoLineSet));
+    EXPECT_EQ(manager.DestroyLineSet(kLineSetsAlice, 0), LineManagerFailure(kInvalidLineSetParameters));
 }
 
 // The transport reads a line of a line set it was handed while the line
@@ -197,7 +198,7 @@ TEST_F(LineManagerLineSetsTest, SettingsReachTheNamedLineSetOnly)
     EXPECT_TRUE(alice->IsOwnAddress("sip:7001@example.com"));
     EXPECT_EQ(alice->mLinkDown, 1);
 
-    const uint32_t noLineSet = LineManagerFailure(kLineManagerNoLineSet);
+    const uint32_t noLineSet = LineManagerFailure(kInvalidLineSetParameters);
     EXPECT_EQ(manager.SetDefaultProxy(kLineSetsAlice, "example.com", "proxy.example.com", 1), noLineSet);
     EXPECT_EQ(manager.SetLoginInfo("sip:bob@example.com", "bob", "secret", 0, nullptr), noLineSet);
     EXPECT_EQ(manager.UpdateLinkRecovered(nullptr, 0, 0), noLineSet);

@@ -63,9 +63,9 @@ TEST_F(LineManagerLinesTest, BandwidthOfALineOfAnotherLineSetMovesTheLine)
     EXPECT_EQ(FirstAttribute(*line), L"TIAS:64000");
 
     EXPECT_EQ(manager.LineSetSessionBandwidthAttrs(kLinesAlice, 42, &attributes, 0),
-              LineManagerFailure(kLineManagerInvalidLine));
+              LineManagerFailure(kInvalidLineNumber));
     EXPECT_EQ(manager.LineSetSessionBandwidthAttrs("sip:carol@example.com", 41, &attributes, 0),
-              LineManagerFailure(kLineManagerNoLineSet));
+              LineManagerFailure(kInvalidLineSetParameters));
 }
 
 TEST_F(LineManagerLinesTest, DialogIdentifiersOfALineInAnyLineSet)
@@ -97,9 +97,9 @@ TEST_F(LineManagerLinesTest, LineOperationsReachTheNamedLineSet)
     EXPECT_EQ(reserved->mObservingLineID, 99);
     EXPECT_EQ(reserved->mCorrelatedLineID, 98);
     // The line set's own answer passes through: the line is not Bob's.
-    EXPECT_EQ(manager.LineSetCorrelatedLineID(kLinesBob, lineId, 98, 0), LineSetFailure(kReasonInvalidLine));
+    EXPECT_EQ(manager.LineSetCorrelatedLineID(kLinesBob, lineId, 98, 0), LineSetFailure(kInvalidLineNumber));
     EXPECT_EQ(manager.LineReserve(kLinesAlice, &lineId, nullptr, nullptr, 1),
-              LineManagerFailure(kLineManagerNoLineSet));
+              LineManagerFailure(kInvalidLineSetParameters));
 }
 
 } // namespace

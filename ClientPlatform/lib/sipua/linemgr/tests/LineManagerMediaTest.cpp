@@ -34,9 +34,9 @@ TEST(LineManagerMediaTest, ForwardersReachTheLineSet)
     } const rows[] = {
         {"LineMediaAccept",
          [&](const char* name) { return manager.LineMediaAccept(name, 12, nullptr, 0, nullptr, 0, nullptr, 0, 0); },
-         LineSetFailure(kReasonWrongState)},
+         LineSetFailure(kLineStateMismatch)},
         {"LineMediaQuery", [&](const char* name) { return manager.LineMediaQuery(name, 12, 0); },
-         LineSetFailure(kReasonWrongState)},
+         LineSetFailure(kLineStateMismatch)},
         {"LineRenegotiateMedia",
          [&](const char* name) {
              return manager.LineRenegotiateMedia(name, 12, nullptr, 0, nullptr, 0, 0, 0, nullptr, nullptr, 0);
@@ -46,14 +46,14 @@ TEST(LineManagerMediaTest, ForwardersReachTheLineSet)
          [&](const char* name) {
              return manager.LineRenegotiateMediaForConference(name, 12, nullptr, 0, nullptr, "conf", 0);
          },
-         LineSetFailure(kReasonWrongState)},
+         LineSetFailure(kLineStateMismatch)},
         {"LineSendInviteOnhookFNU",
          [&](const char* name) { return manager.LineSendInviteOnhookFNU(name, 13, "*7", 1, nullptr, 0); },
-         LineSetFailure(kReasonNoLine)},
+         LineSetFailure(kLineSetInternalError)},
     };
     for (const SRow& row : rows) {
         EXPECT_EQ(row.call(kMediaAlice), row.result) << row.operation;
-        EXPECT_EQ(row.call("sip:carol@example.com"), LineManagerFailure(kLineManagerNoLineSet)) << row.operation;
+        EXPECT_EQ(row.call("sip:carol@example.com"), LineManagerFailure(kInvalidLineSetParameters)) << row.operation;
     }
     EXPECT_EQ(line->mLineState, LINESTATE_WAITINGFORACK);
 }

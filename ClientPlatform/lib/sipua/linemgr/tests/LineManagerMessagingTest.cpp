@@ -73,13 +73,13 @@ TEST_F(LineManagerMessagingTest, MessagingOperationsReachTheNamedLineSet)
     // The line set's refusals come back unchanged.
     int32_t cseq = 0;
     EXPECT_EQ(manager.LineInfo(kMessagingAlice, sessionLine, &kMessagingHelloBody, 1, &cseq, 0),
-              LineSetFailure(kReasonWrongState));
+              LineSetFailure(kLineStateMismatch));
     EXPECT_TRUE(log.Contains("CLineManager::LineInfo for " + id + " on thread <"));
-    EXPECT_EQ(manager.LineIMSessionAccept(kMessagingAlice, sessionLine, 0), LineSetFailure(kReasonWrongState));
+    EXPECT_EQ(manager.LineIMSessionAccept(kMessagingAlice, sessionLine, 0), LineSetFailure(kLineStateMismatch));
     EXPECT_TRUE(log.Contains("CLineManager::LineIMSessionAccept for " + id + " on thread ID <"));
     EXPECT_TRUE(log.Contains("CLineManager::LineIMSessionAccept complete for " + id + " on thread <"));
 
-    const uint32_t noLineSet = LineManagerFailure(kLineManagerNoLineSet);
+    const uint32_t noLineSet = LineManagerFailure(kInvalidLineSetParameters);
     EXPECT_EQ(manager.LineInfo(kMessagingAlice, sessionLine, &kMessagingHelloBody, 1, &cseq, 1), noLineSet);
     EXPECT_EQ(
         manager.LinePageMessage("sip:carol@example.com", pageLine, "sip:bob@example.com", &kMessagingHelloBody, 1, 0),
@@ -97,7 +97,7 @@ TEST_F(LineManagerMessagingTest, OptionsNeedARegistrationLineSetAtTheIndex)
     ASSERT_EQ(Probe(lineId, 0), kSuccessCode);
     EXPECT_EQ(LastSent().rfind("OPTIONS sip:alice@example.com SIP/2.0\r\n", 0), 0u) << LastSent();
     EXPECT_EQ(manager.LineSendOptions(lineId, "sip:carol@example.com", nullptr, nullptr, 0, 0, &binding, nullptr, 0),
-              LineManagerFailure(kLineManagerNoLineSet));
+              LineManagerFailure(kInvalidLineSetParameters));
 
     // A stopped manager refuses at the token; an index without a
     // registration line set is refused before it.

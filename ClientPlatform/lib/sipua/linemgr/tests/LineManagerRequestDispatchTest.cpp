@@ -442,7 +442,7 @@ TEST(LineManagerRequestDispatchTest, MovesTheLineAnOutOfDialogReferNamesAndTries
     CDispatchedLineSet& holder = bench.AddLineSet("sip:other@127.0.0.1", "127.0.0.1");
     CDispatchedLineSet& lineSet = bench.AddLineSet(kAgent, "127.0.0.1");
     SessionCtxt* line = AddDialogLine(holder, 9, "call-9", "lt9", "rt9");
-    lineSet.firstReferResult = LineSetFailure(kReasonInvalidLine);
+    lineSet.firstReferResult = LineSetFailure(kInvalidLineNumber);
     bench.Server().names["127.0.0.1"] = {"127.0.0.1", 0};
 
     bench.Manager().DispatchIncomingRequest(TargetedRefer("call-9;local-tag=lt9;remote-tag=rt9").get());
@@ -476,7 +476,7 @@ TEST(LineManagerRequestDispatchTest, TakesAnOutOfDialogReferOnlyFromTheProxyOrAC
     CDispatchedLineSet& holder = bench.AddLineSet("sip:other@127.0.0.1", "127.0.0.1");
     CDispatchedLineSet& lineSet = bench.AddLineSet(kAgent, "127.0.0.1");
     SessionCtxt* line = AddDialogLine(holder, 9, "call-9", "lt9", "rt9");
-    lineSet.firstReferResult = LineSetFailure(kReasonInvalidLine);
+    lineSet.firstReferResult = LineSetFailure(kInvalidLineNumber);
     bench.Server().names["127.0.0.1"] = {"127.0.0.1", 0};
     bench.Server().names["controller.invalid"] = {"127.0.0.7", 0};
     // Requests from other hosts than the proxy reach the line set.

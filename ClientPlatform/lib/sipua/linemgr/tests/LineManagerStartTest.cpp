@@ -178,7 +178,7 @@ TEST(LineManagerStartTest, LastOfTwoUsersStopsTheLineManager)
     // Started again, it begins afresh.
     ASSERT_EQ(StartOnPort(port, 0), kSuccessCode);
     EXPECT_EQ(LineMgr_LineReserve(kStartAlice, &lineId, nullptr, nullptr, 0),
-              LineManagerFailure(kLineManagerNoLineSet));
+              LineManagerFailure(kInvalidLineSetParameters));
     EXPECT_EQ(LineMgr_Shutdown(0), kSuccessCode);
 }
 

@@ -86,11 +86,11 @@ TEST_F(LineManagerSubscriptionsTest, LineOperationsReachTheNamedLineSetAndLogAro
     EXPECT_TRUE(log.Contains("Completed CLineManager::LineSubscribe for " + id));
 
     // The line set's refusals come back unchanged.
-    EXPECT_EQ(manager.LineSubscribeAccept(kSubscriptionsAlice, lineId, 200, 60, 0), LineSetFailure(kReasonWrongState));
+    EXPECT_EQ(manager.LineSubscribeAccept(kSubscriptionsAlice, lineId, 200, 60, 0), LineSetFailure(kLineStateMismatch));
     EXPECT_TRUE(log.Contains("Ready to perform SubscribeAccept for " + id));
     EXPECT_TRUE(log.Contains("CLineManager::LineSubscribeAccept - Processing complete for " + id));
     EXPECT_EQ(manager.LineNotify(kSubscriptionsAlice, lineId, "active", nullptr, nullptr, 0, 0),
-              LineSetFailure(kReasonWrongState));
+              LineSetFailure(kLineStateMismatch));
     EXPECT_TRUE(log.Contains("CLineManager::LineNotify for " + id));
     EXPECT_TRUE(log.Contains("Ready to perform LineSet::Notify for " + id));
     EXPECT_TRUE(log.Contains("CLineManager::LineNotify - Processing complete for " + id));
@@ -102,7 +102,7 @@ TEST_F(LineManagerSubscriptionsTest, LineOperationsReachTheNamedLineSetAndLogAro
               kSuccessCode);
     EXPECT_EQ(LastSent().rfind("PUBLISH sip:alice@example.com SIP/2.0\r\n", 0), 0u) << LastSent();
 
-    const uint32_t noLineSet = LineManagerFailure(kLineManagerNoLineSet);
+    const uint32_t noLineSet = LineManagerFailure(kInvalidLineSetParameters);
     EXPECT_EQ(manager.LineSubscribe("sip:carol@example.com", &request, 0), noLineSet);
     EXPECT_EQ(manager.LinePublish(kSubscriptionsAlice, publishLine, "sip:alice@example.com", 60, "presence", nullptr, 0,
                                   1, 1),

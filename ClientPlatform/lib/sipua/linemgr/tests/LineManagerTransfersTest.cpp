@@ -71,7 +71,7 @@ TEST_F(LineManagerTransfersTest, AttendedTransferToACallOfAnotherLineSet)
     targetLine->mRequestUri.Assign("sip:erin@example.com");
 
     // The target has not been acknowledged yet.
-    EXPECT_EQ(manager.LineTransfer(kTransferAlice, call, target, 0, 0), LineSetFailure(kReasonConnectFailed));
+    EXPECT_EQ(manager.LineTransfer(kTransferAlice, call, target, 0, 0), LineSetFailure(kCannotSendMessage));
     targetLine->mLineState = LINESTATE_CONNECTED;
     ASSERT_EQ(manager.LineTransfer(kTransferAlice, call, target, 0, 0), kSuccessCode);
     EXPECT_EQ(StartLine(LastSent()), "REFER sip:carol@192.0.2.60 SIP/2.0");
@@ -89,8 +89,7 @@ TEST_F(LineManagerTransfersTest, ControllerReportRunsWhereTheLineIs)
     ASSERT_EQ(manager.LineNotifyController(kTransferAlice, control, 180, "Ringing", 0), kSuccessCode);
     EXPECT_EQ(StartLine(LastSent()), "NOTIFY sip:controller@192.0.2.50 SIP/2.0");
     EXPECT_EQ(Lines(LastSent(), "Event"), std::vector<std::string>{"refer"});
-    EXPECT_EQ(manager.LineNotifyController(kTransferAlice, 9999, 200, "OK", 0),
-              LineManagerFailure(kLineManagerInvalidLine));
+    EXPECT_EQ(manager.LineNotifyController(kTransferAlice, 9999, 200, "OK", 0), LineManagerFailure(kInvalidLineNumber));
 }
 
 } // namespace

@@ -330,7 +330,7 @@ inline bool LineGone(int32_t line)
 {
     ZHSIP::sLMMediaConnection media;
     return LineMgr_LineGetMediaConnection(kLineSetName, line, 0, &media, 0, 0) ==
-           ZHSIP::LineSetFailure(ZHSIP::kReasonInvalidLine);
+           ZHSIP::LineSetFailure(ZHSIP::kInvalidLineNumber);
 }
 
 // One PCMU audio stream on 127.0.0.1 and a free UDP port, sent and

@@ -165,12 +165,12 @@ TEST_F(LineSetCallsTest, NewCallUsesTheGivenIdentifiersAndCompletesTheDialledNum
 TEST_F(LineSetCallsTest, NewCallWithABlankUriOrUnsentLeavesNoCall)
 {
     SessionCtxt* line = AddLine(5, LINESTATE_RESERVED);
-    EXPECT_EQ(Call(5, "   "), LineSetFailure(kReasonInvalidArgument));
+    EXPECT_EQ(Call(5, "   "), LineSetFailure(kInvalidCallParameters));
     EXPECT_EQ(line->mLineState, LINESTATE_RESERVED);
     EXPECT_TRUE(m_server->sent.empty());
 
     m_server->sendResult = -1;
-    EXPECT_EQ(Call(5, "sip:bob@example.com"), LineSetFailure(kReasonSendFailed));
+    EXPECT_EQ(Call(5, "sip:bob@example.com"), LineSetFailure(kNoSignalingConnection));
     EXPECT_EQ(m_lineSet.FindLine(5), nullptr);
 }
 
@@ -248,7 +248,7 @@ TEST_F(LineSetCallsTest, CallOfATransferNamesTheDialogItReplacesOrJoins)
         (c.mode == kTransferModeJoin ? line->mJoinData : line->mReplacesData).Assign(c.data);
         const size_t before = m_server->sent.size();
         if (c.header == nullptr) {
-            EXPECT_EQ(Call(lineId, "sip:bob@example.com"), LineSetFailure(kReasonInvalidArgument));
+            EXPECT_EQ(Call(lineId, "sip:bob@example.com"), LineSetFailure(kInvalidCallParameters));
             EXPECT_EQ(line->mLineState, LINESTATE_RESERVED);
             EXPECT_EQ(m_server->sent.size(), before);
         } else {
@@ -272,7 +272,7 @@ TEST_F(LineSetCallsTest, JoinCallNamesTheGivenDialog)
     EXPECT_EQ(line->mLineState, LINESTATE_OUTBOUNDNEGOTIATION);
     EXPECT_EQ(m_lineSet.NewOutgoingCallWithReplaces(6, "conf", "sip:conf@example.com", "c", "f", "t", nullptr, 0,
                                                     nullptr, 0, nullptr),
-              LineSetFailure(kReasonInvalidLine));
+              LineSetFailure(kInvalidLineNumber));
 }
 
 TEST_F(LineSetCallsTest, OperationsRefuseLinesInOtherStates)
@@ -320,14 +320,14 @@ TEST_F(LineSetCallsTest, OperationsRefuseLinesInOtherStates)
         SCOPED_TRACE(c.name);
         SessionCtxt* line = AddLine(9, c.state);
         LogCapture log;
-        EXPECT_EQ(c.run(m_lineSet), LineSetFailure(kReasonWrongState));
+        EXPECT_EQ(c.run(m_lineSet), LineSetFailure(kLineStateMismatch));
         if (c.logged != nullptr) {
             EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
         }
         EXPECT_EQ(m_lineSet.FindLine(9), line);
         EXPECT_TRUE(m_server->sent.empty());
         m_lineSet.ResetLine(line);
-        EXPECT_EQ(c.run(m_lineSet), LineSetFailure(kReasonInvalidLine));
+        EXPECT_EQ(c.run(m_lineSet), LineSetFailure(kInvalidLineNumber));
     }
 }
 
@@ -411,7 +411,7 @@ TEST_F(LineSetAnswerTest, AnswerRefusesAnOfferItCannotAnswer)
 {
     // No media of ours for the caller's offer.
     Incoming(5, "", AudioOffer(20));
-    EXPECT_EQ(Answer(5, nullptr, 0), LineSetFailure(kReasonSdpFailed));
+    EXPECT_EQ(Answer(5, nullptr, 0), LineSetFailure(kInvalidMediaParameters));
     ASSERT_EQ(m_server->sent.size(), 1u);
     EXPECT_EQ(StartLine(Sent(0)), "SIP/2.0 500 Internal Error (SDP Missing)");
     EXPECT_EQ(m_lineSet.FindLine(5), nullptr);
@@ -421,7 +421,7 @@ TEST_F(LineSetAnswerTest, AnswerRefusesAnOfferItCannotAnswer)
     sLMMediaConnection videoMedia;
     SdpTesting::Fill(videoMedia, "video", 5002, "RTP/AVP", video, "192.0.2.10");
     Incoming(6, "", AudioOffer(20));
-    EXPECT_EQ(Answer(6, &videoMedia, 1), LineSetFailure(kReasonSdpFailed));
+    EXPECT_EQ(Answer(6, &videoMedia, 1), LineSetFailure(kInvalidMediaParameters));
     EXPECT_EQ(StartLine(Sent(1)), "SIP/2.0 500 Internal Error (SDP Offer Answer Mismatch)");
 }
 
@@ -516,7 +516,8 @@ TEST_F(LineSetCallsTest, OnHookFeatureCallNamesItsLineAndTarget)
     EXPECT_NE(contact.find("uri-domain=example.com"), std::string::npos) << contact;
     EXPECT_TRUE(Lines(invite, "Content-Type").empty());
     EXPECT_EQ(line->mLineState, LINESTATE_OUTBOUNDNEGOTIATION);
-    EXPECT_EQ(m_lineSet.SendInviteOnhookFNU(6, "sip:*44@example.com", 3, nullptr), LineSetFailure(kReasonNoLine));
+    EXPECT_EQ(m_lineSet.SendInviteOnhookFNU(6, "sip:*44@example.com", 3, nullptr),
+              LineSetFailure(kLineSetInternalError));
 }
 
 TEST_F(LineSetCallsTest, RedirectedCallKeepsTheEndedCallsIdentifiers)
@@ -524,7 +525,7 @@ TEST_F(LineSetCallsTest, RedirectedCallKeepsTheEndedCallsIdentifiers)
     SessionCtxt* ended = Connected(5, LINESTATE_CONNECTED);
     SessionCtxt* line = AddLine(6, LINESTATE_RESERVED);
     EXPECT_EQ(m_lineSet.AcceptRedirect(5, 6, "sip:carol@example.com", nullptr, 0, nullptr),
-              LineSetFailure(kReasonWrongState));
+              LineSetFailure(kLineStateMismatch));
 
     ended->mLineState = LINESTATE_TERMINATED;
     ASSERT_EQ(m_lineSet.AcceptRedirect(5, 6, "sip:carol@example.com", nullptr, 0, nullptr), kSuccessCode);
@@ -536,7 +537,7 @@ TEST_F(LineSetCallsTest, RedirectedCallKeepsTheEndedCallsIdentifiers)
     EXPECT_EQ(Lines(invite, "To").at(0).find(";tag="), std::string::npos);
     EXPECT_EQ(line->mLineState, LINESTATE_OUTBOUNDNEGOTIATION);
     EXPECT_EQ(m_lineSet.AcceptRedirect(5, 7, "sip:carol@example.com", nullptr, 0, nullptr),
-              LineSetFailure(kReasonInvalidLine));
+              LineSetFailure(kInvalidLineNumber));
 }
 
 TEST_F(LineSetCallsTest, ConnectDirectPointsTheLineAtTheResolvedHost)
@@ -547,7 +548,7 @@ TEST_F(LineSetCallsTest, ConnectDirectPointsTheLineAtTheResolvedHost)
     EXPECT_EQ(line->mRemotePort, 5060);
 
     AddLine(6, LINESTATE_RESERVED);
-    EXPECT_EQ(m_lineSet.ConnectDirect(6, "unknown.example.com", 5080), LineSetFailure(kReasonResolveFailed));
+    EXPECT_EQ(m_lineSet.ConnectDirect(6, "unknown.example.com", 5080), LineSetFailure(kIpAddressError));
     EXPECT_EQ(m_lineSet.FindLine(6), nullptr);
 }
 

@@ -491,7 +491,7 @@ TEST_F(LineSetInDialogRequestTest, RelayLineForwardsToTheLinkedLineAndRelaysTheA
     m_server->sendResult = -1;
     auto unsent = std::make_unique<CSipMessage>();
     ASSERT_NE(unsent->CreateResponse(200, "OK", &forwarded), 0);
-    EXPECT_EQ(m_lineSet.ResponseRelay(unsent.get(), linked), LineSetFailure(kReasonSendFailed));
+    EXPECT_EQ(m_lineSet.ResponseRelay(unsent.get(), linked), LineSetFailure(kNoSignalingConnection));
     EXPECT_EQ(m_lineSet.FindLine(kLinkedId), nullptr);
 }
 

@@ -70,17 +70,17 @@ TEST_F(LineSetInfoOptionsTest, InfoGoesInTheDialogAndReturnsItsCSeq)
 TEST_F(LineSetInfoOptionsTest, RefusedInfos)
 {
     LogCapture log;
-    EXPECT_EQ(mLineSet.SendInfo(kProbeLine, &kProbeInfoBody, 1, nullptr), LineSetFailure(kReasonInvalidLine));
+    EXPECT_EQ(mLineSet.SendInfo(kProbeLine, &kProbeInfoBody, 1, nullptr), LineSetFailure(kInvalidLineNumber));
     SessionCtxt* line = Call();
-    EXPECT_EQ(mLineSet.SendInfo(kProbeLine, nullptr, 0, nullptr), LineSetFailure(kReasonNoBody));
+    EXPECT_EQ(mLineSet.SendInfo(kProbeLine, nullptr, 0, nullptr), LineSetFailure(kInvalidBody));
     mServer->sendResult = -1;
-    EXPECT_EQ(mLineSet.SendInfo(kProbeLine, &kProbeInfoBody, 1, nullptr), LineSetFailure(kReasonSendFailed));
+    EXPECT_EQ(mLineSet.SendInfo(kProbeLine, &kProbeInfoBody, 1, nullptr), LineSetFailure(kNoSignalingConnection));
     // An INFO that did not go leaves the call as it was.
     EXPECT_EQ(mLineSet.FindLine(kProbeLine), line);
     EXPECT_EQ(line->mLineState, LINESTATE_CONNECTED);
 
     line->mLineState = LINESTATE_RESERVED;
-    EXPECT_EQ(mLineSet.SendInfo(kProbeLine, &kProbeInfoBody, 1, nullptr), LineSetFailure(kReasonWrongState));
+    EXPECT_EQ(mLineSet.SendInfo(kProbeLine, &kProbeInfoBody, 1, nullptr), LineSetFailure(kLineStateMismatch));
     EXPECT_TRUE(log.Contains("SendInfo: Line <61>. Incorrect state. Current state= LINESTATE_RESERVED.")) << log.Text();
 }
 
@@ -121,23 +121,23 @@ TEST_F(LineSetInfoOptionsTest, OptionsProbesStartAtCSeqOneAndCountUp)
 TEST_F(LineSetInfoOptionsTest, RefusedOptions)
 {
     LogCapture log;
-    EXPECT_EQ(Probe(kProbeLine), LineSetFailure(kReasonInvalidLine));
+    EXPECT_EQ(Probe(kProbeLine), LineSetFailure(kInvalidLineNumber));
     EXPECT_TRUE(log.Contains("::SendOptions: Unable to locate session context (id= 61)."));
     SessionCtxt* line = AddLine(kProbeLine, LINESTATE_CONNECTED);
-    EXPECT_EQ(Probe(kProbeLine), LineSetFailure(kReasonWrongState));
+    EXPECT_EQ(Probe(kProbeLine), LineSetFailure(kLineStateMismatch));
     EXPECT_TRUE(log.Contains("CLineSet::SendOptions: Line <61>. Incorrect state. Current state= LINESTATE_CONNECTED."));
     line->mLineState = LINESTATE_RESERVED;
     EXPECT_EQ(mLineSet.SendOptions(kProbeLine, nullptr, nullptr, 0, nullptr, nullptr, 0),
-              LineSetFailure(kReasonMissingRecord));
+              LineSetFailure(kLineManagerError));
     EXPECT_EQ(mLineSet.FindLine(kProbeLine), line);
 
     mServer->refuseConnections = true;
-    EXPECT_EQ(Probe(kProbeLine), LineSetFailure(kReasonConnectFailed));
+    EXPECT_EQ(Probe(kProbeLine), LineSetFailure(kCannotSendMessage));
     EXPECT_EQ(mLineSet.FindLine(kProbeLine), nullptr);
     mServer->refuseConnections = false;
     AddLine(kProbeLine, LINESTATE_RESERVED);
     mServer->sendResult = -1;
-    EXPECT_EQ(Probe(kProbeLine), LineSetFailure(kReasonSendFailed));
+    EXPECT_EQ(Probe(kProbeLine), LineSetFailure(kNoSignalingConnection));
     EXPECT_EQ(mLineSet.FindLine(kProbeLine), nullptr);
 }
 

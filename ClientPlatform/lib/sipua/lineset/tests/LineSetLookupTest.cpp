@@ -159,7 +159,7 @@ TEST(LineSetLookupTest, DestroyLineEndsTheLineOrReportsItsAbsence)
     line->mLinkedLineID = 4; // a line linked to itself ends once
     EXPECT_EQ(lineSet.DestroyLine(4), kSuccessCode);
     EXPECT_EQ(lineSet.mLines.GetCount(), 0);
-    EXPECT_EQ(lineSet.DestroyLine(4), LineSetFailure(kReasonNoLine));
+    EXPECT_EQ(lineSet.DestroyLine(4), LineSetFailure(kLineSetInternalError));
 }
 
 TEST(LineSetLookupTest, RemovedLineStaysWithItsHolder)

@@ -257,7 +257,7 @@ TEST_F(LineSetMediaOperationsTest, AcceptingRefusesAMissingOrMismatchedAnswerWit
         Pending(*line, "INVITE", SdpBody(kAudioLine));
         EXPECT_EQ(m_lineSet.MediaAccept(kLineId, row.media != nullptr ? row.media->Records() : nullptr,
                                         row.media != nullptr ? row.media->Count() : 0, nullptr, 0, nullptr, 0),
-                  LineSetFailure(kReasonSdpFailed))
+                  LineSetFailure(kInvalidMediaParameters))
             << row.reason;
         ASSERT_EQ(m_server->sent.size(), 1u) << row.reason;
         CStr reason;
@@ -291,13 +291,13 @@ TEST_F(LineSetMediaOperationsTest, OperationsRefuseLinesInTheWrongState)
         uint8_t dialogType;
         uint32_t result;
     } const rows[] = {
-        {"MediaAccept", LINESTATE_CONNECTED, DIALOGTYPE_INVITE_OUTBOUND, LineSetFailure(kReasonWrongState)},
-        {"MediaQuery", LINESTATE_WAITINGFORACK, DIALOGTYPE_INVITE_OUTBOUND, LineSetFailure(kReasonWrongState)},
-        {"MediaQuery", LINESTATE_CONNECTED, DIALOGTYPE_IM_OUTBOUND, LineSetFailure(kReasonWrongState)},
+        {"MediaAccept", LINESTATE_CONNECTED, DIALOGTYPE_INVITE_OUTBOUND, LineSetFailure(kLineStateMismatch)},
+        {"MediaQuery", LINESTATE_WAITINGFORACK, DIALOGTYPE_INVITE_OUTBOUND, LineSetFailure(kLineStateMismatch)},
+        {"MediaQuery", LINESTATE_CONNECTED, DIALOGTYPE_IM_OUTBOUND, LineSetFailure(kLineStateMismatch)},
         {"RenegotiateMedia", LINESTATE_WAITINGFORACK, DIALOGTYPE_INVITE_OUTBOUND, LineSetFailure(22)},
-        {"RenegotiateMedia", LINESTATE_BYEPENDING, DIALOGTYPE_INVITE_OUTBOUND, LineSetFailure(kReasonWrongState)},
-        {"RenegotiateMedia", LINESTATE_CONNECTED, DIALOGTYPE_SUBSCRIBE_OUTBOUND, LineSetFailure(kReasonWrongState)},
-        {"Conference", LINESTATE_OUTBOUNDTRANSFER, DIALOGTYPE_INVITE_INBOUND, LineSetFailure(kReasonWrongState)},
+        {"RenegotiateMedia", LINESTATE_BYEPENDING, DIALOGTYPE_INVITE_OUTBOUND, LineSetFailure(kLineStateMismatch)},
+        {"RenegotiateMedia", LINESTATE_CONNECTED, DIALOGTYPE_SUBSCRIBE_OUTBOUND, LineSetFailure(kLineStateMismatch)},
+        {"Conference", LINESTATE_OUTBOUNDTRANSFER, DIALOGTYPE_INVITE_INBOUND, LineSetFailure(kLineStateMismatch)},
     };
     for (const SRow& row : rows) {
         SessionCtxt* line = AddCall(row.state);
@@ -318,7 +318,7 @@ TEST_F(LineSetMediaOperationsTest, OperationsRefuseLinesInTheWrongState)
         m_lineSet.ResetLine(line);
     }
     EXPECT_TRUE(m_server->sent.empty());
-    EXPECT_EQ(m_lineSet.MediaQuery(kLineId), LineSetFailure(kReasonInvalidLine));
+    EXPECT_EQ(m_lineSet.MediaQuery(kLineId), LineSetFailure(kInvalidLineNumber));
 }
 
 // ---- MediaQuery ----
@@ -344,13 +344,13 @@ TEST_F(LineSetMediaOperationsTest, FailedSendResetsTheLineExceptForARenegotiatio
 {
     m_server->sendResult = -1;
     AddCall(LINESTATE_CONNECTED);
-    EXPECT_EQ(m_lineSet.MediaQuery(kLineId), LineSetFailure(kReasonSendFailed));
+    EXPECT_EQ(m_lineSet.MediaQuery(kLineId), LineSetFailure(kNoSignalingConnection));
     EXPECT_EQ(m_lineSet.FindLine(kLineId), nullptr);
 
     AddCall(LINESTATE_CONNECTED);
     EXPECT_EQ(
         m_lineSet.RenegotiateMedia(kLineId, m_audio.Records(), m_audio.Count(), nullptr, 0, 0, 0, nullptr, nullptr),
-        LineSetFailure(kReasonSendFailed));
+        LineSetFailure(kNoSignalingConnection));
     ASSERT_NE(m_lineSet.FindLine(kLineId), nullptr);
     EXPECT_EQ(m_lineSet.FindLine(kLineId)->mLineState, LINESTATE_CONNECTED);
 }
@@ -395,7 +395,7 @@ TEST_F(LineSetMediaOperationsTest, RenegotiationWithoutMediaOrDroppingAnsweredMe
         EXPECT_EQ(m_lineSet.RenegotiateMedia(kLineId, row.media != nullptr ? row.media->Records() : nullptr,
                                              row.media != nullptr ? row.media->Count() : 0, nullptr, 0, 0, 0, nullptr,
                                              nullptr),
-                  LineSetFailure(kReasonSdpFailed));
+                  LineSetFailure(kInvalidMediaParameters));
         if (row.log != nullptr) {
             EXPECT_TRUE(log.Contains(row.log)) << log.Text();
         }
@@ -482,7 +482,7 @@ TEST_F(LineSetMediaOperationsTest, ConferenceRenegotiationWithoutMediaNeedsAnAns
 {
     AddCall(LINESTATE_CONNECTED);
     EXPECT_EQ(m_lineSet.RenegotiateMediaForConference(kLineId, nullptr, 0, nullptr, "conf-7"),
-              LineSetFailure(kReasonSdpFailed));
+              LineSetFailure(kInvalidMediaParameters));
     EXPECT_TRUE(m_server->sent.empty());
     m_lineSet.ResetLine(m_lineSet.FindLine(kLineId));
 

@@ -93,10 +93,10 @@ TEST_F(LineSetMessagingTest, RefusedPageMessages)
 {
     LogCapture log;
     EXPECT_EQ(mLineSet.SendPageMessage(kMessagingLine, "sip:bob@example.net", kMessagingBodies, 1),
-              LineSetFailure(kReasonInvalidLine));
+              LineSetFailure(kInvalidLineNumber));
     SessionCtxt* line = AddLine(kMessagingLine, LINESTATE_CONNECTED);
     EXPECT_EQ(mLineSet.SendPageMessage(kMessagingLine, "sip:bob@example.net", kMessagingBodies, 1),
-              LineSetFailure(kReasonWrongState));
+              LineSetFailure(kLineStateMismatch));
     EXPECT_TRUE(log.Contains("SendPageMessage: Line <51>. Incorrect state. Current state= LINESTATE_CONNECTED."))
         << log.Text();
     EXPECT_EQ(mLineSet.FindLine(kMessagingLine), line);
@@ -111,10 +111,10 @@ TEST_F(LineSetMessagingTest, RefusedPageMessages)
         int32_t sendResult;
         uint32_t reason;
     } rows[] = {
-        {"no body", "sip:bob@example.net", 0, false, 0, kReasonNoBody},
-        {"blank destination", " ", 1, false, 0, kReasonInvalidArgument},
-        {"no connection", "sip:bob@example.net", 1, true, 0, kReasonConnectFailed},
-        {"not sent", "sip:bob@example.net", 1, false, -1, kReasonSendFailed},
+        {"no body", "sip:bob@example.net", 0, false, 0, kInvalidBody},
+        {"blank destination", " ", 1, false, 0, kInvalidCallParameters},
+        {"no connection", "sip:bob@example.net", 1, true, 0, kCannotSendMessage},
+        {"not sent", "sip:bob@example.net", 1, false, -1, kNoSignalingConnection},
     };
     for (const SRow& row : rows) {
         AddLine(kMessagingLine, LINESTATE_RESERVED);
@@ -165,11 +165,11 @@ TEST_F(LineSetMessagingTest, SessionMessageOnAConnectedLineGoesInsideTheDialog)
     line->SetPendingRequest(nullptr);
     mServer->sendResult = -1;
     EXPECT_EQ(mLineSet.SendSessionMessage(kMessagingLine, nullptr, kMessagingBodies, 1),
-              LineSetFailure(kReasonSendFailed));
+              LineSetFailure(kNoSignalingConnection));
     EXPECT_EQ(mLineSet.FindLine(kMessagingLine), line);
     EXPECT_EQ(line->mLineState, LINESTATE_CONNECTED);
     EXPECT_EQ(line->mPendingRequest, nullptr);
-    EXPECT_EQ(mLineSet.SendSessionMessage(kMessagingLine, nullptr, nullptr, 0), LineSetFailure(kReasonNoBody));
+    EXPECT_EQ(mLineSet.SendSessionMessage(kMessagingLine, nullptr, nullptr, 0), LineSetFailure(kInvalidBody));
     EXPECT_EQ(mLineSet.FindLine(kMessagingLine), line);
 }
 
@@ -208,15 +208,15 @@ TEST_F(LineSetMessagingTest, AcceptingASessionMessageConnectsTheLine)
     EXPECT_EQ(line->mLineState, LINESTATE_CONNECTED);
     EXPECT_EQ(line->mPendingRequest, nullptr);
 
-    EXPECT_EQ(mLineSet.IMAccept(kMessagingLine), LineSetFailure(kReasonWrongState));
-    EXPECT_EQ(mLineSet.IMAccept(kMessagingLine + 1), LineSetFailure(kReasonInvalidLine));
+    EXPECT_EQ(mLineSet.IMAccept(kMessagingLine), LineSetFailure(kLineStateMismatch));
+    EXPECT_EQ(mLineSet.IMAccept(kMessagingLine + 1), LineSetFailure(kInvalidLineNumber));
 }
 
 TEST_F(LineSetMessagingTest, SessionMessageThatCannotConnectIsRefused)
 {
     InboundMessage("sip:bob@198.51.100.40:5060");
     mServer->refuseConnections = true;
-    EXPECT_EQ(mLineSet.IMAccept(kMessagingLine), LineSetFailure(kReasonSendFailed));
+    EXPECT_EQ(mLineSet.IMAccept(kMessagingLine), LineSetFailure(kNoSignalingConnection));
     EXPECT_EQ(LastSent().rfind("SIP/2.0 403 Forbidden\r\n", 0), 0u) << LastSent();
     EXPECT_EQ(mLineSet.FindLine(kMessagingLine), nullptr);
 }

@@ -181,15 +181,15 @@ TEST_F(LineSetNotifierTest, ExpiryOfAnAcceptedSubscriptionReportsItAndNotifiesTh
 TEST_F(LineSetNotifierTest, RefusalsOutsideTheirStates)
 {
     SessionCtxt* line = AddLine(kNotifierLine, LINESTATE_CONNECTED);
-    EXPECT_EQ(mLineSet.SubscribeAccept(kNotifierLine, 200, 60), LineSetFailure(kReasonWrongState));
-    EXPECT_EQ(mLineSet.Notify(kNotifierLine, "active", nullptr, nullptr, 0), LineSetFailure(kReasonWrongState));
-    EXPECT_EQ(mLineSet.Notify(kNotifierLine + 1, "active", nullptr, nullptr, 0), LineSetFailure(kReasonInvalidLine));
+    EXPECT_EQ(mLineSet.SubscribeAccept(kNotifierLine, 200, 60), LineSetFailure(kLineStateMismatch));
+    EXPECT_EQ(mLineSet.Notify(kNotifierLine, "active", nullptr, nullptr, 0), LineSetFailure(kLineStateMismatch));
+    EXPECT_EQ(mLineSet.Notify(kNotifierLine + 1, "active", nullptr, nullptr, 0), LineSetFailure(kInvalidLineNumber));
     mLineSet.ResetLine(line);
 
     // Without a connection to the subscriber the subscription is refused.
     mServer->refuseConnections = true;
     InboundSubscription();
-    EXPECT_EQ(mLineSet.SubscribeAccept(kNotifierLine, 200, 60), LineSetFailure(kReasonSendFailed));
+    EXPECT_EQ(mLineSet.SubscribeAccept(kNotifierLine, 200, 60), LineSetFailure(kNoSignalingConnection));
     EXPECT_EQ(LastSent().rfind("SIP/2.0 403 Forbidden\r\n", 0), 0u) << LastSent();
     EXPECT_EQ(mLineSet.FindLine(kNotifierLine), nullptr);
     mServer->refuseConnections = false;
@@ -197,7 +197,7 @@ TEST_F(LineSetNotifierTest, RefusalsOutsideTheirStates)
     // A NOTIFY the transport refuses ends the subscription.
     AcceptedSubscription();
     mServer->sendResult = -1;
-    EXPECT_EQ(mLineSet.Notify(kNotifierLine, "active", nullptr, nullptr, 0), LineSetFailure(kReasonConnectFailed));
+    EXPECT_EQ(mLineSet.Notify(kNotifierLine, "active", nullptr, nullptr, 0), LineSetFailure(kCannotSendMessage));
     EXPECT_EQ(mLineSet.FindLine(kNotifierLine), nullptr);
 }
 

@@ -58,12 +58,12 @@ TEST_F(LineSetPublicationTest, RefusedPublications)
 {
     LogCapture log;
     EXPECT_EQ(mLineSet.Publish(kPublicationLine, " ", 60, "presence", nullptr, 0, 1),
-              LineSetFailure(kReasonInvalidArgument));
+              LineSetFailure(kInvalidCallParameters));
     EXPECT_EQ(mLineSet.Publish(kPublicationLine, "sip:a@example.net", 60, "presence", nullptr, 0, 1),
-              LineSetFailure(kReasonInvalidLine));
+              LineSetFailure(kInvalidLineNumber));
     SessionCtxt* line = AddLine(kPublicationLine, LINESTATE_CONNECTED);
     EXPECT_EQ(mLineSet.Publish(kPublicationLine, "sip:a@example.net", 60, "presence", nullptr, 0, 1),
-              LineSetFailure(kReasonWrongState));
+              LineSetFailure(kLineStateMismatch));
     EXPECT_TRUE(log.Contains("CLineSet::Publish: line 41. Incorrect state. Destination= sip:a@example.net. Current "
                              "state= LINESTATE_CONNECTED."))
         << log.Text();
@@ -71,13 +71,13 @@ TEST_F(LineSetPublicationTest, RefusedPublications)
     line->mLineState = LINESTATE_RESERVED;
     mServer->sendResult = -1;
     EXPECT_EQ(mLineSet.Publish(kPublicationLine, "sip:a@example.net", 60, "presence", nullptr, 0, 1),
-              LineSetFailure(kReasonConnectFailed));
+              LineSetFailure(kCannotSendMessage));
     EXPECT_EQ(mLineSet.FindLine(kPublicationLine), nullptr);
 
     AddLine(kPublicationLine, LINESTATE_RESERVED);
     mLineSet.UpdateLinkState(1);
     EXPECT_EQ(mLineSet.Publish(kPublicationLine, "sip:a@example.net", 60, "presence", nullptr, 0, 1),
-              LineSetFailure(kReasonLinkDown));
+              LineSetFailure(kServerLinkError));
     EXPECT_EQ(mLineSet.FindLine(kPublicationLine), nullptr);
 }
 

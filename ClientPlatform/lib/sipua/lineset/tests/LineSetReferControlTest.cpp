@@ -125,7 +125,7 @@ TEST_F(LineSetReferControlTest, ControlActionsAndTheirRefusals)
             EXPECT_EQ(events[0].rfind(std::string(row.event) + " referto[", 0), 0u) << events[0];
             EXPECT_EQ(LastStatus(), "SIP/2.0 100 Trying");
         } else {
-            EXPECT_EQ(result, LineSetFailure(kReasonMissingRecord));
+            EXPECT_EQ(result, LineSetFailure(kLineManagerError));
             EXPECT_TRUE(events.empty());
             EXPECT_EQ(LastStatus(), row.status);
             EXPECT_EQ(ControlLines(), 0);
@@ -153,7 +153,7 @@ TEST_F(LineSetReferControlTest, MakeCallPayloadAndTheTrustedServer)
     // The identity is not taken from another host.
     mServer->sent.clear();
     EXPECT_EQ(Dispatch(ControlRefer("<sip:bob@example.net>", kPai), false, "203.0.113.5"),
-              LineSetFailure(kReasonMissingRecord));
+              LineSetFailure(kLineManagerError));
     EXPECT_EQ(LastStatus(), "SIP/2.0 403 Forbidden");
     EXPECT_TRUE(TakeEvents().empty());
 }
@@ -162,10 +162,10 @@ TEST_F(LineSetReferControlTest, TargetDialogElsewhereAsksForOneRetry)
 {
     const std::string refer =
         ControlRefer("<sip:bob@example.net;method=bye>", "Target-Dialog: call-9;local-tag=l9;remote-tag=r9\n");
-    EXPECT_EQ(Dispatch(refer), LineSetFailure(kReasonInvalidLine));
+    EXPECT_EQ(Dispatch(refer), LineSetFailure(kInvalidLineNumber));
     EXPECT_EQ(LastStatus(), "SIP/2.0 100 Trying");
     EXPECT_EQ(ControlLines(), 0);
-    EXPECT_EQ(Dispatch(refer, true), LineSetFailure(kReasonMissingRecord));
+    EXPECT_EQ(Dispatch(refer, true), LineSetFailure(kLineManagerError));
     EXPECT_EQ(LastStatus(), "SIP/2.0 403 Target Dialog Call not found");
     EXPECT_TRUE(TakeEvents().empty());
 }
@@ -194,7 +194,7 @@ TEST_F(LineSetReferControlTest, PresenceActions)
             // No provisional answer: the application accepts or refuses.
             EXPECT_TRUE(mServer->sent.empty());
         } else {
-            EXPECT_EQ(result, LineSetFailure(kReasonMissingRecord));
+            EXPECT_EQ(result, LineSetFailure(kLineManagerError));
             EXPECT_TRUE(events.empty());
             EXPECT_EQ(LastStatus(), row.status);
         }

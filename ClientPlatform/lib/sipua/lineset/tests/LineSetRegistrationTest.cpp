@@ -146,7 +146,7 @@ TEST_F(LineSetRegistrationTest, WhileTheLinkIsDownOnlyAnUnregisterIsRefused)
     ASSERT_EQ(Register("1000", nullptr, 60), kSuccessCode);
     EXPECT_EQ(mServer->sent.size(), 2u);
 
-    EXPECT_EQ(Register("1000", nullptr, 0), LineSetFailure(kReasonLinkDown));
+    EXPECT_EQ(Register("1000", nullptr, 0), LineSetFailure(kServerLinkError));
     EXPECT_EQ(mServer->sent.size(), 2u);
     EXPECT_EQ(mLineSet.mLines.GetCount(), 0);
 }
@@ -155,15 +155,15 @@ TEST_F(LineSetRegistrationTest, RefusalsLeaveNoLine)
 {
     EXPECT_EQ(mLineSet.Register(kRegistrationRegistrar, "1000", "secret", nullptr, kTransportUdp, nullptr, nullptr, 0,
                                 7, nullptr, nullptr),
-              LineSetFailure(kReasonMessageFailed));
+              LineSetFailure(kCannotCreateRequest));
     EXPECT_EQ(
         mLineSet.Register("", "1000", "secret", nullptr, kTransportUdp, &mAttributes, nullptr, 0, 7, nullptr, nullptr),
-        LineSetFailure(kReasonNoRegistrar));
+        LineSetFailure(kInvalidRegistrarUrl));
     EXPECT_EQ(mLineSet.Register("sip:1000@unknown.example.com", "1000", "secret", nullptr, kTransportUdp, &mAttributes,
                                 nullptr, 0, 7, nullptr, nullptr),
-              LineSetFailure(kReasonResolveFailed));
+              LineSetFailure(kIpAddressError));
     mServer->refuseConnections = true;
-    EXPECT_EQ(Register("1000", nullptr), LineSetFailure(kReasonConnectFailed));
+    EXPECT_EQ(Register("1000", nullptr), LineSetFailure(kCannotSendMessage));
     EXPECT_TRUE(mServer->sent.empty());
     EXPECT_EQ(mLineSet.mLines.GetCount(), 0);
 }

@@ -278,7 +278,7 @@ TEST_F(LineSetRemoteTargetTest, RelayedResponseRebuildsTheRouteSetWithoutTheLine
     EXPECT_STREQ(contact.GetHost().GetText(), "peer.example.net");
 
     mLineSet.DestroyLine(6);
-    EXPECT_EQ(mLineSet.ComputeRelayRouteSet(response.get(), mLine), LineSetFailure(kReasonMissingRecord));
+    EXPECT_EQ(mLineSet.ComputeRelayRouteSet(response.get(), mLine), LineSetFailure(kLineManagerError));
 }
 
 TEST(LineSetDialogReferenceTest, TargetDialogBecomesAnEscapedReplacesValue)

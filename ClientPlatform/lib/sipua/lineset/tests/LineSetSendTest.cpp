@@ -281,7 +281,7 @@ TEST_F(LineSetSendTest, PrackCarriesTheRAckAndIsKeptAsTheLastPrack)
     EXPECT_NE(mLine->mLastPrack, mLine->mLastRequest);
 
     mServer->sendResult = -1;
-    EXPECT_EQ(mLineSet.GeneratePrack(mLine, invite.get(), 4, true, 1), LineSetFailure(kReasonSendFailed));
+    EXPECT_EQ(mLineSet.GeneratePrack(mLine, invite.get(), 4, true, 1), LineSetFailure(kNoSignalingConnection));
 }
 
 } // namespace

@@ -153,25 +153,25 @@ TEST_F(LineSetSubscriptionTest, RefusedSubscriptions)
 {
     LogCapture log;
     sLMSubscribeRequest request = Request("  ", "presence");
-    EXPECT_EQ(mLineSet.Subscribe(&request), LineSetFailure(kReasonInvalidArgument));
+    EXPECT_EQ(mLineSet.Subscribe(&request), LineSetFailure(kInvalidCallParameters));
     request = Request("sip:bob@example.net", "presence");
-    EXPECT_EQ(mLineSet.Subscribe(&request), LineSetFailure(kReasonInvalidLine));
+    EXPECT_EQ(mLineSet.Subscribe(&request), LineSetFailure(kInvalidLineNumber));
 
     SessionCtxt* line = AddLine(kSubscriptionLine, LINESTATE_SUBSCRIBEPENDING);
-    EXPECT_EQ(mLineSet.Subscribe(&request), LineSetFailure(kReasonWrongState));
+    EXPECT_EQ(mLineSet.Subscribe(&request), LineSetFailure(kLineStateMismatch));
     line->mLineState = LINESTATE_CONNECTED;
-    EXPECT_EQ(mLineSet.Subscribe(&request), LineSetFailure(kReasonWrongState));
+    EXPECT_EQ(mLineSet.Subscribe(&request), LineSetFailure(kLineStateMismatch));
     EXPECT_TRUE(log.Contains("Subscribe: Line <21>. Incorrect state. Current state= LINESTATE_CONNECTED."));
 
     mServer->refuseConnections = true;
     line->mLineState = LINESTATE_RESERVED;
-    EXPECT_EQ(mLineSet.Subscribe(&request), LineSetFailure(kReasonConnectFailed));
+    EXPECT_EQ(mLineSet.Subscribe(&request), LineSetFailure(kCannotSendMessage));
     EXPECT_EQ(mLineSet.FindLine(kSubscriptionLine), nullptr);
 
     mServer->refuseConnections = false;
     AddLine(kSubscriptionLine, LINESTATE_RESERVED);
     mLineSet.UpdateLinkState(1);
-    EXPECT_EQ(mLineSet.Subscribe(&request), LineSetFailure(kReasonLinkDown));
+    EXPECT_EQ(mLineSet.Subscribe(&request), LineSetFailure(kServerLinkError));
     EXPECT_EQ(mLineSet.FindLine(kSubscriptionLine), nullptr);
     EXPECT_TRUE(mServer->sent.empty());
 }

@@ -130,15 +130,15 @@ TEST_F(LineSetTransferTest, TargetWaitingForAckIsRefusedByStateHereAndAsNotReady
 {
     SessionCtxt* line = ConnectedCall(kCallLine);
     TargetCall(mLineSet, LINESTATE_WAITINGFORACK);
-    EXPECT_EQ(mLineSet.AttendedTransfer(kCallLine, kTargetLine, 0), LineSetFailure(kReasonWrongState));
+    EXPECT_EQ(mLineSet.AttendedTransfer(kCallLine, kTargetLine, 0), LineSetFailure(kLineStateMismatch));
 
     CLineSet other(4);
     other.Initialize("192.0.2.10", "sip:other@example.com", kTransportUdp, "TestAgent/1.0", kEventType, mServer, 5072,
                      0, 0);
     SessionCtxt* remote = TargetCall(other, LINESTATE_WAITINGFORACK);
-    EXPECT_EQ(mLineSet.AttendedTransfer(line, remote, 0), LineSetFailure(kReasonConnectFailed));
+    EXPECT_EQ(mLineSet.AttendedTransfer(line, remote, 0), LineSetFailure(kCannotSendMessage));
     remote->mLineState = LINESTATE_INBOUNDNEGOTIATION;
-    EXPECT_EQ(mLineSet.AttendedTransfer(line, remote, 0), LineSetFailure(kReasonWrongState));
+    EXPECT_EQ(mLineSet.AttendedTransfer(line, remote, 0), LineSetFailure(kLineStateMismatch));
     EXPECT_EQ(mServer->sent.size(), 0u);
     EXPECT_EQ(line->mLineState, LINESTATE_CONNECTED);
     other.Cleanup();
@@ -216,9 +216,9 @@ TEST_F(LineSetTransferTest, ReportBeforeAnyResponseIsPending)
 TEST_F(LineSetTransferTest, RefusalsOfTheControlOperations)
 {
     ConnectedCall(kCallLine);
-    EXPECT_EQ(mLineSet.AcceptControlRequest(kCallLine, 0, 0), LineSetFailure(kReasonNoLine));
-    EXPECT_EQ(mLineSet.AcceptQeltoActionOODRefer(kCallLine), LineSetFailure(kReasonNoLine));
-    EXPECT_EQ(mLineSet.NotifyController(kCallLine, 100, "Trying"), LineSetFailure(kReasonInvalidLine));
+    EXPECT_EQ(mLineSet.AcceptControlRequest(kCallLine, 0, 0), LineSetFailure(kLineSetInternalError));
+    EXPECT_EQ(mLineSet.AcceptQeltoActionOODRefer(kCallLine), LineSetFailure(kLineSetInternalError));
+    EXPECT_EQ(mLineSet.NotifyController(kCallLine, 100, "Trying"), LineSetFailure(kInvalidLineNumber));
     EXPECT_EQ(mServer->sent.size(), 0u);
 
     // A line that sent its REFER already does not send another one.
@@ -226,7 +226,7 @@ TEST_F(LineSetTransferTest, RefusalsOfTheControlOperations)
     SessionCtxt* reserved = AddLine(44, LINESTATE_RESERVED);
     reserved->mObservingLineID = control->mLineID;
     reserved->SetDialogRequest(Received(kControlRefer));
-    EXPECT_EQ(mLineSet.ReferFromRefer(44), LineSetFailure(kReasonMessageFailed));
+    EXPECT_EQ(mLineSet.ReferFromRefer(44), LineSetFailure(kCannotCreateRequest));
     EXPECT_EQ(mLineSet.FindLine(44), nullptr);
 }
 
@@ -259,9 +259,9 @@ TEST_F(LineSetTransferTest, OutOfDialogReferWithReplacementDataAndConference)
     EXPECT_NE(line->mDialogRequest, nullptr);
 
     EXPECT_EQ(mLineSet.Refer(45, "", "sip:dave@example.net", nullptr, nullptr, nullptr),
-              LineSetFailure(kReasonInvalidArgument));
+              LineSetFailure(kInvalidCallParameters));
     EXPECT_EQ(mLineSet.Refer(45, "sip:bob@example.net", "sip:dave@example.net", nullptr, nullptr, nullptr),
-              LineSetFailure(kReasonWrongState));
+              LineSetFailure(kLineStateMismatch));
 }
 
 TEST_F(LineSetTransferTest, AcceptedTransferAnswersTheReferThenCalls)
@@ -269,7 +269,7 @@ TEST_F(LineSetTransferTest, AcceptedTransferAnswersTheReferThenCalls)
     SessionCtxt* line = ConnectedCall(kCallLine);
     EXPECT_EQ(mLineSet.AcceptUnattendedTransfer(kCallLine, 46, "sip:dave@example.net", nullptr, 0, nullptr, -1, nullptr,
                                                 nullptr),
-              LineSetFailure(kReasonWrongState));
+              LineSetFailure(kLineStateMismatch));
     line->mLineState = LINESTATE_INBOUNDTRANSFER;
     line->mTransferRole = kTransferRoleTransferee;
     SessionCtxt* newLine = AddLine(46, LINESTATE_RESERVED);

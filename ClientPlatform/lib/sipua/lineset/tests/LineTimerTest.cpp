@@ -79,8 +79,8 @@ TEST_F(LineTimerTest, SecondArmIsRefusedAndKeepsTheRunningTimer)
     EXPECT_EQ(FindLineTimer(running->id), running);
     const int32_t eventId = running->eventId;
 
-    EXPECT_EQ(m_lineSet.ArmInviteResponseReTxTimer(line, 1), LineSetFailure(kReasonTimerRunning));
-    EXPECT_EQ(m_lineSet.ArmWaitForInviteResponseTimer(line, 5), LineSetFailure(kReasonTimerRunning));
+    EXPECT_EQ(m_lineSet.ArmInviteResponseReTxTimer(line, 1), LineSetFailure(kTimerExists));
+    EXPECT_EQ(m_lineSet.ArmWaitForInviteResponseTimer(line, 5), LineSetFailure(kTimerExists));
     EXPECT_EQ(line->mTimer, running);
     EXPECT_EQ(running->eventId, eventId);
 }
