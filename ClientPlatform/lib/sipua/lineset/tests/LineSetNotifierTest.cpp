@@ -6,6 +6,8 @@
 #include "sipua/lineset/LineRequests.h"
 #include "sipua/lineset/LineTimer.h"
 
+#include "core/base/Clock.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -107,10 +109,23 @@ TEST_F(LineSetNotifierTest, NotifyCarriesTheRemainingTimeOfTheSubscription)
         {"open", 60, "Subscription-State: active;expires=1"},
         {"active", 500, "Subscription-State: active;expires=1"},
     };
+    // The remaining time counts whole seconds of the monotonic clock: a row
+    // whose accept and NOTIFY fall on two sides of a second's tick (a loaded
+    // machine) is played again.
+    const auto seconds = [] { return Utils::GetTickCountMs64() / 1000; };
     for (const SRow& row : rows) {
-        SessionCtxt* line = AcceptedSubscription();
-        line->mSubscribedAt -= row.elapsed;
-        ASSERT_EQ(mLineSet.Notify(kNotifierLine, row.state, nullptr, nullptr, 0), kSuccessCode);
+        SessionCtxt* line = nullptr;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const uint64_t before = seconds();
+            line = AcceptedSubscription();
+            line->mSubscribedAt -= row.elapsed;
+            ASSERT_EQ(mLineSet.Notify(kNotifierLine, row.state, nullptr, nullptr, 0), kSuccessCode);
+            if (seconds() == before)
+                break;
+            mLineSet.ResetLine(line);
+            line = nullptr;
+        }
+        ASSERT_NE(line, nullptr) << "no NOTIFY within one second in five attempts";
         const std::string text = LastSent();
         EXPECT_TRUE(HasLine(text, row.subscriptionState)) << row.elapsed << "\n" << text;
         EXPECT_EQ(text.rfind("NOTIFY sip:watcher@198.51.100.40:5060 SIP/2.0\r\n", 0), 0u) << text;
