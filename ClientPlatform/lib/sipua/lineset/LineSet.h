@@ -169,6 +169,10 @@ public:
     uint32_t SetTimeoutEvent(SessionCtxt* line, int32_t lineId, int32_t seconds, const char* eventName);
     // These two arm nothing and succeed for 0 seconds or less.
     uint32_t ArmInviteResponseReTxTimer(SessionCtxt* line, int32_t seconds);
+    // The 2xx the line just sent waits for its ACK: the line's timer re-sends
+    // it, first after 1 s, until the ACK comes or the wait for it (timer H
+    // of the 2xx's transaction, 64 T1) is over, which ends the call.
+    uint32_t AwaitAck(SessionCtxt* line);
     uint32_t ArmWaitForInviteResponseTimer(SessionCtxt* line, int32_t seconds);
     uint32_t ArmSubscribeTimer(SessionCtxt* line, int32_t lineId, int32_t seconds);
     // Cancels the line's timer and frees its record, also when its event
