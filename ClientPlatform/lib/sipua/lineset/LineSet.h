@@ -95,8 +95,10 @@ public:
     // The number of a new dialog: the request counter advanced by one, 1
     // after 2147483647. Its Call-ID number and first CSeq.
     int32_t NextRequestNumber();
-    // Frees the line's timer: 0x41000000 when it has none, else the event
-    // manager's cancel result.
+    // Cancels the line's timer and frees its record when the event manager
+    // could cancel it; a timer whose event fired already keeps its record
+    // (StopTimer frees it either way): 0x41000000 when the line has no
+    // timer, else the event manager's cancel result.
     uint32_t CancelSessionTimeout(SessionCtxt* line);
     // Ends the line set: clears name and address, drops the transport,
     // destroys every line, the alternate names and the stored challenge.

@@ -61,7 +61,12 @@ void CLineSet::InviteResponseReTxTimeoutExpired(SLineTimer* timer)
     const int32_t interval = timer->interval;
     Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::InviteResponseReTxTimeoutExpired: Line %d\n", lineId);
     SessionCtxt* line = FindLine(lineId);
-    if (line == nullptr || line->mLineState != LINESTATE_WAITINGFORACK)
+    if (line == nullptr)
+        return;
+    // The expired timer is done either way, so no dead record stays on the
+    // line, also when the ACK came meanwhile.
+    ReleaseExpiredTimer(*line, timer);
+    if (line->mLineState != LINESTATE_WAITINGFORACK)
         return;
     CSipMessage* request = line->mPendingRequest;
     if (request != nullptr) {
@@ -73,9 +78,6 @@ void CLineSet::InviteResponseReTxTimeoutExpired(SLineTimer* timer)
             Utils::LOG_CAT_ZHSIP,
             "CLineSet::InviteResponseReTxTimeoutExpired: Using current session request for retransmission\n ");
     }
-    // The expired timer is done either way, so no dead record stays on the
-    // line.
-    ReleaseExpiredTimer(*line, timer);
     line->mAckWaitSeconds = interval > INT32_MAX - line->mAckWaitSeconds ? INT32_MAX : line->mAckWaitSeconds + interval;
     // A 2xx that got no ACK within the wait for it, or that can no longer be
     // sent (its transaction is over), gets none: the call ends with a BYE,

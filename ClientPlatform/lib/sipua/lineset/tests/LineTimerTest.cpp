@@ -211,15 +211,21 @@ TEST_F(LineTimerTest, ReTxOfAServerTransactionsResponseIsCappedAtT2)
     }
 }
 
+// The ACK came while the re-send timer's event was on its way: nothing is
+// re-sent, and the expired timer leaves the line free to arm its next one
+// (the 2xx of a later re-INVITE).
 TEST_F(LineTimerTest, ReTxStopsOutsideWaitingForAck)
 {
     SessionCtxt* line = AddAnsweredLine(7);
     ASSERT_EQ(m_lineSet.ArmInviteResponseReTxTimer(line, 2), kSuccessCode);
-    line->mLineState = LINESTATE_CONNECTED; // the ACK came
-    SLineTimer* timer = line->mTimer;
-    m_lineSet.InviteResponseReTxTimeoutExpired(timer);
+    line->mLineState = LINESTATE_CONNECTED;
+    const uint32_t timerId = line->mTimer->id;
+    m_lineSet.InviteResponseReTxTimeoutExpired(line->mTimer);
     EXPECT_TRUE(m_calls->sends.empty());
-    EXPECT_EQ(line->mTimer, timer);
+    EXPECT_EQ(line->mTimer, nullptr);
+    EXPECT_EQ(FindLineTimer(timerId), nullptr);
+    EXPECT_EQ(m_lineSet.AwaitAck(line), kSuccessCode);
+    EXPECT_NE(line->mTimer, nullptr);
 }
 
 // A 2xx whose ACK never comes: re-sent until the wait for the ACK (timer H
