@@ -1,8 +1,16 @@
-// Calls under packet loss: our user agent answers sipp's own UAC scenario
+// Calls under packet loss: our user agent answers sipp's UAC scenario
 // (INVITE, 100/180, 200, ACK, a pause, BYE, 200) on loopback UDP while
 // sipp drops 5% of the messages it sends and receives (-lost 5), so that
 // every retransmission path of both sides is taken: lost INVITEs, 200s,
 // ACKs, BYEs and the BYEs' 200s.
+//
+// The scenario is the test kit's copy of sipp's built-in one
+// (peers/sipp_uac_by_transaction.xml), which matches each response to its
+// own transaction. The built-in scenario takes any 200 received after its
+// BYE as the BYE's answer: when the BYE is lost while our 200 to the INVITE
+// is still being re-sent (its ACK late or lost), sipp stops re-sending the
+// BYE and counts the call complete, and the line it leaves connected here
+// would be reported as left after the drain.
 //
 // One iteration is one run of kCalls calls at kRate calls a second. It
 // reports the calls sipp completed over those it attempted, and after the
@@ -66,10 +74,10 @@ void BM_CallsUnderLoss(benchmark::State& state)
 
         TestPeers::CSippPeer sipp;
         const auto start = std::chrono::steady_clock::now();
-        if (!sipp.StartBuiltIn("uac", "127.0.0.1:" + std::to_string(agent.Port()), error,
-                               {"-s", "agent", "-m", std::to_string(kCalls), "-r", std::to_string(kRate), "-d",
-                                std::to_string(kPauseMs), "-lost", std::to_string(kLossPercent), "-timeout",
-                                std::to_string(kRunBoundMs / 1000)})) {
+        if (!sipp.StartKitScenario("sipp_uac_by_transaction.xml", "127.0.0.1:" + std::to_string(agent.Port()), error,
+                                   {"-s", "agent", "-m", std::to_string(kCalls), "-r", std::to_string(kRate), "-d",
+                                    std::to_string(kPauseMs), "-lost", std::to_string(kLossPercent), "-timeout",
+                                    std::to_string(kRunBoundMs / 1000)})) {
             state.SkipWithError(error.c_str());
             return;
         }

@@ -24,7 +24,7 @@ extern char** environ;
 
 namespace TestPeers {
 
-// A server script of the test kit (core/testing/peers); every test program
+// A server script or scenario file of the test kit (core/testing/peers); every test program
 // is compiled with QELTO_TEST_PEERS_DIR naming that folder.
 inline std::string PeerScript(const std::string& name)
 {

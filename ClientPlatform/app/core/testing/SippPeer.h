@@ -1,6 +1,6 @@
 #pragma once
-// sipp as a test peer: one call of a scenario (one of sipp's own or an XML
-// text written into its folder) on free loopback ports, run to its end or
+// sipp as a test peer: one call of a scenario (one of sipp's own, one of the
+// kit's files in peers/ or an XML text written into its folder) on free loopback ports, run to its end or
 // stopped with the object.
 //
 //   TestPeers::CSippPeer sipp;
@@ -28,6 +28,13 @@ public:
                       const std::vector<std::string>& extra = {})
     {
         return Run({"-sn", scenario}, remote, error, extra);
+    }
+    // As StartBuiltIn, with a scenario file of the test kit's peers folder
+    // (its name there), read in place.
+    bool StartKitScenario(const std::string& name, const std::string& remote, std::string& error,
+                          const std::vector<std::string>& extra = {})
+    {
+        return Run({"-sf", PeerScript(name)}, remote, error, extra);
     }
     // As StartBuiltIn, with a scenario of the test's (the XML text).
     bool StartScenario(const std::string& xml, const std::string& remote, std::string& error,

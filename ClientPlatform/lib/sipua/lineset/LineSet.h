@@ -95,8 +95,10 @@ public:
     // The number of a new dialog: the request counter advanced by one, 1
     // after 2147483647. Its Call-ID number and first CSeq.
     int32_t NextRequestNumber();
-    // Frees the line's timer: 0x41000000 when it has none, else the event
-    // manager's cancel result.
+    // Cancels the line's timer and frees its record when the event manager
+    // could cancel it; a timer whose event fired already keeps its record
+    // (StopTimer frees it either way): 0x41000000 when the line has no
+    // timer, else the event manager's cancel result.
     uint32_t CancelSessionTimeout(SessionCtxt* line);
     // Ends the line set: clears name and address, drops the transport,
     // destroys every line, the alternate names and the stored challenge.
@@ -169,6 +171,10 @@ public:
     uint32_t SetTimeoutEvent(SessionCtxt* line, int32_t lineId, int32_t seconds, const char* eventName);
     // These two arm nothing and succeed for 0 seconds or less.
     uint32_t ArmInviteResponseReTxTimer(SessionCtxt* line, int32_t seconds);
+    // The 2xx the line just sent waits for its ACK: the line's timer re-sends
+    // it, first after 1 s, until the ACK comes or the wait for it (timer H
+    // of the 2xx's transaction, 64 T1) is over, which ends the call.
+    uint32_t AwaitAck(SessionCtxt* line);
     uint32_t ArmWaitForInviteResponseTimer(SessionCtxt* line, int32_t seconds);
     uint32_t ArmSubscribeTimer(SessionCtxt* line, int32_t lineId, int32_t seconds);
     // Cancels the line's timer and frees its record, also when its event

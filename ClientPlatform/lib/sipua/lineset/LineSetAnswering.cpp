@@ -107,7 +107,7 @@ uint32_t CLineSet::Answer(int32_t lineId, const char* toDisplayName, const sLMMe
     line->mLineState = LINESTATE_WAITINGFORACK;
     CSipMessage::DeleteSipMessage(line->mLastResponse);
     line->mLastResponse = ok;
-    ArmInviteResponseReTxTimer(line, 1);
+    AwaitAck(line);
     MakeDialogTemplate(*line);
 
     const int32_t hangupLineId = line->mHangupOnAnswerLineID;

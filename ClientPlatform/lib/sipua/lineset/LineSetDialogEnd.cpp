@@ -122,7 +122,10 @@ void CLineSet::RequestAck(int32_t lineId, CSipMessage* request)
         return;
 
     line->mLineState = LINESTATE_CONNECTED;
-    CancelSessionTimeout(line);
+    // The 2xx's re-send timer goes with its record even when its event has
+    // fired already: a record left on the line would refuse the line's next
+    // timer (a re-INVITE's 2xx would never be re-sent).
+    StopTimer(line);
     CSipMessage::DeleteSipMessage(line->mLastResponse);
     line->mLastResponse = nullptr;
     CStr payload;

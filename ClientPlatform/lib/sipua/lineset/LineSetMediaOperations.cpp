@@ -233,7 +233,7 @@ uint32_t AcceptInResponse(CLineSet& lineSet, SessionCtxt& line, const SMediaAcce
         if (line.mLastResponse != response)
             CSipMessage::DeleteSipMessage(line.mLastResponse);
         line.mLastResponse = response;
-        lineSet.ArmInviteResponseReTxTimer(&line, 1);
+        lineSet.AwaitAck(&line);
     } else {
         CSipMessage::DeleteSipMessage(response);
     }

@@ -10,7 +10,9 @@
 
 #include "core/base/Logger.h"
 #include "sip/txn/TransactionContext.h"
+#include "sip/txn/TransactionTimers.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace ZHSIP {
@@ -29,16 +31,24 @@ void ReleaseExpiredTimer(SessionCtxt& line, SLineTimer* timer)
     delete timer;
 }
 
-// T2 in milliseconds of the response's server transaction; -1 when the
-// response belongs to none.
-int32_t ServerTransactionT2(const CSipMessage* response)
+// The timers of the response's server transaction; null when the response
+// belongs to none.
+const com::qelto::sip::TransactionTimers* ServerTransactionTimers(const CSipMessage* response)
 {
     if (response == nullptr)
-        return -1;
+        return nullptr;
     const auto& transaction = response->GetTransaction();
     if (!transaction || !transaction->isServerTransaction())
-        return -1;
-    return transaction->getTransactionTimers().getT2();
+        return nullptr;
+    return &transaction->getTransactionTimers();
+}
+
+// How long, in milliseconds, a 2xx waits for its ACK: timer H (64 T1) of
+// its server transaction, or of the stack's default timers.
+int32_t AckWaitMs(const CSipMessage* response)
+{
+    const com::qelto::sip::TransactionTimers* timers = ServerTransactionTimers(response);
+    return timers != nullptr ? timers->TimerH : com::qelto::sip::TransactionTimers().TimerH;
 }
 
 } // namespace
@@ -51,7 +61,12 @@ void CLineSet::InviteResponseReTxTimeoutExpired(SLineTimer* timer)
     const int32_t interval = timer->interval;
     Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::InviteResponseReTxTimeoutExpired: Line %d\n", lineId);
     SessionCtxt* line = FindLine(lineId);
-    if (line == nullptr || line->mLineState != LINESTATE_WAITINGFORACK)
+    if (line == nullptr)
+        return;
+    // The expired timer is done either way, so no dead record stays on the
+    // line, also when the ACK came meanwhile.
+    ReleaseExpiredTimer(*line, timer);
+    if (line->mLineState != LINESTATE_WAITINGFORACK)
         return;
     CSipMessage* request = line->mPendingRequest;
     if (request != nullptr) {
@@ -63,16 +78,27 @@ void CLineSet::InviteResponseReTxTimeoutExpired(SLineTimer* timer)
             Utils::LOG_CAT_ZHSIP,
             "CLineSet::InviteResponseReTxTimeoutExpired: Using current session request for retransmission\n ");
     }
-    // The expired timer is done either way; a failed send ends the
-    // re-sending, so no dead record stays on the line.
-    ReleaseExpiredTimer(*line, timer);
+    line->mAckWaitSeconds = interval > INT32_MAX - line->mAckWaitSeconds ? INT32_MAX : line->mAckWaitSeconds + interval;
+    // A 2xx that got no ACK within the wait for it, or that can no longer be
+    // sent (its transaction is over), gets none: the call ends with a BYE,
+    // as when the transaction itself reports the missing ACK, instead of
+    // the line waiting in this state for good.
+    if (int64_t{line->mAckWaitSeconds} * 1000 >= AckWaitMs(line->mLastResponse)) {
+        Log()->LogInfo(Utils::LOG_CAT_ZHSIP,
+                       "CLineSet::InviteResponseReTxTimeoutExpired: Line %d no ACK after %d s, ending the call\n",
+                       lineId, line->mAckWaitSeconds);
+        ResponseTimeout(lineId, "INVITE");
+        return;
+    }
     std::shared_ptr<ILineCallControl> calls = mCallControl;
     if (!calls || calls->SendResponse(line, line->mLastResponse, request) != 0) {
         Log()->LogError(Utils::LOG_CAT_ZHSIP,
                         "CLineSet::InviteResponseReTxTimeoutExpired: Line %d Could not send the 200 Ok\n ", lineId);
+        ResponseTimeout(lineId, "INVITE");
         return;
     }
-    ArmInviteResponseReTxTimer(line, NextReTxInterval(interval, ServerTransactionT2(line->mLastResponse)));
+    const com::qelto::sip::TransactionTimers* timers = ServerTransactionTimers(line->mLastResponse);
+    ArmInviteResponseReTxTimer(line, NextReTxInterval(interval, timers != nullptr ? timers->getT2() : -1));
 }
 
 void CLineSet::WaitForInviteResponseTimeoutExpired(SLineTimer* timer)

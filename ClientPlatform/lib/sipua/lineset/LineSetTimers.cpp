@@ -47,6 +47,14 @@ uint32_t CLineSet::ArmInviteResponseReTxTimer(SessionCtxt* line, int32_t seconds
     return SetTimeoutEvent(line, line->mLineID, seconds, kInviteResponseReTxTimeout);
 }
 
+uint32_t CLineSet::AwaitAck(SessionCtxt* line)
+{
+    if (line == nullptr)
+        return LineSetFailure(kReasonMissingRecord);
+    line->mAckWaitSeconds = 0;
+    return ArmInviteResponseReTxTimer(line, 1);
+}
+
 uint32_t CLineSet::ArmWaitForInviteResponseTimer(SessionCtxt* line, int32_t seconds)
 {
     if (line == nullptr)

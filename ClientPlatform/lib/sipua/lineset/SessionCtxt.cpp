@@ -87,6 +87,7 @@ void SessionCtxt::Reset()
     mOkBeforePrackResponse = 0;
     mSameMediaVersion = 0;
     mPrackAfterAnswer = 0;
+    mAckWaitSeconds = 0;
     for (int32_t* lineId :
          {&mReferringLineID, &mHangupOnAnswerLineID, &mLineID, &mLinkedLineID, &mObservingLineID, &mCorrelatedLineID})
         *lineId = -1;

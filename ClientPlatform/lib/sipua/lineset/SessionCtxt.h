@@ -96,6 +96,7 @@ public:
     CSipMessage* mPendingRequest = nullptr; // in-dialog request awaiting an answer
     CSipMessage* mDialogRequest = nullptr;  // dialog-creating request, later the in-dialog template
     CSipMessage* mLastResponse = nullptr;   // the 2xx kept for retransmission until the ACK
+    int32_t mAckWaitSeconds = 0;            // seconds that 2xx has waited for its ACK, by its re-send timers
     CSipMessage* mLastRequest = nullptr;    // the last request sent
     int32_t mSubscribedAt = -1;             // seconds when a subscription or transfer was accepted
     SLineTimer* mTimer = nullptr;           // the line's one running timer

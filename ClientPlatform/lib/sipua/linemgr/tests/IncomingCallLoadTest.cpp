@@ -327,3 +327,83 @@ TEST(IncomingCallLoadTest, RepeatedByeOverUdpGetsTheSameOk)
 
 } // namespace
 } // namespace ZHSIP
+
+// An answered call whose ACK never comes and whose caller never hangs up,
+// as when sipp's ACK and BYE are both lost on UDP and it takes a late 200
+// to the INVITE for its BYE's answer. The ACK sipp sends names another CSeq:
+// it acknowledges nothing, but the INVITE's transaction takes it and stops
+// waiting, so only the line's own wait can end the call. The 200 is re-sent
+// until that wait (64 T1, 32 s) is over; then the user agent ends the call
+// with a BYE of its own, which sipp answers, and the line is released.
+constexpr char kLostAckScenario[] = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="no ack">
+  <send>
+    <![CDATA[
+      INVITE sip:agent@127.0.0.1 SIP/2.0
+      Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+      Max-Forwards: 70
+      From: <sip:caller@127.0.0.1>;tag=lost-ack-[call_number]
+      To: <sip:agent@127.0.0.1>
+      Call-ID: [call_id]
+      CSeq: 1 INVITE
+      Contact: <sip:caller@[local_ip]:[local_port]>
+      Content-Type: application/sdp
+      Content-Length: [len]
+
+      v=0
+      o=caller 1 1 IN IP4 [media_ip]
+      s=-
+      c=IN IP4 [media_ip]
+      t=0 0
+      m=audio [media_port] RTP/AVP 0
+      a=rtpmap:0 PCMU/8000
+    ]]>
+  </send>
+  <recv response="100" optional="true"/>
+  <recv response="200"/>
+  <send>
+    <![CDATA[
+      ACK sip:agent@127.0.0.1 SIP/2.0
+      Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+      Max-Forwards: 70
+      [last_From:]
+      [last_To:]
+      Call-ID: [call_id]
+      CSeq: 7 ACK
+      Content-Length: 0
+    ]]>
+  </send>
+  <recv request="BYE" timeout="45000"/>
+  <send>
+    <![CDATA[
+      SIP/2.0 200 OK
+      [last_Via:]
+      [last_From:]
+      [last_To:]
+      [last_Call-ID:]
+      [last_CSeq:]
+      Content-Length: 0
+    ]]>
+  </send>
+  <pause milliseconds="500"/>
+</scenario>
+)";
+
+TEST(IncomingCallLoadTest, AnsweredCallWithoutAckEndsWithOurBye)
+{
+    UALoopback::CUserAgentRun agent;
+    UALoopback::CCallAnswerer answerer;
+    std::string error;
+    ASSERT_TRUE(agent.Start(error)) << error;
+    ASSERT_TRUE(answerer.Start(error)) << error;
+    ASSERT_TRUE(agent.AddLineSet(error)) << error;
+    TestPeers::CSippPeer sipp;
+    if (!sipp.StartScenario(kLostAckScenario, "127.0.0.1:" + std::to_string(agent.Port()), error,
+                            {"-t", "u1", "-timeout", "60"}))
+        QELTO_PEER_MISSING() << error;
+    EXPECT_EQ(sipp.Wait(70000), 0) << sipp.Log();
+    EXPECT_EQ(answerer.Count("INCOMING_CALL"), 1u);
+    EXPECT_EQ(answerer.Count("REMOTE_ERROR"), 1u);
+    for (int32_t line : answerer.Lines())
+        EXPECT_TRUE(TestThreads::WaitUntil([&] { return UALoopback::LineGone(line); })) << "line " << line;
+}

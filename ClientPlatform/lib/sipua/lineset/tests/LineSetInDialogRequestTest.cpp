@@ -6,6 +6,8 @@
 #include "LineSetTesting.h"
 
 #include "sip/sdp/SdpBody.h"
+#include "sipua/events/ManagerFunctions.h"
+#include "sipua/lineset/LineTimer.h"
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/sdp/Sdp.h"
 
@@ -389,6 +391,28 @@ TEST_F(LineSetInDialogRequestTest, AckCompletesTheAnswerWithItsSdp)
     line->mLineState = LINESTATE_WAITINGFORACK;
     m_lineSet.RequestAck(kLineId, DialogRequest("ACK", 17).get());
     EXPECT_EQ(line->mLineState, LINESTATE_WAITINGFORACK);
+}
+
+// The ACK comes after the 2xx's re-send timer fired (its event can no longer
+// be cancelled): the timer's record goes all the same, so that the event on
+// its way finds nothing and the line can arm the re-send timer of its next
+// 2xx.
+TEST_F(LineSetInDialogRequestTest, AckFreesTheReTxTimerWhoseEventFiredAlready)
+{
+    SessionCtxt* line = AddDialog(LINESTATE_WAITINGFORACK);
+    line->mLastResponse = KeptCopy(DialogRequest("INVITE", 20));
+    ASSERT_EQ(m_lineSet.AwaitAck(line), kSuccessCode);
+    ASSERT_NE(line->mTimer, nullptr);
+    const uint32_t timerId = line->mTimer->id;
+    // Fired: the event manager holds the event no more.
+    ASSERT_TRUE(IsSuccess(EventMgr_CancelEvent(line->mTimer->eventId)));
+
+    m_lineSet.RequestAck(kLineId, DialogRequest("ACK", 20).get());
+    EXPECT_EQ(line->mLineState, LINESTATE_CONNECTED);
+    EXPECT_EQ(line->mTimer, nullptr);
+    EXPECT_EQ(FindLineTimer(timerId), nullptr);
+    EXPECT_EQ(m_lineSet.AwaitAck(line), kSuccessCode);
+    EXPECT_NE(line->mTimer, nullptr);
 }
 
 // ---- PRACK and INFO ----

@@ -211,23 +211,70 @@ TEST_F(LineTimerTest, ReTxOfAServerTransactionsResponseIsCappedAtT2)
     }
 }
 
-TEST_F(LineTimerTest, ReTxStopsOutsideWaitingForAckAndAfterAFailedSend)
+// The ACK came while the re-send timer's event was on its way: nothing is
+// re-sent, and the expired timer leaves the line free to arm its next one
+// (the 2xx of a later re-INVITE).
+TEST_F(LineTimerTest, ReTxStopsOutsideWaitingForAck)
 {
     SessionCtxt* line = AddAnsweredLine(7);
     ASSERT_EQ(m_lineSet.ArmInviteResponseReTxTimer(line, 2), kSuccessCode);
-    line->mLineState = LINESTATE_CONNECTED; // the ACK came
-    SLineTimer* timer = line->mTimer;
-    m_lineSet.InviteResponseReTxTimeoutExpired(timer);
-    EXPECT_TRUE(m_calls->sends.empty());
-    EXPECT_EQ(line->mTimer, timer);
-
-    m_lineSet.StopTimer(line);
-    line->mLineState = LINESTATE_WAITINGFORACK;
-    ASSERT_EQ(m_lineSet.ArmInviteResponseReTxTimer(line, 2), kSuccessCode);
-    m_calls->sendResult = -1;
+    line->mLineState = LINESTATE_CONNECTED;
+    const uint32_t timerId = line->mTimer->id;
     m_lineSet.InviteResponseReTxTimeoutExpired(line->mTimer);
-    EXPECT_EQ(m_calls->sends.size(), 1u);
+    EXPECT_TRUE(m_calls->sends.empty());
     EXPECT_EQ(line->mTimer, nullptr);
+    EXPECT_EQ(FindLineTimer(timerId), nullptr);
+    EXPECT_EQ(m_lineSet.AwaitAck(line), kSuccessCode);
+    EXPECT_NE(line->mTimer, nullptr);
+}
+
+// A 2xx whose ACK never comes: re-sent until the wait for the ACK (timer H
+// of its transaction, 64 T1) is over, or until it can no longer be sent;
+// then the call ends once, with a BYE and the time-out's report, and the
+// line goes.
+TEST_F(LineTimerTest, ReTxWithoutAckEndsTheCallOnce)
+{
+    const struct {
+        const char* name;
+        int32_t t1;
+        int32_t failingSend; // the re-send that fails, 0 for none
+        size_t sends;        // re-sends tried before the call ends
+    } cases[] = {
+        {"T1 500 ms: 1+2+4+4+4+4+4+4+4 s re-sent, the wait over at 35 s", 500, 0, 9},
+        {"T1 250 ms: 1+2+4+4+4 s re-sent, the wait over at 19 s", 250, 0, 5},
+        {"the third re-send fails", 500, 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_calls->sends.clear();
+        m_calls->hangups.clear();
+        CServerTransactionMaker maker;
+        std::shared_ptr<com::qelto::sip::TransactionContext> transaction = maker.ReceiveInvite();
+        ASSERT_NE(transaction, nullptr);
+        transaction->setTransactionTimers(com::qelto::sip::TransactionTimers(c.t1));
+
+        SessionCtxt* line = AddAnsweredLine(7);
+        line->mLastResponse->SetTransaction(transaction);
+        ASSERT_EQ(m_lineSet.AwaitAck(line), kSuccessCode);
+        for (int round = 0; round < 40 && m_lineSet.FindLine(7) != nullptr; ++round) {
+            if (line->mTimer == nullptr) {
+                ADD_FAILURE() << "no timer after round " << round;
+                break;
+            }
+            m_calls->sendResult = m_calls->sends.size() + 1 == static_cast<size_t>(c.failingSend) ? -1 : 0;
+            m_lineSet.InviteResponseReTxTimeoutExpired(line->mTimer);
+        }
+        EXPECT_EQ(m_lineSet.FindLine(7), nullptr);
+        EXPECT_EQ(m_calls->sends.size(), c.sends);
+        EXPECT_EQ(m_calls->hangups, (std::vector<int32_t>{7}));
+        const std::vector<std::string> events = TakeEvents();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].rfind("REMOTE_ERROR ", 0), 0u) << events[0];
+        EXPECT_TRUE(EndsWith(events[0], "&lineNumber=7&responseCode=999&reason=Timeout")) << events[0];
+        // The line and its response go before the stack.
+        if (m_lineSet.FindLine(7) != nullptr)
+            m_lineSet.DestroyLine(7);
+    }
 }
 
 TEST_F(LineTimerTest, WaitForResponseExpiryEndsTheReInviteOrTheCall)
