@@ -24,9 +24,6 @@ constexpr CAllowedStates kMediaAcceptStates{LINESTATE_MEDIACHANGE, LINESTATE_MED
 constexpr CAllowedStates kMediaConnectedStates{LINESTATE_CONNECTED, LINESTATE_OUTBOUNDTRANSFER,
                                                LINESTATE_INBOUNDTRANSFER};
 
-// The refusal of a re-offer while the line waits for the ACK of its 2xx.
-constexpr uint32_t kReasonAckAwaited = 22;
-
 // The packet time of an answer to an offer without audio.
 constexpr int32_t kMediaDefaultPacketTime = 20;
 
@@ -295,7 +292,8 @@ uint32_t CLineSet::RenegotiateMedia(int32_t lineId, const sLMMediaConnection* me
     const CAllowedStates allowed = force != 0 ? CAllowedStates{line->mLineState} : kMediaConnectedStates;
     if (!MediaStateAllowed(*this, *line, allowed,
                            "CLineSet::RenegotiateMedia: Line <%d>. Incorrect State. Current state= %s.\n"))
-        return LineSetFailure(line->mLineState == LINESTATE_WAITINGFORACK ? kReasonAckAwaited : kLineStateMismatch);
+        // A re-offer while the line waits for the ACK of its 2xx cannot be sent yet.
+        return LineSetFailure(line->mLineState == LINESTATE_WAITINGFORACK ? kCannotSendMessage : kLineStateMismatch);
 
     CSipMessage* reInvite = NewInDialogRequest(*line, "INVITE", uriParams);
     if (reInvite == nullptr)

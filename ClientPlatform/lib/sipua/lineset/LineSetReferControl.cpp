@@ -18,9 +18,6 @@ namespace ZHSIP {
 
 namespace {
 
-// The result of a REFER that found no free line.
-constexpr uint32_t kReasonNoFreeLine = 6;
-
 // The URN kinds of a Refer-To URI, as the stack reports them.
 constexpr int32_t kUrnFeature = 1;
 constexpr int32_t kUrnAction = 2;
@@ -96,7 +93,7 @@ SessionCtxt* CLineSet::StartOutOfDialogRefer(const char* callId, CSipMessage* re
                             "%s - ERROR: NO FREE LINES AVAILABLE for invite request originating from <%s>\n", handler,
                             from.GetText());
         GenerateResponse(nullptr, nullptr, request, 486, "Busy", tag.GetText(), nullptr, -1, false);
-        result = LineSetFailure(kReasonNoFreeLine);
+        result = LineSetFailure(kNoLineAvailable);
         return nullptr;
     }
     SessionCtxt* line = FindLine(lineId);

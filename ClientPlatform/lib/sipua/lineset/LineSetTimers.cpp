@@ -50,7 +50,7 @@ uint32_t CLineSet::ArmInviteResponseReTxTimer(SessionCtxt* line, int32_t seconds
 uint32_t CLineSet::AwaitAck(SessionCtxt* line)
 {
     if (line == nullptr)
-        return LineSetFailure(kReasonMissingRecord);
+        return LineSetFailure(kLineManagerError);
     line->mAckWaitSeconds = 0;
     return ArmInviteResponseReTxTimer(line, 1);
 }
