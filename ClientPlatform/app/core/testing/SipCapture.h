@@ -11,8 +11,8 @@
 
 #include <cctype>
 #include <sstream>
-#include <strings.h>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace TestPeers {

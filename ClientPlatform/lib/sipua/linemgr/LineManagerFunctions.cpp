@@ -3,10 +3,10 @@
 #include "sipua/events/ManagerFunctions.h"
 #include "sipua/linemgr/LineManager.h"
 #include "sipua/lineset/LineRequests.h"
+#include "sipua/lineset/SignalBus.h"
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/support/ModuleRegistry.h"
 #include "sipua/transport/UASettings.h"
-#include "sipua/lineset/SignalBus.h"
 
 #include <atomic>
 

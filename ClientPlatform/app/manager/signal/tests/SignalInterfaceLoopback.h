@@ -232,7 +232,6 @@ private:
     // was handed on: the line manager is up.
     bool ConnectionReady() const { return m_readyPassed; }
 
-
     size_t m_passed = 0;
     bool m_readyPassed = false;
     bool m_tlsStarted = false;

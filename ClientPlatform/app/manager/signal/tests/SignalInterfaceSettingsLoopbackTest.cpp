@@ -82,7 +82,8 @@ protected:
         Utils::CMediaSession offer;
         AddAudio(offer, true);
         const int32_t line = m_signal.StartSession(false);
-        if (line <= 0 || m_signal.StartCallSession(L"carol", line, 64, &offer, false, -1, 0, 0, false, L"", L"", 0) != 0)
+        if (line <= 0 ||
+            m_signal.StartCallSession(L"carol", line, 64, &offer, false, -1, 0, 0, false, L"", L"", 0) != 0)
             return false;
         return WaitFor([&] {
             for (const Msg::MessagePtr& message : m_bus.Messages()) {
@@ -198,7 +199,8 @@ TEST_F(SignalInterfaceSettings, OutOfDialogReferOverUdpIsRefusedOnlyWhileTlsIsRe
     const std::string agent = "sip:alice@127.0.0.1";
     const auto refer = [&](const std::string& callId) {
         return "REFER " + agent + " SIP/2.0\r\nMax-Forwards: 70\r\nFrom: <sip:peer@127.0.0.1>;tag=f-" + callId +
-               "\r\nTo: <" + agent + ">\r\nCall-ID: " + callId + "\r\nCSeq: 1 REFER\r\nContact: <sip:peer@127.0.0.1>\r\n" +
+               "\r\nTo: <" + agent + ">\r\nCall-ID: " + callId +
+               "\r\nCSeq: 1 REFER\r\nContact: <sip:peer@127.0.0.1>\r\n" +
                "Refer-To: <sip:carol@127.0.0.1>\r\nContent-Length: 0\r\n\r\n";
     };
     // Off, the REFER passes the transport check: whatever the station then
