@@ -15,7 +15,12 @@ constexpr int32_t kUnsupportedResult = 5;
 
 } // namespace
 
-CSignalInterface::CSignalInterface() : m_adaptorFactory(MakeZHSIPAdaptor) {}
+CSignalInterface::CSignalInterface()
+    : m_adaptorFactory([this](ISipSignalObserver& observer, ISipSignalHelper& helper, int32_t managerId) {
+          return MakeZHSIPAdaptor(observer, helper, managerId, m_configuration);
+      })
+{
+}
 
 CSignalInterface::~CSignalInterface() = default;
 

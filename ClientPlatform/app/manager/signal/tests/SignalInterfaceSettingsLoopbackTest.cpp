@@ -224,4 +224,53 @@ TEST_F(SignalInterfaceSettings, OutOfDialogReferOverUdpIsRefusedOnlyWhileTlsIsRe
     }
 }
 
+// Two stacks in one process, each reading a configuration of its own: the
+// agent's (login mode 1) registers as a shared-control endpoint, carol's
+// (login mode 2) as a station without shared control, each Contact as its
+// own configuration says.
+TEST_F(SignalInterfaceSettings, TwoStacksRegisterEachByItsOwnLoginMode)
+{
+    Config::CConfigurationManager carolsConfiguration;
+    ASSERT_TRUE(LoadLoopbackConfiguration(carolsConfiguration));
+    ASSERT_EQ(0, carolsConfiguration.SetIntParameter(P::LoginMode, 2));
+    ASSERT_EQ(1, Configuration().GetIntValue(P::LoginMode, -1));
+    std::string error;
+    if (!StartKamailio(error))
+        QELTO_PEER_MISSING() << error;
+    ASSERT_NE(Register(kUdp), nullptr);
+
+    constexpr int32_t kCarolsManagerId = 1;
+    CSignalInterface carol;
+    carol.SetConfigurationManager(&carolsConfiguration);
+    CStringW password = Utils::NarrowToWide(kCalleePassword);
+    Utils::ScrambleText(password);
+    ASSERT_EQ(0, carol.InitializeSip(L"sip:carol@127.0.0.1", password, L"carol", false, kCarolsManagerId, L"127.0.0.1",
+                                     kUdp, m_kamailio.Port(), false, m_manager.GetListenerId(), L""));
+    const int32_t discovered = carol.Discover();
+    EXPECT_TRUE(discovered == 0 || discovered == 2) << discovered;
+    EXPECT_EQ(kRegistrationStarted, carol.StartRegistration());
+    const bool answered = WaitFor([&] {
+        for (const Msg::MessagePtr& message : m_bus.Messages())
+            if (auto answer = std::dynamic_pointer_cast<Msg::CSignalRegisterResponseEvent>(message))
+                if (answer->targetId == kCarolsManagerId)
+                    return true;
+        return false;
+    });
+    carol.Terminate();
+    ASSERT_TRUE(answered) << m_kamailio.Log();
+
+    std::string alicesContact;
+    std::string carolsContact;
+    for (const auto& entry : m_kamailio.RegisterTrace()) {
+        if (entry.what != "REGISTER" || entry.authorization.empty())
+            continue;
+        (entry.contact.find("sip:carol@") != std::string::npos ? carolsContact : alicesContact) = entry.contact;
+    }
+    EXPECT_NE(std::string::npos, alicesContact.find("qelto-sc-enabled")) << alicesContact;
+    EXPECT_NE(std::string::npos, alicesContact.find(";q=1")) << alicesContact;
+    ASSERT_FALSE(carolsContact.empty()) << m_kamailio.Log();
+    EXPECT_EQ(std::string::npos, carolsContact.find("qelto-sc-enabled")) << carolsContact;
+    EXPECT_NE(std::string::npos, carolsContact.find(";q=0")) << carolsContact;
+}
+
 } // namespace
