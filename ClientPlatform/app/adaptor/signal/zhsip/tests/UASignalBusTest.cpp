@@ -17,8 +17,7 @@ class UASignalBusTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_listener.SetCategories(
-            bustest::Categories({Msg::MSG_CATEGORY_NETWORK, Msg::MSG_CATEGORY_SIGNALING_EVENT}));
+        m_listener.SetCategories(bustest::Categories({Msg::MSG_CATEGORY_NETWORK, Msg::MSG_CATEGORY_SIGNALING_EVENT}));
         GetMessageManager()->AddMessageListener(&m_listener);
     }
     void TearDown() override { GetMessageManager()->RemoveMessageListener(&m_listener); }
