@@ -21,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <strings.h>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,24 @@ public:
         int destinationPort = 0;
         std::string text; // the whole message
         double time = 0;  // seconds since the first frame captured
+
+        // The value of the first header line with the name (compared
+        // without case), without the blanks after the colon; empty when the
+        // message has none.
+        std::string Header(const std::string& name) const
+        {
+            std::istringstream lines(text);
+            std::string line;
+            while (std::getline(lines, line) && line != "\r" && !line.empty()) {
+                if (line.size() <= name.size() || line[name.size()] != ':' ||
+                    strncasecmp(line.c_str(), name.c_str(), name.size()) != 0)
+                    continue;
+                const size_t start = line.find_first_not_of(' ', name.size() + 1);
+                const size_t end = line.find_last_not_of("\r");
+                return start == std::string::npos || end < start ? std::string() : line.substr(start, end - start + 1);
+            }
+            return std::string();
+        }
     };
 
     CSipCapture() = default;

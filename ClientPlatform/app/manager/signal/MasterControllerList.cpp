@@ -99,6 +99,8 @@ bool CMasterSignalingManager::CreateSignalingManagers(int firstIndex)
             manager = m_Ports.signalingManagerFactory(index);
         bool initialized = false;
         if (manager) {
+            // Each server's manager reads the master's configuration.
+            manager->SetConfigurationManager(m_pConfiguration);
             CSignalingManager::CInitArgs args;
             args.startupRecord = m_pStartupRecord;
             args.listener = &m_Listener;

@@ -10,7 +10,12 @@
 #include "message/SignalBaseEvent.h"
 #include "message/SocketConnectionPoster.h"
 
-CSignalInterface::CSignalInterface() : m_adaptorFactory(MakeZHSIPAdaptor) {}
+CSignalInterface::CSignalInterface()
+    : m_adaptorFactory([this](ISipSignalObserver& observer, ISipSignalHelper& helper, int32_t managerId) {
+          return MakeZHSIPAdaptor(observer, helper, managerId, m_configuration);
+      })
+{
+}
 
 CSignalInterface::~CSignalInterface() = default;
 

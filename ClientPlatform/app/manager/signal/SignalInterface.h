@@ -36,13 +36,17 @@ public:
     CSignalInterface(const CSignalInterface&) = delete;
     CSignalInterface& operator=(const CSignalInterface&) = delete;
 
-    // The configuration read: the process-wide manager unless one is set.
+    // The configuration read, by this interface and by the adaptor it makes
+    // next: the process-wide manager unless one is set.
     void SetConfigurationManager(Config::CConfigurationManager* configuration) { m_configuration = configuration; }
-    // The adaptor maker: MakeZHSIPAdaptor unless one is set.
+    // The adaptor maker: MakeZHSIPAdaptor with this interface's
+    // configuration unless one is set.
     void SetAdaptorFactory(AdaptorFactory factory) { m_adaptorFactory = std::move(factory); }
-    // A new CZHSIPAdaptor.
+    // A new CZHSIPAdaptor reading the configuration (the process-wide
+    // manager when null).
     static std::unique_ptr<ISipSignalAdaptor> MakeZHSIPAdaptor(ISipSignalObserver& observer, ISipSignalHelper& helper,
-                                                               int32_t managerId);
+                                                               int32_t managerId,
+                                                               Config::CConfigurationManager* configuration);
 
     // --- ISignalInterface, in slot order ------------------------------------
     int32_t InitializeSip(const CStringW& userName, const CStringW& password, const CStringW& userId, bool defer,

@@ -4,7 +4,10 @@
 #include "manager/signal/SignalInterface.h"
 
 std::unique_ptr<ISipSignalAdaptor> CSignalInterface::MakeZHSIPAdaptor(ISipSignalObserver& observer,
-                                                                      ISipSignalHelper& helper, int32_t managerId)
+                                                                      ISipSignalHelper& helper, int32_t managerId,
+                                                                      Config::CConfigurationManager* configuration)
 {
-    return std::make_unique<CZHSIPAdaptor>(&observer, &helper, managerId);
+    auto adaptor = std::make_unique<CZHSIPAdaptor>(&observer, &helper, managerId);
+    adaptor->SetConfigurationManager(configuration);
+    return adaptor;
 }

@@ -41,6 +41,10 @@ CSignalingManager::~CSignalingManager() = default;
 void CSignalingManager::SetConfigurationManager(Config::CConfigurationManager* configuration)
 {
     m_configuration = configuration;
+    // A signal interface of this subsystem reads the same configuration and
+    // hands it to the adaptor it makes.
+    if (auto* signal = dynamic_cast<CSignalInterface*>(m_signal.get()))
+        signal->SetConfigurationManager(configuration);
     m_registration->SetConfigurationManager(configuration);
     m_inactivity->SetConfigurationManager(configuration);
     m_registrationState->SetConfigurationManager(configuration);

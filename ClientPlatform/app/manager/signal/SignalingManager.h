@@ -131,7 +131,9 @@ public:
     CSignalingManager(const CSignalingManager&) = delete;
     CSignalingManager& operator=(const CSignalingManager&) = delete;
 
-    // The configuration read: the process-wide manager unless one is set.
+    // The configuration read by this manager, its sub-managers and its
+    // signal interface (which hands it to its adaptor): the process-wide
+    // manager unless one is set. Set before Initialize.
     void SetConfigurationManager(Config::CConfigurationManager* configuration);
 
     // Must run while the manager is owned by a shared pointer.

@@ -3,8 +3,10 @@
 #include "sipua/events/ManagerFunctions.h"
 #include "sipua/linemgr/LineManager.h"
 #include "sipua/lineset/LineRequests.h"
+#include "sipua/lineset/SignalBus.h"
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/support/ModuleRegistry.h"
+#include "sipua/transport/UASettings.h"
 
 #include <atomic>
 
@@ -22,11 +24,8 @@ CLineManager* Started()
     return manager != nullptr && manager->IsRunning() ? manager : nullptr;
 }
 
-} // namespace
-
-uint32_t LineMgr_InitializeLineManager(const char* userAgent, int32_t eventType, const char* localAddress,
-                                       int32_t localPort, const ZHSIP::SNetworkCallbacks* callbacks, int32_t reserved,
-                                       int32_t user)
+// The line manager, created when missing.
+CLineManager* Created()
 {
     CLineManager* manager = lineManager.load();
     if (manager == nullptr) {
@@ -35,7 +34,26 @@ uint32_t LineMgr_InitializeLineManager(const char* userAgent, int32_t eventType,
         manager = new CLineManager;
         lineManager.store(manager);
     }
-    return manager->InitializeLineManager(userAgent, eventType, localAddress, localPort, callbacks, reserved, user);
+    return manager;
+}
+
+} // namespace
+
+bool LineMgr_UseSettings(std::shared_ptr<ZHSIP::IUASettings> settings, std::shared_ptr<ZHSIP::ISignalBus> signalBus)
+{
+    CLineManager* manager = Created();
+    if (manager->IsRunning())
+        return false;
+    manager->SetSettings(std::move(settings));
+    manager->SetSignalBus(std::move(signalBus));
+    return true;
+}
+
+uint32_t LineMgr_InitializeLineManager(const char* userAgent, int32_t eventType, const char* localAddress,
+                                       int32_t localPort, const ZHSIP::SNetworkCallbacks* callbacks, int32_t reserved,
+                                       int32_t user)
+{
+    return Created()->InitializeLineManager(userAgent, eventType, localAddress, localPort, callbacks, reserved, user);
 }
 
 uint32_t LineMgr_Shutdown(int32_t user)

@@ -17,6 +17,7 @@
 #include "sipua/sdp/OwnedList.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace ZHSIP {
 class CNameValueList;
@@ -28,7 +29,15 @@ struct sLMMediaConnection;
 struct sLMRegAttributes;
 struct sLMSubscribeRequest;
 struct sSipTransportInfo;
+class IUASettings;
+class ISignalBus;
 } // namespace ZHSIP
+
+// The settings and the signal bus the line manager starts with; creates the
+// line manager when missing. Only a line manager that is not started takes
+// them (true): a started one keeps those it runs on, which its threads read,
+// so every later user shares the first user's (false).
+bool LineMgr_UseSettings(std::shared_ptr<ZHSIP::IUASettings> settings, std::shared_ptr<ZHSIP::ISignalBus> signalBus);
 
 extern "C" {
 

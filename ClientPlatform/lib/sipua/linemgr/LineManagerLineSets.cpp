@@ -80,6 +80,7 @@ CLineSet* CLineManager::CreateLineSet(int32_t index)
     CLineSet* lineSet = m_lineSetFactory ? m_lineSetFactory(index) : new CLineSet(index);
     lineSet->mSignalBus = m_signalBus;
     lineSet->mPlainRtpRetryAllowed = [this] { return PlainRtpRetryAllowed(*m_settings); };
+    lineSet->mG729Enabled = [this] { return ReadIntSetting(*m_settings, Config::Param::EnableG729, 0); };
     // The line set's timers hang up and answer through the line set itself;
     // the pointer does not own it (the manager deletes its line sets).
     lineSet->mCallControl = std::shared_ptr<ILineCallControl>(std::shared_ptr<ILineCallControl>(), lineSet);

@@ -874,6 +874,9 @@ public:
     // secure offer refused with 488 or 415 is then offered again without
     // encryption. Unset: never.
     std::function<bool()> mPlainRtpRetryAllowed;
+    // The configuration's EnableG729 value, read for each SDP the line set
+    // writes, so that a change applies to the next offer. Unset: 0.
+    std::function<int32_t()> mG729Enabled;
     int32_t mLocalPort = 5060;
     int32_t mTransport = 0; // 313 TCP, 414 UDP, 515 TLS
     int32_t mNextLineId = -1;

@@ -75,6 +75,7 @@ void CLineSet::FillSdp(SessionCtxt& line, CSdp& sdp, const sLMMediaConnection* m
     SplitUri(mLineSetName.GetText(), user, host);
     sdp.Init(user.GetText(), mLocalAddress.GetText(), kSessionName, nullptr);
     sdp.m_version = version;
+    sdp.m_enableG729 = mG729Enabled ? mG729Enabled() : 0;
     sdp.SetBandwidths(line.mBandwidthAttributes);
     for (int32_t i = 0; media != nullptr && i < mediaCount; ++i)
         sdp.AddMedia(&media[i]);

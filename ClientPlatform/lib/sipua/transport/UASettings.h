@@ -1,9 +1,10 @@
 #pragma once
 // IUASettings: the configuration values the transport and the line manager
 // read, by parameter number (core/params/ParameterNumbers.h), and the
-// configuration's user-agent text. Until the configuration manager installs
-// its implementation, CDefaultUASettings answers that nothing can be read,
-// so every caller takes the value's default.
+// configuration's user-agent text. The SIP adaptor gives the line manager
+// an implementation over the configuration manager; until one is given,
+// CDefaultUASettings answers that nothing can be read, so every caller
+// takes the value's default.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -5,7 +5,9 @@
 
 #include "adaptor/signal/zhsip/LineManagerResult.h"
 #include "adaptor/signal/zhsip/SipSignalObserver.h"
+#include "adaptor/signal/zhsip/UAConfigurationSettings.h"
 #include "adaptor/signal/zhsip/UANetworkInterface.h"
+#include "adaptor/signal/zhsip/UASignalBus.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/base/URI.h"
@@ -17,6 +19,7 @@
 #include "sipua/transport/NetworkCallbacks.h"
 
 #include <algorithm>
+#include <memory>
 
 using Utils::Log;
 using Utils::LOG_CAT_SIGADAP;
@@ -116,6 +119,13 @@ void CZHSIPAdaptor::InitializeLineManager()
     const CSipConfigInformation& config = m_userRecord.configuration;
     const Utils::CStringA userAgent = Utils::WideToUtf8(m_userAgentName);
     const char* localAddress = m_userRecord.lineSetAddress.GetString();
+
+    // The first station to start the line manager gives it its settings;
+    // those that follow share them.
+    if (!LineMgr_UseSettings(std::make_shared<CUAConfigurationSettings>(Configuration()),
+                             std::make_shared<CUASignalBus>()))
+        Log()->LogInfo(LOG_CAT_SIGADAP, "InitializeLineManager(%d): the line manager keeps its settings.\n",
+                       m_adaptorId);
 
     uint32_t code;
     if (config.nativeTransportLibrary) {

@@ -1,7 +1,8 @@
 #pragma once
-// The process-wide configuration the SIP adaptor and the transport read in
-// the loopback tests, loaded once per test program: the local address is
-// loopback's, and the signaling ports are taken from a run of free ones.
+// The configuration the SIP adaptor and the transport read in the loopback
+// tests: the process-wide one, loaded once per test program, or one of a
+// test's own: the local address is loopback's, and the signaling ports are
+// taken from a run of free ones.
 #include "core/base/Random.h"
 #include "core/base/StringW.h"
 #include "core/base/TextConversion.h"
@@ -18,20 +19,25 @@
 // configuration allows.
 constexpr int kLoopbackSignalingPorts = 33;
 
-// Loads it on the first call; true once it is loaded.
+// Loads the parameter table into the configuration with loopback's local
+// address and a run of free signaling ports of its own; true once loaded.
+inline bool LoadLoopbackConfiguration(Config::CConfigurationManager& configuration)
+{
+    const int firstPort = TestPeers::FreePortRun(kLoopbackSignalingPorts);
+    namespace P = Config::Param;
+    return firstPort != 0 && TestConfig::LoadParameterTable(configuration) &&
+           configuration.SetParameter(P::OverrideLocalIPAddress, Utils::CStringW(L"127.0.0.1"), false, true) == 0 &&
+           configuration.SetIntParameter(P::SigPortLow, firstPort) == 0 &&
+           configuration.SetIntParameter(P::SigPortRange, kLoopbackSignalingPorts - 1) == 0 &&
+           configuration.SetIntParameter(P::DefaultSipPort, firstPort) == 0 &&
+           configuration.SetIntParameter(P::DefaultSipPortSecure, firstPort) == 0;
+}
+
+// Loads the process-wide configuration on the first call; true once it is
+// loaded.
 inline bool LoopbackConfigurationLoaded()
 {
-    static const bool loaded = [] {
-        Config::CConfigurationManager& configuration = *Config::CConfigurationManager::GetInstance();
-        const int firstPort = TestPeers::FreePortRun(kLoopbackSignalingPorts);
-        namespace P = Config::Param;
-        return firstPort != 0 && TestConfig::LoadParameterTable(configuration) &&
-               configuration.SetParameter(P::OverrideLocalIPAddress, Utils::CStringW(L"127.0.0.1"), false, true) == 0 &&
-               configuration.SetIntParameter(P::SigPortLow, firstPort) == 0 &&
-               configuration.SetIntParameter(P::SigPortRange, kLoopbackSignalingPorts - 1) == 0 &&
-               configuration.SetIntParameter(P::DefaultSipPort, firstPort) == 0 &&
-               configuration.SetIntParameter(P::DefaultSipPortSecure, firstPort) == 0;
-    }();
+    static const bool loaded = LoadLoopbackConfiguration(*Config::CConfigurationManager::GetInstance());
     return loaded;
 }
 

@@ -10,6 +10,7 @@
 #include "core/testing/TestConfiguration.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/message/MessageCategory.h"
+#include "manager/signal/RegistrationManager.h"
 #include "manager/signal/SignalingManager.h"
 #include "manager/signal/tests/FakeMasterPorts.h"
 #include "manager/signal/tests/FakeSignalInterface.h"
@@ -91,9 +92,8 @@ public:
         parts.profile = std::make_unique<CFakeProfileManager>(fakes.journal, "profile");
         parts.remoteSessions = std::make_unique<CFakeRemoteSessionManager>(fakes.journal, "remotesession");
         parts.master = m_msm.get();
-        auto manager = std::make_shared<CSignalingManager>(id, std::move(parts));
-        manager->SetConfigurationManager(&m_configuration);
-        return manager;
+        // The master gives the manager its configuration.
+        return std::make_shared<CSignalingManager>(id, std::move(parts));
     }
 
     // Hands a message to the master as its listener would.
@@ -219,6 +219,21 @@ TEST_F(MasterSignalingManagerTest, LoginCreatesOneManagerPerServerAndStartsTheir
     EXPECT_EQ(expected, Transitions());
     EXPECT_FALSE(m_msm->GetSignalingManager(3));
     EXPECT_TRUE(m_log.Contains("GetSignalingManager incorect SignalingManager ID [3]"));
+}
+
+// Each server's manager reads the master's configuration: in login mode 2
+// its registration manager refuses to register over a transport other than
+// TLS, before anything is sent.
+TEST_F(MasterSignalingManagerTest, ServersReadTheMastersConfiguration)
+{
+    SetInt(Config::Param::LoginMode, 2);
+    Login();
+    ASSERT_EQ(3, m_msm->GetSignalingManagerCount());
+    std::vector<int32_t> codes;
+    for (const auto& message : Posted(Msg::eMSG_LOGIN_COMPLETE_REQUEST))
+        codes.push_back(dynamic_cast<const Msg::CLoginCompleteRequest&>(*message).returnCode);
+    const std::vector<int32_t> refused(3, Control::CRegistrationManager::RESULT_SC_LOCAL_NOT_TLS);
+    EXPECT_EQ(refused, codes);
 }
 
 // Refusals: the login with no user or the built-in user, the logoff of the

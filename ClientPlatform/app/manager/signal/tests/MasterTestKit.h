@@ -89,9 +89,8 @@ public:
         parts.profile = std::make_unique<CFakeProfileManager>(fakes.journal, "profile");
         parts.remoteSessions = std::make_unique<CFakeRemoteSessionManager>(fakes.journal, "remotesession");
         parts.master = m_msm.get();
-        auto manager = std::make_shared<SM>(id, std::move(parts));
-        manager->SetConfigurationManager(&m_configuration);
-        return manager;
+        // The master gives the manager its configuration.
+        return std::make_shared<SM>(id, std::move(parts));
     }
 
     // Hands a message to the master as its listener would, then the posts

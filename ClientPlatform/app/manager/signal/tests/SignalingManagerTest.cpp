@@ -4,6 +4,8 @@
 // manager, as the master's listener would.
 #include "manager/signal/SignalingManager.h"
 
+#include "adaptor/signal/zhsip/SipConfigInformation.h"
+#include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
@@ -12,6 +14,7 @@
 #include "manager/config/ConfigurationManager.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
+#include "manager/signal/SignalInterface.h"
 #include "manager/signal/tests/FakeSignalInterface.h"
 #include "manager/signal/tests/FakeSubManagers.h"
 #include "manager/signal/tests/SteppedTimers.h"
@@ -582,6 +585,38 @@ TEST_F(SignalingManagerTest, TerminateEndsEveryPartAndReturnsToIdle)
         (CCallJournal{"presence.End", "features.End", "sessions.End", "remotesession.End", "mwi.End", "profile.End"}),
         *m_journal);
     EXPECT_TRUE(m_signal->Called("Terminate"));
+}
+
+// The configuration the manager is given is the one its own signal
+// interface reads (and hands to the adaptor it makes), not the process-wide
+// one.
+TEST(SignalingManagerConfiguration, ReachesItsSignalInterface)
+{
+    Config::CConfigurationManager configuration;
+    ASSERT_TRUE(TestConfig::LoadParameterTable(configuration));
+    ASSERT_EQ(0, configuration.SetParameter(Config::Param::SipUserDisplayname, Utils::CStringW(L"Alice of her own"),
+                                            false, true));
+    auto journal = std::make_shared<CCallJournal>();
+    CSignalingManager::CSubManagers parts;
+    auto signal = std::make_unique<CSignalInterface>();
+    CSignalInterface* signalInterface = signal.get();
+    parts.signalInterface = std::move(signal);
+    parts.sessions = std::make_unique<CFakeSessionManager>(journal);
+    parts.features = std::make_unique<CFakeFeatureManager>(journal, "features");
+    parts.presence = std::make_unique<CFakePresenceManager>(journal, "presence");
+    parts.mwi = std::make_unique<CFakeMWIManager>(journal, "mwi");
+    parts.profile = std::make_unique<CFakeProfileManager>(journal, "profile");
+    parts.remoteSessions = std::make_unique<CFakeRemoteSessionManager>(journal, "remotesession");
+    auto manager = std::make_shared<CSignalingManager>(kServerId, std::move(parts));
+    manager->SetConfigurationManager(&configuration);
+
+    // Deferred: the interface keeps the server's values and makes no adaptor.
+    constexpr int32_t kTcp = 1;
+    ASSERT_EQ(0, signalInterface->InitializeSip(L"sip:alice@corp.test", L"", L"alice", true, kServerId, L"192.0.2.8",
+                                                kTcp, 5060, false, 0, L""));
+    CSipConfigInformation info;
+    signalInterface->GetConfigInformation(info);
+    EXPECT_EQ("Alice of her own", std::string(Utils::WideToUtf8(info.displayName).GetString()));
 }
 
 } // namespace
