@@ -76,7 +76,11 @@ function(qelto_tests name)
   add_test(NAME ${name}_tests
            COMMAND ${PROJECT_SOURCE_DIR}/cmake/own-network.sh $<TARGET_FILE:${name}_tests> --gtest_brief=1
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${name}_tests PROPERTIES TIMEOUT 600
+  # A program's test files stand in for its run time until CTest has timed a
+  # run: the largest start first, so that none is left running alone at the
+  # end of a first run in parallel.
+  list(LENGTH _src _files)
+  set_tests_properties(${name}_tests PROPERTIES TIMEOUT 600 COST ${_files}
     ENVIRONMENT "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/tests")
   if(Q_LABELS)
     set_tests_properties(${name}_tests PROPERTIES LABELS "${Q_LABELS}")
