@@ -69,10 +69,13 @@ uint32_t CLineManager::InitializeLineManager(const char*, int32_t eventType, con
     m_processorRunning.store(1);
     m_processorExited = std::make_unique<Utils::CEvent>();
     // Framed messages go to the stack glue, which the SIP server starts.
-    m_networkInput = std::make_unique<CNetworkInputManager>(*CUASIPStack::GetInstance(),
-                                                            CNetworkInputManager::kDefaultMaxMessageSize);
-    m_networkInput->Init();
-    m_networkInput->SetRunning();
+    {
+        std::unique_lock<std::shared_mutex> creating(m_networkInputLife);
+        m_networkInput = std::make_unique<CNetworkInputManager>(*CUASIPStack::GetInstance(),
+                                                                CNetworkInputManager::kDefaultMaxMessageSize);
+        m_networkInput->Init();
+        m_networkInput->SetRunning();
+    }
     m_eventType = eventType;
     const ThreadEntry processor = [](void* manager) { EventQueueProcessor(manager); };
     bool started = StartThread(processor, this, "tEventQueueProcessor") == 0;
@@ -123,7 +126,10 @@ void CLineManager::TearDown()
     DestroyAllLineSets();
     if (m_transport)
         m_transport->Shutdown();
-    m_networkInput.reset();
+    {
+        std::unique_lock<std::shared_mutex> deleting(m_networkInputLife);
+        m_networkInput.reset();
+    }
     m_transport.reset();
     m_sipServer.reset();
 }
@@ -212,6 +218,7 @@ int32_t CLineManager::AddMessageToQueue(CSipMessage* message)
 uint32_t CLineManager::InputNetworkBuffer(const char* bytes, int32_t length, const sSipTransportInfo& source,
                                           ConnectionId connection)
 {
+    std::shared_lock<std::shared_mutex> inputLife(m_networkInputLife);
     if (!IsRunning() || m_processorRunning.load() != 1 || m_users.load() == 0 || !m_networkInput)
         return LineManagerFailure(kLineManagerError);
     Log()->LogInfo(Utils::LOG_CAT_ZHSIP,
@@ -225,6 +232,7 @@ uint32_t CLineManager::InputNetworkBuffer(const char* bytes, int32_t length, con
 
 void CLineManager::ConnectionClosed(ConnectionId connection)
 {
+    std::shared_lock<std::shared_mutex> inputLife(m_networkInputLife);
     if (m_networkInput)
         m_networkInput->ConnectionClosed(connection);
 }

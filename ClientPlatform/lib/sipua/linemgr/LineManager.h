@@ -363,6 +363,10 @@ private:
     com::qelto::sip::ZHSyncLock m_processorLock;
     std::atomic<int32_t> m_processorRunning{0};
     std::unique_ptr<CNetworkInputManager> m_networkInput;
+    // Held shared while a transport thread hands bytes or a closed connection
+    // to the network input; taken exclusively to delete it, so a receiver
+    // still leaving the input (or about to enter it) never meets it deleted.
+    std::shared_mutex m_networkInputLife;
     uint8_t m_nullHoldAddress = 0;
     uint8_t m_prackSupport = 0;
     std::shared_ptr<CSIPServer> m_transport; // the SIP server this manager started

@@ -328,5 +328,39 @@ TEST_F(LineManagerProcessorTest, ShutdownFreesTheMessagesStillQueued)
     CSipMessage::DeleteSipMessage(late);
 }
 
+// The transport's receiver threads keep handing bytes over while the manager
+// stops and starts again: no call may reach the network input once it is
+// being deleted (AddressSanitizer and ThreadSanitizer watch the rounds).
+TEST_F(LineManagerProcessorTest, InputDuringShutdownNeverReachesADeletedNetworkInput)
+{
+    sSipTransportInfo source{};
+    std::strcpy(source.mRemoteAddress, "127.0.0.1");
+    source.mRemotePort = 5070;
+    source.mTransport = kTransportUdp;
+    std::atomic<bool> stop{false};
+    std::atomic<int> handled{0};
+    std::vector<std::thread> receivers;
+    for (int i = 0; i < 2; ++i) {
+        receivers.emplace_back([&] {
+            while (!stop.load()) {
+                if (manager.InputNetworkBuffer("\r\n", 2, source, 1) == kSuccessCode)
+                    ++handled;
+            }
+        });
+    }
+    for (int round = 0; round < 20; ++round) {
+        if (round > 0) {
+            ASSERT_EQ(manager.InitializeLineManager(nullptr, 1, "127.0.0.1", TestPeers::FreeUdpTcpPort(), nullptr, 0, 0),
+                      kSuccessCode);
+        }
+        const int start = handled.load();
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return handled.load() > start + 20; })) << "round " << round;
+        EXPECT_EQ(manager.Shutdown(0), kSuccessCode);
+    }
+    stop = true;
+    for (std::thread& receiver : receivers)
+        receiver.join();
+}
+
 } // namespace
 } // namespace ZHSIP
