@@ -228,19 +228,20 @@ TEST(IncomingCallLoadTest, BurstOfCallsEndsEveryCallAndLeavesNothingBehind)
     }
 }
 
-// An answered call whose BYE sipp sends twice on one branch, as when the
-// first 200 is lost on UDP: the line has ended with the first, and the
-// repeat still gets the same 200, not a 481. sipp takes an answer identical
-// to one it has received as a retransmission (counted on its screen, and
-// answered with its last request again), and fails the call on any other.
-constexpr char kRepeatedByeScenario[] = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
-<scenario name="repeated bye">
+// A scenario of one call: an INVITE with an audio offer whose From tag
+// starts with tagPrefix, then the steps that follow it.
+std::string SingleCallScenario(const std::string& name, const std::string& tagPrefix, const std::string& afterInvite)
+{
+    return R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name=")" +
+           name + R"(">
   <send>
     <![CDATA[
       INVITE sip:agent@127.0.0.1 SIP/2.0
       Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
       Max-Forwards: 70
-      From: <sip:caller@127.0.0.1>;tag=repeat-[call_number]
+      From: <sip:caller@127.0.0.1>;tag=)" +
+           tagPrefix + R"(-[call_number]
       To: <sip:agent@127.0.0.1>
       Call-ID: [call_id]
       CSeq: 1 INVITE
@@ -257,7 +258,16 @@ constexpr char kRepeatedByeScenario[] = R"(<?xml version="1.0" encoding="ISO-885
       a=rtpmap:0 PCMU/8000
     ]]>
   </send>
-  <recv response="100" optional="true"/>
+)" + afterInvite +
+           "</scenario>\n";
+}
+
+// An answered call whose BYE sipp sends twice on one branch, as when the
+// first 200 is lost on UDP: the line has ended with the first, and the
+// repeat still gets the same 200, not a 481. sipp takes an answer identical
+// to one it has received as a retransmission (counted on its screen, and
+// answered with its last request again), and fails the call on any other.
+const std::string kRepeatedByeScenario = SingleCallScenario("repeated bye", "repeat", R"(  <recv response="100" optional="true"/>
   <recv response="200" rrs="true"/>
   <send>
     <![CDATA[
@@ -297,8 +307,7 @@ constexpr char kRepeatedByeScenario[] = R"(<?xml version="1.0" encoding="ISO-885
     ]]>
   </send>
   <pause milliseconds="500"/>
-</scenario>
-)";
+)");
 
 TEST(IncomingCallLoadTest, RepeatedByeOverUdpGetsTheSameOk)
 {
@@ -325,9 +334,6 @@ TEST(IncomingCallLoadTest, RepeatedByeOverUdpGetsTheSameOk)
     EXPECT_GT(retransmissions[1], 0) << log;
 }
 
-} // namespace
-} // namespace ZHSIP
-
 // An answered call whose ACK never comes and whose caller never hangs up,
 // as when sipp's ACK and BYE are both lost on UDP and it takes a late 200
 // to the INVITE for its BYE's answer. The ACK sipp sends names another CSeq:
@@ -335,31 +341,7 @@ TEST(IncomingCallLoadTest, RepeatedByeOverUdpGetsTheSameOk)
 // waiting, so only the line's own wait can end the call. The 200 is re-sent
 // until that wait (64 T1, 32 s) is over; then the user agent ends the call
 // with a BYE of its own, which sipp answers, and the line is released.
-constexpr char kLostAckScenario[] = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
-<scenario name="no ack">
-  <send>
-    <![CDATA[
-      INVITE sip:agent@127.0.0.1 SIP/2.0
-      Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
-      Max-Forwards: 70
-      From: <sip:caller@127.0.0.1>;tag=lost-ack-[call_number]
-      To: <sip:agent@127.0.0.1>
-      Call-ID: [call_id]
-      CSeq: 1 INVITE
-      Contact: <sip:caller@[local_ip]:[local_port]>
-      Content-Type: application/sdp
-      Content-Length: [len]
-
-      v=0
-      o=caller 1 1 IN IP4 [media_ip]
-      s=-
-      c=IN IP4 [media_ip]
-      t=0 0
-      m=audio [media_port] RTP/AVP 0
-      a=rtpmap:0 PCMU/8000
-    ]]>
-  </send>
-  <recv response="100" optional="true"/>
+const std::string kLostAckScenario = SingleCallScenario("no ack", "lost-ack", R"(  <recv response="100" optional="true"/>
   <recv response="200"/>
   <send>
     <![CDATA[
@@ -386,8 +368,7 @@ constexpr char kLostAckScenario[] = R"(<?xml version="1.0" encoding="ISO-8859-1"
     ]]>
   </send>
   <pause milliseconds="500"/>
-</scenario>
-)";
+)");
 
 TEST(IncomingCallLoadTest, AnsweredCallWithoutAckEndsWithOurBye)
 {
@@ -407,3 +388,6 @@ TEST(IncomingCallLoadTest, AnsweredCallWithoutAckEndsWithOurBye)
     for (int32_t line : answerer.Lines())
         EXPECT_TRUE(TestThreads::WaitUntil([&] { return UALoopback::LineGone(line); })) << "line " << line;
 }
+
+} // namespace
+} // namespace ZHSIP
