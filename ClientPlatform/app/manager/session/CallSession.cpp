@@ -26,7 +26,6 @@ const wchar_t kRingAlertTypeKey[] = L"qelto-zq-alert-type=";
 // Ring pattern table indexes the media manager knows.
 constexpr int32_t kRingMaxAlertTableIndex = 8;
 constexpr int32_t kRingAutoAnswerPauseMs = 100;
-constexpr int32_t kAnswerResultDenied = Config::kResultInvalidSessionState;
 
 Utils::CLogger* CallSessionLog()
 {
@@ -393,7 +392,7 @@ int32_t CCallSession::Answer(int32_t value, const Utils::CStringW& data)
                       L"CALL[%d]: Answer request is received, but call is not in incoming state. Answer request is "
                       L"denied.",
                       m_sessionId);
-        return kAnswerResultDenied;
+        return Config::kResultInvalidSessionState;
     }
 
     Utils::CMediaSession copy;
@@ -466,7 +465,7 @@ int32_t CCallSession::Redirect(const Utils::CStringW& target)
             L"CALL[%d]:  Redirected request is received when it is not in Ringing state. Redirect "
             L"request is denied.",
             m_sessionId);
-        return kAnswerResultDenied;
+        return Config::kResultInvalidSessionState;
     }
     return m_signalInterface ? m_signalInterface->Redirect(m_uaLineId, target) : 1;
 }

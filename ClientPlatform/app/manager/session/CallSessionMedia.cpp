@@ -30,7 +30,6 @@ namespace {
 
 using Utils::CBaseMediaConnection;
 
-constexpr int32_t kMediaResourcesRefused = Config::kResultVoipReserveFailed;
 constexpr int32_t kMediaTransportTLS = 2;
 constexpr int32_t kMediaTelecommuterLoginMode = 3;
 constexpr int32_t kMediaDefaultSessionMaxBitRate = 64;
@@ -85,7 +84,7 @@ int32_t CCallSession::ReserveMedia()
     if (!m_mediaManager || m_mediaManager->CreateSession(&m_mediaSession, m_sessionType == kIncomingCall,
                                                          MediaFlagsForType(mediaType)) != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: Unable to reserve VoIP resources.", m_sessionId);
-        return kMediaResourcesRefused;
+        return Config::kResultVoipReserveFailed;
     }
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: ReserveVoIP(): VoIP resource id= %d has been reserved.",
                           m_sessionId, m_mediaSession.mediaSessionId);

@@ -18,10 +18,6 @@ namespace {
 
 using Utils::CBaseMediaConnection;
 
-// A shuffle that would take an SRTP call's media into a call that cannot
-// use SRTP.
-constexpr int32_t kShuffleSrtpMismatch = Config::kResultSrtpMismatch;
-
 bool HasCapabilities(const CBaseMediaConnection& line)
 {
     return line.txCapabilities.GetFormatCount() > 0 || line.rxCapabilities.GetFormatCount() > 0;
@@ -102,7 +98,7 @@ int32_t CCallSession::SetMediaForShuffle(CCallSession* linked)
             // cannot take, and plain RTP is not allowed.
             Msg::CFailedEvent failed;
             failed.connectionId = m_sessionId;
-            failed.errorCode = kShuffleSrtpMismatch;
+            failed.errorCode = Config::kResultSrtpMismatch;
             GetMessageManager()->SendMessage(&failed, 0);
             return 1;
         }

@@ -19,16 +19,6 @@
 namespace Control {
 namespace {
 
-constexpr int32_t kConfResultSuccess = Config::kResultSuccess;
-constexpr int32_t kConfResultFailed = Config::kResultFailed;
-constexpr int32_t kConfResultInProgress = Config::kResultInProgress;
-constexpr int32_t kConfResultBusy = Config::kResultOperationCannotStart;
-constexpr int32_t kConfResultNotParticipant = Config::kResultNotFound;
-constexpr int32_t kConfResultInvalidState = Config::kResultInvalidState;
-constexpr int32_t kConfResultNotFound = Config::kResultSessionNotFound;
-constexpr int32_t kConfResultWrongState = Config::kResultInvalidSessionState;
-constexpr int32_t kConfResultDeviceUnusable = Config::kResultDeviceUnusable;
-constexpr int32_t kConfResultAutoResumeLater = Config::kResultAutoResumeLater;
 
 // The hold reason of an automatic hold made for a conference.
 constexpr int32_t kConfAutoHoldReason = 8;
@@ -49,7 +39,7 @@ bool ConfRunsOnServer()
 
 bool ConfStartedOrStarting(int32_t result)
 {
-    return result == kConfResultSuccess || result == kConfResultInProgress;
+    return result == Config::kResultSuccess || result == Config::kResultInProgress;
 }
 
 } // namespace
@@ -94,13 +84,13 @@ void CSessionManager::OnRequestCreateConference(const Msg::CCreateConferenceRequ
     if (!m_bStarted) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"OnRequestCreateConference: m_bStarted = %d, Invalid State.",
                                m_bStarted ? 1 : 0);
-        SendResponse(request, response, kConfResultInvalidState);
+        SendResponse(request, response, Config::kResultInvalidState);
         return;
     }
     if (!IsHandsfreeUsable()) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"OnRequestCreateConference(). Handsfree device disabled!!!, request rejected");
-        SendResponse(request, response, kConfResultDeviceUnusable);
+        SendResponse(request, response, Config::kResultDeviceUnusable);
         return;
     }
     // A supervisor-assist call that becomes a conference is no longer one.
@@ -116,14 +106,14 @@ void CSessionManager::OnRequestCreateConference(const Msg::CCreateConferenceRequ
 
     int32_t conferenceId = -1;
     const int32_t result = CreateConferenceSession(request.mediaType, request.lineAppearanceId, conferenceId);
-    if (result == kConfResultInProgress) {
+    if (result == Config::kResultInProgress) {
         QueuePendingRequest(request);
         return;
     }
     if (conferenceId != -1)
         response.conferenceId.Set(conferenceId);
     SendResponse(request, response, result);
-    if (result != kConfResultSuccess)
+    if (result != Config::kResultSuccess)
         return;
 
     Msg::CConferenceCreatedEvent created;
@@ -142,7 +132,7 @@ int32_t CSessionManager::CreateConferenceSession(int32_t mediaType, int32_t, int
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CreateConferenceSession(): Error returned by EndOffHookDialedSession(). Unable to "
                                L"start the session.");
-        return kConfResultFailed;
+        return Config::kResultFailed;
     }
     EndFailedSession();
     // A conference on a server needs the active call held first; a
@@ -151,25 +141,25 @@ int32_t CSessionManager::CreateConferenceSession(int32_t mediaType, int32_t, int
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CreateConferenceSession(): Error returned by AutoHoldActiveSession(). Unable to "
                                L"start the session.");
-        return kConfResultFailed;
+        return Config::kResultFailed;
     }
     const Utils::CStringW scheme = ConferenceScheme();
     conferenceId = -1;
     const int32_t lineAppearanceId = GetNextAvailableLocalCallAppearanceID();
     if (!m_pConferenceFactory || !m_pSessionList)
-        return kConfResultFailed;
+        return Config::kResultFailed;
 
     CBaseConferenceSession* made = nullptr;
     const int32_t created = m_pConferenceFactory->CreateOutgoingConference(mediaType, lineAppearanceId, made, scheme);
     std::unique_ptr<CBaseConferenceSession> conference(made);
-    if (created != kConfResultSuccess)
+    if (created != Config::kResultSuccess)
         return created;
     if (!conference)
-        return kConfResultFailed;
+        return Config::kResultFailed;
 
     const int32_t started = conference->Start(m_localMediaAddress);
     if (!ConfStartedOrStarting(started))
-        return kConfResultFailed;
+        return Config::kResultFailed;
     conferenceId = conference->GetConferenceId();
     m_pSessionList->AddConferenceSession(conference.release());
     return started;
@@ -183,26 +173,26 @@ void CSessionManager::OnRequestAcceptConferenceSession(const Msg::CAcceptConfere
     response.conferenceId = request.conferenceId;
     CBaseConferenceSession* conference = FindConference(request.conferenceId);
     if (!conference) {
-        SendResponse(request, response, kConfResultFailed);
+        SendResponse(request, response, Config::kResultFailed);
         return;
     }
     EndOffHookDialedSession(true);
     if (AutoHoldActiveSession(conference, false) != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"OnRequestAcceptConferenceSession: AutoHoldActiveSession Failed.");
-        SendResponse(request, response, kConfResultFailed);
+        SendResponse(request, response, Config::kResultFailed);
         m_pSessionList->RemoveConferenceSession(request.conferenceId);
         delete conference;
         return;
     }
     if (!ConfStartedOrStarting(conference->Start(m_localMediaAddress))) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"OnRequestAcceptConferenceSession: Conference start failed.");
-        SendResponse(request, response, kConfResultFailed);
+        SendResponse(request, response, Config::kResultFailed);
         m_pSessionList->RemoveConferenceSession(request.conferenceId);
         delete conference;
         return;
     }
-    SendResponse(request, response, kConfResultSuccess);
+    SendResponse(request, response, Config::kResultSuccess);
     auto* host = static_cast<CCallSession*>(conference->GetHostCallSession());
     if (!host)
         return;
@@ -223,7 +213,7 @@ int32_t CSessionManager::EndConference(int32_t conferenceId, bool endOnServer)
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CSessionManager::EndConference(id= %d).", conferenceId);
     CBaseConferenceSession* conference = FindConference(conferenceId);
     if (!conference)
-        return kConfResultNotFound;
+        return Config::kResultSessionNotFound;
     constexpr int32_t kAdvancedTypeTRQS = 1;
     if (endOnServer && conference->IsAdvanced() && conference->GetAdvancedType() == kAdvancedTypeTRQS)
         conference->EndOnServer();
@@ -247,7 +237,7 @@ void CSessionManager::HoldConference(const Msg::CConferenceHoldRequest& request)
     response.conferenceId = request.conferenceId;
     CBaseConferenceSession* conference = FindConference(request.conferenceId);
     if (!conference) {
-        SendResponse(request, response, kConfResultNotFound);
+        SendResponse(request, response, Config::kResultSessionNotFound);
         return;
     }
     const int32_t result = conference->Hold(1);
@@ -263,23 +253,23 @@ int32_t CSessionManager::UnholdConference(int32_t conferenceId)
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"UnholdConference(conference ID= %d).", conferenceId);
     CBaseConferenceSession* conference = FindConference(conferenceId);
     if (!conference)
-        return kConfResultNotFound;
+        return Config::kResultSessionNotFound;
     const bool anotherInTransition = m_pSessionList->IsInSessionState(CSessionState::Unholding) ||
                                      m_pSessionList->IsInSessionState(CSessionState::Holding);
     if (anotherInTransition && !conference->IsCallPreserved())
-        return kConfResultWrongState;
+        return Config::kResultInvalidSessionState;
     if (!IsHandsfreeUsable()) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"UnholdConference(). Handsfree device disabled!!!, request rejected");
-        return kConfResultDeviceUnusable;
+        return Config::kResultDeviceUnusable;
     }
     if (EndOffHookDialedSession(true))
-        return kConfResultFailed;
+        return Config::kResultFailed;
     const int32_t held = AutoHoldActiveSession(conference, true);
-    if (held != kConfResultSuccess && held != kConfResultAutoResumeLater)
+    if (held != Config::kResultSuccess && held != Config::kResultAutoResumeLater)
         return held;
     const int32_t result = conference->Unhold();
-    return result == kConfResultSuccess ? kConfResultInProgress : result;
+    return result == Config::kResultSuccess ? Config::kResultInProgress : result;
 }
 
 void CSessionManager::OnRequestResumeConference(const Msg::CConferenceResumeRequest& request)
@@ -287,12 +277,12 @@ void CSessionManager::OnRequestResumeConference(const Msg::CConferenceResumeRequ
     Msg::CConferenceResumeResponse response;
     response.conferenceId = request.conferenceId;
     const int32_t result = UnholdConference(request.conferenceId);
-    if (result == kConfResultInProgress) {
+    if (result == Config::kResultInProgress) {
         QueuePendingRequest(request);
         return;
     }
     SendResponse(request, response, result);
-    if (result != kConfResultSuccess)
+    if (result != Config::kResultSuccess)
         return;
     if (CBaseConferenceSession* conference = FindConference(request.conferenceId))
         GenerateConferenceResumedEvent(*conference);
@@ -314,7 +304,7 @@ void CSessionManager::OnRequestDropParticipant(const Msg::CDropParticipantReques
     if (!m_bStarted) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"OnRequestDropParticipant: m_bStarted = %d, Invalid State.",
                                m_bStarted ? 1 : 0);
-        SendResponse(request, response, kConfResultInvalidState);
+        SendResponse(request, response, Config::kResultInvalidState);
         return;
     }
     CBaseConferenceSession* conference = FindConference(request.conferenceId);
@@ -323,18 +313,18 @@ void CSessionManager::OnRequestDropParticipant(const Msg::CDropParticipantReques
                                L"OnRequestDropParticipant: Unable to locate the conference session object with "
                                L"conference ID= %d.",
                                request.conferenceId);
-        SendResponse(request, response, kConfResultFailed);
+        SendResponse(request, response, Config::kResultFailed);
         return;
     }
     const int32_t result = request.connectionId < 0 ? conference->DropParticipant(request.participantId)
                                                     : conference->DropParticipant(request.connectionId);
-    if (result == kConfResultInProgress) {
+    if (result == Config::kResultInProgress) {
         QueuePendingRequest(request);
         return;
     }
-    if (result == kConfResultNotParticipant) {
+    if (result == Config::kResultNotFound) {
         // Already gone: the requester gets what it asked for.
-        SendResponse(request, response, kConfResultSuccess);
+        SendResponse(request, response, Config::kResultSuccess);
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"CONF[%d]: DropParticipant(participant= %ls) does not exist. Returning success anyway.",
                               request.conferenceId, request.participantId.GetString());
@@ -352,7 +342,7 @@ int32_t CSessionManager::JoinParticipantToConference(int32_t conferenceId, int32
                                L"JoinParticipantToConference: Unable to locate the conference (ID= %d). Session "
                                L"creation failed.",
                                conferenceId);
-        return kConfResultFailed;
+        return Config::kResultFailed;
     }
     CCallSession* session = GetCallSession(sessionId);
     if (!session) {
@@ -360,7 +350,7 @@ int32_t CSessionManager::JoinParticipantToConference(int32_t conferenceId, int32
                                L"JoinParticipantToConference: Unable to locate the session (ID= %d). Session cannot "
                                L"be added to the conference.",
                                sessionId);
-        return kConfResultFailed;
+        return Config::kResultFailed;
     }
     // A call is a leg of one conference only.
     for (IConferenceSession* entry : m_pSessionList->GetConferenceSessions()) {
@@ -381,11 +371,11 @@ void CSessionManager::OnRequestMoveSessionToConference(const Msg::CMoveSessionTo
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"OnRequestMoveSessionToConference: m_bStarted = %d, Invalid State.",
                                m_bStarted ? 1 : 0);
-        SendResponse(request, response, kConfResultInvalidState);
+        SendResponse(request, response, Config::kResultInvalidState);
         return;
     }
     const int32_t result = JoinParticipantToConference(request.conferenceId, sessionId);
-    if (result == kConfResultBusy) {
+    if (result == Config::kResultOperationCannotStart) {
         // The conference is busy: a call waiting for the ACK of its
         // re-INVITE re-posts the request once the ACK arrives.
         CCallSession* waiting = GetCallSession(sessionId);
@@ -406,11 +396,11 @@ void CSessionManager::OnRequestMoveSessionToConference(const Msg::CMoveSessionTo
         SendResponse(request, response, result);
         return;
     }
-    if (result == kConfResultInProgress) {
+    if (result == Config::kResultInProgress) {
         QueuePendingRequest(request);
         return;
     }
-    if (result == kConfResultSuccess && !m_bQeltoEnvironment)
+    if (result == Config::kResultSuccess && !m_bQeltoEnvironment)
         GenerateEstablishedEvent(sessionId, request.conferenceId, Utils::CStringW());
     SendResponse(request, response, result);
 }

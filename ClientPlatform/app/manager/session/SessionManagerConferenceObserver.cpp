@@ -20,10 +20,6 @@
 namespace Control {
 namespace {
 
-constexpr int32_t kObsResultSuccess = Config::kResultSuccess;
-constexpr int32_t kObsResultFailed = Config::kResultFailed;
-constexpr int32_t kObsResultInProgress = Config::kResultInProgress;
-constexpr int32_t kObsResultCreatedAnyway = Config::kResultConferenceCreatedAnyway;
 constexpr int32_t kObsConferenceAdvanced = 2;
 constexpr int32_t kObsAppearanceOnCall = 7;
 constexpr int32_t kObsStateHeld = 11;
@@ -155,7 +151,7 @@ bool CSessionManager::AnswerPendingRequests(int typeId, bool firstOnly,
 void CSessionManager::OnConferenceCreated(int32_t result, int32_t conferenceId, int32_t conferenceType,
                                           const Utils::CStringW& conferenceURI)
 {
-    const bool created = result == kObsResultSuccess || result == kObsResultCreatedAnyway;
+    const bool created = result == Config::kResultSuccess || result == Config::kResultConferenceCreatedAnyway;
     const bool answered = AnswerPendingRequests(
         Msg::eMSG_CREATE_CONFERENCE_REQUEST, true, [](const Msg::CBaseMessage&) { return true; },
         [&](const Msg::CBaseMessage& pending) {
@@ -227,7 +223,7 @@ void CSessionManager::ConferenceSplitInProgress(int32_t conferenceId, int32_t sp
         Msg::CSplitConferenceResponse response;
         response.conferenceId = conferenceId;
         response.splitConferenceId = splitConferenceId;
-        SendResponse(*request, response, kObsResultInProgress);
+        SendResponse(*request, response, Config::kResultInProgress);
         return;
     }
     Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
@@ -314,7 +310,7 @@ void CSessionManager::FailRequestsOfEndedConference(int32_t conferenceId)
                                L"error response back.",
                                conferenceId, text);
         m_pendingRequests.erase(m_pendingRequests.begin() + static_cast<std::ptrdiff_t>(i));
-        SendResponse(ConfPendingAsRequest(*entry), *failure, kObsResultFailed);
+        SendResponse(ConfPendingAsRequest(*entry), *failure, Config::kResultFailed);
     }
 }
 
@@ -332,7 +328,7 @@ void CSessionManager::OnConferenceEnded(CBaseConferenceSession* conference)
         },
         [this](const Msg::CBaseMessage& pending) {
             Msg::CEndConferenceResponse response;
-            SendResponse(ConfPendingAsRequest(pending), response, kObsResultSuccess);
+            SendResponse(ConfPendingAsRequest(pending), response, Config::kResultSuccess);
         });
     if (m_pSessionList)
         m_pSessionList->RemoveConferenceSession(conferenceId);
@@ -371,7 +367,7 @@ void CSessionManager::OnConferenceHeld(CBaseConferenceSession* conference)
         [&](const Msg::CBaseMessage& pending) {
             Msg::CConferenceHoldResponse response;
             response.conferenceId = conferenceId;
-            SendResponse(ConfPendingAsRequest(pending), response, kObsResultSuccess);
+            SendResponse(ConfPendingAsRequest(pending), response, Config::kResultSuccess);
         });
     // A new call that waited for this hold starts now; anything else the
     // conference kept waits on.
@@ -400,7 +396,7 @@ void CSessionManager::OnConferenceResumed(CBaseConferenceSession* conference)
         [&](const Msg::CBaseMessage& pending) {
             Msg::CConferenceResumeResponse response;
             response.conferenceId = conferenceId;
-            SendResponse(ConfPendingAsRequest(pending), response, kObsResultSuccess);
+            SendResponse(ConfPendingAsRequest(pending), response, Config::kResultSuccess);
         });
     GenerateConferenceResumedEvent(*conference);
 }
@@ -482,14 +478,14 @@ void CSessionManager::OnConferenceParticipantJoinResult(int32_t result, int32_t 
             response.conferenceId = conferenceId;
             response.connectionId = sessionId;
             SendResponse(ConfPendingAsRequest(pending), response,
-                         result == kSipOk || result == kSipAccepted ? kObsResultSuccess : result);
+                         result == kSipOk || result == kSipAccepted ? Config::kResultSuccess : result);
         });
     if (!answered)
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"ConferenceParticipantJoinResult: Unable to locate pending request for session id "
                                L"(%d) in conference (id=%d)",
                                sessionId, conferenceId);
-    if (result == kObsResultSuccess && conferenceId > 0) {
+    if (result == Config::kResultSuccess && conferenceId > 0) {
         CBaseConferenceSession* conference = FindConference(conferenceId);
         if (conference && conference->GetConferenceState() == kObsStateHeld)
             conference->Unhold();

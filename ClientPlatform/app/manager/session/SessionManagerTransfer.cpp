@@ -25,16 +25,7 @@ namespace Control {
 namespace {
 
 constexpr unsigned kAttendedTransferTimeoutMs = 8000;
-constexpr int32_t kTransferSucceeded = Config::kResultSuccess;
-constexpr int32_t kTransferFailed = Config::kResultFailed;
 constexpr int32_t kTransferQueued = 3;
-constexpr int32_t kTransferTimedOut = Config::kResultTimedOut;
-constexpr int32_t kHoldStarted = Config::kResultInProgress;
-// Another answer of a transfer that waits, handled as a started hold.
-constexpr int32_t kTransferWaits = Config::kResultOperationCannotStart;
-constexpr int32_t kNotStarted = Config::kResultInvalidState;
-constexpr int32_t kNoSuchSession = Config::kResultSessionNotFound;
-constexpr int32_t kHandsFreeUnusable = Config::kResultDeviceUnusable;
 constexpr int32_t kRequestTimeout = 408;
 
 Config::CConfigurationManager& TransferConfig()
@@ -81,14 +72,14 @@ void CSessionManager::OnRequestTransferSession(const Msg::CTransferSessionReques
         log->LogError(Utils::LOG_CAT_SESSION, L"OnRequestTransferSession: m_bStarted = %d, Invalid State.",
                       m_bStarted ? 1 : 0);
         Msg::CTransferSessionResponse response;
-        SendResponse(request, response, kNotStarted);
+        SendResponse(request, response, Config::kResultInvalidState);
         return;
     }
     Media::IAudioManager* audio = m_pMediaManager ? m_pMediaManager->GetAudioManager() : nullptr;
     if (!audio || !audio->IsAvailable()) {
         log->LogError(Utils::LOG_CAT_SESSION,
                       L"OnRequestTransferSession(). Handsfree device disabled!!!, request rejected");
-        AnswerTransferRequest(request, kHandsFreeUnusable);
+        AnswerTransferRequest(request, Config::kResultDeviceUnusable);
         return;
     }
 
@@ -118,7 +109,7 @@ int32_t CSessionManager::UnattendedTransferOfCallSession(const Msg::CTransferSes
     }
     text = TrimTarget(text);
     if (text.IsEmpty())
-        return kTransferFailed;
+        return Config::kResultFailed;
     if (m_ports.dialingRules && request.applyDialingRules.IsSet() && request.applyDialingRules.Get())
         text = m_ports.dialingRules->ApplyDialingRulesToNumber(text);
     QualifyAddress(text);
@@ -126,7 +117,7 @@ int32_t CSessionManager::UnattendedTransferOfCallSession(const Msg::CTransferSes
 
     CCallSession* session = GetCallSession(request.connectionId);
     if (text.IsEmpty() || !session)
-        return kTransferFailed;
+        return Config::kResultFailed;
 
     if (session->GetStateId() == CSessionState::Held) {
         log->LogInfo(Utils::LOG_CAT_SESSION, L"UnattendedTransferOfCallSession(): Call on Hold - start Transferring ");
@@ -135,20 +126,20 @@ int32_t CSessionManager::UnattendedTransferOfCallSession(const Msg::CTransferSes
             QueuePendingRequest(request);
             return -1;
         }
-        if (result == kHoldStarted) {
+        if (result == Config::kResultInProgress) {
             session->QueuePendingRequest(request);
             return -1;
         }
-        return kTransferFailed;
+        return Config::kResultFailed;
     }
     log->LogInfo(Utils::LOG_CAT_SESSION, L"UnattendedTransferOfCallSession(): Call was not on Hold - start Holding ");
     const int32_t result = HoldCallSession(session->GetSessionId(), 1, Utils::CStringW(), Utils::CStringW());
-    if (result == 0 || result == kHoldStarted) {
+    if (result == 0 || result == Config::kResultInProgress) {
         // Sent again by SessionHeld once the call is held.
         session->QueuePendingRequest(request);
         return -1;
     }
-    return kTransferFailed;
+    return Config::kResultFailed;
 }
 
 // The attended branch: the answer, or -1 when the request waits.
@@ -160,7 +151,9 @@ int32_t CSessionManager::RequestAttendedTransfer(const Msg::CTransferSessionRequ
         QueuePendingRequest(request);
         return -1;
     }
-    if (result != kHoldStarted && result != kTransferWaits)
+    // A transfer that waits (its hold started, or the operation cannot start
+    // yet) is queued like a started hold.
+    if (result != Config::kResultInProgress && result != Config::kResultOperationCannotStart)
         return result;
 
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
@@ -170,7 +163,7 @@ int32_t CSessionManager::RequestAttendedTransfer(const Msg::CTransferSessionRequ
     // SessionHeld sends it again: the transferred call when it was not held
     // yet, else the target.
     CCallSession* keeper = target;
-    if (result == kHoldStarted) {
+    if (result == Config::kResultInProgress) {
         CCallSession* session = GetCallSession(request.connectionId);
         if (session && session->GetStateId() != CSessionState::Held)
             keeper = session;
@@ -178,7 +171,7 @@ int32_t CSessionManager::RequestAttendedTransfer(const Msg::CTransferSessionRequ
             keeper = nullptr;
     }
     if (!keeper)
-        return kTransferFailed;
+        return Config::kResultFailed;
     keeper->QueuePendingRequest(request);
     return kTransferQueued;
 }
@@ -188,10 +181,10 @@ int32_t CSessionManager::AttendedTransferOfCallSession(int32_t sessionId, int32_
     Utils::CLogger* log = Utils::Log();
     CCallSession* session = GetCallSession(sessionId);
     if (!session)
-        return kNoSuchSession;
+        return Config::kResultSessionNotFound;
     CCallSession* target = GetCallSession(targetSessionId);
     if (!target)
-        return kTransferFailed;
+        return Config::kResultFailed;
 
     if (TransferConfig().GetIntValue(Config::Param::UseNoHoldTransferType, 1) == 0) {
         // Both calls are held before the REFER goes out.
@@ -209,7 +202,7 @@ int32_t CSessionManager::AttendedTransferOfCallSession(int32_t sessionId, int32_
         if (holdId >= 0) {
             const int32_t held = HoldCallSession(holdId, 1, Utils::CStringW(), Utils::CStringW());
             if (held == 0)
-                return kHoldStarted;
+                return Config::kResultInProgress;
             log->LogError(Utils::LOG_CAT_SESSION, L"CSessionManager::AttendedTransferOfCallSession failed, rc = %d ",
                           held);
             return held;
@@ -276,7 +269,7 @@ void CSessionManager::SessionTransferred(CBaseSession* session, int32_t transfer
     Msg::CTransferSessionResponse response;
     response.connectionId = sessionId;
     response.displayTransferStatus = request->displayTransferStatus;
-    SendResponse(*request, response, failed ? kTransferFailed : kTransferSucceeded);
+    SendResponse(*request, response, failed ? Config::kResultFailed : Config::kResultSuccess);
 
     const int32_t targetId =
         request->transferTargetConnectionId.IsSet() ? request->transferTargetConnectionId.Get() : -1;
@@ -327,7 +320,7 @@ void CSessionManager::OODSessionTransferred(CBaseSession* session, int32_t trans
             m_pSignalInterface->NotifyController(call->GetPendingControlRequestId(), transferStatus, Utils::CStringW());
         call->SetPendingControlRequestId(-1);
     }
-    PostTransferStatus(sessionId, failed ? kTransferFailed : kTransferSucceeded);
+    PostTransferStatus(sessionId, failed ? Config::kResultFailed : Config::kResultSuccess);
     call->SetOutOfDialogTransferPending(false);
     if (failed) {
         call->SetState(CSessionState::Held);
@@ -360,7 +353,7 @@ void CSessionManager::OnAttendedTransferTimeOut(const Msg::CTimerMessage& timer)
     DeleteAttendedTransferTimers(sessionId);
 
     if (!request) {
-        PostTransferStatus(sessionId, kTransferTimedOut);
+        PostTransferStatus(sessionId, Config::kResultTimedOut);
         if (session->GetPendingControlRequestId() != -1) {
             if (m_pSignalInterface)
                 m_pSignalInterface->NotifyController(session->GetPendingControlRequestId(), kRequestTimeout,
@@ -378,7 +371,7 @@ void CSessionManager::OnAttendedTransferTimeOut(const Msg::CTimerMessage& timer)
     Msg::CTransferSessionResponse response;
     response.connectionId = sessionId;
     response.displayTransferStatus = request->displayTransferStatus;
-    SendResponse(*request, response, kTransferTimedOut);
+    SendResponse(*request, response, Config::kResultTimedOut);
 
     const int32_t targetId =
         request->transferTargetConnectionId.IsSet() ? request->transferTargetConnectionId.Get() : -1;

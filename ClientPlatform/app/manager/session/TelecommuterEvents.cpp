@@ -46,7 +46,6 @@ bool TcIsMediaRefusal(int32_t code)
     return code == 415 || code == 480 || code == 488;
 }
 
-constexpr int32_t kTcShuffleMediaRefused = Config::kResultSrtpMismatch;
 constexpr int32_t kTcRequestPending = 491;
 
 } // namespace
@@ -123,7 +122,7 @@ void CTelecommuterSession::OnTelecommuterSessionEvent(const Msg::CSignalBaseEven
         const int32_t code = TcErrorResponseCode(event);
         if (TcIsMediaRefusal(code)) {
             if (m_tcLine)
-                m_tcLine->GenerateFailedEvent(-1, kTcShuffleMediaRefused);
+                m_tcLine->GenerateFailedEvent(-1, Config::kResultSrtpMismatch);
             break;
         }
         if (code == kTcRequestPending) {
