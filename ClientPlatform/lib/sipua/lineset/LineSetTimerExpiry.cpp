@@ -79,10 +79,9 @@ void CLineSet::InviteResponseReTxTimeoutExpired(SLineTimer* timer)
             "CLineSet::InviteResponseReTxTimeoutExpired: Using current session request for retransmission\n ");
     }
     line->mAckWaitSeconds = interval > INT32_MAX - line->mAckWaitSeconds ? INT32_MAX : line->mAckWaitSeconds + interval;
-    // A 2xx that got no ACK within the wait for it, or that can no longer be
-    // sent (its transaction is over), gets none: the call ends with a BYE,
-    // as when the transaction itself reports the missing ACK, instead of
-    // the line waiting in this state for good.
+    // A 2xx that got no ACK within the wait for it gets none: the call ends
+    // with a BYE, as when the transaction itself reports the missing ACK,
+    // instead of the line waiting in this state for good.
     if (int64_t{line->mAckWaitSeconds} * 1000 >= AckWaitMs(line->mLastResponse)) {
         Log()->LogInfo(Utils::LOG_CAT_ZHSIP,
                        "CLineSet::InviteResponseReTxTimeoutExpired: Line %d no ACK after %d s, ending the call\n",
@@ -91,11 +90,12 @@ void CLineSet::InviteResponseReTxTimeoutExpired(SLineTimer* timer)
         return;
     }
     std::shared_ptr<ILineCallControl> calls = mCallControl;
+    // A re-send that fails (over a stream the transaction may be over) does
+    // not end the call: its ACK may still be on its way, so the line waits
+    // for it until the wait is over.
     if (!calls || calls->SendResponse(line, line->mLastResponse, request) != 0) {
         Log()->LogError(Utils::LOG_CAT_ZHSIP,
                         "CLineSet::InviteResponseReTxTimeoutExpired: Line %d Could not send the 200 Ok\n ", lineId);
-        ResponseTimeout(lineId, "INVITE");
-        return;
     }
     const com::qelto::sip::TransactionTimers* timers = ServerTransactionTimers(line->mLastResponse);
     ArmInviteResponseReTxTimer(line, NextReTxInterval(interval, timers != nullptr ? timers->getT2() : -1));

@@ -229,9 +229,8 @@ TEST_F(LineTimerTest, ReTxStopsOutsideWaitingForAck)
 }
 
 // A 2xx whose ACK never comes: re-sent until the wait for the ACK (timer H
-// of its transaction, 64 T1) is over, or until it can no longer be sent;
-// then the call ends once, with a BYE and the time-out's report, and the
-// line goes.
+// of its transaction, 64 T1) is over, also when a re-send fails; then the
+// call ends once, with a BYE and the time-out's report, and the line goes.
 TEST_F(LineTimerTest, ReTxWithoutAckEndsTheCallOnce)
 {
     const struct {
@@ -242,7 +241,7 @@ TEST_F(LineTimerTest, ReTxWithoutAckEndsTheCallOnce)
     } cases[] = {
         {"T1 500 ms: 1+2+4+4+4+4+4+4+4 s re-sent, the wait over at 35 s", 500, 0, 9},
         {"T1 250 ms: 1+2+4+4+4 s re-sent, the wait over at 19 s", 250, 0, 5},
-        {"the third re-send fails", 500, 3, 3},
+        {"the third re-send fails, the wait still over at 35 s", 500, 3, 9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,6 +274,26 @@ TEST_F(LineTimerTest, ReTxWithoutAckEndsTheCallOnce)
         if (m_lineSet.FindLine(7) != nullptr)
             m_lineSet.DestroyLine(7);
     }
+}
+
+// A failed re-send of the 2xx leaves the call waiting for its ACK, which a
+// loaded peer or our own late input may still deliver.
+TEST_F(LineTimerTest, FailedReTxKeepsTheCallWaitingForItsAck)
+{
+    CServerTransactionMaker maker;
+    std::shared_ptr<com::qelto::sip::TransactionContext> transaction = maker.ReceiveInvite();
+    ASSERT_NE(transaction, nullptr);
+    SessionCtxt* line = AddAnsweredLine(7);
+    line->mLastResponse->SetTransaction(transaction);
+    ASSERT_EQ(m_lineSet.AwaitAck(line), kSuccessCode);
+    m_calls->sendResult = -1;
+    m_lineSet.InviteResponseReTxTimeoutExpired(line->mTimer);
+    ASSERT_EQ(m_lineSet.FindLine(7), line);
+    EXPECT_EQ(line->mLineState, LINESTATE_WAITINGFORACK);
+    EXPECT_NE(line->mTimer, nullptr);
+    EXPECT_TRUE(m_calls->hangups.empty());
+    EXPECT_TRUE(TakeEvents().empty());
+    m_lineSet.DestroyLine(7);
 }
 
 TEST_F(LineTimerTest, WaitForResponseExpiryEndsTheReInviteOrTheCall)
