@@ -98,3 +98,17 @@ def report(error):
     reading) on stderr; the generator's exit status."""
     print(error, file=sys.stderr)
     return 1
+
+
+def run(generate, argv, count, usage):
+    """Runs a generator's generate(*argv) as its command: the exit status,
+    2 with the usage line when argv does not hold count arguments, 1 with
+    the error when a table is bad or a file cannot be read or written."""
+    if len(argv) != count:
+        print(usage, file=sys.stderr)
+        return 2
+    try:
+        generate(*argv)
+    except (TableError, OSError) as error:
+        return report(error)
+    return 0

@@ -17,7 +17,7 @@ import os
 import re
 import sys
 
-from tablerows import TableError, report, table_lines
+from tablerows import TableError, run, table_lines
 
 FIELDS = ("type", "class", "name", "compact", "written", "count", "file")
 TYPE = re.compile(r"^[A-Z][A-Z0-9_]*$")
@@ -162,14 +162,7 @@ def generate(table, outdir):
 
 
 def main(argv):
-    if len(argv) != 2:
-        print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
-        return 2
-    try:
-        generate(argv[0], argv[1])
-    except (TableError, OSError) as error:
-        return report(error)
-    return 0
+    return run(generate, argv, 2, __doc__.strip().splitlines()[2].strip())
 
 
 if __name__ == "__main__":

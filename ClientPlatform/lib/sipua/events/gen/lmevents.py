@@ -20,7 +20,7 @@ import os
 import re
 import sys
 
-from tablerows import TableError, table_lines
+from tablerows import TableError, run, table_lines
 
 IDENT = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 EVENT_NAME = re.compile(r"^[A-Z][A-Z0-9_]*$")
@@ -375,15 +375,7 @@ def generate(fields_table, events_table, handler_table, outdir):
 
 
 def main(argv):
-    if len(argv) != 4:
-        print(__doc__.strip().splitlines()[3].strip(), file=sys.stderr)
-        return 2
-    try:
-        generate(*argv)
-    except TableError as error:
-        print(error, file=sys.stderr)
-        return 1
-    return 0
+    return run(generate, argv, 4, __doc__.strip().splitlines()[3].strip())
 
 
 if __name__ == "__main__":

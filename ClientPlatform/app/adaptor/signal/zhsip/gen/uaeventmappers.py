@@ -46,7 +46,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "..",
                                 "lib", "sipua", "events", "gen"))
 import lmevents  # noqa: E402
-from tablerows import TableError, table_lines  # noqa: E402
+from tablerows import TableError, run, table_lines  # noqa: E402
 
 SIGNAL_MARK = lmevents.SIGNAL_MARK
 IDENT = lmevents.IDENT
@@ -263,15 +263,7 @@ def generate(fields_table, events_table, handler_table, outdir):
 
 
 def main(argv):
-    if len(argv) != 4:
-        print("usage: " + __doc__.strip().splitlines()[5].strip(), file=sys.stderr)
-        return 2
-    try:
-        generate(*argv)
-    except TableError as error:
-        print(error, file=sys.stderr)
-        return 1
-    return 0
+    return run(generate, argv, 4, "usage: " + __doc__.strip().splitlines()[5].strip())
 
 
 if __name__ == "__main__":
