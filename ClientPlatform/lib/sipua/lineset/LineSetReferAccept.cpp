@@ -8,20 +8,12 @@
 #include "sipua/msg/CSipMessage.h"
 #include "sipua/support/Text.h"
 
-#include "core/base/Clock.h"
-
 namespace ZHSIP {
 
 namespace {
 
 // The implicit subscription a control REFER creates lasts this long.
 constexpr int32_t kReferSubscriptionSeconds = 120;
-
-// Seconds of the clock the subscriptions of a line are timed with.
-int32_t ReferAcceptedAt()
-{
-    return static_cast<int32_t>(Utils::GetTickCountMs64() / 1000);
-}
 
 // A line that received a transfer request it may still act on.
 bool HoldsTransferRequest(const SessionCtxt& line)
@@ -57,7 +49,7 @@ uint32_t AcceptTransferRequest(CLineSet& lineSet, SessionCtxt& line, CNameValueL
     // The NOTIFYs count the implicit subscription's time from here on.
     if (acceptSent) {
         if (line.mSubscribedAt < 0)
-            line.mSubscribedAt = ReferAcceptedAt();
+            line.mSubscribedAt = SubscriptionClockSeconds();
         return kSuccessCode;
     }
     if (SendReferAccepted(lineSet, line, callAttributes, false) < 0) {
@@ -65,7 +57,7 @@ uint32_t AcceptTransferRequest(CLineSet& lineSet, SessionCtxt& line, CNameValueL
         return LineSetFailure(kNoSignalingConnection);
     }
     line.mReferState = kReferAccepted;
-    line.mSubscribedAt = ReferAcceptedAt();
+    line.mSubscribedAt = SubscriptionClockSeconds();
     lineSet.MakeDialogTemplate(line);
     return kSuccessCode;
 }
@@ -172,7 +164,7 @@ uint32_t CLineSet::AcceptControlRequest(int32_t lineId, uint8_t final, int32_t c
     }
     line->mObservingLineID = lineId;
     line->mDialogRequest->SetExpiresInfo(kReferSubscriptionSeconds);
-    line->mSubscribedAt = ReferAcceptedAt();
+    line->mSubscribedAt = SubscriptionClockSeconds();
     if (final != 0)
         InformObservingLine(line, code, "SIP/2.0 200 OK\r\n\r\n", true);
     else

@@ -10,8 +10,6 @@
 #include "sipua/sdp/Sdp.h"
 #include "sipua/support/Text.h"
 
-#include "core/base/Clock.h"
-
 #include <cstdio>
 #include <cstring>
 
@@ -22,12 +20,6 @@ namespace {
 // How long a transfer's subscription stays active after a provisional
 // report whose response gave no Expires.
 constexpr int32_t kTransferProgressSeconds = 3600;
-
-// Seconds of the clock the REFER's subscription was accepted by.
-int32_t ReferReportNow()
-{
-    return static_cast<int32_t>(Utils::GetTickCountMs64() / 1000);
-}
 
 // The subscription state a status code reports: "pending" before any
 // response, "active" while provisional, "terminated" once final.
@@ -154,7 +146,7 @@ void CLineSet::NotifyForRefer(int32_t lineId, const char* state, const char* rea
     int32_t length = expires;
     if (length <= 0 && line->mDialogRequest != nullptr)
         line->mDialogRequest->GetExpires(length);
-    int32_t remaining = length + line->mSubscribedAt - ReferReportNow();
+    int32_t remaining = length + line->mSubscribedAt - SubscriptionClockSeconds();
     if (remaining < 1)
         remaining = 1;
     const bool terminated = IsTerminated(state);

@@ -12,8 +12,6 @@
 #include "sipua/support/Text.h"
 #include "sipua/support/UriText.h"
 
-#include "core/base/Clock.h"
-
 #include <cstring>
 
 namespace ZHSIP {
@@ -33,12 +31,6 @@ bool IsText(const char* text, const char* expected)
 bool Contains(const char* text, const char* part)
 {
     return text != nullptr && std::strstr(text, part) != nullptr;
-}
-
-// Seconds of a clock that only moves forward.
-int32_t NowSeconds()
-{
-    return static_cast<int32_t>(Utils::GetTickCountMs64() / 1000);
 }
 
 // The content id that a list value ("cid:" and the id) names; empty when
@@ -322,7 +314,7 @@ uint32_t CLineSet::SubscribeAccept(int32_t lineId, int32_t code, int32_t expires
     ArmSubscribeTimer(line, lineId, expires);
     line->mLineState = LINESTATE_SUBSCRIBEACCEPTED;
     line->mDialogRequest->SetExpiresInfo(expires);
-    line->mSubscribedAt = NowSeconds();
+    line->mSubscribedAt = SubscriptionClockSeconds();
     return kSuccessCode;
 }
 
@@ -352,7 +344,7 @@ uint32_t CLineSet::Notify(int32_t lineId, const char* state, const char* reason,
 
     int32_t granted = 0;
     line->mDialogRequest->GetExpires(granted);
-    const int32_t remaining = granted + line->mSubscribedAt - NowSeconds();
+    const int32_t remaining = granted + line->mSubscribedAt - SubscriptionClockSeconds();
     const bool terminated = IsText(state, "terminated");
     if (terminated)
         notify->SetSubscriptionStateHdr("terminated", 0, IsBlank(reason) ? "timeout" : reason);

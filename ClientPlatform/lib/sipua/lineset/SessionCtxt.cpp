@@ -7,9 +7,16 @@
 #include "sipua/support/LMBodyPart.h"
 #include "sipua/support/SipAddress.h"
 
+#include "core/base/Clock.h"
+
 #include <memory>
 
 namespace ZHSIP {
+
+int32_t SubscriptionClockSeconds()
+{
+    return static_cast<int32_t>(Utils::GetTickCountMs64() / 1000);
+}
 
 SessionCtxt::SessionCtxt(CLineSet* owner) : mOwner(owner) {}
 

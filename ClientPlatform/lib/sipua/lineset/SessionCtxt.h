@@ -26,6 +26,10 @@ class CSipAddress;
 class CSipMessage;
 struct SLineTimer;
 
+// Whole seconds of a clock that only moves forward: what a line's accepted
+// subscription or transfer is timed with.
+int32_t SubscriptionClockSeconds();
+
 class SessionCtxt {
 public:
     explicit SessionCtxt(CLineSet* owner);
@@ -98,7 +102,7 @@ public:
     CSipMessage* mLastResponse = nullptr;   // the 2xx kept for retransmission until the ACK
     int32_t mAckWaitSeconds = 0;            // seconds that 2xx has waited for its ACK, by its re-send timers
     CSipMessage* mLastRequest = nullptr;    // the last request sent
-    int32_t mSubscribedAt = -1;             // seconds when a subscription or transfer was accepted
+    int32_t mSubscribedAt = -1;             // SubscriptionClockSeconds() when a subscription or transfer was accepted
     SLineTimer* mTimer = nullptr;           // the line's one running timer
     // CLMBodyPart elements owned by the line, in arrival order: the bodies
     // other than SDP that its messages brought, read by GetAttachment.

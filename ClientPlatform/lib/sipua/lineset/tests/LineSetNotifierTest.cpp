@@ -6,8 +6,6 @@
 #include "sipua/lineset/LineRequests.h"
 #include "sipua/lineset/LineTimer.h"
 
-#include "core/base/Clock.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -109,18 +107,17 @@ TEST_F(LineSetNotifierTest, NotifyCarriesTheRemainingTimeOfTheSubscription)
         {"open", 60, "Subscription-State: active;expires=1"},
         {"active", 500, "Subscription-State: active;expires=1"},
     };
-    // The remaining time counts whole seconds of the monotonic clock: a row
-    // whose accept and NOTIFY fall on two sides of a second's tick (a loaded
-    // machine) is played again.
-    const auto seconds = [] { return Utils::GetTickCountMs64() / 1000; };
+    // The remaining time counts whole seconds of the subscription clock: a
+    // row whose accept and NOTIFY fall on two sides of a second's tick (a
+    // loaded machine) is played again.
     for (const SRow& row : rows) {
         SessionCtxt* line = nullptr;
         for (int attempt = 0; attempt < 5; ++attempt) {
-            const uint64_t before = seconds();
+            const int32_t before = SubscriptionClockSeconds();
             line = AcceptedSubscription();
             line->mSubscribedAt -= row.elapsed;
             ASSERT_EQ(mLineSet.Notify(kNotifierLine, row.state, nullptr, nullptr, 0), kSuccessCode);
-            if (seconds() == before)
+            if (SubscriptionClockSeconds() == before)
                 break;
             mLineSet.ResetLine(line);
             line = nullptr;
