@@ -19,7 +19,8 @@ public:
 
 private:
     std::recursive_mutex m_mutex;
-    int32_t m_value = 0;
+    // Kept as given; the lock itself never reads it.
+    [[maybe_unused]] int32_t m_value = 0;
 };
 
 // The core's one global lock: the process-wide guard of shared lists such as

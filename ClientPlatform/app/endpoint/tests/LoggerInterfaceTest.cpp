@@ -176,7 +176,7 @@ TEST_F(LoggerInterfaceTest, LogLinesFollowTheLevelAndTimeStampTable)
 TEST_F(LoggerInterfaceTest, LogTextIsWrittenAsItStands)
 {
     const wchar_t* texts[] = {L"%s %d %n %ls %08x", L"100% done %", L"%%s", L"Gr\u00fc\u00dfe %S"};
-    const char* written[] = {"%s %d %n %ls %08x", "100% done %", "%%s", "Gr\xc3\xbc\xc3\x9f" "e %S"};
+    const char* written[] = {"%s %d %n %ls %08x", "100% done %", "%%s", "Gr\303\274\303\237e %S"};
     for (size_t i = 0; i < 4; ++i) {
         Msg::CSendLogMessageRequest request = LogRequest(Utils::LOG_CRITICAL, true, texts[i]);
         ExpectAnswers(Ask(request), Msg::eMSG_SEND_LOG_MESSAGE_RESPONSE, 0, L"success");

@@ -36,7 +36,7 @@ public:
     int32_t GetToneId() const override { return m_toneId; }
     void SetToneId(int32_t toneId) override { m_toneId = toneId; }
 
-    void SetRingMode(int32_t mode) { m_ringMode = mode; }
+    void SetRingMode(int32_t mode) override { m_ringMode = mode; }
     const SipEvents::CDialogInfo& GetDialogInfo() const { return m_dialog; }
     // Replaces the dialog and looks the remote party up in the contacts again.
     void SetDialogInfo(const SipEvents::CDialogInfo& dialog);

@@ -120,7 +120,8 @@ TEST(MediaConnectionCopy, AssignmentKeepsTheTargetsOwnValues)
     EXPECT_EQ(target.videoValues[2], 4);
     EXPECT_EQ(target.rxCapabilities.GetFormatCount(), 0u);
 
-    target = target;
+    const auto& same = target;
+    target = same;
     EXPECT_EQ(target.bandwidth, 768);
 }
 
@@ -142,7 +143,8 @@ TEST(MediaConnectionCopy, EachKindClonesToItsOwnClass)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mediaType);
         std::unique_ptr<Utils::CBaseMediaConnection> clone(c.connection.Clone());
-        EXPECT_EQ(typeid(*clone), typeid(c.connection));
+        const Utils::CBaseMediaConnection& copy = *clone;
+        EXPECT_EQ(typeid(copy), typeid(c.connection));
         EXPECT_EQ(clone->GetMediaType(), c.mediaType);
         EXPECT_EQ(clone->protocol, c.protocol);
         EXPECT_EQ(clone->bandwidth, -1);

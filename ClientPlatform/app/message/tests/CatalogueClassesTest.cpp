@@ -40,7 +40,8 @@ void CheckClass(const CatalogueTesting::SClass& entry, std::set<int>& seen)
     EXPECT_TRUE(seen.insert(message.typeId).second);
 
     std::unique_ptr<Msg::CBaseMessage> clone(message.Clone());
-    EXPECT_EQ(typeid(*clone), typeid(message));
+    const Msg::CBaseMessage& copy = *clone;
+    EXPECT_EQ(typeid(copy), typeid(message));
     EXPECT_TRUE(*clone == message);
     EXPECT_EQ(clone->GetElementName(), name);
 }

@@ -64,7 +64,9 @@ TEST(MessageFactory, CreatesEveryCatalogueClassByItsId)
         EXPECT_NE(again.get(), message.get());
         EXPECT_TRUE(*again == *message) << id;
         std::unique_ptr<CBaseMessage> clone(message->Clone());
-        EXPECT_EQ(typeid(*clone), typeid(*message)) << id;
+        const CBaseMessage& copy = *clone;
+        const CBaseMessage& original = *message;
+        EXPECT_EQ(typeid(copy), typeid(original)) << id;
     }
 }
 

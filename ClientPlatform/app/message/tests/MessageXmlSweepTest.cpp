@@ -100,7 +100,8 @@ private:
         const Utils::CStringW& name = message.GetElementName();
         std::unique_ptr<Msg::CBaseMessage> read(CMessageFactory::Create(Msg::GetMessageTypeId(name)));
         ASSERT_NE(read, nullptr);
-        ASSERT_EQ(typeid(*read), typeid(message));
+        const Msg::CBaseMessage& readBack = *read;
+        ASSERT_EQ(typeid(readBack), typeid(message));
         ASSERT_TRUE(read->Deserialize(doc));
         EXPECT_EQ(std::wstring(read->Serialize().GetString()), std::wstring(doc.GetString()));
 

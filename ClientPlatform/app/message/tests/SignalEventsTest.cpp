@@ -43,7 +43,9 @@ TEST(SignalEvents, EveryClassCarriesItsIdCategoryAndNameAndKeepsThemInAClone)
 
         event->targetId = 3;
         std::unique_ptr<CBaseMessage> clone(event->Clone());
-        EXPECT_EQ(typeid(*clone), typeid(*event));
+        const CBaseMessage& copy = *clone;
+        const CBaseMessage& original = *event;
+        EXPECT_EQ(typeid(copy), typeid(original));
         EXPECT_EQ(clone->typeId, entry.typeId);
         EXPECT_EQ(clone->category, entry.category);
         EXPECT_EQ(clone->GetElementName(), entry.name);
@@ -323,7 +325,8 @@ TEST(SignalSessionEvent, ConnectionLookupsAssignmentAndCopies)
     connect.CopyConnections(connect.GetConnections());
     ASSERT_EQ(connect.GetConnections().GetCount(), 1u);
     EXPECT_EQ(CCountedConnection::s_live, 2);
-    connect = connect;
+    const auto& same = connect;
+    connect = same;
     EXPECT_EQ(connect.GetConnections().GetCount(), 1u);
 }
 

@@ -58,7 +58,7 @@ IUAEventHandlerObserver* CUANetworkInterface::GetRawTraceObserver()
 {
     IUAAdaptorHelper* adaptor = GetLastAdaptorInterface();
     CUserRecord* userRecord = adaptor ? adaptor->GetUserRecord() : nullptr;
-    return userRecord ? userRecord->rawTraceObserver : nullptr;
+    return userRecord ? userRecord->rawTraceObserver.load() : nullptr;
 }
 
 void CUANetworkInterface::SetNetworkInput(NetworkInput input, ConnectionClosedInput closed)

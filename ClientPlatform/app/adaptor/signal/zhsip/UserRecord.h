@@ -5,9 +5,12 @@
 // sets, the registration state and, embedded, the configuration record.
 // The adaptor fills it during discovery with the operations below, in
 // their order; the adaptor, the SIP transport and the signal interface
-// read its fields. It has no lock of its own.
+// read its fields. It has no lock of its own; only the trace observer, which
+// the transport's receivers read, is atomic.
 //
 // Secrets: the password texts are never logged (Dump leaves them out).
+#include <atomic>
+
 #include "adaptor/signal/zhsip/SipConfigInformation.h"
 #include "core/base/Array.h"
 #include "core/base/HostAddress.h"
@@ -123,8 +126,9 @@ public:
     // Filled by the signal interface.
     CSipConfigInformation configuration;
     // Where the transport hands raw SIP messages for the trace; null for
-    // none.
-    IUAEventHandlerObserver* rawTraceObserver = nullptr;
+    // none. Set by the adaptor's discovery on the manager's thread while the
+    // transport's receivers may already read it.
+    std::atomic<IUAEventHandlerObserver*> rawTraceObserver{nullptr};
     // DNS servers the adaptor prefers for the next look-ups.
     Utils::CArray<Utils::CStringW> preferredDnsServers;
     // Server addresses used since the last rotation.

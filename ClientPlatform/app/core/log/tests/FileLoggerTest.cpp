@@ -390,7 +390,10 @@ TEST_F(FileLoggerTest, RestartAfterATimedOutStopLeavesTheStuckWriterBehind)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(writers, 1);
     file.Stop();
-    EXPECT_EQ(TestThreads::CountOsThreadsNamed("tFileLogger"), 0);
+    // The freed writer is detached: its thread may still be leaving.
+    for (int i = 0; i < 500 && (writers = TestThreads::CountOsThreadsNamed("tFileLogger")) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(writers, 0);
 
     const std::string text = disk.TextUpTo("CORE | after the restart\n");
     for (int i = 0; i < 10; ++i)

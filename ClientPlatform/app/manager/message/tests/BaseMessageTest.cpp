@@ -104,7 +104,8 @@ TEST(BaseMessage, ClassesWithoutTheirOwnCloneCloneIntoTheirBase)
     shutdown.senderId = 9;
     shutdown.clientId = 10;
     std::unique_ptr<Msg::CBaseMessage> clone(shutdown.Clone());
-    EXPECT_EQ(typeid(Msg::CBaseMessage), typeid(*clone));
+    const Msg::CBaseMessage& copy = *clone;
+    EXPECT_EQ(typeid(Msg::CBaseMessage), typeid(copy));
     EXPECT_EQ(836, clone->typeId);
     EXPECT_EQ(16, clone->category);
     EXPECT_EQ(9, clone->senderId);
@@ -113,7 +114,8 @@ TEST(BaseMessage, ClassesWithoutTheirOwnCloneCloneIntoTheirBase)
 
     Msg::CThreadWatchdogPing ping;
     std::unique_ptr<Msg::CBaseMessage> pingClone(ping.Clone());
-    EXPECT_EQ(typeid(Msg::CBaseRequest), typeid(*pingClone));
+    const Msg::CBaseMessage& pingCopy = *pingClone;
+    EXPECT_EQ(typeid(Msg::CBaseRequest), typeid(pingCopy));
     EXPECT_EQ(1, pingClone->kind);
     EXPECT_EQ(840, pingClone->typeId);
     EXPECT_EQ(16, pingClone->category);

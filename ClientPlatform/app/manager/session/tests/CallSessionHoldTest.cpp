@@ -63,7 +63,7 @@ protected:
         return list;
     }
 
-    CSteppedTimers bus{{Msg::MSG_CATEGORY_CALL}};
+    CSteppedTimers bus{Msg::MSG_CATEGORY_CALL};
 };
 
 // --- hold and resume ------------------------------------------------------------------------

@@ -490,7 +490,13 @@ public:
         : CCallSession(manager, manager, L"sip:2002@corp.test", L"Bob", 1, L"", kMediaAudio, false), m_deleted(deleted)
     {
     }
-    ~CTrackedCall() override { *m_deleted = true; }
+    // A call the fixture deletes after the test's end tracks nothing: its
+    // flag would be gone by then.
+    ~CTrackedCall() override
+    {
+        if (m_deleted)
+            *m_deleted = true;
+    }
     void OnSignalingEvent(const Msg::CSignalBaseEvent& event) override { events.push_back(event.typeId); }
     std::vector<int> events;
 
@@ -500,8 +506,7 @@ private:
 
 TEST_F(SessionManagerTest, LineEventsReachTheCallOfTheirLine)
 {
-    bool deleted = false;
-    auto* call = new CTrackedCall(manager.get(), &deleted);
+    auto* call = new CTrackedCall(manager.get(), nullptr);
     call->SetUALineId(4);
     call->SetSignalInterface(&signal);
     sessions.AddCallSession(call);

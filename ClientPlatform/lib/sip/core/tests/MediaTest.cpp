@@ -35,7 +35,7 @@ TEST(MediaTest, ParseAndBuild) {
         EXPECT_EQ(std::string(builder.ToString()), c.written) << c.text;
     }
 
-    Media text(MediaType(MediaType::TEXT), ContentType(ContentType::PLAIN));
+    Media text{MediaType(MediaType::TEXT), ContentType(ContentType::PLAIN)};
     text.setCharset(Charset("utf-8"));
     Builder builder;
     text.Build(builder);

@@ -198,9 +198,9 @@ TEST(ArenaContainersTest, ArrayPointerAndBlock) {
     pointer.ToWire();
     EXPECT_TRUE(pointer.IsWireMode());
     pointer.FromWire();
-    EXPECT_EQ(pointer, target);
+    EXPECT_EQ(static_cast<char*>(pointer), target);
     pointer.Offset(pointer.Offset());
-    EXPECT_EQ(pointer, target);
+    EXPECT_EQ(static_cast<char*>(pointer), target);
     EXPECT_FALSE(pointer.isNull());
 
     RMem block;

@@ -197,7 +197,8 @@ TEST_F(TLSHandshake, StopDuringTheHandshakeEndsTheThreadAndReportsNothing)
 
     const auto start = std::chrono::steady_clock::now();
     m_context->SetTLSThread(nullptr);
-    EXPECT_FALSE(HandshakeThreadRuns());
+    // Joined, the thread may still be listed for a moment while it leaves.
+    EXPECT_TRUE(TestThreads::WaitUntil([] { return !HandshakeThreadRuns(); }, 1000ms));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
     EXPECT_EQ(1, m_context->GetReferenceCount());
 
