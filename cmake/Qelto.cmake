@@ -37,6 +37,12 @@ set(QELTO_INCLUDE_ROOTS
 set(QELTO_GENERATOR_PYTHON
   ${CMAKE_COMMAND} -E env PYTHONPATH=${QELTO_ROOT}/cmake/gen ${Python3_EXECUTABLE} -B)
 set(QELTO_GENERATOR_DEPENDS ${QELTO_ROOT}/cmake/gen/tablerows.py)
+# gcc takes a unity unit's file-local types inside another file's types for
+# a header's mistake; clang has no such warning.
+set(QELTO_UNITY_OPTIONS)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(QELTO_UNITY_OPTIONS -Wno-subobject-linkage)
+endif()
 
 function(qelto_library name)
   cmake_parse_arguments(Q "NO_UNITY" "" "DEPS" ${ARGN})
@@ -49,7 +55,7 @@ function(qelto_library name)
   # within a library (a shared helper goes in a header of its own).
   if(NOT Q_NO_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    target_compile_options(${name} PRIVATE ${QELTO_UNITY_OPTIONS})
   endif()
 endfunction()
 
@@ -66,7 +72,7 @@ function(qelto_tests name)
   set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   # Fixtures in a file's anonymous namespace are fine; inside a unity unit
   # the compiler would take them for a header's.
-  target_compile_options(${name}_tests PRIVATE -Wno-subobject-linkage)
+  target_compile_options(${name}_tests PRIVATE ${QELTO_UNITY_OPTIONS})
   # The test kit's server scripts, found also when a test runs outside CTest.
   target_compile_definitions(${name}_tests PRIVATE
     QELTO_TEST_PEERS_DIR="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../ClientPlatform/app/core/testing/peers")

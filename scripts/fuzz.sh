@@ -3,12 +3,6 @@
 # UndefinedBehaviorSanitizer) into build/fuzz and runs it for a fixed time
 # budget.
 #   scripts/fuzz.sh [seconds] [target]     (default 60 seconds, target markup)
-#   scripts/fuzz.sh --build-only           builds every target, runs none
-#                                          (the test script's check that
-#                                          the fuzz project still builds:
-#                                          unoptimised, into build/fuzz-check,
-#                                          a third of the optimised build's
-#                                          compile time)
 # Targets: markup (the XML reader) and message (the desk phone's documents:
 # root name, type id, factory, validating read, written again) and
 # http_response (a server's header block and body through the HTTP client's
@@ -23,21 +17,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
-# configure <build type>
-configure() {
-  "$root/scripts/install-deps.sh"
-  # Let clones of the repository in other folders share the compiler cache.
-  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
-  CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE="$1" >/dev/null
-}
-if [[ "${1:-}" == "--build-only" ]]; then
-  build="$root/build/fuzz-check"
-  configure Debug
-  cmake --build "$build" -j "$(nproc)" --target markup_fuzz message_fuzz http_response_fuzz \
-    sip_message_fuzz ua_event_payload_fuzz
-  exit 0
-fi
 seconds=${1:-60}
 target=${2:-markup}
 dict="$root/ClientPlatform/app/core/xml/fuzz/markup.dict"
@@ -55,7 +34,10 @@ case "$target" in
     dict="$root/ClientPlatform/app/adaptor/signal/zhsip/fuzz/uaevent.dict"; max_len=8192 ;;
   *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
-configure RelWithDebInfo
+"$root/scripts/install-deps.sh"
+# Let clones of the repository in other folders share the compiler cache.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
+CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target "${target}_fuzz"
 mkdir -p "$build/corpus/$target"
 cd "$build"

@@ -2,14 +2,16 @@
 # Installs what is missing, builds every test with the sanitizers, runs them all.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The test build also links the fuzz targets (not run), so that a change
+# cannot break them unseen.
 "$root/scripts/build.sh" test
-# The fuzz targets are a project of their own, built with clang: built here
-# (not run) so that a change cannot break them unseen.
-"$root/scripts/fuzz.sh" --build-only
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Many tests spend their time waiting on peers and timers: twice as many
+# programs as cores keep the cores busy.
+jobs=$((2 * $(nproc)))
 cd "$root/build/test"
-ctest --output-on-failure -j "$(nproc)" "$@"
+ctest --output-on-failure -j "$jobs" "$@"
 
 # Tests labelled "tsan" (threads, the logger's outputs, the message bus, the
 # configuration tables, the HTTP client's cancel and close from another thread,
@@ -20,4 +22,4 @@ ctest --output-on-failure -j "$(nproc)" "$@"
 # also run in a ThreadSanitizer build; only their programs are built there.
 "$root/scripts/build.sh" tsan core_base_tests core_log_tests manager_message_tests config_tests httpcurl_tests network_tests certmgmt_tests sip_core_tests sip_msg_tests sdp_tests sip_txn_tests sipua_support_tests sipua_events_tests sipua_msg_tests sipua_lineset_tests sipua_transport_tests sipua_linemgr_tests adaptor_zhsip_tests manager_signal_tests manager_session_tests manager_sharedcntrl_tests
 cd "$root/build/tsan"
-TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1} ctest --output-on-failure -j "$(nproc)" -L tsan
+TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1} ctest --output-on-failure -j "$jobs" -L tsan
