@@ -10,9 +10,9 @@ filter=${1:-ClientPlatform/}
 out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
-# The compile commands are g++'s: clang is told to pass over the warning
-# options it does not know and to keep its own warnings warnings (they are
-# not reported), so that only the checks speak. run-clang-tidy always asks
+# The compile commands are clang's own: clang-tidy is told to keep the
+# compiler's warnings warnings (they are not reported), so that only the
+# checks speak. run-clang-tidy always asks
 # for colour; sed takes it out.
 # Libraries compile as unity units (a file that includes several sources):
 # their units under build/test are checked, and the findings name the
@@ -21,7 +21,7 @@ trap 'rm -f "$out" "$err"' EXIT
 units="$root/build/test/(${filter})((?!/tests/|/fuzz/).)*/CMakeFiles/(?![^/]*_tests\.dir/)[^/]*\.dir/Unity/unity_[0-9]+_cxx\.cxx"
 sources="$root/(${filter})((?!/tests/|/fuzz/).)*\.cpp"
 run-clang-tidy -quiet -p "$root/build/test" -j "$(nproc)" \
-  -extra-arg=-Wno-unknown-warning-option -extra-arg=-Wno-error \
+  -extra-arg=-Wno-error \
   "^(${units}|${sources})$" 2>"$err" |
   sed -E 's/\x1b\[[0-9;]*m//g' >"$out" || true
 # A finding is a check's warning; an error, or a file clang-tidy could not
