@@ -240,7 +240,7 @@ bool CCallSession::AddNewMediaToSession(const CBaseMediaConnection* connection)
         return false;
     }
     m_mediaSession.AddConnection(*connection);
-    CBaseMediaConnection* declined = m_mediaSession.GetConnectionByType(kind);
+    CBaseMediaConnection* declined = m_mediaSession.GetConnection(kind, 0);
     DeclineMediaLine(*declined);
     // A declined video line stays without video whatever the far end offers.
     if (kind == Utils::MEDIA_CONNECTION_VIDEO)

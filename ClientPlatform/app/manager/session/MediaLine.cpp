@@ -78,7 +78,7 @@ bool RestoreRemoteAddress(Utils::CBaseMediaConnection& connection, const Utils::
 {
     if (HasRemoteMediaHost(connection))
         return true;
-    const Utils::CBaseMediaConnection* previous = saved.GetConnectionByType(connection.GetMediaType());
+    const Utils::CBaseMediaConnection* previous = saved.GetConnection(connection.GetMediaType(), 0);
     if (!previous || !HasRemoteMediaHost(*previous))
         return false;
     connection.remoteAddress = previous->remoteAddress;
