@@ -67,13 +67,6 @@ bool HasRemoteMediaHost(const Utils::CBaseMediaConnection& connection)
     return !address.IsEmpty() && address != L"0.0.0.0";
 }
 
-bool IsMediaLineEstablished(const Utils::CBaseMediaConnection* connection)
-{
-    if (!connection || MediaDirectionOf(connection) == EMediaLineDirection::Idle)
-        return false;
-    return HasRemoteMediaHost(*connection) && connection->remoteAddress.GetPort() != 0;
-}
-
 bool RestoreRemoteAddress(Utils::CBaseMediaConnection& connection, const Utils::CMediaSession& saved)
 {
     if (HasRemoteMediaHost(connection))
