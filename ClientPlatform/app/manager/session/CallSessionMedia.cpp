@@ -178,29 +178,13 @@ void CCallSession::PrepareInitialMediaCaps(bool allowSecure, int32_t capabilityM
 void CCallSession::SetMediaBandwidth(Utils::CMediaSession& mediaSession)
 {
     Config::CConfigurationManager* configuration = MediaSettings();
-    CBaseMediaConnection* video = mediaSession.GetConnection(Utils::MEDIA_CONNECTION_VIDEO, 0);
-    CBaseMediaConnection* audio = mediaSession.GetConnection(Utils::MEDIA_CONNECTION_AUDIO, 0);
+    const CBaseMediaConnection* video = mediaSession.GetConnection(Utils::MEDIA_CONNECTION_VIDEO, 0);
 
-    int32_t sessionMax = kMediaDefaultSessionMaxBitRate;
-    if (video) {
-        sessionMax = std::min(configuration->GetSessionMaxBitRate(), video->bandwidth);
-        if (sessionMax < 0)
-            sessionMax = kMediaDefaultSessionMaxBitRate;
-    }
-    int32_t audioLimit = configuration->GetIntValue(Config::Param::MediaMaxBitRateAudio, 64);
-    if (audioLimit < 0)
-        audioLimit = kMediaDefaultSessionMaxBitRate;
-    int32_t videoLimit = configuration->GetIntValue(Config::Param::MediaMaxBitRateVideo, 0);
-    if (videoLimit < 0)
-        videoLimit = 0;
-
-    const int32_t audioMax = std::min(sessionMax, audioLimit);
-    const int32_t videoMax = audioMax < sessionMax ? std::min(sessionMax - audioMax, videoLimit) : 0;
-    mediaSession.bandwidth = sessionMax;
-    if (audio)
-        audio->bandwidth = audioMax;
-    if (video)
-        video->bandwidth = videoMax;
+    const int32_t sessionMax =
+        video ? std::min(configuration->GetSessionMaxBitRate(), video->bandwidth) : kMediaDefaultSessionMaxBitRate;
+    // The session splits the budget; negative values read as the defaults.
+    mediaSession.SetBandwidth(sessionMax, configuration->GetIntValue(Config::Param::MediaMaxBitRateAudio, 64),
+                              configuration->GetIntValue(Config::Param::MediaMaxBitRateVideo, 0));
 }
 
 int32_t CCallSession::ProcessRemoteBandwidthInformation(int32_t sessionMaxBitRate,
