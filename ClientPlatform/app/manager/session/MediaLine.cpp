@@ -7,17 +7,15 @@ namespace Control {
 
 EMediaLineDirection MediaDirectionOf(const Utils::CMediaState& state)
 {
-    const int32_t tx = state.txState;
-    const int32_t rx = state.rxState;
-    if (tx == Utils::MEDIA_STATE_ACTIVE && rx == Utils::MEDIA_STATE_ACTIVE)
+    if (state.IsSendReceive())
         return EMediaLineDirection::SendReceive;
-    if (tx == Utils::MEDIA_STATE_ACTIVE && rx == Utils::MEDIA_STATE_MUTED)
+    if (state.IsSendOnly())
         return EMediaLineDirection::SendOnly;
-    if (tx == Utils::MEDIA_STATE_MUTED && rx == Utils::MEDIA_STATE_ACTIVE)
+    if (state.IsReceiveOnly())
         return EMediaLineDirection::ReceiveOnly;
-    if (tx == Utils::MEDIA_STATE_MUTED && rx == Utils::MEDIA_STATE_MUTED)
+    if (state.IsInactive())
         return EMediaLineDirection::Inactive;
-    if (tx == Utils::MEDIA_STATE_IDLE && rx == Utils::MEDIA_STATE_IDLE)
+    if (state.IsIdle())
         return EMediaLineDirection::Idle;
     return EMediaLineDirection::Other;
 }
