@@ -5,6 +5,7 @@
 // receive states. The audio, video, application and control connections are
 // its kinds; copies are made through Clone and own everything they hold.
 #include "core/base/HostAddress.h"
+#include "media/AudioFormat.h"
 #include "media/CapabilityCfg.h"
 #include "media/MediaCapabilities.h"
 #include "media/MediaState.h"
@@ -70,6 +71,29 @@ public:
     // nothing.
     void SetMediaDirection(int32_t direction, bool forced);
 
+    // One direction of the state; the resulting state of that direction.
+    int32_t SetTxState(int32_t newState, bool forced);
+    int32_t SetRxState(int32_t newState, bool forced);
+    // Stores the user's mute and sets the transmit state muted or active
+    // (not forced); the resulting transmit state.
+    int32_t MuteTransmit(bool mute);
+    // Empties the transmit and receive sets (not the far end's), clears the
+    // bandwidth and makes both states idle.
+    void ResetMedia();
+    // Not idle, and a remote address other than "0.0.0.0" with a port.
+    bool IsEstablished() const;
+    // A kind and a protocol, a local address other than "0.0.0.0" and a
+    // remote address that is set and is not "0.0.0.0".
+    bool HasValidAddresses() const;
+    // The first DTMF format (codec id 23) of the transmit (true) or receive
+    // set; null when there is none.
+    CMediaFormat* GetDTMFFormat(bool transmit) const;
+    // The first format of the transmit (true) or receive set whose codec id
+    // is neither 0 nor DTMF, with its unset values filled in place (frame
+    // rate 2, packet size 160, sample rate 8000, one channel). Null when
+    // there is none, or when that format is not an audio format.
+    CAudioFormat* GetFirstAudioFormat(bool transmit);
+
     CHostAddress localAddress;   // with the RTP port
     CHostAddress remoteAddress;  // with the RTP port
     int32_t protocol = MEDIA_PROTOCOL_NONE;
@@ -100,9 +124,6 @@ protected:
     CBaseMediaConnection& operator=(const CBaseMediaConnection& other);
 
 private:
-    // Sets both states; a code outside 1-5 changes nothing.
-    void SetStates(int32_t tx, int32_t rx, bool forced);
-
     int32_t m_mediaType;
 };
 

@@ -34,6 +34,21 @@ CCryptoParam::CCryptoParam(int32_t cryptoSuite, int32_t sessionParameters, int32
 {
 }
 
+CCryptoParam::CCryptoParam(int32_t cryptoSuite, int32_t keyMethod, const uint8_t* masterKey, const uint8_t* masterSalt,
+                           int32_t sessionParameters, const int32_t (&keyValues)[3], int32_t attributeCapability,
+                           int32_t cryptoTag)
+    : CCryptoParam(cryptoSuite, sessionParameters, attributeCapability, cryptoTag)
+{
+    CKeyParam key;
+    key.keyMethod = keyMethod;
+    if (masterKey)
+        std::copy(masterKey, masterKey + CKeyParam::kMasterKeySize, key.masterKey);
+    if (masterSalt)
+        std::copy(masterSalt, masterSalt + CKeyParam::kMasterSaltSize, key.masterSalt);
+    std::copy(std::begin(keyValues), std::end(keyValues), key.keyValues);
+    AddKeyParam(key);
+}
+
 bool CCryptoParam::operator==(const CCryptoParam& other) const
 {
     return suite == other.suite && sessionParams == other.sessionParams && SameElements(keyParams, other.keyParams);
@@ -43,6 +58,15 @@ bool CCapabilityCfg::operator!=(const CCapabilityCfg& other) const
 {
     return protocol != other.protocol || transportCapNumber != other.transportCapNumber ||
            !SameElements(cryptoParams, other.cryptoParams);
+}
+
+void CCapabilityCfg::AddCryptoParamIfAbsent(const CCryptoParam& crypto)
+{
+    for (unsigned i = 0; i < cryptoParams.GetCount(); ++i) {
+        if (*cryptoParams.GetAt(static_cast<int>(i)) == crypto)
+            return;
+    }
+    AddCryptoParam(crypto);
 }
 
 } // namespace Utils

@@ -25,6 +25,13 @@ enum eSRTP_CRYPTO_SUITE : int32_t {
     SRTP_SUITE_AES_CM_128_HMAC_SHA1_32 = 2,
 };
 
+// Session-parameter bits of a crypto entry.
+enum eSRTP_SESSION_PARAM : int32_t {
+    SRTP_UNENCRYPTED_SRTP = 1,
+    SRTP_UNENCRYPTED_SRTCP = 2,
+    SRTP_UNAUTHENTICATED_SRTP = 4,
+};
+
 // Key methods of a master key.
 enum eSRTP_KEY_METHOD : int32_t {
     SRTP_KEY_METHOD_INLINE = 0,
@@ -53,6 +60,11 @@ public:
     CCryptoParam() = default;
     // The four fields, no key parameter.
     CCryptoParam(int32_t cryptoSuite, int32_t sessionParameters, int32_t attributeCapability, int32_t cryptoTag);
+    // The four fields and one key parameter of the method, key, salt (zeros
+    // for a missing one) and the three key values.
+    CCryptoParam(int32_t cryptoSuite, int32_t keyMethod, const uint8_t* masterKey, const uint8_t* masterSalt,
+                 int32_t sessionParameters, const int32_t (&keyValues)[3], int32_t attributeCapability,
+                 int32_t cryptoTag);
 
     // Equal suite, session parameters and key parameters (count and each in
     // order); the capability number and the tag are not compared.
@@ -86,6 +98,8 @@ public:
 
     // Appends a copy.
     void AddCryptoParam(const CCryptoParam& crypto) { cryptoParams.Add(crypto); }
+    // Appends a copy unless an equal entry is already there.
+    void AddCryptoParamIfAbsent(const CCryptoParam& crypto);
 
     int32_t configNumber = 0;
     CArray<CCryptoParam> cryptoParams;

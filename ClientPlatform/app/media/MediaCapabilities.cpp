@@ -17,6 +17,7 @@ CMediaCapabilities& CMediaCapabilities::operator=(const CMediaCapabilities& othe
     RemoveAllFormats();
     for (unsigned i = 0; i < other.GetFormatCount(); ++i)
         AddFormat(other.GetFormatAt(static_cast<int>(i)));
+    m_payloadMapping = other.m_payloadMapping;
     m_capabilityCfgs = other.m_capabilityCfgs;
     m_bSRTPEnabled = other.m_bSRTPEnabled;
     m_bCapabilityNegotiation = other.m_bCapabilityNegotiation;
@@ -59,8 +60,51 @@ bool CMediaCapabilities::AddFormat(const CMediaFormat* format)
             existing, format->codecName.GetString(), format->payloadType);
         return false;
     }
+    if (m_payloadMapping.Find(format->payloadType, format->codecId) < 0)
+        m_payloadMapping.Add(CPayloadTypeCodecPair(format->payloadType, format->codecId));
     m_pMediaFormats.Add(format->Clone());
     return true;
+}
+
+CArray<int> CMediaCapabilities::FindFormatIndicesByCodec(int32_t codecId) const
+{
+    CArray<int> indices;
+    for (unsigned i = 0; i < GetFormatCount(); ++i) {
+        const CMediaFormat* format = GetFormatAt(static_cast<int>(i));
+        if (format && format->codecId == codecId)
+            indices.Add(static_cast<int>(i));
+    }
+    return indices;
+}
+
+CCryptoParam CMediaCapabilities::FindCryptoParam(int32_t protocol, int32_t suite, int32_t sessionParams) const
+{
+    CCryptoParam found;
+    for (unsigned i = 0; i < GetCapabilityCfgCount(); ++i) {
+        const CCapabilityCfg& configuration = *GetCapabilityCfgAt(static_cast<int>(i));
+        if (configuration.protocol != protocol)
+            continue;
+        for (unsigned j = 0; j < configuration.cryptoParams.GetCount(); ++j) {
+            const CCryptoParam& crypto = *configuration.cryptoParams.GetAt(static_cast<int>(j));
+            if (crypto.suite == suite && (crypto.sessionParams == sessionParams ||
+                                          (crypto.sessionParams | SRTP_UNENCRYPTED_SRTCP) == sessionParams)) {
+                found = crypto;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+void CMediaCapabilities::RefreshPayloadMapping()
+{
+    CPayloadTypeCodecMapping own;
+    for (unsigned i = 0; i < GetFormatCount(); ++i) {
+        const CMediaFormat* format = GetFormatAt(static_cast<int>(i));
+        if (format && own.Find(format->payloadType, format->codecId) < 0)
+            own.Add(CPayloadTypeCodecPair(format->payloadType, format->codecId));
+    }
+    m_payloadMapping.InsertFront(own);
 }
 
 int CMediaCapabilities::FindFormat(int32_t codecId, int32_t payloadType) const

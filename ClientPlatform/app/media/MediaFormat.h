@@ -32,8 +32,15 @@ public:
     // True when both are of the same class and every compared field is equal.
     virtual bool operator==(const CMediaFormat& other) const;
     bool operator!=(const CMediaFormat& other) const { return !(*this == other); }
+    // Stores the payload type and the codec id, the maximum bit rate 64 and
+    // the codec's display name; video formats then set the bit rate to -1.
+    virtual void SetCodec(int32_t payload, int32_t codec);
     // A new heap copy of the same class, owned by the caller.
     virtual CMediaFormat* Clone() const;
+    // Payload type 0, no name, codec id 0, maximum bit rate 64; the fields
+    // of the audio and video formats keep their values. The H.261, H.263
+    // and H.264 formats reset differently (see there).
+    virtual void Reset();
     // The format as text for the log, each item followed by a line break
     // and a tab; "Media Format" for a format of no codec family.
     virtual CStringW ToString() const;

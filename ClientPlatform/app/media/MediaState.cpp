@@ -32,8 +32,9 @@ CStringW CMediaState::ToString() const
     return CStringW(L"Tx State: ") + StateToText(txState) + L", Rx State: " + StateToText(rxState) + L"\n";
 }
 
-bool CMediaState::SetState(int32_t& current, int32_t requested, bool forced)
+bool CMediaState::SetState(eDirection direction, int32_t requested, bool forced)
 {
+    int32_t& current = direction == TRANSMIT ? txState : rxState;
     CLogger* log = CLogger::GetInstance();
     if (requested != current && !forced && (!IsKnownState(current) || !IsKnownState(requested))) {
         log->LogError(LOG_CAT_MEDIA, L"CMediaState::SetState(forced=%d): Illegal State Transition from %ls to %ls\n", 0,
@@ -52,7 +53,7 @@ bool CMediaState::SetState(int32_t& current, int32_t requested, bool forced)
 
 bool CMediaState::SetTxState(int32_t state, bool forced)
 {
-    if (SetState(txState, state, forced))
+    if (SetState(TRANSMIT, state, forced))
         return true;
     CLogger::GetInstance()->LogDebug(LOG_CAT_MEDIA, L"CMediaState::SetTxState(forced=%d): Invalid State Transition\n",
                                      forced ? 1 : 0);
@@ -61,11 +62,17 @@ bool CMediaState::SetTxState(int32_t state, bool forced)
 
 bool CMediaState::SetRxState(int32_t state, bool forced)
 {
-    if (SetState(rxState, state, forced))
+    if (SetState(RECEIVE, state, forced))
         return true;
     CLogger::GetInstance()->LogDebug(LOG_CAT_MEDIA, L"CMediaState::SetRxState(forced=%d): Invalid State Transition\n",
                                      forced ? 1 : 0);
     return false;
+}
+
+int32_t CMediaState::MuteReceive(bool mute)
+{
+    SetRxState(mute ? MEDIA_STATE_MUTED : MEDIA_STATE_ACTIVE, false);
+    return rxState;
 }
 
 } // namespace Utils

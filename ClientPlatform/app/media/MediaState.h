@@ -24,10 +24,33 @@ enum eMEDIA_DIRECTION_STATE : int32_t {
 
 class CMediaState {
 public:
-    // Change one direction; false (logged) for an illegal change, which
-    // leaves the state as it was.
+    // The direction SetState changes.
+    enum eDirection { TRANSMIT, RECEIVE };
+
+    // Changes one direction by the table above; false (logged) for an
+    // illegal change, which leaves the state as it was.
+    bool SetState(eDirection direction, int32_t state, bool forced);
+    // SetState on one direction, with a debug line when it fails.
     bool SetTxState(int32_t state, bool forced);
     bool SetRxState(int32_t state, bool forced);
+
+    // Both directions, transmit first: (idle, idle), (muted, muted),
+    // (active, muted), (muted, active), (active, active).
+    void SetIdle(bool forced) { SetBoth(MEDIA_STATE_IDLE, MEDIA_STATE_IDLE, forced); }
+    void SetInactive(bool forced) { SetBoth(MEDIA_STATE_MUTED, MEDIA_STATE_MUTED, forced); }
+    void SetSendOnly(bool forced) { SetBoth(MEDIA_STATE_ACTIVE, MEDIA_STATE_MUTED, forced); }
+    void SetReceiveOnly(bool forced) { SetBoth(MEDIA_STATE_MUTED, MEDIA_STATE_ACTIVE, forced); }
+    void SetSendReceive(bool forced) { SetBoth(MEDIA_STATE_ACTIVE, MEDIA_STATE_ACTIVE, forced); }
+    // The receive direction muted or active (not forced); the resulting
+    // receive state.
+    int32_t MuteReceive(bool mute);
+
+    bool IsIdle() const { return Is(MEDIA_STATE_IDLE, MEDIA_STATE_IDLE); }
+    bool IsNotIdle() const { return !IsIdle(); }
+    bool IsInactive() const { return Is(MEDIA_STATE_MUTED, MEDIA_STATE_MUTED); }
+    bool IsSendOnly() const { return Is(MEDIA_STATE_ACTIVE, MEDIA_STATE_MUTED); }
+    bool IsReceiveOnly() const { return Is(MEDIA_STATE_MUTED, MEDIA_STATE_ACTIVE); }
+    bool IsSendReceive() const { return Is(MEDIA_STATE_ACTIVE, MEDIA_STATE_ACTIVE); }
 
     // "idle", "active", "muted", or "unknown" for any other value.
     static const wchar_t* StateToText(int32_t state);
@@ -38,7 +61,12 @@ public:
     int32_t rxState = MEDIA_STATE_IDLE;
 
 private:
-    static bool SetState(int32_t& current, int32_t requested, bool forced);
+    void SetBoth(int32_t tx, int32_t rx, bool forced)
+    {
+        SetTxState(tx, forced);
+        SetRxState(rx, forced);
+    }
+    bool Is(int32_t tx, int32_t rx) const { return txState == tx && rxState == rx; }
 };
 
 } // namespace Utils

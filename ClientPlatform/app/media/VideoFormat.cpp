@@ -1,41 +1,29 @@
 #include "media/VideoFormat.h"
 
-#include <cstddef>
-#include <iterator>
+#include <algorithm>
 
 namespace Utils {
 
 namespace {
-
-// profile_idc by profile index.
-const int32_t kProfileIdc[] = {66, 77, 88, 100, 110, 122, 244, 44, 83, 86};
-
-// The text of each profile index; the later profiles have no name here.
-const wchar_t* const kProfileText[] = {L"Baseline", L"Main", L"Extended"};
-
-// level_idc, maximum bit rate (kbit/s) and name by level index.
-struct SH264Level {
-    int32_t levelIdc;
-    int32_t maxBitRate;
-    const wchar_t* name;
-};
-const SH264Level kLevels[] = {
-    {10, 64, L"1"},     {11, 192, L"1.1"},   {12, 384, L"1.2"},   {13, 768, L"1.3"},   {20, 2000, L"2"},
-    {21, 4000, L"2.1"}, {22, 4000, L"2.2"},  {30, 10000, L"3"},   {31, 14000, L"3.1"}, {32, 20000, L"3.2"},
-    {40, 20000, L"4"},  {41, 50000, L"4.1"}, {42, 50000, L"4.2"}, {50, 135000, L"5"},  {51, 240000, L"5.1"},
-};
-
-template <class T, std::size_t N>
-bool InTable(const T (&)[N], int32_t index)
-{
-    return index >= 0 && static_cast<std::size_t>(index) < N;
-}
 
 // Pictures per second of a minimum picture interval in units of 1/30 s;
 // 0 for no interval.
 int FramesPerSecond(uint16_t mpi)
 {
     return mpi == 0 ? 0 : 30 / mpi;
+}
+
+// False when the other side asks for a picture size (its interval above 0)
+// that this side does not offer; an asked size that is offered marks the
+// request as served.
+bool OffersAskedSize(uint16_t ownMPI, uint16_t askedMPI, bool& served)
+{
+    if (askedMPI == 0)
+        return true;
+    if (ownMPI < 1)
+        return false;
+    served = true;
+    return true;
 }
 
 } // namespace
@@ -46,6 +34,17 @@ bool CVideoFormat::operator==(const CMediaFormat& other) const
 {
     return CMediaFormat::operator==(other) &&
            subType == static_cast<const CVideoFormat&>(other).subType;
+}
+
+void CVideoFormat::SetCodec(int32_t payload, int32_t codec)
+{
+    CMediaFormat::SetCodec(payload, codec);
+    maxBitRate = -1;
+}
+
+bool CVideoFormat::CanSupport(const CMediaFormat&) const
+{
+    return false;
 }
 
 CStringW CVideoFormat::HeaderText() const
@@ -64,6 +63,26 @@ bool CH261Format::operator==(const CMediaFormat& other) const
            temporalSpatialTradeOff == h261.temporalSpatialTradeOff &&
            stillImageTransmission == h261.stillImageTransmission &&
            videoBadMBsCap == h261.videoBadMBsCap;
+}
+
+void CH261Format::Reset()
+{
+    qcifMPI = 0;
+    cifMPI = 0;
+    temporalSpatialTradeOff = false;
+    stillImageTransmission = false;
+    videoBadMBsCap = false;
+}
+
+bool CH261Format::CanSupport(const CMediaFormat& other) const
+{
+    const auto* asked = dynamic_cast<const CH261Format*>(&other);
+    if (!asked)
+        return false;
+    bool supported = false;
+    if (!OffersAskedSize(qcifMPI, asked->qcifMPI, supported) || !OffersAskedSize(cifMPI, asked->cifMPI, supported))
+        return false;
+    return supported;
 }
 
 CStringW CH261Format::ToString() const
@@ -88,7 +107,32 @@ bool CH263Format::operator==(const CMediaFormat& other) const
     return sqcifMPI == h263.sqcifMPI && qcifMPI == h263.qcifMPI && cifMPI == h263.cifMPI && cif4MPI == h263.cif4MPI &&
            cif16MPI == h263.cif16MPI && customMPI == h263.customMPI &&
            temporalSpatialTradeOff == h263.temporalSpatialTradeOff && errorCompensation == h263.errorCompensation &&
-           version == h263.version && bpp == h263.bpp && annexes == h263.annexes && rtpPacking == h263.rtpPacking;
+           version == h263.version && bpp == h263.bpp &&
+           std::equal(std::begin(extraValues), std::end(extraValues), h263.extraValues) && annexes == h263.annexes &&
+           rtpPacking == h263.rtpPacking;
+}
+
+void CH263Format::Reset()
+{
+    const int32_t keptSubType = subType;
+    *this = CH263Format();
+    CMediaFormat::Reset();
+    subType = keptSubType;
+}
+
+bool CH263Format::CanSupport(const CMediaFormat& other) const
+{
+    const auto* asked = dynamic_cast<const CH263Format*>(&other);
+    if (!asked)
+        return false;
+    bool supported = false;
+    if (!OffersAskedSize(sqcifMPI, asked->sqcifMPI, supported) || !OffersAskedSize(cifMPI, asked->cifMPI, supported))
+        return false;
+    if ((rtpPacking & asked->rtpPacking) == 0)
+        return false;
+    if ((asked->annexes & ~annexes) != 0)
+        return false;
+    return supported;
 }
 
 CStringW CH263Format::ToString() const
@@ -119,76 +163,6 @@ CStringW CH263Format::ToString() const
             text += annex.name;
     }
     return text;
-}
-
-bool CH264Format::operator==(const CMediaFormat& other) const
-{
-    if (!CVideoFormat::operator==(other))
-        return false;
-    const auto& h264 = static_cast<const CH264Format&>(other);
-    return profile == h264.profile && profileIOP == h264.profileIOP && level == h264.level &&
-           packetizationMode == h264.packetizationMode &&
-           maxRcmdNaluSize == h264.maxRcmdNaluSize && parameterAdd == h264.parameterAdd &&
-           redundantPicCap == h264.redundantPicCap &&
-           nearSpropParameterSets == h264.nearSpropParameterSets &&
-           farSpropParameterSets == h264.farSpropParameterSets &&
-           customMaxMBPS == h264.customMaxMBPS && customMaxFS == h264.customMaxFS &&
-           customMaxDPB == h264.customMaxDPB && customMaxBR == h264.customMaxBR &&
-           customMaxCPB == h264.customMaxCPB;
-}
-
-CStringW CH264Format::ToString() const
-{
-    CStringW text = HeaderText();
-    text += CStringW().Format(L"Profile: %s Profile\n\t",
-                              InTable(kProfileText, profile) ? kProfileText[profile] : L"Unknown");
-    text += CStringW().Format(L"Profile IOP: %2hx\n\t", static_cast<unsigned short>(profileIOP));
-    text += CStringW().Format(L"Level: %s\n\t", InTable(kLevels, level) ? kLevels[level].name : L"Unknown");
-    text += CStringW().Format(L"CustomMaxMBPS: %d\n\tCustomMaxFS: %d\n\tCustomMaxDPB: %d\n\t"
-                              L"CustomMaxBR: %d\n\tCustomMaxCPB: %d\n\t",
-                              customMaxMBPS, customMaxFS, customMaxDPB, customMaxBR, customMaxCPB);
-    text += CStringW().Format(L"PacketizationMode: %d\n\tParameterAdd: %d\n\tRedundantPicCap: %d\n\t"
-                              L"MaxRcmdNaluSize: %d\n\t",
-                              packetizationMode, parameterAdd ? 1 : 0, redundantPicCap ? 1 : 0, maxRcmdNaluSize);
-    if (!farSpropParameterSets.IsEmpty())
-        text += CStringW().Format(L"SpropParameterSets(in): %s", farSpropParameterSets.GetString());
-    else if (!nearSpropParameterSets.IsEmpty())
-        text += CStringW().Format(L"SpropParameterSets(out): %s", nearSpropParameterSets.GetString());
-    return text;
-}
-
-void CH264Format::SetLevel(int32_t levelIndex)
-{
-    level = levelIndex;
-    maxBitRate = InTable(kLevels, levelIndex) ? kLevels[levelIndex].maxBitRate : 0;
-}
-
-int32_t CH264Format::ProfileIndexToProfileIdc(int32_t profileIndex)
-{
-    return InTable(kProfileIdc, profileIndex) ? kProfileIdc[profileIndex] : 0;
-}
-
-int32_t CH264Format::ProfileIdcToProfileIndex(int32_t profileIdc)
-{
-    for (std::size_t i = 0; i < std::size(kProfileIdc); ++i) {
-        if (kProfileIdc[i] == profileIdc)
-            return static_cast<int32_t>(i);
-    }
-    return -1;
-}
-
-int32_t CH264Format::LevelIndexToLevelIdc(int32_t levelIndex)
-{
-    return InTable(kLevels, levelIndex) ? kLevels[levelIndex].levelIdc : 0;
-}
-
-int32_t CH264Format::LevelIdcToLevelIndex(int32_t levelIdc)
-{
-    for (std::size_t i = 0; i < std::size(kLevels); ++i) {
-        if (kLevels[i].levelIdc == levelIdc)
-            return static_cast<int32_t>(i);
-    }
-    return -1;
 }
 
 } // namespace Utils

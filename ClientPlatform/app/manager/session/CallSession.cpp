@@ -396,7 +396,7 @@ int32_t CCallSession::Answer(int32_t value, const Utils::CStringW& data)
     }
 
     Utils::CMediaSession copy;
-    copy.CopyFrom(m_mediaSession);
+    copy = m_mediaSession;
     if (m_linkedSession)
         SetMediaForShuffle(m_linkedSession);
     ApplyVideoMediaState(0);
@@ -407,7 +407,7 @@ int32_t CCallSession::Answer(int32_t value, const Utils::CStringW& data)
         return 1;
     }
     if (m_linkedSession)
-        m_mediaSession.CopyFrom(copy);
+        m_mediaSession = copy;
     EndTone(0);
 
     const Utils::CBaseMediaConnection* audio = GetAudioConnection();

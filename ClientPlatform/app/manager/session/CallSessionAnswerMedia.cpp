@@ -22,7 +22,7 @@ int32_t CCallSession::ProcessEarlyMedia(const Msg::CSignalRemoteAlertEvent& even
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: Remote alert contains early media.", m_sessionId);
     Utils::CMediaSession saved;
-    saved.CopyFrom(m_mediaSession);
+    saved = m_mediaSession;
 
     int32_t result = 0;
     const int32_t negotiated = ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteAnswer);
@@ -61,7 +61,7 @@ int32_t CCallSession::ProcessEarlyMedia(const Msg::CSignalRemoteAlertEvent& even
                                        L"CALL[%d]: ProcessRemoteAlertEvent: Unable to start the media.", m_sessionId);
         }
         m_earlyMediaInProgress = true;
-        m_earlyMediaSession.CopyFrom(m_mediaSession);
+        m_earlyMediaSession = m_mediaSession;
         m_earlyMediaSession.preserved = true;
     }
 
@@ -69,7 +69,7 @@ int32_t CCallSession::ProcessEarlyMedia(const Msg::CSignalRemoteAlertEvent& even
     // streams started here keep their resources.
     if (!m_linkedSession) {
         const int32_t resourceId = m_mediaSession.mediaSessionId;
-        m_mediaSession.CopyFrom(saved);
+        m_mediaSession = saved;
         m_mediaSession.mediaSessionId = resourceId;
     }
     return result;
@@ -81,10 +81,10 @@ int32_t CCallSession::ProcessAnswerMedia(const Msg::CSignalRemoteConnectEvent& e
     const int32_t entryState = GetStateId();
     Utils::CMediaSession saved;
     if (entryState == CSessionState::Ringing && m_earlyMediaSession.preserved && m_earlyMediaInProgress) {
-        saved.CopyFrom(m_earlyMediaSession);
+        saved = m_earlyMediaSession;
         m_earlyMediaSession.preserved = false;
     } else {
-        saved.CopyFrom(m_mediaSession);
+        saved = m_mediaSession;
     }
     m_earlyMediaInProgress = false;
 
@@ -242,7 +242,7 @@ int32_t CCallSession::ProcessRemoteAckEvent(const Msg::CSignalRemoteConnectAckEv
                           L"Current call state= %ls.",
                           m_sessionId, MediaDirectionName(audio), GetState().GetStateName().GetString());
     Utils::CMediaSession saved;
-    saved.CopyFrom(m_mediaSession);
+    saved = m_mediaSession;
 
     if (m_resendCachedRequestOnAck) {
         m_resendCachedRequestOnAck = false;

@@ -172,7 +172,7 @@ int32_t CCallSession::Hold(bool forLocalConference, int32_t directionCode, int32
 
     // Digits still queued are not sent into a held call.
     CancelQueuedDTMF();
-    m_heldMediaSession.CopyFrom(m_mediaSession);
+    m_heldMediaSession = m_mediaSession;
     Utils::CBaseMediaConnection* audio = GetAudioConnection();
     Utils::CMediaState savedAudioState;
     if (audio) {
@@ -260,7 +260,7 @@ int32_t CCallSession::Unhold(bool forLocalConference, const Utils::CStringW& req
     }
 
     if (m_callPreserved) {
-        m_mediaSession.CopyFrom(m_heldMediaSession);
+        m_mediaSession = m_heldMediaSession;
         m_mediaSession.preserved = true;
     }
     Utils::CBaseMediaConnection* audio = GetAudioConnection();

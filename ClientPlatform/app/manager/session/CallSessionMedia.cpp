@@ -99,13 +99,13 @@ void CCallSession::PrepareMediaCapabilities(const Utils::CMediaSession& informat
     // The call's media takes the local address and the direction of each
     // line given, and a line it does not have yet.
     for (int32_t kind : {Utils::MEDIA_CONNECTION_AUDIO, Utils::MEDIA_CONNECTION_VIDEO}) {
-        const CBaseMediaConnection* given = information.GetConnectionByType(kind);
+        const CBaseMediaConnection* given = information.GetConnection(kind, 0);
         if (!given)
             continue;
-        CBaseMediaConnection* own = m_mediaSession.GetConnectionByType(kind);
+        CBaseMediaConnection* own = m_mediaSession.GetConnection(kind, 0);
         if (!own) {
             m_mediaSession.AddConnection(*given);
-            own = m_mediaSession.GetConnectionByType(kind);
+            own = m_mediaSession.GetConnection(kind, 0);
         } else {
             own->localAddress = given->localAddress;
             own->state = given->state;
@@ -118,7 +118,7 @@ void CCallSession::PrepareMediaCapabilities(const Utils::CMediaSession& informat
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION, L"CALL[%d]: No Audio Connection info Present.", m_sessionId);
     if (!GetVideoConnection())
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: No Video Connection info Present.", m_sessionId);
-    const CBaseMediaConnection* givenVideo = information.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO);
+    const CBaseMediaConnection* givenVideo = information.GetConnection(Utils::MEDIA_CONNECTION_VIDEO, 0);
     const bool videoWanted = givenVideo != nullptr;
     // The video line given carries the start mode the call asks for: send
     // and receive makes it an audio and video call, any other unspecified.
@@ -150,7 +150,7 @@ void CCallSession::PrepareMediaCapabilities(const Utils::CMediaSession& informat
     Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"CALL[%d]: End of PrepareMediaCapabilities(): Media capabilities:",
                            m_sessionId);
     for (unsigned i = 0; i < m_mediaSession.GetConnectionCount(); ++i)
-        m_mediaSession.GetConnection(static_cast<int>(i))->Log();
+        m_mediaSession.GetConnectionAt(static_cast<int>(i))->Log();
 }
 
 void CCallSession::PrepareInitialMediaCaps(bool allowSecure, int32_t capabilityMode, bool keepShuffleA,
@@ -178,29 +178,13 @@ void CCallSession::PrepareInitialMediaCaps(bool allowSecure, int32_t capabilityM
 void CCallSession::SetMediaBandwidth(Utils::CMediaSession& mediaSession)
 {
     Config::CConfigurationManager* configuration = MediaSettings();
-    CBaseMediaConnection* video = mediaSession.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO);
-    CBaseMediaConnection* audio = mediaSession.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO);
+    const CBaseMediaConnection* video = mediaSession.GetConnection(Utils::MEDIA_CONNECTION_VIDEO, 0);
 
-    int32_t sessionMax = kMediaDefaultSessionMaxBitRate;
-    if (video) {
-        sessionMax = std::min(configuration->GetSessionMaxBitRate(), video->bandwidth);
-        if (sessionMax < 0)
-            sessionMax = kMediaDefaultSessionMaxBitRate;
-    }
-    int32_t audioLimit = configuration->GetIntValue(Config::Param::MediaMaxBitRateAudio, 64);
-    if (audioLimit < 0)
-        audioLimit = kMediaDefaultSessionMaxBitRate;
-    int32_t videoLimit = configuration->GetIntValue(Config::Param::MediaMaxBitRateVideo, 0);
-    if (videoLimit < 0)
-        videoLimit = 0;
-
-    const int32_t audioMax = std::min(sessionMax, audioLimit);
-    const int32_t videoMax = audioMax < sessionMax ? std::min(sessionMax - audioMax, videoLimit) : 0;
-    mediaSession.bandwidth = sessionMax;
-    if (audio)
-        audio->bandwidth = audioMax;
-    if (video)
-        video->bandwidth = videoMax;
+    const int32_t sessionMax =
+        video ? std::min(configuration->GetSessionMaxBitRate(), video->bandwidth) : kMediaDefaultSessionMaxBitRate;
+    // The session splits the budget; negative values read as the defaults.
+    mediaSession.SetBandwidth(sessionMax, configuration->GetIntValue(Config::Param::MediaMaxBitRateAudio, 64),
+                              configuration->GetIntValue(Config::Param::MediaMaxBitRateVideo, 0));
 }
 
 int32_t CCallSession::ProcessRemoteBandwidthInformation(int32_t sessionMaxBitRate,
@@ -320,7 +304,7 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
                           L"call state= %ls.",
                           m_sessionId, MediaDirectionName(audio), GetState().GetStateName().GetString());
     Utils::CMediaSession saved;
-    saved.CopyFrom(m_mediaSession);
+    saved = m_mediaSession;
     SetMediaBandwidth(m_mediaSession);
 
     const int32_t negotiated = ProcessRemoteMediaInformation(event.GetConnections(), event, kRemoteOfferInDialog);
@@ -342,7 +326,7 @@ int32_t CCallSession::ProcessRemoteMediaChangeEvent(const Msg::CSignalRemoteMedi
         return result;
     if ((negotiated & kVideoValid) != 0 && GetVideoConnection())
         ProcessVideoOfferState(GetVideoConnection(), event.GetVideoConnection(),
-                               saved.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO), audio->state);
+                               saved.GetConnection(Utils::MEDIA_CONNECTION_VIDEO, 0), audio->state);
 
     bool mediaUpdated = false;
     result = UpdateMediaForOfferedDirection(farEnd, saved, mediaUpdated);
@@ -479,7 +463,7 @@ int32_t CCallSession::UpdateMediaForOfferedDirection(EMediaLineDirection farEnd,
 
 int32_t CCallSession::UpdateMediaForFarEndSendReceive(Utils::CMediaSession& saved, bool& mediaUpdated)
 {
-    if (!saved.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO)) {
+    if (!saved.GetConnection(Utils::MEDIA_CONNECTION_AUDIO, 0)) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"CALL[%d]: ProcessRemoteMediaChangeEvent: VoIP information is not affected by the "
                               L"received re-INVITE. Keeping the current VoIP session settings.",
@@ -521,7 +505,7 @@ int32_t CCallSession::UpdateMediaForFarEndSendOnly(Utils::CMediaSession& saved)
 {
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                           L"CALL[%d]:ProcessRemoteMediaChangeEvent: farend is sendonly, let's mute", m_sessionId);
-    if (saved.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO) && m_mediaManager &&
+    if (saved.GetConnection(Utils::MEDIA_CONNECTION_AUDIO, 0) && m_mediaManager &&
         m_mediaManager->UpdateMediaSession(&saved, &m_mediaSession, MediaFlagsForType(m_mediaType)) != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CALL[%d]: ProcessRemoteMediaChangeEvent: UpdateMediaSession failed.", m_sessionId);
@@ -784,7 +768,7 @@ bool CCallSession::RenegotiateMedia(int32_t mediaKind, int32_t flag, int32_t val
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"%s( %d, %d, %d, %d )", L"Control::CCallSession::RenegotiateMedia",
                           mediaKind, flag, valueA, valueB);
     Utils::CMediaSession offer;
-    offer.CopyFrom(m_mediaSession);
+    offer = m_mediaSession;
     if (!m_signalInterface ||
         m_signalInterface->RenegotiateMedia(m_uaLineId, mediaKind, offer.bandwidth, &offer, valueA, valueB) != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
@@ -833,12 +817,12 @@ bool CCallSession::IsRetryRtp()
 
 CBaseMediaConnection* CCallSession::GetAudioConnection() const
 {
-    return m_mediaSession.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO);
+    return m_mediaSession.GetConnection(Utils::MEDIA_CONNECTION_AUDIO, 0);
 }
 
 CBaseMediaConnection* CCallSession::GetVideoConnection() const
 {
-    return m_mediaSession.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO);
+    return m_mediaSession.GetConnection(Utils::MEDIA_CONNECTION_VIDEO, 0);
 }
 
 Utils::COptional<bool> CCallSession::GetAudioSecurity() const

@@ -32,14 +32,14 @@ bool SetRemoteMediaInformation(Utils::CMediaSession& session, const Utils::CArra
 {
     for (unsigned i = 0; i < remoteMedia.GetCount(); ++i) {
         const CBaseMediaConnection* remote = *remoteMedia.GetAt(static_cast<int>(i));
-        CBaseMediaConnection* own = remote ? session.GetConnectionByType(remote->GetMediaType()) : nullptr;
+        CBaseMediaConnection* own = remote ? session.GetConnection(remote->GetMediaType(), 0) : nullptr;
         if (!own)
             continue;
         own->remoteAddress = remote->remoteAddress;
         own->farEndCapabilities = remote->txCapabilities;
     }
     return FirstConnectionOfKind(remoteMedia, Utils::MEDIA_CONNECTION_AUDIO) &&
-           session.GetConnectionByType(Utils::MEDIA_CONNECTION_AUDIO);
+           session.GetConnection(Utils::MEDIA_CONNECTION_AUDIO, 0);
 }
 
 } // namespace
@@ -55,7 +55,7 @@ void CCallSession::ProcessRemoteConnectionInformation(const Utils::CArray<CBaseM
                              Utils::MEDIA_CONNECTION_CONTROL};
     if (mode == kRemoteOfferNewCall) {
         for (int32_t kind : kinds) {
-            if (!m_mediaSession.GetConnectionByType(kind) || FirstConnectionOfKind(remoteMedia, kind))
+            if (!m_mediaSession.GetConnection(kind, 0) || FirstConnectionOfKind(remoteMedia, kind))
                 continue;
             if (m_mediaManager)
                 m_mediaManager->EndSession(&m_mediaSession, false, 0, kind);
@@ -67,7 +67,7 @@ void CCallSession::ProcessRemoteConnectionInformation(const Utils::CArray<CBaseM
     for (unsigned i = 0; i < remoteMedia.GetCount(); ++i) {
         const CBaseMediaConnection* remote = *remoteMedia.GetAt(static_cast<int>(i));
         const int32_t kind = remote ? remote->GetMediaType() : 0;
-        if (kind == Utils::MEDIA_CONNECTION_AUDIO || m_mediaSession.GetConnectionByType(kind))
+        if (kind == Utils::MEDIA_CONNECTION_AUDIO || m_mediaSession.GetConnection(kind, 0))
             continue;
         std::unique_ptr<CBaseMediaConnection> added;
         if (kind == Utils::MEDIA_CONNECTION_VIDEO) {
@@ -183,7 +183,7 @@ bool CCallSession::UpdateLocalPayloadInformation(Utils::CMediaSession& mediaSess
     const int32_t forceLocal =
         Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::ForceLocalPayload, 3);
     for (unsigned i = 0; i < mediaSession.GetConnectionCount(); ++i) {
-        CBaseMediaConnection* connection = mediaSession.GetConnection(static_cast<int>(i));
+        CBaseMediaConnection* connection = mediaSession.GetConnectionAt(static_cast<int>(i));
         const int32_t kind = connection->GetMediaType();
         Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION,
                                L"CALL[%d]: CCallSession::UpdateLocalPayloadInformation(): Refreshing Capabilities for "

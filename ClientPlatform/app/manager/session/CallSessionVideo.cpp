@@ -86,7 +86,7 @@ void FollowHeldAudio(CBaseMediaConnection& local, EMediaLineDirection remote, EM
     }
     if (remote == EMediaLineDirection::Inactive || remote == EMediaLineDirection::Idle)
         SetVideoDirection(local, remote);
-    else if (IsMediaLineEstablished(&local))
+    else if (local.IsEstablished())
         local.state = audioDirection;
 }
 
@@ -240,7 +240,7 @@ bool CCallSession::AddNewMediaToSession(const CBaseMediaConnection* connection)
         return false;
     }
     m_mediaSession.AddConnection(*connection);
-    CBaseMediaConnection* declined = m_mediaSession.GetConnectionByType(kind);
+    CBaseMediaConnection* declined = m_mediaSession.GetConnection(kind, 0);
     DeclineMediaLine(*declined);
     // A declined video line stays without video whatever the far end offers.
     if (kind == Utils::MEDIA_CONNECTION_VIDEO)
@@ -271,7 +271,7 @@ bool CCallSession::ProcessMediaAction(int32_t action, int32_t flags)
 bool CCallSession::ProcessStartMediaAction()
 {
     const CBaseMediaConnection* previous = GetVideoConnection();
-    if (IsMediaLineEstablished(previous)) {
+    if (previous && previous->IsEstablished()) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"CALL[%d]: CCallSession::ProcessStartMediaAction - Called on a session with video "
                               L"already active - Ignoring request",
@@ -294,7 +294,7 @@ bool CCallSession::ProcessStartMediaAction()
 bool CCallSession::ProcessStopMediaAction()
 {
     CBaseMediaConnection* video = GetVideoConnection();
-    if (!IsMediaLineEstablished(video)) {
+    if (!(video && video->IsEstablished())) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION,
                               L"CALL[%d]: CCallSession::ProcessStopMediaAction - Called on a session with video "
                               L"already stopped - Ignoring request",
@@ -421,7 +421,7 @@ void CCallSession::ProcessVideoOfferState(CBaseMediaConnection* localVideo, cons
     const bool adaptorMuted = IsVideoAdaptorMuted();
     if (audio != EMediaLineDirection::SendReceive) {
         FollowHeldAudio(*localVideo, remote, audio, audioDirection);
-    } else if (IsMediaLineEstablished(localVideo)) {
+    } else if (localVideo && localVideo->IsEstablished()) {
         const bool mutedHere = adaptorMuted || localVideo->userMediaState == Utils::USER_MEDIA_MUTED;
         switch (remote) {
         case EMediaLineDirection::SendReceive:

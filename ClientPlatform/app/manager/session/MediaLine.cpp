@@ -7,17 +7,15 @@ namespace Control {
 
 EMediaLineDirection MediaDirectionOf(const Utils::CMediaState& state)
 {
-    const int32_t tx = state.txState;
-    const int32_t rx = state.rxState;
-    if (tx == Utils::MEDIA_STATE_ACTIVE && rx == Utils::MEDIA_STATE_ACTIVE)
+    if (state.IsSendReceive())
         return EMediaLineDirection::SendReceive;
-    if (tx == Utils::MEDIA_STATE_ACTIVE && rx == Utils::MEDIA_STATE_MUTED)
+    if (state.IsSendOnly())
         return EMediaLineDirection::SendOnly;
-    if (tx == Utils::MEDIA_STATE_MUTED && rx == Utils::MEDIA_STATE_ACTIVE)
+    if (state.IsReceiveOnly())
         return EMediaLineDirection::ReceiveOnly;
-    if (tx == Utils::MEDIA_STATE_MUTED && rx == Utils::MEDIA_STATE_MUTED)
+    if (state.IsInactive())
         return EMediaLineDirection::Inactive;
-    if (tx == Utils::MEDIA_STATE_IDLE && rx == Utils::MEDIA_STATE_IDLE)
+    if (state.IsIdle())
         return EMediaLineDirection::Idle;
     return EMediaLineDirection::Other;
 }
@@ -67,18 +65,11 @@ bool HasRemoteMediaHost(const Utils::CBaseMediaConnection& connection)
     return !address.IsEmpty() && address != L"0.0.0.0";
 }
 
-bool IsMediaLineEstablished(const Utils::CBaseMediaConnection* connection)
-{
-    if (!connection || MediaDirectionOf(connection) == EMediaLineDirection::Idle)
-        return false;
-    return HasRemoteMediaHost(*connection) && connection->remoteAddress.GetPort() != 0;
-}
-
 bool RestoreRemoteAddress(Utils::CBaseMediaConnection& connection, const Utils::CMediaSession& saved)
 {
     if (HasRemoteMediaHost(connection))
         return true;
-    const Utils::CBaseMediaConnection* previous = saved.GetConnectionByType(connection.GetMediaType());
+    const Utils::CBaseMediaConnection* previous = saved.GetConnection(connection.GetMediaType(), 0);
     if (!previous || !HasRemoteMediaHost(*previous))
         return false;
     connection.remoteAddress = previous->remoteAddress;

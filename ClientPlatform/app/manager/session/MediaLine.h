@@ -1,8 +1,8 @@
 #pragma once
 // Readings of a call's media lines shared by the call session's negotiation
 // and video handling: the direction from the transmit and receive states,
-// the established test, the first line of a kind in a list and the remote
-// address taken back from an earlier media session.
+// the first line of a kind in a list and the remote address taken back from
+// an earlier media session.
 // Connections carried by signal events hold the far end's direction as seen
 // from this side: a far end that sends only shows as receive-only.
 #include "core/base/Array.h"
@@ -29,8 +29,6 @@ int32_t MediaDirectionCode(EMediaLineDirection direction);
 // A remote address is set and is not "0.0.0.0" (the far end's "no address
 // yet").
 bool HasRemoteMediaHost(const Utils::CBaseMediaConnection& connection);
-// Not idle, with a remote address (above) and a port.
-bool IsMediaLineEstablished(const Utils::CBaseMediaConnection* connection);
 // Takes the remote address of the same kind of connection in `saved` when
 // the connection has none; false when neither has one.
 bool RestoreRemoteAddress(Utils::CBaseMediaConnection& connection, const Utils::CMediaSession& saved);

@@ -479,7 +479,7 @@ void CSessionManager::RouteLineEvent(const Msg::CSignalBaseEvent& event)
             auto* own = dynamic_cast<CCallSession*>(m_pSessionList->FindSessionByLine(line));
             auto* second = dynamic_cast<CCallSession*>(m_pSessionList->FindSessionByLine(error.LineReferredFrom));
             if (own && second && own != second) {
-                own->GetMediaSession().CopyFrom(second->GetMediaSession());
+                own->GetMediaSession() = second->GetMediaSession();
                 own->StartMedia();
             }
         }

@@ -52,11 +52,10 @@ void LogTransferRequest(const wchar_t* title, const Msg::CURLData& from, const M
 // same kind.
 void CopyHeldMediaStates(const Utils::CMediaSession& held, Utils::CMediaSession& leg)
 {
-    const Utils::CArray<Utils::CBaseMediaConnection*>& connections = leg.GetConnections();
-    for (unsigned i = 0; i < connections.GetCount(); ++i) {
-        Utils::CBaseMediaConnection* connection = *connections.GetAt(static_cast<int>(i));
+    for (unsigned i = 0; i < leg.GetConnectionCount(); ++i) {
+        Utils::CBaseMediaConnection* connection = leg.GetConnectionAt(static_cast<int>(i));
         const Utils::CBaseMediaConnection* source =
-            connection ? held.GetConnectionByType(connection->GetMediaType()) : nullptr;
+            connection ? held.GetConnection(connection->GetMediaType(), 0) : nullptr;
         if (!source)
             continue;
         connection->state.txState = source->state.txState;
@@ -196,7 +195,7 @@ void CSessionManager::OnInboundUnattendedTransferRequest(const Msg::CSignalInbou
         return;
 
     Utils::CMediaSession heldMedia;
-    heldMedia.CopyFrom(transferor->GetMediaSession());
+    heldMedia = transferor->GetMediaSession();
     const bool wasHeld = transferor->GetStateId() == CSessionState::Held;
     transferor->EndMedia(true);
 
@@ -239,7 +238,7 @@ void CSessionManager::OnInboundAttendedTransferRequest(const Msg::CSignalInbound
                       transferor->GetLineAppearanceId(), transferor->GetLineAppearanceOwner());
     leg->SetTransferRequest(std::unique_ptr<Msg::CBaseMessage>(event.Clone()));
     leg->SetPartOfAttendedTransfer(true);
-    leg->GetTransferorMediaSession().CopyFrom(transferor->GetMediaSession());
+    leg->GetTransferorMediaSession() = transferor->GetMediaSession();
     transferor->EndMedia(true);
     PrepareCallMedia(*leg, kLegDirectionSendReceive, false, CCallSession::kMediaAudioVideo);
 

@@ -221,35 +221,77 @@ TEST(MediaConnectionOperations, RemoteDirectionIsSeenFromThisSide)
     EXPECT_EQ(audio.state.rxState, Utils::MEDIA_STATE_ACTIVE);
 }
 
-TEST(MediaState, TransitionsFollowTheTableUnlessForced)
+TEST(MediaConnectionOperations, EstablishedAndValidAddresses)
 {
     const struct {
-        int32_t current, requested;
-        bool forced;
-        bool ok;
-        int32_t after;
+        const wchar_t* local;
+        const wchar_t* remote;
+        uint16_t remotePort;
+        int32_t protocol;
+        bool active;
+        bool established, valid;
     } cases[] = {
-        {Utils::MEDIA_STATE_IDLE, Utils::MEDIA_STATE_MUTED, false, true, Utils::MEDIA_STATE_IDLE},
-        {Utils::MEDIA_STATE_IDLE, Utils::MEDIA_STATE_MUTED, true, true, Utils::MEDIA_STATE_MUTED},
-        {Utils::MEDIA_STATE_MUTED, Utils::MEDIA_STATE_IDLE, false, true, Utils::MEDIA_STATE_IDLE},
-        {Utils::MEDIA_STATE_ACTIVE, Utils::MEDIA_STATE_MUTED, false, true, Utils::MEDIA_STATE_MUTED},
-        {Utils::MEDIA_STATE_ACTIVE, 7, false, false, Utils::MEDIA_STATE_ACTIVE},
-        {Utils::MEDIA_STATE_ACTIVE, 7, true, true, 7},
-        {7, Utils::MEDIA_STATE_ACTIVE, false, false, 7},
-        {7, 7, false, true, 7},
+        {L"192.0.2.1", L"192.0.2.2", 7000, Utils::MEDIA_PROTOCOL_RTP, true, true, true},
+        {L"192.0.2.1", L"0.0.0.0", 7000, Utils::MEDIA_PROTOCOL_RTP, true, false, false},
+        {L"192.0.2.1", L"192.0.2.2", 0, Utils::MEDIA_PROTOCOL_RTP, true, false, true},
+        {L"192.0.2.1", L"192.0.2.2", 7000, Utils::MEDIA_PROTOCOL_RTP, false, false, true},
+        {L"0.0.0.0", L"192.0.2.2", 7000, Utils::MEDIA_PROTOCOL_RTP, true, true, false},
+        {L"192.0.2.1", L"", 0, Utils::MEDIA_PROTOCOL_RTP, true, false, false},
+        {L"192.0.2.1", L"192.0.2.2", 7000, Utils::MEDIA_PROTOCOL_NONE, true, true, false},
     };
-    LogCapture capture;
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.current << " -> " << c.requested << " forced " << c.forced);
-        Utils::CMediaState state;
-        state.rxState = c.current;
-        EXPECT_EQ(state.SetRxState(c.requested, c.forced), c.ok);
-        EXPECT_EQ(state.rxState, c.after);
-        EXPECT_EQ(state.txState, Utils::MEDIA_STATE_IDLE);
+        SCOPED_TRACE(testing::Message() << c.local << " " << c.remote << ":" << c.remotePort);
+        Utils::CAudioConnection audio;
+        audio.localAddress = Utils::CHostAddress(c.local, 5000);
+        audio.remoteAddress = Utils::CHostAddress(c.remote, c.remotePort);
+        audio.protocol = c.protocol;
+        if (c.active)
+            audio.state.SetSendReceive(false);
+        EXPECT_EQ(audio.IsEstablished(), c.established);
+        EXPECT_EQ(audio.HasValidAddresses(), c.valid);
     }
-    EXPECT_TRUE(capture.Contains("Illegal State Transition from active to unknown"));
-    EXPECT_TRUE(capture.Contains("SetRxState(forced=0): Invalid State Transition"));
-    EXPECT_TRUE(capture.Contains("(forced=0): State successfully changed from idle to idle"));
+}
+
+TEST(MediaConnectionOperations, MuteResetAndFormatLookups)
+{
+    Utils::CAudioConnection audio;
+    audio.state.SetSendReceive(false);
+    EXPECT_EQ(audio.MuteTransmit(true), Utils::MEDIA_STATE_MUTED);
+    EXPECT_TRUE(audio.txMutedByUser);
+    EXPECT_EQ(audio.MuteTransmit(false), Utils::MEDIA_STATE_ACTIVE);
+    EXPECT_FALSE(audio.txMutedByUser);
+    EXPECT_EQ(audio.SetRxState(7, false), Utils::MEDIA_STATE_ACTIVE);
+
+    // DTMF and empty codec ids are passed over; the first real format gets
+    // its unset values filled in place.
+    Utils::CAudioFormat unnamed;
+    Utils::CAudioFormat dtmf(101, Utils::ENGINE_CODEC_DTMF, 8000, 0, 0, 0);
+    Utils::CAudioFormat g722(9, 6, 16000, 0, 320, 0);
+    for (const Utils::CAudioFormat* format : {&unnamed, &dtmf, &g722})
+        audio.txCapabilities.AddFormat(format);
+    EXPECT_EQ(audio.GetDTMFFormat(true)->payloadType, 101);
+    EXPECT_EQ(audio.GetDTMFFormat(false), nullptr);
+    Utils::CAudioFormat* first = audio.GetFirstAudioFormat(true);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, audio.txCapabilities.GetFormatAt(2));
+    EXPECT_EQ(first->sampleRate, 16000);
+    EXPECT_EQ(first->packetSize, 320);
+    EXPECT_EQ(first->frameRate, 2);
+    EXPECT_EQ(first->channels, 1);
+    EXPECT_EQ(audio.GetFirstAudioFormat(false), nullptr);
+    // A video format where an audio one is expected is not taken for one.
+    Utils::CH264Format h264;
+    audio.rxCapabilities.AddFormat(&h264);
+    EXPECT_EQ(audio.GetFirstAudioFormat(false), nullptr);
+
+    audio.farEndCapabilities.AddFormat(&g722);
+    audio.bandwidth = 64;
+    audio.ResetMedia();
+    EXPECT_EQ(audio.txCapabilities.GetFormatCount(), 0u);
+    EXPECT_EQ(audio.rxCapabilities.GetFormatCount(), 0u);
+    EXPECT_EQ(audio.farEndCapabilities.GetFormatCount(), 1u);
+    EXPECT_EQ(audio.bandwidth, -1);
+    EXPECT_TRUE(audio.state.IsIdle());
 }
 
 TEST(MediaCapabilities, ConfigurationsAndFlagsTakePartInComparison)

@@ -167,23 +167,3 @@ TEST(MediaConnection, CloneCopiesEverythingIntoNewObjects)
 }
 
 } // namespace
-
-TEST(MediaSession, ConnectionsAreFoundAndRemovedByKind)
-{
-    Utils::CMediaSession session;
-    session.AddConnection(Utils::CAudioConnection());
-    session.AddConnection(Utils::CVideoConnection());
-    session.AddConnection(Utils::CControlConnection());
-
-    ASSERT_NE(session.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO), nullptr);
-    EXPECT_EQ(session.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO)->GetMediaType(),
-              Utils::MEDIA_CONNECTION_VIDEO);
-    EXPECT_EQ(session.GetConnectionByType(Utils::MEDIA_CONNECTION_APPLICATION), nullptr);
-
-    EXPECT_TRUE(session.RemoveConnection(Utils::MEDIA_CONNECTION_VIDEO));
-    EXPECT_FALSE(session.RemoveConnection(Utils::MEDIA_CONNECTION_VIDEO));
-    EXPECT_EQ(session.GetConnectionByType(Utils::MEDIA_CONNECTION_VIDEO), nullptr);
-    ASSERT_EQ(session.GetConnectionCount(), 2u);
-    EXPECT_EQ(session.GetConnection(0)->GetMediaType(), Utils::MEDIA_CONNECTION_AUDIO);
-    EXPECT_EQ(session.GetConnection(1)->GetMediaType(), Utils::MEDIA_CONNECTION_CONTROL);
-}

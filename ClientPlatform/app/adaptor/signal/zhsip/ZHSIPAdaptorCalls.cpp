@@ -79,7 +79,7 @@ int32_t CZHSIPAdaptor::StartCallSession(const CStringW& remoteUser, int32_t line
     // beside secure media, goes to a "sip:" address.
     CStringW prefix = m_userRecord.sipPrefix;
     const CSipConfigInformation& config = m_userRecord.configuration;
-    const Utils::CBaseMediaConnection* first = mediaSession->GetConnection(0);
+    const Utils::CBaseMediaConnection* first = mediaSession->GetConnectionAt(0);
     if (config.secureMedia && config.unencryptedMediaAllowed && first != nullptr &&
         first->protocol == Utils::MEDIA_PROTOCOL_RTP && !first->txCapabilities.IsSRTPEnabled())
         prefix = L"sip:";

@@ -270,7 +270,7 @@ public:
         CFakeMediaManager::NegotiateCapabilities(session, secure, mode);
         secureNegotiations.push_back(secure);
         for (unsigned i = 0; i < session->GetConnectionCount(); ++i) {
-            Utils::CBaseMediaConnection* connection = session->GetConnection(static_cast<int>(i));
+            Utils::CBaseMediaConnection* connection = session->GetConnectionAt(static_cast<int>(i));
             connection->txCapabilities = connection->farEndCapabilities;
         }
         return negotiationBits;

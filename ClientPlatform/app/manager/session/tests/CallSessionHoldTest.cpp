@@ -173,7 +173,7 @@ TEST_F(CallSessionHoldTest, RefusedReInviteRestoresTheAudioDirections)
     si.answers["CallHold"] = 7;
     EXPECT_EQ(7, session->Hold(false, Utils::MEDIA_DIRECTION_INACTIVE, 0, L"", L"", false));
     EXPECT_EQ(CSessionState::Active, session->GetStateId());
-    const Utils::CBaseMediaConnection* audio = session->GetMediaSession().GetConnection(0);
+    const Utils::CBaseMediaConnection* audio = session->GetMediaSession().GetConnectionAt(0);
     EXPECT_EQ(Utils::MEDIA_STATE_ACTIVE, audio->state.txState);
     EXPECT_EQ(Utils::MEDIA_STATE_ACTIVE, audio->state.rxState);
 }

@@ -378,7 +378,7 @@ TEST_F(CallSessionVideoTest, AddedLinesAreDeclinedUnlessVideoIsEnabled)
 
     const Utils::CApplicationConnection application;
     EXPECT_TRUE(call->AddNewMediaToSession(&application));
-    EXPECT_NE(nullptr, call->GetMediaSession().GetConnectionByType(Utils::MEDIA_CONNECTION_APPLICATION));
+    EXPECT_NE(nullptr, call->GetMediaSession().GetConnection(Utils::MEDIA_CONNECTION_APPLICATION, 0));
 
     EXPECT_FALSE(call->AddNewMediaToSession(nullptr));
     const Utils::CAudioConnection audio;

@@ -111,7 +111,7 @@ private:
         std::vector<Utils::CBaseMediaConnection*> audio;
         if (session != nullptr)
             for (unsigned i = 0; i < session->GetConnectionCount(); ++i) {
-                Utils::CBaseMediaConnection* connection = session->GetConnection(static_cast<int>(i));
+                Utils::CBaseMediaConnection* connection = session->GetConnectionAt(static_cast<int>(i));
                 if (connection != nullptr && connection->GetMediaType() == Utils::MEDIA_CONNECTION_AUDIO)
                     audio.push_back(connection);
             }

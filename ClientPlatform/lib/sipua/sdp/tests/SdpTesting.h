@@ -6,10 +6,8 @@
 #include "sipua/sdp/Sdp.h"
 #include "sipua/sdp/SdpFields.h"
 
-#include "sip/core/Parser.h"
-#include "sip/core/RStoreBase.h"
-#include "sip/sdp/SdpSession.h"
 #include "sip/testing/MessageText.h"
+#include "sip/testing/SdpText.h"
 
 #include <gtest/gtest.h>
 
@@ -120,34 +118,8 @@ inline CSdpMedia& AddAudio(CSdp& sdp, const char* transport)
     return *media;
 }
 
-// The text the stack writes for the CSdp; empty when the build fails.
-inline std::string Build(CSdp& sdp)
-{
-    com::qelto::sip::RStoreBase* store = com::qelto::sip::RStoreBase::Create(256);
-    com::qelto::sip::SessionDescription* description = com::qelto::sip::SessionDescription::Create(store);
-    std::string text;
-    if (sdp.BuildSessionDescription(description) == 1)
-        text = com::qelto::sip::writeText([&](com::qelto::sip::Builder& b) { description->Build(b); });
-    store->Free();
-    return text;
-}
-
-// Clears the CSdp, sets the mode and reads the text into it: the parse's
-// result, or -1 when the stack does not read the text.
-inline int Parse(CSdp& sdp, const std::string& text, int32_t mode = kSdpModeNone)
-{
-    com::qelto::sip::RStoreBase* store = com::qelto::sip::RStoreBase::Create(256);
-    com::qelto::sip::SessionDescription* description = com::qelto::sip::SessionDescription::Create(store);
-    com::qelto::sip::Parser parser(text.data(), static_cast<int32_t>(text.size()));
-    int result = -1;
-    if (description->Parse(parser, -1) == 1) {
-        sdp.Clear();
-        sdp.SetNegotiationMode(mode);
-        result = sdp.ParseSessionDescription(description);
-    }
-    store->Free();
-    return result;
-}
+using com::qelto::sip::sdptext::Build;
+using com::qelto::sip::sdptext::Parse;
 
 // The session lines of a text in CR LF form, with "m=" and what follows.
 inline std::string Lines(std::initializer_list<const char*> lines)
