@@ -1,198 +1,157 @@
 // Registration with a digest-challenging registrar on loopback (kamailio,
-// qop=auth): our user agent beside baresip, both registering with the same
-// kamailio in the same run, each as a new registration of a running client
-// (baresip also as the first registration of a starting one).
+// qop=auth): the station (the signaling manager over the real signal
+// interface, SIP adaptor and user agent, registering alice) beside baresip
+// (registering dave), both with the same kamailio in the same run, each as
+// a new registration of a running client: REGISTER, 401, REGISTER with
+// credentials, 200 (neither sends credentials before it is challenged).
 //
-// Each iteration is one registration: REGISTER, 401, REGISTER with
-// credentials, 200 (neither client sends credentials before it is
-// challenged). Its time is taken on the registrar's side of the wire, from
-// kamailio's trace: from the first REGISTER of the exchange received to the
-// 200 sent. Both clients are so timed over the same span, the 401 round
-// included; a client's delivery of the result to its own application is not
-// counted.
+// Each iteration is one run of 20 rounds a side, taking turns (the station
+// first in odd rounds, baresip in even ones). A station round makes a new
+// signaling manager for alice (not timed), sends the log-in request on the
+// bus, which starts its registration as the master's log-in does, and waits
+// for the log-in's completion on the bus; the manager then ends (without
+// unregistering: its binding stays with kamailio). A baresip
+// round deletes dave's account (not timed: its unregistration is waited
+// for) and adds it anew over its control connection, and waits for its
+// REGISTER_OK event on that connection (which also takes the loopback TCP
+// hop, which the station's bus report does not). The wire times come from
+// a capture of kamailio's port read with tshark (capturing needs the
+// privilege to open lo), on the realtime clock the requests and reports are
+// timed on:
+//   - request to REGISTER: the request to the first REGISTER on the wire;
+//   - 401 to REGISTER: the client's answer to the challenge, its own share
+//     of the exchange;
+//   - REGISTER to 200: the whole exchange, the 401 round included;
+//   - 200 to reported: the 200 to the client's report of the registration;
+//   - request to reported: the whole registration.
+// Medians and 90th percentiles of the 20 rounds are counters in
+// milliseconds; the ratios (station over baresip) are taken within the run,
+// so the median of the repetitions' ratios is a within-run figure. The
+// station logs errors only, as it ships.
 //
 //   registration_bench --benchmark_repetitions=3
-#include "sipua/linemgr/tests/UserAgentLoopback.h"
-#include "sipua/support/SipAddress.h"
+#include "manager/session/tests/SessionLoopbackStation.h"
 
-#include "core/testing/BaresipPeer.h"
-#include "core/testing/KamailioPeer.h"
-#include "core/testing/WaitUntil.h"
+#include "StationRounds.h"
+
+#include "core/testing/BaresipControl.h"
+#include "core/testing/SipCapture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr char kBenchAgent[] = "agent";
-constexpr char kBenchAgentPassword[] = "agent-pw-1707";
-constexpr char kBenchCarol[] = "carol";
-constexpr char kBenchCarolPassword[] = "carol-pw-2202";
-constexpr auto kBenchBound = std::chrono::seconds(10);
+using namespace StationRounds;
 
-// One kamailio for the whole run, with both subscribers.
-struct SBenchRegistrar {
-    SBenchRegistrar()
-    {
-        kamailio.AddSubscriber(kBenchAgent, kBenchAgentPassword);
-        kamailio.AddSubscriber(kBenchCarol, kBenchCarolPassword);
-        kamailio.ChallengeWithQopAuth();
-        started = kamailio.Start(error);
-    }
-    TestPeers::CKamailioPeer kamailio;
-    bool started = false;
-    std::string error;
-};
+constexpr size_t kBenchRounds = 20;
+constexpr int kBenchEventMs = 30000;
 
-SBenchRegistrar& BenchRegistrar()
+// True once kamailio has answered a REGISTER with 200 after the first
+// `from` entries of its trace.
+bool RegistrarAnswered(const TestPeers::CKamailioPeer& kamailio, size_t from)
 {
-    static SBenchRegistrar registrar;
-    return registrar;
-}
-
-// Waits for the first 200 the trace holds from entry `from` on for a
-// Call-ID new there (a new registration); its exchange time in
-// microseconds, from the Call-ID's first REGISTER to that 200. -1 when none
-// came in time or the exchange had no 401 round.
-int64_t ExchangeMicrosAfter(const TestPeers::CKamailioPeer& kamailio, size_t from)
-{
-    std::vector<TestPeers::CKamailioPeer::SRegisterTraceEntry> trace;
-    size_t answer = 0;
-    const auto isNew = [&](const std::string& callId) {
-        for (size_t i = 0; i < from; ++i)
-            if (trace[i].callId == callId)
-                return false;
-        return true;
-    };
-    const bool came = TestThreads::WaitUntil(
+    return TestThreads::WaitUntil(
         [&] {
-            trace = kamailio.RegisterTrace();
-            for (answer = from; answer < trace.size(); ++answer)
-                if (trace[answer].what == "200" && isNew(trace[answer].callId))
+            const auto trace = kamailio.RegisterTrace();
+            for (size_t i = from; i < trace.size(); ++i)
+                if (trace[i].what == "200")
                     return true;
             return false;
         },
-        kBenchBound);
-    if (!came)
-        return -1;
-    int64_t first = -1;
-    bool challenged = false;
-    for (size_t i = from; i < answer; ++i) {
-        if (trace[i].callId != trace[answer].callId)
-            continue;
-        if (trace[i].what == "REGISTER" && first < 0)
-            first = trace[i].microseconds;
-        challenged = challenged || trace[i].what == "401";
-    }
-    return first < 0 || !challenged ? -1 : trace[answer].microseconds - first;
+        CSessionLoopbackStation::kLoopLimit);
 }
 
-// Runs `registerOnce` per iteration and times its exchange on kamailio's
-// side; `registerOnce` false (with the reason) ends the run.
-template <class F>
-void TimeExchanges(benchmark::State& state, const TestPeers::CKamailioPeer& kamailio, F registerOnce)
+// One registration of alice, the station's `count`th of the run, with a
+// signaling manager of its own.
+bool StationRegistration(CSessionLoopbackStation& station, size_t count, SRound& round, std::string& error)
 {
-    for (auto _ : state) {
-        const size_t from = kamailio.RegisterTrace().size();
-        std::string error;
-        if (!registerOnce(error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        const int64_t micros = ExchangeMicrosAfter(kamailio, from);
-        if (micros < 0) {
-            state.SkipWithError("no challenged registration in the trace");
-            return;
-        }
-        state.SetIterationTime(static_cast<double>(micros) / 1e6);
-    }
+    if (!station.InitializeAlice(error))
+        return false;
+    round = {kStation, NowMicros(), 0};
+    const auto login = station.LogIn(count, error);
+    if (!login)
+        return false;
+    round.reportedMicros = station.m_bus.ArrivalMicros(login.get());
+    station.StopAlice();
+    return true;
 }
 
-// Our user agent, started once; each iteration registers a new
-// registration line set (a new Call-ID, no credentials held from before)
-// and waits for its REGISTER_RESPONSE before the next.
-void BM_RegisterUserAgent(benchmark::State& state)
+// One new registration of dave's account, baresip's `count`th of the run.
+bool BaresipRegistration(CSessionLoopbackStation& station, TestPeers::CBaresipControl& dave, size_t count,
+                         SRound& round, std::string& error)
 {
-    SBenchRegistrar& registrar = BenchRegistrar();
-    if (!registrar.started) {
-        state.SkipWithError(registrar.error.c_str());
-        return;
+    const size_t from = station.m_kamailio.RegisterTrace().size();
+    if (!dave.Command("uadel", station.m_dave.Aor()) || !RegistrarAnswered(station.m_kamailio, from)) {
+        error = "baresip did not unregister dave";
+        return false;
     }
-    UALoopback::CUserAgentRun agent;
-    UALoopback::CEventReader events;
-    std::string error;
-    if (!agent.Start(error) || !events.Start(error)) {
-        state.SkipWithError(error.c_str());
-        return;
+    round = {kBaresip, NowMicros(), 0};
+    if (dave.Command("uanew", station.m_dave.AccountLine()))
+        round.reportedMicros = dave.AwaitEvent("REGISTER_OK", count, kBenchEventMs);
+    if (round.reportedMicros <= 0) {
+        error = "baresip's registration " + std::to_string(count) + " did not complete";
+        return false;
     }
-    const int port = registrar.kamailio.Port();
-    size_t responses = 0;
-    TimeExchanges(state, registrar.kamailio, [&](std::string& why) {
-        LineMgr_DestroyRegLineSet(0);
-        if (!agent.Register(0, kBenchAgent, kBenchAgentPassword, port, ZHSIP::kTransportUdp, 600, why))
-            return false;
-        if (!events.WaitFor("REGISTER_RESPONSE", ++responses, kBenchBound)) {
-            why = "no REGISTER_RESPONSE";
-            return false;
-        }
-        return true;
+    return true;
+}
+
+// Everything up to the capture's end: kamailio, dave, the registrations.
+bool RunRegistrations(CSessionLoopbackStation& station, TestPeers::CSipCapture& capture, std::vector<SRound>& rounds,
+                      std::string& error)
+{
+    station.m_kamailio.ChallengeWithQopAuth();
+    if (!station.Open(error) || !capture.Start(station.m_kamailio.Port(), error) || !station.m_kamailio.Start(error) ||
+        !station.StartDave(error))
+        return false;
+    return PlayRounds(
+        station, kBenchRounds,
+        [&](size_t count, SRound& round, std::string& why) { return StationRegistration(station, count, round, why); },
+        [&](TestPeers::CBaresipControl& dave, size_t count, SRound& round, std::string& why) {
+            return BaresipRegistration(station, dave, count, round, why);
+        },
+        rounds, error);
+}
+
+// The registration's figures from the wire: the client's first REGISTER
+// after the request with a Call-ID new then, and its exchange; false when
+// the capture lacks a message of it.
+bool AddRegistration(const std::vector<SWireMessage>& wire, const SRound& round, const std::string& client,
+                     CFigures& figures)
+{
+    const size_t start = FirstAt(wire, round.requestedMicros);
+    std::set<std::string> before;
+    for (size_t i = 0; i < start; ++i)
+        before.insert(wire[i].callId);
+    const SWireMessage* request = Find(wire, start, [&](const SWireMessage& message) {
+        return message.caller == client && message.toRegistrar && message.what == "REGISTER" &&
+               before.count(message.callId) == 0;
     });
+    const SWireMessage* challenge =
+        FindAfter(wire, request, [](const SWireMessage& message) { return message.what == "401"; });
+    const SWireMessage* answer = FindAfter(
+        wire, challenge, [](const SWireMessage& message) { return message.toRegistrar && message.what == "REGISTER"; });
+    const SWireMessage* ok = FindAfter(
+        wire, answer, [](const SWireMessage& message) { return !message.toRegistrar && message.what == "200"; });
+    if (!ok)
+        return false;
+    figures.Add("req_register", round.side, Milliseconds(round.requestedMicros, request->micros));
+    figures.Add("401_register", round.side, Milliseconds(challenge->micros, answer->micros));
+    figures.Add("register_200", round.side, Milliseconds(request->micros, ok->micros));
+    figures.Add("200_reported", round.side, Milliseconds(ok->micros, round.reportedMicros));
+    figures.Add("req_reported", round.side, Milliseconds(round.requestedMicros, round.reportedMicros));
+    return true;
 }
 
-// baresip, started once; each iteration replaces its account by a new one,
-// which registers afresh (its old one unregisters first).
-void BM_RegisterBaresip(benchmark::State& state)
+void BM_Registration(benchmark::State& state)
 {
-    SBenchRegistrar& registrar = BenchRegistrar();
-    if (!registrar.started) {
-        state.SkipWithError(registrar.error.c_str());
-        return;
-    }
-    TestPeers::CBaresipPeer baresip;
-    baresip.RegisterWith(registrar.kamailio.Port(), kBenchCarolPassword);
-    std::string error;
-    const size_t from = registrar.kamailio.RegisterTrace().size();
-    if (!baresip.Start(error, kBenchCarol) || ExchangeMicrosAfter(registrar.kamailio, from) < 0) {
-        state.SkipWithError(error.empty() ? "baresip did not register" : error.c_str());
-        return;
-    }
-    TimeExchanges(state, registrar.kamailio, [&](std::string& why) {
-        if (!baresip.RegisterAnew()) {
-            why = "baresip refused a new account";
-            return false;
-        }
-        return true;
-    });
-    baresip.Quit();
+    for (auto _ : state)
+        RunIteration(state, false, RunRegistrations, AddRegistration);
 }
 
-// A new baresip each iteration: its first registration runs while it is
-// still starting up.
-void BM_RegisterBaresipStarting(benchmark::State& state)
-{
-    SBenchRegistrar& registrar = BenchRegistrar();
-    if (!registrar.started) {
-        state.SkipWithError(registrar.error.c_str());
-        return;
-    }
-    std::unique_ptr<TestPeers::CBaresipPeer> baresip;
-    TimeExchanges(state, registrar.kamailio, [&](std::string& why) {
-        if (baresip)
-            baresip->Quit();
-        baresip = std::make_unique<TestPeers::CBaresipPeer>();
-        baresip->RegisterWith(registrar.kamailio.Port(), kBenchCarolPassword);
-        return baresip->Start(why, kBenchCarol);
-    });
-    if (baresip)
-        baresip->Quit();
-}
-
-BENCHMARK(BM_RegisterUserAgent)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
-BENCHMARK(BM_RegisterBaresip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
-BENCHMARK(BM_RegisterBaresipStarting)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(BM_Registration)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -169,18 +169,32 @@ void ShiftPrintable(CStringW& text, int direction)
         explicit_bzero(shifted.data(), shifted.size() * sizeof(wchar_t));
 }
 
+// The version 1 text, made once from the first adapter's hardware address:
+// it names this device for as long as the process runs, and reading the
+// interface list takes netlink round trips on every message that carries it.
+// Until an adapter is found, each call looks again.
+bool DeviceInstanceUuid(CStringW& out)
+{
+    static std::mutex lock;
+    static CStringW made;
+    std::lock_guard<std::mutex> guard(lock);
+    if (made.IsEmpty()) {
+        unsigned char mac[6];
+        if (!FirstAdapterAddress(mac))
+            return false;
+        made = CStringW(L"00000000-0000-1000-8000-");
+        made.Append(UuidText(mac, sizeof(mac), {}));
+    }
+    out = made;
+    return true;
+}
+
 } // namespace
 
 bool CreateInstanceUuid(CStringW& out, int version)
 {
-    if (version == 1) {
-        unsigned char mac[6];
-        if (!FirstAdapterAddress(mac))
-            return false;
-        out = CStringW(L"00000000-0000-1000-8000-");
-        out.Append(UuidText(mac, sizeof(mac), {}));
-        return true;
-    }
+    if (version == 1)
+        return DeviceInstanceUuid(out);
     if (version == 4) {
         unsigned char bytes[16];
         if (GetRandomBytes(bytes, sizeof(bytes)) != 0)

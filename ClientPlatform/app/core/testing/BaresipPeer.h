@@ -12,13 +12,12 @@
 // messages (SIP MESSAGE, "text/plain") to one address. It takes messages
 // only as "text/plain": any other content type is refused with 415
 // "Unsupported Media Type".
+#include "core/testing/BaresipControl.h"
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestFiles.h"
 
-#include <chrono>
 #include <fstream>
-#include <poll.h>
 #include <string>
 
 namespace TestPeers {
@@ -59,7 +58,7 @@ public:
             << "module_app account.so\n"
             << (m_registrarPort != 0 ? "module_app menu.so\n" : "")
             << (m_messageTarget.empty() ? "" : "module_app contact.so\n") << "module_app ctrl_tcp.so\n"
-            << "ctrl_tcp_listen 127.0.0.1:" << m_port + 2 << "\n"
+            << "ctrl_tcp_listen 127.0.0.1:" << ControlPort() << "\n"
             << "audio_player aubridge," << user << "\n"
             << "audio_source aubridge," << user << "\n"
             << "audio_alert aubridge," << user << "\n";
@@ -121,7 +120,11 @@ public:
         return SendCommand("transfer", uri, milliseconds);
     }
 
-private:
+    // Its control socket (see CBaresipControl).
+    int ControlPort() const { return m_port + 2; }
+
+    // Its address of record, and the account line that registers it with
+    // the registrar of RegisterWith (for the "uanew" command).
     std::string Aor() const
     {
         return "sip:" + m_user + "@127.0.0.1" + (m_registrarPort != 0 ? ":" + std::to_string(m_registrarPort) : "");
@@ -134,40 +137,16 @@ private:
         return "<" + Aor() + ">;auth_pass=" + m_password + ";regint=600;answermode=" + m_answerMode;
     }
 
+private:
     std::string LogFile() const { return m_dir.Path() + "/baresip.log"; }
 
-    // The control socket takes JSON commands as netstrings and answers each
-    // with a netstring of its own, which is waited for before closing.
     // Commands other than quit and message are the menu module's, loaded
     // with RegisterWith; message is the contact module's, loaded with
-    // MessageTo.
+    // MessageTo. Each goes over a connection of its own.
     bool SendCommand(const std::string& name, const std::string& params, int milliseconds) const
     {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        if (fd < 0)
-            return false;
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(m_port + 2));
-        const std::string command = R"({"command":")" + name + R"(","params":")" + params + R"(","token":"q"})";
-        const std::string netstring = std::to_string(command.size()) + ":" + command + ",";
-        bool answered =
-            connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            send(fd, netstring.data(), netstring.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(netstring.size());
-        std::string reply;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (answered && reply.find(R"("token":"q")") == std::string::npos) {
-            pollfd p{fd, POLLIN, 0};
-            char buffer[1024];
-            const ssize_t n = poll(&p, 1, 50) > 0 ? recv(fd, buffer, sizeof buffer, 0) : 0;
-            if (n < 0 || (n == 0 && p.revents != 0) || std::chrono::steady_clock::now() >= end)
-                answered = false;
-            else
-                reply.append(buffer, static_cast<size_t>(n));
-        }
-        close(fd);
-        return answered && reply.find(R"("ok":true)") != std::string::npos;
+        CBaresipControl control(ControlPort());
+        return control.Connect() && control.Command(name, params, milliseconds);
     }
 
     TempDir m_dir;

@@ -18,6 +18,8 @@
 #include "core/testing/TestFiles.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,6 +37,10 @@ public:
         int destinationPort = 0;
         std::string text; // the whole message
         double time = 0;  // seconds since the first frame captured
+        // When it was captured, in microseconds of the system's realtime
+        // clock (std::chrono::system_clock), to compare with times a test
+        // takes itself.
+        int64_t epochMicros = 0;
 
         // The value of the first header line with the name (compared
         // without case), without the blanks after the colon; empty when the
@@ -114,14 +120,17 @@ public:
     std::vector<SMessage> Messages()
     {
         std::vector<SMessage> messages;
-        std::istringstream lines(Read({"-Y", "sip", "-T", "fields", "-E", "separator=/t", "-e", "frame.time_relative",
-                                       "-e", "udp.srcport", "-e", "udp.dstport", "-e", "udp.payload"}));
+        std::istringstream lines(
+            Read({"-Y", "sip", "-T", "fields", "-E", "separator=/t", "-e", "frame.time_relative", "-e",
+                  "frame.time_epoch", "-e", "udp.srcport", "-e", "udp.dstport", "-e", "udp.payload"}));
         std::string line;
         while (std::getline(lines, line)) {
             std::istringstream fields(line);
             SMessage message;
             std::string payload;
-            if (fields >> message.time >> message.sourcePort >> message.destinationPort >> payload) {
+            std::string epoch;
+            if (fields >> message.time >> epoch >> message.sourcePort >> message.destinationPort >> payload) {
+                message.epochMicros = EpochMicros(epoch);
                 message.text = FromHex(payload);
                 messages.push_back(message);
             }
@@ -186,6 +195,15 @@ private:
             if (!line.empty() && isdigit(static_cast<unsigned char>(line[0])))
                 fields += line + "\n";
         return fields;
+    }
+
+    // "seconds.fraction" as tshark prints an epoch time, in microseconds.
+    static int64_t EpochMicros(const std::string& text)
+    {
+        const size_t dot = text.find('.');
+        std::string fraction = dot == std::string::npos ? std::string() : text.substr(dot + 1, 6);
+        fraction.resize(6, '0');
+        return std::strtoll(text.c_str(), nullptr, 10) * 1000000 + std::strtoll(fraction.c_str(), nullptr, 10);
     }
 
     static std::string FromHex(const std::string& hex)

@@ -12,10 +12,11 @@ int32_t CAppEventHandler::Dispatch(const char* name, int32_t eventType, const ch
 
 void CAppEventHandler::LogEvent(const char* name, int32_t eventType, const char* payload, int32_t length)
 {
-    if (!ZHSIP::MayLogPayload(payload, length))
+    // The payload is searched for a password only when the line is written.
+    Utils::CLogger* log = Utils::CLogger::GetInstance();
+    if (!log->IsLogEnabled(Utils::LOG_CAT_ZHSIP, Utils::LOG_INFO) || !ZHSIP::MayLogPayload(payload, length))
         return;
-    Utils::CLogger::GetInstance()->LogInfo(
-        Utils::LOG_CAT_ZHSIP, "eventName= %s, eventType= %d, data= %.*s, dataLen= %d.\n", name != nullptr ? name : "",
-        eventType, static_cast<int>(ZHSIP::PayloadTextLength(payload, length)), payload != nullptr ? payload : "",
-        length);
+    log->LogInfo(Utils::LOG_CAT_ZHSIP, "eventName= %s, eventType= %d, data= %.*s, dataLen= %d.\n",
+                 name != nullptr ? name : "", eventType, static_cast<int>(ZHSIP::PayloadTextLength(payload, length)),
+                 payload != nullptr ? payload : "", length);
 }

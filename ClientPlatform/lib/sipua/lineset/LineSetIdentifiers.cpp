@@ -1,15 +1,16 @@
 // CLineSet: the Call-IDs, tags and Via branches of the line set's messages.
-// Their random material comes from the cryptographic generator: a guessable
-// Call-ID, tag or branch would let anyone off the path send requests into a
-// dialog or forge responses.
+// Their random material comes from the kernel's cryptographic generator: a
+// guessable Call-ID, tag or branch would let anyone off the path send
+// requests into a dialog or forge responses. (OpenSSL's generator would first
+// set up one of its own in each thread that asks, on the way of the first
+// message the thread sends.)
 #include "sipua/lineset/LineSet.h"
 
 #include "sipua/lineset/LineSetLog.h"
 #include "sipua/lineset/SessionCtxt.h"
 
 #include "core/base/Clock.h"
-
-#include <openssl/rand.h>
+#include "core/base/Random.h"
 
 #include <cctype>
 #include <cinttypes>
@@ -24,7 +25,7 @@ namespace {
 // Eight random bytes; false (logged) when the generator fails.
 bool RandomBytes(uint8_t (&bytes)[8])
 {
-    if (RAND_bytes(bytes, sizeof bytes) == 1)
+    if (Utils::GetRandomBytes(bytes, sizeof bytes) == 0)
         return true;
     LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet: the random generator failed; no identifier made.\n");
     return false;

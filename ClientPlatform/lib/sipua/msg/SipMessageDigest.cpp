@@ -14,7 +14,6 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <atomic>
 #include <cstdio>
@@ -62,11 +61,13 @@ std::string ChooseQop(const char* offered)
     return authInt ? "auth-int" : text;
 }
 
-// A fresh client nonce: 32 random bits as 8 lower-case hexadecimal digits.
+// A fresh client nonce: 32 random bits as 8 lower-case hexadecimal digits,
+// from the kernel's generator (OpenSSL's would first set up a generator of
+// its own in each thread that asks, on the way of the first challenge).
 bool NewClientNonce(CStr& cnonce)
 {
     unsigned char bytes[4];
-    if (RAND_bytes(bytes, sizeof bytes) != 1)
+    if (Utils::GetRandomBytes(bytes, sizeof bytes) != 0)
         return false;
     char text[9];
     snprintf(text, sizeof text, "%02x%02x%02x%02x", bytes[0], bytes[1], bytes[2], bytes[3]);

@@ -10,11 +10,23 @@ namespace {
 
 const size_t kHexLength = DIGEST_HEX_SIZE - 1;
 
+// MD5 of the default library context, looked up once for the process: the
+// implicit form (EVP_md5()) looks the algorithm up again for every value.
+// Null when the library refuses MD5.
+const EVP_MD* Md5Algorithm()
+{
+    static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    return md5;
+}
+
 // One MD5 value fed piece by piece. A failure of the library (MD5 refused
 // by its configuration) is logged once per value and leaves the value empty.
 class CMd5 {
 public:
-    CMd5() : m_ctx(EVP_MD_CTX_new()) { m_ok = m_ctx && EVP_DigestInit_ex(m_ctx, EVP_md5(), nullptr) == 1; }
+    CMd5() : m_ctx(EVP_MD_CTX_new())
+    {
+        m_ok = m_ctx && Md5Algorithm() && EVP_DigestInit_ex(m_ctx, Md5Algorithm(), nullptr) == 1;
+    }
     ~CMd5() { EVP_MD_CTX_free(m_ctx); }
     CMd5(const CMd5&) = delete;
     CMd5& operator=(const CMd5&) = delete;

@@ -44,10 +44,12 @@ std::string CUAEventHandler::PayloadText(const char* data, int32_t dataLength)
 
 void CUAEventHandler::LogRawPayload(const char* data, int32_t dataLength)
 {
-    if (data == nullptr || !MayLogPayload(data, dataLength))
+    // The payload is searched for a password only when the line is written.
+    Utils::CLogger* log = Utils::CLogger::GetInstance();
+    if (data == nullptr || !log->IsLogEnabled(Utils::LOG_CAT_SIGADAP, Utils::LOG_INFO) ||
+        !MayLogPayload(data, dataLength))
         return;
-    Utils::CLogger::GetInstance()->LogBuffer(Utils::LOG_CAT_SIGADAP, data, ZHSIP::PayloadTextLength(data, dataLength),
-                                             true);
+    log->LogBuffer(Utils::LOG_CAT_SIGADAP, data, ZHSIP::PayloadTextLength(data, dataLength), true);
 }
 
 bool CUAEventHandler::ParseRecord(CLMEvent& record, const char* data, int32_t dataLength)

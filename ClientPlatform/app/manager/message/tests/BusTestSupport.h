@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -60,29 +61,43 @@ private:
     bool m_open = false;
 };
 
-// Takes posts synchronously on the posting thread.
+// Takes posts synchronously on the posting thread, noting when each came.
 class CRecordingListener : public CBaseMessageListener {
 public:
     void Post(const Msg::MessagePtr& message) override
     {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
         std::lock_guard<std::mutex> lock(m_mutex);
         m_messages.push_back(message);
+        m_arrivals.push_back(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
     }
     std::vector<Msg::MessagePtr> Messages() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_messages;
     }
+    // When the message was posted to the listener, in microseconds of the
+    // system's realtime clock; -1 when it was not.
+    int64_t ArrivalMicros(const Msg::CBaseMessage* message) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (size_t i = 0; i < m_messages.size(); ++i)
+            if (m_messages[i].get() == message)
+                return m_arrivals[i];
+        return -1;
+    }
     size_t Count() const { return Messages().size(); }
     void Clear()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_messages.clear();
+        m_arrivals.clear();
     }
 
 private:
     mutable std::mutex m_mutex;
     std::vector<Msg::MessagePtr> m_messages;
+    std::vector<int64_t> m_arrivals;
 };
 
 // Records the messages handed to it; an optional action runs inside the call.

@@ -3,7 +3,8 @@
 // of a media manager that a real far end needs to accept the call's SDP. It
 // holds a UDP port on loopback as the calls' RTP port (bound, so that the
 // far end's RTP reaches an open port; nothing reads it), offers G.711 µ-law
-// and A-law on it, and negotiates by keeping the local formats of a codec
+// and A-law with telephone events on it (what baresip with its G.711 module
+// offers), and negotiates by keeping the local formats of a codec
 // the far end offered, in the far end's order: the far end's format is then
 // the one sent, the matching local one the one received. Each negotiation
 // that found a format notes the sent codec's name in `negotiatedCodecs`.
@@ -52,7 +53,7 @@ public:
     }
 
     // Every audio connection gets the RTP address and, when it has none, the
-    // G.711 formats as the formats it receives.
+    // G.711 formats and telephone events as the formats it receives.
     int32_t GetMediaCapabilities(Utils::CMediaSession* session, int32_t mode, int32_t flags) override
     {
         for (Utils::CBaseMediaConnection* connection : AudioConnections(session)) {
@@ -62,8 +63,10 @@ public:
             if (connection->rxCapabilities.GetFormatCount() == 0) {
                 const Utils::CAudioFormat pcmu(0, kMuLaw, 8000, 2, 160, 1);
                 const Utils::CAudioFormat pcma(8, kALaw, 8000, 2, 160, 1);
+                const Utils::CAudioFormat events(kEventPayload, Utils::ENGINE_CODEC_DTMF, 8000, 2, 160, 1);
                 connection->rxCapabilities.AddFormat(&pcmu);
                 connection->rxCapabilities.AddFormat(&pcma);
+                connection->rxCapabilities.AddFormat(&events);
             }
         }
         return CFakeMediaManager::GetMediaCapabilities(session, mode, flags);
@@ -105,6 +108,7 @@ public:
 private:
     static constexpr int32_t kALaw = 2;
     static constexpr int32_t kMuLaw = 4;
+    static constexpr int32_t kEventPayload = 101;
 
     static std::vector<Utils::CBaseMediaConnection*> AudioConnections(Utils::CMediaSession* session)
     {

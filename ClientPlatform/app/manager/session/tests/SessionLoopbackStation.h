@@ -114,12 +114,8 @@ public:
         // baresip first: it would wait for the registrar to unregister.
         m_carol.Quit();
         m_dave.Quit();
-        if (m_manager) {
-            m_master.Run([](CSignalingManager& manager) { return manager.Terminate(); });
-            m_master.SetManager(nullptr);
-        }
+        StopAlice();
         m_master.Stop();
-        m_manager.reset();
         if (m_tlsStarted) {
             CSecureNetIf::GetInstance()->Stop();
             Utils::CCoreHooks::SetCertificateProvider(nullptr);
@@ -184,6 +180,15 @@ public:
     // that far.
     bool StartAlice(std::string& error, int32_t transport = kLoopUdp)
     {
+        return InitializeAlice(error, transport) && LogIn(Taken<Msg::CLoginCompleteRequest>().size() + 1, error) &&
+               ActivateAlice(error);
+    }
+
+    // alice's signaling manager with the session manager, initialised for
+    // the transport but not registered; false (with the reason) when it
+    // does not get that far.
+    bool InitializeAlice(std::string& error, int32_t transport = kLoopUdp)
+    {
         auto journal = std::make_shared<CCallJournal>();
         CSignalingManager::CSubManagers parts;
         Control::CSessionManagerPorts ports;
@@ -229,17 +234,28 @@ public:
             error = "alice's signaling manager did not initialise";
             return false;
         }
-        if (m_master.Run([](CSignalingManager& manager) { return manager.StartRegistration(); }) ==
-            CSignalingManager::RESULT_FAILED) {
-            error = "alice's registration did not start";
-            return false;
-        }
-        const auto login = Await<Msg::CLoginCompleteRequest>();
+        return true;
+    }
+
+    // After InitializeAlice: a log-in request on the bus, which starts
+    // alice's registration; the log-in's completion (the `count`th of the
+    // run), or null (with the reason) when it did not complete.
+    std::shared_ptr<Msg::CLoginCompleteRequest> LogIn(size_t count, std::string& error)
+    {
+        const auto login = Send(Msg::CLoginRequest()) ? Await<Msg::CLoginCompleteRequest>(count) : nullptr;
         if (login == nullptr || login->returnCode != 0) {
             error = login == nullptr ? "alice did not log in: " + m_kamailio.Log()
                                      : "alice's login failed with " + std::to_string(login->returnCode);
-            return false;
+            return nullptr;
         }
+        return login;
+    }
+
+    // After LogIn: alice's signaling manager activated as the master does
+    // after the login, with its session manager started and its call
+    // appearances; false (with the reason) when it does not get that far.
+    bool ActivateAlice(std::string& error)
+    {
         if (!TestThreads::WaitUntil(
                 [&] {
                     return m_master.Run([](CSignalingManager& manager) { return manager.GetStateId(); }) ==
@@ -271,6 +287,17 @@ public:
             return 0;
         });
         return true;
+    }
+
+    // Ends alice's signaling manager (it unregisters), when there is one.
+    void StopAlice()
+    {
+        if (!m_manager)
+            return;
+        m_master.Run([](CSignalingManager& manager) { return manager.Terminate(); });
+        m_master.SetManager(nullptr);
+        m_manager.reset();
+        m_sessionManager = nullptr;
     }
 
     // A request from the user interface to alice's manager; true once the

@@ -5,12 +5,15 @@
 // master would route to it (addressed to the manager, or to the active or
 // to every manager: the manager is the only one). The test thread calls the
 // manager through Run, under the same lock, so the manager runs on one
-// thread at a time as under the master.
+// thread at a time as under the master. A log-in request on the bus starts
+// the manager's registration, which is what the master's log-in comes to
+// with one server.
 #include "manager/message/BaseMessage.h"
 #include "manager/message/IMessageListenerObserver.h"
 #include "manager/message/MessageListener.h"
 #include "manager/message/tests/BusTestSupport.h"
 #include "manager/signal/SignalingManager.h"
+#include "message/MessageTypeIds.h"
 
 #include <initializer_list>
 #include <memory>
@@ -42,10 +45,17 @@ public:
         return call(*m_manager);
     }
 
+    // A log-in request starts the manager's registration, as the master's
+    // log-in does; every other message goes to the manager when the master
+    // would route it there.
     void OnMessageReceived(Msg::MessagePtr message) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_manager && RoutedToManager(*message))
+        if (!m_manager)
+            return;
+        if (message->typeId == Msg::eMSG_LOGIN_REQUEST)
+            m_manager->StartRegistration();
+        else if (RoutedToManager(*message))
             m_manager->OnMessageReceived(message);
     }
     using IMessageListenerObserver::OnMessageReceived;
