@@ -29,8 +29,6 @@ _Message::_Message(int32_t arenaSize, uint8_t step, int32_t slotCount)
     const int32_t count = objectCount().fetch_add(1, std::memory_order_relaxed) + 1;
     logFormat(LOG_LEVEL_DEBUG, "_Message::constructor", "count=%d, this=%p", static_cast<int>(count),
               static_cast<void*>(this));
-    if (Header::sMap.load(std::memory_order_acquire) == nullptr)
-        Header::createMap();
 }
 
 _Message::~_Message() = default;
