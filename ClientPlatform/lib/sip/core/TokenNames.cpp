@@ -6,18 +6,23 @@ namespace {
 
 char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// How many of the first `length` characters of `text` agree with `name`,
-// which ends at its zero (a zero in `text` never agrees).
-int32_t agreeing(const char* name, const char* text, int32_t length, bool noCase) {
-    int32_t k = 0;
-    if (noCase) {
-        while (k < length && name[k] != '\0' && foldAscii(name[k]) == foldAscii(text[k]))
+// The first name whose first `length` characters are those at `text` (a
+// zero in `text` never agrees) and, unless `prefix`, that ends there. One
+// loop per case rule, so that the rule is not tested for every character.
+template <bool NoCase>
+int32_t findName(const char* const* names, int32_t count, const char* text, int32_t length, bool prefix) {
+    for (int32_t i = 0; i < count; ++i) {
+        const char* name = names[i];
+        if (name == nullptr)
+            continue;
+        int32_t k = 0;
+        while (k < length && name[k] != '\0' &&
+               (NoCase ? foldAscii(name[k]) == foldAscii(text[k]) : name[k] == text[k]))
             ++k;
-    } else {
-        while (k < length && name[k] != '\0' && name[k] == text[k])
-            ++k;
+        if (k == length && (prefix || name[k] == '\0'))
+            return i;
     }
-    return k;
+    return -1;
 }
 
 } // namespace
@@ -25,15 +30,9 @@ int32_t agreeing(const char* name, const char* text, int32_t length, bool noCase
 int32_t findTokenName(const char* const* names, int32_t count, const char* text, int32_t length, TokenMatch match) {
     if (names == nullptr || text == nullptr || length < 0)
         return -1;
-    const bool noCase = match != TokenMatch::Exact;
-    for (int32_t i = 0; i < count; ++i) {
-        const char* name = names[i];
-        if (name == nullptr || agreeing(name, text, length, noCase) < length)
-            continue;
-        if (match == TokenMatch::NoCasePrefix || name[length] == '\0')
-            return i;
-    }
-    return -1;
+    const bool prefix = match == TokenMatch::NoCasePrefix;
+    return match == TokenMatch::Exact ? findName<false>(names, count, text, length, prefix)
+                                      : findName<true>(names, count, text, length, prefix);
 }
 
 }}} // namespace com::qelto::sip

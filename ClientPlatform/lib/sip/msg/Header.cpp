@@ -8,47 +8,16 @@
 #include "sip/msg/Message.h"
 
 #include <cstring>
-#include <mutex>
 
 namespace com { namespace qelto { namespace sip {
 
-std::atomic<FastHashTable*> Header::sMap{nullptr};
-
-namespace {
-std::mutex& mapLock() {
-    static std::mutex lock;
-    return lock;
-}
-} // namespace
-
-void Header::createMap() {
-    std::lock_guard<std::mutex> guard(mapLock());
-    if (sMap.load() == nullptr)
-        sMap.store(FastHashTable::Create(kMapCapacity, sHeaderName, static_cast<int32_t>(sHeaderNameCount)));
-}
-
-void Header::deleteMap() {
-    std::lock_guard<std::mutex> guard(mapLock());
-    FastHashTable::Destroy(sMap.exchange(nullptr));
-}
-
 Header::Type Header::toType(const FastHash& name) {
-    const FastHashTable* map = sMap.load(std::memory_order_acquire);
-    if (map == nullptr) {
-        createMap();
-        map = sMap.load();
-    }
-    return map == nullptr ? NONE : static_cast<Type>(map->Find(name));
+    const char* text = name.getText();
+    return text == nullptr ? NONE : lookup(text, static_cast<int32_t>(strlen(text)), false);
 }
 
 Header::Type Header::toType(const char* name) {
-    if (name == nullptr)
-        return NONE;
-    // A local buffer: lookups may run on several threads at once.
-    FastHashBuffer buffer;
-    if (!buffer.setText(name))
-        return NONE;
-    return toType(static_cast<const FastHash&>(buffer));
+    return name == nullptr ? NONE : lookup(name, static_cast<int32_t>(strlen(name)), false);
 }
 
 const char* Header::longName(Type type) {

@@ -2,14 +2,14 @@
 // The base of every header of a message. A header lives in its message's
 // arena, filed in the message's slot for its type; the type is both the
 // header's kind and that slot. The registry turns a header name (full or
-// compact, without regard to case) into a type with one hash lookup.
+// compact, without regard to case) into a type: a switch on the name's
+// length, then a comparison with the few names of that length.
 #include "sip/core/FastHash.h"
 #include "sip/core/FastHashTable.h"
 #include "sip/core/String8.h"
 #include "sip/core/SubStr.h"
 #include "sip/core/VBase.h"
 
-#include <atomic>
 #include <cstdint>
 
 namespace com { namespace qelto { namespace sip {
@@ -32,9 +32,6 @@ public:
     // (empty name) and a closing empty row.
     static const HeaderName sHeaderName[];
     static const uint32_t sHeaderNameCount;
-    // Written once under a lock, read without one.
-    static std::atomic<FastHashTable*> sMap;
-    static constexpr uint32_t kMapCapacity = 99;
 
     Header() = default;
     Header(RStore* store, Type type) : mStore(store), mType(type) {}
@@ -74,12 +71,25 @@ public:
     void ToWire() override;
     void FromWire() override;
 
-    static void createMap();
-    static void deleteMap();
     // The type of a scanned, case-folded name; of a text compared exactly.
     // 0 when unknown.
     static Type toType(const FastHash& name);
     static Type toType(const char* name);
+    // The type of the `length` characters at `text`, compared with the
+    // registry's names exactly or, with `anyCase`, in any letter case; 0
+    // when unknown.
+    static Type lookup(const char* text, int32_t length, bool anyCase);
+
+private:
+    // `text` is `name` (lower case, `length` characters), folded to lower
+    // case first when `anyCase`.
+    static bool isName(const char* text, const char* name, int32_t length, bool anyCase) {
+        for (int32_t i = 0; i < length; ++i) {
+            if ((anyCase ? foldCase(text[i]) : text[i]) != name[i])
+                return false;
+        }
+        return true;
+    }
 
 protected:
     // Copy, ToWire and FromWire of a class from its member list (see

@@ -181,13 +181,13 @@ bool MIMEContent::Parse(Parser& parser) {
         int32_t partCount = 0;
         const ContentTypeHeader* contentType = nullptr;
         for (;;) {
-            char name[56];
             parser.ScanWhitespace();
-            if (!parser.ScanNameHash(CM_TOKEN, name))
+            if (!parser.ScanNameHash(CM_TOKEN))
                 break;
-            const Header::Type type = Header::toType(parser.getName());
+            const FastHashBuffer& name = parser.getName();
+            const Header::Type type = Header::toType(name);
             const int32_t before = mMessage->getHeaderCount(type == Header::NONE ? Header::EXTENSION : type);
-            Header* header = mMessage->parseCreateHeader(parser, parser.getName().getBuffer());
+            Header* header = mMessage->parseCreateHeader(type, SubStr(name.getBuffer(), name.getLength()));
             if (header == nullptr)
                 return fail("Failed to parse MIME sub-content header");
             const Header::Type slot = header->getType();

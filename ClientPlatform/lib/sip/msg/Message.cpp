@@ -1,11 +1,11 @@
 #include "sip/msg/Message.h"
 
-#include "core/base/ZHSyncLock.h"
 #include "sip/core/Builder.h"
 #include "sip/core/SipLog.h"
 #include "sip/msg/Content.h"
 #include "sip/msg/CoreHeaders.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -13,14 +13,11 @@ namespace com { namespace qelto { namespace sip {
 
 namespace {
 
-int32_t& objectCount() {
-    static int32_t count = 0;
+// Messages alive in the process; an atomic counter, as every message made
+// or freed on any thread passes here.
+std::atomic<int32_t>& objectCount() {
+    static std::atomic<int32_t> count{0};
     return count;
-}
-
-ZHSyncLock& accessLock() {
-    static ZHSyncLock lock;
-    return lock;
 }
 
 } // namespace
@@ -29,15 +26,9 @@ ZHSyncLock& accessLock() {
 
 _Message::_Message(int32_t arenaSize, uint8_t step, int32_t slotCount)
     : RStore(slotCount, arenaSize, step, sizeof(_Message)), mRequestURI(this) {
-    int32_t count;
-    {
-        ZH_LOCK_SCOPE(accessLock());
-        count = ++objectCount();
-    }
+    const int32_t count = objectCount().fetch_add(1, std::memory_order_relaxed) + 1;
     logFormat(LOG_LEVEL_DEBUG, "_Message::constructor", "count=%d, this=%p", static_cast<int>(count),
               static_cast<void*>(this));
-    if (Header::sMap.load(std::memory_order_acquire) == nullptr)
-        Header::createMap();
 }
 
 _Message::~_Message() = default;
@@ -51,18 +42,11 @@ _Message* _Message::Create(int32_t arenaSize, int32_t slotCount) {
     return ::new (block) _Message(arenaSize, kGrowthStep, slotCount);
 }
 
-int32_t _Message::getObjectCount() {
-    ZH_LOCK_SCOPE(accessLock());
-    return objectCount();
-}
+int32_t _Message::getObjectCount() { return objectCount().load(std::memory_order_relaxed); }
 
 void _Message::Free() {
     if (getRefCount() == 1) {
-        int32_t count;
-        {
-            ZH_LOCK_SCOPE(accessLock());
-            count = --objectCount();
-        }
+        const int32_t count = objectCount().fetch_sub(1, std::memory_order_relaxed) - 1;
         logFormat(LOG_LEVEL_DEBUG, "_Message::Free", "count=%d", static_cast<int>(count));
     }
     RStore::Free();

@@ -109,9 +109,9 @@ public:
     int removeHeader(Header::Type type, int32_t index);
     int removeLastHeader(Header::Type type);
     int reverseHeaderOrder(Header::Type type);
-    // The header for the name just scanned by `parser`; `name` is the name
-    // as written.
-    Header* parseCreateHeader(Parser& parser, const char* name);
+    // A new header of a type read from a header line: an extension header
+    // named `name` (at most 53 characters) when the type is NONE.
+    Header* parseCreateHeader(Header::Type type, const SubStr& name);
     // Copies instance `index` of `type` from another message (every instance
     // for a negative index); answers the last new header.
     Header* copyHeader(const _Message& other, Header::Type type, int32_t index);

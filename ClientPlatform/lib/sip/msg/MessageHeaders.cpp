@@ -7,6 +7,9 @@
 #include "sip/msg/CoreHeaders.h"
 #include "sip/msg/HeaderCreate.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <strings.h>
 
 namespace com { namespace qelto { namespace sip {
@@ -59,12 +62,18 @@ int _Message::reverseHeaderOrder(Header::Type type) {
     return slot == nullptr ? 0 : slot->reverseOrder();
 }
 
-Header* _Message::parseCreateHeader(Parser& parser, const char* name) {
-    const Header::Type type = Header::toType(parser.getName());
+Header* _Message::parseCreateHeader(Header::Type type, const SubStr& name) {
     if (type != Header::NONE)
         return createHeader(type);
-    logMessage(LOG_LEVEL_DEBUG, "Header (original case) not implemented", name == nullptr ? "" : name);
-    Header* header = createExtensionHeader(name);
+    // The name, zero-terminated; a longer one is cut to the buffer.
+    char text[FastHashBuffer::MAX_BUFFER_LEN];
+    const int32_t length =
+        name.Start == nullptr ? 0 : std::min<int32_t>(name.Length, FastHashBuffer::MAX_BUFFER_LEN - 1);
+    if (length > 0)
+        memcpy(text, name.Start, static_cast<size_t>(length));
+    text[length] = '\0';
+    logMessage(LOG_LEVEL_DEBUG, "Header (original case) not implemented", text);
+    Header* header = createExtensionHeader(text);
     if (header == nullptr)
         logMessage(LOG_LEVEL_DEBUG, "_Message::parseCreateHeader", "Unknown header type");
     return header;

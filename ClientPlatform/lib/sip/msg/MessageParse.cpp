@@ -104,11 +104,17 @@ bool _Message::parseHeaders(Parser& parser) {
 }
 
 _Message::HeaderResult _Message::parseHeader(Parser& parser) {
-    char name[56];
+    // The name as written, looked up in any letter case.
     parser.ScanWhitespace();
-    if (!parser.ScanNameHash(CM_TOKEN, name))
-        return parser.getName().getLength() > 0 ? HEADER_FAILED : HEADER_SECTION_END;
-    Header* header = parseCreateHeader(parser, name);
+    const int32_t length = parser.ScanToken();
+    if (length == 0)
+        return HEADER_SECTION_END;
+    if (length >= FastHashBuffer::MAX_BUFFER_LEN) {
+        logMissing(LOG_LEVEL_ERROR, "Header name too long");
+        return HEADER_FAILED;
+    }
+    const SubStr name = parser.getSubStr();
+    Header* header = parseCreateHeader(Header::lookup(name.Start, name.Length, true), name);
     if (header == nullptr)
         return HEADER_FAILED;
     if (!parser.ScanColon()) {

@@ -1,7 +1,6 @@
 #include "sip/txn/SipStack.h"
 
 #include "sip/core/SipLog.h"
-#include "sip/msg/Header.h"
 #include "sip/sdp/SdpBody.h"
 #include "sip/txn/TimerRegistry.h"
 #include "sip/txn/TransactionContext.h"
@@ -10,7 +9,6 @@ namespace com { namespace qelto { namespace sip {
 
 SipStack::SipStack(TimerManager* timers, NetworkInterface* network, uint32_t tableSize)
     : mTimerManager(timers), mNetwork(network), mManager(tableSize, this) {
-    Header::createMap();
     RegisterSdpBody();
 }
 

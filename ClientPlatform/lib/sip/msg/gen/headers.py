@@ -7,8 +7,9 @@ OUTDIR/sip/msg/ receives:
   HeaderTypes.inc    the enumerators of Header::Type, included in the enum
   HeaderClasses.inc  a forward declaration of every header class
   MessageCreate.inc  the create functions of _Message, included in the class
-  HeaderTable.cpp    the registry's name rows, the written names, the
-                     createHeader switch and the create functions' bodies
+  HeaderTable.cpp    the registry's name rows, the name look-up, the
+                     written names, the createHeader switch and the create
+                     functions' bodies
 
 A bad row stops the build with "file:line: reason" (tablerows).
 Standard library only.
@@ -122,6 +123,7 @@ def header_table(rows):
     out.append("};")
     out.append(f"const uint32_t Header::sHeaderNameCount = {len(named) + 3};")
     out.append("")
+    out += name_lookup(named)
     out.append("const char* Header::writtenName(Type type) {")
     out.append("    switch (type) {")
     out += [f'    case {row.type}: return "{row.written}";' for row in rows]
@@ -142,6 +144,26 @@ def header_table(rows):
         make = "firstOrCreate" if row.count == "one" else "create"
         out.append(f"{row.klass}* _Message::{row.creator()}() {{ return {make}<{row.klass}>(Header::{row.type}); }}")
     out += ["", "}}} // namespace com::qelto::sip"]
+    return out
+
+
+def name_lookup(named):
+    """Header::lookup: the registry names and compact forms by length."""
+    by_length = {}
+    for row in named:
+        for name in (row.name, row.compact):
+            if name != "-":
+                by_length.setdefault(len(name), []).append((name, row.type))
+    out = ["Header::Type Header::lookup(const char* text, int32_t length, bool anyCase) {",
+           "    if (text == nullptr)",
+           "        return NONE;",
+           "    switch (length) {"]
+    for length in sorted(by_length):
+        out.append(f"    case {length}:")
+        out += [f'        if (isName(text, "{name}", {length}, anyCase)) return {type_};'
+                for name, type_ in by_length[length]]
+        out.append("        break;")
+    out += ["    default:", "        break;", "    }", "    return NONE;", "}", ""]
     return out
 
 

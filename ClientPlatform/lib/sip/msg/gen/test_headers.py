@@ -47,6 +47,10 @@ class GeneratedCode(unittest.TestCase):
         self.assertEqual(code["HeaderTypes.inc"].splitlines()[1:], ["FROM = 1,", "CSEQ = 2,", "EXTENSION = 3,"])
         table = code["HeaderTable.cpp"]
         self.assertIn('{"from", "f", FROM},', table)
+        # Names and compact forms are looked up by their length first.
+        self.assertIn('    case 1:\n        if (isName(text, "f", 1, anyCase)) return FROM;\n        break;', table)
+        self.assertIn('    case 4:\n        if (isName(text, "from", 4, anyCase)) return FROM;\n'
+                      '        if (isName(text, "cseq", 4, anyCase)) return CSEQ;\n        break;', table)
         self.assertIn("return firstOrCreate<CSeqHeader>(Header::CSEQ);", table)
         self.assertIn("createExtensionHeader(const char* name);", code["MessageCreate.inc"])
 

@@ -9,6 +9,7 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <string>
 
 namespace com { namespace qelto { namespace sip {
@@ -27,6 +28,31 @@ TEST(HeaderTableTest, WrittenNamesFindTheirTypes) {
     }
     EXPECT_EQ(Header::toType("f"), Header::FROM);
     EXPECT_EQ(Header::toType("v"), Header::VIA);
+}
+
+// Every registry name and compact form, as the parser looks it up (any
+// letter case) and as toType does (exactly); a name inside a longer text is
+// looked up by its length alone.
+TEST(HeaderTableTest, LookupByLengthFindsEveryRegistryName) {
+    for (uint32_t i = 0; i < Header::sHeaderNameCount; ++i) {
+        const HeaderName& row = Header::sHeaderName[i];
+        for (const char* name : {row.name, row.compact}) {
+            if (name == nullptr || name[0] == '\0')
+                continue;
+            std::string upper = name;
+            for (char& c : upper)
+                c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+            const auto length = static_cast<int32_t>(upper.size());
+            EXPECT_EQ(Header::lookup(upper.c_str(), length, true), row.type) << name;
+            EXPECT_EQ(Header::lookup(name, length, false), row.type) << name;
+            if (upper != name)
+                EXPECT_EQ(Header::lookup(upper.c_str(), length, false), Header::NONE) << name;
+            EXPECT_EQ(Header::lookup((upper + "x").c_str(), length + 1, true), Header::NONE) << name;
+            EXPECT_EQ(Header::lookup((upper + ": x").c_str(), length, true), row.type) << name;
+        }
+    }
+    EXPECT_EQ(Header::lookup(nullptr, 0, true), Header::NONE);
+    EXPECT_EQ(Header::lookup("", 0, true), Header::NONE);
 }
 
 // Names are read in any letter case and written in their standard forms.
