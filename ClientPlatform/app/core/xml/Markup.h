@@ -142,6 +142,9 @@ private:
     static constexpr int kPending = -1;
     // Room reserved when a new document starts to be written.
     static constexpr size_t kAppendReserve = 4096;
+    // Text length from which a written document is given room for
+    // kMaxDocLength characters at once (see x_AppendElem).
+    static constexpr size_t kLargeText = 4u * 1024u * 1024u;
 
     bool x_StartDoc(bool tooLarge);
     bool x_ReadDoc();

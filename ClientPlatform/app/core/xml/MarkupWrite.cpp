@@ -179,32 +179,41 @@ bool CMarkup::AddElemBool(const wchar_t* name, bool value)
 
 bool CMarkup::SetElemAttrib(int iPos, const wchar_t* name, const wchar_t* value)
 {
-    if (!x_IsElem(iPos) || m_nNodeType != MNT_ELEMENT || !CheckedNameLength(name))
+    if (!x_IsElem(iPos) || m_nNodeType != MNT_ELEMENT)
+        return false;
+    const size_t nameLength = CheckedNameLength(name);
+    if (!nameLength)
         return false;
     // The last element's start tag is edited where it stands in either mode:
     // only that element's own text follows it.
     if (iPos != x_LastElem())
         x_EndAppending();
-    std::wstring escaped;
-    LogReplaced(AppendEscaped(escaped, value, true), L"attribute", name);
+    const EscapedSize escaped = MeasureEscaped(value, true);
+    LogReplaced(escaped.replaced, L"attribute", name);
+    // The escaped value is written straight into the text, over the old value
+    // or as a new attribute ' name="value"'.
     size_t start = 0, end = 0;
     size_t offset;
     int delta;
     if (x_FindAttrib(iPos, name, start, end)) {
-        m_strDoc.replace(start, end - start, escaped);
+        m_strDoc.replace(start, end - start, escaped.escaped, L'\0');
+        WriteEscaped(m_strDoc.data() + start, value, escaped, true);
         offset = end;
-        delta = static_cast<int>(escaped.size()) - static_cast<int>(end - start);
+        delta = static_cast<int>(escaped.escaped) - static_cast<int>(end - start);
     } else {
         const ElemPos& elem = m_aPos[iPos];
         // Before "/>" of an empty-element tag, else before ">".
         offset = static_cast<size_t>(elem.nEndR == elem.nStartR ? elem.nStartR - 1 : elem.nStartR);
-        std::wstring text = L" ";
-        text += name;
-        text += L"=\"";
-        text += escaped;
-        text += L'"';
-        m_strDoc.insert(offset, text);
-        delta = static_cast<int>(text.size());
+        const size_t length = nameLength + escaped.escaped + 4;
+        m_strDoc.insert(offset, length, L'\0');
+        wchar_t* to = m_strDoc.data() + offset;
+        *to++ = L' ';
+        to = std::wmemcpy(to, name, nameLength) + nameLength;
+        *to++ = L'=';
+        *to++ = L'"';
+        to = WriteEscaped(to, value, escaped, true);
+        *to = L'"';
+        delta = static_cast<int>(length);
     }
     x_Shift(iPos, m_aPos[iPos].iElemChild, offset, delta);
     return true;
@@ -248,6 +257,14 @@ int CMarkup::x_AppendElem(int iParent, const wchar_t* name, size_t nameLength, c
     if (m_strDoc.capacity() < kAppendReserve) {
         m_strDoc.reserve(kAppendReserve);
         m_aPos.reserve(kAppendReserve / 32);  // elements take 35 to 45 characters
+    } else if (m_strDoc.size() >= kLargeText && m_strDoc.capacity() < kMaxDocLength) {
+        // Blocks this large are new memory from the system each time: every
+        // doubling from here would copy the text into fresh pages and return
+        // the old ones. Room for the largest document the markup reads is
+        // reserved at once instead; that is address space only, and pages
+        // are taken as the text reaches them.
+        m_strDoc.reserve(kMaxDocLength);
+        m_aPos.reserve(kMaxDocLength / 32);
     }
     const int iLast = x_LastElem();
     int iPrev = 0;  // the new element's previous sibling
