@@ -140,10 +140,11 @@ public:
 
 private:
     static constexpr int kPending = -1;
-    // Room reserved when a new document starts to be written.
+    // Growth of a document written at its end (see x_GrowForAppend): room
+    // when it starts, the room kept ahead of the text, and the capacity from
+    // which it gets room for kMaxDocLength characters at once.
     static constexpr size_t kAppendReserve = 4096;
-    // Text length from which a written document is given room for
-    // kMaxDocLength characters at once (see x_AppendElem).
+    static constexpr size_t kAppendHeadroom = 512;
     static constexpr size_t kLargeText = 4u * 1024u * 1024u;
 
     bool x_StartDoc(bool tooLarge);
@@ -163,6 +164,7 @@ private:
     int x_LastElem() const { return static_cast<int>(m_aPos.size()) - 1; }
     bool x_AtEnd(int iParent, int iRef, bool before) const;
     int x_AppendElem(int iParent, const wchar_t* name, size_t nameLength, const wchar_t* text);
+    void x_GrowForAppend();
     void x_ReopenLast();
     void x_AppendEndTag(int iPos);
     void x_PendingEndTags(std::wstring& out, int iStop) const;

@@ -267,7 +267,9 @@ bool CMarkup::x_Parse()
         }
 
         const int iNew = static_cast<int>(m_aPos.size());
-        ElemPos elem;
+        // Filled in place: a finished record copied in would be read back
+        // before its fields are stored.
+        ElemPos& elem = m_aPos.emplace_back();
         elem.nStartL = static_cast<int>(pos);
         elem.nStartR = static_cast<int>(p);
         elem.nEndL = elem.nStartR + 1;
@@ -279,7 +281,6 @@ bool CMarkup::x_Parse()
         else
             m_aPos[static_cast<size_t>(iOpen)].iElemChild = iNew;
         lastChild[depth] = iNew;
-        m_aPos.push_back(elem);
         if (!empty) {
             iOpen = iNew;
             lastChild[++depth] = 0;

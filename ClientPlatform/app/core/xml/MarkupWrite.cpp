@@ -65,13 +65,13 @@ void LogReplaced(size_t replaced, const wchar_t* what, const wchar_t* name)
 }
 
 // Appends an element as AddElem writes it: start tag, escaped text and end
-// tag, or an empty-element tag when there is no text; then CR LF. Returns
-// its positions in `out`.
-CMarkup::ElemPos AppendElemLine(std::wstring& out, const wchar_t* name, size_t nameLength, const wchar_t* text)
+// tag, or an empty-element tag when there is no text; then CR LF. Sets its
+// positions in `out` and its name length in `pos`.
+void AppendElemLine(std::wstring& out, const wchar_t* name, size_t nameLength, const wchar_t* text,
+                    CMarkup::ElemPos& pos)
 {
     const EscapedSize escaped = MeasureEscaped(text, false);
     LogReplaced(escaped.replaced, L"text", name);
-    CMarkup::ElemPos pos;
     pos.nNameLength = static_cast<int>(nameLength);
     const size_t start = out.size();
     // "<name>text</name>\r\n" or "<name/>\r\n", written in one piece.
@@ -100,7 +100,6 @@ CMarkup::ElemPos AppendElemLine(std::wstring& out, const wchar_t* name, size_t n
     }
     *to++ = L'\r';
     *to = L'\n';
-    return pos;
 }
 
 void MoveElem(CMarkup::ElemPos& pos, size_t by)
@@ -138,7 +137,8 @@ bool CMarkup::AddElem(const wchar_t* name, const wchar_t* text, bool before, boo
     } else {
         x_EndAppending();
         std::wstring line;
-        const ElemPos placed = AppendElemLine(line, name, nameLength, text);
+        ElemPos placed;
+        AppendElemLine(line, name, nameLength, text, placed);
         iNew = x_InsertElem(iParent, iRef, before, line, placed);
     }
 
@@ -254,18 +254,7 @@ bool CMarkup::x_AtEnd(int iParent, int iRef, bool before) const
 
 int CMarkup::x_AppendElem(int iParent, const wchar_t* name, size_t nameLength, const wchar_t* text)
 {
-    if (m_strDoc.capacity() < kAppendReserve) {
-        m_strDoc.reserve(kAppendReserve);
-        m_aPos.reserve(kAppendReserve / 32);  // elements take 35 to 45 characters
-    } else if (m_strDoc.size() >= kLargeText && m_strDoc.capacity() < kMaxDocLength) {
-        // Blocks this large are new memory from the system each time: every
-        // doubling from here would copy the text into fresh pages and return
-        // the old ones. Room for the largest document the markup reads is
-        // reserved at once instead; that is address space only, and pages
-        // are taken as the text reaches them.
-        m_strDoc.reserve(kMaxDocLength);
-        m_aPos.reserve(kMaxDocLength / 32);
-    }
+    x_GrowForAppend();
     const int iLast = x_LastElem();
     int iPrev = 0;  // the new element's previous sibling
     if (iParent && iParent == iLast) {
@@ -280,14 +269,37 @@ int CMarkup::x_AppendElem(int iParent, const wchar_t* name, size_t nameLength, c
     }
 
     const int iNew = static_cast<int>(m_aPos.size());
-    ElemPos pos = AppendElemLine(m_strDoc, name, nameLength, text);
+    // Filled in place: a finished record copied in would be read back
+    // before its fields are stored.
+    ElemPos& pos = m_aPos.emplace_back();
+    AppendElemLine(m_strDoc, name, nameLength, text, pos);
     pos.iElemParent = iParent;
     if (iPrev)
         m_aPos[iPrev].iElemNext = iNew;
     else
         m_aPos[iParent].iElemChild = iNew;
-    m_aPos.push_back(pos);
     return iNew;
+}
+
+// Room ahead of the text for the next element, doubled as it fills. Blocks
+// from kLargeText characters on are new memory from the system each time,
+// so that each doubling would copy the text into fresh pages and return the
+// old ones: there the text gets room for the largest document the markup
+// reads at once instead, which is address space only (pages are taken as
+// the text reaches them). The index grows with the text, an element taking
+// 35 to 45 characters.
+void CMarkup::x_GrowForAppend()
+{
+    const size_t capacity = m_strDoc.capacity();
+    if (m_strDoc.size() + kAppendHeadroom <= capacity)
+        return;
+    size_t room = kAppendReserve;
+    if (capacity >= kLargeText && capacity < kMaxDocLength)
+        room = kMaxDocLength;
+    else if (capacity >= kAppendReserve)
+        room = 2 * capacity;
+    m_strDoc.reserve(room);
+    m_aPos.reserve(room / 32);
 }
 
 // The last element receives its first child: "<name .../>" CR LF becomes
