@@ -118,20 +118,6 @@ Utils::CStringW CMarkup::GetError() const
 
 // --- navigation -----------------------------------------------------------
 
-bool CMarkup::FindElem(const wchar_t* name)
-{
-    int i = m_iPos ? m_aPos[m_iPos].iElemNext : m_aPos[m_iPosParent].iElemChild;
-    for (; i; i = m_aPos[i].iElemNext) {
-        if (!name || !*name || x_TagNameIs(i, name)) {
-            m_iPos = i;
-            m_iPosChild = 0;
-            m_nNodeType = MNT_ELEMENT;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool CMarkup::FindChildElem(const wchar_t* name)
 {
     if (!m_iPos && !FindElem())
@@ -144,28 +130,6 @@ bool CMarkup::FindChildElem(const wchar_t* name)
         }
     }
     return false;
-}
-
-bool CMarkup::IntoElem()
-{
-    if (!m_iPos || m_nNodeType != MNT_ELEMENT)
-        return false;
-    m_iPosParent = m_iPos;
-    m_iPos = m_iPosChild;
-    m_iPosChild = 0;
-    m_nNodeType = m_iPos ? MNT_ELEMENT : MNT_NONE;
-    return true;
-}
-
-bool CMarkup::OutOfElem()
-{
-    if (!m_iPosParent)
-        return false;
-    m_iPosChild = m_iPos;
-    m_iPos = m_iPosParent;
-    m_iPosParent = m_aPos[m_iPosParent].iElemParent;
-    m_nNodeType = MNT_ELEMENT;
-    return true;
 }
 
 void CMarkup::ResetPos()

@@ -186,4 +186,42 @@ private:
     bool m_bAppend = true;
 };
 
+// Navigation is inline: a walk over a document calls it for every element.
+
+inline bool CMarkup::FindElem(const wchar_t* name)
+{
+    int i = m_iPos ? m_aPos[m_iPos].iElemNext : m_aPos[m_iPosParent].iElemChild;
+    for (; i; i = m_aPos[i].iElemNext) {
+        if (!name || !*name || x_TagNameIs(i, name)) {
+            m_iPos = i;
+            m_iPosChild = 0;
+            m_nNodeType = MNT_ELEMENT;
+            return true;
+        }
+    }
+    return false;
+}
+
+inline bool CMarkup::IntoElem()
+{
+    if (!m_iPos || m_nNodeType != MNT_ELEMENT)
+        return false;
+    m_iPosParent = m_iPos;
+    m_iPos = m_iPosChild;
+    m_iPosChild = 0;
+    m_nNodeType = m_iPos ? MNT_ELEMENT : MNT_NONE;
+    return true;
+}
+
+inline bool CMarkup::OutOfElem()
+{
+    if (!m_iPosParent)
+        return false;
+    m_iPosChild = m_iPos;
+    m_iPos = m_iPosParent;
+    m_iPosParent = m_aPos[m_iPosParent].iElemParent;
+    m_nNodeType = MNT_ELEMENT;
+    return true;
+}
+
 } // namespace XML
