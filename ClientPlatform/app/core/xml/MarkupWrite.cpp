@@ -14,6 +14,9 @@
 // parsed document is always edited in place. Both ways give the same bytes.
 #include "core/xml/Markup.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cwchar>
 #include <utility>
 
@@ -100,6 +103,20 @@ void AppendElemLine(std::wstring& out, const wchar_t* name, size_t nameLength, c
     }
     *to++ = L'\r';
     *to = L'\n';
+}
+
+// Asks the kernel to back the whole 2 MB pages inside a block with huge
+// pages, so that a large text costs one page fault per 2 MB instead of one
+// per 4 KB as it is written. Advice only: the block and its content are
+// unchanged whatever the kernel does with it.
+void AdviseHugePages(const void* block, size_t bytes)
+{
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (start + bytes) & ~(kHugePage - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
 void MoveElem(CMarkup::ElemPos& pos, size_t by)
@@ -286,8 +303,8 @@ int CMarkup::x_AppendElem(int iParent, const wchar_t* name, size_t nameLength, c
 // so that each doubling would copy the text into fresh pages and return the
 // old ones: there the text gets room for the largest document the markup
 // reads at once instead, which is address space only (pages are taken as
-// the text reaches them). The index grows with the text, an element taking
-// 35 to 45 characters.
+// the text reaches them, in huge pages where the kernel has them). The
+// index grows with the text, an element taking 35 to 45 characters.
 void CMarkup::x_GrowForAppend()
 {
     const size_t capacity = m_strDoc.capacity();
@@ -300,6 +317,10 @@ void CMarkup::x_GrowForAppend()
         room = 2 * capacity;
     m_strDoc.reserve(room);
     m_aPos.reserve(room / 32);
+    if (room == kMaxDocLength) {
+        AdviseHugePages(m_strDoc.data(), m_strDoc.capacity() * sizeof(wchar_t));
+        AdviseHugePages(m_aPos.data(), m_aPos.capacity() * sizeof(ElemPos));
+    }
 }
 
 // The last element receives its first child: "<name .../>" CR LF becomes
