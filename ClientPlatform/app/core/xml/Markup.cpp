@@ -6,8 +6,9 @@
 #include <utility>
 
 #include "core/base/Logger.h"
-#include "core/xml/MarkupText.h"
 #include "core/base/TextConversion.h"
+#include "core/xml/MarkupMemory.h"
+#include "core/xml/MarkupText.h"
 
 namespace XML {
 
@@ -43,6 +44,7 @@ bool CMarkup::SetDoc(const wchar_t* text)
     const size_t length = text ? std::wcslen(text) : 0;
     if (!x_StartDoc(length > kMaxDocLength))
         return false;
+    x_ReserveForRead(length);
     m_strDoc.assign(text ? text : L"", length);
     return x_ReadDoc();
 }
@@ -52,6 +54,7 @@ bool CMarkup::SetDoc(const Utils::CStringW& text)
     const size_t length = static_cast<size_t>(text.GetLength());
     if (!x_StartDoc(length > kMaxDocLength))
         return false;
+    x_ReserveForRead(length);
     m_strDoc.assign(text.GetString(), length);
     return x_ReadDoc();
 }
@@ -62,7 +65,9 @@ bool CMarkup::SetDoc(const char* bytes)
     // UTF-8 never takes more than four bytes per character.
     if (!x_StartDoc(length > 4 * kMaxDocLength))
         return false;
-    // Decoded straight into the document text.
+    // Decoded straight into the document text, which takes at most one
+    // character per byte.
+    x_ReserveForRead(length);
     const Utils::Utf8Decoding decoding = Utils::DecodeUtf8Text(bytes, length, m_strDoc);
     if (decoding.widened) {
         Utils::CLogger::GetInstance()->LogWarning(
@@ -91,6 +96,12 @@ bool CMarkup::x_StartDoc(bool tooLarge)
         return true;
     m_strError = L"document too large";
     return false;
+}
+
+void CMarkup::x_ReserveForRead(size_t length)
+{
+    if (length >= kLargeText)
+        ReserveLarge(m_strDoc, length);
 }
 
 bool CMarkup::x_ReadDoc()

@@ -142,12 +142,16 @@ private:
     static constexpr int kPending = -1;
     // Growth of a document written at its end (see x_GrowForAppend): room
     // when it starts, the room kept ahead of the text, and the capacity from
-    // which it gets room for kMaxDocLength characters at once.
+    // which it gets room for kMaxDocLength characters at once. Texts and
+    // indexes from kLargeText characters on are reserved with ReserveLarge.
     static constexpr size_t kAppendReserve = 4096;
     static constexpr size_t kAppendHeadroom = 512;
     static constexpr size_t kLargeText = 4u * 1024u * 1024u;
 
     bool x_StartDoc(bool tooLarge);
+    // Room for a text of `length` characters about to be read, in huge pages
+    // from kLargeText characters on.
+    void x_ReserveForRead(size_t length);
     bool x_ReadDoc();
     bool x_Parse();
     void x_ParseFailed(const wchar_t* what, size_t offset, int iOpenRoot);

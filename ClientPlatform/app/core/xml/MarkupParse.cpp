@@ -6,6 +6,7 @@
 // instructions, comments and DOCTYPE are skipped; no entity is defined or
 // expanded. Text outside elements is ignored.
 #include "core/xml/Markup.h"
+#include "core/xml/MarkupMemory.h"
 #include "core/xml/MarkupText.h"
 
 #include <cwchar>
@@ -212,7 +213,10 @@ bool CMarkup::x_Parse()
     SParseError error;
     // Written documents take 35 to 45 characters per element: room for one
     // element per 32 characters saves regrowing the table.
-    m_aPos.reserve(n / 32 + 1);
+    if (n >= kLargeText)
+        ReserveLarge(m_aPos, n / 32 + 1);
+    else
+        m_aPos.reserve(n / 32 + 1);
 
     while (pos < n) {
         pos = doc.find(L'<', pos);

@@ -14,13 +14,11 @@
 // parsed document is always edited in place. Both ways give the same bytes.
 #include "core/xml/Markup.h"
 
-#include <sys/mman.h>
-
-#include <cstdint>
 #include <cwchar>
 #include <utility>
 
 #include "core/base/Logger.h"
+#include "core/xml/MarkupMemory.h"
 #include "core/xml/MarkupText.h"
 
 namespace XML {
@@ -103,20 +101,6 @@ void AppendElemLine(std::wstring& out, const wchar_t* name, size_t nameLength, c
     }
     *to++ = L'\r';
     *to = L'\n';
-}
-
-// Asks the kernel to back the whole 2 MB pages inside a block with huge
-// pages, so that a large text costs one page fault per 2 MB instead of one
-// per 4 KB as it is written. Advice only: the block and its content are
-// unchanged whatever the kernel does with it.
-void AdviseHugePages(const void* block, size_t bytes)
-{
-    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
-    const uintptr_t start = reinterpret_cast<uintptr_t>(block);
-    const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t end = (start + bytes) & ~(kHugePage - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
 void MoveElem(CMarkup::ElemPos& pos, size_t by)
@@ -298,13 +282,14 @@ int CMarkup::x_AppendElem(int iParent, const wchar_t* name, size_t nameLength, c
     return iNew;
 }
 
-// Room ahead of the text for the next element, doubled as it fills. Blocks
-// from kLargeText characters on are new memory from the system each time,
-// so that each doubling would copy the text into fresh pages and return the
-// old ones: there the text gets room for the largest document the markup
-// reads at once instead, which is address space only (pages are taken as
-// the text reaches them, in huge pages where the kernel has them). The
-// index grows with the text, an element taking 35 to 45 characters.
+// Room ahead of the text for the next element, doubled as it fills. From
+// kLargeText characters (16 MB) on, a larger block is as a rule new memory
+// from the system, so that each doubling would copy the text into fresh
+// pages and return the old ones: there the text gets room for the largest
+// document the markup reads at once instead, which is address space only
+// (pages are taken as the text reaches them, in huge pages where the kernel
+// has them). The index grows with the text, an element taking 35 to 45
+// characters.
 void CMarkup::x_GrowForAppend()
 {
     const size_t capacity = m_strDoc.capacity();
@@ -315,11 +300,12 @@ void CMarkup::x_GrowForAppend()
         room = kMaxDocLength;
     else if (capacity >= kAppendReserve)
         room = 2 * capacity;
-    m_strDoc.reserve(room);
-    m_aPos.reserve(room / 32);
     if (room == kMaxDocLength) {
-        AdviseHugePages(m_strDoc.data(), m_strDoc.capacity() * sizeof(wchar_t));
-        AdviseHugePages(m_aPos.data(), m_aPos.capacity() * sizeof(ElemPos));
+        ReserveLarge(m_strDoc, room);
+        ReserveLarge(m_aPos, room / 32);
+    } else {
+        m_strDoc.reserve(room);
+        m_aPos.reserve(room / 32);
     }
 }
 

@@ -297,7 +297,8 @@ TEST(Markup, ReadsBackWhatWasWritten)
 
 // A document written past 4M characters, where the writer stops doubling its
 // room and reserves room for the largest document at once, keeps its text
-// and its index across that step.
+// and its index across that step; read back as wide text and as UTF-8, past
+// the length from which a read text is reserved at once, it reads the same.
 TEST(Markup, LargeWrittenDocumentKeepsTextAndIndex)
 {
     CMarkup xml;
@@ -313,6 +314,9 @@ TEST(Markup, LargeWrittenDocumentKeepsTextAndIndex)
     expected += L"</root>\r\n";
     ASSERT_EQ(Doc(xml), expected);
     ExpectIndexInStep(xml);
+    CMarkup utf8;
+    ASSERT_TRUE(utf8.SetDoc(Utils::WideToUtf8(xml.GetDoc()).GetString())) << Str(utf8.GetError());
+    EXPECT_EQ(Str(utf8.GetDoc()), expected);
     EXPECT_EQ(Str(xml.TakeDoc()), expected);
 }
 
