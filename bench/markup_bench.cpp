@@ -1,11 +1,17 @@
-// The XML reader and writer beside pugixml and expat, on two documents built
-// the same way every run:
-//   small: a capabilities event of about 90 elements (about 3.7 KB);
-//   large: a contact list of about 5,600 elements (about 207 KB).
+// The XML reader and writer beside pugixml and expat, on documents built the
+// same way every run. The argument is the document's nominal size in KB:
+//   2:     a capabilities event of about 90 elements (2.4 KB);
+//   10 to 21000: a contact list of 8 elements per contact, 34 contacts
+//          (10.1 KB), 700 (207 KB), 3,500 (1.04 MB) and 72,000 (21.6 MB).
+// Bytes per second count the document's UTF-8 length on every side, so the
+// cost per byte reads the same across sides and sizes.
 // Write: CMarkup builds the document and hands over its text; pugixml builds
-// its tree and saves it to a string. Read: parse, then walk every element and
-// take its name and value; CMarkup reads from wide text and from UTF-8,
-// pugixml and expat from UTF-8.
+// the same tree and saves it to a string. Both read the tree from the same
+// layout, its strings pooled in their character type. CMarkup's text is wide (it leaves
+// the UTF-8 encoding to whoever sends it) and has CR LF after each element;
+// pugixml writes UTF-8 without line breaks. Read: parse, then walk every
+// element and take its name and value; CMarkup reads from wide text and from
+// UTF-8, pugixml and expat from UTF-8.
 #include <benchmark/benchmark.h>
 
 #include <expat.h>
@@ -13,6 +19,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,14 +72,14 @@ Node CapabilitiesEvent()
     return root;
 }
 
-Node ContactList()
+Node ContactList(uint32_t contacts)
 {
     static const wchar_t* const kFirst[] = {L"Anna", L"Bernd", L"Chloé", L"Dmitri", L"Eva", L"Farid", L"Greta"};
     static const wchar_t* const kLast[] = {L"Müller", L"O'Neil", L"Smith & Sons", L"Nakamura", L"Fischer"};
     Node root{L"GetContactListResponse", {}, {{L"xmlns", L"http://www.qelto.com/endpointAPI"}}, {}};
     root.children.push_back(Leaf(L"requestId", L"42"));
     Node list{L"contactList", {}, {}, {}};
-    for (uint32_t i = 0; i < 700; ++i) {
+    for (uint32_t i = 0; i < contacts; ++i) {
         const std::wstring first = kFirst[i % 7], last = kLast[i % 5];
         Node contact{L"contact", {}, {{L"type", i % 4 ? L"personal" : L"directory"}}, {}};
         contact.children.push_back(Leaf(L"id", Number(4000000000u - i * 7919u)));
@@ -88,32 +95,134 @@ Node ContactList()
     return root;
 }
 
-const Node& Document(int which)
+// The documents by nominal size in KB; 0 contacts is the capabilities event.
+struct DocumentSize {
+    int kilobytes;
+    uint32_t contacts;
+};
+constexpr DocumentSize kSizes[] = {{2, 0}, {10, 34}, {200, 700}, {1000, 3500}, {21000, 72000}};
+
+// Built on first use and kept: the large ones take a while to build.
+template <typename T, typename Make>
+const T& Cached(std::map<int, T>& cache, int kilobytes, Make make)
 {
-    static const Node small = CapabilitiesEvent();
-    static const Node large = ContactList();
-    return which ? large : small;
+    auto it = cache.find(kilobytes);
+    if (it == cache.end())
+        it = cache.emplace(kilobytes, make()).first;
+    return it->second;
+}
+
+const Node& Document(int kilobytes)
+{
+    static std::map<int, Node> cache;
+    return Cached(cache, kilobytes, [kilobytes] {
+        for (const DocumentSize& size : kSizes) {
+            if (size.kilobytes == kilobytes)
+                return size.contacts ? ContactList(size.contacts) : CapabilitiesEvent();
+        }
+        return Node{};
+    });
+}
+
+std::string Utf8(const wchar_t* text)
+{
+    const Utils::CStringA bytes = Utils::WideToUtf8(Utils::CStringW(text));
+    return std::string(bytes.GetString(), static_cast<size_t>(bytes.GetLength()));
+}
+
+// --- the documents as the writers read them ------------------------------------
+//
+// A document's strings in one pool, in the writer's character type, and its
+// elements in document order, so that both writers read their input alike:
+// kept in the nodes, each wide string (three characters fit inline) would be
+// a block of its own and most UTF-8 ones would not, and the wide writer
+// alone would wait on its input.
+
+struct PooledElem {
+    uint32_t name = 0, text = 0; // offsets into the pool
+    uint32_t attributes = 0;     // first of its name and value offsets
+    uint32_t attributeCount = 0;
+    uint32_t size = 0; // elements in its subtree, itself included
+};
+
+template <typename Char>
+struct PooledDocument {
+    std::basic_string<Char> pool;     // every string, each ended by NUL
+    std::vector<uint32_t> attributes; // name and value offsets, in pairs
+    std::vector<PooledElem> elems;    // in document order
+    const Char* At(uint32_t offset) const { return pool.c_str() + offset; }
+};
+
+template <typename Char, typename Convert>
+uint32_t Store(PooledDocument<Char>& doc, const std::wstring& text, Convert convert)
+{
+    const uint32_t offset = static_cast<uint32_t>(doc.pool.size());
+    doc.pool += convert(text);
+    doc.pool += Char(0);
+    return offset;
+}
+
+template <typename Char, typename Convert>
+void Pool(PooledDocument<Char>& doc, const Node& node, Convert convert)
+{
+    const size_t index = doc.elems.size();
+    doc.elems.emplace_back();
+    PooledElem elem;
+    elem.name = Store(doc, node.name, convert);
+    elem.text = Store(doc, node.text, convert);
+    elem.attributes = static_cast<uint32_t>(doc.attributes.size());
+    elem.attributeCount = static_cast<uint32_t>(node.attributes.size());
+    for (const auto& [name, value] : node.attributes) {
+        doc.attributes.push_back(Store(doc, name, convert));
+        doc.attributes.push_back(Store(doc, value, convert));
+    }
+    for (const Node& child : node.children)
+        Pool(doc, child, convert);
+    elem.size = static_cast<uint32_t>(doc.elems.size() - index);
+    doc.elems[index] = elem;
+}
+
+const PooledDocument<wchar_t>& WideDocument(int kilobytes)
+{
+    static std::map<int, PooledDocument<wchar_t>> cache;
+    return Cached(cache, kilobytes, [kilobytes] {
+        PooledDocument<wchar_t> doc;
+        Pool(doc, Document(kilobytes), [](const std::wstring& text) -> const std::wstring& { return text; });
+        return doc;
+    });
+}
+
+// UTF-8, which is what pugixml stores.
+const PooledDocument<char>& Utf8Document(int kilobytes)
+{
+    static std::map<int, PooledDocument<char>> cache;
+    return Cached(cache, kilobytes, [kilobytes] {
+        PooledDocument<char> doc;
+        Pool(doc, Document(kilobytes), [](const std::wstring& text) { return Utf8(text.c_str()); });
+        return doc;
+    });
 }
 
 // --- CMarkup -----------------------------------------------------------------
 
-void WriteMarkup(XML::CMarkup& xml, const Node& node)
+void WriteMarkup(XML::CMarkup& xml, const PooledDocument<wchar_t>& doc, size_t index)
 {
-    xml.AddElem(node.name.c_str(), node.text.c_str());
-    for (const auto& [name, value] : node.attributes)
-        xml.SetElemAttrib(name.c_str(), value.c_str());
-    if (node.children.empty())
+    const PooledElem& elem = doc.elems[index];
+    xml.AddElem(doc.At(elem.name), doc.At(elem.text));
+    for (uint32_t a = elem.attributes; a < elem.attributes + 2 * elem.attributeCount; a += 2)
+        xml.SetElemAttrib(doc.At(doc.attributes[a]), doc.At(doc.attributes[a + 1]));
+    if (elem.size == 1)
         return;
     xml.IntoElem();
-    for (const Node& child : node.children)
-        WriteMarkup(xml, child);
+    for (size_t child = index + 1; child < index + elem.size; child += doc.elems[child].size)
+        WriteMarkup(xml, doc, child);
     xml.OutOfElem();
 }
 
-Utils::CStringW MarkupText(const Node& root)
+Utils::CStringW MarkupText(const PooledDocument<wchar_t>& doc)
 {
     XML::CMarkup xml;
-    WriteMarkup(xml, root);
+    WriteMarkup(xml, doc, 0);
     return xml.TakeDoc();
 }
 
@@ -127,26 +236,38 @@ void WalkMarkup(XML::CMarkup& xml, int64_t& sum)
     }
 }
 
-void Count(benchmark::State& state, size_t bytes)
+// The written document of each size in UTF-8: what the readers read, and
+// the byte count of every side.
+const std::string& Utf8Text(int kilobytes)
 {
+    static std::map<int, std::string> cache;
+    return Cached(cache, kilobytes, [kilobytes] { return Utf8(MarkupText(WideDocument(kilobytes)).GetString()); });
+}
+
+int DocumentSizeArg(const benchmark::State& state)
+{
+    return static_cast<int>(state.range(0));
+}
+
+void Count(benchmark::State& state)
+{
+    const size_t bytes = Utf8Text(DocumentSizeArg(state)).size();
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
 
 void BM_MarkupWrite(benchmark::State& state)
 {
-    const Node& root = Document(static_cast<int>(state.range(0)));
-    size_t length = 0;
+    const PooledDocument<wchar_t>& doc = WideDocument(DocumentSizeArg(state));
     for (auto _ : state) {
-        Utils::CStringW text = MarkupText(root);
-        length = static_cast<size_t>(text.GetLength());
+        Utils::CStringW text = MarkupText(doc);
         benchmark::DoNotOptimize(text.GetString());
     }
-    Count(state, length);
+    Count(state);
 }
 
 void BM_MarkupReadWide(benchmark::State& state)
 {
-    const Utils::CStringW text = MarkupText(Document(static_cast<int>(state.range(0))));
+    const Utils::CStringW text = MarkupText(WideDocument(DocumentSizeArg(state)));
     int64_t sum = 0;
     for (auto _ : state) {
         XML::CMarkup xml;
@@ -154,63 +275,34 @@ void BM_MarkupReadWide(benchmark::State& state)
         WalkMarkup(xml, sum);
     }
     benchmark::DoNotOptimize(sum);
-    Count(state, static_cast<size_t>(text.GetLength()));
+    Count(state);
 }
 
 void BM_MarkupReadUtf8(benchmark::State& state)
 {
-    const Utils::CStringA utf8 = Utils::WideToUtf8(MarkupText(Document(static_cast<int>(state.range(0)))));
+    const std::string& utf8 = Utf8Text(DocumentSizeArg(state));
     int64_t sum = 0;
     for (auto _ : state) {
         XML::CMarkup xml;
-        xml.SetDoc(utf8.GetString());
+        xml.SetDoc(utf8.c_str());
         WalkMarkup(xml, sum);
     }
     benchmark::DoNotOptimize(sum);
-    Count(state, static_cast<size_t>(utf8.GetLength()));
+    Count(state);
 }
 
 // --- pugixml -----------------------------------------------------------------
 
-std::string Utf8(const std::wstring& text)
+void BuildPugi(pugi::xml_node parent, const PooledDocument<char>& doc, size_t index)
 {
-    const Utils::CStringA bytes = Utils::WideToUtf8(Utils::CStringW(text.c_str()));
-    return std::string(bytes.GetString(), static_cast<size_t>(bytes.GetLength()));
-}
-
-// The documents in UTF-8, which is what pugixml stores.
-struct Utf8Node {
-    std::string name, text;
-    std::vector<std::pair<std::string, std::string>> attributes;
-    std::vector<Utf8Node> children;
-};
-
-Utf8Node ToUtf8(const Node& node)
-{
-    Utf8Node out{Utf8(node.name), Utf8(node.text), {}, {}};
-    for (const auto& [name, value] : node.attributes)
-        out.attributes.emplace_back(Utf8(name), Utf8(value));
-    for (const Node& child : node.children)
-        out.children.push_back(ToUtf8(child));
-    return out;
-}
-
-const Utf8Node& Utf8Document(int which)
-{
-    static const Utf8Node small = ToUtf8(Document(0));
-    static const Utf8Node large = ToUtf8(Document(1));
-    return which ? large : small;
-}
-
-void BuildPugi(pugi::xml_node parent, const Utf8Node& node)
-{
-    pugi::xml_node elem = parent.append_child(node.name.c_str());
-    for (const auto& [name, value] : node.attributes)
-        elem.append_attribute(name.c_str()).set_value(value.c_str());
-    if (!node.text.empty())
-        elem.text().set(node.text.c_str());
-    for (const Utf8Node& child : node.children)
-        BuildPugi(elem, child);
+    const PooledElem& elem = doc.elems[index];
+    pugi::xml_node node = parent.append_child(doc.At(elem.name));
+    for (uint32_t a = elem.attributes; a < elem.attributes + 2 * elem.attributeCount; a += 2)
+        node.append_attribute(doc.At(doc.attributes[a])).set_value(doc.At(doc.attributes[a + 1]));
+    if (*doc.At(elem.text))
+        node.text().set(doc.At(elem.text));
+    for (size_t child = index + 1; child < index + elem.size; child += doc.elems[child].size)
+        BuildPugi(node, doc, child);
 }
 
 struct StringWriter : pugi::xml_writer {
@@ -220,17 +312,15 @@ struct StringWriter : pugi::xml_writer {
 
 void BM_PugiWrite(benchmark::State& state)
 {
-    const Utf8Node& root = Utf8Document(static_cast<int>(state.range(0)));
-    size_t length = 0;
+    const PooledDocument<char>& input = Utf8Document(DocumentSizeArg(state));
     for (auto _ : state) {
         pugi::xml_document doc;
-        BuildPugi(doc, root);
+        BuildPugi(doc, input, 0);
         StringWriter writer;
         doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration);
-        length = writer.text.size();
         benchmark::DoNotOptimize(writer.text.data());
     }
-    Count(state, length);
+    Count(state);
 }
 
 void WalkPugi(pugi::xml_node node, int64_t& sum)
@@ -245,7 +335,7 @@ void WalkPugi(pugi::xml_node node, int64_t& sum)
 
 void BM_PugiRead(benchmark::State& state)
 {
-    const std::string utf8 = Utf8(MarkupText(Document(static_cast<int>(state.range(0)))).GetString());
+    const std::string& utf8 = Utf8Text(DocumentSizeArg(state));
     int64_t sum = 0;
     for (auto _ : state) {
         pugi::xml_document doc;
@@ -253,7 +343,7 @@ void BM_PugiRead(benchmark::State& state)
         WalkPugi(doc, sum);
     }
     benchmark::DoNotOptimize(sum);
-    Count(state, utf8.size());
+    Count(state);
 }
 
 // --- expat -------------------------------------------------------------------
@@ -276,7 +366,7 @@ void XMLCALL ExpatText(void* data, const XML_Char*, int length)
 
 void BM_ExpatRead(benchmark::State& state)
 {
-    const std::string utf8 = Utf8(MarkupText(Document(static_cast<int>(state.range(0)))).GetString());
+    const std::string& utf8 = Utf8Text(DocumentSizeArg(state));
     ExpatSum sum;
     for (auto _ : state) {
         XML_Parser parser = XML_ParserCreate("UTF-8");
@@ -287,7 +377,7 @@ void BM_ExpatRead(benchmark::State& state)
         XML_ParserFree(parser);
     }
     benchmark::DoNotOptimize(sum.sum);
-    Count(state, utf8.size());
+    Count(state);
 }
 
 // glibc raises its mmap and trim thresholds the first time it frees a large
@@ -297,13 +387,13 @@ void BM_ExpatRead(benchmark::State& state)
 // process is in, whichever runs first.
 bool WarmUp()
 {
-    for (int which = 0; which < 2; ++which) {
-        const Utils::CStringW text = MarkupText(Document(which));
+    for (const DocumentSize& size : kSizes) {
+        const Utils::CStringW text = MarkupText(WideDocument(size.kilobytes));
         XML::CMarkup xml;
         xml.SetDoc(text);
-        xml.SetDoc(Utils::WideToUtf8(text).GetString());
+        xml.SetDoc(Utf8Text(size.kilobytes).c_str());
         pugi::xml_document doc;
-        BuildPugi(doc, Utf8Document(which));
+        BuildPugi(doc, Utf8Document(size.kilobytes), 0);
         StringWriter writer;
         doc.save(writer);
         doc.load_buffer(writer.text.data(), writer.text.size());
@@ -312,12 +402,18 @@ bool WarmUp()
 }
 const bool kWarmedUp = WarmUp();
 
-// Argument 0 is the small document, 1 the large one.
-BENCHMARK(BM_MarkupWrite)->Arg(0)->Arg(1);
-BENCHMARK(BM_PugiWrite)->Arg(0)->Arg(1);
-BENCHMARK(BM_MarkupReadWide)->Arg(0)->Arg(1);
-BENCHMARK(BM_MarkupReadUtf8)->Arg(0)->Arg(1);
-BENCHMARK(BM_PugiRead)->Arg(0)->Arg(1);
-BENCHMARK(BM_ExpatRead)->Arg(0)->Arg(1);
+// The argument is the document's nominal size in KB (kSizes).
+void DocumentSizes(benchmark::internal::Benchmark* bench)
+{
+    for (const DocumentSize& size : kSizes)
+        bench->Arg(size.kilobytes);
+}
+
+BENCHMARK(BM_MarkupWrite)->Apply(DocumentSizes);
+BENCHMARK(BM_PugiWrite)->Apply(DocumentSizes);
+BENCHMARK(BM_MarkupReadWide)->Apply(DocumentSizes);
+BENCHMARK(BM_MarkupReadUtf8)->Apply(DocumentSizes);
+BENCHMARK(BM_PugiRead)->Apply(DocumentSizes);
+BENCHMARK(BM_ExpatRead)->Apply(DocumentSizes);
 
 } // namespace

@@ -124,10 +124,14 @@ Utf8Decoding DecodeUtf8Text(const char* text, size_t length, std::wstring& out)
     bool multiByte = false;
     size_t i = 0;
     while (i < length) {
-        // Runs of ASCII are widened eight bytes at a time.
+        // Runs of ASCII are widened eight bytes at a time, from a copy: read
+        // from the input, which may alias the output as far as the compiler
+        // knows, they would be widened one at a time.
         while (length - i >= 8 && EightAscii(bytes + i)) {
+            unsigned char run[8];
+            std::memcpy(run, bytes + i, sizeof run);
             for (size_t k = 0; k < 8; ++k)
-                to[k] = static_cast<wchar_t>(bytes[i + k]);
+                to[k] = static_cast<wchar_t>(run[k]);
             to += 8;
             i += 8;
         }

@@ -6,8 +6,9 @@
 #include <utility>
 
 #include "core/base/Logger.h"
-#include "core/xml/MarkupText.h"
 #include "core/base/TextConversion.h"
+#include "core/xml/MarkupMemory.h"
+#include "core/xml/MarkupText.h"
 
 namespace XML {
 
@@ -43,6 +44,7 @@ bool CMarkup::SetDoc(const wchar_t* text)
     const size_t length = text ? std::wcslen(text) : 0;
     if (!x_StartDoc(length > kMaxDocLength))
         return false;
+    x_ReserveForRead(length);
     m_strDoc.assign(text ? text : L"", length);
     return x_ReadDoc();
 }
@@ -52,6 +54,7 @@ bool CMarkup::SetDoc(const Utils::CStringW& text)
     const size_t length = static_cast<size_t>(text.GetLength());
     if (!x_StartDoc(length > kMaxDocLength))
         return false;
+    x_ReserveForRead(length);
     m_strDoc.assign(text.GetString(), length);
     return x_ReadDoc();
 }
@@ -62,7 +65,9 @@ bool CMarkup::SetDoc(const char* bytes)
     // UTF-8 never takes more than four bytes per character.
     if (!x_StartDoc(length > 4 * kMaxDocLength))
         return false;
-    // Decoded straight into the document text.
+    // Decoded straight into the document text, which takes at most one
+    // character per byte.
+    x_ReserveForRead(length);
     const Utils::Utf8Decoding decoding = Utils::DecodeUtf8Text(bytes, length, m_strDoc);
     if (decoding.widened) {
         Utils::CLogger::GetInstance()->LogWarning(
@@ -93,6 +98,12 @@ bool CMarkup::x_StartDoc(bool tooLarge)
     return false;
 }
 
+void CMarkup::x_ReserveForRead(size_t length)
+{
+    if (length >= kLargeText)
+        ReserveLarge(m_strDoc, length);
+}
+
 bool CMarkup::x_ReadDoc()
 {
     const bool ok = x_Parse();
@@ -118,20 +129,6 @@ Utils::CStringW CMarkup::GetError() const
 
 // --- navigation -----------------------------------------------------------
 
-bool CMarkup::FindElem(const wchar_t* name)
-{
-    int i = m_iPos ? m_aPos[m_iPos].iElemNext : m_aPos[m_iPosParent].iElemChild;
-    for (; i; i = m_aPos[i].iElemNext) {
-        if (!name || !*name || x_TagNameIs(i, name)) {
-            m_iPos = i;
-            m_iPosChild = 0;
-            m_nNodeType = MNT_ELEMENT;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool CMarkup::FindChildElem(const wchar_t* name)
 {
     if (!m_iPos && !FindElem())
@@ -144,28 +141,6 @@ bool CMarkup::FindChildElem(const wchar_t* name)
         }
     }
     return false;
-}
-
-bool CMarkup::IntoElem()
-{
-    if (!m_iPos || m_nNodeType != MNT_ELEMENT)
-        return false;
-    m_iPosParent = m_iPos;
-    m_iPos = m_iPosChild;
-    m_iPosChild = 0;
-    m_nNodeType = m_iPos ? MNT_ELEMENT : MNT_NONE;
-    return true;
-}
-
-bool CMarkup::OutOfElem()
-{
-    if (!m_iPosParent)
-        return false;
-    m_iPosChild = m_iPos;
-    m_iPos = m_iPosParent;
-    m_iPosParent = m_aPos[m_iPosParent].iElemParent;
-    m_nNodeType = MNT_ELEMENT;
-    return true;
 }
 
 void CMarkup::ResetPos()

@@ -140,10 +140,18 @@ public:
 
 private:
     static constexpr int kPending = -1;
-    // Room reserved when a new document starts to be written.
+    // Growth of a document written at its end (see x_GrowForAppend): room
+    // when it starts, the room kept ahead of the text, and the capacity from
+    // which it gets room for kMaxDocLength characters at once. Texts and
+    // indexes from kLargeText characters on are reserved with ReserveLarge.
     static constexpr size_t kAppendReserve = 4096;
+    static constexpr size_t kAppendHeadroom = 512;
+    static constexpr size_t kLargeText = 4u * 1024u * 1024u;
 
     bool x_StartDoc(bool tooLarge);
+    // Room for a text of `length` characters about to be read, in huge pages
+    // from kLargeText characters on.
+    void x_ReserveForRead(size_t length);
     bool x_ReadDoc();
     bool x_Parse();
     void x_ParseFailed(const wchar_t* what, size_t offset, int iOpenRoot);
@@ -160,6 +168,7 @@ private:
     int x_LastElem() const { return static_cast<int>(m_aPos.size()) - 1; }
     bool x_AtEnd(int iParent, int iRef, bool before) const;
     int x_AppendElem(int iParent, const wchar_t* name, size_t nameLength, const wchar_t* text);
+    void x_GrowForAppend();
     void x_ReopenLast();
     void x_AppendEndTag(int iPos);
     void x_PendingEndTags(std::wstring& out, int iStop) const;
@@ -180,5 +189,43 @@ private:
     // text, and its ancestors' end tags are pending.
     bool m_bAppend = true;
 };
+
+// Navigation is inline: a walk over a document calls it for every element.
+
+inline bool CMarkup::FindElem(const wchar_t* name)
+{
+    int i = m_iPos ? m_aPos[m_iPos].iElemNext : m_aPos[m_iPosParent].iElemChild;
+    for (; i; i = m_aPos[i].iElemNext) {
+        if (!name || !*name || x_TagNameIs(i, name)) {
+            m_iPos = i;
+            m_iPosChild = 0;
+            m_nNodeType = MNT_ELEMENT;
+            return true;
+        }
+    }
+    return false;
+}
+
+inline bool CMarkup::IntoElem()
+{
+    if (!m_iPos || m_nNodeType != MNT_ELEMENT)
+        return false;
+    m_iPosParent = m_iPos;
+    m_iPos = m_iPosChild;
+    m_iPosChild = 0;
+    m_nNodeType = m_iPos ? MNT_ELEMENT : MNT_NONE;
+    return true;
+}
+
+inline bool CMarkup::OutOfElem()
+{
+    if (!m_iPosParent)
+        return false;
+    m_iPosChild = m_iPos;
+    m_iPos = m_iPosParent;
+    m_iPosParent = m_aPos[m_iPosParent].iElemParent;
+    m_nNodeType = MNT_ELEMENT;
+    return true;
+}
 
 } // namespace XML

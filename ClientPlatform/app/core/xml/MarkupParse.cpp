@@ -6,6 +6,7 @@
 // instructions, comments and DOCTYPE are skipped; no entity is defined or
 // expanded. Text outside elements is ignored.
 #include "core/xml/Markup.h"
+#include "core/xml/MarkupMemory.h"
 #include "core/xml/MarkupText.h"
 
 #include <cwchar>
@@ -212,7 +213,10 @@ bool CMarkup::x_Parse()
     SParseError error;
     // Written documents take 35 to 45 characters per element: room for one
     // element per 32 characters saves regrowing the table.
-    m_aPos.reserve(n / 32 + 1);
+    if (n >= kLargeText)
+        ReserveLarge(m_aPos, n / 32 + 1);
+    else
+        m_aPos.reserve(n / 32 + 1);
 
     while (pos < n) {
         pos = doc.find(L'<', pos);
@@ -267,7 +271,9 @@ bool CMarkup::x_Parse()
         }
 
         const int iNew = static_cast<int>(m_aPos.size());
-        ElemPos elem;
+        // Filled in place: a finished record copied in would be read back
+        // before its fields are stored.
+        ElemPos& elem = m_aPos.emplace_back();
         elem.nStartL = static_cast<int>(pos);
         elem.nStartR = static_cast<int>(p);
         elem.nEndL = elem.nStartR + 1;
@@ -279,7 +285,6 @@ bool CMarkup::x_Parse()
         else
             m_aPos[static_cast<size_t>(iOpen)].iElemChild = iNew;
         lastChild[depth] = iNew;
-        m_aPos.push_back(elem);
         if (!empty) {
             iOpen = iNew;
             lastChild[++depth] = 0;

@@ -59,7 +59,7 @@ constexpr uint64_t kAttributeStops = kContentStops | CharBit(L'\'') | CharBit(L'
 bool EndsRun(wchar_t ch, uint64_t stops)
 {
     const uint32_t c = static_cast<uint32_t>(ch); // NOLINT(bugprone-signed-char-misuse): wchar_t, not a byte
-    return c < 64 ? ((stops >> c) & 1) != 0 : c >= 0xD800;
+    return InCharSet(stops, ch) | (c >= 0xD800);
 }
 
 // What happens to a character that ends a run: 0 for the end of the text,

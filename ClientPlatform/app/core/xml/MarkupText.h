@@ -14,10 +14,11 @@ constexpr uint64_t CharBit(wchar_t c)
 constexpr uint64_t kMarkupSpace = CharBit(L' ') | CharBit(L'\t') | CharBit(L'\r') | CharBit(L'\n');
 constexpr uint64_t kNameDelimiter = kMarkupSpace | CharBit(L'/') | CharBit(L'>') | CharBit(L'<') | CharBit(L'=');
 
+// Without a branch: text mixes characters below and above 64 at random.
 inline bool InCharSet(uint64_t set, wchar_t c)
 {
     const uint32_t code = static_cast<uint32_t>(c); // NOLINT(bugprone-signed-char-misuse): wchar_t, not a byte
-    return code < 64 && ((set >> code) & 1);
+    return ((set >> (code & 63)) & static_cast<uint64_t>(code < 64)) != 0;
 }
 
 // White space between markup: blank, tab, CR, LF.

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "core/base/Logger.h"
+#include "core/xml/MarkupMemory.h"
 #include "core/xml/MarkupText.h"
 
 namespace XML {
@@ -65,13 +66,13 @@ void LogReplaced(size_t replaced, const wchar_t* what, const wchar_t* name)
 }
 
 // Appends an element as AddElem writes it: start tag, escaped text and end
-// tag, or an empty-element tag when there is no text; then CR LF. Returns
-// its positions in `out`.
-CMarkup::ElemPos AppendElemLine(std::wstring& out, const wchar_t* name, size_t nameLength, const wchar_t* text)
+// tag, or an empty-element tag when there is no text; then CR LF. Sets its
+// positions in `out` and its name length in `pos`.
+void AppendElemLine(std::wstring& out, const wchar_t* name, size_t nameLength, const wchar_t* text,
+                    CMarkup::ElemPos& pos)
 {
     const EscapedSize escaped = MeasureEscaped(text, false);
     LogReplaced(escaped.replaced, L"text", name);
-    CMarkup::ElemPos pos;
     pos.nNameLength = static_cast<int>(nameLength);
     const size_t start = out.size();
     // "<name>text</name>\r\n" or "<name/>\r\n", written in one piece.
@@ -100,7 +101,6 @@ CMarkup::ElemPos AppendElemLine(std::wstring& out, const wchar_t* name, size_t n
     }
     *to++ = L'\r';
     *to = L'\n';
-    return pos;
 }
 
 void MoveElem(CMarkup::ElemPos& pos, size_t by)
@@ -138,7 +138,8 @@ bool CMarkup::AddElem(const wchar_t* name, const wchar_t* text, bool before, boo
     } else {
         x_EndAppending();
         std::wstring line;
-        const ElemPos placed = AppendElemLine(line, name, nameLength, text);
+        ElemPos placed;
+        AppendElemLine(line, name, nameLength, text, placed);
         iNew = x_InsertElem(iParent, iRef, before, line, placed);
     }
 
@@ -179,32 +180,41 @@ bool CMarkup::AddElemBool(const wchar_t* name, bool value)
 
 bool CMarkup::SetElemAttrib(int iPos, const wchar_t* name, const wchar_t* value)
 {
-    if (!x_IsElem(iPos) || m_nNodeType != MNT_ELEMENT || !CheckedNameLength(name))
+    if (!x_IsElem(iPos) || m_nNodeType != MNT_ELEMENT)
+        return false;
+    const size_t nameLength = CheckedNameLength(name);
+    if (!nameLength)
         return false;
     // The last element's start tag is edited where it stands in either mode:
     // only that element's own text follows it.
     if (iPos != x_LastElem())
         x_EndAppending();
-    std::wstring escaped;
-    LogReplaced(AppendEscaped(escaped, value, true), L"attribute", name);
+    const EscapedSize escaped = MeasureEscaped(value, true);
+    LogReplaced(escaped.replaced, L"attribute", name);
+    // The escaped value is written straight into the text, over the old value
+    // or as a new attribute ' name="value"'.
     size_t start = 0, end = 0;
     size_t offset;
     int delta;
     if (x_FindAttrib(iPos, name, start, end)) {
-        m_strDoc.replace(start, end - start, escaped);
+        m_strDoc.replace(start, end - start, escaped.escaped, L'\0');
+        WriteEscaped(m_strDoc.data() + start, value, escaped, true);
         offset = end;
-        delta = static_cast<int>(escaped.size()) - static_cast<int>(end - start);
+        delta = static_cast<int>(escaped.escaped) - static_cast<int>(end - start);
     } else {
         const ElemPos& elem = m_aPos[iPos];
         // Before "/>" of an empty-element tag, else before ">".
         offset = static_cast<size_t>(elem.nEndR == elem.nStartR ? elem.nStartR - 1 : elem.nStartR);
-        std::wstring text = L" ";
-        text += name;
-        text += L"=\"";
-        text += escaped;
-        text += L'"';
-        m_strDoc.insert(offset, text);
-        delta = static_cast<int>(text.size());
+        const size_t length = nameLength + escaped.escaped + 4;
+        m_strDoc.insert(offset, length, L'\0');
+        wchar_t* to = m_strDoc.data() + offset;
+        *to++ = L' ';
+        to = std::wmemcpy(to, name, nameLength) + nameLength;
+        *to++ = L'=';
+        *to++ = L'"';
+        to = WriteEscaped(to, value, escaped, true);
+        *to = L'"';
+        delta = static_cast<int>(length);
     }
     x_Shift(iPos, m_aPos[iPos].iElemChild, offset, delta);
     return true;
@@ -245,10 +255,7 @@ bool CMarkup::x_AtEnd(int iParent, int iRef, bool before) const
 
 int CMarkup::x_AppendElem(int iParent, const wchar_t* name, size_t nameLength, const wchar_t* text)
 {
-    if (m_strDoc.capacity() < kAppendReserve) {
-        m_strDoc.reserve(kAppendReserve);
-        m_aPos.reserve(kAppendReserve / 32);  // elements take 35 to 45 characters
-    }
+    x_GrowForAppend();
     const int iLast = x_LastElem();
     int iPrev = 0;  // the new element's previous sibling
     if (iParent && iParent == iLast) {
@@ -263,14 +270,43 @@ int CMarkup::x_AppendElem(int iParent, const wchar_t* name, size_t nameLength, c
     }
 
     const int iNew = static_cast<int>(m_aPos.size());
-    ElemPos pos = AppendElemLine(m_strDoc, name, nameLength, text);
+    // Filled in place: a finished record copied in would be read back
+    // before its fields are stored.
+    ElemPos& pos = m_aPos.emplace_back();
+    AppendElemLine(m_strDoc, name, nameLength, text, pos);
     pos.iElemParent = iParent;
     if (iPrev)
         m_aPos[iPrev].iElemNext = iNew;
     else
         m_aPos[iParent].iElemChild = iNew;
-    m_aPos.push_back(pos);
     return iNew;
+}
+
+// Room ahead of the text for the next element, doubled as it fills. From
+// kLargeText characters (16 MB) on, a larger block is as a rule new memory
+// from the system, so that each doubling would copy the text into fresh
+// pages and return the old ones: there the text gets room for the largest
+// document the markup reads at once instead, which is address space only
+// (pages are taken as the text reaches them, in huge pages where the kernel
+// has them). The index grows with the text, an element taking 35 to 45
+// characters.
+void CMarkup::x_GrowForAppend()
+{
+    const size_t capacity = m_strDoc.capacity();
+    if (m_strDoc.size() + kAppendHeadroom <= capacity)
+        return;
+    size_t room = kAppendReserve;
+    if (capacity >= kLargeText && capacity < kMaxDocLength)
+        room = kMaxDocLength;
+    else if (capacity >= kAppendReserve)
+        room = 2 * capacity;
+    if (room == kMaxDocLength) {
+        ReserveLarge(m_strDoc, room);
+        ReserveLarge(m_aPos, room / 32);
+    } else {
+        m_strDoc.reserve(room);
+        m_aPos.reserve(room / 32);
+    }
 }
 
 // The last element receives its first child: "<name .../>" CR LF becomes

@@ -295,6 +295,31 @@ TEST(Markup, ReadsBackWhatWasWritten)
     }
 }
 
+// A document written past 4M characters, where the writer stops doubling its
+// room and reserves room for the largest document at once, keeps its text
+// and its index across that step; read back as wide text and as UTF-8, past
+// the length from which a read text is reserved at once, it reads the same.
+TEST(Markup, LargeWrittenDocumentKeepsTextAndIndex)
+{
+    CMarkup xml;
+    xml.AddElem(L"root");
+    xml.IntoElem();
+    std::wstring expected = L"<root>\r\n";
+    for (int i = 0; expected.size() < 5000000; ++i) {
+        const std::wstring n = std::to_wstring(i);
+        xml.AddElem(L"entry", (L"value " + n).c_str());
+        xml.SetElemAttrib(L"id", n.c_str());
+        expected += L"<entry id=\"" + n + L"\">value " + n + L"</entry>\r\n";
+    }
+    expected += L"</root>\r\n";
+    ASSERT_EQ(Doc(xml), expected);
+    ExpectIndexInStep(xml);
+    CMarkup utf8;
+    ASSERT_TRUE(utf8.SetDoc(Utils::WideToUtf8(xml.GetDoc()).GetString())) << Str(utf8.GetError());
+    EXPECT_EQ(Str(utf8.GetDoc()), expected);
+    EXPECT_EQ(Str(xml.TakeDoc()), expected);
+}
+
 // Random edits keep the in-place index equal to a fresh parse of the text.
 TEST(Markup, RandomEditsKeepIndexInStep)
 {
