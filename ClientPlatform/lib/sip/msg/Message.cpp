@@ -14,7 +14,9 @@ namespace com { namespace qelto { namespace sip {
 namespace {
 
 // Messages alive in the process; an atomic counter, as every message made
-// or freed on any thread passes here.
+// or freed on any thread passes here. Its order is the full one, as the lock
+// it replaces gave: whoever reads a count also sees what the threads that
+// made it did before.
 std::atomic<int32_t>& objectCount() {
     static std::atomic<int32_t> count{0};
     return count;
@@ -26,7 +28,7 @@ std::atomic<int32_t>& objectCount() {
 
 _Message::_Message(int32_t arenaSize, uint8_t step, int32_t slotCount)
     : RStore(slotCount, arenaSize, step, sizeof(_Message)), mRequestURI(this) {
-    const int32_t count = objectCount().fetch_add(1, std::memory_order_relaxed) + 1;
+    const int32_t count = objectCount().fetch_add(1) + 1;
     logFormat(LOG_LEVEL_DEBUG, "_Message::constructor", "count=%d, this=%p", static_cast<int>(count),
               static_cast<void*>(this));
 }
@@ -42,11 +44,11 @@ _Message* _Message::Create(int32_t arenaSize, int32_t slotCount) {
     return ::new (block) _Message(arenaSize, kGrowthStep, slotCount);
 }
 
-int32_t _Message::getObjectCount() { return objectCount().load(std::memory_order_relaxed); }
+int32_t _Message::getObjectCount() { return objectCount().load(); }
 
 void _Message::Free() {
     if (getRefCount() == 1) {
-        const int32_t count = objectCount().fetch_sub(1, std::memory_order_relaxed) - 1;
+        const int32_t count = objectCount().fetch_sub(1) - 1;
         logFormat(LOG_LEVEL_DEBUG, "_Message::Free", "count=%d", static_cast<int>(count));
     }
     RStore::Free();
