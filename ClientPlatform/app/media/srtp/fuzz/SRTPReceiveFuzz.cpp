@@ -5,12 +5,11 @@
 // decryption), then protected by a sending context and received again,
 // which must give back the same bytes.
 #include "media/srtp/SRTPContext.h"
+#include "media/srtp/tests/SRTPTestPackets.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <exception>
 #include <vector>
 
 namespace {
@@ -27,28 +26,6 @@ WEQMedia::SRTPCryptoParams Params(uint8_t selector)
     return params;
 }
 
-// Runs one step with an output buffer of exactly the size the step may use.
-bool Step(WEQMedia::CSRTPContext& context, bool transmit, const std::vector<uint8_t>& input,
-          std::vector<uint8_t>& output)
-{
-    output.assign(input.size() + (transmit ? 14 : 0), 0);
-    int length = -1;
-    try {
-        if (transmit)
-            context.Encrypt(input.data(), output.data(), static_cast<int>(input.size()), &length);
-        else
-            context.Decrypt(input.data(), output.data(), static_cast<int>(input.size()), &length);
-    } catch (const std::exception&) {
-        return false;
-    }
-    if (length < 0 || static_cast<size_t>(length) > output.size()) {
-        std::fprintf(stderr, "srtp_receive_fuzz: output length %d out of range\n", length);
-        std::abort();
-    }
-    output.resize(static_cast<size_t>(length));
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -61,14 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     WEQMedia::CSRTPContext receiver;
     receiver.Initialize(params, protocol);
-    std::vector<uint8_t> output;
-    Step(receiver, false, datagram, output);
+    srtptest::Transform(receiver, datagram, false);
 
     WEQMedia::CSRTPContext sender, peer;
     sender.Initialize(params, protocol);
     peer.Initialize(params, protocol);
-    std::vector<uint8_t> wire, back;
-    if (Step(sender, true, datagram, wire) && Step(peer, false, wire, back) && back != datagram) {
+    const std::vector<uint8_t> wire = srtptest::Transform(sender, datagram, true);
+    if (!wire.empty() && srtptest::Transform(peer, wire, false) != datagram) {
         std::fprintf(stderr, "srtp_receive_fuzz: round trip changed the packet\n");
         std::abort();
     }

@@ -3,6 +3,7 @@
 #include "media/srtp/SRTPContext.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -79,12 +80,14 @@ inline std::vector<uint8_t> RtcpPacket(uint32_t ssrc)
     return packet;
 }
 
-// Runs a context's transmit or receive step; the output, or empty when the
-// packet was refused (srtp_error).
+// Runs a context's transmit or receive step with an output buffer of exactly
+// the size the step may use (the input, plus 14 bytes on transmit); the
+// output, or empty when the packet was refused (srtp_error). An output
+// length outside the buffer aborts.
 inline std::vector<uint8_t> Transform(WEQMedia::CSRTPContext& context, const std::vector<uint8_t>& input, bool transmit)
 {
-    std::vector<uint8_t> output(input.size() + 16);
-    int length = 0;
+    std::vector<uint8_t> output(input.size() + (transmit ? 14 : 0));
+    int length = -1;
     try {
         if (transmit)
             context.Encrypt(input.data(), output.data(), static_cast<int>(input.size()), &length);
@@ -93,6 +96,8 @@ inline std::vector<uint8_t> Transform(WEQMedia::CSRTPContext& context, const std
     } catch (const std::exception&) {
         return {};
     }
+    if (length < 0 || static_cast<size_t>(length) > output.size())
+        std::abort();
     output.resize(static_cast<size_t>(length));
     return output;
 }
