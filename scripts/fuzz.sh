@@ -11,7 +11,9 @@
 # the captured messages, the written seeds and, when present, the torture
 # messages in ../shared/fixtures/sip-torture or $QELTO_SIP_TORTURE_DIR) and
 # ua_event_payload (a UA event payload read into event records, with every
-# value format inside it read as the UA event handler reads it).
+# value format inside it read as the UA event handler reads it) and
+# srtp_receive (a datagram received by an SRTP or SRTCP context, and
+# protected and received again).
 # New inputs collect in build/fuzz/corpus/<target>; a crash leaves its input
 # in build/fuzz/ as crash-* (replay: build/fuzz/<target>_fuzz <file>).
 set -euo pipefail
@@ -32,6 +34,7 @@ case "$target" in
   ua_event_payload)
     seeds=("$root/ClientPlatform/app/adaptor/signal/zhsip/fuzz/corpus")
     dict="$root/ClientPlatform/app/adaptor/signal/zhsip/fuzz/uaevent.dict"; max_len=8192 ;;
+  srtp_receive) seeds=(); dict=""; max_len=2048 ;;
   *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 "$root/scripts/install-deps.sh"
@@ -43,4 +46,4 @@ mkdir -p "$build/corpus/$target"
 cd "$build"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
   "./${target}_fuzz" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
-  -dict="$dict" -print_final_stats=1 "corpus/$target" "${seeds[@]}"
+  ${dict:+-dict="$dict"} -print_final_stats=1 "corpus/$target" "${seeds[@]}"

@@ -1,0 +1,187 @@
+// Keying a context, the replay window and the tag check.
+#include "media/srtp/SRTPContext.h"
+
+#include "core/base/Logger.h"
+#include "media/MediaSession.h"
+#include "media/srtp/AES128CTRAlgorithm.h"
+#include "media/srtp/NullTransforms.h"
+#include "media/srtp/SRTPError.h"
+#include "media/srtp/SRTPHMACSHA1Algorithm.h"
+#include "media/srtp/SRTPTrace.h"
+
+#include <openssl/crypto.h>
+
+#include <cstring>
+
+namespace WEQMedia {
+
+namespace {
+
+constexpr int32_t kOptionUnencryptedSRTP = 1;
+constexpr int32_t kOptionUnencryptedSRTCP = 2;
+constexpr int32_t kOptionUnauthenticated = 4;
+
+const Utils::CCryptoParam* FirstCrypto(const Utils::CMediaCapabilities& capabilities)
+{
+    const Utils::CCapabilityCfg* configuration =
+        capabilities.GetCapabilityCfgCount() > 0 ? capabilities.GetCapabilityCfgAt(0) : nullptr;
+    return configuration && configuration->cryptoParams.GetCount() > 0 ? configuration->cryptoParams.GetAt(0) : nullptr;
+}
+
+} // namespace
+
+bool SRTPCryptoParams::operator==(const SRTPCryptoParams& other) const
+{
+    return suite == other.suite && options == other.options &&
+           CRYPTO_memcmp(masterKey, other.masterKey, sizeof masterKey) == 0 &&
+           CRYPTO_memcmp(masterSalt, other.masterSalt, sizeof masterSalt) == 0;
+}
+
+CSRTPContext::CSRTPContext()
+{
+    SRTPTrace(Utils::LOG_DEBUG, "WEQMedia::CSRTPContext::CSRTPContext", "Enter");
+}
+
+CSRTPContext::~CSRTPContext()
+{
+    SRTPTrace(Utils::LOG_DEBUG, "WEQMedia::CSRTPContext::~CSRTPContext", "Enter");
+    OPENSSL_cleanse(&m_params, sizeof m_params);
+}
+
+void CSRTPContext::Initialize(const Utils::CMediaSession& session, int protocol, int origin)
+{
+    static const char* const kMethod = "WEQMedia::CSRTPContext::Initialize";
+    SRTPTrace(Utils::LOG_DEBUG, kMethod, "Enter");
+    const Utils::CBaseMediaConnection* audio = session.GetAudioConnection();
+    const Utils::CCryptoParam* local = audio ? FirstCrypto(audio->txCapabilities) : nullptr;
+    if (origin != LOCAL_SESSION_ORIGIN && origin != REMOTE_SESSION_ORIGIN) {
+        SRTPTrace(Utils::LOG_ERROR, kMethod, "Incorrect SessionOrigin");
+        throw srtp_error();
+    }
+    const Utils::CCryptoParam* keyed = origin == LOCAL_SESSION_ORIGIN ? local
+                                       : audio                        ? FirstCrypto(audio->rxCapabilities)
+                                                                      : nullptr;
+    if (!local || !keyed || keyed->keyParams.GetCount() == 0) {
+        SRTPTrace(Utils::LOG_ERROR, kMethod, "No SRTP crypto attribute in the session's audio connection");
+        throw srtp_error();
+    }
+    SRTPCryptoParams params;
+    params.suite = local->suite;
+    params.options = local->sessionParams;
+    const Utils::CKeyParam* key = keyed->keyParams.GetAt(0);
+    std::memcpy(params.masterKey, key->masterKey, sizeof params.masterKey);
+    std::memcpy(params.masterSalt, key->masterSalt, sizeof params.masterSalt);
+    SRTPTrace(Utils::LOG_INFO, kMethod,
+              origin == LOCAL_SESSION_ORIGIN ? "MasterKey from LOCAL_SESSION_ORIGIN"
+                                             : "MasterKey from REMOTE_SESSION_ORIGIN");
+    Initialize(params, protocol);
+    OPENSSL_cleanse(&params, sizeof params);
+}
+
+void CSRTPContext::Initialize(const SRTPCryptoParams& params, int protocol)
+{
+    static const char* const kMethod = "WEQMedia::CSRTPContext::Initialize";
+    // Restarting the stream state under an unchanged key would reuse
+    // keystream on transmit and lose a peer past its first roll-over on
+    // receive: a context keeps its state until its own key changes.
+    if (IsInitialized() && m_protocol == protocol && m_params == params) {
+        SRTPTrace(Utils::LOG_DEBUG, kMethod, "Keys unchanged; stream state kept");
+        return;
+    }
+    const bool rtcp = protocol == SRTP_PROTOCOL_SRTCP;
+    if (params.suite == eCS_AES_CM_128_HMAC_SHA1_80 || params.suite == eCS_AES_CM_128_HMAC_SHA1_32) {
+        const bool shortTag = params.suite == eCS_AES_CM_128_HMAC_SHA1_32;
+        SRTPTrace(Utils::LOG_INFO, kMethod,
+                  shortTag ? "Matched Crypto Suite eCS_AES_CM_128_HMAC_SHA1_32"
+                           : "Matched Crypto Suite eCS_AES_CM_128_HMAC_SHA1_80");
+        // The 32-bit suite shortens the SRTP tag only; SRTCP keeps 80 bits.
+        m_tagLength = shortTag && !rtcp ? 4 : 10;
+        m_authenticationOn = true;
+        m_encryptionMode = MEDIA_ENCRYPT_AES_CTR;
+    } else {
+        SRTPTrace(Utils::LOG_INFO, kMethod, "Matched Crypto Suite NONE");
+        m_tagLength = 0;
+        m_authenticationOn = false;
+        m_encryptionMode = MEDIA_ENCRYPT_NONE;
+    }
+    if (rtcp && (params.options & kOptionUnencryptedSRTCP)) {
+        SRTPTrace(Utils::LOG_INFO, kMethod, "MEDIA_ENCRYPT_NONE applied since UNENCRYPTED_SRTCP option is used");
+        m_encryptionMode = MEDIA_ENCRYPT_NONE;
+    }
+    if (!rtcp && (params.options & kOptionUnencryptedSRTP))
+        m_encryptionMode = MEDIA_ENCRYPT_NONE;
+    if (params.options & kOptionUnauthenticated) {
+        m_authenticationOn = false;
+        m_tagLength = 0;
+    }
+
+    if (m_encryptionMode == MEDIA_ENCRYPT_AES_CTR) {
+        SRTPTrace(Utils::LOG_INFO, kMethod, "Initialize AES128 CTR encryption cipher");
+        m_cipher = std::make_shared<AES128CTRAlgorithm>();
+    } else {
+        SRTPTrace(Utils::LOG_INFO, kMethod, "Initialize NULL encryption cipher");
+        m_cipher = std::make_shared<NullAlgorithm>();
+    }
+    m_cipher->Initialize(params.masterKey, kSRTPMasterKeyLength, params.masterSalt, kSRTPMasterSaltLength, protocol);
+    if (m_authenticationOn) {
+        SRTPTrace(Utils::LOG_INFO, kMethod, "Initialize HMAC SHA1 authentication");
+        m_authenticator = std::make_shared<SRTPHMACSHA1Algorithm>();
+    } else {
+        SRTPTrace(Utils::LOG_INFO, kMethod, "Initialize NULL authentication");
+        m_authenticator = std::make_shared<NullHMACAlgorithm>();
+    }
+    m_authenticator->Initialize(params.masterKey, kSRTPMasterKeyLength, params.masterSalt, kSRTPMasterSaltLength,
+                                protocol, m_tagLength);
+
+    // A new key starts a new stream: no index has been seen under it.
+    m_highestIndex = 0;
+    m_LastSSRC = 0;
+    m_rolloverCounter = 0;
+    m_highestSequence = 0;
+    m_replayWindow = 0;
+    m_params = params;
+    m_protocol = protocol;
+}
+
+void CSRTPContext::CheckReplay(ReplayState& state, uint32_t index, bool update)
+{
+    static const char* const kMethod = "WEQMedia::CSRTPContext::CheckReplayWindow";
+    if (index <= state.highest) {
+        const uint32_t delta = state.highest - index;
+        if (delta >= 64) {
+            SRTPTrace(Utils::LOG_ERROR, kMethod, "Too old packet");
+            throw srtp_error();
+        }
+        const uint64_t bit = uint64_t{1} << delta;
+        if (state.window & bit) {
+            SRTPTrace(Utils::LOG_ERROR, kMethod, "Already played %u", index);
+            throw srtp_error();
+        }
+        if (update)
+            state.window |= bit;
+        return;
+    }
+    if (update) {
+        const uint32_t shift = index - state.highest;
+        state.window = (shift >= 64 ? 0 : state.window << shift) | 1;
+        state.highest = index;
+    }
+}
+
+void CSRTPContext::CheckReplayWindow(uint32_t index, bool update)
+{
+    ReplayState state{m_highestIndex, m_replayWindow};
+    CheckReplay(state, index, update);
+    m_highestIndex = state.highest;
+    m_replayWindow = state.window;
+}
+
+void CSRTPContext::AuthVerify(uint8_t* output, const RTPPacketData& data)
+{
+    if (m_authenticator->AuthVerify(output, data) != 0) {
+        SRTPTrace(Utils::LOG_WARNING, "WEQMedia::CSRTPContext::AuthVerify", "AuthVerify failed");
+        throw srtp_error();
+    }
+}
+
+} // namespace WEQMedia
