@@ -86,9 +86,11 @@ int BaselineThreads()
     return TestThreads::CountOsThreads();
 }
 
+// No more threads than before: a thread that an earlier test left still
+// leaving may end meanwhile, so fewer count too.
 bool ThreadsBackTo(int count)
 {
-    return TestThreads::WaitUntil([count] { return TestThreads::CountOsThreads() == count; }, std::chrono::seconds(2));
+    return TestThreads::WaitUntil([count] { return TestThreads::CountOsThreads() <= count; }, std::chrono::seconds(2));
 }
 
 TEST(LineManagerLifecycleTest, ShutdownEndsEveryThreadWithAConnectionStillOpen)
