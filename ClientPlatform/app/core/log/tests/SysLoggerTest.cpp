@@ -1,58 +1,22 @@
 #include "core/base/Logger.h"
 #include "core/log/RemoteLogger.h"
 #include "core/log/SysLogger.h"
+#include "core/testing/UdpReceiver.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <regex>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace Utils;
 
 namespace {
 
-// A UDP socket of the test on loopback that receives the outputs' datagrams.
-class UdpReceiver {
-public:
-    UdpReceiver()
-    {
-        fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-    }
-    ~UdpReceiver() { close(fd); }
-
-    // The next datagram, or empty after two seconds.
-    std::string Receive()
-    {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 2000) != 1)
-            return std::string();
-        char buffer[70000];
-        ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-        return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-    }
-
-    int fd = -1;
-    int port = 0;
-};
-
 class UdpOutputTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_GE(receiver.fd, 0);
-        ASSERT_GT(receiver.port, 0);
+        ASSERT_GT(receiver.Port(), 0);
         log.SetRemoteLogLevel(7);
         log.SetLocalAddress(L"192.0.2.10");
     }
@@ -65,7 +29,7 @@ protected:
 TEST_F(UdpOutputTest, SyslogLineReachesTheServer)
 {
     CSysLogger sys;
-    sys.SetServer(L"127.0.0.1", receiver.port);
+    sys.SetServer(L"127.0.0.1", receiver.Port());
     sys.SetUserName(L"agent7");
     EXPECT_EQ(sys.GetServerHost(), "127.0.0.1");
     ASSERT_TRUE(sys.Start());
@@ -86,7 +50,7 @@ TEST_F(UdpOutputTest, SyslogLineReachesTheServer)
 TEST_F(UdpOutputTest, SyslogCutsAt1024BytesAndRemoteCopyDoesNot)
 {
     CSysLogger sys;
-    sys.SetServer(L"127.0.0.1", receiver.port);
+    sys.SetServer(L"127.0.0.1", receiver.Port());
     ASSERT_TRUE(sys.Start());
     log.AddLogAdaptor(&sys, false);
 
@@ -107,7 +71,7 @@ TEST_F(UdpOutputTest, SyslogCutsAt1024BytesAndRemoteCopyDoesNot)
     log.RemoveLogAdaptor(&sys);
 
     CRemoteLogger remote;
-    remote.SetServer(L"127.0.0.1", receiver.port);
+    remote.SetServer(L"127.0.0.1", receiver.Port());
     ASSERT_TRUE(remote.Start());
     log.AddLogAdaptor(&remote, false);
     log.LogError(LOG_CAT_CORE, "%s", std::string(3000, 'b').c_str());
