@@ -1,6 +1,6 @@
+#include "core/log/SysLogger.h"
 #include "core/base/Logger.h"
 #include "core/log/RemoteLogger.h"
-#include "core/log/SysLogger.h"
 #include "core/testing/UdpReceiver.h"
 
 #include <gtest/gtest.h>

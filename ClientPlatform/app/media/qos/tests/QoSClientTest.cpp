@@ -46,7 +46,7 @@ TEST_F(QoSClientTest, RequestsCarryTheExactOctets)
 
     ASSERT_TRUE(qos->SetQOSDSCP(m_source, m_destination, 46, 1));
     EXPECT_EQ(Next(), (std::vector<uint8_t>{3, 0,  0, 0, 10, 0,    0,    5, 0x40, 0x9C, 0,
-                                                      0, 10, 0, 0, 9,  0x50, 0xC3, 0, 0,    0x2E, 0x11}));
+                                            0, 10, 0, 0, 9,  0x50, 0xC3, 0, 0,    0x2E, 0x11}));
     ASSERT_TRUE(qos->ResetQOS(m_source, m_destination));
     const auto reset = Next();
     ASSERT_EQ(reset.size(), 22u);
