@@ -9,39 +9,21 @@
 // the one sent, the matching local one the one received. Each negotiation
 // that found a format notes the sent codec's name in `negotiatedCodecs`.
 #include "core/base/HostAddress.h"
+#include "core/testing/UdpReceiver.h"
 #include "manager/session/tests/FakeMediaManager.h"
 #include "media/AudioFormat.h"
 #include "media/MediaSession.h"
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <vector>
 
 class CLoopbackMediaManager : public CFakeMediaManager {
 public:
-    CLoopbackMediaManager()
-    {
-        m_socket = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (m_socket >= 0 && bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            m_rtpPort = ntohs(address.sin_port);
-    }
-    ~CLoopbackMediaManager() override
-    {
-        if (m_socket >= 0)
-            close(m_socket);
-    }
+    CLoopbackMediaManager() = default;
     CLoopbackMediaManager(const CLoopbackMediaManager&) = delete;
     CLoopbackMediaManager& operator=(const CLoopbackMediaManager&) = delete;
 
     // The RTP port offered; 0 when no port could be bound.
-    uint16_t RtpPort() const { return m_rtpPort; }
+    uint16_t RtpPort() const { return m_rtp.Port(); }
 
     std::vector<Utils::CStringW> negotiatedCodecs;
 
@@ -57,7 +39,7 @@ public:
     int32_t GetMediaCapabilities(Utils::CMediaSession* session, int32_t mode, int32_t flags) override
     {
         for (Utils::CBaseMediaConnection* connection : AudioConnections(session)) {
-            connection->localAddress = Utils::CHostAddress(L"127.0.0.1", m_rtpPort);
+            connection->localAddress = Utils::CHostAddress(L"127.0.0.1", m_rtp.Port());
             if (connection->protocol == Utils::MEDIA_PROTOCOL_NONE)
                 connection->protocol = Utils::MEDIA_PROTOCOL_RTP;
             if (connection->rxCapabilities.GetFormatCount() == 0) {
@@ -138,7 +120,6 @@ private:
         return nullptr;
     }
 
-    int m_socket = -1;
-    uint16_t m_rtpPort = 0;
+    UdpReceiver m_rtp;
     int32_t m_nextResourceId = 1;
 };
