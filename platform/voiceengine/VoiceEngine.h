@@ -1,0 +1,307 @@
+#pragma once
+// The voice engine: calls as channels that send and receive RTP over UDP,
+// codecs, telephone events, sound files, sound devices and volume, and an
+// external encryption hook per channel. Each sub-interface is got with
+// X::GetInterface(engine) and given back with Release(). Every call returns 0
+// on success and -1 on failure, with LastError() telling the reason (the
+// VoEErrors codes below), unless it says otherwise.
+#include "voiceengine/audio/AudioFile.h"
+#include "voiceengine/audio/OutStream.h"
+#include "voiceengine/codecs/CodecInst.h"
+
+namespace qvoe {
+
+class AudioDeviceModule;
+class AudioProcessing;
+
+// The error codes the engine sets (a subset of the codes callers know).
+enum VoEErrors {
+    VE_CHANNEL_NOT_VALID = 8002,
+    VE_FUNC_NOT_SUPPORTED = 8003,
+    VE_INVALID_ARGUMENT = 8005,
+    VE_INVALID_PORT_NMBR = 8006,
+    VE_INVALID_PLNAME = 8007,
+    VE_INVALID_PLFREQ = 8008,
+    VE_INVALID_PLTYPE = 8009,
+    VE_INVALID_PACSIZE = 8010,
+    VE_ALREADY_LISTENING = 8012,
+    VE_ALREADY_SENDING = 8018,
+    VE_INVALID_IP_ADDRESS = 8019,
+    VE_ALREADY_PLAYING = 8020,
+    VE_DTMF_OUTOF_RANGE = 8022,
+    VE_NOT_INITED = 8026,
+    VE_NOT_SENDING = 8027,
+    VE_EXTERNAL_TRANSPORT_ENABLED = 8029,
+    VE_STILL_PLAYING_PREV_DTMF = 8036,
+    VE_CANNOT_SET_SEND_CODEC = 8084,
+    VE_INVALID_OPERATION = 8088,
+    VE_NOT_PLAYING = 8100,
+    VE_INVALID_MULTICAST_ADDRESS = 8103,
+    VE_DESTINATION_NOT_INITED = 8104,
+    VE_BINDING_SOCKET_TO_LOCAL_ADDRESS_FAILED = 9030,
+    VE_SOCKET_ERROR = 10003,
+    VE_CANNOT_START_RECORDING = 10012,
+    VE_BAD_FILE = 10016,
+    VE_BAD_ARGUMENT = 10021,
+    VE_NO_MEMORY = 10024,
+    VE_CANNOT_START_PLAYOUT = 10029,
+};
+
+// "Use the default" for an optional port argument.
+constexpr int kVoEDefault = -1;
+
+class VoiceEngine {
+public:
+    static VoiceEngine* Create();
+    // Terminates and frees the engine and sets `engine` to null; false when
+    // an interface of it has not been released yet (the engine then stays).
+    static bool Delete(VoiceEngine*& engine);
+
+protected:
+    VoiceEngine() = default;
+    virtual ~VoiceEngine() = default;
+};
+
+class VoiceEngineObserver {
+public:
+    // A run-time error on a channel, called on an engine thread.
+    virtual void CallbackOnError(int channel, int errCode) = 0;
+
+protected:
+    virtual ~VoiceEngineObserver() = default;
+};
+
+// The external encryption of a channel's packets. Each hook writes the
+// transformed packet to out_data (room for bytes_in + 64 bytes) and its length
+// to *bytes_out; a length of 0 drops the packet. Each hook of a channel is
+// called from one engine thread.
+class Encryption {
+public:
+    virtual void encrypt(int channel_no, unsigned char* in_data, unsigned char* out_data, int bytes_in,
+                         int* bytes_out) = 0;
+    virtual void decrypt(int channel_no, unsigned char* in_data, unsigned char* out_data, int bytes_in,
+                         int* bytes_out) = 0;
+    virtual void encrypt_rtcp(int channel_no, unsigned char* in_data, unsigned char* out_data, int bytes_in,
+                              int* bytes_out) = 0;
+    virtual void decrypt_rtcp(int channel_no, unsigned char* in_data, unsigned char* out_data, int bytes_in,
+                              int* bytes_out) = 0;
+
+protected:
+    virtual ~Encryption() = default;
+};
+
+enum NetEqModes { kNetEqDefault = 0, kNetEqStreaming = 1, kNetEqFax = 2 };
+enum VadModes { kVadConventional = 0, kVadAggressiveLow, kVadAggressiveMid, kVadAggressiveHigh };
+enum StereoChannel { kStereoLeft = 0, kStereoRight, kStereoBoth };
+enum AudioLayers {
+    kAudioPlatformDefault = 0,
+    kAudioWindowsWave = 1,
+    kAudioWindowsCore = 2,
+    kAudioLinuxAlsa = 3,
+    kAudioLinuxPulse = 4,
+};
+
+class VoEBase {
+public:
+    static VoEBase* GetInterface(VoiceEngine* engine);
+    // Gives the interface back; returns the references the engine still has.
+    virtual int Release() = 0;
+
+    virtual int RegisterVoiceEngineObserver(VoiceEngineObserver& observer) = 0;
+    virtual int DeRegisterVoiceEngineObserver() = 0;
+
+    // Starts the engine: devices (an external module, or the engine's own)
+    // and its threads. Calling it again on a started engine succeeds and
+    // changes nothing. No device failure fails it.
+    virtual int Init(AudioDeviceModule* external_adm = nullptr, AudioProcessing* audioproc = nullptr) = 0;
+    // Stops every channel and frees them; the engine can be Init-ed again.
+    virtual int Terminate() = 0;
+    // The code of the last failure on this engine (0: none yet).
+    virtual int LastError() = 0;
+
+    // A new channel's id (>= 0), or -1.
+    virtual int CreateChannel() = 0;
+    virtual int DeleteChannel(int channel) = 0;
+
+    // Binds the channel's RTP (and RTCP: -1 = port + 1) sockets to a local
+    // address (null: every interface). Fails with VE_INVALID_IP_ADDRESS for an
+    // unusable address and VE_BINDING_SOCKET_TO_LOCAL_ADDRESS_FAILED for a
+    // port in use, VE_ALREADY_LISTENING while receiving.
+    virtual int SetLocalReceiver(int channel, int port, int RTCPport = kVoEDefault, const char ipAddr[64] = nullptr,
+                                 const char multiCastAddr[64] = nullptr) = 0;
+    virtual int GetLocalReceiver(int channel, int& port, int& RTCPport, char ipAddr[64]) = 0;
+    // Where the channel's RTP and RTCP (-1 = port + 1) go; sourcePort other
+    // than -1 sends RTP from that local port.
+    virtual int SetSendDestination(int channel, int port, const char ipAddr[64], int sourcePort = kVoEDefault,
+                                   int RTCPport = kVoEDefault) = 0;
+
+    virtual int StartReceive(int channel) = 0;
+    virtual int StopReceive(int channel) = 0;
+    virtual int StartPlayout(int channel) = 0;
+    // retainDevices keeps the playout device running for other users even
+    // when this was the last playing channel.
+    virtual int StopPlayout(int channel, bool retainDevices = false) = 0;
+    virtual int StartSend(int channel) = 0;
+    // retainDevices as for StopPlayout, for the recording device.
+    virtual int StopSend(int channel, bool retainDevices = false) = 0;
+
+    virtual int GetVersion(char version[1024]) = 0;
+    virtual int SetNetEQPlayoutMode(int channel, NetEqModes mode) = 0;
+    // Applies to Windows' audio layers only; accepted and ignored here.
+    virtual int SetUseDirectSound(int useDirectSound) = 0;
+
+protected:
+    virtual ~VoEBase() = default;
+};
+
+class VoECodec {
+public:
+    static VoECodec* GetInterface(VoiceEngine* engine);
+    virtual int Release() = 0;
+
+    virtual int NumOfCodecs() = 0;
+    virtual int GetCodec(int index, CodecInst& codec) = 0;
+    virtual int SetSendCodec(int channel, const CodecInst& codec) = 0;
+    virtual int GetSendCodec(int channel, CodecInst& codec) = 0;
+    // The codec of the last packet received on the channel.
+    virtual int GetRecCodec(int channel, CodecInst& codec) = 0;
+    // Voice activity detection and discontinuous transmission: G.711 and
+    // G.722 send comfort noise only where the codec table has it, so the
+    // setting is stored; G.729 uses annex B while it is on.
+    virtual int SetVADStatus(int channel, bool enable, VadModes mode = kVadConventional, bool disableDTX = false) = 0;
+
+protected:
+    virtual ~VoECodec() = default;
+};
+
+class VoEDtmf {
+public:
+    static VoEDtmf* GetInterface(VoiceEngine* engine);
+    virtual int Release() = 0;
+
+    // Sends event 0-15 on a sending channel: out of band as RFC 4733 packets,
+    // else as tones in the encoded audio, for lengthMs at attenuationDb below
+    // full scale. VE_STILL_PLAYING_PREV_DTMF while the previous one is sent.
+    virtual int SendTelephoneEvent(int channel, int eventCode, bool outOfBand = true, int lengthMs = 160,
+                                   int attenuationDb = 10) = 0;
+    virtual int SetSendTelephoneEventPayloadType(int channel, unsigned char type) = 0;
+    virtual int GetSendTelephoneEventPayloadType(int channel, unsigned char& type) = 0;
+    virtual int SetRecTelephoneEventPayloadType(int channel, unsigned char type) = 0;
+    // Plays sent digits locally too (directFeedback: at once, not with the
+    // send clock).
+    virtual int SetDtmfFeedbackStatus(bool enable, bool directFeedback = false) = 0;
+    virtual int GetDtmfFeedbackStatus(bool& enabled, bool& directFeedback) = 0;
+    // Plays received out-of-band events as tones on the channel's playout.
+    virtual int SetDtmfPlayoutStatus(int channel, bool enable) = 0;
+    // Plays a DTMF tone on the playout device, on no channel.
+    virtual int PlayDtmfTone(int eventCode, int lengthMs = 200, int attenuationDb = 10) = 0;
+
+protected:
+    virtual ~VoEDtmf() = default;
+};
+
+class VoEFile {
+public:
+    static VoEFile* GetInterface(VoiceEngine* engine);
+    virtual int Release() = 0;
+
+    // Plays a file into the channel's playout, from startPointMs to
+    // stopPointMs (0: the end), looping or once, scaled by volumeScaling.
+    virtual int StartPlayingFileLocally(int channel, const char fileNameUTF8[1024], bool loop = false,
+                                        FileFormats format = kFileFormatWavFile, float volumeScaling = 1.0,
+                                        int startPointMs = 0, int stopPointMs = 0) = 0;
+    virtual int StopPlayingFileLocally(int channel) = 0;
+    // 1 while playing, 0 when not (also after a file's end), -1 for an
+    // unknown channel.
+    virtual int IsPlayingFileLocally(int channel) = 0;
+    virtual int ScaleLocalFilePlayout(int channel, float scale) = 0;
+
+    // Sends a file instead of the microphone (channel -1: on every channel),
+    // or mixed with it.
+    virtual int StartPlayingFileAsMicrophone(int channel, const char fileNameUTF8[1024], bool loop = false,
+                                             bool mixWithMicrophone = false, FileFormats format = kFileFormatWavFile,
+                                             float volumeScaling = 1.0) = 0;
+    virtual int StopPlayingFileAsMicrophone(int channel) = 0;
+    virtual int IsPlayingFileAsMicrophone(int channel) = 0;
+
+    // Records the microphone to a file of the engine's own format (the
+    // compression names a label only) or into a stream.
+    virtual int StartRecordingMicrophone(const char fileNameUTF8[1024], CodecInst* compression = nullptr,
+                                         int maxSizeBytes = -1) = 0;
+    virtual int StartRecordingMicrophone(OutStream* stream, CodecInst* compression = nullptr) = 0;
+    virtual int StopRecordingMicrophone() = 0;
+
+    virtual int GetFileDuration(const char fileNameUTF8[1024], int& durationMs,
+                                FileFormats format = kFileFormatCompressedFile) = 0;
+
+protected:
+    virtual ~VoEFile() = default;
+};
+
+class VoEHardware {
+public:
+    static VoEHardware* GetInterface(VoiceEngine* engine);
+    virtual int Release() = 0;
+
+    virtual int GetNumOfRecordingDevices(int& devices) = 0;
+    virtual int GetNumOfPlayoutDevices(int& devices) = 0;
+    virtual int GetRecordingDeviceName(int index, char strNameUTF8[128], char strGuidUTF8[128]) = 0;
+    virtual int GetPlayoutDeviceName(int index, char strNameUTF8[128], char strGuidUTF8[128]) = 0;
+    // -1: the default communication device, -2: the default device.
+    virtual int SetRecordingDevice(int index, StereoChannel recordingChannel = kStereoBoth) = 0;
+    virtual int SetPlayoutDevice(int index) = 0;
+    virtual int GetAudioDeviceLayer(AudioLayers& audioLayer) = 0;
+
+protected:
+    virtual ~VoEHardware() = default;
+};
+
+class VoENetwork {
+public:
+    static VoENetwork* GetInterface(VoiceEngine* engine);
+    virtual int Release() = 0;
+
+    // Accepts RTP only from rtpPort (0: any) and RTCP only from rtcpPort (0:
+    // any), from ipAddr (null: any address).
+    virtual int SetSourceFilter(int channel, int rtpPort, int rtcpPort = 0, const char ipAddr[64] = nullptr) = 0;
+
+protected:
+    virtual ~VoENetwork() = default;
+};
+
+class VoEVolumeControl {
+public:
+    static VoEVolumeControl* GetInterface(VoiceEngine* engine);
+    virtual int Release() = 0;
+
+    // The microphone's gain 0-255 (applied in software; 255 unchanged).
+    virtual int SetMicVolume(unsigned int volume) = 0;
+    virtual int GetMicVolume(unsigned int& volume) = 0;
+    // Mutes what a channel sends (channel -1: every channel).
+    virtual int SetInputMute(int channel, bool enable) = 0;
+    virtual int GetInputMute(int channel, bool& enabled) = 0;
+    // Peak levels on the 0-9 scale: the microphone's, a channel's playout.
+    virtual int GetSpeechInputLevel(unsigned int& level) = 0;
+    virtual int GetSpeechOutputLevel(int channel, unsigned int& level) = 0;
+    // Scales a channel's playout (0.0-10.0).
+    virtual int SetChannelOutputVolumeScaling(int channel, float scaling) = 0;
+    virtual int GetChannelOutputVolumeScaling(int channel, float& scaling) = 0;
+
+protected:
+    virtual ~VoEVolumeControl() = default;
+};
+
+class VoEEncryption {
+public:
+    static VoEEncryption* GetInterface(VoiceEngine* engine);
+    virtual int Release() = 0;
+
+    virtual int RegisterExternalEncryption(int channel, Encryption& encryption) = 0;
+    // Returns once no hook of the channel is running; none is called after.
+    virtual int DeRegisterExternalEncryption(int channel) = 0;
+
+protected:
+    virtual ~VoEEncryption() = default;
+};
+
+} // namespace qvoe
