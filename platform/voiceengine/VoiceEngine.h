@@ -18,6 +18,7 @@ class AudioProcessing;
 enum VoEErrors {
     VE_CHANNEL_NOT_VALID = 8002,
     VE_FUNC_NOT_SUPPORTED = 8003,
+    VE_INVALID_LISTNR = 8004,
     VE_INVALID_ARGUMENT = 8005,
     VE_INVALID_PORT_NMBR = 8006,
     VE_INVALID_PLNAME = 8007,
@@ -36,8 +37,11 @@ enum VoEErrors {
     VE_CANNOT_SET_SEND_CODEC = 8084,
     VE_INVALID_OPERATION = 8088,
     VE_NOT_PLAYING = 8100,
+    VE_SOCKETS_NOT_INITED = 8101,
     VE_INVALID_MULTICAST_ADDRESS = 8103,
     VE_DESTINATION_NOT_INITED = 8104,
+    VE_CANNOT_GET_SEND_CODEC = 8110,
+    VE_CANNOT_GET_REC_CODEC = 8111,
     VE_BINDING_SOCKET_TO_LOCAL_ADDRESS_FAILED = 9030,
     VE_SOCKET_ERROR = 10003,
     VE_CANNOT_START_RECORDING = 10012,
@@ -165,9 +169,8 @@ public:
     virtual int GetSendCodec(int channel, CodecInst& codec) = 0;
     // The codec of the last packet received on the channel.
     virtual int GetRecCodec(int channel, CodecInst& codec) = 0;
-    // Voice activity detection and discontinuous transmission: G.711 and
-    // G.722 send comfort noise only where the codec table has it, so the
-    // setting is stored; G.729 uses annex B while it is on.
+    // Voice activity detection and discontinuous transmission: the setting
+    // is kept; every codec sends each frame (no comfort noise).
     virtual int SetVADStatus(int channel, bool enable, VadModes mode = kVadConventional, bool disableDTX = false) = 0;
 
 protected:

@@ -1,0 +1,179 @@
+#pragma once
+// The engine behind every sub-interface: one object that holds the channels,
+// the device module with the capture and playout paths, the receive thread,
+// the microphone's file, recording and gain, and the local tones. Each
+// interface's calls live in a file of their own (EngineBase.cpp,
+// EngineCodec.cpp, ...).
+#include "voiceengine/Channel.h"
+#include "voiceengine/VoiceEngine.h"
+#include "voiceengine/audio/AudioDevice.h"
+#include "voiceengine/audio/AudioFile.h"
+#include "voiceengine/audio/AudioOps.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace qvoe {
+
+class VoiceEngineImpl final : public VoiceEngine,
+                              public VoEBase,
+                              public VoECodec,
+                              public VoEDtmf,
+                              public VoEFile,
+                              public VoEHardware,
+                              public VoENetwork,
+                              public VoEVolumeControl,
+                              public VoEEncryption,
+                              private AudioTransport {
+public:
+    VoiceEngineImpl();
+    ~VoiceEngineImpl() override;
+
+    // Interface references handed out and not yet released.
+    void AddRef() { m_references.fetch_add(1); }
+    int References() const { return m_references.load(); }
+    int Release() override;
+
+    // The channel with this id, or null (LastError set to
+    // VE_CHANNEL_NOT_VALID).
+    std::shared_ptr<Channel> Find(int channel);
+
+    // VoEBase
+    int RegisterVoiceEngineObserver(VoiceEngineObserver& observer) override;
+    int DeRegisterVoiceEngineObserver() override;
+    int Init(AudioDeviceModule* external_adm, AudioProcessing* audioproc) override;
+    int Terminate() override;
+    int LastError() override { return m_lastError.load(); }
+    int CreateChannel() override;
+    int DeleteChannel(int channel) override;
+    int SetLocalReceiver(int channel, int port, int RTCPport, const char ipAddr[64],
+                         const char multiCastAddr[64]) override;
+    int GetLocalReceiver(int channel, int& port, int& RTCPport, char ipAddr[64]) override;
+    int SetSendDestination(int channel, int port, const char ipAddr[64], int sourcePort, int RTCPport) override;
+    int StartReceive(int channel) override;
+    int StopReceive(int channel) override;
+    int StartPlayout(int channel) override;
+    int StopPlayout(int channel, bool retainDevices) override;
+    int StartSend(int channel) override;
+    int StopSend(int channel, bool retainDevices) override;
+    int GetVersion(char version[1024]) override;
+    int SetNetEQPlayoutMode(int channel, NetEqModes mode) override;
+    int SetUseDirectSound(int useDirectSound) override;
+
+    // VoECodec
+    int NumOfCodecs() override;
+    int GetCodec(int index, CodecInst& codec) override;
+    int SetSendCodec(int channel, const CodecInst& codec) override;
+    int GetSendCodec(int channel, CodecInst& codec) override;
+    int GetRecCodec(int channel, CodecInst& codec) override;
+    int SetVADStatus(int channel, bool enable, VadModes mode, bool disableDTX) override;
+
+    // VoEDtmf
+    int SendTelephoneEvent(int channel, int eventCode, bool outOfBand, int lengthMs, int attenuationDb) override;
+    int SetSendTelephoneEventPayloadType(int channel, unsigned char type) override;
+    int GetSendTelephoneEventPayloadType(int channel, unsigned char& type) override;
+    int SetRecTelephoneEventPayloadType(int channel, unsigned char type) override;
+    int SetDtmfFeedbackStatus(bool enable, bool directFeedback) override;
+    int GetDtmfFeedbackStatus(bool& enabled, bool& directFeedback) override;
+    int SetDtmfPlayoutStatus(int channel, bool enable) override;
+    int PlayDtmfTone(int eventCode, int lengthMs, int attenuationDb) override;
+
+    // VoEFile
+    int StartPlayingFileLocally(int channel, const char fileNameUTF8[1024], bool loop, FileFormats format,
+                                float volumeScaling, int startPointMs, int stopPointMs) override;
+    int StopPlayingFileLocally(int channel) override;
+    int IsPlayingFileLocally(int channel) override;
+    int ScaleLocalFilePlayout(int channel, float scale) override;
+    int StartPlayingFileAsMicrophone(int channel, const char fileNameUTF8[1024], bool loop, bool mixWithMicrophone,
+                                     FileFormats format, float volumeScaling) override;
+    int StopPlayingFileAsMicrophone(int channel) override;
+    int IsPlayingFileAsMicrophone(int channel) override;
+    int StartRecordingMicrophone(const char fileNameUTF8[1024], CodecInst* compression, int maxSizeBytes) override;
+    int StartRecordingMicrophone(OutStream* stream, CodecInst* compression) override;
+    int StopRecordingMicrophone() override;
+    int GetFileDuration(const char fileNameUTF8[1024], int& durationMs, FileFormats format) override;
+
+    // VoEHardware
+    int GetNumOfRecordingDevices(int& devices) override;
+    int GetNumOfPlayoutDevices(int& devices) override;
+    int GetRecordingDeviceName(int index, char strNameUTF8[128], char strGuidUTF8[128]) override;
+    int GetPlayoutDeviceName(int index, char strNameUTF8[128], char strGuidUTF8[128]) override;
+    int SetRecordingDevice(int index, StereoChannel recordingChannel) override;
+    int SetPlayoutDevice(int index) override;
+    int GetAudioDeviceLayer(AudioLayers& audioLayer) override;
+
+    // VoENetwork
+    int SetSourceFilter(int channel, int rtpPort, int rtcpPort, const char ipAddr[64]) override;
+
+    // VoEVolumeControl
+    int SetMicVolume(unsigned int volume) override;
+    int GetMicVolume(unsigned int& volume) override;
+    int SetInputMute(int channel, bool enable) override;
+    int GetInputMute(int channel, bool& enabled) override;
+    int GetSpeechInputLevel(unsigned int& level) override;
+    int GetSpeechOutputLevel(int channel, unsigned int& level) override;
+    int SetChannelOutputVolumeScaling(int channel, float scaling) override;
+    int GetChannelOutputVolumeScaling(int channel, float& scaling) override;
+
+    // VoEEncryption
+    int RegisterExternalEncryption(int channel, Encryption& encryption) override;
+    int DeRegisterExternalEncryption(int channel) override;
+
+private:
+    // Sets LastError and returns -1.
+    int Fail(int code)
+    {
+        m_lastError.store(code);
+        return -1;
+    }
+    // 0, or Fail(code) for a non-zero code.
+    int Result(int code) { return code == 0 ? 0 : Fail(code); }
+    bool Started() const { return m_devices != nullptr; }
+    std::vector<std::shared_ptr<Channel>> Channels();
+    // Keeps the devices running while a channel or the microphone's
+    // recording needs them; stops what nobody needs unless retained.
+    int UpdateRecording(bool retain);
+    int UpdatePlayout(bool retain);
+    // The device module, or null before Init and after Terminate.
+    AudioDeviceModule* Devices();
+    int DeviceName(bool playout, int index, char name[128], char guid[128]);
+    void StartLocalTone(int event, int lengthMs, int attenuationDb);
+
+    // AudioTransport: the device threads.
+    void RecordedData(const int16_t* samples, size_t count) override;
+    void NeedPlayoutData(int16_t* samples, size_t count) override;
+
+    std::atomic<int> m_references{0};
+    std::atomic<int> m_lastError{0};
+
+    std::mutex m_lock;       // channels, the device module pointer, observer
+    std::mutex m_deviceLock; // starting, stopping and selecting devices
+    std::map<int, std::shared_ptr<Channel>> m_channels;
+    int m_nextChannel = 0;
+    std::unique_ptr<AudioDeviceModule> m_ownDevices;
+    AudioDeviceModule* m_devices = nullptr;
+    std::unique_ptr<PacketReceiver> m_receiver;
+    VoiceEngineObserver* m_observer = nullptr;
+
+    // The microphone's path, under m_micLock (capture thread and callers).
+    std::mutex m_micLock;
+    std::atomic<unsigned> m_micVolume{255};
+    std::atomic<bool> m_micMuted{false};
+    std::atomic<unsigned> m_inputLevel{0};
+    std::optional<FilePlayer> m_fileAsMic; // for every channel
+    bool m_fileAsMicMix = false;
+    std::optional<FileRecorder> m_micRecorder;
+
+    // Tones played on the device itself (DTMF feedback), under m_toneLock.
+    std::mutex m_toneLock;
+    bool m_dtmfFeedback = true;
+    bool m_directFeedback = false;
+    std::optional<ToneGenerator> m_localTone;
+    size_t m_localToneSamplesLeft = 0;
+};
+
+} // namespace qvoe

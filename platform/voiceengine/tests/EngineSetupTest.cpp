@@ -1,0 +1,104 @@
+// The engine's set-up calls: Init twice, channels, local receivers and
+// their errors, the codec table and send codecs, interface references.
+#include "voiceengine/tests/EngineFixture.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace qvoe;
+using enginetest::Engine;
+
+TEST(EngineSetupTest, InitTwiceSucceedsAndChannelsNeedAStartedEngine)
+{
+    VoiceEngine* engine = VoiceEngine::Create();
+    VoEBase* base = VoEBase::GetInterface(engine);
+    EXPECT_EQ(base->CreateChannel(), -1);
+    EXPECT_EQ(base->LastError(), VE_NOT_INITED);
+    EXPECT_EQ(base->Init(), 0);
+    EXPECT_EQ(base->Init(), 0);
+    const int channel = base->CreateChannel();
+    EXPECT_GE(channel, 0);
+    EXPECT_EQ(base->DeleteChannel(channel), 0);
+    EXPECT_EQ(base->DeleteChannel(channel), -1);
+    EXPECT_EQ(base->LastError(), VE_CHANNEL_NOT_VALID);
+    // An engine whose interfaces are still held is not deleted.
+    EXPECT_FALSE(VoiceEngine::Delete(engine));
+    EXPECT_EQ(base->Release(), 0);
+    EXPECT_TRUE(VoiceEngine::Delete(engine));
+    EXPECT_EQ(engine, nullptr);
+}
+
+TEST(EngineSetupTest, LocalReceiverErrorsTellABadAddressFromABusyPort)
+{
+    Engine e;
+    const int first = e.Channel();
+    const int port = e.LocalPort(first);
+    ASSERT_GT(port, 0);
+    const int second = e.base->CreateChannel();
+
+    struct Case {
+        int port;
+        const char* address;
+        int error;
+    } cases[] = {
+        {port, "127.0.0.1", VE_BINDING_SOCKET_TO_LOCAL_ADDRESS_FAILED},
+        {port + 10, "192.0.2.1", VE_INVALID_IP_ADDRESS}, // not this host's
+        {port + 10, "not-an-ip", VE_INVALID_IP_ADDRESS},
+        {70000, "127.0.0.1", VE_INVALID_PORT_NMBR},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(e.base->SetLocalReceiver(second, c.port, kVoEDefault, c.address), -1) << c.address << ":" << c.port;
+        EXPECT_EQ(e.base->LastError(), c.error) << c.address << ":" << c.port;
+    }
+    // The caller's search for a free port goes on and finds one.
+    EXPECT_EQ(e.base->SetLocalReceiver(second, 0, kVoEDefault, "127.0.0.1"), 0);
+    int rtp = 0, rtcp = 0;
+    EXPECT_EQ(e.base->GetLocalReceiver(first, rtp, rtcp, nullptr), 0);
+    EXPECT_EQ(rtcp, rtp + 1);
+}
+
+TEST(EngineSetupTest, CodecTableEndsItsG729RowsWithTheTwentyMillisecondOne)
+{
+    Engine e;
+    const int count = e.codec->NumOfCodecs();
+    ASSERT_GT(count, 0);
+    CodecInst last729{};
+    bool sawPcmu = false, sawPcma = false, sawG722 = false;
+    for (int i = 0; i < count; ++i) {
+        CodecInst row{};
+        ASSERT_EQ(e.codec->GetCodec(i, row), 0);
+        if (row.pltype == 18)
+            last729 = row;
+        sawPcmu = sawPcmu || row.pltype == 0;
+        sawPcma = sawPcma || row.pltype == 8;
+        sawG722 = sawG722 || row.pltype == 9;
+    }
+    EXPECT_TRUE(sawPcmu && sawPcma && sawG722);
+    EXPECT_EQ(last729.pacsize, 160);
+    CodecInst row{};
+    EXPECT_EQ(e.codec->GetCodec(count, row), -1);
+    EXPECT_EQ(e.base->LastError(), VE_INVALID_LISTNR);
+}
+
+TEST(EngineSetupTest, SendCodecIsCheckedAgainstTheTable)
+{
+    Engine e;
+    const int channel = e.base->CreateChannel();
+    CodecInst unknown{96, "OPUS", 48000, 960, 1, 32000};
+    EXPECT_EQ(e.codec->SetSendCodec(channel, unknown), -1);
+    EXPECT_EQ(e.base->LastError(), VE_INVALID_PLNAME);
+    CodecInst oddPacket = e.Codec("PCMU");
+    oddPacket.pacsize = 100; // 12.5 ms
+    EXPECT_EQ(e.codec->SetSendCodec(channel, oddPacket), -1);
+    EXPECT_EQ(e.base->LastError(), VE_INVALID_PACSIZE);
+    CodecInst pcma = e.Codec("PCMA");
+    EXPECT_EQ(e.codec->SetSendCodec(channel, pcma), 0);
+    CodecInst got{};
+    EXPECT_EQ(e.codec->GetSendCodec(channel, got), 0);
+    EXPECT_STREQ(got.plname, "PCMA");
+    // Sending needs a destination.
+    EXPECT_EQ(e.base->StartSend(channel), -1);
+    EXPECT_EQ(e.base->LastError(), VE_DESTINATION_NOT_INITED);
+}
