@@ -26,6 +26,7 @@ constexpr uint64_t kWakeTag = 0;
 
 struct PacketReceiver::State {
     struct Entry {
+        int key;
         int fds[2]; // RTP, RTCP
         Handler handler;
     };
@@ -48,6 +49,7 @@ struct PacketReceiver::State {
     std::unordered_map<uint64_t, std::shared_ptr<Entry>> entries;
     std::unordered_map<int, uint64_t> idByKey;
     uint64_t running = 0; // the registration whose handler runs now (0: none)
+    int runningKey = 0;   // and its key
 };
 
 void PacketReceiver::ReceiveLoop(const std::shared_ptr<State>& state)
@@ -57,8 +59,12 @@ void PacketReceiver::ReceiveLoop(const std::shared_ptr<State>& state)
     epoll_event events[kEventsPerWait];
     for (;;) {
         const int ready = epoll_wait(state->epollFd, events, kEventsPerWait, -1);
-        if (ready < 0 && errno != EINTR)
+        if (ready < 0 && errno != EINTR) {
+            // Nothing is received any more: later Adds say so.
+            std::lock_guard<std::mutex> lock(state->lock);
+            state->stop = true;
             return;
+        }
         for (int i = 0; i < ready; ++i) {
             const uint64_t tag = events[i].data.u64;
             std::shared_ptr<State::Entry> entry;
@@ -73,6 +79,7 @@ void PacketReceiver::ReceiveLoop(const std::shared_ptr<State>& state)
                     continue; // removed after epoll reported it
                 entry = found->second;
                 state->running = tag >> 1;
+                state->runningKey = entry->key;
             }
             const bool rtcp = (tag & 1) != 0;
             sockaddr_storage from{};
@@ -151,7 +158,7 @@ bool PacketReceiver::Add(int key, int rtpFd, int rtcpFd, Handler handler)
     if (state.stop || state.idByKey.count(key) != 0 || !StartLocked())
         return false;
     const uint64_t id = state.nextId++;
-    auto entry = std::make_shared<State::Entry>(State::Entry{{rtpFd, rtcpFd}, std::move(handler)});
+    auto entry = std::make_shared<State::Entry>(State::Entry{key, {rtpFd, rtcpFd}, std::move(handler)});
     for (int i = 0; i < 2; ++i) {
         if (entry->fds[i] < 0)
             continue;
@@ -176,21 +183,26 @@ void PacketReceiver::Remove(int key)
     std::shared_ptr<State::Entry> entry;
     std::unique_lock<std::mutex> lock(m_state->lock);
     State& state = *m_state;
+    uint64_t waitFor = 0;
     const auto found = state.idByKey.find(key);
-    if (found == state.idByKey.end())
-        return;
-    const uint64_t id = found->second;
-    state.idByKey.erase(found);
-    const auto registered = state.entries.find(id);
-    entry = registered->second;
-    state.entries.erase(registered);
-    for (const int fd : entry->fds)
-        if (fd >= 0)
-            epoll_ctl(state.epollFd, EPOLL_CTL_DEL, fd, nullptr);
+    if (found != state.idByKey.end()) {
+        waitFor = found->second;
+        state.idByKey.erase(found);
+        const auto registered = state.entries.find(waitFor);
+        entry = registered->second;
+        state.entries.erase(registered);
+        for (const int fd : entry->fds)
+            if (fd >= 0)
+                epoll_ctl(state.epollFd, EPOLL_CTL_DEL, fd, nullptr);
+    } else if (state.running != 0 && state.runningKey == key && state.entries.count(state.running) == 0) {
+        // Another thread's Remove of this key took the registration away;
+        // this one too returns only once its handler has finished.
+        waitFor = state.running;
+    }
     // On the receive thread the running handler is the caller: waiting for
     // it would never end.
-    if (std::this_thread::get_id() != state.threadId)
-        state.idle.wait(lock, [&] { return state.running != id; });
+    if (waitFor != 0 && std::this_thread::get_id() != state.threadId)
+        state.idle.wait(lock, [&] { return state.running != waitFor; });
 }
 
 } // namespace qvoe

@@ -116,8 +116,8 @@ public:
 
     // Registers the descriptors (either may be -1) under `key`, replacing
     // an earlier registration of that key; false when the thread or epoll
-    // cannot be set up or epoll refuses a descriptor (nothing is registered
-    // then).
+    // cannot be set up (or has failed) or epoll refuses a descriptor
+    // (nothing is registered then).
     bool Add(int key, int rtpFd, int rtcpFd, Handler handler);
     void Remove(int key);
 

@@ -288,9 +288,8 @@ TEST(RtpSocketsMulticast, JoinsTheGroupOnTheRtpSocket)
 {
     RtpSockets sockets;
     ASSERT_EQ(sockets.Bind(0, -1, "127.0.0.1", "239.255.42.1"), 0);
+    // A socket that is a member already refuses to join the group again.
     int joined = 0;
-    // IP_MULTICAST_ALL lists nothing; the membership shows as a second join
-    // of the same group failing.
     ip_mreqn request{};
     request.imr_multiaddr.s_addr = htonl(0xEFFF2A01);
     request.imr_address.s_addr = htonl(INADDR_LOOPBACK);
@@ -335,8 +334,9 @@ private:
 void Open(RtpSockets& sockets, RtpSockets* to = nullptr)
 {
     ASSERT_EQ(sockets.Bind(0, -1, "127.0.0.1", nullptr), 0);
-    if (to != nullptr)
+    if (to != nullptr) {
         ASSERT_EQ(sockets.SetDestination(to->LocalRtpPort(), "127.0.0.1", -1, to->LocalRtcpPort()), 0);
+    }
 }
 
 TEST(PacketReceiver, TwoPairsExchangeRtpAndRtcpThroughOneThread)
