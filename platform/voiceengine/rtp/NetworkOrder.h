@@ -6,7 +6,10 @@
 namespace qvoe {
 namespace wire {
 
-inline uint16_t ReadBe16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+inline uint16_t ReadBe16(const uint8_t* p)
+{
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
 
 inline uint32_t ReadBe32(const uint8_t* p)
 {

@@ -22,7 +22,10 @@ enum SocketResult {
 constexpr int kMaxPort = 65535;
 constexpr int kMaxDscp = 63;
 
-bool Empty(const char* text) { return text == nullptr || *text == '\0'; }
+bool Empty(const char* text)
+{
+    return text == nullptr || *text == '\0';
+}
 
 int BoundPort(int fd)
 {

@@ -58,7 +58,10 @@ bool TelephoneEventSender::Start(uint8_t event, int durationMs, int attenuationD
     return true;
 }
 
-bool TelephoneEventSender::Active() const { return m_active; }
+bool TelephoneEventSender::Active() const
+{
+    return m_active;
+}
 
 std::optional<TelephoneEventSender::Packet> TelephoneEventSender::Next()
 {
@@ -104,6 +107,9 @@ std::optional<TelephoneEventPayload> TelephoneEventReceiver::Receive(uint32_t ti
     return event;
 }
 
-std::optional<TelephoneEventPayload> TelephoneEventReceiver::Current() const { return m_current; }
+std::optional<TelephoneEventPayload> TelephoneEventReceiver::Current() const
+{
+    return m_current;
+}
 
 } // namespace qvoe

@@ -95,14 +95,14 @@ TEST(RtpParse, TellsRtcpFromRtp)
         Bytes packet;
         bool rtcp;
     } cases[] = {
-        {{0x80, 200, 0, 6}, true},        // sender report
-        {{0x81, 201, 0, 7}, true},        // receiver report
-        {{0x81, 203, 0, 1}, true},        // BYE
-        {{0x80, 0, 0, 1}, false},         // PCMU
+        {{0x80, 200, 0, 6}, true},         // sender report
+        {{0x81, 201, 0, 7}, true},         // receiver report
+        {{0x81, 203, 0, 1}, true},         // BYE
+        {{0x80, 0, 0, 1}, false},          // PCMU
         {{0x80, 0x80 | 101, 0, 1}, false}, // telephone event with marker
-        {{0x80, 224, 0, 1}, false},       // marker and payload type 96
-        {{0x40, 200, 0, 6}, false},       // version 1
-        {{0x80, 200, 0}, false},          // shorter than an RTCP header
+        {{0x80, 224, 0, 1}, false},        // marker and payload type 96
+        {{0x40, 200, 0, 6}, false},        // version 1
+        {{0x80, 200, 0}, false},           // shorter than an RTCP header
     };
     for (const auto& c : cases)
         EXPECT_EQ(qvoe::LooksLikeRtcp(c.packet.data(), c.packet.size()), c.rtcp) << int(c.packet[1]);

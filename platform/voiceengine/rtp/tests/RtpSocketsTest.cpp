@@ -161,10 +161,14 @@ TEST(RtpSocketsSend, RefusesBadDestinations)
         int rtcpPort;
         int result;
     } cases[] = {
-        {0, "127.0.0.1", -1, -1, kInvalidPort},       {65536, "127.0.0.1", -1, -1, kInvalidPort},
-        {65535, "127.0.0.1", -1, -1, kInvalidPort},   {5004, "127.0.0.1", 70000, -1, kInvalidPort},
-        {5004, "127.0.0.1", -1, 0, kInvalidPort},     {5004, "example.org", -1, -1, kInvalidIp},
-        {5004, "", -1, -1, kInvalidIp},               {5004, nullptr, -1, -1, kInvalidIp},
+        {0, "127.0.0.1", -1, -1, kInvalidPort},
+        {65536, "127.0.0.1", -1, -1, kInvalidPort},
+        {65535, "127.0.0.1", -1, -1, kInvalidPort},
+        {5004, "127.0.0.1", 70000, -1, kInvalidPort},
+        {5004, "127.0.0.1", -1, 0, kInvalidPort},
+        {5004, "example.org", -1, -1, kInvalidIp},
+        {5004, "", -1, -1, kInvalidIp},
+        {5004, nullptr, -1, -1, kInvalidIp},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.port);
@@ -315,7 +319,8 @@ public:
     {
         return [this](bool rtcp, const uint8_t* data, size_t size, const sockaddr_storage& from) {
             std::lock_guard<std::mutex> lock(m_lock);
-            m_datagrams.push_back({rtcp, std::string(reinterpret_cast<const char*>(data), size), qvoe::SourcePort(from)});
+            m_datagrams.push_back(
+                {rtcp, std::string(reinterpret_cast<const char*>(data), size), qvoe::SourcePort(from)});
         };
     }
     std::vector<Datagram> Datagrams()

@@ -89,11 +89,9 @@ TEST(TelephoneEventSender, ClampsAttenuationAndCutsLongEvents)
         uint8_t volume;
         uint16_t finalDuration;
     } cases[] = {
-        {100, -5, 0, 800},
-        {100, 63, 63, 800},
-        {100, 200, 63, 800},
-        {8191, 10, 10, 65528},  // just below the field's limit
-        {9000, 10, 10, 0xFFFF}, // 72,000 units: cut at the limit
+        {100, -5, 0, 800},      {100, 63, 63, 800},
+        {100, 200, 63, 800},    {8191, 10, 10, 65528}, // just below the field's limit
+        {9000, 10, 10, 0xFFFF},                        // 72,000 units: cut at the limit
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.durationMs);
