@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 
 namespace qvoe {
@@ -23,14 +23,21 @@ public:
     RtpSockets& operator=(const RtpSockets&) = delete;
 
     // Binds RTP to `port` and RTCP to `rtcpPort` (-1: port + 1) on `ip`
-    // (null or empty: every interface; IPv4 or IPv6 text). Returns 0, or the
+    // (null or empty: every interface, IPv6 and IPv4 on one dual-stack socket
+    // where the host has IPv6; IPv4 or IPv6 text). Port 0 lets the system
+    // pick a free port (LocalRtpPort tells which); with port 0 the default
+    // RTCP port is picked the same way, not port + 1. Returns 0, or the
     // engine error: 8019 (VE_INVALID_IP_ADDRESS) for an address that is not
     // an IP address or not one of this host's, 8006 (VE_INVALID_PORT_NMBR)
     // for a port out of range, 9030 (VE_BINDING_SOCKET_TO_LOCAL_ADDRESS_FAILED)
     // for a port in use, 10003 (VE_SOCKET_ERROR) for any other socket failure.
-    // A multicast group (non-null, non-empty) is joined on the RTP socket;
-    // 8103 (VE_INVALID_MULTICAST_ADDRESS) when it is not one. Rebinding
-    // closes the earlier sockets first.
+    // A multicast group (non-null, non-empty) is joined on the RTP socket,
+    // which then binds the wildcard address so that it receives the group's
+    // datagrams (`ip`, when given, picks the interface that joins); 8103
+    // (VE_INVALID_MULTICAST_ADDRESS) when it is not a multicast address or
+    // not of `ip`'s family. Rebinding closes the earlier sockets first.
+    // Remove the descriptors from their PacketReceiver before rebinding or
+    // closing.
     int Bind(int port, int rtcpPort, const char* ip, const char* multicast);
     bool Bound() const;
     int LocalRtpPort() const;
@@ -38,13 +45,20 @@ public:
     void Close();
 
     // Sets where RTP and RTCP go (rtcpPort -1: port + 1). sourcePort other
-    // than -1 sends RTP from that local port (a socket of its own). Returns 0,
-    // or 8019 for an address that is not an IP address, 8006 for a bad port.
+    // than -1 sends RTP from that local port: from the RTP socket when it is
+    // bound there, otherwise from a socket of its own, bound now on the RTP
+    // socket's address (which lives until the next SetDestination). Returns
+    // 0, or 8019 for an address that is not an IP address, 8006 for a port
+    // out of 1..65535, 9030 when the source port is in use, 10003 for another
+    // socket failure.
     int SetDestination(int port, const char* ip, int sourcePort, int rtcpPort);
     bool HasDestination() const;
 
-    // Sends one datagram; false when unbound, without destination or on a
-    // socket error (the packet is lost, as on the wire).
+    // Sends one datagram; false when there is no socket to send from (RTP:
+    // neither a bound RTP socket nor a source-port socket), no destination,
+    // a destination of another family than the socket (IPv6 to an IPv4
+    // socket) or a socket error (the packet is lost, as on the wire). Safe
+    // to call from any thread.
     bool SendRtp(const uint8_t* data, size_t size);
     bool SendRtcp(const uint8_t* data, size_t size);
 
@@ -52,17 +66,44 @@ public:
     int RtpFd() const;
     int RtcpFd() const;
 
-    // Sets the DiffServ code point on every socket (IP_TOS / IPV6_TCLASS).
+    // Sets the DiffServ code point (0..63) on every socket (IP_TOS /
+    // IPV6_TCLASS, both on a dual-stack socket), now and on those made later;
+    // false for a value out of range or when a socket refuses it.
     bool SetDscp(int dscp);
 
 private:
-    // The helper that builds this class adds its members here.
+    int OpenSocket(const sockaddr_storage& local, bool dualStack, int& fd) const;
+    int JoinGroup(const sockaddr_storage& group) const;
+    bool SendTo(int fd, int family, const sockaddr_storage& to, const uint8_t* data, size_t size) const;
+    void CloseLocked();
+
+    mutable std::mutex m_lock;
+    int m_rtpFd = -1;
+    int m_rtcpFd = -1;
+    int m_rtpPort = 0;
+    int m_rtcpPort = 0;
+    // The RTP socket's address (port 0), and whether it is a dual-stack one.
+    sockaddr_storage m_local{};
+    bool m_dualStack = false;
+    bool m_hasDestination = false;
+    sockaddr_storage m_rtpTo{};
+    sockaddr_storage m_rtcpTo{};
+    // The socket RTP goes out from when a source port other than the RTP
+    // socket's was asked for (-1: none).
+    int m_sourceFd = -1;
+    int m_sourceFamily = AF_UNSPEC;
+    int m_dscp = -1; // -1: not set, the system's default
 };
 
 // Receives on any number of socket pairs with one thread and calls each
-// pair's handler with every datagram. Add/Remove may be called from any
-// thread; once Remove returns, the handler is not running and will not run
-// again for that key.
+// pair's handler with every datagram (up to 64 KiB; a larger one is
+// dropped). Add/Remove may be called from any thread; once Remove returns,
+// the handler is not running and will not run again for that key. Called
+// from inside a handler (on the receive thread), Remove does not wait: the
+// handler that is running is the caller itself, and no handler of the
+// removed key starts again. Remove a pair before closing its descriptors.
+// Destroyed from inside a handler, the receiver asks its thread to stop
+// without waiting for it: the thread ends once that handler returns.
 class PacketReceiver {
 public:
     // rtcp: whether the datagram came in on the RTCP socket.
@@ -73,13 +114,22 @@ public:
     PacketReceiver(const PacketReceiver&) = delete;
     PacketReceiver& operator=(const PacketReceiver&) = delete;
 
-    // Registers the descriptors (either may be -1) under `key`; false when
-    // the thread or epoll cannot be set up.
+    // Registers the descriptors (either may be -1) under `key`, replacing
+    // an earlier registration of that key; false when the thread or epoll
+    // cannot be set up (or has failed) or epoll refuses a descriptor
+    // (nothing is registered then).
     bool Add(int key, int rtpFd, int rtcpFd, Handler handler);
     void Remove(int key);
 
 private:
-    // The helper that builds this class adds its members here.
+    struct State;
+    static void ReceiveLoop(const std::shared_ptr<State>& state);
+    bool StartLocked();
+
+    // Shared with the receive thread, which may outlive the receiver when
+    // the receiver is destroyed on that thread.
+    std::shared_ptr<State> m_state;
+    std::thread m_thread;
 };
 
 // The port of a received datagram's sender (0 for an unknown family).

@@ -1,0 +1,293 @@
+#include "voiceengine/rtp/RtpSockets.h"
+
+#include "voiceengine/rtp/SocketAddress.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace qvoe {
+namespace {
+
+// The engine's error codes that binding and addressing report.
+enum SocketResult {
+    kSocketOk = 0,
+    kInvalidPortNumber = 8006,
+    kInvalidIpAddress = 8019,
+    kInvalidMulticastAddress = 8103,
+    kPortInUse = 9030,
+    kSocketFailure = 10003,
+};
+
+constexpr int kMaxPort = 65535;
+constexpr int kMaxDscp = 63;
+
+bool Empty(const char* text)
+{
+    return text == nullptr || *text == '\0';
+}
+
+int BoundPort(int fd)
+{
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+        return 0;
+    return SourcePort(local);
+}
+
+bool ApplyDscp(int fd, int dscp)
+{
+    const int tos = dscp << 2;
+    int family = AF_INET;
+    socklen_t length = sizeof family;
+    if (getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &family, &length) != 0)
+        return false;
+    if (family == AF_INET)
+        return setsockopt(fd, IPPROTO_IP, IP_TOS, &tos, sizeof tos) == 0;
+    bool ok = setsockopt(fd, IPPROTO_IPV6, IPV6_TCLASS, &tos, sizeof tos) == 0;
+    // A dual-stack socket sends IPv4 with the IPv4 option.
+    int v6Only = 1;
+    length = sizeof v6Only;
+    if (getsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6Only, &length) == 0 && v6Only == 0)
+        ok = setsockopt(fd, IPPROTO_IP, IP_TOS, &tos, sizeof tos) == 0 && ok;
+    return ok;
+}
+
+void CloseFd(int& fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+RtpSockets::RtpSockets() = default;
+
+RtpSockets::~RtpSockets()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    CloseLocked();
+    CloseFd(m_sourceFd);
+}
+
+int RtpSockets::OpenSocket(const sockaddr_storage& local, bool dualStack, int& fd) const
+{
+    fd = socket(local.ss_family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_UDP);
+    if (fd < 0)
+        return kSocketFailure;
+    if (local.ss_family == AF_INET6) {
+        const int v6Only = dualStack ? 0 : 1;
+        setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &v6Only, sizeof v6Only);
+    }
+    if (m_dscp >= 0)
+        ApplyDscp(fd, m_dscp);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sockaddress::Length(local)) == 0)
+        return kSocketOk;
+    const int error = errno;
+    CloseFd(fd);
+    if (error == EADDRNOTAVAIL)
+        return kInvalidIpAddress;
+    if (error == EADDRINUSE)
+        return kPortInUse;
+    return kSocketFailure;
+}
+
+int RtpSockets::JoinGroup(const sockaddr_storage& group) const
+{
+    int result = -1;
+    if (group.ss_family == AF_INET) {
+        ip_mreqn request{};
+        request.imr_multiaddr = reinterpret_cast<const sockaddr_in*>(&group)->sin_addr;
+        if (m_local.ss_family == AF_INET)
+            request.imr_address = reinterpret_cast<const sockaddr_in*>(&m_local)->sin_addr;
+        result = setsockopt(m_rtpFd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof request);
+    } else {
+        ipv6_mreq request{};
+        request.ipv6mr_multiaddr = reinterpret_cast<const sockaddr_in6*>(&group)->sin6_addr;
+        if (m_local.ss_family == AF_INET6)
+            request.ipv6mr_interface = reinterpret_cast<const sockaddr_in6*>(&m_local)->sin6_scope_id;
+        result = setsockopt(m_rtpFd, IPPROTO_IPV6, IPV6_JOIN_GROUP, &request, sizeof request);
+    }
+    return result == 0 ? kSocketOk : kSocketFailure;
+}
+
+int RtpSockets::Bind(int port, int rtcpPort, const char* ip, const char* multicast)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    CloseLocked();
+    if (port < 0 || port > kMaxPort)
+        return kInvalidPortNumber;
+    if (rtcpPort == -1)
+        rtcpPort = port == 0 ? 0 : port + 1;
+    if (rtcpPort < 0 || rtcpPort > kMaxPort)
+        return kInvalidPortNumber;
+
+    sockaddr_storage local{};
+    const bool anyAddress = Empty(ip);
+    if (!anyAddress && !sockaddress::Parse(ip, 0, local))
+        return kInvalidIpAddress;
+    sockaddr_storage group{};
+    const bool joinGroup = !Empty(multicast);
+    if (joinGroup && (!sockaddress::Parse(multicast, 0, group) || !sockaddress::IsMulticast(group) ||
+                      (!anyAddress && group.ss_family != local.ss_family)))
+        return kInvalidMulticastAddress;
+
+    // Without an address, one IPv6 socket takes IPv4 as well, unless the host
+    // has no IPv6 or the group says IPv4.
+    bool dualStack = false;
+    if (anyAddress) {
+        int family = joinGroup ? group.ss_family : AF_INET6;
+        if (family == AF_INET6) {
+            const int probe = socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+            if (probe < 0)
+                family = AF_INET;
+            else
+                close(probe);
+        }
+        local = sockaddress::Any(family, 0);
+        dualStack = family == AF_INET6 && !joinGroup;
+    }
+    m_local = local;
+    m_dualStack = dualStack;
+
+    sockaddr_storage rtpAddress = joinGroup ? sockaddress::Any(local.ss_family, port) : local;
+    sockaddress::SetPort(rtpAddress, port);
+    int result = OpenSocket(rtpAddress, dualStack, m_rtpFd);
+    if (result == kSocketOk) {
+        sockaddr_storage rtcpAddress = local;
+        sockaddress::SetPort(rtcpAddress, rtcpPort);
+        result = OpenSocket(rtcpAddress, dualStack, m_rtcpFd);
+    }
+    if (result == kSocketOk && joinGroup)
+        result = JoinGroup(group);
+    if (result != kSocketOk) {
+        CloseLocked();
+        return result;
+    }
+    m_rtpPort = BoundPort(m_rtpFd);
+    m_rtcpPort = BoundPort(m_rtcpFd);
+    return kSocketOk;
+}
+
+bool RtpSockets::Bound() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_rtpFd >= 0;
+}
+
+int RtpSockets::LocalRtpPort() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_rtpPort;
+}
+
+int RtpSockets::LocalRtcpPort() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_rtcpPort;
+}
+
+void RtpSockets::Close()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    CloseLocked();
+}
+
+void RtpSockets::CloseLocked()
+{
+    CloseFd(m_rtpFd);
+    CloseFd(m_rtcpFd);
+    m_rtpPort = 0;
+    m_rtcpPort = 0;
+}
+
+int RtpSockets::SetDestination(int port, const char* ip, int sourcePort, int rtcpPort)
+{
+    if (port < 1 || port > kMaxPort)
+        return kInvalidPortNumber;
+    if (rtcpPort == -1)
+        rtcpPort = port + 1;
+    if (rtcpPort < 1 || rtcpPort > kMaxPort || (sourcePort != -1 && (sourcePort < 1 || sourcePort > kMaxPort)))
+        return kInvalidPortNumber;
+    sockaddr_storage rtpTo{};
+    if (Empty(ip) || !sockaddress::Parse(ip, port, rtpTo))
+        return kInvalidIpAddress;
+    sockaddr_storage rtcpTo = rtpTo;
+    sockaddress::SetPort(rtcpTo, rtcpPort);
+
+    std::lock_guard<std::mutex> lock(m_lock);
+    CloseFd(m_sourceFd);
+    m_hasDestination = false;
+    if (sourcePort != -1 && !(m_rtpFd >= 0 && sourcePort == m_rtpPort)) {
+        const bool bound = m_rtpFd >= 0;
+        sockaddr_storage source = bound ? m_local : sockaddress::Any(rtpTo.ss_family, 0);
+        sockaddress::SetPort(source, sourcePort);
+        const int result = OpenSocket(source, bound && m_dualStack, m_sourceFd);
+        if (result != kSocketOk)
+            return result;
+        m_sourceFamily = source.ss_family;
+    }
+    m_rtpTo = rtpTo;
+    m_rtcpTo = rtcpTo;
+    m_hasDestination = true;
+    return kSocketOk;
+}
+
+bool RtpSockets::HasDestination() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_hasDestination;
+}
+
+bool RtpSockets::SendTo(int fd, int family, const sockaddr_storage& to, const uint8_t* data, size_t size) const
+{
+    sockaddr_storage address{};
+    if (fd < 0 || !m_hasDestination || !sockaddress::ForFamily(to, family, address))
+        return false;
+    const ssize_t sent =
+        sendto(fd, data, size, 0, reinterpret_cast<const sockaddr*>(&address), sockaddress::Length(address));
+    return sent >= 0 && static_cast<size_t>(sent) == size;
+}
+
+bool RtpSockets::SendRtp(const uint8_t* data, size_t size)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_sourceFd >= 0)
+        return SendTo(m_sourceFd, m_sourceFamily, m_rtpTo, data, size);
+    return SendTo(m_rtpFd, m_local.ss_family, m_rtpTo, data, size);
+}
+
+bool RtpSockets::SendRtcp(const uint8_t* data, size_t size)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return SendTo(m_rtcpFd, m_local.ss_family, m_rtcpTo, data, size);
+}
+
+int RtpSockets::RtpFd() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_rtpFd;
+}
+
+int RtpSockets::RtcpFd() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_rtcpFd;
+}
+
+bool RtpSockets::SetDscp(int dscp)
+{
+    if (dscp < 0 || dscp > kMaxDscp)
+        return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_dscp = dscp;
+    bool ok = true;
+    for (const int fd : {m_rtpFd, m_rtcpFd, m_sourceFd})
+        if (fd >= 0)
+            ok = ApplyDscp(fd, dscp) && ok;
+    return ok;
+}
+
+} // namespace qvoe
