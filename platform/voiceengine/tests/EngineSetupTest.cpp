@@ -52,11 +52,13 @@ TEST(EngineSetupTest, LocalReceiverErrorsTellABadAddressFromABusyPort)
         EXPECT_EQ(e.base->SetLocalReceiver(second, c.port, kVoEDefault, c.address), -1) << c.address << ":" << c.port;
         EXPECT_EQ(e.base->LastError(), c.error) << c.address << ":" << c.port;
     }
-    // The caller's search for a free port goes on and finds one.
-    EXPECT_EQ(e.base->SetLocalReceiver(second, 0, kVoEDefault, "127.0.0.1"), 0);
+    // The caller's search for a free port goes on and finds one, with RTCP
+    // on the next port.
+    EXPECT_EQ(e.base->SetLocalReceiver(second, port + 10, kVoEDefault, "127.0.0.1"), 0);
     int rtp = 0, rtcp = 0;
-    EXPECT_EQ(e.base->GetLocalReceiver(first, rtp, rtcp, nullptr), 0);
-    EXPECT_EQ(rtcp, rtp + 1);
+    EXPECT_EQ(e.base->GetLocalReceiver(second, rtp, rtcp, nullptr), 0);
+    EXPECT_EQ(rtp, port + 10);
+    EXPECT_EQ(rtcp, port + 11);
 }
 
 TEST(EngineSetupTest, CodecTableEndsItsG729RowsWithTheTwentyMillisecondOne)
