@@ -17,6 +17,7 @@
 
 using namespace qvoe;
 using enginetest::Engine;
+using TestThreads::WaitUntil;
 
 namespace {
 

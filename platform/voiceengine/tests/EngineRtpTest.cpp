@@ -18,6 +18,7 @@
 
 using namespace qvoe;
 using enginetest::Engine;
+using TestThreads::WaitUntil;
 
 namespace {
 
