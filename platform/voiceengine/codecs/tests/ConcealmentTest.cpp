@@ -24,8 +24,9 @@ void Feed(Concealer& concealer, std::vector<int16_t> history)
 
 TEST(Concealer, RepeatsThePitchAndFadesToSilenceOverSixtyMilliseconds)
 {
-    // 300 Hz: its period (53.3 samples) divides no 10 ms block.
-    const auto tone = Tone(300, 10000, 1600, kEngineRate);
+    // 320 Hz: 3.2 periods of 50 samples in 10 ms, so a block repeated whole
+    // would click where it wraps.
+    const auto tone = Tone(320, 10000, 1600, kEngineRate);
     Concealer concealer;
     Feed(concealer, tone);
     std::vector<int16_t> stream(tone.end() - 2 * kStep, tone.end());
@@ -58,8 +59,9 @@ TEST(Concealer, BlendsTheNextDecodedBlockIn)
     int16_t block[kStep];
     concealer.Fill(block, kStep);
     stream.insert(stream.end(), block, block + kStep);
-    // The next block resumes 20 ms later than the repetition would.
-    std::vector<int16_t> next(tone.begin() + 1920, tone.begin() + 2080);
+    // The next block starts at the tone's peak, where the repetition is at a
+    // zero crossing.
+    std::vector<int16_t> next(tone.begin() + 1936, tone.begin() + 2096);
     concealer.Accept(next.data(), next.size());
     stream.insert(stream.end(), next.begin(), next.end());
     EXPECT_LE(LargestStep(stream, 1, stream.size()), LargestStep(tone, 0, tone.size()) * 3 / 2);
