@@ -58,12 +58,12 @@ TEST_P(CodecRoundTrip, CarriesAOneKilohertzTone)
     EXPECT_GT(level, 8000 * GetParam().minKeptLevel) << row.plname;
     EXPECT_LT(level, 8000 * 1.2) << row.plname;
     // Most of what comes out is the tone.
-    EXPECT_GT(level / std::sqrt(2.0) / Rms(output, begin), 0.9) << row.plname;
+    EXPECT_GT(level / std::sqrt(2.0) / Rms(output, begin), 0.95) << row.plname;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCodec, CodecRoundTrip,
                          ::testing::Values(RoundTripCase{0, 160, 0.9}, RoundTripCase{1, 160, 0.9},
-                                           RoundTripCase{2, 160, 0.9}, RoundTripCase{4, 20, 0.5}),
+                                           RoundTripCase{2, 160, 0.9}, RoundTripCase{4, 20, 0.8}),
                          [](const auto& info) { return std::string(CodecTable()[info.param.row].plname); });
 
 TEST(CodecRoundTrip, RefusesInputOfAnotherLengthAndTooSmallBuffers)
