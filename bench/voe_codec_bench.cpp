@@ -25,7 +25,9 @@
 // the standard ones would trip over.
 #include <re.h>
 #include <rem.h>
+// telephony.h first: g722.h uses its declaration macros.
 #include <spandsp/telephony.h>
+
 #include <spandsp/g722.h>
 
 namespace {

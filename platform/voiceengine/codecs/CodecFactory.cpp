@@ -21,7 +21,10 @@ size_t PacketSamples(const CodecInst& row, int pacsize)
     return static_cast<size_t>(pacsize / step) * kSamplesPer10Ms;
 }
 
-bool Named(const CodecInst& row, const char* name) { return std::strcmp(row.plname, name) == 0; }
+bool Named(const CodecInst& row, const char* name)
+{
+    return std::strcmp(row.plname, name) == 0;
+}
 
 // The first row with the payload name (any case) of `codec`.
 const CodecInst* FindCodecByName(const CodecInst& codec)

@@ -6,7 +6,10 @@ namespace qvoe {
 namespace {
 
 // Payload names may fill all 32 octets without a terminator.
-bool SameName(const char* a, const char* b) { return strncasecmp(a, b, sizeof(CodecInst::plname)) == 0; }
+bool SameName(const char* a, const char* b)
+{
+    return strncasecmp(a, b, sizeof(CodecInst::plname)) == 0;
+}
 
 } // namespace
 
@@ -15,7 +18,7 @@ const std::vector<CodecInst>& CodecTable()
     // G.729 comes last in two packet sizes: callers whose packet size matches
     // no row take the last payload-type-18 row, which is the 20 ms one.
     static const std::vector<CodecInst> table = {
-        {0, "PCMU", 8000, 160, 1, 64000},  {8, "PCMA", 8000, 160, 1, 64000}, {9, "G722", 16000, 320, 1, 64000},
+        {0, "PCMU", 8000, 160, 1, 64000}, {8, "PCMA", 8000, 160, 1, 64000}, {9, "G722", 16000, 320, 1, 64000},
         {18, "G729", 8000, 240, 1, 8000}, {18, "G729", 8000, 160, 1, 8000},
     };
     return table;
@@ -42,6 +45,9 @@ const CodecInst* FindCodecByPayloadType(int payloadType)
     return nullptr;
 }
 
-int RtpClockRate(const CodecInst& codec) { return SameName(codec.plname, "G722") ? 8000 : codec.plfreq; }
+int RtpClockRate(const CodecInst& codec)
+{
+    return SameName(codec.plname, "G722") ? 8000 : codec.plfreq;
+}
 
 } // namespace qvoe

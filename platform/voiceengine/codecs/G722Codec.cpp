@@ -1,6 +1,8 @@
 #include "voiceengine/codecs/G722Codec.h"
 
+// telephony.h first: g722.h uses its declaration macros.
 #include <spandsp/telephony.h>
+
 #include <spandsp/g722.h>
 
 #include <climits>
@@ -20,7 +22,10 @@ std::unique_ptr<G722Encoder> G722Encoder::Create(size_t packetSamples)
     return std::unique_ptr<G722Encoder>(new G722Encoder(state, packetSamples));
 }
 
-G722Encoder::~G722Encoder() { g722_encode_free(state_); }
+G722Encoder::~G722Encoder()
+{
+    g722_encode_free(state_);
+}
 
 int G722Encoder::Encode(const int16_t* pcm, size_t samples, uint8_t* out, size_t capacity)
 {
@@ -37,7 +42,10 @@ std::unique_ptr<G722Decoder> G722Decoder::Create()
     return std::unique_ptr<G722Decoder>(new G722Decoder(state));
 }
 
-G722Decoder::~G722Decoder() { g722_decode_free(state_); }
+G722Decoder::~G722Decoder()
+{
+    g722_decode_free(state_);
+}
 
 int G722Decoder::Decode(const uint8_t* payload, size_t bytes, int16_t* pcm, size_t capacity)
 {

@@ -27,7 +27,10 @@ std::unique_ptr<G729Encoder> G729Encoder::Create(size_t packetSamples)
     return std::unique_ptr<G729Encoder>(new G729Encoder(state, packetSamples));
 }
 
-G729Encoder::~G729Encoder() { closeBcg729EncoderChannel(state_); }
+G729Encoder::~G729Encoder()
+{
+    closeBcg729EncoderChannel(state_);
+}
 
 int G729Encoder::Encode(const int16_t* pcm, size_t samples, uint8_t* out, size_t capacity)
 {
@@ -53,7 +56,10 @@ std::unique_ptr<G729Decoder> G729Decoder::Create()
     return std::unique_ptr<G729Decoder>(new G729Decoder(state));
 }
 
-G729Decoder::~G729Decoder() { closeBcg729DecoderChannel(state_); }
+G729Decoder::~G729Decoder()
+{
+    closeBcg729DecoderChannel(state_);
+}
 
 int G729Decoder::Decode(const uint8_t* payload, size_t bytes, int16_t* pcm, size_t capacity)
 {

@@ -3,8 +3,9 @@
 // narrow-band codecs. Both directions use one half-band FIR low-pass
 // (half gain at 4 kHz, the 8 kHz stream's Nyquist frequency): flat within
 // 0.15 dB up to 3.4 kHz, and more than 50 dB down from 4.7 kHz, so little
-// folds back on the way down and no image is left on the way up. Each object keeps the filter's history across calls: a stream is
-// converted in pieces of any length as if in one piece.
+// folds back on the way down and no image is left on the way up. Each object
+// keeps the filter's history across calls: a stream is converted in pieces of
+// any length as if in one piece.
 #include <array>
 #include <cstddef>
 #include <cstdint>

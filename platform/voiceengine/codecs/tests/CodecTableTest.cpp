@@ -86,10 +86,10 @@ TEST(CodecFactory, AcceptsPacketsOfTenToSixtyMillisecondsInTenMillisecondSteps)
         bool made;
     };
     const Case cases[] = {
-        {"PCMU", 8000, 80, true},    {"PCMU", 8000, 480, true},   {"PCMA", 8000, 240, true},
-        {"G722", 16000, 160, true},  {"G722", 16000, 960, true},  {"G729", 8000, 160, true},
-        {"G729", 8000, 240, true},   {"PCMU", 8000, 0, false},    {"PCMU", 8000, -160, false},
-        {"PCMU", 8000, 100, false},  {"PCMU", 8000, 560, false},  {"G722", 16000, 80, false},
+        {"PCMU", 8000, 80, true},     {"PCMU", 8000, 480, true},  {"PCMA", 8000, 240, true},
+        {"G722", 16000, 160, true},   {"G722", 16000, 960, true}, {"G729", 8000, 160, true},
+        {"G729", 8000, 240, true},    {"PCMU", 8000, 0, false},   {"PCMU", 8000, -160, false},
+        {"PCMU", 8000, 100, false},   {"PCMU", 8000, 560, false}, {"G722", 16000, 80, false},
         {"G722", 16000, 1120, false}, {"G729", 8000, 40, false},  {"iLBC", 8000, 160, false},
         {"G722", 8000, 160, false},
     };

@@ -23,8 +23,7 @@ inline std::vector<int16_t> Tone(double freq, double amplitude, size_t samples, 
 
 // The amplitude of the component at `freq` in samples [begin, end) (exact
 // for a whole number of the tone's periods).
-inline double ToneLevel(const std::vector<int16_t>& pcm, int rate, double freq, size_t begin = 0,
-                        size_t end = SIZE_MAX)
+inline double ToneLevel(const std::vector<int16_t>& pcm, int rate, double freq, size_t begin = 0, size_t end = SIZE_MAX)
 {
     end = std::min(end, pcm.size());
     const double coeff = 2.0 * std::cos(2.0 * kPi * freq / rate);

@@ -43,8 +43,8 @@ TEST(G729, DecodesEveryWholeNumberOfFramesAndAClosingSidFrame)
         size_t bytes;
         int samples;
     };
-    const Case cases[] = {{10, 160}, {20, 320}, {30, 480}, {60, 960}, {12, 320}, {62, 1120},
-                          {0, -1},   {1, -1},   {3, -1},   {9, -1},   {11, -1},  {15, -1},  {59, -1}};
+    const Case cases[] = {{10, 160}, {20, 320}, {30, 480}, {60, 960}, {12, 320}, {62, 1120}, {0, -1},
+                          {1, -1},   {3, -1},   {9, -1},   {11, -1},  {15, -1},  {59, -1}};
     for (const Case& c : cases) {
         auto decoder = CreateDecoder(G729(160));
         int16_t out[kMaxDecodedSamples];
