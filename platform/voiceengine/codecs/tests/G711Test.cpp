@@ -47,17 +47,22 @@ TEST(G711, RoundTripStaysWithinHalfAStep)
         const uint8_t u = LinearToUlaw(sample);
         const int uSegment = ((~u) >> 4) & 7;
         const int uHalfStep = 4 << uSegment;
-        if (std::abs(value) <= 32635 - uHalfStep)
+        if (std::abs(value) <= 32635 - uHalfStep) {
             ASSERT_LE(std::abs(UlawToLinear(u) - value), uHalfStep) << value;
+        }
         const uint8_t a = LinearToAlaw(sample);
         const int aSegment = ((a ^ 0x55) >> 4) & 7;
         const int aHalfStep = 8 << (aSegment > 1 ? aSegment - 1 : 0);
         ASSERT_LE(std::abs(AlawToLinear(a) - value), aHalfStep) << value;
         // The sign survives (zero aside).
-        if (value > 16)
+        if (value > 16) {
             ASSERT_GT(UlawToLinear(u), 0) << value;
-        if (value < -16)
+            ASSERT_GT(AlawToLinear(a), 0) << value;
+        }
+        if (value < -16) {
+            ASSERT_LT(UlawToLinear(u), 0) << value;
             ASSERT_LT(AlawToLinear(a), 0) << value;
+        }
     }
 }
 
