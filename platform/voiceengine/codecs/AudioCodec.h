@@ -55,6 +55,10 @@ const CodecInst* FindCodec(const CodecInst& codec);
 // The first table row with this payload type, or null.
 const CodecInst* FindCodecByPayloadType(int payloadType);
 
+// The RTP timestamp clock of a codec: 8000 for G.722 (RFC 3551 keeps the
+// 8 kHz clock of its first definition), plfreq for every other codec.
+int RtpClockRate(const CodecInst& codec);
+
 // A new encoder for `codec` (its pacsize sets the packet length), or null
 // when the table has no such codec or the pacsize is not a whole number of
 // 10 ms steps of at most 60 ms.

@@ -6,8 +6,9 @@ namespace qvoe {
 struct CodecInst {
     int pltype;      // RTP payload type
     char plname[32]; // "PCMU", "PCMA", "G722", "G729", ...
-    int plfreq;      // RTP clock rate in Hz (8000 for G.722 too, as RFC 3551 says)
-    int pacsize;     // samples of the RTP clock in one packet (160 = 20 ms at 8 kHz)
+    int plfreq;      // audio sampling rate in Hz (16000 for G.722, whose RTP clock
+                     // stays 8000 as RFC 3551 says: see RtpClockRate)
+    int pacsize;     // samples of plfreq in one packet (160 = 20 ms at 8 kHz)
     int channels;    // 1
     int rate;        // bit rate in bit/s
 };

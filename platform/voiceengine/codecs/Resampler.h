@@ -1,0 +1,40 @@
+#pragma once
+// Rate conversion between the engine's 16 kHz and the 8 kHz of the
+// narrow-band codecs. Both directions use one half-band FIR low-pass
+// (half gain at 4 kHz, the 8 kHz stream's Nyquist frequency): flat within
+// 0.15 dB up to 3.4 kHz, and more than 50 dB down from 4.7 kHz, so little
+// folds back on the way down and no image is left on the way up. Each object
+// keeps the filter's history across calls: a stream is converted in pieces of
+// any length as if in one piece.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace qvoe {
+
+// Taps of the half-band filter: every second tap but the centre one is zero.
+constexpr size_t kHalfBandTaps = 47;
+
+// 16 kHz to 8 kHz.
+class Downsampler {
+public:
+    // Filters `samples` input samples (an even number) and writes every
+    // second one, samples / 2 in all, to `out`.
+    void Process(const int16_t* in, size_t samples, int16_t* out);
+
+private:
+    std::array<float, kHalfBandTaps - 1> history_{};
+};
+
+// 8 kHz to 16 kHz.
+class Upsampler {
+public:
+    // Writes 2 * samples output samples to `out`: each input sample, then the
+    // filter's value half-way to the next one.
+    void Process(const int16_t* in, size_t samples, int16_t* out);
+
+private:
+    std::array<float, kHalfBandTaps / 2> history_{};
+};
+
+} // namespace qvoe

@@ -1,0 +1,104 @@
+#include "voiceengine/codecs/AudioCodec.h"
+#include "voiceengine/codecs/Concealer.h"
+
+#include "CodecTestAudio.h"
+
+#include <gtest/gtest.h>
+
+namespace qvoe {
+namespace {
+
+using codectest::LargestStep;
+using codectest::Rms;
+using codectest::Tone;
+using codectest::ToneLevel;
+
+constexpr size_t kStep = kSamplesPer10Ms;
+
+// A concealer that has taken `history` in 10 ms blocks.
+void Feed(Concealer& concealer, std::vector<int16_t> history)
+{
+    for (size_t at = 0; at + kStep <= history.size(); at += kStep)
+        concealer.Accept(history.data() + at, kStep);
+}
+
+TEST(Concealer, RepeatsThePitchAndFadesToSilenceOverSixtyMilliseconds)
+{
+    // 320 Hz: 3.2 periods of 50 samples in 10 ms, so a block repeated whole
+    // would click where it wraps.
+    const auto tone = Tone(320, 10000, 1600, kEngineRate);
+    Concealer concealer;
+    Feed(concealer, tone);
+    std::vector<int16_t> stream(tone.end() - 2 * kStep, tone.end());
+    std::vector<double> levels;
+    for (int loss = 0; loss < 10; ++loss) {
+        int16_t block[kStep];
+        concealer.Fill(block, kStep);
+        levels.push_back(Rms(std::vector<int16_t>(block, block + kStep)));
+        stream.insert(stream.end(), block, block + kStep);
+    }
+    // The first 10 ms keep most of the tone; each block is quieter than the
+    // one before; from 60 ms on, silence.
+    EXPECT_GT(levels[0], 0.8 * 10000 / std::sqrt(2.0));
+    for (size_t i = 1; i < 6; ++i)
+        EXPECT_LT(levels[i], levels[i - 1]) << i;
+    for (size_t i = 6; i < levels.size(); ++i)
+        EXPECT_EQ(levels[i], 0.0) << i;
+    // No click where the repetition starts or wraps: no step larger than
+    // the tone's own.
+    const int toneStep = LargestStep(tone, 0, tone.size());
+    EXPECT_LE(LargestStep(stream, 1, stream.size()), toneStep * 11 / 10);
+}
+
+TEST(Concealer, BlendsTheNextDecodedBlockIn)
+{
+    const auto tone = Tone(250, 10000, 2400, kEngineRate);
+    Concealer concealer;
+    Feed(concealer, std::vector<int16_t>(tone.begin(), tone.begin() + 1600));
+    std::vector<int16_t> stream(tone.begin() + 1440, tone.begin() + 1600);
+    int16_t block[kStep];
+    concealer.Fill(block, kStep);
+    stream.insert(stream.end(), block, block + kStep);
+    // The next block starts at the tone's peak, where the repetition is at a
+    // zero crossing.
+    std::vector<int16_t> next(tone.begin() + 1936, tone.begin() + 2096);
+    concealer.Accept(next.data(), next.size());
+    stream.insert(stream.end(), next.begin(), next.end());
+    EXPECT_LE(LargestStep(stream, 1, stream.size()), LargestStep(tone, 0, tone.size()) * 3 / 2);
+}
+
+TEST(Concealer, GivesSilenceWithoutHistory)
+{
+    Concealer concealer;
+    std::vector<int16_t> block(kStep, 1);
+    concealer.Fill(block.data(), block.size());
+    EXPECT_EQ(Rms(block), 0.0);
+}
+
+// The decoders of the codecs without a concealment of their own use it.
+TEST(Concealer, ServesTheG711AndG722Decoders)
+{
+    for (size_t row : {0, 1, 2}) {
+        CodecInst codec = CodecTable()[row];
+        auto encoder = CreateEncoder(codec);
+        auto decoder = CreateDecoder(codec);
+        const size_t packet = static_cast<size_t>(codec.pacsize) * kEngineRate / codec.plfreq;
+        const auto tone = Tone(1000, 8000, 10 * packet, kEngineRate);
+        std::vector<int16_t> last(packet);
+        for (size_t at = 0; at < tone.size(); at += packet) {
+            uint8_t payload[kMaxPayloadBytes];
+            const int bytes = encoder->Encode(tone.data() + at, packet, payload, sizeof(payload));
+            ASSERT_EQ(decoder->Decode(payload, static_cast<size_t>(bytes), last.data(), packet),
+                      static_cast<int>(packet));
+        }
+        std::vector<int16_t> first(packet), silent(packet);
+        decoder->Conceal(first.data(), packet);
+        for (int i = 0; i < 3; ++i)
+            decoder->Conceal(silent.data(), packet);
+        EXPECT_GT(ToneLevel(first, kEngineRate, 1000), 0.5 * ToneLevel(last, kEngineRate, 1000)) << codec.plname;
+        EXPECT_EQ(Rms(silent), 0.0) << codec.plname;
+    }
+}
+
+} // namespace
+} // namespace qvoe
