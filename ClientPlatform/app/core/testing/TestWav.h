@@ -42,8 +42,8 @@ inline bool WriteTestWav(const std::string& path, const std::vector<int16_t>& sa
     little(1, 2); // mono
     little(static_cast<uint32_t>(rate), 4);
     little(static_cast<uint32_t>(rate) * 2, 4); // bytes per second
-    little(2, 2);                                // bytes per frame
-    little(16, 2);                               // bits per sample
+    little(2, 2);                               // bytes per frame
+    little(16, 2);                              // bits per sample
     text("data");
     little(dataBytes, 4);
     for (const int16_t sample : samples)

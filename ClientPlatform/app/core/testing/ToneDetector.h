@@ -37,7 +37,8 @@ inline double ToneLevelDb(const int16_t* samples, size_t count, int rate, double
         beforePrevious = previous;
         previous = current;
     }
-    const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    const double power =
+        previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
     const double amplitude = 2.0 * std::sqrt(std::max(power, 0.0)) / windowSum;
     return amplitude > 1e-10 ? 20.0 * std::log10(amplitude) : -200.0;
 }
@@ -103,8 +104,9 @@ inline double ToneFraction(const std::vector<int16_t>& samples, int rate, double
         return 0.0;
     const size_t window = static_cast<size_t>(rate) * kToneWindowMs / 1000;
     const size_t first = static_cast<size_t>(rate) * static_cast<size_t>(fromMs) / 1000;
-    const size_t last =
-        toMs < 0 ? samples.size() : std::min(samples.size(), static_cast<size_t>(rate) * static_cast<size_t>(toMs) / 1000);
+    const size_t last = toMs < 0
+                            ? samples.size()
+                            : std::min(samples.size(), static_cast<size_t>(rate) * static_cast<size_t>(toMs) / 1000);
     size_t windows = 0;
     size_t withTone = 0;
     for (size_t at = first; window > 0 && at + window <= last; at += window) {

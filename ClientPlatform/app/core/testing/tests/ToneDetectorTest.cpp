@@ -1,7 +1,7 @@
 // The tone detector: a tone's level on the full-scale scale, and presence
 // only where the tone dominates: not for a tone nearby, not for noise.
-#include "core/testing/TestWav.h"
 #include "core/testing/ToneDetector.h"
+#include "core/testing/TestWav.h"
 
 #include <gtest/gtest.h>
 

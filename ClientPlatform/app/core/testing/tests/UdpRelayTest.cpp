@@ -1,7 +1,7 @@
 // The UDP relay: it forwards both ways, and its impairments do what they
 // say: a seeded share of losses, reordering, duplicates and delays.
-#include "core/testing/UdpReceiver.h"
 #include "core/testing/UdpRelay.h"
+#include "core/testing/UdpReceiver.h"
 #include "core/testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -74,8 +74,9 @@ TEST(UdpRelay, DropsTheShareAskedAsItsSeedDecides)
         EXPECT_EQ(relay.TowardB().dropped + static_cast<int>(runs.back().size()), 1000);
         // 300 expected; 60 is over four standard deviations of the count.
         EXPECT_NEAR(relay.TowardB().dropped, 300, 60);
-        EXPECT_TRUE(std::is_sorted(runs.back().begin(), runs.back().end(),
-                                   [](const std::string& x, const std::string& y) { return std::stoi(x) < std::stoi(y); }))
+        EXPECT_TRUE(
+            std::is_sorted(runs.back().begin(), runs.back().end(),
+                           [](const std::string& x, const std::string& y) { return std::stoi(x) < std::stoi(y); }))
             << "loss alone keeps the order";
     }
     EXPECT_EQ(runs[0], runs[1]) << "the same seed drops the same datagrams";
