@@ -68,7 +68,8 @@ public:
             << "net_interface 127.0.0.1\n"
             << "rtp_ports " << m_port + 3 << "-" << m_port + 6 << "\n"
             << "module_path /usr/lib/baresip/modules\n"
-            << "module g711.so\nmodule aubridge.so\n" << AudioFileModules() << "module_app account.so\n"
+            << "module g711.so\nmodule aubridge.so\n"
+            << AudioFileModules() << "module_app account.so\n"
             << (m_registrarPort != 0 || !m_inputWav.empty() ? "module_app menu.so\n" : "")
             << (m_messageTarget.empty() ? "" : "module_app contact.so\n") << "module_app ctrl_tcp.so\n"
             << "ctrl_tcp_listen 127.0.0.1:" << ControlPort() << "\n"
@@ -160,8 +161,8 @@ private:
     {
         if (m_inputWav.empty())
             return std::string();
-        return "module g722.so\nmodule aufile.so\nmodule sndfile.so\nsnd_path " + m_recordFolder +
-               "\nausrc_srate " + std::to_string(m_inputRate) + "\n";
+        return "module g722.so\nmodule aufile.so\nmodule sndfile.so\nsnd_path " + m_recordFolder + "\nausrc_srate " +
+               std::to_string(m_inputRate) + "\n";
     }
 
     // Commands other than quit and message are the menu module's, loaded

@@ -132,9 +132,9 @@ private:
                "Contact: <{contact}>\nContent-Type: application/sdp\n\n"
                "v=0\no=- 1 1 IN IP4 127.0.0.1\ns=-\nc=IN IP4 127.0.0.1\nt=0 0\n"
                "m=audio " +
-               std::to_string(ourRtpPort) + " RTP/AVP " + std::to_string(type) + " " + event + "\na=rtpmap:" +
-               std::to_string(type) + " " + name + "/8000\na=rtpmap:" + event + " telephone-event/8000\na=fmtp:" +
-               event + " 0-15\na=ptime:20\na=sendrecv\n";
+               std::to_string(ourRtpPort) + " RTP/AVP " + std::to_string(type) + " " + event +
+               "\na=rtpmap:" + std::to_string(type) + " " + name + "/8000\na=rtpmap:" + event +
+               " telephone-event/8000\na=fmtp:" + event + " 0-15\na=ptime:20\na=sendrecv\n";
     }
 
     // The body of the INVITE the stub received.

@@ -110,9 +110,9 @@ public:
     std::string Problems(const std::string& dissector)
     {
         std::string problems;
-        std::istringstream flagged(ReadAs(dissector, {"-Y", "_ws.malformed || _ws.expert.severity >= error", "-T",
-                                                      "fields", "-E", "separator=/t", "-e", "frame.number", "-e",
-                                                      "_ws.expert.message"}));
+        std::istringstream flagged(
+            ReadAs(dissector, {"-Y", "_ws.malformed || _ws.expert.severity >= error", "-T", "fields", "-E",
+                               "separator=/t", "-e", "frame.number", "-e", "_ws.expert.message"}));
         std::string line;
         while (std::getline(flagged, line))
             problems += "frame " + line + "\n";

@@ -56,9 +56,9 @@ public:
     std::vector<SMessage> Messages()
     {
         std::vector<SMessage> messages;
-        std::istringstream lines(
-            m_capture.ReadAs("sip", {"-Y", "sip", "-T", "fields", "-E", "separator=/t", "-e", "frame.time_relative", "-e",
-                  "frame.time_epoch", "-e", "udp.srcport", "-e", "udp.dstport", "-e", "udp.payload"}));
+        std::istringstream lines(m_capture.ReadAs("sip", {"-Y", "sip", "-T", "fields", "-E", "separator=/t", "-e",
+                                                          "frame.time_relative", "-e", "frame.time_epoch", "-e",
+                                                          "udp.srcport", "-e", "udp.dstport", "-e", "udp.payload"}));
         std::string line;
         while (std::getline(lines, line)) {
             std::istringstream fields(line);
@@ -80,9 +80,9 @@ public:
     std::string Problems()
     {
         std::string problems = m_capture.Problems("sip");
-        std::istringstream sdpless(m_capture.ReadAs(
-            "sip", {"-Y", "sip.Content-Type contains \"application/sdp\" && !sdp.version", "-T", "fields", "-e",
-                    "frame.number"}));
+        std::istringstream sdpless(
+            m_capture.ReadAs("sip", {"-Y", "sip.Content-Type contains \"application/sdp\" && !sdp.version", "-T",
+                                     "fields", "-e", "frame.number"}));
         std::string line;
         while (std::getline(sdpless, line))
             problems += "frame " + line + ": application/sdp body without an SDP version line\n";

@@ -21,8 +21,8 @@
 namespace {
 
 constexpr int16_t kMinus10Db = 10362;
-constexpr double kOurTone = 1000;     // what we send baresip
-constexpr double kBaresipTone = 600;  // what baresip's input file holds
+constexpr double kOurTone = 1000;      // what we send baresip
+constexpr double kBaresipTone = 600;   // what baresip's input file holds
 constexpr int kSamplesPerPacket = 160; // 20 ms at 8 kHz
 
 // G.711 µ-law: the sample each code stands for.
@@ -111,7 +111,7 @@ SFromBaresip Exchange(UdpReceiver& ourRtp, int baresipPort, int packets)
         for (int s = 0; s < kSamplesPerPacket; ++s)
             payload.push_back(static_cast<char>(MulawCode(tone[static_cast<size_t>(i * kSamplesPerPacket + s)])));
         EXPECT_TRUE(ourRtp.SendTo(baresipPort, RtpPacket(0, static_cast<uint16_t>(i),
-                                                        static_cast<uint32_t>(i * kSamplesPerPacket), payload)));
+                                                         static_cast<uint32_t>(i * kSamplesPerPacket), payload)));
     }
     return from;
 }
