@@ -9,7 +9,9 @@
 // When told to, it registers with a registrar on loopback as soon as it
 // starts, answering the registrar's challenge with its password.
 // It may also let calls ring instead of answering them, and send instant
-// messages (SIP MESSAGE, "text/plain") to one address. It takes messages
+// messages (SIP MESSAGE, "text/plain") to one address. Or it plays a WAV
+// file into its calls instead of the bridge, and records what each call
+// sends and receives (see PlayAndRecord); it then offers G.722 too. It takes messages
 // only as "text/plain": any other content type is refused with 415
 // "Unsupported Media Type".
 #include "core/testing/BaresipControl.h"
@@ -30,6 +32,18 @@ public:
     {
         m_registrarPort = port;
         m_password = password;
+    }
+
+    // Before the start: the calls' audio comes from the WAV file (16-bit
+    // mono at `rate`, which baresip resamples to the codec's), and the
+    // audio each call sends and receives is written to WAV files in the
+    // folder ("dump-<time>-enc.wav" and "dump-<time>-dec.wav", at the
+    // codec's rate). baresip ends a call when its file ends.
+    void PlayAndRecord(const std::string& inputWav, int rate, const std::string& recordFolder)
+    {
+        m_inputWav = inputWav;
+        m_inputRate = rate;
+        m_recordFolder = recordFolder;
     }
 
     // Before the start: calls ring (180) until the caller ends them.
@@ -55,12 +69,12 @@ public:
             << "rtp_ports " << m_port + 3 << "-" << m_port + 6 << "\n"
             << "module_path /usr/lib/baresip/modules\n"
             << "module g711.so\nmodule aubridge.so\n"
-            << "module_app account.so\n"
-            << (m_registrarPort != 0 ? "module_app menu.so\n" : "")
+            << AudioFileModules() << "module_app account.so\n"
+            << (m_registrarPort != 0 || !m_inputWav.empty() ? "module_app menu.so\n" : "")
             << (m_messageTarget.empty() ? "" : "module_app contact.so\n") << "module_app ctrl_tcp.so\n"
             << "ctrl_tcp_listen 127.0.0.1:" << ControlPort() << "\n"
             << "audio_player aubridge," << user << "\n"
-            << "audio_source aubridge," << user << "\n"
+            << "audio_source " << (m_inputWav.empty() ? "aubridge," + user : "aufile," + m_inputWav) << "\n"
             << "audio_alert aubridge," << user << "\n";
         m_user = user;
         std::ofstream(folder + "/accounts") << AccountLine() << "\n";
@@ -99,7 +113,8 @@ public:
     }
 
     // Calls the URI, and ends its call; true once baresip took the
-    // command. Both are the menu module's, loaded with RegisterWith.
+    // command. Both are the menu module's, loaded with RegisterWith or
+    // PlayAndRecord.
     bool Dial(const std::string& uri, int milliseconds = 3000) const { return SendCommand("dial", uri, milliseconds); }
     bool HangUp(int milliseconds = 3000) const { return SendCommand("hangup", "", milliseconds); }
     // Answers the call that rings (see LetCallsRing); true once baresip took
@@ -140,8 +155,18 @@ public:
 private:
     std::string LogFile() const { return m_dir.Path() + "/baresip.log"; }
 
+    // The modules and settings of PlayAndRecord: the file source, the
+    // recording filter and G.722.
+    std::string AudioFileModules() const
+    {
+        if (m_inputWav.empty())
+            return std::string();
+        return "module g722.so\nmodule aufile.so\nmodule sndfile.so\nsnd_path " + m_recordFolder + "\nausrc_srate " +
+               std::to_string(m_inputRate) + "\n";
+    }
+
     // Commands other than quit and message are the menu module's, loaded
-    // with RegisterWith; message is the contact module's, loaded with
+    // with RegisterWith or PlayAndRecord; message is the contact module's, loaded with
     // MessageTo. Each goes over a connection of its own.
     bool SendCommand(const std::string& name, const std::string& params, int milliseconds) const
     {
@@ -156,6 +181,9 @@ private:
     std::string m_password;
     std::string m_answerMode = "auto";
     std::string m_messageTarget;
+    std::string m_inputWav;
+    int m_inputRate = 0;
+    std::string m_recordFolder;
     CPeerProcess m_process;
 };
 

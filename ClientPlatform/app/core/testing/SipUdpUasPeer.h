@@ -36,6 +36,7 @@ struct SUasRequest {
     std::string rack;   // "" when none
     std::string toTag;  // "" when none
     int bodyLength = 0;
+    std::string body; // its bytes (an SDP offer, ...)
 };
 
 class CSipUdpUasPeer {
@@ -84,6 +85,10 @@ public:
         while (std::getline(lines, line)) {
             std::istringstream words(line);
             std::string tag;
+            if (line.compare(0, 5, "BODY ") == 0 && !requests.empty()) {
+                requests.back().body = FromHex(line.substr(5));
+                continue;
+            }
             SUasRequest request;
             if (!(words >> tag >> request.method >> request.cseq >> request.branch >> request.rack >> request.toTag >>
                   request.bodyLength) ||
@@ -105,6 +110,14 @@ public:
 
 private:
     std::string LogPath() const { return m_dir.Path() + "/peer.log"; }
+
+    static std::string FromHex(const std::string& hex)
+    {
+        std::string bytes;
+        for (size_t at = 0; at + 1 < hex.size(); at += 2)
+            bytes.push_back(static_cast<char>(std::strtol(hex.substr(at, 2).c_str(), nullptr, 16)));
+        return bytes;
+    }
 
     TempDir m_dir;
     std::ostringstream m_plan;

@@ -1,7 +1,8 @@
 #pragma once
 // Test helper: a UDP socket on a free loopback port that receives what the
-// code under test sends there (log outputs, service requests). The port is
-// the one the socket bound, so it is free for as long as the helper lives.
+// code under test sends there (log outputs, service requests, RTP), and
+// answers from that port. The port is the one the socket bound, so it is
+// free for as long as the helper lives.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -44,6 +45,18 @@ public:
         char buffer[70000];
         const ssize_t got = recv(m_fd, buffer, sizeof buffer, 0);
         return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
+    }
+
+    // Sends the datagram from the socket's port to 127.0.0.1:`port`; true
+    // once it went whole.
+    bool SendTo(int port, const std::string& datagram) const
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        return m_fd >= 0 && sendto(m_fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&address),
+                                   sizeof address) == static_cast<ssize_t>(datagram.size());
     }
 
 private:

@@ -24,6 +24,10 @@ same method, CSeq and branch, is not printed again):
 
     REQUEST <method> <CSeq> <Via branch> <RAck or -> <To tag or -> <body bytes>
 
+followed, when it has a body, by the body's bytes in hexadecimal:
+
+    BODY <hex>
+
 "TIMEOUT METHOD GOT" reports an expect that ran out. The exit code is 0 when
 the plan ran, 1 when an expect ran out, 2 when it could not run."""
 import argparse
@@ -97,6 +101,8 @@ class Peer:
         tag = re.search(r";\s*tag=([^;\s]+)", to)
         print("REQUEST %s %s %s %s %s %d" % (method, cseq.replace(" ", "_"), branch, rack.replace(" ", "_"),
                                              tag.group(1) if tag else "-", len(body)), flush=True)
+        if body:
+            print("BODY %s" % body.encode("latin-1").hex(), flush=True)
 
     def reply(self, method, template):
         head, source = self.last[method]
