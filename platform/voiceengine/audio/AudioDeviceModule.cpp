@@ -103,7 +103,7 @@ void DeviceModule::Fill(Direction& d, PaDeviceIndex portAudioDefault)
         d.defaultIndex = static_cast<int>(d.devices.size());
     d.devices.push_back({"null", "null", paNoDevice, {}});
     for (const WavDeviceEntry& w : RegisteredWavDevices())
-        d.devices.push_back({w.name, "wav:" + w.name, paNoDevice, d.input ? w.inputPath : w.outputPath});
+        d.devices.push_back({w.name, "wavfile:" + w.name, paNoDevice, d.input ? w.inputPath : w.outputPath});
 }
 
 int DeviceModule::Count(const Direction& d) const

@@ -11,7 +11,10 @@ namespace qvoe {
 
 bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes, std::string& error)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO or device node named as a sound file is
+    // refused instead of waiting for a writer; reads of a regular file do
+    // not block either way.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = "cannot open " + path + ": " + std::strerror(errno);
         return false;
@@ -45,9 +48,21 @@ bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t
 
 FILE* CreateFileForWriting(const std::string& path, std::string& error)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // As for reading: a FIFO or device node is refused, never waited on.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) {
         error = "cannot create " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = path + " is not a regular file";
+        close(fd);
+        return nullptr;
+    }
+    if (ftruncate(fd, 0) != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        close(fd);
         return nullptr;
     }
     FILE* file = fdopen(fd, "wb");

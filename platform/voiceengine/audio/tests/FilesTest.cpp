@@ -101,6 +101,11 @@ TEST_F(FilesTest, WrittenWavReadsBackAndIsPrivate)
     EXPECT_EQ(back, tone);
     EXPECT_FALSE(WriteWavFile(PathOf("no/such/folder.wav"), tone, error));
     EXPECT_NE(error.find("folder.wav"), std::string::npos) << error;
+    const std::string fifo = PathOf("fifo.wav");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Refused at once (no reader: the open fails; with one: not a file).
+    EXPECT_FALSE(WriteWavFile(fifo, tone, error));
+    EXPECT_NE(error.find("fifo.wav"), std::string::npos) << error;
 }
 
 TEST_F(FilesTest, PlayerPlaysBetweenItsPointsThenStops)

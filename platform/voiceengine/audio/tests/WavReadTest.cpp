@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -268,6 +270,11 @@ TEST_F(WavReadTest, FilesThatCannotBeReadAreNamed)
     EXPECT_FALSE(ReadAudioFile(dir.Path() + "/missing.wav", kFileFormatWavFile, samples, error));
     EXPECT_NE(error.find("missing.wav"), std::string::npos) << error;
     EXPECT_FALSE(ReadAudioFile(dir.Path(), kFileFormatWavFile, samples, error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    // A FIFO is refused at once, not waited on for a writer.
+    const std::string fifo = dir.Path() + "/fifo.wav";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(ReadAudioFile(fifo, kFileFormatWavFile, samples, error));
     EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
     WavSpec s;
     const std::string path = Save(WavImage(s));
