@@ -3,6 +3,7 @@
 #include "voiceengine/audio/AudioOps.h"
 
 #include "ToneMeter.h"
+#include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/WaitUntil.h"
 
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <mutex>
 
 using namespace qvoe;
@@ -48,6 +50,25 @@ private:
     std::mutex m_mutex;
     std::vector<int16_t> recorded;
     ToneGenerator m_tone{kEngineRate, 500, 0, 6};
+};
+
+// Counts blocks and remembers whether each was a 10 ms block.
+class CountingTransport : public AudioTransport {
+public:
+    void RecordedData(const int16_t*, size_t count) override
+    {
+        ++recordedBlocks;
+        wrongSize = wrongSize || count != kSamplesPer10Ms;
+    }
+    void NeedPlayoutData(int16_t* samples, size_t count) override
+    {
+        samples[0] = 0;
+        ++playedBlocks;
+        wrongSize = wrongSize || count != kSamplesPer10Ms;
+    }
+    std::atomic<int> recordedBlocks{0};
+    std::atomic<int> playedBlocks{0};
+    std::atomic<bool> wrongSize{false};
 };
 
 int IndexOf(const AudioDeviceModule& adm, bool playout, const std::string& wanted)
@@ -113,6 +134,41 @@ TEST_F(DevicesTest, DefaultDevicesStartWithoutASoundCard)
         EXPECT_FALSE(adm->Playing());
         EXPECT_FALSE(adm->Recording());
     }
+}
+
+TEST_F(DevicesTest, SystemDevicesComeFirstAndRunThroughPortAudio)
+{
+    // ALSA's null PCM as the system's only device, through the user's ALSA
+    // configuration.
+    std::ofstream(dir.Path() + "/.asoundrc") << "pcm.!default { type null }\n";
+    ScopedEnv home("HOME", dir.Path().c_str());
+    auto adm = CreateAudioDeviceModule();
+    std::string name, guid;
+    ASSERT_TRUE(adm->PlayoutDeviceName(0, name, guid));
+    EXPECT_EQ(name, "default");
+    EXPECT_EQ(guid, "portaudio:ALSA:default");
+    ASSERT_TRUE(adm->RecordingDeviceName(0, name, guid));
+    EXPECT_EQ(guid, "portaudio:ALSA:default");
+    EXPECT_EQ(IndexOf(*adm, true, "null"), 1);
+
+    // The defaults are that device: PortAudio's callbacks of 10 ms blocks.
+    CountingTransport transport;
+    ASSERT_EQ(adm->SetPlayoutDevice(-1), 0);
+    ASSERT_EQ(adm->SetRecordingDevice(-2), 0);
+    ASSERT_EQ(adm->StartPlayout(transport), 0);
+    ASSERT_EQ(adm->StartRecording(transport), 0);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return transport.playedBlocks >= 50 && transport.recordedBlocks >= 50; }));
+    EXPECT_EQ(adm->StopPlayout(), 0);
+    EXPECT_EQ(adm->StopRecording(), 0);
+    EXPECT_FALSE(adm->Playing());
+    EXPECT_FALSE(adm->Recording());
+    EXPECT_FALSE(transport.wrongSize);
+    // Nothing is called once stopped.
+    const int played = transport.playedBlocks, recorded = transport.recordedBlocks;
+    EXPECT_EQ(adm->StartPlayout(transport), 0);
+    EXPECT_EQ(adm->StopPlayout(), 0);
+    EXPECT_EQ(transport.recordedBlocks, recorded);
+    EXPECT_GE(transport.playedBlocks, played);
 }
 
 TEST_F(DevicesTest, WavDevicePlaysItsFileAndWritesWhatItPlayed)
