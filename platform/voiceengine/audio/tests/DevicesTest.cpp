@@ -138,37 +138,48 @@ TEST_F(DevicesTest, DefaultDevicesStartWithoutASoundCard)
 
 TEST_F(DevicesTest, SystemDevicesComeFirstAndRunThroughPortAudio)
 {
-    // ALSA's null PCM as the system's only device, through the user's ALSA
-    // configuration.
+    // ALSA's null PCM as the system's default device, through the user's
+    // ALSA configuration. It takes and gives blocks as fast as asked.
     std::ofstream(dir.Path() + "/.asoundrc") << "pcm.!default { type null }\n";
     ScopedEnv home("HOME", dir.Path().c_str());
     auto adm = CreateAudioDeviceModule();
-    std::string name, guid;
-    ASSERT_TRUE(adm->PlayoutDeviceName(0, name, guid));
-    EXPECT_EQ(name, "default");
-    EXPECT_EQ(guid, "portaudio:ALSA:default");
-    ASSERT_TRUE(adm->RecordingDeviceName(0, name, guid));
-    EXPECT_EQ(guid, "portaudio:ALSA:default");
-    EXPECT_EQ(IndexOf(*adm, true, "null"), 1);
+    for (bool playout : {true, false}) {
+        const int system = IndexOf(*adm, playout, "default");
+        const int null = IndexOf(*adm, playout, "null");
+        ASSERT_GE(system, 0);
+        EXPECT_LT(system, null);
+        for (int i = 0; i < null; ++i) {
+            std::string name, guid;
+            ASSERT_TRUE(playout ? adm->PlayoutDeviceName(i, name, guid) : adm->RecordingDeviceName(i, name, guid));
+            EXPECT_EQ(guid.rfind("portaudio:", 0), 0u) << guid;
+            if (i == system)
+                EXPECT_EQ(guid, "portaudio:ALSA:default");
+        }
+    }
 
-    // The defaults are that device: PortAudio's callbacks of 10 ms blocks.
+    // The defaults are that device: more blocks come than a 10 ms clock
+    // could give, each a 10 ms block.
     CountingTransport transport;
     ASSERT_EQ(adm->SetPlayoutDevice(-1), 0);
     ASSERT_EQ(adm->SetRecordingDevice(-2), 0);
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(adm->StartPlayout(transport), 0);
     ASSERT_EQ(adm->StartRecording(transport), 0);
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return transport.playedBlocks >= 50 && transport.recordedBlocks >= 50; }));
+    ASSERT_TRUE(
+        TestThreads::WaitUntil([&] { return transport.playedBlocks >= 300 && transport.recordedBlocks >= 300; }));
+    const auto periods = (std::chrono::steady_clock::now() - started) / std::chrono::milliseconds(10);
+    EXPECT_GT(transport.playedBlocks, periods + 1);
+    EXPECT_GT(transport.recordedBlocks, periods + 1);
     EXPECT_EQ(adm->StopPlayout(), 0);
     EXPECT_EQ(adm->StopRecording(), 0);
     EXPECT_FALSE(adm->Playing());
     EXPECT_FALSE(adm->Recording());
     EXPECT_FALSE(transport.wrongSize);
     // Nothing is called once stopped.
-    const int played = transport.playedBlocks, recorded = transport.recordedBlocks;
+    const int recorded = transport.recordedBlocks;
     EXPECT_EQ(adm->StartPlayout(transport), 0);
     EXPECT_EQ(adm->StopPlayout(), 0);
     EXPECT_EQ(transport.recordedBlocks, recorded);
-    EXPECT_GE(transport.playedBlocks, played);
 }
 
 TEST_F(DevicesTest, WavDevicePlaysItsFileAndWritesWhatItPlayed)
