@@ -152,8 +152,9 @@ TEST_F(DevicesTest, SystemDevicesComeFirstAndRunThroughPortAudio)
             std::string name, guid;
             ASSERT_TRUE(playout ? adm->PlayoutDeviceName(i, name, guid) : adm->RecordingDeviceName(i, name, guid));
             EXPECT_EQ(guid.rfind("portaudio:", 0), 0u) << guid;
-            if (i == system)
+            if (i == system) {
                 EXPECT_EQ(guid, "portaudio:ALSA:default");
+            }
         }
     }
 
