@@ -3,10 +3,12 @@
 // µ-law at any rate, mono or stereo; format 2, the engine's own format for
 // recordings and greetings, is a WAV container holding 8 kHz µ-law (whatever
 // compression label the caller gives). Reading gives engine samples.
+#include "voiceengine/audio/Decimator.h"
 #include "voiceengine/audio/OutStream.h"
 #include "voiceengine/codecs/AudioCodec.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,14 +57,40 @@ private:
 // can rewind). Not thread-safe.
 class FileRecorder {
 public:
+    FileRecorder() = default;
+    // Closes an open recording.
+    ~FileRecorder();
+    FileRecorder(const FileRecorder&) = delete;
+    FileRecorder& operator=(const FileRecorder&) = delete;
+
+    // A new file (mode 0600) of at most maxSizeBytes bytes in all (0 or
+    // less: no limit); false when it cannot be created or the limit leaves
+    // no room for the header. An open recording is closed first.
     bool OpenFile(const std::string& path, int maxSizeBytes, std::string& error);
+    // Records into `stream`: a stream that rewinds (Rewind() == 0) gets its
+    // header again with the lengths at Close, any other one gets a header
+    // whose lengths say "up to the end" once at the start.
     bool OpenStream(OutStream& stream);
-    // false once the target refused or the size limit is reached.
+    // false once the target refused or the size limit is reached (a block
+    // that does not fit is written as far as it fits).
     bool Write(const int16_t* block, size_t count);
-    void Close();
+    // Completes the header; false when the file or stream refused it.
+    // Closing what is not open does nothing and succeeds.
+    bool Close();
 
 private:
-    // The helper that builds this class adds its members here.
+    bool Emit(const uint8_t* bytes, size_t count);
+    bool WriteHeader(uint32_t dataBytes);
+
+    FILE* m_file = nullptr;
+    OutStream* m_stream = nullptr;
+    bool m_rewinds = false;
+    bool m_stopped = false;
+    size_t m_dataLimit = 0; // data bytes the size limit leaves (0: none)
+    size_t m_dataBytes = 0;
+    HalfRateDecimator m_decimator;
+    std::vector<int16_t> m_halfRate;
+    std::vector<uint8_t> m_octets;
 };
 
 // Writes engine samples to a 16 kHz 16-bit mono WAV file (the WAV device's

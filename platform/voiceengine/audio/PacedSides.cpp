@@ -1,0 +1,65 @@
+#include "voiceengine/audio/PacedSides.h"
+
+#include "core/base/Logger.h"
+#include "voiceengine/audio/AudioFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qvoe {
+
+int PacedRecordingSide::Start(AudioTransport& transport)
+{
+    m_transport = &transport;
+    std::string error;
+    if (!m_inputPath.empty() && !ReadAudioFile(m_inputPath, kFileFormatWavFile, m_samples, error)) {
+        Utils::CLogger::GetInstance()->LogError(Utils::LOG_CAT_AUDIO, "WAV device: %s", error.c_str());
+        return -1;
+    }
+    m_position = 0;
+    return m_thread.Start("voe-wav-rec", [this] { Block(); }) ? 0 : -1;
+}
+
+void PacedRecordingSide::Block()
+{
+    int16_t block[kSamplesPer10Ms] = {};
+    // A file shorter than a block repeats within it.
+    for (size_t done = 0; done < kSamplesPer10Ms && !m_samples.empty();) {
+        const size_t n = std::min(kSamplesPer10Ms - done, m_samples.size() - m_position);
+        std::memcpy(block + done, &m_samples[m_position], n * sizeof(int16_t));
+        done += n;
+        m_position = (m_position + n) % m_samples.size();
+    }
+    m_transport->RecordedData(block, kSamplesPer10Ms);
+}
+
+int PacedPlayoutSide::Start(AudioTransport& transport)
+{
+    m_transport = &transport;
+    return m_thread.Start("voe-wav-play", [this] { Block(); }) ? 0 : -1;
+}
+
+void PacedPlayoutSide::Block()
+{
+    int16_t block[kSamplesPer10Ms] = {};
+    m_transport->NeedPlayoutData(block, kSamplesPer10Ms);
+    if (!m_outputPath.empty())
+        m_played.insert(m_played.end(), block, block + kSamplesPer10Ms);
+}
+
+bool PacedPlayoutSide::Stop()
+{
+    if (!m_thread.Stop())
+        return true;
+    if (m_outputPath.empty() || m_written || !m_transport)
+        return true;
+    m_written = true;
+    std::string error;
+    if (!WriteWavFile(m_outputPath, m_played, error)) {
+        Utils::CLogger::GetInstance()->LogError(Utils::LOG_CAT_AUDIO, "WAV device: %s", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace qvoe

@@ -1,0 +1,261 @@
+#include "voiceengine/audio/AudioDevice.h"
+#include "voiceengine/audio/AudioFile.h"
+#include "voiceengine/audio/AudioOps.h"
+
+#include "ToneMeter.h"
+#include "core/testing/ScopedEnv.h"
+#include "core/testing/TempDir.h"
+#include "core/testing/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <mutex>
+
+using namespace qvoe;
+using voe_audio_test::Sine;
+using voe_audio_test::ToneAmplitude;
+
+namespace {
+
+// Plays a 500 Hz tone and keeps what it records, counting the blocks.
+class ToneTransport : public AudioTransport {
+public:
+    void RecordedData(const int16_t* samples, size_t count) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        recorded.insert(recorded.end(), samples, samples + count);
+        ++recordedBlocks;
+    }
+    void NeedPlayoutData(int16_t* samples, size_t count) override
+    {
+        m_tone.Generate(samples, count, false);
+        ++playedBlocks;
+        if (onPlayout)
+            onPlayout();
+    }
+    std::vector<int16_t> Recorded()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return recorded;
+    }
+
+    std::atomic<int> recordedBlocks{0};
+    std::atomic<int> playedBlocks{0};
+    std::function<void()> onPlayout;
+
+private:
+    std::mutex m_mutex;
+    std::vector<int16_t> recorded;
+    ToneGenerator m_tone{kEngineRate, 500, 0, 6};
+};
+
+// Counts blocks and remembers whether each was a 10 ms block.
+class CountingTransport : public AudioTransport {
+public:
+    void RecordedData(const int16_t*, size_t count) override
+    {
+        ++recordedBlocks;
+        wrongSize = wrongSize || count != kSamplesPer10Ms;
+    }
+    void NeedPlayoutData(int16_t* samples, size_t count) override
+    {
+        samples[0] = 0;
+        ++playedBlocks;
+        wrongSize = wrongSize || count != kSamplesPer10Ms;
+    }
+    std::atomic<int> recordedBlocks{0};
+    std::atomic<int> playedBlocks{0};
+    std::atomic<bool> wrongSize{false};
+};
+
+int IndexOf(const AudioDeviceModule& adm, bool playout, const std::string& wanted)
+{
+    const int count = playout ? adm.PlayoutDevices() : adm.RecordingDevices();
+    for (int i = 0; i < count; ++i) {
+        std::string name, guid;
+        EXPECT_TRUE(playout ? adm.PlayoutDeviceName(i, name, guid) : adm.RecordingDeviceName(i, name, guid));
+        if (name == wanted)
+            return i;
+    }
+    return -1;
+}
+
+class DevicesTest : public ::testing::Test {
+protected:
+    void TearDown() override { UnregisterWavDevice("wav:devices-test"); }
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(DevicesTest, ListEndsWithNullThenTheWavDevices)
+{
+    RegisterWavDevice("wav:devices-test", "", "");
+    auto adm = CreateAudioDeviceModule();
+    for (bool playout : {true, false}) {
+        const int count = playout ? adm->PlayoutDevices() : adm->RecordingDevices();
+        ASSERT_GE(count, 2);
+        const int null = IndexOf(*adm, playout, "null");
+        const int wav = IndexOf(*adm, playout, "wav:devices-test");
+        EXPECT_GE(null, 0);
+        EXPECT_GT(wav, null);
+        std::string name, guid;
+        ASSERT_TRUE(playout ? adm->PlayoutDeviceName(wav, name, guid) : adm->RecordingDeviceName(wav, name, guid));
+        EXPECT_FALSE(guid.empty());
+        EXPECT_FALSE(adm->PlayoutDeviceName(count, name, guid) && playout);
+        EXPECT_FALSE(adm->RecordingDeviceName(-1, name, guid));
+    }
+    EXPECT_EQ(adm->SetPlayoutDevice(adm->PlayoutDevices()), -1);
+    EXPECT_EQ(adm->SetRecordingDevice(-3), -1);
+
+    // A module made after the device went no longer lists it.
+    UnregisterWavDevice("wav:devices-test");
+    EXPECT_EQ(IndexOf(*CreateAudioDeviceModule(), true, "wav:devices-test"), -1);
+}
+
+TEST_F(DevicesTest, DefaultDevicesStartWithoutASoundCard)
+{
+    auto adm = CreateAudioDeviceModule();
+    for (int index : {-1, -2}) {
+        ToneTransport transport;
+        ASSERT_EQ(adm->SetPlayoutDevice(index), 0);
+        ASSERT_EQ(adm->SetRecordingDevice(index), 0);
+        ASSERT_EQ(adm->StartPlayout(transport), 0) << index;
+        ASSERT_EQ(adm->StartRecording(transport), 0) << index;
+        EXPECT_TRUE(adm->Playing());
+        EXPECT_TRUE(adm->Recording());
+        EXPECT_TRUE(
+            TestThreads::WaitUntil([&] { return transport.playedBlocks >= 3 && transport.recordedBlocks >= 3; }));
+        EXPECT_EQ(adm->StopPlayout(), 0);
+        EXPECT_EQ(adm->StopRecording(), 0);
+        EXPECT_FALSE(adm->Playing());
+        EXPECT_FALSE(adm->Recording());
+    }
+}
+
+TEST_F(DevicesTest, SystemDevicesComeFirstAndRunThroughPortAudio)
+{
+    // ALSA's null PCM as the system's default device, through the user's
+    // ALSA configuration. It takes and gives blocks as fast as asked.
+    std::ofstream(dir.Path() + "/.asoundrc") << "pcm.!default { type null }\n";
+    ScopedEnv home("HOME", dir.Path().c_str());
+    auto adm = CreateAudioDeviceModule();
+    for (bool playout : {true, false}) {
+        const int system = IndexOf(*adm, playout, "default");
+        const int null = IndexOf(*adm, playout, "null");
+        ASSERT_GE(system, 0);
+        EXPECT_LT(system, null);
+        for (int i = 0; i < null; ++i) {
+            std::string name, guid;
+            ASSERT_TRUE(playout ? adm->PlayoutDeviceName(i, name, guid) : adm->RecordingDeviceName(i, name, guid));
+            EXPECT_EQ(guid.rfind("portaudio:", 0), 0u) << guid;
+            if (i == system) {
+                EXPECT_EQ(guid, "portaudio:ALSA:default");
+            }
+        }
+    }
+
+    // The defaults are that device: more blocks come than a 10 ms clock
+    // could give, each a 10 ms block.
+    CountingTransport transport;
+    ASSERT_EQ(adm->SetPlayoutDevice(-1), 0);
+    ASSERT_EQ(adm->SetRecordingDevice(-2), 0);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(adm->StartPlayout(transport), 0);
+    ASSERT_EQ(adm->StartRecording(transport), 0);
+    ASSERT_TRUE(
+        TestThreads::WaitUntil([&] { return transport.playedBlocks >= 300 && transport.recordedBlocks >= 300; }));
+    const auto periods = (std::chrono::steady_clock::now() - started) / std::chrono::milliseconds(10);
+    EXPECT_GT(transport.playedBlocks, periods + 1);
+    EXPECT_GT(transport.recordedBlocks, periods + 1);
+    EXPECT_EQ(adm->StopPlayout(), 0);
+    EXPECT_EQ(adm->StopRecording(), 0);
+    EXPECT_FALSE(adm->Playing());
+    EXPECT_FALSE(adm->Recording());
+    EXPECT_FALSE(transport.wrongSize);
+    // Nothing is called once stopped.
+    const int recorded = transport.recordedBlocks;
+    EXPECT_EQ(adm->StartPlayout(transport), 0);
+    EXPECT_EQ(adm->StopPlayout(), 0);
+    EXPECT_EQ(transport.recordedBlocks, recorded);
+}
+
+TEST_F(DevicesTest, WavDevicePlaysItsFileAndWritesWhatItPlayed)
+{
+    const std::string in = dir.Path() + "/in.wav", out = dir.Path() + "/out.wav";
+    std::string error;
+    // 0.25 s of 1 kHz, captured in a loop.
+    ASSERT_TRUE(WriteWavFile(in, Sine(1000, 12000, 4000), error)) << error;
+    RegisterWavDevice("wav:devices-test", in, out);
+    auto adm = CreateAudioDeviceModule();
+    ASSERT_EQ(adm->SetPlayoutDevice(IndexOf(*adm, true, "wav:devices-test")), 0);
+    ASSERT_EQ(adm->SetRecordingDevice(IndexOf(*adm, false, "wav:devices-test")), 0);
+
+    ToneTransport transport;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(adm->StartRecording(transport), 0);
+    ASSERT_EQ(adm->StartPlayout(transport), 0);
+    // Starting again changes nothing.
+    ASSERT_EQ(adm->StartPlayout(transport), 0);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return transport.playedBlocks >= 50 && transport.recordedBlocks >= 50; }));
+    // Paced by the clock: 50 blocks never come sooner than 49 periods.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(490));
+    EXPECT_EQ(adm->StopPlayout(), 0);
+    EXPECT_EQ(adm->StopRecording(), 0);
+    EXPECT_EQ(adm->StopPlayout(), 0);
+    const int played = transport.playedBlocks;
+
+    std::vector<int16_t> written;
+    ASSERT_TRUE(ReadAudioFile(out, kFileFormatWavFile, written, error)) << error;
+    EXPECT_EQ(written.size(), static_cast<size_t>(played) * kSamplesPer10Ms);
+    EXPECT_NEAR(ToneAmplitude(written, 0, 8000, 500), 8200, 400);
+    const std::vector<int16_t> recorded = transport.Recorded();
+    ASSERT_GE(recorded.size(), 8000u);
+    // Past the file's end too: it loops.
+    EXPECT_NEAR(ToneAmplitude(recorded, 4000, 4000, 1000), 12000, 400);
+    EXPECT_NEAR(ToneAmplitude(recorded, 0, 8000, 1000), 12000, 400);
+}
+
+TEST_F(DevicesTest, StoppedFromItsOwnCallbackAndFileWrittenAtTheEnd)
+{
+    const std::string out = dir.Path() + "/self.wav";
+    RegisterWavDevice("wav:devices-test", "", out);
+    auto adm = CreateAudioDeviceModule();
+    ASSERT_EQ(adm->SetPlayoutDevice(IndexOf(*adm, true, "wav:devices-test")), 0);
+    ToneTransport transport;
+    std::atomic<bool> stopped{false};
+    transport.onPlayout = [&] {
+        if (transport.playedBlocks == 5 && !stopped) {
+            EXPECT_EQ(adm->StopPlayout(), 0);
+            stopped = true;
+        }
+    };
+    ASSERT_EQ(adm->StartPlayout(transport), 0);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return stopped.load(); }));
+    EXPECT_FALSE(adm->Playing());
+    adm.reset();
+    std::vector<int16_t> written;
+    std::string error;
+    ASSERT_TRUE(ReadAudioFile(out, kFileFormatWavFile, written, error)) << error;
+    EXPECT_EQ(written.size(), 5 * kSamplesPer10Ms);
+}
+
+TEST_F(DevicesTest, UnreadableInputFailsToStart)
+{
+    RegisterWavDevice("wav:devices-test", dir.Path() + "/missing.wav", "");
+    auto adm = CreateAudioDeviceModule();
+    ASSERT_EQ(adm->SetRecordingDevice(IndexOf(*adm, false, "wav:devices-test")), 0);
+    ToneTransport transport;
+    EXPECT_EQ(adm->StartRecording(transport), -1);
+    EXPECT_FALSE(adm->Recording());
+    // The null device captures silence.
+    ASSERT_EQ(adm->SetRecordingDevice(IndexOf(*adm, false, "null")), 0);
+    ASSERT_EQ(adm->StartRecording(transport), 0);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return transport.recordedBlocks >= 3; }));
+    EXPECT_EQ(adm->StopRecording(), 0);
+    for (int16_t s : transport.Recorded())
+        ASSERT_EQ(s, 0);
+}
