@@ -16,11 +16,11 @@ constexpr int kDefaultPacketMs = 20;
 constexpr int kMaxPacketMs = 120;
 // Packets held at most; beyond, the oldest goes.
 constexpr size_t kCapacity = 64;
-// A packet further ahead of or behind the newest one than this (RFC 3550
-// appendix A.1), or whose timestamp is further than kStreamJumpMs from where
-// its sequence number puts it, may begin a new stream.
+// A packet further ahead of the newest one than this (RFC 3550 appendix
+// A.1) or further behind than the sequence numbers remembered, or whose
+// timestamp is further than kStreamJumpMs from where its sequence number
+// puts it, may begin a new stream.
 constexpr int64_t kMaxDropout = 3000;
-constexpr int64_t kMaxMisorder = 100;
 constexpr int kStreamJumpMs = 1000;
 // The delay and jitter estimates look back over windows of this much audio;
 // the jitter peak keeps this share of itself per window once calm.
@@ -99,7 +99,7 @@ bool JitterBuffer::HoldIfJump(uint16_t sequence, uint32_t timestamp, const uint8
     const int64_t ahead = static_cast<int16_t>(sequence - static_cast<uint16_t>(m_highestSequence));
     const int64_t timeAhead = static_cast<int32_t>(timestamp - static_cast<uint32_t>(m_highestTimestamp));
     const int64_t jumpTicks = MsToTicks(kStreamJumpMs);
-    const bool jump = ahead > kMaxDropout || ahead < -kMaxMisorder ||
+    const bool jump = ahead > kMaxDropout || ahead <= -static_cast<int64_t>(kSeenWindow) ||
                       std::llabs(timeAhead - ahead * m_interval) > jumpTicks;
     if (!jump) {
         // The packet held back was a stray one: the stream goes on.

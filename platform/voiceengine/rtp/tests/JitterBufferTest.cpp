@@ -236,6 +236,11 @@ TEST(JitterBuffer, MissingPacketsBecomeLostFramesCoveringTheirSamples)
         EXPECT_EQ(lostSamples, static_cast<int>(c.count) * kPacketSamples);
         EXPECT_EQ(buffer.Stats().lostFrames, c.count);
         EXPECT_EQ(buffer.Stats().late, 0u);
+        // A missing packet that turns up after all is late at once.
+        const uint8_t payload[4] = {};
+        buffer.Insert(static_cast<uint16_t>(shape.firstSequence + c.first), shape.firstTimestamp + c.first * kPacketSamples,
+                      payload, sizeof payload, std::llround(run.Clock()));
+        EXPECT_EQ(buffer.Stats().late, 1u);
     }
 }
 
