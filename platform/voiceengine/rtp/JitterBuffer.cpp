@@ -58,7 +58,10 @@ double JitterBuffer::HeldDelay::Value() const
     return valid[0] ? maxMs[0] : maxMs[1];
 }
 
-JitterBuffer::JitterBuffer(int clockRate) : m_clockRate(clockRate)
+JitterBuffer::JitterBuffer(int clockRate)
+    : m_clockRate(clockRate), m_msPerTick(clockRate > 0 ? 1000.0 / clockRate : 0.0),
+      m_jumpTicks(MsToTicks(kStreamJumpMs)), m_maxPacketTicks(MsToTicks(kMaxPacketMs)),
+      m_maxHoleTicks(MsToTicks(kMaxTargetMs))
 {
     ForgetStream();
 }
@@ -98,9 +101,8 @@ bool JitterBuffer::HoldIfJump(uint16_t sequence, uint32_t timestamp, const uint8
 {
     const int64_t ahead = static_cast<int16_t>(sequence - static_cast<uint16_t>(m_highestSequence));
     const int64_t timeAhead = static_cast<int32_t>(timestamp - static_cast<uint32_t>(m_highestTimestamp));
-    const int64_t jumpTicks = MsToTicks(kStreamJumpMs);
     const bool jump = ahead > kMaxDropout || ahead <= -static_cast<int64_t>(kSeenWindow) ||
-                      std::llabs(timeAhead - ahead * m_interval) > jumpTicks;
+                      std::llabs(timeAhead - ahead * m_interval) > m_jumpTicks;
     if (!jump) {
         // The packet held back was a stray one: the stream goes on.
         if (m_candidate.held) {
@@ -110,7 +112,7 @@ bool JitterBuffer::HoldIfJump(uint16_t sequence, uint32_t timestamp, const uint8
         return false;
     }
     const bool follows = m_candidate.held && sequence == static_cast<uint16_t>(m_candidate.sequence + 1) &&
-                         timestamp - m_candidate.timestamp <= static_cast<uint32_t>(jumpTicks);
+                         timestamp - m_candidate.timestamp <= static_cast<uint32_t>(m_jumpTicks);
     if (follows) {
         // Two packets in a row of another stream: start over with them.
         Candidate first = std::move(m_candidate);
@@ -143,8 +145,8 @@ void JitterBuffer::Accept(int64_t sequence, int64_t timestamp, const uint8_t* pa
         // The packet interval: a step between consecutive packets seen twice
         // in a row (a single longer step is a gap in the audio).
         const int64_t step = sequence == m_highestSequence + 1 ? timestamp - m_highestTimestamp : 0;
-        if (step > 0 && step <= MsToTicks(kMaxPacketMs) && step == m_lastStep)
-            m_interval = step;
+        if (step > 0 && step <= m_maxPacketTicks && step == m_lastStep)
+            SetInterval(step);
         m_lastStep = step;
         if (sequence - m_highestSequence >= static_cast<int64_t>(kSeenWindow))
             m_seen.reset();
@@ -161,8 +163,7 @@ void JitterBuffer::Accept(int64_t sequence, int64_t timestamp, const uint8_t* pa
                                        (m_state == State::Playing && timestamp < m_playTimestamp));
     if (!late && m_state == State::Playing)
         m_delay.Add(TicksToMs(timestamp + m_interval - m_playTimestamp) + CurrentFrameLeftMs(arrivalMs));
-    const int windowPackets = std::max(4, static_cast<int>(kWindowMs / std::max(1.0, TicksToMs(m_interval))));
-    if (++m_windowArrivals >= windowPackets)
+    if (++m_windowArrivals >= m_windowPackets)
         EndWindow();
     UpdateTarget();
     if (late) {
@@ -267,7 +268,7 @@ void JitterBuffer::ForgetStream()
     m_state = State::Idle;
     m_seen.reset();
     m_candidate = Candidate();
-    m_interval = MsToTicks(kDefaultPacketMs);
+    SetInterval(MsToTicks(kDefaultPacketMs));
     m_lastStep = 0;
     m_slots.clear();
     m_nextSequence = 0;
@@ -327,7 +328,7 @@ JitterBuffer::Frame JitterBuffer::NextLocked()
             ++m_stats.lostFrames;
             m_playTimestamp += interval;
             m_underrunTicks += interval;
-            if (m_underrunTicks > MsToTicks(kMaxTargetMs))
+            if (m_underrunTicks > m_maxHoleTicks)
                 Rebuffer();
             return lost;
         }
@@ -342,7 +343,7 @@ JitterBuffer::Frame JitterBuffer::NextLocked()
             continue;
         }
         const int64_t gap = head.timestamp - m_playTimestamp;
-        if (gap > MsToTicks(kMaxTargetMs)) {
+        if (gap > m_maxHoleTicks) {
             // A hole longer than any delay held: resume at the next packet.
             Rebuffer();
             if (!TryStart())
@@ -430,10 +431,13 @@ JitterBuffer::Frame JitterBuffer::LostFrame(int64_t samples)
     return frame;
 }
 
-double JitterBuffer::TicksToMs(int64_t ticks) const
+void JitterBuffer::SetInterval(int64_t ticks)
 {
-    return m_clockRate > 0 ? static_cast<double>(ticks) * 1000.0 / m_clockRate : 0.0;
+    m_interval = ticks;
+    m_windowPackets = std::max(4, static_cast<int>(kWindowMs / std::max(1.0, TicksToMs(ticks))));
 }
+
+double JitterBuffer::TicksToMs(int64_t ticks) const { return static_cast<double>(ticks) * m_msPerTick; }
 
 int64_t JitterBuffer::MsToTicks(double ms) const { return std::llround(ms * m_clockRate / 1000.0); }
 

@@ -117,12 +117,18 @@ private:
     int64_t HeadDuration() const;
     bool DropHead();
     Frame LostFrame(int64_t samples);
+    void SetInterval(int64_t ticks);
     double TicksToMs(int64_t ticks) const;
     int64_t MsToTicks(double ms) const;
     double CurrentFrameLeftMs(int64_t atMs) const;
 
     mutable std::mutex m_lock;
-    int m_clockRate;
+    const int m_clockRate;
+    // Fixed spans in clock units, and milliseconds per clock unit.
+    const double m_msPerTick;
+    const int64_t m_jumpTicks;
+    const int64_t m_maxPacketTicks;
+    const int64_t m_maxHoleTicks;
     JitterBufferStats m_stats;
 
     State m_state = State::Idle;
@@ -145,6 +151,7 @@ private:
 
     ArrivalJitter m_jitter;
     HeldDelay m_delay;
+    int m_windowPackets = 0; // arrivals per estimate window
     int m_windowArrivals = 0;
     bool m_dropDue = false;
     int m_targetMs = 0;
