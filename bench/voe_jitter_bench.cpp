@@ -49,7 +49,8 @@ const std::vector<Arrival>& Stream()
         for (int i = 0; i < kPackets; ++i) {
             if (chance(random) < 0.02)
                 continue;
-            const Arrival a{static_cast<uint16_t>(40000 + i), static_cast<uint32_t>(i) * 160, i * 20.0 + jitter(random)};
+            const Arrival a{static_cast<uint16_t>(40000 + i), static_cast<uint32_t>(i) * 160,
+                            i * 20.0 + jitter(random)};
             packets.push_back(a);
             if (chance(random) < 0.005)
                 packets.push_back(Arrival{a.sequence, a.timestamp, a.atMs + 3});
@@ -91,9 +92,9 @@ void BM_Qelto(benchmark::State& state)
         }
         stats = buffer.Stats();
     }
-    state.counters["per_packet"] = benchmark::Counter(static_cast<double>(stream.size()),
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+    state.counters["per_packet"] =
+        benchmark::Counter(static_cast<double>(stream.size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["lost_frames"] = static_cast<double>(stats.lostFrames);
     state.counters["late"] = static_cast<double>(stats.late);
     state.counters["stretches"] = static_cast<double>(stats.driftStretches);
@@ -138,9 +139,9 @@ void BM_Libre(benchmark::State& state)
         }
         mem_deref(buffer);
     }
-    state.counters["per_packet"] = benchmark::Counter(static_cast<double>(stream.size()),
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+    state.counters["per_packet"] =
+        benchmark::Counter(static_cast<double>(stream.size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["refused"] = refused;
 }
 

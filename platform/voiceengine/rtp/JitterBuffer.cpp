@@ -66,8 +66,7 @@ JitterBuffer::JitterBuffer(int clockRate)
     ForgetStream();
 }
 
-void JitterBuffer::Insert(uint16_t sequence, uint32_t timestamp, const uint8_t* payload, size_t size,
-                          int64_t arrivalMs)
+void JitterBuffer::Insert(uint16_t sequence, uint32_t timestamp, const uint8_t* payload, size_t size, int64_t arrivalMs)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     ++m_stats.packetsReceived;
@@ -131,8 +130,7 @@ bool JitterBuffer::HoldIfJump(uint16_t sequence, uint32_t timestamp, const uint8
     return true;
 }
 
-void JitterBuffer::Accept(int64_t sequence, int64_t timestamp, const uint8_t* payload, size_t size,
-                          int64_t arrivalMs)
+void JitterBuffer::Accept(int64_t sequence, int64_t timestamp, const uint8_t* payload, size_t size, int64_t arrivalMs)
 {
     if (Seen(sequence)) {
         ++m_stats.duplicates;
@@ -159,8 +157,8 @@ void JitterBuffer::Accept(int64_t sequence, int64_t timestamp, const uint8_t* pa
     MarkSeen(sequence);
     MeasureArrival(timestamp, arrivalMs);
 
-    const bool late = m_havePlayed && (sequence < m_nextSequence ||
-                                       (m_state == State::Playing && timestamp < m_playTimestamp));
+    const bool late =
+        m_havePlayed && (sequence < m_nextSequence || (m_state == State::Playing && timestamp < m_playTimestamp));
     if (!late && m_state == State::Playing)
         m_delay.Add(TicksToMs(timestamp + m_interval - m_playTimestamp) + CurrentFrameLeftMs(arrivalMs));
     if (++m_windowArrivals >= m_windowPackets)
@@ -174,7 +172,10 @@ void JitterBuffer::Accept(int64_t sequence, int64_t timestamp, const uint8_t* pa
     Store(sequence, timestamp, payload, size);
 }
 
-void JitterBuffer::MarkSeen(int64_t sequence) { m_seen.set(static_cast<uint64_t>(sequence) % kSeenWindow); }
+void JitterBuffer::MarkSeen(int64_t sequence)
+{
+    m_seen.set(static_cast<uint64_t>(sequence) % kSeenWindow);
+}
 
 bool JitterBuffer::Seen(int64_t sequence) const
 {
@@ -437,9 +438,15 @@ void JitterBuffer::SetInterval(int64_t ticks)
     m_windowPackets = std::max(4, static_cast<int>(kWindowMs / std::max(1.0, TicksToMs(ticks))));
 }
 
-double JitterBuffer::TicksToMs(int64_t ticks) const { return static_cast<double>(ticks) * m_msPerTick; }
+double JitterBuffer::TicksToMs(int64_t ticks) const
+{
+    return static_cast<double>(ticks) * m_msPerTick;
+}
 
-int64_t JitterBuffer::MsToTicks(double ms) const { return std::llround(ms * m_clockRate / 1000.0); }
+int64_t JitterBuffer::MsToTicks(double ms) const
+{
+    return std::llround(ms * m_clockRate / 1000.0);
+}
 
 double JitterBuffer::CurrentFrameLeftMs(int64_t atMs) const
 {
@@ -456,8 +463,8 @@ JitterBufferStats JitterBuffer::Stats() const
     if (m_state == State::Playing && m_delay.Valid())
         stats.currentDelayMs = static_cast<int>(std::lround(m_delay.Value()));
     else if (!m_slots.empty())
-        stats.currentDelayMs = static_cast<int>(
-            std::lround(TicksToMs(m_slots.back().timestamp + m_interval - m_slots.front().timestamp)));
+        stats.currentDelayMs =
+            static_cast<int>(std::lround(TicksToMs(m_slots.back().timestamp + m_interval - m_slots.front().timestamp)));
     else
         stats.currentDelayMs = 0;
     return stats;

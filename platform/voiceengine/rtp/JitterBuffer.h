@@ -136,8 +136,8 @@ private:
     int64_t m_highestTimestamp = 0;
     std::bitset<kSeenWindow> m_seen; // sequences seen, below and at the highest
     Candidate m_candidate;
-    int64_t m_interval = 0; // clock units between packets, learnt from the stream
-    int64_t m_lastStep = 0; // timestamp step to the newest packet from the one before
+    int64_t m_interval = 0;   // clock units between packets, learnt from the stream
+    int64_t m_lastStep = 0;   // timestamp step to the newest packet from the one before
     std::deque<Slot> m_slots; // in sequence order
 
     // Playout: the next sequence and timestamp due, the time and length of the

@@ -192,8 +192,7 @@ TEST_P(JitterBufferWrap, InOrderStreamPlaysEveryPacketOnceAfterTheTargetDelay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, JitterBufferWrap,
-                         testing::Values(WrapCase{"Plain", 1000, 5000},
-                                         WrapCase{"SequenceWraps", 65400, 5000},
+                         testing::Values(WrapCase{"Plain", 1000, 5000}, WrapCase{"SequenceWraps", 65400, 5000},
                                          WrapCase{"TimestampWraps", 1000, 0xFFFFFFFFu - 160 * 200 + 7},
                                          WrapCase{"BothWrap", 65535 - 100, 0xFFFFFFFFu - 160 * 300}),
                          [](const testing::TestParamInfo<WrapCase>& info) { return info.param.name; });
@@ -229,7 +228,8 @@ TEST(JitterBuffer, MissingPacketsBecomeLostFramesCoveringTheirSamples)
             } else if (inGap) {
                 EXPECT_EQ(f.frame.kind, Frame::Lost);
                 EXPECT_EQ(f.frame.samples, kPacketSamples);
-                EXPECT_EQ(f.frame.timestamp, shape.firstTimestamp + (c.first + lostSamples / kPacketSamples) * kPacketSamples);
+                EXPECT_EQ(f.frame.timestamp,
+                          shape.firstTimestamp + (c.first + lostSamples / kPacketSamples) * kPacketSamples);
                 lostSamples += f.frame.samples;
             }
         }
@@ -238,8 +238,9 @@ TEST(JitterBuffer, MissingPacketsBecomeLostFramesCoveringTheirSamples)
         EXPECT_EQ(buffer.Stats().late, 0u);
         // A missing packet that turns up after all is late at once.
         const uint8_t payload[4] = {};
-        buffer.Insert(static_cast<uint16_t>(shape.firstSequence + c.first), shape.firstTimestamp + c.first * kPacketSamples,
-                      payload, sizeof payload, std::llround(run.Clock()));
+        buffer.Insert(static_cast<uint16_t>(shape.firstSequence + c.first),
+                      shape.firstTimestamp + c.first * kPacketSamples, payload, sizeof payload,
+                      std::llround(run.Clock()));
         EXPECT_EQ(buffer.Stats().late, 1u);
     }
 }
@@ -409,9 +410,9 @@ TEST(JitterBuffer, NewStreamRestartsCleanly)
         uint32_t timestamp;
         bool reset;
     };
-    for (const Case c : {Case{"sequence jump", 40000, 5000 + 200 * 160, false},
-                         Case{"timestamp jump", 1000 + 200, 900000000, false},
-                         Case{"backwards", 10, 100, false}, Case{"reset", 1000 + 200, 5000 + 200 * 160, true}}) {
+    for (const Case c :
+         {Case{"sequence jump", 40000, 5000 + 200 * 160, false}, Case{"timestamp jump", 1000 + 200, 900000000, false},
+          Case{"backwards", 10, 100, false}, Case{"reset", 1000 + 200, 5000 + 200 * 160, true}}) {
         SCOPED_TRACE(c.name);
         JitterBuffer buffer(kRate);
         PlayoutRun run(buffer);
