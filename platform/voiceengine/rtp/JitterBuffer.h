@@ -7,8 +7,10 @@
 // conceals) and follows a sender whose clock runs faster or slower than ours
 // by dropping or stretching a frame when the buffered delay strays from the
 // target. Thread-safe.
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -19,7 +21,7 @@ struct JitterBufferStats {
     uint64_t duplicates = 0;       // same sequence number seen again
     uint64_t late = 0;             // arrived after their playout time
     uint64_t reordered = 0;        // arrived after a later sequence number
-    uint64_t lostFrames = 0;       // frames handed out as lost (concealed)
+    uint64_t lostFrames = 0;       // frames handed out as lost (concealed) for missing packets
     uint64_t discarded = 0;        // dropped: late, duplicate, overflow or drift
     uint64_t driftDrops = 0;       // frames dropped to shrink the delay
     uint64_t driftStretches = 0;   // frames of concealment added to grow it
@@ -31,14 +33,15 @@ struct JitterBufferStats {
 
 class JitterBuffer {
 public:
-    // clockRate: the stream's RTP clock in Hz.
+    // clockRate: the stream's RTP clock in Hz. A buffer made with a clock
+    // rate that is not positive takes no packet (each counts as discarded).
     explicit JitterBuffer(int clockRate);
 
     void Insert(uint16_t sequence, uint32_t timestamp, const uint8_t* payload, size_t size, int64_t arrivalMs);
 
     struct Frame {
         enum Kind {
-            Empty, // nothing to play yet (not started, or buffering): play silence
+            Empty, // nothing to play yet (not started, or buffering): play `samples` (10 ms) of silence
             Packet,
             Lost, // a frame is missing: conceal `samples` clock units
         } kind = Empty;
@@ -55,10 +58,103 @@ public:
     void Reset();
 
 private:
-    struct Slot;
+    // A buffered packet; sequence and timestamp are extended past their wraps.
+    struct Slot {
+        int64_t sequence = 0;
+        int64_t timestamp = 0;
+        std::vector<uint8_t> payload;
+    };
+    // A packet that does not fit the stream (a big jump in sequence or time),
+    // held until the next packet shows whether a new stream has begun.
+    struct Candidate {
+        bool held = false;
+        uint16_t sequence = 0;
+        uint32_t timestamp = 0;
+        std::vector<uint8_t> payload;
+        int64_t arrivalMs = 0;
+    };
+    // Arrival jitter: the RFC 3550 estimate and a peak of how much later than
+    // the fastest recent packet a packet arrives, which falls slowly.
+    struct ArrivalJitter {
+        bool havePrevious = false;
+        double previousTransitMs = 0;
+        double jitterMs = 0;
+        double minTransitMs[2] = {0, 0}; // this window's minimum, the last window's
+        bool haveMin[2] = {false, false};
+        double peakMs = 0;
+        double windowPeakMs = 0;
+    };
+    // The delay the buffer holds: the largest of the recent packets' waits from
+    // arrival to the end of their playout (that of a packet that took the
+    // network's fastest path), over this and the last window of arrivals.
+    struct HeldDelay {
+        bool valid[2] = {false, false};
+        double maxMs[2] = {0, 0};
+        void Add(double ms);
+        void Shift(double ms);
+        void NextWindow();
+        bool Valid() const { return valid[0] || valid[1]; }
+        double Value() const;
+    };
+    enum class State { Idle, Buffering, Playing };
+    static constexpr size_t kSeenWindow = 1024;
+
+    void InsertLocked(uint16_t sequence, uint32_t timestamp, const uint8_t* payload, size_t size, int64_t arrivalMs);
+    bool HoldIfJump(uint16_t sequence, uint32_t timestamp, const uint8_t* payload, size_t size, int64_t arrivalMs);
+    void Accept(int64_t sequence, int64_t timestamp, const uint8_t* payload, size_t size, int64_t arrivalMs);
+    void MarkSeen(int64_t sequence);
+    bool Seen(int64_t sequence) const;
+    void MeasureArrival(int64_t timestamp, int64_t arrivalMs);
+    void EndWindow();
+    void UpdateTarget();
+    void Store(int64_t sequence, int64_t timestamp, const uint8_t* payload, size_t size);
+    void DropOldest();
+    void ForgetStream();
+    void Rebuffer();
+    Frame NextLocked();
+    bool TryStart();
+    Frame TakeHead();
+    int64_t HeadDuration() const;
+    bool DropHead();
+    Frame LostFrame(int64_t samples);
+    void SetInterval(int64_t ticks);
+    double TicksToMs(int64_t ticks) const;
+    int64_t MsToTicks(double ms) const;
+    double CurrentFrameLeftMs(int64_t atMs) const;
+
     mutable std::mutex m_lock;
-    int m_clockRate;
-    // The helper that builds this class adds its members here.
+    const int m_clockRate;
+    // Fixed spans in clock units, and milliseconds per clock unit.
+    const double m_msPerTick;
+    const int64_t m_jumpTicks;
+    const int64_t m_maxPacketTicks;
+    const int64_t m_maxHoleTicks;
+    JitterBufferStats m_stats;
+
+    State m_state = State::Idle;
+    int64_t m_highestSequence = 0; // extended, of the stream's newest packet
+    int64_t m_highestTimestamp = 0;
+    std::bitset<kSeenWindow> m_seen; // sequences seen, below and at the highest
+    Candidate m_candidate;
+    int64_t m_interval = 0;   // clock units between packets, learnt from the stream
+    int64_t m_lastStep = 0;   // timestamp step to the newest packet from the one before
+    std::deque<Slot> m_slots; // in sequence order
+
+    // Playout: the next sequence and timestamp due, the time and length of the
+    // frame handed out last.
+    int64_t m_nextSequence = 0;
+    int64_t m_playTimestamp = 0;
+    bool m_havePlayed = false;
+    int64_t m_lastNextMs = 0;
+    double m_lastFrameMs = 0;
+    int64_t m_underrunTicks = 0;
+
+    ArrivalJitter m_jitter;
+    HeldDelay m_delay;
+    int m_windowPackets = 0; // arrivals per estimate window
+    int m_windowArrivals = 0;
+    bool m_dropDue = false;
+    int m_targetMs = 0;
 };
 
 } // namespace qvoe

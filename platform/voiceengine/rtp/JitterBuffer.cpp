@@ -1,0 +1,479 @@
+#include "voiceengine/rtp/JitterBuffer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qvoe {
+namespace {
+
+// Bounds of the target delay, and the extra delay the start assumes before
+// any jitter is measured: 40 ms for 20 ms packets.
+constexpr int kMinTargetMs = 20;
+constexpr int kMaxTargetMs = 200;
+constexpr double kInitialPeakMs = 10;
+// Packet interval until the stream shows its own, and the longest believed.
+constexpr int kDefaultPacketMs = 20;
+constexpr int kMaxPacketMs = 120;
+// Packets held at most; beyond, the oldest goes.
+constexpr size_t kCapacity = 64;
+// A packet further ahead of the newest one than this (RFC 3550 appendix
+// A.1) or further behind than the sequence numbers remembered, or whose
+// timestamp is further than kStreamJumpMs from where its sequence number
+// puts it, may begin a new stream.
+constexpr int64_t kMaxDropout = 3000;
+constexpr int kStreamJumpMs = 1000;
+// The delay and jitter estimates look back over windows of this much audio;
+// the jitter peak keeps this share of itself per window once calm.
+constexpr int kWindowMs = 500;
+constexpr double kPeakKeptPerWindow = 0.9;
+// Payloads larger than a UDP datagram are not RTP.
+constexpr size_t kMaxPayloadBytes = 65535;
+
+} // namespace
+
+void JitterBuffer::HeldDelay::Add(double ms)
+{
+    if (!valid[0] || ms > maxMs[0])
+        maxMs[0] = ms;
+    valid[0] = true;
+}
+
+void JitterBuffer::HeldDelay::Shift(double ms)
+{
+    maxMs[0] += ms;
+    maxMs[1] += ms;
+}
+
+void JitterBuffer::HeldDelay::NextWindow()
+{
+    maxMs[1] = maxMs[0];
+    valid[1] = valid[0];
+    valid[0] = false;
+}
+
+double JitterBuffer::HeldDelay::Value() const
+{
+    if (valid[0] && valid[1])
+        return std::max(maxMs[0], maxMs[1]);
+    return valid[0] ? maxMs[0] : maxMs[1];
+}
+
+JitterBuffer::JitterBuffer(int clockRate)
+    : m_clockRate(clockRate), m_msPerTick(clockRate > 0 ? 1000.0 / clockRate : 0.0),
+      m_jumpTicks(MsToTicks(kStreamJumpMs)), m_maxPacketTicks(MsToTicks(kMaxPacketMs)),
+      m_maxHoleTicks(MsToTicks(kMaxTargetMs))
+{
+    ForgetStream();
+}
+
+void JitterBuffer::Insert(uint16_t sequence, uint32_t timestamp, const uint8_t* payload, size_t size, int64_t arrivalMs)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    ++m_stats.packetsReceived;
+    if (m_clockRate <= 0 || (payload == nullptr && size != 0) || size > kMaxPayloadBytes) {
+        ++m_stats.discarded;
+        return;
+    }
+    InsertLocked(sequence, timestamp, payload, size, arrivalMs);
+}
+
+void JitterBuffer::InsertLocked(uint16_t sequence, uint32_t timestamp, const uint8_t* payload, size_t size,
+                                int64_t arrivalMs)
+{
+    if (m_state == State::Idle) {
+        m_state = State::Buffering;
+        m_highestSequence = sequence;
+        m_highestTimestamp = timestamp;
+        m_seen.reset();
+    } else if (HoldIfJump(sequence, timestamp, payload, size, arrivalMs)) {
+        return;
+    }
+    const int64_t extSequence =
+        m_highestSequence + static_cast<int16_t>(sequence - static_cast<uint16_t>(m_highestSequence));
+    const int64_t extTimestamp =
+        m_highestTimestamp + static_cast<int32_t>(timestamp - static_cast<uint32_t>(m_highestTimestamp));
+    Accept(extSequence, extTimestamp, payload, size, arrivalMs);
+}
+
+bool JitterBuffer::HoldIfJump(uint16_t sequence, uint32_t timestamp, const uint8_t* payload, size_t size,
+                              int64_t arrivalMs)
+{
+    const int64_t ahead = static_cast<int16_t>(sequence - static_cast<uint16_t>(m_highestSequence));
+    const int64_t timeAhead = static_cast<int32_t>(timestamp - static_cast<uint32_t>(m_highestTimestamp));
+    const bool jump = ahead > kMaxDropout || ahead <= -static_cast<int64_t>(kSeenWindow) ||
+                      std::llabs(timeAhead - ahead * m_interval) > m_jumpTicks;
+    if (!jump) {
+        // The packet held back was a stray one: the stream goes on.
+        if (m_candidate.held) {
+            ++m_stats.discarded;
+            m_candidate.held = false;
+        }
+        return false;
+    }
+    const bool follows = m_candidate.held && sequence == static_cast<uint16_t>(m_candidate.sequence + 1) &&
+                         timestamp - m_candidate.timestamp <= static_cast<uint32_t>(m_jumpTicks);
+    if (follows) {
+        // Two packets in a row of another stream: start over with them.
+        Candidate first = std::move(m_candidate);
+        ForgetStream();
+        InsertLocked(first.sequence, first.timestamp, first.payload.data(), first.payload.size(), first.arrivalMs);
+        InsertLocked(sequence, timestamp, payload, size, arrivalMs);
+        return true;
+    }
+    if (m_candidate.held)
+        ++m_stats.discarded;
+    m_candidate.held = true;
+    m_candidate.sequence = sequence;
+    m_candidate.timestamp = timestamp;
+    m_candidate.payload.assign(payload, payload + size);
+    m_candidate.arrivalMs = arrivalMs;
+    return true;
+}
+
+void JitterBuffer::Accept(int64_t sequence, int64_t timestamp, const uint8_t* payload, size_t size, int64_t arrivalMs)
+{
+    if (Seen(sequence)) {
+        ++m_stats.duplicates;
+        ++m_stats.discarded;
+        return;
+    }
+    if (sequence < m_highestSequence)
+        ++m_stats.reordered;
+    if (sequence > m_highestSequence) {
+        // The packet interval: a step between consecutive packets seen twice
+        // in a row (a single longer step is a gap in the audio).
+        const int64_t step = sequence == m_highestSequence + 1 ? timestamp - m_highestTimestamp : 0;
+        if (step > 0 && step <= m_maxPacketTicks && step == m_lastStep)
+            SetInterval(step);
+        m_lastStep = step;
+        if (sequence - m_highestSequence >= static_cast<int64_t>(kSeenWindow))
+            m_seen.reset();
+        else
+            for (int64_t s = m_highestSequence + 1; s < sequence; ++s)
+                m_seen.reset(static_cast<uint64_t>(s) % kSeenWindow);
+        m_highestSequence = sequence;
+        m_highestTimestamp = timestamp;
+    }
+    MarkSeen(sequence);
+    MeasureArrival(timestamp, arrivalMs);
+
+    const bool late =
+        m_havePlayed && (sequence < m_nextSequence || (m_state == State::Playing && timestamp < m_playTimestamp));
+    if (!late && m_state == State::Playing)
+        m_delay.Add(TicksToMs(timestamp + m_interval - m_playTimestamp) + CurrentFrameLeftMs(arrivalMs));
+    if (++m_windowArrivals >= m_windowPackets)
+        EndWindow();
+    UpdateTarget();
+    if (late) {
+        ++m_stats.late;
+        ++m_stats.discarded;
+        return;
+    }
+    Store(sequence, timestamp, payload, size);
+}
+
+void JitterBuffer::MarkSeen(int64_t sequence)
+{
+    m_seen.set(static_cast<uint64_t>(sequence) % kSeenWindow);
+}
+
+bool JitterBuffer::Seen(int64_t sequence) const
+{
+    if (sequence > m_highestSequence || m_highestSequence - sequence >= static_cast<int64_t>(kSeenWindow))
+        return false;
+    return m_seen.test(static_cast<uint64_t>(sequence) % kSeenWindow);
+}
+
+void JitterBuffer::MeasureArrival(int64_t timestamp, int64_t arrivalMs)
+{
+    // Transit time up to a constant: arrival less the sending time the
+    // timestamp gives.
+    ArrivalJitter& j = m_jitter;
+    const double transit = static_cast<double>(arrivalMs) - TicksToMs(timestamp);
+    if (j.havePrevious) {
+        j.jitterMs += (std::fabs(transit - j.previousTransitMs) - j.jitterMs) / 16;
+        m_stats.maxJitterMs = std::max(m_stats.maxJitterMs, j.jitterMs);
+    }
+    j.previousTransitMs = transit;
+    j.havePrevious = true;
+    if (!j.haveMin[0] || transit < j.minTransitMs[0])
+        j.minTransitMs[0] = transit;
+    j.haveMin[0] = true;
+    const double fastest = j.haveMin[1] ? std::min(j.minTransitMs[0], j.minTransitMs[1]) : j.minTransitMs[0];
+    const double behind = transit - fastest;
+    j.windowPeakMs = std::max(j.windowPeakMs, behind);
+    j.peakMs = std::max(j.peakMs, behind);
+}
+
+void JitterBuffer::EndWindow()
+{
+    m_windowArrivals = 0;
+    ArrivalJitter& j = m_jitter;
+    j.peakMs = std::max(j.windowPeakMs, j.peakMs * kPeakKeptPerWindow);
+    j.windowPeakMs = 0;
+    j.minTransitMs[1] = j.minTransitMs[0];
+    j.haveMin[1] = j.haveMin[0];
+    j.haveMin[0] = false;
+    UpdateTarget();
+    // A delay that stayed a packet above the target: drop a frame soon.
+    if (m_state == State::Playing && m_delay.Valid() && m_delay.Value() >= m_targetMs + TicksToMs(m_interval))
+        m_dropDue = true;
+    m_delay.NextWindow();
+}
+
+void JitterBuffer::UpdateTarget()
+{
+    // A packet played at the held delay ends its playout that long after it
+    // arrived; the slowest recent packet arrives `spread` later. Half a
+    // packet of the dead band below the target, and the packet's own
+    // length, must still fit.
+    const double intervalMs = TicksToMs(m_interval);
+    const double spread = std::max(m_jitter.peakMs, 3 * m_jitter.jitterMs);
+    const double floorMs = std::min<double>(kMaxTargetMs, std::max<double>(kMinTargetMs, 2 * intervalMs));
+    const double wanted = std::ceil(1.5 * intervalMs + spread);
+    m_targetMs = static_cast<int>(std::clamp(wanted, floorMs, static_cast<double>(kMaxTargetMs)));
+}
+
+void JitterBuffer::Store(int64_t sequence, int64_t timestamp, const uint8_t* payload, size_t size)
+{
+    auto at = m_slots.end();
+    while (at != m_slots.begin() && std::prev(at)->sequence > sequence)
+        --at;
+    Slot slot;
+    slot.sequence = sequence;
+    slot.timestamp = timestamp;
+    slot.payload.assign(payload, payload + size);
+    m_slots.insert(at, std::move(slot));
+    while (m_slots.size() > kCapacity)
+        DropOldest();
+}
+
+void JitterBuffer::DropOldest()
+{
+    ++m_stats.discarded;
+    if (m_state == State::Playing) {
+        // Playout skips the dropped packet's audio.
+        const Slot& oldest = m_slots.front();
+        const int64_t end = oldest.timestamp + HeadDuration();
+        if (end > m_playTimestamp) {
+            m_delay.Shift(-TicksToMs(end - m_playTimestamp));
+            m_playTimestamp = end;
+        }
+        m_nextSequence = std::max(m_nextSequence, oldest.sequence + 1);
+    }
+    m_slots.pop_front();
+}
+
+void JitterBuffer::ForgetStream()
+{
+    m_state = State::Idle;
+    m_seen.reset();
+    m_candidate = Candidate();
+    SetInterval(MsToTicks(kDefaultPacketMs));
+    m_lastStep = 0;
+    m_slots.clear();
+    m_nextSequence = 0;
+    m_playTimestamp = 0;
+    m_havePlayed = false;
+    m_underrunTicks = 0;
+    m_jitter = ArrivalJitter();
+    m_jitter.peakMs = kInitialPeakMs;
+    m_delay = HeldDelay();
+    m_windowArrivals = 0;
+    m_dropDue = false;
+    UpdateTarget();
+}
+
+void JitterBuffer::Rebuffer()
+{
+    m_state = State::Buffering;
+    m_delay = HeldDelay();
+    m_dropDue = false;
+    m_underrunTicks = 0;
+}
+
+JitterBuffer::Frame JitterBuffer::Next(int64_t nowMs)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    Frame frame = NextLocked();
+    m_lastNextMs = nowMs;
+    m_lastFrameMs = TicksToMs(frame.samples);
+    return frame;
+}
+
+JitterBuffer::Frame JitterBuffer::NextLocked()
+{
+    Frame silence;
+    silence.samples = m_clockRate / 100;
+    if (m_clockRate <= 0 || (m_state != State::Playing && !TryStart()))
+        return silence;
+    const int64_t interval = m_interval;
+    const double intervalMs = TicksToMs(interval);
+    if (m_delay.Valid()) {
+        const double held = m_delay.Value();
+        if (held < m_targetMs - intervalMs / 2) {
+            // Too little held (the sender is slower, or the target rose):
+            // conceal one more frame and play the same audio after it.
+            ++m_stats.driftStretches;
+            m_delay.Shift(intervalMs);
+            return LostFrame(interval);
+        }
+        if ((m_dropDue || held >= m_targetMs + 4 * intervalMs) && DropHead())
+            m_dropDue = false;
+    }
+    for (;;) {
+        if (m_slots.empty()) {
+            // The packet due is missing and nothing later is here: conceal
+            // it; after a long run of that, start over as packets come.
+            Frame lost = LostFrame(interval);
+            ++m_stats.lostFrames;
+            m_playTimestamp += interval;
+            m_underrunTicks += interval;
+            if (m_underrunTicks > m_maxHoleTicks)
+                Rebuffer();
+            return lost;
+        }
+        m_underrunTicks = 0;
+        const Slot& head = m_slots.front();
+        if (head.timestamp < m_playTimestamp) {
+            // Its sequence number came on time but its timestamp lies in
+            // audio already played.
+            ++m_stats.late;
+            ++m_stats.discarded;
+            m_slots.pop_front();
+            continue;
+        }
+        const int64_t gap = head.timestamp - m_playTimestamp;
+        if (gap > m_maxHoleTicks) {
+            // A hole longer than any delay held: resume at the next packet.
+            Rebuffer();
+            if (!TryStart())
+                return silence;
+            continue;
+        }
+        if (gap > 0) {
+            const int64_t samples = std::min(interval, gap);
+            Frame lost = LostFrame(samples);
+            ++m_stats.lostFrames;
+            m_playTimestamp += samples;
+            return lost;
+        }
+        return TakeHead();
+    }
+}
+
+bool JitterBuffer::TryStart()
+{
+    if (m_slots.empty())
+        return false;
+    const Slot& first = m_slots.front();
+    const int64_t span = m_slots.back().timestamp + m_interval - first.timestamp;
+    if (TicksToMs(span) < m_targetMs)
+        return false;
+    m_state = State::Playing;
+    m_playTimestamp = first.timestamp;
+    m_nextSequence = first.sequence;
+    m_havePlayed = true;
+    m_delay = HeldDelay();
+    m_dropDue = false;
+    m_underrunTicks = 0;
+    return true;
+}
+
+int64_t JitterBuffer::HeadDuration() const
+{
+    const Slot& head = m_slots.front();
+    if (m_slots.size() > 1 && m_slots[1].sequence == head.sequence + 1) {
+        // A shorter packet than usual; a longer step leaves a gap after it.
+        const int64_t step = m_slots[1].timestamp - head.timestamp;
+        if (step > 0 && step < m_interval)
+            return step;
+    }
+    return m_interval;
+}
+
+JitterBuffer::Frame JitterBuffer::TakeHead()
+{
+    Slot& head = m_slots.front();
+    const int64_t duration = HeadDuration();
+    Frame frame;
+    frame.kind = Frame::Packet;
+    frame.payload = std::move(head.payload);
+    frame.timestamp = static_cast<uint32_t>(head.timestamp);
+    frame.samples = static_cast<int>(duration);
+    m_nextSequence = head.sequence + 1;
+    m_playTimestamp = head.timestamp + duration;
+    m_slots.pop_front();
+    return frame;
+}
+
+bool JitterBuffer::DropHead()
+{
+    // Only a packet due now with another behind it: dropping must not
+    // leave the playout with nothing to play.
+    if (m_slots.size() < 2 || m_slots.front().timestamp != m_playTimestamp)
+        return false;
+    const int64_t duration = HeadDuration();
+    m_nextSequence = m_slots.front().sequence + 1;
+    m_playTimestamp += duration;
+    m_slots.pop_front();
+    m_delay.Shift(-TicksToMs(duration));
+    ++m_stats.driftDrops;
+    ++m_stats.discarded;
+    return true;
+}
+
+JitterBuffer::Frame JitterBuffer::LostFrame(int64_t samples)
+{
+    Frame frame;
+    frame.kind = Frame::Lost;
+    frame.timestamp = static_cast<uint32_t>(m_playTimestamp);
+    frame.samples = static_cast<int>(samples);
+    return frame;
+}
+
+void JitterBuffer::SetInterval(int64_t ticks)
+{
+    m_interval = ticks;
+    m_windowPackets = std::max(4, static_cast<int>(kWindowMs / std::max(1.0, TicksToMs(ticks))));
+}
+
+double JitterBuffer::TicksToMs(int64_t ticks) const
+{
+    return static_cast<double>(ticks) * m_msPerTick;
+}
+
+int64_t JitterBuffer::MsToTicks(double ms) const
+{
+    return std::llround(ms * m_clockRate / 1000.0);
+}
+
+double JitterBuffer::CurrentFrameLeftMs(int64_t atMs) const
+{
+    const double left = static_cast<double>(m_lastNextMs) + m_lastFrameMs - static_cast<double>(atMs);
+    return std::clamp(left, 0.0, m_lastFrameMs);
+}
+
+JitterBufferStats JitterBuffer::Stats() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    JitterBufferStats stats = m_stats;
+    stats.targetDelayMs = m_targetMs;
+    stats.jitterMs = m_jitter.jitterMs;
+    if (m_state == State::Playing && m_delay.Valid())
+        stats.currentDelayMs = static_cast<int>(std::lround(m_delay.Value()));
+    else if (!m_slots.empty())
+        stats.currentDelayMs =
+            static_cast<int>(std::lround(TicksToMs(m_slots.back().timestamp + m_interval - m_slots.front().timestamp)));
+    else
+        stats.currentDelayMs = 0;
+    return stats;
+}
+
+void JitterBuffer::Reset()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    ForgetStream();
+}
+
+} // namespace qvoe
