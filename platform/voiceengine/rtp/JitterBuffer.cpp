@@ -143,7 +143,7 @@ void JitterBuffer::Accept(int64_t sequence, int64_t timestamp, const uint8_t* pa
         // The packet interval: a step between consecutive packets seen twice
         // in a row (a single longer step is a gap in the audio).
         const int64_t step = sequence == m_highestSequence + 1 ? timestamp - m_highestTimestamp : 0;
-        if (step > 0 && step <= m_maxPacketTicks && step == m_lastStep)
+        if (step > 0 && step <= m_maxPacketTicks && step == m_lastStep && step != m_interval)
             SetInterval(step);
         m_lastStep = step;
         if (sequence - m_highestSequence >= static_cast<int64_t>(kSeenWindow))
