@@ -143,7 +143,7 @@ void JitterBuffer::Accept(int64_t sequence, int64_t timestamp, const uint8_t* pa
         // The packet interval: a step between consecutive packets seen twice
         // in a row (a single longer step is a gap in the audio).
         const int64_t step = sequence == m_highestSequence + 1 ? timestamp - m_highestTimestamp : 0;
-        if (step > 0 && step <= m_maxPacketTicks && step == m_lastStep)
+        if (step > 0 && step <= m_maxPacketTicks && step == m_lastStep && step != m_interval)
             SetInterval(step);
         m_lastStep = step;
         if (sequence - m_highestSequence >= static_cast<int64_t>(kSeenWindow))
@@ -304,7 +304,7 @@ JitterBuffer::Frame JitterBuffer::Next(int64_t nowMs)
 JitterBuffer::Frame JitterBuffer::NextLocked()
 {
     Frame silence;
-    silence.samples = m_clockRate / 100;
+    silence.samples = m_clockRate > 0 ? std::max(1, m_clockRate / 100) : 0;
     if (m_clockRate <= 0 || (m_state != State::Playing && !TryStart()))
         return silence;
     const int64_t interval = m_interval;
@@ -434,8 +434,9 @@ JitterBuffer::Frame JitterBuffer::LostFrame(int64_t samples)
 
 void JitterBuffer::SetInterval(int64_t ticks)
 {
-    m_interval = ticks;
-    m_windowPackets = std::max(4, static_cast<int>(kWindowMs / std::max(1.0, TicksToMs(ticks))));
+    // At least one clock unit, so that every frame moves the playout on.
+    m_interval = std::max<int64_t>(1, ticks);
+    m_windowPackets = std::max(4, static_cast<int>(kWindowMs / std::max(1.0, TicksToMs(m_interval))));
 }
 
 double JitterBuffer::TicksToMs(int64_t ticks) const

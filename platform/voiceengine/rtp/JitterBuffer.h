@@ -26,7 +26,7 @@ struct JitterBufferStats {
     uint64_t driftDrops = 0;       // frames dropped to shrink the delay
     uint64_t driftStretches = 0;   // frames of concealment added to grow it
     int targetDelayMs = 0;         // delay the buffer aims at now
-    int currentDelayMs = 0;        // delay buffered now
+    int currentDelayMs = 0;        // delay buffered now (arrival to end of playout)
     double jitterMs = 0;           // RFC 3550 interarrival jitter estimate
     double maxJitterMs = 0;
 };

@@ -9,7 +9,6 @@
 #include <functional>
 #include <map>
 #include <random>
-#include <set>
 #include <thread>
 
 using qvoe::JitterBuffer;
@@ -485,6 +484,39 @@ TEST(JitterBuffer, RefusesPacketsItCannotUse)
     buffer.Insert(3, 480, payload, sizeof payload, 20);
     EXPECT_EQ(buffer.Next(20).kind, Frame::Packet);
     EXPECT_EQ(buffer.Stats().discarded, 1u);
+}
+
+TEST(JitterBuffer, ArbitraryInputKeepsEveryFrameSound)
+{
+    for (const int rate : {8000, 48000, 1}) {
+        SCOPED_TRACE(rate);
+        JitterBuffer buffer(rate);
+        std::mt19937 random(static_cast<unsigned>(rate));
+        std::uniform_int_distribution<uint32_t> any;
+        const uint8_t payload[4] = {1, 2, 3, 4};
+        uint16_t sequence = 0;
+        uint32_t timestamp = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const uint32_t draw = any(random);
+            // Mostly a stream with small disorder, now and then anything.
+            sequence = draw % 50 == 0 ? static_cast<uint16_t>(any(random))
+                                      : static_cast<uint16_t>(sequence + draw % 5 - 1);
+            timestamp = draw % 70 == 0 ? any(random) : timestamp + (draw >> 8) % 400;
+            const int64_t arrival = static_cast<int64_t>(i) * 10 + static_cast<int64_t>(draw % 300) - 150;
+            if (draw % 3 != 0)
+                buffer.Insert(sequence, timestamp, payload, (draw >> 4) % 5, arrival);
+            const Frame frame = buffer.Next(arrival + static_cast<int64_t>(draw % 17));
+            if (frame.kind == Frame::Empty) {
+                ASSERT_EQ(frame.samples, std::max(1, rate / 100));
+            } else {
+                ASSERT_GT(frame.samples, 0);
+                ASSERT_LE(frame.payload.size(), sizeof payload);
+            }
+        }
+        const auto stats = buffer.Stats();
+        EXPECT_LE(stats.targetDelayMs, 200);
+        EXPECT_GE(stats.targetDelayMs, 20);
+    }
 }
 
 // Built for ThreadSanitizer: the receive thread inserts while the playout
