@@ -19,8 +19,8 @@ using TestThreads::WaitUntil;
 
 namespace {
 
-constexpr double kToneHz = 1000.0;
-constexpr double kHeardDb = -30.0;
+constexpr double kPeerToneHz = 1000.0;
+constexpr double kPeerHeardDb = -30.0;
 
 struct SharedCodec {
     const char* name;
@@ -37,7 +37,7 @@ TEST(EngineBaresipTest, ToneCrossesBothWaysThroughEachSharedCodec)
     {
         // Longer than each exchange: baresip hangs up when its file ends.
         std::vector<int16_t> samples(static_cast<size_t>(kEngineRate) * 20);
-        ToneGenerator(kEngineRate, static_cast<float>(kToneHz), 0.0f, 4).Generate(samples.data(), samples.size(), false);
+        ToneGenerator(kEngineRate, static_cast<float>(kPeerToneHz), 0.0f, 4).Generate(samples.data(), samples.size(), false);
         std::string error;
         ASSERT_TRUE(WriteWavFile(tone, samples, error)) << error;
     }
@@ -81,9 +81,9 @@ TEST(EngineBaresipTest, ToneCrossesBothWaysThroughEachSharedCodec)
         std::vector<int16_t> ourSide, theirSide;
         std::string error;
         ASSERT_TRUE(ReadAudioFile(played, kFileFormatWavFile, ourSide, error)) << error;
-        EXPECT_GE(TestAudio::ToneFraction(ourSide, kEngineRate, kToneHz, kHeardDb, 300), 0.9);
+        EXPECT_GE(TestAudio::ToneFraction(ourSide, kEngineRate, kPeerToneHz, kPeerHeardDb, 300), 0.9);
         ASSERT_TRUE(ReadAudioFile(peer.ReceivedWav(), kFileFormatWavFile, theirSide, error)) << error << peer.Log();
-        EXPECT_GE(TestAudio::ToneFraction(theirSide, kEngineRate, kToneHz, kHeardDb, 300), 0.8) << peer.Log();
+        EXPECT_GE(TestAudio::ToneFraction(theirSide, kEngineRate, kPeerToneHz, kPeerHeardDb, 300), 0.8) << peer.Log();
 
         std::map<int, TestPeers::CRtpCaptureCheck::SStream> streams = capture.Streams();
         const TestPeers::CRtpCaptureCheck::SStream& sent = streams[peer.RtpPort()];
