@@ -11,6 +11,9 @@
 #include "voiceengine/audio/AudioOps.h"
 #include "voiceengine/tests/EngineFixture.h"
 
+#include <atomic>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,41 +39,55 @@ protected:
         ASSERT_TRUE(WriteWavFile(m_tone, samples, error)) << error;
     }
 
-    // A call from A to B through `codec`; A sends to `sendPort` when given
-    // (a relay), else straight to B. Runs until B has taken `packets`
-    // packets, then stops B's playout and returns what B played.
+    // A call from A to B. A records from a WAV device playing `input`
+    // (empty: silence) and sends to B, or to a relay in between; `before`
+    // runs once both channels are set up, `during` once audio flows. Runs
+    // until B has taken `packets` packets, then stops B's playout and
+    // returns what B played.
+    struct CallSetup {
+        const char* codec = "PCMU";
+        int packets = 60;
+        std::string input;
+        std::unique_ptr<TestPeers::CUdpRelay>* relay = nullptr;
+        TestPeers::SUdpImpairments impairments;
+        std::function<void(Engine& a, int out, Engine& b, int in)> before;
+        std::function<void(Engine& a, int out, Engine& b, int in)> during;
+    };
     struct Result {
         std::vector<int16_t> played;
         JitterBufferStats stats;
     };
-    Result Call(const char* codec, int packets = 60, std::unique_ptr<TestPeers::CUdpRelay>* relay = nullptr,
-                const TestPeers::SUdpImpairments& impairments = TestPeers::SUdpImpairments(),
-                const std::function<void(Engine& a, int out, Engine& b, int in)>& adjust = nullptr)
+    Result Call(const CallSetup& setup)
     {
-        const std::string name = std::string("wav:") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + codec;
-        const std::string output = m_dir.Path() + "/" + codec + "-played.wav";
-        RegisterWavDevice(name + "-a", m_tone, "");
+        const std::string name =
+            std::string("wav:") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + setup.codec;
+        const std::string output = m_dir.Path() + "/" + setup.codec + "-played.wav";
+        RegisterWavDevice(name + "-a", setup.input, "");
         RegisterWavDevice(name + "-b", "", output);
         Result result;
         {
             Engine a, b;
             a.UseDevices(name + "-a", "null");
             b.UseDevices("null", name + "-b");
-            const int in = b.Channel(codec);
+            const int in = b.Channel(setup.codec);
             int destination = b.LocalPort(in);
-            if (relay) {
-                *relay = std::make_unique<TestPeers::CUdpRelay>(destination, impairments);
-                destination = (*relay)->Port();
+            if (setup.relay) {
+                *setup.relay = std::make_unique<TestPeers::CUdpRelay>(destination, setup.impairments);
+                destination = (*setup.relay)->Port();
             }
-            const int out = a.Channel(codec, destination);
-            if (adjust)
-                adjust(a, out, b, in);
+            const int out = a.Channel(setup.codec, destination);
+            if (setup.before)
+                setup.before(a, out, b, in);
             EXPECT_EQ(b.base->StartReceive(in), 0);
             EXPECT_EQ(b.base->StartPlayout(in), 0);
             EXPECT_EQ(a.base->StartSend(out), 0);
             std::shared_ptr<qvoe::Channel> receiving = b.Impl().Find(in);
-            EXPECT_TRUE(WaitUntil([&] { return receiving->ReceiveStats().packetsReceived >= static_cast<uint64_t>(packets); }))
-                << codec;
+            EXPECT_TRUE(WaitUntil([&] { return receiving->ReceiveStats().packetsReceived >= 1; }));
+            if (setup.during)
+                setup.during(a, out, b, in);
+            EXPECT_TRUE(WaitUntil(
+                [&] { return receiving->ReceiveStats().packetsReceived >= static_cast<uint64_t>(setup.packets); }))
+                << setup.codec;
             EXPECT_EQ(b.base->StopPlayout(in), 0);
             EXPECT_EQ(a.base->StopSend(out), 0);
             result.stats = receiving->ReceiveStats();
@@ -80,6 +97,14 @@ protected:
         std::string error;
         EXPECT_TRUE(ReadAudioFile(output, kFileFormatWavFile, result.played, error)) << error;
         return result;
+    }
+    // A call with the tone as A's microphone.
+    CallSetup ToneCall(const char* codec = "PCMU")
+    {
+        CallSetup setup;
+        setup.codec = codec;
+        setup.input = m_tone;
+        return setup;
     }
 
     TempDir m_dir;
@@ -98,7 +123,17 @@ double Heard(const std::vector<int16_t>& played, double levelDb = kHeardDb)
 TEST_F(EngineAudioTest, ToneCrossesTheCallThroughEachCodec)
 {
     for (const char* codec : {"PCMU", "PCMA", "G722", "G729"}) {
-        Result result = Call(codec);
+        CallSetup setup = ToneCall(codec);
+        unsigned inputLevel = 0, outputLevel = 0;
+        setup.during = [&](Engine& a, int, Engine& b, int in) {
+            // Both ends measure the speech they carry.
+            EXPECT_TRUE(WaitUntil([&] {
+                a.volume->GetSpeechInputLevel(inputLevel);
+                b.volume->GetSpeechOutputLevel(in, outputLevel);
+                return inputLevel > 0 && outputLevel > 0;
+            }));
+        };
+        Result result = Call(setup);
         EXPECT_GE(Heard(result.played), 0.9) << codec;
         EXPECT_EQ(result.stats.lostFrames, 0u) << codec;
     }
@@ -106,11 +141,13 @@ TEST_F(EngineAudioTest, ToneCrossesTheCallThroughEachCodec)
 
 TEST_F(EngineAudioTest, ToneSurvivesLossAndReorderingWithTheGapsConcealed)
 {
-    TestPeers::SUdpImpairments bad;
-    bad.loss = 0.05;
-    bad.reorder = 0.05;
     std::unique_ptr<TestPeers::CUdpRelay> relay;
-    Result result = Call("PCMU", 100, &relay, bad);
+    CallSetup setup = ToneCall();
+    setup.packets = 100;
+    setup.relay = &relay;
+    setup.impairments.loss = 0.05;
+    setup.impairments.reorder = 0.05;
+    Result result = Call(setup);
     ASSERT_TRUE(relay);
     EXPECT_GT(relay->TowardB().dropped, 0);
     EXPECT_GT(relay->TowardB().reordered, 0);
@@ -118,17 +155,107 @@ TEST_F(EngineAudioTest, ToneSurvivesLossAndReorderingWithTheGapsConcealed)
     EXPECT_GE(Heard(result.played), 0.8);
 }
 
-TEST_F(EngineAudioTest, InputMuteAndZeroScalingEachSilenceTheFarSide)
+TEST_F(EngineAudioTest, MuteMicrophoneGainAndZeroScalingEachSilenceTheFarSide)
 {
-    Result muted = Call("PCMU", 40, nullptr, {}, [](Engine& a, int out, Engine&, int) {
-        EXPECT_EQ(a.volume->SetInputMute(out, true), 0);
-    });
-    EXPECT_EQ(Heard(muted.played, -60.0), 0.0);
-    Result scaled = Call("PCMA", 40, nullptr, {}, [](Engine&, int, Engine& b, int in) {
-        EXPECT_EQ(b.volume->SetChannelOutputVolumeScaling(in, 0.0f), 0);
-    });
-    EXPECT_EQ(Heard(scaled.played, -60.0), 0.0);
-    EXPECT_GT(scaled.stats.packetsReceived, 0u);
+    using Control = std::function<void(Engine & a, int out, Engine & b, int in)>;
+    const struct {
+        const char* what;
+        Control control;
+    } cases[] = {
+        {"channel mute", [](Engine& a, int out, Engine&, int) { EXPECT_EQ(a.volume->SetInputMute(out, true), 0); }},
+        {"microphone mute", [](Engine& a, int, Engine&, int) { EXPECT_EQ(a.volume->SetInputMute(-1, true), 0); }},
+        {"microphone gain 0", [](Engine& a, int, Engine&, int) { EXPECT_EQ(a.volume->SetMicVolume(0), 0); }},
+        {"playout scaling 0",
+         [](Engine&, int, Engine& b, int in) { EXPECT_EQ(b.volume->SetChannelOutputVolumeScaling(in, 0.0f), 0); }},
+    };
+    for (const auto& c : cases) {
+        CallSetup setup = ToneCall();
+        setup.packets = 40;
+        setup.before = c.control;
+        Result result = Call(setup);
+        EXPECT_EQ(Heard(result.played, -60.0), 0.0) << c.what;
+        EXPECT_GT(result.stats.packetsReceived, 0u) << c.what;
+    }
+}
+
+TEST_F(EngineAudioTest, InBandDigitReplacesTheVoiceWithItsTonePair)
+{
+    CallSetup setup = ToneCall();
+    setup.packets = 75;
+    setup.during = [](Engine& a, int out, Engine&, int) {
+        EXPECT_EQ(a.dtmf->SendTelephoneEvent(out, 1, false, 500, 3), 0) << a.base->LastError();
+    };
+    Result result = Call(setup);
+    // Digit 1 is 697 Hz with 1209 Hz, for a third of the call.
+    for (double frequency : {697.0, 1209.0})
+        EXPECT_GE(TestAudio::ToneFraction(result.played, kEngineRate, frequency, kHeardDb), 0.2) << frequency;
+}
+
+TEST_F(EngineAudioTest, ReceivedEventsArePlayedOnlyWhenAsked)
+{
+    for (bool playout : {true, false}) {
+        CallSetup setup;
+        setup.packets = 50;
+        setup.before = [&](Engine&, int, Engine& b, int in) { EXPECT_EQ(b.dtmf->SetDtmfPlayoutStatus(in, playout), 0); };
+        std::vector<TelephoneEventPayload> events;
+        setup.during = [&](Engine& a, int out, Engine& b, int in) {
+            EXPECT_EQ(a.dtmf->SendTelephoneEvent(out, 1, true, 200, 3), 0) << a.base->LastError();
+            std::shared_ptr<qvoe::Channel> receiving = b.Impl().Find(in);
+            EXPECT_TRUE(WaitUntil([&] { return !receiving->ReceivedEvents().empty(); }));
+            events = receiving->ReceivedEvents();
+        };
+        Result result = Call(setup);
+        ASSERT_EQ(events.size(), 1u) << playout;
+        EXPECT_EQ(events[0].event, 1);
+        const double heard = TestAudio::ToneFraction(result.played, kEngineRate, 697.0, kHeardDb);
+        if (playout)
+            EXPECT_GT(heard, 0.0);
+        else
+            EXPECT_EQ(heard, 0.0);
+    }
+}
+
+TEST_F(EngineAudioTest, RecordedMicrophoneIsSentLaterInPlaceOfTheMicrophone)
+{
+    const std::string recording = m_dir.Path() + "/greeting.wav";
+    RegisterWavDevice("wav:greeting", m_tone, "");
+    {
+        Engine e;
+        e.UseDevices("wav:greeting", "null");
+        CodecInst label{0, "ilbc", 8000, 160, 1, 15200};
+        ASSERT_EQ(e.file->StartRecordingMicrophone(recording.c_str(), &label), 0) << e.base->LastError();
+        // 8,000 bytes a second, with the writer's buffer on top.
+        EXPECT_TRUE(WaitUntil([&] {
+            std::error_code error;
+            return std::filesystem::file_size(recording, error) >= 10000;
+        }));
+        EXPECT_EQ(e.file->StopRecordingMicrophone(), 0);
+        int durationMs = 0;
+        EXPECT_EQ(e.file->GetFileDuration(recording.c_str(), durationMs, kFileFormatCompressedFile), 0);
+        EXPECT_GE(durationMs, 600);
+
+        // A stream that discards what it gets takes a recording too.
+        struct Discard : OutStream {
+            bool Write(const void*, int len) override
+            {
+                bytes += len;
+                return true;
+            }
+            std::atomic<long> bytes{0};
+        } discard;
+        ASSERT_EQ(e.file->StartRecordingMicrophone(&discard), 0);
+        EXPECT_TRUE(WaitUntil([&] { return discard.bytes.load() > 1000; }));
+        EXPECT_EQ(e.file->StopRecordingMicrophone(), 0);
+    }
+    UnregisterWavDevice("wav:greeting");
+
+    CallSetup setup; // A's microphone is silent
+    setup.before = [&](Engine& a, int, Engine&, int) {
+        EXPECT_EQ(a.file->StartPlayingFileAsMicrophone(-1, recording.c_str(), true, false, kFileFormatCompressedFile), 0);
+        EXPECT_EQ(a.file->IsPlayingFileAsMicrophone(-1), 1);
+    };
+    Result result = Call(setup);
+    EXPECT_GE(Heard(result.played), 0.9);
 }
 
 TEST_F(EngineAudioTest, LocalFileStopsAtItsStopPointAndThenReportsNotPlaying)
