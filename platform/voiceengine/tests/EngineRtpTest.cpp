@@ -7,11 +7,6 @@
 #include "voiceengine/rtp/TelephoneEvent.h"
 #include "voiceengine/tests/EngineFixture.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -37,43 +32,18 @@ std::optional<Received> NextRtp(UdpReceiver& receiver, int timeoutMs = 2000)
     return Received{view.header, std::vector<uint8_t>(view.payload, view.payload + view.payloadBytes)};
 }
 
-// A UDP socket on a loopback port of its own that sends RTP to a port.
-class RtpSender {
-public:
-    RtpSender()
-    {
-        m_fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~RtpSender() { close(m_fd); }
-    int Port() const { return m_port; }
-    // One PCMU packet of silence.
-    void Send(int port, uint16_t sequence)
-    {
-        uint8_t packet[kRtpHeaderBytes + 160];
-        RtpHeader header;
-        header.sequence = sequence;
-        header.timestamp = sequence * 160u;
-        header.ssrc = 0x5151;
-        WriteRtpHeader(header, packet);
-        std::fill(packet + kRtpHeaderBytes, packet + sizeof packet, 0xFF);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<uint16_t>(port));
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        sendto(m_fd, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
+// One PCMU packet of silence from `from`'s port to `port`.
+void SendSilence(const UdpReceiver& from, int port, uint16_t sequence)
+{
+    uint8_t packet[kRtpHeaderBytes + 160];
+    RtpHeader header;
+    header.sequence = sequence;
+    header.timestamp = sequence * 160u;
+    header.ssrc = 0x5151;
+    WriteRtpHeader(header, packet);
+    std::fill(packet + kRtpHeaderBytes, packet + sizeof packet, 0xFF);
+    from.SendTo(port, std::string(reinterpret_cast<const char*>(packet), sizeof packet));
+}
 
 } // namespace
 
@@ -151,12 +121,12 @@ TEST(EngineRtpTest, SourceFilterTakesOnlyThePeersPort)
     Engine e;
     const int channel = e.Channel();
     ASSERT_EQ(e.base->StartReceive(channel), 0);
-    RtpSender peer, stranger;
+    UdpReceiver peer, stranger;
     ASSERT_EQ(e.network->SetSourceFilter(channel, peer.Port()), 0);
     std::shared_ptr<Channel> receiving = e.Impl().Find(channel);
     for (uint16_t sequence = 1; sequence <= 5; ++sequence)
-        stranger.Send(e.LocalPort(channel), sequence);
-    peer.Send(e.LocalPort(channel), 6);
+        SendSilence(stranger, e.LocalPort(channel), sequence);
+    SendSilence(peer, e.LocalPort(channel), 6);
     ASSERT_TRUE(WaitUntil([&] { return receiving->ReceiveStats().packetsReceived >= 1; }));
     EXPECT_EQ(receiving->ReceiveStats().packetsReceived, 1u);
     EXPECT_EQ(e.network->SetSourceFilter(channel, peer.Port(), 0, "not-an-ip"), -1);
