@@ -68,8 +68,7 @@ void AwaitEarlierLines(TraceState& state, std::unique_lock<std::mutex>& held, bo
     state.printingNow = 0;
     ++state.epoch;
     const int own = t_inCallback ? 1 : 0;
-    state.earlierDone.wait(
-        held, [&] { return state.printingEarlier == own || (untilStopped && state.stopped); });
+    state.earlierDone.wait(held, [&] { return state.printingEarlier == own || (untilStopped && state.stopped); });
 }
 
 // Counts one line as being handed over for as long as it lives, also when

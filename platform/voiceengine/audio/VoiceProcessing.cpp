@@ -125,8 +125,9 @@ VoiceProcessing::VoiceProcessing(int streamDelayMs) : m_impl(std::make_unique<Im
     config.Set<webrtc::ExtendedFilter>(new webrtc::ExtendedFilter(true));
     config.Set<webrtc::DelayAgnostic>(new webrtc::DelayAgnostic(true));
     std::unique_ptr<AudioProcessing> apm(AudioProcessing::Create(config));
-    if (apm && apm->Initialize(kEngineRate, kEngineRate, kEngineRate, AudioProcessing::kMono, AudioProcessing::kMono,
-                               AudioProcessing::kMono) == AudioProcessing::kNoError &&
+    if (apm &&
+        apm->Initialize(kEngineRate, kEngineRate, kEngineRate, AudioProcessing::kMono, AudioProcessing::kMono,
+                        AudioProcessing::kMono) == AudioProcessing::kNoError &&
         apm->gain_control()->set_mode(GainControl::kAdaptiveAnalog) == AudioProcessing::kNoError &&
         apm->gain_control()->set_analog_level_limits(0, 255) == AudioProcessing::kNoError &&
         apm->echo_cancellation()->set_suppression_level(EchoCancellation::kModerateSuppression) ==

@@ -31,9 +31,11 @@ std::vector<int16_t> SpeechLikeNoise(double seconds, double rms, unsigned seed)
     for (size_t i = 0; i < out.size(); ++i) {
         low = 0.8 * low + 0.2 * white(random);
         const size_t inSyllable = i % (kSecond / 4);
-        const double envelope = inSyllable < kSecond / 5 ? std::sin(qvoe::codectest::kPi * inSyllable / (kSecond / 5)) : 0.0;
-        // The one-pole filter leaves about a third of the white level.
-        out[i] = static_cast<int16_t>(std::lround(std::clamp(rms * 3.0 * 1.4 * envelope * low, -32767.0, 32767.0)));
+        const double envelope =
+            inSyllable < kSecond / 5 ? std::sin(qvoe::codectest::kPi * inSyllable / (kSecond / 5)) : 0.0;
+        // The filter leaves a third of the white level, the envelope 1/sqrt(2).
+        const double sample = rms * 3.0 * std::sqrt(2.0) * envelope * low;
+        out[i] = static_cast<int16_t>(std::lround(std::clamp(sample, -32767.0, 32767.0)));
     }
     return out;
 }
@@ -113,12 +115,15 @@ TEST(VoiceProcessing, EchoOfThePlayoutIsCancelledOnlyWithEchoCancellationOn)
 
 TEST(VoiceProcessing, EchoCancellerLetsNearSpeechThrough)
 {
-    // With no playout at all, what the microphone hears is the talker.
+    // With silent playout, or none at all, what the microphone hears is the
+    // talker.
     const auto near = SpeechLikeNoise(6.0, 3000.0, 2);
     const std::vector<int16_t> silence(near.size(), 0);
-    VoiceProcessing processing;
-    ASSERT_TRUE(processing.SetEcStatus(true, qvoe::kEcConference));
-    EXPECT_GT(GainDb(near, Process(processing, near, silence), 3.0), -3.0);
+    for (const auto* far : {&silence, static_cast<const std::vector<int16_t>*>(nullptr)}) {
+        VoiceProcessing processing;
+        ASSERT_TRUE(processing.SetEcStatus(true, qvoe::kEcConference));
+        EXPECT_GT(GainDb(near, Process(processing, near, far ? *far : std::vector<int16_t>{}), 3.0), -3.0);
+    }
 }
 
 // The suppression of stationary noise after `mode`, on or off.
