@@ -11,8 +11,8 @@
 //   samples (-32 dB to +32 dB, starting at 0 dB: the engine's microphone
 //   volume is itself a software gain, and no device level is touched), then
 //   compresses; kAgcAdaptiveDigital gives the library's digital gain, which
-//   only compresses (up to +9 dB for a quiet talker); kAgcFixedDigital a
-//   fixed compression gain.
+//   only compresses (a quiet talker gains about 5 dB); kAgcFixedDigital its
+//   fixed compression gain (about 9 dB).
 // - EC: kEcDefault and kEcAec give the echo canceller with moderate
 //   suppression, kEcConference with high suppression; kEcAecm (mobile echo
 //   control) is refused.
