@@ -106,16 +106,14 @@ void FillFrame(webrtc::AudioFrame& frame, const int16_t* block)
 struct VoiceProcessing::Impl {
     std::mutex lock;
     std::unique_ptr<AudioProcessing> apm;
-    int streamDelayMs;
     // The microphone level the analog gain control steers (0-255).
     int micLevel = kUnityMicLevel;
     webrtc::AudioFrame capture;
     webrtc::AudioFrame render;
 };
 
-VoiceProcessing::VoiceProcessing(int streamDelayMs) : m_impl(std::make_unique<Impl>())
+VoiceProcessing::VoiceProcessing() : m_impl(std::make_unique<Impl>())
 {
-    m_impl->streamDelayMs = streamDelayMs;
     webrtc::Config config;
     // The newer gain control needs the analog volume of a capture device;
     // the engine's gain is digital.
@@ -190,7 +188,7 @@ bool VoiceProcessing::ProcessCapture(int16_t* block10ms)
         return true;
     FillFrame(m_impl->capture, block10ms);
     if (echo)
-        apm->set_stream_delay_ms(m_impl->streamDelayMs);
+        apm->set_stream_delay_ms(kStreamDelayMs);
     GainControl* agc = apm->gain_control();
     const bool analog = agc->is_enabled() && agc->mode() == GainControl::kAdaptiveAnalog;
     if (analog) {

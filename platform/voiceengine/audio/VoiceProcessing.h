@@ -36,9 +36,9 @@ public:
     // The time assumed between a block passing AnalyzeRender and its echo
     // reaching ProcessCapture (playout and capture buffering plus the
     // room); the echo canceller also tracks the actual delay on its own.
-    static constexpr int kDefaultStreamDelayMs = 40;
+    static constexpr int kStreamDelayMs = 40;
 
-    explicit VoiceProcessing(int streamDelayMs = kDefaultStreamDelayMs);
+    VoiceProcessing();
     ~VoiceProcessing();
     VoiceProcessing(const VoiceProcessing&) = delete;
     VoiceProcessing& operator=(const VoiceProcessing&) = delete;
