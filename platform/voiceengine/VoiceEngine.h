@@ -4,9 +4,11 @@
 // external encryption hook per channel. Each sub-interface is got with
 // X::GetInterface(engine) and given back with Release(). Every call returns 0
 // on success and -1 on failure, with LastError() telling the reason (the
-// VoEErrors codes below), unless it says otherwise.
+// VoEErrors codes below), unless it says otherwise. The engine's trace is
+// process-wide: VoiceEngine's static trace calls serve every engine.
 #include "voiceengine/audio/AudioFile.h"
 #include "voiceengine/audio/OutStream.h"
+#include "voiceengine/audio/ProcessingModes.h"
 #include "voiceengine/codecs/CodecInst.h"
 
 namespace qvoe {
@@ -54,12 +56,50 @@ enum VoEErrors {
 // "Use the default" for an optional port argument.
 constexpr int kVoEDefault = -1;
 
+// The classes of the engine's trace lines, as bits of the trace filter.
+enum TraceLevel : unsigned {
+    kTraceNone = 0x0000,
+    kTraceStateInfo = 0x0001,
+    kTraceWarning = 0x0002,
+    kTraceError = 0x0004,
+    kTraceCritical = 0x0008,
+    kTraceApiCall = 0x0010,
+    // The classes traced when no filter was set.
+    kTraceDefault = 0x00ff,
+    kTraceDebug = 0x0800,
+    kTraceInfo = 0x1000,
+    kTraceAll = 0xffff,
+};
+
+// Receives the engine's trace lines, each on the engine thread that wrote it.
+// `message` holds `length` bytes of text and a terminating zero.
+class TraceCallback {
+public:
+    virtual void Print(TraceLevel level, const char* message, int length) = 0;
+
+protected:
+    virtual ~TraceCallback() = default;
+};
+
 class VoiceEngine {
 public:
     static VoiceEngine* Create();
     // Terminates and frees the engine and sets `engine` to null; false when
     // an interface of it has not been released yet (the engine then stays).
     static bool Delete(VoiceEngine*& engine);
+
+    // The trace classes (TraceLevel bits) delivered from now on.
+    static int SetTraceFilter(unsigned int filter);
+    // Delivers the trace lines to `callback` (null: to none). Returns once no
+    // line is being handed to the callback set before, so that it may be
+    // freed; none reaches it afterwards. Setting a callback after
+    // StopTraces starts the delivery again.
+    static int SetTraceCallback(TraceCallback* callback);
+    // Waits until the lines being written have been handed over, unless the
+    // trace is stopped: StopTraces releases a waiting flush.
+    static int FlushTraces();
+    // Stops the delivery of trace lines and releases a waiting FlushTraces.
+    static int StopTraces();
 
 protected:
     VoiceEngine() = default;
@@ -292,6 +332,23 @@ public:
 
 protected:
     virtual ~VoEVolumeControl() = default;
+};
+
+// Voice processing of the microphone's signal before it is sent.
+class VoEAudioProcessing {
+public:
+    static VoEAudioProcessing* GetInterface(VoiceEngine* engine);
+    virtual int Release() = 0;
+
+    // Each turns its feature on or off with a mode (kXxUnchanged: the one
+    // set before); a mode out of range, or kEcAecm (not offered), fails with
+    // VE_INVALID_ARGUMENT.
+    virtual int SetAgcStatus(bool enable, AgcModes mode = kAgcUnchanged) = 0;
+    virtual int SetEcStatus(bool enable, EcModes mode = kEcUnchanged) = 0;
+    virtual int SetNsStatus(bool enable, NsModes mode = kNsUnchanged) = 0;
+
+protected:
+    virtual ~VoEAudioProcessing() = default;
 };
 
 class VoEEncryption {
