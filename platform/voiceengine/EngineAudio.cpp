@@ -18,6 +18,8 @@ void VoiceEngineImpl::RecordedData(const int16_t* samples, size_t count)
         const unsigned volume = m_micVolume.load();
         if (volume != 255)
             Scale(block.data(), count, static_cast<float>(volume) / 255.0f);
+        if (count == kSamplesPer10Ms)
+            m_processing.ProcessCapture(block.data());
         m_inputLevel.store(SpeechLevel(block.data(), count));
         if (m_micRecorder && !m_micRecorder->Write(block.data(), count)) {
             m_micRecorder->Close();
@@ -44,11 +46,16 @@ void VoiceEngineImpl::NeedPlayoutData(int16_t* samples, size_t count)
         channel->PlayoutBlock(block.data(), count, now);
         MixInto(samples, block.data(), count);
     }
-    std::lock_guard<std::mutex> hold(m_toneLock);
-    if (m_localToneSamplesLeft > 0 && m_localTone) {
-        m_localTone->Generate(samples, count, true);
-        m_localToneSamplesLeft -= std::min(m_localToneSamplesLeft, count);
+    {
+        std::lock_guard<std::mutex> hold(m_toneLock);
+        if (m_localToneSamplesLeft > 0 && m_localTone) {
+            m_localTone->Generate(samples, count, true);
+            m_localToneSamplesLeft -= std::min(m_localToneSamplesLeft, count);
+        }
     }
+    // The echo canceller learns what the loudspeaker plays.
+    if (count == kSamplesPer10Ms)
+        m_processing.AnalyzeRender(samples);
 }
 
 void VoiceEngineImpl::StartLocalTone(int event, int lengthMs, int attenuationDb)

@@ -2,6 +2,8 @@
 // references, channels, sockets and the start and stop of each side.
 #include "voiceengine/VoiceEngineImpl.h"
 
+#include "voiceengine/EngineTrace.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -43,10 +45,21 @@ VoEHardware* VoEHardware::GetInterface(VoiceEngine* engine) { return Acquire<VoE
 VoENetwork* VoENetwork::GetInterface(VoiceEngine* engine) { return Acquire<VoENetwork>(engine); }
 VoEVolumeControl* VoEVolumeControl::GetInterface(VoiceEngine* engine) { return Acquire<VoEVolumeControl>(engine); }
 VoEEncryption* VoEEncryption::GetInterface(VoiceEngine* engine) { return Acquire<VoEEncryption>(engine); }
+VoEAudioProcessing* VoEAudioProcessing::GetInterface(VoiceEngine* engine)
+{
+    return Acquire<VoEAudioProcessing>(engine);
+}
 
 VoiceEngineImpl::VoiceEngineImpl() = default;
 
 VoiceEngineImpl::~VoiceEngineImpl() { Terminate(); }
+
+int VoiceEngineImpl::Fail(int code)
+{
+    m_lastError.store(code);
+    Trace(kTraceError, -1, "call failed with error %d", code);
+    return -1;
+}
 
 int VoiceEngineImpl::Release()
 {

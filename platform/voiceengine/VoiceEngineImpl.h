@@ -9,6 +9,7 @@
 #include "voiceengine/audio/AudioDevice.h"
 #include "voiceengine/audio/AudioFile.h"
 #include "voiceengine/audio/AudioOps.h"
+#include "voiceengine/audio/VoiceProcessing.h"
 
 #include <atomic>
 #include <map>
@@ -27,6 +28,7 @@ class VoiceEngineImpl final : public VoiceEngine,
                               public VoEHardware,
                               public VoENetwork,
                               public VoEVolumeControl,
+                              public VoEAudioProcessing,
                               public VoEEncryption,
                               private AudioTransport {
 public:
@@ -119,17 +121,18 @@ public:
     int SetChannelOutputVolumeScaling(int channel, float scaling) override;
     int GetChannelOutputVolumeScaling(int channel, float& scaling) override;
 
+    // VoEAudioProcessing
+    int SetAgcStatus(bool enable, AgcModes mode) override;
+    int SetEcStatus(bool enable, EcModes mode) override;
+    int SetNsStatus(bool enable, NsModes mode) override;
+
     // VoEEncryption
     int RegisterExternalEncryption(int channel, Encryption& encryption) override;
     int DeRegisterExternalEncryption(int channel) override;
 
 private:
-    // Sets LastError and returns -1.
-    int Fail(int code)
-    {
-        m_lastError.store(code);
-        return -1;
-    }
+    // Sets LastError, traces the failure and returns -1.
+    int Fail(int code);
     // 0, or Fail(code) for a non-zero code.
     int Result(int code) { return code == 0 ? 0 : Fail(code); }
     bool Started() const { return m_devices != nullptr; }
@@ -167,6 +170,9 @@ private:
     std::optional<FilePlayer> m_fileAsMic; // for every channel
     bool m_fileAsMicMix = false;
     std::optional<FileRecorder> m_micRecorder;
+    // Echo cancellation, gain control and noise suppression of the
+    // microphone, fed with what the playout plays; thread-safe itself.
+    VoiceProcessing m_processing;
 
     // Tones played on the device itself (DTMF feedback), under m_toneLock.
     std::mutex m_toneLock;
