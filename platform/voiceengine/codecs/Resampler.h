@@ -18,12 +18,15 @@ constexpr size_t kHalfBandTaps = 47;
 // 16 kHz to 8 kHz.
 class Downsampler {
 public:
-    // Filters `samples` input samples (an even number) and writes every
-    // second one, samples / 2 in all, to `out`.
-    void Process(const int16_t* in, size_t samples, int16_t* out);
+    // Filters `samples` input samples and writes every second one of the
+    // stream to `out`: samples / 2 for an even number. Any number may come:
+    // an odd sample left over is the first of the next call's pairs, so
+    // `out` needs room for (samples + 1) / 2. Returns how many it wrote.
+    size_t Process(const int16_t* in, size_t samples, int16_t* out);
 
 private:
     std::array<float, kHalfBandTaps - 1> history_{};
+    bool oddLeft_ = false; // an odd number of samples came so far
 };
 
 // 8 kHz to 16 kHz.
