@@ -18,10 +18,11 @@ constexpr size_t kHalfBandTaps = 47;
 // 16 kHz to 8 kHz.
 class Downsampler {
 public:
-    // Filters `samples` input samples and writes every second one of the
-    // stream to `out`: samples / 2 for an even number. Any number may come:
-    // an odd sample left over is the first of the next call's pairs, so
-    // `out` needs room for (samples + 1) / 2. Returns how many it wrote.
+    // Filters `samples` input samples (any number) and writes every second
+    // filtered sample of the stream to `out`; returns how many it wrote:
+    // samples / 2 while pieces are of even length. An odd sample left over
+    // pairs with the next call's first, so `out` needs room for
+    // (samples + 1) / 2.
     size_t Process(const int16_t* in, size_t samples, int16_t* out);
 
 private:

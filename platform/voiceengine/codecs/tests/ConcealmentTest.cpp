@@ -110,7 +110,8 @@ TEST(Concealer, ServesTheG711AndG722Decoders)
         decoder->Conceal(first.data(), packet);
         for (int i = 0; i < 3; ++i)
             decoder->Conceal(silent.data(), packet);
-        EXPECT_GT(ToneAmplitude(first, kEngineRate, 1000), 0.5 * ToneAmplitude(last, kEngineRate, 1000)) << codec.plname;
+        EXPECT_GT(ToneAmplitude(first, kEngineRate, 1000), 0.5 * ToneAmplitude(last, kEngineRate, 1000))
+            << codec.plname;
         EXPECT_EQ(SignalAmplitude(silent), 0.0) << codec.plname;
     }
 }
