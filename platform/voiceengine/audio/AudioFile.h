@@ -3,9 +3,9 @@
 // µ-law at any rate, mono or stereo; format 2, the engine's own format for
 // recordings and greetings, is a WAV container holding 8 kHz µ-law (whatever
 // compression label the caller gives). Reading gives engine samples.
-#include "voiceengine/audio/Decimator.h"
 #include "voiceengine/audio/OutStream.h"
 #include "voiceengine/codecs/AudioCodec.h"
+#include "voiceengine/codecs/Resampler.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -88,7 +88,7 @@ private:
     bool m_stopped = false;
     size_t m_dataLimit = 0; // data bytes the size limit leaves (0: none)
     size_t m_dataBytes = 0;
-    HalfRateDecimator m_decimator;
+    Downsampler m_downsampler; // to the recording's 8 kHz
     std::vector<int16_t> m_halfRate;
     std::vector<uint8_t> m_octets;
 };

@@ -57,8 +57,8 @@ bool FileRecorder::Write(const int16_t* block, size_t count)
 {
     if ((!m_file && !m_stream) || m_stopped)
         return false;
-    m_halfRate.clear();
-    m_decimator.Process(block, count, m_halfRate);
+    m_halfRate.resize((count + 1) / 2);
+    m_halfRate.resize(m_downsampler.Process(block, count, m_halfRate.data()));
     m_octets.resize(m_halfRate.size());
     std::transform(m_halfRate.begin(), m_halfRate.end(), m_octets.begin(), LinearToUlaw);
 
@@ -96,7 +96,7 @@ bool FileRecorder::Close()
     }
     m_stopped = false;
     m_dataBytes = 0;
-    m_decimator = HalfRateDecimator();
+    m_downsampler = Downsampler();
     return ok;
 }
 

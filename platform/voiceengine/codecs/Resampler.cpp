@@ -61,28 +61,32 @@ int16_t Saturate(float value)
 
 } // namespace
 
-void Downsampler::Process(const int16_t* in, size_t samples, int16_t* out)
+size_t Downsampler::Process(const int16_t* in, size_t samples, int16_t* out)
 {
     const auto& taps = SideTaps();
     constexpr size_t kHistory = kHalfBandTaps - 1;
     std::array<float, kHistory + kChunk> buffer;
-    while (samples >= 2) {
-        const size_t chunk = std::min(samples - samples % 2, kChunk);
+    size_t written = 0;
+    while (samples > 0) {
+        const size_t chunk = std::min(samples, kChunk);
         std::copy(history_.begin(), history_.end(), buffer.begin());
         std::copy(in, in + chunk, buffer.begin() + kHistory);
-        // Output m is the filter centred on buffer[2m + 1 + kCentre].
-        for (size_t m = 0; m < chunk / 2; ++m) {
-            const float* centre = buffer.data() + 2 * m + 1 + kCentre;
+        // Every second sample of the stream gives an output: the filter
+        // centred kCentre samples before it. Here that is in[1], in[3], ...,
+        // or in[0], in[2], ... when an odd sample is left from before.
+        for (size_t t = oddLeft_ ? 0 : 1; t < chunk; t += 2) {
+            const float* centre = buffer.data() + kHistory + t - kCentre;
             float sum = 0.5f * centre[0];
             for (size_t i = 0; i < kSideTaps; ++i)
                 sum += taps[i] * (centre[-static_cast<ptrdiff_t>(2 * i + 1)] + centre[2 * i + 1]);
-            out[m] = Saturate(sum);
+            out[written++] = Saturate(sum);
         }
+        oddLeft_ = oddLeft_ != (chunk % 2 == 1);
         std::copy(buffer.begin() + chunk, buffer.begin() + chunk + kHistory, history_.begin());
         in += chunk;
-        out += chunk / 2;
         samples -= chunk;
     }
+    return written;
 }
 
 void Upsampler::Process(const int16_t* in, size_t samples, int16_t* out)

@@ -18,12 +18,16 @@ constexpr size_t kHalfBandTaps = 47;
 // 16 kHz to 8 kHz.
 class Downsampler {
 public:
-    // Filters `samples` input samples (an even number) and writes every
-    // second one, samples / 2 in all, to `out`.
-    void Process(const int16_t* in, size_t samples, int16_t* out);
+    // Filters `samples` input samples (any number) and writes every second
+    // filtered sample of the stream to `out`; returns how many it wrote:
+    // samples / 2 while pieces are of even length. An odd sample left over
+    // pairs with the next call's first, so `out` needs room for
+    // (samples + 1) / 2.
+    size_t Process(const int16_t* in, size_t samples, int16_t* out);
 
 private:
     std::array<float, kHalfBandTaps - 1> history_{};
+    bool oddLeft_ = false; // an odd number of samples came so far
 };
 
 // 8 kHz to 16 kHz.

@@ -76,11 +76,8 @@ public:
         if (!m_process.IsRunning())
             return;
         const std::string mark = "qelto-capture-end-" + std::to_string(getpid()) + "-" + std::to_string(m_markPort);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(m_markPort));
-        sendto(m_markSocket, mark.data(), mark.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        const sockaddr_in address = LoopbackAddress(m_markPort);
+        sendto(m_markSocket, mark.data(), mark.size(), 0, reinterpret_cast<const sockaddr*>(&address), sizeof address);
         m_process.WaitUntil(
             [this, &mark] { return TestFiles::ReadFileText(CaptureFile()).find(mark) != std::string::npos; });
         m_process.Stop(15000);

@@ -31,15 +31,22 @@ inline std::string PeerScript(const std::string& name)
     return std::string(QELTO_TEST_PEERS_DIR) + "/" + name;
 }
 
+// The address 127.0.0.1 at the port.
+inline sockaddr_in LoopbackAddress(int port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    return address;
+}
+
 // A socket of the type bound to 127.0.0.1 at the port (0 = any free one);
 // its descriptor (-1 on failure), and its port in `boundPort`.
 inline int BindLoopback(int type, int port, int* boundPort)
 {
     int fd = socket(AF_INET, type, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    sa.sin_port = htons(static_cast<uint16_t>(port));
+    sockaddr_in sa = LoopbackAddress(port);
     socklen_t len = sizeof sa;
     if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {

@@ -5,9 +5,11 @@
 //
 // The level at one frequency comes from a Goertzel filter over a Hann
 // window, scaled so that a full-scale sine reads 0 dB: a sine of peak 3277
-// reads -20 dB. A tone is present when it is loud enough, stands above its
-// neighbouring frequencies and carries most of the signal's power, so that
-// neither a tone of another frequency nor noise passes for it.
+// reads -20 dB. The same levels are also given as sample values
+// (ToneAmplitude, SignalAmplitude), for tests that bound a peak in samples.
+// A tone is present when it is loud enough, stands above its neighbouring
+// frequencies and carries most of the signal's power, so that neither a
+// tone of another frequency nor noise passes for it.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -19,12 +21,22 @@ namespace TestAudio {
 // Full scale of a 16-bit sample.
 constexpr double kFullScale = 32768.0;
 
-// The level of the frequency in the samples, in dB relative to a full-scale
-// sine; -200 for no samples or silence.
-inline double ToneLevelDb(const int16_t* samples, size_t count, int rate, double frequency)
+// The level in dB of no samples, or of silence.
+constexpr double kSilenceDb = -200.0;
+
+// A peak sample value in dB relative to full scale.
+inline double DbOfAmplitude(double amplitude)
+{
+    const double ratio = amplitude / kFullScale;
+    return ratio > 1e-10 ? 20.0 * std::log10(ratio) : kSilenceDb;
+}
+
+// The peak of the sine at the frequency in the samples, as a sample value:
+// a sine of peak 10000 reads 10000; 0 for fewer than two samples.
+inline double ToneAmplitude(const int16_t* samples, size_t count, int rate, double frequency)
 {
     if (samples == nullptr || count < 2 || rate <= 0)
-        return -200.0;
+        return 0.0;
     const double pi = std::acos(-1.0);
     const double coefficient = 2.0 * std::cos(2.0 * pi * frequency / rate);
     double previous = 0.0;
@@ -33,14 +45,25 @@ inline double ToneLevelDb(const int16_t* samples, size_t count, int rate, double
     for (size_t i = 0; i < count; ++i) {
         const double window = 0.5 - 0.5 * std::cos(2.0 * pi * static_cast<double>(i) / static_cast<double>(count - 1));
         windowSum += window;
-        const double current = window * samples[i] / kFullScale + coefficient * previous - beforePrevious;
+        const double current = window * samples[i] + coefficient * previous - beforePrevious;
         beforePrevious = previous;
         previous = current;
     }
     const double power =
         previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
-    const double amplitude = 2.0 * std::sqrt(std::max(power, 0.0)) / windowSum;
-    return amplitude > 1e-10 ? 20.0 * std::log10(amplitude) : -200.0;
+    return 2.0 * std::sqrt(std::max(power, 0.0)) / windowSum;
+}
+
+inline double ToneAmplitude(const std::vector<int16_t>& samples, int rate, double frequency)
+{
+    return ToneAmplitude(samples.data(), samples.size(), rate, frequency);
+}
+
+// The level of the frequency in the samples, in dB relative to a full-scale
+// sine; kSilenceDb for no samples or silence.
+inline double ToneLevelDb(const int16_t* samples, size_t count, int rate, double frequency)
+{
+    return DbOfAmplitude(ToneAmplitude(samples, count, rate, frequency));
 }
 
 inline double ToneLevelDb(const std::vector<int16_t>& samples, int rate, double frequency)
@@ -48,15 +71,26 @@ inline double ToneLevelDb(const std::vector<int16_t>& samples, int rate, double 
     return ToneLevelDb(samples.data(), samples.size(), rate, frequency);
 }
 
-// The level of the whole signal on the same scale (a sine reads as its
-// peak): what a tone would read if it carried all of the signal's power.
-inline double SignalLevelDb(const int16_t* samples, size_t count)
+// The whole signal on the same sample scale: the peak of a sine of the same
+// power (the root mean square times the square root of 2); 0 for silence.
+inline double SignalAmplitude(const int16_t* samples, size_t count)
 {
     double sum = 0.0;
     for (size_t i = 0; i < count; ++i)
         sum += static_cast<double>(samples[i]) * samples[i];
-    const double peak = count == 0 ? 0.0 : std::sqrt(2.0 * sum / static_cast<double>(count)) / kFullScale;
-    return peak > 1e-10 ? 20.0 * std::log10(peak) : -200.0;
+    return count == 0 ? 0.0 : std::sqrt(2.0 * sum / static_cast<double>(count));
+}
+
+inline double SignalAmplitude(const std::vector<int16_t>& samples)
+{
+    return SignalAmplitude(samples.data(), samples.size());
+}
+
+// The level of the whole signal in dB (a sine reads as its peak): what a
+// tone would read if it carried all of the signal's power.
+inline double SignalLevelDb(const int16_t* samples, size_t count)
+{
+    return DbOfAmplitude(SignalAmplitude(samples, count));
 }
 
 // What makes a tone dominant: the frequencies `neighbourHz` below and above

@@ -72,7 +72,7 @@ public:
     {
         m_direction[kTowardB].impairments = towardB;
         m_direction[kTowardA].impairments = towardA;
-        m_b = Loopback(portB);
+        m_b = LoopbackAddress(portB);
         int port = 0;
         m_fd = BindLoopback(SOCK_DGRAM, 0, &port);
         m_wake = eventfd(0, EFD_NONBLOCK);
@@ -130,15 +130,6 @@ private:
         int direction;
         std::string bytes;
     };
-
-    static sockaddr_in Loopback(int port)
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        return address;
-    }
 
     static bool Same(const sockaddr_in& a, const sockaddr_in& b)
     {

@@ -1,6 +1,7 @@
 #include "voiceengine/audio/AudioOps.h"
 
-#include "ToneMeter.h"
+#include "core/testing/TestWav.h"
+#include "core/testing/ToneDetector.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,8 @@
 #include <vector>
 
 using namespace qvoe;
-using voe_audio_test::ToneAmplitude;
+using TestAudio::MakeTone;
+using TestAudio::ToneAmplitude;
 
 TEST(AudioOpsScale, MultipliesRoundsAndSaturates)
 {
@@ -67,16 +69,16 @@ TEST(AudioOpsTone, PairAtItsLevelAndContinuousAcrossBlocks)
         pieces.Generate(b.data() + i, std::min<size_t>(7, b.size() - i), false);
     EXPECT_EQ(a, b);
     // 0 dB: each tone at half scale.
-    EXPECT_NEAR(ToneAmplitude(a, 0, a.size(), 697), 16383, 400);
-    EXPECT_NEAR(ToneAmplitude(a, 0, a.size(), 1209), 16383, 400);
-    EXPECT_LT(ToneAmplitude(a, 0, a.size(), 1000), 300);
+    EXPECT_NEAR(ToneAmplitude(a, 16000, 697), 16383, 400);
+    EXPECT_NEAR(ToneAmplitude(a, 16000, 1209), 16383, 400);
+    EXPECT_LT(ToneAmplitude(a, 16000, 1000), 300);
 
     // 20 dB below, mixed into a block that already holds a tone.
     ToneGenerator quiet(16000, 1000, 0, 20);
-    std::vector<int16_t> mixed = voe_audio_test::Sine(400, 5000, 1600);
+    std::vector<int16_t> mixed = MakeTone(16000, 400, 100, 5000);
     quiet.Generate(mixed.data(), mixed.size(), true);
-    EXPECT_NEAR(ToneAmplitude(mixed, 0, mixed.size(), 1000), 1638, 60);
-    EXPECT_NEAR(ToneAmplitude(mixed, 0, mixed.size(), 400), 5000, 60);
+    EXPECT_NEAR(ToneAmplitude(mixed, 16000, 1000), 1638, 60);
+    EXPECT_NEAR(ToneAmplitude(mixed, 16000, 400), 5000, 60);
 }
 
 TEST(AudioOpsDtmf, SixteenPairsAndNothingElse)

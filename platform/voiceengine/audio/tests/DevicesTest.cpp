@@ -2,9 +2,10 @@
 #include "voiceengine/audio/AudioFile.h"
 #include "voiceengine/audio/AudioOps.h"
 
-#include "ToneMeter.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestWav.h"
+#include "core/testing/ToneDetector.h"
 #include "core/testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@
 #include <mutex>
 
 using namespace qvoe;
-using voe_audio_test::Sine;
-using voe_audio_test::ToneAmplitude;
+using TestAudio::MakeTone;
+using TestAudio::ToneAmplitude;
 
 namespace {
 
@@ -188,7 +189,7 @@ TEST_F(DevicesTest, WavDevicePlaysItsFileAndWritesWhatItPlayed)
     const std::string in = dir.Path() + "/in.wav", out = dir.Path() + "/out.wav";
     std::string error;
     // 0.25 s of 1 kHz, captured in a loop.
-    ASSERT_TRUE(WriteWavFile(in, Sine(1000, 12000, 4000), error)) << error;
+    ASSERT_TRUE(WriteWavFile(in, MakeTone(kEngineRate, 1000, 250, 12000), error)) << error;
     RegisterWavDevice("wav:devices-test", in, out);
     auto adm = CreateAudioDeviceModule();
     ASSERT_EQ(adm->SetPlayoutDevice(IndexOf(*adm, true, "wav:devices-test")), 0);
@@ -211,12 +212,13 @@ TEST_F(DevicesTest, WavDevicePlaysItsFileAndWritesWhatItPlayed)
     std::vector<int16_t> written;
     ASSERT_TRUE(ReadAudioFile(out, kFileFormatWavFile, written, error)) << error;
     EXPECT_EQ(written.size(), static_cast<size_t>(played) * kSamplesPer10Ms);
-    EXPECT_NEAR(ToneAmplitude(written, 0, 8000, 500), 8200, 400);
+    ASSERT_GE(written.size(), 8000u);
+    EXPECT_NEAR(ToneAmplitude(written.data(), 8000, kEngineRate, 500), 8200, 400);
     const std::vector<int16_t> recorded = transport.Recorded();
     ASSERT_GE(recorded.size(), 8000u);
     // Past the file's end too: it loops.
-    EXPECT_NEAR(ToneAmplitude(recorded, 4000, 4000, 1000), 12000, 400);
-    EXPECT_NEAR(ToneAmplitude(recorded, 0, 8000, 1000), 12000, 400);
+    EXPECT_NEAR(ToneAmplitude(recorded.data() + 4000, 4000, kEngineRate, 1000), 12000, 400);
+    EXPECT_NEAR(ToneAmplitude(recorded.data(), 8000, kEngineRate, 1000), 12000, 400);
 }
 
 TEST_F(DevicesTest, StoppedFromItsOwnCallbackAndFileWrittenAtTheEnd)

@@ -1,19 +1,21 @@
 #include "voiceengine/audio/AudioFile.h"
 
-#include "ToneMeter.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestWav.h"
+#include "core/testing/ToneDetector.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 using namespace qvoe;
-using voe_audio_test::Sine;
-using voe_audio_test::ToneAmplitude;
+using TestAudio::MakeTone;
+using TestAudio::ToneAmplitude;
 
 namespace {
 
@@ -89,7 +91,7 @@ protected:
 
 TEST_F(FilesTest, WrittenWavReadsBackAndIsPrivate)
 {
-    const std::vector<int16_t> tone = Sine(1000, 20000, 3200);
+    const std::vector<int16_t> tone = MakeTone(kEngineRate, 1000, 200, 20000);
     std::string error;
     const std::string path = PathOf("out.wav");
     ASSERT_TRUE(WriteWavFile(path, tone, error)) << error;
@@ -181,8 +183,8 @@ TEST_F(FilesTest, PlayerRefusesPointsOutsideTheFile)
 TEST_F(FilesTest, RecordingKeepsTheToneAndFiltersAboveHalfTheRate)
 {
     // 1 kHz must pass; 6 kHz must not fold back to 2 kHz at 8 kHz.
-    std::vector<int16_t> audio = Sine(1000, 10000, 16000);
-    const std::vector<int16_t> high = Sine(6000, 10000, 16000);
+    std::vector<int16_t> audio = MakeTone(kEngineRate, 1000, 1000, 10000);
+    const std::vector<int16_t> high = MakeTone(kEngineRate, 6000, 1000, 10000);
     for (size_t i = 0; i < audio.size(); ++i)
         audio[i] = static_cast<int16_t>(audio[i] + high[i]);
     FileRecorder recorder;
@@ -195,8 +197,8 @@ TEST_F(FilesTest, RecordingKeepsTheToneAndFiltersAboveHalfTheRate)
     std::vector<int16_t> back;
     ASSERT_TRUE(ReadAudioFile(path, kFileFormatCompressedFile, back, error)) << error;
     ASSERT_EQ(back.size(), 16000u);
-    EXPECT_NEAR(ToneAmplitude(back, 1600, 12800, 1000), 10000, 800);
-    EXPECT_LT(ToneAmplitude(back, 1600, 12800, 2000), 1200);
+    EXPECT_NEAR(ToneAmplitude(back.data() + 1600, 12800, kEngineRate, 1000), 10000, 800);
+    EXPECT_LT(ToneAmplitude(back.data() + 1600, 12800, kEngineRate, 2000), 1200);
 }
 
 TEST_F(FilesTest, RecordingStopsAtTheSizeLimit)
@@ -206,7 +208,7 @@ TEST_F(FilesTest, RecordingStopsAtTheSizeLimit)
     FileRecorder recorder;
     std::string error;
     ASSERT_TRUE(recorder.OpenFile(path, 44 + 80 * 5 + 40, error)) << error;
-    const std::vector<int16_t> audio = Sine(500, 8000, kSamplesPer10Ms * 8);
+    const std::vector<int16_t> audio = MakeTone(kEngineRate, 500, 80, 8000);
     int accepted = 0;
     for (size_t i = 0; i < audio.size(); i += kSamplesPer10Ms)
         accepted += recorder.Write(&audio[i], kSamplesPer10Ms) ? 1 : 0;
@@ -224,7 +226,7 @@ TEST_F(FilesTest, RecordingStopsAtTheSizeLimit)
 
 TEST_F(FilesTest, RecordingIntoStreams)
 {
-    const std::vector<int16_t> audio = Sine(1000, 10000, 8000);
+    const std::vector<int16_t> audio = MakeTone(kEngineRate, 1000, 500, 10000);
     // A stream that cannot rewind gets one header saying "to the end".
     MemoryStream discard(false);
     FileRecorder recorder;
@@ -250,9 +252,17 @@ TEST_F(FilesTest, RecordingIntoStreams)
         std::vector<int16_t> back;
         std::string error;
         ASSERT_TRUE(ReadAudioFile(path, kFileFormatCompressedFile, back, error)) << error;
-        EXPECT_EQ(back.size(), 8000u);
-        EXPECT_NEAR(ToneAmplitude(back, 1600, 4800, 1000), 10000, 800);
+        ASSERT_EQ(back.size(), 8000u);
+        EXPECT_NEAR(ToneAmplitude(back.data() + 1600, 4800, kEngineRate, 1000), 10000, 800);
     }
+
+    // Blocks of any length make the same recording, from a fresh start.
+    MemoryStream uneven(false);
+    ASSERT_TRUE(recorder.OpenStream(uneven));
+    for (size_t i = 0; i < audio.size(); i += 7)
+        EXPECT_TRUE(recorder.Write(&audio[i], std::min<size_t>(7, audio.size() - i)));
+    EXPECT_TRUE(recorder.Close());
+    EXPECT_EQ(uneven.bytes, discard.bytes);
 
     // A stream that refuses stops the recording.
     MemoryStream refusing(false, 44 + 100);

@@ -1,8 +1,9 @@
 #include "voiceengine/audio/AudioFile.h"
 #include "voiceengine/codecs/G711.h"
 
-#include "ToneMeter.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestWav.h"
+#include "core/testing/ToneDetector.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@
 #include <functional>
 
 using namespace qvoe;
-using voe_audio_test::Sine;
-using voe_audio_test::ToneAmplitude;
+using TestAudio::MakeTone;
+using TestAudio::ToneAmplitude;
 
 namespace {
 
@@ -110,7 +111,7 @@ protected:
 
 TEST_F(WavReadTest, Pcm16AtEngineRateReadsAsItIs)
 {
-    const std::vector<int16_t> tone = Sine(1000, 12000, 8000);
+    const std::vector<int16_t> tone = MakeTone(kEngineRate, 1000, 500, 12000);
     WavSpec s;
     s.data = Pcm16(tone);
     const std::string path = Save(WavImage(s));
@@ -132,14 +133,14 @@ TEST_F(WavReadTest, G711At8kHzIsDecodedAndDoubledInRate)
         s.tag = c.tag;
         s.rate = 8000;
         s.bits = 8;
-        for (int16_t v : Sine(1000, 10000, 8000, 8000))
+        for (int16_t v : MakeTone(8000, 1000, 1000, 10000))
             s.data.push_back(c.encode(v));
         const std::string path = Save(WavImage(s));
         std::vector<int16_t> samples;
         std::string error;
         ASSERT_TRUE(ReadAudioFile(path, kFileFormatWavFile, samples, error)) << error;
         ASSERT_EQ(samples.size(), 16000u) << c.tag;
-        EXPECT_NEAR(ToneAmplitude(samples, 0, 16000, 1000), 10000, 500) << c.tag;
+        EXPECT_NEAR(ToneAmplitude(samples, kEngineRate, 1000), 10000, 500) << c.tag;
         EXPECT_EQ(AudioFileDurationMs(path, kFileFormatWavFile), 1000);
         // Only µ-law at 8 kHz mono is the engine's own format.
         EXPECT_EQ(ReadAudioFile(path, kFileFormatCompressedFile, samples, error), c.tag == 7) << c.tag;
@@ -150,7 +151,7 @@ TEST_F(WavReadTest, G711At8kHzIsDecodedAndDoubledInRate)
 TEST_F(WavReadTest, Stereo44kHzIsMixedDownAndConverted)
 {
     // Left 600 Hz, right 1,400 Hz: each at half its level once mixed down.
-    const std::vector<int16_t> left = Sine(600, 16000, 44100, 44100), right = Sine(1400, 16000, 44100, 44100);
+    const std::vector<int16_t> left = MakeTone(44100, 600, 1000, 16000), right = MakeTone(44100, 1400, 1000, 16000);
     WavSpec s;
     s.channels = 2;
     s.rate = 44100;
@@ -165,9 +166,9 @@ TEST_F(WavReadTest, Stereo44kHzIsMixedDownAndConverted)
     std::string error;
     ASSERT_TRUE(ReadAudioFile(path, kFileFormatWavFile, samples, error)) << error;
     EXPECT_EQ(samples.size(), 16000u);
-    EXPECT_NEAR(ToneAmplitude(samples, 0, 16000, 600), 8000, 400);
-    EXPECT_NEAR(ToneAmplitude(samples, 0, 16000, 1400), 8000, 400);
-    EXPECT_LT(ToneAmplitude(samples, 0, 16000, 1000), 200);
+    EXPECT_NEAR(ToneAmplitude(samples, kEngineRate, 600), 8000, 400);
+    EXPECT_NEAR(ToneAmplitude(samples, kEngineRate, 1400), 8000, 400);
+    EXPECT_LT(ToneAmplitude(samples, kEngineRate, 1000), 200);
     EXPECT_EQ(AudioFileDurationMs(path, kFileFormatWavFile), 1000);
 }
 
@@ -176,7 +177,7 @@ TEST_F(WavReadTest, ExtensibleFormatAndUnknownLengthData)
     WavSpec s;
     s.extensible = true;
     s.rate = 8000;
-    s.data = Pcm16(Sine(500, 8000, 4000, 8000));
+    s.data = Pcm16(MakeTone(8000, 500, 500, 8000));
     std::vector<uint8_t> image = WavImage(s);
     // A writer that could not go back left "to the end" as the data length,
     // and a stray odd byte at the end.
@@ -188,13 +189,13 @@ TEST_F(WavReadTest, ExtensibleFormatAndUnknownLengthData)
     std::string error;
     ASSERT_TRUE(ReadAudioFile(path, kFileFormatWavFile, samples, error)) << error;
     EXPECT_EQ(samples.size(), 8000u);
-    EXPECT_NEAR(ToneAmplitude(samples, 0, 8000, 500), 8000, 400);
+    EXPECT_NEAR(ToneAmplitude(samples, kEngineRate, 500), 8000, 400);
 }
 
 TEST_F(WavReadTest, BrokenFilesGiveAClearError)
 {
     WavSpec good;
-    good.data = Pcm16(Sine(1000, 1000, 160));
+    good.data = Pcm16(MakeTone(kEngineRate, 1000, 10, 1000));
     const std::vector<uint8_t> image = WavImage(good);
     auto with = [&](std::function<void(WavSpec&)> change) {
         WavSpec s = good;

@@ -1,6 +1,7 @@
 #include "voiceengine/codecs/AudioCodec.h"
 
-#include "CodecTestAudio.h"
+#include "core/testing/TestWav.h"
+#include "core/testing/ToneDetector.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,9 @@
 namespace qvoe {
 namespace {
 
-using codectest::Rms;
-using codectest::Tone;
-using codectest::ToneLevel;
+using TestAudio::MakeTone;
+using TestAudio::SignalAmplitude;
+using TestAudio::ToneAmplitude;
 
 struct RoundTripCase {
     size_t row;          // in CodecTable()
@@ -49,16 +50,16 @@ class CodecRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 TEST_P(CodecRoundTrip, CarriesAOneKilohertzTone)
 {
     const CodecInst& row = CodecTable()[GetParam().row];
-    const auto input = Tone(1000, 8000, 8000, kEngineRate); // 500 ms
+    const auto input = MakeTone(kEngineRate, 1000, 500, 8000);
     const auto output = RoundTrip(row, input, GetParam().packetBytes);
     ASSERT_EQ(output.size(), input.size());
     // From 100 ms on, past the codecs' settling.
     const size_t begin = 1600;
-    const double level = ToneLevel(output, kEngineRate, 1000, begin);
+    const double level = ToneAmplitude(output.data() + begin, output.size() - begin, kEngineRate, 1000);
     EXPECT_GT(level, 8000 * GetParam().minKeptLevel) << row.plname;
     EXPECT_LT(level, 8000 * 1.2) << row.plname;
     // Most of what comes out is the tone.
-    EXPECT_GT(level / std::sqrt(2.0) / Rms(output, begin), 0.95) << row.plname;
+    EXPECT_GT(level / SignalAmplitude(output.data() + begin, output.size() - begin), 0.95) << row.plname;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCodec, CodecRoundTrip,

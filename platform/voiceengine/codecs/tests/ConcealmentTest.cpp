@@ -1,19 +1,33 @@
 #include "voiceengine/codecs/AudioCodec.h"
 #include "voiceengine/codecs/Concealer.h"
 
-#include "CodecTestAudio.h"
+#include "core/testing/TestWav.h"
+#include "core/testing/ToneDetector.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace qvoe {
 namespace {
 
-using codectest::LargestStep;
-using codectest::Rms;
-using codectest::Tone;
-using codectest::ToneLevel;
+using TestAudio::MakeTone;
+using TestAudio::SignalAmplitude;
+using TestAudio::ToneAmplitude;
 
 constexpr size_t kStep = kSamplesPer10Ms;
+
+// The largest step between neighbouring samples in [begin, end): a click
+// shows as a step larger than the tone's own.
+int LargestStep(const std::vector<int16_t>& pcm, size_t begin, size_t end)
+{
+    int largest = 0;
+    for (size_t i = std::max<size_t>(begin, 1); i < std::min(end, pcm.size()); ++i)
+        largest = std::max(largest, std::abs(pcm[i] - pcm[i - 1]));
+    return largest;
+}
 
 // A concealer that has taken `history` in 10 ms blocks.
 void Feed(Concealer& concealer, std::vector<int16_t> history)
@@ -26,7 +40,7 @@ TEST(Concealer, RepeatsThePitchAndFadesToSilenceOverSixtyMilliseconds)
 {
     // 320 Hz: 3.2 periods of 50 samples in 10 ms, so a block repeated whole
     // would click where it wraps.
-    const auto tone = Tone(320, 10000, 1600, kEngineRate);
+    const auto tone = MakeTone(kEngineRate, 320, 100, 10000);
     Concealer concealer;
     Feed(concealer, tone);
     std::vector<int16_t> stream(tone.end() - 2 * kStep, tone.end());
@@ -34,12 +48,12 @@ TEST(Concealer, RepeatsThePitchAndFadesToSilenceOverSixtyMilliseconds)
     for (int loss = 0; loss < 10; ++loss) {
         int16_t block[kStep];
         concealer.Fill(block, kStep);
-        levels.push_back(Rms(std::vector<int16_t>(block, block + kStep)));
+        levels.push_back(SignalAmplitude(block, kStep));
         stream.insert(stream.end(), block, block + kStep);
     }
     // The first 10 ms keep most of the tone; each block is quieter than the
     // one before; from 60 ms on, silence.
-    EXPECT_GT(levels[0], 0.8 * 10000 / std::sqrt(2.0));
+    EXPECT_GT(levels[0], 0.8 * 10000);
     for (size_t i = 1; i < 6; ++i)
         EXPECT_LT(levels[i], levels[i - 1]) << i;
     for (size_t i = 6; i < levels.size(); ++i)
@@ -52,7 +66,7 @@ TEST(Concealer, RepeatsThePitchAndFadesToSilenceOverSixtyMilliseconds)
 
 TEST(Concealer, BlendsTheNextDecodedBlockIn)
 {
-    const auto tone = Tone(250, 10000, 2400, kEngineRate);
+    const auto tone = MakeTone(kEngineRate, 250, 150, 10000);
     Concealer concealer;
     Feed(concealer, std::vector<int16_t>(tone.begin(), tone.begin() + 1600));
     std::vector<int16_t> stream(tone.begin() + 1440, tone.begin() + 1600);
@@ -72,7 +86,7 @@ TEST(Concealer, GivesSilenceWithoutHistory)
     Concealer concealer;
     std::vector<int16_t> block(kStep, 1);
     concealer.Fill(block.data(), block.size());
-    EXPECT_EQ(Rms(block), 0.0);
+    EXPECT_EQ(SignalAmplitude(block), 0.0);
 }
 
 // The decoders of the codecs without a concealment of their own use it.
@@ -83,7 +97,8 @@ TEST(Concealer, ServesTheG711AndG722Decoders)
         auto encoder = CreateEncoder(codec);
         auto decoder = CreateDecoder(codec);
         const size_t packet = static_cast<size_t>(codec.pacsize) * kEngineRate / codec.plfreq;
-        const auto tone = Tone(1000, 8000, 10 * packet, kEngineRate);
+        const int packetMs = codec.pacsize * 1000 / codec.plfreq;
+        const auto tone = MakeTone(kEngineRate, 1000, 10 * packetMs, 8000);
         std::vector<int16_t> last(packet);
         for (size_t at = 0; at < tone.size(); at += packet) {
             uint8_t payload[kMaxPayloadBytes];
@@ -95,8 +110,9 @@ TEST(Concealer, ServesTheG711AndG722Decoders)
         decoder->Conceal(first.data(), packet);
         for (int i = 0; i < 3; ++i)
             decoder->Conceal(silent.data(), packet);
-        EXPECT_GT(ToneLevel(first, kEngineRate, 1000), 0.5 * ToneLevel(last, kEngineRate, 1000)) << codec.plname;
-        EXPECT_EQ(Rms(silent), 0.0) << codec.plname;
+        EXPECT_GT(ToneAmplitude(first, kEngineRate, 1000), 0.5 * ToneAmplitude(last, kEngineRate, 1000))
+            << codec.plname;
+        EXPECT_EQ(SignalAmplitude(silent), 0.0) << codec.plname;
     }
 }
 

@@ -1,15 +1,16 @@
 #include "voiceengine/codecs/AudioCodec.h"
 
-#include "CodecTestAudio.h"
+#include "core/testing/TestWav.h"
+#include "core/testing/ToneDetector.h"
 
 #include <gtest/gtest.h>
 
 namespace qvoe {
 namespace {
 
-using codectest::Rms;
-using codectest::Tone;
-using codectest::ToneLevel;
+using TestAudio::MakeTone;
+using TestAudio::SignalAmplitude;
+using TestAudio::ToneAmplitude;
 
 CodecInst G729(int pacsize)
 {
@@ -23,7 +24,7 @@ TEST(G729, PacksTenOctetsPerTenMilliseconds)
     for (int steps = 1; steps <= 6; ++steps) {
         auto encoder = CreateEncoder(G729(80 * steps));
         ASSERT_NE(encoder, nullptr);
-        const auto pcm = Tone(1000, 8000, kSamplesPer10Ms * static_cast<size_t>(steps), kEngineRate);
+        const auto pcm = MakeTone(kEngineRate, 1000, 10 * steps, 8000);
         uint8_t out[kMaxPayloadBytes];
         EXPECT_EQ(encoder->Encode(pcm.data(), pcm.size(), out, sizeof(out)), 10 * steps);
     }
@@ -32,7 +33,7 @@ TEST(G729, PacksTenOctetsPerTenMilliseconds)
 TEST(G729, DecodesEveryWholeNumberOfFramesAndAClosingSidFrame)
 {
     auto encoder = CreateEncoder(G729(480));
-    const auto pcm = Tone(1000, 8000, 6 * kSamplesPer10Ms, kEngineRate);
+    const auto pcm = MakeTone(kEngineRate, 1000, 60, 8000);
     uint8_t payload[kMaxPayloadBytes];
     ASSERT_EQ(encoder->Encode(pcm.data(), pcm.size(), payload, sizeof(payload)), 60);
     // A comfort-noise frame: two octets of noise parameters after the voice.
@@ -62,7 +63,7 @@ TEST(G729, ConcealsThroughTheLibraryAndFadesOut)
 {
     auto encoder = CreateEncoder(G729(160));
     auto decoder = CreateDecoder(G729(160));
-    const auto pcm = Tone(1000, 8000, 16000, kEngineRate);
+    const auto pcm = MakeTone(kEngineRate, 1000, 1000, 8000);
     std::vector<int16_t> decoded;
     for (size_t at = 0; at < pcm.size(); at += 320) {
         uint8_t payload[kMaxPayloadBytes];
@@ -72,15 +73,15 @@ TEST(G729, ConcealsThroughTheLibraryAndFadesOut)
         ASSERT_EQ(samples, 320);
         decoded.assign(out, out + samples);
     }
-    const double before = Rms(decoded);
+    const double before = SignalAmplitude(decoded);
     std::vector<int16_t> first(320), later(320);
     decoder->Conceal(first.data(), first.size());
     for (int i = 0; i < 20; ++i)
         decoder->Conceal(later.data(), later.size());
     // The first loss carries on the tone, if quieter; 420 ms on it is far
     // quieter still.
-    EXPECT_GT(ToneLevel(first, kEngineRate, 1000), 0.25 * ToneLevel(decoded, kEngineRate, 1000));
-    EXPECT_LT(Rms(later), 0.1 * before);
+    EXPECT_GT(ToneAmplitude(first, kEngineRate, 1000), 0.25 * ToneAmplitude(decoded, kEngineRate, 1000));
+    EXPECT_LT(SignalAmplitude(later), 0.1 * before);
 }
 
 } // namespace

@@ -1,22 +1,29 @@
 #include "voiceengine/codecs/Resampler.h"
 
-#include "CodecTestAudio.h"
+#include "core/testing/TestWav.h"
+#include "core/testing/ToneDetector.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace qvoe {
 namespace {
 
-using codectest::Rms;
-using codectest::Tone;
-using codectest::ToneLevel;
+using TestAudio::MakeTone;
+using TestAudio::SignalAmplitude;
+using TestAudio::ToneAmplitude;
 
 std::vector<int16_t> Down(const std::vector<int16_t>& in, size_t piece)
 {
     Downsampler down;
-    std::vector<int16_t> out(in.size() / 2);
+    std::vector<int16_t> out((in.size() + 1) / 2);
+    size_t written = 0;
     for (size_t at = 0; at < in.size(); at += piece)
-        down.Process(in.data() + at, std::min(piece, in.size() - at), out.data() + at / 2);
+        written += down.Process(in.data() + at, std::min(piece, in.size() - at), out.data() + written);
+    out.resize(written);
     return out;
 }
 
@@ -29,46 +36,59 @@ std::vector<int16_t> Up(const std::vector<int16_t>& in, size_t piece)
     return out;
 }
 
-// The residue after the tone at `freq` is taken out, relative to the tone.
-double Distortion(const std::vector<int16_t>& pcm, int rate, double freq, size_t begin)
+// The samples from `begin` on.
+std::vector<int16_t> From(const std::vector<int16_t>& pcm, size_t begin)
 {
-    const double level = ToneLevel(pcm, rate, freq, begin);
-    return std::sqrt(std::max(0.0, Rms(pcm, begin) * Rms(pcm, begin) - level * level / 2.0)) / level;
+    return std::vector<int16_t>(pcm.begin() + static_cast<ptrdiff_t>(std::min(begin, pcm.size())), pcm.end());
+}
+
+// The residue after the tone at `freq` is taken out (its RMS), relative to
+// the tone's peak.
+double Distortion(const std::vector<int16_t>& pcm, int rate, double freq)
+{
+    const double tone = ToneAmplitude(pcm, rate, freq);
+    const double signal = SignalAmplitude(pcm);
+    return std::sqrt(std::max(0.0, signal * signal - tone * tone) / 2.0) / tone;
 }
 
 TEST(Resampler, PassesAOneKilohertzToneBothWays)
 {
-    const auto wide = Tone(1000, 10000, 3200, 16000);
+    const auto wide = MakeTone(16000, 1000, 200, 10000);
     const auto narrow = Down(wide, 160);
     // Skip the filter's settling; whole periods of the tone from there.
-    EXPECT_NEAR(ToneLevel(narrow, 8000, 1000, 80), 10000, 100);
-    EXPECT_LT(Distortion(narrow, 8000, 1000, 80), 0.01);
+    EXPECT_NEAR(ToneAmplitude(From(narrow, 80), 8000, 1000), 10000, 100);
+    EXPECT_LT(Distortion(From(narrow, 80), 8000, 1000), 0.01);
 
     const auto back = Up(narrow, 80);
-    EXPECT_NEAR(ToneLevel(back, 16000, 1000, 320), 10000, 200);
-    EXPECT_LT(Distortion(back, 16000, 1000, 320), 0.01);
+    EXPECT_NEAR(ToneAmplitude(From(back, 320), 16000, 1000), 10000, 200);
+    EXPECT_LT(Distortion(From(back, 320), 16000, 1000), 0.01);
 }
 
 TEST(Resampler, RemovesWhatWouldFoldBackOnTheWayDown)
 {
     // 6 kHz would fold to 2 kHz at 8 kHz.
-    const auto narrow = Down(Tone(6000, 20000, 3200, 16000), 160);
-    EXPECT_LT(Rms(narrow, 80), 20000 * 0.001);
+    // What is left has an RMS below 0.1% of the tone's peak.
+    const auto narrow = Down(MakeTone(16000, 6000, 200, 20000), 160);
+    EXPECT_LT(SignalAmplitude(From(narrow, 80)) / std::sqrt(2.0), 20000 * 0.001);
 }
 
 TEST(Resampler, UpsamplingLeavesNoImageOfTheTone)
 {
     // A 1 kHz tone at 8 kHz has its image at 7 kHz once doubled.
-    const auto wide = Up(Tone(1000, 10000, 1600, 8000), 80);
-    EXPECT_LT(ToneLevel(wide, 16000, 7000, 320), 10000 * 0.001);
+    const auto wide = Up(MakeTone(8000, 1000, 200, 10000), 80);
+    EXPECT_LT(ToneAmplitude(From(wide, 320), 16000, 7000), 10000 * 0.001);
 }
 
 TEST(Resampler, KeepsItsStateAcrossCalls)
 {
-    const auto wide = Tone(440, 12000, 1600, 16000);
-    EXPECT_EQ(Down(wide, 1600), Down(wide, 2));
-    EXPECT_EQ(Down(wide, 1600), Down(wide, 162));
-    const auto narrow = Tone(440, 12000, 800, 8000);
+    // Pieces of odd length too: the odd sample left over pairs with the
+    // next piece's first.
+    const auto wide = MakeTone(16000, 440, 100, 12000);
+    const auto whole = Down(wide, 1600);
+    EXPECT_EQ(whole.size(), 800u);
+    for (const size_t piece : {1, 2, 7, 162, 333})
+        EXPECT_EQ(Down(wide, piece), whole) << piece;
+    const auto narrow = MakeTone(8000, 440, 100, 12000);
     EXPECT_EQ(Up(narrow, 800), Up(narrow, 1));
     EXPECT_EQ(Up(narrow, 800), Up(narrow, 333));
 }

@@ -33,6 +33,23 @@ TEST(ToneDetector, ReadsTheLevelOfATone)
     }
 }
 
+// The same measurements as sample values: a tone's peak, and the peak of a
+// sine as strong as the whole signal.
+TEST(ToneDetector, GivesLevelsAsSampleValues)
+{
+    const std::vector<int16_t> tone = TestAudio::MakeTone(16000, 1000, 100, 10000);
+    EXPECT_NEAR(TestAudio::ToneAmplitude(tone, 16000, 1000), 10000, 5);
+    EXPECT_LT(TestAudio::ToneAmplitude(tone, 16000, 1500), 10);
+    EXPECT_NEAR(TestAudio::SignalAmplitude(tone), 10000, 5);
+
+    const std::vector<int16_t> silence(160, 0);
+    EXPECT_EQ(TestAudio::ToneAmplitude(silence, 16000, 1000), 0.0);
+    EXPECT_EQ(TestAudio::SignalAmplitude(silence), 0.0);
+    EXPECT_EQ(TestAudio::SignalLevelDb(silence.data(), silence.size()), TestAudio::kSilenceDb);
+    EXPECT_EQ(TestAudio::ToneAmplitude(tone.data(), 1, 16000, 1000), 0.0);
+    EXPECT_EQ(TestAudio::SignalAmplitude(nullptr, 0), 0.0);
+}
+
 std::vector<int16_t> Mix(const std::vector<int16_t>& a, const std::vector<int16_t>& b)
 {
     std::vector<int16_t> sum(a);
