@@ -3,7 +3,7 @@
 // measured by its energy once the processing has settled.
 #include "voiceengine/audio/VoiceProcessing.h"
 #include "voiceengine/codecs/AudioCodec.h"
-#include "voiceengine/codecs/tests/CodecTestAudio.h"
+#include "core/testing/ToneDetector.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,16 @@ namespace {
 using qvoe::kEngineRate;
 using qvoe::kSamplesPer10Ms;
 using qvoe::VoiceProcessing;
-using qvoe::codectest::Rms;
 
 constexpr size_t kSecond = kEngineRate;
+constexpr double kPi = 3.14159265358979323846;
+
+// The signal's amplitude from sample `from` on; the tests compare two of
+// them, in dB.
+double Rms(const std::vector<int16_t>& pcm, size_t from)
+{
+    return from < pcm.size() ? TestAudio::SignalAmplitude(pcm.data() + from, pcm.size() - from) : 0.0;
+}
 
 // Noise with the rough shape of speech: low-passed, in syllables of about
 // 200 ms with short pauses, at `rms` while it sounds.
@@ -32,7 +39,7 @@ std::vector<int16_t> SpeechLikeNoise(double seconds, double rms, unsigned seed)
         low = 0.8 * low + 0.2 * white(random);
         const size_t inSyllable = i % (kSecond / 4);
         const double envelope =
-            inSyllable < kSecond / 5 ? std::sin(qvoe::codectest::kPi * inSyllable / (kSecond / 5)) : 0.0;
+            inSyllable < kSecond / 5 ? std::sin(kPi * inSyllable / (kSecond / 5)) : 0.0;
         // The filter leaves a third of the white level, the envelope 1/sqrt(2).
         const double sample = rms * 3.0 * std::sqrt(2.0) * envelope * low;
         out[i] = static_cast<int16_t>(std::lround(std::clamp(sample, -32767.0, 32767.0)));
@@ -48,10 +55,10 @@ std::vector<int16_t> VoicedSyllables(double seconds, double rms)
     for (size_t i = 0; i < out.size(); ++i) {
         const size_t inSyllable = i % (kSecond / 4);
         const double envelope =
-            inSyllable < kSecond / 5 ? std::sin(qvoe::codectest::kPi * inSyllable / (kSecond / 5)) : 0.0;
+            inSyllable < kSecond / 5 ? std::sin(kPi * inSyllable / (kSecond / 5)) : 0.0;
         double voice = 0.0;
         for (int harmonic = 1; harmonic <= 20; ++harmonic)
-            voice += std::sin(2.0 * qvoe::codectest::kPi * 130.0 * harmonic * i / kEngineRate) / harmonic;
+            voice += std::sin(2.0 * kPi * 130.0 * harmonic * i / kEngineRate) / harmonic;
         out[i] = static_cast<int16_t>(std::lround(std::clamp(rms * 1.8 * envelope * voice, -32767.0, 32767.0)));
     }
     return out;
