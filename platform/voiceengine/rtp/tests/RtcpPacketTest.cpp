@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -271,6 +273,33 @@ TEST(RtcpParse, RejectsMalformedPackets)
     for (size_t size = 0; size < good.size(); ++size)
         EXPECT_EQ(qvoe::ParseRtcp(good.data(), size).has_value(), boundaries.count(size) == 1) << size;
     EXPECT_FALSE(qvoe::ParseRtcp(nullptr, 8));
+}
+
+struct LastPacketCase {
+    const char* name;
+    Bytes last; // after an RR without blocks
+};
+
+TEST(RtcpParse, RejectsFieldsRunningPastTheEnd)
+{
+    // Each compound ends with the damaged packet, in a buffer of exactly its
+    // size: a read past a length would leave the buffer (and the sanitizers
+    // would stop the test).
+    const LastPacketCase cases[] = {
+        {"report block missing", {0x81, 201, 0, 1, 1, 2, 3, 4}},
+        {"SDES item past the end", {0x81, 202, 0, 2, 1, 2, 3, 4, 1, 200, 'a', 'b'}},
+        {"SDES chunk without its end octet", {0x81, 202, 0, 2, 1, 2, 3, 4, 1, 2, 'a', 'b'}},
+        {"BYE reason past the end", {0x81, 203, 0, 2, 1, 2, 3, 4, 9, 'a', 'b', 'c'}},
+        {"APP without its name", {0x80, 204, 0, 1, 1, 2, 3, 4}},
+    };
+    for (const LastPacketCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes rr{0x80, 201, 0, 1, 1, 2, 3, 4};
+        const auto packet = std::make_unique<uint8_t[]>(rr.size() + c.last.size());
+        std::copy(rr.begin(), rr.end(), packet.get());
+        std::copy(c.last.begin(), c.last.end(), packet.get() + rr.size());
+        EXPECT_FALSE(qvoe::ParseRtcp(packet.get(), rr.size() + c.last.size()));
+    }
 }
 
 TEST(RtcpParse, SurvivesMutatedPackets)
