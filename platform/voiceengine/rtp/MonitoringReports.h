@@ -71,7 +71,10 @@ public:
     void RecordDestination(int port, const char* ip, int sourcePort, int rtcpPort);
 
     // The copy of a compound packet as sent to the peer: with the APP packet
-    // for a regular report, as it is for a BYE.
+    // for a regular report, as it is for a BYE. The transport is called
+    // under the monitoring lock, so it must not call back into this object.
+    // The caller logs a Refused or AppFailed copy; AppFailed makes its
+    // report's send fail, the others leave it as the peer's send made it.
     CopyResult SendCopy(const uint8_t* compound, size_t size, Request request, const MonitoringMetrics& metrics);
 
     bool Enabled() const { return m_enabled.load(); }

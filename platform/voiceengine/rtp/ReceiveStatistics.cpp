@@ -146,11 +146,11 @@ int ReceiveStatistics::ToMs(uint32_t units) const
     return static_cast<int>((uint64_t{units} * 1000 + rate / 2) / rate);
 }
 
-ReceiveStats ReceiveStatistics::Stats() const
+RtpReceiveStats ReceiveStatistics::Stats() const
 {
     const std::lock_guard<std::mutex> hold(m_lock);
     const Source& s = m_source;
-    ReceiveStats stats;
+    RtpReceiveStats stats;
     stats.packets = s.packets;
     stats.octets = s.octets;
     stats.extendedHighestSequence = ExtendedHighest();

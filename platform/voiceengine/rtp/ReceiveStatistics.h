@@ -14,7 +14,7 @@
 
 namespace qvoe {
 
-struct ReceiveStats {
+struct RtpReceiveStats {
     uint32_t packets = 0;
     uint64_t octets = 0; // payload octets
     uint32_t extendedHighestSequence = 0;
@@ -29,7 +29,7 @@ struct ReceiveStats {
 
 class ReceiveStatistics {
 public:
-    // clockRate: the stream's RTP clock in Hz.
+    // clockRate: the stream's RTP clock in Hz (0 or less: 8000).
     explicit ReceiveStatistics(int clockRate);
 
     // A received packet. False when it is not counted: the first packet
@@ -46,7 +46,7 @@ public:
     // fraction lost covers the time since the previous call.
     ReportBlock MakeReportBlock(uint32_t sourceSsrc, uint64_t nowNtp);
     bool HasReceived() const;
-    ReceiveStats Stats() const;
+    RtpReceiveStats Stats() const;
     // Forgets everything (a new source).
     void Reset();
 

@@ -70,7 +70,7 @@ TEST(ReceiveStatistics, SequenceAccounting)
         EXPECT_EQ(block.extendedHighestSequence, c.extendedHighest);
         EXPECT_EQ(block.cumulativeLost, c.cumulativeLost);
         EXPECT_EQ(block.fractionLost, c.fractionLost);
-        const qvoe::ReceiveStats totals = stats.Stats();
+        const qvoe::RtpReceiveStats totals = stats.Stats();
         EXPECT_EQ(totals.packets, c.packets);
         EXPECT_EQ(totals.octets, 160u * c.packets);
         EXPECT_EQ(totals.fractionLost, c.fractionLost);
@@ -130,7 +130,7 @@ TEST(ReceiveStatistics, JitterInMsAndDiscards)
     for (int i = 0; i < 500; ++i)
         stats.OnPacket(static_cast<uint16_t>(i), 160u * i, 160, 20 * i + (i % 2) * 10);
     stats.AddDiscarded(3);
-    const qvoe::ReceiveStats totals = stats.Stats();
+    const qvoe::RtpReceiveStats totals = stats.Stats();
     EXPECT_NEAR(totals.jitter, 80, 1);
     EXPECT_NEAR(totals.maxJitter, 80, 1);
     EXPECT_EQ(totals.maxJitterMs, 10);
@@ -140,7 +140,7 @@ TEST(ReceiveStatistics, JitterInMsAndDiscards)
 
     stats.Reset();
     EXPECT_FALSE(stats.HasReceived());
-    const qvoe::ReceiveStats cleared = stats.Stats();
+    const qvoe::RtpReceiveStats cleared = stats.Stats();
     EXPECT_EQ(cleared.packets, 0u);
     EXPECT_EQ(cleared.jitter, 0u);
     EXPECT_EQ(cleared.discarded, 0u);
