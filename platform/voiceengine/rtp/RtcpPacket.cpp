@@ -60,7 +60,7 @@ uint8_t* WriteItem(uint8_t type, const std::string& text, uint8_t* out)
     const size_t length = std::min(text.size(), kMaxItemText);
     out[0] = type;
     out[1] = static_cast<uint8_t>(length);
-    std::memcpy(out + 2, text.data(), length);
+    std::copy_n(text.data(), length, out + 2);
     return out + 2 + length;
 }
 

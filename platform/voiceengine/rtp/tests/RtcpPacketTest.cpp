@@ -105,8 +105,10 @@ std::string Text(size_t length, char fill)
 
 Bytes Item(uint8_t type, const std::string& text)
 {
-    Bytes item{type, static_cast<uint8_t>(text.size())};
-    item.insert(item.end(), text.begin(), text.end());
+    Bytes item(2 + text.size());
+    item[0] = type;
+    item[1] = static_cast<uint8_t>(text.size());
+    std::copy(text.begin(), text.end(), item.begin() + 2);
     return item;
 }
 
