@@ -21,10 +21,10 @@ namespace qvoe {
 
 // The engine error codes of the monitoring settings.
 enum MonitoringError {
-    kMonitoringInvalidArgument = 8005,    // DSCP out of 0..63
-    kMonitoringInvalidPort = 8006,        // destination port out of 1..65535
-    kMonitoringExternalTransport = 8029,  // the channel uses an external transport
-    kMonitoringRefused = 10026,           // state already set, encryption type out of 0..2
+    kMonitoringInvalidArgument = 8005,   // DSCP out of 0..63
+    kMonitoringInvalidPort = 8006,       // destination port out of 1..65535
+    kMonitoringExternalTransport = 8029, // the channel uses an external transport
+    kMonitoringRefused = 10026,          // state already set, encryption type out of 0..2
 };
 
 // The values of the APP packet that the channel reads as they stand when a
@@ -34,10 +34,10 @@ struct MonitoringMetrics {
     uint32_t remoteSsrc = 0; // of the stream received from the peer
     uint32_t packetsReceived = 0;
     uint32_t octetsReceived = 0;
-    uint32_t rttMs = 0;           // sent in 16 bits (larger values as 65535)
-    uint32_t jitter = 0;          // RTP timestamp units; its low 16 bits are sent
-    uint32_t maxJitter = 0;       // RTP timestamp units
-    int sendPayloadType = 255;    // 255: no send codec chosen yet
+    uint32_t rttMs = 0;        // sent in 16 bits (larger values as 65535)
+    uint32_t jitter = 0;       // RTP timestamp units; its low 16 bits are sent
+    uint32_t maxJitter = 0;    // RTP timestamp units
+    int sendPayloadType = 255; // 255: no send codec chosen yet
 };
 
 class MonitoringReports {
@@ -81,8 +81,7 @@ public:
     uint32_t Counter() const;
 
 private:
-    std::optional<std::vector<uint8_t>> AppBody(const MonitoringMetrics& metrics, uint32_t counter,
-                                                size_t room) const;
+    std::optional<std::vector<uint8_t>> AppBody(const MonitoringMetrics& metrics, uint32_t counter, size_t room) const;
 
     // Guards the transport and the counter.
     mutable std::mutex m_lock;

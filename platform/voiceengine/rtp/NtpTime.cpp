@@ -28,9 +28,9 @@ int64_t NtpMiddleToMs(uint32_t span)
 }
 
 NtpClock::NtpClock()
-    : m_startNtp(NtpFromUnixMicros(std::chrono::duration_cast<std::chrono::microseconds>(
-                                       std::chrono::system_clock::now().time_since_epoch())
-                                       .count())),
+    : m_startNtp(NtpFromUnixMicros(
+          std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+              .count())),
       m_start(std::chrono::steady_clock::now())
 {
 }

@@ -61,18 +61,18 @@ private:
     struct Source {
         bool started = false;
         uint16_t maxSequence = 0;
-        uint32_t cycles = 0;       // wraps of the sequence number, times 2^16
+        uint32_t cycles = 0; // wraps of the sequence number, times 2^16
         uint32_t baseSequence = 0;
-        uint32_t badSequence = 0;  // the sequence number that confirms a jump
-        uint32_t received = 0;     // since the start or the last jump
-        uint32_t packets = 0;      // all counted packets
+        uint32_t badSequence = 0; // the sequence number that confirms a jump
+        uint32_t received = 0;    // since the start or the last jump
+        uint32_t packets = 0;     // all counted packets
         uint64_t octets = 0;
         uint32_t expectedPrior = 0;
         uint32_t receivedPrior = 0;
         uint8_t fractionLost = 0;
         bool haveTransit = false;
         int32_t lastTransit = 0;
-        uint32_t jitterQ4 = 0;     // the estimate times 16
+        uint32_t jitterQ4 = 0; // the estimate times 16
         uint32_t maxJitter = 0;
         uint64_t jitterSum = 0;
         uint32_t jitterCount = 0;

@@ -189,7 +189,8 @@ bool RtcpWriter::AddReport(uint8_t type, uint32_t ssrc, const SenderInfo* info, 
 {
     if (blocks.size() > kMaxReportBlocks)
         return false;
-    const size_t bytes = kHeaderBytes + 4 + (info != nullptr ? kSenderInfoBytes : 0) + kReportBlockBytes * blocks.size();
+    const size_t bytes =
+        kHeaderBytes + 4 + (info != nullptr ? kSenderInfoBytes : 0) + kReportBlockBytes * blocks.size();
     uint8_t* out = Reserve(bytes);
     if (out == nullptr)
         return false;

@@ -34,12 +34,12 @@ enum SdesItemType : uint8_t {
 
 // One reception report block (RFC 3550 section 6.4.1).
 struct ReportBlock {
-    uint32_t ssrc = 0;           // the source the block reports on
-    uint8_t fractionLost = 0;    // since the previous report, in 1/256
-    int32_t cumulativeLost = 0;  // 24-bit signed on the wire (clamped)
+    uint32_t ssrc = 0;          // the source the block reports on
+    uint8_t fractionLost = 0;   // since the previous report, in 1/256
+    int32_t cumulativeLost = 0; // 24-bit signed on the wire (clamped)
     uint32_t extendedHighestSequence = 0;
-    uint32_t jitter = 0;         // RTP timestamp units
-    uint32_t lastSr = 0;         // LSR: middle 32 bits of the last SR's NTP time
+    uint32_t jitter = 0;           // RTP timestamp units
+    uint32_t lastSr = 0;           // LSR: middle 32 bits of the last SR's NTP time
     uint32_t delaySinceLastSr = 0; // DLSR, 1/65536 s
 };
 

@@ -78,8 +78,8 @@ TEST_F(MonitoringFixture, AppWithoutMetrics)
     // header, remote SSRC, flag word 0 and four zero octets.
     EXPECT_EQ(Bytes(copies[0].begin(), copies[0].begin() + static_cast<std::ptrdiff_t>(compound.size())), compound);
     const Bytes app = LastApp();
-    EXPECT_EQ(app, (Bytes{0x84, 204, 0, 5, 0x11, 0x22, 0x33, 0x44, '-', 'Q', 'T', '-', 0x55, 0x66, 0x77, 0x88, 0, 0,
-                          0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(app, (Bytes{0x84, 204,  0,    5,    0x11, 0x22, 0x33, 0x44, '-', 'Q', 'T', '-',
+                          0x55, 0x66, 0x77, 0x88, 0,    0,    0,    0,    0,   0,   0,   0}));
 
     // Standard RTCP: the copy reads as one compound packet with the APP last.
     const auto parsed = qvoe::ParseRtcp(copies[0].data(), copies[0].size());
@@ -112,10 +112,16 @@ TEST_F(MonitoringFixture, MetricsAtCounterOne)
     };
     const MetricCase cases[] = {
         // 8 + 2 octets of metrics: 2 of padding, body 20, length 7.
-        {"counters and round trip", with(100, 16000, 45, 0, 0, 255), 0, 0xE0000000,
+        {"counters and round trip",
+         with(100, 16000, 45, 0, 0, 255),
+         0,
+         0xE0000000,
          {0, 0, 0, 100, 0, 0, 0x3E, 0x80, 0, 45, 0, 0}},
         {"packets without octets", with(100, 0, 0, 0, 0, 255), 0, 0, {0, 0, 0, 0}},
-        {"jitter's low 16 bits, max jitter in 32", with(0, 0, 0, 0x12345, 0x12345, 255), 0, 0x11000000,
+        {"jitter's low 16 bits, max jitter in 32",
+         with(0, 0, 0, 0x12345, 0x12345, 255),
+         0,
+         0x11000000,
          {0x23, 0x45, 0, 1, 0x23, 0x45, 0, 0}},
         {"round trip over 16 bits", with(0, 0, 70000, 0, 0, 255), 0, 0x20000000, {0xFF, 0xFF, 0, 0}},
         // The payload type waits for the counter condition; DSCP does not.
@@ -276,13 +282,33 @@ TEST(MonitoringDestination, RecordedOnlyForDottedIpv4)
     // The third copy also carries the encryption type (0), after the
     // address and before the ports.
     const DestinationCase cases[] = {
-        {"RTCP port 0 is port + 1, source port -1 is 65535", 5004, "192.168.1.20", -1, 0, 0x00041300,
+        {"RTCP port 0 is port + 1, source port -1 is 65535",
+         5004,
+         "192.168.1.20",
+         -1,
+         0,
+         0x00041300,
          {192, 168, 1, 20, 0x13, 0x8D, 0, 0xFF, 0xFF, 0x13, 0x8C, 0}},
-        {"RTCP port -1 is port + 1 too", 5004, "192.168.1.20", 6000, -1, 0x00041300,
+        {"RTCP port -1 is port + 1 too",
+         5004,
+         "192.168.1.20",
+         6000,
+         -1,
+         0x00041300,
          {192, 168, 1, 20, 0x13, 0x8D, 0, 0x17, 0x70, 0x13, 0x8C, 0}},
-        {"RTCP port given", 5004, "192.168.1.20", 6000, 7001, 0x00041300,
+        {"RTCP port given",
+         5004,
+         "192.168.1.20",
+         6000,
+         7001,
+         0x00041300,
          {192, 168, 1, 20, 0x1B, 0x59, 0, 0x17, 0x70, 0x13, 0x8C, 0}},
-        {"RTCP port past 65535: no address metric", 65535, "10.0.0.1", 6000, 0, 0x00001300,
+        {"RTCP port past 65535: no address metric",
+         65535,
+         "10.0.0.1",
+         6000,
+         0,
+         0x00001300,
          {0, 0x17, 0x70, 0xFF, 0xFF, 0, 0, 0}},
         {"host name", 5004, "peer.example.com", 6000, 0, 0x00001000, {0, 0, 0, 0}},
         {"IPv6", 5004, "::1", 6000, 0, 0x00001000, {0, 0, 0, 0}},

@@ -127,12 +127,15 @@ TEST(RtcpWriter, SdesChunkItemsAndPadding)
         // CNAME "ab": 4 octets of item, on a word boundary: 4 zero octets.
         {"aligned chunk", {"ab", std::nullopt, std::nullopt}, Concat({Item(1, "ab"), Bytes(4, 0)})},
         {"one zero octet", {"abcde", std::nullopt, std::nullopt}, Concat({Item(1, "abcde"), Bytes(1, 0)})},
-        {"phone unset, tool set", {"ab", std::nullopt, std::string("t")},
+        {"phone unset, tool set",
+         {"ab", std::nullopt, std::string("t")},
          Concat({Item(1, "ab"), Item(6, "t"), Bytes(1, 0)})},
         {"phone empty", {"ab", std::string(), std::nullopt}, Concat({Item(1, "ab"), Item(4, ""), Bytes(2, 0)})},
-        {"phone then tool", {"ab", std::string("5551"), std::string("qt")},
+        {"phone then tool",
+         {"ab", std::string("5551"), std::string("qt")},
          Concat({Item(1, "ab"), Item(4, "5551"), Item(6, "qt"), Bytes(2, 0)})},
-        {"300-octet item cut to 255", {"ab", Text(300, 'x'), std::nullopt},
+        {"300-octet item cut to 255",
+         {"ab", Text(300, 'x'), std::nullopt},
          Concat({Item(1, "ab"), Item(4, cut), Bytes(3, 0)})},
         {"empty CNAME", {"", std::nullopt, std::nullopt}, Concat({Item(1, ""), Bytes(2, 0)})},
     };
@@ -204,17 +207,16 @@ TEST(RtcpWriter, CompoundOrderAndBufferLimit)
 // with a reason, APP, an XR (skipped) and padding on the last.
 Bytes HandWrittenCompound()
 {
-    return {
-        0x81, 200, 0, 12, 0x11, 0x22, 0x33, 0x44, // SR
-        0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5,
-        0xCA, 0xFE, 0xBA, 0xBE, 1, 0, 0, 2, 0, 0, 0, 9, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0,
-        0x82, 202, 0, 6, // SDES, two chunks
-        0x11, 0x22, 0x33, 0x44, 1, 2, 'a', 'b', 0, 0, 0, 0,
-        0x55, 0x66, 0x77, 0x88, 8, 3, 1, 'p', 'q', 0, 0, 0,
-        0x81, 203, 0, 2, 0x11, 0x22, 0x33, 0x44, 3, 'b', 'y', 'e', // BYE with reason
-        0x84, 204, 0, 3, 0x11, 0x22, 0x33, 0x44, 'n', 'a', 'm', 'e', 9, 8, 7, 6, // APP subtype 4
-        0xA0, 207, 0, 3, 0x11, 0x22, 0x33, 0x44, 0xAA, 0xBB, 0, 0, 0, 0, 0, 4, // XR, 4 octets of padding
-    };
+    const Bytes srHeader{0x81, 200, 0, 12, 0x11, 0x22, 0x33, 0x44};
+    const Bytes senderInfo{0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5};
+    const Bytes block{0xCA, 0xFE, 0xBA, 0xBE, 1, 0, 0, 2, 0, 0, 0, 9, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0};
+    const Bytes sdesHeader{0x82, 202, 0, 6};
+    const Bytes ownChunk{0x11, 0x22, 0x33, 0x44, 1, 2, 'a', 'b', 0, 0, 0, 0};
+    const Bytes privChunk{0x55, 0x66, 0x77, 0x88, 8, 3, 1, 'p', 'q', 0, 0, 0};
+    const Bytes bye{0x81, 203, 0, 2, 0x11, 0x22, 0x33, 0x44, 3, 'b', 'y', 'e'};
+    const Bytes app{0x84, 204, 0, 3, 0x11, 0x22, 0x33, 0x44, 'n', 'a', 'm', 'e', 9, 8, 7, 6};
+    const Bytes paddedXr{0xA0, 207, 0, 3, 0x11, 0x22, 0x33, 0x44, 0xAA, 0xBB, 0, 0, 0, 0, 0, 4};
+    return Concat({srHeader, senderInfo, block, sdesHeader, ownChunk, privChunk, bye, app, paddedXr});
 }
 
 TEST(RtcpParse, ReadsEveryPacketOfACompound)
