@@ -32,9 +32,10 @@ public:
     // clockRate: the stream's RTP clock in Hz (0 or less: 8000).
     explicit ReceiveStatistics(int clockRate);
 
-    // A received packet. False when it is not counted: the first packet
-    // after a jump of the sequence number (a second one in sequence with it
-    // starts the count again from there, as for a restarted sender).
+    // A received packet. A source counts from its first packet (no
+    // probation). False when it is not counted: the first packet after a
+    // jump of the sequence number (a second one in sequence with it starts
+    // the count again from there, as for a restarted sender).
     bool OnPacket(uint16_t sequence, uint32_t timestamp, size_t payloadBytes, int64_t arrivalMs);
     // Packets the engine dropped after receiving them (late, duplicate,
     // undecodable).
