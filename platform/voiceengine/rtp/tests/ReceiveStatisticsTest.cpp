@@ -22,7 +22,7 @@ struct StreamCase {
     uint32_t packets; // counted
 };
 
-std::vector<uint16_t> Range(uint32_t first, uint32_t last)
+std::vector<uint16_t> SequenceRange(uint32_t first, uint32_t last)
 {
     std::vector<uint16_t> out;
     for (uint32_t s = first; s <= last; ++s)
@@ -30,7 +30,7 @@ std::vector<uint16_t> Range(uint32_t first, uint32_t last)
     return out;
 }
 
-std::vector<uint16_t> Join(std::vector<uint16_t> a, const std::vector<uint16_t>& b)
+std::vector<uint16_t> JoinSequences(std::vector<uint16_t> a, const std::vector<uint16_t>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -49,10 +49,10 @@ std::vector<uint16_t> EveryTenthLost()
 TEST(ReceiveStatistics, SequenceAccounting)
 {
     const StreamCase cases[] = {
-        {"in order", Range(100, 149), 149, 0, 0, 50},
+        {"in order", SequenceRange(100, 149), 149, 0, 0, 50},
         {"one in ten lost", EveryTenthLost(), 99, 10, 25, 90},
         {"reordered", {0, 1, 3, 2, 4, 5}, 5, 0, 0, 6},
-        {"sequence wrap", Join(Range(65530, 65535), Range(0, 9)), 65536 + 9, 0, 0, 16},
+        {"sequence wrap", JoinSequences(SequenceRange(65530, 65535), SequenceRange(0, 9)), 65536 + 9, 0, 0, 16},
         {"loss across the wrap", {65534, 65535, 1, 2}, 65536 + 2, 1, 51, 4},
         {"duplicate", {0, 1, 1, 2}, 2, -1, 0, 4},
         // A jump is counted from the packet that confirms it: a new start.
