@@ -250,7 +250,8 @@ bool CLinuxNetworkAdaptor::GetDnsServer(Utils::CStringW& address)
         return false;
     }
     if (config.firstNameServer.empty()) {
-        Log()->LogError(Utils::LOG_CAT_NETADAP, "GetDnsServer: No DNS server in %s.\n", m_resolverConfig.Path().c_str());
+        Log()->LogError(Utils::LOG_CAT_NETADAP, "GetDnsServer: No DNS server in %s.\n",
+                        m_resolverConfig.Path().c_str());
         return false;
     }
     address = Wide(config.firstNameServer);
