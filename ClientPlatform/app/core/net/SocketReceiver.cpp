@@ -4,7 +4,7 @@
 #include "core/net/WakeHandle.h"
 
 #include <cerrno>
-#include <vector>
+#include <memory>
 
 namespace Utils {
 
@@ -50,8 +50,10 @@ int CSocketReceiver::GetLastError() const
 int CSocketReceiver::Run(const std::shared_ptr<SRun>& run)
 {
     CBaseSocket& socket = *run->socket;
-    // One byte more than a read may fill, for the terminator.
-    std::vector<char> buffer(MAX_READ + 1);
+    // One byte more than a read may fill, for the terminator. Left
+    // uninitialised: a read touches only the pages it fills, so a new
+    // receiver does not fault in and clear 96 KB before it first waits.
+    std::unique_ptr<char[]> buffer(new char[MAX_READ + 1]);
     const int idleTimeoutMs = run->idleTimeoutMs > 0 ? run->idleTimeoutMs : -1;
     while (!run->stop) {
         int ready = socket.WaitForData(run->wake.Fd(), idleTimeoutMs);
@@ -69,7 +71,7 @@ int CSocketReceiver::Run(const std::shared_ptr<SRun>& run)
         CStringA source;
         uint16_t port = 0;
         if (ready > 0)
-            length = socket.Receive(buffer.data(), MAX_READ, &source, &port);
+            length = socket.Receive(buffer.get(), MAX_READ, &source, &port);
         if (length < 0) {
             int error = socket.GetLastError();
             if (ready > 0 && (error == EAGAIN || error == EWOULDBLOCK))
@@ -82,7 +84,7 @@ int CSocketReceiver::Run(const std::shared_ptr<SRun>& run)
         if (length == 0)
             continue;
         buffer[static_cast<size_t>(length)] = '\0';
-        run->observer->OnSocketDataReceived(run->socket, buffer.data(), length, source.GetString(), port);
+        run->observer->OnSocketDataReceived(run->socket, buffer.get(), length, source.GetString(), port);
     }
     return 0;
 }

@@ -203,7 +203,7 @@ bool CLinuxNetworkAdaptor::GetMachineNameInformation(Utils::CStringW& host, Util
         hostName.resize(dot);
     } else {
         SResolverConfig config;
-        if (ReadResolverConfig(m_resolverConfigPath, config))
+        if (m_resolverConfig.Read(config))
             domainName = config.domain;
     }
     host = Wide(hostName);
@@ -245,12 +245,13 @@ bool CLinuxNetworkAdaptor::GetFullyQualifiedHostName(Utils::CStringW& name)
 bool CLinuxNetworkAdaptor::GetDnsServer(Utils::CStringW& address)
 {
     SResolverConfig config;
-    if (!ReadResolverConfig(m_resolverConfigPath, config)) {
-        Log()->LogError(Utils::LOG_CAT_NETADAP, "GetDnsServer: Unable to read %s.\n", m_resolverConfigPath.c_str());
+    if (!m_resolverConfig.Read(config)) {
+        Log()->LogError(Utils::LOG_CAT_NETADAP, "GetDnsServer: Unable to read %s.\n", m_resolverConfig.Path().c_str());
         return false;
     }
     if (config.firstNameServer.empty()) {
-        Log()->LogError(Utils::LOG_CAT_NETADAP, "GetDnsServer: No DNS server in %s.\n", m_resolverConfigPath.c_str());
+        Log()->LogError(Utils::LOG_CAT_NETADAP, "GetDnsServer: No DNS server in %s.\n",
+                        m_resolverConfig.Path().c_str());
         return false;
     }
     address = Wide(config.firstNameServer);

@@ -7,9 +7,11 @@
 // the machine's network.
 //
 // Adapter names are the interface names, loopback left out, in the system's
-// order. It keeps no state besides the resolver file's path; logs go to the
-// "NETADAP" category, DetermineLocalIPAddress to "SIGNAL".
+// order. Its only state is the resolver file's content, read again when the
+// file changes; logs go to the "NETADAP" category, DetermineLocalIPAddress to
+// "SIGNAL".
 #include "manager/network/NetworkAdaptor.h"
+#include "manager/network/ResolverConfig.h"
 
 #include <string>
 
@@ -20,7 +22,7 @@ public:
     static constexpr const char* kResolverConfigPath = "/etc/resolv.conf";
 
     explicit CLinuxNetworkAdaptor(std::string resolverConfigPath = kResolverConfigPath)
-        : m_resolverConfigPath(std::move(resolverConfigPath))
+        : m_resolverConfig(std::move(resolverConfigPath))
     {
     }
 
@@ -42,7 +44,7 @@ public:
     bool Ping(const Utils::CStringW& address, int timeoutMs, int& roundTripMs) override;
 
 private:
-    const std::string m_resolverConfigPath;
+    CResolverConfigFile m_resolverConfig;
 };
 
 } // namespace Network

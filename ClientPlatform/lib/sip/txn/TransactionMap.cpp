@@ -6,10 +6,10 @@
 
 namespace com { namespace qelto { namespace sip {
 
-TransactionMap::TransactionMap(uint32_t capacity) : mCapacity(capacity) {
-    mTransactions.reserve(capacity);
-    mDialogs.reserve(capacity);
-}
+// The tables grow with their entries: reserving the whole capacity would
+// allocate and clear that many buckets (tens of thousands) at every stack
+// start.
+TransactionMap::TransactionMap(uint32_t capacity) : mCapacity(capacity) {}
 
 bool TransactionMap::isFull(size_t used) const {
     if (used < mCapacity)

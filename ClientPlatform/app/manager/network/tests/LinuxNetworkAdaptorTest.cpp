@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cstdio>
 #include <fstream>
 #include <unistd.h>
 
@@ -169,10 +170,22 @@ TEST(LinuxNetworkAdaptor, HostDomainAndDnsServer)
     CStringW dns;
     EXPECT_TRUE(CLinuxNetworkAdaptor(resolver).GetDnsServer(dns));
     EXPECT_EQ(CStringW(L"127.0.0.53"), dns);
+    // One adaptor sees the file's changes: a new server, then none, then
+    // the file gone.
+    CLinuxNetworkAdaptor reading(resolver);
+    ASSERT_TRUE(reading.GetDnsServer(dns));
+    std::ofstream(resolver) << "nameserver 127.0.0.99\n";
+    EXPECT_TRUE(reading.GetDnsServer(dns));
+    EXPECT_EQ(CStringW(L"127.0.0.99"), dns);
     std::ofstream(resolver) << "search corp.test\n";
     CStringW none(L"kept");
+    EXPECT_FALSE(reading.GetDnsServer(none));
     EXPECT_FALSE(CLinuxNetworkAdaptor(resolver).GetDnsServer(none));
     EXPECT_FALSE(CLinuxNetworkAdaptor(dir.Path() + "/missing").GetDnsServer(none));
+    std::ofstream(resolver) << "nameserver 127.0.0.98\n";
+    ASSERT_TRUE(reading.GetDnsServer(dns));
+    ASSERT_EQ(0, std::remove(resolver.c_str()));
+    EXPECT_FALSE(reading.GetDnsServer(none));
     EXPECT_EQ(CStringW(L"kept"), none);
 }
 
