@@ -3,6 +3,11 @@
 #include "core/base/Logger.h"
 #include "voiceengine/codecs/AudioCodec.h"
 
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
+
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -24,11 +29,37 @@ void LogPortAudioError(const char* what, PaError error)
                                             Pa_GetErrorText(error));
 }
 
+// ALSA and JACK report every sound card or server they look for and do not
+// find on standard error; their messages go to the log instead.
+void LogAlsaMessage(const char* file, int line, const char* function, int, const char* format, ...)
+{
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    Utils::CLogger::GetInstance()->LogDebug(Utils::LOG_CAT_AUDIO, "ALSA %s:%d (%s): %s", file ? file : "?", line,
+                                            function ? function : "?", text);
+}
+
+void LogJackMessage(const char* text)
+{
+    Utils::CLogger::GetInstance()->LogDebug(Utils::LOG_CAT_AUDIO, "JACK: %s", text ? text : "");
+}
+
+void RouteSoundSystemMessages()
+{
+    snd_lib_error_set_handler(LogAlsaMessage);
+    jack_set_error_function(LogJackMessage);
+    jack_set_info_function(LogJackMessage);
+}
+
 } // namespace
 
 PortAudioSystem::PortAudioSystem()
 {
     std::lock_guard<std::mutex> lock(PortAudioLock());
+    RouteSoundSystemMessages();
     const PaError error = Pa_Initialize();
     if (error != paNoError) {
         // Pa_Terminate is owed only for a successful Pa_Initialize.
