@@ -13,6 +13,7 @@
 // The writer side (Append...) puts characters at the end of the last
 // segment. In a fixed builder a text that does not fit is written as far as
 // it fits, and nothing is written after it.
+#include "sip/core/SipLog.h"
 #include "sip/core/String8.h"
 
 #include <cstddef>
@@ -155,8 +156,22 @@ public:
     // taken back, then the text and a new zero are written. Answers the
     // start of the continued string in this segment, or null.
     char* catString(const char* text);
-    // A zero-terminated copy inside the builder, or null.
-    char* AllocateString(const char* text, int32_t length);
+    // A zero-terminated copy inside the builder, or null. Inline: parsing
+    // copies most texts it keeps this way.
+    char* AllocateString(const char* text, int32_t length) {
+        if (text == nullptr || length < 0)
+            return nullptr;
+        char* copy = Allocate(length + 1);
+        // Copied texts may be passwords, digest responses or key material:
+        // the trace names the length and the place, never the text.
+        if (isLogged(LOG_LEVEL_DEBUG))
+            traceString(copy, length);
+        if (copy == nullptr)
+            return nullptr;
+        memcpy(copy, text, static_cast<size_t>(length));
+        copy[length] = '\0';
+        return copy;
+    }
     // Gives back the string at `text` when it is the last thing in this
     // segment (its zero at text + length is the last used byte).
     void DeAllocateString(const char* text, int32_t length);
@@ -184,6 +199,8 @@ protected:
     void writeContentLength(char* at, int32_t length);
     // A fixed builder's text that does not fit: written as far as it fits.
     int appendCut(const char* text);
+    // AllocateString's trace line.
+    static void traceString(const char* copy, int32_t length);
     // Allocate when the bytes do not fit the kept last segment.
     char* allocateGrowing(int32_t size, bool zero);
     // This segment's own buffer of `capacity` bytes: false without memory.

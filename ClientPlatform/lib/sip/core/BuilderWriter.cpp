@@ -322,20 +322,9 @@ char* Builder::catString(const char* text) {
     return copy;
 }
 
-char* Builder::AllocateString(const char* text, int32_t length) {
-    if (text == nullptr || length < 0)
-        return nullptr;
-    char* copy = Allocate(length + 1);
-    // Copied texts may be passwords, digest responses or key material: the
-    // trace names the length and the place, never the text.
-    if (isLogged(LOG_LEVEL_DEBUG))
-        logFormat(LOG_LEVEL_DEBUG, "Builder::AllocateString", "length %d at %p", static_cast<int>(length),
-                  static_cast<void*>(copy));
-    if (copy == nullptr)
-        return nullptr;
-    memcpy(copy, text, static_cast<size_t>(length));
-    copy[length] = '\0';
-    return copy;
+void Builder::traceString(const char* copy, int32_t length) {
+    logFormat(LOG_LEVEL_DEBUG, "Builder::AllocateString", "length %d at %p", static_cast<int>(length),
+              static_cast<const void*>(copy));
 }
 
 void Builder::DeAllocateString(const char* text, int32_t length) {

@@ -111,7 +111,7 @@ bool Parser::ParseBool() {
     return true;
 }
 
-int Parser::ParseCRLF() {
+int Parser::parseCRLF() {
     ScanWhitespace();
     if (mChar == '\r' && charAt(mPosition + 1) == '\n') {
         NextChar(2);
@@ -204,6 +204,19 @@ bool Parser::ParsePhone() {
 }
 
 Scheme Parser::ParseScheme() {
+    // The schemes of nearly every URI, "sip:" and "sips:", are read without
+    // the run and the table search; the token and the cursor end as there.
+    ScanWhitespace();
+    const char* const at = mText == nullptr ? nullptr : mText + mPosition;
+    const int32_t left = mSize - mPosition;
+    if (left >= 4 && at[0] == 's' && at[1] == 'i' && at[2] == 'p') {
+        const int32_t length = at[3] == ':' ? 3 : (left >= 5 && at[3] == 's' && at[4] == ':' ? 4 : 0);
+        if (length > 0) {
+            runFrom(mPosition, mPosition + length);
+            NextChar();
+            return Scheme(length == 3 ? Scheme::SIP : Scheme::SIPS);
+        }
+    }
     if (ScanScheme() == 0)
         return Scheme();
     Scheme scheme(mToken);

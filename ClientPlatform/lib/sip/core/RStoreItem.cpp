@@ -38,7 +38,7 @@ VBase* RStoreItem::AllocateItem(RStoreBase& store, VBase* item) {
         logMessage(LOG_LEVEL_ERROR, "Out of memory for RStoreVector", "Allocation failed");
         return nullptr;
     }
-    if (mMax == 1)
+    if (mMax <= 1)
         entries[0] = static_cast<VBase*>(mItem);
     else
         // NOLINTNEXTLINE(bugprone-sizeof-expression): an array of pointers
@@ -65,7 +65,7 @@ int RStoreItem::Remove(int32_t i) {
     }
     if (i >= mCount)
         return 0;
-    if (mMax == 1) {
+    if (mMax <= 1) {
         Clear();
         return 1;
     }
@@ -78,13 +78,13 @@ int RStoreItem::Remove(int32_t i) {
 void RStoreItem::Clear() {
     mItem = nullptr;
     mCount = 0;
-    mMax = 1;
+    mMax = 0;
 }
 
 int RStoreItem::makeFirst(const VBase* item) {
     if (mCount == 0)
         return 0;
-    if (mMax == 1)
+    if (mMax <= 1)
         return mItem == item ? 1 : 0;
     VBase** entries = block();
     for (int32_t i = 0; i < mCount; ++i) {
@@ -107,7 +107,7 @@ int RStoreItem::reverseOrder() {
 void RStoreItem::ToWire() {
     if (mCount == 0)
         return;
-    if (mMax == 1) {
+    if (mMax <= 1) {
         static_cast<VBase*>(mItem)->ToWire();
     } else {
         VBase** entries = block();
@@ -123,7 +123,7 @@ void RStoreItem::FromWire() {
     if (mCount == 0)
         return;
     PointerFromWire(mItem);
-    if (mMax == 1) {
+    if (mMax <= 1) {
         static_cast<VBase*>(mItem)->FromWire();
         return;
     }
