@@ -50,8 +50,23 @@ public:
         return bytes;
     }
     // The same, aligned for any object: objects and pointer blocks that live
-    // in an arena are taken this way, texts with Allocate.
-    char* AllocateAligned(int32_t size, bool zero = false);
+    // in an arena are taken this way, texts with Allocate. Bytes that fit
+    // the last segment are taken inline; the padding before them is zeroed
+    // with them.
+    char* AllocateAligned(int32_t size, bool zero = false) {
+        Builder* last = mLastSegment != nullptr ? mLastSegment : this;
+        if (size >= 0 && !mOverflow && last->mNextBuilder == nullptr && last->mBuffer != nullptr) {
+            char* const next = last->mBuffer + last->mLength;
+            const int32_t pad = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(next)) & (kObjectAlign - 1));
+            if (static_cast<int64_t>(last->mLength) + pad + size <= last->mMaxLength) {
+                last->mLength += pad + size;
+                if (zero)
+                    memset(next, 0, static_cast<size_t>(pad + size));
+                return next + pad;
+            }
+        }
+        return allocateAlignedGrowing(size, zero);
+    }
     static constexpr int32_t kObjectAlign = static_cast<int32_t>(alignof(std::max_align_t));
     bool Grow(int32_t size);
     // Room for `n` more bytes in this segment, growing when needed.
@@ -201,6 +216,8 @@ protected:
     int appendCut(const char* text);
     // AllocateString's trace line.
     static void traceString(const char* copy, int32_t length);
+    // AllocateAligned when the bytes do not fit the kept last segment.
+    char* allocateAlignedGrowing(int32_t size, bool zero);
     // Allocate when the bytes do not fit the kept last segment.
     char* allocateGrowing(int32_t size, bool zero);
     // This segment's own buffer of `capacity` bytes: false without memory.

@@ -186,6 +186,24 @@ void Builder::appendParameterStart() {
 
 int Builder::AppendParameter(const char* name, const char* value, char separator) {
     appendParameterStart();
+    if (!mFixed && name != nullptr) {
+        // A growable builder takes the name, the separator and the value in
+        // one piece.
+        const size_t nameLength = strlen(name);
+        const size_t valueLength = value == nullptr ? 0 : strlen(value);
+        const size_t total = nameLength + (value == nullptr ? 0 : 1 + valueLength);
+        if (total <= static_cast<size_t>(INT32_MAX)) {
+            char* p = Allocate(static_cast<int32_t>(total));
+            if (p == nullptr)
+                return 0;
+            memcpy(p, name, nameLength);
+            if (value != nullptr) {
+                p[nameLength] = separator;
+                memcpy(p + nameLength + 1, value, valueLength);
+            }
+            return 1;
+        }
+    }
     int ok = Append(name);
     if (value != nullptr)
         ok = Append(separator) && Append(value) && ok;

@@ -146,7 +146,8 @@ uint32_t _Message::getDialogIdHash(int answered) {
 
 _Message* Message::createNew(int32_t arenaSize, int32_t slotCount) {
     _Message* message = _Message::Create(arenaSize, slotCount);
-    logFormat(LOG_LEVEL_DEBUG, "Message", "createNew msg=%p", static_cast<void*>(message));
+    if (isLogged(LOG_LEVEL_DEBUG))
+        logFormat(LOG_LEVEL_DEBUG, "Message", "createNew msg=%p", static_cast<void*>(message));
     return message;
 }
 
