@@ -50,7 +50,7 @@ protected:
 
     void* mItem = nullptr;
     int16_t mCount = 0;
-    int16_t mMax = 0;  // 0 or 1 while the pointer is the single item
+    int16_t mMax = 0; // 0 or 1 while the pointer is the single item
 };
 
 }}} // namespace com::qelto::sip

@@ -89,8 +89,9 @@ TEST(ParserTest, SchemesAndUserInfo) {
         char next;
     };
     const SchemeCase schemes[] = {
-        {"sips:a@h", Scheme::SIPS, "sips", 'a'}, {" sip:h", Scheme::SIP, "sip", 'h'}, {"sip:", Scheme::SIP, "sip", '\0'},
-        {"sips:", Scheme::SIPS, "sips", '\0'},  {"sipx:h", Scheme::UNKNOWN, "sipx", 'h'}, {"sip", Scheme::SIP, "sip", '\0'},
+        {"sips:a@h", Scheme::SIPS, "sips", 'a'},    {" sip:h", Scheme::SIP, "sip", 'h'},
+        {"sip:", Scheme::SIP, "sip", '\0'},         {"sips:", Scheme::SIPS, "sips", '\0'},
+        {"sipx:h", Scheme::UNKNOWN, "sipx", 'h'},   {"sip", Scheme::SIP, "sip", '\0'},
         {"sip-x:h", Scheme::UNKNOWN, "sip-x", 'h'},
     };
     for (const SchemeCase& c : schemes) {
