@@ -128,7 +128,16 @@ public:
     // fraction is written, with exactly `places` digits, only when the
     // rounded value has one.
     int Append(double value, int places);
-    int AppendCRLF();
+    int AppendCRLF() {
+        if (mFixed)
+            return Append("\r\n", 2);
+        char* p = Allocate(2);
+        if (p == nullptr)
+            return 0;
+        p[0] = '\r';
+        p[1] = '\n';
+        return 1;
+    }
     int AppendDelimited(const char* text, char open, char close);
     // The text between double quotes, or unchanged when it already starts
     // with one; nothing inside is escaped.

@@ -96,8 +96,6 @@ int Builder::Append(double value, int places) {
     return Append(start, static_cast<int32_t>(end - start));
 }
 
-int Builder::AppendCRLF() { return Append("\r\n", 2); }
-
 int Builder::AppendDelimited(const char* text, char open, char close) {
     const int32_t length = text == nullptr ? 0 : static_cast<int32_t>(strlen(text));
     char* p = Allocate(length + 2);
@@ -140,6 +138,19 @@ int Builder::AppendFieldName(char name) {
 int Builder::AppendHeaderName(const char* name) {
     if (mInOptions)
         return Append('?') && Append(name) && Append('=');
+    if (!mFixed && name != nullptr) {
+        // A growable builder takes the name and ": " in one piece.
+        const size_t length = strlen(name);
+        if (length <= static_cast<size_t>(INT32_MAX - 2)) {
+            char* p = Allocate(static_cast<int32_t>(length) + 2);
+            if (p == nullptr)
+                return 0;
+            memcpy(p, name, length);
+            p[length] = ':';
+            p[length + 1] = ' ';
+            return 1;
+        }
+    }
     return Append(name) && Append(": ", 2);
 }
 

@@ -235,16 +235,21 @@ Method Parser::parseMethod(bool noCase) {
             if (type == Method::UNKNOWN)
                 break;
             const char* name = Method::mNames[type];
-            const int32_t length = static_cast<int32_t>(strlen(name));
-            if (length > mSize - mPosition)
+            if (!noCase) {
+                // Compared as far as the name goes, without measuring it.
+                const int32_t left = mSize - mPosition;
+                int32_t k = 0;
+                while (name[k] != '\0' && k < left && mText[mPosition + k] == name[k])
+                    ++k;
+                if (name[k] == '\0') {
+                    NextChar(k);
+                    return Method(type);
+                }
                 continue;
-            const bool equal = noCase ? IsMatchNoCase(name, length) != 0
-                                      : memcmp(mText + mPosition, name, static_cast<size_t>(length)) == 0;
-            if (equal) {
-                if (!noCase)
-                    NextChar(length);
-                return Method(type);
             }
+            const int32_t length = static_cast<int32_t>(strlen(name));
+            if (length <= mSize - mPosition && IsMatchNoCase(name, length) != 0)
+                return Method(type);
         }
         break;
     }

@@ -84,8 +84,7 @@ void* RStore::AllocateItem(int32_t index, int32_t size, const void* source) {
     return item;
 }
 
-VBase* RStore::AllocateItem(int32_t index, VBase* item) {
-    RStoreItem* vector = Vector(index);
+VBase* RStore::appendItem(RStoreItem* vector, int32_t index, VBase* item) {
     if (vector == nullptr)
         return nullptr;
     VBase* added = vector->AllocateItem(*this, item);

@@ -12,12 +12,8 @@ namespace com { namespace qelto { namespace sip {
 VBase* RStoreItem::AllocateItem(RStoreBase& store, VBase* item) {
     if (item == nullptr)
         return nullptr;
-    if (mCount == 0) {
-        mItem = item;
-        mCount = 1;
-        mMax = 1;
+    if (takeFirst(item))
         return item;
-    }
     if (mCount < mMax) {
         block()[mCount++] = item;
         return item;

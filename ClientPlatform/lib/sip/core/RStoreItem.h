@@ -20,6 +20,16 @@ class RStoreItem {
 public:
     // Appends `item`; answers it, or null (null item, arena exhausted).
     VBase* AllocateItem(RStoreBase& store, VBase* item);
+    // Makes `item` the single item of an empty vector: false (nothing done)
+    // when the vector is not empty.
+    bool takeFirst(VBase* item) {
+        if (mCount != 0)
+            return false;
+        mItem = item;
+        mCount = 1;
+        mMax = 1;
+        return true;
+    }
     // Appends `size` zero-filled bytes of the arena as a new item.
     void* AllocateBytes(RStoreBase& store, int32_t size);
 
