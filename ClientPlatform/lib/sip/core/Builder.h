@@ -116,7 +116,7 @@ public:
         char* p = Allocate(length);
         if (p == nullptr)
             return 0;
-        memcpy(p, text, static_cast<size_t>(length));
+        copyText(p, text, length);
         return 1;
     }
     int Append(const string8& text) { return Append(text.getText()); }
@@ -192,7 +192,7 @@ public:
             traceString(copy, length);
         if (copy == nullptr)
             return nullptr;
-        memcpy(copy, text, static_cast<size_t>(length));
+        copyText(copy, text, length);
         copy[length] = '\0';
         return copy;
     }
@@ -214,6 +214,32 @@ public:
     static int32_t toString(int32_t value, char* buffer, int32_t size);
 
 protected:
+    // Copies `length` bytes. Most texts written or kept are short: up to 16
+    // bytes they are moved as two overlapping words (or smaller pieces)
+    // without a library call.
+    static void copyText(char* to, const char* from, int32_t length) {
+        const size_t n = static_cast<size_t>(length);
+        if (n > 16) {
+            memcpy(to, from, n);
+        } else if (n >= 8) {
+            uint64_t head;
+            uint64_t tail;
+            memcpy(&head, from, 8);
+            memcpy(&tail, from + n - 8, 8);
+            memcpy(to, &head, 8);
+            memcpy(to + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            uint32_t head;
+            uint32_t tail;
+            memcpy(&head, from, 4);
+            memcpy(&tail, from + n - 4, 4);
+            memcpy(to, &head, 4);
+            memcpy(to + n - 4, &tail, 4);
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                to[i] = from[i];
+        }
+    }
     // The segment that new bytes go to; constant time.
     Builder* lastSegment() const;
     // The last character written to the chain, 0 when none.

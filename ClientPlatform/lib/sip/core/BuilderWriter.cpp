@@ -49,6 +49,25 @@ int Builder::appendCut(const char* text) {
 int Builder::AppendNull() { return Append('\0'); }
 
 int Builder::Append(int64_t value) {
+    if (!mFixed) {
+        // A growable builder takes the digits in place, written from the
+        // last one.
+        uint64_t rest = magnitude(value);
+        int32_t length = value < 0 ? 2 : 1;
+        for (uint64_t n = rest; n >= 10; n /= 10)
+            ++length;
+        char* p = Allocate(length);
+        if (p == nullptr)
+            return 0;
+        char* digit = p + length;
+        do {
+            *--digit = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (value < 0)
+            *p = '-';
+        return 1;
+    }
     char digits[24];
     char* end = digits + sizeof(digits);
     char* start = formatDecimal(magnitude(value), end);
@@ -103,7 +122,7 @@ int Builder::AppendDelimited(const char* text, char open, char close) {
         return 0;
     p[0] = open;
     if (length > 0)
-        memcpy(p + 1, text, static_cast<size_t>(length));
+        copyText(p + 1, text, length);
     p[length + 1] = close;
     return 1;
 }
@@ -145,7 +164,7 @@ int Builder::AppendHeaderName(const char* name) {
             char* p = Allocate(static_cast<int32_t>(length) + 2);
             if (p == nullptr)
                 return 0;
-            memcpy(p, name, length);
+            copyText(p, name, static_cast<int32_t>(length));
             p[length] = ':';
             p[length + 1] = ' ';
             return 1;
@@ -207,10 +226,10 @@ int Builder::AppendParameter(const char* name, const char* value, char separator
             char* p = Allocate(static_cast<int32_t>(total));
             if (p == nullptr)
                 return 0;
-            memcpy(p, name, nameLength);
+            copyText(p, name, static_cast<int32_t>(nameLength));
             if (value != nullptr) {
                 p[nameLength] = separator;
-                memcpy(p + nameLength + 1, value, valueLength);
+                copyText(p + nameLength + 1, value, static_cast<int32_t>(valueLength));
             }
             return 1;
         }

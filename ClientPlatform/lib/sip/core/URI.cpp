@@ -286,8 +286,15 @@ string8 URI::getScheme() const {
 }
 
 int URI::Build(Builder& builder) const {
-    builder.Append(getScheme());
-    builder.Append(':');
+    // The usual schemes with their ':' in one piece.
+    if (mScheme == Scheme::SIP)
+        builder.Append("sip:", 4);
+    else if (mScheme == Scheme::SIPS)
+        builder.Append("sips:", 5);
+    else {
+        builder.Append(getScheme());
+        builder.Append(':');
+    }
     switch (mScheme.getType()) {
     case Scheme::SIP:
     case Scheme::SIPS: {
