@@ -86,7 +86,7 @@ char* Builder::allocateGrowing(int32_t size, bool zero) {
     return bytes;
 }
 
-char* Builder::AllocateAligned(int32_t size, bool zero) {
+char* Builder::allocateAlignedGrowing(int32_t size, bool zero) {
     if (size < 0 || size > INT32_MAX - kObjectAlign)
         return nullptr;
     const Builder* last = lastSegment();

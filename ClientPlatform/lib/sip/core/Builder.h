@@ -13,6 +13,7 @@
 // The writer side (Append...) puts characters at the end of the last
 // segment. In a fixed builder a text that does not fit is written as far as
 // it fits, and nothing is written after it.
+#include "sip/core/SipLog.h"
 #include "sip/core/String8.h"
 
 #include <cstddef>
@@ -49,8 +50,23 @@ public:
         return bytes;
     }
     // The same, aligned for any object: objects and pointer blocks that live
-    // in an arena are taken this way, texts with Allocate.
-    char* AllocateAligned(int32_t size, bool zero = false);
+    // in an arena are taken this way, texts with Allocate. Bytes that fit
+    // the last segment are taken inline; the padding before them is zeroed
+    // with them.
+    char* AllocateAligned(int32_t size, bool zero = false) {
+        Builder* last = mLastSegment != nullptr ? mLastSegment : this;
+        if (size >= 0 && !mOverflow && last->mNextBuilder == nullptr && last->mBuffer != nullptr) {
+            char* const next = last->mBuffer + last->mLength;
+            const int32_t pad = static_cast<int32_t>((0 - reinterpret_cast<uintptr_t>(next)) & (kObjectAlign - 1));
+            if (static_cast<int64_t>(last->mLength) + pad + size <= last->mMaxLength) {
+                last->mLength += pad + size;
+                if (zero)
+                    memset(next, 0, static_cast<size_t>(pad + size));
+                return next + pad;
+            }
+        }
+        return allocateAlignedGrowing(size, zero);
+    }
     static constexpr int32_t kObjectAlign = static_cast<int32_t>(alignof(std::max_align_t));
     bool Grow(int32_t size);
     // Room for `n` more bytes in this segment, growing when needed.
@@ -100,7 +116,7 @@ public:
         char* p = Allocate(length);
         if (p == nullptr)
             return 0;
-        memcpy(p, text, static_cast<size_t>(length));
+        copyText(p, text, length);
         return 1;
     }
     int Append(const string8& text) { return Append(text.getText()); }
@@ -112,7 +128,16 @@ public:
     // fraction is written, with exactly `places` digits, only when the
     // rounded value has one.
     int Append(double value, int places);
-    int AppendCRLF();
+    int AppendCRLF() {
+        if (mFixed)
+            return Append("\r\n", 2);
+        char* p = Allocate(2);
+        if (p == nullptr)
+            return 0;
+        p[0] = '\r';
+        p[1] = '\n';
+        return 1;
+    }
     int AppendDelimited(const char* text, char open, char close);
     // The text between double quotes, or unchanged when it already starts
     // with one; nothing inside is escaped.
@@ -155,8 +180,22 @@ public:
     // taken back, then the text and a new zero are written. Answers the
     // start of the continued string in this segment, or null.
     char* catString(const char* text);
-    // A zero-terminated copy inside the builder, or null.
-    char* AllocateString(const char* text, int32_t length);
+    // A zero-terminated copy inside the builder, or null. Inline: parsing
+    // copies most texts it keeps this way.
+    char* AllocateString(const char* text, int32_t length) {
+        if (text == nullptr || length < 0)
+            return nullptr;
+        char* copy = Allocate(length + 1);
+        // Copied texts may be passwords, digest responses or key material:
+        // the trace names the length and the place, never the text.
+        if (isLogged(LOG_LEVEL_DEBUG))
+            traceString(copy, length);
+        if (copy == nullptr)
+            return nullptr;
+        copyText(copy, text, length);
+        copy[length] = '\0';
+        return copy;
+    }
     // Gives back the string at `text` when it is the last thing in this
     // segment (its zero at text + length is the last used byte).
     void DeAllocateString(const char* text, int32_t length);
@@ -175,6 +214,32 @@ public:
     static int32_t toString(int32_t value, char* buffer, int32_t size);
 
 protected:
+    // Copies `length` bytes. Most texts written or kept are short: up to 16
+    // bytes they are moved as two overlapping words (or smaller pieces)
+    // without a library call.
+    static void copyText(char* to, const char* from, int32_t length) {
+        const size_t n = static_cast<size_t>(length);
+        if (n > 16) {
+            memcpy(to, from, n);
+        } else if (n >= 8) {
+            uint64_t head;
+            uint64_t tail;
+            memcpy(&head, from, 8);
+            memcpy(&tail, from + n - 8, 8);
+            memcpy(to, &head, 8);
+            memcpy(to + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            uint32_t head;
+            uint32_t tail;
+            memcpy(&head, from, 4);
+            memcpy(&tail, from + n - 4, 4);
+            memcpy(to, &head, 4);
+            memcpy(to + n - 4, &tail, 4);
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                to[i] = from[i];
+        }
+    }
     // The segment that new bytes go to; constant time.
     Builder* lastSegment() const;
     // The last character written to the chain, 0 when none.
@@ -184,6 +249,10 @@ protected:
     void writeContentLength(char* at, int32_t length);
     // A fixed builder's text that does not fit: written as far as it fits.
     int appendCut(const char* text);
+    // AllocateString's trace line.
+    static void traceString(const char* copy, int32_t length);
+    // AllocateAligned when the bytes do not fit the kept last segment.
+    char* allocateAlignedGrowing(int32_t size, bool zero);
     // Allocate when the bytes do not fit the kept last segment.
     char* allocateGrowing(int32_t size, bool zero);
     // This segment's own buffer of `capacity` bytes: false without memory.

@@ -49,6 +49,25 @@ int Builder::appendCut(const char* text) {
 int Builder::AppendNull() { return Append('\0'); }
 
 int Builder::Append(int64_t value) {
+    if (!mFixed) {
+        // A growable builder takes the digits in place, written from the
+        // last one.
+        uint64_t rest = magnitude(value);
+        int32_t length = value < 0 ? 2 : 1;
+        for (uint64_t n = rest; n >= 10; n /= 10)
+            ++length;
+        char* p = Allocate(length);
+        if (p == nullptr)
+            return 0;
+        char* digit = p + length;
+        do {
+            *--digit = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (value < 0)
+            *p = '-';
+        return 1;
+    }
     char digits[24];
     char* end = digits + sizeof(digits);
     char* start = formatDecimal(magnitude(value), end);
@@ -96,8 +115,6 @@ int Builder::Append(double value, int places) {
     return Append(start, static_cast<int32_t>(end - start));
 }
 
-int Builder::AppendCRLF() { return Append("\r\n", 2); }
-
 int Builder::AppendDelimited(const char* text, char open, char close) {
     const int32_t length = text == nullptr ? 0 : static_cast<int32_t>(strlen(text));
     char* p = Allocate(length + 2);
@@ -105,7 +122,7 @@ int Builder::AppendDelimited(const char* text, char open, char close) {
         return 0;
     p[0] = open;
     if (length > 0)
-        memcpy(p + 1, text, static_cast<size_t>(length));
+        copyText(p + 1, text, length);
     p[length + 1] = close;
     return 1;
 }
@@ -140,6 +157,19 @@ int Builder::AppendFieldName(char name) {
 int Builder::AppendHeaderName(const char* name) {
     if (mInOptions)
         return Append('?') && Append(name) && Append('=');
+    if (!mFixed && name != nullptr) {
+        // A growable builder takes the name and ": " in one piece.
+        const size_t length = strlen(name);
+        if (length <= static_cast<size_t>(INT32_MAX - 2)) {
+            char* p = Allocate(static_cast<int32_t>(length) + 2);
+            if (p == nullptr)
+                return 0;
+            copyText(p, name, static_cast<int32_t>(length));
+            p[length] = ':';
+            p[length + 1] = ' ';
+            return 1;
+        }
+    }
     return Append(name) && Append(": ", 2);
 }
 
@@ -186,6 +216,24 @@ void Builder::appendParameterStart() {
 
 int Builder::AppendParameter(const char* name, const char* value, char separator) {
     appendParameterStart();
+    if (!mFixed && name != nullptr) {
+        // A growable builder takes the name, the separator and the value in
+        // one piece.
+        const size_t nameLength = strlen(name);
+        const size_t valueLength = value == nullptr ? 0 : strlen(value);
+        const size_t total = nameLength + (value == nullptr ? 0 : 1 + valueLength);
+        if (total <= static_cast<size_t>(INT32_MAX)) {
+            char* p = Allocate(static_cast<int32_t>(total));
+            if (p == nullptr)
+                return 0;
+            copyText(p, name, static_cast<int32_t>(nameLength));
+            if (value != nullptr) {
+                p[nameLength] = separator;
+                copyText(p + nameLength + 1, value, static_cast<int32_t>(valueLength));
+            }
+            return 1;
+        }
+    }
     int ok = Append(name);
     if (value != nullptr)
         ok = Append(separator) && Append(value) && ok;
@@ -322,20 +370,9 @@ char* Builder::catString(const char* text) {
     return copy;
 }
 
-char* Builder::AllocateString(const char* text, int32_t length) {
-    if (text == nullptr || length < 0)
-        return nullptr;
-    char* copy = Allocate(length + 1);
-    // Copied texts may be passwords, digest responses or key material: the
-    // trace names the length and the place, never the text.
-    if (isLogged(LOG_LEVEL_DEBUG))
-        logFormat(LOG_LEVEL_DEBUG, "Builder::AllocateString", "length %d at %p", static_cast<int>(length),
-                  static_cast<void*>(copy));
-    if (copy == nullptr)
-        return nullptr;
-    memcpy(copy, text, static_cast<size_t>(length));
-    copy[length] = '\0';
-    return copy;
+void Builder::traceString(const char* copy, int32_t length) {
+    logFormat(LOG_LEVEL_DEBUG, "Builder::AllocateString", "length %d at %p", static_cast<int>(length),
+              static_cast<const void*>(copy));
 }
 
 void Builder::DeAllocateString(const char* text, int32_t length) {

@@ -41,7 +41,7 @@ void NetAddress::allocateString(const char* text, int32_t length, bool terminate
         return;
     }
     if (mStore != nullptr) {
-        mHost = mStore->isInBuffer(text) && terminated ? text : mStore->AllocateString(text, length);
+        mHost = terminated && mStore->isInBuffer(text) ? text : mStore->AllocateString(text, length);
         mHostLength = mHost == nullptr ? 0 : length;
         return;
     }

@@ -84,7 +84,8 @@ int Parameters::Parse(Parser& parser, RStoreBase& store, char separator, bool le
         if (!parser.ScanParam())
             return 0;
         const FastHashBuffer& name = parser.getName();
-        const SubStr value = parser.getSubStr();
+        // The token in place: nothing scans before it is used.
+        const SubStr& value = parser.getSubStr();
         if (!MapParam(name, value)) {
             Parameter* entry = Allocate(store);
             if (entry == nullptr) {

@@ -111,7 +111,7 @@ bool Parser::ParseBool() {
     return true;
 }
 
-int Parser::ParseCRLF() {
+int Parser::parseCRLF() {
     ScanWhitespace();
     if (mChar == '\r' && charAt(mPosition + 1) == '\n') {
         NextChar(2);
@@ -204,6 +204,19 @@ bool Parser::ParsePhone() {
 }
 
 Scheme Parser::ParseScheme() {
+    // The schemes of nearly every URI, "sip:" and "sips:", are read without
+    // the run and the table search; the token and the cursor end as there.
+    ScanWhitespace();
+    const char* const at = mText == nullptr ? nullptr : mText + mPosition;
+    const int32_t left = mSize - mPosition;
+    if (left >= 4 && at[0] == 's' && at[1] == 'i' && at[2] == 'p') {
+        const int32_t length = at[3] == ':' ? 3 : (left >= 5 && at[3] == 's' && at[4] == ':' ? 4 : 0);
+        if (length > 0) {
+            runFrom(mPosition, mPosition + length);
+            NextChar();
+            return Scheme(length == 3 ? Scheme::SIP : Scheme::SIPS);
+        }
+    }
     if (ScanScheme() == 0)
         return Scheme();
     Scheme scheme(mToken);
@@ -222,16 +235,21 @@ Method Parser::parseMethod(bool noCase) {
             if (type == Method::UNKNOWN)
                 break;
             const char* name = Method::mNames[type];
-            const int32_t length = static_cast<int32_t>(strlen(name));
-            if (length > mSize - mPosition)
+            if (!noCase) {
+                // Compared as far as the name goes, without measuring it.
+                const int32_t left = mSize - mPosition;
+                int32_t k = 0;
+                while (name[k] != '\0' && k < left && mText[mPosition + k] == name[k])
+                    ++k;
+                if (name[k] == '\0') {
+                    NextChar(k);
+                    return Method(type);
+                }
                 continue;
-            const bool equal = noCase ? IsMatchNoCase(name, length) != 0
-                                      : memcmp(mText + mPosition, name, static_cast<size_t>(length)) == 0;
-            if (equal) {
-                if (!noCase)
-                    NextChar(length);
-                return Method(type);
             }
+            const int32_t length = static_cast<int32_t>(strlen(name));
+            if (length <= mSize - mPosition && IsMatchNoCase(name, length) != 0)
+                return Method(type);
         }
         break;
     }

@@ -35,8 +35,16 @@ public:
     // A number is true when not 0; a name is false for no, false, n, f (any
     // case) and true otherwise, also when there is none.
     bool ParseBool();
-    // White space, then CR LF (consumed).
-    int ParseCRLF();
+    // White space, then CR LF (consumed). A line end with nothing before it
+    // and no fold after it, the usual case, is taken inline.
+    int ParseCRLF() {
+        if (mChar == '\r' && mPosition + 2 < mSize && mText[mPosition + 1] == '\n' && mText[mPosition + 2] != ' ' &&
+            mText[mPosition + 2] != '\t') {
+            moveTo(mPosition + 2);
+            return 1;
+        }
+        return parseCRLF();
+    }
     // Spaces and tabs, an optional CR, then LF (consumed); the scanner stays
     // after the spaces otherwise.
     int ParseLF();
@@ -81,6 +89,8 @@ public:
     std::pair<int32_t, int32_t> nextContinuator();
 
 private:
+    // ParseCRLF beyond its inline case.
+    int parseCRLF();
     Method parseMethod(bool noCase);
     // From a '"' at `position`: the position after the closing one, or -1.
     int32_t skipQuotes(int32_t position) const;

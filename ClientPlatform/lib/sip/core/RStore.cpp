@@ -5,10 +5,16 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace com { namespace qelto { namespace sip {
 
 namespace {
+
+// The slots live in the block's zeroed head: a vector of zero bytes is an
+// empty one, and slots need no constructor or destructor run.
+static_assert(std::is_trivially_copyable<RStoreItem>::value && std::is_trivially_destructible<RStoreItem>::value,
+              "slots are plain bytes");
 
 size_t tableBytes(int32_t vectorCount) {
     return sizeof(RStoreItem) * static_cast<size_t>(vectorCount < 0 ? 0 : vectorCount);
@@ -31,9 +37,9 @@ void* RStore::operator new(size_t objectSize, int32_t textLength, int32_t vector
         logMessage(LOG_LEVEL_ERROR, "RStore::operator new", "Allocation failed");
         return nullptr;
     }
-    // The object and its table start zeroed; the arena only needs the zero
-    // byte that an empty arena starts with, since its users zero what they
-    // ask to be zeroed.
+    // The object and its table start zeroed, which makes every slot an
+    // empty vector; the arena only needs the zero byte that an empty arena
+    // starts with, since its users zero what they ask to be zeroed.
     memset(block, 0, head);
     if (textLength > 0)
         static_cast<char*>(block)[head] = '\0';
@@ -48,8 +54,6 @@ RStore::RStore(int32_t vectorCount, int32_t textLength, uint8_t step, size_t obj
     : RStoreBase(0, step), mVectorCount(vectorCount), mTextLength(textLength) {
     char* self = reinterpret_cast<char*>(this);
     mVectors = reinterpret_cast<RStoreItem*>(self + alignedObjectSize(objectSize));
-    for (int32_t i = 0; i < mVectorCount; ++i)
-        new (&mVectors[i]) RStoreItem();
     mBuffer = reinterpret_cast<char*>(mVectors) + tableBytes(vectorCount);
     mMaxLength = textLength;
 }
@@ -80,8 +84,7 @@ void* RStore::AllocateItem(int32_t index, int32_t size, const void* source) {
     return item;
 }
 
-VBase* RStore::AllocateItem(int32_t index, VBase* item) {
-    RStoreItem* vector = Vector(index);
+VBase* RStore::appendItem(RStoreItem* vector, int32_t index, VBase* item) {
     if (vector == nullptr)
         return nullptr;
     VBase* added = vector->AllocateItem(*this, item);

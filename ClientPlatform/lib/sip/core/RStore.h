@@ -34,8 +34,16 @@ public:
     // or an exhausted arena.
     void* AllocateItem(int32_t index, int32_t size);
     void* AllocateItem(int32_t index, int32_t size, const void* source);
-    // Appends an existing item of the arena to vector `index`.
-    VBase* AllocateItem(int32_t index, VBase* item);
+    // Appends an existing item of the arena to vector `index`. The first
+    // item of a vector is filed inline.
+    VBase* AllocateItem(int32_t index, VBase* item) {
+        RStoreItem* vector = Vector(index);
+        if (vector == nullptr || item == nullptr || !vector->takeFirst(item))
+            return appendItem(vector, index, item);
+        if (mVectorsInUse < index + 1)
+            mVectorsInUse = index + 1;
+        return item;
+    }
     VBase* Item(int32_t index, int32_t position) const;
     // One item, or all of them for a negative position; 0 for an index
     // outside the table.
@@ -68,6 +76,9 @@ public:
     static constexpr int32_t kDefaultItemSize = static_cast<int32_t>(3 * sizeof(void*));
 
 private:
+    // AllocateItem beyond the first item of a vector.
+    VBase* appendItem(RStoreItem* vector, int32_t index, VBase* item);
+
     RefCount mRefCount;
     int32_t mVectorCount;
     int32_t mVectorsInUse = 0;

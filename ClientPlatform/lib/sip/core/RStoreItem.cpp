@@ -12,12 +12,8 @@ namespace com { namespace qelto { namespace sip {
 VBase* RStoreItem::AllocateItem(RStoreBase& store, VBase* item) {
     if (item == nullptr)
         return nullptr;
-    if (mCount == 0) {
-        mItem = item;
-        mCount = 1;
-        mMax = 1;
+    if (takeFirst(item))
         return item;
-    }
     if (mCount < mMax) {
         block()[mCount++] = item;
         return item;
@@ -38,7 +34,7 @@ VBase* RStoreItem::AllocateItem(RStoreBase& store, VBase* item) {
         logMessage(LOG_LEVEL_ERROR, "Out of memory for RStoreVector", "Allocation failed");
         return nullptr;
     }
-    if (mMax == 1)
+    if (mMax <= 1)
         entries[0] = static_cast<VBase*>(mItem);
     else
         // NOLINTNEXTLINE(bugprone-sizeof-expression): an array of pointers
@@ -65,7 +61,7 @@ int RStoreItem::Remove(int32_t i) {
     }
     if (i >= mCount)
         return 0;
-    if (mMax == 1) {
+    if (mMax <= 1) {
         Clear();
         return 1;
     }
@@ -78,13 +74,13 @@ int RStoreItem::Remove(int32_t i) {
 void RStoreItem::Clear() {
     mItem = nullptr;
     mCount = 0;
-    mMax = 1;
+    mMax = 0;
 }
 
 int RStoreItem::makeFirst(const VBase* item) {
     if (mCount == 0)
         return 0;
-    if (mMax == 1)
+    if (mMax <= 1)
         return mItem == item ? 1 : 0;
     VBase** entries = block();
     for (int32_t i = 0; i < mCount; ++i) {
@@ -107,7 +103,7 @@ int RStoreItem::reverseOrder() {
 void RStoreItem::ToWire() {
     if (mCount == 0)
         return;
-    if (mMax == 1) {
+    if (mMax <= 1) {
         static_cast<VBase*>(mItem)->ToWire();
     } else {
         VBase** entries = block();
@@ -123,7 +119,7 @@ void RStoreItem::FromWire() {
     if (mCount == 0)
         return;
     PointerFromWire(mItem);
-    if (mMax == 1) {
+    if (mMax <= 1) {
         static_cast<VBase*>(mItem)->FromWire();
         return;
     }

@@ -4,7 +4,9 @@
 // from the second item on it points at a block of item pointers in the
 // arena, which grows by the arena's growth step (3 when it is 0), or by half
 // its size once that is more. Items are
-// objects with the base VBase, living in the same arena.
+// objects with the base VBase, living in the same arena. A new or cleared
+// vector has all members zero (its maximum counts as 1), so that zeroed
+// memory is a table of empty vectors.
 #include "sip/core/VBase.h"
 
 #include <cstdint>
@@ -18,16 +20,26 @@ class RStoreItem {
 public:
     // Appends `item`; answers it, or null (null item, arena exhausted).
     VBase* AllocateItem(RStoreBase& store, VBase* item);
+    // Makes `item` the single item of an empty vector: false (nothing done)
+    // when the vector is not empty.
+    bool takeFirst(VBase* item) {
+        if (mCount != 0)
+            return false;
+        mItem = item;
+        mCount = 1;
+        mMax = 1;
+        return true;
+    }
     // Appends `size` zero-filled bytes of the arena as a new item.
     void* AllocateBytes(RStoreBase& store, int32_t size);
 
     VBase* ItemAt(int32_t i) const {
         if (i < 0 || i >= mCount)
             return nullptr;
-        return mMax == 1 ? static_cast<VBase*>(mItem) : block()[i];
+        return mMax <= 1 ? static_cast<VBase*>(mItem) : block()[i];
     }
     int16_t getCount() const { return mCount; }
-    int16_t getMax() const { return mMax; }
+    int16_t getMax() const { return mMax == 0 ? 1 : mMax; }
 
     // i < 0 clears the vector; 0 when i is not below the count, else 1.
     int Remove(int32_t i);
@@ -48,7 +60,7 @@ protected:
 
     void* mItem = nullptr;
     int16_t mCount = 0;
-    int16_t mMax = 1;
+    int16_t mMax = 0; // 0 or 1 while the pointer is the single item
 };
 
 }}} // namespace com::qelto::sip

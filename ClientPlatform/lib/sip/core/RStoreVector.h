@@ -50,7 +50,7 @@ public:
         }
         if (mCount == 0)
             return 1;
-        if (mMax == 1) {
+        if (mMax <= 1) {
             T* copy = Item(0)->CopyTo(store);
             if (copy == nullptr) {
                 logMessage(LOG_LEVEL_ERROR, "RStoreVector::CopyTo", "Failed to copy 1 item");

@@ -117,10 +117,17 @@ public:
     int ScanColon() { return ScanSeparator(':'); }
     // White space, `c`, white space; 0 (nothing consumed) without `c`.
     int ScanSeparator(char c) {
-        const int32_t after = whitespaceEnd(mPosition);
+        // Usually `c` is the current character and one space or none
+        // follows it.
+        const int32_t after = mChar == c && mPosition < mSize ? mPosition : whitespaceEnd(mPosition);
         if (after >= mSize || mText[after] != c)
             return 0;
-        moveTo(whitespaceEnd(after + 1));
+        const int32_t next = after + 1;
+        if (next < mSize && mText[next] == ' ' && next + 1 < mSize && mText[next + 1] > ' ') {
+            moveTo(next + 1);
+            return 1;
+        }
+        moveTo(whitespaceEnd(next));
         return 1;
     }
     // Past the next `c` (1), or to the end (0).

@@ -103,29 +103,28 @@ int32_t Scanner::ScanComment() {
 
 int Scanner::scanName(uint16_t mask, char extra, char* copy) {
     ScanWhitespace();
-    // One pass: the run is delimited, folded into the name buffer and
-    // hashed; the copy as written is taken from the run afterwards.
+    // The run is delimited first, then its part that fits the name buffer
+    // is folded into it and hashed; the copy as written is taken from the
+    // run afterwards.
     const char* const text = mText;
     const int32_t size = mSize;
     const int other = extra == '\0' ? -1 : static_cast<unsigned char>(extra);
     const int32_t start = mPosition;
     const int32_t room = FastHashBuffer::MAX_BUFFER_LEN - 1;
     char* const name = mName.mBuffer;
-    uint32_t hash = 0;
     int32_t end = start;
-    for (; end < size; ++end) {
-        const char c = text[end];
-        if (!isCharOf(c, mask) && static_cast<unsigned char>(c) != other)
-            break;
-        if (end - start < room) {
-            const char folded = foldCase(c);
-            name[end - start] = folded;
-            hash = hashStep(hash, static_cast<signed char>(folded));
-        }
-    }
+    while (end < size && (isCharOf(text[end], mask) || static_cast<unsigned char>(text[end]) == other))
+        ++end;
     const int32_t length = end - start;
-    mName.mLength = length < room ? length : room;
-    name[mName.mLength] = '\0';
+    const int32_t kept = length < room ? length : room;
+    uint32_t hash = 0;
+    for (int32_t i = 0; i < kept; ++i) {
+        const char folded = foldCase(text[start + i]);
+        name[i] = folded;
+        hash = hashStep(hash, static_cast<signed char>(folded));
+    }
+    mName.mLength = kept;
+    name[kept] = '\0';
     mName.mHash = hash;
     mName.mText = name;
     if (copy != nullptr) {

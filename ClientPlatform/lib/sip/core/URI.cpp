@@ -94,8 +94,13 @@ int URI::Parse(Parser& parser) {
     const Scheme scheme = parser.ParseScheme();
     // A scheme outside the table keeps its name (the token just read), to be
     // written back as it came.
-    const SubStr name = parser.getSubStr();
-    storeText(mSchemeName, scheme == Scheme::UNKNOWN && name.Length > 0 ? name : SubStr());
+    // The token is read in place (not copied whole): a copy right after the
+    // scanner wrote it would wait for the write to land.
+    const SubStr& name = parser.getSubStr();
+    if (scheme == Scheme::UNKNOWN && name.Length > 0)
+        storeText(mSchemeName, name);
+    else
+        storeText(mSchemeName, SubStr());
     return ParseWithScheme(parser, scheme);
 }
 
@@ -281,8 +286,15 @@ string8 URI::getScheme() const {
 }
 
 int URI::Build(Builder& builder) const {
-    builder.Append(getScheme());
-    builder.Append(':');
+    // The usual schemes with their ':' in one piece.
+    if (mScheme == Scheme::SIP)
+        builder.Append("sip:", 4);
+    else if (mScheme == Scheme::SIPS)
+        builder.Append("sips:", 5);
+    else {
+        builder.Append(getScheme());
+        builder.Append(':');
+    }
     switch (mScheme.getType()) {
     case Scheme::SIP:
     case Scheme::SIPS: {

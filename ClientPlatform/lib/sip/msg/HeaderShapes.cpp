@@ -27,7 +27,8 @@ bool AddressHeader::ParseParams(Parser& parser, char separator) {
         if (!parser.ScanParam())
             break;
         const FastHashBuffer& name = parser.getName();
-        const SubStr value = parser.getSubStr();
+        // The token in place: nothing scans before it is used.
+        const SubStr& value = parser.getSubStr();
         if (!MapHeaderParam(name, value)) {
             Parameter* entry = mStore == nullptr ? nullptr : mHeaderParams.Allocate(*mStore);
             if (entry == nullptr) {

@@ -29,8 +29,9 @@ std::atomic<int32_t>& objectCount() {
 _Message::_Message(int32_t arenaSize, uint8_t step, int32_t slotCount)
     : RStore(slotCount, arenaSize, step, sizeof(_Message)), mRequestURI(this) {
     const int32_t count = objectCount().fetch_add(1) + 1;
-    logFormat(LOG_LEVEL_DEBUG, "_Message::constructor", "count=%d, this=%p", static_cast<int>(count),
-              static_cast<void*>(this));
+    if (isLogged(LOG_LEVEL_DEBUG))
+        logFormat(LOG_LEVEL_DEBUG, "_Message::constructor", "count=%d, this=%p", static_cast<int>(count),
+                  static_cast<void*>(this));
 }
 
 _Message::~_Message() = default;
@@ -49,7 +50,8 @@ int32_t _Message::getObjectCount() { return objectCount().load(); }
 void _Message::Free() {
     if (getRefCount() == 1) {
         const int32_t count = objectCount().fetch_sub(1) - 1;
-        logFormat(LOG_LEVEL_DEBUG, "_Message::Free", "count=%d", static_cast<int>(count));
+        if (isLogged(LOG_LEVEL_DEBUG))
+            logFormat(LOG_LEVEL_DEBUG, "_Message::Free", "count=%d", static_cast<int>(count));
     }
     RStore::Free();
 }
@@ -144,7 +146,8 @@ uint32_t _Message::getDialogIdHash(int answered) {
 
 _Message* Message::createNew(int32_t arenaSize, int32_t slotCount) {
     _Message* message = _Message::Create(arenaSize, slotCount);
-    logFormat(LOG_LEVEL_DEBUG, "Message", "createNew msg=%p", static_cast<void*>(message));
+    if (isLogged(LOG_LEVEL_DEBUG))
+        logFormat(LOG_LEVEL_DEBUG, "Message", "createNew msg=%p", static_cast<void*>(message));
     return message;
 }
 

@@ -85,13 +85,17 @@ int _Message::Build(Builder* builder) const {
     }
     builder->AppendCRLF();
     // Slots beyond the last one in use hold no header.
+    // Most slots are empty: each is passed over on its count alone, read
+    // from the table found once (writing headers changes no slot).
     const int32_t lastType = std::min<int32_t>(Header::EXTENSION, getVectorsInUse() - 1);
+    const RStoreItem* const slots = Vector(0);
     for (int32_t type = Header::FROM; type <= lastType; ++type) {
-        if (type == Header::CONTENT_TYPE || type == Header::CONTENT_LENGTH)
+        const RStoreItem& slot = slots[type];
+        const int32_t count = slot.getCount();
+        if (count == 0 || type == Header::CONTENT_TYPE || type == Header::CONTENT_LENGTH)
             continue;
-        const int32_t count = getHeaderCount(static_cast<Header::Type>(type));
         for (int32_t i = 0; i < count; ++i)
-            getHeader(static_cast<Header::Type>(type), i)->Build(*builder);
+            static_cast<Header*>(slot.ItemAt(i))->Build(*builder);
     }
     if (mBody != nullptr)
         buildContentType(*builder, *mBody);

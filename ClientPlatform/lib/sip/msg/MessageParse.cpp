@@ -113,7 +113,9 @@ _Message::HeaderResult _Message::parseHeader(Parser& parser) {
         logMissing(LOG_LEVEL_ERROR, "Header name too long");
         return HEADER_FAILED;
     }
-    const SubStr name = parser.getSubStr();
+    // The token in place (a copy right after the scanner wrote it would wait
+    // for the write to land); nothing scans before it is used.
+    const SubStr& name = parser.getSubStr();
     Header* header = parseCreateHeader(Header::lookup(name.Start, name.Length, true), name);
     if (header == nullptr)
         return HEADER_FAILED;

@@ -80,6 +80,26 @@ TEST(ParserTest, SchemesAndUserInfo) {
     EXPECT_EQ(parse("1x").ParseScheme(), Scheme::UNKNOWN);
     EXPECT_EQ(parse("tel").ParseScheme(), Scheme::TEL);
     EXPECT_TRUE(log.hasMissing("Expected a ':' to follow a scheme"));
+    // The sip and sips schemes, read inline, end with the same token and
+    // cursor as every other scheme; names they only begin are other schemes.
+    struct SchemeCase {
+        const char* text;
+        Scheme::Type scheme;
+        const char* token;
+        char next;
+    };
+    const SchemeCase schemes[] = {
+        {"sips:a@h", Scheme::SIPS, "sips", 'a'},    {" sip:h", Scheme::SIP, "sip", 'h'},
+        {"sip:", Scheme::SIP, "sip", '\0'},         {"sips:", Scheme::SIPS, "sips", '\0'},
+        {"sipx:h", Scheme::UNKNOWN, "sipx", 'h'},   {"sip", Scheme::SIP, "sip", '\0'},
+        {"sip-x:h", Scheme::UNKNOWN, "sip-x", 'h'},
+    };
+    for (const SchemeCase& c : schemes) {
+        Parser p = parse(c.text);
+        EXPECT_EQ(p.ParseScheme(), c.scheme) << c.text;
+        EXPECT_EQ(str(p.getSubStr()), c.token) << c.text;
+        EXPECT_EQ(p.getChar(), c.next) << c.text;
+    }
 
     SubStr user, password;
     Parser p = parse("alice@h");
