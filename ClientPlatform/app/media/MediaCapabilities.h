@@ -57,7 +57,7 @@ public:
     {
         const CCapabilityCfg* configuration = GetCapabilityCfgCount() > 0 ? GetCapabilityCfgAt(0) : nullptr;
         return configuration && configuration->cryptoParams.GetCount() > 0 ? configuration->cryptoParams.GetAt(0)
-                                                                            : nullptr;
+                                                                           : nullptr;
     }
 
     // The crypto entry of the suite and session parameters (also matching

@@ -54,8 +54,7 @@ void CIPCall::AllocateLocalResources(const Utils::CHostAddress& localAddress, ui
 {
     static const char* const kMethod = "WEQMedia::CIPCall::AllocateLocalResources";
     WRTCTrace(Utils::LOG_DEBUG, kMethod, "Enter");
-    Utils::CBaseMediaConnection& audio =
-        AudioConnection(kMethod, "Cannot retrive audio connection from session info");
+    Utils::CBaseMediaConnection& audio = AudioConnection(kMethod, "Cannot retrive audio connection from session info");
     const Utils::CStringW host =
         localAddress.GetHost().IsEmpty() ? audio.localAddress.GetHost() : localAddress.GetHost();
     if (host.IsEmpty()) {
@@ -72,8 +71,7 @@ void CIPCall::AllocateLocalResources(const Utils::CHostAddress& localAddress, ui
     m_channelId = m_base->CreateChannel();
     if (m_channelId == -1)
         throw wrtc_error(WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "CreateChannel failed with error "));
-    WRTCTrace(Utils::LOG_DEBUG, kMethod, "Local IP address: %ls port range from %d to %d", host.GetString(), min,
-              max);
+    WRTCTrace(Utils::LOG_DEBUG, kMethod, "Local IP address: %ls port range from %d to %d", host.GetString(), min, max);
     int port = min;
     for (;;) {
         if (m_base->SetLocalReceiver(m_channelId, port) == 0) {
@@ -82,10 +80,12 @@ void CIPCall::AllocateLocalResources(const Utils::CHostAddress& localAddress, ui
             WRTCTrace(Utils::LOG_INFO, kMethod, "Resources allocated");
             return;
         }
-        const std::string failure = "SetLocalReceiver failed to allocate port # " + std::to_string(port) + " with error ";
+        const std::string failure =
+            "SetLocalReceiver failed to allocate port # " + std::to_string(port) + " with error ";
         const int code = WRTCEngineFailure(Utils::LOG_WARNING, kMethod, *m_base, failure.c_str());
         if (code == qvoe::VE_INVALID_IP_ADDRESS) {
-            WRTCTrace(Utils::LOG_ERROR, kMethod, "SetLocalReceiver failed because IP Address is invalid. Stopped searching.");
+            WRTCTrace(Utils::LOG_ERROR, kMethod,
+                      "SetLocalReceiver failed because IP Address is invalid. Stopped searching.");
             break;
         }
         if (port >= max) {
@@ -107,8 +107,7 @@ void CIPCall::AllocateLocalResources(const Utils::CHostAddress& localAddress, ui
 void CIPCall::End(bool reservation, bool retainAudioDevices)
 {
     static const char* const kMethod = "WEQMedia::CIPCall::End";
-    WRTCTrace(Utils::LOG_INFO, kMethod,
-              "Ending Session ID: %d Channel ID: %d Reservation: %d Retain audio devices: %d",
+    WRTCTrace(Utils::LOG_INFO, kMethod, "Ending Session ID: %d Channel ID: %d Reservation: %d Retain audio devices: %d",
               m_session.mediaSessionId, m_channelId, reservation ? 1 : 0, retainAudioDevices ? 1 : 0);
     bool audioError = false;
     if (m_started) {
@@ -117,7 +116,8 @@ void CIPCall::End(bool reservation, bool retainAudioDevices)
             // Returns once no hook runs: the contexts are quiet afterwards.
             auto encryption = GetInterface<qvoe::VoEEncryption>(m_engine);
             if (encryption->DeRegisterExternalEncryption(m_channelId) != 0)
-                WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "DeRegisterExternalEncryption failed with error ");
+                WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base,
+                                  "DeRegisterExternalEncryption failed with error ");
         }
         WinReSetQoS();
         if (m_base->StopPlayout(m_channelId, retainAudioDevices) != 0) {

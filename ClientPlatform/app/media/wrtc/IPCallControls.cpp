@@ -60,8 +60,8 @@ bool CIPCall::IsMuted()
     auto volume = GetInterface<qvoe::VoEVolumeControl>(m_engine);
     bool muted = false;
     if (volume->GetInputMute(m_channelId, muted) != 0)
-        throw wrtc_error(
-            WRTCEngineFailure(Utils::LOG_ERROR, "WEQMedia::CIPCall::IsMuted", *m_base, "GetInputMute failed with error "));
+        throw wrtc_error(WRTCEngineFailure(Utils::LOG_ERROR, "WEQMedia::CIPCall::IsMuted", *m_base,
+                                           "GetInputMute failed with error "));
     return muted;
 }
 
@@ -86,7 +86,8 @@ void CIPCall::SendDTMF(unsigned char eventCode, bool outOfBand)
     auto dtmf = GetInterface<qvoe::VoEDtmf>(m_engine);
     if (dtmf->SendTelephoneEvent(m_channelId, eventCode, outOfBand && m_outOfBandDTMF, kDtmfLengthMs,
                                  kDtmfAttenuationDb) != 0)
-        throw wrtc_error(WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "SendTelephoneEvent FAILED with error "));
+        throw wrtc_error(
+            WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "SendTelephoneEvent FAILED with error "));
 }
 
 int CIPCall::GetSpeechOutputLevel()
@@ -132,8 +133,8 @@ void CIPCall::WinSetQoS()
         qos->SetQOSDSCP(rtcpSource, rtcpDestination, m_dscp, kQoSProtocolUDP);
         if (!m_monitoringServer.IsEmpty()) {
             const uint16_t port = static_cast<uint16_t>(m_monitoringPort);
-            qos->SetQOSDSCP(Utils::CHostAddress(rtpSource.GetHost(), port), Utils::CHostAddress(m_monitoringServer, port),
-                            m_dscp, kQoSProtocolUDP);
+            qos->SetQOSDSCP(Utils::CHostAddress(rtpSource.GetHost(), port),
+                            Utils::CHostAddress(m_monitoringServer, port), m_dscp, kQoSProtocolUDP);
         }
     }
     if (ValidTag(m_8021pTag)) {
@@ -150,9 +151,9 @@ void CIPCall::WinReSetQoS()
         AudioConnection(kMethod, "Input VoIP session pAudioInfo information is not valid.");
     CWindowsQoSAdaptor* qos = CWindowsQoSAdaptor::Instance();
     qos->ResetQOS(audio.localAddress, audio.remoteAddress);
-    qos->ResetQOS(Utils::CHostAddress(audio.localAddress.GetHost(), static_cast<uint16_t>(audio.localAddress.GetPort() + 1)),
-                  Utils::CHostAddress(audio.remoteAddress.GetHost(),
-                                      static_cast<uint16_t>(audio.remoteAddress.GetPort() + 1)));
+    qos->ResetQOS(
+        Utils::CHostAddress(audio.localAddress.GetHost(), static_cast<uint16_t>(audio.localAddress.GetPort() + 1)),
+        Utils::CHostAddress(audio.remoteAddress.GetHost(), static_cast<uint16_t>(audio.remoteAddress.GetPort() + 1)));
 }
 
 void CIPCall::SetSDESParamValues(const Utils::CStringW& cname, const Utils::CStringW& phone,

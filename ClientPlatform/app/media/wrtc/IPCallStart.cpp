@@ -109,8 +109,8 @@ void CIPCall::SetupCodecs(const KeyChanges& keys)
     qvoe::CodecInst codec{};
     if (!GetCodecInst(codec, format))
         throw clientplatform_error(Config::kResultVoipCodecMismatch);
-    WRTCTrace(Utils::LOG_DEBUG, kMethod, "Setting send codec: %s type: %d PacketSize: %d", codec.plname,
-              codec.pltype, codec.pacsize);
+    WRTCTrace(Utils::LOG_DEBUG, kMethod, "Setting send codec: %s type: %d PacketSize: %d", codec.plname, codec.pltype,
+              codec.pacsize);
     if (codecs->SetSendCodec(m_channelId, codec) != 0)
         throw wrtc_error(WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "SetSendCodec failed with error "));
     if (codecs->SetVADStatus(m_channelId, false, qvoe::kVadConventional, false) != 0)
@@ -129,7 +129,8 @@ void CIPCall::SetupCodecs(const KeyChanges& keys)
             WRTCTrace(Utils::LOG_INFO, kMethod, "Using out-band DTMF for the call session");
             m_outOfBandDTMF = true;
         } else {
-            WRTCEngineFailure(Utils::LOG_WARNING, kMethod, *m_base, "SetSendTelephoneEventPayloadType failed with error ");
+            WRTCEngineFailure(Utils::LOG_WARNING, kMethod, *m_base,
+                              "SetSendTelephoneEventPayloadType failed with error ");
             WRTCTrace(Utils::LOG_INFO, kMethod, "Using in-band DTMF for the call session");
         }
     } else {
@@ -144,7 +145,8 @@ void CIPCall::SetupCodecs(const KeyChanges& keys)
                 WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "RegisterExternalEncryption failed with error "));
         InitializeContexts(keys.local, keys.remote);
     }
-    WRTCTrace(Utils::LOG_INFO, kMethod, "Set codecs for session ID: %d Channel ID: %d TX codec: %s RX codec: %s Srtp Key Updated: %d",
+    WRTCTrace(Utils::LOG_INFO, kMethod,
+              "Set codecs for session ID: %d Channel ID: %d TX codec: %s RX codec: %s Srtp Key Updated: %d",
               m_session.mediaSessionId, m_channelId, GetCodecInfo(1).GetString(), GetCodecInfo(0).GetString(),
               keys.local || keys.remote ? 1 : 0);
 }
@@ -202,13 +204,15 @@ void CIPCall::Start(const Utils::CMediaSession& session, bool muted, bool srtp)
     const Utils::CBaseMediaConnection& audio =
         AudioConnection(kMethod, "Input VoIP session pAudioInfo information is not valid.");
     if (m_base->SetNetEQPlayoutMode(m_channelId, qvoe::kNetEqDefault) != 0)
-        throw wrtc_error(WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "SetNetEQPlayoutMode failed with error "));
+        throw wrtc_error(
+            WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "SetNetEQPlayoutMode failed with error "));
     // From here on a failure leaves the call started, so that End stops
     // what was started.
     m_started = true;
     StartMedia(audio);
     SetMute(muted);
-    WRTCTrace(Utils::LOG_INFO, kMethod, "Started Audio session ID: %d Channel ID: %d Destination IP: %ls Destination port: %d",
+    WRTCTrace(Utils::LOG_INFO, kMethod,
+              "Started Audio session ID: %d Channel ID: %d Destination IP: %ls Destination port: %d",
               m_session.mediaSessionId, m_channelId, audio.remoteAddress.GetHost().GetString(),
               audio.remoteAddress.GetPort());
 }
@@ -225,7 +229,8 @@ void CIPCall::StartMedia(const Utils::CBaseMediaConnection& audio)
     WRTCTrace(Utils::LOG_INFO, kMethod, "SetSendDestination");
     const Utils::CStringA remoteHost = Utils::WideToUtf8(audio.remoteAddress.GetHost());
     if (m_base->SetSendDestination(m_channelId, audio.remoteAddress.GetPort(), remoteHost.GetString()) != 0)
-        throw wrtc_error(WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "SetSendDestination failed with error "));
+        throw wrtc_error(
+            WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "SetSendDestination failed with error "));
     if ((m_dscp >= 0 && m_dscp <= 63) || static_cast<unsigned>(m_8021pTag) <= 7) {
         WRTCTrace(Utils::LOG_DEBUG, kMethod, "WinSetQoS");
         WinSetQoS();

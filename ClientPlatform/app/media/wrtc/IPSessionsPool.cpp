@@ -38,7 +38,8 @@ std::shared_ptr<CIPSessionsPool> CIPSessionsPool::Instance()
         WRTCTrace(Utils::LOG_DEBUG, "WEQMedia::CIPSessionsPool::Instance", "Creating sessions pool");
         g_pool.reset(new (std::nothrow) CIPSessionsPool());
         if (!g_pool) {
-            WRTCTrace(Utils::LOG_ERROR, "WEQMedia::CIPSessionsPool::Instance", "Cannot create CIPSessionsPool instance");
+            WRTCTrace(Utils::LOG_ERROR, "WEQMedia::CIPSessionsPool::Instance",
+                      "Cannot create CIPSessionsPool instance");
             throw audio_error();
         }
     }

@@ -32,20 +32,58 @@ public:
 VoiceEnginePtr GetVoiceEngine();
 
 // The bare type name an interface's failure line carries.
-template <class T> const char* InterfaceName();
-template <> inline const char* InterfaceName<qvoe::VoEBase>() { return "VoEBase"; }
-template <> inline const char* InterfaceName<qvoe::VoECodec>() { return "VoECodec"; }
-template <> inline const char* InterfaceName<qvoe::VoEDtmf>() { return "VoEDtmf"; }
-template <> inline const char* InterfaceName<qvoe::VoEFile>() { return "VoEFile"; }
-template <> inline const char* InterfaceName<qvoe::VoEHardware>() { return "VoEHardware"; }
-template <> inline const char* InterfaceName<qvoe::VoENetwork>() { return "VoENetwork"; }
-template <> inline const char* InterfaceName<qvoe::VoEVolumeControl>() { return "VoEVolumeControl"; }
-template <> inline const char* InterfaceName<qvoe::VoEAudioProcessing>() { return "VoEAudioProcessing"; }
-template <> inline const char* InterfaceName<qvoe::VoEEncryption>() { return "VoEEncryption"; }
+template <class T>
+const char* InterfaceName();
+template <>
+inline const char* InterfaceName<qvoe::VoEBase>()
+{
+    return "VoEBase";
+}
+template <>
+inline const char* InterfaceName<qvoe::VoECodec>()
+{
+    return "VoECodec";
+}
+template <>
+inline const char* InterfaceName<qvoe::VoEDtmf>()
+{
+    return "VoEDtmf";
+}
+template <>
+inline const char* InterfaceName<qvoe::VoEFile>()
+{
+    return "VoEFile";
+}
+template <>
+inline const char* InterfaceName<qvoe::VoEHardware>()
+{
+    return "VoEHardware";
+}
+template <>
+inline const char* InterfaceName<qvoe::VoENetwork>()
+{
+    return "VoENetwork";
+}
+template <>
+inline const char* InterfaceName<qvoe::VoEVolumeControl>()
+{
+    return "VoEVolumeControl";
+}
+template <>
+inline const char* InterfaceName<qvoe::VoEAudioProcessing>()
+{
+    return "VoEAudioProcessing";
+}
+template <>
+inline const char* InterfaceName<qvoe::VoEEncryption>()
+{
+    return "VoEEncryption";
+}
 
 // The interface T of the engine; its holder calls Release. Throws
 // audio_error when the engine has none.
-template <class T> std::shared_ptr<T> GetInterface(const VoiceEnginePtr& engine)
+template <class T>
+std::shared_ptr<T> GetInterface(const VoiceEnginePtr& engine)
 {
     T* itf = engine ? T::GetInterface(engine.get()) : nullptr;
     if (!itf) {
@@ -56,7 +94,8 @@ template <class T> std::shared_ptr<T> GetInterface(const VoiceEnginePtr& engine)
 }
 
 // The interface T of the process-wide call engine.
-template <class T> std::shared_ptr<T> GetInterface()
+template <class T>
+std::shared_ptr<T> GetInterface()
 {
     return GetInterface<T>(GetVoiceEngine());
 }

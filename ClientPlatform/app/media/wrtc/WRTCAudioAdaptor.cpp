@@ -174,7 +174,8 @@ void CWRTCAudioAdaptor::SetUseDirectSound(int useDirectSound)
 void CWRTCAudioAdaptor::CVoEObserver::CallbackOnError(int channel, int errCode)
 {
     WRTCTrace(Utils::LOG_ERROR, "WEQMedia::CWRTCAudioAdaptor::CVoEObserver::CallbackOnError",
-              "Channel: %d error: %d. Error message= %s", channel, errCode, VoEError::ConvertErrorCode(errCode).c_str());
+              "Channel: %d error: %d. Error message= %s", channel, errCode,
+              VoEError::ConvertErrorCode(errCode).c_str());
     ErrorCallback callback;
     {
         std::lock_guard<std::mutex> hold(g_errorCallbackLock);

@@ -29,7 +29,8 @@ TEST(AdaptorErrorsTest, TextsOfTheLayersExceptions)
     EXPECT_STREQ(audio_error("Can not initialize audio adaptor").what(), "Can not initialize audio adaptor");
     const clientplatform_error mismatch(502);
     EXPECT_EQ(mismatch.GetCode(), 502);
-    EXPECT_STREQ(mismatch.what(), "Client Platform error 502. Error message: VoIP session start failed: Codec mismatch.");
+    EXPECT_STREQ(mismatch.what(),
+                 "Client Platform error 502. Error message: VoIP session start failed: Codec mismatch.");
     EXPECT_STREQ(clientplatform_error(23).what(), "Client Platform error 23. Error message: Session not found");
     // A wrtc_error is an audio_error is a weq_error.
     try {

@@ -136,8 +136,8 @@ protected:
         const double windows = static_cast<double>(played.size()) / (qvoe::kEngineRate / 50);
         TestAudio::SToneDominance mixed;
         mixed.shareLossDb = 9.0; // the other tone shares the signal
-        return static_cast<int>(
-            TestAudio::ToneFraction(played, qvoe::kEngineRate, frequency, kHeardDb, 0, -1, mixed) * windows * 20);
+        return static_cast<int>(TestAudio::ToneFraction(played, qvoe::kEngineRate, frequency, kHeardDb, 0, -1, mixed) *
+                                windows * 20);
     }
 
     TempDir m_dir;

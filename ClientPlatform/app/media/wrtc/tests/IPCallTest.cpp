@@ -1,8 +1,8 @@
 // One IP call against the real engine: the port search, codec choice,
 // start, restart and end with and without the reservation, and the values
 // a running call keeps.
-#include "core/testing/LogCapture.h"
 #include "media/wrtc/IPCall.h"
+#include "core/testing/LogCapture.h"
 #include "media/wrtc/tests/CallSessions.h"
 
 #include <gtest/gtest.h>
