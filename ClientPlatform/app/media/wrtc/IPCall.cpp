@@ -68,6 +68,9 @@ void CIPCall::AllocateLocalResources(const Utils::CHostAddress& localAddress, ui
         WRTCTrace(Utils::LOG_ERROR, kMethod, "Invalid port range: min port %d max port %d", min, max);
         throw audio_error();
     }
+    // A second allocation gives back the channel (and port) of the first.
+    if (m_channelId != -1)
+        End(false, false);
     m_channelId = m_base->CreateChannel();
     if (m_channelId == -1)
         throw wrtc_error(WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "CreateChannel failed with error "));

@@ -16,10 +16,10 @@ std::atomic<uint32_t> g_nextToneId{1};
 std::mutex g_rootLock;
 std::string g_installationRoot;
 
-// A bare file name: not empty, no folder separator, not "." or "..".
+// A bare file name: no folder separator, not "." or "..".
 bool IsBareFileName(const char* name)
 {
-    return *name && std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
+    return std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
 }
 
 // The engine's recording format label: iLBC at 8 kHz, 20 ms packets.
@@ -103,7 +103,7 @@ uint32_t CWRTCSound::StartPlaying(const char* name, const std::string& path, boo
 uint32_t CWRTCSound::Play(const char* fileName, bool loop, float volumeScaling, int startMs, int stopMs)
 {
     static const char* const kMethod = "WEQMedia::CWRTCSound::Play";
-    if (!fileName) {
+    if (!fileName || !*fileName) {
         WRTCTrace(Utils::LOG_WARNING, kMethod, "File name is NULL, skipping ...");
         return 0;
     }

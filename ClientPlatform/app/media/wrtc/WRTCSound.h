@@ -28,7 +28,7 @@ public:
     CWRTCSound& operator=(const CWRTCSound&) = delete;
 
     // Plays <root>/share/<name> (a WAV file) from startMs to stopMs (0: the
-    // end). No name: returns 0 and plays nothing; a name that is not a bare
+    // end). No (or an empty) name: returns 0 and plays nothing; a name that is not a bare
     // file name throws audio_error. Else returns the tone id.
     uint32_t Play(const char* fileName, bool loop, float volumeScaling, int startMs, int stopMs);
     // Plays a file of the engine's compressed format, whole.

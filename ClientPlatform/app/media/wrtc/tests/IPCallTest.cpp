@@ -69,6 +69,9 @@ TEST(IPCallPortsTest, SearchTakesEvenPortsInOrder)
             << port;
     EXPECT_TRUE(Has(log, "Successfully allocated port # 5010 for audio payload"));
     EXPECT_FALSE(Has(log, "port # 5003"));
+    // Allocating again first gives the reserved port back.
+    call->AllocateLocalResources(Utils::CHostAddress(), 5001, 5010);
+    EXPECT_EQ(LocalPort(*call), 5010);
 }
 
 TEST(IPCallPortsTest, ExhaustedAndEmptyRangesFail)

@@ -101,8 +101,9 @@ TEST(WRTCSoundTest, ConsecutiveToneIdsAndGuardedNames)
 
     LogCapture log;
     EXPECT_EQ(first->Play(nullptr, false, 1.0f, 0, 0), 0u);
+    EXPECT_EQ(first->Play("", false, 1.0f, 0, 0), 0u);
     EXPECT_NE(log.Text().find("WEQMedia::CWRTCSound::Play: File name is NULL, skipping ..."), std::string::npos);
-    for (const char* unsafe : {"../secret.wav", "a/b.wav", "..", ""})
+    for (const char* unsafe : {"../secret.wav", "a/b.wav", ".."})
         EXPECT_THROW(first->Play(unsafe, false, 1.0f, 0, 0), audio_error) << unsafe;
     // Not playing: Stop only stops the channel's playout.
     EXPECT_FALSE(first->IsPlaying());
