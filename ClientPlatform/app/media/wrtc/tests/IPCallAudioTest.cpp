@@ -7,7 +7,6 @@
 #include "core/testing/WaitUntil.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
-#include "media/wrtc/WRTCAudioAdaptor.h"
 #include "media/wrtc/tests/CallSessions.h"
 #include "voiceengine/audio/AudioDevice.h"
 #include "voiceengine/audio/AudioFile.h"
@@ -15,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,18 +62,44 @@ protected:
         return path;
     }
 
-    // Runs the two calls, each sending its tone once, and returns what the
-    // playout device played. suite 0: plain RTP; wrongKey: B receives with
-    // a key A does not send with.
-    std::vector<int16_t> Talk(int32_t suite, bool wrongKey = false)
+    // How a pair of calls is set up and what they exchange.
+    struct TalkSetup {
+        int32_t suite = 0;     // 0: plain RTP
+        bool wrongKey = false; // B receives with a key A does not send with
+        int32_t dtmfPayload = -1;
+        // Runs once both calls are started; by default each sends its tone
+        // once.
+        std::function<void(CIPCall& a, CIPCall& b)> exchange;
+    };
+
+    // Each call sends its tone once; returns when both are sent.
+    void SendTones(CIPCall& a, CIPCall& b)
     {
-        const std::string output = m_dir.Path() + "/played-" + std::to_string(suite) + ".wav";
-        const std::string device = "wav:ipcall-" + std::to_string(suite);
+        auto file = GetInterface<qvoe::VoEFile>();
+        EXPECT_EQ(file->StartPlayingFileAsMicrophone(a.GetChannelId(), m_toneA.c_str(), false, false,
+                                                     qvoe::kFileFormatWavFile),
+                  0);
+        EXPECT_EQ(file->StartPlayingFileAsMicrophone(b.GetChannelId(), m_toneB.c_str(), false, false,
+                                                     qvoe::kFileFormatWavFile),
+                  0);
+        EXPECT_TRUE(TestThreads::WaitUntil([&] {
+            return file->IsPlayingFileAsMicrophone(a.GetChannelId()) == 0 &&
+                   file->IsPlayingFileAsMicrophone(b.GetChannelId()) == 0;
+        }));
+    }
+
+    // Runs the two calls on the call engine (no adaptor: it would play sent
+    // digits locally) and returns what the playout device played.
+    std::vector<int16_t> Talk(const TalkSetup& setup)
+    {
+        const std::string name = std::to_string(++m_runs);
+        const std::string output = m_dir.Path() + "/played-" + name + ".wav";
+        const std::string device = "wav:ipcall-" + name;
         // Device modules copy the list when the engine is made: register
         // first, while no engine is alive.
         qvoe::RegisterWavDevice(device, "", output);
         {
-            auto adaptor = CWRTCAudioAdaptor::GetInstance();
+            const VoiceEnginePtr engine = GetVoiceEngine();
             auto hardware = GetInterface<qvoe::VoEHardware>();
             EXPECT_EQ(hardware->SetPlayoutDevice(DeviceIndex(*hardware, true, device)), 0);
             EXPECT_EQ(hardware->SetRecordingDevice(DeviceIndex(*hardware, false, "null")), 0);
@@ -81,10 +107,11 @@ protected:
             SessionSpec a, b;
             a.id = 1;
             b.id = 2;
-            a.suite = b.suite = suite;
+            a.suite = b.suite = setup.suite;
             a.localKey = 0x11;
-            b.remoteKey = wrongKey ? 0x33 : 0x11;
+            b.remoteKey = setup.wrongKey ? 0x33 : 0x11;
             a.remoteKey = b.localKey = 0x22;
+            a.dtmfPayload = b.dtmfPayload = setup.dtmfPayload;
             auto callA = CIPCall::Create(MakeSession(a));
             auto callB = CIPCall::Create(MakeSession(b));
             callA->AllocateLocalResources(Utils::CHostAddress(), 30000, 30100);
@@ -98,25 +125,17 @@ protected:
             Utils::CMediaSession sessionA = MakeSession(a), sessionB = MakeSession(b);
             sessionA.GetAudioConnection()->localAddress = callA->GetSession().GetAudioConnection()->localAddress;
             sessionB.GetAudioConnection()->localAddress = callB->GetSession().GetAudioConnection()->localAddress;
-            callA->Start(sessionA, false, suite != 0);
-            callB->Start(sessionB, false, suite != 0);
+            callA->Start(sessionA, false, setup.suite != 0);
+            callB->Start(sessionB, false, setup.suite != 0);
 
-            auto file = GetInterface<qvoe::VoEFile>();
-            EXPECT_EQ(file->StartPlayingFileAsMicrophone(callA->GetChannelId(), m_toneA.c_str(), false, false,
-                                                         qvoe::kFileFormatWavFile),
-                      0);
-            EXPECT_EQ(file->StartPlayingFileAsMicrophone(callB->GetChannelId(), m_toneB.c_str(), false, false,
-                                                         qvoe::kFileFormatWavFile),
-                      0);
-            // Each tone has been sent once it ends.
-            EXPECT_TRUE(TestThreads::WaitUntil([&] {
-                return file->IsPlayingFileAsMicrophone(callA->GetChannelId()) == 0 &&
-                       file->IsPlayingFileAsMicrophone(callB->GetChannelId()) == 0;
-            }));
-            if (suite) {
+            if (setup.exchange)
+                setup.exchange(*callA, *callB);
+            else
+                SendTones(*callA, *callB);
+            if (setup.suite) {
                 // Both sides' packets crossed the contexts.
                 EXPECT_GT(callA->GetSRTPContexts()->receiveSRTP.GetHighestIndex(), 0u);
-                EXPECT_EQ(callB->GetSRTPContexts()->receiveSRTP.GetHighestIndex() > 0, !wrongKey);
+                EXPECT_EQ(callB->GetSRTPContexts()->receiveSRTP.GetHighestIndex() > 0, !setup.wrongKey);
             }
             callA->End(false, false);
             callB->End(false, false);
@@ -128,6 +147,13 @@ protected:
         std::string error;
         EXPECT_TRUE(qvoe::ReadAudioFile(output, qvoe::kFileFormatWavFile, played, error)) << error;
         return played;
+    }
+    std::vector<int16_t> Talk(int32_t suite, bool wrongKey = false)
+    {
+        TalkSetup setup;
+        setup.suite = suite;
+        setup.wrongKey = wrongKey;
+        return Talk(setup);
     }
 
     // The 20 ms windows in which the tone was heard, in ms.
@@ -142,6 +168,7 @@ protected:
 
     TempDir m_dir;
     std::string m_toneA, m_toneB;
+    int m_runs = 0;
 };
 
 } // namespace
@@ -163,4 +190,25 @@ TEST_F(IPCallAudioTest, AWrongSrtpKeyCarriesNoTone)
     const std::vector<int16_t> played = Talk(1, true);
     EXPECT_EQ(HeardMs(played, kToneA), 0);
     EXPECT_GE(HeardMs(played, kToneB), 1200);
+}
+
+TEST_F(IPCallAudioTest, DigitsReachTheFarEndOutOfBandAndInBand)
+{
+    // Digit 5 is 770 Hz with 1336 Hz. Out of band: the peer takes
+    // telephone events and plays them; in band: it does not, and the digit
+    // travels in the audio.
+    for (const int32_t dtmfPayload : {101, -1}) {
+        TalkSetup setup;
+        setup.dtmfPayload = dtmfPayload;
+        setup.exchange = [&](CIPCall& a, CIPCall& b) {
+            EXPECT_EQ(a.IsOutOfBandDTMF(), dtmfPayload >= 0);
+            a.SendDTMF(5, true);
+            // The digit plays at B and ends.
+            EXPECT_TRUE(TestThreads::WaitUntil([&] { return b.GetSpeechOutputLevel() > 0; }));
+            EXPECT_TRUE(TestThreads::WaitUntil([&] { return b.GetSpeechOutputLevel() == 0; }));
+        };
+        const std::vector<int16_t> played = Talk(setup);
+        EXPECT_GE(HeardMs(played, 770.0), 80) << dtmfPayload;
+        EXPECT_GE(HeardMs(played, 1336.0), 80) << dtmfPayload;
+    }
 }
