@@ -51,6 +51,14 @@ public:
     // The configuration at the index; null outside the list.
     const CCapabilityCfg* GetCapabilityCfgAt(int index) const { return m_capabilityCfgs.GetAt(index); }
     CCapabilityCfg* GetCapabilityCfgAt(int index) { return m_capabilityCfgs.GetAt(index); }
+    // The first crypto entry of the first configuration (what keys a call's
+    // SRTP); null when there is none.
+    const CCryptoParam* FirstCryptoParam() const
+    {
+        const CCapabilityCfg* configuration = GetCapabilityCfgCount() > 0 ? GetCapabilityCfgAt(0) : nullptr;
+        return configuration && configuration->cryptoParams.GetCount() > 0 ? configuration->cryptoParams.GetAt(0)
+                                                                           : nullptr;
+    }
 
     // The crypto entry of the suite and session parameters (also matching
     // an entry that lacks only UNENCRYPTED_SRTCP) in the last configuration

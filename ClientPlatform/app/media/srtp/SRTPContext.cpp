@@ -21,13 +21,6 @@ constexpr int32_t kOptionUnencryptedSRTP = 1;
 constexpr int32_t kOptionUnencryptedSRTCP = 2;
 constexpr int32_t kOptionUnauthenticated = 4;
 
-const Utils::CCryptoParam* FirstCrypto(const Utils::CMediaCapabilities& capabilities)
-{
-    const Utils::CCapabilityCfg* configuration =
-        capabilities.GetCapabilityCfgCount() > 0 ? capabilities.GetCapabilityCfgAt(0) : nullptr;
-    return configuration && configuration->cryptoParams.GetCount() > 0 ? configuration->cryptoParams.GetAt(0) : nullptr;
-}
-
 } // namespace
 
 bool SRTPCryptoParams::operator==(const SRTPCryptoParams& other) const
@@ -53,13 +46,13 @@ void CSRTPContext::Initialize(const Utils::CMediaSession& session, int protocol,
     static const char* const kMethod = "WEQMedia::CSRTPContext::Initialize";
     SRTPTrace(Utils::LOG_DEBUG, kMethod, "Enter");
     const Utils::CBaseMediaConnection* audio = session.GetAudioConnection();
-    const Utils::CCryptoParam* local = audio ? FirstCrypto(audio->txCapabilities) : nullptr;
+    const Utils::CCryptoParam* local = audio ? audio->txCapabilities.FirstCryptoParam() : nullptr;
     if (origin != LOCAL_SESSION_ORIGIN && origin != REMOTE_SESSION_ORIGIN) {
         SRTPTrace(Utils::LOG_ERROR, kMethod, "Incorrect SessionOrigin");
         throw srtp_error();
     }
     const Utils::CCryptoParam* keyed = origin == LOCAL_SESSION_ORIGIN ? local
-                                       : audio                        ? FirstCrypto(audio->rxCapabilities)
+                                       : audio                        ? audio->rxCapabilities.FirstCryptoParam()
                                                                       : nullptr;
     if (!local || !keyed || keyed->keyParams.GetCount() == 0) {
         SRTPTrace(Utils::LOG_ERROR, kMethod, "No SRTP crypto attribute in the session's audio connection");

@@ -1,8 +1,13 @@
 #pragma once
 // The SRTP contexts' and hooks' trace lines: the method's qualified name,
 // then the text, in the media category of the process-wide logger.
+#include <cstdarg>
+
 namespace WEQMedia {
 
 void SRTPTrace(int level, const char* method, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+// The same line from a va_list, for the other media layers' trace helpers.
+void VMediaTrace(int level, const char* method, const char* format, va_list args);
 
 } // namespace WEQMedia

@@ -4,6 +4,7 @@
 // SRTP contexts and runs the one of that direction and protocol. An output
 // length of 0 makes the engine drop the packet.
 #include "media/srtp/SRTPContext.h"
+#include "voiceengine/VoiceEngine.h"
 
 #include <memory>
 
@@ -26,17 +27,17 @@ public:
     virtual std::shared_ptr<SRTPCallContexts> GetByChannelID(int channel) = 0;
 };
 
-class CWRTCEncryptor {
+class CWRTCEncryptor : public qvoe::Encryption {
 public:
     explicit CWRTCEncryptor(ISRTPCallLookup& calls);
-    virtual ~CWRTCEncryptor();
+    ~CWRTCEncryptor() override;
     CWRTCEncryptor(const CWRTCEncryptor&) = delete;
     CWRTCEncryptor& operator=(const CWRTCEncryptor&) = delete;
 
-    virtual void encrypt(int channel, unsigned char* inData, unsigned char* outData, int bytesIn, int* bytesOut);
-    virtual void decrypt(int channel, unsigned char* inData, unsigned char* outData, int bytesIn, int* bytesOut);
-    virtual void encrypt_rtcp(int channel, unsigned char* inData, unsigned char* outData, int bytesIn, int* bytesOut);
-    virtual void decrypt_rtcp(int channel, unsigned char* inData, unsigned char* outData, int bytesIn, int* bytesOut);
+    void encrypt(int channel, unsigned char* inData, unsigned char* outData, int bytesIn, int* bytesOut) override;
+    void decrypt(int channel, unsigned char* inData, unsigned char* outData, int bytesIn, int* bytesOut) override;
+    void encrypt_rtcp(int channel, unsigned char* inData, unsigned char* outData, int bytesIn, int* bytesOut) override;
+    void decrypt_rtcp(int channel, unsigned char* inData, unsigned char* outData, int bytesIn, int* bytesOut) override;
 
 private:
     using Step = void (CSRTPContext::*)(const uint8_t*, uint8_t*, int, int*);

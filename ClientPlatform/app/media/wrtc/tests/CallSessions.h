@@ -1,0 +1,65 @@
+#pragma once
+// Media sessions for the IP call tests: an audio connection on 127.0.0.1
+// with one audio format each way, optionally telephone events and an SRTP
+// crypto entry keyed per side.
+#include "media/AudioFormat.h"
+#include "media/MediaSession.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace calltest {
+
+constexpr int32_t kMuLawCodec = 4;
+constexpr int32_t kDtmfCodec = 23;
+
+struct SessionSpec {
+    int32_t id = 1;
+    int32_t payloadType = 0;
+    int32_t codec = kMuLawCodec;
+    int32_t packetSize = 160;
+    uint16_t remotePort = 0;
+    int32_t dtmfPayload = -1; // -1: no telephone events
+    int32_t suite = 0;        // 0: no crypto entry
+    int32_t options = 0;
+    uint8_t localKey = 0;  // every byte of this side's master key and salt
+    uint8_t remoteKey = 0; // the far end's
+};
+
+inline void AddCrypto(Utils::CMediaCapabilities& set, const SessionSpec& spec, uint8_t keyByte)
+{
+    uint8_t key[Utils::CKeyParam::kMasterKeySize], salt[Utils::CKeyParam::kMasterSaltSize];
+    std::memset(key, keyByte, sizeof key);
+    std::memset(salt, keyByte ^ 0x5a, sizeof salt);
+    const int32_t values[3] = {0, 0, 0};
+    Utils::CCapabilityCfg configuration;
+    configuration.AddCryptoParam(
+        Utils::CCryptoParam(spec.suite, Utils::SRTP_KEY_METHOD_INLINE, key, salt, spec.options, values, 0, 1));
+    set.AddCapabilityCfg(configuration);
+}
+
+inline Utils::CMediaSession MakeSession(const SessionSpec& spec)
+{
+    Utils::CMediaSession session(1);
+    session.mediaSessionId = spec.id;
+    Utils::CBaseMediaConnection& audio = *session.GetAudioConnection();
+    audio.localAddress = Utils::CHostAddress(L"127.0.0.1", 0);
+    if (spec.remotePort)
+        audio.remoteAddress = Utils::CHostAddress(L"127.0.0.1", spec.remotePort);
+    Utils::CAudioFormat format(spec.payloadType, spec.codec, 8000, 2, spec.packetSize, 1);
+    audio.txCapabilities.AddFormat(&format);
+    audio.rxCapabilities.AddFormat(&format);
+    if (spec.dtmfPayload >= 0) {
+        Utils::CMediaFormat events;
+        events.SetCodec(spec.dtmfPayload, kDtmfCodec);
+        audio.txCapabilities.AddFormat(&events);
+        audio.rxCapabilities.AddFormat(&events);
+    }
+    if (spec.suite) {
+        AddCrypto(audio.txCapabilities, spec, spec.localKey);
+        AddCrypto(audio.rxCapabilities, spec, spec.remoteKey);
+    }
+    return session;
+}
+
+} // namespace calltest
