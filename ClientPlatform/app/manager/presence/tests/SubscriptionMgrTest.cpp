@@ -6,7 +6,7 @@
 #include "core/testing/TestConfiguration.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/message/MessageCategory.h"
-#include "manager/signal/tests/FakeSignalInterface.h"
+#include "manager/presence/tests/LineSignalInterface.h"
 #include "manager/signal/tests/SteppedTimers.h"
 #include "message/LoginMessages.h"
 #include "message/SignalNotificationEvents.h"
@@ -28,27 +28,6 @@ public:
     }
 };
 const ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new CTestEnvironment);
-
-// Gives each new dialog the next line and records the lines asked for.
-class CLineSignalInterface : public CFakeSignalInterface {
-public:
-    std::vector<int32_t> linesAsked;
-    std::vector<int32_t> subscribeResults; // answered in order; 0 when used up
-    int32_t nextLine = 7;
-
-    int32_t StartSubscription(const CStringW& remoteUser, const CStringW& package, int32_t duration, int32_t& line,
-                              const CStringW& contentType, const CStringW& contentId, const CStringW& body) override
-    {
-        CFakeSignalInterface::StartSubscription(remoteUser, package, duration, line, contentType, contentId, body);
-        linesAsked.push_back(line);
-        const int32_t answer = subscribeResults.empty() ? 0 : subscribeResults.front();
-        if (!subscribeResults.empty())
-            subscribeResults.erase(subscribeResults.begin());
-        if (answer == 0 && line == 0)
-            line = nextLine++;
-        return answer;
-    }
-};
 
 class CTestSubscriptionMgr : public Control::CSubscriptionMgr {
 public:
