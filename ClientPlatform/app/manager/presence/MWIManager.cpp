@@ -27,14 +27,29 @@ Config::CConfigurationManager& MwiConfiguration()
     return *Config::CConfigurationManager::GetInstance();
 }
 
+// The address without a leading "sip:" or "sips:" (in any case).
+Utils::CStringW WithoutSipScheme(const Utils::CStringW& address)
+{
+    Utils::CStringW lower = address;
+    lower.MakeLower();
+    if (lower.StartsWith(L"sip:"))
+        return address.Mid(4);
+    if (lower.StartsWith(L"sips:"))
+        return address.Mid(5);
+    return address;
+}
+
 } // namespace
 
 bool CMWIManager::Initialize(const Utils::CStringW& userAddress, ISignalInterface* signalInterface, int listenerId)
 {
     m_subscriptionAddress = userAddress;
+    // The entry is matched against the account addresses of NOTIFY bodies,
+    // which come without their scheme: the address is kept without it too.
+    const Utils::CStringW address = WithoutSipScheme(userAddress);
     CMWIExtension primary;
-    primary.configuredAddress = userAddress;
-    primary.user = userAddress.Find(L'@') >= 0 ? userAddress.Left(userAddress.Find(L'@')) : userAddress;
+    primary.configuredAddress = address;
+    primary.user = address.Find(L'@') >= 0 ? address.Left(address.Find(L'@')) : address;
     primary.user.Trim();
     primary.primary = true;
     primary.changed = true;

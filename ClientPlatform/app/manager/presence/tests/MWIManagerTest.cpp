@@ -303,4 +303,14 @@ TEST_F(MWIManagerTest, ARefusedSubscribeReportsTheEnd)
     EXPECT_FALSE(mwi.GetSubscribeTimer().IsStarted());
 }
 
+TEST_F(MWIManagerTest, ThePrimaryEntryIsKeptWithoutTheScheme)
+{
+    CMWIManager withScheme{kOwner};
+    ASSERT_TRUE(withScheme.Initialize(L"sip:2001@corp.test", &signal, timers.ListenerId()));
+    ASSERT_EQ(1u, withScheme.GetExtensions().size());
+    EXPECT_EQ(Utils::CStringW(L"2001@corp.test"), withScheme.GetExtensions()[0].configuredAddress);
+    EXPECT_EQ(Utils::CStringW(L"2001"), withScheme.GetExtensions()[0].user);
+    EXPECT_EQ(&withScheme.GetExtensions()[0], withScheme.FindExtension(L"2001@corp.test"));
+}
+
 } // namespace

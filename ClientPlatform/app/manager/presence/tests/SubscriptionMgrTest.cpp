@@ -3,10 +3,10 @@
 #include "manager/presence/SubscriptionMgr.h"
 
 #include "core/params/ParameterNumbers.h"
-#include "core/testing/TestConfiguration.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/presence/tests/LineSignalInterface.h"
+#include "manager/signal/tests/LoopbackConfiguration.h"
 #include "manager/signal/tests/SteppedTimers.h"
 #include "message/LoginMessages.h"
 #include "message/SignalNotificationEvents.h"
@@ -16,14 +16,15 @@
 
 namespace {
 
-// The test configuration, loaded once. The external-application status is
+// The test configuration (the loopback one, which the end-to-end test
+// needs), loaded once. The external-application status is
 // read by the first NOTIFY of the process: it is switched on before any
 // test runs.
 class CTestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(TestConfig::LoadParameterTable(*Config::CConfigurationManager::GetInstance()));
+        ASSERT_TRUE(LoopbackConfigurationLoaded());
         Config::CConfigurationManager::GetInstance()->SetIntParameter(Config::Param::ExternalAppInterfaceStatus, 1);
     }
 };
