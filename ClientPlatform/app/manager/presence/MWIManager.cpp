@@ -177,8 +177,7 @@ bool CMWIManager::OnSignalNotification(const Msg::CSignalRemoteNotificationEvent
     return true;
 }
 
-void CMWIManager::ApplyNotification(const Utils::CStringW& accountAddress, const Utils::CStringW& account,
-                                    bool waiting)
+void CMWIManager::ApplyNotification(const Utils::CStringW& accountAddress, const Utils::CStringW& account, bool waiting)
 {
     const bool subscribed = GetOutboundSubscriptionCount() > 0;
     CMWIExtension* entry = nullptr;
@@ -187,8 +186,8 @@ void CMWIManager::ApplyNotification(const Utils::CStringW& accountAddress, const
     } else {
         entry = FindExtensionEntry(accountAddress);
         if (!entry)
-            entry = FindExtensionEntry(
-                account + L"@" + MwiConfiguration().GetStringValue(Config::Param::SipDomain, L""));
+            entry =
+                FindExtensionEntry(account + L"@" + MwiConfiguration().GetStringValue(Config::Param::SipDomain, L""));
         if (!entry)
             entry = FindExtensionEntry(account);
         if (entry && subscribed)

@@ -27,9 +27,9 @@ struct CMWIExtension {
     Utils::CStringW accountAddress;    // of the NOTIFY that made the entry; empty for the primary
     Utils::CStringW configuredAddress; // the subscription address (primary entry only)
     Utils::CStringW user;
-    int32_t messagesWaiting = 0;       // 1 waiting, 0 not
+    int32_t messagesWaiting = 0; // 1 waiting, 0 not
     bool primary = false;
-    bool changed = false;              // an event is still to be posted
+    bool changed = false; // an event is still to be posted
 };
 
 class CMWIManager : public CSubscriptionMgr, public IMWIManager {

@@ -37,9 +37,10 @@ bool IsTemporarySubscribeFailure(int32_t code)
 bool ExternalAppInterfaceOn()
 {
     static const bool on = [] {
-        const bool value =
-            Config::CConfigurationManager::GetInstance()->GetBoolValue(Config::Param::ExternalAppInterfaceStatus, false);
-        Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE, L"CSubscriptionMgr::SignalNotificationFilter m_eExtAppStatus= %s",
+        const bool value = Config::CConfigurationManager::GetInstance()->GetBoolValue(
+            Config::Param::ExternalAppInterfaceStatus, false);
+        Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE,
+                               L"CSubscriptionMgr::SignalNotificationFilter m_eExtAppStatus= %s",
                                value ? L"on" : L"off");
         return value;
     }();

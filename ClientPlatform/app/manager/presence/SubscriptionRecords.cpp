@@ -66,8 +66,8 @@ bool CSubscriptionMgr::RemoveSubscription(const Utils::CStringW& remoteUser, con
     return true;
 }
 
-bool CSubscriptionMgr::UpdateOutboundSubscriptionInfo(const Utils::CStringW& remoteUser,
-                                                      const Utils::CStringW& package, int32_t status)
+bool CSubscriptionMgr::UpdateOutboundSubscriptionInfo(const Utils::CStringW& remoteUser, const Utils::CStringW& package,
+                                                      int32_t status)
 {
     const int32_t index = FindOutboundSubscriptionInfo(remoteUser, package);
     if (index < 0)
@@ -124,7 +124,8 @@ bool CSubscriptionMgr::AcceptSubscription(int32_t line, int32_t duration, bool a
     Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE,
                            L"AcceptSubscription(line number= %d, duration= %d, authorization pending= %ls).", line,
                            duration, authorizationPending ? L"true" : L"false");
-    return m_pSignalInterface && m_pSignalInterface->AcceptSubscriptionPending(line, duration, authorizationPending) == 0;
+    return m_pSignalInterface &&
+           m_pSignalInterface->AcceptSubscriptionPending(line, duration, authorizationPending) == 0;
 }
 
 bool CSubscriptionMgr::DenySubscription(int32_t line)
@@ -240,8 +241,8 @@ void CSubscriptionMgr::PrintSubscribers() const
         return;
     Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE, L"Number of subscribers= %d.", GetInboundSubscriptionCount());
     for (size_t i = 0; i < m_inbound.size(); ++i)
-        Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE, L"Subscriber[%d]= %ls, line number= %d.",
-                               static_cast<int>(i), m_inbound[i].remoteUser.GetString(), m_inbound[i].line);
+        Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE, L"Subscriber[%d]= %ls, line number= %d.", static_cast<int>(i),
+                               m_inbound[i].remoteUser.GetString(), m_inbound[i].line);
 }
 
 void CSubscriptionMgr::PrintOutboundSubscriptions() const
@@ -251,9 +252,9 @@ void CSubscriptionMgr::PrintOutboundSubscriptions() const
     Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE, L"Number of outbound subscriptions= %d.",
                            GetOutboundSubscriptionCount());
     for (size_t i = 0; i < m_outbound.size(); ++i)
-        Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE, L"Outbound subscription[%d]= %ls, line number= %d, status= %d.",
-                               static_cast<int>(i), m_outbound[i].remoteUser.GetString(), m_outbound[i].line,
-                               m_outbound[i].status);
+        Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE,
+                               L"Outbound subscription[%d]= %ls, line number= %d, status= %d.", static_cast<int>(i),
+                               m_outbound[i].remoteUser.GetString(), m_outbound[i].line, m_outbound[i].status);
 }
 
 } // namespace Control

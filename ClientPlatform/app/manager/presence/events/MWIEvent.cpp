@@ -52,7 +52,8 @@ bool CMWIEvent::parseXML(const Utils::CStringW& body)
     const int account = text.Find(kMessageAccount);
     if (account < 0)
         return true;
-    std::vector<Utils::CStringW> pieces = SplitAtSemicolons(text.Mid(account + Utils::CStringW(kMessageAccount).GetLength()));
+    std::vector<Utils::CStringW> pieces =
+        SplitAtSemicolons(text.Mid(account + Utils::CStringW(kMessageAccount).GetLength()));
     Utils::CStringW extension;
     for (Utils::CStringW& piece : pieces) {
         if (piece.Contains(L"sip:"))

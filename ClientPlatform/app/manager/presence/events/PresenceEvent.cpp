@@ -182,8 +182,8 @@ bool CPresenceEvent::parseXML(const Utils::CStringW& body)
         xml.IntoElem();
         if (!xml.FindElem(L"address")) {
             SetError(L"ADDRESS Element not found in XML\n %ls", body.GetString());
-            Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE, L"CPresenceEvent::parseXML: ADDRESS Element not found: %ls\n",
-                                   body.GetString());
+            Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE,
+                                   L"CPresenceEvent::parseXML: ADDRESS Element not found: %ls\n", body.GetString());
             return false;
         }
         m_current.farEndURI = xml.GetElemAttrib(L"uri");
@@ -204,8 +204,8 @@ bool CPresenceEvent::parseXML(const Utils::CStringW& body)
         xml.IntoElem();
         if (!xml.FindElem(L"status")) {
             SetError(L"STATUS Element not found in XML\n %ls", body.GetString());
-            Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE, L"CPresenceEvent::parseXML: STATUS Element not found: %ls\n",
-                                   body.GetString());
+            Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE,
+                                   L"CPresenceEvent::parseXML: STATUS Element not found: %ls\n", body.GetString());
             return false;
         }
         m_current.basicStatus = NormalisedStatus(xml.GetElemAttrib(L"status"));

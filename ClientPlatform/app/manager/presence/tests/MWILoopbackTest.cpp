@@ -179,8 +179,8 @@ TEST_F(MWILoopback, VoicemailServerNotifiesAndRefreshesAskForLonger)
     // and sends each request once (loopback loses nothing, and the NOTIFY
     // the station drops must not be repeated).
     const std::string station =
-        "127.0.0.1:" + std::to_string(Config::CConfigurationManager::GetInstance()->GetIntValue(
-                           Config::Param::DefaultSipPort, 0));
+        "127.0.0.1:" +
+        std::to_string(Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::DefaultSipPort, 0));
     if (!sipp.StartScenario(TestFiles::ReadFileText(std::string(QELTO_PRESENCE_SIPP) + "/voicemail.xml"), "", error,
                             {"-m", "2", "-nr", "-rsa", station}))
         QELTO_PEER_MISSING() << error;
@@ -192,8 +192,7 @@ TEST_F(MWILoopback, VoicemailServerNotifiesAndRefreshesAskForLonger)
     ASSERT_TRUE(AwaitIndications(3)) << sipp.Log();
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return log.Contains("Messages-Waiting: Not found"); }, kVoicemailLimit))
         << sipp.Log();
-    const std::vector<Indication> notified = {
-        {true, true, L"alice"}, {true, true, L"alice"}, {false, true, L"alice"}};
+    const std::vector<Indication> notified = {{true, true, L"alice"}, {true, true, L"alice"}, {false, true, L"alice"}};
     EXPECT_EQ(notified, Indications());
     EXPECT_EQ(std::vector<int32_t>{0}, Activities());
 

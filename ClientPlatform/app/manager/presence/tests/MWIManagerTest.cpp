@@ -65,8 +65,7 @@ protected:
                 EXPECT_EQ(Utils::CStringW(L"mwi"), activity->ManagerName);
                 EXPECT_EQ(kOwner, activity->targetId);
                 activities.push_back(activity->state);
-            } else if (auto response =
-                           std::dynamic_pointer_cast<Msg::CMessageWaitingIndicationStatusResponse>(message))
+            } else if (auto response = std::dynamic_pointer_cast<Msg::CMessageWaitingIndicationStatusResponse>(message))
                 responses.push_back(response);
         }
     }

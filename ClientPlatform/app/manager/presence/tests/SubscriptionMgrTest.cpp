@@ -141,9 +141,9 @@ TEST_F(SubscriptionMgrTest, TemporaryFailuresArmTheRetryTimer)
         unsigned lowest; // 0: no timer
         unsigned highest;
     } cases[] = {
-        {408, 30, 30000, 30000}, {480, 0, 20000, 39999},  {481, 0, 20000, 39999}, {482, 0, 20000, 39999},
-        {483, 0, 20000, 39999},  {500, 0, 20000, 39999},  {503, 0, 20000, 39999}, {503, 30, 30000, 30000},
-        {504, -1, 20000, 39999}, {404, 30, 0, 0},         {484, 30, 0, 0},        {200, 30, 0, 0},
+        {408, 30, 30000, 30000}, {480, 0, 20000, 39999}, {481, 0, 20000, 39999}, {482, 0, 20000, 39999},
+        {483, 0, 20000, 39999},  {500, 0, 20000, 39999}, {503, 0, 20000, 39999}, {503, 30, 30000, 30000},
+        {504, -1, 20000, 39999}, {404, 30, 0, 0},        {484, 30, 0, 0},        {200, 30, 0, 0},
     };
     ASSERT_TRUE(manager.Subscribe(L"2001@corp.test", L"dialog", 3600));
     for (const auto& row : cases) {
@@ -272,8 +272,8 @@ TEST_F(SubscriptionMgrTest, EveryNotificationIsReportedWhileTheExternalAppStatus
             EXPECT_EQ(0u, status->expires);
             reported.emplace_back(status->event, status->status);
         }
-    const std::vector<std::pair<Utils::CStringW, Utils::CStringW>> expected = {
-        {L"message-summary", L"active"}, {L"message-summary", L"pending"}};
+    const std::vector<std::pair<Utils::CStringW, Utils::CStringW>> expected = {{L"message-summary", L"active"},
+                                                                               {L"message-summary", L"pending"}};
     EXPECT_EQ(expected, reported);
 }
 

@@ -19,8 +19,8 @@ TEST(MWIEventTest, BodiesGiveTheWaitingStateAndTheAccount)
         const wchar_t* address;
     } cases[] = {
         // The extension of "qoext=" is the account.
-        {L"Messages-Waiting: yes\r\nMessage-Account: sip:2001@vm.corp.test;qoext=2001\r\n", CMWIEvent::MW_YES,
-         L"2001", L"2001@vm.corp.test"},
+        {L"Messages-Waiting: yes\r\nMessage-Account: sip:2001@vm.corp.test;qoext=2001\r\n", CMWIEvent::MW_YES, L"2001",
+         L"2001@vm.corp.test"},
         // Read lower-cased; without "qoext=" the user part is the account.
         {L"Messages-Waiting: NO\r\nMessage-Account: SIP:Alice@VM.Corp.Test\r\n", CMWIEvent::MW_NO, L"alice",
          L"alice@vm.corp.test"},

@@ -150,8 +150,8 @@ TEST(PresenceEventTest, MissingPartsFailAndKeepTheAtomsBefore)
         {L"<presence><presentity uri=\"sip:o@h\"/></presence>", nullptr, 0},
         {L"<presence><presentity uri=\"sip:o@h\"/><atom id=\"1\"/></presence>", L"ADDRESS Element not found in XML\n ",
          0},
-        {L"<presence><presentity uri=\"sip:o@h\"/><atom><address/></atom></presence>", L"FarEnd URI not found in XML\n ",
-         0},
+        {L"<presence><presentity uri=\"sip:o@h\"/><atom><address/></atom></presence>",
+         L"FarEnd URI not found in XML\n ", 0},
         {L"<presence><presentity uri=\"sip:o@h\"/><atom><address uri=\"sip:a@h\"><status status=\"open\"/></address>"
          L"</atom><atom><address uri=\"sip:b@h\"/></atom></presence>",
          L"STATUS Element not found in XML\n ", 1},
