@@ -140,30 +140,33 @@ TEST(PresenceEventTest, MissingPartsFailAndKeepTheAtomsBefore)
 {
     const struct {
         const wchar_t* body;
-        const wchar_t* error; // the start of the error text; nullptr: none
+        bool read;
+        const wchar_t* error; // how the error text starts ("" any text, nullptr none)
         size_t atoms;
     } cases[] = {
-        {L"<presence><presentity", L"", 0},
-        {L"<pidf/>", nullptr, 0},
-        {L"<presence><atom/></presence>", nullptr, 0},
-        {L"<presence><presentity/></presence>", L"LOCAL URI not found in XML\n <presence>", 0},
-        {L"<presence><presentity uri=\"sip:o@h\"/></presence>", nullptr, 0},
-        {L"<presence><presentity uri=\"sip:o@h\"/><atom id=\"1\"/></presence>", L"ADDRESS Element not found in XML\n ",
-         0},
-        {L"<presence><presentity uri=\"sip:o@h\"/><atom><address/></atom></presence>",
+        {L"<presence><presentity", false, L"", 0},
+        {L"<pidf/>", false, nullptr, 0},
+        {L"<presence><atom/></presence>", false, nullptr, 0},
+        {L"<presence><presentity/></presence>", false, L"LOCAL URI not found in XML\n <presence>", 0},
+        {L"<presence><presentity uri=\"sip:o@h\"/></presence>", true, nullptr, 0},
+        {L"<presence><presentity uri=\"sip:o@h\"/><atom id=\"1\"/></presence>", false,
+         L"ADDRESS Element not found in XML\n ", 0},
+        {L"<presence><presentity uri=\"sip:o@h\"/><atom><address/></atom></presence>", false,
          L"FarEnd URI not found in XML\n ", 0},
         {L"<presence><presentity uri=\"sip:o@h\"/><atom><address uri=\"sip:a@h\"><status status=\"open\"/></address>"
          L"</atom><atom><address uri=\"sip:b@h\"/></atom></presence>",
-         L"STATUS Element not found in XML\n ", 1},
+         false, L"STATUS Element not found in XML\n ", 1},
     };
     for (const auto& row : cases) {
         CPresenceEvent body;
-        const bool read = body.parseXML(row.body);
-        EXPECT_EQ(row.body == std::wstring(L"<presence><presentity uri=\"sip:o@h\"/></presence>"), read) << row.body;
-        if (row.error && *row.error)
+        EXPECT_EQ(row.read, body.parseXML(row.body)) << row.body;
+        if (!row.error) {
+            EXPECT_TRUE(body.GetError().IsEmpty()) << row.body;
+        } else if (*row.error) {
             EXPECT_EQ(0u, TestText::Str(body.GetError()).find(row.error)) << row.body;
-        else if (row.error)
+        } else {
             EXPECT_FALSE(body.GetError().IsEmpty()) << row.body;
+        }
         EXPECT_EQ(row.atoms, body.GetAtoms().size()) << row.body;
     }
 }
