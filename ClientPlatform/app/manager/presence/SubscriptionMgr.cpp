@@ -32,6 +32,21 @@ bool IsTemporarySubscribeFailure(int32_t code)
     return code == 408 || (code >= 480 && code <= 483) || code == 500 || code == 503 || code == 504;
 }
 
+// Whether NOTIFYs are reported to an external application: read from the
+// configuration by the first NOTIFY of the process and kept from then on.
+bool ExternalAppInterfaceOn()
+{
+    static const bool on = [] {
+        const bool value = Config::CConfigurationManager::GetInstance()->GetBoolValue(
+            Config::Param::ExternalAppInterfaceStatus, false);
+        Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE,
+                               L"CSubscriptionMgr::SignalNotificationFilter m_eExtAppStatus= %s",
+                               value ? L"on" : L"off");
+        return value;
+    }();
+    return on;
+}
+
 unsigned SecondsToMs(int32_t seconds)
 {
     const int64_t ms = static_cast<int64_t>(seconds) * 1000;
@@ -111,15 +126,7 @@ bool CSubscriptionMgr::Subscribe(const Utils::CStringW& remoteUser, const Utils:
     record.status = status;
     record.data = data;
     record.eventPackage = package;
-    index = FindOutboundSubscriptionInfo(remoteUser, package);
-    if (index < 0) {
-        m_outbound.push_back(record);
-    } else {
-        Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE, L"User= %ls is already subscribed to. Updating user's status.",
-                               remoteUser.GetString());
-        m_outbound[static_cast<size_t>(index)].status = status;
-        m_outbound[static_cast<size_t>(index)].line = line;
-    }
+    AddOutboundSubscriptionInfo(record);
     return true;
 }
 
@@ -154,42 +161,6 @@ int32_t CSubscriptionMgr::Unsubscribe(const Utils::CStringW& remoteUser, const U
         m_pause(kUnsubscribePauseMs);
     }
     return result;
-}
-
-void CSubscriptionMgr::RemoveOutboundSubscriptionAt(int32_t index)
-{
-    if (index < 0 || index >= GetOutboundSubscriptionCount())
-        return;
-    m_outbound.erase(m_outbound.begin() + index);
-}
-
-int32_t CSubscriptionMgr::FindOutboundSubscriptionInfo(const Utils::CStringW& remoteUser,
-                                                       const Utils::CStringW& package) const
-{
-    for (size_t i = 0; i < m_outbound.size(); ++i)
-        if (m_outbound[i].remoteUser == remoteUser && m_outbound[i].eventPackage == package)
-            return static_cast<int32_t>(i);
-    Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE,
-                           L"FindOutboundSubscriptionInfo: %ls is not in the list of outbound subscriptions.",
-                           remoteUser.GetString());
-    return -1;
-}
-
-int32_t CSubscriptionMgr::FindOutboundSubscriptionInfo(int32_t line) const
-{
-    for (size_t i = 0; i < m_outbound.size(); ++i)
-        if (m_outbound[i].line == line)
-            return static_cast<int32_t>(i);
-    Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE,
-                           L"FindOutboundSubscriptionInfo(line number= %d). Line number cannot be found.", line);
-    return -1;
-}
-
-const CSubscriptionInfo* CSubscriptionMgr::GetOutboundSubscriptionInfo(int32_t index) const
-{
-    if (index < 0 || index >= GetOutboundSubscriptionCount())
-        return nullptr;
-    return &m_outbound[static_cast<size_t>(index)];
 }
 
 void CSubscriptionMgr::StartResubscriptionTimer(int32_t seconds)
@@ -288,6 +259,16 @@ bool CSubscriptionMgr::OnNotificationFilter(const Msg::CBaseMessage& event)
     if (!notification)
         return false;
     Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE, L"OnSignalNotificationFilter().");
+    if (ExternalAppInterfaceOn()) {
+        Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE,
+                               L"CSubscriptionMgr::SignalNotificationFilter sending COutboundSubscribeStatusEvent");
+        Msg::COutboundSubscribeStatusEvent status;
+        status.targetId = m_ownerId;
+        status.event = notification->package;
+        status.status = notification->state;
+        status.expires = 0;
+        GetMessageManager()->SendMessage(&status, 0);
+    }
     const int32_t stateBefore = m_registrationState;
     const bool handled = OnSignalNotification(*notification);
     // An active NOTIFY ends a pending retry; a subscription that the server

@@ -5,7 +5,8 @@
 // un-SUBSCRIBE through the signal interface, filters the responses,
 // redirects and NOTIFY events its owner offers it and hands them to the
 // subclass, runs the resubscription and initial-subscribe timers and reports
-// progress with Msg::CSubscriptionActivityEvent.
+// progress with Msg::CSubscriptionActivityEvent. It also keeps the inbound
+// subscribers a manager accepted.
 //
 // Subclasses supply the package: StartSubscription, EndSubscription,
 // OnSubscriptionEnded, OnSignalNotification, OnSignalSubscriptionResponse
@@ -68,6 +69,11 @@ public:
     virtual bool Initialize(ISignalInterface* signalInterface, int listenerId);
 
     // --- ISubscriptionMgr ---------------------------------------------------
+    // The base subscribes to nothing.
+    void StartSubscription() override {}
+    // The base only stops the resubscription timer.
+    void EndSubscription() override { m_resubscriptionTimer.Stop(); }
+    void OnSubscriptionEnded() override {}
     void End() override;
     // The base does nothing; subclasses usually subscribe again.
     void OnTimeoutResubscription() override {}
@@ -101,12 +107,56 @@ public:
     // 0 done, 21 not registered, 25 invalid index, 14 empty address, else
     // the signal interface's last result (three attempts; 64 stops at once).
     int32_t Unsubscribe(const Utils::CStringW& remoteUser, const Utils::CStringW& package, int32_t index);
+    // Deletes the record at an index inside the list; others do nothing.
     void RemoveOutboundSubscriptionAt(int32_t index);
+    // The record at the index, or every record for -1.
+    void RemoveOutboundSubscriptions(int32_t index);
+    // Appends the record, or, when one of its address and package exists,
+    // takes its status and line. True.
+    bool AddOutboundSubscriptionInfo(const CSubscriptionInfo& record);
+    // The record on the line, or of the address and package; false if none.
+    bool RemoveSubscription(int32_t line);
+    bool RemoveSubscription(const Utils::CStringW& remoteUser, const Utils::CStringW& package);
+    // Sets the record's status; false when there is none.
+    bool UpdateOutboundSubscriptionInfo(const Utils::CStringW& remoteUser, const Utils::CStringW& package,
+                                        int32_t status);
+    // The record's status, or -1.
+    int32_t GetStateFromSubscriptionInfo(const Utils::CStringW& remoteUser, const Utils::CStringW& package) const;
     int32_t FindOutboundSubscriptionInfo(const Utils::CStringW& remoteUser, const Utils::CStringW& package) const;
     int32_t FindOutboundSubscriptionInfo(int32_t line) const;
     // The record at the index, or none.
     const CSubscriptionInfo* GetOutboundSubscriptionInfo(int32_t index) const;
     int32_t GetOutboundSubscriptionCount() const { return static_cast<int32_t>(m_outbound.size()); }
+
+    // --- inbound subscribers ------------------------------------------------------
+    // True when the signal interface accepted (or rejected) the inbound
+    // subscription on the line.
+    bool AcceptSubscription(int32_t line, int32_t duration, bool authorizationPending);
+    bool DenySubscription(int32_t line);
+    // Adds the subscriber on the line unless the line already has one.
+    void AddSubscriber(const Utils::CStringW& text, const Utils::CStringW& user, int32_t line);
+    void RemoveSubscriber(int32_t line);
+    bool IsSubscriber(const Utils::CStringW& user) const;
+    int32_t FindInboundSubscriptionInfo(int32_t line) const;
+    // The record at the index, or every record for -1.
+    void RemoveInboundSubscribers(int32_t index);
+    int32_t GetInboundSubscriptionCount() const { return static_cast<int32_t>(m_inbound.size()); }
+    const CSubscriptionInfo* GetInboundSubscriptionInfo(int32_t index) const;
+
+    // --- user-agent lines ---------------------------------------------------------
+    // Both release the line through the signal interface and log the result.
+    void RemoveOutboundSubscriptionLine(int32_t line);
+    void DestroyLine(int32_t line);
+    // Releases the line of every outbound record that has one and sets the
+    // record's line to -1.
+    void DestroyAllLines();
+    // Timers stopped, lines released, outbound records gone, state 0; the
+    // inbound subscribers stay.
+    void ResetSubscriptions();
+
+    // Debug listings of the two lists.
+    void PrintSubscribers() const;
+    void PrintOutboundSubscriptions() const;
 
     // --- timers -------------------------------------------------------------------
     // Seconds above 0, else 20 to 40 seconds.
@@ -139,7 +189,11 @@ private:
     // After OnSignalSubscriptionResponse asked for it.
     void RetryAfterResponse(const Msg::CSignalSubscribeResponseEvent& event);
 
+    // The release of a line by either interface operation, logged.
+    void ReleaseLine(int32_t line);
+
     std::vector<CSubscriptionInfo> m_outbound;
+    std::vector<CSubscriptionInfo> m_inbound;
     bool m_bInitialized = false;
     int32_t m_registrationState = eRS_UNREGISTERED;
     int m_listenerId = -1;

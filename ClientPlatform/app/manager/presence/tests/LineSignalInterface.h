@@ -1,0 +1,30 @@
+#pragma once
+// The signal interface of the subscription managers' tests: the signal
+// fake that also hands each new dialog the next line and records the lines
+// and durations that SUBSCRIBEs asked for.
+#include "manager/signal/tests/FakeSignalInterface.h"
+
+#include <vector>
+
+// Gives each new dialog the next line and records the lines asked for.
+class CLineSignalInterface : public CFakeSignalInterface {
+public:
+    std::vector<int32_t> linesAsked;
+    std::vector<int32_t> durationsAsked;
+    std::vector<int32_t> subscribeResults; // answered in order; 0 when used up
+    int32_t nextLine = 7;
+
+    int32_t StartSubscription(const CStringW& remoteUser, const CStringW& package, int32_t duration, int32_t& line,
+                              const CStringW& contentType, const CStringW& contentId, const CStringW& body) override
+    {
+        CFakeSignalInterface::StartSubscription(remoteUser, package, duration, line, contentType, contentId, body);
+        linesAsked.push_back(line);
+        durationsAsked.push_back(duration);
+        const int32_t answer = subscribeResults.empty() ? 0 : subscribeResults.front();
+        if (!subscribeResults.empty())
+            subscribeResults.erase(subscribeResults.begin());
+        if (answer == 0 && line == 0)
+            line = nextLine++;
+        return answer;
+    }
+};
