@@ -26,10 +26,12 @@ public:
         encryption = qvoe::VoEEncryption::GetInterface(engine);
         rtcp = qvoe::VoERTP_RTCP::GetInterface(engine);
         report = qvoe::VoECallReport::GetInterface(engine);
+        processing = qvoe::VoEAudioProcessing::GetInterface(engine);
         EXPECT_EQ(base->Init(), 0);
     }
     ~Engine()
     {
+        processing->Release();
         report->Release();
         rtcp->Release();
         encryption->Release();
@@ -115,6 +117,7 @@ public:
     qvoe::VoEEncryption* encryption = nullptr;
     qvoe::VoERTP_RTCP* rtcp = nullptr;
     qvoe::VoECallReport* report = nullptr;
+    qvoe::VoEAudioProcessing* processing = nullptr;
 };
 
 } // namespace enginetest
