@@ -191,7 +191,8 @@ void ChannelRtcp::SendReport(Kind kind, int sendPayloadType)
     metrics.rttMs = static_cast<uint32_t>(std::max(m_rtt.LastMs(), 0));
     metrics.jitter = received.jitter;
     metrics.maxJitter = received.maxJitter;
-    const auto request = kind == Kind::Bye ? MonitoringReports::Request::Bye : MonitoringReports::Request::RegularReport;
+    const auto request =
+        kind == Kind::Bye ? MonitoringReports::Request::Bye : MonitoringReports::Request::RegularReport;
     switch (m_monitoring.SendCopy(writer.Data(), writer.Size(), request, metrics)) {
     case MonitoringReports::CopyResult::Refused:
         Trace(kTraceWarning, m_channel, "monitoring copy of the RTCP report refused");

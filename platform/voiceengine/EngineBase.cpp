@@ -46,8 +46,14 @@ VoEHardware* VoEHardware::GetInterface(VoiceEngine* engine) { return Acquire<VoE
 VoENetwork* VoENetwork::GetInterface(VoiceEngine* engine) { return Acquire<VoENetwork>(engine); }
 VoEVolumeControl* VoEVolumeControl::GetInterface(VoiceEngine* engine) { return Acquire<VoEVolumeControl>(engine); }
 VoEEncryption* VoEEncryption::GetInterface(VoiceEngine* engine) { return Acquire<VoEEncryption>(engine); }
-VoERTP_RTCP* VoERTP_RTCP::GetInterface(VoiceEngine* engine) { return Acquire<VoERTP_RTCP>(engine); }
-VoECallReport* VoECallReport::GetInterface(VoiceEngine* engine) { return Acquire<VoECallReport>(engine); }
+VoERTP_RTCP* VoERTP_RTCP::GetInterface(VoiceEngine* engine)
+{
+    return Acquire<VoERTP_RTCP>(engine);
+}
+VoECallReport* VoECallReport::GetInterface(VoiceEngine* engine)
+{
+    return Acquire<VoECallReport>(engine);
+}
 VoEAudioProcessing* VoEAudioProcessing::GetInterface(VoiceEngine* engine)
 {
     return Acquire<VoEAudioProcessing>(engine);

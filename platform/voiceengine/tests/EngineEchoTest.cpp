@@ -147,7 +147,8 @@ protected:
                 EXPECT_EQ(e->base->StartSend(channel), 0);
             }
             std::shared_ptr<qvoe::Channel> back = a.Impl().Find(toA);
-            EXPECT_TRUE(WaitUntil([&] { return back->ReceiveStats().packetsReceived >= static_cast<uint64_t>(packets); }));
+            EXPECT_TRUE(
+                WaitUntil([&] { return back->ReceiveStats().packetsReceived >= static_cast<uint64_t>(packets); }));
             EXPECT_EQ(a.base->StopPlayout(toA), 0);
         }
         UnregisterWavDevice(name);
@@ -155,8 +156,9 @@ protected:
         std::string error;
         EXPECT_TRUE(ReadAudioFile(output, kFileFormatWavFile, played, error)) << error;
         const size_t last = std::min(played.size(), static_cast<size_t>(kEngineRate) * 2);
-        return TestAudio::ToneLevelDb(std::vector<int16_t>(played.end() - static_cast<std::ptrdiff_t>(last), played.end()),
-                                      kEngineRate, kEchoToneHz);
+        return TestAudio::ToneLevelDb(
+            std::vector<int16_t>(played.end() - static_cast<std::ptrdiff_t>(last), played.end()), kEngineRate,
+            kEchoToneHz);
     }
 
     TempDir m_dir;

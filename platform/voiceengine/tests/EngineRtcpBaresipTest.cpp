@@ -8,8 +8,8 @@
 #include "core/testing/RtcpCaptureCheck.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/WaitUntil.h"
-#include "voiceengine/audio/AudioOps.h"
 #include "voiceengine/audio/AudioFile.h"
+#include "voiceengine/audio/AudioOps.h"
 #include "voiceengine/tests/EngineFixture.h"
 
 #include <string>

@@ -129,7 +129,8 @@ TEST(EngineRtcpTest, ReportsCarryLossJitterAndRoundTripThatMatchTheWire)
     EXPECT_EQ(received.bytesReceived, received.packetsReceived * 160);
     // Loss: drops after the last packet that arrived count for nobody.
     const double dropped = static_cast<double>(relayed.dropped) / relayed.received;
-    const double lost = static_cast<double>(received.cumulativeLost) / (received.packetsReceived + received.cumulativeLost);
+    const double lost =
+        static_cast<double>(received.cumulativeLost) / (received.packetsReceived + received.cumulativeLost);
     EXPECT_GT(relayed.dropped, 0);
     EXPECT_NEAR(lost, dropped, 0.01) << received.cumulativeLost << " lost of " << relayed.dropped << " dropped";
 

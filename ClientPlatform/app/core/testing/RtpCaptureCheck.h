@@ -46,9 +46,9 @@ public:
     std::map<int, SStream> Streams()
     {
         std::map<int, SStream> streams;
-        std::istringstream lines(m_capture.ReadAs("rtp", {"-Y", "rtp.version == 2", "-T", "fields", "-E",
-                                                          "separator=/t", "-e", "udp.dstport", "-e", "rtp.p_type",
-                                                          "-e", "ip.dsfield.dscp"}));
+        std::istringstream lines(
+            m_capture.ReadAs("rtp", {"-Y", "rtp.version == 2", "-T", "fields", "-E", "separator=/t", "-e",
+                                     "udp.dstport", "-e", "rtp.p_type", "-e", "ip.dsfield.dscp"}));
         std::string line;
         while (std::getline(lines, line)) {
             std::istringstream fields(line);
