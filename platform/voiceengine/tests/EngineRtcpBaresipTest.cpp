@@ -1,12 +1,15 @@
 // Our RTCP against baresip's: baresip calls the kit's answering stub, which
 // puts the call's audio at our channel; both sides send RTP and RTCP (each
-// to the other's RTP port + 1). baresip must answer our SRs with report
+// to the other's RTP port + 1, ours through a relay that delays it by 20 ms,
+// since a round trip on loopback is shorter than the rounding of the
+// delay that baresip reports). baresip must answer our SRs with report
 // blocks about our stream (which gives us a round-trip time), and tshark
 // must decode both sides' RTCP without complaint.
 #include "core/testing/BaresipRtpPeer.h"
 #include "core/testing/RequirePeer.h"
 #include "core/testing/RtcpCaptureCheck.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/UdpRelay.h"
 #include "core/testing/WaitUntil.h"
 #include "voiceengine/audio/AudioFile.h"
 #include "voiceengine/audio/AudioOps.h"
@@ -20,6 +23,8 @@ using enginetest::Engine;
 using TestThreads::WaitUntil;
 
 namespace {
+
+constexpr int kBaresipRtcpDelayMs = 20;
 
 // Binds the channel's RTP to an even port and its RTCP to the next one, as
 // a peer that reads no a=rtcp line expects; false when none was free.
@@ -58,7 +63,11 @@ TEST(EngineRtcpBaresipTest, BaresipAnswersOurReportsAndBothSidesDecodeCleanly)
         QELTO_PEER_MISSING() << error;
     ASSERT_EQ(e.rtcp->SetRTCP_CNAME(channel, "sip:agent@127.0.0.1"), 0);
     ASSERT_EQ(e.rtcp->SetPhoneToolItems(channel, "agent desktop", "+15550100"), 0);
-    ASSERT_EQ(e.base->SetSendDestination(channel, peer.RtpPort(), "127.0.0.1"), 0);
+    TestPeers::SUdpImpairments slow;
+    slow.delayMs = kBaresipRtcpDelayMs;
+    TestPeers::CUdpRelay relay(peer.RtpPort() + 1, slow);
+    ASSERT_NE(relay.Port(), 0);
+    ASSERT_EQ(e.base->SetSendDestination(channel, peer.RtpPort(), "127.0.0.1", kVoEDefault, relay.Port()), 0);
     ASSERT_EQ(e.base->StartReceive(channel), 0);
     ASSERT_EQ(e.base->StartPlayout(channel), 0);
     ASSERT_EQ(e.base->StartSend(channel), 0);
@@ -72,7 +81,8 @@ TEST(EngineRtcpBaresipTest, BaresipAnswersOurReportsAndBothSidesDecodeCleanly)
     CallStatistics stats;
     EXPECT_EQ(e.rtcp->GetRTCPStatistics(channel, stats), 0);
     EXPECT_GT(stats.packetsReceived, 0);
-    EXPECT_LT(stats.rttMs, 100);
+    EXPECT_GE(stats.rttMs, kBaresipRtcpDelayMs - 1);
+    EXPECT_LT(stats.rttMs, kBaresipRtcpDelayMs + 100);
     EXPECT_EQ(e.base->StopSend(channel), 0);
     EXPECT_TRUE(peer.Hangup(error)) << error;
     capture.Stop();
