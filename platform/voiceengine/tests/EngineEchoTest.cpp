@@ -136,8 +136,9 @@ protected:
             a.UseDevices(name, name);
             EXPECT_EQ(b.base->Terminate(), 0);
             EXPECT_EQ(b.base->Init(&devices), 0);
-            if (echoCancellation)
+            if (echoCancellation) {
                 EXPECT_EQ(b.processing->SetEcStatus(true, kEcConference), 0);
+            }
             const int toB = b.Channel("PCMU");
             const int toA = a.Channel("PCMU", b.LocalPort(toB));
             EXPECT_EQ(b.base->SetSendDestination(toB, a.LocalPort(toA), "127.0.0.1"), 0);
