@@ -178,8 +178,8 @@ TEST(EngineRtcpTest, ReportsCarryLossJitterAndRoundTripThatMatchTheWire)
     EXPECT_NEAR(received.jitterSamples / 8.0, analysis.meanJitterMs, 1.0 + analysis.meanJitterMs * 0.5);
     EXPECT_GT(analysis.meanJitterMs, 1.0); // the relay's jitter shows
     // Nothing came late enough to be dropped (the relay neither reorders nor
-    // delays by more than a packet's time); the counter itself is covered by
-    // the jitter buffer's tests.
+    // delays by more than a packet's time); the duplicates test below has
+    // drops to count.
     EXPECT_LT(discarded, static_cast<unsigned>(received.packetsReceived / 50));
 
     const std::map<int, TestPeers::CRtpCaptureCheck::SStream> streams = rtp.Streams();
@@ -196,6 +196,29 @@ TEST(EngineRtcpTest, ReportsCarryLossJitterAndRoundTripThatMatchTheWire)
     for (const int type : {kRtcpSr, kRtcpRr, kRtcpSdes, kRtcpBye, kRtcpApp})
         EXPECT_GT(types[type], 0) << "RTCP packet type " << type;
     EXPECT_EQ(rtcp.Problems(), "");
+}
+
+TEST(EngineRtcpTest, DuplicatesTheJitterBufferDropsCountAsDiscarded)
+{
+    Engine a, b;
+    a.UseDevices("null", "null");
+    b.UseDevices("null", "null");
+    const int in = b.Channel("PCMU");
+    TestPeers::SUdpImpairments doubling;
+    doubling.duplicate = 0.1;
+    TestPeers::CUdpRelay relay(b.LocalPort(in), doubling);
+    ASSERT_NE(relay.Port(), 0);
+    const int out = a.Channel("PCMU", relay.Port());
+    EXPECT_EQ(b.base->StartReceive(in), 0);
+    EXPECT_EQ(b.base->StartPlayout(in), 0);
+    EXPECT_EQ(a.base->StartSend(out), 0);
+    EXPECT_TRUE(WaitUntil([&] { return relay.TowardB().received >= 100; }));
+    EXPECT_EQ(a.base->StopSend(out), 0);
+    EXPECT_TRUE(WaitUntil([&] { return RtcpStatsOf(b, in).packetsReceived == relay.TowardB().sent; }));
+    unsigned averageJitterMs = 0, maxJitterMs = 0, discarded = 0;
+    EXPECT_EQ(b.rtcp->GetRTPStatistics(in, averageJitterMs, maxJitterMs, discarded), 0);
+    EXPECT_GT(relay.TowardB().duplicated, 0);
+    EXPECT_EQ(discarded, static_cast<unsigned>(relay.TowardB().duplicated));
 }
 
 TEST(EngineRtcpTest, SettingsRefuseWhatTheyCannotTake)
