@@ -14,6 +14,10 @@ namespace {
 constexpr size_t kKeptEvents = 64;
 // A decoded backlog beyond this is dropped (a sender far ahead of us).
 constexpr size_t kMaxDecodedBacklog = kEngineRate / 5;
+// The RTP clock of telephone events, and of every codec of the table.
+constexpr int kDefaultRtpClock = 8000;
+// The monitoring copies' payload type while no send codec is set.
+constexpr int kNoPayloadType = 255;
 
 size_t ClockToEngine(int clockUnits, int clockRate)
 {
@@ -24,7 +28,7 @@ size_t ClockToEngine(int clockUnits, int clockRate)
 
 Channel::Channel(int id)
     : m_id(id), m_encryption(id), m_ssrc(RandomUint32()), m_sequence(static_cast<uint16_t>(RandomUint32())),
-      m_timestamp(RandomUint32())
+      m_timestamp(RandomUint32()), m_rtcp(id, m_ssrc, m_sockets, m_encryption)
 {
 }
 
@@ -73,10 +77,38 @@ int Channel::StartSend()
 
 void Channel::StopSend()
 {
-    std::lock_guard<std::mutex> hold(m_sendLock);
-    m_sending.store(false);
-    m_eventSender.reset();
-    m_inbandTone.reset();
+    int payloadType = kNoPayloadType;
+    {
+        std::lock_guard<std::mutex> hold(m_sendLock);
+        if (!m_sending.exchange(false))
+            return;
+        m_eventSender.reset();
+        m_inbandTone.reset();
+        if (m_sendCodec)
+            payloadType = m_sendCodec->pltype;
+    }
+    // The stream ends with a BYE (sent outside the send lock, as every
+    // report is).
+    m_rtcp.SendBye(payloadType);
+}
+
+void Channel::Close()
+{
+    StopSend();
+    m_rtcp.Close();
+}
+
+void Channel::ProcessRtcp(int64_t nowMs)
+{
+    int payloadType = kNoPayloadType;
+    {
+        std::lock_guard<std::mutex> hold(m_sendLock);
+        if (m_sendCodec)
+            payloadType = m_sendCodec->pltype;
+    }
+    const bool receiving = Receiving();
+    const bool active = (Sending() || receiving) && m_sockets.HasDestination();
+    m_rtcp.Process(nowMs, active, receiving, payloadType);
 }
 
 void Channel::SetInputMute(bool mute) { m_inputMute.store(mute); }
@@ -196,6 +228,11 @@ void Channel::SendPacket(uint8_t payloadType, bool marker, uint32_t timestamp, c
     std::vector<uint8_t> out;
     if (m_encryption.Apply(ChannelEncryption::Hook::Encrypt, packet, headerBytes + size, out))
         m_sockets.SendRtp(out.data(), out.size());
+    // Counted as sent also when the hook or the network dropped it: the
+    // stream's sequence moved on, as the peer's loss count will show. The
+    // SR's RTP time follows the media clock (an event's packets keep the
+    // event's start).
+    m_rtcp.OnRtpSent(m_timestamp, m_sendClock, size, NowMs());
 }
 
 void Channel::StopReceive()
@@ -248,7 +285,9 @@ void Channel::OnDatagram(bool rtcp, const uint8_t* data, size_t size, const sock
     const ChannelEncryption::Hook hook = rtcp ? ChannelEncryption::Hook::DecryptRtcp : ChannelEncryption::Hook::Decrypt;
     if (!m_encryption.Apply(hook, data, size, clear))
         return;
-    if (!rtcp)
+    if (rtcp)
+        m_rtcp.OnRtcpReceived(clear.data(), clear.size());
+    else
         ReceiveRtp(clear.data(), clear.size());
 }
 
@@ -259,6 +298,10 @@ void Channel::ReceiveRtp(const uint8_t* data, size_t size)
         return;
     const int64_t now = NowMs();
     std::unique_lock<std::mutex> hold(m_receiveLock);
+    // Every accepted packet counts for the reports, events and packets the
+    // jitter buffer will drop included: they all take a sequence number.
+    m_rtcp.OnRtpReceived(view.header.ssrc, view.header.sequence, view.header.timestamp, view.payloadBytes,
+                         m_receiveCodec ? RtpClockRate(*m_receiveCodec) : kDefaultRtpClock, now);
     if (view.header.payloadType == m_receiveEventType) {
         std::optional<TelephoneEventPayload> event =
             m_eventReceiver.Receive(view.header.timestamp, view.payload, view.payloadBytes);
@@ -280,14 +323,20 @@ void Channel::ReceiveRtp(const uint8_t* data, size_t size)
     }
     if (!m_receiveCodec || m_receiveCodec->pltype != view.header.payloadType) {
         const CodecInst* codec = FindCodecByPayloadType(view.header.payloadType);
-        if (!codec)
+        if (!codec) {
+            m_rtcp.OnDiscarded(1);
             return;
+        }
         if (m_jitterBuffer)
             m_earlierStats = m_jitterBuffer->Stats();
         m_receiveCodec = *codec;
         m_jitterBuffer = std::make_shared<JitterBuffer>(RtpClockRate(*codec));
     }
+    const uint64_t discardedBefore = m_jitterBuffer->Stats().discarded;
     m_jitterBuffer->Insert(view.header.sequence, view.header.timestamp, view.payload, view.payloadBytes, now);
+    const uint64_t discarded = m_jitterBuffer->Stats().discarded - discardedBefore;
+    if (discarded > 0)
+        m_rtcp.OnDiscarded(static_cast<uint32_t>(discarded));
 }
 
 std::optional<CodecInst> Channel::ReceiveCodec() const

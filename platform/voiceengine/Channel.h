@@ -6,8 +6,11 @@
 // telephone events, the jitter buffer); its playout side on the playout
 // thread (decoding or concealment, scaling, the local file, received
 // events as tones). Each side has a lock of its own; the engine's calls from
-// any thread take the lock of the side they change.
+// any thread take the lock of the side they change. Its RTCP (ChannelRtcp)
+// is fed by the send and receive sides and sends its reports from the
+// engine's module process thread.
 #include "voiceengine/ChannelEncryption.h"
+#include "voiceengine/ChannelRtcp.h"
 #include "voiceengine/VoiceEngine.h"
 #include "voiceengine/audio/AudioFile.h"
 #include "voiceengine/audio/AudioOps.h"
@@ -37,6 +40,15 @@ public:
     int Id() const { return m_id; }
     RtpSockets& Sockets() { return m_sockets; }
     ChannelEncryption& Encryption() { return m_encryption; }
+    ChannelRtcp& Rtcp() { return m_rtcp; }
+    // Sets up what the channel needs beyond its members; false when that
+    // fails (the channel is unusable then).
+    bool Init() { return m_rtcp.Init(); }
+    // Before the channel goes: it stops sending (with its BYE) and sends
+    // nothing after.
+    void Close();
+    // The module process thread: RTCP reports and sampling when due.
+    void ProcessRtcp(int64_t nowMs);
 
     // Send side. Each returns 0 or an engine error code.
     int SetSendCodec(const CodecInst& codec);
@@ -144,6 +156,8 @@ private:
     std::optional<ToneGenerator> m_eventTone;
     size_t m_eventToneSamplesLeft = 0;
     std::atomic<unsigned> m_outputLevel{0};
+
+    ChannelRtcp m_rtcp; // after m_ssrc, m_sockets and m_encryption, which it uses
 };
 
 } // namespace qvoe

@@ -2,6 +2,7 @@
 // references, channels, sockets and the start and stop of each side.
 #include "voiceengine/VoiceEngineImpl.h"
 
+#include "voiceengine/EngineSupport.h"
 #include "voiceengine/EngineTrace.h"
 
 #include <cstdio>
@@ -45,6 +46,14 @@ VoEHardware* VoEHardware::GetInterface(VoiceEngine* engine) { return Acquire<VoE
 VoENetwork* VoENetwork::GetInterface(VoiceEngine* engine) { return Acquire<VoENetwork>(engine); }
 VoEVolumeControl* VoEVolumeControl::GetInterface(VoiceEngine* engine) { return Acquire<VoEVolumeControl>(engine); }
 VoEEncryption* VoEEncryption::GetInterface(VoiceEngine* engine) { return Acquire<VoEEncryption>(engine); }
+VoERTP_RTCP* VoERTP_RTCP::GetInterface(VoiceEngine* engine)
+{
+    return Acquire<VoERTP_RTCP>(engine);
+}
+VoECallReport* VoECallReport::GetInterface(VoiceEngine* engine)
+{
+    return Acquire<VoECallReport>(engine);
+}
 VoEAudioProcessing* VoEAudioProcessing::GetInterface(VoiceEngine* engine)
 {
     return Acquire<VoEAudioProcessing>(engine);
@@ -129,11 +138,21 @@ int VoiceEngineImpl::Init(AudioDeviceModule* external_adm, AudioProcessing*)
         m_devices = m_ownDevices.get();
     }
     m_receiver = std::move(receiver);
+    m_moduleProcess.Start("VoE process", [this] { ProcessChannels(); });
     return 0;
+}
+
+void VoiceEngineImpl::ProcessChannels()
+{
+    const int64_t now = NowMs();
+    for (const std::shared_ptr<Channel>& channel : Channels())
+        channel->ProcessRtcp(now);
 }
 
 int VoiceEngineImpl::Terminate()
 {
+    // First the reports stop, then each channel ends its sending with a BYE.
+    m_moduleProcess.Stop();
     std::map<int, std::shared_ptr<Channel>> channels;
     std::unique_ptr<PacketReceiver> receiver;
     AudioDeviceModule* devices = nullptr;
@@ -146,6 +165,8 @@ int VoiceEngineImpl::Terminate()
     if (receiver)
         for (auto& entry : channels)
             receiver->Remove(entry.first);
+    for (auto& entry : channels)
+        entry.second->Close();
     if (devices) {
         std::lock_guard<std::mutex> hold(m_deviceLock);
         devices->StopRecording();
@@ -171,7 +192,10 @@ int VoiceEngineImpl::CreateChannel()
     if (!Started())
         return Fail(VE_NOT_INITED);
     const int id = m_nextChannel++;
-    m_channels.emplace(id, std::make_shared<Channel>(id));
+    auto channel = std::make_shared<Channel>(id);
+    if (!channel->Init())
+        return Fail(VE_NO_MEMORY);
+    m_channels.emplace(id, std::move(channel));
     return id;
 }
 
@@ -188,7 +212,7 @@ int VoiceEngineImpl::DeleteChannel(int channel)
         // Once Remove returns the receive thread holds no reference to it.
         m_receiver->Remove(channel);
     }
-    found->StopSend();
+    found->Close();
     found->StopPlayout();
     UpdateRecording(false);
     UpdatePlayout(false);
@@ -234,7 +258,11 @@ int VoiceEngineImpl::SetSendDestination(int channel, int port, const char ipAddr
     std::shared_ptr<Channel> found = Find(channel);
     if (!found)
         return -1;
-    return Result(found->Sockets().SetDestination(port, ipAddr, sourcePort, RTCPport));
+    const int result = found->Sockets().SetDestination(port, ipAddr, sourcePort, RTCPport);
+    if (result != 0)
+        return Fail(result);
+    found->Rtcp().Monitoring().RecordDestination(port, ipAddr, sourcePort, RTCPport);
+    return 0;
 }
 
 int VoiceEngineImpl::StartReceive(int channel)

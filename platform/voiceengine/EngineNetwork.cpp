@@ -1,5 +1,8 @@
-// The source filter and the external encryption of a channel's packets.
+// The source filter, the dead-or-alive sampling, the DiffServ marking and
+// the external encryption of a channel's packets.
 #include "voiceengine/VoiceEngineImpl.h"
+
+#include "voiceengine/EngineTrace.h"
 
 #include <arpa/inet.h>
 
@@ -35,6 +38,35 @@ int VoiceEngineImpl::SetSourceFilter(int channel, int rtpPort, int rtcpPort, con
     if (!anyAddress && address.empty())
         return Fail(VE_INVALID_IP_ADDRESS);
     found->SetSourceFilter(rtpPort, rtcpPort, address);
+    return 0;
+}
+
+int VoiceEngineImpl::SetPeriodicDeadOrAliveStatus(int channel, bool enable, int sampleTimeSeconds)
+{
+    constexpr int kMaxSampleSeconds = 250;
+    std::shared_ptr<Channel> found = Find(channel);
+    if (!found)
+        return -1;
+    if (enable && (sampleTimeSeconds < 1 || sampleTimeSeconds > kMaxSampleSeconds))
+        return Fail(VE_INVALID_ARGUMENT);
+    found->Rtcp().SetDeadOrAlive(enable, sampleTimeSeconds);
+    return 0;
+}
+
+int VoiceEngineImpl::StoreToS(int channel, int DSCP)
+{
+    std::shared_ptr<Channel> found = Find(channel);
+    if (!found)
+        return -1;
+    // The engine has no external transport: its own sockets carry the
+    // packets.
+    const int result = found->Rtcp().Monitoring().StoreDscp(DSCP, false);
+    if (result != 0) {
+        Trace(kTraceError, channel, "SetSendTOS() Invalid DSCP value");
+        return Fail(result);
+    }
+    if (!found->Sockets().SetDscp(DSCP) || !found->Rtcp().SetMonitoringDscp(DSCP))
+        return Fail(VE_SEND_SOCKET_TOS_ERROR);
     return 0;
 }
 

@@ -37,6 +37,7 @@ enum VoEErrors {
     VE_EXTERNAL_TRANSPORT_ENABLED = 8029,
     VE_STILL_PLAYING_PREV_DTMF = 8036,
     VE_CANNOT_SET_SEND_CODEC = 8084,
+    VE_RTCP_ERROR = 8087,
     VE_INVALID_OPERATION = 8088,
     VE_APM_ERROR = 8097,
     VE_NOT_PLAYING = 8100,
@@ -45,12 +46,14 @@ enum VoEErrors {
     VE_DESTINATION_NOT_INITED = 8104,
     VE_CANNOT_GET_SEND_CODEC = 8110,
     VE_CANNOT_GET_REC_CODEC = 8111,
+    VE_SEND_SOCKET_TOS_ERROR = 9010,
     VE_BINDING_SOCKET_TO_LOCAL_ADDRESS_FAILED = 9030,
     VE_SOCKET_ERROR = 10003,
     VE_CANNOT_START_RECORDING = 10012,
     VE_BAD_FILE = 10016,
     VE_BAD_ARGUMENT = 10021,
     VE_NO_MEMORY = 10024,
+    VE_RTP_RTCP_MODULE_ERROR = 10026,
     VE_CANNOT_START_PLAYOUT = 10029,
 };
 
@@ -118,8 +121,11 @@ protected:
 
 // The external encryption of a channel's packets. Each hook writes the
 // transformed packet to out_data (room for bytes_in + 64 bytes) and its length
-// to *bytes_out; a length of 0 drops the packet. Each hook of a channel is
-// called from one engine thread.
+// to *bytes_out; a length of 0 drops the packet. A hook of a channel never
+// runs on two threads at once: encrypt on the capture thread, decrypt and
+// decrypt_rtcp on the receive thread, encrypt_rtcp on the module process
+// thread (the periodic reports) or, for the BYE, on the thread that stops
+// the channel's sending.
 class Encryption {
 public:
     virtual void encrypt(int channel_no, unsigned char* in_data, unsigned char* out_data, int bytes_in,
@@ -189,6 +195,11 @@ public:
     virtual int StartSend(int channel) = 0;
     // retainDevices as for StopPlayout, for the recording device.
     virtual int StopSend(int channel, bool retainDevices = false) = 0;
+
+    // Where the copies of the channel's RTCP for the monitoring server go
+    // (the port as their RTCP port). VE_INVALID_PORT_NMBR for a port out of
+    // 1..65535; otherwise the errors of SetSendDestination.
+    virtual int SetZelkSendDestination(int channel, int port, const char ipAddr[64]) = 0;
 
     virtual int GetVersion(char version[1024]) = 0;
     virtual int SetNetEQPlayoutMode(int channel, NetEqModes mode) = 0;
@@ -308,9 +319,83 @@ public:
     // Accepts RTP only from rtpPort (0: any) and RTCP only from rtcpPort (0:
     // any), from ipAddr (null: any address).
     virtual int SetSourceFilter(int channel, int rtpPort, int rtcpPort = 0, const char ipAddr[64] = nullptr) = 0;
+    // Samples every sampleTimeSeconds (1..250, else VE_INVALID_ARGUMENT)
+    // whether RTP arrived since the sample before: each sample counts as an
+    // alive or a dead detection (VoECallReport::GetDeadOrAliveSummary).
+    virtual int SetPeriodicDeadOrAliveStatus(int channel, bool enable, int sampleTimeSeconds = 2) = 0;
+    // Marks the channel's packets with the DiffServ code point (0..63, else
+    // VE_INVALID_ARGUMENT) and reports it in the monitoring copies.
+    virtual int StoreToS(int channel, int DSCP) = 0;
 
 protected:
     virtual ~VoENetwork() = default;
+};
+
+// A channel's RTCP statistics: the stream received (loss, highest sequence
+// number, jitter in RTP timestamp units), the round-trip time and the
+// counters of both directions (payload octets).
+struct CallStatistics {
+    unsigned short fractionLost = 0; // since the last report, in 1/256
+    unsigned int cumulativeLost = 0;
+    unsigned int extendedMax = 0; // extended highest sequence number
+    unsigned int jitterSamples = 0;
+    int rttMs = 0; // the last measurement (0 while none)
+    int bytesSent = 0;
+    int packetsSent = 0;
+    int bytesReceived = 0;
+    int packetsReceived = 0;
+};
+
+// Minimum, maximum and average of a measure (-1 each while none).
+struct StatVal {
+    int min = -1;
+    int max = -1;
+    int average = -1;
+};
+
+class VoERTP_RTCP {
+public:
+    static VoERTP_RTCP* GetInterface(VoiceEngine* engine);
+    virtual int Release() = 0;
+
+    // RTCP reports on or off (on for a new channel): while on, a channel
+    // that sends or receives reports every 2.5 to 7.5 s and ends its sending
+    // with a BYE.
+    virtual int SetRTCPStatus(int channel, bool enable) = 0;
+    // The CNAME of the reports' SDES (texts past 255 octets are cut).
+    virtual int SetRTCP_CNAME(int channel, const char cName[256]) = 0;
+    // The PHONE and TOOL items of the SDES; VE_RTCP_ERROR when either is
+    // null.
+    virtual int SetPhoneToolItems(int channel, const char* toolItem, const char* phoneItem) = 0;
+    // Copies of the reports to the monitoring destination on or off;
+    // VE_RTP_RTCP_MODULE_ERROR when already so.
+    virtual int SetZelkState(int channel, bool enable) = 0;
+    // The media encryption type the monitoring copies report (0..2, else
+    // VE_RTP_RTCP_MODULE_ERROR).
+    virtual int SetMediaEncryptionType(int channel, int type) = 0;
+    virtual int GetRTCPStatistics(int channel, CallStatistics& stats) = 0;
+    // The jitter of the received stream in ms (average over its packets and
+    // maximum) and the packets received but not played (late, duplicate).
+    virtual int GetRTPStatistics(int channel, unsigned int& averageJitterMs, unsigned int& maxJitterMs,
+                                 unsigned int& discardedPackets) = 0;
+
+protected:
+    virtual ~VoERTP_RTCP() = default;
+};
+
+class VoECallReport {
+public:
+    static VoECallReport* GetInterface(VoiceEngine* engine);
+    virtual int Release() = 0;
+
+    // Forgets the round-trip times and the dead-or-alive detections of the
+    // channel (-1: of every channel).
+    virtual int ResetAllCallReportStatistics(int channel) = 0;
+    virtual int GetRoundTripTimeSummary(int channel, StatVal& delaysMs) = 0;
+    virtual int GetDeadOrAliveSummary(int channel, int& numOfDeadDetections, int& numOfAliveDetections) = 0;
+
+protected:
+    virtual ~VoECallReport() = default;
 };
 
 class VoEVolumeControl {

@@ -9,6 +9,7 @@
 #include "voiceengine/audio/AudioDevice.h"
 #include "voiceengine/audio/AudioFile.h"
 #include "voiceengine/audio/AudioOps.h"
+#include "voiceengine/audio/PacedThread.h"
 #include "voiceengine/audio/VoiceProcessing.h"
 
 #include <atomic>
@@ -30,6 +31,8 @@ class VoiceEngineImpl final : public VoiceEngine,
                               public VoEVolumeControl,
                               public VoEAudioProcessing,
                               public VoEEncryption,
+                              public VoERTP_RTCP,
+                              public VoECallReport,
                               private AudioTransport {
 public:
     VoiceEngineImpl();
@@ -62,6 +65,7 @@ public:
     int StopPlayout(int channel, bool retainDevices) override;
     int StartSend(int channel) override;
     int StopSend(int channel, bool retainDevices) override;
+    int SetZelkSendDestination(int channel, int port, const char ipAddr[64]) override;
     int GetVersion(char version[1024]) override;
     int SetNetEQPlayoutMode(int channel, NetEqModes mode) override;
     int SetUseDirectSound(int useDirectSound) override;
@@ -110,6 +114,8 @@ public:
 
     // VoENetwork
     int SetSourceFilter(int channel, int rtpPort, int rtcpPort, const char ipAddr[64]) override;
+    int SetPeriodicDeadOrAliveStatus(int channel, bool enable, int sampleTimeSeconds) override;
+    int StoreToS(int channel, int DSCP) override;
 
     // VoEVolumeControl
     int SetMicVolume(unsigned int volume) override;
@@ -130,6 +136,21 @@ public:
     int RegisterExternalEncryption(int channel, Encryption& encryption) override;
     int DeRegisterExternalEncryption(int channel) override;
 
+    // VoERTP_RTCP
+    int SetRTCPStatus(int channel, bool enable) override;
+    int SetRTCP_CNAME(int channel, const char cName[256]) override;
+    int SetPhoneToolItems(int channel, const char* toolItem, const char* phoneItem) override;
+    int SetZelkState(int channel, bool enable) override;
+    int SetMediaEncryptionType(int channel, int type) override;
+    int GetRTCPStatistics(int channel, CallStatistics& stats) override;
+    int GetRTPStatistics(int channel, unsigned int& averageJitterMs, unsigned int& maxJitterMs,
+                         unsigned int& discardedPackets) override;
+
+    // VoECallReport
+    int ResetAllCallReportStatistics(int channel) override;
+    int GetRoundTripTimeSummary(int channel, StatVal& delaysMs) override;
+    int GetDeadOrAliveSummary(int channel, int& numOfDeadDetections, int& numOfAliveDetections) override;
+
 private:
     // Sets LastError, traces the failure and returns -1.
     int Fail(int code);
@@ -145,6 +166,8 @@ private:
     AudioDeviceModule* Devices();
     int DeviceName(bool playout, int index, char name[128], char guid[128]);
     void StartLocalTone(int event, int lengthMs, int attenuationDb);
+    // The module process thread's run: every channel's RTCP.
+    void ProcessChannels();
 
     // AudioTransport: the device threads.
     void RecordedData(const int16_t* samples, size_t count) override;
@@ -160,6 +183,10 @@ private:
     std::unique_ptr<AudioDeviceModule> m_ownDevices;
     AudioDeviceModule* m_devices = nullptr;
     std::unique_ptr<PacketReceiver> m_receiver;
+    // The module process thread: RTCP reports and dead-or-alive sampling,
+    // every 10 ms from Init to Terminate; it takes m_lock for the channel
+    // list only.
+    PacedThread m_moduleProcess;
     VoiceEngineObserver* m_observer = nullptr;
 
     // The microphone's path, under m_micLock (capture thread and callers).

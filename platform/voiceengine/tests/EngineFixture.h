@@ -24,10 +24,16 @@ public:
         network = qvoe::VoENetwork::GetInterface(engine);
         volume = qvoe::VoEVolumeControl::GetInterface(engine);
         encryption = qvoe::VoEEncryption::GetInterface(engine);
+        rtcp = qvoe::VoERTP_RTCP::GetInterface(engine);
+        report = qvoe::VoECallReport::GetInterface(engine);
+        processing = qvoe::VoEAudioProcessing::GetInterface(engine);
         EXPECT_EQ(base->Init(), 0);
     }
     ~Engine()
     {
+        processing->Release();
+        report->Release();
+        rtcp->Release();
         encryption->Release();
         volume->Release();
         network->Release();
@@ -80,6 +86,12 @@ public:
         base->GetLocalReceiver(channel, port, rtcp, nullptr);
         return port;
     }
+    int LocalRtcpPort(int channel)
+    {
+        int port = 0, rtcp = 0;
+        base->GetLocalReceiver(channel, port, rtcp, nullptr);
+        return rtcp;
+    }
     // The last table row with this name (for G.729: the 20 ms one).
     qvoe::CodecInst Codec(const char* name)
     {
@@ -103,6 +115,9 @@ public:
     qvoe::VoENetwork* network = nullptr;
     qvoe::VoEVolumeControl* volume = nullptr;
     qvoe::VoEEncryption* encryption = nullptr;
+    qvoe::VoERTP_RTCP* rtcp = nullptr;
+    qvoe::VoECallReport* report = nullptr;
+    qvoe::VoEAudioProcessing* processing = nullptr;
 };
 
 } // namespace enginetest

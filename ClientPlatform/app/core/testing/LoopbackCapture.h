@@ -4,7 +4,8 @@
 // through one dissector, an independent judge of what the peers and the
 // code under test sent. Capturing needs the privilege to open the
 // interface (root or the capture capabilities); Start says when it is
-// missing. CSipCapture and CRtpCaptureCheck read its captures.
+// missing. CSipCapture, CRtpCaptureCheck and CRtcpCaptureCheck read its
+// captures.
 //
 // tshark picks the dissector of a UDP datagram by its ports, the lower one
 // first, and only then tries heuristics. The ports drawn for the peers and
@@ -88,17 +89,14 @@ public:
     // "rtp") but the end mark: see above.
     std::string ReadAs(const std::string& dissector, std::vector<std::string> arguments)
     {
-        std::set<int> ports;
-        std::istringstream lines(Run({"-T", "fields", "-e", "udp.srcport", "-e", "udp.dstport"}));
-        int port = 0;
-        while (lines >> port)
-            ports.insert(port);
-        std::vector<std::string> decodeAs;
-        for (const int each : ports)
-            decodeAs.insert(decodeAs.end(), {"-d", "udp.port==" + std::to_string(each) +
-                                                       (each == m_markPort ? ",data" : "," + dissector)});
-        arguments.insert(arguments.begin(), decodeAs.begin(), decodeAs.end());
-        return Run(std::move(arguments));
+        return Run(DecodeAs(dissector, std::move(arguments)), false);
+    }
+
+    // The same, but every line tshark prints: for the tables of its
+    // statistics (-q -z ...), whose lines start with blanks or text.
+    std::string ReportAs(const std::string& dissector, std::vector<std::string> arguments)
+    {
+        return Run(DecodeAs(dissector, std::move(arguments)), true);
     }
 
     // One line for each frame that tshark, reading it with the dissector,
@@ -120,10 +118,28 @@ private:
     std::string CaptureFile() const { return m_dir.Path() + "/capture.pcapng"; }
     std::string CaptureLog() const { return TestFiles::ReadFileText(m_dir.Path() + "/capture.log"); }
 
+    // The further arguments, after those that read every port of the
+    // capture with the dissector and the end mark's as plain data.
+    std::vector<std::string> DecodeAs(const std::string& dissector, std::vector<std::string> arguments)
+    {
+        std::set<int> ports;
+        std::istringstream lines(Run({"-T", "fields", "-e", "udp.srcport", "-e", "udp.dstport"}, false));
+        int port = 0;
+        while (lines >> port)
+            ports.insert(port);
+        std::vector<std::string> decodeAs;
+        for (const int each : ports)
+            decodeAs.insert(decodeAs.end(), {"-d", "udp.port==" + std::to_string(each) +
+                                                       (each == m_markPort ? ",data" : "," + dissector)});
+        arguments.insert(arguments.begin(), decodeAs.begin(), decodeAs.end());
+        return arguments;
+    }
+
     // The lines tshark prints reading the capture with the further
-    // arguments as they are, each starting with the first field (a number);
-    // its notes (running as root...) share the output and are left out.
-    std::string Run(std::vector<std::string> arguments)
+    // arguments as they are: every line, or (for fields) only those that
+    // start with the first field, a number, which leaves out its notes
+    // (running as root...) that share the output.
+    std::string Run(std::vector<std::string> arguments, bool everyLine)
     {
         arguments.insert(arguments.begin(), {"tshark", "-r", CaptureFile()});
         const std::string output = m_dir.Path() + "/read.txt";
@@ -135,7 +151,7 @@ private:
         std::string line;
         std::string fields;
         while (std::getline(lines, line))
-            if (!line.empty() && isdigit(static_cast<unsigned char>(line[0])))
+            if (everyLine || (!line.empty() && isdigit(static_cast<unsigned char>(line[0]))))
                 fields += line + "\n";
         return fields;
     }
