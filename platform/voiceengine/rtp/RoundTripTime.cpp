@@ -5,6 +5,12 @@
 #include <algorithm>
 
 namespace qvoe {
+namespace {
+
+// 5 ms in the 16.16 fixed point of the report fields.
+constexpr uint32_t kRoundingSlack = 65536 * 5 / 1000;
+
+} // namespace
 
 bool RoundTripTime::OnReportBlock(uint32_t lastSr, uint32_t delaySinceLastSr, uint64_t arrivalNtp)
 {
@@ -12,10 +18,16 @@ bool RoundTripTime::OnReportBlock(uint32_t lastSr, uint32_t delaySinceLastSr, ui
         return false;
     // Modulo 2^16 seconds, as the fields are: the time since our SR left.
     const uint32_t sinceSr = NtpMiddle(arrivalNtp) - lastSr;
-    if (sinceSr < delaySinceLastSr || sinceSr >= 0x80000000u)
+    if (sinceSr >= 0x80000000u)
         return false;
+    // A peer that rounds its delay up (to whole milliseconds, say) can give
+    // an arrival slightly before LSR + DLSR on a short link: that is a
+    // round trip of about 0, not a bad block.
+    if (sinceSr < delaySinceLastSr && delaySinceLastSr - sinceSr > kRoundingSlack)
+        return false;
+    const uint32_t roundTrip = sinceSr < delaySinceLastSr ? 0 : sinceSr - delaySinceLastSr;
     // Below 2^15 seconds, so the milliseconds fit an int.
-    const int rtt = static_cast<int>(NtpMiddleToMs(sinceSr - delaySinceLastSr));
+    const int rtt = static_cast<int>(NtpMiddleToMs(roundTrip));
     const std::lock_guard<std::mutex> hold(m_lock);
     m_lastMs = rtt;
     m_minMs = m_count == 0 ? rtt : std::min(m_minMs, rtt);

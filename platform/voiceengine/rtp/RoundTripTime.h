@@ -19,7 +19,8 @@ class RoundTripTime {
 public:
     // A report block about our stream that arrived at arrivalNtp (our NTP
     // clock). False when it gives no measurement: LSR 0 (the peer has no
-    // SR of ours yet) or an arrival before LSR + DLSR (a bad block).
+    // SR of ours yet) or an arrival more than 5 ms before LSR + DLSR (a bad
+    // block; less is a peer's rounding on a short link, measured as 0).
     bool OnReportBlock(uint32_t lastSr, uint32_t delaySinceLastSr, uint64_t arrivalNtp);
     // The last measurement in ms (0 while none).
     int LastMs() const;

@@ -55,6 +55,10 @@ TEST(RoundTripTime, FromReportBlocks)
     EXPECT_FALSE(rtt.OnReportBlock(0, 0, NtpFromUnixMicros(kSrSentMicros)));
     EXPECT_FALSE(Feed(rtt, 500000, -100000));
     EXPECT_EQ(rtt.LastMs(), 100);
+    // A delay rounded up by a millisecond on a link shorter than that is a
+    // round trip of 0, not a bad block.
+    ASSERT_TRUE(Feed(rtt, 500000, -1000));
+    EXPECT_EQ(rtt.LastMs(), 0);
 
     rtt.Reset();
     EXPECT_EQ(rtt.LastMs(), 0);
