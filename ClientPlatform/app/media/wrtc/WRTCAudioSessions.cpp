@@ -25,11 +25,6 @@ const struct {
     {18, 13, 240}, {18, 12, 240}, {18, 17, 240},
 };
 
-const char* Flag(bool value)
-{
-    return value ? "true" : "false";
-}
-
 } // namespace
 
 void CWRTCAudioAdaptor::SetUpMediaCaps()
@@ -108,8 +103,8 @@ int CWRTCAudioAdaptor::EndSession(const Utils::CMediaSession& session, bool reta
     static const char* const kMethod = "WEQMedia::CWRTCAudioAdaptor::EndSession";
     return GuardedResult(kMethod, [&] {
         WRTCTrace(Utils::LOG_INFO, kMethod,
-                  "Ending VoIP session ID %d, bRetainLocalResources = %s, bRetainAudioDevices = %s",
-                  session.mediaSessionId, Flag(retainLocalResources), Flag(retainAudioDevices));
+                  "Ending VoIP session ID %d, bRetainLocalResources = %d, bRetainAudioDevices = %d",
+                  session.mediaSessionId, retainLocalResources ? 1 : 0, retainAudioDevices ? 1 : 0);
         std::shared_ptr<CIPSessionsPool> pool = CIPSessionsPool::Instance();
         if (retainLocalResources) {
             pool->Get(session.mediaSessionId)->End(true, retainAudioDevices);
