@@ -69,8 +69,7 @@ void CWRTCAudioAdaptor::SetRtcpMonitorParameters(const Utils::CStringW& server, 
     char addresses[CDnsUtils::MAX_A_RECORDS][16] = {};
     int count = 0;
     const Utils::CStringA name = Utils::WideToUtf8(server);
-    if (!CDnsUtils::GetDNSARec(name.GetString(), addresses, CDnsUtils::MAX_A_RECORDS, &count) ||
-        count < 1) {
+    if (!CDnsUtils::GetDNSARec(name.GetString(), addresses, CDnsUtils::MAX_A_RECORDS, &count) || count < 1) {
         // Reports to an unknown address would go nowhere.
         WRTCTrace(Utils::LOG_ERROR, kMethod, "Cannot resolve the monitoring server %s; monitoring is off",
                   name.GetString());

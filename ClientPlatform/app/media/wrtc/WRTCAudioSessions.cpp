@@ -32,8 +32,8 @@ void CWRTCAudioAdaptor::SetUpMediaCaps()
     m_mediaCapabilities.RemoveAllFormats();
     SetTelephoneEventSupport(true);
     for (const auto& offered : kOfferedFormats) {
-        const Utils::CAudioFormat format(offered.payloadType, offered.codecId, kFormatClockRate, 1,
-                                         offered.packetSize, 1);
+        const Utils::CAudioFormat format(offered.payloadType, offered.codecId, kFormatClockRate, 1, offered.packetSize,
+                                         1);
         m_mediaCapabilities.AddFormat(&format);
     }
 }

@@ -4,12 +4,12 @@
 // calls, and the QoS values and monitoring flow a started call is marked
 // with.
 #include "core/base/RegistryKey.h"
+#include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestConfiguration.h"
 #include "core/testing/UdpReceiver.h"
-#include "core/params/ParameterNumbers.h"
 #include "media/AudioFormat.h"
 #include "media/qos/WindowsQoSAdaptor.h"
 #include "media/wrtc/IPCall.h"

@@ -35,11 +35,9 @@ protected:
     void SendTones(int32_t channelA, int32_t channelB)
     {
         auto file = GetInterface<qvoe::VoEFile>();
-        ASSERT_EQ(file->StartPlayingFileAsMicrophone(channelA, m_toneA.c_str(), false, false,
-                                                     qvoe::kFileFormatWavFile),
+        ASSERT_EQ(file->StartPlayingFileAsMicrophone(channelA, m_toneA.c_str(), false, false, qvoe::kFileFormatWavFile),
                   0);
-        ASSERT_EQ(file->StartPlayingFileAsMicrophone(channelB, m_toneB.c_str(), false, false,
-                                                     qvoe::kFileFormatWavFile),
+        ASSERT_EQ(file->StartPlayingFileAsMicrophone(channelB, m_toneB.c_str(), false, false, qvoe::kFileFormatWavFile),
                   0);
         EXPECT_TRUE(TestThreads::WaitUntil([&] {
             return file->IsPlayingFileAsMicrophone(channelA) == 0 && file->IsPlayingFileAsMicrophone(channelB) == 0;
