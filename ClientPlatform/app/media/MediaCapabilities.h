@@ -48,6 +48,8 @@ public:
     // Appends a copy of the configuration.
     void AddCapabilityCfg(const CCapabilityCfg& configuration) { m_capabilityCfgs.Add(configuration); }
     unsigned GetCapabilityCfgCount() const { return m_capabilityCfgs.GetCount(); }
+    // Deletes every configuration with its crypto entries and keys.
+    void RemoveAllCapabilityCfgs() { m_capabilityCfgs.DeleteAll(); }
     // The configuration at the index; null outside the list.
     const CCapabilityCfg* GetCapabilityCfgAt(int index) const { return m_capabilityCfgs.GetAt(index); }
     CCapabilityCfg* GetCapabilityCfgAt(int index) { return m_capabilityCfgs.GetAt(index); }

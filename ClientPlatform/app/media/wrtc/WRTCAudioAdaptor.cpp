@@ -52,6 +52,7 @@ CWRTCAudioAdaptor::CWRTCAudioAdaptor()
 {
     static const char* const kMethod = "WEQMedia::CWRTCAudioAdaptor::CWRTCAudioAdaptor";
     WRTCTrace(Utils::LOG_DEBUG, kMethod, "Enter");
+    SetUpMediaCaps();
     if (Initialize() != 0) {
         ReleaseEngines();
         WRTCTrace(Utils::LOG_CRITICAL, kMethod, "Can not initialize audio adaptor");

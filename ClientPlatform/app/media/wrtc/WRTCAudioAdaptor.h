@@ -9,6 +9,8 @@
 // destruction with a process-wide mutex; the error callback has a mutex of
 // its own (it runs on engine threads); the sounds lock is recursive and
 // guards the sounds map.
+#include "media/MediaSession.h"
+#include "media/wrtc/AudioLevels.h"
 #include "media/wrtc/VoiceEngineHolder.h"
 #include "media/wrtc/WEQAudioAdaptor.h"
 #include "media/wrtc/WRTCSound.h"
@@ -48,6 +50,53 @@ public:
 
     int GetDefaultDeviceIndex() const { return m_defaultDeviceIndex; }
 
+    // Sessions, SRTP capabilities and call statistics (WRTCAudioSessions.cpp,
+    // WRTCAudioCallSettings.cpp, WRTCAudioStatistics.cpp). A session's call
+    // lives in the sessions pool under its media session id. The int
+    // operations return 0, a clientplatform_error's code (23: no such
+    // session) or 1; the bool ones false on failure.
+    int CreateSession(const Utils::CMediaSession& session);
+    int StartSession(const Utils::CMediaSession& session);
+    int ModifySession(const Utils::CMediaSession& session);
+    int UpdateSession(const Utils::CMediaSession& session);
+    // Without retainLocalResources the call leaves the pool; the adaptor's
+    // SRTP configurations (and so their master keys) go with the last call.
+    int EndSession(const Utils::CMediaSession& session, bool retainLocalResources, bool retainAudioDevices);
+    int MuteSession(const Utils::CMediaSession& session);
+    int UnMuteSession(const Utils::CMediaSession& session);
+    bool IsMuted(const Utils::CMediaSession& session);
+    bool Mute(int32_t sessionId);
+    // Leaves the call muted while the adaptor is muted.
+    bool Unmute(int32_t sessionId);
+    // Mute-all: every call in the pool, and every call started later.
+    bool Mute();
+    bool Unmute();
+    bool IsAdaptorMuted();
+
+    void AddSRTPCapabilities(const Utils::CMediaCapabilities& capabilities);
+    void InitializeSRTP();
+    void DeleteSRTP();
+    void SetSRTP(bool enabled);
+    void SetSDESParamValues(const Utils::CStringW& cname, const Utils::CStringW& phone, const Utils::CStringW& tool);
+    // An empty server switches monitoring off; a name is resolved to its
+    // first IPv4 address.
+    void SetRtcpMonitorParameters(const Utils::CStringW& server, int32_t port);
+    // The QoS values for a new call from configuration, stored in the base's
+    // DSCP and layer-2 priority.
+    void LoadQoSSettings();
+    // The offered formats: G.711 µ-law and A-law, G.729 in its four codec
+    // forms; telephone events supported. Run by the constructor.
+    void SetUpMediaCaps();
+
+    // Over the started calls, in session-id order: the last one's value.
+    int GetCryptoType();
+    void GetQoSParameters(int& dscp, int& tag);
+    int GetSpeechOutputLevel();
+    void GetAudioLevels(CAudioLevels& levels);
+    CAudioStatistics GetAudioStatistics();
+    // Throws wrtc_error when the engine refuses.
+    int GetSpeechInputLevel();
+
     class CVoEObserver : public qvoe::VoiceEngineObserver {
     public:
         // Writes the error and hands its code to the error callback.
@@ -74,6 +123,15 @@ private:
     int32_t m_audioLayer = qvoe::kAudioPlatformDefault;
     int32_t m_defaultDeviceIndex = -1;
     Utils::CStringW m_lastRequestURL;
+
+    // Sessions and calls.
+    void SetMuteOnEveryCall(bool mute);
+    int32_t m_playbackVolume = 255;
+    bool m_adaptorMuted = false;
+    bool m_monitoringEnabled = false;
+    Utils::CStringW m_monitoringServer;
+    int32_t m_monitoringPort = 0;
+    Utils::CStringW m_sdesCname, m_sdesPhone, m_sdesTool;
 };
 
 } // namespace WEQMedia

@@ -3,14 +3,13 @@
 // (a file played as its microphone) and the tone of each must come out of
 // the shared playout device, which only the other call's receive can feed.
 #include "core/testing/TempDir.h"
-#include "core/testing/ToneDetector.h"
 #include "core/testing/WaitUntil.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
+#include "media/wrtc/tests/CallAudio.h"
 #include "media/wrtc/tests/CallSessions.h"
 #include "voiceengine/audio/AudioDevice.h"
 #include "voiceengine/audio/AudioFile.h"
-#include "voiceengine/audio/AudioOps.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +18,8 @@
 #include <vector>
 
 using namespace WEQMedia;
+using calltest::DeviceIndex;
+using calltest::HeardMs;
 using calltest::MakeSession;
 using calltest::SessionSpec;
 
@@ -26,22 +27,6 @@ namespace {
 
 constexpr double kToneA = 1000.0;
 constexpr double kToneB = 1600.0;
-constexpr int kToneSeconds = 2;
-// Written at -10 dBFS; a codec and concealment may cost a few dB.
-constexpr double kHeardDb = -30.0;
-
-int DeviceIndex(qvoe::VoEHardware& hardware, bool playout, const std::string& name)
-{
-    int count = 0;
-    playout ? hardware.GetNumOfPlayoutDevices(count) : hardware.GetNumOfRecordingDevices(count);
-    for (int i = 0; i < count; ++i) {
-        char found[128] = {}, guid[128] = {};
-        playout ? hardware.GetPlayoutDeviceName(i, found, guid) : hardware.GetRecordingDeviceName(i, found, guid);
-        if (name == found)
-            return i;
-    }
-    return -3;
-}
 
 class IPCallAudioTest : public ::testing::Test {
 protected:
@@ -54,11 +39,7 @@ protected:
     std::string WriteTone(const char* name, double frequency)
     {
         const std::string path = m_dir.Path() + "/" + name;
-        std::vector<int16_t> samples(static_cast<size_t>(qvoe::kEngineRate) * kToneSeconds);
-        qvoe::ToneGenerator(qvoe::kEngineRate, static_cast<float>(frequency), 0.0f, 10)
-            .Generate(samples.data(), samples.size(), false);
-        std::string error;
-        EXPECT_TRUE(qvoe::WriteWavFile(path, samples, error)) << error;
+        calltest::WriteToneFile(path, frequency);
         return path;
     }
 
@@ -154,16 +135,6 @@ protected:
         setup.suite = suite;
         setup.wrongKey = wrongKey;
         return Talk(setup);
-    }
-
-    // The 20 ms windows in which the tone was heard, in ms.
-    static int HeardMs(const std::vector<int16_t>& played, double frequency)
-    {
-        const double windows = static_cast<double>(played.size()) / (qvoe::kEngineRate / 50);
-        TestAudio::SToneDominance mixed;
-        mixed.shareLossDb = 9.0; // the other tone shares the signal
-        return static_cast<int>(TestAudio::ToneFraction(played, qvoe::kEngineRate, frequency, kHeardDb, 0, -1, mixed) *
-                                windows * 20);
     }
 
     TempDir m_dir;

@@ -1,0 +1,117 @@
+// Two media sessions of one adaptor talk over loopback, in plain RTP and in
+// SRTP with both suites keyed from their capability sets: after a re-offer
+// (ModifySession, UpdateSession) each sends a tone of its own, and both
+// tones must come out of the shared playout device.
+#include "core/testing/TempDir.h"
+#include "core/testing/WaitUntil.h"
+#include "media/wrtc/IPCall.h"
+#include "media/wrtc/IPSessionsPool.h"
+#include "media/wrtc/WRTCAudioAdaptor.h"
+#include "media/wrtc/tests/CallAudio.h"
+#include "media/wrtc/tests/CallSessions.h"
+#include "voiceengine/audio/AudioDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace WEQMedia;
+
+namespace {
+
+constexpr double kTalkToneA = 700.0;
+constexpr double kTalkToneB = 1900.0;
+
+class AdaptorTalkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        calltest::WriteToneFile(m_toneA, kTalkToneA);
+        calltest::WriteToneFile(m_toneB, kTalkToneB);
+    }
+
+    // Each session's call sends its tone once; returns when both are sent.
+    void SendTones(int32_t channelA, int32_t channelB)
+    {
+        auto file = GetInterface<qvoe::VoEFile>();
+        ASSERT_EQ(file->StartPlayingFileAsMicrophone(channelA, m_toneA.c_str(), false, false, qvoe::kFileFormatWavFile),
+                  0);
+        ASSERT_EQ(file->StartPlayingFileAsMicrophone(channelB, m_toneB.c_str(), false, false, qvoe::kFileFormatWavFile),
+                  0);
+        EXPECT_TRUE(TestThreads::WaitUntil([&] {
+            return file->IsPlayingFileAsMicrophone(channelA) == 0 && file->IsPlayingFileAsMicrophone(channelB) == 0;
+        }));
+    }
+
+    // What the playout device played while the two sessions talked; the
+    // tones are sent after the re-offer.
+    std::vector<int16_t> Talk(int32_t suite)
+    {
+        const std::string name = std::to_string(++m_runs);
+        const std::string output = m_dir.Path() + "/adaptor-played-" + name + ".wav";
+        const std::string device = "wav:adaptor-" + name;
+        // Registered while no engine is alive: engines copy the list.
+        qvoe::RegisterWavDevice(device, "", output);
+        {
+            auto adaptor = CWRTCAudioAdaptor::GetInstance();
+            auto hardware = GetInterface<qvoe::VoEHardware>();
+            EXPECT_EQ(hardware->SetPlayoutDevice(calltest::DeviceIndex(*hardware, true, device)), 0);
+            EXPECT_EQ(hardware->SetRecordingDevice(calltest::DeviceIndex(*hardware, false, "null")), 0);
+            adaptor->SetMediaPortRange(31000, 31100);
+
+            calltest::SessionSpec a, b;
+            a.id = 1;
+            b.id = 2;
+            a.suite = b.suite = suite;
+            a.localKey = b.remoteKey = 0x11;
+            a.remoteKey = b.localKey = 0x22;
+            Utils::CMediaSession sessionA = calltest::MakeSession(a), sessionB = calltest::MakeSession(b);
+            EXPECT_EQ(adaptor->CreateSession(sessionA), 0);
+            EXPECT_EQ(adaptor->CreateSession(sessionB), 0);
+            sessionA.GetAudioConnection()->remoteAddress = sessionB.GetAudioConnection()->localAddress;
+            sessionB.GetAudioConnection()->remoteAddress = sessionA.GetAudioConnection()->localAddress;
+            adaptor->SetSRTP(suite != 0);
+            EXPECT_EQ(adaptor->StartSession(sessionA), 0);
+            EXPECT_EQ(adaptor->StartSession(sessionB), 0);
+            auto pool = CIPSessionsPool::Instance();
+            const int32_t channelA = pool->Get(1)->GetChannelId();
+            const int32_t channelB = pool->Get(2)->GetChannelId();
+            // The re-offer comes once both streams run (under SRTP: once
+            // both receive contexts took packets), and keeps the keys.
+            auto srtpA = pool->Get(1)->GetSRTPContexts(), srtpB = pool->Get(2)->GetSRTPContexts();
+            if (suite)
+                EXPECT_TRUE(TestThreads::WaitUntil([&] {
+                    return srtpA->receiveSRTP.GetHighestIndex() > 0 && srtpB->receiveSRTP.GetHighestIndex() > 0;
+                }));
+            EXPECT_EQ(adaptor->ModifySession(sessionA), 0);
+            EXPECT_EQ(adaptor->UpdateSession(sessionB), 0);
+            EXPECT_EQ(pool->Get(1)->GetChannelId(), channelA);
+            SendTones(channelA, channelB);
+            EXPECT_EQ(adaptor->EndSession(sessionA, false, false), 0);
+            EXPECT_EQ(adaptor->EndSession(sessionB, false, false), 0);
+            adaptor->SetSRTP(false);
+        }
+        qvoe::UnregisterWavDevice(device);
+        std::vector<int16_t> played;
+        std::string error;
+        EXPECT_TRUE(qvoe::ReadAudioFile(output, qvoe::kFileFormatWavFile, played, error)) << error;
+        return played;
+    }
+
+    TempDir m_dir;
+    const std::string m_toneA = m_dir.Path() + "/adaptor-a.wav";
+    const std::string m_toneB = m_dir.Path() + "/adaptor-b.wav";
+    int m_runs = 0;
+};
+
+} // namespace
+
+TEST_F(AdaptorTalkTest, ToneEachWayAfterAReofferInPlainRtpAndBothSrtpSuites)
+{
+    for (const int32_t suite : {0, 1, 2}) {
+        const std::vector<int16_t> played = Talk(suite);
+        EXPECT_GE(calltest::HeardMs(played, kTalkToneA), 1200) << "suite " << suite;
+        EXPECT_GE(calltest::HeardMs(played, kTalkToneB), 1200) << "suite " << suite;
+    }
+}
