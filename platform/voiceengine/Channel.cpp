@@ -172,7 +172,24 @@ bool Channel::PlayingFileAsMicrophone() const
 
 void Channel::SendBlock(const int16_t* block, size_t count)
 {
-    std::lock_guard<std::mutex> hold(m_sendLock);
+    std::vector<std::vector<uint8_t>> ready;
+    {
+        std::lock_guard<std::mutex> hold(m_sendLock);
+        PackBlock(block, count);
+        ready.swap(m_outgoing);
+    }
+    // The encryption hook and the socket run outside the send lock, so a
+    // hook that takes its own locks cannot deadlock with a caller stopping
+    // the stream. Only this (the capture) thread sends RTP.
+    for (const std::vector<uint8_t>& packet : ready) {
+        std::vector<uint8_t> out;
+        if (m_encryption.Apply(ChannelEncryption::Hook::Encrypt, packet.data(), packet.size(), out))
+            m_sockets.SendRtp(out.data(), out.size());
+    }
+}
+
+void Channel::PackBlock(const int16_t* block, size_t count)
+{
     if (!m_sending.load() || !m_encoder)
         return;
     std::vector<int16_t> samples(block, block + count);
@@ -195,26 +212,26 @@ void Channel::SendBlock(const int16_t* block, size_t count)
         if (std::optional<TelephoneEventSender::Packet> packet = m_eventSender->Next()) {
             uint8_t payload[4];
             const size_t size = WriteTelephoneEvent(packet->payload, payload);
-            SendPacket(m_sendEventType, packet->marker, packet->timestamp, payload, size);
+            QueuePacket(m_sendEventType, packet->marker, packet->timestamp, payload, size);
         }
     } else {
-        SendAudioPacket();
+        QueueAudioPacket();
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(m_packetSamples));
     m_timestamp += packetUnits;
 }
 
-void Channel::SendAudioPacket()
+void Channel::QueueAudioPacket()
 {
     uint8_t payload[kMaxPayloadBytes];
     const int size = m_encoder->Encode(m_pending.data(), m_packetSamples, payload, sizeof payload);
     if (size <= 0)
         return;
-    SendPacket(static_cast<uint8_t>(m_sendCodec->pltype), m_markNext, m_timestamp, payload, static_cast<size_t>(size));
+    QueuePacket(static_cast<uint8_t>(m_sendCodec->pltype), m_markNext, m_timestamp, payload, static_cast<size_t>(size));
     m_markNext = false;
 }
 
-void Channel::SendPacket(uint8_t payloadType, bool marker, uint32_t timestamp, const uint8_t* payload, size_t size)
+void Channel::QueuePacket(uint8_t payloadType, bool marker, uint32_t timestamp, const uint8_t* payload, size_t size)
 {
     uint8_t packet[kRtpHeaderBytes + kMaxPayloadBytes];
     RtpHeader header;
@@ -225,9 +242,7 @@ void Channel::SendPacket(uint8_t payloadType, bool marker, uint32_t timestamp, c
     header.ssrc = m_ssrc;
     const size_t headerBytes = WriteRtpHeader(header, packet);
     std::memcpy(packet + headerBytes, payload, size);
-    std::vector<uint8_t> out;
-    if (m_encryption.Apply(ChannelEncryption::Hook::Encrypt, packet, headerBytes + size, out))
-        m_sockets.SendRtp(out.data(), out.size());
+    m_outgoing.emplace_back(packet, packet + headerBytes + size);
     // Counted as sent also when the hook or the network dropped it: the
     // stream's sequence moved on, as the peer's loss count will show. The
     // SR's RTP time follows the media clock (an event's packets keep the

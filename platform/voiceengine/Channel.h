@@ -100,8 +100,11 @@ public:
     unsigned OutputLevel() const { return m_outputLevel.load(); }
 
 private:
-    void SendPacket(uint8_t payloadType, bool marker, uint32_t timestamp, const uint8_t* payload, size_t size);
-    void SendAudioPacket();
+    // Under the send lock: takes the block and queues the packets it
+    // completes in m_outgoing.
+    void PackBlock(const int16_t* block, size_t count);
+    void QueuePacket(uint8_t payloadType, bool marker, uint32_t timestamp, const uint8_t* payload, size_t size);
+    void QueueAudioPacket();
     void ReceiveRtp(const uint8_t* data, size_t size);
     bool FromAllowedSource(bool rtcp, const sockaddr_storage& from) const;
     void FillFromJitterBuffer(int64_t nowMs);
@@ -120,6 +123,7 @@ private:
     int m_sendClock = 8000;        // RTP clock of the send codec
     size_t m_packetSamples = 0;    // engine samples per packet
     std::vector<int16_t> m_pending; // captured samples not yet packed
+    std::vector<std::vector<uint8_t>> m_outgoing; // packed, to send once unlocked
     const uint32_t m_ssrc;
     uint16_t m_sequence;
     uint32_t m_timestamp;
