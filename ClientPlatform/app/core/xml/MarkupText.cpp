@@ -148,19 +148,18 @@ size_t AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute)
 
 std::wstring Unescape(const wchar_t* begin, const wchar_t* end)
 {
-    const wchar_t* p = std::wmemchr(begin, L'&', static_cast<size_t>(end - begin));
-    if (!p)
+    const wchar_t* p = FindChar(begin, end, L'&');
+    if (p == end)
         return std::wstring(begin, end);
-    std::wstring out;
-    out.reserve(static_cast<size_t>(end - begin));
-    out.append(begin, p);
+    // A reference is never shorter than its character: the text is written
+    // into room for all of it, then cut to what was written.
+    std::wstring out(static_cast<size_t>(end - begin), L'\0');
+    wchar_t* to = std::wmemcpy(out.data(), begin, static_cast<size_t>(p - begin)) + (p - begin);
     while (p < end) {
-        const wchar_t* amp = std::wmemchr(p, L'&', static_cast<size_t>(end - p));
-        if (!amp) {
-            out.append(p, end);
+        const wchar_t* amp = FindChar(p, end, L'&');
+        to = std::wmemcpy(to, p, static_cast<size_t>(amp - p)) + (amp - p);
+        if (amp == end)
             break;
-        }
-        out.append(p, amp);
         p = amp + 1;
         wchar_t ch = 0;
         const wchar_t* after = nullptr;
@@ -177,12 +176,13 @@ std::wstring Unescape(const wchar_t* begin, const wchar_t* end)
             }
         }
         if (after) {
-            out += ch;
+            *to++ = ch;
             p = after;
         } else {
-            out += L'&';
+            *to++ = L'&';
         }
     }
+    out.resize(static_cast<size_t>(to - out.data()));
     return out;
 }
 
