@@ -70,12 +70,21 @@ size_t ReadSequence(const unsigned char* bytes, size_t available, uint32_t& cp)
     return extra + 1;
 }
 
-// True when none of the sixteen bytes at p is above 127.
-bool SixteenAscii(const unsigned char* p)
+// Widens the sixteen bytes at p into `to` when none of them is above 127;
+// false, with nothing written, otherwise. Copied first: read from the
+// input, which may alias the output as far as the compiler knows, they
+// would be widened one at a time.
+bool WidenSixteenAscii(const unsigned char* p, wchar_t* to)
 {
+    unsigned char run[16];
+    std::memcpy(run, p, sizeof run);
     uint64_t words[2];
-    std::memcpy(words, p, sizeof words);
-    return ((words[0] | words[1]) & 0x8080808080808080ull) == 0;
+    std::memcpy(words, run, sizeof words);
+    if ((words[0] | words[1]) & 0x8080808080808080ull)
+        return false;
+    for (size_t k = 0; k < 16; ++k)
+        to[k] = static_cast<wchar_t>(run[k]);
+    return true;
 }
 
 void WidenInto(const unsigned char* bytes, size_t length, std::wstring& out)
@@ -133,14 +142,8 @@ Utf8Decoding DecodeUtf8Text(const char* text, size_t length, std::wstring& out)
             out.append(block, used);
             used = 0;
         }
-        // Runs of ASCII are widened sixteen bytes at a time, from a copy:
-        // read from the input, which may alias the output as far as the
-        // compiler knows, they would be widened one at a time.
-        if (length - i >= 16 && SixteenAscii(bytes + i)) {
-            unsigned char run[16];
-            std::memcpy(run, bytes + i, sizeof run);
-            for (size_t k = 0; k < 16; ++k)
-                block[used + k] = static_cast<wchar_t>(run[k]);
+        // Runs of ASCII are widened sixteen bytes at a time.
+        if (length - i >= 16 && WidenSixteenAscii(bytes + i, block + used)) {
             used += 16;
             i += 16;
             continue;

@@ -92,7 +92,7 @@ Chars SkipSpace(Chars p, Chars end)
 // Past the name at p. Every delimiter is below 64, and most names are
 // letters: four characters from 64 up are passed at once where SSE2 is
 // there, and the rest is tested one by one.
-Chars SkipName(Chars p, Chars end)
+inline Chars SkipName(Chars p, Chars end)
 {
 #if defined(__SSE2__)
     const __m128i below = _mm_set1_epi32(63);
