@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Utils {
 
 bool IsUnicodeScalar(uint32_t cp)
@@ -71,11 +75,26 @@ size_t ReadSequence(const unsigned char* bytes, size_t available, uint32_t& cp)
 }
 
 // Widens the sixteen bytes at p into `to` when none of them is above 127;
-// false, with nothing written, otherwise. Copied first: read from the
-// input, which may alias the output as far as the compiler knows, they
-// would be widened one at a time.
+// false, with nothing written, otherwise.
 bool WidenSixteenAscii(const unsigned char* p, wchar_t* to)
 {
+#if defined(__SSE2__)
+    static_assert(sizeof(wchar_t) == 4, "four characters per 16 bytes");
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (_mm_movemask_epi8(bytes))
+        return false;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+    __m128i* const out = reinterpret_cast<__m128i*>(to);
+    _mm_storeu_si128(out, _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(high, zero));
+    _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(high, zero));
+    return true;
+#else
+    // Copied first: read from the input, which may alias the output as far
+    // as the compiler knows, the bytes would be widened one at a time.
     unsigned char run[16];
     std::memcpy(run, p, sizeof run);
     uint64_t words[2];
@@ -85,6 +104,7 @@ bool WidenSixteenAscii(const unsigned char* p, wchar_t* to)
     for (size_t k = 0; k < 16; ++k)
         to[k] = static_cast<wchar_t>(run[k]);
     return true;
+#endif
 }
 
 void WidenInto(const unsigned char* bytes, size_t length, std::wstring& out)

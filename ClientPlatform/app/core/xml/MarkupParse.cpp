@@ -160,6 +160,8 @@ Chars ScanEndTag(const SScan& scan, Chars pos, Chars openName, size_t openLength
     matches = openName && openLength < static_cast<size_t>(scan.end - nameEnd) &&
               SameChars(openName, nameEnd, openLength) && IsNameDelimiter(nameEnd[openLength]);
     nameEnd = matches ? nameEnd + openLength : SkipName(nameEnd, scan.end);
+    if (nameEnd < scan.end && *nameEnd == L'>')
+        return nameEnd;
     Chars close = SkipSpace(nameEnd, scan.end);
     return close < scan.end && *close == L'>' ? close : nullptr;
 }
@@ -194,6 +196,8 @@ Chars ScanStartTag(SScan& scan, Chars pos, Chars& nameEnd, bool& empty)
         return scan.Fail(L"malformed start tag", pos);
     p = nameEnd = SkipName(p, scan.end);
     empty = false;
+    if (p < scan.end && *p == L'>')
+        return p;
     for (;;) {
         p = SkipSpace(p, scan.end);
         if (p == scan.end)
@@ -267,7 +271,8 @@ bool CMarkup::x_Parse()
         pos = FindChar(pos, end, L'<');
         if (pos == end)
             break;
-        const wchar_t next = pos + 1 < end ? pos[1] : L'\0';
+        // The text is a string's: its terminator stands after the end.
+        const wchar_t next = pos[1];
         if (next == L'!' || next == L'?') {
             pos = SkipSpecial(scan, pos);
             if (!pos)
