@@ -8,7 +8,7 @@ namespace XML {
 namespace {
 
 struct Entity {
-    const wchar_t* name;  // after '&', ';' included
+    const wchar_t* name; // after '&', ';' included
     size_t length;
     wchar_t ch;
 };

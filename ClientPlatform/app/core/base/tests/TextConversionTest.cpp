@@ -149,7 +149,8 @@ TEST(TextConversion, DecodesSequencesAtEveryOffset)
             EXPECT_EQ(out, std::wstring(at, L'a') + L"\u00e9" + std::wstring(length - at, L'a')) << length << " " << at;
             const std::string bad = ascii.substr(0, at) + "\xc3\xa9\xff" + ascii.substr(at);
             const Utf8Decoding result = DecodeUtf8Text(bad.data(), bad.size(), out);
-            EXPECT_EQ(out, std::wstring(at, L'a') + L"\u00e9\ufffd" + std::wstring(length - at, L'a')) << length << " " << at;
+            EXPECT_EQ(out, std::wstring(at, L'a') + L"\u00e9\ufffd" + std::wstring(length - at, L'a'))
+                << length << " " << at;
             EXPECT_EQ(result.firstInvalid, at + 2);
         }
     }

@@ -453,7 +453,7 @@ TEST(Markup, ReadsNamesAndDataOfEveryShortLength)
                 if (k < length)
                     other[k] = L'm';
                 else
-                    other += L'n';  // one character longer
+                    other += L'n'; // one character longer
                 EXPECT_FALSE(xml.SetDoc((L"<" + name + L"></" + other + L">").c_str())) << other;
                 EXPECT_EQ(Str(xml.GetError()),
                           L"end tag does not match the open element at offset " + std::to_wstring(length + 2));
