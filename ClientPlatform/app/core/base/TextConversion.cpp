@@ -4,6 +4,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Utils {
 
 bool IsUnicodeScalar(uint32_t cp)
@@ -70,12 +74,37 @@ size_t ReadSequence(const unsigned char* bytes, size_t available, uint32_t& cp)
     return extra + 1;
 }
 
-// True when none of the eight bytes at p is above 127.
-bool EightAscii(const unsigned char* p)
+// Widens the sixteen bytes at p into `to` when none of them is above 127;
+// false, with nothing written, otherwise.
+bool WidenSixteenAscii(const unsigned char* p, wchar_t* to)
 {
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return (word & 0x8080808080808080ull) == 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(wchar_t) == 4, "four characters per 16 bytes");
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (_mm_movemask_epi8(bytes))
+        return false;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+    __m128i* const out = reinterpret_cast<__m128i*>(to);
+    _mm_storeu_si128(out, _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(high, zero));
+    _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(high, zero));
+    return true;
+#else
+    // Copied first: read from the input, which may alias the output as far
+    // as the compiler knows, the bytes would be widened one at a time.
+    unsigned char run[16];
+    std::memcpy(run, p, sizeof run);
+    uint64_t words[2];
+    std::memcpy(words, run, sizeof words);
+    if ((words[0] | words[1]) & 0x8080808080808080ull)
+        return false;
+    for (size_t k = 0; k < 16; ++k)
+        to[k] = static_cast<wchar_t>(run[k]);
+    return true;
+#endif
 }
 
 void WidenInto(const unsigned char* bytes, size_t length, std::wstring& out)
@@ -118,44 +147,46 @@ Utf8Decoding DecodeUtf8Text(const char* text, size_t length, std::wstring& out)
 {
     Utf8Decoding result;
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
-    // Never more characters than bytes: decode into the full length, then cut.
-    out.resize(length);
-    wchar_t* to = out.data();
+    // Decoded a block at a time on the stack and appended, so the text is
+    // written once: resized first, it would be filled with zeros before.
+    // Never more characters than bytes: room for all of them at once.
+    out.clear();
+    out.reserve(length);
+    constexpr size_t kBlock = 1024;
+    wchar_t block[kBlock];
+    size_t used = 0;
     bool multiByte = false;
     size_t i = 0;
     while (i < length) {
-        // Runs of ASCII are widened eight bytes at a time, from a copy: read
-        // from the input, which may alias the output as far as the compiler
-        // knows, they would be widened one at a time.
-        while (length - i >= 8 && EightAscii(bytes + i)) {
-            unsigned char run[8];
-            std::memcpy(run, bytes + i, sizeof run);
-            for (size_t k = 0; k < 8; ++k)
-                to[k] = static_cast<wchar_t>(run[k]);
-            to += 8;
-            i += 8;
+        if (used > kBlock - 16) {
+            out.append(block, used);
+            used = 0;
         }
-        if (i == length)
-            break;
+        // Runs of ASCII are widened sixteen bytes at a time.
+        if (length - i >= 16 && WidenSixteenAscii(bytes + i, block + used)) {
+            used += 16;
+            i += 16;
+            continue;
+        }
         if (bytes[i] < 0x80) {
-            *to++ = static_cast<wchar_t>(bytes[i++]);
+            block[used++] = static_cast<wchar_t>(bytes[i++]);
             continue;
         }
         uint32_t cp = 0;
-        const size_t used = ReadSequence(bytes + i, length - i, cp);
-        if (used) {
-            *to++ = static_cast<wchar_t>(cp);
-            i += used;
+        const size_t sequence = ReadSequence(bytes + i, length - i, cp);
+        if (sequence) {
+            block[used++] = static_cast<wchar_t>(cp);
+            i += sequence;
             multiByte = true;
             continue;
         }
         if (!result.invalidBytes)
             result.firstInvalid = i;
         ++result.invalidBytes;
-        *to++ = static_cast<wchar_t>(0xFFFD);
+        block[used++] = static_cast<wchar_t>(0xFFFD);
         ++i;
     }
-    out.resize(static_cast<size_t>(to - out.data()));
+    out.append(block, used);
     if (result.invalidBytes && !multiByte) {
         result.widened = true;
         WidenInto(bytes, length, out);

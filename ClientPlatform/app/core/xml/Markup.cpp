@@ -182,6 +182,10 @@ std::wstring CMarkup::x_ElemData(int iPos) const
         return std::wstring();
     const std::wstring_view content(m_strDoc.data() + elem.nStartR + 1,
                                     static_cast<size_t>(elem.nEndL - elem.nStartR - 1));
+    // Most data starts with neither white space nor markup: it can be no
+    // CDATA section.
+    if (!IsMarkupSpace(content[0]) && content[0] != L'<')
+        return Unescape(content.data(), content.data() + content.size());
     size_t start = 0;
     while (start < content.size() && IsMarkupSpace(content[start]))
         ++start;

@@ -5,27 +5,114 @@
 // length of the text whatever it holds. Declarations, processing
 // instructions, comments and DOCTYPE are skipped; no entity is defined or
 // expanded. Text outside elements is ignored.
+//
+// The scan works on character pointers into the text; every position it
+// reports is an offset from the text's start.
 #include "core/xml/Markup.h"
 #include "core/xml/MarkupMemory.h"
 #include "core/xml/MarkupText.h"
 
 #include <cwchar>
-#include <string_view>
 
 namespace XML {
 
 namespace {
 
-using View = std::wstring_view;
+using Chars = const wchar_t*;
 
-// End of a "<!...>" declaration starting at `pos`, honouring quoted text and
-// one bracketed internal subset; npos when it does not end.
-size_t SkipDeclaration(View doc, size_t pos)
+// The text being read, and where the first problem in it lies.
+struct SScan {
+    Chars begin;
+    Chars end;
+    const wchar_t* what = nullptr;
+    Chars at = nullptr;
+
+    // Records the problem; null, so that a scanner can return it.
+    Chars Fail(const wchar_t* problem, Chars where)
+    {
+        what = problem;
+        at = where;
+        return nullptr;
+    }
+    bool Starts(Chars p, const wchar_t* prefix, size_t length) const
+    {
+        return static_cast<size_t>(end - p) >= length && std::wmemcmp(p, prefix, length) == 0;
+    }
+    // The first occurrence of `text` (`length` characters) from p, or null.
+    Chars Find(Chars p, const wchar_t* text, size_t length) const
+    {
+        for (;;) {
+            p = FindChar(p, end, text[0]);
+            if (p == end)
+                return nullptr;
+            if (Starts(p, text, length))
+                return p;
+            ++p;
+        }
+    }
+};
+
+#if defined(__SSE2__)
+bool SameFour(Chars a, Chars b)
+{
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(x, y)) == 0xFFFF;
+}
+#endif
+
+// Names are short: compared in line rather than through a library call,
+// four characters at a time where SSE2 is there (the last four overlapping
+// the ones before), so that the loop runs once or twice for most names.
+bool SameChars(Chars a, Chars b, size_t length)
+{
+#if defined(__SSE2__)
+    if (length >= 4) {
+        for (size_t i = 0; i + 4 < length; i += 4) {
+            if (!SameFour(a + i, b + i))
+                return false;
+        }
+        return SameFour(a + length - 4, b + length - 4);
+    }
+#endif
+    for (size_t i = 0; i < length; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+Chars SkipSpace(Chars p, Chars end)
+{
+    while (p < end && IsMarkupSpace(*p))
+        ++p;
+    return p;
+}
+
+// Past the name at p. Every delimiter is below 64, and most names are
+// letters: four characters from 64 up are passed at once where SSE2 is
+// there, and the rest is tested one by one.
+inline Chars SkipName(Chars p, Chars end)
+{
+#if defined(__SSE2__)
+    const __m128i below = _mm_set1_epi32(63);
+    while (end - p >= 4 &&
+           _mm_movemask_epi8(_mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), below)) == 0xFFFF)
+        p += 4;
+#endif
+    while (p < end && !IsNameDelimiter(*p))
+        ++p;
+    return p;
+}
+
+// The '>' that ends a "<!...>" declaration starting at `pos`, honouring
+// quoted text and one bracketed internal subset; null when it does not end.
+Chars SkipDeclaration(const SScan& scan, Chars pos)
 {
     wchar_t quote = 0;
     int brackets = 0;
-    for (size_t p = pos + 2; p < doc.size(); ++p) {
-        wchar_t c = doc[p];
+    for (Chars p = pos + 2; p < scan.end; ++p) {
+        const wchar_t c = *p;
         if (quote) {
             if (c == quote)
                 quote = 0;
@@ -40,137 +127,93 @@ size_t SkipDeclaration(View doc, size_t pos)
             return p;
         }
     }
-    return View::npos;
-}
-
-// Names are short: compared in line rather than through a library call.
-bool SameChars(const wchar_t* a, const wchar_t* b, size_t length)
-{
-    for (size_t i = 0; i < length; ++i) {
-        if (a[i] != b[i])
-            return false;
-    }
-    return true;
-}
-
-size_t SkipSpace(View doc, size_t p)
-{
-    while (p < doc.size() && IsMarkupSpace(doc[p]))
-        ++p;
-    return p;
-}
-
-// Where the text stops being markup the index can take: what is wrong and
-// at which offset.
-struct SParseError {
-    const wchar_t* what = nullptr;
-    size_t offset = 0;
-};
-
-size_t Fail(SParseError& error, const wchar_t* what, size_t offset)
-{
-    error.what = what;
-    error.offset = offset;
-    return View::npos;
+    return nullptr;
 }
 
 // Past the comment, CDATA section, processing instruction or declaration
-// that starts at `pos`; npos with `error` set when it does not end.
-size_t SkipSpecial(View doc, size_t pos, SParseError& error)
+// that starts at `pos`; null with the problem recorded when it does not end.
+Chars SkipSpecial(SScan& scan, Chars pos)
 {
-    using namespace std::string_view_literals;
-    const View rest = doc.substr(pos);
-    if (rest.substr(0, 4) == L"<!--"sv) {
-        const size_t end = doc.find(L"-->"sv, pos + 4);
-        return end == View::npos ? Fail(error, L"unterminated comment", pos) : end + 3;
+    if (scan.Starts(pos, L"<!--", 4)) {
+        Chars end = scan.Find(pos + 4, L"-->", 3);
+        return end ? end + 3 : scan.Fail(L"unterminated comment", pos);
     }
-    if (rest.substr(0, 9) == L"<![CDATA["sv) {
-        const size_t end = doc.find(L"]]>"sv, pos + 9);
-        return end == View::npos ? Fail(error, L"unterminated CDATA section", pos) : end + 3;
+    if (scan.Starts(pos, L"<![CDATA[", 9)) {
+        Chars end = scan.Find(pos + 9, L"]]>", 3);
+        return end ? end + 3 : scan.Fail(L"unterminated CDATA section", pos);
     }
-    if (doc[pos + 1] == L'?') {
-        const size_t end = doc.find(L"?>"sv, pos + 2);
-        return end == View::npos ? Fail(error, L"unterminated processing instruction", pos) : end + 2;
+    if (pos[1] == L'?') {
+        Chars end = scan.Find(pos + 2, L"?>", 2);
+        return end ? end + 2 : scan.Fail(L"unterminated processing instruction", pos);
     }
-    const size_t end = SkipDeclaration(doc, pos);
-    return end == View::npos ? Fail(error, L"unterminated declaration", pos) : end + 1;
+    Chars end = SkipDeclaration(scan, pos);
+    return end ? end + 1 : scan.Fail(L"unterminated declaration", pos);
 }
 
-// The closing '>' of the end tag at `pos`, npos when it is malformed.
+// The closing '>' of the end tag at `pos`, null when it is malformed.
 // `openName` is the name of the open element (null at the top level): most
 // end tags close it, so it is compared first and the end tag's name is
 // scanned only when it differs. `matches` tells whether the names are equal.
-size_t ScanEndTag(View doc, size_t pos, const wchar_t* openName, size_t openLength, bool& matches)
+Chars ScanEndTag(const SScan& scan, Chars pos, Chars openName, size_t openLength, bool& matches)
 {
-    const wchar_t* const d = doc.data();
-    const size_t n = doc.size();
-    const size_t nameStart = pos + 2;
-    size_t nameEnd = nameStart;
-    matches = false;
-    if (openName != nullptr) {
-        matches = openLength < n - nameStart && SameChars(openName, d + nameStart, openLength) &&
-                  IsNameDelimiter(d[nameStart + openLength]);
-        nameEnd += matches ? openLength : 0;
-    }
-    if (!matches) {
-        while (nameEnd < n && !IsNameDelimiter(d[nameEnd]))
-            ++nameEnd;
-    }
-    const size_t close = SkipSpace(doc, nameEnd);
-    return close < n && d[close] == L'>' ? close : View::npos;
+    Chars nameEnd = pos + 2;
+    matches = openName && openLength < static_cast<size_t>(scan.end - nameEnd) &&
+              SameChars(openName, nameEnd, openLength) && IsNameDelimiter(nameEnd[openLength]);
+    nameEnd = matches ? nameEnd + openLength : SkipName(nameEnd, scan.end);
+    if (nameEnd < scan.end && *nameEnd == L'>')
+        return nameEnd;
+    Chars close = SkipSpace(nameEnd, scan.end);
+    return close < scan.end && *close == L'>' ? close : nullptr;
 }
 
-// Past the attribute, name = "value" or 'value', that starts at `p`; npos
-// with `error` set when it is malformed.
-size_t SkipAttribute(View doc, size_t p, SParseError& error)
+// Past the attribute, name = "value" or 'value', that starts at `p`; null
+// with the problem recorded when it is malformed.
+Chars SkipAttribute(SScan& scan, Chars p)
 {
-    const size_t n = doc.size();
-    const size_t attribName = p;
-    while (p < n && !IsNameDelimiter(doc[p]))
-        ++p;
-    if (p == attribName)
-        return Fail(error, L"malformed attribute", p);
-    p = SkipSpace(doc, p);
-    if (p >= n || doc[p] != L'=')
-        return Fail(error, L"attribute without value", attribName);
-    p = SkipSpace(doc, p + 1);
-    if (p >= n || (doc[p] != L'"' && doc[p] != L'\''))
-        return Fail(error, L"attribute value without quotes", attribName);
-    const size_t valueEnd = doc.find(doc[p], p + 1);
-    if (valueEnd == View::npos)
-        return Fail(error, L"unterminated attribute value", attribName);
+    Chars const name = p;
+    p = SkipName(p, scan.end);
+    if (p == name)
+        return scan.Fail(L"malformed attribute", p);
+    p = SkipSpace(p, scan.end);
+    if (p == scan.end || *p != L'=')
+        return scan.Fail(L"attribute without value", name);
+    p = SkipSpace(p + 1, scan.end);
+    if (p == scan.end || (*p != L'"' && *p != L'\''))
+        return scan.Fail(L"attribute value without quotes", name);
+    Chars valueEnd = FindChar(p + 1, scan.end, *p);
+    if (valueEnd == scan.end)
+        return scan.Fail(L"unterminated attribute value", name);
     return valueEnd + 1;
 }
 
-// The last character of the start tag at `pos` ('>'), with the length of its
-// name and whether it is empty ("/>"); npos with `error` set when it is
-// malformed.
-size_t ScanStartTag(View doc, size_t pos, int& nameLength, bool& empty, SParseError& error)
+// The last character of the start tag at `pos` ('>'), with the end of its
+// name and whether it is empty ("/>"); null with the problem recorded when
+// it is malformed.
+Chars ScanStartTag(SScan& scan, Chars pos, Chars& nameEnd, bool& empty)
 {
-    const size_t n = doc.size();
-    size_t p = pos + 1;
-    if (p >= n || IsNameDelimiter(doc[p]))
-        return Fail(error, L"malformed start tag", pos);
-    while (p < n && !IsNameDelimiter(doc[p]))
-        ++p;
-    nameLength = static_cast<int>(p - pos - 1);
+    Chars p = pos + 1;
+    if (p == scan.end || IsNameDelimiter(*p))
+        return scan.Fail(L"malformed start tag", pos);
+    p = nameEnd = SkipName(p, scan.end);
     empty = false;
+    if (p < scan.end && *p == L'>')
+        return p;
     for (;;) {
-        p = SkipSpace(doc, p);
-        if (p >= n)
-            return Fail(error, L"unterminated start tag", pos);
-        if (doc[p] == L'>')
+        p = SkipSpace(p, scan.end);
+        if (p == scan.end)
+            return scan.Fail(L"unterminated start tag", pos);
+        if (*p == L'>')
             return p;
-        if (doc[p] == L'/') {
-            if (p + 1 < n && doc[p + 1] == L'>') {
+        if (*p == L'/') {
+            if (p + 1 < scan.end && p[1] == L'>') {
                 empty = true;
                 return p + 1;
             }
-            return Fail(error, L"malformed start tag", pos);
+            return scan.Fail(L"malformed start tag", pos);
         }
-        p = SkipAttribute(doc, p, error);
-        if (p == View::npos)
-            return View::npos;
+        p = SkipAttribute(scan, p);
+        if (!p)
+            return nullptr;
     }
 }
 
@@ -202,84 +245,79 @@ void CMarkup::x_ParseFailed(const wchar_t* what, size_t offset, int iOpen)
 
 bool CMarkup::x_Parse()
 {
-    const View doc(m_strDoc);
-    const wchar_t* const d = doc.data();
-    const size_t n = doc.size();
+    SScan scan{m_strDoc.data(), m_strDoc.data() + m_strDoc.size()};
+    Chars const begin = scan.begin;
+    Chars const end = scan.end;
+    const auto offset = [begin](Chars p) { return static_cast<int>(p - begin); };
+    const auto fail = [&](const wchar_t* what, Chars at, int iOpen) {
+        x_ParseFailed(what, static_cast<size_t>(at - begin), iOpen);
+        return false;
+    };
     // The last child seen at each open level, from the top level down.
-    int lastChild[kMaxDepth + 1] = {};
+    int lastChild[kMaxDepth + 1];
+    lastChild[0] = 0;
     int depth = 0;
     int iOpen = 0;  // innermost open element, 0 at the top level
-    size_t pos = 0;
-    SParseError error;
-    // Written documents take 35 to 45 characters per element: room for one
-    // element per 32 characters saves regrowing the table.
+    // Written documents take 35 to 45 characters per element, short
+    // messages about 25: room for one element per 16 characters saves
+    // regrowing the table.
+    const size_t n = m_strDoc.size();
     if (n >= kLargeText)
         ReserveLarge(m_aPos, n / 32 + 1);
     else
-        m_aPos.reserve(n / 32 + 1);
+        m_aPos.reserve(n / 16 + 2);
 
-    while (pos < n) {
-        pos = doc.find(L'<', pos);
-        if (pos == View::npos)
+    for (Chars pos = begin;;) {
+        pos = FindChar(pos, end, L'<');
+        if (pos == end)
             break;
-        const wchar_t next = pos + 1 < n ? d[pos + 1] : L'\0';
+        // The text is a string's: its terminator stands after the end.
+        const wchar_t next = pos[1];
         if (next == L'!' || next == L'?') {
-            pos = SkipSpecial(doc, pos, error);
-            if (pos == View::npos) {
-                x_ParseFailed(error.what, error.offset, iOpen);
-                return false;
-            }
+            pos = SkipSpecial(scan, pos);
+            if (!pos)
+                return fail(scan.what, scan.at, iOpen);
             continue;
         }
 
         if (next == L'/') {
             const ElemPos* open = iOpen ? &m_aPos[static_cast<size_t>(iOpen)] : nullptr;
             bool matches = false;
-            const size_t close = ScanEndTag(doc, pos, open ? d + open->nStartL + 1 : nullptr,
-                                            open ? static_cast<size_t>(open->nNameLength) : 0, matches);
-            if (close == View::npos) {
-                x_ParseFailed(L"malformed end tag", pos, iOpen);
-                return false;
-            }
-            if (!iOpen) {
-                x_ParseFailed(L"end tag without start tag", pos, iOpen);
-                return false;
-            }
-            if (!matches) {
-                x_ParseFailed(L"end tag does not match the open element", pos, iOpen);
-                return false;
-            }
+            Chars close = ScanEndTag(scan, pos, open ? begin + open->nStartL + 1 : nullptr,
+                                     open ? static_cast<size_t>(open->nNameLength) : 0, matches);
+            if (!close)
+                return fail(L"malformed end tag", pos, iOpen);
+            if (!iOpen)
+                return fail(L"end tag without start tag", pos, iOpen);
+            if (!matches)
+                return fail(L"end tag does not match the open element", pos, iOpen);
             ElemPos& closed = m_aPos[static_cast<size_t>(iOpen)];
-            closed.nEndL = static_cast<int>(pos);
-            closed.nEndR = static_cast<int>(close);
+            closed.nEndL = offset(pos);
+            closed.nEndR = offset(close);
             iOpen = closed.iElemParent;
             --depth;
             pos = close + 1;
             continue;
         }
 
-        int nameLength = 0;
+        Chars nameEnd = nullptr;
         bool empty = false;
-        const size_t p = ScanStartTag(doc, pos, nameLength, empty, error);
-        if (p == View::npos) {
-            x_ParseFailed(error.what, error.offset, iOpen);
-            return false;
-        }
-        if (depth >= kMaxDepth) {
-            x_ParseFailed(L"elements nested too deeply", pos, iOpen);
-            return false;
-        }
+        Chars tagEnd = ScanStartTag(scan, pos, nameEnd, empty);
+        if (!tagEnd)
+            return fail(scan.what, scan.at, iOpen);
+        if (depth >= kMaxDepth)
+            return fail(L"elements nested too deeply", pos, iOpen);
 
         const int iNew = static_cast<int>(m_aPos.size());
         // Filled in place: a finished record copied in would be read back
         // before its fields are stored.
         ElemPos& elem = m_aPos.emplace_back();
-        elem.nStartL = static_cast<int>(pos);
-        elem.nStartR = static_cast<int>(p);
+        elem.nStartL = offset(pos);
+        elem.nStartR = offset(tagEnd);
         elem.nEndL = elem.nStartR + 1;
         elem.nEndR = elem.nStartR;
         elem.iElemParent = iOpen;
-        elem.nNameLength = nameLength;
+        elem.nNameLength = static_cast<int>(nameEnd - pos - 1);
         if (lastChild[depth])
             m_aPos[static_cast<size_t>(lastChild[depth])].iElemNext = iNew;
         else
@@ -289,13 +327,11 @@ bool CMarkup::x_Parse()
             iOpen = iNew;
             lastChild[++depth] = 0;
         }
-        pos = p + 1;
+        pos = tagEnd + 1;
     }
 
-    if (iOpen) {
-        x_ParseFailed(L"element not closed at the end of the document", n, iOpen);
-        return false;
-    }
+    if (iOpen)
+        return fail(L"element not closed at the end of the document", end, iOpen);
     if (m_aPos.size() == 1) {
         m_strError = L"no element in the document";
         return false;

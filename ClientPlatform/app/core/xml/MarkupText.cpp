@@ -8,14 +8,33 @@ namespace XML {
 namespace {
 
 struct Entity {
-    const wchar_t* name;  // between '&' and ';'
+    const wchar_t* name; // after '&', ';' included
     size_t length;
     wchar_t ch;
 };
 
 const Entity kEntities[] = {
-    {L"lt", 2, L'<'}, {L"gt", 2, L'>'}, {L"amp", 3, L'&'}, {L"apos", 4, L'\''}, {L"quot", 4, L'"'},
+    {L"lt;", 3, L'<'}, {L"gt;", 3, L'>'}, {L"amp;", 4, L'&'}, {L"apos;", 5, L'\''}, {L"quot;", 5, L'"'},
 };
+
+// Reads an entity reference after '&' at `p`. Returns the position after
+// its ';' and sets `ch`, or null when it is none of the five. The names are
+// a few characters: compared in line rather than through a library call.
+const wchar_t* ReadEntity(const wchar_t* p, const wchar_t* end, wchar_t& ch)
+{
+    for (const Entity& e : kEntities) {
+        if (static_cast<size_t>(end - p) < e.length)
+            continue;
+        size_t i = 0;
+        while (i < e.length && p[i] == e.name[i])
+            ++i;
+        if (i == e.length) {
+            ch = e.ch;
+            return p + e.length;
+        }
+    }
+    return nullptr;
+}
 
 bool IsBlank(wchar_t c)
 {
@@ -148,41 +167,33 @@ size_t AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute)
 
 std::wstring Unescape(const wchar_t* begin, const wchar_t* end)
 {
-    const wchar_t* p = std::wmemchr(begin, L'&', static_cast<size_t>(end - begin));
-    if (!p)
+    const wchar_t* p = FindChar(begin, end, L'&');
+    if (p == end)
         return std::wstring(begin, end);
-    std::wstring out;
-    out.reserve(static_cast<size_t>(end - begin));
-    out.append(begin, p);
+    // A reference is never shorter than its character: the text is written
+    // into room for all of it, then cut to what was written.
+    std::wstring out(static_cast<size_t>(end - begin), L'\0');
+    wchar_t* to = std::wmemcpy(out.data(), begin, static_cast<size_t>(p - begin)) + (p - begin);
     while (p < end) {
-        const wchar_t* amp = std::wmemchr(p, L'&', static_cast<size_t>(end - p));
-        if (!amp) {
-            out.append(p, end);
+        const wchar_t* amp = FindChar(p, end, L'&');
+        to = std::wmemcpy(to, p, static_cast<size_t>(amp - p)) + (amp - p);
+        if (amp == end)
             break;
-        }
-        out.append(p, amp);
         p = amp + 1;
         wchar_t ch = 0;
         const wchar_t* after = nullptr;
-        if (p < end && *p == L'#') {
+        if (p < end && *p == L'#')
             after = ReadCharRef(p + 1, end, ch);
-        } else {
-            for (const Entity& e : kEntities) {
-                if (static_cast<size_t>(end - p) > e.length && std::wmemcmp(p, e.name, e.length) == 0 &&
-                    p[e.length] == L';') {
-                    ch = e.ch;
-                    after = p + e.length + 1;
-                    break;
-                }
-            }
-        }
+        else
+            after = ReadEntity(p, end, ch);
         if (after) {
-            out += ch;
+            *to++ = ch;
             p = after;
         } else {
-            out += L'&';
+            *to++ = L'&';
         }
     }
+    out.resize(static_cast<size_t>(to - out.data()));
     return out;
 }
 

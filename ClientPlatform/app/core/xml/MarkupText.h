@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace XML {
 
 // Sets of characters below 64, one bit each, tested with one shift.
@@ -41,6 +45,47 @@ inline bool IsXmlChar(wchar_t ch)
     if (c < 0x20)
         return c == 0x09 || c == 0x0A || c == 0x0D;
     return c < 0xD800 || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+#if defined(__SSE2__)
+// Bits, four per character, of the four characters at p that equal the
+// ones in `wanted`.
+inline unsigned SameAsFour(const wchar_t* p, __m128i wanted)
+{
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(chars, wanted)));
+}
+#endif
+
+// The first `c` in [p, end), or end. Compared eight or four characters at a
+// time where SSE2 is there (every x86-64 processor): most searches in a
+// document stop within a few characters (the line break between two tags, a
+// short value), where a library call would cost more than the search.
+inline const wchar_t* FindChar(const wchar_t* p, const wchar_t* end, wchar_t c)
+{
+#if defined(__SSE2__)
+    static_assert(sizeof(wchar_t) == 4, "four characters per 16 bytes");
+    const __m128i wanted = _mm_set1_epi32(static_cast<int>(c));
+    for (; end - p >= 8; p += 8) {
+        const __m128i low = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), wanted);
+        const __m128i high = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4)), wanted);
+        // Two mask bits per character.
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi32(low, high)));
+        if (mask)
+            return p + __builtin_ctz(mask) / 2;
+    }
+    if (end - p >= 4) {
+        // Four from here, then the last four, which may overlap them.
+        unsigned mask = SameAsFour(p, wanted);
+        if (mask)
+            return p + __builtin_ctz(mask) / 4;
+        mask = SameAsFour(end - 4, wanted);
+        return mask ? end - 4 + __builtin_ctz(mask) / 4 : end;
+    }
+#endif
+    while (p < end && *p != c)
+        ++p;
+    return p;
 }
 
 // Text is escaped for element content ("<", "&", ">") or, for an attribute

@@ -137,6 +137,25 @@ TEST(TextConversion, BadBytesInUtf8BecomeReplacementCharacters)
     EXPECT_EQ(NarrowedWideToWideString(L"\u00c3\u00a9\u00ff"), L"\u00c3\u00a9\u00ff") << "not all UTF-8: kept";
 }
 
+// A sequence or a bad byte at every offset around the decoder's blocks of
+// ASCII, and around the end of its buffer on the stack.
+TEST(TextConversion, DecodesSequencesAtEveryOffset)
+{
+    for (size_t length : {size_t(0), size_t(15), size_t(16), size_t(17), size_t(40), size_t(2100)}) {
+        for (size_t at = 0; at <= length; ++at) {
+            const std::string ascii(length, 'a');
+            std::wstring out;
+            DecodeUtf8Text((ascii.substr(0, at) + "\xc3\xa9" + ascii.substr(at)).c_str(), length + 2, out);
+            EXPECT_EQ(out, std::wstring(at, L'a') + L"\u00e9" + std::wstring(length - at, L'a')) << length << " " << at;
+            const std::string bad = ascii.substr(0, at) + "\xc3\xa9\xff" + ascii.substr(at);
+            const Utf8Decoding result = DecodeUtf8Text(bad.data(), bad.size(), out);
+            EXPECT_EQ(out, std::wstring(at, L'a') + L"\u00e9\ufffd" + std::wstring(length - at, L'a'))
+                << length << " " << at;
+            EXPECT_EQ(result.firstInvalid, at + 2);
+        }
+    }
+}
+
 TEST(TextConversion, MultiByteStopsAtNulAndLimit)
 {
     EXPECT_EQ(MultiByteToWideString("ab\0cd"), L"ab");

@@ -435,6 +435,50 @@ TEST(Markup, ElementDataRules)
     EXPECT_EQ(Str(xml.GetElemData(1000)), L"");
 }
 
+// Names and data of every short length, so that each way the reader's
+// searches and comparisons end (several characters at once, then the rest)
+// is taken: an end tag that differs in any one character does not match,
+// and a reference at any position is resolved.
+TEST(Markup, ReadsNamesAndDataOfEveryShortLength)
+{
+    for (size_t length = 1; length <= 12; ++length) {
+        for (const std::wstring& name : {std::wstring(length, L'n'), std::wstring(length, L'7')}) {
+            CMarkup xml;
+            ASSERT_TRUE(xml.SetDoc((L"<" + name + L" a='1'><" + name + L"/></" + name + L" >").c_str())) << name;
+            ASSERT_TRUE(xml.FindElem(name.c_str()));
+            EXPECT_EQ(Str(xml.GetTagName()), name);
+            EXPECT_EQ(Str(xml.GetElemAttrib(L"a")), L"1");
+            for (size_t k = 0; k <= length; ++k) {
+                std::wstring other = name;
+                if (k < length)
+                    other[k] = L'm';
+                else
+                    other += L'n'; // one character longer
+                EXPECT_FALSE(xml.SetDoc((L"<" + name + L"></" + other + L">").c_str())) << other;
+                EXPECT_EQ(Str(xml.GetError()),
+                          L"end tag does not match the open element at offset " + std::to_wstring(length + 2));
+            }
+        }
+    }
+    // A character that is negative as a signed 32-bit value is a name character.
+    const std::wstring odd = std::wstring(L"a") + static_cast<wchar_t>(0x80000000u) + L"bcdef";
+    CMarkup xml;
+    ASSERT_TRUE(xml.SetDoc((L"<" + odd + L"/>").c_str()));
+    ASSERT_TRUE(xml.FindElem());
+    EXPECT_EQ(Str(xml.GetTagName()), odd);
+
+    for (size_t length = 1; length <= 20; ++length) {
+        for (size_t at = 0; at < length; ++at) {
+            std::wstring data(length, L'x'), expected(length, L'x');
+            data.replace(at, 1, L"&amp;");
+            expected[at] = L'&';
+            ASSERT_TRUE(xml.SetDoc((L"<a>" + data + L"</a>").c_str()));
+            ASSERT_TRUE(xml.FindElem());
+            EXPECT_EQ(Str(xml.GetElemData()), expected) << data;
+        }
+    }
+}
+
 TEST(Markup, NumberReaders)
 {
     struct Case {
