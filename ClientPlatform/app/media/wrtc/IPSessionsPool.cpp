@@ -129,6 +129,13 @@ int CIPSessionsPool::GetCount()
     return static_cast<int>(m_calls.size());
 }
 
+void CIPSessionsPool::ForEachCall(const std::function<void(CIPCall&)>& visit)
+{
+    std::shared_lock<std::shared_mutex> hold(m_lock);
+    for (const auto& entry : m_calls)
+        visit(*entry.second);
+}
+
 void CIPSessionsPool::Remove(int32_t sessionId)
 {
     WRTCTrace(Utils::LOG_DEBUG, "WEQMedia::CIPSessionsPool::Remove", "Session ID: %d", sessionId);

@@ -11,6 +11,7 @@
 #include "media/srtp/WRTCEncryptor.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <shared_mutex>
@@ -47,6 +48,9 @@ public:
     int GetCount();
     // An unknown id is no error.
     void Remove(int32_t sessionId);
+    // Runs visit on every call in session-id order under the read lock
+    // (visit must not change the pool).
+    void ForEachCall(const std::function<void(CIPCall&)>& visit);
 
     // The SRTP contexts of the call GetByChannelID finds, or null.
     std::shared_ptr<SRTPCallContexts> FindContexts(int32_t channel);
