@@ -11,9 +11,16 @@ namespace {
 
 // Device enumeration would otherwise fill the log on every list request.
 const char* const kSuppressedTexts[] = {
-    "is now set to NULL",   "output: #playout devices=", "Output: devices=",       "output: name=",
-    "output: guid=",        "Output: strNameUTF8=",      "Output: strGuidUTF8=",   "output: available=",
-    "output: #recording devices=", "\tfailed to GetReportBlockInformation",
+    "is now set to NULL",
+    "output: #playout devices=",
+    "Output: devices=",
+    "output: name=",
+    "output: guid=",
+    "Output: strNameUTF8=",
+    "Output: strGuidUTF8=",
+    "output: available=",
+    "output: #recording devices=",
+    "\tfailed to GetReportBlockInformation",
 };
 
 std::atomic<int> g_webRTCLogLevel{Utils::LOG_DEBUG};

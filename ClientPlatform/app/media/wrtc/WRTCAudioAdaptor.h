@@ -8,12 +8,13 @@
 // Threads and locks: GetInstance serialises the adaptor's creation and
 // destruction with a process-wide mutex; the error callback has a mutex of
 // its own (it runs on engine threads); the sounds lock is recursive and
-// guards the sounds map.
+// guards the sounds map and the players' use by the play, stop and volume
+// operations.
+#include "core/base/Array.h"
+#include "media/MediaSession.h"
 #include "media/wrtc/VoiceEngineHolder.h"
 #include "media/wrtc/WEQAudioAdaptor.h"
 #include "media/wrtc/WRTCSound.h"
-#include "core/base/Array.h"
-#include "media/MediaSession.h"
 #include "voiceengine/audio/ProcessingModes.h"
 
 #include <cstdint>
@@ -162,8 +163,12 @@ private:
     Utils::CStringW m_lastRequestURL;
 
     // Devices, volumes and sounds.
+    // On ALSA, plays and stops "test.wav" so that a new device opens.
     void PlayAndStopTestTone();
+    // Fills the playback or microphone list; false after its ERR line.
     bool GetDevices(const char* method, bool playback, Utils::CArray<Utils::CStringW>& devices);
+    // The name of the default device of the kind (empty for the default
+    // communication device, which the engine lists under no name).
     bool DefaultDeviceName(const char* method, Utils::CStringW& name, int kind);
     int32_t m_playbackVolume = 255;
     int32_t m_ringerVolume = 255;

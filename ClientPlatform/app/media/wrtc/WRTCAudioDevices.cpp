@@ -29,8 +29,8 @@ bool CWRTCAudioAdaptor::GetDevices(const char* method, bool playback, Utils::CAr
     try {
         devices.DeleteAll();
         int count = 0;
-        const int counted = playback ? m_hardware->GetNumOfPlayoutDevices(count)
-                                     : m_hardware->GetNumOfRecordingDevices(count);
+        const int counted =
+            playback ? m_hardware->GetNumOfPlayoutDevices(count) : m_hardware->GetNumOfRecordingDevices(count);
         if (counted != 0) {
             WRTCEngineFailure(Utils::LOG_ERROR, method, *m_base,
                               playback ? "GetNumOfPlayoutDevices FAILED with error "

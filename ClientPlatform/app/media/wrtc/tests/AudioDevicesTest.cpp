@@ -183,8 +183,8 @@ TEST_F(AudioDevicesTest, VoiceProcessingSwitchesAndTheMicrophone)
     const struct {
         int mode;
         qvoe::NsModes engine;
-    } nsModes[] = {{0, qvoe::kNsDefault}, {2, qvoe::kNsLowSuppression}, {5, qvoe::kNsVeryHighSuppression},
-                   {6, qvoe::kNsUnchanged}, {7, qvoe::kNsUnchanged}, {-1, qvoe::kNsUnchanged}};
+    } nsModes[] = {{0, qvoe::kNsDefault},   {2, qvoe::kNsLowSuppression}, {5, qvoe::kNsVeryHighSuppression},
+                   {6, qvoe::kNsUnchanged}, {7, qvoe::kNsUnchanged},      {-1, qvoe::kNsUnchanged}};
     for (const auto& c : nsModes)
         EXPECT_EQ(CWRTCAudioAdaptor::ConvertNsMode(c.mode), c.engine) << c.mode;
 

@@ -2,14 +2,17 @@
 // lookups, the choice of players, and what the WAV devices played, judged
 // by the frequencies and cadence found in their output.
 #include "core/testing/LogCapture.h"
+#include "core/testing/TempDir.h"
 #include "core/testing/ToneDetector.h"
 #include "core/testing/WaitUntil.h"
 #include "media/wrtc/SoundTables.h"
+#include "media/wrtc/WRTCErrors.h"
 #include "media/wrtc/tests/AdaptorOnWavDevices.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -119,17 +122,17 @@ TEST(SoundTablesTest, EntriesAndTheirGaps)
         int index;
         const char* file;
     } cases[] = {
-        {AlertSoundFile, 0, "ringinside.wav"},   {AlertSoundFile, 7, "ringmanual.wav"},
-        {AlertSoundFile, 8, nullptr},            {AlertSoundFile, 9, "incoming_im.wav"},
-        {AlertSoundFile, 13, nullptr},           {AlertSoundFile, 14, nullptr},
-        {AlertSoundFile, -1, nullptr},           {ToneSoundFile, 0, "reorder.wav"},
-        {ToneSoundFile, 4, nullptr},             {ToneSoundFile, 5, "ringback.wav"},
-        {ToneSoundFile, 11, "pushtone.wav"},     {ToneSoundFile, 12, nullptr},
-        {ToneSoundFile, 16, nullptr},            {DtmfSoundFile, 0, nullptr},
-        {DtmfSoundFile, 1, "ringinside.wav"},    {DtmfSoundFile, 6, nullptr},
-        {DtmfSoundFile, 12, "busy.wav"},         {DtmfSoundFile, 22, nullptr},
-        {DtmfSoundFile, 23, "dtmf0.wav"},        {DtmfSoundFile, 33, "dtmfstar.wav"},
-        {DtmfSoundFile, 34, "dtmfpound.wav"},    {DtmfSoundFile, 35, nullptr},
+        {AlertSoundFile, 0, "ringinside.wav"}, {AlertSoundFile, 7, "ringmanual.wav"},
+        {AlertSoundFile, 8, nullptr},          {AlertSoundFile, 9, "incoming_im.wav"},
+        {AlertSoundFile, 13, nullptr},         {AlertSoundFile, 14, nullptr},
+        {AlertSoundFile, -1, nullptr},         {ToneSoundFile, 0, "reorder.wav"},
+        {ToneSoundFile, 4, nullptr},           {ToneSoundFile, 5, "ringback.wav"},
+        {ToneSoundFile, 11, "pushtone.wav"},   {ToneSoundFile, 12, nullptr},
+        {ToneSoundFile, 16, nullptr},          {DtmfSoundFile, 0, nullptr},
+        {DtmfSoundFile, 1, "ringinside.wav"},  {DtmfSoundFile, 6, nullptr},
+        {DtmfSoundFile, 12, "busy.wav"},       {DtmfSoundFile, 22, nullptr},
+        {DtmfSoundFile, 23, "dtmf0.wav"},      {DtmfSoundFile, 33, "dtmfstar.wav"},
+        {DtmfSoundFile, 34, "dtmfpound.wav"},  {DtmfSoundFile, 35, nullptr},
         {DtmfSoundFile, 39, nullptr},
     };
     for (const auto& c : cases) {
@@ -306,4 +309,42 @@ TEST_F(AudioSoundsTest, RingsNeedTheSeparateRingerAndUseItsVolume)
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_NEAR(runs[0].lengthMs, 1000, kSoundEdgeMs);
     EXPECT_NEAR(LevelWithin(played, runs[0], 660.0), kSoundSineDb + 20.0 * std::log10(64.0 / 255.0), 2.0);
+}
+
+TEST_F(AudioSoundsTest, SupportedPlayRequestLoopsTheFile)
+{
+    ASSERT_TRUE(m_adaptor.SetPlaybackDeviceName(L"null"));
+    const uint32_t id = m_adaptor.PlayAudio(L"buttonclick.wav", true, true, false, false, true, -1);
+    ASSERT_NE(id, 0u);
+    const uint32_t once = m_adaptor.PlayAudio(L"buttonclick.wav", true, true, false, false, false, -1);
+    ASSERT_NE(once, 0u);
+    // The 30 ms click played once ends; the looping one does not.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !m_adaptor.IsPlaying(once); }));
+    EXPECT_TRUE(m_adaptor.IsPlaying(id));
+    EXPECT_EQ(m_adaptor.StopPlay(id, false), 0);
+    EXPECT_EQ(m_adaptor.StopPlay(once, false), 0);
+}
+
+TEST_F(AudioSoundsTest, ARecordedGreetingPlaysAsTheMicrophone)
+{
+    ASSERT_TRUE(m_adaptor.SetMicrophoneDeviceName(L"null"));
+    TempDir dir;
+    const std::string file = dir.Path() + "/greeting.ilbc";
+    const Utils::CStringW wide(std::wstring(file.begin(), file.end()).c_str());
+    EXPECT_EQ(m_adaptor.StartRecordingMic(wide), 0);
+    int durationMs = 0;
+    // Recorded for a while: the file holds some of it.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] {
+        std::error_code error;
+        return std::filesystem::file_size(file, error) > 1000 && !error;
+    }));
+    EXPECT_EQ(m_adaptor.StopRecordingMic(), 0);
+    EXPECT_EQ(m_adaptor.GetFileDuration(wide, durationMs), 0);
+    EXPECT_GT(durationMs, 0);
+    m_adaptor.StartPlayingGreetingAsMicrophone(wide);
+    EXPECT_TRUE(m_adaptor.IsPlayingGreetingAsMicrophone());
+    EXPECT_EQ(m_adaptor.StopPlayingGreetingAsMicrophone(), 0);
+    EXPECT_FALSE(m_adaptor.IsPlayingGreetingAsMicrophone());
+    // A file the engine cannot read reaches the caller as wrtc_error.
+    EXPECT_THROW(m_adaptor.GetFileDuration(L"/nonexistent/greeting.ilbc", durationMs), wrtc_error);
 }

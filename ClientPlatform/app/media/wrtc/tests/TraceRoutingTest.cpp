@@ -46,9 +46,13 @@ TEST(TraceRoutingTest, EngineLevelsMapToLogLevels)
         unsigned engine;
         const char* tag;
     } cases[] = {
-        {qvoe::kTraceCritical | qvoe::kTraceError, "CRT"}, {qvoe::kTraceError, "ERR"},
-        {qvoe::kTraceWarning | qvoe::kTraceStateInfo, "WRN"}, {qvoe::kTraceStateInfo, "INF"},
-        {qvoe::kTraceApiCall, "DBG"}, {qvoe::kTraceDebug, "DBG"}, {qvoe::kTraceInfo, "DBG"},
+        {qvoe::kTraceCritical | qvoe::kTraceError, "CRT"},
+        {qvoe::kTraceError, "ERR"},
+        {qvoe::kTraceWarning | qvoe::kTraceStateInfo, "WRN"},
+        {qvoe::kTraceStateInfo, "INF"},
+        {qvoe::kTraceApiCall, "DBG"},
+        {qvoe::kTraceDebug, "DBG"},
+        {qvoe::kTraceInfo, "DBG"},
     };
     LogCapture log;
     CWEQCallback callback;
@@ -63,9 +67,16 @@ TEST(TraceRoutingTest, EngineLevelsMapToLogLevels)
 TEST(TraceRoutingTest, NoisyLinesAndLinesAboveTheLogLevelAreDropped)
 {
     const char* const noisy[] = {
-        "is now set to NULL",   "output: #playout devices=", "Output: devices=",     "output: name=",
-        "output: guid=",        "Output: strNameUTF8=",      "Output: strGuidUTF8=", "output: available=",
-        "output: #recording devices=", "\tfailed to GetReportBlockInformation",
+        "is now set to NULL",
+        "output: #playout devices=",
+        "Output: devices=",
+        "output: name=",
+        "output: guid=",
+        "Output: strNameUTF8=",
+        "Output: strGuidUTF8=",
+        "output: available=",
+        "output: #recording devices=",
+        "\tfailed to GetReportBlockInformation",
     };
     LogCapture log;
     CWEQCallback callback;
