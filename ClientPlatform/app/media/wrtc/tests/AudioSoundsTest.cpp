@@ -348,3 +348,18 @@ TEST_F(AudioSoundsTest, ARecordedGreetingPlaysAsTheMicrophone)
     // A file the engine cannot read reaches the caller as wrtc_error.
     EXPECT_THROW(m_adaptor.GetFileDuration(L"/nonexistent/greeting.ilbc", durationMs), wrtc_error);
 }
+
+TEST_F(AudioSoundsTest, PlaybackVolumeReachesThePlayingSounds)
+{
+    ASSERT_TRUE(m_adaptor.SetPlaybackDeviceName(L"null"));
+    // The dial tone never pauses: its level drops only when it is muted.
+    const uint32_t id = m_adaptor.PlayTone(3, true);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return OutputLevel(id) > 0; }));
+    m_adaptor.SetRingerVolume(0);
+    m_adaptor.SetPlaybackVolume(0);
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return OutputLevel(id) == 0; }));
+    m_adaptor.SetPlaybackVolume(255);
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return OutputLevel(id) > 0; }));
+    EXPECT_EQ(m_adaptor.StopPlay(id, false), 0);
+}
