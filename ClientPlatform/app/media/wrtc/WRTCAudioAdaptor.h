@@ -8,17 +8,21 @@
 // Threads and locks: GetInstance serialises the adaptor's creation and
 // destruction with a process-wide mutex; the error callback has a mutex of
 // its own (it runs on engine threads); the sounds lock is recursive and
-// guards the sounds map.
+// guards the sounds map and the players' use by the play, stop and volume
+// operations.
+#include "core/base/Array.h"
 #include "media/MediaSession.h"
 #include "media/wrtc/AudioLevels.h"
 #include "media/wrtc/VoiceEngineHolder.h"
 #include "media/wrtc/WEQAudioAdaptor.h"
 #include "media/wrtc/WRTCSound.h"
+#include "voiceengine/audio/ProcessingModes.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace WEQMedia {
 
@@ -94,8 +98,88 @@ public:
     int GetSpeechOutputLevel();
     void GetAudioLevels(CAudioLevels& levels);
     CAudioStatistics GetAudioStatistics();
-    // Throws wrtc_error when the engine refuses.
+
+    // Devices, volumes and voice processing (WRTCAudioDevices.cpp,
+    // WRTCAudioVolumes.cpp). Lists hold the engine's device names in its
+    // index order; a selection turns the name into the engine's index first.
+    bool GetPlaybackDevices(Utils::CArray<Utils::CStringW>& devices);
+    bool GetPlaybackDevices(Utils::CArray<Utils::CStringW>& devices, bool ignored);
+    bool GetMicrophoneDevices(Utils::CArray<Utils::CStringW>& devices);
+    bool GetMicrophoneDevices(Utils::CArray<Utils::CStringW>& devices, bool ignored);
+    bool GetRingerDevices(Utils::CArray<Utils::CStringW>& devices);
+    bool GetRingerDevices(Utils::CArray<Utils::CStringW>& devices, bool ignored);
+    // The names last selected successfully.
+    Utils::CStringW GetPlaybackDeviceName();
+    Utils::CStringW GetMicrophoneDeviceName();
+    Utils::CStringW GetRingerDeviceName();
+    bool SetMicrophoneDeviceName(const Utils::CStringW& name);
+    bool SetPlaybackDeviceName(const Utils::CStringW& name);
+    bool SetRingerDeviceName(const Utils::CStringW& name, bool separate);
+    bool SetPlayDeviceToDefault(Utils::CStringW& name);
+    bool SetRecDeviceToDefault(Utils::CStringW& name);
+    bool SetRingDeviceToDefault(Utils::CStringW& name);
+    // Volumes are 0..255 (255: full); others are refused.
+    int GetPlaybackVolume();
+    int GetRingerVolume();
+    void SetPlaybackVolume(int volume);
+    void SetRingerVolume(int volume);
+    int GetMicrophoneVolume();
+    void SetMicrophoneVolume(int volume);
+    // Throw wrtc_error when the engine refuses.
+    void SetAutoGainControl(int mode, bool enabled);
+    void SetEchoCancelation(int mode, bool enabled);
+    void SetNoiseSupression(int mode, bool enabled);
+    static qvoe::NsModes ConvertNsMode(int mode);
     int GetSpeechInputLevel();
+    void StartMichrophoneTest(const Utils::CStringW& ignored = Utils::CStringW(), int ignoredToo = 0);
+    void StopMichrophoneTest();
+    // kind 0 playback (and ringer), 1 microphone. Throws audio_error when
+    // the list cannot be read or holds no such device.
+    int GetAudioDeviceIndex(const Utils::CStringW& name, int kind);
+    // The index of name in devices as the audio layer matches names: on
+    // ALSA (3) the first entry containing it, counted from 1; else the
+    // first equal entry, counted from 0. -1 when none matches.
+    static int MatchDeviceName(const Utils::CArray<Utils::CStringW>& devices, const Utils::CStringW& name,
+                               int audioLayer);
+
+    // Tones, alerts, DTMF and sound files (WRTCAudioSounds.cpp). A play
+    // operation returns the tone id of the sound player it used, or 0 when
+    // nothing plays.
+    std::shared_ptr<CWRTCSound> GetSound(const VoiceEnginePtr& engine);
+    // The player of the tone id, or null.
+    std::shared_ptr<CWRTCSound> FindSound(uint32_t toneId);
+    float GetVolumeScale(bool playback);
+    uint32_t PlayAlertAdvanced(int alert, bool continuous, int alertIndex, int unused);
+    uint32_t PlayTone(const Utils::CStringW& fileName, bool continuous);
+    uint32_t PlayTone(int toneType, bool continuous);
+    uint32_t PlayDTMF(int toneCode, int durationMs);
+    uint32_t PlayAudio(const Utils::CStringW& path, bool first, bool second, bool third, bool fourth, bool continuous,
+                       int last);
+    uint32_t PlayAudioFromPath(const Utils::CStringW& path, bool first, bool second, bool third, bool fourth,
+                               bool continuous, int last);
+    // 0 when the player was found and stopped, 1 when none has the id.
+    int StopPlay(uint32_t toneId, bool retainAudioDevice);
+    bool IsPlaying(uint32_t toneId);
+    // Sends the digit (tone codes 23..34) into every call; session unused.
+    bool SendDTMF(int toneCode, const Utils::CMediaSession& session);
+    uint32_t PlayAndSendDTMF(int toneCode, int durationMs);
+    int PlayFeedbackTone(int, int, int);
+    int PlayMessageWaitingTone(int, int);
+    void SetAlertTableIndex(int index);
+    void SetAlertTablePage(int page);
+    // Greetings and recordings: a player's wrtc_error reaches the caller.
+    int StartRecordingMic(const Utils::CStringW& fileName);
+    int StopRecordingMic();
+    void StartPlayingGreetingAsMicrophone(const Utils::CStringW& path);
+    bool IsPlayingGreetingAsMicrophone();
+    int StopPlayingGreetingAsMicrophone();
+    int GetFileDuration(const Utils::CStringW& fileName, int& durationMs);
+
+    // Engine trace routing into the "WebRTCLog" log (WRTCAudioTrace.cpp).
+    void SetWebRTCLogLevel(int level);
+    int EnableWebRTCTrace(bool enable);
+    void FlushWebRTCTraces();
+    void StopWebRTCTraces();
 
     class CVoEObserver : public qvoe::VoiceEngineObserver {
     public:
@@ -126,12 +210,25 @@ private:
 
     // Sessions and calls.
     void SetMuteOnEveryCall(bool mute);
-    int32_t m_playbackVolume = 255;
     bool m_adaptorMuted = false;
     bool m_monitoringEnabled = false;
     Utils::CStringW m_monitoringServer;
     int32_t m_monitoringPort = 0;
     Utils::CStringW m_sdesCname, m_sdesPhone, m_sdesTool;
+    // Devices, volumes and sounds.
+    // On ALSA, plays and stops "test.wav" so that a new device opens.
+    void PlayAndStopTestTone();
+    // Fills the playback or microphone list; false after its ERR line.
+    bool GetDevices(const char* method, bool playback, Utils::CArray<Utils::CStringW>& devices);
+    // The name of the default device of the kind (empty for the default
+    // communication device, which the engine lists under no name).
+    bool DefaultDeviceName(const char* method, Utils::CStringW& name, int kind);
+    int32_t m_playbackVolume = 255;
+    int32_t m_ringerVolume = 255;
+    Utils::CStringW m_playbackDeviceName;
+    Utils::CStringW m_microphoneDeviceName;
+    Utils::CStringW m_ringerDeviceName;
+    bool m_separateRingerDevice = true;
 };
 
 } // namespace WEQMedia

@@ -48,6 +48,7 @@ public:
 
     int32_t GetChannelId() const { return m_channelId; }
     uint32_t GetToneId() const { return m_toneId; }
+    const VoiceEnginePtr& GetEngine() const { return m_engine; }
 
 private:
     uint32_t StartPlaying(const char* name, const std::string& path, bool loop, qvoe::FileFormats format,
