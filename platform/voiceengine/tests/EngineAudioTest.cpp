@@ -257,7 +257,9 @@ TEST_F(EngineAudioTest, RecordedMicrophoneIsSentLaterInPlaceOfTheMicrophone)
         EXPECT_EQ(a.file->IsPlayingFileAsMicrophone(-1), 1);
     };
     Result result = Call(setup);
-    EXPECT_GE(Heard(result.played), 0.9);
+    // The looped recording has a join each time round, where a window may
+    // miss the tone.
+    EXPECT_GE(Heard(result.played), 0.8);
 }
 
 TEST_F(EngineAudioTest, LocalFileStopsAtItsStopPointAndThenReportsNotPlaying)
