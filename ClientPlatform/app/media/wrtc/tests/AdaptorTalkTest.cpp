@@ -78,12 +78,14 @@ protected:
             const int32_t channelA = pool->Get(1)->GetChannelId();
             const int32_t channelB = pool->Get(2)->GetChannelId();
             // The re-offer comes once both streams run (under SRTP: once
-            // both receive contexts took packets), and keeps the keys.
-            auto srtpA = pool->Get(1)->GetSRTPContexts(), srtpB = pool->Get(2)->GetSRTPContexts();
-            if (suite)
-                EXPECT_TRUE(TestThreads::WaitUntil([&] {
-                    return srtpA->receiveSRTP.GetHighestIndex() > 0 && srtpB->receiveSRTP.GetHighestIndex() > 0;
-                }));
+            // both sides decrypted packets, as the engine then knows their
+            // codec), and keeps the keys.
+            auto codec = WEQMedia::GetInterface<qvoe::VoECodec>();
+            const auto received = [&](int32_t channel) {
+                qvoe::CodecInst inst{};
+                return codec->GetRecCodec(channel, inst) == 0;
+            };
+            EXPECT_TRUE(TestThreads::WaitUntil([&] { return received(channelA) && received(channelB); }));
             EXPECT_EQ(adaptor->ModifySession(sessionA), 0);
             EXPECT_EQ(adaptor->UpdateSession(sessionB), 0);
             EXPECT_EQ(pool->Get(1)->GetChannelId(), channelA);
