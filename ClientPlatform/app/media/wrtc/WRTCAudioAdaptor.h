@@ -11,6 +11,7 @@
 // guards the sounds map.
 #include "media/MediaSession.h"
 #include "media/wrtc/AudioLevels.h"
+#include "media/wrtc/CallStatistics.h"
 #include "media/wrtc/VoiceEngineHolder.h"
 #include "media/wrtc/WEQAudioAdaptor.h"
 #include "media/wrtc/WRTCSound.h"
@@ -94,6 +95,10 @@ public:
     int GetSpeechOutputLevel();
     void GetAudioLevels(CAudioLevels& levels);
     CAudioStatistics GetAudioStatistics();
+    // The RTCP statistics of the last started call (in session-id order).
+    void GetRTCPReport(CCallStatistics& statistics);
+    // Every started call's statistics text, each followed by separator.
+    Utils::CStringA GetRTCPReport(const Utils::CStringA& separator);
     // Throws wrtc_error when the engine refuses.
     int GetSpeechInputLevel();
 
@@ -116,6 +121,7 @@ private:
     std::shared_ptr<qvoe::VoEVolumeControl> m_volume;
     std::shared_ptr<qvoe::VoEHardware> m_hardware;
     std::shared_ptr<qvoe::VoEAudioProcessing> m_audioProcessing;
+    std::shared_ptr<qvoe::VoERTP_RTCP> m_rtpRtcp;
     CVoEObserver m_observer;
     bool m_observerRegistered = false;
     std::map<uint32_t, std::shared_ptr<CWRTCSound>> m_sounds;
@@ -132,6 +138,10 @@ private:
     Utils::CStringW m_monitoringServer;
     int32_t m_monitoringPort = 0;
     Utils::CStringW m_sdesCname, m_sdesPhone, m_sdesTool;
+    // This host's address in the calls' RTCP CNAME, asked for once.
+    Utils::CStringW m_localIPAddressText;
+    // "sip:<user id>@<address>" for SIP, else "exs<account>@<address>".
+    Utils::CStringA RtcpCname();
 };
 
 } // namespace WEQMedia
