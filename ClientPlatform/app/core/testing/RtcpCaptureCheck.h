@@ -61,9 +61,9 @@ public:
     std::map<int, std::set<std::string>> SdesTexts()
     {
         std::map<int, std::set<std::string>> texts;
-        std::istringstream lines(m_capture.ReadAs("rtcp", {"-Y", "rtcp.sdes.text", "-T", "fields", "-E", "separator=/t",
-                                                           "-E", "aggregator=|", "-e", "udp.dstport", "-e",
-                                                           "rtcp.sdes.text"}));
+        std::istringstream lines(
+            m_capture.ReadAs("rtcp", {"-Y", "rtcp.sdes.text", "-T", "fields", "-E", "separator=/t", "-E",
+                                      "aggregator=|", "-e", "udp.dstport", "-e", "rtcp.sdes.text"}));
         std::string line;
         while (std::getline(lines, line)) {
             std::istringstream fields(line);

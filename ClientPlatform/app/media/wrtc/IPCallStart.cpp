@@ -270,8 +270,8 @@ void CIPCall::SetupRtcp()
     if (rtcp->SetPhoneToolItems(m_channelId, Utils::WideToUtf8(m_toolItem).GetString(),
                                 Utils::WideToUtf8(m_phoneItem).GetString()) != 0)
         WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "StartSession: SetPhoneToolItems [ FAILED ] ");
-    if (m_monitoringEnabled &&
-        m_base->SetZelkSendDestination(m_channelId, m_monitoringPort, Utils::WideToUtf8(m_monitoringServer).GetString()) != 0)
+    if (m_monitoringEnabled && m_base->SetZelkSendDestination(m_channelId, m_monitoringPort,
+                                                              Utils::WideToUtf8(m_monitoringServer).GetString()) != 0)
         WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "StartSession: SetZelkSendDestination [ FAILED ] ");
     if (rtcp->SetZelkState(m_channelId, m_monitoringEnabled) != 0)
         WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "StartSession: SetZelkState [ FAILED ] ");

@@ -84,8 +84,7 @@ TEST_F(AdaptorRtcpTest, StatisticsOfACallAfterTrafficCarryCountersRoundTripAndCo
     // every 2 s.
     EXPECT_TRUE(TestThreads::WaitUntil([&] {
         const CCallStatistics a = StatisticsOf(1), b = StatisticsOf(2);
-        return a.roundTripMinimumMs >= 0 && b.roundTripMinimumMs >= 0 && a.aliveDetections > 0 &&
-               b.aliveDetections > 0;
+        return a.roundTripMinimumMs >= 0 && b.roundTripMinimumMs >= 0 && a.aliveDetections > 0 && b.aliveDetections > 0;
     }));
     for (const int32_t id : {1, 2}) {
         const CCallStatistics s = StatisticsOf(id);
@@ -108,11 +107,11 @@ TEST_F(AdaptorRtcpTest, StatisticsOfACallAfterTrafficCarryCountersRoundTripAndCo
 
     const std::string text = adaptor->GetRTCPReport(Utils::CStringA("|")).GetString();
     for (const std::string& field :
-         {"Destination IP:\t127.0.0.1|Port:\t" + std::to_string(portB) + "|", "Destination IP:\t127.0.0.1|Port:\t" +
-                                                                                  std::to_string(portA) + "|",
+         {"Destination IP:\t127.0.0.1|Port:\t" + std::to_string(portB) + "|",
+          "Destination IP:\t127.0.0.1|Port:\t" + std::to_string(portA) + "|",
           std::string("|Rx codec:\tG.711 Mu-Law\\8000\\64|Tx codec:\tG.711 Mu-Law\\8000\\64|Fraction Lost:\t0|"),
-          std::string("|RTT last (Ms):\t"), std::string("|RTT Max (Ms):\t"), std::string("|Cumulative Lost (packets):\t0|"),
-          std::string("|Number of dead detections:\t0|")})
+          std::string("|RTT last (Ms):\t"), std::string("|RTT Max (Ms):\t"),
+          std::string("|Cumulative Lost (packets):\t0|"), std::string("|Number of dead detections:\t0|")})
         EXPECT_NE(text.find(field), std::string::npos) << field << " in " << text;
     // Each call's block ends with the separator.
     EXPECT_EQ(text.back(), '|');
