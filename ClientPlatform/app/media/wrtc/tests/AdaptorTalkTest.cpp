@@ -83,10 +83,11 @@ protected:
             // The re-offer comes once both streams run (under SRTP: once
             // both receive contexts took packets), and keeps the keys.
             auto srtpA = pool->Get(1)->GetSRTPContexts(), srtpB = pool->Get(2)->GetSRTPContexts();
-            if (suite)
+            if (suite) {
                 EXPECT_TRUE(TestThreads::WaitUntil([&] {
                     return srtpA->receiveSRTP.GetHighestIndex() > 0 && srtpB->receiveSRTP.GetHighestIndex() > 0;
                 }));
+            }
             TestPeers::CUdpRelay relay(sessionB.GetAudioConnection()->localAddress.GetPort(), {});
             if (movePorts) {
                 EXPECT_NE(relay.Port(), 0);
