@@ -109,11 +109,11 @@ private:
     void SetupCodecs(const KeyChanges& keys);
     // Keys the transmit and/or receive contexts, and any not keyed yet.
     void InitializeContexts(bool transmit, bool receive);
+    // Receive, playout, destination, marking, send, source filter, RTCP on,
+    // call-report reset and dead-or-alive sampling.
     void StartMedia(const Utils::CBaseMediaConnection& audio);
     // The SDES texts and the monitoring destination for the channel's RTCP.
     void SetupRtcp();
-    // RTCP on, call-report figures reset, dead-or-alive sampling on.
-    void StartRtcp();
 
     int32_t m_8021pTag = -1;
     int32_t m_dscp = 0;
