@@ -3,13 +3,15 @@
 // of the given RTCP ports (CLoopbackCapture, needs the capture privilege)
 // and reads every datagram of the capture as RTCP. It reports, per port the
 // datagrams went to, how many compound packets came and how many packets of
-// each RTCP type (200 SR, 201 RR, 202 SDES, 203 BYE, 204 APP) they held, and
-// every frame that tshark finds malformed or marks with an expert error.
+// each RTCP type (200 SR, 201 RR, 202 SDES, 203 BYE, 204 APP) they held, the
+// texts of their SDES items, and every frame that tshark finds malformed or
+// marks with an expert error.
 // Give it RTCP ports only.
 #include "core/testing/LoopbackCapture.h"
 
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +54,28 @@ public:
                 ++entry.packetTypes[std::atoi(type.c_str())];
         }
         return ports;
+    }
+
+    // The texts of the SDES items (CNAME, PHONE, TOOL, ...) captured, by the
+    // port they went to. Texts holding a tab or a '|' come split.
+    std::map<int, std::set<std::string>> SdesTexts()
+    {
+        std::map<int, std::set<std::string>> texts;
+        std::istringstream lines(
+            m_capture.ReadAs("rtcp", {"-Y", "rtcp.sdes.text", "-T", "fields", "-E", "separator=/t", "-E",
+                                      "aggregator=|", "-e", "udp.dstport", "-e", "rtcp.sdes.text"}));
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            int port = 0;
+            std::string items;
+            if (!(fields >> port) || !std::getline(fields >> std::ws, items))
+                continue;
+            std::istringstream list(items);
+            for (std::string text; std::getline(list, text, '|');)
+                texts[port].insert(text);
+        }
+        return texts;
     }
 
     // One line for each frame that tshark finds malformed or marks with an

@@ -135,6 +135,11 @@ void CIPCall::End(bool reservation, bool retainAudioDevices)
             WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "StopReceive with error ");
             audioError = true;
         }
+        auto rtcp = GetInterface<qvoe::VoERTP_RTCP>(m_engine);
+        if (rtcp->SetZelkState(m_channelId, false) != 0)
+            WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "StartSession: SetZelkState FALSE [ FAILED ]");
+        if (rtcp->SetRTCPStatus(m_channelId, false) != 0)
+            WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "SetRTCPStatus failed with error ");
     }
     if (!reservation && m_channelId != -1) {
         if (m_base->DeleteChannel(m_channelId) != 0) {

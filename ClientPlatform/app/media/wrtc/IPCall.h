@@ -16,6 +16,7 @@
 #include "core/base/StringW.h"
 #include "media/MediaSession.h"
 #include "media/srtp/WRTCEncryptor.h"
+#include "media/wrtc/CallStatistics.h"
 #include "media/wrtc/VoiceEngineHolder.h"
 
 #include <cstdint>
@@ -75,7 +76,8 @@ public:
     // outOfBand is honoured only when the peer accepted telephone events.
     void SendDTMF(unsigned char eventCode, bool outOfBand);
     int GetSpeechOutputLevel();
-    // Stores the values when dscp is 0..63 and tag -1..7; else keeps them.
+    // Stores the values when dscp is 0..63 and tag -1..7, and has the
+    // engine mark the channel's packets with the DSCP; else keeps them.
     void SetQoS(int dscp, int tag);
     void GetQoSParameters(int& dscp, int& tag) const;
     // Marks the call's RTP and RTCP flows (and the monitoring flow) through
@@ -91,6 +93,10 @@ public:
     Utils::CStringA GetCodecInfo(int direction);
     // The crypto type of the first local crypto entry (0 without one).
     int GetCryptoType();
+    // The engine's RTCP, RTP and call-report figures of the channel with the
+    // remote address and codec texts; a figure the engine refuses is written
+    // and left 0.
+    void GetRTCPStatistics(CCallStatistics& statistics);
 
 private:
     Utils::CBaseMediaConnection& AudioConnection(const char* method, const char* line) const;
@@ -103,7 +109,11 @@ private:
     void SetupCodecs(const KeyChanges& keys);
     // Keys the transmit and/or receive contexts, and any not keyed yet.
     void InitializeContexts(bool transmit, bool receive);
+    // Receive, playout, destination, marking, send, source filter, RTCP on,
+    // call-report reset and dead-or-alive sampling.
     void StartMedia(const Utils::CBaseMediaConnection& audio);
+    // The SDES texts and the monitoring destination for the channel's RTCP.
+    void SetupRtcp();
 
     int32_t m_8021pTag = -1;
     int32_t m_dscp = 0;

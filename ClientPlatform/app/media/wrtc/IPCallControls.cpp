@@ -105,6 +105,7 @@ void CIPCall::SetQoS(int dscp, int tag)
     if (ValidDscp(dscp) && tag >= -1 && tag <= 7) {
         m_dscp = dscp;
         m_8021pTag = tag;
+        GetInterface<qvoe::VoENetwork>(m_engine)->StoreToS(m_channelId, m_dscp);
     } else {
         WRTCTrace(Utils::LOG_DEBUG, kMethod, "Incorrect QoS setting or QoS is disabled; doing nothing");
     }

@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kG729PayloadType = 18;
 constexpr int kG729PacketFactor = 80;
+constexpr int kDeadOrAliveSampleSeconds = 2;
 
 const Utils::CKeyParam* FirstKey(const Utils::CCryptoParam* crypto)
 {
@@ -201,6 +202,7 @@ void CIPCall::Start(const Utils::CMediaSession& session, bool muted, bool srtp)
     const KeyChanges keys = CompareSessions(session, srtp);
     m_session = session;
     SetupCodecs(keys);
+    SetupRtcp();
     const Utils::CBaseMediaConnection& audio =
         AudioConnection(kMethod, "Input VoIP session pAudioInfo information is not valid.");
     if (m_base->SetNetEQPlayoutMode(m_channelId, qvoe::kNetEqDefault) != 0)
@@ -242,9 +244,37 @@ void CIPCall::StartMedia(const Utils::CBaseMediaConnection& audio)
     auto network = GetInterface<qvoe::VoENetwork>(m_engine);
     if (network->SetSourceFilter(m_channelId, audio.remoteAddress.GetPort(), 0, nullptr) != 0)
         throw wrtc_error(WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "SetSourceFilter failed with error "));
+    auto rtcp = GetInterface<qvoe::VoERTP_RTCP>(m_engine);
+    if (rtcp->SetRTCPStatus(m_channelId, true) != 0)
+        throw wrtc_error(WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "SetRTCPStatus failed with error "));
     auto dtmf = GetInterface<qvoe::VoEDtmf>(m_engine);
     if (dtmf->SetDtmfPlayoutStatus(m_channelId, true) != 0)
         WRTCEngineFailure(Utils::LOG_WARNING, kMethod, *m_base, "SetDtmfPlayoutStatus failed with error ");
+    auto report = GetInterface<qvoe::VoECallReport>(m_engine);
+    if (report->ResetAllCallReportStatistics(m_channelId) != 0) {
+        WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "ResetAllCallReportStatistics failed with error ");
+        throw eReturnCode_CallReportResetFailed;
+    }
+    if (network->SetPeriodicDeadOrAliveStatus(m_channelId, true, kDeadOrAliveSampleSeconds) != 0)
+        WRTCEngineFailure(Utils::LOG_WARNING, kMethod, *m_base, "SetPeriodicDeadOrAliveStatus failed with error ");
+}
+
+void CIPCall::SetupRtcp()
+{
+    static const char* const kMethod = "WEQMedia::CIPCall::Start";
+    auto rtcp = GetInterface<qvoe::VoERTP_RTCP>(m_engine);
+    // An empty SDES CNAME keeps the one the adaptor gave the channel when
+    // it created the call: reports need a CNAME.
+    if (!m_cname.IsEmpty() && rtcp->SetRTCP_CNAME(m_channelId, Utils::WideToUtf8(m_cname).GetString()) != 0)
+        WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "StartSession: SetRTCP_CNAME [ FAILED ] ");
+    if (rtcp->SetPhoneToolItems(m_channelId, Utils::WideToUtf8(m_toolItem).GetString(),
+                                Utils::WideToUtf8(m_phoneItem).GetString()) != 0)
+        WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "StartSession: SetPhoneToolItems [ FAILED ] ");
+    if (m_monitoringEnabled && m_base->SetZelkSendDestination(m_channelId, m_monitoringPort,
+                                                              Utils::WideToUtf8(m_monitoringServer).GetString()) != 0)
+        WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "StartSession: SetZelkSendDestination [ FAILED ] ");
+    if (rtcp->SetZelkState(m_channelId, m_monitoringEnabled) != 0)
+        WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "StartSession: SetZelkState [ FAILED ] ");
 }
 
 void CIPCall::Update(const Utils::CMediaSession& session)

@@ -79,6 +79,16 @@ inline const char* InterfaceName<qvoe::VoEEncryption>()
 {
     return "VoEEncryption";
 }
+template <>
+inline const char* InterfaceName<qvoe::VoERTP_RTCP>()
+{
+    return "VoERTP_RTCP";
+}
+template <>
+inline const char* InterfaceName<qvoe::VoECallReport>()
+{
+    return "VoECallReport";
+}
 
 // The interface T of the engine; its holder calls Release. Throws
 // audio_error when the engine has none.

@@ -77,6 +77,7 @@ void CWRTCAudioAdaptor::ReleaseEngines()
     m_audioProcessing.reset();
     m_hardware.reset();
     m_volume.reset();
+    m_rtpRtcp.reset();
     m_ringerEngine.reset();
     // Calls and sounds may keep the call engine after the adaptor: it must
     // not keep an observer that is about to go.
@@ -107,6 +108,7 @@ int CWRTCAudioAdaptor::Initialize()
         m_hardware = GetInterface<qvoe::VoEHardware>(m_engine);
         m_audioProcessing = GetInterface<qvoe::VoEAudioProcessing>(m_engine);
         m_volume = GetInterface<qvoe::VoEVolumeControl>(m_engine);
+        m_rtpRtcp = GetInterface<qvoe::VoERTP_RTCP>(m_engine);
 
         m_ringerEngine = VoEFactory::Create();
         if (GetInterface<qvoe::VoEBase>(m_ringerEngine)->Init() != 0) {

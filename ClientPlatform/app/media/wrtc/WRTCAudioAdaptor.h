@@ -13,6 +13,7 @@
 #include "core/base/Array.h"
 #include "media/MediaSession.h"
 #include "media/wrtc/AudioLevels.h"
+#include "media/wrtc/CallStatistics.h"
 #include "media/wrtc/VoiceEngineHolder.h"
 #include "media/wrtc/WEQAudioAdaptor.h"
 #include "media/wrtc/WRTCSound.h"
@@ -98,6 +99,10 @@ public:
     int GetSpeechOutputLevel();
     void GetAudioLevels(CAudioLevels& levels);
     CAudioStatistics GetAudioStatistics();
+    // The RTCP statistics of the last started call (in session-id order).
+    void GetRTCPReport(CCallStatistics& statistics);
+    // Every started call's statistics text, each followed by separator.
+    Utils::CStringA GetRTCPReport(const Utils::CStringA& separator);
 
     // Devices, volumes and voice processing (WRTCAudioDevices.cpp,
     // WRTCAudioVolumes.cpp). Lists hold the engine's device names in its
@@ -200,6 +205,7 @@ private:
     std::shared_ptr<qvoe::VoEVolumeControl> m_volume;
     std::shared_ptr<qvoe::VoEHardware> m_hardware;
     std::shared_ptr<qvoe::VoEAudioProcessing> m_audioProcessing;
+    std::shared_ptr<qvoe::VoERTP_RTCP> m_rtpRtcp;
     CVoEObserver m_observer;
     bool m_observerRegistered = false;
     std::map<uint32_t, std::shared_ptr<CWRTCSound>> m_sounds;
@@ -229,6 +235,10 @@ private:
     Utils::CStringW m_microphoneDeviceName;
     Utils::CStringW m_ringerDeviceName;
     bool m_separateRingerDevice = true;
+    // This host's address in the calls' RTCP CNAME, asked for once.
+    Utils::CStringW m_localIPAddressText;
+    // "sip:<user id>@<address>" for SIP, else "exs<account>@<address>".
+    Utils::CStringA RtcpCname();
 };
 
 } // namespace WEQMedia

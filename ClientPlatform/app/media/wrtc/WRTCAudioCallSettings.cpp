@@ -5,6 +5,7 @@
 #include "core/net/DnsUtils.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/network/NetworkManager.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
 #include "media/wrtc/WRTCTrace.h"
 
@@ -15,6 +16,7 @@ namespace {
 // The installation's switches for the local QoS values.
 constexpr int32_t kUseLocalDscpParameter = 766;
 constexpr int32_t kUseLocal8021pParameter = 767;
+constexpr int32_t kSipAllocation = 2;
 
 } // namespace
 
@@ -81,6 +83,18 @@ void CWRTCAudioAdaptor::SetRtcpMonitorParameters(const Utils::CStringW& server, 
     m_monitoringPort = port;
     Utils::Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG, L"SetRtcpMonitorParameters: Zelk Server is %ls:%d\n",
                       m_monitoringServer.GetString(), m_monitoringPort);
+}
+
+Utils::CStringA CWRTCAudioAdaptor::RtcpCname()
+{
+    Config::IConfigurationManager& configuration = *Config::CConfigurationManager::GetInstance();
+    if (m_localIPAddressText.IsEmpty())
+        Network::CNetworkManager::GetInstance()->GetLocalIPAddress(m_localIPAddressText);
+    const Utils::CStringW cname =
+        configuration.GetIntValue(Config::Param::SignalingProtocolAllocation, 0) == kSipAllocation
+            ? L"sip:" + configuration.GetStringValue(Config::Param::SipUserId, L"") + L"@" + m_localIPAddressText
+            : L"exs" + configuration.GetStringValue(Config::Param::SipUserAccount, L"") + L"@" + m_localIPAddressText;
+    return Utils::WideToUtf8(cname);
 }
 
 void CWRTCAudioAdaptor::LoadQoSSettings()

@@ -57,6 +57,8 @@ int CWRTCAudioAdaptor::CreateSession(const Utils::CMediaSession& session)
         m_lastRequestURL = session.requestUrl;
         call->ScalePlayoutVolume(static_cast<float>(m_playbackVolume) / 255.0f);
         CIPSessionsPool::Instance()->Add(call);
+        if (m_rtpRtcp)
+            m_rtpRtcp->SetRTCP_CNAME(call->GetChannelId(), RtcpCname().GetString());
         return 0;
     });
 }

@@ -1,10 +1,14 @@
 // CWRTCAudioAdaptor: the queries of the call-quality view over the started
-// calls (crypto type, QoS values, levels) and the microphone level.
+// calls (crypto type, QoS values, levels, RTCP reports) and the microphone
+// level.
 #include "core/base/Logger.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
 #include "media/wrtc/WRTCTrace.h"
+
+#include <string>
+#include <utility>
 
 namespace WEQMedia {
 
@@ -59,6 +63,31 @@ void CWRTCAudioAdaptor::GetAudioLevels(CAudioLevels& levels)
     levels.valid = true;
     levels.speechOutputLevel = GetSpeechOutputLevel();
     levels.speechInputLevel = GetSpeechInputLevel();
+}
+
+void CWRTCAudioAdaptor::GetRTCPReport(CCallStatistics& statistics)
+{
+    static const char* const kMethod = "WEQMedia::CWRTCAudioAdaptor::GetRTCPReport";
+    WRTCTrace(Utils::LOG_DEBUG, kMethod, "Enter");
+    ForEachStartedCall(kMethod, [&](CIPCall& call) {
+        CCallStatistics figures;
+        call.GetRTCPStatistics(figures);
+        statistics = std::move(figures);
+    });
+}
+
+Utils::CStringA CWRTCAudioAdaptor::GetRTCPReport(const Utils::CStringA& separator)
+{
+    static const char* const kMethod = "WEQMedia::CWRTCAudioAdaptor::GetRTCPReport";
+    WRTCTrace(Utils::LOG_DEBUG, kMethod, "Enter");
+    const std::string between = separator.GetString();
+    std::string report;
+    ForEachStartedCall(kMethod, [&](CIPCall& call) {
+        CCallStatistics figures;
+        call.GetRTCPStatistics(figures);
+        report += FormatCallStatistics(figures, between) + between;
+    });
+    return Utils::CStringA(report.c_str());
 }
 
 CAudioStatistics CWRTCAudioAdaptor::GetAudioStatistics()

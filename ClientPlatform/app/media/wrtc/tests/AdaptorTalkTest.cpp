@@ -1,8 +1,10 @@
 // Two media sessions of one adaptor talk over loopback, in plain RTP and in
 // SRTP with both suites keyed from their capability sets: after a re-offer
-// (ModifySession, UpdateSession) each sends a tone of its own, and both
-// tones must come out of the shared playout device.
+// (ModifySession, UpdateSession), which may move both remote ports onto a
+// relay, each sends a tone of its own, and both tones must come out of the
+// shared playout device.
 #include "core/testing/TempDir.h"
+#include "core/testing/UdpRelay.h"
 #include "core/testing/WaitUntil.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
@@ -45,8 +47,9 @@ protected:
     }
 
     // What the playout device played while the two sessions talked; the
-    // tones are sent after the re-offer.
-    std::vector<int16_t> Talk(int32_t suite)
+    // tones are sent after the re-offer. With movePorts the re-offer sends
+    // each side's RTP to a relay's port in place of the other side's.
+    std::vector<int16_t> Talk(int32_t suite, bool movePorts = false)
     {
         const std::string name = std::to_string(++m_runs);
         const std::string output = m_dir.Path() + "/adaptor-played-" + name + ".wav";
@@ -86,10 +89,20 @@ protected:
                 return codec->GetRecCodec(channel, inst) == 0;
             };
             EXPECT_TRUE(TestThreads::WaitUntil([&] { return received(channelA) && received(channelB); }));
+            TestPeers::CUdpRelay relay(sessionB.GetAudioConnection()->localAddress.GetPort(), {});
+            if (movePorts) {
+                EXPECT_NE(relay.Port(), 0);
+                sessionA.GetAudioConnection()->remoteAddress = Utils::CHostAddress(L"127.0.0.1", relay.Port());
+                sessionB.GetAudioConnection()->remoteAddress = Utils::CHostAddress(L"127.0.0.1", relay.Port());
+            }
             EXPECT_EQ(adaptor->ModifySession(sessionA), 0);
             EXPECT_EQ(adaptor->UpdateSession(sessionB), 0);
             EXPECT_EQ(pool->Get(1)->GetChannelId(), channelA);
             SendTones(channelA, channelB);
+            if (movePorts) {
+                EXPECT_GT(relay.TowardB().sent, 50) << "suite " << suite;
+                EXPECT_GT(relay.TowardA().sent, 50) << "suite " << suite;
+            }
             EXPECT_EQ(adaptor->EndSession(sessionA, false, false), 0);
             EXPECT_EQ(adaptor->EndSession(sessionB, false, false), 0);
             adaptor->SetSRTP(false);
@@ -113,6 +126,17 @@ TEST_F(AdaptorTalkTest, ToneEachWayAfterAReofferInPlainRtpAndBothSrtpSuites)
 {
     for (const int32_t suite : {0, 1, 2}) {
         const std::vector<int16_t> played = Talk(suite);
+        EXPECT_GE(calltest::HeardMs(played, kTalkToneA), 1200) << "suite " << suite;
+        EXPECT_GE(calltest::HeardMs(played, kTalkToneB), 1200) << "suite " << suite;
+    }
+}
+
+TEST_F(AdaptorTalkTest, AReofferThatMovesTheRemotePortsKeepsSrtpStreamsDecodable)
+{
+    // The contexts keep their roll-over counters and indices across the
+    // move, so each side still authenticates and decrypts the other.
+    for (const int32_t suite : {1, 2}) {
+        const std::vector<int16_t> played = Talk(suite, true);
         EXPECT_GE(calltest::HeardMs(played, kTalkToneA), 1200) << "suite " << suite;
         EXPECT_GE(calltest::HeardMs(played, kTalkToneB), 1200) << "suite " << suite;
     }

@@ -219,6 +219,24 @@ TEST(IPCallControlsTest, CodecInfoAndVolumeBeforeTheChannel)
     EXPECT_STREQ(CIPCall::Create(Utils::CMediaSession(1))->GetCodecInfo(1).GetString(), "");
 }
 
+TEST(IPCallControlsTest, StatisticsOfAChannelTheEngineDoesNotKnowKeepAddressAndCodecs)
+{
+    SessionSpec spec;
+    spec.remotePort = 9000;
+    auto call = CIPCall::Create(MakeSession(spec));
+    LogCapture log;
+    CCallStatistics statistics;
+    call->GetRTCPStatistics(statistics);
+    EXPECT_EQ(statistics.remoteHost, "127.0.0.1");
+    EXPECT_EQ(statistics.remotePort, 9000);
+    EXPECT_EQ(statistics.receiveCodec, "G.711 Mu-Law\\8000\\64");
+    EXPECT_EQ(statistics.packetsReceived, 0);
+    EXPECT_EQ(statistics.roundTripMinimumMs, 0);
+    for (const char* line : {"GetRTCPStatistics failed with error ", "GetRTPStatistics failed with error ",
+                             "GetRoundTripTimeSummary failed with error ", "GetDeadOrAliveSummary failed with error "})
+        EXPECT_TRUE(Has(log, line)) << line;
+}
+
 TEST(IPCallSrtpTest, OnlyAContextWhoseKeyChangedIsKeyedAgain)
 {
     SessionSpec spec;

@@ -1,0 +1,170 @@
+// Two started sessions of one adaptor exchange RTP and RTCP over loopback:
+// the call-quality view's statistics of each call after traffic, and what
+// tshark reads off the wire: the DiffServ code point of their RTP and the
+// SDES texts of their RTCP.
+#include "core/params/ParameterNumbers.h"
+#include "core/testing/RequirePeer.h"
+#include "core/testing/RtcpCaptureCheck.h"
+#include "core/testing/RtpCaptureCheck.h"
+#include "core/testing/TestConfiguration.h"
+#include "core/testing/WaitUntil.h"
+#include "manager/config/ConfigurationManager.h"
+#include "media/wrtc/IPCall.h"
+#include "media/wrtc/IPSessionsPool.h"
+#include "media/wrtc/WRTCAudioAdaptor.h"
+#include "media/wrtc/tests/CallAudio.h"
+#include "media/wrtc/tests/CallSessions.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+using namespace WEQMedia;
+
+namespace {
+
+// The DSCP a call gets from configuration when no local QoS is set.
+constexpr int kConfiguredDscp = 46;
+
+class AdaptorRtcpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        adaptor = CWRTCAudioAdaptor::GetInstance();
+        auto hardware = GetInterface<qvoe::VoEHardware>();
+        ASSERT_EQ(hardware->SetPlayoutDevice(calltest::DeviceIndex(*hardware, true, "null")), 0);
+        ASSERT_EQ(hardware->SetRecordingDevice(calltest::DeviceIndex(*hardware, false, "null")), 0);
+        adaptor->SetMediaPortRange(32000, 32100);
+        calltest::SessionSpec a, b;
+        a.id = 1;
+        b.id = 2;
+        sessionA = calltest::MakeSession(a);
+        sessionB = calltest::MakeSession(b);
+        ASSERT_EQ(adaptor->CreateSession(sessionA), 0);
+        ASSERT_EQ(adaptor->CreateSession(sessionB), 0);
+        portA = sessionA.GetAudioConnection()->localAddress.GetPort();
+        portB = sessionB.GetAudioConnection()->localAddress.GetPort();
+        sessionA.GetAudioConnection()->remoteAddress = sessionB.GetAudioConnection()->localAddress;
+        sessionB.GetAudioConnection()->remoteAddress = sessionA.GetAudioConnection()->localAddress;
+    }
+    void TearDown() override
+    {
+        adaptor->EndSession(sessionA, false, false);
+        adaptor->EndSession(sessionB, false, false);
+    }
+
+    void StartBoth()
+    {
+        ASSERT_EQ(adaptor->StartSession(sessionA), 0);
+        ASSERT_EQ(adaptor->StartSession(sessionB), 0);
+    }
+
+    // One call's statistics (the report gives the last started call's).
+    static CCallStatistics StatisticsOf(int32_t id)
+    {
+        CCallStatistics statistics;
+        CIPSessionsPool::Instance()->Get(id)->GetRTCPStatistics(statistics);
+        return statistics;
+    }
+
+    std::shared_ptr<CWRTCAudioAdaptor> adaptor;
+    Utils::CMediaSession sessionA{1}, sessionB{1};
+    uint16_t portA = 0, portB = 0;
+};
+
+} // namespace
+
+TEST_F(AdaptorRtcpTest, StatisticsOfACallAfterTrafficCarryCountersRoundTripAndCodecTexts)
+{
+    Utils::CStringA empty = adaptor->GetRTCPReport(Utils::CStringA("\n"));
+    EXPECT_STREQ(empty.GetString(), "") << "no call is started yet";
+    StartBoth();
+    // A round trip needs a report each way; a dead-or-alive sample comes
+    // every 2 s.
+    EXPECT_TRUE(TestThreads::WaitUntil([&] {
+        const CCallStatistics a = StatisticsOf(1), b = StatisticsOf(2);
+        return a.roundTripMinimumMs >= 0 && b.roundTripMinimumMs >= 0 && a.aliveDetections > 0 && b.aliveDetections > 0;
+    }));
+    for (const int32_t id : {1, 2}) {
+        const CCallStatistics s = StatisticsOf(id);
+        EXPECT_GT(s.packetsSent, 0) << id;
+        EXPECT_GT(s.packetsReceived, 0) << id;
+        EXPECT_GT(s.bytesReceived, 0) << id;
+        EXPECT_EQ(s.cumulativeLost, 0u) << id;
+        EXPECT_EQ(s.deadDetections, 0) << id;
+        EXPECT_GE(s.roundTripMaximumMs, s.roundTripMinimumMs) << id;
+        EXPECT_EQ(s.remoteHost, "127.0.0.1") << id;
+        EXPECT_EQ(s.remotePort, id == 1 ? portB : portA) << id;
+        EXPECT_EQ(s.receiveCodec, "G.711 Mu-Law\\8000\\64") << id;
+        EXPECT_EQ(s.transmitCodec, "G.711 Mu-Law\\8000\\64") << id;
+    }
+
+    CCallStatistics last;
+    adaptor->GetRTCPReport(last);
+    EXPECT_EQ(last.remotePort, portA) << "the call with the higher session id";
+    EXPECT_GT(last.packetsReceived, 0);
+
+    const std::string text = adaptor->GetRTCPReport(Utils::CStringA("|")).GetString();
+    for (const std::string& field :
+         {"Destination IP:\t127.0.0.1|Port:\t" + std::to_string(portB) + "|",
+          "Destination IP:\t127.0.0.1|Port:\t" + std::to_string(portA) + "|",
+          std::string("|Rx codec:\tG.711 Mu-Law\\8000\\64|Tx codec:\tG.711 Mu-Law\\8000\\64|Fraction Lost:\t0|"),
+          std::string("|RTT last (Ms):\t"), std::string("|RTT Max (Ms):\t"),
+          std::string("|Cumulative Lost (packets):\t0|"), std::string("|Number of dead detections:\t0|")})
+        EXPECT_NE(text.find(field), std::string::npos) << field << " in " << text;
+    // Each call's block ends with the separator.
+    EXPECT_EQ(text.back(), '|');
+    EXPECT_EQ(text.find("Tx (packets):\t0|"), std::string::npos) << text;
+}
+
+TEST_F(AdaptorRtcpTest, RtpOfBothCallsCarriesTheConfiguredDscpOnTheWire)
+{
+    TestPeers::CRtpCaptureCheck capture;
+    std::string error;
+    if (!capture.Start({portA, portB}, error))
+        QELTO_PEER_MISSING() << error;
+    StartBoth();
+    EXPECT_TRUE(TestThreads::WaitUntil(
+        [&] { return StatisticsOf(1).packetsReceived >= 50 && StatisticsOf(2).packetsReceived >= 50; }));
+    capture.Stop();
+    auto streams = capture.Streams();
+    for (const int port : {portA, portB}) {
+        EXPECT_GE(streams[port].packets, 50) << port;
+        EXPECT_EQ(streams[port].dscps, std::set<int>{kConfiguredDscp}) << port;
+    }
+}
+
+TEST_F(AdaptorRtcpTest, RtcpCarriesTheSdesTextsAndTheCnameTheAdaptorGaveTheCall)
+{
+    // Sessions made before the account is set carry its CNAME from
+    // creation: make them again.
+    TearDown();
+    Config::CConfigurationManager& configuration = *Config::CConfigurationManager::GetInstance();
+    static const bool loaded = TestConfig::LoadParameterTable(configuration);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(configuration.SetParameter(Config::Param::SipUserAccount, L"agent7", true, true), 0);
+    SetUp();
+    TestPeers::CRtcpCaptureCheck capture;
+    std::string error;
+    if (!capture.Start({portA + 1, portB + 1}, error))
+        QELTO_PEER_MISSING() << error;
+    // An empty CNAME keeps the call's own; the phone and tool items go out.
+    adaptor->SetSDESParamValues(L"", L"+15550100", L"agent desktop");
+    StartBoth();
+    // Each side's first report is out once the other holds a round trip.
+    EXPECT_TRUE(TestThreads::WaitUntil(
+        [&] { return StatisticsOf(1).roundTripMinimumMs >= 0 && StatisticsOf(2).roundTripMinimumMs >= 0; }));
+    capture.Stop();
+    configuration.SetParameter(Config::Param::SipUserAccount, L"", true, true);
+    auto texts = capture.SdesTexts();
+    for (const int port : {portA + 1, portB + 1}) {
+        const std::set<std::string>& items = texts[port];
+        EXPECT_EQ(items.count("+15550100"), 1u) << port;
+        EXPECT_EQ(items.count("agent desktop"), 1u) << port;
+        bool cname = false;
+        for (const std::string& item : items)
+            cname = cname || item.rfind("exsagent7@", 0) == 0;
+        EXPECT_TRUE(cname) << port;
+    }
+}
