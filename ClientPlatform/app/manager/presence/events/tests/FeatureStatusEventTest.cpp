@@ -76,8 +76,9 @@ TEST(FeatureStatusEventTest, BodiesThatDoNotReadFailWithTheirErrorText)
         CQeltoFeatureStatusEvent body;
         EXPECT_FALSE(body.parseXML(c.body));
         EXPECT_FALSE(body.GetError().IsEmpty());
-        if (*c.errorStart)
+        if (*c.errorStart) {
             EXPECT_EQ(0, body.GetError().Find(c.errorStart));
+        }
         EXPECT_TRUE(body.GetFeatures().empty());
     }
 }
