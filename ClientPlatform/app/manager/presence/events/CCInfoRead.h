@@ -23,9 +23,18 @@ void Children(XML::CMarkup& xml, Read read)
     xml.OutOfElem();
 }
 
-inline Utils::CStringW Text(const XML::CMarkup& xml) { return xml.GetElemData(); }
-inline int32_t Int(const XML::CMarkup& xml) { return xml.GetDataInt(); }
-inline bool Bool(const XML::CMarkup& xml) { return xml.GetDataBool(); }
+inline Utils::CStringW Text(const XML::CMarkup& xml)
+{
+    return xml.GetElemData();
+}
+inline int32_t Int(const XML::CMarkup& xml)
+{
+    return xml.GetDataInt();
+}
+inline bool Bool(const XML::CMarkup& xml)
+{
+    return xml.GetDataBool();
+}
 
 } // namespace CCInfoRead
 } // namespace SipEvents

@@ -160,8 +160,7 @@ void CClientPublish::WriteClientPublish(XML::CMarkup& xml) const
                 xml.AddElem(L"reasonCode", requestedAux.reasonCode.GetString());
         });
     if (requestedStrokeCountPresent)
-        AddGroup(xml, L"requestedStrokeCount",
-                 [&] { xml.AddElem(L"code", requestedStrokeCount.code.GetString()); });
+        AddGroup(xml, L"requestedStrokeCount", [&] { xml.AddElem(L"code", requestedStrokeCount.code.GetString()); });
     if (requestedCWCPresent)
         AddGroup(xml, L"requestedCWC", [&] { xml.AddElem(L"code", requestedCWC.code.GetString()); });
     if (requestedOverridePresent)

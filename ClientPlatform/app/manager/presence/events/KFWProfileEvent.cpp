@@ -48,8 +48,8 @@ bool CKFWProfileEvent::parseXML(const Utils::CStringW& body)
         return false;
     }
     if (!xml.FindElem(L"event"))
-        return Fail(L"EVENT Element not found in XML\n %ls", L"CKFWProfileEvent::parseXML: EVENT Element not found: %ls",
-                    body, xml);
+        return Fail(L"EVENT Element not found in XML\n %ls",
+                    L"CKFWProfileEvent::parseXML: EVENT Element not found: %ls", body, xml);
     xml.IntoElem();
     if (!xml.FindElem(L"eventName"))
         return Fail(L"EVENTNAME Element not found in XML\n %ls",

@@ -6,8 +6,7 @@
 
 namespace SipEvents {
 
-CWatcherInfoEvent::CWatcherInfoEvent(int32_t version, const Utils::CStringW& state,
-                                     const Utils::CStringW& xmlNamespace,
+CWatcherInfoEvent::CWatcherInfoEvent(int32_t version, const Utils::CStringW& state, const Utils::CStringW& xmlNamespace,
                                      const Utils::CArray<CWatcherList>& watcherLists)
     : m_version(version), m_state(state), m_namespace(xmlNamespace), m_watcherLists(watcherLists)
 {

@@ -1,6 +1,6 @@
-#include "manager/presence/events/CCInfoCodes.h"
 #include "manager/presence/events/CCInfoEvent.h"
 #include "core/xml/Markup.h"
+#include "manager/presence/events/CCInfoCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -168,9 +168,9 @@ TEST(CCInfoEventTest, IntegersReadAsDecimalAndBooleansOnlyAsExactlyTrue)
         int32_t queued;
         bool waiting;
     } cases[] = {
-        {L"", -1, false},      {L"abc", 0, false},          {L"12ab", 12, false},     {L" -7", -7, false},
-        {L"+5", 5, false},     {L"99999999999", INT32_MAX, false}, {L"true", 0, true}, {L"True", 0, false},
-        {L"true ", 0, false},
+        {L"", -1, false},    {L"abc", 0, false},  {L"12ab", 12, false},
+        {L" -7", -7, false}, {L"+5", 5, false},   {L"99999999999", INT32_MAX, false},
+        {L"true", 0, true},  {L"True", 0, false}, {L"true ", 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "data '" << CStringW(c.data).GetString() << "'");
@@ -190,10 +190,10 @@ TEST(CCInfoEventTest, IntegersReadAsDecimalAndBooleansOnlyAsExactlyTrue)
 TEST(CCInfoEventTest, DocumentsWithoutKnownPartsKeepTheDefaults)
 {
     const wchar_t* const bodies[] = {
-        L"not xml",                                              // does not read
-        L"<root/>",                                              // no version, no state
+        L"not xml",                                                  // does not read
+        L"<root/>",                                                  // no version, no state
         L"<root version=\"\" state=\"partial\"><agentinfo/></root>", // agent info not under servernotify
-        L"<a><b><servernotify/></b></a>",                        // not a child of the root
+        L"<a><b><servernotify/></b></a>",                            // not a child of the root
     };
     for (const wchar_t* body : bodies) {
         SCOPED_TRACE(testing::Message() << CStringW(body).GetString());

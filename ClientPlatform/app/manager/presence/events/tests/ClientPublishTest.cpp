@@ -1,6 +1,6 @@
-#include "manager/presence/events/CCInfoEvent.h"
 #include "manager/presence/events/ClientPublish.h"
 #include "core/xml/Markup.h"
+#include "manager/presence/events/CCInfoEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +79,7 @@ TEST(ClientPublishTest, WritesOnlyPresentRequestsInOrder)
         const wchar_t* golden;
     } cases[] = {
         {"nothing present", none, L"<clientPublish/>\r\n"},
-        {"aux without reason code", auxWithoutCode,
-         L"<clientPublish>\r\n<requestedAux/>\r\n</clientPublish>\r\n"},
+        {"aux without reason code", auxWithoutCode, L"<clientPublish>\r\n<requestedAux/>\r\n</clientPublish>\r\n"},
         {"aux with reason code", auxWithCode,
          L"<clientPublish>\r\n<requestedAux>\r\n<reasonCode>3</reasonCode>\r\n</requestedAux>\r\n"
          L"</clientPublish>\r\n"},
@@ -111,13 +110,13 @@ TEST(ClientPublishTest, WritesOnlyPresentRequestsInOrder)
 
 TEST(ClientPublishTest, ReadsAnyCaseAndWritesTheSameRequestsBack)
 {
-    const CClientPublish publish = Read(
-        L"<clientpublish><AGENTENTITY>sip:7001@cc</AGENTENTITY><RequestedAux><REASONCODE>5</REASONCODE>"
-        L"</RequestedAux><RequestedKivmetr><FormatNumber></FormatNumber><ObjectValue>x</ObjectValue>"
-        L"<NextFormat>false</NextFormat></RequestedKivmetr><RequestedQStats><ButtonNumber>2</ButtonNumber>"
-        L"<ExitFunction>true</ExitFunction></RequestedQStats><RequestedSupAssist><Skill>9</Skill>"
-        L"</RequestedSupAssist><RequestedSO><Location>4x</Location></RequestedSO><Unknown>u</Unknown>"
-        L"<RequestedEndSO>e</RequestedEndSO></clientpublish>");
+    const CClientPublish publish =
+        Read(L"<clientpublish><AGENTENTITY>sip:7001@cc</AGENTENTITY><RequestedAux><REASONCODE>5</REASONCODE>"
+             L"</RequestedAux><RequestedKivmetr><FormatNumber></FormatNumber><ObjectValue>x</ObjectValue>"
+             L"<NextFormat>false</NextFormat></RequestedKivmetr><RequestedQStats><ButtonNumber>2</ButtonNumber>"
+             L"<ExitFunction>true</ExitFunction></RequestedQStats><RequestedSupAssist><Skill>9</Skill>"
+             L"</RequestedSupAssist><RequestedSO><Location>4x</Location></RequestedSO><Unknown>u</Unknown>"
+             L"<RequestedEndSO>e</RequestedEndSO></clientpublish>");
     EXPECT_TRUE(publish.agentEntityPresent);
     EXPECT_TRUE(publish.requestedAuxPresent && publish.requestedAux.reasonCodePresent);
     EXPECT_EQ(-1, publish.requestedKivmetr.formatNumber);

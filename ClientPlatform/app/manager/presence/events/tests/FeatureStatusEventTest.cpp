@@ -64,7 +64,7 @@ TEST(FeatureStatusEventTest, BodiesThatDoNotReadFailWithTheirErrorText)
         const wchar_t* body;
         const wchar_t* errorStart;
     } cases[] = {
-        {L"<feature-status", L""},  // not well formed: the reader's own text
+        {L"<feature-status", L""}, // not well formed: the reader's own text
         {L"<Feature-Status entity=\"sip:1@h\"/>", L"feature-status element is not found in XML.\n <Feature"},
         {L"<feature-status entity=\"3001@h\"><feature name=\"f\"/></feature-status>",
          L"Feature-status entity URI has no extension number.\n<feature-status"},

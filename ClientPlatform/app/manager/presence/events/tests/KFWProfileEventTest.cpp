@@ -21,8 +21,7 @@ TEST(KFWProfileEventTest, ReadsTheEventNameTimeAndCode)
         {L"<event><eventName>Reload</eventName><eventTime>t1</eventTime><eventCode>1</eventCode>"
          L"<profileCode>0</profileCode></event>",
          CKFWProfileEvent::EVENT_RELOAD, 0},
-        {L"<event><eventName>Reboot</eventName><eventTime>t1</eventTime></event>", CKFWProfileEvent::EVENT_REBOOT,
-         -1},
+        {L"<event><eventName>Reboot</eventName><eventTime>t1</eventTime></event>", CKFWProfileEvent::EVENT_REBOOT, -1},
         {L"<event><eventName>ReportStatus</eventName><eventTime>t1</eventTime><profileCode>9</profileCode></event>",
          CKFWProfileEvent::EVENT_REPORT_STATUS, -1},
     };

@@ -22,15 +22,16 @@ CWatcher MakeWatcher(const wchar_t* id, const wchar_t* status, const wchar_t* ur
 TEST(WatcherInfoEventTest, ReadsListsAndWatchers)
 {
     CWatcherInfoEvent body;
-    ASSERT_TRUE(body.parseXML(
-        L"<?xml version=\"1.0\"?>\r\n"
-        L"<watcherinfo xmlns=\"urn:ietf:params:xml:ns:watcherinfo\" version=\"7\" state=\"full\">\r\n"
-        L"<watcher-list resource=\"sip:2001@pres.test\" package=\"presence\">\r\n"
-        L"<watcher id=\"w1\" event=\"subscribe\" status=\"pending\" display-name=\"Ann\">sip:ann@pres.test</watcher>\r\n"
-        L"<watcher id=\"w2\" event=\"approved\" status=\"active\">sip:bob@pres.test</watcher>\r\n"
-        L"</watcher-list>\r\n"
-        L"<watcher-list resource=\"sip:2001@pres.test\" package=\"dialog\"/>\r\n"
-        L"</watcherinfo>\r\n"));
+    ASSERT_TRUE(
+        body.parseXML(L"<?xml version=\"1.0\"?>\r\n"
+                      L"<watcherinfo xmlns=\"urn:ietf:params:xml:ns:watcherinfo\" version=\"7\" state=\"full\">\r\n"
+                      L"<watcher-list resource=\"sip:2001@pres.test\" package=\"presence\">\r\n"
+                      L"<watcher id=\"w1\" event=\"subscribe\" status=\"pending\" "
+                      L"display-name=\"Ann\">sip:ann@pres.test</watcher>\r\n"
+                      L"<watcher id=\"w2\" event=\"approved\" status=\"active\">sip:bob@pres.test</watcher>\r\n"
+                      L"</watcher-list>\r\n"
+                      L"<watcher-list resource=\"sip:2001@pres.test\" package=\"dialog\"/>\r\n"
+                      L"</watcherinfo>\r\n"));
     EXPECT_EQ(7, body.GetVersion());
     EXPECT_EQ(CStringW(L"full"), body.GetState());
     EXPECT_EQ(CStringW(L"urn:ietf:params:xml:ns:watcherinfo"), body.GetNamespace());
@@ -60,7 +61,8 @@ TEST(WatcherInfoEventTest, AVersionThatIsNoNumberReadsAsZeroAndNoListIsFine)
 
 TEST(WatcherInfoEventTest, EachMissingPartFailsWithItsOwnText)
 {
-    const wchar_t* const kList = L"<watcherinfo version=\"1\" state=\"full\"><watcher-list resource=\"r\" package=\"p\">";
+    const wchar_t* const kList =
+        L"<watcherinfo version=\"1\" state=\"full\"><watcher-list resource=\"r\" package=\"p\">";
     const struct {
         CStringW body;
         const wchar_t* error;
@@ -114,7 +116,7 @@ TEST(WatcherInfoEventTest, BuildApprovesOnlyPendingWatchersAndCountsThem)
     lists.Add(none);
 
     CWatcherInfoEvent body(3, L"full", L"urn:ietf:params:xml:ns:watcherinfo", lists);
-    presence.watchers.GetAt(0)->status = L"active";  // the event keeps its own copies
+    presence.watchers.GetAt(0)->status = L"active"; // the event keeps its own copies
     const CStringW golden =
         L"<?xml version=\"1.0\"?>"
         L"<watcherinfo xmlns=\"urn:ietf:params:xml:ns:watcherinfo\" version=\"3\" state=\"partial\">\r\n"
