@@ -4,7 +4,8 @@
 # that a change cannot break them unseen.
 #   XML reader; desk phone documents over the message catalogue; a server's
 #   HTTP response through the client's callbacks; the SIP message parser;
-#   the UA event handler's payload readers; SRTP and SRTCP receive.
+#   the UA event handler's payload readers; SRTP and SRTCP receive; the SIP
+#   event body readers.
 function(qelto_fuzz_target name source library)
   add_executable(${name}_fuzz ${QELTO_ROOT}/ClientPlatform/${source})
   target_link_libraries(${name}_fuzz PRIVATE ${library})
@@ -17,3 +18,4 @@ qelto_fuzz_target(http_response app/adaptor/http/httpcurl/fuzz/ResponseFuzz.cpp 
 qelto_fuzz_target(sip_message lib/sip/testing/fuzz/SipMessageFuzz.cpp sip_testing)
 qelto_fuzz_target(ua_event_payload app/adaptor/signal/zhsip/fuzz/UAEventPayloadFuzz.cpp adaptor_zhsip)
 qelto_fuzz_target(srtp_receive app/media/srtp/fuzz/SRTPReceiveFuzz.cpp media_srtp)
+qelto_fuzz_target(event_body app/manager/presence/events/fuzz/EventBodyFuzz.cpp presence_events)
