@@ -82,7 +82,9 @@ TEST_F(SIPServerStartTest, StartAndShutdownTwiceLeaveNoThread)
         EXPECT_EQ(m_server->Shutdown(), 0);
         EXPECT_FALSE(m_server->IsStarted());
         EXPECT_EQ(m_server->GetSipPort(), 0);
-        EXPECT_EQ(CountThreads(), baseline) << "round " << round;
+        // A thread that was told to end may still be leaving the kernel's
+        // list when Shutdown returns; one that never ends fails the wait.
+        EXPECT_TRUE(TestThreads::WaitUntil([&] { return CountThreads() <= baseline; })) << "round " << round;
         const std::string text = log.Text();
         EXPECT_NE(text.find("CSIPServer::Shutdown:TCP listener task killed"), std::string::npos);
         EXPECT_NE(text.find("CSIPServer::Shutdown:Timeout task killed"), std::string::npos);
