@@ -111,7 +111,10 @@ void Channel::ProcessRtcp(int64_t nowMs)
     m_rtcp.Process(nowMs, active, receiving, payloadType);
 }
 
-void Channel::SetInputMute(bool mute) { m_inputMute.store(mute); }
+void Channel::SetInputMute(bool mute)
+{
+    m_inputMute.store(mute);
+}
 
 void Channel::SetSendEventPayloadType(uint8_t type)
 {
@@ -205,7 +208,8 @@ void Channel::PackBlock(const int16_t* block, size_t count)
     m_pending.insert(m_pending.end(), samples.begin(), samples.end());
     if (m_pending.size() < m_packetSamples)
         return;
-    const uint32_t packetUnits = static_cast<uint32_t>(m_packetSamples * static_cast<size_t>(m_sendClock) / kEngineRate);
+    const uint32_t packetUnits =
+        static_cast<uint32_t>(m_packetSamples * static_cast<size_t>(m_sendClock) / kEngineRate);
     if (m_eventSender && m_eventSender->Active()) {
         // While an out-of-band event is sent its packets take the audio's
         // place; the media clock goes on.

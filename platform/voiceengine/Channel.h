@@ -90,8 +90,7 @@ public:
     void SetOutputScaling(float scale);
     float OutputScaling() const;
     void SetEventPlayout(bool enable) { m_eventPlayout.store(enable); }
-    int StartFileLocally(const std::string& path, bool loop, FileFormats format, float scale, int startMs,
-                         int stopMs);
+    int StartFileLocally(const std::string& path, bool loop, FileFormats format, float scale, int startMs, int stopMs);
     void StopFileLocally();
     bool PlayingFileLocally() const;
     bool ScaleFileLocally(float scale);
@@ -120,9 +119,9 @@ private:
     std::atomic<bool> m_vad{false};
     std::optional<CodecInst> m_sendCodec;
     std::unique_ptr<AudioEncoder> m_encoder;
-    int m_sendClock = 8000;        // RTP clock of the send codec
-    size_t m_packetSamples = 0;    // engine samples per packet
-    std::vector<int16_t> m_pending; // captured samples not yet packed
+    int m_sendClock = 8000;                       // RTP clock of the send codec
+    size_t m_packetSamples = 0;                   // engine samples per packet
+    std::vector<int16_t> m_pending;               // captured samples not yet packed
     std::vector<std::vector<uint8_t>> m_outgoing; // packed, to send once unlocked
     const uint32_t m_ssrc;
     uint16_t m_sequence;
@@ -146,7 +145,7 @@ private:
     std::vector<TelephoneEventPayload> m_receivedEvents;
     std::optional<CodecInst> m_receiveCodec;
     std::shared_ptr<JitterBuffer> m_jitterBuffer; // replaced for a new codec
-    JitterBufferStats m_earlierStats; // of streams before the current one
+    JitterBufferStats m_earlierStats;             // of streams before the current one
 
     // Playout side, under m_playoutLock.
     mutable std::mutex m_playoutLock;

@@ -10,7 +10,10 @@
 
 namespace qvoe {
 
-VoiceEngine* VoiceEngine::Create() { return new VoiceEngineImpl(); }
+VoiceEngine* VoiceEngine::Create()
+{
+    return new VoiceEngineImpl();
+}
 
 bool VoiceEngine::Delete(VoiceEngine*& engine)
 {
@@ -27,7 +30,8 @@ bool VoiceEngine::Delete(VoiceEngine*& engine)
 
 namespace {
 
-template <class Interface> Interface* Acquire(VoiceEngine* engine)
+template <class Interface>
+Interface* Acquire(VoiceEngine* engine)
 {
     auto* impl = static_cast<VoiceEngineImpl*>(engine);
     if (!impl)
@@ -38,14 +42,38 @@ template <class Interface> Interface* Acquire(VoiceEngine* engine)
 
 } // namespace
 
-VoEBase* VoEBase::GetInterface(VoiceEngine* engine) { return Acquire<VoEBase>(engine); }
-VoECodec* VoECodec::GetInterface(VoiceEngine* engine) { return Acquire<VoECodec>(engine); }
-VoEDtmf* VoEDtmf::GetInterface(VoiceEngine* engine) { return Acquire<VoEDtmf>(engine); }
-VoEFile* VoEFile::GetInterface(VoiceEngine* engine) { return Acquire<VoEFile>(engine); }
-VoEHardware* VoEHardware::GetInterface(VoiceEngine* engine) { return Acquire<VoEHardware>(engine); }
-VoENetwork* VoENetwork::GetInterface(VoiceEngine* engine) { return Acquire<VoENetwork>(engine); }
-VoEVolumeControl* VoEVolumeControl::GetInterface(VoiceEngine* engine) { return Acquire<VoEVolumeControl>(engine); }
-VoEEncryption* VoEEncryption::GetInterface(VoiceEngine* engine) { return Acquire<VoEEncryption>(engine); }
+VoEBase* VoEBase::GetInterface(VoiceEngine* engine)
+{
+    return Acquire<VoEBase>(engine);
+}
+VoECodec* VoECodec::GetInterface(VoiceEngine* engine)
+{
+    return Acquire<VoECodec>(engine);
+}
+VoEDtmf* VoEDtmf::GetInterface(VoiceEngine* engine)
+{
+    return Acquire<VoEDtmf>(engine);
+}
+VoEFile* VoEFile::GetInterface(VoiceEngine* engine)
+{
+    return Acquire<VoEFile>(engine);
+}
+VoEHardware* VoEHardware::GetInterface(VoiceEngine* engine)
+{
+    return Acquire<VoEHardware>(engine);
+}
+VoENetwork* VoENetwork::GetInterface(VoiceEngine* engine)
+{
+    return Acquire<VoENetwork>(engine);
+}
+VoEVolumeControl* VoEVolumeControl::GetInterface(VoiceEngine* engine)
+{
+    return Acquire<VoEVolumeControl>(engine);
+}
+VoEEncryption* VoEEncryption::GetInterface(VoiceEngine* engine)
+{
+    return Acquire<VoEEncryption>(engine);
+}
 VoERTP_RTCP* VoERTP_RTCP::GetInterface(VoiceEngine* engine)
 {
     return Acquire<VoERTP_RTCP>(engine);
@@ -61,7 +89,10 @@ VoEAudioProcessing* VoEAudioProcessing::GetInterface(VoiceEngine* engine)
 
 VoiceEngineImpl::VoiceEngineImpl() = default;
 
-VoiceEngineImpl::~VoiceEngineImpl() { Terminate(); }
+VoiceEngineImpl::~VoiceEngineImpl()
+{
+    Terminate();
+}
 
 int VoiceEngineImpl::Fail(int code)
 {
@@ -233,11 +264,12 @@ int VoiceEngineImpl::SetLocalReceiver(int channel, int port, int RTCPport, const
     if (result != 0)
         return Fail(result);
     std::weak_ptr<Channel> weak = found;
-    const bool added = m_receiver->Add(channel, found->Sockets().RtpFd(), found->Sockets().RtcpFd(),
-                                       [weak](bool rtcp, const uint8_t* data, size_t size, const sockaddr_storage& from) {
-                                           if (std::shared_ptr<Channel> target = weak.lock())
-                                               target->OnDatagram(rtcp, data, size, from);
-                                       });
+    const bool added =
+        m_receiver->Add(channel, found->Sockets().RtpFd(), found->Sockets().RtcpFd(),
+                        [weak](bool rtcp, const uint8_t* data, size_t size, const sockaddr_storage& from) {
+                            if (std::shared_ptr<Channel> target = weak.lock())
+                                target->OnDatagram(rtcp, data, size, from);
+                        });
     return added ? 0 : Fail(VE_SOCKET_ERROR);
 }
 
@@ -381,6 +413,9 @@ int VoiceEngineImpl::SetNetEQPlayoutMode(int channel, NetEqModes mode)
     return mode == kNetEqDefault || mode == kNetEqStreaming || mode == kNetEqFax ? 0 : Fail(VE_INVALID_ARGUMENT);
 }
 
-int VoiceEngineImpl::SetUseDirectSound(int) { return 0; }
+int VoiceEngineImpl::SetUseDirectSound(int)
+{
+    return 0;
+}
 
 } // namespace qvoe

@@ -3,7 +3,10 @@
 
 namespace qvoe {
 
-int VoiceEngineImpl::NumOfCodecs() { return static_cast<int>(CodecTable().size()); }
+int VoiceEngineImpl::NumOfCodecs()
+{
+    return static_cast<int>(CodecTable().size());
+}
 
 int VoiceEngineImpl::GetCodec(int index, CodecInst& codec)
 {

@@ -5,7 +5,7 @@
 namespace qvoe {
 namespace {
 
-constexpr int kHighestEvent = 15;   // 0-9, *, #, A-D
+constexpr int kHighestEvent = 15; // 0-9, *, #, A-D
 constexpr int kShortestEventMs = 100;
 constexpr int kLongestEventMs = 60000;
 constexpr int kMostAttenuationDb = 36;

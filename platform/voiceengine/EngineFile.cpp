@@ -5,13 +5,15 @@
 namespace qvoe {
 namespace {
 
-bool ValidFormat(FileFormats format) { return format == kFileFormatWavFile || format == kFileFormatCompressedFile; }
+bool ValidFormat(FileFormats format)
+{
+    return format == kFileFormatWavFile || format == kFileFormatCompressedFile;
+}
 
 } // namespace
 
-int VoiceEngineImpl::StartPlayingFileLocally(int channel, const char fileNameUTF8[1024], bool loop,
-                                             FileFormats format, float volumeScaling, int startPointMs,
-                                             int stopPointMs)
+int VoiceEngineImpl::StartPlayingFileLocally(int channel, const char fileNameUTF8[1024], bool loop, FileFormats format,
+                                             float volumeScaling, int startPointMs, int stopPointMs)
 {
     std::shared_ptr<Channel> found = Find(channel);
     if (!found)

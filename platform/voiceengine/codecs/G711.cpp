@@ -37,7 +37,10 @@ const std::array<int16_t, 256> kUlaw = BuildUlawTable();
 const std::array<int16_t, 256> kAlaw = BuildAlawTable();
 
 // Index of the highest set bit of a non-zero value.
-inline int HighestBit(unsigned value) { return 31 - __builtin_clz(value); }
+inline int HighestBit(unsigned value)
+{
+    return 31 - __builtin_clz(value);
+}
 
 } // namespace
 
@@ -57,7 +60,10 @@ uint8_t LinearToUlaw(int16_t sample)
     return static_cast<uint8_t>(~(sign | (exponent << 4) | mantissa));
 }
 
-int16_t UlawToLinear(uint8_t octet) { return kUlaw[octet]; }
+int16_t UlawToLinear(uint8_t octet)
+{
+    return kUlaw[octet];
+}
 
 uint8_t LinearToAlaw(int16_t sample)
 {
@@ -75,6 +81,9 @@ uint8_t LinearToAlaw(int16_t sample)
     return static_cast<uint8_t>(((segment << 4) | mantissa) ^ mask);
 }
 
-int16_t AlawToLinear(uint8_t octet) { return kAlaw[octet]; }
+int16_t AlawToLinear(uint8_t octet)
+{
+    return kAlaw[octet];
+}
 
 } // namespace qvoe

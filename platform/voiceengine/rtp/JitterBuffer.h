@@ -17,17 +17,17 @@
 namespace qvoe {
 
 struct JitterBufferStats {
-    uint64_t packetsReceived = 0;  // inserted, including those dropped below
-    uint64_t duplicates = 0;       // same sequence number seen again
-    uint64_t late = 0;             // arrived after their playout time
-    uint64_t reordered = 0;        // arrived after a later sequence number
-    uint64_t lostFrames = 0;       // frames handed out as lost (concealed) for missing packets
-    uint64_t discarded = 0;        // dropped: late, duplicate, overflow or drift
-    uint64_t driftDrops = 0;       // frames dropped to shrink the delay
-    uint64_t driftStretches = 0;   // frames of concealment added to grow it
-    int targetDelayMs = 0;         // delay the buffer aims at now
-    int currentDelayMs = 0;        // delay buffered now (arrival to end of playout)
-    double jitterMs = 0;           // RFC 3550 interarrival jitter estimate
+    uint64_t packetsReceived = 0; // inserted, including those dropped below
+    uint64_t duplicates = 0;      // same sequence number seen again
+    uint64_t late = 0;            // arrived after their playout time
+    uint64_t reordered = 0;       // arrived after a later sequence number
+    uint64_t lostFrames = 0;      // frames handed out as lost (concealed) for missing packets
+    uint64_t discarded = 0;       // dropped: late, duplicate, overflow or drift
+    uint64_t driftDrops = 0;      // frames dropped to shrink the delay
+    uint64_t driftStretches = 0;  // frames of concealment added to grow it
+    int targetDelayMs = 0;        // delay the buffer aims at now
+    int currentDelayMs = 0;       // delay buffered now (arrival to end of playout)
+    double jitterMs = 0;          // RFC 3550 interarrival jitter estimate
     double maxJitterMs = 0;
 };
 

@@ -9,7 +9,7 @@ namespace qvoe {
 
 // The 4-byte event payload (RFC 4733 section 2.3).
 struct TelephoneEventPayload {
-    uint8_t event = 0;     // 0-9, 10 = *, 11 = #, 12-15 = A-D
+    uint8_t event = 0; // 0-9, 10 = *, 11 = #, 12-15 = A-D
     bool end = false;
     uint8_t volume = 0;    // attenuation in dB, 0-63
     uint16_t duration = 0; // in timestamp units since the event's start

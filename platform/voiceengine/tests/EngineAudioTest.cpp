@@ -34,7 +34,8 @@ protected:
     {
         m_tone = m_dir.Path() + "/tone.wav";
         std::vector<int16_t> samples(static_cast<size_t>(kEngineRate) * 3);
-        ToneGenerator(kEngineRate, static_cast<float>(kToneHz), 0.0f, 4).Generate(samples.data(), samples.size(), false);
+        ToneGenerator(kEngineRate, static_cast<float>(kToneHz), 0.0f, 4)
+            .Generate(samples.data(), samples.size(), false);
         std::string error;
         ASSERT_TRUE(WriteWavFile(m_tone, samples, error)) << error;
     }
@@ -85,9 +86,9 @@ protected:
             EXPECT_TRUE(WaitUntil([&] { return receiving->ReceiveStats().packetsReceived >= 1; }));
             if (setup.during)
                 setup.during(a, out, b, in);
-            EXPECT_TRUE(WaitUntil(
-                [&] { return receiving->ReceiveStats().packetsReceived >= static_cast<uint64_t>(setup.packets); }))
-                << setup.codec;
+            EXPECT_TRUE(WaitUntil([&] {
+                return receiving->ReceiveStats().packetsReceived >= static_cast<uint64_t>(setup.packets);
+            })) << setup.codec;
             EXPECT_EQ(b.base->StopPlayout(in), 0);
             EXPECT_EQ(a.base->StopSend(out), 0);
             result.stats = receiving->ReceiveStats();
@@ -159,7 +160,7 @@ TEST_F(EngineAudioTest, ToneSurvivesLossAndReorderingWithTheGapsConcealed)
 
 TEST_F(EngineAudioTest, MuteMicrophoneGainAndZeroScalingEachSilenceTheFarSide)
 {
-    using Control = std::function<void(Engine & a, int out, Engine & b, int in)>;
+    using Control = std::function<void(Engine & a, int out, Engine& b, int in)>;
     const struct {
         const char* what;
         Control control;
@@ -198,7 +199,9 @@ TEST_F(EngineAudioTest, ReceivedEventsArePlayedOnlyWhenAsked)
     for (bool playout : {true, false}) {
         CallSetup setup;
         setup.packets = 50;
-        setup.before = [&](Engine&, int, Engine& b, int in) { EXPECT_EQ(b.dtmf->SetDtmfPlayoutStatus(in, playout), 0); };
+        setup.before = [&](Engine&, int, Engine& b, int in) {
+            EXPECT_EQ(b.dtmf->SetDtmfPlayoutStatus(in, playout), 0);
+        };
         std::vector<TelephoneEventPayload> events;
         setup.during = [&](Engine& a, int out, Engine& b, int in) {
             EXPECT_EQ(a.dtmf->SendTelephoneEvent(out, 1, true, 200, 3), 0) << a.base->LastError();
@@ -253,7 +256,8 @@ TEST_F(EngineAudioTest, RecordedMicrophoneIsSentLaterInPlaceOfTheMicrophone)
 
     CallSetup setup; // A's microphone is silent
     setup.before = [&](Engine& a, int, Engine&, int) {
-        EXPECT_EQ(a.file->StartPlayingFileAsMicrophone(-1, recording.c_str(), true, false, kFileFormatCompressedFile), 0);
+        EXPECT_EQ(a.file->StartPlayingFileAsMicrophone(-1, recording.c_str(), true, false, kFileFormatCompressedFile),
+                  0);
         EXPECT_EQ(a.file->IsPlayingFileAsMicrophone(-1), 1);
     };
     Result result = Call(setup);
@@ -272,7 +276,8 @@ TEST_F(EngineAudioTest, LocalFileStopsAtItsStopPointAndThenReportsNotPlaying)
         const int channel = e.base->CreateChannel();
         ASSERT_EQ(e.base->StartPlayout(channel), 0);
         EXPECT_EQ(e.file->IsPlayingFileLocally(channel), 0);
-        ASSERT_EQ(e.file->StartPlayingFileLocally(channel, m_tone.c_str(), false, kFileFormatWavFile, 1.0f, 100, 400), 0);
+        ASSERT_EQ(e.file->StartPlayingFileLocally(channel, m_tone.c_str(), false, kFileFormatWavFile, 1.0f, 100, 400),
+                  0);
         EXPECT_EQ(e.file->IsPlayingFileLocally(channel), 1);
         EXPECT_TRUE(WaitUntil([&] { return e.file->IsPlayingFileLocally(channel) == 0; }));
         EXPECT_EQ(e.file->StartPlayingFileLocally(channel, "/nonexistent.wav"), -1);

@@ -37,13 +37,14 @@ TEST(EngineBaresipTest, ToneCrossesBothWaysThroughEachSharedCodec)
     {
         // Longer than each exchange: baresip hangs up when its file ends.
         std::vector<int16_t> samples(static_cast<size_t>(kEngineRate) * 20);
-        ToneGenerator(kEngineRate, static_cast<float>(kPeerToneHz), 0.0f, 4).Generate(samples.data(), samples.size(), false);
+        ToneGenerator(kEngineRate, static_cast<float>(kPeerToneHz), 0.0f, 4)
+            .Generate(samples.data(), samples.size(), false);
         std::string error;
         ASSERT_TRUE(WriteWavFile(tone, samples, error)) << error;
     }
-    for (const SharedCodec codec : {SharedCodec{"PCMU", TestPeers::ERtpCodec::PCMU, 0},
-                                    SharedCodec{"PCMA", TestPeers::ERtpCodec::PCMA, 8},
-                                    SharedCodec{"G722", TestPeers::ERtpCodec::G722, 9}}) {
+    for (const SharedCodec codec :
+         {SharedCodec{"PCMU", TestPeers::ERtpCodec::PCMU, 0}, SharedCodec{"PCMA", TestPeers::ERtpCodec::PCMA, 8},
+          SharedCodec{"G722", TestPeers::ERtpCodec::G722, 9}}) {
         SCOPED_TRACE(codec.name);
         const std::string played = dir.Path() + "/" + codec.name + "-played.wav";
         const std::string input = std::string("wav:baresip-in-") + codec.name;

@@ -139,8 +139,14 @@ namespace {
 // told to; counts calls and notes one made after it was deregistered.
 class XorEncryption : public Encryption {
 public:
-    void encrypt(int, unsigned char* in, unsigned char* out, int bytes, int* written) override { Run(in, out, bytes, written); }
-    void decrypt(int, unsigned char* in, unsigned char* out, int bytes, int* written) override { Run(in, out, bytes, written); }
+    void encrypt(int, unsigned char* in, unsigned char* out, int bytes, int* written) override
+    {
+        Run(in, out, bytes, written);
+    }
+    void decrypt(int, unsigned char* in, unsigned char* out, int bytes, int* written) override
+    {
+        Run(in, out, bytes, written);
+    }
     void encrypt_rtcp(int, unsigned char* in, unsigned char* out, int bytes, int* written) override
     {
         Run(in, out, bytes, written);

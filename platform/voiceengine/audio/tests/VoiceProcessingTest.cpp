@@ -2,8 +2,8 @@
 // of what the playout played, stationary noise and a quiet talker, each
 // measured by its energy once the processing has settled.
 #include "voiceengine/audio/VoiceProcessing.h"
-#include "voiceengine/codecs/AudioCodec.h"
 #include "core/testing/ToneDetector.h"
+#include "voiceengine/codecs/AudioCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +38,7 @@ std::vector<int16_t> SpeechLikeNoise(double seconds, double rms, unsigned seed)
     for (size_t i = 0; i < out.size(); ++i) {
         low = 0.8 * low + 0.2 * white(random);
         const size_t inSyllable = i % (kSecond / 4);
-        const double envelope =
-            inSyllable < kSecond / 5 ? std::sin(kPi * inSyllable / (kSecond / 5)) : 0.0;
+        const double envelope = inSyllable < kSecond / 5 ? std::sin(kPi * inSyllable / (kSecond / 5)) : 0.0;
         // The filter leaves a third of the white level, the envelope 1/sqrt(2).
         const double sample = rms * 3.0 * std::sqrt(2.0) * envelope * low;
         out[i] = static_cast<int16_t>(std::lround(std::clamp(sample, -32767.0, 32767.0)));
@@ -54,8 +53,7 @@ std::vector<int16_t> VoicedSyllables(double seconds, double rms)
     std::vector<int16_t> out(static_cast<size_t>(seconds * kEngineRate));
     for (size_t i = 0; i < out.size(); ++i) {
         const size_t inSyllable = i % (kSecond / 4);
-        const double envelope =
-            inSyllable < kSecond / 5 ? std::sin(kPi * inSyllable / (kSecond / 5)) : 0.0;
+        const double envelope = inSyllable < kSecond / 5 ? std::sin(kPi * inSyllable / (kSecond / 5)) : 0.0;
         double voice = 0.0;
         for (int harmonic = 1; harmonic <= 20; ++harmonic)
             voice += std::sin(2.0 * kPi * 130.0 * harmonic * i / kEngineRate) / harmonic;

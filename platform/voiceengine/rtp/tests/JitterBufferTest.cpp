@@ -499,8 +499,8 @@ TEST(JitterBuffer, ArbitraryInputKeepsEveryFrameSound)
         for (int i = 0; i < 20000; ++i) {
             const uint32_t draw = any(random);
             // Mostly a stream with small disorder, now and then anything.
-            sequence = draw % 50 == 0 ? static_cast<uint16_t>(any(random))
-                                      : static_cast<uint16_t>(sequence + draw % 5 - 1);
+            sequence =
+                draw % 50 == 0 ? static_cast<uint16_t>(any(random)) : static_cast<uint16_t>(sequence + draw % 5 - 1);
             timestamp = draw % 70 == 0 ? any(random) : timestamp + (draw >> 8) % 400;
             const int64_t arrival = static_cast<int64_t>(i) * 10 + static_cast<int64_t>(draw % 300) - 150;
             if (draw % 3 != 0)
