@@ -111,7 +111,7 @@ void CIPCall::End(bool reservation, bool retainAudioDevices)
 {
     static const char* const kMethod = "WEQMedia::CIPCall::End";
     WRTCTrace(Utils::LOG_INFO, kMethod, "Ending Session ID: %d Channel ID: %d Reservation: %d Retain audio devices: %d",
-              m_session.mediaSessionId, m_channelId, reservation ? 1 : 0, retainAudioDevices ? 1 : 0);
+              m_session.mediaSessionId, m_channelId.load(), reservation ? 1 : 0, retainAudioDevices ? 1 : 0);
     bool audioError = false;
     if (m_started) {
         m_started = false;

@@ -19,6 +19,7 @@
 #include "media/wrtc/CallStatistics.h"
 #include "media/wrtc/VoiceEngineHolder.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -117,7 +118,8 @@ private:
 
     int32_t m_8021pTag = -1;
     int32_t m_dscp = 0;
-    int32_t m_channelId = -1;
+    // Read by the engine's threads through the pool (the encryption hooks).
+    std::atomic<int32_t> m_channelId{-1};
     bool m_started = false;
     bool m_srtpEnabled = false;
     bool m_outOfBandDTMF = false;

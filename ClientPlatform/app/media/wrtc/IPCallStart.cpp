@@ -148,7 +148,7 @@ void CIPCall::SetupCodecs(const KeyChanges& keys)
     }
     WRTCTrace(Utils::LOG_INFO, kMethod,
               "Set codecs for session ID: %d Channel ID: %d TX codec: %s RX codec: %s Srtp Key Updated: %d",
-              m_session.mediaSessionId, m_channelId, GetCodecInfo(1).GetString(), GetCodecInfo(0).GetString(),
+              m_session.mediaSessionId, m_channelId.load(), GetCodecInfo(1).GetString(), GetCodecInfo(0).GetString(),
               keys.local || keys.remote ? 1 : 0);
 }
 
@@ -215,7 +215,7 @@ void CIPCall::Start(const Utils::CMediaSession& session, bool muted, bool srtp)
     SetMute(muted);
     WRTCTrace(Utils::LOG_INFO, kMethod,
               "Started Audio session ID: %d Channel ID: %d Destination IP: %ls Destination port: %d",
-              m_session.mediaSessionId, m_channelId, audio.remoteAddress.GetHost().GetString(),
+              m_session.mediaSessionId, m_channelId.load(), audio.remoteAddress.GetHost().GetString(),
               audio.remoteAddress.GetPort());
 }
 
