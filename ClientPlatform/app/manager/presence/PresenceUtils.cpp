@@ -76,14 +76,27 @@ bool MakeListURI(Utils::CStringW& out, const Utils::CStringW& uri, const Utils::
 etPresenceState PresenceStateToActivity(int32_t state)
 {
     switch (state) {
-    case 0: return 1;
-    case 1: case 14: return 29;
-    case 2: case 3: return 3;
-    case 4: case 5: return 12;
-    case 6: return 5;
-    case 9: case 12: return 0;
-    case 11: case 13: return 23;
-    default: return 27;
+    case 0:
+        return 1;
+    case 1:
+    case 14:
+        return 29;
+    case 2:
+    case 3:
+        return 3;
+    case 4:
+    case 5:
+        return 12;
+    case 6:
+        return 5;
+    case 9:
+    case 12:
+        return 0;
+    case 11:
+    case 13:
+        return 23;
+    default:
+        return 27;
     }
 }
 
@@ -122,11 +135,17 @@ int32_t ClassTextToChannel(const Utils::CStringW& classText)
 Utils::CStringW ChannelToClassText(int32_t channel)
 {
     switch (channel) {
-    case 0: return L"Qelto Application";
-    case 1: return L"Enterprise IM";
-    case 4: return L"Video";
-    case 5: case 6: return L"Phone";
-    default: return Utils::CStringW();
+    case 0:
+        return L"Qelto Application";
+    case 1:
+        return L"Enterprise IM";
+    case 4:
+        return L"Video";
+    case 5:
+    case 6:
+        return L"Phone";
+    default:
+        return Utils::CStringW();
     }
 }
 
@@ -139,21 +158,39 @@ void TupleToElement(const SipEvents::CPresenceTuple& tuple, CPresenceElement& el
         element.state = tuple.classText == L"enterprise im" ? 1 : 0;
     if (tuple.activities.GetCount() > 0) {
         switch (FirstActivity(tuple)) {
-        case 0: case 31: element.state = 9; break;
-        case 1: element.state = 0; break;
-        case 3: element.state = 2; break;
-        case 5: element.state = 6; break;
-        case 12: element.state = 4; break;
-        case 23: case 26: element.state = 13; break;
-        case 29: element.state = 1; break;
-        default: element.state = -1; break;
+        case 0:
+        case 31:
+            element.state = 9;
+            break;
+        case 1:
+            element.state = 0;
+            break;
+        case 3:
+            element.state = 2;
+            break;
+        case 5:
+            element.state = 6;
+            break;
+        case 12:
+            element.state = 4;
+            break;
+        case 23:
+        case 26:
+            element.state = 13;
+            break;
+        case 29:
+            element.state = 1;
+            break;
+        default:
+            element.state = -1;
+            break;
         }
     }
     const struct {
         const wchar_t* text;
         int32_t code;
-    } classes[] = {{L"Qelto.WJC", 0}, {L"Qelto.WJA", 4},   {L"Qelto.WJPS", 3}, {L"Qelto.Phone", 2},
-                   {L"Qelto.KLWV", 6}, {L"OCS", 1}};
+    } classes[] = {{L"Qelto.WJC", 0},   {L"Qelto.WJA", 4},  {L"Qelto.WJPS", 3},
+                   {L"Qelto.Phone", 2}, {L"Qelto.KLWV", 6}, {L"OCS", 1}};
     element.vClass = -1;
     for (const auto& entry : classes)
         if (tuple.deviceClass == entry.text)
@@ -167,17 +204,45 @@ void TupleToElement(const SipEvents::CPresenceTuple& tuple, CPresenceElement& el
 void PersonTupleToElement(const SipEvents::CPresenceTuple& tuple, CPresenceElement& element)
 {
     switch (FirstActivity(tuple)) {
-    case 0: case 31: element.state = 9; break;
-    case 1: element.state = 0; break;
-    case 2: case 5: case 24: element.state = 6; break;
-    case 3: element.state = 2; break;
-    case 7: element.state = 11; break;
-    case 11: element.state = 8; break;
-    case 12: element.state = 4; break;
-    case 14: case 23: case 26: element.state = 13; break;
-    case 16: element.state = 10; break;
-    case 27: case 29: element.state = 1; break;
-    default: element.state = 15; break;
+    case 0:
+    case 31:
+        element.state = 9;
+        break;
+    case 1:
+        element.state = 0;
+        break;
+    case 2:
+    case 5:
+    case 24:
+        element.state = 6;
+        break;
+    case 3:
+        element.state = 2;
+        break;
+    case 7:
+        element.state = 11;
+        break;
+    case 11:
+        element.state = 8;
+        break;
+    case 12:
+        element.state = 4;
+        break;
+    case 14:
+    case 23:
+    case 26:
+        element.state = 13;
+        break;
+    case 16:
+        element.state = 10;
+        break;
+    case 27:
+    case 29:
+        element.state = 1;
+        break;
+    default:
+        element.state = 15;
+        break;
     }
     if (tuple.deviceClass == L"person")
         element.vClass = 5;

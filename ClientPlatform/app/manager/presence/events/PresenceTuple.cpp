@@ -5,11 +5,13 @@
 namespace SipEvents {
 
 const wchar_t* const kActivityTexts[kActivityCount] = {
-    L"unavailable", L"available", L"appointment", L"away", L"breakfast", L"busy", L"dinner", L"holiday",
-    L"in-transit", L"looking-for-work", L"meal", L"meeting", L"on-the-phone", L"performance",
-    L"permanent-absence", L"playing", L"presentation", L"shopping", L"sleeping", L"spectator", L"steering",
-    L"travel", L"tv", L"vacation", L"working", L"worship", L"out-of-office", L"unknown", L"none", L"offline",
-    L"other", L"do-not-disturb"};
+    L"unavailable", L"available",     L"appointment",  L"away",        L"breakfast",
+    L"busy",        L"dinner",        L"holiday",      L"in-transit",  L"looking-for-work",
+    L"meal",        L"meeting",       L"on-the-phone", L"performance", L"permanent-absence",
+    L"playing",     L"presentation",  L"shopping",     L"sleeping",    L"spectator",
+    L"steering",    L"travel",        L"tv",           L"vacation",    L"working",
+    L"worship",     L"out-of-office", L"unknown",      L"none",        L"offline",
+    L"other",       L"do-not-disturb"};
 
 bool IsOlderThan(const CPresenceTuple& a, const CPresenceTuple& b)
 {

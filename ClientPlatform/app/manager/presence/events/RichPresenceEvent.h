@@ -23,11 +23,26 @@ class CMarkup;
 namespace SipEvents {
 
 // An RLMI resource, held in a CWatcher's five texts.
-inline Utils::CStringW& ResourceUri(CWatcher& r) { return r.id; }
-inline Utils::CStringW& ResourceName(CWatcher& r) { return r.status; }
-inline Utils::CStringW& ResourceCid(CWatcher& r) { return r.event; }
-inline Utils::CStringW& ResourceInstanceId(CWatcher& r) { return r.displayName; }
-inline Utils::CStringW& ResourceState(CWatcher& r) { return r.uri; }
+inline Utils::CStringW& ResourceUri(CWatcher& r)
+{
+    return r.id;
+}
+inline Utils::CStringW& ResourceName(CWatcher& r)
+{
+    return r.status;
+}
+inline Utils::CStringW& ResourceCid(CWatcher& r)
+{
+    return r.event;
+}
+inline Utils::CStringW& ResourceInstanceId(CWatcher& r)
+{
+    return r.displayName;
+}
+inline Utils::CStringW& ResourceState(CWatcher& r)
+{
+    return r.uri;
+}
 
 class CRichPresenceEvent : public CSIPBaseEvent {
 public:

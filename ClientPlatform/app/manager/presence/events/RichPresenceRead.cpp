@@ -140,8 +140,7 @@ void CRichPresenceEvent::ReadTupleActivities(XML::CMarkup& xml, CPresenceTuple& 
         tuple.retention = 2;
     else if (retention == L"standard")
         tuple.retention = 0;
-    const Utils::CStringW disposition =
-        Lower(xml.GetElemAttrib((m_availabilityPrefix + L":disposition").GetString()));
+    const Utils::CStringW disposition = Lower(xml.GetElemAttrib((m_availabilityPrefix + L":disposition").GetString()));
     if (disposition == L"manual")
         tuple.disposition = 1;
     else if (disposition == L"maximum")
@@ -299,7 +298,8 @@ bool CRichPresenceEvent::parseXML(const Utils::CStringW& body)
         if (m_all.GetCount() > 0)
             SelectTuples(instantMessaging);
         if (person.classText == L"person") {
-            person.contact = PersonContact(m_selected.GetCount() > 0 ? m_selected.GetAt(0)->contact : Utils::CStringW());
+            person.contact =
+                PersonContact(m_selected.GetCount() > 0 ? m_selected.GetAt(0)->contact : Utils::CStringW());
             if (!person.contact.IsEmpty())
                 m_selected.Add(person);
         }

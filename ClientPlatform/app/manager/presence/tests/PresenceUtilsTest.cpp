@@ -18,8 +18,15 @@ TEST(PresenceUtilsTest, ClassTextsAndChannels)
     const struct {
         const wchar_t* text;
         int32_t channel;
-    } rows[] = {{L"phone", 5},         {L"PHONE", 5}, {L"Phone", 5}, {L"phone ", -1}, {L"Enterprise IM", 1},
-                {L"video", 4},         {L"Qelto Application", 0},   {L"internet im", 2}, {L"", -1}};
+    } rows[] = {{L"phone", 5},
+                {L"PHONE", 5},
+                {L"Phone", 5},
+                {L"phone ", -1},
+                {L"Enterprise IM", 1},
+                {L"video", 4},
+                {L"Qelto Application", 0},
+                {L"internet im", 2},
+                {L"", -1}};
     for (const auto& row : rows)
         EXPECT_EQ(row.channel, PresenceUtils::ClassTextToChannel(row.text)) << Str(row.text).size();
     const wchar_t* texts[] = {L"Qelto Application", L"Enterprise IM", L"", L"", L"Video", L"Phone", L"Phone", L""};
@@ -30,8 +37,8 @@ TEST(PresenceUtilsTest, ClassTextsAndChannels)
 TEST(PresenceUtilsTest, StatesToActivitiesAndBack)
 {
     const int activity[] = {1, 29, 3, 3, 12, 12, 5, 27, 27, 0, 27, 23, 0, 23, 29, 27, 27};
-    const bool manual[] = {true, false, true, true, false, false, true, true, true,
-                           true, true, true, false, true, false, true, true};
+    const bool manual[] = {true, false, true, true,  false, false, true, true, true,
+                           true, true,  true, false, true,  false, true, true};
     for (int state = 0; state <= 16; ++state) {
         EXPECT_EQ(activity[state], PresenceUtils::PresenceStateToActivity(state)) << state;
         EXPECT_EQ(manual[state], PresenceUtils::IsManualPresenceState(state)) << state;
@@ -104,11 +111,11 @@ TEST(PresenceUtilsTest, PersonTupleToElement)
     const struct {
         int activity;
         int32_t state;
-    } rows[] = {{-1, 15}, {0, 9}, {31, 9}, {1, 0},  {2, 6},   {5, 6},  {24, 6}, {3, 2},  {7, 11}, {11, 8},
+    } rows[] = {{-1, 15}, {0, 9},   {31, 9},  {1, 0},   {2, 6},   {5, 6},  {24, 6}, {3, 2},   {7, 11}, {11, 8},
                 {12, 4},  {14, 13}, {23, 13}, {26, 13}, {16, 10}, {27, 1}, {29, 1}, {30, 15}, {4, 15}};
     for (const auto& row : rows) {
-        CPresenceTuple person = row.activity < 0 ? Tuple(L"person", 0, {}, L"person")
-                                                 : Tuple(L"person", 0, {row.activity}, L"person");
+        CPresenceTuple person =
+            row.activity < 0 ? Tuple(L"person", 0, {}, L"person") : Tuple(L"person", 0, {row.activity}, L"person");
         CPresenceElement element;
         PresenceUtils::PersonTupleToElement(person, element);
         EXPECT_EQ(row.state, element.state) << row.activity;

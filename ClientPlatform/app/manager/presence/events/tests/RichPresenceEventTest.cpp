@@ -1,8 +1,8 @@
+#include "manager/presence/events/RichPresenceEvent.h"
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/TestConfiguration.h"
 #include "core/testing/TestText.h"
 #include "manager/config/ConfigurationManager.h"
-#include "manager/presence/events/RichPresenceEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -67,23 +67,33 @@ TEST(RichPresenceEventTest, SelectsTheBestTuplePerCategory)
         std::vector<std::wstring> selected;
     } rows[] = {
         {"higher priority wins", false, Tuple(L"p1", L"phone", L"0.5") + Tuple(L"p2", L"phone", L"0.9"), {L"p2"}},
-        {"equal priority, later timestamp", false,
+        {"equal priority, later timestamp",
+         false,
          Tuple(L"p1", L"phone", L"0.5", t11) + Tuple(L"p2", L"phone", L"0.5", t10) +
              Tuple(L"p3", L"Phone", L"0.5", t11),
          {L"p1"}},
-        {"equal priority, later one newer", false,
-         Tuple(L"p1", L"phone", L"0.5", t10) + Tuple(L"p2", L"phone", L"0.5", t11), {L"p2"}},
-        {"only the first has a timestamp", false, Tuple(L"p1", L"phone", L"0.5", t10) + Tuple(L"p2", L"phone", L"0.5"),
+        {"equal priority, later one newer",
+         false,
+         Tuple(L"p1", L"phone", L"0.5", t10) + Tuple(L"p2", L"phone", L"0.5", t11),
+         {L"p2"}},
+        {"only the first has a timestamp",
+         false,
+         Tuple(L"p1", L"phone", L"0.5", t10) + Tuple(L"p2", L"phone", L"0.5"),
          {L"p1"}},
-        {"category order", false,
+        {"category order",
+         false,
          Tuple(L"n", L"qelto application", L"0.5", L"", L"Note") + Tuple(L"v", L"video", L"0.5") +
              Tuple(L"m", L"qelto application", L"0.5", L"", L"Manual Disposition") + Tuple(L"p", L"phone", L"0.5"),
          {L"p", L"v", L"m", L"n"}},
-        {"other application contact never selected", true,
-         Tuple(L"x", L"qelto application", L"0.9", L"", L"Calendar"), {}},
+        {"other application contact never selected",
+         true,
+         Tuple(L"x", L"qelto application", L"0.9", L"", L"Calendar"),
+         {}},
         {"open OCS beats closed", true, closedOcs + openOcs, {L"e2"}},
-        {"no IM without instant messaging", false,
-         closedOcs + openOcs + Tuple(L"i", L"internet im", L"0.5") + Tuple(L"u", L"other", L"0.5"), {}},
+        {"no IM without instant messaging",
+         false,
+         closedOcs + openOcs + Tuple(L"i", L"internet im", L"0.5") + Tuple(L"u", L"other", L"0.5"),
+         {}},
         {"internet IM with instant messaging", true, Tuple(L"i", L"internet im", L"0.5"), {L"i"}},
     };
     for (const auto& row : rows) {
@@ -138,9 +148,11 @@ TEST(RichPresenceEventTest, FindsNamespacePrefixesInTheStartTag)
 TEST(RichPresenceEventTest, PrefixedPidfElementsAreNotRead)
 {
     CRichPresenceEvent body;
-    ASSERT_TRUE(body.parseXML(
-        L"<p:presence xmlns:p=\"urn:ietf:params:xml:ns:pidf\" entity=\"sip:x\"/>"
-        L""));
+    // A prefixed root is no "presence" element.
+    ASSERT_TRUE(body.parseXML(L"<p:presence xmlns:p=\"urn:ietf:params:xml:ns:pidf\" entity=\"sip:x\">"
+                              L"<p:tuple id=\"t\"/></p:presence>"));
+    EXPECT_EQ(0u, body.GetAllTuples().GetCount());
+    EXPECT_TRUE(body.GetEntity().IsEmpty());
     ASSERT_TRUE(body.parseXML(L"<presence xmlns:p=\"urn:ietf:params:xml:ns:pidf\" entity=\"sip:x\">"
                               L"<p:tuple id=\"t\"><p:status><p:basic>open</p:basic></p:status>"
                               L"<class>phone</class><p:contact priority=\"0.5\">sip:c</p:contact>"
@@ -243,8 +255,7 @@ TEST(RichPresenceEventTest, ParseSlots)
     ASSERT_TRUE(body.ParseSlots(Doc(
         Tuple(L"n1", L"qelto application", L"0.5", L"<note>away till 3</note>", L"Note") +
         Tuple(L"p1", L"phone", L"0.9") + Tuple(L"p2", L"phone", L"0.5") + Tuple(L"v1", L"video", L"0.5") +
-        Tuple(L"m1", L"qelto application", L"0.5", L"", L"Manual Disposition") +
-        Tuple(L"x", L"enterprise im", L"0.9") +
+        Tuple(L"m1", L"qelto application", L"0.5", L"", L"Manual Disposition") + Tuple(L"x", L"enterprise im", L"0.9") +
         L"<dm:person id=\"me\"><rp:activities><rp:busy/></rp:activities></dm:person>")));
     EXPECT_EQ(CStringW(L"p1"), body.GetPhoneSlot().id);
     EXPECT_EQ(CStringW(L"v1"), body.GetVideoSlot().id);
@@ -281,13 +292,14 @@ TEST(RichPresenceEventTest, BuildWritesTheTuplesAsPidf)
     CRichPresenceEvent body;
     body.SetClock([] { return At(5); });
     body.SetEntity(L"sip:2001@pres.test");
-    EXPECT_EQ(std::wstring(L"<?xml version=\"1.0\" encoding='UTF-8' ?>\r\n"
-                       L"<presence xmlns=\"urn:ietf:params:xml:ns:pidf\" "
-                       L"xmlns:ep=\"urn:ietf:params:xml:ns:pidf:status:rpid-status\" "
-                       L"xmlns:r=\"urn:ietf:params:xml:ns:pidf:rpid\" "
-                       L"xmlns:qzqz=\"urn:qelto:params:xml:ns:pidf:availability\" "
-                       L"xmlns:qzcl=\"urn:qelto:params:xml:ns:pidf:device-class\" entity=\"sip:2001@pres.test\"/>\r\n"),
-              TestText::Str(body.build()));
+    EXPECT_EQ(
+        std::wstring(L"<?xml version=\"1.0\" encoding='UTF-8' ?>\r\n"
+                     L"<presence xmlns=\"urn:ietf:params:xml:ns:pidf\" "
+                     L"xmlns:ep=\"urn:ietf:params:xml:ns:pidf:status:rpid-status\" "
+                     L"xmlns:r=\"urn:ietf:params:xml:ns:pidf:rpid\" "
+                     L"xmlns:qzqz=\"urn:qelto:params:xml:ns:pidf:availability\" "
+                     L"xmlns:qzcl=\"urn:qelto:params:xml:ns:pidf:device-class\" entity=\"sip:2001@pres.test\"/>\r\n"),
+        TestText::Str(body.build()));
 
     CPresenceTuple phone;
     phone.id = L"phone_1";
@@ -313,24 +325,25 @@ TEST(RichPresenceEventTest, BuildWritesTheTuplesAsPidf)
     body.SelectedTuples().Add(phone);
     body.SelectedTuples().Add(note);
     const CStringW first = body.build();
-    EXPECT_EQ(std::wstring(L"<?xml version=\"1.0\" encoding='UTF-8' ?>\r\n"
-                           L"<presence xmlns=\"urn:ietf:params:xml:ns:pidf\" "
-                           L"xmlns:ep=\"urn:ietf:params:xml:ns:pidf:status:rpid-status\" "
-                           L"xmlns:r=\"urn:ietf:params:xml:ns:pidf:rpid\" "
-                           L"xmlns:qzqz=\"urn:qelto:params:xml:ns:pidf:availability\" "
-                           L"xmlns:qzcl=\"urn:qelto:params:xml:ns:pidf:device-class\" entity=\"sip:2001@pres.test\">\r\n"
-                           L"<tuple id=\"phone_1\">\r\n<status>\r\n<basic>closed</basic>\r\n</status>\r\n"
-                           L"<r:activities qzqz:retention=\"remove\">\r\n<r:available/>\r\n"
-                           L"<qzqz:do-not-disturb/>\r\n</r:activities>\r\n<r:class>phone</r:class>\r\n"
-                           L"<qzcl:vClass/>\r\n<contact priority=\"0.80\">sip:2001@pres.test</contact>\r\n"
-                           L"<timestamp>2024-03-02T09:30:05Z</timestamp>\r\n</tuple>\r\n"
-                           L"<tuple id=\"n\">\r\n<status>\r\n<basic>open</basic>\r\n</status>\r\n"
-                           L"<r:activities qzqz:disposition=\"manual\" qzqz:retention=\"standard\">\r\n"
-                           L"<qzqz:out-of-office/>\r\n<qzqz:offline/>\r\n</r:activities>\r\n"
-                           L"<note>a &lt;b&gt;</note>\r\n<r:class>qelto application</r:class>\r\n"
-                           L"<qzcl:vClass>OCS</qzcl:vClass>\r\n<contact priority=\"0.80\">Note</contact>\r\n"
-                           L"<timestamp>2024-03-02T09:30:05Z</timestamp>\r\n</tuple>\r\n</presence>\r\n"),
-              TestText::Str(first));
+    EXPECT_EQ(
+        std::wstring(L"<?xml version=\"1.0\" encoding='UTF-8' ?>\r\n"
+                     L"<presence xmlns=\"urn:ietf:params:xml:ns:pidf\" "
+                     L"xmlns:ep=\"urn:ietf:params:xml:ns:pidf:status:rpid-status\" "
+                     L"xmlns:r=\"urn:ietf:params:xml:ns:pidf:rpid\" "
+                     L"xmlns:qzqz=\"urn:qelto:params:xml:ns:pidf:availability\" "
+                     L"xmlns:qzcl=\"urn:qelto:params:xml:ns:pidf:device-class\" entity=\"sip:2001@pres.test\">\r\n"
+                     L"<tuple id=\"phone_1\">\r\n<status>\r\n<basic>closed</basic>\r\n</status>\r\n"
+                     L"<r:activities qzqz:retention=\"remove\">\r\n<r:available/>\r\n"
+                     L"<qzqz:do-not-disturb/>\r\n</r:activities>\r\n<r:class>phone</r:class>\r\n"
+                     L"<qzcl:vClass/>\r\n<contact priority=\"0.80\">sip:2001@pres.test</contact>\r\n"
+                     L"<timestamp>2024-03-02T09:30:05Z</timestamp>\r\n</tuple>\r\n"
+                     L"<tuple id=\"n\">\r\n<status>\r\n<basic>open</basic>\r\n</status>\r\n"
+                     L"<r:activities qzqz:disposition=\"manual\" qzqz:retention=\"standard\">\r\n"
+                     L"<qzqz:out-of-office/>\r\n<qzqz:offline/>\r\n</r:activities>\r\n"
+                     L"<note>a &lt;b&gt;</note>\r\n<r:class>qelto application</r:class>\r\n"
+                     L"<qzcl:vClass>OCS</qzcl:vClass>\r\n<contact priority=\"0.80\">Note</contact>\r\n"
+                     L"<timestamp>2024-03-02T09:30:05Z</timestamp>\r\n</tuple>\r\n</presence>\r\n"),
+        TestText::Str(first));
     body.SetClock([] { return At(6); });
     CStringW second = body.build();
     EXPECT_EQ(2, second.Replace(L"09:30:06Z", L"09:30:05Z"));
