@@ -4,6 +4,7 @@
 // presence subscriptions.
 #include "core/data/PresenceRecords.h"
 #include "manager/presence/events/PresenceTuple.h"
+#include "manager/presence/events/RichPresenceEvent.h"
 
 namespace PresenceUtils {
 
@@ -33,5 +34,12 @@ void StateToUserTuple(int32_t state, SipEvents::CPresenceTuple& tuple);
 // The user's note tuple.
 void NoteToTuple(const Utils::CStringW& note, SipEvents::CPresenceTuple& tuple);
 bool IsManualDispositionTuple(const SipEvents::CPresenceTuple& tuple);
+
+// A presence NOTIFY body part read into the presence record: presentity
+// (without the text up to "pres:"), one channel element per channel tuple,
+// the first person as the person element. One working element serves all
+// tuples, so a field one tuple leaves unset keeps the previous tuple's
+// value. False when the body does not read.
+bool ParseNotificationAttachment(const Utils::CStringW& body, CPresenceData& data);
 
 } // namespace PresenceUtils
