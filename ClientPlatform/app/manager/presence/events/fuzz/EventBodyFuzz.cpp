@@ -3,7 +3,8 @@
 //   0 contact-centre information (read, cloned, its client part written and
 //     read back to the same bytes), 1 feature status, 2 client-configuration
 //     profile, 3 watcher information (read, the approving document built and
-//     read again).
+//     read again), 4 rich presence (read as a list, then selected and
+//     built, then into slots).
 // Any input must read without a crash or hang.
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "manager/presence/events/CCInfoEvent.h"
 #include "manager/presence/events/FeatureStatusEvent.h"
 #include "manager/presence/events/KFWProfileEvent.h"
+#include "manager/presence/events/RichPresenceEvent.h"
 #include "manager/presence/events/WatcherInfoEvent.h"
 
 namespace {
@@ -58,6 +60,15 @@ void WatcherInfo(const Utils::CStringW& body)
     Check(reread.parseXML(built), "a built watcher-information document does not read");
 }
 
+void RichPresence(const Utils::CStringW& body)
+{
+    SipEvents::CRichPresenceEvent presence;
+    presence.ParseRlmi(body);
+    if (presence.parseXML(body))
+        presence.build();
+    presence.ParseSlots(body);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -66,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const std::wstring text(data + 1, data + size);
     const Utils::CStringW body(text.c_str());
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
     case 0:
         ContactCentre(body);
         break;
@@ -76,8 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 2:
         SipEvents::CKFWProfileEvent().parseXML(body);
         break;
-    default:
+    case 3:
         WatcherInfo(body);
+        break;
+    default:
+        RichPresence(body);
         break;
     }
     return 0;
