@@ -198,8 +198,7 @@ TEST(PresenceUtilsTest, NotificationBodyToPresenceData)
     // Text before "pres:" goes with it; a person alone gives no channel.
     CPresenceData second;
     ASSERT_TRUE(PresenceUtils::ParseNotificationAttachment(
-        Body(L"x pres:2002@pres.test", L"<person id=\"a\"><r:activities><r:busy/></r:activities></person>"),
-        second));
+        Body(L"x pres:2002@pres.test", L"<person id=\"a\"><r:activities><r:busy/></r:activities></person>"), second));
     EXPECT_EQ(std::wstring(L"2002@pres.test"), Str(second.presentity));
     EXPECT_EQ(0u, second.channelData.GetCount());
     ASSERT_TRUE(second.personData.IsSet());
