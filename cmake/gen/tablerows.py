@@ -17,6 +17,7 @@ The generators find this module on PYTHONPATH, which the build sets
 (cmake/Qelto.cmake); run by hand, set PYTHONPATH=<top>/cmake/gen.
 Standard library only.
 """
+import os
 import sys
 from collections import namedtuple
 
@@ -91,6 +92,18 @@ def split_fields(text, separator):
         i += 1
     fields.append("".join(field))
     return fields
+
+
+def write_text(out_dir, relative, text):
+    """Writes a generated source to out_dir/relative (folders made as
+    needed) through a temporary file, so that a build never compiles half
+    a file; the path written."""
+    path = os.path.join(out_dir, *relative.split("/"))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path + ".tmp", "w", encoding="utf-8") as fh:
+        fh.write(text)
+    os.replace(path + ".tmp", path)
+    return path
 
 
 def report(error):
