@@ -36,7 +36,7 @@ protected:
         ASSERT_EQ(hardware->SetPlayoutDevice(calltest::DeviceIndex(*hardware, true, "null")), 0);
         ASSERT_EQ(hardware->SetRecordingDevice(calltest::DeviceIndex(*hardware, false, "null")), 0);
         adaptor->SetMediaPortRange(32000, 32100);
-        calltest::SessionSpec a, b;
+        calltest::SessionPlan a, b;
         a.id = 1;
         b.id = 2;
         sessionA = calltest::MakeSession(a);

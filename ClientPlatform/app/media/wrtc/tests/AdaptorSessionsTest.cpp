@@ -24,7 +24,7 @@
 
 using namespace WEQMedia;
 using calltest::MakeSession;
-using calltest::SessionSpec;
+using calltest::SessionPlan;
 
 namespace {
 
@@ -48,14 +48,14 @@ protected:
     // A session with its own id, sending to a port nobody reads.
     static Utils::CMediaSession Session(int32_t id, int32_t suite = 0, int32_t options = 0)
     {
-        SessionSpec spec;
-        spec.id = id;
-        spec.remotePort = 9000;
-        spec.suite = suite;
-        spec.options = options;
-        spec.localKey = 0x11;
-        spec.remoteKey = 0x22;
-        return MakeSession(spec);
+        SessionPlan plan;
+        plan.id = id;
+        plan.remotePort = 9000;
+        plan.suite = suite;
+        plan.options = options;
+        plan.localKey = 0x11;
+        plan.remoteKey = 0x22;
+        return MakeSession(plan);
     }
 
     std::shared_ptr<CWRTCAudioAdaptor> adaptor;

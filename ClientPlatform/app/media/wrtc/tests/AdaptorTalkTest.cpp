@@ -63,7 +63,7 @@ protected:
             EXPECT_EQ(hardware->SetRecordingDevice(calltest::DeviceIndex(*hardware, false, "null")), 0);
             adaptor->SetMediaPortRange(31000, 31100);
 
-            calltest::SessionSpec a, b;
+            calltest::SessionPlan a, b;
             a.id = 1;
             b.id = 2;
             a.suite = b.suite = suite;

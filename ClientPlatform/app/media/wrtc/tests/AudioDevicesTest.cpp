@@ -158,9 +158,9 @@ TEST_F(AudioDevicesTest, PlaybackVolumeScalesEveryCall)
     auto pool = CIPSessionsPool::Instance();
     std::vector<std::shared_ptr<CIPCall>> calls;
     for (const int32_t id : {1, 2, 3}) {
-        calltest::SessionSpec spec;
-        spec.id = id;
-        calls.push_back(CIPCall::Create(calltest::MakeSession(spec)));
+        calltest::SessionPlan plan;
+        plan.id = id;
+        calls.push_back(CIPCall::Create(calltest::MakeSession(plan)));
         if (id != 1)
             calls.back()->AllocateLocalResources(Utils::CHostAddress(), 30000, 30100);
         pool->Add(calls.back());

@@ -47,15 +47,15 @@ TEST(AudioDtmfTest, ADigitGoesIntoEveryCall)
     UdpReceiver farEnds[2];
     std::vector<std::shared_ptr<CIPCall>> calls;
     for (const int32_t id : {1, 2, 3}) {
-        calltest::SessionSpec spec;
-        spec.id = id;
-        spec.dtmfPayload = kEventPayload;
+        calltest::SessionPlan plan;
+        plan.id = id;
+        plan.dtmfPayload = kEventPayload;
         if (id != 1)
-            spec.remotePort = farEnds[id - 2].Port();
-        calls.push_back(CIPCall::Create(calltest::MakeSession(spec)));
+            plan.remotePort = farEnds[id - 2].Port();
+        calls.push_back(CIPCall::Create(calltest::MakeSession(plan)));
         if (id != 1) {
             calls.back()->AllocateLocalResources(Utils::CHostAddress(), 30000, 30100);
-            Utils::CMediaSession session = calltest::MakeSession(spec);
+            Utils::CMediaSession session = calltest::MakeSession(plan);
             session.GetAudioConnection()->localAddress = calls.back()->GetSession().GetAudioConnection()->localAddress;
             calls.back()->Start(session, false, false);
         }

@@ -13,7 +13,7 @@ namespace calltest {
 constexpr int32_t kMuLawCodec = 4;
 constexpr int32_t kDtmfCodec = 23;
 
-struct SessionSpec {
+struct SessionPlan {
     int32_t id = 1;
     int32_t payloadType = 0;
     int32_t codec = kMuLawCodec;
@@ -26,7 +26,7 @@ struct SessionSpec {
     uint8_t remoteKey = 0; // the far end's
 };
 
-inline void AddCrypto(Utils::CMediaCapabilities& set, const SessionSpec& spec, uint8_t keyByte)
+inline void AddCrypto(Utils::CMediaCapabilities& set, const SessionPlan& plan, uint8_t keyByte)
 {
     uint8_t key[Utils::CKeyParam::kMasterKeySize], salt[Utils::CKeyParam::kMasterSaltSize];
     std::memset(key, keyByte, sizeof key);
@@ -34,30 +34,30 @@ inline void AddCrypto(Utils::CMediaCapabilities& set, const SessionSpec& spec, u
     const int32_t values[3] = {0, 0, 0};
     Utils::CCapabilityCfg configuration;
     configuration.AddCryptoParam(
-        Utils::CCryptoParam(spec.suite, Utils::SRTP_KEY_METHOD_INLINE, key, salt, spec.options, values, 0, 1));
+        Utils::CCryptoParam(plan.suite, Utils::SRTP_KEY_METHOD_INLINE, key, salt, plan.options, values, 0, 1));
     set.AddCapabilityCfg(configuration);
 }
 
-inline Utils::CMediaSession MakeSession(const SessionSpec& spec)
+inline Utils::CMediaSession MakeSession(const SessionPlan& plan)
 {
     Utils::CMediaSession session(1);
-    session.mediaSessionId = spec.id;
+    session.mediaSessionId = plan.id;
     Utils::CBaseMediaConnection& audio = *session.GetAudioConnection();
     audio.localAddress = Utils::CHostAddress(L"127.0.0.1", 0);
-    if (spec.remotePort)
-        audio.remoteAddress = Utils::CHostAddress(L"127.0.0.1", spec.remotePort);
-    Utils::CAudioFormat format(spec.payloadType, spec.codec, 8000, 2, spec.packetSize, 1);
+    if (plan.remotePort)
+        audio.remoteAddress = Utils::CHostAddress(L"127.0.0.1", plan.remotePort);
+    Utils::CAudioFormat format(plan.payloadType, plan.codec, 8000, 2, plan.packetSize, 1);
     audio.txCapabilities.AddFormat(&format);
     audio.rxCapabilities.AddFormat(&format);
-    if (spec.dtmfPayload >= 0) {
+    if (plan.dtmfPayload >= 0) {
         Utils::CMediaFormat events;
-        events.SetCodec(spec.dtmfPayload, kDtmfCodec);
+        events.SetCodec(plan.dtmfPayload, kDtmfCodec);
         audio.txCapabilities.AddFormat(&events);
         audio.rxCapabilities.AddFormat(&events);
     }
-    if (spec.suite) {
-        AddCrypto(audio.txCapabilities, spec, spec.localKey);
-        AddCrypto(audio.rxCapabilities, spec, spec.remoteKey);
+    if (plan.suite) {
+        AddCrypto(audio.txCapabilities, plan, plan.localKey);
+        AddCrypto(audio.rxCapabilities, plan, plan.remoteKey);
     }
     return session;
 }

@@ -21,7 +21,7 @@ using namespace WEQMedia;
 using calltest::DeviceIndex;
 using calltest::HeardMs;
 using calltest::MakeSession;
-using calltest::SessionSpec;
+using calltest::SessionPlan;
 
 namespace {
 
@@ -85,7 +85,7 @@ protected:
             EXPECT_EQ(hardware->SetPlayoutDevice(DeviceIndex(*hardware, true, device)), 0);
             EXPECT_EQ(hardware->SetRecordingDevice(DeviceIndex(*hardware, false, "null")), 0);
 
-            SessionSpec a, b;
+            SessionPlan a, b;
             a.id = 1;
             b.id = 2;
             a.suite = b.suite = setup.suite;

@@ -60,9 +60,9 @@ protected:
 
 TEST_F(IPCallQoSTest, DscpOnlyWithoutATagAndTheMonitoringFlowWhenSet)
 {
-    calltest::SessionSpec spec;
-    spec.remotePort = 9000;
-    auto call = CIPCall::Create(calltest::MakeSession(spec));
+    calltest::SessionPlan plan;
+    plan.remotePort = 9000;
+    auto call = CIPCall::Create(calltest::MakeSession(plan));
     call->SetQoS(46, -1);
     call->WinSetQoS();
     call->WinReSetQoS();

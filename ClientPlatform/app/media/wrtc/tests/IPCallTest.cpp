@@ -16,7 +16,7 @@
 
 using namespace WEQMedia;
 using calltest::MakeSession;
-using calltest::SessionSpec;
+using calltest::SessionPlan;
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(IPCallPortsTest, SearchTakesEvenPortsInOrder)
 {
     HeldPorts held({5002, 5004, 5006, 5008});
     LogCapture log;
-    auto call = CIPCall::Create(MakeSession(SessionSpec()));
+    auto call = CIPCall::Create(MakeSession(SessionPlan()));
     call->AllocateLocalResources(Utils::CHostAddress(), 5001, 5010);
     EXPECT_EQ(LocalPort(*call), 5010);
     EXPECT_GE(call->GetChannelId(), 0);
@@ -78,7 +78,7 @@ TEST(IPCallPortsTest, ExhaustedAndEmptyRangesFail)
 {
     HeldPorts held({6000, 6002});
     LogCapture log;
-    auto call = CIPCall::Create(MakeSession(SessionSpec()));
+    auto call = CIPCall::Create(MakeSession(SessionPlan()));
     EXPECT_THROW(call->AllocateLocalResources(Utils::CHostAddress(), 6000, 6003), audio_error);
     EXPECT_TRUE(Has(log, "Max port number has been reached, no available ports found. Stopped searching."));
     EXPECT_TRUE(Has(log, "in port range from 6000 to 6002 last tried port 6002"));
@@ -87,7 +87,7 @@ TEST(IPCallPortsTest, ExhaustedAndEmptyRangesFail)
     EXPECT_THROW(call->AllocateLocalResources(Utils::CHostAddress(), 5005, 5005), audio_error);
     EXPECT_TRUE(Has(log, "Invalid port range: min port 5006 max port 5004"));
 
-    Utils::CMediaSession noHost = MakeSession(SessionSpec());
+    Utils::CMediaSession noHost = MakeSession(SessionPlan());
     noHost.GetAudioConnection()->localAddress = Utils::CHostAddress();
     EXPECT_THROW(CIPCall::Create(noHost)->AllocateLocalResources(Utils::CHostAddress(), 7000, 7010), audio_error);
     EXPECT_TRUE(Has(log, "Empty local IP address of audio connection"));
@@ -95,7 +95,7 @@ TEST(IPCallPortsTest, ExhaustedAndEmptyRangesFail)
 
 TEST(IPCallCodecTest, EngineCodecForAFormat)
 {
-    auto call = CIPCall::Create(MakeSession(SessionSpec()));
+    auto call = CIPCall::Create(MakeSession(SessionPlan()));
     qvoe::CodecInst codec{};
     // G.729 prefers the engine codec of 80 times the format's packet size;
     // with none fitting, the last of its payload type.
@@ -120,13 +120,13 @@ TEST(IPCallCodecTest, EngineCodecForAFormat)
 
 TEST(IPCallCodecTest, StartWithAnUnknownPayloadTypeIsACodecMismatch)
 {
-    SessionSpec spec;
-    spec.payloadType = 77;
-    spec.remotePort = 9000;
-    auto call = CIPCall::Create(MakeSession(spec));
+    SessionPlan plan;
+    plan.payloadType = 77;
+    plan.remotePort = 9000;
+    auto call = CIPCall::Create(MakeSession(plan));
     call->AllocateLocalResources(Utils::CHostAddress(), 20000, 20100);
     try {
-        call->Start(MakeSession(spec), false, false);
+        call->Start(MakeSession(plan), false, false);
         ADD_FAILURE() << "no exception";
     } catch (const clientplatform_error& error) {
         EXPECT_EQ(error.GetCode(), 502);
@@ -139,10 +139,10 @@ TEST(IPCallCodecTest, StartWithAnUnknownPayloadTypeIsACodecMismatch)
 
 TEST(IPCallLifecycleTest, RestartKeepsTheChannelAndEndDecidesOnTheReservation)
 {
-    SessionSpec spec;
-    spec.remotePort = 9000;
-    spec.dtmfPayload = 101;
-    auto call = CIPCall::Create(MakeSession(spec));
+    SessionPlan plan;
+    plan.remotePort = 9000;
+    plan.dtmfPayload = 101;
+    auto call = CIPCall::Create(MakeSession(plan));
     call->AllocateLocalResources(Utils::CHostAddress(), 20000, 20100);
     const int channel = call->GetChannelId();
     const uint16_t port = LocalPort(*call);
@@ -177,7 +177,7 @@ TEST(IPCallLifecycleTest, RestartKeepsTheChannelAndEndDecidesOnTheReservation)
 
 TEST(IPCallControlsTest, QoSValuesAreCheckedBeforeTheyAreStored)
 {
-    auto call = CIPCall::Create(MakeSession(SessionSpec()));
+    auto call = CIPCall::Create(MakeSession(SessionPlan()));
     const struct {
         int dscp, tag;
         int storedDscp, storedTag;
@@ -201,16 +201,16 @@ TEST(IPCallControlsTest, CryptoTypeBySuiteAndOptions)
     } cases[] = {{1, 5, 9}, {1, 1, 7}, {1, 4, 3}, {1, 0, 4}, {1, 2, 4}, {2, 5, 9},
                  {2, 1, 8}, {2, 4, 3}, {2, 0, 5}, {3, 0, 0}, {0, 0, 0}};
     for (const auto& c : cases) {
-        SessionSpec spec;
-        spec.suite = c.suite;
-        spec.options = c.options;
-        EXPECT_EQ(CIPCall::Create(MakeSession(spec))->GetCryptoType(), c.type) << c.suite << "/" << c.options;
+        SessionPlan plan;
+        plan.suite = c.suite;
+        plan.options = c.options;
+        EXPECT_EQ(CIPCall::Create(MakeSession(plan))->GetCryptoType(), c.type) << c.suite << "/" << c.options;
     }
 }
 
 TEST(IPCallControlsTest, CodecInfoAndVolumeBeforeTheChannel)
 {
-    auto call = CIPCall::Create(MakeSession(SessionSpec()));
+    auto call = CIPCall::Create(MakeSession(SessionPlan()));
     EXPECT_STREQ(call->GetCodecInfo(1).GetString(), "G.711 Mu-Law\\8000\\64");
     EXPECT_STREQ(call->GetCodecInfo(0).GetString(), "G.711 Mu-Law\\8000\\64");
     LogCapture log;
@@ -221,9 +221,9 @@ TEST(IPCallControlsTest, CodecInfoAndVolumeBeforeTheChannel)
 
 TEST(IPCallControlsTest, StatisticsOfAChannelTheEngineDoesNotKnowKeepAddressAndCodecs)
 {
-    SessionSpec spec;
-    spec.remotePort = 9000;
-    auto call = CIPCall::Create(MakeSession(spec));
+    SessionPlan plan;
+    plan.remotePort = 9000;
+    auto call = CIPCall::Create(MakeSession(plan));
     LogCapture log;
     CCallStatistics statistics;
     call->GetRTCPStatistics(statistics);
@@ -239,14 +239,14 @@ TEST(IPCallControlsTest, StatisticsOfAChannelTheEngineDoesNotKnowKeepAddressAndC
 
 TEST(IPCallSrtpTest, OnlyAContextWhoseKeyChangedIsKeyedAgain)
 {
-    SessionSpec spec;
-    spec.remotePort = 9000;
-    spec.suite = 1;
-    spec.localKey = 0x11;
-    spec.remoteKey = 0x22;
-    auto call = CIPCall::Create(MakeSession(spec));
+    SessionPlan plan;
+    plan.remotePort = 9000;
+    plan.suite = 1;
+    plan.localKey = 0x11;
+    plan.remoteKey = 0x22;
+    auto call = CIPCall::Create(MakeSession(plan));
     call->AllocateLocalResources(Utils::CHostAddress(), 20000, 20100);
-    const auto restart = [&](const SessionSpec& next) {
+    const auto restart = [&](const SessionPlan& next) {
         LogCapture log;
         Utils::CMediaSession session = MakeSession(next);
         session.GetAudioConnection()->localAddress = call->GetSession().GetAudioConnection()->localAddress;
@@ -257,19 +257,19 @@ TEST(IPCallSrtpTest, OnlyAContextWhoseKeyChangedIsKeyedAgain)
     };
     using Keyed = std::vector<bool>;
     // The first start keys all four.
-    EXPECT_EQ(restart(spec), Keyed({true, true, true, true}));
+    EXPECT_EQ(restart(plan), Keyed({true, true, true, true}));
     // A moved peer with unchanged keys keeps the streams' state.
-    SessionSpec moved = spec;
+    SessionPlan moved = plan;
     moved.remotePort = 9100;
     EXPECT_EQ(restart(moved), Keyed({false, false, false, false}));
-    SessionSpec newRemote = moved;
+    SessionPlan newRemote = moved;
     newRemote.remoteKey = 0x33;
     EXPECT_EQ(restart(newRemote), Keyed({true, false, true, false}));
-    SessionSpec newLocal = newRemote;
+    SessionPlan newLocal = newRemote;
     newLocal.localKey = 0x44;
     EXPECT_EQ(restart(newLocal), Keyed({false, true, false, true}));
     // The suite keys every context.
-    SessionSpec newSuite = newLocal;
+    SessionPlan newSuite = newLocal;
     newSuite.suite = 2;
     EXPECT_EQ(restart(newSuite), Keyed({true, true, true, true}));
     call->End(false, false);
