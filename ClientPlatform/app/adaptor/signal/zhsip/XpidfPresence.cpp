@@ -22,35 +22,7 @@ int32_t NextAtomId()
     return next;
 }
 
-// "sip:" in front of a URI that carries no SIP scheme anywhere.
-Utils::CStringW XpidfUri(const Utils::CStringW& uri)
-{
-    return uri.Contains(L"sip:") || uri.Contains(L"sips:") ? uri : L"sip:" + uri;
-}
-
 } // namespace
-
-const wchar_t* XpidfSubstatus(int32_t presenceState)
-{
-    switch (presenceState) {
-    case 0:
-        return L"online";
-    case 2:
-        return L"away";
-    case 4:
-        return L"onthephone";
-    case 5:
-        return L"onaconference";
-    case 6:
-        return L"busy";
-    case 9:
-        return L"onaconferencecall";
-    case 10:
-        return L"donotdisturb";
-    default:
-        return L"offline";
-    }
-}
 
 Utils::CStringW BuildXpidfPresence(const SXpidfPresence& presence)
 {
@@ -61,18 +33,18 @@ Utils::CStringW BuildXpidfPresence(const SXpidfPresence& presence)
     xml.AddElem(L"presence");
     xml.IntoElem();
     xml.AddElem(L"presentity");
-    xml.SetElemAttrib(L"uri", (XpidfUri(presence.farEndUri) + L";method=SUBSCRIBE").GetString());
+    xml.SetElemAttrib(L"uri", (Data::XpidfUri(presence.farEndUri) + L";method=SUBSCRIBE").GetString());
     xml.AddElem(L"atom");
     xml.SetElemAttrib(xml.GetMainPos(), L"id", NextAtomId());
     xml.IntoElem();
     xml.AddElem(L"address");
-    xml.SetElemAttrib(L"uri", (XpidfUri(presence.localUri) + L";user=ip").GetString());
+    xml.SetElemAttrib(L"uri", (Data::XpidfUri(presence.localUri) + L";user=ip").GetString());
     xml.SetElemAttrib(L"priority", priority);
     xml.IntoElem();
     xml.AddElem(L"status");
     xml.SetElemAttrib(L"status", presence.presenceState == 0 ? L"open" : L"closed");
     xml.AddElem(L"msnsubstatus");
-    xml.SetElemAttrib(L"substatus", XpidfSubstatus(presence.presenceState));
+    xml.SetElemAttrib(L"substatus", Data::XpidfSubstatus(presence.presenceState));
     return Utils::CStringW(L"<?xml version=\"1.0\"?>\n<!DOCTYPE presence\nPUBLIC \"-//IETF//DTD RFCxxxx XPIDF "
                            L"1.0//EN\" \"xpidf.dtd\">\n") +
            xml.GetDoc();

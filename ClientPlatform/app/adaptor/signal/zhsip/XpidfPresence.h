@@ -4,6 +4,7 @@
 // the user's address, its priority, the basic status and the substatus of
 // the user's presence state.
 #include "core/base/StringW.h"
+#include "core/data/XpidfTexts.h"
 
 #include <cstdint>
 
@@ -18,8 +19,3 @@ struct SXpidfPresence {
 // document. Each call takes the next atom id of a process-wide counter that
 // wraps to 0 after 100,000.
 Utils::CStringW BuildXpidfPresence(const SXpidfPresence& presence);
-
-// The substatus written for a presence state code: 0 "online", 2 "away",
-// 4 "onthephone", 5 "onaconference", 6 "busy", 9 "onaconferencecall",
-// 10 "donotdisturb", any other code "offline".
-const wchar_t* XpidfSubstatus(int32_t presenceState);

@@ -39,7 +39,7 @@ int32_t CZHSIPAdaptor::SendPresenceNotification(int32_t lineId, int32_t subscrip
     log->LogInfo(Utils::LOG_CAT_SIGADAP,
                  "SendPresenceNotification(session id= %d, remote user= %ls, subscription-state= %hs, presence "
                  "state= %ls).\n",
-                 lineId, remoteUser.GetString(), state, XpidfSubstatus(presenceState));
+                 lineId, remoteUser.GetString(), state, Data::XpidfSubstatus(presenceState));
 
     const char* lineSet = m_userRecord.lineSetNameA.GetString();
     uint32_t result = 0;

@@ -4,6 +4,7 @@
 
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
+#include "core/data/XpidfTexts.h"
 #include "core/xml/Markup.h"
 
 #include <atomic>
@@ -28,36 +29,6 @@ int32_t NextAtomId()
         next = current + 1 > kMaxAtomId ? 0 : current + 1;
     } while (!g_atomId.compare_exchange_weak(current, next));
     return next;
-}
-
-// The address with "sip:" in front unless it names a SIP scheme already.
-Utils::CStringW WithSipScheme(const Utils::CStringW& uri)
-{
-    if (uri.Contains(L"sip:") || uri.Contains(L"sips:"))
-        return uri;
-    return L"sip:" + uri;
-}
-
-const wchar_t* SubstatusText(int32_t stateCode)
-{
-    switch (stateCode) {
-    case 0:
-        return L"online";
-    case 2:
-        return L"away";
-    case 4:
-        return L"onthephone";
-    case 5:
-        return L"onaconference";
-    case 6:
-        return L"busy";
-    case 9:
-        return L"onaconferencecall";
-    case 10:
-        return L"donotdisturb";
-    default:
-        return L"offline";
-    }
 }
 
 int32_t SubstatusCode(const Utils::CStringW& text)
@@ -137,18 +108,18 @@ Utils::CStringW CPresenceEvent::build()
     xml.AddElem(L"presence");
     xml.IntoElem();
     xml.AddElem(L"presentity");
-    xml.SetElemAttrib(L"uri", (WithSipScheme(atom.farEndURI) + L";method=SUBSCRIBE").GetString());
+    xml.SetElemAttrib(L"uri", (Data::XpidfUri(atom.farEndURI) + L";method=SUBSCRIBE").GetString());
     xml.AddElem(L"atom");
     xml.SetElemAttrib(L"id", Utils::CStringW(atomId).GetString());
     xml.IntoElem();
     xml.AddElem(L"address");
-    xml.SetElemAttrib(L"uri", (WithSipScheme(m_localURI) + L";user=ip").GetString());
+    xml.SetElemAttrib(L"uri", (Data::XpidfUri(m_localURI) + L";user=ip").GetString());
     xml.SetElemAttrib(L"priority", priority.GetString());
     xml.IntoElem();
     xml.AddElem(L"status");
     xml.SetElemAttrib(L"status", NormalisedStatus(atom.basicStatus));
     xml.AddElem(L"msnsubstatus");
-    xml.SetElemAttrib(L"substatus", SubstatusText(atom.substatus));
+    xml.SetElemAttrib(L"substatus", Data::XpidfSubstatus(atom.substatus));
     return kXpidfPrologue + xml.GetDoc();
 }
 
