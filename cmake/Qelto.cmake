@@ -5,10 +5,11 @@
 #   unity units of 8 files (NO_UNITY: file by file, for a library whose files
 #   keep module state under the same file-local names). Headers are included from the tree roots (e.g.
 #   "core/base/StringW.h").
-# qelto_tests(<name> [DEPS <libs>...] [LABELS <labels>...])
-#   One GoogleTest executable <name>_tests from the folder's tests/*.cpp,
-#   registered with CTest (run in a network namespace of its own where the
-#   system allows it), compiled as unity units of 8 files.
+# qelto_tests(<name> [FOLDER <dir>] [LIBRARY <lib>] [DEPS <libs>...] [LABELS <labels>...])
+#   One GoogleTest executable <name>_tests from the folder's tests/*.cpp (or
+#   <dir>/*.cpp), linked with the library <name> (or <lib>), registered with
+#   CTest (run in a network namespace of its own where the system allows
+#   it), compiled as unity units of 8 files.
 # qelto_generate(<target> SCRIPT <name> TABLES <files>... OUTPUTS <paths>...
 #                [DEPENDS <files>...] COMMENT <text>)
 #   Sources that the folder's generator gen/<name>.py writes at build time
@@ -60,8 +61,14 @@ function(qelto_library name)
 endfunction()
 
 function(qelto_tests name)
-  cmake_parse_arguments(Q "" "" "DEPS;LABELS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  cmake_parse_arguments(Q "" "FOLDER;LIBRARY" "DEPS;LABELS" ${ARGN})
+  if(NOT Q_FOLDER)
+    set(Q_FOLDER tests)
+  endif()
+  if(NOT Q_LIBRARY)
+    set(Q_LIBRARY ${name})
+  endif()
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER}/*.cpp)
   if(NOT _src)
     return()
   endif()
@@ -76,7 +83,7 @@ function(qelto_tests name)
   # The test kit's server scripts, found also when a test runs outside CTest.
   target_compile_definitions(${name}_tests PRIVATE
     QELTO_TEST_PEERS_DIR="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../ClientPlatform/app/core/testing/peers")
-  target_link_libraries(${name}_tests PRIVATE ${name} ${Q_DEPS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE ${Q_LIBRARY} ${Q_DEPS} GTest::gtest GTest::gtest_main)
   # Each program runs in a network namespace of its own (see own-network.sh),
   # so that the loopback ports of programs running in parallel never meet.
   add_test(NAME ${name}_tests
@@ -87,7 +94,7 @@ function(qelto_tests name)
   # end of a first run in parallel.
   list(LENGTH _src _files)
   set_tests_properties(${name}_tests PROPERTIES TIMEOUT 600 COST ${_files}
-    ENVIRONMENT "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/tests")
+    ENVIRONMENT "QELTO_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/${Q_FOLDER}")
   if(Q_LABELS)
     set_tests_properties(${name}_tests PROPERTIES LABELS "${Q_LABELS}")
   endif()

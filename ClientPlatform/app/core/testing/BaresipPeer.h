@@ -49,6 +49,11 @@ public:
     // Before the start: calls ring (180) until the caller ends them.
     void LetCallsRing() { m_answerMode = "manual"; }
 
+    // Before the start: every call's media is SRTP with SDES keys (the srtp
+    // module, "srtp-mand": offers are RTP/SAVP, and an offer without keys
+    // is refused).
+    void EncryptMedia() { m_mediaEncryption = "srtp-mand"; }
+
     // Before the start: Message sends to this SIP URI (the contact module's
     // current contact).
     void MessageTo(const std::string& uri) { m_messageTarget = uri; }
@@ -69,7 +74,8 @@ public:
             << "rtp_ports " << m_port + 3 << "-" << m_port + 6 << "\n"
             << "module_path /usr/lib/baresip/modules\n"
             << "module g711.so\nmodule aubridge.so\n"
-            << AudioFileModules() << "module_app account.so\n"
+            << AudioFileModules() << (m_mediaEncryption.empty() ? "" : "module srtp.so\n")
+            << "module_app account.so\n"
             << (m_registrarPort != 0 || !m_inputWav.empty() ? "module_app menu.so\n" : "")
             << (m_messageTarget.empty() ? "" : "module_app contact.so\n") << "module_app ctrl_tcp.so\n"
             << "ctrl_tcp_listen 127.0.0.1:" << ControlPort() << "\n"
@@ -147,9 +153,10 @@ public:
 
     std::string AccountLine() const
     {
+        const std::string media = m_mediaEncryption.empty() ? "" : ";mediaenc=" + m_mediaEncryption;
         if (m_registrarPort == 0)
-            return "<" + Aor() + ">;regint=0;answermode=" + m_answerMode;
-        return "<" + Aor() + ">;auth_pass=" + m_password + ";regint=600;answermode=" + m_answerMode;
+            return "<" + Aor() + ">;regint=0;answermode=" + m_answerMode + media;
+        return "<" + Aor() + ">;auth_pass=" + m_password + ";regint=600;answermode=" + m_answerMode + media;
     }
 
 private:
@@ -180,6 +187,7 @@ private:
     int m_registrarPort = 0;
     std::string m_password;
     std::string m_answerMode = "auto";
+    std::string m_mediaEncryption;
     std::string m_messageTarget;
     std::string m_inputWav;
     int m_inputRate = 0;

@@ -3,8 +3,9 @@
 // session manager's loopback tests and the call set-up benchmark: the real
 // signaling manager with its signal interface, SIP adaptor and user agent
 // registers the agent alice with kamailio, and the real session manager is
-// its session manager (the other sub-managers are fakes, the media manager
-// is the loopback stand-in that offers G.711 on a real RTP port). baresip,
+// its session manager (the other sub-managers are fakes; the media manager
+// is the loopback stand-in that offers G.711 on a real RTP port, unless a
+// test hands in a real one with UseMediaManager). baresip,
 // registered as carol, is the far end; a second baresip, registered as
 // dave, is started when a third party is needed. Requests go in on the bus
 // as the user interface sends them, the session manager's events are read
@@ -192,7 +193,7 @@ public:
         auto journal = std::make_shared<CCallJournal>();
         CSignalingManager::CSubManagers parts;
         Control::CSessionManagerPorts ports;
-        ports.media = &m_media;
+        ports.media = m_mediaManager;
         ports.dialPlan = std::make_unique<CFakeDialPlanManager>();
         ports.makeConferenceFactory = [](Control::IConferenceSessionObserver*, Control::ISessionObserver*,
                                          Control::ISessionHelper*, const Utils::CStringW&) {
@@ -225,9 +226,9 @@ public:
                 return false;
             }
         }
-        CSignalingManager::CInitArgs args =
-            AliceLoopbackInitArgs(m_master.Listener(), kAlicePassword, transport,
-                                  transport == kLoopTls ? m_kamailio.TlsPort() : m_kamailio.Port());
+        CSignalingManager::CInitArgs args = AliceLoopbackInitArgs(
+            m_master.Listener(), m_password.c_str(), transport,
+            transport == kLoopTls ? m_kamailio.TlsPort() : RegistrarPort(), m_user);
         args.sessions = &m_sessionList;
         m_master.SetManager(m_manager);
         if (!m_master.Run([&](CSignalingManager& manager) { return manager.Initialize(args); })) {
@@ -288,6 +289,21 @@ public:
         });
         return true;
     }
+
+    // Before InitializeAlice: the media manager alice's session manager
+    // uses instead of the loopback stand-in (it must outlive StopAlice).
+    void UseMediaManager(Media::IMediaManager* media) { m_mediaManager = media; }
+
+    // Before InitializeAlice, for a second station in a process of its
+    // own: it registers as this user (a subscriber of the registrar) with
+    // the registrar that another process started at 127.0.0.1:`port`.
+    void ActAs(const std::string& user, const std::string& password, int registrarPort)
+    {
+        m_user = user;
+        m_password = password;
+        m_registrarPort = registrarPort;
+    }
+    int RegistrarPort() const { return m_registrarPort != 0 ? m_registrarPort : m_kamailio.Port(); }
 
     // Ends alice's signaling manager (it unregisters), when there is one.
     void StopAlice()
@@ -377,7 +393,7 @@ public:
             [&] { return m_master.Run([&](CSignalingManager&) { return m_sessionList.GetCallSessionCount() == 0; }); },
             kLoopLimit);
     }
-    std::string AliceAddress() const { return "sip:alice@127.0.0.1:" + std::to_string(m_kamailio.Port()); }
+    std::string AliceAddress() const { return "sip:" + m_user + "@127.0.0.1:" + std::to_string(RegistrarPort()); }
     std::string PeerLogs() const
     {
         const std::string dave = m_dave.Log();
@@ -407,6 +423,10 @@ public:
                                     Msg::MSG_CATEGORY_USER_SETTINGS};
     CFakeMaster m_fakeMaster;
     CLoopbackMediaManager m_media;
+    Media::IMediaManager* m_mediaManager = &m_media;
+    std::string m_user = "alice";
+    std::string m_password = kAlicePassword;
+    int m_registrarPort = 0;
     Control::CSessionList m_sessionList;
     Control::CPendingRequestList m_pending;
     Control::CSessionManager* m_sessionManager = nullptr; // owned by m_manager

@@ -46,19 +46,20 @@ inline void PrepareLoopbackConfiguration()
     ASSERT_TRUE(LoopbackConfigurationLoaded());
 }
 
-// What the master hands alice's signaling manager in the loopback tests:
-// kamailio on loopback at `port` over the transport, the password scrambled
-// as the master keeps it.
+// What the master hands alice's signaling manager in the loopback tests
+// (or another user's, for a second station): kamailio on loopback at `port`
+// over the transport, the password scrambled as the master keeps it.
 inline Control::CSignalingManager::CInitArgs AliceLoopbackInitArgs(CBaseMessageListener& listener, const char* password,
-                                                                   int32_t transportType, int port)
+                                                                   int32_t transportType, int port,
+                                                                   const std::string& user = "alice")
 {
     Control::CSignalingManager::CInitArgs args;
     args.listener = &listener;
-    args.userName = L"sip:alice@127.0.0.1";
+    args.userName = Utils::NarrowToWide(("sip:" + user + "@127.0.0.1").c_str());
     args.password = Utils::NarrowToWide(password);
     Utils::ScrambleText(args.password);
     args.proxyServer = L"127.0.0.1";
-    args.userId = L"alice";
+    args.userId = Utils::NarrowToWide(user.c_str());
     args.transportType = transportType;
     args.transportPort = port;
     return args;
