@@ -115,13 +115,6 @@ void CIPCall::End(bool reservation, bool retainAudioDevices)
     bool audioError = false;
     if (m_started) {
         m_started = false;
-        if (m_srtpEnabled) {
-            // Returns once no hook runs: the contexts are quiet afterwards.
-            auto encryption = GetInterface<qvoe::VoEEncryption>(m_engine);
-            if (encryption->DeRegisterExternalEncryption(m_channelId) != 0)
-                WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base,
-                                  "DeRegisterExternalEncryption failed with error ");
-        }
         WinReSetQoS();
         if (m_base->StopPlayout(m_channelId, retainAudioDevices) != 0) {
             WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "StopPlayout failed with error ");
@@ -140,6 +133,15 @@ void CIPCall::End(bool reservation, bool retainAudioDevices)
             WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "StartSession: SetZelkState FALSE [ FAILED ]");
         if (rtcp->SetRTCPStatus(m_channelId, false) != 0)
             WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base, "SetRTCPStatus failed with error ");
+        // Only once the sending has stopped: the last packets (the BYE that
+        // ends the stream among them) still go through SRTP. Returns once
+        // no hook runs: the contexts are quiet afterwards.
+        if (m_srtpEnabled) {
+            auto encryption = GetInterface<qvoe::VoEEncryption>(m_engine);
+            if (encryption->DeRegisterExternalEncryption(m_channelId) != 0)
+                WRTCEngineFailure(Utils::LOG_ERROR, kMethod, *m_base,
+                                  "DeRegisterExternalEncryption failed with error ");
+        }
     }
     if (!reservation && m_channelId != -1) {
         if (m_base->DeleteChannel(m_channelId) != 0) {

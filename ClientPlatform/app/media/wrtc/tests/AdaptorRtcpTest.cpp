@@ -168,3 +168,54 @@ TEST_F(AdaptorRtcpTest, RtcpCarriesTheSdesTextsAndTheCnameTheAdaptorGaveTheCall)
         EXPECT_TRUE(cname) << port;
     }
 }
+
+// The reports of an SRTP call are SRTCP up to its last, the BYE that ends
+// its sending: tshark, which reads only the first header of an encrypted
+// compound, sees no BYE or SDES in clear on either side's RTCP port, while
+// the same calls in plain RTP show both.
+TEST(AdaptorSrtcpTest, AnSrtpCallsFinalByeIsEncryptedToo)
+{
+    for (const int32_t suite : {0, 1}) {
+        SCOPED_TRACE(suite);
+        auto adaptor = CWRTCAudioAdaptor::GetInstance();
+        auto hardware = GetInterface<qvoe::VoEHardware>();
+        ASSERT_EQ(hardware->SetPlayoutDevice(calltest::DeviceIndex(*hardware, true, "null")), 0);
+        ASSERT_EQ(hardware->SetRecordingDevice(calltest::DeviceIndex(*hardware, false, "null")), 0);
+        adaptor->SetMediaPortRange(32200, 32300);
+        calltest::SessionPlan a, b;
+        a.id = 1;
+        b.id = 2;
+        a.suite = b.suite = suite;
+        a.localKey = b.remoteKey = 0x11;
+        a.remoteKey = b.localKey = 0x22;
+        Utils::CMediaSession sessionA = calltest::MakeSession(a), sessionB = calltest::MakeSession(b);
+        ASSERT_EQ(adaptor->CreateSession(sessionA), 0);
+        ASSERT_EQ(adaptor->CreateSession(sessionB), 0);
+        const int portA = sessionA.GetAudioConnection()->localAddress.GetPort();
+        const int portB = sessionB.GetAudioConnection()->localAddress.GetPort();
+        sessionA.GetAudioConnection()->remoteAddress = sessionB.GetAudioConnection()->localAddress;
+        sessionB.GetAudioConnection()->remoteAddress = sessionA.GetAudioConnection()->localAddress;
+        TestPeers::CRtcpCaptureCheck capture;
+        std::string error;
+        if (!capture.Start({portA + 1, portB + 1}, error))
+            QELTO_PEER_MISSING() << error;
+        adaptor->SetSRTP(suite != 0);
+        ASSERT_EQ(adaptor->StartSession(sessionA), 0);
+        ASSERT_EQ(adaptor->StartSession(sessionB), 0);
+        EXPECT_TRUE(TestThreads::WaitUntil([&] {
+            CCallStatistics statistics;
+            CIPSessionsPool::Instance()->Get(1)->GetRTCPStatistics(statistics);
+            return statistics.roundTripMinimumMs >= 0;
+        }));
+        adaptor->EndSession(sessionA, false, false);
+        adaptor->EndSession(sessionB, false, false);
+        adaptor->SetSRTP(false);
+        capture.Stop();
+        std::map<int, TestPeers::CRtcpCaptureCheck::SPort> ports = capture.Ports();
+        for (const int port : {portA + 1, portB + 1}) {
+            EXPECT_GT(ports[port].compounds, 0) << port;
+            EXPECT_EQ(ports[port].packetTypes[203] > 0, suite == 0) << port << ": a BYE in clear";
+            EXPECT_EQ(ports[port].packetTypes[202] > 0, suite == 0) << port << ": SDES in clear";
+        }
+    }
+}
