@@ -259,6 +259,7 @@ TEST_F(DigitCollector, KeysOutsideTheDialPadAreIgnored)
     EXPECT_TRUE(log.Contains("DigitPressed: key code 5 is not a dial-pad key, ignored."));
     Press(L"1234");
     EXPECT_EQ(Reports{"dialed 1234"}, reports);
+    EXPECT_TRUE(log.Contains("DigitPressed(digit= 4)."));
 }
 
 TEST_F(DigitCollector, NothingReachesTheObserverAfterEnd)

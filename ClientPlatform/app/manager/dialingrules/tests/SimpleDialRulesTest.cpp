@@ -19,10 +19,12 @@ void ExpectRows(Control::CSimpleDialRules& rules, std::initializer_list<SRuleRow
 {
     for (const SRuleRow& row : rows) {
         SCOPED_TRACE(Utils::WideToNarrow(row.input).GetString());
-        if (row.normalized)
+        if (row.normalized) {
             EXPECT_EQ(Utils::CStringW(row.normalized), rules.NormalizeNumber(row.input, false));
-        if (row.dialable)
+        }
+        if (row.dialable) {
             EXPECT_EQ(Utils::CStringW(row.dialable), rules.MakeDialable(row.input));
+        }
     }
 }
 
