@@ -43,18 +43,6 @@ bool AllDigits(const Utils::CStringW& text)
     return true;
 }
 
-// The dial plan's entries as one text, "|" between alternatives.
-Utils::CStringW JoinDialPlan(const Utils::CArray<Utils::CStringW>& entries)
-{
-    Utils::CStringW plan;
-    for (unsigned i = 0; i < entries.GetCount(); ++i) {
-        if (i > 0)
-            plan += L'|';
-        plan += *entries.GetAt(static_cast<int>(i));
-    }
-    return plan;
-}
-
 } // namespace
 
 void CSessionManager::OnEventCapabilitiesUpdated(const Msg::CCapabilitiesUpdatedEvent& event)
@@ -99,7 +87,7 @@ void CSessionManager::OnEventCapabilitiesUpdated(const Msg::CCapabilitiesUpdated
     }
 
     if (event.dialPlan.GetCount() > 0 && m_pDialPlanManager)
-        m_pDialPlanManager->SetDialPlan(JoinDialPlan(event.dialPlan));
+        m_pDialPlanManager->SetDialPlan(event.dialPlan);
 
     if (event.listOfNumberFormatRules.GetCount() > 0) {
         CNumberFormatTable& table = CNumberFormatTable::GetInstance();

@@ -54,7 +54,8 @@ public:
     virtual void OnInterDigitTimeout() = 0;
     // Outside the Qelto environment the collector reloads its own dial plan.
     virtual void SetQeltoEnvironment(bool qelto) = 0;
-    virtual void SetDialPlan(const Utils::CStringW& dialPlan) = 0;
+    // The call server's dial-plan entries, in order.
+    virtual void SetDialPlan(const Utils::CArray<Utils::CStringW>& entries) = 0;
     virtual void GoOffHook() = 0;
     virtual void GoOnHook() = 0;
     virtual bool IsOffHook() const = 0;

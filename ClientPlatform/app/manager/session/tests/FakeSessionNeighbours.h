@@ -32,7 +32,7 @@ public:
     int listenerId = -1;
     int32_t noDigitsSeconds = -1;
     int32_t interDigitSeconds = -1;
-    Utils::CStringW dialPlan;
+    Utils::CArray<Utils::CStringW> dialPlan;
     std::vector<std::string> calls;
     std::vector<int32_t> digits;
 
@@ -53,7 +53,7 @@ public:
     void OnNoDigitsTimeout() override { calls.emplace_back("OnNoDigitsTimeout"); }
     void OnInterDigitTimeout() override { calls.emplace_back("OnInterDigitTimeout"); }
     void SetQeltoEnvironment(bool value) override { qelto = value; }
-    void SetDialPlan(const Utils::CStringW& plan) override { dialPlan = plan; }
+    void SetDialPlan(const Utils::CArray<Utils::CStringW>& entries) override { dialPlan = entries; }
     void GoOffHook() override
     {
         calls.emplace_back("GoOffHook");

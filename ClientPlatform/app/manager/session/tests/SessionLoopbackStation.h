@@ -47,6 +47,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -158,14 +159,15 @@ public:
         return StartPeers(error) && capture.Start(m_carol.Port(), error);
     }
 
-    // After StartPeers: baresip registered with kamailio as dave; false
-    // (with the reason) when it cannot run.
-    bool StartDave(std::string& error, bool daveAnswers = true)
+    // After StartPeers: baresip registered with kamailio as dave (or as
+    // the user given, a subscriber with dave's password); false (with the
+    // reason) when it cannot run.
+    bool StartDave(std::string& error, bool daveAnswers = true, const std::string& user = "dave")
     {
         m_dave.RegisterWith(m_kamailio.Port(), kDavePassword);
         if (!daveAnswers)
             m_dave.LetCallsRing();
-        if (!m_dave.Start(error, "dave"))
+        if (!m_dave.Start(error, user))
             return false;
         if (!TestThreads::WaitUntil([this] { return m_dave.Log().find(" 200 OK ") != std::string::npos; },
                                     kLoopLimit)) {
@@ -206,6 +208,8 @@ public:
             const std::shared_ptr<CSignalingManager> manager = m_weakManager.lock();
             return manager && id == manager->GetId() ? manager->GetStateId() : -1;
         };
+        if (m_extendPorts)
+            m_extendPorts(ports);
         auto sessions = std::make_unique<Control::CSessionManager>(kLoopManagerId, m_pending, std::move(ports));
         m_sessionManager = sessions.get();
         parts.sessions = std::move(sessions);
@@ -412,6 +416,11 @@ public:
         const auto established = Await<Msg::CEstablishedEvent>();
         return established ? established->connectionId : -1;
     }
+
+    // Set before StartAlice: changes the session manager's neighbours (the
+    // digit collector, the dialing rules, ...) from the fakes the station
+    // gives it.
+    std::function<void(Control::CSessionManagerPorts&)> m_extendPorts;
 
     LogCapture m_log;
     TestPeers::CKamailioPeer m_kamailio;

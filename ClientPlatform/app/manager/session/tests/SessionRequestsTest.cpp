@@ -299,7 +299,9 @@ TEST_F(SessionRequestsTest, CapabilitiesWithoutLineAppearancesKeepThemAndApplyTh
     ASSERT_NE(nullptr, manager->GetStoredCapabilities());
     EXPECT_EQ(2u, manager->GetStoredCapabilities()->lineAppearance.GetCount());
     EXPECT_EQ(2u, Posted<Msg::CCallAppearanceInfoEvent>().size());
-    EXPECT_EQ(Utils::CStringW(L"9xxx|[2-4]xxx"), dialPlan->dialPlan);
+    ASSERT_EQ(2u, dialPlan->dialPlan.GetCount());
+    EXPECT_EQ(Utils::CStringW(L"9xxx"), *dialPlan->dialPlan.GetAt(0));
+    EXPECT_EQ(Utils::CStringW(L"[2-4]xxx"), *dialPlan->dialPlan.GetAt(1));
     EXPECT_EQ(Utils::CStringW(L"1-234"), Control::CNumberFormatTable::GetInstance().FormatNumber(L"1234"));
     const Utils::CArray<CUserIdentity>& identities = manager->GetUserIdentities();
     ASSERT_EQ(3u, identities.GetCount());
