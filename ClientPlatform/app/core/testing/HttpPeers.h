@@ -2,7 +2,8 @@
 // HTTP(S) peers of the tests, each on free loopback ports and stopped with
 // its object: the kit's own server (peers/http_peer.py: routes, files,
 // scripted answers, TLS with an optional client CA), apache2 with digest and
-// basic login, and tinyproxy with an optional basic login. A peer writes its
+// basic login, and tinyproxy with an optional basic login. The SOAP service
+// peer builds on them (SoapServicePeer.h). A peer writes its
 // output into the log folder it is given (so that a test program can check
 // all its logs in one place) or else into a folder of its own. A peer that
 // cannot start says why.
@@ -62,6 +63,14 @@ protected:
         return up;
     }
     std::string LogPath(const std::string& name) const { return m_logFolder + "/" + name; }
+    // A free port other than `taken` (for a second, HTTPS port).
+    static int OtherFreePort(int taken)
+    {
+        int port = FreePort();
+        while (port == taken)
+            port = FreePort();
+        return port;
+    }
 
     TempDir m_dir; // the peer's files
     std::string m_logFolder;
@@ -144,15 +153,6 @@ private:
     }
     std::string Root() const { return m_dir.Path() + "/root"; }
     std::string RequestLog() const { return LogPath("http-" + std::to_string(m_port) + "-requests.log"); }
-
-    // A free port other than the plain one.
-    static int OtherFreePort(int taken)
-    {
-        int port = FreePort();
-        while (port == taken)
-            port = FreePort();
-        return port;
-    }
 
     int m_tlsPort = OtherFreePort(m_port);
 };
