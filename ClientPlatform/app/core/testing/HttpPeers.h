@@ -63,6 +63,15 @@ protected:
         return up;
     }
     std::string LogPath(const std::string& name) const { return m_logFolder + "/" + name; }
+    // The lines of a log the peer writes.
+    static std::vector<std::string> LogLines(const std::string& path)
+    {
+        std::vector<std::string> lines;
+        std::istringstream log(TestFiles::ReadFileText(path));
+        for (std::string line; std::getline(log, line);)
+            lines.push_back(line);
+        return lines;
+    }
     // A free port other than `taken` (for a second, HTTPS port).
     static int OtherFreePort(int taken)
     {
@@ -121,14 +130,7 @@ public:
     }
 
     // The requests received so far, "<scheme> <method> <target>", in order.
-    std::vector<std::string> Requests() const
-    {
-        std::vector<std::string> lines;
-        std::istringstream log(TestFiles::ReadFileText(RequestLog()));
-        for (std::string line; std::getline(log, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> Requests() const { return LogLines(RequestLog()); }
     // How many requests with the method for the target came, on either port.
     int Received(const std::string& method, const std::string& target) const
     {

@@ -114,6 +114,15 @@ public:
             envelopes.push_back(std::move(entry.second));
         return envelopes;
     }
+    // How many times the description was asked for, on either port.
+    int DescriptionRequests() const
+    {
+        int count = 0;
+        for (const std::string& line : LogLines(RequestLog()))
+            count += line.find(" GET /service") != std::string::npos ? 1 : 0;
+        return count;
+    }
+
     static std::string Envelope(const std::string& bodyContent)
     {
         return "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>" +
