@@ -23,21 +23,20 @@
 
 namespace TestPeers {
 
-class CSoapService : public CServerPeer {
+class CSoapService : public CScriptedHttpPeer {
 public:
-    using CServerPeer::CServerPeer;
+    explicit CSoapService(const std::string& logFolder = "") : CScriptedHttpPeer("soap_peer.py", "soap", logFolder) {}
 
-    bool Start(std::string& error) { return StartWith({}, error); }
+    bool Start(std::string& error) { return StartWith({}, false, error); }
     // Also HTTPS, with the certificate and key (PEM files).
     bool Start(std::string& error, const std::string& cert, const std::string& key)
     {
-        return StartWith({"--tls-port", std::to_string(m_tlsPort), "--cert", cert, "--key", key}, error);
+        return StartWith(TlsOptions(cert, key), true, error);
     }
-    int TlsPort() const { return m_tlsPort; }
 
     // The description's URL and the service address on the scheme's port.
-    std::string DescriptionUrl(const std::string& scheme = "http") const { return Address(scheme) + "?wsdl"; }
-    std::string ServiceUrl(const std::string& scheme = "http") const { return Address(scheme); }
+    std::string DescriptionUrl(const std::string& scheme = "http") const { return Url("/service?wsdl", scheme); }
+    std::string ServiceUrl(const std::string& scheme = "http") const { return Url("/service", scheme); }
 
     // A service description in the target namespace listing the operations
     // (a request message named as the operation, a reply message with
@@ -118,7 +117,7 @@ public:
     int DescriptionRequests() const
     {
         int count = 0;
-        for (const std::string& line : LogLines(RequestLog()))
+        for (const std::string& line : Requests())
             count += line.find(" GET /service") != std::string::npos ? 1 : 0;
         return count;
     }
@@ -130,35 +129,11 @@ public:
     }
 
 private:
-    bool StartWith(const std::vector<std::string>& tls, std::string& error)
-    {
-        std::vector<std::string> args = {"python3", "-B", PeerScript("soap_peer.py"), "--root", Root(),
-                                         "--log", RequestLog(), "--port", std::to_string(m_port)};
-        args.insert(args.end(), tls.begin(), tls.end());
-        std::error_code ignored;
-        std::filesystem::create_directories(Root(), ignored);
-        std::vector<int> ports = {m_port};
-        if (!tls.empty())
-            ports.push_back(m_tlsPort);
-        return Launch(args, "soap-" + std::to_string(m_port) + ".log", ports, error);
-    }
-    std::string Address(const std::string& scheme) const
-    {
-        return scheme + "://127.0.0.1:" + std::to_string(scheme == "https" ? m_tlsPort : m_port) + "/service";
-    }
-    std::string Root() const { return m_dir.Path() + "/root"; }
-    std::string RequestLog() const { return LogPath("soap-" + std::to_string(m_port) + "-requests.log"); }
-    void Put(const std::string& name, const std::string& bytes) const
-    {
-        TestFiles::WriteFileText(Root() + "/" + name, bytes);
-    }
     void Remove(const std::string& name) const
     {
         std::error_code ignored;
         std::filesystem::remove(Root() + "/" + name, ignored);
     }
-
-    int m_tlsPort = OtherFreePort(m_port);
 };
 
 } // namespace TestPeers

@@ -127,8 +127,8 @@ int CSOAPInterface::Call(CSOAPMessage& request, CSOAPMessage* reply, SOAPCallInf
     if (result != HTTP_ERROR_NONE)
         return SOAP_RESULT_HTTP_FAILED;
 
-    const CStringW replyText = Utils::MultiByteToWideString(response.m_rawBody.GetData(),
-                                                            response.m_rawBody.GetLength());
+    const CStringW replyText =
+        Utils::MultiByteToWideString(response.m_rawBody.GetData(), response.m_rawBody.GetLength());
     response.m_rawBody.Free();
     Trace(L"Received: {\n" + replyText + L"\n\n");
     XML::CMarkup markup;

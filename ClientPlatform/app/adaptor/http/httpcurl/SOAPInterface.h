@@ -25,11 +25,11 @@ class CHTTPResponse;
 // Result codes of the SOAP operations.
 enum eSOAPResult : int {
     SOAP_RESULT_OK = 0,
-    SOAP_RESULT_FAULT = 2,              // the reply is a SOAP fault
-    SOAP_RESULT_BAD_DESCRIPTION = 3,    // the service description is unusable
-    SOAP_RESULT_BAD_REPLY = 4,          // no envelope with a body and an element in it
-    SOAP_RESULT_NO_ENDPOINT = 5,        // no service address
-    SOAP_RESULT_HTTP_FAILED = 6,        // the HTTP request failed: SOAPCallInfo::httpResult
+    SOAP_RESULT_FAULT = 2,           // the reply is a SOAP fault
+    SOAP_RESULT_BAD_DESCRIPTION = 3, // the service description is unusable
+    SOAP_RESULT_BAD_REPLY = 4,       // no envelope with a body and an element in it
+    SOAP_RESULT_NO_ENDPOINT = 5,     // no service address
+    SOAP_RESULT_HTTP_FAILED = 6,     // the HTTP request failed: SOAPCallInfo::httpResult
 };
 
 // What a call reports besides its result: the fault, and the HTTP answer
@@ -93,11 +93,11 @@ public:
     // requested again; false when the wait was cancelled.
     using RetryWait = std::function<bool(int32_t seconds)>;
 
-    static constexpr int32_t kCallConnectTimeout = 60;     // seconds
-    static constexpr int32_t kCallTimeout = 600;           // seconds
+    static constexpr int32_t kCallConnectTimeout = 60; // seconds
+    static constexpr int32_t kCallTimeout = 600;       // seconds
     static constexpr int kMaxDescriptionRepeats = 9;
-    static constexpr int32_t kMaxRetryAfter = 100;         // seconds; longer asks wait kLongRetryWait
-    static constexpr int32_t kLongRetryWait = 5;           // seconds
+    static constexpr int32_t kMaxRetryAfter = 100; // seconds; longer asks wait kLongRetryWait
+    static constexpr int32_t kLongRetryWait = 5;   // seconds
 
     // Creates its own HTTP client.
     CSOAPInterface();
@@ -114,8 +114,8 @@ public:
     // it), the local interface, the target namespace and the service
     // address. 0.
     int Configure(const Utils::CStringW& targetNamespace, const Utils::CStringW& endpointUrl,
-                  const Utils::CStringW& userName, const Utils::CStringW& password,
-                  const Utils::CStringW& ha1Password, const Utils::CStringW& localInterface) override;
+                  const Utils::CStringW& userName, const Utils::CStringW& password, const Utils::CStringW& ha1Password,
+                  const Utils::CStringW& localInterface) override;
     // Posts the request's envelope to the service address; a request without
     // a namespace gets the target namespace. 0 (the reply, when given, has
     // read the answer), 2, 4, 5 or 6 (eSOAPResult).

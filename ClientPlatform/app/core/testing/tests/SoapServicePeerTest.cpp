@@ -1,8 +1,8 @@
 // The SOAP service peer: its description with the address of the port asked,
 // replies and faults from its table, its envelope checks, scripted answers,
 // and the envelopes it keeps. Spoken to with libcurl directly.
-#include "core/testing/RequirePeer.h"
 #include "core/testing/SoapServicePeer.h"
+#include "core/testing/RequirePeer.h"
 
 #include <gtest/gtest.h>
 

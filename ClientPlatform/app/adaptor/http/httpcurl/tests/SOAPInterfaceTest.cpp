@@ -77,8 +77,8 @@ TEST_F(SOAPInterfaceTest, DescriptionGivesNamespaceAddressAndOperations)
         const wchar_t* name;
         bool listed;
     };
-    for (const Case& c : {Case{L"getContactList", true}, Case{L"getcontactlist", false},
-                          Case{L"getContact", false}, Case{L"getContactListResponse", true}})
+    for (const Case& c : {Case{L"getContactList", true}, Case{L"getcontactlist", false}, Case{L"getContact", false},
+                          Case{L"getContactListResponse", true}})
         EXPECT_EQ(c.listed, soap.HasOperation(c.name)) << Utf8(c.name);
 
     // A message without a namespace goes out in the target namespace, which
@@ -103,7 +103,10 @@ TEST_F(SOAPInterfaceTest, DescriptionWithoutAddressIsUnusable)
     };
     const std::vector<Case> cases = {
         {"no address", {}, "<definitions targetNamespace=\"urn:other\"/>", "urn:other"},
-        {"address without closing quote", {}, "<x targetNamespace=\"urn:t\"><soap:address location=\"http://h/", "urn:t"},
+        {"address without closing quote",
+         {},
+         "<x targetNamespace=\"urn:t\"><soap:address location=\"http://h/",
+         "urn:t"},
         {"no body", {"204"}, "", ""},
         {"404 page", {"404"}, "", ""},
     };
@@ -123,7 +126,7 @@ TEST_F(SOAPInterfaceTest, ServiceUnavailableIsAskedAgainAsRetryAfterSays)
     struct Case {
         const char* name;
         std::vector<std::string> answers;
-        std::vector<int32_t> waits;  // what the client waited, in seconds
+        std::vector<int32_t> waits; // what the client waited, in seconds
         int result;
         int32_t status;
     };
@@ -174,7 +177,7 @@ TEST_F(SOAPInterfaceTest, ResultCodes)
     const std::string envelopeNs = "xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\"";
     struct Case {
         const char* name;
-        std::string body;  // the reply of getContactList
+        std::string body; // the reply of getContactList
         int result;
         bool replyRead;
     };
@@ -281,7 +284,8 @@ TEST_F(SOAPInterfaceTest, TimeOutAndStopsFromAnotherThread)
         const char* name;
         void (CSOAPInterface::*stop)();
     };
-    for (const Stop& s : {Stop{"Cancel", &CSOAPInterface::Cancel}, Stop{"CloseConnection", &CSOAPInterface::CloseConnection}}) {
+    for (const Stop& s :
+         {Stop{"Cancel", &CSOAPInterface::Cancel}, Stop{"CloseConnection", &CSOAPInterface::CloseConnection}}) {
         const size_t before = m_service.Envelopes("getContactList").size();
         int result = -1;
         std::thread call([&] { result = soap.Call(request, nullptr, &info); });
@@ -300,8 +304,8 @@ TEST_F(SOAPInterfaceTest, MessageLogMasksSecrets)
 {
     LogCapture coreLog;
     Utils::ILogAdaptor& messageLog = HTTPTestLogs::FileLog("QPRMessages.txt");
-    m_service.Reply("getHomeServer", std::string("<address>10.1.2.3</address><pin>x</pin><password>") + kAccountPin +
-                                         "</password>",
+    m_service.Reply("getHomeServer",
+                    std::string("<address>10.1.2.3</address><pin>x</pin><password>") + kAccountPin + "</password>",
                     kNamespace);
     CSOAPInterface soap;
     soap.SetMessageLog(&messageLog);

@@ -39,14 +39,20 @@ TEST(SOAPMessageTest, ReplyFoundUnderAnyPrefix)
         Pairs children;
     };
     const std::vector<Case> cases = {
-        {"soapenv", L"<soapenv:Envelope xmlns:soapenv='x'><soapenv:Body><r><a>1</a><b>2</b></r></soapenv:Body>"
-                    L"</soapenv:Envelope>",
-         true, {{L"a", L"1"}, {L"b", L"2"}}},
-        {"env", L"<env:Envelope xmlns:env='x'><env:Header/><env:Body><r><a>1</a></r></env:Body></env:Envelope>",
-         false, {}},
-        {"SOAP-ENV", L"<SOAP-ENV:Envelope xmlns:SOAP-ENV='x'><SOAP-ENV:Body><r><a>1</a></r></SOAP-ENV:Body>"
-                     L"</SOAP-ENV:Envelope>",
-         true, {{L"a", L"1"}}},
+        {"soapenv",
+         L"<soapenv:Envelope xmlns:soapenv='x'><soapenv:Body><r><a>1</a><b>2</b></r></soapenv:Body>"
+         L"</soapenv:Envelope>",
+         true,
+         {{L"a", L"1"}, {L"b", L"2"}}},
+        {"env",
+         L"<env:Envelope xmlns:env='x'><env:Header/><env:Body><r><a>1</a></r></env:Body></env:Envelope>",
+         false,
+         {}},
+        {"SOAP-ENV",
+         L"<SOAP-ENV:Envelope xmlns:SOAP-ENV='x'><SOAP-ENV:Body><r><a>1</a></r></SOAP-ENV:Body>"
+         L"</SOAP-ENV:Envelope>",
+         true,
+         {{L"a", L"1"}}},
         {"no prefix", L"<Envelope><Body><r/></Body></Envelope>", true, {}},
         {"not an envelope", L"<Reply><Body><r><a>1</a></r></Body></Reply>", false, {}},
         {"empty envelope", L"<Envelope/>", false, {}},
