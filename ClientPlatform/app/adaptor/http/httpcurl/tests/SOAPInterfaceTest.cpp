@@ -30,6 +30,7 @@ namespace {
 
 using SOAPTest::CParamsRequest;
 using SOAPTest::CRecordingReply;
+using TestText::Str;
 using TestText::Utf8;
 using TestText::Wide;
 using Utils::CStringW;
@@ -37,6 +38,40 @@ using Utils::CStringW;
 const char kNamespace[] = "urn:qpr-test";
 const char kSipPassword[] = "Soap-pw-4471-secret";
 const char kAccountPin[] = "Pin-9034-secret";
+
+// Calls of getContactList that the service leaves unanswered for 30 s end
+// well before: by the call's time-out, by Cancel and by CloseConnection from
+// another thread.
+void CheckStalledCallsEnd(CSOAPInterface& soap, const TestPeers::CSoapService& service)
+{
+    service.Script("getContactList", {"stall", "stall", "stall"});
+    CSOAPMessage request(L"getContactList");
+    SOAPCallInfo info;
+
+    soap.SetCallTimeouts(5, 1);
+    EXPECT_EQ(SOAP_RESULT_HTTP_FAILED, soap.Call(request, nullptr, &info));
+    EXPECT_EQ(HTTP_ERROR_TIMEOUT, info.httpResult);
+    soap.SetCallTimeouts(CSOAPInterface::kCallConnectTimeout, CSOAPInterface::kCallTimeout);
+
+    struct Stop {
+        const char* name;
+        void (CSOAPInterface::*stop)();
+    };
+    for (const Stop& s :
+         {Stop{"Cancel", &CSOAPInterface::Cancel}, Stop{"CloseConnection", &CSOAPInterface::CloseConnection}}) {
+        const size_t before = service.Envelopes("getContactList").size();
+        int result = -1;
+        std::thread call([&] { result = soap.Call(request, nullptr, &info); });
+        // The service holds the envelope: the call waits for its answer.
+        EXPECT_TRUE(TestThreads::WaitUntil([&] { return service.Envelopes("getContactList").size() > before; }))
+            << s.name;
+        (soap.*s.stop)();
+        call.join();
+        EXPECT_EQ(SOAP_RESULT_HTTP_FAILED, result) << s.name;
+        EXPECT_TRUE(info.httpResult == HTTP_ERROR_CANCELED || info.httpResult == HTTP_ERROR_INTERFACE)
+            << s.name << ": " << info.httpResult;
+    }
+}
 
 class SOAPInterfaceTest : public ::testing::Test {
 protected:
@@ -270,34 +305,7 @@ TEST_F(SOAPInterfaceTest, TimeOutAndStopsFromAnotherThread)
 {
     CSOAPInterface soap;
     ASSERT_EQ(SOAP_RESULT_OK, Load(soap));
-    // The service stalls for 30 s: each call must end well before.
-    m_service.Script("getContactList", {"stall", "stall", "stall"});
-    CSOAPMessage request(L"getContactList");
-    SOAPCallInfo info;
-
-    soap.SetCallTimeouts(5, 1);
-    EXPECT_EQ(SOAP_RESULT_HTTP_FAILED, soap.Call(request, nullptr, &info));
-    EXPECT_EQ(HTTP_ERROR_TIMEOUT, info.httpResult);
-    soap.SetCallTimeouts(CSOAPInterface::kCallConnectTimeout, CSOAPInterface::kCallTimeout);
-
-    struct Stop {
-        const char* name;
-        void (CSOAPInterface::*stop)();
-    };
-    for (const Stop& s :
-         {Stop{"Cancel", &CSOAPInterface::Cancel}, Stop{"CloseConnection", &CSOAPInterface::CloseConnection}}) {
-        const size_t before = m_service.Envelopes("getContactList").size();
-        int result = -1;
-        std::thread call([&] { result = soap.Call(request, nullptr, &info); });
-        // The service holds the envelope: the call waits for its answer.
-        EXPECT_TRUE(TestThreads::WaitUntil([&] { return m_service.Envelopes("getContactList").size() > before; }))
-            << s.name;
-        (soap.*s.stop)();
-        call.join();
-        EXPECT_EQ(SOAP_RESULT_HTTP_FAILED, result) << s.name;
-        EXPECT_TRUE(info.httpResult == HTTP_ERROR_CANCELED || info.httpResult == HTTP_ERROR_INTERFACE)
-            << s.name << ": " << info.httpResult;
-    }
+    CheckStalledCallsEnd(soap, m_service);
 }
 
 TEST_F(SOAPInterfaceTest, MessageLogMasksSecrets)
@@ -330,7 +338,7 @@ protected:
         certs.Leaf("server", {"server", "IP:127.0.0.1"}, "ca");
         ASSERT_TRUE(certs.Ok()) << certs.Error();
         m_settings->trustedPemFiles = {certs.Path("ca.pem")};
-        m_service.Describe(kNamespace, {"getHomeServer"});
+        m_service.Describe(kNamespace, {"getHomeServer", "getContactList"});
         m_service.Reply("getHomeServer", "<address>10.1.2.3</address>", kNamespace);
         std::string error;
         if (!m_service.Start(error, certs.Path("server.pem"), certs.Path("server.key")))
@@ -352,6 +360,12 @@ TEST_F(SOAPHttpsTest, CallsOverHttpsWithTheTestCa)
     CRecordingReply reply;
     EXPECT_EQ(SOAP_RESULT_OK, soap.Call(request, &reply, nullptr));
     EXPECT_TRUE(reply.read);
+    m_service.Fault("getContactList", "soapenv:Server", "Busy", "<detail>later</detail>");
+    CSOAPMessage faulted(L"getContactList");
+    SOAPCallInfo faultInfo;
+    EXPECT_EQ(SOAP_RESULT_FAULT, soap.Call(faulted, nullptr, &faultInfo));
+    EXPECT_EQ(std::wstring(L"later"), Str(faultInfo.detail));
+    CheckStalledCallsEnd(soap, m_service);
 
     // Not trusted: the call fails in TLS.
     m_settings->trustedPemFiles.clear();
