@@ -2,7 +2,8 @@
 // HTTP(S) peers of the tests, each on free loopback ports and stopped with
 // its object: the kit's own server (peers/http_peer.py: routes, files,
 // scripted answers, TLS with an optional client CA), apache2 with digest and
-// basic login, and tinyproxy with an optional basic login. A peer writes its
+// basic login, and tinyproxy with an optional basic login. The SOAP service
+// peer builds on them (SoapServicePeer.h). A peer writes its
 // output into the log folder it is given (so that a test program can check
 // all its logs in one place) or else into a folder of its own. A peer that
 // cannot start says why.
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace TestPeers {
@@ -62,6 +64,23 @@ protected:
         return up;
     }
     std::string LogPath(const std::string& name) const { return m_logFolder + "/" + name; }
+    // The lines of a log the peer writes.
+    static std::vector<std::string> LogLines(const std::string& path)
+    {
+        std::vector<std::string> lines;
+        std::istringstream log(TestFiles::ReadFileText(path));
+        for (std::string line; std::getline(log, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    // A free port other than `taken` (for a second, HTTPS port).
+    static int OtherFreePort(int taken)
+    {
+        int port = FreePort();
+        while (port == taken)
+            port = FreePort();
+        return port;
+    }
 
     TempDir m_dir; // the peer's files
     std::string m_logFolder;
@@ -69,38 +88,78 @@ protected:
     CPeerProcess m_process;
 };
 
-// The kit's HTTP(S) server (peers/http_peer.py, where its routes and
-// scripted answers are listed): plain HTTP on Port(), and HTTPS on
-// TlsPort() when started with a certificate. It serves the files put below
-// its root and logs every request.
-class CHttpServer : public CServerPeer {
+// A peer script of the kit in peers/ built on http_peer.py's server: plain
+// HTTP on Port(), HTTPS on TlsPort() when started with a certificate, its
+// files below Root(), and a request log.
+class CScriptedHttpPeer : public CServerPeer {
 public:
-    using CServerPeer::CServerPeer;
-
-    // Plain HTTP only.
-    bool Start(std::string& error) { return StartWith({}, error); }
-    // Plain HTTP and HTTPS with the certificate and key (PEM files); with
-    // clientCa (a PEM file) HTTPS demands a client certificate it issued.
-    bool Start(std::string& error, const std::string& cert, const std::string& key, const std::string& clientCa = "")
-    {
-        std::vector<std::string> tls = {"--tls-port", std::to_string(m_tlsPort), "--cert", cert, "--key", key};
-        if (!clientCa.empty())
-            tls.insert(tls.end(), {"--client-ca", clientCa});
-        return StartWith(tls, error);
-    }
-
     int TlsPort() const { return m_tlsPort; }
+    // The requests received so far, "<scheme> <method> <target>", in order.
+    std::vector<std::string> Requests() const { return LogLines(RequestLog()); }
     // The URL of the path on the port of the scheme ("http" or "https").
     std::string Url(const std::string& path, const std::string& scheme = "http") const
     {
         return scheme + "://127.0.0.1:" + std::to_string(scheme == "https" ? m_tlsPort : m_port) + path;
     }
 
+protected:
+    CScriptedHttpPeer(std::string script, std::string name, const std::string& logFolder)
+        : CServerPeer(logFolder), m_script(std::move(script)), m_name(std::move(name))
+    {
+    }
+    // The HTTPS options for the certificate and key (PEM files).
+    std::vector<std::string> TlsOptions(const std::string& cert, const std::string& key) const
+    {
+        return {"--tls-port", std::to_string(m_tlsPort), "--cert", cert, "--key", key};
+    }
+    // Starts the script with the options; HTTPS when they hold TlsOptions.
+    bool StartWith(const std::vector<std::string>& options, bool tls, std::string& error)
+    {
+        std::vector<std::string> args = {"python3", "-B", PeerScript(m_script), "--root", Root()};
+        args.insert(args.end(), {"--log", RequestLog(), "--port", std::to_string(m_port)});
+        args.insert(args.end(), options.begin(), options.end());
+        std::error_code ignored;
+        std::filesystem::create_directories(Root(), ignored);
+        std::vector<int> ports = {m_port};
+        if (tls)
+            ports.push_back(m_tlsPort);
+        return Launch(args, m_name + "-" + std::to_string(m_port) + ".log", ports, error);
+    }
     // Puts a file below the root (path "dir/x.txt", served as "/dir/x.txt").
     void Put(const std::string& path, const std::string& bytes) const
     {
         TestFiles::WriteFileText(Root() + "/" + path, bytes);
     }
+    std::string Root() const { return m_dir.Path() + "/root"; }
+    std::string RequestLog() const { return LogPath(m_name + "-" + std::to_string(m_port) + "-requests.log"); }
+
+    int m_tlsPort = OtherFreePort(m_port);
+
+private:
+    std::string m_script;
+    std::string m_name;
+};
+
+// The kit's HTTP(S) server (peers/http_peer.py, where its routes and
+// scripted answers are listed). It serves the files put below its root and
+// logs every request.
+class CHttpServer : public CScriptedHttpPeer {
+public:
+    explicit CHttpServer(const std::string& logFolder = "") : CScriptedHttpPeer("http_peer.py", "http", logFolder) {}
+
+    // Plain HTTP only.
+    bool Start(std::string& error) { return StartWith({}, false, error); }
+    // Plain HTTP and HTTPS with the certificate and key (PEM files); with
+    // clientCa (a PEM file) HTTPS demands a client certificate it issued.
+    bool Start(std::string& error, const std::string& cert, const std::string& key, const std::string& clientCa = "")
+    {
+        std::vector<std::string> options = TlsOptions(cert, key);
+        if (!clientCa.empty())
+            options.insert(options.end(), {"--client-ca", clientCa});
+        return StartWith(options, true, error);
+    }
+
+    using CScriptedHttpPeer::Put;
     // The answers to the path's next requests, used up in order: a status
     // code, "empty", "stall" or "endless".
     void Script(const std::string& path, const std::vector<std::string>& answers) const
@@ -111,15 +170,6 @@ public:
         Put(path + ".status", lines);
     }
 
-    // The requests received so far, "<scheme> <method> <target>", in order.
-    std::vector<std::string> Requests() const
-    {
-        std::vector<std::string> lines;
-        std::istringstream log(TestFiles::ReadFileText(RequestLog()));
-        for (std::string line; std::getline(log, line);)
-            lines.push_back(line);
-        return lines;
-    }
     // How many requests with the method for the target came, on either port.
     int Received(const std::string& method, const std::string& target) const
     {
@@ -128,33 +178,6 @@ public:
             count += line.compare(line.find(' ') + 1, std::string::npos, method + " " + target) == 0 ? 1 : 0;
         return count;
     }
-
-private:
-    bool StartWith(const std::vector<std::string>& tls, std::string& error)
-    {
-        std::vector<std::string> args = {"python3", "-B", PeerScript("http_peer.py"), "--root", Root()};
-        args.insert(args.end(), {"--log", RequestLog(), "--port", std::to_string(m_port)});
-        args.insert(args.end(), tls.begin(), tls.end());
-        std::error_code ignored;
-        std::filesystem::create_directories(Root(), ignored);
-        std::vector<int> ports = {m_port};
-        if (!tls.empty())
-            ports.push_back(m_tlsPort);
-        return Launch(args, "http-" + std::to_string(m_port) + ".log", ports, error);
-    }
-    std::string Root() const { return m_dir.Path() + "/root"; }
-    std::string RequestLog() const { return LogPath("http-" + std::to_string(m_port) + "-requests.log"); }
-
-    // A free port other than the plain one.
-    static int OtherFreePort(int taken)
-    {
-        int port = FreePort();
-        while (port == taken)
-            port = FreePort();
-        return port;
-    }
-
-    int m_tlsPort = OtherFreePort(m_port);
 };
 
 // apache2 serving /index.txt, /digest/ (digest login, realm "digest-realm")

@@ -76,6 +76,10 @@ int CHTTPInterface::RequestURLCached(const Utils::CStringW& url, CHTTPRequest& r
     if (request.m_sAction.IsEmpty())
         request.m_sAction = L"GET";
     request.GetHeaderInfo().AddAcceptLanguage(GetHTTPSettings()->GetLanguageInUse());
+    // A request that asks for no caching leaves the process cache alone, so
+    // it does not fix the cache's place in the data folder before its time.
+    if (!request.IsUseCache())
+        return RequestURL(url, request, response, verifyServer, allowEmptyTrustStore);
     return CHTTPCache::GetInstance()->RequestURLCached(
         url, request, response, [&](const Utils::CStringW& target, CHTTPRequest& sent, CHTTPResponse& received) {
             return RequestURL(target, sent, received, verifyServer, allowEmptyTrustStore);

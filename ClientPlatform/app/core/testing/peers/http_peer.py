@@ -265,29 +265,33 @@ class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
 
-def server(port, scheme, args):
+def server(port, scheme, args, base):
+    """A server of the handler class `base` on the port; HTTPS for scheme "https"."""
     root = os.path.abspath(args.root) if args.root else None
-    handler = type("Handler_" + scheme, (Handler,), {"scheme": scheme, "root": root, "log_path": args.log})
+    handler = type("Handler_" + scheme, (base,), {"scheme": scheme, "root": root, "log_path": args.log})
     listening = Server(("127.0.0.1", port), handler)
     if scheme == "https":
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(args.cert, args.key)
-        if args.client_ca:
+        if getattr(args, "client_ca", None):
             context.verify_mode = ssl.CERT_REQUIRED
             context.load_verify_locations(args.client_ca)
         listening.socket = context.wrap_socket(listening.socket, server_side=True)
     return listening
 
 
-def main():
-    parser = argparse.ArgumentParser(description="HTTP(S) peer of the tests")
+def listen_arguments(parser):
+    """The port, TLS, root and log options every peer of this kind takes."""
     parser.add_argument("--port", type=int, help="plain HTTP port")
     parser.add_argument("--tls-port", type=int, help="HTTPS port (needs --cert and --key)")
     parser.add_argument("--cert")
     parser.add_argument("--key")
-    parser.add_argument("--client-ca")
     parser.add_argument("--root", help="folder of the served files and the scripted answers")
     parser.add_argument("--log", help="request log")
+
+
+def serve(parser, base):
+    """Parses the options and serves the handler class on the ports given."""
     args = parser.parse_args()
     if args.port is None and args.tls_port is None:
         parser.error("give --port, --tls-port or both")
@@ -295,12 +299,19 @@ def main():
         parser.error("--tls-port needs --cert and --key")
     servers = []
     if args.port is not None:
-        servers.append(server(args.port, "http", args))
+        servers.append(server(args.port, "http", args, base))
     if args.tls_port is not None:
-        servers.append(server(args.tls_port, "https", args))
+        servers.append(server(args.tls_port, "https", args, base))
     for other in servers[1:]:
         threading.Thread(target=other.serve_forever, daemon=True).start()
     servers[0].serve_forever()
+
+
+def main():
+    parser = argparse.ArgumentParser(description="HTTP(S) peer of the tests")
+    listen_arguments(parser)
+    parser.add_argument("--client-ca")
+    serve(parser, Handler)
 
 
 if __name__ == "__main__":

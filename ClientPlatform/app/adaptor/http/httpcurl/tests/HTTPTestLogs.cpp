@@ -67,6 +67,7 @@ public:
 
     TempDir m_dir;
     std::unique_ptr<CFileLog> m_log;
+    std::vector<std::unique_ptr<CFileLog>> fileLogs;
     std::vector<std::string> secrets;
 };
 
@@ -85,6 +86,12 @@ const std::string& Folder()
 void AddSecret(const std::string& secret)
 {
     g_environment->secrets.push_back(secret);
+}
+
+Utils::ILogAdaptor& FileLog(const std::string& name)
+{
+    g_environment->fileLogs.push_back(std::make_unique<CFileLog>(Folder() + "/" + name));
+    return *g_environment->fileLogs.back();
 }
 
 } // namespace HTTPTestLogs
