@@ -206,13 +206,18 @@ bool CCallSession::UpdateAnsweredMedia(int32_t entryState, Utils::CMediaSession&
                                 entryState == CSessionState::Starting || entryState == CSessionState::Inactive;
     if (!updatableEntry || GetStateId() != CSessionState::Active)
         return true;
-    if (entryState == CSessionState::Unholding) {
+    const bool resuming = entryState == CSessionState::Unholding;
+    if (resuming) {
         if (CBaseMediaConnection* audio = GetAudioConnection())
             audio->state.SetTxState(Utils::MEDIA_STATE_ACTIVE, false);
     }
     if ((m_mediaSession.mediaSessionId >= 0 || m_heldByFarEnd) && m_mediaManager) {
+        // The hold ended the media (keeping its resources): a resume starts
+        // it again even when nothing else of it changed.
+        m_mediaSession.mediaRestart = resuming;
         const int32_t error =
             m_mediaManager->UpdateMediaSession(&saved, &m_mediaSession, MediaFlagsForType(m_mediaType));
+        m_mediaSession.mediaRestart = false;
         if (error != 0) {
             if (m_generateEvents && m_observer)
                 m_observer->SessionFailed(this, error, false);

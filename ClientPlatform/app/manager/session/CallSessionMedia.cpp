@@ -28,6 +28,20 @@ namespace Control {
 
 namespace {
 
+// The connection's SRTP offer made current: the SIP side writes an offer's
+// keys and capability negotiation from the transmit set, while the media
+// manager puts the station's configurations into the receive set.
+void MakeSecurityCurrent(Utils::CBaseMediaConnection& connection)
+{
+    const Utils::CMediaCapabilities& offered = connection.rxCapabilities;
+    Utils::CMediaCapabilities& current = connection.txCapabilities;
+    current.RemoveAllCapabilityCfgs();
+    for (unsigned i = 0; i < offered.GetCapabilityCfgCount(); ++i)
+        current.AddCapabilityCfg(*offered.GetCapabilityCfgAt(static_cast<int>(i)));
+    current.SetSRTPEnabled(offered.IsSRTPEnabled());
+    current.SetCapabilityNegotiation(offered.IsCapabilityNegotiation());
+}
+
 using Utils::CBaseMediaConnection;
 
 constexpr int32_t kMediaTransportTLS = 2;
@@ -171,6 +185,8 @@ void CCallSession::PrepareInitialMediaCaps(bool allowSecure, int32_t capabilityM
     SetMediaBandwidth(m_mediaSession);
     if (m_mediaManager)
         m_mediaManager->GetMediaCapabilities(&m_mediaSession, capabilityMode, kFlagBoth);
+    if (CBaseMediaConnection* audio = GetAudioConnection())
+        MakeSecurityCurrent(*audio);
     if (m_linkedSession && !(keepShuffleA && keepShuffleB))
         SetMediaForShuffle(m_linkedSession);
 }

@@ -25,23 +25,6 @@ int32_t FirstFormatCodec(const Utils::CMediaCapabilities& capabilities)
     return format ? format->codecId : -1;
 }
 
-// Puts what the far end declared for each media line into the session's
-// connection of the same kind: its address, its formats and its bit rate
-// limit. False when there is no audio on either side.
-bool SetRemoteMediaInformation(Utils::CMediaSession& session, const Utils::CArray<CBaseMediaConnection*>& remoteMedia)
-{
-    for (unsigned i = 0; i < remoteMedia.GetCount(); ++i) {
-        const CBaseMediaConnection* remote = *remoteMedia.GetAt(static_cast<int>(i));
-        CBaseMediaConnection* own = remote ? session.GetConnection(remote->GetMediaType(), 0) : nullptr;
-        if (!own)
-            continue;
-        own->remoteAddress = remote->remoteAddress;
-        own->farEndCapabilities = remote->txCapabilities;
-    }
-    return FirstConnectionOfKind(remoteMedia, Utils::MEDIA_CONNECTION_AUDIO) &&
-           session.GetConnection(Utils::MEDIA_CONNECTION_AUDIO, 0);
-}
-
 } // namespace
 
 void CCallSession::ProcessRemoteConnectionInformation(const Utils::CArray<CBaseMediaConnection*>& remoteMedia,
@@ -94,7 +77,9 @@ int32_t CCallSession::ProcessRemoteMediaInformation(const Utils::CArray<CBaseMed
     Utils::Log()->LogInfo(Utils::LOG_CAT_SESSION, L"CALL[%d]: CCallSession::ProcessRemoteMediaInformation().",
                           m_sessionId);
     ProcessRemoteConnectionInformation(remoteMedia, mode);
-    if (!SetRemoteMediaInformation(m_mediaSession, remoteMedia)) {
+    // The far end's lines go into the session's connections of their kinds:
+    // address, protocol, and its formats as the transmit and far-end sets.
+    if ((m_mediaSession.SetReceivedMediaInformation(remoteMedia) & Utils::MEDIA_CONNECTION_AUDIO) == 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CALL[%d]: CCallSession::ProcessRemoteMediaInformation: Error Setting Remote Media "
                                L"Information - No Valid Audio Capabilities Found.",

@@ -123,8 +123,10 @@ uint32_t CWRTCAudioAdaptor::PlayDTMF(int toneCode, int durationMs)
             WRTCTrace(Utils::LOG_WARNING, kMethod, "The DTMF tone is not supported, skipping ...");
             return 0;
         }
+        // A duration of 0 or less (the session layer passes -1) sets no
+        // limit: the file's own length.
         SoundsLock hold(m_soundsLock);
-        return GetSound(m_engine)->Play(file, false, GetVolumeScale(true), 0, durationMs);
+        return GetSound(m_engine)->Play(file, false, GetVolumeScale(true), 0, durationMs > 0 ? durationMs : 0);
     } catch (...) {
         ResultOfCurrentException(kMethod);
         return 0;

@@ -90,6 +90,9 @@ uint32_t CLineSet::GetMediaConnection(int32_t lineId, int32_t mediaIndex, sLMMed
         return LineSetFailure(kInsufficientMemory);
     if (media->GetFormats(out) == 0)
         return LineSetFailure(kInvalidMediaParameters);
+    // The far end's SRTP keys and capability negotiation.
+    if (media->GetSecurityParams(out) == 0)
+        return LineSetFailure(kInvalidMediaParameters);
     if (addressMedia != nullptr && !CopyConnectionAddress(*addressMedia, *out))
         return LineSetFailure(kInvalidMediaParameters);
     return kSuccessCode;

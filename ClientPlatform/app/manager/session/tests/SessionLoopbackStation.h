@@ -223,7 +223,8 @@ public:
         m_weakManager = m_manager;
 
         if (transport == kLoopTls) {
-            Utils::CCoreHooks::SetCertificateProvider(std::make_shared<TestCa::CTrust>(m_kamailio.TlsCaFile()));
+            Utils::CCoreHooks::SetCertificateProvider(
+                std::make_shared<TestCa::CTrust>(m_tlsCaFile.empty() ? m_kamailio.TlsCaFile() : m_tlsCaFile));
             m_tlsStarted = true;
             if (!CSecureNetIf::GetInstance()->SslInitialize()) {
                 error = "TLS did not initialise";
@@ -232,7 +233,7 @@ public:
         }
         CSignalingManager::CInitArgs args = AliceLoopbackInitArgs(
             m_master.Listener(), m_password.c_str(), transport,
-            transport == kLoopTls ? m_kamailio.TlsPort() : RegistrarPort(), m_user);
+            transport == kLoopTls && m_registrarPort == 0 ? m_kamailio.TlsPort() : RegistrarPort(), m_user);
         args.sessions = &m_sessionList;
         m_master.SetManager(m_manager);
         if (!m_master.Run([&](CSignalingManager& manager) { return manager.Initialize(args); })) {
@@ -300,12 +301,15 @@ public:
 
     // Before InitializeAlice, for a second station in a process of its
     // own: it registers as this user (a subscriber of the registrar) with
-    // the registrar that another process started at 127.0.0.1:`port`.
-    void ActAs(const std::string& user, const std::string& password, int registrarPort)
+    // the registrar that another process started at 127.0.0.1:`port` (its
+    // TLS port, trusted through the CA file, when the transport is TLS).
+    void ActAs(const std::string& user, const std::string& password, int registrarPort,
+               const std::string& tlsCaFile = "")
     {
         m_user = user;
         m_password = password;
         m_registrarPort = registrarPort;
+        m_tlsCaFile = tlsCaFile;
     }
     int RegistrarPort() const { return m_registrarPort != 0 ? m_registrarPort : m_kamailio.Port(); }
 
@@ -436,6 +440,7 @@ public:
     std::string m_user = "alice";
     std::string m_password = kAlicePassword;
     int m_registrarPort = 0;
+    std::string m_tlsCaFile;
     Control::CSessionList m_sessionList;
     Control::CPendingRequestList m_pending;
     Control::CSessionManager* m_sessionManager = nullptr; // owned by m_manager
