@@ -9,7 +9,7 @@
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
-#include "media/wrtc/tests/CallAudio.h"
+#include "core/testing/CallAudio.h"
 #include "media/wrtc/tests/CallSessions.h"
 #include "voiceengine/audio/AudioDevice.h"
 
