@@ -593,11 +593,10 @@ void CAudioManager::SetListenerId(int32_t listenerId, int32_t value)
         m_pAdaptor->SetListenerId(listenerId, value);
 }
 
-void CAudioManager::SetRtcpMonitorParameters(const Utils::CStringW& server, int32_t port, int32_t period)
+void CAudioManager::SetRtcpMonitorParameters(const Utils::CStringW& server, int32_t port, int32_t /*period*/)
 {
     m_monitoringServer = server;
     m_monitoringPort = port;
-    m_monitoringPeriod = period;
 }
 
 bool CAudioManager::QueryAdaptorFlag(bool& flag, int32_t value)

@@ -8,7 +8,6 @@
 
 #include "core/testing/CallAudio.h"
 #include "core/testing/TempDir.h"
-#include "core/testing/WaitUntil.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
@@ -75,20 +74,8 @@ protected:
         auto pool = WEQMedia::CIPSessionsPool::Instance();
         const int32_t channelA = pool->Get(a.mediaSessionId)->GetChannelId();
         const int32_t channelB = pool->Get(b.mediaSessionId)->GetChannelId();
-        auto codec = WEQMedia::GetInterface<qvoe::VoECodec>();
-        const auto receiving = [&](int32_t channel) {
-            qvoe::CodecInst inst{};
-            return codec->GetRecCodec(channel, inst) == 0;
-        };
-        EXPECT_TRUE(TestThreads::WaitUntil([&] { return receiving(channelA) && receiving(channelB); }));
-        auto file = WEQMedia::GetInterface<qvoe::VoEFile>();
-        ASSERT_EQ(file->StartPlayingFileAsMicrophone(channelA, toneA.c_str(), false, false, qvoe::kFileFormatWavFile),
-                  0);
-        ASSERT_EQ(file->StartPlayingFileAsMicrophone(channelB, toneB.c_str(), false, false, qvoe::kFileFormatWavFile),
-                  0);
-        EXPECT_TRUE(TestThreads::WaitUntil([&] {
-            return file->IsPlayingFileAsMicrophone(channelA) == 0 && file->IsPlayingFileAsMicrophone(channelB) == 0;
-        }));
+        EXPECT_TRUE(calltest::WaitUntilReceiving(channelA, channelB));
+        calltest::SendTones(channelA, toneA, channelB, toneB);
     }
 
     TempDir dir;
