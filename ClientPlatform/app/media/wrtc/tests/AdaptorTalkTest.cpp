@@ -3,12 +3,12 @@
 // (ModifySession, UpdateSession), which may move both remote ports onto a
 // relay, each sends a tone of its own, and both tones must come out of the
 // shared playout device.
+#include "core/testing/CallAudio.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/UdpRelay.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
-#include "core/testing/CallAudio.h"
 #include "media/wrtc/tests/CallSessions.h"
 #include "voiceengine/audio/AudioDevice.h"
 

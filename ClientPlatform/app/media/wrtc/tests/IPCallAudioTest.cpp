@@ -2,11 +2,11 @@
 // plain RTP and in SRTP with both suites: each call sends a tone of its own
 // (a file played as its microphone) and the tone of each must come out of
 // the shared playout device, which only the other call's receive can feed.
+#include "core/testing/CallAudio.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/WaitUntil.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
-#include "core/testing/CallAudio.h"
 #include "media/wrtc/tests/CallSessions.h"
 #include "voiceengine/audio/AudioDevice.h"
 #include "voiceengine/audio/AudioFile.h"
