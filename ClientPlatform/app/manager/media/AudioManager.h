@@ -109,7 +109,8 @@ public:
     int ProcessSRTPCapabilities(Utils::CMediaCapabilities& transmit, Utils::CMediaCapabilities& receive,
                                 int32_t callSessionId) override;
 
-    // --- IAudioManager (also what the session layer uses) ---
+    // --- the audio manager's own operations; the DTMF ones (and IsAvailable,
+    // PlayTone) serve the session layer's IAudioManager ---
     int32_t GetVolume(int32_t kind);
     bool SetVolume(int32_t volume, const Utils::CStringW& deviceName, int32_t kind);
     // The adaptor ignores both.
