@@ -33,7 +33,9 @@ int32_t CMediaManager::Initialize(IBaseMediaAdaptor* audioAdaptor, IBaseMediaAda
     int32_t result = InitializeMedia(MEDIA_KIND_AUDIO, audioAdaptor);
     if (result == 0)
         result = InitializeMedia(MEDIA_KIND_VIDEO, videoAdaptor);
-    if (result != 0)
+    // A second start would register the listener twice, and every message
+    // would arrive twice.
+    if (result != 0 || m_listener.IsRunning())
         return result;
     m_listener.SetName(L"tMediaManager");
     m_listener.AddObserver(this);
