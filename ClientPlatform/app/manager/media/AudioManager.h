@@ -33,9 +33,14 @@
 #include "media/BaseAudioObserver.h"
 #include "media/BaseMediaAdaptor.h"
 #include "media/MediaManager.h"
+#include "media/srtp/SRTPKeyGeneration.h"
 
 #include <cstdint>
 #include <map>
+
+namespace Config {
+class CConfigurationManager;
+}
 
 namespace Msg {
 class CBaseRequest;
@@ -163,6 +168,9 @@ public:
     void OnRingerVolumeChanged(int volume) override;
     void OnMicrophoneVolumeChanged(int volume) override;
 
+    // Where the SRTP master keys come from (RAND_bytes unless set).
+    void SetRandomSource(WEQMedia::RandomSource random) { m_randomSource = random; }
+
     // The device lists as last rebuilt.
     const Utils::CArray<CDeviceStatus>& GetPlaybackDeviceStatus() const { return m_playbackDevices; }
     const Utils::CArray<CDeviceStatus>& GetMicrophoneDeviceStatus() const { return m_microphoneDevices; }
@@ -174,17 +182,27 @@ private:
         IBaseAudioAdaptor* adaptor = nullptr; // owned
     };
 
-    // The current adaptor's audio interface, or null.
-    IBaseAudioAdaptor* Adaptor() const { return m_pAdaptor; }
+    // The SRTP configurations (with keys) offered for one call.
+    struct CSRTPOffer {
+        Utils::CArray<Utils::CCapabilityCfg> configurations;
+        bool capabilityNegotiation = false;
+    };
+
+    com::qelto::sip::ZHSyncLockGuard Locked() const { return com::qelto::sip::ZHSyncLockGuard(m_lock); }
+    static Config::CConfigurationManager& Configuration();
+    // SdpCapNeg; false (logged) when it cannot be read.
+    static bool ReadSdpCapNeg();
     // Start (modify false) or modify of the session's audio, under the lock.
     int RunSession(Utils::CMediaSession& session, bool modify);
-    // The RTCP monitoring and SDES texts the adaptor gets before a start.
-    void PassSessionTexts(Utils::CMediaSession& session, bool sipIdentity);
+    // The RTCP monitoring and SDES texts the adaptor gets before a start;
+    // a modify always names the SIP user.
+    void PassSessionTexts(Utils::CMediaSession& session, bool modify);
     // Writes the running call's far end, ports and codecs to the
     // configuration.
     void StoreCallParameters();
-    // The QoS marking of the old RTP and RTCP flows is cleared.
-    void ResetOldFlows(const Utils::CMediaSession& previous, int32_t callSessionId);
+    // Clears the QoS marking of the connection's RTP and RTCP flows.
+    void ResetOldFlows(const Utils::CBaseMediaConnection& previous, int32_t callSessionId);
+    void PostMuteStateEvent(bool muted, bool scRemote, int32_t connectionId, int32_t sessionId);
     // The request handlers of OnMessageReceived.
     void OnConfigurationUpdated(const Msg::CBaseMessage& message);
     void OnGetVolumeRequest(const Msg::CBaseMessage& message);
@@ -196,8 +214,8 @@ private:
     void OnPlayWaveFileRequest(const Msg::CBaseMessage& message);
     // One list of UpdateDeviceStructures.
     void FillDeviceList(Utils::CArray<CDeviceStatus>& list, const wchar_t* type, bool microphone);
-    // The SRTP configurations offered for the call; null when none were.
-    const Utils::CArray<Utils::CCapabilityCfg>* OfferedSRTP(int32_t callSessionId) const;
+    // The SRTP offer made for the call; null when none was.
+    const CSRTPOffer* OfferedSRTP(int32_t callSessionId) const;
 
     IBaseAudioAdaptor* m_pAdaptor = nullptr; // not owned (unless a remote one)
     Utils::CArray<CRemoteAdaptorEntry> m_remoteAdaptors;
@@ -207,8 +225,9 @@ private:
     Utils::CStringW m_monitoringServer;
     int32_t m_monitoringPort = 0;
     int32_t m_monitoringPeriod = 0;
-    // The SRTP configurations (with keys) offered per call session id.
-    std::map<int32_t, Utils::CArray<Utils::CCapabilityCfg>> m_offeredSRTP;
+    // The SRTP offers by call session id.
+    std::map<int32_t, CSRTPOffer> m_offeredSRTP;
+    WEQMedia::RandomSource m_randomSource = nullptr;
 };
 
 } // namespace Media

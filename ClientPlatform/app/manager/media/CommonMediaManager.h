@@ -14,8 +14,9 @@
 #include <cstdint>
 
 namespace Utils {
+class CBaseMediaConnection;
 class CMediaSession;
-}
+} // namespace Utils
 
 namespace Media {
 

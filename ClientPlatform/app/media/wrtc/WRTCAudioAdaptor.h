@@ -60,32 +60,32 @@ public:
     // lives in the sessions pool under its media session id. The int
     // operations return 0, a clientplatform_error's code (23: no such
     // session) or 1; the bool ones false on failure.
-    int CreateSession(const Utils::CMediaSession& session);
-    int StartSession(const Utils::CMediaSession& session);
-    int ModifySession(const Utils::CMediaSession& session);
-    int UpdateSession(const Utils::CMediaSession& session);
+    int CreateSession(const Utils::CMediaSession& session) override;
+    int StartSession(const Utils::CMediaSession& session) override;
+    int ModifySession(const Utils::CMediaSession& session) override;
+    int UpdateSession(const Utils::CMediaSession& session) override;
     // Without retainLocalResources the call leaves the pool; the adaptor's
     // SRTP configurations (and so their master keys) go with the last call.
-    int EndSession(const Utils::CMediaSession& session, bool retainLocalResources, bool retainAudioDevices);
-    int MuteSession(const Utils::CMediaSession& session);
-    int UnMuteSession(const Utils::CMediaSession& session);
-    bool IsMuted(const Utils::CMediaSession& session);
-    bool Mute(int32_t sessionId);
+    int EndSession(const Utils::CMediaSession& session, bool retainLocalResources, bool retainAudioDevices) override;
+    int MuteSession(const Utils::CMediaSession& session) override;
+    int UnMuteSession(const Utils::CMediaSession& session) override;
+    bool IsMuted(const Utils::CMediaSession& session) override;
+    bool Mute(int32_t sessionId) override;
     // Leaves the call muted while the adaptor is muted.
-    bool Unmute(int32_t sessionId);
+    bool Unmute(int32_t sessionId) override;
     // Mute-all: every call in the pool, and every call started later.
-    bool Mute();
-    bool Unmute();
-    bool IsAdaptorMuted();
+    bool Mute() override;
+    bool Unmute() override;
+    bool IsAdaptorMuted() override;
 
-    void AddSRTPCapabilities(const Utils::CMediaCapabilities& capabilities);
+    void AddSRTPCapabilities(const Utils::CMediaCapabilities& capabilities) override;
     void InitializeSRTP();
     void DeleteSRTP();
-    void SetSRTP(bool enabled);
-    void SetSDESParamValues(const Utils::CStringW& cname, const Utils::CStringW& phone, const Utils::CStringW& tool);
+    void SetSRTP(bool enabled) override;
+    void SetSDESParamValues(const Utils::CStringW& cname, const Utils::CStringW& phone, const Utils::CStringW& tool) override;
     // An empty server switches monitoring off; a name is resolved to its
     // first IPv4 address.
-    void SetRtcpMonitorParameters(const Utils::CStringW& server, int32_t port);
+    void SetRtcpMonitorParameters(const Utils::CStringW& server, int32_t port) override;
     // The QoS values for a new call from configuration, stored in the base's
     // DSCP and layer-2 priority.
     void LoadQoSSettings();
@@ -107,29 +107,29 @@ public:
     // Devices, volumes and voice processing (WRTCAudioDevices.cpp,
     // WRTCAudioVolumes.cpp). Lists hold the engine's device names in its
     // index order; a selection turns the name into the engine's index first.
-    bool GetPlaybackDevices(Utils::CArray<Utils::CStringW>& devices);
+    bool GetPlaybackDevices(Utils::CArray<Utils::CStringW>& devices) override;
     bool GetPlaybackDevices(Utils::CArray<Utils::CStringW>& devices, bool ignored);
-    bool GetMicrophoneDevices(Utils::CArray<Utils::CStringW>& devices);
+    bool GetMicrophoneDevices(Utils::CArray<Utils::CStringW>& devices) override;
     bool GetMicrophoneDevices(Utils::CArray<Utils::CStringW>& devices, bool ignored);
-    bool GetRingerDevices(Utils::CArray<Utils::CStringW>& devices);
+    bool GetRingerDevices(Utils::CArray<Utils::CStringW>& devices) override;
     bool GetRingerDevices(Utils::CArray<Utils::CStringW>& devices, bool ignored);
     // The names last selected successfully.
-    Utils::CStringW GetPlaybackDeviceName();
-    Utils::CStringW GetMicrophoneDeviceName();
-    Utils::CStringW GetRingerDeviceName();
-    bool SetMicrophoneDeviceName(const Utils::CStringW& name);
-    bool SetPlaybackDeviceName(const Utils::CStringW& name);
-    bool SetRingerDeviceName(const Utils::CStringW& name, bool separate);
+    Utils::CStringW GetPlaybackDeviceName() override;
+    Utils::CStringW GetMicrophoneDeviceName() override;
+    Utils::CStringW GetRingerDeviceName() override;
+    bool SetMicrophoneDeviceName(const Utils::CStringW& name) override;
+    bool SetPlaybackDeviceName(const Utils::CStringW& name) override;
+    bool SetRingerDeviceName(const Utils::CStringW& name, bool separate) override;
     bool SetPlayDeviceToDefault(Utils::CStringW& name);
     bool SetRecDeviceToDefault(Utils::CStringW& name);
     bool SetRingDeviceToDefault(Utils::CStringW& name);
     // Volumes are 0..255 (255: full); others are refused.
-    int GetPlaybackVolume();
-    int GetRingerVolume();
-    void SetPlaybackVolume(int volume);
-    void SetRingerVolume(int volume);
-    int GetMicrophoneVolume();
-    void SetMicrophoneVolume(int volume);
+    int GetPlaybackVolume() override;
+    int GetRingerVolume() override;
+    void SetPlaybackVolume(int volume) override;
+    void SetRingerVolume(int volume) override;
+    int GetMicrophoneVolume() override;
+    void SetMicrophoneVolume(int volume) override;
     // Throw wrtc_error when the engine refuses.
     void SetAutoGainControl(int mode, bool enabled);
     void SetEchoCancelation(int mode, bool enabled);
@@ -154,23 +154,23 @@ public:
     // The player of the tone id, or null.
     std::shared_ptr<CWRTCSound> FindSound(uint32_t toneId);
     float GetVolumeScale(bool playback);
-    uint32_t PlayAlertAdvanced(int alert, bool continuous, int alertIndex, int unused);
-    uint32_t PlayTone(const Utils::CStringW& fileName, bool continuous);
-    uint32_t PlayTone(int toneType, bool continuous);
-    uint32_t PlayDTMF(int toneCode, int durationMs);
+    uint32_t PlayAlertAdvanced(int alert, bool continuous, int alertIndex, int unused) override;
+    uint32_t PlayTone(const Utils::CStringW& fileName, bool continuous) override;
+    uint32_t PlayTone(int toneType, bool continuous) override;
+    uint32_t PlayDTMF(int toneCode, int durationMs) override;
     uint32_t PlayAudio(const Utils::CStringW& path, bool first, bool second, bool third, bool fourth, bool continuous,
-                       int last);
+                       int last) override;
     uint32_t PlayAudioFromPath(const Utils::CStringW& path, bool first, bool second, bool third, bool fourth,
                                bool continuous, int last);
     // 0 when the player was found and stopped, 1 when none has the id.
-    int StopPlay(uint32_t toneId, bool retainAudioDevice);
+    int StopPlay(uint32_t toneId, bool retainAudioDevice) override;
     bool IsPlaying(uint32_t toneId);
     // Sends the digit (tone codes 23..34) into every call; session unused.
-    bool SendDTMF(int toneCode, const Utils::CMediaSession& session);
-    uint32_t PlayAndSendDTMF(int toneCode, int durationMs);
-    int PlayFeedbackTone(int, int, int);
-    int PlayMessageWaitingTone(int, int);
-    void SetAlertTableIndex(int index);
+    bool SendDTMF(int toneCode, const Utils::CMediaSession& session) override;
+    uint32_t PlayAndSendDTMF(int toneCode, int durationMs) override;
+    int PlayFeedbackTone(int, int, int) override;
+    int PlayMessageWaitingTone(int, int) override;
+    void SetAlertTableIndex(int index) override;
     void SetAlertTablePage(int page);
     // Greetings and recordings: a player's wrtc_error reaches the caller.
     int StartRecordingMic(const Utils::CStringW& fileName);
