@@ -496,6 +496,13 @@ TEST_F(MediaManagerTest, CapabilityEventsGoToEachSubscriberOfTheKind)
     ASSERT_EQ(2u, events[1]->rx.GetCount());
     EXPECT_EQ(1, events[1]->rx.GetAt(1)->mediaType);
 
+    // A failed audio start is reported all the same, to the audio subscriber.
+    m_adaptor.sessionResult = 1;
+    events = eventsFor([&] { EXPECT_EQ(1, m_manager.StartSession(&session, Media::MEDIA_FLAG_BOTH)); });
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ(7u, events[0]->clientId);
+    m_adaptor.sessionResult = 0;
+
     m_manager.AddSignalingCapsSubscription(7, false, true);
     EXPECT_TRUE(eventsFor(start).empty());
 }
