@@ -13,7 +13,7 @@ namespace {
 // Audio; media sessions; device and UI; user, settings and application;
 // shared-control signaling.
 constexpr int kListenerCategories[] = {
-    Msg::MSG_CATEGORY_AUDIO,         Msg::MSG_CATEGORY_MEDIA_SESSION,       Msg::MSG_CATEGORY_DEVICE_UI,
+    Msg::MSG_CATEGORY_AUDIO,         Msg::MSG_CATEGORY_MEDIA_SESSION,      Msg::MSG_CATEGORY_DEVICE_UI,
     Msg::MSG_CATEGORY_USER_SETTINGS, Msg::MSG_CATEGORY_SC_SIGNALING_EVENT,
 };
 constexpr int kListenerPriority = 70;
@@ -166,8 +166,7 @@ int32_t CMediaManager::StopSession(int32_t sessionId, int32_t mask, int32_t valu
     return m_audioManager->StopSession(sessionId, value);
 }
 
-int32_t CMediaManager::EndSession(Utils::CMediaSession* session, bool retainLocalResources, int32_t value,
-                                  int32_t mask)
+int32_t CMediaManager::EndSession(Utils::CMediaSession* session, bool retainLocalResources, int32_t value, int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);
     int32_t result = END_NOT_HANDLED;
@@ -181,8 +180,7 @@ int32_t CMediaManager::EndSession(Utils::CMediaSession* session, bool retainLoca
     return result;
 }
 
-int32_t CMediaManager::UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMediaSession* session,
-                                          int32_t mask)
+int32_t CMediaManager::UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMediaSession* session, int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);
     Utils::Log()->LogDebug(Utils::LOG_CAT_MEDIA, L"CMediaManager::UpdateMediaSession()\n");

@@ -110,10 +110,8 @@ public:
     int32_t StopSession(int32_t sessionId, int32_t mask, int32_t value);
     // END_NOT_HANDLED when no manager ended it. Without retainLocalResources
     // and with the audio bit the session's VoIP resource id becomes -1.
-    int32_t EndSession(Utils::CMediaSession* session, bool retainLocalResources, int32_t value,
-                       int32_t mask) override;
-    int32_t UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMediaSession* session,
-                               int32_t mask) override;
+    int32_t EndSession(Utils::CMediaSession* session, bool retainLocalResources, int32_t value, int32_t mask) override;
+    int32_t UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMediaSession* session, int32_t mask) override;
     int32_t GetMediaCapabilities(Utils::CMediaSession* session, int32_t value, int32_t mask) override;
     // Negotiates with every manager there is: bit 1 when audio succeeded,
     // bit 2 when video did.

@@ -150,8 +150,7 @@ void CMediaManager::OnPlayToneRequest(const Msg::CPlayToneRequest& request)
             case eToneCall::REORDER:
                 result = m_audioManager->PlayTone(row->value, row->repeat);
                 m_reorderToneId = result;
-                m_reorderTimer.Init(REORDER_TIMER, GetListenerId(), REORDER_TIMEOUT_MS, L"reorder timer",
-                                    TIMER_TARGET);
+                m_reorderTimer.Init(REORDER_TIMER, GetListenerId(), REORDER_TIMEOUT_MS, L"reorder timer", TIMER_TARGET);
                 m_reorderTimer.Restart();
                 break;
             }

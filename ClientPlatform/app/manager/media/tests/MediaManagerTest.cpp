@@ -1,11 +1,12 @@
-// The media manager over the real audio manager and the kit's fake adaptor: mask
-// routing, VoIP resource ids, the reorder and alert timers, the tone, alert,
-// play-media, mute and capability requests, and the capability events.
+// The media manager over the real audio manager and the kit's fake adaptor:
+// mask routing, VoIP resource ids, the reorder and alert timers, the tone,
+// alert, play-media, mute and capability requests, and the capability
+// events.
+#include "manager/media/MediaManager.h"
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/FakeAudioAdaptor.h"
 #include "core/testing/TestConfiguration.h"
 #include "core/testing/WaitUntil.h"
-#include "manager/media/MediaManager.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/message/tests/BusTestSupport.h"
@@ -34,7 +35,10 @@ public:
     {
         return FakeAudioAdaptor::PlayTone(file, continuous), Next();
     }
-    uint32_t PlayTone(int tone, bool continuous) override { return FakeAudioAdaptor::PlayTone(tone, continuous), Next(); }
+    uint32_t PlayTone(int tone, bool continuous) override
+    {
+        return FakeAudioAdaptor::PlayTone(tone, continuous), Next();
+    }
     uint32_t PlayAlertAdvanced(int alert, bool continuous, int index, int device) override
     {
         return FakeAudioAdaptor::PlayAlertAdvanced(alert, continuous, index, device), Next();
@@ -70,8 +74,8 @@ protected:
 
     void SetUp() override
     {
-        m_bus.SetCategories(bustest::Categories(
-            {Msg::MSG_CATEGORY_CALL, Msg::MSG_CATEGORY_AUDIO, Msg::MSG_CATEGORY_MEDIA_SESSION}));
+        m_bus.SetCategories(
+            bustest::Categories({Msg::MSG_CATEGORY_CALL, Msg::MSG_CATEGORY_AUDIO, Msg::MSG_CATEGORY_MEDIA_SESSION}));
         GetMessageManager()->AddMessageListener(&m_bus);
         m_loginMode = Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::LoginMode, 1);
         const Utils::CAudioFormat pcmu(0, 4, 8000, 2, 160, 1);
@@ -354,9 +358,9 @@ TEST_F(MediaManagerTest, MuteResponsesGiveAReasonOnlyForTheSidesActedOn)
         const char* call;
     };
     const Case cases[] = {
-        {true, true, false, true, "Mute"},      {true, false, true, true, nullptr},
-        {true, false, false, true, nullptr},    {true, true, true, true, "Mute"},
-        {false, true, false, true, "Unmute"},   {false, true, false, false, "Unmute"},
+        {true, true, false, true, "Mute"},    {true, false, true, true, nullptr},
+        {true, false, false, true, nullptr},  {true, true, true, true, "Mute"},
+        {false, true, false, true, "Unmute"}, {false, true, false, false, "Unmute"},
         {false, false, true, true, nullptr},
     };
     for (const Case& c : cases) {
@@ -515,8 +519,8 @@ TEST_F(MediaManagerTest, RequestsOnTheBusAreAnsweredOnItsListener)
     m_bus.Clear();
     ASSERT_TRUE(m_bus.SendRequest(&request));
     std::shared_ptr<Msg::CPlayToneResponse> response;
-    EXPECT_TRUE(TestThreads::WaitUntil(
-        [&] { return (response = Find<Msg::CPlayToneResponse>(m_bus.Messages())) != nullptr; }));
+    EXPECT_TRUE(
+        TestThreads::WaitUntil([&] { return (response = Find<Msg::CPlayToneResponse>(m_bus.Messages())) != nullptr; }));
     ASSERT_TRUE(response);
     EXPECT_EQ(0, response->reasonAudio.Get());
     EXPECT_EQ(Strings{"PlayFeedbackTone 8 0 1"}, m_adaptor.calls);
