@@ -220,26 +220,24 @@ int32_t CMediaManager::ResetMediaState(Utils::CMediaSession* session, int32_t ma
 
 int32_t CMediaManager::MuteSession(Utils::CMediaSession* session, int32_t mask)
 {
-    ZH_LOCK_SCOPE(m_lock);
-    if (!AudioSelected(mask))
-        return 1;
-    const int32_t result = m_audioManager->MuteSession(session);
-    if (result != 0)
-        Utils::Log()->LogError(Utils::LOG_CAT_MEDIA,
-                               L"CMediaManager::MuteSession() Audio Session Mute Failed (SessionId=%d).\n",
-                               session ? session->mediaSessionId : -1);
-    return result;
+    return ChangeSessionMute(session, mask, true);
 }
 
 int32_t CMediaManager::UnMuteSession(Utils::CMediaSession* session, int32_t mask)
 {
+    return ChangeSessionMute(session, mask, false);
+}
+
+int32_t CMediaManager::ChangeSessionMute(Utils::CMediaSession* session, int32_t mask, bool mute)
+{
     ZH_LOCK_SCOPE(m_lock);
     if (!AudioSelected(mask))
         return 1;
-    const int32_t result = m_audioManager->UnMuteSession(session);
+    const int32_t result = mute ? m_audioManager->MuteSession(session) : m_audioManager->UnMuteSession(session);
     if (result != 0)
         Utils::Log()->LogError(Utils::LOG_CAT_MEDIA,
-                               L"CMediaManager::UnMuteSession() Audio Session UnMute Failed (SessionId=%d).\n",
+                               mute ? L"CMediaManager::MuteSession() Audio Session Mute Failed (SessionId=%d).\n"
+                                    : L"CMediaManager::UnMuteSession() Audio Session UnMute Failed (SessionId=%d).\n",
                                session ? session->mediaSessionId : -1);
     return result;
 }

@@ -172,6 +172,8 @@ private:
 
     bool AudioSelected(int32_t mask) const { return (mask & MEDIA_FLAG_AUDIO) != 0 && m_audioManager; }
 
+    // MuteSession (mute) or UnMuteSession of the audio side.
+    int32_t ChangeSessionMute(Utils::CMediaSession* session, int32_t mask, bool mute);
     // Answers the request to its sender.
     void GenerateResponse(const Msg::CBaseRequest& request, Msg::CBaseResponse& response);
     // Posts the session's media to the clients that want the selected kinds.

@@ -178,6 +178,17 @@ TEST_F(MediaManagerTest, EndSessionClearsTheResourceIdOnlyForAudioWithoutRetaini
     }
 }
 
+TEST_F(MediaManagerTest, SessionMuteReachesOnlyTheAudioSideAndPassesItsFailureOn)
+{
+    Utils::CMediaSession session(3);
+    session.mediaSessionId = 4;
+    EXPECT_EQ(1, m_manager.MuteSession(&session, Media::MEDIA_FLAG_VIDEO));
+    EXPECT_EQ(0, m_manager.MuteSession(&session, Media::MEDIA_FLAG_BOTH));
+    m_adaptor.muteResult = 1;
+    EXPECT_EQ(1, m_manager.UnMuteSession(&session, Media::MEDIA_FLAG_AUDIO));
+    EXPECT_EQ((Strings{"MuteSession 4", "UnMuteSession 4"}), m_adaptor.calls);
+}
+
 TEST_F(MediaManagerTest, MaskThreeNeitherPlaysNorStops)
 {
     struct Case {
