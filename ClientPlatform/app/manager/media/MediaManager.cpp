@@ -3,7 +3,6 @@
 
 #include "core/base/Logger.h"
 #include "manager/message/MessageCategory.h"
-#include "media/BaseMediaAdaptor.h"
 #include "media/MediaSession.h"
 
 namespace Media {
