@@ -29,6 +29,7 @@
 #include "manager/message/TimerMessage.h"
 #include "media/MediaManager.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -209,7 +210,8 @@ private:
     std::unique_ptr<CAudioManager> m_audioManager;
     int32_t m_nextVoipResourceId = 1;
     Utils::CArray<CSignalingCapsSubscription> m_signalingCapsSubscriptions;
-    bool m_mutedEventSuppressed = false;
+    // Read and set without the lock, by the call layer.
+    std::atomic<bool> m_mutedEventSuppressed{false};
     Msg::CTimerMessage m_reorderTimer;
     int32_t m_reorderToneId = 0;
     Msg::CTimerMessage m_alertTimer;

@@ -189,6 +189,29 @@ TEST_F(MediaManagerTest, SessionMuteReachesOnlyTheAudioSideAndPassesItsFailureOn
     EXPECT_EQ((Strings{"MuteSession 4", "UnMuteSession 4"}), m_adaptor.calls);
 }
 
+TEST_F(MediaManagerTest, MutingAllAudioIsAnnouncedUnlessTheFarEndHoldsTheCall)
+{
+    const auto mutedEvents = [&] {
+        size_t count = 0;
+        for (const Msg::MessagePtr& message : m_bus.Messages())
+            if (auto event = std::dynamic_pointer_cast<Msg::CMuteStateEvent>(message))
+                count += event->audioMuted.Get() ? 1 : 0;
+        return count;
+    };
+    m_bus.Clear();
+    EXPECT_TRUE(m_manager.Mute(Media::MEDIA_FLAG_AUDIO));
+    EXPECT_EQ(1u, mutedEvents());
+
+    m_manager.SetFarEndHoldMute(true);
+    EXPECT_TRUE(m_manager.IsMutedEventSuppressed());
+    m_bus.Clear();
+    EXPECT_TRUE(m_manager.Mute(Media::MEDIA_FLAG_AUDIO));
+    EXPECT_EQ(0u, mutedEvents());
+    EXPECT_EQ(1, m_manager.Mute(9, Media::MEDIA_FLAG_AUDIO)); // one session: no event of its own
+    EXPECT_EQ(0u, mutedEvents());
+    EXPECT_EQ((Strings{"Mute", "Mute", "Mute 9"}), m_adaptor.calls);
+}
+
 TEST_F(MediaManagerTest, MaskThreeNeitherPlaysNorStops)
 {
     struct Case {
