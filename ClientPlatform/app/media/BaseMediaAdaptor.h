@@ -53,8 +53,7 @@ public:
     virtual int StartSession(const Utils::CMediaSession& session) = 0;
     virtual int ModifySession(const Utils::CMediaSession& session) = 0;
     virtual int UpdateSession(const Utils::CMediaSession& session) = 0;
-    virtual int EndSession(const Utils::CMediaSession& session, bool retainLocalResources,
-                           bool retainAudioDevices) = 0;
+    virtual int EndSession(const Utils::CMediaSession& session, bool retainLocalResources, bool retainAudioDevices) = 0;
     virtual int MuteSession(const Utils::CMediaSession& session) = 0;
     virtual int UnMuteSession(const Utils::CMediaSession& session) = 0;
     virtual bool IsMuted(const Utils::CMediaSession& session) = 0;
@@ -163,8 +162,7 @@ public:
     virtual bool IsSideToneEnabled() { return false; }
     virtual void SetAgentTone(int32_t /*tone*/) {}
     virtual void SetDeviceAgc(const Utils::CStringW& /*device*/, bool /*enabled*/) {}
-    virtual void SetAudioEnvironment(int32_t /*environment*/, int32_t /*handsetSidetone*/,
-                                     int32_t /*headsetSidetone*/)
+    virtual void SetAudioEnvironment(int32_t /*environment*/, int32_t /*handsetSidetone*/, int32_t /*headsetSidetone*/)
     {
     }
     virtual void SetCountry(const Utils::CStringW& /*country*/) {}

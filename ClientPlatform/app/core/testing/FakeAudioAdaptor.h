@@ -19,13 +19,13 @@ namespace TestMedia {
 class FakeAudioAdaptor : public Media::IBaseAudioAdaptor {
 public:
     // --- what the test sets ---
-    int sessionResult = 0;      // CreateSession, StartSession, UpdateSession, EndSession
-    int muteResult = 0;         // MuteSession, UnMuteSession
-    int sessionCount = 0;       // GetSessionCount
-    bool adaptorMuted = false;  // IsAdaptorMuted; Mute and Unmute change it
-    bool unmuteResult = true;   // Unmute of all audio
-    bool selectResult = true;   // the device setters
-    uint32_t playId = 11;       // the plays
+    int sessionResult = 0;     // CreateSession, StartSession, UpdateSession, EndSession
+    int muteResult = 0;        // MuteSession, UnMuteSession
+    int sessionCount = 0;      // GetSessionCount
+    bool adaptorMuted = false; // IsAdaptorMuted; Mute and Unmute change it
+    bool unmuteResult = true;  // Unmute of all audio
+    bool selectResult = true;  // the device setters
+    uint32_t playId = 11;      // the plays
     Utils::CArray<Utils::CStringW> playbackDevices;
     Utils::CArray<Utils::CStringW> microphoneDevices;
     Utils::CStringW playbackName, microphoneName, ringerName;
@@ -116,21 +116,21 @@ public:
     {
         return Record("PlayAndSendDTMF " + std::to_string(tone) + " " + std::to_string(ms)), playId;
     }
-    uint32_t PlayAudio(const Utils::CStringW& file, bool a, bool b, bool c, bool d, bool continuous,
-                       int last) override
+    uint32_t PlayAudio(const Utils::CStringW& file, bool a, bool b, bool c, bool d, bool continuous, int last) override
     {
-        Record("PlayAudio " + Text(file) + " " + std::to_string(a) +
-               std::to_string(b) + std::to_string(c) + std::to_string(d) + std::to_string(continuous) + " " +
-               std::to_string(last));
+        Record("PlayAudio " + Text(file) + " " + std::to_string(a) + std::to_string(b) + std::to_string(c) +
+               std::to_string(d) + std::to_string(continuous) + " " + std::to_string(last));
         return playId;
     }
     void SetWaveVolume(const Utils::CStringW& device, int32_t volume, int32_t span) override
     {
-        Record("SetWaveVolume " + Text(device) + " " + std::to_string(volume) +
-               " " + std::to_string(span));
+        Record("SetWaveVolume " + Text(device) + " " + std::to_string(volume) + " " + std::to_string(span));
     }
 
-    bool GetPlaybackDevices(Utils::CArray<Utils::CStringW>& devices) override { return devices = playbackDevices, true; }
+    bool GetPlaybackDevices(Utils::CArray<Utils::CStringW>& devices) override
+    {
+        return devices = playbackDevices, true;
+    }
     bool GetMicrophoneDevices(Utils::CArray<Utils::CStringW>& devices) override
     {
         return devices = microphoneDevices, true;
@@ -176,10 +176,7 @@ public:
         Record("SetAudioEnvironment " + std::to_string(environment) + " " + std::to_string(handset) + " " +
                std::to_string(headset));
     }
-    void SetCountry(const Utils::CStringW& country) override
-    {
-        Record("SetCountry " + Text(country));
-    }
+    void SetCountry(const Utils::CStringW& country) override { Record("SetCountry " + Text(country)); }
     void SetRedirectTone(int32_t tone) override { Record("SetRedirectTone " + std::to_string(tone)); }
     void SetGains(double transmit, double receive) override
     {
@@ -212,14 +209,12 @@ public:
     void SetSRTP(bool on) override { Record("SetSRTP " + std::to_string(on)); }
     void SetRtcpMonitorParameters(const Utils::CStringW& server, int32_t port) override
     {
-        Record("SetRtcpMonitorParameters " + Text(server) + " " +
-               std::to_string(port));
+        Record("SetRtcpMonitorParameters " + Text(server) + " " + std::to_string(port));
     }
     void SetSDESParamValues(const Utils::CStringW& cname, const Utils::CStringW& phone,
                             const Utils::CStringW& tool) override
     {
-        Record("SetSDESParamValues " + Text(cname) + " " +
-               Text(phone) + " " + Text(tool));
+        Record("SetSDESParamValues " + Text(cname) + " " + Text(phone) + " " + Text(tool));
     }
     void SetQoS(int32_t vlan, int32_t priority, int32_t dscp) override
     {

@@ -70,8 +70,8 @@ int CAudioManager::Initialize(IBaseMediaAdaptor* adaptor)
     const uint16_t end = static_cast<uint16_t>(low + count);
     m_pAdaptor->SetMediaPortRange(low < end ? low : end, low < end ? end : low);
     UpdateDeviceStructures();
-    m_pAdaptor->SetDefaultAudioDevice(
-        configuration.GetIntValue(Config::Param::DefaultAudioPath, 1) == 2 ? L"headset" : L"speaker");
+    m_pAdaptor->SetDefaultAudioDevice(configuration.GetIntValue(Config::Param::DefaultAudioPath, 1) == 2 ? L"headset"
+                                                                                                         : L"speaker");
     m_pAdaptor->SetAudioOperationalModes(configuration.GetIntValue(Config::Param::HandsfreeOperationalMode, 2),
                                          configuration.GetIntValue(Config::Param::HeadsetOperationalMode, 1));
     m_pAdaptor->SetAudioObserver(this);
@@ -235,8 +235,8 @@ int CAudioManager::RunSession(Utils::CMediaSession& session, bool modify)
     const Utils::CBaseMediaConnection* audio = session.GetAudioConnection();
     const Utils::CCryptoParam* crypto = audio ? audio->rxCapabilities.FirstCryptoParam() : nullptr;
     m_pAdaptor->SetSRTP(crypto && crypto->suite != Utils::SRTP_SUITE_NONE);
-    const int result = modify && session.audioStarted ? m_pAdaptor->UpdateSession(session)
-                                                      : m_pAdaptor->StartSession(session);
+    const int result =
+        modify && session.audioStarted ? m_pAdaptor->UpdateSession(session) : m_pAdaptor->StartSession(session);
     if (result != 0)
         return result;
     StoreCallParameters();
@@ -248,9 +248,8 @@ void CAudioManager::PassSessionTexts(Utils::CMediaSession& session, bool modify)
 {
     Config::CConfigurationManager& configuration = Configuration();
     if (m_monitoringServer.IsEmpty())
-        m_pAdaptor->SetRtcpMonitorParameters(
-            configuration.GetStringValue(Config::Param::RtcpMonitoringIpAddress, L""),
-            configuration.GetIntValue(Config::Param::RtcpMonitoringPortNumber, 5005));
+        m_pAdaptor->SetRtcpMonitorParameters(configuration.GetStringValue(Config::Param::RtcpMonitoringIpAddress, L""),
+                                             configuration.GetIntValue(Config::Param::RtcpMonitoringPortNumber, 5005));
     else
         m_pAdaptor->SetRtcpMonitorParameters(m_monitoringServer, m_monitoringPort);
     const bool sip =
@@ -266,8 +265,7 @@ void CAudioManager::PassSessionTexts(Utils::CMediaSession& session, bool modify)
 void CAudioManager::StoreCallParameters()
 {
     Config::CConfigurationManager& configuration = Configuration();
-    configuration.SetParameter(Config::Param::FarEndAudioIpAddress, m_pAdaptor->GetFarEndAudioAddress(), false,
-                               false);
+    configuration.SetParameter(Config::Param::FarEndAudioIpAddress, m_pAdaptor->GetFarEndAudioAddress(), false, false);
     configuration.SetIntParameter(Config::Param::FarEndAudioPort, m_pAdaptor->GetFarEndAudioPort());
     configuration.SetIntParameter(Config::Param::OwnAudioPort, m_pAdaptor->GetOwnAudioPort());
     configuration.SetParameter(Config::Param::CurrentAudioCodecReceive, m_pAdaptor->GetReceiveCodecText(), false,
@@ -481,7 +479,8 @@ bool CAudioManager::IsAdaptorMuted()
 void CAudioManager::GenerateMutedEvent(bool scRemote, int32_t connectionId, int32_t sessionId)
 {
     auto lock = Locked();
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_INFO, L"CAudioManager::GenerateMutedEvent(): Generating MutedEvent for Mute.\n");
+    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_INFO,
+               L"CAudioManager::GenerateMutedEvent(): Generating MutedEvent for Mute.\n");
     PostMuteStateEvent(true, scRemote, connectionId, sessionId);
 }
 
@@ -547,9 +546,9 @@ int32_t CAudioManager::PlayAudio(const Utils::CStringW& fileName, bool first, bo
                                  bool continuous, int32_t last)
 {
     auto lock = Locked();
-    return m_pAdaptor ? static_cast<int32_t>(
-                            m_pAdaptor->PlayAudio(fileName, first, second, third, fourth, continuous, last))
-                      : 0;
+    return m_pAdaptor
+               ? static_cast<int32_t>(m_pAdaptor->PlayAudio(fileName, first, second, third, fourth, continuous, last))
+               : 0;
 }
 
 int32_t CAudioManager::PlayFeedbackTone(int32_t tone, int32_t repeat)
@@ -593,11 +592,10 @@ void CAudioManager::SetListenerId(int32_t listenerId, int32_t value)
         m_pAdaptor->SetListenerId(listenerId, value);
 }
 
-void CAudioManager::SetRtcpMonitorParameters(const Utils::CStringW& server, int32_t port, int32_t period)
+void CAudioManager::SetRtcpMonitorParameters(const Utils::CStringW& server, int32_t port, int32_t /*period*/)
 {
     m_monitoringServer = server;
     m_monitoringPort = port;
-    m_monitoringPeriod = period;
 }
 
 bool CAudioManager::QueryAdaptorFlag(bool& flag, int32_t value)

@@ -120,7 +120,8 @@ public:
     int32_t PlayFeedbackTone(int32_t tone, int32_t repeat);
     int32_t PlayMessageWaitingTone(int32_t tone, int32_t value);
     // Used for every later StartSession and ModifySession; an empty server
-    // makes them take the configured one.
+    // makes them take the configured one. The adaptors report at their own
+    // period.
     void SetRtcpMonitorParameters(const Utils::CStringW& server, int32_t port, int32_t period);
     int32_t PlayDTMF(int32_t tone, int32_t value) override;
     bool SendDTMF(int32_t tone, Utils::CMediaSession* session) override;
@@ -224,7 +225,6 @@ private:
     mutable com::qelto::sip::ZHSyncLock m_lock;
     Utils::CStringW m_monitoringServer;
     int32_t m_monitoringPort = 0;
-    int32_t m_monitoringPeriod = 0;
     // The SRTP offers by call session id.
     std::map<int32_t, CSRTPOffer> m_offeredSRTP;
     WEQMedia::RandomSource m_randomSource = nullptr;

@@ -141,8 +141,9 @@ void CAudioManager::FillDeviceList(Utils::CArray<CDeviceStatus>& list, const wch
     const int32_t volume = microphone ? m_pAdaptor->GetMicrophoneVolume() : m_pAdaptor->GetPlaybackVolume();
     list.DeleteAll();
     Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG,
-               microphone ? L"CAudioManager::UpdateDeviceStructures(): Record Devices (Active='%s', Preferred='%s'):\n"
-                          : L"CAudioManager::UpdateDeviceStructures(): Playback Devices (Active='%s', Preferred='%s'):\n",
+               microphone
+                   ? L"CAudioManager::UpdateDeviceStructures(): Record Devices (Active='%s', Preferred='%s'):\n"
+                   : L"CAudioManager::UpdateDeviceStructures(): Playback Devices (Active='%s', Preferred='%s'):\n",
                active.GetString(), preferred.GetString());
     for (unsigned i = 0; i < devices.GetCount(); ++i) {
         CDeviceStatus status;
@@ -240,8 +241,8 @@ void CAudioManager::OnSetVolumeRequest(const Msg::CBaseMessage& message)
     const auto* request = dynamic_cast<const Msg::CSetVolumeRequest*>(&message);
     if (!request)
         return;
-    const bool ok = IsDeviceKind(request->deviceType) &&
-                    SetVolume(request->volume, request->deviceName.Get(), request->deviceType);
+    const bool ok =
+        IsDeviceKind(request->deviceType) && SetVolume(request->volume, request->deviceName.Get(), request->deviceType);
     Msg::CSetVolumeResponse response;
     response.requestorName = request->requestorName;
     GenerateResponse(*request, response, ok ? 0 : 1);
@@ -307,8 +308,8 @@ void CAudioManager::OnSetAudioOperationalModesRequest(const Msg::CBaseMessage& m
         return;
     Msg::CSetAudioOperationalModesResponse response;
     GenerateResponse(*request, response,
-                     m_pAdaptor ? static_cast<uint32_t>(
-                                      m_pAdaptor->SetAudioOperationalModes(request->handsfreeMode, request->headsetMode))
+                     m_pAdaptor ? static_cast<uint32_t>(m_pAdaptor->SetAudioOperationalModes(request->handsfreeMode,
+                                                                                             request->headsetMode))
                                 : kStatusNoAdaptor);
 }
 

@@ -25,7 +25,8 @@ struct CEncryptionOption {
 CEncryptionOption OptionFor(int32_t option)
 {
     const bool suite80 = option % 2 == 1;
-    const int32_t suite = suite80 ? Utils::SRTP_SUITE_AES_CM_128_HMAC_SHA1_80 : Utils::SRTP_SUITE_AES_CM_128_HMAC_SHA1_32;
+    const int32_t suite =
+        suite80 ? Utils::SRTP_SUITE_AES_CM_128_HMAC_SHA1_80 : Utils::SRTP_SUITE_AES_CM_128_HMAC_SHA1_32;
     switch (option) {
     case 1:
     case 2:

@@ -88,8 +88,8 @@ void CAudioManager::ProcessAudioConfigurationUpdates()
     if (ReadInt(Config::Param::AgcForSpeaker, value, kManagerPrefix, L"Unable to get AGC_FOR_SPEAKER!\n"))
         m_pAdaptor->SetDeviceAgc(L"speaker", value != 0);
 
-    const int32_t environment = IntOr(Config::Param::AudioEnvironmentSelectionIndex, 0, kInterfacePrefix,
-                                      L"Unable to get Audio Env Index!\n");
+    const int32_t environment =
+        IntOr(Config::Param::AudioEnvironmentSelectionIndex, 0, kInterfacePrefix, L"Unable to get Audio Env Index!\n");
     const int32_t handsetSidetone = IntOr(Config::Param::SidetoneSettingsHandset, 0, kInterfacePrefix,
                                           L"Unable to get Audio Sidetone Handset Index!\n");
     const int32_t headsetSidetone = IntOr(Config::Param::SidetoneSettingsHeadset, 0, kInterfacePrefix,
@@ -106,8 +106,8 @@ void CAudioManager::ProcessAudioConfigurationUpdates()
         IntOr(Config::Param::JitterBufferType, 2, kInterfacePrefix, L"Unable to get Jitter buffer type!\n");
     const int32_t delay = IntOr(Config::Param::JitterBufferPlayoutDelay, 50, kInterfacePrefix,
                                 L"Unable to get Jitter buffer Delay type!\n");
-    const int32_t lowWaterMark = IntOr(Config::Param::JitterBufferLowWaterMark, 1, kInterfacePrefix,
-                                       L"Unable to get Jitter buffer LWM type!\n");
+    const int32_t lowWaterMark =
+        IntOr(Config::Param::JitterBufferLowWaterMark, 1, kInterfacePrefix, L"Unable to get Jitter buffer LWM type!\n");
     m_pAdaptor->SetJitterBuffer(type == 0 || type == 1 ? type : 2, delay, lowWaterMark);
     m_pAdaptor->SetComfortNoise(
         IntOr(Config::Param::EnableComfortNoise, 0, kInterfacePrefix, L"Unable to get Comfort Noise type!\n") != 0);
@@ -146,7 +146,8 @@ void CAudioManager::ProcessNetworkConfigurationUpdates()
     auto lock = Locked();
     Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_DEBUG, L"CAudioManager::ProcessNetworkConfigurationUpdates()\n");
     const int32_t vlanId = IntOr(Config::Param::VlanId, 0, kNetworkPrefix, L"Unable to get VLANID!\n");
-    const int32_t priority = IntOr(Config::Param::Layer2PriorityForAudio, 0, kNetworkPrefix, L"Unable to get L2QAUD!\n");
+    const int32_t priority =
+        IntOr(Config::Param::Layer2PriorityForAudio, 0, kNetworkPrefix, L"Unable to get L2QAUD!\n");
     const int32_t dscp = IntOr(Config::Param::DscpForAudio, 0, kNetworkPrefix, L"Unable to get DSCPAUD!\n");
     if (m_pAdaptor)
         m_pAdaptor->SetQoS(vlanId, priority, dscp);

@@ -63,8 +63,7 @@ public:
     virtual bool IsMuted(Utils::CMediaSession* session) = 0;
     // Applies the new negotiation of a running call; changed tells whether
     // the media had to be (re)started.
-    virtual int UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMediaSession* session,
-                                   bool& changed) = 0;
+    virtual int UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMediaSession* session, bool& changed) = 0;
 
     // --- tones and alerts: the adaptor's play id ---
     virtual int32_t PlayAlert(int32_t alert, bool continuous) = 0;

@@ -82,7 +82,8 @@ public:
     void InitializeSRTP();
     void DeleteSRTP();
     void SetSRTP(bool enabled) override;
-    void SetSDESParamValues(const Utils::CStringW& cname, const Utils::CStringW& phone, const Utils::CStringW& tool) override;
+    void SetSDESParamValues(const Utils::CStringW& cname, const Utils::CStringW& phone,
+                            const Utils::CStringW& tool) override;
     // An empty server switches monitoring off; a name is resolved to its
     // first IPv4 address.
     void SetRtcpMonitorParameters(const Utils::CStringW& server, int32_t port) override;

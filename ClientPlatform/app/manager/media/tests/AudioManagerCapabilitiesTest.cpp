@@ -132,8 +132,7 @@ TEST_F(CodecIntersectionTest, AnActiveCallReceivesOneVoiceCodecAHeldCallEveryCom
     const Case cases[] = {
         {"active", [](Utils::CMediaState& s) { s.SetSendReceive(true); }, {"2/8", "23/120"}},
         {"held", [](Utils::CMediaState& s) { s.SetSendOnly(true); }, {"2/8", "4/0", "12/18", "23/120"}},
-        {"inactive", [](Utils::CMediaState& s) { s.SetInactive(true); },
-         {"2/8", "4/0", "12/18", "23/120"}},
+        {"inactive", [](Utils::CMediaState& s) { s.SetInactive(true); }, {"2/8", "4/0", "12/18", "23/120"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -121,8 +121,8 @@ TEST_F(AudioDevicesTest, VolumeRequests)
         uint32_t status;
     };
     Initialize();
-    for (const GetCase& c : {GetCase{0, 200, 200, 0}, GetCase{2, 150, 150, 0}, GetCase{3, 200, 0, 0},
-                             GetCase{0, -1, -1, 1}}) {
+    for (const GetCase& c :
+         {GetCase{0, 200, 200, 0}, GetCase{2, 150, 150, 0}, GetCase{3, 200, 0, 0}, GetCase{0, -1, -1, 1}}) {
         SCOPED_TRACE(c.type);
         bus.Clear();
         adaptor.playbackVolume = c.volume;

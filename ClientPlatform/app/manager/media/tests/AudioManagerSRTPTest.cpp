@@ -42,7 +42,10 @@ protected:
         }
         return offered;
     }
-    static const CKeyParam& FirstKey(const CMediaCapabilities& set) { return *set.FirstCryptoParam()->keyParams.GetAt(0); }
+    static const CKeyParam& FirstKey(const CMediaCapabilities& set)
+    {
+        return *set.FirstCryptoParam()->keyParams.GetAt(0);
+    }
     // An offer for the call session.
     CMediaCapabilities Offer(int32_t callSessionId, int expected = 0)
     {

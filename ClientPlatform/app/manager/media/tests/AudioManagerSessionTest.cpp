@@ -47,8 +47,7 @@ TEST_F(AudioManagerTest, InitializeHandsTheAdaptorPortsDefaultDeviceModesAndItse
         EXPECT_EQ(fake.CallsOf("SetMediaPortRange"), std::vector<std::string>{"SetMediaPortRange 20000 20100"});
         EXPECT_EQ(fake.CallsOf("SetDefaultAudioDevice"),
                   std::vector<std::string>{std::string("SetDefaultAudioDevice ") + c.device});
-        EXPECT_EQ(fake.CallsOf("SetAudioOperationalModes"),
-                  std::vector<std::string>{"SetAudioOperationalModes 2 1"});
+        EXPECT_EQ(fake.CallsOf("SetAudioOperationalModes"), std::vector<std::string>{"SetAudioOperationalModes 2 1"});
         EXPECT_TRUE(fake.Called("SetTelephoneEventSupport")); // the settings were pushed
         audio.Terminate();
         EXPECT_EQ(fake.Observer(), nullptr);
@@ -182,8 +181,8 @@ TEST_F(AudioManagerTest, UpdateRestartsOnlyWhenTheMediaChanged)
     };
     const Case cases[] = {
         {"nothing", [](Utils::CMediaSession&) {}, false},
-        {"local address only", [](Utils::CMediaSession& s) { s.GetAudioConnection()->localAddress =
-                                                                  Utils::CHostAddress(L"10.0.0.1", 5002); },
+        {"local address only",
+         [](Utils::CMediaSession& s) { s.GetAudioConnection()->localAddress = Utils::CHostAddress(L"10.0.0.1", 5002); },
          false},
         {"codec", [](Utils::CMediaSession& s) { s.GetAudioConnection()->txCapabilities.GetFormatAt(0)->codecId = 2; },
          true},
@@ -193,7 +192,9 @@ TEST_F(AudioManagerTest, UpdateRestartsOnlyWhenTheMediaChanged)
          [](Utils::CMediaSession& s) { s.GetAudioConnection()->txCapabilities.GetFormatAt(0)->maxBitRate = 32; }, true},
         {"bandwidth", [](Utils::CMediaSession& s) { s.GetAudioConnection()->bandwidth = 80; }, true},
         {"remote port",
-         [](Utils::CMediaSession& s) { s.GetAudioConnection()->remoteAddress = Utils::CHostAddress(L"10.0.0.2", 6002); },
+         [](Utils::CMediaSession& s) {
+             s.GetAudioConnection()->remoteAddress = Utils::CHostAddress(L"10.0.0.2", 6002);
+         },
          true},
         {"protocol", [](Utils::CMediaSession& s) { s.GetAudioConnection()->protocol = Utils::MEDIA_PROTOCOL_SRTP; },
          true},
@@ -313,8 +314,8 @@ TEST_F(AudioManagerTest, AMovedFarEndClearsTheMarkingOfTheOldRtpAndRtcpFlows)
     bool changed = false;
     EXPECT_EQ(manager.UpdateMediaSession(&previous, &moved, changed), 0);
     EXPECT_TRUE(changed);
-    EXPECT_EQ(recorded.resets, (std::vector<std::string>{"10.0.0.2:6000 > 10.0.0.1:5000 1",
-                                                          "10.0.0.2:6001 > 10.0.0.1:5001 1"}));
+    EXPECT_EQ(recorded.resets,
+              (std::vector<std::string>{"10.0.0.2:6000 > 10.0.0.1:5000 1", "10.0.0.2:6001 > 10.0.0.1:5001 1"}));
     // A restart at the same addresses leaves the marking alone.
     recorded.resets.clear();
     Utils::CMediaSession recoded = AudioSession(6, 2);

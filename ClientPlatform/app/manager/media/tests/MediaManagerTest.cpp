@@ -425,11 +425,13 @@ TEST_F(MediaManagerTest, MuteResponsesGiveAReasonOnlyForTheSidesActedOn)
             ADD_FAILURE() << "no response";
         }
         EXPECT_EQ(c.audio, reasonAudio.IsSet());
-        if (c.audio)
+        if (c.audio) {
             EXPECT_EQ(c.adaptorSucceeds ? 0 : 1, reasonAudio.Get());
+        }
         EXPECT_EQ(c.video, reasonVideo.IsSet());
-        if (c.video)
+        if (c.video) {
             EXPECT_EQ(1, reasonVideo.Get()); // no video manager
+        }
         EXPECT_EQ(c.call ? Strings{c.call} : Strings{}, m_adaptor.calls);
         // Muting audio always announces it, as caused by the shared control.
         std::shared_ptr<Msg::CMuteStateEvent> mutedEvent;
@@ -438,8 +440,9 @@ TEST_F(MediaManagerTest, MuteResponsesGiveAReasonOnlyForTheSidesActedOn)
                 if (event->audioMuted.Get())
                     mutedEvent = event;
         EXPECT_EQ(c.mute && c.audio, mutedEvent != nullptr);
-        if (mutedEvent)
+        if (mutedEvent) {
             EXPECT_TRUE(mutedEvent->SCRemoteMessage.Get());
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // tshark reads off the wire: the DiffServ code point of their RTP and the
 // SDES texts of their RTCP.
 #include "core/params/ParameterNumbers.h"
+#include "core/testing/CallAudio.h"
 #include "core/testing/RequirePeer.h"
 #include "core/testing/RtcpCaptureCheck.h"
 #include "core/testing/RtpCaptureCheck.h"
@@ -12,7 +13,6 @@
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
-#include "media/wrtc/tests/CallAudio.h"
 #include "media/wrtc/tests/CallSessions.h"
 
 #include <gtest/gtest.h>

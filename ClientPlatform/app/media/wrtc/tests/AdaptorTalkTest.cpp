@@ -3,13 +3,12 @@
 // (ModifySession, UpdateSession), which may move both remote ports onto a
 // relay, each sends a tone of its own, and both tones must come out of the
 // shared playout device.
+#include "core/testing/CallAudio.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/UdpRelay.h"
-#include "core/testing/WaitUntil.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
-#include "media/wrtc/tests/CallAudio.h"
 #include "media/wrtc/tests/CallSessions.h"
 #include "voiceengine/audio/AudioDevice.h"
 
@@ -31,19 +30,6 @@ protected:
     {
         calltest::WriteToneFile(m_toneA, kTalkToneA);
         calltest::WriteToneFile(m_toneB, kTalkToneB);
-    }
-
-    // Each session's call sends its tone once; returns when both are sent.
-    void SendTones(int32_t channelA, int32_t channelB)
-    {
-        auto file = GetInterface<qvoe::VoEFile>();
-        ASSERT_EQ(file->StartPlayingFileAsMicrophone(channelA, m_toneA.c_str(), false, false, qvoe::kFileFormatWavFile),
-                  0);
-        ASSERT_EQ(file->StartPlayingFileAsMicrophone(channelB, m_toneB.c_str(), false, false, qvoe::kFileFormatWavFile),
-                  0);
-        EXPECT_TRUE(TestThreads::WaitUntil([&] {
-            return file->IsPlayingFileAsMicrophone(channelA) == 0 && file->IsPlayingFileAsMicrophone(channelB) == 0;
-        }));
     }
 
     // What the playout device played while the two sessions talked; the
@@ -83,12 +69,7 @@ protected:
             // The re-offer comes once both streams run (under SRTP: once
             // both sides decrypted packets, as the engine then knows their
             // codec), and keeps the keys.
-            auto codec = WEQMedia::GetInterface<qvoe::VoECodec>();
-            const auto received = [&](int32_t channel) {
-                qvoe::CodecInst inst{};
-                return codec->GetRecCodec(channel, inst) == 0;
-            };
-            EXPECT_TRUE(TestThreads::WaitUntil([&] { return received(channelA) && received(channelB); }));
+            EXPECT_TRUE(calltest::WaitUntilReceiving(channelA, channelB));
             TestPeers::CUdpRelay relay(sessionB.GetAudioConnection()->localAddress.GetPort(), {});
             if (movePorts) {
                 EXPECT_NE(relay.Port(), 0);
@@ -98,7 +79,7 @@ protected:
             EXPECT_EQ(adaptor->ModifySession(sessionA), 0);
             EXPECT_EQ(adaptor->UpdateSession(sessionB), 0);
             EXPECT_EQ(pool->Get(1)->GetChannelId(), channelA);
-            SendTones(channelA, channelB);
+            calltest::SendTones(channelA, m_toneA, channelB, m_toneB);
             if (movePorts) {
                 EXPECT_GT(relay.TowardB().sent, 50) << "suite " << suite;
                 EXPECT_GT(relay.TowardA().sent, 50) << "suite " << suite;

@@ -2,11 +2,11 @@
 // plain RTP and in SRTP with both suites: each call sends a tone of its own
 // (a file played as its microphone) and the tone of each must come out of
 // the shared playout device, which only the other call's receive can feed.
+#include "core/testing/CallAudio.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/WaitUntil.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
-#include "media/wrtc/tests/CallAudio.h"
 #include "media/wrtc/tests/CallSessions.h"
 #include "voiceengine/audio/AudioDevice.h"
 #include "voiceengine/audio/AudioFile.h"
@@ -56,17 +56,7 @@ protected:
     // Each call sends its tone once; returns when both are sent.
     void SendTones(CIPCall& a, CIPCall& b)
     {
-        auto file = GetInterface<qvoe::VoEFile>();
-        EXPECT_EQ(file->StartPlayingFileAsMicrophone(a.GetChannelId(), m_toneA.c_str(), false, false,
-                                                     qvoe::kFileFormatWavFile),
-                  0);
-        EXPECT_EQ(file->StartPlayingFileAsMicrophone(b.GetChannelId(), m_toneB.c_str(), false, false,
-                                                     qvoe::kFileFormatWavFile),
-                  0);
-        EXPECT_TRUE(TestThreads::WaitUntil([&] {
-            return file->IsPlayingFileAsMicrophone(a.GetChannelId()) == 0 &&
-                   file->IsPlayingFileAsMicrophone(b.GetChannelId()) == 0;
-        }));
+        calltest::SendTones(a.GetChannelId(), m_toneA, b.GetChannelId(), m_toneB);
     }
 
     // Runs the two calls on the call engine (no adaptor: it would play sent

@@ -1,8 +1,11 @@
 #pragma once
 // Audio for the call tests: tone files to play as a call's microphone, the
-// engine's device index of a named device, and how long a tone was heard in
-// what a WAV device played.
+// engine's device index of a named device, two channels sending their tones
+// once both receive, and how long a tone was heard in what a WAV device
+// played.
 #include "core/testing/ToneDetector.h"
+#include "core/testing/WaitUntil.h"
+#include "media/wrtc/VoiceEngineHolder.h"
 #include "voiceengine/VoiceEngine.h"
 #include "voiceengine/audio/AudioFile.h"
 #include "voiceengine/audio/AudioOps.h"
@@ -39,6 +42,30 @@ inline void WriteToneFile(const std::string& path, double frequency)
         .Generate(samples.data(), samples.size(), false);
     std::string error;
     EXPECT_TRUE(qvoe::WriteWavFile(path, samples, error)) << error;
+}
+
+// Waits until both channels of the call engine know the codec they
+// receive (under SRTP: once each decrypted packets); false on time-out.
+inline bool WaitUntilReceiving(int32_t channelA, int32_t channelB)
+{
+    auto codec = WEQMedia::GetInterface<qvoe::VoECodec>();
+    const auto receiving = [&](int32_t channel) {
+        qvoe::CodecInst inst{};
+        return codec->GetRecCodec(channel, inst) == 0;
+    };
+    return TestThreads::WaitUntil([&] { return receiving(channelA) && receiving(channelB); });
+}
+
+// Each channel of the call engine sends its tone file once as its
+// microphone; returns when both are sent.
+inline void SendTones(int32_t channelA, const std::string& toneA, int32_t channelB, const std::string& toneB)
+{
+    auto file = WEQMedia::GetInterface<qvoe::VoEFile>();
+    EXPECT_EQ(file->StartPlayingFileAsMicrophone(channelA, toneA.c_str(), false, false, qvoe::kFileFormatWavFile), 0);
+    EXPECT_EQ(file->StartPlayingFileAsMicrophone(channelB, toneB.c_str(), false, false, qvoe::kFileFormatWavFile), 0);
+    EXPECT_TRUE(TestThreads::WaitUntil([&] {
+        return file->IsPlayingFileAsMicrophone(channelA) == 0 && file->IsPlayingFileAsMicrophone(channelB) == 0;
+    }));
 }
 
 // The 20 ms windows in which the tone was heard, in ms, while another tone
