@@ -13,6 +13,7 @@
 #include "media/MediaSession.h"
 #include "message/CallSessionMessages.h"
 #include "message/MediaSessionMessages.h"
+#include "message/SettingsMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -548,19 +549,26 @@ TEST_F(MediaManagerTest, CapabilityEventsGoToEachSubscriberOfTheKind)
     EXPECT_TRUE(eventsFor(start).empty());
 }
 
-TEST_F(MediaManagerTest, RequestsOnTheBusAreAnsweredOnItsListener)
+TEST_F(MediaManagerTest, MessagesOnTheBusAreHandledOnItsListener)
 {
+    // An audio settings change (category 8) goes to the audio manager, which
+    // pushes the settings into the adaptor; the tone request after it is
+    // answered once both were handled, in order.
+    Msg::CConfigurationUpdatedEvent settings;
+    settings.configCategory = 10;
     Msg::CPlayToneRequest request;
     request.tone = L"errorBeep";
     request.audio = true;
     m_bus.Clear();
+    ASSERT_TRUE(m_bus.SendMessage(&settings));
     ASSERT_TRUE(m_bus.SendRequest(&request));
     std::shared_ptr<Msg::CPlayToneResponse> response;
     EXPECT_TRUE(
         TestThreads::WaitUntil([&] { return (response = Find<Msg::CPlayToneResponse>(m_bus.Messages())) != nullptr; }));
     ASSERT_TRUE(response);
     EXPECT_EQ(0, response->reasonAudio.Get());
-    EXPECT_EQ(Strings{"PlayFeedbackTone 8 0 1"}, m_adaptor.calls);
+    EXPECT_TRUE(m_adaptor.Called("SetAgentTone"));
+    EXPECT_EQ(Strings{"PlayFeedbackTone 8 0 1"}, m_adaptor.CallsOf("PlayFeedbackTone"));
 
     // After Terminate nothing answers and no audio manager is left.
     m_manager.Terminate();
