@@ -52,7 +52,7 @@ namespace Media {
 class CAudioManager : public IAudioManager, public ICommonMediaManager, public IBaseAudioObserver {
 public:
     CAudioManager() = default;
-    // Terminate.
+    // Terminate. The adaptor given to Initialize must live until then.
     ~CAudioManager() override;
     CAudioManager(const CAudioManager&) = delete;
     CAudioManager& operator=(const CAudioManager&) = delete;

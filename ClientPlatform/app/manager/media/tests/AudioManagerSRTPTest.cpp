@@ -184,8 +184,9 @@ TEST_F(AudioSRTPTest, NoMatchingSuite)
         CMediaCapabilities transmit = FarEnd(c.protocol, c.suite, kUnencryptedSrtcp, 1);
         CMediaCapabilities receive;
         EXPECT_EQ(manager.ProcessSRTPCapabilities(transmit, receive, 1), c.result);
-        if (c.result == 0)
+        if (c.result == 0) {
             EXPECT_FALSE(transmit.IsSRTPEnabled() || receive.IsSRTPEnabled());
+        }
         Utils::CMediaSession ended = AudioSession(1, 1);
         manager.EndSession(&ended, false, 0);
     }
