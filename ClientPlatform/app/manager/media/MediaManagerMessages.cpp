@@ -1,0 +1,259 @@
+// The messages of "tMediaManager": timers, the audio requests handed to the
+// audio manager, and the capability, mute-state, mute and play-media
+// requests answered here.
+#include "manager/media/MediaManager.h"
+
+#include "core/base/Logger.h"
+#include "core/params/ParameterNumbers.h"
+#include "manager/config/ConfigurationManager.h"
+#include "manager/message/MessageCategory.h"
+#include "media/MediaCapabilities.h"
+#include "media/MediaConversion.h"
+#include "message/CallSessionMessages.h"
+#include "message/MediaSessionMessages.h"
+#include "message/MessageTypeIds.h"
+#include "message/SettingsMessages.h"
+
+namespace Media {
+
+namespace {
+
+// In this login mode the desk phone answers mute-state, mute and unmute
+// requests; this manager stays silent.
+constexpr int32_t kLoginModeDeskPhone = 2;
+constexpr int32_t kReasonSuccess = 0;
+constexpr int32_t kReasonFailed = 1;
+constexpr etSESSION_MEDIA_ACTION kMediaActionAdd = 0;
+
+// The audio requests and events the audio manager answers itself.
+constexpr int kAudioManagerTypes[] = {
+    Msg::eMSG_GET_VOLUME_REQUEST,
+    Msg::eMSG_MUTE_RINGER_REQUEST,
+    Msg::eMSG_GET_AUDIO_DEVICES_REQUEST,
+    Msg::eMSG_SET_AUDIO_DEVICES_REQUEST,
+    Msg::eMSG_SET_DEFAULT_AUDIO_DEVICE_REQUEST,
+    Msg::eMSG_SET_AUDIO_OPERATIONAL_MODES_REQUEST,
+    Msg::eMSG_START_MONITOR_MICROPHONE_LEVEL_REQUEST,
+    Msg::eMSG_END_MONITOR_MICROPHONE_LEVEL_REQUEST,
+    Msg::eMSG_START_RECEIVE_CLARITY_TEST_REQUEST,
+    Msg::eMSG_START_PLAYBACK_TEST_REQUEST,
+    Msg::eMSG_END_PLAYBACK_TEST_REQUEST,
+    Msg::eMSG_START_BACKGROUND_NOISE_TEST_REQUEST,
+    Msg::eMSG_END_BACKGROUND_NOISE_TEST_REQUEST,
+    Msg::eMSG_AUDIO_TUNING_WIZARD_COMPLETED_REQUEST,
+    Msg::eMSG_SET_ALERT_TABLE_INDEX_REQUEST,
+    Msg::eMSG_XML_RING_TONE_PARSED_EVENT,
+    Msg::eMSG_PLAY_WAVE_FILE_REQUEST,
+};
+
+// PlayMedia's tone types and the feedback tones they play.
+struct CPlayMediaRow {
+    etTONE_TYPE toneType;
+    int32_t feedbackTone;
+};
+constexpr CPlayMediaRow kPlayMediaRows[] = {
+    {7, 12},  // "IncomingIM"
+    {18, 7},  // "ButtonClickEffect"
+    {19, 8},  // "ErrorBeep"
+    {20, 14}, // "PushAlert"
+};
+
+bool IsAudioManagerType(int typeId)
+{
+    for (int type : kAudioManagerTypes)
+        if (type == typeId)
+            return true;
+    return false;
+}
+
+bool InDeskPhoneMode()
+{
+    return Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::LoginMode, 1) ==
+           kLoginModeDeskPhone;
+}
+
+// The message as its class; null (logged) when it is another class.
+template <class T>
+const T* As(const Msg::CBaseMessage& message)
+{
+    const T* typed = dynamic_cast<const T*>(&message);
+    if (!typed)
+        Utils::Log()->LogError(Utils::LOG_CAT_MEDIA,
+                               L"CMediaManager::OnMessageReceived(): message %d is not of its class, dropped.\n",
+                               message.typeId);
+    return typed;
+}
+
+} // namespace
+
+void CMediaManager::OnMessageReceived(Msg::CBaseMessage* message)
+{
+    if (!message)
+        return;
+    ZH_LOCK_SCOPE(m_lock);
+    if (message->category == Msg::MSG_CATEGORY_TIMER) {
+        if (m_audioManager)
+            OnTimer(*message);
+        return;
+    }
+    // The video category and the shared-control disconnect events are a
+    // video manager's only.
+    DispatchByType(*message);
+}
+
+void CMediaManager::DispatchByType(Msg::CBaseMessage& message)
+{
+    if (IsAudioManagerType(message.typeId) || message.typeId == Msg::eMSG_CONFIGURATION_UPDATED_EVENT) {
+        if (m_audioManager)
+            m_audioManager->OnMessageReceived(message);
+        return;
+    }
+    switch (message.typeId) {
+    case Msg::eMSG_CLIENT_DISCONNECTED_EVENT:
+        if (const auto* event = As<Msg::CClientDisconnectedEvent>(message))
+            if (m_audioManager)
+                m_audioManager->RemoveRemoteAdaptor(event->disconnectedClientId);
+        break;
+    case Msg::eMSG_REGISTER_MEDIA_CAPABILITIES_REQUEST:
+        if (const auto* request = As<Msg::CRegisterMediaCapabilitiesRequest>(message))
+            OnRegisterMediaCapabilitiesRequest(*request);
+        break;
+    case Msg::eMSG_SET_MEDIA_CAPABILITIES_REQUEST:
+        if (const auto* request = As<Msg::CSetMediaCapabilitiesRequest>(message))
+            OnSetMediaCapabilitiesRequest(*request);
+        break;
+    case Msg::eMSG_GET_MEDIA_CAPABILITIES_REQUEST:
+        if (const auto* request = As<Msg::CGetMediaCapabilitiesRequest>(message))
+            OnGetMediaCapabilitiesRequest(*request);
+        break;
+    case Msg::eMSG_GET_MUTE_STATE_REQUEST:
+        if (const auto* request = As<Msg::CBaseRequest>(message))
+            if (!InDeskPhoneMode())
+                OnGetMuteStateRequest(*request);
+        break;
+    case Msg::eMSG_PLAY_MEDIA_REQUEST:
+        if (const auto* request = As<Msg::CPlayMediaRequest>(message))
+            OnPlayMediaRequest(*request);
+        break;
+    case Msg::eMSG_MUTE_MEDIA_REQUEST:
+        if (const auto* request = As<Msg::CMuteMediaRequest>(message))
+            if (!InDeskPhoneMode())
+                OnMuteMediaRequest(*request);
+        break;
+    case Msg::eMSG_UN_MUTE_MEDIA_REQUEST:
+        if (const auto* request = As<Msg::CUnMuteMediaRequest>(message))
+            if (!InDeskPhoneMode())
+                OnUnMuteMediaRequest(*request);
+        break;
+    case Msg::eMSG_PLAY_TONE_REQUEST:
+        if (const auto* request = As<Msg::CPlayToneRequest>(message))
+            OnPlayToneRequest(*request);
+        break;
+    case Msg::eMSG_PLAY_ALERT_REQUEST:
+        if (const auto* request = As<Msg::CPlayAlertRequest>(message))
+            OnPlayAlertRequest(*request);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMediaManager::OnRegisterMediaCapabilitiesRequest(const Msg::CRegisterMediaCapabilitiesRequest& request)
+{
+    Msg::CRegisterMediaCapabilitiesResponse response;
+    Utils::CArray<Msg::CMediaFormat> audioFormats;
+    for (unsigned i = 0; i < request.mediaFormats.GetCount(); ++i) {
+        const Msg::CMediaFormat* format = request.mediaFormats.GetAt(static_cast<int>(i));
+        if (format->audioFormat.IsSet())
+            audioFormats.Add(*format);
+    }
+    if (m_audioManager && audioFormats.GetCount() != 0 &&
+        m_audioManager->CreateRemoteAdaptor(audioFormats, static_cast<int32_t>(request.clientId), request.senderId))
+        response.mediaType.Add(MEDIA_TYPE_AUDIO);
+    response.statusCode = 0;
+    m_listener.SendResponse(&request, &response);
+}
+
+void CMediaManager::OnSetMediaCapabilitiesRequest(const Msg::CSetMediaCapabilitiesRequest& request)
+{
+    // Only a video manager takes the video formats; without one nothing is
+    // accepted and the request still succeeds.
+    Msg::CSetMediaCapabilitiesResponse response;
+    response.statusCode = 0;
+    m_listener.SendResponse(&request, &response);
+
+    Msg::CChangeSessionMediaCapabilitiesRequest change;
+    change.action = kMediaActionAdd;
+    m_listener.SendRequest(&change);
+}
+
+void CMediaManager::OnGetMediaCapabilitiesRequest(const Msg::CGetMediaCapabilitiesRequest& request)
+{
+    Msg::CGetMediaCapabilitiesResponse response;
+    bool audioWanted = false;
+    for (unsigned i = 0; i < request.mediaType.GetCount(); ++i)
+        audioWanted = audioWanted || *request.mediaType.GetAt(static_cast<int>(i)) == MEDIA_TYPE_AUDIO;
+    if (audioWanted && m_audioManager && m_audioManager->IsEnabled()) {
+        Utils::CMediaCapabilities capabilities;
+        m_audioManager->GetDefaultMediaCapabilities(capabilities);
+        const Msg::CMediaConversion conversion;
+        for (unsigned i = 0; i < capabilities.GetFormatCount(); ++i) {
+            Msg::CMediaFormat format;
+            conversion.ToMessageFormat(*capabilities.GetFormatAt(static_cast<int>(i)), format);
+            response.mediaFormats.Add(format);
+        }
+    }
+    response.statusCode = 0;
+    m_listener.SendResponse(&request, &response);
+}
+
+void CMediaManager::OnGetMuteStateRequest(const Msg::CBaseRequest& request)
+{
+    Msg::CGetMuteStateResponse response;
+    if (m_audioManager)
+        response.audioMuted.Set(m_audioManager->IsAdaptorMuted());
+    GenerateResponse(request, response);
+}
+
+void CMediaManager::OnMuteMediaRequest(const Msg::CMuteMediaRequest& request)
+{
+    Msg::CMuteMediaResponse response;
+    if (request.audio.Get() && request.audio.IsSet()) {
+        const bool muted = m_audioManager && m_audioManager->Mute();
+        if (m_audioManager)
+            m_audioManager->GenerateMutedEvent(request.SCRemoteMessage.Get(), -1, -1);
+        response.reasonAudio.Set(muted ? kReasonSuccess : kReasonFailed);
+    }
+    if (request.video.Get() && request.video.IsSet())
+        response.reasonVideo.Set(kReasonFailed);
+    GenerateResponse(request, response);
+}
+
+void CMediaManager::OnUnMuteMediaRequest(const Msg::CUnMuteMediaRequest& request)
+{
+    Msg::CUnMuteMediaResponse response;
+    if (request.audio.Get() && request.audio.IsSet()) {
+        const bool unmuted = m_audioManager && m_audioManager->Unmute(request.SCRemoteMessage.Get());
+        response.reasonAudio.Set(unmuted ? kReasonSuccess : kReasonFailed);
+    }
+    if (request.video.Get() && request.video.IsSet())
+        response.reasonVideo.Set(kReasonFailed);
+    GenerateResponse(request, response);
+}
+
+void CMediaManager::OnPlayMediaRequest(const Msg::CPlayMediaRequest& request)
+{
+    Msg::CPlayMediaResponse response;
+    if (request.audio && m_audioManager) {
+        int32_t result = 0;
+        for (const CPlayMediaRow& row : kPlayMediaRows)
+            if (request.toneType.Get() == row.toneType)
+                result = m_audioManager->PlayFeedbackTone(row.feedbackTone, 1);
+        response.reasonAudio.Set(result <= 0 ? 1 : 0);
+        if (result > 0)
+            response.audioPlaybackId.Set(result);
+    }
+    GenerateResponse(request, response);
+}
+
+} // namespace Media
