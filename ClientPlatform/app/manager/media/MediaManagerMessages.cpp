@@ -106,6 +106,9 @@ void CMediaManager::DispatchByType(Msg::CBaseMessage& message)
     if (IsAudioManagerType(message.typeId) || message.typeId == Msg::eMSG_CONFIGURATION_UPDATED_EVENT) {
         if (m_audioManager)
             m_audioManager->OnMessageReceived(message);
+        // The video settings are the video manager's.
+        if (m_videoManager && message.typeId == Msg::eMSG_CONFIGURATION_UPDATED_EVENT)
+            m_videoManager->OnMessageReceived(message);
         return;
     }
     switch (message.typeId) {

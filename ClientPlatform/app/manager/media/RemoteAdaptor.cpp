@@ -49,8 +49,8 @@ void CBaseRemoteAdaptor::SendRequest(Msg::CBaseRequest& request)
     GetMessageManager()->SendMessage(&request, m_destination);
 }
 
-std::unique_ptr<Msg::CBaseResponse> CBaseRemoteAdaptor::WaitForResponse(Msg::CBaseRequest& request,
-                                                                        int responseTypeId, bool stampClientId)
+std::unique_ptr<Msg::CBaseResponse> CBaseRemoteAdaptor::WaitForResponse(Msg::CBaseRequest& request, int responseTypeId,
+                                                                        bool stampClientId)
 {
     std::unique_ptr<Msg::CBaseResponse> response;
     if (stampClientId)

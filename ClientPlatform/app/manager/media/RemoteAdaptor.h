@@ -93,7 +93,7 @@ private:
     const int32_t m_destination;
     uint32_t m_waitMs = DEFAULT_WAIT_MS;
     bool m_subscribed = false;
-    com::qelto::sip::ZHSyncLock m_lock;  // guards m_pending
+    com::qelto::sip::ZHSyncLock m_lock;     // guards m_pending
     std::vector<PendingRequest*> m_pending; // owned by their waiters
 };
 

@@ -75,9 +75,9 @@ CMediaInformation BuildRemoteMediaInformation(const Utils::CBaseMediaConnection&
                                               bool transmit, bool withCrypto)
 {
     CMediaInformation information;
-    Msg::CMediaConversion::FillMediaInformation(
-        information, connection, mediaType,
-        transmit ? Msg::CMediaConversion::TX_CAPABILITIES : Msg::CMediaConversion::RX_CAPABILITIES);
+    Msg::CMediaConversion::FillMediaInformation(information, connection, mediaType,
+                                                transmit ? Msg::CMediaConversion::TX_CAPABILITIES
+                                                         : Msg::CMediaConversion::RX_CAPABILITIES);
     if (!withCrypto)
         return information;
     const Utils::CMediaCapabilities& set = transmit ? connection.txCapabilities : connection.rxCapabilities;
@@ -89,10 +89,8 @@ CMediaInformation BuildRemoteMediaInformation(const Utils::CBaseMediaConnection&
     return information;
 }
 
-void FillRemoteUpdateInformation(Utils::CArray<CMediaInformation>& transmit,
-                                 Utils::CArray<CMediaInformation>& receive,
-                                 const Utils::CBaseMediaConnection& connection, etMEDIA_TYPE mediaType,
-                                 bool withCrypto)
+void FillRemoteUpdateInformation(Utils::CArray<CMediaInformation>& transmit, Utils::CArray<CMediaInformation>& receive,
+                                 const Utils::CBaseMediaConnection& connection, etMEDIA_TYPE mediaType, bool withCrypto)
 {
     const bool hasTransmit = connection.txCapabilities.GetFormatCount() > 0;
     const bool hasReceive = connection.rxCapabilities.GetFormatCount() > 0;

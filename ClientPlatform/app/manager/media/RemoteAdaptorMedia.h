@@ -21,8 +21,7 @@ CMediaInformation BuildRemoteMediaInformation(const Utils::CBaseMediaConnection&
 // An update's information: the transmit side when the connection has
 // transmit formats, the receive side when it has receive formats, and the
 // transmit side alone when it has neither.
-void FillRemoteUpdateInformation(Utils::CArray<CMediaInformation>& transmit,
-                                 Utils::CArray<CMediaInformation>& receive,
+void FillRemoteUpdateInformation(Utils::CArray<CMediaInformation>& transmit, Utils::CArray<CMediaInformation>& receive,
                                  const Utils::CBaseMediaConnection& connection, etMEDIA_TYPE mediaType,
                                  bool withCrypto);
 

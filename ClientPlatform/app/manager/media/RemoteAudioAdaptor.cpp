@@ -26,11 +26,6 @@ constexpr etMEDIA_DIRECTION kRemoteDirectionRx = 0;
 constexpr etMEDIA_DIRECTION kRemoteDirectionTx = 1;
 constexpr etMEDIA_DIRECTION kRemoteDirectionBoth = 2;
 
-Utils::CLogger* AudioLog()
-{
-    return Utils::CLogger::GetInstance();
-}
-
 } // namespace
 
 CRemoteAudioAdaptor::CRemoteAudioAdaptor(int32_t clientId, int32_t destination)
@@ -56,11 +51,11 @@ bool CRemoteAudioAdaptor::SetMediaCapabilities(const Utils::CArray<Msg::CMediaFo
 
 int CRemoteAudioAdaptor::Initialize()
 {
-    AudioLog()->LogDebug(kRemoteAudioLog, L"Initialize.\n");
+    Utils::Log()->LogDebug(kRemoteAudioLog, L"Initialize.\n");
     Utils::CArray<int> categories;
     categories.Add(Msg::MSG_CATEGORY_MEDIA_SESSION);
     Subscribe(categories);
-    AudioLog()->LogDebug(kRemoteAudioLog, L"Initialize(): Remove Adaptor Initialized Successfully\n");
+    Utils::Log()->LogDebug(kRemoteAudioLog, L"Initialize(): Remove Adaptor Initialized Successfully\n");
     return 0;
 }
 
@@ -86,32 +81,31 @@ void CRemoteAudioAdaptor::AddSRTPCapabilities(const Utils::CMediaCapabilities& c
 int CRemoteAudioAdaptor::CreateSession(const Utils::CMediaSession& session)
 {
     const int32_t call = session.mediaSessionId;
-    AudioLog()->LogDebug(kRemoteAudioLog, L"CALL[%d]: CreateSession(%ls): Sending CreateMediaSessionRequest\n", call,
+    Utils::Log()->LogDebug(kRemoteAudioLog, L"CALL[%d]: CreateSession(%ls): Sending CreateMediaSessionRequest\n", call,
                          kRemoteAudioName);
     Msg::CCreateMediaSessionRequest request;
     request.connectionId = session.callSessionId;
     request.sessionId = session.mediaSessionId;
     request.mediaType = kRemoteAudioType;
-    auto response =
-        WaitFor<Msg::CCreateMediaSessionResponse>(request, Msg::eMSG_CREATE_MEDIA_SESSION_RESPONSE, true);
+    auto response = WaitFor<Msg::CCreateMediaSessionResponse>(request, Msg::eMSG_CREATE_MEDIA_SESSION_RESPONSE, true);
     if (!response) {
-        AudioLog()->LogError(kRemoteAudioLog, L"CALL[%d]: CreateSession(%ls): Request Timed out to Remote Adaptor.\n",
+        Utils::Log()->LogError(kRemoteAudioLog, L"CALL[%d]: CreateSession(%ls): Request Timed out to Remote Adaptor.\n",
                              call, kRemoteAudioName);
         return 6;
     }
     if (response->statusCode != 0) {
-        AudioLog()->LogError(kRemoteAudioLog,
+        Utils::Log()->LogError(kRemoteAudioLog,
                              L"CALL[%d]: CreateSession(%ls): Media engine returned error (code= %d) for %ls. Error "
                              L"message= %s.\n",
                              call, kRemoteAudioName, static_cast<int>(response->statusCode), kRemoteAudioName,
                              response->reason.GetString());
         return static_cast<int>(response->statusCode);
     }
-    AudioLog()->LogDebug(kRemoteAudioLog, L"CALL[%d]: CreateSession(%ls): Session successfully created.\n", call,
+    Utils::Log()->LogDebug(kRemoteAudioLog, L"CALL[%d]: CreateSession(%ls): Session successfully created.\n", call,
                          kRemoteAudioName);
     Utils::CBaseMediaConnection* connection = session.GetAudioConnection();
     if (!connection) {
-        AudioLog()->LogDebug(kRemoteAudioLog,
+        Utils::Log()->LogDebug(kRemoteAudioLog,
                              L"CALL[%d]: CreateSession(%ls): CreateMediaSessionResponse returned success. But there "
                              L"is no data returned from the media engine. ConnectionInfo structure is NULL.\n",
                              call, kRemoteAudioName);
@@ -122,9 +116,8 @@ int CRemoteAudioAdaptor::CreateSession(const Utils::CMediaSession& session)
         if (entry.mediaType != kRemoteAudioType)
             continue;
         // The engine reserved the local address and port.
-        connection->localAddress =
-            Utils::CHostAddress(entry.localIPAddress, static_cast<uint16_t>(entry.localRtpPort));
-        AudioLog()->LogDebug(kRemoteAudioLog,
+        connection->localAddress = Utils::CHostAddress(entry.localIPAddress, static_cast<uint16_t>(entry.localRtpPort));
+        Utils::Log()->LogDebug(kRemoteAudioLog,
                              L"CALL[%d]: CreateSession(%ls): Reserved local address: %ls:%d. Media engine returned "
                              L"media state %ls\n",
                              call, kRemoteAudioName, entry.localIPAddress.GetString(), entry.localRtpPort,
@@ -141,14 +134,14 @@ int CRemoteAudioAdaptor::CreateSession(const Utils::CMediaSession& session)
 int CRemoteAudioAdaptor::StartSession(const Utils::CMediaSession& session)
 {
     const int32_t call = session.mediaSessionId;
-    AudioLog()->LogDebug(kRemoteAudioLog,
+    Utils::Log()->LogDebug(kRemoteAudioLog,
                          L"CALL[%d]: StartSession(%ls): Starting session on the Remote Adaptor (Session Id: %d)\n",
                          call, kRemoteAudioName, session.mediaSessionId);
-    AudioLog()->LogDebug(kRemoteAudioLog, L"CALL[%d]: StartSession(%ls): Sending StartMediaSessionRequest\n", call,
+    Utils::Log()->LogDebug(kRemoteAudioLog, L"CALL[%d]: StartSession(%ls): Sending StartMediaSessionRequest\n", call,
                          kRemoteAudioName);
     const Utils::CBaseMediaConnection* connection = session.GetAudioConnection();
     if (!connection) {
-        AudioLog()->LogError(kRemoteAudioLog,
+        Utils::Log()->LogError(kRemoteAudioLog,
                              L"CALL[%d]: StartSession(%ls): Response includes NULL connection information.\n", call,
                              kRemoteAudioName);
         return 1;
@@ -160,12 +153,12 @@ int CRemoteAudioAdaptor::StartSession(const Utils::CMediaSession& session)
     request.mediaInfoTx.Add(BuildRemoteMediaInformation(*connection, kRemoteAudioType, true, true));
     auto response = WaitForResponse(request, Msg::eMSG_START_MEDIA_SESSION_RESPONSE, true);
     if (!response) {
-        AudioLog()->LogError(kRemoteAudioLog, L"CALL[%d]: StartSession(%ls): Request Timed out to Remote Adaptor.\n",
+        Utils::Log()->LogError(kRemoteAudioLog, L"CALL[%d]: StartSession(%ls): Request Timed out to Remote Adaptor.\n",
                              call, kRemoteAudioName);
         return 6;
     }
-    AudioLog()->LogDebug(kRemoteAudioLog, L"CALL[%d]: StartSession(%ls): Response code: %ls.\n", call,
-                         kRemoteAudioName, response->statusCode == 0 ? L"success" : L"failure");
+    Utils::Log()->LogDebug(kRemoteAudioLog, L"CALL[%d]: StartSession(%ls): Response code: %ls.\n", call, kRemoteAudioName,
+                         response->statusCode == 0 ? L"success" : L"failure");
     return static_cast<int>(response->statusCode);
 }
 
@@ -178,7 +171,7 @@ int CRemoteAudioAdaptor::UpdateSession(const Utils::CMediaSession& session)
 {
     const Utils::CBaseMediaConnection* connection = session.GetAudioConnection();
     if (!connection) {
-        AudioLog()->LogError(kRemoteAudioLog, L"UpdateSession(): Failed due to null media connection\n");
+        Utils::Log()->LogError(kRemoteAudioLog, L"UpdateSession(): Failed due to null media connection\n");
         return 1;
     }
     Msg::CUpdateMediaSessionRequest request;
@@ -187,11 +180,11 @@ int CRemoteAudioAdaptor::UpdateSession(const Utils::CMediaSession& session)
     FillRemoteUpdateInformation(request.txMediaInfo, request.rxMediaInfo, *connection, kRemoteAudioType, true);
     auto response = WaitForResponse(request, Msg::eMSG_UPDATE_MEDIA_SESSION_RESPONSE, true);
     if (!response) {
-        AudioLog()->LogError(kRemoteAudioLog,
+        Utils::Log()->LogError(kRemoteAudioLog,
                              L"UpdateSession(): Failed due to a response timeout from the remote adaptor\n");
         return 6;
     }
-    AudioLog()->LogDebug(kRemoteAudioLog, L"UpdateSession(): Completed with response code %d\n",
+    Utils::Log()->LogDebug(kRemoteAudioLog, L"UpdateSession(): Completed with response code %d\n",
                          static_cast<int>(response->statusCode));
     return static_cast<int>(response->statusCode);
 }
@@ -214,11 +207,11 @@ int CRemoteAudioAdaptor::StopSession(const Utils::CMediaSession& session, int32_
     request.mediaDirection = mediaDirection;
     auto response = WaitForResponse(request, Msg::eMSG_STOP_MEDIA_SESSION_RESPONSE, true);
     if (!response) {
-        AudioLog()->LogError(kRemoteAudioLog,
+        Utils::Log()->LogError(kRemoteAudioLog,
                              L"StopSession()  %s: Failed due to a response timeout from the remote adaptor.\n", text);
         return 6;
     }
-    AudioLog()->LogDebug(kRemoteAudioLog, L"StopSession() %s: Completed with response code %d\n", text,
+    Utils::Log()->LogDebug(kRemoteAudioLog, L"StopSession() %s: Completed with response code %d\n", text,
                          static_cast<int>(response->statusCode));
     return static_cast<int>(response->statusCode);
 }
@@ -228,10 +221,10 @@ int CRemoteAudioAdaptor::EndSession(const Utils::CMediaSession& session, bool re
 {
     const int32_t call = session.mediaSessionId;
     if (retainLocalResources) {
-        AudioLog()->LogDebug(kRemoteAudioLog, L"EndSession(): Stopping media session.\n");
+        Utils::Log()->LogDebug(kRemoteAudioLog, L"EndSession(): Stopping media session.\n");
         return StopSession(session, STOP_BOTH);
     }
-    AudioLog()->LogDebug(kRemoteAudioLog, L"CALL[%d]: EndSession(%ls). Sending TerminateMediaSessionRequest.\n", call,
+    Utils::Log()->LogDebug(kRemoteAudioLog, L"CALL[%d]: EndSession(%ls). Sending TerminateMediaSessionRequest.\n", call,
                          kRemoteAudioName);
     Msg::CTerminateMediaSessionRequest request;
     request.connectionId = session.callSessionId;
@@ -239,13 +232,13 @@ int CRemoteAudioAdaptor::EndSession(const Utils::CMediaSession& session, bool re
     request.mediaType = kRemoteAudioType;
     auto response = WaitForResponse(request, Msg::eMSG_TERMINATE_MEDIA_SESSION_RESPONSE, true);
     if (!response) {
-        AudioLog()->LogError(kRemoteAudioLog,
+        Utils::Log()->LogError(kRemoteAudioLog,
                              L"CALL[%d]: EndSession(%ls). Failed due to a response timeout from the remote adaptor.\n",
                              call, kRemoteAudioName);
         return 6;
     }
-    AudioLog()->LogDebug(kRemoteAudioLog, L"CALL[%d]: EndSession(%ls). Response code: %ls.\n", call,
-                         kRemoteAudioName, response->statusCode == 0 ? L"success" : L"failure");
+    Utils::Log()->LogDebug(kRemoteAudioLog, L"CALL[%d]: EndSession(%ls). Response code: %ls.\n", call, kRemoteAudioName,
+                         response->statusCode == 0 ? L"success" : L"failure");
     return static_cast<int>(response->statusCode);
 }
 
@@ -264,13 +257,13 @@ int CRemoteAudioAdaptor::ChangeMute(bool mute)
         response = WaitForResponse(request, Msg::eMSG_UN_MUTE_MEDIA_RESPONSE, true);
     }
     if (!response) {
-        AudioLog()->LogError(kRemoteAudioLog,
+        Utils::Log()->LogError(kRemoteAudioLog,
                              mute ? L"SendMuteMediaRequest(): Failed due to a response timeout from the remote "
                                     L"adaptor\n"
                                   : L"UnMute(): Failed due to a response timeout from the remote adaptor\n");
     }
     const bool successful = response && response->statusCode == 0;
-    AudioLog()->LogDebug(kRemoteAudioLog,
+    Utils::Log()->LogDebug(kRemoteAudioLog,
                          mute ? L"Mute: Completed - IsSuccessful=%d\n" : L"Unmute(): Completed - IsSuccessful=%d\n",
                          successful ? 1 : 0);
     return successful ? 0 : 1;

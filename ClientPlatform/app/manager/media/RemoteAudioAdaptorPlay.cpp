@@ -93,20 +93,34 @@ const wchar_t* RemoteYesNo(bool value)
 const wchar_t* CRemoteAudioAdaptor::ToneTypeName(int toneType)
 {
     switch (toneType) {
-    case 0: return L"re-order";
-    case 1: return L"intercept";
-    case 2: return L"busy";
-    case 3: return L"dial tone";
-    case 4: return L"publicdial";
-    case 5: return L"ringback";
-    case 6: return L"autoanswer";
-    case 7: return L"buttonclick";
-    case 8: return L"error";
-    case 12: return L"im";
-    case 13: return L"callcoverage";
-    case 14: return L"pushedmsg";
-    case 15: return L"congest";
-    default: return L"unknown";
+    case 0:
+        return L"re-order";
+    case 1:
+        return L"intercept";
+    case 2:
+        return L"busy";
+    case 3:
+        return L"dial tone";
+    case 4:
+        return L"publicdial";
+    case 5:
+        return L"ringback";
+    case 6:
+        return L"autoanswer";
+    case 7:
+        return L"buttonclick";
+    case 8:
+        return L"error";
+    case 12:
+        return L"im";
+    case 13:
+        return L"callcoverage";
+    case 14:
+        return L"pushedmsg";
+    case 15:
+        return L"congest";
+    default:
+        return L"unknown";
     }
 }
 
@@ -202,8 +216,9 @@ int CRemoteAudioAdaptor::StopPlay(uint32_t toneId, bool /*retainAudioDevice*/)
 uint32_t CRemoteAudioAdaptor::PlayDTMF(int toneCode, int durationMs)
 {
     if (!RemoteIsDtmf(toneCode)) {
-        Utils::Log()->LogError(kRemotePlayLog, L"PlayDTMF: Invalid tone type has been provided as input argument: "
-                                               L"'%s'\n",
+        Utils::Log()->LogError(kRemotePlayLog,
+                               L"PlayDTMF: Invalid tone type has been provided as input argument: "
+                               L"'%s'\n",
                                ToneTypeToText(toneCode).GetString());
         return 0;
     }
@@ -215,8 +230,9 @@ uint32_t CRemoteAudioAdaptor::PlayDTMF(int toneCode, int durationMs)
 bool CRemoteAudioAdaptor::SendDTMF(int toneCode, const Utils::CMediaSession& session)
 {
     if (!RemoteIsDtmf(toneCode)) {
-        Utils::Log()->LogError(kRemotePlayLog, L"SendDTMF: Invalid tone type has been provided as input argument: "
-                                               L"'%s'\n",
+        Utils::Log()->LogError(kRemotePlayLog,
+                               L"SendDTMF: Invalid tone type has been provided as input argument: "
+                               L"'%s'\n",
                                ToneTypeToText(toneCode).GetString());
         return false;
     }

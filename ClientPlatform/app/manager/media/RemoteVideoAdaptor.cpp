@@ -18,11 +18,6 @@ constexpr etMEDIA_TYPE kRemoteVideoType = 1; // video
 // From this many time-outs in a row on, each is reported as a run.
 constexpr int32_t kRemoteVideoTimeoutRun = 3;
 
-Utils::CLogger* VideoAdaptorLog()
-{
-    return Utils::CLogger::GetInstance();
-}
-
 } // namespace
 
 CRemoteVideoAdaptor::CRemoteVideoAdaptor(int32_t clientId, int32_t destination)
@@ -42,7 +37,7 @@ int CRemoteVideoAdaptor::Initialize()
     // The engine's capability updates come in this category.
     categories.Add(Msg::MSG_CATEGORY_MEDIA_CAPABILITIES);
     Subscribe(categories);
-    VideoAdaptorLog()->LogDebug(kRemoteVideoLog,
+    Utils::Log()->LogDebug(kRemoteVideoLog,
                                 L"CRemoteVideoAdaptor::Initialize(): Remove Video Adaptor Initialized Successfully\n");
     return 0;
 }
@@ -50,7 +45,8 @@ int CRemoteVideoAdaptor::Initialize()
 int CRemoteVideoAdaptor::Terminate()
 {
     Unsubscribe();
-    VideoAdaptorLog()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::Terminate(): Remote Video Adaptor Terminated\n");
+    Utils::Log()->LogDebug(kRemoteVideoLog,
+                                L"CRemoteVideoAdaptor::Terminate(): Remote Video Adaptor Terminated\n");
     return 0;
 }
 
@@ -59,7 +55,7 @@ bool CRemoteVideoAdaptor::SetMediaCapabilities(const Utils::CArray<Msg::CMediaFo
     std::lock_guard<std::mutex> lock(m_stateLock);
     if (!SetRemoteMediaFormats(m_mediaCapabilities, formats))
         return false;
-    VideoAdaptorLog()->LogDebug(kRemoteVideoLog,
+    Utils::Log()->LogDebug(kRemoteVideoLog,
                                 L"CRemoteVideoAdaptor::SetMediaCapabilities() Media Capabilities Set To:\n");
     m_mediaCapabilities.LogFormats();
     return true;
@@ -101,25 +97,24 @@ void CRemoteVideoAdaptor::OnMessageReceived(Msg::CBaseMessage* message)
     CBaseRemoteAdaptor::OnMessageReceived(message);
 }
 
-std::unique_ptr<Msg::CBaseResponse> CRemoteVideoAdaptor::WaitForVideoResponse(Msg::CBaseRequest& request,
-                                                                              int responseTypeId,
-                                                                              const wchar_t* requestName)
+std::unique_ptr<Msg::CBaseResponse>
+CRemoteVideoAdaptor::WaitForVideoResponse(Msg::CBaseRequest& request, int responseTypeId, const wchar_t* requestName)
 {
-    VideoAdaptorLog()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::WaitForResponse() for request %s\n",
+    Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::WaitForResponse() for request %s\n",
                                 requestName);
     std::unique_ptr<Msg::CBaseResponse> response = WaitForResponse(request, responseTypeId, false);
     if (response) {
         m_successiveTimeouts = 0;
     } else {
         const int32_t timeouts = ++m_successiveTimeouts;
-        VideoAdaptorLog()->LogError(kRemoteVideoLog, L"CRemoteVideoAdaptor::WaitForResponse(): timeout for request %s\n",
-                                    requestName);
+        Utils::Log()->LogError(kRemoteVideoLog,
+                                    L"CRemoteVideoAdaptor::WaitForResponse(): timeout for request %s\n", requestName);
         if (timeouts > kRemoteVideoTimeoutRun) {
-            VideoAdaptorLog()->LogError(kRemoteVideoLog,
+            Utils::Log()->LogError(kRemoteVideoLog,
                                         L"CRemoteVideoAdaptor::WaitForResponse(): %d successive timeouts\n", timeouts);
         }
     }
-    VideoAdaptorLog()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::WaitForResponse(): RETURN\n");
+    Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::WaitForResponse(): RETURN\n");
     return response;
 }
 
@@ -139,7 +134,7 @@ int CRemoteVideoAdaptor::CheckHeldSession(const Utils::CMediaSession& session, c
 {
     const int32_t reserved = m_reservedSession.load();
     if (reserved != session.mediaSessionId) {
-        VideoAdaptorLog()->LogError(kRemoteVideoLog,
+        Utils::Log()->LogError(kRemoteVideoLog,
                                     L"CRemoteVideoAdaptor::%ls(): Failed for sessionId[%d] - Adaptor in use by another "
                                     L"sessionId[%d]\n",
                                     operation, session.mediaSessionId, reserved);
@@ -147,8 +142,9 @@ int CRemoteVideoAdaptor::CheckHeldSession(const Utils::CMediaSession& session, c
     }
     const int32_t remoteId = GetRemoteSessionId(session.mediaSessionId);
     if (remoteId == -1) {
-        VideoAdaptorLog()->LogError(kRemoteVideoLog, L"CRemoteVideoAdaptor::%ls(): Failed no valid remote sessionId[%d]\n",
-                                    operation, remoteId);
+        Utils::Log()->LogError(kRemoteVideoLog,
+                                    L"CRemoteVideoAdaptor::%ls(): Failed no valid remote sessionId[%d]\n", operation,
+                                    remoteId);
         return 1;
     }
     return 0;
@@ -158,7 +154,7 @@ int CRemoteVideoAdaptor::CheckHeldSession(const Utils::CMediaSession& session, c
 
 int CRemoteVideoAdaptor::CreateSession(const Utils::CMediaSession& session)
 {
-    VideoAdaptorLog()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::CreateSession(): sessionId[%d]\n",
+    Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::CreateSession(): sessionId[%d]\n",
                                 session.mediaSessionId);
     Msg::CCreateMediaSessionRequest request;
     request.connectionId = session.callSessionId;
@@ -167,7 +163,7 @@ int CRemoteVideoAdaptor::CreateSession(const Utils::CMediaSession& session)
         WaitForVideoResponse(request, Msg::eMSG_CREATE_MEDIA_SESSION_RESPONSE, L"CreateMediaSessionRequest");
     auto* response = dynamic_cast<Msg::CCreateMediaSessionResponse*>(answer.get());
     if (!response) {
-        VideoAdaptorLog()->LogError(kRemoteVideoLog,
+        Utils::Log()->LogError(kRemoteVideoLog,
                                     L"CRemoteVideoAdaptor::CreateSession(): Request Timed out to Remote Adaptor \n");
         return 6;
     }
@@ -197,12 +193,12 @@ int CRemoteVideoAdaptor::CreateSession(const Utils::CMediaSession& session)
 
 int CRemoteVideoAdaptor::StartSession(const Utils::CMediaSession& session)
 {
-    VideoAdaptorLog()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::StartSession(): sessionId[%d]\n",
+    Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::StartSession(): sessionId[%d]\n",
                                 session.mediaSessionId);
     int32_t expected = -1;
     if (!m_reservedSession.compare_exchange_strong(expected, session.mediaSessionId) &&
         expected != session.mediaSessionId) {
-        VideoAdaptorLog()->LogError(
+        Utils::Log()->LogError(
             kRemoteVideoLog,
             L"CRemoteVideoAdaptor::StartSession: Unable to Reserve Adaptor for Session (Session Id: %d)\n",
             session.mediaSessionId);
@@ -210,7 +206,7 @@ int CRemoteVideoAdaptor::StartSession(const Utils::CMediaSession& session)
     }
     const Utils::CBaseMediaConnection* video = session.GetVideoConnection();
     if (!video) {
-        VideoAdaptorLog()->LogError(kRemoteVideoLog,
+        Utils::Log()->LogError(kRemoteVideoLog,
                                     L"CRemoteVideoAdaptor::StartSession(): Failed due to null video connection\n");
         return 1;
     }
@@ -221,7 +217,7 @@ int CRemoteVideoAdaptor::StartSession(const Utils::CMediaSession& session)
     request.mediaInfoTx.Add(BuildRemoteMediaInformation(*video, kRemoteVideoType, true, false));
     auto response = WaitForVideoResponse(request, Msg::eMSG_START_MEDIA_SESSION_RESPONSE, L"StartMediaSessionRequest");
     if (!response) {
-        VideoAdaptorLog()->LogError(kRemoteVideoLog, L"CRemoteVideoAdaptor::StartSession(): Failed due to a response "
+        Utils::Log()->LogError(kRemoteVideoLog, L"CRemoteVideoAdaptor::StartSession(): Failed due to a response "
                                                      L"timeout from the remote adaptor\n");
         return 6;
     }
@@ -230,13 +226,13 @@ int CRemoteVideoAdaptor::StartSession(const Utils::CMediaSession& session)
 
 int CRemoteVideoAdaptor::UpdateSession(const Utils::CMediaSession& session)
 {
-    VideoAdaptorLog()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::UpdateSession(): sessionId[%d]\n",
+    Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::UpdateSession(): sessionId[%d]\n",
                                 session.mediaSessionId);
     if (CheckHeldSession(session, L"UpdateSession") != 0)
         return 1;
     const Utils::CBaseMediaConnection* video = session.GetVideoConnection();
     if (!video) {
-        VideoAdaptorLog()->LogError(kRemoteVideoLog,
+        Utils::Log()->LogError(kRemoteVideoLog,
                                     L"CRemoteVideoAdaptor::UpdateSession(): Failed due to null video connection\n");
         return 1;
     }
@@ -247,7 +243,7 @@ int CRemoteVideoAdaptor::UpdateSession(const Utils::CMediaSession& session)
     auto response =
         WaitForVideoResponse(request, Msg::eMSG_UPDATE_MEDIA_SESSION_RESPONSE, L"UpdateMediaSessionRequest");
     if (!response) {
-        VideoAdaptorLog()->LogError(kRemoteVideoLog, L"CRemoteVideoAdaptor::UpdateSession(): Failed due to a "
+        Utils::Log()->LogError(kRemoteVideoLog, L"CRemoteVideoAdaptor::UpdateSession(): Failed due to a "
                                                      L"response timeout from the remote adaptor\n");
         return 6;
     }
@@ -256,12 +252,12 @@ int CRemoteVideoAdaptor::UpdateSession(const Utils::CMediaSession& session)
 
 int CRemoteVideoAdaptor::StopSession(const Utils::CMediaSession& session, int32_t direction)
 {
-    VideoAdaptorLog()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::StopSession(): sessionId[%d]\n",
+    Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::StopSession(): sessionId[%d]\n",
                                 session.mediaSessionId);
     if (CheckHeldSession(session, L"StopSession") != 0)
         return 1;
     if (!session.GetVideoConnection()) {
-        VideoAdaptorLog()->LogError(kRemoteVideoLog,
+        Utils::Log()->LogError(kRemoteVideoLog,
                                     L"CRemoteVideoAdaptor::StopSession(): Failed due to null video connection\n");
         return 1;
     }
@@ -279,10 +275,10 @@ int CRemoteVideoAdaptor::StopSession(const Utils::CMediaSession& session, int32_
 int CRemoteVideoAdaptor::EndSession(const Utils::CMediaSession& session, bool retainLocalResources,
                                     bool /*retainDevices*/)
 {
-    VideoAdaptorLog()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::EndSession(): sessionId[%d]\n",
+    Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::EndSession(): sessionId[%d]\n",
                                 session.mediaSessionId);
     if (HeldByAnother(session)) {
-        VideoAdaptorLog()->LogError(kRemoteVideoLog,
+        Utils::Log()->LogError(kRemoteVideoLog,
                                     L"CRemoteVideoAdaptor::EndSession(): Failed for sessionId[%d] - Adaptor in use by "
                                     L"another sessionId[%d]\n",
                                     session.mediaSessionId, m_reservedSession.load());
@@ -302,58 +298,58 @@ int CRemoteVideoAdaptor::EndSession(const Utils::CMediaSession& session, bool re
 
 // --- mute ------------------------------------------------------------------------
 
-int CRemoteVideoAdaptor::MuteSession(const Utils::CMediaSession& session)
+int CRemoteVideoAdaptor::ChangeMute(const Utils::CMediaSession& session, bool mute)
 {
-    VideoAdaptorLog()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::MuteSession(): sessionId[%d]\n",
-                                session.mediaSessionId);
+    const wchar_t* operation = mute ? L"MuteSession" : L"UnMuteSession";
+    Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::%ls(): sessionId[%d]\n", operation,
+                           session.mediaSessionId);
     if (m_reservedSession.load() != session.mediaSessionId) {
-        VideoAdaptorLog()->LogError(kRemoteVideoLog,
-                                    L"CRemoteVideoAdaptor::MuteSession(): Failed for sessionId[%d] - Adaptor in use by "
-                                    L"another sessionId[%d]\n",
-                                    session.mediaSessionId, m_reservedSession.load());
+        Utils::Log()->LogError(kRemoteVideoLog,
+                               L"CRemoteVideoAdaptor::%ls(): Failed for sessionId[%d] - Adaptor in use by another "
+                               L"sessionId[%d]\n",
+                               operation, session.mediaSessionId, m_reservedSession.load());
         return 1;
     }
-    Msg::CMuteMediaRequest request;
-    request.video.Set(true);
-    SendRequest(request);
+    if (mute) {
+        Msg::CMuteMediaRequest request;
+        request.video.Set(true);
+        SendRequest(request);
+    } else {
+        Msg::CUnMuteMediaRequest request;
+        request.video.Set(true);
+        SendRequest(request);
+    }
     return 0;
+}
+
+int CRemoteVideoAdaptor::MuteSession(const Utils::CMediaSession& session)
+{
+    return ChangeMute(session, true);
 }
 
 int CRemoteVideoAdaptor::UnMuteSession(const Utils::CMediaSession& session)
 {
-    VideoAdaptorLog()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::UnMuteSession(): sessionId[%d]\n",
-                                session.mediaSessionId);
-    if (m_reservedSession.load() != session.mediaSessionId) {
-        VideoAdaptorLog()->LogError(kRemoteVideoLog,
-                                    L"CRemoteVideoAdaptor::UnMuteSession(): Failed for sessionId[%d] - Adaptor in use "
-                                    L"by another sessionId[%d]\n",
-                                    session.mediaSessionId, m_reservedSession.load());
-        return 1;
-    }
-    Msg::CUnMuteMediaRequest request;
-    request.video.Set(true);
-    SendRequest(request);
-    return 0;
+    return ChangeMute(session, false);
 }
 
 bool CRemoteVideoAdaptor::IsMuted(const Utils::CMediaSession& session)
 {
     const Utils::CBaseMediaConnection* video = session.GetVideoConnection();
     if (!video) {
-        VideoAdaptorLog()->LogDebug(kRemoteVideoLog,
+        Utils::Log()->LogDebug(kRemoteVideoLog,
                                     L"CRemoteVideoAdaptor::IsMuted(): Invalid Session - Adaptor Only IsMuted=%d\n",
                                     m_adaptorMuted.load() ? 1 : 0);
         return m_adaptorMuted.load();
     }
     const bool muted = m_adaptorMuted.load() || video->txMutedByUser;
-    VideoAdaptorLog()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::IsMuted(): Session IsMuted=%d\n",
+    Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::IsMuted(): Session IsMuted=%d\n",
                                 muted ? 1 : 0);
     return muted;
 }
 
 int CRemoteVideoAdaptor::GetSessionCount()
 {
-    VideoAdaptorLog()->LogDebug(kRemoteVideoLog,
+    Utils::Log()->LogDebug(kRemoteVideoLog,
                                 L"CRemoteVideoAdaptor::GetSessionCount(): Not Currently Implemented\n");
     return -1;
 }
@@ -376,7 +372,7 @@ bool CRemoteVideoAdaptor::Unmute()
 
 int CRemoteVideoAdaptor::SendVideoKeyFrame(const Utils::CMediaSession& session)
 {
-    VideoAdaptorLog()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::SendVideoKeyFrame(): sessionId[%d]\n",
+    Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::SendVideoKeyFrame(): sessionId[%d]\n",
                                 session.mediaSessionId);
     if (CheckHeldSession(session, L"SendVideoKeyFrame") != 0)
         return 1;

@@ -94,11 +94,13 @@ private:
     bool HeldByAnother(const Utils::CMediaSession& session) const;
     void Release(const Utils::CMediaSession& session);
     void SetRemoteSessionId(int32_t mediaSessionId, int32_t remoteSessionId);
+    // Mute (true) or unmute request of the session that holds the adaptor.
+    int ChangeMute(const Utils::CMediaSession& session, bool mute);
 
     std::atomic<int32_t> m_reservedSession{-1};
     std::atomic<bool> m_adaptorMuted{false};
     std::atomic<int32_t> m_successiveTimeouts{0};
-    mutable std::mutex m_stateLock; // guards the capability set and m_remoteSessionIds
+    mutable std::mutex m_stateLock;                // guards the capability set and m_remoteSessionIds
     std::map<int32_t, int32_t> m_remoteSessionIds; // by media session id
 };
 

@@ -25,11 +25,6 @@ constexpr int32_t kVideoConfigNetwork = 17;
 // The camera the engine picks itself.
 constexpr const wchar_t* kVideoAutoDevice = L"AUTO";
 
-Utils::CLogger* VideoLog()
-{
-    return Utils::CLogger::GetInstance();
-}
-
 bool VideoParameter(int32_t number)
 {
     return Config::CConfigurationManager::GetInstance()->GetBoolValue(number, false);
@@ -87,7 +82,7 @@ bool CVideoManager::CreateRemoteAdaptor(const Utils::CArray<Msg::CMediaFormat>& 
                                         int32_t senderListenerId)
 {
     ZH_LOCK_SCOPE(m_lock);
-    VideoLog()->LogDebug(kVideoLog, L"CVideoManager::CreateRemoteAdaptor().\n");
+    Utils::Log()->LogDebug(kVideoLog, L"CVideoManager::CreateRemoteAdaptor().\n");
     if (FindRemoteAdaptor(clientId) >= 0)
         return false;
     auto adaptor = std::make_unique<CRemoteVideoAdaptor>(clientId, senderListenerId);
@@ -100,7 +95,7 @@ bool CVideoManager::CreateRemoteAdaptor(const Utils::CArray<Msg::CMediaFormat>& 
         m_pAdaptor->SetVideoEventObserver(this);
     }
     m_remoteAdaptors.push_back(std::move(adaptor));
-    VideoLog()->LogDebug(kVideoLog, L"CVideoManager::ProcessNetworkConfigurationUpdates()\n");
+    Utils::Log()->LogDebug(kVideoLog, L"CVideoManager::ProcessNetworkConfigurationUpdates()\n");
     ProcessVideoConfigurationUpdates();
     return true;
 }
@@ -191,7 +186,7 @@ bool CVideoManager::SetQoS(int32_t vlanId, int32_t layer2Priority, int32_t dscp)
 void CVideoManager::ProcessVideoConfigurationUpdates()
 {
     ZH_LOCK_SCOPE(m_lock);
-    VideoLog()->LogDebug(kVideoLog, L"CVideoManager::ProcessVideoConfigurationUpdates()\n");
+    Utils::Log()->LogDebug(kVideoLog, L"CVideoManager::ProcessVideoConfigurationUpdates()\n");
     if (m_pAdaptor)
         m_pAdaptor->SetVideoAutoStart(VideoParameter(Config::Param::VideoAutoStart));
 }
@@ -206,13 +201,13 @@ void CVideoManager::OnMessageReceived(const Msg::CBaseMessage& message)
     ZH_LOCK_SCOPE(m_lock);
     switch (update->configCategory) {
     case kVideoConfigLog:
-        VideoLog()->LogDebug(kVideoLog, L"CVideoManager::ProcessLogConfigurationUpdates()\n");
+        Utils::Log()->LogDebug(kVideoLog, L"CVideoManager::ProcessLogConfigurationUpdates()\n");
         break;
     case kVideoConfigVideo:
         ProcessVideoConfigurationUpdates();
         break;
     case kVideoConfigNetwork:
-        VideoLog()->LogDebug(kVideoLog, L"CVideoManager::ProcessNetworkConfigurationUpdates()\n");
+        Utils::Log()->LogDebug(kVideoLog, L"CVideoManager::ProcessNetworkConfigurationUpdates()\n");
         break;
     default:
         break;
@@ -263,12 +258,12 @@ bool CVideoManager::GetDevices(Utils::CArray<Utils::CStringW>& devices, int32_t 
 {
     ZH_LOCK_SCOPE(m_lock);
     if (kind != DEVICE_KIND_CAMERA || !m_pAdaptor) {
-        VideoLog()->LogError(kVideoLog, L"CVideoManager::GetDevices():  Unable to List Capture Devices!\n");
+        Utils::Log()->LogError(kVideoLog, L"CVideoManager::GetDevices():  Unable to List Capture Devices!\n");
         return false;
     }
     Utils::CArray<Utils::CStringW> listed;
     if (m_pAdaptor->GetDevices(listed) != 0 || listed.GetCount() == 0) {
-        VideoLog()->LogWarning(kVideoLog, L"CVideoManager::GetDevices():  No Available Capture Devices!\n");
+        Utils::Log()->LogWarning(kVideoLog, L"CVideoManager::GetDevices():  No Available Capture Devices!\n");
         return false;
     }
     devices = listed;
@@ -279,13 +274,13 @@ bool CVideoManager::GetCurrentDevice(Utils::CStringW& name, int32_t kind)
 {
     ZH_LOCK_SCOPE(m_lock);
     if (kind != DEVICE_KIND_CAMERA || !m_pAdaptor) {
-        VideoLog()->LogError(kVideoLog, L"CVideoManager::GetCurrentDevice():  Error Adaptor Not initialized / wrong "
+        Utils::Log()->LogError(kVideoLog, L"CVideoManager::GetCurrentDevice():  Error Adaptor Not initialized / wrong "
                                         L"device category queried!\n");
         return false;
     }
     name = m_pAdaptor->GetCurrentDevice();
     if (name.IsEmpty())
-        VideoLog()->LogWarning(kVideoLog, L"CVideoManager::GetCurrentDevice():  No Device Currently Selected!\n");
+        Utils::Log()->LogWarning(kVideoLog, L"CVideoManager::GetCurrentDevice():  No Device Currently Selected!\n");
     return true;
 }
 
@@ -293,17 +288,17 @@ bool CVideoManager::SelectDevice(const Utils::CStringW& name, int32_t kind)
 {
     ZH_LOCK_SCOPE(m_lock);
     if (kind != DEVICE_KIND_CAMERA || !m_pAdaptor) {
-        VideoLog()->LogError(kVideoLog, L"CVideoManager::SelectDevice(): Error Adaptor Not initialized / wrong "
+        Utils::Log()->LogError(kVideoLog, L"CVideoManager::SelectDevice(): Error Adaptor Not initialized / wrong "
                                         L"device category queried!\n");
         return false;
     }
     if (m_pAdaptor->SelectDevice(name) == 0)
         return true;
-    VideoLog()->LogDebug(kVideoLog, L"CVideoManager::SelectDevice(): Selected Device Not Available - Falling Back to "
+    Utils::Log()->LogDebug(kVideoLog, L"CVideoManager::SelectDevice(): Selected Device Not Available - Falling Back to "
                                     L"Selecting Best Alternative!\n");
     if (m_pAdaptor->SelectDevice(kVideoAutoDevice) == 0)
         return true;
-    VideoLog()->LogError(kVideoLog, L"CVideoManager::SelectDevice(): Failed to Select Device %s!\n", name.GetString());
+    Utils::Log()->LogError(kVideoLog, L"CVideoManager::SelectDevice(): Failed to Select Device %s!\n", name.GetString());
     return false;
 }
 
@@ -334,7 +329,7 @@ int CVideoManager::ReleaseCaptureDevice()
 
 int CVideoManager::AcquireCaptureDevice()
 {
-    VideoLog()->LogDebug(kVideoLog, L"CVideoManager::AcquireCaptureDevice()\n");
+    Utils::Log()->LogDebug(kVideoLog, L"CVideoManager::AcquireCaptureDevice()\n");
     return 1;
 }
 
@@ -422,7 +417,7 @@ void CVideoManager::SendVideoActivityEvent(const Utils::CMediaSession& session, 
 
 void CVideoManager::RequestSendVideoFrame(int32_t connectionId, int32_t sessionId)
 {
-    VideoLog()->LogDebug(kVideoLog,
+    Utils::Log()->LogDebug(kVideoLog,
                          L"CVideoManager::RequestSendVideoFrame() Requesting... (ConnectionId: %d, Session Id: %d)\n",
                          connectionId, sessionId);
     Msg::CRequestSendVideoKeyFrameRequest request;
@@ -442,19 +437,20 @@ void CVideoManager::OnVideoMuteStateChanged(bool muted)
 
 void CVideoManager::OnLocalResolutionChanged(int32_t width, int32_t height)
 {
-    Msg::CVideoResolutionChangeEvent event;
-    event.width = width;
-    event.height = height;
-    event.isRemote = false;
-    PostVideoMessage(event);
+    PostResolutionChange(width, height, false);
 }
 
 void CVideoManager::OnRemoteResolutionChanged(int32_t width, int32_t height)
 {
+    PostResolutionChange(width, height, true);
+}
+
+void CVideoManager::PostResolutionChange(int32_t width, int32_t height, bool remote)
+{
     Msg::CVideoResolutionChangeEvent event;
     event.width = width;
     event.height = height;
-    event.isRemote = true;
+    event.isRemote = remote;
     PostVideoMessage(event);
 }
 

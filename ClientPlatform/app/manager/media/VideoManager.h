@@ -165,8 +165,9 @@ private:
     // Both parts of "enabled with an adaptor".
     bool HasEnabledAdaptor() const { return m_pAdaptor && IsEnabled(); }
     void PostRemoteMuteEvent(const Utils::CMediaSession& session, bool muted);
+    void PostResolutionChange(int32_t width, int32_t height, bool remote);
 
-    IBaseVideoAdaptor* m_pAdaptor = nullptr; // one of m_remoteAdaptors, or none
+    IBaseVideoAdaptor* m_pAdaptor = nullptr;                            // one of m_remoteAdaptors, or none
     std::vector<std::unique_ptr<CRemoteVideoAdaptor>> m_remoteAdaptors; // in registration order
     mutable com::qelto::sip::ZHSyncLock m_lock;
     CVideoCapabilityManager m_capabilityManager;

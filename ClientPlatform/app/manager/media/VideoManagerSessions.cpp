@@ -18,11 +18,6 @@ constexpr int kSessionCountLog = Utils::LOG_CAT_NONE;
 // StopSession's direction that stops both directions for good.
 constexpr int32_t kStopBothDirections = 3;
 
-Utils::CLogger* SessionLog()
-{
-    return Utils::CLogger::GetInstance();
-}
-
 bool EstablishedVideo(const Utils::CMediaSession& session)
 {
     const Utils::CBaseMediaConnection* video = session.GetVideoConnection();
@@ -45,7 +40,7 @@ int CVideoManager::CreateSession(Utils::CMediaSession* session, bool /*incoming*
         result = m_pAdaptor->CreateSession(*session);
         count = m_pAdaptor->GetSessionCount();
     }
-    SessionLog()->LogDebug(kSessionCountLog, L"CVideoManager::CreateSession: Number of active sessions= %d.\n", count);
+    Utils::Log()->LogDebug(kSessionCountLog, L"CVideoManager::CreateSession: Number of active sessions= %d.\n", count);
     return result;
 }
 
@@ -54,7 +49,7 @@ int CVideoManager::StartSession(Utils::CMediaSession* session)
     ZH_LOCK_SCOPE(m_lock);
     if (!session)
         return 0;
-    SessionLog()->LogDebug(kSessionVideoLog, L"CALL[%d]: CVideoManager::StartSession().\n", session->callSessionId);
+    Utils::Log()->LogDebug(kSessionVideoLog, L"CALL[%d]: CVideoManager::StartSession().\n", session->callSessionId);
     int count = -1;
     if (HasEnabledAdaptor()) {
         Utils::CBaseMediaConnection* video = session->GetVideoConnection();
@@ -69,7 +64,7 @@ int CVideoManager::StartSession(Utils::CMediaSession* session)
         RequestSendVideoFrame(session->callSessionId, session->mediaSessionId);
         m_pAdaptor->SendVideoKeyFrame(*session);
     }
-    SessionLog()->LogDebug(kSessionCountLog, L"CVideoManager::StartSession: Number of active sessions= %d.\n", count);
+    Utils::Log()->LogDebug(kSessionCountLog, L"CVideoManager::StartSession: Number of active sessions= %d.\n", count);
     return 0;
 }
 
@@ -78,7 +73,7 @@ int CVideoManager::ModifySession(Utils::CMediaSession* session)
     ZH_LOCK_SCOPE(m_lock);
     if (!session)
         return 0;
-    SessionLog()->LogDebug(kSessionVideoLog, L"CALL[%d]: CVideoManager::ModifySession().\n", session->callSessionId);
+    Utils::Log()->LogDebug(kSessionVideoLog, L"CALL[%d]: CVideoManager::ModifySession().\n", session->callSessionId);
     if (HasEnabledAdaptor() && EstablishedVideo(*session)) {
         m_pAdaptor->ModifySession(*session);
         m_pAdaptor->GetSessionCount();
@@ -91,7 +86,7 @@ int CVideoManager::StopSession(Utils::CMediaSession* session, int32_t direction)
     ZH_LOCK_SCOPE(m_lock);
     if (!session)
         return 1;
-    SessionLog()->LogDebug(kSessionVideoLog, L"CALL[%d]: CVideoManager::StopSession().\n", session->callSessionId);
+    Utils::Log()->LogDebug(kSessionVideoLog, L"CALL[%d]: CVideoManager::StopSession().\n", session->callSessionId);
     if (!HasEnabledAdaptor() || !EstablishedVideo(*session))
         return 1;
     const int result = m_pAdaptor->StopSession(*session, direction);
@@ -111,7 +106,7 @@ int CVideoManager::EndSession(Utils::CMediaSession* session, bool retainLocalRes
     ZH_LOCK_SCOPE(m_lock);
     if (!session)
         return 0;
-    SessionLog()->LogDebug(kSessionVideoLog, L"CALL[%d]: CVideoManager::EndSession().\n", session->callSessionId);
+    Utils::Log()->LogDebug(kSessionVideoLog, L"CALL[%d]: CVideoManager::EndSession().\n", session->callSessionId);
     int count = -1;
     if (HasEnabledAdaptor()) {
         if (Utils::CBaseMediaConnection* video = session->GetVideoConnection()) {
@@ -121,7 +116,7 @@ int CVideoManager::EndSession(Utils::CMediaSession* session, bool retainLocalRes
         SendVideoActivityEvent(*session, false);
         count = m_pAdaptor->GetSessionCount();
     }
-    SessionLog()->LogDebug(kSessionCountLog, L"CVideoManager::EndSession: Number of active sessions= %d.\n", count);
+    Utils::Log()->LogDebug(kSessionCountLog, L"CVideoManager::EndSession: Number of active sessions= %d.\n", count);
     return 0;
 }
 
@@ -190,7 +185,7 @@ int CVideoManager::GetMediaCapabilities(Utils::CMediaSession* session, int32_t /
         video->rxCapabilities = GetSupportedMediaCapabilities(mapping);
         if (video->rxCapabilities.GetFormatCount() > 0)
             return 0;
-        SessionLog()->LogError(kSessionVideoLog,
+        Utils::Log()->LogError(kSessionVideoLog,
                                L"CVideoManager::GetMediaCapabilities: No Video Capabilities - Disabling Video\n");
     }
     video->ResetMedia();
@@ -229,17 +224,17 @@ int CVideoManager::ResetMediaState(Utils::CMediaSession* session)
 int CVideoManager::UpdateSession(Utils::CMediaSession& session)
 {
     ZH_LOCK_SCOPE(m_lock);
-    SessionLog()->LogDebug(kSessionVideoLog, L"CALL[%d]: CVideoManager::UpdateSession().\n", session.callSessionId);
+    Utils::Log()->LogDebug(kSessionVideoLog, L"CALL[%d]: CVideoManager::UpdateSession().\n", session.callSessionId);
     if (!HasEnabledAdaptor())
         return 1;
     Utils::CBaseMediaConnection* video = session.GetVideoConnection();
     if (!video || !video->IsEstablished()) {
-        SessionLog()->LogError(kSessionVideoLog, L"CVideoManager::UpdateSession() Failed to Update Inactive Session\n");
+        Utils::Log()->LogError(kSessionVideoLog, L"CVideoManager::UpdateSession() Failed to Update Inactive Session\n");
         return 1;
     }
     const int result = m_pAdaptor->UpdateSession(session);
     if (result != 0) {
-        SessionLog()->LogError(kSessionVideoLog, L"CVideoManager::UpdateSession() Failed to Update Session\n");
+        Utils::Log()->LogError(kSessionVideoLog, L"CVideoManager::UpdateSession() Failed to Update Session\n");
         return result;
     }
     SendVideoActivityEvent(session, true, IsLocallyMuted(session, *video),
@@ -251,18 +246,20 @@ int CVideoManager::RestartVideo(Utils::CMediaSession& session, bool& changed)
 {
     const int32_t call = session.callSessionId;
     changed = true;
-    SessionLog()->LogDebug(kSessionVideoLog, L"CALL[%d]: CVideoManager::UpdateMediaSession(). Video needs to be "
-                                             L"re-started.\n",
+    Utils::Log()->LogDebug(kSessionVideoLog,
+                           L"CALL[%d]: CVideoManager::UpdateMediaSession(). Video needs to be "
+                           L"re-started.\n",
                            call);
     if (StartSession(&session) == 0) {
-        SessionLog()->LogDebug(kSessionVideoLog,
+        Utils::Log()->LogDebug(kSessionVideoLog,
                                L"CALL[%d]: CVideoManager::UpdateMediaSession() - StartSession(): Video resource id= %d "
                                L"has been (re)started.\n",
                                call, session.mediaSessionId);
         return 0;
     }
-    SessionLog()->LogError(kSessionVideoLog, L"CALL[%d]: CVideoManager::UpdateMediaSession() - StartSession(): Unable "
-                                             L"to (re)start the Video resources.\n",
+    Utils::Log()->LogError(kSessionVideoLog,
+                           L"CALL[%d]: CVideoManager::UpdateMediaSession() - StartSession(): Unable "
+                           L"to (re)start the Video resources.\n",
                            call);
     return RESTART_FAILED;
 }
@@ -274,25 +271,26 @@ int CVideoManager::UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMe
     if (!previous || !session)
         return 0;
     const int32_t call = session->callSessionId;
-    SessionLog()->LogDebug(kSessionVideoLog, L"CALL[%d]: CVideoManager::UpdateMediaSession().\n", call);
+    Utils::Log()->LogDebug(kSessionVideoLog, L"CALL[%d]: CVideoManager::UpdateMediaSession().\n", call);
     Utils::CBaseMediaConnection* oldVideo = previous->GetVideoConnection();
     Utils::CBaseMediaConnection* newVideo = session->GetVideoConnection();
     if (!oldVideo || !newVideo) {
-        SessionLog()->LogDebug(kSessionVideoLog, L"CALL[%d]: CVideoManager::UpdateMediaSession(). No Video connection\n",
-                               call);
+        Utils::Log()->LogDebug(kSessionVideoLog,
+                               L"CALL[%d]: CVideoManager::UpdateMediaSession(). No Video connection\n", call);
         return 0;
     }
     const bool oldEstablished = oldVideo->IsEstablished();
     const bool newEstablished = newVideo->IsEstablished();
     if ((!oldEstablished && !newEstablished) || (oldVideo->state.IsInactive() && newVideo->state.IsInactive())) {
-        SessionLog()->LogDebug(kSessionVideoLog, L"CALL[%d]: CVideoManager::UpdateMediaSession(). Video remains "
-                                                 L"stopped - No Update - Clearing Far End Caps\n",
+        Utils::Log()->LogDebug(kSessionVideoLog,
+                               L"CALL[%d]: CVideoManager::UpdateMediaSession(). Video remains "
+                               L"stopped - No Update - Clearing Far End Caps\n",
                                call);
         newVideo->txCapabilities.RemoveAllFormats();
         return 0;
     }
     if (!newEstablished || (oldVideo->state.IsSendReceive() && newVideo->state.IsInactive())) {
-        SessionLog()->LogDebug(kSessionVideoLog,
+        Utils::Log()->LogDebug(kSessionVideoLog,
                                L"CALL[%d]: CVideoManager::UpdateMediaSession(). Video Stoped due to rejected video\n",
                                call);
         EndSession(session, true, 0);
@@ -300,13 +298,14 @@ int CVideoManager::UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMe
         return 0;
     }
     if (oldVideo->txCapabilities.GetFormatCount() == 0) {
-        SessionLog()->LogDebug(kSessionVideoLog, L"CALL[%d]: CVideoManager::UpdateMediaSession(). Video STARTED due to "
-                                                 L"incoming video offer\n",
+        Utils::Log()->LogDebug(kSessionVideoLog,
+                               L"CALL[%d]: CVideoManager::UpdateMediaSession(). Video STARTED due to "
+                               L"incoming video offer\n",
                                call);
         return RestartVideo(*session, changed);
     }
     if (!(newVideo->remoteAddress == oldVideo->remoteAddress)) {
-        SessionLog()->LogDebug(kSessionVideoLog,
+        Utils::Log()->LogDebug(kSessionVideoLog,
                                L"CALL[%d]: CVideoManager::UpdateMediaSession(). Video needs to be re-started due to "
                                L"address change (from:%s to:%s)\n",
                                call, oldVideo->remoteAddress.ToString().GetString(),
@@ -315,20 +314,21 @@ int CVideoManager::UpdateMediaSession(Utils::CMediaSession* previous, Utils::CMe
     }
     if (CVideoCapabilityManager::CapabilitiesDiffer(oldVideo->txCapabilities, newVideo->txCapabilities) ||
         CVideoCapabilityManager::CapabilitiesDiffer(oldVideo->rxCapabilities, newVideo->rxCapabilities)) {
-        SessionLog()->LogDebug(kSessionVideoLog, L"CALL[%d]: CVideoManager::UpdateMediaSession(). Video Adaptor needs "
-                                                 L"to updated due to capability changes (Rx or Tx)\n",
+        Utils::Log()->LogDebug(kSessionVideoLog,
+                               L"CALL[%d]: CVideoManager::UpdateMediaSession(). Video Adaptor needs "
+                               L"to updated due to capability changes (Rx or Tx)\n",
                                call);
         return UpdateSession(*session);
     }
     const bool gainedId = previous->callSessionId == -1 && session->callSessionId != -1;
     if (oldVideo->bandwidth != newVideo->bandwidth || gainedId) {
         if (gainedId) {
-            SessionLog()->LogWarning(kSessionVideoLog,
+            Utils::Log()->LogWarning(kSessionVideoLog,
                                      L"CALL[%d]: CVideoManager::UpdateMediaSession(): Updating Active Session with "
                                      L"Valid Id (Old Session Id: %d)\n",
                                      call, previous->callSessionId);
         } else {
-            SessionLog()->LogDebug(kSessionVideoLog,
+            Utils::Log()->LogDebug(kSessionVideoLog,
                                    L"CALL[%d]: CVideoManager::UpdateMediaSession(). Video Adaptor updated due to video "
                                    L"media bit rate change (from=%d to=%d)\n",
                                    call, oldVideo->bandwidth, newVideo->bandwidth);

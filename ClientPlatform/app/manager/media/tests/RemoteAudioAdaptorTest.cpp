@@ -2,8 +2,8 @@
 // matching, time-outs and late answers, several waiters at once, the
 // requests of the session operations, mute, plays and DTMF; and the audio
 // manager's remote adaptors.
-#include "core/testing/RemoteMediaEngine.h"
 #include "manager/media/RemoteAudioAdaptor.h"
+#include "core/testing/RemoteMediaEngine.h"
 #include "manager/media/tests/AudioManagerFixture.h"
 #include "message/MediaSessionMessages.h"
 #include "message/MessageTypeIds.h"
@@ -78,7 +78,7 @@ TEST_F(RemoteAudioAdaptorTest, OnlyAResponseNamingRequestClientAndTypeCompletesT
 {
     struct Case {
         const char* name;
-        unsigned clientId;   // 0: the request's
+        unsigned clientId; // 0: the request's
         unsigned requestOffset;
         bool otherType;
         int expected;

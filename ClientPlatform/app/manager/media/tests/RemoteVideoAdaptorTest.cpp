@@ -2,8 +2,8 @@
 // session id in every later request, the one-session reservation, the
 // requests sent without waiting, successive time-outs and capability
 // updates.
-#include "core/testing/LogCapture.h"
 #include "manager/media/RemoteVideoAdaptor.h"
+#include "core/testing/LogCapture.h"
 #include "manager/media/tests/VideoFixture.h"
 #include "manager/message/CoreMsgManager.h"
 

@@ -4,8 +4,8 @@
 // (parameters a test sets are restored afterwards).
 #include "core/testing/RemoteMediaEngine.h"
 #include "manager/media/tests/AudioManagerFixture.h"
-#include "message/MediaSessionMessages.h"
 #include "media/VideoFormat.h"
+#include "message/MediaSessionMessages.h"
 #include "message/MessageTypeIds.h"
 
 #include <gtest/gtest.h>
@@ -61,17 +61,17 @@ protected:
     // 10.2.2.2:8000 in the state; starts and updates answered with success.
     void AnswerSessions(etMEDIA_STATE state = 1)
     {
-        engine.Answer<Msg::CCreateMediaSessionResponse>(
-            Msg::eMSG_CREATE_MEDIA_SESSION_REQUEST, [state](auto& response, const Msg::CBaseRequest&) {
-                response.sessionId = kEngineSessionId;
-                CMediaInformation entry;
-                entry.mediaType = 1;
-                entry.localIPAddress = L"10.2.2.2";
-                entry.localRtpPort = 8000;
-                entry.mediaMaxBitRate = 512;
-                entry.mediaState = state;
-                response.mediaInfoIn.Add(entry);
-            });
+        engine.Answer<Msg::CCreateMediaSessionResponse>(Msg::eMSG_CREATE_MEDIA_SESSION_REQUEST,
+                                                        [state](auto& response, const Msg::CBaseRequest&) {
+                                                            response.sessionId = kEngineSessionId;
+                                                            CMediaInformation entry;
+                                                            entry.mediaType = 1;
+                                                            entry.localIPAddress = L"10.2.2.2";
+                                                            entry.localRtpPort = 8000;
+                                                            entry.mediaMaxBitRate = 512;
+                                                            entry.mediaState = state;
+                                                            response.mediaInfoIn.Add(entry);
+                                                        });
         engine.Answer<Msg::CStartMediaSessionResponse>(Msg::eMSG_START_MEDIA_SESSION_REQUEST);
         engine.Answer<Msg::CUpdateMediaSessionResponse>(Msg::eMSG_UPDATE_MEDIA_SESSION_REQUEST);
     }

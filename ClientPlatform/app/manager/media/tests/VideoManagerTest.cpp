@@ -1,8 +1,8 @@
 // The video manager over remote video adaptors and a remote engine on the
 // bus: its adaptors, the steps of UpdateMediaSession, cameras and events.
+#include "manager/media/VideoManager.h"
 #include "core/testing/LogCapture.h"
 #include "manager/media/MediaManager.h"
-#include "manager/media/VideoManager.h"
 #include "manager/media/tests/VideoFixture.h"
 #include "message/VideoMessages.h"
 
@@ -104,8 +104,7 @@ TEST_F(VideoManagerTest, UpdateMediaSessionTakesTheStepTheChangeCallsFor)
              next.GetVideoConnection()->state.SetIdle(true);
          },
          false, 0, 0, true},
-        {"video rejected", [](auto&, auto& next) { next.GetVideoConnection()->state.SetIdle(true); }, true, 0, 0,
-         true},
+        {"video rejected", [](auto&, auto& next) { next.GetVideoConnection()->state.SetIdle(true); }, true, 0, 0, true},
         {"incoming video offer",
          [](auto& previous, auto&) { previous.GetVideoConnection()->txCapabilities.RemoveAllFormats(); }, true, 1, 0,
          false},
