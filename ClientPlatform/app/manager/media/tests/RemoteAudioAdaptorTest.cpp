@@ -224,6 +224,10 @@ TEST_F(RemoteAudioAdaptorTest, StartSendsBothDirectionsWithTheSrtpKeysInBase64)
     EXPECT_EQ(crypto.keys.GetAt(0)->encodedMasterKey, L"AAECAwQFBgcICQoLDA0ODw==");
     EXPECT_EQ(crypto.keys.GetAt(0)->encodedMasterSalt, L"AAECAwQFBgcICQoLDA0=");
     EXPECT_EQ(requests[0]->mediaInfoRx.GetAt(0)->cryptoAttrs.GetCount(), 0u);
+    // The keys never reach a log.
+    const std::wstring logged = requests[0]->SerializeForLog().GetString();
+    EXPECT_NE(logged.find(L"10.0.0.2"), std::wstring::npos);
+    EXPECT_EQ(logged.find(L"AAECAwQFBgcICQoLDA0ODw=="), std::wstring::npos);
 
     Utils::CMediaSession noAudio(Utils::MEDIA_SELECT_VIDEO);
     EXPECT_EQ(remote.StartSession(noAudio), 1);
