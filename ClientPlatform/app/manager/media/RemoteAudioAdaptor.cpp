@@ -82,7 +82,7 @@ int CRemoteAudioAdaptor::CreateSession(const Utils::CMediaSession& session)
 {
     const int32_t call = session.mediaSessionId;
     Utils::Log()->LogDebug(kRemoteAudioLog, L"CALL[%d]: CreateSession(%ls): Sending CreateMediaSessionRequest\n", call,
-                         kRemoteAudioName);
+                           kRemoteAudioName);
     Msg::CCreateMediaSessionRequest request;
     request.connectionId = session.callSessionId;
     request.sessionId = session.mediaSessionId;
@@ -90,25 +90,25 @@ int CRemoteAudioAdaptor::CreateSession(const Utils::CMediaSession& session)
     auto response = WaitFor<Msg::CCreateMediaSessionResponse>(request, Msg::eMSG_CREATE_MEDIA_SESSION_RESPONSE, true);
     if (!response) {
         Utils::Log()->LogError(kRemoteAudioLog, L"CALL[%d]: CreateSession(%ls): Request Timed out to Remote Adaptor.\n",
-                             call, kRemoteAudioName);
+                               call, kRemoteAudioName);
         return 6;
     }
     if (response->statusCode != 0) {
         Utils::Log()->LogError(kRemoteAudioLog,
-                             L"CALL[%d]: CreateSession(%ls): Media engine returned error (code= %d) for %ls. Error "
-                             L"message= %s.\n",
-                             call, kRemoteAudioName, static_cast<int>(response->statusCode), kRemoteAudioName,
-                             response->reason.GetString());
+                               L"CALL[%d]: CreateSession(%ls): Media engine returned error (code= %d) for %ls. Error "
+                               L"message= %s.\n",
+                               call, kRemoteAudioName, static_cast<int>(response->statusCode), kRemoteAudioName,
+                               response->reason.GetString());
         return static_cast<int>(response->statusCode);
     }
     Utils::Log()->LogDebug(kRemoteAudioLog, L"CALL[%d]: CreateSession(%ls): Session successfully created.\n", call,
-                         kRemoteAudioName);
+                           kRemoteAudioName);
     Utils::CBaseMediaConnection* connection = session.GetAudioConnection();
     if (!connection) {
         Utils::Log()->LogDebug(kRemoteAudioLog,
-                             L"CALL[%d]: CreateSession(%ls): CreateMediaSessionResponse returned success. But there "
-                             L"is no data returned from the media engine. ConnectionInfo structure is NULL.\n",
-                             call, kRemoteAudioName);
+                               L"CALL[%d]: CreateSession(%ls): CreateMediaSessionResponse returned success. But there "
+                               L"is no data returned from the media engine. ConnectionInfo structure is NULL.\n",
+                               call, kRemoteAudioName);
         return 0;
     }
     for (unsigned i = 0; i < response->mediaInfoIn.GetCount(); ++i) {
@@ -118,10 +118,10 @@ int CRemoteAudioAdaptor::CreateSession(const Utils::CMediaSession& session)
         // The engine reserved the local address and port.
         connection->localAddress = Utils::CHostAddress(entry.localIPAddress, static_cast<uint16_t>(entry.localRtpPort));
         Utils::Log()->LogDebug(kRemoteAudioLog,
-                             L"CALL[%d]: CreateSession(%ls): Reserved local address: %ls:%d. Media engine returned "
-                             L"media state %ls\n",
-                             call, kRemoteAudioName, entry.localIPAddress.GetString(), entry.localRtpPort,
-                             MediaStateToText(entry.mediaState).GetString());
+                               L"CALL[%d]: CreateSession(%ls): Reserved local address: %ls:%d. Media engine returned "
+                               L"media state %ls\n",
+                               call, kRemoteAudioName, entry.localIPAddress.GetString(), entry.localRtpPort,
+                               MediaStateToText(entry.mediaState).GetString());
         if (entry.mediaState != kRemoteStateIdle && entry.mediaState != kRemoteStateActive) {
             connection->state.SetTxState(Utils::MEDIA_STATE_MUTED, true);
             connection->txMutedByUser = true;
@@ -135,15 +135,15 @@ int CRemoteAudioAdaptor::StartSession(const Utils::CMediaSession& session)
 {
     const int32_t call = session.mediaSessionId;
     Utils::Log()->LogDebug(kRemoteAudioLog,
-                         L"CALL[%d]: StartSession(%ls): Starting session on the Remote Adaptor (Session Id: %d)\n",
-                         call, kRemoteAudioName, session.mediaSessionId);
+                           L"CALL[%d]: StartSession(%ls): Starting session on the Remote Adaptor (Session Id: %d)\n",
+                           call, kRemoteAudioName, session.mediaSessionId);
     Utils::Log()->LogDebug(kRemoteAudioLog, L"CALL[%d]: StartSession(%ls): Sending StartMediaSessionRequest\n", call,
-                         kRemoteAudioName);
+                           kRemoteAudioName);
     const Utils::CBaseMediaConnection* connection = session.GetAudioConnection();
     if (!connection) {
         Utils::Log()->LogError(kRemoteAudioLog,
-                             L"CALL[%d]: StartSession(%ls): Response includes NULL connection information.\n", call,
-                             kRemoteAudioName);
+                               L"CALL[%d]: StartSession(%ls): Response includes NULL connection information.\n", call,
+                               kRemoteAudioName);
         return 1;
     }
     Msg::CStartMediaSessionRequest request;
@@ -154,11 +154,11 @@ int CRemoteAudioAdaptor::StartSession(const Utils::CMediaSession& session)
     auto response = WaitForResponse(request, Msg::eMSG_START_MEDIA_SESSION_RESPONSE, true);
     if (!response) {
         Utils::Log()->LogError(kRemoteAudioLog, L"CALL[%d]: StartSession(%ls): Request Timed out to Remote Adaptor.\n",
-                             call, kRemoteAudioName);
+                               call, kRemoteAudioName);
         return 6;
     }
-    Utils::Log()->LogDebug(kRemoteAudioLog, L"CALL[%d]: StartSession(%ls): Response code: %ls.\n", call, kRemoteAudioName,
-                         response->statusCode == 0 ? L"success" : L"failure");
+    Utils::Log()->LogDebug(kRemoteAudioLog, L"CALL[%d]: StartSession(%ls): Response code: %ls.\n", call,
+                           kRemoteAudioName, response->statusCode == 0 ? L"success" : L"failure");
     return static_cast<int>(response->statusCode);
 }
 
@@ -181,11 +181,11 @@ int CRemoteAudioAdaptor::UpdateSession(const Utils::CMediaSession& session)
     auto response = WaitForResponse(request, Msg::eMSG_UPDATE_MEDIA_SESSION_RESPONSE, true);
     if (!response) {
         Utils::Log()->LogError(kRemoteAudioLog,
-                             L"UpdateSession(): Failed due to a response timeout from the remote adaptor\n");
+                               L"UpdateSession(): Failed due to a response timeout from the remote adaptor\n");
         return 6;
     }
     Utils::Log()->LogDebug(kRemoteAudioLog, L"UpdateSession(): Completed with response code %d\n",
-                         static_cast<int>(response->statusCode));
+                           static_cast<int>(response->statusCode));
     return static_cast<int>(response->statusCode);
 }
 
@@ -208,11 +208,11 @@ int CRemoteAudioAdaptor::StopSession(const Utils::CMediaSession& session, int32_
     auto response = WaitForResponse(request, Msg::eMSG_STOP_MEDIA_SESSION_RESPONSE, true);
     if (!response) {
         Utils::Log()->LogError(kRemoteAudioLog,
-                             L"StopSession()  %s: Failed due to a response timeout from the remote adaptor.\n", text);
+                               L"StopSession()  %s: Failed due to a response timeout from the remote adaptor.\n", text);
         return 6;
     }
     Utils::Log()->LogDebug(kRemoteAudioLog, L"StopSession() %s: Completed with response code %d\n", text,
-                         static_cast<int>(response->statusCode));
+                           static_cast<int>(response->statusCode));
     return static_cast<int>(response->statusCode);
 }
 
@@ -225,20 +225,20 @@ int CRemoteAudioAdaptor::EndSession(const Utils::CMediaSession& session, bool re
         return StopSession(session, STOP_BOTH);
     }
     Utils::Log()->LogDebug(kRemoteAudioLog, L"CALL[%d]: EndSession(%ls). Sending TerminateMediaSessionRequest.\n", call,
-                         kRemoteAudioName);
+                           kRemoteAudioName);
     Msg::CTerminateMediaSessionRequest request;
     request.connectionId = session.callSessionId;
     request.sessionId = session.mediaSessionId;
     request.mediaType = kRemoteAudioType;
     auto response = WaitForResponse(request, Msg::eMSG_TERMINATE_MEDIA_SESSION_RESPONSE, true);
     if (!response) {
-        Utils::Log()->LogError(kRemoteAudioLog,
-                             L"CALL[%d]: EndSession(%ls). Failed due to a response timeout from the remote adaptor.\n",
-                             call, kRemoteAudioName);
+        Utils::Log()->LogError(
+            kRemoteAudioLog, L"CALL[%d]: EndSession(%ls). Failed due to a response timeout from the remote adaptor.\n",
+            call, kRemoteAudioName);
         return 6;
     }
     Utils::Log()->LogDebug(kRemoteAudioLog, L"CALL[%d]: EndSession(%ls). Response code: %ls.\n", call, kRemoteAudioName,
-                         response->statusCode == 0 ? L"success" : L"failure");
+                           response->statusCode == 0 ? L"success" : L"failure");
     return static_cast<int>(response->statusCode);
 }
 
@@ -258,14 +258,14 @@ int CRemoteAudioAdaptor::ChangeMute(bool mute)
     }
     if (!response) {
         Utils::Log()->LogError(kRemoteAudioLog,
-                             mute ? L"SendMuteMediaRequest(): Failed due to a response timeout from the remote "
-                                    L"adaptor\n"
-                                  : L"UnMute(): Failed due to a response timeout from the remote adaptor\n");
+                               mute ? L"SendMuteMediaRequest(): Failed due to a response timeout from the remote "
+                                      L"adaptor\n"
+                                    : L"UnMute(): Failed due to a response timeout from the remote adaptor\n");
     }
     const bool successful = response && response->statusCode == 0;
     Utils::Log()->LogDebug(kRemoteAudioLog,
-                         mute ? L"Mute: Completed - IsSuccessful=%d\n" : L"Unmute(): Completed - IsSuccessful=%d\n",
-                         successful ? 1 : 0);
+                           mute ? L"Mute: Completed - IsSuccessful=%d\n" : L"Unmute(): Completed - IsSuccessful=%d\n",
+                           successful ? 1 : 0);
     return successful ? 0 : 1;
 }
 

@@ -38,15 +38,14 @@ int CRemoteVideoAdaptor::Initialize()
     categories.Add(Msg::MSG_CATEGORY_MEDIA_CAPABILITIES);
     Subscribe(categories);
     Utils::Log()->LogDebug(kRemoteVideoLog,
-                                L"CRemoteVideoAdaptor::Initialize(): Remove Video Adaptor Initialized Successfully\n");
+                           L"CRemoteVideoAdaptor::Initialize(): Remove Video Adaptor Initialized Successfully\n");
     return 0;
 }
 
 int CRemoteVideoAdaptor::Terminate()
 {
     Unsubscribe();
-    Utils::Log()->LogDebug(kRemoteVideoLog,
-                                L"CRemoteVideoAdaptor::Terminate(): Remote Video Adaptor Terminated\n");
+    Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::Terminate(): Remote Video Adaptor Terminated\n");
     return 0;
 }
 
@@ -56,7 +55,7 @@ bool CRemoteVideoAdaptor::SetMediaCapabilities(const Utils::CArray<Msg::CMediaFo
     if (!SetRemoteMediaFormats(m_mediaCapabilities, formats))
         return false;
     Utils::Log()->LogDebug(kRemoteVideoLog,
-                                L"CRemoteVideoAdaptor::SetMediaCapabilities() Media Capabilities Set To:\n");
+                           L"CRemoteVideoAdaptor::SetMediaCapabilities() Media Capabilities Set To:\n");
     m_mediaCapabilities.LogFormats();
     return true;
 }
@@ -100,18 +99,17 @@ void CRemoteVideoAdaptor::OnMessageReceived(Msg::CBaseMessage* message)
 std::unique_ptr<Msg::CBaseResponse>
 CRemoteVideoAdaptor::WaitForVideoResponse(Msg::CBaseRequest& request, int responseTypeId, const wchar_t* requestName)
 {
-    Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::WaitForResponse() for request %s\n",
-                                requestName);
+    Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::WaitForResponse() for request %s\n", requestName);
     std::unique_ptr<Msg::CBaseResponse> response = WaitForResponse(request, responseTypeId, false);
     if (response) {
         m_successiveTimeouts = 0;
     } else {
         const int32_t timeouts = ++m_successiveTimeouts;
-        Utils::Log()->LogError(kRemoteVideoLog,
-                                    L"CRemoteVideoAdaptor::WaitForResponse(): timeout for request %s\n", requestName);
+        Utils::Log()->LogError(kRemoteVideoLog, L"CRemoteVideoAdaptor::WaitForResponse(): timeout for request %s\n",
+                               requestName);
         if (timeouts > kRemoteVideoTimeoutRun) {
-            Utils::Log()->LogError(kRemoteVideoLog,
-                                        L"CRemoteVideoAdaptor::WaitForResponse(): %d successive timeouts\n", timeouts);
+            Utils::Log()->LogError(kRemoteVideoLog, L"CRemoteVideoAdaptor::WaitForResponse(): %d successive timeouts\n",
+                                   timeouts);
         }
     }
     Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::WaitForResponse(): RETURN\n");
@@ -135,16 +133,15 @@ int CRemoteVideoAdaptor::CheckHeldSession(const Utils::CMediaSession& session, c
     const int32_t reserved = m_reservedSession.load();
     if (reserved != session.mediaSessionId) {
         Utils::Log()->LogError(kRemoteVideoLog,
-                                    L"CRemoteVideoAdaptor::%ls(): Failed for sessionId[%d] - Adaptor in use by another "
-                                    L"sessionId[%d]\n",
-                                    operation, session.mediaSessionId, reserved);
+                               L"CRemoteVideoAdaptor::%ls(): Failed for sessionId[%d] - Adaptor in use by another "
+                               L"sessionId[%d]\n",
+                               operation, session.mediaSessionId, reserved);
         return 1;
     }
     const int32_t remoteId = GetRemoteSessionId(session.mediaSessionId);
     if (remoteId == -1) {
-        Utils::Log()->LogError(kRemoteVideoLog,
-                                    L"CRemoteVideoAdaptor::%ls(): Failed no valid remote sessionId[%d]\n", operation,
-                                    remoteId);
+        Utils::Log()->LogError(kRemoteVideoLog, L"CRemoteVideoAdaptor::%ls(): Failed no valid remote sessionId[%d]\n",
+                               operation, remoteId);
         return 1;
     }
     return 0;
@@ -155,7 +152,7 @@ int CRemoteVideoAdaptor::CheckHeldSession(const Utils::CMediaSession& session, c
 int CRemoteVideoAdaptor::CreateSession(const Utils::CMediaSession& session)
 {
     Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::CreateSession(): sessionId[%d]\n",
-                                session.mediaSessionId);
+                           session.mediaSessionId);
     Msg::CCreateMediaSessionRequest request;
     request.connectionId = session.callSessionId;
     request.sessionId = session.mediaSessionId;
@@ -164,7 +161,7 @@ int CRemoteVideoAdaptor::CreateSession(const Utils::CMediaSession& session)
     auto* response = dynamic_cast<Msg::CCreateMediaSessionResponse*>(answer.get());
     if (!response) {
         Utils::Log()->LogError(kRemoteVideoLog,
-                                    L"CRemoteVideoAdaptor::CreateSession(): Request Timed out to Remote Adaptor \n");
+                               L"CRemoteVideoAdaptor::CreateSession(): Request Timed out to Remote Adaptor \n");
         return 6;
     }
     if (response->statusCode != 0)
@@ -194,7 +191,7 @@ int CRemoteVideoAdaptor::CreateSession(const Utils::CMediaSession& session)
 int CRemoteVideoAdaptor::StartSession(const Utils::CMediaSession& session)
 {
     Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::StartSession(): sessionId[%d]\n",
-                                session.mediaSessionId);
+                           session.mediaSessionId);
     int32_t expected = -1;
     if (!m_reservedSession.compare_exchange_strong(expected, session.mediaSessionId) &&
         expected != session.mediaSessionId) {
@@ -207,7 +204,7 @@ int CRemoteVideoAdaptor::StartSession(const Utils::CMediaSession& session)
     const Utils::CBaseMediaConnection* video = session.GetVideoConnection();
     if (!video) {
         Utils::Log()->LogError(kRemoteVideoLog,
-                                    L"CRemoteVideoAdaptor::StartSession(): Failed due to null video connection\n");
+                               L"CRemoteVideoAdaptor::StartSession(): Failed due to null video connection\n");
         return 1;
     }
     Msg::CStartMediaSessionRequest request;
@@ -218,7 +215,7 @@ int CRemoteVideoAdaptor::StartSession(const Utils::CMediaSession& session)
     auto response = WaitForVideoResponse(request, Msg::eMSG_START_MEDIA_SESSION_RESPONSE, L"StartMediaSessionRequest");
     if (!response) {
         Utils::Log()->LogError(kRemoteVideoLog, L"CRemoteVideoAdaptor::StartSession(): Failed due to a response "
-                                                     L"timeout from the remote adaptor\n");
+                                                L"timeout from the remote adaptor\n");
         return 6;
     }
     return static_cast<int>(response->statusCode);
@@ -227,13 +224,13 @@ int CRemoteVideoAdaptor::StartSession(const Utils::CMediaSession& session)
 int CRemoteVideoAdaptor::UpdateSession(const Utils::CMediaSession& session)
 {
     Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::UpdateSession(): sessionId[%d]\n",
-                                session.mediaSessionId);
+                           session.mediaSessionId);
     if (CheckHeldSession(session, L"UpdateSession") != 0)
         return 1;
     const Utils::CBaseMediaConnection* video = session.GetVideoConnection();
     if (!video) {
         Utils::Log()->LogError(kRemoteVideoLog,
-                                    L"CRemoteVideoAdaptor::UpdateSession(): Failed due to null video connection\n");
+                               L"CRemoteVideoAdaptor::UpdateSession(): Failed due to null video connection\n");
         return 1;
     }
     Msg::CUpdateMediaSessionRequest request;
@@ -244,7 +241,7 @@ int CRemoteVideoAdaptor::UpdateSession(const Utils::CMediaSession& session)
         WaitForVideoResponse(request, Msg::eMSG_UPDATE_MEDIA_SESSION_RESPONSE, L"UpdateMediaSessionRequest");
     if (!response) {
         Utils::Log()->LogError(kRemoteVideoLog, L"CRemoteVideoAdaptor::UpdateSession(): Failed due to a "
-                                                     L"response timeout from the remote adaptor\n");
+                                                L"response timeout from the remote adaptor\n");
         return 6;
     }
     return static_cast<int>(response->statusCode);
@@ -253,12 +250,12 @@ int CRemoteVideoAdaptor::UpdateSession(const Utils::CMediaSession& session)
 int CRemoteVideoAdaptor::StopSession(const Utils::CMediaSession& session, int32_t direction)
 {
     Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::StopSession(): sessionId[%d]\n",
-                                session.mediaSessionId);
+                           session.mediaSessionId);
     if (CheckHeldSession(session, L"StopSession") != 0)
         return 1;
     if (!session.GetVideoConnection()) {
         Utils::Log()->LogError(kRemoteVideoLog,
-                                    L"CRemoteVideoAdaptor::StopSession(): Failed due to null video connection\n");
+                               L"CRemoteVideoAdaptor::StopSession(): Failed due to null video connection\n");
         return 1;
     }
     Msg::CStopMediaSessionRequest request;
@@ -276,12 +273,12 @@ int CRemoteVideoAdaptor::EndSession(const Utils::CMediaSession& session, bool re
                                     bool /*retainDevices*/)
 {
     Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::EndSession(): sessionId[%d]\n",
-                                session.mediaSessionId);
+                           session.mediaSessionId);
     if (HeldByAnother(session)) {
         Utils::Log()->LogError(kRemoteVideoLog,
-                                    L"CRemoteVideoAdaptor::EndSession(): Failed for sessionId[%d] - Adaptor in use by "
-                                    L"another sessionId[%d]\n",
-                                    session.mediaSessionId, m_reservedSession.load());
+                               L"CRemoteVideoAdaptor::EndSession(): Failed for sessionId[%d] - Adaptor in use by "
+                               L"another sessionId[%d]\n",
+                               session.mediaSessionId, m_reservedSession.load());
         return 1;
     }
     StopSession(session, 3);
@@ -337,20 +334,18 @@ bool CRemoteVideoAdaptor::IsMuted(const Utils::CMediaSession& session)
     const Utils::CBaseMediaConnection* video = session.GetVideoConnection();
     if (!video) {
         Utils::Log()->LogDebug(kRemoteVideoLog,
-                                    L"CRemoteVideoAdaptor::IsMuted(): Invalid Session - Adaptor Only IsMuted=%d\n",
-                                    m_adaptorMuted.load() ? 1 : 0);
+                               L"CRemoteVideoAdaptor::IsMuted(): Invalid Session - Adaptor Only IsMuted=%d\n",
+                               m_adaptorMuted.load() ? 1 : 0);
         return m_adaptorMuted.load();
     }
     const bool muted = m_adaptorMuted.load() || video->txMutedByUser;
-    Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::IsMuted(): Session IsMuted=%d\n",
-                                muted ? 1 : 0);
+    Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::IsMuted(): Session IsMuted=%d\n", muted ? 1 : 0);
     return muted;
 }
 
 int CRemoteVideoAdaptor::GetSessionCount()
 {
-    Utils::Log()->LogDebug(kRemoteVideoLog,
-                                L"CRemoteVideoAdaptor::GetSessionCount(): Not Currently Implemented\n");
+    Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::GetSessionCount(): Not Currently Implemented\n");
     return -1;
 }
 
@@ -373,7 +368,7 @@ bool CRemoteVideoAdaptor::Unmute()
 int CRemoteVideoAdaptor::SendVideoKeyFrame(const Utils::CMediaSession& session)
 {
     Utils::Log()->LogDebug(kRemoteVideoLog, L"CRemoteVideoAdaptor::SendVideoKeyFrame(): sessionId[%d]\n",
-                                session.mediaSessionId);
+                           session.mediaSessionId);
     if (CheckHeldSession(session, L"SendVideoKeyFrame") != 0)
         return 1;
     Msg::CSendVideoKeyFrameRequest request;

@@ -275,7 +275,7 @@ bool CVideoManager::GetCurrentDevice(Utils::CStringW& name, int32_t kind)
     ZH_LOCK_SCOPE(m_lock);
     if (kind != DEVICE_KIND_CAMERA || !m_pAdaptor) {
         Utils::Log()->LogError(kVideoLog, L"CVideoManager::GetCurrentDevice():  Error Adaptor Not initialized / wrong "
-                                        L"device category queried!\n");
+                                          L"device category queried!\n");
         return false;
     }
     name = m_pAdaptor->GetCurrentDevice();
@@ -289,16 +289,17 @@ bool CVideoManager::SelectDevice(const Utils::CStringW& name, int32_t kind)
     ZH_LOCK_SCOPE(m_lock);
     if (kind != DEVICE_KIND_CAMERA || !m_pAdaptor) {
         Utils::Log()->LogError(kVideoLog, L"CVideoManager::SelectDevice(): Error Adaptor Not initialized / wrong "
-                                        L"device category queried!\n");
+                                          L"device category queried!\n");
         return false;
     }
     if (m_pAdaptor->SelectDevice(name) == 0)
         return true;
     Utils::Log()->LogDebug(kVideoLog, L"CVideoManager::SelectDevice(): Selected Device Not Available - Falling Back to "
-                                    L"Selecting Best Alternative!\n");
+                                      L"Selecting Best Alternative!\n");
     if (m_pAdaptor->SelectDevice(kVideoAutoDevice) == 0)
         return true;
-    Utils::Log()->LogError(kVideoLog, L"CVideoManager::SelectDevice(): Failed to Select Device %s!\n", name.GetString());
+    Utils::Log()->LogError(kVideoLog, L"CVideoManager::SelectDevice(): Failed to Select Device %s!\n",
+                           name.GetString());
     return false;
 }
 
@@ -418,8 +419,8 @@ void CVideoManager::SendVideoActivityEvent(const Utils::CMediaSession& session, 
 void CVideoManager::RequestSendVideoFrame(int32_t connectionId, int32_t sessionId)
 {
     Utils::Log()->LogDebug(kVideoLog,
-                         L"CVideoManager::RequestSendVideoFrame() Requesting... (ConnectionId: %d, Session Id: %d)\n",
-                         connectionId, sessionId);
+                           L"CVideoManager::RequestSendVideoFrame() Requesting... (ConnectionId: %d, Session Id: %d)\n",
+                           connectionId, sessionId);
     Msg::CRequestSendVideoKeyFrameRequest request;
     request.connectionId = connectionId;
     request.sessionId = sessionId;

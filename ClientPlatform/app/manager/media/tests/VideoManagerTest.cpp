@@ -144,10 +144,12 @@ TEST_F(VideoManagerTest, UpdateMediaSessionTakesTheStepTheChangeCallsFor)
         EXPECT_EQ(changed, c.changed);
         EXPECT_EQ(engine.Of<Msg::CStartMediaSessionRequest>().size(), c.starts);
         EXPECT_EQ(engine.Of<Msg::CUpdateMediaSessionRequest>().size(), c.updates);
-        if (c.farEndCleared)
+        if (c.farEndCleared) {
             EXPECT_EQ(next.GetVideoConnection()->txCapabilities.GetFormatCount(), 0u);
-        if (previous.callSessionId == -1 && next.callSessionId != -1)
+        }
+        if (previous.callSessionId == -1 && next.callSessionId != -1) {
             EXPECT_TRUE(log.Contains("Updating Active Session with Valid Id (Old Session Id: -1)"));
+        }
         // Frees the adaptor for the next case.
         Utils::CMediaSession end = VideoSession(3, 30);
         video.EndSession(&end, false, 0);
