@@ -7,6 +7,7 @@
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/media/CodecTypeText.h"
+#include "manager/media/RemoteAudioAdaptor.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/network/QoSManager.h"
 #include "media/MediaSession.h"
@@ -145,16 +146,23 @@ bool CAudioManager::SetQoS(int32_t vlanId, int32_t layer2Priority, int32_t dscp)
 
 // --- remote adaptors ---------------------------------------------------------
 
-bool CAudioManager::CreateRemoteAdaptor(const Utils::CArray<Msg::CMediaFormat>& /*formats*/, int32_t clientId,
-                                        int32_t /*senderListenerId*/)
+bool CAudioManager::CreateRemoteAdaptor(const Utils::CArray<Msg::CMediaFormat>& formats, int32_t clientId,
+                                        int32_t senderListenerId)
 {
     if (FindRemoteAdaptor(clientId) >= 0)
         return false;
-    Log()->Log(Utils::LOG_CAT_MEDIA, Utils::LOG_ERROR,
-               L"CAudioManager::CreateRemoteAdaptor(): remote audio adaptors are not available; client %d has "
-               L"no audio.\n",
-               clientId);
-    return false;
+    auto adaptor = std::make_unique<CRemoteAudioAdaptor>(clientId, senderListenerId);
+    if (!adaptor->SetMediaCapabilities(formats))
+        return false;
+    adaptor->Initialize();
+    auto lock = Locked();
+    CRemoteAdaptorEntry entry;
+    entry.clientId = clientId;
+    entry.adaptor = adaptor.release();
+    m_remoteAdaptors.Add(entry);
+    if (!m_pAdaptor)
+        m_pAdaptor = entry.adaptor;
+    return true;
 }
 
 int CAudioManager::FindRemoteAdaptor(int32_t clientId)
@@ -191,10 +199,11 @@ void CAudioManager::RemoveRemoteAdaptorByIndex(int index)
     m_remoteAdaptors.RemoveAt(index);
 }
 
-bool CAudioManager::UpdateRemoteAdaptor(const Utils::CArray<Msg::CMediaFormat>& /*formats*/, int32_t clientId)
+bool CAudioManager::UpdateRemoteAdaptor(const Utils::CArray<Msg::CMediaFormat>& formats, int32_t clientId)
 {
-    // No remote adaptor can take formats yet, so none is ever found.
-    return FindRemoteAdaptor(clientId) >= 0;
+    auto lock = Locked();
+    const int index = FindRemoteAdaptor(clientId);
+    return index >= 0 && m_remoteAdaptors.GetAt(index)->adaptor->SetMediaCapabilities(formats);
 }
 
 // --- a call's audio session --------------------------------------------------

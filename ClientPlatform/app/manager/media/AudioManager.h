@@ -49,6 +49,8 @@ class CBaseResponse;
 
 namespace Media {
 
+class CRemoteAudioAdaptor;
+
 class CAudioManager : public IAudioManager, public ICommonMediaManager, public IBaseAudioObserver {
 public:
     CAudioManager() = default;
@@ -87,7 +89,8 @@ public:
     int GetMediaCapabilities(Utils::CMediaSession* session, int32_t value) override;
     int ProcessMediaCapabilities(Utils::CMediaSession* session, bool negotiateSRTP, int32_t value) override;
     int ResetMediaState(Utils::CMediaSession* session) override;
-    // A remote adaptor cannot be made yet: logged, false.
+    // A remote audio adaptor for the client, the current adaptor when there
+    // is none; false when the client has one or sent no formats.
     bool CreateRemoteAdaptor(const Utils::CArray<Msg::CMediaFormat>& formats, int32_t clientId,
                              int32_t senderListenerId) override;
     bool RemoveRemoteAdaptor(int32_t clientId) override;
@@ -181,7 +184,7 @@ private:
     // A remote client's adaptor, by the client id that registered it.
     struct CRemoteAdaptorEntry {
         int32_t clientId = -1;
-        IBaseAudioAdaptor* adaptor = nullptr; // owned
+        CRemoteAudioAdaptor* adaptor = nullptr; // owned
     };
 
     // The SRTP configurations (with keys) offered for one call.

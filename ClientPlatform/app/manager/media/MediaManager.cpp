@@ -63,8 +63,11 @@ int32_t CMediaManager::InitializeMedia(int32_t kind, IBaseMediaAdaptor* adaptor)
             m_audioManager = std::make_unique<CAudioManager>();
         return m_audioManager->Initialize(adaptor);
     case MEDIA_KIND_VIDEO:
-        // No video manager exists to take the video adaptor.
-        return 0;
+        if (m_videoManager && m_videoManager->IsEnabled())
+            return 0;
+        if (!m_videoManager)
+            m_videoManager = std::make_unique<CVideoManager>();
+        return m_videoManager->Initialize(adaptor);
     default:
         return 1;
     }
@@ -73,6 +76,11 @@ int32_t CMediaManager::InitializeMedia(int32_t kind, IBaseMediaAdaptor* adaptor)
 int32_t CMediaManager::TerminateMedia(int32_t kind)
 {
     ZH_LOCK_SCOPE(m_lock);
+    if (kind == MEDIA_KIND_VIDEO && m_videoManager) {
+        const int32_t result = m_videoManager->Terminate();
+        m_videoManager.reset();
+        return result;
+    }
     if (kind != MEDIA_KIND_AUDIO || !m_audioManager)
         return 0;
     const int32_t result = m_audioManager->Terminate();

@@ -7,8 +7,8 @@
 // continuous alert when their timers fire, and reports the media of calls to
 // the clients that subscribed to it (Msg::CSignalCapabilitiesEvent).
 //
-// There is no video manager yet: GetVideoManager gives none and every
-// operation takes its path without one.
+// The video manager is created with the audio manager; its remote
+// adaptors come when a remote video engine registers.
 //
 // The implementation is split by job: MediaManager.cpp (set-up, tear-down,
 // the media of calls, mute), MediaManagerPlay.cpp (tones, alerts, their
@@ -24,6 +24,7 @@
 #include "core/base/ZHSyncLock.h"
 #include "core/data/Enumerations.h"
 #include "manager/media/AudioManager.h"
+#include "manager/media/VideoManager.h"
 #include "manager/message/IMessageListenerObserver.h"
 #include "manager/message/MessageListener.h"
 #include "manager/message/TimerMessage.h"
@@ -90,7 +91,7 @@ public:
     int32_t Terminate();
 
     CAudioManager* GetAudioManager() override;
-    IVideoManager* GetVideoManager() override { return nullptr; }
+    CVideoManager* GetVideoManager() override { return m_videoManager.get(); }
     // The listener's id: the destination of the manager's timers.
     int GetListenerId() const { return m_listener.GetListenerId(); }
 
@@ -208,6 +209,7 @@ private:
     CMessageListener m_listener;
     mutable com::qelto::sip::ZHSyncLock m_lock;
     std::unique_ptr<CAudioManager> m_audioManager;
+    std::unique_ptr<CVideoManager> m_videoManager;
     int32_t m_nextVoipResourceId = 1;
     Utils::CArray<CSignalingCapsSubscription> m_signalingCapsSubscriptions;
     // Read and set without the lock, by the call layer.

@@ -106,13 +106,19 @@ void CMediaManager::DispatchByType(Msg::CBaseMessage& message)
     if (IsAudioManagerType(message.typeId) || message.typeId == Msg::eMSG_CONFIGURATION_UPDATED_EVENT) {
         if (m_audioManager)
             m_audioManager->OnMessageReceived(message);
+        // The video settings are the video manager's.
+        if (m_videoManager && message.typeId == Msg::eMSG_CONFIGURATION_UPDATED_EVENT)
+            m_videoManager->OnMessageReceived(message);
         return;
     }
     switch (message.typeId) {
     case Msg::eMSG_CLIENT_DISCONNECTED_EVENT:
-        if (const auto* event = As<Msg::CClientDisconnectedEvent>(message))
+        if (const auto* event = As<Msg::CClientDisconnectedEvent>(message)) {
             if (m_audioManager)
                 m_audioManager->RemoveRemoteAdaptor(event->disconnectedClientId);
+            if (m_videoManager)
+                m_videoManager->RemoveRemoteAdaptor(event->disconnectedClientId);
+        }
         break;
     case Msg::eMSG_REGISTER_MEDIA_CAPABILITIES_REQUEST:
         if (const auto* request = As<Msg::CRegisterMediaCapabilitiesRequest>(message))
@@ -162,14 +168,20 @@ void CMediaManager::OnRegisterMediaCapabilitiesRequest(const Msg::CRegisterMedia
 {
     Msg::CRegisterMediaCapabilitiesResponse response;
     Utils::CArray<Msg::CMediaFormat> audioFormats;
+    Utils::CArray<Msg::CMediaFormat> videoFormats;
     for (unsigned i = 0; i < request.mediaFormats.GetCount(); ++i) {
         const Msg::CMediaFormat* format = request.mediaFormats.GetAt(static_cast<int>(i));
         if (format->audioFormat.IsSet())
             audioFormats.Add(*format);
+        if (format->videoFormat.IsSet())
+            videoFormats.Add(*format);
     }
     if (m_audioManager && audioFormats.GetCount() != 0 &&
         m_audioManager->CreateRemoteAdaptor(audioFormats, static_cast<int32_t>(request.clientId), request.senderId))
         response.mediaType.Add(MEDIA_TYPE_AUDIO);
+    if (m_videoManager && videoFormats.GetCount() != 0 &&
+        m_videoManager->CreateRemoteAdaptor(videoFormats, static_cast<int32_t>(request.clientId), request.senderId))
+        response.mediaType.Add(MEDIA_TYPE_VIDEO);
     response.statusCode = 0;
     m_listener.SendResponse(&request, &response);
 }

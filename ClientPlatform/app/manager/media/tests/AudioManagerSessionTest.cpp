@@ -325,12 +325,10 @@ TEST_F(AudioManagerTest, AMovedFarEndClearsTheMarkingOfTheOldRtpAndRtcpFlows)
     Network::CQoSManager::GetInstance().Stop();
 }
 
-TEST_F(AudioManagerTest, RemoteAdaptorsCannotBeCreatedYet)
+TEST_F(AudioManagerTest, ARemoteAdaptorWithoutFormatsIsNotKept)
 {
-    LogCapture log;
     Initialize();
     EXPECT_FALSE(manager.CreateRemoteAdaptor(Utils::CArray<Msg::CMediaFormat>(), 12, 3));
-    EXPECT_TRUE(log.Contains("remote audio adaptors are not available"));
     EXPECT_EQ(manager.FindRemoteAdaptor(12), -1);
     EXPECT_FALSE(manager.RemoveRemoteAdaptor(12));
     EXPECT_FALSE(manager.UpdateRemoteAdaptor(Utils::CArray<Msg::CMediaFormat>(), 12));
