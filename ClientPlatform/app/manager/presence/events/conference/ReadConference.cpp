@@ -6,11 +6,7 @@
 
 namespace SipEvents {
 
-using ConferenceRead::ForEachChild;
-using ConferenceRead::IsTag;
-using ConferenceRead::ReadInto;
-using ConferenceRead::ReadList;
-using ConferenceRead::ReadOwnAttributes;
+using namespace ConferenceRead;
 
 void CConference_type::readXML(XML::CMarkup& xml)
 {
@@ -52,13 +48,10 @@ void CConference_description_type::readXML(XML::CMarkup& xml)
 {
     const Utils::CStringW& p = conferenceInfoPrefix;
     ForEachChild(xml, [&](const Utils::CStringW& tag) {
-        if (IsTag(tag, p, L"display-text")) {
-            displayText = xml.GetElemData();
-        } else if (IsTag(tag, p, L"subject")) {
-            subject = xml.GetElemData();
-        } else if (IsTag(tag, p, L"free-text")) {
-            freeText = xml.GetElemData();
-        } else if (IsTag(tag, p, L"keywords")) {
+        if (ReadTextChild(xml, tag, p,
+                          {{L"display-text", &displayText}, {L"subject", &subject}, {L"free-text", &freeText}}))
+            return;
+        if (IsTag(tag, p, L"keywords")) {
             keywords.Add(xml.GetElemData());
         } else if (IsTag(tag, p, L"conf-uris")) {
             ReadList(xml, p, L"entry", confUris, [&](CUri_type& uri) {
@@ -86,11 +79,9 @@ void CConference_medium_type::readXML(XML::CMarkup& xml)
     ReadOwnAttributes(xml, [&] { label = xml.GetElemAttrib(L"label"); });
     const Utils::CStringW& p = conferenceInfoPrefix;
     ForEachChild(xml, [&](const Utils::CStringW& tag) {
-        if (IsTag(tag, p, L"display-text")) {
-            displayText = xml.GetElemData();
-        } else if (IsTag(tag, p, L"type")) {
-            type = xml.GetElemData();
-        } else if (IsTag(tag, p, L"status")) {
+        if (ReadTextChild(xml, tag, p, {{L"display-text", &displayText}, {L"type", &type}}))
+            return;
+        if (IsTag(tag, p, L"status")) {
             status = MediaStatusFromText(xml.GetElemData());
             statusPresent = true;
         }
@@ -101,11 +92,9 @@ void CHost_type::readXML(XML::CMarkup& xml)
 {
     const Utils::CStringW& p = conferenceInfoPrefix;
     ForEachChild(xml, [&](const Utils::CStringW& tag) {
-        if (IsTag(tag, p, L"display-text"))
-            displayText = xml.GetElemData();
-        else if (IsTag(tag, p, L"web-page"))
-            webPage = xml.GetElemData();
-        else if (IsTag(tag, p, L"uris"))
+        if (ReadTextChild(xml, tag, p, {{L"display-text", &displayText}, {L"web-page", &webPage}}))
+            return;
+        if (IsTag(tag, p, L"uris"))
             ReadList(xml, p, L"entry", uris, [&](CUri_type& uri) { uri.conferenceInfoPrefix = p; });
     });
 }

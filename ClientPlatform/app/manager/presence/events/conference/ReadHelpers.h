@@ -6,6 +6,7 @@
 #include "core/xml/Markup.h"
 
 #include <cwchar>
+#include <initializer_list>
 
 namespace SipEvents {
 namespace ConferenceRead {
@@ -17,6 +18,26 @@ inline bool IsTag(const Utils::CStringW& tag, const Utils::CStringW& prefix, con
     return static_cast<size_t>(tag.GetLength()) == prefixLength + std::wcslen(name) &&
            std::wcsncmp(tag.GetString(), prefix.GetString(), prefixLength) == 0 &&
            std::wcscmp(tag.GetString() + prefixLength, name) == 0;
+}
+
+// A text child: its name (after the reader's prefix) and where its data goes.
+struct CTextChild {
+    const wchar_t* name;
+    Utils::CStringW* text;
+};
+
+// Stores the current element's data in the text child whose name the tag
+// is (after the prefix); false when it is none of them.
+inline bool ReadTextChild(XML::CMarkup& xml, const Utils::CStringW& tag, const Utils::CStringW& prefix,
+                          std::initializer_list<CTextChild> children)
+{
+    for (const CTextChild& child : children) {
+        if (IsTag(tag, prefix, child.name)) {
+            *child.text = xml.GetElemData();
+            return true;
+        }
+    }
+    return false;
 }
 
 // Calls visit(tag) for each child of the element the cursor is in, with

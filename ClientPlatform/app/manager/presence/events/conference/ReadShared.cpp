@@ -7,9 +7,7 @@
 
 namespace SipEvents {
 
-using ConferenceRead::ForEachChild;
-using ConferenceRead::IsTag;
-using ConferenceRead::ReadInto;
+using namespace ConferenceRead;
 
 namespace {
 
@@ -63,10 +61,8 @@ void CExecution_type::readXML(XML::CMarkup& xml)
             Utils::CStringW text = xml.GetElemData();
             when.Parse(text.Trim());
             whenPresent = true;
-        } else if (IsTag(tag, p, L"reason")) {
-            reason = xml.GetElemData();
-        } else if (IsTag(tag, p, L"by")) {
-            by = xml.GetElemData();
+        } else {
+            ReadTextChild(xml, tag, p, {{L"reason", &reason}, {L"by", &by}});
         }
     });
 }
@@ -75,13 +71,9 @@ void CUri_type::readXML(XML::CMarkup& xml)
 {
     const Utils::CStringW& p = conferenceInfoPrefix;
     ForEachChild(xml, [&](const Utils::CStringW& tag) {
-        if (IsTag(tag, p, L"uri")) {
-            uri = xml.GetElemData();
-        } else if (IsTag(tag, p, L"display-text")) {
-            displayText = xml.GetElemData();
-        } else if (IsTag(tag, p, L"purpose")) {
-            purpose = xml.GetElemData();
-        } else if (IsTag(tag, p, L"modified")) {
+        if (ReadTextChild(xml, tag, p, {{L"uri", &uri}, {L"display-text", &displayText}, {L"purpose", &purpose}}))
+            return;
+        if (IsTag(tag, p, L"modified")) {
             modified.conferenceInfoPrefix = p;
             ReadInto(xml, modified);
             modifiedPresent = true;

@@ -6,12 +6,7 @@
 
 namespace SipEvents {
 
-using ConferenceRead::ForEachChild;
-using ConferenceRead::IsTag;
-using ConferenceRead::ReadInto;
-using ConferenceRead::ReadList;
-using ConferenceRead::ReadOwnAttributes;
-using ConferenceRead::ReadTexts;
+using namespace ConferenceRead;
 
 namespace {
 
@@ -40,8 +35,8 @@ void ReadCallInfo(XML::CMarkup& xml, const Utils::CStringW& prefix, CCall_type& 
         if (IsTag(tag, prefix, L"sip")) {
             call.sip.conferenceInfoPrefix = prefix;
             ReadInto(xml, call.sip);
-        } else if (IsTag(tag, prefix, L"unused")) {
-            call.unused = xml.GetElemData();
+        } else {
+            ReadTextChild(xml, tag, prefix, {{L"unused", &call.unused}});
         }
     });
     xml.OutOfElem();
@@ -54,16 +49,14 @@ void CUser_type::readXML(XML::CMarkup& xml)
     ReadOwnAttributes(xml, [&] { ReadEntityAndState(xml, entity, state, statePresent); });
     const Utils::CStringW& p = conferenceInfoPrefix;
     ForEachChild(xml, [&](const Utils::CStringW& tag) {
-        if (IsTag(tag, p, L"display-text")) {
-            displayText = xml.GetElemData();
-        } else if (IsTag(tag, p, L"associated-aors")) {
+        if (ReadTextChild(xml, tag, p, {{L"display-text", &displayText}, {L"cascaded-focus", &cascadedFocus}}))
+            return;
+        if (IsTag(tag, p, L"associated-aors")) {
             ReadList(xml, p, L"entry", associatedAors, [&](CUri_type& uri) { uri.conferenceInfoPrefix = p; });
         } else if (IsTag(tag, p, L"roles")) {
             ReadTexts(xml, p, L"entry", roles);
         } else if (IsTag(tag, p, L"languages")) {
             languages.Add(xml.GetElemData());
-        } else if (IsTag(tag, p, L"cascaded-focus")) {
-            cascadedFocus = xml.GetElemData();
         } else if (IsTag(tag, p, L"endpoint")) {
             CEndpoint_type endpoint;
             endpoint.conferenceInfoPrefix = p;
@@ -82,9 +75,9 @@ void CEndpoint_type::readXML(XML::CMarkup& xml)
     ReadOwnAttributes(xml, [&] { ReadEntityAndState(xml, entity, state, statePresent); });
     const Utils::CStringW& p = conferenceInfoPrefix;
     ForEachChild(xml, [&](const Utils::CStringW& tag) {
-        if (IsTag(tag, p, L"display-text")) {
-            displayText = xml.GetElemData();
-        } else if (IsTag(tag, p, L"referred")) {
+        if (ReadTextChild(xml, tag, p, {{L"display-text", &displayText}}))
+            return;
+        if (IsTag(tag, p, L"referred")) {
             ReadExecution(xml, p, referred, referredPresent);
         } else if (IsTag(tag, p, L"status")) {
             status = kEndpointStatusVocabulary.Code(xml.GetElemData());
@@ -116,15 +109,10 @@ void CMedia_type::readXML(XML::CMarkup& xml)
     ReadOwnAttributes(xml, [&] { id = xml.GetElemAttrib(L"id"); });
     const Utils::CStringW& p = conferenceInfoPrefix;
     ForEachChild(xml, [&](const Utils::CStringW& tag) {
-        if (IsTag(tag, p, L"display-text")) {
-            displayText = xml.GetElemData();
-        } else if (IsTag(tag, p, L"type")) {
-            type = xml.GetElemData();
-        } else if (IsTag(tag, p, L"label")) {
-            label = xml.GetElemData();
-        } else if (IsTag(tag, p, L"src-id")) {
-            srcId = xml.GetElemData();
-        } else if (IsTag(tag, p, L"status")) {
+        if (ReadTextChild(xml, tag, p,
+                          {{L"display-text", &displayText}, {L"type", &type}, {L"label", &label}, {L"src-id", &srcId}}))
+            return;
+        if (IsTag(tag, p, L"status")) {
             status = MediaStatusFromText(xml.GetElemData());
             statusPresent = true;
         }
@@ -135,14 +123,9 @@ void CSip_dialog_id_type::readXML(XML::CMarkup& xml)
 {
     const Utils::CStringW& p = conferenceInfoPrefix;
     ForEachChild(xml, [&](const Utils::CStringW& tag) {
-        if (IsTag(tag, p, L"display-text"))
-            displayText = xml.GetElemData();
-        else if (IsTag(tag, p, L"call-id"))
-            callId = xml.GetElemData();
-        else if (IsTag(tag, p, L"from-tag"))
-            fromTag = xml.GetElemData();
-        else if (IsTag(tag, p, L"to-tag"))
-            toTag = xml.GetElemData();
+        ReadTextChild(
+            xml, tag, p,
+            {{L"display-text", &displayText}, {L"call-id", &callId}, {L"from-tag", &fromTag}, {L"to-tag", &toTag}});
     });
 }
 

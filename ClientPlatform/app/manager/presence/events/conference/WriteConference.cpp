@@ -9,23 +9,9 @@
 
 namespace SipEvents {
 
-using ConferenceWrite::AddInto;
-using ConferenceWrite::WriteInto;
-using ConferenceWrite::WriteOwnAttributes;
+using namespace ConferenceWrite;
 
 namespace {
-
-// A list element holding one entry element per URI, each written with the
-// URI's own prefixes.
-void WriteUriList(XML::CMarkup& xml, const Utils::CStringW& listName, const Utils::CStringW& entryName,
-                  Utils::CArray<CUri_type>& uris)
-{
-    if (!AddInto(xml, listName))
-        return;
-    for (unsigned i = 0; i < uris.GetCount(); ++i)
-        WriteInto(xml, entryName, *uris.GetAt(static_cast<int>(i)));
-    xml.OutOfElem();
-}
 
 void WriteHostInfo(XML::CMarkup& xml, const Utils::CStringW& p, CHost_type& host)
 {
@@ -33,7 +19,7 @@ void WriteHostInfo(XML::CMarkup& xml, const Utils::CStringW& p, CHost_type& host
         return;
     xml.AddElem(L"display-text", host.displayText.GetString());
     xml.AddElem(L"web-page", host.webPage.GetString());
-    WriteUriList(xml, L"uris", L"entry", host.uris);
+    WriteList(xml, L"uris", L"entry", host.uris, KeepPrefixes);
     xml.OutOfElem();
 }
 
@@ -85,6 +71,7 @@ void CConference_type::writeXML(XML::CMarkup& xml)
             xml.SetAttribUInt(L"version", static_cast<uint32_t>(version));
     });
     const Utils::CStringW& p = conferenceInfoPrefix;
+    const auto givePrefix = [&](CRFC4575BaseDefinition& child) { child.conferenceInfoPrefix = p; };
     if (descriptionPresent) {
         description.conferenceInfoPrefix = p;
         WriteInto(xml, p + L"conference-description", description);
@@ -93,27 +80,14 @@ void CConference_type::writeXML(XML::CMarkup& xml)
         WriteHostInfo(xml, p, hostInfo);
     if (conferenceStatePresent)
         WriteConferenceState(xml, p, conferenceState);
-    if (users.GetCount() && AddInto(xml, p + L"users")) {
-        for (unsigned i = 0; i < users.GetCount(); ++i) {
-            CUser_type& user = *users.GetAt(static_cast<int>(i));
-            user.conferenceInfoPrefix = p;
-            WriteInto(xml, p + L"user", user);
-        }
-        xml.OutOfElem();
-    }
-    if (sidebarsByRef.GetCount()) {
-        for (unsigned i = 0; i < sidebarsByRef.GetCount(); ++i)
-            sidebarsByRef.GetAt(static_cast<int>(i))->conferenceInfoPrefix = p;
-        WriteUriList(xml, p + L"sidebars-by-ref", p + L"entry", sidebarsByRef);
-    }
-    if (sidebarsByVal.GetCount() && AddInto(xml, p + L"sidebars-by-val")) {
-        for (unsigned i = 0; i < sidebarsByVal.GetCount(); ++i) {
-            CConference_type& sidebar = *sidebarsByVal.GetAt(static_cast<int>(i));
-            sidebar.conferenceInfoPrefix = p;
-            WriteInto(xml, p + L"entry", sidebar);
-        }
-        xml.OutOfElem();
-    }
+    if (users.GetCount())
+        WriteList(xml, p + L"users", p + L"user", users, givePrefix);
+    if (sidebarsByRef.GetCount())
+        WriteList(xml, p + L"sidebars-by-ref", p + L"entry", sidebarsByRef, givePrefix);
+    // Each nested conference is written by this writer, its attributes on
+    // its entry element.
+    if (sidebarsByVal.GetCount())
+        WriteList(xml, p + L"sidebars-by-val", p + L"entry", sidebarsByVal, givePrefix);
 }
 
 void CConference_description_type::writeXML(XML::CMarkup& xml)
@@ -132,8 +106,8 @@ void CConference_description_type::writeXML(XML::CMarkup& xml)
     xml.AddElem(L"free-text", freeText.GetString());
     for (unsigned i = 0; i < keywords.GetCount(); ++i)
         xml.AddElem(L"keywords", keywords.GetAt(static_cast<int>(i))->GetString());
-    WriteUriList(xml, L"conf-uris", L"entry", confUris);
-    WriteUriList(xml, L"service-uris", L"entry", serviceUris);
+    WriteList(xml, L"conf-uris", L"entry", confUris, KeepPrefixes);
+    WriteList(xml, L"service-uris", L"entry", serviceUris, KeepPrefixes);
     if (maximumUserCountPresent)
         xml.AddElemUInt(L"maximum-user-count", static_cast<uint32_t>(maximumUserCount));
     WriteAvailableMedia(xml, availableMedia);

@@ -3,7 +3,9 @@
 // no element name (a prefix read from a document may be anything) cannot be
 // added: it is left out with everything it would hold, so that nothing is
 // written into another element instead.
+#include "core/base/Array.h"
 #include "core/xml/Markup.h"
+#include "manager/presence/events/conference/ConferenceBase.h"
 
 namespace SipEvents {
 namespace ConferenceWrite {
@@ -28,6 +30,25 @@ void WriteInto(XML::CMarkup& xml, const Utils::CStringW& name, T& object)
     object.writeXML(xml);
     xml.OutOfElem();
 }
+
+// Adds a list element holding one entry element per object, each object
+// given its prefixes by prepare(object) before it is written.
+template <class T, class Prepare>
+void WriteList(XML::CMarkup& xml, const Utils::CStringW& listName, const Utils::CStringW& entryName,
+               Utils::CArray<T>& list, Prepare&& prepare)
+{
+    if (!AddInto(xml, listName))
+        return;
+    for (unsigned i = 0; i < list.GetCount(); ++i) {
+        T& entry = *list.GetAt(static_cast<int>(i));
+        prepare(entry);
+        WriteInto(xml, entryName, entry);
+    }
+    xml.OutOfElem();
+}
+
+// Leaves an entry's prefixes as they are.
+inline void KeepPrefixes(CRFC4575BaseDefinition&) {}
 
 // Writers of elements with attributes are called inside their element (at
 // the root: with the root current): these step out to set the attributes

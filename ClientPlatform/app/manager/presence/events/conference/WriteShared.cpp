@@ -7,8 +7,7 @@
 
 namespace SipEvents {
 
-using ConferenceWrite::AddInto;
-using ConferenceWrite::WriteInto;
+using namespace ConferenceWrite;
 
 namespace {
 

@@ -7,9 +7,7 @@
 
 namespace SipEvents {
 
-using ConferenceWrite::AddInto;
-using ConferenceWrite::WriteInto;
-using ConferenceWrite::WriteOwnAttributes;
+using namespace ConferenceWrite;
 
 namespace {
 
@@ -66,11 +64,8 @@ void CUser_type::writeXML(XML::CMarkup& xml)
     });
     const Utils::CStringW& p = conferenceInfoPrefix;
     AddTextIfAny(xml, p + L"display-text", displayText);
-    if (associatedAors.GetCount() && AddInto(xml, p + L"associated-aors")) {
-        for (unsigned i = 0; i < associatedAors.GetCount(); ++i)
-            WriteInto(xml, p + L"entry", *associatedAors.GetAt(static_cast<int>(i)));
-        xml.OutOfElem();
-    }
+    if (associatedAors.GetCount())
+        WriteList(xml, p + L"associated-aors", p + L"entry", associatedAors, KeepPrefixes);
     if (roles.GetCount() && AddInto(xml, p + L"roles")) {
         for (unsigned i = 0; i < roles.GetCount(); ++i)
             xml.AddElem((p + L"entry").GetString(), roles.GetAt(static_cast<int>(i))->GetString());
