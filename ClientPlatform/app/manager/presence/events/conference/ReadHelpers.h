@@ -59,21 +59,27 @@ void ReadInto(XML::CMarkup& xml, T& object)
     xml.OutOfElem();
 }
 
+// Appends a default object, given its prefixes by prepare(object), and
+// reads it from the current element where it stands, so that what it holds
+// (nested conferences) is never copied again.
+template <class T, class Prepare>
+void ReadAppended(XML::CMarkup& xml, Utils::CArray<T>& list, Prepare&& prepare)
+{
+    T& entry = *list.Add(T());
+    prepare(entry);
+    ReadInto(xml, entry);
+}
+
 // Appends the entries of the current list element, its children named
-// prefix + entryName, each a default object given its prefixes by
-// prepare(object) and read before it is appended.
+// prefix + entryName, as ReadAppended does.
 template <class T, class Prepare>
 void ReadList(XML::CMarkup& xml, const Utils::CStringW& prefix, const wchar_t* entryName, Utils::CArray<T>& list,
               Prepare&& prepare)
 {
     xml.IntoElem();
     ForEachChild(xml, [&](const Utils::CStringW& tag) {
-        if (!IsTag(tag, prefix, entryName))
-            return;
-        T entry;
-        prepare(entry);
-        ReadInto(xml, entry);
-        list.Add(entry);
+        if (IsTag(tag, prefix, entryName))
+            ReadAppended(xml, list, prepare);
     });
     xml.OutOfElem();
 }

@@ -19,10 +19,8 @@ void ReadFeatures(XML::CMarkup& xml, CExtended_features& features, const wchar_t
     const Utils::CStringW& p = features.conferenceInfoPrefix;
     ForEachChild(xml, [&](const Utils::CStringW& tag) {
         if (IsTag(tag, p, entryName)) {
-            CName_value_type entry;
-            entry.conferenceInfoPrefix = entryPrefix;
-            ReadInto(xml, entry);
-            features.data.Add(entry);
+            ReadAppended(xml, features.data,
+                         [&](CName_value_type& entry) { entry.conferenceInfoPrefix = entryPrefix; });
         } else if (IsTag(tag, p, L"unused")) {
             features.unused = xml.GetDataInt();
             features.unusedPresent = true;

@@ -58,10 +58,7 @@ void CUser_type::readXML(XML::CMarkup& xml)
         } else if (IsTag(tag, p, L"languages")) {
             languages.Add(xml.GetElemData());
         } else if (IsTag(tag, p, L"endpoint")) {
-            CEndpoint_type endpoint;
-            endpoint.conferenceInfoPrefix = p;
-            ReadInto(xml, endpoint);
-            endpoints.Add(endpoint);
+            ReadAppended(xml, endpoints, [&](CEndpoint_type& endpoint) { endpoint.conferenceInfoPrefix = p; });
         } else if (tag.Contains(L"extended-user-features")) {
             extendedFeatures.conferenceInfoPrefix = serverExtPrefix;
             ReadInto(xml, extendedFeatures);
@@ -93,10 +90,7 @@ void CEndpoint_type::readXML(XML::CMarkup& xml)
         } else if (IsTag(tag, p, L"disconnection-info")) {
             ReadExecution(xml, p, disconnectionInfo, disconnectionInfoPresent);
         } else if (IsTag(tag, p, L"media")) {
-            CMedia_type medium;
-            medium.conferenceInfoPrefix = p;
-            ReadInto(xml, medium);
-            media.Add(medium);
+            ReadAppended(xml, media, [&](CMedia_type& medium) { medium.conferenceInfoPrefix = p; });
         } else if (IsTag(tag, p, L"call-info")) {
             ReadCallInfo(xml, p, callInfo);
             callInfoPresent = true;
