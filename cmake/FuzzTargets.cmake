@@ -5,7 +5,7 @@
 #   XML reader; desk phone documents over the message catalogue; a server's
 #   HTTP response through the client's callbacks; the SIP message parser;
 #   the UA event handler's payload readers; SRTP and SRTCP receive; the SIP
-#   event body readers.
+#   event body readers; the profile-manager reply readers.
 function(qelto_fuzz_target name source library)
   add_executable(${name}_fuzz ${QELTO_ROOT}/ClientPlatform/${source})
   target_link_libraries(${name}_fuzz PRIVATE ${library})
@@ -19,3 +19,4 @@ qelto_fuzz_target(sip_message lib/sip/testing/fuzz/SipMessageFuzz.cpp sip_testin
 qelto_fuzz_target(ua_event_payload app/adaptor/signal/zhsip/fuzz/UAEventPayloadFuzz.cpp adaptor_zhsip)
 qelto_fuzz_target(srtp_receive app/media/srtp/fuzz/SRTPReceiveFuzz.cpp media_srtp)
 qelto_fuzz_target(event_body app/manager/presence/events/fuzz/EventBodyFuzz.cpp presence_events)
+qelto_fuzz_target(qpr_reply app/adaptor/data/qpr/fuzz/ReplyFuzz.cpp adaptor_qpr)

@@ -15,7 +15,9 @@
 # srtp_receive (a datagram received by an SRTP or SRTCP context, and
 # protected and received again) and event_body (a SIP event body, its first
 # byte choosing the reader: contact-centre information, feature status,
-# client-configuration profile or watcher information).
+# client-configuration profile or watcher information) and qpr_reply (a
+# profile-manager reply body, its operation element choosing the reader,
+# written back and read again; seeded from the answer tests' replies).
 # New inputs collect in build/fuzz/corpus/<target>; a crash leaves its input
 # in build/fuzz/ as crash-* (replay: build/fuzz/<target>_fuzz <file>).
 set -euo pipefail
@@ -38,6 +40,7 @@ case "$target" in
     dict="$root/ClientPlatform/app/adaptor/signal/zhsip/fuzz/uaevent.dict"; max_len=8192 ;;
   srtp_receive) seeds=(); dict=""; max_len=2048 ;;
   event_body) seeds=("$root/ClientPlatform/app/manager/presence/events/fuzz/corpus"); max_len=16384 ;;
+  qpr_reply) seeds=("$root/ClientPlatform/app/adaptor/data/qpr/tests/replies"); max_len=16384 ;;
   *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 "$root/scripts/install-deps.sh"

@@ -5,8 +5,11 @@
 // the three requests that are read back. Shared by the body tests and the
 // reply fuzz target.
 #include "adaptor/data/qpr/QPRMessages.h"
+#include "core/testing/SoapBodyText.h"
+#include "core/xml/Markup.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace QprReplyReaders {
@@ -56,6 +59,34 @@ inline const Reader* ForTag(const std::wstring& tag)
         if (name == reader.element)
             return &reader;
     }
+    return nullptr;
+}
+
+// Reads the UTF-8 text as the body its operation element names (another
+// name picks a reader by its length, so that every reader meets mangled
+// input); a body with a writer is then written, read again and written
+// again, which must give the same text. Null when all holds, else what
+// failed.
+inline const char* CheckReply(const std::string& bytes)
+{
+    XML::CMarkup xml;
+    if (!xml.SetDoc(bytes.c_str()) || !xml.FindElem())
+        return nullptr;
+    const std::wstring tag = xml.GetTagName().GetString();
+    const Reader* reader = ForTag(tag);
+    if (!reader)
+        reader = &All()[tag.size() % All().size()];
+    std::unique_ptr<QPR::CQPRSOAPBody> body = reader->make();
+    xml.IntoElem();
+    body->DeserializeBody(xml);
+    if (!reader->written)
+        return nullptr;
+    const Utils::CStringW written = SoapBodyText::Written(*body);
+    std::unique_ptr<QPR::CQPRSOAPBody> reread = reader->make();
+    if (!SoapBodyText::Read(written, *reread))
+        return "a written body is no document";
+    if (SoapBodyText::Written(*reread) != written)
+        return "a written body read back writes another text";
     return nullptr;
 }
 
