@@ -11,8 +11,7 @@ namespace QPR {
 enum class ReadStyle {
     Visit,    // every child in document order, dispatched on its tag
     First,    // each field looked for from the first child
-    Sequence, // each field looked for after the one found before; a missing
-              // field ends the reading unless it is Optional
+    Sequence, // each field looked for after the one found before
 };
 
 namespace Field {
@@ -25,9 +24,8 @@ constexpr unsigned OnlyPresent = 1u << 5;         // a tri-state is left out whi
 constexpr unsigned ExactTrue = 1u << 6;           // true only for exactly "true"
 constexpr unsigned NonZero = 1u << 7;             // a boolean read as a number that is not 0
 constexpr unsigned EmptyIsMinusOne = 1u << 8;     // an empty number reads as -1
-constexpr unsigned Optional = 1u << 9;            // a Sequence reader goes on without it
-constexpr unsigned ArrayTypeFirst = 1u << 10;     // soapenc:arrayType before xsi:type
-constexpr unsigned DeclaresNamespaces = 1u << 11; // the array declares soapenc and xsi first
+constexpr unsigned ArrayTypeFirst = 1u << 9;      // soapenc:arrayType before xsi:type
+constexpr unsigned DeclaresNamespaces = 1u << 10; // the array declares soapenc and xsi first
 } // namespace Field
 
 // A boolean that may be absent: written "ignore" (or left out) while absent.

@@ -34,12 +34,7 @@ bool CBodyReader::Take(const wchar_t* name, unsigned flags, const wchar_t* alt)
         m_xml.ResetMainPos();
         return alt && m_xml.FindElem(alt);
     case ReadStyle::Sequence:
-        if (m_ended)
-            return false;
-        if (m_xml.FindElem(name))
-            return true;
-        m_ended = !(flags & Field::Optional);
-        return false;
+        return m_xml.FindElem(name);
     }
     return false;
 }

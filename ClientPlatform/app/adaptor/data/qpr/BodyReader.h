@@ -112,7 +112,6 @@ private:
     ReadStyle m_style;
     Utils::CStringW m_tag; // Visit: the child being dispatched
     bool m_taken = false;  // Visit: a field has read that child
-    bool m_ended = false;  // Sequence: a field was missing
 };
 
 // A record's Deserialize and a body's DeserializeBody.

@@ -19,8 +19,7 @@ A class starts with a row at the left margin:
     message <Class> <operation> base=<Class> "<comment>"
 <style> is how its reader finds its children: visit (every child in order,
 by tag), first (each field looked for from the first child) or seq (each
-looked for after the one before; a missing one ends the reading unless it
-is optional). <dir> says which of its operations exist: w (write), r
+looked for after the one found before). <dir> says which of its operations exist: w (write), r
 (read), rw, or - (neither). A message with base= derives from that
 message, which serves its body, and gives its own operation name.
 
@@ -38,7 +37,7 @@ Its fields follow, indented, in the order they are written:
     group   <element> <style> [flags]     ... the fields inside it ... end
 An <element> of - keeps the member without putting it in the body.
 Flags: nowrite noread omitempty nil nilalways present exact nonzero
-emptyminus1 optional arraytypefirst namespaces, default=<value> (int or
+emptyminus1 arraytypefirst namespaces, default=<value> (int or
 "text"), alt=<element> (a list's second name, looked for when the first
 is missing).
 
@@ -60,7 +59,7 @@ DIRS = ("w", "r", "rw", "-")
 FLAGS = {
     "nowrite": "NoWrite", "noread": "NoRead", "omitempty": "OmitEmpty", "nil": "NilWhenEmpty",
     "nilalways": "NilAlways", "present": "OnlyPresent", "exact": "ExactTrue", "nonzero": "NonZero",
-    "emptyminus1": "EmptyIsMinusOne", "optional": "Optional", "arraytypefirst": "ArrayTypeFirst",
+    "emptyminus1": "EmptyIsMinusOne", "arraytypefirst": "ArrayTypeFirst",
     "namespaces": "DeclaresNamespaces",
 }
 CPP_TYPES = {"text": "Utils::CStringW", "int": "int32_t", "bool": "bool", "tri": "CQPRTriState",

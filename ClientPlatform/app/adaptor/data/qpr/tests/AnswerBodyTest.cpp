@@ -106,6 +106,14 @@ TEST(AnswerBody, PermissionsReadPolicyAndEntries)
                      noPolicy));
     EXPECT_TRUE(noPolicy.defaultPolicy.IsEmpty());
     EXPECT_EQ(noPolicy.accessEntries.GetCount(), 1u);
+
+    // The list is looked for after the policy only.
+    QPR::GetPermissionsTypeResponse listFirst;
+    ASSERT_TRUE(Read(L"<r><permissionListInfo><accessControlList><item><address>a</address></item>"
+                     L"</accessControlList><defaultPolicy>BlockAll</defaultPolicy></permissionListInfo></r>",
+                     listFirst));
+    EXPECT_EQ(listFirst.defaultPolicy, L"BlockAll");
+    EXPECT_EQ(listFirst.accessEntries.GetCount(), 0u);
 }
 
 TEST(AnswerBody, DeviceDataIsTakenFromEveryListInfo)
