@@ -15,9 +15,9 @@
 namespace QprReplyReaders {
 
 struct Reader {
-    const wchar_t* element;                              // the operation element, without prefix
-    std::unique_ptr<QPR::CQPRSOAPBody> (*make)();        // a fresh body to read into
-    bool written;                                        // the body has a writer
+    const wchar_t* element;                       // the operation element, without prefix
+    std::unique_ptr<QPR::CQPRSOAPBody> (*make)(); // a fresh body to read into
+    bool written;                                 // the body has a writer
 };
 
 template <class T>

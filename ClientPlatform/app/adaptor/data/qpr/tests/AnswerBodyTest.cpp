@@ -242,19 +242,19 @@ TEST(AnswerBody, WrittenAnswersCarryTheirCounts)
               std::wstring::npos)
         << text;
     const auto server = ReadReply<QPR::GetHomeServerResponse>("getHomeServerResponse");
-    EXPECT_NE(Str(Written(server)).find(L"<ServerInfo>\r\n<qprServer>qpr1.example.org</qprServer>\r\n<sipServer>"
-                                        L"sip1.example.org</sipServer>\r\n<sipDomain>example.org</sipDomain>\r\n"
-                                        L"<transportDataInfo>\r\n<NoOfElements>2</NoOfElements>\r\n"),
+    EXPECT_NE(Str(Written(server))
+                  .find(L"<ServerInfo>\r\n<qprServer>qpr1.example.org</qprServer>\r\n<sipServer>"
+                        L"sip1.example.org</sipServer>\r\n<sipDomain>example.org</sipDomain>\r\n"
+                        L"<transportDataInfo>\r\n<NoOfElements>2</NoOfElements>\r\n"),
               std::wstring::npos);
     const auto search = ReadReply<QPR::SearchUserResponse>("searchUserResponse");
     EXPECT_NE(Str(Written(search)).find(L"<HandleList soapenc:arrayType=\"xsd:string[2]\" xsi:type=\"soapenc:Array\">"),
               std::wstring::npos);
     QPR::GetPermissionsTypeResponse permissions;
-    EXPECT_EQ(Str(Written(permissions)),
-              SoapBodyText::Lines({L"<ns1:operation>", L"<permissionListInfo>",
-                                   L"<accessControlList xsi:type=\"soapenc:Array\" "
-                                   L"soapenc:arrayType=\"ns1:AccessEntry[0]\"/>",
-                                   L"</permissionListInfo>", L"</ns1:operation>"}));
+    EXPECT_EQ(Str(Written(permissions)), SoapBodyText::Lines({L"<ns1:operation>", L"<permissionListInfo>",
+                                                              L"<accessControlList xsi:type=\"soapenc:Array\" "
+                                                              L"soapenc:arrayType=\"ns1:AccessEntry[0]\"/>",
+                                                              L"</permissionListInfo>", L"</ns1:operation>"}));
 }
 
 } // namespace

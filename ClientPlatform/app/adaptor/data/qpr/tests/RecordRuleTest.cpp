@@ -69,12 +69,12 @@ TEST(RecordRule, CapabilityFlags)
 {
     struct {
         const wchar_t* text;
-        bool videoCap;   // VideoCap: a number that is not 0
-        bool ipVideo;    // IPVideoEnable: exactly "true"
-        bool app;        // App: "true" in any case
+        bool videoCap; // VideoCap: a number that is not 0
+        bool ipVideo;  // IPVideoEnable: exactly "true"
+        bool app;      // App: "true" in any case
     } const cases[] = {
-        {L"1", true, false, false}, {L"true", false, true, true}, {L"True", false, false, true},
-        {L"-3", true, false, false}, {L"0", false, false, false}, {L"", false, false, false},
+        {L"1", true, false, false},  {L"true", false, true, true}, {L"True", false, false, true},
+        {L"-3", true, false, false}, {L"0", false, false, false},  {L"", false, false, false},
     };
     for (const auto& c : cases) {
         const std::wstring t = c.text;
@@ -96,7 +96,7 @@ TEST(RecordRule, HandleSubtypeSpellingsAndCounts)
         L"<r><HandleSubtype>wrong</HandleSubtype><HandleSubType>right</HandleSubType></r>");
     EXPECT_EQ(row.handleSubtype, L"right");
     const auto handle = ReadRecordText<QPR::CQPRHandle>(L"<r><HandleSubType>wrong</HandleSubType>"
-                                                       L"<HandleSubtype>right</HandleSubtype></r>");
+                                                        L"<HandleSubtype>right</HandleSubtype></r>");
     EXPECT_EQ(handle.handleSubtype, L"right");
 
     // NoOfElements: empty -1, absent 0, a number as read, no digits 0.
@@ -124,10 +124,10 @@ TEST(RecordRule, SplitAddressAndExtension)
         {L"ola@example.org;qoext=1234", L"ola@example.org", L"1234"},
         {L"qoext=1234;ola@example.org", L"ola@example.org", L"1234"},
         {L"ola@example.org;user=phone", L"ola@example.org;user=phone", L""}, // no qoext: kept whole
-        {L"5678;qoext=12", L"5678;qoext=12", L"12"},                          // no "@": kept whole
-        {L"a@x;qoext=1;b@y;qoext=2", L"b@y", L"2"},                           // the last one wins
+        {L"5678;qoext=12", L"5678;qoext=12", L"12"},                         // no "@": kept whole
+        {L"a@x;qoext=1;b@y;qoext=2", L"b@y", L"2"},                          // the last one wins
         {L";;a@x;;qoext=9;", L"a@x", L"9"},
-        {L"a@x;qoext", L"a@x", L""},                                          // split, no value
+        {L"a@x;qoext", L"a@x", L""},                   // split, no value
         {L"a@x;xqoext=7qoext=8", L"a@x", L"7qoext=8"}, // after the first "qoext="
         {L"", L"", L""},
     };

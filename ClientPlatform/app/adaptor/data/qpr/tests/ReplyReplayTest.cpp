@@ -12,8 +12,9 @@
 
 namespace {
 
-const char* const kReplyTokens[] = {"<item>", "</item>", "<item/>", "&amp;", "&#x1F600;", "&#1;", "<![CDATA[x]]>",
-                                    "<NoOfElements/>", "<PUBPayload>", "</PUBPayload>", "qoext=", ";", "\r\n"};
+const char* const kReplyTokens[] = {
+    "<item>",          "</item>",      "<item/>",       "&amp;",  "&#x1F600;", "&#1;", "<![CDATA[x]]>",
+    "<NoOfElements/>", "<PUBPayload>", "</PUBPayload>", "qoext=", ";",         "\r\n"};
 
 TEST(ReplyReplay, RepliesAndTheirMutationsReadAndWriteBackStably)
 {

@@ -46,14 +46,33 @@ QPR::CQPRContact SampleContact()
     return contact;
 }
 
-const std::wstring kContactBody = Lines({
-    L"<Contact>", L"<Address>bo@example.org</Address>", L"<FirstName/>", L"<LastName/>", L"<Group>top</Group>",
-    L"<ParentGroup xsi:nil=\"true\"/>", L"<Email/>", L"<Notes/>", L"<IsBuddy>ignore</IsBuddy>",
-    L"<ContactPhones xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns1:ContactPhoneData[1]\">", L"<item>",
-    L"<PhoneNumber>1234</PhoneNumber>", L"<Label_2 xsi:nil=\"true\"/>", L"<Category>work</Category>", L"<Type/>",
-    L"<SpeedDialEnable>ignore</SpeedDialEnable>", L"<PrefixTelNum xsi:nil=\"true\"/>", L"</item>",
-    L"</ContactPhones>", L"<EndpointDataList xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns1:EndpointData[1]\">",
-    L"<item>", L"<Name>n</Name>", L"<Value>v</Value>", L"</item>", L"</EndpointDataList>", L"</Contact>"});
+const std::wstring kContactBody =
+    Lines({L"<Contact>",
+           L"<Address>bo@example.org</Address>",
+           L"<FirstName/>",
+           L"<LastName/>",
+           L"<Group>top</Group>",
+           L"<ParentGroup xsi:nil=\"true\"/>",
+           L"<Email/>",
+           L"<Notes/>",
+           L"<IsBuddy>ignore</IsBuddy>",
+           L"<ContactPhones xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns1:ContactPhoneData[1]\">",
+           L"<item>",
+           L"<PhoneNumber>1234</PhoneNumber>",
+           L"<Label_2 xsi:nil=\"true\"/>",
+           L"<Category>work</Category>",
+           L"<Type/>",
+           L"<SpeedDialEnable>ignore</SpeedDialEnable>",
+           L"<PrefixTelNum xsi:nil=\"true\"/>",
+           L"</item>",
+           L"</ContactPhones>",
+           L"<EndpointDataList xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns1:EndpointData[1]\">",
+           L"<item>",
+           L"<Name>n</Name>",
+           L"<Value>v</Value>",
+           L"</item>",
+           L"</EndpointDataList>",
+           L"</Contact>"});
 
 const std::wstring kEmergencyFields =
     L"<Fields xmlns:soapenc=\"http://schemas.xmlsoap.org/soap/encoding/\" "
@@ -64,7 +83,13 @@ std::vector<RequestCase> Cases()
 {
     using namespace QPR;
     return {
-        {"addContact", [] { return Make<AddContactRequest>([](auto& r) { r.handle = L"h"; r.contact = SampleContact(); }); },
+        {"addContact",
+         [] {
+             return Make<AddContactRequest>([](auto& r) {
+                 r.handle = L"h";
+                 r.contact = SampleContact();
+             });
+         },
          L"addContact", Lines({L"<Handle>h</Handle>"}) + kContactBody},
         {"updateContact",
          [] {
@@ -76,19 +101,26 @@ std::vector<RequestCase> Cases()
              });
          },
          L"updateContact",
-         Lines({L"<Handle>h</Handle>", L"<OldAddress>old@example.org</OldAddress>", L"<OldGroupName>top</OldGroupName>"}) +
+         Lines({L"<Handle>h</Handle>", L"<OldAddress>old@example.org</OldAddress>",
+                L"<OldGroupName>top</OldGroupName>"}) +
              kContactBody},
-        {"deleteContact", [] { return Make<DeleteContactRequest>([](auto& r) { r.handle = L"h"; r.address = L"a"; }); },
+        {"deleteContact",
+         [] {
+             return Make<DeleteContactRequest>([](auto& r) {
+                 r.handle = L"h";
+                 r.address = L"a";
+             });
+         },
          L"deleteContact", Lines({L"<Handle>h</Handle>", L"<Address>a</Address>"})},
         {"getContactList", [] { return Make<GetContactListRequest>([](auto& r) { r.handle = L"h"; }); },
          L"getContactList", Lines({L"<Handle>h</Handle>"})},
         {"getHomeCapabilities", [] { return Make<GetHomeCapabilitiesRequest>([](auto& r) { r.handle = L"h"; }); },
          L"getHomeCapabilities", Lines({L"<Handle>h</Handle>"})},
-        {"getHomeServer: lower-case handle", [] { return Make<GetHomeServerRequest>([](auto& r) { r.handle = L"h"; }); },
-         L"getHomeServer", Lines({L"<handle>h</handle>"})},
-        {"searchContact with empty criteria",
-         [] { return Make<SearchContactRequest>([](auto& r) { r.limit = 50; }); }, L"searchContact",
-         Lines({L"<SearchQuery/>", L"<Start>0</Start>", L"<Limit>50</Limit>"})},
+        {"getHomeServer: lower-case handle",
+         [] { return Make<GetHomeServerRequest>([](auto& r) { r.handle = L"h"; }); }, L"getHomeServer",
+         Lines({L"<handle>h</handle>"})},
+        {"searchContact with empty criteria", [] { return Make<SearchContactRequest>([](auto& r) { r.limit = 50; }); },
+         L"searchContact", Lines({L"<SearchQuery/>", L"<Start>0</Start>", L"<Limit>50</Limit>"})},
         {"searchUser sends only the criteria given",
          [] {
              return Make<SearchUserRequest>([](auto& r) {
@@ -103,14 +135,25 @@ std::vector<RequestCase> Cases()
          Lines({L"<Handle>h</Handle>", L"<SearchQuery>", L"<FirstName>Ola</FirstName>", L"<Country>NO</Country>",
                 L"</SearchQuery>", L"<Start>2</Start>", L"<Limit>50</Limit>"})},
         {"authorizeUser",
-         [] { return Make<AuthorizeUserRequest>([](auto& r) { r.handle = L"h"; r.address = L"a"; r.area = L"presence"; }); },
+         [] {
+             return Make<AuthorizeUserRequest>([](auto& r) {
+                 r.handle = L"h";
+                 r.address = L"a";
+                 r.area = L"presence";
+             });
+         },
          L"authorizeUser", Lines({L"<handle>h</handle>", L"<address>a</address>", L"<area>presence</area>"})},
         {"blockUser writes all three when empty", [] { return Make<BlockUserRequest>([](auto&) {}); }, L"blockUser",
          Lines({L"<handle/>", L"<address/>", L"<area/>"})},
         {"removeUserFromList", [] { return Make<RemoveUserFromListRequest>([](auto& r) { r.address = L"a"; }); },
          L"removeUserFromList", Lines({L"<handle/>", L"<address>a</address>", L"<area/>"})},
         {"getPermissionsType",
-         [] { return Make<GetPermissionsTypeRequest>([](auto& r) { r.handle = L"h"; r.area = L"presence"; }); },
+         [] {
+             return Make<GetPermissionsTypeRequest>([](auto& r) {
+                 r.handle = L"h";
+                 r.area = L"presence";
+             });
+         },
          L"getPermissionsType", Lines({L"<handle>h</handle>", L"<area>presence</area>"})},
         {"setPermissionsType",
          [] {
@@ -142,7 +185,8 @@ std::vector<RequestCase> Cases()
          L"getAllEndpointConfiguration",
          Lines({L"<Handle>h</Handle>",
                 L"<Fields xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns1:EndpointConfigurationFields[2]\">",
-                L"<item>ListOfMaintenanceData</item>", L"<item>VMNumber</item>", L"</Fields>", L"<Scope>user</Scope>"})},
+                L"<item>ListOfMaintenanceData</item>", L"<item>VMNumber</item>", L"</Fields>",
+                L"<Scope>user</Scope>"})},
         {"getInitialEndpointConfiguration: array declares its namespaces",
          [] {
              return Make<GetInitialEndpointConfigurationRequest>(
@@ -217,9 +261,9 @@ std::vector<RequestCase> Cases()
          },
          L"setOneTouchDialList",
          Lines({L"<Handle>h</Handle>", L"<ListOfOneTouchDialData>", L"<NoOfElements>1</NoOfElements>",
-                L"<OneTouchDialList xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns1:OneTouchButton[1]\">",
-                L"<item>", L"<ButtonLocation>3</ButtonLocation>", L"<Address>a@example.org</Address>",
-                L"<Label>L</Label>", L"</item>", L"</OneTouchDialList>", L"</ListOfOneTouchDialData>"})},
+                L"<OneTouchDialList xsi:type=\"soapenc:Array\" soapenc:arrayType=\"ns1:OneTouchButton[1]\">", L"<item>",
+                L"<ButtonLocation>3</ButtonLocation>", L"<Address>a@example.org</Address>", L"<Label>L</Label>",
+                L"</item>", L"</OneTouchDialList>", L"</ListOfOneTouchDialData>"})},
         {"reportStatus writes every element",
          [] { return Make<ReportStatusMessage>([](auto& r) { r.switchHookStatus = L"On"; }); }, L"reportStatus",
          Lines({L"<Handle/>", L"<BriselExtension/>", L"<IPAddress/>", L"<HostName/>",
