@@ -404,20 +404,15 @@ def emit_source(table_name, header, classes):
     for cls in classes:
         if cls.base:
             continue
+        # (operation, body walker) for writing and for reading.
         if cls.kind == "message":
-            if writes(cls):
-                out += ["void %s::SerializeBody(XML::CMarkup& xml) const" % cls.name, "{",
-                        "    WriteChildren(xml, *this);", "}", ""]
-            if reads(cls):
-                out += ["void %s::DeserializeBody(XML::CMarkup& xml)" % cls.name, "{",
-                        "    ReadChildren(xml, *this);", "}", ""]
+            kinds = (("SerializeBody", " const", "WriteChildren"), ("DeserializeBody", "", "ReadChildren"))
         else:
-            if writes(cls):
-                out += ["void %s::Serialize(XML::CMarkup& xml) const" % cls.name, "{",
-                        "    WriteRecord(xml, *this);", "}", ""]
-            if reads(cls):
-                out += ["void %s::Deserialize(XML::CMarkup& xml)" % cls.name, "{",
-                        "    ReadRecord(xml, *this);", "}", ""]
+            kinds = (("Serialize", " const", "WriteRecord"), ("Deserialize", "", "ReadRecord"))
+        for (name, const, walker), wanted in zip(kinds, (writes(cls), reads(cls))):
+            if wanted:
+                out += ["void %s::%s(XML::CMarkup& xml)%s" % (cls.name, name, const), "{",
+                        "    %s(xml, *this);" % walker, "}", ""]
     out.append("} // namespace QPR")
     return "\n".join(out) + "\n"
 
