@@ -232,13 +232,17 @@ TEST(RecordRule, ListsFindTheirArrayByEitherName)
     EXPECT_EQ(buttons.buttons.GetCount(), 1u);
 }
 
-TEST(RecordRule, GetAtGrowsByOneDefaultElement)
+TEST(RecordRule, GetAtGrowsByOneDefaultElementAndCopiesAreDeep)
 {
     QPR::CQPREmergencyNumberInfo info;
     info.GetAt(0).number = L"112";
     info.GetAt(5).number = L"911"; // past the end: one element appended
     ASSERT_EQ(info.numbers.GetCount(), 2u);
     EXPECT_EQ(info.numbers.GetAt(1)->number, L"911");
+    EXPECT_EQ(info.GetAt(0).number, L"112");
+    // A copy owns copies of the elements.
+    QPR::CQPREmergencyNumberInfo copy = info;
+    copy.GetAt(0).number = L"999";
     EXPECT_EQ(info.GetAt(0).number, L"112");
     QPR::CQPRServiceData service;
     EXPECT_EQ(service.serviceType, L"Other");
