@@ -1,5 +1,7 @@
 #include "adaptor/data/qpr/AddressSplit.h"
 
+#include "core/base/StringTokenizer.h"
+
 namespace QPR {
 
 void SplitAddressAndExtension(Utils::CStringW& address, Utils::CStringW& extension)
@@ -7,18 +9,13 @@ void SplitAddressAndExtension(Utils::CStringW& address, Utils::CStringW& extensi
     extension.Empty();
     if (!address.Contains(L"qoext"))
         return;
-    const Utils::CStringW whole = address;
-    int start = 0;
-    while (start <= whole.GetLength()) {
-        int end = whole.Find(L';', start);
-        if (end < 0)
-            end = whole.GetLength();
-        const Utils::CStringW part = whole.Mid(start, end - start);
+    const Utils::CStringTokenizer parts(address, L";");
+    for (int i = 0; i < parts.GetCount(); ++i) {
+        const Utils::CStringW part = parts.GetToken(i);
         if (part.Contains(L"@"))
             address = part;
         else if (part.Contains(L"qoext="))
             extension = part.SubstringAfter(L"qoext=");
-        start = end + 1;
     }
 }
 
