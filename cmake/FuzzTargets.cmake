@@ -6,6 +6,7 @@
 #   HTTP response through the client's callbacks; the SIP message parser;
 #   the UA event handler's payload readers; SRTP and SRTCP receive; the SIP
 #   event body readers; the conference-information reader and writer.
+#   event body readers; the profile-manager reply readers.
 function(qelto_fuzz_target name source library)
   add_executable(${name}_fuzz ${QELTO_ROOT}/ClientPlatform/${source})
   target_link_libraries(${name}_fuzz PRIVATE ${library})
@@ -20,3 +21,4 @@ qelto_fuzz_target(ua_event_payload app/adaptor/signal/zhsip/fuzz/UAEventPayloadF
 qelto_fuzz_target(srtp_receive app/media/srtp/fuzz/SRTPReceiveFuzz.cpp media_srtp)
 qelto_fuzz_target(event_body app/manager/presence/events/fuzz/EventBodyFuzz.cpp presence_events)
 qelto_fuzz_target(conference_info app/manager/presence/events/conference/fuzz/ConferenceInfoFuzz.cpp presence_conference)
+qelto_fuzz_target(qpr_reply app/adaptor/data/qpr/fuzz/ReplyFuzz.cpp adaptor_qpr)

@@ -17,6 +17,9 @@
 # byte choosing the reader: contact-centre information, feature status,
 # client-configuration profile or watcher information) and conference_info
 # (a conference-information body read, copied, written and read again).
+# client-configuration profile or watcher information) and qpr_reply (a
+# profile-manager reply body, its operation element choosing the reader,
+# written back and read again; seeded from the answer tests' replies).
 # New inputs collect in build/fuzz/corpus/<target>; a crash leaves its input
 # in build/fuzz/ as crash-* (replay: build/fuzz/<target>_fuzz <file>).
 set -euo pipefail
@@ -40,6 +43,7 @@ case "$target" in
   srtp_receive) seeds=(); dict=""; max_len=2048 ;;
   event_body) seeds=("$root/ClientPlatform/app/manager/presence/events/fuzz/corpus"); max_len=16384 ;;
   conference_info) seeds=("$root/ClientPlatform/app/manager/presence/events/conference/fuzz/corpus"); max_len=16384 ;;
+  qpr_reply) seeds=("$root/ClientPlatform/app/adaptor/data/qpr/tests/replies"); max_len=16384 ;;
   *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 "$root/scripts/install-deps.sh"
