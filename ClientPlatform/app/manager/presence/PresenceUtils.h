@@ -35,11 +35,4 @@ void StateToUserTuple(int32_t state, SipEvents::CPresenceTuple& tuple);
 void NoteToTuple(const Utils::CStringW& note, SipEvents::CPresenceTuple& tuple);
 bool IsManualDispositionTuple(const SipEvents::CPresenceTuple& tuple);
 
-// A presence NOTIFY body part read into the presence record: presentity
-// (without the text up to "pres:"), one channel element per channel tuple,
-// the first person as the person element. One working element serves all
-// tuples, so a field one tuple leaves unset keeps the previous tuple's
-// value. False when the body does not read.
-bool ParseNotificationAttachment(const Utils::CStringW& body, CPresenceData& data);
-
 } // namespace PresenceUtils

@@ -109,8 +109,8 @@ bool CSubscriptionMgr::Subscribe(const Utils::CStringW& remoteUser, const Utils:
         return false;
     // A subscription that has its dialog is refreshed in it first.
     int32_t index = FindOutboundSubscriptionInfo(remoteUser, package);
-    bool refresh = index >= 0 && m_outbound[static_cast<size_t>(index)].line >= 1;
-    int32_t line = refresh ? m_outbound[static_cast<size_t>(index)].line : 0;
+    bool refresh = index >= 0 && m_outbound[static_cast<size_t>(index)]->line >= 1;
+    int32_t line = refresh ? m_outbound[static_cast<size_t>(index)]->line : 0;
     while (m_pSignalInterface->StartSubscription(remoteUser, package, duration, line, contentType, contentId, body) !=
            0) {
         if (!refresh)
@@ -152,7 +152,7 @@ int32_t CSubscriptionMgr::Unsubscribe(const Utils::CStringW& remoteUser, const U
     if (!m_pSignalInterface)
         return 1;
     // The record stays until the subclass learns the subscription is gone.
-    const int32_t line = m_outbound[static_cast<size_t>(index)].line;
+    const int32_t line = m_outbound[static_cast<size_t>(index)]->line;
     int32_t result = 1;
     for (int32_t attempt = 0; attempt < kUnsubscribeAttempts; ++attempt) {
         result = m_pSignalInterface->StartUnsubscription(remoteUser, package, line);

@@ -1,14 +1,16 @@
 #pragma once
 // The signal interface of the subscription managers' tests: the signal
-// fake that also hands each new dialog the next line and records the lines
-// and durations that SUBSCRIBEs asked for.
+// fake that also hands each new dialog the next line and records the
+// addresses, lines and durations that SUBSCRIBEs asked for.
 #include "manager/signal/tests/FakeSignalInterface.h"
 
+#include <string>
 #include <vector>
 
 // Gives each new dialog the next line and records the lines asked for.
 class CLineSignalInterface : public CFakeSignalInterface {
 public:
+    std::vector<std::wstring> usersAsked;
     std::vector<int32_t> linesAsked;
     std::vector<int32_t> durationsAsked;
     std::vector<int32_t> subscribeResults; // answered in order; 0 when used up
@@ -18,6 +20,7 @@ public:
                               const CStringW& contentType, const CStringW& contentId, const CStringW& body) override
     {
         CFakeSignalInterface::StartSubscription(remoteUser, package, duration, line, contentType, contentId, body);
+        usersAsked.emplace_back(remoteUser.GetString());
         linesAsked.push_back(line);
         durationsAsked.push_back(duration);
         const int32_t answer = subscribeResults.empty() ? 0 : subscribeResults.front();
