@@ -116,7 +116,8 @@ void CBasePresenceSubscriber::PostPresenceEvent(const CPresenceInfo& record) con
 void CBasePresenceSubscriber::OnOutboundSubscriptionEnded(const Utils::CStringW& lineSetName, int32_t line,
                                                           int32_t index, bool remove)
 {
-    Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE, L"OnSignalOutboundSubscriptionEnded(line set name= %ls, line number= %d).",
+    Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE,
+                           L"OnSignalOutboundSubscriptionEnded(line set name= %ls, line number= %d).",
                            lineSetName.GetString(), line);
     if (index == -1) {
         index = FindOutboundSubscriptionInfo(line);
@@ -129,8 +130,8 @@ void CBasePresenceSubscriber::OnOutboundSubscriptionEnded(const Utils::CStringW&
     }
     CPresenceInfo* record = GetPresenceInfo(index);
     if (!record) {
-        Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE, L"Line number %d is out-of-bound of outbound subscription list.",
-                               line);
+        Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE,
+                               L"Line number %d is out-of-bound of outbound subscription list.", line);
         PrintOutboundSubscriptions();
         return;
     }

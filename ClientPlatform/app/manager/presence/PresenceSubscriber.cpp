@@ -139,7 +139,8 @@ bool CPresenceSubscriber::SubscribeTo(const Utils::CStringW& address, int32_t da
         return true;
     }
     if (result == kInternalError) {
-        Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE, L"CPresenceSubscriber::SubscribeTo: Internal Error returned for %ls.",
+        Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE,
+                               L"CPresenceSubscriber::SubscribeTo: Internal Error returned for %ls.",
                                address.GetString());
         ++m_failedAttempts;
     }
@@ -215,8 +216,8 @@ bool CPresenceSubscriber::OnSignalNotification(const Msg::CSignalRemoteNotificat
     }
     CPresenceInfo* record = GetPresenceInfo(FindOutboundSubscriptionInfo(event.lineNumber));
     if (!record) {
-        Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE, L"Far-end user %ls cannot be found in the list of subscriptions.",
-                               from.GetString());
+        Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE,
+                               L"Far-end user %ls cannot be found in the list of subscriptions.", from.GetString());
         return false;
     }
     // The body knows nothing of the contact id: the record's stays.
@@ -253,9 +254,10 @@ bool CPresenceSubscriber::OnSignalSubscriptionResponse(const Msg::CSignalSubscri
         SubscribeTo(user, data, event.minExpires);
         return false;
     }
-    Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE,
-                           L"ProcessSubscriptionResponse: Subscription to %ls's presence failed. SIP response code= %d.",
-                           user.GetString(), event.responseCode);
+    Utils::Log()->LogError(
+        Utils::LOG_CAT_PRESENCE,
+        L"ProcessSubscriptionResponse: Subscription to %ls's presence failed. SIP response code= %d.", user.GetString(),
+        event.responseCode);
     OnOutboundSubscriptionEnded(L"N/A", event.lineNumber, index, false);
     Msg::CIndividualPresenceSubscriptionFailedEvent failed;
     failed.targetId = GetOwnerId();
@@ -331,7 +333,8 @@ void CPresenceSubscriber::OnOfflineContactQueryTimerExpired()
             SubscribeTo(Utils::CStringW(record->remoteUser), record->data, -1);
         }
         if (--budget == 0) {
-            Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE, L"Reached the limit of offline polling. Ending offline query...");
+            Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE,
+                                   L"Reached the limit of offline polling. Ending offline query...");
             break;
         }
         if (m_offlineQueryPosition >= count) {

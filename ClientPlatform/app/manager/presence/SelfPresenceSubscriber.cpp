@@ -80,11 +80,13 @@ bool CSelfPresenceSubscriber::StartPresenceSubscription()
     if (!PresenceUtils::GenerateRequestURI(m_target, IsPresenceServerAvailable(), account, L"%ls@%ls", false))
         return false;
     if (m_requestedDuration == 0)
-        m_requestedDuration = SelfConfiguration().GetIntValue(Config::Param::OutboundSubscriptionRequestDuration, 86400);
+        m_requestedDuration =
+            SelfConfiguration().GetIntValue(Config::Param::OutboundSubscriptionRequestDuration, 86400);
     SetRegistrationState(eRS_REGISTERING);
     if (!Subscribe(m_target, kSelfPackage, m_requestedDuration)) {
         SetRegistrationState(eRS_UNREGISTERED);
-        Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE, L"CSelfPresenceSubscriber::StartSubscription Unable to subscribe ");
+        Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE,
+                               L"CSelfPresenceSubscriber::StartSubscription Unable to subscribe ");
         return false;
     }
     return true;
@@ -193,7 +195,8 @@ const Utils::CStringW* CSelfPresenceSubscriber::FirstBody(const Msg::CSignalRemo
 {
     const Utils::CStringW* body = event.bodies.GetAt(0);
     if (!body || body->IsEmpty()) {
-        Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE, L"CSelfPresenceSubscriber:: The self presence event has no body.");
+        Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE,
+                               L"CSelfPresenceSubscriber:: The self presence event has no body.");
         return nullptr;
     }
     return body;
@@ -223,7 +226,8 @@ bool CSelfPresenceSubscriber::ReadSelectedTuples(const Msg::CSignalRemoteNotific
     SipEvents::CRichPresenceEvent presence;
     // A body that does not read leaves the user's presence as it was.
     if (!body || !presence.parseXML(*body)) {
-        Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE, L"CSelfPresenceSubscriber:: Unable to parse the self presence event.");
+        Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE,
+                               L"CSelfPresenceSubscriber:: Unable to parse the self presence event.");
         return false;
     }
     if (presence.GetTupleCount() == 0)
@@ -264,7 +268,8 @@ bool CSelfPresenceSubscriber::ReadFixedSlots(const Msg::CSignalRemoteNotificatio
     }
     const Utils::CStringW* body = FirstBody(event);
     if (!body || !m_slotBody.ParseSlots(*body)) {
-        Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE, L"CSelfPresenceSubscriber:: Unable to parse the self presence event.");
+        Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE,
+                               L"CSelfPresenceSubscriber:: Unable to parse the self presence event.");
         return false;
     }
     if (m_slotBody.GetFilledSlotCount() == 0)

@@ -25,9 +25,8 @@ using TestText::Str;
 using Utils::CStringW;
 
 constexpr int kSelfOwner = 8;
-constexpr const wchar_t* kPerson =
-    L"<dm:person xmlns:dm=\"urn:ietf:params:xml:ns:pidf:data-model\" id=\"me\">"
-    L"<r:activities><r:meeting/></r:activities></dm:person>";
+constexpr const wchar_t* kPerson = L"<dm:person xmlns:dm=\"urn:ietf:params:xml:ns:pidf:data-model\" id=\"me\">"
+                                   L"<r:activities><r:meeting/></r:activities></dm:person>";
 
 // What the user's own publication comes back as: an open phone tuple on
 // the phone, the manual Away disposition and a person in a meeting.
