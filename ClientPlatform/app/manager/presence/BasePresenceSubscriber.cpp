@@ -6,6 +6,7 @@
 #include "manager/message/CoreMsgManager.h"
 #include "manager/presence/PresenceUtils.h"
 #include "manager/presence/events/RichPresenceEvent.h"
+#include "manager/signal/ISignalInterface.h"
 #include "message/PresenceMessages.h"
 
 namespace Control {
@@ -150,6 +151,69 @@ void CBasePresenceSubscriber::OnOutboundSubscriptionEnded(const Utils::CStringW&
         m_observer->OnSubscriberEnded(m_kind);
 }
 
+Utils::CStringW CBasePresenceSubscriber::Normalized(const Utils::CStringW& address) const
+{
+    Utils::CStringW normalized;
+    if (ISignalInterface* signal = GetSignalInterface())
+        signal->NormalizeSipAddress(normalized, address, false);
+    return normalized;
+}
+
+void CBasePresenceSubscriber::PostConnectionStatus() const
+{
+    Msg::CPresenceConnectionStatusEvent event;
+    event.targetId = GetOwnerId();
+    event.status = true;
+    GetMessageManager()->SendMessage(&event, 0);
+}
+
+void CBasePresenceSubscriber::SetPresenceStateAll(int32_t state, bool remove)
+{
+    Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE, L"CPresenceListSubscriber::SetPresenceStateAll(). State = %d ",
+                           state);
+    Msg::CPresenceEvent event;
+    event.targetId = GetOwnerId();
+    for (int32_t i = 0; i < GetOutboundSubscriptionCount();) {
+        const CPresenceInfo* record = GetPresenceInfo(i);
+        if (!record || record->line > 0) {
+            ++i;
+            continue;
+        }
+        CPresenceData contact;
+        contact.userId = record->presence.userId;
+        contact.contactId = record->presence.contactId;
+        CPresenceElement all;
+        all.state = state;
+        all.channel = 6;
+        contact.channelData.Add(all);
+        event.presData.Add(contact);
+        if (remove)
+            RemoveOutboundSubscriptionAt(i);
+        else
+            ++i;
+    }
+    GetMessageManager()->SendMessage(&event, 0);
+}
+
+bool CBasePresenceSubscriber::UpdateContactPresence(const CPresenceData& data)
+{
+    CPresenceInfo* stored = GetPresenceInfo(FindPendingByUser(data.userId));
+    if (!stored) {
+        CPresenceInfo record;
+        record.remoteUser = data.userId;
+        record.presence = data;
+        AddOutboundSubscriptionInfo(record);
+        if (const CPresenceInfo* added = GetPresenceInfo(GetOutboundSubscriptionCount() - 1))
+            PostPresenceEvent(*added);
+        return true;
+    }
+    if (stored->presence.IsEqual(data))
+        return false;
+    stored->presence = data;
+    PostPresenceEvent(*stored);
+    return true;
+}
+
 bool CBasePresenceSubscriber::ParseNotificationAttachment(const Utils::CStringW& body, CPresenceData& data)
 {
     CPresenceElement element;
@@ -182,9 +246,7 @@ bool CBasePresenceSubscriber::ParseNotificationAttachment(const Utils::CStringW&
             data.channelData.Add(element);
         }
     }
-    const int pres = data.presentity.Find(L"pres:");
-    if (pres >= 0)
-        data.presentity = data.presentity.Mid(pres + 5);
+    data.presentity = PresenceUtils::PresentityOf(data.presentity);
     return true;
 }
 

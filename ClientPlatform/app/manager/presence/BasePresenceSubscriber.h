@@ -67,6 +67,13 @@ public:
     // with `remove` the record goes and the subscription counts as ended.
     void OnOutboundSubscriptionEnded(const Utils::CStringW& lineSetName, int32_t line, int32_t index, bool remove);
 
+    // Posts every contact record (line 0 or less) with one element of the
+    // state on all channels, in one event; with `remove` the records go.
+    void SetPresenceStateAll(int32_t state, bool remove);
+    // Stores the contact's presence (a new record for a new contact) and
+    // posts it; false when it equals what is stored.
+    bool UpdateContactPresence(const CPresenceData& data);
+
     // The presence record kept at the index, or none.
     CPresenceInfo* GetPresenceInfo(int32_t index);
     const CPresenceInfo* GetPresenceInfo(int32_t index) const;
@@ -79,6 +86,11 @@ public:
 protected:
     // The registration state's text for log lines.
     static const wchar_t* StateText(int32_t state);
+    // The address in the signal interface's normal form; empty when it is
+    // not a valid one.
+    Utils::CStringW Normalized(const Utils::CStringW& address) const;
+    // Posts Msg::CPresenceConnectionStatusEvent (connected).
+    void PostConnectionStatus() const;
 
     IPresenceSubsystemObserver* Observer() const { return m_observer; }
     bool IsCallActive() const { return m_callActive; }

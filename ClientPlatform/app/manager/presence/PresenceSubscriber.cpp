@@ -27,14 +27,6 @@ Config::CConfigurationManager& ContactConfiguration()
     return *Config::CConfigurationManager::GetInstance();
 }
 
-void PostConnectionStatus(int ownerId)
-{
-    Msg::CPresenceConnectionStatusEvent event;
-    event.targetId = ownerId;
-    event.status = true;
-    GetMessageManager()->SendMessage(&event, 0);
-}
-
 } // namespace
 
 CPresenceSubscriber::CPresenceSubscriber(int ownerId, IPresenceSubsystemObserver* observer)
@@ -152,7 +144,7 @@ bool CPresenceSubscriber::OnSignalNotification(const Msg::CSignalRemoteNotificat
     if (event.typeId != Msg::eMSG_SIGNAL_PRESENCE_NOTIFICATION_EVENT &&
         event.typeId != Msg::eMSG_SIGNAL_PRESENCE_LIST_NOTIFICATION_EVENT)
         return false;
-    PostConnectionStatus(GetOwnerId());
+    PostConnectionStatus();
     Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE,
                            L"OnSignalPresenceNotification(line set name= %ls, line number= %d, from= %ls, to= %ls, "
                            L"subscription state= %ls, package= %ls, attachments= %d).",
@@ -165,10 +157,7 @@ bool CPresenceSubscriber::OnSignalNotification(const Msg::CSignalRemoteNotificat
                                  StateText(GetRegistrationState()));
         return false;
     }
-    ISignalInterface* signal = GetSignalInterface();
-    Utils::CStringW from;
-    if (signal)
-        signal->NormalizeSipAddress(from, event.from, false);
+    const Utils::CStringW from = Normalized(event.from);
     const auto invalidFrom = [&event] {
         Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE,
                                L"OnSignalPresenceNotification: The 'From' field (%ls) is not valid. Ignoring the "

@@ -6,8 +6,16 @@ namespace Control {
 
 class IPresenceSubsystemObserver {
 public:
-    // The kinds the actors report under.
-    enum eKind : int { KIND_LIST = 0, KIND_CONTACT = 1, KIND_PUBLISHER = 3, KIND_SELF = 4, KIND_DYNAMIC_LIST = 5 };
+    // The kinds the actors report under (the manager does not tell them
+    // apart; the watcher-information subscriber has the one left free).
+    enum eKind : int {
+        KIND_LIST = 0,
+        KIND_CONTACT = 1,
+        KIND_WATCHER_INFO = 2,
+        KIND_PUBLISHER = 3,
+        KIND_SELF = 4,
+        KIND_DYNAMIC_LIST = 5
+    };
 
     virtual ~IPresenceSubsystemObserver() = default;
 

@@ -283,4 +283,10 @@ bool IsManualDispositionTuple(const SipEvents::CPresenceTuple& tuple)
     return ClassTextToChannel(tuple.classText) == 0 && tuple.contact == L"Manual Disposition";
 }
 
+Utils::CStringW PresentityOf(const Utils::CStringW& entity)
+{
+    const int pres = entity.Find(L"pres:");
+    return pres >= 0 ? entity.Mid(pres + 5) : entity;
+}
+
 } // namespace PresenceUtils

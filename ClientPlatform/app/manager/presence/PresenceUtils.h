@@ -34,5 +34,8 @@ void StateToUserTuple(int32_t state, SipEvents::CPresenceTuple& tuple);
 // The user's note tuple.
 void NoteToTuple(const Utils::CStringW& note, SipEvents::CPresenceTuple& tuple);
 bool IsManualDispositionTuple(const SipEvents::CPresenceTuple& tuple);
+// A body's entity as a record's presentity: the text after the first
+// "pres:" when there is one.
+Utils::CStringW PresentityOf(const Utils::CStringW& entity);
 
 } // namespace PresenceUtils

@@ -202,14 +202,6 @@ const Utils::CStringW* CSelfPresenceSubscriber::FirstBody(const Msg::CSignalRemo
     return body;
 }
 
-Utils::CStringW CSelfPresenceSubscriber::Normalized(const Utils::CStringW& address) const
-{
-    Utils::CStringW normalized;
-    if (ISignalInterface* signal = GetSignalInterface())
-        signal->NormalizeSipAddress(normalized, address, false);
-    return normalized;
-}
-
 bool CSelfPresenceSubscriber::ReadSelectedTuples(const Msg::CSignalRemoteNotificationEvent& event)
 {
     if (event.state == L"terminated") {

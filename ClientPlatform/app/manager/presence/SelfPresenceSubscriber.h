@@ -56,7 +56,6 @@ private:
     bool ReadFixedSlots(const Msg::CSignalRemoteNotificationEvent& event);
     // The NOTIFY's first body part, or a log line and none.
     const Utils::CStringW* FirstBody(const Msg::CSignalRemoteNotificationEvent& event) const;
-    Utils::CStringW Normalized(const Utils::CStringW& address) const;
 
     Msg::CTimerMessage m_refreshTimer;
     int32_t m_requestedDuration = 0;

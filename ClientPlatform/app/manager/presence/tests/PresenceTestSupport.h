@@ -7,6 +7,7 @@
 #include "manager/signal/tests/SteppedTimers.h"
 #include "message/PresenceMessages.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,44 @@ inline Utils::CStringW PidfPart(const wchar_t* entity, const wchar_t* inside)
                 L"xmlns:r=\"urn:ietf:params:xml:ns:pidf:rpid\" entity=\"%ls\">%ls</presence>",
                 entity, inside);
     return body;
+}
+
+// An RLMI part listing the resources, each with an instance of the state
+// whose cid is its index ("c0", "c1", ...).
+inline Utils::CStringW RlmiPart(std::initializer_list<const wchar_t*> resources, const wchar_t* fullState = L"true",
+                                const wchar_t* state = L"active")
+{
+    Utils::CStringW part = L"Content-Type: application/rlmi+xml\r\nContent-ID: <list@pres.test>\r\n\r\n"
+                           L"<list xmlns=\"urn:ietf:params:xml:ns:rlmi\" uri=\"sip:list@pres.test\" version=\"1\" "
+                           L"fullState=\"";
+    part += fullState;
+    part += L"\">";
+    int cid = 0;
+    for (const wchar_t* uri : resources) {
+        Utils::CStringW resource;
+        resource.Format(L"<resource uri=\"%ls\"><instance id=\"i%d\" state=\"%ls\" cid=\"c%d\"/></resource>", uri, cid,
+                        state, cid);
+        part += resource;
+        ++cid;
+    }
+    return part + L"</list>";
+}
+
+// A NOTIFY of the event class on the line with the body parts.
+template <class Event>
+Event Notification(int32_t line, const wchar_t* state, std::initializer_list<Utils::CStringW> parts,
+                   const wchar_t* package = L"presence")
+{
+    Event event;
+    event.lineSetName = L"set";
+    event.lineNumber = line;
+    event.state = state;
+    event.from = L"sip:list@pres.test";
+    event.to = L"sip:2001@corp.test";
+    event.package = package;
+    for (const Utils::CStringW& part : parts)
+        event.bodies.Add(part);
+    return event;
 }
 
 // The posted messages of one class, in order.
