@@ -22,6 +22,50 @@ Utils::CStringW ValueUpToLineEnd(const Utils::CStringW& part, int from)
     return value;
 }
 
+// A content id without the angle brackets a Content-ID header puts
+// around it.
+Utils::CStringW BareContentId(Utils::CStringW id)
+{
+    id.Trim();
+    if (id.GetLength() >= 2 && id.GetAt(0) == L'<' && id.GetAt(id.GetLength() - 1) == L'>')
+        id = id.Mid(1, id.GetLength() - 2);
+    return id;
+}
+
+// The part's Content-ID header value (the header's name in any case), from
+// its MIME headers; empty without one.
+Utils::CStringW PartContentId(const Utils::CStringW& part)
+{
+    Utils::CStringW lower = part;
+    lower.MakeLower();
+    const int header = lower.Find(L"content-id:");
+    const int body = lower.Find(L"<?xml");
+    if (header < 0 || (body >= 0 && header > body))
+        return Utils::CStringW();
+    const int from = header + 11;
+    int end = from;
+    while (end < part.GetLength() && part.GetAt(end) != L'\r' && part.GetAt(end) != L'\n')
+        ++end;
+    return part.Mid(from, end - from);
+}
+
+// The URI of the list's resource whose instance the part is (by content
+// id); empty when the list names none.
+Utils::CStringW ResourceOfPart(const Utils::CStringW& part, const SipEvents::CRichPresenceEvent& reader)
+{
+    const Utils::CStringW contentId = BareContentId(PartContentId(part));
+    if (contentId.IsEmpty())
+        return Utils::CStringW();
+    const Utils::CArray<SipEvents::CWatcher>& resources = reader.GetResources();
+    for (int i = 0; i < static_cast<int>(resources.GetCount()); ++i) {
+        // A resource keeps its URI in `id` and its instance's cid in `event`.
+        const SipEvents::CWatcher& resource = *resources.GetAt(i);
+        if (BareContentId(resource.event) == contentId)
+            return resource.id;
+    }
+    return Utils::CStringW();
+}
+
 Utils::CStringW Lowered(const Utils::CStringW& text)
 {
     Utils::CStringW lower = text;
@@ -129,7 +173,10 @@ void CBaseListSubscriber::ReadContactPresence(const Utils::CStringW& part, SipEv
         }
     }
     data.presentity = PresenceUtils::PresentityOf(reader.GetEntity());
-    const Utils::CStringW resource = Normalized(resourceUri);
+    // A list of several resources names each part's own by its content id;
+    // the list's first resource stands only for a part it does not name.
+    const Utils::CStringW own = ResourceOfPart(part, reader);
+    const Utils::CStringW resource = Normalized(own.IsEmpty() ? resourceUri : own);
     data.userId = resource.IsEmpty() ? data.presentity : resource;
     UpdateContactPresence(data);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The signal interface of the subscription managers' tests: the signal
 // fake that also hands each new dialog the next line and records the
-// addresses, lines and durations that SUBSCRIBEs asked for.
+// addresses, lines, durations and bodies that SUBSCRIBEs asked for.
 #include "manager/signal/tests/FakeSignalInterface.h"
 
 #include <string>
@@ -13,6 +13,7 @@ public:
     std::vector<std::wstring> usersAsked;
     std::vector<int32_t> linesAsked;
     std::vector<int32_t> durationsAsked;
+    std::vector<std::wstring> bodiesAsked;
     std::vector<int32_t> subscribeResults; // answered in order; 0 when used up
     int32_t nextLine = 7;
 
@@ -23,6 +24,7 @@ public:
         usersAsked.emplace_back(remoteUser.GetString());
         linesAsked.push_back(line);
         durationsAsked.push_back(duration);
+        bodiesAsked.emplace_back(body.GetString());
         const int32_t answer = subscribeResults.empty() ? 0 : subscribeResults.front();
         if (!subscribeResults.empty())
             subscribeResults.erase(subscribeResults.begin());

@@ -22,13 +22,17 @@ public:
     void OnSubscriberActive(int kind) override { active.push_back(kind); }
 };
 
-// A PIDF part with its MIME header, the entity and the elements inside.
-inline Utils::CStringW PidfPart(const wchar_t* entity, const wchar_t* inside)
+// A PIDF part with its MIME headers (a Content-ID when one is given), the
+// entity and the elements inside.
+inline Utils::CStringW PidfPart(const wchar_t* entity, const wchar_t* inside, const wchar_t* contentId = nullptr)
 {
+    Utils::CStringW header;
+    if (contentId)
+        header.Format(L"Content-ID: <%ls>\r\n", contentId);
     Utils::CStringW body;
-    body.Format(L"Content-Type: application/pidf+xml\r\n\r\n<presence xmlns=\"urn:ietf:params:xml:ns:pidf\" "
+    body.Format(L"Content-Type: application/pidf+xml\r\n%ls\r\n<presence xmlns=\"urn:ietf:params:xml:ns:pidf\" "
                 L"xmlns:r=\"urn:ietf:params:xml:ns:pidf:rpid\" entity=\"%ls\">%ls</presence>",
-                entity, inside);
+                header.GetString(), entity, inside);
     return body;
 }
 
