@@ -1,7 +1,8 @@
 #pragma once
 // The signal interface of the subscription managers' tests: the signal
 // fake that also hands each new dialog the next line and records the
-// addresses, lines, durations and bodies that SUBSCRIBEs asked for.
+// addresses, lines, durations and bodies that SUBSCRIBEs asked for, and
+// the PUBLISHes sent.
 #include "manager/signal/tests/FakeSignalInterface.h"
 
 #include <string>
@@ -16,6 +17,25 @@ public:
     std::vector<std::wstring> bodiesAsked;
     std::vector<int32_t> subscribeResults; // answered in order; 0 when used up
     int32_t nextLine = 7;
+
+    // PUBLISHes: what they carried; each answered `publishResult`, a taken
+    // one on the next publish line.
+    struct CPublish {
+        std::wstring target, package, body;
+    };
+    std::vector<CPublish> publishes;
+    int32_t publishResult = 0;
+    int32_t nextPublishLine = 40;
+
+    int32_t SendPublish(const CStringW& remoteUser, const CStringW& package, int32_t duration,
+                        const CStringW& contentType, const CStringW& body, int32_t& line, int32_t kind) override
+    {
+        CFakeSignalInterface::SendPublish(remoteUser, package, duration, contentType, body, line, kind);
+        publishes.push_back({remoteUser.GetString(), package.GetString(), body.GetString()});
+        if (publishResult == 0)
+            line = nextPublishLine++;
+        return publishResult;
+    }
 
     int32_t StartSubscription(const CStringW& remoteUser, const CStringW& package, int32_t duration, int32_t& line,
                               const CStringW& contentType, const CStringW& contentId, const CStringW& body) override
