@@ -87,8 +87,9 @@ void CBaseListSubscriber::ReadListAttachments(const Msg::CSignalRemoteNotificati
 bool CBaseListSubscriber::ReadListAttachment(int index, const Utils::CStringW& part, const Utils::CStringW& package,
                                              SipEvents::CRichPresenceEvent& reader, Utils::CStringW& resourceUri)
 {
-    Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE, L"%ls::OnSignalNotification: Attachment[%d] with length = %d= \n{\n\t%ls\n}.\n",
-                           LogName(), index, part.GetLength(), part.GetString());
+    Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE,
+                           L"%ls::OnSignalNotification: Attachment[%d] with length = %d= \n{\n\t%ls\n}.\n", LogName(),
+                           index, part.GetLength(), part.GetString());
     const bool leadingRlmi = index == 0 && part.Contains(L"rlmi+xml");
     CPresenceElement element;
     element.state = -1;
@@ -150,27 +151,19 @@ void CBaseListSubscriber::ReadContactPresence(const Utils::CStringW& part, SipEv
 {
     reader.parseXML(part);
     if (reader.GetTupleCount() == 0) {
-        Utils::Log()->LogWarning(Utils::LOG_CAT_PRESENCE,
-                                 L"%ls::OnSignalNotification XML parser returned no presence tuple. Unable to parse the "
-                                 L"notification.",
-                                 LogName());
+        Utils::Log()->LogWarning(
+            Utils::LOG_CAT_PRESENCE,
+            L"%ls::OnSignalNotification XML parser returned no presence tuple. Unable to parse the "
+            L"notification.",
+            LogName());
         return;
     }
     CPresenceData data;
     bool personRead = false;
     for (int i = 0; i < reader.GetTupleCount(); ++i) {
-        const SipEvents::CPresenceTuple tuple = reader.GetTuple(i);
+        // Each tuple with an element of its own.
         CPresenceElement element;
-        if (tuple.classText == L"person") {
-            if (personRead)
-                continue;
-            PresenceUtils::PersonTupleToElement(tuple, element);
-            data.personData.Set(element);
-            personRead = true;
-        } else if (!tuple.classText.IsEmpty()) {
-            PresenceUtils::TupleToElement(tuple, element);
-            data.channelData.Add(element);
-        }
+        PresenceUtils::AddTupleToRecord(reader.GetTuple(i), element, data, personRead);
     }
     data.presentity = PresenceUtils::PresentityOf(reader.GetEntity());
     // A list of several resources names each part's own by its content id;

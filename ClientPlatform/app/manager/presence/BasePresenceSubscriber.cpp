@@ -11,6 +11,14 @@
 
 namespace Control {
 
+void PostPresenceDataExpired(int ownerId, int32_t type)
+{
+    Msg::CPresenceDataExpiredEvent event;
+    event.targetId = ownerId;
+    event.Type = type;
+    GetMessageManager()->SendMessage(&event, 0);
+}
+
 CBasePresenceSubscriber::CBasePresenceSubscriber(int ownerId, IPresenceSubsystemObserver* observer, int kind)
     : CSubscriptionMgr(ownerId), m_observer(observer), m_kind(kind)
 {
@@ -233,19 +241,8 @@ bool CBasePresenceSubscriber::ParseNotificationAttachment(const Utils::CStringW&
                                  L"CBasePresenceSubscriber::ParseNotificationAttachment XML parser returned no "
                                  L"presence tuple. Unable to parse the notification.");
     bool personRead = false;
-    for (int i = 0; i < presence.GetTupleCount(); ++i) {
-        const SipEvents::CPresenceTuple tuple = presence.GetTuple(i);
-        if (tuple.classText == L"person") {
-            if (personRead)
-                continue;
-            PresenceUtils::PersonTupleToElement(tuple, element);
-            data.personData.Set(element);
-            personRead = true;
-        } else if (!tuple.classText.IsEmpty()) {
-            PresenceUtils::TupleToElement(tuple, element);
-            data.channelData.Add(element);
-        }
-    }
+    for (int i = 0; i < presence.GetTupleCount(); ++i)
+        PresenceUtils::AddTupleToRecord(presence.GetTuple(i), element, data, personRead);
     data.presentity = PresenceUtils::PresentityOf(data.presentity);
     return true;
 }

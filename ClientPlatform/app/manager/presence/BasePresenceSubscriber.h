@@ -21,6 +21,10 @@ struct CPresenceInfo : CSubscriptionInfo {
     CPresenceData presence;
 };
 
+// Posts Msg::CPresenceDataExpiredEvent of the type (0 self presence, 1 the
+// list, 2 watcher information, 3 a dynamic list) for the owner.
+void PostPresenceDataExpired(int ownerId, int32_t type);
+
 class CBasePresenceSubscriber : public CSubscriptionMgr {
 public:
     enum eTimerId : int { TIMER_RESUBSCRIPTION = 15 };

@@ -40,10 +40,11 @@ bool CPresenceDynamicListSubscriber::BuildBody(const Utils::CArray<Utils::CStrin
         const Utils::CStringW& userId = *userIds.GetAt(static_cast<int>(i));
         SipEvents::CResourceEntry entry;
         if (!PresenceUtils::MakeUserAtDomain(entry.uri, userId, L"sips:%ls@%ls")) {
-            Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE,
-                                   L"CPresenceDynamicListSubscriber: %ls: Unable to generate request URI for an contact "
-                                   L"%ls.",
-                                   operation, userId.GetString());
+            Utils::Log()->LogError(
+                Utils::LOG_CAT_PRESENCE,
+                L"CPresenceDynamicListSubscriber: %ls: Unable to generate request URI for an contact "
+                L"%ls.",
+                operation, userId.GetString());
             continue;
         }
         list.entries.Add(entry);
@@ -68,6 +69,18 @@ void CPresenceDynamicListSubscriber::Watch(const Utils::CStringW& userId)
         m_watched.Add(userId);
 }
 
+bool CPresenceDynamicListSubscriber::SubscribeList(const Utils::CStringW& body)
+{
+    if (Subscribe(m_subscriptionUri, m_eventPackage, kDynamicListDuration, -1, -1, kResourceListsType, m_contentId,
+                  body))
+        return true;
+    Utils::Log()->LogError(
+        Utils::LOG_CAT_PRESENCE,
+        L"CPresenceDynamicListSubscriber: StartSubscription: Unable to subscribe for dynamic presence "
+        L"list event package.");
+    return false;
+}
+
 bool CPresenceDynamicListSubscriber::StartPresenceSubscription()
 {
     if (m_watched.GetCount() == 0)
@@ -90,14 +103,7 @@ bool CPresenceDynamicListSubscriber::StartPresenceSubscription()
         return false;
     }
     SetRegistrationState(eRS_REGISTERING);
-    if (!Subscribe(m_subscriptionUri, m_eventPackage, kDynamicListDuration, -1, -1, kResourceListsType, m_contentId,
-                   body)) {
-        Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE,
-                               L"CPresenceDynamicListSubscriber: StartSubscription: Unable to subscribe for dynamic "
-                               L"presence list event package.");
-        return false;
-    }
-    return true;
+    return SubscribeList(body);
 }
 
 bool CPresenceDynamicListSubscriber::StartPartialSubscription(const Utils::CArray<Utils::CStringW>& userIds)
@@ -111,11 +117,7 @@ bool CPresenceDynamicListSubscriber::StartPartialSubscription(const Utils::CArra
     // Without a dialog the SUBSCRIBE makes one; in it, it is a refresh.
     if (FindListDialog() < 0)
         SetRegistrationState(eRS_REGISTERING);
-    if (!Subscribe(m_subscriptionUri, m_eventPackage, kDynamicListDuration, -1, -1, kResourceListsType, m_contentId,
-                   body)) {
-        Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE,
-                               L"CPresenceDynamicListSubscriber: StartSubscription: Unable to subscribe for dynamic "
-                               L"presence list event package.");
+    if (!SubscribeList(body)) {
         SetRegistrationState(eRS_UNREGISTERED);
         return false;
     }
@@ -170,17 +172,11 @@ bool CPresenceDynamicListSubscriber::OnSignalNotification(const Msg::CSignalRemo
     if (event.typeId != Msg::eMSG_SIGNAL_PRESENCE_DYNAMIC_LIST_NOTIFICATION_EVENT)
         return false;
     PostConnectionStatus();
-    Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE,
-                           L"CPresenceDynamicListSubscriber::OnSignalNotification(\n\t line set name= %ls,\n\t line "
-                           L"number= %d,\t\t\n\t from= %ls,\n\t to= %ls,\n\t state= %ls,\n\t package= %ls,\n\t Number "
-                           L"of attachments= %d).\n",
-                           event.lineSetName.GetString(), event.lineNumber, event.from.GetString(),
-                           event.to.GetString(), event.state.GetString(), event.package.GetString(),
-                           static_cast<int>(event.bodies.GetCount()));
+    LogNotification(L"CPresenceDynamicListSubscriber::OnSignalNotification", event);
     if (event.state == L"terminated") {
         if (FindListDialog() >= 0) {
             SetPresenceStateAll(15, true);
-            PostDynamicListDataExpired();
+            PostPresenceDataExpired(GetOwnerId(), kDynamicListPresenceData);
         }
         ResetSubscriptions();
         return true;
@@ -220,22 +216,15 @@ void CPresenceDynamicListSubscriber::RemoveOutboundSubscription(const Utils::CSt
     const CPresenceInfo* record = GetPresenceInfo(index);
     if (!record)
         return;
-    Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE, L"CPresenceListSubscriber::%ls: removing subscription data for resource=[%ls]\n",
-                           L"Control::CPresenceDynamicListSubscriber::RemoveOutboundSubscription", resource.GetString());
+    Utils::Log()->LogDebug(
+        Utils::LOG_CAT_PRESENCE, L"CPresenceListSubscriber::%ls: removing subscription data for resource=[%ls]\n",
+        L"Control::CPresenceDynamicListSubscriber::RemoveOutboundSubscription", resource.GetString());
     CPresenceInfo ended = *record;
     RemoveOutboundSubscriptionAt(index);
     ended.presence.channelData.DeleteAll();
     ended.presence.personData.Value().state = 15;
     ended.presence.isCalculated = true;
     PostPresenceEvent(ended);
-}
-
-void CPresenceDynamicListSubscriber::PostDynamicListDataExpired() const
-{
-    Msg::CPresenceDataExpiredEvent event;
-    event.targetId = GetOwnerId();
-    event.Type = kDynamicListPresenceData;
-    GetMessageManager()->SendMessage(&event, 0);
 }
 
 bool CPresenceDynamicListSubscriber::EndPresenceSubscription()
@@ -245,7 +234,7 @@ bool CPresenceDynamicListSubscriber::EndPresenceSubscription()
     if (FindListDialog() < 0)
         return true;
     SetPresenceStateAll(15, true);
-    PostDynamicListDataExpired();
+    PostPresenceDataExpired(GetOwnerId(), kDynamicListPresenceData);
     const int32_t dialog = FindListDialog();
     const CSubscriptionInfo* record = GetOutboundSubscriptionInfo(dialog);
     if (record && record->line >= 0 && Unsubscribe(m_subscriptionUri, m_eventPackage, dialog) != 0) {

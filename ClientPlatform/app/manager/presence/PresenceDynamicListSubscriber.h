@@ -32,7 +32,6 @@ public:
 
     // Drops the contact's record and posts it with its person Unknown.
     void RemoveOutboundSubscription(const Utils::CStringW& resource);
-    void PostDynamicListDataExpired() const;
 
     const Utils::CArray<Utils::CStringW>& GetWatched() const { return m_watched; }
     const Utils::CStringW& GetContentId() const { return m_contentId; }
@@ -52,6 +51,8 @@ private:
     bool BuildBody(const Utils::CArray<Utils::CStringW>& userIds, const wchar_t* operation, Utils::CStringW& body,
                    Utils::CArray<Utils::CStringW>& listed) const;
     void Watch(const Utils::CStringW& userId);
+    // The list SUBSCRIBE with the body; false (logged) when refused.
+    bool SubscribeList(const Utils::CStringW& body);
 
     Utils::CStringW m_contentId;
     Utils::CArray<Utils::CStringW> m_watched;

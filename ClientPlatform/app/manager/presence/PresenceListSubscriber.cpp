@@ -113,11 +113,7 @@ bool CPresenceListSubscriber::StartPresenceSubscription()
 
 bool CPresenceListSubscriber::OnSignalSubscriptionResponse(const Msg::CSignalSubscribeResponseEvent& event)
 {
-    Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE,
-                           L"OnSignalSubscriptionResponse(line set name= %ls, line number= %d, response code= %d, "
-                           L"expires= %d, reason= %ls).",
-                           event.lineSetName.GetString(), event.lineNumber, event.responseCode, event.expires,
-                           event.reason.GetString());
+    LogSubscriptionResponse(event);
     const int32_t code = event.responseCode;
     if (code >= 200 && code <= 299 && event.expires == 0) {
         Utils::Log()->LogInfo(Utils::LOG_CAT_PRESENCE, L"Presence list unsubscribed successfully.");
@@ -153,12 +149,8 @@ CPresenceListSubscriber::eScreen CPresenceListSubscriber::Screen(const Msg::CSig
                                                                  void (CPresenceListSubscriber::*ended)())
 {
     PostConnectionStatus();
-    Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE,
-                           L"CPresenceListSubscriber::%ls(\n\t line set name= %ls,\n\t line number= %d,\t\t\n\t from= "
-                           L"%ls,\n\t to= %ls,\n\t state= %ls,\n\t package= %ls,\n\t Number of attachments= %d).\n",
-                           name, event.lineSetName.GetString(), event.lineNumber, event.from.GetString(),
-                           event.to.GetString(), event.state.GetString(), event.package.GetString(),
-                           static_cast<int>(event.bodies.GetCount()));
+    const Utils::CStringW operation = Utils::CStringW(L"CPresenceListSubscriber::") + name;
+    LogNotification(operation.GetString(), event);
     const auto wrongState = [this, name] {
         Utils::Log()->LogWarning(Utils::LOG_CAT_PRESENCE,
                                  L"CPresenceListSubscriber::%ls Presence list notification is received in a wrong "
@@ -187,7 +179,7 @@ CPresenceListSubscriber::eScreen CPresenceListSubscriber::Screen(const Msg::CSig
 
 void CPresenceListSubscriber::ReportListExpired()
 {
-    PostListDataExpired();
+    PostPresenceDataExpired(GetOwnerId(), kListPresenceData);
 }
 
 void CPresenceListSubscriber::ReportContactsUnknown()
@@ -272,9 +264,10 @@ void CPresenceListSubscriber::ReadSlotPart(const Utils::CStringW& part, const Ut
 {
     m_slotReader.ParseSlots(part);
     if (m_slotReader.GetFilledSlotCount() == 0) {
-        Utils::Log()->LogWarning(Utils::LOG_CAT_PRESENCE,
-                                 L"CPresenceListSubscriber::OnSignalNotificationModified XML parser returned no presence "
-                                 L"tuple. Unable to parse the notification.");
+        Utils::Log()->LogWarning(
+            Utils::LOG_CAT_PRESENCE,
+            L"CPresenceListSubscriber::OnSignalNotificationModified XML parser returned no presence "
+            L"tuple. Unable to parse the notification.");
         return;
     }
     const SipEvents::CPresenceTuple* slots[] = {&m_slotReader.GetPhoneSlot(), &m_slotReader.GetVideoSlot(),
@@ -309,17 +302,10 @@ bool CPresenceListSubscriber::IsNotificationForSelf(const Utils::CStringW& part,
     return self;
 }
 
-void CPresenceListSubscriber::PostListDataExpired() const
-{
-    Msg::CPresenceDataExpiredEvent event;
-    event.targetId = GetOwnerId();
-    event.Type = kListPresenceData;
-    GetMessageManager()->SendMessage(&event, 0);
-}
-
 bool CPresenceListSubscriber::EndPresenceSubscription()
 {
-    Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE, L"CPresenceListSubscriber::EndSubscription(). Presence list session ");
+    Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE,
+                           L"CPresenceListSubscriber::EndSubscription(). Presence list session ");
     const int32_t state = GetRegistrationState();
     if (state == eRS_UNREGISTERING || state == eRS_UNREGISTERED) {
         Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE,
@@ -330,7 +316,7 @@ bool CPresenceListSubscriber::EndPresenceSubscription()
     const int32_t dialog = FindListDialog();
     if (dialog < 0)
         return true;
-    PostListDataExpired();
+    PostPresenceDataExpired(GetOwnerId(), kListPresenceData);
     if (ListConfiguration().modelName != L"Trellium")
         SetPresenceStateAll(15, true);
     const CSubscriptionInfo* record = GetOutboundSubscriptionInfo(FindListDialog());

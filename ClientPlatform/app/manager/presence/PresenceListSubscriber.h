@@ -39,7 +39,6 @@ public:
     bool OnSignalNotificationModified(const Msg::CSignalRemoteNotificationEvent& event);
     // True when an RLMI part lists only the user's own address.
     bool IsNotificationForSelf(const Utils::CStringW& part, SipEvents::CRichPresenceEvent& reader) const;
-    void PostListDataExpired() const;
 
     const CPresenceData& GetTemplate() const { return m_template; }
 
@@ -55,7 +54,8 @@ private:
     // What both NOTIFY paths do before reading the parts: the summary log
     // line, the refusals, the end of the list (reported by `ended`) and the
     // NOTIFY without a part.
-    eScreen Screen(const Msg::CSignalRemoteNotificationEvent& event, const wchar_t* name, void (CPresenceListSubscriber::*ended)());
+    eScreen Screen(const Msg::CSignalRemoteNotificationEvent& event, const wchar_t* name,
+                   void (CPresenceListSubscriber::*ended)());
     void ReportListExpired();
     void ReportContactsUnknown();
     // A PIDF part read into the fixed slots of the template.

@@ -145,12 +145,7 @@ bool CPresenceSubscriber::OnSignalNotification(const Msg::CSignalRemoteNotificat
         event.typeId != Msg::eMSG_SIGNAL_PRESENCE_LIST_NOTIFICATION_EVENT)
         return false;
     PostConnectionStatus();
-    Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE,
-                           L"OnSignalPresenceNotification(line set name= %ls, line number= %d, from= %ls, to= %ls, "
-                           L"subscription state= %ls, package= %ls, attachments= %d).",
-                           event.lineSetName.GetString(), event.lineNumber, event.from.GetString(),
-                           event.to.GetString(), event.state.GetString(), event.package.GetString(),
-                           static_cast<int>(event.bodies.GetCount()));
+    LogNotification(L"CPresenceSubscriber::OnSignalPresenceNotification", event);
     if (GetRegistrationState() == eRS_UNREGISTERED) {
         Utils::Log()->LogWarning(Utils::LOG_CAT_PRESENCE,
                                  L"Presence notification is received in a wrong state: %ls. Ignoring it.",
@@ -218,11 +213,7 @@ bool CPresenceSubscriber::OnSignalNotification(const Msg::CSignalRemoteNotificat
 
 bool CPresenceSubscriber::OnSignalSubscriptionResponse(const Msg::CSignalSubscribeResponseEvent& event)
 {
-    Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE,
-                           L"OnSignalSubscriptionResponse(line set name= %ls, line number= %d, response code= %d, "
-                           L"expires= %d, reason= %ls).",
-                           event.lineSetName.GetString(), event.lineNumber, event.responseCode, event.expires,
-                           event.reason.GetString());
+    LogSubscriptionResponse(event);
     const int32_t index = FindOutboundSubscriptionInfo(event.lineNumber);
     const CSubscriptionInfo* record = GetOutboundSubscriptionInfo(index);
     if (!record) {

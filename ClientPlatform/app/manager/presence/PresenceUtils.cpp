@@ -283,6 +283,21 @@ bool IsManualDispositionTuple(const SipEvents::CPresenceTuple& tuple)
     return ClassTextToChannel(tuple.classText) == 0 && tuple.contact == L"Manual Disposition";
 }
 
+void AddTupleToRecord(const SipEvents::CPresenceTuple& tuple, CPresenceElement& element, CPresenceData& data,
+                      bool& personRead)
+{
+    if (tuple.classText == L"person") {
+        if (personRead)
+            return;
+        PersonTupleToElement(tuple, element);
+        data.personData.Set(element);
+        personRead = true;
+    } else if (!tuple.classText.IsEmpty()) {
+        TupleToElement(tuple, element);
+        data.channelData.Add(element);
+    }
+}
+
 Utils::CStringW PresentityOf(const Utils::CStringW& entity)
 {
     const int pres = entity.Find(L"pres:");

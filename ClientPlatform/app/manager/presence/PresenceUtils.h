@@ -34,6 +34,12 @@ void StateToUserTuple(int32_t state, SipEvents::CPresenceTuple& tuple);
 // The user's note tuple.
 void NoteToTuple(const Utils::CStringW& note, SipEvents::CPresenceTuple& tuple);
 bool IsManualDispositionTuple(const SipEvents::CPresenceTuple& tuple);
+// A tuple of a presence body into the record through the element: a
+// person tuple as the person element unless `personRead` says one was
+// taken already, a tuple of another class as one more channel element; a
+// tuple without class is left out.
+void AddTupleToRecord(const SipEvents::CPresenceTuple& tuple, CPresenceElement& element, CPresenceData& data,
+                      bool& personRead);
 // A body's entity as a record's presentity: the text after the first
 // "pres:" when there is one.
 Utils::CStringW PresentityOf(const Utils::CStringW& entity);

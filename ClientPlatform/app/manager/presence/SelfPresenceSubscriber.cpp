@@ -126,7 +126,7 @@ bool CSelfPresenceSubscriber::OnSignalSubscriptionResponse(const Msg::CSignalSub
 bool CSelfPresenceSubscriber::EndPresenceSubscription()
 {
     Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE, L"CSelfPresenceSubscriber:: Ending subscription...");
-    PostSelfDataExpired();
+    PostPresenceDataExpired(GetOwnerId(), kSelfPresenceData);
     m_resubscriptionTimer.Stop();
     const int32_t state = GetRegistrationState();
     if (state == eRS_UNREGISTERING || state == eRS_UNREGISTERED) {
@@ -162,24 +162,11 @@ void CSelfPresenceSubscriber::AnswerCurrentPresence(const Msg::CGetCurrentLocalU
     GetMessageManager()->SendToSender(&response);
 }
 
-void CSelfPresenceSubscriber::PostSelfDataExpired()
-{
-    Msg::CPresenceDataExpiredEvent event;
-    event.targetId = GetOwnerId();
-    event.Type = kSelfPresenceData;
-    GetMessageManager()->SendMessage(&event, 0);
-}
-
 bool CSelfPresenceSubscriber::OnSignalNotification(const Msg::CSignalRemoteNotificationEvent& event)
 {
     if (event.typeId != Msg::eMSG_SIGNAL_SELF_PRESENCE_NOTIFICATION_EVENT)
         return false;
-    Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE,
-                           L"OnSignalSelfPresenceNotification(line set name= %ls, line number= %d, from= %ls, to= %ls, "
-                           L"subscription state= %ls, package= %ls, attachments= %d).",
-                           event.lineSetName.GetString(), event.lineNumber, event.from.GetString(),
-                           event.to.GetString(), event.state.GetString(), event.package.GetString(),
-                           static_cast<int>(event.bodies.GetCount()));
+    LogNotification(L"CSelfPresenceSubscriber::OnSignalSelfPresenceNotification", event);
     if (GetRegistrationState() == eRS_UNREGISTERED) {
         Utils::Log()->LogWarning(Utils::LOG_CAT_PRESENCE,
                                  L"Self Presence notification is received in a wrong state: %ls. Ignoring it.",
@@ -205,7 +192,7 @@ const Utils::CStringW* CSelfPresenceSubscriber::FirstBody(const Msg::CSignalRemo
 bool CSelfPresenceSubscriber::ReadSelectedTuples(const Msg::CSignalRemoteNotificationEvent& event)
 {
     if (event.state == L"terminated") {
-        PostSelfDataExpired();
+        PostPresenceDataExpired(GetOwnerId(), kSelfPresenceData);
         if (SelfConfiguration().modelName != kQuietModel) {
             CPresenceData ended;
             MarkPersonUnknown(ended);

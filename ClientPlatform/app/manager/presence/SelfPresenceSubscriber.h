@@ -42,7 +42,6 @@ public:
     void ReportSelfPresence(const CPresenceData& data);
     // Answers with the last reported presence.
     void AnswerCurrentPresence(const Msg::CGetCurrentLocalUserPresenceRequest& request);
-    void PostSelfDataExpired();
 
     const Msg::CTimerMessage& GetRefreshTimer() const { return m_refreshTimer; }
     const CPresenceData& GetLastReported() const { return m_lastReported; }

@@ -253,6 +253,25 @@ bool CSubscriptionMgr::OnSubscribeRedirectFilter(const Msg::CBaseMessage& event)
     return true;
 }
 
+void CSubscriptionMgr::LogSubscriptionResponse(const Msg::CSignalSubscribeResponseEvent& event)
+{
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE,
+                           L"OnSignalSubscriptionResponse(line set name= %ls, line number= %d, response code= %d, "
+                           L"expires= %d, reason= %ls).",
+                           event.lineSetName.GetString(), event.lineNumber, event.responseCode, event.expires,
+                           event.reason.GetString());
+}
+
+void CSubscriptionMgr::LogNotification(const wchar_t* name, const Msg::CSignalRemoteNotificationEvent& event)
+{
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE,
+                           L"%ls(\n\t line set name= %ls,\n\t line number= %d,\t\t\n\t from= %ls,\n\t to= %ls,\n\t "
+                           L"state= %ls,\n\t package= %ls,\n\t Number of attachments= %d).\n",
+                           name, event.lineSetName.GetString(), event.lineNumber, event.from.GetString(),
+                           event.to.GetString(), event.state.GetString(), event.package.GetString(),
+                           static_cast<int>(event.bodies.GetCount()));
+}
+
 bool CSubscriptionMgr::OnNotificationFilter(const Msg::CBaseMessage& event)
 {
     const auto* notification = dynamic_cast<const Msg::CSignalRemoteNotificationEvent*>(&event);

@@ -192,6 +192,12 @@ protected:
     Msg::CTimerMessage m_resubscriptionTimer;
     Msg::CTimerMessage m_subscribeTimer;
 
+protected:
+    // The log lines of a SUBSCRIBE answer and of a NOTIFY (`name` the
+    // class and operation that took it), as the subclasses write them.
+    static void LogSubscriptionResponse(const Msg::CSignalSubscribeResponseEvent& event);
+    static void LogNotification(const wchar_t* name, const Msg::CSignalRemoteNotificationEvent& event);
+
 private:
     // After OnSignalSubscriptionResponse asked for it.
     void RetryAfterResponse(const Msg::CSignalSubscribeResponseEvent& event);

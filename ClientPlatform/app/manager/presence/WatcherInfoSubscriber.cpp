@@ -70,7 +70,8 @@ void CWatcherInfoSubscriber::EndSubscription()
 {
     const int32_t index = FindOutboundSubscriptionInfo(m_target, kWinfoPackage);
     const CSubscriptionInfo* record = GetOutboundSubscriptionInfo(index);
-    Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE, L"CWatcherInfoSubscriber::EndSubscription watcher-info session Id= %d",
+    Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE,
+                           L"CWatcherInfoSubscriber::EndSubscription watcher-info session Id= %d",
                            record ? record->line : -1);
     CSubscriptionMgr::EndSubscription();
     const wchar_t* const failed = L"CWatcherInfoSubscriber::EndSubscription Unable to end presence watcherinfo "
@@ -83,7 +84,7 @@ void CWatcherInfoSubscriber::EndSubscription()
         Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE, failed);
         return;
     }
-    PostDataExpired();
+    PostPresenceDataExpired(GetOwnerId(), kWatcherInfoData);
     if (record && record->line >= 0 && Unsubscribe(m_target, kWinfoPackage, index) != 0) {
         SetRegistrationState(eRS_UNREGISTERED);
         Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE, failed);
@@ -94,11 +95,7 @@ void CWatcherInfoSubscriber::EndSubscription()
 
 bool CWatcherInfoSubscriber::OnSignalSubscriptionResponse(const Msg::CSignalSubscribeResponseEvent& event)
 {
-    Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE,
-                           L"OnSignalSubscriptionResponse(line set name= %ls, line number= %d, response code= %d, "
-                           L"expires= %d, reason= %ls).",
-                           event.lineSetName.GetString(), event.lineNumber, event.responseCode, event.expires,
-                           event.reason.GetString());
+    LogSubscriptionResponse(event);
     const int32_t code = event.responseCode;
     if (code >= 200 && code <= 299 && event.expires == 0) {
         SetRegistrationState(eRS_UNREGISTERED);
@@ -128,13 +125,7 @@ bool CWatcherInfoSubscriber::OnSignalNotification(const Msg::CSignalRemoteNotifi
 {
     if (event.typeId != Msg::eMSG_SIGNAL_PRESENCE_WATCHER_INFO_NOTIFICATION_EVENT)
         return false;
-    Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE,
-                           L"CWatcherInfoSubscriber::OnSignalNotification(\n\t line set name= %ls,\n\t line number= "
-                           L"%d,\t\t\n\t from= %ls,\n\t to= %ls,\n\t state= %ls,\n\t package= %ls,\n\t Number of "
-                           L"attachments= %d).\n",
-                           event.lineSetName.GetString(), event.lineNumber, event.from.GetString(),
-                           event.to.GetString(), event.state.GetString(), event.package.GetString(),
-                           static_cast<int>(event.bodies.GetCount()));
+    LogNotification(L"CWatcherInfoSubscriber::OnSignalNotification", event);
     if (GetRegistrationState() == eRS_UNREGISTERED) {
         Utils::Log()->LogWarning(Utils::LOG_CAT_PRESENCE,
                                  L"watcher-info notification is received in a wrong state: %ls. Ignoring it.",
@@ -142,7 +133,7 @@ bool CWatcherInfoSubscriber::OnSignalNotification(const Msg::CSignalRemoteNotifi
         return false;
     }
     if (event.state == L"terminated") {
-        PostDataExpired();
+        PostPresenceDataExpired(GetOwnerId(), kWatcherInfoData);
         ResetSubscriptions();
         return true;
     }
@@ -242,7 +233,8 @@ void CWatcherInfoSubscriber::SendWatcherAuthorization(int listIndex, const std::
             Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE, L"SendWatcherAuthorization: Invalid nWatcherIndex = %d.",
                                    index);
         } else if (!IsPendingSubscribe(*watcher)) {
-            Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE, L"SendWatcherAuthorization: Watcher is not in pending state.");
+            Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE,
+                                   L"SendWatcherAuthorization: Watcher is not in pending state.");
         } else {
             Utils::Log()->LogDebug(Utils::LOG_CAT_PRESENCE,
                                    L"SendWatcherAuthorization: nListIndex = %d, nWatcherIndex = %d, bAccept = %d.",
@@ -266,8 +258,8 @@ void CWatcherInfoSubscriber::SendWatcherAuthorization(int listIndex, const std::
         if (result == 0) {
             m_pending[static_cast<size_t>(request)].line = line;
         } else {
-            Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE, L"SendWatcherAuthorization: Cannot send PUBLISH, error code = %d",
-                                   result);
+            Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE,
+                                   L"SendWatcherAuthorization: Cannot send PUBLISH, error code = %d", result);
             m_pending.erase(m_pending.begin() + request);
         }
     }
@@ -276,9 +268,10 @@ void CWatcherInfoSubscriber::SendWatcherAuthorization(int listIndex, const std::
 void CWatcherInfoSubscriber::OnSignalPublishResponseEvent(const Msg::CSignalPublishResponseEvent& event)
 {
     if (event.lineNumber < 0) {
-        Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE,
-                               L"CWatcherInfoSubscriber::OnSignalPublishResponseEvent: pEvent is NULL or line number is "
-                               L"not valid");
+        Utils::Log()->LogError(
+            Utils::LOG_CAT_PRESENCE,
+            L"CWatcherInfoSubscriber::OnSignalPublishResponseEvent: pEvent is NULL or line number is "
+            L"not valid");
         return;
     }
     size_t found = m_pending.size();
@@ -348,14 +341,6 @@ int CWatcherInfoSubscriber::FindWatcherList(const Utils::CStringW& resource, con
             return i;
     }
     return -1;
-}
-
-void CWatcherInfoSubscriber::PostDataExpired() const
-{
-    Msg::CPresenceDataExpiredEvent event;
-    event.targetId = GetOwnerId();
-    event.Type = kWatcherInfoData;
-    GetMessageManager()->SendMessage(&event, 0);
 }
 
 } // namespace Control

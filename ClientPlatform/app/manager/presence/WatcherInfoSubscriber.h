@@ -7,8 +7,7 @@
 // watcher-information document. Each watcher is authorised once while the
 // subscription lives; a PUBLISH that fails lets the next report try again.
 // Runs on the owner's listener thread "tMSM"; no lock.
-#include "manager/presence/PresenceSubsystemObserver.h"
-#include "manager/presence/SubscriptionMgr.h"
+#include "manager/presence/BasePresenceSubscriber.h"
 #include "manager/presence/events/WatcherInfoEvent.h"
 
 #include <vector>
@@ -62,7 +61,6 @@ public:
 private:
     // The document's lists merged into the stored ones.
     void Merge(const SipEvents::CWatcherInfoEvent& document);
-    void PostDataExpired() const;
 
     IPresenceSubsystemObserver* const m_observer;
     std::vector<WAuthRequest> m_pending;

@@ -3,7 +3,6 @@
 // meaning; the documents baresip's presence module publishes are read into
 // the records the presence subscribers post.
 #include "manager/presence/PresenceSubscriber.h"
-#include "manager/presence/PresenceUtils.h"
 #include "manager/presence/events/RichPresenceEvent.h"
 
 #include "core/base/TextConversion.h"
@@ -13,6 +12,7 @@
 #include "core/testing/SippPeer.h"
 #include "core/testing/TestText.h"
 #include "core/testing/WaitUntil.h"
+#include "manager/presence/tests/PresenceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -111,35 +111,12 @@ protected:
     TestPeers::CKamailioPeer kamailio;
 };
 
-// The user's tuples as the client publishes them: the phone on a call, the
-// manual Away disposition and a note.
-CStringW OwnDocument()
-{
-    CRichPresenceEvent document;
-    document.SetEntity(L"sip:2001@127.0.0.1");
-    CPresenceTuple phone;
-    phone.id = L"phone_3f2a";
-    phone.classText = L"Phone";
-    phone.basicStatus = 1;
-    phone.contact = L"sip:2001@127.0.0.1";
-    phone.deviceClass = L"Qelto.Phone";
-    phone.activities.Add(static_cast<etPresenceState>(12));
-    CPresenceTuple manual;
-    PresenceUtils::StateToUserTuple(2, manual);
-    CPresenceTuple note;
-    PresenceUtils::NoteToTuple(L"back at 3", note);
-    document.SelectedTuples().Add(phone);
-    document.SelectedTuples().Add(manual);
-    document.SelectedTuples().Add(note);
-    return document.build();
-}
-
 TEST_F(PidfInterop, TheServerServesOurDocumentBackUnchangedInMeaning)
 {
     std::string error;
     if (!StartServer(error))
         QELTO_PEER_MISSING() << error;
-    const CStringW published = OwnDocument();
+    const CStringW published = OwnPresenceDocument(L"sip:2001@127.0.0.1", L"sip:2001@127.0.0.1", L"back at 3");
     const std::string served = Watch("2001", TestText::Utf8(published), error);
     ASSERT_FALSE(served.empty()) << error;
     EXPECT_EQ(1u, kamailio.PublishCount());

@@ -26,9 +26,8 @@ using Utils::CStringW;
 constexpr int kDynamicOwner = 9;
 using DynamicNotify = Msg::CSignalPresenceDynamicListNotificationEvent;
 
-const wchar_t* const kAvailable =
-    L"<tuple id=\"p\"><status><basic>open</basic></status><r:class>phone</r:class>"
-    L"<contact priority=\"0.5\">sip:x@corp.test</contact></tuple>";
+const wchar_t* const kAvailable = L"<tuple id=\"p\"><status><basic>open</basic></status><r:class>phone</r:class>"
+                                  L"<contact priority=\"0.5\">sip:x@corp.test</contact></tuple>";
 
 Utils::CArray<CContactInfo> Contacts(std::initializer_list<const wchar_t*> ids)
 {

@@ -125,13 +125,13 @@ TEST_F(PresenceListLoopback, FullPartialAndTerminatedListNotifiesReachTheBus)
     ASSERT_TRUE(m_station.Run([this](CSignalingManager&) { return m_presence->list.StartPresenceSubscription(); }));
 
     // The end of the list comes last: everything before it was handled.
-    ASSERT_TRUE(TestThreads::WaitUntil(
-        [&] { return !PostedOf<Msg::CPresenceDataExpiredEvent>(m_station.Messages()).empty(); },
-        CLoopbackStation::kLimit))
+    ASSERT_TRUE(
+        TestThreads::WaitUntil([&] { return !PostedOf<Msg::CPresenceDataExpiredEvent>(m_station.Messages()).empty(); },
+                               CLoopbackStation::kLimit))
         << sipp.Log();
     const std::map<std::wstring, std::vector<int32_t>> expected = {
-        {L"bob@127.0.0.1", {4}},        // on the phone
-        {L"carol@127.0.0.1", {0, 6}},   // available, then busy
+        {L"bob@127.0.0.1", {4}},      // on the phone
+        {L"carol@127.0.0.1", {0, 6}}, // available, then busy
     };
     EXPECT_EQ(expected, ContactStates());
     const auto expired = PostedOf<Msg::CPresenceDataExpiredEvent>(m_station.Messages());

@@ -195,8 +195,9 @@ TEST_F(PresenceListSubscriberTest, WithoutInstantMessagingTheSlotsFillTheTemplat
 TEST_F(PresenceListSubscriberTest, SettingEveryContactsStateCanRemoveThem)
 {
     Subscribed();
-    ASSERT_TRUE(Notify(L"active", {RlmiPart({L"sip:3001@pres.test"}), PidfPart(L"3001@pres.test", kOnThePhone),
-                                   PidfPart(L"3002@pres.test", kOnThePhone), PidfPart(L"3003@pres.test", kOnThePhone)}));
+    ASSERT_TRUE(
+        Notify(L"active", {RlmiPart({L"sip:3001@pres.test"}), PidfPart(L"3001@pres.test", kOnThePhone),
+                           PidfPart(L"3002@pres.test", kOnThePhone), PidfPart(L"3003@pres.test", kOnThePhone)}));
     timers.TakePosted();
     ASSERT_EQ(4, list.GetOutboundSubscriptionCount());
     list.SetPresenceStateAll(15, true);

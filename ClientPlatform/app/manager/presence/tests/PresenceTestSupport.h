@@ -1,9 +1,12 @@
 #pragma once
 // What the presence subscribers' tests share: an observer that records the
-// reports, the PIDF body of a contact, and the presence messages the
-// subscribers posted, taken from the stepped timers' broadcasts.
+// reports, the bodies (a contact's PIDF part, the user's own document, an
+// RLMI part), NOTIFY events, and the presence messages the subscribers
+// posted, taken from the stepped timers' broadcasts.
 #include "core/base/StringW.h"
 #include "manager/presence/PresenceSubsystemObserver.h"
+#include "manager/presence/PresenceUtils.h"
+#include "manager/presence/events/RichPresenceEvent.h"
 #include "manager/signal/tests/SteppedTimers.h"
 #include "message/PresenceMessages.h"
 
@@ -34,6 +37,32 @@ inline Utils::CStringW PidfPart(const wchar_t* entity, const wchar_t* inside, co
                 L"xmlns:r=\"urn:ietf:params:xml:ns:pidf:rpid\" entity=\"%ls\">%ls</presence>",
                 header.GetString(), entity, inside);
     return body;
+}
+
+// The user's tuples as this client publishes them: the phone (contact
+// given) on a call, the manual Away disposition, and a note when given.
+inline Utils::CStringW OwnPresenceDocument(const wchar_t* entity, const wchar_t* phoneContact,
+                                           const wchar_t* note = nullptr)
+{
+    SipEvents::CRichPresenceEvent document;
+    document.SetEntity(entity);
+    SipEvents::CPresenceTuple phone;
+    phone.id = L"phone_1";
+    phone.classText = L"Phone";
+    phone.basicStatus = 1;
+    phone.contact = phoneContact;
+    phone.deviceClass = L"Qelto.Phone";
+    phone.activities.Add(static_cast<etPresenceState>(12));
+    SipEvents::CPresenceTuple manual;
+    PresenceUtils::StateToUserTuple(2, manual);
+    document.SelectedTuples().Add(phone);
+    document.SelectedTuples().Add(manual);
+    if (note) {
+        SipEvents::CPresenceTuple noteTuple;
+        PresenceUtils::NoteToTuple(note, noteTuple);
+        document.SelectedTuples().Add(noteTuple);
+    }
+    return document.build();
 }
 
 // An RLMI part listing the resources, each with an instance of the state

@@ -7,7 +7,6 @@
 #include "core/testing/TestConfiguration.h"
 #include "core/testing/TestText.h"
 #include "manager/config/ConfigurationManager.h"
-#include "manager/presence/PresenceUtils.h"
 #include "manager/presence/tests/LineSignalInterface.h"
 #include "manager/presence/tests/PresenceTestSupport.h"
 #include "message/SignalNotificationEvents.h"
@@ -19,7 +18,6 @@ namespace {
 
 using Control::CSelfPresenceSubscriber;
 using Control::CSubscriptionMgr;
-using SipEvents::CPresenceTuple;
 using TestConfig::ScopedParameter;
 using TestText::Str;
 using Utils::CStringW;
@@ -28,24 +26,11 @@ constexpr int kSelfOwner = 8;
 constexpr const wchar_t* kPerson = L"<dm:person xmlns:dm=\"urn:ietf:params:xml:ns:pidf:data-model\" id=\"me\">"
                                    L"<r:activities><r:meeting/></r:activities></dm:person>";
 
-// What the user's own publication comes back as: an open phone tuple on
-// the phone, the manual Away disposition and a person in a meeting.
+// What the user's own publication comes back as, with a person in a
+// meeting.
 CStringW SelfDocument()
 {
-    SipEvents::CRichPresenceEvent document;
-    document.SetEntity(L"sip:2001@corp.test");
-    CPresenceTuple phone;
-    phone.id = L"phone_1";
-    phone.classText = L"Phone";
-    phone.basicStatus = 1;
-    phone.contact = L"sip:2001@corp.test;transport=udp";
-    phone.deviceClass = L"Qelto.Phone";
-    phone.activities.Add(static_cast<etPresenceState>(12));
-    CPresenceTuple manual;
-    PresenceUtils::StateToUserTuple(2, manual);
-    document.SelectedTuples().Add(phone);
-    document.SelectedTuples().Add(manual);
-    CStringW text = document.build();
+    CStringW text = OwnPresenceDocument(L"sip:2001@corp.test", L"sip:2001@corp.test;transport=udp");
     text.Replace(L"</presence>", (CStringW(kPerson) + L"</presence>").GetString());
     return text;
 }

@@ -28,9 +28,9 @@ using WinfoNotify = Msg::CSignalPresenceWatcherInfoNotificationEvent;
 
 // A watcher-information document of one list per (resource, package,
 // watchers) row; each watcher "uri|event|status".
-CStringW Document(const wchar_t* state, std::initializer_list<std::tuple<const wchar_t*, const wchar_t*,
-                                                                          std::initializer_list<const wchar_t*>>>
-                                            lists)
+CStringW
+Document(const wchar_t* state,
+         std::initializer_list<std::tuple<const wchar_t*, const wchar_t*, std::initializer_list<const wchar_t*>>> lists)
 {
     CStringW text;
     text.Format(L"<?xml version=\"1.0\"?><watcherinfo xmlns=\"urn:ietf:params:xml:ns:watcherinfo\" version=\"3\" "
@@ -118,8 +118,9 @@ TEST_F(WatcherInfoSubscriberTest, PartialDocumentsMergeAndFullOnesReplace)
     ASSERT_TRUE(Notify(Document(L"full", {{kMe, L"presence", {L"sip:a@x|approved|active"}}})));
     EXPECT_EQ((std::vector<int>{Control::IPresenceSubsystemObserver::KIND_WATCHER_INFO}), observer.active);
     EXPECT_EQ(CSubscriptionMgr::eRS_REGISTERED_ACTIVE, winfo.GetRegistrationState());
-    ASSERT_TRUE(Notify(Document(L"partial", {{kMe, L"dialog", {L"sip:b@x|approved|active"}},
-                                             {kMe, L"presence", {L"sip:c@x|approved|active", L"sip:a@x|rejected|terminated"}}})));
+    ASSERT_TRUE(Notify(
+        Document(L"partial", {{kMe, L"dialog", {L"sip:b@x|approved|active"}},
+                              {kMe, L"presence", {L"sip:c@x|approved|active", L"sip:a@x|rejected|terminated"}}})));
     ASSERT_EQ(2u, winfo.GetWatcherLists().GetCount());
     EXPECT_EQ((std::vector<std::wstring>{L"sip:a@x=terminated", L"sip:c@x=active"}), WatcherUris(0));
     EXPECT_EQ((std::vector<std::wstring>{L"sip:b@x=active"}), WatcherUris(1));
