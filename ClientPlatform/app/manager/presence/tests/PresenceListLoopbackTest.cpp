@@ -3,8 +3,9 @@
 // stand-in of the presence manager that hands it what the signaling manager
 // routes to presence); sipp (tests/sipp/presencelist.xml) is the registrar
 // and the presence server holding the list, and sends multipart RLMI
-// NOTIFYs: the full state, a partial one and the end. The test checks what
-// the station posts on the bus.
+// NOTIFYs: the full state, a partial one, one that ends a contact's
+// subscription; the station's un-SUBSCRIBE then ends the list.
+// The test checks what the station posts on the bus.
 #include "manager/presence/PresenceListSubscriber.h"
 
 #include "core/params/ParameterNumbers.h"
@@ -107,7 +108,7 @@ protected:
     CListPresenceManager* m_presence = nullptr;
 };
 
-TEST_F(PresenceListLoopback, FullPartialAndTerminatedListNotifiesReachTheBus)
+TEST_F(PresenceListLoopback, FullPartialAndEndingListNotifiesReachTheBus)
 {
     TestPeers::CSippPeer sipp;
     std::string error;
@@ -124,21 +125,27 @@ TEST_F(PresenceListLoopback, FullPartialAndTerminatedListNotifiesReachTheBus)
     ASSERT_TRUE(m_station.Start(std::move(parts), sipp.Port(), kListPassword, error)) << error << "\n" << sipp.Log();
     ASSERT_TRUE(m_station.Run([this](CSignalingManager&) { return m_presence->list.StartPresenceSubscription(); }));
 
-    // The end of the list comes last: everything before it was handled.
-    ASSERT_TRUE(
-        TestThreads::WaitUntil([&] { return !PostedOf<Msg::CPresenceDataExpiredEvent>(m_station.Messages()).empty(); },
-                               CLoopbackStation::kLimit))
-        << sipp.Log();
-    const std::map<std::wstring, std::vector<int32_t>> expected = {
-        {L"bob@127.0.0.1", {4}},      // on the phone
+    // The three list NOTIFYs, each contact's states in order.
+    std::map<std::wstring, std::vector<int32_t>> expected = {
+        {L"bob@127.0.0.1", {4, -1}},  // on the phone, then its subscription ended
         {L"carol@127.0.0.1", {0, 6}}, // available, then busy
     };
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return ContactStates() == expected; }, CLoopbackStation::kLimit))
+        << sipp.Log();
+
+    // The station ends the list: every contact Unknown, the data expired,
+    // and the un-SUBSCRIBE's answer ends the subscription.
+    ASSERT_TRUE(m_station.Run([this](CSignalingManager&) { return m_presence->list.EndPresenceSubscription(); }));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return ListState() == Control::CSubscriptionMgr::eRS_UNREGISTERED; },
+                                       CLoopbackStation::kLimit))
+        << sipp.Log();
+    EXPECT_EQ(3u, PostedOf<Msg::CPresenceConnectionStatusEvent>(m_station.Messages()).size());
+    expected[L"bob@127.0.0.1"].push_back(15);
+    expected[L"carol@127.0.0.1"].push_back(15);
     EXPECT_EQ(expected, ContactStates());
     const auto expired = PostedOf<Msg::CPresenceDataExpiredEvent>(m_station.Messages());
     ASSERT_EQ(1u, expired.size());
     EXPECT_EQ(1, expired[0]->Type);
-    EXPECT_EQ(3u, PostedOf<Msg::CPresenceConnectionStatusEvent>(m_station.Messages()).size());
-    EXPECT_EQ(Control::CSubscriptionMgr::eRS_UNREGISTERED, ListState());
     EXPECT_EQ((std::vector<int>{0}), m_station.Run([this](CSignalingManager&) { return m_presence->observer.ended; }));
     m_station.Stop();
     m_presence = nullptr;

@@ -96,8 +96,9 @@ TEST_F(PresenceListSubscriberTest, TheListUriAndPackageFollowTheEnvironment)
         signal.usersAsked.clear();
         EXPECT_EQ(row.started, fresh.StartPresenceSubscription()) << row.environment << Str(row.server).size();
         EXPECT_EQ(row.started ? 1u : 0u, signal.usersAsked.size());
-        if (row.started)
+        if (row.started) {
             EXPECT_EQ(std::wstring(row.uri), signal.usersAsked[0]);
+        }
         EXPECT_EQ(std::wstring(row.package), Str(fresh.GetEventPackage()));
         EXPECT_EQ(row.elements, fresh.GetTemplate().channelData.GetCount());
     }

@@ -129,8 +129,9 @@ TEST_F(SelfPresenceSubscriberTest, TheRefreshComesAtNineTenthsOfTheGrantedTime)
         Respond(200, row.expires);
         EXPECT_EQ(CSubscriptionMgr::eRS_REGISTERED_ACTIVE, self.GetRegistrationState());
         EXPECT_EQ(row.started, self.GetRefreshTimer().IsStarted()) << row.expires;
-        if (row.started)
+        if (row.started) {
             EXPECT_EQ(row.timeout, self.GetRefreshTimer().GetTimeout()) << row.expires;
+        }
     }
     EXPECT_EQ((std::vector<int>{4}), observer.active);
 
