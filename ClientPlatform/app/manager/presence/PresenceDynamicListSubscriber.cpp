@@ -7,11 +7,9 @@
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
-#include "manager/message/CoreMsgManager.h"
 #include "manager/presence/PresenceUtils.h"
 #include "manager/presence/events/ResourceListsEvent.h"
 #include "manager/signal/ISignalInterface.h"
-#include "message/PresenceMessages.h"
 #include "message/SignalNotificationEvents.h"
 
 namespace Control {

@@ -7,7 +7,6 @@
 #include "manager/config/ConfigurationManager.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/presence/PresenceUtils.h"
-#include "manager/signal/ISignalInterface.h"
 #include "message/PresenceMessages.h"
 #include "message/SignalNotificationEvents.h"
 #include "message/SignalSubscriptionEvents.h"
