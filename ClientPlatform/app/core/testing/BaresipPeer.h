@@ -58,6 +58,17 @@ public:
     // current contact).
     void MessageTo(const std::string& uri) { m_messageTarget = uri; }
 
+    // Before the start, with RegisterWith: the presence module PUBLISHes
+    // its PIDF document to its own address every `seconds` once it is
+    // registered; SetPresence changes what it publishes.
+    void PublishPresence(int seconds) { m_publishInterval = seconds; }
+    // Publishes the user open (true) or closed; true once baresip took the
+    // command.
+    bool SetPresence(bool online, int milliseconds = 3000) const
+    {
+        return SendCommand(online ? "presence_online" : "presence_offline", "", milliseconds);
+    }
+
     // Writes its configuration and account and starts it; true once it says
     // it is ready (within `readyMs`), else false with the reason.
     bool Start(std::string& error, const std::string& user = "carol", int readyMs = kPeerStartMs)
@@ -77,7 +88,8 @@ public:
             << AudioFileModules() << (m_mediaEncryption.empty() ? "" : "module srtp.so\n")
             << "module_app account.so\n"
             << (m_registrarPort != 0 || !m_inputWav.empty() ? "module_app menu.so\n" : "")
-            << (m_messageTarget.empty() ? "" : "module_app contact.so\n") << "module_app ctrl_tcp.so\n"
+            << (m_messageTarget.empty() ? "" : "module_app contact.so\n")
+            << (m_publishInterval > 0 ? "module_app presence.so\n" : "") << "module_app ctrl_tcp.so\n"
             << "ctrl_tcp_listen 127.0.0.1:" << ControlPort() << "\n"
             << "audio_player aubridge," << user << "\n"
             << "audio_source " << (m_inputWav.empty() ? "aubridge," + user : "aufile," + m_inputWav) << "\n"
@@ -156,7 +168,8 @@ public:
         const std::string media = m_mediaEncryption.empty() ? "" : ";mediaenc=" + m_mediaEncryption;
         if (m_registrarPort == 0)
             return "<" + Aor() + ">;regint=0;answermode=" + m_answerMode + media;
-        return "<" + Aor() + ">;auth_pass=" + m_password + ";regint=600;answermode=" + m_answerMode + media;
+        return "<" + Aor() + ">;auth_pass=" + m_password + ";regint=600;answermode=" + m_answerMode + media +
+               (m_publishInterval > 0 ? ";pubint=" + std::to_string(m_publishInterval) : "");
     }
 
 private:
@@ -172,9 +185,11 @@ private:
                std::to_string(m_inputRate) + "\n";
     }
 
-    // Commands other than quit and message are the menu module's, loaded
-    // with RegisterWith or PlayAndRecord; message is the contact module's, loaded with
-    // MessageTo. Each goes over a connection of its own.
+    // Commands other than quit, message and the presence ones are the menu
+    // module's, loaded with RegisterWith or PlayAndRecord; message is the
+    // contact module's, loaded with MessageTo; the presence commands the
+    // presence module's, loaded with PublishPresence. Each goes over a
+    // connection of its own.
     bool SendCommand(const std::string& name, const std::string& params, int milliseconds) const
     {
         CBaresipControl control(ControlPort());
@@ -189,6 +204,7 @@ private:
     std::string m_answerMode = "auto";
     std::string m_mediaEncryption;
     std::string m_messageTarget;
+    int m_publishInterval = 0;
     std::string m_inputWav;
     int m_inputRate = 0;
     std::string m_recordFolder;

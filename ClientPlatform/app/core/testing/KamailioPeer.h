@@ -18,6 +18,8 @@
 // written to its log as a trace line with the time in microseconds, which
 // RegisterTrace() reads back: the messages a client exchanged with it, and
 // how long the exchange took on the registrar's side of the wire.
+//
+// With ServePresence it is also a presence server (see there).
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestCa.h"
@@ -171,8 +173,26 @@ public:
     // What kamailio wrote (its log goes to its standard error).
     std::string Log() const { return TestFiles::ReadFileText(m_dir.Path() + "/kamailio.log"); }
 
+    // --- A presence server ---
+    // Before the start: kamailio's presence modules serve the "presence"
+    // and "presence.winfo" packages: PUBLISH stores the body (in memory),
+    // SUBSCRIBE is authorised at once and NOTIFYs the stored body. Each
+    // PUBLISH handled writes a trace line that PublishCount() counts.
+    void ServePresence() { m_presence = true; }
+    // The PUBLISH requests handled so far.
+    size_t PublishCount() const
+    {
+        const std::string log = Log();
+        size_t count = 0;
+        for (size_t at = log.find(kPresenceMark); at != std::string::npos; at = log.find(kPresenceMark, at + 1))
+            ++count;
+        return count;
+    }
+
 private:
     static constexpr char kTraceMark[] = "qelto-register-trace|";
+    static constexpr char kPresenceMark[] = "qelto-presence-trace|";
+    bool m_presence = false;
 
     // "seconds.microseconds" as kamailio's $TV(Sn) writes it.
     static int64_t Microseconds(const std::string& text)
@@ -242,6 +262,16 @@ private:
         for (const char* module : {"tm", "sl", "rr", "pv", "xlog", "maxfwd", "textops", "siputils", "usrloc",
                                    "registrar", "auth", "htable", "cfgutils"})
             cfg << "loadmodule \"" << module << ".so\"\n";
+        if (m_presence)
+            cfg << "loadmodule \"presence.so\"\n"
+                   "loadmodule \"presence_xml.so\"\n"
+                   "modparam(\"presence\", \"publ_cache\", 2)\n"
+                   "modparam(\"presence\", \"subs_db_mode\", 0)\n"
+                   "modparam(\"presence\", \"server_address\", \"sip:"
+                << m_address << ":" << port
+                << "\")\n"
+                   "modparam(\"presence_xml\", \"force_active\", 1)\n"
+                   "modparam(\"presence_xml\", \"integrated_xcap_server\", 0)\n";
         if (m_keepContactsApart)
             cfg << "loadmodule \"textopsx.so\"\n";
         cfg << "modparam(\"usrloc\", \"db_mode\", 0)\n"
@@ -259,8 +289,18 @@ private:
             cfg << "}\n";
         }
         cfg << "request_route {\n"
-               "  if (!mf_process_maxfwd_header(\"10\")) { sl_send_reply(\"483\", \"Too Many Hops\"); exit; }\n"
-               "  if (has_totag()) {\n"
+               "  if (!mf_process_maxfwd_header(\"10\")) { sl_send_reply(\"483\", \"Too Many Hops\"); exit; }\n";
+        // Presence requests are the server's own, in a dialog or not.
+        if (m_presence)
+            cfg << "  if (is_method(\"PUBLISH\")) {\n"
+                   "    handle_publish();\n"
+                   "    xlog(\"L_NOTICE\", \""
+                << kPresenceMark
+                << "PUBLISH|$ru|$rc\\n\");\n"
+                   "    exit;\n"
+                   "  }\n"
+                   "  if (is_method(\"SUBSCRIBE\")) { handle_subscribe(); exit; }\n";
+        cfg << "  if (has_totag()) {\n"
                "    loose_route();\n"
                "    if (is_method(\"ACK\") && !t_check_trans()) { forward(); exit; }\n"
                "    t_relay();\n"

@@ -52,6 +52,14 @@ public:
     // What sipp wrote, for a failure's message.
     std::string Log() const { return TestFiles::ReadFileText(m_dir.Path() + "/sipp.log"); }
 
+    // The options (added to a start's `extra`) that make sipp write every
+    // message it sends and receives to Messages().
+    std::vector<std::string> MessageTraceOptions() const
+    {
+        return {"-trace_msg", "-message_file", m_dir.Path() + "/messages.log"};
+    }
+    std::string Messages() const { return TestFiles::ReadFileText(m_dir.Path() + "/messages.log"); }
+
 private:
     // sipp's media (two ports, 2 apart) and control sockets are bound on
     // loopback too, on free ports rather than its fixed defaults, so that

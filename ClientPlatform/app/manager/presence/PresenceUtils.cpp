@@ -283,42 +283,25 @@ bool IsManualDispositionTuple(const SipEvents::CPresenceTuple& tuple)
     return ClassTextToChannel(tuple.classText) == 0 && tuple.contact == L"Manual Disposition";
 }
 
-bool ParseNotificationAttachment(const Utils::CStringW& body, CPresenceData& data)
+void AddTupleToRecord(const SipEvents::CPresenceTuple& tuple, CPresenceElement& element, CPresenceData& data,
+                      bool& personRead)
 {
-    CPresenceElement element;
-    element.channel = 5;
-    element.state = -1;
-    data.channelData.DeleteAll();
-    SipEvents::CRichPresenceEvent presence;
-    if (!presence.parseXML(body)) {
-        Utils::Log()->LogError(
-            Utils::LOG_CAT_PRESENCE,
-            L"CBasePresenceSubscriber::ParseNotificationAttachment Unable to parse the presence information.\n");
-        return false;
+    if (tuple.classText == L"person") {
+        if (personRead)
+            return;
+        PersonTupleToElement(tuple, element);
+        data.personData.Set(element);
+        personRead = true;
+    } else if (!tuple.classText.IsEmpty()) {
+        TupleToElement(tuple, element);
+        data.channelData.Add(element);
     }
-    data.presentity = presence.GetEntity();
-    if (presence.GetTupleCount() == 0)
-        Utils::Log()->LogWarning(Utils::LOG_CAT_PRESENCE,
-                                 L"CBasePresenceSubscriber::ParseNotificationAttachment XML parser returned no "
-                                 L"presence tuple. Unable to parse the notification.\n");
-    bool personRead = false;
-    for (int i = 0; i < presence.GetTupleCount(); ++i) {
-        const SipEvents::CPresenceTuple tuple = presence.GetTuple(i);
-        if (tuple.classText == L"person") {
-            if (personRead)
-                continue;
-            PersonTupleToElement(tuple, element);
-            data.personData.Set(element);
-            personRead = true;
-        } else if (!tuple.classText.IsEmpty()) {
-            TupleToElement(tuple, element);
-            data.channelData.Add(element);
-        }
-    }
-    const int pres = data.presentity.Find(L"pres:");
-    if (pres >= 0)
-        data.presentity = data.presentity.Mid(pres + 5);
-    return true;
+}
+
+Utils::CStringW PresentityOf(const Utils::CStringW& entity)
+{
+    const int pres = entity.Find(L"pres:");
+    return pres >= 0 ? entity.Mid(pres + 5) : entity;
 }
 
 } // namespace PresenceUtils

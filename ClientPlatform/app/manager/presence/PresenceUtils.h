@@ -34,12 +34,14 @@ void StateToUserTuple(int32_t state, SipEvents::CPresenceTuple& tuple);
 // The user's note tuple.
 void NoteToTuple(const Utils::CStringW& note, SipEvents::CPresenceTuple& tuple);
 bool IsManualDispositionTuple(const SipEvents::CPresenceTuple& tuple);
-
-// A presence NOTIFY body part read into the presence record: presentity
-// (without the text up to "pres:"), one channel element per channel tuple,
-// the first person as the person element. One working element serves all
-// tuples, so a field one tuple leaves unset keeps the previous tuple's
-// value. False when the body does not read.
-bool ParseNotificationAttachment(const Utils::CStringW& body, CPresenceData& data);
+// A tuple of a presence body into the record through the element: a
+// person tuple as the person element unless `personRead` says one was
+// taken already, a tuple of another class as one more channel element; a
+// tuple without class is left out.
+void AddTupleToRecord(const SipEvents::CPresenceTuple& tuple, CPresenceElement& element, CPresenceData& data,
+                      bool& personRead);
+// A body's entity as a record's presentity: the text after the first
+// "pres:" when there is one.
+Utils::CStringW PresentityOf(const Utils::CStringW& entity);
 
 } // namespace PresenceUtils

@@ -109,8 +109,8 @@ bool CSubscriptionMgr::Subscribe(const Utils::CStringW& remoteUser, const Utils:
         return false;
     // A subscription that has its dialog is refreshed in it first.
     int32_t index = FindOutboundSubscriptionInfo(remoteUser, package);
-    bool refresh = index >= 0 && m_outbound[static_cast<size_t>(index)].line >= 1;
-    int32_t line = refresh ? m_outbound[static_cast<size_t>(index)].line : 0;
+    bool refresh = index >= 0 && m_outbound[static_cast<size_t>(index)]->line >= 1;
+    int32_t line = refresh ? m_outbound[static_cast<size_t>(index)]->line : 0;
     while (m_pSignalInterface->StartSubscription(remoteUser, package, duration, line, contentType, contentId, body) !=
            0) {
         if (!refresh)
@@ -152,7 +152,7 @@ int32_t CSubscriptionMgr::Unsubscribe(const Utils::CStringW& remoteUser, const U
     if (!m_pSignalInterface)
         return 1;
     // The record stays until the subclass learns the subscription is gone.
-    const int32_t line = m_outbound[static_cast<size_t>(index)].line;
+    const int32_t line = m_outbound[static_cast<size_t>(index)]->line;
     int32_t result = 1;
     for (int32_t attempt = 0; attempt < kUnsubscribeAttempts; ++attempt) {
         result = m_pSignalInterface->StartUnsubscription(remoteUser, package, line);
@@ -251,6 +251,25 @@ bool CSubscriptionMgr::OnSubscribeRedirectFilter(const Msg::CBaseMessage& event)
     request.contacts = redirect->contacts;
     GetMessageManager()->SendMessage(&request, 0);
     return true;
+}
+
+void CSubscriptionMgr::LogSubscriptionResponse(const Msg::CSignalSubscribeResponseEvent& event)
+{
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE,
+                           L"OnSignalSubscriptionResponse(line set name= %ls, line number= %d, response code= %d, "
+                           L"expires= %d, reason= %ls).",
+                           event.lineSetName.GetString(), event.lineNumber, event.responseCode, event.expires,
+                           event.reason.GetString());
+}
+
+void CSubscriptionMgr::LogNotification(const wchar_t* name, const Msg::CSignalRemoteNotificationEvent& event)
+{
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE,
+                           L"%ls(\n\t line set name= %ls,\n\t line number= %d,\t\t\n\t from= %ls,\n\t to= %ls,\n\t "
+                           L"state= %ls,\n\t package= %ls,\n\t Number of attachments= %d).\n",
+                           name, event.lineSetName.GetString(), event.lineNumber, event.from.GetString(),
+                           event.to.GetString(), event.state.GetString(), event.package.GetString(),
+                           static_cast<int>(event.bodies.GetCount()));
 }
 
 bool CSubscriptionMgr::OnNotificationFilter(const Msg::CBaseMessage& event)

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class ISignalInterface;
@@ -29,8 +30,13 @@ class CSignalSubscribeResponseEvent;
 
 namespace Control {
 
-// One outbound subscription (or inbound subscriber).
+// One outbound subscription (or inbound subscriber). A manager may keep
+// records of a derived kind among its outbound records: they are stored as
+// copies made by Clone.
 struct CSubscriptionInfo {
+    virtual ~CSubscriptionInfo() = default;
+    virtual std::unique_ptr<CSubscriptionInfo> Clone() const { return std::make_unique<CSubscriptionInfo>(*this); }
+
     Utils::CStringW remoteUser;
     Utils::CStringW localUser; // SipUserAccount when the SUBSCRIBE was sent
     int32_t line = -1;         // the user-agent line (dialog); -1 none
@@ -111,8 +117,8 @@ public:
     void RemoveOutboundSubscriptionAt(int32_t index);
     // The record at the index, or every record for -1.
     void RemoveOutboundSubscriptions(int32_t index);
-    // Appends the record, or, when one of its address and package exists,
-    // takes its status and line. True.
+    // Appends a copy of the record (its Clone), or, when one of its address
+    // and package exists, takes its status and line. True.
     bool AddOutboundSubscriptionInfo(const CSubscriptionInfo& record);
     // The record on the line, or of the address and package; false if none.
     bool RemoveSubscription(int32_t line);
@@ -126,6 +132,7 @@ public:
     int32_t FindOutboundSubscriptionInfo(int32_t line) const;
     // The record at the index, or none.
     const CSubscriptionInfo* GetOutboundSubscriptionInfo(int32_t index) const;
+    CSubscriptionInfo* GetOutboundSubscriptionInfo(int32_t index);
     int32_t GetOutboundSubscriptionCount() const { return static_cast<int32_t>(m_outbound.size()); }
 
     // --- inbound subscribers ------------------------------------------------------
@@ -152,7 +159,7 @@ public:
     void DestroyAllLines();
     // Timers stopped, lines released, outbound records gone, state 0; the
     // inbound subscribers stay.
-    void ResetSubscriptions();
+    virtual void ResetSubscriptions();
 
     // Debug listings of the two lists.
     void PrintSubscribers() const;
@@ -164,7 +171,7 @@ public:
     void InitSubscribeTimer(int timerId, const Utils::CStringW& name, unsigned seconds);
     void StartSubscribeTimer() { m_subscribeTimer.Start(); }
     void StopSubscribeTimer() { m_subscribeTimer.Stop(); }
-    void StopTimers();
+    virtual void StopTimers();
 
     void PostSubscriptionActivityEvent(const Utils::CStringW& managerName, int32_t state);
 
@@ -174,7 +181,7 @@ public:
 
     // --- accessors ----------------------------------------------------------------
     int32_t GetRegistrationState() const { return m_registrationState; }
-    void SetRegistrationState(int32_t state) { m_registrationState = state; }
+    virtual void SetRegistrationState(int32_t state) { m_registrationState = state; }
     int GetOwnerId() const { return m_ownerId; }
     int GetListenerId() const { return m_listenerId; }
     ISignalInterface* GetSignalInterface() const { return m_pSignalInterface; }
@@ -185,6 +192,12 @@ protected:
     Msg::CTimerMessage m_resubscriptionTimer;
     Msg::CTimerMessage m_subscribeTimer;
 
+protected:
+    // The log lines of a SUBSCRIBE answer and of a NOTIFY (`name` the
+    // class and operation that took it), as the subclasses write them.
+    static void LogSubscriptionResponse(const Msg::CSignalSubscribeResponseEvent& event);
+    static void LogNotification(const wchar_t* name, const Msg::CSignalRemoteNotificationEvent& event);
+
 private:
     // After OnSignalSubscriptionResponse asked for it.
     void RetryAfterResponse(const Msg::CSignalSubscribeResponseEvent& event);
@@ -192,7 +205,7 @@ private:
     // The release of a line by either interface operation, logged.
     void ReleaseLine(int32_t line);
 
-    std::vector<CSubscriptionInfo> m_outbound;
+    std::vector<std::unique_ptr<CSubscriptionInfo>> m_outbound;
     std::vector<CSubscriptionInfo> m_inbound;
     bool m_bInitialized = false;
     int32_t m_registrationState = eRS_UNREGISTERED;

@@ -9,7 +9,8 @@ namespace Control {
 namespace {
 
 // Removes the record at the index, or every record for -1.
-void RemoveRecords(std::vector<CSubscriptionInfo>& records, int32_t index)
+template <class Record>
+void RemoveRecords(std::vector<Record>& records, int32_t index)
 {
     if (index == -1)
         records.clear();
@@ -37,12 +38,12 @@ bool CSubscriptionMgr::AddOutboundSubscriptionInfo(const CSubscriptionInfo& reco
 {
     const int32_t index = FindOutboundSubscriptionInfo(record.remoteUser, record.eventPackage);
     if (index < 0) {
-        m_outbound.push_back(record);
+        m_outbound.push_back(record.Clone());
         return true;
     }
     Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE, L"User= %ls is already subscribed to. Updating user's status.",
                            record.remoteUser.GetString());
-    CSubscriptionInfo& stored = m_outbound[static_cast<size_t>(index)];
+    CSubscriptionInfo& stored = *m_outbound[static_cast<size_t>(index)];
     stored.status = record.status;
     stored.line = record.line;
     return true;
@@ -72,7 +73,7 @@ bool CSubscriptionMgr::UpdateOutboundSubscriptionInfo(const Utils::CStringW& rem
     const int32_t index = FindOutboundSubscriptionInfo(remoteUser, package);
     if (index < 0)
         return false;
-    m_outbound[static_cast<size_t>(index)].status = status;
+    m_outbound[static_cast<size_t>(index)]->status = status;
     return true;
 }
 
@@ -85,14 +86,14 @@ int32_t CSubscriptionMgr::GetStateFromSubscriptionInfo(const Utils::CStringW& re
                                remoteUser.GetString());
         return -1;
     }
-    return m_outbound[static_cast<size_t>(index)].status;
+    return m_outbound[static_cast<size_t>(index)]->status;
 }
 
 int32_t CSubscriptionMgr::FindOutboundSubscriptionInfo(const Utils::CStringW& remoteUser,
                                                        const Utils::CStringW& package) const
 {
     for (size_t i = 0; i < m_outbound.size(); ++i)
-        if (m_outbound[i].remoteUser == remoteUser && m_outbound[i].eventPackage == package)
+        if (m_outbound[i]->remoteUser == remoteUser && m_outbound[i]->eventPackage == package)
             return static_cast<int32_t>(i);
     Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE,
                            L"FindOutboundSubscriptionInfo: %ls is not in the list of outbound subscriptions.",
@@ -103,7 +104,7 @@ int32_t CSubscriptionMgr::FindOutboundSubscriptionInfo(const Utils::CStringW& re
 int32_t CSubscriptionMgr::FindOutboundSubscriptionInfo(int32_t line) const
 {
     for (size_t i = 0; i < m_outbound.size(); ++i)
-        if (m_outbound[i].line == line)
+        if (m_outbound[i]->line == line)
             return static_cast<int32_t>(i);
     Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE,
                            L"FindOutboundSubscriptionInfo(line number= %d). Line number cannot be found.", line);
@@ -114,7 +115,14 @@ const CSubscriptionInfo* CSubscriptionMgr::GetOutboundSubscriptionInfo(int32_t i
 {
     if (index < 0 || index >= GetOutboundSubscriptionCount())
         return nullptr;
-    return &m_outbound[static_cast<size_t>(index)];
+    return m_outbound[static_cast<size_t>(index)].get();
+}
+
+CSubscriptionInfo* CSubscriptionMgr::GetOutboundSubscriptionInfo(int32_t index)
+{
+    if (index < 0 || index >= GetOutboundSubscriptionCount())
+        return nullptr;
+    return m_outbound[static_cast<size_t>(index)].get();
 }
 
 // --- inbound subscribers --------------------------------------------------------
@@ -218,12 +226,12 @@ void CSubscriptionMgr::DestroyLine(int32_t line)
 
 void CSubscriptionMgr::DestroyAllLines()
 {
-    for (CSubscriptionInfo& record : m_outbound) {
-        if (record.line > 0 && (!m_pSignalInterface || m_pSignalInterface->DestroyLine(record.line) != 0))
+    for (const std::unique_ptr<CSubscriptionInfo>& record : m_outbound) {
+        if (record->line > 0 && (!m_pSignalInterface || m_pSignalInterface->DestroyLine(record->line) != 0))
             Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE,
                                    L"CSubscriptionMgr::DestroyAllLines, Line ID = %d did not exists for %d.",
-                                   record.line, m_ownerId);
-        record.line = -1;
+                                   record->line, m_ownerId);
+        record->line = -1;
     }
 }
 
@@ -254,7 +262,7 @@ void CSubscriptionMgr::PrintOutboundSubscriptions() const
     for (size_t i = 0; i < m_outbound.size(); ++i)
         Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE,
                                L"Outbound subscription[%d]= %ls, line number= %d, status= %d.", static_cast<int>(i),
-                               m_outbound[i].remoteUser.GetString(), m_outbound[i].line, m_outbound[i].status);
+                               m_outbound[i]->remoteUser.GetString(), m_outbound[i]->line, m_outbound[i]->status);
 }
 
 } // namespace Control

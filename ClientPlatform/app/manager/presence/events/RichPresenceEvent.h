@@ -75,6 +75,8 @@ public:
     const CPresenceTuple& GetManualDispositionSlot() const { return m_manualSlot; }
     const CPresenceTuple& GetNoteSlot() const { return m_noteSlot; }
     const CPresenceTuple& GetPersonSlot() const { return m_personSlot; }
+    // How many of the five slots ParseSlots filled (a class text is set).
+    int GetFilledSlotCount() const;
 
     const Utils::CStringW& GetAvailabilityPrefix() const { return m_availabilityPrefix; }
     const Utils::CStringW& GetDataModelPrefix() const { return m_dataModelPrefix; }

@@ -358,6 +358,15 @@ bool CRichPresenceEvent::ParseSlots(const Utils::CStringW& body)
     return true;
 }
 
+int CRichPresenceEvent::GetFilledSlotCount() const
+{
+    int filled = 0;
+    for (const CPresenceTuple* slot : {&m_phoneSlot, &m_videoSlot, &m_manualSlot, &m_noteSlot, &m_personSlot})
+        if (!slot->classText.IsEmpty())
+            ++filled;
+    return filled;
+}
+
 bool CRichPresenceEvent::ParseRlmi(const Utils::CStringW& body)
 {
     m_resources.DeleteAll();

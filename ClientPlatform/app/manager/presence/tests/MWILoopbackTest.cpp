@@ -5,8 +5,6 @@
 // checks the wire. The test checks what the station posts on the bus.
 #include "manager/presence/MWIManager.h"
 
-#include "core/net/CoreHooks.h"
-#include "core/net/Winsock.h"
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/RequirePeer.h"
@@ -14,22 +12,12 @@
 #include "core/testing/TestFiles.h"
 #include "core/testing/WaitUntil.h"
 #include "manager/config/ConfigurationManager.h"
-#include "manager/message/CoreMsgManager.h"
-#include "manager/message/MessageCategory.h"
-#include "manager/message/tests/BusTestSupport.h"
-#include "manager/network/NetworkManager.h"
-#include "manager/signal/SignalingManager.h"
-#include "manager/signal/tests/FakeSubManagers.h"
-#include "manager/signal/tests/LoopbackConfiguration.h"
-#include "manager/signal/tests/MasterListenerStandIn.h"
+#include "manager/presence/tests/LoopbackStation.h"
 #include "message/HistoryVoicemailMessages.h"
 #include "message/LoginMessages.h"
-#include "message/SignalManagerEvents.h"
-#include "message/SocketConnectionPoster.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -40,10 +28,9 @@ namespace {
 using namespace std::chrono_literals;
 using Control::CSignalingManager;
 
-constexpr int kVoicemailServerId = 0;
-constexpr int32_t kVoicemailUdp = 0;
+constexpr int kVoicemailServerId = CLoopbackStation::kServerId;
 // The longest a registration or one SIP exchange on loopback may take.
-constexpr std::chrono::seconds kVoicemailLimit = 20s;
+constexpr std::chrono::seconds kVoicemailLimit = CLoopbackStation::kLimit;
 constexpr int kVoicemailSippLimitMs = 30000;
 const char kVoicemailPassword[] = "alice-pw-4";
 
@@ -63,77 +50,36 @@ protected:
         ASSERT_EQ(0, config.SetParameter(Config::Param::MessageWaitingIndServerList, Utils::CStringW(L"127.0.0.1"),
                                          false, true));
         ASSERT_EQ(0, config.SetIntParameter(Config::Param::OutboundSubscriptionRequestDuration, 3600));
-        ASSERT_TRUE(InitializeWinsock());
-        ASSERT_TRUE(Network::CNetworkManager::GetInstance()->Initialize());
-        Msg::InstallSocketConnectionPoster();
-        m_bus.SetCategories(bustest::Categories({Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_MESSAGE_WAITING}));
-        GetMessageManager()->AddMessageListener(&m_bus);
-        ASSERT_TRUE(m_master.Start());
+        std::string error;
+        ASSERT_TRUE(m_station.Open(error)) << error;
     }
     void TearDown() override
     {
         StopStation();
-        m_master.Stop();
-        Utils::CCoreHooks::SetConnectionEventPoster(nullptr);
-        GetMessageManager()->RemoveMessageListener(&m_bus);
-        Network::CNetworkManager::GetInstance()->Stop();
         Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
         config.SetParameter(Config::Param::MessageWaitingIndServerList, m_savedServers, false, true);
         config.SetIntParameter(Config::Param::OutboundSubscriptionRequestDuration, m_savedDuration);
     }
 
-    // alice's signaling manager toward sipp, with the real message-waiting
-    // manager, registered and activated as the master does after the login.
+    // alice's station toward sipp with the real message-waiting manager.
     bool StartStation(int sippPort, std::string& error)
     {
-        CSignalingManager::CSubManagers parts = AllFakeSubManagers(std::make_shared<CCallJournal>(), &m_fakeMaster);
+        CSignalingManager::CSubManagers parts = m_station.FakeParts();
         auto mwi = std::make_unique<Control::CMWIManager>(kVoicemailServerId);
         m_mwi = mwi.get();
         parts.mwi = std::move(mwi);
-        m_manager = std::make_shared<CSignalingManager>(kVoicemailServerId, std::move(parts));
-        const CSignalingManager::CInitArgs args =
-            AliceLoopbackInitArgs(m_master.Listener(), kVoicemailPassword, kVoicemailUdp, sippPort);
-        m_master.SetManager(m_manager);
-        if (!m_master.Run([&](CSignalingManager& manager) { return manager.Initialize(args); })) {
-            error = "alice's signaling manager did not initialise";
-            return false;
-        }
-        m_master.Run([](CSignalingManager& manager) { return manager.StartRegistration(); });
-        if (!TestThreads::WaitUntil(
-                [&] {
-                    return m_master.Run([](CSignalingManager& manager) { return manager.GetStateId(); }) ==
-                           CSignalingManager::STATE_ESTABLISHED;
-                },
-                kVoicemailLimit)) {
-            error = "alice did not register";
-            return false;
-        }
-        // Activated with subscriptions; the feature discovery finds no
-        // server feature set, and the configured voice-mail server starts
-        // message waiting.
-        auto discovered = std::make_shared<Msg::CFeatureSetDiscovered>();
-        discovered->targetId = kVoicemailServerId;
-        m_master.Run([&](CSignalingManager& manager) {
-            manager.Activate(true, false);
-            manager.OnMessageReceived(discovered);
-            return 0;
-        });
-        return true;
+        return m_station.Start(std::move(parts), sippPort, kVoicemailPassword, error);
     }
     void StopStation()
     {
-        if (!m_manager)
-            return;
-        m_master.Run([](CSignalingManager& manager) { return manager.Terminate(); });
-        m_master.SetManager(nullptr);
-        m_manager.reset();
+        m_station.Stop();
         m_mwi = nullptr;
     }
 
     std::vector<Indication> Indications() const
     {
         std::vector<Indication> found;
-        for (const Msg::MessagePtr& message : m_bus.Messages())
+        for (const Msg::MessagePtr& message : m_station.Messages())
             if (const auto* event = dynamic_cast<const Msg::CMessageWaitingIndicationEvent*>(message.get()))
                 found.emplace_back(event->messageWaiting, event->primaryMessageWaitingAddress,
                                    event->messageWaitingAddress.GetString());
@@ -142,7 +88,7 @@ protected:
     std::vector<int32_t> Activities() const
     {
         std::vector<int32_t> found;
-        for (const Msg::MessagePtr& message : m_bus.Messages())
+        for (const Msg::MessagePtr& message : m_station.Messages())
             if (const auto* event = dynamic_cast<const Msg::CSubscriptionActivityEvent*>(message.get()))
                 if (event->ManagerName == L"mwi" && event->targetId == kVoicemailServerId)
                     found.push_back(event->state);
@@ -154,15 +100,11 @@ protected:
     }
     int32_t MwiState()
     {
-        return m_master.Run([this](CSignalingManager&) { return m_mwi->GetRegistrationState(); });
+        return m_station.Run([this](CSignalingManager&) { return m_mwi->GetRegistrationState(); });
     }
 
-    CMasterListenerStandIn m_master{Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_NETWORK,
-                                    Msg::MSG_CATEGORY_SIGNALING_EVENT};
-    CFakeMaster m_fakeMaster;
-    std::shared_ptr<CSignalingManager> m_manager;
+    CLoopbackStation m_station{Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_MESSAGE_WAITING};
     Control::CMWIManager* m_mwi = nullptr;
-    bustest::CRecordingListener m_bus;
 
 private:
     Utils::CStringW m_savedServers;
@@ -198,15 +140,15 @@ TEST_F(MWILoopback, VoicemailServerNotifiesAndRefreshesAskForLonger)
 
     // The resubscription timer's expiry: a refresh in the dialog, answered
     // 423 with Min-Expires 7200, and the SUBSCRIBE that asks for that long.
-    m_master.Run([this](CSignalingManager&) {
+    m_station.Run([this](CSignalingManager&) {
         m_mwi->OnTimeoutResubscription();
         return 0;
     });
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return Activities().size() >= 2; }, kVoicemailLimit)) << sipp.Log();
-    EXPECT_EQ(7200, m_master.Run([this](CSignalingManager&) { return m_mwi->GetDuration(); }));
+    EXPECT_EQ(7200, m_station.Run([this](CSignalingManager&) { return m_mwi->GetDuration(); }));
 
     // The end: un-SUBSCRIBE answered 200, the ended form of the indication.
-    m_master.Run([this](CSignalingManager&) {
+    m_station.Run([this](CSignalingManager&) {
         m_mwi->EndSubscription();
         return 0;
     });

@@ -158,57 +158,6 @@ TEST(PresenceUtilsTest, UserAndNoteTuples)
     EXPECT_EQ(std::wstring(L"Note"), Str(tuple.contact));
 }
 
-CStringW Body(const wchar_t* entity, const wchar_t* inside)
-{
-    CStringW body;
-    body.Format(L"Content-Type: application/pidf+xml\r\n\r\n<presence xmlns=\"urn:ietf:params:xml:ns:pidf\" "
-                L"xmlns:r=\"urn:ietf:params:xml:ns:pidf:rpid\" entity=\"%ls\">%ls</presence>",
-                entity, inside);
-    return body;
-}
-
-TEST(PresenceUtilsTest, NotificationBodyToPresenceData)
-{
-    const wchar_t* tuples =
-        L"<tuple id=\"p\"><status><basic>open</basic></status><r:class>phone</r:class>"
-        L"<r:activities><r:on-the-phone/></r:activities><contact priority=\"0.5\">sip:2001@pres.test</contact>"
-        L"<note>in a call</note></tuple>"
-        L"<tuple id=\"v\"><status><basic>closed</basic></status><r:class>video</r:class>"
-        L"<contact priority=\"0.5\">sip:2001@pres.test</contact></tuple>"
-        L"<person id=\"me\"><r:activities><r:away/></r:activities></person>";
-    CPresenceData data;
-    data.channelData.Add(CPresenceElement());
-    ASSERT_TRUE(PresenceUtils::ParseNotificationAttachment(Body(L"pres:2001@pres.test", tuples), data));
-    EXPECT_EQ(std::wstring(L"2001@pres.test"), Str(data.presentity));
-    ASSERT_EQ(2u, data.channelData.GetCount());
-    const CPresenceElement& phone = *data.channelData.GetAt(0);
-    EXPECT_EQ(4, phone.state);
-    EXPECT_EQ(5, phone.channel);
-    const CPresenceElement& video = *data.channelData.GetAt(1);
-    // A closed tuple outside enterprise IM reads as online.
-    EXPECT_EQ(0, video.state);
-    EXPECT_EQ(4, video.channel);
-    // The working element carries the phone tuple's note on.
-    ASSERT_TRUE(video.message.IsSet());
-    EXPECT_EQ(std::wstring(L"in a call"), Str(video.message.Get()));
-    ASSERT_TRUE(data.personData.IsSet());
-    EXPECT_EQ(2, data.personData.Get().state);
-    EXPECT_EQ(4, data.personData.Get().channel);
-
-    // Text before "pres:" goes with it; a person alone gives no channel.
-    CPresenceData second;
-    ASSERT_TRUE(PresenceUtils::ParseNotificationAttachment(
-        Body(L"x pres:2002@pres.test", L"<person id=\"a\"><r:activities><r:busy/></r:activities></person>"), second));
-    EXPECT_EQ(std::wstring(L"2002@pres.test"), Str(second.presentity));
-    EXPECT_EQ(0u, second.channelData.GetCount());
-    ASSERT_TRUE(second.personData.IsSet());
-    EXPECT_EQ(6, second.personData.Get().state);
-
-    CPresenceData failed;
-    EXPECT_FALSE(PresenceUtils::ParseNotificationAttachment(L"<presence>", failed));
-    EXPECT_FALSE(failed.personData.IsSet());
-}
-
 class PresenceUriTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(LoopbackConfigurationLoaded()); }

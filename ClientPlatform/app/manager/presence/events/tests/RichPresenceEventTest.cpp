@@ -267,6 +267,10 @@ TEST(RichPresenceEventTest, ParseSlots)
     EXPECT_EQ(CStringW(L"sip:2001@pres.test"), body.GetPersonSlot().contact);
     ASSERT_EQ(1u, body.GetPersonSlot().activities.GetCount());
     EXPECT_EQ(5, *body.GetPersonSlot().activities.GetAt(0));
+    EXPECT_EQ(5, body.GetFilledSlotCount());
+    // The next body starts from empty slots.
+    ASSERT_TRUE(body.ParseSlots(Doc(Tuple(L"v2", L"video", L"0.5"))));
+    EXPECT_EQ(1, body.GetFilledSlotCount());
 }
 
 TEST(RichPresenceEventTest, MalformedXmlFailsAndNoPresenceSucceedsEmpty)

@@ -1,0 +1,195 @@
+// PIDF against real peers: kamailio's presence server stores a document
+// this client wrote and serves it back to a watcher (sipp) unchanged in
+// meaning; the documents baresip's presence module publishes are read into
+// the records the presence subscribers post.
+#include "manager/presence/PresenceSubscriber.h"
+#include "manager/presence/events/RichPresenceEvent.h"
+
+#include "core/base/TextConversion.h"
+#include "core/testing/BaresipPeer.h"
+#include "core/testing/KamailioPeer.h"
+#include "core/testing/RequirePeer.h"
+#include "core/testing/SippPeer.h"
+#include "core/testing/TestText.h"
+#include "core/testing/WaitUntil.h"
+#include "manager/presence/tests/PresenceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace std::chrono_literals;
+using SipEvents::CPresenceTuple;
+using SipEvents::CRichPresenceEvent;
+using TestText::Str;
+using Utils::CStringW;
+
+constexpr int kInteropSippLimitMs = 30000;
+constexpr std::chrono::seconds kInteropLimit = 20s;
+
+// sipp as the watcher: a SUBSCRIBE to the user's presence, answered 200,
+// and the first NOTIFY, answered 200. With a body, a PUBLISH of it comes
+// first. All in one Call-ID, as sipp keeps one per call.
+std::string WatcherScenario(const std::string& user, const std::string& publishBody)
+{
+    const std::string via = "Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]\n";
+    const std::string target = "sip:" + user + "@127.0.0.1";
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scenario name=\"presence watcher\">\n";
+    if (!publishBody.empty())
+        xml += "<send retrans=\"500\"><![CDATA[\nPUBLISH " + target + ":[remote_port] SIP/2.0\n" + via + "From: <" +
+               target + ">;tag=[pid]pub\nTo: <" + target +
+               ">\nCall-ID: [call_id]\nCSeq: 1 PUBLISH\nMax-Forwards: 70\nEvent: presence\nExpires: 600\n"
+               "Content-Type: application/pidf+xml\nContent-Length: [len]\n\n" +
+               publishBody + "]]></send>\n<recv response=\"200\"/>\n";
+    xml += "<send retrans=\"500\"><![CDATA[\nSUBSCRIBE " + target + ":[remote_port] SIP/2.0\n" + via +
+           "From: <sip:watcher@127.0.0.1>;tag=[pid]sub\nTo: <" + target +
+           ">\nCall-ID: [call_id]\nCSeq: 2 SUBSCRIBE\nContact: <sip:watcher@[local_ip]:[local_port]>\n"
+           "Max-Forwards: 70\nEvent: presence\nAccept: application/pidf+xml\nExpires: 600\nContent-Length: 0\n\n"
+           "]]></send>\n<recv response=\"200\"/>\n<recv request=\"NOTIFY\"/>\n"
+           "<send><![CDATA[\nSIP/2.0 200 OK\n[last_Via:]\n[last_From:]\n[last_To:]\n[last_Call-ID:]\n[last_CSeq:]\n"
+           "Content-Length: 0\n\n]]></send>\n</scenario>\n";
+    return xml;
+}
+
+// The body of the first NOTIFY in sipp's message trace, by its
+// Content-Length; empty when there is none.
+std::string NotifyBody(const std::string& messages)
+{
+    const size_t notify = messages.find("NOTIFY sip:");
+    if (notify == std::string::npos)
+        return std::string();
+    size_t end = messages.find("\r\n\r\n", notify);
+    size_t separator = 4;
+    if (end == std::string::npos) {
+        end = messages.find("\n\n", notify);
+        separator = 2;
+    }
+    const size_t length = messages.find("Content-Length:", notify);
+    if (end == std::string::npos || length == std::string::npos || length > end)
+        return std::string();
+    return messages.substr(end + separator, std::strtoul(messages.c_str() + length + 15, nullptr, 10));
+}
+
+// What a presence subscriber makes of a document.
+CPresenceData Record(const CStringW& document)
+{
+    Control::CPresenceSubscriber reader(0, nullptr);
+    CPresenceData data;
+    EXPECT_TRUE(reader.ParseNotificationAttachment(document, data)) << TestText::Utf8(document);
+    return data;
+}
+
+class PidfInterop : public ::testing::Test {
+protected:
+    // The NOTIFY body a sipp watcher of the user got from the server, or
+    // empty with the reason in `error`.
+    std::string Watch(const std::string& user, const std::string& publishBody, std::string& error)
+    {
+        TestPeers::CSippPeer sipp;
+        if (!sipp.StartScenario(WatcherScenario(user, publishBody), "127.0.0.1:" + std::to_string(kamailio.Port()),
+                                error, sipp.MessageTraceOptions()))
+            return std::string();
+        if (sipp.Wait(kInteropSippLimitMs) != 0) {
+            error = "the watcher failed: " + sipp.Log() + "\n" + sipp.Messages() + "\n" + kamailio.Log();
+            return std::string();
+        }
+        const std::string body = NotifyBody(sipp.Messages());
+        if (body.empty())
+            error = "the NOTIFY carried no body: " + sipp.Messages();
+        return body;
+    }
+    bool StartServer(std::string& error)
+    {
+        kamailio.ServePresence();
+        return kamailio.Start(error);
+    }
+
+    TestPeers::CKamailioPeer kamailio;
+};
+
+TEST_F(PidfInterop, TheServerServesOurDocumentBackUnchangedInMeaning)
+{
+    std::string error;
+    if (!StartServer(error))
+        QELTO_PEER_MISSING() << error;
+    const CStringW published = OwnPresenceDocument(L"sip:2001@127.0.0.1", L"sip:2001@127.0.0.1", L"back at 3");
+    const std::string served = Watch("2001", TestText::Utf8(published), error);
+    ASSERT_FALSE(served.empty()) << error;
+    EXPECT_EQ(1u, kamailio.PublishCount());
+
+    // Every tuple with its status, activities, note, class, contact and
+    // the availability attributes, in order.
+    CRichPresenceEvent mine;
+    CRichPresenceEvent theirs;
+    ASSERT_TRUE(mine.parseXML(published));
+    ASSERT_TRUE(theirs.parseXML(TestText::Wide(served))) << served;
+    EXPECT_EQ(Str(mine.GetEntity()), Str(theirs.GetEntity()));
+    ASSERT_EQ(3, theirs.GetTupleCount()) << served;
+    for (int i = 0; i < 3; ++i) {
+        const CPresenceTuple a = mine.GetTuple(i);
+        const CPresenceTuple b = theirs.GetTuple(i);
+        EXPECT_EQ(Str(a.id), Str(b.id));
+        EXPECT_EQ(a.basicStatus, b.basicStatus) << Str(a.id);
+        ASSERT_EQ(a.activities.GetCount(), b.activities.GetCount()) << Str(a.id);
+        EXPECT_EQ(*a.activities.GetAt(0), *b.activities.GetAt(0)) << Str(a.id);
+        EXPECT_EQ(a.disposition, b.disposition) << Str(a.id);
+        EXPECT_EQ(a.retention, b.retention) << Str(a.id);
+        EXPECT_EQ(Str(a.classText), Str(b.classText));
+        EXPECT_EQ(Str(a.note), Str(b.note));
+        EXPECT_EQ(Str(a.contact), Str(b.contact));
+        EXPECT_EQ(Str(a.deviceClass), Str(b.deviceClass));
+    }
+    // The records a watcher's subscriber posts are the same.
+    const CPresenceData before = Record(published);
+    const CPresenceData after = Record(TestText::Wide(served));
+    EXPECT_TRUE(before.IsEqual(after)) << served;
+    ASSERT_EQ(3u, after.channelData.GetCount());
+    EXPECT_EQ(4, after.channelData.GetAt(0)->state); // on the phone
+    EXPECT_EQ(2, after.channelData.GetAt(1)->state); // away, by hand
+    EXPECT_EQ(std::wstring(L"back at 3"), Str(after.channelData.GetAt(2)->message.Get()));
+}
+
+TEST_F(PidfInterop, BaresipsPublishedDocumentsReadIntoRecords)
+{
+    std::string error;
+    if (!StartServer(error))
+        QELTO_PEER_MISSING() << error;
+    TestPeers::CBaresipPeer baresip;
+    baresip.RegisterWith(kamailio.Port(), "carol-pw");
+    baresip.PublishPresence(600);
+    if (!baresip.Start(error, "carol"))
+        QELTO_PEER_MISSING() << error;
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return kamailio.PublishCount() >= 1; }, kInteropLimit))
+        << baresip.Log() << kamailio.Log();
+
+    // Online: baresip's tuple is open; it names no class, so no channel
+    // comes of it, and its person, without an activity, reads as Unknown.
+    std::string served = Watch("carol", std::string(), error);
+    ASSERT_FALSE(served.empty()) << error;
+    CRichPresenceEvent body;
+    ASSERT_TRUE(body.parseXML(TestText::Wide(served))) << served;
+    ASSERT_EQ(1u, body.GetAllTuples().GetCount()) << served;
+    EXPECT_EQ(1, body.GetAllTuples().GetAt(0)->basicStatus);
+    CPresenceData data = Record(TestText::Wide(served));
+    EXPECT_EQ(baresip.Aor(), TestText::Utf8(data.presentity));
+    EXPECT_EQ(0u, data.channelData.GetCount());
+    ASSERT_TRUE(data.personData.IsSet()) << served;
+    EXPECT_EQ(15, data.personData.Get().state);
+
+    // Offline: the next publication closes the tuple.
+    ASSERT_TRUE(baresip.SetPresence(false));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return kamailio.PublishCount() >= 2; }, kInteropLimit))
+        << baresip.Log() << kamailio.Log();
+    served = Watch("carol", std::string(), error);
+    ASSERT_FALSE(served.empty()) << error;
+    ASSERT_TRUE(body.parseXML(TestText::Wide(served))) << served;
+    ASSERT_EQ(1u, body.GetAllTuples().GetCount()) << served;
+    EXPECT_EQ(0, body.GetAllTuples().GetAt(0)->basicStatus);
+    EXPECT_TRUE(baresip.Quit());
+}
+
+} // namespace
