@@ -24,7 +24,7 @@
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
 #include "core/base/ZHSyncLock.h"
-#include "core/data/FeatureRecords.h"
+#include "manager/signal/FeatureRegistry.h"
 #include "manager/message/IMessageListenerObserver.h"
 #include "manager/message/MessageListener.h"
 #include "manager/message/TimerMessage.h"
@@ -119,6 +119,8 @@ public:
         IDialingRulesMgr* dialingRules = nullptr;
         CSessionList* sessions = nullptr;
         CPreservedSessionList* preservedSessions = nullptr;
+        // Deletes every preserved session (at Terminate); may be empty.
+        std::function<void()> deletePreservedSessions;
         // --- used by the failback (MasterActiveState.cpp) ---
         // Whether the shared session list holds a session; none when empty.
         std::function<bool()> hasSessions;
@@ -157,6 +159,10 @@ public:
     std::shared_ptr<CSignalingManager> GetActiveSignalingManager(bool skipMarked);
     int GetSignalingManagerCount();
     ISessionManager* GetSessionManager();
+    // The feature registry and the pending requests that every per-server
+    // manager shares; only used on "tMSM".
+    CFeatureRegistry* GetFeatureRegistry() { return &m_Features; }
+    CPendingRequestList& GetPendingRequests() { return m_PendingRequests; }
     bool IsAnyManagerRegistered();
     bool AreAllManagersCallIdle() override;
     bool IsFailoverInProgress();
@@ -463,7 +469,8 @@ private:
     void* m_pDataAdaptor = nullptr;
     void* m_pStartupRecord = nullptr;
     Msg::CTimerMessage m_LoginTimer;
-    Utils::CArray<CFeature> m_Features;
+    CFeatureRegistry m_Features;
+    CPendingRequestList m_PendingRequests;
     Msg::CTimerMessage m_ActivationTimer;
     int m_nResponses = 0;
     int m_nActivationTimeoutMs = 0;
