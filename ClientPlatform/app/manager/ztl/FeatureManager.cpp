@@ -27,11 +27,6 @@ constexpr int32_t kDefaultAppearances = 3;
 constexpr int32_t kMaxAppearances = 10;
 constexpr int32_t kLoginModeReduced = 2;
 
-Config::CConfigurationManager& Configuration()
-{
-    return *Config::CConfigurationManager::GetInstance();
-}
-
 // Seconds as a timer's milliseconds; a value the timer refuses (below its
 // minimum) stays 0, so the timer never starts.
 unsigned TimeoutMs(int32_t seconds)
@@ -41,8 +36,11 @@ unsigned TimeoutMs(int32_t seconds)
 
 } // namespace
 
-CFeatureManager::CFeatureManager(int ownerId, const CFeatureRegistry* registry)
-    : CSubscriptionMgr(ownerId), m_pFeatureRegistry(registry)
+CFeatureManager::CFeatureManager(int ownerId, const CFeatureRegistry* registry,
+                                 Config::CConfigurationManager* configuration)
+    : CSubscriptionMgr(ownerId),
+      m_pConfiguration(configuration ? configuration : Config::CConfigurationManager::GetInstance()),
+      m_pFeatureRegistry(registry)
 {
     Utils::CStringW model;
     if (Configuration().GetParameter(Config::Param::PhoneModelIdentifierShortCode, model, false) != 0) {

@@ -31,6 +31,11 @@
 #include <memory>
 #include <vector>
 
+namespace Config {
+class CConfigurationManager;
+struct CResourceInfo;
+} // namespace Config
+
 namespace Msg {
 class CCapabilitiesUpdatedEvent;
 class CFeatureInvocationRequest;
@@ -68,8 +73,10 @@ public:
     // Button kinds that AddFeature tells apart.
     enum eAddMode : int32_t { MODE_NONE = -1, MODE_MESSAGE_WAITING = 2, MODE_AUTODIAL = 4, MODE_PUBLICATION = 5 };
 
-    // With the owning signaling manager's index and the master's registry.
-    CFeatureManager(int ownerId, const CFeatureRegistry* registry);
+    // With the owning signaling manager's index and the master's registry;
+    // without a configuration manager the process-wide one is read.
+    CFeatureManager(int ownerId, const CFeatureRegistry* registry,
+                    Config::CConfigurationManager* configuration = nullptr);
     ~CFeatureManager() override;
 
     // --- IFeatureManager ------------------------------------------------------
@@ -176,7 +183,7 @@ public:
     void PrunePublicationList();
     void ApplyButtonAssignments(const Msg::CCapabilitiesUpdatedEvent& event);
     void SendLineAppearances();
-    static Utils::CStringW CompleteAddress(const Utils::CStringW& address);
+    Utils::CStringW CompleteAddress(const Utils::CStringW& address) const;
     void ApplyOneTouchButtons(const Msg::CSetOneTouchButtonListRequest& request);
     void ApplyAgentLoginLabels(CBaseFeature& feature, int32_t location);
     // FeatureManagerLabels.cpp.
@@ -203,17 +210,20 @@ private:
     // A copy of the list as records that may leave the manager.
     ::CFeatureList ListRecord(const char* kind) const;
     // The station's own user part (482, else 474).
-    static Utils::CStringW OwnUser();
+    Utils::CStringW OwnUser() const;
     // The feature-status entry a feature takes its state from, or null.
     CBaseFeature* FindStatusEntry(CBaseFeature& feature);
     void InheritStatus(CBaseFeature& feature, const CBaseFeature* entry);
     // A button or home-capabilities entry made into a feature; false to skip.
     bool BuildFeature(const SCapsEntry& entry, CBaseFeature& feature, int32_t& mode);
-    // The personal label of the key, or empty.
-    static Utils::CStringW PersonalLabel(const Utils::CStringW& key);
+    // The personal labels (label, key), and the label of a key or empty.
+    Utils::CArray<Config::CResourceInfo> PersonalLabels() const;
+    Utils::CStringW PersonalLabel(const Utils::CStringW& key) const;
+    Config::CConfigurationManager& Configuration() const { return *m_pConfiguration; }
     // The remaining steps of an invocation after the request went out.
     void ForgetAgentPassword(CBaseFeature& feature, Msg::CFeatureInvocationRequest* pending);
 
+    Config::CConfigurationManager* const m_pConfiguration;
     std::unique_ptr<CSupervisorAssistInfo> m_pSupervisorAssist;
     int32_t m_nCCInfoSubscriptionDuration = 0;
     Utils::CStringW m_sAgentAddress;

@@ -40,9 +40,9 @@ void ApplyTeamAttributes(const Utils::CArray<CFeatureAttribute>& attributes, CBa
 
 } // namespace
 
-Utils::CStringW CFeatureManager::OwnUser()
+Utils::CStringW CFeatureManager::OwnUser() const
 {
-    Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
+    Config::CConfigurationManager& config = Configuration();
     const Utils::CStringW shortForm = config.GetStringValue(Config::Param::ShortFormUserId, Utils::CStringW());
     if (!shortForm.IsEmpty())
         return Utils::CURI(shortForm).GetUser();

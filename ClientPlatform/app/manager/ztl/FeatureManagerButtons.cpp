@@ -22,22 +22,17 @@ constexpr int32_t kCallAppearance = 0;
 constexpr int32_t kBridgedAppearance = 1;
 constexpr int kDefaultAppearanceCount = 3;
 
-Config::CConfigurationManager& ButtonConfiguration()
-{
-    return *Config::CConfigurationManager::GetInstance();
-}
+} // namespace
 
-// The personal labels: pairs of a label (name) and its key (location).
-Utils::CArray<Config::CResourceInfo> PersonalLabels()
+// Pairs of a label (name) and its key (location).
+Utils::CArray<Config::CResourceInfo> CFeatureManager::PersonalLabels() const
 {
     Utils::CArray<Config::CResourceInfo> labels;
-    ButtonConfiguration().GetResourceList(Config::Param::PersonalLabels, labels);
+    Configuration().GetResourceList(Config::Param::PersonalLabels, labels);
     return labels;
 }
 
-} // namespace
-
-Utils::CStringW CFeatureManager::PersonalLabel(const Utils::CStringW& key)
+Utils::CStringW CFeatureManager::PersonalLabel(const Utils::CStringW& key) const
 {
     const Utils::CArray<Config::CResourceInfo> labels = PersonalLabels();
     for (unsigned i = 0; i < labels.GetCount(); ++i)
@@ -86,14 +81,14 @@ void CFeatureManager::ApplyButtonAssignments(const Msg::CCapabilitiesUpdatedEven
         }
     }
     const int count = static_cast<int>(appearances.lineAppearance.GetCount());
-    ButtonConfiguration().SetIntParameter(Config::Param::MaxSessionAppearances, count);
+    Configuration().SetIntParameter(Config::Param::MaxSessionAppearances, count);
     appearances.minPortRange.Set(4 * count + 10);
     GetMessageManager()->SendMessage(&appearances, 0);
 }
 
 void CFeatureManager::SendLineAppearances()
 {
-    const int32_t count = ButtonConfiguration().GetIntValue(Config::Param::MaxSessionAppearances, 3);
+    const int32_t count = Configuration().GetIntValue(Config::Param::MaxSessionAppearances, 3);
     const Utils::CArray<Config::CResourceInfo> labels = PersonalLabels();
     Msg::CCapabilitiesUpdatedEvent event;
     for (int32_t id = 1; id <= count; ++id) {
@@ -112,9 +107,9 @@ void CFeatureManager::SendLineAppearances()
     GetMessageManager()->SendMessage(&event, 0);
 }
 
-Utils::CStringW CFeatureManager::CompleteAddress(const Utils::CStringW& address)
+Utils::CStringW CFeatureManager::CompleteAddress(const Utils::CStringW& address) const
 {
-    const Utils::CStringW domain = ButtonConfiguration().GetStringValue(Config::Param::SipDomain, Utils::CStringW());
+    const Utils::CStringW domain = Configuration().GetStringValue(Config::Param::SipDomain, Utils::CStringW());
     const Utils::CURI uri(address);
     const Utils::CStringW user = uri.GetUser();
     if (user.IsEmpty() || uri.HasUser() || domain.IsEmpty() || domain == L"0.0.0.0")

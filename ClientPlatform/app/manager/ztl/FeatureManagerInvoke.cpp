@@ -53,7 +53,7 @@ void CFeatureManager::OnFeatureInvocationRequest(const Msg::CFeatureInvocationRe
         GetMessageManager()->SendMessage(&request, entry->m_nRegistrantListenerId);
         return;
     }
-    Config::CConfigurationManager& config = *Config::CConfigurationManager::GetInstance();
+    Config::CConfigurationManager& config = Configuration();
     if (entry->fnu == L"agent-login")
         config.SetIntParameter(Config::Param::ShouldBeLoggedOut, 0);
     else if (entry->fnu == L"agent-logout")

@@ -11,6 +11,7 @@
 #include "manager/signal/FeatureRegistry.h"
 #include "manager/signal/tests/FakeSignalInterface.h"
 #include "manager/signal/tests/FakeSubManagers.h"
+#include "manager/signal/tests/LoopbackConfiguration.h"
 #include "manager/signal/tests/SteppedTimers.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/SettingsMessages.h"
@@ -72,12 +73,22 @@ private:
     std::map<int32_t, Utils::CStringW> m_saved;
 };
 
+// Appends the attribute to the feature.
+inline void Attribute(Control::CBaseFeature& feature, const wchar_t* name, const wchar_t* value)
+{
+    CFeatureAttribute attribute;
+    attribute.name = name;
+    attribute.value.Value() = value;
+    feature.attributeList.Add(attribute);
+}
+
 class FeatureManagerFixture : public ::testing::Test {
 protected:
     static constexpr int kOwner = 0;
 
     void SetUp() override
     {
+        PrepareLoopbackConfiguration();
         ASSERT_TRUE(manager.Initialize(&presence, &sessions, &signal, nullptr, timers.ListenerId()));
         manager.SetUserName(L"sip:2001@pbx.test");
         timers.TakePosted();
@@ -119,13 +130,6 @@ protected:
         feature.SetFnu(fnu);
         feature.address = address;
         return feature;
-    }
-    static void Attribute(Control::CBaseFeature& feature, const wchar_t* name, const wchar_t* value)
-    {
-        CFeatureAttribute attribute;
-        attribute.name = name;
-        attribute.value.Value() = value;
-        feature.attributeList.Add(attribute);
     }
 
     CSteppedTimers timers{Msg::MSG_CATEGORY_FEATURE, Msg::MSG_CATEGORY_USER_SETTINGS};
