@@ -7,12 +7,6 @@ namespace Control {
 
 const wchar_t* const kAgentPasswordAttribute = L"qelto-zq-agent-password";
 
-Utils::CStringW CutAtAgentPassword(const Utils::CStringW& text)
-{
-    const int at = text.Find(kAgentPasswordAttribute);
-    return at < 0 ? text : text.Left(at);
-}
-
 Utils::CStringW WithoutAgentPasswordValue(const Utils::CStringW& uri)
 {
     Utils::CStringW result = uri;

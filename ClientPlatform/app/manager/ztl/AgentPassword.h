@@ -13,8 +13,6 @@ namespace Control {
 
 extern const wchar_t* const kAgentPasswordAttribute; // "qelto-zq-agent-password"
 
-// The text up to the agent password parameter (all of it without one).
-Utils::CStringW CutAtAgentPassword(const Utils::CStringW& text);
 // The URI with the value of its agent password parameter emptied.
 Utils::CStringW WithoutAgentPasswordValue(const Utils::CStringW& uri);
 // Empties the value of every agent password attribute; true when one held a

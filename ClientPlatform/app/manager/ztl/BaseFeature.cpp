@@ -166,7 +166,7 @@ void CBaseFeature::PrepareInvocationURI()
         for (unsigned i = 0; i < attributeList.GetCount(); ++i)
             m_sInvocationURI += L";" + FormatAttribute(*attributeList.GetAt(static_cast<int>(i)));
     }
-    Utils::Log()->LogDebug(kFeatureLog, L"Prepared URI: %ls", CutAtAgentPassword(m_sInvocationURI).GetString());
+    Utils::Log()->LogDebug(kFeatureLog, L"Prepared URI: %ls", Utils::LoggableUri(m_sInvocationURI).GetString());
 }
 
 bool CBaseFeature::ParsePubPayload(const Utils::CStringW& text)

@@ -4,6 +4,7 @@
 #include "manager/ztl/FeatureManager.h"
 
 #include "core/base/Logger.h"
+#include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/config/ResultCodes.h"
@@ -355,7 +356,7 @@ void CFeatureManager::LogAvailableFeatures() const
         }
         Utils::Log()->LogDebug(kManagerLog, L"Feature[%d]: FNU= %ls, State= %ls, Arguments= %ls, Session ID= %d.",
                                static_cast<int>(i), feature.fnu.GetString(), feature.state.GetString(),
-                               CutAtAgentPassword(arguments).GetString(), feature.m_nSessionId);
+                               Utils::LoggableUri(arguments).GetString(), feature.m_nSessionId);
     }
     Utils::Log()->LogDebug(kManagerLog, L"}");
 }

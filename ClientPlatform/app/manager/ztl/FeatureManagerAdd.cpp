@@ -80,7 +80,7 @@ bool CFeatureManager::AddFeature(CBaseFeature& feature, int32_t mode)
     InheritStatus(feature, FindStatusEntry(feature));
     if (name != L"pub")
         feature.PrepareInvocationURI();
-    Utils::Log()->LogDebug(kAddLog, L"Adding feature: %ls.", CutAtAgentPassword(feature.m_sInvocationURI).GetString());
+    Utils::Log()->LogDebug(kAddLog, L"Adding feature: %ls.", Utils::LoggableUri(feature.m_sInvocationURI).GetString());
     AddOrUpdate(feature, AppendsAlways(name));
     return true;
 }
