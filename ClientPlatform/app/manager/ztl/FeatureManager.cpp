@@ -148,6 +148,10 @@ void CFeatureManager::DispatchMessage(const Msg::CBaseMessage& message)
             break;
         }
         break;
+    case Msg::MSG_CATEGORY_TIMER:
+        if (message.typeId == TIMER_FEATURE_CHECK)
+            OnTimeoutForFeatureInvocation();
+        break;
     case Msg::MSG_CATEGORY_ONE_TOUCH_DIAL:
         if (const auto* request = dynamic_cast<const Msg::CSetOneTouchButtonListRequest*>(&message))
             ApplyOneTouchButtons(*request);

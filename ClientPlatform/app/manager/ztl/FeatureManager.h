@@ -110,9 +110,11 @@ public:
     Utils::CStringW GetPendingAssistTarget() override;
     void ActivateAssistButton(const Utils::CStringW& target) override;
 
-    // --- ISubscriptionMgr, answered by the subscription base -------------------
-    void StartSubscription() override { CSubscriptionMgr::StartSubscription(); }
-    void EndSubscription() override { CSubscriptionMgr::EndSubscription(); }
+    // --- ISubscriptionMgr ---------------------------------------------------------
+    // The station's user from parameter 474; the feature-status subscription
+    // itself is not built yet, so both report it ended (FeatureManagerPorts.cpp).
+    void StartSubscription() override;
+    void EndSubscription() override;
     void OnSubscriptionEnded() override { CSubscriptionMgr::OnSubscriptionEnded(); }
     void OnTimeoutResubscription() override { CSubscriptionMgr::OnTimeoutResubscription(); }
     void OnTimeoutSubscribe(const Utils::CStringW& managerName) override
@@ -151,6 +153,9 @@ public:
     void OnGetFeatureListRequest(const Msg::CGetFeatureListRequest& request);
     void OnKivmetrDeactivationRequest();
     void OnRingerListUpdatedEvent(const Msg::CRingerOnOffListUpdatedEvent& event);
+    // Timer 13: answers every invocation that timed out, then checks again
+    // later (FeatureManagerOutcome.cpp).
+    void OnTimeoutForFeatureInvocation();
     // The FNU form of an invocation request (FeatureManagerInvoke.cpp).
     void OnFeatureInvocationRequest(const Msg::CFeatureInvocationRequest& request);
     // Answers the pending request of the feature (FeatureManagerOutcome.cpp).
@@ -195,6 +200,7 @@ public:
     CBaseFeatureList& GetPublicationList() { return m_PublicationList; }
     const std::vector<std::unique_ptr<Msg::CBaseMessage>>& GetPendingRequests() const { return m_PendingRequests; }
     void SetUserName(const Utils::CStringW& user) { m_sUserName = user; }
+    const Utils::CStringW& GetUserName() const { return m_sUserName; }
     int32_t GetMaxSessionAppearances() const { return m_nMaxSessionAppearances; }
     bool IsKBQSupported() const { return m_bKBQSupported; }
     bool IsDeferringNotifications() const;

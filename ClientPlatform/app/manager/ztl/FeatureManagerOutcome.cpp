@@ -15,6 +15,7 @@ namespace {
 constexpr int kOutcomeLog = Utils::LOG_CAT_ZTL;
 constexpr int32_t kFeatureErrorOther = 21019;
 constexpr int32_t kForbidden = 52;
+constexpr int32_t kTimedOut = 6;
 
 } // namespace
 
@@ -113,6 +114,17 @@ int32_t CFeatureManager::GetFeatureErrorFromSIPCode(const CBaseFeature& feature,
         if (entry.sip == statusCode)
             return entry.result;
     return 1;
+}
+
+void CFeatureManager::OnTimeoutForFeatureInvocation()
+{
+    ZH_LOCK_SCOPE(m_Lock);
+    for (unsigned i = 0; i < m_FeatureList.GetCount(); ++i) {
+        CBaseFeature& feature = *m_FeatureList.GetAt(static_cast<int>(i));
+        if (feature.IsInvocationTimedOut())
+            RespondToFeatureInvocation(kTimedOut, feature.fnu, feature.location.Get());
+    }
+    m_FeatureCheckTimer.Start();
 }
 
 void CFeatureManager::RespondToFeatureInvocation(int32_t code, const Utils::CStringW& name, int32_t location)

@@ -149,3 +149,34 @@ TEST_F(FeatureInvokeTest, ServerDenialsMapToFeatureErrors)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FeatureInvokeTest, TheCheckTimerAnswersTimedOutInvocations)
+{
+    CParameterScope parameters;
+    ASSERT_EQ(0, parameters.Set(Config::Param::ZTLFeatureTimeoutValue, 0));
+    Msg::CFeatureInvocationRequest park;
+    park.feature.fnu = L"call-park";
+    manager.OnMessageReceived(park);
+    ASSERT_EQ(1u, manager.GetPendingRequests().size());
+    Msg::CTimerMessage check;
+    check.Init(CFeatureManager::TIMER_FEATURE_CHECK, timers.ListenerId(), 10000, L"check", kOwner);
+    manager.OnMessageReceived(check);
+    const auto answers = Posted<Msg::CFeatureInvocationResponse>();
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_EQ(6u, answers[0]->statusCode);
+    EXPECT_TRUE(manager.GetPendingRequests().empty());
+    EXPECT_TRUE(manager.GetFeatureCheckTimer().IsActive()) << "it checks again";
+}
+
+TEST_F(FeatureInvokeTest, StartingTheSubscriptionTakesTheStationsUser)
+{
+    CParameterScope parameters;
+    ASSERT_EQ(0, parameters.Set(Config::Param::SipUserAccount, Utils::CStringW(L"sip:2002@pbx.test")));
+    manager.StartSubscription();
+    EXPECT_EQ(Utils::CStringW(L"sip:2002@pbx.test"), manager.GetUserName());
+    timers.TakePosted();
+}
+
+} // namespace
