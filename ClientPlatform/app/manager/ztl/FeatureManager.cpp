@@ -13,6 +13,7 @@
 #include "manager/signal/FeatureRegistry.h"
 #include "manager/ztl/AgentPassword.h"
 #include "message/FeatureAgentMessages.h"
+#include "message/HistoryVoicemailMessages.h"
 #include "message/MessageTypeIds.h"
 #include "message/LoginMessages.h"
 #include "message/PagePersonalMessages.h"
@@ -122,6 +123,10 @@ void CFeatureManager::DispatchMessage(const Msg::CBaseMessage& message)
         else if (const auto* status = dynamic_cast<const Msg::CGetAllEndpointConfigurationStatusEvent*>(&message))
             OnGetAllEndpointConfigStatusEvent(*status);
         break;
+    case Msg::MSG_CATEGORY_MESSAGE_WAITING:
+        if (const auto* indication = dynamic_cast<const Msg::CMessageWaitingIndicationEvent*>(&message))
+            UpdateMessageWaitingLamps(*indication);
+        break;
     case Msg::MSG_CATEGORY_FEATURE:
         if (Configuration().GetIntValue(Config::Param::LoginMode, -1) == kLoginModeReduced)
             break;
@@ -195,6 +200,18 @@ void CFeatureManager::OnRingerListUpdatedEvent(const Msg::CRingerOnOffListUpdate
     if (event.ringerOnOffList.GetCount() > 0)
         m_pRingerList = std::make_unique<Msg::CRingerOnOffListUpdatedEvent>(event);
     RefreshTeamButtons();
+}
+
+void CFeatureManager::UpdateMessageWaitingLamps(const Msg::CMessageWaitingIndicationEvent& event)
+{
+    ZH_LOCK_SCOPE(m_Lock);
+    for (unsigned i = 0; i < m_FeatureList.GetCount(); ++i) {
+        CBaseFeature& feature = *m_FeatureList.GetAt(static_cast<int>(i));
+        if (feature.fnu != L"aut-msg-wt" || feature.address != event.messageWaitingAddress)
+            continue;
+        feature.state = event.messageWaiting ? L"on" : L"off";
+        FeatureStatusChanged(&feature);
+    }
 }
 
 void CFeatureManager::OnRegisterFeatureRequest(const Msg::CBaseMessage& message)

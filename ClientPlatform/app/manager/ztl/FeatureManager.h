@@ -41,6 +41,7 @@ class CCapabilitiesUpdatedEvent;
 class CFeatureInvocationRequest;
 class CGetAllEndpointConfigurationStatusEvent;
 class CGetFeatureListRequest;
+class CMessageWaitingIndicationEvent;
 class CRingerOnOffListUpdatedEvent;
 class CSetOneTouchButtonListRequest;
 } // namespace Msg
@@ -153,6 +154,8 @@ public:
     void OnGetFeatureListRequest(const Msg::CGetFeatureListRequest& request);
     void OnKivmetrDeactivationRequest();
     void OnRingerListUpdatedEvent(const Msg::CRingerOnOffListUpdatedEvent& event);
+    // The lamps of the message-waiting buttons of the indication's address.
+    void UpdateMessageWaitingLamps(const Msg::CMessageWaitingIndicationEvent& event);
     // Timer 13: answers every invocation that timed out, then checks again
     // later (FeatureManagerOutcome.cpp).
     void OnTimeoutForFeatureInvocation();

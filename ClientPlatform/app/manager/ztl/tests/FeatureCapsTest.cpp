@@ -4,6 +4,7 @@
 #include "manager/ztl/tests/FeatureTestKit.h"
 
 #include "core/testing/LogCapture.h"
+#include "message/HistoryVoicemailMessages.h"
 #include "message/PagePersonalMessages.h"
 
 namespace {
@@ -228,6 +229,27 @@ TEST_F(FeatureCapsTest, PersonalLabelsNameTheAgentLoginAndTheAppearances)
     ASSERT_EQ(2u, appearances.lineAppearance.GetCount());
     EXPECT_EQ(Utils::CStringW(L"First"), appearances.lineAppearance.GetAt(0)->label.Get());
     EXPECT_FALSE(appearances.lineAppearance.GetAt(1)->label.IsSet());
+}
+
+TEST_F(FeatureCapsTest, MessageWaitingButtonsLightForTheirAddress)
+{
+    CFeatureButton mailbox = Labelled(Button(2, L"", 7), L"Mail");
+    mailbox.address = L"sip:vm2001@pbx.test";
+    Capabilities({mailbox});
+    const CBaseFeature* lamp = manager.GetFeatureList().FindByName(L"aut-msg-wt");
+    ASSERT_NE(nullptr, lamp);
+    EXPECT_EQ(Utils::CStringW(L"Mail"), lamp->label);
+    EXPECT_EQ(1, lamp->featureSource);
+    Posted<Msg::CFeatureListEvent>();
+    Msg::CMessageWaitingIndicationEvent indication;
+    indication.messageWaiting = true;
+    indication.messageWaitingAddress = L"sip:other@pbx.test";
+    manager.OnMessageReceived(indication);
+    EXPECT_EQ(Utils::CStringW(L"off"), lamp->state);
+    indication.messageWaitingAddress = L"sip:vm2001@pbx.test";
+    manager.OnMessageReceived(indication);
+    EXPECT_EQ(Utils::CStringW(L"on"), lamp->state);
+    EXPECT_EQ(1u, Posted<Msg::CFeatureListEvent>().size());
 }
 
 TEST_F(FeatureCapsTest, OneTouchButtonsNameTheAutodialFeatures)

@@ -87,6 +87,9 @@ TEST_F(FeatureInvokeTest, AgentLoginSendsThePasswordOnceAndKeepsItNowhere)
     EXPECT_EQ(std::string::npos, kept.find("918273")) << kept;
     EXPECT_FALSE(log.Contains("918273")) << log.Text();
     EXPECT_TRUE(log.Contains("InvokeFeature(fnu= agent-login)."));
+    // Whoever logs such a request gets it masked.
+    const std::string logged = Utils::WideToUtf8(LoginRequest(kAgentPassword).SerializeForLog()).GetString();
+    EXPECT_EQ(std::string::npos, logged.find("918273")) << logged;
 }
 
 TEST_F(FeatureInvokeTest, RefusalsAnswerTheRequest)
