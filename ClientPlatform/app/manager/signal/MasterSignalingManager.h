@@ -24,10 +24,10 @@
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
 #include "core/base/ZHSyncLock.h"
-#include "manager/signal/FeatureRegistry.h"
 #include "manager/message/IMessageListenerObserver.h"
 #include "manager/message/MessageListener.h"
 #include "manager/message/TimerMessage.h"
+#include "manager/signal/FeatureRegistry.h"
 #include "manager/signal/ManagerPorts.h"
 #include "manager/signal/MasterPorts.h"
 

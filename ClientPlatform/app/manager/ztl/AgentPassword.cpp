@@ -10,8 +10,7 @@ const wchar_t* const kAgentPasswordAttribute = L"qelto-zq-agent-password";
 Utils::CStringW WithoutAgentPasswordValue(const Utils::CStringW& uri)
 {
     Utils::CStringW result = uri;
-    for (int at = result.Find(kAgentPasswordAttribute); at >= 0;
-         at = result.Find(kAgentPasswordAttribute, at + 1)) {
+    for (int at = result.Find(kAgentPasswordAttribute); at >= 0; at = result.Find(kAgentPasswordAttribute, at + 1)) {
         const int valueStart = at + Utils::CStringW(kAgentPasswordAttribute).GetLength();
         if (valueStart >= result.GetLength() || result.GetAt(valueStart) != L'=')
             continue;

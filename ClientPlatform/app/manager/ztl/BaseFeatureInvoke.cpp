@@ -210,9 +210,9 @@ void CBaseFeature::OnSignalingEvent(const Msg::CSignalBaseEvent& event)
             state = L"off";
         m_bInvoked = false;
         if (m_pObserver) {
-            const int32_t featureError = SIPReason ? m_pObserver->GetFeatureErrorFromSIPCode(*this, code)
-                                                   : m_pObserver->GetFeatureErrorFromReason(
-                                                         error ? error->reason : Utils::CStringW());
+            const int32_t featureError =
+                SIPReason ? m_pObserver->GetFeatureErrorFromSIPCode(*this, code)
+                          : m_pObserver->GetFeatureErrorFromReason(error ? error->reason : Utils::CStringW());
             m_pObserver->FeatureInvocationFailed(fnu, state, address, featureError, where);
         }
         ResetInvocation();

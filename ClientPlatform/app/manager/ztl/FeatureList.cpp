@@ -37,8 +37,7 @@ CBaseFeature* CBaseFeatureList::FindByName(const Utils::CStringW& name) const
     return FindIf([&](const CBaseFeature& f) { return f.fnu == name; });
 }
 
-CBaseFeature* CBaseFeatureList::FindByNameAndAddress(const Utils::CStringW& name,
-                                                     const Utils::CStringW& address) const
+CBaseFeature* CBaseFeatureList::FindByNameAndAddress(const Utils::CStringW& name, const Utils::CStringW& address) const
 {
     return FindIf([&](const CBaseFeature& f) { return f.fnu == name && f.address == address; });
 }
@@ -135,8 +134,8 @@ int CBaseFeatureList::FindFeatureIndex(const CBaseFeature& feature) const
                                feature.pubType.Get().GetString(), static_cast<int>(i));
         return static_cast<int>(i);
     }
-    Utils::Log()->LogDebug(kListLog, L"Feature(fnu= %ls, pub=%ls) is not in the feature list.",
-                           feature.fnu.GetString(), feature.pubType.Get().GetString());
+    Utils::Log()->LogDebug(kListLog, L"Feature(fnu= %ls, pub=%ls) is not in the feature list.", feature.fnu.GetString(),
+                           feature.pubType.Get().GetString());
     return -1;
 }
 
@@ -160,7 +159,8 @@ int CBaseFeatureList::FindFeatureIndexByLocation(const CBaseFeature& feature) co
     Utils::Log()->LogDebug(kListLog, L"FindFeatureIndexByLocation(): fnu= %ls.", feature.fnu.GetString());
     for (unsigned i = 0; i < m_items.GetCount(); ++i) {
         const CBaseFeature& entry = *m_items.GetAt(static_cast<int>(i));
-        if (entry.IsSameName(feature) && (!feature.location.IsSet() || entry.location.Get() == feature.location.Get())) {
+        if (entry.IsSameName(feature) &&
+            (!feature.location.IsSet() || entry.location.Get() == feature.location.Get())) {
             Utils::Log()->LogDebug(kListLog, L"Found feature(fnu= %ls). Index= %d.", feature.fnu.GetString(),
                                    static_cast<int>(i));
             return static_cast<int>(i);

@@ -14,8 +14,8 @@
 #include "manager/ztl/AgentPassword.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/HistoryVoicemailMessages.h"
-#include "message/MessageTypeIds.h"
 #include "message/LoginMessages.h"
+#include "message/MessageTypeIds.h"
 #include "message/PagePersonalMessages.h"
 #include "message/SettingsMessages.h"
 #include "message/SignalManagerEvents.h"
@@ -72,11 +72,11 @@ bool CFeatureManager::Initialize(IPresenceManager* presence, ISessionManager* se
     m_InvocationResponseTimer.Init(TIMER_INVOCATION_RESPONSE, listenerId, TimeoutMs(responseSeconds),
                                    L"Wait For Feature Invocation Response Timer", owner);
     m_DelayedTeamAlertTimer.Init(TIMER_DELAYED_TEAM_ALERT, listenerId, 0, L"Delayed Team Audible Alert Timer", owner);
-    m_FeatureCheckTimer.Init(TIMER_FEATURE_CHECK, listenerId,
-                             TimeoutMs(Configuration().GetIntValue(Config::Param::PeriodicCheckForZTLFeatureTimeout, -1)),
-                             L"Wait For Feature Invocation Response Timer", owner);
-    m_CCInfoResubscriptionTimer.Init(TIMER_CCINFO_RESUBSCRIPTION, listenerId, 0, L"CCInfo Resubscription Timer",
-                                     owner);
+    m_FeatureCheckTimer.Init(
+        TIMER_FEATURE_CHECK, listenerId,
+        TimeoutMs(Configuration().GetIntValue(Config::Param::PeriodicCheckForZTLFeatureTimeout, -1)),
+        L"Wait For Feature Invocation Response Timer", owner);
+    m_CCInfoResubscriptionTimer.Init(TIMER_CCINFO_RESUBSCRIPTION, listenerId, 0, L"CCInfo Resubscription Timer", owner);
     m_CCInfoDurationTimer.Init(TIMER_CCINFO_DURATION, listenerId, 0, L"CCInfo Total Duration Timer", owner);
     m_pSupervisorAssist = std::make_unique<CSupervisorAssistInfo>();
     m_pSupervisorAssist->timer.Init(TIMER_SUPERVISOR_ASSIST, listenerId, kSupervisorAssistMs,
@@ -235,8 +235,8 @@ void CFeatureManager::OnCancelFeatureInvocationRequest(const Msg::CBaseMessage& 
     if (!request)
         return;
     ZH_LOCK_SCOPE(m_Lock);
-    const std::unique_ptr<Msg::CBaseMessage> pending = FindPendingRequest(
-        Msg::eMSG_FEATURE_INVOCATION_REQUEST, request->feature.fnu, request->feature.location.Get());
+    const std::unique_ptr<Msg::CBaseMessage> pending =
+        FindPendingRequest(Msg::eMSG_FEATURE_INVOCATION_REQUEST, request->feature.fnu, request->feature.location.Get());
     if (!pending)
         return;
     CBaseFeature* feature = IsDestinationFeature(request->feature.fnu)
@@ -270,8 +270,8 @@ void CFeatureManager::OnGetAllEndpointConfigStatusEvent(const Msg::CGetAllEndpoi
     ZH_LOCK_SCOPE(m_DeferredLock);
     if (!event.isComplete) {
         if (!m_pDeferredNotifyArray) {
-            Utils::Log()->LogInfo(kManagerLog,
-                                  L"CFeatureManager::OnGetAllEndpointConfigStatusEvent() Create m_pDeferredNotifyArray");
+            Utils::Log()->LogInfo(
+                kManagerLog, L"CFeatureManager::OnGetAllEndpointConfigStatusEvent() Create m_pDeferredNotifyArray");
             m_pDeferredNotifyArray = std::make_unique<std::vector<Msg::MessagePtr>>();
         }
         return;
@@ -279,8 +279,8 @@ void CFeatureManager::OnGetAllEndpointConfigStatusEvent(const Msg::CGetAllEndpoi
     Utils::Log()->LogInfo(kManagerLog,
                           L"CFeatureManager::OnGetAllEndpointConfigStatusEvent QPR done, process NOTIFYs.");
     if (!m_pDeferredNotifyArray) {
-        Utils::Log()->LogInfo(kManagerLog,
-                              L"CFeatureManager::OnGetAllEndpointConfigStatusEvent m_pDeferredNotifyArray already NULL.");
+        Utils::Log()->LogInfo(
+            kManagerLog, L"CFeatureManager::OnGetAllEndpointConfigStatusEvent m_pDeferredNotifyArray already NULL.");
         return;
     }
     const std::unique_ptr<std::vector<Msg::MessagePtr>> deferred = std::move(m_pDeferredNotifyArray);
@@ -364,8 +364,7 @@ void CFeatureManager::LogAvailableFeatures() const
     for (unsigned i = 0; i < m_FeatureList.GetCount(); ++i) {
         const CBaseFeature& feature = *m_FeatureList.GetAt(static_cast<int>(i));
         if (feature.attributeList.GetCount() == 0) {
-            Utils::Log()->LogDebug(kManagerLog,
-                                   L"Feature[%d]: FNU= %ls, State= %ls, Arguments= {n/a}, Session Id= %d.",
+            Utils::Log()->LogDebug(kManagerLog, L"Feature[%d]: FNU= %ls, State= %ls, Arguments= {n/a}, Session Id= %d.",
                                    static_cast<int>(i), feature.fnu.GetString(), feature.state.GetString(),
                                    feature.m_nSessionId);
             continue;
@@ -384,8 +383,8 @@ void CFeatureManager::LogAvailableFeatures() const
 
 bool CFeatureManager::IsCCInfoPubType(const Utils::CStringW& pubType)
 {
-    static const wchar_t* const kTypes[] = {L"auto-in",     L"manual-in", L"after-call", L"aux-work",  L"kiv-display",
-                                            L"q-calls",     L"work-code", L"assist",     L"sip-sobsrv"};
+    static const wchar_t* const kTypes[] = {L"auto-in", L"manual-in", L"after-call", L"aux-work",  L"kiv-display",
+                                            L"q-calls", L"work-code", L"assist",     L"sip-sobsrv"};
     for (const wchar_t* type : kTypes)
         if (pubType == type)
             return true;
@@ -394,8 +393,9 @@ bool CFeatureManager::IsCCInfoPubType(const Utils::CStringW& pubType)
 
 bool CFeatureManager::IsDestinationFeature(const Utils::CStringW& name)
 {
-    static const wchar_t* const kNames[] = {L"sac",  L"call-forwarding-all", L"call-forwarding-busy-no-answer",
-                                            L"enhanced-call-forwarding", L"team", L"autodial", L"aut-msg-wt"};
+    static const wchar_t* const kNames[] = {
+        L"sac",      L"call-forwarding-all", L"call-forwarding-busy-no-answer", L"enhanced-call-forwarding", L"team",
+        L"autodial", L"aut-msg-wt"};
     for (const wchar_t* entry : kNames)
         if (name == entry)
             return true;

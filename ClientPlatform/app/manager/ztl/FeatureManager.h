@@ -98,7 +98,10 @@ public:
     CFeatureInvocation* FindPendingInvocation(int32_t lineOrSessionId) override;
     void DeactivateAssistButton(const Utils::CStringW& featureName, int32_t value) override;
     void RefreshTeamButtons() override;
-    bool HasPendingSupervisorAssist(const Utils::CStringW& dialog) override { return IsSupervisorAssistPending(dialog); }
+    bool HasPendingSupervisorAssist(const Utils::CStringW& dialog) override
+    {
+        return IsSupervisorAssistPending(dialog);
+    }
     void ClearPendingSupervisorAssist(const Utils::CStringW& dialog) override;
     Utils::CStringW GetFeatureState(const Utils::CStringW& featureName) override;
     Utils::CStringW GetOQTAgentId() override { return m_sAgentId; }
@@ -229,6 +232,10 @@ private:
     Utils::CArray<Config::CResourceInfo> PersonalLabels() const;
     Utils::CStringW PersonalLabel(const Utils::CStringW& key) const;
     Config::CConfigurationManager& Configuration() const { return *m_pConfiguration; }
+    // The list entry an outcome is for (logged when none) and its
+    // feature-status entry, or null.
+    CBaseFeature* FindOutcomeEntry(const wchar_t* operation, const Utils::CStringW& name,
+                                   const Utils::CStringW& address, int32_t location, const CBaseFeature*& status);
     // The remaining steps of an invocation after the request went out.
     void ForgetAgentPassword(CBaseFeature& feature, Msg::CFeatureInvocationRequest* pending);
 

@@ -4,10 +4,10 @@
 #include "manager/ztl/FeatureManager.h"
 
 #include "core/base/Logger.h"
+#include "manager/message/CoreMsgManager.h"
 #include "manager/signal/FeatureRegistry.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/SettingsMessages.h"
-#include "manager/message/CoreMsgManager.h"
 
 namespace Control {
 

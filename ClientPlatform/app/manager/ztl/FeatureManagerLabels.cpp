@@ -48,7 +48,8 @@ void CFeatureManager::UpdatePersonalizeLabels(const Msg::CCapabilitiesUpdatedEve
                               static_cast<int>(event.ztlFeatureButtons.GetCount()));
     } else {
         Utils::Log()->LogInfo(kLabelLog, L"UpdatePersonalizeLabels : From System Info().\n");
-        Utils::Log()->LogInfo(kLabelLog, L"UpdatePersonalizeLabels : Number of ZTL features from home capabilities: %d.\n",
+        Utils::Log()->LogInfo(kLabelLog,
+                              L"UpdatePersonalizeLabels : Number of ZTL features from home capabilities: %d.\n",
                               static_cast<int>(event.ztlFNUFeatures.GetCount()));
     }
     const unsigned count = fromButtons ? event.ztlFeatureButtons.GetCount() : event.ztlFNUFeatures.GetCount();
@@ -57,7 +58,7 @@ void CFeatureManager::UpdatePersonalizeLabels(const Msg::CCapabilitiesUpdatedEve
         const CFNUFeature* home = fromButtons ? nullptr : event.ztlFNUFeatures.GetAt(static_cast<int>(i));
         Utils::CStringW name = button ? button->FNUType : home->FNUType;
         if (button && name.IsEmpty())
-            name = !button->PUBType.IsEmpty() ? Utils::CStringW(L"pub")
+            name = !button->PUBType.IsEmpty()              ? Utils::CStringW(L"pub")
                    : button->type == kMessageWaitingButton ? Utils::CStringW(L"aut-msg-wt")
                                                            : Utils::CStringW();
         if (name.Contains(L"qelto-zq-fnu="))
@@ -66,9 +67,9 @@ void CFeatureManager::UpdatePersonalizeLabels(const Msg::CCapabilitiesUpdatedEve
         const Utils::CArray<Utils::CStringW>& data = button ? button->FNUData : home->FNUData;
         if (name == L"busy-indicator") {
             if (button)
-                Relabel(m_FeatureList.FindByNameAndDestination(
-                            name, ParameterValue(data, L"qelto-zq-destination", true)),
-                        label);
+                Relabel(
+                    m_FeatureList.FindByNameAndDestination(name, ParameterValue(data, L"qelto-zq-destination", true)),
+                    label);
         } else if (name == L"auto-intercom") {
             if (button)
                 Relabel(m_FeatureList.FindIntercom(name, ParameterValue(data, L"qelto-zq-group", false),
@@ -76,8 +77,7 @@ void CFeatureManager::UpdatePersonalizeLabels(const Msg::CCapabilitiesUpdatedEve
                         label);
         } else if (name == L"dial-intercom") {
             if (button)
-                Relabel(m_FeatureList.FindByNameAndGroup(name, ParameterValue(data, L"qelto-zq-group", false)),
-                        label);
+                Relabel(m_FeatureList.FindByNameAndGroup(name, ParameterValue(data, L"qelto-zq-group", false)), label);
         } else if (IsDestinationFeature(name)) {
             if (!button)
                 continue;

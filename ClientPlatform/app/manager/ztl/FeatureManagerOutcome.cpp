@@ -19,21 +19,30 @@ constexpr int32_t kTimedOut = 6;
 
 } // namespace
 
+CBaseFeature* CFeatureManager::FindOutcomeEntry(const wchar_t* operation, const Utils::CStringW& name,
+                                               const Utils::CStringW& address, int32_t location,
+                                               const CBaseFeature*& status)
+{
+    const bool byAddress = IsDestinationFeature(name);
+    CBaseFeature* entry =
+        byAddress ? m_FeatureList.FindByNameAndAddress(name, address) : m_FeatureList.FindByName(name);
+    if ((name == L"auto-intercom" || name == L"dial-intercom") && location > -1)
+        entry = m_FeatureList.FindByLocation(location);
+    status = byAddress ? m_PublicationList.FindByNameAndAddress(name, address) : m_PublicationList.FindByName(name);
+    if (!entry)
+        Utils::Log()->LogWarning(kOutcomeLog, L"%ls: Unable to locate feature (fnu= %ls).\n", operation,
+                                 name.GetString());
+    return entry;
+}
+
 void CFeatureManager::FeatureInvocationFailed(const Utils::CStringW& name, const Utils::CStringW& state,
                                               const Utils::CStringW& address, int32_t error, int32_t location)
 {
     ZH_LOCK_SCOPE(m_Lock);
-    const bool byAddress = IsDestinationFeature(name);
-    CBaseFeature* entry = byAddress ? m_FeatureList.FindByNameAndAddress(name, address) : m_FeatureList.FindByName(name);
-    if ((name == L"auto-intercom" || name == L"dial-intercom") && location > -1)
-        entry = m_FeatureList.FindByLocation(location);
-    if (!entry) {
-        Utils::Log()->LogWarning(kOutcomeLog, L"FeatureInvocationFailed: Unable to locate feature (fnu= %ls).\n",
-                                 name.GetString());
+    const CBaseFeature* status = nullptr;
+    CBaseFeature* entry = FindOutcomeEntry(L"FeatureInvocationFailed", name, address, location, status);
+    if (!entry)
         return;
-    }
-    const CBaseFeature* status =
-        byAddress ? m_PublicationList.FindByNameAndAddress(name, address) : m_PublicationList.FindByName(name);
     entry->state = status ? status->state : state;
     if (name == L"call-pickup")
         entry->state = state;
@@ -46,17 +55,10 @@ void CFeatureManager::FeatureInvocationSuccessful(const Utils::CStringW& name, c
                                                   const Utils::CStringW& address, int32_t location)
 {
     ZH_LOCK_SCOPE(m_Lock);
-    const bool byAddress = IsDestinationFeature(name);
-    CBaseFeature* entry = byAddress ? m_FeatureList.FindByNameAndAddress(name, address) : m_FeatureList.FindByName(name);
-    if ((name == L"auto-intercom" || name == L"dial-intercom") && location > -1)
-        entry = m_FeatureList.FindByLocation(location);
-    if (!entry) {
-        Utils::Log()->LogWarning(kOutcomeLog, L"FeatureInvocationSuccessful: Unable to locate feature (fnu= %ls).\n",
-                                 name.GetString());
+    const CBaseFeature* status = nullptr;
+    CBaseFeature* entry = FindOutcomeEntry(L"FeatureInvocationSuccessful", name, address, location, status);
+    if (!entry)
         return;
-    }
-    const CBaseFeature* status =
-        byAddress ? m_PublicationList.FindByNameAndAddress(name, address) : m_PublicationList.FindByName(name);
     entry->state = status ? status->state : state;
     RespondToFeatureInvocation(0, name, entry->location.Get());
     if (!status)
@@ -67,8 +69,8 @@ void CFeatureManager::FeatureInvocationInProgress(const Utils::CStringW& name, c
                                                   const Utils::CStringW& address)
 {
     ZH_LOCK_SCOPE(m_Lock);
-    CBaseFeature* entry = IsDestinationFeature(name) ? m_FeatureList.FindByNameAndAddress(name, address)
-                                                     : m_FeatureList.FindByName(name);
+    CBaseFeature* entry =
+        IsDestinationFeature(name) ? m_FeatureList.FindByNameAndAddress(name, address) : m_FeatureList.FindByName(name);
     if (!entry) {
         Utils::Log()->LogWarning(kOutcomeLog, L"FeatureInvocationInProgress: Unable to locate feature (fnu= %ls).\n",
                                  name.GetString());

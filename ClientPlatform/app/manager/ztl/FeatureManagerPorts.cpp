@@ -66,7 +66,9 @@ void CFeatureManager::FeatureInvocationFailed(const Utils::CStringW&, const Util
 {
 }
 
-void CFeatureManager::FeatureInvocationSuccessful(const Utils::CStringW&, const Utils::CStringW&, CFeatureInvocation*) {}
+void CFeatureManager::FeatureInvocationSuccessful(const Utils::CStringW&, const Utils::CStringW&, CFeatureInvocation*)
+{
+}
 
 void CFeatureManager::StopTeamAlerting() {}
 

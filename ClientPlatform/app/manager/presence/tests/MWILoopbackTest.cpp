@@ -93,21 +93,8 @@ protected:
         m_manager = std::make_shared<CSignalingManager>(kVoicemailServerId, std::move(parts));
         const CSignalingManager::CInitArgs args =
             AliceLoopbackInitArgs(m_master.Listener(), kVoicemailPassword, kVoicemailUdp, sippPort);
-        m_master.SetManager(m_manager);
-        if (!m_master.Run([&](CSignalingManager& manager) { return manager.Initialize(args); })) {
-            error = "alice's signaling manager did not initialise";
+        if (!m_master.InitializeAndRegister(m_manager, args, kVoicemailLimit, error))
             return false;
-        }
-        m_master.Run([](CSignalingManager& manager) { return manager.StartRegistration(); });
-        if (!TestThreads::WaitUntil(
-                [&] {
-                    return m_master.Run([](CSignalingManager& manager) { return manager.GetStateId(); }) ==
-                           CSignalingManager::STATE_ESTABLISHED;
-                },
-                kVoicemailLimit)) {
-            error = "alice did not register";
-            return false;
-        }
         // Activated with subscriptions; the feature discovery finds no
         // server feature set, and the configured voice-mail server starts
         // message waiting.
@@ -124,8 +111,7 @@ protected:
     {
         if (!m_manager)
             return;
-        m_master.Run([](CSignalingManager& manager) { return manager.Terminate(); });
-        m_master.SetManager(nullptr);
+        m_master.EndManager();
         m_manager.reset();
         m_mwi = nullptr;
     }

@@ -77,7 +77,8 @@ protected:
         config.SetLogDirectory(Utils::MultiByteToWideString(m_logFolder.Path().c_str()));
         // Level 7: the debug lines and the raw SIP trace file.
         ASSERT_EQ(0, config.SetIntParameter(Config::Param::LocalLogLevel, 7));
-        m_logFile.SetFile(Utils::MultiByteToWideString((m_logFolder.Path() + "/station.log").c_str()).GetString(), 0, 1);
+        m_logFile.SetFile(Utils::MultiByteToWideString((m_logFolder.Path() + "/station.log").c_str()).GetString(), 0,
+                          1);
         ASSERT_TRUE(m_logFile.Start());
         Utils::CLogger::GetInstance()->AddLogAdaptor(&m_logFile, true);
         ASSERT_TRUE(InitializeWinsock());
@@ -109,17 +110,8 @@ protected:
     bool StartStation(int sippPort, std::string& error)
     {
         CSignalingManager::CSubManagers parts = AllFakeSubManagers(std::make_shared<CCallJournal>(), &m_fakeMaster);
-        Control::CSessionManagerPorts ports;
-        ports.media = &m_media;
-        ports.dialPlan = std::make_unique<CFakeDialPlanManager>();
-        ports.makeConferenceFactory = [](Control::IConferenceSessionObserver*, Control::ISessionObserver*,
-                                         Control::ISessionHelper*, const Utils::CStringW&) {
-            return std::unique_ptr<Control::IConferenceFactory>(std::make_unique<CFakeConferenceFactory>());
-        };
-        ports.makeCCMPAdaptor = [](ISignalInterface*) {
-            return std::unique_ptr<Control::ICCMPAdaptor>(std::make_unique<CFakeCCMPAdaptor>());
-        };
-        parts.sessions = std::make_unique<Control::CSessionManager>(kLoginServerId, m_pending, std::move(ports));
+        parts.sessions =
+            std::make_unique<Control::CSessionManager>(kLoginServerId, m_pending, LoopbackSessionPorts(&m_media));
         auto features = std::make_unique<Control::CFeatureManager>(kLoginServerId, &m_registry);
         m_features = features.get();
         parts.features = std::move(features);
@@ -127,21 +119,8 @@ protected:
         CSignalingManager::CInitArgs args =
             AliceLoopbackInitArgs(m_master.Listener(), kStationPassword, kLoginUdp, sippPort);
         args.sessions = &m_sessionList;
-        m_master.SetManager(m_manager);
-        if (!m_master.Run([&](CSignalingManager& manager) { return manager.Initialize(args); })) {
-            error = "alice's signaling manager did not initialise";
+        if (!m_master.InitializeAndRegister(m_manager, args, kLoginLimit, error))
             return false;
-        }
-        m_master.Run([](CSignalingManager& manager) { return manager.StartRegistration(); });
-        if (!TestThreads::WaitUntil(
-                [&] {
-                    return m_master.Run([](CSignalingManager& manager) { return manager.GetStateId(); }) ==
-                           CSignalingManager::STATE_ESTABLISHED;
-                },
-                kLoginLimit)) {
-            error = "alice did not register";
-            return false;
-        }
         auto capabilities = std::make_shared<Msg::CCapabilitiesUpdatedEvent>();
         capabilities->targetId = kLoginServerId;
         CFeatureButton login;
@@ -161,8 +140,7 @@ protected:
     {
         if (!m_manager)
             return;
-        m_master.Run([](CSignalingManager& manager) { return manager.Terminate(); });
-        m_master.SetManager(nullptr);
+        m_master.EndManager();
         m_manager.reset();
         m_features = nullptr;
     }
@@ -228,8 +206,8 @@ TEST_F(AgentLoginLoopback, ThePasswordReachesTheCallServerAndNothingElse)
     request.targetId = kLoginServerId;
     request.requestId = 5;
     request.feature.fnu = L"agent-login";
-    for (const auto& attribute : {std::make_pair(L"qelto-zq-agent-id", L"4711"),
-                                  std::make_pair(L"qelto-zq-agent-password", L"918273")}) {
+    for (const auto& attribute :
+         {std::make_pair(L"qelto-zq-agent-id", L"4711"), std::make_pair(L"qelto-zq-agent-password", L"918273")}) {
         CFeatureAttribute added;
         added.name = attribute.first;
         added.value.Value() = attribute.second;

@@ -31,20 +31,26 @@ CBaseFeature UriFeature(const SUriCase& row)
 TEST(BaseFeatureUri, IsBuiltFromUserNameAndAttributes)
 {
     const SUriCase rows[] = {
-        {"every attribute in order", L"call-forwarding-all",
+        {"every attribute in order",
+         L"call-forwarding-all",
          {{L"qelto-zq-action", L"on"}, {L"qelto-zq-destination", L"3001"}},
          L"sip:2001@pbx.test;qelto-zq-fnu=call-forwarding-all;qelto-zq-action=on;qelto-zq-destination=3001"},
-        {"action off sends only itself", L"call-forwarding-all",
+        {"action off sends only itself",
+         L"call-forwarding-all",
          {{L"qelto-zq-destination", L"3001"}, {L"qelto-zq-action", L"off"}},
          L"sip:2001@pbx.test;qelto-zq-fnu=call-forwarding-all;qelto-zq-action=off"},
-        {"a destination URI is cut to its user part", L"priority-call",
+        {"a destination URI is cut to its user part",
+         L"priority-call",
          {{L"qelto-zq-destination", L"sip:3002@pbx.test;user=phone"}},
          L"sip:2001@pbx.test;qelto-zq-fnu=priority-call;qelto-zq-destination=3002"},
-        {"an empty value gives the name alone", L"mct", {{L"qelto-zq-flag", L""}},
+        {"an empty value gives the name alone",
+         L"mct",
+         {{L"qelto-zq-flag", L""}},
          L"sip:2001@pbx.test;qelto-zq-fnu=mct;qelto-zq-flag"},
         {"no attributes, no parameters", L"mct", {}, L"sip:2001@pbx.test;qelto-zq-fnu=mct"},
         {"the name after a marker", L"x;qelto-zq-fnu=call-park", {}, L"sip:2001@pbx.test;qelto-zq-fnu=call-park"},
-        {"no-hold-conf takes only its destination", L"no-hold-conf",
+        {"no-hold-conf takes only its destination",
+         L"no-hold-conf",
          {{L"dialog-id", L"d1"}, {L"qelto-zq-destination", L"sip:3003@pbx.test"}},
          L"sip:2001@pbx.test;qelto-zq-fnu=no-hold-conf;qelto-zq-destination=3003"},
         {"no-hold-conf without one is not rebuilt", L"no-hold-conf", {{L"dialog-id", L"d1"}}, L"earlier"},
@@ -160,8 +166,9 @@ TEST(BaseFeaturePublish, SendsTheClientPublishBodyWithTheSequenceAsVersion)
     EXPECT_EQ(0, sent.duration);
     EXPECT_EQ(1, sent.flag);
     const std::wstring body = sent.body.GetString();
-    EXPECT_EQ(0u, body.find(L"<?xml version=\"1.0\"?>\r\n<CCInfoEvent xmlns=\"http://www.qelto.com/schemas/ccinfo.xsd\" "
-                            L"version=\"12\" state=\"partial\">"))
+    EXPECT_EQ(0u,
+              body.find(L"<?xml version=\"1.0\"?>\r\n<CCInfoEvent xmlns=\"http://www.qelto.com/schemas/ccinfo.xsd\" "
+                        L"version=\"12\" state=\"partial\">"))
         << body;
     EXPECT_NE(std::wstring::npos, body.find(L"<clientPublish>")) << body;
     EXPECT_NE(std::wstring::npos, body.find(L"<agentEntity>agent7@pbx.test</agentEntity>")) << body;

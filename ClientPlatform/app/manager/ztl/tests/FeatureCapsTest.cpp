@@ -84,7 +84,10 @@ TEST_F(FeatureCapsTest, AppearanceButtonsBecomeLineAppearances)
         {"no appearance button: three defaults", {Button(kFnuButton, L"call-park", 3)}, 3, 0, false, 22},
         {"two call and one bridged appearance",
          {Appearance(kCallAppearance, 1), Appearance(kCallAppearance, 2), Appearance(kBridgedAppearance, 3, L"3001")},
-         3, 2, true, 22},
+         3,
+         2,
+         true,
+         22},
         {"one call appearance", {Appearance(kCallAppearance, 1)}, 1, 1, false, 14},
     };
     for (const SRow& row : rows) {
@@ -112,9 +115,12 @@ TEST_F(FeatureCapsTest, CompleteAddressAddsTheConfiguredDomain)
         const wchar_t* address;
         const wchar_t* completed;
     } rows[] = {
-        {L"pbx.test", L"3001", L"3001@pbx.test"},       {L"pbx.test", L"sip:3001", L"3001@pbx.test"},
-        {L"pbx.test", L"3001@other", L"3001@other"},    {L"0.0.0.0", L"3001", L"3001"},
-        {L"", L"3001", L"3001"},                        {L"pbx.test", L"", L""},
+        {L"pbx.test", L"3001", L"3001@pbx.test"},
+        {L"pbx.test", L"sip:3001", L"3001@pbx.test"},
+        {L"pbx.test", L"3001@other", L"3001@other"},
+        {L"0.0.0.0", L"3001", L"3001"},
+        {L"", L"3001", L"3001"},
+        {L"pbx.test", L"", L""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "domain " << row.domain << " address " << row.address);
@@ -129,8 +135,7 @@ TEST_F(FeatureCapsTest, ButtonsBuildTheFeatureListAndAnnounceIt)
     aux.PUBType = L"aux-work";
     CFeatureButton autodial = Button(kAutodialButton, L"", 8);
     autodial.address = L"5000";
-    Capabilities({Appearance(kCallAppearance, 1),
-                  Labelled(Button(kFnuButton, L"qelto-zq-fnu=call-park", 3), L"Park"),
+    Capabilities({Appearance(kCallAppearance, 1), Labelled(Button(kFnuButton, L"qelto-zq-fnu=call-park", 3), L"Park"),
                   Button(kFnuButton, L"no-such-feature", 4), aux, autodial,
                   Button(kFnuButton, L"agent-login", 9, {L"qelto-zq-agent-id=4711"})});
     Control::CBaseFeatureList& list = manager.GetFeatureList();

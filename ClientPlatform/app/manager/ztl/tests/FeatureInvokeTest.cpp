@@ -31,8 +31,8 @@ protected:
         request.senderId = const_cast<CSteppedTimers&>(timers).ListenerId();
         request.requestId = 31;
         request.feature.fnu = L"agent-login";
-        for (const auto& attribute : {std::make_pair(L"qelto-zq-agent-id", L"4711"),
-                                      std::make_pair(L"qelto-zq-agent-password", password)}) {
+        for (const auto& attribute :
+             {std::make_pair(L"qelto-zq-agent-id", L"4711"), std::make_pair(L"qelto-zq-agent-password", password)}) {
             CFeatureAttribute added;
             added.name = attribute.first;
             added.value.Value() = attribute.second;
@@ -144,7 +144,8 @@ TEST_F(FeatureInvokeTest, ServerDenialsMapToFeatureErrors)
     } rows[] = {{L"Denied (agent 1378)", 21007}, {L"Denied (x 2123)", 21019}, {L"Denied", 21019},
                 {L"Denied (1378)", 21019},       {L"(a 1383)", 21009},        {L"(a b)", 21019}};
     for (const auto& row : rows)
-        EXPECT_EQ(row.error, manager.GetFeatureErrorFromReason(row.reason)) << Utils::WideToUtf8(row.reason).GetString();
+        EXPECT_EQ(row.error, manager.GetFeatureErrorFromReason(row.reason))
+            << Utils::WideToUtf8(row.reason).GetString();
     CBaseFeature conference = Feature(L"no-hold-conf");
     EXPECT_EQ(4, manager.GetFeatureErrorFromSIPCode(conference, 486));
     EXPECT_EQ(1, manager.GetFeatureErrorFromSIPCode(conference, 500));
