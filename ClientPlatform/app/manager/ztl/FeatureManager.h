@@ -104,7 +104,7 @@ public:
     }
     void ClearPendingSupervisorAssist(const Utils::CStringW& dialog) override;
     Utils::CStringW GetFeatureState(const Utils::CStringW& featureName) override;
-    Utils::CStringW GetOQTAgentId() override { return m_sAgentId; }
+    Utils::CStringW GetOQTAgentId() override;
     void OnSignalingEvent(const Msg::CSignalBaseEvent& event) override;
     void FeatureInvocationFailed(const Utils::CStringW& featureName, const Utils::CStringW& state,
                                  CFeatureInvocation* invocation, int32_t statusCode) override;
@@ -236,34 +236,25 @@ private:
     // feature-status entry, or null.
     CBaseFeature* FindOutcomeEntry(const wchar_t* operation, const Utils::CStringW& name,
                                    const Utils::CStringW& address, int32_t location, const CBaseFeature*& status);
-    // The remaining steps of an invocation after the request went out.
+    // Once the request went out: the agent password leaves the list entry
+    // and the pending request.
     void ForgetAgentPassword(CBaseFeature& feature, Msg::CFeatureInvocationRequest* pending);
 
     Config::CConfigurationManager* const m_pConfiguration;
     std::unique_ptr<CSupervisorAssistInfo> m_pSupervisorAssist;
-    int32_t m_nCCInfoSubscriptionDuration = 0;
-    Utils::CStringW m_sAgentAddress;
-    Utils::CStringW m_sAgentId;
-    int32_t m_nPublishSequence = 0;
-    int32_t m_nAgentLoginState = -1;
     Msg::CTimerMessage m_FeatureCheckTimer;
     std::vector<std::unique_ptr<Msg::CBaseMessage>> m_PendingRequests;
-    Utils::CStringW m_sFeatureStatusPackage = L"qelto-zq-feature-status";
-    Utils::CStringW m_sCCInfoPackage = L"qelto-zq-cc-info";
     CBaseFeatureList m_FeatureList;
     CBaseFeatureList m_SavedFeatureList;
     CBaseFeatureList m_PublicationList;
     Utils::CArray<Utils::CStringW> m_TeamAddresses;
     Utils::CStringW m_sUserName;
-    int32_t m_nFeatureStatusSubscriptionDuration = 0;
     const CFeatureRegistry* m_pFeatureRegistry;
     IPresenceManager* m_pPresenceManager = nullptr;
     ISessionManager* m_pSessionManager = nullptr;
-    bool m_bQeltoFeaturesetDiscovered = false;
     int32_t m_nMaxSessionAppearances = -1;
     mutable com::qelto::sip::ZHSyncLock m_Lock;
     bool m_bKBQSupported = true;
-    Msg::CTimerMessage m_ZTLConfirmationTimer;
     CSessionList* m_pSessionList = nullptr;
     std::unique_ptr<Msg::CRingerOnOffListUpdatedEvent> m_pRingerList;
     Msg::CTimerMessage m_InvocationResponseTimer;

@@ -20,8 +20,8 @@ constexpr int32_t kTimedOut = 6;
 } // namespace
 
 CBaseFeature* CFeatureManager::FindOutcomeEntry(const wchar_t* operation, const Utils::CStringW& name,
-                                               const Utils::CStringW& address, int32_t location,
-                                               const CBaseFeature*& status)
+                                                const Utils::CStringW& address, int32_t location,
+                                                const CBaseFeature*& status)
 {
     const bool byAddress = IsDestinationFeature(name);
     CBaseFeature* entry =

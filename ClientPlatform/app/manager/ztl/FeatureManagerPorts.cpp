@@ -46,6 +46,11 @@ void CFeatureManager::OnAgentStatusNotification(const Msg::CBaseMessage& event)
         m_pDeferredNotifyArray->push_back(Msg::MessagePtr(event.Clone()));
 }
 
+Utils::CStringW CFeatureManager::GetOQTAgentId()
+{
+    return Utils::CStringW();
+}
+
 void CFeatureManager::EnableAlerting(bool) {}
 
 void CFeatureManager::RefreshAvailableFeatures(int32_t, Utils::CArray<Utils::CStringW>&) {}
