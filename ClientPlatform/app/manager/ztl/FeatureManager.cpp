@@ -237,13 +237,8 @@ void CFeatureManager::OnCancelFeatureInvocationRequest(const Msg::CBaseMessage& 
     ZH_LOCK_SCOPE(m_Lock);
     const std::unique_ptr<Msg::CBaseMessage> pending =
         FindPendingRequest(Msg::eMSG_FEATURE_INVOCATION_REQUEST, request->feature.fnu, request->feature.location.Get());
-    if (!pending)
-        return;
-    CBaseFeature* feature = IsDestinationFeature(request->feature.fnu)
-                                ? m_FeatureList.FindByNameAndAddress(request->feature.fnu, request->feature.address)
-                                : m_FeatureList.FindByName(request->feature.fnu);
-    if (feature)
-        feature->CancelInvoke();
+    if (pending)
+        CancelInvokeFeature(request->feature.fnu, request->feature.address);
 }
 
 void CFeatureManager::OnKivmetrDeactivationRequest()

@@ -164,6 +164,9 @@ public:
     void OnTimeoutForFeatureInvocation();
     // The FNU form of an invocation request (FeatureManagerInvoke.cpp).
     void OnFeatureInvocationRequest(const Msg::CFeatureInvocationRequest& request);
+    // Cancels the feature's outstanding invocation: 8 when it is not listed,
+    // else the feature's result; the state reported for it is taken again.
+    int32_t CancelInvokeFeature(const Utils::CStringW& name, const Utils::CStringW& address);
     // Answers the pending request of the feature (FeatureManagerOutcome.cpp).
     void RespondToFeatureInvocation(int32_t code, const Utils::CStringW& name, int32_t location);
 

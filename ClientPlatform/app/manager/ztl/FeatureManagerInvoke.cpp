@@ -17,6 +17,7 @@ namespace Control {
 namespace {
 
 constexpr int kInvocationLog = Utils::LOG_CAT_ZTL;
+constexpr int32_t kNotFound = 8;
 
 // Digits only (an empty password is the server's to refuse).
 bool IsDigits(const Utils::CStringW& text)
@@ -35,11 +36,9 @@ void CFeatureManager::OnFeatureInvocationRequest(const Msg::CFeatureInvocationRe
     const CFeature& requested = request.feature;
     // A second press while the first waits: cancel, answer neither.
     if (FindPendingRequest(Msg::eMSG_FEATURE_INVOCATION_REQUEST, requested.fnu, requested.location.Get())) {
-        CBaseFeature* pending = IsDestinationFeature(requested.fnu)
-                                    ? m_FeatureList.FindByNameAndAddress(requested.fnu, requested.address)
-                                    : m_FeatureList.FindByName(requested.fnu);
-        if (pending)
-            pending->CancelInvoke();
+        const Utils::CStringW type = requested.pubType.Get();
+        if (requested.fnu != L"pub" || (type != L"kiv-display" && type != L"q-calls"))
+            CancelInvokeFeature(requested.fnu, requested.address);
         return;
     }
     if (!m_FeatureList.FindByName(requested.fnu) && m_SavedFeatureList.FindByName(requested.fnu))
@@ -89,6 +88,26 @@ void CFeatureManager::OnFeatureInvocationRequest(const Msg::CFeatureInvocationRe
     if (result == CBaseFeature::RESULT_IN_PROGRESS)
         return;
     RespondToFeatureInvocation(result, wanted.fnu, -1);
+}
+
+int32_t CFeatureManager::CancelInvokeFeature(const Utils::CStringW& name, const Utils::CStringW& address)
+{
+    ZH_LOCK_SCOPE(m_Lock);
+    Utils::Log()->LogDebug(kInvocationLog, L"CancelInvokeFeature(fnu= %ls).\n", name.GetString());
+    const bool byAddress = IsDestinationFeature(name);
+    CBaseFeature* entry = byAddress ? m_FeatureList.FindByNameAndAddress(name, address) : m_FeatureList.FindByName(name);
+    if (!entry) {
+        Utils::Log()->LogDebug(kInvocationLog, L"CancelInvokeFeature: fnu %ls is not found in the list of features.\n",
+                               name.GetString());
+        return kNotFound;
+    }
+    const int32_t result = entry->CancelInvoke();
+    const CBaseFeature* status =
+        byAddress ? m_PublicationList.FindByNameAndAddress(name, address) : m_PublicationList.FindByName(name);
+    if (status && name != L"team")
+        entry->Assign(*status);
+    FeatureStatusChanged(entry);
+    return result;
 }
 
 void CFeatureManager::ForgetAgentPassword(CBaseFeature& feature, Msg::CFeatureInvocationRequest* pending)

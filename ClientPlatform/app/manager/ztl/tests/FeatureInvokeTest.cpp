@@ -134,6 +134,19 @@ TEST_F(FeatureInvokeTest, ASecondPressCancelsTheFirstAndAnswersNeither)
     EXPECT_TRUE(manager.GetPendingRequests().empty());
     EXPECT_EQ(std::vector<int32_t>{40}, signal.endedLines);
     EXPECT_TRUE(Posted<Msg::CFeatureInvocationResponse>().empty());
+
+    // The application's cancel of a pending invocation ends its session and
+    // announces the feature; nothing answers the request.
+    manager.OnMessageReceived(park);
+    Posted<Msg::CFeatureListEvent>();
+    Msg::CCancelFeatureInvocationRequest cancel;
+    cancel.feature.fnu = L"call-park";
+    manager.OnMessageReceived(cancel);
+    EXPECT_EQ((std::vector<int32_t>{40, 41}), signal.endedLines);
+    EXPECT_TRUE(manager.GetPendingRequests().empty());
+    EXPECT_EQ(1u, Posted<Msg::CFeatureListEvent>().size());
+    EXPECT_TRUE(Posted<Msg::CFeatureInvocationResponse>().empty());
+    EXPECT_EQ(8, manager.CancelInvokeFeature(L"not-listed", L""));
 }
 
 TEST_F(FeatureInvokeTest, ServerDenialsMapToFeatureErrors)
