@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Config {
 class CConfigurationManager;
@@ -159,10 +160,12 @@ public:
     std::shared_ptr<CSignalingManager> GetActiveSignalingManager(bool skipMarked);
     int GetSignalingManagerCount();
     ISessionManager* GetSessionManager();
-    // The feature registry and the pending requests that every per-server
-    // manager shares; only used on "tMSM".
+    // The feature registry, the pending requests and the armed timer
+    // messages that every per-server manager shares (the master owns them);
+    // only used on "tMSM".
     CFeatureRegistry* GetFeatureRegistry() { return &m_Features; }
     CPendingRequestList& GetPendingRequests() { return m_PendingRequests; }
+    std::vector<std::unique_ptr<Msg::CTimerMessage>>& GetTimers() { return m_Timers; }
     bool IsAnyManagerRegistered();
     bool AreAllManagersCallIdle() override;
     bool IsFailoverInProgress();
@@ -470,6 +473,7 @@ private:
     void* m_pStartupRecord = nullptr;
     Msg::CTimerMessage m_LoginTimer;
     CFeatureRegistry m_Features;
+    std::vector<std::unique_ptr<Msg::CTimerMessage>> m_Timers;
     CPendingRequestList m_PendingRequests;
     Msg::CTimerMessage m_ActivationTimer;
     int m_nResponses = 0;

@@ -95,7 +95,8 @@ int32_t CFeatureManager::CancelInvokeFeature(const Utils::CStringW& name, const 
     ZH_LOCK_SCOPE(m_Lock);
     Utils::Log()->LogDebug(kInvocationLog, L"CancelInvokeFeature(fnu= %ls).\n", name.GetString());
     const bool byAddress = IsDestinationFeature(name);
-    CBaseFeature* entry = byAddress ? m_FeatureList.FindByNameAndAddress(name, address) : m_FeatureList.FindByName(name);
+    CBaseFeature* entry =
+        byAddress ? m_FeatureList.FindByNameAndAddress(name, address) : m_FeatureList.FindByName(name);
     if (!entry) {
         Utils::Log()->LogDebug(kInvocationLog, L"CancelInvokeFeature: fnu %ls is not found in the list of features.\n",
                                name.GetString());
