@@ -83,4 +83,25 @@ bool CURI::IsHostIPv4() const
     return ParseDottedIPv4(colon < 0 ? host : host.Left(colon));
 }
 
+namespace {
+
+template <class Text, class Char>
+Text CutAtAgentPassword(const Text& address, const Char* parameter)
+{
+    const int at = address.Find(parameter);
+    return at >= 0 ? address.Left(at) : address;
+}
+
+} // namespace
+
+CStringW LoggableUri(const CStringW& address)
+{
+    return CutAtAgentPassword(address, L"qelto-zq-agent-password");
+}
+
+CStringA LoggableUri(const CStringA& address)
+{
+    return CutAtAgentPassword(address, "qelto-zq-agent-password");
+}
+
 } // namespace Utils

@@ -2,6 +2,7 @@
 // Utils::CURI: the parts of an address text such as "sip:alice@example.com".
 // Known schemes are sip, sips, tel, http and https, matched without regard to
 // case.
+#include "core/base/StringA.h"
 #include "core/base/StringW.h"
 
 namespace Utils {
@@ -45,5 +46,10 @@ private:
 
     CStringW m_text;
 };
+
+// The address up to its agent password parameter ("qelto-zq-agent-password"),
+// all of it without one: the form in which a feature URI may be logged.
+CStringW LoggableUri(const CStringW& address);
+CStringA LoggableUri(const CStringA& address);
 
 } // namespace Utils

@@ -112,20 +112,28 @@ std::wstring FlagText(const std::wstring& s, const SElement& flag)
     return first == kNone ? std::wstring() : text.substr(first, text.find_last_not_of(L" \t\r\n") + 1 - first);
 }
 
-// Which elements hold a secret: those named as one, and the "input" of an
-// item whose "isPassword" flag is anything but "false".
+// Which elements hold a secret: those named as one, the "input" of an item
+// whose "isPassword" flag is anything but "false", and the "value" of a
+// name-value pair whose "name" names a secret (a feature attribute such as
+// the agent password).
 std::vector<bool> SecretElements(const std::wstring& s, const std::vector<SElement>& elements)
 {
     std::vector<bool> passwordItem(elements.size(), false);
+    std::vector<bool> secretPair(elements.size(), false);
     for (const SElement& e : elements) {
-        if (e.parent >= 0 && Data::SameTag(e.name.c_str(), L"isPassword") && FlagText(s, e) != L"false")
+        if (e.parent < 0)
+            continue;
+        if (Data::SameTag(e.name.c_str(), L"isPassword") && FlagText(s, e) != L"false")
             passwordItem[e.parent] = true;
+        if (Data::SameTag(e.name.c_str(), L"name") && IsSecretElementName(FlagText(s, e).c_str()))
+            secretPair[e.parent] = true;
     }
     std::vector<bool> secret(elements.size(), false);
     for (std::size_t k = 0; k < elements.size(); ++k) {
         const SElement& e = elements[k];
         secret[k] = IsSecretElementName(e.name.c_str()) ||
-                    (e.parent >= 0 && passwordItem[e.parent] && Data::SameTag(e.name.c_str(), L"input"));
+                    (e.parent >= 0 && passwordItem[e.parent] && Data::SameTag(e.name.c_str(), L"input")) ||
+                    (e.parent >= 0 && secretPair[e.parent] && Data::SameTag(e.name.c_str(), L"value"));
     }
     return secret;
 }

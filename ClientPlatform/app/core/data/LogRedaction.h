@@ -11,8 +11,10 @@ namespace Utils {
 bool IsSecretElementName(const wchar_t* name);
 
 // The document with the content of every secret element masked: an element
-// named as a secret, and the "input" element of an item (a screen list item)
-// whose "isPassword" flag is anything but "false". Its whole content, text,
+// named as a secret, the "input" element of an item (a screen list item)
+// whose "isPassword" flag is anything but "false", and the "value" element
+// of a pair whose "name" element names a secret (a feature attribute such as
+// "qelto-zq-agent-password"). Its whole content, text,
 // CDATA sections and child elements alike, becomes "****"; an empty element
 // stays empty, and one that is never closed is masked to the end of the
 // document. Everything else is copied unchanged.

@@ -83,6 +83,8 @@ public:
     size_t RemoveByDialogId(const Utils::CStringW& dialogId);
     const std::vector<std::unique_ptr<CPreservedSession>>& GetSessions() const { return m_sessions; }
     size_t GetCount() const { return m_sessions.size(); }
+    // Destroys every entry.
+    void Clear() { m_sessions.clear(); }
 
 private:
     std::vector<std::unique_ptr<CPreservedSession>> m_sessions;

@@ -150,10 +150,6 @@ namespace Control {
 class CCallSession;
 class CSessionList;
 
-// Requests whose answer waits for a later event; owned by the signaling
-// manager and shared with its session manager.
-using CPendingRequestList = std::vector<Msg::MessagePtr>;
-
 // The neighbours the manager does not get through Initialize. All may be
 // missing except the media manager (Initialize then fails).
 struct CSessionManagerPorts {

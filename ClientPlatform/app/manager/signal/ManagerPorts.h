@@ -7,7 +7,10 @@
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
 
+#include "manager/message/BaseMessage.h"
+
 #include <cstdint>
+#include <vector>
 
 class ISignalInterface;
 
@@ -25,6 +28,10 @@ class CConferenceResources;
 class CFeatureInvocation;
 class IFeatureManager;
 class IRemoteSessionManager;
+
+// Requests whose answer waits for a later event; the master signaling
+// manager owns the one list and shares it with every session manager.
+using CPendingRequestList = std::vector<Msg::MessagePtr>;
 
 // The dialog of a call on another device, as a remote session holds it.
 struct SRemoteDialog {

@@ -164,6 +164,8 @@ bool CMasterSignalingManager::Terminate()
     }
     if (m_Ports.sharedControl)
         m_Ports.sharedControl->SetCleanupState();
+    if (m_Ports.deletePreservedSessions)
+        m_Ports.deletePreservedSessions();
     return true;
 }
 

@@ -24,16 +24,17 @@
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
 #include "core/base/ZHSyncLock.h"
-#include "core/data/FeatureRecords.h"
 #include "manager/message/IMessageListenerObserver.h"
 #include "manager/message/MessageListener.h"
 #include "manager/message/TimerMessage.h"
+#include "manager/signal/FeatureRegistry.h"
 #include "manager/signal/ManagerPorts.h"
 #include "manager/signal/MasterPorts.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Config {
 class CConfigurationManager;
@@ -119,6 +120,8 @@ public:
         IDialingRulesMgr* dialingRules = nullptr;
         CSessionList* sessions = nullptr;
         CPreservedSessionList* preservedSessions = nullptr;
+        // Deletes every preserved session (at Terminate); may be empty.
+        std::function<void()> deletePreservedSessions;
         // --- used by the failback (MasterActiveState.cpp) ---
         // Whether the shared session list holds a session; none when empty.
         std::function<bool()> hasSessions;
@@ -157,6 +160,12 @@ public:
     std::shared_ptr<CSignalingManager> GetActiveSignalingManager(bool skipMarked);
     int GetSignalingManagerCount();
     ISessionManager* GetSessionManager();
+    // The feature registry, the pending requests and the armed timer
+    // messages that every per-server manager shares (the master owns them);
+    // only used on "tMSM".
+    CFeatureRegistry* GetFeatureRegistry() { return &m_Features; }
+    CPendingRequestList& GetPendingRequests() { return m_PendingRequests; }
+    std::vector<std::unique_ptr<Msg::CTimerMessage>>& GetTimers() { return m_Timers; }
     bool IsAnyManagerRegistered();
     bool AreAllManagersCallIdle() override;
     bool IsFailoverInProgress();
@@ -463,7 +472,9 @@ private:
     void* m_pDataAdaptor = nullptr;
     void* m_pStartupRecord = nullptr;
     Msg::CTimerMessage m_LoginTimer;
-    Utils::CArray<CFeature> m_Features;
+    CFeatureRegistry m_Features;
+    std::vector<std::unique_ptr<Msg::CTimerMessage>> m_Timers;
+    CPendingRequestList m_PendingRequests;
     Msg::CTimerMessage m_ActivationTimer;
     int m_nResponses = 0;
     int m_nActivationTimeoutMs = 0;

@@ -388,16 +388,14 @@ void CMasterSignalingManager::OnFeatureRequest(const Msg::CBaseMessage& message)
 {
     if (message.typeId == Msg::eMSG_REGISTER_FEATURE_REQUEST) {
         if (const auto* request = RoutedAs<Msg::CRegisterFeatureRequest>(message)) {
-            m_Features.Add(request->feature);
+            // A name the registry holds keeps its record.
+            m_Features.AddRegistryFeature(request->feature);
             Msg::CRegisterFeatureResponse response;
             GenerateResponse(response, request, 0);
         }
     } else if (message.typeId == Msg::eMSG_UNREGISTER_FEATURE_REQUEST) {
         if (const auto* request = RoutedAs<Msg::CUnregisterFeatureRequest>(message)) {
-            for (int i = static_cast<int>(m_Features.GetSize()) - 1; i >= 0; --i) {
-                if (m_Features.GetAt(i)->fnu == request->fnu)
-                    m_Features.RemoveAt(i);
-            }
+            m_Features.RemoveRegistryFeature(request->fnu);
             Msg::CUnregisterFeatureResponse response;
             GenerateResponse(response, request, 0);
         }

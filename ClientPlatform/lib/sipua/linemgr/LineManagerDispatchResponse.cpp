@@ -16,6 +16,7 @@
 #include "sipua/support/Text.h"
 
 #include "core/base/Logger.h"
+#include "core/base/URI.h"
 
 #include <memory>
 #include <string>
@@ -88,7 +89,9 @@ void CLineManager::DispatchIncomingResponse(CSipMessage* response)
     CStr toUri;
     if (response->GetURLFromHeader(URL_TO, 0, to) == 1)
         to.Format(toUri, 2);
-    log->LogInfo(Utils::LOG_CAT_ZHSIP, "SHARED CONTROL FIX : Shared Control New: To:- [%s]\n", toUri.GetText());
+    // A feature call's URI may carry the agent password.
+    log->LogInfo(Utils::LOG_CAT_ZHSIP, "SHARED CONTROL FIX : Shared Control New: To:- [%s]\n",
+                 Utils::LoggableUri(Utils::CStringA(toUri.GetText())).GetString());
     if (method == "INVITE" || method == "BYE" || method == "REGISTER")
         LogResponseReceived(status, response->GetRemoteAddress());
 

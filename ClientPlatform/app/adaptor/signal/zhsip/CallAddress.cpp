@@ -44,8 +44,7 @@ bool FarEnd(const Utils::CStringW& address, Utils::CStringW& host, int32_t& port
 
 Utils::CStringW Loggable(const Utils::CStringW& address)
 {
-    const int at = address.Find(L"qelto-zq-agent-password");
-    return at >= 0 ? address.Left(at) : address;
+    return Utils::LoggableUri(address);
 }
 
 } // namespace CallAddress

@@ -43,6 +43,12 @@ TEST(LogRedaction, MasksWholeContentOfSecretElements)
          L"<r><listItem><input>****</input><isPassword>****</isPassword></listItem>"
          L"<listItem><IsPassword>****</IsPassword><INPUT>****</INPUT></listItem>"
          L"<listItem><input>visible</input><isPassword>****</isPassword></listItem><input>top</input></r>"},
+        // The value of a name-value pair that names a secret (a feature
+        // attribute); other pairs stay.
+        {L"<r><attribute><name>qelto-zq-agent-id</name><value>4711</value></attribute><attribute><name> "
+         L"qelto-zq-agent-password </name><value>918273</value></attribute></r>",
+         L"<r><attribute><name>qelto-zq-agent-id</name><value>4711</value></attribute><attribute><name> "
+         L"qelto-zq-agent-password </name><value>****</value></attribute></r>"},
         // A secret never closed is masked to the end; tags in comments,
         // CDATA sections and attribute values are no elements.
         {L"<r><password>abc<b>x</b>", L"<r><password>****"},

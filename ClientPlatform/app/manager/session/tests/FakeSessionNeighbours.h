@@ -9,6 +9,7 @@
 #include "core/data/DialingRecords.h"
 #include "manager/message/BaseMessage.h"
 #include "manager/session/CallSession.h"
+#include "manager/session/SessionManager.h"
 #include "manager/session/SessionNeighbours.h"
 #include "manager/session/SessionTiming.h"
 #include "message/CallEventMessages.h"
@@ -413,6 +414,23 @@ public:
             identities.push_back(given.GetAt(static_cast<int>(i))->identity);
     }
 };
+
+// The ports of a session manager in the loopback tests: the media manager
+// given, fakes for the dial plan, conferences and CCMP.
+inline Control::CSessionManagerPorts LoopbackSessionPorts(Media::IMediaManager* media)
+{
+    Control::CSessionManagerPorts ports;
+    ports.media = media;
+    ports.dialPlan = std::make_unique<CFakeDialPlanManager>();
+    ports.makeConferenceFactory = [](Control::IConferenceSessionObserver*, Control::ISessionObserver*,
+                                     Control::ISessionHelper*, const Utils::CStringW&) {
+        return std::unique_ptr<Control::IConferenceFactory>(std::make_unique<CFakeConferenceFactory>());
+    };
+    ports.makeCCMPAdaptor = [](ISignalInterface*) {
+        return std::unique_ptr<Control::ICCMPAdaptor>(std::make_unique<CFakeCCMPAdaptor>());
+    };
+    return ports;
+}
 
 class CFakeConferenceResources : public Control::CConferenceResources {
 public:

@@ -194,16 +194,7 @@ public:
     {
         auto journal = std::make_shared<CCallJournal>();
         CSignalingManager::CSubManagers parts;
-        Control::CSessionManagerPorts ports;
-        ports.media = m_mediaManager;
-        ports.dialPlan = std::make_unique<CFakeDialPlanManager>();
-        ports.makeConferenceFactory = [](Control::IConferenceSessionObserver*, Control::ISessionObserver*,
-                                         Control::ISessionHelper*, const Utils::CStringW&) {
-            return std::unique_ptr<Control::IConferenceFactory>(std::make_unique<CFakeConferenceFactory>());
-        };
-        ports.makeCCMPAdaptor = [](ISignalInterface*) {
-            return std::unique_ptr<Control::ICCMPAdaptor>(std::make_unique<CFakeCCMPAdaptor>());
-        };
+        Control::CSessionManagerPorts ports = LoopbackSessionPorts(m_mediaManager);
         ports.registrationState = [this](int32_t id) {
             const std::shared_ptr<CSignalingManager> manager = m_weakManager.lock();
             return manager && id == manager->GetId() ? manager->GetStateId() : -1;
@@ -318,8 +309,7 @@ public:
     {
         if (!m_manager)
             return;
-        m_master.Run([](CSignalingManager& manager) { return manager.Terminate(); });
-        m_master.SetManager(nullptr);
+        m_master.EndManager();
         m_manager.reset();
         m_sessionManager = nullptr;
     }

@@ -8,6 +8,7 @@
 // thread at a time as under the master. A log-in request on the bus starts
 // the manager's registration, which is what the master's log-in comes to
 // with one server.
+#include "core/testing/WaitUntil.h"
 #include "manager/message/BaseMessage.h"
 #include "manager/message/IMessageListenerObserver.h"
 #include "manager/message/MessageListener.h"
@@ -15,9 +16,11 @@
 #include "manager/signal/SignalingManager.h"
 #include "message/MessageTypeIds.h"
 
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <string>
 
 class CMasterListenerStandIn : public IMessageListenerObserver {
 public:
@@ -43,6 +46,37 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return call(*m_manager);
+    }
+
+    // The manager becomes this listener's, is initialised with the
+    // arguments and registers; false (with the reason) when it is not
+    // registered within the limit.
+    bool InitializeAndRegister(std::shared_ptr<Control::CSignalingManager> manager,
+                               const Control::CSignalingManager::CInitArgs& args, std::chrono::seconds limit,
+                               std::string& error)
+    {
+        SetManager(std::move(manager));
+        if (!Run([&](Control::CSignalingManager& m) { return m.Initialize(args); })) {
+            error = "the signaling manager did not initialise";
+            return false;
+        }
+        Run([](Control::CSignalingManager& m) { return m.StartRegistration(); });
+        if (!TestThreads::WaitUntil(
+                [&] {
+                    return Run([](Control::CSignalingManager& m) { return m.GetStateId(); }) ==
+                           Control::CSignalingManager::STATE_ESTABLISHED;
+                },
+                limit)) {
+            error = "the signaling manager did not register";
+            return false;
+        }
+        return true;
+    }
+    // Terminates the manager (it unregisters) and lets it go.
+    void EndManager()
+    {
+        Run([](Control::CSignalingManager& m) { return m.Terminate(); });
+        SetManager(nullptr);
     }
 
     // A log-in request starts the manager's registration, as the master's

@@ -19,6 +19,7 @@
 #include "message/ApplicationMessages.h"
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
+#include "message/FeatureAgentMessages.h"
 #include "message/LoginMessages.h"
 #include "message/MessageTypeIds.h"
 #include "message/SettingsMessages.h"
@@ -691,6 +692,37 @@ TEST_F(MasterSignalingManagerTest, TerminateEndsEveryManager)
         EXPECT_TRUE(JournalHas(*fakes.journal, "sessions.End"));
     EXPECT_EQ(std::vector<std::string>{"SetCleanupState"}, m_sharedControl.calls);
     EXPECT_FALSE(m_msm->GetActiveSignalingManager(false));
+}
+
+TEST_F(MasterSignalingManagerTest, TerminateDeletesThePreservedSessions)
+{
+    int deletions = 0;
+    MSM::CPorts ports;
+    ports.signalingManagerFactory = [this](int id) { return BuildServer(id); };
+    ports.deletePreservedSessions = [&deletions] { ++deletions; };
+    m_msm->SetPorts(std::move(ports));
+    Login();
+    EXPECT_TRUE(m_msm->Terminate());
+    EXPECT_EQ(1, deletions);
+}
+
+TEST_F(MasterSignalingManagerTest, LocalFeaturesJoinAndLeaveTheSharedRegistry)
+{
+    Control::CFeatureRegistry* registry = m_msm->GetFeatureRegistry();
+    ASSERT_EQ(30u, registry->Records().GetCount()) << "filled at construction";
+    Msg::CRegisterFeatureRequest add;
+    add.feature.fnu = L"screen-pop";
+    Deliver(add);
+    add.feature.fnu = L"mct";
+    add.feature.category = L"changed";
+    Deliver(add);
+    EXPECT_EQ(31u, registry->Records().GetCount());
+    EXPECT_EQ(Utils::CStringW(L"active call"), registry->GetRegistryFeature(L"mct")->category);
+    Msg::CUnregisterFeatureRequest remove;
+    remove.fnu = L"screen-pop";
+    Deliver(remove);
+    EXPECT_EQ(-1, registry->FindRegistryIndex(L"screen-pop"));
+    EXPECT_EQ(30u, registry->Records().GetCount());
 }
 
 TEST_F(MasterSignalingManagerTest, InitializeStartsTheLoginWhenServersAreConfigured)

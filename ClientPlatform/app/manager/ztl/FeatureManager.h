@@ -1,0 +1,275 @@
+#pragma once
+// Control::CFeatureManager: the station's feature layer toward the call
+// server. One per signaling manager, which owns it and runs it on its
+// listener thread "tMSM". It keeps the station's feature list, built from
+// the button assignments or the home capabilities of a capabilities update
+// and named by the personal labels, posts the station's line appearances,
+// answers feature-list requests, invokes features through CBaseFeature and
+// keeps the pending invocation requests, and defers contact-centre
+// information notifications until the endpoint configuration is complete.
+//
+// FeatureManager.cpp: construction, Initialize, the dispatch, the deferred
+// queue, the pending requests, the supervisor-assist record, the feature
+// list's log and event; FeatureManagerAdd.cpp: AddFeature and the list
+// updates; FeatureManagerCaps.cpp: the list build from a capabilities
+// update; FeatureManagerButtons.cpp: line appearances, one-touch buttons,
+// agent-login labels; FeatureManagerLabels.cpp: personalised labels;
+// FeatureManagerInvoke.cpp: invocation requests in the FNU form and the
+// signaling events of their sessions; FeatureManagerOutcome.cpp: the
+// outcomes and the answers to the requests; FeatureManagerPorts.cpp: the
+// operations of IFeatureManager whose handling is not built yet.
+//
+// Locks: m_Lock (re-entrant) around every public operation that touches the
+// lists, m_DeferredLock around the deferred queue. They are taken in both
+// orders, which is safe only because "tMSM" is the one caller.
+#include "core/base/ZHSyncLock.h"
+#include "manager/message/TimerMessage.h"
+#include "manager/presence/SubscriptionMgr.h"
+#include "manager/ztl/FeatureList.h"
+#include "manager/ztl/IBaseFeatureObserver.h"
+
+#include <memory>
+#include <vector>
+
+namespace Config {
+class CConfigurationManager;
+struct CResourceInfo;
+} // namespace Config
+
+namespace Msg {
+class CCapabilitiesUpdatedEvent;
+class CFeatureInvocationRequest;
+class CGetAllEndpointConfigurationStatusEvent;
+class CGetFeatureListRequest;
+class CMessageWaitingIndicationEvent;
+class CRingerOnOffListUpdatedEvent;
+class CSetOneTouchButtonListRequest;
+} // namespace Msg
+
+namespace Control {
+
+class CFeatureRegistry;
+struct SCapsEntry;
+
+// The supervisor-assist request in progress.
+struct CSupervisorAssistInfo {
+    Utils::CStringW dialogId;
+    Utils::CStringW reference; // the assist status's address
+    Msg::CTimerMessage timer;  // timer 45
+};
+
+class CFeatureManager : public CSubscriptionMgr, public IFeatureManager, public IBaseFeatureObserver {
+public:
+    enum eTimerId : int {
+        TIMER_FEATURE_CHECK = 13,
+        TIMER_RESUBSCRIPTION = 18,
+        TIMER_CCINFO_RESUBSCRIPTION = 19,
+        TIMER_SUBSCRIBE = 32,
+        TIMER_CONFIRMATION = 39,
+        TIMER_CCINFO_DURATION = 44,
+        TIMER_SUPERVISOR_ASSIST = 45,
+        TIMER_DELAYED_TEAM_ALERT = 46,
+        TIMER_INVOCATION_RESPONSE = 47,
+    };
+    // Button kinds that AddFeature tells apart.
+    enum eAddMode : int32_t { MODE_NONE = -1, MODE_MESSAGE_WAITING = 2, MODE_AUTODIAL = 4, MODE_PUBLICATION = 5 };
+
+    // With the owning signaling manager's index and the master's registry;
+    // without a configuration manager the process-wide one is read.
+    CFeatureManager(int ownerId, const CFeatureRegistry* registry,
+                    Config::CConfigurationManager* configuration = nullptr);
+    ~CFeatureManager() override;
+
+    // --- IFeatureManager ------------------------------------------------------
+    // False without a presence or a session manager.
+    bool Initialize(IPresenceManager* presence, ISessionManager* sessions, ISignalInterface* signalInterface,
+                    CSessionList* sessionList, int listenerId) override;
+    // DispatchMessage; always false (nothing is consumed).
+    bool OnMessageReceived(const Msg::CBaseMessage& message) override;
+    bool OnPublishResponse(const Msg::CBaseMessage& event) override;
+    void OnAgentStatusNotification(const Msg::CBaseMessage& event) override;
+    int FindOutboundSubscriptionInfo(const Utils::CStringW& account, const Utils::CStringW& package) override
+    {
+        return CSubscriptionMgr::FindOutboundSubscriptionInfo(account, package);
+    }
+    void EnableAlerting(bool enable) override;
+    void FeatureStatusUpdate(const Utils::CStringW& featureName, const Utils::CStringW& state) override;
+    void RefreshAvailableFeatures(int32_t appearanceState, Utils::CArray<Utils::CStringW>& features) override;
+    CFeatureInvocation* FindPendingInvocation(int32_t lineOrSessionId) override;
+    void DeactivateAssistButton(const Utils::CStringW& featureName, int32_t value) override;
+    void RefreshTeamButtons() override;
+    bool HasPendingSupervisorAssist(const Utils::CStringW& dialog) override
+    {
+        return IsSupervisorAssistPending(dialog);
+    }
+    void ClearPendingSupervisorAssist(const Utils::CStringW& dialog) override;
+    Utils::CStringW GetFeatureState(const Utils::CStringW& featureName) override;
+    Utils::CStringW GetOQTAgentId() override;
+    void OnSignalingEvent(const Msg::CSignalBaseEvent& event) override;
+    void FeatureInvocationFailed(const Utils::CStringW& featureName, const Utils::CStringW& state,
+                                 CFeatureInvocation* invocation, int32_t statusCode) override;
+    void FeatureInvocationSuccessful(const Utils::CStringW& featureName, const Utils::CStringW& state,
+                                     CFeatureInvocation* invocation) override;
+    void StopTeamAlerting() override;
+    Utils::CStringW GetPendingAssistTarget() override;
+    void ActivateAssistButton(const Utils::CStringW& target) override;
+
+    // --- ISubscriptionMgr ---------------------------------------------------------
+    // The station's user from parameter 474; the feature-status subscription
+    // itself is not built yet, so both report it ended (FeatureManagerPorts.cpp).
+    void StartSubscription() override;
+    void EndSubscription() override;
+    void OnSubscriptionEnded() override { CSubscriptionMgr::OnSubscriptionEnded(); }
+    void OnTimeoutResubscription() override { CSubscriptionMgr::OnTimeoutResubscription(); }
+    void OnTimeoutSubscribe(const Utils::CStringW& managerName) override
+    {
+        CSubscriptionMgr::OnTimeoutSubscribe(managerName);
+    }
+    bool OnSubscriptionResponseFilter(const Msg::CBaseMessage& event) override
+    {
+        return CSubscriptionMgr::OnSubscriptionResponseFilter(event);
+    }
+    bool OnSubscribeRedirectFilter(const Msg::CBaseMessage& event) override
+    {
+        return CSubscriptionMgr::OnSubscribeRedirectFilter(event);
+    }
+    bool OnNotificationFilter(const Msg::CBaseMessage& event) override
+    {
+        return CSubscriptionMgr::OnNotificationFilter(event);
+    }
+    void End() override { CSubscriptionMgr::End(); }
+    void InitializeResubscriptionTimer() override;
+    using CSubscriptionMgr::Initialize;
+
+    // --- IBaseFeatureObserver --------------------------------------------------
+    void FeatureInvocationFailed(const Utils::CStringW& name, const Utils::CStringW& state,
+                                 const Utils::CStringW& address, int32_t error, int32_t location) override;
+    void FeatureInvocationSuccessful(const Utils::CStringW& name, const Utils::CStringW& state,
+                                     const Utils::CStringW& address, int32_t location) override;
+    void FeatureInvocationInProgress(const Utils::CStringW& name, const Utils::CStringW& state,
+                                     const Utils::CStringW& address) override;
+    int32_t GetFeatureErrorFromReason(const Utils::CStringW& reason) override;
+    int32_t GetFeatureErrorFromSIPCode(const CBaseFeature& feature, int32_t statusCode) override;
+
+    // --- the message handlers --------------------------------------------------
+    void DispatchMessage(const Msg::CBaseMessage& message);
+    void OnGetAllEndpointConfigStatusEvent(const Msg::CGetAllEndpointConfigurationStatusEvent& event);
+    void OnGetFeatureListRequest(const Msg::CGetFeatureListRequest& request);
+    void OnKivmetrDeactivationRequest();
+    void OnRingerListUpdatedEvent(const Msg::CRingerOnOffListUpdatedEvent& event);
+    // The lamps of the message-waiting buttons of the indication's address.
+    void UpdateMessageWaitingLamps(const Msg::CMessageWaitingIndicationEvent& event);
+    // Timer 13: answers every invocation that timed out, then checks again
+    // later (FeatureManagerOutcome.cpp).
+    void OnTimeoutForFeatureInvocation();
+    // The FNU form of an invocation request (FeatureManagerInvoke.cpp).
+    void OnFeatureInvocationRequest(const Msg::CFeatureInvocationRequest& request);
+    // Cancels the feature's outstanding invocation: 8 when it is not listed,
+    // else the feature's result; the state reported for it is taken again.
+    int32_t CancelInvokeFeature(const Utils::CStringW& name, const Utils::CStringW& address);
+    // Answers the pending request of the feature (FeatureManagerOutcome.cpp).
+    void RespondToFeatureInvocation(int32_t code, const Utils::CStringW& name, int32_t location);
+
+    // --- queries ---------------------------------------------------------------
+    bool IsSupervisorAssistPending(const Utils::CStringW& dialogId) const;
+    bool GetSupervisorAssistReference(Utils::CStringW& reference) const;
+    // Takes the first pending request of the type and feature name (any name
+    // when empty; for "pub" also the location unless it is -1) out of the
+    // pending list; null when none.
+    std::unique_ptr<Msg::CBaseMessage> FindPendingRequest(int typeId, const Utils::CStringW& name, int32_t location);
+    void SendSupervisorAssistStatus(int32_t resultCode);
+    void LogAvailableFeatures() const;
+    static bool IsCCInfoPubType(const Utils::CStringW& pubType);
+    static bool IsDestinationFeature(const Utils::CStringW& name);
+    bool HasQueueStatsFeature() const;
+    // Announces the whole list (no feature) or one changed feature.
+    void FeatureStatusChanged(const CBaseFeature* feature = nullptr, bool serverDown = false);
+
+    // --- the list (FeatureManagerAdd.cpp) --------------------------------------
+    bool AddFeature(CBaseFeature& feature, int32_t mode);
+    void AddOrUpdate(const CBaseFeature& feature, bool append);
+    void AddOrUpdateStatus(const CBaseFeature& feature);
+    CBaseFeature* FindFeatureByLocation(int32_t location);
+
+    // --- the list build (FeatureManagerCaps.cpp, FeatureManagerButtons.cpp) ---
+    void InitializeCapsData(const Msg::CCapabilitiesUpdatedEvent& event);
+    void SyncTeamAddresses(const Utils::CStringW& name, Utils::CArray<Utils::CStringW>& addresses);
+    void PrunePublicationList();
+    void ApplyButtonAssignments(const Msg::CCapabilitiesUpdatedEvent& event);
+    void SendLineAppearances();
+    Utils::CStringW CompleteAddress(const Utils::CStringW& address) const;
+    void ApplyOneTouchButtons(const Msg::CSetOneTouchButtonListRequest& request);
+    void ApplyAgentLoginLabels(CBaseFeature& feature, int32_t location);
+    // FeatureManagerLabels.cpp.
+    void UpdatePersonalizeLabels(const Msg::CCapabilitiesUpdatedEvent& event);
+
+    // --- accessors -------------------------------------------------------------
+    CBaseFeatureList& GetFeatureList() { return m_FeatureList; }
+    CBaseFeatureList& GetSavedFeatureList() { return m_SavedFeatureList; }
+    CBaseFeatureList& GetPublicationList() { return m_PublicationList; }
+    const std::vector<std::unique_ptr<Msg::CBaseMessage>>& GetPendingRequests() const { return m_PendingRequests; }
+    void SetUserName(const Utils::CStringW& user) { m_sUserName = user; }
+    const Utils::CStringW& GetUserName() const { return m_sUserName; }
+    int32_t GetMaxSessionAppearances() const { return m_nMaxSessionAppearances; }
+    bool IsKBQSupported() const { return m_bKBQSupported; }
+    bool IsDeferringNotifications() const;
+    const Msg::CTimerMessage& GetFeatureCheckTimer() const { return m_FeatureCheckTimer; }
+    const Msg::CTimerMessage& GetInvocationResponseTimer() const { return m_InvocationResponseTimer; }
+    const Msg::CRingerOnOffListUpdatedEvent* GetRingerList() const { return m_pRingerList.get(); }
+
+private:
+    void OnFeatureSetDiscovered(const Msg::CBaseMessage& message);
+    void OnRegisterFeatureRequest(const Msg::CBaseMessage& message);
+    void OnCancelFeatureInvocationRequest(const Msg::CBaseMessage& message);
+    void OnCapabilitiesUpdated(const Msg::CCapabilitiesUpdatedEvent& event);
+    // A copy of the list as records that may leave the manager.
+    ::CFeatureList ListRecord(const char* kind) const;
+    // The station's own user part (482, else 474).
+    Utils::CStringW OwnUser() const;
+    // The feature-status entry a feature takes its state from, or null.
+    CBaseFeature* FindStatusEntry(CBaseFeature& feature);
+    void InheritStatus(CBaseFeature& feature, const CBaseFeature* entry);
+    // A button or home-capabilities entry made into a feature; false to skip.
+    bool BuildFeature(const SCapsEntry& entry, CBaseFeature& feature, int32_t& mode);
+    // The personal labels (label, key), and the label of a key or empty.
+    Utils::CArray<Config::CResourceInfo> PersonalLabels() const;
+    Utils::CStringW PersonalLabel(const Utils::CStringW& key) const;
+    Config::CConfigurationManager& Configuration() const { return *m_pConfiguration; }
+    // The list entry an outcome is for (logged when none) and its
+    // feature-status entry, or null.
+    CBaseFeature* FindOutcomeEntry(const wchar_t* operation, const Utils::CStringW& name,
+                                   const Utils::CStringW& address, int32_t location, const CBaseFeature*& status);
+    // Once the request went out: the agent password leaves the list entry
+    // and the pending request.
+    void ForgetAgentPassword(CBaseFeature& feature, Msg::CFeatureInvocationRequest* pending);
+
+    Config::CConfigurationManager* const m_pConfiguration;
+    std::unique_ptr<CSupervisorAssistInfo> m_pSupervisorAssist;
+    Msg::CTimerMessage m_FeatureCheckTimer;
+    std::vector<std::unique_ptr<Msg::CBaseMessage>> m_PendingRequests;
+    CBaseFeatureList m_FeatureList;
+    CBaseFeatureList m_SavedFeatureList;
+    CBaseFeatureList m_PublicationList;
+    Utils::CArray<Utils::CStringW> m_TeamAddresses;
+    Utils::CStringW m_sUserName;
+    const CFeatureRegistry* m_pFeatureRegistry;
+    IPresenceManager* m_pPresenceManager = nullptr;
+    ISessionManager* m_pSessionManager = nullptr;
+    int32_t m_nMaxSessionAppearances = -1;
+    mutable com::qelto::sip::ZHSyncLock m_Lock;
+    bool m_bKBQSupported = true;
+    CSessionList* m_pSessionList = nullptr;
+    std::unique_ptr<Msg::CRingerOnOffListUpdatedEvent> m_pRingerList;
+    Msg::CTimerMessage m_InvocationResponseTimer;
+    Msg::CTimerMessage m_DelayedTeamAlertTimer;
+    Msg::CTimerMessage m_CCInfoDurationTimer;
+    Msg::CTimerMessage m_CCInfoResubscriptionTimer;
+    std::unique_ptr<Msg::CFeatureInvocationRequest> m_pKivmetrRequest;
+    bool m_bStatsFeaturesListed = false;
+    bool m_bKivmetrDisplayActive = false;
+    std::unique_ptr<std::vector<Msg::MessagePtr>> m_pDeferredNotifyArray;
+    mutable com::qelto::sip::ZHSyncLock m_DeferredLock;
+    bool m_bDeviceChangedIP = false;
+};
+
+} // namespace Control

@@ -1,0 +1,199 @@
+// Invocation requests in the FNU form: the request URI, the answer to the
+// pending request, and the agent password kept nowhere once sent.
+#include "manager/ztl/tests/FeatureTestKit.h"
+
+#include "core/base/TextConversion.h"
+#include "core/testing/LogCapture.h"
+#include "message/SignalLineEvents.h"
+#include "message/SignalSessionEvents.h"
+
+namespace {
+
+using Control::CBaseFeature;
+using Control::CFeatureManager;
+
+constexpr const wchar_t* kAgentPassword = L"918273";
+
+class FeatureInvokeTest : public FeatureManagerFixture {
+protected:
+    void SetUp() override
+    {
+        FeatureManagerFixture::SetUp();
+        CBaseFeature login = Feature(L"agent-login");
+        ASSERT_TRUE(manager.AddFeature(login, CFeatureManager::MODE_NONE));
+        CBaseFeature park = Feature(L"call-park");
+        ASSERT_TRUE(manager.AddFeature(park, CFeatureManager::MODE_NONE));
+        Posted<Msg::CFeatureListEvent>();
+    }
+    Msg::CFeatureInvocationRequest LoginRequest(const wchar_t* password) const
+    {
+        Msg::CFeatureInvocationRequest request;
+        request.senderId = const_cast<CSteppedTimers&>(timers).ListenerId();
+        request.requestId = 31;
+        request.feature.fnu = L"agent-login";
+        for (const auto& attribute :
+             {std::make_pair(L"qelto-zq-agent-id", L"4711"), std::make_pair(L"qelto-zq-agent-password", password)}) {
+            CFeatureAttribute added;
+            added.name = attribute.first;
+            added.value.Value() = attribute.second;
+            request.feature.attributeList.Add(added);
+        }
+        return request;
+    }
+    // Every text the manager keeps or sent: the list, the pending requests
+    // and the broadcasts, serialised.
+    std::string EverythingKept()
+    {
+        std::string text;
+        for (unsigned i = 0; i < manager.GetFeatureList().GetCount(); ++i) {
+            const CBaseFeature& feature = *manager.GetFeatureList().GetAt(static_cast<int>(i));
+            text += Utils::WideToUtf8(feature.Serialize()).GetString();
+            text += Utils::WideToUtf8(feature.m_sInvocationURI).GetString();
+        }
+        for (const auto& pending : manager.GetPendingRequests())
+            text += Utils::WideToUtf8(pending->Serialize()).GetString();
+        for (const Msg::MessagePtr& message : timers.TakePosted())
+            text += Utils::WideToUtf8(message->Serialize()).GetString();
+        return text;
+    }
+};
+
+TEST_F(FeatureInvokeTest, AgentLoginSendsThePasswordOnceAndKeepsItNowhere)
+{
+    LogCapture log;
+    manager.OnMessageReceived(LoginRequest(kAgentPassword));
+    ASSERT_EQ(1u, signal.invokedUris.size());
+    EXPECT_EQ(Utils::CStringW(L"sip:2001@pbx.test;qelto-zq-fnu=agent-login;qelto-zq-agent-id=4711;"
+                              L"qelto-zq-agent-password=918273"),
+              signal.invokedUris[0]);
+    ASSERT_EQ(1u, manager.GetPendingRequests().size());
+    std::string kept = EverythingKept();
+    EXPECT_EQ(std::string::npos, kept.find("918273")) << kept;
+
+    // The call server answers: the request is answered and the list
+    // announced, still without it.
+    Msg::CSignalRemoteConnectEvent connect;
+    connect.lineNumber = 40;
+    manager.OnSignalingEvent(connect);
+    EXPECT_TRUE(manager.GetPendingRequests().empty());
+    EXPECT_EQ(std::vector<int32_t>{40}, signal.endedLines);
+    const auto answers = Posted<Msg::CFeatureInvocationResponse>();
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_EQ(0u, answers[0]->statusCode);
+    EXPECT_EQ(31u, answers[0]->requestId);
+    kept = EverythingKept();
+    for (const auto& answer : answers)
+        kept += Utils::WideToUtf8(answer->Serialize()).GetString();
+    EXPECT_EQ(std::string::npos, kept.find("918273")) << kept;
+    EXPECT_FALSE(log.Contains("918273")) << log.Text();
+    EXPECT_TRUE(log.Contains("InvokeFeature(fnu= agent-login)."));
+    // Whoever logs such a request gets it masked.
+    const std::string logged = Utils::WideToUtf8(LoginRequest(kAgentPassword).SerializeForLog()).GetString();
+    EXPECT_EQ(std::string::npos, logged.find("918273")) << logged;
+}
+
+TEST_F(FeatureInvokeTest, RefusalsAnswerTheRequest)
+{
+    struct SRow {
+        const char* what;
+        Msg::CFeatureInvocationRequest request;
+        int32_t invokeAnswer;
+        unsigned status;
+    };
+    Msg::CFeatureInvocationRequest park;
+    park.feature.fnu = L"call-park";
+    const SRow rows[] = {
+        {"a password with a letter", LoginRequest(L"91a273"), 0, 1},
+        {"the signaling interface refuses", park, -1, 1},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        signal.invokedUris.clear();
+        signal.invokeAnswer = row.invokeAnswer;
+        manager.OnMessageReceived(row.request);
+        const auto answers = Posted<Msg::CFeatureInvocationResponse>();
+        ASSERT_EQ(1u, answers.size());
+        EXPECT_EQ(row.status, answers[0]->statusCode);
+        EXPECT_TRUE(manager.GetPendingRequests().empty());
+    }
+    EXPECT_TRUE(signal.invokedUris.size() == 1) << "only the refused park went out";
+
+    Msg::CFeatureInvocationRequest unknown;
+    unknown.feature.fnu = L"not-listed";
+    manager.OnMessageReceived(unknown);
+    EXPECT_TRUE(Posted<Msg::CFeatureInvocationResponse>().empty());
+}
+
+TEST_F(FeatureInvokeTest, ASecondPressCancelsTheFirstAndAnswersNeither)
+{
+    Msg::CFeatureInvocationRequest park;
+    park.feature.fnu = L"call-park";
+    manager.OnMessageReceived(park);
+    ASSERT_EQ(1u, manager.GetPendingRequests().size());
+    manager.OnMessageReceived(park);
+    EXPECT_TRUE(manager.GetPendingRequests().empty());
+    EXPECT_EQ(std::vector<int32_t>{40}, signal.endedLines);
+    EXPECT_TRUE(Posted<Msg::CFeatureInvocationResponse>().empty());
+
+    // The application's cancel of a pending invocation ends its session and
+    // announces the feature; nothing answers the request.
+    manager.OnMessageReceived(park);
+    Posted<Msg::CFeatureListEvent>();
+    Msg::CCancelFeatureInvocationRequest cancel;
+    cancel.feature.fnu = L"call-park";
+    manager.OnMessageReceived(cancel);
+    EXPECT_EQ((std::vector<int32_t>{40, 41}), signal.endedLines);
+    EXPECT_TRUE(manager.GetPendingRequests().empty());
+    EXPECT_EQ(1u, Posted<Msg::CFeatureListEvent>().size());
+    EXPECT_TRUE(Posted<Msg::CFeatureInvocationResponse>().empty());
+    EXPECT_EQ(8, manager.CancelInvokeFeature(L"not-listed", L""));
+}
+
+TEST_F(FeatureInvokeTest, ServerDenialsMapToFeatureErrors)
+{
+    const struct {
+        const wchar_t* reason;
+        int32_t error;
+    } rows[] = {{L"Denied (agent 1378)", 21007}, {L"Denied (x 2123)", 21019}, {L"Denied", 21019},
+                {L"Denied (1378)", 21019},       {L"(a 1383)", 21009},        {L"(a b)", 21019}};
+    for (const auto& row : rows)
+        EXPECT_EQ(row.error, manager.GetFeatureErrorFromReason(row.reason))
+            << Utils::WideToUtf8(row.reason).GetString();
+    CBaseFeature conference = Feature(L"no-hold-conf");
+    EXPECT_EQ(4, manager.GetFeatureErrorFromSIPCode(conference, 486));
+    EXPECT_EQ(1, manager.GetFeatureErrorFromSIPCode(conference, 500));
+    EXPECT_EQ(1, manager.GetFeatureErrorFromSIPCode(Feature(L"mct"), 486));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FeatureInvokeTest, TheCheckTimerAnswersTimedOutInvocations)
+{
+    CParameterScope parameters;
+    ASSERT_EQ(0, parameters.Set(Config::Param::ZTLFeatureTimeoutValue, 0));
+    Msg::CFeatureInvocationRequest park;
+    park.feature.fnu = L"call-park";
+    manager.OnMessageReceived(park);
+    ASSERT_EQ(1u, manager.GetPendingRequests().size());
+    Msg::CTimerMessage check;
+    check.Init(CFeatureManager::TIMER_FEATURE_CHECK, timers.ListenerId(), 10000, L"check", kOwner);
+    manager.OnMessageReceived(check);
+    const auto answers = Posted<Msg::CFeatureInvocationResponse>();
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_EQ(6u, answers[0]->statusCode);
+    EXPECT_TRUE(manager.GetPendingRequests().empty());
+    EXPECT_TRUE(manager.GetFeatureCheckTimer().IsActive()) << "it checks again";
+}
+
+TEST_F(FeatureInvokeTest, StartingTheSubscriptionTakesTheStationsUser)
+{
+    CParameterScope parameters;
+    ASSERT_EQ(0, parameters.Set(Config::Param::SipUserAccount, Utils::CStringW(L"sip:2002@pbx.test")));
+    manager.StartSubscription();
+    EXPECT_EQ(Utils::CStringW(L"sip:2002@pbx.test"), manager.GetUserName());
+    timers.TakePosted();
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#pragma once
+// The feature manager's tests: a manager for signaling manager 0 with the
+// master's registry, a signal interface that records the feature URIs and
+// PUBLISH requests it is asked to send, fake presence and session managers,
+// and the bus's broadcasts of the feature and settings categories.
+#include "manager/ztl/FeatureManager.h"
+
+#include "core/params/ParameterNumbers.h"
+#include "manager/config/ConfigurationManager.h"
+#include "manager/message/MessageCategory.h"
+#include "manager/signal/FeatureRegistry.h"
+#include "manager/signal/tests/FakeSignalInterface.h"
+#include "manager/signal/tests/FakeSubManagers.h"
+#include "manager/signal/tests/LoopbackConfiguration.h"
+#include "manager/signal/tests/SteppedTimers.h"
+#include "message/FeatureAgentMessages.h"
+#include "message/SettingsMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Records InvokeZTLFeature and SendPublish; each gets the next line.
+class CFeatureSignalInterface : public CFakeSignalInterface {
+public:
+    struct CPublish {
+        CStringW user, package, contentType, body;
+        int32_t duration, flag;
+    };
+    std::vector<CStringW> invokedUris;
+    std::vector<CPublish> publishes;
+    int32_t nextLine = 40;
+    int32_t invokeAnswer = 0; // 0: the next line; else this value
+
+    int32_t InvokeZTLFeature(const CStringW& uri, int32_t) override
+    {
+        invokedUris.push_back(uri);
+        return invokeAnswer != 0 ? invokeAnswer : nextLine++;
+    }
+    int32_t SendPublish(const CStringW& user, const CStringW& package, int32_t duration, const CStringW& contentType,
+                        const CStringW& body, int32_t& line, int32_t flag) override
+    {
+        publishes.push_back({user, package, contentType, body, duration, flag});
+        line = nextLine++;
+        return 0;
+    }
+};
+
+// Sets configuration parameters for a test and puts them back after it.
+class CParameterScope {
+public:
+    CParameterScope() = default;
+    CParameterScope(const CParameterScope&) = delete;
+    CParameterScope& operator=(const CParameterScope&) = delete;
+    ~CParameterScope()
+    {
+        for (const auto& saved : m_saved)
+            Config().SetParameter(saved.first, saved.second, true, true);
+    }
+    int Set(int32_t number, const Utils::CStringW& value)
+    {
+        if (m_saved.count(number) == 0)
+            m_saved[number] = Config().GetStringValue(number, Utils::CStringW());
+        return Config().SetParameter(number, value, true, true);
+    }
+    int Set(int32_t number, int32_t value) { return Set(number, Utils::CStringW(value)); }
+
+private:
+    static Config::CConfigurationManager& Config() { return *Config::CConfigurationManager::GetInstance(); }
+    std::map<int32_t, Utils::CStringW> m_saved;
+};
+
+// Appends the attribute to the feature.
+inline void Attribute(Control::CBaseFeature& feature, const wchar_t* name, const wchar_t* value)
+{
+    CFeatureAttribute attribute;
+    attribute.name = name;
+    attribute.value.Value() = value;
+    feature.attributeList.Add(attribute);
+}
+
+class FeatureManagerFixture : public ::testing::Test {
+protected:
+    static constexpr int kOwner = 0;
+
+    void SetUp() override
+    {
+        PrepareLoopbackConfiguration();
+        ASSERT_TRUE(manager.Initialize(&presence, &sessions, &signal, nullptr, timers.ListenerId()));
+        manager.SetUserName(L"sip:2001@pbx.test");
+        timers.TakePosted();
+    }
+
+    // The broadcasts of the type posted since the last call of any Posted.
+    template <class Message>
+    std::vector<std::shared_ptr<Message>> Posted()
+    {
+        for (Msg::MessagePtr& message : timers.TakePosted())
+            m_posted.push_back(std::move(message));
+        std::vector<std::shared_ptr<Message>> found;
+        for (auto it = m_posted.begin(); it != m_posted.end();) {
+            if (auto typed = std::dynamic_pointer_cast<Message>(*it)) {
+                found.push_back(typed);
+                it = m_posted.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return found;
+    }
+
+    static CFeatureButton Button(int32_t type, const wchar_t* fnu, int32_t location = -1,
+                                 std::vector<const wchar_t*> data = {})
+    {
+        CFeatureButton button;
+        button.type = type;
+        button.FNUType = fnu;
+        if (location >= 0)
+            button.location.Set(location);
+        for (const wchar_t* text : data)
+            button.FNUData.Add(text);
+        return button;
+    }
+    static Control::CBaseFeature Feature(const wchar_t* fnu, const wchar_t* address = L"")
+    {
+        Control::CBaseFeature feature;
+        feature.SetFnu(fnu);
+        feature.address = address;
+        return feature;
+    }
+
+    CSteppedTimers timers{Msg::MSG_CATEGORY_FEATURE, Msg::MSG_CATEGORY_USER_SETTINGS};
+    Control::CFeatureRegistry registry;
+    CFeatureSignalInterface signal;
+    std::shared_ptr<CCallJournal> journal = std::make_shared<CCallJournal>();
+    CFakePresenceManager presence{journal, "presence"};
+    CFakeSessionManager sessions{journal};
+    Control::CFeatureManager manager{kOwner, &registry};
+
+private:
+    std::vector<Msg::MessagePtr> m_posted;
+};
