@@ -2,9 +2,7 @@
 
 namespace History {
 
-namespace {
-
-int FindRecord(const Utils::CArray<CCallHistoryData>& records, int32_t id)
+int IndexOfRecord(const Utils::CArray<CCallHistoryData>& records, int32_t id)
 {
     for (unsigned i = 0; i < records.GetCount(); ++i)
         if (records.GetAt(static_cast<int>(i))->callHistoryId == id)
@@ -12,7 +10,21 @@ int FindRecord(const Utils::CArray<CCallHistoryData>& records, int32_t id)
     return -1;
 }
 
-} // namespace
+CCallHistoryData* FindRecord(const Utils::CArray<CCallHistoryData>& records, int32_t id)
+{
+    const int index = IndexOfRecord(records, id);
+    return index < 0 ? nullptr : records.GetAt(index);
+}
+
+void RemoveRecord(Utils::CArray<CCallHistoryData>& records, const CCallHistoryData* record)
+{
+    for (unsigned i = 0; i < records.GetCount(); ++i) {
+        if (records.GetAt(static_cast<int>(i)) == record) {
+            records.RemoveAt(static_cast<int>(i));
+            return;
+        }
+    }
+}
 
 CHistoryDeletion RemoveHistoryRecords(Utils::CArray<CCallHistoryData>& records, const Utils::CArray<int32_t>& ids,
                                       int32_t numberToDelete, bool numberGiven,
@@ -38,7 +50,7 @@ CHistoryDeletion RemoveHistoryRecords(Utils::CArray<CCallHistoryData>& records, 
         return result;
     }
     if (ids.GetCount() == 1) {
-        const int first = FindRecord(records, *ids.GetAt(0));
+        const int first = IndexOfRecord(records, *ids.GetAt(0));
         if (first < 0)
             return result;
         if (!numberGiven || numberToDelete < 2) {

@@ -22,6 +22,13 @@ struct CHistoryDeletion {
     Utils::CArray<int32_t> removed; // the ids removed, in order
 };
 
+// The index of the first record with the id, -1 when none.
+int IndexOfRecord(const Utils::CArray<CCallHistoryData>& records, int32_t id);
+// The first record with the id, or null.
+CCallHistoryData* FindRecord(const Utils::CArray<CCallHistoryData>& records, int32_t id);
+// Removes the record (an element of the array).
+void RemoveRecord(Utils::CArray<CCallHistoryData>& records, const CCallHistoryData* record);
+
 // Removes the named records (not when all are named); `listed` is called
 // with each record removed by its id alone (the first two cases) before it
 // goes.

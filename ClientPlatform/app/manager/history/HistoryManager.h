@@ -81,6 +81,19 @@ struct CRecordInputs {
     bool privacy = false;
 };
 
+// The inputs every session event gives alike.
+template <class Event>
+CRecordInputs RecordInputsOf(const Event& event)
+{
+    CRecordInputs in;
+    in.remoteName = event.remoteUserName;
+    in.remoteAddress = event.remoteAddress;
+    in.contactId = event.remoteUserContactId.IsSet() ? event.remoteUserContactId.Get() : -1;
+    in.mediaType = event.mediaType;
+    in.sessionId = event.connectionId;
+    return in;
+}
+
 class CHistoryManager : public IMessageListenerObserver, public IHistoryDataObserver {
 public:
     enum eTimerId : int { TIMER_SAVE = 0, TIMER_IM_SAVE = 1 };
@@ -155,7 +168,6 @@ private:
     void ReplaceRemoteUser(Utils::CArray<CRemoteUser>& users, const Utils::CStringW& name,
                            const Utils::CStringW& extension, const Utils::CStringW& address, int32_t contactId);
     void ProcessLoginStatusEvent(const Msg::CLoginStatusEvent& event);
-    CCallHistoryData* FindRecord(int32_t historyId) const;
 
     // HistoryManagerIM.cpp
     bool FlushIMHistories();

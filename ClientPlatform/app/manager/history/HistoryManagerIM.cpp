@@ -81,14 +81,9 @@ void CHistoryManager::ProcessIMSessionCreatedEvent(const Msg::CIMSessionCreatedE
         BroadcastDeleted(folded, false);
         records.RemoveAt(i);
     }
-    CRecordInputs in;
-    in.remoteName = event.remoteUserName;
-    in.remoteAddress = event.remoteAddress;
+    CRecordInputs in = RecordInputsOf(event);
     in.remoteExtension = OrDefault(event.remoteUserExtension, Utils::CStringW());
-    in.contactId = OrDefault(event.remoteUserContactId, -1);
     in.lineAppearanceOwner = OrDefault(event.lineAppearanceOwner, Utils::CStringW());
-    in.mediaType = event.mediaType;
-    in.sessionId = event.connectionId;
     in.incoming = !event.outgoing;
     in.imText = text;
     in.missed = event.missed;

@@ -5,6 +5,7 @@
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/IConfigurationManager.h"
+#include "manager/history/HistoryDeletion.h"
 #include "manager/history/HistoryText.h"
 #include "message/CallEventMessages.h"
 #include "message/HistoryVoicemailMessages.h"
@@ -27,16 +28,6 @@ Utils::CStringW OwnerOf(const Utils::COptional<CLineAppearance>& appearance)
 }
 
 } // namespace
-
-CCallHistoryData* CHistoryManager::FindRecord(int32_t historyId) const
-{
-    for (unsigned i = 0; i < m_history.callHistoryData.GetCount(); ++i) {
-        CCallHistoryData* record = m_history.callHistoryData.GetAt(static_cast<int>(i));
-        if (record->callHistoryId == historyId)
-            return record;
-    }
-    return nullptr;
-}
 
 int32_t CHistoryManager::GetNextSessionHistoryRecordId()
 {
@@ -131,14 +122,9 @@ void CHistoryManager::ProcessIncomingSessionEvent(const Msg::CIncomingSessionEve
 {
     if (!m_loggingOn)
         return;
-    CRecordInputs in;
-    in.remoteName = event.remoteUserName;
-    in.remoteAddress = event.remoteAddress;
+    CRecordInputs in = RecordInputsOf(event);
     in.remoteExtension = OrDefault(event.remoteUserExtension, Utils::CStringW());
-    in.contactId = OrDefault(event.remoteUserContactId, -1);
     in.lineAppearanceOwner = OwnerOf(event.lineAppearance);
-    in.mediaType = event.mediaType;
-    in.sessionId = event.connectionId;
     in.incoming = true;
     in.properties = &event.propertyList;
     in.redirectReason = OrDefault(event.redirectReason, -1);
@@ -153,14 +139,9 @@ void CHistoryManager::ProcessSessionRejectedEvent(const Msg::CSessionRejectedEve
 {
     if (!m_loggingOn)
         return;
-    CRecordInputs in;
-    in.remoteName = event.remoteUserName;
-    in.remoteAddress = event.remoteAddress;
+    CRecordInputs in = RecordInputsOf(event);
     in.remoteExtension = OrDefault(event.remoteUserExtension, Utils::CStringW());
-    in.contactId = OrDefault(event.remoteUserContactId, -1);
     in.lineAppearanceOwner = OrDefault(event.lineAppearanceOwner, Utils::CStringW());
-    in.mediaType = event.mediaType;
-    in.sessionId = event.connectionId;
     in.incoming = true;
     in.properties = &event.propertyList;
     in.missed = event.missedCallEntry;
@@ -172,13 +153,8 @@ void CHistoryManager::ProcessRedirectCreatedEvent(const Msg::CRedirectCreatedEve
 {
     if (!m_loggingOn)
         return;
-    CRecordInputs in;
-    in.remoteName = event.remoteUserName;
-    in.remoteAddress = event.remoteAddress;
-    in.contactId = OrDefault(event.remoteUserContactId, -1);
+    CRecordInputs in = RecordInputsOf(event);
     in.lineAppearanceOwner = OrDefault(event.lineAppearanceOwner, Utils::CStringW());
-    in.mediaType = event.mediaType;
-    in.sessionId = event.connectionId;
     in.incoming = true;
     in.properties = &event.propertyList;
     CreateRecord(in);
@@ -207,14 +183,9 @@ void CHistoryManager::ProcessSessionCreatedEvent(const Msg::CSessionCreatedEvent
             }
         }
     }
-    CRecordInputs in;
-    in.remoteName = event.remoteUserName;
-    in.remoteAddress = event.remoteAddress;
+    CRecordInputs in = RecordInputsOf(event);
     in.remoteExtension = OrDefault(event.remoteUserExtension, Utils::CStringW());
-    in.contactId = OrDefault(event.remoteUserContactId, -1);
     in.lineAppearanceOwner = OwnerOf(event.lineAppearance);
-    in.mediaType = event.mediaType;
-    in.sessionId = event.connectionId;
     in.incoming = !event.outgoing;
     in.groupPage = event.groupPagingCall;
     in.properties = &event.propertyList;
@@ -233,7 +204,7 @@ bool CHistoryManager::EndRecord(int32_t sessionId, bool missed)
 {
     ZH_LOCK_SCOPE(m_lock);
     const CHistoryMap* entry = m_sessionMap.Find(sessionId);
-    CCallHistoryData* record = entry ? FindRecord(entry->historyId) : nullptr;
+    CCallHistoryData* record = entry ? FindRecord(m_history.callHistoryData, entry->historyId) : nullptr;
     if (entry)
         m_sessionMap.RemoveHistoryInfo(sessionId);
     if (!record) {
@@ -248,12 +219,7 @@ bool CHistoryManager::EndRecord(int32_t sessionId, bool missed)
         record->properties.GetCount() > 0 && record->properties.GetAt(0)->name == Utils::CStringW(L"call-pickup");
     if (noFarEnd && !record->isConference && !pickup) {
         // An abandoned dial: nobody was called.
-        for (unsigned i = 0; i < m_history.callHistoryData.GetCount(); ++i) {
-            if (m_history.callHistoryData.GetAt(static_cast<int>(i)) == record) {
-                m_history.callHistoryData.RemoveAt(static_cast<int>(i));
-                break;
-            }
-        }
+        RemoveRecord(m_history.callHistoryData, record);
         return true;
     }
     record->duration = static_cast<int32_t>(Now() - record->startTime);
@@ -268,7 +234,7 @@ bool CHistoryManager::EndRecord(int32_t sessionId, bool missed)
 void CHistoryManager::ProcessDeliveredEvent(const Msg::CDeliveredEvent& event)
 {
     CHistoryMap* entry = m_sessionMap.Find(event.connectionId);
-    CCallHistoryData* record = entry ? FindRecord(entry->historyId) : nullptr;
+    CCallHistoryData* record = entry ? FindRecord(m_history.callHistoryData, entry->historyId) : nullptr;
     if (!record) {
         Utils::Log()->LogError(kRecordLog, L"ProcessDeliveredEvent: Unable to locate call record for session %d.\n",
                                event.connectionId);
@@ -313,7 +279,7 @@ void CHistoryManager::ReplaceRemoteUser(Utils::CArray<CRemoteUser>& users, const
 void CHistoryManager::ProcessSessionUpdatedEvent(const Msg::CSessionUpdatedEvent& event)
 {
     CHistoryMap* entry = m_sessionMap.Find(event.connectionId);
-    CCallHistoryData* record = entry ? FindRecord(entry->historyId) : nullptr;
+    CCallHistoryData* record = entry ? FindRecord(m_history.callHistoryData, entry->historyId) : nullptr;
     if (!record) {
         Utils::Log()->LogError(kRecordLog, L"ProcessSessionUpdatedEvent: Unable to locate call record for session %d.\n",
                                event.connectionId);

@@ -66,13 +66,8 @@ int32_t CLocalHistoryAdaptor::GetHistoryIdFromSessionId(int32_t sessionId)
 
 void CLocalHistoryAdaptor::GetHistoryRecord(int32_t historyId, CCallHistoryData& record)
 {
-    for (unsigned i = 0; i < m_history.callHistoryData.GetCount(); ++i) {
-        const CCallHistoryData& candidate = *m_history.callHistoryData.GetAt(static_cast<int>(i));
-        if (candidate.callHistoryId == historyId) {
-            record = candidate;
-            return;
-        }
-    }
+    if (const CCallHistoryData* found = History::FindRecord(m_history.callHistoryData, historyId))
+        record = *found;
 }
 
 void CLocalHistoryAdaptor::NotifyDeleted(const Utils::CArray<int32_t>& ids)
@@ -131,14 +126,7 @@ void CLocalHistoryAdaptor::CreateHistoryRecord(int32_t sessionId, CCallHistoryDa
 CCallHistoryData* CLocalHistoryAdaptor::RecordOfSession(int32_t sessionId) const
 {
     const int32_t id = m_sessionMap.HistoryIdOf(sessionId);
-    if (id == -1)
-        return nullptr;
-    for (unsigned i = 0; i < m_history.callHistoryData.GetCount(); ++i) {
-        CCallHistoryData* record = m_history.callHistoryData.GetAt(static_cast<int>(i));
-        if (record->callHistoryId == id)
-            return record;
-    }
-    return nullptr;
+    return id == -1 ? nullptr : History::FindRecord(m_history.callHistoryData, id);
 }
 
 void CLocalHistoryAdaptor::EndHistoryRecord(int32_t sessionId, bool missed)
@@ -161,12 +149,7 @@ void CLocalHistoryAdaptor::EndHistoryRecord(int32_t sessionId, bool missed)
     m_sessionMap.RemoveHistoryInfo(sessionId);
     const CRemoteUser* user = record->remoteUsers.GetCount() > 0 ? record->remoteUsers.GetAt(0) : nullptr;
     if ((!user || (user->farEndAddress.IsEmpty() && user->name.IsEmpty())) && !record->isConference) {
-        for (unsigned i = 0; i < m_history.callHistoryData.GetCount(); ++i) {
-            if (m_history.callHistoryData.GetAt(static_cast<int>(i)) == record) {
-                m_history.callHistoryData.RemoveAt(static_cast<int>(i));
-                break;
-            }
-        }
+        History::RemoveRecord(m_history.callHistoryData, record);
         Utils::Log()->LogInfo(kAdaptorSessionLog, L"7535: this record has no far-end address\n");
         return;
     }
@@ -275,15 +258,13 @@ int32_t CLocalHistoryAdaptor::DeleteHistoryRecords(const Utils::CArray<int32_t>&
 
 void CLocalHistoryAdaptor::DeleteHistoryRecord(int32_t historyId)
 {
-    for (unsigned i = 0; i < m_history.callHistoryData.GetCount(); ++i) {
-        if (m_history.callHistoryData.GetAt(static_cast<int>(i))->callHistoryId == historyId) {
-            m_history.callHistoryData.RemoveAt(static_cast<int>(i));
-            Utils::CArray<int32_t> ids;
-            ids.Add(historyId);
-            NotifyDeleted(ids);
-            return;
-        }
-    }
+    const int index = History::IndexOfRecord(m_history.callHistoryData, historyId);
+    if (index < 0)
+        return;
+    m_history.callHistoryData.RemoveAt(index);
+    Utils::CArray<int32_t> ids;
+    ids.Add(historyId);
+    NotifyDeleted(ids);
 }
 
 bool CLocalHistoryAdaptor::Save()

@@ -172,11 +172,7 @@ protected:
     template <class Message>
     std::vector<std::shared_ptr<Message>> Taken() const
     {
-        std::vector<std::shared_ptr<Message>> found;
-        for (const Msg::MessagePtr& message : m_bus.Messages())
-            if (auto typed = std::dynamic_pointer_cast<Message>(message))
-                found.push_back(typed);
-        return found;
+        return bustest::Taken<Message>(m_bus);
     }
     std::string Path(const std::string& name) const { return m_home.Path() + "/" + name; }
     std::string ReadFile(const std::string& name) const { return TestFiles::ReadFileText(Path(name)); }

@@ -336,11 +336,7 @@ public:
     template <class Message>
     std::vector<std::shared_ptr<Message>> Taken() const
     {
-        std::vector<std::shared_ptr<Message>> found;
-        for (const Msg::MessagePtr& message : m_bus.Messages())
-            if (auto typed = std::dynamic_pointer_cast<Message>(message))
-                found.push_back(typed);
-        return found;
+        return bustest::Taken<Message>(m_bus);
     }
     // The `count`th message of the type (1 the first), waited for; null
     // when it did not come in time.
