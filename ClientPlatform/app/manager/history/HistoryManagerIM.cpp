@@ -133,7 +133,8 @@ void CHistoryManager::GetIMHistoryFromFile(const Msg::CGetIMHistoryRequest& requ
         FlushIMHistories();
         m_imSaveTimer.Restart();
     }
-    const CIMHistoryRead read = m_imFolder.ReadTail(m_imFolder.FileFor(word, day.tm_mon + 1, day.tm_mday), request.size);
+    const CIMHistoryRead read =
+        m_imFolder.ReadTail(m_imFolder.FileFor(word, day.tm_mon + 1, day.tm_mday), request.size);
     Msg::CGetIMHistoryResponse response;
     response.SetRequestInfo(&request);
     response.statusCode = static_cast<unsigned>(read.status);

@@ -81,8 +81,7 @@ bool CHistoryManager::CreateRecord(const CRecordInputs& in)
     // station's calls.
     if (!in.lineAppearanceOwner.IsEmpty() && !user.farEndAddress.IsEmpty() &&
         (user.farEndAddress == m_shortUserId || user.farEndAddress == m_longUserId ||
-         user.farEndAddress ==
-             AddressUserPart(Configuration().GetStringValue(P::SipUserAccount, Utils::CStringW()))))
+         user.farEndAddress == AddressUserPart(Configuration().GetStringValue(P::SipUserAccount, Utils::CStringW()))))
         return false;
 
     record.remoteUsers.Add(user);
@@ -168,7 +167,8 @@ void CHistoryManager::ProcessSessionCreatedEvent(const Msg::CSessionCreatedEvent
     if (reason == kRedirectCFB || reason == kRedirectTransfer)
         return;
     if (m_sessionMap.HistoryIdOf(event.connectionId) != -1) {
-        Utils::Log()->LogDebug(kRecordLog, L"Call record for session %d already exists. Skipping session record creation.\n",
+        Utils::Log()->LogDebug(kRecordLog,
+                               L"Call record for session %d already exists. Skipping session record creation.\n",
                                event.connectionId);
         return;
     }
@@ -281,7 +281,8 @@ void CHistoryManager::ProcessSessionUpdatedEvent(const Msg::CSessionUpdatedEvent
     CHistoryMap* entry = m_sessionMap.Find(event.connectionId);
     CCallHistoryData* record = entry ? FindRecord(m_history.callHistoryData, entry->historyId) : nullptr;
     if (!record) {
-        Utils::Log()->LogError(kRecordLog, L"ProcessSessionUpdatedEvent: Unable to locate call record for session %d.\n",
+        Utils::Log()->LogError(kRecordLog,
+                               L"ProcessSessionUpdatedEvent: Unable to locate call record for session %d.\n",
                                event.connectionId);
         return;
     }

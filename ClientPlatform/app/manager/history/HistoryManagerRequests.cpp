@@ -28,12 +28,12 @@ void CHistoryManager::GetCallHistoryEntries(const Msg::CGetCallHistoryEntriesReq
 void CHistoryManager::DeleteCallHistoryEntries(const Msg::CDeleteCallHistoryEntriesRequest& request,
                                                bool duplicateMissed)
 {
-    const CHistoryDeletion deletion = RemoveHistoryRecords(
-        m_history.callHistoryData, request.historyId, request.numberToDelete.Get(), request.numberToDelete.IsSet(),
-        [this](const CCallHistoryData& record) {
-            if (record.type == Utils::CStringW(L"IM"))
-                DeleteIMHistoryFile(record);
-        });
+    const CHistoryDeletion deletion =
+        RemoveHistoryRecords(m_history.callHistoryData, request.historyId, request.numberToDelete.Get(),
+                             request.numberToDelete.IsSet(), [this](const CCallHistoryData& record) {
+                                 if (record.type == Utils::CStringW(L"IM"))
+                                     DeleteIMHistoryFile(record);
+                             });
     if (deletion.all)
         ClearHistory();
     else if (deletion.removed.GetCount() > 0)

@@ -8,8 +8,8 @@ void CHistorySessionMap::AddHistoryInfo(int32_t sessionId, int32_t historyId)
 {
     const CHistoryMap* existing = Find(sessionId);
     if (existing && existing->historyId >= 0) {
-        Utils::Log()->LogError(Utils::LOG_CAT_HISTORY, L"AddHistoryInfo(): Record for session id '%d' already exists.\n",
-                               sessionId);
+        Utils::Log()->LogError(Utils::LOG_CAT_HISTORY,
+                               L"AddHistoryInfo(): Record for session id '%d' already exists.\n", sessionId);
         return;
     }
     CHistoryMap entry;
@@ -26,8 +26,8 @@ void CHistorySessionMap::RemoveHistoryInfo(int32_t sessionId)
             return;
         }
     }
-    Utils::Log()->LogError(Utils::LOG_CAT_HISTORY, L"RemoveHistoryInfo(): Unable to locate record for session id '%d'.\n",
-                           sessionId);
+    Utils::Log()->LogError(Utils::LOG_CAT_HISTORY,
+                           L"RemoveHistoryInfo(): Unable to locate record for session id '%d'.\n", sessionId);
 }
 
 CHistoryMap* CHistorySessionMap::Find(int32_t sessionId) const

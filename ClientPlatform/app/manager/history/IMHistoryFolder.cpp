@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cwctype>
 #include <ctime>
+#include <cwctype>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -23,8 +23,8 @@ constexpr const wchar_t* kIndexName = L"IM_List.txt";
 
 bool FitsField(const Utils::CStringW& word)
 {
-    return !word.IsEmpty() && static_cast<size_t>(Utils::WideToUtf8(word).GetLength()) <=
-                                  CIMHistoryFolder::kMaxFieldBytes;
+    return !word.IsEmpty() &&
+           static_cast<size_t>(Utils::WideToUtf8(word).GetLength()) <= CIMHistoryFolder::kMaxFieldBytes;
 }
 
 // A file name "<user>_<month>_<day>[.<anything>]" into its three fields:

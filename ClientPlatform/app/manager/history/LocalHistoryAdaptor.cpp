@@ -59,8 +59,8 @@ int32_t CLocalHistoryAdaptor::GetHistoryIdFromSessionId(int32_t sessionId)
 {
     const int32_t id = m_sessionMap.HistoryIdOf(sessionId);
     if (id == -1)
-        Utils::Log()->LogDebug(kAdaptorLog, L"GetHistoryIdFromSessionId: Unable to find History Id for Session Id '%d'.\n",
-                               sessionId);
+        Utils::Log()->LogDebug(
+            kAdaptorLog, L"GetHistoryIdFromSessionId: Unable to find History Id for Session Id '%d'.\n", sessionId);
     return id;
 }
 
@@ -212,8 +212,8 @@ void CLocalHistoryAdaptor::UpdateHistoryRecord(bool replace, int32_t sessionId, 
         if (Configuration().GetIntValue(P::LoginMode, 0) == kLoginModeTelecommuter &&
             user == Configuration().GetStringValue(P::TelecommuteNumber, Utils::CStringW()))
             return;
-        Utils::Log()->LogError(kAdaptorLog, L"ProcessSessionUpdatedEvent: Unable to locate call record for session %d.\n",
-                               sessionId);
+        Utils::Log()->LogError(
+            kAdaptorLog, L"ProcessSessionUpdatedEvent: Unable to locate call record for session %d.\n", sessionId);
         return;
     }
     if (name.IsEmpty() && user.IsEmpty())
@@ -238,10 +238,9 @@ void CLocalHistoryAdaptor::UpdateHistoryRecord(bool replace, int32_t sessionId, 
         entry->remoteIdentified = false;
     else if (first.name == Utils::CStringW(L"CALL FROM"))
         first.name.Empty();
-    Utils::Log()->LogDebug(kAdaptorLog,
-                           L"Record for session %d has been updated: farEndAddr: <%ls>, farEndExt: <%ls>, Name: <%ls>\n",
-                           sessionId, first.farEndAddress.GetString(), first.farEndExtension.GetString(),
-                           first.name.GetString());
+    Utils::Log()->LogDebug(
+        kAdaptorLog, L"Record for session %d has been updated: farEndAddr: <%ls>, farEndExt: <%ls>, Name: <%ls>\n",
+        sessionId, first.farEndAddress.GetString(), first.farEndExtension.GetString(), first.name.GetString());
 }
 
 int32_t CLocalHistoryAdaptor::DeleteHistoryRecords(const Utils::CArray<int32_t>& historyIds, int32_t numberToDelete,

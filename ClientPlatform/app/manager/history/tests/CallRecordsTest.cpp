@@ -64,33 +64,50 @@ Msg::MessagePtr Updated(int32_t session, const wchar_t* name)
 
 const CEventRow kEventRows[] = {
     {"answered incoming call: one ended record, the own domain's host dropped",
-     [] { return std::vector<Msg::MessagePtr>{Incoming(1, L"sip:carol@pbx.example", L"Carol"),
-                                              Created(1, L"sip:carol@pbx.example", false, L"Carol"), Ended(1)}; },
+     [] {
+         return std::vector<Msg::MessagePtr>{Incoming(1, L"sip:carol@pbx.example", L"Carol"),
+                                             Created(1, L"sip:carol@pbx.example", false, L"Carol"), Ended(1)};
+     },
      "0:Carol|carol|ie", "entry 0"},
     {"answered outgoing call to another domain: the address is kept whole",
-     [] { return std::vector<Msg::MessagePtr>{Created(1, L"sip:bob@other.example", true, L"Bob"), Ended(1)}; },
+     [] {
+         return std::vector<Msg::MessagePtr>{Created(1, L"sip:bob@other.example", true, L"Bob"), Ended(1)};
+     },
      "0:Bob|sip:bob@other.example|e", "entry 0"},
     {"missed call: reported at its end",
-     [] { return std::vector<Msg::MessagePtr>{Incoming(1, L"sip:carol@pbx.example", L"Carol"), Ended(1, true)}; },
+     [] {
+         return std::vector<Msg::MessagePtr>{Incoming(1, L"sip:carol@pbx.example", L"Carol"), Ended(1, true)};
+     },
      "0:Carol|carol|ime", "entry 0"},
     {"refused call with a missed entry: reported at once",
      [] { return std::vector<Msg::MessagePtr>{Rejected(1, L"sip:carol@pbx.example", true)}; }, "0:Carol|carol|im",
      "entry 0"},
     {"refused call without a missed entry: kept, not reported",
-     [] { return std::vector<Msg::MessagePtr>{Rejected(1, L"sip:carol@pbx.example", false)}; }, "0:Carol|carol|i",
-     ""},
+     [] { return std::vector<Msg::MessagePtr>{Rejected(1, L"sip:carol@pbx.example", false)}; }, "0:Carol|carol|i", ""},
     {"nameless caller: private, named by the address's user part",
-     [] { return std::vector<Msg::MessagePtr>{Incoming(1, L"sip:4711@other.example"), Ended(1)}; },
+     [] {
+         return std::vector<Msg::MessagePtr>{Incoming(1, L"sip:4711@other.example"), Ended(1)};
+     },
      "0:4711|sip:4711@other.example|iep", "entry 0"},
     {"abandoned dial: removed without an event",
-     [] { return std::vector<Msg::MessagePtr>{Created(1, L"", true), Ended(1)}; }, "", ""},
+     [] {
+         return std::vector<Msg::MessagePtr>{Created(1, L"", true), Ended(1)};
+     },
+     "", ""},
     {"abandoned dial of a call pick-up: kept",
-     [] { return std::vector<Msg::MessagePtr>{WithProperty(Created(1, L"", true), L"call-pickup"), Ended(1)}; },
+     [] {
+         return std::vector<Msg::MessagePtr>{WithProperty(Created(1, L"", true), L"call-pickup"), Ended(1)};
+     },
      "0:||e", "entry 0"},
     {"session forwarded on busy or transferred: no record",
-     [] { return std::vector<Msg::MessagePtr>{Redirected(1, 1), Redirected(2, 9), Ended(1), Ended(2)}; }, "", ""},
+     [] {
+         return std::vector<Msg::MessagePtr>{Redirected(1, 1), Redirected(2, 9), Ended(1), Ended(2)};
+     },
+     "", ""},
     {"a second end of the session changes nothing",
-     [] { return std::vector<Msg::MessagePtr>{Created(1, L"sip:bob@other.example", true), Ended(1), Ended(1)}; },
+     [] {
+         return std::vector<Msg::MessagePtr>{Created(1, L"sip:bob@other.example", true), Ended(1), Ended(1)};
+     },
      "0:bob|sip:bob@other.example|e", "entry 0"},
     {"answered call after a missed one: the missed record goes as a duplicate",
      [] {

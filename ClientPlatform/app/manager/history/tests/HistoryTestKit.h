@@ -8,8 +8,8 @@
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
-#include "core/testing/TestFiles.h"
 #include "core/testing/TestConfiguration.h"
+#include "core/testing/TestFiles.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/history/HistoryManager.h"
 #include "manager/message/CoreMsgManager.h"
@@ -63,7 +63,8 @@ inline std::string Summary(const CCallHistoryInformation& history)
         const CCallHistoryData& record = *history.callHistoryData.GetAt(static_cast<int>(i));
         out << (i ? "; " : "") << record.callHistoryId << ":";
         if (record.remoteUsers.GetCount() > 0)
-            out << Narrow(record.remoteUsers.GetAt(0)->name) << "|" << Narrow(record.remoteUsers.GetAt(0)->farEndAddress);
+            out << Narrow(record.remoteUsers.GetAt(0)->name) << "|"
+                << Narrow(record.remoteUsers.GetAt(0)->farEndAddress);
         out << "|" << (record.incoming ? "i" : "") << (record.missed ? "m" : "") << (record.entryEnded ? "e" : "")
             << (record.isPrivacyEnabled ? "p" : "");
     }

@@ -158,8 +158,10 @@ const char* const kConversation = "first line of the conversation here....\n"
                                   "third line: the last one.\n";
 
 const CTailRow kTailRows[] = {
-    {"all of it", 1000, {"first line of the conversation here....", "second line, a bit shorter.....",
-                         "third line: the last one."}, 0},
+    {"all of it",
+     1000,
+     {"first line of the conversation here....", "second line, a bit shorter.....", "third line: the last one."},
+     0},
     {"the last line that fits", 30, {"third line: the last one."}, 0},
     {"a part of the last line when no whole line fits", 10, {"last one."}, 0},
     {"size 0", 0, {}, 1},
