@@ -178,6 +178,9 @@ int CIMHistoryFolder::EnsureIndex()
 {
     if (m_folder.IsEmpty() || LocalData::FileExists(IndexPath()))
         return 0;
+    // No folder yet: no message file and nowhere to put an index.
+    if (!Utils::CFile::DirectoryExists(m_folder))
+        return -1;
     Utils::CArray<Utils::CStringW> names;
     Utils::CDir::GetContentList(m_folder, names, Utils::CDir::CONTENT_FILES);
     if (names.GetCount() == 0) {

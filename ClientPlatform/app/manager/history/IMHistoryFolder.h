@@ -50,8 +50,8 @@ public:
     // Removes the day's file and its line of the index.
     void DeleteDay(const Utils::CStringW& userWord, int month, int day);
     // Makes the index when it is missing: -1 when the folder holds no file
-    // (an empty index is made), 0 when it existed, 1 when it was rebuilt
-    // from the file names.
+    // (an empty index is made) or does not exist, 0 when the index existed,
+    // 1 when it was rebuilt from the file names.
     int EnsureIndex();
     // One record of type "IM" per index line: xmppId the user word,
     // startTime midnight (local time) of the month and day in 1972.

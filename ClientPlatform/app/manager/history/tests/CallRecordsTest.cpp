@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include <ostream>
+
 namespace {
 
 using namespace HistoryTest;
@@ -14,6 +16,12 @@ struct CEventRow {
     const char* records;
     const char* posted;
 };
+
+// A failing row is named by its text.
+void PrintTo(const CEventRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 Msg::MessagePtr Rejected(int32_t session, const wchar_t* address, bool missedEntry, const wchar_t* owner = nullptr)
 {

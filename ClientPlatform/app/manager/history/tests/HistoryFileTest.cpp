@@ -3,6 +3,7 @@
 #include "manager/history/HistoryFile.h"
 
 #include "core/base/TextConversion.h"
+#include "core/testing/LogCapture.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestFiles.h"
 
@@ -127,7 +128,10 @@ TEST(HistoryFile, ADamagedFileIsSetAsideAndReported)
     const std::string golden = Golden("history-manager.xml");
     const std::string cut = golden.substr(0, golden.size() / 2);
     TestFiles::WriteFileText(file, cut);
+    LogCapture log;
     EXPECT_EQ(History::eHistoryLoad::Damaged, History::LoadHistoryFile(path, history));
+    EXPECT_TRUE(log.Contains("History file '" + file + "' is damaged")) << log.Text();
+    EXPECT_TRUE(log.Contains("Damaged file " + file + " set aside as " + file + ".damaged-")) << log.Text();
     EXPECT_EQ(0u, history.callHistoryData.GetCount());
     EXPECT_FALSE(std::filesystem::exists(file));
     std::string aside;

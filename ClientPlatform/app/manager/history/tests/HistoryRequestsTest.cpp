@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <ostream>
+
 namespace {
 
 using namespace HistoryTest;
@@ -20,6 +22,12 @@ struct CDeleteRow {
     const char* left;    // ids of the records left
     const char* removed; // ids removed (-1: every record)
 };
+
+// A failing row is named by its text.
+void PrintTo(const CDeleteRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 std::string Ids(const Utils::CArray<int32_t>& ids)
 {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <ostream>
+
 namespace {
 
 using namespace HistoryTest;
@@ -151,6 +153,12 @@ struct CTailRow {
     std::vector<std::string> lines;
     unsigned status;
 };
+
+// A failing row is named by its text.
+void PrintTo(const CTailRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 // A file of three lines and 100 characters.
 const char* const kConversation = "first line of the conversation here....\n"
