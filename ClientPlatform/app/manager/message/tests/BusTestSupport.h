@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -99,6 +100,17 @@ private:
     std::vector<Msg::MessagePtr> m_messages;
     std::vector<int64_t> m_arrivals;
 };
+
+// The messages of the type the listener took so far, in order.
+template <class Message>
+std::vector<std::shared_ptr<Message>> Taken(const CRecordingListener& listener)
+{
+    std::vector<std::shared_ptr<Message>> found;
+    for (const Msg::MessagePtr& message : listener.Messages())
+        if (auto typed = std::dynamic_pointer_cast<Message>(message))
+            found.push_back(typed);
+    return found;
+}
 
 // Records the messages handed to it; an optional action runs inside the call.
 class CRecordingObserver : public IMessageListenerObserver {

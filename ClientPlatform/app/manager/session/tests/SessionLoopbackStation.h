@@ -95,7 +95,10 @@ public:
         }
         Msg::InstallSocketConnectionPoster();
         Control::CBaseSession::ResetSessionIdCounter();
-        m_bus.SetCategories(bustest::Categories({Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_CALL}));
+        Utils::CArray<int> recorded;
+        for (int category : m_recordedCategories)
+            recorded.Add(category);
+        m_bus.SetCategories(recorded);
         GetMessageManager()->AddMessageListener(&m_bus);
         if (!m_master.Start()) {
             error = "the master's listener did not start";
@@ -327,11 +330,7 @@ public:
     template <class Message>
     std::vector<std::shared_ptr<Message>> Taken() const
     {
-        std::vector<std::shared_ptr<Message>> found;
-        for (const Msg::MessagePtr& message : m_bus.Messages())
-            if (auto typed = std::dynamic_pointer_cast<Message>(message))
-                found.push_back(typed);
-        return found;
+        return bustest::Taken<Message>(m_bus);
     }
     // The `count`th message of the type (1 the first), waited for; null
     // when it did not come in time.
@@ -415,6 +414,9 @@ public:
     // digit collector, the dialing rules, ...) from the fakes the station
     // gives it.
     std::function<void(Control::CSessionManagerPorts&)> m_extendPorts;
+    // Set before Open: the bus categories whose messages the station records
+    // (a test of another manager on the bus adds that manager's).
+    std::vector<int> m_recordedCategories{Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_CALL};
 
     LogCapture m_log;
     TestPeers::CKamailioPeer m_kamailio;
