@@ -32,7 +32,7 @@ constexpr int kQuietMs = 200;
 // The input file's samples: `seconds` of the cadence.
 inline std::vector<int16_t> BurstCadence(int seconds)
 {
-    const std::vector<int16_t> burst = MakeTone(kInputRate, kBurstHz, kBurstMs, 10362);
+    const std::vector<int16_t> burst = TestAudio::MakeTone(kInputRate, kBurstHz, kBurstMs, 10362);
     std::vector<int16_t> samples(static_cast<size_t>(kInputRate) * static_cast<size_t>(seconds), 0);
     const size_t period = static_cast<size_t>(kInputRate) * kPeriodMs / 1000;
     for (size_t at = 0; at + burst.size() <= samples.size(); at += period)
@@ -89,7 +89,7 @@ inline std::vector<size_t> BurstStarts(const SRecording& recording)
     const size_t block = static_cast<size_t>(recording.rate) * kBlockMs / 1000;
     int quietMs = kQuietMs;
     for (size_t at = 0; block != 0 && at + block <= recording.samples.size(); at += block) {
-        if (HasTone(recording.samples.data() + at, block, recording.rate, kBurstHz, kHeardDb)) {
+        if (TestAudio::HasTone(recording.samples.data() + at, block, recording.rate, kBurstHz, kHeardDb)) {
             if (quietMs >= kQuietMs)
                 starts.push_back(at);
             quietMs = 0;

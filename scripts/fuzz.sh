@@ -16,10 +16,10 @@
 # protected and received again) and event_body (a SIP event body, its first
 # byte choosing the reader: contact-centre information, feature status,
 # client-configuration profile or watcher information) and conference_info
-# (a conference-information body read, copied, written and read again).
-# client-configuration profile or watcher information) and qpr_reply (a
-# profile-manager reply body, its operation element choosing the reader,
-# written back and read again; seeded from the answer tests' replies).
+# (a conference-information body read, copied, written and read again) and
+# qpr_reply (a profile-manager reply body, its operation element choosing
+# the reader, written back and read again; seeded from the answer tests'
+# replies).
 # New inputs collect in build/fuzz/corpus/<target>; a crash leaves its input
 # in build/fuzz/ as crash-* (replay: build/fuzz/<target>_fuzz <file>).
 set -euo pipefail

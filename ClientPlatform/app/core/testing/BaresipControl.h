@@ -25,6 +25,7 @@ public:
     struct SEvent {
         std::string type;
         int64_t arrivedMicros = 0; // system_clock, microseconds since 1970
+        std::string param;         // e.g. the key of a "CALL_DTMF_START"
     };
 
     explicit CBaresipControl(int port) : m_port(port) {}
@@ -70,18 +71,30 @@ public:
     // did not come.
     int64_t AwaitEvent(const std::string& type, size_t count, int milliseconds)
     {
+        const SEvent* event = Await(type, count, milliseconds);
+        return event != nullptr ? event->arrivedMicros : -1;
+    }
+    // The parameter of that event; empty when it did not come.
+    std::string AwaitEventParam(const std::string& type, size_t count, int milliseconds)
+    {
+        const SEvent* event = Await(type, count, milliseconds);
+        return event != nullptr ? event->param : std::string();
+    }
+
+private:
+    const SEvent* Await(const std::string& type, size_t count, int milliseconds)
+    {
         const auto end = Deadline(milliseconds);
         for (;;) {
             size_t seen = 0;
             for (const SEvent& event : m_events)
                 if (event.type == type && ++seen == count)
-                    return event.arrivedMicros;
+                    return &event;
             if (!ReadUntil(end))
-                return -1;
+                return nullptr;
         }
     }
 
-private:
     static std::chrono::steady_clock::time_point Deadline(int milliseconds)
     {
         return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -125,7 +138,7 @@ private:
             const std::string json = m_buffer.substr(colon + 1, length);
             m_buffer.erase(0, colon + 1 + length + 1);
             if (json.find(R"("event":true)") != std::string::npos)
-                m_events.push_back({Field(json, "type"), arrived});
+                m_events.push_back({Field(json, "type"), arrived, Field(json, "param")});
             else if (json.find(R"("token":"q")") != std::string::npos)
                 m_answer = json;
         }

@@ -180,7 +180,11 @@ int CAudioManager::ProcessMediaCapabilities(Utils::CMediaSession* session, bool 
                                          transmit.IsCapabilityNegotiation());
     for (unsigned i = 0; i < transmit.GetCapabilityCfgCount(); ++i)
         newTransmit.AddCapabilityCfg(*transmit.GetCapabilityCfgAt(static_cast<int>(i)));
+    // The receive set keeps this station's own SRTP configurations for the
+    // call: the answer's keys are matched against them.
     Utils::CMediaCapabilities newReceive;
+    for (unsigned i = 0; i < receive.GetCapabilityCfgCount(); ++i)
+        newReceive.AddCapabilityCfg(*receive.GetCapabilityCfgAt(static_cast<int>(i)));
     const bool held = audio->state.IsSendOnly() || audio->state.IsInactive();
     bool voiceMatched = false;
     for (unsigned i = 0; i < transmit.GetFormatCount(); ++i) {

@@ -147,6 +147,11 @@ int CAudioManager::ProcessSRTPCapabilities(Utils::CMediaCapabilities& transmit, 
     if (const CSRTPOffer* offer = OfferedSRTP(callSessionId)) {
         for (unsigned i = 0; i < offer->configurations.GetCount(); ++i)
             supported.AddCapabilityCfg(*offer->configurations.GetAt(static_cast<int>(i)));
+    } else {
+        // A call that has no id yet (an incoming call answered at once) made
+        // its configurations into the receive set alone.
+        for (unsigned i = 0; i < receive.GetCapabilityCfgCount(); ++i)
+            supported.AddCapabilityCfg(*receive.GetCapabilityCfgAt(static_cast<int>(i)));
     }
 
     const Utils::CCapabilityCfg* matched = nullptr;
