@@ -107,34 +107,52 @@ CAudioManager* CMediaManager::GetAudioManager()
     return m_audioManager.get();
 }
 
+ICommonMediaManager* CMediaManager::ManagerOfKind(int32_t kind) const
+{
+    if (kind == MEDIA_KIND_AUDIO)
+        return m_audioManager.get();
+    return kind == MEDIA_KIND_VIDEO ? m_videoManager.get() : nullptr;
+}
+
+// Each setting goes to every selected manager; true when one of them took it.
 bool CMediaManager::SetLocalIPAddress(const Utils::CStringW& address, int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);
-    return AudioSelected(mask) && m_audioManager->SetLocalIPAddress(address);
+    const bool audio = AudioSelected(mask) && m_audioManager->SetLocalIPAddress(address);
+    const bool video = VideoSelected(mask) && m_videoManager->SetLocalIPAddress(address);
+    return audio || video;
 }
 
 bool CMediaManager::SetMediaPortRange(uint16_t low, uint16_t high, int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);
-    return AudioSelected(mask) && m_audioManager->SetMediaPortRange(low, high);
+    const bool audio = AudioSelected(mask) && m_audioManager->SetMediaPortRange(low, high);
+    const bool video = VideoSelected(mask) && m_videoManager->SetMediaPortRange(low, high);
+    return audio || video;
 }
 
 bool CMediaManager::SetRTCP(bool enabled, int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);
-    return AudioSelected(mask) && m_audioManager->SetRTCP(enabled);
+    const bool audio = AudioSelected(mask) && m_audioManager->SetRTCP(enabled);
+    const bool video = VideoSelected(mask) && m_videoManager->SetRTCP(enabled);
+    return audio || video;
 }
 
 bool CMediaManager::SetOverridingRTPPort(int32_t port, int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);
-    return AudioSelected(mask) && m_audioManager->SetOverridingRTPPort(port);
+    const bool audio = AudioSelected(mask) && m_audioManager->SetOverridingRTPPort(port);
+    const bool video = VideoSelected(mask) && m_videoManager->SetOverridingRTPPort(port);
+    return audio || video;
 }
 
 bool CMediaManager::SetQoS(int32_t vlanId, int32_t layer2Priority, int32_t dscp, int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);
-    return AudioSelected(mask) && m_audioManager->SetQoS(vlanId, layer2Priority, dscp);
+    const bool audio = AudioSelected(mask) && m_audioManager->SetQoS(vlanId, layer2Priority, dscp);
+    const bool video = VideoSelected(mask) && m_videoManager->SetQoS(vlanId, layer2Priority, dscp);
+    return audio || video;
 }
 
 void CMediaManager::SetLocalAddress(const Utils::CStringW& address)
@@ -150,27 +168,46 @@ int32_t CMediaManager::CreateSession(Utils::CMediaSession* session, bool incomin
     }
     ZH_LOCK_SCOPE(m_lock);
     session->mediaSessionId = m_nextVoipResourceId++;
-    if (!AudioSelected(mask))
-        return 1;
-    return m_audioManager->CreateSession(session, incoming);
+    int32_t result = 1;
+    if (AudioSelected(mask)) {
+        result = m_audioManager->CreateSession(session, incoming);
+        if (result != 0)
+            return result;
+    }
+    if (VideoSelected(mask))
+        result = m_videoManager->CreateSession(session, incoming);
+    return result;
 }
 
 int32_t CMediaManager::StartSession(Utils::CMediaSession* session, int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);
-    if (!AudioSelected(mask))
-        return 1;
-    const int32_t result = m_audioManager->StartSession(session);
-    SendSignalCapabilitiesEvent(session, MEDIA_FLAG_AUDIO);
+    int32_t result = 1;
+    if (AudioSelected(mask)) {
+        result = m_audioManager->StartSession(session);
+        SendSignalCapabilitiesEvent(session, MEDIA_FLAG_AUDIO);
+        if (result != 0)
+            return result;
+    }
+    if (VideoSelected(mask)) {
+        result = m_videoManager->StartSession(session);
+        SendSignalCapabilitiesEvent(session, MEDIA_FLAG_VIDEO);
+    }
     return result;
 }
 
 int32_t CMediaManager::StopSession(int32_t sessionId, int32_t mask, int32_t value)
 {
     ZH_LOCK_SCOPE(m_lock);
-    if (!AudioSelected(mask))
-        return 1;
-    return m_audioManager->StopSession(sessionId, value);
+    int32_t result = 1;
+    if (AudioSelected(mask)) {
+        result = m_audioManager->StopSession(sessionId, value);
+        if (result != 0)
+            return result;
+    }
+    if (VideoSelected(mask))
+        result = m_videoManager->StopSession(sessionId, value);
+    return result;
 }
 
 int32_t CMediaManager::EndSession(Utils::CMediaSession* session, bool retainLocalResources, int32_t value, int32_t mask)
@@ -181,6 +218,11 @@ int32_t CMediaManager::EndSession(Utils::CMediaSession* session, bool retainLoca
         result = m_audioManager->EndSession(session, retainLocalResources, value);
         if (result != 0)
             return result;
+    }
+    if (VideoSelected(mask)) {
+        const int32_t video = m_videoManager->EndSession(session, retainLocalResources, value);
+        if (video != END_NOT_HANDLED)
+            result = video;
     }
     if (!retainLocalResources && (mask & MEDIA_FLAG_AUDIO) != 0 && session)
         session->mediaSessionId = -1;
@@ -196,6 +238,10 @@ int32_t CMediaManager::UpdateMediaSession(Utils::CMediaSession* previous, Utils:
         bool changed = false;
         result = m_audioManager->UpdateMediaSession(previous, session, changed);
     }
+    if (VideoSelected(mask)) {
+        bool restarted = false;
+        m_videoManager->UpdateMediaSession(previous, session, restarted);
+    }
     SendSignalCapabilitiesEvent(session, mask);
     return result;
 }
@@ -203,15 +249,29 @@ int32_t CMediaManager::UpdateMediaSession(Utils::CMediaSession* previous, Utils:
 int32_t CMediaManager::GetMediaCapabilities(Utils::CMediaSession* session, int32_t value, int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);
-    return AudioSelected(mask) ? m_audioManager->GetMediaCapabilities(session, value) : 0;
+    if (AudioSelected(mask)) {
+        const int32_t result = m_audioManager->GetMediaCapabilities(session, value);
+        if (result != 0)
+            return result;
+    }
+    // A video failure counts only when video alone was asked for.
+    if (VideoSelected(mask)) {
+        const int32_t result = m_videoManager->GetMediaCapabilities(session, value);
+        if (result != 0 && mask == MEDIA_FLAG_VIDEO)
+            return result;
+    }
+    return 0;
 }
 
 int32_t CMediaManager::ProcessMediaCapabilities(Utils::CMediaSession* session, bool negotiateSRTP, int32_t value)
 {
     ZH_LOCK_SCOPE(m_lock);
+    int32_t bits = 0;
     if (m_audioManager && m_audioManager->ProcessMediaCapabilities(session, negotiateSRTP, value) == 0)
-        return MEDIA_FLAG_AUDIO;
-    return 0;
+        bits |= MEDIA_FLAG_AUDIO;
+    if (m_videoManager && m_videoManager->ProcessMediaCapabilities(session, negotiateSRTP, value) == 0)
+        bits |= MEDIA_FLAG_VIDEO;
+    return bits;
 }
 
 int32_t CMediaManager::NegotiateCapabilities(Utils::CMediaSession* session, bool secure, int32_t mode)
@@ -222,7 +282,17 @@ int32_t CMediaManager::NegotiateCapabilities(Utils::CMediaSession* session, bool
 int32_t CMediaManager::ResetMediaState(Utils::CMediaSession* session, int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);
-    return AudioSelected(mask) ? m_audioManager->ResetMediaState(session) : 0;
+    if (AudioSelected(mask)) {
+        const int32_t result = m_audioManager->ResetMediaState(session);
+        if (result != 0)
+            return result;
+    }
+    if (VideoSelected(mask)) {
+        const int32_t result = m_videoManager->ResetMediaState(session);
+        if (result != 0 && mask == MEDIA_FLAG_VIDEO)
+            return result;
+    }
+    return 0;
 }
 
 int32_t CMediaManager::MuteSession(Utils::CMediaSession* session, int32_t mask)
@@ -238,41 +308,67 @@ int32_t CMediaManager::UnMuteSession(Utils::CMediaSession* session, int32_t mask
 int32_t CMediaManager::ChangeSessionMute(Utils::CMediaSession* session, int32_t mask, bool mute)
 {
     ZH_LOCK_SCOPE(m_lock);
-    if (!AudioSelected(mask))
-        return 1;
-    const int32_t result = mute ? m_audioManager->MuteSession(session) : m_audioManager->UnMuteSession(session);
-    if (result != 0)
-        Utils::Log()->LogError(Utils::LOG_CAT_MEDIA,
-                               mute ? L"CMediaManager::MuteSession() Audio Session Mute Failed (SessionId=%d).\n"
-                                    : L"CMediaManager::UnMuteSession() Audio Session UnMute Failed (SessionId=%d).\n",
-                               session ? session->mediaSessionId : -1);
+    int32_t result = 1;
+    const int32_t id = session ? session->mediaSessionId : -1;
+    if (AudioSelected(mask)) {
+        result = mute ? m_audioManager->MuteSession(session) : m_audioManager->UnMuteSession(session);
+        if (result != 0) {
+            Utils::Log()->LogError(Utils::LOG_CAT_MEDIA,
+                                   mute ? L"CMediaManager::MuteSession() Audio Session Mute Failed (SessionId=%d).\n"
+                                        : L"CMediaManager::UnMuteSession() Audio Session UnMute Failed (SessionId=%d).\n",
+                                   id);
+            return result;
+        }
+    }
+    if (VideoSelected(mask)) {
+        result = mute ? m_videoManager->MuteSession(session) : m_videoManager->UnMuteSession(session);
+        if (result != 0)
+            Utils::Log()->LogError(Utils::LOG_CAT_MEDIA,
+                                   mute ? L"CMediaManager::MuteSession() Video Session Mute Failed (SessionId=%d).\n"
+                                        : L"CMediaManager::UnMuteSession() Video Session UnMute Failed (SessionId=%d).\n",
+                                   id);
+    }
     return result;
 }
 
 bool CMediaManager::IsMuted(Utils::CMediaSession* session, int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);
-    // Mask 3 would need the video side muted as well.
-    return mask == MEDIA_FLAG_AUDIO && m_audioManager && m_audioManager->IsMuted(session);
+    const bool audio = m_audioManager && m_audioManager->IsMuted(session);
+    const bool video = m_videoManager && m_videoManager->IsMuted(session);
+    switch (mask) {
+    case MEDIA_FLAG_AUDIO:
+        return audio;
+    case MEDIA_FLAG_VIDEO:
+        return video;
+    case MEDIA_FLAG_BOTH:
+        return audio && video;
+    default:
+        return false;
+    }
 }
 
 int32_t CMediaManager::Mute(int32_t sessionId, int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);
-    return AudioSelected(mask) && m_audioManager->Mute(sessionId) ? 1 : 0;
+    if (AudioSelected(mask))
+        return m_audioManager->Mute(sessionId) ? 1 : 0;
+    return VideoSelected(mask) && m_videoManager->Mute(sessionId) ? 1 : 0;
 }
 
 int32_t CMediaManager::Unmute(int32_t sessionId, int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);
-    return AudioSelected(mask) && m_audioManager->Unmute(sessionId) ? 1 : 0;
+    if (AudioSelected(mask))
+        return m_audioManager->Unmute(sessionId) ? 1 : 0;
+    return VideoSelected(mask) && m_videoManager->Unmute(sessionId) ? 1 : 0;
 }
 
 bool CMediaManager::Mute(int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);
     if (!AudioSelected(mask))
-        return false;
+        return VideoSelected(mask) && m_videoManager->Mute();
     const bool muted = m_audioManager->Mute();
     if (!m_mutedEventSuppressed)
         m_audioManager->GenerateMutedEvent(false, -1, -1);
@@ -282,43 +378,61 @@ bool CMediaManager::Mute(int32_t mask)
 bool CMediaManager::Unmute(int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);
-    return AudioSelected(mask) && m_audioManager->Unmute(false);
+    if (AudioSelected(mask))
+        return m_audioManager->Unmute(false);
+    return VideoSelected(mask) && m_videoManager->Unmute(false);
 }
 
-int32_t CMediaManager::RemoteMuteIndication(Utils::CMediaSession*, int32_t)
+// The audio manager has no remote-mute handling: with the audio bit and an
+// audio manager nothing happens, otherwise the video manager takes it.
+int32_t CMediaManager::RemoteMuteIndication(Utils::CMediaSession* session, int32_t mask)
 {
-    // The audio manager has no remote-mute handling; only a video manager
-    // takes it.
-    return 0;
+    ZH_LOCK_SCOPE(m_lock);
+    if (AudioSelected(mask) || !VideoSelected(mask))
+        return 0;
+    return m_videoManager->RemoteMuteIndication(session);
 }
 
-int32_t CMediaManager::RemoteUnMuteIndication(Utils::CMediaSession*, int32_t)
+int32_t CMediaManager::RemoteUnMuteIndication(Utils::CMediaSession* session, int32_t mask)
 {
-    return 0;
+    ZH_LOCK_SCOPE(m_lock);
+    return VideoSelected(mask) ? m_videoManager->RemoteUnMuteIndication(session) : 0;
 }
 
 bool CMediaManager::IsAdaptorMuted(int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);
-    return AudioSelected(mask) && m_audioManager->IsAdaptorMuted();
+    if (AudioSelected(mask))
+        return m_audioManager->IsAdaptorMuted();
+    return VideoSelected(mask) && m_videoManager->IsAdaptorMuted();
+}
+
+bool CMediaManager::Stop(Utils::CMediaSession* session, int32_t mask)
+{
+    ZH_LOCK_SCOPE(m_lock);
+    return (mask & MEDIA_FLAG_BOTH) == MEDIA_FLAG_VIDEO && m_videoManager &&
+           m_videoManager->EndSession(session, true, 0) == 0;
 }
 
 bool CMediaManager::GetDevices(Utils::CArray<Utils::CStringW>& devices, int32_t deviceKind, int32_t kind)
 {
     ZH_LOCK_SCOPE(m_lock);
-    return kind == MEDIA_KIND_AUDIO && m_audioManager && m_audioManager->GetDevices(devices, deviceKind);
+    ICommonMediaManager* manager = ManagerOfKind(kind);
+    return manager && manager->GetDevices(devices, deviceKind);
 }
 
 bool CMediaManager::GetCurrentDevice(Utils::CStringW& name, int32_t deviceKind, int32_t kind)
 {
     ZH_LOCK_SCOPE(m_lock);
-    return kind == MEDIA_KIND_AUDIO && m_audioManager && m_audioManager->GetCurrentDevice(name, deviceKind);
+    ICommonMediaManager* manager = ManagerOfKind(kind);
+    return manager && manager->GetCurrentDevice(name, deviceKind);
 }
 
 bool CMediaManager::SelectDevice(const Utils::CStringW& name, int32_t deviceKind, int32_t kind)
 {
     ZH_LOCK_SCOPE(m_lock);
-    return kind == MEDIA_KIND_AUDIO && m_audioManager && m_audioManager->SelectDevice(name, deviceKind);
+    ICommonMediaManager* manager = ManagerOfKind(kind);
+    return manager && manager->SelectDevice(name, deviceKind);
 }
 
 void CMediaManager::GenerateResponse(const Msg::CBaseRequest& request, Msg::CBaseResponse& response)

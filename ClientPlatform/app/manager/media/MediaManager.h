@@ -136,6 +136,9 @@ public:
     int32_t RemoteMuteIndication(Utils::CMediaSession* session, int32_t mask) override;
     int32_t RemoteUnMuteIndication(Utils::CMediaSession* session, int32_t mask) override;
     bool IsAdaptorMuted(int32_t mask) override;
+    // Ends a video session keeping its resources, only when the mask
+    // selects video alone; true when it ended.
+    bool Stop(Utils::CMediaSession* session, int32_t mask);
     bool IsMutedEventSuppressed() const { return m_mutedEventSuppressed; }
     void SetMutedEventSuppressed(bool suppressed) { m_mutedEventSuppressed = suppressed; }
     // The call layer's far-end-hold mute flag is this suppression flag.
@@ -173,6 +176,9 @@ private:
     static constexpr int TIMER_TARGET = Msg::MSG_TARGET_ALL_SIGNALING_MANAGERS;
 
     bool AudioSelected(int32_t mask) const { return (mask & MEDIA_FLAG_AUDIO) != 0 && m_audioManager; }
+    bool VideoSelected(int32_t mask) const { return (mask & MEDIA_FLAG_VIDEO) != 0 && m_videoManager; }
+    // The manager of a per-kind operation (1 audio, 2 video), or null.
+    ICommonMediaManager* ManagerOfKind(int32_t kind) const;
 
     // MuteSession (mute) or UnMuteSession of the audio side.
     int32_t ChangeSessionMute(Utils::CMediaSession* session, int32_t mask, bool mute);

@@ -12,6 +12,7 @@
 #include "message/CallSessionMessages.h"
 #include "message/MediaSessionMessages.h"
 #include "message/MessageTypeIds.h"
+#include "message/SignalEventTypes.h"
 #include "message/SettingsMessages.h"
 
 namespace Media {
@@ -96,8 +97,11 @@ void CMediaManager::OnMessageReceived(Msg::CBaseMessage* message)
             OnTimer(*message);
         return;
     }
-    // The video category and the shared-control disconnect events are a
-    // video manager's only.
+    if (message->category == Msg::MSG_CATEGORY_VIDEO) {
+        if (m_videoManager)
+            m_videoManager->OnMessageReceived(*message);
+        return;
+    }
     DispatchByType(*message);
 }
 
@@ -119,6 +123,12 @@ void CMediaManager::DispatchByType(Msg::CBaseMessage& message)
             if (m_videoManager)
                 m_videoManager->RemoveRemoteAdaptor(event->disconnectedClientId);
         }
+        break;
+    case Msg::eMSG_SIGNAL_SC_REMOTE_DISCONNECT_EVENT:
+    case Msg::eMSG_SIGNAL_SC_LOCAL_DISCONNECT_EVENT:
+        // A desk phone's shared-control line went: its video engine with it.
+        if (m_videoManager)
+            m_videoManager->RemoveRemoteAdaptor(static_cast<int32_t>(message.clientId));
         break;
     case Msg::eMSG_REGISTER_MEDIA_CAPABILITIES_REQUEST:
         if (const auto* request = As<Msg::CRegisterMediaCapabilitiesRequest>(message))

@@ -67,30 +67,41 @@ const CToneRow* FindToneRow(const Utils::CStringW& tone)
 int32_t CMediaManager::PlayAlert(int32_t alert, bool continuous, int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);
-    if (mask == MEDIA_FLAG_BOTH || !AudioSelected(mask))
+    if (mask == MEDIA_FLAG_BOTH)
         return 0;
-    const int32_t result = m_audioManager->PlayAlert(alert, continuous);
-    if (continuous && result != 0) {
-        m_continuousAlertId = result;
-        m_alertTimer.Restart();
+    int32_t result = 0;
+    if (AudioSelected(mask)) {
+        result = m_audioManager->PlayAlert(alert, continuous);
+        if (continuous && result != 0) {
+            m_continuousAlertId = result;
+            m_alertTimer.Restart();
+        }
     }
+    if (VideoSelected(mask))
+        result = m_videoManager->PlayAlert(alert, continuous);
     return result;
 }
 
 int32_t CMediaManager::PlayTone(const Utils::CStringW& fileName, bool continuous, int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);
-    if (mask == MEDIA_FLAG_BOTH || !AudioSelected(mask))
+    if (mask == MEDIA_FLAG_BOTH)
         return 0;
-    return m_audioManager->PlayTone(fileName, continuous);
+    int32_t result = AudioSelected(mask) ? m_audioManager->PlayTone(fileName, continuous) : 0;
+    if (VideoSelected(mask))
+        result = m_videoManager->PlayTone(fileName, continuous);
+    return result;
 }
 
 int32_t CMediaManager::PlayTone(int32_t toneKind, int32_t value, int32_t mask)
 {
     ZH_LOCK_SCOPE(m_lock);
-    if (mask == MEDIA_FLAG_BOTH || !AudioSelected(mask))
+    if (mask == MEDIA_FLAG_BOTH)
         return 0;
-    return m_audioManager->PlayTone(toneKind, value);
+    int32_t result = AudioSelected(mask) ? m_audioManager->PlayTone(toneKind, value) : 0;
+    if (VideoSelected(mask))
+        result = m_videoManager->PlayTone(toneKind, value);
+    return result;
 }
 
 int32_t CMediaManager::StopPlay(int32_t playbackId, int32_t mask, int32_t value)
@@ -98,7 +109,9 @@ int32_t CMediaManager::StopPlay(int32_t playbackId, int32_t mask, int32_t value)
     ZH_LOCK_SCOPE(m_lock);
     if (mask == MEDIA_FLAG_BOTH)
         return 1;
-    const int32_t result = AudioSelected(mask) ? m_audioManager->StopPlay(playbackId, value) : 1;
+    int32_t result = AudioSelected(mask) ? m_audioManager->StopPlay(playbackId, value) : 1;
+    if (VideoSelected(mask))
+        result = m_videoManager->StopPlay(playbackId, 0);
     if (playbackId == m_continuousAlertId) {
         m_continuousAlertId = 0;
         m_alertTimer.Stop();

@@ -144,8 +144,9 @@ TEST_F(MediaManagerTest, EveryCreateSessionTakesAVoipResourceIdWhateverTheMask)
     Utils::CMediaSession video(2);
     Utils::CMediaSession third(1);
     EXPECT_EQ(0, m_manager.CreateSession(&first, false, Media::MEDIA_FLAG_AUDIO));
-    EXPECT_EQ(1, m_manager.CreateSession(&video, false, Media::MEDIA_FLAG_VIDEO)); // no video manager
-    EXPECT_EQ(0, m_manager.CreateSession(&third, true, Media::MEDIA_FLAG_BOTH));
+    // The video manager has no engine: its half fails, and with it the call.
+    EXPECT_EQ(1, m_manager.CreateSession(&video, false, Media::MEDIA_FLAG_VIDEO));
+    EXPECT_EQ(1, m_manager.CreateSession(&third, true, Media::MEDIA_FLAG_BOTH));
     EXPECT_EQ(1, first.mediaSessionId);
     EXPECT_EQ(2, video.mediaSessionId);
     EXPECT_EQ(3, third.mediaSessionId);
@@ -165,7 +166,8 @@ TEST_F(MediaManagerTest, EndSessionClearsTheResourceIdOnlyForAudioWithoutRetaini
     const Case cases[] = {
         {Media::MEDIA_FLAG_AUDIO, false, 0, -1, 1},
         {Media::MEDIA_FLAG_AUDIO, true, 0, 7, 1},
-        {Media::MEDIA_FLAG_VIDEO, false, CMediaManager::END_NOT_HANDLED, 7, 0},
+        // The video manager (without an engine) answers for video alone.
+        {Media::MEDIA_FLAG_VIDEO, false, 0, 7, 0},
         {Media::MEDIA_FLAG_BOTH, false, 0, -1, 1},
     };
     for (const Case& c : cases) {
@@ -179,12 +181,13 @@ TEST_F(MediaManagerTest, EndSessionClearsTheResourceIdOnlyForAudioWithoutRetaini
     }
 }
 
-TEST_F(MediaManagerTest, SessionMuteReachesOnlyTheAudioSideAndPassesItsFailureOn)
+TEST_F(MediaManagerTest, SessionMuteGoesToEachSelectedSideAndPassesItsFailureOn)
 {
     Utils::CMediaSession session(3);
     session.mediaSessionId = 4;
+    // The video manager has no engine: its half fails.
     EXPECT_EQ(1, m_manager.MuteSession(&session, Media::MEDIA_FLAG_VIDEO));
-    EXPECT_EQ(0, m_manager.MuteSession(&session, Media::MEDIA_FLAG_BOTH));
+    EXPECT_EQ(1, m_manager.MuteSession(&session, Media::MEDIA_FLAG_BOTH));
     m_adaptor.muteResult = 1;
     EXPECT_EQ(1, m_manager.UnMuteSession(&session, Media::MEDIA_FLAG_AUDIO));
     EXPECT_EQ((Strings{"MuteSession 4", "UnMuteSession 4"}), m_adaptor.calls);

@@ -5,6 +5,7 @@
 #include "manager/media/RemoteAudioAdaptor.h"
 #include "manager/media/tests/VideoFixture.h"
 #include "message/SettingsMessages.h"
+#include "message/SignalLineEvents.h"
 
 namespace remoteregistrationtest {
 
@@ -63,6 +64,42 @@ TEST_F(RemoteEngineRegistrationTest, ARegisteredEngineGetsAudioAndVideoAdaptorsU
     disconnected.disconnectedClientId = static_cast<int32_t>(kRegisteringClient);
     SendAsEngine(disconnected);
     EXPECT_TRUE(TestThreads::WaitUntil([&] { return !audio.IsEnabled() && !video.IsAvailable(); }));
+}
+
+// With a video engine registered, the media manager routes the video bit
+// of a call's operations to the video manager: a video session is created
+// and started at the engine, `Stop` ends it (resources kept) only when the
+// mask is video alone, and the engine's shared-control line going removes
+// its video adaptor.
+TEST_F(RemoteEngineRegistrationTest, VideoOperationsReachTheVideoEngineUntilItsDeskPhoneLineGoes)
+{
+    Set(Config::Param::EnableVideo, L"1");
+    ASSERT_EQ(media.Initialize(nullptr, nullptr), 0);
+    Media::CVideoManager& video = *media.GetVideoManager();
+    Msg::CRegisterMediaCapabilitiesRequest registration;
+    const Utils::CArray<Msg::CMediaFormat> videoFormats = VideoFormats(false);
+    registration.mediaFormats.Add(*videoFormats.GetAt(0));
+    SendAsEngine(registration);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return video.IsEnabled(); }));
+    AnswerSessions();
+
+    Utils::CMediaSession session = VideoSession(-1, 71);
+    EXPECT_EQ(media.CreateSession(&session, false, Media::MEDIA_FLAG_VIDEO), 0);
+    EXPECT_EQ(media.StartSession(&session, Media::MEDIA_FLAG_VIDEO), 0);
+    EXPECT_EQ(engine.Of<Msg::CCreateMediaSessionRequest>().size(), 1u);
+    EXPECT_EQ(engine.Of<Msg::CStartMediaSessionRequest>().size(), 1u);
+
+    for (const int32_t mask : {Media::MEDIA_FLAG_AUDIO, Media::MEDIA_FLAG_BOTH})
+        EXPECT_FALSE(media.Stop(&session, mask)) << mask;
+    EXPECT_TRUE(engine.Of<Msg::CStopMediaSessionRequest>().empty());
+    engine.Answer<Msg::CStopMediaSessionResponse>(Msg::eMSG_STOP_MEDIA_SESSION_REQUEST);
+    EXPECT_TRUE(media.Stop(&session, Media::MEDIA_FLAG_VIDEO));
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return engine.Of<Msg::CStopMediaSessionRequest>().size() == 1; }));
+    EXPECT_TRUE(engine.Of<Msg::CTerminateMediaSessionRequest>().empty());
+
+    Msg::CSignalSCRemoteDisconnectEvent gone;
+    SendAsEngine(gone);
+    EXPECT_TRUE(TestThreads::WaitUntil([&] { return !video.IsAvailable(); }));
 }
 
 } // namespace remoteregistrationtest
