@@ -45,8 +45,7 @@ protected:
         ASSERT_EQ(adaptor->CreateSession(sessionB), 0);
         portA = sessionA.GetAudioConnection()->localAddress.GetPort();
         portB = sessionB.GetAudioConnection()->localAddress.GetPort();
-        sessionA.GetAudioConnection()->remoteAddress = sessionB.GetAudioConnection()->localAddress;
-        sessionB.GetAudioConnection()->remoteAddress = sessionA.GetAudioConnection()->localAddress;
+        calltest::FaceEachOther(sessionA, sessionB);
     }
     void TearDown() override
     {
@@ -182,19 +181,13 @@ TEST(AdaptorSrtcpTest, AnSrtpCallsFinalByeIsEncryptedToo)
         ASSERT_EQ(hardware->SetPlayoutDevice(calltest::DeviceIndex(*hardware, true, "null")), 0);
         ASSERT_EQ(hardware->SetRecordingDevice(calltest::DeviceIndex(*hardware, false, "null")), 0);
         adaptor->SetMediaPortRange(32200, 32300);
-        calltest::SessionPlan a, b;
-        a.id = 1;
-        b.id = 2;
-        a.suite = b.suite = suite;
-        a.localKey = b.remoteKey = 0x11;
-        a.remoteKey = b.localKey = 0x22;
+        const auto [a, b] = calltest::TalkingPlans(suite);
         Utils::CMediaSession sessionA = calltest::MakeSession(a), sessionB = calltest::MakeSession(b);
         ASSERT_EQ(adaptor->CreateSession(sessionA), 0);
         ASSERT_EQ(adaptor->CreateSession(sessionB), 0);
         const int portA = sessionA.GetAudioConnection()->localAddress.GetPort();
         const int portB = sessionB.GetAudioConnection()->localAddress.GetPort();
-        sessionA.GetAudioConnection()->remoteAddress = sessionB.GetAudioConnection()->localAddress;
-        sessionB.GetAudioConnection()->remoteAddress = sessionA.GetAudioConnection()->localAddress;
+        calltest::FaceEachOther(sessionA, sessionB);
         TestPeers::CRtcpCaptureCheck capture;
         std::string error;
         if (!capture.Start({portA + 1, portB + 1}, error))

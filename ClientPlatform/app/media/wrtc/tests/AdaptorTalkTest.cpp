@@ -49,17 +49,11 @@ protected:
             EXPECT_EQ(hardware->SetRecordingDevice(calltest::DeviceIndex(*hardware, false, "null")), 0);
             adaptor->SetMediaPortRange(31000, 31100);
 
-            calltest::SessionPlan a, b;
-            a.id = 1;
-            b.id = 2;
-            a.suite = b.suite = suite;
-            a.localKey = b.remoteKey = 0x11;
-            a.remoteKey = b.localKey = 0x22;
+            const auto [a, b] = calltest::TalkingPlans(suite);
             Utils::CMediaSession sessionA = calltest::MakeSession(a), sessionB = calltest::MakeSession(b);
             EXPECT_EQ(adaptor->CreateSession(sessionA), 0);
             EXPECT_EQ(adaptor->CreateSession(sessionB), 0);
-            sessionA.GetAudioConnection()->remoteAddress = sessionB.GetAudioConnection()->localAddress;
-            sessionB.GetAudioConnection()->remoteAddress = sessionA.GetAudioConnection()->localAddress;
+            calltest::FaceEachOther(sessionA, sessionB);
             adaptor->SetSRTP(suite != 0);
             EXPECT_EQ(adaptor->StartSession(sessionA), 0);
             EXPECT_EQ(adaptor->StartSession(sessionB), 0);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace calltest {
 
@@ -60,6 +61,26 @@ inline Utils::CMediaSession MakeSession(const SessionPlan& plan)
         AddCrypto(audio.rxCapabilities, plan, plan.remoteKey);
     }
     return session;
+}
+
+// Two plans (sessions 1 and 2) of calls that talk to each other in the
+// suite: each receives with the key the other sends with.
+inline std::pair<SessionPlan, SessionPlan> TalkingPlans(int32_t suite)
+{
+    SessionPlan a, b;
+    a.id = 1;
+    b.id = 2;
+    a.suite = b.suite = suite;
+    a.localKey = b.remoteKey = 0x11;
+    a.remoteKey = b.localKey = 0x22;
+    return {a, b};
+}
+
+// Once the adaptor gave both sessions their ports: each sends to the other.
+inline void FaceEachOther(Utils::CMediaSession& a, Utils::CMediaSession& b)
+{
+    a.GetAudioConnection()->remoteAddress = b.GetAudioConnection()->localAddress;
+    b.GetAudioConnection()->remoteAddress = a.GetAudioConnection()->localAddress;
 }
 
 } // namespace calltest
