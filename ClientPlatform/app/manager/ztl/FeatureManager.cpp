@@ -10,6 +10,7 @@
 #include "manager/config/ResultCodes.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
+#include "manager/session/SessionManager.h"
 #include "manager/signal/FeatureRegistry.h"
 #include "manager/ztl/AgentPassword.h"
 #include "message/FeatureAgentMessages.h"
@@ -63,6 +64,10 @@ bool CFeatureManager::Initialize(IPresenceManager* presence, ISessionManager* se
     m_pSessionList = sessionList;
     if (!presence || !sessions)
         return false;
+    if (auto* real = dynamic_cast<CSessionManager*>(sessions)) {
+        m_pOwnedSessions = std::make_unique<CSessionFeatureSessions>(*real, sessionList);
+        m_pFeatureSessions = m_pOwnedSessions.get();
+    }
     SendLineAppearances();
     const int owner = GetOwnerId();
     // 355 is read as text: a value that is no number gives -1 s, which no
@@ -142,6 +147,10 @@ void CFeatureManager::DispatchMessage(const Msg::CBaseMessage& message)
             break;
         case Msg::eMSG_CANCEL_FEATURE_INVOCATION_REQUEST:
             OnCancelFeatureInvocationRequest(message);
+            break;
+        case Msg::eMSG_FEATURE_ACTION_REQUEST:
+            if (const auto* request = dynamic_cast<const Msg::CFeatureActionRequest*>(&message))
+                OnFeatureActionRequest(*request);
             break;
         case Msg::eMSG_KIVMETR_DEACTIVATION_REQUEST:
             OnKivmetrDeactivationRequest();

@@ -148,7 +148,18 @@ void CFeatureManager::RespondToFeatureInvocation(int32_t code, const Utils::CStr
     if (const CBaseFeature* entry = m_FeatureList.FindByName(name))
         if (entry->FindAttribute(L"qelto-zq-destination"))
             response.reason = entry->GetAttributeValue(L"qelto-zq-destination");
-    response.SetRequestInfo(request);
+    FillFeatureResponse(response, *request, code);
+}
+
+void CFeatureManager::RespondToFeatureAction(int32_t code, const Msg::CFeatureActionRequest& request)
+{
+    Msg::CFeatureActionResponse response;
+    FillFeatureResponse(response, request, code);
+}
+
+void CFeatureManager::FillFeatureResponse(Msg::CBaseResponse& response, const Msg::CBaseRequest& request, int32_t code)
+{
+    response.SetRequestInfo(&request);
     response.statusCode = static_cast<unsigned>(code);
     if (response.reason.IsEmpty())
         response.reason = Config::ResultCodeToText(code);

@@ -49,6 +49,70 @@ public:
     }
 };
 
+// The session side of the call features: records the calls started and
+// ended; each call gets the next line.
+class CFakeFeatureSessions : public Control::IFeatureSessions {
+public:
+    struct CCall {
+        Utils::CStringW remote, requestUri, property, value;
+    };
+    std::vector<CCall> calls;
+    std::vector<Utils::CStringW> endedByProperty;
+    std::map<std::wstring, Utils::CStringW> activeProperties;
+    int32_t freeAppearance = 1;
+    int32_t startResult = 0;
+    int32_t nextLine = 70;
+    bool outboundInProgress = false;
+    bool busy = false;
+    bool hasSession = false;
+    Utils::CStringW dialogId = L"dlg-1";
+    Utils::CStringW assistTarget;
+    bool assistCall = false;
+    Utils::CStringW connectedTo;
+
+    int32_t GetNextAvailableLocalCallAppearanceID() override { return freeAppearance; }
+    bool IsOutboundCallInProgress() override { return outboundInProgress; }
+    int32_t StartFeatureCall(const Utils::CStringW& remote, const Utils::CStringW& requestUri,
+                             const Utils::CStringW& property, const Utils::CStringW& value, int32_t& line) override
+    {
+        calls.push_back({remote, requestUri, property, value});
+        line = startResult == 0 ? nextLine++ : -1;
+        return startResult;
+    }
+    bool EndSessionWithProperty(const Utils::CStringW& property) override
+    {
+        endedByProperty.push_back(property);
+        return true;
+    }
+    bool FindSupervisorAssistCall(Utils::CStringW& target) override
+    {
+        target = assistTarget;
+        return assistCall;
+    }
+    Utils::CStringW GetActiveDialogId() override { return hasSession ? dialogId : Utils::CStringW(); }
+    bool FindFeatureSession(int32_t& line, Utils::CStringW& dialog) override
+    {
+        line = 90;
+        dialog = dialogId;
+        return hasSession;
+    }
+    bool UpdateActiveSessionProperty(const Utils::CStringW& name, const Utils::CStringW& state) override
+    {
+        if (!hasSession)
+            return false;
+        if (state == L"on")
+            activeProperties[name.GetString()] = state;
+        else
+            activeProperties.erase(name.GetString());
+        return true;
+    }
+    bool IsConnectedTo(const Utils::CStringW& remote) override
+    {
+        return !connectedTo.IsEmpty() && remote == connectedTo;
+    }
+    bool IsBusy() override { return busy; }
+};
+
 // Sets configuration parameters for a test and puts them back after it.
 class CParameterScope {
 public:
@@ -91,6 +155,7 @@ protected:
         PrepareLoopbackConfiguration();
         ASSERT_TRUE(manager.Initialize(&presence, &sessions, &signal, nullptr, timers.ListenerId()));
         manager.SetUserName(L"sip:2001@pbx.test");
+        manager.SetFeatureSessions(&calls);
         timers.TakePosted();
     }
 
@@ -138,6 +203,7 @@ protected:
     std::shared_ptr<CCallJournal> journal = std::make_shared<CCallJournal>();
     CFakePresenceManager presence{journal, "presence"};
     CFakeSessionManager sessions{journal};
+    CFakeFeatureSessions calls;
     Control::CFeatureManager manager{kOwner, &registry};
 
 private:
