@@ -16,6 +16,7 @@
 #include "message/FeatureAgentMessages.h"
 #include "message/HistoryVoicemailMessages.h"
 #include "message/LoginMessages.h"
+#include "message/MediaSessionMessages.h"
 #include "message/MessageTypeIds.h"
 #include "message/PagePersonalMessages.h"
 #include "message/SettingsMessages.h"
@@ -165,6 +166,12 @@ void CFeatureManager::DispatchMessage(const Msg::CBaseMessage& message)
     case Msg::MSG_CATEGORY_TIMER:
         if (message.typeId == TIMER_FEATURE_CHECK)
             OnTimeoutForFeatureInvocation();
+        else if (message.typeId == TIMER_DELAYED_TEAM_ALERT)
+            UpdateTeamButtonRingState(true);
+        break;
+    case Msg::MSG_CATEGORY_MEDIA_SESSION:
+        if (const auto* played = dynamic_cast<const Msg::CPlayAlertResponse*>(&message))
+            OnPlayAlertResponse(*played);
         break;
     case Msg::MSG_CATEGORY_ONE_TOUCH_DIAL:
         if (const auto* request = dynamic_cast<const Msg::CSetOneTouchButtonListRequest*>(&message))

@@ -34,6 +34,8 @@
 #include <memory>
 #include <vector>
 
+class CRingerOnOffData;
+
 namespace Config {
 class CConfigurationManager;
 struct CResourceInfo;
@@ -44,6 +46,7 @@ class CBaseRequest;
 class CBaseResponse;
 class CCapabilitiesUpdatedEvent;
 class CFeatureActionRequest;
+class CPlayAlertResponse;
 class CFeatureInvocationRequest;
 class CGetAllEndpointConfigurationStatusEvent;
 class CGetFeatureListRequest;
@@ -189,6 +192,25 @@ public:
     // The feature's state kept as a property of the active call session.
     void UpdateSessionInformation(const Utils::CStringW& name, const Utils::CStringW& state);
     void SetAssistButtonActive(const Utils::CStringW& address, bool active);
+    // Team and call-pickup alerting (FeatureManagerAlerting.cpp): the ring
+    // mode and pattern of the ringer on/off list for a button (1 and 0 when
+    // none is listed), the ring state of the team buttons (timer 46 ends a
+    // delay), the play and stop requests to the media manager and its
+    // answers. The callers of StartAlerting, StopAlerting and
+    // UpdateCallPickupAlerting hold m_Lock.
+    int32_t GetRingMode(const Utils::CStringW& name, const Utils::CStringW& address);
+    int32_t GetFeatureRingerPattern(const Utils::CStringW& name, const Utils::CStringW& address);
+    void UpdateTeamButtonRingState(bool delayExpired);
+    void StartAlerting(const Utils::CStringW& name, int32_t mode, const Utils::CStringW& value);
+    void StopAlerting(const Utils::CStringW& name);
+    void SetAlertingFeature(const Utils::CStringW& name);
+    void UpdateCallPickupAlerting();
+    void EnableAlertingOff();
+    void OnPlayAlertResponse(const Msg::CPlayAlertResponse& response);
+    const Utils::CStringW& GetAlertingFeature() const { return m_sAlertingFeature; }
+    unsigned GetAlertRequestId() const { return m_nAlertRequestId; }
+    int32_t GetAlertToneId() const { return m_nAlertToneId; }
+    const Msg::CTimerMessage& GetDelayedTeamAlertTimer() const { return m_DelayedTeamAlertTimer; }
     // Cancels the feature's outstanding invocation: 8 when it is not listed,
     // else the feature's result; the state reported for it is taken again.
     int32_t CancelInvokeFeature(const Utils::CStringW& name, const Utils::CStringW& address);
@@ -289,6 +311,11 @@ private:
     int32_t Publish(CBaseFeature& entry, const Utils::CStringW& element, const Utils::CStringW& value);
     // A supervisor-assist status for the address to all listeners.
     void PostAssistStatus(int32_t status, const Utils::CStringW& address);
+    // The session side reports a call in progress.
+    bool IsBusy();
+    // The last ringer record of the feature's button for the address.
+    const CRingerOnOffData* FindRinger(const Utils::CStringW& name, const Utils::CStringW& address);
+    void PostAlertingState(bool idle);
 
     Config::CConfigurationManager* const m_pConfiguration;
     std::unique_ptr<CSupervisorAssistInfo> m_pSupervisorAssist;
@@ -324,6 +351,14 @@ private:
     int32_t m_nAgentLoginState = 0;
     bool m_bAfterCallRequested = false;
     std::unique_ptr<Msg::CFeatureInvocationRequest> m_pHeldPubRequest;
+    bool m_bTeamButtonRinging = false;
+    bool m_bCallPickupRinging = false;
+    Utils::CStringW m_sAlertingFeature;
+    Utils::CStringW m_sAlertValue;
+    unsigned m_nAlertRequestId = 0;
+    bool m_bAlertingEnabled = false;
+    int32_t m_nAlertToneId = 0;
+    bool m_bContinuousAlert = true;
 };
 
 } // namespace Control

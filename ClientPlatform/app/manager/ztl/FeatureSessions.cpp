@@ -107,4 +107,9 @@ bool CSessionFeatureSessions::IsBusy()
     return m_pList && m_pList->HasActiveCallSessions();
 }
 
+bool CSessionFeatureSessions::IsSessionInProgress()
+{
+    return m_pList && m_pList->IsAnyOtherSessionInProgress(nullptr);
+}
+
 } // namespace Control

@@ -44,6 +44,8 @@ public:
     // A call in progress: an active call, a conference or a call in a busy
     // state.
     virtual bool IsBusy() = 0;
+    // Any call session under way (started, ringing, connected or held).
+    virtual bool IsSessionInProgress() = 0;
 };
 
 class CSessionFeatureSessions : public IFeatureSessions {
@@ -61,6 +63,7 @@ public:
     bool UpdateActiveSessionProperty(const Utils::CStringW& name, const Utils::CStringW& state) override;
     bool IsConnectedTo(const Utils::CStringW& remote) override;
     bool IsBusy() override;
+    bool IsSessionInProgress() override;
 
 private:
     CSessionManager& m_sessions;

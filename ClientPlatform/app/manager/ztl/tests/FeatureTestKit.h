@@ -2,7 +2,8 @@
 // The feature manager's tests: a manager for signaling manager 0 with the
 // master's registry, a signal interface that records the feature URIs and
 // PUBLISH requests it is asked to send, fake presence and session managers,
-// and the bus's broadcasts of the feature and settings categories.
+// and the bus's broadcasts of the feature, settings and media-session
+// categories.
 #include "manager/ztl/FeatureManager.h"
 
 #include "core/params/ParameterNumbers.h"
@@ -111,6 +112,7 @@ public:
         return !connectedTo.IsEmpty() && remote == connectedTo;
     }
     bool IsBusy() override { return busy; }
+    bool IsSessionInProgress() override { return busy; }
 };
 
 // Sets configuration parameters for a test and puts them back after it.
@@ -197,7 +199,7 @@ protected:
         return feature;
     }
 
-    CSteppedTimers timers{Msg::MSG_CATEGORY_FEATURE, Msg::MSG_CATEGORY_USER_SETTINGS};
+    CSteppedTimers timers{Msg::MSG_CATEGORY_FEATURE, Msg::MSG_CATEGORY_USER_SETTINGS, Msg::MSG_CATEGORY_MEDIA_SESSION};
     Control::CFeatureRegistry registry;
     CFeatureSignalInterface signal;
     std::shared_ptr<CCallJournal> journal = std::make_shared<CCallJournal>();
