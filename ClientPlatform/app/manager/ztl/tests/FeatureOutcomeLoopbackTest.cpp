@@ -29,19 +29,10 @@ CFeatureButton OutcomeButton(int32_t type, const wchar_t* fnu, int32_t location)
     return button;
 }
 
-Msg::CFeatureInvocationRequest OutcomeRequest(unsigned id, const wchar_t* fnu,
-                                              std::vector<std::pair<const wchar_t*, const wchar_t*>> attributes)
+Msg::CFeatureInvocationRequest OutcomeRequest(unsigned id, const wchar_t* fnu, const CAttributePairs& attributes)
 {
-    Msg::CFeatureInvocationRequest request;
+    Msg::CFeatureInvocationRequest request = InvocationRequest(id, fnu, attributes);
     request.targetId = kStationServerId;
-    request.requestId = id;
-    request.feature.fnu = fnu;
-    for (const auto& attribute : attributes) {
-        CFeatureAttribute added;
-        added.name = attribute.first;
-        added.value.Value() = attribute.second;
-        request.feature.attributeList.Add(added);
-    }
     return request;
 }
 

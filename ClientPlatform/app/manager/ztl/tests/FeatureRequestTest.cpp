@@ -4,6 +4,7 @@
 #include "manager/ztl/tests/FeatureTestKit.h"
 
 #include "core/base/TextConversion.h"
+#include "message/SignalLineEvents.h"
 
 #include <string>
 #include <utility>
@@ -13,8 +14,6 @@ namespace {
 
 using Control::CBaseFeature;
 using Control::CFeatureManager;
-
-using CAttributes = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
 
 class FeatureRequestTest : public FeatureManagerFixture {
 protected:
@@ -44,22 +43,14 @@ protected:
     }
 
     static Msg::CFeatureInvocationRequest Request(const wchar_t* name, const wchar_t* type, int32_t location,
-                                                  const CAttributes& attributes, const wchar_t* state = L"")
+                                                  const CAttributePairs& attributes, const wchar_t* state = L"")
     {
-        Msg::CFeatureInvocationRequest request;
-        request.requestId = 7;
-        request.feature.fnu = name;
+        Msg::CFeatureInvocationRequest request = InvocationRequest(7, name, attributes);
         if (type[0] != L'\0')
             request.feature.pubType.Set(type);
         if (location >= 0)
             request.feature.location.Set(location);
         request.feature.state = state;
-        for (const auto& attribute : attributes) {
-            CFeatureAttribute added;
-            added.name = attribute.first;
-            added.value.Value() = attribute.second;
-            request.feature.attributeList.Add(added);
-        }
         return request;
     }
     // The status code of the one answer posted, or -1 for none.
@@ -225,6 +216,34 @@ TEST_F(FeatureRequestTest, ActionsAnswerByTheirKind)
     EXPECT_EQ(0u, answers[0]->statusCode);
     EXPECT_EQ(9u, answers[1]->statusCode);
     EXPECT_EQ(Utils::CStringW(L"not supported"), answers[1]->reason);
+}
+
+TEST_F(FeatureRequestTest, ForwardingFromItsScreenReportsTheServersRefusal)
+{
+    CBaseFeature forwarding = Feature(L"enhanced-call-forwarding");
+    ASSERT_TRUE(manager.AddFeature(forwarding, CFeatureManager::MODE_NONE));
+    Msg::CFeatureActionRequest invoke;
+    invoke.feature.fnu = L"enhanced-call-forwarding";
+    invoke.action = 2;
+    manager.OnMessageReceived(invoke);
+    manager.OnMessageReceived(invoke);
+    auto answers = Posted<Msg::CFeatureActionResponse>();
+    ASSERT_EQ(2u, answers.size());
+    EXPECT_EQ(2u, answers[0]->statusCode) << "sent";
+    EXPECT_EQ(4u, answers[1]->statusCode) << "one is still out";
+    ASSERT_EQ(1u, signal.invokedUris.size());
+    EXPECT_TRUE(manager.GetInvocationResponseTimer().IsActive());
+
+    Msg::CSignalRemoteErrorEvent refused;
+    refused.lineNumber = manager.GetFeatureList().FindByName(L"enhanced-call-forwarding")->m_nSessionId;
+    refused.responseCode = 486;
+    refused.reason = L"Busy Here";
+    manager.OnSignalingEvent(refused);
+    const auto errors = Posted<Msg::CFeatureActionRemoteErrorEvent>();
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_EQ(486, errors[0]->statusCode);
+    EXPECT_EQ(Utils::CStringW(L"Busy Here"), errors[0]->reason);
+    EXPECT_FALSE(manager.GetInvocationResponseTimer().IsActive());
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Records InvokeZTLFeature and SendPublish; each gets the next line.
@@ -146,6 +147,24 @@ inline void Attribute(Control::CBaseFeature& feature, const wchar_t* name, const
     attribute.name = name;
     attribute.value.Value() = value;
     feature.attributeList.Add(attribute);
+}
+
+using CAttributePairs = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
+
+// An invocation request of the feature with the attributes, in order.
+inline Msg::CFeatureInvocationRequest InvocationRequest(unsigned requestId, const wchar_t* fnu,
+                                                        const CAttributePairs& attributes)
+{
+    Msg::CFeatureInvocationRequest request;
+    request.requestId = requestId;
+    request.feature.fnu = fnu;
+    for (const auto& attribute : attributes) {
+        CFeatureAttribute added;
+        added.name = attribute.first;
+        added.value.Value() = attribute.second;
+        request.feature.attributeList.Add(added);
+    }
+    return request;
 }
 
 class FeatureManagerFixture : public ::testing::Test {
