@@ -119,10 +119,12 @@ TEST_F(FeatureRequestTest, EachRequestIsCheckedSentOrAnsweredByItsForm)
         EXPECT_EQ(row.publishes, signal.publishes.size());
         EXPECT_EQ(row.uris, signal.invokedUris.size());
         EXPECT_EQ(row.calls, calls.calls.size());
-        if (row.inBody[0] != '\0')
+        if (row.inBody[0] != '\0') {
             EXPECT_NE(std::string::npos, LastBody().find(row.inBody)) << LastBody();
-        if (row.notInBody[0] != '\0')
+        }
+        if (row.notInBody[0] != '\0') {
             EXPECT_EQ(std::string::npos, LastBody().find(row.notInBody)) << LastBody();
+        }
         // An invocation still out is cancelled by pressing again, unanswered.
         if (row.answer == -1) {
             manager.OnMessageReceived(row.request);
