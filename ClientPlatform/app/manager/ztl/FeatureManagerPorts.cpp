@@ -64,9 +64,4 @@ void CFeatureManager::FeatureInvocationSuccessful(const Utils::CStringW&, const 
 {
 }
 
-Utils::CStringW CFeatureManager::GetPendingAssistTarget()
-{
-    return Utils::CStringW();
-}
-
 } // namespace Control

@@ -85,6 +85,14 @@ void CFeatureManager::ClearPendingSupervisorAssist(const Utils::CStringW& dialog
     }
 }
 
+Utils::CStringW CFeatureManager::GetPendingAssistTarget()
+{
+    ZH_LOCK_SCOPE(m_Lock);
+    if (!m_pSupervisorAssist || !m_pSupervisorAssist->timer.IsActive())
+        return Utils::CStringW();
+    return m_pSupervisorAssist->reference;
+}
+
 void CFeatureManager::RefreshAvailableFeatures(int32_t sessionState, Utils::CArray<Utils::CStringW>& features)
 {
     ZH_LOCK_SCOPE(m_Lock);

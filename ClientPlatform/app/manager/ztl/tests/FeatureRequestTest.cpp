@@ -36,6 +36,7 @@ protected:
         // What the publication templates of these buttons hold.
         manager.GetFeatureList().FindByPubType(L"logout-ovr")->m_Publish.requestedOverridePresent = true;
         manager.GetFeatureList().FindByPubType(L"assist")->m_Publish.requestedSupAssistPresent = true;
+        manager.GetFeatureList().FindByPubType(L"assist")->address = L"sip:sup@pbx.test";
         CBaseFeature intercom = Feature(L"auto-intercom");
         intercom.location.Set(30);
         ASSERT_TRUE(manager.AddFeature(intercom, CFeatureManager::MODE_NONE));
@@ -184,7 +185,7 @@ TEST_F(FeatureRequestTest, SupervisorAssistPostsItsStatus)
         signal.publishes.clear();
         manager.SetAgentLoginState(row.loginState);
         calls.assistCall = row.assistCall;
-        calls.assistTarget = L"sip:sup@pbx.test";
+        calls.assistTarget = L"sip:other-sup@pbx.test";
         calls.freeAppearance = row.freeAppearance;
         Msg::CFeatureInvocationRequest request = Request(L"pub", L"assist", 13, {});
         manager.OnMessageReceived(request);
@@ -196,10 +197,12 @@ TEST_F(FeatureRequestTest, SupervisorAssistPostsItsStatus)
     }
     EXPECT_NE(std::string::npos, LastBody().find("<dialogID>none</dialogID>")) << LastBody();
     EXPECT_TRUE(manager.IsSupervisorAssistPending(L"none"));
+    EXPECT_EQ(Utils::CStringW(L"sip:sup@pbx.test"), manager.GetPendingAssistTarget());
     manager.ClearPendingSupervisorAssist(L"other");
     EXPECT_TRUE(manager.IsSupervisorAssistPending(L"none"));
     manager.ClearPendingSupervisorAssist(L"none");
     EXPECT_FALSE(manager.IsSupervisorAssistPending(L"none"));
+    EXPECT_TRUE(manager.GetPendingAssistTarget().IsEmpty());
 }
 
 TEST_F(FeatureRequestTest, ActionsAnswerByTheirKind)
