@@ -10,11 +10,13 @@
 #include "manager/config/ResultCodes.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
+#include "manager/session/SessionManager.h"
 #include "manager/signal/FeatureRegistry.h"
 #include "manager/ztl/AgentPassword.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/HistoryVoicemailMessages.h"
 #include "message/LoginMessages.h"
+#include "message/MediaSessionMessages.h"
 #include "message/MessageTypeIds.h"
 #include "message/PagePersonalMessages.h"
 #include "message/SettingsMessages.h"
@@ -63,6 +65,10 @@ bool CFeatureManager::Initialize(IPresenceManager* presence, ISessionManager* se
     m_pSessionList = sessionList;
     if (!presence || !sessions)
         return false;
+    if (auto* real = dynamic_cast<CSessionManager*>(sessions)) {
+        m_pOwnedSessions = std::make_unique<CSessionFeatureSessions>(*real, sessionList);
+        m_pFeatureSessions = m_pOwnedSessions.get();
+    }
     SendLineAppearances();
     const int owner = GetOwnerId();
     // 355 is read as text: a value that is no number gives -1 s, which no
@@ -143,6 +149,10 @@ void CFeatureManager::DispatchMessage(const Msg::CBaseMessage& message)
         case Msg::eMSG_CANCEL_FEATURE_INVOCATION_REQUEST:
             OnCancelFeatureInvocationRequest(message);
             break;
+        case Msg::eMSG_FEATURE_ACTION_REQUEST:
+            if (const auto* request = dynamic_cast<const Msg::CFeatureActionRequest*>(&message))
+                OnFeatureActionRequest(*request);
+            break;
         case Msg::eMSG_KIVMETR_DEACTIVATION_REQUEST:
             OnKivmetrDeactivationRequest();
             break;
@@ -156,6 +166,12 @@ void CFeatureManager::DispatchMessage(const Msg::CBaseMessage& message)
     case Msg::MSG_CATEGORY_TIMER:
         if (message.typeId == TIMER_FEATURE_CHECK)
             OnTimeoutForFeatureInvocation();
+        else if (message.typeId == TIMER_DELAYED_TEAM_ALERT)
+            UpdateTeamButtonRingState(true);
+        break;
+    case Msg::MSG_CATEGORY_MEDIA_SESSION:
+        if (const auto* played = dynamic_cast<const Msg::CPlayAlertResponse*>(&message))
+            OnPlayAlertResponse(*played);
         break;
     case Msg::MSG_CATEGORY_ONE_TOUCH_DIAL:
         if (const auto* request = dynamic_cast<const Msg::CSetOneTouchButtonListRequest*>(&message))

@@ -14,8 +14,10 @@
 // updates; FeatureManagerCaps.cpp: the list build from a capabilities
 // update; FeatureManagerButtons.cpp: line appearances, one-touch buttons,
 // agent-login labels; FeatureManagerLabels.cpp: personalised labels;
-// FeatureManagerInvoke.cpp: invocation requests in the FNU form and the
-// signaling events of their sessions; FeatureManagerOutcome.cpp: the
+// FeatureManagerInvoke.cpp: invocation requests, the FNU form and the
+// signaling events of their sessions; FeatureManagerCalls.cpp: the
+// features that place a call; FeatureManagerPublish.cpp: the publish form
+// and supervisor assist; FeatureManagerOutcome.cpp: the
 // outcomes and the answers to the requests; FeatureManagerPorts.cpp: the
 // operations of IFeatureManager whose handling is not built yet.
 //
@@ -26,10 +28,13 @@
 #include "manager/message/TimerMessage.h"
 #include "manager/presence/SubscriptionMgr.h"
 #include "manager/ztl/FeatureList.h"
+#include "manager/ztl/FeatureSessions.h"
 #include "manager/ztl/IBaseFeatureObserver.h"
 
 #include <memory>
 #include <vector>
+
+class CRingerOnOffData;
 
 namespace Config {
 class CConfigurationManager;
@@ -37,7 +42,11 @@ struct CResourceInfo;
 } // namespace Config
 
 namespace Msg {
+class CBaseRequest;
+class CBaseResponse;
 class CCapabilitiesUpdatedEvent;
+class CFeatureActionRequest;
+class CPlayAlertResponse;
 class CFeatureInvocationRequest;
 class CGetAllEndpointConfigurationStatusEvent;
 class CGetFeatureListRequest;
@@ -162,13 +171,54 @@ public:
     // Timer 13: answers every invocation that timed out, then checks again
     // later (FeatureManagerOutcome.cpp).
     void OnTimeoutForFeatureInvocation();
-    // The FNU form of an invocation request (FeatureManagerInvoke.cpp).
+    // An invocation request of the application (FeatureManagerInvoke.cpp).
     void OnFeatureInvocationRequest(const Msg::CFeatureInvocationRequest& request);
+    // Invokes the list entry the requested feature names, with the
+    // request's data: a result code (2 while the answer is awaited).
+    int32_t InvokeFeature(CBaseFeature& requested);
+    // Screen closed (0), team call selected (1), forwarding invoked (2).
+    void OnFeatureActionRequest(const Msg::CFeatureActionRequest& request);
+    void RespondToFeatureAction(int32_t code, const Msg::CFeatureActionRequest& request);
+    // A team button press (FeatureManagerTeam.cpp): a call to the member,
+    // its ringing-call screen or the pick-up of the call chosen there.
+    int32_t OnTeamButtonSelected(CBaseFeature& team, CBaseFeature& requested);
+    static Utils::CStringW BuildTeamInvocationURI(const Utils::CStringW& base,
+                                                  const Utils::CArray<CFeatureAttribute>& attributes);
+    // Screens and session information (FeatureManagerScreens.cpp): a
+    // "show-screen" feature asks the application to show its screen; only
+    // one is shown at a time.
+    void InvokeShowScreenFeatureMode(CBaseFeature& feature);
+    CBaseFeature* FindShowScreenFeature();
+    // The feature's state kept as a property of the active call session.
+    void UpdateSessionInformation(const Utils::CStringW& name, const Utils::CStringW& state);
+    void SetAssistButtonActive(const Utils::CStringW& address, bool active);
+    // Team and call-pickup alerting (FeatureManagerAlerting.cpp): the ring
+    // mode and pattern of the ringer on/off list for a button (1 and 0 when
+    // none is listed), the ring state of the team buttons (timer 46 ends a
+    // delay), the play and stop requests to the media manager and its
+    // answers. The callers of StartAlerting, StopAlerting and
+    // UpdateCallPickupAlerting hold m_Lock.
+    int32_t GetRingMode(const Utils::CStringW& name, const Utils::CStringW& address);
+    int32_t GetFeatureRingerPattern(const Utils::CStringW& name, const Utils::CStringW& address);
+    void UpdateTeamButtonRingState(bool delayExpired);
+    void StartAlerting(const Utils::CStringW& name, int32_t mode, const Utils::CStringW& value);
+    void StopAlerting(const Utils::CStringW& name);
+    void SetAlertingFeature(const Utils::CStringW& name);
+    void UpdateCallPickupAlerting();
+    void EnableAlertingOff();
+    void OnPlayAlertResponse(const Msg::CPlayAlertResponse& response);
+    const Utils::CStringW& GetAlertingFeature() const { return m_sAlertingFeature; }
+    unsigned GetAlertRequestId() const { return m_nAlertRequestId; }
+    int32_t GetAlertToneId() const { return m_nAlertToneId; }
+    const Msg::CTimerMessage& GetDelayedTeamAlertTimer() const { return m_DelayedTeamAlertTimer; }
     // Cancels the feature's outstanding invocation: 8 when it is not listed,
     // else the feature's result; the state reported for it is taken again.
     int32_t CancelInvokeFeature(const Utils::CStringW& name, const Utils::CStringW& address);
     // Answers the pending request of the feature (FeatureManagerOutcome.cpp).
     void RespondToFeatureInvocation(int32_t code, const Utils::CStringW& name, int32_t location);
+    // Takes the request's ids, the code and its text (a 403's reason is
+    // mapped to the call server's denial) and sends the response.
+    void FillFeatureResponse(Msg::CBaseResponse& response, const Msg::CBaseRequest& request, int32_t code);
 
     // --- queries ---------------------------------------------------------------
     bool IsSupervisorAssistPending(const Utils::CStringW& dialogId) const;
@@ -209,6 +259,13 @@ public:
     CBaseFeatureList& GetPublicationList() { return m_PublicationList; }
     const std::vector<std::unique_ptr<Msg::CBaseMessage>>& GetPendingRequests() const { return m_PendingRequests; }
     void SetUserName(const Utils::CStringW& user) { m_sUserName = user; }
+    // The session side of the call features; Initialize sets the real
+    // session manager's, tests a fake.
+    void SetFeatureSessions(IFeatureSessions* sessions) { m_pFeatureSessions = sessions; }
+    void SetAgentAddress(const Utils::CStringW& address) { m_sAgentAddress = address; }
+    void SetAgentLoginState(int32_t state) { m_nAgentLoginState = state; }
+    const Msg::CFeatureInvocationRequest* GetHeldPubRequest() const { return m_pHeldPubRequest.get(); }
+    bool IsAfterCallRequested() const { return m_bAfterCallRequested; }
     const Utils::CStringW& GetUserName() const { return m_sUserName; }
     int32_t GetMaxSessionAppearances() const { return m_nMaxSessionAppearances; }
     bool IsKBQSupported() const { return m_bKBQSupported; }
@@ -242,6 +299,23 @@ private:
     // Once the request went out: the agent password leaves the list entry
     // and the pending request.
     void ForgetAgentPassword(CBaseFeature& feature, Msg::CFeatureInvocationRequest* pending);
+    // The FNU path of InvokeFeature (FeatureManagerInvoke.cpp).
+    int32_t InvokeFnuFeature(CBaseFeature& entry, CBaseFeature& requested);
+    // The call forms (FeatureManagerCalls.cpp); false when the name has none.
+    bool InvokeCallFeature(CBaseFeature& entry, const CBaseFeature& requested, int32_t& result);
+    int32_t InvokeParkRetrieval(const CBaseFeature& requested);
+    int32_t InvokePerSession(CBaseFeature& entry);
+    // The publish path (FeatureManagerPublish.cpp).
+    int32_t InvokePublication(CBaseFeature& entry, const CBaseFeature& requested);
+    int32_t InvokeSupervisorAssist(CBaseFeature& entry, const CBaseFeature& requested);
+    int32_t Publish(CBaseFeature& entry, const Utils::CStringW& element, const Utils::CStringW& value);
+    // A supervisor-assist status for the address to all listeners.
+    void PostAssistStatus(int32_t status, const Utils::CStringW& address);
+    // The session side reports a call in progress.
+    bool IsBusy();
+    // The last ringer record of the feature's button for the address.
+    const CRingerOnOffData* FindRinger(const Utils::CStringW& name, const Utils::CStringW& address);
+    void PostAlertingState(bool idle);
 
     Config::CConfigurationManager* const m_pConfiguration;
     std::unique_ptr<CSupervisorAssistInfo> m_pSupervisorAssist;
@@ -270,6 +344,21 @@ private:
     std::unique_ptr<std::vector<Msg::MessagePtr>> m_pDeferredNotifyArray;
     mutable com::qelto::sip::ZHSyncLock m_DeferredLock;
     bool m_bDeviceChangedIP = false;
+    std::unique_ptr<IFeatureSessions> m_pOwnedSessions;
+    IFeatureSessions* m_pFeatureSessions = nullptr;
+    Utils::CStringW m_sAgentAddress;
+    int32_t m_nPublishSequence = 0;
+    int32_t m_nAgentLoginState = 0;
+    bool m_bAfterCallRequested = false;
+    std::unique_ptr<Msg::CFeatureInvocationRequest> m_pHeldPubRequest;
+    bool m_bTeamButtonRinging = false;
+    bool m_bCallPickupRinging = false;
+    Utils::CStringW m_sAlertingFeature;
+    Utils::CStringW m_sAlertValue;
+    unsigned m_nAlertRequestId = 0;
+    bool m_bAlertingEnabled = false;
+    int32_t m_nAlertToneId = 0;
+    bool m_bContinuousAlert = true;
 };
 
 } // namespace Control

@@ -17,6 +17,14 @@ constexpr int32_t kFeatureErrorOther = 21019;
 constexpr int32_t kForbidden = 52;
 constexpr int32_t kTimedOut = 6;
 
+// Features whose activity is kept as a property of the active call, taken
+// away when their invocation fails.
+bool IsSessionPropertyFeature(const Utils::CStringW& name)
+{
+    return name == L"call-park" || name == L"mct" || name == L"mct-cancel" || name == L"one-touch-recording" ||
+           name == L"exclusion";
+}
+
 } // namespace
 
 CBaseFeature* CFeatureManager::FindOutcomeEntry(const wchar_t* operation, const Utils::CStringW& name,
@@ -44,8 +52,12 @@ void CFeatureManager::FeatureInvocationFailed(const Utils::CStringW& name, const
     if (!entry)
         return;
     entry->state = status ? status->state : state;
-    if (name == L"call-pickup")
+    if (IsSessionPropertyFeature(name))
+        UpdateSessionInformation(name, L"off");
+    if (name == L"call-pickup") {
         entry->state = state;
+        StopAlerting(L"call-pickup");
+    }
     entry->m_bInvoked = false;
     RespondToFeatureInvocation(error, name, entry->location.Get());
     FeatureStatusChanged(entry);
@@ -60,6 +72,13 @@ void CFeatureManager::FeatureInvocationSuccessful(const Utils::CStringW& name, c
     if (!entry)
         return;
     entry->state = status ? status->state : state;
+    if (name == L"one-touch-recording") {
+        int32_t line = -1;
+        Utils::CStringW dialogId;
+        if (m_pFeatureSessions && m_pFeatureSessions->FindFeatureSession(line, dialogId))
+            entry->m_nSessionId = line;
+        UpdateSessionInformation(name, entry->state);
+    }
     RespondToFeatureInvocation(0, name, entry->location.Get());
     if (!status)
         FeatureStatusChanged(entry);
@@ -148,7 +167,18 @@ void CFeatureManager::RespondToFeatureInvocation(int32_t code, const Utils::CStr
     if (const CBaseFeature* entry = m_FeatureList.FindByName(name))
         if (entry->FindAttribute(L"qelto-zq-destination"))
             response.reason = entry->GetAttributeValue(L"qelto-zq-destination");
-    response.SetRequestInfo(request);
+    FillFeatureResponse(response, *request, code);
+}
+
+void CFeatureManager::RespondToFeatureAction(int32_t code, const Msg::CFeatureActionRequest& request)
+{
+    Msg::CFeatureActionResponse response;
+    FillFeatureResponse(response, request, code);
+}
+
+void CFeatureManager::FillFeatureResponse(Msg::CBaseResponse& response, const Msg::CBaseRequest& request, int32_t code)
+{
+    response.SetRequestInfo(&request);
     response.statusCode = static_cast<unsigned>(code);
     if (response.reason.IsEmpty())
         response.reason = Config::ResultCodeToText(code);

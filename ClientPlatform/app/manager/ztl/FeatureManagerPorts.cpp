@@ -1,8 +1,7 @@
 // Control::CFeatureManager: the operations of IFeatureManager whose handling
-// (the feature-status subscription, contact-centre information, team and
-// call-pickup alerting, show screens, supervisor assist, the session
-// manager's invocation outcomes) is not built yet. Each gives the neutral
-// answer, so the signaling and session managers run unchanged: the
+// (the feature-status subscription, contact-centre information, the
+// session manager's invocation outcomes) is not built yet. Each gives the
+// neutral answer, so the signaling and session managers run unchanged: the
 // subscription reports itself ended, so that an activation goes on without
 // it; contact-centre notifications are still kept while the endpoint
 // configuration is incomplete.
@@ -51,20 +50,10 @@ Utils::CStringW CFeatureManager::GetOQTAgentId()
     return Utils::CStringW();
 }
 
-void CFeatureManager::EnableAlerting(bool) {}
-
-void CFeatureManager::RefreshAvailableFeatures(int32_t, Utils::CArray<Utils::CStringW>&) {}
-
 CFeatureInvocation* CFeatureManager::FindPendingInvocation(int32_t)
 {
     return nullptr;
 }
-
-void CFeatureManager::DeactivateAssistButton(const Utils::CStringW&, int32_t) {}
-
-void CFeatureManager::RefreshTeamButtons() {}
-
-void CFeatureManager::ClearPendingSupervisorAssist(const Utils::CStringW&) {}
 
 void CFeatureManager::FeatureInvocationFailed(const Utils::CStringW&, const Utils::CStringW&, CFeatureInvocation*,
                                               int32_t)
@@ -74,14 +63,5 @@ void CFeatureManager::FeatureInvocationFailed(const Utils::CStringW&, const Util
 void CFeatureManager::FeatureInvocationSuccessful(const Utils::CStringW&, const Utils::CStringW&, CFeatureInvocation*)
 {
 }
-
-void CFeatureManager::StopTeamAlerting() {}
-
-Utils::CStringW CFeatureManager::GetPendingAssistTarget()
-{
-    return Utils::CStringW();
-}
-
-void CFeatureManager::ActivateAssistButton(const Utils::CStringW&) {}
 
 } // namespace Control

@@ -2,7 +2,8 @@
 // The feature manager's tests: a manager for signaling manager 0 with the
 // master's registry, a signal interface that records the feature URIs and
 // PUBLISH requests it is asked to send, fake presence and session managers,
-// and the bus's broadcasts of the feature and settings categories.
+// and the bus's broadcasts of the feature, settings and media-session
+// categories.
 #include "manager/ztl/FeatureManager.h"
 
 #include "core/params/ParameterNumbers.h"
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Records InvokeZTLFeature and SendPublish; each gets the next line.
@@ -47,6 +49,71 @@ public:
         line = nextLine++;
         return 0;
     }
+};
+
+// The session side of the call features: records the calls started and
+// ended; each call gets the next line.
+class CFakeFeatureSessions : public Control::IFeatureSessions {
+public:
+    struct CCall {
+        Utils::CStringW remote, requestUri, property, value;
+    };
+    std::vector<CCall> calls;
+    std::vector<Utils::CStringW> endedByProperty;
+    std::map<std::wstring, Utils::CStringW> activeProperties;
+    int32_t freeAppearance = 1;
+    int32_t startResult = 0;
+    int32_t nextLine = 70;
+    bool outboundInProgress = false;
+    bool busy = false;
+    bool hasSession = false;
+    Utils::CStringW dialogId = L"dlg-1";
+    Utils::CStringW assistTarget;
+    bool assistCall = false;
+    Utils::CStringW connectedTo;
+
+    int32_t GetNextAvailableLocalCallAppearanceID() override { return freeAppearance; }
+    bool IsOutboundCallInProgress() override { return outboundInProgress; }
+    int32_t StartFeatureCall(const Utils::CStringW& remote, const Utils::CStringW& requestUri,
+                             const Utils::CStringW& property, const Utils::CStringW& value, int32_t& line) override
+    {
+        calls.push_back({remote, requestUri, property, value});
+        line = startResult == 0 ? nextLine++ : -1;
+        return startResult;
+    }
+    bool EndSessionWithProperty(const Utils::CStringW& property) override
+    {
+        endedByProperty.push_back(property);
+        return true;
+    }
+    bool FindSupervisorAssistCall(Utils::CStringW& target) override
+    {
+        target = assistTarget;
+        return assistCall;
+    }
+    Utils::CStringW GetActiveDialogId() override { return hasSession ? dialogId : Utils::CStringW(); }
+    bool FindFeatureSession(int32_t& line, Utils::CStringW& dialog) override
+    {
+        line = 90;
+        dialog = dialogId;
+        return hasSession;
+    }
+    bool UpdateActiveSessionProperty(const Utils::CStringW& name, const Utils::CStringW& state) override
+    {
+        if (!hasSession)
+            return false;
+        if (state == L"on")
+            activeProperties[name.GetString()] = state;
+        else
+            activeProperties.erase(name.GetString());
+        return true;
+    }
+    bool IsConnectedTo(const Utils::CStringW& remote) override
+    {
+        return !connectedTo.IsEmpty() && remote == connectedTo;
+    }
+    bool IsBusy() override { return busy; }
+    bool IsSessionInProgress() override { return busy; }
 };
 
 // Sets configuration parameters for a test and puts them back after it.
@@ -82,6 +149,24 @@ inline void Attribute(Control::CBaseFeature& feature, const wchar_t* name, const
     feature.attributeList.Add(attribute);
 }
 
+using CAttributePairs = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
+
+// An invocation request of the feature with the attributes, in order.
+inline Msg::CFeatureInvocationRequest InvocationRequest(unsigned requestId, const wchar_t* fnu,
+                                                        const CAttributePairs& attributes)
+{
+    Msg::CFeatureInvocationRequest request;
+    request.requestId = requestId;
+    request.feature.fnu = fnu;
+    for (const auto& attribute : attributes) {
+        CFeatureAttribute added;
+        added.name = attribute.first;
+        added.value.Value() = attribute.second;
+        request.feature.attributeList.Add(added);
+    }
+    return request;
+}
+
 class FeatureManagerFixture : public ::testing::Test {
 protected:
     static constexpr int kOwner = 0;
@@ -91,6 +176,7 @@ protected:
         PrepareLoopbackConfiguration();
         ASSERT_TRUE(manager.Initialize(&presence, &sessions, &signal, nullptr, timers.ListenerId()));
         manager.SetUserName(L"sip:2001@pbx.test");
+        manager.SetFeatureSessions(&calls);
         timers.TakePosted();
     }
 
@@ -132,12 +218,14 @@ protected:
         return feature;
     }
 
-    CSteppedTimers timers{Msg::MSG_CATEGORY_FEATURE, Msg::MSG_CATEGORY_USER_SETTINGS};
+    CSteppedTimers timers{Msg::MSG_CATEGORY_FEATURE, Msg::MSG_CATEGORY_USER_SETTINGS, Msg::MSG_CATEGORY_MEDIA_SESSION,
+                          Msg::MSG_CATEGORY_DEVICE_UI};
     Control::CFeatureRegistry registry;
     CFeatureSignalInterface signal;
     std::shared_ptr<CCallJournal> journal = std::make_shared<CCallJournal>();
     CFakePresenceManager presence{journal, "presence"};
     CFakeSessionManager sessions{journal};
+    CFakeFeatureSessions calls;
     Control::CFeatureManager manager{kOwner, &registry};
 
 private:
