@@ -160,36 +160,31 @@ void CContactManager::StopContactUpdateIgnoreTimer()
 
 // --- wiring ------------------------------------------------------------------
 
-void CContactManager::SetContactDataSource(IContactDataAdaptor* source, const Utils::CStringW& name)
+void CContactManager::ReplaceSource(std::atomic<IContactDataAdaptor*>& slot, Utils::CStringW& slotName,
+                                    IContactDataAdaptor* source, const Utils::CStringW& name)
 {
-    IContactDataAdaptor* old = m_primary;
+    IContactDataAdaptor* old = slot;
     if (source == old)
         return;
     if (old)
         old->RemoveContactDataObserver(this);
     {
         ZH_LOCK_SCOPE(m_lock);
-        m_primaryName = name;
+        slotName = name;
     }
-    m_primary = source;
+    slot = source;
     if (source)
         source->AddContactDataObserver(this);
 }
 
+void CContactManager::SetContactDataSource(IContactDataAdaptor* source, const Utils::CStringW& name)
+{
+    ReplaceSource(m_primary, m_primaryName, source, name);
+}
+
 void CContactManager::SetExchangeDataSource(IContactDataAdaptor* source, const Utils::CStringW& name)
 {
-    IContactDataAdaptor* old = m_exchange;
-    if (source == old)
-        return;
-    if (old)
-        old->RemoveContactDataObserver(this);
-    {
-        ZH_LOCK_SCOPE(m_lock);
-        m_exchangeName = name;
-    }
-    m_exchange = source;
-    if (source)
-        source->AddContactDataObserver(this);
+    ReplaceSource(m_exchange, m_exchangeName, source, name);
 }
 
 void CContactManager::AddDirectoryDataSource(IDirectoryDataAdaptor* source)

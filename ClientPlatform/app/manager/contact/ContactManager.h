@@ -158,6 +158,10 @@ private:
     void StartContactUpdateIgnoreTimer();
     void StopContactUpdateIgnoreTimer();
     const Utils::CStringW& SourceNameOf(int list) const;
+    // Moves this observer from the old source to the new one and keeps the
+    // new source and its name.
+    void ReplaceSource(std::atomic<IContactDataAdaptor*>& slot, Utils::CStringW& slotName,
+                       IContactDataAdaptor* source, const Utils::CStringW& name);
 
     // Cache entries (ContactManager.cpp); each takes the lock.
     int AddCachedContact(const Utils::CStringW& source, const CContact& contact, int32_t& id);
@@ -183,6 +187,12 @@ private:
     void PostDownloadStarted();
     void PostDownloadEnded(int32_t statusCode);
     void PostManagement(bool enabled);
+
+    // ContactMerges.cpp: one downloaded contact against the cache entry at
+    // `index` (-1: none) of its list; an added contact takes a new cache id
+    // (newId) or keeps the source's; the changed id joins a list.
+    void MergeContact(const Utils::CStringW& source, int32_t dataSource, bool newId, int index, CContact& contact,
+                      Utils::CArray<int>& added, Utils::CArray<int>& updated);
 
     // ContactSearch.cpp
     void ProcessSearchContactsRequest(const Msg::CSearchContactsRequest& request);

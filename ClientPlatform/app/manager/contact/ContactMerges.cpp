@@ -37,6 +37,30 @@ bool HasId(const Utils::CArray<CContact>& contacts, int32_t id)
 
 } // namespace
 
+void CContactManager::MergeContact(const Utils::CStringW& source, int32_t dataSource, bool newId, int index,
+                                   CContact& contact, Utils::CArray<int>& added, Utils::CArray<int>& updated)
+{
+    int32_t id = -1;
+    if (index < 0) {
+        contact.dataSource.Set(dataSource);
+        Utils::Log()->LogInfo(kContactLog, L"Adding contact: %ls.", contact.URI.GetString());
+        if (newId)
+            contact.id = -1;
+        if (AddCachedContact(source, contact, id) == kOk)
+            added.Add(id);
+        return;
+    }
+    const CContact& cached = m_contactCache.GetAt(index)->contact;
+    if (cached == contact)
+        return;
+    contact.ringToneFilePath = cached.ringToneFilePath;
+    contact.imageFilePath = cached.imageFilePath;
+    contact.id = cached.id;
+    Utils::Log()->LogInfo(kContactLog, L"Updating contact: %ls.", contact.URI.GetString());
+    UpdateCachedContact(source, contact, id);
+    updated.Add(id);
+}
+
 void CContactManager::UpdateContacts()
 {
     IContactDataAdaptor* source = m_primary;
@@ -77,24 +101,7 @@ void CContactManager::UpdateContacts()
             if (entry.source == m_primaryName && entry.contact.URI == contact.URI)
                 index = static_cast<int>(i);
         }
-        int32_t id = -1;
-        if (index >= 0) {
-            const CContact& cached = m_contactCache.GetAt(index)->contact;
-            if (cached == contact)
-                continue;
-            contact.ringToneFilePath = cached.ringToneFilePath;
-            contact.imageFilePath = cached.imageFilePath;
-            contact.id = cached.id;
-            Utils::Log()->LogInfo(kContactLog, L"Updating contact: %ls.", contact.URI.GetString());
-            UpdateCachedContact(m_primaryName, contact, id);
-            updated.Add(id);
-        } else {
-            contact.dataSource.Set(kDataSourcePrimary);
-            Utils::Log()->LogInfo(kContactLog, L"Adding contact: %ls.", contact.URI.GetString());
-            contact.id = -1;
-            if (AddCachedContact(m_primaryName, contact, id) == kOk)
-                added.Add(id);
-        }
+        MergeContact(m_primaryName, kDataSourcePrimary, true, index, contact, added, updated);
     }
     if (removed.GetCount() + added.GetCount() + updated.GetCount() > 0)
         PostListUpdated(removed, added, updated, -1, LIST_PRIMARY);
@@ -148,23 +155,7 @@ void CContactManager::UpdateExchangeContacts()
     for (unsigned d = 0; d < downloaded.GetCount(); ++d) {
         CContact contact = *downloaded.GetAt(static_cast<int>(d));
         const int index = FindContactBySource(m_exchangeName, contact.id);
-        int32_t id = -1;
-        if (index >= 0) {
-            const CContact& cached = m_contactCache.GetAt(index)->contact;
-            if (cached == contact)
-                continue;
-            contact.ringToneFilePath = cached.ringToneFilePath;
-            contact.imageFilePath = cached.imageFilePath;
-            contact.id = cached.id;
-            Utils::Log()->LogInfo(kContactLog, L"Updating contact: %ls.", contact.URI.GetString());
-            UpdateCachedContact(m_exchangeName, contact, id);
-            updated.Add(id);
-        } else {
-            contact.dataSource.Set(kDataSourceExchange);
-            Utils::Log()->LogInfo(kContactLog, L"Adding contact: %ls.", contact.URI.GetString());
-            if (AddCachedContact(m_exchangeName, contact, id) == kOk)
-                added.Add(id);
-        }
+        MergeContact(m_exchangeName, kDataSourceExchange, false, index, contact, added, updated);
     }
     if (removed.GetCount() + added.GetCount() + updated.GetCount() > 0)
         PostListUpdated(removed, added, updated, -1, LIST_EXCHANGE);
