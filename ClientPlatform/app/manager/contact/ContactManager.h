@@ -160,8 +160,8 @@ private:
     const Utils::CStringW& SourceNameOf(int list) const;
     // Moves this observer from the old source to the new one and keeps the
     // new source and its name.
-    void ReplaceSource(std::atomic<IContactDataAdaptor*>& slot, Utils::CStringW& slotName,
-                       IContactDataAdaptor* source, const Utils::CStringW& name);
+    void ReplaceSource(std::atomic<IContactDataAdaptor*>& slot, Utils::CStringW& slotName, IContactDataAdaptor* source,
+                       const Utils::CStringW& name);
 
     // Cache entries (ContactManager.cpp); each takes the lock.
     int AddCachedContact(const Utils::CStringW& source, const CContact& contact, int32_t& id);
