@@ -2,6 +2,7 @@
 
 #include <ldap.h>
 
+#include <sys/socket.h>
 #include <sys/time.h>
 
 namespace qldap {
@@ -83,7 +84,22 @@ void CLdapSession::SetTimeout(int seconds)
 
 int CLdapSession::Connect()
 {
-    return m_ld ? ldap_connect(m_ld) : LDAP_SERVER_DOWN;
+    if (!m_ld)
+        return LDAP_SERVER_DOWN;
+    const int rc = ldap_connect(m_ld);
+    int socket = -1;
+    if (rc == LDAP_SUCCESS && ldap_get_option(m_ld, LDAP_OPT_DESC, &socket) == LDAP_OPT_SUCCESS) {
+        std::lock_guard<std::mutex> lock(m_socketMutex);
+        m_socket = socket;
+    }
+    return rc;
+}
+
+void CLdapSession::Interrupt()
+{
+    std::lock_guard<std::mutex> lock(m_socketMutex);
+    if (m_socket >= 0)
+        shutdown(m_socket, SHUT_RD);
 }
 
 int CLdapSession::SimpleBind(const std::string& dn, const std::string& password)
@@ -180,6 +196,11 @@ int CLdapSession::Unbind()
 {
     if (!m_ld)
         return LDAP_SUCCESS;
+    {
+        // The socket closes below: Interrupt must not reach its number.
+        std::lock_guard<std::mutex> lock(m_socketMutex);
+        m_socket = -1;
+    }
     // libldap frees the handle whatever the unbind answers.
     const int rc = ldap_unbind_ext_s(m_ld, nullptr, nullptr);
     m_ld = nullptr;

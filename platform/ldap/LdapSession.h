@@ -3,6 +3,7 @@
 // OpenLDAP's libldap. One session is one connection; texts are UTF-8.
 // Every operation waits at most the session's time-out, so a server that
 // stalls or goes away ends the call with an error instead of hanging it.
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +60,9 @@ public:
 
     // Ends the session; the handle is gone whatever the result.
     int Unbind();
+    // From another thread: shuts the connection down, so that a call
+    // waiting on the server ends at once with an error.
+    void Interrupt();
 
     static std::string ErrorText(int result);
 
@@ -68,6 +72,9 @@ private:
 
     struct ldap* m_ld = nullptr;
     int m_timeoutSeconds = 10;
+    // The connection's socket while connected, for Interrupt.
+    std::mutex m_socketMutex;
+    int m_socket = -1;
 };
 
 } // namespace qldap

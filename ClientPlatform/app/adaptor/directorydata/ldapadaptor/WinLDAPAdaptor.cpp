@@ -29,7 +29,9 @@ int ServerType(const CSearchDirectory& settings)
 
 CWinLDAPAdaptor::~CWinLDAPAdaptor()
 {
-    CancelSearch();
+    // A running paged search ends at its next read: a page the server is
+    // slow to send does not hold up the end.
+    m_pagedSession.Interrupt();
     if (!m_thread.End(kThreadStopMs))
         Utils::Log()->LogError(kLog, L"WinLDAPAdaptor: tSearchContact did not end in time.\n");
 }
@@ -160,6 +162,9 @@ int CWinLDAPAdaptor::SearchDirectoryResults(Utils::CArray<CContact>& results, co
     std::vector<qldap::SEntry> entries;
     const int rc = session.Search(Utf8(settings.searchRoot), qldap::kScopeSubtree, Utf8(FormatSearchCriteria(criteria)),
                                   AttributeNames(ServerType(settings)), settings.maxEntriesReturned, entries);
+    if (rc == qldap::kSizeLimitExceeded)
+        Utils::Log()->LogInfo(kLog, L"SearchDirectory: size limit %d reached, results are partial\n",
+                              settings.maxEntriesReturned);
     if (rc == qldap::kSuccess || rc == qldap::kSizeLimitExceeded)
         MapEntries(entries, settings, results);
     else if (rc == qldap::kTimeout)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <condition_variable>
 #include <mutex>
 #include <sstream>
@@ -186,12 +187,25 @@ TEST_F(SlapdSearch, SynchronousSearchMapsEveryEntry)
 
 TEST_F(SlapdSearch, SizeLimitGivesPartialResults)
 {
+    // The client's session sees the server's code with the entries.
+    qldap::CLdapSession session;
+    ASSERT_EQ(qldap::kSuccess, session.Open("127.0.0.1", m_slapd.Port()));
+    session.SetVersion(3);
+    session.SetTimeout(kTimeoutSeconds);
+    ASSERT_EQ(qldap::kSuccess, session.Connect());
+    ASSERT_EQ(qldap::kSuccess, session.SimpleBind(TestPeers::CSlapd::kRootDn, TestPeers::CSlapd::kRootPassword));
+    std::vector<qldap::SEntry> entries;
+    EXPECT_EQ(qldap::kSizeLimitExceeded,
+              session.Search("ou=people,dc=test", qldap::kScopeSubtree, "(sn=Smith)", {"uid"}, 20, entries));
+    EXPECT_EQ(20u, entries.size());
+
+    // The adaptor keeps them and says so.
     m_settings.settings.maxEntriesReturned = 20;
     LogCapture log;
     Utils::CArray<CContact> results;
     ASSERT_EQ(0, Search(L"Smith", results));
     EXPECT_EQ(20u, results.GetCount());
-    EXPECT_EQ(std::string::npos, log.Text().find("Error on ldap_search_s"));
+    EXPECT_NE(std::string::npos, log.Text().find("size limit 20 reached"));
 }
 
 TEST_F(SlapdSearch, PagedSearchSendsEveryPage)
@@ -251,7 +265,7 @@ TEST_F(SlapdSearch, SpecialCharactersCannotWidenTheSearch)
         EXPECT_EQ(0, Search(c.name, results));
         EXPECT_EQ(c.hits, results.GetCount()) << Narrow(c.name);
     }
-    EXPECT_EQ(std::string::npos, log.Text().find("Error on ldap_search_s"));
+    EXPECT_EQ(std::string::npos, log.Text().find("Error on ldap_search_s")) << log.Text().substr(0, 3000);
 }
 
 TEST_F(SlapdSearch, StalledServerEndsTheSearchWithinItsTimeout)
@@ -287,6 +301,28 @@ TEST_F(SlapdSearch, StoppedServerEndsTheSearch)
     EXPECT_EQ("0:0:50 8:1:0", m_responses.Summary());
     Utils::CArray<CContact> results;
     EXPECT_EQ(DIRDATA::CWinLDAPAdaptor::kConnectFailed, Search(L"Smith", results));
+}
+
+// The adaptor goes while its paged search waits on a stalled server with a
+// long time-out: the end does not wait for the time-out.
+TEST_F(SlapdSearch, DestructionDuringAStalledSearchEndsAtOnce)
+{
+    m_settings.settings.version.Set(3);
+    m_settings.settings.searchTimeout = 60;
+    auto adaptor = std::make_unique<DIRDATA::CWinLDAPAdaptor>();
+    adaptor->SetSettingsSource(&m_settings);
+    m_responses.HoldFirst();
+    Msg::CSearchContactsRequest request;
+    ASSERT_EQ(0, adaptor->SearchDirectory(request, Named(L"Smith")));
+    ASSERT_TRUE(m_responses.WaitFirst(std::chrono::seconds(30)));
+    m_slapd.Stall();
+    m_responses.Release();
+    const auto start = std::chrono::steady_clock::now();
+    adaptor.reset();
+    // Well below the 5 s the end would wait for a thread it cannot wake.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_TRUE(m_responses.WaitLast(std::chrono::seconds(1)));
+    m_slapd.Resume();
 }
 
 } // namespace
