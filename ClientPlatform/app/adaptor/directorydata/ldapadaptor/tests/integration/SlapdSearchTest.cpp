@@ -7,6 +7,7 @@
 #include "core/testing/LogCapture.h"
 #include "core/testing/RequirePeer.h"
 #include "core/testing/SlapdPeer.h"
+#include "manager/contact/ContactManager.h"
 #include "manager/config/LocalDataStore.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/IMessageManagerHook.h"
@@ -323,6 +324,38 @@ TEST_F(SlapdSearch, DestructionDuringAStalledSearchEndsAtOnce)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     EXPECT_TRUE(m_responses.WaitLast(std::chrono::seconds(1)));
     m_slapd.Resume();
+}
+
+// The contact manager's search requests reach the directory: the
+// synchronous search fills the manager's answer, the find-all search pages
+// through the adaptor.
+TEST_F(SlapdSearch, ContactManagerSearchesTheDirectory)
+{
+    m_settings.settings.version.Set(3);
+    m_settings.settings.maxEntriesReturned = 30;
+    Contacts::CContactManager manager;
+    manager.AddDirectoryDataSource(&m_adaptor);
+    auto request = std::make_shared<Msg::CSearchContactsRequest>();
+    request->directoryType = L"ldap";
+    request->sendContacts = true;
+    request->lastName.Set(L"Smith");
+    request->count.Set(10);
+    manager.OnMessageReceived(request);
+    EXPECT_EQ("0:-1:30", m_responses.Summary());
+
+    auto all = std::make_shared<Msg::CSearchContactsRequest>();
+    all->directoryType = L"ldap";
+    all->findAllContacts = true;
+    all->lastName.Set(L"Smith");
+    manager.OnMessageReceived(all);
+    ASSERT_TRUE(m_responses.WaitLast(std::chrono::seconds(30)));
+    // The manager's own answer (status 0, no page) meets the pages in either
+    // order.
+    std::string pages = m_responses.Summary();
+    const size_t own = pages.find(" 0:-1:0");
+    ASSERT_NE(std::string::npos, own) << pages;
+    pages.erase(own, 7);
+    EXPECT_EQ("0:-1:30 0:0:50 0:1:50 0:2:19 8:3:0", pages);
 }
 
 } // namespace
