@@ -1,56 +1,14 @@
 #include "adaptor/directorydata/ldapadaptor/LdapAttributes.h"
 
+#include "adaptor/directorydata/ldapadaptor/LdapAttributeTable.h"
+
 #include "core/base/TextConversion.h"
 
 namespace DIRDATA {
 
 namespace {
 
-// The contact field an attribute row fills.
-enum eField {
-    F_USER_ID,
-    F_DISPLAY_NAME,
-    F_TELEPHONE,
-    F_FIRST_NAME,
-    F_NICK_NAME,
-    F_INITIALS,
-    F_LAST_NAME,
-    F_ZIP,
-    F_COMPANY,
-    F_STREET,
-    F_COUNTRY,
-    F_STATE,
-    F_CITY,
-    F_MAIL,
-    F_HOME_PHONE,
-    F_PAGER,
-    F_MOBILE
-};
-
-struct SRow {
-    eField field;
-    const char* names[3]; // ActiveDirectory, Domino, Novell
-};
-
-constexpr SRow kRows[] = {
-    {F_USER_ID, {"samaccountname", "uid", "uid"}},
-    {F_DISPLAY_NAME, {"displayname", "displayname", "fullname"}},
-    {F_TELEPHONE, {"telephonenumber", "telephonenumber", "telephonenumber"}},
-    {F_FIRST_NAME, {"givenname", "givenname", "givenname"}},
-    {F_NICK_NAME, {"nickname", "altfullname", "preferredname"}},
-    {F_INITIALS, {"initials", "initials", "initials"}},
-    {F_LAST_NAME, {"sn", "sn", "sn"}},
-    {F_ZIP, {"postalcode", "postalcode", "postalcode"}},
-    {F_COMPANY, {"company", "companyname", "company"}},
-    {F_STREET, {"streetaddress", "officestreetaddress", "street"}},
-    {F_COUNTRY, {"co", "c", "co"}},
-    {F_STATE, {"st", "st", "st"}},
-    {F_CITY, {"l", "l", "physicaldeliveryofficename"}},
-    {F_MAIL, {"mail", "mail", "mail"}},
-    {F_HOME_PHONE, {"homephone", "homephone", "homephone"}},
-    {F_PAGER, {"pager", "pager", "pager"}},
-    {F_MOBILE, {"mobile", "mobile", "mobile"}},
-};
+using namespace AttributeTable;
 
 // Contact number types.
 constexpr int32_t kWork = 0, kHome = 1, kMobile = 2, kHandle = 3, kEmail = 6, kPager = 9;
@@ -102,7 +60,7 @@ void Fill(CContact& contact, eField field, const Utils::CStringW& value)
     case F_LAST_NAME:
         contact.lastName = value;
         break;
-    case F_ZIP:
+    case F_ZIP_CODE:
         AddDetail(contact, L"zipCode", value);
         break;
     case F_COMPANY:
