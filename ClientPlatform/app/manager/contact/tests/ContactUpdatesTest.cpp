@@ -229,6 +229,17 @@ TEST_F(ContactUpdates, LookupsThroughTheManager)
     CContact byId;
     byId.id = 42;
     EXPECT_EQ(CContactManager::kNotFound, m_manager->GetContact(byId));
+
+    CFavoriteContact favorite;
+    favorite.contactdata = L"sip:bob@pbx";
+    favorite.contactNumberIndex = 3;
+    ASSERT_TRUE(m_manager->ResolveFavoriteContact(favorite));
+    EXPECT_EQ(2, favorite.contactId);
+    EXPECT_EQ("Bob", Narrow(favorite.firstName));
+    EXPECT_EQ(5, favorite.type);
+    EXPECT_EQ(-1, favorite.contactNumberIndex);
+    favorite.contactdata = L"999";
+    EXPECT_FALSE(m_manager->ResolveFavoriteContact(favorite));
 }
 
 TEST_F(ContactUpdates, WindowOfThePrimaryListSkipsExchangeEntries)
