@@ -56,7 +56,7 @@ int CContactManager::GetContactFromHandle(CContact& contact)
 int CContactManager::GetContactFromExtension(CContact& contact)
 {
     if (!contact.primary.StartsWith(L"*"))
-        Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"GetContactFromExtension(%ls)", contact.primary.GetString());
+        Utils::Log()->LogDebug(Utils::LOG_CAT_SESSION, L"GetContactFromExtension(%s)", contact.primary.GetString());
     ZH_LOCK_SCOPE(m_lock);
     if (!m_bContactsEnabled)
         return kDisabled;

@@ -212,7 +212,7 @@ bool CContactManager::HasContactDataSource() const
 
 void CContactManager::ProcessFeatureSetDiscoveredEvent(const Msg::CFeatureSetDiscovered& event)
 {
-    Utils::Log()->LogInfo(kContactLog, L"ProcessFeatureSetDiscoveredEvent: m_bQeltoEnv = %ls.",
+    Utils::Log()->LogInfo(kContactLog, L"ProcessFeatureSetDiscoveredEvent: m_bQeltoEnv = %s.",
                           event.qeltoEnvironment ? L"true" : L"false");
     m_bQeltoEnv = event.qeltoEnvironment;
     if (event.qeltoEnvironment)

@@ -56,7 +56,7 @@ int CContactManager::FindDuplicateContact(const Utils::CStringW& firstName, cons
         if (first.Trim() == firstName && last.Trim() == lastName) {
             Utils::Log()->LogError(
                 kContactLog,
-                L"Find Contact - Duplicate Contact [%d] RC = Contact Exists-FName[%ls]-LName[%ls]-URI[%ls]", index,
+                L"Find Contact - Duplicate Contact [%d] RC = Contact Exists-FName[%ls]-LName[%s]-URI[%ls]", index,
                 firstName.GetString(), lastName.GetString(), uri.GetString());
             position = index;
             return kNameExists;
@@ -64,7 +64,7 @@ int CContactManager::FindDuplicateContact(const Utils::CStringW& firstName, cons
         if (cached.Trim() == uri) {
             Utils::Log()->LogError(
                 kContactLog,
-                L"Find Contact - Duplicate Uri [%d] RC = Contact Uri Exists-FirstName[%ls]-Last Name[%ls]-URI[%ls]",
+                L"Find Contact - Duplicate Uri [%d] RC = Contact Uri Exists-FirstName[%s]-Last Name[%ls]-URI[%ls]",
                 index, firstName.GetString(), lastName.GetString(), uri.GetString());
             position = index;
             return kUriExists;

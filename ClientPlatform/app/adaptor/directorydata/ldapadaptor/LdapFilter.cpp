@@ -46,7 +46,7 @@ Utils::CStringW EscapeFilterValue(const Utils::CStringW& value)
 Utils::CStringW FormatSearchCriteria(const CDirectorySearchCriteria& criteria)
 {
     const Utils::CStringW& name = criteria.name;
-    Utils::Log()->LogDebug(kFilterLog, L"FormatSearchCriteria entered '%ls'\n", name.GetString());
+    Utils::Log()->LogDebug(kFilterLog, L"FormatSearchCriteria entered '%s'\n", name.GetString());
     Utils::CStringW first, last;
     bool single = false;
     const int comma = name.Find(L',');
@@ -78,7 +78,7 @@ Utils::CStringW FormatSearchCriteria(const CDirectorySearchCriteria& criteria)
     } else {
         filter = whole;
     }
-    Utils::Log()->LogDebug(kFilterLog, L"FormatSearchCriteri returning '%ls'\n", filter.GetString());
+    Utils::Log()->LogDebug(kFilterLog, L"FormatSearchCriteri returning '%s'\n", filter.GetString());
     return filter;
 }
 
@@ -106,7 +106,7 @@ Utils::CStringW AdvancedSearchCriteria(const CDirectorySearchCriteria& criteria)
         const Utils::CStringW& n = criteria.name;
         filter = L"(|(|" + Prefix(L"givenName", n) + Prefix(L"sn", n) + L")" + Prefix(L"cn", n) + L")";
     }
-    Utils::Log()->LogDebug(kFilterLog, L"AdvancedSearchCriteria returning '%ls'\n", filter.GetString());
+    Utils::Log()->LogDebug(kFilterLog, L"AdvancedSearchCriteria returning '%s'\n", filter.GetString());
     return filter;
 }
 

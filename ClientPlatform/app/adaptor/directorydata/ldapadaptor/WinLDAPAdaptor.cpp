@@ -20,6 +20,12 @@ std::string Utf8(const Utils::CStringW& text)
     return Utils::WideToUtf8(text).GetString();
 }
 
+// The library's text for a result, as wide text for the log.
+Utils::CStringW ErrorText(int result)
+{
+    return Utils::MultiByteToWideString(qldap::CLdapSession::ErrorText(result).c_str());
+}
+
 int ServerType(const CSearchDirectory& settings)
 {
     return settings.type.IsSet() ? settings.type.Get() : SERVER_ACTIVE_DIRECTORY;
@@ -47,9 +53,9 @@ int CWinLDAPAdaptor::ReadSettings(CSearchDirectory& settings)
     if (result != 0)
         return result;
     m_initialised = true;
-    Utils::Log()->LogInfo(kLog, L"LDAP name: '%ls'\n", settings.name.GetString());
+    Utils::Log()->LogInfo(kLog, L"LDAP name: '%s'\n", settings.name.GetString());
     Utils::Log()->LogInfo(kLog, L"LDAP type: '%d'\n", ServerType(settings));
-    Utils::Log()->LogInfo(kLog, L"LDAP address: '%ls'\n", settings.address.GetString());
+    Utils::Log()->LogInfo(kLog, L"LDAP address: '%s'\n", settings.address.GetString());
     Utils::Log()->LogInfo(kLog, L"LDAP port: '%d'\n", settings.port);
     Utils::Log()->LogInfo(kLog, L"LDAP timeout: '%d'\n", settings.searchTimeout);
     Utils::Log()->LogInfo(kLog, L"LDAP max entries: '%d'\n", settings.maxEntriesReturned);
@@ -97,8 +103,8 @@ int CWinLDAPAdaptor::Connect(qldap::CLdapSession& session, CSearchDirectory& set
     const int opened = session.Open(address, settings.port);
     if (opened != qldap::kSuccess) {
         Utils::Log()->LogError(
-            kLog, L"Failed to initialize LDAP with server: '%ls' port: %d errorCode=%d. Error message= %hs.\n",
-            settings.address.GetString(), settings.port, opened, qldap::CLdapSession::ErrorText(opened).c_str());
+            kLog, L"Failed to initialize LDAP with server: '%s' port: %d errorCode=%d. Error message= %s.\n",
+            settings.address.GetString(), settings.port, opened, ErrorText(opened).GetString());
         return kConnectFailed;
     }
     session.SetVersion(version);
@@ -116,8 +122,8 @@ int CWinLDAPAdaptor::Connect(qldap::CLdapSession& session, CSearchDirectory& set
     else
         bound = session.SimpleBind(Utf8(settings.userName.Get()), Utf8(settings.userPassword.Get()));
     if (bound != qldap::kSuccess) {
-        Utils::Log()->LogError(kLog, L"Error cannot bind to LDAP Server. Error: %hs\n",
-                               qldap::CLdapSession::ErrorText(bound).c_str());
+        Utils::Log()->LogError(kLog, L"Error cannot bind to LDAP Server. Error: %s\n",
+                               ErrorText(bound).GetString());
         session.Unbind();
         return kConnectFailed;
     }
@@ -153,7 +159,7 @@ void CWinLDAPAdaptor::MapEntries(const std::vector<qldap::SEntry>& entries, cons
 int CWinLDAPAdaptor::SearchDirectoryResults(Utils::CArray<CContact>& results, const CDirectorySearchCriteria& criteria,
                                             int count)
 {
-    Utils::Log()->LogInfo(kLog, L"SearchDirectory: search name ='%ls', count=%d\n", criteria.name.GetString(), count);
+    Utils::Log()->LogInfo(kLog, L"SearchDirectory: search name ='%s', count=%d\n", criteria.name.GetString(), count);
     qldap::CLdapSession session;
     CSearchDirectory settings;
     const int connected = Connect(session, settings);
@@ -234,8 +240,8 @@ void CWinLDAPAdaptor::PagedSearch()
         const int rc = m_pagedSession.SearchPage(Utf8(m_paged.settings.searchRoot), qldap::kScopeSubtree,
                                                  m_paged.filter, m_paged.attributes, kPageSize, cookie, entries, more);
         if (rc != qldap::kSuccess) {
-            Utils::Log()->LogError(kLog, L"SearchContacts: paged search ended with %d (%hs)\n", rc,
-                                   qldap::CLdapSession::ErrorText(rc).c_str());
+            Utils::Log()->LogError(kLog, L"SearchContacts: paged search ended with %d (%s)\n", rc,
+                                   ErrorText(rc).GetString());
             break;
         }
         Utils::CArray<CContact> contacts;
