@@ -55,9 +55,8 @@ int CContactManager::FindDuplicateContact(const Utils::CStringW& firstName, cons
         Utils::CStringW first = entry.contact.firstName, last = entry.contact.lastName, cached = entry.contact.URI;
         if (first.Trim() == firstName && last.Trim() == lastName) {
             Utils::Log()->LogError(
-                kContactLog,
-                L"Find Contact - Duplicate Contact [%d] RC = Contact Exists-FName[%ls]-LName[%s]-URI[%ls]", index,
-                firstName.GetString(), lastName.GetString(), uri.GetString());
+                kContactLog, L"Find Contact - Duplicate Contact [%d] RC = Contact Exists-FName[%ls]-LName[%s]-URI[%ls]",
+                index, firstName.GetString(), lastName.GetString(), uri.GetString());
             position = index;
             return kNameExists;
         }

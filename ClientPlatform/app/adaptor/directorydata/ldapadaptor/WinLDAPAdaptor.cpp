@@ -122,8 +122,7 @@ int CWinLDAPAdaptor::Connect(qldap::CLdapSession& session, CSearchDirectory& set
     else
         bound = session.SimpleBind(Utf8(settings.userName.Get()), Utf8(settings.userPassword.Get()));
     if (bound != qldap::kSuccess) {
-        Utils::Log()->LogError(kLog, L"Error cannot bind to LDAP Server. Error: %s\n",
-                               ErrorText(bound).GetString());
+        Utils::Log()->LogError(kLog, L"Error cannot bind to LDAP Server. Error: %s\n", ErrorText(bound).GetString());
         session.Unbind();
         return kConnectFailed;
     }
