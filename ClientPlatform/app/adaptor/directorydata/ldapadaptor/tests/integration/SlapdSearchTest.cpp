@@ -225,6 +225,9 @@ TEST_F(SlapdSearch, CancelEndsAfterTheCurrentPage)
     m_responses.HoldFirst();
     StartPaged();
     ASSERT_TRUE(m_responses.WaitFirst(std::chrono::seconds(30)));
+    // A second search while one runs starts nothing.
+    Msg::CSearchContactsRequest second;
+    EXPECT_EQ(0, m_adaptor.SearchDirectory(second, Named(L"Smith")));
     m_adaptor.CancelSearch();
     m_responses.Release();
     ASSERT_TRUE(m_responses.WaitLast(std::chrono::seconds(30)));
