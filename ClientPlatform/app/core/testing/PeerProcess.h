@@ -279,6 +279,10 @@ public:
         return m_exitCode;
     }
 
+    // Sends a signal to the running program (SIGSTOP and SIGCONT make a
+    // peer stall and go on); false when it does not run.
+    bool Signal(int signal) { return m_pid > 0 && kill(m_pid, signal) == 0; }
+
     // Asks the process to end, and kills it when it has not ended within
     // the grace time.
     void Stop(int graceMs = 2000)

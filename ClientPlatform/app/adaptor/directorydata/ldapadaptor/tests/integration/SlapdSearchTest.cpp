@@ -1,0 +1,364 @@
+// The LDAP adaptor against a real slapd on loopback: synchronous and paged
+// searches, the size limit, binds, escaped user text, and a server that
+// stalls or stops in the middle of a search.
+#include "adaptor/directorydata/ldapadaptor/LdapAttributes.h"
+#include "adaptor/directorydata/ldapadaptor/WinLDAPAdaptor.h"
+#include "core/base/TextConversion.h"
+#include "core/testing/LogCapture.h"
+#include "core/testing/RequirePeer.h"
+#include "core/testing/SlapdPeer.h"
+#include "manager/config/LocalDataStore.h"
+#include "manager/contact/ContactManager.h"
+#include "manager/message/CoreMsgManager.h"
+#include "manager/message/IMessageManagerHook.h"
+#include "message/ContactCalendarMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPeople = 120;
+constexpr int kTimeoutSeconds = 2;
+
+std::string Narrow(const Utils::CStringW& text)
+{
+    return Utils::WideToUtf8(text).GetString();
+}
+
+// 120 people "Smith", one "Paren(thesis)\Back"; every person also carries
+// the names only other directory servers know.
+std::string People()
+{
+    std::ostringstream ldif;
+    for (int i = 1; i <= kPeople; ++i) {
+        const std::string n = std::to_string(1000 + i).substr(1);
+        const std::string sn = i == kPeople ? "Paren(thesis)\\Back" : "Smith";
+        ldif << "dn: uid=p" << n << ",ou=people,dc=test\n"
+             << "objectClass: inetOrgPerson\nobjectClass: qeltoTestPerson\n"
+             << "uid: p" << n << "\ncn: Person " << n << "\nsn: " << sn << "\ngivenName: Ann" << n << "\n"
+             << "telephoneNumber: +1 303 555 0" << n << "\nmobile: +1 720 555 0" << n << "\n"
+             << "sAMAccountName: person" << n << "\ncompany: Acme\n\n";
+    }
+    return ldif.str();
+}
+
+// The directory settings the local data adaptor would hold.
+class CSettings : public Config::IDirServerSettingsStore {
+public:
+    int GetDirServerSettings(CSearchDirectory& directory) override
+    {
+        directory = settings;
+        return 0;
+    }
+    int GetAllDirServerSettings(CSearchDirectorySettings&) override { return 5; }
+    int AddDirServerSettings(CSearchDirectory&) override { return 5; }
+    int ChangeDirServerSettings(CSearchDirectory&) override { return 5; }
+    int DeleteDirServerSettings(int32_t) override { return 5; }
+    CSearchDirectory settings;
+};
+
+// Keeps the search responses put on the bus; holds the posting thread at
+// the first one until released, so a test can act between two pages.
+class CResponses : public IMessageManagerHook {
+public:
+    CResponses() { GetMessageManager()->SetMessageManagerHook(this); }
+    ~CResponses() override
+    {
+        Release();
+        GetMessageManager()->ResetMessageManagerHook();
+    }
+    bool OnMessage(Msg::MessagePtr message) override
+    {
+        auto response = std::dynamic_pointer_cast<const Msg::CSearchContactsResponse>(message);
+        if (!response)
+            return true;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_responses.push_back(response);
+        m_changed.notify_all();
+        if (m_holdFirst && m_responses.size() == 1)
+            m_changed.wait(lock, [this] { return !m_holdFirst; });
+        return true;
+    }
+    void HoldFirst() { m_holdFirst = true; }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_holdFirst = false;
+        m_changed.notify_all();
+    }
+    // Waits for the last response (status 8); false when none came in time.
+    bool WaitLast(std::chrono::seconds limit)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, limit, [this] {
+            return !m_responses.empty() && m_responses.back()->statusCode == DIRDATA::CWinLDAPAdaptor::kLastPageStatus;
+        });
+    }
+    bool WaitFirst(std::chrono::seconds limit)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, limit, [this] { return !m_responses.empty(); });
+    }
+    // "status:pageId:count" per response.
+    std::string Summary()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::string out;
+        for (const auto& r : m_responses)
+            out += (out.empty() ? "" : " ") + std::to_string(r->statusCode) + ":" + std::to_string(r->pageId) + ":" +
+                   std::to_string(r->results.GetCount());
+        return out;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::shared_ptr<const Msg::CSearchContactsResponse>> m_responses;
+    bool m_holdFirst = false;
+};
+
+class SlapdSearch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        if (!m_slapd.Start(People(), error)) {
+            if (m_slapd.Missing())
+                QELTO_PEER_MISSING() << "slapd: " << error;
+            FAIL() << error;
+        }
+        CSearchDirectory& s = m_settings.settings;
+        s.name = L"test directory";
+        s.address = L"127.0.0.1";
+        s.port = m_slapd.Port();
+        s.userName.Set(Utils::MultiByteToWideString(TestPeers::CSlapd::kRootDn));
+        s.userPassword.Set(Utils::MultiByteToWideString(TestPeers::CSlapd::kRootPassword));
+        s.searchRoot = L"ou=people,dc=test";
+        s.searchTimeout = kTimeoutSeconds;
+        s.maxEntriesReturned = 500;
+        s.type.Set(DIRDATA::SERVER_ACTIVE_DIRECTORY);
+        s.imHandle.Set(2);
+        m_adaptor.SetSettingsSource(&m_settings);
+    }
+    CDirectorySearchCriteria Named(const Utils::CStringW& name)
+    {
+        CDirectorySearchCriteria criteria;
+        criteria.name = name;
+        return criteria;
+    }
+    int Search(const Utils::CStringW& name, Utils::CArray<CContact>& results)
+    {
+        return m_adaptor.SearchDirectoryResults(results, Named(name), -1);
+    }
+    void StartPaged()
+    {
+        Msg::CSearchContactsRequest request;
+        request.requestId = 77;
+        ASSERT_EQ(0, m_adaptor.SearchDirectory(request, Named(L"Smith")));
+    }
+
+    TestPeers::CSlapd m_slapd;
+    CSettings m_settings;
+    CResponses m_responses;
+    DIRDATA::CWinLDAPAdaptor m_adaptor;
+};
+
+TEST_F(SlapdSearch, SynchronousSearchMapsEveryEntry)
+{
+    Utils::CArray<CContact> results;
+    // No version set: the root DSE decides (3).
+    ASSERT_EQ(0, Search(L"Smith", results));
+    ASSERT_EQ(static_cast<unsigned>(kPeople - 1), results.GetCount());
+    const CContact& first = *results.GetAt(0);
+    EXPECT_EQ("person001", Narrow(first.userId)); // sAMAccountName (uid also maps, first)
+    EXPECT_EQ("Smith", Narrow(first.lastName));
+    EXPECT_EQ("+1 303 555 0001", Narrow(first.primary));
+    // The mobile number is also the messaging handle.
+    EXPECT_EQ("+1 720 555 0001", Narrow(first.URI));
+    EXPECT_TRUE(first.isBuddy);
+}
+
+TEST_F(SlapdSearch, SizeLimitGivesPartialResults)
+{
+    // The client's session sees the server's code with the entries.
+    qldap::CLdapSession session;
+    ASSERT_EQ(qldap::kSuccess, session.Open("127.0.0.1", m_slapd.Port()));
+    session.SetVersion(3);
+    session.SetTimeout(kTimeoutSeconds);
+    ASSERT_EQ(qldap::kSuccess, session.Connect());
+    ASSERT_EQ(qldap::kSuccess, session.SimpleBind(TestPeers::CSlapd::kRootDn, TestPeers::CSlapd::kRootPassword));
+    std::vector<qldap::SEntry> entries;
+    EXPECT_EQ(qldap::kSizeLimitExceeded,
+              session.Search("ou=people,dc=test", qldap::kScopeSubtree, "(sn=Smith)", {"uid"}, 20, entries));
+    EXPECT_EQ(20u, entries.size());
+
+    // The adaptor keeps them and says so.
+    m_settings.settings.maxEntriesReturned = 20;
+    LogCapture log;
+    Utils::CArray<CContact> results;
+    ASSERT_EQ(0, Search(L"Smith", results));
+    EXPECT_EQ(20u, results.GetCount());
+    EXPECT_NE(std::string::npos, log.Text().find("size limit 20 reached"));
+}
+
+TEST_F(SlapdSearch, PagedSearchSendsEveryPage)
+{
+    m_settings.settings.version.Set(3);
+    Msg::CSearchContactsRequest request;
+    request.requestId = 77;
+    CDirectorySearchCriteria all = Named(L"Person");
+    ASSERT_EQ(0, m_adaptor.SearchDirectory(request, all));
+    ASSERT_TRUE(m_responses.WaitLast(std::chrono::seconds(30)));
+    EXPECT_EQ("0:0:50 0:1:50 0:2:20 8:3:0", m_responses.Summary());
+}
+
+TEST_F(SlapdSearch, CancelEndsAfterTheCurrentPage)
+{
+    m_responses.HoldFirst();
+    StartPaged();
+    ASSERT_TRUE(m_responses.WaitFirst(std::chrono::seconds(30)));
+    // A second search while one runs starts nothing.
+    Msg::CSearchContactsRequest second;
+    EXPECT_EQ(0, m_adaptor.SearchDirectory(second, Named(L"Smith")));
+    m_adaptor.CancelSearch();
+    m_responses.Release();
+    ASSERT_TRUE(m_responses.WaitLast(std::chrono::seconds(30)));
+    EXPECT_EQ("0:0:50 8:1:0", m_responses.Summary());
+}
+
+TEST_F(SlapdSearch, WrongPasswordFailsCleanly)
+{
+    m_settings.settings.userPassword.Set(Utils::CStringW(L"not-the-password"));
+    LogCapture log;
+    Utils::CArray<CContact> results;
+    EXPECT_EQ(DIRDATA::CWinLDAPAdaptor::kConnectFailed, Search(L"Smith", results));
+    EXPECT_EQ(0u, results.GetCount());
+    EXPECT_NE(std::string::npos, log.Text().find("Error cannot bind to LDAP Server. Error: Invalid credentials"));
+    EXPECT_EQ(std::string::npos, log.Text().find("not-the-password"));
+    Msg::CSearchContactsRequest request;
+    EXPECT_EQ(DIRDATA::CWinLDAPAdaptor::kConnectFailed, m_adaptor.SearchDirectory(request, Named(L"Smith")));
+    EXPECT_FALSE(m_adaptor.IsSearching());
+}
+
+// User text with filter characters matches as text: it neither widens the
+// search nor breaks the filter.
+TEST_F(SlapdSearch, SpecialCharactersCannotWidenTheSearch)
+{
+    const wchar_t withNul[] = {L'S', L'\0', L'*'};
+    const struct {
+        Utils::CStringW name;
+        unsigned hits;
+    } cases[] = {
+        {L"*", 0},
+        {L"x*)(|(uid=*", 0},
+        {L"Smith)(uid=*", 0},
+        {Utils::CStringW(withNul, 3), 0},
+        {L"Paren(thesis)\\Back", 1},
+    };
+    LogCapture log;
+    for (const auto& c : cases) {
+        Utils::CArray<CContact> results;
+        EXPECT_EQ(0, Search(c.name, results));
+        EXPECT_EQ(c.hits, results.GetCount()) << Narrow(c.name);
+    }
+    EXPECT_EQ(std::string::npos, log.Text().find("Error on ldap_search_s")) << log.Text().substr(0, 3000);
+}
+
+TEST_F(SlapdSearch, StalledServerEndsTheSearchWithinItsTimeout)
+{
+    m_settings.settings.version.Set(3);
+    m_responses.HoldFirst();
+    StartPaged();
+    ASSERT_TRUE(m_responses.WaitFirst(std::chrono::seconds(30)));
+    m_slapd.Stall();
+    LogCapture log;
+    m_responses.Release();
+    ASSERT_TRUE(m_responses.WaitLast(std::chrono::seconds(4 * kTimeoutSeconds)));
+    EXPECT_EQ("0:0:50 8:1:0", m_responses.Summary());
+    EXPECT_NE(std::string::npos, log.Text().find("paged search ended with -5"));
+
+    // A synchronous search against the stalled server fails as well.
+    const auto start = std::chrono::steady_clock::now();
+    Utils::CArray<CContact> results;
+    EXPECT_NE(0, Search(L"Smith", results));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4 * kTimeoutSeconds));
+    m_slapd.Resume();
+}
+
+TEST_F(SlapdSearch, StoppedServerEndsTheSearch)
+{
+    m_settings.settings.version.Set(3);
+    m_responses.HoldFirst();
+    StartPaged();
+    ASSERT_TRUE(m_responses.WaitFirst(std::chrono::seconds(30)));
+    m_slapd.Stop();
+    m_responses.Release();
+    ASSERT_TRUE(m_responses.WaitLast(std::chrono::seconds(4 * kTimeoutSeconds)));
+    EXPECT_EQ("0:0:50 8:1:0", m_responses.Summary());
+    Utils::CArray<CContact> results;
+    EXPECT_EQ(DIRDATA::CWinLDAPAdaptor::kConnectFailed, Search(L"Smith", results));
+}
+
+// The adaptor goes while its paged search waits on a stalled server with a
+// long time-out: the end does not wait for the time-out.
+TEST_F(SlapdSearch, DestructionDuringAStalledSearchEndsAtOnce)
+{
+    m_settings.settings.version.Set(3);
+    m_settings.settings.searchTimeout = 60;
+    auto adaptor = std::make_unique<DIRDATA::CWinLDAPAdaptor>();
+    adaptor->SetSettingsSource(&m_settings);
+    m_responses.HoldFirst();
+    Msg::CSearchContactsRequest request;
+    ASSERT_EQ(0, adaptor->SearchDirectory(request, Named(L"Smith")));
+    ASSERT_TRUE(m_responses.WaitFirst(std::chrono::seconds(30)));
+    m_slapd.Stall();
+    m_responses.Release();
+    const auto start = std::chrono::steady_clock::now();
+    adaptor.reset();
+    // Well below the 5 s the end would wait for a thread it cannot wake.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_TRUE(m_responses.WaitLast(std::chrono::seconds(1)));
+    m_slapd.Resume();
+}
+
+// The contact manager's search requests reach the directory: the
+// synchronous search fills the manager's answer, the find-all search pages
+// through the adaptor.
+TEST_F(SlapdSearch, ContactManagerSearchesTheDirectory)
+{
+    m_settings.settings.version.Set(3);
+    m_settings.settings.maxEntriesReturned = 30;
+    Contacts::CContactManager manager;
+    manager.AddDirectoryDataSource(&m_adaptor);
+    auto request = std::make_shared<Msg::CSearchContactsRequest>();
+    request->directoryType = L"ldap";
+    request->sendContacts = true;
+    request->lastName.Set(L"Smith");
+    request->count.Set(10);
+    manager.OnMessageReceived(request);
+    EXPECT_EQ("0:-1:30", m_responses.Summary());
+
+    auto all = std::make_shared<Msg::CSearchContactsRequest>();
+    all->directoryType = L"ldap";
+    all->findAllContacts = true;
+    all->lastName.Set(L"Smith");
+    manager.OnMessageReceived(all);
+    ASSERT_TRUE(m_responses.WaitLast(std::chrono::seconds(30)));
+    // The manager's own answer (status 0, no page) meets the pages in either
+    // order.
+    std::string pages = m_responses.Summary();
+    const size_t own = pages.find(" 0:-1:0");
+    ASSERT_NE(std::string::npos, own) << pages;
+    pages.erase(own, 7);
+    EXPECT_EQ("0:-1:30 0:0:50 0:1:50 0:2:19 8:3:0", pages);
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// The downloads and merges of the primary and the Exchange lists, and the
+// update thread of a started manager.
+#include "core/testing/WaitUntil.h"
+#include "manager/contact/tests/ContactTestKit.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ContactTest;
+using Contacts::CContactManager;
+
+class ContactMerges : public ContactFixture {
+protected:
+    void SetUp() override
+    {
+        ContactFixture::SetUp();
+        GoOnline();
+    }
+    void TearDown() override
+    {
+        if (m_manager)
+            m_manager->SetExchangeDataSource(nullptr, L"");
+    }
+    void ExchangeDownload(std::initializer_list<CContact> contacts)
+    {
+        m_exchange.list.DeleteAll();
+        for (const CContact& c : contacts)
+            m_exchange.list.Add(c);
+        m_manager->OnContactDataChanged(L"exchange");
+    }
+    std::string Ended() const
+    {
+        std::string codes;
+        for (const auto& e : m_bus.Of<Msg::CRemoteDataDownloadEndedEvent>())
+            codes += (codes.empty() ? "" : ",") + std::to_string(e->statusCode);
+        return codes;
+    }
+    std::string Management() const
+    {
+        std::string flags;
+        for (const auto& e : m_bus.Of<Msg::CContactManagementEvent>())
+            flags += e->isEnabled ? "1" : "0";
+        return flags;
+    }
+    CScriptedSource m_exchange;
+};
+
+TEST_F(ContactMerges, PrimaryListMergedByUri)
+{
+    CContact ann = Contact(L"Ann", L"Lee", L"ann@pbx");
+    ann.ringToneFilePath = L"bell.wav";
+    Download({ann, Contact(L"Bob", L"Ray", L"bob@pbx"), Contact(L"Cy", L"Dee", L"cy@pbx")});
+    ASSERT_EQ("1:ann@pbx 2:bob@pbx 3:cy@pbx", Cache());
+    m_bus.Clear();
+    CContact renamed = Contact(L"Anne", L"Lee", L"ann@pbx");
+    Download({renamed, Contact(L"Cy", L"Dee", L"cy@pbx"), Contact(L"Dan", L"Fox", L"dan@pbx")});
+    EXPECT_EQ("1:ann@pbx 3:cy@pbx 4:dan@pbx", Cache());
+    // The record equality takes in the id, which the cached copy holds as
+    // its cache id: every kept entry counts as updated.
+    EXPECT_EQ("d2 a4 u1,3 s0", ListEvents());
+    const Utils::CArray<Contacts::CContactContainer> cache = m_manager->GetCacheCopy();
+    EXPECT_EQ("Anne", Narrow(cache.GetAt(0)->contact.firstName));
+    EXPECT_EQ("bell.wav", Narrow(cache.GetAt(0)->contact.ringToneFilePath));
+    EXPECT_EQ(CContactManager::kDataSourcePrimary, cache.GetAt(2)->contact.dataSource.Get());
+    EXPECT_EQ("0", Ended());
+    EXPECT_EQ("1", Management());
+}
+
+TEST_F(ContactMerges, RulesAnnouncedOnlyWhenTheyChange)
+{
+    m_primary.rules.maxContacts = 200;
+    m_primary.rules.maxContactNumbers = 5;
+    Download({});
+    Download({});
+    EXPECT_EQ(1u, m_bus.Of<Msg::CContactDataRulesUpdatedEvent>().size());
+    m_manager->ClearCache(CContactManager::LIST_PRIMARY);
+    Download({});
+    const auto rules = m_bus.Of<Msg::CContactDataRulesUpdatedEvent>();
+    ASSERT_EQ(2u, rules.size());
+    EXPECT_EQ(200, rules[1]->rules.maxContacts);
+}
+
+TEST_F(ContactMerges, FailedPrimaryDownloadKeepsTheCache)
+{
+    Download({Contact(L"Ann", L"Lee", L"ann@pbx")});
+    m_bus.Clear();
+    m_primary.getResult = IContactDataAdaptor::kRemoteNotSupported;
+    Download({});
+    EXPECT_EQ("1:ann@pbx", Cache());
+    EXPECT_EQ("5007", Ended());
+    EXPECT_EQ("1", Management());
+    m_bus.Clear();
+    m_primary.getResult = 3;
+    Download({});
+    EXPECT_EQ("3", Ended());
+    EXPECT_EQ("0", Management());
+    m_bus.Clear();
+    m_manager->OnQPRTimerRunning(true);
+    Download({});
+    EXPECT_EQ("", Ended());
+    EXPECT_EQ("", Management());
+}
+
+TEST_F(ContactMerges, DownloadWaitsForSignaling)
+{
+    auto signaling = std::make_shared<Msg::CSignalingServiceStatusEvent>();
+    signaling->status = 0;
+    Handle(signaling);
+    Download({Contact(L"Ann", L"Lee", L"ann@pbx")});
+    EXPECT_EQ("", Cache());
+    EXPECT_TRUE(m_manager->IsUpdateRequested());
+}
+
+// The cached Exchange entries carry cache ids, so a download keyed on the
+// source's own ids replaces every entry (the specified behaviour).
+TEST_F(ContactMerges, ExchangeListMergedBySourceId)
+{
+    m_manager->SetExchangeDataSource(&m_exchange, L"exchange");
+    Download({Contact(L"a", L"", L"a@pbx"), Contact(L"b", L"", L"b@pbx"), Contact(L"c", L"", L"c@pbx"),
+              Contact(L"d", L"", L"d@pbx"), Contact(L"e", L"", L"e@pbx"), Contact(L"f", L"", L"f@pbx"),
+              Contact(L"g", L"", L"g@pbx"), Contact(L"h", L"", L"h@pbx"), Contact(L"i", L"", L"i@pbx"),
+              Contact(L"j", L"", L"j@pbx")});
+    const CContact x1 = Contact(L"X", L"1", L"x1@ex", {}, 1), x2 = Contact(L"X", L"2", L"x2@ex", {}, 2),
+                   x3 = Contact(L"X", L"3", L"x3@ex", {}, 3);
+    ExchangeDownload({x1, x2, x3});
+    m_bus.Clear();
+    ExchangeDownload({x1, x2, x3});
+    EXPECT_EQ("d11,12,13 a14,15,16 u s1", ListEvents());
+    EXPECT_TRUE(m_manager->isExchangeContact(14));
+    EXPECT_FALSE(m_manager->isExchangeContact(1));
+}
+
+TEST_F(ContactMerges, UnsubscribedExchangeFolderClearsSilently)
+{
+    m_manager->SetExchangeDataSource(&m_exchange, L"exchange");
+    ExchangeDownload({Contact(L"X", L"1", L"x1@ex", {}, 101)});
+    m_bus.Clear();
+    m_exchange.getResult = IContactDataAdaptor::kNotSubscribed;
+    ExchangeDownload({});
+    EXPECT_EQ("", Cache());
+    EXPECT_EQ("d1 a u s-1", ListEvents());
+    EXPECT_EQ("", Ended());
+    EXPECT_EQ("", Management());
+}
+
+TEST_F(ContactMerges, StartedManagerDownloadsOnItsUpdateThread)
+{
+    Set(P::EnableContacts, L"1");
+    ASSERT_TRUE(m_manager->Initialize());
+    m_primary.list.Add(Contact(L"Ann", L"Lee", L"ann@pbx"));
+    FireIgnoreTimer();
+    EXPECT_TRUE(TestThreads::WaitUntil([this] { return Cache() == "1:ann@pbx"; }));
+    m_manager.reset();
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+#include "ldap/LdapSession.h"
+
+#include <ldap.h>
+
+#include <sys/socket.h>
+#include <sys/time.h>
+
+namespace qldap {
+
+namespace {
+
+// A NULL-terminated list of the names, valid while `names` lives.
+std::vector<char*> NameList(const std::vector<std::string>& names)
+{
+    std::vector<char*> list;
+    for (const std::string& name : names)
+        list.push_back(const_cast<char*>(name.c_str()));
+    list.push_back(nullptr);
+    return list;
+}
+
+void ReadEntry(LDAP* ld, LDAPMessage* message, SEntry& entry)
+{
+    if (char* dn = ldap_get_dn(ld, message)) {
+        entry.dn = dn;
+        ldap_memfree(dn);
+    }
+    BerElement* ber = nullptr;
+    for (char* name = ldap_first_attribute(ld, message, &ber); name; name = ldap_next_attribute(ld, message, ber)) {
+        std::vector<std::string> values;
+        if (berval** raw = ldap_get_values_len(ld, message, name)) {
+            for (berval** v = raw; *v; ++v)
+                values.emplace_back((*v)->bv_val, (*v)->bv_len);
+            ldap_value_free_len(raw);
+        }
+        entry.attributes.emplace_back(name, std::move(values));
+        ldap_memfree(name);
+    }
+    if (ber)
+        ber_free(ber, 0);
+}
+
+} // namespace
+
+CLdapSession::~CLdapSession()
+{
+    Unbind();
+}
+
+int CLdapSession::Open(const std::string& host, int port)
+{
+    Unbind();
+    const std::string url = "ldap://" + host + ":" + std::to_string(port);
+    return ldap_initialize(&m_ld, url.c_str());
+}
+
+void CLdapSession::SetVersion(int version)
+{
+    if (m_ld)
+        ldap_set_option(m_ld, LDAP_OPT_PROTOCOL_VERSION, &version);
+}
+
+void CLdapSession::SetReferrals(bool follow)
+{
+    if (m_ld)
+        ldap_set_option(m_ld, LDAP_OPT_REFERRALS, follow ? LDAP_OPT_ON : LDAP_OPT_OFF);
+}
+
+void CLdapSession::SetTimeLimit(int seconds)
+{
+    if (m_ld)
+        ldap_set_option(m_ld, LDAP_OPT_TIMELIMIT, &seconds);
+}
+
+void CLdapSession::SetTimeout(int seconds)
+{
+    m_timeoutSeconds = seconds > 0 ? seconds : 1;
+    if (!m_ld)
+        return;
+    timeval limit{m_timeoutSeconds, 0};
+    ldap_set_option(m_ld, LDAP_OPT_NETWORK_TIMEOUT, &limit);
+    ldap_set_option(m_ld, LDAP_OPT_TIMEOUT, &limit);
+}
+
+int CLdapSession::Connect()
+{
+    if (!m_ld)
+        return LDAP_SERVER_DOWN;
+    const int rc = ldap_connect(m_ld);
+    int socket = -1;
+    if (rc == LDAP_SUCCESS && ldap_get_option(m_ld, LDAP_OPT_DESC, &socket) == LDAP_OPT_SUCCESS) {
+        std::lock_guard<std::mutex> lock(m_socketMutex);
+        m_socket = socket;
+    }
+    return rc;
+}
+
+void CLdapSession::Interrupt()
+{
+    std::lock_guard<std::mutex> lock(m_socketMutex);
+    if (m_socket >= 0)
+        shutdown(m_socket, SHUT_RD);
+}
+
+int CLdapSession::SimpleBind(const std::string& dn, const std::string& password)
+{
+    if (!m_ld)
+        return LDAP_SERVER_DOWN;
+    berval credentials;
+    credentials.bv_val = const_cast<char*>(password.c_str());
+    credentials.bv_len = password.size();
+    return ldap_sasl_bind_s(m_ld, dn.empty() ? nullptr : dn.c_str(), LDAP_SASL_SIMPLE, &credentials, nullptr, nullptr,
+                            nullptr);
+}
+
+int CLdapSession::Search(const std::string& base, int scope, const std::string& filter,
+                         const std::vector<std::string>& attributes, int sizeLimit, std::vector<SEntry>& entries)
+{
+    return Run(base, scope, filter, attributes, sizeLimit, 0, nullptr, entries, nullptr);
+}
+
+int CLdapSession::SearchPage(const std::string& base, int scope, const std::string& filter,
+                             const std::vector<std::string>& attributes, int pageSize, std::string& cookie,
+                             std::vector<SEntry>& entries, bool& more)
+{
+    return Run(base, scope, filter, attributes, 0, pageSize, &cookie, entries, &more);
+}
+
+int CLdapSession::Run(const std::string& base, int scope, const std::string& filter,
+                      const std::vector<std::string>& attributes, int sizeLimit, int pageSize, std::string* cookie,
+                      std::vector<SEntry>& entries, bool* more)
+{
+    if (!m_ld)
+        return LDAP_SERVER_DOWN;
+    if (more)
+        *more = false;
+    LDAPControl* page = nullptr;
+    if (cookie) {
+        berval value;
+        value.bv_val = const_cast<char*>(cookie->data());
+        value.bv_len = cookie->size();
+        const int rc = ldap_create_page_control(m_ld, static_cast<ber_int_t>(pageSize), &value, 0, &page);
+        if (rc != LDAP_SUCCESS)
+            return rc;
+    }
+    LDAPControl* controls[] = {page, nullptr};
+    std::vector<char*> names = NameList(attributes);
+    timeval limit{m_timeoutSeconds, 0};
+    int id = 0;
+    int rc = ldap_search_ext(m_ld, base.c_str(), scope, filter.c_str(), names.data(), 0, page ? controls : nullptr,
+                             nullptr, &limit, sizeLimit, &id);
+    if (page)
+        ldap_control_free(page);
+    if (rc != LDAP_SUCCESS)
+        return rc;
+
+    LDAPMessage* result = nullptr;
+    const int got = ldap_result(m_ld, id, LDAP_MSG_ALL, &limit, &result);
+    if (got <= 0) {
+        if (result)
+            ldap_msgfree(result);
+        int error = LDAP_TIMEOUT;
+        if (got < 0)
+            ldap_get_option(m_ld, LDAP_OPT_RESULT_CODE, &error);
+        else
+            ldap_abandon_ext(m_ld, id, nullptr, nullptr);
+        return error;
+    }
+    for (LDAPMessage* m = ldap_first_entry(m_ld, result); m; m = ldap_next_entry(m_ld, m)) {
+        entries.emplace_back();
+        ReadEntry(m_ld, m, entries.back());
+    }
+    int code = LDAP_SUCCESS;
+    LDAPControl** answered = nullptr;
+    rc = ldap_parse_result(m_ld, result, &code, nullptr, nullptr, nullptr, cookie ? &answered : nullptr, 1);
+    if (rc != LDAP_SUCCESS)
+        return rc;
+    if (cookie) {
+        cookie->clear();
+        if (LDAPControl* response = ldap_control_find(LDAP_CONTROL_PAGEDRESULTS, answered, nullptr)) {
+            ber_int_t estimate = 0;
+            berval next{0, nullptr};
+            if (ldap_parse_pageresponse_control(m_ld, response, &estimate, &next) == LDAP_SUCCESS && next.bv_val) {
+                cookie->assign(next.bv_val, next.bv_len);
+                ber_memfree(next.bv_val);
+            }
+        }
+        if (answered)
+            ldap_controls_free(answered);
+        *more = !cookie->empty();
+    }
+    return code;
+}
+
+int CLdapSession::Unbind()
+{
+    if (!m_ld)
+        return LDAP_SUCCESS;
+    {
+        // The socket closes below: Interrupt must not reach its number.
+        std::lock_guard<std::mutex> lock(m_socketMutex);
+        m_socket = -1;
+    }
+    // libldap frees the handle whatever the unbind answers.
+    const int rc = ldap_unbind_ext_s(m_ld, nullptr, nullptr);
+    m_ld = nullptr;
+    return rc;
+}
+
+std::string CLdapSession::ErrorText(int result)
+{
+    return ldap_err2string(result);
+}
+
+} // namespace qldap
