@@ -304,7 +304,8 @@ private:
                    // list SUBSCRIBE and a "presence.winfo" one are refused
                    // as unsupported (kamailio 5.6's worker crashed on the
                    // station's watcher-information SUBSCRIBE).
-                   "  if (is_method(\"SUBSCRIBE\") && ($ru =~ \";list=\" || $hdr(Event) == \"presence.winfo\")) { sl_send_reply(\"489\", \"Bad Event\"); "
+                   "  if (is_method(\"SUBSCRIBE\") && ($ru =~ \";list=\" || $hdr(Event) == \"presence.winfo\")) { "
+                   "sl_send_reply(\"489\", \"Bad Event\"); "
                    "exit; }\n"
                    "  if (is_method(\"SUBSCRIBE\")) { handle_subscribe(); exit; }\n";
         cfg << "  if (has_totag()) {\n"

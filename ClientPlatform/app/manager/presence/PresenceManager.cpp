@@ -386,7 +386,8 @@ void CPresenceManager::PublishInitialState()
     if (!m_publisher)
         return;
     int32_t state = m_context && m_context->HasCallOrConferenceSession() ? 4 : 0;
-    if (state == 0 && Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::PhoneLockState, 0) != 0) {
+    if (state == 0 &&
+        Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::PhoneLockState, 0) != 0) {
         m_publisher->ApplyPresenceAction(1);
         state = 2;
     }
@@ -414,7 +415,8 @@ void CPresenceManager::SetPresenceServerInUse(const Utils::CArray<CProxyServer>*
         servers = &configured;
     }
     if (!servers || servers->GetCount() == 0) {
-        Utils::Log()->LogWarning(Utils::LOG_CAT_PRESENCE, L"SetPresenceServerInUse: the presence server list is empty.");
+        Utils::Log()->LogWarning(Utils::LOG_CAT_PRESENCE,
+                                 L"SetPresenceServerInUse: the presence server list is empty.");
         return;
     }
     const Utils::CStringW dotted = DottedAddressOf(servers->GetAt(0)->serviceURI);

@@ -56,12 +56,7 @@ public:
     // The stages of the start and the stage counter's value when done.
     enum eStage : int { STAGE_PUBLISH = 0, STAGE_SELF = 1, STAGE_WATCHER_INFO = 2, STAGE_LIST = 3, STAGE_DONE = 4 };
     // The connection stages and statuses the events report.
-    enum eConnectionStage : int32_t {
-        CONN_PUBLISH = 0,
-        CONN_SELF = 1,
-        CONN_LIST = 2,
-        CONN_WATCHER_INFO = 3
-    };
+    enum eConnectionStage : int32_t { CONN_PUBLISH = 0, CONN_SELF = 1, CONN_LIST = 2, CONN_WATCHER_INFO = 3 };
     enum eConnectionStatus : int32_t { CONN_STARTED = 0, CONN_COMPLETED = 1, CONN_FAILED = 2 };
 
     // The context may be null: the owner is then never the active manager.

@@ -17,9 +17,9 @@
 #include "manager/presence/WatcherInfoSubscriber.h"
 #include "manager/signal/ISignalInterface.h"
 #include "message/CallEventMessages.h"
-#include "message/MessageTypeIds.h"
 #include "message/ContactCalendarMessages.h"
 #include "message/LoginMessages.h"
+#include "message/MessageTypeIds.h"
 #include "message/PresenceMessages.h"
 #include "message/SettingsMessages.h"
 #include "message/SignalNotificationEvents.h"
@@ -169,8 +169,7 @@ bool CPresenceManager::DispatchSignal(const Msg::CBaseMessage& message)
         return m_watcherInfo && m_watcherInfo->OnNotificationFilter(message);
     case Msg::eMSG_SIGNAL_PRESENCE_INITIATE_PUBLISH_EVENT:
         if (const auto* event = dynamic_cast<const Msg::CSignalPresenceInitiatePublishEvent*>(&message))
-            if (TakeServerAction(*event, m_lastPublishAction, L"OnSignalPresenceInitiatePublishEvent") &&
-                m_publisher) {
+            if (TakeServerAction(*event, m_lastPublishAction, L"OnSignalPresenceInitiatePublishEvent") && m_publisher) {
                 PostConnectionStatusUpdate(CONN_PUBLISH, CONN_STARTED);
                 m_publisher->InitPublication(m_qeltoEnvironment);
                 m_publisher->SendPublish();

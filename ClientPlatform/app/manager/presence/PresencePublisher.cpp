@@ -91,10 +91,10 @@ void CPresencePublisher::InitPublication(bool environmentFlag)
     const int listener = GetListenerId();
     if (config.GetIntValue(Config::Param::EnableVyrnPortal, 0) != 0 &&
         config.GetIntValue(Config::Param::UserEnableVyrnPortal, 1) != 0 && !protocolCheck)
-        m_periodicTimer.Init(TIMER_PERIODIC_PUBLISH, listener,
-                             static_cast<unsigned>(config.GetIntValue(Config::Param::PeriodicPresencePublishTimeout, 870)) *
-                                 1000u,
-                             L"Periodic Presence Publish Timer", -2);
+        m_periodicTimer.Init(
+            TIMER_PERIODIC_PUBLISH, listener,
+            static_cast<unsigned>(config.GetIntValue(Config::Param::PeriodicPresencePublishTimeout, 870)) * 1000u,
+            L"Periodic Presence Publish Timer", -2);
     else if (protocolCheck)
         m_periodicTimer.Init(TIMER_PERIODIC_PUBLISH, listener, 0, L"Periodic Presence Publish Timer", -2);
     m_retryAfterTimer.Init(TIMER_RETRY_AFTER, listener, 0, L"Publish Retry After Timer", GetOwnerId());
@@ -457,7 +457,8 @@ bool CPresencePublisher::OnSignalPublishResponseEvent(const Msg::CSignalPublishR
     } else {
         m_establishedLine = -1;
         if (code == 489) {
-            Utils::Log()->LogWarning(Utils::LOG_CAT_PRESENCE, L"Received publish response 489. Stopping the PUBLISH...");
+            Utils::Log()->LogWarning(Utils::LOG_CAT_PRESENCE,
+                                     L"Received publish response 489. Stopping the PUBLISH...");
             m_publishingAllowed = false;
         }
     }
@@ -617,8 +618,8 @@ bool CPresencePublisher::EndPublication()
     m_queue.clear();
     if (Configuration().GetIntValue(Config::Param::LoginMode, 0) != 2)
         PublishFinalPresence();
-    const bool result = m_establishedLine >= 0 &&
-                        PublishPresence(SUB_TERMINATED, Utils::CStringW(), Utils::CStringW(), -1);
+    const bool result =
+        m_establishedLine >= 0 && PublishPresence(SUB_TERMINATED, Utils::CStringW(), Utils::CStringW(), -1);
     RemoveInboundSubscribers(-1);
     m_publishingAllowed = true;
     m_active = false;

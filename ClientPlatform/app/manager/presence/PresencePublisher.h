@@ -80,8 +80,8 @@ public:
     void End() override { EndPublication(); }
     bool SendPublish();
     bool PublishPresence(int kind);
-    bool PublishPresence(int32_t subscriptionState, const Utils::CStringW& localUser,
-                         const Utils::CStringW& remoteUser, int32_t line);
+    bool PublishPresence(int32_t subscriptionState, const Utils::CStringW& localUser, const Utils::CStringW& remoteUser,
+                         int32_t line);
     bool PublishAvailability(bool automatic, int32_t availability);
     bool PublishNote(const Utils::CStringW& note);
     // True when the answer was this publisher's and is settled.

@@ -361,8 +361,8 @@ bool CPresencePublisher::GeneratePresenceNotification(int32_t subscriptionState,
                                    L"Sending presence notification to %ls. subscription line number= %d",
                                    watcher.remoteUser.GetString(), watcher.line);
             if (hasState)
-                signal->SendPresenceNotification(watcher.line, subscriptionState, watcher.localUser,
-                                                 watcher.remoteUser, state);
+                signal->SendPresenceNotification(watcher.line, subscriptionState, watcher.localUser, watcher.remoteUser,
+                                                 state);
         }
         if (terminated)
             RemoveInboundSubscribers(-1);

@@ -60,8 +60,8 @@ protected:
     bool WatchPhone(SipEvents::CPresenceTuple& phone, std::string& error)
     {
         TestPeers::CSippPeer sipp;
-        if (!sipp.StartScenario(WatcherScenario("alice", std::string()), "127.0.0.1:" + std::to_string(m_kamailio.Port()),
-                                error, sipp.MessageTraceOptions()))
+        if (!sipp.StartScenario(WatcherScenario("alice", std::string()),
+                                "127.0.0.1:" + std::to_string(m_kamailio.Port()), error, sipp.MessageTraceOptions()))
             return false;
         if (sipp.Wait(kWatcherLimitMs) != 0) {
             error = "the watcher failed: " + sipp.Log() + "\n" + m_kamailio.Log();
@@ -157,9 +157,9 @@ TEST_F(PresenceLoopback, TheStationPublishesAndWatchersSeeItsCalls)
     established.connectionId = 3;
     Deliver(established);
     ASSERT_TRUE(AwaitPublishes(2)) << m_kamailio.Log();
-    ASSERT_TRUE(TestThreads::WaitUntil(
-        [&] { return !Ask([&] { return m_presence->GetPublisher()->IsPublishPending(); }); },
-        CLoopbackStation::kLimit));
+    ASSERT_TRUE(
+        TestThreads::WaitUntil([&] { return !Ask([&] { return m_presence->GetPublisher()->IsPublishPending(); }); },
+                               CLoopbackStation::kLimit));
     ASSERT_TRUE(WatchPhone(phone, error)) << error;
     EXPECT_EQ(0, phone.basicStatus);
     ASSERT_EQ(1u, phone.activities.GetCount());
@@ -170,9 +170,9 @@ TEST_F(PresenceLoopback, TheStationPublishesAndWatchersSeeItsCalls)
     ended.connectionId = 3;
     Deliver(ended);
     ASSERT_TRUE(AwaitPublishes(3)) << m_kamailio.Log();
-    ASSERT_TRUE(TestThreads::WaitUntil(
-        [&] { return !Ask([&] { return m_presence->GetPublisher()->IsPublishPending(); }); },
-        CLoopbackStation::kLimit));
+    ASSERT_TRUE(
+        TestThreads::WaitUntil([&] { return !Ask([&] { return m_presence->GetPublisher()->IsPublishPending(); }); },
+                               CLoopbackStation::kLimit));
     ASSERT_TRUE(WatchPhone(phone, error)) << error;
     EXPECT_EQ(1, phone.basicStatus);
 
@@ -184,7 +184,8 @@ TEST_F(PresenceLoopback, TheStationPublishesAndWatchersSeeItsCalls)
     for (const auto& message : capture.Messages()) {
         if (message.text.rfind("PUBLISH ", 0) == 0 && message.destinationPort == m_kamailio.Port())
             publishes.push_back(message);
-        else if (message.text.rfind("SIP/2.0 200", 0) == 0 && message.Header("CSeq").find("PUBLISH") != std::string::npos)
+        else if (message.text.rfind("SIP/2.0 200", 0) == 0 &&
+                 message.Header("CSeq").find("PUBLISH") != std::string::npos)
             etags.push_back(message.Header("SIP-ETag"));
     }
     ASSERT_EQ(3u, publishes.size()) << capture.Problems();

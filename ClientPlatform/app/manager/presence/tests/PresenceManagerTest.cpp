@@ -141,8 +141,8 @@ TEST_F(PresenceManagerTest, TheStagesComeUpInOrderAfterTheCapabilities)
     EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{0, 0}}), Updates());
     EXPECT_EQ(1u, PostedOf<Msg::CPresenceSyncEvent>(posted).size());
     EXPECT_EQ(0, manager.GetPublisher()->GetVoicePresenceState());
-    EXPECT_EQ(CStringW(L"127.0.0.1"), Config::CConfigurationManager::GetInstance()->GetStringValue(
-                                          Config::Param::PresenceServerInUse, L""));
+    EXPECT_EQ(CStringW(L"127.0.0.1"),
+              Config::CConfigurationManager::GetInstance()->GetStringValue(Config::Param::PresenceServerInUse, L""));
     EXPECT_EQ(CStringW(L"im:2001@im.test"), manager.GetPublisher()->GetIMAddress());
 
     // The application answers the sync with its presence: the PUBLISH.
@@ -246,21 +246,21 @@ TEST_F(PresenceManagerTest, ARedirectRestartsOnlyForAnotherServerAndAfterTheShut
     Redirect same = ServerAction<Redirect>(L"r1", L"sip:2001@corp.test");
     same.psaddress = L"127.0.0.1";
     manager.DispatchMessage(same);
-    EXPECT_EQ(CStringW(L"127.0.0.1"), Config::CConfigurationManager::GetInstance()->GetStringValue(
-                                          Config::Param::PresenceServerInUse, L""));
+    EXPECT_EQ(CStringW(L"127.0.0.1"),
+              Config::CConfigurationManager::GetInstance()->GetStringValue(Config::Param::PresenceServerInUse, L""));
     EXPECT_NE(Control::CSubscriptionMgr::eRS_UNREGISTERING, manager.GetRegistrationState());
 
     Redirect foreign = ServerAction<Redirect>(L"r2", L"sip:mallory@evil.test");
     foreign.psaddress = L"127.0.0.9";
     manager.DispatchMessage(foreign);
-    EXPECT_EQ(CStringW(L"127.0.0.1"), Config::CConfigurationManager::GetInstance()->GetStringValue(
-                                          Config::Param::PresenceServerInUse, L""));
+    EXPECT_EQ(CStringW(L"127.0.0.1"),
+              Config::CConfigurationManager::GetInstance()->GetStringValue(Config::Param::PresenceServerInUse, L""));
 
     Redirect other = ServerAction<Redirect>(L"r3", L"sip:2001@corp.test");
     other.psaddress = L"127.0.0.9";
     manager.DispatchMessage(other);
-    EXPECT_EQ(CStringW(L"127.0.0.9"), Config::CConfigurationManager::GetInstance()->GetStringValue(
-                                          Config::Param::PresenceServerInUse, L""));
+    EXPECT_EQ(CStringW(L"127.0.0.9"),
+              Config::CConfigurationManager::GetInstance()->GetStringValue(Config::Param::PresenceServerInUse, L""));
     EXPECT_EQ(Control::CSubscriptionMgr::eRS_UNREGISTERING, manager.GetRegistrationState());
     EXPECT_EQ(CPresenceManager::STAGE_PUBLISH, manager.GetStage());
 }

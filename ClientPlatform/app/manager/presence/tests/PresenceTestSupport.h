@@ -13,8 +13,8 @@
 
 #include <cstdlib>
 #include <initializer_list>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CRecordingPresenceObserver : public Control::IPresenceSubsystemObserver {
