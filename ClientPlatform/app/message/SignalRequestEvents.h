@@ -228,6 +228,7 @@ public:
 
     Utils::CStringW actionid;
     Utils::CStringW psaddress;  // the presence server's address
+    Utils::CArray<CURLData> pais; // the asserted identities of the request
 };
 
 // The classes above; their Clone and destructors are compiled once, in SignalRequestEvents.cpp.

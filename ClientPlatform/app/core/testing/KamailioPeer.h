@@ -175,9 +175,10 @@ public:
 
     // --- A presence server ---
     // Before the start: kamailio's presence modules serve the "presence"
-    // and "presence.winfo" packages: PUBLISH stores the body (in memory),
-    // SUBSCRIBE is authorised at once and NOTIFYs the stored body. Each
-    // PUBLISH handled writes a trace line that PublishCount() counts.
+    // package: PUBLISH stores the body (in memory), SUBSCRIBE is authorised
+    // at once and NOTIFYs the stored body; a list SUBSCRIBE (";list=" in its
+    // URI) and a watcher-information one are answered 489. Each PUBLISH
+    // handled writes a trace line that PublishCount() counts.
     void ServePresence() { m_presence = true; }
     // The PUBLISH requests handled so far.
     size_t PublishCount() const
@@ -299,6 +300,13 @@ private:
                 << "PUBLISH|$ru|$rc\\n\");\n"
                    "    exit;\n"
                    "  }\n"
+                   // No resource lists and no watcher information here: a
+                   // list SUBSCRIBE and a "presence.winfo" one are refused
+                   // as unsupported (kamailio 5.6's worker crashed on the
+                   // station's watcher-information SUBSCRIBE).
+                   "  if (is_method(\"SUBSCRIBE\") && ($ru =~ \";list=\" || $hdr(Event) == \"presence.winfo\")) { "
+                   "sl_send_reply(\"489\", \"Bad Event\"); "
+                   "exit; }\n"
                    "  if (is_method(\"SUBSCRIBE\")) { handle_subscribe(); exit; }\n";
         cfg << "  if (has_totag()) {\n"
                "    loose_route();\n"

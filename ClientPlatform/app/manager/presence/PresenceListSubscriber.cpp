@@ -348,4 +348,13 @@ void CPresenceListSubscriber::OnContactsUpdated(const Msg::CBaseMessage& event)
     GetMessageManager()->SendMessage(&empty, 0);
 }
 
+void CPresenceListSubscriber::FillPresenceList(Utils::CArray<CPresenceData>& data) const
+{
+    const int32_t listDialog = FindListDialog();
+    for (int32_t i = 0; i < GetOutboundSubscriptionCount(); ++i)
+        if (i != listDialog)
+            if (const CPresenceInfo* record = GetPresenceInfo(i))
+                data.Add(record->presence);
+}
+
 } // namespace Control

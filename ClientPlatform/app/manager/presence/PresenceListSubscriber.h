@@ -40,6 +40,8 @@ public:
     // True when an RLMI part lists only the user's own address.
     bool IsNotificationForSelf(const Utils::CStringW& part, SipEvents::CRichPresenceEvent& reader) const;
 
+    // Appends the presence of every listed contact.
+    void FillPresenceList(Utils::CArray<CPresenceData>& data) const;
     const CPresenceData& GetTemplate() const { return m_template; }
 
 protected:

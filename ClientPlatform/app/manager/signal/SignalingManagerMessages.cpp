@@ -75,7 +75,10 @@ bool IsTimerOf(int id, const int (&ids)[N])
 }
 
 constexpr int kRegistrationTimers[] = {1, 2, 4, 24};
-constexpr int kPresenceTimers[] = {5, 6, 7, 8, 15, 16, 38};
+// The presence publisher's retry-after (9), publish-delay (10) and periodic
+// publish (40) timers and the self-presence refresh (545) go to presence as
+// well: without them a PUBLISH answered 500 or 503 would never be retried.
+constexpr int kPresenceTimers[] = {5, 6, 7, 8, 9, 10, 15, 16, 38, 40, 545};
 constexpr int kSessionTimers[] = {11, 12, 14, 26, 27, 48, 49, 56, 59, 60};
 constexpr int kFeatureTimers[] = {13, 18, 19, 39, 44, 45, 46};
 

@@ -1,8 +1,8 @@
 #pragma once
 // The signal interface of the subscription managers' tests: the signal
 // fake that also hands each new dialog the next line and records the
-// addresses, lines, durations and bodies that SUBSCRIBEs asked for, and
-// the PUBLISHes sent.
+// addresses, lines, durations and bodies that SUBSCRIBEs asked for, the
+// PUBLISHes sent, and the inbound subscriptions accepted and notified.
 #include "manager/signal/tests/FakeSignalInterface.h"
 
 #include <string>
@@ -19,9 +19,11 @@ public:
     int32_t nextLine = 7;
 
     // PUBLISHes: what they carried; each answered `publishResult`, a taken
-    // one on the next publish line.
+    // one on the line it was asked for, or on the next publish line.
     struct CPublish {
         std::wstring target, package, body;
+        int32_t duration = 0;
+        int32_t lineAsked = -1; // the line the PUBLISH was asked to reuse
     };
     std::vector<CPublish> publishes;
     int32_t publishResult = 0;
@@ -31,10 +33,28 @@ public:
                         const CStringW& contentType, const CStringW& body, int32_t& line, int32_t kind) override
     {
         CFakeSignalInterface::SendPublish(remoteUser, package, duration, contentType, body, line, kind);
-        publishes.push_back({remoteUser.GetString(), package.GetString(), body.GetString()});
-        if (publishResult == 0)
+        publishes.push_back({remoteUser.GetString(), package.GetString(), body.GetString(), duration, line});
+        if (publishResult == 0 && line < 0)
             line = nextPublishLine++;
         return publishResult;
+    }
+
+    // Inbound subscriptions: (line, duration) accepted, (line, presence
+    // state) notified.
+    std::vector<std::pair<int32_t, int32_t>> accepted;
+    std::vector<std::pair<int32_t, int32_t>> notified;
+
+    int32_t AcceptSubscriptionPending(int32_t line, int32_t duration, bool pending) override
+    {
+        accepted.emplace_back(line, duration);
+        return CFakeSignalInterface::AcceptSubscriptionPending(line, duration, pending);
+    }
+    int32_t SendPresenceNotification(int32_t line, int32_t subscriptionState, const CStringW& presentity,
+                                     const CStringW& remoteUser, int32_t presenceState) override
+    {
+        notified.emplace_back(line, presenceState);
+        return CFakeSignalInterface::SendPresenceNotification(line, subscriptionState, presentity, remoteUser,
+                                                              presenceState);
     }
 
     int32_t StartSubscription(const CStringW& remoteUser, const CStringW& package, int32_t duration, int32_t& line,

@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -30,49 +29,6 @@ using Utils::CStringW;
 
 constexpr int kInteropSippLimitMs = 30000;
 constexpr std::chrono::seconds kInteropLimit = 20s;
-
-// sipp as the watcher: a SUBSCRIBE to the user's presence, answered 200,
-// and the first NOTIFY, answered 200. With a body, a PUBLISH of it comes
-// first. All in one Call-ID, as sipp keeps one per call.
-std::string WatcherScenario(const std::string& user, const std::string& publishBody)
-{
-    const std::string via = "Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]\n";
-    const std::string target = "sip:" + user + "@127.0.0.1";
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scenario name=\"presence watcher\">\n";
-    if (!publishBody.empty())
-        xml += "<send retrans=\"500\"><![CDATA[\nPUBLISH " + target + ":[remote_port] SIP/2.0\n" + via + "From: <" +
-               target + ">;tag=[pid]pub\nTo: <" + target +
-               ">\nCall-ID: [call_id]\nCSeq: 1 PUBLISH\nMax-Forwards: 70\nEvent: presence\nExpires: 600\n"
-               "Content-Type: application/pidf+xml\nContent-Length: [len]\n\n" +
-               publishBody + "]]></send>\n<recv response=\"200\"/>\n";
-    xml += "<send retrans=\"500\"><![CDATA[\nSUBSCRIBE " + target + ":[remote_port] SIP/2.0\n" + via +
-           "From: <sip:watcher@127.0.0.1>;tag=[pid]sub\nTo: <" + target +
-           ">\nCall-ID: [call_id]\nCSeq: 2 SUBSCRIBE\nContact: <sip:watcher@[local_ip]:[local_port]>\n"
-           "Max-Forwards: 70\nEvent: presence\nAccept: application/pidf+xml\nExpires: 600\nContent-Length: 0\n\n"
-           "]]></send>\n<recv response=\"200\"/>\n<recv request=\"NOTIFY\"/>\n"
-           "<send><![CDATA[\nSIP/2.0 200 OK\n[last_Via:]\n[last_From:]\n[last_To:]\n[last_Call-ID:]\n[last_CSeq:]\n"
-           "Content-Length: 0\n\n]]></send>\n</scenario>\n";
-    return xml;
-}
-
-// The body of the first NOTIFY in sipp's message trace, by its
-// Content-Length; empty when there is none.
-std::string NotifyBody(const std::string& messages)
-{
-    const size_t notify = messages.find("NOTIFY sip:");
-    if (notify == std::string::npos)
-        return std::string();
-    size_t end = messages.find("\r\n\r\n", notify);
-    size_t separator = 4;
-    if (end == std::string::npos) {
-        end = messages.find("\n\n", notify);
-        separator = 2;
-    }
-    const size_t length = messages.find("Content-Length:", notify);
-    if (end == std::string::npos || length == std::string::npos || length > end)
-        return std::string();
-    return messages.substr(end + separator, std::strtoul(messages.c_str() + length + 15, nullptr, 10));
-}
 
 // What a presence subscriber makes of a document.
 CPresenceData Record(const CStringW& document)

@@ -435,6 +435,8 @@ TEST_F(SignalingManagerTest, TimersGoToTheirReceivers)
         const wchar_t* subscribeName;
     } rows[] = {
         {5, "presence.OnMessageReceived", nullptr},
+        {9, "presence.OnMessageReceived", nullptr},   // the publisher's retry after 500 or 503
+        {545, "presence.OnMessageReceived", nullptr}, // the self-presence refresh
         {11, "sessions.OnMessageReceived", nullptr},
         {60, "sessions.OnMessageReceived", nullptr}, // a call's DTMF pause
         {13, "features.OnMessageReceived", nullptr},
