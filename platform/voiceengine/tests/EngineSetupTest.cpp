@@ -1,5 +1,6 @@
 // The engine's set-up calls: Init twice, channels, local receivers and
 // their errors, the codec table and send codecs, interface references.
+#include "core/testing/PeerProcess.h"
 #include "voiceengine/tests/EngineFixture.h"
 
 #include <arpa/inet.h>
@@ -37,6 +38,9 @@ TEST(EngineSetupTest, LocalReceiverErrorsTellABadAddressFromABusyPort)
     const int port = e.LocalPort(first);
     ASSERT_GT(port, 0);
     const int second = e.base->CreateChannel();
+    // A pair of ports free for UDP, for the receiver that succeeds.
+    const int freePair = TestPeers::FreePortRun(2, 1, false);
+    ASSERT_GT(freePair, 0);
 
     struct Case {
         int port;
@@ -44,8 +48,8 @@ TEST(EngineSetupTest, LocalReceiverErrorsTellABadAddressFromABusyPort)
         int error;
     } cases[] = {
         {port, "127.0.0.1", VE_BINDING_SOCKET_TO_LOCAL_ADDRESS_FAILED},
-        {port + 10, "192.0.2.1", VE_INVALID_IP_ADDRESS}, // not this host's
-        {port + 10, "not-an-ip", VE_INVALID_IP_ADDRESS},
+        {freePair, "192.0.2.1", VE_INVALID_IP_ADDRESS}, // not this host's
+        {freePair, "not-an-ip", VE_INVALID_IP_ADDRESS},
         {70000, "127.0.0.1", VE_INVALID_PORT_NMBR},
     };
     for (const Case& c : cases) {
@@ -54,11 +58,11 @@ TEST(EngineSetupTest, LocalReceiverErrorsTellABadAddressFromABusyPort)
     }
     // The caller's search for a free port goes on and finds one, with RTCP
     // on the next port.
-    EXPECT_EQ(e.base->SetLocalReceiver(second, port + 10, kVoEDefault, "127.0.0.1"), 0);
+    EXPECT_EQ(e.base->SetLocalReceiver(second, freePair, kVoEDefault, "127.0.0.1"), 0);
     int rtp = 0, rtcp = 0;
     EXPECT_EQ(e.base->GetLocalReceiver(second, rtp, rtcp, nullptr), 0);
-    EXPECT_EQ(rtp, port + 10);
-    EXPECT_EQ(rtcp, port + 11);
+    EXPECT_EQ(rtp, freePair);
+    EXPECT_EQ(rtcp, freePair + 1);
 }
 
 TEST(EngineSetupTest, CodecTableEndsItsG729RowsWithTheTwentyMillisecondOne)
