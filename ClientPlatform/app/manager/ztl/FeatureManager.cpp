@@ -156,6 +156,10 @@ void CFeatureManager::DispatchMessage(const Msg::CBaseMessage& message)
     case Msg::MSG_CATEGORY_TIMER:
         if (message.typeId == TIMER_FEATURE_CHECK)
             OnTimeoutForFeatureInvocation();
+        else if (message.typeId == TIMER_RESUBSCRIPTION)
+            OnTimeoutResubscription();
+        else if (message.typeId == TIMER_CONFIRMATION)
+            OnTimeoutConfirmation();
         break;
     case Msg::MSG_CATEGORY_ONE_TOUCH_DIAL:
         if (const auto* request = dynamic_cast<const Msg::CSetOneTouchButtonListRequest*>(&message))

@@ -16,7 +16,9 @@
 // agent-login labels; FeatureManagerLabels.cpp: personalised labels;
 // FeatureManagerInvoke.cpp: invocation requests in the FNU form and the
 // signaling events of their sessions; FeatureManagerOutcome.cpp: the
-// outcomes and the answers to the requests; FeatureManagerPorts.cpp: the
+// outcomes and the answers to the requests; FeatureSubscription.cpp: the
+// feature-status subscription; FeatureStatusBody.cpp: its NOTIFY bodies;
+// FeatureManagerPorts.cpp: the
 // operations of IFeatureManager whose handling is not built yet.
 //
 // Locks: m_Lock (re-entrant) around every public operation that touches the
@@ -36,6 +38,10 @@ class CConfigurationManager;
 struct CResourceInfo;
 } // namespace Config
 
+namespace SipEvents {
+struct CQeltoFeature;
+}
+
 namespace Msg {
 class CCapabilitiesUpdatedEvent;
 class CFeatureInvocationRequest;
@@ -49,6 +55,7 @@ class CSetOneTouchButtonListRequest;
 namespace Control {
 
 class CFeatureRegistry;
+class IFeatureMaster;
 struct SCapsEntry;
 
 // The supervisor-assist request in progress.
@@ -114,17 +121,22 @@ public:
     Utils::CStringW GetPendingAssistTarget() override;
     void ActivateAssistButton(const Utils::CStringW& target) override;
 
-    // --- ISubscriptionMgr ---------------------------------------------------------
-    // The station's user from parameter 474; the feature-status subscription
-    // itself is not built yet, so both report it ended (FeatureManagerPorts.cpp).
+    // --- ISubscriptionMgr: the feature-status subscription (FeatureSubscription.cpp)
+    // SUBSCRIBE to the station's own user (parameter 474) unless discovery
+    // is switched off (341); the outcome is announced with
+    // Msg::CFeatureSetDiscovered and activity events named "ztl".
     void StartSubscription() override;
+    // Logs the agent out when logged in (not during a failover or after an
+    // address change), answers the pending invocations as timed out,
+    // un-SUBSCRIBEs both packages and empties the lists.
     void EndSubscription() override;
-    void OnSubscriptionEnded() override { CSubscriptionMgr::OnSubscriptionEnded(); }
-    void OnTimeoutResubscription() override { CSubscriptionMgr::OnTimeoutResubscription(); }
-    void OnTimeoutSubscribe(const Utils::CStringW& managerName) override
-    {
-        CSubscriptionMgr::OnTimeoutSubscribe(managerName);
-    }
+    // Every outbound entry but the contact-centre one goes; state 0.
+    void OnSubscriptionEnded() override;
+    void OnTimeoutResubscription() override;
+    // Timer 32: a failed attempt.
+    void OnTimeoutSubscribe(const Utils::CStringW& managerName) override;
+    bool OnSignalSubscriptionResponse(const Msg::CSignalSubscribeResponseEvent& event) override;
+    bool OnSignalNotification(const Msg::CSignalRemoteNotificationEvent& event) override;
     bool OnSubscriptionResponseFilter(const Msg::CBaseMessage& event) override
     {
         return CSubscriptionMgr::OnSubscriptionResponseFilter(event);
@@ -150,6 +162,32 @@ public:
                                      const Utils::CStringW& address) override;
     int32_t GetFeatureErrorFromReason(const Utils::CStringW& reason) override;
     int32_t GetFeatureErrorFromSIPCode(const CBaseFeature& feature, int32_t statusCode) override;
+
+    // --- the feature-status subscription (FeatureSubscription.cpp) -----------
+    static constexpr const wchar_t* kFeatureStatusPackage = L"qelto-zq-feature-status";
+    static constexpr const wchar_t* kCCInfoPackage = L"qelto-zq-cc-info";
+    // Timer 39: the server never confirmed the 202; resubscribe in 20-40 s.
+    void OnTimeoutConfirmation();
+    void OnSubscriptionAttemptError();
+    // Drops the outbound entry at the index (line -1, status 0).
+    void ProcessSubscriptionEnded(int32_t index);
+    void SendFeatureSetDiscoveredEvent(bool discovered);
+    void InitializeZTLConfirmationTimer();
+    void SetMaster(IFeatureMaster* master) { m_pMaster = master; }
+    bool IsFeatureSetDiscovered() const { return m_bQeltoFeaturesetDiscovered; }
+    const Msg::CTimerMessage& GetConfirmationTimer() const { return m_ZTLConfirmationTimer; }
+    int32_t GetFeatureStatusSubscriptionDuration() const { return m_nFeatureStatusSubscriptionDuration; }
+    int32_t GetAgentLoginState() const { return m_nAgentLoginState; }
+    void SetLogoutReasonForced(bool forced) { m_bLogoutReasonForced = forced; }
+
+    // --- feature-status bodies (FeatureStatusBody.cpp) -------------------------
+    // One body of an "active" NOTIFY into the lists and the events; false
+    // for an empty or unreadable body (nothing changes).
+    bool ProcessFeatureStatusBody(const Utils::CStringW& body);
+    // A team report's "idle", "rerouting", "delayedRinger" and "ringCount".
+    static void ApplyTeamAttributes(const Utils::CArray<CFeatureAttribute>& attributes, CBaseFeature& team);
+    // The team's alerting calls after a report; its ring state follows.
+    void MergeTeamCallInfo(const Utils::CArray<CFeatureCallInfo>& reported, CBaseFeature& team);
 
     // --- the message handlers --------------------------------------------------
     void DispatchMessage(const Msg::CBaseMessage& message);
@@ -218,6 +256,24 @@ public:
     const Msg::CRingerOnOffListUpdatedEvent* GetRingerList() const { return m_pRingerList.get(); }
 
 private:
+    // FeatureStatusBody.cpp: the entries of one body.
+    struct SStatusBody;
+    CBaseFeature BuildStatusFeature(const SStatusBody& body, const SipEvents::CQeltoFeature& entry) const;
+    void ProcessStatusEntry(SStatusBody& body, const SipEvents::CQeltoFeature& entry);
+    static void SkipStatusEntry(SStatusBody& body);
+    // False when the entry is skipped.
+    bool ApplyGroupPickup(SStatusBody& body, const CBaseFeature& reported, CBaseFeature* listed);
+    void ApplyTeamReport(const CBaseFeature& reported, CBaseFeature& team);
+    static void ApplyEnhancedForwarding(const CBaseFeature& reported, CBaseFeature& forwarding);
+    void UpdateListedFeature(SStatusBody& body, const CBaseFeature& reported, CBaseFeature& listed);
+    void AddUnlistedFeature(const CBaseFeature& reported);
+    void ApplyAgentAssociation(SStatusBody& body, const CBaseFeature& reported);
+
+    // A "terminated" NOTIFY of the feature-status dialog on the line.
+    void OnFeatureStatusTerminated(int32_t line);
+    void InvokeAgentLogout();
+    // Ends both subscriptions; true when the server was found down.
+    bool UnsubscribeAll();
     void OnFeatureSetDiscovered(const Msg::CBaseMessage& message);
     void OnRegisterFeatureRequest(const Msg::CBaseMessage& message);
     void OnCancelFeatureInvocationRequest(const Msg::CBaseMessage& message);
@@ -270,6 +326,16 @@ private:
     std::unique_ptr<std::vector<Msg::MessagePtr>> m_pDeferredNotifyArray;
     mutable com::qelto::sip::ZHSyncLock m_DeferredLock;
     bool m_bDeviceChangedIP = false;
+    IFeatureMaster* m_pMaster = nullptr;
+    int32_t m_nFeatureStatusSubscriptionDuration = 0;
+    bool m_bInitiateFeatureSetDiscovery = false;
+    bool m_bQeltoFeaturesetDiscovered = false;
+    Msg::CTimerMessage m_ZTLConfirmationTimer;
+    int32_t m_nAgentLoginState = -1; // -1 unknown, 0 logged out, 1 logged in, 2 logout pending
+    bool m_bLogoutReasonForced = false;
+    int32_t m_nCCInfoState = 0;
+    int32_t m_nCCInfoVersion = -1;
+    Utils::CStringW m_sAgentId; // the contact-centre agent the station is associated with
 };
 
 } // namespace Control

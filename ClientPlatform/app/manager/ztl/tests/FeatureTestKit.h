@@ -23,15 +23,23 @@
 #include <string>
 #include <vector>
 
-// Records InvokeZTLFeature and SendPublish; each gets the next line.
+// Records InvokeZTLFeature, SendPublish and the SUBSCRIBEs and
+// un-SUBSCRIBEs; each new dialog gets the next line.
 class CFeatureSignalInterface : public CFakeSignalInterface {
 public:
     struct CPublish {
         CStringW user, package, contentType, body;
         int32_t duration, flag;
     };
+    struct CSubscribe {
+        CStringW user, package;
+        int32_t duration;
+    };
     std::vector<CStringW> invokedUris;
     std::vector<CPublish> publishes;
+    std::vector<CSubscribe> subscribes;
+    std::vector<CStringW> unsubscribedPackages;
+    int32_t unsubscribeAnswer = 0;
     int32_t nextLine = 40;
     int32_t invokeAnswer = 0; // 0: the next line; else this value
 
@@ -46,6 +54,19 @@ public:
         publishes.push_back({user, package, contentType, body, duration, flag});
         line = nextLine++;
         return 0;
+    }
+    int32_t StartSubscription(const CStringW& user, const CStringW& package, int32_t duration, int32_t& line,
+                              const CStringW&, const CStringW&, const CStringW&) override
+    {
+        subscribes.push_back({user, package, duration});
+        if (line <= 0)
+            line = nextLine++;
+        return 0;
+    }
+    int32_t StartUnsubscription(const CStringW&, const CStringW& package, int32_t) override
+    {
+        unsubscribedPackages.push_back(package);
+        return unsubscribeAnswer;
     }
 };
 
@@ -132,7 +153,8 @@ protected:
         return feature;
     }
 
-    CSteppedTimers timers{Msg::MSG_CATEGORY_FEATURE, Msg::MSG_CATEGORY_USER_SETTINGS};
+    CSteppedTimers timers{Msg::MSG_CATEGORY_FEATURE, Msg::MSG_CATEGORY_USER_SETTINGS, Msg::MSG_CATEGORY_LOGIN,
+                          Msg::MSG_CATEGORY_SIGNALING_EVENT};
     Control::CFeatureRegistry registry;
     CFeatureSignalInterface signal;
     std::shared_ptr<CCallJournal> journal = std::make_shared<CCallJournal>();
