@@ -340,10 +340,10 @@ void CFeatureManager::UpdateListedFeature(SStatusBody& body, const CBaseFeature&
         listed.m_bInvoked = false;
     if (reported.fnu != L"enhanced-call-forwarding" && reported.fnu != L"team")
         listed.attributeList = reported.attributeList;
+    // The entry is the list's own; a publication is also kept in the
+    // publication list.
     if (listed.fnu == L"pub")
         AddOrUpdateStatus(listed);
-    else
-        AddOrUpdate(listed, false);
     body.changed.push_back(&listed);
 }
 
