@@ -160,6 +160,10 @@ void CFeatureManager::DispatchMessage(const Msg::CBaseMessage& message)
             OnTimeoutResubscription();
         else if (message.typeId == TIMER_CONFIRMATION)
             OnTimeoutConfirmation();
+        else if (message.typeId == TIMER_CCINFO_RESUBSCRIPTION)
+            OnTimeoutCCInfoResubscription();
+        else if (message.typeId == TIMER_CCINFO_DURATION)
+            OnTimeoutCCInfoDurationTimer();
         break;
     case Msg::MSG_CATEGORY_ONE_TOUCH_DIAL:
         if (const auto* request = dynamic_cast<const Msg::CSetOneTouchButtonListRequest*>(&message))

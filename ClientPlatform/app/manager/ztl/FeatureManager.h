@@ -39,10 +39,14 @@ struct CResourceInfo;
 } // namespace Config
 
 namespace SipEvents {
+struct CAgentInfoCommon;
+struct CAgentInfoNotify;
+struct CAgentInfoPublish;
 struct CQeltoFeature;
-}
+} // namespace SipEvents
 
 namespace Msg {
+class CAgentStateEvent;
 class CCapabilitiesUpdatedEvent;
 class CFeatureInvocationRequest;
 class CGetAllEndpointConfigurationStatusEvent;
@@ -180,6 +184,32 @@ public:
     int32_t GetAgentLoginState() const { return m_nAgentLoginState; }
     void SetLogoutReasonForced(bool forced) { m_bLogoutReasonForced = forced; }
 
+    // --- contact-centre information (CCInfoSubscription.cpp, CCInfoAgentState.cpp)
+    enum eCCInfoState : int32_t {
+        CCINFO_NONE = 0,
+        CCINFO_SUBSCRIBING = 1,
+        CCINFO_ACCEPTED = 2,
+        CCINFO_ACTIVE = 3,
+        CCINFO_UNSUBSCRIBING = 5,
+        CCINFO_ENDED_BY_SERVER = 6,
+    };
+    // SUBSCRIBE to the CC-info package unless discovery is switched off.
+    void StartCCInfoSubscription();
+    // A CC-info NOTIFY: kept back while deferring, else its agent state is
+    // sent; true when kept back or an agent state was sent.
+    bool OnSignalCCInfoEventNotification(const Msg::CSignalRemoteNotificationEvent& event);
+    // Un-SUBSCRIBEs once the agent is logged out and the duration timer
+    // stopped; true when the un-SUBSCRIBE went out.
+    bool EndCCInfoSubscriptionIfIdle();
+    void OnTimeoutCCInfoDurationTimer();
+    void OnTimeoutCCInfoResubscription();
+    // An agent-state event from the manager's own record of the agent.
+    void SendOQTAgentStateEvent();
+    int32_t GetCCInfoState() const { return m_nCCInfoState; }
+    int32_t GetCCInfoVersion() const { return m_nCCInfoVersion; }
+    const Msg::CTimerMessage& GetCCInfoDurationTimer() const { return m_CCInfoDurationTimer; }
+    const Msg::CTimerMessage& GetCCInfoResubscriptionTimer() const { return m_CCInfoResubscriptionTimer; }
+
     // --- feature-status bodies (FeatureStatusBody.cpp) -------------------------
     // One body of an "active" NOTIFY into the lists and the events; false
     // for an empty or unreadable body (nothing changes).
@@ -269,6 +299,14 @@ private:
     void AddUnlistedFeature(const CBaseFeature& reported);
     void ApplyAgentAssociation(SStatusBody& body, const CBaseFeature& reported);
 
+    // CC-info: the answer to its SUBSCRIBE (the entry's index), the agent
+    // state of a body.
+    bool OnCCInfoSubscriptionResponse(const Msg::CSignalSubscribeResponseEvent& event, int32_t index);
+    void FillAgentState(const SipEvents::CAgentInfoCommon& info, Msg::CAgentStateEvent& event);
+    void FinishAgentState(Msg::CAgentStateEvent& event, int32_t directCalls);
+    bool ApplyNotifiedAgentState(const SipEvents::CAgentInfoNotify& info);
+    bool ApplyPublishedAgentState(const SipEvents::CAgentInfoPublish& info);
+
     // A "terminated" NOTIFY of the feature-status dialog on the line.
     void OnFeatureStatusTerminated(int32_t line);
     void InvokeAgentLogout();
@@ -336,6 +374,15 @@ private:
     int32_t m_nCCInfoState = 0;
     int32_t m_nCCInfoVersion = -1;
     Utils::CStringW m_sAgentId; // the contact-centre agent the station is associated with
+    Utils::CStringW m_sAgentAddress;
+    int32_t m_nCCInfoSubscriptionDuration = 0;
+    bool m_bInitialCCInfoSub = false;
+    int32_t m_nWorkMode = -1;
+    int32_t m_nAgentState = 0;
+    int32_t m_nPendingWorkMode = -1;
+    bool m_bAuxThresholdExceeded = false;
+    int32_t m_nDirectAgentCallsQueued = 0;
+    Utils::CStringW m_sAuxReasonCode;
 };
 
 } // namespace Control

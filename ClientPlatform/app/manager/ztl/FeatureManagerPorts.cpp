@@ -14,13 +14,6 @@ bool CFeatureManager::OnPublishResponse(const Msg::CBaseMessage&)
     return false;
 }
 
-void CFeatureManager::OnAgentStatusNotification(const Msg::CBaseMessage& event)
-{
-    ZH_LOCK_SCOPE(m_DeferredLock);
-    if (m_pDeferredNotifyArray)
-        m_pDeferredNotifyArray->push_back(Msg::MessagePtr(event.Clone()));
-}
-
 void CFeatureManager::EnableAlerting(bool) {}
 
 void CFeatureManager::RefreshAvailableFeatures(int32_t, Utils::CArray<Utils::CStringW>&) {}

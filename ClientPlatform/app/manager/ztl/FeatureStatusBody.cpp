@@ -13,6 +13,7 @@
 #include "manager/message/CoreMsgManager.h"
 #include "manager/presence/events/FeatureStatusEvent.h"
 #include "manager/session/NumberFormatTable.h"
+#include "manager/ztl/FeatureMaster.h"
 #include "message/FeatureAgentMessages.h"
 
 namespace Control {
@@ -374,16 +375,49 @@ Utils::CStringW CFeatureManager::GetOQTAgentId()
 void CFeatureManager::ApplyAgentAssociation(SStatusBody& body, const CBaseFeature& reported)
 {
     body.partialAllowed = false;
-    if (reported.state == L"on") {
-        m_nAgentLoginState = 1;
-        const Utils::CStringW agentId = reported.GetAttributeValue(L"oqt-agent-id");
-        if (reported.FindAttribute(L"oqt-agent-id"))
-            m_sAgentId = agentId;
-    } else if (reported.state == L"off") {
-        m_nAgentLoginState = 0;
-    } else if (reported.state == L"logout-pending") {
+    const bool ccInfoActive = m_pMaster && m_pMaster->IsCCInfoActive();
+    const auto startCCInfo = [this]() {
+        StartCCInfoSubscription();
+        if (m_pMaster)
+            m_pMaster->SetCCInfoActive(true);
+        if (GetOutboundSubscriptionCount() > 1)
+            Utils::Log()->LogDebug(kBodyLog, L"CFeatureManager::OnSignalNotification CC Info subscription session ID= "
+                                             L"%d.\n",
+                                   GetOutboundSubscriptionInfo(1)->line);
+    };
+    if (reported.state == L"logout-pending") {
         m_nAgentLoginState = 2;
+        if (reported.FindAttribute(L"logout-reason"))
+            m_sAuxReasonCode = reported.GetAttributeValue(L"logout-reason");
+        if (m_nCCInfoState != CCINFO_ACTIVE && ccInfoActive)
+            startCCInfo();
+        SendOQTAgentStateEvent();
+        return;
     }
+    if (reported.state == L"on") {
+        if (m_nAgentLoginState <= 0 || ccInfoActive)
+            startCCInfo();
+        m_nAgentLoginState = 1;
+        if (reported.FindAttribute(L"oqt-agent-id"))
+            m_sAgentId = reported.GetAttributeValue(L"oqt-agent-id");
+    } else if (reported.state == L"off") {
+        if (ccInfoActive) {
+            StartCCInfoSubscription();
+        } else if (m_nAgentLoginState > 0) {
+            m_nAgentLoginState = 0;
+            EndCCInfoSubscriptionIfIdle();
+        }
+        if (m_pMaster)
+            m_pMaster->SetCCInfoActive(false);
+        m_nAgentLoginState = 0;
+        m_nWorkMode = 0;
+        m_nAgentState = 0;
+        m_nPendingWorkMode = 0;
+    } else {
+        return;
+    }
+    m_sAuxReasonCode.Empty();
+    SendOQTAgentStateEvent();
 }
 
 } // namespace Control

@@ -69,6 +69,8 @@ bool CFeatureManager::OnSignalSubscriptionResponse(const Msg::CSignalSubscribeRe
     const int32_t index = CSubscriptionMgr::FindOutboundSubscriptionInfo(event.lineNumber);
     if (index < 0)
         return false;
+    if (index == FindOutboundSubscriptionInfo(m_sUserName, kCCInfoPackage))
+        return OnCCInfoSubscriptionResponse(event, index);
     if (index != FindOutboundSubscriptionInfo(m_sUserName, kFeatureStatusPackage))
         return false;
     const bool active = GetRegistrationState() == eRS_REGISTERED_ACTIVE;
@@ -126,7 +128,7 @@ bool CFeatureManager::OnSignalNotification(const Msg::CSignalRemoteNotificationE
     if (event.package == kCCInfoPackage) {
         Utils::Log()->LogDebug(kSubscriptionLog,
                                L"CFeatureManager::OnSignalNotification CCInfo NOTIFY is being processed!\n");
-        return true;
+        return OnSignalCCInfoEventNotification(event);
     }
     if (event.state == L"terminated") {
         OnFeatureStatusTerminated(event.lineNumber);

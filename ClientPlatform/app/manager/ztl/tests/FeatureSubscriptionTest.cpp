@@ -3,7 +3,6 @@
 // with the agent's logout.
 #include "manager/ztl/tests/FeatureTestKit.h"
 
-#include "manager/ztl/FeatureMaster.h"
 #include "message/CallMiscMessages.h"
 #include "message/LoginMessages.h"
 #include "message/SignalManagerEvents.h"
@@ -14,12 +13,6 @@ namespace {
 
 using Control::CFeatureManager;
 using Utils::CStringW;
-
-class CFailoverMaster : public Control::IFeatureMaster {
-public:
-    bool failover = false;
-    bool IsFailoverInProgress() override { return failover; }
-};
 
 class FeatureSubscriptionTest : public FeatureManagerFixture {
 protected:
@@ -90,7 +83,7 @@ protected:
     }
 
     CParameterScope parameters;
-    CFailoverMaster master;
+    CFakeFeatureMaster master;
 };
 
 TEST_F(FeatureSubscriptionTest, ResponsesDecideTheDiscovery)
@@ -208,12 +201,21 @@ TEST_F(FeatureSubscriptionTest, NoResponseOrNoDiscoveryIsAFailedAttempt)
 
 TEST_F(FeatureSubscriptionTest, TerminatedNotifyEndsTheSubscriptionAndTheServerIsTriedAgain)
 {
-    const int32_t line = DiscoverWithAgent();
+    int32_t line = Start();
+    Respond(line, 200);
+    Discoveries();
     Notify(line, L"terminated");
     EXPECT_EQ(std::vector<bool>{false}, Discoveries());
     EXPECT_EQ(0, manager.GetOutboundSubscriptionCount());
-    EXPECT_EQ(-1, manager.GetAgentLoginState());
     EXPECT_TRUE(manager.GetResubscriptionTimer().IsActive());
+
+    // With the agent's CC-info subscription behind it, only its own entry goes.
+    line = DiscoverWithAgent();
+    ASSERT_EQ(2, manager.GetOutboundSubscriptionCount());
+    Notify(line, L"terminated");
+    EXPECT_EQ(1, manager.GetOutboundSubscriptionCount());
+    EXPECT_EQ(CStringW(L"qelto-zq-cc-info"), manager.GetOutboundSubscriptionInfo(0)->eventPackage);
+    EXPECT_EQ(-1, manager.GetAgentLoginState());
 }
 
 TEST_F(FeatureSubscriptionTest, EndBeforeDiscoveryOnlyReportsTheEnd)
@@ -256,7 +258,8 @@ TEST_F(FeatureSubscriptionTest, EndAfterDiscoveryLogsTheAgentOutUnlessTheStation
         } else {
             EXPECT_TRUE(signal.invokedUris.empty());
         }
-        EXPECT_EQ(std::vector<CStringW>{L"qelto-zq-feature-status"}, signal.unsubscribedPackages);
+        EXPECT_EQ((std::vector<CStringW>{L"qelto-zq-feature-status", L"qelto-zq-cc-info"}),
+                  signal.unsubscribedPackages);
         EXPECT_EQ(0, manager.GetOutboundSubscriptionCount());
         EXPECT_EQ(-1, manager.GetAgentLoginState());
         EXPECT_EQ(0u, manager.GetFeatureList().GetCount());

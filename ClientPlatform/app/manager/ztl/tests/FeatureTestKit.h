@@ -4,6 +4,7 @@
 // PUBLISH requests it is asked to send, fake presence and session managers,
 // and the bus's broadcasts of the feature and settings categories.
 #include "manager/ztl/FeatureManager.h"
+#include "manager/ztl/FeatureMaster.h"
 
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
@@ -68,6 +69,16 @@ public:
         unsubscribedPackages.push_back(package);
         return unsubscribeAnswer;
     }
+};
+
+// The master signaling manager as the feature manager sees it.
+class CFakeFeatureMaster : public Control::IFeatureMaster {
+public:
+    bool failover = false;
+    bool ccInfoActive = false;
+    bool IsFailoverInProgress() override { return failover; }
+    bool IsCCInfoActive() override { return ccInfoActive; }
+    void SetCCInfoActive(bool active) override { ccInfoActive = active; }
 };
 
 // Sets configuration parameters for a test and puts them back after it.
@@ -153,8 +164,8 @@ protected:
         return feature;
     }
 
-    CSteppedTimers timers{Msg::MSG_CATEGORY_FEATURE, Msg::MSG_CATEGORY_USER_SETTINGS, Msg::MSG_CATEGORY_LOGIN,
-                          Msg::MSG_CATEGORY_SIGNALING_EVENT};
+    CSteppedTimers timers{Msg::MSG_CATEGORY_FEATURE,         Msg::MSG_CATEGORY_USER_SETTINGS, Msg::MSG_CATEGORY_LOGIN,
+                          Msg::MSG_CATEGORY_SIGNALING_EVENT, Msg::MSG_CATEGORY_AGENT,         Msg::MSG_CATEGORY_MEDIA_SESSION};
     Control::CFeatureRegistry registry;
     CFeatureSignalInterface signal;
     std::shared_ptr<CCallJournal> journal = std::make_shared<CCallJournal>();

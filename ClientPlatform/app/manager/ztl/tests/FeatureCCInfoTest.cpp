@@ -1,0 +1,294 @@
+// The contact-centre information subscription: its states, deferral while
+// the endpoint configuration is incomplete, the version check and the
+// agent-state events built from its bodies.
+#include "manager/ztl/tests/FeatureTestKit.h"
+
+#include "core/testing/LogCapture.h"
+#include "message/FeatureAgentMessages.h"
+#include "message/MediaSessionMessages.h"
+#include "message/SettingsMessages.h"
+#include "message/SignalNotificationEvents.h"
+#include "message/SignalSubscriptionEvents.h"
+
+namespace {
+
+using Control::CFeatureManager;
+using Utils::CStringW;
+
+// A servernotify agent body.
+CStringW Notified(int32_t version, const wchar_t* state, const CStringW& agentInfo)
+{
+    return L"<ccinfo version=\"" + CStringW(version) + L"\" state=\"" + state +
+           L"\"><servernotify><agentinfo><agententity>5001@cc.test</agententity>" + agentInfo +
+           L"</agentinfo></servernotify></ccinfo>";
+}
+CStringW Published(const CStringW& agentInfo)
+{
+    return L"<ccinfo version=\"1\" state=\"full\"><serverpublish><agentinfo><agententity>5001@cc.test</agententity>" +
+           agentInfo + L"</agentinfo></serverpublish></ccinfo>";
+}
+CStringW Mode(const wchar_t* mode)
+{
+    return CStringW(L"<currentmodeinfo><mode>") + mode + L"</mode></currentmodeinfo>";
+}
+
+class FeatureCCInfoTest : public FeatureManagerFixture {
+protected:
+    void SetUp() override
+    {
+        FeatureManagerFixture::SetUp();
+        ASSERT_EQ(0, parameters.Set(Config::Param::SipUserAccount, L"sip:2001@pbx.test"));
+        ASSERT_EQ(0, parameters.Set(Config::Param::DiscoverQeltoEnvironment, 1));
+        ASSERT_EQ(0, parameters.Set(Config::Param::ShortFormUserId, L""));
+        ASSERT_EQ(0, parameters.Set(Config::Param::PersonalRingTonePattern, 3));
+        manager.SetMaster(&master);
+        CompleteConfiguration();
+        manager.StartSubscription();
+        featureLine = manager.GetOutboundSubscriptionInfo(0)->line;
+        Respond(featureLine, 200);
+        // The call server associates the station with an agent.
+        Msg::CSignalFeatureStatusNotificationEvent associated;
+        associated.lineNumber = featureLine;
+        associated.state = L"active";
+        associated.package = CFeatureManager::kFeatureStatusPackage;
+        associated.bodies.Add(L"<feature-status entity=\"sip:2001@pbx.test\"><feature name=\"associated-oqt-agent\" "
+                              L"status=\"on\"/></feature-status>");
+        manager.OnNotificationFilter(associated);
+        ASSERT_EQ(2, manager.GetOutboundSubscriptionCount());
+        ccInfoLine = manager.GetOutboundSubscriptionInfo(1)->line;
+        Posted<Msg::CAgentStateEvent>();
+    }
+    void CompleteConfiguration()
+    {
+        Msg::CGetAllEndpointConfigurationStatusEvent complete;
+        complete.isComplete = true;
+        manager.OnMessageReceived(complete);
+    }
+    void Respond(int32_t line, int32_t code, int32_t expires = 3600, int32_t minExpires = -1)
+    {
+        Msg::CSignalSubscribeResponseEvent response;
+        response.lineNumber = line;
+        response.responseCode = code;
+        response.expires = expires;
+        response.minExpires = minExpires;
+        manager.OnSubscriptionResponseFilter(response);
+    }
+    // A CC-info NOTIFY as the signaling manager hands it on.
+    void Notify(const CStringW& body, const wchar_t* state = L"active", int32_t retryAfter = -1)
+    {
+        Msg::CSignalCCInfoEventNotificationEvent notification;
+        notification.lineNumber = ccInfoLine;
+        notification.state = state;
+        notification.package = CFeatureManager::kCCInfoPackage;
+        notification.retryAfter = retryAfter;
+        if (!body.IsEmpty())
+            notification.bodies.Add(body);
+        manager.OnAgentStatusNotification(notification);
+    }
+    std::vector<std::shared_ptr<Msg::CAgentStateEvent>> States() { return Posted<Msg::CAgentStateEvent>(); }
+
+    CParameterScope parameters;
+    CFakeFeatureMaster master;
+    int32_t featureLine = -1;
+    int32_t ccInfoLine = -1;
+};
+
+TEST_F(FeatureCCInfoTest, AssociationSubscribesAndResponsesMoveTheState)
+{
+    EXPECT_EQ(CStringW(L"qelto-zq-cc-info"), signal.subscribes.back().package);
+    EXPECT_EQ(CFeatureManager::CCINFO_SUBSCRIBING, manager.GetCCInfoState());
+    EXPECT_TRUE(master.ccInfoActive);
+    EXPECT_EQ(8u * 3600u * 1000u, manager.GetCCInfoDurationTimer().GetTimeout());
+
+    Respond(ccInfoLine, 202);
+    EXPECT_EQ(CFeatureManager::CCINFO_ACCEPTED, manager.GetCCInfoState());
+    EXPECT_TRUE(manager.GetCCInfoDurationTimer().IsActive());
+    Notify(Notified(1, L"full", Mode(L"auto-in")));
+    EXPECT_EQ(CFeatureManager::CCINFO_ACTIVE, manager.GetCCInfoState());
+
+    // A refused refresh subscribes again at once, for longer after a 423.
+    Respond(ccInfoLine, 423, -1, 7200);
+    EXPECT_EQ(CFeatureManager::CCINFO_SUBSCRIBING, manager.GetCCInfoState());
+    EXPECT_EQ(7200, signal.subscribes.back().duration);
+    EXPECT_FALSE(manager.GetCCInfoDurationTimer().IsActive());
+
+    const int32_t line = manager.GetOutboundSubscriptionInfo(1)->line;
+    Respond(line, 200, 0);
+    EXPECT_EQ(CFeatureManager::CCINFO_ENDED_BY_SERVER, manager.GetCCInfoState());
+    EXPECT_EQ(1, manager.GetOutboundSubscriptionCount());
+}
+
+TEST_F(FeatureCCInfoTest, PartialBodiesMustRaiseTheVersion)
+{
+    Respond(ccInfoLine, 202);
+    const struct {
+        int32_t version;
+        const wchar_t* state;
+        bool accepted;
+    } rows[] = {{3, L"partial", true}, {3, L"partial", false}, {2, L"partial", false}, {1, L"full", true},
+                {2, L"partial", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.version << " " << CStringW(row.state).GetString());
+        Notify(Notified(row.version, row.state, Mode(L"manual-in")));
+        EXPECT_EQ(row.accepted ? 1u : 0u, States().size());
+    }
+    EXPECT_EQ(2, manager.GetCCInfoVersion());
+}
+
+TEST_F(FeatureCCInfoTest, NotificationsWaitForTheEndpointConfiguration)
+{
+    Respond(ccInfoLine, 202);
+    master.ccInfoActive = false;
+    Msg::CGetAllEndpointConfigurationStatusEvent incomplete;
+    manager.OnMessageReceived(incomplete);
+    ASSERT_TRUE(manager.IsDeferringNotifications());
+    Notify(Notified(1, L"full", Mode(L"auto-in")));
+    Notify(Notified(2, L"partial", Mode(L"aux")));
+    EXPECT_TRUE(States().empty());
+    CompleteConfiguration();
+    const auto states = States();
+    ASSERT_EQ(2u, states.size());
+    EXPECT_EQ(1, states[0]->agentWorkMode.Get());
+    EXPECT_EQ(2, states[1]->currentStateInfo.Get().agentState);
+
+    // Without a queue the NOTIFY is taken at once.
+    Notify(Notified(3, L"partial", Mode(L"none")));
+    EXPECT_EQ(1u, States().size());
+}
+
+TEST_F(FeatureCCInfoTest, WorkModesGiveTheAgentState)
+{
+    Respond(ccInfoLine, 202);
+    const struct {
+        const wchar_t* mode;
+        bool known;
+        int32_t workMode;
+        int32_t agentState;
+    } rows[] = {
+        {L"aux", true, 0, 2},       // after the unknown work mode -1
+        {L"manual-in", true, 2, 3}, //
+        {L"acw", true, 2, 1},       // the work mode stays
+        {L"aux", true, 2, 2},       //
+        {L"lunch", false, -1, -1},  // neither is reported
+    };
+    int32_t version = 1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(CStringW(row.mode).GetString());
+        Notify(Notified(version++, L"partial", Mode(row.mode)));
+        const auto states = States();
+        ASSERT_EQ(1u, states.size());
+        EXPECT_EQ(CStringW(L"5001"), states[0]->agentID);
+        EXPECT_EQ(1, states[0]->agentLoginState);
+        EXPECT_EQ(row.known, states[0]->agentWorkMode.IsSet());
+        EXPECT_EQ(row.known, states[0]->currentStateInfo.IsSet());
+        if (row.known) {
+            EXPECT_EQ(row.workMode, states[0]->agentWorkMode.Get());
+            EXPECT_EQ(row.agentState, states[0]->currentStateInfo.Get().agentState);
+        }
+    }
+}
+
+TEST_F(FeatureCCInfoTest, RisingDirectAgentCallsRingPingOnce)
+{
+    Respond(ccInfoLine, 202);
+    const int32_t counts[] = {1, 1, 0, 2};
+    const size_t alerts[] = {1, 0, 0, 1};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(counts[i]);
+        Notify(Notified(i + 1, L"partial",
+                        L"<directagentcallqueued>" + CStringW(counts[i]) + L"</directagentcallqueued>"));
+        const auto played = Posted<Msg::CPlayAlertRequest>();
+        ASSERT_EQ(alerts[i], played.size());
+        if (!played.empty()) {
+            EXPECT_EQ(CStringW(L"PlayRingPingAlert"), played[0]->alertId);
+            EXPECT_EQ(2, played[0]->alertValue);
+            EXPECT_TRUE(played[0]->audio);
+            EXPECT_FALSE(played[0]->continuous);
+        }
+        EXPECT_EQ(counts[i], States().at(0)->directAgentCallQueued.Get());
+    }
+}
+
+TEST_F(FeatureCCInfoTest, NotifiedAndPublishedAgentInformationFillTheirOwnFields)
+{
+    Respond(ccInfoLine, 202);
+    Notify(Notified(1, L"full",
+                    L"<logoutreasoninfo><codemode>forced</codemode><length>2</length></logoutreasoninfo>"
+                    L"<messagewaiting>true</messagewaiting><callrinfoclear></callrinfoclear>"));
+    auto states = States();
+    ASSERT_EQ(1u, states.size());
+    EXPECT_TRUE(states[0]->mwiSameAsAgentLoginId.IsSet() && states[0]->autoAnswer.IsSet());
+    EXPECT_TRUE(states[0]->messageWaiting.Get());
+    EXPECT_FALSE(states[0]->CallrInfoClear.IsSet());
+    ASSERT_TRUE(states[0]->logoutReasonInfo.IsSet());
+    EXPECT_EQ(2, states[0]->logoutReasonInfo.Get().code);
+    EXPECT_FALSE(states[0]->auxReasonInfo.IsSet());
+    EXPECT_FALSE(states[0]->errorResponseCode.IsSet());
+
+    Notify(Published(L"<errorresponsecode>SupervisorNotAvailable</errorresponsecode>"));
+    states = States();
+    ASSERT_EQ(1u, states.size());
+    EXPECT_EQ(22, states[0]->errorResponseCode.Get());
+    EXPECT_FALSE(states[0]->messageWaiting.IsSet());
+    EXPECT_TRUE(Posted<Msg::CFeatureStatusEvent>().empty());
+
+    Notify(Published(L"<supervisorassistinfo><errorresponsecode>SupervisorNotAvailable</errorresponsecode>"
+                     L"</supervisorassistinfo>"));
+    const auto assist = Posted<Msg::CFeatureStatusEvent>();
+    ASSERT_EQ(1u, assist.size());
+    EXPECT_EQ(CStringW(L"assist"), assist[0]->pubType);
+    EXPECT_EQ(5, assist[0]->status);
+    EXPECT_FALSE(States().at(0)->errorResponseCode.IsSet());
+}
+
+TEST_F(FeatureCCInfoTest, UnconfirmedSubscriptionEndedByTheServerIsTriedAgainAfterItsRetryAfter)
+{
+    Respond(ccInfoLine, 202);
+    Notify(CStringW(), L"terminated", 30);
+    EXPECT_EQ(CFeatureManager::CCINFO_NONE, manager.GetCCInfoState());
+    EXPECT_EQ(1, manager.GetOutboundSubscriptionCount());
+    ASSERT_TRUE(manager.GetCCInfoResubscriptionTimer().IsActive());
+    EXPECT_EQ(30000u, manager.GetCCInfoResubscriptionTimer().GetTimeout());
+    const size_t sent = signal.subscribes.size();
+    timers.RunSeconds(31, [this](const Msg::CBaseMessage& timer) { manager.OnMessageReceived(timer); });
+    EXPECT_EQ(sent + 1, signal.subscribes.size());
+    EXPECT_EQ(CFeatureManager::CCINFO_SUBSCRIBING, manager.GetCCInfoState());
+}
+
+TEST_F(FeatureCCInfoTest, DurationLimitEndsTheSubscriptionOnlyAfterTheLogout)
+{
+    Respond(ccInfoLine, 202);
+    ASSERT_TRUE(manager.GetCCInfoDurationTimer().IsActive());
+
+    // The agent logs out while the limit runs: the subscription stays.
+    Msg::CSignalFeatureStatusNotificationEvent logout;
+    logout.lineNumber = featureLine;
+    logout.state = L"active";
+    logout.package = CFeatureManager::kFeatureStatusPackage;
+    logout.bodies.Add(L"<feature-status entity=\"sip:2001@pbx.test\"><feature name=\"associated-oqt-agent\" "
+                      L"status=\"off\"/></feature-status>");
+    master.ccInfoActive = false;
+    manager.OnNotificationFilter(logout);
+    EXPECT_EQ(0, manager.GetAgentLoginState());
+    EXPECT_EQ(3, States().at(0)->agentLoginState);
+    EXPECT_TRUE(signal.unsubscribedPackages.empty());
+    manager.OnTimeoutCCInfoDurationTimer();
+    EXPECT_EQ(std::vector<CStringW>{L"qelto-zq-cc-info"}, signal.unsubscribedPackages);
+    EXPECT_EQ(CFeatureManager::CCINFO_UNSUBSCRIBING, manager.GetCCInfoState());
+}
+
+TEST_F(FeatureCCInfoTest, UnreadableOrEmptyBodiesChangeNothing)
+{
+    Respond(ccInfoLine, 202);
+    Notify(Notified(4, L"full", Mode(L"auto-in")));
+    States();
+    LogCapture log;
+    Notify(L"<ccinfo version=\"9\" state=\"full\"><servernotify><agentinfo>");
+    EXPECT_TRUE(log.Contains("Unable to parse the CCInfoEvent"));
+    Notify(CStringW());
+    EXPECT_TRUE(log.Contains("empty body reported"));
+    EXPECT_TRUE(States().empty());
+    EXPECT_EQ(4, manager.GetCCInfoVersion());
+}
+
+} // namespace
