@@ -99,7 +99,11 @@ void CFeatureManager::FillAgentState(const SipEvents::CAgentInfoCommon& info, Ms
     }
     event.directAgentCallQueued.Set(info.directAgentCallQueued);
     event.interruptAuxThreshold.Set(info.interruptAuxThreshold);
+    const bool thresholdChanged = m_bAuxThresholdExceeded != info.interruptAuxThreshold;
     m_bAuxThresholdExceeded = info.interruptAuxThreshold;
+    ApplyOverrideInfo(event, info.logoutOverride);
+    if (thresholdChanged)
+        OnAuxThresholdChanged();
 }
 
 void CFeatureManager::FinishAgentState(Msg::CAgentStateEvent& event, int32_t directCalls)
@@ -112,9 +116,7 @@ void CFeatureManager::FinishAgentState(Msg::CAgentStateEvent& event, int32_t dir
         Msg::CPlayAlertRequest alert;
         alert.alertId = L"PlayRingPingAlert";
         alert.alertName = L"PlayRingPingAlert";
-        const int32_t pattern =
-            Configuration().GetStringValue(Config::Param::PersonalRingTonePattern, Utils::CStringW(L"1")).ToInt();
-        alert.alertValue = pattern < 1 ? 0 : pattern - 1;
+        alert.alertValue = PersonalRingAlertValue();
         alert.audio = true;
         alert.continuous = false;
         GetMessageManager()->SendMessage(&alert, 0);

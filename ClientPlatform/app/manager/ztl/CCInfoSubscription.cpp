@@ -141,10 +141,28 @@ bool CFeatureManager::OnSignalCCInfoEventNotification(const Msg::CSignalRemoteNo
         return false;
     }
     m_nCCInfoVersion = body.version;
-    if (body.serverPublishPresent && body.serverPublish.agentInfoPresent)
-        return ApplyPublishedAgentState(body.serverPublish.agentInfo);
-    if (body.serverNotifyPresent && !body.serverNotify.agentInfo.agentEntity.IsEmpty())
-        return ApplyNotifiedAgentState(body.serverNotify.agentInfo);
+    return ApplyCCInfoBody(body);
+}
+
+bool CFeatureManager::ApplyCCInfoBody(const SipEvents::CCCInfoEvent& body)
+{
+    const SipEvents::CServerNotify& notified = body.serverNotify;
+    if (body.serverNotifyPresent &&
+        (notified.statistics.kivmetr.buttonNumber != -1 || !notified.statistics.qStats.buttons.empty()))
+        return ProcessCCStatsInfo(body);
+    if (body.serverNotifyPresent && notified.soInfoPresent)
+        return ProcessSOInfo(notified.soInfo);
+    if (body.serverPublishPresent) {
+        const SipEvents::CServerPublish& published = body.serverPublish;
+        if (published.soInfoPresent)
+            ProcessSOInfo(published.soInfo);
+        const bool sent = published.agentInfoPresent && ApplyPublishedAgentState(published.agentInfo);
+        if (published.statisticsPresent)
+            ProcessCCStatsInfo(body);
+        return sent;
+    }
+    if (body.serverNotifyPresent && !notified.agentInfo.agentEntity.IsEmpty())
+        return ApplyNotifiedAgentState(notified.agentInfo);
     Utils::Log()->LogWarning(kCCInfoLog, L"Unable to parse CCInfo AgentInfo.\n");
     return false;
 }

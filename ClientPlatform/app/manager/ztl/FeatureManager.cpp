@@ -439,6 +439,7 @@ void CFeatureManager::FeatureStatusChanged(const CBaseFeature* feature, bool ser
     if (Utils::Log()->GetLogLevel() > 6)
         Utils::Log()->LogDebug(kManagerLog, L"FeatureStatusChanged: %ls.", event.SerializeForLog().GetString());
     GetMessageManager()->SendMessage(&event, 0);
+    SendHeldStatsEvent();
 }
 
 } // namespace Control

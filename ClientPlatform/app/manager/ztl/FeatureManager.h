@@ -25,6 +25,7 @@
 // lists, m_DeferredLock around the deferred queue. They are taken in both
 // orders, which is safe only because "tMSM" is the one caller.
 #include "core/base/ZHSyncLock.h"
+#include "core/data/AgentRecords.h"
 #include "manager/message/TimerMessage.h"
 #include "manager/presence/SubscriptionMgr.h"
 #include "manager/ztl/FeatureList.h"
@@ -39,6 +40,10 @@ struct CResourceInfo;
 } // namespace Config
 
 namespace SipEvents {
+class CCCInfoEvent;
+struct CKivmetrInfo;
+struct COverrideInfo;
+struct CSOInfoNotify;
 struct CAgentInfoCommon;
 struct CAgentInfoNotify;
 struct CAgentInfoPublish;
@@ -46,6 +51,7 @@ struct CQeltoFeature;
 } // namespace SipEvents
 
 namespace Msg {
+class CAgentCCStatsEvent;
 class CAgentStateEvent;
 class CCapabilitiesUpdatedEvent;
 class CFeatureInvocationRequest;
@@ -205,6 +211,15 @@ public:
     void OnTimeoutCCInfoResubscription();
     // An agent-state event from the manager's own record of the agent.
     void SendOQTAgentStateEvent();
+    // CCInfoStatistics.cpp: the statistics part of a body (false when its
+    // agent statistics button is not listed), the lamp of an agent
+    // statistics button, the service-observing part, the interrupt-aux
+    // threshold and the logout override.
+    bool ProcessCCStatsInfo(const SipEvents::CCCInfoEvent& body);
+    void ChangeKivmetrFeatureState(CBaseFeature& feature, const SipEvents::CKivmetrInfo* info, bool refresh, bool off);
+    bool ProcessSOInfo(const SipEvents::CSOInfoNotify& info);
+    void OnAuxThresholdChanged();
+    void ApplyOverrideInfo(Msg::CAgentStateEvent& event, const SipEvents::COverrideInfo& info);
     int32_t GetCCInfoState() const { return m_nCCInfoState; }
     int32_t GetCCInfoVersion() const { return m_nCCInfoVersion; }
     const Msg::CTimerMessage& GetCCInfoDurationTimer() const { return m_CCInfoDurationTimer; }
@@ -306,6 +321,13 @@ private:
     void FinishAgentState(Msg::CAgentStateEvent& event, int32_t directCalls);
     bool ApplyNotifiedAgentState(const SipEvents::CAgentInfoNotify& info);
     bool ApplyPublishedAgentState(const SipEvents::CAgentInfoPublish& info);
+    // The agent part of a body: its service-observing and statistics
+    // parts, then the agent state; false when it has none of them.
+    bool ApplyCCInfoBody(const SipEvents::CCCInfoEvent& body);
+    // The ring-pattern parameter as an alert value.
+    int32_t PersonalRingAlertValue() const;
+    // A statistics event held back until the list held its buttons.
+    void SendHeldStatsEvent();
 
     // A "terminated" NOTIFY of the feature-status dialog on the line.
     void OnFeatureStatusTerminated(int32_t line);
@@ -383,6 +405,10 @@ private:
     bool m_bAuxThresholdExceeded = false;
     int32_t m_nDirectAgentCallsQueued = 0;
     Utils::CStringW m_sAuxReasonCode;
+    std::unique_ptr<Msg::CAgentCCStatsEvent> m_pLastStatsEvent;
+    bool m_bStatsEventPending = false;
+    int32_t m_nKivmetrDisplayLocation = -1;
+    CAgentOverrideInfo m_OverrideInfo;
 };
 
 } // namespace Control

@@ -291,4 +291,141 @@ TEST_F(FeatureCCInfoTest, UnreadableOrEmptyBodiesChangeNothing)
     EXPECT_EQ(4, manager.GetCCInfoVersion());
 }
 
+// A servernotify statistics or service-observing body.
+CStringW ServerNotify(int32_t version, const CStringW& inner)
+{
+    return L"<ccinfo version=\"" + CStringW(version) + L"\" state=\"partial\"><servernotify>" + inner +
+           L"</servernotify></ccinfo>";
+}
+CStringW QueueButton(int32_t location, int32_t calls, const wchar_t* thresholdQC = L"false")
+{
+    return L"<buttoninfo><objectskill>7</objectskill><buttonnumber>" + CStringW(location) +
+           L"</buttonnumber><queuedcalls>" + CStringW(calls) + L"</queuedcalls><thresholdqc>" + thresholdQC +
+           L"</thresholdqc></buttoninfo>";
+}
+
+class FeatureCCStatsTest : public FeatureCCInfoTest {
+protected:
+    Control::CBaseFeature& Publication(const wchar_t* type, int32_t location)
+    {
+        Control::CBaseFeature feature = Feature(L"pub");
+        feature.pubType.Set(type);
+        feature.location.Set(location);
+        feature.state = L"off";
+        return *manager.GetFeatureList().Add(feature);
+    }
+    void SetUp() override
+    {
+        FeatureCCInfoTest::SetUp();
+        Respond(ccInfoLine, 202);
+    }
+};
+
+TEST_F(FeatureCCStatsTest, QueueButtonsShowTheirLoadAndUnknownButtonsAreSkipped)
+{
+    Control::CBaseFeature& queue = Publication(L"q-calls", 4);
+    const struct {
+        int32_t calls;
+        const wchar_t* threshold;
+        const wchar_t* lamp;
+    } rows[] = {{0, L"false", L"off"}, {3, L"false", L"on"}, {0, L"true", L"warning"}};
+    int32_t version = 1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.calls);
+        Notify(ServerNotify(version++, L"<ccstatsinfo><qstatsinfo>" + QueueButton(9, 1) +
+                                           QueueButton(4, row.calls, row.threshold) + L"</qstatsinfo></ccstatsinfo>"));
+        EXPECT_EQ(CStringW(row.lamp), queue.state);
+        const auto stats = Posted<Msg::CAgentCCStatsEvent>();
+        ASSERT_EQ(1u, stats.size());
+        ASSERT_EQ(1u, stats[0]->AgentQStatsInfo.Get().buttonInfo.GetCount());
+        EXPECT_EQ(4, stats[0]->AgentQStatsInfo.Get().buttonInfo.GetAt(0)->buttonNumber);
+    }
+    EXPECT_NE(nullptr, manager.GetPublicationList().FindByPubType(L"q-calls"));
+
+    // An agent statistics display for a button that is not listed: nothing.
+    Notify(ServerNotify(version++, L"<ccstatsinfo><kivmetrinfo><buttonnumber>8</buttonnumber></kivmetrinfo>"
+                                   L"<qstatsinfo>" + QueueButton(4, 1) + L"</qstatsinfo></ccstatsinfo>"));
+    EXPECT_TRUE(Posted<Msg::CAgentCCStatsEvent>().empty());
+}
+
+TEST_F(FeatureCCStatsTest, AgentStatisticsDisplayLampFollowsItsSession)
+{
+    Control::CBaseFeature& display = Publication(L"kiv-display", 5);
+    const struct {
+        const wchar_t* extra;
+        const wchar_t* lamp;
+    } rows[] = {{L"<session>true</session>", L"on"},
+                {L"<session>true</session><threshold>true</threshold>", L"warning"},
+                {L"<session>true</session><errorresponsecode>Error</errorresponsecode>", L"off"},
+                {L"", L"off"}};
+    int32_t version = 1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(CStringW(row.extra).GetString());
+        Notify(ServerNotify(version++, L"<ccstatsinfo><kivmetrinfo><buttonnumber>5</buttonnumber>" +
+                                           CStringW(row.extra) + L"</kivmetrinfo></ccstatsinfo>"));
+        EXPECT_EQ(CStringW(row.lamp), display.state);
+        const auto stats = Posted<Msg::CAgentCCStatsEvent>();
+        ASSERT_EQ(1u, stats.size());
+        EXPECT_EQ(CStringW(row.lamp), stats[0]->AgentKivmetrInfo.Get().state);
+        EXPECT_TRUE(stats[0]->UserInvoked);
+    }
+}
+
+TEST_F(FeatureCCStatsTest, ServiceObservingTextsBecomeCodes)
+{
+    Notify(ServerNotify(1, L"<soinfo><sotype>Next-Call</sotype><mode>coaching</mode><sobuttonlamp>wink</sobuttonlamp>"
+                           L"<soentity>3001</soentity><location>6</location></soinfo>"));
+    const auto observed = Posted<Msg::CSOInfoUpdatedEvent>();
+    ASSERT_EQ(1u, observed.size());
+    EXPECT_EQ(2, observed[0]->soType.Get());
+    EXPECT_EQ(2, observed[0]->mode.Get());
+    EXPECT_EQ(3, observed[0]->soButtonLamp.Get());
+    EXPECT_EQ(CStringW(L"3001"), observed[0]->soEntity.Get());
+    EXPECT_EQ(6, observed[0]->location.Get());
+    EXPECT_FALSE(observed[0]->display.IsSet() || observed[0]->errorResponseCode.IsSet());
+}
+
+TEST_F(FeatureCCStatsTest, AuxThresholdWarnsOnTheModeButtonsAndAlertsOnce)
+{
+    Control::CBaseFeature& autoIn = Publication(L"auto-in", 2);
+    Notify(Notified(1, L"partial", L"<interruptauxthreshold>true</interruptauxthreshold>"));
+    EXPECT_EQ(CStringW(L"warning"), autoIn.state);
+    auto alerts = Posted<Msg::CPlayAlertRequest>();
+    ASSERT_EQ(1u, alerts.size());
+    EXPECT_EQ(CStringW(L"PlayPersonalizedRinging"), alerts[0]->alertId);
+    EXPECT_EQ(2, alerts[0]->alertValue);
+    Notify(Notified(2, L"partial", L"<interruptauxthreshold>true</interruptauxthreshold>"));
+    EXPECT_TRUE(Posted<Msg::CPlayAlertRequest>().empty());
+    Notify(Notified(3, L"partial", L"<interruptauxthreshold>false</interruptauxthreshold>"));
+    EXPECT_EQ(CStringW(L"off"), autoIn.state);
+    EXPECT_TRUE(Posted<Msg::CPlayAlertRequest>().empty());
+}
+
+TEST_F(FeatureCCStatsTest, LogoutOverrideCountsOnlyWhileLoggedIn)
+{
+    Control::CBaseFeature& override = Publication(L"logout-ovr", 3);
+    const CStringW info = L"<logoutoverrideinfo><overrideavail>timedLogout</overrideavail>"
+                          L"<overridestate>true</overridestate></logoutoverrideinfo>";
+    Notify(Notified(1, L"partial", info));
+    EXPECT_EQ(CStringW(L"on"), override.state);
+    EXPECT_TRUE(States().at(0)->logoutOverrideInfo.Get().overrideState);
+
+    Msg::CSignalFeatureStatusNotificationEvent logout;
+    logout.lineNumber = featureLine;
+    logout.state = L"active";
+    logout.package = CFeatureManager::kFeatureStatusPackage;
+    logout.bodies.Add(L"<feature-status entity=\"sip:2001@pbx.test\"><feature name=\"associated-oqt-agent\" "
+                      L"status=\"logout-pending\"/></feature-status>");
+    manager.OnNotificationFilter(logout);
+    logout.bodies.DeleteAll();
+    logout.bodies.Add(L"<feature-status entity=\"sip:2001@pbx.test\"><feature name=\"associated-oqt-agent\" "
+                      L"status=\"off\"/></feature-status>");
+    master.ccInfoActive = true;
+    manager.OnNotificationFilter(logout);
+    States();
+    Notify(Notified(2, L"partial", info));
+    EXPECT_EQ(CStringW(L"off"), override.state);
+    EXPECT_FALSE(States().at(0)->logoutOverrideInfo.Get().overrideState);
+}
+
 } // namespace
