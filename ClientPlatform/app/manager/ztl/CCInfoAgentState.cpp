@@ -5,13 +5,10 @@
 #include "manager/ztl/FeatureManager.h"
 
 #include "core/base/Logger.h"
-#include "core/params/ParameterNumbers.h"
-#include "manager/config/ConfigurationManager.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/presence/events/CCInfoCodes.h"
 #include "manager/presence/events/CCInfoEvent.h"
 #include "message/FeatureAgentMessages.h"
-#include "message/MediaSessionMessages.h"
 
 namespace Control {
 namespace {
@@ -111,16 +108,8 @@ void CFeatureManager::FinishAgentState(Msg::CAgentStateEvent& event, int32_t dir
     const int32_t queued = directCalls < 0 ? 0 : directCalls;
     const bool rise = queued > m_nDirectAgentCallsQueued;
     m_nDirectAgentCallsQueued = queued;
-    if (rise) {
-        // The media manager picks the alert by its id; the name says the same.
-        Msg::CPlayAlertRequest alert;
-        alert.alertId = L"PlayRingPingAlert";
-        alert.alertName = L"PlayRingPingAlert";
-        alert.alertValue = PersonalRingAlertValue();
-        alert.audio = true;
-        alert.continuous = false;
-        GetMessageManager()->SendMessage(&alert, 0);
-    }
+    if (rise)
+        PlayAgentAlert(L"PlayRingPingAlert");
     SendAgentState(event, L"AgentStateEvent: %ls.\n");
 }
 

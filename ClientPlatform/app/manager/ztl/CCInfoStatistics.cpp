@@ -73,22 +73,25 @@ bool CFeatureManager::ProcessCCStatsInfo(const SipEvents::CCCInfoEvent& body)
         kivmetr = &body.serverNotify.statistics.kivmetr;
     if (kivmetr) {
         if (!m_FeatureList.FindByLocation(kivmetr->buttonNumber)) {
-            Utils::Log()->LogWarning(kStatsLog, L"NOTIFY of CCInfo has invalid button number[CKivmetrInfo::%d], "
-                                                L"ignored.\n",
+            Utils::Log()->LogWarning(kStatsLog,
+                                     L"NOTIFY of CCInfo has invalid button number[CKivmetrInfo::%d], "
+                                     L"ignored.\n",
                                      kivmetr->buttonNumber);
             return false;
         }
         event.AgentKivmetrInfo.Set(KivmetrRecord(*kivmetr));
     }
 
-    const SipEvents::CQStatsInfo& queues = fromPublish ? published.statistics.qStats : body.serverNotify.statistics.qStats;
+    const SipEvents::CQStatsInfo& queues =
+        fromPublish ? published.statistics.qStats : body.serverNotify.statistics.qStats;
     CAgentQStatsInfo queueRecord;
     for (size_t i = 0; i < queues.buttons.size(); ++i) {
         const SipEvents::CQStatsButtonInfo& button = queues.buttons[i];
         CBaseFeature* feature = m_FeatureList.FindByLocation(button.buttonNumber);
         if (!feature) {
-            Utils::Log()->LogWarning(kStatsLog, L"NOTIFY of CCInfo has invalid button number [CAgentQStatsInfo::%d at "
-                                                L"%d], ignored.\n",
+            Utils::Log()->LogWarning(kStatsLog,
+                                     L"NOTIFY of CCInfo has invalid button number [CAgentQStatsInfo::%d at "
+                                     L"%d], ignored.\n",
                                      button.buttonNumber, static_cast<int>(i));
             continue;
         }
@@ -103,8 +106,8 @@ bool CFeatureManager::ProcessCCStatsInfo(const SipEvents::CCCInfoEvent& body)
         queueRecord.buttonInfo.Add(entry);
         if (feature->pubType.Get() == L"q-calls") {
             feature->state = button.thresholdQC || button.thresholdQT ? L"warning"
-                             : button.queuedCalls <= 0             ? L"off"
-                                                                   : L"on";
+                             : button.queuedCalls <= 0                ? L"off"
+                                                                      : L"on";
             AddOrUpdateStatus(*feature);
         }
     }
@@ -188,14 +191,7 @@ void CFeatureManager::OnAuxThresholdChanged()
     const wchar_t* status = L"off";
     if (m_bAuxThresholdExceeded) {
         status = L"warning";
-        // The media manager picks the alert by its id; the name says the same.
-        Msg::CPlayAlertRequest alert;
-        alert.alertId = L"PlayPersonalizedRinging";
-        alert.alertName = L"PlayPersonalizedRinging";
-        alert.alertValue = PersonalRingAlertValue();
-        alert.audio = true;
-        alert.continuous = false;
-        GetMessageManager()->SendMessage(&alert, 0);
+        PlayAgentAlert(L"PlayPersonalizedRinging");
     }
     for (unsigned i = 0; i < m_FeatureList.GetCount(); ++i) {
         CBaseFeature& feature = *m_FeatureList.GetAt(static_cast<int>(i));
@@ -208,11 +204,18 @@ void CFeatureManager::OnAuxThresholdChanged()
     }
 }
 
-int32_t CFeatureManager::PersonalRingAlertValue() const
+void CFeatureManager::PlayAgentAlert(const wchar_t* alertName) const
 {
+    // The media manager picks the alert by its id; the name says the same.
+    Msg::CPlayAlertRequest alert;
+    alert.alertId = alertName;
+    alert.alertName = alertName;
     const int32_t pattern =
         Configuration().GetStringValue(Config::Param::PersonalRingTonePattern, Utils::CStringW(L"1")).ToInt();
-    return pattern < 1 ? 0 : pattern - 1;
+    alert.alertValue = pattern < 1 ? 0 : pattern - 1;
+    alert.audio = true;
+    alert.continuous = false;
+    GetMessageManager()->SendMessage(&alert, 0);
 }
 
 void CFeatureManager::ApplyOverrideInfo(Msg::CAgentStateEvent& event, const SipEvents::COverrideInfo& info)

@@ -49,8 +49,7 @@ void CFeatureManager::StartCCInfoSubscription()
 
 bool CFeatureManager::OnCCInfoSubscriptionResponse(const Msg::CSignalSubscribeResponseEvent& event, int32_t index)
 {
-    Utils::Log()->LogDebug(kCCInfoLog, L"OnSignalCCInfoSubscriptionResponse(response code= %d).\n",
-                           event.responseCode);
+    Utils::Log()->LogDebug(kCCInfoLog, L"OnSignalCCInfoSubscriptionResponse(response code= %d).\n", event.responseCode);
     const bool accepted = event.responseCode == 200 || event.responseCode == 202;
     if (accepted && event.expires < 1) {
         m_nCCInfoState = CCINFO_ENDED_BY_SERVER;

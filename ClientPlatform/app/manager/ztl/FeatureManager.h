@@ -324,8 +324,8 @@ private:
     // The agent part of a body: its service-observing and statistics
     // parts, then the agent state; false when it has none of them.
     bool ApplyCCInfoBody(const SipEvents::CCCInfoEvent& body);
-    // The ring-pattern parameter as an alert value.
-    int32_t PersonalRingAlertValue() const;
+    // A single audible alert at the personal ring pattern.
+    void PlayAgentAlert(const wchar_t* alertName) const;
     // A statistics event held back until the list held its buttons.
     void SendHeldStatsEvent();
 

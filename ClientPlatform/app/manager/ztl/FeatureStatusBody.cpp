@@ -381,8 +381,9 @@ void CFeatureManager::ApplyAgentAssociation(SStatusBody& body, const CBaseFeatur
         if (m_pMaster)
             m_pMaster->SetCCInfoActive(true);
         if (GetOutboundSubscriptionCount() > 1)
-            Utils::Log()->LogDebug(kBodyLog, L"CFeatureManager::OnSignalNotification CC Info subscription session ID= "
-                                             L"%d.\n",
+            Utils::Log()->LogDebug(kBodyLog,
+                                   L"CFeatureManager::OnSignalNotification CC Info subscription session ID= "
+                                   L"%d.\n",
                                    GetOutboundSubscriptionInfo(1)->line);
     };
     if (reported.state == L"logout-pending") {

@@ -37,9 +37,7 @@ protected:
     void SetUp() override
     {
         FeatureManagerFixture::SetUp();
-        ASSERT_EQ(0, parameters.Set(Config::Param::SipUserAccount, L"sip:2001@pbx.test"));
-        ASSERT_EQ(0, parameters.Set(Config::Param::DiscoverQeltoEnvironment, 1));
-        ASSERT_EQ(0, parameters.Set(Config::Param::ShortFormUserId, L""));
+        PrepareStation(parameters);
         ASSERT_EQ(0, parameters.Set(Config::Param::PersonalRingTonePattern, 3));
         manager.SetMaster(&master);
         CompleteConfiguration();
@@ -47,13 +45,7 @@ protected:
         featureLine = manager.GetOutboundSubscriptionInfo(0)->line;
         Respond(featureLine, 200);
         // The call server associates the station with an agent.
-        Msg::CSignalFeatureStatusNotificationEvent associated;
-        associated.lineNumber = featureLine;
-        associated.state = L"active";
-        associated.package = CFeatureManager::kFeatureStatusPackage;
-        associated.bodies.Add(L"<feature-status entity=\"sip:2001@pbx.test\"><feature name=\"associated-oqt-agent\" "
-                              L"status=\"on\"/></feature-status>");
-        manager.OnNotificationFilter(associated);
+        NotifyFeatureStatus(featureLine, L"active", {AgentAssociation(L"on")});
         ASSERT_EQ(2, manager.GetOutboundSubscriptionCount());
         ccInfoLine = manager.GetOutboundSubscriptionInfo(1)->line;
         Posted<Msg::CAgentStateEvent>();
@@ -63,15 +55,6 @@ protected:
         Msg::CGetAllEndpointConfigurationStatusEvent complete;
         complete.isComplete = true;
         manager.OnMessageReceived(complete);
-    }
-    void Respond(int32_t line, int32_t code, int32_t expires = 3600, int32_t minExpires = -1)
-    {
-        Msg::CSignalSubscribeResponseEvent response;
-        response.lineNumber = line;
-        response.responseCode = code;
-        response.expires = expires;
-        response.minExpires = minExpires;
-        manager.OnSubscriptionResponseFilter(response);
     }
     // A CC-info NOTIFY as the signaling manager hands it on.
     void Notify(const CStringW& body, const wchar_t* state = L"active", int32_t retryAfter = -1)
@@ -125,7 +108,10 @@ TEST_F(FeatureCCInfoTest, PartialBodiesMustRaiseTheVersion)
         int32_t version;
         const wchar_t* state;
         bool accepted;
-    } rows[] = {{3, L"partial", true}, {3, L"partial", false}, {2, L"partial", false}, {1, L"full", true},
+    } rows[] = {{3, L"partial", true},
+                {3, L"partial", false},
+                {2, L"partial", false},
+                {1, L"full", true},
                 {2, L"partial", true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.version << " " << CStringW(row.state).GetString());
@@ -261,14 +247,8 @@ TEST_F(FeatureCCInfoTest, DurationLimitEndsTheSubscriptionOnlyAfterTheLogout)
     ASSERT_TRUE(manager.GetCCInfoDurationTimer().IsActive());
 
     // The agent logs out while the limit runs: the subscription stays.
-    Msg::CSignalFeatureStatusNotificationEvent logout;
-    logout.lineNumber = featureLine;
-    logout.state = L"active";
-    logout.package = CFeatureManager::kFeatureStatusPackage;
-    logout.bodies.Add(L"<feature-status entity=\"sip:2001@pbx.test\"><feature name=\"associated-oqt-agent\" "
-                      L"status=\"off\"/></feature-status>");
     master.ccInfoActive = false;
-    manager.OnNotificationFilter(logout);
+    NotifyFeatureStatus(featureLine, L"active", {AgentAssociation(L"off")});
     EXPECT_EQ(0, manager.GetAgentLoginState());
     EXPECT_EQ(3, States().at(0)->agentLoginState);
     EXPECT_TRUE(signal.unsubscribedPackages.empty());
@@ -344,7 +324,8 @@ TEST_F(FeatureCCStatsTest, QueueButtonsShowTheirLoadAndUnknownButtonsAreSkipped)
 
     // An agent statistics display for a button that is not listed: nothing.
     Notify(ServerNotify(version++, L"<ccstatsinfo><kivmetrinfo><buttonnumber>8</buttonnumber></kivmetrinfo>"
-                                   L"<qstatsinfo>" + QueueButton(4, 1) + L"</qstatsinfo></ccstatsinfo>"));
+                                   L"<qstatsinfo>" +
+                                       QueueButton(4, 1) + L"</qstatsinfo></ccstatsinfo>"));
     EXPECT_TRUE(Posted<Msg::CAgentCCStatsEvent>().empty());
 }
 
@@ -410,18 +391,9 @@ TEST_F(FeatureCCStatsTest, LogoutOverrideCountsOnlyWhileLoggedIn)
     EXPECT_EQ(CStringW(L"on"), override.state);
     EXPECT_TRUE(States().at(0)->logoutOverrideInfo.Get().overrideState);
 
-    Msg::CSignalFeatureStatusNotificationEvent logout;
-    logout.lineNumber = featureLine;
-    logout.state = L"active";
-    logout.package = CFeatureManager::kFeatureStatusPackage;
-    logout.bodies.Add(L"<feature-status entity=\"sip:2001@pbx.test\"><feature name=\"associated-oqt-agent\" "
-                      L"status=\"logout-pending\"/></feature-status>");
-    manager.OnNotificationFilter(logout);
-    logout.bodies.DeleteAll();
-    logout.bodies.Add(L"<feature-status entity=\"sip:2001@pbx.test\"><feature name=\"associated-oqt-agent\" "
-                      L"status=\"off\"/></feature-status>");
+    NotifyFeatureStatus(featureLine, L"active", {AgentAssociation(L"logout-pending")});
     master.ccInfoActive = true;
-    manager.OnNotificationFilter(logout);
+    NotifyFeatureStatus(featureLine, L"active", {AgentAssociation(L"off")});
     States();
     Notify(Notified(2, L"partial", info));
     EXPECT_EQ(CStringW(L"off"), override.state);

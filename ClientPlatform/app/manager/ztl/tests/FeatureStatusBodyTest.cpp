@@ -25,9 +25,8 @@ CStringW Param(const wchar_t* name, const wchar_t* value)
 }
 CStringW CallInfo(const wchar_t* callId, const wchar_t* alert, const wchar_t* callingNumber = L"4001")
 {
-    return L"<Call-Info>" + Param(L"call_id", callId) + Param(L"alert", alert) +
-           Param(L"calling_name", L"Kim") + Param(L"calling_num", callingNumber) + Param(L"called_name", L"Sales") +
-           L"</Call-Info>";
+    return L"<Call-Info>" + Param(L"call_id", callId) + Param(L"alert", alert) + Param(L"calling_name", L"Kim") +
+           Param(L"calling_num", callingNumber) + Param(L"called_name", L"Sales") + L"</Call-Info>";
 }
 
 class FeatureStatusBodyTest : public FeatureManagerFixture {
@@ -106,9 +105,9 @@ TEST_F(FeatureStatusBodyTest, ForwardingDestinationsAreFormattedButEnhancedForwa
     Control::CBaseFeature& enhanced = List(L"enhanced-call-forwarding");
     enhanced.SetAttribute(L"qelto-zq-cfall-external-dest", L"");
     ASSERT_TRUE(manager.ProcessFeatureStatusBody(
-        Body(L"2001", Entry(L"call-forwarding-all", L"on", Param(L"qelto-zq-destination", L"3002@pbx.test")) +
-                          Entry(L"enhanced-call-forwarding", L"on",
-                                Param(L"qelto-zq-cfall-external-dest", L"3002@pbx.test")))));
+        Body(L"2001",
+             Entry(L"call-forwarding-all", L"on", Param(L"qelto-zq-destination", L"3002@pbx.test")) +
+                 Entry(L"enhanced-call-forwarding", L"on", Param(L"qelto-zq-cfall-external-dest", L"3002@pbx.test")))));
     EXPECT_EQ(CStringW(L"3002"), forwarding.GetAttributeValue(L"qelto-zq-destination"));
     EXPECT_EQ(CStringW(L"3002@pbx.test"), enhanced.GetAttributeValue(L"qelto-zq-cfall-external-dest"));
     EXPECT_EQ(CStringW(L"on"), enhanced.state);
@@ -117,7 +116,8 @@ TEST_F(FeatureStatusBodyTest, ForwardingDestinationsAreFormattedButEnhancedForwa
 TEST_F(FeatureStatusBodyTest, GroupPickupAlertsForOtherStationsOnly)
 {
     Control::CBaseFeature& pickup = List(L"call-pickup");
-    const CStringW alerting = Entry(L"group-call-pickup", L"alerting", Param(L"enhanced", L"display") + CallInfo(L"c1", L"yes"));
+    const CStringW alerting =
+        Entry(L"group-call-pickup", L"alerting", Param(L"enhanced", L"display") + CallInfo(L"c1", L"yes"));
     ASSERT_TRUE(manager.ProcessFeatureStatusBody(Body(L"2001", alerting)));
     EXPECT_TRUE(Posted<Msg::CFeatureStatusEvent>().empty());
     EXPECT_EQ(CStringW(L"off"), pickup.state);
@@ -142,8 +142,8 @@ TEST_F(FeatureStatusBodyTest, TeamCallsFollowTheAlertFlag)
 {
     Control::CBaseFeature& team = List(L"team", L"3001");
     const auto report = [&](const CStringW& calls) {
-        ASSERT_TRUE(manager.ProcessFeatureStatusBody(
-            Body(L"3001", Entry(L"team", L"on", Param(L"ringCount", L"2") + calls))));
+        ASSERT_TRUE(
+            manager.ProcessFeatureStatusBody(Body(L"3001", Entry(L"team", L"on", Param(L"ringCount", L"2") + calls))));
     };
     report(CallInfo(L"c1", L"no"));
     EXPECT_EQ(0u, team.callInfoList.GetCount());

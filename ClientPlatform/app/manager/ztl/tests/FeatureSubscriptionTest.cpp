@@ -19,9 +19,7 @@ protected:
     void SetUp() override
     {
         FeatureManagerFixture::SetUp();
-        ASSERT_EQ(0, parameters.Set(Config::Param::SipUserAccount, L"sip:2001@pbx.test"));
-        ASSERT_EQ(0, parameters.Set(Config::Param::DiscoverQeltoEnvironment, 1));
-        ASSERT_EQ(0, parameters.Set(Config::Param::ShortFormUserId, L""));
+        PrepareStation(parameters);
         manager.SetMaster(&master);
     }
 
@@ -32,24 +30,9 @@ protected:
         EXPECT_FALSE(signal.subscribes.empty());
         return manager.GetOutboundSubscriptionCount() > 0 ? manager.GetOutboundSubscriptionInfo(0)->line : -1;
     }
-    void Respond(int32_t line, int32_t code, int32_t expires = 3600, int32_t minExpires = -1)
+    void Notify(int32_t line, const wchar_t* state, const std::vector<CStringW>& bodies = {})
     {
-        Msg::CSignalSubscribeResponseEvent response;
-        response.lineNumber = line;
-        response.responseCode = code;
-        response.expires = expires;
-        response.minExpires = minExpires;
-        manager.OnSubscriptionResponseFilter(response);
-    }
-    void Notify(int32_t line, const wchar_t* state, std::vector<CStringW> bodies = {})
-    {
-        Msg::CSignalFeatureStatusNotificationEvent notification;
-        notification.lineNumber = line;
-        notification.state = state;
-        notification.package = CFeatureManager::kFeatureStatusPackage;
-        for (const CStringW& body : bodies)
-            notification.bodies.Add(body);
-        manager.OnNotificationFilter(notification);
+        NotifyFeatureStatus(line, state, bodies);
     }
     // The discovery results and the activity states posted since the last call.
     std::vector<bool> Discoveries()

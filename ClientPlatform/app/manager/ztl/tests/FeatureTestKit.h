@@ -16,6 +16,8 @@
 #include "manager/signal/tests/SteppedTimers.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/SettingsMessages.h"
+#include "message/SignalNotificationEvents.h"
+#include "message/SignalSubscriptionEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,42 @@ protected:
         return found;
     }
 
+    // A SUBSCRIBE response on the line, as the signaling manager offers it.
+    void Respond(int32_t line, int32_t code, int32_t expires = 3600, int32_t minExpires = -1)
+    {
+        Msg::CSignalSubscribeResponseEvent response;
+        response.lineNumber = line;
+        response.responseCode = code;
+        response.expires = expires;
+        response.minExpires = minExpires;
+        manager.OnSubscriptionResponseFilter(response);
+    }
+    // A feature-status NOTIFY on the line.
+    void NotifyFeatureStatus(int32_t line, const wchar_t* state, const std::vector<Utils::CStringW>& bodies = {})
+    {
+        Msg::CSignalFeatureStatusNotificationEvent notification;
+        notification.lineNumber = line;
+        notification.state = state;
+        notification.package = Control::CFeatureManager::kFeatureStatusPackage;
+        for (const Utils::CStringW& body : bodies)
+            notification.bodies.Add(body);
+        manager.OnNotificationFilter(notification);
+    }
+    // The station's own report of its agent association.
+    static Utils::CStringW AgentAssociation(const wchar_t* status)
+    {
+        return Utils::CStringW(L"<feature-status entity=\"sip:2001@pbx.test\"><feature name=\"associated-oqt-agent\" "
+                               L"status=\"") +
+               status + L"\"/></feature-status>";
+    }
+    // The station 2001 of the call server, with discovery on.
+    static void PrepareStation(CParameterScope& parameters)
+    {
+        ASSERT_EQ(0, parameters.Set(Config::Param::SipUserAccount, L"sip:2001@pbx.test"));
+        ASSERT_EQ(0, parameters.Set(Config::Param::DiscoverQeltoEnvironment, 1));
+        ASSERT_EQ(0, parameters.Set(Config::Param::ShortFormUserId, L""));
+    }
+
     static CFeatureButton Button(int32_t type, const wchar_t* fnu, int32_t location = -1,
                                  std::vector<const wchar_t*> data = {})
     {
@@ -164,8 +202,9 @@ protected:
         return feature;
     }
 
-    CSteppedTimers timers{Msg::MSG_CATEGORY_FEATURE,         Msg::MSG_CATEGORY_USER_SETTINGS, Msg::MSG_CATEGORY_LOGIN,
-                          Msg::MSG_CATEGORY_SIGNALING_EVENT, Msg::MSG_CATEGORY_AGENT,         Msg::MSG_CATEGORY_MEDIA_SESSION};
+    CSteppedTimers timers{Msg::MSG_CATEGORY_FEATURE, Msg::MSG_CATEGORY_USER_SETTINGS,
+                          Msg::MSG_CATEGORY_LOGIN,   Msg::MSG_CATEGORY_SIGNALING_EVENT,
+                          Msg::MSG_CATEGORY_AGENT,   Msg::MSG_CATEGORY_MEDIA_SESSION};
     Control::CFeatureRegistry registry;
     CFeatureSignalInterface signal;
     std::shared_ptr<CCallJournal> journal = std::make_shared<CCallJournal>();
