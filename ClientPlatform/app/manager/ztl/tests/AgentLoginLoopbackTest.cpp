@@ -1,11 +1,16 @@
-// An agent login end to end on loopback: alice's real signaling manager
+// An agent's station end to end on loopback: alice's real signaling manager
 // with its signal interface, SIP adaptor and user agent, the real session
 // manager and the real feature manager among fakes for the other
-// sub-managers; sipp (tests/sipp/agent_login.xml) is the registrar and the
-// call server and checks that the request URI carries the password. The
-// test then searches every log file, bus message and event the station
-// produced for the password: none holds it.
+// sub-managers. In the login test sipp (tests/sipp/agent_login.xml) is the
+// registrar and the call server and checks that the request URI carries the
+// password; the test then searches every log file, bus message and event
+// the station produced for the password: none holds it. In the
+// contact-centre test sipp (tests/sipp/cc_agent.xml) takes the station's
+// feature-status and contact-centre information subscriptions and drives
+// the agent through login, aux work, a queue threshold, a broken body and
+// the end of the feature-status subscription; the bus shows each step.
 #include "manager/ztl/FeatureManager.h"
+#include "manager/ztl/tests/FeatureTestKit.h"
 
 #include "core/base/TextConversion.h"
 #include "core/log/FileLogger.h"
@@ -35,6 +40,7 @@
 #include "manager/signal/tests/MasterListenerStandIn.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/LoginMessages.h"
+#include "message/SignalManagerEvents.h"
 #include "message/SettingsMessages.h"
 #include "message/SocketConnectionPoster.h"
 
@@ -57,6 +63,7 @@ constexpr int kLoginSippLimitMs = 30000;
 const char kStationPassword[] = "alice-pw-6";
 const char kLoginAgentPassword[] = "918273";
 constexpr int32_t kLoginButtonType = 3;
+constexpr int32_t kPubButtonType = 5;
 
 // The lines around the first place the text holds the needle.
 std::string Around(const std::string& text, const char* needle)
@@ -86,7 +93,8 @@ protected:
         Msg::InstallSocketConnectionPoster();
         Control::CBaseSession::ResetSessionIdCounter();
         m_bus.SetCategories(bustest::Categories({Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_FEATURE,
-                                                 Msg::MSG_CATEGORY_USER_SETTINGS, Msg::MSG_CATEGORY_CALL}));
+                                                 Msg::MSG_CATEGORY_USER_SETTINGS, Msg::MSG_CATEGORY_CALL,
+                                                 Msg::MSG_CATEGORY_AGENT, Msg::MSG_CATEGORY_SIGNALING_EVENT}));
         GetMessageManager()->AddMessageListener(&m_bus);
         ASSERT_TRUE(m_master.Start());
     }
@@ -107,7 +115,7 @@ protected:
     // alice's signaling manager toward sipp with the real session and
     // feature managers, registered and activated as the master does after
     // the login, with an agent-login button.
-    bool StartStation(int sippPort, std::string& error)
+    bool StartStation(int sippPort, std::string& error, std::vector<CFeatureButton> buttons = {})
     {
         CSignalingManager::CSubManagers parts = AllFakeSubManagers(std::make_shared<CCallJournal>(), &m_fakeMaster);
         parts.sessions =
@@ -128,6 +136,8 @@ protected:
         login.FNUType = L"agent-login";
         login.location.Set(4);
         capabilities->ztlFeatureButtons.Add(login);
+        for (const CFeatureButton& button : buttons)
+            capabilities->ztlFeatureButtons.Add(button);
         m_master.Run([&](CSignalingManager& manager) {
             manager.Activate(false, false);
             m_features->SetUserName(L"sip:alice@127.0.0.1");
@@ -143,6 +153,16 @@ protected:
         m_master.EndManager();
         m_manager.reset();
         m_features = nullptr;
+    }
+    // The messages of the type on the bus so far.
+    template <class Message>
+    std::vector<std::shared_ptr<Message>> OnBus() const
+    {
+        std::vector<std::shared_ptr<Message>> found;
+        for (const Msg::MessagePtr& message : m_bus.Messages())
+            if (auto typed = std::dynamic_pointer_cast<Message>(message))
+                found.push_back(typed);
+        return found;
     }
     std::shared_ptr<Msg::CFeatureInvocationResponse> AwaitResponse() const
     {
@@ -239,6 +259,89 @@ TEST_F(AgentLoginLoopback, ThePasswordReachesTheCallServerAndNothingElse)
         EXPECT_EQ(std::string::npos, xml.find(kLoginAgentPassword)) << xml;
     }
     EXPECT_GT(seen, 2u);
+}
+
+TEST_F(AgentLoginLoopback, ContactCentreServerDrivesTheAgentThroughItsSubscriptions)
+{
+    LogCapture log;
+    TestPeers::CSippPeer sipp;
+    std::string error;
+    const std::string station =
+        "127.0.0.1:" +
+        std::to_string(Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::DefaultSipPort, 0));
+    if (!sipp.StartScenario(TestFiles::ReadFileText(std::string(QELTO_ZTL_SIPP) + "/cc_agent.xml"), "", error,
+                            {"-m", "4", "-nr", "-rsa", station}))
+        QELTO_PEER_MISSING() << error;
+    CParameterScope parameters;
+    ASSERT_EQ(0, parameters.Set(Config::Param::SipUserAccount, L"sip:alice@127.0.0.1"));
+    ASSERT_EQ(0, parameters.Set(Config::Param::DiscoverQeltoEnvironment, 1));
+    CFeatureButton queue;
+    queue.type = kPubButtonType;
+    queue.PUBType = L"q-calls";
+    queue.location.Set(6);
+    ASSERT_TRUE(StartStation(sipp.Port(), error, {queue})) << error << "\n" << sipp.Log();
+    // The master starts the subscriptions of its active signaling manager.
+    ASSERT_TRUE(m_master.Run([](CSignalingManager& manager) { return manager.InitiateSubscriptions(); }));
+    // The endpoint configuration is complete: the kept CC-info NOTIFYs run.
+    auto complete = std::make_shared<Msg::CGetAllEndpointConfigurationStatusEvent>();
+    complete->isComplete = true;
+    m_master.Run([&](CSignalingManager& manager) {
+        manager.OnMessageReceived(complete);
+        return 0;
+    });
+
+    // Login (auto-in), aux work, the queue threshold; the broken body adds nothing.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return OnBus<Msg::CAgentStateEvent>().size() >= 3; }, kLoginLimit))
+        << sipp.Log() << log.Text();
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !OnBus<Msg::CAgentCCStatsEvent>().empty(); }, kLoginLimit))
+        << sipp.Log();
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return log.Contains("Unable to parse the CCInfoEvent"); }, kLoginLimit))
+        << sipp.Log() << log.Text();
+    const auto states = OnBus<Msg::CAgentStateEvent>();
+    // The association's own report, then the two bodies of the server; the
+    // broken body after the statistics added none.
+    ASSERT_EQ(3u, states.size());
+    EXPECT_EQ(1, states[0]->agentLoginState);
+    EXPECT_EQ(Utils::CStringW(L"4711"), states[0]->agentID);
+    EXPECT_EQ(1, states[1]->agentWorkMode.Get());
+    EXPECT_EQ(3, states[1]->currentStateInfo.Get().agentState);
+    EXPECT_EQ(2, states[2]->currentStateInfo.Get().agentState);
+    EXPECT_EQ(Utils::CStringW(L"3"), states[2]->currentStateInfo.Get().reasonCode);
+    const auto stats = OnBus<Msg::CAgentCCStatsEvent>();
+    ASSERT_EQ(1u, stats.size());
+    ASSERT_EQ(1u, stats[0]->AgentQStatsInfo.Get().buttonInfo.GetCount());
+    EXPECT_TRUE(stats[0]->AgentQStatsInfo.Get().buttonInfo.GetAt(0)->thresholdQC);
+    const auto discovered = OnBus<Msg::CFeatureSetDiscovered>();
+    ASSERT_FALSE(discovered.empty());
+    EXPECT_TRUE(discovered[0]->qeltoEnvironment);
+    const auto lists = OnBus<Msg::CFeatureListEvent>();
+    ASSERT_FALSE(lists.empty());
+    EXPECT_EQ(Utils::CStringW(L"full"), lists.back()->list.state);
+
+    // A refresh of the feature status is answered and then ended with a
+    // retry-after: the station tries again after it.
+    const size_t statesBefore = OnBus<Msg::CAgentStateEvent>().size();
+    m_master.Run([&](CSignalingManager&) {
+        m_features->StartSubscription();
+        return 0;
+    });
+    EXPECT_EQ(0, sipp.Wait(kLoginSippLimitMs)) << sipp.Log();
+    ASSERT_TRUE(TestThreads::WaitUntil(
+        [&] {
+            return m_master.Run([&](CSignalingManager&) {
+                return m_features->GetOutboundSubscriptionCount() == 1 &&
+                       m_features->GetResubscriptionTimer().IsActive();
+            });
+        },
+        kLoginLimit))
+        << sipp.Log() << log.Text();
+    const auto retry = m_master.Run([&](CSignalingManager&) {
+        return std::make_pair(m_features->GetResubscriptionTimer().GetTimeout(),
+                              m_features->GetOutboundSubscriptionInfo(0)->eventPackage);
+    });
+    EXPECT_EQ(30000u, retry.first);
+    EXPECT_EQ(Utils::CStringW(L"qelto-zq-cc-info"), retry.second);
+    EXPECT_EQ(statesBefore, OnBus<Msg::CAgentStateEvent>().size());
 }
 
 } // namespace
