@@ -3,7 +3,8 @@
 // NOTIFYs up to the parsed body (kept back while the master does not yet
 // report contact-centre information as active and the endpoint
 // configuration is incomplete; stale partial versions dropped), the
-// duration limit after the agent's logout and its end.
+// duration limit after the agent's logout and its end; the answers to the
+// PUBLISHes that invoked features.
 #include "manager/ztl/FeatureManager.h"
 
 #include "core/base/Logger.h"
@@ -11,6 +12,8 @@
 #include "manager/config/ConfigurationManager.h"
 #include "manager/presence/events/CCInfoEvent.h"
 #include "manager/ztl/FeatureMaster.h"
+#include "manager/message/CoreMsgManager.h"
+#include "message/DeviceUiMessages.h"
 #include "message/SignalNotificationEvents.h"
 #include "message/SignalSubscriptionEvents.h"
 
@@ -197,6 +200,29 @@ void CFeatureManager::OnTimeoutCCInfoResubscription()
 {
     Utils::Log()->LogDebug(kCCInfoLog, L"OnTimeoutResubscription ENTER.\n");
     StartCCInfoSubscription();
+}
+
+bool CFeatureManager::OnPublishResponse(const Msg::CBaseMessage& message)
+{
+    const auto* event = dynamic_cast<const Msg::CSignalPublishResponseEvent*>(&message);
+    if (!event)
+        return false;
+    ZH_LOCK_SCOPE(m_Lock);
+    CBaseFeature* feature = m_FeatureList.FindBySessionId(event->lineNumber);
+    if (!feature)
+        return false;
+    const bool success = event->responseCode == 200;
+    if (success && feature->pubType.Get() == L"stroke-cnt") {
+        Msg::CFeatureButtonActivateEvent activated;
+        activated.buttonTypeFNU = L"pub";
+        activated.buttonTypePUB = L"stroke-cnt";
+        activated.buttonLocation = feature->location.Get();
+        activated.buttonActive = true;
+        GetMessageManager()->SendMessage(&activated, 0);
+    }
+    RespondToFeatureInvocation(success ? 0 : 1, feature->fnu, feature->location.Get());
+    feature->m_nSessionId = -1;
+    return true;
 }
 
 void CFeatureManager::OnAgentStatusNotification(const Msg::CBaseMessage& event)

@@ -9,11 +9,6 @@
 
 namespace Control {
 
-bool CFeatureManager::OnPublishResponse(const Msg::CBaseMessage&)
-{
-    return false;
-}
-
 void CFeatureManager::EnableAlerting(bool) {}
 
 void CFeatureManager::RefreshAvailableFeatures(int32_t, Utils::CArray<Utils::CStringW>&) {}

@@ -4,6 +4,7 @@
 #include "manager/ztl/tests/FeatureTestKit.h"
 
 #include "core/testing/LogCapture.h"
+#include "message/DeviceUiMessages.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/MediaSessionMessages.h"
 #include "message/SettingsMessages.h"
@@ -398,6 +399,29 @@ TEST_F(FeatureCCStatsTest, LogoutOverrideCountsOnlyWhileLoggedIn)
     Notify(Notified(2, L"partial", info));
     EXPECT_EQ(CStringW(L"off"), override.state);
     EXPECT_FALSE(States().at(0)->logoutOverrideInfo.Get().overrideState);
+}
+
+TEST_F(FeatureCCStatsTest, PublishAnswersFindTheirFeatureBySession)
+{
+    Control::CBaseFeature& strokes = Publication(L"stroke-cnt", 7);
+    strokes.m_nSessionId = 55;
+    const auto answer = [&](int32_t line, int32_t code) {
+        Msg::CSignalPublishResponseEvent response;
+        response.lineNumber = line;
+        response.responseCode = code;
+        return manager.OnPublishResponse(response);
+    };
+    EXPECT_FALSE(answer(56, 200));
+    EXPECT_TRUE(answer(55, 200));
+    const auto lit = Posted<Msg::CFeatureButtonActivateEvent>();
+    ASSERT_EQ(1u, lit.size());
+    EXPECT_EQ(7, lit[0]->buttonLocation);
+    EXPECT_TRUE(lit[0]->buttonActive);
+    EXPECT_EQ(-1, strokes.m_nSessionId);
+
+    strokes.m_nSessionId = 57;
+    EXPECT_TRUE(answer(57, 403));
+    EXPECT_TRUE(Posted<Msg::CFeatureButtonActivateEvent>().empty());
 }
 
 } // namespace
