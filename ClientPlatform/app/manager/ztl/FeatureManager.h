@@ -231,6 +231,8 @@ public:
     bool ProcessFeatureStatusBody(const Utils::CStringW& body);
     // A team report's "idle", "rerouting", "delayedRinger" and "ringCount".
     static void ApplyTeamAttributes(const Utils::CArray<CFeatureAttribute>& attributes, CBaseFeature& team);
+    // One presence element of the kind and state for the local user.
+    void SetLocalPhonePresence(int32_t state, int32_t kind);
     // The team's alerting calls after a report; its ring state follows.
     void MergeTeamCallInfo(const Utils::CArray<CFeatureCallInfo>& reported, CBaseFeature& team);
 
@@ -313,6 +315,8 @@ private:
     void UpdateListedFeature(SStatusBody& body, const CBaseFeature& reported, CBaseFeature& listed);
     void AddUnlistedFeature(const CBaseFeature& reported);
     void ApplyAgentAssociation(SStatusBody& body, const CBaseFeature& reported);
+    // The station's own send-all-calls state as its phone presence.
+    void ReflectSendAllCalls(const Utils::CStringW& state);
 
     // CC-info: the answer to its SUBSCRIBE (the entry's index), the agent
     // state of a body.

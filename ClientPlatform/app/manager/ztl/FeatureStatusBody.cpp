@@ -14,7 +14,9 @@
 #include "manager/presence/events/FeatureStatusEvent.h"
 #include "manager/session/NumberFormatTable.h"
 #include "manager/ztl/FeatureMaster.h"
+#include "manager/session/SessionList.h"
 #include "message/FeatureAgentMessages.h"
+#include "message/PresenceMessages.h"
 
 namespace Control {
 namespace {
@@ -22,6 +24,14 @@ namespace {
 constexpr int kBodyLog = Utils::LOG_CAT_ZTL;
 constexpr int32_t kStatusAlerting = 2;
 constexpr int32_t kStatusIdle = 0;
+// The station's own presence while send-all-calls changes: online, away,
+// on a phone call, on a conference, busy; reported on the phone channel.
+constexpr int32_t kPresenceOnline = 0;
+constexpr int32_t kPresenceAway = 2;
+constexpr int32_t kPresenceOnPhone = 4;
+constexpr int32_t kPresenceOnConference = 5;
+constexpr int32_t kPresenceBusy = 6;
+constexpr int32_t kPresencePhoneKind = 5;
 
 bool IsOneOf(const Utils::CStringW& name, std::initializer_list<const wchar_t*> names)
 {
@@ -226,6 +236,35 @@ void CFeatureManager::ProcessStatusEntry(SStatusBody& body, const SipEvents::CQe
         AddUnlistedFeature(reported);
     if (name == L"associated-oqt-agent")
         ApplyAgentAssociation(body, reported);
+    else if (name == L"sac" && body.ownStation)
+        ReflectSendAllCalls(reported.state);
+}
+
+void CFeatureManager::ReflectSendAllCalls(const Utils::CStringW& state)
+{
+    int32_t environment = Configuration().GetIntValue(Config::Param::PrimaryProxyEnvironment, 0);
+    if (environment == 0)
+        environment = 1;
+    if (environment != 1 || !m_pPresenceManager)
+        return;
+    int32_t presence = state == L"off" ? kPresenceOnline : kPresenceBusy;
+    if (m_pSessionList && m_pSessionList->HasConferenceSessions())
+        presence = kPresenceOnConference;
+    else if (m_pSessionList && m_pSessionList->HasCallSessions())
+        presence = kPresenceOnPhone;
+    else if (Configuration().GetIntValue(Config::Param::PhoneLockState, 0) != 0)
+        presence = kPresenceAway;
+    SetLocalPhonePresence(presence, kPresencePhoneKind);
+}
+
+void CFeatureManager::SetLocalPhonePresence(int32_t state, int32_t kind)
+{
+    CPresenceElement element;
+    element.state = state;
+    element.channel = kind;
+    Msg::CSetLocalUserPresenceRequest request;
+    request.presence.channelData.Add(element);
+    GetMessageManager()->SendMessage(&request, 0);
 }
 
 void CFeatureManager::SkipStatusEntry(SStatusBody& body)

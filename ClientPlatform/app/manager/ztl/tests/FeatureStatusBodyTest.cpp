@@ -4,6 +4,7 @@
 #include "manager/ztl/tests/FeatureTestKit.h"
 
 #include "core/testing/LogCapture.h"
+#include "message/PresenceMessages.h"
 
 namespace {
 
@@ -168,6 +169,35 @@ TEST_F(FeatureStatusBodyTest, UnreadableBodyChangesNothingAndIsLogged)
     EXPECT_EQ(CStringW(L"off"), sac.state);
     EXPECT_EQ(1u, manager.GetFeatureList().GetCount());
     EXPECT_TRUE(ListEvents().empty());
+}
+
+TEST_F(FeatureStatusBodyTest, OwnSendAllCallsBecomesThePhonePresence)
+{
+    const struct {
+        int32_t environment;
+        int32_t locked;
+        const wchar_t* state;
+        int32_t presence; // -1: none sent
+    } rows[] = {{0, 0, L"on", 6}, {1, 0, L"off", 0}, {1, 1, L"on", 2}, {2, 0, L"on", -1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.environment << " " << row.locked);
+        ASSERT_EQ(0, parameters.Set(Config::Param::PrimaryProxyEnvironment, row.environment));
+        ASSERT_EQ(0, parameters.Set(Config::Param::PhoneLockState, row.locked));
+        ASSERT_TRUE(manager.ProcessFeatureStatusBody(Body(L"2001", Entry(L"sac", row.state))));
+        const auto requests = Posted<Msg::CSetLocalUserPresenceRequest>();
+        if (row.presence < 0) {
+            EXPECT_TRUE(requests.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, requests.size());
+        ASSERT_EQ(1u, requests[0]->presence.channelData.GetCount());
+        EXPECT_EQ(row.presence, requests[0]->presence.channelData.GetAt(0)->state);
+        EXPECT_EQ(5, requests[0]->presence.channelData.GetAt(0)->channel);
+    }
+    // Another station's send-all-calls says nothing of this one's presence.
+    ASSERT_EQ(0, parameters.Set(Config::Param::PrimaryProxyEnvironment, 1));
+    ASSERT_TRUE(manager.ProcessFeatureStatusBody(Body(L"3001", Entry(L"sac", L"on"))));
+    EXPECT_TRUE(Posted<Msg::CSetLocalUserPresenceRequest>().empty());
 }
 
 } // namespace

@@ -205,7 +205,7 @@ protected:
     CSteppedTimers timers{Msg::MSG_CATEGORY_FEATURE, Msg::MSG_CATEGORY_USER_SETTINGS,
                           Msg::MSG_CATEGORY_LOGIN,   Msg::MSG_CATEGORY_SIGNALING_EVENT,
                           Msg::MSG_CATEGORY_AGENT,   Msg::MSG_CATEGORY_MEDIA_SESSION,
-                          Msg::MSG_CATEGORY_DEVICE_UI};
+                          Msg::MSG_CATEGORY_DEVICE_UI, Msg::MSG_CATEGORY_PRESENCE};
     Control::CFeatureRegistry registry;
     CFeatureSignalInterface signal;
     std::shared_ptr<CCallJournal> journal = std::make_shared<CCallJournal>();
