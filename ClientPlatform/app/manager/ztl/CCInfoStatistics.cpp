@@ -231,6 +231,44 @@ void CFeatureManager::ApplyOverrideInfo(Msg::CAgentStateEvent& event, const SipE
     }
 }
 
+void CFeatureManager::TerminateCCStatsSessions()
+{
+    ZH_LOCK_SCOPE(m_Lock);
+    m_bTerminatingStatsSessions = true;
+    const auto exitDisplay = [this](CBaseFeature& feature) {
+        feature.SetSignalingInterface(GetSignalInterface());
+        feature.m_sUser = m_sUserName;
+        if (feature.Invoke(m_sAgentAddress, m_nPublishSequence++, L"exitFunction", Utils::CStringW(), 0) !=
+            CBaseFeature::RESULT_IN_PROGRESS)
+            Utils::Log()->LogWarning(kStatsLog, L"TerminateCCStatsSessions failed.\n");
+        m_nStatsTerminateSessionId = feature.m_nSessionId;
+    };
+    Msg::CAgentCCStatsEvent event;
+    if (m_bKivmetrDisplayActive) {
+        if (CBaseFeature* display = m_FeatureList.FindByLocation(m_nKivmetrDisplayLocation))
+            exitDisplay(*display);
+        m_bKivmetrDisplayActive = false;
+    }
+    if (CBaseFeature* queue = m_FeatureList.FindByPubType(L"q-calls")) {
+        exitDisplay(*queue);
+        CAgentQStatsInfo cleared;
+        for (unsigned i = 0; i < m_FeatureList.GetCount(); ++i) {
+            const CBaseFeature& feature = *m_FeatureList.GetAt(static_cast<int>(i));
+            if (feature.pubType.Get() != L"q-calls")
+                continue;
+            CAgentQStatsButtonInfo button;
+            button.objectSkill = feature.address.ToInt();
+            button.buttonNumber = feature.location.Get();
+            button.queuedCalls = 0;
+            cleared.buttonInfo.Add(button);
+        }
+        event.AgentQStatsInfo.Set(cleared);
+    }
+    event.FullState = true;
+    event.UserInvoked = true;
+    GetMessageManager()->SendMessage(&event, 0);
+}
+
 void CFeatureManager::SendHeldStatsEvent()
 {
     if (!m_bStatsFeaturesListed)

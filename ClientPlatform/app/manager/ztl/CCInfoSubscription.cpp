@@ -47,6 +47,7 @@ void CFeatureManager::StartCCInfoSubscription()
     }
     m_nCCInfoState = CCINFO_SUBSCRIBING;
     m_bInitialCCInfoSub = true;
+    m_bTerminatingStatsSessions = false;
     Utils::Log()->LogInfo(kCCInfoLog, L"Starting CCInfo SUBSCRIBE.\n");
 }
 
@@ -59,6 +60,7 @@ bool CFeatureManager::OnCCInfoSubscriptionResponse(const Msg::CSignalSubscribeRe
         m_nCCInfoVersion = -1;
         m_CCInfoDurationTimer.Stop();
         ProcessSubscriptionEnded(index);
+        m_bTerminatingStatsSessions = false;
     } else if (accepted) {
         if (m_nCCInfoState != CCINFO_ACTIVE)
             m_nCCInfoState = CCINFO_ACCEPTED;
@@ -149,7 +151,7 @@ bool CFeatureManager::OnSignalCCInfoEventNotification(const Msg::CSignalRemoteNo
 bool CFeatureManager::ApplyCCInfoBody(const SipEvents::CCCInfoEvent& body)
 {
     const SipEvents::CServerNotify& notified = body.serverNotify;
-    if (body.serverNotifyPresent &&
+    if (!m_bTerminatingStatsSessions && body.serverNotifyPresent &&
         (notified.statistics.kivmetr.buttonNumber != -1 || !notified.statistics.qStats.buttons.empty()))
         return ProcessCCStatsInfo(body);
     if (body.serverNotifyPresent && notified.soInfoPresent)
@@ -173,6 +175,10 @@ bool CFeatureManager::EndCCInfoSubscriptionIfIdle()
 {
     if (m_CCInfoDurationTimer.IsActive() || m_nAgentLoginState >= 1)
         return false;
+    if (m_bStatsDisplayActive) {
+        TerminateCCStatsSessions();
+        return true;
+    }
     const int32_t index = FindOutboundSubscriptionInfo(m_sUserName, kCCInfoPackage);
     const CSubscriptionInfo* info = GetOutboundSubscriptionInfo(index);
     if (!info || info->line < 0)
@@ -193,6 +199,7 @@ void CFeatureManager::OnTimeoutCCInfoDurationTimer()
 {
     Utils::Log()->LogDebug(kCCInfoLog, L"OnTimeoutCCInfoDurationTimer ENTER.\n");
     m_CCInfoDurationTimer.Stop();
+    m_bStatsDisplayActive = HasQueueStatsFeature();
     EndCCInfoSubscriptionIfIdle();
 }
 
@@ -219,6 +226,12 @@ bool CFeatureManager::OnPublishResponse(const Msg::CBaseMessage& message)
         activated.buttonLocation = feature->location.Get();
         activated.buttonActive = true;
         GetMessageManager()->SendMessage(&activated, 0);
+    }
+    const Utils::CStringW type = feature->pubType.Get();
+    if ((type == L"kiv-display" || type == L"q-calls") && m_nStatsTerminateSessionId == event->lineNumber) {
+        // The last statistics display has ended: the subscription may end too.
+        m_bStatsDisplayActive = false;
+        EndCCInfoSubscriptionIfIdle();
     }
     RespondToFeatureInvocation(success ? 0 : 1, feature->fnu, feature->location.Get());
     feature->m_nSessionId = -1;

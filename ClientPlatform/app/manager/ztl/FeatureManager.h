@@ -220,6 +220,9 @@ public:
     bool ProcessSOInfo(const SipEvents::CSOInfoNotify& info);
     void OnAuxThresholdChanged();
     void ApplyOverrideInfo(Msg::CAgentStateEvent& event, const SipEvents::COverrideInfo& info);
+    // Ends the agent and queue statistics displays with exit PUBLISHes and
+    // tells the application to clear them.
+    void TerminateCCStatsSessions();
     int32_t GetCCInfoState() const { return m_nCCInfoState; }
     int32_t GetCCInfoVersion() const { return m_nCCInfoVersion; }
     const Msg::CTimerMessage& GetCCInfoDurationTimer() const { return m_CCInfoDurationTimer; }
@@ -413,6 +416,10 @@ private:
     bool m_bStatsEventPending = false;
     int32_t m_nKivmetrDisplayLocation = -1;
     CAgentOverrideInfo m_OverrideInfo;
+    bool m_bStatsDisplayActive = false;
+    bool m_bTerminatingStatsSessions = false;
+    int32_t m_nStatsTerminateSessionId = -1;
+    int32_t m_nPublishSequence = 0;
 };
 
 } // namespace Control

@@ -445,6 +445,7 @@ void CFeatureManager::ApplyAgentAssociation(SStatusBody& body, const CBaseFeatur
             StartCCInfoSubscription();
         } else if (m_nAgentLoginState > 0) {
             m_nAgentLoginState = 0;
+            m_bStatsDisplayActive = HasQueueStatsFeature();
             EndCCInfoSubscriptionIfIdle();
         }
         if (m_pMaster)

@@ -340,6 +340,8 @@ bool CFeatureManager::UnsubscribeAll()
             PostSubscriptionActivityEvent(kManagerName, ACTIVITY_ENDED);
             continue;
         }
+        if (ccInfo)
+            TerminateCCStatsSessions();
         const int32_t count = GetOutboundSubscriptionCount();
         const int32_t result = Unsubscribe(m_sUserName, package, index);
         if (result != 0 && !ccInfo) {

@@ -424,4 +424,35 @@ TEST_F(FeatureCCStatsTest, PublishAnswersFindTheirFeatureBySession)
     EXPECT_TRUE(Posted<Msg::CFeatureButtonActivateEvent>().empty());
 }
 
+TEST_F(FeatureCCStatsTest, AfterTheLogoutStatisticsDisplaysEndBeforeTheSubscription)
+{
+    Control::CBaseFeature& queue = Publication(L"q-calls", 6);
+    queue.address = L"7";
+    master.ccInfoActive = false;
+    NotifyFeatureStatus(featureLine, L"active", {AgentAssociation(L"off")});
+    Posted<Msg::CAgentCCStatsEvent>();
+    manager.OnTimeoutCCInfoDurationTimer();
+
+    // An exit PUBLISH for the queue display, and the application clears it.
+    ASSERT_EQ(1u, signal.publishes.size());
+    EXPECT_EQ(CStringW(L"sip:2001@pbx.test"), signal.publishes[0].user);
+    EXPECT_EQ(queue.m_nSessionId, signal.nextLine - 1);
+    EXPECT_TRUE(signal.unsubscribedPackages.empty());
+    const auto cleared = Posted<Msg::CAgentCCStatsEvent>();
+    ASSERT_EQ(1u, cleared.size());
+    EXPECT_TRUE(cleared[0]->FullState && cleared[0]->UserInvoked);
+    ASSERT_EQ(1u, cleared[0]->AgentQStatsInfo.Get().buttonInfo.GetCount());
+    EXPECT_EQ(7, cleared[0]->AgentQStatsInfo.Get().buttonInfo.GetAt(0)->objectSkill);
+    // Statistics that still come are not shown any more.
+    Notify(ServerNotify(9, L"<ccstatsinfo><qstatsinfo>" + QueueButton(6, 2) + L"</qstatsinfo></ccstatsinfo>"));
+    EXPECT_TRUE(Posted<Msg::CAgentCCStatsEvent>().empty());
+
+    // Its answer ends the subscription.
+    Msg::CSignalPublishResponseEvent answer;
+    answer.lineNumber = queue.m_nSessionId;
+    answer.responseCode = 200;
+    EXPECT_TRUE(manager.OnPublishResponse(answer));
+    EXPECT_EQ(std::vector<CStringW>{L"qelto-zq-cc-info"}, signal.unsubscribedPackages);
+}
+
 } // namespace
