@@ -112,6 +112,15 @@ protected:
         config.SetLogDirectory(m_savedLogFolder);
     }
 
+    // sipp with the scenario, ending after that many calls; its requests go
+    // to the station's SIP port.
+    static bool StartSipp(TestPeers::CSippPeer& sipp, const char* scenario, const char* calls, std::string& error)
+    {
+        const std::string station = "127.0.0.1:" + std::to_string(Config::CConfigurationManager::GetInstance()->GetIntValue(
+                                                       Config::Param::DefaultSipPort, 0));
+        return sipp.StartScenario(TestFiles::ReadFileText(std::string(QELTO_ZTL_SIPP) + "/" + scenario), "", error,
+                                  {"-m", calls, "-nr", "-rsa", station});
+    }
     // alice's signaling manager toward sipp with the real session and
     // feature managers, registered and activated as the master does after
     // the login, with an agent-login button.
@@ -214,11 +223,7 @@ TEST_F(AgentLoginLoopback, ThePasswordReachesTheCallServerAndNothingElse)
     LogCapture log;
     TestPeers::CSippPeer sipp;
     std::string error;
-    const std::string station =
-        "127.0.0.1:" +
-        std::to_string(Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::DefaultSipPort, 0));
-    if (!sipp.StartScenario(TestFiles::ReadFileText(std::string(QELTO_ZTL_SIPP) + "/agent_login.xml"), "", error,
-                            {"-m", "2", "-nr", "-rsa", station}))
+    if (!StartSipp(sipp, "agent_login.xml", "2", error))
         QELTO_PEER_MISSING() << error;
     ASSERT_TRUE(StartStation(sipp.Port(), error)) << error << "\n" << sipp.Log();
 
@@ -266,11 +271,7 @@ TEST_F(AgentLoginLoopback, ContactCentreServerDrivesTheAgentThroughItsSubscripti
     LogCapture log;
     TestPeers::CSippPeer sipp;
     std::string error;
-    const std::string station =
-        "127.0.0.1:" +
-        std::to_string(Config::CConfigurationManager::GetInstance()->GetIntValue(Config::Param::DefaultSipPort, 0));
-    if (!sipp.StartScenario(TestFiles::ReadFileText(std::string(QELTO_ZTL_SIPP) + "/cc_agent.xml"), "", error,
-                            {"-m", "4", "-nr", "-rsa", station}))
+    if (!StartSipp(sipp, "cc_agent.xml", "4", error))
         QELTO_PEER_MISSING() << error;
     CParameterScope parameters;
     ASSERT_EQ(0, parameters.Set(Config::Param::SipUserAccount, L"sip:alice@127.0.0.1"));
