@@ -163,13 +163,17 @@ int32_t CSubscriptionMgr::Unsubscribe(const Utils::CStringW& remoteUser, const U
     return result;
 }
 
+unsigned CSubscriptionMgr::GetResubscriptionTimerValueMs()
+{
+    Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE, L"GetResubscriptionTimerValueMs() ENTER.");
+    return kResubscribeBaseMs + static_cast<unsigned>(Utils::GetRandomInRange(0, kResubscribeSpreadMs));
+}
+
 void CSubscriptionMgr::StartResubscriptionTimer(int32_t seconds)
 {
     unsigned timeout = seconds > 0 ? SecondsToMs(seconds) : 0;
-    if (timeout == 0) {
-        Utils::Log()->LogDebug(Utils::LOG_CAT_SUBSCRIBE, L"GetResubscriptionTimerValueMs() ENTER.");
-        timeout = kResubscribeBaseMs + static_cast<unsigned>(Utils::GetRandomInRange(0, kResubscribeSpreadMs));
-    }
+    if (timeout == 0)
+        timeout = GetResubscriptionTimerValueMs();
     m_resubscriptionTimer.Stop();
     m_resubscriptionTimer.SetTimeout(timeout);
     m_resubscriptionTimer.Start();

@@ -168,6 +168,8 @@ public:
     // --- timers -------------------------------------------------------------------
     // Seconds above 0, else 20 to 40 seconds.
     void StartResubscriptionTimer(int32_t seconds);
+    // 20,000 ms plus a random part below 20,000 ms.
+    static unsigned GetResubscriptionTimerValueMs();
     void InitSubscribeTimer(int timerId, const Utils::CStringW& name, unsigned seconds);
     void StartSubscribeTimer() { m_subscribeTimer.Start(); }
     void StopSubscribeTimer() { m_subscribeTimer.Stop(); }

@@ -168,6 +168,14 @@ void CFeatureManager::DispatchMessage(const Msg::CBaseMessage& message)
             OnTimeoutForFeatureInvocation();
         else if (message.typeId == TIMER_DELAYED_TEAM_ALERT)
             UpdateTeamButtonRingState(true);
+        else if (message.typeId == TIMER_RESUBSCRIPTION)
+            OnTimeoutResubscription();
+        else if (message.typeId == TIMER_CONFIRMATION)
+            OnTimeoutConfirmation();
+        else if (message.typeId == TIMER_CCINFO_RESUBSCRIPTION)
+            OnTimeoutCCInfoResubscription();
+        else if (message.typeId == TIMER_CCINFO_DURATION)
+            OnTimeoutCCInfoDurationTimer();
         break;
     case Msg::MSG_CATEGORY_MEDIA_SESSION:
         if (const auto* played = dynamic_cast<const Msg::CPlayAlertResponse*>(&message))
@@ -447,6 +455,7 @@ void CFeatureManager::FeatureStatusChanged(const CBaseFeature* feature, bool ser
     if (Utils::Log()->GetLogLevel() > 6)
         Utils::Log()->LogDebug(kManagerLog, L"FeatureStatusChanged: %ls.", event.SerializeForLog().GetString());
     GetMessageManager()->SendMessage(&event, 0);
+    SendHeldStatsEvent();
 }
 
 } // namespace Control

@@ -18,13 +18,16 @@
 // signaling events of their sessions; FeatureManagerCalls.cpp: the
 // features that place a call; FeatureManagerPublish.cpp: the publish form
 // and supervisor assist; FeatureManagerOutcome.cpp: the
-// outcomes and the answers to the requests; FeatureManagerPorts.cpp: the
+// outcomes and the answers to the requests; FeatureSubscription.cpp: the
+// feature-status subscription; FeatureStatusBody.cpp: its NOTIFY bodies;
+// FeatureManagerPorts.cpp: the
 // operations of IFeatureManager whose handling is not built yet.
 //
 // Locks: m_Lock (re-entrant) around every public operation that touches the
 // lists, m_DeferredLock around the deferred queue. They are taken in both
 // orders, which is safe only because "tMSM" is the one caller.
 #include "core/base/ZHSyncLock.h"
+#include "core/data/AgentRecords.h"
 #include "manager/message/TimerMessage.h"
 #include "manager/presence/SubscriptionMgr.h"
 #include "manager/ztl/FeatureList.h"
@@ -41,7 +44,20 @@ class CConfigurationManager;
 struct CResourceInfo;
 } // namespace Config
 
+namespace SipEvents {
+class CCCInfoEvent;
+struct CKivmetrInfo;
+struct COverrideInfo;
+struct CSOInfoNotify;
+struct CAgentInfoCommon;
+struct CAgentInfoNotify;
+struct CAgentInfoPublish;
+struct CQeltoFeature;
+} // namespace SipEvents
+
 namespace Msg {
+class CAgentCCStatsEvent;
+class CAgentStateEvent;
 class CBaseRequest;
 class CBaseResponse;
 class CCapabilitiesUpdatedEvent;
@@ -58,6 +74,7 @@ class CSetOneTouchButtonListRequest;
 namespace Control {
 
 class CFeatureRegistry;
+class IFeatureMaster;
 struct SCapsEntry;
 
 // The supervisor-assist request in progress.
@@ -123,17 +140,22 @@ public:
     Utils::CStringW GetPendingAssistTarget() override;
     void ActivateAssistButton(const Utils::CStringW& target) override;
 
-    // --- ISubscriptionMgr ---------------------------------------------------------
-    // The station's user from parameter 474; the feature-status subscription
-    // itself is not built yet, so both report it ended (FeatureManagerPorts.cpp).
+    // --- ISubscriptionMgr: the feature-status subscription (FeatureSubscription.cpp)
+    // SUBSCRIBE to the station's own user (parameter 474) unless discovery
+    // is switched off (341); the outcome is announced with
+    // Msg::CFeatureSetDiscovered and activity events named "ztl".
     void StartSubscription() override;
+    // Logs the agent out when logged in (not during a failover or after an
+    // address change), answers the pending invocations as timed out,
+    // un-SUBSCRIBEs both packages and empties the lists.
     void EndSubscription() override;
-    void OnSubscriptionEnded() override { CSubscriptionMgr::OnSubscriptionEnded(); }
-    void OnTimeoutResubscription() override { CSubscriptionMgr::OnTimeoutResubscription(); }
-    void OnTimeoutSubscribe(const Utils::CStringW& managerName) override
-    {
-        CSubscriptionMgr::OnTimeoutSubscribe(managerName);
-    }
+    // Every outbound entry but the contact-centre one goes; state 0.
+    void OnSubscriptionEnded() override;
+    void OnTimeoutResubscription() override;
+    // Timer 32: a failed attempt.
+    void OnTimeoutSubscribe(const Utils::CStringW& managerName) override;
+    bool OnSignalSubscriptionResponse(const Msg::CSignalSubscribeResponseEvent& event) override;
+    bool OnSignalNotification(const Msg::CSignalRemoteNotificationEvent& event) override;
     bool OnSubscriptionResponseFilter(const Msg::CBaseMessage& event) override
     {
         return CSubscriptionMgr::OnSubscriptionResponseFilter(event);
@@ -159,6 +181,72 @@ public:
                                      const Utils::CStringW& address) override;
     int32_t GetFeatureErrorFromReason(const Utils::CStringW& reason) override;
     int32_t GetFeatureErrorFromSIPCode(const CBaseFeature& feature, int32_t statusCode) override;
+
+    // --- the feature-status subscription (FeatureSubscription.cpp) -----------
+    static constexpr const wchar_t* kFeatureStatusPackage = L"qelto-zq-feature-status";
+    static constexpr const wchar_t* kCCInfoPackage = L"qelto-zq-cc-info";
+    // Timer 39: the server never confirmed the 202; resubscribe in 20-40 s.
+    void OnTimeoutConfirmation();
+    void OnSubscriptionAttemptError();
+    // Drops the outbound entry at the index (line -1, status 0).
+    void ProcessSubscriptionEnded(int32_t index);
+    void SendFeatureSetDiscoveredEvent(bool discovered);
+    void InitializeZTLConfirmationTimer();
+    void SetMaster(IFeatureMaster* master) { m_pMaster = master; }
+    bool IsFeatureSetDiscovered() const { return m_bQeltoFeaturesetDiscovered; }
+    const Msg::CTimerMessage& GetConfirmationTimer() const { return m_ZTLConfirmationTimer; }
+    int32_t GetFeatureStatusSubscriptionDuration() const { return m_nFeatureStatusSubscriptionDuration; }
+    int32_t GetAgentLoginState() const { return m_nAgentLoginState; }
+    void SetLogoutReasonForced(bool forced) { m_bLogoutReasonForced = forced; }
+
+    // --- contact-centre information (CCInfoSubscription.cpp, CCInfoAgentState.cpp)
+    enum eCCInfoState : int32_t {
+        CCINFO_NONE = 0,
+        CCINFO_SUBSCRIBING = 1,
+        CCINFO_ACCEPTED = 2,
+        CCINFO_ACTIVE = 3,
+        CCINFO_UNSUBSCRIBING = 5,
+        CCINFO_ENDED_BY_SERVER = 6,
+    };
+    // SUBSCRIBE to the CC-info package unless discovery is switched off.
+    void StartCCInfoSubscription();
+    // A CC-info NOTIFY: kept back while deferring, else its agent state is
+    // sent; true when kept back or an agent state was sent.
+    bool OnSignalCCInfoEventNotification(const Msg::CSignalRemoteNotificationEvent& event);
+    // Un-SUBSCRIBEs once the agent is logged out and the duration timer
+    // stopped; true when the un-SUBSCRIBE went out.
+    bool EndCCInfoSubscriptionIfIdle();
+    void OnTimeoutCCInfoDurationTimer();
+    void OnTimeoutCCInfoResubscription();
+    // An agent-state event from the manager's own record of the agent.
+    void SendOQTAgentStateEvent();
+    // CCInfoStatistics.cpp: the statistics part of a body (false when its
+    // agent statistics button is not listed), the lamp of an agent
+    // statistics button, the service-observing part, the interrupt-aux
+    // threshold and the logout override.
+    bool ProcessCCStatsInfo(const SipEvents::CCCInfoEvent& body);
+    void ChangeKivmetrFeatureState(CBaseFeature& feature, const SipEvents::CKivmetrInfo* info, bool refresh, bool off);
+    bool ProcessSOInfo(const SipEvents::CSOInfoNotify& info);
+    void OnAuxThresholdChanged();
+    void ApplyOverrideInfo(Msg::CAgentStateEvent& event, const SipEvents::COverrideInfo& info);
+    // Ends the agent and queue statistics displays with exit PUBLISHes and
+    // tells the application to clear them.
+    void TerminateCCStatsSessions();
+    int32_t GetCCInfoState() const { return m_nCCInfoState; }
+    int32_t GetCCInfoVersion() const { return m_nCCInfoVersion; }
+    const Msg::CTimerMessage& GetCCInfoDurationTimer() const { return m_CCInfoDurationTimer; }
+    const Msg::CTimerMessage& GetCCInfoResubscriptionTimer() const { return m_CCInfoResubscriptionTimer; }
+
+    // --- feature-status bodies (FeatureStatusBody.cpp) -------------------------
+    // One body of an "active" NOTIFY into the lists and the events; false
+    // for an empty or unreadable body (nothing changes).
+    bool ProcessFeatureStatusBody(const Utils::CStringW& body);
+    // A team report's "idle", "rerouting", "delayedRinger" and "ringCount".
+    static void ApplyTeamAttributes(const Utils::CArray<CFeatureAttribute>& attributes, CBaseFeature& team);
+    // One presence element of the kind and state for the local user.
+    void SetLocalPhonePresence(int32_t state, int32_t kind);
+    // The team's alerting calls after a report; its ring state follows.
+    void MergeTeamCallInfo(const Utils::CArray<CFeatureCallInfo>& reported, CBaseFeature& team);
 
     // --- the message handlers --------------------------------------------------
     void DispatchMessage(const Msg::CBaseMessage& message);
@@ -275,6 +363,41 @@ public:
     const Msg::CRingerOnOffListUpdatedEvent* GetRingerList() const { return m_pRingerList.get(); }
 
 private:
+    // FeatureStatusBody.cpp: the entries of one body.
+    struct SStatusBody;
+    CBaseFeature BuildStatusFeature(const SStatusBody& body, const SipEvents::CQeltoFeature& entry) const;
+    void ProcessStatusEntry(SStatusBody& body, const SipEvents::CQeltoFeature& entry);
+    static void SkipStatusEntry(SStatusBody& body);
+    // False when the entry is skipped.
+    bool ApplyGroupPickup(SStatusBody& body, const CBaseFeature& reported, CBaseFeature* listed);
+    void ApplyTeamReport(const CBaseFeature& reported, CBaseFeature& team);
+    static void ApplyEnhancedForwarding(const CBaseFeature& reported, CBaseFeature& forwarding);
+    void UpdateListedFeature(SStatusBody& body, const CBaseFeature& reported, CBaseFeature& listed);
+    void AddUnlistedFeature(const CBaseFeature& reported);
+    void ApplyAgentAssociation(SStatusBody& body, const CBaseFeature& reported);
+    // The station's own send-all-calls state as its phone presence.
+    void ReflectSendAllCalls(const Utils::CStringW& state);
+
+    // CC-info: the answer to its SUBSCRIBE (the entry's index), the agent
+    // state of a body.
+    bool OnCCInfoSubscriptionResponse(const Msg::CSignalSubscribeResponseEvent& event, int32_t index);
+    void FillAgentState(const SipEvents::CAgentInfoCommon& info, Msg::CAgentStateEvent& event);
+    void FinishAgentState(Msg::CAgentStateEvent& event, int32_t directCalls);
+    bool ApplyNotifiedAgentState(const SipEvents::CAgentInfoNotify& info);
+    bool ApplyPublishedAgentState(const SipEvents::CAgentInfoPublish& info);
+    // The agent part of a body: its service-observing and statistics
+    // parts, then the agent state; false when it has none of them.
+    bool ApplyCCInfoBody(const SipEvents::CCCInfoEvent& body);
+    // A single audible alert at the personal ring pattern.
+    void PlayAgentAlert(const wchar_t* alertName) const;
+    // A statistics event held back until the list held its buttons.
+    void SendHeldStatsEvent();
+
+    // A "terminated" NOTIFY of the feature-status dialog on the line.
+    void OnFeatureStatusTerminated(int32_t line);
+    void InvokeAgentLogout();
+    // Ends both subscriptions; true when the server was found down.
+    bool UnsubscribeAll();
     void OnFeatureSetDiscovered(const Msg::CBaseMessage& message);
     void OnRegisterFeatureRequest(const Msg::CBaseMessage& message);
     void OnCancelFeatureInvocationRequest(const Msg::CBaseMessage& message);
@@ -344,11 +467,35 @@ private:
     std::unique_ptr<std::vector<Msg::MessagePtr>> m_pDeferredNotifyArray;
     mutable com::qelto::sip::ZHSyncLock m_DeferredLock;
     bool m_bDeviceChangedIP = false;
+    IFeatureMaster* m_pMaster = nullptr;
+    int32_t m_nFeatureStatusSubscriptionDuration = 0;
+    bool m_bInitiateFeatureSetDiscovery = false;
+    bool m_bQeltoFeaturesetDiscovered = false;
+    Msg::CTimerMessage m_ZTLConfirmationTimer;
+    int32_t m_nAgentLoginState = -1; // -1 unknown, 0 logged out, 1 logged in, 2 logout pending
+    bool m_bLogoutReasonForced = false;
+    int32_t m_nCCInfoState = 0;
+    int32_t m_nCCInfoVersion = -1;
+    Utils::CStringW m_sAgentId; // the contact-centre agent the station is associated with
+    Utils::CStringW m_sAgentAddress;
+    int32_t m_nCCInfoSubscriptionDuration = 0;
+    bool m_bInitialCCInfoSub = false;
+    int32_t m_nWorkMode = -1;
+    int32_t m_nAgentState = 0;
+    int32_t m_nPendingWorkMode = -1;
+    bool m_bAuxThresholdExceeded = false;
+    int32_t m_nDirectAgentCallsQueued = 0;
+    Utils::CStringW m_sAuxReasonCode;
+    std::unique_ptr<Msg::CAgentCCStatsEvent> m_pLastStatsEvent;
+    bool m_bStatsEventPending = false;
+    int32_t m_nKivmetrDisplayLocation = -1;
+    CAgentOverrideInfo m_OverrideInfo;
+    bool m_bStatsDisplayActive = false;
+    bool m_bTerminatingStatsSessions = false;
+    int32_t m_nStatsTerminateSessionId = -1;
+    int32_t m_nPublishSequence = 0;
     std::unique_ptr<IFeatureSessions> m_pOwnedSessions;
     IFeatureSessions* m_pFeatureSessions = nullptr;
-    Utils::CStringW m_sAgentAddress;
-    int32_t m_nPublishSequence = 0;
-    int32_t m_nAgentLoginState = 0;
     bool m_bAfterCallRequested = false;
     std::unique_ptr<Msg::CFeatureInvocationRequest> m_pHeldPubRequest;
     bool m_bTeamButtonRinging = false;

@@ -21,23 +21,6 @@ bool AppendsAlways(const Utils::CStringW& name)
            name == L"call-forwarding-all" || name == L"call-forwarding-busy-no-answer";
 }
 
-// A team feature's ring and idle fields from its reported attributes.
-void ApplyTeamAttributes(const Utils::CArray<CFeatureAttribute>& attributes, CBaseFeature& team)
-{
-    for (unsigned i = 0; i < attributes.GetCount(); ++i) {
-        const CFeatureAttribute& attribute = *attributes.GetAt(static_cast<int>(i));
-        const Utils::CStringW& value = attribute.value.Get();
-        if (attribute.name == L"idle")
-            team.idleState = value == L"no" ? 1 : 0;
-        else if (attribute.name == L"rerouting")
-            team.reroutingState = value == L"no" ? 1 : 0;
-        else if (attribute.name == L"delayedRinger")
-            team.delayedRinger = value.ToInt();
-        else if (attribute.name == L"ringCount")
-            team.ringCount = value.ToInt();
-    }
-}
-
 } // namespace
 
 Utils::CStringW CFeatureManager::OwnUser() const

@@ -5,6 +5,7 @@
 // and the bus's broadcasts of the feature, settings and media-session
 // categories.
 #include "manager/ztl/FeatureManager.h"
+#include "manager/ztl/FeatureMaster.h"
 
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
@@ -16,6 +17,8 @@
 #include "manager/signal/tests/SteppedTimers.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/SettingsMessages.h"
+#include "message/SignalNotificationEvents.h"
+#include "message/SignalSubscriptionEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +28,23 @@
 #include <utility>
 #include <vector>
 
-// Records InvokeZTLFeature and SendPublish; each gets the next line.
+// Records InvokeZTLFeature, SendPublish and the SUBSCRIBEs and
+// un-SUBSCRIBEs; each new dialog gets the next line.
 class CFeatureSignalInterface : public CFakeSignalInterface {
 public:
     struct CPublish {
         CStringW user, package, contentType, body;
         int32_t duration, flag;
     };
+    struct CSubscribe {
+        CStringW user, package;
+        int32_t duration;
+    };
     std::vector<CStringW> invokedUris;
     std::vector<CPublish> publishes;
+    std::vector<CSubscribe> subscribes;
+    std::vector<CStringW> unsubscribedPackages;
+    int32_t unsubscribeAnswer = 0;
     int32_t nextLine = 40;
     int32_t invokeAnswer = 0; // 0: the next line; else this value
 
@@ -49,6 +60,29 @@ public:
         line = nextLine++;
         return 0;
     }
+    int32_t StartSubscription(const CStringW& user, const CStringW& package, int32_t duration, int32_t& line,
+                              const CStringW&, const CStringW&, const CStringW&) override
+    {
+        subscribes.push_back({user, package, duration});
+        if (line <= 0)
+            line = nextLine++;
+        return 0;
+    }
+    int32_t StartUnsubscription(const CStringW&, const CStringW& package, int32_t) override
+    {
+        unsubscribedPackages.push_back(package);
+        return unsubscribeAnswer;
+    }
+};
+
+// The master signaling manager as the feature manager sees it.
+class CFakeFeatureMaster : public Control::IFeatureMaster {
+public:
+    bool failover = false;
+    bool ccInfoActive = false;
+    bool IsFailoverInProgress() override { return failover; }
+    bool IsCCInfoActive() override { return ccInfoActive; }
+    void SetCCInfoActive(bool active) override { ccInfoActive = active; }
 };
 
 // The session side of the call features: records the calls started and
@@ -198,6 +232,42 @@ protected:
         return found;
     }
 
+    // A SUBSCRIBE response on the line, as the signaling manager offers it.
+    void Respond(int32_t line, int32_t code, int32_t expires = 3600, int32_t minExpires = -1)
+    {
+        Msg::CSignalSubscribeResponseEvent response;
+        response.lineNumber = line;
+        response.responseCode = code;
+        response.expires = expires;
+        response.minExpires = minExpires;
+        manager.OnSubscriptionResponseFilter(response);
+    }
+    // A feature-status NOTIFY on the line.
+    void NotifyFeatureStatus(int32_t line, const wchar_t* state, const std::vector<Utils::CStringW>& bodies = {})
+    {
+        Msg::CSignalFeatureStatusNotificationEvent notification;
+        notification.lineNumber = line;
+        notification.state = state;
+        notification.package = Control::CFeatureManager::kFeatureStatusPackage;
+        for (const Utils::CStringW& body : bodies)
+            notification.bodies.Add(body);
+        manager.OnNotificationFilter(notification);
+    }
+    // The station's own report of its agent association.
+    static Utils::CStringW AgentAssociation(const wchar_t* status)
+    {
+        return Utils::CStringW(L"<feature-status entity=\"sip:2001@pbx.test\"><feature name=\"associated-oqt-agent\" "
+                               L"status=\"") +
+               status + L"\"/></feature-status>";
+    }
+    // The station 2001 of the call server, with discovery on.
+    static void PrepareStation(CParameterScope& parameters)
+    {
+        ASSERT_EQ(0, parameters.Set(Config::Param::SipUserAccount, L"sip:2001@pbx.test"));
+        ASSERT_EQ(0, parameters.Set(Config::Param::DiscoverQeltoEnvironment, 1));
+        ASSERT_EQ(0, parameters.Set(Config::Param::ShortFormUserId, L""));
+    }
+
     static CFeatureButton Button(int32_t type, const wchar_t* fnu, int32_t location = -1,
                                  std::vector<const wchar_t*> data = {})
     {
@@ -218,8 +288,10 @@ protected:
         return feature;
     }
 
-    CSteppedTimers timers{Msg::MSG_CATEGORY_FEATURE, Msg::MSG_CATEGORY_USER_SETTINGS, Msg::MSG_CATEGORY_MEDIA_SESSION,
-                          Msg::MSG_CATEGORY_DEVICE_UI};
+    CSteppedTimers timers{Msg::MSG_CATEGORY_FEATURE, Msg::MSG_CATEGORY_USER_SETTINGS,
+                          Msg::MSG_CATEGORY_LOGIN,   Msg::MSG_CATEGORY_SIGNALING_EVENT,
+                          Msg::MSG_CATEGORY_AGENT,   Msg::MSG_CATEGORY_MEDIA_SESSION,
+                          Msg::MSG_CATEGORY_DEVICE_UI, Msg::MSG_CATEGORY_PRESENCE};
     Control::CFeatureRegistry registry;
     CFeatureSignalInterface signal;
     std::shared_ptr<CCallJournal> journal = std::make_shared<CCallJournal>();

@@ -1,0 +1,117 @@
+// The contact-centre server end to end on loopback (the station of
+// StationLoopback.h): sipp (tests/sipp/cc_agent.xml) takes the station's
+// feature-status and contact-centre information subscriptions and drives the
+// agent through login, aux work, a queue threshold, a broken body and the end
+// of the feature-status subscription; the bus shows each step.
+#include "manager/ztl/tests/FeatureTestKit.h"
+#include "manager/ztl/tests/StationLoopback.h"
+
+#include "core/testing/LogCapture.h"
+#include "core/testing/RequirePeer.h"
+#include "core/testing/SippPeer.h"
+#include "core/testing/TestFiles.h"
+#include "manager/message/tests/BusTestSupport.h"
+#include "message/FeatureAgentMessages.h"
+#include "message/LoginMessages.h"
+#include "message/SettingsMessages.h"
+#include "message/SignalManagerEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kCentreSippLimitMs = 30000;
+constexpr int32_t kCentreLoginButtonType = 3;
+constexpr int32_t kCentrePubButtonType = 5;
+
+using Control::CSignalingManager;
+
+class ContactCentreLoopback : public StationLoopback {};
+
+TEST_F(ContactCentreLoopback, ContactCentreServerDrivesTheAgentThroughItsSubscriptions)
+{
+    LogCapture log;
+    TestPeers::CSippPeer sipp;
+    std::string error;
+    if (!sipp.StartScenario(TestFiles::ReadFileText(std::string(QELTO_ZTL_SIPP) + "/cc_agent.xml"), "", error,
+                            {"-m", "4", "-nr", "-rsa", StationAddress()}))
+        QELTO_PEER_MISSING() << error;
+    CParameterScope parameters;
+    ASSERT_EQ(0, parameters.Set(Config::Param::SipUserAccount, L"sip:alice@127.0.0.1"));
+    ASSERT_EQ(0, parameters.Set(Config::Param::DiscoverQeltoEnvironment, 1));
+    CFeatureButton queue;
+    queue.type = kCentrePubButtonType;
+    queue.PUBType = L"q-calls";
+    queue.location.Set(6);
+    CFeatureButton login;
+    login.type = kCentreLoginButtonType;
+    login.FNUType = L"agent-login";
+    login.location.Set(4);
+    ASSERT_TRUE(StartStation(sipp.Port(), {login, queue}, error)) << error << "\n" << sipp.Log();
+    // The master starts the subscriptions of its active signaling manager.
+    ASSERT_TRUE(m_master.Run([](CSignalingManager& manager) { return manager.InitiateSubscriptions(); }));
+    // The endpoint configuration is complete: the kept CC-info NOTIFYs run.
+    auto complete = std::make_shared<Msg::CGetAllEndpointConfigurationStatusEvent>();
+    complete->isComplete = true;
+    m_master.Run([&](CSignalingManager& manager) {
+        manager.OnMessageReceived(complete);
+        return 0;
+    });
+
+    // Login (auto-in), aux work, the queue threshold; the broken body adds nothing.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bustest::Taken<Msg::CAgentStateEvent>(m_bus).size() >= 3; }, kStationLimit))
+        << sipp.Log() << log.Text();
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bustest::Taken<Msg::CAgentCCStatsEvent>(m_bus).empty(); }, kStationLimit))
+        << sipp.Log();
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return log.Contains("Unable to parse the CCInfoEvent"); }, kStationLimit))
+        << sipp.Log() << log.Text();
+    const auto states = bustest::Taken<Msg::CAgentStateEvent>(m_bus);
+    // The association's own report, then the two bodies of the server; the
+    // broken body after the statistics added none.
+    ASSERT_EQ(3u, states.size());
+    EXPECT_EQ(1, states[0]->agentLoginState);
+    EXPECT_EQ(Utils::CStringW(L"4711"), states[0]->agentID);
+    EXPECT_EQ(1, states[1]->agentWorkMode.Get());
+    EXPECT_EQ(3, states[1]->currentStateInfo.Get().agentState);
+    EXPECT_EQ(2, states[2]->currentStateInfo.Get().agentState);
+    EXPECT_EQ(Utils::CStringW(L"3"), states[2]->currentStateInfo.Get().reasonCode);
+    const auto stats = bustest::Taken<Msg::CAgentCCStatsEvent>(m_bus);
+    ASSERT_EQ(1u, stats.size());
+    ASSERT_EQ(1u, stats[0]->AgentQStatsInfo.Get().buttonInfo.GetCount());
+    EXPECT_TRUE(stats[0]->AgentQStatsInfo.Get().buttonInfo.GetAt(0)->thresholdQC);
+    const auto discovered = bustest::Taken<Msg::CFeatureSetDiscovered>(m_bus);
+    ASSERT_FALSE(discovered.empty());
+    EXPECT_TRUE(discovered[0]->qeltoEnvironment);
+    const auto lists = bustest::Taken<Msg::CFeatureListEvent>(m_bus);
+    ASSERT_FALSE(lists.empty());
+    EXPECT_EQ(Utils::CStringW(L"full"), lists.back()->list.state);
+
+    // A refresh of the feature status is answered and then ended with a
+    // retry-after: the station tries again after it.
+    const size_t statesBefore = bustest::Taken<Msg::CAgentStateEvent>(m_bus).size();
+    m_master.Run([&](CSignalingManager&) {
+        m_features->StartSubscription();
+        return 0;
+    });
+    EXPECT_EQ(0, sipp.Wait(kCentreSippLimitMs)) << sipp.Log();
+    ASSERT_TRUE(TestThreads::WaitUntil(
+        [&] {
+            return m_master.Run([&](CSignalingManager&) {
+                return m_features->GetOutboundSubscriptionCount() == 1 &&
+                       m_features->GetResubscriptionTimer().IsActive();
+            });
+        },
+        kStationLimit))
+        << sipp.Log() << log.Text();
+    const auto retry = m_master.Run([&](CSignalingManager&) {
+        return std::make_pair(m_features->GetResubscriptionTimer().GetTimeout(),
+                              m_features->GetOutboundSubscriptionInfo(0)->eventPackage);
+    });
+    EXPECT_EQ(30000u, retry.first);
+    EXPECT_EQ(Utils::CStringW(L"qelto-zq-cc-info"), retry.second);
+    EXPECT_EQ(statesBefore, bustest::Taken<Msg::CAgentStateEvent>(m_bus).size());
+}
+
+} // namespace
