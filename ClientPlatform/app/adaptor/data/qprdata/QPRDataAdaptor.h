@@ -1,0 +1,243 @@
+#pragma once
+// QPR::CQPRDataAdaptor: the core's client of the profile-manager service.
+// One object per process: it holds the user's connection settings, a SOAP
+// client bound to the service, the per-user cache of the service's answers,
+// and the update thread "tQPRUpdate" that serves the download and upload
+// flags the Begin operations set. It is the configuration manager's source
+// "qpr" (eQPR) and the profile-manager data manager's adaptor port.
+//
+// Threads and locks: the Begin operations, the port and the configuration
+// manager call from their own threads; the thread does the downloads and
+// hands the configuration to the observer after releasing its locks. The
+// request lock covers Initialize and each pass of the thread, the data lock
+// the parameter sets and proxy lists. Terminate and the destructor stop the
+// thread cooperatively: the exit flag ends its waits, the SOAP request on
+// the wire is cancelled, and the thread is joined before anything it uses
+// goes.
+#include "adaptor/data/qpr/QPRConfigRecords.h"
+#include "adaptor/data/qpr/QPRMessages.h"
+#include "adaptor/data/qprdata/QPRRequestRunner.h"
+#include "adaptor/data/qprdata/QPRResponseCache.h"
+#include "core/base/Thread.h"
+#include "core/base/ZHSyncLock.h"
+#include "manager/config/ConfigDataAdaptor.h"
+#include "manager/qprdata/QPRDataAdaptorPort.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+class CSOAPInterface;
+class IBaseSOAPInterface;
+
+namespace Config {
+class IConfigurationManager;
+}
+
+namespace QPR {
+
+// The namespace of the profile-management operations.
+extern const wchar_t kQPRNamespace[];
+
+class CQPRDataAdaptor : public IConfigDataAdaptor, public IQPRDataAdaptorPort {
+public:
+    // One SIP proxy as the answers name it: host, transport (-1 unknown),
+    // port (0 unknown).
+    struct SipProxy {
+        Utils::CStringW host;
+        int32_t transport = -1;
+        int32_t port = 0;
+        bool operator==(const SipProxy& other) const
+        {
+            return host == other.host && transport == other.transport && port == other.port;
+        }
+    };
+
+    explicit CQPRDataAdaptor(Config::IConfigurationManager& configuration);
+    ~CQPRDataAdaptor() override;
+    CQPRDataAdaptor(const CQPRDataAdaptor&) = delete;
+    CQPRDataAdaptor& operator=(const CQPRDataAdaptor&) = delete;
+
+    // The configuration source.
+    Utils::CStringW GetName() const override { return L"qpr"; }
+    Config::etDataSource GetDataSource() const override { return Config::eQPR; }
+    bool IsInitialized() const override { return m_initialized; }
+    void ExcludeFromSave(int32_t) override {}
+    void IncludeInSave(int32_t) override {}
+    // 10 without the update thread, 2 while a read is pending, else marks
+    // the read for the next endpoint-configuration processing and 0.
+    int StartConfigDataRead() override;
+    void SetConfigDataObserver(IConfigDataObserver* observer) override;
+    void ClearConfigDataObserver(IConfigDataObserver* observer) override;
+
+    // The data manager's port.
+    int Initialize(const CQPRAdaptorSettings& settings) override;
+    void InitializeOnStandby(const CQPRCredentials& credentials) override;
+    void Terminate() override;
+    void BeginSetTerminalInfo() override;
+    void OnQPRTimerRunning(bool running) override;
+    Utils::CArray<ProxyServerInfo> GetProxyServers() override;
+    bool HasProxyServerList() override { return m_proxyServiceTypeKnown; }
+    void SetProxyTypeChanged(bool changed) override { SetDownloadFromServer(changed); }
+    void SetCacheBypass(bool bypass) override { SetForceServerDownload(bypass); }
+    void SetContactRefreshPending(bool pending) override { m_contactReplayDue = pending; }
+    void SetSignalingAvailable(bool available) override { m_signalingAvailable = available; }
+    void SetContactsHistoryCleared(bool cleared) override { m_contactsHistoryCleared = cleared; }
+    bool IsRequestInProgress() override { return s_requestInProgress; }
+    void CloseHttpConnection() override { CloseConnection(); }
+
+    // The download starters: 0, or 1 (logged) before Initialize.
+    int BeginGetHomeServer();
+    int BeginUpdateServerInfo();
+    int BeginUpdateEndpointConfiguration();
+    int BeginGetMaintenanceData();
+    int BeginRDDRequestProcessing();
+    // Volumes 1..100 (-1 keeps the stored receiver volume and cadence):
+    // 0, 1 before Initialize, 10 for a negative ringer volume, 21 before an
+    // endpoint configuration was processed.
+    int BeginSetVolumeSettings(int32_t ringer, int32_t speaker, int32_t receiver, int32_t cadence);
+    void SetRingerVolume(int32_t value);
+    void SetReceiverVolume(int32_t value);
+    void SetSpeakerVolume(int32_t value);
+    void ResetVolumes();
+
+    // Ends every download and wait within a second; Initialize or
+    // SetQPRDownloadStopped(false) lifts it.
+    void StopQPRDownloads();
+    void SetQPRDownloadStopped(bool stopped);
+    // Atomic exchanges of the thread's switches; the previous value.
+    bool SetForceServerDownload(bool force);
+    bool SetDownloadFromServer(bool fromServer);
+
+    // The initial endpoint configuration (emergency numbers) from the SIP
+    // controllers: 0 downloaded, 1 not available, from the cache or not
+    // supported, 5001 no SOAP interface.
+    int GetInitialEndpointConfiguration();
+
+    // Every operation goes through here (QPRRequestRunner.h); alternative
+    // is a SOAP client other than the adaptor's own.
+    int SendRequest(CQPRSOAPBody& request, CQPRSOAPBody* response, IBaseSOAPInterface* alternative = nullptr);
+    int CloseConnection();
+    void RemoveCachedResponses(const Utils::CStringW& userName);
+
+    // The seconds of one step of the waits (1); tests make it shorter.
+    void SetWaitStepMs(uint32_t milliseconds) { m_waitStepMs = milliseconds; }
+    // What the thread and the tests read.
+    Utils::CStringW GetServerVersion();
+    Utils::CArray<SipProxy> GetSipProxies();
+
+private:
+    class RunnerHost;
+    friend class RunnerHost;
+
+    static int UpdateThread(void* argument);
+    void UpdateThreadProcess();
+    void CachePass();
+    void ServerPass();
+    void PendingUploads();
+    void EndThread();
+    bool WaitForWork(uint32_t milliseconds);
+
+    // Downloads and their processing (fromCache: the answer was read from
+    // the cache file).
+    void DownloadHomeServer();
+    void DownloadServerInfo();
+    int UpdateEndpointConfigurationAll();
+    int GetMaintenanceData(bool fromCache);
+    void ProcessHomeServer(const GetHomeServerResponse& answer, bool fromCache);
+    void ProcessCapabilities(const GetHomeCapabilitiesResponse& answer, bool fromCache);
+    void ProcessServiceFeatures(const CQPRServiceData& service);
+    void ProcessAllEndpointConfiguration(const CQPRAllConfigInfo& answer, bool fromCache);
+    void ProcessInitialEndpointConfiguration(const CQPRInitialEndpointConfigInfo& answer, bool fromCache);
+    void UpdateConfigDataObserver(int32_t status);
+    int SendVolumeSettings();
+    int SetTerminalInfo();
+    void CancelPendingWork();
+    void PostStarted(const wchar_t* item);
+    void PostEnded(const wchar_t* item, int32_t status);
+    void PostEndpointConfigurationStatus(bool complete);
+    int32_t ConfiguredControllerFor(const Utils::CStringW& host, int32_t& transport);
+    GetAllEndpointConfigurationRequest EndpointConfigurationRequest() const;
+    CQPRRetrySettings RetrySettings();
+    int NotInitialized(const char* message);
+    bool CacheAnswer(const wchar_t* file, CQPRSOAPBody& answer, const wchar_t* operation);
+    bool ReadCachedAnswer(const wchar_t* file, CQPRSOAPBody& answer);
+
+    Config::IConfigurationManager& m_config;
+    std::unique_ptr<CSOAPInterface> m_soap;
+    std::unique_ptr<CQPRResponseCache> m_cache;
+    Utils::CThread m_thread;
+
+    mutable com::qelto::sip::ZHSyncLock m_requestLock;
+    com::qelto::sip::ZHSyncLock m_dataLock;
+    std::mutex m_initialLock;
+
+    std::atomic<bool> m_initialized{false};
+    std::atomic<bool> m_standby{false};
+    std::atomic<bool> m_exit{false};
+    std::atomic<bool> m_downloadStopped{false};
+    std::atomic<bool> m_forceServerDownload{false};
+    std::atomic<bool> m_downloadFromServer{true};
+    std::atomic<bool> m_proxyServiceTypeKnown{false};
+    std::atomic<bool> m_contactReplayDue{false};
+    std::atomic<bool> m_signalingAvailable{false};
+    std::atomic<bool> m_contactsHistoryCleared{false};
+    std::atomic<uint32_t> m_waitStepMs{1000};
+    static std::atomic<bool> s_requestInProgress;
+
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wake;
+
+    // The request flags, set by the Begin operations, cleared by the thread.
+    std::atomic<bool> m_requestHomeServer{false};
+    std::atomic<bool> m_requestServerInfo{false};
+    std::atomic<bool> m_requestEndpointConfig{false};
+    std::atomic<bool> m_requestMaintenance{false};
+    std::atomic<bool> m_requestConfigRead{false};
+    std::atomic<bool> m_requestTerminalInfo{false};
+    std::atomic<bool> m_requestVolumes{false};
+    std::atomic<bool> m_requestDataInfo{false};
+    std::atomic<bool> m_endpointConfigProcessed{false};
+    std::atomic<bool> m_deviceDataDownloaded{false};
+    bool m_initialConfigDownloaded = false;
+
+    // Settings of Initialize (under the request lock).
+    CQPRCredentials m_credentials;
+    Utils::CStringW m_serverAddress;
+    Utils::CStringW m_vendorName;
+    Utils::CStringW m_productName;
+    Utils::CStringW m_deviceType;
+    Utils::CStringW m_localAddress;
+    int32_t m_group = -1;
+    CQPRRetrySettings m_retry;
+    bool m_retrySettingsSet = false;
+    Utils::CStringW m_pendingCacheRemoval;
+    Utils::CArray<Utils::CStringW> m_failedInitialServers;
+
+    // What the answers gave (under the data lock).
+    IConfigDataObserver* m_observer = nullptr;
+    Utils::CStringW m_serverVersion;
+    Utils::CStringW m_vzrVersion;
+    bool m_deviceDataSupported = false;
+    bool m_deviceDataVersion2 = false;
+    bool m_volumeSettingsSupported = false;
+    Utils::CArray<CStringParameter> m_endpointParameters;
+    Utils::CArray<CStringParameter> m_maintenanceParameters;
+    Utils::CArray<CStringParameter> m_homeServerParameters;
+    CConfigData m_deviceData;
+    Utils::CArray<SipProxy> m_homeProxies;
+    Utils::CArray<SipProxy> m_capabilityProxies;
+    Utils::CArray<ProxyServerInfo> m_qprProxyServers;
+
+    // Volumes as last set (-1 unknown) and the request waiting for the
+    // thread.
+    int32_t m_ringerVolume = -1;
+    int32_t m_receiverVolume = -1;
+    int32_t m_speakerVolume = -1;
+    int32_t m_ringerCadence = -1;
+    bool m_volumeChanged = false;
+    SetVolumeSettingsRequest m_pendingVolumes;
+};
+
+} // namespace QPR
