@@ -59,6 +59,14 @@ bool VZRVersionNumber(const CStringW& text, double& number)
     return end != digits.GetString();
 }
 
+CInitialConfigTarget InitialConfigTarget(int32_t secureMode, int32_t controllerTransport)
+{
+    CInitialConfigTarget target;
+    target.secure = secureMode == 1 || (secureMode == 2 && controllerTransport == 2);
+    target.port = target.secure ? 443 : 80;
+    return target;
+}
+
 bool IsEndpointHandle(const CStringW& text) { return text.GetLength() >= 5 && text.StartsWith(L"ep__"); }
 
 } // namespace QPR

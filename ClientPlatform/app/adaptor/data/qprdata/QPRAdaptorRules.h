@@ -29,6 +29,15 @@ int32_t ScaleRingerVolume(int32_t value);
 // false when the text lacks "vzr" or its first "-" stands before position 6.
 bool VZRVersionNumber(const Utils::CStringW& text, double& number);
 
+// How the initial configuration asks a SIP controller: secure in mode 1,
+// and in mode 2 when the controller's transport is TLS (2); port 443 when
+// secure, else 80, decided per controller.
+struct CInitialConfigTarget {
+    bool secure = false;
+    int32_t port = 80;
+};
+CInitialConfigTarget InitialConfigTarget(int32_t secureMode, int32_t controllerTransport);
+
 // True for a text of at least 5 characters beginning with "ep__".
 bool IsEndpointHandle(const Utils::CStringW& text);
 

@@ -21,9 +21,6 @@ namespace Param = Config::Param;
 
 namespace {
 
-constexpr int32_t kTlsTransport = 2;
-constexpr int32_t kSecurePort = 443;
-constexpr int32_t kPlainPort = 80;
 const wchar_t kInitialConfigFile[] = L"InitialEndpointConfig.soap";
 
 bool Contains(const CArray<CStringW>& list, const CStringW& text)
@@ -85,10 +82,9 @@ int CQPRDataAdaptor::GetInitialEndpointConfiguration()
             continue;
         // Each controller gets the port of its own scheme, so plain HTTP
         // never goes to the TLS port.
-        const bool secure = secureMode == 1 || (secureMode == 2 && controller.GetTransport() == kTlsTransport);
-        const int32_t port = secure ? kSecurePort : kPlainPort;
-        soap.SetUseHttps(secure);
-        if (soap.Configure(kQPRNamespace, ServiceUrl(controller.GetAddress(), port), CStringW(), CStringW(),
+        const CInitialConfigTarget target = InitialConfigTarget(secureMode, controller.GetTransport());
+        soap.SetUseHttps(target.secure);
+        if (soap.Configure(kQPRNamespace, ServiceUrl(controller.GetAddress(), target.port), CStringW(), CStringW(),
                            CStringW(), m_localAddress) != SOAP_RESULT_OK) {
             Log()->LogError(Utils::LOG_CAT_QPRDATA, "SOAP interface for Initial Configuration failed to initialize\n");
             continue;

@@ -40,6 +40,22 @@ TEST(QPRAdaptorRules, VZRVersionNumber)
     EXPECT_FALSE(QPR::VZRVersionNumber(L"vzr6.0.1", number)) << "no dash";
 }
 
+TEST(QPRAdaptorRules, InitialConfigurationTargetPerController)
+{
+    struct Case {
+        int32_t mode, transport;
+        bool secure;
+        int32_t port;
+    } cases[] = {
+        {0, 2, false, 80}, {1, 0, true, 443}, {2, 2, true, 443}, {2, 1, false, 80}, {3, 2, false, 80},
+    };
+    for (const Case& c : cases) {
+        const QPR::CInitialConfigTarget target = QPR::InitialConfigTarget(c.mode, c.transport);
+        EXPECT_EQ(c.secure, target.secure) << c.mode << "/" << c.transport;
+        EXPECT_EQ(c.port, target.port) << c.mode << "/" << c.transport;
+    }
+}
+
 TEST(QPRAdaptorRules, EndpointHandle)
 {
     EXPECT_TRUE(QPR::IsEndpointHandle(L"ep__1"));

@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -218,6 +219,31 @@ TEST_F(QPRDataAdaptorServiceTest, StopAndTerminateEndARequestTheServiceNeverAnsw
     m_adaptor->Terminate();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_FALSE(m_adaptor->IsInitialized());
+}
+
+TEST_F(QPRDataAdaptorServiceTest, InitialConfigurationFallsBackToItsCacheWhenNoControllerAnswers)
+{
+    EXPECT_EQ(1, m_adaptor->GetInitialEndpointConfiguration()) << "no controller configured";
+    EXPECT_TRUE(m_bus.Of<Msg::CInitialEndpointConfigDownloadedEvent>().empty());
+
+    // Nothing listens on port 80 of this loopback address in the test's
+    // network.
+    ASSERT_EQ(0, m_config->SetParameter(Param::SipControllerList, L"127.0.0.2;transport=tcp", false, true));
+    std::ofstream(TestText::Utf8(m_config->GetApplicationDataPath()) + "/InitialEndpointConfig.soap")
+        << TestPeers::CSoapService::Envelope(
+               "<ns1:getInitialEndpointConfigurationResponse><ConfigInfo><ListOfEmergencyNumbers><EmergencyNumberList>"
+               "<item><Type>primary</Type><Number>999</Number></item></EmergencyNumberList></ListOfEmergencyNumbers>"
+               "</ConfigInfo></ns1:getInitialEndpointConfigurationResponse>");
+    EXPECT_EQ(1, m_adaptor->GetInitialEndpointConfiguration());
+    auto events = m_bus.Of<Msg::CInitialEndpointConfigDownloadedEvent>();
+    ASSERT_EQ(1u, events.size());
+    EXPECT_TRUE(events[0]->isFromCache);
+    ASSERT_EQ(1u, events[0]->emerNumList.GetCount());
+    EXPECT_EQ(CStringW(L"999"), events[0]->emerNumList.GetAt(0)->value);
+
+    // The failed controller is not asked again, so there is no fallback.
+    EXPECT_EQ(1, m_adaptor->GetInitialEndpointConfiguration());
+    EXPECT_EQ(1u, m_bus.Of<Msg::CInitialEndpointConfigDownloadedEvent>().size());
 }
 
 } // namespace
