@@ -296,6 +296,7 @@ void CQPRDataAdaptor::CancelPendingWork()
     if (m_requestEndpointConfig.exchange(false))
         PostEnded(L"EndpointInfo", QPR_CANCELLED);
     m_requestConfigRead = false;
+    m_requestConfigSave = false;
     m_requestMaintenance = false;
     m_requestTerminalInfo = false;
     m_requestVolumes = false;

@@ -68,6 +68,10 @@ public:
     // 10 without the update thread, 2 while a read is pending, else marks
     // the read for the next endpoint-configuration processing and 0.
     int StartConfigDataRead() override;
+    // Keeps the changed "Config" settings and uploads them as the device
+    // data (QPRDeviceData.cpp): 0, 2 while a save is pending, 10 without
+    // the update thread.
+    int StartConfigDataWrite(const CConfigData& data) override;
     void SetConfigDataObserver(IConfigDataObserver* observer) override;
     void ClearConfigDataObserver(IConfigDataObserver* observer) override;
 
@@ -117,6 +121,11 @@ public:
 
     // Every operation goes through here (QPRRequestRunner.h); alternative
     // is a SOAP client other than the adaptor's own.
+    // One device-data record: 0, 21 before the device data was downloaded, 9
+    // without device-data support, 14 for an empty category or name, else
+    // the runner's result.
+    int SetDeviceData(const Utils::CStringW& category, const Utils::CStringW& name, const Utils::CStringW& value);
+
     int SendRequest(CQPRSOAPBody& request, CQPRSOAPBody* response, IBaseSOAPInterface* alternative = nullptr);
     int CloseConnection();
     void RemoveCachedResponses(const Utils::CStringW& userName);
@@ -151,6 +160,15 @@ private:
     void ProcessAllEndpointConfiguration(const CQPRAllConfigInfo& answer, bool fromCache);
     void ProcessInitialEndpointConfiguration(const CQPRInitialEndpointConfigInfo& answer, bool fromCache);
     void UpdateConfigDataObserver(int32_t status);
+    // The device data "Config" (QPRDeviceData.cpp).
+    void LoadConfigData(bool fromCache, bool keepStatus);
+    void SaveConfigData();
+    int GetDeviceData(const Utils::CStringW& category, const Utils::CStringW& name, Utils::CStringW& value,
+                      bool fromCache);
+    CQPRDeviceIdentity DeviceIdentity() const;
+    bool GetConfigDeviceDataCache(CConfigData& data);
+    bool SaveConfigDeviceDataCache(const CConfigData& data);
+    bool RemoveConfigDeviceDataCache();
     int SendVolumeSettings();
     int SetTerminalInfo();
     void CancelPendingWork();
@@ -196,6 +214,7 @@ private:
     std::atomic<bool> m_requestMaintenance{false};
     std::atomic<bool> m_requestConfigRead{false};
     std::atomic<bool> m_requestTerminalInfo{false};
+    std::atomic<bool> m_requestConfigSave{false};
     std::atomic<bool> m_requestVolumes{false};
     std::atomic<bool> m_requestDataInfo{false};
     std::atomic<bool> m_endpointConfigProcessed{false};
@@ -226,6 +245,9 @@ private:
     Utils::CArray<CStringParameter> m_maintenanceParameters;
     Utils::CArray<CStringParameter> m_homeServerParameters;
     CConfigData m_deviceData;
+    CConfigData m_pendingDeviceData;
+    // Changed settings of other categories: kept apart, never uploaded.
+    CConfigData m_otherPendingData;
     Utils::CArray<SipProxy> m_homeProxies;
     Utils::CArray<SipProxy> m_capabilityProxies;
     Utils::CArray<ProxyServerInfo> m_qprProxyServers;

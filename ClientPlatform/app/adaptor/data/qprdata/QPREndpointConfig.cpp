@@ -233,8 +233,11 @@ void CQPRDataAdaptor::ProcessAllEndpointConfiguration(const CQPRAllConfigInfo& a
             m_maintenanceParameters = MapMaintenanceParameters(answer.maintenance.data, true, context);
         }
     }
-    // The device data itself is read with its own operation; this step ends
-    // the pending configuration read.
+    // A pending configuration read takes the device data with it and hands
+    // everything over; this step ends the read.
+    const bool readPending = m_requestConfigRead;
+    if (readPending && observed)
+        LoadConfigData(fromCache, true);
     const bool cacheOnly = fromCache && !m_downloadFromServer;
     if (cacheOnly || !fromCache) {
         m_requestConfigRead = false;
@@ -264,7 +267,7 @@ void CQPRDataAdaptor::ProcessAllEndpointConfiguration(const CQPRAllConfigInfo& a
     }
     if (!fromCache || (!m_downloadFromServer && !m_forceServerDownload))
         m_endpointConfigProcessed = true;
-    if (observed)
+    if (observed && !readPending)
         UpdateConfigDataObserver(QPR_OK);
 }
 

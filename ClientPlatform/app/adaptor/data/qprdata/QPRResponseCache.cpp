@@ -66,6 +66,16 @@ bool CQPRResponseCache::Read(const CStringW& userName, const CStringW& file, CSt
     return FilePath(&userName, file, path) && ReadFile(path, text);
 }
 
+bool CQPRResponseCache::Remove(const CStringW& userName, const CStringW& file) const
+{
+    CStringW path;
+    if (!FilePath(&userName, file, path))
+        return false;
+    std::error_code error;
+    std::filesystem::remove(Native(path), error);
+    return !error;
+}
+
 bool CQPRResponseCache::WriteShared(const CStringW& file, const CStringW& text) const
 {
     CStringW path;

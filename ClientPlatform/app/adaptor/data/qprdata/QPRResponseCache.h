@@ -27,6 +27,9 @@ public:
     // Reads the whole file; false without a log when it does not exist,
     // false with "Unable to retrieve" when it cannot be read.
     bool Read(const Utils::CStringW& userName, const Utils::CStringW& file, Utils::CStringW& text) const;
+    // Deletes the file when it exists; false when it exists and cannot be
+    // deleted.
+    bool Remove(const Utils::CStringW& userName, const Utils::CStringW& file) const;
     // The same for a file in the cache path itself.
     bool WriteShared(const Utils::CStringW& file, const Utils::CStringW& text) const;
     bool ReadShared(const Utils::CStringW& file, Utils::CStringW& text) const;

@@ -124,6 +124,8 @@ void CQPRDataAdaptor::ServerPass()
 
 void CQPRDataAdaptor::PendingUploads()
 {
+    if (m_requestConfigSave.exchange(false))
+        SaveConfigData();
     if (m_requestTerminalInfo.exchange(false))
         SetTerminalInfo();
     if (m_requestVolumes.exchange(false)) {
