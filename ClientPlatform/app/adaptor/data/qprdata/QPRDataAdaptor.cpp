@@ -25,6 +25,7 @@ namespace {
 constexpr int kThreadPriority = 210;
 constexpr uint32_t kEndWaitMs = 5000;
 constexpr uint32_t kCancelRepeatMs = 100;
+constexpr int kMessageLogFiles = 50;
 
 } // namespace
 
@@ -90,6 +91,7 @@ int CQPRDataAdaptor::Initialize(const CQPRAdaptorSettings& settings)
     m_standby = false;
     m_retry = CorrectRetrySettings(settings.retryAttempts, settings.initialRetryTime, settings.maxRetryTime);
     m_retrySettingsSet = true;
+    StartMessageLog(settings.logDirectory);
     ResetVolumes();
     m_ringerCadence = -1;
     Log()->LogInfo(Utils::LOG_CAT_QPRDATA, L"Initialize(server= %ls, username= %ls).\n",
@@ -145,6 +147,22 @@ int CQPRDataAdaptor::Initialize(const CQPRAdaptorSettings& settings)
     return QPR_OK;
 }
 
+void CQPRDataAdaptor::StartMessageLog(const CStringW& logDirectory)
+{
+    m_messageLog.Stop();
+    m_soap->SetMessageLog(nullptr);
+    if (Log()->GetLogLevel() < Utils::LOG_INFO)
+        return;
+    CStringW path = logDirectory;
+    if (!path.IsEmpty() && path.GetAt(path.GetLength() - 1) != L'/' && path.GetAt(path.GetLength() - 1) != L'\\')
+        path += L"/";
+    path += L"QPRMessages.txt";
+    m_messageLog.SetFile(path.GetString(),
+                         MessageLogFileSize(m_config.GetIntValue(Param::LogFileMaxSizeInMb, 100)), kMessageLogFiles);
+    if (m_messageLog.Start())
+        m_soap->SetMessageLog(&m_messageLog);
+}
+
 void CQPRDataAdaptor::InitializeOnStandby(const CQPRCredentials& credentials)
 {
     ZH_LOCK_SCOPE(m_requestLock);
@@ -186,6 +204,8 @@ void CQPRDataAdaptor::Terminate()
 {
     Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "Terminate().\n");
     EndThread();
+    m_soap->SetMessageLog(nullptr);
+    m_messageLog.Stop();
     m_initialized = false;
     ResetVolumes();
     ZH_LOCK_SCOPE(m_dataLock);

@@ -20,6 +20,7 @@
 #include "adaptor/data/qprdata/QPRResponseCache.h"
 #include "core/base/Thread.h"
 #include "core/base/ZHSyncLock.h"
+#include "core/log/FileLogger.h"
 #include "manager/config/ConfigDataAdaptor.h"
 #include "manager/qprdata/QPRDataAdaptorPort.h"
 
@@ -146,6 +147,7 @@ private:
     void ServerPass();
     void PendingUploads();
     void EndThread();
+    void StartMessageLog(const Utils::CStringW& logDirectory);
     bool WaitForWork(uint32_t milliseconds);
 
     // Downloads and their processing (fromCache: the answer was read from
@@ -186,6 +188,9 @@ private:
     std::unique_ptr<CSOAPInterface> m_soap;
     std::unique_ptr<CQPRResponseCache> m_cache;
     Utils::CThread m_thread;
+    // "QPRMessages.txt": the SOAP envelopes sent and received (secrets
+    // masked by the SOAP client), at informational or debug log level.
+    Utils::CFileLogger m_messageLog;
 
     mutable com::qelto::sip::ZHSyncLock m_requestLock;
     com::qelto::sip::ZHSyncLock m_dataLock;

@@ -40,6 +40,11 @@ TEST_F(QPRDataAdaptorServiceTest, ServedConfigurationReachesTheConfigurationAndR
     EXPECT_NE(std::string::npos, sent[0].find("ListOfEmergencyNumbers"));
     EXPECT_EQ(std::string::npos, sent[0].find("unknown"));
 
+    // The message log holds the envelopes.
+    m_adaptor->Terminate();
+    const std::string messages = TestFiles::ReadFileText(m_home.Path() + "/QPRMessages.txt");
+    EXPECT_NE(std::string::npos, messages.find("getAllEndpointConfiguration"));
+
     // A second start with the service gone: the cache pass gives the same
     // configuration, the server pass fails.
     m_service.reset();

@@ -111,6 +111,7 @@ protected:
         settings.initialRetryTime = 1;
         settings.maxRetryTime = 1;
         settings.userAgent = L"Agent 1.0";
+        settings.logDirectory = TestText::Wide(m_home.Path());
         return settings;
     }
     void RequestEverything()
