@@ -59,6 +59,23 @@ TEST_F(QPRDataAdaptorServiceTest, ServedConfigurationReachesTheConfigurationAndR
     EXPECT_NE(0, EndedStatus("HomeServer"));
 }
 
+TEST_F(QPRDataAdaptorServiceTest, VolumesGoToTheServiceOnItsScalesOnceTheConfigurationIsProcessed)
+{
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    m_adaptor->SetRingerVolume(50);
+    m_adaptor->SetSpeakerVolume(100);
+    EXPECT_EQ(21, m_adaptor->BeginSetVolumeSettings(50, 100, -1, -1));
+    ASSERT_EQ(0, m_adaptor->BeginUpdateEndpointConfiguration());
+    ASSERT_EQ(0, m_adaptor->BeginRDDRequestProcessing());
+    ASSERT_TRUE(WaitUntil([this] { return DataInfoPosted(); }));
+    EXPECT_EQ(10, m_adaptor->BeginSetVolumeSettings(-1, 100, -1, -1));
+    ASSERT_EQ(0, m_adaptor->BeginSetVolumeSettings(50, 100, -1, -1));
+    ASSERT_TRUE(WaitUntil([this] { return m_service->Envelopes("setVolumeSettings").size() == 1; }));
+    const std::string sent = m_service->Envelopes("setVolumeSettings")[0];
+    EXPECT_NE(std::string::npos, sent.find(">5</RingerVolume>")) << sent;
+    EXPECT_NE(std::string::npos, sent.find(">8</SpeakerVolume>")) << sent;
+}
+
 TEST_F(QPRDataAdaptorServiceTest, CacheOnlyPassWithoutAFilePostsStatusOne)
 {
     ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
