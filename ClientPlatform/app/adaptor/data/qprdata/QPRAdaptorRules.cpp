@@ -30,7 +30,8 @@ int32_t ScaleLevel(int32_t low, int32_t high, int32_t value, int32_t sourceLow, 
     const int64_t span = static_cast<int64_t>(sourceHigh) - sourceLow + 1;
     if (span <= 0)
         return low;
-    const int64_t scaled = (static_cast<int64_t>(high) - low + 1) * (static_cast<int64_t>(value) - sourceLow + 1) * 10 / span;
+    const int64_t scaled =
+        (static_cast<int64_t>(high) - low + 1) * (static_cast<int64_t>(value) - sourceLow + 1) * 10 / span;
     int64_t result = (scaled + 5) / 10 + low - 1;
     if (result < low)
         result = low;
@@ -39,9 +40,15 @@ int32_t ScaleLevel(int32_t low, int32_t high, int32_t value, int32_t sourceLow, 
     return static_cast<int32_t>(result);
 }
 
-int32_t ScaleVolume(int32_t value) { return ScaleLevel(1, 8, value, 1, 100); }
+int32_t ScaleVolume(int32_t value)
+{
+    return ScaleLevel(1, 8, value, 1, 100);
+}
 
-int32_t ScaleRingerVolume(int32_t value) { return value > 0 ? ScaleLevel(2, 9, value, 1, 100) : 1; }
+int32_t ScaleRingerVolume(int32_t value)
+{
+    return value > 0 ? ScaleLevel(2, 9, value, 1, 100) : 1;
+}
 
 bool VZRVersionNumber(const CStringW& text, double& number)
 {
@@ -67,6 +74,9 @@ CInitialConfigTarget InitialConfigTarget(int32_t secureMode, int32_t controllerT
     return target;
 }
 
-bool IsEndpointHandle(const CStringW& text) { return text.GetLength() >= 5 && text.StartsWith(L"ep__"); }
+bool IsEndpointHandle(const CStringW& text)
+{
+    return text.GetLength() >= 5 && text.StartsWith(L"ep__");
+}
 
 } // namespace QPR

@@ -22,7 +22,10 @@ CStringParameter Parameter(const CStringW& name, const CStringW& value)
     return parameter;
 }
 
-CStringW Decimal(int32_t value) { return CStringW(value); }
+CStringW Decimal(int32_t value)
+{
+    return CStringW(value);
+}
 
 std::vector<CStringW> SplitList(const CStringW& text)
 {
@@ -175,7 +178,8 @@ CArray<CStringParameter> MapEndpointParameters(const CQPRAllConfigInfo& answer,
 {
     CArray<CStringParameter> parameters;
     parameters.Add(Parameter(L"ProxyServiceVersion", context.serverVersion));
-    parameters.Add(Parameter(L"MessageWaitingExtension", answer.mwExt + L"@" + Utils::CURI(context.userName).GetHost()));
+    parameters.Add(
+        Parameter(L"MessageWaitingExtension", answer.mwExt + L"@" + Utils::CURI(context.userName).GetHost()));
     parameters.Add(Parameter(L"SelectRingingCallAppearanceOnOffHook",
                              answer.linePreference.callAppPreference == L"y" ? L"0" : L"1"));
     parameters.Add(Parameter(L"SelectRingingBridgedAppearanceOnOffHook",

@@ -116,14 +116,13 @@ int CQPRDataAdaptor::Initialize(const CQPRAdaptorSettings& settings)
 
     m_soap->SetUserAgent(settings.userAgent);
     m_soap->SetUseHttps(settings.secure);
-    if (m_soap->Configure(kQPRNamespace, url, m_credentials.userPart, m_credentials.password,
-                          m_credentials.ha1Password, settings.localAddress) != SOAP_RESULT_OK) {
+    if (m_soap->Configure(kQPRNamespace, url, m_credentials.userPart, m_credentials.password, m_credentials.ha1Password,
+                          settings.localAddress) != SOAP_RESULT_OK) {
         Log()->LogError(Utils::LOG_CAT_QPRDATA, "SOAP interface failed to initialize\n");
         return QPR_INTERFACE_FAILED;
     }
     {
         ZH_LOCK_SCOPE(m_dataLock);
-        m_volumeSettingsSupported = true;
         m_serverVersion = L"4.0";
         m_deviceDataSupported = true;
         m_deviceDataVersion2 = false;
@@ -157,8 +156,8 @@ void CQPRDataAdaptor::StartMessageLog(const CStringW& logDirectory)
     if (!path.IsEmpty() && path.GetAt(path.GetLength() - 1) != L'/' && path.GetAt(path.GetLength() - 1) != L'\\')
         path += L"/";
     path += L"QPRMessages.txt";
-    m_messageLog.SetFile(path.GetString(),
-                         MessageLogFileSize(m_config.GetIntValue(Param::LogFileMaxSizeInMb, 100)), kMessageLogFiles);
+    m_messageLog.SetFile(path.GetString(), MessageLogFileSize(m_config.GetIntValue(Param::LogFileMaxSizeInMb, 100)),
+                         kMessageLogFiles);
     if (m_messageLog.Start())
         m_soap->SetMessageLog(&m_messageLog);
 }
@@ -303,9 +302,15 @@ void CQPRDataAdaptor::SetQPRDownloadStopped(bool stopped)
     m_wake.notify_all();
 }
 
-bool CQPRDataAdaptor::SetForceServerDownload(bool force) { return m_forceServerDownload.exchange(force); }
+bool CQPRDataAdaptor::SetForceServerDownload(bool force)
+{
+    return m_forceServerDownload.exchange(force);
+}
 
-bool CQPRDataAdaptor::SetDownloadFromServer(bool fromServer) { return m_downloadFromServer.exchange(fromServer); }
+bool CQPRDataAdaptor::SetDownloadFromServer(bool fromServer)
+{
+    return m_downloadFromServer.exchange(fromServer);
+}
 
 void CQPRDataAdaptor::CancelPendingWork()
 {

@@ -131,6 +131,10 @@ public:
     int CloseConnection();
     void RemoveCachedResponses(const Utils::CStringW& userName);
 
+    // Whether the session-manager version the service reported is above
+    // version; false when it reported none.
+    bool InitialVZRVersion(double version);
+
     // The seconds of one step of the waits (1); tests make it shorter.
     void SetWaitStepMs(uint32_t milliseconds) { m_waitStepMs = milliseconds; }
     // What the thread and the tests read.
@@ -203,6 +207,9 @@ private:
     std::atomic<bool> m_forceServerDownload{false};
     std::atomic<bool> m_downloadFromServer{true};
     std::atomic<bool> m_proxyServiceTypeKnown{false};
+    // Kept for the contact operations, which read them: a replay of the
+    // queued contact changes is due, signaling is up, the contacts history
+    // was cleared.
     std::atomic<bool> m_contactReplayDue{false};
     std::atomic<bool> m_signalingAvailable{false};
     std::atomic<bool> m_contactsHistoryCleared{false};
@@ -245,7 +252,6 @@ private:
     Utils::CStringW m_vzrVersion;
     bool m_deviceDataSupported = false;
     bool m_deviceDataVersion2 = false;
-    bool m_volumeSettingsSupported = false;
     Utils::CArray<CStringParameter> m_endpointParameters;
     Utils::CArray<CStringParameter> m_maintenanceParameters;
     Utils::CArray<CStringParameter> m_homeServerParameters;

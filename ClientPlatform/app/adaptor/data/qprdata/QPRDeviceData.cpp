@@ -24,17 +24,9 @@ const wchar_t kConfigName[] = L"XML";
 const wchar_t kDeviceDataCacheFile[] = L"ConfigDeviceDataCache.xml";
 const wchar_t kRingPattern[] = L"PersonalRingTonePattern";
 
-CStringW Now() { return CStringW(static_cast<int>(Utils::GetCurrentTimeSeconds())); }
-
-bool SameParameters(const CArray<CStringParameter>& a, const CArray<CStringParameter>& b)
+CStringW Now()
 {
-    if (a.GetCount() != b.GetCount())
-        return false;
-    for (unsigned i = 0; i < a.GetCount(); ++i) {
-        if (*a.GetAt(static_cast<int>(i)) != *b.GetAt(static_cast<int>(i)))
-            return false;
-    }
-    return true;
+    return CStringW(static_cast<int>(Utils::GetCurrentTimeSeconds()));
 }
 
 } // namespace
@@ -56,7 +48,8 @@ int CQPRDataAdaptor::StartConfigDataWrite(const CConfigData& data)
             const CStringParameter& parameter = *data.parameters.GetAt(static_cast<int>(i));
             // Secrets never go to the service nor into the clear-text cache.
             if (m_config.IsSecretParameter(parameter.name)) {
-                Log()->LogInfo(Utils::LOG_CAT_QPRDATA, L"StartConfigDataWrite(): %ls holds a password or key; it is not uploaded.\n",
+                Log()->LogInfo(Utils::LOG_CAT_QPRDATA,
+                               L"StartConfigDataWrite(): %ls holds a password or key; it is not uploaded.\n",
                                parameter.name.GetString());
                 continue;
             }
@@ -113,11 +106,17 @@ void CQPRDataAdaptor::SaveConfigData()
             Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "SaveConfigData: Parameter list in m_PendingDeviceData is empty\n");
             return;
         }
-        if (pending.GetCount() > 0 && !SameParameters(m_deviceData.parameters, pending)) {
+        // The sets are compared without their versions.
+        const CStringW currentVersion = m_deviceData.version;
+        m_deviceData.version.Empty();
+        m_pendingDeviceData.version.Empty();
+        if (pending.GetCount() > 0 && m_deviceData != m_pendingDeviceData) {
             m_deviceData.parameters = pending;
             m_deviceData.version = Now();
             text = m_deviceData.Serialize();
             uploaded = true;
+        } else {
+            m_deviceData.version = currentVersion;
         }
         pending.DeleteAll();
     }

@@ -20,10 +20,10 @@ namespace Param = Config::Param;
 namespace {
 
 const wchar_t* const kEndpointConfigurationFields[] = {
-    L"VolumeSettings",      L"ListOfRingerOnOffData", L"LinePreferenceInfo",     L"MWExt",
-    L"ListOfOneTouchDialData", L"ListOfButtonAssignments", L"SoftMenuKeyList",   L"DialPlanData",
-    L"ListOfSpeedDialData", L"ListOfMaintenanceData", L"ListOfTimers",           L"ZELKInfo",
-    L"ListOfIdentities",    L"ListOfNumberFormatRules", L"VMNumber",             L"VideoInfo",
+    L"VolumeSettings",         L"ListOfRingerOnOffData",   L"LinePreferenceInfo", L"MWExt",
+    L"ListOfOneTouchDialData", L"ListOfButtonAssignments", L"SoftMenuKeyList",    L"DialPlanData",
+    L"ListOfSpeedDialData",    L"ListOfMaintenanceData",   L"ListOfTimers",       L"ZELKInfo",
+    L"ListOfIdentities",       L"ListOfNumberFormatRules", L"VMNumber",           L"VideoInfo",
     L"ListOfEmergencyNumbers",
 };
 
@@ -92,7 +92,8 @@ void CQPRDataAdaptor::ProcessHomeServer(const GetHomeServerResponse& answer, boo
     if (!answer.sipDomain.IsEmpty()) {
         const CStringW configured = m_config.GetStringValue(Param::SipDomain, CStringW());
         if (configured != answer.sipDomain)
-            Log()->LogError(Utils::LOG_CAT_QPRDATA, L"Configured SIP DOMAIN (%ls) does not match QPR SIP Domain (%ls)\n",
+            Log()->LogError(Utils::LOG_CAT_QPRDATA,
+                            L"Configured SIP DOMAIN (%ls) does not match QPR SIP Domain (%ls)\n",
                             configured.GetString(), answer.sipDomain.GetString());
         CStringParameter domain;
         domain.name = L"SipDomain";
@@ -115,7 +116,6 @@ void CQPRDataAdaptor::ProcessServiceFeatures(const CQPRServiceData& service)
     m_serverVersion = L"3.1";
     m_deviceDataSupported = false;
     m_deviceDataVersion2 = false;
-    m_volumeSettingsSupported = false;
     for (unsigned i = 0; i < service.features.GetCount(); ++i) {
         const CQPRFeatureData& feature = *service.features.GetAt(static_cast<int>(i));
         if (feature.name == L"FS-DeviceData") {
@@ -125,8 +125,6 @@ void CQPRDataAdaptor::ProcessServiceFeatures(const CQPRServiceData& service)
                 m_serverVersion = L"5.0";
                 m_deviceDataVersion2 = true;
             }
-        } else if (feature.name == L"setVolumeSettings") {
-            m_volumeSettingsSupported = true;
         }
     }
 }

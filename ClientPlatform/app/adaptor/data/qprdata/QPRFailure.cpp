@@ -15,9 +15,9 @@ constexpr int32_t kNotFound = 404;
 // Fault strings of the contact and list operations the service answers at
 // HTTP 500 when it lacks the function.
 const wchar_t* const kUnsupportedFaults[] = {
-    L"no such operation",     L"invalidcontact",      L"contactdoesnotexist",  L"contactnotonlist",
-    L"contactnoprofile",      L"contactaddressnull",  L"contactnotindomain",   L"nocontactaddedyet",
-    L"exceededcontactlist",   L"exceededspeeddiallist",
+    L"no such operation",   L"invalidcontact",        L"contactdoesnotexist", L"contactnotonlist",
+    L"contactnoprofile",    L"contactaddressnull",    L"contactnotindomain",  L"nocontactaddedyet",
+    L"exceededcontactlist", L"exceededspeeddiallist",
 };
 
 CQPRFailureStep Return(int result)

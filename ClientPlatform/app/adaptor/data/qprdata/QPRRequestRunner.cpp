@@ -10,7 +10,10 @@ namespace {
 using Utils::CStringW;
 using Utils::Log;
 
-int32_t AtLeastOne(int32_t value) { return value < 0 ? 1 : value; }
+int32_t AtLeastOne(int32_t value)
+{
+    return value < 0 ? 1 : value;
+}
 
 void LogFailure(const CStringW& operation, int sendResult, const SOAPCallInfo& info)
 {
@@ -41,7 +44,7 @@ CQPRRetrySettings CorrectRetrySettings(int32_t attempts, int32_t initialRetryTim
 
 bool CQPRRequestRunner::IsUserOperation(const CStringW& operation)
 {
-    static const wchar_t* const kOperations[] = {L"addContact",    L"updateContact",  L"deleteContact",
+    static const wchar_t* const kOperations[] = {L"addContact",    L"updateContact", L"deleteContact",
                                                  L"searchContact", L"setDeviceData", L"searchUser"};
     for (const wchar_t* name : kOperations) {
         if (operation == name)

@@ -21,7 +21,10 @@ namespace {
 using Utils::CStringW;
 using Utils::Log;
 
-std::filesystem::path Native(const CStringW& path) { return std::filesystem::path(Utils::ToNativePath(path).GetString()); }
+std::filesystem::path Native(const CStringW& path)
+{
+    return std::filesystem::path(Utils::ToNativePath(path).GetString());
+}
 
 } // namespace
 

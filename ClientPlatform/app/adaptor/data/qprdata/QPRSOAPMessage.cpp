@@ -13,6 +13,9 @@ void CQPRSOAPMessage::WriteBody(XML::CMarkup& markup)
     markup.OutOfElem();
 }
 
-void CQPRSOAPMessage::ReadBody(XML::CMarkup& markup) { m_body.DeserializeBody(markup); }
+void CQPRSOAPMessage::ReadBody(XML::CMarkup& markup)
+{
+    m_body.DeserializeBody(markup);
+}
 
 } // namespace QPR

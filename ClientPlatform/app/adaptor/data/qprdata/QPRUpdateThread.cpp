@@ -3,8 +3,11 @@
 #include "adaptor/data/qprdata/QPRAdaptorRules.h"
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "core/base/Logger.h"
+#include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/IConfigurationManager.h"
+
+#include <utility>
 
 namespace QPR {
 
@@ -253,15 +256,64 @@ void CQPRDataAdaptor::ResetVolumes()
 
 int CQPRDataAdaptor::SetTerminalInfo()
 {
+    CStringW fullName = m_config.GetProductName();
+    if (fullName == L"Vyrn Emulator")
+        fullName = L"Vyrn Deskphone";
+    const CStringW version = m_config.GetProductVersion();
+    const CStringW mac = m_config.GetStringValue(Config::Param::OwnMacAddress, CStringW());
     Log()->LogInfo(Utils::LOG_CAT_QPRDATA, L"SetTerminalInfo(account= %ls).\n", m_credentials.account.GetString());
+    bool version2 = false;
+    {
+        ZH_LOCK_SCOPE(m_dataLock);
+        version2 = m_deviceDataVersion2;
+    }
+    if (version2) {
+        SetDeviceDataRequest request;
+        request.handle = m_credentials.account;
+        request.identity.deviceHandle = mac;
+        CStringW type = fullName;
+        type.Replace(m_vendorName.GetString(), L"");
+        type.Trim();
+        const CStringW contact =
+            Utils::CURI(m_credentials.userPart, m_config.GetStringValue(Config::Param::VirtualIPAddress, CStringW()))
+                .ToString();
+        const std::pair<const wchar_t*, CStringW> records[] = {{L"deviceVendor", m_vendorName},
+                                                               {L"deviceType", type},
+                                                               {L"deviceModel", m_deviceType},
+                                                               {L"deviceVersion", version},
+                                                               {L"contactURI", L"sip:" + contact}};
+        for (const auto& r : records) {
+            CQPRDeviceData record;
+            record.dataCategory = L"public";
+            record.dataName = r.first;
+            record.dataValue = r.second;
+            request.deviceData.Add(record);
+        }
+        return SendRequest(request, nullptr);
+    }
     SetTerminalInformationRequest request;
     request.handle = m_credentials.account;
     request.terminal.vendor = m_vendorName;
     request.terminal.phoneType = m_deviceType;
-    request.terminal.programVersion = m_config.GetProductVersion();
-    CStringW mac = m_config.GetStringValue(Config::Param::OwnMacAddress, CStringW());
+    request.terminal.programVersion = version;
     request.terminal.macAddress = mac.GetLength() < 17 ? CStringW(L"00:00:00:00:00:00") : mac;
     return SendRequest(request, nullptr);
+}
+
+bool CQPRDataAdaptor::InitialVZRVersion(double version)
+{
+    CStringW text;
+    {
+        ZH_LOCK_SCOPE(m_dataLock);
+        text = m_vzrVersion;
+    }
+    Log()->LogError(Utils::LOG_CAT_QPRDATA, L"InitialVZRVersion(%f), m_sVZRVersion-from QPR<%ls>\n", version,
+                    text.GetString());
+    double number = 0;
+    if (!VZRVersionNumber(text, number))
+        return false;
+    Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "VZR-Version-QPR(%f)\n", number);
+    return version < number;
 }
 
 } // namespace QPR

@@ -87,8 +87,8 @@ TEST_F(AdaptorManager, EmptyFolderMarksTheConfigurationLost)
 
 TEST_F(AdaptorManager, CreatesTheProfileManagerAdaptorUnlessOneIsSupplied)
 {
-    ASSERT_TRUE(adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr,
-                                    nullptr));
+    ASSERT_TRUE(
+        adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr, nullptr));
     QPR::CQPRDataAdaptor* created = adaptors.GetQPRDataAdaptor();
     ASSERT_NE(nullptr, created);
     EXPECT_EQ(static_cast<IBaseAdaptor*>(created), adaptors.GetAdaptor(L"qpr"));

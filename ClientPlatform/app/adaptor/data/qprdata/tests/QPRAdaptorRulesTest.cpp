@@ -11,14 +11,17 @@ TEST(QPRAdaptorRules, ServiceUrlWithAndWithoutPort)
     EXPECT_EQ(Utils::CStringW(L"http://qpr.example:8080/axis/services/QPR"), QPR::ServiceUrl(L"qpr.example", 8080));
 }
 
-TEST(QPRAdaptorRules, MessageLogFileSize) { EXPECT_EQ(16769, QPR::MessageLogFileSize(100)); }
+TEST(QPRAdaptorRules, MessageLogFileSize)
+{
+    EXPECT_EQ(16769, QPR::MessageLogFileSize(100));
+}
 
 TEST(QPRAdaptorRules, ScaleLevelAndVolumes)
 {
     struct Case {
         int32_t low, high, value, sourceLow, sourceHigh, expected;
     } cases[] = {
-        {1, 8, 1, 1, 100, 1}, {1, 8, 50, 1, 100, 4}, {1, 8, 100, 1, 100, 8},
+        {1, 8, 1, 1, 100, 1},   {1, 8, 50, 1, 100, 4},  {1, 8, 100, 1, 100, 8},
         {1, 8, 500, 1, 100, 8}, {1, 8, -20, 1, 100, 1}, {2, 9, 50, 1, 100, 5},
     };
     for (const Case& c : cases)

@@ -115,8 +115,11 @@ TEST(QPRConfigRules, Identities)
     ASSERT_EQ(1u, one.others.size());
     EXPECT_EQ(CStringW(L"fax"), one.others[0].first);
 
-    QPR::CUserIdentities shortForm = QPR::SplitIdentities(Identities(
-        {{L"username", L"alice"}, {L"shortform", L"12"}, {L"e164", L"+4930"}, {L"jabber", L"a@im"}, {L"username", L"b"}}));
+    QPR::CUserIdentities shortForm = QPR::SplitIdentities(Identities({{L"username", L"alice"},
+                                                                      {L"shortform", L"12"},
+                                                                      {L"e164", L"+4930"},
+                                                                      {L"jabber", L"a@im"},
+                                                                      {L"username", L"b"}}));
     EXPECT_EQ(CStringW(L"12"), shortForm.shortForm);
     EXPECT_EQ(CStringW(L"alice"), shortForm.longForm) << "the first username gives the long form";
     EXPECT_EQ(CStringW(L"+4930"), shortForm.e164);

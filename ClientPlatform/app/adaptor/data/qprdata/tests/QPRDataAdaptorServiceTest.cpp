@@ -76,6 +76,20 @@ TEST_F(QPRDataAdaptorServiceTest, VolumesGoToTheServiceOnItsScalesOnceTheConfigu
     EXPECT_NE(std::string::npos, sent.find(">8</SpeakerVolume>")) << sent;
 }
 
+TEST_F(QPRDataAdaptorServiceTest, TerminalInformationGoesAsPublicDeviceDataToASecondVersionService)
+{
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    EXPECT_TRUE(m_adaptor->InitialVZRVersion(6.0)) << "the built-in version 6.010611023";
+    EXPECT_FALSE(m_adaptor->InitialVZRVersion(7.0));
+    ASSERT_EQ(0, m_adaptor->BeginUpdateServerInfo());
+    ASSERT_TRUE(WaitUntil([this] { return EndedStatus("ServerCapabilities") == 0; }));
+    m_adaptor->BeginSetTerminalInfo();
+    ASSERT_TRUE(WaitUntil([this] { return m_service->Envelopes("setDeviceData").size() == 1; }));
+    const std::string sent = m_service->Envelopes("setDeviceData")[0];
+    for (const char* name : {"deviceVendor", "deviceType", "deviceModel", "deviceVersion", "contactURI", "public"})
+        EXPECT_NE(std::string::npos, sent.find(name)) << name << " in " << sent;
+}
+
 TEST_F(QPRDataAdaptorServiceTest, CacheOnlyPassWithoutAFilePostsStatusOne)
 {
     ASSERT_EQ(0, m_adaptor->Initialize(Settings()));

@@ -77,8 +77,9 @@ TEST_F(QPRDeviceDataTest, FailedUploadKeepsTheSettingsInTheLocalCache)
     ASSERT_TRUE(std::filesystem::exists(CacheFile("ConfigDeviceDataCache.xml")));
     const std::string cached = TestFiles::ReadFileText(CacheFile("ConfigDeviceDataCache.xml"));
     EXPECT_NE(std::string::npos, cached.find("ToneVolume"));
-    EXPECT_EQ(0600u, static_cast<unsigned>(std::filesystem::status(CacheFile("ConfigDeviceDataCache.xml")).permissions() &
-                                           std::filesystem::perms::all));
+    EXPECT_EQ(0600u,
+              static_cast<unsigned>(std::filesystem::status(CacheFile("ConfigDeviceDataCache.xml")).permissions() &
+                                    std::filesystem::perms::all));
 }
 
 } // namespace

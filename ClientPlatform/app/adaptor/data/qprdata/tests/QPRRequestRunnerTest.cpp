@@ -146,8 +146,8 @@ TEST(QPRRequestRunner, TransportErrors)
         failure.result = SOAP_RESULT_HTTP_FAILED;
         failure.status = 0;
         failure.transport = c.code;
-        const RunRecord record = RunAgainst(host, QPR::CorrectRetrySettings(1, 2, 600), failure, L"getHomeServer",
-                                            c.alternative);
+        const RunRecord record =
+            RunAgainst(host, QPR::CorrectRetrySettings(1, 2, 600), failure, L"getHomeServer", c.alternative);
         EXPECT_EQ(c.result, record.result) << c.name;
         ASSERT_EQ(c.tries, record.clockAtTry.size()) << c.name;
         if (c.firstWait >= 0)
@@ -179,8 +179,8 @@ TEST(QPRRequestRunner, FaultTable)
         {"invalid message at 400", 400, L"invalid message", L"", L"", CQPRFailureStep::eReturn, 5008, 0},
         {"unauthenticated", 500, L"soapenv:Server.Unauthenticated", L"", L"", CQPRFailureStep::eReturn, 45, 0},
         {"busy with a wait", 500, L"x", L"Server Is Busy", L"<wait> 12 </wait>", CQPRFailureStep::eRetryAfter, 0, 12},
-        {"busy by its code, empty wait", 500, L"Server.Busy", L"", L"<wait></wait>",
-         CQPRFailureStep::eRetryAfterDelay, 0, 0},
+        {"busy by its code, empty wait", 500, L"Server.Busy", L"", L"<wait></wait>", CQPRFailureStep::eRetryAfterDelay,
+         0, 0},
         {"busy, empty-element wait", 500, L"x", L"server is busy", L"<wait/>", CQPRFailureStep::eRetryAfterDelay, 0, 0},
         {"busy, wait not a number", 500, L"x", L"server is busy", L"<wait>soon</wait>",
          CQPRFailureStep::eRetryAfterDelay, 0, 0},

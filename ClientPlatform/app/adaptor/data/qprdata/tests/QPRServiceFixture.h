@@ -24,25 +24,25 @@
 
 namespace QPRTest {
 
-
 inline const char kAccount[] = "1001@example.org";
 
 inline const char kHomeServer[] = "<ServerInfo><qprServer>http://127.0.0.1/axis/services/QPR</qprServer>"
-                           "<sipServer>sip1.example.org</sipServer><sipDomain>example.org</sipDomain>"
-                           "<transportDataInfo><NoOfElements>2</NoOfElements><TransportList>"
-                           "<item><transportName>UDP</transportName><transportPort>5060</transportPort></item>"
-                           "<item><transportName>TLS</transportName><transportPort>5061</transportPort></item>"
-                           "</TransportList></transportDataInfo></ServerInfo>";
+                                  "<sipServer>sip1.example.org</sipServer><sipDomain>example.org</sipDomain>"
+                                  "<transportDataInfo><NoOfElements>2</NoOfElements><TransportList>"
+                                  "<item><transportName>UDP</transportName><transportPort>5060</transportPort></item>"
+                                  "<item><transportName>TLS</transportName><transportPort>5061</transportPort></item>"
+                                  "</TransportList></transportDataInfo></ServerInfo>";
 
-inline const char kCapabilities[] = "<ServerCapabilities><ServicesList>"
-                             "<item><ServiceName>qpr-features</ServiceName><ServiceFeatures>"
-                             "<item><FeatureName>FS-DeviceData</FeatureName><FeatureVersion>2</FeatureVersion></item>"
-                             "</ServiceFeatures></item>"
-                             "<item><ServiceName>proxy-server</ServiceName><ServiceURI>sm1.example.org</ServiceURI>"
-                             "<ServiceType>CoreSM</ServiceType><ServiceTransport>"
-                             "<item><transportName>TCP</transportName><transportPort>5060</transportPort></item>"
-                             "</ServiceTransport></item>"
-                             "</ServicesList></ServerCapabilities>";
+inline const char kCapabilities[] =
+    "<ServerCapabilities><ServicesList>"
+    "<item><ServiceName>qpr-features</ServiceName><ServiceFeatures>"
+    "<item><FeatureName>FS-DeviceData</FeatureName><FeatureVersion>2</FeatureVersion></item>"
+    "</ServiceFeatures></item>"
+    "<item><ServiceName>proxy-server</ServiceName><ServiceURI>sm1.example.org</ServiceURI>"
+    "<ServiceType>CoreSM</ServiceType><ServiceTransport>"
+    "<item><transportName>TCP</transportName><transportPort>5060</transportPort></item>"
+    "</ServiceTransport></item>"
+    "</ServicesList></ServerCapabilities>";
 
 inline const char kEndpointConfiguration[] =
     "<ConfigInfo><VMNumber>8000</VMNumber><MWExt>8001</MWExt>"
