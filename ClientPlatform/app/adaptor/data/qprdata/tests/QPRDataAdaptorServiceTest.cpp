@@ -70,7 +70,7 @@ TEST_F(QPRDataAdaptorServiceTest, VolumesGoToTheServiceOnItsScalesOnceTheConfigu
     ASSERT_TRUE(WaitUntil([this] { return DataInfoPosted(); }));
     EXPECT_EQ(10, m_adaptor->BeginSetVolumeSettings(-1, 100, -1, -1));
     ASSERT_EQ(0, m_adaptor->BeginSetVolumeSettings(50, 100, -1, -1));
-    ASSERT_TRUE(WaitUntil([this] { return m_service->Envelopes("setVolumeSettings").size() == 1; }));
+    ASSERT_TRUE(WaitUntil([this] { return WholeEnvelopes("setVolumeSettings") == 1; }));
     const std::string sent = m_service->Envelopes("setVolumeSettings")[0];
     EXPECT_NE(std::string::npos, sent.find(">5</RingerVolume>")) << sent;
     EXPECT_NE(std::string::npos, sent.find(">8</SpeakerVolume>")) << sent;
@@ -84,10 +84,34 @@ TEST_F(QPRDataAdaptorServiceTest, TerminalInformationGoesAsPublicDeviceDataToASe
     ASSERT_EQ(0, m_adaptor->BeginUpdateServerInfo());
     ASSERT_TRUE(WaitUntil([this] { return EndedStatus("ServerCapabilities") == 0; }));
     m_adaptor->BeginSetTerminalInfo();
-    ASSERT_TRUE(WaitUntil([this] { return m_service->Envelopes("setDeviceData").size() == 1; }));
+    ASSERT_TRUE(WaitUntil([this] { return WholeEnvelopes("setDeviceData") == 1; }));
     const std::string sent = m_service->Envelopes("setDeviceData")[0];
     for (const char* name : {"deviceVendor", "deviceType", "deviceModel", "deviceVersion", "contactURI", "public"})
         EXPECT_NE(std::string::npos, sent.find(name)) << name << " in " << sent;
+}
+
+TEST_F(QPRDataAdaptorServiceTest, AnotherHomeServerCancelsWhatWasAskedOfThisOne)
+{
+    std::string other = QPRTest::kHomeServer;
+    other.replace(other.find("127.0.0.1"), 9, "qpr2.example.org");
+    m_service->Reply("getHomeServer", other, TestText::Utf8(QPR::kQPRNamespace));
+    // The first answer is a 503 asking for two seconds: the requests below
+    // are made while the home-server download waits.
+    m_service->Script("getHomeServer", {"503 2"});
+    m_adaptor->SetWaitStepMs(1000);
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    ASSERT_EQ(0, m_adaptor->BeginGetHomeServer());
+    ASSERT_TRUE(WaitUntil([this] { return m_service->Envelopes("getHomeServer").size() == 1; }));
+    ASSERT_EQ(0, m_adaptor->BeginUpdateServerInfo());
+    ASSERT_EQ(0, m_adaptor->BeginUpdateEndpointConfiguration());
+    ASSERT_TRUE(WaitUntil([this] { return EndedStatus("HomeServer") >= 0; }));
+    EXPECT_EQ(0, EndedStatus("HomeServer"));
+    EXPECT_EQ(7, EndedStatus("ServerCapabilities"));
+    EXPECT_EQ(7, EndedStatus("EndpointInfo"));
+    const auto homes = m_bus.Of<Msg::CHomeServerUpdatedEvent>();
+    ASSERT_EQ(1u, homes.size());
+    EXPECT_EQ(CStringW(L"qpr2.example.org"), homes[0]->qprServerAddress.Get());
+    EXPECT_TRUE(m_service->Envelopes("getHomeCapabilities").empty());
 }
 
 TEST_F(QPRDataAdaptorServiceTest, CacheOnlyPassWithoutAFilePostsStatusOne)

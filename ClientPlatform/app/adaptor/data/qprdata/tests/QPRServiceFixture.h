@@ -133,6 +133,14 @@ protected:
         }
         return status;
     }
+    // The envelopes of the operation the peer has written out in full.
+    size_t WholeEnvelopes(const char* operation) const
+    {
+        size_t count = 0;
+        for (const std::string& envelope : m_service->Envelopes(operation))
+            count += envelope.find("</soapenv:Envelope>") != std::string::npos ? 1 : 0;
+        return count;
+    }
     std::wstring FromSource(int32_t number)
     {
         Utils::CStringW value;
