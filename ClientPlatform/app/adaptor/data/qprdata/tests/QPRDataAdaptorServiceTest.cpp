@@ -114,6 +114,23 @@ TEST_F(QPRDataAdaptorServiceTest, AnotherHomeServerCancelsWhatWasAskedOfThisOne)
     EXPECT_TRUE(m_service->Envelopes("getHomeCapabilities").empty());
 }
 
+TEST_F(QPRDataAdaptorServiceTest, CacheRemovalWaitsForInitializeAndStaysInsideTheCachePath)
+{
+    const std::string folder = TestText::Utf8(m_config->GetApplicationDataPath()) + "/" + QPRTest::kAccount;
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/HomeServer.soap") << "x";
+    std::ofstream(m_home.Path() + "/keep.txt") << "x";
+    m_adaptor->RemoveCachedResponses(TestText::Wide(QPRTest::kAccount));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/HomeServer.soap")) << "not initialised yet";
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    EXPECT_FALSE(std::filesystem::exists(folder));
+
+    for (const wchar_t* name : {L"", L"..", L"../..", L"a/../.."})
+        m_adaptor->RemoveCachedResponses(name);
+    EXPECT_TRUE(std::filesystem::exists(m_home.Path() + "/keep.txt"));
+    EXPECT_TRUE(std::filesystem::exists(TestText::Utf8(m_config->GetApplicationDataPath())));
+}
+
 TEST_F(QPRDataAdaptorServiceTest, CacheOnlyPassWithoutAFilePostsStatusOne)
 {
     ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
