@@ -62,8 +62,10 @@ CQPRDataAdaptor::CQPRDataAdaptor(Config::IConfigurationManager& configuration)
 
 CQPRDataAdaptor::~CQPRDataAdaptor()
 {
-    // The thread is joined before any member it uses goes.
+    // The thread is joined, and an initial configuration on another thread
+    // has ended, before any member they use goes.
     Terminate();
+    std::lock_guard<std::mutex> wait(m_initialLock);
 }
 
 int CQPRDataAdaptor::NotInitialized(const char* message)
@@ -187,6 +189,11 @@ void CQPRDataAdaptor::EndThread()
     m_wake.notify_all();
     uint32_t waited = 0;
     bool reported = false;
+    {
+        std::lock_guard<std::mutex> lock(m_initialSoapLock);
+        if (m_initialSoap)
+            m_initialSoap->Cancel();
+    }
     while (m_thread.IsRunning()) {
         m_soap->Cancel();
         if (m_thread.End(kCancelRepeatMs))

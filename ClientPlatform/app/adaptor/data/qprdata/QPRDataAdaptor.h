@@ -198,7 +198,12 @@ private:
 
     mutable com::qelto::sip::ZHSyncLock m_requestLock;
     com::qelto::sip::ZHSyncLock m_dataLock;
+    // Held for the whole initial configuration; the destructor takes it, so
+    // the call ends before the members go. Its SOAP client, while it runs,
+    // so that Terminate can cancel its request.
     std::mutex m_initialLock;
+    std::mutex m_initialSoapLock;
+    CSOAPInterface* m_initialSoap = nullptr;
 
     std::atomic<bool> m_initialized{false};
     std::atomic<bool> m_standby{false};

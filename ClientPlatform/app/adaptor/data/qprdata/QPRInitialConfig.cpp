@@ -70,6 +70,21 @@ int CQPRDataAdaptor::GetInitialEndpointConfiguration()
         return QPR_NOT_INITIALIZED;
     }
     CSOAPInterface soap;
+    // The client is known to Terminate while it exists.
+    struct Publish {
+        std::mutex& lock;
+        CSOAPInterface*& slot;
+        Publish(std::mutex& l, CSOAPInterface*& s, CSOAPInterface* soap) : lock(l), slot(s)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            slot = soap;
+        }
+        ~Publish()
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            slot = nullptr;
+        }
+    } publish(m_initialSoapLock, m_initialSoap, &soap);
     RetrySettings();
     if (!m_cache)
         m_cache = std::make_unique<CQPRResponseCache>(m_config.GetApplicationDataPath());
