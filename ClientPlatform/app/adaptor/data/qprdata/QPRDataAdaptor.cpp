@@ -390,6 +390,21 @@ int CQPRDataAdaptor::SendRequest(CQPRSOAPBody& request, CQPRSOAPBody* response, 
     });
 }
 
+int CQPRDataAdaptor::ReportStatus(const CStringW& ipAddress, const CStringW& hostName,
+                                  const CStringW& switchHookStatus, bool presenceOn)
+{
+    Log()->LogInfo(Utils::LOG_CAT_QPRDATA, L"ReportStatus(account= %ls).\n", m_credentials.account.GetString());
+    ReportStatusMessage request;
+    request.handle = m_credentials.account;
+    request.briselExtension = m_credentials.userPart;
+    request.ipAddress = ipAddress;
+    request.hostName = hostName;
+    request.switchHookStatus = switchHookStatus;
+    request.presenceStatus = presenceOn ? L"On" : L"Off";
+    ReportStatusResponse answer;
+    return SendRequest(request, &answer);
+}
+
 bool CQPRDataAdaptor::CacheAnswer(const wchar_t* file, CQPRSOAPBody& answer, const wchar_t* operation)
 {
     if (!m_cache)

@@ -131,6 +131,11 @@ public:
     int CloseConnection();
     void RemoveCachedResponses(const Utils::CStringW& userName);
 
+    // Reports the endpoint's address, host name and switch-hook state with
+    // the presence on or off; the runner's result.
+    int ReportStatus(const Utils::CStringW& ipAddress, const Utils::CStringW& hostName,
+                     const Utils::CStringW& switchHookStatus, bool presenceOn);
+
     // Whether the session-manager version the service reported is above
     // version; false when it reported none.
     bool InitialVZRVersion(double version);

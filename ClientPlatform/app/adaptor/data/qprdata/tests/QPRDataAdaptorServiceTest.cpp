@@ -88,6 +88,11 @@ TEST_F(QPRDataAdaptorServiceTest, TerminalInformationGoesAsPublicDeviceDataToASe
     const std::string sent = m_service->Envelopes("setDeviceData")[0];
     for (const char* name : {"deviceVendor", "deviceType", "deviceModel", "deviceVersion", "contactURI", "public"})
         EXPECT_NE(std::string::npos, sent.find(name)) << name << " in " << sent;
+
+    ASSERT_EQ(0, m_adaptor->ReportStatus(L"10.0.0.5", L"desk-5", L"onhook", false));
+    const std::string status = m_service->Envelopes("reportStatus").at(0);
+    EXPECT_NE(std::string::npos, status.find("<BriselExtension>1001</BriselExtension>")) << status;
+    EXPECT_NE(std::string::npos, status.find("<PresenceStatus>Off</PresenceStatus>")) << status;
 }
 
 TEST_F(QPRDataAdaptorServiceTest, AnotherHomeServerCancelsWhatWasAskedOfThisOne)

@@ -66,13 +66,14 @@ protected:
         m_service = std::make_unique<TestPeers::CSoapService>();
         m_service->Describe(TestText::Utf8(QPR::kQPRNamespace),
                             {"getHomeServer", "getHomeCapabilities", "getAllEndpointConfiguration", "getDeviceData",
-                             "setDeviceData", "getInitialEndpointConfiguration", "setVolumeSettings"});
+                             "setDeviceData", "getInitialEndpointConfiguration", "setVolumeSettings", "reportStatus"});
         m_service->Reply("getHomeServer", kHomeServer, TestText::Utf8(QPR::kQPRNamespace));
         m_service->Reply("getHomeCapabilities", kCapabilities, TestText::Utf8(QPR::kQPRNamespace));
         m_service->Reply("getAllEndpointConfiguration", kEndpointConfiguration, TestText::Utf8(QPR::kQPRNamespace));
         m_service->Reply("getDeviceData", kDeviceData, TestText::Utf8(QPR::kQPRNamespace));
         m_service->Reply("setDeviceData", "", TestText::Utf8(QPR::kQPRNamespace));
         m_service->Reply("setVolumeSettings", "", TestText::Utf8(QPR::kQPRNamespace));
+        m_service->Reply("reportStatus", "", TestText::Utf8(QPR::kQPRNamespace));
         std::string error;
         if (!m_service->Start(error))
             QELTO_PEER_MISSING() << "SOAP service peer not available: " << error;
