@@ -264,6 +264,14 @@ int CQPRDataAdaptor::BeginUpdateEndpointConfiguration()
     return QPR_OK;
 }
 
+int CQPRDataAdaptor::BeginUpdateAccessControlList()
+{
+    if (!m_initialized)
+        return NotInitialized("BeginUpdateAccessControlList: Adaptor has to be initialized first.\n");
+    m_requestAccessControl = true;
+    return QPR_OK;
+}
+
 int CQPRDataAdaptor::BeginGetMaintenanceData()
 {
     if (!m_initialized)
@@ -327,6 +335,8 @@ void CQPRDataAdaptor::CancelPendingWork()
         PostEnded(L"ServerCapabilities", QPR_CANCELLED);
     if (m_requestEndpointConfig.exchange(false))
         PostEnded(L"EndpointInfo", QPR_CANCELLED);
+    if (m_requestAccessControl.exchange(false))
+        PostEnded(L"AccessControlList", QPR_CANCELLED);
     m_requestConfigRead = false;
     m_requestConfigSave = false;
     m_requestMaintenance = false;

@@ -97,6 +97,9 @@ public:
     int BeginUpdateServerInfo();
     int BeginUpdateEndpointConfiguration();
     int BeginGetMaintenanceData();
+    // The presence access-control list: downloaded and cached here; what
+    // it permits is applied by the access operations.
+    int BeginUpdateAccessControlList();
     int BeginRDDRequestProcessing();
     // Volumes 1..100 (-1 keeps the stored receiver volume and cadence):
     // 0, 1 before Initialize, 10 for a negative ringer volume, 21 before an
@@ -163,6 +166,7 @@ private:
     // the cache file).
     void DownloadHomeServer();
     void DownloadServerInfo();
+    void DownloadAccessControlList();
     int UpdateEndpointConfigurationAll();
     int GetMaintenanceData(bool fromCache);
     void ProcessHomeServer(const GetHomeServerResponse& answer, bool fromCache);
@@ -233,6 +237,7 @@ private:
     std::atomic<bool> m_requestHomeServer{false};
     std::atomic<bool> m_requestServerInfo{false};
     std::atomic<bool> m_requestEndpointConfig{false};
+    std::atomic<bool> m_requestAccessControl{false};
     std::atomic<bool> m_requestMaintenance{false};
     std::atomic<bool> m_requestConfigRead{false};
     std::atomic<bool> m_requestTerminalInfo{false};

@@ -49,7 +49,7 @@ void CQPRDataAdaptor::UpdateThreadProcess()
             PendingUploads();
         }
         if (m_requestDataInfo && !m_requestHomeServer && !m_requestServerInfo && !m_requestEndpointConfig &&
-            !m_requestMaintenance) {
+            !m_requestAccessControl && !m_requestMaintenance) {
             m_requestDataInfo = false;
             PostEnded(L"QPRDataInfo", QPR_OK);
         }
@@ -98,6 +98,12 @@ void CQPRDataAdaptor::CachePass()
             PostEndpointConfigurationStatus(true);
         }
     }
+    if (m_requestAccessControl && cacheOnly) {
+        PostStarted(L"AccessControlList");
+        GetPermissionsTypeResponse answer;
+        m_requestAccessControl = false;
+        PostEnded(L"AccessControlList", ReadCachedAnswer(L"PermissionsType.soap", answer) ? QPR_OK : QPR_NOT_INITIALIZED);
+    }
     if (m_requestMaintenance) {
         GetMaintenanceData(true);
         if (cacheOnly)
@@ -119,6 +125,10 @@ void CQPRDataAdaptor::ServerPass()
         Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "UpdateThreadProcess(): m_bRequestEndpointConfigDownload.\n");
         PostStarted(L"EndpointInfo");
         PostEnded(L"EndpointInfo", UpdateEndpointConfigurationAll());
+    }
+    if (m_requestAccessControl.exchange(false)) {
+        Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "UpdateThreadProcess(): m_bRequestACLDownload.\n");
+        DownloadAccessControlList();
     }
     if (m_requestMaintenance.exchange(false))
         GetMaintenanceData(false);
@@ -174,6 +184,21 @@ void CQPRDataAdaptor::DownloadServerInfo()
         ProcessCapabilities(answer, false);
     }
     PostEnded(L"ServerCapabilities", result);
+}
+
+void CQPRDataAdaptor::DownloadAccessControlList()
+{
+    PostStarted(L"AccessControlList");
+    GetPermissionsTypeRequest request;
+    request.handle = m_credentials.account;
+    request.area = L"presence";
+    GetPermissionsTypeResponse answer;
+    const int result = SendRequest(request, &answer);
+    if (result != QPR_OK)
+        Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "GetPermissionsTypeRequest has failed.\n");
+    else
+        CacheAnswer(L"PermissionsType.soap", answer, L"getPermissionsType");
+    PostEnded(L"AccessControlList", result);
 }
 
 int CQPRDataAdaptor::BeginSetVolumeSettings(int32_t ringer, int32_t speaker, int32_t receiver, int32_t cadence)

@@ -25,6 +25,7 @@ TEST_F(QPRDataAdaptorServiceTest, ServedConfigurationReachesTheConfigurationAndR
     EXPECT_EQ(0, EndedStatus("HomeServer"));
     EXPECT_EQ(0, EndedStatus("ServerCapabilities"));
     EXPECT_EQ(0, EndedStatus("EndpointInfo"));
+    EXPECT_EQ(0, EndedStatus("AccessControlList"));
     EXPECT_EQ(CStringW(L"5.0"), m_adaptor->GetServerVersion());
 
     // The capability proxy is the controller list; the parameters the table
@@ -33,7 +34,7 @@ TEST_F(QPRDataAdaptorServiceTest, ServedConfigurationReachesTheConfigurationAndR
     EXPECT_EQ(L"5.0", FromSource(Param::ProxyServiceVersion));
     EXPECT_EQ(L"0", FromSource(Param::SelectRingingCallAppearanceOnOffHook));
     EXPECT_EQ(L"example.org", FromSource(Param::SipDomain));
-    for (const char* file : {"HomeServer.soap", "HomeCapabilities.soap", "AllEndpointConfig.soap"})
+    for (const char* file : {"HomeServer.soap", "HomeCapabilities.soap", "AllEndpointConfig.soap", "PermissionsType.soap"})
         EXPECT_TRUE(std::filesystem::exists(CacheFile(file))) << file;
     const std::vector<std::string> sent = m_service->Envelopes("getAllEndpointConfiguration");
     ASSERT_EQ(1u, sent.size());

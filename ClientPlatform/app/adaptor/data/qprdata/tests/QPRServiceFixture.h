@@ -59,6 +59,8 @@ inline const char kDeviceData[] =
     "&lt;/parameter&gt;&lt;/ConfigData&gt;</DataValue></item></DeviceDataList></item></DeviceIdentityList>"
     "</DeviceDataListInfo>";
 
+inline const char kPermissions[] = "<permissionListInfo><defaultPolicy>allowAll</defaultPolicy></permissionListInfo>";
+
 class ServiceFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -66,7 +68,7 @@ protected:
         m_service = std::make_unique<TestPeers::CSoapService>();
         m_service->Describe(TestText::Utf8(QPR::kQPRNamespace),
                             {"getHomeServer", "getHomeCapabilities", "getAllEndpointConfiguration", "getDeviceData",
-                             "setDeviceData", "getInitialEndpointConfiguration", "setVolumeSettings", "reportStatus"});
+                             "setDeviceData", "getInitialEndpointConfiguration", "setVolumeSettings", "reportStatus", "getPermissionsType"});
         m_service->Reply("getHomeServer", kHomeServer, TestText::Utf8(QPR::kQPRNamespace));
         m_service->Reply("getHomeCapabilities", kCapabilities, TestText::Utf8(QPR::kQPRNamespace));
         m_service->Reply("getAllEndpointConfiguration", kEndpointConfiguration, TestText::Utf8(QPR::kQPRNamespace));
@@ -74,6 +76,7 @@ protected:
         m_service->Reply("setDeviceData", "", TestText::Utf8(QPR::kQPRNamespace));
         m_service->Reply("setVolumeSettings", "", TestText::Utf8(QPR::kQPRNamespace));
         m_service->Reply("reportStatus", "", TestText::Utf8(QPR::kQPRNamespace));
+        m_service->Reply("getPermissionsType", kPermissions, TestText::Utf8(QPR::kQPRNamespace));
         std::string error;
         if (!m_service->Start(error))
             QELTO_PEER_MISSING() << "SOAP service peer not available: " << error;
@@ -121,6 +124,7 @@ protected:
         ASSERT_EQ(0, m_adaptor->BeginGetHomeServer());
         ASSERT_EQ(0, m_adaptor->BeginUpdateServerInfo());
         ASSERT_EQ(0, m_adaptor->BeginUpdateEndpointConfiguration());
+        ASSERT_EQ(0, m_adaptor->BeginUpdateAccessControlList());
         ASSERT_EQ(0, m_adaptor->BeginRDDRequestProcessing());
     }
     bool DataInfoPosted() const { return EndedStatus("QPRDataInfo") >= 0; }
