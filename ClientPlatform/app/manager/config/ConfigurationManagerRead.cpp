@@ -28,6 +28,7 @@ Utils::CStringW CConfigurationManager::GetParameterName(int32_t number)
 
 bool CConfigurationManager::IsSecretParameter(const Utils::CStringW& name)
 {
+    ZH_LOCK_SCOPE(m_lock);
     CMasterTableEntry entry;
     int32_t index = -1;
     if (m_masterTable.FindParameterIndex(name, index) && m_masterTable.GetParameterFromMasterTable(index, entry))

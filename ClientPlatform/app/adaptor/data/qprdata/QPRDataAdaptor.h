@@ -34,6 +34,7 @@ class IBaseSOAPInterface;
 
 namespace Config {
 class IConfigurationManager;
+class CSipConfigParameter;
 }
 
 namespace QPR {
@@ -190,7 +191,9 @@ private:
     void PostStarted(const wchar_t* item);
     void PostEnded(const wchar_t* item, int32_t status);
     void PostEndpointConfigurationStatus(bool complete);
-    int32_t ConfiguredControllerFor(const Utils::CStringW& host, int32_t& transport);
+    // The port (0 none) and transport of the configured controller of host.
+    static int32_t ConfiguredControllerFor(const Utils::CArray<Config::CSipConfigParameter>& controllers,
+                                           const Utils::CStringW& host, int32_t& transport);
     GetAllEndpointConfigurationRequest EndpointConfigurationRequest() const;
     CQPRRetrySettings RetrySettings();
     int NotInitialized(const char* message);

@@ -42,17 +42,23 @@ CQPRDeviceIdentity CQPRDataAdaptor::DeviceIdentity() const
 
 int CQPRDataAdaptor::StartConfigDataWrite(const CConfigData& data)
 {
+    // Secrets never go to the service nor into the clear-text cache. The
+    // configuration manager is asked before the data lock is taken.
+    CArray<CStringParameter> kept;
+    for (unsigned i = 0; i < data.parameters.GetCount(); ++i) {
+        const CStringParameter& parameter = *data.parameters.GetAt(static_cast<int>(i));
+        if (m_config.IsSecretParameter(parameter.name)) {
+            Log()->LogInfo(Utils::LOG_CAT_QPRDATA,
+                           L"StartConfigDataWrite(): %ls holds a password or key; it is not uploaded.\n",
+                           parameter.name.GetString());
+            continue;
+        }
+        kept.Add(parameter);
+    }
     {
         ZH_LOCK_SCOPE(m_dataLock);
-        for (unsigned i = 0; i < data.parameters.GetCount(); ++i) {
-            const CStringParameter& parameter = *data.parameters.GetAt(static_cast<int>(i));
-            // Secrets never go to the service nor into the clear-text cache.
-            if (m_config.IsSecretParameter(parameter.name)) {
-                Log()->LogInfo(Utils::LOG_CAT_QPRDATA,
-                               L"StartConfigDataWrite(): %ls holds a password or key; it is not uploaded.\n",
-                               parameter.name.GetString());
-                continue;
-            }
+        for (unsigned i = 0; i < kept.GetCount(); ++i) {
+            const CStringParameter& parameter = *kept.GetAt(static_cast<int>(i));
             if (parameter.category == kConfigCategory)
                 m_pendingDeviceData.parameters.Add(parameter);
             else

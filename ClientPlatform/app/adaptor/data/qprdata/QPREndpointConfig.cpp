@@ -47,10 +47,9 @@ void AppendAll(CArray<CStringParameter>& to, const CArray<CStringParameter>& fro
 
 } // namespace
 
-int32_t CQPRDataAdaptor::ConfiguredControllerFor(const CStringW& host, int32_t& transport)
+int32_t CQPRDataAdaptor::ConfiguredControllerFor(const CArray<Config::CSipConfigParameter>& controllers,
+                                                 const CStringW& host, int32_t& transport)
 {
-    CArray<Config::CSipConfigParameter> controllers;
-    m_config.GetSipParameters(controllers);
     for (unsigned i = 0; i < controllers.GetCount(); ++i) {
         const Config::CSipConfigParameter& controller = *controllers.GetAt(static_cast<int>(i));
         if (controller.GetAddress() == host) {
@@ -75,8 +74,10 @@ void CQPRDataAdaptor::ProcessHomeServer(const GetHomeServerResponse& answer, boo
         m_homeProxies.DeleteAll();
     }
     if (!answer.sipServer.IsEmpty()) {
+        CArray<Config::CSipConfigParameter> controllers;
+        m_config.GetSipParameters(controllers);
         int32_t configuredTransport = -1;
-        const int32_t configuredPort = ConfiguredControllerFor(answer.sipServer, configuredTransport);
+        const int32_t configuredPort = ConfiguredControllerFor(controllers, answer.sipServer, configuredTransport);
         for (unsigned i = 0; i < answer.transports.GetCount(); ++i) {
             const CQPRTransportData& entry = *answer.transports.GetAt(static_cast<int>(i));
             CTransportTypeInfo info;
@@ -135,6 +136,12 @@ void CQPRDataAdaptor::ProcessCapabilities(const GetHomeCapabilitiesResponse& ans
     const CArray<CQPRServiceData>& services = answer.capabilities.services;
     bool featuresSeen = false;
     bool firstProxy = true;
+    // The configuration manager is asked before the data lock is taken and
+    // told after it is released.
+    CArray<Config::CSipConfigParameter> controllers;
+    m_config.GetSipParameters(controllers);
+    CStringW knownServiceType;
+    {
     ZH_LOCK_SCOPE(m_dataLock);
     m_capabilityProxies.DeleteAll();
     for (unsigned i = 0; i < services.GetCount(); ++i) {
@@ -158,7 +165,7 @@ void CQPRDataAdaptor::ProcessCapabilities(const GetHomeCapabilitiesResponse& ans
                 m_vzrVersion = service.serviceVersion;
             firstProxy = false;
             int32_t configuredTransport = -1;
-            const int32_t configuredPort = ConfiguredControllerFor(service.serviceURI, configuredTransport);
+            const int32_t configuredPort = ConfiguredControllerFor(controllers, service.serviceURI, configuredTransport);
             const CProxyTransportChoice choice =
                 ChooseProxyTransport(service.transports, configuredPort, configuredTransport);
             m_capabilityProxies.Add(SipProxy{service.serviceURI, choice.transport, choice.port});
@@ -170,7 +177,7 @@ void CQPRDataAdaptor::ProcessCapabilities(const GetHomeCapabilitiesResponse& ans
             const ProxyServerInfo& server = *m_qprProxyServers.GetAt(static_cast<int>(i));
             if (server.address == m_serverAddress && server.serviceType != L"Other") {
                 known = true;
-                m_config.SetParameter(Param::ProxyServiceType, server.serviceType, false, true);
+                knownServiceType = server.serviceType;
                 break;
             }
         }
@@ -178,6 +185,9 @@ void CQPRDataAdaptor::ProcessCapabilities(const GetHomeCapabilitiesResponse& ans
         if (!known)
             m_downloadFromServer = true;
     }
+    }
+    if (!knownServiceType.IsEmpty())
+        m_config.SetParameter(Param::ProxyServiceType, knownServiceType, false, true);
     GetMessageManager()->SendMessage(&event, 0);
 }
 
@@ -308,6 +318,7 @@ int CQPRDataAdaptor::GetMaintenanceData(bool fromCache)
 void CQPRDataAdaptor::UpdateConfigDataObserver(int32_t status)
 {
     Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "CQPRDataAdaptor::UpdateConfigDataObserver()\n");
+    const bool sipProxyEnabled = m_config.GetBoolValue(Param::EnableQprSipProxy, false);
     IConfigDataObserver* observer = nullptr;
     CConfigData data;
     {
@@ -340,7 +351,7 @@ void CQPRDataAdaptor::UpdateConfigDataObserver(int32_t status)
                 controller.SetPort(proxy.port);
             controllers.Add(controller);
         }
-        if (m_config.GetBoolValue(Param::EnableQprSipProxy, false) && controllers.GetCount() > 0) {
+        if (sipProxyEnabled && controllers.GetCount() > 0) {
             CStringParameter list;
             list.name = L"SipControllerList";
             list.value = Config::SipConfigParametersToText(controllers);

@@ -205,6 +205,7 @@ int CQPRDataAdaptor::BeginSetVolumeSettings(int32_t ringer, int32_t speaker, int
 {
     if (!m_endpointConfigProcessed)
         return QPR_INVALID_STATE;
+    const CStringW mac = m_config.GetStringValue(Config::Param::OwnMacAddress, CStringW());
     ZH_LOCK_SCOPE(m_dataLock);
     if (!m_volumeChanged)
         return QPR_OK;
@@ -217,7 +218,7 @@ int CQPRDataAdaptor::BeginSetVolumeSettings(int32_t ringer, int32_t speaker, int
         return QPR_NOT_READY;
     }
     m_pendingVolumes.handle = m_credentials.account;
-    m_pendingVolumes.identity.deviceHandle = m_config.GetStringValue(Config::Param::OwnMacAddress, CStringW());
+    m_pendingVolumes.identity.deviceHandle = mac;
     m_ringerVolume = ringer;
     m_speakerVolume = speaker;
     m_receiverVolume = receiver;
