@@ -76,7 +76,7 @@ int CQPRDataAdaptor::NotInitialized(const char* message)
 
 CQPRRetrySettings CQPRDataAdaptor::RetrySettings()
 {
-    ZH_LOCK_SCOPE(m_requestLock);
+    std::lock_guard<std::mutex> lock(m_retryLock);
     if (!m_retrySettingsSet) {
         m_retry = CorrectRetrySettings(m_config.GetIntValue(Param::RDSInitialRetryAttempts, 15),
                                        m_config.GetIntValue(Param::RDSInitialRetryTime, 2),
@@ -91,8 +91,12 @@ int CQPRDataAdaptor::Initialize(const CQPRAdaptorSettings& settings)
     ZH_LOCK_SCOPE(m_requestLock);
     m_initialized = false;
     m_standby = false;
-    m_retry = CorrectRetrySettings(settings.retryAttempts, settings.initialRetryTime, settings.maxRetryTime);
-    m_retrySettingsSet = true;
+    m_ringPatternAllowed = true;
+    {
+        std::lock_guard<std::mutex> lock(m_retryLock);
+        m_retry = CorrectRetrySettings(settings.retryAttempts, settings.initialRetryTime, settings.maxRetryTime);
+        m_retrySettingsSet = true;
+    }
     StartMessageLog(settings.logDirectory);
     ResetVolumes();
     m_ringerCadence = -1;

@@ -219,6 +219,8 @@ private:
 
     std::atomic<bool> m_initialized{false};
     std::atomic<bool> m_standby{false};
+    // Set by Initialize: the ring pattern may be handed over.
+    std::atomic<bool> m_ringPatternAllowed{false};
     std::atomic<bool> m_exit{false};
     std::atomic<bool> m_downloadStopped{false};
     std::atomic<bool> m_forceServerDownload{false};
@@ -259,6 +261,9 @@ private:
     Utils::CStringW m_deviceType;
     Utils::CStringW m_localAddress;
     int32_t m_group = -1;
+    // Behind a lock of their own: the runner reads them on any caller's
+    // thread, also while the update thread holds the request lock.
+    std::mutex m_retryLock;
     CQPRRetrySettings m_retry;
     bool m_retrySettingsSet = false;
     Utils::CStringW m_pendingCacheRemoval;

@@ -227,7 +227,7 @@ void CQPRDataAdaptor::ProcessAllEndpointConfiguration(const CQPRAllConfigInfo& a
 {
     CEndpointParameterContext context;
     context.userName = m_credentials.account;
-    context.ringPatternAllowed = m_retrySettingsSet && !m_standby;
+    context.ringPatternAllowed = m_ringPatternAllowed;
     context.proxyServiceTypeKnown = m_proxyServiceTypeKnown;
     context.branchProxy = m_config.GetStringValue(Param::ProxyServiceType, CStringW()) == L"BranchSM";
     bool observed = false;
