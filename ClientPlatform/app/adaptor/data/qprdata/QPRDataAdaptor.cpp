@@ -404,8 +404,8 @@ int CQPRDataAdaptor::SendRequest(CQPRSOAPBody& request, CQPRSOAPBody* response, 
     });
 }
 
-int CQPRDataAdaptor::ReportStatus(const CStringW& ipAddress, const CStringW& hostName,
-                                  const CStringW& switchHookStatus, bool presenceOn)
+int CQPRDataAdaptor::ReportStatus(const CStringW& ipAddress, const CStringW& hostName, const CStringW& switchHookStatus,
+                                  bool presenceOn)
 {
     Log()->LogInfo(Utils::LOG_CAT_QPRDATA, L"ReportStatus(account= %ls).\n", m_credentials.account.GetString());
     ReportStatusMessage request;

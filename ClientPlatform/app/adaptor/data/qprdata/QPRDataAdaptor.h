@@ -35,7 +35,7 @@ class IBaseSOAPInterface;
 namespace Config {
 class IConfigurationManager;
 class CSipConfigParameter;
-}
+} // namespace Config
 
 namespace QPR {
 

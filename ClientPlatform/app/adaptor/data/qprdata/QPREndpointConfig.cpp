@@ -142,49 +142,50 @@ void CQPRDataAdaptor::ProcessCapabilities(const GetHomeCapabilitiesResponse& ans
     m_config.GetSipParameters(controllers);
     CStringW knownServiceType;
     {
-    ZH_LOCK_SCOPE(m_dataLock);
-    m_capabilityProxies.DeleteAll();
-    for (unsigned i = 0; i < services.GetCount(); ++i) {
-        const CQPRServiceData& service = *services.GetAt(static_cast<int>(i));
-        if (service.serviceName == L"qpr-features" && !featuresSeen) {
-            featuresSeen = true;
-            ProcessServiceFeatures(service);
-        } else if (service.serviceName == L"conference-server") {
-            Log()->LogInfo(Utils::LOG_CAT_QPRDATA,
-                           L"Found conference server information from home capabilities data (address: %ls).\n",
-                           service.serviceURI.GetString());
-            event.conferenceServerAvailable.Set(true);
-            event.conferenceServerAddress.Set(service.serviceURI);
-        } else if (service.serviceName == L"proxy-server") {
-            Log()->LogInfo(Utils::LOG_CAT_QPRDATA,
-                           L"Found server version information from home capabilities data (address: %ls).\n",
-                           service.serviceURI.GetString());
-            if (!fromCache)
-                m_qprProxyServers.Add(ProxyServerInfo{service.serviceURI, service.serviceType});
-            if (firstProxy && service.serviceVersion.Contains(L"vzr"))
-                m_vzrVersion = service.serviceVersion;
-            firstProxy = false;
-            int32_t configuredTransport = -1;
-            const int32_t configuredPort = ConfiguredControllerFor(controllers, service.serviceURI, configuredTransport);
-            const CProxyTransportChoice choice =
-                ChooseProxyTransport(service.transports, configuredPort, configuredTransport);
-            m_capabilityProxies.Add(SipProxy{service.serviceURI, choice.transport, choice.port});
-        }
-    }
-    if (!fromCache) {
-        bool known = false;
-        for (unsigned i = 0; i < m_qprProxyServers.GetCount(); ++i) {
-            const ProxyServerInfo& server = *m_qprProxyServers.GetAt(static_cast<int>(i));
-            if (server.address == m_serverAddress && server.serviceType != L"Other") {
-                known = true;
-                knownServiceType = server.serviceType;
-                break;
+        ZH_LOCK_SCOPE(m_dataLock);
+        m_capabilityProxies.DeleteAll();
+        for (unsigned i = 0; i < services.GetCount(); ++i) {
+            const CQPRServiceData& service = *services.GetAt(static_cast<int>(i));
+            if (service.serviceName == L"qpr-features" && !featuresSeen) {
+                featuresSeen = true;
+                ProcessServiceFeatures(service);
+            } else if (service.serviceName == L"conference-server") {
+                Log()->LogInfo(Utils::LOG_CAT_QPRDATA,
+                               L"Found conference server information from home capabilities data (address: %ls).\n",
+                               service.serviceURI.GetString());
+                event.conferenceServerAvailable.Set(true);
+                event.conferenceServerAddress.Set(service.serviceURI);
+            } else if (service.serviceName == L"proxy-server") {
+                Log()->LogInfo(Utils::LOG_CAT_QPRDATA,
+                               L"Found server version information from home capabilities data (address: %ls).\n",
+                               service.serviceURI.GetString());
+                if (!fromCache)
+                    m_qprProxyServers.Add(ProxyServerInfo{service.serviceURI, service.serviceType});
+                if (firstProxy && service.serviceVersion.Contains(L"vzr"))
+                    m_vzrVersion = service.serviceVersion;
+                firstProxy = false;
+                int32_t configuredTransport = -1;
+                const int32_t configuredPort =
+                    ConfiguredControllerFor(controllers, service.serviceURI, configuredTransport);
+                const CProxyTransportChoice choice =
+                    ChooseProxyTransport(service.transports, configuredPort, configuredTransport);
+                m_capabilityProxies.Add(SipProxy{service.serviceURI, choice.transport, choice.port});
             }
         }
-        m_proxyServiceTypeKnown = known;
-        if (!known)
-            m_downloadFromServer = true;
-    }
+        if (!fromCache) {
+            bool known = false;
+            for (unsigned i = 0; i < m_qprProxyServers.GetCount(); ++i) {
+                const ProxyServerInfo& server = *m_qprProxyServers.GetAt(static_cast<int>(i));
+                if (server.address == m_serverAddress && server.serviceType != L"Other") {
+                    known = true;
+                    knownServiceType = server.serviceType;
+                    break;
+                }
+            }
+            m_proxyServiceTypeKnown = known;
+            if (!known)
+                m_downloadFromServer = true;
+        }
     }
     if (!knownServiceType.IsEmpty())
         m_config.SetParameter(Param::ProxyServiceType, knownServiceType, false, true);

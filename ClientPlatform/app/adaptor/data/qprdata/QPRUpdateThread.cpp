@@ -102,7 +102,8 @@ void CQPRDataAdaptor::CachePass()
         PostStarted(L"AccessControlList");
         GetPermissionsTypeResponse answer;
         m_requestAccessControl = false;
-        PostEnded(L"AccessControlList", ReadCachedAnswer(L"PermissionsType.soap", answer) ? QPR_OK : QPR_NOT_INITIALIZED);
+        PostEnded(L"AccessControlList",
+                  ReadCachedAnswer(L"PermissionsType.soap", answer) ? QPR_OK : QPR_NOT_INITIALIZED);
     }
     if (m_requestMaintenance) {
         GetMaintenanceData(true);

@@ -34,7 +34,8 @@ TEST_F(QPRDataAdaptorServiceTest, ServedConfigurationReachesTheConfigurationAndR
     EXPECT_EQ(L"5.0", FromSource(Param::ProxyServiceVersion));
     EXPECT_EQ(L"0", FromSource(Param::SelectRingingCallAppearanceOnOffHook));
     EXPECT_EQ(L"example.org", FromSource(Param::SipDomain));
-    for (const char* file : {"HomeServer.soap", "HomeCapabilities.soap", "AllEndpointConfig.soap", "PermissionsType.soap"})
+    for (const char* file :
+         {"HomeServer.soap", "HomeCapabilities.soap", "AllEndpointConfig.soap", "PermissionsType.soap"})
         EXPECT_TRUE(std::filesystem::exists(CacheFile(file))) << file;
     const std::vector<std::string> sent = m_service->Envelopes("getAllEndpointConfiguration");
     ASSERT_EQ(1u, sent.size());

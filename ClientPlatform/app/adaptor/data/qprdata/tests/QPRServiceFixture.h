@@ -68,7 +68,8 @@ protected:
         m_service = std::make_unique<TestPeers::CSoapService>();
         m_service->Describe(TestText::Utf8(QPR::kQPRNamespace),
                             {"getHomeServer", "getHomeCapabilities", "getAllEndpointConfiguration", "getDeviceData",
-                             "setDeviceData", "getInitialEndpointConfiguration", "setVolumeSettings", "reportStatus", "getPermissionsType"});
+                             "setDeviceData", "getInitialEndpointConfiguration", "setVolumeSettings", "reportStatus",
+                             "getPermissionsType"});
         m_service->Reply("getHomeServer", kHomeServer, TestText::Utf8(QPR::kQPRNamespace));
         m_service->Reply("getHomeCapabilities", kCapabilities, TestText::Utf8(QPR::kQPRNamespace));
         m_service->Reply("getAllEndpointConfiguration", kEndpointConfiguration, TestText::Utf8(QPR::kQPRNamespace));
