@@ -1,6 +1,7 @@
 #include "manager/adaptor/AdaptorManager.h"
 
 #include "adaptor/data/local/LocalDataAdaptor.h"
+#include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
@@ -55,10 +56,11 @@ bool CAdaptorManager::Initialize(const Utils::CArray<IConfigDataAdaptor*>& sourc
     // In H.323 mode the supplied sources are not used.
     if (m_signalingProtocol != kH323Mode) {
         m_supplied = sources;
-        if (IConfigDataAdaptor* profileManager = SuppliedSource(Config::eQPR)) {
-            if (!AddSource(profileManager))
-                return false;
-        }
+        IConfigDataAdaptor* profileManager = SuppliedSource(Config::eQPR);
+        if (!profileManager)
+            profileManager = m_qprData = new QPR::CQPRDataAdaptor(*m_config);
+        if (!AddSource(profileManager))
+            return false;
         if (IConfigDataAdaptor* kindZero = SuppliedSource(Config::eDEFAULT)) {
             if (!AddSource(kindZero))
                 return false;
@@ -118,10 +120,11 @@ bool CAdaptorManager::RegisterAdaptor(IBaseAdaptor* adaptor)
 
 void CAdaptorManager::Reset()
 {
-    // Only the local data adaptor is created here so far; supplied adaptors
-    // belong to the caller.
+    // Supplied adaptors belong to the caller.
     delete m_localData;
     m_localData = nullptr;
+    delete m_qprData;
+    m_qprData = nullptr;
     m_supplied.DeleteAll();
     m_registered.DeleteAll();
     m_signalingProtocol = -1;

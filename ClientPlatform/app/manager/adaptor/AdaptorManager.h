@@ -3,13 +3,14 @@
 // creates them, registers each under its name and hands the configuration
 // sources to the configuration manager.
 //
-// Registration order: the profile-manager source (SIP mode), the source of
-// kind 0, the LLDP source, the local data adaptor (created here, with the
-// configuration manager's application data folder), the settings-script
-// source, the system adaptor and the module driver adaptor. The adaptors of
-// the later subsystems are supplied by the caller in the source list until
-// their subsystems create them here; supplied adaptors stay the caller's,
-// the ones created here are deleted by Reset.
+// Registration order: the profile-manager source "qpr" (SIP mode; created
+// here unless the caller supplies one), the source of kind 0, the LLDP
+// source, the local data adaptor (created here, with the configuration
+// manager's application data folder), the settings-script source, the
+// system adaptor and the module driver adaptor. The adaptors of the later
+// subsystems are supplied by the caller in the source list until their
+// subsystems create them here; supplied adaptors stay the caller's, the ones
+// created here are deleted by Reset.
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
 #include "manager/config/ConfigDataAdaptor.h"
@@ -18,6 +19,9 @@ namespace Config {
 class CConfigurationManager;
 }
 class CLocalDataAdaptor;
+namespace QPR {
+class CQPRDataAdaptor;
+}
 
 namespace Control {
 
@@ -61,6 +65,9 @@ public:
     bool RegisterAdaptor(IBaseAdaptor* adaptor);
 
     CLocalDataAdaptor* GetLocalDataAdaptor() const { return m_localData; }
+    // The profile-manager adaptor created here; null in H.323 mode or when
+    // the caller supplied its own.
+    QPR::CQPRDataAdaptor* GetQPRDataAdaptor() const { return m_qprData; }
     const CAdaptorFeatures& GetFeatures() const { return m_features; }
 
     // Forgets every adaptor, deleting those created here.
@@ -80,6 +87,7 @@ private:
     Utils::CArray<IBaseAdaptor*> m_registered;
     Utils::CArray<IConfigDataAdaptor*> m_supplied;
     CLocalDataAdaptor* m_localData = nullptr;
+    QPR::CQPRDataAdaptor* m_qprData = nullptr;
     CAdaptorFeatures m_features;
     int32_t m_signalingProtocol = -1;
 };

@@ -111,6 +111,7 @@ public:
     int32_t GetParameterIdByName(const Utils::CStringW& name) override;
     Utils::CStringW GetParameterName(int32_t number) override;
     Utils::CStringW GetParameterScriptName(int32_t number) override;
+    bool IsSecretParameter(const Utils::CStringW& name) override;
     int32_t GetIntValue(int32_t number, int32_t defaultValue) override;
     int32_t GetPendingIntValue(int32_t number, int32_t defaultValue) override;
     bool GetBoolValue(int32_t number, bool defaultValue) override;

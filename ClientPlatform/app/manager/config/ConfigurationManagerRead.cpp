@@ -26,6 +26,17 @@ Utils::CStringW CConfigurationManager::GetParameterName(int32_t number)
     return m_masterTable.GetParameterFromMasterTable(number, entry) ? entry.name : Utils::CStringW();
 }
 
+bool CConfigurationManager::IsSecretParameter(const Utils::CStringW& name)
+{
+    ZH_LOCK_SCOPE(m_lock);
+    CMasterTableEntry entry;
+    int32_t index = -1;
+    if (m_masterTable.FindParameterIndex(name, index) && m_masterTable.GetParameterFromMasterTable(index, entry))
+        return entry.IsSecret();
+    entry.name = name;
+    return entry.IsSecret();
+}
+
 Utils::CStringW CConfigurationManager::GetParameterScriptName(int32_t number)
 {
     CMasterTableEntry entry;

@@ -81,6 +81,10 @@ public:
     virtual int32_t GetParameterIdByName(const Utils::CStringW& name) = 0;
     virtual Utils::CStringW GetParameterName(int32_t number) = 0;
     virtual Utils::CStringW GetParameterScriptName(int32_t number) = 0;
+    // Whether the parameter of that name holds a secret (a secure parameter
+    // of the table, or a name that reads like a password or key); a name
+    // the table does not know is judged by its words.
+    virtual bool IsSecretParameter(const Utils::CStringW& name) = 0;
     virtual int32_t GetIntValue(int32_t number, int32_t defaultValue) = 0;
     virtual int32_t GetPendingIntValue(int32_t number, int32_t defaultValue) = 0;
     virtual bool GetBoolValue(int32_t number, bool defaultValue) = 0;

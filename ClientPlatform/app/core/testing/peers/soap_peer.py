@@ -16,7 +16,8 @@ and --key, --log for the request log) and answers from the table in --root:
                    Retry-After), "503 <seconds>", "stall" (nothing for 30 s)
                    or another status code
 
-A call is a POST to /service. The peer checks its envelope: a SOAPAction
+A call is a POST to /service, or to /axis/services/QPR, the fixed service
+address of the profile-manager adaptor. The peer checks its envelope: a SOAPAction
 header, a text/xml content type, a well-formed SOAP 1.1 Envelope whose Body
 holds one element in the description's target namespace, naming an
 operation of the table, and the <op>.expect texts. A failed check is
@@ -34,6 +35,8 @@ import xml.etree.ElementTree as ElementTree
 import http_peer
 
 ENVELOPE_NS = "http://schemas.xmlsoap.org/soap/envelope/"
+# The paths a call may be posted to.
+SERVICE_PATHS = ("/service", "/axis/services/QPR")
 STALL_SECONDS = 30
 FAULT = ('<soapenv:Envelope xmlns:soapenv="%s"><soapenv:Body><soapenv:Fault>'
          '<faultcode>soapenv:Client</faultcode><faultstring>%s</faultstring>'
@@ -90,7 +93,7 @@ class Handler(http_peer.Handler):
         path = self.path.split("?", 1)[0]
         length = int(self.headers.get("Content-Length", "0") or "0")
         body = self.rfile.read(length) if length > 0 else b""
-        if path != "/service":
+        if path not in SERVICE_PATHS:
             self.send(404, b"not found")
         elif self.command == "GET":
             self.description()

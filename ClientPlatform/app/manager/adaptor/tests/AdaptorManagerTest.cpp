@@ -1,6 +1,7 @@
 #include "manager/adaptor/AdaptorManager.h"
 
 #include "adaptor/data/local/LocalDataAdaptor.h"
+#include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "core/base/TextConversion.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
@@ -51,6 +52,7 @@ TEST_F(AdaptorManager, RegistersTheSourcesAndTheLocalDataAdaptor)
     ASSERT_TRUE(adaptors.Initialize(sources, Control::CAdaptorFeatures(), nullptr, &system));
 
     EXPECT_EQ(&profile, adaptors.GetAdaptor(L"qpr"));
+    EXPECT_EQ(nullptr, adaptors.GetQPRDataAdaptor()) << "a supplied one is used";
     EXPECT_EQ(nullptr, adaptors.GetAdaptor(L"QPR")) << "names are compared case-sensitively";
     EXPECT_EQ(nullptr, adaptors.GetAdaptor(L""));
     EXPECT_EQ(&system, adaptors.GetAdaptor(L"system"));
@@ -81,6 +83,19 @@ TEST_F(AdaptorManager, EmptyFolderMarksTheConfigurationLost)
     ASSERT_TRUE(adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr,
                                     nullptr));
     EXPECT_TRUE(config.IsConfigurationLost());
+}
+
+TEST_F(AdaptorManager, CreatesTheProfileManagerAdaptorUnlessOneIsSupplied)
+{
+    ASSERT_TRUE(
+        adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr, nullptr));
+    QPR::CQPRDataAdaptor* created = adaptors.GetQPRDataAdaptor();
+    ASSERT_NE(nullptr, created);
+    EXPECT_EQ(static_cast<IBaseAdaptor*>(created), adaptors.GetAdaptor(L"qpr"));
+    EXPECT_EQ(created, config.GetDataAdaptor(Config::eQPR));
+    EXPECT_FALSE(created->IsInitialized());
+    adaptors.Reset();
+    EXPECT_EQ(nullptr, adaptors.GetQPRDataAdaptor());
 }
 
 TEST_F(AdaptorManager, H323ModeIgnoresTheSuppliedSources)

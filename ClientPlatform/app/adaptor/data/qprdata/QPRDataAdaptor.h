@@ -1,0 +1,299 @@
+#pragma once
+// QPR::CQPRDataAdaptor: the core's client of the profile-manager service.
+// One object per process: it holds the user's connection settings, a SOAP
+// client bound to the service, the per-user cache of the service's answers,
+// and the update thread "tQPRUpdate" that serves the download and upload
+// flags the Begin operations set. It is the configuration manager's source
+// "qpr" (eQPR) and the profile-manager data manager's adaptor port.
+//
+// Threads and locks: the Begin operations, the port and the configuration
+// manager call from their own threads; the thread does the downloads and
+// hands the configuration to the observer after releasing its locks. The
+// request lock covers Initialize and each pass of the thread, the data lock
+// the parameter sets and proxy lists. Terminate and the destructor stop the
+// thread cooperatively: the exit flag ends its waits, the SOAP request on
+// the wire is cancelled, and the thread is joined before anything it uses
+// goes.
+#include "adaptor/data/qpr/QPRConfigRecords.h"
+#include "adaptor/data/qpr/QPRMessages.h"
+#include "adaptor/data/qprdata/QPRRequestRunner.h"
+#include "adaptor/data/qprdata/QPRResponseCache.h"
+#include "core/base/Thread.h"
+#include "core/base/ZHSyncLock.h"
+#include "core/log/FileLogger.h"
+#include "manager/config/ConfigDataAdaptor.h"
+#include "manager/qprdata/QPRDataAdaptorPort.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+class CSOAPInterface;
+class IBaseSOAPInterface;
+
+namespace Config {
+class IConfigurationManager;
+class CSipConfigParameter;
+} // namespace Config
+
+namespace QPR {
+
+// The namespace of the profile-management operations.
+extern const wchar_t kQPRNamespace[];
+
+class CQPRDataAdaptor : public IConfigDataAdaptor, public IQPRDataAdaptorPort {
+public:
+    // One SIP proxy as the answers name it: host, transport (-1 unknown),
+    // port (0 unknown).
+    struct SipProxy {
+        Utils::CStringW host;
+        int32_t transport = -1;
+        int32_t port = 0;
+        bool operator==(const SipProxy& other) const
+        {
+            return host == other.host && transport == other.transport && port == other.port;
+        }
+    };
+
+    explicit CQPRDataAdaptor(Config::IConfigurationManager& configuration);
+    ~CQPRDataAdaptor() override;
+    CQPRDataAdaptor(const CQPRDataAdaptor&) = delete;
+    CQPRDataAdaptor& operator=(const CQPRDataAdaptor&) = delete;
+
+    // The configuration source.
+    Utils::CStringW GetName() const override { return L"qpr"; }
+    Config::etDataSource GetDataSource() const override { return Config::eQPR; }
+    bool IsInitialized() const override { return m_initialized; }
+    void ExcludeFromSave(int32_t) override {}
+    void IncludeInSave(int32_t) override {}
+    // 10 without the update thread, 2 while a read is pending, else marks
+    // the read for the next endpoint-configuration processing and 0.
+    int StartConfigDataRead() override;
+    // Keeps the changed "Config" settings and uploads them as the device
+    // data (QPRDeviceData.cpp): 0, 2 while a save is pending, 10 without
+    // the update thread.
+    int StartConfigDataWrite(const CConfigData& data) override;
+    void SetConfigDataObserver(IConfigDataObserver* observer) override;
+    void ClearConfigDataObserver(IConfigDataObserver* observer) override;
+
+    // The data manager's port.
+    int Initialize(const CQPRAdaptorSettings& settings) override;
+    void InitializeOnStandby(const CQPRCredentials& credentials) override;
+    void Terminate() override;
+    void BeginSetTerminalInfo() override;
+    void OnQPRTimerRunning(bool running) override;
+    Utils::CArray<ProxyServerInfo> GetProxyServers() override;
+    bool HasProxyServerList() override { return m_proxyServiceTypeKnown; }
+    void SetProxyTypeChanged(bool changed) override { SetDownloadFromServer(changed); }
+    void SetCacheBypass(bool bypass) override { SetForceServerDownload(bypass); }
+    void SetContactRefreshPending(bool pending) override { m_contactReplayDue = pending; }
+    void SetSignalingAvailable(bool available) override { m_signalingAvailable = available; }
+    void SetContactsHistoryCleared(bool cleared) override { m_contactsHistoryCleared = cleared; }
+    bool IsRequestInProgress() override { return s_requestInProgress; }
+    void CloseHttpConnection() override { CloseConnection(); }
+
+    // The download starters: 0, or 1 (logged) before Initialize.
+    int BeginGetHomeServer();
+    int BeginUpdateServerInfo();
+    int BeginUpdateEndpointConfiguration();
+    int BeginGetMaintenanceData();
+    // The presence access-control list: downloaded and cached here; what
+    // it permits is applied by the access operations.
+    int BeginUpdateAccessControlList();
+    int BeginRDDRequestProcessing();
+    // Volumes 1..100 (-1 keeps the stored receiver volume and cadence):
+    // 0, 1 before Initialize, 10 for a negative ringer volume, 21 before an
+    // endpoint configuration was processed.
+    int BeginSetVolumeSettings(int32_t ringer, int32_t speaker, int32_t receiver, int32_t cadence);
+    void SetRingerVolume(int32_t value);
+    void SetReceiverVolume(int32_t value);
+    void SetSpeakerVolume(int32_t value);
+    void ResetVolumes();
+
+    // Ends every download and wait within a second; Initialize or
+    // SetQPRDownloadStopped(false) lifts it.
+    void StopQPRDownloads();
+    void SetQPRDownloadStopped(bool stopped);
+    // Atomic exchanges of the thread's switches; the previous value.
+    bool SetForceServerDownload(bool force);
+    bool SetDownloadFromServer(bool fromServer);
+
+    // The initial endpoint configuration (emergency numbers) from the SIP
+    // controllers: 0 downloaded, 1 not available, from the cache or not
+    // supported, 5001 no SOAP interface.
+    int GetInitialEndpointConfiguration();
+
+    // Every operation goes through here (QPRRequestRunner.h); alternative
+    // is a SOAP client other than the adaptor's own.
+    // One device-data record: 0, 21 before the device data was downloaded, 9
+    // without device-data support, 14 for an empty category or name, else
+    // the runner's result.
+    int SetDeviceData(const Utils::CStringW& category, const Utils::CStringW& name, const Utils::CStringW& value);
+
+    int SendRequest(CQPRSOAPBody& request, CQPRSOAPBody* response, IBaseSOAPInterface* alternative = nullptr);
+    int CloseConnection();
+    void RemoveCachedResponses(const Utils::CStringW& userName);
+
+    // Reports the endpoint's address, host name and switch-hook state with
+    // the presence on or off; the runner's result.
+    int ReportStatus(const Utils::CStringW& ipAddress, const Utils::CStringW& hostName,
+                     const Utils::CStringW& switchHookStatus, bool presenceOn);
+
+    // Whether the session-manager version the service reported is above
+    // version; false when it reported none.
+    bool InitialVZRVersion(double version);
+
+    // The seconds of one step of the waits (1); tests make it shorter.
+    void SetWaitStepMs(uint32_t milliseconds) { m_waitStepMs = milliseconds; }
+    // What the thread and the tests read.
+    Utils::CStringW GetServerVersion();
+    Utils::CArray<SipProxy> GetSipProxies();
+
+private:
+    class RunnerHost;
+    friend class RunnerHost;
+
+    static int UpdateThread(void* argument);
+    void UpdateThreadProcess();
+    void CachePass();
+    void ServerPass();
+    void PendingUploads();
+    void EndThread();
+    void StartMessageLog(const Utils::CStringW& logDirectory);
+    bool WaitForWork(uint32_t milliseconds);
+
+    // Downloads and their processing (fromCache: the answer was read from
+    // the cache file).
+    void DownloadHomeServer();
+    void DownloadServerInfo();
+    void DownloadAccessControlList();
+    int UpdateEndpointConfigurationAll();
+    int GetMaintenanceData(bool fromCache);
+    void ProcessHomeServer(const GetHomeServerResponse& answer, bool fromCache);
+    void ProcessCapabilities(const GetHomeCapabilitiesResponse& answer, bool fromCache);
+    void ProcessServiceFeatures(const CQPRServiceData& service);
+    void ProcessAllEndpointConfiguration(const CQPRAllConfigInfo& answer, bool fromCache);
+    void ProcessInitialEndpointConfiguration(const CQPRInitialEndpointConfigInfo& answer, bool fromCache);
+    void UpdateConfigDataObserver(int32_t status);
+    // The device data "Config" (QPRDeviceData.cpp).
+    void LoadConfigData(bool fromCache, bool keepStatus);
+    void SaveConfigData();
+    int GetDeviceData(const Utils::CStringW& category, const Utils::CStringW& name, Utils::CStringW& value,
+                      bool fromCache);
+    CQPRDeviceIdentity DeviceIdentity() const;
+    bool GetConfigDeviceDataCache(CConfigData& data);
+    bool SaveConfigDeviceDataCache(const CConfigData& data);
+    bool RemoveConfigDeviceDataCache();
+    int SendVolumeSettings();
+    int SetTerminalInfo();
+    void CancelPendingWork();
+    void PostStarted(const wchar_t* item);
+    void PostEnded(const wchar_t* item, int32_t status);
+    void PostEndpointConfigurationStatus(bool complete);
+    // The port (0 none) and transport of the configured controller of host.
+    static int32_t ConfiguredControllerFor(const Utils::CArray<Config::CSipConfigParameter>& controllers,
+                                           const Utils::CStringW& host, int32_t& transport);
+    GetAllEndpointConfigurationRequest EndpointConfigurationRequest() const;
+    CQPRRetrySettings RetrySettings();
+    int NotInitialized(const char* message);
+    bool CacheAnswer(const wchar_t* file, CQPRSOAPBody& answer, const wchar_t* operation);
+    bool ReadCachedAnswer(const wchar_t* file, CQPRSOAPBody& answer);
+
+    Config::IConfigurationManager& m_config;
+    std::unique_ptr<CSOAPInterface> m_soap;
+    std::unique_ptr<CQPRResponseCache> m_cache;
+    Utils::CThread m_thread;
+    // "QPRMessages.txt": the SOAP envelopes sent and received (secrets
+    // masked by the SOAP client), at informational or debug log level.
+    Utils::CFileLogger m_messageLog;
+
+    mutable com::qelto::sip::ZHSyncLock m_requestLock;
+    com::qelto::sip::ZHSyncLock m_dataLock;
+    // Held for the whole initial configuration; the destructor takes it, so
+    // the call ends before the members go. Its SOAP client, while it runs,
+    // so that Terminate can cancel its request.
+    std::mutex m_initialLock;
+    std::mutex m_initialSoapLock;
+    CSOAPInterface* m_initialSoap = nullptr;
+
+    std::atomic<bool> m_initialized{false};
+    std::atomic<bool> m_standby{false};
+    // Set by Initialize: the ring pattern may be handed over.
+    std::atomic<bool> m_ringPatternAllowed{false};
+    std::atomic<bool> m_exit{false};
+    std::atomic<bool> m_downloadStopped{false};
+    std::atomic<bool> m_forceServerDownload{false};
+    std::atomic<bool> m_downloadFromServer{true};
+    std::atomic<bool> m_proxyServiceTypeKnown{false};
+    // Kept for the contact operations, which read them: a replay of the
+    // queued contact changes is due, signaling is up, the contacts history
+    // was cleared.
+    std::atomic<bool> m_contactReplayDue{false};
+    std::atomic<bool> m_signalingAvailable{false};
+    std::atomic<bool> m_contactsHistoryCleared{false};
+    std::atomic<uint32_t> m_waitStepMs{1000};
+    static std::atomic<bool> s_requestInProgress;
+
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wake;
+
+    // The request flags, set by the Begin operations, cleared by the thread.
+    std::atomic<bool> m_requestHomeServer{false};
+    std::atomic<bool> m_requestServerInfo{false};
+    std::atomic<bool> m_requestEndpointConfig{false};
+    std::atomic<bool> m_requestAccessControl{false};
+    std::atomic<bool> m_requestMaintenance{false};
+    std::atomic<bool> m_requestConfigRead{false};
+    std::atomic<bool> m_requestTerminalInfo{false};
+    std::atomic<bool> m_requestConfigSave{false};
+    std::atomic<bool> m_requestVolumes{false};
+    std::atomic<bool> m_requestDataInfo{false};
+    std::atomic<bool> m_endpointConfigProcessed{false};
+    std::atomic<bool> m_deviceDataDownloaded{false};
+    bool m_initialConfigDownloaded = false;
+
+    // Settings of Initialize (under the request lock).
+    CQPRCredentials m_credentials;
+    Utils::CStringW m_serverAddress;
+    Utils::CStringW m_vendorName;
+    Utils::CStringW m_productName;
+    Utils::CStringW m_deviceType;
+    Utils::CStringW m_localAddress;
+    int32_t m_group = -1;
+    // Behind a lock of their own: the runner reads them on any caller's
+    // thread, also while the update thread holds the request lock.
+    std::mutex m_retryLock;
+    CQPRRetrySettings m_retry;
+    bool m_retrySettingsSet = false;
+    Utils::CStringW m_pendingCacheRemoval;
+    Utils::CArray<Utils::CStringW> m_failedInitialServers;
+
+    // What the answers gave (under the data lock).
+    IConfigDataObserver* m_observer = nullptr;
+    Utils::CStringW m_serverVersion;
+    Utils::CStringW m_vzrVersion;
+    bool m_deviceDataSupported = false;
+    bool m_deviceDataVersion2 = false;
+    Utils::CArray<CStringParameter> m_endpointParameters;
+    Utils::CArray<CStringParameter> m_maintenanceParameters;
+    Utils::CArray<CStringParameter> m_homeServerParameters;
+    CConfigData m_deviceData;
+    CConfigData m_pendingDeviceData;
+    // Changed settings of other categories: kept apart, never uploaded.
+    CConfigData m_otherPendingData;
+    Utils::CArray<SipProxy> m_homeProxies;
+    Utils::CArray<SipProxy> m_capabilityProxies;
+    Utils::CArray<ProxyServerInfo> m_qprProxyServers;
+
+    // Volumes as last set (-1 unknown) and the request waiting for the
+    // thread.
+    int32_t m_ringerVolume = -1;
+    int32_t m_receiverVolume = -1;
+    int32_t m_speakerVolume = -1;
+    int32_t m_ringerCadence = -1;
+    bool m_volumeChanged = false;
+    SetVolumeSettingsRequest m_pendingVolumes;
+};
+
+} // namespace QPR

@@ -1,0 +1,203 @@
+// The adaptor against the kit's profile-manager SOAP service: the served
+// configuration reaches the configuration manager (the mapped parameters
+// and the SIP controller list the signaling manager reads), a second start
+// with the service down runs from the cache, and a stop or a terminate ends
+// a request the service never answers.
+#include "adaptor/data/qprdata/tests/QPRServiceFixture.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using TestThreads::WaitUntil;
+using Utils::CStringW;
+namespace Param = Config::Param;
+
+class QPRDataAdaptorServiceTest : public QPRTest::ServiceFixture {};
+
+TEST_F(QPRDataAdaptorServiceTest, ServedConfigurationReachesTheConfigurationAndRunsFromTheCacheLater)
+{
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    RequestEverything();
+    ASSERT_TRUE(WaitUntil([this] { return DataInfoPosted(); }));
+    EXPECT_EQ(0, EndedStatus("HomeServer"));
+    EXPECT_EQ(0, EndedStatus("ServerCapabilities"));
+    EXPECT_EQ(0, EndedStatus("EndpointInfo"));
+    EXPECT_EQ(0, EndedStatus("AccessControlList"));
+    EXPECT_EQ(CStringW(L"5.0"), m_adaptor->GetServerVersion());
+
+    // The capability proxy is the controller list; the parameters the table
+    // takes from this source are mapped as the service gave them.
+    EXPECT_EQ(L"sm1.example.org:5060;transport=tcp", FromSource(Param::SipControllerList));
+    EXPECT_EQ(L"5.0", FromSource(Param::ProxyServiceVersion));
+    EXPECT_EQ(L"0", FromSource(Param::SelectRingingCallAppearanceOnOffHook));
+    EXPECT_EQ(L"example.org", FromSource(Param::SipDomain));
+    for (const char* file :
+         {"HomeServer.soap", "HomeCapabilities.soap", "AllEndpointConfig.soap", "PermissionsType.soap"})
+        EXPECT_TRUE(std::filesystem::exists(CacheFile(file))) << file;
+    const std::vector<std::string> sent = m_service->Envelopes("getAllEndpointConfiguration");
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_NE(std::string::npos, sent[0].find("ListOfEmergencyNumbers"));
+    EXPECT_EQ(std::string::npos, sent[0].find("unknown"));
+
+    // The message log holds the envelopes.
+    m_adaptor->Terminate();
+    const std::string messages = TestFiles::ReadFileText(m_home.Path() + "/QPRMessages.txt");
+    EXPECT_NE(std::string::npos, messages.find("getAllEndpointConfiguration"));
+
+    // A second start with the service gone: the cache pass gives the same
+    // configuration, the server pass fails.
+    m_service.reset();
+    m_bus.Clear();
+    StartConfiguration();
+    EXPECT_EQ(L"", FromSource(Param::SipControllerList));
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    RequestEverything();
+    ASSERT_TRUE(WaitUntil([this] { return DataInfoPosted(); }));
+    EXPECT_EQ(L"sm1.example.org:5060;transport=tcp", FromSource(Param::SipControllerList));
+    EXPECT_EQ(L"0", FromSource(Param::SelectRingingCallAppearanceOnOffHook));
+    EXPECT_NE(0, EndedStatus("HomeServer"));
+}
+
+TEST_F(QPRDataAdaptorServiceTest, VolumesGoToTheServiceOnItsScalesOnceTheConfigurationIsProcessed)
+{
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    m_adaptor->SetRingerVolume(50);
+    m_adaptor->SetSpeakerVolume(100);
+    EXPECT_EQ(21, m_adaptor->BeginSetVolumeSettings(50, 100, -1, -1));
+    ASSERT_EQ(0, m_adaptor->BeginUpdateEndpointConfiguration());
+    ASSERT_EQ(0, m_adaptor->BeginRDDRequestProcessing());
+    ASSERT_TRUE(WaitUntil([this] { return DataInfoPosted(); }));
+    EXPECT_EQ(10, m_adaptor->BeginSetVolumeSettings(-1, 100, -1, -1));
+    ASSERT_EQ(0, m_adaptor->BeginSetVolumeSettings(50, 100, -1, -1));
+    ASSERT_TRUE(WaitUntil([this] { return WholeEnvelopes("setVolumeSettings") == 1; }));
+    const std::string sent = m_service->Envelopes("setVolumeSettings")[0];
+    EXPECT_NE(std::string::npos, sent.find(">5</RingerVolume>")) << sent;
+    EXPECT_NE(std::string::npos, sent.find(">8</SpeakerVolume>")) << sent;
+}
+
+TEST_F(QPRDataAdaptorServiceTest, TerminalInformationGoesAsPublicDeviceDataToASecondVersionService)
+{
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    EXPECT_TRUE(m_adaptor->InitialVZRVersion(6.0)) << "the built-in version 6.010611023";
+    EXPECT_FALSE(m_adaptor->InitialVZRVersion(7.0));
+    ASSERT_EQ(0, m_adaptor->BeginUpdateServerInfo());
+    ASSERT_TRUE(WaitUntil([this] { return EndedStatus("ServerCapabilities") == 0; }));
+    m_adaptor->BeginSetTerminalInfo();
+    ASSERT_TRUE(WaitUntil([this] { return WholeEnvelopes("setDeviceData") == 1; }));
+    const std::string sent = m_service->Envelopes("setDeviceData")[0];
+    for (const char* name : {"deviceVendor", "deviceType", "deviceModel", "deviceVersion", "contactURI", "public"})
+        EXPECT_NE(std::string::npos, sent.find(name)) << name << " in " << sent;
+
+    ASSERT_EQ(0, m_adaptor->ReportStatus(L"10.0.0.5", L"desk-5", L"onhook", false));
+    const std::string status = m_service->Envelopes("reportStatus").at(0);
+    EXPECT_NE(std::string::npos, status.find("<BriselExtension>1001</BriselExtension>")) << status;
+    EXPECT_NE(std::string::npos, status.find("<PresenceStatus>Off</PresenceStatus>")) << status;
+}
+
+TEST_F(QPRDataAdaptorServiceTest, AnotherHomeServerCancelsWhatWasAskedOfThisOne)
+{
+    std::string other = QPRTest::kHomeServer;
+    other.replace(other.find("127.0.0.1"), 9, "qpr2.example.org");
+    m_service->Reply("getHomeServer", other, TestText::Utf8(QPR::kQPRNamespace));
+    // The first answer is a 503 asking for two seconds: the requests below
+    // are made while the home-server download waits.
+    m_service->Script("getHomeServer", {"503 2"});
+    m_adaptor->SetWaitStepMs(1000);
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    ASSERT_EQ(0, m_adaptor->BeginGetHomeServer());
+    ASSERT_TRUE(WaitUntil([this] { return m_service->Envelopes("getHomeServer").size() == 1; }));
+    ASSERT_EQ(0, m_adaptor->BeginUpdateServerInfo());
+    ASSERT_EQ(0, m_adaptor->BeginUpdateEndpointConfiguration());
+    ASSERT_TRUE(WaitUntil([this] { return EndedStatus("HomeServer") >= 0; }));
+    EXPECT_EQ(0, EndedStatus("HomeServer"));
+    EXPECT_EQ(7, EndedStatus("ServerCapabilities"));
+    EXPECT_EQ(7, EndedStatus("EndpointInfo"));
+    const auto homes = m_bus.Of<Msg::CHomeServerUpdatedEvent>();
+    ASSERT_EQ(1u, homes.size());
+    EXPECT_EQ(CStringW(L"qpr2.example.org"), homes[0]->qprServerAddress.Get());
+    EXPECT_TRUE(m_service->Envelopes("getHomeCapabilities").empty());
+}
+
+TEST_F(QPRDataAdaptorServiceTest, CacheRemovalWaitsForInitializeAndStaysInsideTheCachePath)
+{
+    const std::string folder = TestText::Utf8(m_config->GetApplicationDataPath()) + "/" + QPRTest::kAccount;
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/HomeServer.soap") << "x";
+    std::ofstream(m_home.Path() + "/keep.txt") << "x";
+    m_adaptor->RemoveCachedResponses(TestText::Wide(QPRTest::kAccount));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/HomeServer.soap")) << "not initialised yet";
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    EXPECT_FALSE(std::filesystem::exists(folder));
+
+    for (const wchar_t* name : {L"", L"..", L"../..", L"a/../.."})
+        m_adaptor->RemoveCachedResponses(name);
+    EXPECT_TRUE(std::filesystem::exists(m_home.Path() + "/keep.txt"));
+    EXPECT_TRUE(std::filesystem::exists(TestText::Utf8(m_config->GetApplicationDataPath())));
+}
+
+TEST_F(QPRDataAdaptorServiceTest, CacheOnlyPassWithoutAFilePostsStatusOne)
+{
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    m_adaptor->SetDownloadFromServer(false);
+    ASSERT_EQ(0, m_adaptor->BeginGetHomeServer());
+    ASSERT_TRUE(WaitUntil([this] { return EndedStatus("HomeServer") >= 0; }));
+    EXPECT_EQ(1, EndedStatus("HomeServer"));
+    EXPECT_EQ(1u, m_bus.Of<Msg::CRemoteDataDownloadStartedEvent>().size());
+    EXPECT_TRUE(m_service->Envelopes("getHomeServer").empty());
+}
+
+TEST_F(QPRDataAdaptorServiceTest, StopAndTerminateEndARequestTheServiceNeverAnswers)
+{
+    m_service->Script("getHomeServer", {"stall", "stall"});
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    ASSERT_EQ(0, m_adaptor->BeginGetHomeServer());
+    ASSERT_EQ(0, m_adaptor->BeginUpdateServerInfo());
+    ASSERT_TRUE(WaitUntil([this] { return m_service->Envelopes("getHomeServer").size() == 1; }));
+    ASSERT_TRUE(WaitUntil([this] { return m_adaptor->IsRequestInProgress(); }));
+
+    // The stop cancels the waiting capabilities download and the hanging
+    // home-server request; the stall lasts 30 s, the bound is far below.
+    m_adaptor->StopQPRDownloads();
+    EXPECT_EQ(7, EndedStatus("ServerCapabilities"));
+    ASSERT_TRUE(WaitUntil([this] { return EndedStatus("HomeServer") >= 0; }, std::chrono::seconds(10)));
+    EXPECT_NE(0, EndedStatus("HomeServer"));
+
+    // Terminate during a hanging request returns once the thread is joined.
+    m_adaptor->SetQPRDownloadStopped(false);
+    ASSERT_EQ(0, m_adaptor->BeginGetHomeServer());
+    ASSERT_TRUE(WaitUntil([this] { return m_service->Envelopes("getHomeServer").size() == 2; }));
+    const auto start = std::chrono::steady_clock::now();
+    m_adaptor->Terminate();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_FALSE(m_adaptor->IsInitialized());
+}
+
+TEST_F(QPRDataAdaptorServiceTest, InitialConfigurationFallsBackToItsCacheWhenNoControllerAnswers)
+{
+    EXPECT_EQ(1, m_adaptor->GetInitialEndpointConfiguration()) << "no controller configured";
+    EXPECT_TRUE(m_bus.Of<Msg::CInitialEndpointConfigDownloadedEvent>().empty());
+
+    // Nothing listens on port 80 of this loopback address in the test's
+    // network.
+    ASSERT_EQ(0, m_config->SetParameter(Param::SipControllerList, L"127.0.0.2;transport=tcp", false, true));
+    std::ofstream(TestText::Utf8(m_config->GetApplicationDataPath()) + "/InitialEndpointConfig.soap")
+        << TestPeers::CSoapService::Envelope(
+               "<ns1:getInitialEndpointConfigurationResponse><ConfigInfo><ListOfEmergencyNumbers><EmergencyNumberList>"
+               "<item><Type>primary</Type><Number>999</Number></item></EmergencyNumberList></ListOfEmergencyNumbers>"
+               "</ConfigInfo></ns1:getInitialEndpointConfigurationResponse>");
+    EXPECT_EQ(1, m_adaptor->GetInitialEndpointConfiguration());
+    auto events = m_bus.Of<Msg::CInitialEndpointConfigDownloadedEvent>();
+    ASSERT_EQ(1u, events.size());
+    EXPECT_TRUE(events[0]->isFromCache);
+    ASSERT_EQ(1u, events[0]->emerNumList.GetCount());
+    EXPECT_EQ(CStringW(L"999"), events[0]->emerNumList.GetAt(0)->value);
+
+    // The failed controller is not asked again, so there is no fallback.
+    EXPECT_EQ(1, m_adaptor->GetInitialEndpointConfiguration());
+    EXPECT_EQ(1u, m_bus.Of<Msg::CInitialEndpointConfigDownloadedEvent>().size());
+}
+
+} // namespace
