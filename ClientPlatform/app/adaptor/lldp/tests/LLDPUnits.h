@@ -1,0 +1,72 @@
+#pragma once
+// Hand-made LLDP data units for the codec tests: TLVs are composed byte by
+// byte, independently of the builder under test.
+#include "adaptor/lldp/LLDPConstants.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace LLDPUnits {
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes Tlv(unsigned type, const Bytes& value)
+{
+    Bytes out = {static_cast<uint8_t>(type << 1 | value.size() >> 8), static_cast<uint8_t>(value.size() & 0xFF)};
+    out.insert(out.end(), value.begin(), value.end());
+    return out;
+}
+
+inline Bytes Org(const LLDP::Oui& oui, uint8_t subtype, const Bytes& info)
+{
+    Bytes value(oui.begin(), oui.end());
+    value.push_back(subtype);
+    value.insert(value.end(), info.begin(), info.end());
+    return Tlv(LLDP::TLV_ORG_SPECIFIC, value);
+}
+
+inline Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// The three TLVs a unit starts with: chassis (MAC subtype), port (local
+// name subtype) and the TTL.
+inline Bytes Head(uint16_t ttl = 120)
+{
+    Bytes out = Tlv(LLDP::TLV_CHASSIS_ID, {4, 0x02, 0x00, 0x00, 0x00, 0x00, 0x01});
+    const Bytes port = Tlv(LLDP::TLV_PORT_ID, {7, 'p', '1'});
+    const Bytes time = Tlv(LLDP::TLV_TTL, {static_cast<uint8_t>(ttl >> 8), static_cast<uint8_t>(ttl)});
+    out.insert(out.end(), port.begin(), port.end());
+    out.insert(out.end(), time.begin(), time.end());
+    return out;
+}
+
+inline Bytes Unit(std::initializer_list<Bytes> parts, bool end = true)
+{
+    Bytes out;
+    for (const Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    if (end)
+        out.insert(out.end(), {0, 0});
+    return out;
+}
+
+// An LLDP-MED network policy: application, tagged flag, VLAN, priority, DSCP.
+inline Bytes Policy(uint8_t application, bool tagged, uint16_t vlan, uint8_t priority, uint8_t dscp,
+                    bool unknown = false)
+{
+    const uint32_t bits = uint32_t(unknown) << 23 | uint32_t(tagged) << 22 | uint32_t(vlan & 0xFFF) << 9 |
+                          uint32_t(priority & 7) << 6 | (dscp & 0x3F);
+    return Org(LLDP::kOuiTiaMed, LLDP::kMedNetworkPolicy,
+               {application, static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 8),
+                static_cast<uint8_t>(bits)});
+}
+
+inline Bytes VlanName(uint16_t vlan, const std::string& name)
+{
+    Bytes info = {static_cast<uint8_t>(vlan >> 8), static_cast<uint8_t>(vlan), static_cast<uint8_t>(name.size())};
+    info.insert(info.end(), name.begin(), name.end());
+    return Org(LLDP::kOuiIeee8021, LLDP::kDot1VlanName, info);
+}
+
+} // namespace LLDPUnits
