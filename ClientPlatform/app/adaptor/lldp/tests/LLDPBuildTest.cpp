@@ -13,6 +13,7 @@
 namespace {
 
 using LLDPUnits::Bytes;
+using LLDPUnits::Find;
 
 Bytes BuildUnit(const CLLDPItems& items)
 {
@@ -23,28 +24,6 @@ Bytes BuildUnit(const CLLDPItems& items)
     size_t length = 0;
     EXPECT_EQ(0, builder.Build(nullptr, buffer, sizeof buffer, length, items, LLDP::kTlvTypeCount - 1));
     return Bytes(buffer, buffer + length);
-}
-
-// The value of the first TLV of the type (and, for type 127, the OUI and
-// subtype) in the unit; empty and a failure when there is none.
-Bytes Find(const Bytes& unit, unsigned type, const LLDP::Oui* oui = nullptr, uint8_t subtype = 0)
-{
-    CTlvHandlerClass reader;
-    reader.SetWidths(7, 9);
-    reader.Attach(unit.data(), unit.size());
-    unsigned t = 0;
-    unsigned length = 0;
-    const uint8_t* value = nullptr;
-    for (bool fits = reader.First(t, length, value); fits; fits = reader.Next(t, length, value)) {
-        if (t != type)
-            continue;
-        if (oui == nullptr)
-            return Bytes(value, value + length);
-        if (length >= 4 && std::equal(oui->begin(), oui->end(), value) && value[3] == subtype)
-            return Bytes(value + 4, value + length);
-    }
-    ADD_FAILURE() << "no TLV of type " << type;
-    return {};
 }
 
 CLLDPItems Items(std::initializer_list<std::pair<unsigned, std::string>> values)

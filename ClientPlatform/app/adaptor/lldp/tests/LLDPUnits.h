@@ -2,6 +2,11 @@
 // Hand-made LLDP data units for the codec tests: TLVs are composed byte by
 // byte, independently of the builder under test.
 #include "adaptor/lldp/LLDPConstants.h"
+#include "adaptor/lldp/TlvHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <initializer_list>
@@ -67,6 +72,28 @@ inline Bytes VlanName(uint16_t vlan, const std::string& name)
     Bytes info = {static_cast<uint8_t>(vlan >> 8), static_cast<uint8_t>(vlan), static_cast<uint8_t>(name.size())};
     info.insert(info.end(), name.begin(), name.end());
     return Org(LLDP::kOuiIeee8021, LLDP::kDot1VlanName, info);
+}
+
+// The value of the first TLV of the type (and, for type 127, the info after
+// the OUI and subtype) in the unit; empty and a failure when there is none.
+inline Bytes Find(const Bytes& unit, unsigned type, const LLDP::Oui* oui = nullptr, uint8_t subtype = 0)
+{
+    CTlvHandlerClass reader;
+    reader.SetWidths(LLDP::kTypeBits, LLDP::kLengthBits);
+    reader.Attach(unit.data(), unit.size());
+    unsigned t = 0;
+    unsigned length = 0;
+    const uint8_t* value = nullptr;
+    for (bool fits = reader.First(t, length, value); fits; fits = reader.Next(t, length, value)) {
+        if (t != type)
+            continue;
+        if (oui == nullptr)
+            return Bytes(value, value + length);
+        if (length >= 4 && std::equal(oui->begin(), oui->end(), value) && value[3] == subtype)
+            return Bytes(value + 4, value + length);
+    }
+    ADD_FAILURE() << "no TLV of type " << type;
+    return {};
 }
 
 } // namespace LLDPUnits
