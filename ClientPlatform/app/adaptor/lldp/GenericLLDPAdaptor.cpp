@@ -63,8 +63,7 @@ std::string Narrow(const Utils::CStringW& text)
 
 } // namespace
 
-CGenericLLDPAdaptor::CGenericLLDPAdaptor(Config::IConfigurationManager& configuration)
-    : m_configuration(configuration)
+CGenericLLDPAdaptor::CGenericLLDPAdaptor(Config::IConfigurationManager& configuration) : m_configuration(configuration)
 {
 }
 

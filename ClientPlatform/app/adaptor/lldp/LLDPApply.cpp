@@ -69,8 +69,8 @@ CConfigData ApplyValues(const CLLDPReceivedValues& received, bool receiveConditi
     }
     if (received.layer2Qos != 0 && policyState != POLICY_NETWORK && policyState != POLICY_VLAN_NAME) {
         const wchar_t* modes[] = {L"1", L"2", L"0"};
-        Add(data, L"Layer2QosMode", received.layer2Qos <= 3 ? Utils::CStringW(modes[received.layer2Qos - 1])
-                                                            : Utils::CStringW());
+        Add(data, L"Layer2QosMode",
+            received.layer2Qos <= 3 ? Utils::CStringW(modes[received.layer2Qos - 1]) : Utils::CStringW());
         policyState = POLICY_MAKER_QOS;
     }
     return data;

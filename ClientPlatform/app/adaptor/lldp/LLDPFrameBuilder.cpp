@@ -240,8 +240,10 @@ int WriteOrganisationBlock(void*, uint8_t* out, size_t& written, size_t room, co
     const struct {
         uint8_t subtype;
         unsigned item;
-    } texts[] = {{kMedHardwareRevision, CLLDPItems::MODEL},      {kMedFirmwareRevision, CLLDPItems::FIRMWARE},
-                 {kMedSoftwareRevision, CLLDPItems::APPLICATION}, {kMedSerialNumber, CLLDPItems::SERIAL_NUMBER},
+    } texts[] = {{kMedHardwareRevision, CLLDPItems::MODEL},
+                 {kMedFirmwareRevision, CLLDPItems::FIRMWARE},
+                 {kMedSoftwareRevision, CLLDPItems::APPLICATION},
+                 {kMedSerialNumber, CLLDPItems::SERIAL_NUMBER},
                  {kMedManufacturer, CLLDPItems::MANUFACTURER}};
     for (const auto& text : texts) {
         if (items.HasText(text.item))
@@ -276,8 +278,7 @@ int WriteOrganisationBlock(void*, uint8_t* out, size_t& written, size_t room, co
 bool InstallFrameCallbacks(TlvBuilderClass& builder)
 {
     return builder.SetCallback(TLV_CHASSIS_ID, WriteChassisId) == 0 &&
-           builder.SetCallback(TLV_PORT_ID, WritePortId) == 0 &&
-           builder.SetCallback(TLV_TTL, WriteTimeToLive) == 0 &&
+           builder.SetCallback(TLV_PORT_ID, WritePortId) == 0 && builder.SetCallback(TLV_TTL, WriteTimeToLive) == 0 &&
            builder.SetCallback(TLV_SYSTEM_NAME, WriteSystemName) == 0 &&
            builder.SetCallback(TLV_SYSTEM_CAPABILITIES, WriteSystemCapabilities) == 0 &&
            builder.SetCallback(TLV_MANAGEMENT_ADDRESS, WriteManagementAddress) == 0 &&

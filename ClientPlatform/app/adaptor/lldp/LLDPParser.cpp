@@ -124,8 +124,8 @@ bool CLLDPParser::Validate(const uint8_t* data, size_t length)
         case TLV_ORG_SPECIFIC:
             if (size < 4)
                 return false;
-            if (size == 7 && std::equal(kOuiTiaMed.begin(), kOuiTiaMed.end(), value) &&
-                value[3] == kMedCapabilities && value[6] != 0 && value[6] != kMedDeviceNetworkConnectivity)
+            if (size == 7 && std::equal(kOuiTiaMed.begin(), kOuiTiaMed.end(), value) && value[3] == kMedCapabilities &&
+                value[6] != 0 && value[6] != kMedDeviceNetworkConnectivity)
                 return false;
             break;
         default:
@@ -180,8 +180,7 @@ CLLDPReceivedValues CLLDPParser::Extract() const
         name.vlanId = static_cast<uint16_t>(v[4] << 8 | v[5]);
         name.nameLength = v[6];
         if (name.nameLength >= 5 && name.nameLength <= 32) {
-            for (size_t i = 0; i < name.nameLength; ++i)
-            {
+            for (size_t i = 0; i < name.nameLength; ++i) {
                 const char c = static_cast<char>(v[7 + i]);
                 name.name += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
             }

@@ -24,9 +24,9 @@ struct CLLDPNetworkPolicy {
     uint8_t applicationType = 0;
     bool unknown = false;
     bool tagged = false;
-    uint16_t vlanId = 0; // 12 bits
+    uint16_t vlanId = 0;  // 12 bits
     uint8_t priority = 0; // 3 bits
-    uint8_t dscp = 0; // 6 bits
+    uint8_t dscp = 0;     // 6 bits
 };
 
 struct CLLDPReceivedValues {

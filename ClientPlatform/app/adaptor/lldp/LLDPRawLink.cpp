@@ -54,7 +54,8 @@ bool CLLDPRawLink::Open(const std::string& interfaceName)
     membership.mr_type = PACKET_MR_MULTICAST;
     membership.mr_alen = kNearestBridge.size();
     std::memcpy(membership.mr_address, kNearestBridge.data(), kNearestBridge.size());
-    if (ioctl(fd, SIOCGIFHWADDR, &request) != 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    if (ioctl(fd, SIOCGIFHWADDR, &request) != 0 ||
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         setsockopt(fd, SOL_PACKET, PACKET_ADD_MEMBERSHIP, &membership, sizeof membership) != 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_LLDP, "CLLDPRawLink::Open: interface \"%s\" refused (%s).",
                                interfaceName.c_str(), strerror(errno));
@@ -85,8 +86,8 @@ bool CLLDPRawLink::Send(const std::vector<uint8_t>& unit)
     address.sll_ifindex = m_interfaceIndex;
     address.sll_halen = 6;
     std::memcpy(address.sll_addr, kNearestBridge.data(), 6);
-    const ssize_t sent = sendto(m_socket, frame.data(), frame.size(), 0, reinterpret_cast<sockaddr*>(&address),
-                                sizeof address);
+    const ssize_t sent =
+        sendto(m_socket, frame.data(), frame.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
     if (sent != static_cast<ssize_t>(frame.size())) {
         Utils::Log()->LogError(Utils::LOG_CAT_LLDP, "CLLDPRawLink::Send failed (%s).", strerror(errno));
         return false;
@@ -114,8 +115,8 @@ CLLDPRawLink::Received CLLDPRawLink::Receive(std::vector<uint8_t>& unit, Mac& so
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     uint8_t frame[kEthernetHeader + LLDP::kMaxFrame];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return Received::TimedOut;
         pollfd fds[2] = {{m_socket, POLLIN, 0}, {m_wake.Fd(), POLLIN, 0}};
@@ -130,8 +131,8 @@ CLLDPRawLink::Received CLLDPRawLink::Receive(std::vector<uint8_t>& unit, Mac& so
             return Received::TimedOut;
         sockaddr_ll from{};
         socklen_t fromLength = sizeof from;
-        const ssize_t length = recvfrom(m_socket, frame, sizeof frame, MSG_TRUNC,
-                                        reinterpret_cast<sockaddr*>(&from), &fromLength);
+        const ssize_t length =
+            recvfrom(m_socket, frame, sizeof frame, MSG_TRUNC, reinterpret_cast<sockaddr*>(&from), &fromLength);
         if (length < 0)
             return errno == EINTR || errno == EAGAIN ? Received::TimedOut : Received::Failed;
         if (from.sll_pkttype == PACKET_OUTGOING)

@@ -27,8 +27,7 @@ int TlvBuilderClass::Build(void* context, uint8_t* buffer, size_t room, size_t& 
         if (m_callbacks[index] == nullptr)
             continue;
         size_t written = 0;
-        if (m_callbacks[index](context, buffer + length, written, room - length, items) != 0 ||
-            written > room - length)
+        if (m_callbacks[index](context, buffer + length, written, room - length, items) != 0 || written > room - length)
             return -1;
         length += written;
     }

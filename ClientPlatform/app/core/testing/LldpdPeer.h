@@ -32,7 +32,9 @@ public:
                              error, LogFile()))
             return false;
         std::string probe;
-        if (!m_process.WaitUntil([&] { return RunCommand({"lldpcli", "-u", Socket(), "show", "configuration"}, probe); })) {
+        if (!m_process.WaitUntil([&] {
+                return RunCommand({"lldpcli", "-u", Socket(), "show", "configuration"}, probe);
+            })) {
             error = "lldpd did not answer on its control socket: " + Log();
             return false;
         }

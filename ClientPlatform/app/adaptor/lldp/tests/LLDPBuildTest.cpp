@@ -109,10 +109,10 @@ TEST(LLDPBuild, PowerValues)
     EXPECT_EQ(13, LLDP::PowerValue(123));
     EXPECT_EQ(10, LLDP::PowerValue(100));
     EXPECT_EQ(0, LLDP::PowerValue(5));
-    const Bytes power = Find(BuildUnit(Items({{CLLDPItems::POE_USED, "1"},
-                                              {CLLDPItems::POWER_TYPICAL, "123"},
-                                              {CLLDPItems::POWER_MAXIMUM, "0x3e8"}})),
-                             LLDP::TLV_ORG_SPECIFIC, &LLDP::kOuiMaker, LLDP::kMakerPower);
+    const Bytes power = Find(
+        BuildUnit(Items(
+            {{CLLDPItems::POE_USED, "1"}, {CLLDPItems::POWER_TYPICAL, "123"}, {CLLDPItems::POWER_MAXIMUM, "0x3e8"}})),
+        LLDP::TLV_ORG_SPECIFIC, &LLDP::kOuiMaker, LLDP::kMakerPower);
     EXPECT_EQ((Bytes{0, 13, 0, 100, 0}), power) << "typical then maximum, least significant byte first";
     const Bytes conservation = Find(BuildUnit(Items({{CLLDPItems::POE_USED, "0"},
                                                      {CLLDPItems::POWER_TYPICAL, "123"},
@@ -205,30 +205,30 @@ TEST(LLDPBuild, WholeUnitForAFixedItemSet)
                                     {CLLDPItems::POWER_MAXIMUM, "123"},
                                     {CLLDPItems::MANAGEMENT_ADDRESS, "10.1.2.4"}});
     const Bytes expected = {
-        0x02, 0x06, 5, 1, 10, 1, 2, 3,                                          // chassis: IPv4 10.1.2.3
-        0x04, 0x07, 3, 0x00, 0x1B, 0x4F, 0x12, 0x34, 0x56,                      // port: MAC
-        0x06, 0x02, 0x00, 0x78,                                                 // TTL 120
-        0x0A, 0x04, 'd', 'e', 's', 'k',                                         // system name
-        0x0E, 0x04, 0x00, 0x20, 0x00, 0x20,                                     // capabilities
-        0x10, 0x17, 5, 1, 10, 1, 2, 4, 3, 0, 0, 0, 1, 11,                       // management address
-        0x2B, 0x06, 0x01, 0x04, 0x01, 0xE0, 0x39, 0x01, 0x45, 0x06, 0x02,       // OID, model index 2
-        0xFE, 0x09, 0x00, 0x12, 0x0F, 1, 0x03, 0x00, 0x20, 0x00, 16,            // MAC/PHY
-        0xFE, 0x07, 0x00, 0x12, 0xBB, 1, 0x00, 0x23, 3,                         // MED capabilities
-        0xFE, 0x08, 0x00, 0x12, 0xBB, 2, 1, 0x40, 0xC9, 0xAE,                   // voice policy
-        0xFE, 0x08, 0x00, 0x12, 0xBB, 2, 2, 0x40, 0xC8, 0xD8,                   // signalling policy
-        0xFE, 0x09, 0x00, 0x12, 0xBB, 5, 'Q', '4', '2', '0', 'D',               // hardware revision
-        0xFE, 0x07, 0x00, 0x12, 0xBB, 6, 'F', 'W', '1',                         // firmware revision
-        0xFE, 0x07, 0x00, 0x12, 0xBB, 7, 'A', 'P', '2',                         // software revision
-        0xFE, 0x07, 0x00, 0x12, 0xBB, 8, 'S', 'N', '7',                         // serial number
-        0xFE, 0x06, 0x00, 0x12, 0xBB, 9, 'M', 'k',                              // manufacturer
-        0xFE, 0x08, 0x00, 0x12, 0xBB, 10, 'Q', '4', '2', '0',                   // model name
-        0xFE, 0x09, 0x02, 0x51, 0x45, 1, 0, 4, 0, 13, 0,                        // power 4 and 13
-        0xFE, 0x08, 0x02, 0x51, 0x45, 3, 10, 1, 9, 9,                           // SIP proxy
-        0xFE, 0x10, 0x02, 0x51, 0x45, 4, 10, 1, 2, 3, 255, 255, 255, 0, 10, 1, 2, 1, // addressing
-        0xFE, 0x08, 0x02, 0x51, 0x45, 5, 10, 1, 9, 8,                           // call-notification server
-        0xFE, 0x08, 0x02, 0x51, 0x45, 6, 10, 1, 9, 7,                           // file server
-        0xFE, 0x05, 0x02, 0x51, 0x45, 7, 1,                                     // tagging
-        0x00, 0x00,                                                             // end
+        0x02, 0x06, 5,    1,    10,   1,    2,    3,                                    // chassis: IPv4 10.1.2.3
+        0x04, 0x07, 3,    0x00, 0x1B, 0x4F, 0x12, 0x34, 0x56,                           // port: MAC
+        0x06, 0x02, 0x00, 0x78,                                                         // TTL 120
+        0x0A, 0x04, 'd',  'e',  's',  'k',                                              // system name
+        0x0E, 0x04, 0x00, 0x20, 0x00, 0x20,                                             // capabilities
+        0x10, 0x17, 5,    1,    10,   1,    2,    4,    3,    0,    0,    0,   1,   11, // management address
+        0x2B, 0x06, 0x01, 0x04, 0x01, 0xE0, 0x39, 0x01, 0x45, 0x06, 0x02,               // OID, model index 2
+        0xFE, 0x09, 0x00, 0x12, 0x0F, 1,    0x03, 0x00, 0x20, 0x00, 16,                 // MAC/PHY
+        0xFE, 0x07, 0x00, 0x12, 0xBB, 1,    0x00, 0x23, 3,                              // MED capabilities
+        0xFE, 0x08, 0x00, 0x12, 0xBB, 2,    1,    0x40, 0xC9, 0xAE,                     // voice policy
+        0xFE, 0x08, 0x00, 0x12, 0xBB, 2,    2,    0x40, 0xC8, 0xD8,                     // signalling policy
+        0xFE, 0x09, 0x00, 0x12, 0xBB, 5,    'Q',  '4',  '2',  '0',  'D',                // hardware revision
+        0xFE, 0x07, 0x00, 0x12, 0xBB, 6,    'F',  'W',  '1',                            // firmware revision
+        0xFE, 0x07, 0x00, 0x12, 0xBB, 7,    'A',  'P',  '2',                            // software revision
+        0xFE, 0x07, 0x00, 0x12, 0xBB, 8,    'S',  'N',  '7',                            // serial number
+        0xFE, 0x06, 0x00, 0x12, 0xBB, 9,    'M',  'k',                                  // manufacturer
+        0xFE, 0x08, 0x00, 0x12, 0xBB, 10,   'Q',  '4',  '2',  '0',                      // model name
+        0xFE, 0x09, 0x02, 0x51, 0x45, 1,    0,    4,    0,    13,   0,                  // power 4 and 13
+        0xFE, 0x08, 0x02, 0x51, 0x45, 3,    10,   1,    9,    9,                        // SIP proxy
+        0xFE, 0x10, 0x02, 0x51, 0x45, 4,    10,   1,    2,    3,    255,  255, 255, 0,  10, 1, 2, 1, // addressing
+        0xFE, 0x08, 0x02, 0x51, 0x45, 5,    10,   1,    9,    8, // call-notification server
+        0xFE, 0x08, 0x02, 0x51, 0x45, 6,    10,   1,    9,    7, // file server
+        0xFE, 0x05, 0x02, 0x51, 0x45, 7,    1,                   // tagging
+        0x00, 0x00,                                              // end
     };
     EXPECT_EQ(expected, BuildUnit(items));
 }

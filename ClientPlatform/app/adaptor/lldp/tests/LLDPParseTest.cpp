@@ -77,8 +77,8 @@ TEST(LLDPParseStore, ArrivalNumbersLastWhileATlvStays)
 
     const Bytes second = Unit({Head(), LLDPUnits::VlanName(20, "voice"), LLDPUnits::VlanName(30, "other")});
     std::optional<CLLDPVlanName> name;
-    ASSERT_TRUE(parser.Parse(second.data(), second.size(),
-                             [&](const CLLDPReceivedValues& values) { name = values.vlanName; }));
+    ASSERT_TRUE(
+        parser.Parse(second.data(), second.size(), [&](const CLLDPReceivedValues& values) { name = values.vlanName; }));
     ASSERT_EQ(2u, org.size()) << "data1 left with the first unit";
     EXPECT_EQ(3u, org.front().arrival);
     EXPECT_EQ(2u, org.back().arrival);
@@ -153,8 +153,7 @@ TEST(LLDPParseExtract, MalformedEntriesStayAbsent)
     };
     for (const auto& c : cases) {
         const CLLDPReceivedValues values = Received(Unit({Head(), c.tlv}));
-        EXPECT_FALSE(values.portVlan || values.vlanName || !values.policies.empty() || values.sipControllers)
-            << c.what;
+        EXPECT_FALSE(values.portVlan || values.vlanName || !values.policies.empty() || values.sipControllers) << c.what;
     }
     const CLLDPReceivedValues shortName = Received(Unit({Head(), LLDPUnits::VlanName(5, "voic")}));
     ASSERT_TRUE(shortName.vlanName);

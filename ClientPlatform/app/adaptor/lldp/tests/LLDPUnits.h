@@ -32,7 +32,10 @@ inline Bytes Org(const LLDP::Oui& oui, uint8_t subtype, const Bytes& info)
     return Tlv(LLDP::TLV_ORG_SPECIFIC, value);
 }
 
-inline Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+inline Bytes Text(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
 
 // The three TLVs a unit starts with: chassis (MAC subtype), port (local
 // name subtype) and the TTL.
@@ -62,9 +65,9 @@ inline Bytes Policy(uint8_t application, bool tagged, uint16_t vlan, uint8_t pri
 {
     const uint32_t bits = uint32_t(unknown) << 23 | uint32_t(tagged) << 22 | uint32_t(vlan & 0xFFF) << 9 |
                           uint32_t(priority & 7) << 6 | (dscp & 0x3F);
-    return Org(LLDP::kOuiTiaMed, LLDP::kMedNetworkPolicy,
-               {application, static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 8),
-                static_cast<uint8_t>(bits)});
+    return Org(
+        LLDP::kOuiTiaMed, LLDP::kMedNetworkPolicy,
+        {application, static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits)});
 }
 
 inline Bytes VlanName(uint16_t vlan, const std::string& name)

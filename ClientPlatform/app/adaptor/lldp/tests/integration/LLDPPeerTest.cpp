@@ -88,8 +88,8 @@ void WritePcap(const std::string& path, const std::vector<uint8_t>& frame)
 std::vector<std::string> TsharkFields(const std::string& capture, const std::vector<std::string>& fields,
                                       const std::string& folder)
 {
-    std::vector<std::string> args = {"tshark", "-r", capture, "-T", "fields", "-E", "occurrence=a",
-                                     "-E", "aggregator=,", "-E", "separator=|"};
+    std::vector<std::string> args = {"tshark",       "-r", capture,        "-T", "fields",     "-E",
+                                     "occurrence=a", "-E", "aggregator=,", "-E", "separator=|"};
     for (const std::string& field : fields)
         args.insert(args.end(), {"-e", field});
     const std::string output = folder + "/fields.txt";
@@ -159,7 +159,8 @@ TEST(LLDPTshark, ReadsEveryFieldOfOurUnit)
         // (typical 4 and maximum 13, least significant byte first), the SIP
         // proxy, own address, mask and router, the unset call-notification
         // server, the file server and the tagging byte.
-        {"lldp.orgtlv.oui", "4623,4795,4795,4795,4795,4795,4795,4795,4795,4795,151877,151877,151877,151877,151877,151877"},
+        {"lldp.orgtlv.oui",
+         "4623,4795,4795,4795,4795,4795,4795,4795,4795,4795,151877,151877,151877,151877,151877,151877"},
         {"lldp.unknown_subtype.content", "0004000d00,0a010909,0a010203ffffff000a010201,00000000,0a010907,01"},
     };
     std::vector<std::string> names;
@@ -209,8 +210,8 @@ TEST_F(LLDPWithLldpd, ItsUnitsAreReadIntoTheReceivedValues)
     // one carries them.
     while (std::chrono::steady_clock::now() < deadline && (!received || received->policies.size() < 2)) {
         ASSERT_EQ(CLLDPRawLink::Received::Unit, m_link.Receive(unit, source, 30000)) << m_lldpd.Log();
-        ASSERT_TRUE(parser.Parse(unit.data(), unit.size(),
-                                 [&](const CLLDPReceivedValues& values) { received = values; }));
+        ASSERT_TRUE(
+            parser.Parse(unit.data(), unit.size(), [&](const CLLDPReceivedValues& values) { received = values; }));
     }
     ASSERT_TRUE(received) << m_lldpd.Log();
     ASSERT_EQ(2u, received->policies.size()) << m_lldpd.Log();
@@ -220,8 +221,9 @@ TEST_F(LLDPWithLldpd, ItsUnitsAreReadIntoTheReceivedValues)
         uint8_t dscp;
     } expected[] = {{1, 5, 46}, {2, 4, 24}};
     for (const auto& e : expected) {
-        const auto policy = std::find_if(received->policies.begin(), received->policies.end(),
-                                         [&](const CLLDPNetworkPolicy& p) { return p.applicationType == e.application; });
+        const auto policy =
+            std::find_if(received->policies.begin(), received->policies.end(),
+                         [&](const CLLDPNetworkPolicy& p) { return p.applicationType == e.application; });
         ASSERT_NE(received->policies.end(), policy) << int(e.application);
         EXPECT_TRUE(policy->tagged);
         EXPECT_FALSE(policy->unknown);
@@ -253,7 +255,8 @@ TEST_F(LLDPWithLldpd, ItSeesTheStationAsItsNeighbour)
     });
     ASSERT_TRUE(known) << neighbors << m_lldpd.Log();
     for (const char* line : {"lldp.lldp1.chassis.mgmt-ip=10.1.2.4", "lldp.lldp1.chassis.name=agent-desk-7",
-                             "lldp.lldp1.port.mac=02:00:5e:10:20:30", "lldp.lldp1.lldp-med.device-type=Communication Device Endpoint (Class III)",
+                             "lldp.lldp1.port.mac=02:00:5e:10:20:30",
+                             "lldp.lldp1.lldp-med.device-type=Communication Device Endpoint (Class III)",
                              "lldp.lldp1.lldp-med.policy.vlan.vid=100"})
         EXPECT_NE(std::string::npos, neighbors.find(line)) << line << "\n" << neighbors;
 }
