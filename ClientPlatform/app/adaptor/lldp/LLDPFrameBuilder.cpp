@@ -1,6 +1,7 @@
 #include "adaptor/lldp/LLDPFrameBuilder.h"
 
 #include "adaptor/lldp/LLDPItems.h"
+#include "core/base/HexDigit.h"
 
 #include <arpa/inet.h>
 
@@ -287,22 +288,13 @@ bool InstallFrameCallbacks(TlvBuilderClass& builder)
 
 std::array<uint8_t, 6> MacFromText(const std::string& text)
 {
-    const auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     std::array<uint8_t, 6> mac{};
     for (size_t i = 0; i < mac.size(); ++i) {
         const size_t at = i * 3;
         if (at + 1 >= text.size())
             break;
-        const int high = digit(text[at]);
-        const int low = digit(text[at + 1]);
+        const int high = Utils::HexDigitValue(text[at]);
+        const int low = Utils::HexDigitValue(text[at + 1]);
         if (high >= 0 && low >= 0)
             mac[i] = static_cast<uint8_t>(high << 4 | low);
     }

@@ -13,18 +13,8 @@
 namespace {
 
 using LLDPUnits::Bytes;
+using LLDPUnits::BuildUnit;
 using LLDPUnits::Find;
-
-Bytes BuildUnit(const CLLDPItems& items)
-{
-    TlvBuilderClass builder;
-    builder.Create(LLDP::kTlvTypeCount);
-    EXPECT_TRUE(LLDP::InstallFrameCallbacks(builder));
-    uint8_t buffer[LLDP::kMaxFrame];
-    size_t length = 0;
-    EXPECT_EQ(0, builder.Build(nullptr, buffer, sizeof buffer, length, items, LLDP::kTlvTypeCount - 1));
-    return Bytes(buffer, buffer + length);
-}
 
 CLLDPItems Items(std::initializer_list<std::pair<unsigned, std::string>> values)
 {
@@ -177,33 +167,7 @@ TEST(LLDPBuild, UnsetTextItemsLeaveTheirTlvsOut)
 // Every row of the unit for one item set, written out by hand.
 TEST(LLDPBuild, WholeUnitForAFixedItemSet)
 {
-    const CLLDPItems items = Items({{CLLDPItems::MAC_ADDRESS, "00:1b:4f:12:34:56"},
-                                    {CLLDPItems::OWN_ADDRESS, "10.1.2.3"},
-                                    {CLLDPItems::SUBNET_MASK, "255.255.255.0"},
-                                    {CLLDPItems::ROUTER, "10.1.2.1"},
-                                    {CLLDPItems::SIP_PROXY, "10.1.9.9"},
-                                    {CLLDPItems::CNA_SERVER, "10.1.9.8"},
-                                    {CLLDPItems::FILE_SERVER, "10.1.9.7"},
-                                    {CLLDPItems::MODEL, "Q420D"},
-                                    {CLLDPItems::SERIAL_NUMBER, "SN7"},
-                                    {CLLDPItems::FIRMWARE, "FW1"},
-                                    {CLLDPItems::APPLICATION, "AP2"},
-                                    {CLLDPItems::MANUFACTURER, "Mk"},
-                                    {CLLDPItems::SYSTEM_NAME, "desk"},
-                                    {CLLDPItems::ETHERNET1_STATUS, "1"},
-                                    {CLLDPItems::VLAN_ID, "100"},
-                                    {CLLDPItems::PRIORITY_AUDIO, "6"},
-                                    {CLLDPItems::PRIORITY_SIGNALLING, "3"},
-                                    {CLLDPItems::DSCP_AUDIO, "46"},
-                                    {CLLDPItems::DSCP_SIGNALLING, "24"},
-                                    {CLLDPItems::TAGGING, "1"},
-                                    {CLLDPItems::REGISTERED, "1"},
-                                    {CLLDPItems::TIME_TO_LIVE, "120"},
-                                    {CLLDPItems::MAU_TYPE, "16"},
-                                    {CLLDPItems::POE_USED, "1"},
-                                    {CLLDPItems::POWER_TYPICAL, "35"},
-                                    {CLLDPItems::POWER_MAXIMUM, "123"},
-                                    {CLLDPItems::MANAGEMENT_ADDRESS, "10.1.2.4"}});
+    const CLLDPItems items = LLDPUnits::StationItems();
     const Bytes expected = {
         0x02, 0x06, 5,    1,    10,   1,    2,    3,                                    // chassis: IPv4 10.1.2.3
         0x04, 0x07, 3,    0x00, 0x1B, 0x4F, 0x12, 0x34, 0x56,                           // port: MAC

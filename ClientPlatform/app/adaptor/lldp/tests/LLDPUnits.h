@@ -2,6 +2,8 @@
 // Hand-made LLDP data units for the codec tests: TLVs are composed byte by
 // byte, independently of the builder under test.
 #include "adaptor/lldp/LLDPConstants.h"
+#include "adaptor/lldp/LLDPFrameBuilder.h"
+#include "adaptor/lldp/LLDPItems.h"
 #include "adaptor/lldp/TlvHandler.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,56 @@ inline Bytes VlanName(uint16_t vlan, const std::string& name)
     Bytes info = {static_cast<uint8_t>(vlan >> 8), static_cast<uint8_t>(vlan), static_cast<uint8_t>(name.size())};
     info.insert(info.end(), name.begin(), name.end());
     return Org(LLDP::kOuiIeee8021, LLDP::kDot1VlanName, info);
+}
+
+// The unit the builder lays out for the items.
+inline Bytes BuildUnit(const CLLDPItems& items)
+{
+    TlvBuilderClass builder;
+    builder.Create(LLDP::kTlvTypeCount);
+    EXPECT_TRUE(LLDP::InstallFrameCallbacks(builder));
+    uint8_t buffer[LLDP::kMaxFrame];
+    size_t length = 0;
+    EXPECT_EQ(0, builder.Build(nullptr, buffer, sizeof buffer, length, items, LLDP::kTlvTypeCount - 1));
+    return Bytes(buffer, buffer + length);
+}
+
+// A station with every item of the unit set.
+inline CLLDPItems StationItems()
+{
+    const std::pair<unsigned, const char*> values[] = {
+        {CLLDPItems::MAC_ADDRESS, "00:1b:4f:12:34:56"},
+        {CLLDPItems::OWN_ADDRESS, "10.1.2.3"},
+        {CLLDPItems::SUBNET_MASK, "255.255.255.0"},
+        {CLLDPItems::ROUTER, "10.1.2.1"},
+        {CLLDPItems::SIP_PROXY, "10.1.9.9"},
+        {CLLDPItems::CNA_SERVER, "10.1.9.8"},
+        {CLLDPItems::FILE_SERVER, "10.1.9.7"},
+        {CLLDPItems::MODEL, "Q420D"},
+        {CLLDPItems::SERIAL_NUMBER, "SN7"},
+        {CLLDPItems::FIRMWARE, "FW1"},
+        {CLLDPItems::APPLICATION, "AP2"},
+        {CLLDPItems::MANUFACTURER, "Mk"},
+        {CLLDPItems::SYSTEM_NAME, "desk"},
+        {CLLDPItems::ETHERNET1_STATUS, "1"},
+        {CLLDPItems::VLAN_ID, "100"},
+        {CLLDPItems::PRIORITY_AUDIO, "6"},
+        {CLLDPItems::PRIORITY_SIGNALLING, "3"},
+        {CLLDPItems::DSCP_AUDIO, "46"},
+        {CLLDPItems::DSCP_SIGNALLING, "24"},
+        {CLLDPItems::TAGGING, "1"},
+        {CLLDPItems::REGISTERED, "1"},
+        {CLLDPItems::TIME_TO_LIVE, "120"},
+        {CLLDPItems::MAU_TYPE, "16"},
+        {CLLDPItems::POE_USED, "1"},
+        {CLLDPItems::POWER_TYPICAL, "35"},
+        {CLLDPItems::POWER_MAXIMUM, "123"},
+        {CLLDPItems::MANAGEMENT_ADDRESS, "10.1.2.4"},
+    };
+    CLLDPItems items;
+    for (const auto& value : values)
+        EXPECT_TRUE(items.Set(value.first, value.second));
+    return items;
 }
 
 // The value of the first TLV of the type (and, for type 127, the info after

@@ -6,6 +6,7 @@
 #include "adaptor/lldp/LLDPItems.h"
 #include "adaptor/lldp/LLDPParser.h"
 #include "adaptor/lldp/LLDPRawLink.h"
+#include "adaptor/lldp/tests/LLDPUnits.h"
 #include "core/testing/LldpdPeer.h"
 #include "core/testing/RequirePeer.h"
 #include "core/testing/TempDir.h"
@@ -25,51 +26,9 @@
 
 namespace {
 
-CLLDPItems StationItems()
-{
-    CLLDPItems items;
-    const std::pair<unsigned, const char*> values[] = {
-        {CLLDPItems::MAC_ADDRESS, "02:00:5e:10:20:30"},
-        {CLLDPItems::OWN_ADDRESS, "10.1.2.3"},
-        {CLLDPItems::SUBNET_MASK, "255.255.255.0"},
-        {CLLDPItems::ROUTER, "10.1.2.1"},
-        {CLLDPItems::SIP_PROXY, "10.1.9.9"},
-        {CLLDPItems::FILE_SERVER, "10.1.9.7"},
-        {CLLDPItems::MODEL, "Q450DX"},
-        {CLLDPItems::SERIAL_NUMBER, "SN-4711"},
-        {CLLDPItems::FIRMWARE, "rfs-2.1"},
-        {CLLDPItems::APPLICATION, "app-9.3"},
-        {CLLDPItems::MANUFACTURER, "Qelto"},
-        {CLLDPItems::SYSTEM_NAME, "agent-desk-7"},
-        {CLLDPItems::ETHERNET1_STATUS, "1"},
-        {CLLDPItems::VLAN_ID, "100"},
-        {CLLDPItems::PRIORITY_AUDIO, "6"},
-        {CLLDPItems::PRIORITY_SIGNALLING, "3"},
-        {CLLDPItems::DSCP_AUDIO, "46"},
-        {CLLDPItems::DSCP_SIGNALLING, "24"},
-        {CLLDPItems::TAGGING, "1"},
-        {CLLDPItems::REGISTERED, "1"},
-        {CLLDPItems::TIME_TO_LIVE, "120"},
-        {CLLDPItems::MAU_TYPE, "16"},
-        {CLLDPItems::POE_USED, "1"},
-        {CLLDPItems::POWER_TYPICAL, "35"},
-        {CLLDPItems::POWER_MAXIMUM, "123"},
-        {CLLDPItems::MANAGEMENT_ADDRESS, "10.1.2.4"},
-    };
-    for (const auto& value : values)
-        EXPECT_TRUE(items.Set(value.first, value.second));
-    return items;
-}
-
 std::vector<uint8_t> StationUnit()
 {
-    TlvBuilderClass builder;
-    builder.Create(LLDP::kTlvTypeCount);
-    EXPECT_TRUE(LLDP::InstallFrameCallbacks(builder));
-    uint8_t buffer[LLDP::kMaxFrame];
-    size_t length = 0;
-    EXPECT_EQ(0, builder.Build(nullptr, buffer, sizeof buffer, length, StationItems(), LLDP::kTlvTypeCount - 1));
-    return std::vector<uint8_t>(buffer, buffer + length);
+    return LLDPUnits::BuildUnit(LLDPUnits::StationItems());
 }
 
 // A capture file (pcap, Ethernet) holding the one frame.
@@ -119,7 +78,7 @@ TEST(LLDPTshark, ReadsEveryFieldOfOurUnit)
         QELTO_PEER_MISSING() << "tshark is not installed";
     TempDir folder;
     const std::string capture = folder.Path() + "/unit.pcap";
-    WritePcap(capture, CLLDPRawLink::Frame(StationUnit(), {0x02, 0x00, 0x5E, 0x10, 0x20, 0x30}));
+    WritePcap(capture, CLLDPRawLink::Frame(StationUnit(), {0x00, 0x1B, 0x4F, 0x12, 0x34, 0x56}));
     const struct {
         const char* field;
         const char* value;
@@ -129,15 +88,15 @@ TEST(LLDPTshark, ReadsEveryFieldOfOurUnit)
         {"lldp.chassis.subtype", "5"},
         {"lldp.chassis.id.ip4", "10.1.2.3"},
         {"lldp.port.subtype", "3"},
-        {"lldp.port.id.mac", "02:00:5e:10:20:30"},
+        {"lldp.port.id.mac", "00:1b:4f:12:34:56"},
         {"lldp.time_to_live", "120"},
-        {"lldp.tlv.system.name", "agent-desk-7"},
+        {"lldp.tlv.system.name", "desk"},
         {"lldp.tlv.system_cap", "0x0020"},
         {"lldp.tlv.enable_system_cap", "0x0020"},
         {"lldp.mgn.addr.ip4", "10.1.2.4"},
         {"lldp.mgn.interface.subtype", "3"},
         {"lldp.mgn.interface.number", "1"},
-        {"lldp.mgn.obj.id", "1.3.6.1.4.1.12345.1.69.6.4"},
+        {"lldp.mgn.obj.id", "1.3.6.1.4.1.12345.1.69.6.2"},
         {"lldp.ieee.802_3.mac_phy_auto_neg_status", "0x03"},
         {"lldp.ieee.802_3.pmd_auto_neg_advertised_caps", "0x0020"},
         {"lldp.ieee.802_3.pmd_mau_type", "0x0010"},
@@ -148,20 +107,20 @@ TEST(LLDPTshark, ReadsEveryFieldOfOurUnit)
         {"lldp.media.vlan_id", "100,100"},
         {"lldp.media.l2_prio", "6,3"},
         {"lldp.media.dscp", "46,24"},
-        {"lldp.media.hardware", "Q450DX"},
-        {"lldp.media.firmware", "rfs-2.1"},
-        {"lldp.media.software", "app-9.3"},
-        {"lldp.media.sn", "SN-4711"},
-        {"lldp.media.manufacturer", "Qelto"},
-        {"lldp.media.model", "Q450"},
+        {"lldp.media.hardware", "Q420D"},
+        {"lldp.media.firmware", "FW1"},
+        {"lldp.media.software", "AP2"},
+        {"lldp.media.sn", "SN7"},
+        {"lldp.media.manufacturer", "Mk"},
+        {"lldp.media.model", "Q420"},
         // IEEE 802.3 (0x00120f), nine LLDP-MED TLVs (0x0012bb), six of the maker
         // (0x025145), whose contents tshark shows as bytes: the power TLV
         // (typical 4 and maximum 13, least significant byte first), the SIP
-        // proxy, own address, mask and router, the unset call-notification
-        // server, the file server and the tagging byte.
+        // proxy, own address, mask and router, the call-notification server,
+        // the file server and the tagging byte.
         {"lldp.orgtlv.oui",
          "4623,4795,4795,4795,4795,4795,4795,4795,4795,4795,151877,151877,151877,151877,151877,151877"},
-        {"lldp.unknown_subtype.content", "0004000d00,0a010909,0a010203ffffff000a010201,00000000,0a010907,01"},
+        {"lldp.unknown_subtype.content", "0004000d00,0a010909,0a010203ffffff000a010201,0a010908,0a010907,01"},
     };
     std::vector<std::string> names;
     for (const auto& f : fields)
@@ -254,8 +213,8 @@ TEST_F(LLDPWithLldpd, ItSeesTheStationAsItsNeighbour)
         return neighbors.find("10.1.2.3") != std::string::npos;
     });
     ASSERT_TRUE(known) << neighbors << m_lldpd.Log();
-    for (const char* line : {"lldp.lldp1.chassis.mgmt-ip=10.1.2.4", "lldp.lldp1.chassis.name=agent-desk-7",
-                             "lldp.lldp1.port.mac=02:00:5e:10:20:30",
+    for (const char* line : {"lldp.lldp1.chassis.mgmt-ip=10.1.2.4", "lldp.lldp1.chassis.name=desk",
+                             "lldp.lldp1.port.mac=00:1b:4f:12:34:56",
                              "lldp.lldp1.lldp-med.device-type=Communication Device Endpoint (Class III)",
                              "lldp.lldp1.lldp-med.policy.vlan.vid=100"})
         EXPECT_NE(std::string::npos, neighbors.find(line)) << line << "\n" << neighbors;
