@@ -1,17 +1,24 @@
 // The station's LLDP against independent judges: tshark's LLDP dissector
 // reads every field of a unit we build, and lldpd, on the far end of a veth
 // pair in the test's own network namespace, sends units we read and learns
-// us as its neighbour from the units we send.
-#include "adaptor/lldp/LLDPFrameBuilder.h"
-#include "adaptor/lldp/LLDPItems.h"
+// us as its neighbour from the units we send, through the raw link alone and
+// with the adaptor on the wire.
+#include "adaptor/lldp/GenericLLDPAdaptor.h"
 #include "adaptor/lldp/LLDPParser.h"
 #include "adaptor/lldp/LLDPRawLink.h"
+#include "adaptor/lldp/LLDPWire.h"
 #include "adaptor/lldp/tests/LLDPUnits.h"
+#include "core/params/ParameterNumbers.h"
+#include "core/testing/BusCapture.h"
 #include "core/testing/LldpdPeer.h"
 #include "core/testing/RequirePeer.h"
+#include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestConfiguration.h"
 #include "core/testing/VethPair.h"
 #include "core/testing/WaitUntil.h"
+#include "manager/config/ConfigurationManager.h"
+#include "message/NetworkMessages.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -218,6 +225,54 @@ TEST_F(LLDPWithLldpd, ItSeesTheStationAsItsNeighbour)
                              "lldp.lldp1.lldp-med.device-type=Communication Device Endpoint (Class III)",
                              "lldp.lldp1.lldp-med.policy.vlan.vid=100"})
         EXPECT_NE(std::string::npos, neighbors.find(line)) << line << "\n" << neighbors;
+}
+
+} // namespace
+
+namespace {
+
+// The whole station side: the adaptor over a configuration manager, its
+// published unit put on the wire, lldpd's units applied with LLDP
+// precedence.
+TEST_F(LLDPWithLldpd, TheAdaptorOnTheWireTalksToLldpd)
+{
+    TempDir home;
+    ScopedEnv homeVariable("QELTO_AGENT_HOME", home.Path().c_str());
+    Config::CConfigurationManager configuration;
+    ASSERT_TRUE(TestConfig::LoadParameterTable(configuration));
+    CGenericLLDPAdaptor adaptor(configuration);
+    ASSERT_TRUE(adaptor.Initialize(1));
+    // The items the adaptor manager copies in before the start (a time to
+    // live of 0 would make every unit a shutdown unit).
+    ASSERT_TRUE(adaptor.SetItem(CLLDPItems::TIME_TO_LIVE, L"120"));
+    ASSERT_TRUE(adaptor.SetItem(CLLDPItems::MAC_ADDRESS, L"00:1b:4f:00:00:07"));
+    adaptor.SetConfigDataObserver(&configuration);
+    ASSERT_EQ(0, adaptor.Start());
+    TestBus::BusCapture bus;
+    CLLDPWire wire(configuration, "lldp0", 1000);
+    ASSERT_TRUE(wire.Start());
+    // The parameter's change reaches the adaptor's listener, which rebuilds
+    // and publishes; the wire sends what is published.
+    ASSERT_EQ(0, configuration.SetParameter(Config::Param::LLDPSystemName, L"desk-on-wire", false, true));
+
+    std::string neighbors;
+    EXPECT_TRUE(TestThreads::WaitUntil([&] {
+        neighbors = m_lldpd.Neighbors();
+        return neighbors.find("lldp.lldp1.chassis.name=desk-on-wire") != std::string::npos;
+    })) << neighbors << m_lldpd.Log();
+    EXPECT_NE(std::string::npos, neighbors.find("lldp.lldp1.port.mac=00:1b:4f:00:00:07")) << neighbors;
+
+    Utils::CStringW vlan;
+    EXPECT_TRUE(TestThreads::WaitUntil([&] {
+        return configuration.GetParameterValueFromSource(Config::Param::VlanId, Config::eLLDP, vlan) && vlan == L"300";
+    }));
+    Utils::CStringW dscp;
+    EXPECT_TRUE(configuration.GetParameterValueFromSource(Config::Param::DscpForAudio, Config::eLLDP, dscp));
+    EXPECT_TRUE(dscp == L"46");
+    EXPECT_FALSE(bus.Of<Msg::CLLDPEvent>().empty());
+    EXPECT_EQ(0, bus.Of<Msg::CLLDPEvent>().front()->statusCode);
+    wire.Stop();
+    adaptor.ClearConfigDataObserver(&configuration);
 }
 
 } // namespace
