@@ -1,6 +1,7 @@
 #include "adaptor/lldp/GenericLLDPAdaptor.h"
 
 #include "adaptor/lldp/LLDPFrameBuilder.h"
+#include "adaptor/lldp/LLDPSettings.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
@@ -170,13 +171,10 @@ void CGenericLLDPAdaptor::OnParameterUpdated(int32_t parameter)
     if (parameter == Config::Param::LLDPReceiveContent) {
         ReceiveContent();
     } else if (parameter == Config::Param::HTTPFileServerInUse || parameter == Config::Param::TLSFileServerInUse) {
-        Utils::CStringW tls;
-        Utils::CStringW http;
-        if (m_configuration.GetParameter(Config::Param::TLSFileServerInUse, tls, false) != 0 ||
-            m_configuration.GetParameter(Config::Param::HTTPFileServerInUse, http, false) != 0)
+        Utils::CStringW server;
+        if (!LLDP::ReadFileServerInUse(m_configuration, server))
             return;
-        const bool useTls = !tls.IsEmpty() && tls != L"0.0.0.0";
-        SetItem(CLLDPItems::FILE_SERVER, useTls ? tls : http);
+        SetItem(CLLDPItems::FILE_SERVER, server);
     } else {
         const COwnHandlerRow* row = nullptr;
         for (const COwnHandlerRow& each : kOwnHandler) {

@@ -1,6 +1,7 @@
 #include "manager/adaptor/AdaptorManager.h"
 
 #include "adaptor/data/local/LocalDataAdaptor.h"
+#include "adaptor/lldp/GenericLLDPAdaptor.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
@@ -65,8 +66,17 @@ bool CAdaptorManager::Initialize(const Utils::CArray<IConfigDataAdaptor*>& sourc
         }
     }
     if (IConfigDataAdaptor* lldp = SuppliedSource(Config::eLLDP)) {
+        m_lldp = dynamic_cast<CLLDPDataAdaptor*>(lldp);
         if (!AddSource(lldp))
             return false;
+    } else {
+        m_createdLLDP = new CGenericLLDPAdaptor(*m_config);
+        m_lldp = m_createdLLDP;
+        if (!AddSource(m_createdLLDP)) {
+            delete m_createdLLDP;
+            m_createdLLDP = m_lldp = nullptr;
+            return false;
+        }
     }
 
     m_localData = new CLocalDataAdaptor(m_config->GetApplicationDataPath());
@@ -118,10 +128,11 @@ bool CAdaptorManager::RegisterAdaptor(IBaseAdaptor* adaptor)
 
 void CAdaptorManager::Reset()
 {
-    // Only the local data adaptor is created here so far; supplied adaptors
-    // belong to the caller.
+    // Supplied adaptors belong to the caller.
     delete m_localData;
     m_localData = nullptr;
+    delete m_createdLLDP;
+    m_createdLLDP = m_lldp = nullptr;
     m_supplied.DeleteAll();
     m_registered.DeleteAll();
     m_signalingProtocol = -1;

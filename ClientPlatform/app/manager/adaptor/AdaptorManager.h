@@ -4,7 +4,8 @@
 // sources to the configuration manager.
 //
 // Registration order: the profile-manager source (SIP mode), the source of
-// kind 0, the LLDP source, the local data adaptor (created here, with the
+// kind 0, the LLDP source (the supplied one, else a CGenericLLDPAdaptor
+// created here), the local data adaptor (created here, with the
 // configuration manager's application data folder), the settings-script
 // source, the system adaptor and the module driver adaptor. The adaptors of
 // the later subsystems are supplied by the caller in the source list until
@@ -18,6 +19,7 @@ namespace Config {
 class CConfigurationManager;
 }
 class CLocalDataAdaptor;
+class CLLDPDataAdaptor;
 
 namespace Control {
 
@@ -61,6 +63,17 @@ public:
     bool RegisterAdaptor(IBaseAdaptor* adaptor);
 
     CLocalDataAdaptor* GetLocalDataAdaptor() const { return m_localData; }
+    // The LLDP adaptor in use; null before Initialize.
+    CLLDPDataAdaptor* GetLLDPAdaptor() const { return m_lldp; }
+
+    // The LLDP start test: true when the LLDP adaptor runs already, or once
+    // it was initialised with LLDPEnabled, given the settings and started;
+    // false without an LLDP adaptor or when a step fails.
+    bool StartLLDP();
+    // Copies the settings into the LLDP adaptor's items and rebuilds its
+    // unit; false without an LLDP adaptor or at the first setting that
+    // cannot be read (nothing rebuilt then).
+    bool UpdateLLDPSettings();
     const CAdaptorFeatures& GetFeatures() const { return m_features; }
 
     // Forgets every adaptor, deleting those created here.
@@ -80,6 +93,8 @@ private:
     Utils::CArray<IBaseAdaptor*> m_registered;
     Utils::CArray<IConfigDataAdaptor*> m_supplied;
     CLocalDataAdaptor* m_localData = nullptr;
+    CLLDPDataAdaptor* m_lldp = nullptr;
+    CLLDPDataAdaptor* m_createdLLDP = nullptr;
     CAdaptorFeatures m_features;
     int32_t m_signalingProtocol = -1;
 };
