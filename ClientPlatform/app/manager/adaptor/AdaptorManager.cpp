@@ -24,7 +24,13 @@ CAdaptorManager& CAdaptorManager::GetInstance()
 
 CAdaptorManager::CAdaptorManager() : m_registered(10, 10) {}
 
-CAdaptorManager::~CAdaptorManager() { Reset(); }
+CAdaptorManager::~CAdaptorManager()
+{
+    // The configuration manager may have gone first (the process-wide ones
+    // end in either order): it is not touched any more.
+    m_config = nullptr;
+    Reset();
+}
 
 IConfigDataAdaptor* CAdaptorManager::SuppliedSource(Config::etDataSource kind) const
 {
@@ -51,6 +57,8 @@ bool CAdaptorManager::Initialize(const Utils::CArray<IConfigDataAdaptor*>& sourc
     m_features = features;
     if (!m_config)
         m_config = Config::CConfigurationManager::GetInstance();
+    if (!StartListener())
+        return false;
     m_signalingProtocol = m_config->GetIntValue(Config::Param::SignalingProtocolAllocation, -1);
 
     // In H.323 mode the supplied sources are not used.
@@ -128,7 +136,15 @@ bool CAdaptorManager::RegisterAdaptor(IBaseAdaptor* adaptor)
 
 void CAdaptorManager::Reset()
 {
-    // Supplied adaptors belong to the caller.
+    // The listener goes first: no message reaches an adaptor being deleted.
+    m_listener.Stop();
+    m_listener.RemoveObserver(this);
+    // Supplied adaptors belong to the caller; those created here leave the
+    // configuration manager before they go.
+    if (m_config) {
+        m_config->RemoveAdaptor(m_localData);
+        m_config->RemoveAdaptor(m_createdLLDP);
+    }
     delete m_localData;
     m_localData = nullptr;
     delete m_createdLLDP;
@@ -138,6 +154,10 @@ void CAdaptorManager::Reset()
     m_signalingProtocol = -1;
 }
 
-bool CAdaptorManager::Stop() { return true; }
+bool CAdaptorManager::Stop()
+{
+    m_listener.Stop();
+    return true;
+}
 
 } // namespace Control

@@ -14,6 +14,8 @@
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
 #include "manager/config/ConfigDataAdaptor.h"
+#include "manager/message/IMessageListenerObserver.h"
+#include "manager/message/MessageListener.h"
 
 namespace Config {
 class CConfigurationManager;
@@ -34,12 +36,16 @@ struct CAdaptorFeatures {
     bool personalizeLabels = true;
 };
 
-class CAdaptorManager {
+// Its listener "tAdaptorController" takes, so far: login status (the LLDP
+// adaptor's registered item and a rebuild), configuration updates of the
+// network and LLDP categories (the LLDP settings copied again) and LLDP
+// start requests (answered 0 "success" or 1 "failed").
+class CAdaptorManager : public IMessageListenerObserver {
 public:
     static CAdaptorManager& GetInstance();
 
     CAdaptorManager();
-    ~CAdaptorManager();
+    ~CAdaptorManager() override;
     CAdaptorManager(const CAdaptorManager&) = delete;
     CAdaptorManager& operator=(const CAdaptorManager&) = delete;
 
@@ -76,7 +82,16 @@ public:
     bool UpdateLLDPSettings();
     const CAdaptorFeatures& GetFeatures() const { return m_features; }
 
-    // Forgets every adaptor, deleting those created here.
+    // Hands the adaptors to the managers that use them; so far the
+    // settings-script source to the upgrade manager as its upgrade adaptor.
+    // Returns true.
+    bool AssignAdaptorsToIM();
+
+    void OnMessageReceived(Msg::MessagePtr message) override;
+    using IMessageListenerObserver::OnMessageReceived;
+
+    // Stops the listener and forgets every adaptor, deleting those created
+    // here.
     void Reset();
     // The endpoint's shutdown step; the adaptors stay registered until
     // Reset or destruction. Returns true.
@@ -88,6 +103,8 @@ private:
     // Registers a configuration source and hands it to the configuration
     // manager; false when the registration fails.
     bool AddSource(IConfigDataAdaptor* source);
+    bool StartListener();
+    void ProcessLoginStatus(bool registered);
 
     Config::CConfigurationManager* m_config = nullptr;
     Utils::CArray<IBaseAdaptor*> m_registered;
@@ -97,6 +114,7 @@ private:
     CLLDPDataAdaptor* m_createdLLDP = nullptr;
     CAdaptorFeatures m_features;
     int32_t m_signalingProtocol = -1;
+    CMessageListener m_listener;
 };
 
 } // namespace Control

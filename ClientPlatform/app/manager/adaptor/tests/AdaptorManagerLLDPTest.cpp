@@ -3,10 +3,15 @@
 #include "adaptor/lldp/LLDPDataAdaptor.h"
 #include "adaptor/lldp/LLDPItems.h"
 #include "core/params/ParameterNumbers.h"
+#include "core/testing/BusCapture.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/WaitUntil.h"
 #include "manager/adaptor/AdaptorManager.h"
 #include "manager/config/tests/ConfigurationManagerTesting.h"
+#include "manager/message/CoreMsgManager.h"
+#include "message/LoginMessages.h"
+#include "message/NetworkMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +83,86 @@ TEST_F(AdaptorManagerLLDP, ASuppliedSourceIsUsedAndKept)
     EXPECT_FALSE(adaptors.StartLLDP()) << "a source without the LLDP operations cannot be started";
     adaptors.Reset(); // must not delete the supplied source
     EXPECT_EQ(nullptr, adaptors.GetAdaptor(L"lldp"));
+}
+
+// The answer of the manager's listener to an LLDP start request.
+std::shared_ptr<const Msg::CLLDPStartResponse> AskToStart(const TestBus::BusCapture& bus)
+{
+    Msg::CLLDPStartRequest request;
+    GetMessageManager()->SendMessage(&request, 0);
+    std::shared_ptr<const Msg::CLLDPStartResponse> response;
+    TestThreads::WaitUntil([&] {
+        const auto responses = bus.Of<Msg::CLLDPStartResponse>();
+        response = responses.empty() ? nullptr : responses.back();
+        return response != nullptr;
+    });
+    return response;
+}
+
+TEST_F(AdaptorManagerLLDP, AnswersStartRequests)
+{
+    ASSERT_TRUE(adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr,
+                                    nullptr));
+    TestBus::BusCapture bus;
+    const auto started = AskToStart(bus);
+    ASSERT_NE(nullptr, started);
+    EXPECT_EQ(0u, started->statusCode);
+    EXPECT_TRUE(started->reason == L"success");
+    EXPECT_EQ(1, adaptors.GetLLDPAdaptor()->GetState());
+}
+
+TEST_F(AdaptorManagerLLDP, AnswersFailedWithoutAnLLDPAdaptor)
+{
+    // A supplied LLDP source without the LLDP operations cannot be started.
+    class Supplied : public Config::CConfigDataAdaptorBase {
+    public:
+        Supplied()
+        {
+            m_name = L"lldp";
+            m_source = Config::eLLDP;
+            m_initialized = true;
+        }
+    } supplied;
+    Utils::CArray<IConfigDataAdaptor*> sources;
+    sources.Add(&supplied);
+    ASSERT_TRUE(adaptors.Initialize(sources, Control::CAdaptorFeatures(), nullptr, nullptr));
+    TestBus::BusCapture bus;
+    const auto failed = AskToStart(bus);
+    ASSERT_NE(nullptr, failed);
+    EXPECT_EQ(1u, failed->statusCode);
+    EXPECT_TRUE(failed->reason == L"failed");
+}
+
+TEST_F(AdaptorManagerLLDP, ReinitialisingForgetsTheAdaptorsItCreated)
+{
+    ASSERT_TRUE(adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr,
+                                    nullptr));
+    ASSERT_TRUE(adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr,
+                                    nullptr));
+    EXPECT_EQ(adaptors.GetLLDPAdaptor(), config.GetDataAdaptor(Config::eLLDP)) << "the new one, not a freed one";
+}
+
+TEST_F(AdaptorManagerLLDP, LoginStatusSetsTheEnabledCapability)
+{
+    ASSERT_TRUE(adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr,
+                                    nullptr));
+    ASSERT_TRUE(adaptors.StartLLDP());
+    // System capabilities follow chassis (8), port (9), TTL (4) and the
+    // system name TLV; its last two bytes are the enabled capabilities.
+    const auto enabled = [&]() -> int {
+        const std::vector<unsigned char> unit = Published();
+        if (unit.size() < 23)
+            return -1;
+        const size_t name = 21 + 2 + unit[22];
+        return unit.size() < name + 6 ? -1 : unit[name + 4] << 8 | unit[name + 5];
+    };
+    EXPECT_EQ(0, enabled());
+    for (const bool registered : {true, false}) {
+        Msg::CLoginStatusEvent login;
+        login.registered = registered;
+        GetMessageManager()->SendMessage(&login, 0);
+        EXPECT_TRUE(TestThreads::WaitUntil([&] { return enabled() == (registered ? 0x20 : 0); })) << registered;
+    }
 }
 
 } // namespace
