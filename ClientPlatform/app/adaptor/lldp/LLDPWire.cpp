@@ -37,8 +37,7 @@ bool CLLDPWire::Start()
     Utils::CArray<int> categories;
     categories.Add(Msg::MSG_CATEGORY_USER_SETTINGS);
     m_listener.SetCategories(categories);
-    if (m_listener.Start() != 0 ||
-        m_thread.Start(L"tLLDPWire", ThreadRoutine, this, kThreadPriority, 0) != 0) {
+    if (m_listener.Start() != 0 || m_thread.Start(L"tLLDPWire", ThreadRoutine, this, kThreadPriority, 0) != 0) {
         Log()->LogError(Utils::LOG_CAT_LLDP, "CLLDPWire::Start: cannot start its threads.");
         Stop();
         return false;

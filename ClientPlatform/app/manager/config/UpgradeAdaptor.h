@@ -15,10 +15,10 @@ namespace Config {
 struct CUpgradeStatusInfo {
     // What the record reports.
     enum eKind : int32_t {
-        KIND_FILE_DOWNLOAD = 0,     // a download begins: state "filename", file the URL
+        KIND_FILE_DOWNLOAD = 0,        // a download begins: state "filename", file the URL
         KIND_APPLICATION_DOWNLOAD = 1, // applicationDownloadStatus below
-        KIND_FILE_EXECUTION = 2,    // upgradeFileExecutionStatus below
-        KIND_RFS_DOWNLOAD = 3,      // rfsDownloadStatus below
+        KIND_FILE_EXECUTION = 2,       // upgradeFileExecutionStatus below
+        KIND_RFS_DOWNLOAD = 3,         // rfsDownloadStatus below
     };
     // Values of upgradeFileExecutionStatus.
     enum eExecution : int32_t {

@@ -12,8 +12,8 @@
 
 namespace {
 
-using LLDPUnits::Bytes;
 using LLDPUnits::BuildUnit;
+using LLDPUnits::Bytes;
 using LLDPUnits::Find;
 
 CLLDPItems Items(std::initializer_list<std::pair<unsigned, std::string>> values)

@@ -46,8 +46,8 @@ TEST_F(AdaptorManagerLLDP, CreatesStartsAndFillsItsOwnAdaptor)
     ASSERT_EQ(0, config.SetParameter(Config::Param::LLDPSystemName, L"desk-3", false, true));
     ASSERT_EQ(0, config.SetParameter(Config::Param::LLDPTimeToLive, L"90", false, true));
     EXPECT_FALSE(adaptors.StartLLDP()) << "no LLDP adaptor before Initialize";
-    ASSERT_TRUE(adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr,
-                                    nullptr));
+    ASSERT_TRUE(
+        adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr, nullptr));
     CLLDPDataAdaptor* lldp = adaptors.GetLLDPAdaptor();
     ASSERT_NE(nullptr, lldp);
     EXPECT_EQ(lldp, adaptors.GetAdaptor(L"LLDPData"));
@@ -59,7 +59,8 @@ TEST_F(AdaptorManagerLLDP, CreatesStartsAndFillsItsOwnAdaptor)
     // Chassis (8 bytes), port (9), then the time to live and the system name.
     const std::vector<unsigned char> unit = Published();
     ASSERT_GT(unit.size(), 31u);
-    EXPECT_EQ((std::vector<unsigned char>{0x06, 0x02, 0x00, 90}), std::vector<unsigned char>(unit.begin() + 17, unit.begin() + 21));
+    EXPECT_EQ((std::vector<unsigned char>{0x06, 0x02, 0x00, 90}),
+              std::vector<unsigned char>(unit.begin() + 17, unit.begin() + 21));
     EXPECT_EQ((std::vector<unsigned char>{0x0A, 0x06, 'd', 'e', 's', 'k', '-', '3'}),
               std::vector<unsigned char>(unit.begin() + 21, unit.begin() + 29));
 }
@@ -101,8 +102,8 @@ std::shared_ptr<const Msg::CLLDPStartResponse> AskToStart(const TestBus::BusCapt
 
 TEST_F(AdaptorManagerLLDP, AnswersStartRequests)
 {
-    ASSERT_TRUE(adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr,
-                                    nullptr));
+    ASSERT_TRUE(
+        adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr, nullptr));
     TestBus::BusCapture bus;
     const auto started = AskToStart(bus);
     ASSERT_NE(nullptr, started);
@@ -135,17 +136,17 @@ TEST_F(AdaptorManagerLLDP, AnswersFailedWithoutAnLLDPAdaptor)
 
 TEST_F(AdaptorManagerLLDP, ReinitialisingForgetsTheAdaptorsItCreated)
 {
-    ASSERT_TRUE(adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr,
-                                    nullptr));
-    ASSERT_TRUE(adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr,
-                                    nullptr));
+    ASSERT_TRUE(
+        adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr, nullptr));
+    ASSERT_TRUE(
+        adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr, nullptr));
     EXPECT_EQ(adaptors.GetLLDPAdaptor(), config.GetDataAdaptor(Config::eLLDP)) << "the new one, not a freed one";
 }
 
 TEST_F(AdaptorManagerLLDP, LoginStatusSetsTheEnabledCapability)
 {
-    ASSERT_TRUE(adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr,
-                                    nullptr));
+    ASSERT_TRUE(
+        adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr, nullptr));
     ASSERT_TRUE(adaptors.StartLLDP());
     // System capabilities follow chassis (8), port (9), TTL (4) and the
     // system name TLV; its last two bytes are the enabled capabilities.

@@ -259,7 +259,8 @@ TEST_F(LLDPWithLldpd, TheAdaptorOnTheWireTalksToLldpd)
     EXPECT_TRUE(TestThreads::WaitUntil([&] {
         neighbors = m_lldpd.Neighbors();
         return neighbors.find("lldp.lldp1.chassis.name=desk-on-wire") != std::string::npos;
-    })) << neighbors << m_lldpd.Log();
+    })) << neighbors
+        << m_lldpd.Log();
     EXPECT_NE(std::string::npos, neighbors.find("lldp.lldp1.port.mac=00:1b:4f:00:00:07")) << neighbors;
 
     Utils::CStringW vlan;
