@@ -1,6 +1,7 @@
 #include "adaptor/lldp/GenericLLDPAdaptor.h"
 
 #include "adaptor/lldp/LLDPFrameBuilder.h"
+#include "adaptor/lldp/LLDPItemParameters.h"
 #include "adaptor/lldp/LLDPSettings.h"
 #include "core/base/Logger.h"
 #include "core/base/TextConversion.h"
@@ -17,44 +18,6 @@ using Utils::Log;
 namespace {
 
 constexpr int kListenerPriority = 175;
-
-struct COwnHandlerRow {
-    int32_t parameter;
-    unsigned item;
-};
-
-// The parameters whose change sets an item of the unit (the file servers,
-// 412 and 413, are chosen between apart).
-constexpr COwnHandlerRow kOwnHandler[] = {
-    {Config::Param::OwnMacAddress, CLLDPItems::MAC_ADDRESS},
-    {Config::Param::OwnIPAddress, CLLDPItems::OWN_ADDRESS},
-    {Config::Param::SubnetMask, CLLDPItems::SUBNET_MASK},
-    {Config::Param::RouterInUse, CLLDPItems::ROUTER},
-    {Config::Param::SipProxyServerInUse, CLLDPItems::SIP_PROXY},
-    {Config::Param::CnaServerInUse, CLLDPItems::CNA_SERVER},
-    {Config::Param::PhoneModelIdentifierComplete, CLLDPItems::MODEL},
-    {Config::Param::SerialNumber, CLLDPItems::SERIAL_NUMBER},
-    {Config::Param::RfsNameInUse, CLLDPItems::FIRMWARE},
-    {Config::Param::ApplicationNameInUse, CLLDPItems::APPLICATION},
-    {Config::Param::ManufacturerName, CLLDPItems::MANUFACTURER},
-    {Config::Param::LLDPSystemName, CLLDPItems::SYSTEM_NAME},
-    {Config::Param::Ethernet1InterfaceStatus, CLLDPItems::ETHERNET1_STATUS},
-    {Config::Param::Layer2QosMode, CLLDPItems::LAYER2_QOS_MODE},
-    {Config::Param::VlanIdInUse, CLLDPItems::VLAN_ID},
-    {Config::Param::Layer2PriorityForAudio, CLLDPItems::PRIORITY_AUDIO},
-    {Config::Param::Layer2PriorityForSignalling, CLLDPItems::PRIORITY_SIGNALLING},
-    {Config::Param::DscpForAudio, CLLDPItems::DSCP_AUDIO},
-    {Config::Param::DscpForSignaling, CLLDPItems::DSCP_SIGNALLING},
-    {Config::Param::PoEConservationSupport, CLLDPItems::POE_CONSERVATION_SUPPORT},
-    {Config::Param::LLDPTimeToLive, CLLDPItems::TIME_TO_LIVE},
-    {Config::Param::EthernetBridge, CLLDPItems::ETHERNET_BRIDGE},
-    {Config::Param::MediumAttachmentUnit, CLLDPItems::MAU_TYPE},
-    {Config::Param::PowerOverEthernet, CLLDPItems::POE_USED},
-    {Config::Param::TypicalPOEConsumed, CLLDPItems::POWER_TYPICAL},
-    {Config::Param::MaximumPOEConsumed, CLLDPItems::POWER_MAXIMUM},
-    {Config::Param::Cons1POEConsumed, CLLDPItems::POWER_CONSERVATION},
-    {Config::Param::SNMPSystemObjectID, CLLDPItems::MANAGEMENT_ADDRESS},
-};
 
 std::string Narrow(const Utils::CStringW& text)
 {
@@ -176,9 +139,9 @@ void CGenericLLDPAdaptor::OnParameterUpdated(int32_t parameter)
             return;
         SetItem(CLLDPItems::FILE_SERVER, server);
     } else {
-        const COwnHandlerRow* row = nullptr;
-        for (const COwnHandlerRow& each : kOwnHandler) {
-            if (each.parameter == parameter)
+        const LLDP::CItemParameters* row = nullptr;
+        for (const LLDP::CItemParameters& each : LLDP::kItemParameters) {
+            if (each.watched == parameter)
                 row = &each;
         }
         if (row == nullptr) {

@@ -17,6 +17,17 @@
 
 namespace {
 
+// A supplied LLDP source without the LLDP operations.
+class SuppliedLLDPSource : public Config::CConfigDataAdaptorBase {
+public:
+    SuppliedLLDPSource()
+    {
+        m_name = L"lldp";
+        m_source = Config::eLLDP;
+        m_initialized = true;
+    }
+};
+
 class AdaptorManagerLLDP : public ::testing::Test {
 protected:
     void SetUp() override
@@ -67,15 +78,7 @@ TEST_F(AdaptorManagerLLDP, CreatesStartsAndFillsItsOwnAdaptor)
 
 TEST_F(AdaptorManagerLLDP, ASuppliedSourceIsUsedAndKept)
 {
-    class Supplied : public Config::CConfigDataAdaptorBase {
-    public:
-        Supplied()
-        {
-            m_name = L"lldp";
-            m_source = Config::eLLDP;
-            m_initialized = true;
-        }
-    } supplied;
+    SuppliedLLDPSource supplied;
     Utils::CArray<IConfigDataAdaptor*> sources;
     sources.Add(&supplied);
     ASSERT_TRUE(adaptors.Initialize(sources, Control::CAdaptorFeatures(), nullptr, nullptr));
@@ -115,15 +118,7 @@ TEST_F(AdaptorManagerLLDP, AnswersStartRequests)
 TEST_F(AdaptorManagerLLDP, AnswersFailedWithoutAnLLDPAdaptor)
 {
     // A supplied LLDP source without the LLDP operations cannot be started.
-    class Supplied : public Config::CConfigDataAdaptorBase {
-    public:
-        Supplied()
-        {
-            m_name = L"lldp";
-            m_source = Config::eLLDP;
-            m_initialized = true;
-        }
-    } supplied;
+    SuppliedLLDPSource supplied;
     Utils::CArray<IConfigDataAdaptor*> sources;
     sources.Add(&supplied);
     ASSERT_TRUE(adaptors.Initialize(sources, Control::CAdaptorFeatures(), nullptr, nullptr));
