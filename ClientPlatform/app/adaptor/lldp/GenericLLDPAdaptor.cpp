@@ -59,6 +59,9 @@ bool CGenericLLDPAdaptor::Initialize(int32_t mode)
             !LLDP::InstallFrameCallbacks(m_builder))
             return false;
     }
+    // A later Initialize keeps the listener that runs.
+    if (m_listening)
+        return true;
     m_listener.SetName(L"tLLDPReceiver");
     m_listener.AddObserver(this);
     Utils::CArray<int> categories;
@@ -66,7 +69,8 @@ bool CGenericLLDPAdaptor::Initialize(int32_t mode)
     categories.Add(Msg::MSG_CATEGORY_LLDP);
     m_listener.SetCategories(categories);
     m_listener.SetPriority(kListenerPriority);
-    return m_listener.Start() == 0;
+    m_listening = m_listener.Start() == 0;
+    return m_listening;
 }
 
 int CGenericLLDPAdaptor::Start()

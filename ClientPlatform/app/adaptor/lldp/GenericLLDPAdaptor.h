@@ -66,4 +66,5 @@ private:
     uint8_t m_frame[LLDP::kMaxFrame] = {};
     size_t m_frameLength = 0;
     CMessageListener m_listener;
+    bool m_listening = false;
 };

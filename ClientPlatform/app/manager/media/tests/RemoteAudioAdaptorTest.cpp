@@ -3,6 +3,7 @@
 // requests of the session operations, mute, plays and DTMF; and the audio
 // manager's remote adaptors.
 #include "manager/media/RemoteAudioAdaptor.h"
+#include "core/testing/LogCapture.h"
 #include "core/testing/RemoteMediaEngine.h"
 #include "manager/media/tests/AudioManagerFixture.h"
 #include "message/MediaSessionMessages.h"
