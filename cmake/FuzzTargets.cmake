@@ -6,7 +6,8 @@
 #   HTTP response through the client's callbacks; the SIP message parser;
 #   the UA event handler's payload readers; SRTP and SRTCP receive; the SIP
 #   event body readers; the conference-information reader and writer.
-#   event body readers; the profile-manager reply readers.
+#   event body readers; the profile-manager reply readers; the LLDP data
+#   unit parser.
 function(qelto_fuzz_target name source library)
   add_executable(${name}_fuzz ${QELTO_ROOT}/ClientPlatform/${source})
   target_link_libraries(${name}_fuzz PRIVATE ${library})
@@ -22,3 +23,4 @@ qelto_fuzz_target(srtp_receive app/media/srtp/fuzz/SRTPReceiveFuzz.cpp media_srt
 qelto_fuzz_target(event_body app/manager/presence/events/fuzz/EventBodyFuzz.cpp presence_events)
 qelto_fuzz_target(conference_info app/manager/presence/events/conference/fuzz/ConferenceInfoFuzz.cpp presence_conference)
 qelto_fuzz_target(qpr_reply app/adaptor/data/qpr/fuzz/ReplyFuzz.cpp adaptor_qpr)
+qelto_fuzz_target(lldp_unit app/adaptor/lldp/fuzz/LLDPParseFuzz.cpp adaptor_lldp)

@@ -19,7 +19,8 @@
 # (a conference-information body read, copied, written and read again) and
 # qpr_reply (a profile-manager reply body, its operation element choosing
 # the reader, written back and read again; seeded from the answer tests'
-# replies).
+# replies) and lldp_unit (a received LLDP data unit through the TLV store,
+# validation and extraction, twice).
 # New inputs collect in build/fuzz/corpus/<target>; a crash leaves its input
 # in build/fuzz/ as crash-* (replay: build/fuzz/<target>_fuzz <file>).
 set -euo pipefail
@@ -44,6 +45,7 @@ case "$target" in
   event_body) seeds=("$root/ClientPlatform/app/manager/presence/events/fuzz/corpus"); max_len=16384 ;;
   conference_info) seeds=("$root/ClientPlatform/app/manager/presence/events/conference/fuzz/corpus"); max_len=16384 ;;
   qpr_reply) seeds=("$root/ClientPlatform/app/adaptor/data/qpr/tests/replies"); max_len=16384 ;;
+  lldp_unit) seeds=("$root/ClientPlatform/app/adaptor/lldp/fuzz/corpus"); dict=""; max_len=2048 ;;
   *) echo "unknown fuzz target: $target" >&2; exit 2 ;;
 esac
 "$root/scripts/install-deps.sh"

@@ -2,6 +2,7 @@
 
 #include "adaptor/data/local/LocalDataAdaptor.h"
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
+#include "adaptor/lldp/GenericLLDPAdaptor.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
@@ -24,7 +25,13 @@ CAdaptorManager& CAdaptorManager::GetInstance()
 
 CAdaptorManager::CAdaptorManager() : m_registered(10, 10) {}
 
-CAdaptorManager::~CAdaptorManager() { Reset(); }
+CAdaptorManager::~CAdaptorManager()
+{
+    // The configuration manager may have gone first (the process-wide ones
+    // end in either order): it is not touched any more.
+    m_config = nullptr;
+    Reset();
+}
 
 IConfigDataAdaptor* CAdaptorManager::SuppliedSource(Config::etDataSource kind) const
 {
@@ -51,6 +58,8 @@ bool CAdaptorManager::Initialize(const Utils::CArray<IConfigDataAdaptor*>& sourc
     m_features = features;
     if (!m_config)
         m_config = Config::CConfigurationManager::GetInstance();
+    if (!StartListener())
+        return false;
     m_signalingProtocol = m_config->GetIntValue(Config::Param::SignalingProtocolAllocation, -1);
 
     // In H.323 mode the supplied sources are not used.
@@ -67,8 +76,17 @@ bool CAdaptorManager::Initialize(const Utils::CArray<IConfigDataAdaptor*>& sourc
         }
     }
     if (IConfigDataAdaptor* lldp = SuppliedSource(Config::eLLDP)) {
+        m_lldp = dynamic_cast<CLLDPDataAdaptor*>(lldp);
         if (!AddSource(lldp))
             return false;
+    } else {
+        m_createdLLDP = new CGenericLLDPAdaptor(*m_config);
+        m_lldp = m_createdLLDP;
+        if (!AddSource(m_createdLLDP)) {
+            delete m_createdLLDP;
+            m_createdLLDP = m_lldp = nullptr;
+            return false;
+        }
     }
 
     m_localData = new CLocalDataAdaptor(m_config->GetApplicationDataPath());
@@ -120,16 +138,31 @@ bool CAdaptorManager::RegisterAdaptor(IBaseAdaptor* adaptor)
 
 void CAdaptorManager::Reset()
 {
-    // Supplied adaptors belong to the caller.
+    // The listener goes first: no message reaches an adaptor being deleted.
+    m_listener.Stop();
+    m_listener.RemoveObserver(this);
+    // Supplied adaptors belong to the caller; those created here leave the
+    // configuration manager before they go.
+    if (m_config) {
+        m_config->RemoveAdaptor(m_localData);
+        m_config->RemoveAdaptor(m_qprData);
+        m_config->RemoveAdaptor(m_createdLLDP);
+    }
     delete m_localData;
     m_localData = nullptr;
     delete m_qprData;
     m_qprData = nullptr;
+    delete m_createdLLDP;
+    m_createdLLDP = m_lldp = nullptr;
     m_supplied.DeleteAll();
     m_registered.DeleteAll();
     m_signalingProtocol = -1;
 }
 
-bool CAdaptorManager::Stop() { return true; }
+bool CAdaptorManager::Stop()
+{
+    m_listener.Stop();
+    return true;
+}
 
 } // namespace Control

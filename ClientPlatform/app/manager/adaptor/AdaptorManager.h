@@ -5,15 +5,18 @@
 //
 // Registration order: the profile-manager source "qpr" (SIP mode; created
 // here unless the caller supplies one), the source of kind 0, the LLDP
-// source, the local data adaptor (created here, with the configuration
-// manager's application data folder), the settings-script source, the
-// system adaptor and the module driver adaptor. The adaptors of the later
-// subsystems are supplied by the caller in the source list until their
-// subsystems create them here; supplied adaptors stay the caller's, the ones
-// created here are deleted by Reset.
+// source (the supplied one, else a CGenericLLDPAdaptor created here), the
+// local data adaptor (created here, with the configuration manager's
+// application data folder), the settings-script source, the system adaptor
+// and the module driver adaptor. The adaptors of the later subsystems are
+// supplied by the caller in the source list until their subsystems create
+// them here; supplied adaptors stay the caller's, the ones created here are
+// deleted by Reset.
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
 #include "manager/config/ConfigDataAdaptor.h"
+#include "manager/message/IMessageListenerObserver.h"
+#include "manager/message/MessageListener.h"
 
 namespace Config {
 class CConfigurationManager;
@@ -22,6 +25,7 @@ class CLocalDataAdaptor;
 namespace QPR {
 class CQPRDataAdaptor;
 }
+class CLLDPDataAdaptor;
 
 namespace Control {
 
@@ -36,12 +40,16 @@ struct CAdaptorFeatures {
     bool personalizeLabels = true;
 };
 
-class CAdaptorManager {
+// Its listener "tAdaptorController" takes, so far: login status (the LLDP
+// adaptor's registered item and a rebuild), configuration updates of the
+// network and LLDP categories (the LLDP settings copied again) and LLDP
+// start requests (answered 0 "success" or 1 "failed").
+class CAdaptorManager : public IMessageListenerObserver {
 public:
     static CAdaptorManager& GetInstance();
 
     CAdaptorManager();
-    ~CAdaptorManager();
+    ~CAdaptorManager() override;
     CAdaptorManager(const CAdaptorManager&) = delete;
     CAdaptorManager& operator=(const CAdaptorManager&) = delete;
 
@@ -68,9 +76,29 @@ public:
     // The profile-manager adaptor created here; null in H.323 mode or when
     // the caller supplied its own.
     QPR::CQPRDataAdaptor* GetQPRDataAdaptor() const { return m_qprData; }
+    // The LLDP adaptor in use; null before Initialize.
+    CLLDPDataAdaptor* GetLLDPAdaptor() const { return m_lldp; }
+
+    // The LLDP start test: true when the LLDP adaptor runs already, or once
+    // it was initialised with LLDPEnabled, given the settings and started;
+    // false without an LLDP adaptor or when a step fails.
+    bool StartLLDP();
+    // Copies the settings into the LLDP adaptor's items and rebuilds its
+    // unit; false without an LLDP adaptor or at the first setting that
+    // cannot be read (nothing rebuilt then).
+    bool UpdateLLDPSettings();
     const CAdaptorFeatures& GetFeatures() const { return m_features; }
 
-    // Forgets every adaptor, deleting those created here.
+    // Hands the adaptors to the managers that use them; so far the
+    // settings-script source to the upgrade manager as its upgrade adaptor.
+    // Returns true.
+    bool AssignAdaptorsToIM();
+
+    void OnMessageReceived(Msg::MessagePtr message) override;
+    using IMessageListenerObserver::OnMessageReceived;
+
+    // Stops the listener and forgets every adaptor, deleting those created
+    // here.
     void Reset();
     // The endpoint's shutdown step; the adaptors stay registered until
     // Reset or destruction. Returns true.
@@ -82,14 +110,19 @@ private:
     // Registers a configuration source and hands it to the configuration
     // manager; false when the registration fails.
     bool AddSource(IConfigDataAdaptor* source);
+    bool StartListener();
+    void ProcessLoginStatus(bool registered);
 
     Config::CConfigurationManager* m_config = nullptr;
     Utils::CArray<IBaseAdaptor*> m_registered;
     Utils::CArray<IConfigDataAdaptor*> m_supplied;
     CLocalDataAdaptor* m_localData = nullptr;
     QPR::CQPRDataAdaptor* m_qprData = nullptr;
+    CLLDPDataAdaptor* m_lldp = nullptr;
+    CLLDPDataAdaptor* m_createdLLDP = nullptr;
     CAdaptorFeatures m_features;
     int32_t m_signalingProtocol = -1;
+    CMessageListener m_listener;
 };
 
 } // namespace Control

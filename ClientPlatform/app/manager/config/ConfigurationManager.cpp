@@ -119,6 +119,11 @@ bool CConfigurationManager::AddAdaptor(IConfigDataAdaptor* adaptor)
     return true;
 }
 
+bool CConfigurationManager::RemoveAdaptor(IConfigDataAdaptor* adaptor)
+{
+    return adaptor != nullptr && m_adaptors.RemoveValue(adaptor);
+}
+
 IConfigDataAdaptor* CConfigurationManager::GetDataAdaptor(etDataSource source)
 {
     for (unsigned i = 0; i < m_adaptors.GetCount(); ++i) {

@@ -178,6 +178,9 @@ public:
     bool IsAudioEnabled() override;
     int ClearAllLocalData() override;
     bool AddAdaptor(IConfigDataAdaptor* adaptor) override;
+    // Forgets an adaptor given with AddAdaptor, before its owner deletes it;
+    // false when it was not given.
+    bool RemoveAdaptor(IConfigDataAdaptor* adaptor);
     IConfigDataAdaptor* GetDataAdaptor(etDataSource source) override;
     int UpdatePhoneFeatureLabels() override;
     void ShowParameter(int32_t number) override;

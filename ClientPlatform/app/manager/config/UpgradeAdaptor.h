@@ -15,8 +15,10 @@ namespace Config {
 struct CUpgradeStatusInfo {
     // What the record reports.
     enum eKind : int32_t {
-        KIND_FILE_DOWNLOAD = 0,     // a download begins: state "filename", file the URL
-        KIND_FILE_EXECUTION = 2,    // upgradeFileExecutionStatus below
+        KIND_FILE_DOWNLOAD = 0,        // a download begins: state "filename", file the URL
+        KIND_APPLICATION_DOWNLOAD = 1, // applicationDownloadStatus below
+        KIND_FILE_EXECUTION = 2,       // upgradeFileExecutionStatus below
+        KIND_RFS_DOWNLOAD = 3,         // rfsDownloadStatus below
     };
     // Values of upgradeFileExecutionStatus.
     enum eExecution : int32_t {
@@ -47,6 +49,15 @@ public:
     virtual Utils::CStringW GetUpgradeAdaptorName() const { return L"Upgrade"; }
     virtual bool IsApplicationUpgradeAvailable() = 0;
     virtual bool IsKernelUpgradeAvailable() = 0;
+    // The download and apply steps of an offered upgrade, 0 on success. An
+    // adaptor that offers none is never asked; its defaults fail.
+    virtual int DownloadUpgradeFile() { return -1; }
+    virtual int DownloadKernelUpgradeFile() { return -1; }
+    virtual int ApplyUpgrade() { return -1; }
+    virtual int ApplyKernelUpgrade() { return -1; }
+    // Finishes an applied application upgrade.
+    virtual void CompleteUpgrade() {}
+    virtual void SetKernelUpgradePending(bool /*pending*/) {}
     // One observer at a time; Clear sets none, whatever the argument.
     virtual void SetUpgradeObserver(IUpgradeObserver* observer) = 0;
     virtual void ClearUpgradeObserver(IUpgradeObserver* observer) = 0;

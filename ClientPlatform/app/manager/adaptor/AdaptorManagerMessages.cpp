@@ -1,0 +1,89 @@
+// The adaptor manager's listener "tAdaptorController" and the hand-over of
+// adaptors to the managers that use them.
+#include "adaptor/lldp/LLDPDataAdaptor.h"
+#include "adaptor/lldp/LLDPItems.h"
+#include "core/base/Logger.h"
+#include "manager/adaptor/AdaptorManager.h"
+#include "manager/config/ConfigurationManager.h"
+#include "manager/config/UpgradeAdaptor.h"
+#include "manager/message/MessageCategory.h"
+#include "manager/upgrade/UpgradeManager.h"
+#include "message/LoginMessages.h"
+#include "message/MessageTypeIds.h"
+#include "message/NetworkMessages.h"
+#include "message/SettingsMessages.h"
+
+namespace Control {
+
+namespace {
+
+constexpr int kListenerPriority = 140;
+// The configuration categories of the network, QoS, VLAN and LLDP settings.
+constexpr int kNetworkSettingsCategory = 17;
+constexpr int kLLDPSettingsCategory = 19;
+
+} // namespace
+
+bool CAdaptorManager::StartListener()
+{
+    m_listener.SetName(L"tAdaptorController");
+    m_listener.AddObserver(this);
+    Utils::CArray<int> categories;
+    for (int category : {Msg::MSG_CATEGORY_USER_SETTINGS, Msg::MSG_CATEGORY_DHCP, Msg::MSG_CATEGORY_LLDP,
+                         Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_DEVICE_UI, Msg::MSG_CATEGORY_AUDIO,
+                         Msg::MSG_CATEGORY_SIGNALING_EVENT, Msg::MSG_CATEGORY_NETWORK, Msg::MSG_CATEGORY_TIMER})
+        categories.Add(category);
+    m_listener.SetCategories(categories);
+    m_listener.SetPriority(kListenerPriority);
+    if (m_listener.Start() != 0) {
+        Utils::Log()->LogError(Utils::LOG_CAT_ADAPMGR, "Cannot start the tAdaptorController listener.\n");
+        return false;
+    }
+    return true;
+}
+
+bool CAdaptorManager::AssignAdaptorsToIM()
+{
+    Upgrade::CUpgradeManager::GetInstance().SetUpgradeAdaptor(
+        dynamic_cast<Config::IUpgradeAdaptor*>(SuppliedSource(Config::eSCRIPT)));
+    return true;
+}
+
+void CAdaptorManager::OnMessageReceived(Msg::MessagePtr message)
+{
+    if (!message)
+        return;
+    switch (message->typeId) {
+    case Msg::eMSG_LOGIN_STATUS_EVENT:
+        ProcessLoginStatus(static_cast<const Msg::CLoginStatusEvent&>(*message).registered);
+        break;
+    case Msg::eMSG_CONFIGURATION_UPDATED_EVENT: {
+        const int category = static_cast<const Msg::CConfigurationUpdatedEvent&>(*message).configCategory;
+        if (category == kNetworkSettingsCategory || category == kLLDPSettingsCategory)
+            UpdateLLDPSettings();
+        break;
+    }
+    case Msg::eMSG_LLDP_START_REQUEST: {
+        const auto& request = static_cast<const Msg::CLLDPStartRequest&>(*message);
+        Msg::CLLDPStartResponse response;
+        response.SetRequestInfo(&request);
+        const bool started = StartLLDP();
+        response.statusCode = started ? 0 : 1;
+        response.reason = started ? L"success" : L"failed";
+        m_listener.SendResponse(&request, &response);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CAdaptorManager::ProcessLoginStatus(bool registered)
+{
+    if (!m_lldp)
+        return;
+    m_lldp->SetItem(CLLDPItems::REGISTERED, registered ? L"1" : L"0");
+    m_lldp->Rebuild();
+}
+
+} // namespace Control
