@@ -143,9 +143,8 @@ private:
         TestThreads::WaitUntil(
             [&] {
                 for (const std::string& name : CarolRecordings())
-                    if (before.count(name) == 0 &&
-                        TestFiles::ReadFileText(m_carolRecords.Path() + "/" + name).size() >=
-                            44 + 16u * static_cast<size_t>(kCallAudioMs)) {
+                    if (before.count(name) == 0 && TestFiles::ReadFileText(m_carolRecords.Path() + "/" + name).size() >=
+                                                       44 + 16u * static_cast<size_t>(kCallAudioMs)) {
                         found = name;
                         return true;
                     }

@@ -85,8 +85,7 @@ public:
             << "rtp_ports " << m_port + 3 << "-" << m_port + 6 << "\n"
             << "module_path /usr/lib/baresip/modules\n"
             << "module g711.so\nmodule aubridge.so\n"
-            << AudioFileModules() << (m_mediaEncryption.empty() ? "" : "module srtp.so\n")
-            << "module_app account.so\n"
+            << AudioFileModules() << (m_mediaEncryption.empty() ? "" : "module srtp.so\n") << "module_app account.so\n"
             << (m_registrarPort != 0 || !m_inputWav.empty() ? "module_app menu.so\n" : "")
             << (m_messageTarget.empty() ? "" : "module_app contact.so\n")
             << (m_publishInterval > 0 ? "module_app presence.so\n" : "") << "module_app ctrl_tcp.so\n"

@@ -313,20 +313,22 @@ int32_t CMediaManager::ChangeSessionMute(Utils::CMediaSession* session, int32_t 
     if (AudioSelected(mask)) {
         result = mute ? m_audioManager->MuteSession(session) : m_audioManager->UnMuteSession(session);
         if (result != 0) {
-            Utils::Log()->LogError(Utils::LOG_CAT_MEDIA,
-                                   mute ? L"CMediaManager::MuteSession() Audio Session Mute Failed (SessionId=%d).\n"
-                                        : L"CMediaManager::UnMuteSession() Audio Session UnMute Failed (SessionId=%d).\n",
-                                   id);
+            Utils::Log()->LogError(
+                Utils::LOG_CAT_MEDIA,
+                mute ? L"CMediaManager::MuteSession() Audio Session Mute Failed (SessionId=%d).\n"
+                     : L"CMediaManager::UnMuteSession() Audio Session UnMute Failed (SessionId=%d).\n",
+                id);
             return result;
         }
     }
     if (VideoSelected(mask)) {
         result = mute ? m_videoManager->MuteSession(session) : m_videoManager->UnMuteSession(session);
         if (result != 0)
-            Utils::Log()->LogError(Utils::LOG_CAT_MEDIA,
-                                   mute ? L"CMediaManager::MuteSession() Video Session Mute Failed (SessionId=%d).\n"
-                                        : L"CMediaManager::UnMuteSession() Video Session UnMute Failed (SessionId=%d).\n",
-                                   id);
+            Utils::Log()->LogError(
+                Utils::LOG_CAT_MEDIA,
+                mute ? L"CMediaManager::MuteSession() Video Session Mute Failed (SessionId=%d).\n"
+                     : L"CMediaManager::UnMuteSession() Video Session UnMute Failed (SessionId=%d).\n",
+                id);
     }
     return result;
 }

@@ -12,8 +12,8 @@
 #include "message/CallSessionMessages.h"
 #include "message/MediaSessionMessages.h"
 #include "message/MessageTypeIds.h"
-#include "message/SignalEventTypes.h"
 #include "message/SettingsMessages.h"
+#include "message/SignalEventTypes.h"
 
 namespace Media {
 

@@ -13,8 +13,8 @@
 #include "manager/message/CoreMsgManager.h"
 #include "manager/presence/events/FeatureStatusEvent.h"
 #include "manager/session/NumberFormatTable.h"
-#include "manager/ztl/FeatureMaster.h"
 #include "manager/session/SessionList.h"
+#include "manager/ztl/FeatureMaster.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/PresenceMessages.h"
 

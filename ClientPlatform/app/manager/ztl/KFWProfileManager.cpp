@@ -43,7 +43,8 @@ void CKFWProfileManager::StartSubscription()
     SetRegistrationState(eRS_REGISTERED_ACTIVE);
     m_sUserName = Configuration().GetStringValue(Config::Param::SipUserAccount, Utils::CStringW());
     if (m_nSubscriptionDuration == 0)
-        m_nSubscriptionDuration = Configuration().GetIntValue(Config::Param::OutboundSubscriptionRequestDuration, 86400);
+        m_nSubscriptionDuration =
+            Configuration().GetIntValue(Config::Param::OutboundSubscriptionRequestDuration, 86400);
     StopSubscribeTimer();
     if (!Subscribe(m_sUserName, kPackage, m_nSubscriptionDuration, -1, -1)) {
         Utils::Log()->LogWarning(kProfileLog, L"Unable to subscribe for KFW profile indication.\n");
@@ -209,7 +210,8 @@ void CKFWProfileManager::RequestReload(int32_t eventCode)
 
 void CKFWProfileManager::RequestReboot()
 {
-    const Utils::CStringW server = Configuration().GetStringValue(Config::Param::SipProxyServerInUse, Utils::CStringW());
+    const Utils::CStringW server =
+        Configuration().GetStringValue(Config::Param::SipProxyServerInUse, Utils::CStringW());
     Utils::Log()->LogEventAtLevel(kProfileLog, kEventSeverity, 1,
                                   L".TEL RESET-503 Resetting due to command from server %ls", server.GetString());
     // The endpoint restarts the client, never the machine.
@@ -220,8 +222,9 @@ void CKFWProfileManager::RequestReboot()
     request.clear = false;
     request.priority.Set(100);
     GetMessageManager()->SendMessage(&request, 0);
-    Utils::Log()->LogEvent(kProfileLog, 1, L"%ls %ls Unregistered from call server on command from an authorized "
-                                           L"server %ls ",
+    Utils::Log()->LogEvent(kProfileLog, 1,
+                           L"%ls %ls Unregistered from call server on command from an authorized "
+                           L"server %ls ",
                            L".TEL", L"REG-603", server.GetString());
 }
 

@@ -46,8 +46,7 @@ public:
     // Makes the device "wav:<name>" (input and output files), the adaptor
     // and the media manager with the device as microphone and playback, the
     // calls' audio on 127.0.0.1; false with the reason.
-    bool Start(const std::string& name, const std::string& inputWav, const std::string& outputWav,
-               std::string& error)
+    bool Start(const std::string& name, const std::string& inputWav, const std::string& outputWav, std::string& error)
     {
         m_device = "wav:" + name;
         qvoe::RegisterWavDevice(m_device, inputWav, outputWav);

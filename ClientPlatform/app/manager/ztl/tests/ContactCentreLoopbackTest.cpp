@@ -61,9 +61,11 @@ TEST_F(ContactCentreLoopback, ContactCentreServerDrivesTheAgentThroughItsSubscri
     });
 
     // Login (auto-in), aux work, the queue threshold; the broken body adds nothing.
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return bustest::Taken<Msg::CAgentStateEvent>(m_bus).size() >= 3; }, kStationLimit))
+    ASSERT_TRUE(
+        TestThreads::WaitUntil([&] { return bustest::Taken<Msg::CAgentStateEvent>(m_bus).size() >= 3; }, kStationLimit))
         << sipp.Log() << log.Text();
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return !bustest::Taken<Msg::CAgentCCStatsEvent>(m_bus).empty(); }, kStationLimit))
+    ASSERT_TRUE(
+        TestThreads::WaitUntil([&] { return !bustest::Taken<Msg::CAgentCCStatsEvent>(m_bus).empty(); }, kStationLimit))
         << sipp.Log();
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return log.Contains("Unable to parse the CCInfoEvent"); }, kStationLimit))
         << sipp.Log() << log.Text();

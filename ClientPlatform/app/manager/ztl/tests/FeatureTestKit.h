@@ -288,9 +288,9 @@ protected:
         return feature;
     }
 
-    CSteppedTimers timers{Msg::MSG_CATEGORY_FEATURE, Msg::MSG_CATEGORY_USER_SETTINGS,
-                          Msg::MSG_CATEGORY_LOGIN,   Msg::MSG_CATEGORY_SIGNALING_EVENT,
-                          Msg::MSG_CATEGORY_AGENT,   Msg::MSG_CATEGORY_MEDIA_SESSION,
+    CSteppedTimers timers{Msg::MSG_CATEGORY_FEATURE,   Msg::MSG_CATEGORY_USER_SETTINGS,
+                          Msg::MSG_CATEGORY_LOGIN,     Msg::MSG_CATEGORY_SIGNALING_EVENT,
+                          Msg::MSG_CATEGORY_AGENT,     Msg::MSG_CATEGORY_MEDIA_SESSION,
                           Msg::MSG_CATEGORY_DEVICE_UI, Msg::MSG_CATEGORY_PRESENCE};
     Control::CFeatureRegistry registry;
     CFeatureSignalInterface signal;

@@ -88,8 +88,9 @@ TEST_F(KFWProfileManagerTest, ReloadAsksForTheDataTypesOfItsEventCode)
         std::vector<std::wstring> types;
     } rows[] = {
         {0, 0, {L"HomeServer", L"ServerCapabilities", L"EndpointInfo", L"DeviceData", L"ContactsList"}},
-        {0, 1, {L"HomeServer", L"ServerCapabilities", L"EndpointInfo", L"DeviceData", L"AccessControlList",
-                L"ContactsList"}},
+        {0,
+         1,
+         {L"HomeServer", L"ServerCapabilities", L"EndpointInfo", L"DeviceData", L"AccessControlList", L"ContactsList"}},
         {1, 0, {L"EndpointInfo"}},
         {3, 0, {L"ProvisionedIMMessages"}},
         {4, 0, {}},

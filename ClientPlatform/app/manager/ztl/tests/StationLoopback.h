@@ -66,9 +66,9 @@ protected:
         ASSERT_TRUE(Network::CNetworkManager::GetInstance()->Initialize());
         Msg::InstallSocketConnectionPoster();
         Control::CBaseSession::ResetSessionIdCounter();
-        m_bus.SetCategories(bustest::Categories({Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_FEATURE,
-                                                 Msg::MSG_CATEGORY_USER_SETTINGS, Msg::MSG_CATEGORY_CALL,
-                                                 Msg::MSG_CATEGORY_AGENT, Msg::MSG_CATEGORY_SIGNALING_EVENT}));
+        m_bus.SetCategories(
+            bustest::Categories({Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_FEATURE, Msg::MSG_CATEGORY_USER_SETTINGS,
+                                 Msg::MSG_CATEGORY_CALL, Msg::MSG_CATEGORY_AGENT, Msg::MSG_CATEGORY_SIGNALING_EVENT}));
         GetMessageManager()->AddMessageListener(&m_bus);
         ASSERT_TRUE(m_master.Start());
     }

@@ -59,10 +59,10 @@ protected:
     void SetUp() override
     {
         SessionLoopbackFixture::SetUp();
-        ASSERT_TRUE(TestAudio::WriteTestWav(StationTone(), TestAudio::MakeTone(kToneRate, kStationToneHz, kStationToneMs, kToneAmplitude),
-                                 kToneRate));
-        ASSERT_TRUE(
-            TestAudio::WriteTestWav(CarolTone(), TestAudio::MakeTone(kToneRate, kCarolToneHz, kCarolToneMs, kToneAmplitude), kToneRate));
+        ASSERT_TRUE(TestAudio::WriteTestWav(
+            StationTone(), TestAudio::MakeTone(kToneRate, kStationToneHz, kStationToneMs, kToneAmplitude), kToneRate));
+        ASSERT_TRUE(TestAudio::WriteTestWav(
+            CarolTone(), TestAudio::MakeTone(kToneRate, kCarolToneHz, kCarolToneMs, kToneAmplitude), kToneRate));
         std::string error;
         ASSERT_TRUE(m_audio.Start("station", StationTone(), StationHeard(), error)) << error;
         UseMediaManager(&m_audio.Manager());
@@ -117,8 +117,8 @@ protected:
     // bytes.
     bool CarolReceived(int ms, size_t from = 44, std::chrono::milliseconds limit = kLoopLimit)
     {
-        return TestThreads::WaitUntil(
-            [&] { return CarolReceivedBytes() >= from + 16u * static_cast<size_t>(ms); }, limit);
+        return TestThreads::WaitUntil([&] { return CarolReceivedBytes() >= from + 16u * static_cast<size_t>(ms); },
+                                      limit);
     }
 
     // The RTP packets the station's call has sent.
@@ -146,8 +146,7 @@ protected:
             return 0;
         }
         const double durationMs = 1000.0 * static_cast<double>(samples.size()) / qvoe::kEngineRate;
-        return static_cast<int>(TestAudio::ToneFraction(samples, qvoe::kEngineRate, frequency, kHeardDb) *
-                                durationMs);
+        return static_cast<int>(TestAudio::ToneFraction(samples, qvoe::kEngineRate, frequency, kHeardDb) * durationMs);
     }
 
     // Ends the call from the bus and waits for carol to close it.
@@ -233,7 +232,8 @@ TEST_F(CallAudioTest, KeysStatisticsAndHoldInACall)
     ASSERT_TRUE(TestThreads::WaitUntil([&] {
         m_audio.Adaptor().GetRTCPReport(statistics);
         return statistics.packetsSent > 25 && statistics.packetsReceived > 25;
-    })) << "sent " << statistics.packetsSent << ", received " << statistics.packetsReceived;
+    })) << "sent "
+        << statistics.packetsSent << ", received " << statistics.packetsReceived;
     EXPECT_GT(statistics.bytesSent, 0);
     EXPECT_GT(statistics.bytesReceived, 0);
     EXPECT_FALSE(statistics.transmitCodec.empty());
@@ -282,9 +282,9 @@ TEST_F(CallAudioTest, TwoStationsHearEachOtherOverSrtp)
                             m_kamailio.TlsCaFile(), daveTone, daveHeard, "1", daveStop},
                            error, daveLog))
         << error;
-    ASSERT_TRUE(dave.WaitUntil(
-        [&] { return TestFiles::ReadFileText(daveLog).find("station ready") != std::string::npos; }))
-        << TestFiles::ReadFileText(daveLog);
+    ASSERT_TRUE(dave.WaitUntil([&] {
+        return TestFiles::ReadFileText(daveLog).find("station ready") != std::string::npos;
+    })) << TestFiles::ReadFileText(daveLog);
 
     Msg::CCreateSessionRequest create;
     create.remoteAddress = L"dave";
@@ -295,7 +295,8 @@ TEST_F(CallAudioTest, TwoStationsHearEachOtherOverSrtp)
     EXPECT_TRUE(TestThreads::WaitUntil([&] {
         m_audio.Adaptor().GetRTCPReport(statistics);
         return statistics.packetsReceived > kTalkMs / 20;
-    })) << "received " << statistics.packetsReceived;
+    })) << "received "
+        << statistics.packetsReceived;
     // What alice received went through her call's SRTP receive context (the
     // test's first call has the media manager's first resource id, 1).
     {
@@ -316,7 +317,6 @@ TEST_F(CallAudioTest, TwoStationsHearEachOtherOverSrtp)
 
     EXPECT_GE(HeardMs(StationHeard(), kDaveToneHz), kHeardMs) << "alice did not hear dave";
     EXPECT_GE(HeardMs(daveHeard, kStationToneHz), kHeardMs) << "dave did not hear alice";
-
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, CallAudioCases,

@@ -55,8 +55,7 @@ int main(int argc, char** argv)
         return Fail(error);
     station.UseMediaManager(&audio.Manager());
     station.ActAs(user, argv[2], std::atoi(argv[3]), argv[4]);
-    if (!station.StartAlice(error, CSessionLoopbackStation::kLoopTls) ||
-        !CSessionLoopbackStation::SetAutoAnswerMode(3))
+    if (!station.StartAlice(error, CSessionLoopbackStation::kLoopTls) || !CSessionLoopbackStation::SetAutoAnswerMode(3))
         return Fail(error);
     std::printf("station ready\n");
     std::fflush(stdout);
