@@ -9,7 +9,7 @@
 #include "core/xml/Markup.h"
 
 // The namespaces the envelope declares, as the SOAP 1.1 and XML Schema
-// specifications spell them.
+// standards name them.
 extern const wchar_t kSoapEnvelopeNamespace[];
 extern const wchar_t kSoapEncodingNamespace[];
 extern const wchar_t kXmlSchemaNamespace[];
