@@ -113,7 +113,7 @@ TEST_F(ContactMerges, DownloadWaitsForSignaling)
 }
 
 // The cached Exchange entries carry cache ids, so a download keyed on the
-// source's own ids replaces every entry (the specified behaviour).
+// source's own ids replaces every entry (as designed).
 TEST_F(ContactMerges, ExchangeListMergedBySourceId)
 {
     m_manager->SetExchangeDataSource(&m_exchange, L"exchange");
