@@ -32,11 +32,11 @@ struct CMWIExtension {
     bool changed = false; // an event is still to be posted
 };
 
-class CMWIManager : public CSubscriptionMgr, public IMWIManager {
+class CMWIManager : public CSubscriptionMgrPort<IMWIManager> {
 public:
     enum eTimerId : int { TIMER_RESUBSCRIPTION = 17, TIMER_SUBSCRIBE = 31 };
 
-    explicit CMWIManager(int ownerId) : CSubscriptionMgr(ownerId) {}
+    explicit CMWIManager(int ownerId) : CSubscriptionMgrPort(ownerId) {}
 
     // Keeps the address, makes the primary entry, then the base's start.
     bool Initialize(const Utils::CStringW& userAddress, ISignalInterface* signalInterface, int listenerId) override;
@@ -46,25 +46,8 @@ public:
     void EndSubscription() override;
     void OnSubscriptionEnded() override;
     void OnTimeoutResubscription() override { StartSubscription(); }
-    void OnTimeoutSubscribe(const Utils::CStringW& managerName) override
-    {
-        CSubscriptionMgr::OnTimeoutSubscribe(managerName);
-    }
-    bool OnSubscriptionResponseFilter(const Msg::CBaseMessage& event) override
-    {
-        return CSubscriptionMgr::OnSubscriptionResponseFilter(event);
-    }
-    bool OnSubscribeRedirectFilter(const Msg::CBaseMessage& event) override
-    {
-        return CSubscriptionMgr::OnSubscribeRedirectFilter(event);
-    }
-    bool OnNotificationFilter(const Msg::CBaseMessage& event) override
-    {
-        return CSubscriptionMgr::OnNotificationFilter(event);
-    }
     // Capabilities updates and status requests; anything else is ignored.
     bool OnMessageReceived(const Msg::CBaseMessage& message) override;
-    void End() override { CSubscriptionMgr::End(); }
     bool OnSignalNotification(const Msg::CSignalRemoteNotificationEvent& event) override;
     bool OnSignalSubscriptionResponse(const Msg::CSignalSubscribeResponseEvent& event) override;
     void InitializeResubscriptionTimer() override;

@@ -217,4 +217,41 @@ private:
     std::function<void(unsigned ms)> m_pause;
 };
 
+// A subscription manager that also serves one of the signaling managers'
+// ports (IMWIManager, IFeatureManager, ...). The port repeats
+// ISubscriptionMgr, so each of its operations is answered here by the
+// subscription base's own; the manager overrides those it handles itself.
+template <class Port>
+class CSubscriptionMgrPort : public CSubscriptionMgr, public Port {
+public:
+    using CSubscriptionMgr::CSubscriptionMgr;
+
+    void StartSubscription() override { CSubscriptionMgr::StartSubscription(); }
+    void EndSubscription() override { CSubscriptionMgr::EndSubscription(); }
+    void OnSubscriptionEnded() override { CSubscriptionMgr::OnSubscriptionEnded(); }
+    void OnTimeoutResubscription() override { CSubscriptionMgr::OnTimeoutResubscription(); }
+    void OnTimeoutSubscribe(const Utils::CStringW& managerName) override
+    {
+        CSubscriptionMgr::OnTimeoutSubscribe(managerName);
+    }
+    bool OnSubscriptionResponseFilter(const Msg::CBaseMessage& event) override
+    {
+        return CSubscriptionMgr::OnSubscriptionResponseFilter(event);
+    }
+    bool OnSubscribeRedirectFilter(const Msg::CBaseMessage& event) override
+    {
+        return CSubscriptionMgr::OnSubscribeRedirectFilter(event);
+    }
+    bool OnNotificationFilter(const Msg::CBaseMessage& event) override
+    {
+        return CSubscriptionMgr::OnNotificationFilter(event);
+    }
+    bool OnMessageReceived(const Msg::CBaseMessage& message) override
+    {
+        return CSubscriptionMgr::OnMessageReceived(message);
+    }
+    void End() override { CSubscriptionMgr::End(); }
+    using CSubscriptionMgr::Initialize;
+};
+
 } // namespace Control

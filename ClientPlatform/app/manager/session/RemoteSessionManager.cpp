@@ -31,7 +31,7 @@ Utils::CStringW RsAccount()
 } // namespace
 
 CRemoteSessionManager::CRemoteSessionManager(int signalingManagerId)
-    : CSubscriptionMgr(signalingManagerId), m_signalingManagerId(signalingManagerId)
+    : CSubscriptionMgrPort(signalingManagerId), m_signalingManagerId(signalingManagerId)
 {
 }
 

@@ -37,7 +37,7 @@ namespace Control {
 class CSessionManager;
 class CSessionList;
 
-class CRemoteSessionManager : public CSubscriptionMgr, public IRemoteSessionManager {
+class CRemoteSessionManager : public CSubscriptionMgrPort<IRemoteSessionManager> {
 public:
     enum eTimerId : int {
         TIMER_RESUBSCRIPTION = 20,
@@ -86,25 +86,8 @@ public:
     void EndSubscription() override;
     void OnSubscriptionEnded() override;
     void OnTimeoutResubscription() override { StartSubscription(); }
-    void OnTimeoutSubscribe(const Utils::CStringW& managerName) override
-    {
-        CSubscriptionMgr::OnTimeoutSubscribe(managerName);
-    }
-    bool OnSubscriptionResponseFilter(const Msg::CBaseMessage& event) override
-    {
-        return CSubscriptionMgr::OnSubscriptionResponseFilter(event);
-    }
-    bool OnSubscribeRedirectFilter(const Msg::CBaseMessage& event) override
-    {
-        return CSubscriptionMgr::OnSubscribeRedirectFilter(event);
-    }
-    bool OnNotificationFilter(const Msg::CBaseMessage& event) override
-    {
-        return CSubscriptionMgr::OnNotificationFilter(event);
-    }
     // Capabilities (119) and ringer-list (117) updates; true when taken.
     bool OnMessageReceived(const Msg::CBaseMessage& message) override;
-    void End() override { CSubscriptionMgr::End(); }
     bool OnSignalNotification(const Msg::CSignalRemoteNotificationEvent& event) override;
     bool OnSignalSubscriptionResponse(const Msg::CSignalSubscribeResponseEvent& event) override;
     void InitializeResubscriptionTimer() override;

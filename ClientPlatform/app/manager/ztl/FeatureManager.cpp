@@ -42,7 +42,7 @@ unsigned TimeoutMs(int32_t seconds)
 
 CFeatureManager::CFeatureManager(int ownerId, const CFeatureRegistry* registry,
                                  Config::CConfigurationManager* configuration)
-    : CSubscriptionMgr(ownerId),
+    : CSubscriptionMgrPort(ownerId),
       m_pConfiguration(configuration ? configuration : Config::CConfigurationManager::GetInstance()),
       m_pFeatureRegistry(registry)
 {

@@ -84,7 +84,7 @@ struct CSupervisorAssistInfo {
     Msg::CTimerMessage timer;  // timer 45
 };
 
-class CFeatureManager : public CSubscriptionMgr, public IFeatureManager, public IBaseFeatureObserver {
+class CFeatureManager : public CSubscriptionMgrPort<IFeatureManager>, public IBaseFeatureObserver {
 public:
     enum eTimerId : int {
         TIMER_FEATURE_CHECK = 13,
@@ -156,19 +156,6 @@ public:
     void OnTimeoutSubscribe(const Utils::CStringW& managerName) override;
     bool OnSignalSubscriptionResponse(const Msg::CSignalSubscribeResponseEvent& event) override;
     bool OnSignalNotification(const Msg::CSignalRemoteNotificationEvent& event) override;
-    bool OnSubscriptionResponseFilter(const Msg::CBaseMessage& event) override
-    {
-        return CSubscriptionMgr::OnSubscriptionResponseFilter(event);
-    }
-    bool OnSubscribeRedirectFilter(const Msg::CBaseMessage& event) override
-    {
-        return CSubscriptionMgr::OnSubscribeRedirectFilter(event);
-    }
-    bool OnNotificationFilter(const Msg::CBaseMessage& event) override
-    {
-        return CSubscriptionMgr::OnNotificationFilter(event);
-    }
-    void End() override { CSubscriptionMgr::End(); }
     void InitializeResubscriptionTimer() override;
     using CSubscriptionMgr::Initialize;
 

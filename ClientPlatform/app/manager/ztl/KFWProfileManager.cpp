@@ -25,7 +25,7 @@ constexpr int kEventSeverity = 5;
 
 CKFWProfileManager::CKFWProfileManager(int ownerId, IKFWProfileDataAdaptor* dataAdaptor,
                                        Config::CConfigurationManager* configuration)
-    : CSubscriptionMgr(ownerId),
+    : CSubscriptionMgrPort(ownerId),
       m_pConfiguration(configuration ? configuration : Config::CConfigurationManager::GetInstance()),
       m_pDataAdaptor(dataAdaptor)
 {

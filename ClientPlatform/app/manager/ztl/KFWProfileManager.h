@@ -24,7 +24,7 @@ public:
                               const Utils::CStringW& statusText, bool callStateIdle) = 0;
 };
 
-class CKFWProfileManager : public CSubscriptionMgr, public IKFWProfileManager {
+class CKFWProfileManager : public CSubscriptionMgrPort<IKFWProfileManager> {
 public:
     enum eTimerId : int { TIMER_RESUBSCRIPTION = 21, TIMER_SUBSCRIBE = 34 };
     static constexpr const wchar_t* kPackage = L"qelto-kfw-profile";
@@ -42,25 +42,8 @@ public:
     void EndSubscription() override;
     void OnSubscriptionEnded() override;
     void OnTimeoutResubscription() override { StartSubscription(); }
-    void OnTimeoutSubscribe(const Utils::CStringW& managerName) override
-    {
-        CSubscriptionMgr::OnTimeoutSubscribe(managerName);
-    }
-    bool OnSubscriptionResponseFilter(const Msg::CBaseMessage& event) override
-    {
-        return CSubscriptionMgr::OnSubscriptionResponseFilter(event);
-    }
-    bool OnSubscribeRedirectFilter(const Msg::CBaseMessage& event) override
-    {
-        return CSubscriptionMgr::OnSubscribeRedirectFilter(event);
-    }
-    bool OnNotificationFilter(const Msg::CBaseMessage& event) override
-    {
-        return CSubscriptionMgr::OnNotificationFilter(event);
-    }
     // The call-state events (idle, active); never consumes.
     bool OnMessageReceived(const Msg::CBaseMessage& message) override;
-    void End() override { CSubscriptionMgr::End(); }
     bool OnSignalNotification(const Msg::CSignalRemoteNotificationEvent& event) override;
     bool OnSignalSubscriptionResponse(const Msg::CSignalSubscribeResponseEvent& event) override;
     void InitializeResubscriptionTimer() override;
