@@ -178,16 +178,28 @@ public:
     // package: PUBLISH stores the body (in memory), SUBSCRIBE is authorised
     // at once and NOTIFYs the stored body; a list SUBSCRIBE (";list=" in its
     // URI) and a watcher-information one are answered 489. Each PUBLISH
-    // handled writes a trace line that PublishCount() counts.
+    // handled writes a trace line, with its body in hexadecimal, that
+    // PublishCount() counts and PublishedBodies() reads.
     void ServePresence() { m_presence = true; }
     // The PUBLISH requests handled so far.
-    size_t PublishCount() const
+    size_t PublishCount() const { return PublishedBodies().size(); }
+    // The bodies of the PUBLISH requests handled so far, oldest first.
+    std::vector<std::string> PublishedBodies() const
     {
+        std::vector<std::string> bodies;
         const std::string log = Log();
-        size_t count = 0;
-        for (size_t at = log.find(kPresenceMark); at != std::string::npos; at = log.find(kPresenceMark, at + 1))
-            ++count;
-        return count;
+        for (size_t at = log.find(kPresenceMark); at != std::string::npos; at = log.find(kPresenceMark, at + 1)) {
+            const size_t end = log.find('\n', at);
+            const std::string line = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            const size_t hex = line.rfind('|') + 1;
+            std::string body;
+            for (size_t i = hex; i + 1 < line.size() && std::isxdigit(static_cast<unsigned char>(line[i])) &&
+                                 std::isxdigit(static_cast<unsigned char>(line[i + 1]));
+                 i += 2)
+                body += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+            bodies.push_back(body);
+        }
+        return bodies;
     }
 
 private:
@@ -291,13 +303,17 @@ private:
         }
         cfg << "request_route {\n"
                "  if (!mf_process_maxfwd_header(\"10\")) { sl_send_reply(\"483\", \"Too Many Hops\"); exit; }\n";
-        // Presence requests are the server's own, in a dialog or not.
+        // Presence requests are the server's own, in a dialog or not. Each
+        // is handled in a transaction so that a retransmission (a slow
+        // answer on a loaded machine) is absorbed instead of storing a
+        // second publication or a second subscription.
         if (m_presence)
-            cfg << "  if (is_method(\"PUBLISH\")) {\n"
+            cfg << "  if (is_method(\"PUBLISH|SUBSCRIBE\") && !t_newtran()) { sl_reply_error(); exit; }\n"
+                   "  if (is_method(\"PUBLISH\")) {\n"
                    "    handle_publish();\n"
                    "    xlog(\"L_NOTICE\", \""
                 << kPresenceMark
-                << "PUBLISH|$ru|$rc\\n\");\n"
+                << "PUBLISH|$ru|$rc|$(rb{s.encode.hexa})\\n\");\n"
                    "    exit;\n"
                    "  }\n"
                    // No resource lists and no watcher information here: a
@@ -305,7 +321,7 @@ private:
                    // as unsupported (kamailio 5.6's worker crashed on the
                    // station's watcher-information SUBSCRIBE).
                    "  if (is_method(\"SUBSCRIBE\") && ($ru =~ \";list=\" || $hdr(Event) == \"presence.winfo\")) { "
-                   "sl_send_reply(\"489\", \"Bad Event\"); "
+                   "send_reply(\"489\", \"Bad Event\"); "
                    "exit; }\n"
                    "  if (is_method(\"SUBSCRIBE\")) { handle_subscribe(); exit; }\n";
         cfg << "  if (has_totag()) {\n"

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -136,15 +137,27 @@ TEST_F(PidfInterop, BaresipsPublishedDocumentsReadIntoRecords)
     ASSERT_TRUE(data.personData.IsSet()) << served;
     EXPECT_EQ(15, data.personData.Get().state);
 
-    // Offline: the next publication closes the tuple.
+    // Offline: the next publication closes the tuple. Its document is
+    // read as kamailio received it: baresip may have published its open
+    // state twice (two initial PUBLISHes when the first answer is slow),
+    // and the server's merge of the two is no longer baresip's document.
+    // The second of those may come late, so the wait is for a closed one.
     ASSERT_TRUE(baresip.SetPresence(false));
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return kamailio.PublishCount() >= 2; }, kInteropLimit))
+    std::string closed;
+    ASSERT_TRUE(TestThreads::WaitUntil(
+        [&] {
+            const std::vector<std::string> bodies = kamailio.PublishedBodies();
+            closed = bodies.empty() ? std::string() : bodies.back();
+            return closed.find("closed") != std::string::npos;
+        },
+        kInteropLimit))
         << baresip.Log() << kamailio.Log();
-    served = Watch("carol", std::string(), error);
-    ASSERT_FALSE(served.empty()) << error;
-    ASSERT_TRUE(body.parseXML(TestText::Wide(served))) << served;
-    ASSERT_EQ(1u, body.GetAllTuples().GetCount()) << served;
+    ASSERT_TRUE(body.parseXML(TestText::Wide(closed))) << closed;
+    ASSERT_EQ(1u, body.GetAllTuples().GetCount()) << closed;
     EXPECT_EQ(0, body.GetAllTuples().GetAt(0)->basicStatus);
+    data = Record(TestText::Wide(closed));
+    EXPECT_EQ(baresip.Aor(), TestText::Utf8(data.presentity));
+    EXPECT_EQ(0u, data.channelData.GetCount());
     EXPECT_TRUE(baresip.Quit());
 }
 
