@@ -4,6 +4,7 @@
 #include "voiceengine/audio/AudioFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace qvoe {
@@ -11,13 +12,17 @@ namespace qvoe {
 int PacedRecordingSide::Start(AudioTransport& transport)
 {
     m_transport = &transport;
+    // The file plays in real time from the moment it is opened, like a
+    // microphone from the moment capture starts: the time spent reading and
+    // converting it does not delay its first blocks.
+    const auto opened = std::chrono::steady_clock::now();
     std::string error;
     if (!m_inputPath.empty() && !ReadAudioFile(m_inputPath, kFileFormatWavFile, m_samples, error)) {
         Utils::CLogger::GetInstance()->LogError(Utils::LOG_CAT_AUDIO, "WAV device: %s", error.c_str());
         return -1;
     }
     m_position = 0;
-    return m_thread.Start("voe-wav-rec", [this] { Block(); }) ? 0 : -1;
+    return m_thread.Start("voe-wav-rec", [this] { Block(); }, opened) ? 0 : -1;
 }
 
 void PacedRecordingSide::Block()

@@ -31,11 +31,13 @@ long long NsBetween(const timespec& from, const timespec& to)
 
 } // namespace
 
-bool PacedThread::Start(const std::string& name, std::function<void()> block)
+bool PacedThread::Start(const std::string& name, std::function<void()> block,
+                        std::chrono::steady_clock::time_point origin)
 {
     if (m_thread.joinable())
         return false;
     m_block = std::move(block);
+    m_origin = origin;
     m_stop = false;
     try {
         m_thread = std::thread(&PacedThread::Run, this);
@@ -60,8 +62,16 @@ bool PacedThread::Stop()
 void PacedThread::Run()
 {
     m_ownId = std::this_thread::get_id();
+    // steady_clock is CLOCK_MONOTONIC, the clock the sleeps below use.
     timespec next{};
     clock_gettime(CLOCK_MONOTONIC, &next);
+    if (m_origin != std::chrono::steady_clock::time_point()) {
+        const long long origin =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(m_origin.time_since_epoch()).count();
+        const timespec at{static_cast<time_t>(origin / kNsPerSecond), static_cast<long>(origin % kNsPerSecond)};
+        if (NsBetween(at, next) <= kMaxLatePeriods * kPeriodNs)
+            next = at;
+    }
     while (!m_stop) {
         m_block();
         Advance(next, kPeriodNs);

@@ -1,6 +1,7 @@
 #include "voiceengine/audio/AudioDevice.h"
 #include "voiceengine/audio/AudioFile.h"
 #include "voiceengine/audio/AudioOps.h"
+#include "voiceengine/audio/PacedThread.h"
 
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <fstream>
 #include <mutex>
+#include <vector>
 
 using namespace qvoe;
 using TestAudio::MakeTone;
@@ -260,4 +262,32 @@ TEST_F(DevicesTest, UnreadableInputFailsToStart)
     EXPECT_EQ(adm->StopRecording(), 0);
     for (int16_t s : transport.Recorded())
         ASSERT_EQ(s, 0);
+}
+
+// The WAV device's clock starts when the file is opened: a thread started
+// after its origin runs the blocks it is behind at once, never one early.
+TEST(PacedThreadTest, AThreadStartedAfterItsOriginCatchesUpAtOnce)
+{
+    using Clock = std::chrono::steady_clock;
+    std::mutex lock;
+    std::vector<Clock::time_point> ran;
+    const Clock::time_point origin = Clock::now() - std::chrono::milliseconds(100);
+    PacedThread clock;
+    ASSERT_TRUE(clock.Start(
+        "pace-test",
+        [&] {
+            std::lock_guard<std::mutex> hold(lock);
+            ran.push_back(Clock::now());
+        },
+        origin));
+    ASSERT_TRUE(TestThreads::WaitUntil([&] {
+        std::lock_guard<std::mutex> hold(lock);
+        return ran.size() >= 12;
+    }));
+    clock.Stop();
+    // Blocks 0 to 9 were due before the start: they ran back to back,
+    // far quicker than the 90 ms their pace would take.
+    EXPECT_LT(ran[9] - ran[0], std::chrono::milliseconds(60));
+    for (size_t k = 0; k < ran.size(); ++k)
+        EXPECT_GE(ran[k], origin + std::chrono::milliseconds(10 * k)) << k;
 }
