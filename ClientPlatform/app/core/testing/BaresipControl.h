@@ -66,6 +66,9 @@ public:
         return m_answer.find(R"("ok":true)") != std::string::npos;
     }
 
+    // The whole answer (JSON) to the last command that got one.
+    const std::string& Answer() const { return m_answer; }
+
     // The arrival time of the `count`th event of the type (1 the first)
     // since the connection, waited for at most `milliseconds`; -1 when it
     // did not come.

@@ -62,6 +62,10 @@ public:
     // its PIDF document to its own address every `seconds` once it is
     // registered; SetPresence changes what it publishes.
     void PublishPresence(int seconds) { m_publishInterval = seconds; }
+    // Before the start, with PublishPresence: the presence module also
+    // subscribes to this SIP URI's presence (a contact marked for it), and
+    // Contacts shows what it got.
+    void WatchPresenceOf(const std::string& uri) { m_watched = uri; }
     // Publishes the user open (true) or closed; true once baresip took the
     // command.
     bool SetPresence(bool online, int milliseconds = 3000) const
@@ -87,7 +91,7 @@ public:
             << "module g711.so\nmodule aubridge.so\n"
             << AudioFileModules() << (m_mediaEncryption.empty() ? "" : "module srtp.so\n") << "module_app account.so\n"
             << (m_registrarPort != 0 || !m_inputWav.empty() ? "module_app menu.so\n" : "")
-            << (m_messageTarget.empty() ? "" : "module_app contact.so\n")
+            << (m_messageTarget.empty() && m_watched.empty() ? "" : "module_app contact.so\n")
             << (m_publishInterval > 0 ? "module_app presence.so\n" : "") << "module_app ctrl_tcp.so\n"
             << "ctrl_tcp_listen 127.0.0.1:" << ControlPort() << "\n"
             << "audio_player aubridge," << user << "\n"
@@ -95,10 +99,15 @@ public:
             << "audio_alert aubridge," << user << "\n";
         m_user = user;
         std::ofstream(folder + "/accounts") << AccountLine() << "\n";
-        if (!m_messageTarget.empty()) {
-            std::ofstream(folder + "/contacts") << "<" << m_messageTarget << ">\n";
-            std::ofstream(folder + "/current_contact") << m_messageTarget << "\n";
+        {
+            std::ofstream contacts(folder + "/contacts");
+            if (!m_messageTarget.empty())
+                contacts << "<" << m_messageTarget << ">\n";
+            if (!m_watched.empty())
+                contacts << "<" << m_watched << ">;presence=p2p\n";
         }
+        if (!m_messageTarget.empty())
+            std::ofstream(folder + "/current_contact") << m_messageTarget << "\n";
         if (!m_process.Start({"baresip", "-f", folder}, error, LogFile()))
             return false;
         if (!m_process.WaitUntil([this] { return Log().find("baresip is ready.") != std::string::npos; }, readyMs)) {
@@ -137,6 +146,14 @@ public:
     // Answers the call that rings (see LetCallsRing); true once baresip took
     // the command (the menu module's too).
     bool Accept(int milliseconds = 3000) const { return SendCommand("accept", "", milliseconds); }
+    // baresip's list of its contacts (the contact module's, loaded with
+    // MessageTo or WatchPresenceOf), each with the presence state its presence module last
+    // got for it; empty when baresip did not answer.
+    std::string Contacts(int milliseconds = 3000) const
+    {
+        CBaresipControl control(ControlPort());
+        return control.Connect() && control.Command("contacts", "", milliseconds) ? control.Answer() : std::string();
+    }
     // Sends the text as an instant message to the address of MessageTo;
     // true once baresip took the command (the far end's answer follows
     // later: baresip logs a refusal's status line). The text goes into the
@@ -203,6 +220,7 @@ private:
     std::string m_answerMode = "auto";
     std::string m_mediaEncryption;
     std::string m_messageTarget;
+    std::string m_watched;
     int m_publishInterval = 0;
     std::string m_inputWav;
     int m_inputRate = 0;

@@ -14,6 +14,7 @@
 // the server's actions. Runs on the owner's listener thread ("tMSM" for
 // SIP); no lock.
 #include "core/data/PresenceRecords.h"
+#include "core/data/ServerRecords.h"
 #include "manager/presence/PresencePublisher.h"
 #include "manager/presence/PresenceSubsystemObserver.h"
 #include "manager/signal/ManagerPorts.h"

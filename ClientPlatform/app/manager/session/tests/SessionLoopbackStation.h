@@ -100,6 +100,7 @@ public:
             recorded.Add(category);
         m_bus.SetCategories(recorded);
         GetMessageManager()->AddMessageListener(&m_bus);
+        m_master.AlsoTake(m_masterCategories);
         if (!m_master.Start()) {
             error = "the master's listener did not start";
             return false;
@@ -208,7 +209,10 @@ public:
         m_sessionManager = sessions.get();
         parts.sessions = std::move(sessions);
         parts.features = std::make_unique<CFakeFeatureManager>(journal, "features");
-        parts.presence = std::make_unique<CFakePresenceManager>(journal, "presence");
+        if (m_makePresence)
+            parts.presence = m_makePresence();
+        else
+            parts.presence = std::make_unique<CFakePresenceManager>(journal, "presence");
         parts.mwi = std::make_unique<CFakeMWIManager>(journal, "mwi");
         parts.profile = std::make_unique<CFakeProfileManager>(journal, "profile");
         parts.remoteSessions = std::make_unique<CFakeRemoteSessionManager>(journal, "remotesession");
@@ -414,6 +418,13 @@ public:
     // digit collector, the dialing rules, ...) from the fakes the station
     // gives it.
     std::function<void(Control::CSessionManagerPorts&)> m_extendPorts;
+    // Set before StartAlice: makes alice's presence manager instead of the
+    // fake one.
+    std::function<std::unique_ptr<Control::IPresenceManager>()> m_makePresence;
+    // Set before Open: further bus categories the master's listener hands
+    // alice's signaling manager (a real presence manager needs the presence
+    // and contact categories).
+    std::vector<int> m_masterCategories;
     // Set before Open: the bus categories whose messages the station records
     // (a test of another manager on the bus adds that manager's).
     std::vector<int> m_recordedCategories{Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_CALL};

@@ -21,10 +21,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CMasterListenerStandIn : public IMessageListenerObserver {
 public:
-    explicit CMasterListenerStandIn(std::initializer_list<int> categories)
+    explicit CMasterListenerStandIn(std::initializer_list<int> categories) : m_categories(categories)
     {
         m_listener.SetName(L"tMSM");
         m_listener.SetCategories(bustest::Categories(categories));
@@ -32,6 +33,15 @@ public:
     }
     ~CMasterListenerStandIn() override { m_listener.RemoveObserver(this); }
 
+    // Before Start: the listener takes these categories as well.
+    void AlsoTake(const std::vector<int>& categories)
+    {
+        m_categories.insert(m_categories.end(), categories.begin(), categories.end());
+        Utils::CArray<int> all;
+        for (const int category : m_categories)
+            all.Add(category);
+        m_listener.SetCategories(all);
+    }
     bool Start() { return m_listener.Start() == 0; }
     void Stop() { m_listener.Stop(); }
     CBaseMessageListener& Listener() { return m_listener; }
@@ -101,6 +111,7 @@ private:
                message.targetId == Msg::MSG_TARGET_ALL_SIGNALING_MANAGERS;
     }
 
+    std::vector<int> m_categories;
     CMessageListener m_listener;
     std::mutex m_mutex;
     std::shared_ptr<Control::CSignalingManager> m_manager;
