@@ -25,6 +25,8 @@
 #include "core/testing/TestCa.h"
 #include "core/testing/TestFiles.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <csignal>
 #include <cstdint>
@@ -147,6 +149,8 @@ public:
         const std::string folder = m_dir.Path();
         if (m_tlsPort != 0 && !WriteTlsFiles(error))
             return false;
+        if (m_presence && !WritePresenceTables(error))
+            return false;
         TestFiles::WriteFileText(folder + "/kamailio.cfg", Configuration());
         // kamailio forks its workers; a stop that has to kill ends them too.
         m_process.SetOwnProcessGroup();
@@ -176,8 +180,9 @@ public:
     // --- A presence server ---
     // Before the start: kamailio's presence modules serve the "presence"
     // package: PUBLISH stores the body (in memory), SUBSCRIBE is authorised
-    // at once and NOTIFYs the stored body; a list SUBSCRIBE (";list=" in its
-    // URI) and a watcher-information one are answered 489. Each PUBLISH
+    // at once and NOTIFYs the stored body, "presence.winfo" gets the
+    // watcher information; a list SUBSCRIBE (";list=" in its URI) is
+    // answered 489. Each PUBLISH
     // handled writes a trace line, with its body in hexadecimal, that
     // PublishCount() counts and PublishedBodies() reads.
     void ServePresence() { m_presence = true; }
@@ -206,6 +211,27 @@ private:
     static constexpr char kTraceMark[] = "qelto-register-trace|";
     static constexpr char kPresenceMark[] = "qelto-presence-trace|";
     bool m_presence = false;
+
+    // The presence server keeps its subscriptions in memory and writes them
+    // back to tables of kamailio's plain-text database, where its
+    // watcher-information notifications read the watchers (without a
+    // database its worker crashes on a "presence.winfo" SUBSCRIBE): the
+    // empty tables, from kamailio's own schema.
+    bool WritePresenceTables(std::string& error) const
+    {
+        static const char kSchema[] = "/usr/share/kamailio/dbtext/kamailio/";
+        const std::string db = m_dir.Path() + "/db";
+        mkdir(db.c_str(), 0700);
+        for (const char* table : {"version", "presentity", "active_watchers", "watchers", "xcap"}) {
+            const std::string text = TestFiles::ReadFileText(std::string(kSchema) + table);
+            if (text.empty()) {
+                error = std::string("kamailio's text database schema is missing: ") + kSchema + table;
+                return false;
+            }
+            TestFiles::WriteFileText(db + "/" + table, text);
+        }
+        return true;
+    }
 
     // "seconds.microseconds" as kamailio's $TV(Sn) writes it.
     static int64_t Microseconds(const std::string& text)
@@ -276,10 +302,17 @@ private:
                                    "registrar", "auth", "htable", "cfgutils"})
             cfg << "loadmodule \"" << module << ".so\"\n";
         if (m_presence)
-            cfg << "loadmodule \"presence.so\"\n"
+            cfg << "loadmodule \"db_text.so\"\n"
+                   "loadmodule \"presence.so\"\n"
                    "loadmodule \"presence_xml.so\"\n"
+                   "modparam(\"presence\", \"db_url\", \"text://"
+                << m_dir.Path()
+                << "/db\")\n"
+                   "modparam(\"presence_xml\", \"db_url\", \"text://"
+                << m_dir.Path()
+                << "/db\")\n"
                    "modparam(\"presence\", \"publ_cache\", 2)\n"
-                   "modparam(\"presence\", \"subs_db_mode\", 0)\n"
+                   "modparam(\"presence\", \"subs_db_mode\", 2)\n"
                    "modparam(\"presence\", \"server_address\", \"sip:"
                 << m_address << ":" << port
                 << "\")\n"
@@ -316,11 +349,9 @@ private:
                 << "PUBLISH|$ru|$rc|$(rb{s.encode.hexa})\\n\");\n"
                    "    exit;\n"
                    "  }\n"
-                   // No resource lists and no watcher information here: a
-                   // list SUBSCRIBE and a "presence.winfo" one are refused
-                   // as unsupported (kamailio 5.6's worker crashed on the
-                   // station's watcher-information SUBSCRIBE).
-                   "  if (is_method(\"SUBSCRIBE\") && ($ru =~ \";list=\" || $hdr(Event) == \"presence.winfo\")) { "
+                   // No resource lists here: a list SUBSCRIBE is refused as
+                   // unsupported.
+                   "  if (is_method(\"SUBSCRIBE\") && ($ru =~ \";list=\")) { "
                    "send_reply(\"489\", \"Bad Event\"); "
                    "exit; }\n"
                    "  if (is_method(\"SUBSCRIBE\")) { handle_subscribe(); exit; }\n";

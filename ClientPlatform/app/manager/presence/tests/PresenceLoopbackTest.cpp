@@ -140,10 +140,10 @@ TEST_F(PresenceLoopback, TheStationPublishesAndWatchersSeeItsCalls)
     online.presence.channelData.Add(voice);
     Deliver(online);
     ASSERT_TRUE(AwaitPublishes(1)) << m_kamailio.Log();
-    // Publish and self presence come up in turn; the test server refuses
-    // watcher information, which leaves the stages there.
+    // Publish, self presence and watcher information come up in turn, then
+    // the list stage starts (the test server has no resource lists).
     ASSERT_TRUE(TestThreads::WaitUntil(
-        [&] { return Ask([&] { return m_presence->GetStage(); }) >= CPresenceManager::STAGE_WATCHER_INFO; },
+        [&] { return Ask([&] { return m_presence->GetStage(); }) >= CPresenceManager::STAGE_LIST; },
         CLoopbackStation::kLimit))
         << "stage " << Ask([&] { return m_presence->GetStage(); }) << "\n"
         << m_kamailio.Log();
