@@ -3,6 +3,8 @@
 // delivered list still waits on the bus) and the login clearing.
 #include "manager/onetouchdial/OneTouchDialManager.h"
 
+#include "OneTouchTestKit.h"
+
 #include "core/testing/BusCapture.h"
 #include "core/testing/TestText.h"
 #include "manager/message/CoreMsgManager.h"
@@ -18,23 +20,8 @@
 
 namespace {
 
+using OneTouchTest::CScriptedSource;
 using TestText::Str;
-
-// A source that records what it is asked and answers a set result.
-class CScriptedSource : public IOneTouchDialDataAdaptor {
-public:
-    int UpdateOneTouchButtonInfo(const COneTouchButton& button) override
-    {
-        sent.push_back(button);
-        return result;
-    }
-    void AddOneTouchDialDataObserver(IOneTouchDialDataObserver* observer) override { observers.push_back(observer); }
-    void RemoveOneTouchDialDataObserver(IOneTouchDialDataObserver*) override { observers.pop_back(); }
-
-    int result = 0;
-    std::vector<COneTouchButton> sent;
-    std::vector<IOneTouchDialDataObserver*> observers;
-};
 
 COneTouchButton Button(int32_t id, int32_t location, const wchar_t* address = L"100", bool readOnly = false)
 {
