@@ -27,8 +27,7 @@ bool IsDamaged(IConfigurationManager& config, const Utils::CStringW& text)
 
 // Writes the text to a new file of its own beside the configuration; the
 // file's path, or empty (logged) when it cannot be written.
-Utils::CStringW KeepAside(IConfigurationManager& config, int32_t number, const Utils::CStringW& text,
-                          int logCategory)
+Utils::CStringW KeepAside(IConfigurationManager& config, int32_t number, const Utils::CStringW& text, int logCategory)
 {
     Utils::CStringW folder = config.GetApplicationDataPath();
     if (folder.IsEmpty())
@@ -66,8 +65,9 @@ bool ReadNameValueList(IConfigurationManager& config, int32_t number, Utils::CAr
     }
     const Utils::CStringW aside = KeepAside(config, number, text, logCategory);
     if (aside.IsEmpty()) {
-        Utils::Log()->LogError(logCategory, L"The stored %ls does not parse and could not be kept aside; it is left "
-                                            L"as it is and read as an empty list.\n",
+        Utils::Log()->LogError(logCategory,
+                               L"The stored %ls does not parse and could not be kept aside; it is left "
+                               L"as it is and read as an empty list.\n",
                                config.GetParameterName(number).GetString());
         return false;
     }

@@ -24,9 +24,9 @@ constexpr wchar_t kDestination[] = L"qelto-zq-destination";
 // them names the location it means.
 bool IsMultiLocationFeature(const Utils::CStringW& name)
 {
-    for (const wchar_t* listed : {L"sac", L"call-forwarding-all", L"call-forwarding-busy-no-answer", L"team",
-                                  L"enhanced-call-forwarding", L"pub", L"auto-intercom", L"dial-intercom",
-                                  L"aut-msg-wt"})
+    for (const wchar_t* listed :
+         {L"sac", L"call-forwarding-all", L"call-forwarding-busy-no-answer", L"team", L"enhanced-call-forwarding",
+          L"pub", L"auto-intercom", L"dial-intercom", L"aut-msg-wt"})
         if (name == listed)
             return true;
     return false;

@@ -106,8 +106,7 @@ void CFavoriteManager::ProcessFeatureListEvent(const Msg::CFeatureListEvent& eve
         CFavorite& favorite = *m_favorites.GetAt(static_cast<int>(f));
         if (favorite.contact.IsSet())
             continue;
-        const bool busyIndicator =
-            favorite.systemNumber.IsSet() && favorite.systemNumber.Get().busyIndicator.IsSet();
+        const bool busyIndicator = favorite.systemNumber.IsSet() && favorite.systemNumber.Get().busyIndicator.IsSet();
         for (unsigned i = 0; i < features.GetCount(); ++i) {
             const CFeature& feature = *features.GetAt(static_cast<int>(i));
             if (favorite.feature.IsSet()) {

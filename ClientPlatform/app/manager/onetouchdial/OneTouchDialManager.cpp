@@ -100,13 +100,7 @@ void COneTouchDialManager::SendListUpdatedEvent()
 int COneTouchDialManager::GetOneTouchButton(COneTouchButton& button)
 {
     ZH_LOCK_SCOPE(m_listLock);
-    const int index = FindOneTouchButton(button.buttonId);
-    if (index < 0)
-        return kFailed;
-    const COneTouchDialContainer& entry = *m_entries.GetAt(index);
-    button = entry.button;
-    button.buttonId = entry.localButtonId;
-    return kOk;
+    return CopyOut(FindOneTouchButton(button.buttonId), button);
 }
 
 int COneTouchDialManager::GetOneTouchButtonByLocation(COneTouchButton& button)
@@ -114,7 +108,11 @@ int COneTouchDialManager::GetOneTouchButtonByLocation(COneTouchButton& button)
     ZH_LOCK_SCOPE(m_listLock);
     if (button.buttonLocation < 0)
         return kFailed;
-    const int index = FindOneTouchButtonByLocation(button.buttonLocation);
+    return CopyOut(FindOneTouchButtonByLocation(button.buttonLocation), button);
+}
+
+int COneTouchDialManager::CopyOut(int index, COneTouchButton& button) const
+{
     if (index < 0)
         return kFailed;
     const COneTouchDialContainer& entry = *m_entries.GetAt(index);

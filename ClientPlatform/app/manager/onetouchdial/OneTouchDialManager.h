@@ -91,6 +91,8 @@ private:
     int FindOneTouchButton(int32_t localId) const;
     int FindOneTouchButton(int32_t generation, int32_t sourceId) const;
     int FindOneTouchButtonByLocation(int32_t location) const;
+    // The entry's button at the position, with its local id: 0; 1 for -1.
+    int CopyOut(int index, COneTouchButton& button) const;
     // The entry of the generation with the button's source id takes the
     // button: 0; none: 1.
     int UpdateOneTouchButton(int32_t generation, const COneTouchButton& button);

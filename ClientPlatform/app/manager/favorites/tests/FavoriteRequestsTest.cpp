@@ -195,19 +195,12 @@ TEST_F(FavoriteRequests, ChangedOneTouchButtonIsTakenOver)
     Msg::COneTouchButtonListUpdatedEvent updated;
     m.Handle(updated);
     EXPECT_EQ(events, m.Events()) << "nothing changed";
-    Msg::CSetOneTouchButtonListRequest buttons;
-    COneTouchButton button;
-    button.buttonId = 70;
-    button.buttonLocation = 5;
-    button.address = L"5551";
-    buttons.list.Add(button);
-    m.oneTouch.ProcessSetOneTouchButtonListRequest(buttons);
+    m.LoadButtons(L"5551");
     m.Handle(updated);
     EXPECT_EQ(events + 1, m.Events());
     const Utils::CArray<CFavorite> list = m.Manager().GetFavorites();
     ASSERT_EQ(1u, list.GetCount());
-    EXPECT_EQ(std::wstring(L"5551"),
-              TestText::Str(list.GetAt(0)->systemNumber.Get().oneTouchButton.Get().address));
+    EXPECT_EQ(std::wstring(L"5551"), TestText::Str(list.GetAt(0)->systemNumber.Get().oneTouchButton.Get().address));
 }
 
 TEST_F(FavoriteRequests, ClearedParameterEmptiesTheList)

@@ -131,12 +131,29 @@ TEST(FavoriteStored, FavoritesAreReadBackAfterARestart)
         }
         EXPECT_EQ("contact_2=4711,contact_0=300", first.Stored());
     }
-    TestConfig::StoredConfiguration again;
-    ASSERT_TRUE(again.Started());
-    FavoriteTest::Managers second(again.Manager());
-    second.GoOnline();
-    second.ContactsDownloaded();
-    EXPECT_EQ("c1:4711#2 Ann Lee; c2:300#0 Bob Ray", second.List());
+    {
+        TestConfig::StoredConfiguration again;
+        ASSERT_TRUE(again.Started());
+        FavoriteTest::Managers second(again.Manager());
+        second.GoOnline();
+        second.ContactsDownloaded();
+        EXPECT_EQ("c1:4711#2 Ann Lee; c2:300#0 Bob Ray", second.List());
+        // Damaged while stored (a hand edit, a settings script).
+        second.Store(L"contact_2=4711,contact_0");
+    }
+    LogCapture log;
+    TestConfig::StoredConfiguration third;
+    ASSERT_TRUE(third.Started());
+    FavoriteTest::Managers managers(third.Manager());
+    managers.GoOnline();
+    managers.ContactsDownloaded();
+    EXPECT_EQ("", managers.List());
+    EXPECT_TRUE(log.Contains("The stored Favorites does not parse: kept aside as")) << log.Text();
+    std::string aside;
+    for (const std::string& name : TestFiles::NamesIn(home.Path()))
+        if (name.rfind("Favorites.damaged-", 0) == 0)
+            aside = TestFiles::ReadFileText(home.Path() + "/" + name);
+    EXPECT_EQ("contact_2=4711,contact_0", aside);
 }
 
 TEST_F(FavoriteFixture, StoredTextThatDoesNotParseIsKeptAsideAndTheListStartsEmpty)

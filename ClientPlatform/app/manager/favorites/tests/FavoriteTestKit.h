@@ -43,8 +43,8 @@ inline CFeatureAttribute Attribute(const wchar_t* name, const wchar_t* value)
     return attribute;
 }
 
-inline CFeature Feature(const wchar_t* fnu, int32_t location, const wchar_t* label = L"",
-                        const wchar_t* address = L"", std::initializer_list<CFeatureAttribute> attributes = {})
+inline CFeature Feature(const wchar_t* fnu, int32_t location, const wchar_t* label = L"", const wchar_t* address = L"",
+                        std::initializer_list<CFeatureAttribute> attributes = {})
 {
     CFeature feature;
     feature.fnu = fnu;
@@ -127,14 +127,14 @@ public:
         contacts.list.Add(bob);
         m_contacts.UpdateContacts();
     }
-    // One-touch button 70 at location 5 (local id 1).
-    void LoadButtons()
+    // One-touch button 70 at location 5 (local id 1), dialling the address.
+    void LoadButtons(const wchar_t* address = L"5550")
     {
         Msg::CSetOneTouchButtonListRequest buttons;
         COneTouchButton button;
         button.buttonId = 70;
         button.buttonLocation = 5;
-        button.address = L"5550";
+        button.address = address;
         buttons.list.Add(button);
         oneTouch.ProcessSetOneTouchButtonListRequest(buttons);
     }

@@ -121,18 +121,15 @@ TEST_F(OneTouchDialTest, Lookups)
         const wchar_t* address;
     };
     const Case cases[] = {
-        {"local id 2", false, 2, 0, 2, L"402"},
-        {"unknown local id", false, 8, 1, 8, L""},
-        {"local id 0", false, 0, 1, 0, L""},
-        {"two at one location: the earlier", true, 4, 0, 1, L"401"},
-        {"empty location", true, 6, 1, -1, L""},
-        {"negative location", true, -1, 1, -1, L""},
+        {"local id 2", false, 2, 0, 2, L"402"},  {"unknown local id", false, 8, 1, 8, L""},
+        {"local id 0", false, 0, 1, 0, L""},     {"two at one location: the earlier", true, 4, 0, 1, L"401"},
+        {"empty location", true, 6, 1, -1, L""}, {"negative location", true, -1, 1, -1, L""},
     };
     for (const Case& c : cases) {
         COneTouchButton button;
         (c.byLocation ? button.buttonLocation : button.buttonId) = c.key;
-        EXPECT_EQ(c.result, c.byLocation ? m_manager.GetOneTouchButtonByLocation(button)
-                                         : m_manager.GetOneTouchButton(button))
+        EXPECT_EQ(c.result,
+                  c.byLocation ? m_manager.GetOneTouchButtonByLocation(button) : m_manager.GetOneTouchButton(button))
             << c.what;
         EXPECT_EQ(c.localId, button.buttonId) << c.what;
         EXPECT_EQ(std::wstring(c.address), Str(button.address)) << c.what;

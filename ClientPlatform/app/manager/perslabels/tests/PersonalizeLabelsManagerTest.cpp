@@ -29,8 +29,8 @@ namespace {
 namespace Param = Config::Param;
 using TestText::Str;
 
-Msg::CUpdateLabelRequest UpdateRequest(int32_t location, const wchar_t* fnu, const wchar_t* owner,
-                                       const wchar_t* label, int32_t requestId = 1)
+Msg::CUpdateLabelRequest UpdateRequest(int32_t location, const wchar_t* fnu, const wchar_t* owner, const wchar_t* label,
+                                       int32_t requestId = 1)
 {
     Msg::CUpdateLabelRequest request;
     request.requestId = requestId;
