@@ -35,7 +35,9 @@
 //     of the exchange;
 //   - REGISTER to 200: the whole exchange, the 401 round included;
 //   - 200 to reported: the 200 to the client's report of the registration;
-//   - request to reported: the whole registration.
+//   - request to reported: the whole registration;
+//   - registrar: kamailio's share of REGISTER to 200, from each REGISTER
+//     to its answer (what the client's requests cost the registrar).
 // Medians and 90th percentiles of the 20 rounds are counters in
 // milliseconds; the ratios (station over baresip) are taken within the run,
 // so the median of the repetitions' ratios is a within-run figure. The
@@ -154,6 +156,8 @@ bool AddRegistration(const std::vector<SWireMessage>& wire, const SRound& round,
     figures.Add("401_register", round.side, Milliseconds(challenge->micros, answer->micros));
     figures.Add("register_200", round.side, Milliseconds(request->micros, ok->micros));
     figures.Add("200_reported", round.side, Milliseconds(ok->micros, round.reportedMicros));
+    figures.Add("registrar", round.side,
+                Milliseconds(request->micros, challenge->micros) + Milliseconds(answer->micros, ok->micros));
     figures.Add("req_reported", round.side, Milliseconds(round.requestedMicros, round.reportedMicros));
     return true;
 }
