@@ -14,16 +14,30 @@
 // round deletes dave's account (not timed: its unregistration is waited
 // for) and adds it anew over its control connection, and waits for its
 // REGISTER_OK event on that connection (which also takes the loopback TCP
-// hop, which the station's bus report does not). The wire times come from
-// a capture of kamailio's port read with tshark (capturing needs the
-// privilege to open lo), on the realtime clock the requests and reports are
-// timed on:
+// hop, which the station's bus report does not).
+//
+// What a side leaves undone: baresip's SIP stack (its sockets and threads)
+// runs across the rounds, and uanew only adds an account to it. The
+// station's log-in, on a signaling manager of its own, starts alice's user
+// agent within the timed part, as a station's log-in does: it reads the
+// SIP settings, finds the local address toward the registrar, opens the
+// user-agent server's socket and starts its receiver thread, and starts the
+// line manager with its event-queue thread (each thread start waits for the
+// new thread to run) before the first REGISTER leaves. baresip does the
+// like only when it starts, which no round times. From the first REGISTER
+// on, both sides make the same exchange.
+//
+// The wire times come from a capture of kamailio's port read with tshark
+// (capturing needs the privilege to open lo), on the realtime clock the
+// requests and reports are timed on:
 //   - request to REGISTER: the request to the first REGISTER on the wire;
 //   - 401 to REGISTER: the client's answer to the challenge, its own share
 //     of the exchange;
 //   - REGISTER to 200: the whole exchange, the 401 round included;
 //   - 200 to reported: the 200 to the client's report of the registration;
-//   - request to reported: the whole registration.
+//   - request to reported: the whole registration;
+//   - registrar: kamailio's share of REGISTER to 200, from each REGISTER
+//     to its answer (what the client's requests cost the registrar).
 // Medians and 90th percentiles of the 20 rounds are counters in
 // milliseconds; the ratios (station over baresip) are taken within the run,
 // so the median of the repetitions' ratios is a within-run figure. The
@@ -142,6 +156,8 @@ bool AddRegistration(const std::vector<SWireMessage>& wire, const SRound& round,
     figures.Add("401_register", round.side, Milliseconds(challenge->micros, answer->micros));
     figures.Add("register_200", round.side, Milliseconds(request->micros, ok->micros));
     figures.Add("200_reported", round.side, Milliseconds(ok->micros, round.reportedMicros));
+    figures.Add("registrar", round.side,
+                Milliseconds(request->micros, challenge->micros) + Milliseconds(answer->micros, ok->micros));
     figures.Add("req_reported", round.side, Milliseconds(round.requestedMicros, round.reportedMicros));
     return true;
 }
