@@ -87,7 +87,6 @@ public:
 // What the per-server managers tell the master signaling manager.
 class IMasterSignalingManager : public IFeatureMaster {
 public:
-
     virtual void SetCCInfoSaved(bool saved) = 0;
     // Whether every per-server signaling manager has idle calls.
     virtual bool AreAllManagersCallIdle() = 0;

@@ -278,12 +278,8 @@ void CFeatureManager::InvokeHeldStatsRequest()
     if (!held)
         return;
     const CFeature& requested = held->feature;
-    CBaseFeature feature;
-    feature.SetSignalingInterface(GetSignalInterface());
-    feature.SetFnu(requested.fnu);
+    CBaseFeature feature = RequestedFeature(requested);
     feature.pubType = requested.pubType;
-    feature.location = requested.location;
-    feature.attributeList = requested.attributeList;
     const int32_t result = InvokeFeature(feature);
     if (result != CBaseFeature::RESULT_IN_PROGRESS)
         RespondToFeatureInvocation(result, requested.fnu, requested.location.Get());

@@ -423,6 +423,9 @@ private:
     // Once the request went out: the agent password leaves the list entry
     // and the pending request.
     void ForgetAgentPassword(CBaseFeature& feature, Msg::CFeatureInvocationRequest* pending);
+    // A feature bound to the signaling interface with the name, location,
+    // attributes and address of a requested feature record.
+    CBaseFeature RequestedFeature(const CFeature& requested) const;
     // The FNU path of InvokeFeature (FeatureManagerInvoke.cpp).
     int32_t InvokeFnuFeature(CBaseFeature& entry, CBaseFeature& requested);
     // The call forms (FeatureManagerCalls.cpp); false when the name has none.

@@ -114,12 +114,7 @@ void CFeatureManager::OnFeatureInvocationRequest(const Msg::CFeatureInvocationRe
         }
     }
 
-    CBaseFeature wanted;
-    wanted.SetSignalingInterface(GetSignalInterface());
-    wanted.SetFnu(requested.fnu);
-    wanted.location = requested.location;
-    wanted.attributeList = requested.attributeList;
-    wanted.address = requested.address;
+    CBaseFeature wanted = RequestedFeature(requested);
     int32_t result = 0;
     if (IsIntercom(wanted.fnu) && requested.state == L"on") {
         result = CBaseFeature::RESULT_FAILED;
@@ -149,6 +144,17 @@ void CFeatureManager::OnFeatureInvocationRequest(const Msg::CFeatureInvocationRe
         result = 0;
     }
     RespondToFeatureInvocation(result, wanted.fnu, IsIntercom(wanted.fnu) ? -1 : wanted.location.Get());
+}
+
+CBaseFeature CFeatureManager::RequestedFeature(const CFeature& requested) const
+{
+    CBaseFeature wanted;
+    wanted.SetSignalingInterface(GetSignalInterface());
+    wanted.SetFnu(requested.fnu);
+    wanted.location = requested.location;
+    wanted.attributeList = requested.attributeList;
+    wanted.address = requested.address;
+    return wanted;
 }
 
 int32_t CFeatureManager::InvokeFeature(CBaseFeature& requested)

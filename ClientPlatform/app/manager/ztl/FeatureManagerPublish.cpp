@@ -26,6 +26,17 @@ void SetEmptyRequest(Utils::CStringW& text, bool& present, bool wanted)
     present = wanted;
 }
 
+// A supervisor-assist status for the address to all listeners.
+void SendAssistStatus(int32_t status, const Utils::CStringW& address)
+{
+    Msg::CFeatureStatusEvent event;
+    event.fnu = L"pub";
+    event.pubType = L"assist";
+    event.status = status;
+    event.address = address;
+    GetMessageManager()->SendMessage(&event, 0);
+}
+
 } // namespace
 
 int32_t CFeatureManager::InvokePublication(CBaseFeature& entry, const CBaseFeature& requested)
@@ -136,12 +147,7 @@ int32_t CFeatureManager::InvokeSupervisorAssist(CBaseFeature& entry, const CBase
     m_pSupervisorAssist->timer.Start();
     m_pSupervisorAssist->dialogId = dialogId;
     m_pSupervisorAssist->reference = entry.address;
-    Msg::CFeatureStatusEvent event;
-    event.fnu = L"pub";
-    event.pubType = L"assist";
-    event.status = kAssistInProgress;
-    event.address = entry.address;
-    GetMessageManager()->SendMessage(&event, 0);
+    SendAssistStatus(kAssistInProgress, entry.address);
     return Publish(entry, Utils::CStringW(), Utils::CStringW());
 }
 
@@ -154,12 +160,7 @@ void CFeatureManager::OnSupervisorAssistTimeout()
         return;
     m_pSupervisorAssist->timer.Stop();
     m_pSupervisorAssist->dialogId.Empty();
-    Msg::CFeatureStatusEvent event;
-    event.fnu = L"pub";
-    event.pubType = L"assist";
-    event.status = kAssistFailed;
-    event.address = m_pSupervisorAssist->reference;
-    GetMessageManager()->SendMessage(&event, 0);
+    SendAssistStatus(kAssistFailed, m_pSupervisorAssist->reference);
 }
 
 void CFeatureManager::PostAssistStatus(int32_t status, const Utils::CStringW& address)
@@ -171,12 +172,7 @@ void CFeatureManager::PostAssistStatus(int32_t status, const Utils::CStringW& ad
         m_pSupervisorAssist->timer.Stop();
         m_pSupervisorAssist->dialogId.Empty();
     }
-    Msg::CFeatureStatusEvent event;
-    event.fnu = L"pub";
-    event.pubType = L"assist";
-    event.status = status;
-    event.address = address;
-    GetMessageManager()->SendMessage(&event, 0);
+    SendAssistStatus(status, address);
 }
 
 } // namespace Control

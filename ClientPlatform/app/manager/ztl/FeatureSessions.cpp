@@ -95,8 +95,8 @@ bool CSessionFeatureSessions::UpdateActiveSessionProperty(const Utils::CStringW&
     return UpdateProperty(m_pList ? m_pList->GetActiveCallSession() : nullptr, name, state);
 }
 
-bool CSessionFeatureSessions::UpdateSessionPropertyByCallId(const Utils::CStringW& callId,
-                                                            const Utils::CStringW& name, const Utils::CStringW& state)
+bool CSessionFeatureSessions::UpdateSessionPropertyByCallId(const Utils::CStringW& callId, const Utils::CStringW& name,
+                                                            const Utils::CStringW& state)
 {
     if (!m_pList || callId.IsEmpty())
         return false;

@@ -282,11 +282,10 @@ bool CFeatureManager::ApplyGroupPickup(SStatusBody& body, const CBaseFeature& re
     const Utils::CStringW enhanced = reported.GetAttributeValue(L"enhanced");
     // The group's ringing call is the station's own, the call it is setting
     // up, or the one whose ringer already plays.
-    const bool ownCall =
-        body.ownStation ||
-        (alerting && m_pFeatureSessions && !body.entityUser.IsEmpty() &&
-         Utils::CURI(m_pFeatureSessions->GetSettingUpCallRemote()).GetUser() == body.entityUser) ||
-        (alerting && body.entityUser == m_sAlertValue && enhanced == L"ringer");
+    const bool ownCall = body.ownStation ||
+                         (alerting && m_pFeatureSessions && !body.entityUser.IsEmpty() &&
+                          Utils::CURI(m_pFeatureSessions->GetSettingUpCallRemote()).GetUser() == body.entityUser) ||
+                         (alerting && body.entityUser == m_sAlertValue && enhanced == L"ringer");
     if (ownCall && (alerting || reported.state == L"off")) {
         SkipStatusEntry(body);
         return false;

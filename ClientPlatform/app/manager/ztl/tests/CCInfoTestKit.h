@@ -19,7 +19,8 @@ protected:
     }
     static Utils::CStringW Published(const Utils::CStringW& agentInfo)
     {
-        return L"<ccinfo version=\"1\" state=\"full\"><serverpublish><agentinfo><agententity>5001@cc.test</agententity>" +
+        return L"<ccinfo version=\"1\" "
+               L"state=\"full\"><serverpublish><agentinfo><agententity>5001@cc.test</agententity>" +
                agentInfo + L"</agentinfo></serverpublish></ccinfo>";
     }
     static Utils::CStringW Mode(const wchar_t* mode)
