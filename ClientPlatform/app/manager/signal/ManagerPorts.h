@@ -69,11 +69,24 @@ public:
     // --- end of the bridged ringing block ---
 };
 
-// What the per-server managers tell the master signaling manager.
-class IMasterSignalingManager {
+// What a feature manager asks of the master signaling manager.
+class IFeatureMaster {
 public:
-    virtual ~IMasterSignalingManager() = default;
+    virtual ~IFeatureMaster() = default;
 
+    // A failover or failback to another call server is under way: the agent
+    // is not logged out when the feature subscription ends.
+    virtual bool IsFailoverInProgress() = 0;
+    // Whether the agent's contact-centre information subscription runs on
+    // the active server; the feature manager sets it when it starts or drops
+    // that subscription.
+    virtual bool IsCCInfoActive() = 0;
+    virtual void SetCCInfoActive(bool active) = 0;
+};
+
+// What the per-server managers tell the master signaling manager.
+class IMasterSignalingManager : public IFeatureMaster {
+public:
     virtual void SetCCInfoSaved(bool saved) = 0;
     // Whether every per-server signaling manager has idle calls.
     virtual bool AreAllManagersCallIdle() = 0;
@@ -151,6 +164,9 @@ public:
     // True when it took the publish response.
     virtual bool OnPublishResponse(const Msg::CBaseMessage& event) = 0;
     virtual void OnAgentStatusNotification(const Msg::CBaseMessage& event) = 0;
+    // The master it asks about failovers and the CC-info subscription; its
+    // signaling manager sets it, null for none.
+    virtual void SetMaster(IFeatureMaster* master) = 0;
     // --- used by the master signaling manager's failover ---
     // The index of the outbound subscription of the account to the event
     // package, or -1.

@@ -168,9 +168,12 @@ public:
     std::vector<std::unique_ptr<Msg::CTimerMessage>>& GetTimers() { return m_Timers; }
     bool IsAnyManagerRegistered();
     bool AreAllManagersCallIdle() override;
-    bool IsFailoverInProgress();
+    bool IsFailoverInProgress() override;
     bool GetCCInfoSubscribed() const { return m_bCCInfoSubscribed; }
     void SetCCInfoSubscribed(bool subscribed) { m_bCCInfoSubscribed = subscribed; }
+    // The feature managers' view of the CC-info record.
+    bool IsCCInfoActive() override { return m_bCCInfoSubscribed; }
+    void SetCCInfoActive(bool active) override { m_bCCInfoSubscribed = active; }
     bool GetCCInfoSaved() const { return m_bCCInfoSaved; }
     void SetCCInfoSaved(bool saved) override { m_bCCInfoSaved = saved; }
     int GetActiveId() const { return m_nActiveId; }

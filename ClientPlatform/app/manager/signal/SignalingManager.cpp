@@ -33,6 +33,8 @@ CSignalingManager::CSignalingManager(int id, CSubManagers parts)
       m_conferenceResources(std::move(parts.conferenceResources))
 {
     m_registration->SetHost(this);
+    if (m_features)
+        m_features->SetMaster(m_master);
     ChangeState(m_idle);
 }
 

@@ -269,6 +269,22 @@ void CFeatureManager::TerminateCCStatsSessions()
     GetMessageManager()->SendMessage(&event, 0);
 }
 
+void CFeatureManager::InvokeHeldStatsRequest()
+{
+    ZH_LOCK_SCOPE(m_Lock);
+    std::unique_ptr<Msg::CFeatureInvocationRequest> held = std::move(m_pPendingStatsRequest);
+    if (!held && m_pKivmetrRequest)
+        held = std::make_unique<Msg::CFeatureInvocationRequest>(*m_pKivmetrRequest);
+    if (!held)
+        return;
+    const CFeature& requested = held->feature;
+    CBaseFeature feature = RequestedFeature(requested);
+    feature.pubType = requested.pubType;
+    const int32_t result = InvokeFeature(feature);
+    if (result != CBaseFeature::RESULT_IN_PROGRESS)
+        RespondToFeatureInvocation(result, requested.fnu, requested.location.Get());
+}
+
 void CFeatureManager::SendHeldStatsEvent()
 {
     if (!m_bStatsFeaturesListed)

@@ -12,7 +12,7 @@
 #include "manager/config/ConfigurationManager.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/presence/events/CCInfoEvent.h"
-#include "manager/ztl/FeatureMaster.h"
+#include "manager/signal/ManagerPorts.h"
 #include "message/DeviceUiMessages.h"
 #include "message/SignalNotificationEvents.h"
 #include "message/SignalSubscriptionEvents.h"
@@ -127,7 +127,10 @@ bool CFeatureManager::OnSignalCCInfoEventNotification(const Msg::CSignalRemoteNo
                                m_bInitialCCInfoSub ? 1 : 0);
         if (m_nCCInfoState == CCINFO_SUBSCRIBING || m_nCCInfoState == CCINFO_ACCEPTED)
             m_nCCInfoState = CCINFO_ACTIVE;
-        m_bInitialCCInfoSub = false;
+        if (m_bInitialCCInfoSub) {
+            m_bInitialCCInfoSub = false;
+            InvokeHeldStatsRequest();
+        }
         m_CCInfoResubscriptionTimer.Stop();
     }
     if (event.bodies.GetCount() == 0 || event.bodies.GetAt(0)->IsEmpty()) {
@@ -163,10 +166,14 @@ bool CFeatureManager::ApplyCCInfoBody(const SipEvents::CCCInfoEvent& body)
         const bool sent = published.agentInfoPresent && ApplyPublishedAgentState(published.agentInfo);
         if (published.statisticsPresent)
             ProcessCCStatsInfo(body);
+        ResendHeldPubRequest();
         return sent;
     }
-    if (body.serverNotifyPresent && !notified.agentInfo.agentEntity.IsEmpty())
-        return ApplyNotifiedAgentState(notified.agentInfo);
+    if (body.serverNotifyPresent && !notified.agentInfo.agentEntity.IsEmpty()) {
+        const bool sent = ApplyNotifiedAgentState(notified.agentInfo);
+        ResendHeldPubRequest();
+        return sent;
+    }
     Utils::Log()->LogWarning(kCCInfoLog, L"Unable to parse CCInfo AgentInfo.\n");
     return false;
 }
@@ -236,6 +243,16 @@ bool CFeatureManager::OnPublishResponse(const Msg::CBaseMessage& message)
     RespondToFeatureInvocation(success ? 0 : 1, feature->fnu, feature->location.Get());
     feature->m_nSessionId = -1;
     return true;
+}
+
+void CFeatureManager::ResendHeldPubRequest()
+{
+    if (!m_pHeldPubRequest || m_sAgentAddress.IsEmpty())
+        return;
+    Utils::Log()->LogInfo(kCCInfoLog,
+                          L"CFeatureManager::OnSignalCCInfoEventNotification resend CFeatureInvocationRequest\n");
+    const std::unique_ptr<Msg::CFeatureInvocationRequest> held = std::move(m_pHeldPubRequest);
+    OnFeatureInvocationRequest(*held);
 }
 
 void CFeatureManager::OnAgentStatusNotification(const Msg::CBaseMessage& event)

@@ -176,6 +176,8 @@ void CFeatureManager::DispatchMessage(const Msg::CBaseMessage& message)
             OnTimeoutCCInfoResubscription();
         else if (message.typeId == TIMER_CCINFO_DURATION)
             OnTimeoutCCInfoDurationTimer();
+        else if (message.typeId == TIMER_SUPERVISOR_ASSIST)
+            OnSupervisorAssistTimeout();
         break;
     case Msg::MSG_CATEGORY_MEDIA_SESSION:
         if (const auto* played = dynamic_cast<const Msg::CPlayAlertResponse*>(&message))
@@ -349,6 +351,16 @@ std::unique_ptr<Msg::CBaseMessage> CFeatureManager::FindPendingRequest(int typeI
         return taken;
     }
     return nullptr;
+}
+
+void CFeatureManager::DropPendingStatsRequest()
+{
+    ZH_LOCK_SCOPE(m_Lock);
+    if (!m_pPendingStatsRequest)
+        return;
+    const CFeature& held = m_pPendingStatsRequest->feature;
+    FindPendingRequest(Msg::eMSG_FEATURE_INVOCATION_REQUEST, held.fnu, held.location.Get());
+    m_pPendingStatsRequest.reset();
 }
 
 void CFeatureManager::SendSupervisorAssistStatus(int32_t resultCode)

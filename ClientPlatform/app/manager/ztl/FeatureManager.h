@@ -74,7 +74,6 @@ class CSetOneTouchButtonListRequest;
 namespace Control {
 
 class CFeatureRegistry;
-class IFeatureMaster;
 struct SCapsEntry;
 
 // The supervisor-assist request in progress.
@@ -179,7 +178,7 @@ public:
     void ProcessSubscriptionEnded(int32_t index);
     void SendFeatureSetDiscoveredEvent(bool discovered);
     void InitializeZTLConfirmationTimer();
-    void SetMaster(IFeatureMaster* master) { m_pMaster = master; }
+    void SetMaster(IFeatureMaster* master) override { m_pMaster = master; }
     bool IsFeatureSetDiscovered() const { return m_bQeltoFeaturesetDiscovered; }
     const Msg::CTimerMessage& GetConfirmationTimer() const { return m_ZTLConfirmationTimer; }
     int32_t GetFeatureStatusSubscriptionDuration() const { return m_nFeatureStatusSubscriptionDuration; }
@@ -219,6 +218,13 @@ public:
     // Ends the agent and queue statistics displays with exit PUBLISHes and
     // tells the application to clear them.
     void TerminateCCStatsSessions();
+    // The statistics request held until the CC-info subscription became
+    // active (else the kept agent statistics display request) is invoked.
+    void InvokeHeldStatsRequest();
+    // The held statistics request and its pending entry go.
+    void DropPendingStatsRequest();
+    const Msg::CFeatureInvocationRequest* GetPendingStatsRequest() const { return m_pPendingStatsRequest.get(); }
+    const Msg::CFeatureInvocationRequest* GetKivmetrRequest() const { return m_pKivmetrRequest.get(); }
     int32_t GetCCInfoState() const { return m_nCCInfoState; }
     int32_t GetCCInfoVersion() const { return m_nCCInfoVersion; }
     const Msg::CTimerMessage& GetCCInfoDurationTimer() const { return m_CCInfoDurationTimer; }
@@ -267,6 +273,8 @@ public:
     // The feature's state kept as a property of the active call session.
     void UpdateSessionInformation(const Utils::CStringW& name, const Utils::CStringW& state);
     void SetAssistButtonActive(const Utils::CStringW& address, bool active);
+    // Timer 45: the call server never took the supervisor-assist request up.
+    void OnSupervisorAssistTimeout();
     // Team and call-pickup alerting (FeatureManagerAlerting.cpp): the ring
     // mode and pattern of the ringer on/off list for a button (1 and 0 when
     // none is listed), the ring state of the team buttons (timer 46 ends a
@@ -359,7 +367,11 @@ private:
     bool ApplyGroupPickup(SStatusBody& body, const CBaseFeature& reported, CBaseFeature* listed);
     void ApplyTeamReport(const CBaseFeature& reported, CBaseFeature& team);
     static void ApplyEnhancedForwarding(const CBaseFeature& reported, CBaseFeature& forwarding);
-    void UpdateListedFeature(SStatusBody& body, const CBaseFeature& reported, CBaseFeature& listed);
+    // False when the entry is skipped.
+    bool UpdateListedFeature(SStatusBody& body, const CBaseFeature& reported, CBaseFeature& listed);
+    // The reported state of a feature kept per call onto its call session;
+    // false when the report is to be passed over.
+    bool TrackFeatureSession(const CBaseFeature& reported);
     void AddUnlistedFeature(const CBaseFeature& reported);
     void ApplyAgentAssociation(SStatusBody& body, const CBaseFeature& reported);
     // The station's own send-all-calls state as its phone presence.
@@ -379,6 +391,8 @@ private:
     void PlayAgentAlert(const wchar_t* alertName) const;
     // A statistics event held back until the list held its buttons.
     void SendHeldStatsEvent();
+    // The publication request held while the agent was unknown goes again.
+    void ResendHeldPubRequest();
 
     // A "terminated" NOTIFY of the feature-status dialog on the line.
     void OnFeatureStatusTerminated(int32_t line);
@@ -409,6 +423,9 @@ private:
     // Once the request went out: the agent password leaves the list entry
     // and the pending request.
     void ForgetAgentPassword(CBaseFeature& feature, Msg::CFeatureInvocationRequest* pending);
+    // A feature bound to the signaling interface with the name, location,
+    // attributes and address of a requested feature record.
+    CBaseFeature RequestedFeature(const CFeature& requested) const;
     // The FNU path of InvokeFeature (FeatureManagerInvoke.cpp).
     int32_t InvokeFnuFeature(CBaseFeature& entry, CBaseFeature& requested);
     // The call forms (FeatureManagerCalls.cpp); false when the name has none.
@@ -449,6 +466,7 @@ private:
     Msg::CTimerMessage m_CCInfoDurationTimer;
     Msg::CTimerMessage m_CCInfoResubscriptionTimer;
     std::unique_ptr<Msg::CFeatureInvocationRequest> m_pKivmetrRequest;
+    std::unique_ptr<Msg::CFeatureInvocationRequest> m_pPendingStatsRequest;
     bool m_bStatsFeaturesListed = false;
     bool m_bKivmetrDisplayActive = false;
     std::unique_ptr<std::vector<Msg::MessagePtr>> m_pDeferredNotifyArray;

@@ -96,13 +96,25 @@ void CFeatureManager::OnFeatureInvocationRequest(const Msg::CFeatureInvocationRe
     auto pending = std::make_unique<Msg::CFeatureInvocationRequest>(request);
     Msg::CFeatureInvocationRequest* kept = pending.get();
     m_PendingRequests.push_back(std::move(pending));
+    if (requested.fnu == L"pub" && IsStatsPubType(type)) {
+        // The agent statistics display is asked for again whenever the
+        // contact-centre information subscription starts anew.
+        m_pKivmetrRequest.reset();
+        if (type == L"kiv-display" && !request.FeatureDeactivate)
+            m_pKivmetrRequest = std::make_unique<Msg::CFeatureInvocationRequest>(request);
+        if (m_nCCInfoState != CCINFO_ACTIVE) {
+            // Statistics flow only over an active subscription: the request
+            // waits for it.
+            if (m_pPendingStatsRequest)
+                DropPendingStatsRequest();
+            m_pPendingStatsRequest = std::make_unique<Msg::CFeatureInvocationRequest>(request);
+            if (m_nCCInfoState != CCINFO_SUBSCRIBING && m_nCCInfoState != CCINFO_ACCEPTED)
+                StartCCInfoSubscription();
+            return;
+        }
+    }
 
-    CBaseFeature wanted;
-    wanted.SetSignalingInterface(GetSignalInterface());
-    wanted.SetFnu(requested.fnu);
-    wanted.location = requested.location;
-    wanted.attributeList = requested.attributeList;
-    wanted.address = requested.address;
+    CBaseFeature wanted = RequestedFeature(requested);
     int32_t result = 0;
     if (IsIntercom(wanted.fnu) && requested.state == L"on") {
         result = CBaseFeature::RESULT_FAILED;
@@ -132,6 +144,17 @@ void CFeatureManager::OnFeatureInvocationRequest(const Msg::CFeatureInvocationRe
         result = 0;
     }
     RespondToFeatureInvocation(result, wanted.fnu, IsIntercom(wanted.fnu) ? -1 : wanted.location.Get());
+}
+
+CBaseFeature CFeatureManager::RequestedFeature(const CFeature& requested) const
+{
+    CBaseFeature wanted;
+    wanted.SetSignalingInterface(GetSignalInterface());
+    wanted.SetFnu(requested.fnu);
+    wanted.location = requested.location;
+    wanted.attributeList = requested.attributeList;
+    wanted.address = requested.address;
+    return wanted;
 }
 
 int32_t CFeatureManager::InvokeFeature(CBaseFeature& requested)

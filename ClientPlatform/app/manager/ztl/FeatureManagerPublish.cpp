@@ -14,6 +14,7 @@ constexpr int kPublishLog = Utils::LOG_CAT_ZTL;
 constexpr int32_t kAgentNotLoggedIn = 21007;
 // Supervisor-assist statuses of CFeatureStatusEvent.
 constexpr int32_t kAssistInProgress = 1;
+constexpr int32_t kAssistFailed = 3;
 constexpr int32_t kAssistNoCallAppearance = 7;
 constexpr int32_t kAssistAgentNotLogin = 8;
 constexpr int32_t kAssistAlreadyActive = 9;
@@ -23,6 +24,17 @@ void SetEmptyRequest(Utils::CStringW& text, bool& present, bool wanted)
 {
     text.Empty();
     present = wanted;
+}
+
+// A supervisor-assist status for the address to all listeners.
+void SendAssistStatus(int32_t status, const Utils::CStringW& address)
+{
+    Msg::CFeatureStatusEvent event;
+    event.fnu = L"pub";
+    event.pubType = L"assist";
+    event.status = status;
+    event.address = address;
+    GetMessageManager()->SendMessage(&event, 0);
 }
 
 } // namespace
@@ -56,6 +68,13 @@ int32_t CFeatureManager::InvokePublication(CBaseFeature& entry, const CBaseFeatu
             value = object;
         } else {
             element = requested.GetActionValue();
+        }
+        // A new display request replaces the one shown: its lamp goes off.
+        if (m_bKivmetrDisplayActive && m_nKivmetrDisplayLocation != -1) {
+            if (CBaseFeature* shown = FindFeatureByLocation(m_nKivmetrDisplayLocation))
+                ChangeKivmetrFeatureState(*shown, nullptr, false, true);
+            m_bKivmetrDisplayActive = false;
+            m_nKivmetrDisplayLocation = -1;
         }
     } else if (type == L"assist") {
         return InvokeSupervisorAssist(entry, requested);
@@ -128,13 +147,20 @@ int32_t CFeatureManager::InvokeSupervisorAssist(CBaseFeature& entry, const CBase
     m_pSupervisorAssist->timer.Start();
     m_pSupervisorAssist->dialogId = dialogId;
     m_pSupervisorAssist->reference = entry.address;
-    Msg::CFeatureStatusEvent event;
-    event.fnu = L"pub";
-    event.pubType = L"assist";
-    event.status = kAssistInProgress;
-    event.address = entry.address;
-    GetMessageManager()->SendMessage(&event, 0);
+    SendAssistStatus(kAssistInProgress, entry.address);
     return Publish(entry, Utils::CStringW(), Utils::CStringW());
+}
+
+void CFeatureManager::OnSupervisorAssistTimeout()
+{
+    ZH_LOCK_SCOPE(m_Lock);
+    // A request the session manager already cleared (its call-control
+    // event came) has not failed: a late expiry of its timer says nothing.
+    if (!m_pSupervisorAssist || m_pSupervisorAssist->dialogId.IsEmpty())
+        return;
+    m_pSupervisorAssist->timer.Stop();
+    m_pSupervisorAssist->dialogId.Empty();
+    SendAssistStatus(kAssistFailed, m_pSupervisorAssist->reference);
 }
 
 void CFeatureManager::PostAssistStatus(int32_t status, const Utils::CStringW& address)
@@ -146,12 +172,7 @@ void CFeatureManager::PostAssistStatus(int32_t status, const Utils::CStringW& ad
         m_pSupervisorAssist->timer.Stop();
         m_pSupervisorAssist->dialogId.Empty();
     }
-    Msg::CFeatureStatusEvent event;
-    event.fnu = L"pub";
-    event.pubType = L"assist";
-    event.status = status;
-    event.address = address;
-    GetMessageManager()->SendMessage(&event, 0);
+    SendAssistStatus(status, address);
 }
 
 } // namespace Control

@@ -60,7 +60,8 @@ int32_t CFeatureManager::OnTeamButtonSelected(CBaseFeature& team, CBaseFeature& 
             log->LogInfo(kTeamLog, L"OnTeamButtonSelected: Monitored station started to ring\n");
             return CBaseFeature::RESULT_FAILED;
         }
-        if (m_pFeatureSessions && m_pFeatureSessions->IsConnectedTo(requested.address))
+        if (m_pFeatureSessions && !requested.address.IsEmpty() &&
+            m_pFeatureSessions->GetSettingUpCallRemote() == requested.address)
             return 0;
         if (!requested.FindAttribute(L"qelto-zq-action"))
             requested.SetAttribute(L"qelto-zq-action", L"speeddial");

@@ -77,9 +77,9 @@ bool CSessionFeatureSessions::FindFeatureSession(int32_t& line, Utils::CStringW&
     return true;
 }
 
-bool CSessionFeatureSessions::UpdateActiveSessionProperty(const Utils::CStringW& name, const Utils::CStringW& state)
+bool CSessionFeatureSessions::UpdateProperty(CCallSessionBase* session, const Utils::CStringW& name,
+                                             const Utils::CStringW& state)
 {
-    CCallSessionBase* session = m_pList ? m_pList->GetActiveCallSession() : nullptr;
     if (!session)
         return false;
     if (state == L"on")
@@ -90,16 +90,37 @@ bool CSessionFeatureSessions::UpdateActiveSessionProperty(const Utils::CStringW&
     return true;
 }
 
-bool CSessionFeatureSessions::IsConnectedTo(const Utils::CStringW& remote)
+bool CSessionFeatureSessions::UpdateActiveSessionProperty(const Utils::CStringW& name, const Utils::CStringW& state)
+{
+    return UpdateProperty(m_pList ? m_pList->GetActiveCallSession() : nullptr, name, state);
+}
+
+bool CSessionFeatureSessions::UpdateSessionPropertyByCallId(const Utils::CStringW& callId, const Utils::CStringW& name,
+                                                            const Utils::CStringW& state)
+{
+    if (!m_pList || callId.IsEmpty())
+        return false;
+    CCallSessionBase* session = m_pList->FindCallSessionByDialogId(callId);
+    if (!session)
+        session = m_pList->FindHostSessionByDialogId(callId);
+    return UpdateProperty(session, name, state);
+}
+
+bool CSessionFeatureSessions::HasSessionWithProperty(const Utils::CStringW& name)
+{
+    return m_pList && (m_pList->FindSessionByProperty(name) || m_pList->FindConferenceHostByProperty(name));
+}
+
+Utils::CStringW CSessionFeatureSessions::GetSettingUpCallRemote()
 {
     if (!m_pList)
-        return false;
+        return Utils::CStringW();
     for (CCallSessionBase* session : m_pList->GetCallSessions()) {
         const int32_t state = session->GetStateId();
         if (state == CSessionState::Starting || state == CSessionState::Ringing)
-            return session->GetDestinationURL() == remote;
+            return session->GetDestinationURL();
     }
-    return false;
+    return Utils::CStringW();
 }
 
 bool CSessionFeatureSessions::IsBusy()

@@ -11,6 +11,7 @@
 
 namespace Control {
 
+class CCallSessionBase;
 class CSessionList;
 class CSessionManager;
 
@@ -38,9 +39,16 @@ public:
     // it (any other state) and reports the session changed; false without
     // an active call session.
     virtual bool UpdateActiveSessionProperty(const Utils::CStringW& name, const Utils::CStringW& state) = 0;
-    // Whether the first call session that is connected or held (states 5
-    // and 7) has the remote address.
-    virtual bool IsConnectedTo(const Utils::CStringW& remote) = 0;
+    // The same for the call session whose dialog has the call id, else the
+    // host call of the conference with it; false when none has.
+    virtual bool UpdateSessionPropertyByCallId(const Utils::CStringW& callId, const Utils::CStringW& name,
+                                               const Utils::CStringW& state) = 0;
+    // Whether a call session or a conference's host call carries the
+    // property.
+    virtual bool HasSessionWithProperty(const Utils::CStringW& name) = 0;
+    // The remote address of the first call session that is being set up
+    // (starting or ringing out, states 5 and 7); empty when there is none.
+    virtual Utils::CStringW GetSettingUpCallRemote() = 0;
     // A call in progress: an active call, a conference or a call in a busy
     // state.
     virtual bool IsBusy() = 0;
@@ -61,11 +69,18 @@ public:
     Utils::CStringW GetActiveDialogId() override;
     bool FindFeatureSession(int32_t& line, Utils::CStringW& dialogId) override;
     bool UpdateActiveSessionProperty(const Utils::CStringW& name, const Utils::CStringW& state) override;
-    bool IsConnectedTo(const Utils::CStringW& remote) override;
+    bool UpdateSessionPropertyByCallId(const Utils::CStringW& callId, const Utils::CStringW& name,
+                                       const Utils::CStringW& state) override;
+    bool HasSessionWithProperty(const Utils::CStringW& name) override;
+    Utils::CStringW GetSettingUpCallRemote() override;
     bool IsBusy() override;
     bool IsSessionInProgress() override;
 
 private:
+    // Sets ("on") or removes the property and reports the session changed;
+    // false without a session.
+    bool UpdateProperty(CCallSessionBase* session, const Utils::CStringW& name, const Utils::CStringW& state);
+
     CSessionManager& m_sessions;
     CSessionList* const m_pList;
 };

@@ -14,7 +14,7 @@
 #include "manager/presence/events/FeatureStatusEvent.h"
 #include "manager/session/NumberFormatTable.h"
 #include "manager/session/SessionList.h"
-#include "manager/ztl/FeatureMaster.h"
+#include "manager/signal/ManagerPorts.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/PresenceMessages.h"
 
@@ -230,14 +230,17 @@ void CFeatureManager::ProcessStatusEntry(SStatusBody& body, const SipEvents::CQe
     } else {
         listed = m_FeatureList.FindByName(name);
     }
-    if (listed)
-        UpdateListedFeature(body, reported, *listed);
-    else
+    if (listed && !UpdateListedFeature(body, reported, *listed))
+        return;
+    if (!listed)
         AddUnlistedFeature(reported);
-    if (name == L"associated-oqt-agent")
+    if (name == L"associated-oqt-agent") {
         ApplyAgentAssociation(body, reported);
-    else if (name == L"sac" && body.ownStation)
+    } else if ((name == L"call-park" && listed && listed->m_bInvoked) || name == L"mct") {
+        UpdateSessionInformation(name, reported.state);
+    } else if (name == L"sac" && body.ownStation) {
         ReflectSendAllCalls(reported.state);
+    }
 }
 
 void CFeatureManager::ReflectSendAllCalls(const Utils::CStringW& state)
@@ -276,22 +279,39 @@ void CFeatureManager::SkipStatusEntry(SStatusBody& body)
 bool CFeatureManager::ApplyGroupPickup(SStatusBody& body, const CBaseFeature& reported, CBaseFeature* listed)
 {
     const bool alerting = reported.state == L"alerting";
-    if (body.ownStation && (alerting || reported.state == L"off")) {
+    const Utils::CStringW enhanced = reported.GetAttributeValue(L"enhanced");
+    // The group's ringing call is the station's own, the call it is setting
+    // up, or the one whose ringer already plays.
+    const bool ownCall = body.ownStation ||
+                         (alerting && m_pFeatureSessions && !body.entityUser.IsEmpty() &&
+                          Utils::CURI(m_pFeatureSessions->GetSettingUpCallRemote()).GetUser() == body.entityUser) ||
+                         (alerting && body.entityUser == m_sAlertValue && enhanced == L"ringer");
+    if (ownCall && (alerting || reported.state == L"off")) {
         SkipStatusEntry(body);
         return false;
     }
     if (!listed)
         return true;
     if (alerting) {
-        listed->address = body.entityUser;
         const int32_t indication = Configuration().GetIntValue(Config::Param::CallPickupIndication, 3);
-        const Utils::CStringW display = reported.callInfoList.GetCount() > 0
-                                            ? PickupDisplayText(*reported.callInfoList.GetAt(0))
-                                            : Utils::CStringW();
-        if (reported.GetAttributeValue(L"enhanced") == L"display" && (indication == 2 || indication == 3) &&
-            !display.IsEmpty())
-            SendFeatureStatus(L"call-pickup", kStatusAlerting, display);
+        listed->address = body.entityUser;
+        const bool audible = indication == 1 || indication == 3;
+        if (enhanced == L"display") {
+            const Utils::CStringW display = reported.callInfoList.GetCount() > 0
+                                                ? PickupDisplayText(*reported.callInfoList.GetAt(0))
+                                                : Utils::CStringW();
+            if ((indication == 2 || indication == 3) && !display.IsEmpty())
+                SendFeatureStatus(L"call-pickup", kStatusAlerting, display);
+        } else if (enhanced != L"on") {
+            // "ringer" rings as the ringer list says; "off" or none as the
+            // indication alone says.
+            m_bCallPickupRinging = enhanced == L"ringer";
+            if (audible)
+                StartAlerting(L"call-pickup", 1, body.entityUser);
+        }
     } else if (reported.state == L"off") {
+        m_bCallPickupRinging = false;
+        StopAlerting(L"call-pickup");
         SendFeatureStatus(L"call-pickup", kStatusIdle);
     }
     return true;
@@ -302,6 +322,7 @@ void CFeatureManager::ApplyTeamReport(const CBaseFeature& reported, CBaseFeature
     ApplyTeamAttributes(reported.attributeList, team);
     MergeTeamCallInfo(reported.callInfoList, team);
     team.m_bAbbreviatedRing = false;
+    UpdateTeamButtonRingState(false);
     if (team.m_bScreenShown) {
         Msg::CFeatureDataEvent event;
         event.feature = team;
@@ -373,8 +394,29 @@ void CFeatureManager::ApplyEnhancedForwarding(const CBaseFeature& reported, CBas
     GetMessageManager()->SendMessage(&event, 0);
 }
 
-void CFeatureManager::UpdateListedFeature(SStatusBody& body, const CBaseFeature& reported, CBaseFeature& listed)
+bool CFeatureManager::TrackFeatureSession(const CBaseFeature& reported)
 {
+    const Utils::CStringW& name = reported.fnu;
+    const Utils::CStringW& state = reported.state;
+    const Utils::CStringW callId =
+        reported.callInfoList.GetCount() > 0 ? reported.callInfoList.GetAt(0)->call_id : Utils::CStringW();
+    if (callId.IsEmpty()) {
+        UpdateSessionInformation(name, state);
+        return true;
+    }
+    if (callId == L"no_call" && state == L"off")
+        return !m_pFeatureSessions || !m_pFeatureSessions->HasSessionWithProperty(name);
+    return m_pFeatureSessions && m_pFeatureSessions->UpdateSessionPropertyByCallId(callId, name, state);
+}
+
+bool CFeatureManager::UpdateListedFeature(SStatusBody& body, const CBaseFeature& reported, CBaseFeature& listed)
+{
+    // A feature kept per call follows its call; a report for a call that is
+    // not here (or a feature still on one) is passed over.
+    if (listed.trackFeaturePerSession && !TrackFeatureSession(reported)) {
+        SkipStatusEntry(body);
+        return false;
+    }
     listed.state = reported.state;
     if (reported.state == L"off")
         listed.m_bInvoked = false;
@@ -385,6 +427,7 @@ void CFeatureManager::UpdateListedFeature(SStatusBody& body, const CBaseFeature&
     if (listed.fnu == L"pub")
         AddOrUpdateStatus(listed);
     body.changed.push_back(&listed);
+    return true;
 }
 
 void CFeatureManager::AddUnlistedFeature(const CBaseFeature& reported)
@@ -429,14 +472,18 @@ void CFeatureManager::ApplyAgentAssociation(SStatusBody& body, const CBaseFeatur
         m_nAgentLoginState = 2;
         if (reported.FindAttribute(L"logout-reason"))
             m_sAuxReasonCode = reported.GetAttributeValue(L"logout-reason");
-        if (m_nCCInfoState != CCINFO_ACTIVE && ccInfoActive)
+        if (m_nCCInfoState != CCINFO_ACTIVE && ccInfoActive) {
+            DropPendingStatsRequest();
             startCCInfo();
+        }
         SendOQTAgentStateEvent();
         return;
     }
     if (reported.state == L"on") {
-        if (m_nAgentLoginState <= 0 || ccInfoActive)
+        if (m_nAgentLoginState <= 0 || ccInfoActive) {
+            DropPendingStatsRequest();
             startCCInfo();
+        }
         m_nAgentLoginState = 1;
         if (reported.FindAttribute(L"oqt-agent-id"))
             m_sAgentId = reported.GetAttributeValue(L"oqt-agent-id");

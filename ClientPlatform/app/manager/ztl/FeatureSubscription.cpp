@@ -10,7 +10,7 @@
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/message/CoreMsgManager.h"
-#include "manager/ztl/FeatureMaster.h"
+#include "manager/signal/ManagerPorts.h"
 #include "message/SignalManagerEvents.h"
 #include "message/SignalNotificationEvents.h"
 #include "message/SignalSubscriptionEvents.h"
@@ -299,6 +299,7 @@ void CFeatureManager::EndSubscription()
             m_pDeferredNotifyArray->reserve(10);
         }
     }
+    StopAlerting(L"call-pickup");
     FeatureStatusChanged(nullptr, serverDown);
     m_nAgentLoginState = -1;
     m_bLogoutReasonForced = false;

@@ -91,6 +91,8 @@ public:
         return takesPublishResponses;
     }
     void OnAgentStatusNotification(const Msg::CBaseMessage&) override { Note("OnAgentStatusNotification"); }
+    Control::IFeatureMaster* master = nullptr;
+    void SetMaster(Control::IFeatureMaster* bound) override { master = bound; }
     // The account and package of the one outbound subscription it holds.
     Utils::CStringW subscribedAccount;
     Utils::CStringW subscribedPackage;
@@ -345,7 +347,13 @@ class CFakeMaster : public Control::IMasterSignalingManager {
 public:
     int ccInfoSavedCleared = 0;
     bool allCallIdle = true;
+    bool failover = false;
+    bool ccInfoActive = false;
     std::vector<int> maintenanceTests; // ids
+
+    bool IsFailoverInProgress() override { return failover; }
+    bool IsCCInfoActive() override { return ccInfoActive; }
+    void SetCCInfoActive(bool active) override { ccInfoActive = active; }
 
     void SetCCInfoSaved(bool saved) override { ccInfoSavedCleared += saved ? 0 : 1; }
     bool AreAllManagersCallIdle() override { return allCallIdle; }

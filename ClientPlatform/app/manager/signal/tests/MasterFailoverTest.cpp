@@ -137,6 +137,10 @@ TEST_F(MasterFailoverTest, AutoFailbackWithoutSessionsEndsTheActiveSubscriptions
     EXPECT_EQ(std::vector<int>{MSM::STATUS_PROBATION}, Statuses());
     EXPECT_TRUE(LoggedSinceMark("Registration Confirmation[0]"));
 
+    // The feature managers hear of the failback: no agent logout while the
+    // subscriptions move.
+    Control::IFeatureMaster& features = *m_msm;
+    EXPECT_TRUE(features.IsFailoverInProgress());
     Msg::CSMUnsubscriptionCompleteEvent unsubscribed;
     DeliverTo(1, std::move(unsubscribed));
     EXPECT_EQ(0, m_msm->GetActiveId());
@@ -144,7 +148,7 @@ TEST_F(MasterFailoverTest, AutoFailbackWithoutSessionsEndsTheActiveSubscriptions
     ClearPosted();
     Subscribe(0);
     EXPECT_EQ(MSM::STATUS_AVAILABLE, Statuses().back());
-    EXPECT_FALSE(m_msm->IsFailoverInProgress());
+    EXPECT_FALSE(features.IsFailoverInProgress());
 }
 
 // Under "admin" a server of higher priority only gets its session manager

@@ -265,6 +265,12 @@ TEST_F(SignalingManagerTest, RegistrationEventsMoveBetweenIdleTryingAndEstablish
 
 // An anonymous user is activated without subscriptions even when they were
 // asked for.
+TEST_F(SignalingManagerTest, TheFeatureManagerAsksTheMaster)
+{
+    Build();
+    EXPECT_EQ(&m_master, m_features->master);
+}
+
 TEST_F(SignalingManagerTest, AnonymousActivationGoesStraightToActive)
 {
     Build(L"sip:anonymous@corp.test");

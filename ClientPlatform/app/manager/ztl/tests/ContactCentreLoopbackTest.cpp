@@ -11,6 +11,7 @@
 #include "core/testing/SippPeer.h"
 #include "core/testing/TestFiles.h"
 #include "manager/message/tests/BusTestSupport.h"
+#include "manager/signal/MasterSignalingManager.h"
 #include "message/FeatureAgentMessages.h"
 #include "message/LoginMessages.h"
 #include "message/SettingsMessages.h"
@@ -28,7 +29,11 @@ constexpr int32_t kCentrePubButtonType = 5;
 
 using Control::CSignalingManager;
 
-class ContactCentreLoopback : public StationLoopback {};
+class ContactCentreLoopback : public StationLoopback {
+protected:
+    // Not started: only its answers to the feature manager are asked for.
+    Control::CMasterSignalingManager m_realMaster;
+};
 
 TEST_F(ContactCentreLoopback, ContactCentreServerDrivesTheAgentThroughItsSubscriptions)
 {
@@ -36,7 +41,7 @@ TEST_F(ContactCentreLoopback, ContactCentreServerDrivesTheAgentThroughItsSubscri
     TestPeers::CSippPeer sipp;
     std::string error;
     if (!sipp.StartScenario(TestFiles::ReadFileText(std::string(QELTO_ZTL_SIPP) + "/cc_agent.xml"), "", error,
-                            {"-m", "4", "-nr", "-rsa", StationAddress()}))
+                            {"-m", "5", "-nr", "-rsa", StationAddress()}))
         QELTO_PEER_MISSING() << error;
     CParameterScope parameters;
     ASSERT_EQ(0, parameters.Set(Config::Param::SipUserAccount, L"sip:alice@127.0.0.1"));
@@ -49,9 +54,16 @@ TEST_F(ContactCentreLoopback, ContactCentreServerDrivesTheAgentThroughItsSubscri
     login.type = kCentreLoginButtonType;
     login.FNUType = L"agent-login";
     login.location.Set(4);
-    ASSERT_TRUE(StartStation(sipp.Port(), {login, queue}, error)) << error << "\n" << sipp.Log();
-    // The master starts the subscriptions of its active signaling manager.
-    ASSERT_TRUE(m_master.Run([](CSignalingManager& manager) { return manager.InitiateSubscriptions(); }));
+    CFeatureButton aux;
+    aux.type = kCentrePubButtonType;
+    aux.PUBType = L"aux-work";
+    aux.location.Set(5);
+    aux.PubPayload = L"<PUBPayload><SIPEvent>qelto-zq-cc-info</SIPEvent><clientPublish>"
+                     L"<agentEntity>$REQUIRED</agentEntity></clientPublish></PUBPayload>";
+    // Activated with its subscriptions, as the master activates its active
+    // server, and asking the master signaling manager itself about
+    // failovers and the CC-info subscription.
+    ASSERT_TRUE(StartStation(sipp.Port(), {login, queue, aux}, error, &m_realMaster)) << error << "\n" << sipp.Log();
     // The endpoint configuration is complete: the kept CC-info NOTIFYs run.
     auto complete = std::make_shared<Msg::CGetAllEndpointConfigurationStatusEvent>();
     complete->isComplete = true;
@@ -89,6 +101,19 @@ TEST_F(ContactCentreLoopback, ContactCentreServerDrivesTheAgentThroughItsSubscri
     const auto lists = bustest::Taken<Msg::CFeatureListEvent>(m_bus);
     ASSERT_FALSE(lists.empty());
     EXPECT_EQ(Utils::CStringW(L"full"), lists.back()->list.state);
+    EXPECT_TRUE(m_realMaster.IsCCInfoActive()) << "the feature manager reported its CC-info subscription";
+
+    // The agent the contact-centre information named goes into aux work: the
+    // server's 200 to the PUBLISH answers the request.
+    Msg::CFeatureInvocationRequest auxWork = InvocationRequest(41, L"pub", {{L"qelto-zq-reason-code", L"3"}});
+    auxWork.targetId = kStationServerId;
+    auxWork.feature.pubType.Set(L"aux-work");
+    auxWork.feature.location.Set(5);
+    ASSERT_TRUE(m_bus.SendRequest(&auxWork));
+    const auto answered = AwaitResponse(41);
+    ASSERT_NE(nullptr, answered) << sipp.Log() << log.Text();
+    EXPECT_EQ(0u, answered->statusCode);
+    EXPECT_EQ(Utils::CStringW(L"aux-work"), answered->pubType);
 
     // A refresh of the feature status is answered and then ended with a
     // retry-after: the station tries again after it.

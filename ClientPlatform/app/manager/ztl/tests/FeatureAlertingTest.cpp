@@ -14,18 +14,13 @@ using Control::CFeatureManager;
 
 constexpr const wchar_t* kMember = L"sip:2002@pbx.test";
 constexpr const wchar_t* kOtherMember = L"sip:2003@pbx.test";
-constexpr int kStationListener = 9999;
 
 class FeatureAlertingTest : public FeatureManagerFixture {
 protected:
     void SetUp() override
     {
         FeatureManagerFixture::SetUp();
-        // The station's listener sends the play requests, so that the media
-        // manager's answers return to it; the bus does not hand a broadcast
-        // back to its sender, so here it is not the test's listener.
-        ASSERT_TRUE(manager.Initialize(&presence, &sessions, &signal, nullptr, kStationListener));
-        timers.TakePosted();
+        ListenAsStation();
         ASSERT_EQ(0, parameters.Set(Config::Param::TeamButtonRingTypeUserSelection, -1));
         ASSERT_EQ(0, parameters.Set(Config::Param::TeamButtonRingType, 1));
         AddTeam(kMember, 3);

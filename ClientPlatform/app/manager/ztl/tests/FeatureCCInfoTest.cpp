@@ -1,7 +1,7 @@
 // The contact-centre information subscription: its states, deferral while
 // the endpoint configuration is incomplete, the version check and the
 // agent-state events built from its bodies.
-#include "manager/ztl/tests/FeatureTestKit.h"
+#include "manager/ztl/tests/CCInfoTestKit.h"
 
 #include "core/testing/LogCapture.h"
 #include "message/DeviceUiMessages.h"
@@ -11,71 +11,14 @@
 #include "message/SignalNotificationEvents.h"
 #include "message/SignalSubscriptionEvents.h"
 
+#include <string>
+
 namespace {
 
 using Control::CFeatureManager;
 using Utils::CStringW;
 
-// A servernotify agent body.
-CStringW Notified(int32_t version, const wchar_t* state, const CStringW& agentInfo)
-{
-    return L"<ccinfo version=\"" + CStringW(version) + L"\" state=\"" + state +
-           L"\"><servernotify><agentinfo><agententity>5001@cc.test</agententity>" + agentInfo +
-           L"</agentinfo></servernotify></ccinfo>";
-}
-CStringW Published(const CStringW& agentInfo)
-{
-    return L"<ccinfo version=\"1\" state=\"full\"><serverpublish><agentinfo><agententity>5001@cc.test</agententity>" +
-           agentInfo + L"</agentinfo></serverpublish></ccinfo>";
-}
-CStringW Mode(const wchar_t* mode)
-{
-    return CStringW(L"<currentmodeinfo><mode>") + mode + L"</mode></currentmodeinfo>";
-}
-
-class FeatureCCInfoTest : public FeatureManagerFixture {
-protected:
-    void SetUp() override
-    {
-        FeatureManagerFixture::SetUp();
-        PrepareStation(parameters);
-        ASSERT_EQ(0, parameters.Set(Config::Param::PersonalRingTonePattern, 3));
-        manager.SetMaster(&master);
-        CompleteConfiguration();
-        manager.StartSubscription();
-        featureLine = manager.GetOutboundSubscriptionInfo(0)->line;
-        Respond(featureLine, 200);
-        // The call server associates the station with an agent.
-        NotifyFeatureStatus(featureLine, L"active", {AgentAssociation(L"on")});
-        ASSERT_EQ(2, manager.GetOutboundSubscriptionCount());
-        ccInfoLine = manager.GetOutboundSubscriptionInfo(1)->line;
-        Posted<Msg::CAgentStateEvent>();
-    }
-    void CompleteConfiguration()
-    {
-        Msg::CGetAllEndpointConfigurationStatusEvent complete;
-        complete.isComplete = true;
-        manager.OnMessageReceived(complete);
-    }
-    // A CC-info NOTIFY as the signaling manager hands it on.
-    void Notify(const CStringW& body, const wchar_t* state = L"active", int32_t retryAfter = -1)
-    {
-        Msg::CSignalCCInfoEventNotificationEvent notification;
-        notification.lineNumber = ccInfoLine;
-        notification.state = state;
-        notification.package = CFeatureManager::kCCInfoPackage;
-        notification.retryAfter = retryAfter;
-        if (!body.IsEmpty())
-            notification.bodies.Add(body);
-        manager.OnAgentStatusNotification(notification);
-    }
-    std::vector<std::shared_ptr<Msg::CAgentStateEvent>> States() { return Posted<Msg::CAgentStateEvent>(); }
-
-    CParameterScope parameters;
-    CFakeFeatureMaster master;
-    int32_t featureLine = -1;
-    int32_t ccInfoLine = -1;
-};
+class FeatureCCInfoTest : public CCInfoFixture {};
 
 TEST_F(FeatureCCInfoTest, AssociationSubscribesAndResponsesMoveTheState)
 {
@@ -272,29 +215,8 @@ TEST_F(FeatureCCInfoTest, UnreadableOrEmptyBodiesChangeNothing)
     EXPECT_EQ(4, manager.GetCCInfoVersion());
 }
 
-// A servernotify statistics or service-observing body.
-CStringW ServerNotify(int32_t version, const CStringW& inner)
-{
-    return L"<ccinfo version=\"" + CStringW(version) + L"\" state=\"partial\"><servernotify>" + inner +
-           L"</servernotify></ccinfo>";
-}
-CStringW QueueButton(int32_t location, int32_t calls, const wchar_t* thresholdQC = L"false")
-{
-    return L"<buttoninfo><objectskill>7</objectskill><buttonnumber>" + CStringW(location) +
-           L"</buttonnumber><queuedcalls>" + CStringW(calls) + L"</queuedcalls><thresholdqc>" + thresholdQC +
-           L"</thresholdqc></buttoninfo>";
-}
-
 class FeatureCCStatsTest : public FeatureCCInfoTest {
 protected:
-    Control::CBaseFeature& Publication(const wchar_t* type, int32_t location)
-    {
-        Control::CBaseFeature feature = Feature(L"pub");
-        feature.pubType.Set(type);
-        feature.location.Set(location);
-        feature.state = L"off";
-        return *manager.GetFeatureList().Add(feature);
-    }
     void SetUp() override
     {
         FeatureCCInfoTest::SetUp();
@@ -327,6 +249,43 @@ TEST_F(FeatureCCStatsTest, QueueButtonsShowTheirLoadAndUnknownButtonsAreSkipped)
     Notify(ServerNotify(version++, L"<ccstatsinfo><kivmetrinfo><buttonnumber>8</buttonnumber></kivmetrinfo>"
                                    L"<qstatsinfo>" +
                                        QueueButton(4, 1) + L"</qstatsinfo></ccstatsinfo>"));
+    EXPECT_TRUE(Posted<Msg::CAgentCCStatsEvent>().empty());
+}
+
+TEST_F(FeatureCCStatsTest, FullStatisticsBeforeTheirButtonsFollowTheNextFeatureList)
+{
+    Publication(L"aux-work", 6);
+    Notify(L"<ccinfo version=\"1\" state=\"full\"><servernotify><ccstatsinfo><qstatsinfo>" + QueueButton(6, 2) +
+           L"</qstatsinfo></ccstatsinfo></servernotify></ccinfo>");
+    EXPECT_TRUE(Posted<Msg::CAgentCCStatsEvent>().empty()) << "no statistics button is listed yet";
+    manager.FeatureStatusChanged();
+    EXPECT_TRUE(Posted<Msg::CAgentCCStatsEvent>().empty()) << "a list without statistics buttons";
+    Posted<Msg::CFeatureListEvent>();
+
+    // The capabilities list a queue button: the held statistics follow the
+    // feature list, once.
+    CFeatureButton queue;
+    queue.type = 5; // a publication button
+    queue.PUBType = L"q-calls";
+    queue.location.Set(7);
+    Msg::CCapabilitiesUpdatedEvent capabilities;
+    capabilities.ztlFeatureButtons.Add(queue);
+    manager.OnMessageReceived(capabilities);
+    std::vector<std::string> order;
+    std::shared_ptr<Msg::CAgentCCStatsEvent> held;
+    for (const Msg::MessagePtr& message : timers.TakePosted()) {
+        if (std::dynamic_pointer_cast<Msg::CFeatureListEvent>(message))
+            order.push_back("list");
+        if (auto stats = std::dynamic_pointer_cast<Msg::CAgentCCStatsEvent>(message)) {
+            order.push_back("statistics");
+            held = stats;
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"list", "statistics"}), order);
+    ASSERT_NE(nullptr, held);
+    EXPECT_TRUE(held->FullState);
+    EXPECT_EQ(6, held->AgentQStatsInfo.Get().buttonInfo.GetAt(0)->buttonNumber);
+    manager.FeatureStatusChanged();
     EXPECT_TRUE(Posted<Msg::CAgentCCStatsEvent>().empty());
 }
 

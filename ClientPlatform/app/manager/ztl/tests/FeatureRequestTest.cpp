@@ -205,6 +205,38 @@ TEST_F(FeatureRequestTest, SupervisorAssistPostsItsStatus)
     EXPECT_TRUE(manager.GetPendingAssistTarget().IsEmpty());
 }
 
+TEST_F(FeatureRequestTest, SupervisorAssistFailsWhenTheServerNeverTakesItUp)
+{
+    manager.SetAgentLoginState(1);
+    Msg::CTimerMessage expired;
+    expired.Init(CFeatureManager::TIMER_SUPERVISOR_ASSIST, timers.ListenerId(), 2000, L"assist", kOwner);
+    const struct {
+        const char* what;
+        bool clearedFirst; // the session manager saw the assist call come
+        int64_t status;    // posted on expiry, -1 for none
+    } rows[] = {{"never taken up", false, 3}, {"taken up", true, -1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        manager.OnMessageReceived(Request(L"pub", L"assist", 13, {}));
+        ASSERT_EQ(1u, Posted<Msg::CFeatureStatusEvent>().size());
+        manager.RespondToFeatureInvocation(0, L"pub", 13);
+        Answer();
+        if (row.clearedFirst)
+            manager.ClearPendingSupervisorAssist(L"none");
+        manager.OnMessageReceived(expired);
+        const auto statuses = Posted<Msg::CFeatureStatusEvent>();
+        ASSERT_EQ(row.status < 0 ? 0u : 1u, statuses.size());
+        if (row.status >= 0) {
+            EXPECT_EQ(row.status, static_cast<int64_t>(statuses[0]->status));
+            EXPECT_EQ(Utils::CStringW(L"sip:sup@pbx.test"), statuses[0]->address);
+        }
+        EXPECT_FALSE(manager.IsSupervisorAssistPending(L"none"));
+        // A late second expiry says nothing more.
+        manager.OnMessageReceived(expired);
+        EXPECT_TRUE(Posted<Msg::CFeatureStatusEvent>().empty());
+    }
+}
+
 TEST_F(FeatureRequestTest, ActionsAnswerByTheirKind)
 {
     manager.GetFeatureList().FindByName(L"call-park")->m_bScreenShown = true;

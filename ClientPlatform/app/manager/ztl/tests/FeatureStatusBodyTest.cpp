@@ -4,6 +4,7 @@
 #include "manager/ztl/tests/FeatureTestKit.h"
 
 #include "core/testing/LogCapture.h"
+#include "message/MediaSessionMessages.h"
 #include "message/PresenceMessages.h"
 
 namespace {
@@ -35,6 +36,7 @@ protected:
     void SetUp() override
     {
         FeatureManagerFixture::SetUp();
+        ListenAsStation();
         ASSERT_EQ(0, parameters.Set(Config::Param::SipUserAccount, L"sip:2001@pbx.test"));
         ASSERT_EQ(0, parameters.Set(Config::Param::ShortFormUserId, L""));
         ASSERT_EQ(0, parameters.Set(Config::Param::CallPickupIndication, 3));
@@ -139,9 +141,104 @@ TEST_F(FeatureStatusBodyTest, GroupPickupAlertsForOtherStationsOnly)
     EXPECT_EQ(0, statuses[0]->status);
 }
 
+TEST_F(FeatureStatusBodyTest, GroupPickupRingsAsItsReportAndTheIndicationSay)
+{
+    Control::CBaseFeature& pickup = List(L"call-pickup");
+    manager.EnableAlerting(true);
+    const struct {
+        const char* what;
+        const wchar_t* enhanced; // none when empty
+        int32_t indication;
+        const wchar_t* settingUp; // the call the station is placing
+        size_t played;
+        bool taken; // the report changed the button
+    } rows[] = {
+        {"plain report, ring and display", L"", 3, L"", 1, true},
+        {"ringer off, ring only", L"off", 1, L"", 1, true},
+        {"display only", L"off", 2, L"", 0, true},
+        {"shown, not rung", L"on", 3, L"", 0, true},
+        {"ringer whose ring mode is on", L"ringer", 3, L"", 0, true},
+        {"the call the station places", L"off", 3, L"sip:3001@pbx.test", 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(0, parameters.Set(Config::Param::CallPickupIndication, row.indication));
+        calls.settingUpRemote = row.settingUp;
+        const CStringW enhanced = row.enhanced[0] ? Param(L"enhanced", row.enhanced) : CStringW();
+        ASSERT_TRUE(manager.ProcessFeatureStatusBody(
+            Body(L"3001", Entry(L"group-call-pickup", L"alerting", enhanced + CallInfo(L"c1", L"yes")))));
+        const auto alerts = Posted<Msg::CPlayAlertRequest>();
+        ASSERT_EQ(row.played, alerts.size());
+        if (row.played > 0)
+            EXPECT_EQ(CStringW(L"PlayCallPickupAlerting"), alerts[0]->alertId);
+        EXPECT_EQ(CStringW(row.taken ? L"alerting" : L"off"), pickup.state);
+
+        // The ringing ends: the alert stops and the button goes idle.
+        ASSERT_TRUE(manager.ProcessFeatureStatusBody(Body(L"3001", Entry(L"group-call-pickup", L"off"))));
+        const auto stops = Posted<Msg::CPlayAlertRequest>();
+        ASSERT_EQ(1u, stops.size());
+        EXPECT_EQ(CStringW(L"StopCallPickupAlerting"), stops[0]->alertId);
+        EXPECT_TRUE(manager.GetAlertingFeature().IsEmpty());
+        EXPECT_EQ(CStringW(L"off"), pickup.state);
+        Posted<Msg::CFeatureStatusEvent>();
+        ListEvents();
+    }
+}
+
+TEST_F(FeatureStatusBodyTest, FeaturesKeptPerCallFollowTheirCall)
+{
+    Control::CBaseFeature& exclusion = List(L"exclusion");
+    exclusion.trackFeaturePerSession = true;
+    calls.hasSession = true;
+    calls.callProperties[L"c7"];
+    const struct {
+        const char* what;
+        const wchar_t* callId; // no call information when empty
+        const wchar_t* state;
+        bool stillOnACall; // a session carries the feature
+        bool taken;
+    } rows[] = {
+        {"no call named: the active call", L"", L"on", false, true},
+        {"a call here", L"c7", L"on", false, true},
+        {"a call elsewhere", L"c8", L"off", false, false},
+        {"off for no call while a call has it", L"no_call", L"off", true, false},
+        {"off for no call", L"no_call", L"off", false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        calls.propertiesOnSessions.clear();
+        if (row.stillOnACall)
+            calls.propertiesOnSessions.push_back(L"exclusion");
+        const CStringW before = exclusion.state;
+        const CStringW info = row.callId[0] ? CallInfo(row.callId, L"no") : CStringW();
+        ASSERT_TRUE(manager.ProcessFeatureStatusBody(Body(L"2001", Entry(L"exclusion", row.state, info))));
+        EXPECT_EQ(row.taken ? CStringW(row.state) : before, exclusion.state);
+        EXPECT_EQ(row.taken ? 1u : 0u, ListEvents().size());
+    }
+    EXPECT_EQ(1u, calls.activeProperties.count(L"exclusion"));
+    EXPECT_EQ(CStringW(L"on"), calls.callProperties[L"c7"][L"exclusion"]);
+}
+
+TEST_F(FeatureStatusBodyTest, ParkAndTraceReportsMarkTheActiveCall)
+{
+    Control::CBaseFeature& park = List(L"call-park");
+    List(L"mct");
+    calls.hasSession = true;
+    ASSERT_TRUE(manager.ProcessFeatureStatusBody(Body(L"2001", Entry(L"call-park", L"on"))));
+    EXPECT_EQ(0u, calls.activeProperties.count(L"call-park")) << "a park the station did not ask for";
+    park.m_bInvoked = true;
+    ASSERT_TRUE(manager.ProcessFeatureStatusBody(Body(L"2001", Entry(L"call-park", L"on"))));
+    EXPECT_EQ(1u, calls.activeProperties.count(L"call-park"));
+    ASSERT_TRUE(manager.ProcessFeatureStatusBody(Body(L"2001", Entry(L"mct", L"on"))));
+    EXPECT_EQ(1u, calls.activeProperties.count(L"mct"));
+    ASSERT_TRUE(manager.ProcessFeatureStatusBody(Body(L"2001", Entry(L"mct", L"off"))));
+    EXPECT_EQ(0u, calls.activeProperties.count(L"mct"));
+}
+
 TEST_F(FeatureStatusBodyTest, TeamCallsFollowTheAlertFlag)
 {
     Control::CBaseFeature& team = List(L"team", L"3001");
+    manager.EnableAlerting(true);
     const auto report = [&](const CStringW& calls) {
         ASSERT_TRUE(
             manager.ProcessFeatureStatusBody(Body(L"3001", Entry(L"team", L"on", Param(L"ringCount", L"2") + calls))));
@@ -151,6 +248,9 @@ TEST_F(FeatureStatusBodyTest, TeamCallsFollowTheAlertFlag)
     report(CallInfo(L"c1", L"yes") + CallInfo(L"c2", L"yes"));
     EXPECT_EQ(2u, team.callInfoList.GetCount());
     EXPECT_EQ(2, team.ringState);
+    const auto rings = Posted<Msg::CPlayAlertRequest>();
+    ASSERT_EQ(1u, rings.size()) << "the member's ringing calls ring here";
+    EXPECT_EQ(CStringW(L"PlayTBCallPickupAlerting"), rings[0]->alertId);
     // A call the station itself places is never shown as alerting.
     report(CallInfo(L"c3", L"yes", L"2001") + CallInfo(L"c1", L"no"));
     ASSERT_EQ(1u, team.callInfoList.GetCount());

@@ -5,6 +5,7 @@
 
 #include "message/CallMiscMessages.h"
 #include "message/LoginMessages.h"
+#include "message/MediaSessionMessages.h"
 #include "message/SignalManagerEvents.h"
 #include "message/SignalNotificationEvents.h"
 #include "message/SignalSubscriptionEvents.h"
@@ -223,6 +224,7 @@ TEST_F(FeatureSubscriptionTest, EndAfterDiscoveryLogsTheAgentOutUnlessTheStation
         {"failover", false, true, false, nullptr},
         {"address changed", false, false, true, nullptr},
     };
+    ListenAsStation();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         DiscoverWithAgent();
@@ -250,6 +252,10 @@ TEST_F(FeatureSubscriptionTest, EndAfterDiscoveryLogsTheAgentOutUnlessTheStation
         ASSERT_FALSE(lists.empty());
         EXPECT_EQ(CStringW(L"full"), lists.back()->list.state);
         EXPECT_FALSE(lists.back()->serverDown);
+        // A group pick-up alert cannot outlive the subscription.
+        const auto stops = Posted<Msg::CPlayAlertRequest>();
+        ASSERT_EQ(1u, stops.size());
+        EXPECT_EQ(CStringW(L"StopCallPickupAlerting"), stops[0]->alertId);
         Msg::CLoginStartedEvent started;
         manager.OnMessageReceived(started);
         master.failover = false;

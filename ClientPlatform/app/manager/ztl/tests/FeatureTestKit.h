@@ -5,7 +5,6 @@
 // and the bus's broadcasts of the feature, settings and media-session
 // categories.
 #include "manager/ztl/FeatureManager.h"
-#include "manager/ztl/FeatureMaster.h"
 
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
@@ -104,7 +103,10 @@ public:
     Utils::CStringW dialogId = L"dlg-1";
     Utils::CStringW assistTarget;
     bool assistCall = false;
-    Utils::CStringW connectedTo;
+    Utils::CStringW settingUpRemote;
+    // Properties of the sessions found by call id, by call id.
+    std::map<std::wstring, std::map<std::wstring, Utils::CStringW>> callProperties;
+    std::vector<Utils::CStringW> propertiesOnSessions; // HasSessionWithProperty
 
     int32_t GetNextAvailableLocalCallAppearanceID() override { return freeAppearance; }
     bool IsOutboundCallInProgress() override { return outboundInProgress; }
@@ -142,10 +144,26 @@ public:
             activeProperties.erase(name.GetString());
         return true;
     }
-    bool IsConnectedTo(const Utils::CStringW& remote) override
+    bool UpdateSessionPropertyByCallId(const Utils::CStringW& callId, const Utils::CStringW& name,
+                                       const Utils::CStringW& state) override
     {
-        return !connectedTo.IsEmpty() && remote == connectedTo;
+        const auto found = callProperties.find(callId.GetString());
+        if (found == callProperties.end())
+            return false;
+        if (state == L"on")
+            found->second[name.GetString()] = state;
+        else
+            found->second.erase(name.GetString());
+        return true;
     }
+    bool HasSessionWithProperty(const Utils::CStringW& name) override
+    {
+        for (const Utils::CStringW& carried : propertiesOnSessions)
+            if (carried == name)
+                return true;
+        return false;
+    }
+    Utils::CStringW GetSettingUpCallRemote() override { return settingUpRemote; }
     bool IsBusy() override { return busy; }
     bool IsSessionInProgress() override { return busy; }
 };
@@ -211,6 +229,16 @@ protected:
         ASSERT_TRUE(manager.Initialize(&presence, &sessions, &signal, nullptr, timers.ListenerId()));
         manager.SetUserName(L"sip:2001@pbx.test");
         manager.SetFeatureSessions(&calls);
+        timers.TakePosted();
+    }
+
+    // The station's listener sends the play-alert requests, so that the
+    // media manager's answers return to it; the bus does not hand a
+    // broadcast back to its sender, so here it is not the test's listener.
+    void ListenAsStation()
+    {
+        static constexpr int kStationListener = 9999;
+        ASSERT_TRUE(manager.Initialize(&presence, &sessions, &signal, nullptr, kStationListener));
         timers.TakePosted();
     }
 

@@ -88,11 +88,14 @@ protected:
 
     // alice's signaling manager toward sipp with the real session and
     // feature managers, registered and activated as the master does after
-    // the login, with the feature buttons.
-    bool StartStation(int sippPort, const std::vector<CFeatureButton>& buttons, std::string& error)
+    // the login, with the feature buttons. With a master of its own it is
+    // activated as the master's active server, with its subscriptions;
+    // otherwise as a secondary one.
+    bool StartStation(int sippPort, const std::vector<CFeatureButton>& buttons, std::string& error,
+                      Control::IMasterSignalingManager* master = nullptr)
     {
         Control::CSignalingManager::CSubManagers parts =
-            AllFakeSubManagers(std::make_shared<CCallJournal>(), &m_fakeMaster);
+            AllFakeSubManagers(std::make_shared<CCallJournal>(), master ? master : &m_fakeMaster);
         parts.sessions =
             std::make_unique<Control::CSessionManager>(kStationServerId, m_pending, LoopbackSessionPorts(&m_media));
         auto features = std::make_unique<Control::CFeatureManager>(kStationServerId, &m_registry);
@@ -109,7 +112,7 @@ protected:
         for (const CFeatureButton& button : buttons)
             capabilities->ztlFeatureButtons.Add(button);
         m_master.Run([&](Control::CSignalingManager& manager) {
-            manager.Activate(false, false);
+            manager.Activate(master != nullptr, false);
             m_features->SetUserName(L"sip:alice@127.0.0.1");
             manager.OnMessageReceived(capabilities);
             return 0;
