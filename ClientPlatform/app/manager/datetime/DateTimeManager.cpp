@@ -97,6 +97,12 @@ bool CDateTimeManager::End()
     return true;
 }
 
+unsigned CDateTimeManager::GetSyncTimeout()
+{
+    ZH_LOCK_SCOPE(m_lock);
+    return m_syncTimer.IsActive() ? m_syncTimer.GetTimeout() : 0;
+}
+
 void CDateTimeManager::GetCurrentDateTime()
 {
     Utils::Log()->LogDebug(kDateTimeLog, L"GetCurrentDateTime().\n");

@@ -74,6 +74,9 @@ public:
     void OnMessageReceived(Msg::MessagePtr message) override;
     using IMessageListenerObserver::OnMessageReceived;
 
+    // For tests: the sync timer's time-out, 0 when it is not armed.
+    unsigned GetSyncTimeout();
+
 private:
     Config::IConfigurationManager& Configuration() const;
     Utils::CDateTime Now() const;
