@@ -9,7 +9,6 @@
 #include "message/ContactCalendarMessages.h"
 #include "message/LoginMessages.h"
 
-#include <memory>
 
 namespace Calendar {
 
@@ -17,26 +16,12 @@ namespace {
 
 constexpr int kCalendarLog = Utils::LOG_CAT_CALENDAR;
 
-std::mutex g_calendarInstanceMutex;
-std::unique_ptr<CCalendarManager> g_calendarInstance;
-
 } // namespace
 
 CCalendarManager* CCalendarManager::GetInstance()
 {
-    std::lock_guard<std::mutex> lock(g_calendarInstanceMutex);
-    if (!g_calendarInstance)
-        g_calendarInstance = std::make_unique<CCalendarManager>();
-    return g_calendarInstance.get();
-}
-
-void CCalendarManager::DeleteInstance()
-{
-    std::unique_ptr<CCalendarManager> gone;
-    {
-        std::lock_guard<std::mutex> lock(g_calendarInstanceMutex);
-        gone = std::move(g_calendarInstance);
-    }
+    static CCalendarManager instance;
+    return &instance;
 }
 
 CCalendarManager::CCalendarManager(CCalendarManagerPorts ports) : m_ports(std::move(ports)) {}
@@ -66,14 +51,13 @@ bool CCalendarManager::Initialize()
     m_listener.AddObserverWithCategories(this, categories);
     m_listener.SetPriority(kListenerPriority);
     m_listener.Start();
-    if (!m_updateThread.IsRunning()) {
-        {
-            std::lock_guard<std::mutex> lock(m_updateMutex);
-            m_bStop = false;
-        }
-        m_updateThread.Start(L"tCalendarUpdate", &CCalendarManager::UpdateThreadRoutine, this, kUpdateThreadPriority,
-                             0);
-    }
+    Utils::CPollingThread::CRoutine routine;
+    routine.begin = [] {
+        Utils::Log()->LogDebug(kCalendarLog, L"CCalendarManager::UpdateThread() has been started.\n");
+    };
+    routine.step = [this] { RunUpdateStep(); };
+    routine.end = [] { Utils::Log()->LogDebug(kCalendarLog, L"Exiting CCalendarManager::UpdateThread().\n"); };
+    m_updateThread.Start(L"tCalendarUpdate", kUpdateThreadPriority, kUpdatePollMs, std::move(routine));
     ZH_LOCK_SCOPE(m_lock);
     if (!m_meetingPattern.Compile(kMeetingNumberPattern))
         Utils::Log()->LogError(kCalendarLog, L"Initialize: %ls", m_meetingPattern.GetErrorText().GetString());
@@ -84,40 +68,21 @@ bool CCalendarManager::Initialize()
 
 bool CCalendarManager::End()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_updateMutex);
-        m_bStop = true;
-    }
-    m_updateWake.notify_all();
     m_bSourceReady = false;
     m_bInitialized = false;
     StopAppointmentTimer();
     m_listener.Stop();
-    if (!m_updateThread.End(kUpdateThreadStopMs))
+    if (!m_updateThread.Stop(kUpdateThreadStopMs))
         Utils::Log()->LogError(kCalendarLog, L"CCalendarManager: tCalendarUpdate did not end in time.");
     return true;
 }
 
-int CCalendarManager::UpdateThreadRoutine(void* self)
+void CCalendarManager::RunUpdateStep()
 {
-    static_cast<CCalendarManager*>(self)->UpdateThread();
-    return 0;
-}
-
-void CCalendarManager::UpdateThread()
-{
-    Utils::Log()->LogDebug(kCalendarLog, L"CCalendarManager::UpdateThread() has been started.\n");
-    std::unique_lock<std::mutex> lock(m_updateMutex);
-    while (!m_bStop) {
-        lock.unlock();
-        if (m_bUpdatePending && HasSubscribedSource()) {
-            m_bUpdatePending = false;
-            UpdateCalendarData();
-        }
-        lock.lock();
-        m_updateWake.wait_for(lock, std::chrono::milliseconds(kUpdatePollMs), [this] { return m_bStop; });
+    if (m_bUpdatePending && HasSubscribedSource()) {
+        m_bUpdatePending = false;
+        UpdateCalendarData();
     }
-    Utils::Log()->LogDebug(kCalendarLog, L"Exiting CCalendarManager::UpdateThread().\n");
 }
 
 // --- wiring ------------------------------------------------------------------

@@ -18,7 +18,7 @@
 // it is taken before the cache lock, never after. The flags are atomic.
 #include "core/base/Array.h"
 #include "core/base/DateTime.h"
-#include "core/base/Thread.h"
+#include "core/base/PollingThread.h"
 #include "core/base/ZHSyncLock.h"
 #include "core/data/CalendarRecords.h"
 #include "core/regex/Regex.h"
@@ -28,10 +28,8 @@
 #include "manager/message/TimerMessage.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 
 namespace Msg {
 class CBaseMessage;
@@ -63,9 +61,8 @@ public:
     static constexpr int kNotInitialized = 10;
     static constexpr int kBadCount = 14;
 
-    // The process's manager: made by the first call, freed by DeleteInstance.
+    // The process's manager, made on first use.
     static CCalendarManager* GetInstance();
-    static void DeleteInstance();
 
     explicit CCalendarManager(CCalendarManagerPorts ports = {});
     ~CCalendarManager() override;
@@ -115,8 +112,8 @@ public:
 
 private:
     Utils::CDateTime Now() const;
-    static int UpdateThreadRoutine(void* self);
-    void UpdateThread();
+    // One round of "tCalendarUpdate".
+    void RunUpdateStep();
     // Whether there is a source and it is subscribed.
     bool HasSubscribedSource();
 
@@ -151,11 +148,7 @@ private:
     Regex::CRegex m_meetingPattern;
     Msg::CTimerMessage m_appointmentTimer;
 
-    // "tCalendarUpdate": polls every 100 ms, woken at once to stop.
-    std::mutex m_updateMutex;
-    std::condition_variable m_updateWake;
-    bool m_bStop = false;
-    Utils::CThread m_updateThread;
+    Utils::CPollingThread m_updateThread;
 };
 
 } // namespace Calendar

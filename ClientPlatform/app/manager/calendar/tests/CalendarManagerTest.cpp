@@ -258,7 +258,7 @@ TEST_F(CalendarManagerTest, AnEventWithADialInNumberIsUpdatedOnEveryDownload)
 TEST(MeetingInformationTest, NumbersAndCodesOfALocation)
 {
     Regex::CRegex pattern;
-    ASSERT_TRUE(pattern.Compile(Calendar::kMeetingNumberPattern)) << Narrow(pattern.GetErrorText());
+    ASSERT_TRUE(pattern.Compile(Calendar::kMeetingNumberPattern)) << TestText::Utf8(pattern.GetErrorText());
     struct Case {
         const wchar_t* location;
         const char* meetings;
@@ -273,9 +273,9 @@ TEST(MeetingInformationTest, NumbersAndCodesOfALocation)
         const Utils::CArray<CMeetingInformation> found = Calendar::ExtractMeetingInformation(pattern, c.location);
         std::string text;
         for (unsigned i = 0; i < found.GetCount(); ++i)
-            text += (i ? "; " : "") + Narrow(found.GetAt(static_cast<int>(i))->bridgeNumber) + "|" +
-                    Narrow(found.GetAt(static_cast<int>(i))->bridgeCode);
-        EXPECT_EQ(c.meetings, text) << Narrow(c.location);
+            text += (i ? "; " : "") + TestText::Utf8(found.GetAt(static_cast<int>(i))->bridgeNumber) + "|" +
+                    TestText::Utf8(found.GetAt(static_cast<int>(i))->bridgeCode);
+        EXPECT_EQ(c.meetings, text) << TestText::Utf8(c.location);
     }
 }
 

@@ -2,8 +2,8 @@
 // The calendar tests: events made from a few values, a calendar source
 // whose answers the test sets, and short texts of the calendar-updated
 // events that tables compare.
-#include "core/base/TextConversion.h"
 #include "core/data/CalendarRecords.h"
+#include "core/testing/TestText.h"
 #include "manager/calendar/ICalendarDataAdaptor.h"
 #include "message/ContactCalendarMessages.h"
 
@@ -17,11 +17,6 @@
 #include <vector>
 
 namespace CalendarTest {
-
-inline std::string Narrow(const Utils::CStringW& text)
-{
-    return Utils::WideToUtf8(text).GetString();
-}
 
 // Seconds of a UTC time on 9 March 2026.
 inline int64_t At(int hour, int minute, int second = 0)
@@ -49,18 +44,11 @@ inline CCalendarEventData Event(int32_t id, int64_t start, int64_t end, const wc
     return event;
 }
 
-inline std::string Ids(const Utils::CArray<int>& ids)
-{
-    std::ostringstream out;
-    for (unsigned i = 0; i < ids.GetCount(); ++i)
-        out << (i ? "," : "") << *ids.GetAt(static_cast<int>(i));
-    return out.str();
-}
-
 // "d<ids> a<ids> u<ids>" and "s" when subscribed.
 inline std::string Summary(const Msg::CCalendarUpdatedEvent& event)
 {
-    return "d" + Ids(event.deletedEvents) + " a" + Ids(event.addedEvents) + " u" + Ids(event.updatedEvents) +
+    using TestText::Join;
+    return "d" + Join(event.deletedEvents) + " a" + Join(event.addedEvents) + " u" + Join(event.updatedEvents) +
            (event.subscribed ? " s" : "");
 }
 

@@ -95,7 +95,7 @@ protected:
             if (dynamic_cast<const Msg::CClosePopUpMessageBoxEvent*>(message.get()))
                 item = "close";
             else if (const auto* show = dynamic_cast<const Msg::CShowAppointmentPopUpRequest*>(message.get()))
-                item = "show " + Ids(show->AppointmentId) + " " + std::to_string(show->Index) + "/" +
+                item = "show " + TestText::Join(show->AppointmentId) + " " + std::to_string(show->Index) + "/" +
                        std::to_string(show->ConcurrentAppointment) + (show->EnableReminderTone ? " tone" : "");
             if (!item.empty())
                 text += (text.empty() ? "" : "; ") + item;

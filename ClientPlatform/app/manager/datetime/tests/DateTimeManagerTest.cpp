@@ -3,12 +3,12 @@
 // report, and the GMT conversion in several time zones.
 #include "manager/datetime/DateTimeManager.h"
 
-#include "core/base/TextConversion.h"
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/BusCapture.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TestConfiguration.h"
+#include "core/testing/TestText.h"
 #include "core/testing/WaitUntil.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/message/CoreMsgManager.h"
@@ -26,11 +26,6 @@
 namespace {
 
 namespace P = Config::Param;
-
-std::string Narrow(const Utils::CStringW& text)
-{
-    return Utils::WideToUtf8(text).GetString();
-}
 
 int64_t Utc(int year, int month, int day, int hour)
 {
@@ -149,7 +144,7 @@ TEST(DateTimeConversionTest, ConvertToGMTWritesUtcAsLocalTime)
         ScopedEnv tz("TZ", c.zone);
         const Utils::CDateTime noon(Utc(2026, c.month, 7, 12));
         const Utils::CDateTime converted = Control::CDateTimeManager::ConvertToGMT(noon);
-        EXPECT_EQ(Narrow(noon.FormatUtc(L"%Y-%m-%dT%H:%M:%SZ")), Narrow(converted.FormatLocal(L"%Y-%m-%dT%H:%M:%SZ")))
+        EXPECT_EQ(TestText::Utf8(noon.FormatUtc(L"%Y-%m-%dT%H:%M:%SZ")), TestText::Utf8(converted.FormatLocal(L"%Y-%m-%dT%H:%M:%SZ")))
             << c.zone << " " << c.month;
         EXPECT_EQ(noon, Control::CDateTimeManager::ConvertFromGMT(noon));
     }
