@@ -17,7 +17,7 @@ public:
     struct CRoutine {
         std::function<void()> begin; // may be empty
         std::function<void()> step;
-        std::function<void()> end;   // may be empty
+        std::function<void()> end; // may be empty
     };
 
     CPollingThread() = default;

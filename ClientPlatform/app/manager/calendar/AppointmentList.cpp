@@ -73,9 +73,8 @@ void NormalizeReminderTimes(CAppointmentList& appointments, const Utils::CDateTi
         // flag, so that the minute stays the same in summer too.
         struct tm local {};
         Utils::CDateTime whole;
-        if (reminder.GetLocalTm(local) &&
-            whole.SetLocal(local.tm_hour, local.tm_min, 0, local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
-                           local.tm_isdst))
+        if (reminder.GetLocalTm(local) && whole.SetLocal(local.tm_hour, local.tm_min, 0, local.tm_mday,
+                                                         local.tm_mon + 1, local.tm_year + 1900, local.tm_isdst))
             reminder = whole;
     }
 }

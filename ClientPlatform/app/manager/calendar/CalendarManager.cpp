@@ -9,7 +9,6 @@
 #include "message/ContactCalendarMessages.h"
 #include "message/LoginMessages.h"
 
-
 namespace Calendar {
 
 namespace {

@@ -14,7 +14,6 @@ namespace Calendar {
 extern const char* const kMeetingNumberPattern;
 
 // Every meeting that the compiled pattern finds in the location, in order.
-Utils::CArray<CMeetingInformation> ExtractMeetingInformation(Regex::CRegex& pattern,
-                                                             const Utils::CStringW& location);
+Utils::CArray<CMeetingInformation> ExtractMeetingInformation(Regex::CRegex& pattern, const Utils::CStringW& location);
 
 } // namespace Calendar

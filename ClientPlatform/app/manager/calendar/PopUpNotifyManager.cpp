@@ -80,8 +80,7 @@ bool CPopUpNotifyManager::Initialize()
     // The time-outs are set before every start.
     m_appointmentTimer.InitCallback([this] { OnAppointmentTimer(); }, m_listener.GetListenerId(), 0,
                                     L"Appointment Timer", 0);
-    m_refreshTimer.InitCallback([this] { OnRefreshTimer(); }, m_listener.GetListenerId(), 0, L"PopUp Refresh Timer",
-                                0);
+    m_refreshTimer.InitCallback([this] { OnRefreshTimer(); }, m_listener.GetListenerId(), 0, L"PopUp Refresh Timer", 0);
     m_bInitialized = true;
     return true;
 }

@@ -14,8 +14,8 @@
 // downloads release it while they call a source. The flags that the sources'
 // threads set and "tContactUpdate" polls are atomic. An own change holds
 // back the primary source's next change notice for 180 s.
-#include "core/base/StringW.h"
 #include "core/base/PollingThread.h"
+#include "core/base/StringW.h"
 #include "core/base/ZHSyncLock.h"
 #include "core/data/ContactRecords.h"
 #include "core/data/FavoriteRecords.h"

@@ -156,7 +156,8 @@ void CDateTimeManager::OnMessageReceived(Msg::MessagePtr message)
     }
     if (const auto* info = dynamic_cast<const Msg::CDateTimeInfoEvent*>(message.get())) {
         const Utils::CDateTime reported(static_cast<int64_t>(info->dateTime));
-        Utils::Log()->LogDebug(kDateTimeLog, L"OnMessageReceived: Date/Time Info Event: Date/time reported from '%ls': %ls.\n",
+        Utils::Log()->LogDebug(kDateTimeLog,
+                               L"OnMessageReceived: Date/Time Info Event: Date/time reported from '%ls': %ls.\n",
                                info->sourceInfo.GetString(), reported.FormatLocal(L"%m/%d/%Y %H:%M:%S").GetString());
         Utils::Log()->LogDebug(kDateTimeLog, L"SetDateTime().\n");
         PostClockInitialized();

@@ -92,8 +92,8 @@ protected:
 
 TEST_F(CalendarManagerTest, DownloadsAreMergedIntoTheSortedCacheAndAnnounced)
 {
-    m_source.SetEvents({Event(1, At(11, 0), At(11, 30)), Event(2, At(10, 30), At(10, 45)),
-                        Event(3, At(12, 0), At(13, 0))});
+    m_source.SetEvents(
+        {Event(1, At(11, 0), At(11, 30)), Event(2, At(10, 30), At(10, 45)), Event(3, At(12, 0), At(13, 0))});
     GoOnline();
     EXPECT_EQ("d a1,2,3 u s", WaitForUpdate(1));
     EXPECT_EQ(Calendar::CCalendarManager::kEventsToFetch, m_source.LastCount());
@@ -192,8 +192,8 @@ TEST_F(CalendarManagerTest, ReadersGetTheEarliestEvents)
         int result;
         const char* ids;
     };
-    for (const Case& c : {Case{-1, 0, "1,2,3,4,5"}, Case{3, 0, "1,2,3"}, Case{10, 0, "1,2,3,4,5"}, Case{5, 0, "1,2,3,4,5"},
-                          Case{0, 14, ""}, Case{-2, 14, ""}}) {
+    for (const Case& c : {Case{-1, 0, "1,2,3,4,5"}, Case{3, 0, "1,2,3"}, Case{10, 0, "1,2,3,4,5"},
+                          Case{5, 0, "1,2,3,4,5"}, Case{0, 14, ""}, Case{-2, 14, ""}}) {
         Utils::CArray<CCalendarEventData> events;
         events.Add(Event(99, 0, 0));
         EXPECT_EQ(c.result, m_manager->GetCalendarEvents(events, c.count)) << c.count;
@@ -222,7 +222,8 @@ TEST_F(CalendarManagerTest, ReadersGetTheEarliestEvents)
 TEST_F(CalendarManagerTest, TheAppointmentTimerFiresAMinuteAfterTheNextEnd)
 {
     // Ended ten minutes ago, ends in ten minutes, ends in an hour.
-    m_source.SetEvents({Event(1, At(9, 0), At(9, 50)), Event(2, At(9, 30), At(10, 10)), Event(3, At(10, 30), At(11, 0))});
+    m_source.SetEvents(
+        {Event(1, At(9, 0), At(9, 50)), Event(2, At(9, 30), At(10, 10)), Event(3, At(10, 30), At(11, 0))});
     GoOnline();
     ASSERT_EQ("d a1,2,3 u s", WaitForUpdate(1));
     unsigned timeout = 0;

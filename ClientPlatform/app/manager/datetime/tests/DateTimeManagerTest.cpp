@@ -47,10 +47,7 @@ protected:
         ports.now = [this] { return Utils::CDateTime(m_now.load()); };
         m_manager = std::make_unique<Control::CDateTimeManager>(std::move(ports));
     }
-    void TearDown() override
-    {
-        EXPECT_TRUE(m_manager->End());
-    }
+    void TearDown() override { EXPECT_TRUE(m_manager->End()); }
 
     size_t Announced() const { return m_bus.Of<Msg::CSystemClockInitializedEvent>().size(); }
     void FireSyncTimer()
@@ -144,7 +141,8 @@ TEST(DateTimeConversionTest, ConvertToGMTWritesUtcAsLocalTime)
         ScopedEnv tz("TZ", c.zone);
         const Utils::CDateTime noon(Utc(2026, c.month, 7, 12));
         const Utils::CDateTime converted = Control::CDateTimeManager::ConvertToGMT(noon);
-        EXPECT_EQ(TestText::Utf8(noon.FormatUtc(L"%Y-%m-%dT%H:%M:%SZ")), TestText::Utf8(converted.FormatLocal(L"%Y-%m-%dT%H:%M:%SZ")))
+        EXPECT_EQ(TestText::Utf8(noon.FormatUtc(L"%Y-%m-%dT%H:%M:%SZ")),
+                  TestText::Utf8(converted.FormatLocal(L"%Y-%m-%dT%H:%M:%SZ")))
             << c.zone << " " << c.month;
         EXPECT_EQ(noon, Control::CDateTimeManager::ConvertFromGMT(noon));
     }
