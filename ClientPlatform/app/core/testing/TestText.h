@@ -1,9 +1,12 @@
 #pragma once
 // Text helpers of the tests: the wide and UTF-8 forms of a text, a wide
-// text as a standard string, and how often a part occurs in a text.
+// text as a standard string, how often a part occurs in a text, and a list
+// of numbers as one text.
+#include "core/base/Array.h"
 #include "core/base/TextConversion.h"
 
 #include <cstddef>
+#include <sstream>
 #include <string>
 
 namespace TestText {
@@ -24,6 +27,15 @@ inline size_t CountOf(const std::string& text, const std::string& part)
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
+}
+
+// The numbers, "," between them.
+inline std::string Join(const Utils::CArray<int>& numbers)
+{
+    std::ostringstream out;
+    for (unsigned i = 0; i < numbers.GetCount(); ++i)
+        out << (i ? "," : "") << *numbers.GetAt(static_cast<int>(i));
+    return out.str();
 }
 
 } // namespace TestText

@@ -88,46 +88,20 @@ bool CContactManager::Initialize()
     m_listener.AddObserverWithCategories(this, categories);
     m_listener.SetPriority(kListenerPriority);
     m_listener.Start();
-    if (!m_updateThread.IsRunning()) {
-        {
-            std::lock_guard<std::mutex> lock(m_updateMutex);
-            m_bStopUpdateThread = false;
-        }
-        m_updateThread.Start(L"tContactUpdate", &CContactManager::UpdateThreadRoutine, this, kUpdateThreadPriority, 0);
-    }
+    Utils::CPollingThread::CRoutine routine;
+    routine.begin = [] { Utils::Log()->LogInfo(kContactLog, L"CContactManager::UpdateThread() has been started."); };
+    routine.step = [this] { RunUpdateStep(); };
+    routine.end = [] { Utils::Log()->LogInfo(kContactLog, L"Exiting CContactManager::UpdateThread()."); };
+    m_updateThread.Start(L"tContactUpdate", kUpdateThreadPriority, kUpdatePollMs, std::move(routine));
     ZH_LOCK_SCOPE(m_lock);
     m_updateIgnoreTimer.Init(TIMER_UPDATE_IGNORE, m_listener.GetListenerId(), kUpdateIgnoreMs, L"Update Ignore Timer",
                              0);
     return true;
 }
 
-int CContactManager::UpdateThreadRoutine(void* self)
-{
-    static_cast<CContactManager*>(self)->UpdateThread();
-    return 0;
-}
-
-void CContactManager::UpdateThread()
-{
-    Utils::Log()->LogInfo(kContactLog, L"CContactManager::UpdateThread() has been started.");
-    std::unique_lock<std::mutex> lock(m_updateMutex);
-    while (!m_bStopUpdateThread) {
-        lock.unlock();
-        RunUpdateStep();
-        lock.lock();
-        m_updateWake.wait_for(lock, std::chrono::milliseconds(kUpdatePollMs), [this] { return m_bStopUpdateThread; });
-    }
-    Utils::Log()->LogInfo(kContactLog, L"Exiting CContactManager::UpdateThread().");
-}
-
 void CContactManager::StopUpdateThread()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_updateMutex);
-        m_bStopUpdateThread = true;
-    }
-    m_updateWake.notify_all();
-    if (!m_updateThread.End(kUpdateThreadStopMs))
+    if (!m_updateThread.Stop(kUpdateThreadStopMs))
         Utils::Log()->LogError(kContactLog, L"CContactManager: tContactUpdate did not end in time.");
 }
 

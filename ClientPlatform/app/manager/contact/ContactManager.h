@@ -14,8 +14,8 @@
 // downloads release it while they call a source. The flags that the sources'
 // threads set and "tContactUpdate" polls are atomic. An own change holds
 // back the primary source's next change notice for 180 s.
+#include "core/base/PollingThread.h"
 #include "core/base/StringW.h"
-#include "core/base/Thread.h"
 #include "core/base/ZHSyncLock.h"
 #include "core/data/ContactRecords.h"
 #include "core/data/FavoriteRecords.h"
@@ -26,7 +26,6 @@
 #include "manager/message/TimerMessage.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -152,8 +151,6 @@ private:
     void ProcessLoginStatusEvent(const Msg::CLoginStatusEvent& event);
     Config::IConfigurationManager& Configuration() const;
     int64_t Now() const;
-    static int UpdateThreadRoutine(void* self);
-    void UpdateThread();
     void StopUpdateThread();
     void StartContactUpdateIgnoreTimer();
     void StopContactUpdateIgnoreTimer();
@@ -224,10 +221,7 @@ private:
     Msg::CTimerMessage m_updateIgnoreTimer;
 
     // "tContactUpdate": polls every 100 ms, woken at once to stop.
-    std::mutex m_updateMutex;
-    std::condition_variable m_updateWake;
-    bool m_bStopUpdateThread = false;
-    Utils::CThread m_updateThread;
+    Utils::CPollingThread m_updateThread;
 };
 
 } // namespace Contacts

@@ -1,0 +1,57 @@
+#include "core/base/PollingThread.h"
+
+#include <chrono>
+
+namespace Utils {
+
+CPollingThread::~CPollingThread()
+{
+    Stop(CThread::kDefaultEndWaitMs);
+}
+
+bool CPollingThread::Start(const CStringW& name, int priority, uint32_t periodMs, CRoutine routine)
+{
+    if (m_thread.IsRunning())
+        return true;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = false;
+    }
+    m_periodMs = periodMs;
+    m_routine = std::move(routine);
+    return m_thread.Start(name, &CPollingThread::ThreadRoutine, this, priority, 0) == 0;
+}
+
+bool CPollingThread::Stop(uint32_t waitMs)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    return m_thread.End(waitMs);
+}
+
+int CPollingThread::ThreadRoutine(void* self)
+{
+    static_cast<CPollingThread*>(self)->Run();
+    return 0;
+}
+
+void CPollingThread::Run()
+{
+    if (m_routine.begin)
+        m_routine.begin();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stop) {
+        lock.unlock();
+        m_routine.step();
+        lock.lock();
+        m_wake.wait_for(lock, std::chrono::milliseconds(m_periodMs), [this] { return m_stop; });
+    }
+    lock.unlock();
+    if (m_routine.end)
+        m_routine.end();
+}
+
+} // namespace Utils
