@@ -24,7 +24,9 @@ constexpr int kDefaultAppearanceCount = 3;
 
 } // namespace
 
-// Pairs of a label (name) and its key (location).
+// The stored "key=label" items as pairs: the key (name), a button number,
+// "_" and its kind, and its label (location), as the labels manager writes
+// them.
 Utils::CArray<Config::CResourceInfo> CFeatureManager::PersonalLabels() const
 {
     Utils::CArray<Config::CResourceInfo> labels;
@@ -36,8 +38,8 @@ Utils::CStringW CFeatureManager::PersonalLabel(const Utils::CStringW& key) const
 {
     const Utils::CArray<Config::CResourceInfo> labels = PersonalLabels();
     for (unsigned i = 0; i < labels.GetCount(); ++i)
-        if (labels.GetAt(static_cast<int>(i))->location == key)
-            return labels.GetAt(static_cast<int>(i))->name;
+        if (labels.GetAt(static_cast<int>(i))->name == key)
+            return labels.GetAt(static_cast<int>(i))->location;
     return Utils::CStringW();
 }
 
@@ -96,9 +98,9 @@ void CFeatureManager::SendLineAppearances()
         appearance.id = id;
         for (unsigned i = 0; i < labels.GetCount(); ++i) {
             const Config::CResourceInfo& label = *labels.GetAt(static_cast<int>(i));
-            const Utils::CStringW number = label.location.SubstringBefore(L"_");
+            const Utils::CStringW number = label.name.SubstringBefore(L"_");
             if (number.ToInt() == id) {
-                appearance.label.Set(label.name);
+                appearance.label.Set(label.location);
                 break;
             }
         }

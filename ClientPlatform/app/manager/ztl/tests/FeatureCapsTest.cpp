@@ -219,7 +219,7 @@ TEST_F(FeatureCapsTest, LabelsChangeOnlyTheMatchingFeatures)
 TEST_F(FeatureCapsTest, PersonalLabelsNameTheAgentLoginAndTheAppearances)
 {
     ASSERT_EQ(0, parameters.Set(Config::Param::PersonalLabels,
-                                Utils::CStringW(L"Log in=9_agent-login,Log out=9_agent-logout,First=1_line")));
+                                Utils::CStringW(L"9_agent-login=Log in,9_agent-logout=Log out,1_line=First")));
     Capabilities({Labelled(Button(kFnuButton, L"agent-login", 9), L"ignored")});
     const CBaseFeature* login = manager.GetFeatureList().FindByName(L"agent-login");
     ASSERT_NE(nullptr, login);
