@@ -236,12 +236,21 @@ void WalkMarkup(XML::CMarkup& xml, int64_t& sum)
     }
 }
 
-// The written document of each size in UTF-8: what the readers read, and
-// the byte count of every side.
+// The written document of each size, built once like the other inputs: a
+// reader's input made again before each run would leave the run the
+// memory that the making touched last.
+const Utils::CStringW& WideText(int kilobytes)
+{
+    static std::map<int, Utils::CStringW> cache;
+    return Cached(cache, kilobytes, [kilobytes] { return MarkupText(WideDocument(kilobytes)); });
+}
+
+// The same in UTF-8: what the other readers read, and the byte count of
+// every side.
 const std::string& Utf8Text(int kilobytes)
 {
     static std::map<int, std::string> cache;
-    return Cached(cache, kilobytes, [kilobytes] { return Utf8(MarkupText(WideDocument(kilobytes)).GetString()); });
+    return Cached(cache, kilobytes, [kilobytes] { return Utf8(WideText(kilobytes).GetString()); });
 }
 
 int DocumentSizeArg(const benchmark::State& state)
@@ -267,7 +276,7 @@ void BM_MarkupWrite(benchmark::State& state)
 
 void BM_MarkupReadWide(benchmark::State& state)
 {
-    const Utils::CStringW text = MarkupText(WideDocument(DocumentSizeArg(state)));
+    const Utils::CStringW& text = WideText(DocumentSizeArg(state));
     int64_t sum = 0;
     for (auto _ : state) {
         XML::CMarkup xml;
@@ -388,9 +397,9 @@ void BM_ExpatRead(benchmark::State& state)
 bool WarmUp()
 {
     for (const DocumentSize& size : kSizes) {
-        const Utils::CStringW text = MarkupText(WideDocument(size.kilobytes));
+        MarkupText(WideDocument(size.kilobytes));
         XML::CMarkup xml;
-        xml.SetDoc(text);
+        xml.SetDoc(WideText(size.kilobytes));
         xml.SetDoc(Utf8Text(size.kilobytes).c_str());
         pugi::xml_document doc;
         BuildPugi(doc, Utf8Document(size.kilobytes), 0);
