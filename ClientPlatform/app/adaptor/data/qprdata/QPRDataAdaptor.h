@@ -14,20 +14,31 @@
 // thread cooperatively: the exit flag ends its waits, the SOAP request on
 // the wire is cancelled, and the thread is joined before anything it uses
 // goes.
+//
+// It is also the contact manager's primary contact source: the user's
+// server-side contact list read and changed on the caller's thread under the
+// request lock; changes that do not reach the service wait in
+// "ContactCache.xml" and are replayed later (QPRContacts.cpp,
+// QPRContactChanges.cpp, QPRContactCache.cpp), and the directory search
+// (QPRDirectorySearch.cpp).
 #include "adaptor/data/qpr/QPRConfigRecords.h"
 #include "adaptor/data/qpr/QPRMessages.h"
+#include "adaptor/data/qprdata/QPRContactRules.h"
 #include "adaptor/data/qprdata/QPRRequestRunner.h"
 #include "adaptor/data/qprdata/QPRResponseCache.h"
 #include "core/base/Thread.h"
 #include "core/base/ZHSyncLock.h"
 #include "core/log/FileLogger.h"
 #include "manager/config/ConfigDataAdaptor.h"
+#include "manager/contact/IContactDataAdaptor.h"
 #include "manager/qprdata/QPRDataAdaptorPort.h"
+#include "message/ContactCalendarMessages.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class CSOAPInterface;
 class IBaseSOAPInterface;
@@ -42,7 +53,7 @@ namespace QPR {
 // The namespace of the profile-management operations.
 extern const wchar_t kQPRNamespace[];
 
-class CQPRDataAdaptor : public IConfigDataAdaptor, public IQPRDataAdaptorPort {
+class CQPRDataAdaptor : public IConfigDataAdaptor, public IQPRDataAdaptorPort, public IContactDataAdaptor {
 public:
     // One SIP proxy as the answers name it: host, transport (-1 unknown),
     // port (0 unknown).
@@ -92,6 +103,31 @@ public:
     void SetContactsHistoryCleared(bool cleared) override { m_contactsHistoryCleared = cleared; }
     bool IsRequestInProgress() override { return s_requestInProgress; }
     void CloseHttpConnection() override { CloseConnection(); }
+
+    // The contact source. Results: 0; 8 an address the list does not hold;
+    // 73 not sent, signaling is down; 74 queued for a later replay; 75 not
+    // queued, the queue is full; 76 a queued change of the same contact
+    // waits; 77 the list is full; else the runner's result.
+    int GetContacts(Utils::CArray<CContact>& contacts, int first, int count) override;
+    int AddContact(CContact& contact) override;
+    int UpdateContact(const CContact& contact, const Utils::CStringW& oldAddress) override;
+    int DeleteContact(const Utils::CStringW& address) override;
+    int DeleteAllContacts() override;
+    // The directory: searchUser for a service above version 6.0, else
+    // searchContact, whichever is called; 55 when there is nothing to
+    // search for.
+    int SearchContacts(Utils::CArray<CContact>& results, CContactSearchCriteria& criteria, int count,
+                       int first) override;
+    int SearchUser(Utils::CArray<CContact>& results, CContactSearchCriteria& criteria, int count, int first) override;
+    void GetContactDataRules(CContactDataRules& rules) override;
+    void AddContactDataObserver(IContactDataObserver* observer) override;
+    void RemoveContactDataObserver(IContactDataObserver* observer) override;
+    // The index of the address in the contact map and its contact id; -1
+    // when absent.
+    int GetContactMap(const Utils::CStringW& address);
+    int32_t GetIdFromURI(const Utils::CStringW& address);
+    // Whether a queued change names the address.
+    bool IsContactRequestQueued(const Utils::CStringW& address);
 
     // The download starters: 0, or 1 (logged) before Initialize.
     int BeginGetHomeServer();
@@ -182,6 +218,26 @@ private:
     int GetDeviceData(const Utils::CStringW& category, const Utils::CStringW& name, Utils::CStringW& value,
                       bool fromCache);
     CQPRDeviceIdentity DeviceIdentity() const;
+    // Contacts: the address a change is sent under, the queue of changes
+    // and its file, the events and the observers.
+    Utils::CStringW CompletedAddress(CContact& contact, const Utils::CStringW& oldAddress);
+    Utils::CStringW UniqueContactId();
+    void EnsureContactQueue();
+    bool HasQueuedDeleteAll();
+    int QueueContactRequest(const wchar_t* message, const Utils::CStringW& address, const CContact& contact);
+    void AppendContactRequest(const wchar_t* message, const Utils::CStringW& address, const CContact& contact);
+    int ReplayContactRequest(CContactCache& entry);
+    void LoadContactData();
+    bool GetContactCache(Msg::CContactListRequest& queue);
+    bool SaveContactCache();
+    bool RemoveContactCache();
+    bool ContactCacheExists();
+    Utils::CStringW ContactCachePath();
+    void RemoveDuplicateCacheEntries();
+    void PostCacheTimer(bool enableSoftkey, int32_t timerState);
+    void NotifyContactObservers(void (IContactDataObserver::*report)(bool), bool value);
+    int SearchRequest(Utils::CArray<CContact>& results, const CContactSearchCriteria& criteria, int count,
+                      bool userSearch);
     bool GetConfigDeviceDataCache(CConfigData& data);
     bool SaveConfigDeviceDataCache(const CConfigData& data);
     bool RemoveConfigDeviceDataCache();
@@ -228,8 +284,9 @@ private:
     std::atomic<bool> m_proxyServiceTypeKnown{false};
     // Kept for the contact operations, which read them: a replay of the
     // queued contact changes is due, signaling is up, the contacts history
-    // was cleared.
-    std::atomic<bool> m_contactReplayDue{false};
+    // was cleared, the contact manager's refresh timer runs.
+    std::atomic<bool> m_contactReplayDue{true};
+    std::atomic<bool> m_contactTimerRunning{false};
     std::atomic<bool> m_signalingAvailable{false};
     std::atomic<bool> m_contactsHistoryCleared{false};
     std::atomic<uint32_t> m_waitStepMs{1000};
@@ -294,6 +351,19 @@ private:
     int32_t m_ringerCadence = -1;
     bool m_volumeChanged = false;
     SetVolumeSettingsRequest m_pendingVolumes;
+
+    // Contacts (under the request lock): the ids of the service's contacts,
+    // the queue of changes waiting for a replay (the content of
+    // "ContactCache.xml"), the replay and delete-all states, and the last
+    // generated address number. The observers have a lock of their own.
+    CQPRContactIds m_contactIds;
+    Msg::CContactListRequest m_contactQueue;
+    bool m_contactQueueLoaded = false;
+    bool m_loadingContactCache = false;
+    bool m_deleteAllInProgress = false;
+    int64_t m_lastContactId = 0;
+    std::recursive_mutex m_contactObserverLock;
+    std::vector<IContactDataObserver*> m_contactObservers;
 };
 
 } // namespace QPR
