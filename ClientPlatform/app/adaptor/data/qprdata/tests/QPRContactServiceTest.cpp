@@ -191,12 +191,20 @@ TEST_F(QPRContactServiceTest, ChangesMadeWhileTheServiceIsDownAreReplayedInOrder
     m_adaptor->AddContactDataObserver(&observer);
     m_adaptor->AddContactDataObserver(&observer);
     m_adaptor->AddContactDataObserver(nullptr);
-    Start();
+    // One more change queued before the replay joins the queue the file
+    // holds.
+    Start(false);
+    CContact third = NewContact(L"new3@example.org", L"New", L"Three");
+    EXPECT_EQ(74, m_adaptor->AddContact(third));
+    ASSERT_EQ(5u, Queued().GetCount());
+    m_adaptor->SetSignalingAvailable(true);
     ASSERT_EQ(0, m_adaptor->GetContacts(m_contacts, 0, 0));
-    const std::vector<std::string> expected = {"addContact", "updateContact", "deleteContact", "addContact"};
+    const std::vector<std::string> expected = {"addContact", "updateContact", "deleteContact", "addContact",
+                                               "addContact"};
     EXPECT_EQ(expected, ChangeCalls());
     EXPECT_NE(std::string::npos, m_service->Envelopes("addContact").at(0).find("new1@example.org"));
     EXPECT_NE(std::string::npos, m_service->Envelopes("addContact").at(1).find("new2@example.org"));
+    EXPECT_NE(std::string::npos, m_service->Envelopes("addContact").at(2).find("new3@example.org"));
     const std::string update = m_service->Envelopes("updateContact").at(0);
     EXPECT_NE(std::string::npos, update.find("<OldAddress>kari@example.org</OldAddress>")) << update;
     EXPECT_NE(std::string::npos, update.find("<Name>Hansen, Kari</Name>")) << update;
@@ -208,7 +216,7 @@ TEST_F(QPRContactServiceTest, ChangesMadeWhileTheServiceIsDownAreReplayedInOrder
     // Applied once: the next reads and changes send nothing queued.
     m_adaptor->SetContactRefreshPending(true);
     ASSERT_EQ(0, m_adaptor->GetContacts(m_contacts, 0, 0));
-    EXPECT_EQ(4u, ChangeCalls().size());
+    EXPECT_EQ(5u, ChangeCalls().size());
     m_adaptor->RemoveContactDataObserver(&observer);
     m_adaptor->RemoveContactDataObserver(&observer);
     m_adaptor->OnQPRTimerRunning(true);
