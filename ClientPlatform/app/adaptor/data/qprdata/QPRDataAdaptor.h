@@ -53,7 +53,10 @@ namespace QPR {
 // The namespace of the profile-management operations.
 extern const wchar_t kQPRNamespace[];
 
-class CQPRDataAdaptor : public IConfigDataAdaptor, public IQPRDataAdaptorPort, public IContactDataAdaptor {
+class CQPRDataAdaptor : public IConfigDataAdaptor,
+                        public IQPRDataAdaptorPort,
+                        public IContactDataAdaptor,
+                        public Config::IQprAccessControl {
 public:
     // One SIP proxy as the answers name it: host, transport (-1 unknown),
     // port (0 unknown).
@@ -128,6 +131,22 @@ public:
     int32_t GetIdFromURI(const Utils::CStringW& address);
     // Whether a queued change names the address.
     bool IsContactRequestQueued(const Utils::CStringW& address);
+
+    // The watcher access-control list (QPRAccessControl.cpp): the default
+    // policy and the users allowed, blocked or taken off the list for an
+    // access type (0 presence, 1 im, 2 voice, 3 video); the runner's
+    // result. The configuration manager's calls are for presence.
+    int SetPermissionsType(int32_t policy, int32_t accessType);
+    int AuthorizeUser(const Utils::CStringW& address, int32_t accessType);
+    int BlockUser(const Utils::CStringW& address, int32_t accessType);
+    int RemoveUserFromList(const Utils::CStringW& address, int32_t accessType);
+    int SetPermissionsType(int32_t policy) override;
+    int AuthorizeUser(const Utils::CStringW& user) override;
+    int BlockUser(const Utils::CStringW& user) override;
+    int RemoveUserFromList(const Utils::CStringW& user) override;
+    // Whether the call server offers the Qelto feature set, as the
+    // configuration manager learns it.
+    void SetEnvironmentFlag(bool on) override { m_qeltoEnvironment = on; }
 
     // The download starters: 0, or 1 (logged) before Initialize.
     int BeginGetHomeServer();
@@ -204,6 +223,8 @@ private:
     void DownloadHomeServer();
     void DownloadServerInfo();
     void DownloadAccessControlList();
+    // Posts the list as the configuration manager's settings.
+    void ProcessAccessControlList(const GetPermissionsTypeResponse& answer);
     int UpdateEndpointConfigurationAll();
     int GetMaintenanceData(bool fromCache);
     void ProcessHomeServer(const GetHomeServerResponse& answer, bool fromCache);
@@ -287,6 +308,7 @@ private:
     // was cleared, the contact manager's refresh timer runs.
     std::atomic<bool> m_contactReplayDue{true};
     std::atomic<bool> m_contactTimerRunning{false};
+    std::atomic<bool> m_qeltoEnvironment{false};
     std::atomic<bool> m_signalingAvailable{false};
     std::atomic<bool> m_contactsHistoryCleared{false};
     std::atomic<uint32_t> m_waitStepMs{1000};
