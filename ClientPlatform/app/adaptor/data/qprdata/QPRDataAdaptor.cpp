@@ -111,6 +111,8 @@ int CQPRDataAdaptor::Initialize(const CQPRAdaptorSettings& settings)
     // The queue of contact changes is the user's: it is read again from
     // the user's file when next needed.
     m_contactQueueLoaded = false;
+    m_oneTouchMap.clear();
+    m_oneTouchCounter = 0;
     m_vendorName = settings.clientText1;
     m_productName = settings.clientText2;
     m_deviceType = settings.modelCode == L"Vyrn Emulator" ? CStringW(L"Vyrn Deskphone") : settings.modelCode;

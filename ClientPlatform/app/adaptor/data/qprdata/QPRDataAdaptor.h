@@ -31,8 +31,10 @@
 #include "core/log/FileLogger.h"
 #include "manager/config/ConfigDataAdaptor.h"
 #include "manager/contact/IContactDataAdaptor.h"
+#include "core/data/ButtonRecords.h"
 #include "manager/qprdata/QPRDataAdaptorPort.h"
 #include "message/ContactCalendarMessages.h"
+#include "message/SettingsMessages.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -56,7 +58,8 @@ extern const wchar_t kQPRNamespace[];
 class CQPRDataAdaptor : public IConfigDataAdaptor,
                         public IQPRDataAdaptorPort,
                         public IContactDataAdaptor,
-                        public Config::IQprAccessControl {
+                        public Config::IQprAccessControl,
+                        public Config::IPhoneFeatureLabelSource {
 public:
     // One SIP proxy as the answers name it: host, transport (-1 unknown),
     // port (0 unknown).
@@ -148,6 +151,19 @@ public:
     // configuration manager learns it.
     void SetEnvironmentFlag(bool on) override { m_qeltoEnvironment = on; }
 
+    // The one-touch dial buttons and the feature labels (QPRButtons.cpp).
+    // A change of one button: 1 for an id the adaptor did not give, else
+    // the runner's result.
+    int UpdateOneTouchButtonInfo(const COneTouchButton& button);
+    // The index of the button id in the one-touch map, and the id given to
+    // the button at location with address; -1 when absent.
+    int GetOneTouchButtonMap(int32_t buttonId);
+    int32_t FindOneTouchButton(int32_t location, const Utils::CStringW& address);
+    Utils::CArray<COneTouchButton> GetOneTouchButtons();
+    // Labels the feature buttons and features again from "PersonalLabels"
+    // and posts them (buttons, then features); 1 when there are none.
+    int UpdatePhoneFeatureLabels() override;
+
     // The download starters: 0, or 1 (logged) before Initialize.
     int BeginGetHomeServer();
     int BeginUpdateServerInfo();
@@ -223,6 +239,11 @@ private:
     void DownloadHomeServer();
     void DownloadServerInfo();
     void DownloadAccessControlList();
+    // The buttons and features of the endpoint configuration and the home
+    // capabilities, added to the event that carries them.
+    void ProcessButtonAssignments(const CQPRAllConfigInfo& answer, Msg::CCapabilitiesUpdatedEvent& event);
+    void ProcessFnuFeatures(const GetHomeCapabilitiesResponse& answer, Msg::CCapabilitiesUpdatedEvent& event);
+    void ProcessOneTouchButtons(const CQPROneTouchDialListInfo& list);
     // Posts the list as the configuration manager's settings.
     void ProcessAccessControlList(const GetPermissionsTypeResponse& answer);
     int UpdateEndpointConfigurationAll();
@@ -386,6 +407,21 @@ private:
     int64_t m_lastContactId = 0;
     std::recursive_mutex m_contactObserverLock;
     std::vector<IContactDataObserver*> m_contactObservers;
+
+    // One-touch buttons (under the request lock): the ids given to the
+    // service's buttons, the last id given and the current list. Feature
+    // buttons and features (under the feature-button lock).
+    struct QPROneTouchButtonMap {
+        int32_t buttonId = -1;
+        int32_t buttonLocation = -1;
+        Utils::CStringW address;
+    };
+    std::vector<QPROneTouchButtonMap> m_oneTouchMap;
+    int32_t m_oneTouchCounter = 0;
+    Utils::CArray<COneTouchButton> m_oneTouchButtons;
+    com::qelto::sip::ZHSyncLock m_featureButtonLock;
+    Utils::CArray<CFeatureButton> m_ztlFeatureButtons;
+    Utils::CArray<CFNUFeature> m_fnuFeatures;
 };
 
 } // namespace QPR

@@ -88,7 +88,7 @@ protected:
                                  "setDeviceData", "getInitialEndpointConfiguration", "setVolumeSettings", "reportStatus",
                                  "getPermissionsType", "setPermissionsType", "authorizeUser", "blockUser",
                                  "removeUserFromList", "getContactList", "addContact", "updateContact", "deleteContact",
-                                 "searchContact", "searchUser"});
+                                 "searchContact", "searchUser", "setOneTouchDialList"});
         m_service->Reply("getHomeServer", kHomeServer, ns);
         m_service->Reply("getHomeCapabilities", kCapabilities, ns);
         m_service->Reply("getAllEndpointConfiguration", kEndpointConfiguration, ns);
@@ -97,7 +97,7 @@ protected:
         m_service->Reply("getContactList", kContactList, ns);
         for (const char* empty : {"setDeviceData", "setVolumeSettings", "reportStatus", "setPermissionsType",
                                   "authorizeUser", "blockUser", "removeUserFromList", "addContact", "updateContact",
-                                  "deleteContact"})
+                                  "deleteContact", "setOneTouchDialList"})
             m_service->Reply(empty, "", ns);
         std::string error;
         if (!m_service->Start(error))
