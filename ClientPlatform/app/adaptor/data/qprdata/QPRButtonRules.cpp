@@ -43,9 +43,8 @@ int32_t TypeOf(const CStringW& buttonType)
     static const struct {
         const wchar_t* text;
         int32_t type;
-    } kTypes[] = {{L"call-appr", eCallAppearance}, {L"brdg-appr", eBridgedAppearance},
-                  {L"aut-msg-wt", eMessageWaiting}, {L"FNU", eFeatureNumber},
-                  {L"autodial", eAutodial},          {L"PUB", ePublication}};
+    } kTypes[] = {{L"call-appr", eCallAppearance}, {L"brdg-appr", eBridgedAppearance}, {L"aut-msg-wt", eMessageWaiting},
+                  {L"FNU", eFeatureNumber},        {L"autodial", eAutodial},           {L"PUB", ePublication}};
     for (const auto& entry : kTypes) {
         if (buttonType == entry.text)
             return entry.type;

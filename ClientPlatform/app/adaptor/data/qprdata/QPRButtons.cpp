@@ -115,7 +115,8 @@ void CQPRDataAdaptor::ProcessButtonAssignments(const CQPRAllConfigInfo& answer, 
         m_ztlFeatureButtons.DeleteAll();
         Log()->LogInfo(Utils::LOG_CAT_QPRDATA,
                        "ProcessResponse( GetAllEndpointConfigurationResponse) Removed m_ZTLFeatureButtonList.\n");
-        for (const CArray<CQPRButtonData>* records : {&answer.buttonAssignments.buttons, &answer.softMenuKeys.buttons}) {
+        for (const CArray<CQPRButtonData>* records :
+             {&answer.buttonAssignments.buttons, &answer.softMenuKeys.buttons}) {
             for (unsigned i = 0; i < records->GetCount(); ++i) {
                 CFeatureButton button;
                 ConvertButtonAssignment(*records->GetAt(static_cast<int>(i)), labels, button);

@@ -69,8 +69,8 @@ int32_t CQPRDataAdaptor::GetIdFromURI(const CStringW& address)
 void CQPRDataAdaptor::AddContactDataObserver(IContactDataObserver* observer)
 {
     std::lock_guard<std::recursive_mutex> lock(m_contactObserverLock);
-    if (observer && std::find(m_contactObservers.begin(), m_contactObservers.end(), observer) ==
-                        m_contactObservers.end())
+    if (observer &&
+        std::find(m_contactObservers.begin(), m_contactObservers.end(), observer) == m_contactObservers.end())
         m_contactObservers.push_back(observer);
 }
 

@@ -28,8 +28,7 @@ void AppendRows(const CArray<Row>& rows, Parse parse, int32_t limit, CArray<CCon
 
 } // namespace
 
-int CQPRDataAdaptor::SearchContacts(CArray<CContact>& results, CContactSearchCriteria& criteria, int count,
-                                    int first)
+int CQPRDataAdaptor::SearchContacts(CArray<CContact>& results, CContactSearchCriteria& criteria, int count, int first)
 {
     ZH_LOCK_SCOPE(m_requestLock);
     if (InitialVZRVersion(kUserSearchVersion)) {

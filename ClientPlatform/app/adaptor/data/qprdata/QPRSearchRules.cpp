@@ -109,8 +109,8 @@ bool ParseSearchUserResult(const CQPRSearchUserResult& row, CContact& contact)
     if (!ApplyPrimaryHandle(row.primaryHandle, row.firstName, row.lastName, contact, special, extension))
         return false;
     contact.notes += L"Address:" + Part(row.address1) + Part(row.address2) + L"Building:" + Part(row.building) +
-                     L"City:" + Part(row.city) + L"State:" + Part(row.state) + L"Zip:" + Part(row.zip) +
-                     L"Country:" + Part(row.country);
+                     L"City:" + Part(row.city) + L"State:" + Part(row.state) + L"Zip:" + Part(row.zip) + L"Country:" +
+                     Part(row.country);
     if (special) {
         SetExtensionContact(extension, contact);
         return true;

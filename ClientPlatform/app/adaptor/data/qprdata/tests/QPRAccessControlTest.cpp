@@ -25,8 +25,8 @@ QPR::GetPermissionsTypeResponse Answer(const wchar_t* policy,
 
 TEST(QPRAccessRulesTest, PolicyTextsReadInAnyCaseAndOnlyTheirExactWords)
 {
-    const std::pair<const wchar_t*, int32_t> cases[] = {
-        {L"AllowAll", 1}, {L"ALLOWALL", 1}, {L"allowOnList", 2}, {L"allowList", 0}, {L"", 0}, {L"BlockAll", 0}};
+    const std::pair<const wchar_t*, int32_t> cases[] = {{L"AllowAll", 1},  {L"ALLOWALL", 1}, {L"allowOnList", 2},
+                                                        {L"allowList", 0}, {L"", 0},         {L"BlockAll", 0}};
     for (const auto& [text, policy] : cases) {
         int parsed = -1;
         EXPECT_EQ(policy, QPR::ReadAccessControlList(Answer(text, {}), parsed).defaultPolicy) << text;
@@ -43,12 +43,8 @@ TEST(QPRAccessRulesTest, EntriesAllowOrBlockTheirAddressAndUnusableOnesAreSkippe
     LogCapture log;
     int parsed = 0;
     const CAccessControlSettings settings = QPR::ReadAccessControlList(
-        Answer(L"allowonlist", {{L"ann@x", L"a"},
-                                {L"bo@x", L"allow"},
-                                {L"*", L"A"},
-                                {L"", L"D"},
-                                {L"cy@x", L"D"},
-                                {L"ann@x", L"A"}}),
+        Answer(L"allowonlist",
+               {{L"ann@x", L"a"}, {L"bo@x", L"allow"}, {L"*", L"A"}, {L"", L"D"}, {L"cy@x", L"D"}, {L"ann@x", L"A"}}),
         parsed);
     EXPECT_EQ(3, parsed);
     ASSERT_EQ(2u, settings.allowedUsers.GetCount()) << "duplicates stay";

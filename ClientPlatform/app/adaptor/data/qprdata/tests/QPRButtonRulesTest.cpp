@@ -49,18 +49,28 @@ TEST(QPRButtonRulesTest, ButtonsTakeTheirTypeKeyAndLabel)
         bool isDefault;
     };
     const Case cases[] = {
-        {"a call appearance shows the user part of its label", Button(3, L"call-appr", L"sip:4711@example.org"), {},
-         0, "3_call-appr", "4711", true},
-        {"or its personal label", Button(3, L"call-appr", L"sip:4711@example.org"),
-         Labels({{L"Desk", L"3_call-appr"}}), 0, "3_call-appr", "Desk", false},
+        {"a call appearance shows the user part of its label",
+         Button(3, L"call-appr", L"sip:4711@example.org"),
+         {},
+         0,
+         "3_call-appr",
+         "4711",
+         true},
+        {"or its personal label", Button(3, L"call-appr", L"sip:4711@example.org"), Labels({{L"Desk", L"3_call-appr"}}),
+         0, "3_call-appr", "Desk", false},
         {"a bridged appearance is keyed with its address",
          Button(2, L"brdg-appr", L"ann@example.org", L"ann@example.org"),
          Labels({{L"Ann", L"2_brdg-appr_ann@example.org"}}), 1, "2_brdg-appr_ann@example.org", "Ann", false},
         {"a message-waiting feature number becomes a message-waiting button",
          Button(7, L"FNU", L"MWI", L"", L"qelto-zq-fnu=aut-msg-wt"), Labels({{L"Mail", L"7_aut-msg-wt"}}), 2,
          "7_aut-msg-wt", "Mail", false},
-        {"a team button keeps its own label", Button(8, L"FNU", L"Team A", L"", L"qelto-zq-fnu=team"), {}, 3,
-         "8_team", "Team A", false},
+        {"a team button keeps its own label",
+         Button(8, L"FNU", L"Team A", L"", L"qelto-zq-fnu=team"),
+         {},
+         3,
+         "8_team",
+         "Team A",
+         false},
         {"a publication button", Button(9, L"PUB", L"Pub"), Labels({{L"P", L"9_pub"}}), 5, "9_pub", "P", false},
         {"an unknown button type", Button(10, L"odd", L"X", L"", L"a=b"), {}, -1, "10_b", "X", true},
     };
@@ -107,8 +117,8 @@ TEST(QPRButtonRulesTest, LabelsThatNameNoButtonOrFeatureArePrunedAndTheRestRelab
     buttons.Add(appearance);
     Utils::CArray<CFNUFeature> features;
     features.Add(feature);
-    PersonalLabelList labels =
-        Labels({{L"Old", L"5_call-appr"}, {L"Desk", L"3_call-appr"}, {L"Gone", L"-1_call-gone"}, {L"Park", L"-1_call-park"}});
+    PersonalLabelList labels = Labels(
+        {{L"Old", L"5_call-appr"}, {L"Desk", L"3_call-appr"}, {L"Gone", L"-1_call-gone"}, {L"Park", L"-1_call-park"}});
     EXPECT_TRUE(QPR::PrunePersonalLabels(labels, buttons, features));
     ASSERT_EQ(2u, labels.GetCount());
     EXPECT_EQ("3_call-appr", Text(labels.GetAt(0)->location));

@@ -43,8 +43,9 @@ std::string Numbers(const CContact& contact)
     std::string text;
     for (unsigned i = 0; i < contact.numberList.GetCount(); ++i) {
         const CContactNumber& number = *contact.numberList.GetAt(static_cast<int>(i));
-        text += (i ? " " : "") + std::string(number.data.GetString(), number.data.GetString() + number.data.GetLength()) +
-                ":" + std::to_string(number.type);
+        text += (i ? " " : "") +
+                std::string(number.data.GetString(), number.data.GetString() + number.data.GetLength()) + ":" +
+                std::to_string(number.type);
     }
     return text;
 }
@@ -78,8 +79,8 @@ TEST(QPRContactRulesTest, ServiceRecordsBecomeContactsWithTheirNumbersPrimaryAnd
          Record(L"bo@example.org", L"Bo", {{L"1", L"work", L""}, {L"2", L"home", L""}, {L"3", L"mobile", L"3"}}),
          "3:2 1:0 2:1 bo:0", "3", "Bo", "", ""},
         {"a generated address adds no number of its own; the first number is the primary",
-         Record(L"ep__1700000000@example.org", L"Kai", {{L"44", L"mobile", L""}, {L"55", L"other", L""}}),
-         "44:2 55:-1", "44", "Kai", "", ""},
+         Record(L"ep__1700000000@example.org", L"Kai", {{L"44", L"mobile", L""}, {L"55", L"other", L""}}), "44:2 55:-1",
+         "44", "Kai", "", ""},
         {"a generated address without numbers has neither numbers nor a primary",
          Record(L"ep__1700000000@example.org", L"Kai", {}), "", "", "Kai", "", ""},
         {"without a name the user part is the first name", Record(L"amy@example.org", L"", {}), "amy:0", "amy", "amy",

@@ -16,12 +16,11 @@ const char kUserRows[] =
     "<item><PrimaryHandle>ep__qpr__1@example.org;qoext=</PrimaryHandle></item>"
     "</SearchResultsInfo></SearchUserResult>";
 
-const char kContactRows[] =
-    "<SearchContactsResult><NoOfElements>3</NoOfElements><SearchResultsInfo>"
-    "<item><PrimaryHandle>ola@example.org</PrimaryHandle><FirstName>Ola</FirstName></item>"
-    "<item><PrimaryHandle>olav@example.org</PrimaryHandle><FirstName>Olav</FirstName></item>"
-    "<item><PrimaryHandle>olga@example.org</PrimaryHandle><FirstName>Olga</FirstName></item>"
-    "</SearchResultsInfo></SearchContactsResult>";
+const char kContactRows[] = "<SearchContactsResult><NoOfElements>3</NoOfElements><SearchResultsInfo>"
+                            "<item><PrimaryHandle>ola@example.org</PrimaryHandle><FirstName>Ola</FirstName></item>"
+                            "<item><PrimaryHandle>olav@example.org</PrimaryHandle><FirstName>Olav</FirstName></item>"
+                            "<item><PrimaryHandle>olga@example.org</PrimaryHandle><FirstName>Olga</FirstName></item>"
+                            "</SearchResultsInfo></SearchContactsResult>";
 
 class QPRDirectorySearchTest : public QPRTest::ServiceFixture {
 protected:

@@ -84,20 +84,22 @@ protected:
     {
         const std::string ns = TestText::Utf8(QPR::kQPRNamespace);
         m_service = std::make_unique<TestPeers::CSoapService>();
-        m_service->Describe(ns, {"getHomeServer", "getHomeCapabilities", "getAllEndpointConfiguration", "getDeviceData",
-                                 "setDeviceData", "getInitialEndpointConfiguration", "setVolumeSettings", "reportStatus",
-                                 "getPermissionsType", "setPermissionsType", "authorizeUser", "blockUser",
-                                 "removeUserFromList", "getContactList", "addContact", "updateContact", "deleteContact",
-                                 "searchContact", "searchUser", "setOneTouchDialList"});
+        m_service->Describe(ns, {"getHomeServer",      "getHomeCapabilities", "getAllEndpointConfiguration",
+                                 "getDeviceData",      "setDeviceData",       "getInitialEndpointConfiguration",
+                                 "setVolumeSettings",  "reportStatus",        "getPermissionsType",
+                                 "setPermissionsType", "authorizeUser",       "blockUser",
+                                 "removeUserFromList", "getContactList",      "addContact",
+                                 "updateContact",      "deleteContact",       "searchContact",
+                                 "searchUser",         "setOneTouchDialList"});
         m_service->Reply("getHomeServer", kHomeServer, ns);
         m_service->Reply("getHomeCapabilities", kCapabilities, ns);
         m_service->Reply("getAllEndpointConfiguration", kEndpointConfiguration, ns);
         m_service->Reply("getDeviceData", kDeviceData, ns);
         m_service->Reply("getPermissionsType", kPermissions, ns);
         m_service->Reply("getContactList", kContactList, ns);
-        for (const char* empty : {"setDeviceData", "setVolumeSettings", "reportStatus", "setPermissionsType",
-                                  "authorizeUser", "blockUser", "removeUserFromList", "addContact", "updateContact",
-                                  "deleteContact", "setOneTouchDialList"})
+        for (const char* empty :
+             {"setDeviceData", "setVolumeSettings", "reportStatus", "setPermissionsType", "authorizeUser", "blockUser",
+              "removeUserFromList", "addContact", "updateContact", "deleteContact", "setOneTouchDialList"})
             m_service->Reply(empty, "", ns);
         std::string error;
         if (!m_service->Start(error))
