@@ -45,6 +45,26 @@ CStringW CQPRDataAdaptor::CompletedAddress(CContact& contact, const CStringW& ol
     return contact.URI;
 }
 
+void CQPRDataAdaptor::ReplayAfterChange()
+{
+    if (m_loadingContactCache)
+        return;
+    m_contactReplayDue = true;
+    LoadContactData();
+}
+
+int CQPRDataAdaptor::HoldUnsentChange(int result, const wchar_t* message, const CStringW& address,
+                                      const CContact& contact)
+{
+    // A replay does not queue what it replays again: its walk counts the
+    // answer.
+    if (m_loadingContactCache) {
+        Log()->LogInfo(Utils::LOG_CAT_QPRDATA, L"%ls - Loading Cache - eResult[%d]\n", message, result);
+        return result;
+    }
+    return QueueContactRequest(message, address, contact);
+}
+
 int CQPRDataAdaptor::AddContact(CContact& contact)
 {
     ZH_LOCK_SCOPE(m_requestLock);
@@ -61,19 +81,13 @@ int CQPRDataAdaptor::AddContact(CContact& contact)
     int result = m_signalingAvailable ? SendRequest(request, &answer) : QPR_SIGNALING_DOWN;
     if (result == QPR_OK) {
         contact.id = m_contactIds.Assign(address, request.contact.group);
-        if (!m_loadingContactCache) {
-            // A queued delete-all would remove this contact on its replay:
-            // the add is queued behind it.
-            if (ContactCacheExists() && HasQueuedDeleteAll())
-                AppendContactRequest(L"AddContactRequest", address, contact);
-            m_contactReplayDue = true;
-            LoadContactData();
-        }
+        // A queued delete-all would remove this contact on its replay: the
+        // add is queued behind it.
+        if (!m_loadingContactCache && ContactCacheExists() && HasQueuedDeleteAll())
+            AppendContactRequest(L"AddContactRequest", address, contact);
+        ReplayAfterChange();
     } else if (IsUnsentContactChange(result)) {
-        if (m_loadingContactCache)
-            Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "AddContactRequest - Loading Cache - eResult[%d]\n", result);
-        else
-            result = QueueContactRequest(L"AddContactRequest", address, contact);
+        result = HoldUnsentChange(result, L"AddContactRequest", address, contact);
     }
     ApplyAnswerHandles(answer.listOfHandles, answer.handles, true, contact);
     return result;
@@ -105,15 +119,9 @@ int CQPRDataAdaptor::UpdateContact(const CContact& changed, const CStringW& oldA
             m_contactIds.At(now).address = address;
             m_contactIds.At(now).group = request.contact.group;
         }
-        if (!m_loadingContactCache) {
-            m_contactReplayDue = true;
-            LoadContactData();
-        }
+        ReplayAfterChange();
     } else if (IsUnsentContactChange(result)) {
-        if (m_loadingContactCache)
-            Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "UpdateContactRequest - Loading Cache - eResult[%d]\n", result);
-        else
-            result = QueueContactRequest(L"UpdateContactRequest", address, contact);
+        result = HoldUnsentChange(result, L"UpdateContactRequest", address, contact);
     }
     ApplyAnswerHandles(answer.listOfHandles, answer.handles, false, contact);
     return result;
@@ -141,22 +149,15 @@ int CQPRDataAdaptor::DeleteContact(const CStringW& address)
     const int result = m_signalingAvailable ? SendRequest(request, nullptr) : QPR_SIGNALING_DOWN;
     if (result == QPR_OK) {
         m_contactIds.Remove(address);
-        if (!m_loadingContactCache) {
-            m_contactReplayDue = true;
-            LoadContactData();
-        }
+        ReplayAfterChange();
         return QPR_OK;
     }
     if (!IsUnsentContactChange(result))
         return result;
-    if (m_loadingContactCache) {
-        Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "DeleteContactRequest - Loading Cache - eResult[%d]\n", result);
-        return result;
-    }
     CContact deleted;
     deleted.id = entry.id;
     deleted.URI = entry.address;
-    return QueueContactRequest(L"DeleteContactRequest", entry.address, deleted);
+    return HoldUnsentChange(result, L"DeleteContactRequest", entry.address, deleted);
 }
 
 int CQPRDataAdaptor::DeleteAllContacts()

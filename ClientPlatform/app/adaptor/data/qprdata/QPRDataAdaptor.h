@@ -267,6 +267,8 @@ private:
     void EnsureContactQueue();
     bool HasQueuedDeleteAll();
     int QueueContactRequest(const wchar_t* message, const Utils::CStringW& address, const CContact& contact);
+    int HoldUnsentChange(int result, const wchar_t* message, const Utils::CStringW& address, const CContact& contact);
+    void ReplayAfterChange();
     void AppendContactRequest(const wchar_t* message, const Utils::CStringW& address, const CContact& contact);
     int ReplayContactRequest(CContactCache& entry);
     void LoadContactData();

@@ -15,15 +15,23 @@ constexpr int kNothingToSearch = 55;
 constexpr int32_t kDefaultLimit = 50;
 constexpr double kUserSearchVersion = 6;
 
-// Appends the rows the parser takes until the list holds the limit.
-template <class Row, class Parse>
-void AppendRows(const CArray<Row>& rows, Parse parse, int32_t limit, CArray<CContact>& results)
+// Sends the search with its window and appends the rows the parser takes
+// until the list holds the limit.
+template <class Request, class Response, class Parse, class Send>
+int RunSearch(Request& request, Response& answer, Parse parse, int32_t limit, const Send& send,
+              CArray<CContact>& results)
 {
-    for (unsigned i = 0; i < rows.GetCount() && results.GetCount() < static_cast<unsigned>(limit); ++i) {
+    request.start = 0;
+    request.limit = limit;
+    const int result = send(request, answer);
+    if (result != QPR_OK)
+        return result;
+    for (unsigned i = 0; i < answer.results.GetCount() && results.GetCount() < static_cast<unsigned>(limit); ++i) {
         CContact contact;
-        if (parse(*rows.GetAt(static_cast<int>(i)), contact))
+        if (parse(*answer.results.GetAt(static_cast<int>(i)), contact))
             results.Add(contact);
     }
+    return QPR_OK;
 }
 
 } // namespace
@@ -54,33 +62,22 @@ int CQPRDataAdaptor::SearchRequest(CArray<CContact>& results, const CContactSear
     if (!criteria.m_bIncludeRemoteContacts || count == 0 || criteria.IsEmpty())
         return kNothingToSearch;
     const int32_t limit = count < 0 ? kDefaultLimit : count;
+    const auto send = [this](CQPRSOAPBody& request, CQPRSOAPBody& answer) { return SendRequest(request, &answer); };
     if (userSearch) {
         SearchUserRequest request;
         request.handle = m_credentials.account;
         request.criteria.handle = criteria.handle;
         request.criteria.firstName = SearchUserPattern(criteria.firstName, criteria.firstName);
         request.criteria.lastName = SearchUserPattern(criteria.firstName, criteria.lastName);
-        request.start = 0;
-        request.limit = limit;
         SearchUserResponse answer;
-        const int result = SendRequest(request, &answer);
-        if (result != QPR_OK)
-            return result;
-        AppendRows(answer.results, ParseSearchUserResult, limit, results);
-        return QPR_OK;
+        return RunSearch(request, answer, ParseSearchUserResult, limit, send, results);
     }
     SearchContactRequest request;
     request.criteria.handle = criteria.handle;
     request.criteria.firstName = criteria.firstName + L"*";
     request.criteria.lastName = criteria.lastName + L"*";
-    request.start = 0;
-    request.limit = limit;
     SearchContactResponse answer;
-    const int result = SendRequest(request, &answer);
-    if (result != QPR_OK)
-        return result;
-    AppendRows(answer.results, ParseSearchResult, limit, results);
-    return QPR_OK;
+    return RunSearch(request, answer, ParseSearchResult, limit, send, results);
 }
 
 } // namespace QPR

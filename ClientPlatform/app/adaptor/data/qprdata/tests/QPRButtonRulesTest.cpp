@@ -3,6 +3,8 @@
 // nothing and the relabelling.
 #include "adaptor/data/qprdata/QPRButtonRules.h"
 
+#include "core/testing/TestText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,11 +13,6 @@ namespace {
 
 using QPR::PersonalLabelList;
 using Utils::CStringW;
-
-std::string Text(const CStringW& text)
-{
-    return std::string(text.GetString(), text.GetString() + text.GetLength());
-}
 
 QPR::CQPRButtonData Button(int32_t location, const wchar_t* type, const wchar_t* label, const wchar_t* address = L"",
                            const wchar_t* fnuType = L"")
@@ -78,8 +75,8 @@ TEST(QPRButtonRulesTest, ButtonsTakeTheirTypeKeyAndLabel)
         CFeatureButton button;
         QPR::ConvertButtonAssignment(c.record, c.labels, button);
         EXPECT_EQ(c.type, button.type) << c.what;
-        EXPECT_EQ(c.key, Text(QPR::ButtonLabelKey(button))) << c.what;
-        EXPECT_EQ(c.label, Text(button.label)) << c.what;
+        EXPECT_EQ(c.key, TestText::Utf8(QPR::ButtonLabelKey(button))) << c.what;
+        EXPECT_EQ(c.label, TestText::Utf8(button.label)) << c.what;
         EXPECT_EQ(c.isDefault, button.isDefaultLabel) << c.what;
         EXPECT_EQ(c.record.label, button.defLabel) << c.what;
     }
@@ -95,7 +92,7 @@ TEST(QPRButtonRulesTest, AnAgentLoginFeatureGetsTheAgentLoginTypeAndParametersAr
     record.fnuParameters.Add(QPR::CQPRFnuData());
     CFeatureButton button;
     QPR::ConvertButtonAssignment(record, {}, button);
-    EXPECT_EQ("qelto-zq-fnu=agent-login", Text(button.FNUType));
+    EXPECT_EQ("qelto-zq-fnu=agent-login", TestText::Utf8(button.FNUType));
     ASSERT_EQ(1u, button.FNUData.GetCount()) << "an empty parameter is left out";
     EXPECT_EQ(2, button.lineID.Get());
     EXPECT_EQ(4, button.location.Get());
@@ -110,7 +107,7 @@ TEST(QPRButtonRulesTest, LabelsThatNameNoButtonOrFeatureArePrunedAndTheRestRelab
     record.fnuType = L"qelto-zq-fnu=call-park";
     CFNUFeature feature;
     QPR::ConvertFNUFeature(record, Labels({{L"Park", L"-1_call-park"}}), feature);
-    EXPECT_EQ("Park", Text(feature.label));
+    EXPECT_EQ("Park", TestText::Utf8(feature.label));
     EXPECT_FALSE(feature.isDefaultLabel);
 
     Utils::CArray<CFeatureButton> buttons;
@@ -121,16 +118,16 @@ TEST(QPRButtonRulesTest, LabelsThatNameNoButtonOrFeatureArePrunedAndTheRestRelab
         {{L"Old", L"5_call-appr"}, {L"Desk", L"3_call-appr"}, {L"Gone", L"-1_call-gone"}, {L"Park", L"-1_call-park"}});
     EXPECT_TRUE(QPR::PrunePersonalLabels(labels, buttons, features));
     ASSERT_EQ(2u, labels.GetCount());
-    EXPECT_EQ("3_call-appr", Text(labels.GetAt(0)->location));
+    EXPECT_EQ("3_call-appr", TestText::Utf8(labels.GetAt(0)->location));
     EXPECT_FALSE(QPR::PrunePersonalLabels(labels, buttons, features));
 
     QPR::RelabelButton(appearance, labels);
-    EXPECT_EQ("Desk", Text(appearance.label));
+    EXPECT_EQ("Desk", TestText::Utf8(appearance.label));
     QPR::RelabelButton(appearance, {});
-    EXPECT_EQ("4711", Text(appearance.label));
+    EXPECT_EQ("4711", TestText::Utf8(appearance.label));
     EXPECT_TRUE(appearance.isDefaultLabel);
     QPR::RelabelFeature(feature, {});
-    EXPECT_EQ("", Text(feature.label));
+    EXPECT_EQ("", TestText::Utf8(feature.label));
     EXPECT_TRUE(feature.isDefaultLabel);
 }
 

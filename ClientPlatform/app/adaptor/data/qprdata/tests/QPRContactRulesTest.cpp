@@ -2,6 +2,7 @@
 // the handles of a change's answer, as tables over plain records.
 #include "adaptor/data/qprdata/QPRContactRules.h"
 #include "core/testing/LogCapture.h"
+#include "core/testing/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -44,15 +45,10 @@ std::string Numbers(const CContact& contact)
     for (unsigned i = 0; i < contact.numberList.GetCount(); ++i) {
         const CContactNumber& number = *contact.numberList.GetAt(static_cast<int>(i));
         text += (i ? " " : "") +
-                std::string(number.data.GetString(), number.data.GetString() + number.data.GetLength()) + ":" +
+                TestText::Utf8(number.data) + ":" +
                 std::to_string(number.type);
     }
     return text;
-}
-
-std::string Narrow(const CStringW& text)
-{
-    return std::string(text.GetString(), text.GetString() + text.GetLength());
 }
 
 TEST(QPRContactRulesTest, ServiceRecordsBecomeContactsWithTheirNumbersPrimaryAndName)
@@ -91,10 +87,10 @@ TEST(QPRContactRulesTest, ServiceRecordsBecomeContactsWithTheirNumbersPrimaryAnd
         CContact contact;
         EXPECT_TRUE(QPR::ParseContact(c.record, contact, ids)) << c.what;
         EXPECT_EQ(c.numbers, Numbers(contact)) << c.what;
-        EXPECT_EQ(c.primary, Narrow(contact.primary)) << c.what;
-        EXPECT_EQ(c.first, Narrow(contact.firstName)) << c.what;
-        EXPECT_EQ(c.last, Narrow(contact.lastName)) << c.what;
-        EXPECT_EQ(c.group, Narrow(contact.group)) << c.what;
+        EXPECT_EQ(c.primary, TestText::Utf8(contact.primary)) << c.what;
+        EXPECT_EQ(c.first, TestText::Utf8(contact.firstName)) << c.what;
+        EXPECT_EQ(c.last, TestText::Utf8(contact.lastName)) << c.what;
+        EXPECT_EQ(c.group, TestText::Utf8(contact.group)) << c.what;
         EXPECT_EQ(1, contact.id) << c.what;
     }
 }
@@ -127,8 +123,8 @@ TEST(QPRContactRulesTest, NamesSplitAtTheCommaOrTheLastBlank)
     for (const Case& c : cases) {
         CStringW first, last = L"kept";
         QPR::SplitName(c.text, first, last);
-        EXPECT_EQ(c.first, Narrow(first)) << Narrow(c.text);
-        EXPECT_EQ(c.last, Narrow(last)) << Narrow(c.text);
+        EXPECT_EQ(c.first, TestText::Utf8(first)) << TestText::Utf8(c.text);
+        EXPECT_EQ(c.last, TestText::Utf8(last)) << TestText::Utf8(c.text);
     }
 }
 

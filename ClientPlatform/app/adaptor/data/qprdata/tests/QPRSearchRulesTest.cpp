@@ -2,6 +2,8 @@
 // name patterns.
 #include "adaptor/data/qprdata/QPRSearchRules.h"
 
+#include "core/testing/TestText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,17 +12,12 @@ namespace {
 
 using Utils::CStringW;
 
-std::string Text(const CStringW& text)
-{
-    return std::string(text.GetString(), text.GetString() + text.GetLength());
-}
-
 std::string NumberTexts(const CContact& contact)
 {
     std::string text;
     for (unsigned i = 0; i < contact.numberList.GetCount(); ++i) {
         const CContactNumber& number = *contact.numberList.GetAt(static_cast<int>(i));
-        text += (i ? " " : "") + Text(number.data) + ":" + std::to_string(number.type) + "/" +
+        text += (i ? " " : "") + TestText::Utf8(number.data) + ":" + std::to_string(number.type) + "/" +
                 std::to_string(number.handleSubtype.Get());
     }
     return text;
@@ -38,11 +35,11 @@ TEST(QPRSearchRulesTest, ContactSearchRowsGiveAddressNumbersAndNotes)
     row.alternateAddresses.Add(L"kari.n@example.org;qoext=4455");
     CContact contact;
     ASSERT_TRUE(QPR::ParseSearchResult(row, contact));
-    EXPECT_EQ("kari@example.org", Text(contact.URI));
+    EXPECT_EQ("kari@example.org", TestText::Utf8(contact.URI));
     EXPECT_TRUE(contact.isBuddy);
-    EXPECT_EQ("kari", Text(contact.primary));
+    EXPECT_EQ("kari", TestText::Utf8(contact.primary));
     EXPECT_EQ("kari:0/-1 4455:3/-1", NumberTexts(contact));
-    EXPECT_EQ("Address:Main 1City:BergenState:Zip:Country:", Text(contact.notes)) << "\"x\" is left out";
+    EXPECT_EQ("Address:Main 1City:BergenState:Zip:Country:", TestText::Utf8(contact.notes)) << "\"x\" is left out";
 
     // A bare extension row needs its extension.
     QPR::CQPRSearchResult bare;
@@ -52,7 +49,7 @@ TEST(QPRSearchRulesTest, ContactSearchRowsGiveAddressNumbersAndNotes)
     bare.primaryHandle = L"ep__qpr__7@example.org;qoext=4711";
     CContact extension;
     ASSERT_TRUE(QPR::ParseSearchResult(bare, extension));
-    EXPECT_EQ("4711", Text(extension.URI));
+    EXPECT_EQ("4711", TestText::Utf8(extension.URI));
     EXPECT_EQ("4711:0/1", NumberTexts(extension));
 }
 
@@ -74,11 +71,11 @@ TEST(QPRSearchRulesTest, UserSearchRowsTakeTheirHandlesWithTypesAndSubtypes)
     }
     CContact contact;
     ASSERT_TRUE(QPR::ParseSearchUserResult(row, contact));
-    EXPECT_EQ("4711@example.org", Text(contact.URI)) << "the handle of the extension";
+    EXPECT_EQ("4711@example.org", TestText::Utf8(contact.URI)) << "the handle of the extension";
     EXPECT_FALSE(contact.URI.IsEmpty());
-    EXPECT_EQ("per", Text(contact.primary));
+    EXPECT_EQ("per", TestText::Utf8(contact.primary));
     EXPECT_EQ("4711:3/0 per:0/1 per:4/4 5:9/-1", NumberTexts(contact));
-    EXPECT_EQ("Address:Building:B2City:State:Zip:Country:", Text(contact.notes));
+    EXPECT_EQ("Address:Building:B2City:State:Zip:Country:", TestText::Utf8(contact.notes));
 
     QPR::CQPRSearchUserResult nothing;
     nothing.primaryHandle = L"x@example.org;qoext=1";
@@ -88,11 +85,11 @@ TEST(QPRSearchRulesTest, UserSearchRowsTakeTheirHandlesWithTypesAndSubtypes)
 
 TEST(QPRSearchRulesTest, UserSearchPatternsFollowTheFirstName)
 {
-    EXPECT_EQ("^Ola.*", Text(QPR::SearchUserPattern(L"Ola", L"Ola")));
-    EXPECT_EQ("^Berg.*", Text(QPR::SearchUserPattern(L"Ola", L"Berg")));
-    EXPECT_EQ(".*", Text(QPR::SearchUserPattern(L"*", L"*")));
-    EXPECT_EQ(".Berg", Text(QPR::SearchUserPattern(L"*", L"Berg")));
-    EXPECT_EQ(".?", Text(QPR::SearchUserPattern(L"?", L"?")));
+    EXPECT_EQ("^Ola.*", TestText::Utf8(QPR::SearchUserPattern(L"Ola", L"Ola")));
+    EXPECT_EQ("^Berg.*", TestText::Utf8(QPR::SearchUserPattern(L"Ola", L"Berg")));
+    EXPECT_EQ(".*", TestText::Utf8(QPR::SearchUserPattern(L"*", L"*")));
+    EXPECT_EQ(".Berg", TestText::Utf8(QPR::SearchUserPattern(L"*", L"Berg")));
+    EXPECT_EQ(".?", TestText::Utf8(QPR::SearchUserPattern(L"?", L"?")));
 }
 
 } // namespace
