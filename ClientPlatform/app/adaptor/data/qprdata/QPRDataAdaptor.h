@@ -202,6 +202,12 @@ public:
     // the runner's result.
     int SetDeviceData(const Utils::CStringW& category, const Utils::CStringW& name, const Utils::CStringW& value);
 
+    // One device-data record's value, from the service or the cached
+    // answer: 0, 8 no cached answer, 9 without device-data support, 14 for
+    // an empty category or name, else the runner's result.
+    int GetDeviceData(const Utils::CStringW& category, const Utils::CStringW& name, Utils::CStringW& value,
+                      bool fromCache);
+
     int SendRequest(CQPRSOAPBody& request, CQPRSOAPBody* response, IBaseSOAPInterface* alternative = nullptr);
     int CloseConnection();
     void RemoveCachedResponses(const Utils::CStringW& userName);
@@ -257,8 +263,6 @@ private:
     // The device data "Config" (QPRDeviceData.cpp).
     void LoadConfigData(bool fromCache, bool keepStatus);
     void SaveConfigData();
-    int GetDeviceData(const Utils::CStringW& category, const Utils::CStringW& name, Utils::CStringW& value,
-                      bool fromCache);
     CQPRDeviceIdentity DeviceIdentity() const;
     // Contacts: the address a change is sent under, the queue of changes
     // and its file, the events and the observers.
