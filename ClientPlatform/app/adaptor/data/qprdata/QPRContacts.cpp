@@ -43,6 +43,7 @@ int CQPRDataAdaptor::GetContacts(CArray<CContact>& contacts, int, int)
     }
     if (m_contactReplayDue)
         LoadContactData();
+    EnsureContactQueue();
     if (m_contactQueue.contactrequest.GetCount() < kContactQueueLimit)
         PostCacheTimer(true, kContactTimerStopped);
     return QPR_OK;
