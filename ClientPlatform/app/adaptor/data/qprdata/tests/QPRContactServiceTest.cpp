@@ -46,8 +46,9 @@ protected:
     CArray<CContactCache> Queued() const
     {
         Msg::CContactListRequest queue;
-        if (std::filesystem::exists(CacheFile("ContactCache.xml")))
+        if (std::filesystem::exists(CacheFile("ContactCache.xml"))) {
             EXPECT_TRUE(queue.Deserialize(TestText::Wide(TestFiles::ReadFileText(CacheFile("ContactCache.xml")))));
+        }
         return queue.contactrequest;
     }
     std::vector<std::string> ChangeCalls() const
