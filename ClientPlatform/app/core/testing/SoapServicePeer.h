@@ -113,6 +113,23 @@ public:
             envelopes.push_back(std::move(entry.second));
         return envelopes;
     }
+    // The operations of every envelope received ("unknown" for those that
+    // failed the peer's checks), in arrival order.
+    std::vector<std::string> Calls() const
+    {
+        std::vector<std::pair<int, std::string>> numbered;
+        for (const std::string& name : TestFiles::NamesIn(Root() + "/received")) {
+            const size_t dash = name.find('-');
+            const size_t dot = name.rfind(".xml");
+            if (dash != std::string::npos && dot != std::string::npos && dot > dash)
+                numbered.emplace_back(std::atoi(name.c_str()), name.substr(dash + 1, dot - dash - 1));
+        }
+        std::sort(numbered.begin(), numbered.end());
+        std::vector<std::string> calls;
+        for (auto& entry : numbered)
+            calls.push_back(std::move(entry.second));
+        return calls;
+    }
     // How many times the description was asked for, on either port.
     int DescriptionRequests() const
     {

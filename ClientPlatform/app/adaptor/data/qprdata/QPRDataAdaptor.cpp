@@ -108,6 +108,11 @@ int CQPRDataAdaptor::Initialize(const CQPRAdaptorSettings& settings)
     Log()->LogInfo(Utils::LOG_CAT_QPRDATA, L"Initialize(cache path= %ls\n", m_cache->GetCachePath().GetString());
     m_serverAddress = settings.serverAddress;
     m_credentials = settings.credentials;
+    // The queue of contact changes is the user's: it is read again from
+    // the user's file when next needed.
+    m_contactQueueLoaded = false;
+    m_oneTouchMap.clear();
+    m_oneTouchCounter = 0;
     m_vendorName = settings.clientText1;
     m_productName = settings.clientText2;
     m_deviceType = settings.modelCode == L"Vyrn Emulator" ? CStringW(L"Vyrn Deskphone") : settings.modelCode;
@@ -174,6 +179,7 @@ void CQPRDataAdaptor::InitializeOnStandby(const CQPRCredentials& credentials)
     m_standby = true;
     m_initialized = true;
     m_credentials = credentials;
+    m_contactQueueLoaded = false;
     m_cache = std::make_unique<CQPRResponseCache>(m_config.GetApplicationDataPath());
     // Without a service address every later send fails at once.
     if (m_soap->Configure(CStringW(), CStringW(), credentials.userPart, credentials.password, credentials.ha1Password,
@@ -303,8 +309,10 @@ void CQPRDataAdaptor::BeginSetTerminalInfo()
 
 void CQPRDataAdaptor::OnQPRTimerRunning(bool running)
 {
+    m_contactTimerRunning = running;
     if (running)
         m_contactReplayDue = true;
+    NotifyContactObservers(&IContactDataObserver::OnQPRTimerRunning, running);
 }
 
 Utils::CArray<ProxyServerInfo> CQPRDataAdaptor::GetProxyServers()

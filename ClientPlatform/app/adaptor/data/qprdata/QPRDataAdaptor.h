@@ -14,20 +14,33 @@
 // thread cooperatively: the exit flag ends its waits, the SOAP request on
 // the wire is cancelled, and the thread is joined before anything it uses
 // goes.
+//
+// It is also the contact manager's primary contact source: the user's
+// server-side contact list read and changed on the caller's thread under the
+// request lock; changes that do not reach the service wait in
+// "ContactCache.xml" and are replayed later (QPRContacts.cpp,
+// QPRContactChanges.cpp, QPRContactCache.cpp), and the directory search
+// (QPRDirectorySearch.cpp).
 #include "adaptor/data/qpr/QPRConfigRecords.h"
 #include "adaptor/data/qpr/QPRMessages.h"
+#include "adaptor/data/qprdata/QPRContactRules.h"
 #include "adaptor/data/qprdata/QPRRequestRunner.h"
 #include "adaptor/data/qprdata/QPRResponseCache.h"
 #include "core/base/Thread.h"
 #include "core/base/ZHSyncLock.h"
+#include "core/data/ButtonRecords.h"
 #include "core/log/FileLogger.h"
 #include "manager/config/ConfigDataAdaptor.h"
+#include "manager/contact/IContactDataAdaptor.h"
 #include "manager/qprdata/QPRDataAdaptorPort.h"
+#include "message/ContactCalendarMessages.h"
+#include "message/SettingsMessages.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class CSOAPInterface;
 class IBaseSOAPInterface;
@@ -42,7 +55,11 @@ namespace QPR {
 // The namespace of the profile-management operations.
 extern const wchar_t kQPRNamespace[];
 
-class CQPRDataAdaptor : public IConfigDataAdaptor, public IQPRDataAdaptorPort {
+class CQPRDataAdaptor : public IConfigDataAdaptor,
+                        public IQPRDataAdaptorPort,
+                        public IContactDataAdaptor,
+                        public Config::IQprAccessControl,
+                        public Config::IPhoneFeatureLabelSource {
 public:
     // One SIP proxy as the answers name it: host, transport (-1 unknown),
     // port (0 unknown).
@@ -93,6 +110,60 @@ public:
     bool IsRequestInProgress() override { return s_requestInProgress; }
     void CloseHttpConnection() override { CloseConnection(); }
 
+    // The contact source. Results: 0; 8 an address the list does not hold;
+    // 73 not sent, signaling is down; 74 queued for a later replay; 75 not
+    // queued, the queue is full; 76 a queued change of the same contact
+    // waits; 77 the list is full; else the runner's result.
+    int GetContacts(Utils::CArray<CContact>& contacts, int first, int count) override;
+    int AddContact(CContact& contact) override;
+    int UpdateContact(const CContact& contact, const Utils::CStringW& oldAddress) override;
+    int DeleteContact(const Utils::CStringW& address) override;
+    int DeleteAllContacts() override;
+    // The directory: searchUser for a service above version 6.0, else
+    // searchContact, whichever is called; 55 when there is nothing to
+    // search for.
+    int SearchContacts(Utils::CArray<CContact>& results, CContactSearchCriteria& criteria, int count,
+                       int first) override;
+    int SearchUser(Utils::CArray<CContact>& results, CContactSearchCriteria& criteria, int count, int first) override;
+    void GetContactDataRules(CContactDataRules& rules) override;
+    void AddContactDataObserver(IContactDataObserver* observer) override;
+    void RemoveContactDataObserver(IContactDataObserver* observer) override;
+    // The index of the address in the contact map and its contact id; -1
+    // when absent.
+    int GetContactMap(const Utils::CStringW& address);
+    int32_t GetIdFromURI(const Utils::CStringW& address);
+    // Whether a queued change names the address.
+    bool IsContactRequestQueued(const Utils::CStringW& address);
+
+    // The watcher access-control list (QPRAccessControl.cpp): the default
+    // policy and the users allowed, blocked or taken off the list for an
+    // access type (0 presence, 1 im, 2 voice, 3 video); the runner's
+    // result. The configuration manager's calls are for presence.
+    int SetPermissionsType(int32_t policy, int32_t accessType);
+    int AuthorizeUser(const Utils::CStringW& address, int32_t accessType);
+    int BlockUser(const Utils::CStringW& address, int32_t accessType);
+    int RemoveUserFromList(const Utils::CStringW& address, int32_t accessType);
+    int SetPermissionsType(int32_t policy) override;
+    int AuthorizeUser(const Utils::CStringW& user) override;
+    int BlockUser(const Utils::CStringW& user) override;
+    int RemoveUserFromList(const Utils::CStringW& user) override;
+    // Whether the call server offers the Qelto feature set, as the
+    // configuration manager learns it.
+    void SetEnvironmentFlag(bool on) override { m_qeltoEnvironment = on; }
+
+    // The one-touch dial buttons and the feature labels (QPRButtons.cpp).
+    // A change of one button: 1 for an id the adaptor did not give, else
+    // the runner's result.
+    int UpdateOneTouchButtonInfo(const COneTouchButton& button);
+    // The index of the button id in the one-touch map, and the id given to
+    // the button at location with address; -1 when absent.
+    int GetOneTouchButtonMap(int32_t buttonId);
+    int32_t FindOneTouchButton(int32_t location, const Utils::CStringW& address);
+    Utils::CArray<COneTouchButton> GetOneTouchButtons();
+    // Labels the feature buttons and features again from "PersonalLabels"
+    // and posts them (buttons, then features); 1 when there are none.
+    int UpdatePhoneFeatureLabels() override;
+
     // The download starters: 0, or 1 (logged) before Initialize.
     int BeginGetHomeServer();
     int BeginUpdateServerInfo();
@@ -131,6 +202,12 @@ public:
     // the runner's result.
     int SetDeviceData(const Utils::CStringW& category, const Utils::CStringW& name, const Utils::CStringW& value);
 
+    // One device-data record's value, from the service or the cached
+    // answer: 0, 8 no cached answer, 9 without device-data support, 14 for
+    // an empty category or name, else the runner's result.
+    int GetDeviceData(const Utils::CStringW& category, const Utils::CStringW& name, Utils::CStringW& value,
+                      bool fromCache);
+
     int SendRequest(CQPRSOAPBody& request, CQPRSOAPBody* response, IBaseSOAPInterface* alternative = nullptr);
     int CloseConnection();
     void RemoveCachedResponses(const Utils::CStringW& userName);
@@ -168,6 +245,13 @@ private:
     void DownloadHomeServer();
     void DownloadServerInfo();
     void DownloadAccessControlList();
+    // The buttons and features of the endpoint configuration and the home
+    // capabilities, added to the event that carries them.
+    void ProcessButtonAssignments(const CQPRAllConfigInfo& answer, Msg::CCapabilitiesUpdatedEvent& event);
+    void ProcessFnuFeatures(const GetHomeCapabilitiesResponse& answer, Msg::CCapabilitiesUpdatedEvent& event);
+    void ProcessOneTouchButtons(const CQPROneTouchDialListInfo& list);
+    // Posts the list as the configuration manager's settings.
+    void ProcessAccessControlList(const GetPermissionsTypeResponse& answer);
     int UpdateEndpointConfigurationAll();
     int GetMaintenanceData(bool fromCache);
     void ProcessHomeServer(const GetHomeServerResponse& answer, bool fromCache);
@@ -179,9 +263,29 @@ private:
     // The device data "Config" (QPRDeviceData.cpp).
     void LoadConfigData(bool fromCache, bool keepStatus);
     void SaveConfigData();
-    int GetDeviceData(const Utils::CStringW& category, const Utils::CStringW& name, Utils::CStringW& value,
-                      bool fromCache);
     CQPRDeviceIdentity DeviceIdentity() const;
+    // Contacts: the address a change is sent under, the queue of changes
+    // and its file, the events and the observers.
+    Utils::CStringW CompletedAddress(CContact& contact, const Utils::CStringW& oldAddress);
+    Utils::CStringW UniqueContactId();
+    void EnsureContactQueue();
+    bool HasQueuedDeleteAll();
+    int QueueContactRequest(const wchar_t* message, const Utils::CStringW& address, const CContact& contact);
+    int HoldUnsentChange(int result, const wchar_t* message, const Utils::CStringW& address, const CContact& contact);
+    void ReplayAfterChange();
+    void AppendContactRequest(const wchar_t* message, const Utils::CStringW& address, const CContact& contact);
+    int ReplayContactRequest(CContactCache& entry);
+    void LoadContactData();
+    bool GetContactCache(Msg::CContactListRequest& queue);
+    bool SaveContactCache();
+    bool RemoveContactCache();
+    bool ContactCacheExists();
+    Utils::CStringW ContactCachePath();
+    void RemoveDuplicateCacheEntries();
+    void PostCacheTimer(bool enableSoftkey, int32_t timerState);
+    void NotifyContactObservers(void (IContactDataObserver::*report)(bool), bool value);
+    int SearchRequest(Utils::CArray<CContact>& results, const CContactSearchCriteria& criteria, int count,
+                      bool userSearch);
     bool GetConfigDeviceDataCache(CConfigData& data);
     bool SaveConfigDeviceDataCache(const CConfigData& data);
     bool RemoveConfigDeviceDataCache();
@@ -228,8 +332,10 @@ private:
     std::atomic<bool> m_proxyServiceTypeKnown{false};
     // Kept for the contact operations, which read them: a replay of the
     // queued contact changes is due, signaling is up, the contacts history
-    // was cleared.
-    std::atomic<bool> m_contactReplayDue{false};
+    // was cleared, the contact manager's refresh timer runs.
+    std::atomic<bool> m_contactReplayDue{true};
+    std::atomic<bool> m_contactTimerRunning{false};
+    std::atomic<bool> m_qeltoEnvironment{false};
     std::atomic<bool> m_signalingAvailable{false};
     std::atomic<bool> m_contactsHistoryCleared{false};
     std::atomic<uint32_t> m_waitStepMs{1000};
@@ -294,6 +400,34 @@ private:
     int32_t m_ringerCadence = -1;
     bool m_volumeChanged = false;
     SetVolumeSettingsRequest m_pendingVolumes;
+
+    // Contacts (under the request lock): the ids of the service's contacts,
+    // the queue of changes waiting for a replay (the content of
+    // "ContactCache.xml"), the replay and delete-all states, and the last
+    // generated address number. The observers have a lock of their own.
+    CQPRContactIds m_contactIds;
+    Msg::CContactListRequest m_contactQueue;
+    bool m_contactQueueLoaded = false;
+    bool m_loadingContactCache = false;
+    bool m_deleteAllInProgress = false;
+    int64_t m_lastContactId = 0;
+    std::recursive_mutex m_contactObserverLock;
+    std::vector<IContactDataObserver*> m_contactObservers;
+
+    // One-touch buttons (under the request lock): the ids given to the
+    // service's buttons, the last id given and the current list. Feature
+    // buttons and features (under the feature-button lock).
+    struct QPROneTouchButtonMap {
+        int32_t buttonId = -1;
+        int32_t buttonLocation = -1;
+        Utils::CStringW address;
+    };
+    std::vector<QPROneTouchButtonMap> m_oneTouchMap;
+    int32_t m_oneTouchCounter = 0;
+    Utils::CArray<COneTouchButton> m_oneTouchButtons;
+    com::qelto::sip::ZHSyncLock m_featureButtonLock;
+    Utils::CArray<CFeatureButton> m_ztlFeatureButtons;
+    Utils::CArray<CFNUFeature> m_fnuFeatures;
 };
 
 } // namespace QPR

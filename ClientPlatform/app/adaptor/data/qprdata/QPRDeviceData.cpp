@@ -198,34 +198,36 @@ int CQPRDataAdaptor::SetDeviceData(const CStringW& category, const CStringW& nam
 
 int CQPRDataAdaptor::GetDeviceData(const CStringW& category, const CStringW& name, CStringW& value, bool fromCache)
 {
+    value.Empty();
+    {
+        ZH_LOCK_SCOPE(m_dataLock);
+        if (!m_deviceDataSupported)
+            return QPR_NOT_SUPPORTED;
+    }
+    if (category.IsEmpty() || category == L" " || name.IsEmpty())
+        return QPR_BAD_ARGUMENT;
     GetDeviceDataResponse answer;
     const wchar_t* file = category == kConfigCategory ? L"DeviceData.soap" : L"ClientData.soap";
+    int result = QPR_OK;
     if (fromCache) {
-        if (!ReadCachedAnswer(file, answer))
-            return QPR_NOT_INITIALIZED;
+        result = ReadCachedAnswer(file, answer) ? QPR_OK : QPR_NOT_FOUND;
     } else {
         GetDeviceDataRequest request;
         request.handle = m_credentials.account;
         request.identity = DeviceIdentity();
         request.dataCategory = category;
         request.dataName = name;
-        const int result = SendRequest(request, &answer);
+        result = SendRequest(request, &answer);
         if (result != QPR_OK)
             return result;
         CacheAnswer(file, answer, L"getDeviceData");
         m_deviceDataDownloaded = true;
     }
-    for (unsigned i = 0; i < answer.devices.GetCount(); ++i) {
-        const CArray<CQPRDeviceData>& records = answer.devices.GetAt(static_cast<int>(i))->deviceData;
-        for (unsigned k = 0; k < records.GetCount(); ++k) {
-            const CQPRDeviceData& record = *records.GetAt(static_cast<int>(k));
-            if (record.dataCategory == category && record.dataName == name) {
-                value = record.dataValue;
-                return QPR_OK;
-            }
-        }
-    }
-    return QPR_NOT_FOUND;
+    // The service answers the one record asked for: the first record of
+    // the first device.
+    if (answer.devices.GetCount() > 0 && answer.devices.GetAt(0)->deviceData.GetCount() > 0)
+        value = answer.devices.GetAt(0)->deviceData.GetAt(0)->dataValue;
+    return result;
 }
 
 void CQPRDataAdaptor::LoadConfigData(bool fromCache, bool keepStatus)

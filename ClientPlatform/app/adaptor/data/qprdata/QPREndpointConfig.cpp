@@ -189,6 +189,7 @@ void CQPRDataAdaptor::ProcessCapabilities(const GetHomeCapabilitiesResponse& ans
     }
     if (!knownServiceType.IsEmpty())
         m_config.SetParameter(Param::ProxyServiceType, knownServiceType, false, true);
+    ProcessFnuFeatures(answer, event);
     GetMessageManager()->SendMessage(&event, 0);
 }
 
@@ -262,7 +263,9 @@ void CQPRDataAdaptor::ProcessAllEndpointConfiguration(const CQPRAllConfigInfo& a
     event.shortFormUserID.Set(identities.shortForm);
     event.longFormUserID.Set(identities.longForm);
     event.InstantMsgUserID.Set(identities.instantMessaging);
+    ProcessButtonAssignments(answer, event);
     GetMessageManager()->SendMessage(&event, 0);
+    ProcessOneTouchButtons(answer.oneTouchDial);
 
     const CArray<CQPREmergencyNumber>& numbers = answer.emergencyNumbers.numbers;
     if (numbers.GetCount() > 0) {

@@ -21,7 +21,11 @@ enum eQPRResult : int {
     QPR_INVALID_STATE = 21,
     QPR_UNAUTHENTICATED = 45,
     QPR_CONTACT_EXISTS = 56,
-    QPR_USER_OPERATION_FAILED = 74,
+    QPR_SIGNALING_DOWN = 73,        // a contact change not sent: signaling is down
+    QPR_USER_OPERATION_FAILED = 74, // also: a contact change queued for a replay
+    QPR_QUEUE_FULL = 75,            // a contact change not queued: the queue is full
+    QPR_CHANGE_WAITING = 76,        // a queued change of the same contact waits
+    QPR_CONTACT_LIST_FULL = 77,
     QPR_INTERFACE_FAILED = 5001,
     QPR_GENERIC_ERROR = 5003,
     QPR_ALT_CONNECT_FAILED = 5004,

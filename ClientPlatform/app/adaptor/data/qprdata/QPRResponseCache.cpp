@@ -79,6 +79,29 @@ bool CQPRResponseCache::Remove(const CStringW& userName, const CStringW& file) c
     return !error;
 }
 
+bool CQPRResponseCache::Exists(const CStringW& userName, const CStringW& file) const
+{
+    CStringW path;
+    std::error_code error;
+    return FilePath(&userName, file, path) && std::filesystem::exists(Native(path), error);
+}
+
+bool CQPRResponseCache::SetAside(const CStringW& userName, const CStringW& file, CStringW& keptAs) const
+{
+    CStringW path;
+    if (!FilePath(&userName, file, path))
+        return false;
+    keptAs = path + L".damaged";
+    std::error_code error;
+    std::filesystem::rename(Native(path), Native(keptAs), error);
+    if (error) {
+        Log()->LogError(Utils::LOG_CAT_QPRDATA, L"Unable to keep %ls aside as %ls.\n", path.GetString(),
+                        keptAs.GetString());
+        return false;
+    }
+    return true;
+}
+
 bool CQPRResponseCache::WriteShared(const CStringW& file, const CStringW& text) const
 {
     CStringW path;
@@ -93,7 +116,11 @@ bool CQPRResponseCache::ReadShared(const CStringW& file, CStringW& text) const
 
 bool CQPRResponseCache::WriteFile(const CStringW& path, const CStringW& text) const
 {
-    const int fd = ::open(Native(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::filesystem::path target = Native(path);
+    std::filesystem::path temporary = target;
+    temporary += ".tmp";
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     const Utils::CStringA bytes = Utils::WideToUtf8(text);
     bool written = fd >= 0;
     if (written) {
@@ -107,7 +134,11 @@ bool CQPRResponseCache::WriteFile(const CStringW& path, const CStringW& text) co
                 left -= static_cast<size_t>(n);
             }
         }
+        written = ::fsync(fd) == 0 && written;
         written = ::close(fd) == 0 && written;
+        written = written && ::rename(temporary.c_str(), target.c_str()) == 0;
+        if (!written)
+            ::unlink(temporary.c_str());
     }
     if (!written)
         Log()->LogError(Utils::LOG_CAT_QPRDATA, L"CacheResponse(): Unable to cache to %ls.\n", path.GetString());

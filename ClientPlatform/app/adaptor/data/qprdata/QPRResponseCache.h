@@ -21,12 +21,18 @@ public:
     // Creates the user's folder when missing; false when it cannot.
     bool EnsureUserFolder(const Utils::CStringW& userName) const;
 
-    // Writes the text to the file of the user's folder, creating or
-    // truncating it; false (logged) on failure.
+    // Writes the text to the file of the user's folder through a temporary
+    // file renamed over it, so a reader never sees half a file; false
+    // (logged) on failure.
     bool Write(const Utils::CStringW& userName, const Utils::CStringW& file, const Utils::CStringW& text) const;
     // Reads the whole file; false without a log when it does not exist,
     // false with "Unable to retrieve" when it cannot be read.
     bool Read(const Utils::CStringW& userName, const Utils::CStringW& file, Utils::CStringW& text) const;
+    bool Exists(const Utils::CStringW& userName, const Utils::CStringW& file) const;
+    // Renames a file that cannot be used to its name with ".damaged" added,
+    // replacing an older one, so its content is kept for a look; false
+    // (logged) when it cannot.
+    bool SetAside(const Utils::CStringW& userName, const Utils::CStringW& file, Utils::CStringW& keptAs) const;
     // Deletes the file when it exists; false when it exists and cannot be
     // deleted.
     bool Remove(const Utils::CStringW& userName, const Utils::CStringW& file) const;

@@ -102,8 +102,10 @@ void CQPRDataAdaptor::CachePass()
         PostStarted(L"AccessControlList");
         GetPermissionsTypeResponse answer;
         m_requestAccessControl = false;
-        PostEnded(L"AccessControlList",
-                  ReadCachedAnswer(L"PermissionsType.soap", answer) ? QPR_OK : QPR_NOT_INITIALIZED);
+        const bool read = ReadCachedAnswer(L"PermissionsType.soap", answer);
+        if (read)
+            ProcessAccessControlList(answer);
+        PostEnded(L"AccessControlList", read ? QPR_OK : QPR_NOT_INITIALIZED);
     }
     if (m_requestMaintenance) {
         GetMaintenanceData(true);
@@ -195,10 +197,12 @@ void CQPRDataAdaptor::DownloadAccessControlList()
     request.area = L"presence";
     GetPermissionsTypeResponse answer;
     const int result = SendRequest(request, &answer);
-    if (result != QPR_OK)
+    if (result != QPR_OK) {
         Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "GetPermissionsTypeRequest has failed.\n");
-    else
+    } else {
         CacheAnswer(L"PermissionsType.soap", answer, L"getPermissionsType");
+        ProcessAccessControlList(answer);
+    }
     PostEnded(L"AccessControlList", result);
 }
 

@@ -82,4 +82,32 @@ TEST_F(QPRDeviceDataTest, FailedUploadKeepsTheSettingsInTheLocalCache)
                                     std::filesystem::perms::all));
 }
 
+TEST_F(QPRDeviceDataTest, ARecordIsTheFirstOfTheFirstDeviceAndBadNamesAreRefused)
+{
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    CStringW value = L"old";
+    EXPECT_EQ(14, m_adaptor->GetDeviceData(L" ", L"XML", value, false));
+    EXPECT_EQ(14, m_adaptor->GetDeviceData(L"Config", L"", value, false));
+    EXPECT_EQ(CStringW(), value);
+    EXPECT_EQ(8, m_adaptor->GetDeviceData(L"Config", L"XML", value, true)) << "nothing cached yet";
+    EXPECT_TRUE(m_service->Envelopes("getDeviceData").empty());
+
+    const std::string ns = TestText::Utf8(QPR::kQPRNamespace);
+    m_service->Reply("getDeviceData",
+                     "<DeviceDataListInfo><DeviceIdentityList><item><DeviceDataList>"
+                     "<item><DataCategory>Config</DataCategory><DataName>XML</DataName><DataValue>one</DataValue></item>"
+                     "<item><DataCategory>Config</DataCategory><DataName>XML</DataName><DataValue>two</DataValue></item>"
+                     "</DeviceDataList></item></DeviceIdentityList></DeviceDataListInfo>",
+                     ns);
+    ASSERT_EQ(0, m_adaptor->GetDeviceData(L"Config", L"XML", value, false));
+    EXPECT_EQ(CStringW(L"one"), value);
+    ASSERT_EQ(0, m_adaptor->GetDeviceData(L"Config", L"XML", value, true)) << "the cached answer";
+    EXPECT_EQ(CStringW(L"one"), value);
+
+    m_service->Reply("getDeviceData", "<DeviceDataListInfo><DeviceIdentityList><item/></DeviceIdentityList>"
+                                      "</DeviceDataListInfo>", ns);
+    EXPECT_EQ(0, m_adaptor->GetDeviceData(L"Config", L"XML", value, false));
+    EXPECT_EQ(CStringW(), value) << "a device without records";
+}
+
 } // namespace

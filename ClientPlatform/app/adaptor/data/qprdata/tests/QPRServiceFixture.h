@@ -61,28 +61,50 @@ inline const char kDeviceData[] =
 
 inline const char kPermissions[] = "<permissionListInfo><defaultPolicy>allowAll</defaultPolicy></permissionListInfo>";
 
+// The user's contact list: three contacts, in this order.
+inline const char kContactList[] =
+    "<ContactList><NoOfElements>3</NoOfElements><ContactInfo>"
+    "<item><Address>kari@example.org</Address><Name>Nordmann, Kari</Name><Group>top</Group></item>"
+    "<item><Address>per@example.org</Address><Name>Per Berg</Name><Group>friends</Group></item>"
+    "<item><Address>amy@example.org</Address><Group>top</Group></item>"
+    "</ContactInfo></ContactList>";
+
 class ServiceFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        StartService();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        StartConfiguration();
+    }
+    // The service with the table below on a fresh port; also a restart of
+    // the service after the test stopped it.
+    void StartService()
+    {
+        const std::string ns = TestText::Utf8(QPR::kQPRNamespace);
         m_service = std::make_unique<TestPeers::CSoapService>();
-        m_service->Describe(TestText::Utf8(QPR::kQPRNamespace),
-                            {"getHomeServer", "getHomeCapabilities", "getAllEndpointConfiguration", "getDeviceData",
-                             "setDeviceData", "getInitialEndpointConfiguration", "setVolumeSettings", "reportStatus",
-                             "getPermissionsType"});
-        m_service->Reply("getHomeServer", kHomeServer, TestText::Utf8(QPR::kQPRNamespace));
-        m_service->Reply("getHomeCapabilities", kCapabilities, TestText::Utf8(QPR::kQPRNamespace));
-        m_service->Reply("getAllEndpointConfiguration", kEndpointConfiguration, TestText::Utf8(QPR::kQPRNamespace));
-        m_service->Reply("getDeviceData", kDeviceData, TestText::Utf8(QPR::kQPRNamespace));
-        m_service->Reply("setDeviceData", "", TestText::Utf8(QPR::kQPRNamespace));
-        m_service->Reply("setVolumeSettings", "", TestText::Utf8(QPR::kQPRNamespace));
-        m_service->Reply("reportStatus", "", TestText::Utf8(QPR::kQPRNamespace));
-        m_service->Reply("getPermissionsType", kPermissions, TestText::Utf8(QPR::kQPRNamespace));
+        m_service->Describe(ns, {"getHomeServer",      "getHomeCapabilities", "getAllEndpointConfiguration",
+                                 "getDeviceData",      "setDeviceData",       "getInitialEndpointConfiguration",
+                                 "setVolumeSettings",  "reportStatus",        "getPermissionsType",
+                                 "setPermissionsType", "authorizeUser",       "blockUser",
+                                 "removeUserFromList", "getContactList",      "addContact",
+                                 "updateContact",      "deleteContact",       "searchContact",
+                                 "searchUser",         "setOneTouchDialList"});
+        m_service->Reply("getHomeServer", kHomeServer, ns);
+        m_service->Reply("getHomeCapabilities", kCapabilities, ns);
+        m_service->Reply("getAllEndpointConfiguration", kEndpointConfiguration, ns);
+        m_service->Reply("getDeviceData", kDeviceData, ns);
+        m_service->Reply("getPermissionsType", kPermissions, ns);
+        m_service->Reply("getContactList", kContactList, ns);
+        for (const char* empty :
+             {"setDeviceData", "setVolumeSettings", "reportStatus", "setPermissionsType", "authorizeUser", "blockUser",
+              "removeUserFromList", "addContact", "updateContact", "deleteContact", "setOneTouchDialList"})
+            m_service->Reply(empty, "", ns);
         std::string error;
         if (!m_service->Start(error))
             QELTO_PEER_MISSING() << "SOAP service peer not available: " << error;
         m_port = m_service->Port();
-        StartConfiguration();
     }
     void TearDown() override
     {
