@@ -55,7 +55,7 @@ int32_t TypeOf(const CStringW& buttonType)
 const Config::CResourceInfo* FindLabel(const PersonalLabelList& labels, const CStringW& key)
 {
     for (unsigned i = 0; i < labels.GetCount(); ++i) {
-        if (labels.GetAt(static_cast<int>(i))->location == key)
+        if (labels.GetAt(static_cast<int>(i))->name == key)
             return labels.GetAt(static_cast<int>(i));
     }
     return nullptr;
@@ -117,7 +117,7 @@ void ConvertButtonAssignment(const CQPRButtonData& record, const PersonalLabelLi
     const CStringW key = Key(record.location, KindKey(type, record.address, record.fnuType));
     const Config::CResourceInfo* personal = FindLabel(labels, key);
     if (personal) {
-        button.label = personal->name;
+        button.label = personal->location;
         button.isDefaultLabel = false;
     }
     button.type = type;
@@ -151,7 +151,7 @@ void ConvertFNUFeature(const CQPRFnuFeature& record, const PersonalLabelList& la
 {
     feature.FNUType = record.fnuType;
     if (const Config::CResourceInfo* personal = FindLabel(labels, FeatureLabelKey(record.fnuType))) {
-        feature.label = personal->name;
+        feature.label = personal->location;
         feature.isDefaultLabel = false;
     }
     AddParameters(record.parameters, feature.FNUData);
@@ -162,7 +162,7 @@ bool PrunePersonalLabels(PersonalLabelList& labels, const Utils::CArray<CFeature
 {
     bool removed = false;
     for (unsigned i = 0; i < labels.GetCount();) {
-        const CStringW& key = labels.GetAt(static_cast<int>(i))->location;
+        const CStringW& key = labels.GetAt(static_cast<int>(i))->name;
         bool named = false;
         for (unsigned b = 0; b < buttons.GetCount() && !named; ++b)
             named = ButtonLabelKey(*buttons.GetAt(static_cast<int>(b))) == key;
@@ -181,7 +181,7 @@ bool PrunePersonalLabels(PersonalLabelList& labels, const Utils::CArray<CFeature
 void RelabelButton(CFeatureButton& button, const PersonalLabelList& labels)
 {
     if (const Config::CResourceInfo* personal = FindLabel(labels, ButtonLabelKey(button))) {
-        button.label = personal->name;
+        button.label = personal->location;
         button.isDefaultLabel = false;
         return;
     }
@@ -199,7 +199,7 @@ void RelabelButton(CFeatureButton& button, const PersonalLabelList& labels)
 void RelabelFeature(CFNUFeature& feature, const PersonalLabelList& labels)
 {
     if (const Config::CResourceInfo* personal = FindLabel(labels, FeatureLabelKey(feature.FNUType))) {
-        feature.label = personal->name;
+        feature.label = personal->location;
         feature.isDefaultLabel = false;
         return;
     }

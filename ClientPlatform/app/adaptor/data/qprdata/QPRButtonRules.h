@@ -9,6 +9,8 @@
 
 namespace QPR {
 
+// The items of "PersonalLabels", stored "key=label": name is the key,
+// location the label.
 using PersonalLabelList = Utils::CArray<Config::CResourceInfo>;
 
 // The text of a feature-number type after its first "=" (empty without).

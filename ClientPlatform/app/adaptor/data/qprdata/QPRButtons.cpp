@@ -9,6 +9,8 @@
 #include "manager/message/CoreMsgManager.h"
 #include "message/PagePersonalMessages.h"
 
+#include <algorithm>
+
 namespace QPR {
 
 using Utils::CArray;
@@ -49,6 +51,22 @@ int32_t CQPRDataAdaptor::FindOneTouchButton(int32_t location, const CStringW& ad
             return entry.buttonId;
     }
     return -1;
+}
+
+void CQPRDataAdaptor::AddOneTouchDialDataObserver(IOneTouchDialDataObserver* observer)
+{
+    ZH_LOCK_SCOPE(m_requestLock);
+    if (observer &&
+        std::find(m_oneTouchObservers.begin(), m_oneTouchObservers.end(), observer) == m_oneTouchObservers.end())
+        m_oneTouchObservers.push_back(observer);
+}
+
+void CQPRDataAdaptor::RemoveOneTouchDialDataObserver(IOneTouchDialDataObserver* observer)
+{
+    ZH_LOCK_SCOPE(m_requestLock);
+    const auto found = std::find(m_oneTouchObservers.begin(), m_oneTouchObservers.end(), observer);
+    if (found != m_oneTouchObservers.end())
+        m_oneTouchObservers.erase(found);
 }
 
 int CQPRDataAdaptor::UpdateOneTouchButtonInfo(const COneTouchButton& button)
@@ -101,6 +119,8 @@ void CQPRDataAdaptor::ProcessOneTouchButtons(const CQPROneTouchDialListInfo& lis
         request.list = m_oneTouchButtons;
         GetMessageManager()->SendMessage(&request, 0);
     }
+    for (IOneTouchDialDataObserver* observer : m_oneTouchObservers)
+        observer->OnOneTouchDialListUpdated(m_oneTouchButtons);
 }
 
 void CQPRDataAdaptor::ProcessButtonAssignments(const CQPRAllConfigInfo& answer, Msg::CCapabilitiesUpdatedEvent& event)

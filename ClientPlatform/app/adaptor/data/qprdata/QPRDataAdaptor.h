@@ -32,6 +32,7 @@
 #include "core/log/FileLogger.h"
 #include "manager/config/ConfigDataAdaptor.h"
 #include "manager/contact/IContactDataAdaptor.h"
+#include "manager/onetouchdial/IOneTouchDialDataAdaptor.h"
 #include "manager/qprdata/QPRDataAdaptorPort.h"
 #include "message/ContactCalendarMessages.h"
 #include "message/SettingsMessages.h"
@@ -59,7 +60,8 @@ class CQPRDataAdaptor : public IConfigDataAdaptor,
                         public IQPRDataAdaptorPort,
                         public IContactDataAdaptor,
                         public Config::IQprAccessControl,
-                        public Config::IPhoneFeatureLabelSource {
+                        public Config::IPhoneFeatureLabelSource,
+                        public IOneTouchDialDataAdaptor {
 public:
     // One SIP proxy as the answers name it: host, transport (-1 unknown),
     // port (0 unknown).
@@ -154,7 +156,9 @@ public:
     // The one-touch dial buttons and the feature labels (QPRButtons.cpp).
     // A change of one button: 1 for an id the adaptor did not give, else
     // the runner's result.
-    int UpdateOneTouchButtonInfo(const COneTouchButton& button);
+    int UpdateOneTouchButtonInfo(const COneTouchButton& button) override;
+    void AddOneTouchDialDataObserver(IOneTouchDialDataObserver* observer) override;
+    void RemoveOneTouchDialDataObserver(IOneTouchDialDataObserver* observer) override;
     // The index of the button id in the one-touch map, and the id given to
     // the button at location with address; -1 when absent.
     int GetOneTouchButtonMap(int32_t buttonId);
@@ -413,6 +417,8 @@ private:
     int64_t m_lastContactId = 0;
     std::recursive_mutex m_contactObserverLock;
     std::vector<IContactDataObserver*> m_contactObservers;
+    // Under the request lock.
+    std::vector<IOneTouchDialDataObserver*> m_oneTouchObservers;
 
     // One-touch buttons (under the request lock): the ids given to the
     // service's buttons, the last id given and the current list. Feature

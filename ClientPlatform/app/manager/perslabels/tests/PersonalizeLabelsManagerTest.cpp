@@ -4,6 +4,7 @@
 // read back after a restart of the configuration and the manager.
 #include "manager/perslabels/PersonalizeLabelsManager.h"
 
+#include "adaptor/data/qprdata/QPRButtonRules.h"
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/BusCapture.h"
 #include "core/testing/LogCapture.h"
@@ -103,6 +104,22 @@ TEST_F(LabelsTest, UpdateStoresOneLabelPerKey)
         EXPECT_EQ(std::wstring(c.after), Stored()) << c.what;
         EXPECT_EQ(rebuilt + (c.status == 0 ? 1 : 0), m_qpr.labelUpdates) << c.what << ": labels rebuilt once";
     }
+}
+
+// What the manager stores is what the profile-manager adaptor labels its
+// buttons from.
+TEST_F(LabelsTest, StoredLabelsNameTheProfileManagersButtons)
+{
+    Store(L"");
+    ASSERT_EQ(0u, Update(UpdateRequest(3, L"call-appr", L"", L"Desk")));
+    Utils::CArray<Config::CResourceInfo> labels;
+    m_config.GetResourceList(Param::PersonalLabels, labels);
+    CFeatureButton appearance;
+    appearance.type = 0; // call appearance
+    appearance.location.Set(3);
+    QPR::RelabelButton(appearance, labels);
+    EXPECT_EQ(std::wstring(L"Desk"), Str(appearance.label));
+    EXPECT_FALSE(appearance.isDefaultLabel);
 }
 
 TEST_F(LabelsTest, RestoreEmptiesTheLabelsOnceThenFails)

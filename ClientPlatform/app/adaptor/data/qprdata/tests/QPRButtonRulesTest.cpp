@@ -30,7 +30,7 @@ PersonalLabelList Labels(const std::vector<std::pair<const wchar_t*, const wchar
 {
     PersonalLabelList labels;
     for (const auto& [label, key] : pairs)
-        labels.Add(Config::CResourceInfo{key, label});
+        labels.Add(Config::CResourceInfo{label, key});
     return labels;
 }
 
@@ -118,7 +118,7 @@ TEST(QPRButtonRulesTest, LabelsThatNameNoButtonOrFeatureArePrunedAndTheRestRelab
         {{L"Old", L"5_call-appr"}, {L"Desk", L"3_call-appr"}, {L"Gone", L"-1_call-gone"}, {L"Park", L"-1_call-park"}});
     EXPECT_TRUE(QPR::PrunePersonalLabels(labels, buttons, features));
     ASSERT_EQ(2u, labels.GetCount());
-    EXPECT_EQ("3_call-appr", TestText::Utf8(labels.GetAt(0)->location));
+    EXPECT_EQ("3_call-appr", TestText::Utf8(labels.GetAt(0)->name));
     EXPECT_FALSE(QPR::PrunePersonalLabels(labels, buttons, features));
 
     QPR::RelabelButton(appearance, labels);

@@ -5,6 +5,8 @@
 #include "adaptor/data/qprdata/tests/QPRServiceFixture.h"
 #include "message/PagePersonalMessages.h"
 
+#include <atomic>
+
 namespace {
 
 using TestThreads::WaitUntil;
@@ -21,6 +23,17 @@ const char kButtons[] =
     "</ButtonAssignment></ListOfButtonAssignments>";
 
 const char kFeatures[] = "<FNUList><item><FNUType>qelto-zq-fnu=call-park</FNUType></item></FNUList>";
+
+// Counts the lists a one-touch source delivers (on the update thread).
+struct CButtonListWatcher : IOneTouchDialDataObserver {
+    void OnOneTouchDialListUpdated(const Utils::CArray<COneTouchButton>& list) override
+    {
+        lastCount = list.GetCount();
+        ++lists;
+    }
+    std::atomic<unsigned> lastCount{0};
+    std::atomic<int> lists{0};
+};
 
 class QPRButtonServiceTest : public QPRTest::ServiceFixture {
 protected:
@@ -52,7 +65,15 @@ protected:
 
 TEST_F(QPRButtonServiceTest, OneTouchButtonsGetTheAdaptorsIdsAndAreChangedOneAtATime)
 {
+    // The one-touch dial manager's side: each observer, listed once, gets
+    // the rebuilt list.
+    CButtonListWatcher watcher;
+    m_adaptor->AddOneTouchDialDataObserver(&watcher);
+    m_adaptor->AddOneTouchDialDataObserver(&watcher);
     Download();
+    EXPECT_EQ(1, watcher.lists.load());
+    EXPECT_EQ(2u, watcher.lastCount.load());
+    m_adaptor->RemoveOneTouchDialDataObserver(&watcher);
     const Utils::CArray<COneTouchButton> buttons = m_adaptor->GetOneTouchButtons();
     ASSERT_EQ(2u, buttons.GetCount());
     EXPECT_EQ(1, buttons.GetAt(0)->buttonId);
@@ -81,14 +102,14 @@ TEST_F(QPRButtonServiceTest, FeatureButtonsAndFeaturesAreLabelledAndRelabelledFr
     EXPECT_EQ(1, m_adaptor->UpdatePhoneFeatureLabels()) << "nothing to label yet";
     EXPECT_TRUE(Relabelled().empty());
     Utils::CArray<Config::CResourceInfo> labels;
-    labels.Add(Config::CResourceInfo{L"3_call-appr", L"Desk"});
-    labels.Add(Config::CResourceInfo{L"4_call-appr", L"Stale"});
+    labels.Add(Config::CResourceInfo{L"Desk", L"3_call-appr"});
+    labels.Add(Config::CResourceInfo{L"Stale", L"4_call-appr"});
     ASSERT_EQ(0, m_config->SetResourceList(Config::Param::PersonalLabels, labels));
     Download();
     Utils::CArray<Config::CResourceInfo> kept;
     m_config->GetResourceList(Config::Param::PersonalLabels, kept);
     ASSERT_EQ(1u, kept.GetCount()) << "the label of no button is pruned";
-    EXPECT_EQ(CStringW(L"Desk"), kept.GetAt(0)->name);
+    EXPECT_EQ(CStringW(L"Desk"), kept.GetAt(0)->location);
 
     // The endpoint configuration's event carries the labelled button.
     bool labelled = false;
