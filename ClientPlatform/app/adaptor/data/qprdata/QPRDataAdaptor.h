@@ -76,6 +76,9 @@ public:
     int StartConfigDataWrite(const CConfigData& data) override;
     void SetConfigDataObserver(IConfigDataObserver* observer) override;
     void ClearConfigDataObserver(IConfigDataObserver* observer) override;
+    // Told the outcome of each Initialize (0, 1 or 5001).
+    void AddConfigDataObserver(IBaseDataObserver* observer) override;
+    void RemoveConfigDataObserver(IBaseDataObserver* observer) override;
 
     // The data manager's port.
     int Initialize(const CQPRAdaptorSettings& settings) override;
@@ -154,6 +157,7 @@ private:
     class RunnerHost;
     friend class RunnerHost;
 
+    int SetUp(const CQPRAdaptorSettings& settings);
     static int UpdateThread(void* argument);
     void UpdateThreadProcess();
     void CachePass();
@@ -271,6 +275,7 @@ private:
 
     // What the answers gave (under the data lock).
     IConfigDataObserver* m_observer = nullptr;
+    Utils::CArray<IBaseDataObserver*> m_baseObservers;
     Utils::CStringW m_serverVersion;
     Utils::CStringW m_vzrVersion;
     bool m_deviceDataSupported = false;
