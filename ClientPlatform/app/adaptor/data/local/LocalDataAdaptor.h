@@ -1,9 +1,10 @@
 #pragma once
 // CLocalDataAdaptor: the endpoint data kept on the local disk, in the
 // application data folder: config.xml with its backup config_bak.xml (the
-// "configXML" configuration source), userprofile.xml (user modes with their
-// devices), addresses.xml (user addresses) and dirserver.xml (directory
-// servers).
+// "configXML" configuration source), contacts.xml (the local contacts, a
+// contact source of the contact manager), userprofile.xml (user modes with
+// their devices), addresses.xml (user addresses) and dirserver.xml
+// (directory servers).
 //
 // Configuration reads and writes run on the adaptor's threads "tReader" and
 // "tWriter" and report to the configuration observer; while either runs the
@@ -21,15 +22,20 @@
 #include "core/data/UserProfileRecords.h"
 #include "manager/config/ConfigDataAdaptor.h"
 #include "manager/config/LocalDataStore.h"
+#include "manager/contact/IContactDataAdaptor.h"
 
 #include <atomic>
 #include <mutex>
 
 class CLocalDataAdaptor : public Config::CConfigDataAdaptorBase,
                           public Config::IUserProfileStore,
-                          public Config::IDirServerSettingsStore {
+                          public Config::IDirServerSettingsStore,
+                          public IContactDataAdaptor {
 public:
     static constexpr int kThreadPriority = 210;
+    // What this contact source holds at most.
+    static constexpr int32_t kMaxContacts = 250;
+    static constexpr int32_t kMaxContactNumbers = 6;
 
     // The folder ends with "/"; the files lie directly in it.
     explicit CLocalDataAdaptor(const Utils::CStringW& folder);
@@ -77,6 +83,30 @@ public:
     int AddTelephonyDeviceAddressForUserMode(const Utils::CStringW& addressId, const Utils::CStringW& modeId,
                                              const Utils::CStringW& deviceState) override;
 
+    // --- local contacts, contacts.xml (LocalContacts.cpp) -------------------
+    // Every operation works on the list held here and writes the whole file:
+    // 0 when written (or, for GetContacts, read or absent), else 1.
+    // GetContacts reads the file into the caller's list (entries replaced in
+    // place, further ones appended; first and count are not used) and holds
+    // a copy. Ids are unique: AddContact gives the next free one (1 after
+    // DeleteAllContacts). Contacts are matched by id, never by URI: so
+    // DeleteContact answers 1 and the searches 5 (not supported).
+    int GetContacts(Utils::CArray<CContact>& contacts, int first, int count) override;
+    int AddContact(CContact& contact) override;
+    int UpdateContact(const CContact& contact, const Utils::CStringW& cachedUri) override;
+    int DeleteContact(const Utils::CStringW& uri) override;
+    int DeleteContactById(int32_t id);
+    int DeleteAllContacts() override;
+    int SearchContacts(Utils::CArray<CContact>& results, CContactSearchCriteria& criteria, int count,
+                       int first) override;
+    int SearchUser(Utils::CArray<CContact>& results, CContactSearchCriteria& criteria, int count,
+                   int first) override;
+    void GetContactDataRules(CContactDataRules& rules) override;
+    // Kept (null and duplicates ignored), never called: the list changes
+    // only through these operations.
+    void AddContactDataObserver(IContactDataObserver* observer) override;
+    void RemoveContactDataObserver(IContactDataObserver* observer) override;
+
     // --- directory servers (LocalDirServer.cpp) ------------------------------
     int GetDirServerSettings(CSearchDirectory& directory) override;
     int GetAllDirServerSettings(CSearchDirectorySettings& settings) override;
@@ -96,6 +126,8 @@ private:
     // nor created.
     template <class Parse>
     bool ReadListFile(const Utils::CStringW& path, Parse parse);
+    bool WriteContacts();
+    int32_t NextContactId();
     bool WriteUserModes();
     bool WriteUserAddresses();
     bool WriteDirServerSettings();
@@ -106,6 +138,7 @@ private:
     Utils::CStringW m_folder;
     Utils::CStringW m_configPath;
     Utils::CStringW m_backupPath;
+    Utils::CStringW m_contactsPath;
     Utils::CStringW m_userProfilePath;
     Utils::CStringW m_userAddressPath;
     Utils::CStringW m_dirServerSettingsPath;
@@ -117,6 +150,9 @@ private:
 
     // Guards the lists below (the operations, the reader and the writer).
     std::recursive_mutex m_listMutex;
+    Utils::CArray<CContact> m_contacts;
+    int32_t m_nextContactId = 1;
+    Utils::CArray<IContactDataObserver*> m_contactObservers;
     Utils::CArray<CUserMode> m_UserModes;
     Utils::CArray<CUserAddress> m_addresses;
     CSearchDirectorySettings m_dirSettings;

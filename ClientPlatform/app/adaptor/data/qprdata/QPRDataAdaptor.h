@@ -109,6 +109,9 @@ public:
     // 0, 1 before Initialize, 10 for a negative ringer volume, 21 before an
     // endpoint configuration was processed.
     int BeginSetVolumeSettings(int32_t ringer, int32_t speaker, int32_t receiver, int32_t cadence);
+    // The volumes as last set: the stored ringer and speaker volumes, the
+    // receiver volume and cadence kept.
+    int BeginStoredVolumeSettings();
     void SetRingerVolume(int32_t value);
     void SetReceiverVolume(int32_t value);
     void SetSpeakerVolume(int32_t value);
