@@ -67,7 +67,8 @@ bool CAdaptorManager::Initialize(const Utils::CArray<IConfigDataAdaptor*>& sourc
         m_supplied = sources;
         IConfigDataAdaptor* profileManager = SuppliedSource(Config::eQPR);
         if (!profileManager)
-            profileManager = m_qprData = new QPR::CQPRDataAdaptor(*m_config);
+            profileManager = m_createdQPR = new QPR::CQPRDataAdaptor(*m_config);
+        m_qprData = dynamic_cast<QPR::CQPRDataAdaptor*>(profileManager);
         if (!AddSource(profileManager))
             return false;
     }
@@ -157,13 +158,13 @@ void CAdaptorManager::Reset()
     m_ldap = nullptr;
     if (m_config) {
         m_config->RemoveAdaptor(m_localData);
-        m_config->RemoveAdaptor(m_qprData);
+        m_config->RemoveAdaptor(m_createdQPR);
         m_config->RemoveAdaptor(m_createdLLDP);
     }
     delete m_localData;
     m_localData = nullptr;
-    delete m_qprData;
-    m_qprData = nullptr;
+    delete m_createdQPR;
+    m_createdQPR = m_qprData = nullptr;
     delete m_createdLLDP;
     m_createdLLDP = m_lldp = nullptr;
     m_supplied.DeleteAll();

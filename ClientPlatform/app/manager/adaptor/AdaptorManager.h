@@ -101,8 +101,9 @@ public:
     bool RegisterAdaptor(IBaseAdaptor* adaptor);
 
     CLocalDataAdaptor* GetLocalDataAdaptor() const { return m_localData; }
-    // The profile-manager adaptor created here; null in H.323 mode or when
-    // the caller supplied its own.
+    // The profile-manager adaptor in use (created here unless the caller
+    // supplied one); null in H.323 mode or when the supplied source is not
+    // one.
     QPR::CQPRDataAdaptor* GetQPRDataAdaptor() const { return m_qprData; }
     // The LLDP adaptor in use; null before Initialize.
     CLLDPDataAdaptor* GetLLDPAdaptor() const { return m_lldp; }
@@ -169,6 +170,7 @@ private:
     Utils::CArray<IConfigDataAdaptor*> m_supplied;
     CLocalDataAdaptor* m_localData = nullptr;
     QPR::CQPRDataAdaptor* m_qprData = nullptr;
+    QPR::CQPRDataAdaptor* m_createdQPR = nullptr;
     CLLDPDataAdaptor* m_lldp = nullptr;
     CLLDPDataAdaptor* m_createdLLDP = nullptr;
     DIRDATA::CWinLDAPAdaptor* m_ldap = nullptr;

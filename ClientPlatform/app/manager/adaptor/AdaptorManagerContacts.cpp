@@ -26,7 +26,9 @@ bool IsOn(const CValue& value)
         return value.intValue.Get() != 0;
     Utils::CStringW text = value.stringValue.Get();
     text.MakeLower();
-    return text == L"true" || text.ToInt() != 0;
+    bool numeric = false;
+    const int32_t number = text.ToInt(&numeric);
+    return text == L"true" || (numeric && number != 0);
 }
 
 } // namespace
