@@ -22,6 +22,7 @@
 #include "core/data/UserProfileRecords.h"
 #include "manager/config/ConfigDataAdaptor.h"
 #include "manager/config/LocalDataStore.h"
+#include "adaptor/data/local/UserModeObserver.h"
 #include "manager/contact/IContactDataAdaptor.h"
 
 #include <atomic>
@@ -30,7 +31,8 @@
 class CLocalDataAdaptor : public Config::CConfigDataAdaptorBase,
                           public Config::IUserProfileStore,
                           public Config::IDirServerSettingsStore,
-                          public IContactDataAdaptor {
+                          public IContactDataAdaptor,
+                          public Control::IWJPUserModeObserver {
 public:
     static constexpr int kThreadPriority = 210;
     // What this contact source holds at most.
@@ -107,6 +109,20 @@ public:
     void AddContactDataObserver(IContactDataObserver* observer) override;
     void RemoveContactDataObserver(IContactDataObserver* observer) override;
 
+    // --- reported user-mode and address changes (LocalUserModeEvents.cpp) ---
+    // Each is stored, its file written and, once written, announced on the
+    // bus (a mode list, an updated mode, the address list, an added,
+    // updated or deleted address); a failed write is logged and announces
+    // nothing.
+    void OnUserModeSettingsListEvent(const Utils::CArray<CUserMode>& modes) override;
+    void OnUserModeUpdatedEvent(const CUserMode& mode) override;
+    void OnUserModeSettingsUpdatedEvent(const CUserMode& mode) override;
+    void OnUserModeSettingsActivatedEvent(const Control::CUserModeSettings& settings) override;
+    void OnUserAddressListEvent(const CUserAddress& address) override;
+    void OnUserAddressAddedEvent(const CUserAddress& address) override;
+    void OnUserAddressUpdatedEvent(const CUserAddress& address) override;
+    void OnUserAddressDeletedEvent(const CUserAddress& address) override;
+
     // --- directory servers (LocalDirServer.cpp) ------------------------------
     int GetDirServerSettings(CSearchDirectory& directory) override;
     int GetAllDirServerSettings(CSearchDirectorySettings& settings) override;
@@ -127,6 +143,8 @@ private:
     template <class Parse>
     bool ReadListFile(const Utils::CStringW& path, Parse parse);
     bool WriteContacts();
+    void StoreReportedMode(const CUserMode& mode, const char* name);
+    bool StoreReportedAddresses(const char* name);
     int32_t NextContactId();
     bool WriteUserModes();
     bool WriteUserAddresses();
