@@ -27,9 +27,10 @@ CAdaptorManager::CAdaptorManager() : m_registered(10, 10) {}
 
 CAdaptorManager::~CAdaptorManager()
 {
-    // The configuration manager may have gone first (the process-wide ones
-    // end in either order): it is not touched any more.
+    // The configuration and contact managers may have gone first (the
+    // process-wide ones end in either order): they are not touched any more.
     m_config = nullptr;
+    m_contacts = nullptr;
     Reset();
 }
 

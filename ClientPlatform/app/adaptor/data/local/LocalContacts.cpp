@@ -19,18 +19,18 @@ int32_t IdAt(const Utils::CArray<CContact>& contacts, unsigned index)
 
 bool CLocalDataAdaptor::WriteContacts()
 {
-    ZH_LOCK_SCOPE(m_fileLock);
+    // The lists' lock before the file lock, as every writer takes them.
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
+    ZH_LOCK_SCOPE(m_fileLock);
     if (m_contacts.GetCount() == 0)
         m_nextContactId = 1;
-    return LocalData::WriteTextFile(m_contactsPath, LocalData::BuildContactList(m_contacts),
-                                    Utils::LOG_CAT_LOCALDATA);
+    return LocalData::WriteTextFile(m_contactsPath, LocalData::BuildContactList(m_contacts), Utils::LOG_CAT_LOCALDATA);
 }
 
 int CLocalDataAdaptor::GetContacts(Utils::CArray<CContact>& contacts, int, int)
 {
-    ZH_LOCK_SCOPE(m_fileLock);
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
+    ZH_LOCK_SCOPE(m_fileLock);
     m_contacts.DeleteAll();
     if (!LocalData::FileExists(m_contactsPath))
         return 0;

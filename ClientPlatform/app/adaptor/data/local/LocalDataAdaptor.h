@@ -14,6 +14,7 @@
 // file is replaced in one step, so a failed write leaves the
 // old file; a damaged file is set aside (renamed and kept), never silently
 // replaced by an empty one.
+#include "adaptor/data/local/UserModeObserver.h"
 #include "core/base/Array.h"
 #include "core/base/Thread.h"
 #include "core/base/ZHSyncLock.h"
@@ -22,7 +23,6 @@
 #include "core/data/UserProfileRecords.h"
 #include "manager/config/ConfigDataAdaptor.h"
 #include "manager/config/LocalDataStore.h"
-#include "adaptor/data/local/UserModeObserver.h"
 #include "manager/contact/IContactDataAdaptor.h"
 
 #include <atomic>
@@ -101,8 +101,7 @@ public:
     int DeleteAllContacts() override;
     int SearchContacts(Utils::CArray<CContact>& results, CContactSearchCriteria& criteria, int count,
                        int first) override;
-    int SearchUser(Utils::CArray<CContact>& results, CContactSearchCriteria& criteria, int count,
-                   int first) override;
+    int SearchUser(Utils::CArray<CContact>& results, CContactSearchCriteria& criteria, int count, int first) override;
     void GetContactDataRules(CContactDataRules& rules) override;
     // Kept (null and duplicates ignored), never called: the list changes
     // only through these operations.

@@ -5,9 +5,9 @@
 #include "core/data/Serializable.h"
 #include "core/xml/Markup.h"
 #include "core/xml/MarkupText.h"
+#include "manager/config/ConfigurationManager.h"
 
 #include <string>
-#include "manager/config/ConfigurationManager.h"
 
 namespace LocalData {
 

@@ -21,6 +21,16 @@ void Post(Msg::CBaseMessage& event)
     GetMessageManager()->SendMessage(&event, 0);
 }
 
+// The held address of the same id takes the given one; false when none has
+// that id.
+bool ReplaceById(Utils::CArray<CUserAddress>& addresses, const CUserAddress& address)
+{
+    CUserAddress* held = LocalData::FindById(addresses, address.id);
+    if (held)
+        *held = address;
+    return held != nullptr;
+}
+
 CUserMode* FindByTypeAndBuiltin(Utils::CArray<CUserMode>& modes, const CUserMode& mode)
 {
     for (unsigned i = 0; i < modes.GetCount(); ++i) {
@@ -55,8 +65,7 @@ void CLocalDataAdaptor::StoreReportedMode(const CUserMode& mode, const char* nam
     if (CUserMode* held = FindByTypeAndBuiltin(m_UserModes, mode))
         *held = mode;
     if (!WriteUserModes()) {
-        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "%s: failed to write new user mode list to userprofile.xml!\n",
-                        name);
+        Log()->LogError(Utils::LOG_CAT_LOCALDATA, "%s: failed to write new user mode list to userprofile.xml!\n", name);
         return;
     }
     Msg::CUserModeUpdatedEvent event;
@@ -116,8 +125,7 @@ void CLocalDataAdaptor::OnUserAddressListEvent(const CUserAddress& address)
 {
     LogEvent("UserAddressListEvent");
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
-    if (CUserAddress* held = LocalData::FindById(m_addresses, address.id))
-        *held = address;
+    ReplaceById(m_addresses, address);
     if (!StoreReportedAddresses("UserAddressListEvent"))
         return;
     Msg::CUserAddressListEvent event;
@@ -130,9 +138,7 @@ void CLocalDataAdaptor::OnUserAddressAddedEvent(const CUserAddress& address)
     LogEvent("UserAddressAddedEvent");
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     // Kept, so that what is announced as added is stored.
-    if (CUserAddress* held = LocalData::FindById(m_addresses, address.id))
-        *held = address;
-    else
+    if (!ReplaceById(m_addresses, address))
         m_addresses.Add(address);
     if (!StoreReportedAddresses("UserAddressAddedEvent"))
         return;
@@ -145,8 +151,7 @@ void CLocalDataAdaptor::OnUserAddressUpdatedEvent(const CUserAddress& address)
 {
     LogEvent("UserAddressUpdatedEvent");
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
-    if (CUserAddress* held = LocalData::FindById(m_addresses, address.id))
-        *held = address;
+    ReplaceById(m_addresses, address);
     if (!StoreReportedAddresses("UserAddressUpdatedEvent"))
         return;
     Msg::CUserAddressUpdatedEvent event;

@@ -64,11 +64,10 @@ protected:
     std::string Sent(size_t upload, const char* element) const
     {
         const std::string envelope = m_service->Envelopes("setVolumeSettings").at(upload);
-        const std::string open = std::string(">");
         const size_t end = envelope.find(std::string("</") + element + ">");
         if (end == std::string::npos)
             return "<missing>";
-        const size_t start = envelope.rfind(open, end) + 1;
+        const size_t start = envelope.rfind('>', end) + 1;
         return envelope.substr(start, end - start);
     }
 

@@ -21,7 +21,9 @@ namespace Param = Config::Param;
 class DataManagerPort : public Control::IQPRDataManager {
 public:
     explicit DataManagerPort(Config::IConfigurationManager& config)
-        : m_manager(config, [] { return Control::CQPRClientTexts{L"Agent 1.0", L"Qelto", L"Agent", {}, L"Desk"}; })
+        : m_manager(config, [] {
+              return Control::CQPRClientTexts{L"Agent 1.0", L"Qelto", L"Agent", {}, L"Desk"};
+          })
     {
     }
     bool Initialize(void* dataAdaptor, int listenerId) override
@@ -74,8 +76,8 @@ protected:
         SetText(Param::RDSMaxRetryTime, L"2");
 
         m_adaptors.SetConfigurationManager(&m_configuration);
-        ASSERT_TRUE(m_adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr,
-                                          nullptr));
+        ASSERT_TRUE(
+            m_adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr, nullptr));
         MSM::CPorts ports;
         ports.signalingManagerFactory = [this](int id) { return BuildServer(id); };
         ports.sharedControl = &m_sharedControl;

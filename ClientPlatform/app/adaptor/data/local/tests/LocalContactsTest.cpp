@@ -48,7 +48,7 @@ TEST(LocalContacts, IdsFollowTheFileAndRestartAfterDeleteAll)
     const Case cases[] = {
         {{}, {1, 2, 3}},
         {{1, 5, 3}, {6, 7, 8}},
-        {{4, 2}, {5, 6, 7}},    // the last id + 1 beats the largest
+        {{4, 2}, {5, 6, 7}}, // the last id + 1 beats the largest
         {{2, 9, 3}, {10, 11, 12}},
     };
     for (const Case& c : cases) {

@@ -53,8 +53,7 @@ TEST(LocalUserModeEvents, ModeChangesAreStoredByTypeAndAnnounced)
     office.id = L"2";
     office.active = true;
     adaptor.OnUserModeSettingsUpdatedEvent(office);
-    EXPECT_EQ((std::vector<std::wstring>{L"home mode", L"my office", L"mobile mode", L"travel mode"}),
-              Labels(adaptor));
+    EXPECT_EQ((std::vector<std::wstring>{L"home mode", L"my office", L"mobile mode", L"travel mode"}), Labels(adaptor));
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return bus.Of<Msg::CUserModeUpdatedEvent>().size() == 2; }));
     EXPECT_EQ(Utils::CStringW(L"other office"), bus.Of<Msg::CUserModeUpdatedEvent>()[0]->userMode.label)
         << "announced although nothing matched";

@@ -121,7 +121,6 @@ TEST_F(QPRDataAdaptorServiceTest, SetUpIsReportedAndTheVolumeListFollowsTheServi
     ASSERT_EQ(0, m_adaptor->BeginUpdateServerInfo());
     ASSERT_TRUE(WaitUntil([this] { return EndedStatus("ServerCapabilities") == 0; }));
     EXPECT_EQ(std::vector<int32_t>{Param::PersonalRingTonePattern}, FirstList(*m_adaptor));
-
 }
 
 TEST_F(QPRDataAdaptorServiceTest, VolumesGoToTheServiceOnItsScalesOnceTheConfigurationIsProcessed)
