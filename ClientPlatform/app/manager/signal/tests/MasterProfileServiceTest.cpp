@@ -93,6 +93,7 @@ protected:
     }
 
     TempDir m_home;
+    ScopedEnv m_homeVariable{"QELTO_AGENT_HOME", m_home.Path().c_str()};
     std::unique_ptr<TestPeers::CSoapService> m_service;
     Control::CAdaptorManager m_adaptors;
     DataManagerPort m_dataManager{m_configuration};
