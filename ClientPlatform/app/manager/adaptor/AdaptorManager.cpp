@@ -2,18 +2,18 @@
 
 #include "adaptor/data/local/LocalDataAdaptor.h"
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
+#include "adaptor/directorydata/ldapadaptor/WinLDAPAdaptor.h"
 #include "adaptor/lldp/GenericLLDPAdaptor.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/contact/ContactManager.h"
 
 namespace Control {
 
 namespace {
 
 using Utils::Log;
-
-constexpr int32_t kH323Mode = 1;
 
 } // namespace
 
@@ -27,9 +27,10 @@ CAdaptorManager::CAdaptorManager() : m_registered(10, 10) {}
 
 CAdaptorManager::~CAdaptorManager()
 {
-    // The configuration manager may have gone first (the process-wide ones
-    // end in either order): it is not touched any more.
+    // The configuration and contact managers may have gone first (the
+    // process-wide ones end in either order): they are not touched any more.
     m_config = nullptr;
+    m_contacts = nullptr;
     Reset();
 }
 
@@ -63,17 +64,20 @@ bool CAdaptorManager::Initialize(const Utils::CArray<IConfigDataAdaptor*>& sourc
     m_signalingProtocol = m_config->GetIntValue(Config::Param::SignalingProtocolAllocation, -1);
 
     // In H.323 mode the supplied sources are not used.
-    if (m_signalingProtocol != kH323Mode) {
+    if (m_signalingProtocol != kH323Protocol) {
         m_supplied = sources;
         IConfigDataAdaptor* profileManager = SuppliedSource(Config::eQPR);
         if (!profileManager)
-            profileManager = m_qprData = new QPR::CQPRDataAdaptor(*m_config);
+            profileManager = m_createdQPR = new QPR::CQPRDataAdaptor(*m_config);
+        m_qprData = dynamic_cast<QPR::CQPRDataAdaptor*>(profileManager);
         if (!AddSource(profileManager))
             return false;
-        if (IConfigDataAdaptor* kindZero = SuppliedSource(Config::eDEFAULT)) {
-            if (!AddSource(kindZero))
-                return false;
-        }
+    }
+    // The WebDAV adaptor registers here when the calendar switch is on.
+    // In H.323 mode no source is supplied.
+    if (IConfigDataAdaptor* kindZero = SuppliedSource(Config::eDEFAULT)) {
+        if (!AddSource(kindZero))
+            return false;
     }
     if (IConfigDataAdaptor* lldp = SuppliedSource(Config::eLLDP)) {
         m_lldp = dynamic_cast<CLLDPDataAdaptor*>(lldp);
@@ -109,6 +113,8 @@ bool CAdaptorManager::Initialize(const Utils::CArray<IConfigDataAdaptor*>& sourc
         Log()->LogError(Utils::LOG_CAT_ADAPMGR, "ERROR! Unable to register the Module Driver Adaptor!\n");
         return false;
     }
+    if (m_features.contacts && !CreateLDAPAdaptor())
+        return false;
     return true;
 }
 
@@ -143,15 +149,23 @@ void CAdaptorManager::Reset()
     m_listener.RemoveObserver(this);
     // Supplied adaptors belong to the caller; those created here leave the
     // configuration manager before they go.
+    // The contact manager lets go of the sources deleted here.
+    if (m_contacts && m_ldap)
+        m_contacts->RemoveDirectoryDataSource(m_ldap);
+    if (m_contacts && m_contactSourceSet)
+        m_contacts->SetContactDataSource(nullptr, Utils::CStringW());
+    m_contactSourceSet = false;
+    delete m_ldap;
+    m_ldap = nullptr;
     if (m_config) {
         m_config->RemoveAdaptor(m_localData);
-        m_config->RemoveAdaptor(m_qprData);
+        m_config->RemoveAdaptor(m_createdQPR);
         m_config->RemoveAdaptor(m_createdLLDP);
     }
     delete m_localData;
     m_localData = nullptr;
-    delete m_qprData;
-    m_qprData = nullptr;
+    delete m_createdQPR;
+    m_createdQPR = m_qprData = nullptr;
     delete m_createdLLDP;
     m_createdLLDP = m_lldp = nullptr;
     m_supplied.DeleteAll();
@@ -162,6 +176,8 @@ void CAdaptorManager::Reset()
 bool CAdaptorManager::Stop()
 {
     m_listener.Stop();
+    if (m_config)
+        m_signalingProtocol = m_config->ReadSignalProtocol();
     return true;
 }
 

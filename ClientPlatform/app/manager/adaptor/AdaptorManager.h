@@ -4,14 +4,16 @@
 // sources to the configuration manager.
 //
 // Registration order: the profile-manager source "qpr" (SIP mode; created
-// here unless the caller supplies one), the source of kind 0, the LLDP
-// source (the supplied one, else a CGenericLLDPAdaptor created here), the
-// local data adaptor (created here, with the configuration manager's
-// application data folder), the settings-script source, the system adaptor
-// and the module driver adaptor. The adaptors of the later subsystems are
-// supplied by the caller in the source list until their subsystems create
-// them here; supplied adaptors stay the caller's, the ones created here are
-// deleted by Reset.
+// here unless the caller supplies one), the WebDAV adaptor (its place is
+// kept for it: it is created with the calendar switch), the source of kind
+// 0, the LLDP source (the supplied one, else a CGenericLLDPAdaptor created
+// here), the local data adaptor (created here, with the configuration
+// manager's application data folder), the settings-script source, the
+// system adaptor, the module driver adaptor and, with the contacts switch,
+// the LDAP directory adaptor "WinLDAPAdaptor". The adaptors of the later
+// subsystems are supplied by the caller in the source list until their
+// subsystems create them here; supplied adaptors stay the caller's, the ones
+// created here are deleted by Reset.
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
 #include "manager/config/ConfigDataAdaptor.h"
@@ -25,7 +27,20 @@ class CLocalDataAdaptor;
 namespace QPR {
 class CQPRDataAdaptor;
 }
+namespace DIRDATA {
+class CWinLDAPAdaptor;
+}
+namespace Contacts {
+class CContactManager;
+}
+namespace Msg {
+class CFeatureSetDiscovered;
+class CRemoteDataDownloadRequest;
+class CSetSettingsRequest;
+class CVolumeUpdatedEvent;
+} // namespace Msg
 class CLLDPDataAdaptor;
+class IContactDataAdaptor;
 
 namespace Control {
 
@@ -40,12 +55,22 @@ struct CAdaptorFeatures {
     bool personalizeLabels = true;
 };
 
-// Its listener "tAdaptorController" takes, so far: login status (the LLDP
-// adaptor's registered item and a rebuild), configuration updates of the
-// network and LLDP categories (the LLDP settings copied again) and LLDP
-// start requests (answered 0 "success" or 1 "failed").
+// Its listener "tAdaptorController" takes: login status (the LLDP
+// adaptor's registered item and a rebuild; on a logout the profile-manager
+// adaptor forgets its volumes and stops its downloads), configuration
+// updates of the network and LLDP categories (the LLDP settings copied
+// again), LLDP start requests (answered 0 "success" or 1 "failed"),
+// remote-data download requests (the profile-manager downloads they name,
+// answered with status 0 when any but the maintenance data was named),
+// volume updates (handed to the profile-manager adaptor for upload),
+// settings requests naming QeltoSearchDirectory (the LDAP adaptor added to
+// or removed from the contact manager's directory sources) and the
+// discovered feature set (the contact manager's primary source).
 class CAdaptorManager : public IMessageListenerObserver {
 public:
+    // The signalling protocol of H.323 mode; any other value is SIP mode.
+    static constexpr int32_t kH323Protocol = 1;
+
     static CAdaptorManager& GetInstance();
 
     CAdaptorManager();
@@ -56,6 +81,9 @@ public:
     // The configuration manager the sources are given to; the process-wide
     // one unless a test sets another before Initialize.
     void SetConfigurationManager(Config::CConfigurationManager* manager) { m_config = manager; }
+    // The contact manager the contact sources are given to; the
+    // process-wide one, made on first use, unless a test sets another.
+    void SetContactManager(Contacts::CContactManager* manager) { m_contacts = manager; }
 
     // Creates and registers the adaptors (see above). False at the first
     // adaptor that cannot be registered (its name is taken); the adaptors
@@ -73,11 +101,14 @@ public:
     bool RegisterAdaptor(IBaseAdaptor* adaptor);
 
     CLocalDataAdaptor* GetLocalDataAdaptor() const { return m_localData; }
-    // The profile-manager adaptor created here; null in H.323 mode or when
-    // the caller supplied its own.
+    // The profile-manager adaptor in use (created here unless the caller
+    // supplied one); null in H.323 mode or when the supplied source is not
+    // one.
     QPR::CQPRDataAdaptor* GetQPRDataAdaptor() const { return m_qprData; }
     // The LLDP adaptor in use; null before Initialize.
     CLLDPDataAdaptor* GetLLDPAdaptor() const { return m_lldp; }
+    // The LDAP adaptor created with the contacts switch; null without it.
+    DIRDATA::CWinLDAPAdaptor* GetLDAPAdaptor() const { return m_ldap; }
 
     // The LLDP start test: true when the LLDP adaptor runs already, or once
     // it was initialised with LLDPEnabled, given the settings and started;
@@ -89,10 +120,18 @@ public:
     bool UpdateLLDPSettings();
     const CAdaptorFeatures& GetFeatures() const { return m_features; }
 
-    // Hands the adaptors to the managers that use them; so far the
-    // settings-script source to the upgrade manager as its upgrade adaptor.
-    // Returns true.
+    // Hands the adaptors to the managers that use them: the settings-script
+    // source to the upgrade manager as its upgrade adaptor; with the
+    // contacts switch, the local data adaptor to the contact manager as its
+    // primary source (unless EnableQeltoEnvironmentOperations is on in SIP
+    // mode) and, with that switch on, the local directory settings to the
+    // LDAP adaptor, which joins the directory sources while
+    // QeltoSearchDirectory is on. Returns true.
     bool AssignAdaptorsToIM();
+    // Adds the LDAP adaptor to (on) or removes it from the contact
+    // manager's directory sources; without one logs "LDAPAdaptor was not
+    // created".
+    void SetLDAPDirectorySource(bool on);
 
     void OnMessageReceived(Msg::MessagePtr message) override;
     using IMessageListenerObserver::OnMessageReceived;
@@ -101,8 +140,11 @@ public:
     // here.
     void Reset();
     // The endpoint's shutdown step; the adaptors stay registered until
-    // Reset or destruction. Returns true.
+    // Reset or destruction. The signalling protocol becomes the registry's
+    // "SignalProtocol" (0 when it cannot be read). Returns true.
     bool Stop();
+    // The signalling protocol in force (1 H.323, else SIP).
+    int32_t GetSignalingProtocol() const { return m_signalingProtocol; }
 
 private:
     // The first supplied source of that kind, or null.
@@ -112,14 +154,29 @@ private:
     bool AddSource(IConfigDataAdaptor* source);
     bool StartListener();
     void ProcessLoginStatus(bool registered);
+    // AdaptorManagerRemoteData.cpp
+    void ProcessRemoteDataDownloadRequest(const Msg::CRemoteDataDownloadRequest& request);
+    void ProcessVolumeUpdated(const Msg::CVolumeUpdatedEvent& event);
+    // AdaptorManagerContacts.cpp
+    Contacts::CContactManager& ContactManager();
+    bool CreateLDAPAdaptor();
+    void AssignContactSources();
+    void SetPrimaryContactSource(IContactDataAdaptor* source, const Utils::CStringW& name);
+    void ProcessSetSettings(const Msg::CSetSettingsRequest& request);
+    void ProcessFeatureSetDiscovered(const Msg::CFeatureSetDiscovered& event);
 
     Config::CConfigurationManager* m_config = nullptr;
     Utils::CArray<IBaseAdaptor*> m_registered;
     Utils::CArray<IConfigDataAdaptor*> m_supplied;
     CLocalDataAdaptor* m_localData = nullptr;
     QPR::CQPRDataAdaptor* m_qprData = nullptr;
+    QPR::CQPRDataAdaptor* m_createdQPR = nullptr;
     CLLDPDataAdaptor* m_lldp = nullptr;
     CLLDPDataAdaptor* m_createdLLDP = nullptr;
+    DIRDATA::CWinLDAPAdaptor* m_ldap = nullptr;
+    Contacts::CContactManager* m_contacts = nullptr;
+    // A primary contact source was given to the contact manager.
+    bool m_contactSourceSet = false;
     CAdaptorFeatures m_features;
     int32_t m_signalingProtocol = -1;
     CMessageListener m_listener;

@@ -1,5 +1,6 @@
 // The adaptor manager's listener "tAdaptorController" and the hand-over of
 // adaptors to the managers that use them.
+#include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "adaptor/lldp/LLDPDataAdaptor.h"
 #include "adaptor/lldp/LLDPItems.h"
 #include "core/base/Logger.h"
@@ -8,10 +9,12 @@
 #include "manager/config/UpgradeAdaptor.h"
 #include "manager/message/MessageCategory.h"
 #include "manager/upgrade/UpgradeManager.h"
+#include "message/AudioMessages.h"
 #include "message/LoginMessages.h"
 #include "message/MessageTypeIds.h"
 #include "message/NetworkMessages.h"
 #include "message/SettingsMessages.h"
+#include "message/SignalManagerEvents.h"
 
 namespace Control {
 
@@ -46,6 +49,7 @@ bool CAdaptorManager::AssignAdaptorsToIM()
 {
     Upgrade::CUpgradeManager::GetInstance().SetUpgradeAdaptor(
         dynamic_cast<Config::IUpgradeAdaptor*>(SuppliedSource(Config::eSCRIPT)));
+    AssignContactSources();
     return true;
 }
 
@@ -73,6 +77,22 @@ void CAdaptorManager::OnMessageReceived(Msg::MessagePtr message)
         m_listener.SendResponse(&request, &response);
         break;
     }
+    case Msg::eMSG_REMOTE_DATA_DOWNLOAD_REQUEST:
+        ProcessRemoteDataDownloadRequest(static_cast<const Msg::CRemoteDataDownloadRequest&>(*message));
+        break;
+    case Msg::eMSG_VOLUME_UPDATED_EVENT:
+        ProcessVolumeUpdated(static_cast<const Msg::CVolumeUpdatedEvent&>(*message));
+        break;
+    case Msg::eMSG_QPR_VOLUME_UPDATE_EVENT:
+        if (m_qprData)
+            m_qprData->BeginStoredVolumeSettings();
+        break;
+    case Msg::eMSG_SET_SETTINGS_REQUEST:
+        ProcessSetSettings(static_cast<const Msg::CSetSettingsRequest&>(*message));
+        break;
+    case Msg::eMSG_FEATURE_SET_DISCOVERED:
+        ProcessFeatureSetDiscovered(static_cast<const Msg::CFeatureSetDiscovered&>(*message));
+        break;
     default:
         break;
     }
@@ -80,10 +100,14 @@ void CAdaptorManager::OnMessageReceived(Msg::MessagePtr message)
 
 void CAdaptorManager::ProcessLoginStatus(bool registered)
 {
-    if (!m_lldp)
-        return;
-    m_lldp->SetItem(CLLDPItems::REGISTERED, registered ? L"1" : L"0");
-    m_lldp->Rebuild();
+    if (m_lldp) {
+        m_lldp->SetItem(CLLDPItems::REGISTERED, registered ? L"1" : L"0");
+        m_lldp->Rebuild();
+    }
+    if (!registered && m_qprData) {
+        m_qprData->ResetVolumes();
+        m_qprData->StopQPRDownloads();
+    }
 }
 
 } // namespace Control

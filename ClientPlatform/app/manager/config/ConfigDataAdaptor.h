@@ -14,13 +14,23 @@
 #include "core/data/ConfigRecords.h"
 #include "manager/config/DataSource.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
+
+// The receiver of an adaptor's report that its set-up ended: result 0 when
+// the adaptor is ready, else the set-up's failure code. Called on the thread
+// that set the adaptor up.
+class IBaseDataObserver {
+public:
+    virtual ~IBaseDataObserver() = default;
+    virtual void OnDataAdaptorInitialized(int32_t /*result*/, CAdaptorInfo /*adaptor*/) {}
+};
 
 // The receiver of an adaptor's read and write outcomes. status 0 is success;
 // the data of a read is valid only during the call.
-class IConfigDataObserver {
+class IConfigDataObserver : public IBaseDataObserver {
 public:
-    virtual ~IConfigDataObserver() = default;
     virtual void OnConfigDataRead(CAdaptorInfo adaptor, int32_t status, CConfigData* data) = 0;
     virtual void OnConfigDataWrite(CAdaptorInfo adaptor, int32_t status) = 0;
 };
@@ -42,6 +52,18 @@ public:
     // The adaptor's name: unique among the registered adaptors, and the key
     // of a configuration source's values in the configuration cache.
     virtual Utils::CStringW GetName() const { return Utils::CStringW(); }
+};
+
+// What a configuration source tells about itself (GetAdaptorInfo): a kind
+// number and an enabled flag (-1 and false unless the source sets them) and
+// two lists of parameter numbers; the first holds the parameters the source
+// currently takes from a save beyond its own (the profile manager: 48, the
+// ring pattern, while its service takes volume settings).
+struct CConfigAdaptorDetails {
+    int32_t kind = -1;
+    bool enabled = false;
+    Utils::CArray<int32_t> firstList;
+    Utils::CArray<int32_t> secondList;
 };
 
 class IConfigDataAdaptor : public IBaseAdaptor {
@@ -72,6 +94,28 @@ public:
     // One observer at a time; Clear sets none, whatever the argument.
     virtual void SetConfigDataObserver(IConfigDataObserver* /*observer*/) {}
     virtual void ClearConfigDataObserver(IConfigDataObserver* /*observer*/) {}
+    // The observers of the end of the adaptor's set-up (null and duplicates
+    // ignored; removing an absent one does nothing). Sources that have no
+    // set-up of their own keep none.
+    virtual void AddConfigDataObserver(IBaseDataObserver* /*observer*/) {}
+    virtual void RemoveConfigDataObserver(IBaseDataObserver* /*observer*/) {}
+
+    // A copy of what the source tells about itself.
+    void GetAdaptorInfo(CConfigAdaptorDetails& info) const;
+    // The upload switch (on by default): whether settings saved to this
+    // source go on to its server; off, a source with a server keeps them
+    // locally.
+    void SetUploadEnabled(bool on) { m_uploadEnabled = on; }
+    bool IsUploadEnabled() const { return m_uploadEnabled; }
+
+protected:
+    void SetAdaptorKind(int32_t kind, bool enabled);
+    void SetFirstInfoList(const Utils::CArray<int32_t>& numbers);
+
+private:
+    mutable std::mutex m_detailsLock;
+    CConfigAdaptorDetails m_details;
+    std::atomic<bool> m_uploadEnabled{true};
 };
 
 namespace Config {

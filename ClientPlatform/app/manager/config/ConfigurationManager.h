@@ -272,9 +272,11 @@ public:
     const Utils::CStringW& GetParameterSpecFileName() const { return m_parameterSpecFileName; }
     void SetStartupText(const Utils::CStringW& text) { m_startupText = text; }
     Utils::CStringW GetStartupText() const { return m_startupText; }
-    // Whether the registry value "SignalProtocol" equals 1, respectively 2.
-    bool IsSignalProtocolMode1();
-    bool IsSignalProtocolMode2();
+    // The machine-wide registry value "SignalProtocol" (0 when it cannot be
+    // read), and whether it equals 1, respectively 2.
+    int32_t ReadSignalProtocol();
+    bool IsSignalProtocolMode1() { return ReadSignalProtocol() == 1; }
+    bool IsSignalProtocolMode2() { return ReadSignalProtocol() == 2; }
 
     // --- port ranges (ConfigurationManagerPorts.cpp) -----------------------
     // False, outputs unchanged, when the low port or the range is 0.

@@ -205,14 +205,10 @@ Utils::CStringW CConfigurationManager::GetNetworkAdaptorName()
     return CRegistryKey(HKEY_CURRENT_USER).ReadString(m_registryKeyPath, L"NetworkAdaptor", Utils::CStringW());
 }
 
-bool CConfigurationManager::IsSignalProtocolMode1()
+int32_t CConfigurationManager::ReadSignalProtocol()
 {
-    return CRegistryKey::ReadDword(HKEY_LOCAL_MACHINE, m_registryKeyPath + L"\\Settings", L"SignalProtocol", 0) == 1;
-}
-
-bool CConfigurationManager::IsSignalProtocolMode2()
-{
-    return CRegistryKey::ReadDword(HKEY_LOCAL_MACHINE, m_registryKeyPath + L"\\Settings", L"SignalProtocol", 0) == 2;
+    return static_cast<int32_t>(
+        CRegistryKey::ReadDword(HKEY_LOCAL_MACHINE, m_registryKeyPath + L"\\Settings", L"SignalProtocol", 0));
 }
 
 Utils::CStringW CConfigurationManager::GetProductName() { return vendorName + L" " + productName; }

@@ -184,6 +184,19 @@ bool CContactManager::HasContactDataSource() const
     return m_primary != nullptr && (!m_bExchangeContactsLoaded || m_exchange != nullptr);
 }
 
+bool CContactManager::HasDirectoryDataSource(IDirectoryDataAdaptor* source)
+{
+    ZH_LOCK_SCOPE(m_lock);
+    return Utils::Contains(m_directories, source);
+}
+
+IContactDataAdaptor* CContactManager::GetContactDataSource(Utils::CStringW& name)
+{
+    ZH_LOCK_SCOPE(m_lock);
+    name = m_primaryName;
+    return m_primary;
+}
+
 void CContactManager::ProcessFeatureSetDiscoveredEvent(const Msg::CFeatureSetDiscovered& event)
 {
     Utils::Log()->LogInfo(kContactLog, L"ProcessFeatureSetDiscoveredEvent: m_bQeltoEnv = %s.",

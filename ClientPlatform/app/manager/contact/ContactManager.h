@@ -144,6 +144,9 @@ public:
     // For tests and the application.
     bool IsUpdateRequested() const { return m_bUpdateRequested; }
     bool HasContactDataSource() const;
+    bool HasDirectoryDataSource(IDirectoryDataAdaptor* source);
+    // The primary source and the name it was given under.
+    IContactDataAdaptor* GetContactDataSource(Utils::CStringW& name);
     Utils::CArray<CContactContainer> GetCacheCopy();
 
 private:

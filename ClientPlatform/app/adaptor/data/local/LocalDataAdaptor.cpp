@@ -39,6 +39,7 @@ CLocalDataAdaptor::CLocalDataAdaptor(const Utils::CStringW& folder) : m_folder(f
 
     m_configPath = folder + L"config.xml";
     m_backupPath = folder + L"config_bak.xml";
+    m_contactsPath = folder + L"contacts.xml";
     m_userProfilePath = folder + L"userprofile.xml";
     m_userAddressPath = folder + L"addresses.xml";
     m_dirServerSettingsPath = folder + L"dirserver.xml";

@@ -1,9 +1,10 @@
 #pragma once
 // CLocalDataAdaptor: the endpoint data kept on the local disk, in the
 // application data folder: config.xml with its backup config_bak.xml (the
-// "configXML" configuration source), userprofile.xml (user modes with their
-// devices), addresses.xml (user addresses) and dirserver.xml (directory
-// servers).
+// "configXML" configuration source), contacts.xml (the local contacts, a
+// contact source of the contact manager), userprofile.xml (user modes with
+// their devices), addresses.xml (user addresses) and dirserver.xml
+// (directory servers).
 //
 // Configuration reads and writes run on the adaptor's threads "tReader" and
 // "tWriter" and report to the configuration observer; while either runs the
@@ -13,6 +14,7 @@
 // file is replaced in one step, so a failed write leaves the
 // old file; a damaged file is set aside (renamed and kept), never silently
 // replaced by an empty one.
+#include "adaptor/data/local/UserModeObserver.h"
 #include "core/base/Array.h"
 #include "core/base/Thread.h"
 #include "core/base/ZHSyncLock.h"
@@ -21,15 +23,21 @@
 #include "core/data/UserProfileRecords.h"
 #include "manager/config/ConfigDataAdaptor.h"
 #include "manager/config/LocalDataStore.h"
+#include "manager/contact/IContactDataAdaptor.h"
 
 #include <atomic>
 #include <mutex>
 
 class CLocalDataAdaptor : public Config::CConfigDataAdaptorBase,
                           public Config::IUserProfileStore,
-                          public Config::IDirServerSettingsStore {
+                          public Config::IDirServerSettingsStore,
+                          public IContactDataAdaptor,
+                          public Control::IWJPUserModeObserver {
 public:
     static constexpr int kThreadPriority = 210;
+    // What this contact source holds at most.
+    static constexpr int32_t kMaxContacts = 250;
+    static constexpr int32_t kMaxContactNumbers = 6;
 
     // The folder ends with "/"; the files lie directly in it.
     explicit CLocalDataAdaptor(const Utils::CStringW& folder);
@@ -77,6 +85,43 @@ public:
     int AddTelephonyDeviceAddressForUserMode(const Utils::CStringW& addressId, const Utils::CStringW& modeId,
                                              const Utils::CStringW& deviceState) override;
 
+    // --- local contacts, contacts.xml (LocalContacts.cpp) -------------------
+    // Every operation works on the list held here and writes the whole file:
+    // 0 when written (or, for GetContacts, read or absent), else 1.
+    // GetContacts reads the file into the caller's list (entries replaced in
+    // place, further ones appended; first and count are not used) and holds
+    // a copy. Ids are unique: AddContact gives the next free one (1 after
+    // DeleteAllContacts). Contacts are matched by id, never by URI: so
+    // DeleteContact answers 1 and the searches 5 (not supported).
+    int GetContacts(Utils::CArray<CContact>& contacts, int first, int count) override;
+    int AddContact(CContact& contact) override;
+    int UpdateContact(const CContact& contact, const Utils::CStringW& cachedUri) override;
+    int DeleteContact(const Utils::CStringW& uri) override;
+    int DeleteContactById(int32_t id);
+    int DeleteAllContacts() override;
+    int SearchContacts(Utils::CArray<CContact>& results, CContactSearchCriteria& criteria, int count,
+                       int first) override;
+    int SearchUser(Utils::CArray<CContact>& results, CContactSearchCriteria& criteria, int count, int first) override;
+    void GetContactDataRules(CContactDataRules& rules) override;
+    // Kept (null and duplicates ignored), never called: the list changes
+    // only through these operations.
+    void AddContactDataObserver(IContactDataObserver* observer) override;
+    void RemoveContactDataObserver(IContactDataObserver* observer) override;
+
+    // --- reported user-mode and address changes (LocalUserModeEvents.cpp) ---
+    // Each is stored, its file written and, once written, announced on the
+    // bus (a mode list, an updated mode, the address list, an added,
+    // updated or deleted address); a failed write is logged and announces
+    // nothing.
+    void OnUserModeSettingsListEvent(const Utils::CArray<CUserMode>& modes) override;
+    void OnUserModeUpdatedEvent(const CUserMode& mode) override;
+    void OnUserModeSettingsUpdatedEvent(const CUserMode& mode) override;
+    void OnUserModeSettingsActivatedEvent(const Control::CUserModeSettings& settings) override;
+    void OnUserAddressListEvent(const CUserAddress& address) override;
+    void OnUserAddressAddedEvent(const CUserAddress& address) override;
+    void OnUserAddressUpdatedEvent(const CUserAddress& address) override;
+    void OnUserAddressDeletedEvent(const CUserAddress& address) override;
+
     // --- directory servers (LocalDirServer.cpp) ------------------------------
     int GetDirServerSettings(CSearchDirectory& directory) override;
     int GetAllDirServerSettings(CSearchDirectorySettings& settings) override;
@@ -96,6 +141,10 @@ private:
     // nor created.
     template <class Parse>
     bool ReadListFile(const Utils::CStringW& path, Parse parse);
+    bool WriteContacts();
+    void StoreReportedMode(const CUserMode& mode, const char* name);
+    bool StoreReportedAddresses(const char* name);
+    int32_t NextContactId();
     bool WriteUserModes();
     bool WriteUserAddresses();
     bool WriteDirServerSettings();
@@ -106,6 +155,7 @@ private:
     Utils::CStringW m_folder;
     Utils::CStringW m_configPath;
     Utils::CStringW m_backupPath;
+    Utils::CStringW m_contactsPath;
     Utils::CStringW m_userProfilePath;
     Utils::CStringW m_userAddressPath;
     Utils::CStringW m_dirServerSettingsPath;
@@ -117,6 +167,9 @@ private:
 
     // Guards the lists below (the operations, the reader and the writer).
     std::recursive_mutex m_listMutex;
+    Utils::CArray<CContact> m_contacts;
+    int32_t m_nextContactId = 1;
+    Utils::CArray<IContactDataObserver*> m_contactObservers;
     Utils::CArray<CUserMode> m_UserModes;
     Utils::CArray<CUserAddress> m_addresses;
     CSearchDirectorySettings m_dirSettings;

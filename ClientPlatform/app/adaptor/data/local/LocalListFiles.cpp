@@ -1,9 +1,13 @@
 #include "adaptor/data/local/LocalListFiles.h"
 
 #include "core/base/Logger.h"
+#include "core/data/RecordEnumerations.h"
 #include "core/data/Serializable.h"
 #include "core/xml/Markup.h"
+#include "core/xml/MarkupText.h"
 #include "manager/config/ConfigurationManager.h"
+
+#include <string>
 
 namespace LocalData {
 
@@ -26,6 +30,40 @@ Utils::CStringW BuildList(const wchar_t* root, const wchar_t* child, const Utils
     }
     markup.OutOfElem();
     return markup.TakeDoc();
+}
+
+// One element on its own line, its text escaped as character data
+// (quotation marks and apostrophes included).
+void AppendElement(std::wstring& out, const wchar_t* name, const Utils::CStringW& text)
+{
+    out += L"<";
+    out += name;
+    out += L">";
+    XML::AppendEscaped(out, text.GetString(), true);
+    out += L"</";
+    out += name;
+    out += L">\r\n";
+}
+
+const wchar_t* TrueFalse(bool value)
+{
+    return value ? L"true" : L"false";
+}
+
+void AppendNumbers(std::wstring& out, const Utils::CArray<CContactNumber>& numbers)
+{
+    out += L"<numberList>\r\n";
+    for (unsigned i = 0; i < numbers.GetCount(); ++i) {
+        const CContactNumber& number = *numbers.GetAt(static_cast<int>(i));
+        out += L"<number>\r\n";
+        AppendElement(out, L"data", number.data);
+        AppendElement(out, L"type", ContactNumberTypeToText(number.type));
+        AppendElement(out, L"speedDial", TrueFalse(number.speedDial));
+        AppendElement(out, L"fnKey", number.fnKey);
+        AppendElement(out, L"favorite", number.favorite);
+        out += L"</number>\r\n";
+    }
+    out += L"</numberList>\r\n";
 }
 
 // Positions the markup inside the document's first element; false (logged)
@@ -73,6 +111,36 @@ void TransformPasswords(CSearchDirectorySettings& settings, bool seal)
 }
 
 } // namespace
+
+Utils::CStringW BuildContactList(const Utils::CArray<CContact>& contacts)
+{
+    std::wstring out = L"<Contactlist xmlns=\"";
+    out += Utils::kEndpointApiNamespace;
+    out += L"\">\r\n";
+    for (unsigned i = 0; i < contacts.GetCount(); ++i) {
+        const CContact& contact = *contacts.GetAt(static_cast<int>(i));
+        out += L"<Contact>\r\n";
+        AppendElement(out, L"id", Utils::CStringW(contact.id));
+        AppendElement(out, L"lastName", contact.lastName);
+        AppendElement(out, L"firstName", contact.firstName);
+        AppendElement(out, L"group", contact.group);
+        AppendElement(out, L"isBuddy", TrueFalse(contact.isBuddy));
+        AppendElement(out, L"URI", contact.URI);
+        AppendNumbers(out, contact.numberList);
+        AppendElement(out, L"ringToneFilePath", contact.ringToneFilePath);
+        AppendElement(out, L"imageFilePath", contact.imageFilePath);
+        AppendElement(out, L"notes", contact.notes);
+        AppendElement(out, L"primary", contact.primary);
+        out += L"</Contact>\r\n";
+    }
+    out += L"</Contactlist>";
+    return Utils::CStringW(out.c_str());
+}
+
+bool ParseContactList(const Utils::CStringW& text, Utils::CArray<CContact>& contacts)
+{
+    return ParseList(text, contacts);
+}
 
 Utils::CStringW BuildUserModeList(const Utils::CArray<CUserMode>& modes)
 {

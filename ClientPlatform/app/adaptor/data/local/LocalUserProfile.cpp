@@ -3,23 +3,15 @@
 // is 0 when the file was written, else 1.
 #include "adaptor/data/local/LocalDataAdaptor.h"
 
+#include "adaptor/data/local/LocalRecordLookup.h"
 #include "core/base/Logger.h"
 
 #include <cwchar>
 
 namespace {
 
+using LocalData::FindById;
 using Utils::Log;
-
-template <class Record>
-Record* FindById(Utils::CArray<Record>& list, const Utils::CStringW& id)
-{
-    for (unsigned i = 0; i < list.GetCount(); ++i) {
-        if (list.GetAt(static_cast<int>(i))->id == id)
-            return list.GetAt(static_cast<int>(i));
-    }
-    return nullptr;
-}
 
 // An address id as a number: decimal, or hexadecimal after "0x"; -1 for
 // anything else.

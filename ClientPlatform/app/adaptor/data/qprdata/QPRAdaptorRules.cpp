@@ -1,6 +1,7 @@
 #include "adaptor/data/qprdata/QPRAdaptorRules.h"
 
 #include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
 
 #include <cstdlib>
 
@@ -72,6 +73,14 @@ CInitialConfigTarget InitialConfigTarget(int32_t secureMode, int32_t controllerT
     target.secure = secureMode == 1 || (secureMode == 2 && controllerTransport == 2);
     target.port = target.secure ? 443 : 80;
     return target;
+}
+
+Utils::CArray<int32_t> VolumeSettingsList(bool volumesTaken)
+{
+    Utils::CArray<int32_t> numbers;
+    if (volumesTaken)
+        numbers.Add(Config::Param::PersonalRingTonePattern);
+    return numbers;
 }
 
 bool IsEndpointHandle(const CStringW& text)

@@ -2,6 +2,7 @@
 // The value rules of the profile-manager adaptor's frame: the service
 // address, the size of the message-log files, the volume scales and the
 // session-manager version the service reports.
+#include "core/base/Array.h"
 #include "core/base/StringW.h"
 
 #include <cstdint>
@@ -37,6 +38,10 @@ struct CInitialConfigTarget {
     int32_t port = 80;
 };
 CInitialConfigTarget InitialConfigTarget(int32_t secureMode, int32_t controllerTransport);
+
+// The first list the adaptor tells of itself: the ring pattern (48) while
+// the service takes volume settings, else empty.
+Utils::CArray<int32_t> VolumeSettingsList(bool volumesTaken);
 
 // True for a text of at least 5 characters beginning with "ep__".
 bool IsEndpointHandle(const Utils::CStringW& text);

@@ -26,6 +26,8 @@ constexpr int kThreadPriority = 210;
 constexpr uint32_t kEndWaitMs = 5000;
 constexpr uint32_t kCancelRepeatMs = 100;
 constexpr int kMessageLogFiles = 50;
+// What the adaptor tells about itself (GetAdaptorInfo).
+constexpr int32_t kAdaptorKind = 16;
 
 } // namespace
 
@@ -57,6 +59,7 @@ private:
 CQPRDataAdaptor::CQPRDataAdaptor(Config::IConfigurationManager& configuration)
     : m_config(configuration), m_soap(std::make_unique<CSOAPInterface>())
 {
+    SetAdaptorKind(kAdaptorKind, true);
     m_vzrVersion = L"vzr6.0.1.0.611023-1";
 }
 
@@ -87,6 +90,21 @@ CQPRRetrySettings CQPRDataAdaptor::RetrySettings()
 }
 
 int CQPRDataAdaptor::Initialize(const CQPRAdaptorSettings& settings)
+{
+    const int result = SetUp(settings);
+    // The observers hear of the outcome once the request lock is released,
+    // so that they may call the adaptor back.
+    Utils::CArray<IBaseDataObserver*> observers;
+    {
+        ZH_LOCK_SCOPE(m_dataLock);
+        observers = m_baseObservers;
+    }
+    for (unsigned i = 0; i < observers.GetCount(); ++i)
+        (*observers.GetAt(static_cast<int>(i)))->OnDataAdaptorInitialized(result, CAdaptorInfo(this));
+    return result;
+}
+
+int CQPRDataAdaptor::SetUp(const CQPRAdaptorSettings& settings)
 {
     ZH_LOCK_SCOPE(m_requestLock);
     m_initialized = false;
@@ -138,6 +156,7 @@ int CQPRDataAdaptor::Initialize(const CQPRAdaptorSettings& settings)
         m_deviceDataSupported = true;
         m_deviceDataVersion2 = false;
     }
+    SetFirstInfoList(VolumeSettingsList(true));
     m_downloadStopped = false;
 
     if (!m_thread.IsRunning()) {
@@ -247,6 +266,19 @@ void CQPRDataAdaptor::ClearConfigDataObserver(IConfigDataObserver*)
 {
     ZH_LOCK_SCOPE(m_dataLock);
     m_observer = nullptr;
+}
+
+void CQPRDataAdaptor::AddConfigDataObserver(IBaseDataObserver* observer)
+{
+    ZH_LOCK_SCOPE(m_dataLock);
+    if (observer && !Utils::Contains(m_baseObservers, observer))
+        m_baseObservers.Add(observer);
+}
+
+void CQPRDataAdaptor::RemoveConfigDataObserver(IBaseDataObserver* observer)
+{
+    ZH_LOCK_SCOPE(m_dataLock);
+    m_baseObservers.RemoveValue(observer);
 }
 
 int CQPRDataAdaptor::BeginGetHomeServer()

@@ -95,6 +95,9 @@ public:
     int StartConfigDataWrite(const CConfigData& data) override;
     void SetConfigDataObserver(IConfigDataObserver* observer) override;
     void ClearConfigDataObserver(IConfigDataObserver* observer) override;
+    // Told the outcome of each Initialize (0, 1 or 5001).
+    void AddConfigDataObserver(IBaseDataObserver* observer) override;
+    void RemoveConfigDataObserver(IBaseDataObserver* observer) override;
 
     // The data manager's port.
     int Initialize(const CQPRAdaptorSettings& settings) override;
@@ -181,6 +184,9 @@ public:
     // 0, 1 before Initialize, 10 for a negative ringer volume, 21 before an
     // endpoint configuration was processed.
     int BeginSetVolumeSettings(int32_t ringer, int32_t speaker, int32_t receiver, int32_t cadence);
+    // The volumes as last set: the stored ringer and speaker volumes, the
+    // receiver volume and cadence kept.
+    int BeginStoredVolumeSettings();
     void SetRingerVolume(int32_t value);
     void SetReceiverVolume(int32_t value);
     void SetSpeakerVolume(int32_t value);
@@ -235,6 +241,7 @@ private:
     class RunnerHost;
     friend class RunnerHost;
 
+    int SetUp(const CQPRAdaptorSettings& settings);
     static int UpdateThread(void* argument);
     void UpdateThreadProcess();
     void CachePass();
@@ -381,6 +388,7 @@ private:
 
     // What the answers gave (under the data lock).
     IConfigDataObserver* m_observer = nullptr;
+    Utils::CArray<IBaseDataObserver*> m_baseObservers;
     Utils::CStringW m_serverVersion;
     Utils::CStringW m_vzrVersion;
     bool m_deviceDataSupported = false;

@@ -94,7 +94,7 @@ void CQPRDataAdaptor::SaveConfigData()
     }
     bool cadenceGiven = false;
     int32_t cadence = -1;
-    bool uploaded = false;
+    bool changed = false;
     int result = QPR_OK;
     CStringW text;
     {
@@ -120,13 +120,17 @@ void CQPRDataAdaptor::SaveConfigData()
             m_deviceData.parameters = pending;
             m_deviceData.version = Now();
             text = m_deviceData.Serialize();
-            uploaded = true;
+            changed = true;
         } else {
             m_deviceData.version = currentVersion;
         }
         pending.DeleteAll();
     }
-    if (uploaded) {
+    if (changed && !IsUploadEnabled()) {
+        // Kept locally only: the cache file is what a later start uploads.
+        ZH_LOCK_SCOPE(m_dataLock);
+        SaveConfigDeviceDataCache(m_deviceData);
+    } else if (changed) {
         result = SetDeviceData(kConfigCategory, kConfigName, text);
         if (result == QPR_OK) {
             RemoveConfigDeviceDataCache();
@@ -138,7 +142,7 @@ void CQPRDataAdaptor::SaveConfigData()
         }
     }
     // A ring cadence goes to the service with the volumes.
-    if (cadenceGiven && !uploaded) {
+    if (cadenceGiven && !changed) {
         int32_t ringer = -1, speaker = -1, receiver = -1;
         {
             ZH_LOCK_SCOPE(m_dataLock);

@@ -1,6 +1,7 @@
 // The endpoint configuration: the home server, the capabilities, the full
 // endpoint configuration and the maintenance data become the parameters
 // and the SIP controller list handed to the configuration manager.
+#include "adaptor/data/qprdata/QPRAdaptorRules.h"
 #include "adaptor/data/qprdata/QPRConfigRules.h"
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "core/base/Logger.h"
@@ -117,8 +118,11 @@ void CQPRDataAdaptor::ProcessServiceFeatures(const CQPRServiceData& service)
     m_serverVersion = L"3.1";
     m_deviceDataSupported = false;
     m_deviceDataVersion2 = false;
+    bool volumesTaken = false;
     for (unsigned i = 0; i < service.features.GetCount(); ++i) {
         const CQPRFeatureData& feature = *service.features.GetAt(static_cast<int>(i));
+        if (feature.name == L"setVolumeSettings")
+            volumesTaken = true;
         if (feature.name == L"FS-DeviceData") {
             m_serverVersion = L"4.0";
             m_deviceDataSupported = true;
@@ -128,6 +132,7 @@ void CQPRDataAdaptor::ProcessServiceFeatures(const CQPRServiceData& service)
             }
         }
     }
+    SetFirstInfoList(VolumeSettingsList(volumesTaken));
 }
 
 void CQPRDataAdaptor::ProcessCapabilities(const GetHomeCapabilitiesResponse& answer, bool fromCache)

@@ -245,6 +245,17 @@ int CQPRDataAdaptor::BeginSetVolumeSettings(int32_t ringer, int32_t speaker, int
     return QPR_OK;
 }
 
+int CQPRDataAdaptor::BeginStoredVolumeSettings()
+{
+    int32_t ringer = -1, speaker = -1;
+    {
+        ZH_LOCK_SCOPE(m_dataLock);
+        ringer = m_ringerVolume;
+        speaker = m_speakerVolume;
+    }
+    return BeginSetVolumeSettings(ringer, speaker, -1, -1);
+}
+
 int CQPRDataAdaptor::SendVolumeSettings()
 {
     SetVolumeSettingsRequest request;

@@ -33,6 +33,8 @@ int ServerType(const CSearchDirectory& settings)
 
 } // namespace
 
+CWinLDAPAdaptor::CWinLDAPAdaptor() = default;
+
 CWinLDAPAdaptor::~CWinLDAPAdaptor()
 {
     // A running paged search ends at its next read: a page the server is

@@ -13,6 +13,7 @@
 #include "core/base/ZHSyncLock.h"
 #include "core/data/DirectoryRecords.h"
 #include "ldap/LdapSession.h"
+#include "manager/config/ConfigDataAdaptor.h"
 #include "manager/contact/IContactDataAdaptor.h"
 
 #include <atomic>
@@ -26,7 +27,7 @@ class IDirServerSettingsStore;
 
 namespace DIRDATA {
 
-class CWinLDAPAdaptor : public IDirectoryDataAdaptor {
+class CWinLDAPAdaptor : public IBaseAdaptor, public IDirectoryDataAdaptor {
 public:
     static constexpr int kPageSize = 50;
     static constexpr int kThreadPriority = 210;
@@ -37,13 +38,15 @@ public:
     // The status of the last response of a paged search.
     static constexpr unsigned kLastPageStatus = 8;
 
-    CWinLDAPAdaptor() = default;
+    CWinLDAPAdaptor();
     ~CWinLDAPAdaptor() override;
     CWinLDAPAdaptor(const CWinLDAPAdaptor&) = delete;
     CWinLDAPAdaptor& operator=(const CWinLDAPAdaptor&) = delete;
 
     void SetSettingsSource(Config::IDirServerSettingsStore* source) { m_settingsSource = source; }
 
+    // The adaptor's registered name.
+    Utils::CStringW GetName() const override { return L"WinLDAPAdaptor"; }
     Utils::CStringW GetServerName() override { return L"ldap"; }
     int SearchDirectory(const Msg::CSearchContactsRequest& request, const CDirectorySearchCriteria& criteria) override;
     int SearchDirectoryResults(Utils::CArray<CContact>& results, const CDirectorySearchCriteria& criteria,

@@ -34,6 +34,9 @@ TEST_F(QPRDataAdaptorServiceTest, ServedConfigurationReachesTheConfigurationAndR
     EXPECT_EQ(L"5.0", FromSource(Param::ProxyServiceVersion));
     EXPECT_EQ(L"0", FromSource(Param::SelectRingingCallAppearanceOnOffHook));
     EXPECT_EQ(L"example.org", FromSource(Param::SipDomain));
+    EXPECT_EQ(L"8000", FromSource(Param::MessagingAppPhoneNumber));
+    EXPECT_EQ(L"8001@example.org", FromSource(Param::MessageWaitingExtension));
+    EXPECT_EQ(L"1", FromSource(Param::UserEnableVideo));
     for (const char* file :
          {"HomeServer.soap", "HomeCapabilities.soap", "AllEndpointConfig.soap", "PermissionsType.soap"})
         EXPECT_TRUE(std::filesystem::exists(CacheFile(file))) << file;
@@ -59,6 +62,65 @@ TEST_F(QPRDataAdaptorServiceTest, ServedConfigurationReachesTheConfigurationAndR
     EXPECT_EQ(L"sm1.example.org:5060;transport=tcp", FromSource(Param::SipControllerList));
     EXPECT_EQ(L"0", FromSource(Param::SelectRingingCallAppearanceOnOffHook));
     EXPECT_NE(0, EndedStatus("HomeServer"));
+}
+
+// Records the set-up outcomes an adaptor reports.
+class SetUpObserver : public IBaseDataObserver {
+public:
+    void OnDataAdaptorInitialized(int32_t result, CAdaptorInfo adaptor) override
+    {
+        results.push_back(result);
+        adaptors.push_back(adaptor);
+    }
+    std::vector<int32_t> results;
+    std::vector<CAdaptorInfo> adaptors;
+};
+
+std::vector<int32_t> FirstList(const IConfigDataAdaptor& adaptor, CConfigAdaptorDetails* details = nullptr)
+{
+    CConfigAdaptorDetails info;
+    adaptor.GetAdaptorInfo(info);
+    if (details)
+        *details = info;
+    std::vector<int32_t> numbers;
+    for (unsigned i = 0; i < info.firstList.GetCount(); ++i)
+        numbers.push_back(*info.firstList.GetAt(static_cast<int>(i)));
+    return numbers;
+}
+
+TEST_F(QPRDataAdaptorServiceTest, SetUpIsReportedAndTheVolumeListFollowsTheServiceFeatures)
+{
+    SetUpObserver observer, removed;
+    m_adaptor->AddConfigDataObserver(&observer);
+    m_adaptor->AddConfigDataObserver(&observer);
+    m_adaptor->AddConfigDataObserver(nullptr);
+    m_adaptor->AddConfigDataObserver(&removed);
+    m_adaptor->RemoveConfigDataObserver(&removed);
+    CConfigAdaptorDetails details;
+    EXPECT_TRUE(FirstList(*m_adaptor, &details).empty());
+    EXPECT_EQ(16, details.kind);
+    EXPECT_TRUE(details.enabled);
+    EXPECT_TRUE(m_adaptor->IsUploadEnabled());
+
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    EXPECT_EQ(std::vector<int32_t>{0}, observer.results) << "once, duplicates ignored";
+    EXPECT_EQ(CAdaptorInfo(m_adaptor.get()), observer.adaptors.at(0));
+    EXPECT_TRUE(removed.results.empty());
+    EXPECT_EQ(std::vector<int32_t>{Param::PersonalRingTonePattern}, FirstList(*m_adaptor));
+
+    // The fixture's service offers no volume settings; one that does puts
+    // the ring pattern back.
+    ASSERT_EQ(0, m_adaptor->BeginUpdateServerInfo());
+    ASSERT_TRUE(WaitUntil([this] { return EndedStatus("ServerCapabilities") == 0; }));
+    EXPECT_TRUE(FirstList(*m_adaptor).empty());
+    std::string volumes = QPRTest::kCapabilities;
+    volumes.replace(volumes.find("</ServiceFeatures>"), 0,
+                    "<item><FeatureName>setVolumeSettings</FeatureName><FeatureVersion>1</FeatureVersion></item>");
+    m_service->Reply("getHomeCapabilities", volumes, TestText::Utf8(QPR::kQPRNamespace));
+    m_bus.Clear();
+    ASSERT_EQ(0, m_adaptor->BeginUpdateServerInfo());
+    ASSERT_TRUE(WaitUntil([this] { return EndedStatus("ServerCapabilities") == 0; }));
+    EXPECT_EQ(std::vector<int32_t>{Param::PersonalRingTonePattern}, FirstList(*m_adaptor));
 }
 
 TEST_F(QPRDataAdaptorServiceTest, VolumesGoToTheServiceOnItsScalesOnceTheConfigurationIsProcessed)

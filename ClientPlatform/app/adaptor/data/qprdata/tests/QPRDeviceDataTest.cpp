@@ -110,4 +110,15 @@ TEST_F(QPRDeviceDataTest, ARecordIsTheFirstOfTheFirstDeviceAndBadNamesAreRefused
     EXPECT_EQ(CStringW(), value) << "a device without records";
 }
 
+TEST_F(QPRDeviceDataTest, WithTheUploadSwitchOffChangedSettingsStayInTheLocalCache)
+{
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    ReadDeviceData();
+    m_adaptor->SetUploadEnabled(false);
+    ASSERT_EQ(0, m_adaptor->StartConfigDataWrite(Changes({{L"ToneVolume", L"7"}})));
+    EXPECT_EQ(0u, m_service->Envelopes("setDeviceData").size());
+    ASSERT_TRUE(std::filesystem::exists(CacheFile("ConfigDeviceDataCache.xml")));
+    EXPECT_NE(std::string::npos, TestFiles::ReadFileText(CacheFile("ConfigDeviceDataCache.xml")).find("ToneVolume"));
+}
+
 } // namespace
