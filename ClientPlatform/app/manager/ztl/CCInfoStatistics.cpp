@@ -84,7 +84,7 @@ bool CFeatureManager::ProcessCCStatsInfo(const SipEvents::CCCInfoEvent& body)
     const SipEvents::CKivmetrInfo* kivmetr = nullptr;
     if (fromPublish && published.statistics.kivmetrPresent)
         kivmetr = &published.statistics.kivmetr;
-    else if (!fromPublish && body.serverNotify.statistics.kivmetr.buttonNumber != -1)
+    else if (body.serverNotify.statistics.kivmetr.buttonNumber != -1)
         kivmetr = &body.serverNotify.statistics.kivmetr;
     if (kivmetr) {
         if (!m_FeatureList.FindByLocation(kivmetr->buttonNumber)) {

@@ -363,6 +363,24 @@ TEST_F(FeatureCCStatsTest, AgentStatisticsDisplayLampFollowsItsSession)
     }
 }
 
+TEST_F(FeatureCCStatsTest, PublishedQueuesWithoutADisplayTakeTheNotifiedDisplay)
+{
+    Control::CBaseFeature& queue = Publication(L"q-calls", 4);
+    Control::CBaseFeature& display = Publication(L"kiv-display", 5);
+    Notify(L"<ccinfo version=\"1\" state=\"partial\"><servernotify><ccstatsinfo><kivmetrinfo>"
+           L"<buttonnumber>5</buttonnumber><session>true</session></kivmetrinfo></ccstatsinfo></servernotify>"
+           L"<serverpublish><ccstatsinfo><qstatsinfo>" +
+           QueueButton(4, 2) + L"</qstatsinfo></ccstatsinfo></serverpublish></ccinfo>");
+    const auto stats = Posted<Msg::CAgentCCStatsEvent>();
+    ASSERT_EQ(1u, stats.size());
+    ASSERT_TRUE(stats[0]->AgentKivmetrInfo.IsSet());
+    EXPECT_EQ(5, stats[0]->AgentKivmetrInfo.Get().buttonNumber);
+    ASSERT_TRUE(stats[0]->AgentQStatsInfo.IsSet());
+    EXPECT_EQ(4, stats[0]->AgentQStatsInfo.Get().buttonInfo.GetAt(0)->buttonNumber);
+    EXPECT_EQ(CStringW(L"on"), display.state);
+    EXPECT_EQ(CStringW(L"on"), queue.state);
+}
+
 TEST_F(FeatureCCStatsTest, ServiceObservingTextsBecomeCodes)
 {
     Notify(ServerNotify(1, L"<soinfo><sotype>Next-Call</sotype><mode>coaching</mode><sobuttonlamp>wink</sobuttonlamp>"
