@@ -54,6 +54,21 @@ CAgentKivmetrInfo KivmetrRecord(const SipEvents::CKivmetrInfo& info)
     return record;
 }
 
+// The body's state and the statistics part ProcessCCStatsInfo reads, and
+// nothing else of it.
+std::unique_ptr<SipEvents::CCCInfoEvent> StatisticsCopy(const SipEvents::CCCInfoEvent& body)
+{
+    auto copy = std::make_unique<SipEvents::CCCInfoEvent>();
+    copy->version = body.version;
+    copy->state = body.state;
+    copy->serverNotifyPresent = body.serverNotifyPresent;
+    copy->serverNotify.statistics = body.serverNotify.statistics;
+    copy->serverPublishPresent = body.serverPublishPresent;
+    copy->serverPublish.statistics = body.serverPublish.statistics;
+    copy->serverPublish.statisticsPresent = body.serverPublish.statisticsPresent;
+    return copy;
+}
+
 } // namespace
 
 bool CFeatureManager::ProcessCCStatsInfo(const SipEvents::CCCInfoEvent& body)
@@ -69,7 +84,7 @@ bool CFeatureManager::ProcessCCStatsInfo(const SipEvents::CCCInfoEvent& body)
     const SipEvents::CKivmetrInfo* kivmetr = nullptr;
     if (fromPublish && published.statistics.kivmetrPresent)
         kivmetr = &published.statistics.kivmetr;
-    else if (!fromPublish && body.serverNotify.statistics.kivmetr.buttonNumber != -1)
+    else if (body.serverNotify.statistics.kivmetr.buttonNumber != -1)
         kivmetr = &body.serverNotify.statistics.kivmetr;
     if (kivmetr) {
         if (!m_FeatureList.FindByLocation(kivmetr->buttonNumber)) {
@@ -84,6 +99,8 @@ bool CFeatureManager::ProcessCCStatsInfo(const SipEvents::CCCInfoEvent& body)
 
     const SipEvents::CQStatsInfo& queues =
         fromPublish ? published.statistics.qStats : body.serverNotify.statistics.qStats;
+    if (m_FeatureList.GetCount() == 0)
+        m_pLastStatsInfo = StatisticsCopy(body);
     CAgentQStatsInfo queueRecord;
     for (size_t i = 0; i < queues.buttons.size(); ++i) {
         const SipEvents::CQStatsButtonInfo& button = queues.buttons[i];
@@ -113,8 +130,6 @@ bool CFeatureManager::ProcessCCStatsInfo(const SipEvents::CCCInfoEvent& body)
     }
     if (queueRecord.buttonInfo.GetCount() > 0)
         event.AgentQStatsInfo.Set(queueRecord);
-    if (!event.AgentKivmetrInfo.IsSet() && !event.AgentQStatsInfo.IsSet())
-        return true;
 
     if (full && !m_FeatureList.FindByPubType(L"q-calls") && !m_FeatureList.FindByPubType(L"kiv-display")) {
         // The buttons it fills are not listed yet: it follows the next list.
@@ -123,6 +138,8 @@ bool CFeatureManager::ProcessCCStatsInfo(const SipEvents::CCCInfoEvent& body)
         m_bStatsEventPending = true;
         return true;
     }
+    if (!event.AgentKivmetrInfo.IsSet() && !event.AgentQStatsInfo.IsSet())
+        return true;
     event.FullState = full;
     event.UserInvoked = false;
     if (event.AgentQStatsInfo.IsSet() && !full && !queues.buttons.empty() && queues.buttons[0].skillNamePresent &&
@@ -144,6 +161,15 @@ bool CFeatureManager::ProcessCCStatsInfo(const SipEvents::CCCInfoEvent& body)
     }
     GetMessageManager()->SendMessage(&event, 0);
     return true;
+}
+
+void CFeatureManager::ProcessKeptStatsInfo()
+{
+    ZH_LOCK_SCOPE(m_Lock);
+    // Taken out first: a list still empty keeps the statistics again.
+    const std::unique_ptr<SipEvents::CCCInfoEvent> kept = std::move(m_pLastStatsInfo);
+    if (kept)
+        ProcessCCStatsInfo(*kept);
 }
 
 void CFeatureManager::ChangeKivmetrFeatureState(CBaseFeature& feature, const SipEvents::CKivmetrInfo* info,

@@ -10,6 +10,7 @@
 #include "manager/config/ResultCodes.h"
 #include "manager/message/CoreMsgManager.h"
 #include "manager/message/MessageCategory.h"
+#include "manager/presence/events/CCInfoEvent.h"
 #include "manager/session/SessionManager.h"
 #include "manager/signal/FeatureRegistry.h"
 #include "manager/ztl/AgentPassword.h"

@@ -211,6 +211,9 @@ public:
     // statistics button, the service-observing part, the interrupt-aux
     // threshold and the logout override.
     bool ProcessCCStatsInfo(const SipEvents::CCCInfoEvent& body);
+    // The statistics kept while the feature list was empty, taken again
+    // once a rebuilt list can match their buttons.
+    void ProcessKeptStatsInfo();
     void ChangeKivmetrFeatureState(CBaseFeature& feature, const SipEvents::CKivmetrInfo* info, bool refresh, bool off);
     bool ProcessSOInfo(const SipEvents::CSOInfoNotify& info);
     void OnAuxThresholdChanged();
@@ -492,6 +495,9 @@ private:
     int32_t m_nDirectAgentCallsQueued = 0;
     Utils::CStringW m_sAuxReasonCode;
     std::unique_ptr<Msg::CAgentCCStatsEvent> m_pLastStatsEvent;
+    // The state and statistics part of the last body that came while the
+    // feature list was empty.
+    std::unique_ptr<SipEvents::CCCInfoEvent> m_pLastStatsInfo;
     bool m_bStatsEventPending = false;
     int32_t m_nKivmetrDisplayLocation = -1;
     CAgentOverrideInfo m_OverrideInfo;

@@ -221,6 +221,7 @@ void CFeatureManager::InitializeCapsData(const Msg::CCapabilitiesUpdatedEvent& e
             AddFeature(logout, MODE_NONE);
         }
         FeatureStatusChanged();
+        ProcessKeptStatsInfo();
     }
 }
 

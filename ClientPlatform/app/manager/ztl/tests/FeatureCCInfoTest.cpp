@@ -222,6 +222,17 @@ protected:
         FeatureCCInfoTest::SetUp();
         Respond(ccInfoLine, 202);
     }
+    // A capabilities update whose buttons are one queue-statistics button.
+    void ListQueueButton(int32_t location)
+    {
+        CFeatureButton queue;
+        queue.type = 5; // a publication button
+        queue.PUBType = L"q-calls";
+        queue.location.Set(location);
+        Msg::CCapabilitiesUpdatedEvent capabilities;
+        capabilities.ztlFeatureButtons.Add(queue);
+        manager.OnMessageReceived(capabilities);
+    }
 };
 
 TEST_F(FeatureCCStatsTest, QueueButtonsShowTheirLoadAndUnknownButtonsAreSkipped)
@@ -264,13 +275,7 @@ TEST_F(FeatureCCStatsTest, FullStatisticsBeforeTheirButtonsFollowTheNextFeatureL
 
     // The capabilities list a queue button: the held statistics follow the
     // feature list, once.
-    CFeatureButton queue;
-    queue.type = 5; // a publication button
-    queue.PUBType = L"q-calls";
-    queue.location.Set(7);
-    Msg::CCapabilitiesUpdatedEvent capabilities;
-    capabilities.ztlFeatureButtons.Add(queue);
-    manager.OnMessageReceived(capabilities);
+    ListQueueButton(7);
     std::vector<std::string> order;
     std::shared_ptr<Msg::CAgentCCStatsEvent> held;
     for (const Msg::MessagePtr& message : timers.TakePosted()) {
@@ -287,6 +292,52 @@ TEST_F(FeatureCCStatsTest, FullStatisticsBeforeTheirButtonsFollowTheNextFeatureL
     EXPECT_EQ(6, held->AgentQStatsInfo.Get().buttonInfo.GetAt(0)->buttonNumber);
     manager.FeatureStatusChanged();
     EXPECT_TRUE(Posted<Msg::CAgentCCStatsEvent>().empty());
+}
+
+TEST_F(FeatureCCStatsTest, StatisticsThatCameBeforeAnyFeatureAreTakenOnceTheListIsBuilt)
+{
+    const struct {
+        const wchar_t* state;
+        bool listEmpty;
+    } rows[] = {{L"partial", true}, {L"full", true}, {L"partial", false}};
+    int32_t version = 1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(version) + (row.listEmpty ? " empty list" : " listed"));
+        manager.GetFeatureList().DeleteAll();
+        manager.GetSavedFeatureList().DeleteAll();
+        if (!row.listEmpty)
+            Publication(L"aux-work", 6);
+        Notify(L"<ccinfo version=\"" + CStringW(version++) + L"\" state=\"" + row.state +
+               L"\"><servernotify><ccstatsinfo><qstatsinfo>" + QueueButton(7, 2) +
+               L"</qstatsinfo></ccstatsinfo></servernotify></ccinfo>");
+        Posted<Msg::CAgentCCStatsEvent>();
+
+        ListQueueButton(7);
+        const auto stats = Posted<Msg::CAgentCCStatsEvent>();
+        const Control::CBaseFeature* queue = manager.GetFeatureList().FindByPubType(L"q-calls");
+        ASSERT_NE(nullptr, queue);
+        if (!row.listEmpty) {
+            // Only a body that came to an empty list is kept.
+            EXPECT_TRUE(stats.empty());
+            EXPECT_EQ(CStringW(L"off"), queue->state);
+            continue;
+        }
+        // A full body also left its (empty) full event waiting for the list.
+        const bool full = CStringW(row.state) == L"full";
+        ASSERT_EQ(full ? 2u : 1u, stats.size());
+        if (full)
+            EXPECT_TRUE(stats.front()->FullState && !stats.front()->AgentQStatsInfo.IsSet());
+        const Msg::CAgentCCStatsEvent& taken = *stats.back();
+        ASSERT_EQ(1u, taken.AgentQStatsInfo.Get().buttonInfo.GetCount());
+        EXPECT_EQ(7, taken.AgentQStatsInfo.Get().buttonInfo.GetAt(0)->buttonNumber);
+        EXPECT_EQ(2, taken.AgentQStatsInfo.Get().buttonInfo.GetAt(0)->queuedCalls);
+        EXPECT_EQ(full, taken.FullState);
+        EXPECT_EQ(CStringW(L"on"), queue->state);
+
+        // Taken once: the next build has nothing kept.
+        ListQueueButton(8);
+        EXPECT_TRUE(Posted<Msg::CAgentCCStatsEvent>().empty());
+    }
 }
 
 TEST_F(FeatureCCStatsTest, AgentStatisticsDisplayLampFollowsItsSession)
@@ -310,6 +361,24 @@ TEST_F(FeatureCCStatsTest, AgentStatisticsDisplayLampFollowsItsSession)
         EXPECT_EQ(CStringW(row.lamp), stats[0]->AgentKivmetrInfo.Get().state);
         EXPECT_TRUE(stats[0]->UserInvoked);
     }
+}
+
+TEST_F(FeatureCCStatsTest, PublishedQueuesWithoutADisplayTakeTheNotifiedDisplay)
+{
+    Control::CBaseFeature& queue = Publication(L"q-calls", 4);
+    Control::CBaseFeature& display = Publication(L"kiv-display", 5);
+    Notify(L"<ccinfo version=\"1\" state=\"partial\"><servernotify><ccstatsinfo><kivmetrinfo>"
+           L"<buttonnumber>5</buttonnumber><session>true</session></kivmetrinfo></ccstatsinfo></servernotify>"
+           L"<serverpublish><ccstatsinfo><qstatsinfo>" +
+           QueueButton(4, 2) + L"</qstatsinfo></ccstatsinfo></serverpublish></ccinfo>");
+    const auto stats = Posted<Msg::CAgentCCStatsEvent>();
+    ASSERT_EQ(1u, stats.size());
+    ASSERT_TRUE(stats[0]->AgentKivmetrInfo.IsSet());
+    EXPECT_EQ(5, stats[0]->AgentKivmetrInfo.Get().buttonNumber);
+    ASSERT_TRUE(stats[0]->AgentQStatsInfo.IsSet());
+    EXPECT_EQ(4, stats[0]->AgentQStatsInfo.Get().buttonInfo.GetAt(0)->buttonNumber);
+    EXPECT_EQ(CStringW(L"on"), display.state);
+    EXPECT_EQ(CStringW(L"on"), queue.state);
 }
 
 TEST_F(FeatureCCStatsTest, ServiceObservingTextsBecomeCodes)
