@@ -34,6 +34,7 @@ int CQPRDataAdaptor::GetContacts(CArray<CContact>& contacts, int, int)
         return result;
     }
     m_contactIds.Clear();
+    m_contactListRead = true;
     for (unsigned i = 0; i < answer.contacts.GetCount(); ++i) {
         CContact contact;
         if (!ParseContact(*answer.contacts.GetAt(static_cast<int>(i)), contact, m_contactIds))

@@ -274,10 +274,15 @@ private:
     Utils::CStringW UniqueContactId();
     void EnsureContactQueue();
     bool HasQueuedDeleteAll();
-    int QueueContactRequest(const wchar_t* message, const Utils::CStringW& address, const CContact& contact);
-    int HoldUnsentChange(int result, const wchar_t* message, const Utils::CStringW& address, const CContact& contact);
+    // oldAddress: for an update that moves the contact to a new address,
+    // the address the service knows it by (empty otherwise).
+    int QueueContactRequest(const wchar_t* message, const Utils::CStringW& address, const CContact& contact,
+                            const Utils::CStringW& oldAddress = Utils::CStringW());
+    int HoldUnsentChange(int result, const wchar_t* message, const Utils::CStringW& address, const CContact& contact,
+                         const Utils::CStringW& oldAddress = Utils::CStringW());
     void ReplayAfterChange();
-    void AppendContactRequest(const wchar_t* message, const Utils::CStringW& address, const CContact& contact);
+    void AppendContactRequest(const wchar_t* message, const Utils::CStringW& address, const CContact& contact,
+                              const Utils::CStringW& oldAddress = Utils::CStringW());
     int ReplayContactRequest(CContactCache& entry);
     void LoadContactData();
     bool GetContactCache(Msg::CContactListRequest& queue);
@@ -412,6 +417,8 @@ private:
     CQPRContactIds m_contactIds;
     Msg::CContactListRequest m_contactQueue;
     bool m_contactQueueLoaded = false;
+    // Set by the first list read that succeeds; the replay waits for it.
+    bool m_contactListRead = false;
     bool m_loadingContactCache = false;
     bool m_deleteAllInProgress = false;
     int64_t m_lastContactId = 0;
