@@ -39,6 +39,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -177,6 +178,9 @@ public:
     // it permits is applied by the access operations.
     int BeginUpdateAccessControlList();
     int BeginRDDRequestProcessing();
+    // Asks the thread to tell the contact observers that the list is to be
+    // read again (OnContactDataChanged with the name "qpr").
+    void BeginUpdateContactsList();
     // Volumes 1..100 (-1 keeps the stored receiver volume and cadence):
     // 0, 1 before Initialize, 10 for a negative ringer volume, 21 before an
     // endpoint configuration was processed.
@@ -292,7 +296,9 @@ private:
     Utils::CStringW ContactCachePath();
     void RemoveDuplicateCacheEntries();
     void PostCacheTimer(bool enableSoftkey, int32_t timerState);
+    void ForEachContactObserver(const std::function<void(IContactDataObserver&)>& report);
     void NotifyContactObservers(void (IContactDataObserver::*report)(bool), bool value);
+    void NotifyContactListChanged();
     int SearchRequest(Utils::CArray<CContact>& results, const CContactSearchCriteria& criteria, int count,
                       bool userSearch);
     bool GetConfigDeviceDataCache(CConfigData& data);
@@ -359,6 +365,7 @@ private:
     std::atomic<bool> m_requestEndpointConfig{false};
     std::atomic<bool> m_requestAccessControl{false};
     std::atomic<bool> m_requestMaintenance{false};
+    std::atomic<bool> m_requestContactsList{false};
     std::atomic<bool> m_requestConfigRead{false};
     std::atomic<bool> m_requestTerminalInfo{false};
     std::atomic<bool> m_requestConfigSave{false};

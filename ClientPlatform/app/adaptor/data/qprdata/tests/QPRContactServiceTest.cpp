@@ -108,6 +108,20 @@ TEST_F(QPRContactServiceTest, TheListIsReadWithTheSameIdsEachTimeAndUnknownAddre
     EXPECT_EQ(6, rules.maxContactNumbers);
 }
 
+TEST_F(QPRContactServiceTest, AContactsListRequestTellsEachObserverOnceToReadTheListAgain)
+{
+    Start();
+    RecordingObserver observer;
+    m_adaptor->AddContactDataObserver(&observer);
+    m_adaptor->BeginUpdateContactsList();
+    ASSERT_EQ(0, m_adaptor->BeginRDDRequestProcessing());
+    // The summary comes after the pass that served the contacts list.
+    ASSERT_TRUE(TestThreads::WaitUntil([this] { return DataInfoPosted(); }));
+    EXPECT_EQ(std::vector<std::string>{"qpr"}, observer.Changes());
+    m_adaptor->RemoveContactDataObserver(&observer);
+    EXPECT_TRUE(m_service->Calls().empty()) << "the observer reads the list itself";
+}
+
 TEST_F(QPRContactServiceTest, ChangesAreSentUnderCompletedAddresses)
 {
     Start();
