@@ -171,6 +171,10 @@ void CQPRDataAdaptor::LoadContactData()
             queue.GetAt(static_cast<int>(i))->retries += 1;
             ++i;
         } else {
+            if (result != QPR_OK)
+                Log()->LogWarning(Utils::LOG_CAT_QPRDATA,
+                                  L"LoadContactData: %ls for %ls answered %d; removed from the cache.\n",
+                                  entry.message.GetString(), entry.contact.URI.GetString(), result);
             queue.RemoveAt(static_cast<int>(i));
         }
     }

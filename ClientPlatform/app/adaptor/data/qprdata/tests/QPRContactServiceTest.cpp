@@ -291,6 +291,35 @@ TEST_F(QPRContactServiceTest, AQueuedChangeOfAnAddressIsReplayedUnderTheAddressT
     EXPECT_EQ(-1, m_adaptor->GetContactMap(L"kari@example.org"));
 }
 
+TEST_F(QPRContactServiceTest, AFileWithoutOldAddressesStillReplays)
+{
+    // Entries as a file without old addresses holds them: one update under
+    // the address the service knows, one whose address the service does not
+    // know, which can only be dropped, with a log line.
+    Msg::CContactListRequest file;
+    file.version = L"1";
+    for (const wchar_t* uri : {L"kari@example.org", L"kari.nordmann@example.org"}) {
+        CContactCache entry;
+        entry.message = L"UpdateContactRequest";
+        entry.handle = L"1001@example.org";
+        entry.contact = NewContact(uri, L"Kari", L"Hansen");
+        file.contactrequest.Add(entry);
+    }
+    const std::string text = TestText::Utf8(file.Serialize());
+    ASSERT_EQ(std::string::npos, text.find("oldURI"));
+    Start();
+    {
+        std::ofstream out(CacheFile("ContactCache.xml"));
+        out << text;
+    }
+    ASSERT_EQ(0, m_adaptor->GetContacts(m_contacts, 0, 0));
+    ASSERT_EQ(std::vector<std::string>{"updateContact"}, ChangeCalls());
+    const std::string update = m_service->Envelopes("updateContact").at(0);
+    EXPECT_NE(std::string::npos, update.find("<OldAddress>kari@example.org</OldAddress>")) << update;
+    EXPECT_TRUE(m_log.Contains("UpdateContactRequest for kari.nordmann@example.org answered 8; removed from the cache."));
+    EXPECT_FALSE(std::filesystem::exists(CacheFile("ContactCache.xml")));
+}
+
 TEST_F(QPRContactServiceTest, AChangeThatFailsOnEachOfThreeReplaysIsDroppedAtTheFourth)
 {
     Start(false);
