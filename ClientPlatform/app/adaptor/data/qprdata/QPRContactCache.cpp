@@ -139,7 +139,8 @@ void CQPRDataAdaptor::LoadContactData()
     // know the service's addresses: a replayed update or delete would be
     // answered "not found" and dropped. The replay waits for the list.
     if (!m_contactListRead) {
-        Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "LoadContactData: The contact list is not read yet; the replay waits.\n");
+        Log()->LogInfo(Utils::LOG_CAT_QPRDATA,
+                       "LoadContactData: The contact list is not read yet; the replay waits.\n");
         return;
     }
     m_contactQueue.contactrequest.DeleteAll();

@@ -316,7 +316,8 @@ TEST_F(QPRContactServiceTest, AFileWithoutOldAddressesStillReplays)
     ASSERT_EQ(std::vector<std::string>{"updateContact"}, ChangeCalls());
     const std::string update = m_service->Envelopes("updateContact").at(0);
     EXPECT_NE(std::string::npos, update.find("<OldAddress>kari@example.org</OldAddress>")) << update;
-    EXPECT_TRUE(m_log.Contains("UpdateContactRequest for kari.nordmann@example.org answered 8; removed from the cache."));
+    EXPECT_TRUE(
+        m_log.Contains("UpdateContactRequest for kari.nordmann@example.org answered 8; removed from the cache."));
     EXPECT_FALSE(std::filesystem::exists(CacheFile("ContactCache.xml")));
 }
 
