@@ -135,6 +135,10 @@ public:
     Utils::CStringW handle;
     CContact contact;
     int32_t retries = 1;
+    // For a queued change of a contact's address: the address the service
+    // still knows the contact by. Written only while set, so entries without
+    // it read and write as before.
+    Utils::COptional<Utils::CStringW> oldURI;
 
     template <class F>
     void Fields(F& f)
@@ -143,6 +147,7 @@ public:
         f.Field(L"handle", handle);
         f.Field(L"contact", contact);
         f.Field(L"retries", retries);
+        f.Field(L"oldURI", oldURI);
     }
 
     bool ValidateRequiredElements(XML::CMarkup& markup, Utils::CSerializationError& error) override;

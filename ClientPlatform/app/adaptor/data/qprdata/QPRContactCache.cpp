@@ -26,8 +26,11 @@ bool CQPRDataAdaptor::IsContactRequestQueued(const CStringW& address)
     ZH_LOCK_SCOPE(m_requestLock);
     EnsureContactQueue();
     const auto& queue = m_contactQueue.contactrequest;
+    // An address change waits under both addresses, so neither a change
+    // under the old one nor one under the new one overtakes it.
     for (unsigned i = 0; i < queue.GetCount(); ++i) {
-        if (queue.GetAt(static_cast<int>(i))->contact.URI == address)
+        const CContactCache& entry = *queue.GetAt(static_cast<int>(i));
+        if (entry.contact.URI == address || (entry.oldURI.IsSet() && entry.oldURI.Get() == address))
             return true;
     }
     return false;
@@ -56,11 +59,12 @@ void CQPRDataAdaptor::EnsureContactQueue()
     m_contactQueueLoaded = true;
 }
 
-int CQPRDataAdaptor::QueueContactRequest(const wchar_t* message, const CStringW& address, const CContact& contact)
+int CQPRDataAdaptor::QueueContactRequest(const wchar_t* message, const CStringW& address, const CContact& contact,
+                                         const CStringW& oldAddress)
 {
     EnsureContactQueue();
     if (m_contactQueue.contactrequest.GetCount() < kContactQueueLimit)
-        AppendContactRequest(message, address, contact);
+        AppendContactRequest(message, address, contact, oldAddress);
     const unsigned count = m_contactQueue.contactrequest.GetCount();
     if (count > kContactQueueLimit)
         return QPR_QUEUE_FULL;
@@ -71,7 +75,8 @@ int CQPRDataAdaptor::QueueContactRequest(const wchar_t* message, const CStringW&
     return QPR_USER_OPERATION_FAILED;
 }
 
-void CQPRDataAdaptor::AppendContactRequest(const wchar_t* message, const CStringW& address, const CContact& contact)
+void CQPRDataAdaptor::AppendContactRequest(const wchar_t* message, const CStringW& address, const CContact& contact,
+                                           const CStringW& oldAddress)
 {
     CContactCache entry;
     entry.message = message;
@@ -79,6 +84,8 @@ void CQPRDataAdaptor::AppendContactRequest(const wchar_t* message, const CString
     entry.contact = contact;
     entry.contact.URI = address;
     entry.retries = 1;
+    if (!oldAddress.IsEmpty())
+        entry.oldURI.Set(oldAddress);
     m_contactQueue.version = CStringW(static_cast<int>(static_cast<int32_t>(Utils::GetCurrentTimeSeconds())));
     m_contactQueue.contactrequest.Add(entry);
     RemoveDuplicateCacheEntries();
@@ -105,8 +112,11 @@ int CQPRDataAdaptor::ReplayContactRequest(CContactCache& entry)
     if (entry.message == L"AddContactRequest")
         return AddContact(contact);
     if (entry.message == L"UpdateContactRequest") {
-        contact.id = GetIdFromURI(contact.URI);
-        return UpdateContact(contact, contact.URI);
+        // An entry without an old address (also one of an older file) was
+        // queued under the address the contact keeps.
+        const CStringW known = entry.oldURI.IsSet() ? entry.oldURI.Get() : contact.URI;
+        contact.id = GetIdFromURI(known);
+        return UpdateContact(contact, known);
     }
     if (entry.message == L"DeleteContactRequest")
         return DeleteContact(contact.URI);
@@ -123,6 +133,14 @@ void CQPRDataAdaptor::LoadContactData()
     // sent" and dropped: the replay stays due instead.
     if (!m_signalingAvailable) {
         Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "LoadContactData: Signaling is not available; the replay waits.\n");
+        return;
+    }
+    // Until the list has been read in this run the contact map does not
+    // know the service's addresses: a replayed update or delete would be
+    // answered "not found" and dropped. The replay waits for the list.
+    if (!m_contactListRead) {
+        Log()->LogInfo(Utils::LOG_CAT_QPRDATA,
+                       "LoadContactData: The contact list is not read yet; the replay waits.\n");
         return;
     }
     m_contactQueue.contactrequest.DeleteAll();
@@ -154,6 +172,10 @@ void CQPRDataAdaptor::LoadContactData()
             queue.GetAt(static_cast<int>(i))->retries += 1;
             ++i;
         } else {
+            if (result != QPR_OK)
+                Log()->LogWarning(Utils::LOG_CAT_QPRDATA,
+                                  L"LoadContactData: %ls for %ls answered %d; removed from the cache.\n",
+                                  entry.message.GetString(), entry.contact.URI.GetString(), result);
             queue.RemoveAt(static_cast<int>(i));
         }
     }

@@ -54,7 +54,7 @@ void CQPRDataAdaptor::ReplayAfterChange()
 }
 
 int CQPRDataAdaptor::HoldUnsentChange(int result, const wchar_t* message, const CStringW& address,
-                                      const CContact& contact)
+                                      const CContact& contact, const CStringW& oldAddress)
 {
     // A replay does not queue what it replays again: its walk counts the
     // answer.
@@ -62,7 +62,7 @@ int CQPRDataAdaptor::HoldUnsentChange(int result, const wchar_t* message, const 
         Log()->LogInfo(Utils::LOG_CAT_QPRDATA, L"%ls - Loading Cache - eResult[%d]\n", message, result);
         return result;
     }
-    return QueueContactRequest(message, address, contact);
+    return QueueContactRequest(message, address, contact, oldAddress);
 }
 
 int CQPRDataAdaptor::AddContact(CContact& contact)
@@ -121,7 +121,10 @@ int CQPRDataAdaptor::UpdateContact(const CContact& changed, const CStringW& oldA
         }
         ReplayAfterChange();
     } else if (IsUnsentContactChange(result)) {
-        result = HoldUnsentChange(result, L"UpdateContactRequest", address, contact);
+        // The service still knows the contact by its old address: the
+        // replay needs it to find the contact and name it in the request.
+        result = HoldUnsentChange(result, L"UpdateContactRequest", address, contact,
+                                  entry.address != address ? entry.address : CStringW());
     }
     ApplyAnswerHandles(answer.listOfHandles, answer.handles, false, contact);
     return result;

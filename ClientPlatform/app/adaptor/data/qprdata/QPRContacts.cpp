@@ -34,6 +34,7 @@ int CQPRDataAdaptor::GetContacts(CArray<CContact>& contacts, int, int)
         return result;
     }
     m_contactIds.Clear();
+    m_contactListRead = true;
     for (unsigned i = 0; i < answer.contacts.GetCount(); ++i) {
         CContact contact;
         if (!ParseContact(*answer.contacts.GetAt(static_cast<int>(i)), contact, m_contactIds))
@@ -83,7 +84,7 @@ void CQPRDataAdaptor::RemoveContactDataObserver(IContactDataObserver* observer)
         m_contactObservers.erase(found);
 }
 
-void CQPRDataAdaptor::NotifyContactObservers(void (IContactDataObserver::*report)(bool), bool value)
+void CQPRDataAdaptor::ForEachContactObserver(const std::function<void(IContactDataObserver&)>& report)
 {
     // Under the observer lock, so an observer that leaves on another thread
     // is not called after it has gone; the lock is re-entrant, so one may
@@ -91,7 +92,18 @@ void CQPRDataAdaptor::NotifyContactObservers(void (IContactDataObserver::*report
     std::lock_guard<std::recursive_mutex> lock(m_contactObserverLock);
     const std::vector<IContactDataObserver*> observers = m_contactObservers;
     for (IContactDataObserver* observer : observers)
-        (observer->*report)(value);
+        report(*observer);
+}
+
+void CQPRDataAdaptor::NotifyContactObservers(void (IContactDataObserver::*report)(bool), bool value)
+{
+    ForEachContactObserver([&](IContactDataObserver& observer) { (observer.*report)(value); });
+}
+
+void CQPRDataAdaptor::NotifyContactListChanged()
+{
+    const CStringW name = GetName();
+    ForEachContactObserver([&](IContactDataObserver& observer) { observer.OnContactDataChanged(name); });
 }
 
 void CQPRDataAdaptor::PostCacheTimer(bool enableSoftkey, int32_t timerState)

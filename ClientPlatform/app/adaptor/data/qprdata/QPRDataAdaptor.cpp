@@ -330,6 +330,11 @@ int CQPRDataAdaptor::BeginRDDRequestProcessing()
     return QPR_OK;
 }
 
+void CQPRDataAdaptor::BeginUpdateContactsList()
+{
+    m_requestContactsList = true;
+}
+
 void CQPRDataAdaptor::BeginSetTerminalInfo()
 {
     if (!m_initialized) {
@@ -384,6 +389,7 @@ void CQPRDataAdaptor::CancelPendingWork()
     m_requestConfigRead = false;
     m_requestConfigSave = false;
     m_requestMaintenance = false;
+    m_requestContactsList = false;
     m_requestTerminalInfo = false;
     m_requestVolumes = false;
     m_deviceDataDownloaded = false;

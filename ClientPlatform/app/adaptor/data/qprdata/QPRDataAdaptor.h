@@ -39,6 +39,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -180,6 +181,9 @@ public:
     // it permits is applied by the access operations.
     int BeginUpdateAccessControlList();
     int BeginRDDRequestProcessing();
+    // Asks the thread to tell the contact observers that the list is to be
+    // read again (OnContactDataChanged with the name "qpr").
+    void BeginUpdateContactsList();
     // Volumes 1..100 (-1 keeps the stored receiver volume and cadence):
     // 0, 1 before Initialize, 10 for a negative ringer volume, 21 before an
     // endpoint configuration was processed.
@@ -281,10 +285,15 @@ private:
     Utils::CStringW UniqueContactId();
     void EnsureContactQueue();
     bool HasQueuedDeleteAll();
-    int QueueContactRequest(const wchar_t* message, const Utils::CStringW& address, const CContact& contact);
-    int HoldUnsentChange(int result, const wchar_t* message, const Utils::CStringW& address, const CContact& contact);
+    // oldAddress: for an update that moves the contact to a new address,
+    // the address the service knows it by (empty otherwise).
+    int QueueContactRequest(const wchar_t* message, const Utils::CStringW& address, const CContact& contact,
+                            const Utils::CStringW& oldAddress = Utils::CStringW());
+    int HoldUnsentChange(int result, const wchar_t* message, const Utils::CStringW& address, const CContact& contact,
+                         const Utils::CStringW& oldAddress = Utils::CStringW());
     void ReplayAfterChange();
-    void AppendContactRequest(const wchar_t* message, const Utils::CStringW& address, const CContact& contact);
+    void AppendContactRequest(const wchar_t* message, const Utils::CStringW& address, const CContact& contact,
+                              const Utils::CStringW& oldAddress = Utils::CStringW());
     int ReplayContactRequest(CContactCache& entry);
     void LoadContactData();
     bool GetContactCache(Msg::CContactListRequest& queue);
@@ -294,7 +303,9 @@ private:
     Utils::CStringW ContactCachePath();
     void RemoveDuplicateCacheEntries();
     void PostCacheTimer(bool enableSoftkey, int32_t timerState);
+    void ForEachContactObserver(const std::function<void(IContactDataObserver&)>& report);
     void NotifyContactObservers(void (IContactDataObserver::*report)(bool), bool value);
+    void NotifyContactListChanged();
     int SearchRequest(Utils::CArray<CContact>& results, const CContactSearchCriteria& criteria, int count,
                       bool userSearch);
     bool GetConfigDeviceDataCache(CConfigData& data);
@@ -361,6 +372,7 @@ private:
     std::atomic<bool> m_requestEndpointConfig{false};
     std::atomic<bool> m_requestAccessControl{false};
     std::atomic<bool> m_requestMaintenance{false};
+    std::atomic<bool> m_requestContactsList{false};
     std::atomic<bool> m_requestConfigRead{false};
     std::atomic<bool> m_requestTerminalInfo{false};
     std::atomic<bool> m_requestConfigSave{false};
@@ -420,6 +432,8 @@ private:
     CQPRContactIds m_contactIds;
     Msg::CContactListRequest m_contactQueue;
     bool m_contactQueueLoaded = false;
+    // Set by the first list read that succeeds; the replay waits for it.
+    bool m_contactListRead = false;
     bool m_loadingContactCache = false;
     bool m_deleteAllInProgress = false;
     int64_t m_lastContactId = 0;

@@ -49,7 +49,7 @@ void CQPRDataAdaptor::UpdateThreadProcess()
             PendingUploads();
         }
         if (m_requestDataInfo && !m_requestHomeServer && !m_requestServerInfo && !m_requestEndpointConfig &&
-            !m_requestAccessControl && !m_requestMaintenance) {
+            !m_requestAccessControl && !m_requestMaintenance && !m_requestContactsList) {
             m_requestDataInfo = false;
             PostEnded(L"QPRDataInfo", QPR_OK);
         }
@@ -133,6 +133,8 @@ void CQPRDataAdaptor::ServerPass()
         Log()->LogInfo(Utils::LOG_CAT_QPRDATA, "UpdateThreadProcess(): m_bRequestACLDownload.\n");
         DownloadAccessControlList();
     }
+    if (m_requestContactsList.exchange(false))
+        NotifyContactListChanged();
     if (m_requestMaintenance.exchange(false))
         GetMaintenanceData(false);
     m_forceServerDownload = false;

@@ -10,20 +10,35 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
 namespace {
 
 using Utils::CArray;
 using Utils::CStringW;
 
-// What the adaptor reports to the contact manager.
+// What the adaptor reports to the contact manager; the list change comes
+// from the update thread.
 class RecordingObserver : public IContactDataObserver {
 public:
-    void OnContactDataChanged(const CStringW&) override {}
+    void OnContactDataChanged(const CStringW& source) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        changes.push_back(TestText::Utf8(source));
+    }
     void OnLoadingContactCache(bool loading) override { reports.push_back(loading ? "loading" : "loaded"); }
     void OnDeleteAllContactsInProgress(bool running) override { reports.push_back(running ? "deleting" : "deleted"); }
     void OnQPRTimerRunning(bool running) override { reports.push_back(running ? "timer on" : "timer off"); }
+    std::vector<std::string> Changes()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return changes;
+    }
     std::vector<std::string> reports;
+
+private:
+    std::mutex m_lock;
+    std::vector<std::string> changes;
 };
 
 CContact NewContact(const wchar_t* uri, const wchar_t* first, const wchar_t* last)
@@ -93,6 +108,20 @@ TEST_F(QPRContactServiceTest, TheListIsReadWithTheSameIdsEachTimeAndUnknownAddre
     EXPECT_EQ(6, rules.maxContactNumbers);
 }
 
+TEST_F(QPRContactServiceTest, AContactsListRequestTellsEachObserverOnceToReadTheListAgain)
+{
+    Start();
+    RecordingObserver observer;
+    m_adaptor->AddContactDataObserver(&observer);
+    m_adaptor->BeginUpdateContactsList();
+    ASSERT_EQ(0, m_adaptor->BeginRDDRequestProcessing());
+    // The summary comes after the pass that served the contacts list.
+    ASSERT_TRUE(TestThreads::WaitUntil([this] { return DataInfoPosted(); }));
+    EXPECT_EQ(std::vector<std::string>{"qpr"}, observer.Changes());
+    m_adaptor->RemoveContactDataObserver(&observer);
+    EXPECT_TRUE(m_service->Calls().empty()) << "the observer reads the list itself";
+}
+
 TEST_F(QPRContactServiceTest, ChangesAreSentUnderCompletedAddresses)
 {
     Start();
@@ -135,6 +164,7 @@ TEST_F(QPRContactServiceTest, UnsentChangesAreQueuedUpToTheLimitAndHeldAgainstDi
     ASSERT_EQ(1u, Queued().GetCount());
     EXPECT_EQ(CStringW(L"UpdateContactRequest"), Queued().GetAt(0)->message);
     EXPECT_EQ(1, Queued().GetAt(0)->retries);
+    EXPECT_FALSE(Queued().GetAt(0)->oldURI.IsSet()) << "the address did not change";
 
     for (int i = 2; i <= 24; ++i) {
         CContact added = NewContact((L"u" + std::to_wstring(i) + L"@example.org").c_str(), L"U", L"");
@@ -222,6 +252,73 @@ TEST_F(QPRContactServiceTest, ChangesMadeWhileTheServiceIsDownAreReplayedInOrder
     m_adaptor->RemoveContactDataObserver(&observer);
     m_adaptor->OnQPRTimerRunning(true);
     EXPECT_EQ(2u, observer.reports.size());
+}
+
+TEST_F(QPRContactServiceTest, AQueuedChangeOfAnAddressIsReplayedUnderTheAddressTheServiceKnows)
+{
+    Start();
+    ASSERT_EQ(0, m_adaptor->GetContacts(m_contacts, 0, 0));
+    m_service.reset();
+    CContact kari = *m_contacts.GetAt(0);
+    kari.URI = L"kari.nordmann@example.org";
+    EXPECT_EQ(74, m_adaptor->UpdateContact(kari, L"kari@example.org"));
+    ASSERT_EQ(1u, Queued().GetCount());
+    EXPECT_EQ(CStringW(L"kari.nordmann@example.org"), Queued().GetAt(0)->contact.URI);
+    ASSERT_TRUE(Queued().GetAt(0)->oldURI.IsSet());
+    EXPECT_EQ(CStringW(L"kari@example.org"), Queued().GetAt(0)->oldURI.Get());
+    // Direct changes under either address wait behind it.
+    EXPECT_EQ(76, m_adaptor->DeleteContact(L"kari@example.org"));
+    CContact again = kari;
+    again.URI = L"kari@example.org";
+    EXPECT_EQ(76, m_adaptor->UpdateContact(again, L"kari@example.org"));
+
+    // A new adaptor over the same folder, the service back. A change that
+    // succeeds before the list was read does not start the replay: the
+    // adaptor does not know the service's addresses yet.
+    StartService();
+    StartConfiguration();
+    Start();
+    CContact added = NewContact(L"bo@example.org", L"Bo", L"");
+    ASSERT_EQ(0, m_adaptor->AddContact(added));
+    EXPECT_EQ(1u, Queued().GetCount());
+    ASSERT_EQ(0, m_adaptor->GetContacts(m_contacts, 0, 0));
+    ASSERT_EQ((std::vector<std::string>{"addContact", "updateContact"}), ChangeCalls());
+    const std::string update = m_service->Envelopes("updateContact").at(0);
+    EXPECT_NE(std::string::npos, update.find("<OldAddress>kari@example.org</OldAddress>")) << update;
+    EXPECT_NE(std::string::npos, update.find("<Address>kari.nordmann@example.org</Address>")) << update;
+    EXPECT_FALSE(std::filesystem::exists(CacheFile("ContactCache.xml")));
+    EXPECT_EQ(0, m_adaptor->GetContactMap(L"kari.nordmann@example.org"));
+    EXPECT_EQ(-1, m_adaptor->GetContactMap(L"kari@example.org"));
+}
+
+TEST_F(QPRContactServiceTest, AFileWithoutOldAddressesStillReplays)
+{
+    // Entries as a file without old addresses holds them: one update under
+    // the address the service knows, one whose address the service does not
+    // know, which can only be dropped, with a log line.
+    Msg::CContactListRequest file;
+    file.version = L"1";
+    for (const wchar_t* uri : {L"kari@example.org", L"kari.nordmann@example.org"}) {
+        CContactCache entry;
+        entry.message = L"UpdateContactRequest";
+        entry.handle = L"1001@example.org";
+        entry.contact = NewContact(uri, L"Kari", L"Hansen");
+        file.contactrequest.Add(entry);
+    }
+    const std::string text = TestText::Utf8(file.Serialize());
+    ASSERT_EQ(std::string::npos, text.find("oldURI"));
+    Start();
+    {
+        std::ofstream out(CacheFile("ContactCache.xml"));
+        out << text;
+    }
+    ASSERT_EQ(0, m_adaptor->GetContacts(m_contacts, 0, 0));
+    ASSERT_EQ(std::vector<std::string>{"updateContact"}, ChangeCalls());
+    const std::string update = m_service->Envelopes("updateContact").at(0);
+    EXPECT_NE(std::string::npos, update.find("<OldAddress>kari@example.org</OldAddress>")) << update;
+    EXPECT_TRUE(
+        m_log.Contains("UpdateContactRequest for kari.nordmann@example.org answered 8; removed from the cache."));
+    EXPECT_FALSE(std::filesystem::exists(CacheFile("ContactCache.xml")));
 }
 
 TEST_F(QPRContactServiceTest, AChangeThatFailsOnEachOfThreeReplaysIsDroppedAtTheFourth)
