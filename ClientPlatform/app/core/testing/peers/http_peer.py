@@ -72,8 +72,14 @@ def digest_params(value):
         rest = rest.lstrip(" ,")
         name, _, rest = rest.partition("=")
         if rest.startswith('"'):
-            end = rest.index('"', 1)
-            params[name.strip()] = rest[1:end]
+            # A quoted string; a backslash takes the next character as it is.
+            value, end = "", 1
+            while end < len(rest) and rest[end] != '"':
+                if rest[end] == "\\" and end + 1 < len(rest):
+                    end += 1
+                value += rest[end]
+                end += 1
+            params[name.strip()] = value
             rest = rest[end + 1:]
         else:
             token, _, rest = rest.partition(",")
