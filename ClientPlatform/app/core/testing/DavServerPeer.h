@@ -76,19 +76,9 @@ public:
     }
 
     // The requests received (request line, header lines, blank line, body),
-    // in arrival order.
-    std::vector<std::string> ReceivedRequests() const
-    {
-        std::vector<std::pair<int, std::string>> numbered;
-        const std::string folder = Root() + "/received";
-        for (const std::string& name : TestFiles::NamesIn(folder))
-            numbered.emplace_back(std::atoi(name.c_str()), TestFiles::ReadFileText(folder + "/" + name));
-        std::sort(numbered.begin(), numbered.end());
-        std::vector<std::string> requests;
-        for (auto& entry : numbered)
-            requests.push_back(std::move(entry.second));
-        return requests;
-    }
+    // in arrival order; those refused for want of a login are apart.
+    std::vector<std::string> ReceivedRequests() const { return Kept("received"); }
+    std::vector<std::string> RefusedRequests() const { return Kept("refused"); }
     // The received requests of the method at the path.
     std::vector<std::string> ReceivedRequests(const std::string& method, const std::string& path) const
     {
@@ -104,6 +94,7 @@ public:
     {
         return static_cast<int>(ReceivedRequests(method, path).size());
     }
+
     // The reasons of the requests that failed a check, one a line.
     std::string Failures() const { return TestFiles::ReadFileText(Root() + "/failures.log"); }
 
@@ -179,6 +170,18 @@ public:
     }
 
 private:
+    std::vector<std::string> Kept(const std::string& folderName) const
+    {
+        std::vector<std::pair<int, std::string>> numbered;
+        const std::string folder = Root() + "/" + folderName;
+        for (const std::string& name : TestFiles::NamesIn(folder))
+            numbered.emplace_back(std::atoi(name.c_str()), TestFiles::ReadFileText(folder + "/" + name));
+        std::sort(numbered.begin(), numbered.end());
+        std::vector<std::string> requests;
+        for (auto& entry : numbered)
+            requests.push_back(std::move(entry.second));
+        return requests;
+    }
     static std::string Key(const std::string& method, const std::string& path)
     {
         std::string key;

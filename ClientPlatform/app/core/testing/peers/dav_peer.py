@@ -26,7 +26,8 @@ other than a letter or a digit written as "%XX" (upper-case hexadecimal).
 A request that fails a check is answered with 400 and its reason, and the
 reason is appended to <root>/failures.log. A request without a table entry
 gets 404. Every request's headers and body are kept as
-<root>/received/<n>.txt, numbered from 1 in arrival order.
+<root>/received/<n>.txt, numbered from 1 in arrival order; those refused for
+want of a login as <root>/refused/<n>.txt.
 
 The Call-Back header of the last SUBSCRIBE ("httpu://host:port/path") is
 where notifications go. --control-port takes control datagrams on
@@ -79,8 +80,8 @@ class Handler(http_peer.Handler):
         with open(path, "rb") as f:
             return f.read()
 
-    def keep(self, body):
-        folder = self.table("received")
+    def keep(self, body, folder_name):
+        folder = self.table(folder_name)
         with STATE_LOCK:
             os.makedirs(folder, exist_ok=True)
             number = len(os.listdir(folder)) + 1
@@ -100,9 +101,10 @@ class Handler(http_peer.Handler):
         self.log_arrival()
         length = int(self.headers.get("Content-Length", "0") or "0")
         body = self.rfile.read(length) if length > 0 else b""
-        self.keep(body)
         if not self.logged_in():
+            self.keep(body, "refused")
             return
+        self.keep(body, "received")
         key = key_of(self.command, self.path)
         expected = self.read_table(key + ".body")
         if expected is not None and body != expected:

@@ -141,6 +141,8 @@ TEST_F(DavServerPeerTest, AsksForADigestLogin)
     EXPECT_NE(std::string::npos, none.headers.find("WWW-Authenticate: Digest realm=\"exchange\""));
     EXPECT_EQ(401, Send(Url(), "PROPFIND", {}, "", "DOM\\ann", "wrong").status);
     EXPECT_EQ(207, Send(Url(), "PROPFIND", {}, "", "DOM\\ann", "pw-4411").status);
+    EXPECT_EQ(1u, m_server.ReceivedRequests().size());
+    EXPECT_EQ(4u, m_server.RefusedRequests().size()) << "each digest login is asked for once";
 }
 
 TEST_F(DavServerPeerTest, HangsARequestUntilTheClientGoes)
