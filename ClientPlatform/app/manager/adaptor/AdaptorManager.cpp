@@ -3,6 +3,7 @@
 #include "adaptor/data/local/LocalDataAdaptor.h"
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "adaptor/lldp/GenericLLDPAdaptor.h"
+#include "adaptor/webdav/DAVDataAdaptor.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
@@ -70,6 +71,10 @@ bool CAdaptorManager::Initialize(const Utils::CArray<IConfigDataAdaptor*>& sourc
             profileManager = m_qprData = new QPR::CQPRDataAdaptor(*m_config);
         if (!AddSource(profileManager))
             return false;
+    }
+    if (!InitializeExchange())
+        return false;
+    if (m_signalingProtocol != kH323Mode) {
         if (IConfigDataAdaptor* kindZero = SuppliedSource(Config::eDEFAULT)) {
             if (!AddSource(kindZero))
                 return false;
@@ -157,11 +162,16 @@ void CAdaptorManager::Reset()
     m_supplied.DeleteAll();
     m_registered.DeleteAll();
     m_signalingProtocol = -1;
+    m_exchangeTimer.Stop();
+    delete m_dav;
+    m_dav = nullptr;
+    m_exchange = SExchangeState();
 }
 
 bool CAdaptorManager::Stop()
 {
     m_listener.Stop();
+    StopExchange();
     return true;
 }
 

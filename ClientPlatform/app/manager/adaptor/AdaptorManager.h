@@ -14,9 +14,14 @@
 // deleted by Reset.
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
+#include "core/base/ZHSyncLock.h"
+#include "manager/adaptor/ExchangeCalendar.h"
 #include "manager/config/ConfigDataAdaptor.h"
 #include "manager/message/IMessageListenerObserver.h"
 #include "manager/message/MessageListener.h"
+#include "manager/message/TimerMessage.h"
+
+#include <functional>
 
 namespace Config {
 class CConfigurationManager;
@@ -26,6 +31,10 @@ namespace QPR {
 class CQPRDataAdaptor;
 }
 class CLLDPDataAdaptor;
+namespace Msg {
+class CLoginStatusEvent;
+class CRemoteDataDownloadEndedEvent;
+}
 
 namespace Control {
 
@@ -46,6 +55,10 @@ struct CAdaptorFeatures {
 // start requests (answered 0 "success" or 1 "failed").
 class CAdaptorManager : public IMessageListenerObserver {
 public:
+    // The timer of the Exchange start after login.
+    static constexpr int kExchangeSyncTimerId = 50;
+    static constexpr unsigned kExchangeSyncStartMs = 32000;
+
     static CAdaptorManager& GetInstance();
 
     CAdaptorManager();
@@ -94,6 +107,29 @@ public:
     // Returns true.
     bool AssignAdaptorsToIM();
 
+    // The Exchange (WebDAV) connection (AdaptorManagerDAV.cpp). With the
+    // calendar switch on, Initialize creates and registers the WebDAV
+    // adaptor "dav" after the profile-manager one. After login the start
+    // runs when the 32,000 ms timer "EXCHANGE SYNC START TIMEOUT" fires or
+    // the "DeviceData" download ends: it asks for credentials (always
+    // prompt) or connects. InitializeDAVAdaptor validates the servers of
+    // ExchangeServerList, connects to the one in use, starts the
+    // notifications, and while they run applies one feature change per call
+    // (the calendar first); failures go to the calendar as a failed
+    // download.
+    DAV::CDAVDataAdaptor* GetDAVAdaptor() const { return m_dav; }
+    // The calendar manager the Exchange start drives; none by default.
+    void SetExchangeCalendar(IExchangeCalendar* calendar) { m_exchangeCalendar = calendar; }
+    // The local address of the notification call-back for the server; by
+    // default the local address of the route toward it.
+    void SetLocalAddressSource(std::function<Utils::CStringW(const Utils::CStringW& server)> source)
+    {
+        m_localAddress = std::move(source);
+    }
+    void InitializeDAVAdaptor();
+    void OnExchangeSyncStartTimeout();
+    void ProcessRemoteDataDownloadEndedEvent(const Msg::CRemoteDataDownloadEndedEvent& event);
+
     void OnMessageReceived(Msg::MessagePtr message) override;
     using IMessageListenerObserver::OnMessageReceived;
 
@@ -113,6 +149,33 @@ private:
     bool StartListener();
     void ProcessLoginStatus(bool registered);
 
+    // The Exchange parts of Initialize, the login status and Stop.
+    bool InitializeExchange();
+    void ProcessExchangeLogin(const Msg::CLoginStatusEvent& event);
+    // Exchange settings changed: once the start ran, connect again.
+    void OnExchangeSettingsUpdated();
+    void StopExchange();
+    void StartExchangeSync(bool downloadEnded);
+    // Stops the notifications when they run.
+    void ShutdownNotifications();
+    // Validates the candidates in order; the server in use on success.
+    bool ValidateExchangeServer(const Utils::CStringW& user, const Utils::CStringW& password,
+                                const Utils::CStringW& domain, Utils::CStringW& serverInUse, int& result);
+    // Tells the calendar of a failed download and has it clear its cache.
+    void ReportExchangeFailure(int result);
+    void SetEmpty(int32_t number);
+
+    // The Exchange start's state, under m_davLock.
+    struct SExchangeState {
+        bool subscribed = false;
+        bool loggedIn = false;
+        bool alwaysPrompt = true;
+        bool syncStarted = false;
+        bool promptShown = false;
+        bool calendarSubscribed = false;
+        bool contactsSubscribed = false;
+    };
+
     Config::CConfigurationManager* m_config = nullptr;
     Utils::CArray<IBaseAdaptor*> m_registered;
     Utils::CArray<IConfigDataAdaptor*> m_supplied;
@@ -123,6 +186,12 @@ private:
     CAdaptorFeatures m_features;
     int32_t m_signalingProtocol = -1;
     CMessageListener m_listener;
+    com::qelto::sip::ZHSyncLock m_davLock;
+    DAV::CDAVDataAdaptor* m_dav = nullptr;
+    IExchangeCalendar* m_exchangeCalendar = nullptr;
+    std::function<Utils::CStringW(const Utils::CStringW& server)> m_localAddress;
+    SExchangeState m_exchange;
+    Msg::CTimerMessage m_exchangeTimer;
 };
 
 } // namespace Control
