@@ -101,8 +101,12 @@ class Handler(http_peer.Handler):
         self.log_arrival()
         length = int(self.headers.get("Content-Length", "0") or "0")
         body = self.rfile.read(length) if length > 0 else b""
-        if not self.logged_in():
+        challenge = self.login_challenge()
+        if challenge:
+            # Kept before the answer, so that the client never sees the 401
+            # before the peer's record of it.
             self.keep(body, "refused")
+            self.send(401, b"login", [("WWW-Authenticate", challenge)])
             return
         self.keep(body, "received")
         key = key_of(self.command, self.path)
@@ -129,10 +133,11 @@ class Handler(http_peer.Handler):
         got = self.headers.get(name)
         return None if got == value else "header %s: expected %r, got %r" % (name, value, got)
 
-    def logged_in(self):
+    def login_challenge(self):
+        """None when the request logs in as the table asks, else the challenge."""
         login = (self.read_table("login") or b"").decode("utf-8").split()
         if len(login) != 3:
-            return True
+            return None
         scheme, user, password = login
         value = self.headers.get("Authorization", "")
         if scheme == "basic":
@@ -141,9 +146,7 @@ class Handler(http_peer.Handler):
         else:
             good = value.startswith("Digest ") and self.digest_good(http_peer.digest_params(value), user, password)
             challenge = 'Digest realm="%s", nonce="%s", qop="auth", algorithm=MD5' % (REALM, NONCE)
-        if not good:
-            self.send(401, b"login", [("WWW-Authenticate", challenge)])
-        return good
+        return None if good else challenge
 
     def digest_good(self, p, user, password):
         ha1 = http_peer.md5(user + ":" + REALM + ":" + password)

@@ -380,7 +380,7 @@ TEST(DAVServerTest, LoginsAndUnreachableServers)
     EXPECT_EQ(45, s.adaptor.ExchangeServerValid(s.Server(), L"ann", CSession::Scrambled(kPassword), L"DOM"));
     const std::vector<std::string> refused = s.server.RefusedRequests();
     ASSERT_FALSE(refused.empty());
-    EXPECT_EQ(std::string::npos, refused.back().find("Authorization"));
+    EXPECT_EQ(std::string::npos, refused.back().find("Authorization")) << refused.back();
     EXPECT_FALSE(log.Contains(kPassword));
 }
 
