@@ -2,10 +2,10 @@
 // calendar and contact downloads.
 #include "adaptor/webdav/DAVDataAdaptor.h"
 
+#include "adaptor/webdav/DAVLog.h"
 #include "adaptor/webdav/DAVRequests.h"
 #include "adaptor/webdav/DAVResponseParser.h"
 #include "adaptor/webdav/DAVUrl.h"
-#include "adaptor/webdav/DAVLog.h"
 #include "core/base/TimeSpan.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
@@ -167,7 +167,7 @@ int CDAVDataAdaptor::ExchangeServerValid(const CStringW& server, const CStringW&
 {
     if (user.IsEmpty()) {
         Utils::Log()->LogError(kDAVLog, L"DAV::CDAVDataAdaptor::ExchangeServerValid: User name is Empty, so can not go "
-                                     L"further.");
+                                        L"further.");
         return DAV_FAILED;
     }
     SetLogin(LoginName(user, domain), password);
@@ -233,10 +233,18 @@ int CDAVDataAdaptor::Transfer(const CStringW& url, CHTTPRequest& request, CHTTPR
     const int rc = m_http->RequestURLCached(url, request, response, true, true);
     if (rc == 0 || rc == -1)
         return DAV_OK;
-    Utils::Log()->LogError(kDAVLog, L"DAV: request failed (%d): %s\n\tURL: %s\n", rc, m_http->GetErrorText(rc).GetString(),
-                           url.GetString());
+    Utils::Log()->LogError(kDAVLog, L"DAV: request failed (%d): %s\n\tURL: %s\n", rc,
+                           m_http->GetErrorText(rc).GetString(), url.GetString());
     switch (rc) {
-    case 2: case 5: case 6: case 7: case 11: case 12: case 13: case 15: case 16:
+    case 2:
+    case 5:
+    case 6:
+    case 7:
+    case 11:
+    case 12:
+    case 13:
+    case 15:
+    case 16:
         return DAV_CONNECT_FAILED;
     default:
         return DAV_FAILED;
@@ -387,10 +395,22 @@ int CDAVDataAdaptor::GetContacts(Utils::CArray<::CContact>& contacts, int first,
     return DAV_OK;
 }
 
-int CDAVDataAdaptor::AddContact(::CContact&) { return DAV_NOT_SUPPORTED_METHOD; }
-int CDAVDataAdaptor::UpdateContact(const ::CContact&, const CStringW&) { return DAV_NOT_SUPPORTED_METHOD; }
-int CDAVDataAdaptor::DeleteContact(const CStringW&) { return DAV_NOT_SUPPORTED_METHOD; }
-int CDAVDataAdaptor::DeleteAllContacts() { return DAV_NOT_SUPPORTED_METHOD; }
+int CDAVDataAdaptor::AddContact(::CContact&)
+{
+    return DAV_NOT_SUPPORTED_METHOD;
+}
+int CDAVDataAdaptor::UpdateContact(const ::CContact&, const CStringW&)
+{
+    return DAV_NOT_SUPPORTED_METHOD;
+}
+int CDAVDataAdaptor::DeleteContact(const CStringW&)
+{
+    return DAV_NOT_SUPPORTED_METHOD;
+}
+int CDAVDataAdaptor::DeleteAllContacts()
+{
+    return DAV_NOT_SUPPORTED_METHOD;
+}
 
 int CDAVDataAdaptor::SearchContacts(Utils::CArray<::CContact>&, CContactSearchCriteria&, int, int)
 {

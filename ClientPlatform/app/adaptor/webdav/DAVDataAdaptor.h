@@ -92,8 +92,8 @@ public:
                            Utils::CStringW& domain) const;
     // Probes a server with the folder-names request (its folder URLs are
     // kept); the request's result code. 1 without a user name.
-    int ExchangeServerValid(const Utils::CStringW& server, const Utils::CStringW& user,
-                            const Utils::CStringW& password, const Utils::CStringW& domain);
+    int ExchangeServerValid(const Utils::CStringW& server, const Utils::CStringW& user, const Utils::CStringW& password,
+                            const Utils::CStringW& domain);
 
     // The calendar side: the next `count` appointments that end within 30
     // days from now, as calendar events with stable ids. 14 for a count
@@ -115,8 +115,7 @@ public:
     int DeleteAllContacts() override;
     int SearchContacts(Utils::CArray<::CContact>& results, CContactSearchCriteria& criteria, int count,
                        int first) override;
-    int SearchUser(Utils::CArray<::CContact>& results, CContactSearchCriteria& criteria, int count,
-                   int first) override;
+    int SearchUser(Utils::CArray<::CContact>& results, CContactSearchCriteria& criteria, int count, int first) override;
     void GetContactDataRules(CContactDataRules& rules) override;
     void AddContactDataObserver(IContactDataObserver* observer) override;
     void RemoveContactDataObserver(IContactDataObserver* observer) override;

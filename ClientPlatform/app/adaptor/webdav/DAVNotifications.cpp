@@ -4,9 +4,9 @@
 // shutdown.
 #include "adaptor/webdav/DAVDataAdaptor.h"
 
+#include "adaptor/webdav/DAVLog.h"
 #include "adaptor/webdav/DAVRequests.h"
 #include "adaptor/webdav/DAVUrl.h"
-#include "adaptor/webdav/DAVLog.h"
 #include "core/params/ParameterNumbers.h"
 
 #include <algorithm>
@@ -73,8 +73,8 @@ bool CDAVDataAdaptor::StartNotifications(const CStringW& localAddress, const CSt
         m_receiver->Start();
     }
     if (!m_renewalThread.IsRunning())
-        m_renewalThread.Start(L"tExchangeSubRenewal", &CDAVDataAdaptor::SubscriptionUpdateTask, this,
-                              kRenewalPriority, 0);
+        m_renewalThread.Start(L"tExchangeSubRenewal", &CDAVDataAdaptor::SubscriptionUpdateTask, this, kRenewalPriority,
+                              0);
     m_bRetunNotifyRenewalThereadOnSet = true;
     return true;
 }
@@ -176,8 +176,9 @@ int CDAVDataAdaptor::SendRenewal(const CStringW& id, const CStringW& url)
 {
     Utils::Log()->LogDebug(kDAVLog, L"DAV: Sending Subscribe Request to Exchange:\n\tURL: %s\n", url.GetString());
     if (id.IsEmpty()) {
-        Utils::Log()->LogError(kDAVLog, L"DAV: Subscription ID is Empty.So could not send NotifyRenewal Request to "
-                                     L"Exchange:\n\tURL: %s\n",
+        Utils::Log()->LogError(kDAVLog,
+                               L"DAV: Subscription ID is Empty.So could not send NotifyRenewal Request to "
+                               L"Exchange:\n\tURL: %s\n",
                                url.GetString());
         return DAV_FAILED;
     }
@@ -205,8 +206,9 @@ int CDAVDataAdaptor::SendUnsubscribe(CStringW CDAVDataAdaptor::*id, const CStrin
         subscription = this->*id;
     }
     if (subscription.IsEmpty()) {
-        Utils::Log()->LogError(kDAVLog, L"DAV: Subscription ID is Empty.So could not send unSubscribe Request to "
-                                     L"Exchange:\n\tURL: %s\n",
+        Utils::Log()->LogError(kDAVLog,
+                               L"DAV: Subscription ID is Empty.So could not send unSubscribe Request to "
+                               L"Exchange:\n\tURL: %s\n",
                                url.GetString());
         return DAV_FAILED;
     }
@@ -257,8 +259,8 @@ void CDAVDataAdaptor::TellContactObservers()
 bool CDAVDataAdaptor::FromServer(const char* sourceAddress)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    return sourceAddress && std::find(m_serverAddresses.begin(), m_serverAddresses.end(), sourceAddress) !=
-                                m_serverAddresses.end();
+    return sourceAddress &&
+           std::find(m_serverAddresses.begin(), m_serverAddresses.end(), sourceAddress) != m_serverAddresses.end();
 }
 
 void CDAVDataAdaptor::OnSocketDataReceived(const std::shared_ptr<Utils::CBaseSocket>&, char* data, int length,
@@ -327,7 +329,7 @@ int CDAVDataAdaptor::SubscriptionUpdateTask(void* self)
             return 1;
         } else {
             Utils::Log()->LogInfo(kDAVLog, L"CDAVDataAdaptor::SubscriptionUpdateTask m_bRetunNotifyRenewalThereadOnSet "
-                                        L"is set to 'false' hoping that Thread::End() will terminate this thread.");
+                                           L"is set to 'false' hoping that Thread::End() will terminate this thread.");
         }
         if (adaptor->m_renewalThread.IsStopRequested())
             return 0;

@@ -154,13 +154,26 @@ void MakePollRequest(CHTTPRequest& request, const CStringW& id)
 int HttpStatusToResultCode(int32_t status)
 {
     switch (status) {
-    case 400: case 406: case 409: case 411: case 413: case 414: case 415: case 416: case 417: case 475:
+    case 400:
+    case 406:
+    case 409:
+    case 411:
+    case 413:
+    case 414:
+    case 415:
+    case 416:
+    case 417:
+    case 475:
         return DAV_BAD_REQUEST;
-    case 401: case 403: case 407:
+    case 401:
+    case 403:
+    case 407:
         return DAV_LOGIN_REFUSED;
-    case 404: case 410:
+    case 404:
+    case 410:
         return DAV_NOT_FOUND;
-    case 405: case 505:
+    case 405:
+    case 505:
         return DAV_NOT_SUPPORTED;
     case 408:
         return DAV_TIMEOUT;
@@ -170,13 +183,15 @@ int HttpStatusToResultCode(int32_t status)
         return 68;
     case 424:
         return 69;
-    case 425: case 507:
+    case 425:
+    case 507:
         return 66;
     case 500:
         return DAV_SERVER_ERROR;
     case 501:
         return DAV_NOT_IMPLEMENTED;
-    case 502: case 504:
+    case 502:
+    case 504:
         return 65;
     case 503:
         return DAV_SERVICE_UNAVAILABLE;

@@ -43,15 +43,36 @@ void SetProperty(CAppointment& appointment, const CStringW& name, const CStringW
 void SetProperty(CContact& contact, const CStringW& name, const CStringW& text)
 {
     CStringW CContact::*const fields[] = {
-        &CContact::givenName, &CContact::sn, &CContact::cn, &CContact::callbackphone,
-        &CContact::homePhone, &CContact::homephone2, &CContact::mobile, &CContact::othermobile,
-        &CContact::officetelephonenumber, &CContact::office2telephonenumber, &CContact::otherTelephone,
-        &CContact::secretaryphone, &CContact::telephoneNumber, &CContact::telephoneNumber2,
+        &CContact::givenName,
+        &CContact::sn,
+        &CContact::cn,
+        &CContact::callbackphone,
+        &CContact::homePhone,
+        &CContact::homephone2,
+        &CContact::mobile,
+        &CContact::othermobile,
+        &CContact::officetelephonenumber,
+        &CContact::office2telephonenumber,
+        &CContact::otherTelephone,
+        &CContact::secretaryphone,
+        &CContact::telephoneNumber,
+        &CContact::telephoneNumber2,
     };
     static const wchar_t* const names[] = {
-        L"givenName", L"sn", L"cn", L"callbackphone", L"homePhone", L"homephone2", L"mobile", L"othermobile",
-        L"officetelephonenumber", L"office2telephonenumber", L"otherTelephone", L"secretaryphone",
-        L"telephoneNumber", L"telephoneNumber2",
+        L"givenName",
+        L"sn",
+        L"cn",
+        L"callbackphone",
+        L"homePhone",
+        L"homephone2",
+        L"mobile",
+        L"othermobile",
+        L"officetelephonenumber",
+        L"office2telephonenumber",
+        L"otherTelephone",
+        L"secretaryphone",
+        L"telephoneNumber",
+        L"telephoneNumber2",
     };
     for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
         if (name == names[i]) {

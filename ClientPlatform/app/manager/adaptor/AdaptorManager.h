@@ -34,7 +34,7 @@ class CLLDPDataAdaptor;
 namespace Msg {
 class CLoginStatusEvent;
 class CRemoteDataDownloadEndedEvent;
-}
+} // namespace Msg
 
 namespace Control {
 

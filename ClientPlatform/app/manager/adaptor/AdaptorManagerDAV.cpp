@@ -59,10 +59,10 @@ void CAdaptorManager::ProcessExchangeLogin(const Msg::CLoginStatusEvent& event)
         if (!sameUser) {
             m_config->SetParameter(Param::CurrentExchangeUserDomain, domain, false, true);
             // Another user: the Exchange settings of the one before go.
-            for (int32_t number : {Param::ExchangeUserAccount, Param::ExchangeUserPassword, Param::ExchangeReminderTime,
-                                   Param::ExchangeAutoSnoozeTime, Param::ExchangeReminderTone,
-                                   Param::UseExchangeCalendar, Param::UseExchangeContacts,
-                                   Param::EnableExchangeReminder})
+            for (int32_t number :
+                 {Param::ExchangeUserAccount, Param::ExchangeUserPassword, Param::ExchangeReminderTime,
+                  Param::ExchangeAutoSnoozeTime, Param::ExchangeReminderTone, Param::UseExchangeCalendar,
+                  Param::UseExchangeContacts, Param::EnableExchangeReminder})
                 SetEmpty(number);
             for (int32_t number : {Param::AlwaysPromptForUsernameAndPassword, Param::ExchangeServerInUse}) {
                 CStringW value;
@@ -218,8 +218,8 @@ void CAdaptorManager::InitializeDAVAdaptor()
     if (prompt != m_exchange.alwaysPrompt) {
         const int32_t fromUser = prompt ? persistentUser : sessionUser;
         const int32_t fromPassword = prompt ? persistentPassword : sessionPassword;
-        m_config->SetParameter(prompt ? sessionUser : persistentUser,
-                               m_config->GetStringValue(fromUser, CStringW()), false, true);
+        m_config->SetParameter(prompt ? sessionUser : persistentUser, m_config->GetStringValue(fromUser, CStringW()),
+                               false, true);
         m_config->SetParameter(prompt ? sessionPassword : persistentPassword,
                                m_config->GetStringValue(fromPassword, CStringW()), false, true);
         SetEmpty(fromUser);
@@ -303,9 +303,9 @@ void CAdaptorManager::InitializeDAVAdaptor()
         return;
     }
     const CStringW localAddress = m_localAddress ? m_localAddress(serverInUse) : DAV::LocalAddressToward(serverInUse);
-    m_exchange.subscribed = m_dav->StartNotifications(
-        localAddress, m_config->GetStringValue(Param::ExchangeNotifyLocalPort, CStringW()),
-        m_config->GetStringValue(Param::ExchangeNotifySubscriptionPeriod, CStringW()));
+    m_exchange.subscribed =
+        m_dav->StartNotifications(localAddress, m_config->GetStringValue(Param::ExchangeNotifyLocalPort, CStringW()),
+                                  m_config->GetStringValue(Param::ExchangeNotifySubscriptionPeriod, CStringW()));
     m_exchange.calendarSubscribed = calendar;
     m_exchange.contactsSubscribed = contacts;
 }

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // The request's header lines in order.
 std::vector<std::string> HeaderLines(CHTTPRequest& request)
 {
@@ -45,7 +44,10 @@ TEST(DAVRequestsTest, ContactsRangeOnlyForPositiveBounds)
     const struct {
         int first, last;
         const char* range;
-    } kCases[] = {{0, 50, nullptr}, {10, 20, "Range: rows=10-19"}, {10, 50, "Range: rows=10-49"}, {1, 1, "Range: rows=1-0"},
+    } kCases[] = {{0, 50, nullptr},
+                  {10, 20, "Range: rows=10-19"},
+                  {10, 50, "Range: rows=10-49"},
+                  {1, 1, "Range: rows=1-0"},
                   {5, 0, nullptr}};
     for (const auto& c : kCases) {
         CHTTPRequest request;
@@ -157,8 +159,12 @@ TEST(DAVRequestsTest, GetStatusCode)
         const wchar_t* text;
         int code;
     } kCases[] = {
-        {L"HTTP/1.1 200 OK", 200}, {L"HTTP/1.1 404 Resource Not Found", 404}, {L"HTTP/1.1 200", -1},
-        {L"200 OK", -1},           {L"", -1},                                 {L"HTTP/1.1 abc OK", -1},
+        {L"HTTP/1.1 200 OK", 200},
+        {L"HTTP/1.1 404 Resource Not Found", 404},
+        {L"HTTP/1.1 200", -1},
+        {L"200 OK", -1},
+        {L"", -1},
+        {L"HTTP/1.1 abc OK", -1},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(c.code, DAV::GetStatusCode(c.text)) << TestText::Utf8(c.text);

@@ -1,10 +1,10 @@
 // Multistatus replies read into appointments, contacts and folder URLs, and
 // the records' conversion into calendar events and contacts.
-#include "adaptor/webdav/DAVRecords.h"
 #include "adaptor/webdav/DAVResponseParser.h"
+#include "adaptor/webdav/DAVRecords.h"
 
-#include "core/testing/TestText.h"
 #include "core/testing/DavServerPeer.h"
+#include "core/testing/TestText.h"
 
 #include <gtest/gtest.h>
 

@@ -101,8 +101,8 @@ protected:
     // Initialize, log in and end the "DeviceData" download.
     void StartExchange()
     {
-        ASSERT_TRUE(adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr,
-                                        nullptr));
+        ASSERT_TRUE(
+            adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr, nullptr));
         auto login = std::make_shared<Msg::CLoginStatusEvent>();
         login->registered = true;
         login->userName = L"ann@example.com";

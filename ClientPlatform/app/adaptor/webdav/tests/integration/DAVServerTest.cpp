@@ -228,13 +228,13 @@ TEST(DAVServerTest, CalendarDownloadRefusals)
 TEST(DAVServerTest, ContactsDownloadWithRowRanges)
 {
     CSession s;
-    s.server.Answer("PROPFIND", kContacts, 207, {},
-                    Peer::Multistatus({
-                        Peer::Response("/c/1", kOk, {{"c:givenName", "Ann"}, {"c:sn", "Lee"}, {"c:homePhone", "123"}}),
-                        Peer::Response("/c/2", kOk, {{"c:sn", "Callback"}, {"c:callbackphone", "555"}}),
-                        Peer::Response("/c/3", kOk,
-                                       {{"c:sn", "Work"}, {"c:mobile", "0170"}, {"c:telephoneNumber", "+49 30 1"}}),
-                    }));
+    s.server.Answer(
+        "PROPFIND", kContacts, 207, {},
+        Peer::Multistatus({
+            Peer::Response("/c/1", kOk, {{"c:givenName", "Ann"}, {"c:sn", "Lee"}, {"c:homePhone", "123"}}),
+            Peer::Response("/c/2", kOk, {{"c:sn", "Callback"}, {"c:callbackphone", "555"}}),
+            Peer::Response("/c/3", kOk, {{"c:sn", "Work"}, {"c:mobile", "0170"}, {"c:telephoneNumber", "+49 30 1"}}),
+        }));
     if (!s.Start())
         return;
     const struct {
@@ -253,8 +253,9 @@ TEST(DAVServerTest, ContactsDownloadWithRowRanges)
     }
     const std::vector<std::string> requests = s.server.ReceivedRequests("PROPFIND", kContacts);
     ASSERT_EQ(3u, requests.size());
-    EXPECT_NE(std::string::npos, requests[0].find("\r\n\r\n<d:propfind xmlns:d=\"DAV:\" xmlns:c=\"urn:schemas:contacts:\">"
-                                                  "\r\n<d:prop><c:sn/></d:prop>\r\n"));
+    EXPECT_NE(std::string::npos,
+              requests[0].find("\r\n\r\n<d:propfind xmlns:d=\"DAV:\" xmlns:c=\"urn:schemas:contacts:\">"
+                               "\r\n<d:prop><c:sn/></d:prop>\r\n"));
     Utils::CArray<CContact> none;
     EXPECT_EQ(14, s.adaptor.GetContacts(none, -1, 5));
     EXPECT_EQ(14, s.adaptor.GetContacts(none, 0, -2));
@@ -323,7 +324,7 @@ TEST(DAVServerTest, RedirectsStayOnTheServer)
     const std::string moved = "/exchange/ann/Moved/";
     const std::string self = "Location: @PEER@" + std::string(kCalendar);
     const struct {
-        std::vector<std::vector<std::string>> answers;  // status, then header lines, per answer
+        std::vector<std::vector<std::string>> answers; // status, then header lines, per answer
         int result;
         int calendarRequests;
         const char* logLine;
@@ -371,8 +372,10 @@ TEST(DAVServerTest, LoginsAndUnreachableServers)
     EXPECT_EQ(45, s.adaptor.ExchangeServerValid(s.Server(), L"ann", CSession::Scrambled("wrong"), L"DOM"));
     EXPECT_EQ(1, s.adaptor.ExchangeServerValid(s.Server(), L"", CSession::Scrambled(kPassword), L"DOM"));
     const std::string closed = "127.0.0.1:" + std::to_string(TestPeers::FreePort());
-    EXPECT_EQ(51, s.adaptor.ExchangeServerValid(TestText::Wide(closed), L"ann", CSession::Scrambled(kPassword), L"DOM"));
-    EXPECT_NE(0, s.adaptor.ExchangeServerValid(L"no-such-host.invalid", L"ann", CSession::Scrambled(kPassword), L"DOM"));
+    EXPECT_EQ(51,
+              s.adaptor.ExchangeServerValid(TestText::Wide(closed), L"ann", CSession::Scrambled(kPassword), L"DOM"));
+    EXPECT_NE(0,
+              s.adaptor.ExchangeServerValid(L"no-such-host.invalid", L"ann", CSession::Scrambled(kPassword), L"DOM"));
 
     // A server that asks for a basic login over plain HTTP never gets the
     // password.
@@ -423,8 +426,8 @@ TEST(DAVServerTest, RenewalsAndTheirFailures)
     EXPECT_TRUE(log.Contains("DAV: Renewal Request to Exchange failed:"));
     const std::vector<std::string> renewals = s.server.ReceivedRequests("SUBSCRIBE", kCalendar);
     ASSERT_EQ(2u, renewals.size());
-    EXPECT_NE(std::string::npos, renewals[0].find("Call-Back: httpu://127.0.0.1:" + std::to_string(s.notifyPort) +
-                                                  "/510\r\n"));
+    EXPECT_NE(std::string::npos,
+              renewals[0].find("Call-Back: httpu://127.0.0.1:" + std::to_string(s.notifyPort) + "/510\r\n"));
     EXPECT_NE(std::string::npos, renewals[0].find("Subscription-lifetime: 1\r\n"));
     EXPECT_NE(std::string::npos, renewals[1].find("Subscription-id: 12\r\n"));
     EXPECT_NE(std::string::npos, renewals[1].find("Expires: 1\r\n"));
