@@ -174,8 +174,13 @@ private:
     int SendRenewal(const Utils::CStringW& id, const Utils::CStringW& url);
     int SendUnsubscribe(Utils::CStringW CDAVDataAdaptor::*id, const Utils::CStringW& url);
     int SendPoll(const Utils::CStringW& id, const Utils::CStringW& url);
-    bool Subscribe(Utils::CStringW CDAVDataAdaptor::*id, Utils::CStringW CFolderInfo::*folder);
-    bool Unsubscribe(Utils::CStringW CDAVDataAdaptor::*id, Utils::CStringW CFolderInfo::*folder);
+    // One folder in or out of the notifications; `tell` informs its
+    // observers (not when the feature is off or the adaptor stopped, for a
+    // subscription).
+    bool Subscribe(int32_t feature, Utils::CStringW CDAVDataAdaptor::*id, Utils::CStringW CFolderInfo::*folder,
+                   const std::function<void()>& tell);
+    bool Unsubscribe(Utils::CStringW CDAVDataAdaptor::*id, Utils::CStringW CFolderInfo::*folder,
+                     const std::function<void()>& tell);
     void TellCalendarObservers(bool cleared);
     void TellContactObservers();
     bool FromServer(const char* sourceAddress);

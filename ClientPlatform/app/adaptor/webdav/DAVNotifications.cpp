@@ -79,68 +79,58 @@ bool CDAVDataAdaptor::StartNotifications(const CStringW& localAddress, const CSt
     return true;
 }
 
-bool CDAVDataAdaptor::Subscribe(CStringW CDAVDataAdaptor::*id, CStringW CFolderInfo::*folder)
+bool CDAVDataAdaptor::Subscribe(int32_t feature, CStringW CDAVDataAdaptor::*id, CStringW CFolderInfo::*folder,
+                                const std::function<void()>& tell)
 {
+    if (!Feature(feature))
+        return false;
     CStringW url;
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        if (m_stopped)
+            return false;
         url = m_folders.*folder;
     }
-    return SendSubscribe(id, url) == DAV_OK;
+    const bool subscribed = SendSubscribe(id, url) == DAV_OK;
+    tell();
+    return subscribed;
 }
 
 bool CDAVDataAdaptor::SubscribeCalendar()
 {
-    if (!Feature(Param::UseExchangeCalendar))
-        return false;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (m_stopped)
-            return false;
-    }
-    const bool subscribed = Subscribe(&CDAVDataAdaptor::m_calendarId, &CFolderInfo::calendar);
-    TellCalendarObservers(false);
-    return subscribed;
+    return Subscribe(Param::UseExchangeCalendar, &CDAVDataAdaptor::m_calendarId, &CFolderInfo::calendar,
+                     [this] { TellCalendarObservers(false); });
 }
 
 bool CDAVDataAdaptor::SubscribeContacts()
 {
-    if (!Feature(Param::UseExchangeContacts))
-        return false;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (m_stopped)
-            return false;
-    }
-    const bool subscribed = Subscribe(&CDAVDataAdaptor::m_contactsId, &CFolderInfo::contacts);
-    TellContactObservers();
-    return subscribed;
+    return Subscribe(Param::UseExchangeContacts, &CDAVDataAdaptor::m_contactsId, &CFolderInfo::contacts,
+                     [this] { TellContactObservers(); });
 }
 
-bool CDAVDataAdaptor::Unsubscribe(CStringW CDAVDataAdaptor::*id, CStringW CFolderInfo::*folder)
+bool CDAVDataAdaptor::Unsubscribe(CStringW CDAVDataAdaptor::*id, CStringW CFolderInfo::*folder,
+                                  const std::function<void()>& tell)
 {
     CStringW url;
+    bool send;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        if (m_stopped || (this->*id).IsEmpty())
-            return false;
+        send = !m_stopped && !(this->*id).IsEmpty();
         url = m_folders.*folder;
     }
-    return SendUnsubscribe(id, url) == DAV_OK;
+    const bool unsubscribed = send && SendUnsubscribe(id, url) == DAV_OK;
+    tell();
+    return unsubscribed;
 }
 
 bool CDAVDataAdaptor::UnsubscribeCalendar()
 {
-    const bool unsubscribed = Unsubscribe(&CDAVDataAdaptor::m_calendarId, &CFolderInfo::calendar);
-    TellCalendarObservers(true);
-    return unsubscribed;
+    return Unsubscribe(&CDAVDataAdaptor::m_calendarId, &CFolderInfo::calendar, [this] { TellCalendarObservers(true); });
 }
 
 bool CDAVDataAdaptor::UnsubscribeContacts()
 {
-    const bool unsubscribed = Unsubscribe(&CDAVDataAdaptor::m_contactsId, &CFolderInfo::contacts);
-    TellContactObservers();
-    return unsubscribed;
+    return Unsubscribe(&CDAVDataAdaptor::m_contactsId, &CFolderInfo::contacts, [this] { TellContactObservers(); });
 }
 
 bool CDAVDataAdaptor::IsSubscribed()

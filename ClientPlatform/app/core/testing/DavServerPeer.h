@@ -21,9 +21,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -170,16 +168,11 @@ public:
     }
 
 private:
-    std::vector<std::string> Kept(const std::string& folderName) const
+    std::vector<std::string> Kept(const std::string& folder) const
     {
-        std::vector<std::pair<int, std::string>> numbered;
-        const std::string folder = Root() + "/" + folderName;
-        for (const std::string& name : TestFiles::NamesIn(folder))
-            numbered.emplace_back(std::atoi(name.c_str()), TestFiles::ReadFileText(folder + "/" + name));
-        std::sort(numbered.begin(), numbered.end());
         std::vector<std::string> requests;
-        for (auto& entry : numbered)
-            requests.push_back(std::move(entry.second));
+        for (auto& file : NumberedFiles(folder))
+            requests.push_back(std::move(file.second));
         return requests;
     }
     static std::string Key(const std::string& method, const std::string& path)

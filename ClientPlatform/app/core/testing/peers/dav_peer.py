@@ -70,16 +70,6 @@ def call_back_address(value):
 
 
 class Handler(http_peer.Handler):
-    def table(self, name):
-        return os.path.join(self.root, name)
-
-    def read_table(self, name):
-        path = self.table(name)
-        if not os.path.isfile(path):
-            return None
-        with open(path, "rb") as f:
-            return f.read()
-
     def keep(self, body, folder_name):
         folder = self.table(folder_name)
         with STATE_LOCK:

@@ -105,6 +105,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
         sys.stderr.write("%s %s\n" % (self.log_date_time_string(), fmt % args))
         sys.stderr.flush()
 
+    def table(self, name):
+        """The path of a file of the table below the root."""
+        return os.path.join(self.root, name)
+
+    def read_table(self, name):
+        """The bytes of a file of the table, or None without it."""
+        path = self.table(name)
+        if not os.path.isfile(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read()
+
     def log_arrival(self):
         if not self.log_path:
             return
