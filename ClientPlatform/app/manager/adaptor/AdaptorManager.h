@@ -4,7 +4,8 @@
 // sources to the configuration manager.
 //
 // Registration order: the profile-manager source "qpr" (SIP mode; created
-// here unless the caller supplies one), the source of kind 0, the LLDP
+// here unless the caller supplies one), the WebDAV adaptor "dav" (created
+// here with the calendar switch on), the source of kind 0, the LLDP
 // source (the supplied one, else a CGenericLLDPAdaptor created here), the
 // local data adaptor (created here, with the configuration manager's
 // application data folder), the settings-script source, the system adaptor
@@ -50,9 +51,12 @@ struct CAdaptorFeatures {
 };
 
 // Its listener "tAdaptorController" takes, so far: login status (the LLDP
-// adaptor's registered item and a rebuild), configuration updates of the
-// network and LLDP categories (the LLDP settings copied again) and LLDP
-// start requests (answered 0 "success" or 1 "failed").
+// adaptor's registered item and a rebuild; the Exchange start's login and
+// logout), configuration updates of the network and LLDP categories (the
+// LLDP settings copied again) and of the Exchange category (connect again
+// once the Exchange start ran), LLDP start requests (answered 0 "success"
+// or 1 "failed"), the end of a remote-data download and the Exchange start
+// timer.
 class CAdaptorManager : public IMessageListenerObserver {
 public:
     // The timer of the Exchange start after login.
