@@ -9,6 +9,8 @@
 #include "adaptor/webdav/DAVUrl.h"
 #include "core/params/ParameterNumbers.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 
 namespace DAV {

@@ -14,6 +14,7 @@
 #include "core/testing/TestConfiguration.h"
 #include "core/testing/TestText.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/message/TimerMessage.h"
 #include "message/ContactCalendarMessages.h"
 #include "message/LoginMessages.h"
 #include "message/SettingsMessages.h"
@@ -98,8 +99,9 @@ protected:
         if (!up)
             QELTO_PEER_MISSING() << "calendar server peer not available: " << error;
     }
-    // Initialize, log in and end the "DeviceData" download.
-    void StartExchange()
+    // Initialize, log in, and end the "DeviceData" download or, byTimer,
+    // let the start timer fire.
+    void StartExchange(bool byTimer = false)
     {
         ASSERT_TRUE(
             adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr, nullptr));
@@ -107,9 +109,16 @@ protected:
         login->registered = true;
         login->userName = L"ann@example.com";
         adaptors.OnMessageReceived(login);
-        Msg::CRemoteDataDownloadEndedEvent ended;
-        ended.type = L"DeviceData";
-        adaptors.ProcessRemoteDataDownloadEndedEvent(ended);
+        if (byTimer) {
+            auto fired = std::make_shared<Msg::CTimerMessage>();
+            fired->Init(Control::CAdaptorManager::kExchangeSyncTimerId, -1,
+                        Control::CAdaptorManager::kExchangeSyncStartMs, L"EXCHANGE SYNC START TIMEOUT", 0);
+            adaptors.OnMessageReceived(fired);
+            return;
+        }
+        auto ended = std::make_shared<Msg::CRemoteDataDownloadEndedEvent>();
+        ended->type = L"DeviceData";
+        adaptors.OnMessageReceived(ended);
     }
 
     TempDir dir;
@@ -129,7 +138,7 @@ TEST_F(AdaptorManagerDAV, ConnectsAfterLoginAndAppliesOneChangePerCall)
     // An unreachable candidate first: the next one is tried.
     const std::string unreachable = "127.0.0.1:" + std::to_string(TestPeers::FreePort());
     Set(Param::ExchangeServerList, unreachable + "," + server.HostPort());
-    StartExchange();
+    StartExchange(true);
     ASSERT_NE(nullptr, adaptors.GetDAVAdaptor());
     EXPECT_EQ(static_cast<IBaseAdaptor*>(adaptors.GetDAVAdaptor()), adaptors.GetAdaptor(L"dav"));
     EXPECT_EQ(server.HostPort(), Get(Param::ExchangeServerInUse));
