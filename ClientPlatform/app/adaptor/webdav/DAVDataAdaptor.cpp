@@ -95,55 +95,59 @@ void CDAVDataAdaptor::SetLogin(const CStringW& loginName, const CStringW& passwo
 bool CDAVDataAdaptor::Initialize(const CStringW& server, const CStringW& user, const CStringW& password,
                                  const CStringW& domain)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    const CStringW oldServer = m_server;
-    m_user = user;
-    m_server = server;
-    m_password = password;
-    m_domain = domain;
-    if (user.IsEmpty() && password.IsEmpty())
-        return false;
     const CStringW loginName = LoginName(user, domain);
     const CStringW url = BaseUrl(server, user);
-    bool credentialsChanged = false;
-    if (url != m_baseUrl) {
-        m_folderNamesKnown = oldServer.IsEmpty();
-        credentialsChanged = true;
-    } else {
-        CStringW clientUser, clientPassword, ha1;
-        m_http->GetAuthentication(clientUser, clientPassword, ha1);
-        if (clientUser != loginName || clientPassword != password) {
+    CStringW clientUser, clientPassword, ha1;
+    m_http->GetAuthentication(clientUser, clientPassword, ha1);
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        const CStringW oldServer = m_server;
+        m_user = user;
+        m_server = server;
+        m_password = password;
+        m_domain = domain;
+        if (user.IsEmpty() && password.IsEmpty())
+            return false;
+        bool credentialsChanged = false;
+        if (url != m_baseUrl) {
+            m_folderNamesKnown = oldServer.IsEmpty();
+            credentialsChanged = true;
+        } else if (clientUser != loginName || clientPassword != password) {
             m_folderNamesKnown = clientUser.IsEmpty() && clientPassword.IsEmpty();
             credentialsChanged = true;
         }
+        m_baseUrl = url;
+        m_initialised = true;
+        if (m_folders.contacts.IsEmpty())
+            m_folders.contacts = m_baseUrl + L"Contacts/";
+        if (m_folders.calendar.IsEmpty())
+            m_folders.calendar = m_baseUrl + L"Calendar/";
+        if (m_folders.journal.IsEmpty())
+            m_folders.journal = m_baseUrl + L"Journal/";
+        if (credentialsChanged) {
+            m_hrefMap.DeleteAll();
+            m_nextEventId = 1;
+        }
     }
+    // Outside the lock: setting the login closes the connection, which waits
+    // for a transfer of another thread to end.
     SetLogin(loginName, password);
-    m_baseUrl = url;
-    m_initialised = true;
-    if (m_folders.contacts.IsEmpty())
-        m_folders.contacts = m_baseUrl + L"Contacts/";
-    if (m_folders.calendar.IsEmpty())
-        m_folders.calendar = m_baseUrl + L"Calendar/";
-    if (m_folders.journal.IsEmpty())
-        m_folders.journal = m_baseUrl + L"Journal/";
-    if (credentialsChanged) {
-        m_hrefMap.DeleteAll();
-        m_nextEventId = 1;
-    }
     return true;
 }
 
 void CDAVDataAdaptor::Reset()
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (!m_initialised)
-        return;
-    m_initialised = false;
-    m_stopped = true;
-    m_hrefMap.DeleteAll();
-    m_nextEventId = 1;
-    m_folderNamesKnown = false;
-    m_baseUrl.Empty();
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_initialised)
+            return;
+        m_initialised = false;
+        m_stopped = true;
+        m_hrefMap.DeleteAll();
+        m_nextEventId = 1;
+        m_folderNamesKnown = false;
+        m_baseUrl.Empty();
+    }
     m_http->SetAuthentication(CStringW(), CStringW(), CStringW());
 }
 
