@@ -278,10 +278,6 @@ int CDAVDataAdaptor::SendRequest(const CStringW& url, CHTTPRequest& request, CHT
                                        location.GetString());
                 return DAV_REDIRECT_FAILED;
             }
-            {
-                std::lock_guard<std::mutex> lock(m_lock);
-                m_redirectLocation = location;
-            }
             if ((result = Transfer(location, request, response)) != DAV_OK)
                 return result;
             current = location;

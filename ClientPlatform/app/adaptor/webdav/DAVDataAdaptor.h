@@ -143,9 +143,6 @@ public:
                               const char* sourceAddress, uint16_t sourcePort) override;
     void OnSocketClosed(const std::shared_ptr<Utils::CBaseSocket>& socket) override;
 
-    // For tests: how long closing the connection waits for a transfer.
-    CHTTPInterface& HttpClient() { return *m_http; }
-
 private:
     // The notification state the requests need, taken under the lock.
     struct SFolder {
@@ -195,7 +192,6 @@ private:
     mutable std::mutex m_lock;
     bool m_initialised = false;
     Utils::CStringW m_baseUrl;
-    Utils::CStringW m_redirectLocation;
     CFolderInfo m_folders;
     int32_t m_nextEventId = 1;
     bool m_folderNamesKnown = false;

@@ -167,8 +167,10 @@ void CAdaptorManager::ReportExchangeFailure(int result)
 bool CAdaptorManager::ValidateExchangeServer(const CStringW& user, const CStringW& password, const CStringW& domain,
                                              CStringW& serverInUse, int& result)
 {
-    ShutdownNotifications();
-    m_dav->Reset();
+    if (m_exchange.subscribed) {
+        ShutdownNotifications();
+        m_dav->Reset();
+    }
     Utils::CArray<CStringW> candidates;
     m_config->GetParameterList(Param::ExchangeServerList, candidates, false);
     if (candidates.GetSize() == 0) {
