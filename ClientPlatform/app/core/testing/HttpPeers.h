@@ -11,6 +11,7 @@
 #include "core/testing/TempDir.h"
 #include "core/testing/TestFiles.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +132,20 @@ protected:
         TestFiles::WriteFileText(Root() + "/" + path, bytes);
     }
     std::string Root() const { return m_dir.Path() + "/root"; }
+    // The files of a folder below the root whose names begin with a number
+    // ("<n>-..." or "<n>.txt"), as name and text, in the order of that number.
+    std::vector<std::pair<std::string, std::string>> NumberedFiles(const std::string& folder) const
+    {
+        std::vector<std::pair<int, std::pair<std::string, std::string>>> numbered;
+        const std::string path = Root() + "/" + folder;
+        for (const std::string& name : TestFiles::NamesIn(path))
+            numbered.push_back({std::atoi(name.c_str()), {name, TestFiles::ReadFileText(path + "/" + name)}});
+        std::sort(numbered.begin(), numbered.end());
+        std::vector<std::pair<std::string, std::string>> files;
+        for (auto& entry : numbered)
+            files.push_back(std::move(entry.second));
+        return files;
+    }
     std::string RequestLog() const { return LogPath(m_name + "-" + std::to_string(m_port) + "-requests.log"); }
 
     int m_tlsPort = OtherFreePort(m_port);

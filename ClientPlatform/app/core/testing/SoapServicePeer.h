@@ -15,8 +15,6 @@
 #include "core/testing/HttpPeers.h"
 #include "core/testing/TestFiles.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,17 +98,12 @@ public:
     // failed the peer's checks), in arrival order.
     std::vector<std::string> Envelopes(const std::string& operation) const
     {
-        std::vector<std::pair<int, std::string>> numbered;
-        const std::string folder = Root() + "/received";
-        for (const std::string& name : TestFiles::NamesIn(folder)) {
-            const size_t dash = name.find('-');
-            if (dash != std::string::npos && name.substr(dash + 1) == operation + ".xml")
-                numbered.emplace_back(std::atoi(name.c_str()), TestFiles::ReadFileText(folder + "/" + name));
-        }
-        std::sort(numbered.begin(), numbered.end());
         std::vector<std::string> envelopes;
-        for (auto& entry : numbered)
-            envelopes.push_back(std::move(entry.second));
+        for (auto& file : NumberedFiles("received")) {
+            const size_t dash = file.first.find('-');
+            if (dash != std::string::npos && file.first.substr(dash + 1) == operation + ".xml")
+                envelopes.push_back(std::move(file.second));
+        }
         return envelopes;
     }
     // The operations of every envelope received ("unknown" for those that

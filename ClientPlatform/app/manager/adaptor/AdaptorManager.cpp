@@ -4,6 +4,7 @@
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "adaptor/directorydata/ldapadaptor/WinLDAPAdaptor.h"
 #include "adaptor/lldp/GenericLLDPAdaptor.h"
+#include "adaptor/webdav/DAVDataAdaptor.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
@@ -73,7 +74,8 @@ bool CAdaptorManager::Initialize(const Utils::CArray<IConfigDataAdaptor*>& sourc
         if (!AddSource(profileManager))
             return false;
     }
-    // The WebDAV adaptor registers here when the calendar switch is on.
+    if (!InitializeExchange())
+        return false;
     // In H.323 mode no source is supplied.
     if (IConfigDataAdaptor* kindZero = SuppliedSource(Config::eDEFAULT)) {
         if (!AddSource(kindZero))
@@ -171,11 +173,16 @@ void CAdaptorManager::Reset()
     m_supplied.DeleteAll();
     m_registered.DeleteAll();
     m_signalingProtocol = -1;
+    m_exchangeTimer.Stop();
+    delete m_dav;
+    m_dav = nullptr;
+    m_exchange = SExchangeState();
 }
 
 bool CAdaptorManager::Stop()
 {
     m_listener.Stop();
+    StopExchange();
     if (m_config)
         m_signalingProtocol = m_config->ReadSignalProtocol();
     return true;

@@ -4,21 +4,26 @@
 // sources to the configuration manager.
 //
 // Registration order: the profile-manager source "qpr" (SIP mode; created
-// here unless the caller supplies one), the WebDAV adaptor (its place is
-// kept for it: it is created with the calendar switch), the source of kind
-// 0, the LLDP source (the supplied one, else a CGenericLLDPAdaptor created
-// here), the local data adaptor (created here, with the configuration
-// manager's application data folder), the settings-script source, the
-// system adaptor, the module driver adaptor and, with the contacts switch,
-// the LDAP directory adaptor "WinLDAPAdaptor". The adaptors of the later
-// subsystems are supplied by the caller in the source list until their
-// subsystems create them here; supplied adaptors stay the caller's, the ones
-// created here are deleted by Reset.
+// here unless the caller supplies one), the WebDAV adaptor "dav" (created
+// here with the calendar switch on), the source of kind 0, the LLDP source
+// (the supplied one, else a CGenericLLDPAdaptor created here), the local
+// data adaptor (created here, with the configuration manager's application
+// data folder), the settings-script source, the system adaptor, the module
+// driver adaptor and, with the contacts switch, the LDAP directory adaptor
+// "WinLDAPAdaptor". The adaptors of the later subsystems are supplied by the
+// caller in the source list until their subsystems create them here;
+// supplied adaptors stay the caller's, the ones created here are deleted by
+// Reset.
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
+#include "core/base/ZHSyncLock.h"
+#include "manager/adaptor/ExchangeCalendar.h"
 #include "manager/config/ConfigDataAdaptor.h"
 #include "manager/message/IMessageListenerObserver.h"
 #include "manager/message/MessageListener.h"
+#include "manager/message/TimerMessage.h"
+
+#include <functional>
 
 namespace Config {
 class CConfigurationManager;
@@ -35,6 +40,8 @@ class CContactManager;
 }
 namespace Msg {
 class CFeatureSetDiscovered;
+class CLoginStatusEvent;
+class CRemoteDataDownloadEndedEvent;
 class CRemoteDataDownloadRequest;
 class CSetSettingsRequest;
 class CVolumeUpdatedEvent;
@@ -57,19 +64,25 @@ struct CAdaptorFeatures {
 
 // Its listener "tAdaptorController" takes: login status (the LLDP
 // adaptor's registered item and a rebuild; on a logout the profile-manager
-// adaptor forgets its volumes and stops its downloads), configuration
-// updates of the network and LLDP categories (the LLDP settings copied
-// again), LLDP start requests (answered 0 "success" or 1 "failed"),
-// remote-data download requests (the profile-manager downloads they name,
-// answered with status 0 when any but the maintenance data was named),
+// adaptor forgets its volumes and stops its downloads; the Exchange start's
+// login and logout), configuration updates of the network and LLDP
+// categories (the LLDP settings copied again) and of the Exchange category
+// (connect again once the Exchange start ran), LLDP start requests
+// (answered 0 "success" or 1 "failed"), remote-data download requests (the
+// profile-manager downloads they name, answered with status 0 when any but
+// the maintenance data was named), the end of a remote-data download,
 // volume updates (handed to the profile-manager adaptor for upload),
 // settings requests naming QeltoSearchDirectory (the LDAP adaptor added to
-// or removed from the contact manager's directory sources) and the
-// discovered feature set (the contact manager's primary source).
+// or removed from the contact manager's directory sources), the discovered
+// feature set (the contact manager's primary source) and the Exchange start
+// timer.
 class CAdaptorManager : public IMessageListenerObserver {
 public:
     // The signalling protocol of H.323 mode; any other value is SIP mode.
     static constexpr int32_t kH323Protocol = 1;
+    // The timer of the Exchange start after login.
+    static constexpr int kExchangeSyncTimerId = 50;
+    static constexpr unsigned kExchangeSyncStartMs = 32000;
 
     static CAdaptorManager& GetInstance();
 
@@ -133,6 +146,29 @@ public:
     // created".
     void SetLDAPDirectorySource(bool on);
 
+    // The Exchange (WebDAV) connection (AdaptorManagerDAV.cpp). With the
+    // calendar switch on, Initialize creates and registers the WebDAV
+    // adaptor "dav" after the profile-manager one. After login the start
+    // runs when the 32,000 ms timer "EXCHANGE SYNC START TIMEOUT" fires or
+    // the "DeviceData" download ends: it asks for credentials (always
+    // prompt) or connects. InitializeDAVAdaptor validates the servers of
+    // ExchangeServerList, connects to the one in use, starts the
+    // notifications, and while they run applies one feature change per call
+    // (the calendar first); failures go to the calendar as a failed
+    // download.
+    DAV::CDAVDataAdaptor* GetDAVAdaptor() const { return m_dav; }
+    // The calendar manager the Exchange start drives; none by default.
+    void SetExchangeCalendar(IExchangeCalendar* calendar) { m_exchangeCalendar = calendar; }
+    // The local address of the notification call-back for the server; by
+    // default the local address of the route toward it.
+    void SetLocalAddressSource(std::function<Utils::CStringW(const Utils::CStringW& server)> source)
+    {
+        m_localAddress = std::move(source);
+    }
+    void InitializeDAVAdaptor();
+    void OnExchangeSyncStartTimeout();
+    void ProcessRemoteDataDownloadEndedEvent(const Msg::CRemoteDataDownloadEndedEvent& event);
+
     void OnMessageReceived(Msg::MessagePtr message) override;
     using IMessageListenerObserver::OnMessageReceived;
 
@@ -165,6 +201,33 @@ private:
     void ProcessSetSettings(const Msg::CSetSettingsRequest& request);
     void ProcessFeatureSetDiscovered(const Msg::CFeatureSetDiscovered& event);
 
+    // The Exchange parts of Initialize, the login status and Stop.
+    bool InitializeExchange();
+    void ProcessExchangeLogin(const Msg::CLoginStatusEvent& event);
+    // Exchange settings changed: once the start ran, connect again.
+    void OnExchangeSettingsUpdated();
+    void StopExchange();
+    void StartExchangeSync(bool downloadEnded);
+    // Stops the notifications when they run.
+    void ShutdownNotifications();
+    // Validates the candidates in order; the server in use on success.
+    bool ValidateExchangeServer(const Utils::CStringW& user, const Utils::CStringW& password,
+                                const Utils::CStringW& domain, Utils::CStringW& serverInUse, int& result);
+    // Tells the calendar of a failed download and has it clear its cache.
+    void ReportExchangeFailure(int result);
+    void SetEmpty(int32_t number);
+
+    // The Exchange start's state, under m_davLock.
+    struct SExchangeState {
+        bool subscribed = false;
+        bool loggedIn = false;
+        bool alwaysPrompt = true;
+        bool syncStarted = false;
+        bool promptShown = false;
+        bool calendarSubscribed = false;
+        bool contactsSubscribed = false;
+    };
+
     Config::CConfigurationManager* m_config = nullptr;
     Utils::CArray<IBaseAdaptor*> m_registered;
     Utils::CArray<IConfigDataAdaptor*> m_supplied;
@@ -180,6 +243,12 @@ private:
     CAdaptorFeatures m_features;
     int32_t m_signalingProtocol = -1;
     CMessageListener m_listener;
+    com::qelto::sip::ZHSyncLock m_davLock;
+    DAV::CDAVDataAdaptor* m_dav = nullptr;
+    IExchangeCalendar* m_exchangeCalendar = nullptr;
+    std::function<Utils::CStringW(const Utils::CStringW& server)> m_localAddress;
+    SExchangeState m_exchange;
+    Msg::CTimerMessage m_exchangeTimer;
 };
 
 } // namespace Control

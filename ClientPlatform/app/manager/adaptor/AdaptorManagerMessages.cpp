@@ -24,6 +24,9 @@ constexpr int kListenerPriority = 140;
 // The configuration categories of the network, QoS, VLAN and LLDP settings.
 constexpr int kNetworkSettingsCategory = 17;
 constexpr int kLLDPSettingsCategory = 19;
+// The configuration category of the Exchange, instant-message and portal
+// settings.
+constexpr int kExchangeSettingsCategory = 20;
 
 } // namespace
 
@@ -57,16 +60,29 @@ void CAdaptorManager::OnMessageReceived(Msg::MessagePtr message)
 {
     if (!message)
         return;
+    if (message->category == Msg::MSG_CATEGORY_TIMER) {
+        if (message->typeId == kExchangeSyncTimerId)
+            OnExchangeSyncStartTimeout();
+        return;
+    }
     switch (message->typeId) {
-    case Msg::eMSG_LOGIN_STATUS_EVENT:
-        ProcessLoginStatus(static_cast<const Msg::CLoginStatusEvent&>(*message).registered);
+    case Msg::eMSG_LOGIN_STATUS_EVENT: {
+        const auto& login = static_cast<const Msg::CLoginStatusEvent&>(*message);
+        ProcessLoginStatus(login.registered);
+        ProcessExchangeLogin(login);
         break;
+    }
     case Msg::eMSG_CONFIGURATION_UPDATED_EVENT: {
         const int category = static_cast<const Msg::CConfigurationUpdatedEvent&>(*message).configCategory;
         if (category == kNetworkSettingsCategory || category == kLLDPSettingsCategory)
             UpdateLLDPSettings();
+        if (category == kExchangeSettingsCategory)
+            OnExchangeSettingsUpdated();
         break;
     }
+    case Msg::eMSG_REMOTE_DATA_DOWNLOAD_ENDED_EVENT:
+        ProcessRemoteDataDownloadEndedEvent(static_cast<const Msg::CRemoteDataDownloadEndedEvent&>(*message));
+        break;
     case Msg::eMSG_LLDP_START_REQUEST: {
         const auto& request = static_cast<const Msg::CLLDPStartRequest&>(*message);
         Msg::CLLDPStartResponse response;

@@ -26,8 +26,9 @@ struct CHTTPTransferFlags {
 class IBaseHTTPInterface {
 public:
     // Server authentication schemes (auth scheme); any other value lets
-    // libcurl choose.
-    enum eAuthScheme : int32_t { AUTH_SCHEME_BASIC = 1, AUTH_SCHEME_DIGEST = 2 };
+    // libcurl choose. ANY_SAFE lets it choose among the schemes that never
+    // send the password in clear (no Basic).
+    enum eAuthScheme : int32_t { AUTH_SCHEME_BASIC = 1, AUTH_SCHEME_DIGEST = 2, AUTH_SCHEME_ANY_SAFE = 3 };
     // Proxy authentication schemes; any other value is basic.
     enum eProxyAuthScheme : int32_t { PROXY_AUTH_SCHEME_NTLM = 1 };
     // Which credentials a request sends; any other value sends none.

@@ -225,9 +225,10 @@ int CHTTPTransfer::SetCallbacks(CHTTPResponse& response)
 int CHTTPTransfer::SetServerCredentials()
 {
     CLogger* log = CLogger::GetInstance();
-    const long scheme = m_settings.authScheme == IBaseHTTPInterface::AUTH_SCHEME_BASIC    ? CURLAUTH_BASIC
-                        : m_settings.authScheme == IBaseHTTPInterface::AUTH_SCHEME_DIGEST ? CURLAUTH_DIGEST
-                                                                                          : CURLAUTH_ANY;
+    const long scheme = m_settings.authScheme == IBaseHTTPInterface::AUTH_SCHEME_BASIC      ? CURLAUTH_BASIC
+                        : m_settings.authScheme == IBaseHTTPInterface::AUTH_SCHEME_DIGEST   ? CURLAUTH_DIGEST
+                        : m_settings.authScheme == IBaseHTTPInterface::AUTH_SCHEME_ANY_SAFE ? CURLAUTH_ANYSAFE
+                                                                                            : CURLAUTH_ANY;
     CURLcode rc = curl_easy_setopt(m_handle, CURLOPT_HTTPAUTH, scheme);
     if (rc != CURLE_OK)
         return OptionFailed(rc, L"RequestURL():Could not set option CURLOPT_HTTPAUTH!");

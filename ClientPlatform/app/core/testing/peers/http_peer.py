@@ -72,8 +72,14 @@ def digest_params(value):
         rest = rest.lstrip(" ,")
         name, _, rest = rest.partition("=")
         if rest.startswith('"'):
-            end = rest.index('"', 1)
-            params[name.strip()] = rest[1:end]
+            # A quoted string; a backslash takes the next character as it is.
+            value, end = "", 1
+            while end < len(rest) and rest[end] != '"':
+                if rest[end] == "\\" and end + 1 < len(rest):
+                    end += 1
+                value += rest[end]
+                end += 1
+            params[name.strip()] = value
             rest = rest[end + 1:]
         else:
             token, _, rest = rest.partition(",")
@@ -98,6 +104,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, fmt, *args):
         sys.stderr.write("%s %s\n" % (self.log_date_time_string(), fmt % args))
         sys.stderr.flush()
+
+    def table(self, name):
+        """The path of a file of the table below the root."""
+        return os.path.join(self.root, name)
+
+    def read_table(self, name):
+        """The bytes of a file of the table, or None without it."""
+        path = self.table(name)
+        if not os.path.isfile(path):
+            return None
+        with open(path, "rb") as f:
+            return f.read()
 
     def log_arrival(self):
         if not self.log_path:

@@ -51,16 +51,6 @@ def escape(text):
 
 
 class Handler(http_peer.Handler):
-    def table(self, name):
-        return os.path.join(self.root, name)
-
-    def read_table(self, name):
-        path = self.table(name)
-        if not os.path.isfile(path):
-            return None
-        with open(path, "rb") as f:
-            return f.read()
-
     def next_answer(self, name):
         """The next scripted answer for the description or an operation."""
         path = self.table(name + ".answers")
