@@ -13,9 +13,9 @@ constexpr int kLevelDebug = 7;
 constexpr int kRawLevel = 8;
 
 struct LogEntry {
-    std::string function;  // empty when none was given
+    std::string function; // empty when none was given
     std::string text;
-    std::string threadId;  // decimal id of the operating-system thread
+    std::string threadId; // decimal id of the operating-system thread
     int level = kLevelDebug;
     std::chrono::system_clock::time_point time;
 };

@@ -91,8 +91,8 @@ void CLogFileSet::WriteLine(const std::string& line)
 {
     if (!m_file)
         throw std::ios_base::failure("No log file is open");
-    const bool written = fwrite(line.data(), 1, line.size(), m_file) == line.size() && fputc('\n', m_file) != EOF &&
-                         fflush(m_file) == 0;
+    const bool written =
+        fwrite(line.data(), 1, line.size(), m_file) == line.size() && fputc('\n', m_file) != EOF && fflush(m_file) == 0;
     if (!written) {
         Close();
         throw std::ios_base::failure("Can not write the log file: " + std::string(std::strerror(errno)));

@@ -28,9 +28,9 @@ std::string FunctionPart(const LogEntry& entry)
 std::string Syslog(const LogEntry& entry)
 {
     const std::string time = FormatLocalTime(entry.time, false);
-    return "<" + std::to_string(entry.level + 128) + ">" + time + "\t" + HostName() + " " +
-           std::to_string(getpid()) + ": -NoUTC " + time.substr(0, 4) + "000 1 | " + LevelName(entry.level) + " " +
-           FunctionPart(entry) + entry.text;
+    return "<" + std::to_string(entry.level + 128) + ">" + time + "\t" + HostName() + " " + std::to_string(getpid()) +
+           ": -NoUTC " + time.substr(0, 4) + "000 1 | " + LevelName(entry.level) + " " + FunctionPart(entry) +
+           entry.text;
 }
 
 std::string Default(const LogEntry& entry)

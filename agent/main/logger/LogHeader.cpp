@@ -34,7 +34,7 @@ std::string GatewayOf(const std::string& interface)
 {
     std::ifstream routes("/proc/net/route");
     std::string line;
-    std::getline(routes, line);  // the column names
+    std::getline(routes, line); // the column names
     while (std::getline(routes, line)) {
         std::istringstream fields(line);
         std::string name, destination, gateway;
@@ -84,8 +84,8 @@ void AppendAdapters(std::string& header)
 
 std::string SystemInfoHeader()
 {
-    std::string header = std::string("Qelto Agent version: ") + kApplicationVersion +
-                         (sizeof(void*) == 8 ? " 64-bit\n" : " 32-bit\n");
+    std::string header =
+        std::string("Qelto Agent version: ") + kApplicationVersion + (sizeof(void*) == 8 ? " 64-bit\n" : " 32-bit\n");
     header += "Qelto Agent revision: \n";
     header += "Client Platform revision: \n";
     header += "OS info: ";

@@ -69,7 +69,7 @@ void CLogWorker::Stop()
         }
         m_wake.notify_one();
         if (m_thread.get_id() == std::this_thread::get_id())
-            m_thread.detach();  // a handler stopping its own worker
+            m_thread.detach(); // a handler stopping its own worker
         else
             m_thread.join();
     }

@@ -29,12 +29,11 @@ bool SendSyslogLine(const std::string& server, const std::string& line)
         return false;
     sockaddr_storage from{};
     from.ss_family = to.ss_family;
-    reinterpret_cast<sockaddr_in*>(&from)->sin_port = htons(kSyslogPort);  // same offset for IPv6
+    reinterpret_cast<sockaddr_in*>(&from)->sin_port = htons(kSyslogPort); // same offset for IPv6
     (void)bind(fd, reinterpret_cast<sockaddr*>(&from), length);
     const std::string datagram = line + "\n";
-    const bool sent =
-        sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), length) ==
-        static_cast<ssize_t>(datagram.size());
+    const bool sent = sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), length) ==
+                      static_cast<ssize_t>(datagram.size());
     close(fd);
     return sent;
 }

@@ -37,7 +37,7 @@ TEST(LogFileSetTest, NextFileIsTheFirstMissingIndex)
         {50, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 10},
         {4, {0, 1, 3}, 2},
         {4, {}, 0},
-        {4, {0, 1, 2, 3}, 3},  // the last one is not full yet: appended to
+        {4, {0, 1, 2, 3}, 3}, // the last one is not full yet: appended to
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -87,7 +87,7 @@ TEST(LogFileSetTest, RotationKeepsTheCountAndTheTotalLimit)
     CLogFileSet files(dir.Path(), "Log", false);
     files.SetRotation(3, 100);
     EXPECT_EQ(files.TotalLimit(), 300);
-    const std::string line(39, 'a');  // 40 bytes with its line end
+    const std::string line(39, 'a'); // 40 bytes with its line end
     for (int i = 0; i < 40; ++i) {
         files.OpenOrRotate(false);
         files.WriteLine(line + std::to_string(i % 10));
@@ -96,7 +96,7 @@ TEST(LogFileSetTest, RotationKeepsTheCountAndTheTotalLimit)
     int present = 0;
     for (const auto& item : fs::directory_iterator(dir.Path())) {
         ++present;
-        EXPECT_LE(fs::file_size(item.path()), 100u + 41u) << item.path();  // one line past the limit at most
+        EXPECT_LE(fs::file_size(item.path()), 100u + 41u) << item.path(); // one line past the limit at most
     }
     EXPECT_EQ(present, 3);
     // The newest line is in the newest file.
@@ -147,7 +147,7 @@ TEST(LogFileSetTest, AFileThatCannotBeOpenedThrowsAndTheNextWriteTriesAgain)
     TempDir dir;
     CLogFileSet files(dir.Path(), "InitLogs", true);
     const std::string path = dir.Path() + "/InitLogs.txt";
-    fs::create_directory(path);  // a folder where the file should be
+    fs::create_directory(path); // a folder where the file should be
     EXPECT_THROW(files.OpenOrRotate(false), std::ios_base::failure);
     fs::remove(path);
     EXPECT_NO_THROW(files.OpenOrRotate(false));

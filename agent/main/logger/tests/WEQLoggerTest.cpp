@@ -4,14 +4,10 @@
 #include "agent/main/logger/WEQLogger.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/UdpReceiver.h"
 #include "core/testing/WaitUntil.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -28,36 +24,6 @@ std::string FileText(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// A receiver on the syslog port of 127.0.0.1: binding it needs root, which
-// the test programs have in their own network namespace.
-class SyslogReceiver {
-public:
-    SyslogReceiver()
-    {
-        m_fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(514);
-        m_bound = m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~SyslogReceiver() { close(m_fd); }
-    bool Bound() const { return m_bound; }
-    std::string Receive(int timeoutMs)
-    {
-        pollfd ready{m_fd, POLLIN, 0};
-        if (poll(&ready, 1, timeoutMs) != 1)
-            return std::string();
-        char buffer[65536];
-        const ssize_t got = recv(m_fd, buffer, sizeof buffer, 0);
-        return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
-    }
-
-private:
-    int m_fd = -1;
-    bool m_bound = false;
-};
 
 class WEQLoggerTest : public testing::Test {
 protected:
@@ -110,8 +76,10 @@ TEST_F(WEQLoggerTest, ConsoleEchoByLevel)
 
 TEST_F(WEQLoggerTest, SyslogGetsEntriesUpToItsLevelWhateverTheLogLevel)
 {
-    SyslogReceiver receiver;
-    if (!receiver.Bound())
+    // The syslog port needs root, which the program has in its own network
+    // namespace.
+    UdpReceiver receiver(514);
+    if (!receiver.Port())
         GTEST_SKIP() << "the syslog port needs root (the test's own network namespace)";
     log->SetLogLevel(3);
     log->SetSyslogEnabled(true);

@@ -7,16 +7,12 @@
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestConfiguration.h"
+#include "core/testing/UdpReceiver.h"
 #include "core/testing/WaitUntil.h"
 #include "media/wrtc/WEQCallback.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -52,8 +48,7 @@ std::string WebRTCLogText()
 void Drain(const std::string& marker)
 {
     trc::CWEQLogger::Instance(CWEQCallback::kLogName)->Log(nullptr, 0, marker.c_str());
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return WebRTCLogText().find(marker) != std::string::npos; }))
-        << marker;
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return WebRTCLogText().find(marker) != std::string::npos; })) << marker;
 }
 
 std::string LineWith(const std::string& text, const std::string& part)
@@ -150,14 +145,9 @@ TEST_F(TraceRoutingTest, NoisyLinesAndLinesAboveTheLogLevelAreNotWritten)
 
 TEST_F(TraceRoutingTest, RoutingConfiguresTheLogAndInstallsOneCallback)
 {
-    // The syslog receiver needs root, which the program has in its own
-    // network namespace; elsewhere the datagram is not checked.
-    const int syslog = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(514);
-    const bool receiving = bind(syslog, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    // The syslog port needs root, which the program has in its own network
+    // namespace; elsewhere the datagram is not checked.
+    UdpReceiver syslog(514);
 
     auto adaptor = CWRTCAudioAdaptor::GetInstance();
     auto hardware = GetInterface<qvoe::VoEHardware>();
@@ -173,7 +163,7 @@ TEST_F(TraceRoutingTest, RoutingConfiguresTheLogAndInstallsOneCallback)
         adaptor->EnableWebRTCTrace(true);
     }
     EXPECT_EQ(log->GetFileCount(), 8);
-    EXPECT_EQ(log->GetFileSize(), 16777200);  // LogFileMaxSizeInMb 100
+    EXPECT_EQ(log->GetFileSize(), 16777200); // LogFileMaxSizeInMb 100
     EXPECT_EQ(log->GetCoreLogLevel(), 2);
     EXPECT_FALSE(log->GetConsoleEcho());
     EXPECT_TRUE(log->GetSyslogEnabled());
@@ -198,18 +188,13 @@ TEST_F(TraceRoutingTest, RoutingConfiguresTheLogAndInstallsOneCallback)
     const std::string text = WebRTCLogText();
     EXPECT_EQ(CountOf(text, routed), 1u) << "one callback";
     EXPECT_NE(LineWith(text, routed).find(" ERR ["), std::string::npos) << LineWith(text, routed);
-    if (receiving) {
-        pollfd ready{syslog, POLLIN, 0};
-        std::string datagram;
-        while (datagram.find(routed) == std::string::npos && poll(&ready, 1, 10000) == 1) {
-            char buffer[4096];
-            const ssize_t got = recv(syslog, buffer, sizeof buffer, 0);
-            datagram.assign(buffer, got > 0 ? static_cast<size_t>(got) : 0);
-        }
+    if (syslog.Port()) {
+        std::string datagram = syslog.Receive(10000);
+        while (!datagram.empty() && datagram.find(routed) == std::string::npos)
+            datagram = syslog.Receive(10000);
         EXPECT_NE(datagram.find("| ERR "), std::string::npos) << datagram;
         EXPECT_EQ(datagram.rfind("<131>", 0), 0u) << datagram;
     }
-    close(syslog);
 
     adaptor->EnableWebRTCTrace(false);
     EXPECT_NE(hardware->SetPlayoutDevice(999), 0);
