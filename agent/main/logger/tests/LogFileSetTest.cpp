@@ -2,11 +2,11 @@
 // limit, the start-up log, and the files' modes.
 #include "agent/main/logger/LogFileSet.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 
 using namespace trc;
@@ -16,13 +16,7 @@ namespace {
 
 void MakeFile(const std::string& path, size_t bytes, char fill = 'x')
 {
-    std::ofstream(path, std::ios::binary) << std::string(bytes, fill);
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    TestFiles::WriteFileText(path, std::string(bytes, fill));
 }
 
 } // namespace
@@ -59,8 +53,8 @@ TEST(LogFileSetTest, FullLastFileShiftsTheOthersDown)
     files.RecountTotalSize();
     EXPECT_EQ(files.NextFileName(), files.FileName(49));
     EXPECT_FALSE(fs::exists(files.FileName(49)));
-    EXPECT_EQ(ReadAll(files.FileName(0)), std::string(10, 'B'));   // was file 1
-    EXPECT_EQ(ReadAll(files.FileName(48)), std::string(100, 'X')); // was file 49
+    EXPECT_EQ(TestFiles::ReadFileText(files.FileName(0)), std::string(10, 'B'));   // was file 1
+    EXPECT_EQ(TestFiles::ReadFileText(files.FileName(48)), std::string(100, 'X')); // was file 49
 }
 
 TEST(LogFileSetTest, ShiftClosesGaps)
@@ -75,8 +69,8 @@ TEST(LogFileSetTest, ShiftClosesGaps)
     EXPECT_EQ(files.ShiftFiles(), 2);
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("Can't rename " + files.FileName(2)), std::string::npos) << errors;
-    EXPECT_EQ(ReadAll(files.FileName(0)), "1");
-    EXPECT_EQ(ReadAll(files.FileName(1)), "3");
+    EXPECT_EQ(TestFiles::ReadFileText(files.FileName(0)), "1");
+    EXPECT_EQ(TestFiles::ReadFileText(files.FileName(1)), "3");
     EXPECT_FALSE(fs::exists(files.FileName(2)));
     EXPECT_FALSE(fs::exists(files.FileName(3)));
 }
@@ -100,7 +94,7 @@ TEST(LogFileSetTest, RotationKeepsTheCountAndTheTotalLimit)
     }
     EXPECT_EQ(present, 3);
     // The newest line is in the newest file.
-    const std::string newest = ReadAll(files.FileName(2));
+    const std::string newest = TestFiles::ReadFileText(files.FileName(2));
     EXPECT_NE(newest.find(line + "9\n"), std::string::npos);
     EXPECT_EQ(newest.substr(newest.size() - 41), line + "9\n");
 }
@@ -135,7 +129,7 @@ TEST(LogFileSetTest, FilesAreTheUsersAloneInAFolderMadeForThem)
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(fs::status(files.FileName(0)).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
-    const std::string text = ReadAll(files.FileName(0));
+    const std::string text = TestFiles::ReadFileText(files.FileName(0));
     EXPECT_EQ(text.rfind("Qelto Agent version: 2.0.6.26.3004", 0), 0u) << text;
     EXPECT_NE(text.find("\nProcess id: "), std::string::npos);
     EXPECT_NE(text.find("\nAdapters information:\n"), std::string::npos);

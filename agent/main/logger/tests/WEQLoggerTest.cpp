@@ -4,13 +4,13 @@
 #include "agent/main/logger/WEQLogger.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/TestFiles.h"
 #include "core/testing/UdpReceiver.h"
 #include "core/testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 #include <thread>
 #include <vector>
@@ -18,12 +18,6 @@
 using namespace trc;
 
 namespace {
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class WEQLoggerTest : public testing::Test {
 protected:
@@ -33,7 +27,7 @@ protected:
         log->SetConsoleEcho(false);
         log->SetAsynchronous(false);
     }
-    std::string File() const { return FileText(dir.Path() + "/Test0.txt"); }
+    std::string File() const { return TestFiles::ReadFileText(dir.Path() + "/Test0.txt"); }
 
     TempDir dir;
     std::unique_ptr<CWEQLogger> log;
@@ -119,7 +113,7 @@ TEST(WEQLoggerQueueTest, QueuedEntriesAreWrittenInOrderWhenTheLogStops)
         for (int i = 0; i < 2000; ++i)
             log.Log("", 7, (":1 | entry " + std::to_string(i) + ".").c_str());
     }
-    const std::string text = FileText(dir.Path() + "/Queue0.txt");
+    const std::string text = TestFiles::ReadFileText(dir.Path() + "/Queue0.txt");
     size_t at = 0;
     for (int i = 0; i < 2000; ++i) {
         at = text.find("entry " + std::to_string(i) + ".", at);
@@ -166,6 +160,6 @@ TEST(WEQLoggerRegistryTest, OneLogPerNameCreatedOnFirstUse)
     log->SetConsoleEcho(false);
     log->Log("", 6, "into the log folder");
     EXPECT_TRUE(TestThreads::WaitUntil([&] {
-        return FileText(dir.Path() + "/logs/RegistryTest0.txt").find("into the log folder") != std::string::npos;
+        return TestFiles::ReadFileText(dir.Path() + "/logs/RegistryTest0.txt").find("into the log folder") != std::string::npos;
     }));
 }

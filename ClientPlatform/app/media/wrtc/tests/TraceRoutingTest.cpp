@@ -7,6 +7,7 @@
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestConfiguration.h"
+#include "core/testing/TestFiles.h"
 #include "core/testing/UdpReceiver.h"
 #include "core/testing/WaitUntil.h"
 #include "media/wrtc/WEQCallback.h"
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -39,8 +39,7 @@ const std::string& TraceLogFolder()
 
 std::string WebRTCLogText()
 {
-    std::ifstream in(TraceLogFolder() + "/WebRTCLog0.txt", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return TestFiles::ReadFileText(TraceLogFolder() + "/WebRTCLog0.txt");
 }
 
 // Writes a marker through the log and waits until the writer reached it, so
