@@ -14,12 +14,15 @@
 
 class UdpReceiver {
 public:
-    UdpReceiver()
+    // On a free port, or on `port` when one is given (a port below 1024,
+    // such as syslog's 514, needs root: the test's own network namespace).
+    explicit UdpReceiver(uint16_t port = 0)
     {
         m_fd = socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
         socklen_t length = sizeof address;
         if (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
             getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)

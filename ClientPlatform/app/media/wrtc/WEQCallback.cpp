@@ -1,8 +1,8 @@
 #include "media/wrtc/WEQCallback.h"
 
-#include "core/base/Logger.h"
+#include "agent/main/logger/WEQLogger.h"
 
-#include <atomic>
+#include <string>
 #include <string_view>
 
 namespace WEQMedia {
@@ -23,21 +23,22 @@ const char* const kSuppressedTexts[] = {
     "\tfailed to GetReportBlockInformation",
 };
 
-std::atomic<int> g_webRTCLogLevel{Utils::LOG_DEBUG};
+// The log's levels.
+enum { kCritical = 2, kError = 3, kWarning = 4, kInfo = 6, kDebug = 7 };
 
 } // namespace
 
 int CWEQCallback::MapLevel(unsigned engineLevel)
 {
     if (engineLevel & qvoe::kTraceCritical)
-        return Utils::LOG_CRITICAL;
+        return kCritical;
     if (engineLevel & qvoe::kTraceError)
-        return Utils::LOG_ERROR;
+        return kError;
     if (engineLevel & qvoe::kTraceWarning)
-        return Utils::LOG_WARNING;
+        return kWarning;
     if (engineLevel & qvoe::kTraceStateInfo)
-        return Utils::LOG_INFO;
-    return Utils::LOG_DEBUG;
+        return kInfo;
+    return kDebug;
 }
 
 bool CWEQCallback::IsSuppressed(const char* message, int length)
@@ -49,21 +50,13 @@ bool CWEQCallback::IsSuppressed(const char* message, int length)
     return false;
 }
 
-void CWEQCallback::SetLogLevel(int level)
-{
-    g_webRTCLogLevel.store(level, std::memory_order_relaxed);
-}
-
 void CWEQCallback::Print(qvoe::TraceLevel level, const char* message, int length)
 {
     if (!message || length <= 0)
         return;
-    const int mapped = MapLevel(level);
-    if (mapped > g_webRTCLogLevel.load(std::memory_order_relaxed) || IsSuppressed(message, length))
+    if (IsSuppressed(message, length))
         return;
-    Utils::CLogger* log = Utils::CLogger::GetInstance();
-    if (log->IsLogEnabled(Utils::LOG_CAT_MEDIA, mapped))
-        log->Log(Utils::LOG_CAT_MEDIA, mapped, L"WebRTCLog: %hs", std::string(message, length).c_str());
+    trc::CWEQLogger::Instance(kLogName)->Log(nullptr, MapLevel(level), std::string(message, length).c_str());
 }
 
 } // namespace WEQMedia

@@ -1,12 +1,11 @@
 #pragma once
 // WEQMedia::CWEQCallback: takes the voice engine's trace lines and writes
-// them into the "WebRTCLog" log (the process logger's media category, each
-// line led by the log's name), at the log level mapped from the engine's
-// trace level, dropping the noisy device-enumeration lines. The log has a
-// level of its own (SetLogLevel): lines above it are dropped too.
+// them into the application log "WebRTCLog" (without a function name), at
+// the log level mapped from the engine's trace level, dropping the noisy
+// device-enumeration lines. The log filters by its own level.
 //
-// Threads: Print runs on any engine thread; it reads only constants and the
-// atomic log level, and the logger is thread-safe.
+// Threads: Print runs on any engine thread; it reads only constants, and the
+// log's queue is thread-safe.
 #include "voiceengine/VoiceEngine.h"
 
 namespace WEQMedia {
@@ -21,8 +20,8 @@ public:
     static int MapLevel(unsigned engineLevel);
     // Whether the line holds one of the texts that are never logged.
     static bool IsSuppressed(const char* message, int length);
-    // The "WebRTCLog" log level (initially 7, everything).
-    static void SetLogLevel(int level);
+
+    static constexpr const char* kLogName = "WebRTCLog";
 };
 
 } // namespace WEQMedia

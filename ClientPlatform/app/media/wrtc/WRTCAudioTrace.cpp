@@ -1,6 +1,10 @@
-// The adaptor's engine trace routing: the process-wide trace callback that
-// writes the engine's lines into the "WebRTCLog" log, its filter, and the
-// flush and stop of the engine's trace writer.
+// The adaptor's engine trace routing: the "WebRTCLog" log's settings, the
+// process-wide trace callback that writes the engine's lines into it, its
+// filter, and the flush and stop of the engine's trace writer.
+#include "agent/main/logger/WEQLogger.h"
+#include "agent/settings/WEQConfigurationModule.h"
+#include "core/base/TextConversion.h"
+#include "core/params/ParameterNumbers.h"
 #include "media/wrtc/WEQCallback.h"
 #include "media/wrtc/WRTCAudioAdaptor.h"
 
@@ -18,16 +22,47 @@ static_assert(kWebRTCTraceFilter == 0x18FF, "the routed trace classes");
 std::mutex g_callbackLock;
 CWEQCallback* g_callback = nullptr;
 
+// The log keeps 8 files of 167,772 bytes per MiB of LogFileMaxSizeInMb.
+constexpr int kWebRTCLogFiles = 8;
+constexpr int64_t kWebRTCLogBytesPerMb = 167772;
+constexpr int kWebRTCLogSecondLevel = 2;
+
+// The log from the application's logging settings; a setting that cannot be
+// read counts as 0 (an empty server).
+void ConfigureWebRTCLog()
+{
+    using WEQConfigurationModule::GetSetting;
+    const std::shared_ptr<trc::CWEQLogger> log = trc::CWEQLogger::Instance(CWEQCallback::kLogName);
+    int32_t maxSizeMb = 0;
+    GetSetting(Config::Param::LogFileMaxSizeInMb, maxSizeMb);
+    log->SetRotation(kWebRTCLogFiles, maxSizeMb * kWebRTCLogBytesPerMb);
+    log->SetCoreLogLevel(kWebRTCLogSecondLevel);
+    log->SetConsoleEcho(false);
+    log->SetSyslogEnabled(true);
+    log->SetAsynchronous(true);
+    int32_t level = 0;
+    GetSetting(WEQConfigurationModule::kApplicationLogLevel, level);
+    log->SetLogLevel(level);
+    int32_t syslogLevel = 0;
+    GetSetting(Config::Param::SysLogLevel, syslogLevel);
+    log->SetSyslogLevel(syslogLevel);
+    Utils::CStringW server;
+    GetSetting(Config::Param::SysLogServerAddress, server);
+    log->SetSyslogServer(Utils::WideToUtf8(server).GetString());
+}
+
 } // namespace
 
 void CWRTCAudioAdaptor::SetWebRTCLogLevel(int level)
 {
-    CWEQCallback::SetLogLevel(level);
+    trc::CWEQLogger::Instance(CWEQCallback::kLogName)->SetLogLevel(level);
 }
 
 int CWRTCAudioAdaptor::EnableWebRTCTrace(bool enable)
 {
     std::lock_guard<std::mutex> hold(g_callbackLock);
+    if (enable)
+        ConfigureWebRTCLog();
     const VoiceEnginePtr engine = GetVoiceEngine();
     if (enable && !g_callback) {
         g_callback = new CWEQCallback();
