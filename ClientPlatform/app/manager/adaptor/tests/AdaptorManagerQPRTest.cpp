@@ -193,13 +193,13 @@ TEST_F(AdaptorManagerQPR, ContactSourcesAndTheDirectorySwitch)
         EXPECT_EQ(c.added, m_contacts->HasDirectoryDataSource(ldap));
     }
 
-    // The discovered feature set makes the profile-manager adaptor the
-    // primary source when it is one, else the local data adaptor.
+    // The discovered feature set makes the profile-manager adaptor, a
+    // contact source, the primary one.
     Msg::CFeatureSetDiscovered features;
     Handled(features);
-    EXPECT_EQ(static_cast<IContactDataAdaptor*>(m_adaptors.GetLocalDataAdaptor()),
+    EXPECT_EQ(static_cast<IContactDataAdaptor*>(m_adaptors.GetQPRDataAdaptor()),
               m_contacts->GetContactDataSource(name));
-    EXPECT_EQ(Utils::CStringW(L"LocalData"), name);
+    EXPECT_EQ(Utils::CStringW(L"qpr"), name);
 
     // With the environment operations off, the local contacts are primary.
     m_contacts->SetContactDataSource(nullptr, Utils::CStringW());
