@@ -27,7 +27,6 @@
 // request in flight on another thread, so it returns promptly even while
 // the server hangs.
 #include "adaptor/http/httpcurl/HTTPInterface.h"
-#include "adaptor/webdav/CalendarDataObserver.h"
 #include "adaptor/webdav/DAVRecords.h"
 #include "core/base/Array.h"
 #include "core/base/DateTime.h"
@@ -38,6 +37,7 @@
 #include "core/net/SocketReceiver.h"
 #include "core/net/UDPSocket.h"
 #include "manager/config/ConfigDataAdaptor.h"
+#include "manager/calendar/ICalendarDataAdaptor.h"
 #include "manager/contact/IContactDataAdaptor.h"
 
 #include <atomic>
@@ -55,7 +55,10 @@ class IBaseDataObserver;
 
 namespace DAV {
 
-class CDAVDataAdaptor : public IBaseAdaptor, public IContactDataAdaptor, public Utils::ISocketReceiverObserver {
+class CDAVDataAdaptor : public IBaseAdaptor,
+                        public IContactDataAdaptor,
+                        public ICalendarDataAdaptor,
+                        public Utils::ISocketReceiverObserver {
 public:
     static constexpr int kMaxRedirects = 3;
     static constexpr int kReceiverPriority = 120;
@@ -99,11 +102,11 @@ public:
     // days from now, as calendar events with stable ids. 14 for a count
     // below 1, 1 unless the calendar is both used and provided, 16 without
     // the calendar's subscription.
-    int GetCalendarEvents(Utils::CArray<CCalendarEventData>& events, int32_t count);
-    void AddCalendarDataObserver(ICalendarDataObserver* observer);
-    void RemoveCalendarDataObserver(ICalendarDataObserver* observer);
+    int GetCalendarEvents(Utils::CArray<CCalendarEventData>& events, int32_t count) override;
+    void AddCalendarDataObserver(ICalendarDataObserver* observer) override;
+    void RemoveCalendarDataObserver(ICalendarDataObserver* observer) override;
     // Notifications run and the calendar is subscribed.
-    bool IsSubscribed();
+    bool IsSubscribed() override;
 
     // The contact side (read only): contacts with at least one number, from
     // position `first` up to `last` (at most 50 rows; -1 for all, at most

@@ -17,7 +17,7 @@
 #include "core/base/Array.h"
 #include "core/base/StringW.h"
 #include "core/base/ZHSyncLock.h"
-#include "manager/adaptor/ExchangeCalendar.h"
+#include "manager/calendar/ExchangeCalendar.h"
 #include "manager/config/ConfigDataAdaptor.h"
 #include "manager/message/IMessageListenerObserver.h"
 #include "manager/message/MessageListener.h"
@@ -31,6 +31,9 @@ class CConfigurationManager;
 class CLocalDataAdaptor;
 namespace QPR {
 class CQPRDataAdaptor;
+}
+namespace DAV {
+class CDAVDataAdaptor;
 }
 namespace DIRDATA {
 class CWinLDAPAdaptor;

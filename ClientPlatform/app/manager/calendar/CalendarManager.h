@@ -22,6 +22,7 @@
 #include "core/base/ZHSyncLock.h"
 #include "core/data/CalendarRecords.h"
 #include "core/regex/Regex.h"
+#include "manager/calendar/ExchangeCalendar.h"
 #include "manager/calendar/ICalendarDataAdaptor.h"
 #include "manager/message/IMessageListenerObserver.h"
 #include "manager/message/MessageListener.h"
@@ -45,7 +46,7 @@ struct CCalendarManagerPorts {
     std::function<Utils::CDateTime()> now;
 };
 
-class CCalendarManager : public IMessageListenerObserver, public ICalendarDataObserver {
+class CCalendarManager : public IMessageListenerObserver, public ICalendarDataObserver, public Control::IExchangeCalendar {
 public:
     static constexpr int TIMER_APPOINTMENT = 0;
     static constexpr int32_t kEventsToFetch = 5;
@@ -80,14 +81,14 @@ public:
     // --- the adaptor manager -------------------------------------------------
     // Moves this observer to the new source; a new source while logged in
     // asks for an update, no source empties the cache.
-    void SetDataSource(ICalendarDataAdaptor* source);
-    void SetSourceReady(bool ready);
-    void RequestUpdate(bool pending) { m_bUpdatePending = pending; }
+    void SetDataSource(ICalendarDataAdaptor* source) override;
+    void SetSourceReady(bool ready) override;
+    void RequestUpdate(bool pending) override { m_bUpdatePending = pending; }
     // Empties the cache and announces the removed ids as deleted.
-    void ClearCache();
+    void ClearCache() override;
     // Posts the calendar's download-started event, or its download-ended
     // event with the status.
-    void ReportDownloadState(bool started, int status);
+    void ReportDownloadState(bool started, int status) override;
 
     // --- readers -------------------------------------------------------------
     // Copies of the first `count` cached events, earliest start first; -1,

@@ -47,7 +47,7 @@ public:
 // Records what the Exchange start asks of the calendar.
 class CCalendar : public Control::IExchangeCalendar {
 public:
-    void SetDataSource(DAV::CDAVDataAdaptor* source) override { this->source = source; }
+    void SetDataSource(ICalendarDataAdaptor* source) override { this->source = source; }
     void SetSourceReady(bool ready) override { calls.push_back(ready ? "ready" : "not ready"); }
     void ReportDownloadState(bool succeeded, int result) override
     {
@@ -56,7 +56,7 @@ public:
     void ClearCache() override { calls.push_back("clear"); }
     void RequestUpdate(bool) override { calls.push_back("update"); }
 
-    DAV::CDAVDataAdaptor* source = nullptr;
+    ICalendarDataAdaptor* source = nullptr;
     std::vector<std::string> calls;
 };
 

@@ -6,6 +6,8 @@
 #include "adaptor/webdav/DAVDataAdaptor.h"
 
 #include "core/base/Random.h"
+#include "manager/calendar/CalendarManager.h"
+#include "message/LoginMessages.h"
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/DavServerPeer.h"
 #include "core/testing/LogCapture.h"
@@ -456,6 +458,51 @@ TEST(DAVServerTest, StartNotificationsRefusals)
         EXPECT_TRUE(log.Contains("DAV: Socket creation Failed:"));
         EXPECT_EQ(1, s.server.Received("SUBSCRIBE", kCalendar)) << "the subscriptions made stay";
     }
+}
+
+} // namespace
+
+namespace {
+
+// The real calendar manager over the adaptor: the appointments reach its
+// cache, and a change notification from the server brings exactly one more
+// download.
+TEST(DAVServerTest, TheCalendarManagerFollowsTheServer)
+{
+    CSession s;
+    s.server.Answer("SEARCH", kCalendar, 207, {}, Peer::Multistatus({Appointment("/cal/a.EML", "A")}));
+    Calendar::CCalendarManagerPorts ports;
+    ports.now = [] { return Utils::CDateTime(kNow); };
+    Calendar::CCalendarManager calendar(std::move(ports));
+    ASSERT_TRUE(calendar.Initialize());
+    auto login = std::make_shared<Msg::CLoginStatusEvent>();
+    login->registered = true;
+    login->inactive = false;
+    calendar.OnMessageReceived(login);
+    calendar.SetDataSource(&s.adaptor);
+    if (!s.Start()) {
+        calendar.End();
+        return;
+    }
+    calendar.SetSourceReady(true);
+    const auto cached = [&calendar] {
+        Utils::CArray<CCalendarEventData> events;
+        calendar.GetCalendarEvents(events, -1);
+        std::string subjects;
+        for (unsigned i = 0; i < events.GetSize(); ++i)
+            subjects += Utf8(events.GetAt(static_cast<int>(i))->subject.Get());
+        return subjects;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return cached() == "A"; })) << cached() << s.server.Failures();
+
+    const int before = s.server.Received("SEARCH", kCalendar);
+    s.server.Answer("SEARCH", kCalendar, 207, {},
+                    Peer::Multistatus({Appointment("/cal/a.EML", "A"), Appointment("/cal/b.EML", "B")}));
+    ASSERT_EQ("sent", s.server.Notify("12"));
+    EXPECT_TRUE(WaitUntil([&] { return cached() == "AB"; })) << cached();
+    EXPECT_EQ(before + 1, s.server.Received("SEARCH", kCalendar));
+    calendar.SetDataSource(nullptr);
+    calendar.End();
 }
 
 } // namespace
