@@ -174,6 +174,11 @@ void CAdaptorManager::Reset()
     m_registered.DeleteAll();
     m_signalingProtocol = -1;
     m_exchangeTimer.Stop();
+    // The contact and calendar managers let go of the WebDAV adaptor too.
+    if (m_dav && m_contacts)
+        m_contacts->SetExchangeDataSource(nullptr, Utils::CStringW());
+    if (m_dav && m_exchangeCalendar)
+        m_exchangeCalendar->SetDataSource(nullptr);
     delete m_dav;
     m_dav = nullptr;
     m_exchange = SExchangeState();

@@ -4,6 +4,7 @@
 #include "adaptor/data/local/LocalDataAdaptor.h"
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "adaptor/directorydata/ldapadaptor/WinLDAPAdaptor.h"
+#include "adaptor/webdav/DAVDataAdaptor.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/adaptor/AdaptorManager.h"
@@ -97,8 +98,10 @@ void CAdaptorManager::ProcessSetSettings(const Msg::CSetSettingsRequest& request
 
 void CAdaptorManager::ProcessFeatureSetDiscovered(const Msg::CFeatureSetDiscovered& event)
 {
-    // The Exchange contact and calendar sources are wired with the WebDAV
-    // adaptor, before the primary source is chosen here.
+    // The Exchange contacts and calendar come from the WebDAV adaptor.
+    if (m_dav && m_config->GetBoolValue(Config::Param::ProvideExchangeContacts, false) &&
+        m_config->GetBoolValue(Config::Param::UseExchangeContacts, false))
+        ContactManager().SetExchangeDataSource(m_dav, m_dav->GetName());
     IContactDataAdaptor* primary = dynamic_cast<IContactDataAdaptor*>(m_qprData);
     IBaseAdaptor* named = m_qprData;
     if (!primary) {
@@ -107,6 +110,10 @@ void CAdaptorManager::ProcessFeatureSetDiscovered(const Msg::CFeatureSetDiscover
     }
     if (primary)
         SetPrimaryContactSource(primary, named->GetName());
+    if (m_exchangeCalendar)
+        m_exchangeCalendar->SetDataSource(m_dav && m_config->GetBoolValue(Config::Param::UseExchangeCalendar, false)
+                                              ? m_dav
+                                              : nullptr);
     ContactManager().ProcessFeatureSetDiscoveredEvent(event);
 }
 

@@ -197,6 +197,13 @@ IContactDataAdaptor* CContactManager::GetContactDataSource(Utils::CStringW& name
     return m_primary;
 }
 
+IContactDataAdaptor* CContactManager::GetExchangeDataSource(Utils::CStringW& name)
+{
+    ZH_LOCK_SCOPE(m_lock);
+    name = m_exchangeName;
+    return m_exchange;
+}
+
 void CContactManager::ProcessFeatureSetDiscoveredEvent(const Msg::CFeatureSetDiscovered& event)
 {
     Utils::Log()->LogInfo(kContactLog, L"ProcessFeatureSetDiscoveredEvent: m_bQeltoEnv = %s.",

@@ -147,6 +147,8 @@ public:
     bool HasDirectoryDataSource(IDirectoryDataAdaptor* source);
     // The primary source and the name it was given under.
     IContactDataAdaptor* GetContactDataSource(Utils::CStringW& name);
+    // The Exchange source and the name it was given under.
+    IContactDataAdaptor* GetExchangeDataSource(Utils::CStringW& name);
     Utils::CArray<CContactContainer> GetCacheCopy();
 
 private:

@@ -14,10 +14,12 @@
 #include "core/testing/TestConfiguration.h"
 #include "core/testing/TestText.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/contact/ContactManager.h"
 #include "manager/message/TimerMessage.h"
 #include "message/ContactCalendarMessages.h"
 #include "message/LoginMessages.h"
 #include "message/SettingsMessages.h"
+#include "message/SignalManagerEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +237,28 @@ TEST_F(AdaptorManagerDAV, AlwaysPromptAsksOnceAndKeepsTheCredentialsForTheSessio
     EXPECT_EQ(1, server.Received("UNSUBSCRIBE", kCalendar));
     EXPECT_EQ(1, server.Received("UNSUBSCRIBE", kContacts));
     EXPECT_EQ("", Get(Param::NonPersistentExchangeUserPassword));
+}
+
+TEST_F(AdaptorManagerDAV, TheDiscoveredFeatureSetWiresTheExchangeSources)
+{
+    Contacts::CContactManager contacts(Contacts::CContactManagerPorts{&config, {}});
+    adaptors.SetContactManager(&contacts);
+    ASSERT_TRUE(
+        adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr, nullptr));
+    DAV::CDAVDataAdaptor* dav = adaptors.GetDAVAdaptor();
+    ASSERT_NE(nullptr, dav);
+    adaptors.OnMessageReceived(std::make_shared<Msg::CFeatureSetDiscovered>());
+    Utils::CStringW name;
+    EXPECT_EQ(static_cast<IContactDataAdaptor*>(dav), contacts.GetExchangeDataSource(name));
+    EXPECT_EQ("dav", Utf8(name));
+    EXPECT_EQ(static_cast<ICalendarDataAdaptor*>(dav), calendar.source);
+
+    // Without the Exchange calendar the calendar manager has no source.
+    Set(Param::UseExchangeCalendar, "0");
+    adaptors.OnMessageReceived(std::make_shared<Msg::CFeatureSetDiscovered>());
+    EXPECT_EQ(nullptr, calendar.source);
+    adaptors.Reset();
+    EXPECT_EQ(nullptr, contacts.GetExchangeDataSource(name)) << "the deleted adaptor is let go";
 }
 
 TEST_F(AdaptorManagerDAV, NoWebDAVAdaptorWithoutTheCalendar)
