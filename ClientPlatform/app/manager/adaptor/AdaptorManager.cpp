@@ -28,8 +28,12 @@ CAdaptorManager::CAdaptorManager() : m_registered(10, 10) {}
 
 CAdaptorManager::~CAdaptorManager()
 {
-    // The configuration and contact managers may have gone first (the
-    // process-wide ones end in either order): they are not touched any more.
+    // The listener goes first: a message it still handles may use the
+    // configuration. The configuration and contact managers may have gone
+    // first (the process-wide ones end in either order): they are not
+    // touched any more.
+    m_listener.Stop();
+    m_listener.RemoveObserver(this);
     m_config = nullptr;
     m_contacts = nullptr;
     Reset();
