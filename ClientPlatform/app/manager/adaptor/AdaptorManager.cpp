@@ -8,6 +8,9 @@
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/history/HistoryManager.h"
+#include "manager/history/LocalHistoryAdaptor.h"
+#include "manager/onetouchdial/OneTouchDialManager.h"
 #include "manager/contact/ContactManager.h"
 
 namespace Control {
@@ -36,6 +39,8 @@ CAdaptorManager::~CAdaptorManager()
     m_listener.RemoveObserver(this);
     m_config = nullptr;
     m_contacts = nullptr;
+    m_historyManager = nullptr;
+    m_oneTouchManager = nullptr;
     Reset();
 }
 
@@ -115,6 +120,14 @@ bool CAdaptorManager::Initialize(const Utils::CArray<IConfigDataAdaptor*>& sourc
     }
     if (systemAdaptor && !RegisterAdaptor(systemAdaptor))
         return false;
+    if (m_features.history) {
+        m_localHistory = new CLocalHistoryAdaptor(m_config);
+        if (!RegisterAdaptor(m_localHistory)) {
+            delete m_localHistory;
+            m_localHistory = nullptr;
+            return false;
+        }
+    }
     if (moduleDriver && !RegisterAdaptor(moduleDriver)) {
         Log()->LogError(Utils::LOG_CAT_ADAPMGR, "ERROR! Unable to register the Module Driver Adaptor!\n");
         return false;
@@ -178,6 +191,14 @@ void CAdaptorManager::Reset()
     m_registered.DeleteAll();
     m_signalingProtocol = -1;
     m_exchangeTimer.Stop();
+    // The history and one-touch dial managers let go of their sources.
+    if (m_localHistory && m_historyManager)
+        m_historyManager->SetDataSource(nullptr);
+    delete m_localHistory;
+    m_localHistory = nullptr;
+    if (m_oneTouchSourceSet && m_oneTouchManager)
+        m_oneTouchManager->SetDataSource(nullptr);
+    m_oneTouchSourceSet = false;
     // The contact and calendar managers let go of the WebDAV adaptor too.
     if (m_dav && m_contacts)
         m_contacts->SetExchangeDataSource(nullptr, Utils::CStringW());

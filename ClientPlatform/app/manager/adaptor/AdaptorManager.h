@@ -35,6 +35,13 @@ class CQPRDataAdaptor;
 namespace DAV {
 class CDAVDataAdaptor;
 }
+namespace History {
+class CHistoryManager;
+}
+class CLocalHistoryAdaptor;
+namespace OneTouchDial {
+class COneTouchDialManager;
+}
 namespace DIRDATA {
 class CWinLDAPAdaptor;
 }
@@ -100,6 +107,12 @@ public:
     // The contact manager the contact sources are given to; the
     // process-wide one, made on first use, unless a test sets another.
     void SetContactManager(Contacts::CContactManager* manager) { m_contacts = manager; }
+    // The history and one-touch dial managers the sources are given to; the
+    // process-wide ones unless a test sets others.
+    void SetHistoryManager(History::CHistoryManager* manager) { m_historyManager = manager; }
+    void SetOneTouchDialManager(OneTouchDial::COneTouchDialManager* manager) { m_oneTouchManager = manager; }
+    // The local history adaptor, created with the history switch.
+    CLocalHistoryAdaptor* GetLocalHistoryAdaptor() const { return m_localHistory; }
 
     // Creates and registers the adaptors (see above). False at the first
     // adaptor that cannot be registered (its name is taken); the adaptors
@@ -198,6 +211,8 @@ private:
     void ProcessVolumeUpdated(const Msg::CVolumeUpdatedEvent& event);
     // AdaptorManagerContacts.cpp
     Contacts::CContactManager& ContactManager();
+    History::CHistoryManager& HistoryManager();
+    OneTouchDial::COneTouchDialManager& OneTouchManager();
     bool CreateLDAPAdaptor();
     void AssignContactSources();
     void SetPrimaryContactSource(IContactDataAdaptor* source, const Utils::CStringW& name);
@@ -248,6 +263,10 @@ private:
     CMessageListener m_listener;
     com::qelto::sip::ZHSyncLock m_davLock;
     DAV::CDAVDataAdaptor* m_dav = nullptr;
+    CLocalHistoryAdaptor* m_localHistory = nullptr;
+    History::CHistoryManager* m_historyManager = nullptr;
+    bool m_oneTouchSourceSet = false;
+    OneTouchDial::COneTouchDialManager* m_oneTouchManager = nullptr;
     IExchangeCalendar* m_exchangeCalendar = nullptr;
     std::function<Utils::CStringW(const Utils::CStringW& server)> m_localAddress;
     SExchangeState m_exchange;

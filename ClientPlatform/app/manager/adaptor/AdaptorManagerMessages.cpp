@@ -7,7 +7,9 @@
 #include "manager/adaptor/AdaptorManager.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/config/UpgradeAdaptor.h"
+#include "manager/history/HistoryManager.h"
 #include "manager/message/MessageCategory.h"
+#include "manager/onetouchdial/OneTouchDialManager.h"
 #include "manager/upgrade/UpgradeManager.h"
 #include "message/AudioMessages.h"
 #include "message/LoginMessages.h"
@@ -50,10 +52,30 @@ bool CAdaptorManager::StartListener()
 
 bool CAdaptorManager::AssignAdaptorsToIM()
 {
+    if (m_features.history)
+        HistoryManager().SetDataSource(m_localHistory);
     Upgrade::CUpgradeManager::GetInstance().SetUpgradeAdaptor(
         dynamic_cast<Config::IUpgradeAdaptor*>(SuppliedSource(Config::eSCRIPT)));
+    if (m_features.oneTouchDial && m_signalingProtocol != kH323Protocol && m_qprData) {
+        OneTouchManager().SetDataSource(m_qprData);
+        m_oneTouchSourceSet = true;
+    }
     AssignContactSources();
     return true;
+}
+
+History::CHistoryManager& CAdaptorManager::HistoryManager()
+{
+    if (!m_historyManager)
+        m_historyManager = History::CHistoryManager::GetInstance();
+    return *m_historyManager;
+}
+
+OneTouchDial::COneTouchDialManager& CAdaptorManager::OneTouchManager()
+{
+    if (!m_oneTouchManager)
+        m_oneTouchManager = &OneTouchDial::COneTouchDialManager::GetInstance();
+    return *m_oneTouchManager;
 }
 
 void CAdaptorManager::OnMessageReceived(Msg::MessagePtr message)

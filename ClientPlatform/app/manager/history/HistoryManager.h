@@ -118,6 +118,11 @@ public:
     // texts and leaves the data source; false when a write failed.
     bool End();
     void SetDataSource(IHistoryDataAdaptor* source);
+    IHistoryDataAdaptor* GetDataSource()
+    {
+        ZH_LOCK_SCOPE(m_lock);
+        return m_dataSource;
+    }
 
     // The history id of the session's record, -1 when it has none.
     int32_t GetHistoryId(int32_t sessionId);

@@ -62,6 +62,11 @@ public:
     // changes nothing. The manager moves its observer from the old source
     // to the new one.
     void SetDataSource(IOneTouchDialDataAdaptor* source);
+    IOneTouchDialDataAdaptor* GetDataSource()
+    {
+        ZH_LOCK_SCOPE(m_listLock);
+        return m_dataSource;
+    }
 
     // The button held under the local id in button.buttonId (above 0), with
     // that local id: 0; otherwise 1 and the button unchanged.

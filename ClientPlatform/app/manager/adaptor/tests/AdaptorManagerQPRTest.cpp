@@ -4,6 +4,9 @@
 // protocol read when it stops.
 #include "adaptor/data/local/LocalDataAdaptor.h"
 #include "adaptor/data/qprdata/tests/QPRServiceFixture.h"
+#include "manager/history/HistoryManager.h"
+#include "manager/history/LocalHistoryAdaptor.h"
+#include "manager/onetouchdial/OneTouchDialManager.h"
 #include "adaptor/directorydata/ldapadaptor/WinLDAPAdaptor.h"
 #include "core/base/RegistryKey.h"
 #include "manager/adaptor/AdaptorManager.h"
@@ -209,6 +212,25 @@ TEST_F(AdaptorManagerQPR, ContactSourcesAndTheDirectorySwitch)
     m_adaptors.Reset();
     EXPECT_EQ(nullptr, m_contacts->GetContactDataSource(name)) << "the deleted sources are let go";
     EXPECT_FALSE(m_contacts->HasDirectoryDataSource(ldap));
+}
+
+// The history manager gets the local history adaptor, the one-touch dial
+// manager the profile-manager adaptor; both let go of them at Reset.
+TEST_F(AdaptorManagerQPR, HistoryAndOneTouchDialSources)
+{
+    History::CHistoryManager history;
+    OneTouchDial::COneTouchDialManager oneTouch;
+    m_adaptors.SetHistoryManager(&history);
+    m_adaptors.SetOneTouchDialManager(&oneTouch);
+    ASSERT_NE(nullptr, m_adaptors.GetLocalHistoryAdaptor());
+    EXPECT_EQ(static_cast<IBaseAdaptor*>(m_adaptors.GetLocalHistoryAdaptor()),
+              m_adaptors.GetAdaptor(L"LocalHistoryAdaptor"));
+    ASSERT_TRUE(m_adaptors.AssignAdaptorsToIM());
+    EXPECT_EQ(static_cast<IHistoryDataAdaptor*>(m_adaptors.GetLocalHistoryAdaptor()), history.GetDataSource());
+    EXPECT_EQ(static_cast<IOneTouchDialDataAdaptor*>(m_adaptor.get()), oneTouch.GetDataSource());
+    m_adaptors.Reset();
+    EXPECT_EQ(nullptr, history.GetDataSource());
+    EXPECT_EQ(nullptr, oneTouch.GetDataSource());
 }
 
 TEST_F(AdaptorManagerQPR, StopReadsTheSignalProtocolFromTheRegistry)

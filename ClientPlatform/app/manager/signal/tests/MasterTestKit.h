@@ -16,6 +16,7 @@
 #include "manager/signal/tests/FakeSignalInterface.h"
 #include "manager/signal/tests/FakeSubManagers.h"
 #include "manager/signal/tests/SteppedTimers.h"
+#include "message/ApplicationMessages.h"
 #include "message/CallEventMessages.h"
 #include "message/LoginMessages.h"
 #include "message/MessageTypeIds.h"
