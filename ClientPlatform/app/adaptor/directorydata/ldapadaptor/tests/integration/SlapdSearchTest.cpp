@@ -282,7 +282,10 @@ TEST_F(SlapdSearch, StalledServerEndsTheSearchWithinItsTimeout)
     LogCapture log;
     m_responses.Release();
     ASSERT_TRUE(m_responses.WaitLast(std::chrono::seconds(4 * kTimeoutSeconds)));
-    EXPECT_EQ("0:0:50 8:1:0", m_responses.Summary());
+    // The adaptor asks for the next page as soon as a page arrives, so the
+    // server may have answered that request before it stalled.
+    const std::string summary = m_responses.Summary();
+    EXPECT_TRUE(summary == "0:0:50 8:1:0" || summary == "0:0:50 0:1:50 8:2:0") << summary;
     EXPECT_NE(std::string::npos, log.Text().find("paged search ended with -5"));
 
     // A synchronous search against the stalled server fails as well.
