@@ -22,7 +22,10 @@ int PacedRecordingSide::Start(AudioTransport& transport)
         return -1;
     }
     m_position = 0;
-    return m_thread.Start("voe-wav-rec", [this] { Block(); }, opened) ? 0 : -1;
+    return m_thread.Start(
+               "voe-wav-rec", [this] { Block(); }, opened)
+               ? 0
+               : -1;
 }
 
 void PacedRecordingSide::Block()

@@ -36,8 +36,8 @@
 #include "core/data/CalendarRecords.h"
 #include "core/net/SocketReceiver.h"
 #include "core/net/UDPSocket.h"
-#include "manager/config/ConfigDataAdaptor.h"
 #include "manager/calendar/ICalendarDataAdaptor.h"
+#include "manager/config/ConfigDataAdaptor.h"
 #include "manager/contact/IContactDataAdaptor.h"
 
 #include <atomic>

@@ -8,10 +8,10 @@
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/contact/ContactManager.h"
 #include "manager/history/HistoryManager.h"
 #include "manager/history/LocalHistoryAdaptor.h"
 #include "manager/onetouchdial/OneTouchDialManager.h"
-#include "manager/contact/ContactManager.h"
 
 namespace Control {
 

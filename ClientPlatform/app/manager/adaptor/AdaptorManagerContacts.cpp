@@ -111,9 +111,8 @@ void CAdaptorManager::ProcessFeatureSetDiscovered(const Msg::CFeatureSetDiscover
     if (primary)
         SetPrimaryContactSource(primary, named->GetName());
     if (m_exchangeCalendar)
-        m_exchangeCalendar->SetDataSource(m_dav && m_config->GetBoolValue(Config::Param::UseExchangeCalendar, false)
-                                              ? m_dav
-                                              : nullptr);
+        m_exchangeCalendar->SetDataSource(
+            m_dav && m_config->GetBoolValue(Config::Param::UseExchangeCalendar, false) ? m_dav : nullptr);
     ContactManager().ProcessFeatureSetDiscoveredEvent(event);
 }
 

@@ -46,7 +46,9 @@ struct CCalendarManagerPorts {
     std::function<Utils::CDateTime()> now;
 };
 
-class CCalendarManager : public IMessageListenerObserver, public ICalendarDataObserver, public Control::IExchangeCalendar {
+class CCalendarManager : public IMessageListenerObserver,
+                         public ICalendarDataObserver,
+                         public Control::IExchangeCalendar {
 public:
     static constexpr int TIMER_APPOINTMENT = 0;
     static constexpr int32_t kEventsToFetch = 5;

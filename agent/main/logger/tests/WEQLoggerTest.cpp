@@ -160,6 +160,7 @@ TEST(WEQLoggerRegistryTest, OneLogPerNameCreatedOnFirstUse)
     log->SetConsoleEcho(false);
     log->Log("", 6, "into the log folder");
     EXPECT_TRUE(TestThreads::WaitUntil([&] {
-        return TestFiles::ReadFileText(dir.Path() + "/logs/RegistryTest0.txt").find("into the log folder") != std::string::npos;
+        return TestFiles::ReadFileText(dir.Path() + "/logs/RegistryTest0.txt").find("into the log folder") !=
+               std::string::npos;
     }));
 }

@@ -44,9 +44,7 @@ std::string Numbers(const CContact& contact)
     std::string text;
     for (unsigned i = 0; i < contact.numberList.GetCount(); ++i) {
         const CContactNumber& number = *contact.numberList.GetAt(static_cast<int>(i));
-        text += (i ? " " : "") +
-                TestText::Utf8(number.data) + ":" +
-                std::to_string(number.type);
+        text += (i ? " " : "") + TestText::Utf8(number.data) + ":" + std::to_string(number.type);
     }
     return text;
 }

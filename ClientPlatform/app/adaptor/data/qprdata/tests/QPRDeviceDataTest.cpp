@@ -93,19 +93,22 @@ TEST_F(QPRDeviceDataTest, ARecordIsTheFirstOfTheFirstDeviceAndBadNamesAreRefused
     EXPECT_TRUE(m_service->Envelopes("getDeviceData").empty());
 
     const std::string ns = TestText::Utf8(QPR::kQPRNamespace);
-    m_service->Reply("getDeviceData",
-                     "<DeviceDataListInfo><DeviceIdentityList><item><DeviceDataList>"
-                     "<item><DataCategory>Config</DataCategory><DataName>XML</DataName><DataValue>one</DataValue></item>"
-                     "<item><DataCategory>Config</DataCategory><DataName>XML</DataName><DataValue>two</DataValue></item>"
-                     "</DeviceDataList></item></DeviceIdentityList></DeviceDataListInfo>",
-                     ns);
+    m_service->Reply(
+        "getDeviceData",
+        "<DeviceDataListInfo><DeviceIdentityList><item><DeviceDataList>"
+        "<item><DataCategory>Config</DataCategory><DataName>XML</DataName><DataValue>one</DataValue></item>"
+        "<item><DataCategory>Config</DataCategory><DataName>XML</DataName><DataValue>two</DataValue></item>"
+        "</DeviceDataList></item></DeviceIdentityList></DeviceDataListInfo>",
+        ns);
     ASSERT_EQ(0, m_adaptor->GetDeviceData(L"Config", L"XML", value, false));
     EXPECT_EQ(CStringW(L"one"), value);
     ASSERT_EQ(0, m_adaptor->GetDeviceData(L"Config", L"XML", value, true)) << "the cached answer";
     EXPECT_EQ(CStringW(L"one"), value);
 
-    m_service->Reply("getDeviceData", "<DeviceDataListInfo><DeviceIdentityList><item/></DeviceIdentityList>"
-                                      "</DeviceDataListInfo>", ns);
+    m_service->Reply("getDeviceData",
+                     "<DeviceDataListInfo><DeviceIdentityList><item/></DeviceIdentityList>"
+                     "</DeviceDataListInfo>",
+                     ns);
     EXPECT_EQ(0, m_adaptor->GetDeviceData(L"Config", L"XML", value, false));
     EXPECT_EQ(CStringW(), value) << "a device without records";
 }

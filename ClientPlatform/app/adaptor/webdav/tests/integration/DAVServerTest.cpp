@@ -6,8 +6,6 @@
 #include "adaptor/webdav/DAVDataAdaptor.h"
 
 #include "core/base/Random.h"
-#include "manager/calendar/CalendarManager.h"
-#include "message/LoginMessages.h"
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/DavServerPeer.h"
 #include "core/testing/LogCapture.h"
@@ -16,7 +14,9 @@
 #include "core/testing/TestText.h"
 #include "core/testing/UdpReceiver.h"
 #include "core/testing/WaitUntil.h"
+#include "manager/calendar/CalendarManager.h"
 #include "manager/config/ConfigurationManager.h"
+#include "message/LoginMessages.h"
 
 #include <gtest/gtest.h>
 
