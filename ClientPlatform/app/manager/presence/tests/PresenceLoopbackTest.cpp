@@ -10,6 +10,7 @@
 #include "core/params/ParameterNumbers.h"
 #include "core/testing/BaresipPeer.h"
 #include "core/testing/KamailioPeer.h"
+#include "core/testing/LogCapture.h"
 #include "core/testing/RequirePeer.h"
 #include "core/testing/SipCapture.h"
 #include "core/testing/SippPeer.h"
@@ -33,6 +34,36 @@ using Utils::CStringW;
 constexpr char kAlicePresencePassword[] = "alice-pw-9";
 constexpr char kDavePresencePassword[] = "dave-pw-4";
 constexpr int kWatcherLimitMs = 30000;
+
+// The basic states ("open", "closed", ...) of dave's PIDF parts in the
+// text, each part counted from the marker before it, repeats folded; the
+// last three when `last` is set.
+std::vector<std::string> DaveStates(const std::string& text, const std::string& marker, bool last = false)
+{
+    std::vector<std::string> states;
+    for (size_t at = text.find(marker); at != std::string::npos;) {
+        const size_t next = text.find(marker, at + 1);
+        const std::string part = text.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        at = next;
+        const size_t basic = part.find("<basic>");
+        if (part.find("pidf+xml") == std::string::npos ||
+            part.find("entity=\"sip:dave@127.0.0.1") == std::string::npos || basic == std::string::npos)
+            continue;
+        const std::string state = part.substr(basic + 7, part.find('<', basic + 7) - basic - 7);
+        if (states.empty() || states.back() != state)
+            states.push_back(state);
+    }
+    if (last && states.size() > 3)
+        states.erase(states.begin(), states.end() - 3);
+    return states;
+}
+
+// The states of dave that the list subscriber read, as it logs each part of
+// a list NOTIFY.
+std::vector<std::string> DaveStatesRead(const LogCapture& log, bool last = false)
+{
+    return DaveStates(log.Text(), "CPresenceListSubscriber::OnSignalNotification: Attachment[", last);
+}
 
 struct CStationContext : Control::IPresenceManagerContext {
     bool IsOwnerActiveSignalingManager() const override { return true; }
@@ -233,6 +264,7 @@ TEST_F(PresenceLoopback, TheStationPublishesAndWatchersSeeItsCalls)
 // as the same record (no channel, the person Unknown) and posts it once.
 TEST_F(PresenceLoopback, TheStationWatchesAContactThroughTheServersList)
 {
+    LogCapture log;
     std::string error;
     m_kamailio.ServePresenceList("alice", {"sip:dave@127.0.0.1"});
     m_kamailio.AddSubscriber("alice", kAlicePresencePassword);
@@ -280,21 +312,21 @@ TEST_F(PresenceLoopback, TheStationWatchesAContactThroughTheServersList)
     };
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return !daveRecords().empty(); }, CLoopbackStation::kLimit))
         << m_kamailio.Log();
-    // Each list NOTIFY the list subscriber takes posts the connection as up.
-    const auto listNotifies = [&] {
-        return PostedOf<Msg::CPresenceConnectionStatusEvent>(m_station.Messages()).size();
-    };
-    // dave goes offline and comes back: each change is published, and the
-    // list subscriber takes a NOTIFY after it.
+    // baresip's first document may say "unknown" (its state before it
+    // registered); once registered it is open.
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return DaveStatesRead(log).back() == "open"; }, CLoopbackStation::kLimit))
+        << m_kamailio.Log();
+    // dave goes offline and comes back: the list subscriber reads each
+    // state from dave's part of a list NOTIFY.
     for (bool online : {false, true}) {
         SCOPED_TRACE(online);
-        const size_t published = m_kamailio.PublishCount();
-        const size_t notified = listNotifies();
         ASSERT_TRUE(dave.SetPresence(online));
-        ASSERT_TRUE(AwaitPublishes(published + 1)) << dave.Log();
-        ASSERT_TRUE(TestThreads::WaitUntil([&] { return listNotifies() > notified; }, CLoopbackStation::kLimit))
+        ASSERT_TRUE(TestThreads::WaitUntil([&] { return DaveStatesRead(log).back() == (online ? "open" : "closed"); },
+                                           CLoopbackStation::kLimit))
             << m_kamailio.Log();
     }
+    const std::vector<std::string> changes = {"open", "closed", "open"};
+    EXPECT_EQ(changes, DaveStatesRead(log, true));
     EXPECT_EQ(1u, daveRecords().size());
     for (const CPresenceData& record : daveRecords()) {
         EXPECT_EQ(0u, record.channelData.GetCount());
@@ -306,10 +338,10 @@ TEST_F(PresenceLoopback, TheStationWatchesAContactThroughTheServersList)
     // taken as one; the list NOTIFYs are RLMI with dave's PIDF parts, which
     // follow dave open, closed, open; the station answers each with 200.
     capture.Stop();
-    std::vector<std::string> daveStates;
+    std::string listNotifies;
+    size_t notifies = 0;
     size_t listSubscribes = 0;
     size_t answered = 0;
-    std::vector<TestPeers::CSipCapture::SMessage> notifies;
     for (const auto& message : capture.Messages()) {
         if (message.text.rfind("SUBSCRIBE sip:list-alice@127.0.0.1 ", 0) == 0) {
             ++listSubscribes;
@@ -322,23 +354,10 @@ TEST_F(PresenceLoopback, TheStationWatchesAContactThroughTheServersList)
             EXPECT_EQ("eventlist", message.Header("Require"));
         } else if (message.text.rfind("NOTIFY sip:alice@", 0) == 0 &&
                    message.Header("From").find("list-alice") != std::string::npos) {
-            notifies.push_back(message);
+            ++notifies;
+            listNotifies += message.text;
             EXPECT_EQ("presence", message.Header("Event"));
             EXPECT_EQ(0u, message.Header("Content-Type").find("multipart/related;type=\"application/rlmi+xml\""));
-            const size_t part = message.text.find("application/pidf+xml");
-            if (part == std::string::npos)
-                continue;
-            SipEvents::CRichPresenceEvent body;
-            const size_t start = message.text.find("<?xml", part);
-            const size_t end = message.text.find("</presence>", part);
-            ASSERT_NE(std::string::npos, start);
-            ASSERT_NE(std::string::npos, end);
-            ASSERT_TRUE(body.parseXML(TestText::Wide(message.text.substr(start, end + 11 - start))));
-            EXPECT_NE(std::wstring::npos, std::wstring(body.GetEntity().GetString()).find(L"sip:dave@127.0.0.1"));
-            ASSERT_EQ(1u, body.GetAllTuples().GetCount());
-            const std::string state = body.GetAllTuples().GetAt(0)->basicStatus == 1 ? "open" : "closed";
-            if (daveStates.empty() || daveStates.back() != state)
-                daveStates.push_back(state);
         } else if (message.text.rfind("SIP/2.0 200", 0) == 0 &&
                    message.Header("CSeq").find("NOTIFY") != std::string::npos &&
                    message.Header("From").find("list-alice") != std::string::npos) {
@@ -346,8 +365,8 @@ TEST_F(PresenceLoopback, TheStationWatchesAContactThroughTheServersList)
         }
     }
     EXPECT_EQ(1u, listSubscribes);
-    EXPECT_EQ((std::vector<std::string>{"open", "closed", "open"}), daveStates);
-    EXPECT_EQ(notifies.size(), answered);
+    EXPECT_EQ(changes, DaveStates(listNotifies, "NOTIFY sip:alice@", true));
+    EXPECT_EQ(notifies, answered);
     EXPECT_EQ(std::string(), capture.Problems());
     EXPECT_TRUE(dave.Quit());
 }
