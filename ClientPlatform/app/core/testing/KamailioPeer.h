@@ -191,6 +191,23 @@ public:
     void ServePresence() { m_presence = true; }
     // The PUBLISH requests handled so far.
     size_t PublishCount() const { return PublishedBodies().size(); }
+    // The publications started so far (PUBLISHes without SIP-If-Match) for
+    // a Request-URI that contains the text.
+    size_t NewPublications(const std::string& uriPart) const
+    {
+        size_t count = 0;
+        const std::string log = Log();
+        for (size_t at = log.find(kPresenceMark); at != std::string::npos; at = log.find(kPresenceMark, at + 1)) {
+            const std::string line = log.substr(at, log.find('\n', at) - at);
+            std::vector<std::string> fields;
+            std::istringstream rest(line);
+            for (std::string field; std::getline(rest, field, '|');)
+                fields.push_back(field);
+            if (fields.size() >= 5 && fields[2].find(uriPart) != std::string::npos && fields[4] == "<null>")
+                ++count;
+        }
+        return count;
+    }
     // The bodies of the PUBLISH requests handled so far, oldest first.
     std::vector<std::string> PublishedBodies() const
     {
@@ -384,7 +401,8 @@ private:
                 << m_address << ":" << port
                 << "\")\n"
                    "modparam(\"presence_xml\", \"force_active\", 1)\n"
-                   "modparam(\"presence_xml\", \"integrated_xcap_server\", 0)\n";
+                   "modparam(\"presence_xml\", \"integrated_xcap_server\", 0)\n"
+                   "modparam(\"presence_xml\", \"force_presence_single_body\", 1)\n";
         // The resource list server subscribes to the resources through
         // this server itself and takes their NOTIFYs at its own address.
         if (!m_listOwner.empty())
@@ -432,7 +450,7 @@ private:
                    "    handle_publish();\n"
                    "    xlog(\"L_NOTICE\", \""
                 << kPresenceMark
-                << "PUBLISH|$ru|$rc|$(rb{s.encode.hexa})\\n\");\n"
+                << "PUBLISH|$ru|$rc|$hdr(SIP-If-Match)|$(rb{s.encode.hexa})\\n\");\n"
                    "    exit;\n"
                    "  }\n"
                    // A list named by a URI parameter is not served: such a
