@@ -19,7 +19,8 @@
 // RegisterTrace() reads back: the messages a client exchanged with it, and
 // how long the exchange took on the registrar's side of the wire.
 //
-// With ServePresence it is also a presence server (see there).
+// With ServePresence it is also a presence server, and with
+// ServePresenceList a resource list server as well (see there).
 #include "core/testing/PeerProcess.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestCa.h"
@@ -142,6 +143,8 @@ public:
                 return false;
             }
         }
+        if (!m_listOwner.empty() && !ListFits(error))
+            return false;
         if (m_optionsStatus != 0 && !Fits(m_optionsReason, false)) {
             error = "kamailio's OPTIONS reason '" + m_optionsReason + "': a character the configuration cannot hold";
             return false;
@@ -188,6 +191,23 @@ public:
     void ServePresence() { m_presence = true; }
     // The PUBLISH requests handled so far.
     size_t PublishCount() const { return PublishedBodies().size(); }
+    // The publications started so far (PUBLISHes without SIP-If-Match) for
+    // a Request-URI that contains the text.
+    size_t NewPublications(const std::string& uriPart) const
+    {
+        size_t count = 0;
+        const std::string log = Log();
+        for (size_t at = log.find(kPresenceMark); at != std::string::npos; at = log.find(kPresenceMark, at + 1)) {
+            const std::string line = log.substr(at, log.find('\n', at) - at);
+            std::vector<std::string> fields;
+            std::istringstream rest(line);
+            for (std::string field; std::getline(rest, field, '|');)
+                fields.push_back(field);
+            if (fields.size() >= 5 && fields[2].find(uriPart) != std::string::npos && fields[4] == "<null>")
+                ++count;
+        }
+        return count;
+    }
     // The bodies of the PUBLISH requests handled so far, oldest first.
     std::vector<std::string> PublishedBodies() const
     {
@@ -207,10 +227,72 @@ public:
         return bodies;
     }
 
+    // Before the start, with the presence server: kamailio's resource list
+    // server also holds one list of `owner` (a user name at the server's
+    // address), the presence of the resources (SIP URIs), as the
+    // integrated XCAP server's rls-services document of that user. A
+    // "presence" SUBSCRIBE from the owner to PresenceListUri() that
+    // supports "eventlist" gets the list: kamailio subscribes to each
+    // resource at its own presence server and NOTIFYs the owner RLMI with
+    // one PIDF part per resource (multipart/related), at most a second
+    // after a resource's state changed.
+    // The list's URI is "list-<owner>@<address>": the resource list server
+    // tells a list only by the user and host of the Request-URI, so a list
+    // named by a URI parameter (";list=...") would be the owner's own
+    // presence; such a SUBSCRIBE stays refused.
+    void ServePresenceList(const std::string& owner, const std::vector<std::string>& resources)
+    {
+        m_presence = true;
+        m_listOwner = owner;
+        m_listResources = resources;
+    }
+    std::string PresenceListUri() const { return "sip:list-" + m_listOwner + "@" + m_address; }
+
 private:
     static constexpr char kTraceMark[] = "qelto-register-trace|";
     static constexpr char kPresenceMark[] = "qelto-presence-trace|";
     bool m_presence = false;
+    std::string m_listOwner;
+    std::vector<std::string> m_listResources;
+
+    // The list's owner is a user name and each resource a SIP URI without
+    // the characters that would end an XML attribute or a text database
+    // field.
+    bool ListFits(std::string& error) const
+    {
+        if (!Fits(m_listOwner, true)) {
+            error = "kamailio's list owner '" + m_listOwner + "': a character the configuration cannot hold";
+            return false;
+        }
+        for (const std::string& resource : m_listResources)
+            if (resource.rfind("sip:", 0) != 0 || !Fits(resource, false) ||
+                resource.find_first_of("<>&'\\") != std::string::npos) {
+                error = "kamailio's list resource '" + resource + "': a form the configuration cannot hold";
+                return false;
+            }
+        return true;
+    }
+
+    // The owner's rls-services document as one row of the text database's
+    // xcap table (document type 8: rls-services), ':' and '\' escaped as
+    // the text database reads them.
+    std::string ListRow() const
+    {
+        std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                               "<rls-services xmlns=\"urn:ietf:params:xml:ns:rls-services\">"
+                               "<service uri=\"" +
+                               PresenceListUri() + "\"><list name=\"contacts\">";
+        for (const std::string& resource : m_listResources)
+            document += "<entry uri=\"" + resource + "\"/>";
+        document += "</list><packages><package>presence</package></packages></service></rls-services>";
+        std::string escaped;
+        for (char c : document) {
+            if (c == ':' || c == '\\')
+                escaped += '\\';
+            escaped += c;
+        }
+        return "1:" + m_listOwner + ":" + m_address + ":" + escaped + ":8:list-etag:1:rls-services:0\n";
+    }
 
     // The presence server keeps its subscriptions in memory and writes them
     // back to tables of kamailio's plain-text database, where its
@@ -222,13 +304,15 @@ private:
         static const char kSchema[] = "/usr/share/kamailio/dbtext/kamailio/";
         const std::string db = m_dir.Path() + "/db";
         mkdir(db.c_str(), 0700);
-        for (const char* table : {"version", "presentity", "active_watchers", "watchers", "xcap"}) {
+        for (const char* table : {"version", "presentity", "active_watchers", "watchers", "xcap", "pua", "rls_watchers",
+                                  "rls_presentity"}) {
             const std::string text = TestFiles::ReadFileText(std::string(kSchema) + table);
             if (text.empty()) {
                 error = std::string("kamailio's text database schema is missing: ") + kSchema + table;
                 return false;
             }
-            TestFiles::WriteFileText(db + "/" + table, text);
+            TestFiles::WriteFileText(db + "/" + table,
+                                     text + (table == std::string("xcap") && !m_listOwner.empty() ? ListRow() : ""));
         }
         return true;
     }
@@ -317,7 +401,27 @@ private:
                 << m_address << ":" << port
                 << "\")\n"
                    "modparam(\"presence_xml\", \"force_active\", 1)\n"
-                   "modparam(\"presence_xml\", \"integrated_xcap_server\", 0)\n";
+                   "modparam(\"presence_xml\", \"integrated_xcap_server\", 0)\n"
+                   "modparam(\"presence_xml\", \"force_presence_single_body\", 1)\n";
+        // The resource list server subscribes to the resources through
+        // this server itself and takes their NOTIFYs at its own address.
+        if (!m_listOwner.empty())
+            cfg << "loadmodule \"pua.so\"\n"
+                   "loadmodule \"rls.so\"\n"
+                   "modparam(\"pua\", \"db_url\", \"text://"
+                << m_dir.Path()
+                << "/db\")\n"
+                   "modparam(\"rls\", \"db_url\", \"text://"
+                << m_dir.Path()
+                << "/db\")\n"
+                   "modparam(\"rls\", \"integrated_xcap_server\", 1)\n"
+                   "modparam(\"rls\", \"to_presence_code\", 10)\n"
+                   "modparam(\"rls\", \"waitn_time\", 1)\n"
+                   "modparam(\"rls\", \"server_address\", \"sip:rls@"
+                << m_address << ":" << port
+                << "\")\n"
+                   "modparam(\"rls\", \"outbound_proxy\", \"sip:"
+                << m_address << ":" << port << "\")\n";
         if (m_keepContactsApart)
             cfg << "loadmodule \"textopsx.so\"\n";
         cfg << "modparam(\"usrloc\", \"db_mode\", 0)\n"
@@ -346,15 +450,29 @@ private:
                    "    handle_publish();\n"
                    "    xlog(\"L_NOTICE\", \""
                 << kPresenceMark
-                << "PUBLISH|$ru|$rc|$(rb{s.encode.hexa})\\n\");\n"
+                << "PUBLISH|$ru|$rc|$hdr(SIP-If-Match)|$(rb{s.encode.hexa})\\n\");\n"
                    "    exit;\n"
                    "  }\n"
-                   // No resource lists here: a list SUBSCRIBE is refused as
-                   // unsupported.
+                   // A list named by a URI parameter is not served: such a
+                   // SUBSCRIBE is refused as unsupported.
                    "  if (is_method(\"SUBSCRIBE\") && ($ru =~ \";list=\")) { "
                    "send_reply(\"489\", \"Bad Event\"); "
-                   "exit; }\n"
-                   "  if (is_method(\"SUBSCRIBE\")) { handle_subscribe(); exit; }\n";
+                   "exit; }\n";
+        // The resource list server takes the list SUBSCRIBEs and its
+        // resources' NOTIFYs; other SUBSCRIBEs go on to the presence server.
+        if (m_presence && !m_listOwner.empty())
+            cfg << "  if (is_method(\"NOTIFY\") && $rU == \"rls\") {\n"
+                   "    if (!t_newtran()) { sl_reply_error(); exit; }\n"
+                   "    rls_handle_notify();\n"
+                   "    exit;\n"
+                   "  }\n"
+                   "  if (is_method(\"SUBSCRIBE\")) {\n"
+                   "    $var(list) = rls_handle_subscribe();\n"
+                   "    if ($var(list) == 10) handle_subscribe();\n"
+                   "    exit;\n"
+                   "  }\n";
+        else if (m_presence)
+            cfg << "  if (is_method(\"SUBSCRIBE\")) { handle_subscribe(); exit; }\n";
         cfg << "  if (has_totag()) {\n"
                "    loose_route();\n"
                "    if (is_method(\"ACK\") && !t_check_trans()) { forward(); exit; }\n"

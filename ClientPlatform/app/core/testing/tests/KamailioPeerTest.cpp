@@ -257,6 +257,19 @@ TEST(KamailioPeerTest, SubscriberThatTheConfigurationCannotHoldIsRefused)
         EXPECT_FALSE(kamailio.Start(error)) << subscriber.first << " " << subscriber.second;
         EXPECT_NE(error.find("cannot hold"), std::string::npos) << error;
     }
+    // A list owner or resource that would leave the list document or its
+    // row in the text database.
+    for (const auto& list : std::vector<std::pair<std::string, std::string>>{
+             {"al ice", "sip:dave@127.0.0.1"},
+             {"alice", "sip:dave@127.0.0.1\"/><entry uri=\"sip:erin@127.0.0.1"},
+             {"alice", "sip:dave@127.0.0.1\\:1"},
+             {"alice", "dave@127.0.0.1"}}) {
+        TestPeers::CKamailioPeer kamailio;
+        kamailio.ServePresenceList(list.first, {list.second});
+        std::string error;
+        EXPECT_FALSE(kamailio.Start(error)) << list.first << " " << list.second;
+        EXPECT_NE(error.find("cannot hold"), std::string::npos) << error;
+    }
 }
 
 } // namespace
