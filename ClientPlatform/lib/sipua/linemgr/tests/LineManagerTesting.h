@@ -122,7 +122,11 @@ struct SRunningLineManager {
     std::shared_ptr<CRecordingSignalBus> signalBus = std::make_shared<CRecordingSignalBus>();
     std::shared_ptr<CRecordingSipServer> sipServer = std::make_shared<CRecordingSipServer>();
     std::vector<CObservedLineSet*> created;
-    CLineManager manager;
+    // On the heap: the manager's locks then leave ThreadSanitizer's view
+    // when it is freed, so a later test's locks at the same stack address
+    // are not taken for them (std::mutex has no destroy call it would see).
+    std::unique_ptr<CLineManager> owned = std::make_unique<CLineManager>();
+    CLineManager& manager = *owned;
 };
 
 // Alice's and Bob's line sets on a running manager, both behind the proxy
