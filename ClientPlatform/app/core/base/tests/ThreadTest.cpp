@@ -5,6 +5,7 @@
 #include "core/base/Thread.h"
 
 #include "core/testing/OsThreads.h"
+#include "core/testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/mman.h>
@@ -275,20 +277,26 @@ TEST(Thread, StartAndEndFromTwoThreadsLeaveNoStrayThread)
 // once the thread has ended.
 TEST(Thread, EachThreadHasAnAlternateSignalStackWhileItRuns)
 {
+    // Both probes run at once, so their stacks are distinct.
+    static std::atomic<int> running{0};
+    running = 0;
     struct CProbe {
         stack_t stack {};
         static int Run(void* argument)
         {
             sigaltstack(nullptr, &static_cast<CProbe*>(argument)->stack);
+            ++running;
+            TestThreads::WaitUntil([] { return running.load() >= 2; });
             return 0;
         }
     } first, second;
     CThread one, two;
     ASSERT_EQ(0, one.Start(L"probe one", CProbe::Run, &first, 0, 0));
     ASSERT_EQ(0, two.Start(L"probe two", CProbe::Run, &second, 0, 0));
-    ASSERT_TRUE(one.End(5000));
-    ASSERT_TRUE(two.End(5000));
-    for (const CProbe* probe : {&first, &second}) {
+    // Each range is checked as soon as its thread has ended: later, another
+    // mapping of the process may take the same addresses.
+    for (auto [thread, probe] : {std::pair<CThread*, const CProbe*>{&one, &first}, {&two, &second}}) {
+        ASSERT_TRUE(thread->End(5000));
         EXPECT_FALSE(probe->stack.ss_flags & SS_DISABLE);
         EXPECT_GE(probe->stack.ss_size, Utils::kAlternateSignalStackSize);
         // mincore fails with ENOMEM for a range that is no longer mapped.
@@ -297,4 +305,5 @@ TEST(Thread, EachThreadHasAnAlternateSignalStackWhileItRuns)
         EXPECT_EQ(-1, mincore(probe->stack.ss_sp, probe->stack.ss_size, resident));
         EXPECT_EQ(ENOMEM, errno);
     }
+    EXPECT_NE(first.stack.ss_sp, second.stack.ss_sp);
 }
