@@ -2,8 +2,12 @@
 // Test helpers: how many threads this process has, and how many of them
 // carry an operating-system thread name (names are cut to 15 characters;
 // give at most that many).
+#include "core/testing/WaitUntil.h"
+
 #include <dirent.h>
+
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 namespace TestThreads {
@@ -24,6 +28,18 @@ inline int CountOsThreadsNamed(const std::string& name)
     }
     closedir(tasks);
     return count;
+}
+
+// True once no thread of the process carries any of the names, within the
+// bound: a thread whose run has returned can still be exiting for a moment.
+inline bool NoOsThreadsNamed(std::initializer_list<const char*> names)
+{
+    return WaitUntil([&] {
+        int count = 0;
+        for (const char* name : names)
+            count += CountOsThreadsNamed(name);
+        return count == 0;
+    });
 }
 
 inline int CountOsThreads()

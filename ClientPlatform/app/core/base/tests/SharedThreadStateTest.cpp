@@ -77,7 +77,7 @@ TEST(SharedStateThread, OneThreadPerObjectAndAStoppedRunStartsAgain)
     EXPECT_TRUE(waiter.IsRunning());
     EXPECT_EQ(waiter.Entered(2), 2);
     EXPECT_TRUE(waiter.End(5000));
-    EXPECT_EQ(TestThreads::CountOsThreadsNamed("tTestWaiter"), 0);
+    EXPECT_TRUE(TestThreads::NoOsThreadsNamed({"tTestWaiter"}));
 }
 
 TEST(SharedStateThread, StartAndEndFromTwoThreads)
@@ -97,5 +97,5 @@ TEST(SharedStateThread, StartAndEndFromTwoThreads)
     ender.join();
     EXPECT_TRUE(waiter.End(5000));
     EXPECT_FALSE(log.Contains("did not end"));
-    EXPECT_EQ(TestThreads::CountOsThreadsNamed("tTestWaiter"), 0);
+    EXPECT_TRUE(TestThreads::NoOsThreadsNamed({"tTestWaiter"}));
 }

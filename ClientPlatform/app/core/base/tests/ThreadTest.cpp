@@ -269,7 +269,7 @@ TEST(Thread, StartAndEndFromTwoThreadsLeaveNoStrayThread)
     starting = false;
     ender.join();
     EXPECT_TRUE(thread.End(5000));
-    EXPECT_EQ(TestThreads::CountOsThreadsNamed("tRaceA") + TestThreads::CountOsThreadsNamed("tRaceWithALonge"), 0);
+    EXPECT_TRUE(TestThreads::NoOsThreadsNamed({"tRaceA", "tRaceWithALonge"}));
 }
 
 // Each thread has an alternate signal stack while it runs (so that the
