@@ -186,44 +186,56 @@ public:
     // at once and NOTIFYs the stored body, "presence.winfo" gets the
     // watcher information; a list SUBSCRIBE (";list=" in its URI) is
     // answered 489. Each PUBLISH
-    // handled writes a trace line, with its body in hexadecimal, that
-    // PublishCount() counts and PublishedBodies() reads.
+    // handled writes a trace line (its Request-URI, SIP-If-Match and body in
+    // hexadecimal) that PublishTraces() reads.
     void ServePresence() { m_presence = true; }
-    // The PUBLISH requests handled so far.
-    size_t PublishCount() const { return PublishedBodies().size(); }
+    // One handled PUBLISH: its Request-URI, SIP-If-Match ("<null>" for a
+    // new publication) and body.
+    struct SPublishTrace {
+        std::string uri;
+        std::string ifMatch;
+        std::string body;
+    };
+    // The PUBLISH requests handled so far, oldest first.
+    std::vector<SPublishTrace> PublishTraces() const
+    {
+        std::vector<SPublishTrace> traces;
+        const std::string log = Log();
+        for (size_t at = log.find(kPresenceMark); at != std::string::npos; at = log.find(kPresenceMark, at + 1)) {
+            std::istringstream line(log.substr(at, log.find('\n', at) - at));
+            std::vector<std::string> fields;
+            for (std::string field; std::getline(line, field, '|');)
+                fields.push_back(field);
+            // mark, "PUBLISH", URI, result, If-Match, body (absent when empty)
+            SPublishTrace trace;
+            trace.uri = fields.size() > 2 ? fields[2] : std::string();
+            trace.ifMatch = fields.size() > 4 ? fields[4] : std::string();
+            const std::string hex = fields.size() > 5 ? fields[5] : std::string();
+            for (size_t i = 0; i + 1 < hex.size() && std::isxdigit(static_cast<unsigned char>(hex[i])) &&
+                               std::isxdigit(static_cast<unsigned char>(hex[i + 1]));
+                 i += 2)
+                trace.body += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+            traces.push_back(trace);
+        }
+        return traces;
+    }
+    size_t PublishCount() const { return PublishTraces().size(); }
     // The publications started so far (PUBLISHes without SIP-If-Match) for
     // a Request-URI that contains the text.
     size_t NewPublications(const std::string& uriPart) const
     {
         size_t count = 0;
-        const std::string log = Log();
-        for (size_t at = log.find(kPresenceMark); at != std::string::npos; at = log.find(kPresenceMark, at + 1)) {
-            const std::string line = log.substr(at, log.find('\n', at) - at);
-            std::vector<std::string> fields;
-            std::istringstream rest(line);
-            for (std::string field; std::getline(rest, field, '|');)
-                fields.push_back(field);
-            if (fields.size() >= 5 && fields[2].find(uriPart) != std::string::npos && fields[4] == "<null>")
+        for (const SPublishTrace& trace : PublishTraces())
+            if (trace.uri.find(uriPart) != std::string::npos && trace.ifMatch == "<null>")
                 ++count;
-        }
         return count;
     }
     // The bodies of the PUBLISH requests handled so far, oldest first.
     std::vector<std::string> PublishedBodies() const
     {
         std::vector<std::string> bodies;
-        const std::string log = Log();
-        for (size_t at = log.find(kPresenceMark); at != std::string::npos; at = log.find(kPresenceMark, at + 1)) {
-            const size_t end = log.find('\n', at);
-            const std::string line = log.substr(at, end == std::string::npos ? std::string::npos : end - at);
-            const size_t hex = line.rfind('|') + 1;
-            std::string body;
-            for (size_t i = hex; i + 1 < line.size() && std::isxdigit(static_cast<unsigned char>(line[i])) &&
-                                 std::isxdigit(static_cast<unsigned char>(line[i + 1]));
-                 i += 2)
-                body += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
-            bodies.push_back(body);
-        }
+        for (const SPublishTrace& trace : PublishTraces())
+            bodies.push_back(trace.body);
         return bodies;
     }
 
