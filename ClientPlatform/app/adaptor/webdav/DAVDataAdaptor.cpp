@@ -7,6 +7,7 @@
 #include "adaptor/webdav/DAVResponseParser.h"
 #include "adaptor/webdav/DAVUrl.h"
 #include "core/base/TimeSpan.h"
+#include "core/base/ObserverList.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/config/ConfigurationManager.h"
 
@@ -39,21 +40,6 @@ bool IsFollowedRedirect(int32_t status)
 bool IsRedirect(int32_t status)
 {
     return status >= 300 && status <= 399;
-}
-
-template <class T>
-void AddObserver(std::vector<T*>& list, T* observer)
-{
-    if (observer && std::find(list.begin(), list.end(), observer) == list.end())
-        list.push_back(observer);
-}
-
-template <class T>
-void RemoveObserver(std::vector<T*>& list, T* observer)
-{
-    auto found = std::find(list.begin(), list.end(), observer);
-    if (found != list.end())
-        list.erase(found);
 }
 
 } // namespace
@@ -431,37 +417,37 @@ void CDAVDataAdaptor::GetContactDataRules(CContactDataRules& rules)
 void CDAVDataAdaptor::AddContactDataObserver(IContactDataObserver* observer)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    AddObserver(m_contactObservers, observer);
+    Utils::AddObserver(m_contactObservers, observer);
 }
 
 void CDAVDataAdaptor::RemoveContactDataObserver(IContactDataObserver* observer)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    RemoveObserver(m_contactObservers, observer);
+    Utils::RemoveObserver(m_contactObservers, observer);
 }
 
 void CDAVDataAdaptor::AddCalendarDataObserver(ICalendarDataObserver* observer)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    AddObserver(m_calendarObservers, observer);
+    Utils::AddObserver(m_calendarObservers, observer);
 }
 
 void CDAVDataAdaptor::RemoveCalendarDataObserver(ICalendarDataObserver* observer)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    RemoveObserver(m_calendarObservers, observer);
+    Utils::RemoveObserver(m_calendarObservers, observer);
 }
 
 void CDAVDataAdaptor::AddDataObserver(IBaseDataObserver* observer)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    AddObserver(m_dataObservers, observer);
+    Utils::AddObserver(m_dataObservers, observer);
 }
 
 void CDAVDataAdaptor::RemoveDataObserver(IBaseDataObserver* observer)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    RemoveObserver(m_dataObservers, observer);
+    Utils::RemoveObserver(m_dataObservers, observer);
 }
 
 } // namespace DAV

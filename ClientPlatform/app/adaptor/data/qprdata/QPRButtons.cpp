@@ -5,11 +5,10 @@
 #include "adaptor/data/qprdata/QPRButtonRules.h"
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "core/base/Logger.h"
+#include "core/base/ObserverList.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/message/CoreMsgManager.h"
 #include "message/PagePersonalMessages.h"
-
-#include <algorithm>
 
 namespace QPR {
 
@@ -56,17 +55,13 @@ int32_t CQPRDataAdaptor::FindOneTouchButton(int32_t location, const CStringW& ad
 void CQPRDataAdaptor::AddOneTouchDialDataObserver(IOneTouchDialDataObserver* observer)
 {
     ZH_LOCK_SCOPE(m_requestLock);
-    if (observer &&
-        std::find(m_oneTouchObservers.begin(), m_oneTouchObservers.end(), observer) == m_oneTouchObservers.end())
-        m_oneTouchObservers.push_back(observer);
+    Utils::AddObserver(m_oneTouchObservers, observer);
 }
 
 void CQPRDataAdaptor::RemoveOneTouchDialDataObserver(IOneTouchDialDataObserver* observer)
 {
     ZH_LOCK_SCOPE(m_requestLock);
-    const auto found = std::find(m_oneTouchObservers.begin(), m_oneTouchObservers.end(), observer);
-    if (found != m_oneTouchObservers.end())
-        m_oneTouchObservers.erase(found);
+    Utils::RemoveObserver(m_oneTouchObservers, observer);
 }
 
 int CQPRDataAdaptor::UpdateOneTouchButtonInfo(const COneTouchButton& button)

@@ -3,6 +3,7 @@
 // service's contacts, the list's limits and the observers.
 #include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "core/base/Logger.h"
+#include "core/base/ObserverList.h"
 #include "manager/message/CoreMsgManager.h"
 
 #include <algorithm>
@@ -71,17 +72,13 @@ int32_t CQPRDataAdaptor::GetIdFromURI(const CStringW& address)
 void CQPRDataAdaptor::AddContactDataObserver(IContactDataObserver* observer)
 {
     std::lock_guard<std::recursive_mutex> lock(m_contactObserverLock);
-    if (observer &&
-        std::find(m_contactObservers.begin(), m_contactObservers.end(), observer) == m_contactObservers.end())
-        m_contactObservers.push_back(observer);
+    Utils::AddObserver(m_contactObservers, observer);
 }
 
 void CQPRDataAdaptor::RemoveContactDataObserver(IContactDataObserver* observer)
 {
     std::lock_guard<std::recursive_mutex> lock(m_contactObserverLock);
-    const auto found = std::find(m_contactObservers.begin(), m_contactObservers.end(), observer);
-    if (found != m_contactObservers.end())
-        m_contactObservers.erase(found);
+    Utils::RemoveObserver(m_contactObservers, observer);
 }
 
 void CQPRDataAdaptor::ForEachContactObserver(const std::function<void(IContactDataObserver&)>& report)
