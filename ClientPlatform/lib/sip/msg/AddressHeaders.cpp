@@ -59,7 +59,7 @@ bool TaggedAddressHeader::MapHeaderParam(const FastHash& name, const SubStr& val
     const char* text = name.getText();
     // The tag is written unquoted: a quoted value that could not stand so
     // (blanks, separators) stays a parameter of its own, written as it came.
-    if (text != nullptr && text[0] == 't' && text[1] == 'a' && text[2] == 'g' && IsUnquotedParamValue(value)) {
+    if (text != nullptr && strcmp(text, "tag") == 0 && IsUnquotedParamValue(value)) {
         mTag = copyOf(value);
         return true;
     }
