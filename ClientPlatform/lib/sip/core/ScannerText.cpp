@@ -103,26 +103,29 @@ int32_t Scanner::ScanComment() {
 
 int Scanner::scanName(uint16_t mask, char extra, char* copy) {
     ScanWhitespace();
-    // The run is delimited first, then its part that fits the name buffer
-    // is folded into it and hashed; the copy as written is taken from the
-    // run afterwards.
+    // The part of the run that fits the name buffer is folded into it and
+    // hashed as it is delimited, in one pass; a longer run is delimited on
+    // after it. The copy as written is taken from the run afterwards.
     const char* const text = mText;
     const int32_t size = mSize;
     const int other = extra == '\0' ? -1 : static_cast<unsigned char>(extra);
+    const auto inName = [&](char c) { return isCharOf(c, mask) || static_cast<unsigned char>(c) == other; };
     const int32_t start = mPosition;
     const int32_t room = FastHashBuffer::MAX_BUFFER_LEN - 1;
     char* const name = mName.mBuffer;
+    const int32_t limit = size - start > room ? start + room : size;
     int32_t end = start;
-    while (end < size && (isCharOf(text[end], mask) || static_cast<unsigned char>(text[end]) == other))
+    uint32_t hash = 0;
+    while (end < limit && inName(text[end])) {
+        const char folded = foldCase(text[end]);
+        name[end - start] = folded;
+        hash = hashStep(hash, static_cast<signed char>(folded));
+        ++end;
+    }
+    const int32_t kept = end - start;
+    while (end < size && inName(text[end]))
         ++end;
     const int32_t length = end - start;
-    const int32_t kept = length < room ? length : room;
-    uint32_t hash = 0;
-    for (int32_t i = 0; i < kept; ++i) {
-        const char folded = foldCase(text[start + i]);
-        name[i] = folded;
-        hash = hashStep(hash, static_cast<signed char>(folded));
-    }
     mName.mLength = kept;
     name[kept] = '\0';
     mName.mHash = hash;
