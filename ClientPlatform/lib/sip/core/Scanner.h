@@ -12,6 +12,7 @@
 // cursor steps and the common tests are inline.
 #include "sip/core/CharMap.h"
 #include "sip/core/FastHash.h"
+#include "sip/core/String8.h"
 #include "sip/core/SubStr.h"
 
 #include <cstdint>
@@ -201,6 +202,8 @@ public:
     // folds become one space, white space before the line end is dropped.
     // Null for an empty line. Without a store: skips the line and its folds.
     char* ScanLine(RStoreBase* store);
+    // ScanLine's copy with its length.
+    rstring ScanLineText(RStoreBase* store);
     // The same up to LF; CR is passed over and not copied. Without a store:
     // steps past the next LF.
     char* ScanFieldLine(RStoreBase* store);
@@ -268,8 +271,14 @@ protected:
     // where the line ends and, when the copy is a run of the text unchanged
     // (the usual case), where that run starts (else -1).
     int32_t copyLine(char* out, bool fieldLine, int32_t* end = nullptr, int32_t* plain = nullptr);
-    // ScanLine and ScanFieldLine with a store.
-    char* copyLineTo(RStoreBase& store, bool fieldLine);
+    // Whether the line from the current position is copied unchanged: runs
+    // of text with single spaces between them up to its end (LF, a zero, a
+    // CR LF that is no fold, or the text's end), whose position goes to
+    // `end`. Lines with other white space take copyLine.
+    bool plainLine(int32_t* end) const;
+    // ScanLine and ScanFieldLine with a store; the copy's length goes to
+    // `length` when given.
+    char* copyLineTo(RStoreBase& store, bool fieldLine, int32_t* length = nullptr);
     // Measures or writes a list of `mask` runs; answers the copy's length
     // and, when writing, moves the scanner past the last run.
     int32_t copyList(char* out, uint16_t mask);

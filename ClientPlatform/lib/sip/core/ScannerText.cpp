@@ -287,16 +287,43 @@ int32_t Scanner::copyLine(char* out, bool fieldLine, int32_t* end, int32_t* plai
     return n;
 }
 
-char* Scanner::copyLineTo(RStoreBase& store, bool fieldLine) {
+bool Scanner::plainLine(int32_t* end) const {
+    const char* const text = mText;
+    const int32_t size = mSize;
+    int32_t i = mPosition;
+    while (i < size) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!kLineSpecial[c] || (c == ' ' && i + 1 < size && !kLineSpecial[static_cast<unsigned char>(text[i + 1])])) {
+            ++i;
+            continue;
+        }
+        const bool lineEnd = c == '\n' || c == '\0' || (c == '\r' && charAt(i + 1) == '\n' && !isFoldAt(i));
+        if (!lineEnd)
+            return false;
+        break;
+    }
+    *end = i;
+    return true;
+}
+
+char* Scanner::copyLineTo(RStoreBase& store, bool fieldLine, int32_t* copied) {
     ScanWhitespace();
     int32_t end = 0;
     int32_t plain = -1;
-    const int32_t length = copyLine(nullptr, fieldLine, &end, &plain);
+    int32_t length;
+    if (!fieldLine && plainLine(&end)) {
+        plain = mPosition;
+        length = end - mPosition;
+    } else {
+        length = copyLine(nullptr, fieldLine, &end, &plain);
+    }
     if (length == 0)
         return nullptr;
     char* copy = store.Allocate(length + 1);
     if (copy == nullptr)
         return nullptr;
+    if (copied != nullptr)
+        *copied = length;
     if (plain < 0) {
         copyLine(copy, fieldLine);
         return copy;
@@ -315,6 +342,14 @@ char* Scanner::ScanLine(RStoreBase* store) {
         return nullptr;
     }
     return copyLineTo(*store, false);
+}
+
+rstring Scanner::ScanLineText(RStoreBase* store) {
+    if (store == nullptr)
+        return rstring(ScanLine(nullptr));
+    int32_t length = 0;
+    const char* copy = copyLineTo(*store, false, &length);
+    return copy == nullptr ? rstring() : rstring(copy, length);
 }
 
 char* Scanner::ScanFieldLine(RStoreBase* store) {
