@@ -117,19 +117,15 @@ public:
     }
     int ScanColon() { return ScanSeparator(':'); }
     // White space, `c`, white space; 0 (nothing consumed) without `c`.
+    // Usually `c` is the current character and one space follows it, which
+    // is read here; anything else in scanSeparator.
     int ScanSeparator(char c) {
-        // Usually `c` is the current character and one space or none
-        // follows it.
-        const int32_t after = mChar == c && mPosition < mSize ? mPosition : whitespaceEnd(mPosition);
-        if (after >= mSize || mText[after] != c)
-            return 0;
-        const int32_t next = after + 1;
-        if (next < mSize && mText[next] == ' ' && next + 1 < mSize && mText[next + 1] > ' ') {
+        const int32_t next = mPosition + 1;
+        if (mChar == c && next + 1 < mSize && mText[next] == ' ' && mText[next + 1] > ' ') {
             moveTo(next + 1);
             return 1;
         }
-        moveTo(whitespaceEnd(next));
-        return 1;
+        return scanSeparator(c);
     }
     // Past the next `c` (1), or to the end (0).
     int ScanTo(char c);
@@ -258,6 +254,8 @@ protected:
         mToken = SubStr(mText == nullptr ? nullptr : mText + start, mPosition - start);
         return mToken.Length;
     }
+    // ScanSeparator past the usual form.
+    int scanSeparator(char c);
     // Characters of `mask`, and %XX escapes.
     int32_t scanEscaped(uint16_t mask);
     // The quoted-string scan; `closed` tells whether the closing character
