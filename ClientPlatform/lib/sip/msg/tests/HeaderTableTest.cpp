@@ -61,8 +61,7 @@ Header::Type registryType(const std::string& text, bool anyCase) {
     for (uint32_t i = 0; i < Header::sHeaderNameCount; ++i) {
         const HeaderName& row = Header::sHeaderName[i];
         for (const char* name : {row.name, row.compact}) {
-            if (name != nullptr && name[0] != '\0' &&
-                (anyCase ? strcasecmp(text.c_str(), name) == 0 : text == name))
+            if (name != nullptr && name[0] != '\0' && (anyCase ? strcasecmp(text.c_str(), name) == 0 : text == name))
                 return static_cast<Header::Type>(row.type);
         }
     }
