@@ -108,23 +108,27 @@ int Scanner::scanName(uint16_t mask, char extra, char* copy) {
     // after it. The copy as written is taken from the run afterwards.
     const char* const text = mText;
     const int32_t size = mSize;
-    const int other = extra == '\0' ? -1 : static_cast<unsigned char>(extra);
-    const auto inName = [&](char c) { return isCharOf(c, mask) || static_cast<unsigned char>(c) == other; };
     const int32_t start = mPosition;
     const int32_t room = FastHashBuffer::MAX_BUFFER_LEN - 1;
     char* const name = mName.mBuffer;
     const int32_t limit = size - start > room ? start + room : size;
     int32_t end = start;
     uint32_t hash = 0;
-    while (end < limit && inName(text[end])) {
-        const char folded = foldCase(text[end]);
-        name[end - start] = folded;
-        hash = hashStep(hash, static_cast<signed char>(folded));
-        ++end;
-    }
-    const int32_t kept = end - start;
-    while (end < size && inName(text[end]))
-        ++end;
+    // One loop for the mask alone (the usual case), one with `extra`.
+    const auto scan = [&](auto inName) {
+        while (end < limit && inName(text[end])) {
+            const char folded = foldCase(text[end]);
+            name[end - start] = folded;
+            hash = hashStep(hash, static_cast<signed char>(folded));
+            ++end;
+        }
+        const int32_t kept = end - start;
+        while (end < size && inName(text[end]))
+            ++end;
+        return kept;
+    };
+    const int32_t kept = extra == '\0' ? scan([mask](char c) { return isCharOf(c, mask); })
+                                        : scan([mask, extra](char c) { return isCharOf(c, mask) || c == extra; });
     const int32_t length = end - start;
     mName.mLength = kept;
     name[kept] = '\0';
