@@ -128,7 +128,7 @@ int Scanner::scanName(uint16_t mask, char extra, char* copy) {
         return kept;
     };
     const int32_t kept = extra == '\0' ? scan([mask](char c) { return isCharOf(c, mask); })
-                                        : scan([mask, extra](char c) { return isCharOf(c, mask) || c == extra; });
+                                       : scan([mask, extra](char c) { return isCharOf(c, mask) || c == extra; });
     const int32_t length = end - start;
     mName.mLength = kept;
     name[kept] = '\0';
