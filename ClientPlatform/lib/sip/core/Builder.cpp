@@ -57,6 +57,21 @@ void Builder::Init(char* buffer, int32_t length) {
     mOverflow = false;
 }
 
+char* Builder::allocateString(const char* text, int32_t length) {
+    if (text == nullptr || length < 0)
+        return nullptr;
+    char* copy = Allocate(length + 1);
+    // Copied texts may be passwords, digest responses or key material: the
+    // trace names the length and the place, never the text.
+    if (isLogged(LOG_LEVEL_DEBUG))
+        traceString(copy, length);
+    if (copy == nullptr)
+        return nullptr;
+    copyText(copy, text, length);
+    copy[length] = '\0';
+    return copy;
+}
+
 char* Builder::allocateGrowing(int32_t size, bool zero) {
     if (size < 0 || mOverflow)
         return nullptr;

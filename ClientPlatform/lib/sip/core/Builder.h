@@ -182,16 +182,15 @@ public:
     char* catString(const char* text);
     // A zero-terminated copy inside the builder, or null. Inline: parsing
     // copies most texts it keeps this way.
+    // The copy that fits the last segment, untraced, is taken here; the rest
+    // in allocateString.
     char* AllocateString(const char* text, int32_t length) {
-        if (text == nullptr || length < 0)
-            return nullptr;
-        char* copy = Allocate(length + 1);
-        // Copied texts may be passwords, digest responses or key material:
-        // the trace names the length and the place, never the text.
-        if (isLogged(LOG_LEVEL_DEBUG))
-            traceString(copy, length);
-        if (copy == nullptr)
-            return nullptr;
+        Builder* last = mLastSegment != nullptr ? mLastSegment : this;
+        if (text == nullptr || length < 0 || mOverflow || last->mNextBuilder != nullptr || last->mBuffer == nullptr ||
+            length >= last->mMaxLength - last->mLength || isLogged(LOG_LEVEL_DEBUG))
+            return allocateString(text, length);
+        char* copy = last->mBuffer + last->mLength;
+        last->mLength += length + 1;
         copyText(copy, text, length);
         copy[length] = '\0';
         return copy;
@@ -251,6 +250,8 @@ protected:
     int appendCut(const char* text);
     // AllocateString's trace line.
     static void traceString(const char* copy, int32_t length);
+    // AllocateString through Allocate, traced when the log asks for it.
+    char* allocateString(const char* text, int32_t length);
     // AllocateAligned when the bytes do not fit the kept last segment.
     char* allocateAlignedGrowing(int32_t size, bool zero);
     // Allocate when the bytes do not fit the kept last segment.

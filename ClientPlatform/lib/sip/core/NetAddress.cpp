@@ -7,9 +7,31 @@
 #include "sip/core/SipLog.h"
 #include "sip/core/WireForm.h"
 
+#include <array>
 #include <cstring>
 
 namespace com { namespace qelto { namespace sip {
+
+namespace {
+
+// The characters of a host name or IPv4 address: kHostNumeric for digits
+// and '.', kHostNamed for letters and '-', which make the host a name.
+constexpr uint8_t kHostNumeric = 1;
+constexpr uint8_t kHostNamed = 2;
+
+constexpr std::array<uint8_t, 256> hostCharacters() {
+    std::array<uint8_t, 256> table{};
+    for (int c = '0'; c <= '9'; ++c)
+        table[c] = kHostNumeric;
+    table['.'] = kHostNumeric;
+    for (int c = 'a'; c <= 'z'; ++c)
+        table[c] = table[c - 'a' + 'A'] = kHostNamed;
+    table['-'] = kHostNamed;
+    return table;
+}
+constexpr std::array<uint8_t, 256> kHostCharacters = hostCharacters();
+
+} // namespace
 
 NetAddress::NetAddress(const char* host, uint16_t port, Transport transport, RStoreBase* store)
     : mStore(store), mTransport(transport), mPort(port) {
@@ -138,21 +160,19 @@ int NetAddress::parseName(Parser& parser, bool bareIPv6, SubStr& host, Type& typ
         return 0;
     // Letters, digits, '-' and '.'; a letter or '-' makes it a name.
     const int32_t left = parser.getCharsLeft();
-    bool named = false;
+    uint8_t seen = 0;
     int32_t n = 0;
     for (; n < left; ++n) {
-        const char c = start[n];
-        if ((c >= '0' && c <= '9') || c == '.')
-            continue;
-        if (c != '-' && !isCharOf(c, CM_ALPHANUM))
+        const uint8_t kind = kHostCharacters[static_cast<unsigned char>(start[n])];
+        if (kind == 0)
             break;
-        named = true;
+        seen |= kind;
     }
     parser.NextChar(n);
     host = SubStr(start, n);
     if (host.Length == 0)
         return 0;
-    type = named ? NAME : IPV4;
+    type = (seen & kHostNamed) != 0 ? NAME : IPV4;
     return 1;
 }
 

@@ -1,9 +1,11 @@
 #include "sip/core/RStore.h"
 
+#include "sip/core/SegmentCache.h"
 #include "sip/core/SipLog.h"
 #include "sip/core/SipMemory.h"
 
 #include <cstring>
+#include <limits>
 #include <new>
 #include <type_traits>
 
@@ -32,7 +34,10 @@ void* RStore::operator new(size_t objectSize, int32_t textLength, int32_t vector
     if (textLength < 0 || vectorCount < 0)
         return nullptr;
     const size_t head = alignedObjectSize(objectSize) + tableBytes(vectorCount);
-    void* block = SipAlloc(head + static_cast<size_t>(textLength));
+    // Blocks of one size follow each other (a message after a message): a
+    // block given back on this thread is taken again (see SegmentCache).
+    int32_t taken = 0;
+    void* block = SegmentCache::Take(static_cast<int64_t>(head) + textLength, taken);
     if (block == nullptr) {
         logMessage(LOG_LEVEL_ERROR, "RStore::operator new", "Allocation failed");
         return nullptr;
@@ -118,8 +123,13 @@ void RStore::Free() {
     // The destructor of the most derived class releases the segments and the
     // lock; then the block goes.
     RStore* self = this;
+    const int64_t blockSize = reinterpret_cast<char*>(mVectors) - reinterpret_cast<char*>(self) +
+                              static_cast<int64_t>(tableBytes(mVectorCount)) + mTextLength;
     self->~RStore();
-    SipFree(self);
+    if (blockSize > std::numeric_limits<int32_t>::max())
+        SipFree(self);
+    else
+        SegmentCache::Give(reinterpret_cast<char*>(self), static_cast<int32_t>(blockSize));
 }
 
 void RStore::ToWire() {

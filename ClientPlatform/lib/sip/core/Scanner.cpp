@@ -99,6 +99,19 @@ int32_t Scanner::ScanBackWhitespace() const {
     return count;
 }
 
+int Scanner::scanSeparator(char c) {
+    const int32_t after = mChar == c && mPosition < mSize ? mPosition : whitespaceEnd(mPosition);
+    if (after >= mSize || mText[after] != c)
+        return 0;
+    const int32_t next = after + 1;
+    if (next < mSize && mText[next] == ' ' && next + 1 < mSize && mText[next + 1] > ' ') {
+        moveTo(next + 1);
+        return 1;
+    }
+    moveTo(whitespaceEnd(next));
+    return 1;
+}
+
 int Scanner::ScanTo(char c) {
     if (AtEnd())
         return 0;

@@ -12,6 +12,7 @@
 // cursor steps and the common tests are inline.
 #include "sip/core/CharMap.h"
 #include "sip/core/FastHash.h"
+#include "sip/core/String8.h"
 #include "sip/core/SubStr.h"
 
 #include <cstdint>
@@ -116,19 +117,15 @@ public:
     }
     int ScanColon() { return ScanSeparator(':'); }
     // White space, `c`, white space; 0 (nothing consumed) without `c`.
+    // Usually `c` is the current character and one space follows it, which
+    // is read here; anything else in scanSeparator.
     int ScanSeparator(char c) {
-        // Usually `c` is the current character and one space or none
-        // follows it.
-        const int32_t after = mChar == c && mPosition < mSize ? mPosition : whitespaceEnd(mPosition);
-        if (after >= mSize || mText[after] != c)
-            return 0;
-        const int32_t next = after + 1;
-        if (next < mSize && mText[next] == ' ' && next + 1 < mSize && mText[next + 1] > ' ') {
+        const int32_t next = mPosition + 1;
+        if (mChar == c && next + 1 < mSize && mText[next] == ' ' && mText[next + 1] > ' ') {
             moveTo(next + 1);
             return 1;
         }
-        moveTo(whitespaceEnd(next));
-        return 1;
+        return scanSeparator(c);
     }
     // Past the next `c` (1), or to the end (0).
     int ScanTo(char c);
@@ -201,6 +198,8 @@ public:
     // folds become one space, white space before the line end is dropped.
     // Null for an empty line. Without a store: skips the line and its folds.
     char* ScanLine(RStoreBase* store);
+    // ScanLine's copy with its length.
+    rstring ScanLineText(RStoreBase* store);
     // The same up to LF; CR is passed over and not copied. Without a store:
     // steps past the next LF.
     char* ScanFieldLine(RStoreBase* store);
@@ -255,6 +254,8 @@ protected:
         mToken = SubStr(mText == nullptr ? nullptr : mText + start, mPosition - start);
         return mToken.Length;
     }
+    // ScanSeparator past the usual form.
+    int scanSeparator(char c);
     // Characters of `mask`, and %XX escapes.
     int32_t scanEscaped(uint16_t mask);
     // The quoted-string scan; `closed` tells whether the closing character
@@ -268,8 +269,14 @@ protected:
     // where the line ends and, when the copy is a run of the text unchanged
     // (the usual case), where that run starts (else -1).
     int32_t copyLine(char* out, bool fieldLine, int32_t* end = nullptr, int32_t* plain = nullptr);
-    // ScanLine and ScanFieldLine with a store.
-    char* copyLineTo(RStoreBase& store, bool fieldLine);
+    // Whether the line from the current position is copied unchanged: runs
+    // of text with single spaces between them up to its end (LF, a zero, a
+    // CR LF that is no fold, or the text's end), whose position goes to
+    // `end`. Lines with other white space take copyLine.
+    bool plainLine(int32_t* end) const;
+    // ScanLine and ScanFieldLine with a store; the copy's length goes to
+    // `length` when given.
+    char* copyLineTo(RStoreBase& store, bool fieldLine, int32_t* length = nullptr);
     // Measures or writes a list of `mask` runs; answers the copy's length
     // and, when writing, moves the scanner past the last run.
     int32_t copyList(char* out, uint16_t mask);

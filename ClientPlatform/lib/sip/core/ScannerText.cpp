@@ -103,26 +103,33 @@ int32_t Scanner::ScanComment() {
 
 int Scanner::scanName(uint16_t mask, char extra, char* copy) {
     ScanWhitespace();
-    // The run is delimited first, then its part that fits the name buffer
-    // is folded into it and hashed; the copy as written is taken from the
-    // run afterwards.
+    // The part of the run that fits the name buffer is folded into it and
+    // hashed as it is delimited, in one pass; a longer run is delimited on
+    // after it. The copy as written is taken from the run afterwards.
     const char* const text = mText;
     const int32_t size = mSize;
-    const int other = extra == '\0' ? -1 : static_cast<unsigned char>(extra);
     const int32_t start = mPosition;
     const int32_t room = FastHashBuffer::MAX_BUFFER_LEN - 1;
     char* const name = mName.mBuffer;
+    const int32_t limit = size - start > room ? start + room : size;
     int32_t end = start;
-    while (end < size && (isCharOf(text[end], mask) || static_cast<unsigned char>(text[end]) == other))
-        ++end;
-    const int32_t length = end - start;
-    const int32_t kept = length < room ? length : room;
     uint32_t hash = 0;
-    for (int32_t i = 0; i < kept; ++i) {
-        const char folded = foldCase(text[start + i]);
-        name[i] = folded;
-        hash = hashStep(hash, static_cast<signed char>(folded));
-    }
+    // One loop for the mask alone (the usual case), one with `extra`.
+    const auto scan = [&](auto inName) {
+        while (end < limit && inName(text[end])) {
+            const char folded = foldCase(text[end]);
+            name[end - start] = folded;
+            hash = hashStep(hash, static_cast<signed char>(folded));
+            ++end;
+        }
+        const int32_t kept = end - start;
+        while (end < size && inName(text[end]))
+            ++end;
+        return kept;
+    };
+    const int32_t kept = extra == '\0' ? scan([mask](char c) { return isCharOf(c, mask); })
+                                       : scan([mask, extra](char c) { return isCharOf(c, mask) || c == extra; });
+    const int32_t length = end - start;
     mName.mLength = kept;
     name[kept] = '\0';
     mName.mHash = hash;
@@ -284,16 +291,43 @@ int32_t Scanner::copyLine(char* out, bool fieldLine, int32_t* end, int32_t* plai
     return n;
 }
 
-char* Scanner::copyLineTo(RStoreBase& store, bool fieldLine) {
+bool Scanner::plainLine(int32_t* end) const {
+    const char* const text = mText;
+    const int32_t size = mSize;
+    int32_t i = mPosition;
+    while (i < size) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!kLineSpecial[c] || (c == ' ' && i + 1 < size && !kLineSpecial[static_cast<unsigned char>(text[i + 1])])) {
+            ++i;
+            continue;
+        }
+        const bool lineEnd = c == '\n' || c == '\0' || (c == '\r' && charAt(i + 1) == '\n' && !isFoldAt(i));
+        if (!lineEnd)
+            return false;
+        break;
+    }
+    *end = i;
+    return true;
+}
+
+char* Scanner::copyLineTo(RStoreBase& store, bool fieldLine, int32_t* copied) {
     ScanWhitespace();
     int32_t end = 0;
     int32_t plain = -1;
-    const int32_t length = copyLine(nullptr, fieldLine, &end, &plain);
+    int32_t length;
+    if (!fieldLine && plainLine(&end)) {
+        plain = mPosition;
+        length = end - mPosition;
+    } else {
+        length = copyLine(nullptr, fieldLine, &end, &plain);
+    }
     if (length == 0)
         return nullptr;
     char* copy = store.Allocate(length + 1);
     if (copy == nullptr)
         return nullptr;
+    if (copied != nullptr)
+        *copied = length;
     if (plain < 0) {
         copyLine(copy, fieldLine);
         return copy;
@@ -312,6 +346,14 @@ char* Scanner::ScanLine(RStoreBase* store) {
         return nullptr;
     }
     return copyLineTo(*store, false);
+}
+
+rstring Scanner::ScanLineText(RStoreBase* store) {
+    if (store == nullptr)
+        return rstring(ScanLine(nullptr));
+    int32_t length = 0;
+    const char* copy = copyLineTo(*store, false, &length);
+    return copy == nullptr ? rstring() : rstring(copy, length);
 }
 
 char* Scanner::ScanFieldLine(RStoreBase* store) {

@@ -4,7 +4,9 @@
 // library at the end of every message, their memory goes back to the system
 // and the next large message faults every page in again, so that the cost
 // per header grows with the message. Buffers kept here are handed to the
-// next segment of about their size on the same thread.
+// next segment of about their size on the same thread. Arena blocks (a
+// message's, see RStore) go the same way, so that a message parsed after a
+// message takes the block the first one gave back.
 //
 // Under AddressSanitizer nothing is kept, so that a use after free of a
 // segment is still caught.

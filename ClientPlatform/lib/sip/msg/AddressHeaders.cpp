@@ -55,11 +55,12 @@ bool IsUnquotedParamValue(const SubStr& value) {
 
 } // namespace
 
-bool TaggedAddressHeader::MapHeaderParam(const FastHash& name, const SubStr& value) {
+bool TaggedAddressHeader::MapHeaderParam(const FastHash& name, const SubStr& value, bool quoted) {
     const char* text = name.getText();
     // The tag is written unquoted: a quoted value that could not stand so
     // (blanks, separators) stays a parameter of its own, written as it came.
-    if (text != nullptr && text[0] == 't' && text[1] == 'a' && text[2] == 'g' && IsUnquotedParamValue(value)) {
+    if (text != nullptr && text[0] == 't' && text[1] == 'a' && text[2] == 'g' && text[3] == '\0' &&
+        (!quoted || IsUnquotedParamValue(value))) {
         mTag = copyOf(value);
         return true;
     }

@@ -20,8 +20,8 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    // Takes a parameter whose name starts with "tag".
-    bool MapHeaderParam(const FastHash& name, const SubStr& value) override;
+    // Takes the parameter named "tag".
+    bool MapHeaderParam(const FastHash& name, const SubStr& value, bool quoted) override;
     SIP_HEADER_MEMBERS()
 
     template <class V>

@@ -11,6 +11,7 @@
 #include "sip/core/VBase.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace com { namespace qelto { namespace sip {
 
@@ -82,13 +83,44 @@ public:
 
 private:
     // `text` is `name` (lower case, `length` characters), folded to lower
-    // case first when `anyCase`.
+    // case first when `anyCase`. Compared a word at a time: with `anyCase`
+    // a byte of the text agrees with a letter of the name when it does with
+    // the case bit (0x20) set, which holds for that letter in either case
+    // and for nothing else; other characters of the name agree exactly.
     static bool isName(const char* text, const char* name, int32_t length, bool anyCase) {
-        for (int32_t i = 0; i < length; ++i) {
-            if ((anyCase ? foldCase(text[i]) : text[i]) != name[i])
+        if (length < 4) {
+            for (int32_t i = 0; i < length; ++i) {
+                if ((anyCase ? foldCase(text[i]) : text[i]) != name[i])
+                    return false;
+            }
+            return true;
+        }
+        if (length < 8)
+            return sameWord<uint32_t>(text, name, anyCase) &&
+                   sameWord<uint32_t>(text + length - 4, name + length - 4, anyCase);
+        for (int32_t i = 0; i + 8 < length; i += 8) {
+            if (!sameWord<uint64_t>(text + i, name + i, anyCase))
                 return false;
         }
-        return true;
+        return sameWord<uint64_t>(text + length - 8, name + length - 8, anyCase);
+    }
+    // The sizeof(W) bytes at `text` and at `name` agree as isName says.
+    template <class W>
+    static bool sameWord(const char* text, const char* name, bool anyCase) {
+        W have;
+        W want;
+        memcpy(&have, text, sizeof have);
+        memcpy(&want, name, sizeof want);
+        return (anyCase ? (have | letterBits(want)) : have) == want;
+    }
+    // 0x20 in each byte of `word` that holds a lower-case letter (every
+    // byte below 128, as the names are).
+    template <class W>
+    static W letterBits(W word) {
+        constexpr W ones = static_cast<W>(~W{0}) / 0xFF;
+        const W fromA = word + ones * (0x80 - 'a');
+        const W pastZ = word + ones * (0x80 - 'z' - 1);
+        return static_cast<W>((fromA & ~pastZ & ones * 0x80) >> 2);
     }
 
 protected:

@@ -10,7 +10,9 @@ namespace com { namespace qelto { namespace sip {
 
 template <class T>
 T* _Message::create(Header::Type type) {
-    void* place = AllocateAligned(static_cast<int32_t>(sizeof(T)), true);
+    // Not zeroed first: every member of a header class has its initializer,
+    // so the constructor alone sets the header's bytes.
+    void* place = AllocateAligned(static_cast<int32_t>(sizeof(T)), false);
     if (place == nullptr)
         return nullptr;
     T* header = ::new (place) T(this);

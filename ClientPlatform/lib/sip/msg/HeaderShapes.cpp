@@ -29,7 +29,8 @@ bool AddressHeader::ParseParams(Parser& parser, char separator) {
         const FastHashBuffer& name = parser.getName();
         // The token in place: nothing scans before it is used.
         const SubStr& value = parser.getSubStr();
-        if (!MapHeaderParam(name, value)) {
+        const SubStr written = parser.getTokenAsWritten();
+        if (!MapHeaderParam(name, value, written.Length != value.Length)) {
             Parameter* entry = mStore == nullptr ? nullptr : mHeaderParams.Allocate(*mStore);
             if (entry == nullptr) {
                 logMessage(LOG_LEVEL_ERROR, "AddressHeader::ParseParams",
@@ -37,7 +38,6 @@ bool AddressHeader::ParseParams(Parser& parser, char separator) {
                 return false;
             }
             entry->setName(mStore->Builder::AllocateString(name.getText(), name.getLength()));
-            const SubStr written = parser.getTokenAsWritten();
             entry->setValue(written.Start == nullptr ? nullptr : mStore->RStoreBase::AllocateString(written));
         }
         if (!parser.ScanSeparator(separator))
@@ -46,7 +46,7 @@ bool AddressHeader::ParseParams(Parser& parser, char separator) {
     return true;
 }
 
-bool AddressHeader::MapHeaderParam(const FastHash&, const SubStr&) { return false; }
+bool AddressHeader::MapHeaderParam(const FastHash&, const SubStr&, bool) { return false; }
 
 SIP_HEADER_MEMBER_CODE(AddressHeader)
 

@@ -24,8 +24,10 @@ public:
     // when the list cannot grow.
     bool ParseParams(Parser& parser, char separator);
     // A header parameter the class keeps in a member; the URI's own
-    // parameters go to MapParam.
-    virtual bool MapHeaderParam(const FastHash& name, const SubStr& value);
+    // parameters go to MapParam. `quoted`: the value was read from a quoted
+    // string (its content, without the quotes); otherwise it is a run of
+    // parameter characters.
+    virtual bool MapHeaderParam(const FastHash& name, const SubStr& value, bool quoted);
     // Points `destination`'s address at its own store and copies `source`'s
     // address and header parameters into it.
     virtual int Copy(const AddressHeader& source, AddressHeader& destination);

@@ -96,7 +96,7 @@ int ReferredByHeader::Parse(Parser& parser) {
     return 1;
 }
 
-bool ReferredByHeader::MapHeaderParam(const FastHash& name, const SubStr& value) {
+bool ReferredByHeader::MapHeaderParam(const FastHash& name, const SubStr& value, bool) {
     if (!nameBegins(name, "cid"))
         return false;
     mCid = copyOf(value);
@@ -143,7 +143,7 @@ int DiversionHeader::Parse(Parser& parser) {
         0);
 }
 
-bool DiversionHeader::MapHeaderParam(const FastHash& name, const SubStr& value) {
+bool DiversionHeader::MapHeaderParam(const FastHash& name, const SubStr& value, bool) {
     if (nameBegins(name, "reason"))
         mReason = copyOf(value);
     else if (nameBegins(name, "privacy"))

@@ -70,7 +70,7 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    bool MapHeaderParam(const FastHash& name, const SubStr& value) override;
+    bool MapHeaderParam(const FastHash& name, const SubStr& value, bool quoted) override;
     SIP_HEADER_MEMBERS()
 
     template <class V>
@@ -101,7 +101,7 @@ public:
 
     int Build(Builder& builder) const override;
     int Parse(Parser& parser) override;
-    bool MapHeaderParam(const FastHash& name, const SubStr& value) override;
+    bool MapHeaderParam(const FastHash& name, const SubStr& value, bool quoted) override;
     SIP_HEADER_MEMBERS()
 
     template <class V>

@@ -118,7 +118,7 @@ int ProxyRequireHeader::Build(Builder& builder) const {
 
 int ProxyRequireHeader::Parse(Parser& parser) {
     logMessage(LOG_LEVEL_DEBUG, "ProxyRequireHeader::Parse", "");
-    mValue = rstring(parser.ScanLine(mStore));
+    mValue = parser.ScanLineText(mStore);
     return mValue.isNull() ? 0 : 1;
 }
 

@@ -75,8 +75,7 @@ bool _Message::parseResponse(Parser& parser) {
     if (parser.getPosition() - start != 3 || code < 100 || code > 699)
         return failed("Expected a status code from 100 to 699");
     mStatusCode = static_cast<int16_t>(code);
-    const char* reason = parser.ScanLine(this);
-    mReasonPhrase = rstring(reason);
+    mReasonPhrase = parser.ScanLineText(this);
     if (!parser.ParseCRLF()) {
         logMissing(LOG_LEVEL_ERROR, "Expected CR/LF to terminate status line.");
         return failed("Expected Status Line to start response message.");

@@ -184,7 +184,7 @@ int DateHeader::Build(Builder& builder) const {
 
 int DateHeader::Parse(Parser& parser) {
     logMessage(LOG_LEVEL_DEBUG, "DateHeader::Parse", "");
-    mDate = rstring(parser.ScanLine(mStore));
+    mDate = parser.ScanLineText(mStore);
     return mDate.isNull() ? 0 : 1;
 }
 

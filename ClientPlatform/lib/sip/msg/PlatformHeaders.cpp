@@ -153,7 +153,7 @@ int APLocHeader::Build(Builder& builder) const {
 
 int APLocHeader::Parse(Parser& parser) {
     logMessage(LOG_LEVEL_DEBUG, "APLocHeader::Parse", "");
-    mProduct = rstring(parser.ScanLine(mStore));
+    mProduct = parser.ScanLineText(mStore);
     return 1;
 }
 

@@ -82,7 +82,7 @@ bool SipFragContent::Parse(Parser& parser) {
     if (parser.getCharsLeft() >= 7 && strncmp(parser.getCharPtr(), "SIP/2.0", 7) == 0) {
         parser.NextChar(7);
         mStatusCode = static_cast<int32_t>(parser.ParseInteger());
-        mReasonPhrase = rstring(parser.ScanLine(mMessage));
+        mReasonPhrase = parser.ScanLineText(mMessage);
         return true;
     }
     // reserveData leaves a zero after the data, so the data reads as text.

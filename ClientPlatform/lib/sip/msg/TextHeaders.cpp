@@ -35,7 +35,7 @@ int TextHeader::Build(Builder& builder) const {
 
 int TextHeader::Parse(Parser& parser) {
     logMessage(LOG_LEVEL_DEBUG, textParseLogText(mType), "");
-    mText = rstring(parser.ScanLine(mStore));
+    mText = parser.ScanLineText(mStore);
     return mType == ORGANIZATION && mText.isNull() ? 0 : 1;
 }
 

@@ -100,6 +100,19 @@ TEST(BuilderMemoryTest, FixedBuilderDropsWhatDoesNotFit) {
     EXPECT_EQ(builder.getLength(), 10);
     EXPECT_EQ(builder.getNextBuilder(), nullptr);
     EXPECT_FALSE(builder.Grow(1));
+
+    // A string with its zero takes exactly the room left, or is refused.
+    for (const int32_t length : {9, 10}) {
+        Builder strings(buffer, sizeof(buffer));
+        const char* copy = strings.AllocateString("0123456789", length);
+        if (length == 9) {
+            ASSERT_NE(copy, nullptr);
+            EXPECT_STREQ(copy, "012345678");
+            EXPECT_EQ(strings.AllocateString("", 0), nullptr);
+        } else {
+            EXPECT_EQ(copy, nullptr);
+        }
+    }
 }
 
 TEST(BuilderMemoryTest, ArenaStringsAndGivingBackTheLastOne) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace com { namespace qelto { namespace sip {
@@ -271,6 +272,14 @@ TEST(ScannerTest, LinesIntoAnArena) {
         const char* copy = line.fieldLine ? s.ScanFieldLine(store) : s.ScanLine(store);
         ASSERT_NE(copy, nullptr) << line.text;
         EXPECT_STREQ(copy, line.copy) << line.text;
+        EXPECT_EQ(s.getPosition(), line.end) << line.text;
+        if (line.fieldLine)
+            continue;
+        // The same copy with its length.
+        s = text.scanner();
+        const rstring copied = s.ScanLineText(store);
+        EXPECT_STREQ(copied.getText(), line.copy) << line.text;
+        EXPECT_EQ(copied.length(), static_cast<int32_t>(strlen(line.copy))) << line.text;
         EXPECT_EQ(s.getPosition(), line.end) << line.text;
     }
 

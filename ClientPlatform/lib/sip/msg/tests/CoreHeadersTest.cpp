@@ -24,6 +24,11 @@ TEST(CoreHeadersTest, RoundTrips) {
          "Via: SIP/2.0/UDP h;ttl=3;alias;qelto-zq-term-reaction=redirect;maddr=m;received=1.2.3.4;rport=5070\r\n"},
         {Header::FROM, "Alice <sip:a@h>;TAG=abc;x=1", "From: \"Alice\" <sip:a@h>;tag=abc;x=1\r\n"},
         {Header::TO, "sip:b@h;tag=9", "To: <sip:b@h>;tag=9\r\n"},
+        // Only a parameter named exactly "tag" is the tag; a quoted value is
+        // the tag when it could stand unquoted, else a parameter as it came.
+        {Header::TO, "<sip:b@h>;tagged=1;tags", "To: <sip:b@h>;tagged=1;tags\r\n"},
+        {Header::TO, "<sip:b@h>;tag=\"a.1\"", "To: <sip:b@h>;tag=a.1\r\n"},
+        {Header::TO, "<sip:b@h>;tag=\"a b\"", "To: <sip:b@h>;tag=\"a b\"\r\n"},
         {Header::CALL_ID, "abc@host", "Call-ID: abc@host\r\n"},
         {Header::CSEQ, "42 REGISTER", "CSeq: 42 REGISTER\r\n"},
         {Header::MAX_FORWARDS, "70", "Max-Forwards: 70\r\n"},

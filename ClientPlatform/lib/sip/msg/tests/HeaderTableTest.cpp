@@ -55,6 +55,40 @@ TEST(HeaderTableTest, LookupByLengthFindsEveryRegistryName) {
     EXPECT_EQ(Header::lookup("", 0, true), Header::NONE);
 }
 
+// The type of the registry name or compact form equal to `text`, letters
+// compared in either case when `anyCase`; NONE when there is none.
+Header::Type registryType(const std::string& text, bool anyCase) {
+    for (uint32_t i = 0; i < Header::sHeaderNameCount; ++i) {
+        const HeaderName& row = Header::sHeaderName[i];
+        for (const char* name : {row.name, row.compact}) {
+            if (name != nullptr && name[0] != '\0' && (anyCase ? strcasecmp(text.c_str(), name) == 0 : text == name))
+                return static_cast<Header::Type>(row.type);
+        }
+    }
+    return Header::NONE;
+}
+
+// A registry name with any one byte replaced is found only as the name it
+// then is (the same, with a letter in the other case, or another name such
+// as rseq for cseq): the lookup's case folding equates nothing else (a '-'
+// is no CR, a '_' no DEL).
+TEST(HeaderTableTest, LookupFoldsLetterCaseAndNothingElse) {
+    for (uint32_t i = 0; i < Header::sHeaderNameCount; ++i) {
+        const std::string name = Header::sHeaderName[i].name;
+        const auto length = static_cast<int32_t>(name.size());
+        for (int32_t at = 0; at < length; ++at) {
+            for (int byte = 1; byte < 256; ++byte) {
+                std::string text = name;
+                text[at] = static_cast<char>(byte);
+                EXPECT_EQ(Header::lookup(text.c_str(), length, true), registryType(text, true))
+                    << name << " byte " << byte << " at " << at;
+                EXPECT_EQ(Header::lookup(text.c_str(), length, false), registryType(text, false))
+                    << name << " byte " << byte << " at " << at;
+            }
+        }
+    }
+}
+
 // Names are read in any letter case and written in their standard forms.
 TEST(HeaderTableTest, NamesAreReadInAnyCaseAndWrittenInTheirStandardForm) {
     const struct {
