@@ -78,7 +78,8 @@ void* CThread::ThreadMain(void* argument)
     // the crash handler's report; the stack goes when the thread ends.
     const CAlternateSignalStack signalStack;
     if (!signalStack.IsUsable()) {
-        CLogger::GetInstance()->LogError(LOG_CAT_CORE,
+        CLogger::GetInstance()->LogError(
+            LOG_CAT_CORE,
             L"Thread[%ls] has no alternate signal stack (error %d): a stack overflow on it leaves no crash report\n",
             control->name.GetString(), errno);
     }
