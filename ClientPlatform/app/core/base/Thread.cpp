@@ -64,14 +64,8 @@ void* CThread::ThreadMain(void* argument)
     }
     t_ownControl = control.get();
     SetOsThreadName(control->name);
-    // A fatal signal on this thread, a stack overflow included, still gets
-    // the crash handler's report; the stack goes when the thread ends.
-    const CAlternateSignalStack signalStack;
-    if (!signalStack.IsUsable()) {
-        CLogger::GetInstance()->LogError(LOG_CAT_CORE,
-            L"Thread[%ls] has no alternate signal stack (error %d): a stack overflow on it leaves no crash report\n",
-            control->name.GetString(), errno);
-    }
+    // Reported first, so that Start, which waits for it, returns while the
+    // rest of the set-up below runs here.
     {
         std::unique_lock<std::mutex> lock(control->mutex);
         control->reported = true;
@@ -79,6 +73,15 @@ void* CThread::ThreadMain(void* argument)
         // The routine may delete the CThread: it begins once Start no longer
         // touches the object.
         control->changed.wait(lock, [&] { return control->handedOver; });
+    }
+    // A fatal signal on this thread, a stack overflow included, still gets
+    // the crash handler's report; the stack goes when the thread ends.
+    const CAlternateSignalStack signalStack;
+    if (!signalStack.IsUsable()) {
+        CLogger::GetInstance()->LogError(
+            LOG_CAT_CORE,
+            L"Thread[%ls] has no alternate signal stack (error %d): a stack overflow on it leaves no crash report\n",
+            control->name.GetString(), errno);
     }
 
     if (control->observer)

@@ -30,14 +30,21 @@ void CBlockingQueue::SetState(int32_t mode)
 
 int32_t CBlockingQueue::Put(void* item)
 {
-    ZH_LOCK_SCOPE(m_lock);
-    // A null item could not be told from an empty queue by the getter.
-    if (item == nullptr || !m_putEnabled || m_items.Put(item) < 0)
-        return -1;
-    if (auto* waiter = static_cast<SWaiter*>(m_waiters.RemoveAt(0))) {
-        waiter->result = 0;
-        waiter->event.Set();
+    SWaiter* waiter = nullptr;
+    {
+        ZH_LOCK_SCOPE(m_lock);
+        // A null item could not be told from an empty queue by the getter.
+        if (item == nullptr || !m_putEnabled || m_items.Put(item) < 0)
+            return -1;
+        waiter = static_cast<SWaiter*>(m_waiters.RemoveAt(0));
+        if (waiter != nullptr)
+            waiter->result = 0;
     }
+    // Woken once the lock is free, so the getter takes it at once instead of
+    // waking only to wait for it. Out of the list, the waiter is set by no
+    // one else, and its getter stays until it is set.
+    if (waiter != nullptr)
+        waiter->event.Set();
     return 0;
 }
 

@@ -52,14 +52,21 @@ uint32_t CGenericManager::StartProcessing(bool queueAtEnd)
 
 void CGenericManager::EndProcessing()
 {
-    ZH_LOCK_SCOPE(m_lock);
-    if (auto* next = static_cast<SWaiter*>(m_waiters.RemoveAt(0))) {
+    SWaiter* next = nullptr;
+    {
+        ZH_LOCK_SCOPE(m_lock);
+        next = static_cast<SWaiter*>(m_waiters.RemoveAt(0));
+        if (next == nullptr) {
+            m_busy = '0';
+            m_free.Set();
+            return;
+        }
         next->result = 0;
-        next->event.Set();
-        return;
     }
-    m_busy = '0';
-    m_free.Set();
+    // Handed over once the lock is free, so the next holder takes it at once
+    // instead of waking only to wait for it. Out of the list, the waiter is
+    // set by no one else, and its caller stays until it is set.
+    next->event.Set();
 }
 
 void CGenericManager::StopProcessing()

@@ -68,9 +68,35 @@ public:
     void Post(const Msg::MessagePtr& message) override
     {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_messages.push_back(message);
-        m_arrivals.push_back(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_messages.push_back(message);
+            m_arrivals.push_back(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+        }
+        m_arrived.notify_all();
+    }
+    // The `count`th message (1 the first) of the type taken so far, waited
+    // for up to `limit`; null when it did not come. The wait sleeps until a
+    // post arrives and looks only at the posts it has not seen, so a waiting
+    // test takes no processor time from the threads it waits for.
+    template <class Message>
+    std::shared_ptr<Message> Await(size_t count, std::chrono::milliseconds limit) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        size_t scanned = 0;
+        size_t seen = 0;
+        for (;;) {
+            if (scanned > m_messages.size())
+                scanned = seen = 0; // cleared meanwhile
+            for (; scanned < m_messages.size(); ++scanned) {
+                auto typed = std::dynamic_pointer_cast<Message>(m_messages[scanned]);
+                if (typed && ++seen == count)
+                    return typed;
+            }
+            if (m_arrived.wait_until(lock, deadline) == std::cv_status::timeout && scanned == m_messages.size())
+                return nullptr;
+        }
     }
     std::vector<Msg::MessagePtr> Messages() const
     {
@@ -97,6 +123,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_arrived;
     std::vector<Msg::MessagePtr> m_messages;
     std::vector<int64_t> m_arrivals;
 };

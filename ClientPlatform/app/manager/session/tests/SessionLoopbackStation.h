@@ -341,16 +341,7 @@ public:
     template <class Message>
     std::shared_ptr<Message> Await(size_t count = 1, std::chrono::milliseconds limit = kLoopLimit) const
     {
-        std::shared_ptr<Message> found;
-        TestThreads::WaitUntil(
-            [&] {
-                const auto taken = Taken<Message>();
-                if (taken.size() >= count)
-                    found = taken[count - 1];
-                return found != nullptr;
-            },
-            limit);
-        return found;
+        return m_bus.Await<Message>(count, limit);
     }
 
     bool CarolLogged(const std::string& text) const
