@@ -177,7 +177,8 @@ std::wstring UnescapeFrom(const wchar_t* begin, const wchar_t* amp, const wchar_
     for (const wchar_t* p = to; p < last;) {
         // p is at an '&'.
         wchar_t ch = 0;
-        const wchar_t* after = p + 1 < last && p[1] == L'#' ? ReadCharRef(p + 2, last, ch) : ReadEntity(p + 1, last, ch);
+        const wchar_t* after =
+            p + 1 < last && p[1] == L'#' ? ReadCharRef(p + 2, last, ch) : ReadEntity(p + 1, last, ch);
         if (after) {
             *to++ = ch;
             p = after;

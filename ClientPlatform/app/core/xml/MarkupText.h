@@ -107,10 +107,10 @@ size_t AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute);
 
 // The text of [begin, end) with "&lt;", "&gt;", "&amp;", "&apos;", "&quot;"
 // and character references ("&#" decimal ";" or "&#x" hexadecimal ";")
-// replaced; any other "&" stays as it is.
+// replaced; any other "&" stays as it is. UnescapeFrom takes the text's
+// first '&' as well; Unescape, in line, finds it, as most element data and
+// attribute values hold none and are copied as they stand.
 std::wstring UnescapeFrom(const wchar_t* begin, const wchar_t* amp, const wchar_t* end);
-// In line: most element data and attribute values hold no reference, and
-// are copied as they stand.
 inline std::wstring Unescape(const wchar_t* begin, const wchar_t* end)
 {
     const wchar_t* amp = FindChar(begin, end, L'&');
