@@ -165,35 +165,34 @@ size_t AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute)
     return size.replaced;
 }
 
-std::wstring Unescape(const wchar_t* begin, const wchar_t* end)
+std::wstring UnescapeFrom(const wchar_t* begin, const wchar_t* amp, const wchar_t* end)
 {
-    const wchar_t* p = FindChar(begin, end, L'&');
-    if (p == end)
-        return std::wstring(begin, end);
-    // A reference is never shorter than its character: the text is written
-    // into room for all of it, then cut to what was written.
-    std::wstring out(static_cast<size_t>(end - begin), L'\0');
-    wchar_t* to = std::wmemcpy(out.data(), begin, static_cast<size_t>(p - begin)) + (p - begin);
-    while (p < end) {
-        const wchar_t* amp = FindChar(p, end, L'&');
-        to = std::wmemcpy(to, p, static_cast<size_t>(amp - p)) + (amp - p);
-        if (amp == end)
-            break;
-        p = amp + 1;
+    // A reference is never shorter than its character: the text is copied
+    // whole and resolved in place, each piece moving towards the start, then
+    // cut to what was written.
+    std::wstring out(begin, end);
+    wchar_t* const first = out.data();
+    wchar_t* const last = first + out.size();
+    wchar_t* to = first + (amp - begin);
+    for (const wchar_t* p = to; p < last;) {
+        // p is at an '&'.
         wchar_t ch = 0;
-        const wchar_t* after = nullptr;
-        if (p < end && *p == L'#')
-            after = ReadCharRef(p + 1, end, ch);
-        else
-            after = ReadEntity(p, end, ch);
+        const wchar_t* after =
+            p + 1 < last && p[1] == L'#' ? ReadCharRef(p + 2, last, ch) : ReadEntity(p + 1, last, ch);
         if (after) {
             *to++ = ch;
             p = after;
         } else {
             *to++ = L'&';
+            ++p;
         }
+        const wchar_t* next = FindChar(p, last, L'&');
+        if (to != p)
+            std::wmemmove(to, p, static_cast<size_t>(next - p));
+        to += next - p;
+        p = next;
     }
-    out.resize(static_cast<size_t>(to - out.data()));
+    out.resize(static_cast<size_t>(to - first));
     return out;
 }
 

@@ -414,6 +414,10 @@ TEST(Markup, ElementDataRules)
         {L"<a> x <b/> y</a>", L""},  // has a child element
         {L"<a>&lt;&amp;&gt;&apos;&quot;&#65;&#x42;</a>", L"<&>'\"AB"},
         {L"<a>&foo; & &#; &#0; &#55296; &#1114112; &#x;</a>", L"&foo; & &#; &#0; &#55296; &#1114112; &#x;"},
+        // Resolved in place: text of every length between references, and
+        // an unfinished one at the end.
+        {L"<a>ab&lt;cd&amp;&amp;efgh&#x263A;M\u00fcller&quot;&</a>", L"ab<cd&&efgh\u263AM\u00fcller\"&"},
+        {L"<a>S\u00f6hne &gt;3&lt;&#65</a>", L"S\u00f6hne >3<&#65"},
         {L"<a> \r\n\t<![CDATA[ x<y&amp; ]]>tail</a>", L" x<y&amp; "},
         {L"<a>x<![CDATA[y]]></a>", L"x<![CDATA[y]]>"},
     };
