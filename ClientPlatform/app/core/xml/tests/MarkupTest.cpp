@@ -411,7 +411,7 @@ TEST(Markup, ElementDataRules)
         {L"<a/>", L""},
         {L"<a></a>", L""},
         {L"<a>  </a>", L"  "},
-        {L"<a> x <b/> y</a>", L""},  // has a child element
+        {L"<a> x <b/> y</a>", L""}, // has a child element
         {L"<a>&lt;&amp;&gt;&apos;&quot;&#65;&#x42;</a>", L"<&>'\"AB"},
         {L"<a>&foo; & &#; &#0; &#55296; &#1114112; &#x;</a>", L"&foo; & &#; &#0; &#55296; &#1114112; &#x;"},
         // Resolved in place: text of every length between references, and

@@ -37,7 +37,8 @@ TEST(CoreHeadersTest, RoundTrips) {
         {Header::CONTACT, "<sip:a@h>;+qelto-zq-keep-mpro=Yes",
          "Contact: <sip:a@h>;+qelto-zq-keep-mpro=yes;support-shuffling\r\n"},
         {Header::CONTACT, "<sip:a@h>;+qelto-zq-line=65537;isfocus;adjunct-origination=1;+qelto.model=M1",
-         "Contact: <sip:a@h>;isfocus;+qelto-zq-line=1;telecommuter-service-leg;adjunct-origination=y;+qelto.model=M1\r\n"},
+         "Contact: "
+         "<sip:a@h>;isfocus;+qelto-zq-line=1;telecommuter-service-leg;adjunct-origination=y;+qelto.model=M1\r\n"},
         {Header::CONTACT, "sip:a@h;expires=60", "Contact: <sip:a@h>;expires=60\r\n"},
         // More seconds than the field holds: the largest it holds, not a wrapped value.
         {Header::CONTACT, "<sip:a@h>;expires=280297596632815", "Contact: <sip:a@h>;expires=2147483647\r\n"},
