@@ -1,7 +1,10 @@
 // Request bodies and headers of the calendar server's dialect.
 #include "adaptor/webdav/DAVRequests.h"
 
+#include "core/xml/MarkupText.h"
+
 #include <initializer_list>
+#include <string>
 
 namespace DAV {
 
@@ -79,6 +82,24 @@ const CStringW& SearchBodyFormat()
     return body;
 }
 
+// The folder path as it stands in the search: inside a quoted name inside
+// a quoted scope, so both quote marks are doubled, and then escaped for the
+// XML body. The path comes from the server's folder answer, where "&" and
+// "'" are legal URL characters that would otherwise break the body or end
+// the scope early.
+std::wstring QuotedScopePath(const CStringW& path)
+{
+    std::wstring quoted;
+    for (const wchar_t* c = path.GetString(); *c != L'\0'; ++c) {
+        quoted += *c;
+        if (*c == L'\'' || *c == L'"')
+            quoted += *c;
+    }
+    std::wstring escaped;
+    XML::AppendEscaped(escaped, quoted.c_str(), false);
+    return escaped;
+}
+
 void Begin(CHTTPRequest& request, const wchar_t* method)
 {
     request.m_sAction = method;
@@ -118,7 +139,7 @@ void MakeSearchRequest(CHTTPRequest& request, int32_t count, const CStringW& pat
     CHTTPHeaderInfo& headers = request.GetHeaderInfo();
     headers.SetHeader(L"Range", CStringW().Format(L"rows=0-%d", count - 1));
     headers.SetHeader(L"Content-Type", L"text/xml");
-    request.m_sData.Format(SearchBodyFormat().GetString(), path.GetString(), windowStart.GetString(),
+    request.m_sData.Format(SearchBodyFormat().GetString(), QuotedScopePath(path).c_str(), windowStart.GetString(),
                            windowEnd.GetString());
 }
 

@@ -103,6 +103,17 @@ TEST(DAVRequestsTest, SearchBodyWithPathAndWindow)
               TestText::Utf8(request.m_sData));
 }
 
+TEST(DAVRequestsTest, SearchPathKeepsTheScopeAndTheBodyWhole)
+{
+    // Legal URL characters that would end the scope's quotes or break the
+    // XML body.
+    CHTTPRequest request;
+    DAV::MakeSearchRequest(request, 5, L"/ex/O'Neil/a&b/x\"y<z/", L"s", L"e");
+    EXPECT_NE(std::string::npos, TestText::Utf8(request.m_sData)
+                                     .find("FROM Scope('SHALLOW TRAVERSAL OF \"/ex/O''Neil/a&amp;b/x\"\"y&lt;z/\"')\r\n"))
+        << TestText::Utf8(request.m_sData);
+}
+
 TEST(DAVRequestsTest, NotificationRequestsHaveNoBodyAndTheirHeadersInOrder)
 {
     CHTTPRequest subscribe, renew, unsubscribe, poll;
