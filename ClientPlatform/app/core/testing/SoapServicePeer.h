@@ -110,17 +110,14 @@ public:
     // failed the peer's checks), in arrival order.
     std::vector<std::string> Calls() const
     {
-        std::vector<std::pair<int, std::string>> numbered;
-        for (const std::string& name : TestFiles::NamesIn(Root() + "/received")) {
+        std::vector<std::string> calls;
+        for (const auto& file : NumberedFiles("received")) {
+            const std::string& name = file.first;
             const size_t dash = name.find('-');
             const size_t dot = name.rfind(".xml");
             if (dash != std::string::npos && dot != std::string::npos && dot > dash)
-                numbered.emplace_back(std::atoi(name.c_str()), name.substr(dash + 1, dot - dash - 1));
+                calls.push_back(name.substr(dash + 1, dot - dash - 1));
         }
-        std::sort(numbered.begin(), numbered.end());
-        std::vector<std::string> calls;
-        for (auto& entry : numbered)
-            calls.push_back(std::move(entry.second));
         return calls;
     }
     // How many times the description was asked for, on either port.
