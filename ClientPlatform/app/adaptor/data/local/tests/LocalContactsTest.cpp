@@ -157,6 +157,32 @@ TEST(LocalContacts, ReadReplacesTheCallersEntriesInPlaceAndKeepsTheRest)
     EXPECT_EQ(2u, list.GetCount());
 }
 
+TEST(LocalContacts, DamagedFileIsSetAsideNotWrittenOver)
+{
+    DataRoot root;
+    TestFiles::WriteFileText(root.File("contacts.xml"), "not a contact list");
+    CLocalDataAdaptor adaptor(root.Folder());
+    Utils::CArray<CContact> read;
+    EXPECT_EQ(1, adaptor.GetContacts(read, 0, 0));
+    EXPECT_EQ(0u, read.GetCount());
+    CContact contact = Named(L"new");
+    ASSERT_EQ(0, adaptor.AddContact(contact));
+    int setAside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(root.File(""))) {
+        if (entry.path().filename().string().rfind("contacts.xml.damaged-", 0) == 0) {
+            ++setAside;
+            EXPECT_EQ("not a contact list", TestFiles::ReadFileText(entry.path().string()));
+        }
+    }
+    EXPECT_EQ(1, setAside);
+
+    // An empty file is an empty list.
+    DataRoot blank;
+    TestFiles::WriteFileText(blank.File("contacts.xml"), "");
+    CLocalDataAdaptor empty(blank.Folder());
+    EXPECT_EQ(0, empty.GetContacts(read, 0, 0));
+}
+
 TEST(LocalContacts, UnsupportedOperationsAndRules)
 {
     DataRoot root;
