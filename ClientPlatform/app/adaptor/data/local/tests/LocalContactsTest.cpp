@@ -167,14 +167,7 @@ TEST(LocalContacts, DamagedFileIsSetAsideNotWrittenOver)
     EXPECT_EQ(0u, read.GetCount());
     CContact contact = Named(L"new");
     ASSERT_EQ(0, adaptor.AddContact(contact));
-    int setAside = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(root.File(""))) {
-        if (entry.path().filename().string().rfind("contacts.xml.damaged-", 0) == 0) {
-            ++setAside;
-            EXPECT_EQ("not a contact list", TestFiles::ReadFileText(entry.path().string()));
-        }
-    }
-    EXPECT_EQ(1, setAside);
+    EXPECT_EQ(std::vector<std::string>{"not a contact list"}, SetAsideTexts(root, "contacts.xml"));
 
     // An empty file is an empty list.
     DataRoot blank;
