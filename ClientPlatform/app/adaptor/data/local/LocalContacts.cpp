@@ -37,7 +37,12 @@ int CLocalDataAdaptor::GetContacts(Utils::CArray<CContact>& contacts, int, int)
     Utils::CStringW text;
     if (!LocalData::ReadTextFile(m_contactsPath, text))
         return kFailed;
-    LocalData::ParseContactList(text, contacts);
+    // A file that is not a contact list is kept aside (logged) rather than
+    // read as none: the next change would write over the contacts it holds.
+    if (!LocalData::ParseContactList(text, contacts) && !text.Trim().IsEmpty()) {
+        LocalData::SetAsideDamagedFile(m_contactsPath, Utils::LOG_CAT_LOCALDATA);
+        return kFailed;
+    }
     m_nextContactId = 1;
     if (contacts.GetCount() > 0) {
         m_nextContactId = IdAt(contacts, contacts.GetCount() - 1) + 1;

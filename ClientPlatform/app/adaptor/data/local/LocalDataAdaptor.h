@@ -90,7 +90,8 @@ public:
     // 0 when written (or, for GetContacts, read or absent), else 1.
     // GetContacts reads the file into the caller's list (entries replaced in
     // place, further ones appended; first and count are not used) and holds
-    // a copy. Ids are unique: AddContact gives the next free one (1 after
+    // a copy; a file that is not a contact list is set aside (kept, logged)
+    // and answered 1. Ids are unique: AddContact gives the next free one (1 after
     // DeleteAllContacts). Contacts are matched by id, never by URI: so
     // DeleteContact answers 1 and the searches 5 (not supported).
     int GetContacts(Utils::CArray<CContact>& contacts, int first, int count) override;

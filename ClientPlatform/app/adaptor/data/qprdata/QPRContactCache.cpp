@@ -154,12 +154,10 @@ void CQPRDataAdaptor::LoadContactData()
     for (unsigned i = 0; i < queue.GetCount();) {
         CContactCache entry = *queue.GetAt(static_cast<int>(i));
         if (entry.retries > kMaxReplays) {
-            for (unsigned k = 0; k < queue.GetCount(); ++k) {
-                if (*queue.GetAt(static_cast<int>(k)) == entry) {
-                    queue.RemoveAt(static_cast<int>(k));
-                    break;
-                }
-            }
+            Log()->LogWarning(Utils::LOG_CAT_QPRDATA,
+                              L"LoadContactData: %ls for %ls not sent after %d replays; removed from the cache.\n",
+                              entry.message.GetString(), entry.contact.URI.GetString(), kMaxReplays);
+            queue.RemoveAt(static_cast<int>(i));
             continue;
         }
         const int result = ReplayContactRequest(entry);

@@ -62,10 +62,6 @@ Utils::CStringW GenerateContactId(int64_t seconds);
 Utils::CStringW ServiceGroup(const Utils::CStringW& group);
 
 // The system's contact as the service's record sent under address: name
-// A change that did not reach the service (signaling down, the service not
-// reached or failing on the wire) and so may wait for a replay.
-bool IsUnsentContactChange(int result);
-
 // "Last, First", the group, mail, notes, buddy flag, ring tone and the
 // numbers of the first four types.
 void FillServiceContact(const CContact& contact, const Utils::CStringW& address, CQPRContact& record);

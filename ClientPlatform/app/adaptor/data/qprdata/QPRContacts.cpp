@@ -37,9 +37,14 @@ int CQPRDataAdaptor::GetContacts(CArray<CContact>& contacts, int, int)
     m_contactIds.Clear();
     m_contactListRead = true;
     for (unsigned i = 0; i < answer.contacts.GetCount(); ++i) {
+        const CQPRContact& record = *answer.contacts.GetAt(static_cast<int>(i));
         CContact contact;
-        if (!ParseContact(*answer.contacts.GetAt(static_cast<int>(i)), contact, m_contactIds))
+        if (!ParseContact(record, contact, m_contactIds)) {
+            Log()->LogWarning(Utils::LOG_CAT_QPRDATA,
+                              L"GetContacts: contact '%ls' has no address or no name; it is not listed.\n",
+                              record.address.GetString());
             continue;
+        }
         contact.dataSource.Set(kQprDataSource);
         contacts.Add(contact);
     }

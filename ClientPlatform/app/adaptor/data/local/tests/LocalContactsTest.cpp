@@ -157,6 +157,25 @@ TEST(LocalContacts, ReadReplacesTheCallersEntriesInPlaceAndKeepsTheRest)
     EXPECT_EQ(2u, list.GetCount());
 }
 
+TEST(LocalContacts, DamagedFileIsSetAsideNotWrittenOver)
+{
+    DataRoot root;
+    TestFiles::WriteFileText(root.File("contacts.xml"), "not a contact list");
+    CLocalDataAdaptor adaptor(root.Folder());
+    Utils::CArray<CContact> read;
+    EXPECT_EQ(1, adaptor.GetContacts(read, 0, 0));
+    EXPECT_EQ(0u, read.GetCount());
+    CContact contact = Named(L"new");
+    ASSERT_EQ(0, adaptor.AddContact(contact));
+    EXPECT_EQ(std::vector<std::string>{"not a contact list"}, SetAsideTexts(root, "contacts.xml"));
+
+    // An empty file is an empty list.
+    DataRoot blank;
+    TestFiles::WriteFileText(blank.File("contacts.xml"), "");
+    CLocalDataAdaptor empty(blank.Folder());
+    EXPECT_EQ(0, empty.GetContacts(read, 0, 0));
+}
+
 TEST(LocalContacts, UnsupportedOperationsAndRules)
 {
     DataRoot root;

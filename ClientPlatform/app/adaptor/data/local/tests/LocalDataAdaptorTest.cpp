@@ -101,14 +101,7 @@ TEST(LocalDataAdaptor, DamagedListFileIsSetAsideNotEmptied)
     ReadOnce(adaptor, observer);
     EXPECT_EQ(0, observer.readStatus);
     EXPECT_EQ(4u, ModeIds(adaptor).size()) << "the built-in modes survive";
-    int setAside = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(root.File(""))) {
-        if (entry.path().filename().string().rfind("userprofile.xml.damaged-", 0) == 0) {
-            ++setAside;
-            EXPECT_EQ("this is not xml", TestFiles::ReadFileText(entry.path().string()));
-        }
-    }
-    EXPECT_EQ(1, setAside);
+    EXPECT_EQ(std::vector<std::string>{"this is not xml"}, SetAsideTexts(root, "userprofile.xml"));
 }
 
 TEST(LocalDataAdaptor, ModesFromTheFileOverwriteTheBuiltInOnesInPlace)

@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace LocalDataTesting {
 
@@ -76,6 +78,17 @@ inline CConfigData ConfigOf(std::initializer_list<std::pair<const wchar_t*, cons
         data.parameters.Add(parameter);
     }
     return data;
+}
+
+// The texts of the files the adaptor set aside as "<name>.damaged-<time>".
+inline std::vector<std::string> SetAsideTexts(const DataRoot& root, const std::string& name)
+{
+    std::vector<std::string> texts;
+    for (const auto& entry : std::filesystem::directory_iterator(root.File(""))) {
+        if (entry.path().filename().string().rfind(name + ".damaged-", 0) == 0)
+            texts.push_back(TestFiles::ReadFileText(entry.path().string()));
+    }
+    return texts;
 }
 
 } // namespace LocalDataTesting

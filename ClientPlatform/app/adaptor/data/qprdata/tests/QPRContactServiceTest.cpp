@@ -338,6 +338,8 @@ TEST_F(QPRContactServiceTest, AChangeThatFailsOnEachOfThreeReplaysIsDroppedAtThe
     }
     EXPECT_EQ(3u, m_service->Envelopes("addContact").size()) << "no fourth replay";
     EXPECT_FALSE(std::filesystem::exists(CacheFile("ContactCache.xml")));
+    EXPECT_TRUE(
+        m_log.Contains("AddContactRequest for bo@example.org not sent after 3 replays; removed from the cache."));
 }
 
 TEST_F(QPRContactServiceTest, ADeleteAllStopsAtTheFirstFailureAndKeepsWhatWasDeleted)
