@@ -63,16 +63,16 @@ int CQPRDataAdaptor::QueueContactRequest(const wchar_t* message, const CStringW&
                                          const CStringW& oldAddress)
 {
     EnsureContactQueue();
-    if (m_contactQueue.contactrequest.GetCount() < kContactQueueLimit)
+    // A change the full queue cannot take is refused as such: answered as
+    // queued, the caller would wait for a replay that never comes.
+    const bool queued = m_contactQueue.contactrequest.GetCount() < kContactQueueLimit;
+    if (queued)
         AppendContactRequest(message, address, contact, oldAddress);
-    const unsigned count = m_contactQueue.contactrequest.GetCount();
-    if (count > kContactQueueLimit)
-        return QPR_QUEUE_FULL;
-    if (count == kContactQueueLimit) {
+    if (m_contactQueue.contactrequest.GetCount() >= kContactQueueLimit) {
         Msg::CContactCacheFullEvent event;
         GetMessageManager()->SendMessage(&event, 0);
     }
-    return QPR_USER_OPERATION_FAILED;
+    return queued ? QPR_USER_OPERATION_FAILED : QPR_QUEUE_FULL;
 }
 
 void CQPRDataAdaptor::AppendContactRequest(const wchar_t* message, const CStringW& address, const CContact& contact,

@@ -175,7 +175,7 @@ TEST_F(QPRContactServiceTest, UnsentChangesAreQueuedUpToTheLimitAndHeldAgainstDi
     EXPECT_EQ(74, m_adaptor->AddContact(full));
     EXPECT_EQ(1u, m_bus.Of<Msg::CContactCacheFullEvent>().size());
     CContact over = NewContact(L"u26@example.org", L"U", L"");
-    EXPECT_EQ(74, m_adaptor->AddContact(over));
+    EXPECT_EQ(75, m_adaptor->AddContact(over)) << "refused, not answered as queued";
     EXPECT_EQ(2u, m_bus.Of<Msg::CContactCacheFullEvent>().size());
     const CArray<CContactCache> queued = Queued();
     ASSERT_EQ(25u, queued.GetCount()) << "the 26th is not queued";
