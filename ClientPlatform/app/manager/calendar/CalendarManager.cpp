@@ -43,6 +43,16 @@ bool CCalendarManager::Initialize()
 {
     if (m_listener.IsRunning())
         return true;
+    {
+        // Ready before either thread starts: the update thread's first step
+        // may download at once (merged without the pattern, events that do
+        // not change later would never get their dial-in numbers), and the
+        // listener's first calendar update arms the appointment timer.
+        ZH_LOCK_SCOPE(m_lock);
+        if (!m_meetingPattern.Compile(kMeetingNumberPattern))
+            Utils::Log()->LogError(kCalendarLog, L"Initialize: %ls", m_meetingPattern.GetErrorText().GetString());
+        m_appointmentTimer.Init(TIMER_APPOINTMENT, m_listener.GetListenerId(), 0, L"Appointment Timeout", 0);
+    }
     m_listener.SetName(L"tCalendarManager");
     Utils::CArray<int> categories;
     for (int category : {Msg::MSG_CATEGORY_CALENDAR, Msg::MSG_CATEGORY_LOGIN, Msg::MSG_CATEGORY_TIMER})
@@ -57,11 +67,7 @@ bool CCalendarManager::Initialize()
     routine.step = [this] { RunUpdateStep(); };
     routine.end = [] { Utils::Log()->LogDebug(kCalendarLog, L"Exiting CCalendarManager::UpdateThread().\n"); };
     m_updateThread.Start(L"tCalendarUpdate", kUpdateThreadPriority, kUpdatePollMs, std::move(routine));
-    ZH_LOCK_SCOPE(m_lock);
-    if (!m_meetingPattern.Compile(kMeetingNumberPattern))
-        Utils::Log()->LogError(kCalendarLog, L"Initialize: %ls", m_meetingPattern.GetErrorText().GetString());
     m_bInitialized = true;
-    m_appointmentTimer.Init(TIMER_APPOINTMENT, m_listener.GetListenerId(), 0, L"Appointment Timeout", 0);
     return true;
 }
 

@@ -71,17 +71,19 @@ CPopUpNotifyManager::CSettings CPopUpNotifyManager::ReadSettings() const
 
 bool CPopUpNotifyManager::Initialize()
 {
-    Utils::CArray<int> categories;
-    for (int category : {Msg::MSG_CATEGORY_CALENDAR, Msg::MSG_CATEGORY_POPUP, Msg::MSG_CATEGORY_USER_SETTINGS,
-                         Msg::MSG_CATEGORY_LOGIN})
-        categories.Add(category);
-    m_listener.AddObserverWithCategories(this, categories);
+    // Everything is set before the manager observes the listener: from then
+    // on the listener's thread alone touches it.
     m_settings = ReadSettings();
     // The time-outs are set before every start.
     m_appointmentTimer.InitCallback([this] { OnAppointmentTimer(); }, m_listener.GetListenerId(), 0,
                                     L"Appointment Timer", 0);
     m_refreshTimer.InitCallback([this] { OnRefreshTimer(); }, m_listener.GetListenerId(), 0, L"PopUp Refresh Timer", 0);
     m_bInitialized = true;
+    Utils::CArray<int> categories;
+    for (int category : {Msg::MSG_CATEGORY_CALENDAR, Msg::MSG_CATEGORY_POPUP, Msg::MSG_CATEGORY_USER_SETTINGS,
+                         Msg::MSG_CATEGORY_LOGIN})
+        categories.Add(category);
+    m_listener.AddObserverWithCategories(this, categories);
     return true;
 }
 
