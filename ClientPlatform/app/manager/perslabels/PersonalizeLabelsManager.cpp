@@ -123,10 +123,11 @@ void CPersonalizeLabelsManager::ProcessRestoreDefaultLabelsRequest(const Msg::CR
         // requester hears the write's result, not a success.
         const int result = StoreLabels(Utils::CArray<Config::CResourceInfo>());
         if (result != Config::CONFIG_SUCCESS)
-            Utils::Log()->LogError(kLabelLog,
-                                   L"CPersonalizeLabelsManager::ProcessRestoreDefaultLabelsRequest: could not empty the "
-                                   L"stored labels (%d).\n",
-                                   result);
+            Utils::Log()->LogError(
+                kLabelLog,
+                L"CPersonalizeLabelsManager::ProcessRestoreDefaultLabelsRequest: could not empty the "
+                L"stored labels (%d).\n",
+                result);
         response.statusCode = static_cast<unsigned>(result);
     }
     GetMessageManager()->SendToSender(&response);
