@@ -119,8 +119,16 @@ void CPersonalizeLabelsManager::ProcessRestoreDefaultLabelsRequest(const Msg::CR
     if (pairs.GetCount() == 0) {
         response.statusCode = kFailed;
     } else {
-        StoreLabels(Utils::CArray<Config::CResourceInfo>());
-        response.statusCode = 0;
+        // A write the configuration refuses leaves the labels stored: the
+        // requester hears the write's result, not a success.
+        const int result = StoreLabels(Utils::CArray<Config::CResourceInfo>());
+        if (result != Config::CONFIG_SUCCESS)
+            Utils::Log()->LogError(
+                kLabelLog,
+                L"CPersonalizeLabelsManager::ProcessRestoreDefaultLabelsRequest: could not empty the "
+                L"stored labels (%d).\n",
+                result);
+        response.statusCode = static_cast<unsigned>(result);
     }
     GetMessageManager()->SendToSender(&response);
 }

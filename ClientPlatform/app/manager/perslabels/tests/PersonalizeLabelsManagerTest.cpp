@@ -132,6 +132,24 @@ TEST_F(LabelsTest, RestoreEmptiesTheLabelsOnceThenFails)
     EXPECT_EQ(2, m_qpr.labelUpdates);
 }
 
+// A restore the configuration refuses (the parameter is locked by the
+// feature configuration) answers the write's result: the labels stay.
+TEST_F(LabelsTest, RestoreThatCannotWriteAnswersTheWritesResult)
+{
+    EXPECT_EQ(0u, Update(UpdateRequest(4, L"team", L"3001", L"Boss")));
+    Utils::CArray<int32_t> locked;
+    locked.Add(Param::PersonalLabels);
+    ASSERT_EQ(Config::CONFIG_SUCCESS, m_config.SetFeatureControlledParameters(locked, true));
+    const std::wstring before = Stored();
+    ASSERT_FALSE(before.empty());
+    const int rebuilt = m_qpr.labelUpdates;
+    LogCapture log;
+    EXPECT_EQ(static_cast<unsigned>(Config::CONFIG_INVALID_PERMISSION), Restore());
+    EXPECT_EQ(before, Stored());
+    EXPECT_EQ(rebuilt, m_qpr.labelUpdates);
+    EXPECT_TRUE(log.Contains("could not empty the stored labels")) << log.Text();
+}
+
 TEST_F(LabelsTest, StoredTextThatDoesNotParseIsKeptAsideAndTheListStartsEmpty)
 {
     LogCapture log;
