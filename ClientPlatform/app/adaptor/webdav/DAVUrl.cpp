@@ -7,7 +7,6 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -68,29 +67,6 @@ std::vector<std::string> ResolveServerAddresses(const CStringW& server)
     }
     freeaddrinfo(found);
     return addresses;
-}
-
-CStringW LocalAddressToward(const CStringW& server)
-{
-    const std::vector<std::string> addresses = ResolveServerAddresses(server);
-    if (addresses.empty())
-        return CStringW();
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return CStringW();
-    // Connecting a datagram socket sends nothing; it only picks the route.
-    sockaddr_in remote{};
-    remote.sin_family = AF_INET;
-    remote.sin_port = htons(9);
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    char text[INET_ADDRSTRLEN] = {};
-    const bool found = inet_pton(AF_INET, addresses.front().c_str(), &remote.sin_addr) == 1 &&
-                       connect(fd, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0 &&
-                       getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 &&
-                       inet_ntop(AF_INET, &local.sin_addr, text, sizeof text) != nullptr;
-    close(fd);
-    return found ? Utils::NarrowToWide(text) : CStringW();
 }
 
 } // namespace DAV
