@@ -1,14 +1,9 @@
 // URL parts and the server host's addresses.
 #include "adaptor/webdav/DAVUrl.h"
 
+#include "core/base/HostAddress.h"
 #include "core/base/TextConversion.h"
-
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
-#include <algorithm>
+#include "core/net/DnsUtils.h"
 
 namespace DAV {
 
@@ -47,26 +42,12 @@ bool UrlPath(const CStringW& url, CStringW& path)
 
 std::vector<std::string> ResolveServerAddresses(const CStringW& server)
 {
-    std::string host = Utils::WideToUtf8(server).GetString();
-    const size_t colon = host.find(':');
-    if (colon != std::string::npos)
-        host.resize(colon);
-    std::vector<std::string> addresses;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0)
-        return addresses;
-    for (addrinfo* entry = found; entry; entry = entry->ai_next) {
-        char text[INET_ADDRSTRLEN];
-        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
-        if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) &&
-            std::find(addresses.begin(), addresses.end(), text) == addresses.end())
-            addresses.emplace_back(text);
-    }
-    freeaddrinfo(found);
-    return addresses;
+    const auto host = Utils::WideToUtf8(Utils::CHostAddress(server).GetHost());
+    char found[CDnsUtils::MAX_A_RECORDS][16];
+    int count = 0;
+    if (!CDnsUtils::GetDNSARec(host.GetString(), found, CDnsUtils::MAX_A_RECORDS, &count))
+        return {};
+    return std::vector<std::string>(found, found + count);
 }
 
 } // namespace DAV
