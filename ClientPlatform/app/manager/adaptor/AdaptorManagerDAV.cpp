@@ -35,8 +35,9 @@ CStringW CallBackAddress(const CStringW& server)
     CStringW host = Utils::CHostAddress(server).GetHost();
     CStringW address;
     if (!Network::CNetworkManager::GetInstance()->DetermineLocalIPAddress(host, 0, address)) {
-        Utils::Log()->LogError(kAdaptorLog, L"CAdaptorManager: no local address toward the Exchange server %ls; "
-                                            L"its notifications cannot reach this client\n",
+        Utils::Log()->LogError(kAdaptorLog,
+                               L"CAdaptorManager: no local address toward the Exchange server %ls; "
+                               L"its notifications cannot reach this client\n",
                                server.GetString());
         return CStringW();
     }
