@@ -156,9 +156,15 @@ int CDAVDataAdaptor::SendSubscribe(CStringW CDAVDataAdaptor::*id, const CStringW
     if (result == DAV_OK && response.GetStatusCode() == kSubscribed) {
         CStringW subscription;
         response.GetHeaderInfo().GetHeader(L"Subscription-id", subscription);
-        std::lock_guard<std::mutex> lock(m_lock);
-        this->*id = subscription;
-        return DAV_OK;
+        if (!subscription.IsEmpty()) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            this->*id = subscription;
+            return DAV_OK;
+        }
+        // Without an id the folder can be neither renewed, polled nor
+        // unsubscribed, and its downloads are refused: no subscription.
+        Utils::Log()->LogError(kDAVLog, L"DAV: Subscribe answer without a Subscription-id:\n\tURL: %s\n",
+                               url.GetString());
     }
     Utils::Log()->LogDebug(kDAVLog, L"DAV: Subscribe Request to Exchange failed:\n\tURL: %s\n", url.GetString());
     return result != DAV_OK ? result : DAV_FAILED;

@@ -1,15 +1,9 @@
 // URL parts and the server host's addresses.
 #include "adaptor/webdav/DAVUrl.h"
 
+#include "core/base/HostAddress.h"
 #include "core/base/TextConversion.h"
-
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <algorithm>
+#include "core/net/DnsUtils.h"
 
 namespace DAV {
 
@@ -48,49 +42,12 @@ bool UrlPath(const CStringW& url, CStringW& path)
 
 std::vector<std::string> ResolveServerAddresses(const CStringW& server)
 {
-    std::string host = Utils::WideToUtf8(server).GetString();
-    const size_t colon = host.find(':');
-    if (colon != std::string::npos)
-        host.resize(colon);
-    std::vector<std::string> addresses;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0)
-        return addresses;
-    for (addrinfo* entry = found; entry; entry = entry->ai_next) {
-        char text[INET_ADDRSTRLEN];
-        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
-        if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) &&
-            std::find(addresses.begin(), addresses.end(), text) == addresses.end())
-            addresses.emplace_back(text);
-    }
-    freeaddrinfo(found);
-    return addresses;
-}
-
-CStringW LocalAddressToward(const CStringW& server)
-{
-    const std::vector<std::string> addresses = ResolveServerAddresses(server);
-    if (addresses.empty())
-        return CStringW();
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return CStringW();
-    // Connecting a datagram socket sends nothing; it only picks the route.
-    sockaddr_in remote{};
-    remote.sin_family = AF_INET;
-    remote.sin_port = htons(9);
-    sockaddr_in local{};
-    socklen_t length = sizeof local;
-    char text[INET_ADDRSTRLEN] = {};
-    const bool found = inet_pton(AF_INET, addresses.front().c_str(), &remote.sin_addr) == 1 &&
-                       connect(fd, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0 &&
-                       getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 &&
-                       inet_ntop(AF_INET, &local.sin_addr, text, sizeof text) != nullptr;
-    close(fd);
-    return found ? Utils::NarrowToWide(text) : CStringW();
+    const auto host = Utils::WideToUtf8(Utils::CHostAddress(server).GetHost());
+    char found[CDnsUtils::MAX_A_RECORDS][16];
+    int count = 0;
+    if (!CDnsUtils::GetDNSARec(host.GetString(), found, CDnsUtils::MAX_A_RECORDS, &count))
+        return {};
+    return std::vector<std::string>(found, found + count);
 }
 
 } // namespace DAV

@@ -21,8 +21,5 @@ bool UrlPath(const Utils::CStringW& url, Utils::CStringW& path);
 // The IPv4 addresses (dotted text) of the server's host ("host",
 // "host:port"); empty when it does not resolve.
 std::vector<std::string> ResolveServerAddresses(const Utils::CStringW& server);
-// The local address of the route toward the server (the call-back's host);
-// empty when the server does not resolve or has no route.
-Utils::CStringW LocalAddressToward(const Utils::CStringW& server);
 
 } // namespace DAV

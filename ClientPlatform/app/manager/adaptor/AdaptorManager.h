@@ -176,7 +176,7 @@ public:
     // The calendar manager the Exchange start drives; none by default.
     void SetExchangeCalendar(IExchangeCalendar* calendar) { m_exchangeCalendar = calendar; }
     // The local address of the notification call-back for the server; by
-    // default the local address of the route toward it.
+    // default the network manager's local address of the route toward it.
     void SetLocalAddressSource(std::function<Utils::CStringW(const Utils::CStringW& server)> source)
     {
         m_localAddress = std::move(source);

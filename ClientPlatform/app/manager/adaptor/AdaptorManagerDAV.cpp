@@ -2,12 +2,13 @@
 // creation, the Exchange start after login, and the connection with its
 // server validation, credentials and notifications.
 #include "adaptor/webdav/DAVDataAdaptor.h"
-#include "adaptor/webdav/DAVUrl.h"
+#include "core/base/HostAddress.h"
 #include "core/base/Logger.h"
 #include "core/base/Random.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/adaptor/AdaptorManager.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/network/NetworkManager.h"
 #include "message/ContactCalendarMessages.h"
 #include "message/LoginMessages.h"
 #include "message/SettingsMessages.h"
@@ -25,6 +26,23 @@ constexpr int kClearSource = 1;
 constexpr int kLoginRefused = 45;
 constexpr int kConnectFailed = 51;
 const wchar_t kNoServer[] = L"0.0.0.0";
+
+// The notification call-back's host: the network manager's local address of
+// the route toward the server ("host" or "host:port"). Empty, with a log
+// line, when the server does not resolve or has no route.
+CStringW CallBackAddress(const CStringW& server)
+{
+    CStringW host = Utils::CHostAddress(server).GetHost();
+    CStringW address;
+    if (!Network::CNetworkManager::GetInstance()->DetermineLocalIPAddress(host, 0, address)) {
+        Utils::Log()->LogError(kAdaptorLog,
+                               L"CAdaptorManager: no local address toward the Exchange server %ls; "
+                               L"its notifications cannot reach this client\n",
+                               server.GetString());
+        return CStringW();
+    }
+    return address;
+}
 
 } // namespace
 
@@ -304,7 +322,7 @@ void CAdaptorManager::InitializeDAVAdaptor()
         }
         return;
     }
-    const CStringW localAddress = m_localAddress ? m_localAddress(serverInUse) : DAV::LocalAddressToward(serverInUse);
+    const CStringW localAddress = m_localAddress ? m_localAddress(serverInUse) : CallBackAddress(serverInUse);
     m_exchange.subscribed =
         m_dav->StartNotifications(localAddress, m_config->GetStringValue(Param::ExchangeNotifyLocalPort, CStringW()),
                                   m_config->GetStringValue(Param::ExchangeNotifySubscriptionPeriod, CStringW()));

@@ -458,6 +458,17 @@ TEST(DAVServerTest, StartNotificationsRefusals)
         EXPECT_TRUE(log.Contains("DAV: Socket creation Failed:"));
         EXPECT_EQ(1, s.server.Received("SUBSCRIBE", kCalendar)) << "the subscriptions made stay";
     }
+    {
+        CSession s;
+        // The second calendar subscription is answered 200 without an id.
+        s.server.Answer("SUBSCRIBE", kCalendar, 200);
+        if (!s.Start())
+            return;
+        ASSERT_TRUE(s.adaptor.UnsubscribeCalendar());
+        EXPECT_FALSE(s.adaptor.SubscribeCalendar());
+        EXPECT_TRUE(log.Contains("DAV: Subscribe answer without a Subscription-id:"));
+        EXPECT_FALSE(s.adaptor.IsSubscribed());
+    }
 }
 
 } // namespace
