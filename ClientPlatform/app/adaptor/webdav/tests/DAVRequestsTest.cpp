@@ -109,8 +109,9 @@ TEST(DAVRequestsTest, SearchPathKeepsTheScopeAndTheBodyWhole)
     // XML body.
     CHTTPRequest request;
     DAV::MakeSearchRequest(request, 5, L"/ex/O'Neil/a&b/x\"y<z/", L"s", L"e");
-    EXPECT_NE(std::string::npos, TestText::Utf8(request.m_sData)
-                                     .find("FROM Scope('SHALLOW TRAVERSAL OF \"/ex/O''Neil/a&amp;b/x\"\"y&lt;z/\"')\r\n"))
+    EXPECT_NE(std::string::npos,
+              TestText::Utf8(request.m_sData)
+                  .find("FROM Scope('SHALLOW TRAVERSAL OF \"/ex/O''Neil/a&amp;b/x\"\"y&lt;z/\"')\r\n"))
         << TestText::Utf8(request.m_sData);
 }
 
