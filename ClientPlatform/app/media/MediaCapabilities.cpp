@@ -137,6 +137,9 @@ bool CMediaCapabilities::RemoveFormatAt(int index)
 void CMediaCapabilities::LogFormats() const
 {
     CLogger* log = CLogger::GetInstance();
+    // Debug lines only: the format texts are built only when they are written.
+    if (!log->IsLogEnabled(LOG_CAT_MEDIA, LOG_DEBUG))
+        return;
     if (GetFormatCount() == 0) {
         log->LogDebug(LOG_CAT_MEDIA, L"\t\tEmpty.\n");
         return;

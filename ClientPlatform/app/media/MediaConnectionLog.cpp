@@ -6,9 +6,18 @@ namespace Utils {
 
 namespace {
 
+// The blocks below are debug lines only; their address and format texts are
+// built only when such lines are written.
+bool MediaDebugEnabled()
+{
+    return CLogger::GetInstance()->IsLogEnabled(LOG_CAT_MEDIA, LOG_DEBUG);
+}
+
 // The block that application and control connections write.
 void LogPlainConnection(const CBaseMediaConnection& connection, const wchar_t* title)
 {
+    if (!MediaDebugEnabled())
+        return;
     CLogger* log = CLogger::GetInstance();
     log->LogDebug(LOG_CAT_MEDIA, L"%s Connection Info=\n{\n", title);
     log->LogDebug(LOG_CAT_MEDIA, L"\tremote address= %s.\n", connection.remoteAddress.ToString().GetString());
@@ -24,6 +33,8 @@ void LogPlainConnection(const CBaseMediaConnection& connection, const wchar_t* t
 
 void CAudioConnection::Log() const
 {
+    if (!MediaDebugEnabled())
+        return;
     CLogger* log = CLogger::GetInstance();
     log->LogDebug(LOG_CAT_MEDIA,
                   L"CAudioConnection::Log Media connection info={\n\tremote address= %s.\n\tlocal "
@@ -38,6 +49,8 @@ void CAudioConnection::Log() const
 
 void CVideoConnection::Log() const
 {
+    if (!MediaDebugEnabled())
+        return;
     CLogger* log = CLogger::GetInstance();
     log->LogDebug(LOG_CAT_MEDIA, L"Video Media connection info=\n{\n");
     log->LogDebug(LOG_CAT_MEDIA, L"\tremote address= %ls.\n", remoteAddress.ToString().GetString());

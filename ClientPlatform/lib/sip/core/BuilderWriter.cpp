@@ -85,7 +85,8 @@ int Builder::Append(double value, int places) {
         places = 0;
     if (places > 9)
         places = 9;
-    const double scale = std::pow(10.0, places);
+    static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double scale = kScales[places];
     const double scaled = std::round(value * scale);  // a half away from zero
     if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.0e18) {
         // Beyond exact integers: the whole number is all that is meaningful.

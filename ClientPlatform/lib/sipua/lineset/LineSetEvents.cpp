@@ -77,12 +77,15 @@ void CLineSet::RaiseEvent(const char* name, const CStr& payload)
     // The terminating zero travels with the text.
     const int32_t length = payload.GetLength() + 1;
     Utils::CLogger* log = Utils::CLogger::GetInstance();
-    if (MayLogPayload(payload.GetText(), length))
-        log->LogDebug(Utils::LOG_CAT_ZHSIP, "CLineSet::RaiseEvent <%s> for owner <%d>, payload <%s>\n",
-                      name != nullptr ? name : "", mIndex, payload.GetText());
-    else
-        log->LogDebug(Utils::LOG_CAT_ZHSIP, "CLineSet::RaiseEvent <%s> for owner <%d>, payload of <%d> bytes\n",
-                      name != nullptr ? name : "", mIndex, length);
+    // The payload is searched for a password only when the line is written.
+    if (log->IsLogEnabled(Utils::LOG_CAT_ZHSIP, Utils::LOG_DEBUG)) {
+        if (MayLogPayload(payload.GetText(), length))
+            log->LogDebug(Utils::LOG_CAT_ZHSIP, "CLineSet::RaiseEvent <%s> for owner <%d>, payload <%s>\n",
+                          name != nullptr ? name : "", mIndex, payload.GetText());
+        else
+            log->LogDebug(Utils::LOG_CAT_ZHSIP, "CLineSet::RaiseEvent <%s> for owner <%d>, payload of <%d> bytes\n",
+                          name != nullptr ? name : "", mIndex, length);
+    }
     EventMgr_PutEvent(mIndex, name, mEventType, payload.GetText(), length);
 }
 

@@ -206,6 +206,9 @@ void CUserRecord::Dump() const
 {
     Utils::CLogger* log = UserRecordLog();
     constexpr int kCat = Utils::LOG_CAT_SIGADAP;
+    // Debug lines only: the address texts are built only when they are written.
+    if (!log->IsLogEnabled(kCat, Utils::LOG_DEBUG))
+        return;
     log->LogDebug(kCat, L"User Record for user= %ls.\n", userName.GetString());
     log->LogDebug(kCat, "Line set name= %s.\n", lineSetNameA.GetString());
     log->LogDebug(kCat, "Line set address= %s.\n", lineSetAddress.GetString());
