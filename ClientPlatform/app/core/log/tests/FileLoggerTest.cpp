@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -395,9 +394,17 @@ TEST_F(FileLoggerTest, RestartAfterATimedOutStopLeavesTheStuckWriterBehind)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(writers, 0);
 
+    // Each line once: none lost, none written by both writers. (The old
+    // writer's last write, larger than a pipe writes at once, may end after
+    // the new writer's first lines: a regular file appends each write whole.)
     const std::string text = disk.TextUpTo("CORE | after the restart\n");
+    const auto occurrences = [&text](const std::string& line) {
+        size_t count = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++count;
+        return count;
+    };
     for (int i = 0; i < 10; ++i)
-        EXPECT_NE(text.find("CORE | before " + std::to_string(i) + " "), std::string::npos) << i;
-    EXPECT_NE(text.find("CORE | after the restart\n"), std::string::npos);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 11);
+        EXPECT_EQ(occurrences("CORE | before " + std::to_string(i) + " "), 1u) << i;
+    EXPECT_EQ(occurrences("CORE | after the restart\n"), 1u);
 }

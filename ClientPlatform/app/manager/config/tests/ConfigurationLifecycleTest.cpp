@@ -267,6 +267,7 @@ TEST_F(Lifecycle, BusySourceIsSavedLater)
     EXPECT_EQ(0u, local.Writes());
     local.busy = false;
     EXPECT_TRUE(WaitUntil([&] { return local.Writes() >= 1; })) << "the save was not retried";
+    local.Join();
 }
 
 TEST_F(Lifecycle, UninitialisedSources)

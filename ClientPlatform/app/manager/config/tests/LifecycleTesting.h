@@ -130,14 +130,14 @@ public:
     }
     int StartConfigDataWrite(const CConfigData& data) override
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            written.push_back(data);
-        }
+        // The report's thread is listed before the write is counted, so that
+        // a test which saw the write and then joins also waits for its report.
         Report([this] {
             if (IConfigDataObserver* observer = m_observer.load())
                 observer->OnConfigDataWrite(CAdaptorInfo(this), 0);
         });
+        std::lock_guard<std::mutex> lock(mutex);
+        written.push_back(data);
         return 0;
     }
     // Delivers data as a fresh read would.
@@ -156,12 +156,21 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         return written.empty() ? CConfigData() : written.back();
     }
+    // Waits for every report started so far, also those started by the
+    // manager's threads meanwhile.
     void Join()
     {
-        for (auto& thread : m_threads)
-            if (thread.joinable())
+        for (;;) {
+            std::vector<std::thread> threads;
+            {
+                std::lock_guard<std::mutex> lock(m_threadsMutex);
+                threads.swap(m_threads);
+            }
+            if (threads.empty())
+                return;
+            for (auto& thread : threads)
                 thread.join();
-        m_threads.clear();
+        }
     }
 
     CConfigData toDeliver;
@@ -177,9 +186,11 @@ private:
     template <class F>
     void Report(F report)
     {
+        std::lock_guard<std::mutex> lock(m_threadsMutex);
         m_threads.emplace_back(report);
     }
     std::atomic<IConfigDataObserver*> m_observer{nullptr};
+    std::mutex m_threadsMutex;
     std::vector<std::thread> m_threads;
 };
 
