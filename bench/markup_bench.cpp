@@ -14,7 +14,9 @@
 // UTF-8, pugixml and expat from UTF-8. pugixml hands out its name and value
 // where they stand in its tree and makes no string for them; CMarkup's walk
 // copies them into two strings it keeps for the whole walk, as its getters
-// that return a new string would make two per element.
+// that return a new string would make two per element. Neither walk reads
+// attributes: pugixml parses them into its tree while loading, CMarkup
+// checks them while parsing and reads one only when asked for it.
 #include <benchmark/benchmark.h>
 
 #include <expat.h>
