@@ -11,7 +11,12 @@
 // the UTF-8 encoding to whoever sends it) and has CR LF after each element;
 // pugixml writes UTF-8 without line breaks. Read: parse, then walk every
 // element and take its name and value; CMarkup reads from wide text and from
-// UTF-8, pugixml and expat from UTF-8.
+// UTF-8, pugixml and expat from UTF-8. pugixml hands out its name and value
+// where they stand in its tree and makes no string for them; CMarkup's walk
+// copies them into two strings it keeps for the whole walk, as its getters
+// that return a new string would make two per element. Neither walk reads
+// attributes: pugixml parses them into its tree while loading, CMarkup
+// checks them while parsing and reads one only when asked for it.
 #include <benchmark/benchmark.h>
 
 #include <expat.h>
@@ -226,12 +231,21 @@ Utils::CStringW MarkupText(const PooledDocument<wchar_t>& doc)
     return xml.TakeDoc();
 }
 
-void WalkMarkup(XML::CMarkup& xml, int64_t& sum)
+// The walk's strings: each element's name and data are copied into them, in
+// the storage they already have.
+struct MarkupWalk {
+    Utils::CStringW name, data;
+    int64_t sum = 0;
+};
+
+void WalkMarkup(XML::CMarkup& xml, MarkupWalk& walk)
 {
     while (xml.FindElem()) {
-        sum += xml.GetTagName().GetLength() + xml.GetElemData().GetLength();
+        xml.GetTagName(walk.name);
+        xml.GetElemData(walk.data);
+        walk.sum += walk.name.GetLength() + walk.data.GetLength();
         xml.IntoElem();
-        WalkMarkup(xml, sum);
+        WalkMarkup(xml, walk);
         xml.OutOfElem();
     }
 }
@@ -277,26 +291,26 @@ void BM_MarkupWrite(benchmark::State& state)
 void BM_MarkupReadWide(benchmark::State& state)
 {
     const Utils::CStringW& text = WideText(DocumentSizeArg(state));
-    int64_t sum = 0;
+    MarkupWalk walk;
     for (auto _ : state) {
         XML::CMarkup xml;
         xml.SetDoc(text);
-        WalkMarkup(xml, sum);
+        WalkMarkup(xml, walk);
     }
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(walk.sum);
     Count(state);
 }
 
 void BM_MarkupReadUtf8(benchmark::State& state)
 {
     const std::string& utf8 = Utf8Text(DocumentSizeArg(state));
-    int64_t sum = 0;
+    MarkupWalk walk;
     for (auto _ : state) {
         XML::CMarkup xml;
         xml.SetDoc(utf8.c_str());
-        WalkMarkup(xml, sum);
+        WalkMarkup(xml, walk);
     }
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(walk.sum);
     Count(state);
 }
 

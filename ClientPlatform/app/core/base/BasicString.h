@@ -44,6 +44,17 @@ public:
             m_text.clear();
         return Self();
     }
+    // Makes the string exactly length characters copied from buffer (a
+    // negative length or a null buffer: empty), in the storage it already
+    // has when that is large enough.
+    Derived& Assign(const CharT* buffer, int length)
+    {
+        if (buffer && length > 0)
+            m_text.assign(buffer, static_cast<size_t>(length));
+        else
+            m_text.clear();
+        return Self();
+    }
 
     // --- access -----------------------------------------------------------
     int GetLength() const { return static_cast<int>(m_text.size()); }

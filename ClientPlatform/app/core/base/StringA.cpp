@@ -10,11 +10,7 @@ CStringA::CStringA(unsigned value) : CStringA(FormatA("%u", value)) {}
 
 CStringA& CStringA::AssignBuffer(const void* bytes, int count)
 {
-    if (bytes && count > 0)
-        m_text.assign(static_cast<const char*>(bytes), static_cast<size_t>(count));
-    else
-        m_text.clear();
-    return *this;
+    return Assign(static_cast<const char*>(bytes), count);
 }
 
 CStringA& CStringA::Format(const char* format, ...)

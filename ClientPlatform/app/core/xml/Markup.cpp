@@ -173,33 +173,61 @@ Utils::CStringW CMarkup::GetTagName() const
     return ToStringW(std::wstring(name, x_TagNameLength(m_iPos)));
 }
 
-std::wstring CMarkup::x_ElemData(int iPos) const
+void CMarkup::GetTagName(Utils::CStringW& name) const
+{
+    if (!x_IsElem(m_iPos)) {
+        name.Empty();
+        return;
+    }
+    name.Assign(m_strDoc.data() + m_aPos[m_iPos].nStartL + 1, m_aPos[m_iPos].nNameLength);
+}
+
+CMarkup::DataText CMarkup::x_DataText(int iPos) const
 {
     if (!x_IsElem(iPos))
-        return std::wstring();
+        return DataText();
     const ElemPos& elem = m_aPos[iPos];
     if (elem.iElemChild || elem.nEndL <= elem.nStartR + 1)
-        return std::wstring();
+        return DataText();
     const std::wstring_view content(m_strDoc.data() + elem.nStartR + 1,
                                     static_cast<size_t>(elem.nEndL - elem.nStartR - 1));
+    const DataText whole{content.data(), content.data() + content.size(), true};
     // Most data starts with neither white space nor markup: it can be no
     // CDATA section.
     if (!IsMarkupSpace(content[0]) && content[0] != L'<')
-        return Unescape(content.data(), content.data() + content.size());
+        return whole;
     size_t start = 0;
     while (start < content.size() && IsMarkupSpace(content[start]))
         ++start;
     if (start < content.size() && content[start] == L'<' && content.substr(start, 9) == L"<![CDATA["sv) {
         size_t end = content.find(L"]]>"sv, start + 9);
         if (end != std::wstring_view::npos)
-            return std::wstring(content.substr(start + 9, end - start - 9));
+            return DataText{content.data() + start + 9, content.data() + end, false};
     }
-    return Unescape(content.data(), content.data() + content.size());
+    return whole;
+}
+
+std::wstring CMarkup::x_ElemData(int iPos) const
+{
+    const DataText data = x_DataText(iPos);
+    return data.escaped ? Unescape(data.begin, data.end) : std::wstring(data.begin, data.end);
 }
 
 Utils::CStringW CMarkup::GetElemData(int iPos) const
 {
     return ToStringW(x_ElemData(iPos));
+}
+
+void CMarkup::GetElemData(Utils::CStringW& data) const
+{
+    const DataText text = x_DataText(m_iPos);
+    const wchar_t* amp = text.escaped ? FindChar(text.begin, text.end, L'&') : text.end;
+    if (amp == text.end) {
+        data.Assign(text.begin, static_cast<int>(text.end - text.begin));
+        return;
+    }
+    UnescapeFrom(text.begin, amp, text.end, m_strResolved);
+    data.Assign(m_strResolved.data(), static_cast<int>(m_strResolved.size()));
 }
 
 Utils::CStringW CMarkup::GetElemContent(int iPos) const

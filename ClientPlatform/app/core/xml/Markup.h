@@ -89,12 +89,18 @@ public:
 
     // Tag name of the current element, prefix included; empty when none.
     Utils::CStringW GetTagName() const;
+    // The same into `name`, in the storage it already has when that is
+    // large enough: a walk that reads every element keeps one string for it
+    // instead of making a new one each time.
+    void GetTagName(Utils::CStringW& name) const;
 
     // Element data: empty for an element with child elements, an empty-element
     // tag or no content; the text of a CDATA section opening the content; else
     // the content with entity and character references resolved. Not trimmed.
     Utils::CStringW GetElemData(int iPos) const;
     Utils::CStringW GetElemData() const { return GetElemData(m_iPos); }
+    // The current element's data into `data`, as GetTagName(name) does.
+    void GetElemData(Utils::CStringW& data) const;
     Utils::CStringW GetChildData() const { return GetElemData(m_iPosChild); }
     // Whole content between the tags, child markup included, references resolved.
     Utils::CStringW GetElemContent(int iPos) const;
@@ -159,6 +165,14 @@ private:
     bool x_TagNameIs(int iPos, const wchar_t* name) const;
     size_t x_TagNameLength(int iPos) const { return static_cast<size_t>(m_aPos[iPos].nNameLength); }
     bool x_FindAttrib(int iPos, const wchar_t* name, size_t& valueStart, size_t& valueEnd) const;
+    // An element's data as it stands in the text, [begin, end) (both null
+    // for none), with references to resolve unless it is a CDATA section's.
+    struct DataText {
+        const wchar_t* begin = nullptr;
+        const wchar_t* end = nullptr;
+        bool escaped = false;
+    };
+    DataText x_DataText(int iPos) const;
     std::wstring x_ElemData(int iPos) const;
     int32_t x_AttribInt(const wchar_t* name, int32_t missing) const;
     int32_t x_DataInt(int32_t empty) const;
@@ -180,6 +194,8 @@ private:
 
     std::wstring m_strDoc;
     std::wstring m_strError;
+    // Where GetElemData(data) resolves references before the copy.
+    mutable std::wstring m_strResolved;
     std::vector<ElemPos> m_aPos;
     int m_iPosParent = 0;
     int m_iPos = 0;

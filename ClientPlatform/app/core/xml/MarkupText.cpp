@@ -165,12 +165,12 @@ size_t AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute)
     return size.replaced;
 }
 
-std::wstring UnescapeFrom(const wchar_t* begin, const wchar_t* amp, const wchar_t* end)
+void UnescapeFrom(const wchar_t* begin, const wchar_t* amp, const wchar_t* end, std::wstring& out)
 {
     // A reference is never shorter than its character: the text is copied
     // whole and resolved in place, each piece moving towards the start, then
     // cut to what was written.
-    std::wstring out(begin, end);
+    out.assign(begin, end);
     wchar_t* const first = out.data();
     wchar_t* const last = first + out.size();
     wchar_t* to = first + (amp - begin);
@@ -193,7 +193,6 @@ std::wstring UnescapeFrom(const wchar_t* begin, const wchar_t* amp, const wchar_
         p = next;
     }
     out.resize(static_cast<size_t>(to - first));
-    return out;
 }
 
 int32_t ParseInt32(const wchar_t* text)

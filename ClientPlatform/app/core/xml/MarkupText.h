@@ -108,13 +108,19 @@ size_t AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute);
 // The text of [begin, end) with "&lt;", "&gt;", "&amp;", "&apos;", "&quot;"
 // and character references ("&#" decimal ";" or "&#x" hexadecimal ";")
 // replaced; any other "&" stays as it is. UnescapeFrom takes the text's
-// first '&' as well; Unescape, in line, finds it, as most element data and
-// attribute values hold none and are copied as they stand.
-std::wstring UnescapeFrom(const wchar_t* begin, const wchar_t* amp, const wchar_t* end);
+// first '&' as well and writes the result into `out`, in the storage it
+// already has when that is large enough; Unescape, in line, finds the '&',
+// as most element data and attribute values hold none and are copied as
+// they stand.
+void UnescapeFrom(const wchar_t* begin, const wchar_t* amp, const wchar_t* end, std::wstring& out);
 inline std::wstring Unescape(const wchar_t* begin, const wchar_t* end)
 {
     const wchar_t* amp = FindChar(begin, end, L'&');
-    return amp == end ? std::wstring(begin, end) : UnescapeFrom(begin, amp, end);
+    if (amp == end)
+        return std::wstring(begin, end);
+    std::wstring out;
+    UnescapeFrom(begin, amp, end, out);
+    return out;
 }
 
 // Base-10 number: leading white space and a sign accepted, stops at the first

@@ -421,11 +421,20 @@ TEST(Markup, ElementDataRules)
         {L"<a> \r\n\t<![CDATA[ x<y&amp; ]]>tail</a>", L" x<y&amp; "},
         {L"<a>x<![CDATA[y]]></a>", L"x<![CDATA[y]]>"},
     };
+    // The getters into a string are given one that holds longer text from
+    // the case before: nothing of it may be left.
+    Utils::CStringW data = L"left over from before", name = data;
     for (const Case& c : cases) {
         CMarkup xml;
         ASSERT_TRUE(xml.SetDoc(c.doc)) << c.doc;
         ASSERT_TRUE(xml.FindElem());
         EXPECT_EQ(Str(xml.GetElemData()), c.data) << c.doc;
+        xml.GetElemData(data);
+        EXPECT_EQ(Str(data), c.data) << c.doc;
+        xml.GetTagName(name);
+        EXPECT_EQ(Str(name), L"a") << c.doc;
+        data = L"left over from before";
+        name = data;
     }
 
     CMarkup xml;
@@ -437,6 +446,11 @@ TEST(Markup, ElementDataRules)
     EXPECT_EQ(Str(xml.GetChildAttrib(L"x")), L"1");
     EXPECT_EQ(Str(xml.GetElemData(0)), L"");
     EXPECT_EQ(Str(xml.GetElemData(1000)), L"");
+    xml.ResetPos();
+    xml.GetElemData(data);
+    xml.GetTagName(name);
+    EXPECT_EQ(Str(data), L"") << "no current element";
+    EXPECT_EQ(Str(name), L"");
 }
 
 // Names and data of every short length, so that each way the reader's
