@@ -103,13 +103,14 @@ protected:
                 setup.exchange(*callA, *callB);
             else
                 SendTones(*callA, *callB);
+            callA->End(false, false);
+            callB->End(false, false);
+            // Read once the receive threads have stopped writing them.
             if (setup.suite) {
                 // Both sides' packets crossed the contexts.
                 EXPECT_GT(callA->GetSRTPContexts()->receiveSRTP.GetHighestIndex(), 0u);
                 EXPECT_EQ(callB->GetSRTPContexts()->receiveSRTP.GetHighestIndex() > 0, !setup.wrongKey);
             }
-            callA->End(false, false);
-            callB->End(false, false);
             pool->Remove(1);
             pool->Remove(2);
         }
