@@ -242,7 +242,7 @@ private:
     void Read(uint32_t& value) { value = ReadUInt(m_markup); }
     void Read(uint8_t& value) { value = m_markup.GetDataByte(); }
     void Read(bool& value) { value = m_markup.GetDataBool(); }
-    void Read(Utils::CStringW& value) { value = m_markup.GetElemData(); }
+    void Read(Utils::CStringW& value) { m_markup.GetElemData(value); }
     void Read(Utils::CDateTime& value) { value.Parse(m_markup.GetElemData()); }
     void ReadOrZero(int32_t& value) { value = m_markup.GetDataIntOrZero(); }
     void ReadOrZero(uint32_t& value) { value = ReadUIntOrZero(m_markup); }
@@ -401,8 +401,10 @@ public:
     {
         Base::DeserializeFields(markup);
         markup.ResetMainPos();
+        // One string for the walk's tag names, its storage reused.
+        Utils::CStringW tag;
         while (markup.FindElem()) {
-            const Utils::CStringW tag = markup.GetTagName();
+            markup.GetTagName(tag);
             CFieldReader reader(markup, tag);
             Self().Fields(reader);
         }

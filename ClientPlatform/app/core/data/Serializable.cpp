@@ -104,8 +104,9 @@ bool CSerializable::CheckRequiredElements(XML::CMarkup& markup, const CArray<CSt
         remaining.push_back(names.GetAt(static_cast<int>(i)));
 
     markup.ResetMainPos();
+    CStringW tag;
     while (!remaining.empty() && markup.FindElem()) {
-        const CStringW tag = markup.GetTagName();
+        markup.GetTagName(tag);
         for (auto it = remaining.begin(); it != remaining.end();) {
             if (Data::SameTag(tag.GetString(), (*it)->GetString()))
                 it = remaining.erase(it);
