@@ -7,6 +7,7 @@
 #include "manager/message/BaseMessageListener.h"
 #include "manager/message/IMessageListenerObserver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -68,22 +69,37 @@ public:
     void Post(const Msg::MessagePtr& message) override
     {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
+        bool awaited = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_messages.push_back(message);
             m_arrivals.push_back(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+            for (const Awaited isAwaited : m_awaited)
+                awaited = awaited || isAwaited(*message);
         }
-        m_arrived.notify_all();
+        // Only a waiter for this type is woken: waking one for every post
+        // would charge the posting thread a wake-up it does not have in use.
+        if (awaited)
+            m_arrived.notify_all();
     }
     // The `count`th message (1 the first) of the type taken so far, waited
     // for up to `limit`; null when it did not come. The wait sleeps until a
-    // post arrives and looks only at the posts it has not seen, so a waiting
-    // test takes no processor time from the threads it waits for.
+    // post of the type arrives and looks only at the posts it has not seen,
+    // so a waiting test takes no processor time from the threads it waits for.
     template <class Message>
     std::shared_ptr<Message> Await(size_t count, std::chrono::milliseconds limit) const
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         std::unique_lock<std::mutex> lock(m_mutex);
+        const Awaited isAwaited = [](const Msg::CBaseMessage& message) {
+            return dynamic_cast<const Message*>(&message) != nullptr;
+        };
+        m_awaited.push_back(isAwaited);
+        struct SDone {
+            std::vector<Awaited>& awaited;
+            Awaited mine;
+            ~SDone() { awaited.erase(std::find(awaited.begin(), awaited.end(), mine)); }
+        } done{m_awaited, isAwaited};
         size_t scanned = 0;
         size_t seen = 0;
         for (;;) {
@@ -122,10 +138,13 @@ public:
     }
 
 private:
+    using Awaited = bool (*)(const Msg::CBaseMessage&);
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_arrived;
     std::vector<Msg::MessagePtr> m_messages;
     std::vector<int64_t> m_arrivals;
+    // The types that waiting Await calls look for, one entry per call.
+    mutable std::vector<Awaited> m_awaited;
 };
 
 // The messages of the type the listener took so far, in order.
