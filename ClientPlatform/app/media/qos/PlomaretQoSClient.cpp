@@ -12,7 +12,7 @@
 using Utils::CLogger;
 using Utils::LOG_CAT_AUDIO;
 
-namespace UI {
+namespace MediaQoS {
 
 namespace {
 
@@ -120,4 +120,4 @@ bool CPlomaretQoSClient::SetQOS802pTag(const Utils::CStringW& sourceAddress, uin
     return Send("UI::CPlomaretQoSClient::SetQOS802pTag", "SetQOS802pTag(): SENDING a Set802pTAG...: ", request);
 }
 
-} // namespace UI
+} // namespace MediaQoS

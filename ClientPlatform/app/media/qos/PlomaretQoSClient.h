@@ -1,5 +1,5 @@
 #pragma once
-// UI::CPlomaretQoSClient: asks the local QoS service to mark a flow (a DSCP
+// MediaQoS::CPlomaretQoSClient: asks the local QoS service to mark a flow (a DSCP
 // value or an 802.1p tag) or to remove the marking, one 22-octet UDP
 // datagram per request to 127.0.0.1 at the service's port. The service never
 // answers; a result only tells whether the local send succeeded.
@@ -13,7 +13,7 @@ namespace Utils {
 class CBaseSocket;
 }
 
-namespace UI {
+namespace MediaQoS {
 
 enum eQoSRequestType : uint8_t {
     QOS_REQUEST_RESET = 2,
@@ -66,4 +66,4 @@ private:
     bool m_connected = false;
 };
 
-} // namespace UI
+} // namespace MediaQoS

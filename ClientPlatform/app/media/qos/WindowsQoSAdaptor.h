@@ -4,7 +4,7 @@
 // named by its source and destination addresses.
 #include "media/qos/PlomaretQoSClient.h"
 
-class CWindowsQoSAdaptor : public UI::CPlomaretQoSClient {
+class CWindowsQoSAdaptor : public MediaQoS::CPlomaretQoSClient {
 public:
     // The instance, made and connected on the first call. Not serialised:
     // the first call must not race another.

@@ -2,7 +2,7 @@
 // The enrolment result (DC_ENROLL_RESULT): making and freeing.
 #include "security/digcert/DcTypes.h"
 
-#include <openssl/x509.h>
+#include <openssl/types.h>
 
 // A new result holding a copy of the certificate text and the PEM texts of
 // the key and the request, each when given; null on failure.

@@ -5,7 +5,7 @@
 // PKCS#7 IssuerAndSerialNumber.
 #include "security/digcert/DcTypes.h"
 
-#include <openssl/x509.h>
+#include <openssl/types.h>
 
 // The certificates of the signed message, in order, as a new list of PEM
 // texts. With a digest, each certificate's digest is computed and logged as
