@@ -35,7 +35,7 @@ public:
                                              "--bind-interfaces",
                                              "--listen-address=127.0.0.1",
                                              "--port=" + std::to_string(m_port),
-                                             "--pid-file=/dev/null",
+                                             "--pid-file", // no PID file
                                              "--local=/test/"};
             args.insert(args.end(), records.begin(), records.end());
             m_process.Stop();
