@@ -20,6 +20,8 @@ namespace {
 // lost while queued (above all no free descriptor or memory: the pending
 // connection stays queued meanwhile, and accepting at once would spin).
 constexpr uint32_t kListenerRetryMs = 100;
+// How often a stop wakes the listener again while it has not left.
+constexpr uint32_t kListenerWakeRepeatMs = 20;
 
 bool IsLostConnection(int error)
 {
@@ -53,8 +55,15 @@ void CSIPServer::StopListener()
 {
     if (m_listenerStarted.exchange(false)) {
         m_listenerRun = false;
-        ::shutdown(m_listenWakeHandle, SHUT_RDWR);
-        m_listenerExited->Wait(0);
+        // Accept listens again before it accepts: a shutdown that lands
+        // between the listener's look at m_listenerRun and that listen is
+        // undone, and the accept would block for good. The wake is repeated
+        // until the listener has left; End bounds the wait after that.
+        for (uint32_t waited = 0; waited < Utils::CThread::kDefaultEndWaitMs; waited += kListenerWakeRepeatMs) {
+            ::shutdown(m_listenWakeHandle, SHUT_RDWR);
+            if (m_listenerExited->Wait(kListenerWakeRepeatMs) == Utils::CEvent::WAIT_SIGNALLED)
+                break;
+        }
         m_listenerThread.End(Utils::CThread::kDefaultEndWaitMs);
         Utils::Log()->LogInfo(Utils::LOG_CAT_ZHSIP, "CSIPServer::Shutdown:TCP listener task killed\n");
     }
