@@ -50,6 +50,7 @@ int Channel::SetSendCodec(const CodecInst& codec)
     m_sendClock = RtpClockRate(codec);
     m_packetSamples = ClockToEngine(codec.pacsize, codec.plfreq);
     m_pending.clear();
+    m_negotiatedType.store(codec.pltype);
     return 0;
 }
 
@@ -317,11 +318,19 @@ void Channel::ReceiveRtp(const uint8_t* data, size_t size)
         return;
     const int64_t now = NowMs();
     std::unique_lock<std::mutex> hold(m_receiveLock);
+    // The call negotiated its send codec's payload type and its telephone
+    // events: a packet of any other type is dropped and counted as
+    // discarded before it can touch the stream's statistics or jitter buffer.
+    const bool isEvent = view.header.payloadType == m_receiveEventType;
+    if (!isEvent && view.header.payloadType != m_negotiatedType.load()) {
+        m_rtcp.OnDiscarded(1);
+        return;
+    }
     // Every accepted packet counts for the reports, events and packets the
     // jitter buffer will drop included: they all take a sequence number.
     m_rtcp.OnRtpReceived(view.header.ssrc, view.header.sequence, view.header.timestamp, view.payloadBytes,
                          m_receiveCodec ? RtpClockRate(*m_receiveCodec) : kDefaultRtpClock, now);
-    if (view.header.payloadType == m_receiveEventType) {
+    if (isEvent) {
         std::optional<TelephoneEventPayload> event =
             m_eventReceiver.Receive(view.header.timestamp, view.payload, view.payloadBytes);
         if (!event)

@@ -118,6 +118,7 @@ private:
     std::atomic<bool> m_inputMute{false};
     std::atomic<bool> m_vad{false};
     std::optional<CodecInst> m_sendCodec;
+    std::atomic<int> m_negotiatedType{-1}; // the send codec's, the one audio type received
     std::unique_ptr<AudioEncoder> m_encoder;
     int m_sendClock = 8000;                       // RTP clock of the send codec
     size_t m_packetSamples = 0;                   // engine samples per packet

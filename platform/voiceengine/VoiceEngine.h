@@ -217,6 +217,9 @@ public:
 
     virtual int NumOfCodecs() = 0;
     virtual int GetCodec(int index, CodecInst& codec) = 0;
+    // The call's negotiated codec: its payload type is also the one audio
+    // type the channel takes in; packets of any other type but the received
+    // telephone events' are dropped and counted as discarded.
     virtual int SetSendCodec(int channel, const CodecInst& codec) = 0;
     virtual int GetSendCodec(int channel, CodecInst& codec) = 0;
     // The codec of the last packet received on the channel.

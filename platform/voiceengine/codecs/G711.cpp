@@ -73,9 +73,7 @@ uint8_t LinearToAlaw(int16_t sample)
         mask = 0x55;
         value = -value - 1;
     }
-    value >>= 3; // A-law codes 13-bit magnitudes
-    if (value >= 0x1000)
-        return static_cast<uint8_t>(0x7F ^ mask);
+    value >>= 3; // A-law codes 13-bit magnitudes: at most 0xFFF, segment 7
     const int segment = value < 0x20 ? 0 : HighestBit(static_cast<unsigned>(value)) - 4;
     const int mantissa = segment < 2 ? (value >> 1) & 0x0F : (value >> segment) & 0x0F;
     return static_cast<uint8_t>(((segment << 4) | mantissa) ^ mask);

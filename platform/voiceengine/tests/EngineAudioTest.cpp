@@ -5,10 +5,12 @@
 // that must silence it.
 #include "core/testing/TempDir.h"
 #include "core/testing/ToneDetector.h"
+#include "core/testing/UdpReceiver.h"
 #include "core/testing/UdpRelay.h"
 #include "core/testing/WaitUntil.h"
 #include "voiceengine/audio/AudioDevice.h"
 #include "voiceengine/audio/AudioOps.h"
+#include "voiceengine/rtp/RtpPacket.h"
 #include "voiceengine/tests/EngineFixture.h"
 
 #include <atomic>
@@ -183,17 +185,56 @@ TEST_F(EngineAudioTest, MuteMicrophoneGainAndZeroScalingEachSilenceTheFarSide)
     }
 }
 
-TEST_F(EngineAudioTest, InBandDigitReplacesTheVoiceWithItsTonePair)
+TEST_F(EngineAudioTest, InBandDigitReplacesTheVoiceWithItsTonePairUntilItEnds)
 {
     CallSetup setup = ToneCall();
-    setup.packets = 75;
+    setup.packets = 100;
     setup.during = [](Engine& a, int out, Engine&, int) {
         EXPECT_EQ(a.dtmf->SendTelephoneEvent(out, 1, false, 500, 3), 0) << a.base->LastError();
     };
     Result result = Call(setup);
-    // Digit 1 is 697 Hz with 1209 Hz, for a third of the call.
-    for (double frequency : {697.0, 1209.0})
-        EXPECT_GE(TestAudio::ToneFraction(result.played, kEngineRate, frequency, kHeardDb), 0.2) << frequency;
+    // Digit 1 is 697 Hz with 1209 Hz, for a quarter of the call; the voice
+    // comes back once it ended.
+    for (double frequency : {697.0, 1209.0}) {
+        const double digit = TestAudio::ToneFraction(result.played, kEngineRate, frequency, kHeardDb);
+        EXPECT_GE(digit, 0.15) << frequency;
+        EXPECT_LE(digit, 0.5) << frequency;
+    }
+    EXPECT_GE(Heard(result.played), 0.3) << "the voice after the digit";
+}
+
+TEST_F(EngineAudioTest, PacketsOfPayloadTypesNotNegotiatedAreDroppedAndCounted)
+{
+    constexpr int kStrays = 60;
+    CallSetup setup = ToneCall();
+    setup.packets = 100;
+    setup.during = [&](Engine&, int, Engine& b, int in) {
+        // Table codecs the call did not negotiate, comfort noise and a
+        // dynamic type, from a stranger, each with sequence numbers of its own.
+        UdpReceiver stranger;
+        const uint8_t types[] = {8, 9, 18, 13, 96};
+        for (int i = 0; i < kStrays; ++i) {
+            uint8_t packet[kRtpHeaderBytes + 160];
+            RtpHeader header;
+            header.payloadType = types[i % 5];
+            header.sequence = static_cast<uint16_t>(40000 + i * 7);
+            header.timestamp = static_cast<uint32_t>(i) * 123457u;
+            header.ssrc = 0x5151u + static_cast<uint32_t>(i % 3);
+            WriteRtpHeader(header, packet);
+            std::fill(packet + kRtpHeaderBytes, packet + sizeof packet, static_cast<uint8_t>(0x55 + i));
+            stranger.SendTo(b.LocalPort(in), std::string(reinterpret_cast<const char*>(packet), sizeof packet));
+        }
+        unsigned averageJitterMs = 0, maxJitterMs = 0, discarded = 0;
+        EXPECT_TRUE(WaitUntil([&] {
+            b.rtcp->GetRTPStatistics(in, averageJitterMs, maxJitterMs, discarded);
+            return discarded >= static_cast<unsigned>(kStrays);
+        })) << discarded;
+        CodecInst received{};
+        EXPECT_EQ(b.codec->GetRecCodec(in, received), 0);
+        EXPECT_EQ(received.pltype, 0);
+    };
+    Result result = Call(setup);
+    EXPECT_GE(Heard(result.played), 0.8);
 }
 
 TEST_F(EngineAudioTest, ReceivedEventsArePlayedOnlyWhenAsked)

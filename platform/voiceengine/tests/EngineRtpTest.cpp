@@ -56,7 +56,8 @@ TEST(EngineRtpTest, OutOfBandEventIsMarkedThenEndedThreeTimesWithTheFullDuration
     ASSERT_EQ(e.dtmf->SetSendTelephoneEventPayloadType(channel, 101), 0);
     ASSERT_EQ(e.base->StartSend(channel), 0);
     ASSERT_TRUE(NextRtp(wire)); // audio flows
-    ASSERT_EQ(e.dtmf->SendTelephoneEvent(channel, 5, true, 160, 10), 0);
+    // 15, the highest event (D).
+    ASSERT_EQ(e.dtmf->SendTelephoneEvent(channel, 15, true, 160, 10), 0) << e.base->LastError();
     EXPECT_EQ(e.dtmf->SendTelephoneEvent(channel, 6, true, 160, 10), -1);
     EXPECT_EQ(e.base->LastError(), VE_STILL_PLAYING_PREV_DTMF);
 
@@ -70,7 +71,7 @@ TEST(EngineRtpTest, OutOfBandEventIsMarkedThenEndedThreeTimesWithTheFullDuration
         events.push_back(*packet);
         std::optional<TelephoneEventPayload> event = ReadTelephoneEvent(packet->payload.data(), packet->payload.size());
         ASSERT_TRUE(event);
-        EXPECT_EQ(event->event, 5);
+        EXPECT_EQ(event->event, 15);
         EXPECT_EQ(event->volume, 10);
         if (event->end) {
             ++ends;
@@ -87,8 +88,10 @@ TEST(EngineRtpTest, OutOfBandEventIsMarkedThenEndedThreeTimesWithTheFullDuration
     std::optional<Received> after = NextRtp(wire);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->header.payloadType, 0);
-    EXPECT_EQ(e.dtmf->SendTelephoneEvent(channel, 16, true, 160, 10), -1);
-    EXPECT_EQ(e.base->LastError(), VE_DTMF_OUTOF_RANGE);
+    for (int outside : {-1, 16}) {
+        EXPECT_EQ(e.dtmf->SendTelephoneEvent(channel, outside, true, 160, 10), -1) << outside;
+        EXPECT_EQ(e.base->LastError(), VE_DTMF_OUTOF_RANGE) << outside;
+    }
 }
 
 TEST(EngineRtpTest, StreamKeepsItsSsrcAndSequenceAcrossStopAndStart)

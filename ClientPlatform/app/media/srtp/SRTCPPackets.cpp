@@ -26,12 +26,12 @@ void CSRTPContext::EncryptRTCP(const uint8_t* input, uint8_t* output, int n, int
     if (n < kClearPrefix)
         throw srtp_error("RTCP packet shorter than its header");
     const uint32_t ssrc = Read32(input + 4);
-    const uint32_t index = m_highestIndex;
+    const uint32_t index = m_nextRtcpIndex;
     std::memcpy(output, input, kClearPrefix);
     m_cipher->Encrypt(output + kClearPrefix, RTCPData(ssrc, index, input + kClearPrefix, n - kClearPrefix));
     Write32(output + n, (m_encryptionMode != MEDIA_ENCRYPT_NONE ? kEncryptedFlag : 0) | index);
     m_authenticator->AuthCompute(output, RTCPData(ssrc, index, output, n + kIndexWord));
-    m_highestIndex = (index + 1) & kIndexMask;
+    m_nextRtcpIndex = (index + 1) & kIndexMask;
     *outputLength = n + kIndexWord + m_tagLength;
 }
 
@@ -44,16 +44,16 @@ void CSRTPContext::DecryptRTCP(const uint8_t* input, uint8_t* output, int n, int
     const bool encrypted = (word & kEncryptedFlag) != 0;
     const uint32_t index = word & kIndexMask;
     const uint32_t ssrc = Read32(input + 4);
-    ReplayState replay{m_highestIndex, m_replayWindow};
-    CheckReplay(replay, index, false);
+    // Each sender SSRC has its own window, stored once authenticated.
+    StreamState stream = StreamOf(ssrc);
+    CheckReplay(stream.replay, index, false);
     AuthVerify(output, RTCPData(ssrc, index, input, n));
     const int plain = n - m_tagLength - kIndexWord;
     std::memcpy(output, input, static_cast<size_t>(encrypted ? kClearPrefix : plain));
     if (encrypted)
         m_cipher->Decrypt(output + kClearPrefix, RTCPData(ssrc, index, input + kClearPrefix, plain - kClearPrefix));
-    CheckReplay(replay, index, true);
-    m_highestIndex = replay.highest;
-    m_replayWindow = replay.window;
+    CheckReplay(stream.replay, index, true);
+    StoreStream(stream);
     *outputLength = plain;
 }
 

@@ -11,6 +11,7 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace WEQMedia {
@@ -126,12 +127,10 @@ void CSRTPContext::Initialize(const SRTPCryptoParams& params, int protocol)
     m_authenticator->Initialize(params.masterKey, kSRTPMasterKeyLength, params.masterSalt, kSRTPMasterSaltLength,
                                 protocol, m_tagLength);
 
-    // A new key starts a new stream: no index has been seen under it.
-    m_highestIndex = 0;
+    // A new key starts new streams: no index has been seen under it.
+    m_streams.clear();
     m_LastSSRC = 0;
-    m_rolloverCounter = 0;
-    m_highestSequence = 0;
-    m_replayWindow = 0;
+    m_nextRtcpIndex = 0;
     m_params = params;
     m_protocol = protocol;
 }
@@ -163,10 +162,57 @@ void CSRTPContext::CheckReplay(ReplayState& state, uint32_t index, bool update)
 
 void CSRTPContext::CheckReplayWindow(uint32_t index, bool update)
 {
-    ReplayState state{m_highestIndex, m_replayWindow};
-    CheckReplay(state, index, update);
-    m_highestIndex = state.highest;
-    m_replayWindow = state.window;
+    StreamState stream = StreamOf(m_LastSSRC);
+    CheckReplay(stream.replay, index, update);
+    if (update)
+        StoreStream(stream);
+}
+
+const CSRTPContext::StreamState* CSRTPContext::FindStream(uint32_t ssrc) const
+{
+    for (const StreamState& stream : m_streams)
+        if (stream.ssrc == ssrc)
+            return &stream;
+    return nullptr;
+}
+
+CSRTPContext::StreamState CSRTPContext::StreamOf(uint32_t ssrc) const
+{
+    const StreamState* known = FindStream(ssrc);
+    if (known)
+        return *known;
+    StreamState fresh;
+    fresh.ssrc = ssrc;
+    return fresh;
+}
+
+void CSRTPContext::StoreStream(const StreamState& stream)
+{
+    static const char* const kMethod = "WEQMedia::CSRTPContext::StoreStream";
+    auto slot = std::find_if(m_streams.begin(), m_streams.end(),
+                             [&stream](const StreamState& kept) { return kept.ssrc == stream.ssrc; });
+    if (slot == m_streams.end() && m_streams.size() < kMaxStreams) {
+        slot = m_streams.emplace(m_streams.end());
+    } else if (slot == m_streams.end()) {
+        slot = std::min_element(m_streams.begin(), m_streams.end(),
+                                [](const StreamState& a, const StreamState& b) { return a.lastUse < b.lastUse; });
+        SRTPTrace(Utils::LOG_INFO, kMethod, "Stream state of SSRC %u dropped for SSRC %u", slot->ssrc, stream.ssrc);
+    }
+    *slot = stream;
+    slot->lastUse = ++m_useCount;
+    m_LastSSRC = stream.ssrc;
+}
+
+uint32_t CSRTPContext::GetRolloverCounter() const
+{
+    const StreamState* stream = FindStream(m_LastSSRC);
+    return stream ? stream->rolloverCounter : 0;
+}
+
+uint32_t CSRTPContext::GetHighestIndex() const
+{
+    const StreamState* stream = FindStream(m_LastSSRC);
+    return stream ? stream->replay.highest : 0;
 }
 
 void CSRTPContext::AuthVerify(uint8_t* output, const RTPPacketData& data)

@@ -1,14 +1,15 @@
 #pragma once
 // WEQMedia::CSRTPContext: one direction and protocol of a call's protected
 // media (transmit or receive, SRTP or SRTCP). It holds the cipher and the
-// authenticator keyed from the call's crypto attribute and the stream's
-// crypto state (roll-over counter, highest sequence number, SSRC, replay
-// window, SRTCP index), and turns packets into their protected form and back.
+// authenticator keyed from the call's crypto attribute and, per SSRC, the
+// stream's crypto state (roll-over counter, highest sequence number, replay
+// window), and turns packets into their protected form and back.
 #include "media/srtp/Encrypter.h"
 #include "media/srtp/HMACAuthenticater.h"
 #include "media/srtp/SRTPKeyDerivation.h"
 
 #include <memory>
+#include <vector>
 
 namespace Utils {
 class CMediaSession;
@@ -54,6 +55,9 @@ public:
     // for the same protocol keeps its stream state.
     void Initialize(const SRTPCryptoParams& params, int protocol);
     bool IsInitialized() const { return m_protocol != SRTP_PROTOCOL_NONE; }
+    // The number of SSRCs whose stream state a context keeps. A further
+    // SSRC takes the place of the one used least recently.
+    static constexpr size_t kMaxStreams = 16;
 
     // Transmit: output must hold the input plus the tag (SRTCP: plus 4).
     // Throws srtp_error for a packet too short for its header.
@@ -63,25 +67,39 @@ public:
     // stream state is then unchanged.
     void Decrypt(const uint8_t* input, uint8_t* output, int inputLength, int* outputLength);
 
-    // The replay check of index against the window; records it when update.
-    // Throws srtp_error for an index too old or already accepted.
+    // The replay check of index against the window of the SSRC seen last;
+    // records it when update. Throws srtp_error for an index too old or
+    // already accepted.
     void CheckReplayWindow(uint32_t index, bool update);
     // Throws srtp_error when the tag at the end of the packet data fails.
     void AuthVerify(uint8_t* output, const RTPPacketData& data);
 
     int32_t GetTagLength() const { return m_tagLength; }
-    uint32_t GetRolloverCounter() const { return m_rolloverCounter; }
-    uint32_t GetHighestIndex() const { return m_highestIndex; }
+    // The stream state of the SSRC seen last (0 before any).
+    uint32_t GetRolloverCounter() const;
+    uint32_t GetHighestIndex() const;
 
 private:
-    // The replay state a packet is checked against: the context's own, or
-    // a fresh one for a stream that is not yet authenticated.
     struct ReplayState {
-        uint32_t highest;
-        uint64_t window;
+        uint32_t highest = 0;
+        uint64_t window = 0;
+    };
+    // The crypto state of one SSRC's stream. A packet is checked against a
+    // copy, which replaces the stored state only once the packet has been
+    // authenticated: a forged packet changes no stream.
+    struct StreamState {
+        uint32_t ssrc = 0;
+        uint32_t rolloverCounter = 0;
+        uint16_t highestSequence = 0;
+        ReplayState replay;
+        uint64_t lastUse = 0;
     };
     static void CheckReplay(ReplayState& state, uint32_t index, bool update);
-    uint32_t EstimateRoc(uint16_t sequence) const;
+    static uint32_t EstimateRoc(const StreamState& stream, uint16_t sequence);
+    const StreamState* FindStream(uint32_t ssrc) const;
+    // The stored state of ssrc, or a fresh one for an SSRC not seen yet.
+    StreamState StreamOf(uint32_t ssrc) const;
+    void StoreStream(const StreamState& stream);
     void EncryptRTP(const uint8_t* input, uint8_t* output, int inputLength, int* outputLength);
     void DecryptRTP(const uint8_t* input, uint8_t* output, int inputLength, int* outputLength);
     void EncryptRTCP(const uint8_t* input, uint8_t* output, int inputLength, int* outputLength);
@@ -89,11 +107,11 @@ private:
 
     std::shared_ptr<Encrypter> m_cipher;
     std::shared_ptr<HMACAuthenticater> m_authenticator;
-    uint32_t m_rolloverCounter = 0;
-    uint16_t m_highestSequence = 0;
-    uint32_t m_highestIndex = 0;
+    std::vector<StreamState> m_streams; // at most kMaxStreams
+    uint64_t m_useCount = 0;
     uint32_t m_LastSSRC = 0;
-    uint64_t m_replayWindow = 0;
+    // Transmit SRTCP: the next index, one count over all SSRCs sent.
+    uint32_t m_nextRtcpIndex = 0;
     int32_t m_tagLength = 0;
     int32_t m_encryptionMode = MEDIA_ENCRYPT_NONE;
     bool m_authenticationOn = false;

@@ -31,14 +31,14 @@ int HeaderLength(const uint8_t* packet, int length)
 
 } // namespace
 
-uint32_t CSRTPContext::EstimateRoc(uint16_t sequence) const
+uint32_t CSRTPContext::EstimateRoc(const StreamState& stream, uint16_t sequence)
 {
-    const uint16_t distance = static_cast<uint16_t>(sequence - m_highestSequence);
-    if (distance >= 0x8000 && sequence > m_highestSequence)
-        return m_rolloverCounter - 1;
-    if (distance < 0x8000 && sequence < m_highestSequence)
-        return m_rolloverCounter + 1;
-    return m_rolloverCounter;
+    const uint16_t distance = static_cast<uint16_t>(sequence - stream.highestSequence);
+    if (distance >= 0x8000 && sequence > stream.highestSequence)
+        return stream.rolloverCounter - 1;
+    if (distance < 0x8000 && sequence < stream.highestSequence)
+        return stream.rolloverCounter + 1;
+    return stream.rolloverCounter;
 }
 
 void CSRTPContext::Encrypt(const uint8_t* input, uint8_t* output, int inputLength, int* outputLength)
@@ -71,15 +71,15 @@ void CSRTPContext::EncryptRTP(const uint8_t* input, uint8_t* output, int n, int*
     std::memcpy(output, input, static_cast<size_t>(header));
     const uint16_t sequence = Read16(input + 2);
     const uint32_t ssrc = Read32(input + 8);
-    uint32_t roc = EstimateRoc(sequence);
-    if (ssrc != m_LastSSRC) {
-        m_LastSSRC = ssrc;
-        roc = 0;
-    }
+    // A stream sent before goes on with its own ROC, so that no index is
+    // protected twice under one key; a new SSRC starts at ROC 0.
+    StreamState stream = StreamOf(ssrc);
+    const uint32_t roc = FindStream(ssrc) ? EstimateRoc(stream, sequence) : 0;
     m_cipher->Encrypt(output + header, RTPPacketData(ssrc, sequence, roc, input + header, n - header));
     m_authenticator->AuthCompute(output, RTPPacketData(ssrc, sequence, roc, output, n));
-    m_highestSequence = sequence;
-    m_rolloverCounter = roc;
+    stream.highestSequence = sequence;
+    stream.rolloverCounter = roc;
+    StoreStream(stream);
     *outputLength = n + m_tagLength;
 }
 
@@ -91,33 +91,28 @@ void CSRTPContext::DecryptRTP(const uint8_t* input, uint8_t* output, int n, int*
         throw srtp_error();
     const uint16_t sequence = Read16(input + 2);
     const uint32_t ssrc = Read32(input + 8);
-    // A new SSRC is checked against a fresh stream state, which replaces
-    // the context's only once the packet has been authenticated: a forged
-    // packet cannot reset a running stream.
-    const bool newStream = ssrc != m_LastSSRC;
-    const uint32_t roc = newStream ? 0 : EstimateRoc(sequence);
-    ReplayState replay = newStream ? ReplayState{0, 0} : ReplayState{m_highestIndex, m_replayWindow};
+    // Each SSRC is checked against its own stream state; one not seen yet
+    // starts at ROC 0 with an empty window.
+    const bool known = FindStream(ssrc) != nullptr;
+    StreamState stream = StreamOf(ssrc);
+    const uint32_t roc = known ? EstimateRoc(stream, sequence) : 0;
     const uint32_t index = (roc & 0xffff) << 16 | sequence;
-    CheckReplay(replay, index, false);
+    CheckReplay(stream.replay, index, false);
     AuthVerify(output, RTPPacketData(ssrc, sequence, roc, input, n));
     std::memcpy(output, input, static_cast<size_t>(header));
     m_cipher->Decrypt(output + header, RTPPacketData(ssrc, sequence, roc, input + header, n - m_tagLength - header));
-    CheckReplay(replay, index, true);
+    CheckReplay(stream.replay, index, true);
 
-    uint32_t currentRoc = m_rolloverCounter;
-    if (newStream) {
+    if (ssrc != m_LastSSRC)
         SRTPTrace(Utils::LOG_DEBUG, "WEQMedia::CSRTPContext::Decrypt", "m_LastSSRC = %u rtpData.m_nSSRC = %u",
                   m_LastSSRC, ssrc);
-        m_LastSSRC = ssrc;
-        currentRoc = 0;
+    if (!known)
         SRTPTrace(Utils::LOG_DEBUG, "WEQMedia::CSRTPContext::Decrypt", "Reset the Last Index and ROC = %d", 0);
+    if (roc >= stream.rolloverCounter) {
+        stream.rolloverCounter = roc;
+        stream.highestSequence = sequence;
     }
-    m_highestIndex = replay.highest;
-    m_replayWindow = replay.window;
-    if (roc >= currentRoc) {
-        m_rolloverCounter = roc;
-        m_highestSequence = sequence;
-    }
+    StoreStream(stream);
     *outputLength = n - m_tagLength;
 }
 

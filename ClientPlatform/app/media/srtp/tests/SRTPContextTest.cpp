@@ -184,3 +184,82 @@ TEST_F(SRTPContextTest, SrtcpIndexCountsFromZeroAndIsReplayChecked)
     EXPECT_TRUE(Accept(first));
     EXPECT_FALSE(Accept(first)) << "index 0 cannot be replayed";
 }
+
+TEST_F(SRTPContextTest, RepeatingTheHighestSequenceNumberIsAReplayUnderTheSameRoc)
+{
+    Key();
+    for (uint16_t sequence = 65534; sequence != 6; ++sequence)
+        ASSERT_TRUE(Accept(Protect(sequence)));
+    const auto again = Protect(5);
+    EXPECT_EQ(sender.GetRolloverCounter(), 1u) << "a repeated sequence number keeps the sender's ROC";
+    EXPECT_FALSE(Accept(again));
+    EXPECT_NE(log.Text().find("Already played 65541"), std::string::npos) << "checked at index ROC 1, SEQ 5";
+    EXPECT_EQ(receiver.GetRolloverCounter(), 1u);
+    EXPECT_TRUE(Accept(Protect(6)));
+}
+
+// Replays are caught per SSRC: after a change of SSRC and back, every packet
+// of either stream already accepted is refused, and both streams go on.
+TEST_F(SRTPContextTest, ReplaysAreRefusedAcrossSsrcChanges)
+{
+    Key();
+    constexpr uint32_t kOther = 0x55667788;
+    std::vector<std::vector<uint8_t>> first, second;
+    for (uint16_t sequence = 65520; sequence != 20; ++sequence)
+        first.push_back(Protect(sequence));
+    for (uint16_t sequence = 300; sequence != 340; ++sequence)
+        second.push_back(Protect(sequence, kOther));
+    for (const auto& packet : first)
+        ASSERT_TRUE(Accept(packet));
+    for (const auto& packet : second)
+        ASSERT_TRUE(Accept(packet));
+    int replayed = 0;
+    for (const auto& packet : first)
+        replayed += Accept(packet);
+    EXPECT_EQ(replayed, 0) << "replays of the first SSRC after the change";
+    const auto resumed = Protect(20);
+    EXPECT_EQ(sender.GetRolloverCounter(), 1u) << "the sender resumes the first stream's ROC";
+    ASSERT_TRUE(Accept(resumed));
+    EXPECT_EQ(receiver.GetRolloverCounter(), 1u);
+    for (const auto& packet : second)
+        replayed += Accept(packet);
+    EXPECT_EQ(replayed, 0) << "replays of the second SSRC after changing back";
+    EXPECT_TRUE(Accept(Protect(340, kOther)));
+    EXPECT_EQ(receiver.GetRolloverCounter(), 0u);
+}
+
+// The state of at most kMaxStreams SSRCs is kept; a further SSRC drops the
+// one used least recently, whose old packets then count as a new stream.
+TEST_F(SRTPContextTest, TheLeastRecentlyUsedSsrcIsDroppedBeyondTheBound)
+{
+    Key();
+    std::vector<std::vector<uint8_t>> packets;
+    for (uint32_t i = 0; i <= CSRTPContext::kMaxStreams; ++i)
+        packets.push_back(Protect(100, kSsrc + i));
+    for (size_t i = 0; i < CSRTPContext::kMaxStreams; ++i)
+        ASSERT_TRUE(Accept(packets[i]));
+    ASSERT_TRUE(Accept(Protect(101, kSsrc))); // the first SSRC is used again
+    ASSERT_TRUE(Accept(packets.back()));
+    for (size_t i = 2; i < packets.size(); ++i)
+        EXPECT_FALSE(Accept(packets[i])) << "SSRC " << i << " kept";
+    EXPECT_FALSE(Accept(packets[0])) << "the first SSRC kept";
+    EXPECT_TRUE(Accept(packets[1])) << "the second SSRC was used least recently and dropped";
+}
+
+TEST_F(SRTPContextTest, SrtcpReplaysAreRefusedPerSsrc)
+{
+    Key(eCS_AES_CM_128_HMAC_SHA1_80, 0, SRTP_PROTOCOL_SRTCP);
+    CSRTPContext otherSender;
+    otherSender.Initialize(Params(eCS_AES_CM_128_HMAC_SHA1_80), SRTP_PROTOCOL_SRTCP);
+    std::vector<std::vector<uint8_t>> first;
+    for (int i = 0; i < 80; ++i)
+        first.push_back(Transform(sender, RtcpPacket(kSsrc), true));
+    for (const auto& packet : first)
+        ASSERT_TRUE(Accept(packet));
+    const auto other = Transform(otherSender, RtcpPacket(0x55667788), true);
+    EXPECT_TRUE(Accept(other)) << "index 0 of another SSRC is not old";
+    for (size_t i = first.size() - 40; i < first.size(); ++i)
+        EXPECT_FALSE(Accept(first[i])) << i;
+    EXPECT_TRUE(Accept(Transform(sender, RtcpPacket(kSsrc), true)));
+    EXPECT_FALSE(Accept(other));
+}
