@@ -62,6 +62,11 @@ CHUNK_SIZE = 65536
 LOCK = threading.Lock()
 
 
+def chunks(body):
+    """The body in parts of CHUNK_SIZE bytes, for send_chunked."""
+    return (body[start:start + CHUNK_SIZE] for start in range(0, len(body), CHUNK_SIZE))
+
+
 def md5(text):
     return hashlib.md5(text.encode("utf-8")).hexdigest()
 
@@ -233,10 +238,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
 
     def chunked(self, size):
-        block = b"c" * CHUNK_SIZE
-        parts = itertools.repeat(block) if size is None else (
-            block[:min(CHUNK_SIZE, size - sent)] for sent in range(0, size, CHUNK_SIZE))
-        self.send_chunked(200, parts)
+        self.send_chunked(200, itertools.repeat(b"c" * CHUNK_SIZE) if size is None else chunks(b"c" * size))
 
     def send_chunked(self, code, parts, headers=()):
         """The parts (byte strings) as the chunks of a body without a

@@ -78,8 +78,7 @@ class Handler(http_peer.Handler):
     def send_table(self, code, body, headers, chunked):
         """A body of the table, whole or in chunks."""
         if chunked:
-            self.send_chunked(code, (body[i:i + http_peer.CHUNK_SIZE]
-                                     for i in range(0, len(body), http_peer.CHUNK_SIZE)), headers)
+            self.send_chunked(code, http_peer.chunks(body), headers)
         else:
             self.send(code, body, headers)
 
