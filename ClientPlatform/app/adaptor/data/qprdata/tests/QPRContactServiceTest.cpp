@@ -158,8 +158,9 @@ TEST_F(QPRContactServiceTest, AListOfMoreThan250ContactsRefusesAnAdd)
     std::string items;
     for (int i = 1; i <= 250; ++i)
         items += "<item><Address>c" + std::to_string(i) + "@example.org</Address><Group>top</Group></item>";
-    m_service->Reply("getContactList", "<ContactList><NoOfElements>250</NoOfElements><ContactInfo>" + items +
-                                           "</ContactInfo></ContactList>",
+    m_service->Reply("getContactList",
+                     "<ContactList><NoOfElements>250</NoOfElements><ContactInfo>" + items +
+                         "</ContactInfo></ContactList>",
                      TestText::Utf8(QPR::kQPRNamespace));
     Start();
     ASSERT_EQ(0, m_adaptor->GetContacts(m_contacts, 0, 0));

@@ -291,7 +291,8 @@ TEST_F(SOAPInterfaceTest, RepliesBeyondTheBoundAreFailedRequests)
         if (c.bound != kDefault)
             soap.SetMaxReplySize(c.bound);
         m_service.ReplyRaw("getContactList", c.body);
-        m_service.Script("getContactList", c.chunked ? std::vector<std::string> {"chunked"} : std::vector<std::string> {});
+        m_service.Script("getContactList",
+                         c.chunked ? std::vector<std::string>{"chunked"} : std::vector<std::string>{});
         LogCapture log;
         CSOAPMessage request(L"getContactList");
         CRecordingReply reply;

@@ -400,7 +400,7 @@ TEST(DAVServerTest, OnlyTheFollowedRedirectStatusesAreFollowed)
         std::vector<int> statuses; // the calendar folder's answer, then the moved folder's
         int result;
     } kCases[] = {
-        {{301}, 0},    {{302}, 0},    {{303}, 0},    {{307}, 0},         {{300}, 5003},      {{304}, 5003},
+        {{301}, 0},    {{302}, 0},    {{303}, 0},    {{307}, 0},    {{300}, 5003},      {{304}, 5003},
         {{305}, 5003}, {{306}, 5003}, {{308}, 5003}, {{399}, 5003}, {{301, 305}, 5003}, {{307, 308}, 5003},
     };
     // One answer per case, in the cases' order: the calendar folder's, and
@@ -418,8 +418,8 @@ TEST(DAVServerTest, OnlyTheFollowedRedirectStatusesAreFollowed)
         return;
     int movedRequests = 0;
     for (const auto& c : kCases) {
-        const std::string name = std::to_string(c.statuses[0]) +
-                                 (c.statuses.size() > 1 ? " then " + std::to_string(c.statuses[1]) : "");
+        const std::string name =
+            std::to_string(c.statuses[0]) + (c.statuses.size() > 1 ? " then " + std::to_string(c.statuses[1]) : "");
         int result = -2;
         const std::vector<int32_t> ids = s.Download(5, &result);
         EXPECT_EQ(c.result, result) << name;
@@ -440,8 +440,8 @@ TEST(DAVServerTest, RepliesBeyondTheBoundOrCutShortAreFailures)
     using Delivery = Peer::Delivery;
     const std::string within = Peer::Multistatus({Peer::Response(kBase, kOk, {{"d:x", std::string(1000, 'w')}})});
     const std::string beyond = Peer::Multistatus({Peer::Response(kBase, kOk, {{"d:x", std::string(5000, 'b')}})});
-    const std::string beyondDefault =
-        Peer::Multistatus({Peer::Response(kBase, kOk, {{"d:x", std::string(CHTTPResponse::kDefaultMaxReplySize, 'd')}})});
+    const std::string beyondDefault = Peer::Multistatus(
+        {Peer::Response(kBase, kOk, {{"d:x", std::string(CHTTPResponse::kDefaultMaxReplySize, 'd')}})});
     const int32_t kDefault = -1;
     const struct {
         const char* name;
