@@ -238,7 +238,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
 
     def chunked(self, size):
-        self.send_chunked(200, itertools.repeat(b"c" * CHUNK_SIZE) if size is None else chunks(b"c" * size))
+        block = b"c" * CHUNK_SIZE
+        self.send_chunked(200, itertools.repeat(block) if size is None else (
+            block[:min(CHUNK_SIZE, size - sent)] for sent in range(0, size, CHUNK_SIZE)))
 
     def send_chunked(self, code, parts, headers=()):
         """The parts (byte strings) as the chunks of a body without a
