@@ -220,9 +220,14 @@ void CDAVDataAdaptor::EnsureFolderNames()
 
 int CDAVDataAdaptor::Transfer(const CStringW& url, CHTTPRequest& request, CHTTPResponse& response)
 {
+    const int32_t bound = m_maxReplySize;
+    response.m_nMaxDownloadSize = bound;
     const int rc = m_http->RequestURLCached(url, request, response, true, true);
     if (rc == 0 || rc == -1)
         return DAV_OK;
+    if (response.m_bBeyondMaxDownloadSize)
+        Utils::Log()->LogError(kDAVLog, L"DAV: reply larger than %d bytes refused\n\tURL: %s\n", bound,
+                               url.GetString());
     Utils::Log()->LogError(kDAVLog, L"DAV: request failed (%d): %s\n\tURL: %s\n", rc,
                            m_http->GetErrorText(rc).GetString(), url.GetString());
     switch (rc) {

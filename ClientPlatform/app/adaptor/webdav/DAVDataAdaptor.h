@@ -15,8 +15,9 @@
 // (another host would receive the login); over plain HTTP the login is
 // offered only to schemes that do not send the password in clear; a
 // notification datagram is taken only from an address of the server; a
-// transfer that fails (time-out, unknown host, refused) is a failure, never
-// an empty success; the password never reaches a log.
+// transfer that fails (time-out, unknown host, refused, a reply beyond the
+// reply bound or cut short) is a failure, never an empty success; the
+// password never reaches a log.
 //
 // Threads and locks: the adaptor manager's thread configures, subscribes and
 // shuts down; the calendar and contact managers' threads download; the two
@@ -93,6 +94,10 @@ public:
     void ClearServer();
     void GetConnectionInfo(Utils::CStringW& server, Utils::CStringW& user, Utils::CStringW& password,
                            Utils::CStringW& domain) const;
+    // The largest reply read, in bytes (16 MiB by default); a larger one is
+    // a failed request (1), logged. 0: no bound.
+    void SetMaxReplySize(int32_t bytes) { m_maxReplySize = bytes; }
+
     // Probes a server with the folder-names request (its folder URLs are
     // kept); the request's result code. 1 without a user name.
     int ExchangeServerValid(const Utils::CStringW& server, const Utils::CStringW& user, const Utils::CStringW& password,
@@ -191,6 +196,7 @@ private:
 
     SPorts m_ports;
     std::unique_ptr<CHTTPInterface> m_http;
+    std::atomic<int32_t> m_maxReplySize{CHTTPResponse::kDefaultMaxReplySize};
 
     mutable std::mutex m_lock;
     bool m_initialised = false;

@@ -40,12 +40,19 @@ public:
     // "127.0.0.1:<port>": the server as the client names it.
     std::string HostPort() const { return "127.0.0.1:" + std::to_string(Port()); }
 
+    // How an answer's body goes out: whole under its Content-Length, in
+    // chunks without one, or cut short (twice its length declared, the
+    // connection closed after it).
+    enum class Delivery { Whole, Chunked, Cut };
+
     // The next answer to the method at the path; the last one given stays.
     // "@PEER@" in a header value or the body becomes http://127.0.0.1:<port>.
     void Answer(const std::string& method, const std::string& path, int status,
-                const std::vector<std::string>& headers = {}, const std::string& body = "")
+                const std::vector<std::string>& headers = {}, const std::string& body = "",
+                Delivery delivery = Delivery::Whole)
     {
-        std::string text = std::to_string(status) + "\n";
+        static const char* const kDelivery[] = {"", " chunked", " cut"};
+        std::string text = std::to_string(status) + kDelivery[static_cast<int>(delivery)] + "\n";
         for (const std::string& header : headers)
             text += header + "\n";
         AddAnswer(method, path, text + "\n" + body);

@@ -85,7 +85,9 @@ public:
         Put(operation + ".expect", lines);
     }
     // Answers used up in order before the table's own, for the description
-    // ("wsdl") or an operation: "503", "503 <seconds>", "stall", a status.
+    // ("wsdl") or an operation: "503", "503 <seconds>", "stall", a status,
+    // or "chunked" (the table's own answer without a Content-Length, in
+    // chunks).
     void Script(const std::string& name, const std::vector<std::string>& answers) const
     {
         std::string lines;

@@ -98,14 +98,17 @@ void CQPRDataAdaptor::CachePass()
             PostEndpointConfigurationStatus(true);
         }
     }
-    if (m_requestAccessControl && cacheOnly) {
-        PostStarted(L"AccessControlList");
+    if (m_requestAccessControl) {
         GetPermissionsTypeResponse answer;
-        m_requestAccessControl = false;
+        if (cacheOnly)
+            PostStarted(L"AccessControlList");
         const bool read = ReadCachedAnswer(L"PermissionsType.soap", answer);
         if (read)
             ProcessAccessControlList(answer);
-        PostEnded(L"AccessControlList", read ? QPR_OK : QPR_NOT_INITIALIZED);
+        if (cacheOnly) {
+            m_requestAccessControl = false;
+            PostEnded(L"AccessControlList", read ? QPR_OK : QPR_NOT_INITIALIZED);
+        }
     }
     if (m_requestMaintenance) {
         GetMaintenanceData(true);

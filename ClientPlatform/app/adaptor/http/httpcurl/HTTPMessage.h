@@ -74,6 +74,10 @@ public:
 
     // The body bytes of a keep-raw request (and the raw bytes as received).
     CHTTPDataBuffer m_rawBody;
+    // A sound bound for a reply that a client reads whole into memory and
+    // then converts (16 MiB): its own setting's default.
+    static constexpr int32_t kDefaultMaxReplySize = 16 * 1024 * 1024;
+
     // A declared Content-Length above this many bytes aborts the transfer,
     // and so does a body without one once it grows beyond them; 0: no limit.
     int32_t m_nMaxDownloadSize = 0;

@@ -29,7 +29,7 @@ CStringW IBaseSOAPInterface::GetErrorText(int code)
     return m_pHTTPClient ? m_pHTTPClient->GetErrorText(code) : CStringW();
 }
 
-CSOAPInterface::CSOAPInterface()
+CSOAPInterface::CSOAPInterface() : m_nMaxReplySize(CHTTPResponse::kDefaultMaxReplySize)
 {
     m_pHTTPClient = CHTTPInterface::Create();
     m_bOwnsClient = true;
@@ -71,6 +71,13 @@ void CSOAPInterface::SetCallTimeouts(int32_t connectSeconds, int32_t seconds)
 {
     m_nConnectTimeout = connectSeconds;
     m_nTimeout = seconds;
+}
+
+void CSOAPInterface::LogOversizedReply(const char* caller, const CHTTPResponse& response) const
+{
+    if (response.m_bBeyondMaxDownloadSize)
+        Log()->LogError(Utils::LOG_CAT_QPRMESSAGE, L"%hs(): the reply is larger than %d bytes; refused", caller,
+                        m_nMaxReplySize);
 }
 
 void CSOAPInterface::Cancel()
@@ -119,9 +126,11 @@ int CSOAPInterface::Call(CSOAPMessage& request, CSOAPMessage* reply, SOAPCallInf
     httpRequest.GetHeaderInfo().SetHeader(L"Content-type", L"text/xml; charset=\"UTF-8\"");
     httpRequest.m_sData = envelope;
     CHTTPResponse response;
+    response.m_nMaxDownloadSize = m_nMaxReplySize;
     m_pHTTPClient->SetConnectTimeout(m_nConnectTimeout);
     m_pHTTPClient->SetTimeout(m_nTimeout);
     const int result = m_pHTTPClient->RequestURLPost(m_sEndpointURL, httpRequest, response);
+    LogOversizedReply("Call", response);
     if (info)
         info->SetResponse(result, response);
     if (result != HTTP_ERROR_NONE)

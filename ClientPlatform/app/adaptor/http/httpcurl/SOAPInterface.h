@@ -127,6 +127,9 @@ public:
     void CloseConnection() override;
 
     void SetUserAgent(const Utils::CStringW& userAgent);
+    // The largest reply (description or call) read, in bytes; a larger one
+    // is a failed request, logged. 0: no bound.
+    void SetMaxReplySize(int32_t bytes) { m_nMaxReplySize = bytes; }
     Utils::CStringW GetEndpointURL() const { return m_sEndpointURL; }
     const Utils::CStringA& GetServiceDescription() const { return m_sServiceDescription; }
 
@@ -147,12 +150,15 @@ private:
     // A trace of the message log, when the log level is debug.
     void Trace(const Utils::CStringW& text);
     Utils::CStringW WithScheme(const Utils::CStringW& url) const;
+    // Logs a reply refused for its size.
+    void LogOversizedReply(const char* caller, const CHTTPResponse& response) const;
 
     Utils::CStringW m_sEndpointURL;
     Utils::CStringW m_sTargetNamespace;
     Utils::CStringA m_sServiceDescription;
     int32_t m_nConnectTimeout = kCallConnectTimeout;
     int32_t m_nTimeout = kCallTimeout;
+    int32_t m_nMaxReplySize;
     RetryWait m_retryWait;
 
     std::mutex m_cancelMutex;

@@ -36,7 +36,10 @@ bool QuotedValueAfter(const CStringA& text, const char* marker, CStringW& value)
 int CSOAPInterface::RequestDescription(const CStringW& url, CHTTPResponse& response)
 {
     CHTTPRequest request(true, false);
-    return m_pHTTPClient->RequestURLCached(url, request, response, true, true);
+    response.m_nMaxDownloadSize = m_nMaxReplySize;
+    const int result = m_pHTTPClient->RequestURLCached(url, request, response, true, true);
+    LogOversizedReply("LoadServiceDescription", response);
+    return result;
 }
 
 bool CSOAPInterface::WaitUnlessCancelled(int32_t seconds)

@@ -11,7 +11,10 @@ other than a letter or a digit written as "%XX" (upper-case hexadecimal).
   <key>.<n>.answer   the answer to the n-th request of the key (from 1); the
                      last answer given stays for the requests after it. Its
                      first line is a status code, or "hang" (no answer until
-                     the client goes away, at most 30 s); header lines
+                     the client goes away, at most 30 s); after the status
+                     "chunked" sends the body in chunks without a
+                     Content-Length, "cut" declares twice the body's length
+                     and closes the connection after the body; header lines
                      "Name: value" follow, then a blank line and the body,
                      sent as it stands ("@PEER@" becomes
                      http://127.0.0.1:<port>)
@@ -159,7 +162,8 @@ class Handler(http_peer.Handler):
             return
         head, _, body = answer.partition(b"\n\n")
         lines = head.decode("utf-8").splitlines()
-        if lines[0].strip() == "hang":
+        words = lines[0].split()
+        if words[0] == "hang":
             self.hang()
             return
         peer = ("http://127.0.0.1:%d" % self.server.server_address[1]).encode()
@@ -167,7 +171,26 @@ class Handler(http_peer.Handler):
         for line in lines[1:]:
             name, _, value = line.partition(": ")
             headers.append((name, value.replace("@PEER@", peer.decode())))
-        self.send(int(lines[0]), body.replace(b"@PEER@", peer), headers)
+        status, body = int(words[0]), body.replace(b"@PEER@", peer)
+        delivery = words[1] if len(words) > 1 else ""
+        if delivery == "chunked":
+            self.send_chunked(status, http_peer.chunks(body), headers)
+        elif delivery == "cut":
+            self.send_cut(status, body, headers)
+        else:
+            self.send(status, body, headers)
+
+    def send_cut(self, status, body, headers):
+        """The body under a Content-Length of twice its length, then the
+        connection closed."""
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(2 * len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+        self.wfile.flush()
+        self.close_connection = True
 
     def hang(self):
         """No answer until the client closes its side, at most HANG_SECONDS."""

@@ -34,6 +34,7 @@ request as it arrives, in order. No log holds headers or bodies."""
 import argparse
 import hashlib
 import http.server
+import itertools
 import os
 import ssl
 import sys
@@ -54,10 +55,16 @@ DIGEST_PASSWORD = "Fx-pw-2290-secret"
 
 LAST_MODIFIED = "Wed, 01 May 2019 10:00:00 GMT"
 SCRIPTED_STALL_SECONDS = 30
+CHUNK_SIZE = 65536
 
 # The request log and the scripted answers are shared by every connection
 # of both ports.
 LOCK = threading.Lock()
+
+
+def chunks(body):
+    """The body in parts of CHUNK_SIZE bytes, for send_chunked."""
+    return (body[start:start + CHUNK_SIZE] for start in range(0, len(body), CHUNK_SIZE))
 
 
 def md5(text):
@@ -231,16 +238,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
 
     def chunked(self, size):
-        self.send_response(200)
+        block = b"c" * CHUNK_SIZE
+        self.send_chunked(200, itertools.repeat(block) if size is None else (
+            block[:min(CHUNK_SIZE, size - sent)] for sent in range(0, size, CHUNK_SIZE)))
+
+    def send_chunked(self, code, parts, headers=()):
+        """The parts (byte strings) as the chunks of a body without a
+        Content-Length; a client that goes away ends it."""
+        self.send_response(code)
+        for name, value in headers:
+            self.send_header(name, value)
         self.send_header("Transfer-Encoding", "chunked")
         self.end_headers()
-        block = b"c" * 65536
-        sent = 0
         try:
-            while size is None or sent < size:
-                part = block if size is None else block[:size - sent]
+            for part in parts:
                 self.wfile.write(b"%x\r\n%s\r\n" % (len(part), part))
-                sent += len(part)
             self.wfile.write(b"0\r\n\r\n")
         except OSError:
             self.close_connection = True

@@ -13,8 +13,9 @@ and --key, --log for the request log) and answers from the table in --root:
                    contain
   <name>.answers   answers used up in order before the table's own, for the
                    description ("wsdl") or an operation: "503" (no
-                   Retry-After), "503 <seconds>", "stall" (nothing for 30 s)
-                   or another status code
+                   Retry-After), "503 <seconds>", "stall" (nothing for 30 s),
+                   "chunked" (the table's own answer in chunks of 64 KiB,
+                   without a Content-Length) or another status code
 
 A call is a POST to /service, or to /axis/services/QPR, the fixed service
 address of the profile-manager adaptor. The peer checks its envelope: a SOAPAction
@@ -74,6 +75,13 @@ class Handler(http_peer.Handler):
         headers = [("Retry-After", words[1])] if len(words) > 1 else []
         self.send(int(words[0]), ("status " + words[0]).encode(), headers)
 
+    def send_table(self, code, body, headers, chunked):
+        """A body of the table, whole or in chunks."""
+        if chunked:
+            self.send_chunked(code, http_peer.chunks(body), headers)
+        else:
+            self.send(code, body, headers)
+
     def fault(self, reason):
         self.send(500, (FAULT % (ENVELOPE_NS, escape(reason))).encode("utf-8"),
                   [("Content-Type", "text/xml; charset=utf-8")])
@@ -94,7 +102,7 @@ class Handler(http_peer.Handler):
 
     def description(self):
         answer = self.next_answer("wsdl")
-        if answer is not None:
+        if answer not in (None, "chunked"):
             self.scripted(answer)
             return
         wsdl = self.read_table("service.wsdl")
@@ -102,7 +110,8 @@ class Handler(http_peer.Handler):
             self.send(404, b"no description")
             return
         address = "%s://127.0.0.1:%d/service" % (self.scheme, self.server.server_address[1])
-        self.send(200, wsdl.replace(b"@SERVICE@", address.encode()), [("Content-Type", "text/xml")])
+        self.send_table(200, wsdl.replace(b"@SERVICE@", address.encode()), [("Content-Type", "text/xml")],
+                        answer == "chunked")
 
     def target_namespace(self):
         wsdl = self.read_table("service.wsdl") or b""
@@ -147,9 +156,10 @@ class Handler(http_peer.Handler):
             return
         self.keep(name, body)
         answer = self.next_answer(name)
-        if answer is not None:
+        if answer not in (None, "chunked"):
             self.scripted(answer)
             return
+        chunked = answer == "chunked"
         text = body.decode("utf-8", "replace")
         for expected in (self.read_table(name + ".expect") or b"").decode("utf-8").splitlines():
             if expected and expected not in text:
@@ -158,9 +168,9 @@ class Handler(http_peer.Handler):
         fault = self.read_table(name + ".fault")
         reply = self.read_table(name + ".reply")
         if fault is not None:
-            self.send(500, fault, [("Content-Type", "text/xml; charset=utf-8")])
+            self.send_table(500, fault, [("Content-Type", "text/xml; charset=utf-8")], chunked)
         elif reply is not None:
-            self.send(200, reply, [("Content-Type", "text/xml; charset=utf-8")])
+            self.send_table(200, reply, [("Content-Type", "text/xml; charset=utf-8")], chunked)
         else:
             self.fault("no such operation: %s" % name)
 

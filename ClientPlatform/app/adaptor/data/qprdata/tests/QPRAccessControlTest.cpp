@@ -79,4 +79,26 @@ TEST_F(QPRAccessControlTest, ChangesGoOutWithTheirTextsAndTheDownloadedListIsPos
     EXPECT_EQ(1, m_bus.Of<Msg::CAccessControlListUpdatedEvent>()[0]->data.defaultPolicy);
 }
 
+// While the service is asked, the cache pass posts the cached list first:
+// the list is there even when the service then fails.
+TEST_F(QPRAccessControlTest, TheCachedListIsPostedBeforeTheServiceIsAsked)
+{
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    ASSERT_EQ(0, m_adaptor->BeginUpdateAccessControlList());
+    ASSERT_TRUE(WaitUntil([this] { return EndedStatus("AccessControlList") >= 0; }));
+    ASSERT_EQ(0, EndedStatus("AccessControlList"));
+    ASSERT_EQ(1u, m_bus.Of<Msg::CAccessControlListUpdatedEvent>().size());
+
+    m_service->Fault("getPermissionsType", "soapenv:Server", "down", "");
+    m_bus.Clear();
+    ASSERT_EQ(0, m_adaptor->BeginUpdateAccessControlList());
+    ASSERT_TRUE(WaitUntil([this] { return EndedStatus("AccessControlList") >= 0; }));
+    EXPECT_NE(0, EndedStatus("AccessControlList"));
+    EXPECT_EQ(2u, m_service->Envelopes("getPermissionsType").size());
+    const auto posted = m_bus.Of<Msg::CAccessControlListUpdatedEvent>();
+    ASSERT_EQ(1u, posted.size());
+    EXPECT_EQ(1, posted[0]->data.defaultPolicy);
+    EXPECT_EQ(1u, m_bus.Of<Msg::CRemoteDataDownloadStartedEvent>().size()) << "the cache pass posts no events";
+}
+
 } // namespace

@@ -151,6 +151,30 @@ TEST_F(QPRContactServiceTest, ChangesAreSentUnderCompletedAddresses)
     EXPECT_EQ(2, m_adaptor->GetContactMap(L"5678@example.org"));
 }
 
+// A list of 250 contacts still takes one more; once it holds more, an add
+// is refused with 77, without a log line and without a request.
+TEST_F(QPRContactServiceTest, AListOfMoreThan250ContactsRefusesAnAdd)
+{
+    std::string items;
+    for (int i = 1; i <= 250; ++i)
+        items += "<item><Address>c" + std::to_string(i) + "@example.org</Address><Group>top</Group></item>";
+    m_service->Reply("getContactList",
+                     "<ContactList><NoOfElements>250</NoOfElements><ContactInfo>" + items +
+                         "</ContactInfo></ContactList>",
+                     TestText::Utf8(QPR::kQPRNamespace));
+    Start();
+    ASSERT_EQ(0, m_adaptor->GetContacts(m_contacts, 0, 0));
+    ASSERT_EQ(250u, m_contacts.GetCount());
+    CContact last = NewContact(L"last@example.org", L"Last", L"");
+    ASSERT_EQ(0, m_adaptor->AddContact(last));
+    EXPECT_EQ(251, last.id);
+
+    CContact refused = NewContact(L"refused@example.org", L"Refused", L"");
+    EXPECT_EQ(QPR::QPR_CONTACT_LIST_FULL, m_adaptor->AddContact(refused));
+    EXPECT_EQ(1u, m_service->Envelopes("addContact").size());
+    EXPECT_FALSE(m_log.Contains("refused@example.org"));
+}
+
 TEST_F(QPRContactServiceTest, UnsentChangesAreQueuedUpToTheLimitAndHeldAgainstDirectChanges)
 {
     Start();

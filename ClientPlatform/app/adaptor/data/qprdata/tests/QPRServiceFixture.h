@@ -25,6 +25,9 @@
 namespace QPRTest {
 
 inline const char kAccount[] = "1001@example.org";
+// The user's password: no log line may hold it. It is a value no folder
+// name, parameter name or log text of the adaptor contains by chance.
+inline const char kPassword[] = "Qp-7731-kestrel";
 
 inline const char kHomeServer[] = "<ServerInfo><qprServer>http://127.0.0.1/axis/services/QPR</qprServer>"
                                   "<sipServer>sip1.example.org</sipServer><sipDomain>example.org</sipDomain>"
@@ -109,7 +112,7 @@ protected:
     void TearDown() override
     {
         m_adaptor.reset();
-        EXPECT_FALSE(m_log.Contains("secret"));
+        EXPECT_FALSE(m_log.Contains(kPassword));
         if (HasFailure())
             std::cout << m_log.Text();
     }
@@ -132,7 +135,7 @@ protected:
         QPR::CQPRAdaptorSettings settings;
         settings.credentials.account = kAccount;
         settings.credentials.userPart = L"1001";
-        settings.credentials.password = L"secret";
+        settings.credentials.password = TestText::Wide(kPassword);
         settings.serverAddress = L"127.0.0.1";
         settings.port = m_port;
         settings.retryAttempts = 1;

@@ -7,6 +7,7 @@
 #include "SOAPTestMessages.h"
 
 #include "adaptor/http/httpcurl/HTTPErrors.h"
+#include "adaptor/http/httpcurl/HTTPMessage.h"
 #include "adaptor/http/httpcurl/SOAPInterface.h"
 #include "core/base/Random.h"
 #include "core/base/TextConversion.h"
@@ -256,6 +257,59 @@ TEST_F(SOAPInterfaceTest, ResultCodes)
     EXPECT_EQ(SOAP_RESULT_HTTP_FAILED, refused.Call(request, nullptr, &info));
     EXPECT_EQ(HTTP_ERROR_CONNECT, info.httpResult);
     EXPECT_FALSE(refused.GetErrorText(info.httpResult).IsEmpty());
+}
+
+// A reply is read up to the client's bound, whether its length is declared
+// or it comes in chunks: a larger one is a failed request with a log line,
+// and nothing of it is read. Without a bound of its own a client holds
+// replies to the default.
+TEST_F(SOAPInterfaceTest, RepliesBeyondTheBoundAreFailedRequests)
+{
+    using TestPeers::CSoapService;
+    const std::string within = CSoapService::Envelope("<r>" + std::string(3000, 'w') + "</r>");
+    const std::string beyond = CSoapService::Envelope("<r>" + std::string(5000, 'b') + "</r>");
+    const std::string beyondDefault =
+        CSoapService::Envelope("<r>" + std::string(CHTTPResponse::kDefaultMaxReplySize, 'd') + "</r>");
+    const int32_t kDefault = -1;
+    struct Case {
+        const char* name;
+        const std::string& body;
+        bool chunked;
+        int32_t bound;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"within, declared", within, false, 4096, SOAP_RESULT_OK},
+        {"within, chunked", within, true, 4096, SOAP_RESULT_OK},
+        {"beyond, declared", beyond, false, 4096, SOAP_RESULT_HTTP_FAILED},
+        {"beyond, chunked", beyond, true, 4096, SOAP_RESULT_HTTP_FAILED},
+        {"beyond the default", beyondDefault, false, kDefault, SOAP_RESULT_HTTP_FAILED},
+    };
+    for (const Case& c : cases) {
+        CSOAPInterface soap;
+        ASSERT_EQ(SOAP_RESULT_OK, Load(soap)) << c.name;
+        if (c.bound != kDefault)
+            soap.SetMaxReplySize(c.bound);
+        m_service.ReplyRaw("getContactList", c.body);
+        m_service.Script("getContactList",
+                         c.chunked ? std::vector<std::string>{"chunked"} : std::vector<std::string>{});
+        LogCapture log;
+        CSOAPMessage request(L"getContactList");
+        CRecordingReply reply;
+        SOAPCallInfo info;
+        EXPECT_EQ(c.result, soap.Call(request, &reply, &info)) << c.name;
+        EXPECT_EQ(c.result == SOAP_RESULT_OK, reply.read) << c.name;
+        EXPECT_EQ(c.result != SOAP_RESULT_OK, log.Contains("Call(): the reply is larger than")) << c.name;
+    }
+
+    // The description is held to the same bound.
+    m_service.Script("wsdl", {"chunked"});
+    CSOAPInterface soap;
+    soap.SetMaxReplySize(64);
+    LogCapture log;
+    EXPECT_EQ(SOAP_RESULT_BAD_DESCRIPTION, Load(soap));
+    EXPECT_TRUE(log.Contains("LoadServiceDescription(): the reply is larger than 64 bytes; refused"));
+    EXPECT_EQ(CStringW(), soap.GetEndpointURL());
 }
 
 TEST_F(SOAPInterfaceTest, FaultDetails)

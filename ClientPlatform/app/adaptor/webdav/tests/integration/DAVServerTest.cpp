@@ -389,6 +389,95 @@ TEST(DAVServerTest, LoginsAndUnreachableServers)
     EXPECT_FALSE(log.Contains(kPassword));
 }
 
+// Of the redirect statuses only 301, 302, 303 and 307 are followed; any
+// other 3xx, on the first answer or after a followed one, ends the request
+// with 5003 and its Location is never asked.
+TEST(DAVServerTest, OnlyTheFollowedRedirectStatusesAreFollowed)
+{
+    const std::string moved = "/exchange/ann/Moved/";
+    const std::string elsewhere = "/exchange/ann/Elsewhere/";
+    const struct {
+        std::vector<int> statuses; // the calendar folder's answer, then the moved folder's
+        int result;
+    } kCases[] = {
+        {{301}, 0},    {{302}, 0},    {{303}, 0},    {{307}, 0},    {{300}, 5003},      {{304}, 5003},
+        {{305}, 5003}, {{306}, 5003}, {{308}, 5003}, {{399}, 5003}, {{301, 305}, 5003}, {{307, 308}, 5003},
+    };
+    // One answer per case, in the cases' order: the calendar folder's, and
+    // the moved folder's for the cases that reach it.
+    CSession s;
+    for (const auto& c : kCases) {
+        s.server.Answer("SEARCH", kCalendar, c.statuses[0], {"Location: @PEER@" + moved});
+        if (c.statuses.size() > 1)
+            s.server.Answer("SEARCH", moved, c.statuses[1], {"Location: @PEER@" + elsewhere});
+        else if (c.result == 0)
+            s.server.Answer("SEARCH", moved, 207, {}, Peer::Multistatus({Appointment("/cal/a.EML", "A")}));
+    }
+    s.server.Answer("SEARCH", elsewhere, 207, {}, Peer::Multistatus({Appointment("/cal/b.EML", "B")}));
+    if (!s.Start())
+        return;
+    int movedRequests = 0;
+    for (const auto& c : kCases) {
+        const std::string name =
+            std::to_string(c.statuses[0]) + (c.statuses.size() > 1 ? " then " + std::to_string(c.statuses[1]) : "");
+        int result = -2;
+        const std::vector<int32_t> ids = s.Download(5, &result);
+        EXPECT_EQ(c.result, result) << name;
+        EXPECT_EQ(c.result == 0 ? 1u : 0u, ids.size()) << name;
+        movedRequests += c.result == 0 || c.statuses.size() > 1 ? 1 : 0;
+        EXPECT_EQ(movedRequests, s.server.Received("SEARCH", moved)) << name;
+        EXPECT_EQ(0, s.server.Received("SEARCH", elsewhere)) << name;
+    }
+    EXPECT_EQ("", s.server.Failures());
+}
+
+// A reply is read up to the adaptor's bound, whether its length is declared
+// or it comes in chunks: a larger one is a failure with a log line, and so
+// is one the server cuts short; neither makes a server valid. Without a
+// bound of its own an adaptor holds replies to the default.
+TEST(DAVServerTest, RepliesBeyondTheBoundOrCutShortAreFailures)
+{
+    using Delivery = Peer::Delivery;
+    const std::string within = Peer::Multistatus({Peer::Response(kBase, kOk, {{"d:x", std::string(1000, 'w')}})});
+    const std::string beyond = Peer::Multistatus({Peer::Response(kBase, kOk, {{"d:x", std::string(5000, 'b')}})});
+    const std::string beyondDefault = Peer::Multistatus(
+        {Peer::Response(kBase, kOk, {{"d:x", std::string(CHTTPResponse::kDefaultMaxReplySize, 'd')}})});
+    const int32_t kDefault = -1;
+    const struct {
+        const char* name;
+        const std::string& body;
+        Delivery delivery;
+        int32_t bound;
+        int result;
+        bool logged; // the reply bound's log line
+    } kCases[] = {
+        {"within, declared", within, Delivery::Whole, 4096, 0, false},
+        {"within, chunked", within, Delivery::Chunked, 4096, 0, false},
+        {"beyond, declared", beyond, Delivery::Whole, 4096, 1, true},
+        {"beyond, chunked", beyond, Delivery::Chunked, 4096, 1, true},
+        {"within, cut short", within, Delivery::Cut, 4096, 1, false},
+        {"beyond the default", beyondDefault, Delivery::Whole, kDefault, 1, true},
+    };
+    CSession s;
+    for (const auto& c : kCases)
+        s.server.Answer("PROPFIND", kBase, 207, {}, c.body, c.delivery);
+    bool up = false;
+    s.StartPeer(up);
+    if (!up)
+        return;
+    for (const auto& c : kCases) {
+        LogCapture log;
+        DAV::CDAVDataAdaptor adaptor{{&s.m_config, [] { return Utils::CDateTime(kNow); }}};
+        if (c.bound != kDefault)
+            adaptor.SetMaxReplySize(c.bound);
+        EXPECT_EQ(c.result, adaptor.ExchangeServerValid(s.Server(), L"ann", CSession::Scrambled(kPassword), L"DOM"))
+            << c.name;
+        EXPECT_EQ(c.logged, log.Contains("DAV: reply larger than")) << c.name;
+        adaptor.Shutdown();
+    }
+    EXPECT_EQ(static_cast<int>(std::size(kCases)), s.server.Received("PROPFIND", kBase));
+}
+
 TEST(DAVServerTest, ShutdownIsPromptWhileARequestHangs)
 {
     CSession s;
