@@ -145,6 +145,37 @@ TEST(LocalUserProfile, AddressIds)
     EXPECT_EQ(L"5", std::wstring(all.GetAt(0)->id.GetString()));
 }
 
+// The ids held are read as decimal or "0x" hexadecimal numbers; any other
+// text is no number and never blocks a candidate.
+TEST(LocalUserProfile, NewAddressIdSkipsTheIdsHeld)
+{
+    const struct {
+        std::vector<const wchar_t*> held;
+        const wchar_t* next;
+    } cases[] = {
+        {{L"0", L"1"}, L"2"},
+        {{L"0x1", L"0X2"}, L"3"},
+        {{L"1", L"0x"}, L"2"},
+        {{L"x1", L"1y", L"-1", L""}, L"1"},
+        {{L"2", L"01"}, L"3"},
+    };
+    for (const auto& c : cases) {
+        DataRoot root;
+        CLocalDataAdaptor adaptor(root.Folder());
+        int n = 0;
+        for (const wchar_t* id : c.held) {
+            CUserAddress address;
+            address.id = id;
+            address.addressString = Utils::CStringW(L"sip:held") + Utils::CStringW(std::to_wstring(++n).c_str());
+            ASSERT_EQ(0, adaptor.UpdateUserAddress(address));
+        }
+        CUserAddress added;
+        added.addressString = L"sip:new";
+        ASSERT_EQ(0, adaptor.AddUserAddress(added));
+        EXPECT_EQ(std::wstring(c.next), std::wstring(added.id.GetString())) << std::wstring(c.held[0]);
+    }
+}
+
 TEST(LocalUserProfile, ModesAndDevicesPersist)
 {
     DataRoot root;
