@@ -1,6 +1,7 @@
 #include "LocalDataTesting.h"
 
 #include "core/data/DirectoryRecords.h"
+#include "core/testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,38 @@ TEST(LocalUserProfile, NewAddressIdSkipsTheIdsHeld)
         ASSERT_EQ(0, adaptor.AddUserAddress(added));
         EXPECT_EQ(std::wstring(c.next), std::wstring(added.id.GetString())) << std::wstring(c.held[0]);
     }
+}
+
+// The list operations give the same copies as GetUserModes and
+// GetAllUserAddresses whatever window is asked; the reported mode list is
+// only logged.
+TEST(LocalUserProfile, ListOperationsGiveTheWholeLists)
+{
+    DataRoot root;
+    CLocalDataAdaptor adaptor(root.Folder());
+    CUserAddress address;
+    address.addressString = L"sip:desk@example.test";
+    ASSERT_EQ(0, adaptor.AddUserAddress(address));
+    ASSERT_EQ(0, adaptor.AddDeviceForUserMode(L"3", L"desk", L"Desk", L"d", L"on"));
+    IUserProfileDataAdaptor& profile = adaptor;
+    for (const auto& window : {std::pair<int, int>{0, 0}, {2, 1}, {-1, 9}}) {
+        Utils::CArray<CUserMode> modes, expectedModes;
+        ASSERT_EQ(0, profile.GetUserModeList(modes, window.first, window.second));
+        adaptor.GetUserModes(expectedModes);
+        ASSERT_EQ(4u, modes.GetCount());
+        for (unsigned i = 0; i < modes.GetCount(); ++i)
+            EXPECT_TRUE(*modes.GetAt(static_cast<int>(i)) == *expectedModes.GetAt(static_cast<int>(i)));
+        Utils::CArray<CUserAddress> addresses;
+        ASSERT_EQ(0, adaptor.GetUserAddressList(addresses, window.first, window.second));
+        ASSERT_EQ(1u, addresses.GetCount());
+        EXPECT_EQ(address.id, addresses.GetAt(0)->id);
+    }
+
+    LogCapture log;
+    const Utils::CArray<CUserMode> reported;
+    EXPECT_EQ(0, adaptor.ReportUserModeList(&reported));
+    EXPECT_NE(std::string::npos, log.Text().find("DEBUG: LOCALDATA: UserModeListEvent"));
+    EXPECT_EQ(4u, ModeIds(adaptor).size()) << "the report changes nothing";
 }
 
 TEST(LocalUserProfile, ModesAndDevicesPersist)
