@@ -273,8 +273,12 @@ TEST_F(ContactUpdates, WindowOfThePrimaryList)
     };
     // A count of 0 or less asks for the rest of the list.
     const SCase cases[] = {
-        {0, 0, "a@pbx b@pbx c@pbx d@pbx"}, {1, 0, "b@pbx c@pbx d@pbx"}, {0, -1, "a@pbx b@pbx c@pbx d@pbx"},
-        {1, 2, "b@pbx c@pbx"},             {-3, 1, "a@pbx"},            {3, 5, "d@pbx"},
+        {0, 0, "a@pbx b@pbx c@pbx d@pbx"},
+        {1, 0, "b@pbx c@pbx d@pbx"},
+        {0, -1, "a@pbx b@pbx c@pbx d@pbx"},
+        {1, 2, "b@pbx c@pbx"},
+        {-3, 1, "a@pbx"},
+        {3, 5, "d@pbx"},
         {4, 0, ""},
     };
     for (const SCase& c : cases) {

@@ -154,10 +154,7 @@ TEST(LocalUserProfile, NewAddressIdSkipsTheIdsHeld)
         std::vector<const wchar_t*> held;
         const wchar_t* next;
     } cases[] = {
-        {{L"0", L"1"}, L"2"},
-        {{L"0x1", L"0X2"}, L"3"},
-        {{L"1", L"0x"}, L"2"},
-        {{L"x1", L"1y", L"-1", L""}, L"1"},
+        {{L"0", L"1"}, L"2"},  {{L"0x1", L"0X2"}, L"3"}, {{L"1", L"0x"}, L"2"}, {{L"x1", L"1y", L"-1", L""}, L"1"},
         {{L"2", L"01"}, L"3"},
     };
     for (const auto& c : cases) {
