@@ -7,11 +7,15 @@
 #include "adaptor/webdav/DAVDataAdaptor.h"
 #include "core/base/Logger.h"
 #include "core/params/ParameterNumbers.h"
+#include "manager/adaptor/SystemAdaptor.h"
 #include "manager/config/ConfigurationManager.h"
+#include "manager/config/ScriptDataAdaptor.h"
 #include "manager/contact/ContactManager.h"
 #include "manager/history/HistoryManager.h"
 #include "manager/history/LocalHistoryAdaptor.h"
+#include "manager/message/CoreMsgManager.h"
 #include "manager/onetouchdial/OneTouchDialManager.h"
+#include "manager/upgrade/UpgradeManager.h"
 
 namespace Control {
 
@@ -41,6 +45,7 @@ CAdaptorManager::~CAdaptorManager()
     m_contacts = nullptr;
     m_historyManager = nullptr;
     m_oneTouchManager = nullptr;
+    m_upgradeAdaptorSet = false;
     Reset();
 }
 
@@ -114,12 +119,17 @@ bool CAdaptorManager::Initialize(const Utils::CArray<IConfigDataAdaptor*>& sourc
         m_config->SetConfigurationLost();
     m_config->AddAdaptor(m_localData);
 
-    if (IConfigDataAdaptor* script = SuppliedSource(Config::eSCRIPT)) {
-        if (!AddSource(script))
+    m_script = SuppliedSource(Config::eSCRIPT);
+    if (!m_script)
+        m_script = m_createdScript = new Config::CScriptDataAdaptor(*m_config, *GetMessageManager());
+    m_scriptData = dynamic_cast<Config::CScriptDataAdaptor*>(m_script);
+    if (!AddSource(m_script))
+        return false;
+    if (systemAdaptor) {
+        m_system = dynamic_cast<ISystemAdaptor*>(systemAdaptor);
+        if (!RegisterAdaptor(systemAdaptor))
             return false;
     }
-    if (systemAdaptor && !RegisterAdaptor(systemAdaptor))
-        return false;
     if (m_features.history) {
         m_localHistory = new CLocalHistoryAdaptor(m_config);
         if (!RegisterAdaptor(m_localHistory)) {
@@ -134,6 +144,14 @@ bool CAdaptorManager::Initialize(const Utils::CArray<IConfigDataAdaptor*>& sourc
     }
     if (m_features.contacts && !CreateLDAPAdaptor())
         return false;
+    return true;
+}
+
+bool CAdaptorManager::ParseKORPConfigData(const Utils::CStringA& text, CConfigData& data)
+{
+    if (!m_scriptData)
+        return false;
+    m_scriptData->ParseKORPConfigData(text, [&data](CConfigData& parsed, bool) { data = parsed; });
     return true;
 }
 
@@ -176,11 +194,19 @@ void CAdaptorManager::Reset()
     m_contactSourceSet = false;
     delete m_ldap;
     m_ldap = nullptr;
+    if (m_upgradeAdaptorSet)
+        Upgrade::CUpgradeManager::GetInstance().SetUpgradeAdaptor(nullptr);
+    m_upgradeAdaptorSet = false;
     if (m_config) {
         m_config->RemoveAdaptor(m_localData);
         m_config->RemoveAdaptor(m_createdQPR);
         m_config->RemoveAdaptor(m_createdLLDP);
+        m_config->RemoveAdaptor(m_createdScript);
     }
+    delete m_createdScript;
+    m_createdScript = m_scriptData = nullptr;
+    m_script = nullptr;
+    m_system = nullptr;
     delete m_localData;
     m_localData = nullptr;
     delete m_createdQPR;

@@ -8,13 +8,13 @@
 // here with the calendar switch on), the source of kind 0, the LLDP source
 // (the supplied one, else a CGenericLLDPAdaptor created here), the local
 // data adaptor (created here, with the configuration manager's application
-// data folder), the settings-script source, the system adaptor, the module
-// driver adaptor and, with the contacts switch, the LDAP directory adaptor
-// "WinLDAPAdaptor". The adaptors of the later subsystems are supplied by the
-// caller in the source list until their subsystems create them here;
-// supplied adaptors stay the caller's, the ones created here are deleted by
-// Reset.
+// data folder), the settings-script adaptor "ScriptData" (created here
+// unless the caller supplies a source of that kind), the system adaptor, the
+// module driver adaptor and, with the contacts switch, the LDAP directory
+// adaptor "WinLDAPAdaptor". Supplied adaptors stay the caller's, the ones
+// created here are deleted by Reset.
 #include "core/base/Array.h"
+#include "core/base/StringA.h"
 #include "core/base/StringW.h"
 #include "core/base/ZHSyncLock.h"
 #include "manager/calendar/ExchangeCalendar.h"
@@ -27,7 +27,9 @@
 
 namespace Config {
 class CConfigurationManager;
-}
+class CScriptDataAdaptor;
+} // namespace Config
+class CConfigData;
 class CLocalDataAdaptor;
 namespace QPR {
 class CQPRDataAdaptor;
@@ -49,6 +51,7 @@ namespace Contacts {
 class CContactManager;
 }
 namespace Msg {
+class CConfigurationUpdatedEvent;
 class CFeatureSetDiscovered;
 class CLoginStatusEvent;
 class CRemoteDataDownloadEndedEvent;
@@ -60,6 +63,8 @@ class CLLDPDataAdaptor;
 class IContactDataAdaptor;
 
 namespace Control {
+
+class ISystemAdaptor;
 
 // The endpoint's feature switches, in the endpoint's order.
 struct CAdaptorFeatures {
@@ -74,10 +79,13 @@ struct CAdaptorFeatures {
 
 // Its listener "tAdaptorController" takes: login status (the LLDP
 // adaptor's registered item and a rebuild; on a logout the profile-manager
-// adaptor forgets its volumes and stops its downloads; the Exchange start's
-// login and logout), configuration updates of the network and LLDP
-// categories (the LLDP settings copied again) and of the Exchange category
-// (connect again once the Exchange start ran), LLDP start requests
+// adaptor forgets its volumes and stops its downloads; a login of another
+// user than before removes the previous user's cached profile-manager
+// responses; the Exchange start's login and logout), the network status
+// (handed to the system adaptor), configuration updates of the network and
+// LLDP categories (the LLDP settings copied again), of the Exchange category
+// (connect again once the Exchange start ran) and of the SSH category
+// (handed to the system adaptor), LLDP start requests
 // (answered 0 "success" or 1 "failed"), remote-data download requests (the
 // profile-manager downloads they name, answered with status 0 when any but
 // the maintenance data was named), the end of a remote-data download,
@@ -118,7 +126,9 @@ public:
     // adaptor that cannot be registered (its name is taken); the adaptors
     // registered before stay. When the local data adaptor finds neither
     // config.xml nor a usable backup, the configuration manager's
-    // configuration-lost mark is raised.
+    // configuration-lost mark is raised. A system adaptor that implements
+    // ISystemAdaptor (SystemAdaptor.h) is given the network status and the
+    // SSH settings' updates.
     bool Initialize(const Utils::CArray<IConfigDataAdaptor*>& sources, const CAdaptorFeatures& features,
                     IBaseAdaptor* moduleDriver, IBaseAdaptor* systemAdaptor);
 
@@ -139,6 +149,11 @@ public:
     // The LDAP adaptor created with the contacts switch; null without it.
     DIRDATA::CWinLDAPAdaptor* GetLDAPAdaptor() const { return m_ldap; }
 
+    // The settings-script adaptor's parse of settings text that the
+    // device-services client obtained, into `data`. False (data unchanged)
+    // without a settings-script adaptor.
+    bool ParseKORPConfigData(const Utils::CStringA& text, CConfigData& data);
+
     // The LLDP start test: true when the LLDP adaptor runs already, or once
     // it was initialised with LLDPEnabled, given the settings and started;
     // false without an LLDP adaptor or when a step fails.
@@ -150,7 +165,7 @@ public:
     const CAdaptorFeatures& GetFeatures() const { return m_features; }
 
     // Hands the adaptors to the managers that use them: the settings-script
-    // source to the upgrade manager as its upgrade adaptor; with the
+    // adaptor to the upgrade manager as its upgrade adaptor; with the
     // contacts switch, the local data adaptor to the contact manager as its
     // primary source (unless EnableQeltoEnvironmentOperations is on in SIP
     // mode) and, with that switch on, the local directory settings to the
@@ -206,6 +221,7 @@ private:
     bool AddSource(IConfigDataAdaptor* source);
     bool StartListener();
     void ProcessLoginStatus(bool registered);
+    void ProcessConfigurationUpdated(const Msg::CConfigurationUpdatedEvent& event);
     // AdaptorManagerRemoteData.cpp
     void ProcessRemoteDataDownloadRequest(const Msg::CRemoteDataDownloadRequest& request);
     void ProcessVolumeUpdated(const Msg::CVolumeUpdatedEvent& event);
@@ -254,6 +270,15 @@ private:
     QPR::CQPRDataAdaptor* m_createdQPR = nullptr;
     CLLDPDataAdaptor* m_lldp = nullptr;
     CLLDPDataAdaptor* m_createdLLDP = nullptr;
+    // The settings-script source in use, the one created here (or null) and
+    // the one in use as the settings-script adaptor (null when the supplied
+    // source is not one).
+    IConfigDataAdaptor* m_script = nullptr;
+    Config::CScriptDataAdaptor* m_createdScript = nullptr;
+    Config::CScriptDataAdaptor* m_scriptData = nullptr;
+    // The settings-script source was given to the upgrade manager.
+    bool m_upgradeAdaptorSet = false;
+    ISystemAdaptor* m_system = nullptr;
     DIRDATA::CWinLDAPAdaptor* m_ldap = nullptr;
     Contacts::CContactManager* m_contacts = nullptr;
     // A primary contact source was given to the contact manager.

@@ -1,10 +1,12 @@
 // The adaptor manager's Exchange (WebDAV) part: the WebDAV adaptor's
 // creation, the Exchange start after login, and the connection with its
 // server validation, credentials and notifications.
+#include "adaptor/data/qprdata/QPRDataAdaptor.h"
 #include "adaptor/webdav/DAVDataAdaptor.h"
 #include "core/base/HostAddress.h"
 #include "core/base/Logger.h"
 #include "core/base/Random.h"
+#include "core/base/URI.h"
 #include "core/params/ParameterNumbers.h"
 #include "manager/adaptor/AdaptorManager.h"
 #include "manager/config/ConfigurationManager.h"
@@ -76,6 +78,10 @@ void CAdaptorManager::ProcessExchangeLogin(const Msg::CLoginStatusEvent& event)
         const CStringW domain = m_config->GetStringValue(Param::ExchangeUserDomain, CStringW());
         if (!sameUser) {
             m_config->SetParameter(Param::CurrentExchangeUserDomain, domain, false, true);
+            // The previous user's cached profile-manager answers must not
+            // serve the new one.
+            if (m_qprData && Utils::CURI(event.userName).GetUser() != L"anonymous")
+                m_qprData->RemoveCachedResponses(event.prevUserName);
             // Another user: the Exchange settings of the one before go.
             for (int32_t number :
                  {Param::ExchangeUserAccount, Param::ExchangeUserPassword, Param::ExchangeReminderTime,

@@ -5,6 +5,7 @@
 #include "adaptor/lldp/LLDPItems.h"
 #include "core/base/Logger.h"
 #include "manager/adaptor/AdaptorManager.h"
+#include "manager/adaptor/SystemAdaptor.h"
 #include "manager/config/ConfigurationManager.h"
 #include "manager/config/UpgradeAdaptor.h"
 #include "manager/history/HistoryManager.h"
@@ -29,6 +30,8 @@ constexpr int kLLDPSettingsCategory = 19;
 // The configuration category of the Exchange, instant-message and portal
 // settings.
 constexpr int kExchangeSettingsCategory = 20;
+// The configuration category of the SSH settings.
+constexpr int kSSHSettingsCategory = 32;
 
 } // namespace
 
@@ -54,8 +57,8 @@ bool CAdaptorManager::AssignAdaptorsToIM()
 {
     if (m_features.history)
         HistoryManager().SetDataSource(m_localHistory);
-    Upgrade::CUpgradeManager::GetInstance().SetUpgradeAdaptor(
-        dynamic_cast<Config::IUpgradeAdaptor*>(SuppliedSource(Config::eSCRIPT)));
+    Upgrade::CUpgradeManager::GetInstance().SetUpgradeAdaptor(dynamic_cast<Config::IUpgradeAdaptor*>(m_script));
+    m_upgradeAdaptorSet = true;
     if (m_features.oneTouchDial && m_signalingProtocol != kH323Protocol && m_qprData) {
         OneTouchManager().SetDataSource(m_qprData);
         m_oneTouchSourceSet = true;
@@ -94,14 +97,13 @@ void CAdaptorManager::OnMessageReceived(Msg::MessagePtr message)
         ProcessExchangeLogin(login);
         break;
     }
-    case Msg::eMSG_CONFIGURATION_UPDATED_EVENT: {
-        const int category = static_cast<const Msg::CConfigurationUpdatedEvent&>(*message).configCategory;
-        if (category == kNetworkSettingsCategory || category == kLLDPSettingsCategory)
-            UpdateLLDPSettings();
-        if (category == kExchangeSettingsCategory)
-            OnExchangeSettingsUpdated();
+    case Msg::eMSG_NETWORK_STATUS_EVENT:
+        if (m_system)
+            m_system->ProcessNetworkStatusEvent(static_cast<const Msg::CNetworkStatusEvent&>(*message));
         break;
-    }
+    case Msg::eMSG_CONFIGURATION_UPDATED_EVENT:
+        ProcessConfigurationUpdated(static_cast<const Msg::CConfigurationUpdatedEvent&>(*message));
+        break;
     case Msg::eMSG_REMOTE_DATA_DOWNLOAD_ENDED_EVENT:
         ProcessRemoteDataDownloadEndedEvent(static_cast<const Msg::CRemoteDataDownloadEndedEvent&>(*message));
         break;
@@ -134,6 +136,17 @@ void CAdaptorManager::OnMessageReceived(Msg::MessagePtr message)
     default:
         break;
     }
+}
+
+void CAdaptorManager::ProcessConfigurationUpdated(const Msg::CConfigurationUpdatedEvent& event)
+{
+    const int category = event.configCategory;
+    if (category == kNetworkSettingsCategory || category == kLLDPSettingsCategory)
+        UpdateLLDPSettings();
+    else if (category == kExchangeSettingsCategory)
+        OnExchangeSettingsUpdated();
+    else if (category == kSSHSettingsCategory && m_system)
+        m_system->ProcessConfigurationUpdatedEvent(event);
 }
 
 void CAdaptorManager::ProcessLoginStatus(bool registered)

@@ -9,11 +9,9 @@ namespace Control {
 
 namespace {
 
-using Download = int (QPR::CQPRDataAdaptor::*)();
-
 struct CDownloadType {
     const wchar_t* name;
-    Download begin;
+    void (*begin)(QPR::CQPRDataAdaptor& adaptor);
     // Whether naming it starts the processing (with its summary event) and
     // is answered.
     bool processed;
@@ -21,12 +19,13 @@ struct CDownloadType {
 
 // The maintenance data is queued but neither processed nor answered.
 const CDownloadType kDownloadTypes[] = {
-    {L"HomeServer", &QPR::CQPRDataAdaptor::BeginGetHomeServer, true},
-    {L"EndpointInfo", &QPR::CQPRDataAdaptor::BeginUpdateEndpointConfiguration, true},
-    {L"ServerCapabilities", &QPR::CQPRDataAdaptor::BeginUpdateServerInfo, true},
-    {L"AccessControlList", &QPR::CQPRDataAdaptor::BeginUpdateAccessControlList, true},
-    {L"MaintenanceData", &QPR::CQPRDataAdaptor::BeginGetMaintenanceData, false},
-    {L"DeviceData", &QPR::CQPRDataAdaptor::StartConfigDataRead, true},
+    {L"HomeServer", [](QPR::CQPRDataAdaptor& a) { a.BeginGetHomeServer(); }, true},
+    {L"EndpointInfo", [](QPR::CQPRDataAdaptor& a) { a.BeginUpdateEndpointConfiguration(); }, true},
+    {L"ServerCapabilities", [](QPR::CQPRDataAdaptor& a) { a.BeginUpdateServerInfo(); }, true},
+    {L"AccessControlList", [](QPR::CQPRDataAdaptor& a) { a.BeginUpdateAccessControlList(); }, true},
+    {L"MaintenanceData", [](QPR::CQPRDataAdaptor& a) { a.BeginGetMaintenanceData(); }, false},
+    {L"ContactsList", [](QPR::CQPRDataAdaptor& a) { a.BeginUpdateContactsList(); }, true},
+    {L"DeviceData", [](QPR::CQPRDataAdaptor& a) { a.StartConfigDataRead(); }, true},
 };
 
 } // namespace
@@ -43,7 +42,7 @@ void CAdaptorManager::ProcessRemoteDataDownloadRequest(const Msg::CRemoteDataDow
         const Utils::CStringW& name = *request.type.GetAt(static_cast<int>(i));
         for (const CDownloadType& type : kDownloadTypes) {
             if (name == type.name) {
-                (m_qprData->*type.begin)();
+                type.begin(*m_qprData);
                 processed = processed || type.processed;
             }
         }

@@ -15,6 +15,7 @@
 // old file; a damaged file is set aside (renamed and kept), never silently
 // replaced by an empty one.
 #include "adaptor/data/local/UserModeObserver.h"
+#include "adaptor/data/local/UserProfileDataAdaptor.h"
 #include "core/base/Array.h"
 #include "core/base/Thread.h"
 #include "core/base/ZHSyncLock.h"
@@ -32,6 +33,7 @@ class CLocalDataAdaptor : public Config::CConfigDataAdaptorBase,
                           public Config::IUserProfileStore,
                           public Config::IDirServerSettingsStore,
                           public IContactDataAdaptor,
+                          public IUserProfileDataAdaptor,
                           public Control::IWJPUserModeObserver {
 public:
     static constexpr int kThreadPriority = 210;
@@ -62,6 +64,8 @@ public:
     void RemoveExcludedParameter(int32_t number) { IncludeInSave(number); }
 
     // --- user modes and addresses (LocalUserProfile.cpp) ---------------------
+    // Hands the argument to OnUserModeListEvent; 0.
+    int ReportUserModeList(const Utils::CArray<CUserMode>* modes);
     int GetUserModeById(const Utils::CStringW& modeId, CUserMode& mode) override;
     int GetUserModes(Utils::CArray<CUserMode>& modes) override;
     int AddUserMode(const CUserMode& mode);
@@ -70,6 +74,8 @@ public:
     int SetOutgoingCallSettings(int32_t stationMode, const Utils::CStringW& stationClient,
                                 const Utils::CStringW& stationAddress) override;
     int GetAllUserAddresses(Utils::CArray<CUserAddress>& addresses) override;
+    // The same copy as GetAllUserAddresses; first and count are not used.
+    int GetUserAddressList(Utils::CArray<CUserAddress>& addresses, int first, int count);
     int GetUserAddressById(const Utils::CStringW& addressId, CUserAddress& address);
     int AddUserAddress(CUserAddress& address) override;
     int UpdateUserAddress(const CUserAddress& address) override;
@@ -84,6 +90,13 @@ public:
     int GetDeviceByTypeForUserMode(const Utils::CStringW& type, const Utils::CStringW& modeId, CUserDevice& device);
     int AddTelephonyDeviceAddressForUserMode(const Utils::CStringW& addressId, const Utils::CStringW& modeId,
                                              const Utils::CStringW& deviceState) override;
+
+    // --- IUserProfileDataAdaptor (LocalUserProfile.cpp) ----------------------
+    // The same copy as GetUserModes. The observers are kept, never called:
+    // the modes change only through the operations above.
+    int GetUserModeList(Utils::CArray<CUserMode>& modes, int first, int count) override;
+    void AddUserProfileDataObserver(IUserProfileDataObserver* observer) override;
+    void RemoveUserProfileDataObserver(IUserProfileDataObserver* observer) override;
 
     // --- local contacts, contacts.xml (LocalContacts.cpp) -------------------
     // Every operation works on the list held here and writes the whole file:
@@ -113,7 +126,9 @@ public:
     // Each is stored, its file written and, once written, announced on the
     // bus (a mode list, an updated mode, the address list, an added,
     // updated or deleted address); a failed write is logged and announces
-    // nothing.
+    // nothing. A reported mode list or activated mode is only logged.
+    void OnUserModeListEvent(const Utils::CArray<CUserMode>* modes) override;
+    void OnUserModeActivatedEvent(const CUserMode* mode) override;
     void OnUserModeSettingsListEvent(const Utils::CArray<CUserMode>& modes) override;
     void OnUserModeUpdatedEvent(const CUserMode& mode) override;
     void OnUserModeSettingsUpdatedEvent(const CUserMode& mode) override;
@@ -173,6 +188,7 @@ private:
     Utils::CArray<IContactDataObserver*> m_contactObservers;
     Utils::CArray<CUserMode> m_UserModes;
     Utils::CArray<CUserAddress> m_addresses;
+    Utils::CArray<IUserProfileDataObserver*> m_profileObservers;
     CSearchDirectorySettings m_dirSettings;
     int32_t m_nextAddressId = 1;
 

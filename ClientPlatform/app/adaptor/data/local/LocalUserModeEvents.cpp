@@ -43,6 +43,16 @@ CUserMode* FindByTypeAndBuiltin(Utils::CArray<CUserMode>& modes, const CUserMode
 
 } // namespace
 
+void CLocalDataAdaptor::OnUserModeListEvent(const Utils::CArray<CUserMode>*)
+{
+    LogEvent("UserModeListEvent");
+}
+
+void CLocalDataAdaptor::OnUserModeActivatedEvent(const CUserMode*)
+{
+    LogEvent("UserModeActivatedEvent");
+}
+
 void CLocalDataAdaptor::OnUserModeSettingsListEvent(const Utils::CArray<CUserMode>& modes)
 {
     LogEvent("UserModeSettingsListEvent");

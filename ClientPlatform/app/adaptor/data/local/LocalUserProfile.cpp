@@ -77,6 +77,30 @@ int CLocalDataAdaptor::GetUserModes(Utils::CArray<CUserMode>& modes)
     return 0;
 }
 
+int CLocalDataAdaptor::GetUserModeList(Utils::CArray<CUserMode>& modes, int, int)
+{
+    return GetUserModes(modes);
+}
+
+int CLocalDataAdaptor::ReportUserModeList(const Utils::CArray<CUserMode>* modes)
+{
+    OnUserModeListEvent(modes);
+    return 0;
+}
+
+void CLocalDataAdaptor::AddUserProfileDataObserver(IUserProfileDataObserver* observer)
+{
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
+    if (observer && !Utils::Contains(m_profileObservers, observer))
+        m_profileObservers.Add(observer);
+}
+
+void CLocalDataAdaptor::RemoveUserProfileDataObserver(IUserProfileDataObserver* observer)
+{
+    std::lock_guard<std::recursive_mutex> lists(m_listMutex);
+    m_profileObservers.RemoveValue(observer);
+}
+
 int CLocalDataAdaptor::AddUserMode(const CUserMode& mode)
 {
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
@@ -160,6 +184,11 @@ int CLocalDataAdaptor::GetAllUserAddresses(Utils::CArray<CUserAddress>& addresse
     std::lock_guard<std::recursive_mutex> lists(m_listMutex);
     addresses = m_addresses;
     return 0;
+}
+
+int CLocalDataAdaptor::GetUserAddressList(Utils::CArray<CUserAddress>& addresses, int, int)
+{
+    return GetAllUserAddresses(addresses);
 }
 
 int CLocalDataAdaptor::GetUserAddressById(const Utils::CStringW& addressId, CUserAddress& address)

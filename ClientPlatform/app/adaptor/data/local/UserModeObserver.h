@@ -23,6 +23,9 @@ struct CUserModeSettings {
 class IWJPUserModeObserver {
 public:
     virtual ~IWJPUserModeObserver() = default;
+    // Reports only; the argument is not read.
+    virtual void OnUserModeListEvent(const Utils::CArray<CUserMode>* modes) = 0;
+    virtual void OnUserModeActivatedEvent(const CUserMode* mode) = 0;
     // The mode list replaces the one held.
     virtual void OnUserModeSettingsListEvent(const Utils::CArray<CUserMode>& modes) = 0;
     // The mode of the same type and built-in mark takes the given one.

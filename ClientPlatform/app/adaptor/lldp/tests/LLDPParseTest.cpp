@@ -155,10 +155,25 @@ TEST(LLDPParseExtract, MalformedEntriesStayAbsent)
         const CLLDPReceivedValues values = Received(Unit({Head(), c.tlv}));
         EXPECT_FALSE(values.portVlan || values.vlanName || !values.policies.empty() || values.sipControllers) << c.what;
     }
-    const CLLDPReceivedValues shortName = Received(Unit({Head(), LLDPUnits::VlanName(5, "voic")}));
-    ASSERT_TRUE(shortName.vlanName);
-    EXPECT_EQ("", shortName.vlanName->name) << "a 4-character name is dropped";
-    EXPECT_EQ(5, shortName.vlanName->vlanId);
+}
+
+TEST(LLDPParseExtract, VlanNamesOf5To32CharactersAreKept)
+{
+    const struct {
+        std::string name;
+        const char* kept;
+    } cases[] = {
+        {"voic", ""},
+        {"voice", "VOICE"},
+        {std::string(32, 'v'), "VVVVVVVVVVVVVVVVVVVVVVVVVVVVVVVV"},
+        {std::string(33, 'v'), ""},
+    };
+    for (const auto& c : cases) {
+        const CLLDPReceivedValues values = Received(Unit({Head(), LLDPUnits::VlanName(5, c.name)}));
+        ASSERT_TRUE(values.vlanName) << c.name.size();
+        EXPECT_EQ(c.kept, values.vlanName->name) << c.name.size() << " characters";
+        EXPECT_EQ(5, values.vlanName->vlanId) << "the VLAN stays even when the name is dropped";
+    }
 }
 
 } // namespace

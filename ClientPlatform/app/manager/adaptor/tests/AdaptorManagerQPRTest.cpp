@@ -16,6 +16,7 @@
 #include "message/NetworkMessages.h"
 #include "message/SignalManagerEvents.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -154,6 +155,55 @@ TEST_F(AdaptorManagerQPR, VolumeUpdatesReachTheServiceByDevice)
     logout.registered = false;
     Handled(logout);
     EXPECT_EQ(21, m_adaptor->BeginStoredVolumeSettings()) << "the downloads were stopped";
+}
+
+TEST_F(AdaptorManagerQPR, ContactsListRequestHasTheContactSourceReadAgain)
+{
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    m_contacts->SetContactDataSource(m_adaptor.get(), L"qpr");
+    auto login = std::make_shared<Msg::CLoginStatusEvent>();
+    login->registered = true;
+    m_contacts->OnMessageReceived(login);
+    ASSERT_FALSE(m_contacts->IsUpdateRequested());
+    Msg::CRemoteDataDownloadRequest request;
+    request.type.Add(L"ContactsList");
+    Handled(request);
+    const auto responses = m_bus.Of<Msg::CRemoteDataDownloadResponse>();
+    ASSERT_EQ(1u, responses.size());
+    EXPECT_EQ(0u, responses[0]->statusCode);
+    EXPECT_TRUE(WaitUntil([this] { return m_contacts->IsUpdateRequested(); }));
+    m_contacts->SetContactDataSource(nullptr, Utils::CStringW());
+}
+
+// A login of another user than before removes the cached answers of the
+// user before; the same user, a first login and an anonymous one keep them.
+TEST_F(AdaptorManagerQPR, LoginOfAnotherUserRemovesTheCachedAnswersOfTheOneBefore)
+{
+    ASSERT_EQ(0, m_adaptor->Initialize(Settings()));
+    const std::string cached = TestText::Utf8(m_config->GetApplicationDataPath()) + "/alice@example.org";
+    const struct {
+        const wchar_t* user;
+        const wchar_t* previous;
+        bool removed;
+    } cases[] = {
+        {L"sip:alice@example.org", L"sip:alice@example.org", false},
+        {L"sip:bob@example.org", L"", false},
+        {L"sip:anonymous@example.org", L"alice@example.org", false},
+        {L"sip:bob@example.org", L"alice@example.org", true},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::create_directories(cached);
+        std::ofstream(cached + "/HomeServer.soap") << "x";
+        Msg::CLoginStatusEvent login;
+        login.registered = true;
+        login.userName = c.user;
+        login.prevUserName = c.previous;
+        Handled(login);
+        EXPECT_EQ(c.removed, !std::filesystem::exists(cached)) << TestText::Utf8(c.user);
+        Msg::CLoginStatusEvent logout;
+        logout.registered = false;
+        Handled(logout);
+    }
 }
 
 TEST_F(AdaptorManagerQPR, ContactSourcesAndTheDirectorySwitch)

@@ -5,11 +5,20 @@
 #include "core/base/TextConversion.h"
 #include "core/testing/ScopedEnv.h"
 #include "core/testing/TempDir.h"
+#include "core/testing/WaitUntil.h"
+#include "manager/adaptor/SystemAdaptor.h"
+#include "manager/config/ScriptDataAdaptor.h"
 #include "manager/config/tests/ConfigurationManagerTesting.h"
+#include "manager/message/CoreMsgManager.h"
+#include "message/NetworkMessages.h"
+#include "message/SettingsMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +70,9 @@ TEST_F(AdaptorManager, RegistersTheSourcesAndTheLocalDataAdaptor)
     EXPECT_EQ(local, adaptors.GetAdaptor(L"LocalData"));
     EXPECT_EQ(local, config.GetDataAdaptor(Config::eCONFIG_XML));
     EXPECT_EQ(&script, config.GetDataAdaptor(Config::eSCRIPT));
+    EXPECT_EQ(nullptr, adaptors.GetAdaptor(L"ScriptData")) << "a supplied one is used";
+    CConfigData parsed;
+    EXPECT_FALSE(adaptors.ParseKORPConfigData("SET LETTERS x\n", parsed)) << "the supplied one parses nothing";
     EXPECT_EQ(&lldp, config.GetDataAdaptor(Config::eLLDP));
     EXPECT_FALSE(config.IsConfigurationLost());
 
@@ -96,6 +108,72 @@ TEST_F(AdaptorManager, CreatesTheProfileManagerAdaptorUnlessOneIsSupplied)
     EXPECT_FALSE(created->IsInitialized());
     adaptors.Reset();
     EXPECT_EQ(nullptr, adaptors.GetQPRDataAdaptor());
+}
+
+TEST_F(AdaptorManager, CreatesTheSettingsScriptAdaptorAndParsesThroughIt)
+{
+    ASSERT_TRUE(
+        adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr, nullptr));
+    IBaseAdaptor* script = adaptors.GetAdaptor(L"ScriptData");
+    ASSERT_NE(nullptr, dynamic_cast<Config::CScriptDataAdaptor*>(script));
+    EXPECT_EQ(script, config.GetDataAdaptor(Config::eSCRIPT));
+
+    CConfigData data;
+    ASSERT_TRUE(adaptors.ParseKORPConfigData("SET letters korp\n", data));
+    ASSERT_EQ(1u, data.parameters.GetCount());
+    EXPECT_EQ(Utils::CStringW(L"LETTERS"), data.parameters.GetAt(0)->name);
+    EXPECT_EQ(Utils::CStringW(L"korp"), data.parameters.GetAt(0)->value);
+
+    adaptors.Reset();
+    EXPECT_EQ(nullptr, config.GetDataAdaptor(Config::eSCRIPT)) << "it left the configuration before it went";
+    EXPECT_FALSE(adaptors.ParseKORPConfigData("SET letters korp\n", data));
+}
+
+// A system adaptor that records what the manager hands it.
+class RecordingSystem : public Config::CConfigDataAdaptorBase, public Control::ISystemAdaptor {
+public:
+    RecordingSystem()
+    {
+        m_name = L"system";
+        m_source = Config::eINTERNAL;
+    }
+    void ProcessNetworkStatusEvent(const Msg::CNetworkStatusEvent&) override { Record("network"); }
+    void ProcessConfigurationUpdatedEvent(const Msg::CConfigurationUpdatedEvent& event) override
+    {
+        Record("configuration " + std::to_string(static_cast<int>(event.configCategory)));
+    }
+    std::vector<std::string> Calls()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_calls;
+    }
+
+private:
+    void Record(const std::string& call)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_calls.push_back(call);
+    }
+    std::mutex m_mutex;
+    std::vector<std::string> m_calls;
+};
+
+TEST_F(AdaptorManager, NetworkStatusAndSSHSettingsReachTheSystemAdaptor)
+{
+    RecordingSystem system;
+    ASSERT_TRUE(
+        adaptors.Initialize(Utils::CArray<IConfigDataAdaptor*>(), Control::CAdaptorFeatures(), nullptr, &system));
+    // The listener handles them in order: the last one marks the end.
+    for (int category : {17, 20, 5, 32}) {
+        Msg::CConfigurationUpdatedEvent updated;
+        updated.configCategory = static_cast<etCONFIG_CATEGORY>(category);
+        GetMessageManager()->SendMessage(&updated, 0);
+    }
+    Msg::CNetworkStatusEvent network;
+    GetMessageManager()->SendMessage(&network, 0);
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return system.Calls().size() >= 2; }));
+    EXPECT_EQ((std::vector<std::string>{"configuration 32", "network"}), system.Calls());
+    adaptors.Reset();
 }
 
 TEST_F(AdaptorManager, H323ModeIgnoresTheSuppliedSources)

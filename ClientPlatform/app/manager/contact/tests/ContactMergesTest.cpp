@@ -131,6 +131,21 @@ TEST_F(ContactMerges, ExchangeListMergedBySourceId)
     EXPECT_FALSE(m_manager->isExchangeContact(1));
 }
 
+// A contact in both lists is two entries: each download merges only into
+// the entries of its own list.
+TEST_F(ContactMerges, EachListMergesIntoItsOwnEntries)
+{
+    m_manager->SetExchangeDataSource(&m_exchange, L"exchange");
+    ExchangeDownload({Contact(L"X", L"Ex", L"x@pbx", {}, 7)});
+    m_bus.Clear();
+    Download({Contact(L"X", L"Primary", L"x@pbx")});
+    EXPECT_EQ("1:x@pbx 2:x@pbx", Cache());
+    EXPECT_EQ("d a2 u s0", ListEvents());
+    EXPECT_TRUE(m_manager->isExchangeContact(1));
+    Download({});
+    EXPECT_EQ("1:x@pbx", Cache()) << "the Exchange entry stays";
+}
+
 TEST_F(ContactMerges, UnsubscribedExchangeFolderClearsSilently)
 {
     m_manager->SetExchangeDataSource(&m_exchange, L"exchange");

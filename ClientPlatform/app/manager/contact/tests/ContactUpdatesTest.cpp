@@ -242,6 +242,69 @@ TEST_F(ContactUpdates, LookupsThroughTheManager)
     EXPECT_FALSE(m_manager->ResolveFavoriteContact(favorite));
 }
 
+TEST_F(ContactUpdates, HandleLookupFindsByUriOrNumber)
+{
+    struct SCase {
+        const wchar_t* handle;
+        int expected;
+        int32_t id;
+    };
+    const SCase cases[] = {
+        {L"sip:bob@pbx", 0, 2},
+        {L"5551234", 0, 1},
+        {L"sip:nobody@pbx", CContactManager::kNotFound, -1},
+    };
+    for (const SCase& c : cases) {
+        CContact contact;
+        contact.URI = c.handle;
+        EXPECT_EQ(c.expected, m_manager->GetContactFromHandle(contact)) << Narrow(c.handle);
+        EXPECT_EQ(c.id, contact.id) << Narrow(c.handle);
+    }
+}
+
+TEST_F(ContactUpdates, WindowOfThePrimaryList)
+{
+    Download({Contact(L"a", L"", L"a@pbx"), Contact(L"b", L"", L"b@pbx"), Contact(L"c", L"", L"c@pbx"),
+              Contact(L"d", L"", L"d@pbx")});
+    struct SCase {
+        int first;
+        int count;
+        const char* uris;
+    };
+    // A count of 0 or less asks for the rest of the list.
+    const SCase cases[] = {
+        {0, 0, "a@pbx b@pbx c@pbx d@pbx"},
+        {1, 0, "b@pbx c@pbx d@pbx"},
+        {0, -1, "a@pbx b@pbx c@pbx d@pbx"},
+        {1, 2, "b@pbx c@pbx"},
+        {-3, 1, "a@pbx"},
+        {3, 5, "d@pbx"},
+        {4, 0, ""},
+    };
+    for (const SCase& c : cases) {
+        Utils::CArray<CContact> window;
+        EXPECT_EQ(0, m_manager->GetContacts(window, c.first, c.count));
+        std::string uris;
+        for (unsigned i = 0; i < window.GetCount(); ++i)
+            uris += (i ? " " : "") + Narrow(window.GetAt(static_cast<int>(i))->URI);
+        EXPECT_EQ(c.uris, uris) << "first " << c.first << " count " << c.count;
+    }
+}
+
+TEST_F(ContactUpdates, DisabledContactsNeitherDownloadNorAnswer)
+{
+    Set(P::EnableContacts, L"0");
+    ASSERT_TRUE(m_manager->Initialize());
+    FireIgnoreTimer();
+    ASSERT_TRUE(m_manager->IsUpdateRequested());
+    m_manager->RunUpdateStep();
+    EXPECT_EQ(Calls{}, m_primary.Calls());
+    EXPECT_TRUE(m_manager->IsUpdateRequested()) << "kept for when contacts are enabled";
+    Utils::CArray<CContact> window;
+    EXPECT_EQ(CContactManager::kDisabled, m_manager->GetContacts(window, 0, 0));
+    m_manager.reset();
+}
+
 TEST_F(ContactUpdates, WindowOfThePrimaryListSkipsExchangeEntries)
 {
     CScriptedSource exchange;

@@ -109,6 +109,23 @@ TEST_F(OneTouchDialTest, SecondSourceStartsAGenerationWithNewLocalIds)
     EXPECT_EQ((std::vector<Held>{{2, 7, L"300"}}), Entries());
 }
 
+// A change of a button the earlier source delivered reaches the new source,
+// but only an entry of the new source's lists takes it.
+TEST_F(OneTouchDialTest, ChangeNeverRewritesAnEntryOfAnEarlierSource)
+{
+    Deliver({Button(7, 1)});
+    CScriptedSource second;
+    m_manager.SetDataSource(&second);
+    EXPECT_EQ(0, m_manager.UpdateOneTouchButtonInfo(Button(1, 1, L"555")));
+    ASSERT_EQ(1u, second.sent.size());
+    EXPECT_EQ(7, second.sent[0].buttonId);
+    EXPECT_EQ((std::vector<Held>{{1, 7, L"100"}}), Entries());
+    // A list naming a button twice: the second copy updates the entry the
+    // first one added, not the earlier source's entry of that id.
+    Deliver({Button(7, 1, L"300"), Button(7, 1, L"400")});
+    EXPECT_EQ((std::vector<Held>{{2, 7, L"400"}}), Entries());
+}
+
 TEST_F(OneTouchDialTest, Lookups)
 {
     Deliver({Button(7, 4, L"401"), Button(9, 4, L"402"), Button(12, 5)});

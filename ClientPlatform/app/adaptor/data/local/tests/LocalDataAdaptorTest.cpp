@@ -1,6 +1,7 @@
 #include "LocalDataTesting.h"
 
 #include "core/data/DirectoryRecords.h"
+#include "core/testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,66 @@ TEST(LocalUserProfile, AddressIds)
     adaptor.GetAllUserAddresses(all);
     EXPECT_EQ(4u, all.GetCount());
     EXPECT_EQ(L"5", std::wstring(all.GetAt(0)->id.GetString()));
+}
+
+// The ids held are read as decimal or "0x" hexadecimal numbers; any other
+// text is no number and never blocks a candidate.
+TEST(LocalUserProfile, NewAddressIdSkipsTheIdsHeld)
+{
+    const struct {
+        std::vector<const wchar_t*> held;
+        const wchar_t* next;
+    } cases[] = {
+        {{L"0", L"1"}, L"2"},  {{L"0x1", L"0X2"}, L"3"}, {{L"1", L"0x"}, L"2"}, {{L"x1", L"1y", L"-1", L""}, L"1"},
+        {{L"2", L"01"}, L"3"},
+    };
+    for (const auto& c : cases) {
+        DataRoot root;
+        CLocalDataAdaptor adaptor(root.Folder());
+        int n = 0;
+        for (const wchar_t* id : c.held) {
+            CUserAddress address;
+            address.id = id;
+            address.addressString = Utils::CStringW(L"sip:held") + Utils::CStringW(std::to_wstring(++n).c_str());
+            ASSERT_EQ(0, adaptor.UpdateUserAddress(address));
+        }
+        CUserAddress added;
+        added.addressString = L"sip:new";
+        ASSERT_EQ(0, adaptor.AddUserAddress(added));
+        EXPECT_EQ(std::wstring(c.next), std::wstring(added.id.GetString())) << std::wstring(c.held[0]);
+    }
+}
+
+// The list operations give the same copies as GetUserModes and
+// GetAllUserAddresses whatever window is asked; the reported mode list is
+// only logged.
+TEST(LocalUserProfile, ListOperationsGiveTheWholeLists)
+{
+    DataRoot root;
+    CLocalDataAdaptor adaptor(root.Folder());
+    CUserAddress address;
+    address.addressString = L"sip:desk@example.test";
+    ASSERT_EQ(0, adaptor.AddUserAddress(address));
+    ASSERT_EQ(0, adaptor.AddDeviceForUserMode(L"3", L"desk", L"Desk", L"d", L"on"));
+    IUserProfileDataAdaptor& profile = adaptor;
+    for (const auto& window : {std::pair<int, int>{0, 0}, {2, 1}, {-1, 9}}) {
+        Utils::CArray<CUserMode> modes, expectedModes;
+        ASSERT_EQ(0, profile.GetUserModeList(modes, window.first, window.second));
+        adaptor.GetUserModes(expectedModes);
+        ASSERT_EQ(4u, modes.GetCount());
+        for (unsigned i = 0; i < modes.GetCount(); ++i)
+            EXPECT_TRUE(*modes.GetAt(static_cast<int>(i)) == *expectedModes.GetAt(static_cast<int>(i)));
+        Utils::CArray<CUserAddress> addresses;
+        ASSERT_EQ(0, adaptor.GetUserAddressList(addresses, window.first, window.second));
+        ASSERT_EQ(1u, addresses.GetCount());
+        EXPECT_EQ(address.id, addresses.GetAt(0)->id);
+    }
+
+    LogCapture log;
+    const Utils::CArray<CUserMode> reported;
+    EXPECT_EQ(0, adaptor.ReportUserModeList(&reported));
+    EXPECT_NE(std::string::npos, log.Text().find("DEBUG: LOCALDATA: UserModeListEvent"));
+    EXPECT_EQ(4u, ModeIds(adaptor).size()) << "the report changes nothing";
 }
 
 TEST(LocalUserProfile, ModesAndDevicesPersist)
