@@ -2,6 +2,9 @@
 
 #include <ldap.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include <sys/socket.h>
 #include <sys/time.h>
 
@@ -154,21 +157,46 @@ int CLdapSession::Run(const std::string& base, int scope, const std::string& fil
     if (rc != LDAP_SUCCESS)
         return rc;
 
+    // Entries are read one at a time, so that a server sending more than
+    // was asked for is cut off at the caller's limit instead of being read
+    // to its end: the surplus is abandoned.
+    const int most = cookie ? pageSize : sizeLimit;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_timeoutSeconds);
+    int taken = 0;
     LDAPMessage* result = nullptr;
-    const int got = ldap_result(m_ld, id, LDAP_MSG_ALL, &limit, &result);
-    if (got <= 0) {
-        if (result)
-            ldap_msgfree(result);
-        int error = LDAP_TIMEOUT;
-        if (got < 0)
-            ldap_get_option(m_ld, LDAP_OPT_RESULT_CODE, &error);
-        else
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero()));
+        timeval wait{static_cast<time_t>(left.count() / 1000000), static_cast<suseconds_t>(left.count() % 1000000)};
+        LDAPMessage* message = nullptr;
+        const int got = ldap_result(m_ld, id, LDAP_MSG_ONE, &wait, &message);
+        if (got <= 0) {
+            if (message)
+                ldap_msgfree(message);
+            int error = LDAP_TIMEOUT;
+            if (got < 0)
+                ldap_get_option(m_ld, LDAP_OPT_RESULT_CODE, &error);
+            else
+                ldap_abandon_ext(m_ld, id, nullptr, nullptr);
+            return error;
+        }
+        if (got == LDAP_RES_SEARCH_RESULT) {
+            result = message;
+            break;
+        }
+        if (got == LDAP_RES_SEARCH_ENTRY && most > 0 && taken == most) {
+            ldap_msgfree(message);
             ldap_abandon_ext(m_ld, id, nullptr, nullptr);
-        return error;
-    }
-    for (LDAPMessage* m = ldap_first_entry(m_ld, result); m; m = ldap_next_entry(m_ld, m)) {
-        entries.emplace_back();
-        ReadEntry(m_ld, m, entries.back());
+            if (cookie)
+                cookie->clear();
+            return LDAP_SIZELIMIT_EXCEEDED;
+        }
+        if (got == LDAP_RES_SEARCH_ENTRY) {
+            entries.emplace_back();
+            ReadEntry(m_ld, message, entries.back());
+            ++taken;
+        }
+        ldap_msgfree(message);
     }
     int code = LDAP_SUCCESS;
     LDAPControl** answered = nullptr;

@@ -57,6 +57,10 @@ public:
         return false;
     }
 
+    // Before Start: the tree is kept in LDIF files (back-ldif) instead,
+    // which knows no paged results and answers a paged search at once.
+    void UseLdifBackend() { m_ldif = true; }
+
     bool Missing() const { return m_missing; }
     int Port() const { return m_port; }
     // The server stops answering (and goes on again).
@@ -83,12 +87,9 @@ private:
                dir +
                "/slapd.pid\n"
                "argsfile " +
-               dir +
-               "/slapd.args\n"
-               "modulepath /usr/lib/ldap\n"
-               "moduleload back_mdb\n"
-               "database mdb\n"
-               "maxsize 104857600\n"
+               dir + "/slapd.args\n" +
+               (m_ldif ? "database ldif\n"
+                       : "modulepath /usr/lib/ldap\nmoduleload back_mdb\ndatabase mdb\nmaxsize 104857600\n") +
                "suffix \"" +
                std::string(kSuffix) +
                "\"\n"
@@ -100,8 +101,8 @@ private:
                "\n"
                "directory " +
                dir +
-               "/db\n"
-               "index objectClass eq\n";
+               "/db\n" +
+               (m_ldif ? "" : "index objectClass eq\n");
     }
 
     static constexpr const char* kBase = "dn: dc=test\nobjectClass: dcObject\nobjectClass: organization\n"
@@ -117,6 +118,7 @@ private:
 
     TempDir m_dir;
     CPeerProcess m_process;
+    bool m_ldif = false;
     int m_port = 0;
     bool m_missing = false;
 };

@@ -240,7 +240,7 @@ void CWinLDAPAdaptor::PagedSearch()
         bool more = false;
         const int rc = m_pagedSession.SearchPage(Utf8(m_paged.settings.searchRoot), qldap::kScopeSubtree,
                                                  m_paged.filter, m_paged.attributes, kPageSize, cookie, entries, more);
-        if (rc != qldap::kSuccess) {
+        if (rc != qldap::kSuccess && rc != qldap::kSizeLimitExceeded) {
             Utils::Log()->LogError(kLog, L"SearchContacts: paged search ended with %d (%s)\n", rc,
                                    ErrorText(rc).GetString());
             break;
@@ -248,6 +248,10 @@ void CWinLDAPAdaptor::PagedSearch()
         Utils::CArray<CContact> contacts;
         MapEntries(entries, m_paged.settings, contacts);
         SendResponse(0, contacts, page++);
+        if (rc == qldap::kSizeLimitExceeded) {
+            Utils::Log()->LogInfo(kLog, L"SearchContacts: size limit reached on page %d, the search ends\n", page - 1);
+            break;
+        }
         ZH_LOCK_SCOPE(m_lock);
         if (!more || m_cancel)
             break;

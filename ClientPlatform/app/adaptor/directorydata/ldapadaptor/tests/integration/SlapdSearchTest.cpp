@@ -19,7 +19,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,21 +32,24 @@ std::string Narrow(const Utils::CStringW& text)
     return Utils::WideToUtf8(text).GetString();
 }
 
-// 120 people "Smith", one "Paren(thesis)\Back"; every person also carries
-// the names only other directory servers know.
+// Person number n (three digits) with the last name; every person also
+// carries the names only other directory servers know.
+std::string Person(int n, const std::string& sn)
+{
+    const std::string id = std::to_string(1000 + n).substr(1);
+    return "dn: uid=p" + id + ",ou=people,dc=test\n" + "objectClass: inetOrgPerson\nobjectClass: qeltoTestPerson\n" +
+           "uid: p" + id + "\ncn: Person " + id + "\nsn: " + sn + "\ngivenName: Ann" + id + "\n" +
+           "telephoneNumber: +1 303 555 0" + id + "\nmobile: +1 720 555 0" + id + "\n" + "sAMAccountName: person" +
+           id + "\ncompany: Acme\n\n";
+}
+
+// 120 people "Smith", one "Paren(thesis)\Back".
 std::string People()
 {
-    std::ostringstream ldif;
-    for (int i = 1; i <= kPeople; ++i) {
-        const std::string n = std::to_string(1000 + i).substr(1);
-        const std::string sn = i == kPeople ? "Paren(thesis)\\Back" : "Smith";
-        ldif << "dn: uid=p" << n << ",ou=people,dc=test\n"
-             << "objectClass: inetOrgPerson\nobjectClass: qeltoTestPerson\n"
-             << "uid: p" << n << "\ncn: Person " << n << "\nsn: " << sn << "\ngivenName: Ann" << n << "\n"
-             << "telephoneNumber: +1 303 555 0" << n << "\nmobile: +1 720 555 0" << n << "\n"
-             << "sAMAccountName: person" << n << "\ncompany: Acme\n\n";
-    }
-    return ldif.str();
+    std::string ldif;
+    for (int i = 1; i <= kPeople; ++i)
+        ldif += Person(i, i == kPeople ? "Paren(thesis)\\Back" : "Smith");
+    return ldif;
 }
 
 // The directory settings the local data adaptor would hold.
@@ -207,6 +209,48 @@ TEST_F(SlapdSearch, SizeLimitGivesPartialResults)
     ASSERT_EQ(0, Search(L"Smith", results));
     EXPECT_EQ(20u, results.GetCount());
     EXPECT_NE(std::string::npos, log.Text().find("size limit 20 reached"));
+}
+
+// Servers that send more entries than the client asked for: the client
+// takes no more than its own limit.
+TEST_F(SlapdSearch, ReferralsFollowedStopAtTheClientsLimit)
+{
+    // A branch server with 30 people and a referral to the main server, whose
+    // server answers up to the limit again: 70 entries for a limit of 40.
+    TestPeers::CSlapd branch;
+    std::string ldif = "dn: ou=branch,ou=people,dc=test\nobjectClass: referral\nobjectClass: extensibleObject\n"
+                       "ou: branch\nref: ldap://127.0.0.1:" +
+                       std::to_string(m_slapd.Port()) + "/ou=people,dc=test\n\n";
+    for (int i = 1; i <= 30; ++i)
+        ldif += Person(500 + i, "Smith");
+    std::string error;
+    ASSERT_TRUE(branch.Start(ldif, error)) << error;
+    m_settings.settings.port = branch.Port();
+    m_settings.settings.maxEntriesReturned = 40;
+    LogCapture log;
+    Utils::CArray<CContact> results;
+    ASSERT_EQ(0, Search(L"Smith", results));
+    EXPECT_EQ(40u, results.GetCount());
+    EXPECT_NE(std::string::npos, log.Text().find("size limit 40 reached"));
+}
+
+TEST_F(SlapdSearch, PagedSearchStopsAPageBeyondItsSize)
+{
+    // This server ignores the paged-results control and sends all 120
+    // entries at once.
+    TestPeers::CSlapd ignoring;
+    ignoring.UseLdifBackend();
+    std::string error;
+    ASSERT_TRUE(ignoring.Start(People(), error)) << error;
+    CSearchDirectory& s = m_settings.settings;
+    s.port = ignoring.Port();
+    s.version.Set(3);
+    LogCapture log;
+    Msg::CSearchContactsRequest request;
+    ASSERT_EQ(0, m_adaptor.SearchDirectory(request, Named(L"Person")));
+    ASSERT_TRUE(m_responses.WaitLast(std::chrono::seconds(30)));
+    EXPECT_EQ("0:0:50 8:1:0", m_responses.Summary());
+    EXPECT_NE(std::string::npos, log.Text().find("size limit reached on page 0"));
 }
 
 TEST_F(SlapdSearch, PagedSearchSendsEveryPage)
