@@ -1,9 +1,13 @@
 #include "ldap/LdapSession.h"
 
+#include "ldap/KerberosLogin.h"
+
 #include <ldap.h>
+#include <sasl/sasl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -41,6 +45,18 @@ void ReadEntry(LDAP* ld, LDAPMessage* message, SEntry& entry)
     }
     if (ber)
         ber_free(ber, 0);
+}
+
+// The SASL library's questions during a GSSAPI bind: the identity to act
+// as and the realm take their defaults, the ticket's own.
+int AnswerSasl(LDAP*, unsigned, void*, void* questions)
+{
+    for (auto* q = static_cast<sasl_interact_t*>(questions); q->id != SASL_CB_LIST_END; ++q) {
+        const char* answer = q->defresult ? q->defresult : "";
+        q->result = answer;
+        q->len = static_cast<unsigned>(strlen(answer));
+    }
+    return LDAP_SUCCESS;
 }
 
 } // namespace
@@ -114,6 +130,27 @@ int CLdapSession::SimpleBind(const std::string& dn, const std::string& password)
     credentials.bv_len = password.size();
     return ldap_sasl_bind_s(m_ld, dn.empty() ? nullptr : dn.c_str(), LDAP_SASL_SIMPLE, &credentials, nullptr, nullptr,
                             nullptr);
+}
+
+int CLdapSession::GssBind(const std::string& user, const std::string& password, std::string& detail)
+{
+    detail.clear();
+    if (!m_ld)
+        return LDAP_SERVER_DOWN;
+    CKerberosLogin login;
+    if (!user.empty() && !password.empty() && !login.Login(user, password, detail))
+        return LDAP_INVALID_CREDENTIALS;
+    ldap_set_option(m_ld, LDAP_OPT_X_SASL_NOCANON, LDAP_OPT_ON);
+    const int rc =
+        ldap_sasl_interactive_bind_s(m_ld, nullptr, "GSSAPI", nullptr, nullptr, LDAP_SASL_QUIET, AnswerSasl, nullptr);
+    if (rc != LDAP_SUCCESS) {
+        char* message = nullptr;
+        if (ldap_get_option(m_ld, LDAP_OPT_DIAGNOSTIC_MESSAGE, &message) == LDAP_OPT_SUCCESS && message) {
+            detail = message;
+            ldap_memfree(message);
+        }
+    }
+    return rc;
 }
 
 int CLdapSession::Search(const std::string& base, int scope, const std::string& filter,

@@ -47,6 +47,12 @@ public:
     void SetTimeout(int seconds);
     int Connect();
     int SimpleBind(const std::string& dn, const std::string& password);
+    // A Negotiate bind: SASL GSSAPI (Kerberos) to the service "ldap" of the
+    // host as given to Open (no reverse lookup). With a user and a password
+    // the ticket is got for that user, for this bind only; otherwise the
+    // caller's own credentials are used (the default credential cache). A
+    // failure's reason, when the libraries give one, is in `detail`.
+    int GssBind(const std::string& user, const std::string& password, std::string& detail);
 
     // A search; entries are appended. sizeLimit 0 is no limit; otherwise at
     // most sizeLimit entries are taken, and a server sending more (one that

@@ -118,11 +118,18 @@ int CWinLDAPAdaptor::Connect(qldap::CLdapSession& session, CSearchDirectory& set
         session.Unbind();
         return kConnectFailed;
     }
+    const std::string user = Utf8(settings.userName.Get());
+    const std::string password = Utf8(settings.userPassword.Get());
     int bound = qldap::kServerDown;
-    if (settings.bindOption.IsSet() && settings.bindOption.Get() == kBindGss)
-        Utils::Log()->LogError(kLog, L"WinLDAPAdaptor: the Negotiate bind is not available here\n");
-    else
-        bound = session.SimpleBind(Utf8(settings.userName.Get()), Utf8(settings.userPassword.Get()));
+    if (settings.bindOption.IsSet() && settings.bindOption.Get() == kBindGss) {
+        std::string detail;
+        bound = session.GssBind(user, password, detail);
+        if (bound != qldap::kSuccess && !detail.empty())
+            Utils::Log()->LogError(kLog, L"WinLDAPAdaptor: Negotiate bind failed: %s\n",
+                                   Utils::MultiByteToWideString(detail.c_str()).GetString());
+    } else {
+        bound = session.SimpleBind(user, password);
+    }
     if (bound != qldap::kSuccess) {
         Utils::Log()->LogError(kLog, L"Error cannot bind to LDAP Server. Error: %s\n", ErrorText(bound).GetString());
         session.Unbind();
