@@ -507,6 +507,17 @@ TEST_F(SlapdNegotiate, UserAndPasswordBindForThatBindOnly)
     EXPECT_EQ(0u, again.GetCount());
 }
 
+TEST_F(SlapdNegotiate, StalledServerEndsTheBindWithinItsTimeout)
+{
+    Credentials(kUser, kPassword);
+    m_slapd.Stall();
+    const auto start = std::chrono::steady_clock::now();
+    Utils::CArray<CContact> results;
+    EXPECT_EQ(DIRDATA::CWinLDAPAdaptor::kConnectFailed, Search(results));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4 * kTimeoutSeconds));
+    m_slapd.Resume();
+}
+
 TEST_F(SlapdNegotiate, FailedBindsAreLoggedWithoutThePassword)
 {
     const struct {
