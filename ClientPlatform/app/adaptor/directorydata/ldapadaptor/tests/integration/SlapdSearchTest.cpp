@@ -505,6 +505,11 @@ TEST_F(SlapdNegotiate, UserAndPasswordBindForThatBindOnly)
     Utils::CArray<CContact> again;
     EXPECT_EQ(DIRDATA::CWinLDAPAdaptor::kConnectFailed, Search(again));
     EXPECT_EQ(0u, again.GetCount());
+    // And the thread is back on the logged-on user's cache.
+    std::string error;
+    ASSERT_TRUE(m_kdc.Kinit(kUser, UserCache(), error)) << error;
+    EXPECT_EQ(0, Search(again));
+    EXPECT_EQ(static_cast<unsigned>(kPeople - 1), again.GetCount());
 }
 
 TEST_F(SlapdNegotiate, StalledServerEndsTheBindWithinItsTimeout)
