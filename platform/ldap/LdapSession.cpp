@@ -1,6 +1,13 @@
 #include "ldap/LdapSession.h"
 
+#include "ldap/KerberosLogin.h"
+
 #include <ldap.h>
+#include <sasl/sasl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -38,6 +45,18 @@ void ReadEntry(LDAP* ld, LDAPMessage* message, SEntry& entry)
     }
     if (ber)
         ber_free(ber, 0);
+}
+
+// The SASL library's questions during a GSSAPI bind: the identity to act
+// as and the realm take their defaults, the ticket's own.
+int AnswerSasl(LDAP*, unsigned, void*, void* questions)
+{
+    for (auto* q = static_cast<sasl_interact_t*>(questions); q->id != SASL_CB_LIST_END; ++q) {
+        const char* answer = q->defresult ? q->defresult : "";
+        q->result = answer;
+        q->len = static_cast<unsigned>(strlen(answer));
+    }
+    return LDAP_SUCCESS;
 }
 
 } // namespace
@@ -113,6 +132,27 @@ int CLdapSession::SimpleBind(const std::string& dn, const std::string& password)
                             nullptr);
 }
 
+int CLdapSession::GssBind(const std::string& user, const std::string& password, std::string& detail)
+{
+    detail.clear();
+    if (!m_ld)
+        return LDAP_SERVER_DOWN;
+    CKerberosLogin login;
+    if (!user.empty() && !password.empty() && !login.Login(user, password, detail))
+        return LDAP_INVALID_CREDENTIALS;
+    ldap_set_option(m_ld, LDAP_OPT_X_SASL_NOCANON, LDAP_OPT_ON);
+    const int rc =
+        ldap_sasl_interactive_bind_s(m_ld, nullptr, "GSSAPI", nullptr, nullptr, LDAP_SASL_QUIET, AnswerSasl, nullptr);
+    if (rc != LDAP_SUCCESS) {
+        char* message = nullptr;
+        if (ldap_get_option(m_ld, LDAP_OPT_DIAGNOSTIC_MESSAGE, &message) == LDAP_OPT_SUCCESS && message) {
+            detail = message;
+            ldap_memfree(message);
+        }
+    }
+    return rc;
+}
+
 int CLdapSession::Search(const std::string& base, int scope, const std::string& filter,
                          const std::vector<std::string>& attributes, int sizeLimit, std::vector<SEntry>& entries)
 {
@@ -154,21 +194,46 @@ int CLdapSession::Run(const std::string& base, int scope, const std::string& fil
     if (rc != LDAP_SUCCESS)
         return rc;
 
+    // Entries are read one at a time, so that a server sending more than
+    // was asked for is cut off at the caller's limit instead of being read
+    // to its end: the surplus is abandoned.
+    const int most = cookie ? pageSize : sizeLimit;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_timeoutSeconds);
+    int taken = 0;
     LDAPMessage* result = nullptr;
-    const int got = ldap_result(m_ld, id, LDAP_MSG_ALL, &limit, &result);
-    if (got <= 0) {
-        if (result)
-            ldap_msgfree(result);
-        int error = LDAP_TIMEOUT;
-        if (got < 0)
-            ldap_get_option(m_ld, LDAP_OPT_RESULT_CODE, &error);
-        else
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero()));
+        timeval wait{static_cast<time_t>(left.count() / 1000000), static_cast<suseconds_t>(left.count() % 1000000)};
+        LDAPMessage* message = nullptr;
+        const int got = ldap_result(m_ld, id, LDAP_MSG_ONE, &wait, &message);
+        if (got <= 0) {
+            if (message)
+                ldap_msgfree(message);
+            int error = LDAP_TIMEOUT;
+            if (got < 0)
+                ldap_get_option(m_ld, LDAP_OPT_RESULT_CODE, &error);
+            else
+                ldap_abandon_ext(m_ld, id, nullptr, nullptr);
+            return error;
+        }
+        if (got == LDAP_RES_SEARCH_RESULT) {
+            result = message;
+            break;
+        }
+        if (got == LDAP_RES_SEARCH_ENTRY && most > 0 && taken == most) {
+            ldap_msgfree(message);
             ldap_abandon_ext(m_ld, id, nullptr, nullptr);
-        return error;
-    }
-    for (LDAPMessage* m = ldap_first_entry(m_ld, result); m; m = ldap_next_entry(m_ld, m)) {
-        entries.emplace_back();
-        ReadEntry(m_ld, m, entries.back());
+            if (cookie)
+                cookie->clear();
+            return LDAP_SIZELIMIT_EXCEEDED;
+        }
+        if (got == LDAP_RES_SEARCH_ENTRY) {
+            entries.emplace_back();
+            ReadEntry(m_ld, message, entries.back());
+            ++taken;
+        }
+        ldap_msgfree(message);
     }
     int code = LDAP_SUCCESS;
     LDAPControl** answered = nullptr;

@@ -47,13 +47,22 @@ public:
     void SetTimeout(int seconds);
     int Connect();
     int SimpleBind(const std::string& dn, const std::string& password);
+    // A Negotiate bind: SASL GSSAPI (Kerberos) to the service "ldap" of the
+    // host as given to Open (no reverse lookup). With a user and a password
+    // the ticket is got for that user, for this bind only; otherwise the
+    // caller's own credentials are used (the default credential cache). A
+    // failure's reason, when the libraries give one, is in `detail`.
+    int GssBind(const std::string& user, const std::string& password, std::string& detail);
 
-    // A search; entries are appended. sizeLimit 0 is no limit.
+    // A search; entries are appended. sizeLimit 0 is no limit; otherwise at
+    // most sizeLimit entries are taken, and a server sending more (one that
+    // ignores the limit, or referrals followed) gives kSizeLimitExceeded.
     int Search(const std::string& base, int scope, const std::string& filter,
                const std::vector<std::string>& attributes, int sizeLimit, std::vector<SEntry>& entries);
     // One page of a paged search (RFC 2696): `cookie` is empty for the first
     // page and holds the server's cookie afterwards; `more` tells whether a
-    // further page exists.
+    // further page exists. At most pageSize entries are taken: a server that
+    // sends more ends the search with kSizeLimitExceeded (cookie empty).
     int SearchPage(const std::string& base, int scope, const std::string& filter,
                    const std::vector<std::string>& attributes, int pageSize, std::string& cookie,
                    std::vector<SEntry>& entries, bool& more);

@@ -57,6 +57,15 @@ public:
         return false;
     }
 
+    // Before Start: the tree is kept in LDIF files (back-ldif) instead,
+    // which knows no paged results and answers a paged search at once.
+    void UseLdifBackend() { m_ldif = true; }
+
+    // Lines of slapd.conf, set before Start: global ones (before the
+    // database) and the database's own (after its other lines).
+    void SetGlobalConfig(const std::string& lines) { m_global = lines; }
+    void SetDatabaseConfig(const std::string& lines) { m_database = lines; }
+
     bool Missing() const { return m_missing; }
     int Port() const { return m_port; }
     // The server stops answering (and goes on again).
@@ -83,14 +92,10 @@ private:
                dir +
                "/slapd.pid\n"
                "argsfile " +
-               dir +
-               "/slapd.args\n"
-               "modulepath /usr/lib/ldap\n"
-               "moduleload back_mdb\n"
-               "database mdb\n"
-               "maxsize 104857600\n"
-               "suffix \"" +
-               std::string(kSuffix) +
+               dir + "/slapd.args\n" + m_global +
+               (m_ldif ? "database ldif\n"
+                       : "modulepath /usr/lib/ldap\nmoduleload back_mdb\ndatabase mdb\nmaxsize 104857600\n") +
+               "suffix \"" + std::string(kSuffix) +
                "\"\n"
                "rootdn \"" +
                std::string(kRootDn) +
@@ -99,9 +104,7 @@ private:
                std::string(kRootPassword) +
                "\n"
                "directory " +
-               dir +
-               "/db\n"
-               "index objectClass eq\n";
+               dir + "/db\n" + (m_ldif ? "" : "index objectClass eq\n") + m_database;
     }
 
     static constexpr const char* kBase = "dn: dc=test\nobjectClass: dcObject\nobjectClass: organization\n"
@@ -117,6 +120,9 @@ private:
 
     TempDir m_dir;
     CPeerProcess m_process;
+    std::string m_global;
+    std::string m_database;
+    bool m_ldif = false;
     int m_port = 0;
     bool m_missing = false;
 };

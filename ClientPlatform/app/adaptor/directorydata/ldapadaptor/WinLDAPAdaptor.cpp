@@ -118,11 +118,18 @@ int CWinLDAPAdaptor::Connect(qldap::CLdapSession& session, CSearchDirectory& set
         session.Unbind();
         return kConnectFailed;
     }
+    const std::string user = Utf8(settings.userName.Get());
+    const std::string password = Utf8(settings.userPassword.Get());
     int bound = qldap::kServerDown;
-    if (settings.bindOption.IsSet() && settings.bindOption.Get() == kBindGss)
-        Utils::Log()->LogError(kLog, L"WinLDAPAdaptor: the Negotiate bind is not available here\n");
-    else
-        bound = session.SimpleBind(Utf8(settings.userName.Get()), Utf8(settings.userPassword.Get()));
+    if (settings.bindOption.IsSet() && settings.bindOption.Get() == kBindGss) {
+        std::string detail;
+        bound = session.GssBind(user, password, detail);
+        if (bound != qldap::kSuccess && !detail.empty())
+            Utils::Log()->LogError(kLog, L"WinLDAPAdaptor: Negotiate bind failed: %s\n",
+                                   Utils::MultiByteToWideString(detail.c_str()).GetString());
+    } else {
+        bound = session.SimpleBind(user, password);
+    }
     if (bound != qldap::kSuccess) {
         Utils::Log()->LogError(kLog, L"Error cannot bind to LDAP Server. Error: %s\n", ErrorText(bound).GetString());
         session.Unbind();
@@ -240,7 +247,7 @@ void CWinLDAPAdaptor::PagedSearch()
         bool more = false;
         const int rc = m_pagedSession.SearchPage(Utf8(m_paged.settings.searchRoot), qldap::kScopeSubtree,
                                                  m_paged.filter, m_paged.attributes, kPageSize, cookie, entries, more);
-        if (rc != qldap::kSuccess) {
+        if (rc != qldap::kSuccess && rc != qldap::kSizeLimitExceeded) {
             Utils::Log()->LogError(kLog, L"SearchContacts: paged search ended with %d (%s)\n", rc,
                                    ErrorText(rc).GetString());
             break;
@@ -248,6 +255,10 @@ void CWinLDAPAdaptor::PagedSearch()
         Utils::CArray<CContact> contacts;
         MapEntries(entries, m_paged.settings, contacts);
         SendResponse(0, contacts, page++);
+        if (rc == qldap::kSizeLimitExceeded) {
+            Utils::Log()->LogInfo(kLog, L"SearchContacts: size limit reached on page %d, the search ends\n", page - 1);
+            break;
+        }
         ZH_LOCK_SCOPE(m_lock);
         if (!more || m_cancel)
             break;

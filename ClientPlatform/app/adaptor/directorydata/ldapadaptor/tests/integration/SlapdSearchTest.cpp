@@ -1,11 +1,14 @@
 // The LDAP adaptor against a real slapd on loopback: synchronous and paged
-// searches, the size limit, binds, escaped user text, and a server that
-// stalls or stops in the middle of a search.
+// searches, the size limit, binds (simple, and Negotiate with a Kerberos
+// KDC), escaped user text, and a server that stalls or stops in the middle
+// of a search.
 #include "adaptor/directorydata/ldapadaptor/LdapAttributes.h"
 #include "adaptor/directorydata/ldapadaptor/WinLDAPAdaptor.h"
 #include "core/base/TextConversion.h"
+#include "core/testing/KdcPeer.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/RequirePeer.h"
+#include "core/testing/ScopedEnv.h"
 #include "core/testing/SlapdPeer.h"
 #include "manager/config/LocalDataStore.h"
 #include "manager/contact/ContactManager.h"
@@ -19,7 +22,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,21 +35,24 @@ std::string Narrow(const Utils::CStringW& text)
     return Utils::WideToUtf8(text).GetString();
 }
 
-// 120 people "Smith", one "Paren(thesis)\Back"; every person also carries
-// the names only other directory servers know.
+// Person number n (three digits) with the last name; every person also
+// carries the names only other directory servers know.
+std::string Person(int n, const std::string& sn)
+{
+    const std::string id = std::to_string(1000 + n).substr(1);
+    return "dn: uid=p" + id + ",ou=people,dc=test\n" + "objectClass: inetOrgPerson\nobjectClass: qeltoTestPerson\n" +
+           "uid: p" + id + "\ncn: Person " + id + "\nsn: " + sn + "\ngivenName: Ann" + id + "\n" +
+           "telephoneNumber: +1 303 555 0" + id + "\nmobile: +1 720 555 0" + id + "\n" + "sAMAccountName: person" + id +
+           "\ncompany: Acme\n\n";
+}
+
+// 120 people "Smith", one "Paren(thesis)\Back".
 std::string People()
 {
-    std::ostringstream ldif;
-    for (int i = 1; i <= kPeople; ++i) {
-        const std::string n = std::to_string(1000 + i).substr(1);
-        const std::string sn = i == kPeople ? "Paren(thesis)\\Back" : "Smith";
-        ldif << "dn: uid=p" << n << ",ou=people,dc=test\n"
-             << "objectClass: inetOrgPerson\nobjectClass: qeltoTestPerson\n"
-             << "uid: p" << n << "\ncn: Person " << n << "\nsn: " << sn << "\ngivenName: Ann" << n << "\n"
-             << "telephoneNumber: +1 303 555 0" << n << "\nmobile: +1 720 555 0" << n << "\n"
-             << "sAMAccountName: person" << n << "\ncompany: Acme\n\n";
-    }
-    return ldif.str();
+    std::string ldif;
+    for (int i = 1; i <= kPeople; ++i)
+        ldif += Person(i, i == kPeople ? "Paren(thesis)\\Back" : "Smith");
+    return ldif;
 }
 
 // The directory settings the local data adaptor would hold.
@@ -209,6 +214,48 @@ TEST_F(SlapdSearch, SizeLimitGivesPartialResults)
     EXPECT_NE(std::string::npos, log.Text().find("size limit 20 reached"));
 }
 
+// Servers that send more entries than the client asked for: the client
+// takes no more than its own limit.
+TEST_F(SlapdSearch, ReferralsFollowedStopAtTheClientsLimit)
+{
+    // A branch server with 30 people and a referral to the main server, whose
+    // server answers up to the limit again: 70 entries for a limit of 40.
+    TestPeers::CSlapd branch;
+    std::string ldif = "dn: ou=branch,ou=people,dc=test\nobjectClass: referral\nobjectClass: extensibleObject\n"
+                       "ou: branch\nref: ldap://127.0.0.1:" +
+                       std::to_string(m_slapd.Port()) + "/ou=people,dc=test\n\n";
+    for (int i = 1; i <= 30; ++i)
+        ldif += Person(500 + i, "Smith");
+    std::string error;
+    ASSERT_TRUE(branch.Start(ldif, error)) << error;
+    m_settings.settings.port = branch.Port();
+    m_settings.settings.maxEntriesReturned = 40;
+    LogCapture log;
+    Utils::CArray<CContact> results;
+    ASSERT_EQ(0, Search(L"Smith", results));
+    EXPECT_EQ(40u, results.GetCount());
+    EXPECT_NE(std::string::npos, log.Text().find("size limit 40 reached"));
+}
+
+TEST_F(SlapdSearch, PagedSearchStopsAPageBeyondItsSize)
+{
+    // This server ignores the paged-results control and sends all 120
+    // entries at once.
+    TestPeers::CSlapd ignoring;
+    ignoring.UseLdifBackend();
+    std::string error;
+    ASSERT_TRUE(ignoring.Start(People(), error)) << error;
+    CSearchDirectory& s = m_settings.settings;
+    s.port = ignoring.Port();
+    s.version.Set(3);
+    LogCapture log;
+    Msg::CSearchContactsRequest request;
+    ASSERT_EQ(0, m_adaptor.SearchDirectory(request, Named(L"Person")));
+    ASSERT_TRUE(m_responses.WaitLast(std::chrono::seconds(30)));
+    EXPECT_EQ("0:0:50 8:1:0", m_responses.Summary());
+    EXPECT_NE(std::string::npos, log.Text().find("size limit reached on page 0"));
+}
+
 TEST_F(SlapdSearch, PagedSearchSendsEveryPage)
 {
     m_settings.settings.version.Set(3);
@@ -362,6 +409,142 @@ TEST_F(SlapdSearch, ContactManagerSearchesTheDirectory)
     ASSERT_NE(std::string::npos, own) << pages;
     pages.erase(own, 7);
     EXPECT_EQ("0:-1:30 0:0:50 0:1:50 0:2:19 8:3:0", pages);
+}
+
+// Negotiate binds: slapd takes SASL GSSAPI with its keytab of the realm's
+// "ldap/127.0.0.1" and maps the Kerberos user to a DN; only "ann"'s DN may
+// read the people, so a search that finds them ran as "ann".
+class SlapdNegotiate : public ::testing::Test {
+protected:
+    static constexpr const char* kUser = "ann";
+    static constexpr const char* kPassword = "ann-secret";
+
+    void SetUp() override
+    {
+        std::string error;
+        if (!m_kdc.Start(error)) {
+            if (m_kdc.Missing())
+                QELTO_PEER_MISSING() << "Kerberos KDC: " << error;
+            FAIL() << error;
+        }
+        const std::string keytab = m_kdc.Path("ldap.keytab");
+        ASSERT_TRUE(m_kdc.AddService("ldap/127.0.0.1", keytab, error)) << error;
+        ASSERT_TRUE(m_kdc.AddUser(kUser, kPassword, error)) << error;
+        // The client and slapd (which inherits them) use the realm; the
+        // logged-on user's cache holds no ticket until a test asks for one.
+        m_config = std::make_unique<ScopedEnv>("KRB5_CONFIG", m_kdc.ConfigPath().c_str());
+        m_keytab = std::make_unique<ScopedEnv>("KRB5_KTNAME", ("FILE:" + keytab).c_str());
+        m_cache = std::make_unique<ScopedEnv>("KRB5CCNAME", ("FILE:" + UserCache()).c_str());
+        m_slapd.SetGlobalConfig("sasl-host 127.0.0.1\nsasl-realm " + std::string(TestPeers::CKdc::kRealm) +
+                                "\nauthz-regexp \"^uid=([^,]+)(,cn=[^,]+)?,cn=gssapi,cn=auth$\" "
+                                "\"uid=$1,ou=people,dc=test\"\n");
+        m_slapd.SetDatabaseConfig("access to dn.subtree=\"ou=people,dc=test\" "
+                                  "by dn.exact=\"uid=ann,ou=people,dc=test\" read by * none\n"
+                                  "access to * by * read\n");
+        if (!m_slapd.Start(People(), error)) {
+            if (m_slapd.Missing())
+                QELTO_PEER_MISSING() << "slapd: " << error;
+            FAIL() << error;
+        }
+        CSearchDirectory& s = m_settings.settings;
+        s.name = L"kerberos directory";
+        s.address = L"127.0.0.1";
+        s.port = m_slapd.Port();
+        s.searchRoot = L"ou=people,dc=test";
+        s.searchTimeout = kTimeoutSeconds;
+        s.maxEntriesReturned = 500;
+        s.version.Set(3);
+        s.bindOption.Set(1);
+        m_adaptor.SetSettingsSource(&m_settings);
+    }
+    std::string UserCache() const { return m_kdc.Path("user.ccache"); }
+    void Credentials(const char* user, const char* password)
+    {
+        m_settings.settings.userName.Set(Utils::MultiByteToWideString(user));
+        m_settings.settings.userPassword.Set(Utils::MultiByteToWideString(password));
+    }
+    int Search(Utils::CArray<CContact>& results)
+    {
+        CDirectorySearchCriteria criteria;
+        criteria.name = L"Smith";
+        return m_adaptor.SearchDirectoryResults(results, criteria, -1);
+    }
+
+    TestPeers::CKdc m_kdc;
+    std::unique_ptr<ScopedEnv> m_config;
+    std::unique_ptr<ScopedEnv> m_keytab;
+    std::unique_ptr<ScopedEnv> m_cache;
+    TestPeers::CSlapd m_slapd;
+    CSettings m_settings;
+    DIRDATA::CWinLDAPAdaptor m_adaptor;
+};
+
+TEST_F(SlapdNegotiate, LoggedOnUsersTicketBinds)
+{
+    std::string error;
+    ASSERT_TRUE(m_kdc.Kinit(kUser, UserCache(), error)) << error;
+    Credentials("", "");
+    LogCapture log;
+    Utils::CArray<CContact> results;
+    ASSERT_EQ(0, Search(results));
+    EXPECT_EQ(static_cast<unsigned>(kPeople - 1), results.GetCount()) << log.Text().substr(0, 3000);
+    EXPECT_NE(std::string::npos, log.Text().find("successfully connect to LDAP server"));
+}
+
+TEST_F(SlapdNegotiate, UserAndPasswordBindForThatBindOnly)
+{
+    Credentials(kUser, kPassword);
+    LogCapture log;
+    Utils::CArray<CContact> results;
+    ASSERT_EQ(0, Search(results));
+    EXPECT_EQ(static_cast<unsigned>(kPeople - 1), results.GetCount()) << log.Text().substr(0, 3000);
+
+    // The ticket went with the bind: without credentials the thread has
+    // none (the logged-on user's cache is empty).
+    Credentials("", "");
+    Utils::CArray<CContact> again;
+    EXPECT_EQ(DIRDATA::CWinLDAPAdaptor::kConnectFailed, Search(again));
+    EXPECT_EQ(0u, again.GetCount());
+    // And the thread is back on the logged-on user's cache.
+    std::string error;
+    ASSERT_TRUE(m_kdc.Kinit(kUser, UserCache(), error)) << error;
+    EXPECT_EQ(0, Search(again));
+    EXPECT_EQ(static_cast<unsigned>(kPeople - 1), again.GetCount());
+}
+
+TEST_F(SlapdNegotiate, StalledServerEndsTheBindWithinItsTimeout)
+{
+    Credentials(kUser, kPassword);
+    m_slapd.Stall();
+    const auto start = std::chrono::steady_clock::now();
+    Utils::CArray<CContact> results;
+    EXPECT_EQ(DIRDATA::CWinLDAPAdaptor::kConnectFailed, Search(results));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4 * kTimeoutSeconds));
+    m_slapd.Resume();
+}
+
+TEST_F(SlapdNegotiate, FailedBindsAreLoggedWithoutThePassword)
+{
+    const struct {
+        const char* user;
+        const char* password;
+        const char* reason;
+    } cases[] = {
+        {kUser, "not-the-password", "Invalid credentials"},
+        {"nobody", "nobody-secret", "Invalid credentials"},
+        {"", "", "Negotiate bind failed: "},
+    };
+    for (const auto& c : cases) {
+        Credentials(c.user, c.password);
+        LogCapture log;
+        Utils::CArray<CContact> results;
+        EXPECT_EQ(DIRDATA::CWinLDAPAdaptor::kConnectFailed, Search(results)) << c.user;
+        EXPECT_EQ(0u, results.GetCount());
+        EXPECT_NE(std::string::npos, log.Text().find("Error cannot bind to LDAP Server. Error: ")) << c.user;
+        EXPECT_NE(std::string::npos, log.Text().find(c.reason)) << c.user << log.Text().substr(0, 3000);
+        if (*c.password)
+            EXPECT_EQ(std::string::npos, log.Text().find(c.password)) << c.user;
+    }
 }
 
 } // namespace
