@@ -74,8 +74,6 @@ bool CAdaptorManager::Initialize(const Utils::CArray<IConfigDataAdaptor*>& sourc
     m_features = features;
     if (!m_config)
         m_config = Config::CConfigurationManager::GetInstance();
-    if (!StartListener())
-        return false;
     m_signalingProtocol = m_config->GetIntValue(Config::Param::SignalingProtocolAllocation, -1);
 
     // In H.323 mode the supplied sources are not used.
@@ -144,7 +142,9 @@ bool CAdaptorManager::Initialize(const Utils::CArray<IConfigDataAdaptor*>& sourc
     }
     if (m_features.contacts && !CreateLDAPAdaptor())
         return false;
-    return true;
+    // The listener's thread reads the adaptors set above: it starts once
+    // they are all in place.
+    return StartListener();
 }
 
 bool CAdaptorManager::ParseKORPConfigData(const Utils::CStringA& text, CConfigData& data)
