@@ -73,6 +73,12 @@ function(qelto_tests name)
     return()
   endif()
   add_executable(${name}_tests ${_src})
+  # Without tests (QELTO_TESTS=OFF, e.g. a release build for the
+  # benchmarks) the program is still defined, so that a folder's settings
+  # on it stay valid, but only built when asked for by name.
+  if(NOT QELTO_TESTS)
+    set_target_properties(${name}_tests PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
   # A test program compiles as a few large units: each test file's share of
   # the test framework's code is then generated once per unit, not per file.
   # Test files of one program therefore keep their local names distinct.
@@ -84,6 +90,9 @@ function(qelto_tests name)
   target_compile_definitions(${name}_tests PRIVATE
     QELTO_TEST_PEERS_DIR="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../ClientPlatform/app/core/testing/peers")
   target_link_libraries(${name}_tests PRIVATE ${Q_LIBRARY} ${Q_DEPS} GTest::gtest GTest::gtest_main)
+  if(NOT QELTO_TESTS)
+    return()
+  endif()
   # Each program runs in a network namespace of its own (see own-network.sh),
   # so that the loopback ports of programs running in parallel never meet.
   add_test(NAME ${name}_tests

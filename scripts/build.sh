@@ -1,12 +1,29 @@
 #!/usr/bin/env bash
 # Configures and builds the project into build/<variant>.
-#   scripts/build.sh [release|test|tsan] [target...]
-# With targets, only those are built.
+#   scripts/build.sh [-j jobs] [--no-tests] [release|test|tsan] [target...]
+# With targets, only those are built. -j sets the number of compile jobs
+# (default: one per core). --no-tests leaves the test programs out of the
+# default target (e.g. a release build for the benchmarks); a test program
+# named as a target is still built.
 # "test" builds with AddressSanitizer and UndefinedBehaviorSanitizer.
 # The sanitizer variants compile with clang, which builds them in well under
 # half of gcc's time; the release build stays with the system's gcc.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+tests=ON
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    -j) jobs=${2:?"-j needs a number"}; shift 2 ;;
+    -j*) jobs=${1#-j}; shift ;;
+    --no-tests) tests=OFF; shift ;;
+    *) break ;;
+  esac
+done
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "-j needs a positive number, not '$jobs'" >&2
+  exit 2
+fi
 variant=${1:-release}
 shift || true
 clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
@@ -20,7 +37,7 @@ esac
 build="$root/build/$variant"
 # Let clones of the repository in other folders share the compiler cache.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
-cmake -S "$root" -B "$build" -G Ninja "${opts[@]}" >/dev/null
+cmake -S "$root" -B "$build" -G Ninja "${opts[@]}" -DQELTO_TESTS="$tests" >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
-cmake --build "$build" -j "$(nproc)" "${targets[@]}"
+cmake --build "$build" -j "$jobs" "${targets[@]}"
