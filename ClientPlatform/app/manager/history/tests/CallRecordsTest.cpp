@@ -125,12 +125,17 @@ const CEventRow kEventRows[] = {
      "1:Carol|carol|ie", "entry 0; deleted 0 dup; entry 1"},
     {"answered call after several: the newest missed incoming record goes",
      [] {
-         return std::vector<Msg::MessagePtr>{Incoming(1, L"sip:carol@pbx.example", L"Carol"), Ended(1, true),
-                                             Incoming(2, L"sip:dave@pbx.example", L"Dave"), Ended(2, true),
+         return std::vector<Msg::MessagePtr>{Incoming(1, L"sip:carol@pbx.example", L"Carol"),
+                                             Ended(1, true),
+                                             Incoming(2, L"sip:dave@pbx.example", L"Dave"),
+                                             Ended(2, true),
                                              Incoming(3, L"sip:erin@pbx.example", L"Erin"),
-                                             Created(3, L"sip:erin@pbx.example", false, L"Erin"), Ended(3),
-                                             Created(4, L"sip:bob@other.example", true, L"Bob"), Ended(4, true),
-                                             Created(5, L"sip:frank@pbx.example", false, L"Frank"), Ended(5)};
+                                             Created(3, L"sip:erin@pbx.example", false, L"Erin"),
+                                             Ended(3),
+                                             Created(4, L"sip:bob@other.example", true, L"Bob"),
+                                             Ended(4, true),
+                                             Created(5, L"sip:frank@pbx.example", false, L"Frank"),
+                                             Ended(5)};
      },
      "0:Carol|carol|ime; 2:Erin|erin|ie; 3:Bob|sip:bob@other.example|me; 4:Frank|frank|ie",
      "entry 0; entry 1; entry 2; entry 3; deleted 1 dup; entry 4"},

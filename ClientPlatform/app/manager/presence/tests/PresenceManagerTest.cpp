@@ -281,9 +281,12 @@ TEST_F(PresenceManagerTest, EveryActorAsksTheMaster)
     ASSERT_TRUE(early.Initialize(&signal, timers.ListenerId(), nullptr));
     manager.SetMaster(&master);
     for (const CPresenceManager* owner : {&early, &manager}) {
-        const Control::CSubscriptionMgr* actors[] = {owner->GetPublisher(),           owner->GetContactSubscriber(),
-                                                     owner->GetListSubscriber(),      owner->GetDynamicListSubscriber(),
-                                                     owner->GetWatcherInfoSubscriber(), owner->GetSelfSubscriber()};
+        const Control::CSubscriptionMgr* actors[] = {owner->GetPublisher(),
+                                                     owner->GetContactSubscriber(),
+                                                     owner->GetListSubscriber(),
+                                                     owner->GetDynamicListSubscriber(),
+                                                     owner->GetWatcherInfoSubscriber(),
+                                                     owner->GetSelfSubscriber()};
         for (const Control::CSubscriptionMgr* actor : actors)
             EXPECT_EQ(&master, actor->GetMaster());
     }

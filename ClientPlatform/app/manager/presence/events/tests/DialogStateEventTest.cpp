@@ -69,10 +69,8 @@ TEST(DialogStateEventTest, HoldStateTexts)
         const wchar_t* text;
         int32_t holdState;
     } cases[] = {
-        {L"held", CDialogInfo::HOLD_HELD},
-        {L"soft-held", CDialogInfo::HOLD_SOFT_HELD},
-        {L"not-held", CDialogInfo::HOLD_NOT_HELD},
-        {L"Held", CDialogInfo::HOLD_NONE},
+        {L"held", CDialogInfo::HOLD_HELD},         {L"soft-held", CDialogInfo::HOLD_SOFT_HELD},
+        {L"not-held", CDialogInfo::HOLD_NOT_HELD}, {L"Held", CDialogInfo::HOLD_NONE},
         {L"on-hold", CDialogInfo::HOLD_NONE},
     };
     for (const auto& row : cases) {
