@@ -40,7 +40,9 @@ public:
     // True when an RLMI part lists only the user's own address.
     bool IsNotificationForSelf(const Utils::CStringW& part, SipEvents::CRichPresenceEvent& reader) const;
 
-    // Appends the presence of every listed contact.
+    // Appends the presence of every listed contact: the answer to a request
+    // for the presence list carries what the list holds, never an empty list
+    // that reads as "no contacts".
     void FillPresenceList(Utils::CArray<CPresenceData>& data) const;
     const CPresenceData& GetTemplate() const { return m_template; }
 

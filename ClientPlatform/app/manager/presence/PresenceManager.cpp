@@ -17,6 +17,7 @@
 #include "message/SettingsMessages.h"
 #include "message/SignalSubscriptionEvents.h"
 
+#include <initializer_list>
 #include <set>
 
 namespace Control {
@@ -86,7 +87,17 @@ bool CPresenceManager::Initialize(ISignalInterface* signalInterface, int listene
     m_publisher->Initialize(signalInterface, listenerId);
     m_self = std::make_unique<CSelfPresenceSubscriber>(m_ownerId, this);
     m_self->Initialize(signalInterface, listenerId);
+    SetMaster(m_master);
     return true;
+}
+
+void CPresenceManager::SetMaster(IFeatureMaster* master)
+{
+    m_master = master;
+    for (CSubscriptionMgr* actor : std::initializer_list<CSubscriptionMgr*>{
+             m_contacts.get(), m_dynamicList.get(), m_list.get(), m_watcherInfo.get(), m_publisher.get(), m_self.get()})
+        if (actor)
+            actor->SetMaster(master);
 }
 
 void CPresenceManager::ResetStageSubscribers()

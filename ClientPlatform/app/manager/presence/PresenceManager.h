@@ -78,6 +78,8 @@ public:
     bool OnMessageReceived(const Msg::CBaseMessage& message) override { return DispatchMessage(message); }
     // The owner deactivates: the subscriptions end.
     void End() override { Terminate(); }
+    // Given to every actor, now and when Initialize makes them.
+    void SetMaster(IFeatureMaster* master) override;
 
     // --- IPresenceSubsystemObserver ----------------------------------------------
     void OnSubscriberEnded(int kind) override;
@@ -159,6 +161,7 @@ private:
     const int m_ownerId;
     IPresenceManagerContext* const m_context;
     ISignalInterface* m_signal = nullptr;
+    IFeatureMaster* m_master = nullptr;
     int m_activeManagerId = -1;
     bool m_qeltoEnvironment = false;
     int32_t m_registrationState = 0;

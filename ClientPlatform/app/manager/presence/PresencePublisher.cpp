@@ -386,19 +386,12 @@ bool CPresencePublisher::GetPresenceTuples(const CPresenceData& data, SipEvents:
 
 bool CPresencePublisher::GetTupleId(const Utils::CStringW& classText, Utils::CStringW& id)
 {
-    // Version 1 names the machine by its network adapter; a machine without
-    // one (or a private network namespace) still needs stable tuple ids, so
-    // a random instance id stands in for it.
+    // The instance part names this device by its network adapter, the same
+    // instance its registrations carry; without an adapter there is none.
     if (m_instanceUuid.IsEmpty() && !Utils::CreateInstanceUuid(m_instanceUuid, 1)) {
-        Utils::Log()->LogWarning(Utils::LOG_CAT_PRESENCE,
-                                 L"CPresencePublisher::GetTupleId: no network adapter for a version 1 UUID, using a "
-                                 L"random one");
-        if (!Utils::CreateInstanceUuid(m_instanceUuid, 4)) {
-            m_instanceUuid.Empty();
-            Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE,
-                                   L"CPresencePublisher::GetTupleId: Failed to obtain UUID to form Tuple ID");
-            return false;
-        }
+        Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE,
+                               L"CPresencePublisher::GetTupleId: Failed to obtain UUID to form Tuple ID");
+        return false;
     }
     id = classText;
     id.MakeLower();

@@ -267,11 +267,19 @@ bool CPresenceSubscriber::EndPresenceSubscription()
         offline.presData.Add(contact);
         if (record->line < 0) {
             RemoveOutboundSubscriptionAt(index);
-        } else if (Unsubscribe(record->remoteUser, kPackage, index) != 0) {
+            continue;
+        }
+        // The unsubscription may drop the record itself (the master is
+        // switching signaling managers); the next one then has its index.
+        const int32_t before = GetOutboundSubscriptionCount();
+        const bool ended = Unsubscribe(contact.userId, kPackage, index) == 0;
+        const bool kept = GetOutboundSubscriptionCount() == before;
+        if (!ended) {
             Utils::Log()->LogError(Utils::LOG_CAT_PRESENCE, L"Unable to cancel presence subscription to %ls.",
                                    contact.userId.GetString());
-            RemoveOutboundSubscriptionAt(index);
-        } else {
+            if (kept)
+                RemoveOutboundSubscriptionAt(index);
+        } else if (kept) {
             ++index;
         }
     }

@@ -151,11 +151,18 @@ int32_t CSubscriptionMgr::Unsubscribe(const Utils::CStringW& remoteUser, const U
     }
     if (!m_pSignalInterface)
         return 1;
-    // The record stays until the subclass learns the subscription is gone.
     const int32_t line = m_outbound[static_cast<size_t>(index)]->line;
+    // The texts may be the record's own, which may go now.
+    const Utils::CStringW address = remoteUser;
+    const Utils::CStringW eventPackage = package;
+    // While the master moves to another signaling manager, this manager's
+    // subscriptions are over for it: their records go now. Otherwise the
+    // record stays until the subclass learns the subscription is gone.
+    if (m_pMaster && m_pMaster->IsFailoverInProgress())
+        RemoveOutboundSubscriptionAt(index);
     int32_t result = 1;
     for (int32_t attempt = 0; attempt < kUnsubscribeAttempts; ++attempt) {
-        result = m_pSignalInterface->StartUnsubscription(remoteUser, package, line);
+        result = m_pSignalInterface->StartUnsubscription(address, eventPackage, line);
         if (result == 0 || result == kUnsubscribeGiveUp)
             break;
         m_pause(kUnsubscribePauseMs);

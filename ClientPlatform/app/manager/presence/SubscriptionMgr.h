@@ -96,6 +96,7 @@ public:
     // resubscription timer, "terminated" of a wanted subscription arms it.
     bool OnNotificationFilter(const Msg::CBaseMessage& event) override;
     bool OnMessageReceived(const Msg::CBaseMessage&) override { return false; }
+    void SetMaster(IFeatureMaster* master) override { m_pMaster = master; }
 
     // --- what subclasses override ---------------------------------------------
     virtual bool OnSignalNotification(const Msg::CSignalRemoteNotificationEvent&) { return false; }
@@ -112,6 +113,9 @@ public:
                    const Utils::CStringW& body = Utils::CStringW());
     // 0 done, 21 not registered, 25 invalid index, 14 empty address, else
     // the signal interface's last result (three attempts; 64 stops at once).
+    // While the master switches the active signaling manager the record is
+    // removed at once; otherwise it stays until the subclass learns that the
+    // subscription is gone.
     int32_t Unsubscribe(const Utils::CStringW& remoteUser, const Utils::CStringW& package, int32_t index);
     // Deletes the record at an index inside the list; others do nothing.
     void RemoveOutboundSubscriptionAt(int32_t index);
@@ -187,6 +191,7 @@ public:
     int GetOwnerId() const { return m_ownerId; }
     int GetListenerId() const { return m_listenerId; }
     ISignalInterface* GetSignalInterface() const { return m_pSignalInterface; }
+    IFeatureMaster* GetMaster() const { return m_pMaster; }
     const Msg::CTimerMessage& GetResubscriptionTimer() const { return m_resubscriptionTimer; }
     const Msg::CTimerMessage& GetSubscribeTimer() const { return m_subscribeTimer; }
 
@@ -213,6 +218,7 @@ private:
     int32_t m_registrationState = eRS_UNREGISTERED;
     int m_listenerId = -1;
     ISignalInterface* m_pSignalInterface = nullptr;
+    IFeatureMaster* m_pMaster = nullptr;
     const int m_ownerId;
     std::function<void(unsigned ms)> m_pause;
 };
@@ -251,6 +257,7 @@ public:
         return CSubscriptionMgr::OnMessageReceived(message);
     }
     void End() override { CSubscriptionMgr::End(); }
+    void SetMaster(IFeatureMaster* master) override { CSubscriptionMgr::SetMaster(master); }
     using CSubscriptionMgr::Initialize;
 };
 

@@ -896,6 +896,8 @@ public:
     bool DeliverIMSessionEvent(const Msg::CSignalIMResponseEvent& event);
     void OnRequestSendIMMessage(const Msg::CSendIMMessageRequest& request);
     void MessageFailed(CBaseSession* session, int32_t errorCode) override;
+    // How many messages sent to an address still wait for their answer.
+    size_t GetIMSendsAwaitingAnswer() const { return m_imSendsAwaitingAnswer.size(); }
 
 private:
     // A received message: to the conversation with the sender, opened when

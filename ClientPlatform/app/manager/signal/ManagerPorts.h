@@ -120,6 +120,10 @@ public:
     virtual bool OnMessageReceived(const Msg::CBaseMessage& message) = 0;
     // Ends the manager (its base end operation).
     virtual void End() = 0;
+    // The master it asks whether the active signaling manager is being
+    // switched (and, the feature manager, about the CC-info subscription);
+    // its signaling manager sets it, null for none.
+    virtual void SetMaster(IFeatureMaster* master) = 0;
 };
 
 class ISessionManager {
@@ -164,9 +168,6 @@ public:
     // True when it took the publish response.
     virtual bool OnPublishResponse(const Msg::CBaseMessage& event) = 0;
     virtual void OnAgentStatusNotification(const Msg::CBaseMessage& event) = 0;
-    // The master it asks about failovers and the CC-info subscription; its
-    // signaling manager sets it, null for none.
-    virtual void SetMaster(IFeatureMaster* master) = 0;
     // --- used by the master signaling manager's failover ---
     // The index of the outbound subscription of the account to the event
     // package, or -1.

@@ -133,6 +133,9 @@ public:
     bool OnMessageReceived(const Msg::CBaseMessage& message) override;
     // Subscription state 0.
     void End() override;
+    // Its un-SUBSCRIBE keeps its record until the answer, also while the
+    // master switches signaling managers: it asks the master nothing.
+    void SetMaster(IFeatureMaster*) override {}
 
     // --- what the filters hand on -------------------------------------------
     // True when the notification was turned into state-change events.

@@ -14,6 +14,8 @@
 #include "manager/signal/SignalInterface.h"
 #include "message/LoginMessages.h"
 
+#include <initializer_list>
+
 namespace Control {
 
 namespace {
@@ -33,8 +35,12 @@ CSignalingManager::CSignalingManager(int id, CSubManagers parts)
       m_conferenceResources(std::move(parts.conferenceResources))
 {
     m_registration->SetHost(this);
-    if (m_features)
-        m_features->SetMaster(m_master);
+    // Each subscription manager asks the master whether it is switching the
+    // active signaling manager.
+    for (ISubscriptionMgr* manager : std::initializer_list<ISubscriptionMgr*>{
+             m_features.get(), m_presence.get(), m_mwi.get(), m_profile.get(), m_remoteSessions.get()})
+        if (manager)
+            manager->SetMaster(m_master);
     ChangeState(m_idle);
 }
 

@@ -83,7 +83,7 @@ bool CFeatureManager::OnCCInfoSubscriptionResponse(const Msg::CSignalSubscribeRe
 bool CFeatureManager::OnSignalCCInfoEventNotification(const Msg::CSignalRemoteNotificationEvent& event)
 {
     Utils::Log()->LogDebug(kCCInfoLog, L"CFeatureManager::OnSignalCCInfoEventNotification\n");
-    const bool ccInfoActive = m_pMaster && m_pMaster->IsCCInfoActive();
+    const bool ccInfoActive = GetMaster() && GetMaster()->IsCCInfoActive();
     {
         ZH_LOCK_SCOPE(m_DeferredLock);
         if (!ccInfoActive && m_pDeferredNotifyArray) {
@@ -190,13 +190,16 @@ bool CFeatureManager::EndCCInfoSubscriptionIfIdle()
     const CSubscriptionInfo* info = GetOutboundSubscriptionInfo(index);
     if (!info || info->line < 0)
         return false;
+    const int32_t count = GetOutboundSubscriptionCount();
     const int32_t result = Unsubscribe(m_sUserName, kCCInfoPackage, index);
     if (result == 0) {
         m_nCCInfoState = CCINFO_UNSUBSCRIBING;
         return true;
     }
     Utils::Log()->LogWarning(kCCInfoLog, L"Unable to end ZTL CC Info subscription [%d]\n", result);
-    ProcessSubscriptionEnded(index);
+    // Unless the unsubscription already dropped it.
+    if (GetOutboundSubscriptionCount() == count)
+        ProcessSubscriptionEnded(index);
     m_nCCInfoState = CCINFO_NONE;
     m_nCCInfoVersion = -1;
     return false;

@@ -178,7 +178,6 @@ public:
     void ProcessSubscriptionEnded(int32_t index);
     void SendFeatureSetDiscoveredEvent(bool discovered);
     void InitializeZTLConfirmationTimer();
-    void SetMaster(IFeatureMaster* master) override { m_pMaster = master; }
     bool IsFeatureSetDiscovered() const { return m_bQeltoFeaturesetDiscovered; }
     const Msg::CTimerMessage& GetConfirmationTimer() const { return m_ZTLConfirmationTimer; }
     int32_t GetFeatureStatusSubscriptionDuration() const { return m_nFeatureStatusSubscriptionDuration; }
@@ -475,7 +474,6 @@ private:
     std::unique_ptr<std::vector<Msg::MessagePtr>> m_pDeferredNotifyArray;
     mutable com::qelto::sip::ZHSyncLock m_DeferredLock;
     bool m_bDeviceChangedIP = false;
-    IFeatureMaster* m_pMaster = nullptr;
     int32_t m_nFeatureStatusSubscriptionDuration = 0;
     bool m_bInitiateFeatureSetDiscovery = false;
     bool m_bQeltoFeaturesetDiscovered = false;

@@ -457,11 +457,11 @@ Utils::CStringW CFeatureManager::GetOQTAgentId()
 void CFeatureManager::ApplyAgentAssociation(SStatusBody& body, const CBaseFeature& reported)
 {
     body.partialAllowed = false;
-    const bool ccInfoActive = m_pMaster && m_pMaster->IsCCInfoActive();
+    const bool ccInfoActive = GetMaster() && GetMaster()->IsCCInfoActive();
     const auto startCCInfo = [this]() {
         StartCCInfoSubscription();
-        if (m_pMaster)
-            m_pMaster->SetCCInfoActive(true);
+        if (GetMaster())
+            GetMaster()->SetCCInfoActive(true);
         if (GetOutboundSubscriptionCount() > 1)
             Utils::Log()->LogDebug(kBodyLog,
                                    L"CFeatureManager::OnSignalNotification CC Info subscription session ID= "
@@ -495,8 +495,8 @@ void CFeatureManager::ApplyAgentAssociation(SStatusBody& body, const CBaseFeatur
             m_bStatsDisplayActive = HasQueueStatsFeature();
             EndCCInfoSubscriptionIfIdle();
         }
-        if (m_pMaster)
-            m_pMaster->SetCCInfoActive(false);
+        if (GetMaster())
+            GetMaster()->SetCCInfoActive(false);
         m_nAgentLoginState = 0;
         m_nWorkMode = 0;
         m_nAgentState = 0;

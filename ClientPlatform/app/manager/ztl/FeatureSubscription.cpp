@@ -266,7 +266,7 @@ void CFeatureManager::EndSubscription()
         PostSubscriptionActivityEvent(kManagerName, ACTIVITY_ENDED);
         return;
     }
-    const bool failover = m_pMaster && m_pMaster->IsFailoverInProgress();
+    const bool failover = GetMaster() && GetMaster()->IsFailoverInProgress();
     if (m_nAgentLoginState == 1 && !failover && !m_bDeviceChangedIP)
         InvokeAgentLogout();
     Utils::Log()->LogDebug(kSubscriptionLog, L"EndSubscription(). Has active subscription= %d\n",

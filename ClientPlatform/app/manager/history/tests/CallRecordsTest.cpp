@@ -123,6 +123,22 @@ const CEventRow kEventRows[] = {
                                              Created(2, L"sip:carol@pbx.example", false, L"Carol"), Ended(2)};
      },
      "1:Carol|carol|ie", "entry 0; deleted 0 dup; entry 1"},
+    {"answered call after several: the newest missed incoming record goes",
+     [] {
+         return std::vector<Msg::MessagePtr>{Incoming(1, L"sip:carol@pbx.example", L"Carol"),
+                                             Ended(1, true),
+                                             Incoming(2, L"sip:dave@pbx.example", L"Dave"),
+                                             Ended(2, true),
+                                             Incoming(3, L"sip:erin@pbx.example", L"Erin"),
+                                             Created(3, L"sip:erin@pbx.example", false, L"Erin"),
+                                             Ended(3),
+                                             Created(4, L"sip:bob@other.example", true, L"Bob"),
+                                             Ended(4, true),
+                                             Created(5, L"sip:frank@pbx.example", false, L"Frank"),
+                                             Ended(5)};
+     },
+     "0:Carol|carol|ime; 2:Erin|erin|ie; 3:Bob|sip:bob@other.example|me; 4:Frank|frank|ie",
+     "entry 0; entry 1; entry 2; entry 3; deleted 1 dup; entry 4"},
     {"far end identified by a delivered event: later updates leave it",
      [] {
          return std::vector<Msg::MessagePtr>{Created(1, L"sip:carol@pbx.example", true),
@@ -195,6 +211,24 @@ TEST_F(HistoryFixture, AFullHistoryDropsItsOldestRecordFirst)
     const CCallHistoryInformation history = m_manager->GetHistoryCopy();
     ASSERT_EQ(9u, history.callHistoryData.GetCount());
     EXPECT_EQ(1, history.callHistoryData.GetAt(0)->callHistoryId);
+}
+
+// The maximum read at the start bounds the history also when the parameter
+// has grown since.
+TEST_F(HistoryFixture, TheMaximumOfTheStartBoundsTheHistory)
+{
+    Set(P::CallHistoryMaxEntries, L"10");
+    Start();
+    Set(P::CallHistoryMaxEntries, L"20");
+    for (int32_t session = 1; session <= 11; ++session) {
+        Handle(Created(session, L"sip:bob@other.example", true));
+        Handle(Ended(session));
+    }
+    const CCallHistoryInformation history = m_manager->GetHistoryCopy();
+    ASSERT_EQ(10u, history.callHistoryData.GetCount());
+    EXPECT_EQ(1, history.callHistoryData.GetAt(0)->callHistoryId);
+    EXPECT_EQ(std::string::npos, Summary(Posted()).find("deleted 1"));
+    EXPECT_NE(std::string::npos, Summary(Posted()).find("entry 9; deleted 0; entry 10"));
 }
 
 // The session manager asks for the record of a session while it lasts.

@@ -97,6 +97,19 @@ TEST_F(LocalHistoryAdaptor, RecordsFollowTheirSessions)
     EXPECT_EQ(9u, m_adaptor.GetHistory().GetCount());
 }
 
+// The maximum read at the start bounds the records also when the parameter
+// has grown since.
+TEST_F(LocalHistoryAdaptor, TheMaximumOfTheStartBoundsTheRecords)
+{
+    Set(P::CallHistoryMaxEntries, L"10");
+    ASSERT_TRUE(m_adaptor.Initialize());
+    Set(P::CallHistoryMaxEntries, L"20");
+    for (int32_t session = 1; session <= 11; ++session)
+        Create(session, L"Bob", L"sip:bob@other.example");
+    EXPECT_EQ(10u, m_adaptor.GetHistory().GetCount());
+    EXPECT_EQ((std::vector<std::string>{"deleted 0"}), m_observer.calls);
+}
+
 // Updates: "CALL FROM" leaves the name empty; a name beginning with "*"
 // keeps the entry open for later updates.
 TEST_F(LocalHistoryAdaptor, UpdatesFollowTheNameRules)

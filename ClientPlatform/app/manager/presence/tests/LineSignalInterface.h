@@ -2,10 +2,12 @@
 // The signal interface of the subscription managers' tests: the signal
 // fake that also hands each new dialog the next line and records the
 // addresses, lines, durations and bodies that SUBSCRIBEs asked for, the
-// PUBLISHes sent, and the inbound subscriptions accepted and notified.
+// un-SUBSCRIBEs and PUBLISHes sent, and the inbound subscriptions accepted
+// and notified.
 #include "manager/signal/tests/FakeSignalInterface.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Gives each new dialog the next line and records the lines asked for.
@@ -37,6 +39,14 @@ public:
         if (publishResult == 0 && line < 0)
             line = nextPublishLine++;
         return publishResult;
+    }
+
+    // un-SUBSCRIBEs: (address, line) asked for.
+    std::vector<std::pair<std::wstring, int32_t>> unsubscribed;
+    int32_t StartUnsubscription(const CStringW& remoteUser, const CStringW& package, int32_t line) override
+    {
+        unsubscribed.emplace_back(remoteUser.GetString(), line);
+        return CFakeSignalInterface::StartUnsubscription(remoteUser, package, line);
     }
 
     // Inbound subscriptions: (line, duration) accepted, (line, presence

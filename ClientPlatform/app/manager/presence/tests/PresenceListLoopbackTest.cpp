@@ -66,6 +66,7 @@ public:
         return list.OnNotificationFilter(message);
     }
     void End() override { list.End(); }
+    void SetMaster(Control::IFeatureMaster* master) override { list.SetMaster(master); }
 
     CRecordingPresenceObserver observer;
     Control::CPresenceListSubscriber list;

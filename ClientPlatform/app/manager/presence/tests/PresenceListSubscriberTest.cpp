@@ -213,6 +213,21 @@ TEST_F(PresenceListSubscriberTest, SettingEveryContactsStateCanRemoveThem)
     EXPECT_EQ(std::wstring(L"2001_list@corp.test"), Str(list.GetOutboundSubscriptionInfo(0)->remoteUser));
 }
 
+// A request for the presence list is answered with the record of every
+// contact the list reported, without the list dialog's own.
+TEST_F(PresenceListSubscriberTest, ThePresenceListHoldsEveryContactsRecord)
+{
+    Subscribed();
+    ASSERT_TRUE(Notify(L"active", {RlmiPart({L"sip:3001@pres.test"}), PidfPart(L"3001@pres.test", kOnThePhone),
+                                   PidfPart(L"3002@pres.test", kOnThePhone)}));
+    Utils::CArray<CPresenceData> listed;
+    list.FillPresenceList(listed);
+    ASSERT_EQ(2u, listed.GetCount());
+    EXPECT_EQ(std::wstring(L"3001@pres.test"), Str(listed.GetAt(0)->userId));
+    EXPECT_EQ(std::wstring(L"3002@pres.test"), Str(listed.GetAt(1)->userId));
+    EXPECT_EQ(1u, listed.GetAt(1)->channelData.GetCount());
+}
+
 TEST_F(PresenceListSubscriberTest, EndingTwiceSendsOneUnsubscribeAndATerminatedListResets)
 {
     Subscribed();

@@ -7,6 +7,8 @@
 #include "core/testing/TestConfiguration.h"
 #include "core/testing/TestText.h"
 #include "manager/presence/PresenceSubscriber.h"
+#include "manager/presence/SelfPresenceSubscriber.h"
+#include "manager/presence/WatcherInfoSubscriber.h"
 #include "manager/presence/tests/LineSignalInterface.h"
 #include "manager/presence/tests/PresenceTestSupport.h"
 #include "message/LoginMessages.h"
@@ -263,6 +265,31 @@ TEST_F(PresenceManagerTest, ARedirectRestartsOnlyForAnotherServerAndAfterTheShut
               Config::CConfigurationManager::GetInstance()->GetStringValue(Config::Param::PresenceServerInUse, L""));
     EXPECT_EQ(Control::CSubscriptionMgr::eRS_UNREGISTERING, manager.GetRegistrationState());
     EXPECT_EQ(CPresenceManager::STAGE_PUBLISH, manager.GetStage());
+}
+
+// Every actor asks the master the manager was given, before and after it
+// made its actors.
+TEST_F(PresenceManagerTest, EveryActorAsksTheMaster)
+{
+    struct : Control::IFeatureMaster {
+        bool IsFailoverInProgress() override { return false; }
+        bool IsCCInfoActive() override { return false; }
+        void SetCCInfoActive(bool) override {}
+    } master;
+    CPresenceManager early{kManagerOwner, &context};
+    early.SetMaster(&master);
+    ASSERT_TRUE(early.Initialize(&signal, timers.ListenerId(), nullptr));
+    manager.SetMaster(&master);
+    for (const CPresenceManager* owner : {&early, &manager}) {
+        const Control::CSubscriptionMgr* actors[] = {owner->GetPublisher(),
+                                                     owner->GetContactSubscriber(),
+                                                     owner->GetListSubscriber(),
+                                                     owner->GetDynamicListSubscriber(),
+                                                     owner->GetWatcherInfoSubscriber(),
+                                                     owner->GetSelfSubscriber()};
+        for (const Control::CSubscriptionMgr* actor : actors)
+            EXPECT_EQ(&master, actor->GetMaster());
+    }
 }
 
 TEST_F(PresenceManagerTest, GetPresenceAnswersFromTheCurrentSubscriberOrSubscribesTheMissing)

@@ -4,6 +4,7 @@
 #include "manager/presence/PresencePublisher.h"
 
 #include "core/params/ParameterNumbers.h"
+#include "core/testing/LogCapture.h"
 #include "core/testing/TestConfiguration.h"
 #include "core/testing/TestText.h"
 #include "manager/presence/tests/LineSignalInterface.h"
@@ -13,6 +14,10 @@
 #include "message/SignalSubscriptionEvents.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sched.h>
+#include <unistd.h>
 
 namespace {
 
@@ -322,7 +327,33 @@ TEST_F(PresencePublisherTest, TupleIdsAreTheClassTextAndOneInstanceUuid)
     ASSERT_EQ(0u, p.rfind(L"phone_", 0)) << p;
     ASSERT_EQ(0u, i.rfind(L"enterprise-im_", 0)) << i;
     EXPECT_EQ(p.substr(6), i.substr(14));
+    // Version 1: the network adapter's address names the device.
+    EXPECT_EQ(0u, p.rfind(L"phone_00000000-0000-1000-8000-", 0)) << p;
     EXPECT_EQ(36u, p.size() - 6);
+}
+
+// Without a network adapter there is no instance to name the tuples by, so
+// there is no tuple id. The instance, once found, is kept for the process:
+// the check runs in a process of its own, in a network namespace that holds
+// only its loopback.
+int TupleIdWithoutAnAdapter()
+{
+    if (unshare(CLONE_NEWNET) != 0)
+        return 2;
+    LogCapture log;
+    CPresencePublisher publisher(kPublisherOwner, nullptr);
+    CStringW id;
+    const bool made = publisher.GetTupleId(L"Phone", id);
+    const bool logged = log.Contains("CPresencePublisher::GetTupleId: Failed to obtain UUID to form Tuple ID");
+    return !made && id.IsEmpty() && logged ? 0 : 1;
+}
+
+TEST(PresencePublisherTupleIds, WithoutANetworkAdapterThereIsNone)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a network namespace of its own needs root";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(TupleIdWithoutAnAdapter()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PresencePublisherTest, PresenceActionsHoldAwayUntilBothAreCleared)

@@ -316,6 +316,33 @@ TEST_F(PresenceSubscriberTest, EndingPostsEveryContactOfflineAndDropsTheDeadReco
     EXPECT_EQ(0, contacts.GetOutboundSubscriptionCount());
 }
 
+// While the master switches signaling managers each un-SUBSCRIBE takes its
+// record at once: every contact is still unsubscribed and posted offline.
+TEST_F(PresenceSubscriberTest, EndingWhileTheMasterSwitchesUnsubscribesEveryContact)
+{
+    struct : Control::IFeatureMaster {
+        bool IsFailoverInProgress() override { return true; }
+        bool IsCCInfoActive() override { return false; }
+        void SetCCInfoActive(bool) override {}
+    } switching;
+    contacts.SetMaster(&switching);
+    for (int32_t answer : {0, 64}) {
+        SCOPED_TRACE(answer);
+        SubscribeContacts(4);
+        signal.unsubscribed.clear();
+        signal.answers["StartUnsubscription"] = answer;
+        ASSERT_TRUE(contacts.EndPresenceSubscription());
+        ASSERT_EQ(4u, signal.unsubscribed.size());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(Str(Contact(i)), signal.unsubscribed[static_cast<size_t>(i)].first);
+        EXPECT_EQ(0, contacts.GetOutboundSubscriptionCount());
+        const auto events = PostedOf<Msg::CPresenceEvent>(timers.TakePosted());
+        ASSERT_EQ(1u, events.size());
+        EXPECT_EQ(4u, events[0]->presData.GetCount());
+        contacts.SetRegistrationState(CSubscriptionMgr::eRS_REGISTERED_ACTIVE);
+    }
+}
+
 TEST_F(PresenceSubscriberTest, ANotificationBodyBecomesTheContactsRecord)
 {
     const wchar_t* tuples =

@@ -123,6 +123,38 @@ TEST_F(SubscriptionMgrTest, UnsubscribeResults)
     EXPECT_EQ(21, manager.Unsubscribe(L"2001@corp.test", L"dialog", 0));
 }
 
+// A master that may be switching the active signaling manager.
+struct CSwitchingMaster : Control::IFeatureMaster {
+    bool switching = false;
+    bool IsFailoverInProgress() override { return switching; }
+    bool IsCCInfoActive() override { return false; }
+    void SetCCInfoActive(bool) override {}
+};
+
+// While the master switches, the un-SUBSCRIBE takes the record with it at
+// once; otherwise the record stays for the subclass to drop.
+TEST_F(SubscriptionMgrTest, TheRecordGoesWithTheUnsubscribeWhileTheMasterSwitches)
+{
+    CSwitchingMaster master;
+    manager.SetMaster(&master);
+    for (bool switching : {false, true}) {
+        SCOPED_TRACE(switching);
+        master.switching = switching;
+        ASSERT_TRUE(manager.Subscribe(L"2001@corp.test", L"dialog", 3600));
+        ASSERT_TRUE(manager.Subscribe(L"2002@corp.test", L"dialog", 3600));
+        const int32_t line = manager.GetOutboundSubscriptionInfo(0)->line;
+        signal.unsubscribed.clear();
+
+        // The address is the record's own text.
+        EXPECT_EQ(0, manager.Unsubscribe(manager.GetOutboundSubscriptionInfo(0)->remoteUser, L"dialog", 0));
+
+        EXPECT_EQ((std::vector<std::pair<std::wstring, int32_t>>{{L"2001@corp.test", line}}), signal.unsubscribed);
+        EXPECT_EQ(switching ? 1 : 2, manager.GetOutboundSubscriptionCount());
+        EXPECT_EQ(switching ? -1 : 0, manager.FindOutboundSubscriptionInfo(L"2001@corp.test", L"dialog"));
+        manager.RemoveOutboundSubscriptions(-1);
+    }
+}
+
 TEST_F(SubscriptionMgrTest, ResponsesOfOtherLinesAreNotTaken)
 {
     ASSERT_TRUE(manager.Subscribe(L"2001@corp.test", L"dialog", 3600));

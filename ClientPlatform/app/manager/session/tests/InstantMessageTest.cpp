@@ -245,6 +245,7 @@ TEST_F(InstantMessageTest, AMessageToAnAddressGoesOnAnUnlistedSessionUntilItsAns
     EXPECT_EQ(std::vector<int32_t>{100}, signal.endedLines);
     ASSERT_EQ(1u, Posted<Msg::CIMMessageFailedEvent>().size());
     EXPECT_FALSE(Answer(100, 480));
+    EXPECT_EQ(0u, manager->GetIMSendsAwaitingAnswer());
 
     // A send that fails releases its line at once.
     signal.answers["SendMsg"] = 1;
@@ -252,6 +253,33 @@ TEST_F(InstantMessageTest, AMessageToAnAddressGoesOnAnUnlistedSessionUntilItsAns
     EXPECT_EQ((std::vector<int32_t>{100, 101}), signal.endedLines);
     EXPECT_EQ(2u, Posted<Msg::CIMMessageFailedEvent>().size());
     EXPECT_FALSE(Answer(101, 200));
+}
+
+TEST_F(InstantMessageTest, AMessageToAnAddressThatFailsIsNotKept)
+{
+    const struct {
+        const char* name;
+        const char* failing;
+    } cases[] = {
+        {"line reservation", "StartSession"},
+        {"send", "SendMsg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.failing) == "StartSession")
+            signal.nextLine = -1;
+        signal.answers[c.failing] = std::string(c.failing) == "StartSession" ? -1 : 1;
+
+        SendTo(-1, L"carol@corp.test", L"lost");
+
+        EXPECT_EQ(1u, Posted<Msg::CIMMessageFailedEvent>().size());
+        EXPECT_EQ(0u, manager->GetIMSendsAwaitingAnswer());
+        signal.answers.clear();
+        signal.nextLine = 100;
+        TakeAll();
+    }
+    SendTo(-1, L"carol@corp.test", L"delivered");
+    EXPECT_EQ(1u, manager->GetIMSendsAwaitingAnswer());
 }
 
 TEST_F(InstantMessageTest, EndingAConversationReleasesTheLinesOfUnansweredMessages)

@@ -59,8 +59,10 @@ public:
         return consumes;
     }
     void End() override { Note("End"); }
+    void SetMaster(Control::IFeatureMaster* bound) override { master = bound; }
 
     Utils::CStringW lastTimeoutName;
+    Control::IFeatureMaster* master = nullptr;
 
 protected:
     bool Initialized()
@@ -91,8 +93,6 @@ public:
         return takesPublishResponses;
     }
     void OnAgentStatusNotification(const Msg::CBaseMessage&) override { Note("OnAgentStatusNotification"); }
-    Control::IFeatureMaster* master = nullptr;
-    void SetMaster(Control::IFeatureMaster* bound) override { master = bound; }
     // The account and package of the one outbound subscription it holds.
     Utils::CStringW subscribedAccount;
     Utils::CStringW subscribedPackage;

@@ -265,10 +265,14 @@ TEST_F(SignalingManagerTest, RegistrationEventsMoveBetweenIdleTryingAndEstablish
 
 // An anonymous user is activated without subscriptions even when they were
 // asked for.
-TEST_F(SignalingManagerTest, TheFeatureManagerAsksTheMaster)
+TEST_F(SignalingManagerTest, TheSubscriptionManagersAskTheMaster)
 {
     Build();
     EXPECT_EQ(&m_master, m_features->master);
+    EXPECT_EQ(&m_master, m_presence->master);
+    EXPECT_EQ(&m_master, m_mwi->master);
+    EXPECT_EQ(&m_master, m_profile->master);
+    EXPECT_EQ(&m_master, m_remoteSessions->master);
 }
 
 TEST_F(SignalingManagerTest, AnonymousActivationGoesStraightToActive)

@@ -201,6 +201,27 @@ TEST_F(FeatureCCInfoTest, DurationLimitEndsTheSubscriptionOnlyAfterTheLogout)
     EXPECT_EQ(CFeatureManager::CCINFO_UNSUBSCRIBING, manager.GetCCInfoState());
 }
 
+// While the master switches signaling managers the CC-info record goes with
+// its un-SUBSCRIBE; a refused one then leaves the feature-status record,
+// also when that one came after it (a renewed feature subscription).
+TEST_F(FeatureCCInfoTest, ARefusedUnsubscribeWhileTheMasterSwitchesKeepsTheFeatureRecord)
+{
+    const std::unique_ptr<Control::CSubscriptionInfo> feature(manager.GetOutboundSubscriptionInfo(0)->Clone());
+    manager.RemoveOutboundSubscriptionAt(0);
+    manager.AddOutboundSubscriptionInfo(*feature);
+    ASSERT_EQ(featureLine, manager.GetOutboundSubscriptionInfo(1)->line);
+    Respond(ccInfoLine, 202);
+    master.ccInfoActive = false;
+    NotifyFeatureStatus(featureLine, L"active", {AgentAssociation(L"off")});
+    master.failover = true;
+    signal.unsubscribeAnswer = 64;
+    manager.OnTimeoutCCInfoDurationTimer();
+    EXPECT_EQ(std::vector<CStringW>{L"qelto-zq-cc-info"}, signal.unsubscribedPackages);
+    ASSERT_EQ(1, manager.GetOutboundSubscriptionCount());
+    EXPECT_EQ(featureLine, manager.GetOutboundSubscriptionInfo(0)->line);
+    EXPECT_EQ(CFeatureManager::CCINFO_NONE, manager.GetCCInfoState());
+}
+
 TEST_F(FeatureCCInfoTest, UnreadableOrEmptyBodiesChangeNothing)
 {
     Respond(ccInfoLine, 202);

@@ -63,6 +63,28 @@ TEST(DialogStateEventTest, ReadsEveryFieldOfWellFormedDialogs)
     EXPECT_EQ(-1, second.local.lineNumber);
 }
 
+TEST(DialogStateEventTest, HoldStateTexts)
+{
+    const struct {
+        const wchar_t* text;
+        int32_t holdState;
+    } cases[] = {
+        {L"held", CDialogInfo::HOLD_HELD},         {L"soft-held", CDialogInfo::HOLD_SOFT_HELD},
+        {L"not-held", CDialogInfo::HOLD_NOT_HELD}, {L"Held", CDialogInfo::HOLD_NONE},
+        {L"on-hold", CDialogInfo::HOLD_NONE},
+    };
+    for (const auto& row : cases) {
+        Utils::CStringW text;
+        text.Format(L"<dialog-info state=\"full\" entity=\"sip:1@h\"><dialog id=\"a\"><state>confirmed</state>"
+                    L"<qz:hold-state>%ls</qz:hold-state></dialog></dialog-info>",
+                    row.text);
+        CDialogStateEvent body;
+        ASSERT_TRUE(body.parseXML(text)) << row.text;
+        ASSERT_EQ(1u, body.GetDialogs().size()) << row.text;
+        EXPECT_EQ(row.holdState, body.GetDialogs()[0].holdState) << row.text;
+    }
+}
+
 TEST(DialogStateEventTest, PartialUnlessTheStateIsFull)
 {
     const struct {

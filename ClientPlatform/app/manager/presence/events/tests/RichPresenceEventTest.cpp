@@ -95,6 +95,15 @@ TEST(RichPresenceEventTest, SelectsTheBestTuplePerCategory)
          closedOcs + openOcs + Tuple(L"i", L"internet im", L"0.5") + Tuple(L"u", L"other", L"0.5"),
          {}},
         {"internet IM with instant messaging", true, Tuple(L"i", L"internet im", L"0.5"), {L"i"}},
+        {"enterprise IM at equal priority, the later timestamp",
+         true,
+         Tuple(L"e1", L"enterprise im", L"0.5", t10) + Tuple(L"e2", L"enterprise im", L"0.5", t11) +
+             Tuple(L"e3", L"enterprise im", L"0.5", t10),
+         {L"e2"}},
+        {"enterprise IM at equal priority, a timestamp missing",
+         true,
+         Tuple(L"e1", L"enterprise im", L"0.5") + Tuple(L"e2", L"enterprise im", L"0.5", t11),
+         {L"e1"}},
     };
     for (const auto& row : rows) {
         SetInstantMessaging(row.im);
@@ -271,6 +280,26 @@ TEST(RichPresenceEventTest, ParseSlots)
     // The next body starts from empty slots.
     ASSERT_TRUE(body.ParseSlots(Doc(Tuple(L"v2", L"video", L"0.5"))));
     EXPECT_EQ(1, body.GetFilledSlotCount());
+}
+
+TEST(RichPresenceEventTest, SlotsAtEqualPriorityKeepTheNewerTuple)
+{
+    const wchar_t* t10 = L"<timestamp>2024-01-01T10:00:00Z</timestamp>";
+    const wchar_t* t11 = L"<timestamp>2024-01-01T11:00:00Z</timestamp>";
+    const struct {
+        const char* name;
+        CStringW tuples;
+        const wchar_t* phone;
+    } rows[] = {
+        {"newer second", Tuple(L"p1", L"phone", L"0.5", t10) + Tuple(L"p2", L"phone", L"0.5", t11), L"p2"},
+        {"older second", Tuple(L"p1", L"phone", L"0.5", t11) + Tuple(L"p2", L"phone", L"0.5", t10), L"p1"},
+        {"higher priority first", Tuple(L"p1", L"phone", L"0.9", t10) + Tuple(L"p2", L"phone", L"0.5", t11), L"p1"},
+    };
+    for (const auto& row : rows) {
+        CRichPresenceEvent body;
+        ASSERT_TRUE(body.ParseSlots(Doc(row.tuples))) << row.name;
+        EXPECT_EQ(std::wstring(row.phone), TestText::Str(body.GetPhoneSlot().id)) << row.name;
+    }
 }
 
 TEST(RichPresenceEventTest, MalformedXmlFailsAndNoPresenceSucceedsEmpty)
