@@ -233,8 +233,8 @@ void CMediaManager::OnGetMediaCapabilitiesRequest(const Msg::CGetMediaCapabiliti
         if ((type != MEDIA_TYPE_AUDIO && type != MEDIA_TYPE_VIDEO) || listed[type])
             continue;
         listed[type] = true;
-        ICommonMediaManager* manager = type == MEDIA_TYPE_AUDIO ? static_cast<ICommonMediaManager*>(m_audioManager.get())
-                                                                : m_videoManager.get();
+        ICommonMediaManager* manager =
+            type == MEDIA_TYPE_AUDIO ? static_cast<ICommonMediaManager*>(m_audioManager.get()) : m_videoManager.get();
         if (!manager || !manager->IsEnabled())
             continue;
         Utils::CMediaCapabilities capabilities;

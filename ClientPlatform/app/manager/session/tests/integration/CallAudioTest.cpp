@@ -278,8 +278,8 @@ TEST_F(CallAudioTest, SrtpOfferToASecureOnlyStationOnUdpIsRefused)
     };
     const Case cases[] = {
         {"audio alone", kCrypto},
-        {"audio and video", std::string(kCrypto) + "\nm=video [media_port+2] RTP/SAVP 96\na=rtpmap:96 H264/90000\n" +
-                                kCrypto},
+        {"audio and video",
+         std::string(kCrypto) + "\nm=video [media_port+2] RTP/SAVP 96\na=rtpmap:96 H264/90000\n" + kCrypto},
     };
     ASSERT_TRUE(UseMediaEncryption(L"1"));
     std::string error;
@@ -291,13 +291,14 @@ TEST_F(CallAudioTest, SrtpOfferToASecureOnlyStationOnUdpIsRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestPeers::CSippPeer sipp;
-        ASSERT_TRUE(sipp.StartScenario(SippScenario("refused.xml", {{"CONTACT", "<sip:sipp@[local_ip]:[local_port]>"},
-                                                                    {"HEADERS", ""},
-                                                                    {"PROFILE", "RTP/SAVP"},
-                                                                    {"MEDIA_LINES", c.mediaLines},
-                                                                    {"STATUS", "488"},
-                                                                    {"STATUS_LINE", "^SIP/2.0 488 Not Acceptable Here\r"}}),
-                                       "127.0.0.1:" + std::to_string(m_kamailio.Port()), error, {"-s", "alice"}))
+        ASSERT_TRUE(
+            sipp.StartScenario(SippScenario("refused.xml", {{"CONTACT", "<sip:sipp@[local_ip]:[local_port]>"},
+                                                            {"HEADERS", ""},
+                                                            {"PROFILE", "RTP/SAVP"},
+                                                            {"MEDIA_LINES", c.mediaLines},
+                                                            {"STATUS", "488"},
+                                                            {"STATUS_LINE", "^SIP/2.0 488 Not Acceptable Here\r"}}),
+                               "127.0.0.1:" + std::to_string(m_kamailio.Port()), error, {"-s", "alice"}))
             << error;
         EXPECT_EQ(0, sipp.Wait(kSippLimitMs)) << sipp.Log() << SessionLogTail();
         EXPECT_TRUE(Taken<Msg::CEstablishedEvent>().empty());
