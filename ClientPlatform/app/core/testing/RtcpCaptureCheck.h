@@ -5,7 +5,7 @@
 // datagrams went to, how many compound packets came and how many packets of
 // each RTCP type (200 SR, 201 RR, 202 SDES, 203 BYE, 204 APP) they held, the
 // texts of their SDES items, and every frame that tshark finds malformed or
-// marks with an expert error.
+// marks with an expert error; and the datagrams' bytes as they came.
 // Give it RTCP ports only.
 #include "core/testing/LoopbackCapture.h"
 
@@ -76,6 +76,32 @@ public:
                 texts[port].insert(text);
         }
         return texts;
+    }
+
+    // The datagrams captured, by the port they went to, each as its bytes,
+    // in the order they came: what tshark cannot judge, such as SRTCP,
+    // whose encrypted part it reads as RTCP of random content.
+    std::map<int, std::vector<std::string>> Datagrams()
+    {
+        std::map<int, std::vector<std::string>> datagrams;
+        std::istringstream lines(m_capture.ReadAs(
+            "rtcp", {"-Y", "udp", "-T", "fields", "-E", "separator=/t", "-e", "udp.dstport", "-e", "udp.payload"}));
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            int port = 0;
+            std::string hex;
+            if (!(fields >> port >> hex))
+                continue;
+            std::string bytes;
+            for (size_t at = 0; at + 1 < hex.size(); at += 2) {
+                if (hex[at] == ':')
+                    ++at;
+                bytes.push_back(static_cast<char>(std::stoi(hex.substr(at, 2), nullptr, 16)));
+            }
+            datagrams[port].push_back(bytes);
+        }
+        return datagrams;
     }
 
     // One line for each frame that tshark finds malformed or marks with an

@@ -1,6 +1,6 @@
 // The messages of "tMediaManager": timers, the audio requests handed to the
 // audio manager, and the capability, mute-state, mute and play-media
-// requests answered here.
+// requests answered here (capabilities and mute for audio and video).
 #include "manager/media/MediaManager.h"
 
 #include "core/base/Logger.h"
@@ -198,30 +198,51 @@ void CMediaManager::OnRegisterMediaCapabilitiesRequest(const Msg::CRegisterMedia
 
 void CMediaManager::OnSetMediaCapabilitiesRequest(const Msg::CSetMediaCapabilitiesRequest& request)
 {
-    // Only a video manager takes the video formats; without one nothing is
-    // accepted and the request still succeeds.
+    // Only the video formats are taken, by the client's remote video
+    // adaptor; without a video manager nothing is accepted and the request
+    // still succeeds.
+    Utils::CArray<Msg::CMediaFormat> videoFormats;
+    for (unsigned i = 0; i < request.mediaFormats.GetCount(); ++i) {
+        const Msg::CMediaFormat* format = request.mediaFormats.GetAt(static_cast<int>(i));
+        if (format->videoFormat.IsSet())
+            videoFormats.Add(*format);
+    }
     Msg::CSetMediaCapabilitiesResponse response;
     response.statusCode = 0;
+    if (m_videoManager) {
+        if (m_videoManager->UpdateRemoteAdaptor(videoFormats, static_cast<int32_t>(request.clientId)))
+            response.mediaType.Add(MEDIA_TYPE_VIDEO);
+        else
+            response.statusCode = 1;
+    }
     m_listener.SendResponse(&request, &response);
 
     Msg::CChangeSessionMediaCapabilitiesRequest change;
     change.action = kMediaActionAdd;
+    change.mediaType = response.mediaType;
     m_listener.SendRequest(&change);
 }
 
 void CMediaManager::OnGetMediaCapabilitiesRequest(const Msg::CGetMediaCapabilitiesRequest& request)
 {
+    // Each kind's formats once, in the order the request first names it.
     Msg::CGetMediaCapabilitiesResponse response;
-    bool audioWanted = false;
-    for (unsigned i = 0; i < request.mediaType.GetCount(); ++i)
-        audioWanted = audioWanted || *request.mediaType.GetAt(static_cast<int>(i)) == MEDIA_TYPE_AUDIO;
-    if (audioWanted && m_audioManager && m_audioManager->IsEnabled()) {
+    bool listed[2] = {false, false};
+    for (unsigned i = 0; i < request.mediaType.GetCount(); ++i) {
+        const etMEDIA_TYPE type = *request.mediaType.GetAt(static_cast<int>(i));
+        if ((type != MEDIA_TYPE_AUDIO && type != MEDIA_TYPE_VIDEO) || listed[type])
+            continue;
+        listed[type] = true;
+        ICommonMediaManager* manager =
+            type == MEDIA_TYPE_AUDIO ? static_cast<ICommonMediaManager*>(m_audioManager.get()) : m_videoManager.get();
+        if (!manager || !manager->IsEnabled())
+            continue;
         Utils::CMediaCapabilities capabilities;
-        m_audioManager->GetDefaultMediaCapabilities(capabilities);
+        manager->GetDefaultMediaCapabilities(capabilities);
         const Msg::CMediaConversion conversion;
-        for (unsigned i = 0; i < capabilities.GetFormatCount(); ++i) {
+        for (unsigned f = 0; f < capabilities.GetFormatCount(); ++f) {
             Msg::CMediaFormat format;
-            conversion.ToMessageFormat(*capabilities.GetFormatAt(static_cast<int>(i)), format);
+            conversion.ToMessageFormat(*capabilities.GetFormatAt(static_cast<int>(f)), format);
             response.mediaFormats.Add(format);
         }
     }
@@ -234,6 +255,8 @@ void CMediaManager::OnGetMuteStateRequest(const Msg::CBaseRequest& request)
     Msg::CGetMuteStateResponse response;
     if (m_audioManager)
         response.audioMuted.Set(m_audioManager->IsAdaptorMuted());
+    if (m_videoManager)
+        response.videoMuted.Set(m_videoManager->IsAdaptorMuted());
     GenerateResponse(request, response);
 }
 
@@ -246,8 +269,10 @@ void CMediaManager::OnMuteMediaRequest(const Msg::CMuteMediaRequest& request)
             m_audioManager->GenerateMutedEvent(request.SCRemoteMessage.Get(), -1, -1);
         response.reasonAudio.Set(muted ? kReasonSuccess : kReasonFailed);
     }
-    if (request.video.Get() && request.video.IsSet())
-        response.reasonVideo.Set(kReasonFailed);
+    if (request.video.Get() && request.video.IsSet()) {
+        const bool muted = m_videoManager && m_videoManager->Mute();
+        response.reasonVideo.Set(muted ? kReasonSuccess : kReasonFailed);
+    }
     GenerateResponse(request, response);
 }
 
@@ -258,8 +283,10 @@ void CMediaManager::OnUnMuteMediaRequest(const Msg::CUnMuteMediaRequest& request
         const bool unmuted = m_audioManager && m_audioManager->Unmute(request.SCRemoteMessage.Get());
         response.reasonAudio.Set(unmuted ? kReasonSuccess : kReasonFailed);
     }
-    if (request.video.Get() && request.video.IsSet())
-        response.reasonVideo.Set(kReasonFailed);
+    if (request.video.Get() && request.video.IsSet()) {
+        const bool unmuted = m_videoManager && m_videoManager->Unmute(request.SCRemoteMessage.Get());
+        response.reasonVideo.Set(unmuted ? kReasonSuccess : kReasonFailed);
+    }
     GenerateResponse(request, response);
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/base/Logger.h"
 #include "core/data/RecordEnumerations.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/media/RemoteAdaptorMedia.h"
 #include "manager/message/MessageCategory.h"
 #include "media/MediaSession.h"
@@ -80,7 +81,7 @@ void CRemoteAudioAdaptor::AddSRTPCapabilities(const Utils::CMediaCapabilities& c
 
 int CRemoteAudioAdaptor::CreateSession(const Utils::CMediaSession& session)
 {
-    const int32_t call = session.mediaSessionId;
+    const int32_t call = session.callSessionId;
     Utils::Log()->LogDebug(kRemoteAudioLog, L"CALL[%d]: CreateSession(%ls): Sending CreateMediaSessionRequest\n", call,
                            kRemoteAudioName);
     Msg::CCreateMediaSessionRequest request;
@@ -98,7 +99,7 @@ int CRemoteAudioAdaptor::CreateSession(const Utils::CMediaSession& session)
                                L"CALL[%d]: CreateSession(%ls): Media engine returned error (code= %d) for %ls. Error "
                                L"message= %s.\n",
                                call, kRemoteAudioName, static_cast<int>(response->statusCode), kRemoteAudioName,
-                               response->reason.GetString());
+                               Config::ResultCodeToText(static_cast<int32_t>(response->statusCode)).GetString());
         return static_cast<int>(response->statusCode);
     }
     Utils::Log()->LogDebug(kRemoteAudioLog, L"CALL[%d]: CreateSession(%ls): Session successfully created.\n", call,
@@ -133,7 +134,7 @@ int CRemoteAudioAdaptor::CreateSession(const Utils::CMediaSession& session)
 
 int CRemoteAudioAdaptor::StartSession(const Utils::CMediaSession& session)
 {
-    const int32_t call = session.mediaSessionId;
+    const int32_t call = session.callSessionId;
     Utils::Log()->LogDebug(kRemoteAudioLog,
                            L"CALL[%d]: StartSession(%ls): Starting session on the Remote Adaptor (Session Id: %d)\n",
                            call, kRemoteAudioName, session.mediaSessionId);
@@ -219,7 +220,7 @@ int CRemoteAudioAdaptor::StopSession(const Utils::CMediaSession& session, int32_
 int CRemoteAudioAdaptor::EndSession(const Utils::CMediaSession& session, bool retainLocalResources,
                                     bool /*retainAudioDevices*/)
 {
-    const int32_t call = session.mediaSessionId;
+    const int32_t call = session.callSessionId;
     if (retainLocalResources) {
         Utils::Log()->LogDebug(kRemoteAudioLog, L"EndSession(): Stopping media session.\n");
         return StopSession(session, STOP_BOTH);

@@ -268,8 +268,12 @@ std::unique_ptr<CCallSession> CSessionManager::BuildIncomingSession(const Msg::C
     PrepareCallMedia(*session, groupPaging ? Utils::MEDIA_DIRECTION_RECEIVE_ONLY : Utils::MEDIA_DIRECTION_SEND_RECEIVE,
                      groupPaging, mediaType);
 
+    // The call needs its audio agreed: a video line the station accepts
+    // never carries a call whose audio it refused (an SRTP offer it cannot
+    // key would be answered without a key).
     if (event.GetConnections().GetCount() > 0 &&
-        session->ProcessRemoteMediaInformation(event.GetConnections(), event, 1) == 0) {
+        (session->ProcessRemoteMediaInformation(event.GetConnections(), event, CCallSession::kRemoteOfferNewCall) &
+         CCallSession::kAudioNegotiated) == 0) {
         Utils::Log()->LogError(Utils::LOG_CAT_SESSION,
                                L"CSessionManager::OnNewCallSession: Unable to process media information. err=%d", 502);
         m_pSignalInterface->DenySession(event.lineNumber, 488, L"Not Acceptable Here");

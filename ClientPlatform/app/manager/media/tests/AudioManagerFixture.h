@@ -16,6 +16,20 @@
 
 namespace audiomanagertest {
 
+// Terminates the manager when it goes out of scope. Declared after an
+// adaptor the test holds, it lets the manager go of that adaptor before the
+// adaptor goes, also when a failed assertion ends the test early.
+class TerminatesOnExit {
+public:
+    explicit TerminatesOnExit(Media::CAudioManager& manager) : m_manager(manager) {}
+    ~TerminatesOnExit() { m_manager.Terminate(); }
+    TerminatesOnExit(const TerminatesOnExit&) = delete;
+    TerminatesOnExit& operator=(const TerminatesOnExit&) = delete;
+
+private:
+    Media::CAudioManager& m_manager;
+};
+
 class AudioManagerTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -99,6 +99,7 @@ TEST_F(LocalAdaptorTest, TwoCallsTalkInSrtpAndThenInPlainRtp)
     qvoe::RegisterWavDevice(device, "", output);
     {
         std::shared_ptr<WEQMedia::CWRTCAudioAdaptor> adaptor = WEQMedia::CWRTCAudioAdaptor::GetInstance();
+        const TerminatesOnExit terminates(manager);
         auto hardware = WEQMedia::GetInterface<qvoe::VoEHardware>();
         ASSERT_EQ(hardware->SetPlayoutDevice(calltest::DeviceIndex(*hardware, true, device)), 0);
         ASSERT_EQ(hardware->SetRecordingDevice(calltest::DeviceIndex(*hardware, false, "null")), 0);
@@ -122,7 +123,6 @@ TEST_F(LocalAdaptorTest, TwoCallsTalkInSrtpAndThenInPlainRtp)
         Talk(plainA, plainB, tones[2], tones[3]);
         for (Utils::CMediaSession* call : {&secureA, &secureB, &plainA, &plainB})
             EXPECT_EQ(manager.EndSession(call, false, 0), 0);
-        manager.Terminate();
     }
     qvoe::UnregisterWavDevice(device);
     std::vector<int16_t> played;

@@ -1,6 +1,7 @@
 // The media manager over the real audio manager and the kit's fake adaptor:
 // mask routing, VoIP resource ids, the reorder and alert timers, the tone,
-// alert, play-media, mute and capability requests, and the capability
+// alert, play-media, mute and capability requests (their video side over a
+// video engine registered with the video manager), and the capability
 // events.
 #include "manager/media/MediaManager.h"
 #include "core/params/ParameterNumbers.h"
@@ -91,6 +92,8 @@ protected:
         m_manager.Terminate();
         GetMessageManager()->RemoveMessageListener(&m_bus);
         Config::CConfigurationManager::GetInstance()->SetIntParameter(Config::Param::LoginMode, m_loginMode);
+        if (m_videoSwitchedOn)
+            Config::CConfigurationManager::GetInstance()->RestoreDefaultParameterValue(Config::Param::EnableVideo);
     }
 
     // Hands the request to the manager as the test listener's and gives the
@@ -124,6 +127,28 @@ protected:
         return response;
     }
 
+    // A video engine of client kVideoClient registered with the video
+    // manager, offering H.261, with video switched on.
+    static constexpr int32_t kVideoClient = 12;
+    static Utils::CArray<Msg::CMediaFormat> H261Formats()
+    {
+        Utils::CArray<Msg::CMediaFormat> formats;
+        Msg::CMediaFormat h261;
+        h261.payloadType = 31;
+        h261.codec = 26;
+        h261.videoFormat.SetPresent();
+        formats.Add(h261);
+        return formats;
+    }
+    void RegisterVideoEngine()
+    {
+        m_videoSwitchedOn = true;
+        ASSERT_EQ(0, Config::CConfigurationManager::GetInstance()->SetIntParameter(Config::Param::EnableVideo, 1));
+        ASSERT_TRUE(m_manager.GetVideoManager()->CreateRemoteAdaptor(H261Formats(), kVideoClient,
+                                                                     static_cast<int32_t>(m_bus.GetListenerId())));
+        ASSERT_TRUE(m_manager.GetVideoManager()->IsEnabled());
+    }
+
     void FireTimer(int timerId)
     {
         Msg::CTimerMessage timer;
@@ -136,6 +161,7 @@ protected:
     bustest::CRecordingListener m_bus;
     unsigned m_requestId = 0;
     int32_t m_loginMode = 1;
+    bool m_videoSwitchedOn = false;
 };
 
 TEST_F(MediaManagerTest, EveryCreateSessionTakesAVoipResourceIdWhateverTheMask)
@@ -457,7 +483,8 @@ TEST_F(MediaManagerTest, DeskPhoneModeLeavesMuteRequestsUnanswered)
     auto answer = Ask<Msg::CGetMuteStateResponse>(state);
     ASSERT_TRUE(answer);
     EXPECT_TRUE(answer->audioMuted.IsSet() && answer->audioMuted.Get());
-    EXPECT_FALSE(answer->videoMuted.IsSet());
+    // The video manager exists (no engine): its side is set, not muted.
+    EXPECT_TRUE(answer->videoMuted.IsSet() && !answer->videoMuted.Get());
 
     ASSERT_EQ(0, Config::CConfigurationManager::GetInstance()->SetIntParameter(Config::Param::LoginMode, 2));
     Msg::CMuteMediaRequest mute;
@@ -470,6 +497,8 @@ TEST_F(MediaManagerTest, DeskPhoneModeLeavesMuteRequestsUnanswered)
     EXPECT_TRUE(m_adaptor.calls.empty());
 }
 
+// Each kind's formats once, in the order the request first names the kind:
+// audio from the audio manager, video from the registered video engine.
 TEST_F(MediaManagerTest, CapabilitiesAreListedOncePerMediaType)
 {
     auto formatsFor = [&](std::initializer_list<etMEDIA_TYPE> types) {
@@ -479,31 +508,111 @@ TEST_F(MediaManagerTest, CapabilitiesAreListedOncePerMediaType)
         auto response = Ask<Msg::CGetMediaCapabilitiesResponse>(request);
         EXPECT_TRUE(response);
         EXPECT_EQ(0u, response ? response->statusCode : 1u);
-        return response ? response->mediaFormats.GetCount() : 0u;
+        std::string kinds; // "a" an audio format, "v" a video format
+        for (unsigned i = 0; response && i < response->mediaFormats.GetCount(); ++i)
+            kinds += response->mediaFormats.GetAt(static_cast<int>(i))->videoFormat.IsSet() ? "v" : "a";
+        return kinds;
     };
-    const unsigned audio = formatsFor({0});
-    EXPECT_GT(audio, 0u);
+    const std::string audio = formatsFor({0});
+    EXPECT_EQ(std::string(audio.size(), 'a'), audio);
+    EXPECT_FALSE(audio.empty());
     EXPECT_EQ(audio, formatsFor({0, 0}));
-    EXPECT_EQ(audio, formatsFor({1, 0, 1}));
-    EXPECT_EQ(0u, formatsFor({1}));
+    EXPECT_EQ(audio, formatsFor({1, 0, 1})); // no video engine yet
+    EXPECT_EQ("", formatsFor({1}));
+
+    RegisterVideoEngine();
+    EXPECT_EQ("v", formatsFor({1}));
+    EXPECT_EQ("v" + audio, formatsFor({1, 0, 1, 0}));
+    EXPECT_EQ(audio + "v", formatsFor({0, 5, 1}));
 }
 
-TEST_F(MediaManagerTest, SetCapabilitiesWithoutAVideoManagerAcceptsNothingAndAsksForNoMedia)
+// A client's video formats go to its remote video adaptor: accepted, the
+// answer and the request to the sessions name video; refused (no video
+// formats, or no adaptor of that client), status 1 and no media; without a
+// video manager nothing is accepted and the request succeeds.
+TEST_F(MediaManagerTest, SetCapabilitiesUpdateTheClientsVideoAdaptor)
 {
-    Msg::CSetMediaCapabilitiesRequest request;
-    Msg::CMediaFormat video;
-    video.videoFormat.SetPresent();
-    request.mediaFormats.Add(video);
-    const std::vector<Msg::MessagePtr> sent = Handle(request);
-    auto response = Find<Msg::CSetMediaCapabilitiesResponse>(sent);
-    ASSERT_TRUE(response);
-    EXPECT_EQ(0u, response->statusCode);
-    EXPECT_EQ(0u, response->mediaType.GetCount());
-    auto change = Find<Msg::CChangeSessionMediaCapabilitiesRequest>(sent);
-    ASSERT_TRUE(change);
-    EXPECT_EQ(0, change->action);
-    EXPECT_EQ(0u, change->mediaType.GetCount());
-    EXPECT_EQ(m_manager.GetListenerId(), change->senderId);
+    RegisterVideoEngine();
+    Msg::CMediaFormat audioFormat;
+    audioFormat.audioFormat.SetPresent();
+    Msg::CMediaFormat h263;
+    h263.payloadType = 34;
+    h263.codec = 27;
+    h263.videoFormat.SetPresent();
+    struct Case {
+        const char* name;
+        bool withVideoManager;
+        unsigned clientId;
+        bool withVideoFormats;
+        unsigned status;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"video formats of the engine's client", true, kVideoClient, true, 0, true},
+        {"no video formats", true, kVideoClient, false, 1, false},
+        {"another client", true, kVideoClient + 1, true, 1, false},
+        {"no video manager", false, kVideoClient, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.withVideoManager)
+            ASSERT_EQ(0, m_manager.TerminateMedia(2));
+        Msg::CSetMediaCapabilitiesRequest request;
+        request.clientId = c.clientId;
+        request.mediaFormats.Add(audioFormat);
+        if (c.withVideoFormats)
+            request.mediaFormats.Add(h263);
+        const std::vector<Msg::MessagePtr> sent = Handle(request);
+        auto response = Find<Msg::CSetMediaCapabilitiesResponse>(sent);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(c.status, response->statusCode);
+        auto change = Find<Msg::CChangeSessionMediaCapabilitiesRequest>(sent);
+        ASSERT_TRUE(change);
+        EXPECT_EQ(0, change->action);
+        EXPECT_EQ(m_manager.GetListenerId(), change->senderId);
+        for (const auto* list : {&response->mediaType, &change->mediaType}) {
+            ASSERT_EQ(c.accepted ? 1u : 0u, list->GetCount());
+            if (c.accepted) {
+                EXPECT_EQ(1, *list->GetAt(0));
+            }
+        }
+        if (m_manager.GetVideoManager()) {
+            // The engine's set is H.263 alone from the first case on.
+            Utils::CMediaCapabilities formats;
+            m_manager.GetVideoManager()->GetDefaultMediaCapabilities(formats);
+            ASSERT_EQ(1u, formats.GetFormatCount());
+            EXPECT_EQ(34, formats.GetFormatAt(0)->payloadType);
+        }
+    }
+}
+
+// The video halves of the mute-state, mute and unmute requests reach the
+// registered video engine's adaptor.
+TEST_F(MediaManagerTest, MuteRequestsForVideoMuteTheVideoEngine)
+{
+    RegisterVideoEngine();
+    const auto videoMuted = [&] {
+        Msg::CGetMuteStateRequest state;
+        auto answer = Ask<Msg::CGetMuteStateResponse>(state);
+        EXPECT_TRUE(answer && answer->videoMuted.IsSet());
+        return answer && answer->videoMuted.Get();
+    };
+    EXPECT_FALSE(videoMuted());
+    Msg::CMuteMediaRequest mute;
+    mute.video.Set(true);
+    auto muted = Ask<Msg::CMuteMediaResponse>(mute);
+    ASSERT_TRUE(muted);
+    EXPECT_EQ(0, muted->reasonVideo.Get());
+    EXPECT_FALSE(muted->reasonAudio.IsSet());
+    EXPECT_TRUE(videoMuted());
+
+    Msg::CUnMuteMediaRequest unmute;
+    unmute.video.Set(true);
+    auto unmuted = Ask<Msg::CUnMuteMediaResponse>(unmute);
+    ASSERT_TRUE(unmuted);
+    EXPECT_EQ(0, unmuted->reasonVideo.Get());
+    EXPECT_FALSE(videoMuted());
+    EXPECT_TRUE(m_adaptor.calls.empty()) << "audio untouched";
 }
 
 TEST_F(MediaManagerTest, CapabilityEventsGoToEachSubscriberOfTheKind)

@@ -3,8 +3,10 @@
 // requests of the session operations, mute, plays and DTMF; and the audio
 // manager's remote adaptors.
 #include "manager/media/RemoteAudioAdaptor.h"
+#include "core/base/TextConversion.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/RemoteMediaEngine.h"
+#include "manager/config/ResultCodes.h"
 #include "manager/media/tests/AudioManagerFixture.h"
 #include "message/MediaSessionMessages.h"
 #include "message/MessageTypeIds.h"
@@ -119,7 +121,7 @@ TEST_F(RemoteAudioAdaptorTest, AnAnswerAfterTheTimeOutIsDroppedAndTheNextRequest
     remote.SetWaitMilliseconds(kShortWaitMs);
     Utils::CMediaSession late = AudioSession(1, 10);
     EXPECT_EQ(remote.CreateSession(late), 6);
-    EXPECT_TRUE(log.Contains("CALL[1]: CreateSession(audio): Request Timed out to Remote Adaptor."));
+    EXPECT_TRUE(log.Contains("CALL[10]: CreateSession(audio): Request Timed out to Remote Adaptor."));
     ASSERT_TRUE(engine.WaitForHeld(1));
     engine.ReleaseHeld();
 
@@ -177,13 +179,24 @@ TEST_F(RemoteAudioAdaptorTest, CreateTakesTheReservedAddressAndAMutedStateMutesT
     EXPECT_TRUE(remote.IsMuted(session));
 }
 
+// The error line names the call's connection and the status's own text,
+// whatever reason the engine gave.
 TEST_F(RemoteAudioAdaptorTest, CreateAnsweredWithAnErrorReturnsItsStatus)
 {
+    LogCapture log;
     engine.Answer<Msg::CCreateMediaSessionResponse>(Msg::eMSG_CREATE_MEDIA_SESSION_REQUEST,
-                                                    [](auto& response, const auto&) { response.statusCode = 48; });
+                                                    [](auto& response, const auto&) {
+                                                        response.statusCode = 48;
+                                                        response.reason = L"engine's own words";
+                                                    });
     Utils::CMediaSession session = AudioSession(3, 30);
     EXPECT_EQ(remote.CreateSession(session), 48);
     EXPECT_EQ(session.GetAudioConnection()->localAddress.GetPort(), 5000);
+    const std::string text = Utils::WideToUtf8(Config::ResultCodeToText(48)).GetString();
+    EXPECT_TRUE(log.Contains("CALL[30]: CreateSession(audio): Media engine returned error (code= 48) for audio. "
+                             "Error message= " +
+                             text + "."))
+        << log.Text();
 }
 
 TEST_F(RemoteAudioAdaptorTest, StartSendsBothDirectionsWithTheSrtpKeysInBase64)
@@ -205,7 +218,10 @@ TEST_F(RemoteAudioAdaptorTest, StartSendsBothDirectionsWithTheSrtpKeysInBase64)
     audio.txCapabilities.AddCapabilityCfg(configuration);
     audio.txCapabilities.AddCapabilityCfg(Utils::CCapabilityCfg(2, 1)); // no crypto entry: left out
 
+    LogCapture log;
     ASSERT_EQ(remote.StartSession(session), 0);
+    EXPECT_TRUE(log.Contains("CALL[40]: StartSession(audio): Starting session on the Remote Adaptor (Session Id: 4)"));
+    EXPECT_TRUE(log.Contains("CALL[40]: StartSession(audio): Response code: success."));
     const auto requests = engine.Of<Msg::CStartMediaSessionRequest>();
     ASSERT_EQ(requests.size(), 1u);
     ASSERT_EQ(requests[0]->mediaInfoTx.GetCount(), 1u);
@@ -281,7 +297,9 @@ TEST_F(RemoteAudioAdaptorTest, EndSessionRetainingResourcesOnlyStopsBothDirectio
     EXPECT_EQ(stops[0]->sessionId, 7);
     EXPECT_TRUE(engine.Of<Msg::CTerminateMediaSessionRequest>().empty());
 
+    LogCapture log;
     EXPECT_EQ(remote.EndSession(session, false, false), 0);
+    EXPECT_TRUE(log.Contains("CALL[70]: EndSession(audio). Response code: success."));
     EXPECT_EQ(engine.Of<Msg::CTerminateMediaSessionRequest>().size(), 1u);
     EXPECT_EQ(engine.Of<Msg::CStopMediaSessionRequest>().size(), 1u);
 

@@ -247,6 +247,7 @@ TEST_F(SessionManagerSippLoopback, RefusedCallsAnswerWithTheirStatusLines)
         ASSERT_TRUE(sipp.StartScenario(SippScenario("refused.xml", {{"CONTACT", contact},
                                                                     {"HEADERS", headers},
                                                                     {"PROFILE", "RTP/AVP"},
+                                                                    {"MEDIA_LINES", ""},
                                                                     {"STATUS", status},
                                                                     {"STATUS_LINE", statusLine}}),
                                        to.empty() ? Registrar() : to, error, {"-s", "alice"}))
@@ -647,6 +648,7 @@ TEST_F(SessionManagerSippLoopback, PlainRtpOfferToASecureOnlyStationIsRefusedWit
                           SippScenario("refused.xml", {{"CONTACT", "<sip:sipp@[local_ip]:[local_port]>"},
                                                        {"HEADERS", ""},
                                                        {"PROFILE", "RTP/AVP"},
+                                                       {"MEDIA_LINES", ""},
                                                        {"STATUS", "488"},
                                                        {"STATUS_LINE", "^SIP/2.0 488 Not Acceptable Here\r"}}),
                           error))

@@ -17,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace WEQMedia;
 
@@ -169,11 +172,18 @@ TEST_F(AdaptorRtcpTest, RtcpCarriesTheSdesTextsAndTheCnameTheAdaptorGaveTheCall)
 }
 
 // The reports of an SRTP call are SRTCP up to its last, the BYE that ends
-// its sending: tshark, which reads only the first header of an encrypted
-// compound, sees no BYE or SDES in clear on either side's RTCP port, while
-// the same calls in plain RTP show both.
+// its sending, while the same calls in plain RTP show their BYE and SDES in
+// clear on either side's RTCP port. SRTCP is judged on the bytes: tshark
+// reads its encrypted part as RTCP of random content, which now and then
+// looks like a BYE or SDES header. Each SRTCP compound ends with its index
+// word, the E flag set, and the 10-byte tag of AES_CM_128_HMAC_SHA1_80; a
+// sender's indices count up by one, so none of its compounds, the BYE's
+// neither, went out in clear; and none holds an SDES text the plain calls
+// sent.
 TEST(AdaptorSrtcpTest, AnSrtpCallsFinalByeIsEncryptedToo)
 {
+    constexpr size_t kTrailer = 4 + 10;
+    std::set<std::string> plainTexts;
     for (const int32_t suite : {0, 1}) {
         SCOPED_TRACE(suite);
         auto adaptor = CWRTCAudioAdaptor::GetInstance();
@@ -204,11 +214,42 @@ TEST(AdaptorSrtcpTest, AnSrtpCallsFinalByeIsEncryptedToo)
         adaptor->EndSession(sessionB, false, false);
         adaptor->SetSRTP(false);
         capture.Stop();
-        std::map<int, TestPeers::CRtcpCaptureCheck::SPort> ports = capture.Ports();
+        if (suite == 0) {
+            std::map<int, TestPeers::CRtcpCaptureCheck::SPort> ports = capture.Ports();
+            for (const int port : {portA + 1, portB + 1}) {
+                EXPECT_GT(ports[port].compounds, 0) << port;
+                EXPECT_GT(ports[port].packetTypes[203], 0) << port << ": no BYE in clear";
+                EXPECT_GT(ports[port].packetTypes[202], 0) << port << ": no SDES in clear";
+            }
+            // Texts long enough that ciphertext never holds them by chance.
+            for (const auto& [port, texts] : capture.SdesTexts())
+                for (const std::string& text : texts)
+                    if (text.size() >= 4)
+                        plainTexts.insert(text);
+            EXPECT_FALSE(plainTexts.empty());
+            continue;
+        }
+        // The word before the tag: the E flag and the 31-bit index.
+        const auto indexWord = [&](const std::string& compound) {
+            uint32_t word = 0;
+            for (size_t at = compound.size() - kTrailer; at < compound.size() - kTrailer + 4; ++at)
+                word = word << 8 | static_cast<uint8_t>(compound[at]);
+            return word;
+        };
+        std::map<int, std::vector<std::string>> datagrams = capture.Datagrams();
         for (const int port : {portA + 1, portB + 1}) {
-            EXPECT_GT(ports[port].compounds, 0) << port;
-            EXPECT_EQ(ports[port].packetTypes[203] > 0, suite == 0) << port << ": a BYE in clear";
-            EXPECT_EQ(ports[port].packetTypes[202] > 0, suite == 0) << port << ": SDES in clear";
+            SCOPED_TRACE(port);
+            const std::vector<std::string>& sent = datagrams[port];
+            EXPECT_GT(sent.size(), 1u);
+            for (size_t i = 0; i < sent.size(); ++i) {
+                ASSERT_GT(sent[i].size(), 8 + kTrailer) << "compound " << i;
+                const uint32_t word = indexWord(sent[i]);
+                EXPECT_NE(word & 0x80000000u, 0u) << "compound " << i << " is not encrypted";
+                if (i > 0)
+                    EXPECT_EQ(word & 0x7fffffffu, (indexWord(sent[i - 1]) & 0x7fffffffu) + 1) << "compound " << i;
+                for (const std::string& text : plainTexts)
+                    EXPECT_EQ(sent[i].find(text), std::string::npos) << "compound " << i << " holds \"" << text << "\"";
+            }
         }
     }
 }

@@ -7,6 +7,7 @@
 // the audio carol decoded from the call. Plain RTP, and SRTP with SDES keys
 // in each suite the station offers.
 #include "manager/session/tests/SessionLoopbackFixture.h"
+#include "manager/session/tests/SippScenario.h"
 #include "manager/session/tests/StationAudio.h"
 #include "media/wrtc/IPCall.h"
 #include "media/wrtc/IPSessionsPool.h"
@@ -15,6 +16,7 @@
 #include "core/testing/FileTimeline.h"
 #include "core/testing/PeerProcess.h"
 #include "core/testing/RequirePeer.h"
+#include "core/testing/SippPeer.h"
 #include "core/testing/TempDir.h"
 #include "core/testing/TestFiles.h"
 #include "core/testing/TestWav.h"
@@ -44,6 +46,8 @@ constexpr double kHeardDb = -40.0;
 constexpr int kHeardMs = 1000;
 // How long each call carries audio before it is judged.
 constexpr int kTalkMs = 2500;
+// How long one sipp run may take, in milliseconds.
+constexpr int kSippLimitMs = 20000;
 
 // A call of the table: who calls, and the media the station offers or
 // accepts: plain RTP, or SDES SRTP in one suite (the media-encryption list:
@@ -258,6 +262,48 @@ TEST_F(CallAudioTest, KeysStatisticsAndHoldInACall)
     EXPECT_TRUE(TestThreads::WaitUntil([&] { return PacketsSent() >= resumed + 25; }))
         << "the resume did not restore the sending" << PeerLogs();
     EndCall(call);
+}
+
+// A station that takes SRTP only but signals over UDP never sends keys: it
+// refuses an SRTP offer (with the far end's key) with 488, neither
+// answering it with RTP/SAVP and no key nor falling back to plain RTP; also
+// when the offer has a video line besides, which this station (no video
+// engine) would answer with port 0.
+TEST_F(CallAudioTest, SrtpOfferToASecureOnlyStationOnUdpIsRefused)
+{
+    const char kCrypto[] = "a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:d0RmdmcmVCspeEc3QGZiNWpVLFJhQX1cfHAwJSoj";
+    struct Case {
+        const char* name;
+        std::string mediaLines;
+    };
+    const Case cases[] = {
+        {"audio alone", kCrypto},
+        {"audio and video",
+         std::string(kCrypto) + "\nm=video [media_port+2] RTP/SAVP 96\na=rtpmap:96 H264/90000\n" + kCrypto},
+    };
+    ASSERT_TRUE(UseMediaEncryption(L"1"));
+    std::string error;
+    if (!m_kamailio.Start(error))
+        QELTO_PEER_MISSING() << error;
+    StartAlice(kLoopUdp);
+    ASSERT_FALSE(HasFatalFailure());
+    SetAutoAnswerMode(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPeers::CSippPeer sipp;
+        ASSERT_TRUE(
+            sipp.StartScenario(SippScenario("refused.xml", {{"CONTACT", "<sip:sipp@[local_ip]:[local_port]>"},
+                                                            {"HEADERS", ""},
+                                                            {"PROFILE", "RTP/SAVP"},
+                                                            {"MEDIA_LINES", c.mediaLines},
+                                                            {"STATUS", "488"},
+                                                            {"STATUS_LINE", "^SIP/2.0 488 Not Acceptable Here\r"}}),
+                               "127.0.0.1:" + std::to_string(m_kamailio.Port()), error, {"-s", "alice"}))
+            << error;
+        EXPECT_EQ(0, sipp.Wait(kSippLimitMs)) << sipp.Log() << SessionLogTail();
+        EXPECT_TRUE(Taken<Msg::CEstablishedEvent>().empty());
+        EXPECT_TRUE(AwaitNoCalls());
+    }
 }
 
 // Two stations call each other through kamailio with SRTP, and each hears
