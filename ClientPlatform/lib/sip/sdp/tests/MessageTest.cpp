@@ -332,7 +332,7 @@ TEST(MessageTest, MultipartDelimitersMatchTheWholeBoundary) {
     const struct {
         const char* name;
         std::string body;
-        std::vector<std::string> parts;  // empty: the body fails
+        std::vector<std::string> parts; // empty: the body fails
     } cases[] = {
         {"a longer boundary in a part",
          "--b1\r\nContent-Type: text/plain\r\n\r\n--b10\r\n--b1-x\r\n--b1x\r\n"
