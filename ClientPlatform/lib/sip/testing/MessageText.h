@@ -25,16 +25,17 @@ std::string writeText(Write write) {
 
 // A multipart body holding a multipart body, `depth` levels down to a plain
 // text part: the outermost part's header lines (each ending in CR LF), which
-// a message carries as its own, and the content that follows them.
+// a message carries as its own, and the content that follows them. Level n's
+// boundary is "b" n and `suffix`: without a suffix, "b1" begins "b10".
 struct NestedMultipart {
     std::string headers;
     std::string content;
 };
 
-inline NestedMultipart nestedMultipart(int depth) {
+inline NestedMultipart nestedMultipart(int depth, const std::string& suffix = "z") {
     std::string body = "Content-Type: text/plain\r\n\r\nbottom\r\n";
     for (int level = depth; level > 0; --level) {
-        const std::string boundary = "b" + std::to_string(level) + "z";
+        const std::string boundary = "b" + std::to_string(level) + suffix;
         body = "Content-Type: multipart/mixed;boundary=" + boundary + "\r\n\r\n--" + boundary + "\r\n" + body + "--" +
                boundary + "--\r\n";
     }

@@ -517,7 +517,15 @@ void TransactionContext::transactionComplete(Transaction* transaction) {
     if (found == mPracks.end())
         return;
     mPracks.erase(found);
+    const bool server = transaction->isServerTransaction();
+    const Request prack = transaction->getRequest();
     deleteTransaction(transaction, "PRACK transaction is completed");
+    // The dialog's entry was kept for the PRACK's retransmissions.
+    if (server && prack.get() != nullptr) {
+        const string8 dialogId = prack.get()->getDialogId(0);
+        if (!dialogId.isNull())
+            releaseRprDialogId(dialogId.getText());
+    }
 }
 
 void TransactionContext::cancelTimers() {

@@ -75,28 +75,40 @@ void TransactionContext::releaseRprDialogId(const std::string& dialogId) {
         if (rpr->getDialogId() == dialogId)
             return;
     }
+    // A PRACK's server transaction finds its retransmissions through it.
+    for (Transaction* prack : mPracks) {
+        if (prack->isServerTransaction())
+            return;
+    }
     mStack->getTransactionManager().getTransactionMap().removeByDialogId(dialogId.c_str(), this);
 }
 
+// A retransmission goes to its PRACK's server transaction. A new PRACK gets
+// one of its own and goes to the user, whether it acknowledges one of the
+// reliable responses still waiting or none (a repeat of an acknowledged one,
+// another RSeq), which the user then answers 481.
 void TransactionContext::receivePrack(Request& prack) {
     static const char* const kWhere = "TransactionContext::invokeTransaction";
+    if (ServerTransaction* existing = findPrackServerTxn(prack)) {
+        logMessage(LOG_LEVEL_DEBUG, kWhere, "delivering request to existing PRACK TXN");
+        existing->receiveRequest(prack);
+        return;
+    }
     logMessage(LOG_LEVEL_DEBUG, kWhere, "checking PRACK for matching RPR");
     const auto found = std::find_if(mRprs.begin(), mRprs.end(),
                                     [&prack](const std::unique_ptr<ReliableProvisional>& rpr) {
                                         return rpr->matches(prack);
                                     });
+    // Held until the PRACK's transaction exists, which keeps the dialog's
+    // entry in the table.
+    std::unique_ptr<ReliableProvisional> matched;
     if (found == mRprs.end()) {
-        reportStray(prack);
-        return;
-    }
-    logMessage(LOG_LEVEL_DEBUG, kWhere, "found matching RPR, cancelling timer");
-    std::unique_ptr<ReliableProvisional> matched = std::move(*found);
-    mRprs.erase(found);
-    matched.reset();
-    if (ServerTransaction* existing = findPrackServerTxn(prack)) {
-        logMessage(LOG_LEVEL_DEBUG, kWhere, "delivering request to existing PRACK TXN");
-        existing->receiveRequest(prack);
-        return;
+        logMessage(LOG_LEVEL_DEBUG, kWhere, "PRACK matches no unacknowledged RPR");
+    } else {
+        logMessage(LOG_LEVEL_DEBUG, kWhere, "found matching RPR, cancelling timer");
+        matched = std::move(*found);
+        mRprs.erase(found);
+        matched->cancelTimer();
     }
     Transaction* created = Transaction::createServerTransaction(prack, this);
     if (created == nullptr) {
@@ -107,6 +119,7 @@ void TransactionContext::receivePrack(Request& prack) {
     logMessage(LOG_LEVEL_DEBUG, kWhere, "created new PRACK TXN");
     if (mTransaction == nullptr)
         storeTransaction(prack);
+    matched.reset();
     static_cast<ServerTransaction*>(created)->receiveRequest(prack);
 }
 

@@ -125,13 +125,12 @@ UnparsedRequestReply replyToUnparsedRequest(const char* data, uint32_t length, u
     const std::string version = start.substr(lastSpace + 1);
     if (!isMethodToken(method) || method == "ACK" || lowered(version).rfind("sip/", 0) != 0)
         return {};
-    const char* status = nullptr;
+    const bool unknownMethod = version == "SIP/2.0" && !isKnownMethod(method);
+    const char* status = "400 Bad Request";
     if (version != "SIP/2.0")
         status = "505 Version Not Supported";
-    else if (!isKnownMethod(method))
+    else if (unknownMethod)
         status = "501 Not Implemented";
-    else
-        return {};
 
     std::vector<std::string> vias;
     std::string from;
@@ -161,7 +160,7 @@ UnparsedRequestReply replyToUnparsedRequest(const char* data, uint32_t length, u
     for (const std::string& via : vias)
         reply.text += via + "\r\n";
     reply.text += from + "\r\n" + to + "\r\n" + callId + "\r\n" + cseq + "\r\n";
-    if (version == "SIP/2.0")
+    if (unknownMethod)
         reply.text += allowLine(allowedMethods) + "\r\n";
     reply.text += "Content-Length: 0\r\n\r\n";
     reply.viaPort = sentByPort(vias.front());

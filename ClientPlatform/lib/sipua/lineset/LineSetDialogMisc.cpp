@@ -19,14 +19,23 @@ constexpr CAllowedStates kInfoStates = {LINESTATE_CONNECTED, LINESTATE_OUTBOUNDI
 
 } // namespace
 
+// A PRACK that acknowledges no reliable provisional response still waiting
+// for it (a repeat, another RSeq, another INVITE, no line) is answered 481,
+// which also ends its server transaction.
 void CLineSet::RequestPrack(int32_t lineId, CSipMessage* request)
 {
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::RequestPrack\n");
+    if (request == nullptr)
+        return;
+    const auto refuse = [this, request](SessionCtxt* line) {
+        GenerateResponse(nullptr, line, request, 481, "Call Leg-Transaction does not exist", nullptr, nullptr, -1,
+                         false);
+    };
     SessionCtxt* line = FindLine(lineId);
-    if (line == nullptr || request == nullptr) {
+    if (line == nullptr) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP,
                             "CLineSet::RequestPrack: ERROR - no session context found for lineID <%d>\n", lineId);
-        return;
+        return refuse(nullptr);
     }
     if (line->mLineState == LINESTATE_RELAYINVITE) {
         RequestRelay(request, line, false);
@@ -35,15 +44,13 @@ void CLineSet::RequestPrack(int32_t lineId, CSipMessage* request)
     // The RAck names the reliable response we sent last and its INVITE.
     if (request->GetRAckResponseNum() != line->mRSeq) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::RequestPrack: RSeq number error\n");
-        return;
+        return refuse(line);
     }
     const int32_t inviteCSeq = request->GetRAckCSeqNum();
     if (inviteCSeq != line->mRemoteCSeq &&
         (line->mDialogRequest == nullptr || inviteCSeq != line->mDialogRequest->GetCSeqNum())) {
         LineLog()->LogError(Utils::LOG_CAT_ZHSIP, "CLineSet::RequestPrack: Seq number error\n");
-        GenerateResponse(nullptr, line, request, 481, "Call Leg-Transaction does not exist", nullptr, nullptr, -1,
-                         false);
-        return;
+        return refuse(line);
     }
     if (line->mLineState == LINESTATE_WAITINGFORPRACKREQUEST) {
         line->mLineState = LINESTATE_INBOUNDNEGOTIATION;
@@ -58,6 +65,7 @@ void CLineSet::RequestPrack(int32_t lineId, CSipMessage* request)
     }
     LineLog()->LogInfo(Utils::LOG_CAT_ZHSIP, "CLineSet::RequestPrack: no PRACK awaited on line <%d> in state %s\n",
                        lineId, GetLineStateName(line->mLineState));
+    refuse(line);
 }
 
 void CLineSet::RequestInfo(int32_t lineId, CSipMessage* request)

@@ -17,6 +17,7 @@
 #include "core/testing/TestCa.h"
 #include "core/testing/TestFiles.h"
 #include "core/testing/TestText.h"
+#include "core/testing/TlsServerPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -132,28 +133,15 @@ protected:
     static std::string File(const std::string& name) { return s_dir->Path() + "/" + name; }
 
     // openssl s_server with a certificate, echoing every line reversed; its
-    // port. Another program may take the port between its choice and the
-    // start: then another port is tried.
-    // `extra` arguments are added to its command line.
+    // port. `extra` arguments are added to its command line.
     int StartServer(TestPeers::CPeerProcess& server, const std::string& cert,
                     const std::vector<std::string>& extra = {})
     {
         std::string error;
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            int port = TestPeers::FreePort();
-            std::vector<std::string> args = {"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port),
-                                             "-cert", File(cert + ".pem"), "-key", File(cert + ".key"), "-rev", "-quiet"};
-            args.insert(args.end(), extra.begin(), extra.end());
-            bool started = server.Start(args, error);
-            // A missing program is a failure, not a reason to try again.
-            if (!started && error.find("ended at once") == std::string::npos)
-                break;
-            if (started && server.WaitUntil([port] { return TestPeers::PortTaken(port, SOCK_STREAM); }))
-                return port;
-            server.Stop();
-        }
-        ADD_FAILURE() << "openssl s_server did not start: " << error;
-        return 0;
+        const int port = TestPeers::StartTlsServer(server, File(cert + ".pem"), File(cert + ".key"), extra, error);
+        if (port == 0)
+            ADD_FAILURE() << error;
+        return port;
     }
 
     std::shared_ptr<CTLSSocket> NewSocket(const wchar_t* serverName)

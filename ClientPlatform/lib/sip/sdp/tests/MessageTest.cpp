@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace com { namespace qelto { namespace sip {
 namespace {
@@ -297,26 +298,65 @@ TEST(MessageTest, EveryPrefixIsSafe) {
 
 // A request whose body is a multipart body holding a multipart body,
 // `depth` levels down to a plain text part.
-std::string NestedMultipartRequest(int depth) {
-    const NestedMultipart body = nestedMultipart(depth);
+std::string NestedMultipartRequest(int depth, const std::string& suffix) {
+    const NestedMultipart body = nestedMultipart(depth, suffix);
     return "INVITE sip:a@h SIP/2.0\r\nVia: SIP/2.0/UDP h:5070;branch=z9hG4bK-n\r\nFrom: <sip:p@h>;tag=1\r\n"
            "To: <sip:a@h>\r\nCall-ID: c\r\nCSeq: 1 INVITE\r\n" +
            body.headers + "Content-Length: " + std::to_string(body.content.size()) + "\r\n\r\n" + body.content;
 }
 
 // Multipart bodies nest to the limit; deeper, the message is read without
-// its body and says so, however deep the body goes.
+// its body and says so, however deep the body goes, also when one level's
+// boundary begins another's ("b1" and "b10").
 TEST(MessageTest, BodyNestedTooDeepIsLeftOutAndReported) {
     LogCapture log;
-    for (const int depth : {1, _Message::kMaxBodyNesting, _Message::kMaxBodyNesting + 1, 50, 5000}) {
-        SCOPED_TRACE(depth);
+    for (const char* suffix : {"z", ""}) {
+        for (const int depth : {1, _Message::kMaxBodyNesting, _Message::kMaxBodyNesting + 1, 50, 5000}) {
+            SCOPED_TRACE(std::to_string(depth) + " levels, suffix '" + suffix + "'");
+            Message message;
+            ASSERT_EQ(parseExact(message, NestedMultipartRequest(depth, suffix)), SIP_COMPLETE);
+            const bool tooDeep = depth > _Message::kMaxBodyNesting;
+            EXPECT_EQ(message->isBodyTooDeep(), tooDeep);
+            EXPECT_EQ(message->getMIMEContent() == nullptr, tooDeep);
+            ASSERT_NE(message->getCallIdHeader(), nullptr);
+            EXPECT_EQ(message->getCallIdHeader()->getCallId(), string8("c"));
+        }
+    }
+}
+
+// A delimiter line is "--", the whole boundary, and then either "--" (the
+// close) or optional blanks and CR LF: a line that merely begins with the
+// boundary is part of the content.
+TEST(MessageTest, MultipartDelimitersMatchTheWholeBoundary) {
+    LogCapture log;
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::string> parts; // empty: the body fails
+    } cases[] = {
+        {"a longer boundary in a part",
+         "--b1\r\nContent-Type: text/plain\r\n\r\n--b10\r\n--b1-x\r\n--b1x\r\n"
+         "--b1 \t\r\nContent-Type: text/plain\r\n\r\nsecond\r\n--b1--\r\n",
+         {"--b10\r\n--b1-x\r\n--b1x", "second"}},
+        {"no delimiter but a longer boundary", "--b10\r\nContent-Type: text/plain\r\n\r\nx\r\n--b10--\r\n", {}},
+        {"no close but a longer boundary", "--b1\r\nContent-Type: text/plain\r\n\r\nx\r\n--b10--\r\n", {}},
+        {"text after the boundary", "--b1 x\r\nContent-Type: text/plain\r\n\r\nx\r\n--b1--\r\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Message message;
-        ASSERT_EQ(parseExact(message, NestedMultipartRequest(depth)), SIP_COMPLETE);
-        const bool tooDeep = depth > _Message::kMaxBodyNesting;
-        EXPECT_EQ(message->isBodyTooDeep(), tooDeep);
-        EXPECT_EQ(message->getMIMEContent() == nullptr, tooDeep);
-        ASSERT_NE(message->getCallIdHeader(), nullptr);
-        EXPECT_EQ(message->getCallIdHeader()->getCallId(), string8("c"));
+        const std::string text = std::string(kRequestHead) + "Content-Type: multipart/mixed;boundary=b1\r\n" +
+                                 "Content-Length: " + std::to_string(c.body.size()) + "\r\n\r\n" + c.body;
+        ASSERT_EQ(parseExact(message, text), c.parts.empty() ? SIP_FAILED : SIP_COMPLETE);
+        if (c.parts.empty())
+            continue;
+        MIMEContent* body = message->getMIMEContent();
+        ASSERT_NE(body, nullptr);
+        ASSERT_EQ(body->getSubContentCount(ContentType::ANY), static_cast<int32_t>(c.parts.size()));
+        for (size_t i = 0; i < c.parts.size(); ++i) {
+            const auto* part = static_cast<const UnknownContent*>(body->getSubContent(static_cast<int32_t>(i)));
+            EXPECT_EQ(std::string(part->getContentBuffer(), static_cast<size_t>(part->getContentLength())), c.parts[i]);
+        }
     }
 }
 

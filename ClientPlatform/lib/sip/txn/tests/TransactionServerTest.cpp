@@ -190,28 +190,59 @@ TEST(TransactionServerTest, ReliableProvisionalIsRetransmittedUntilItGivesUp) {
     }
 }
 
-TEST(TransactionServerTest, PrackIsMatchedByItsRAck) {
-    StackHarness h;
-    auto context = receiveInvite(h, "z9hG4bK-k1");
-    ASSERT_TRUE(h.respond(
-        SipText::response(183, "Progress", "z9hG4bK-k1", "INVITE", 1, "Require: 100rel\r\nRSeq: 7\r\n"), context));
-    // Wrong response number: stray, and the retransmission goes on.
-    h.receive(SipText::request("PRACK", "z9hG4bK-k2", 2, "", "RAck: 8 1 INVITE\r\n", "b1"));
-    EXPECT_EQ(context->getReliableProvisionalCount(), 1u);
-    h.receive(SipText::request("PRACK", "z9hG4bK-k3", 2, "", "RAck: 7 1 INVITE\r\n", "b1"));
-    EXPECT_EQ(context->getReliableProvisionalCount(), 0u);
-    EXPECT_EQ(context->getPrackCount(), 1u);
-    ASSERT_TRUE(h.respond(SipText::response(200, "OK", "z9hG4bK-k3", "PRACK", 2), context));
-    // The same PRACK again finds no reliable response left, and with it the
-    // dialog's entry is gone: it is a request of its own, for the user to
-    // answer.
-    h.receive(SipText::request("PRACK", "z9hG4bK-k4", 2, "", "RAck: 7 1 INVITE\r\n", "b1"));
-    EXPECT_EQ(h.listener.events(),
-              (std::vector<std::string>{"request INVITE", "stray PRACK", "request PRACK", "request PRACK"}));
-    EXPECT_NE(h.listener.lastContext(), context);
-    EXPECT_EQ(h.network.sentStarting("SIP/2.0 200").size(), 1u);
-    h.timers.advance(32000);
-    EXPECT_EQ(h.network.sentStarting("SIP/2.0 183").size(), 1u);
+// Every new PRACK reaches the user on a server transaction of its own in
+// the INVITE's context, whether it acknowledges the reliable response still
+// waiting or not (another RSeq, the same RSeq again), so that the user can
+// answer each (481 where nothing is acknowledged); a retransmission gets its
+// answer again. Once those transactions end, nothing of them is left, and
+// the dialog's entry goes with them.
+TEST(TransactionServerTest, EveryPrackIsAnsweredOnATransactionOfItsOwn) {
+    const int32_t transactionsBefore = Transaction::getObjectCount();
+    const int32_t contextsBefore = TransactionContext::getObjectCount();
+    {
+        StackHarness h;
+        auto context = receiveInvite(h, "z9hG4bK-k1");
+        ASSERT_TRUE(h.respond(
+            SipText::response(183, "Progress", "z9hG4bK-k1", "INVITE", 1, "Require: 100rel\r\nRSeq: 7\r\n"), context));
+        const auto prack = [](const char* branch, int cseq, const char* rack) {
+            return SipText::request("PRACK", branch, cseq, "", std::string("RAck: ") + rack + "\r\n", "b1");
+        };
+        const auto answer = [&h, &context](int status, const char* branch, int cseq) {
+            return h.respond(SipText::response(status, status == 200 ? "OK" : "Call Leg/Transaction does not exist",
+                                               branch, "PRACK", cseq),
+                             context);
+        };
+        // Another RSeq: the reliable response still waits and is sent again.
+        h.receive(prack("z9hG4bK-k2", 2, "8 1 INVITE"));
+        EXPECT_EQ(context->getReliableProvisionalCount(), 1u);
+        ASSERT_TRUE(answer(481, "z9hG4bK-k2", 2));
+        h.receive(prack("z9hG4bK-k3", 3, "7 1 INVITE"));
+        EXPECT_EQ(context->getReliableProvisionalCount(), 0u);
+        ASSERT_TRUE(answer(200, "z9hG4bK-k3", 3));
+        h.receive(prack("z9hG4bK-k3", 3, "7 1 INVITE"));
+        // The same RSeq again: nothing left to acknowledge.
+        h.receive(prack("z9hG4bK-k4", 4, "7 1 INVITE"));
+        ASSERT_TRUE(answer(481, "z9hG4bK-k4", 4));
+        EXPECT_EQ(h.listener.lastContext(), context);
+        EXPECT_EQ(context->getPrackCount(), 3u);
+        EXPECT_EQ(h.listener.events(), (std::vector<std::string>{"request INVITE", "request PRACK", "request PRACK",
+                                                                 "retransmission PRACK", "request PRACK"}));
+        EXPECT_EQ(h.network.sentStarting("SIP/2.0 200").size(), 2u);
+        EXPECT_EQ(h.network.sentStarting("SIP/2.0 481").size(), 2u);
+        EXPECT_EQ(h.network.sentStarting("SIP/2.0 183").size(), 1u);
+        // Timer J ends them; the dialog's entry goes with the last.
+        h.timers.advance(32000);
+        EXPECT_EQ(context->getPrackCount(), 0u);
+        EXPECT_EQ(h.stack.getTransactionManager().getTransactionMap().getDialogCount(), 0u);
+        EXPECT_EQ(h.network.sentStarting("SIP/2.0 183").size(), 1u);
+        ASSERT_TRUE(h.respond(SipText::response(486, "Busy Here", "z9hG4bK-k1"), context));
+        h.receive(SipText::request("ACK", "z9hG4bK-k1", 1, "", "", "b1"));
+        h.timers.advance(32000);
+        h.listener.forgetContext();
+        context.reset();
+    }
+    EXPECT_EQ(Transaction::getObjectCount(), transactionsBefore);
+    EXPECT_EQ(TransactionContext::getObjectCount(), contextsBefore);
 }
 
 TEST(TransactionServerTest, FinalResponseStopsReliableProvisionals) {

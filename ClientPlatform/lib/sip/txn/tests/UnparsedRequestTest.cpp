@@ -42,6 +42,20 @@ TEST(UnparsedRequestTest, UnknownMethodAndVersionAreAnsweredFromTheRequestsOwnLi
                                      "Content-Length: 0\r\n\r\n");
 }
 
+// A request of a known method and version that did not parse (a header or
+// body the parser refused) is a bad request, without an Allow line.
+TEST(UnparsedRequestTest, KnownMethodThatDidNotParseIsABadRequest) {
+    std::string options = SipText::request("OPTIONS", "z9hG4bK-b1", 1, "", "Expires: soon\r\n");
+    EXPECT_EQ(replyTo(options).text, "SIP/2.0 400 Bad Request\r\n"
+                                     "Via: SIP/2.0/UDP 127.0.0.1:5070;branch=z9hG4bK-b1\r\n"
+                                     "From: <sip:alice@127.0.0.1>;tag=a1\r\n"
+                                     "To: <sip:bob@127.0.0.1>;tag=t9\r\n"
+                                     "Call-ID: c1\r\n"
+                                     "CSeq: 1 OPTIONS\r\n"
+                                     "Content-Length: 0\r\n\r\n");
+    EXPECT_EQ(replyTo(options).viaPort, 5070);
+}
+
 TEST(UnparsedRequestTest, DatagramAnswerPortComesFromTheTopVia) {
     const struct {
         const char* via;
@@ -66,7 +80,6 @@ TEST(UnparsedRequestTest, OtherTextsGetNoAnswer) {
     std::string noCSeq = SipText::request("FROB", "z9hG4bK-n1");
     noCSeq.erase(noCSeq.find("CSeq: "), noCSeq.find("\r\n", noCSeq.find("CSeq: ")) + 2 - noCSeq.find("CSeq: "));
     const std::string rows[] = {
-        SipText::request("OPTIONS", "z9hG4bK-n2"),                     // refused for another reason
         withVersion(SipText::request("ACK", "z9hG4bK-n3"), "SIP/3.0"), // an ACK is never answered
         SipText::response(200, "OK", "z9hG4bK-n4"),                    // not a request
         noCSeq,                                                        // without its CSeq

@@ -389,5 +389,136 @@ TEST(IncomingCallLoadTest, AnsweredCallWithoutAckEndsWithOurBye)
         EXPECT_TRUE(TestThreads::WaitUntil([&] { return UALoopback::LineGone(line); })) << "line " << line;
 }
 
+// A call that rings with a reliable 180 (the INVITE requires 100rel): sipp
+// acknowledges it with a PRACK, which gets its 200, then sends another PRACK
+// of the same RAck, which acknowledges nothing that is still unacknowledged
+// and gets 481. The call still rings: sipp cancels it, gets 200 and 487, and
+// acknowledges the 487. Over UDP the first PRACK's transaction still lives
+// when the second comes (until timer J); over TCP it has ended.
+const std::string kDuplicatePrackScenario = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="duplicate prack">
+  <send>
+    <![CDATA[
+      INVITE sip:agent@127.0.0.1 SIP/2.0
+      Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=z9hG4bK-invite-[call_number]
+      Max-Forwards: 70
+      From: <sip:caller@127.0.0.1>;tag=prack-[call_number]
+      To: <sip:agent@127.0.0.1>
+      Call-ID: [call_id]
+      CSeq: 1 INVITE
+      Contact: <sip:caller@[local_ip]:[local_port];transport=[transport]>
+      Require: 100rel
+      Content-Type: application/sdp
+      Content-Length: [len]
+
+      v=0
+      o=caller 1 1 IN IP4 [media_ip]
+      s=-
+      c=IN IP4 [media_ip]
+      t=0 0
+      m=audio [media_port] RTP/AVP 0
+      a=rtpmap:0 PCMU/8000
+    ]]>
+  </send>
+  <recv response="100" optional="true"/>
+  <recv response="180" rrs="true"/>
+  <send>
+    <![CDATA[
+      PRACK [next_url] SIP/2.0
+      Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+      Max-Forwards: 70
+      [last_From:]
+      [last_To:]
+      Call-ID: [call_id]
+      CSeq: 2 PRACK
+      RAck: 1 1 INVITE
+      Content-Length: 0
+    ]]>
+  </send>
+  <recv response="200"/>
+  <send>
+    <![CDATA[
+      PRACK [next_url] SIP/2.0
+      Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+      Max-Forwards: 70
+      [last_From:]
+      [last_To:]
+      Call-ID: [call_id]
+      CSeq: 3 PRACK
+      RAck: 1 1 INVITE
+      Content-Length: 0
+    ]]>
+  </send>
+  <recv response="481" timeout="10000"/>
+  <send>
+    <![CDATA[
+      CANCEL sip:agent@127.0.0.1 SIP/2.0
+      Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=z9hG4bK-invite-[call_number]
+      Max-Forwards: 70
+      From: <sip:caller@127.0.0.1>;tag=prack-[call_number]
+      To: <sip:agent@127.0.0.1>
+      Call-ID: [call_id]
+      CSeq: 1 CANCEL
+      Content-Length: 0
+    ]]>
+  </send>
+  <recv response="200"/>
+  <recv response="487"/>
+  <send>
+    <![CDATA[
+      ACK sip:agent@127.0.0.1 SIP/2.0
+      Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=z9hG4bK-invite-[call_number]
+      Max-Forwards: 70
+      From: <sip:caller@127.0.0.1>;tag=prack-[call_number]
+      [last_To:]
+      Call-ID: [call_id]
+      CSeq: 1 ACK
+      Content-Length: 0
+    ]]>
+  </send>
+</scenario>
+)";
+
+class DuplicatePrackTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DuplicatePrackTest, DuplicatePrackGets481AndLeavesNothingBehind)
+{
+    const int32_t contextsBefore = com::qelto::sip::TransactionContext::getObjectCount();
+    const int32_t transactionsBefore = com::qelto::sip::Transaction::getObjectCount();
+    {
+        UALoopback::CUserAgentRun agent;
+        UALoopback::CEventReader events;
+        std::string error;
+        ASSERT_TRUE(agent.Start(error)) << error;
+        ASSERT_TRUE(events.Start(error)) << error;
+        ASSERT_TRUE(agent.AddLineSet(error)) << error;
+        TestPeers::CSippPeer sipp;
+        if (!sipp.StartScenario(kDuplicatePrackScenario, "127.0.0.1:" + std::to_string(agent.Port()), error,
+                                {"-t", GetParam()}))
+            QELTO_PEER_MISSING() << error;
+        ASSERT_TRUE(events.WaitFor("INCOMING_CALL", 1)) << sipp.Log();
+        const int32_t line = UALoopback::LineNumberOf(events.Events("INCOMING_CALL")[0].payload);
+        EXPECT_EQ(LineMgr_LineAlerting(UALoopback::kLineSetName, line, "Agent", kBurstAnyInstance), kSuccessCode);
+        EXPECT_EQ(sipp.Wait(30000), 0) << sipp.Log();
+        EXPECT_TRUE(events.WaitFor("REMOTE_DISCONNECT", 1));
+        EXPECT_TRUE(TestThreads::WaitUntil([&] { return UALoopback::LineGone(line); })) << "line " << line;
+        // Over UDP the PRACKs' and the CANCEL's transactions wait out timer J
+        // (32 s).
+        EXPECT_TRUE(TestThreads::WaitUntil(
+            [&] {
+                return com::qelto::sip::TransactionContext::getObjectCount() == contextsBefore &&
+                       com::qelto::sip::Transaction::getObjectCount() == transactionsBefore;
+            },
+            std::chrono::seconds(60)))
+            << com::qelto::sip::TransactionContext::getObjectCount() - contextsBefore << " contexts and "
+            << com::qelto::sip::Transaction::getObjectCount() - transactionsBefore << " transactions left";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, DuplicatePrackTest, ::testing::Values("u1", "t1"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[0] == 'u' ? "udp" : "tcp");
+                         });
+
 } // namespace
 } // namespace ZHSIP

@@ -34,14 +34,21 @@ std::string WithVersion(std::string request, const std::string& version)
     return request;
 }
 
-// An INVITE whose body is a multipart body holding a multipart body, `depth`
-// levels down to a plain text part.
-std::string NestedMultipartInvite(const std::string& uri, int depth)
+// An INVITE with the body after the header lines it brings.
+std::string InviteWithBody(const std::string& uri, const std::string& callId, const std::string& headers,
+                           const std::string& body)
 {
-    const com::qelto::sip::NestedMultipart body = com::qelto::sip::nestedMultipart(depth);
-    std::string request = Request("INVITE", uri, "nested", body.headers);
-    request.replace(request.find("Content-Length: 0"), 17, "Content-Length: " + std::to_string(body.content.size()));
-    return request + body.content;
+    std::string request = Request("INVITE", uri, callId, headers);
+    request.replace(request.find("Content-Length: 0"), 17, "Content-Length: " + std::to_string(body.size()));
+    return request + body;
+}
+
+// An INVITE whose body is a multipart body holding a multipart body, `depth`
+// levels down to a plain text part; see nestedMultipart for the boundaries.
+std::string NestedMultipartInvite(const std::string& uri, int depth, const std::string& suffix = "z")
+{
+    const com::qelto::sip::NestedMultipart body = com::qelto::sip::nestedMultipart(depth, suffix);
+    return InviteWithBody(uri, "nested" + suffix, body.headers, body.content);
 }
 
 struct SRefusalRow {
@@ -79,6 +86,12 @@ std::vector<SRefusalRow> RefusalRows()
          481, "Call Leg/Transaction does not exist"},
         {"INVITE with multipart bodies nested 50 deep", agent, NestedMultipartInvite(agent, 50), 400,
          "Bad Request (Body Nested Too Deep)"},
+        {"INVITE with multipart bodies nested 50 deep, boundaries beginning others", agent,
+         NestedMultipartInvite(agent, 50, ""), 400, "Bad Request (Body Nested Too Deep)"},
+        {"INVITE whose multipart body never closes", agent,
+         InviteWithBody(agent, "unclosed", "Content-Type: multipart/mixed;boundary=b1\r\n",
+                        "--b1\r\nContent-Type: text/plain\r\n\r\nx\r\n--b10--\r\n"),
+         400, "Bad Request"},
     };
 }
 

@@ -417,7 +417,10 @@ TEST_F(LineSetInDialogRequestTest, AckFreesTheReTxTimerWhoseEventFiredAlready)
 
 // ---- PRACK and INFO ----
 
-TEST_F(LineSetInDialogRequestTest, PrackIsAnsweredOnlyWhenItMatchesTheReliableResponse)
+// A PRACK that acknowledges the reliable response waiting for it gets 200;
+// any other (a repeat once nothing waits, another RSeq or INVITE, a line
+// that is gone) gets 481, never silence.
+TEST_F(LineSetInDialogRequestTest, PrackIsAcceptedOnlyWhenItMatchesTheReliableResponse)
 {
     struct SRow {
         const char* name;
@@ -429,8 +432,9 @@ TEST_F(LineSetInDialogRequestTest, PrackIsAnsweredOnlyWhenItMatchesTheReliableRe
     } const rows[] = {
         {"awaited", LINESTATE_WAITINGFORPRACKREQUEST, 0, "1 20 INVITE", {200}, LINESTATE_INBOUNDNEGOTIATION},
         {"after the answer", LINESTATE_WAITINGFORACK, 1, "1 20 INVITE", {200}, LINESTATE_WAITINGFORACK},
-        {"not awaited", LINESTATE_CONNECTED, 0, "1 20 INVITE", {}, LINESTATE_CONNECTED},
-        {"other RSeq", LINESTATE_WAITINGFORPRACKREQUEST, 0, "2 20 INVITE", {}, LINESTATE_WAITINGFORPRACKREQUEST},
+        {"not awaited", LINESTATE_CONNECTED, 0, "1 20 INVITE", {481}, LINESTATE_CONNECTED},
+        {"repeat while ringing", LINESTATE_INBOUNDNEGOTIATION, 0, "1 20 INVITE", {481}, LINESTATE_INBOUNDNEGOTIATION},
+        {"other RSeq", LINESTATE_WAITINGFORPRACKREQUEST, 0, "2 20 INVITE", {481}, LINESTATE_WAITINGFORPRACKREQUEST},
         {"other INVITE", LINESTATE_WAITINGFORPRACKREQUEST, 0, "1 19 INVITE", {481}, LINESTATE_WAITINGFORPRACKREQUEST},
     };
     for (const SRow& row : rows) {
@@ -445,6 +449,10 @@ TEST_F(LineSetInDialogRequestTest, PrackIsAnsweredOnlyWhenItMatchesTheReliableRe
         EXPECT_EQ(line->mPrackAfterAnswer, 0);
         m_lineSet.ResetLine(line);
     }
+    // The line is gone.
+    m_server->sent.clear();
+    m_lineSet.RequestPrack(kLineId, DialogRequest("PRACK", 21, "", "RAck: 1 20 INVITE\n").get());
+    EXPECT_EQ(SentCodes(), (std::vector<int32_t>{481}));
 }
 
 TEST_F(LineSetInDialogRequestTest, InfoOfAConnectedCallIsReportedAndRefusedOtherwise)

@@ -15,6 +15,7 @@
 #include "core/testing/TempDir.h"
 #include "core/testing/TestCa.h"
 #include "core/testing/TestCaTrust.h"
+#include "core/testing/TlsServerPeer.h"
 
 namespace {
 
@@ -57,27 +58,14 @@ protected:
     static std::string File(const std::string& name) { return s_dir->Path() + "/" + name; }
 
     // openssl s_server with the certificate, sending back every line it
-    // receives reversed; its port. Another program may take the port
-    // between its choice and the start: then another port is tried.
+    // receives reversed; its port.
     int StartServer(TestPeers::CPeerProcess& server, const std::string& cert)
     {
         std::string error;
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            const int port = TestPeers::FreePort();
-            const std::vector<std::string> args = {"openssl", "s_server",
-                                                   "-accept", "127.0.0.1:" + std::to_string(port),
-                                                   "-cert",   File(cert + ".pem"),
-                                                   "-key",    File(cert + ".key"),
-                                                   "-rev",    "-quiet"};
-            const bool started = server.Start(args, error);
-            if (!started && error.find("ended at once") == std::string::npos)
-                break;
-            if (started && server.WaitUntil([port] { return TestPeers::Accepts(port); }))
-                return port;
-            server.Stop();
-        }
-        ADD_FAILURE() << "openssl s_server did not start: " << error;
-        return 0;
+        const int port = TestPeers::StartTlsServer(server, File(cert + ".pem"), File(cert + ".key"), {}, error);
+        if (port == 0)
+            ADD_FAILURE() << error;
+        return port;
     }
 
     // The default TLS connection of manager 0 to the port of a server
