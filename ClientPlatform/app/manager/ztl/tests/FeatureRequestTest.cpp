@@ -271,15 +271,28 @@ TEST_F(FeatureRequestTest, ForwardingFromItsScreenReportsTheServersRefusal)
     ASSERT_EQ(1u, signal.invokedUris.size());
     EXPECT_TRUE(manager.GetInvocationResponseTimer().IsActive());
 
+    // A refusal on the session that does not name the forwarding request
+    // (its reason carries no "to" of it) is only the feature's.
     Msg::CSignalRemoteErrorEvent refused;
     refused.lineNumber = manager.GetFeatureList().FindByName(L"enhanced-call-forwarding")->m_nSessionId;
     refused.responseCode = 486;
     refused.reason = L"Busy Here";
     manager.OnSignalingEvent(refused);
+    EXPECT_TRUE(Posted<Msg::CFeatureActionRemoteErrorEvent>().empty());
+    EXPECT_TRUE(manager.GetInvocationResponseTimer().IsActive());
+
+    // The reason as the signaling adaptor gives it: the request's "to"
+    // follows the server's text.
+    manager.OnMessageReceived(invoke);
+    ASSERT_EQ(2u, signal.invokedUris.size());
+    refused.lineNumber = manager.GetFeatureList().FindByName(L"enhanced-call-forwarding")->m_nSessionId;
+    refused.reason = L"Busy Here<sip:4711@pbx.test;qelto-zq-fnu=enhanced-call-forwarding>";
+    manager.OnSignalingEvent(refused);
     const auto errors = Posted<Msg::CFeatureActionRemoteErrorEvent>();
     ASSERT_EQ(1u, errors.size());
     EXPECT_EQ(486, errors[0]->statusCode);
-    EXPECT_EQ(Utils::CStringW(L"Busy Here"), errors[0]->reason);
+    EXPECT_EQ(refused.reason, errors[0]->reason);
+    EXPECT_EQ(Utils::CStringW(L"enhanced-call-forwarding"), errors[0]->feature.fnu);
     EXPECT_FALSE(manager.GetInvocationResponseTimer().IsActive());
 }
 
