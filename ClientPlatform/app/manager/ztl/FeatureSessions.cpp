@@ -28,7 +28,7 @@ bool CSessionFeatureSessions::IsOutboundCallInProgress()
 
 int32_t CSessionFeatureSessions::StartFeatureCall(const Utils::CStringW& remote, const Utils::CStringW& requestUri,
                                                   const Utils::CStringW& property, const Utils::CStringW& value,
-                                                  int32_t& line)
+                                                  bool pickup, int32_t& line)
 {
     line = -1;
     CCallSession* session = nullptr;
@@ -38,7 +38,7 @@ int32_t CSessionFeatureSessions::StartFeatureCall(const Utils::CStringW& remote,
     if (result != 0 || !session)
         return result;
     session->SetProperty(property, value);
-    m_sessions.CallSessionCreated(session, false, false);
+    m_sessions.CallSessionCreated(session, false, pickup);
     line = session->GetUALineId();
     return 0;
 }

@@ -145,6 +145,7 @@ TEST_F(FeatureRequestTest, CallFormsGoThroughTheSessionSide)
     EXPECT_EQ(Utils::CStringW(L"sip:2001@pbx.test;qelto-zq-fnu=priority-call;qelto-zq-extension=2002"),
               calls.calls[0].requestUri);
     EXPECT_EQ(Utils::CStringW(L"priority-call"), calls.calls[0].property);
+    EXPECT_FALSE(calls.calls[0].pickup);
     EXPECT_EQ(0, Answer()) << "answered once the call started";
     EXPECT_EQ(70, manager.GetFeatureList().FindByName(L"priority-call")->m_nSessionId);
 
@@ -155,6 +156,13 @@ TEST_F(FeatureRequestTest, CallFormsGoThroughTheSessionSide)
     ASSERT_EQ(2u, calls.calls.size());
     EXPECT_EQ(Utils::CStringW(L"call-unpark"), calls.calls[1].property);
     EXPECT_NE(-1, calls.calls[1].requestUri.Find(L"qelto-zq-fnu=call-unpark"));
+    EXPECT_FALSE(calls.calls[1].pickup);
+    EXPECT_EQ(0, Answer());
+
+    // A pick-up call is announced as the ringing call it picks up.
+    manager.OnMessageReceived(Request(L"call-pickup", L"", -1, {}));
+    ASSERT_EQ(3u, calls.calls.size());
+    EXPECT_TRUE(calls.calls[2].pickup);
     EXPECT_EQ(0, Answer());
 
     // A session manager that refuses passes its code on.

@@ -90,6 +90,7 @@ class CFakeFeatureSessions : public Control::IFeatureSessions {
 public:
     struct CCall {
         Utils::CStringW remote, requestUri, property, value;
+        bool pickup;
     };
     std::vector<CCall> calls;
     std::vector<Utils::CStringW> endedByProperty;
@@ -111,9 +112,10 @@ public:
     int32_t GetNextAvailableLocalCallAppearanceID() override { return freeAppearance; }
     bool IsOutboundCallInProgress() override { return outboundInProgress; }
     int32_t StartFeatureCall(const Utils::CStringW& remote, const Utils::CStringW& requestUri,
-                             const Utils::CStringW& property, const Utils::CStringW& value, int32_t& line) override
+                             const Utils::CStringW& property, const Utils::CStringW& value, bool pickup,
+                             int32_t& line) override
     {
-        calls.push_back({remote, requestUri, property, value});
+        calls.push_back({remote, requestUri, property, value, pickup});
         line = startResult == 0 ? nextLine++ : -1;
         return startResult;
     }
