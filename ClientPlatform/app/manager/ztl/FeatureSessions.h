@@ -30,6 +30,11 @@ public:
                                      int32_t& line) = 0;
     // Ends the call session that carries the property; false when none does.
     virtual bool EndSessionWithProperty(const Utils::CStringW& property) = 0;
+    // Ends the call that an automatic callback takes over: the first call
+    // being set up (starting or ringing out), else the first that failed
+    // busy (486), else the first that could not start; false when there is
+    // none.
+    virtual bool EndCallbackSession() = 0;
     // A call marked for supervisor assist and its assist target.
     virtual bool FindSupervisorAssistCall(Utils::CStringW& target) = 0;
     // The dialog id of the active call; empty when none.
@@ -68,6 +73,7 @@ public:
                              const Utils::CStringW& property, const Utils::CStringW& value, bool pickup,
                              int32_t& line) override;
     bool EndSessionWithProperty(const Utils::CStringW& property) override;
+    bool EndCallbackSession() override;
     bool FindSupervisorAssistCall(Utils::CStringW& target) override;
     Utils::CStringW GetActiveDialogId() override;
     bool FindFeatureSession(int32_t& line, Utils::CStringW& dialogId) override;

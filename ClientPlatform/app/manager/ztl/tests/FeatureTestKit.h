@@ -94,6 +94,7 @@ public:
     };
     std::vector<CCall> calls;
     std::vector<Utils::CStringW> endedByProperty;
+    int callbackEnds = 0;
     std::map<std::wstring, Utils::CStringW> activeProperties;
     int32_t freeAppearance = 1;
     int32_t startResult = 0;
@@ -122,6 +123,11 @@ public:
     bool EndSessionWithProperty(const Utils::CStringW& property) override
     {
         endedByProperty.push_back(property);
+        return true;
+    }
+    bool EndCallbackSession() override
+    {
+        ++callbackEnds;
         return true;
     }
     bool FindSupervisorAssistCall(Utils::CStringW& target) override
