@@ -78,8 +78,9 @@ int32_t CFeatureManager::InvokeParkRetrieval(const CBaseFeature& requested)
     unpark.PrepareInvocationURI();
     m_pFeatureSessions->EndSessionWithProperty(L"call-park");
     int32_t line = -1;
-    const int32_t result = m_pFeatureSessions->StartFeatureCall(requested.GetAttributeValue(L"qelto-zq-extension"),
-                                                                unpark.m_sInvocationURI, L"call-unpark", L"on", false, line);
+    const int32_t result =
+        m_pFeatureSessions->StartFeatureCall(requested.GetAttributeValue(L"qelto-zq-extension"),
+                                             unpark.m_sInvocationURI, L"call-unpark", L"on", false, line);
     if (result != 0 || line < 0)
         return result;
     FeatureInvocationSuccessful(L"call-park", L"on", requested.address, requested.location.Get());

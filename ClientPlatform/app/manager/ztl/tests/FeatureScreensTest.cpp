@@ -110,8 +110,7 @@ TEST_F(FeatureScreensTest, TeamPressesCallPickUpOrRefuse)
         {"pick-up of the chosen call", Press(L"pickup", L"c-17"), 2, true, 1, 2, 1,
          L"sip:2001@pbx.test;qelto-zq-fnu=team;qelto-call-id=c-17;qelto-zq-action=pickup", true},
         {"a call while the member rings", Press(), 1, false, 1, 1, 0, L"", false},
-        {"a call", Press(), 0, false, 1, 2, 1, L"sip:2001@pbx.test;qelto-zq-fnu=team;qelto-zq-action=speeddial",
-         false},
+        {"a call", Press(), 0, false, 1, 2, 1, L"sip:2001@pbx.test;qelto-zq-fnu=team;qelto-zq-action=speeddial", false},
         {"a call without a free appearance", Press(), 0, false, -1, 527, 0, L"", false},
     };
     for (const SRow& row : rows) {

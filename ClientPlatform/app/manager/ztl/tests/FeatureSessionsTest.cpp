@@ -1,14 +1,13 @@
 // The session side of the feature calls on the real session manager: how a
 // feature's call is announced and which call an automatic callback ends.
+#include "manager/ztl/FeatureSessions.h"
 #include "manager/session/tests/OutgoingFixture.h"
 #include "manager/signal/tests/LoopbackConfiguration.h"
-#include "manager/ztl/FeatureSessions.h"
 #include "message/CallEventMessages.h"
 #include "message/CallSessionMessages.h"
 #include "message/SignalLineEvents.h"
 
 namespace {
-
 
 class FeatureSessionsTest : public OutgoingFixture {
 protected:
