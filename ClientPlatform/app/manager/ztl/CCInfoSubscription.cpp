@@ -139,7 +139,7 @@ bool CFeatureManager::OnSignalCCInfoEventNotification(const Msg::CSignalRemoteNo
         return false;
     }
     SipEvents::CCCInfoEvent body;
-    if (!body.parseXML(*event.bodies.GetAt(0)) || (!body.serverNotifyPresent && !body.serverPublishPresent)) {
+    if (!body.parseXML(*event.bodies.GetAt(0))) {
         Utils::Log()->LogWarning(kCCInfoLog, L"Unable to parse the CCInfoEvent.\n");
         return false;
     }

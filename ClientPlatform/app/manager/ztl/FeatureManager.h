@@ -487,7 +487,7 @@ private:
     int32_t m_nCCInfoSubscriptionDuration = 0;
     bool m_bInitialCCInfoSub = false;
     int32_t m_nWorkMode = -1;
-    int32_t m_nAgentState = 0;
+    int32_t m_nAgentState = -1;
     int32_t m_nPendingWorkMode = -1;
     bool m_bAuxThresholdExceeded = false;
     int32_t m_nDirectAgentCallsQueued = 0;

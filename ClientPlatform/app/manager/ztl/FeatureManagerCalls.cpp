@@ -55,7 +55,8 @@ bool CFeatureManager::InvokeCallFeature(CBaseFeature& entry, const CBaseFeature&
     if (name == L"call-unpark")
         m_pFeatureSessions->EndSessionWithProperty(L"call-park");
     int32_t line = -1;
-    result = m_pFeatureSessions->StartFeatureCall(destination, entry.m_sInvocationURI, name, L"on", line);
+    result = m_pFeatureSessions->StartFeatureCall(destination, entry.m_sInvocationURI, name, L"on",
+                                                  name == L"call-pickup", line);
     if (result != 0 || line < 0)
         return true;
     entry.m_nSessionId = line;
@@ -77,8 +78,9 @@ int32_t CFeatureManager::InvokeParkRetrieval(const CBaseFeature& requested)
     unpark.PrepareInvocationURI();
     m_pFeatureSessions->EndSessionWithProperty(L"call-park");
     int32_t line = -1;
-    const int32_t result = m_pFeatureSessions->StartFeatureCall(requested.GetAttributeValue(L"qelto-zq-extension"),
-                                                                unpark.m_sInvocationURI, L"call-unpark", L"on", line);
+    const int32_t result =
+        m_pFeatureSessions->StartFeatureCall(requested.GetAttributeValue(L"qelto-zq-extension"),
+                                             unpark.m_sInvocationURI, L"call-unpark", L"on", false, line);
     if (result != 0 || line < 0)
         return result;
     FeatureInvocationSuccessful(L"call-park", L"on", requested.address, requested.location.Get());

@@ -115,12 +115,17 @@ void CFeatureManager::OnFeatureInvocationRequest(const Msg::CFeatureInvocationRe
     }
 
     CBaseFeature wanted = RequestedFeature(requested);
-    int32_t result = 0;
+    // Answered at once, without the server, and for no location.
     if (IsIntercom(wanted.fnu) && requested.state == L"on") {
-        result = CBaseFeature::RESULT_FAILED;
-    } else if (wanted.fnu == L"aut-msg-wt") {
-        result = kFeatureError;
-    } else if (wanted.fnu == L"pub" && IsCCInfoPubType(type)) {
+        RespondToFeatureInvocation(CBaseFeature::RESULT_FAILED, wanted.fnu, -1);
+        return;
+    }
+    if (wanted.fnu == L"aut-msg-wt") {
+        RespondToFeatureInvocation(kFeatureError, wanted.fnu, -1);
+        return;
+    }
+    int32_t result = 0;
+    if (wanted.fnu == L"pub" && IsCCInfoPubType(type)) {
         if (m_nAgentLoginState > 0 || IsStatsPubType(type) || type == L"work-code") {
             wanted.pubType = requested.pubType;
             result = InvokeFeature(wanted);
@@ -143,7 +148,7 @@ void CFeatureManager::OnFeatureInvocationRequest(const Msg::CFeatureInvocationRe
         PostAssistStatus(kInvokeAssistNotLogin, wanted.address);
         result = 0;
     }
-    RespondToFeatureInvocation(result, wanted.fnu, IsIntercom(wanted.fnu) ? -1 : wanted.location.Get());
+    RespondToFeatureInvocation(result, wanted.fnu, wanted.location.Get());
 }
 
 CBaseFeature CFeatureManager::RequestedFeature(const CFeature& requested) const
@@ -331,15 +336,15 @@ void CFeatureManager::OnSignalingEvent(const Msg::CSignalBaseEvent& event)
     CBaseFeature* feature = m_FeatureList.FindBySessionId(line->lineNumber);
     if (!feature)
         return;
-    // The event carries no request text: the session's feature tells that
-    // the failed request was the forwarding screen's.
+    // The reason of a refused request ends with its "to" when that names the
+    // forwarding screen.
     const auto* error = dynamic_cast<const Msg::CSignalRemoteErrorEvent*>(&event);
-    if (error && feature->fnu == L"enhanced-call-forwarding") {
+    if (error && error->reason.Contains(L"qelto-zq-fnu=enhanced-call-forwarding")) {
         m_InvocationResponseTimer.Stop();
         Msg::CFeatureActionRemoteErrorEvent remote;
         remote.feature = WithheldAgentPassword(*feature);
         remote.statusCode = error->responseCode;
-        remote.reason = error->reason.IsEmpty() ? error->warning : error->reason;
+        remote.reason = error->reason;
         GetMessageManager()->SendMessage(&remote, 0);
     }
     feature->OnSignalingEvent(event);

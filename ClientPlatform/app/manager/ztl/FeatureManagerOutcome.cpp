@@ -78,6 +78,9 @@ void CFeatureManager::FeatureInvocationSuccessful(const Utils::CStringW& name, c
         if (m_pFeatureSessions && m_pFeatureSessions->FindFeatureSession(line, dialogId))
             entry->m_nSessionId = line;
         UpdateSessionInformation(name, entry->state);
+    } else if (name == L"auto-callback" && state == L"on" && m_pFeatureSessions) {
+        // The callback takes over from the call that tried the far end.
+        m_pFeatureSessions->EndCallbackSession();
     }
     RespondToFeatureInvocation(0, name, entry->location.Get());
     if (!status)

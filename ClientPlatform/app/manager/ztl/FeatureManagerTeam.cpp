@@ -82,8 +82,8 @@ int32_t CFeatureManager::OnTeamButtonSelected(CBaseFeature& team, CBaseFeature& 
                      L"OnTeamButtonSelected : proceed and use call appearance with in progress outgoing call.");
     }
     int32_t line = -1;
-    const int32_t result =
-        m_pFeatureSessions->StartFeatureCall(team.address, team.m_sInvocationURI, requested.fnu, requested.state, line);
+    const int32_t result = m_pFeatureSessions->StartFeatureCall(team.address, team.m_sInvocationURI, requested.fnu,
+                                                                requested.state, IsRinging(team), line);
     if (result != 0 || line < 0)
         return result;
     team.m_nSessionId = line;

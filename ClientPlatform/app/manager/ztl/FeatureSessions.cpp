@@ -2,6 +2,7 @@
 // queries answered by the real session manager and its session list.
 #include "manager/ztl/FeatureSessions.h"
 
+#include "manager/config/ResultCodes.h"
 #include "manager/session/CallSession.h"
 #include "manager/session/ConferenceSessionEntry.h"
 #include "manager/session/SessionList.h"
@@ -28,7 +29,7 @@ bool CSessionFeatureSessions::IsOutboundCallInProgress()
 
 int32_t CSessionFeatureSessions::StartFeatureCall(const Utils::CStringW& remote, const Utils::CStringW& requestUri,
                                                   const Utils::CStringW& property, const Utils::CStringW& value,
-                                                  int32_t& line)
+                                                  bool pickup, int32_t& line)
 {
     line = -1;
     CCallSession* session = nullptr;
@@ -38,7 +39,7 @@ int32_t CSessionFeatureSessions::StartFeatureCall(const Utils::CStringW& remote,
     if (result != 0 || !session)
         return result;
     session->SetProperty(property, value);
-    m_sessions.CallSessionCreated(session, false, false);
+    m_sessions.CallSessionCreated(session, false, pickup);
     line = session->GetUALineId();
     return 0;
 }
@@ -46,6 +47,21 @@ int32_t CSessionFeatureSessions::StartFeatureCall(const Utils::CStringW& remote,
 bool CSessionFeatureSessions::EndSessionWithProperty(const Utils::CStringW& property)
 {
     CCallSessionBase* session = m_pList ? m_pList->FindSessionByProperty(property) : nullptr;
+    if (!session)
+        return false;
+    m_sessions.EndSession(session->GetSessionId());
+    return true;
+}
+
+bool CSessionFeatureSessions::EndCallbackSession()
+{
+    if (!m_pList)
+        return false;
+    CCallSessionBase* session = m_pList->GetRingingOrStartingCallSession();
+    if (!session)
+        session = m_pList->FindFailedSessionByResultCode(Config::kResultSipBusyHere);
+    if (!session)
+        session = m_pList->FindFailedSessionByResultCode(Config::kResultOperationCannotStart);
     if (!session)
         return false;
     m_sessions.EndSession(session->GetSessionId());

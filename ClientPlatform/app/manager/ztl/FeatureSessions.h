@@ -22,12 +22,19 @@ public:
     virtual int32_t GetNextAvailableLocalCallAppearanceID() = 0;
     virtual bool IsOutboundCallInProgress() = 0;
     // Starts a call to the remote address with the request URI, marks it
-    // with the property (name = value) and announces it. Result code; the
-    // call's user-agent line in `line`, -1 when no session was made.
+    // with the property (name = value) and announces it, as an incoming
+    // call when it picks a ringing call up. Result code; the call's
+    // user-agent line in `line`, -1 when no session was made.
     virtual int32_t StartFeatureCall(const Utils::CStringW& remote, const Utils::CStringW& requestUri,
-                                     const Utils::CStringW& property, const Utils::CStringW& value, int32_t& line) = 0;
+                                     const Utils::CStringW& property, const Utils::CStringW& value, bool pickup,
+                                     int32_t& line) = 0;
     // Ends the call session that carries the property; false when none does.
     virtual bool EndSessionWithProperty(const Utils::CStringW& property) = 0;
+    // Ends the call that an automatic callback takes over: the first call
+    // being set up (starting or ringing out), else the first that failed
+    // busy (486), else the first that could not start; false when there is
+    // none.
+    virtual bool EndCallbackSession() = 0;
     // A call marked for supervisor assist and its assist target.
     virtual bool FindSupervisorAssistCall(Utils::CStringW& target) = 0;
     // The dialog id of the active call; empty when none.
@@ -63,8 +70,10 @@ public:
     int32_t GetNextAvailableLocalCallAppearanceID() override;
     bool IsOutboundCallInProgress() override;
     int32_t StartFeatureCall(const Utils::CStringW& remote, const Utils::CStringW& requestUri,
-                             const Utils::CStringW& property, const Utils::CStringW& value, int32_t& line) override;
+                             const Utils::CStringW& property, const Utils::CStringW& value, bool pickup,
+                             int32_t& line) override;
     bool EndSessionWithProperty(const Utils::CStringW& property) override;
+    bool EndCallbackSession() override;
     bool FindSupervisorAssistCall(Utils::CStringW& target) override;
     Utils::CStringW GetActiveDialogId() override;
     bool FindFeatureSession(int32_t& line, Utils::CStringW& dialogId) override;

@@ -76,12 +76,15 @@ protected:
     }
 
     // The id of the first timer to fire within 2.5 s, handed to the
-    // collector as the session manager does; 0 when none fires.
+    // collector as the session manager does; 0 when none fires. The passes
+    // it took are kept in `passes`.
     int FireNextTimer()
     {
         listener.Clear();
-        for (int pass = 0; pass < 25 && listener.Count() == 0; ++pass)
+        for (passes = 0; passes < 25 && listener.Count() == 0;) {
             timers.RunPass();
+            ++passes;
+        }
         if (listener.Count() == 0)
             return 0;
         const int id = listener.Messages().front()->typeId;
@@ -108,6 +111,7 @@ protected:
     bustest::CRecordingListener listener;
     std::unique_ptr<Control::CDialPlanManager> collector;
     Reports reports;
+    int passes = 0;
 };
 
 TEST_F(DigitCollector, ScriptedKeySequences)
@@ -232,6 +236,11 @@ TEST_F(DigitCollector, ScriptedKeySequences)
         EXPECT_EQ(script.collected, Collected());
         EXPECT_EQ(script.nextTimer != 0, collector->IsOffHook());
         EXPECT_EQ(script.nextTimer, FireNextTimer());
+        // Each timer runs its whole seconds, in passes of 100 ms.
+        if (script.nextTimer == Control::CDialPlanManager::TIMER_NO_DIGITS_ENTERED)
+            EXPECT_EQ(kNoDigitsSeconds * 10, passes);
+        else if (script.nextTimer == Control::CDialPlanManager::TIMER_INTER_DIGIT_DIALING)
+            EXPECT_EQ(kInterDigitSeconds * 10, passes);
         EXPECT_EQ(script.atTimer, reports);
         EXPECT_FALSE(collector->IsOffHook());
     }

@@ -51,6 +51,7 @@ TEST_F(DialingRulesManager, TheFrontEndCleansTheNumberAndKeepsItsTail)
         {L"303-555-1234,,123", L"93035551234,,123", L"+13035551234,,123"},
         {L"1-800-FLOWERS", L"918003569377", L"+18003569377"},
         {L"555 1234~p12", L"95551234~p12", L"+13035551234~p12"},
+        {L"5551234~w9~x", L"95551234~w9~x", L"+13035551234~w9~x"},
         {L"5551234@pbx.test", L"95551234@pbx.test", L"+13035551234@pbx.test"},
         {L"abc@host", L"abc@host", L"abc@host"},
         {L"-5551234", L"-5551234", L"-5551234"},

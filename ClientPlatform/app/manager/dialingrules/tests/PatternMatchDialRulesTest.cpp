@@ -56,6 +56,12 @@ TEST_F(PatternRulesFile, RulesTransformInDocumentOrderWithinTheirDigitWindow)
                   {{"type", "0"}, {"pattern", "49"}, {"minLength", "1"}, {"maxLength", "20"}, {"subString", "8"}}) +
              Rule("DialingRulesPattern",
                   {{"type", "0"}, {"pattern", "^0"}, {"minLength", "1"}, {"maxLength", "20"}, {"subString", "7"}}) +
+             Rule("DialingRulesPattern", {{"type", "0"},
+                                          {"pattern", "^6"},
+                                          {"minLength", "4"},
+                                          {"maxLength", "5"},
+                                          {"deleteLength", "5"},
+                                          {"subString", "55"}}) +
              "</rules>");
     struct SCase {
         const wchar_t* number;
@@ -66,6 +72,8 @@ TEST_F(PatternRulesFile, RulesTransformInDocumentOrderWithinTheirDigitWindow)
         {L"+4930123456", L"030123456"},        // the escaped literal plus; the '+' counts
         {L"0114930123456", L"80114930123456"}, // unanchored: found inside the number
         {L"5551234", L""},                     // no rule: no answer
+        {L"61234", L"55"},                     // the delete length takes all of it
+        {L"6123", L"556123"},                  // shorter than the delete length: kept whole
     };
     for (const SCase& c : cases)
         EXPECT_EQ(Utils::CStringW(c.dialable), read.MakeDialable(c.number))

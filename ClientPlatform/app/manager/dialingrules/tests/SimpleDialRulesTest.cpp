@@ -46,6 +46,10 @@ TEST(SimpleDialRules, TheUsDialPlanTable)
                           {L"4930123456789", L"+4930123456789", L"94930123456789"},
                           {L"+13035551234", L"+13035551234", L"93035551234"},
                           {L"+4930123456", L"+4930123456", L"90114930123456"},
+                          // Longer than national, outside line already there.
+                          {L"93035551234", L"+13035551234", L"93035551234"},
+                          // Longer than national without a code: its leading 0 goes.
+                          {L"0491234567890", L"+491234567890", L"90491234567890"},
                       });
 }
 
@@ -64,6 +68,12 @@ TEST(SimpleDialRules, ThePbxPrefixDialsTheExtensionInsideThePbx)
     settings.Set(P::DialPlanExtensionLengthList, L"5,4");
     Control::CSimpleDialRules fiveOrFour(settings.Config());
     ExpectRows(fiveOrFour, {{L"55512345", nullptr, L"12345"}});
+    // A number shorter than the first extension length: the shortest
+    // extension length from its end.
+    settings.Set(P::DialPlanPBXPrefix, L"55");
+    settings.Set(P::DialPlanExtensionLengthList, L"6,2");
+    Control::CSimpleDialRules sixOrTwo(settings.Config());
+    ExpectRows(sixOrTwo, {{L"55123", nullptr, L"23"}});
 }
 
 TEST(SimpleDialRules, TheUkDialPlanDropsAndRestoresTheAreaCodesZero)
@@ -79,6 +89,10 @@ TEST(SimpleDialRules, TheUkDialPlanDropsAndRestoresTheAreaCodesZero)
     ExpectRows(rules, {
                           {L"12345678", L"+442012345678", nullptr},
                           {L"+442012345678", nullptr, L"902012345678"},
+                          // Without its 0 the number is one digit short.
+                          {L"2012345678", L"+442012345678", nullptr},
+                          // The long-distance 0 is the number's own.
+                          {L"01611234567", nullptr, L"901611234567"},
                       });
     EXPECT_TRUE(log.Contains("NormalizeNumber: skip over 0"));
 }
@@ -93,8 +107,16 @@ TEST(SimpleDialRules, LengthListsAndTheirFallbacks)
         Control::CSimpleDialRules rules(settings.Config());
         EXPECT_TRUE(log.Contains("SimpleDialRules: Min National Len: 7"));
         EXPECT_TRUE(log.Contains("SimpleDialRules: Max National Len: 10"));
-        // Seven digits are now a national number.
-        ExpectRows(rules, {{L"5551234", L"+15551234", L"915551234"}});
+        // Seven digits are now a national number, and one more behind the
+        // long-distance code too.
+        ExpectRows(rules, {{L"5551234", L"+15551234", L"915551234"}, {L"15551234", nullptr, L"915551234"}});
+    }
+    {
+        settings.Set(P::DialPlanNationalPhoneNumbLengthList, L"");
+        LogCapture log;
+        Control::CSimpleDialRules rules(settings.Config());
+        EXPECT_TRUE(log.Contains("SimpleDialRules: Max National Len: 10"));
+        EXPECT_FALSE(log.Contains("national phone number length is empty")) << "an empty list is 10";
     }
     {
         settings.Set(P::DialPlanNationalPhoneNumbLengthList, L"none");

@@ -79,7 +79,8 @@ TEST_F(ContactCentreLoopback, ContactCentreServerDrivesTheAgentThroughItsSubscri
     ASSERT_TRUE(
         TestThreads::WaitUntil([&] { return !bustest::Taken<Msg::CAgentCCStatsEvent>(m_bus).empty(); }, kStationLimit))
         << sipp.Log();
-    ASSERT_TRUE(TestThreads::WaitUntil([&] { return log.Contains("Unable to parse the CCInfoEvent"); }, kStationLimit))
+    ASSERT_TRUE(TestThreads::WaitUntil([&] { return log.Contains("NOTIFY of CCInfo has wrong version number"); },
+                                       kStationLimit))
         << sipp.Log() << log.Text();
     const auto states = bustest::Taken<Msg::CAgentStateEvent>(m_bus);
     // The association's own report, then the two bodies of the server; the

@@ -140,18 +140,28 @@ TEST_F(FeatureAlertingTest, CallPickupAlertsWithItsRingPattern)
     ASSERT_TRUE(manager.AddFeature(pickup, CFeatureManager::MODE_NONE));
     ASSERT_EQ(0, parameters.Set(Config::Param::CallPickupRingTypeUserSelection, -1));
     ASSERT_EQ(0, parameters.Set(Config::Param::CallPickupIndication, 3));
-    Ringers({{L"", 8, 1, 1}}); // the intercom ring
-    Alerts();
     manager.GetFeatureList().FindByName(L"call-pickup")->state = L"alerting";
-    manager.RefreshTeamButtons();
-    auto alerts = Alerts();
-    ASSERT_EQ(1u, alerts.size());
-    EXPECT_EQ(Utils::CStringW(L"PlayCallPickupAlerting"), alerts[0]->alertId);
-    EXPECT_EQ(9, alerts[0]->alertValue);
+    // Without a ring type of the user's the ringer's pattern chooses; the
+    // user's ring type n plays the n-th alert (value n - 1).
+    const struct {
+        int32_t userSelection, pattern, value;
+    } rows[] = {{-1, 1, 9}, {-1, 0, 8}, {4, 1, 3}, {1, 0, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.userSelection * 10 + row.pattern);
+        ASSERT_EQ(0, parameters.Set(Config::Param::CallPickupRingTypeUserSelection, row.userSelection));
+        Ringers({{L"", 8, 1, row.pattern}});
+        manager.StopAlerting(L"call-pickup");
+        Alerts();
+        manager.RefreshTeamButtons();
+        const auto alerts = Alerts();
+        ASSERT_EQ(1u, alerts.size());
+        EXPECT_EQ(Utils::CStringW(L"PlayCallPickupAlerting"), alerts[0]->alertId);
+        EXPECT_EQ(row.value, alerts[0]->alertValue);
+    }
     // A call starts: the pick-up alert stops.
     calls.busy = true;
     manager.RefreshTeamButtons();
-    alerts = Alerts();
+    const auto alerts = Alerts();
     ASSERT_EQ(1u, alerts.size());
     EXPECT_EQ(Utils::CStringW(L"StopCallPickupAlerting"), alerts[0]->alertId);
 }

@@ -228,12 +228,28 @@ TEST_F(FeatureCCInfoTest, UnreadableOrEmptyBodiesChangeNothing)
     Notify(Notified(4, L"full", Mode(L"auto-in")));
     States();
     LogCapture log;
+    // The reader says why; the body has no version to accept.
     Notify(L"<ccinfo version=\"9\" state=\"full\"><servernotify><agentinfo>");
-    EXPECT_TRUE(log.Contains("Unable to parse the CCInfoEvent"));
+    EXPECT_TRUE(log.Contains("xml.SetDoc failed"));
+    EXPECT_TRUE(log.Contains("NOTIFY of CCInfo has wrong version number, ignored."));
     Notify(CStringW());
     EXPECT_TRUE(log.Contains("empty body reported"));
     EXPECT_TRUE(States().empty());
     EXPECT_EQ(4, manager.GetCCInfoVersion());
+}
+
+TEST_F(FeatureCCInfoTest, BodyWithoutServerPartsCountsItsVersionAndIsReported)
+{
+    Respond(ccInfoLine, 202);
+    LogCapture log;
+    Notify(L"<ccinfo version=\"6\" state=\"partial\"><clientpublish/></ccinfo>");
+    EXPECT_TRUE(log.Contains("Unable to parse CCInfo AgentInfo."));
+    EXPECT_EQ(6, manager.GetCCInfoVersion());
+    // The version it brought is spent.
+    Notify(Notified(6, L"partial", Mode(L"auto-in")));
+    EXPECT_TRUE(States().empty());
+    Notify(Notified(7, L"partial", Mode(L"auto-in")));
+    EXPECT_EQ(1u, States().size());
 }
 
 class FeatureCCStatsTest : public FeatureCCInfoTest {

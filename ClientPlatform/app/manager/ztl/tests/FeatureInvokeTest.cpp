@@ -165,6 +165,55 @@ TEST_F(FeatureInvokeTest, ServerDenialsMapToFeatureErrors)
     EXPECT_EQ(1, manager.GetFeatureErrorFromSIPCode(Feature(L"mct"), 486));
 }
 
+TEST_F(FeatureInvokeTest, OutcomesKeepTheStateTheServerReported)
+{
+    const struct {
+        const char* what;
+        bool reported; // the feature status holds the feature, in state "on"
+        bool succeeded;
+        unsigned answer;
+        const wchar_t* state;
+    } rows[] = {
+        {"refused, nothing reported", false, false, 52, L"off"},
+        {"accepted, nothing reported", false, true, 0, L"off"},
+        {"refused, reported", true, false, 52, L"on"},
+        {"accepted, reported", true, true, 0, L"on"},
+    };
+    Msg::CFeatureInvocationRequest park;
+    park.feature.fnu = L"call-park";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.reported && manager.GetPublicationList().GetCount() == 0) {
+            CBaseFeature reported = Feature(L"call-park");
+            reported.state = L"on";
+            manager.GetPublicationList().Add(reported);
+        }
+        manager.OnMessageReceived(park);
+        CBaseFeature& entry = *manager.GetFeatureList().FindByName(L"call-park");
+        entry.state = L"pending";
+        if (row.succeeded)
+            manager.FeatureInvocationSuccessful(L"call-park", L"off", L"", -1);
+        else
+            manager.FeatureInvocationFailed(L"call-park", L"off", L"", 52, -1);
+        EXPECT_EQ(Utils::CStringW(row.state), entry.state);
+        const auto answers = Posted<Msg::CFeatureInvocationResponse>();
+        ASSERT_EQ(1u, answers.size());
+        EXPECT_EQ(row.answer, answers[0]->statusCode);
+    }
+}
+
+TEST_F(FeatureInvokeTest, AnAutomaticCallbackEndsTheCallItTakesOver)
+{
+    CBaseFeature callback = Feature(L"auto-callback");
+    ASSERT_TRUE(manager.AddFeature(callback, CFeatureManager::MODE_NONE));
+    manager.FeatureInvocationSuccessful(L"auto-callback", L"off", L"", -1);
+    EXPECT_EQ(0, calls.callbackEnds);
+    manager.FeatureInvocationSuccessful(L"auto-callback", L"on", L"", -1);
+    EXPECT_EQ(1, calls.callbackEnds);
+    manager.FeatureInvocationFailed(L"auto-callback", L"on", L"", 1, -1);
+    EXPECT_EQ(1, calls.callbackEnds) << "only an accepted callback";
+}
+
 } // namespace
 
 namespace {

@@ -4,14 +4,18 @@
 // accepts is answered 0 on the bus, one it denies with a denial code in
 // its reason is answered with the feature error of that code, and a
 // contact-centre PUBLISH that sipp never answers is answered "timed out"
-// by the invocation check.
+// by the invocation check; the forwarding screen's request that sipp denies
+// is reported with the server's status and reason.
 #include "manager/ztl/tests/StationLoopback.h"
 
+#include "core/base/TextConversion.h"
 #include "core/testing/LogCapture.h"
 #include "core/testing/RequirePeer.h"
 #include "core/testing/SippPeer.h"
 #include "core/testing/TestFiles.h"
+#include "manager/message/tests/BusTestSupport.h"
 #include "manager/ztl/tests/FeatureTestKit.h"
+#include "message/FeatureAgentMessages.h"
 #include "message/SignalManagerEvents.h"
 
 namespace {
@@ -48,7 +52,7 @@ TEST_F(FeatureOutcomeLoopback, AcceptedDeniedAndUnansweredInvocations)
     TestPeers::CSippPeer sipp;
     std::string error;
     if (!sipp.StartScenario(TestFiles::ReadFileText(std::string(QELTO_ZTL_SIPP) + "/feature_outcomes.xml"), "", error,
-                            {"-m", "4", "-nr", "-default_behaviors", "all,-abortunexp", "-rsa", StationAddress()}))
+                            {"-m", "5", "-nr", "-default_behaviors", "all,-abortunexp", "-rsa", StationAddress()}))
         QELTO_PEER_MISSING() << error;
     CFeatureButton workCode = OutcomeButton(kOutcomePubButton, L"", 6);
     workCode.PUBType = L"work-code";
@@ -56,7 +60,8 @@ TEST_F(FeatureOutcomeLoopback, AcceptedDeniedAndUnansweredInvocations)
                           L"<agentEntity>$REQUIRED</agentEntity></clientPublish></PUBPayload>";
     ASSERT_TRUE(StartStation(sipp.Port(),
                              {OutcomeButton(kOutcomeFnuButton, L"call-park", 3),
-                              OutcomeButton(kOutcomeFnuButton, L"agent-logout", 4), workCode},
+                              OutcomeButton(kOutcomeFnuButton, L"agent-logout", 4), workCode,
+                              OutcomeButton(kOutcomeFnuButton, L"enhanced-call-forwarding", 7)},
                              error))
         << error << "\n"
         << sipp.Log();
@@ -93,6 +98,25 @@ TEST_F(FeatureOutcomeLoopback, AcceptedDeniedAndUnansweredInvocations)
     EXPECT_EQ(6u, response->statusCode);
     EXPECT_EQ(Utils::CStringW(L"timed out"), response->reason);
     EXPECT_EQ(Utils::CStringW(L"work-code"), response->pubType);
+
+    Msg::CFeatureActionRequest forwarding;
+    forwarding.targetId = kStationServerId;
+    forwarding.feature.fnu = L"enhanced-call-forwarding";
+    forwarding.action = 2;
+    ASSERT_TRUE(m_bus.SendRequest(&forwarding));
+    std::shared_ptr<Msg::CFeatureActionRemoteErrorEvent> refused;
+    ASSERT_TRUE(TestThreads::WaitUntil(
+        [&] {
+            const auto errors = bustest::Taken<Msg::CFeatureActionRemoteErrorEvent>(m_bus);
+            refused = errors.empty() ? nullptr : errors.front();
+            return refused != nullptr;
+        },
+        kStationLimit))
+        << sipp.Log() << log.Text();
+    EXPECT_EQ(403, refused->statusCode);
+    const std::string reason = Utils::WideToUtf8(refused->reason).GetString();
+    EXPECT_EQ(0u, reason.find("Forbidden (agent 1378)")) << reason;
+    EXPECT_NE(std::string::npos, reason.find("qelto-zq-fnu=enhanced-call-forwarding")) << reason;
 
     EXPECT_EQ(0, sipp.Wait(kOutcomeSippLimitMs)) << sipp.Log();
 }

@@ -145,6 +145,7 @@ TEST_F(FeatureRequestTest, CallFormsGoThroughTheSessionSide)
     EXPECT_EQ(Utils::CStringW(L"sip:2001@pbx.test;qelto-zq-fnu=priority-call;qelto-zq-extension=2002"),
               calls.calls[0].requestUri);
     EXPECT_EQ(Utils::CStringW(L"priority-call"), calls.calls[0].property);
+    EXPECT_FALSE(calls.calls[0].pickup);
     EXPECT_EQ(0, Answer()) << "answered once the call started";
     EXPECT_EQ(70, manager.GetFeatureList().FindByName(L"priority-call")->m_nSessionId);
 
@@ -155,6 +156,13 @@ TEST_F(FeatureRequestTest, CallFormsGoThroughTheSessionSide)
     ASSERT_EQ(2u, calls.calls.size());
     EXPECT_EQ(Utils::CStringW(L"call-unpark"), calls.calls[1].property);
     EXPECT_NE(-1, calls.calls[1].requestUri.Find(L"qelto-zq-fnu=call-unpark"));
+    EXPECT_FALSE(calls.calls[1].pickup);
+    EXPECT_EQ(0, Answer());
+
+    // A pick-up call is announced as the ringing call it picks up.
+    manager.OnMessageReceived(Request(L"call-pickup", L"", -1, {}));
+    ASSERT_EQ(3u, calls.calls.size());
+    EXPECT_TRUE(calls.calls[2].pickup);
     EXPECT_EQ(0, Answer());
 
     // A session manager that refuses passes its code on.
@@ -271,15 +279,28 @@ TEST_F(FeatureRequestTest, ForwardingFromItsScreenReportsTheServersRefusal)
     ASSERT_EQ(1u, signal.invokedUris.size());
     EXPECT_TRUE(manager.GetInvocationResponseTimer().IsActive());
 
+    // A refusal on the session that does not name the forwarding request
+    // (its reason carries no "to" of it) is only the feature's.
     Msg::CSignalRemoteErrorEvent refused;
     refused.lineNumber = manager.GetFeatureList().FindByName(L"enhanced-call-forwarding")->m_nSessionId;
     refused.responseCode = 486;
     refused.reason = L"Busy Here";
     manager.OnSignalingEvent(refused);
+    EXPECT_TRUE(Posted<Msg::CFeatureActionRemoteErrorEvent>().empty());
+    EXPECT_TRUE(manager.GetInvocationResponseTimer().IsActive());
+
+    // The reason as the signaling adaptor gives it: the request's "to"
+    // follows the server's text.
+    manager.OnMessageReceived(invoke);
+    ASSERT_EQ(2u, signal.invokedUris.size());
+    refused.lineNumber = manager.GetFeatureList().FindByName(L"enhanced-call-forwarding")->m_nSessionId;
+    refused.reason = L"Busy Here<sip:4711@pbx.test;qelto-zq-fnu=enhanced-call-forwarding>";
+    manager.OnSignalingEvent(refused);
     const auto errors = Posted<Msg::CFeatureActionRemoteErrorEvent>();
     ASSERT_EQ(1u, errors.size());
     EXPECT_EQ(486, errors[0]->statusCode);
-    EXPECT_EQ(Utils::CStringW(L"Busy Here"), errors[0]->reason);
+    EXPECT_EQ(refused.reason, errors[0]->reason);
+    EXPECT_EQ(Utils::CStringW(L"enhanced-call-forwarding"), errors[0]->feature.fnu);
     EXPECT_FALSE(manager.GetInvocationResponseTimer().IsActive());
 }
 

@@ -98,19 +98,20 @@ TEST_F(FeatureScreensTest, TeamPressesCallPickUpOrRefuse)
         int32_t result;
         size_t calls;
         const wchar_t* uri; // of the call, when one is made
+        bool pickup;        // the call announced as a picked-up one
     };
     CBaseFeature elsewhere = Press();
     elsewhere.address = L"sip:2009@pbx.test";
     const SRow rows[] = {
-        {"another member's address", elsewhere, 0, false, 1, 1, 0, L""},
-        {"pick-up after the ringing stopped", Press(L"pickup"), 0, false, 1, 1, 0, L""},
-        {"pick-up shows the ringing calls first", Press(L"pickup"), 1, false, 1, 2, 0, L""},
-        {"pick-up without a chosen call", Press(L"pickup"), 1, true, 1, 0, 0, L""},
+        {"another member's address", elsewhere, 0, false, 1, 1, 0, L"", false},
+        {"pick-up after the ringing stopped", Press(L"pickup"), 0, false, 1, 1, 0, L"", false},
+        {"pick-up shows the ringing calls first", Press(L"pickup"), 1, false, 1, 2, 0, L"", false},
+        {"pick-up without a chosen call", Press(L"pickup"), 1, true, 1, 0, 0, L"", false},
         {"pick-up of the chosen call", Press(L"pickup", L"c-17"), 2, true, 1, 2, 1,
-         L"sip:2001@pbx.test;qelto-zq-fnu=team;qelto-call-id=c-17;qelto-zq-action=pickup"},
-        {"a call while the member rings", Press(), 1, false, 1, 1, 0, L""},
-        {"a call", Press(), 0, false, 1, 2, 1, L"sip:2001@pbx.test;qelto-zq-fnu=team;qelto-zq-action=speeddial"},
-        {"a call without a free appearance", Press(), 0, false, -1, 527, 0, L""},
+         L"sip:2001@pbx.test;qelto-zq-fnu=team;qelto-call-id=c-17;qelto-zq-action=pickup", true},
+        {"a call while the member rings", Press(), 1, false, 1, 1, 0, L"", false},
+        {"a call", Press(), 0, false, 1, 2, 1, L"sip:2001@pbx.test;qelto-zq-fnu=team;qelto-zq-action=speeddial", false},
+        {"a call without a free appearance", Press(), 0, false, -1, 527, 0, L"", false},
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.what);
@@ -124,6 +125,7 @@ TEST_F(FeatureScreensTest, TeamPressesCallPickUpOrRefuse)
         if (row.calls == 1) {
             EXPECT_EQ(Utils::CStringW(kTeamMember), calls.calls[0].remote);
             EXPECT_EQ(Utils::CStringW(row.uri), calls.calls[0].requestUri);
+            EXPECT_EQ(row.pickup, calls.calls[0].pickup);
         }
     }
     timers.TakePosted();

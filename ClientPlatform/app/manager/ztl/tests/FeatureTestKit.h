@@ -90,9 +90,11 @@ class CFakeFeatureSessions : public Control::IFeatureSessions {
 public:
     struct CCall {
         Utils::CStringW remote, requestUri, property, value;
+        bool pickup;
     };
     std::vector<CCall> calls;
     std::vector<Utils::CStringW> endedByProperty;
+    int callbackEnds = 0;
     std::map<std::wstring, Utils::CStringW> activeProperties;
     int32_t freeAppearance = 1;
     int32_t startResult = 0;
@@ -111,15 +113,21 @@ public:
     int32_t GetNextAvailableLocalCallAppearanceID() override { return freeAppearance; }
     bool IsOutboundCallInProgress() override { return outboundInProgress; }
     int32_t StartFeatureCall(const Utils::CStringW& remote, const Utils::CStringW& requestUri,
-                             const Utils::CStringW& property, const Utils::CStringW& value, int32_t& line) override
+                             const Utils::CStringW& property, const Utils::CStringW& value, bool pickup,
+                             int32_t& line) override
     {
-        calls.push_back({remote, requestUri, property, value});
+        calls.push_back({remote, requestUri, property, value, pickup});
         line = startResult == 0 ? nextLine++ : -1;
         return startResult;
     }
     bool EndSessionWithProperty(const Utils::CStringW& property) override
     {
         endedByProperty.push_back(property);
+        return true;
+    }
+    bool EndCallbackSession() override
+    {
+        ++callbackEnds;
         return true;
     }
     bool FindSupervisorAssistCall(Utils::CStringW& target) override
