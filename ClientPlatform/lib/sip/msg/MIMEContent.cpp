@@ -6,6 +6,7 @@
 #include "sip/core/WireForm.h"
 #include "sip/msg/ContentTypeHeader.h"
 #include "sip/msg/Message.h"
+#include "sip/msg/MultipartDelimiter.h"
 
 #include <chrono>
 #include <cstdio>
@@ -19,17 +20,6 @@ namespace {
 
 constexpr const char* kWhere = "MIMEContent::Parse";
 
-// True when the boundary that ends before `end` is a whole one: the close
-// ("--") follows, or optional blanks and CR LF. A longer boundary that
-// begins with this one ("b10" after "b1") is part of the content.
-bool endsDelimiter(const char* text, int32_t size, int32_t end) {
-    if (end + 1 < size && text[end] == '-' && text[end + 1] == '-')
-        return true;
-    while (end < size && (text[end] == ' ' || text[end] == '\t'))
-        ++end;
-    return end + 1 < size && text[end] == '\r' && text[end + 1] == '\n';
-}
-
 // The position of the next delimiter ("--" and the whole boundary, at the
 // start of the text or after CR LF) from `from` on, or -1; `at` gets where
 // its CR LF (or the text) starts.
@@ -38,7 +28,7 @@ int32_t findDelimiter(const char* text, int32_t size, int32_t from, const char* 
     for (int32_t i = from; i + 2 + boundaryLength <= size; ++i) {
         if (text[i] != '-' || text[i + 1] != '-' || memcmp(text + i + 2, boundary, static_cast<size_t>(boundaryLength)) != 0)
             continue;
-        if (!endsDelimiter(text, size, i + 2 + boundaryLength))
+        if (!endsMultipartDelimiter(text, size, i + 2 + boundaryLength))
             continue;
         if (i == 0) {
             at = 0;

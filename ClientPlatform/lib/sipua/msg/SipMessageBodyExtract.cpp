@@ -6,6 +6,7 @@
 #include "sip/msg/ContentTypeHeader.h"
 #include "sip/msg/EventHeaders.h"
 #include "sip/msg/MIMEContent.h"
+#include "sip/msg/MultipartDelimiter.h"
 #include "sip/msg/SipMsgSummaryContent.h"
 #include "sipua/msg/SipMessageLog.h"
 #include "sipua/support/BodyPartList.h"
@@ -73,10 +74,13 @@ void AddItem(CLinkedList& list, const char* type, const char* data, int32_t leng
 }
 
 // The position of `delimiter` in [from, end) of the text, or npos.
+// The next delimiter ("--" and the whole boundary) from `from` on, or npos.
 size_t Find(const char* text, size_t from, size_t end, const std::string& delimiter)
 {
     for (size_t at = from; at + delimiter.size() <= end; ++at) {
-        if (memcmp(text + at, delimiter.data(), delimiter.size()) == 0)
+        if (memcmp(text + at, delimiter.data(), delimiter.size()) == 0 &&
+            com::qelto::sip::endsMultipartDelimiter(text, static_cast<int32_t>(end),
+                                                    static_cast<int32_t>(at + delimiter.size())))
             return at;
     }
     return std::string::npos;

@@ -186,6 +186,13 @@ TEST_F(SipMessageBodyTest, EventBodiesAreRewrittenOrCut)
     EXPECT_EQ(BodyItems(related->ExtractBody()),
               (BodyItemList{{"multipart/related", "\r\nContent-Type: application/rlmi+xml\r\n\r\n<list/>\r\n"},
                             {"multipart/related", "\r\nContent-Type: application/pidf+xml\r\n\r\n<presence/>\r\n"}}));
+    // A line that begins with the boundary but holds a longer one is content.
+    auto longer = BodyNotify("presence", "multipart/related;type=\"application/rlmi+xml\";boundary=b1",
+                             "--b1\nContent-Type: application/rlmi+xml\n\n--b10 <list/>\n"
+                             "--b1\nContent-Type: application/pidf+xml\n\n<presence/>\n--b1--\n");
+    EXPECT_EQ(BodyItems(longer->ExtractBody()),
+              (BodyItemList{{"multipart/related", "\r\nContent-Type: application/rlmi+xml\r\n\r\n--b10 <list/>\r\n"},
+                            {"multipart/related", "\r\nContent-Type: application/pidf+xml\r\n\r\n<presence/>\r\n"}}));
     auto unbounded = BodyNotify("presence", "multipart/related", "<whole/>\n");
     EXPECT_EQ(BodyItems(unbounded->ExtractBody()), (BodyItemList{{"multipart/related", "<whole/>\r\n"}}));
 
