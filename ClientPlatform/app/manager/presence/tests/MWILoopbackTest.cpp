@@ -129,8 +129,8 @@ TEST_F(MWILoopback, VoicemailServerNotifiesAndRefreshesAskForLonger)
     ASSERT_TRUE(StartStation(sipp.Port(), error)) << error << "\n" << sipp.Log();
 
     // Waiting, a new count, none; the body without its waiting state is
-    // logged and dropped by the user agent, which answers it with no error
-    // (sipp checks that nothing answers it).
+    // logged, and the request that carries it is answered 400 (sipp checks
+    // the answer).
     ASSERT_TRUE(AwaitIndications(3)) << sipp.Log();
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return log.Contains("Messages-Waiting: Not found"); }, kVoicemailLimit))
         << sipp.Log();
