@@ -656,6 +656,52 @@ TEST(Markup, Utf8DocumentWithBadBytes)
     }
 }
 
+// The UTF-8 text is the conversion of the wide one, byte for byte, whether
+// end tags are still pending, the document was parsed or edited in place,
+// or it holds a character UTF-8 cannot carry (then narrowed as a whole).
+TEST(Markup, Utf8TextIsTheConvertedWideText)
+{
+    const std::wstring longText(70000, L'x');
+    const struct Case {
+        const char* what;
+        std::function<void(CMarkup&)> build;
+        const char* utf8; // checked when given
+    } cases[] = {
+        {"empty", [](CMarkup&) {}, ""},
+        {"pending end tags",
+         [](CMarkup& x) {
+             x.AddElem(L"a");
+             x.IntoElem();
+             x.AddElem(L"b", L"\u00e9\u4e2d\U0001F600 <&>");
+             x.SetElemAttrib(L"n", L"\u0001\"");
+         },
+         "<a>\r\n<b n=\"\xef\xbf\xbd&quot;\">\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80 &lt;&amp;&gt;</b>\r\n</a>\r\n"},
+        {"long text",
+         [&](CMarkup& x) {
+             x.AddElem(L"a");
+             x.IntoElem();
+             x.AddElem(L"b", (longText + L"\u00e9" + longText).c_str());
+         },
+         nullptr},
+        {"parsed and edited",
+         [](CMarkup& x) {
+             x.SetDoc(L"<a><b>\u00ff</b></a>");
+             x.FindElem();
+             x.AddElem(L"c", L"\U0010FFFF", false, true);
+         },
+         "<a><b>\xc3\xbf</b><c>\xf4\x8f\xbf\xbf</c>\r\n</a>"},
+        {"lone surrogate", [](CMarkup& x) { x.SetDoc(L"<a>\u00e9\xD800</a>"); }, "<a>\xe9</a>"},
+    };
+    for (const Case& c : cases) {
+        CMarkup xml;
+        c.build(xml);
+        const std::string utf8 = TestText::Str(xml.GetDocUtf8());
+        EXPECT_EQ(utf8, TestText::Str(Utils::WideToUtf8(xml.GetDoc()))) << c.what;
+        if (c.utf8)
+            EXPECT_EQ(utf8, c.utf8) << c.what;
+    }
+}
+
 TEST(Markup, RefusesMalformedInputWithReason)
 {
     const struct {
