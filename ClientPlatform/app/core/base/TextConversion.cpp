@@ -255,9 +255,13 @@ CStringW NarrowToWide(const CStringA& text)
 
 bool AppendUtf8(std::string& out, const wchar_t* text, size_t length)
 {
-    // Room for every character as one byte at once, more when a longer one
-    // needs it: the room left never falls below the characters left.
+    // Room for every character as one byte at once and a sixteenth more, so
+    // that a text with a few longer characters is not moved; beyond that
+    // half as much again when a longer one needs it. The room left never
+    // falls below the characters left.
     const size_t start = out.size();
+    if (out.capacity() < start + length + length / 16)
+        out.reserve(start + length + length / 16);
     out.resize(start + length);
     char* to = out.data();
     size_t used = start;
@@ -279,7 +283,7 @@ bool AppendUtf8(std::string& out, const wchar_t* text, size_t length)
         }
         const size_t needed = used + 4 + (length - i);
         if (needed > out.size()) {
-            out.resize(std::max(needed, out.size() + out.size() / 2));
+            out.resize(needed <= out.capacity() ? out.capacity() : std::max(needed, out.size() + out.size() / 2));
             to = out.data();
         }
         used += EncodeUtf8(cp, to + used);

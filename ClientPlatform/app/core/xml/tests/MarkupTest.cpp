@@ -222,6 +222,41 @@ TEST(Markup, WrittenDocumentsPassAnIndependentParser)
     EXPECT_FALSE(xml.SetElemAttrib(std::wstring{L'n', 0x01}.c_str(), L"v"));
 }
 
+// Each character that is escaped, replaced or written as it is after all,
+// at every offset of short texts (around the four characters the writer
+// checks at once), in content and in an attribute value.
+TEST(Markup, EscapesEveryCharacterAtEveryOffset)
+{
+    const struct {
+        uint32_t ch;
+        const wchar_t* content;
+        const wchar_t* attribute;
+    } cases[] = {
+        {'<', L"&lt;", L"&lt;"},           {'>', L"&gt;", L"&gt;"},          {'&', L"&amp;", L"&amp;"},
+        {'\'', L"'", L"&apos;"},           {'"', L"\"", L"&quot;"},          {'\t', L"\t", L"\t"},
+        {0x01, L"\ufffd", L"\ufffd"},      {0x1F, L"\ufffd", L"\ufffd"},     {' ', L" ", L" "},
+        {0xD7FF, L"\ud7ff", L"\ud7ff"},    {0xD800, L"\ufffd", L"\ufffd"},   {0xE000, L"\ue000", L"\ue000"},
+        {0xFFFE, L"\ufffd", L"\ufffd"},    {0x10FFFF, L"\U0010FFFF", L"\U0010FFFF"},
+        {0x110000, L"\ufffd", L"\ufffd"},  {0x80000000u, L"\ufffd", L"\ufffd"},
+    };
+    LogCapture log;
+    for (const auto& c : cases) {
+        for (size_t length = 0; length <= 9; ++length) {
+            for (size_t at = 0; at <= length; ++at) {
+                std::wstring text(length, L'x');
+                text.insert(at, 1, static_cast<wchar_t>(c.ch));
+                const std::wstring before(at, L'x'), after(length - at, L'x');
+                CMarkup xml;
+                xml.AddElem(L"e", text.c_str());
+                xml.SetElemAttrib(L"a", text.c_str());
+                EXPECT_EQ(Doc(xml), L"<e a=\"" + before + c.attribute + after + L"\">" + before + c.content + after +
+                                        L"</e>\r\n")
+                    << std::hex << c.ch << " at " << at << " of " << length;
+            }
+        }
+    }
+}
+
 TEST(Markup, WriterRefusesSecondRootAndBadNames)
 {
     CMarkup xml;
