@@ -272,7 +272,8 @@ bool AppendUtf8(std::string& out, const wchar_t* text, size_t length)
         i += run;
         if (i == length)
             break;
-        const uint32_t cp = static_cast<uint32_t>(text[i++]); // NOLINT(bugprone-signed-char-misuse): wchar_t, not a byte
+        const uint32_t cp =
+            static_cast<uint32_t>(text[i++]); // NOLINT(bugprone-signed-char-misuse): wchar_t, not a byte
         if (cp < 0x80) {
             to[used++] = static_cast<char>(cp);
             continue;

@@ -1,9 +1,9 @@
 #include "adaptor/http/httpcurl/HTTPCache.h"
 
 #include "adaptor/http/httpcurl/HTTPCacheIndex.h"
-#include "core/base/FileReplace.h"
 #include "core/base/Dir.h"
 #include "core/base/File.h"
+#include "core/base/FileReplace.h"
 #include "core/base/Logger.h"
 #include "core/base/Paths.h"
 

@@ -129,9 +129,9 @@ std::string ReferenceUtf8(const std::wstring& text)
 // characters that are converted at once, whole and in two pieces.
 TEST(TextConversion, WideToUtf8AgreesWithTheCharacterByCharacterForm)
 {
-    const uint32_t tricky[] = {0,      0x7F,    0x80,     0x7FF,   0x800,    0xD7FF,    0xD800,     0xDBFF,
-                               0xDFFF, 0xE000,  0xFFFD,   0xFFFF,  0x10000,  0x1F600,   0x10FFFF,   0x110000,
-                               0xFF,   0x100,   0x7FFFFFFF, 0xFFFFFFFF};
+    const uint32_t tricky[] = {0,        0x7F,     0x80,   0x7FF,  0x800,      0xD7FF,    0xD800,
+                               0xDBFF,   0xDFFF,   0xE000, 0xFFFD, 0xFFFF,     0x10000,   0x1F600,
+                               0x10FFFF, 0x110000, 0xFF,   0x100,  0x7FFFFFFF, 0xFFFFFFFF};
     for (size_t length : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(47), size_t(64)}) {
         for (uint32_t cp : tricky) {
             for (size_t at = 0; at <= length; ++at) {
@@ -140,8 +140,8 @@ TEST(TextConversion, WideToUtf8AgreesWithTheCharacterByCharacterForm)
                 const std::string expected = ReferenceUtf8(text);
                 ASSERT_EQ(Str(WideToUtf8(CStringW(std::wstring(text)))), expected) << std::hex << cp << " " << at;
                 std::string pieces = "x";
-                const bool scalar = AppendUtf8(pieces, text.data(), at) &&
-                                    AppendUtf8(pieces, text.data() + at, text.size() - at);
+                const bool scalar =
+                    AppendUtf8(pieces, text.data(), at) && AppendUtf8(pieces, text.data() + at, text.size() - at);
                 ASSERT_EQ(scalar, IsUnicodeScalar(cp)) << std::hex << cp;
                 if (scalar)
                     ASSERT_EQ(pieces, "x" + expected) << std::hex << cp << " " << at;

@@ -232,12 +232,22 @@ TEST(Markup, EscapesEveryCharacterAtEveryOffset)
         const wchar_t* content;
         const wchar_t* attribute;
     } cases[] = {
-        {'<', L"&lt;", L"&lt;"},           {'>', L"&gt;", L"&gt;"},          {'&', L"&amp;", L"&amp;"},
-        {'\'', L"'", L"&apos;"},           {'"', L"\"", L"&quot;"},          {'\t', L"\t", L"\t"},
-        {0x01, L"\ufffd", L"\ufffd"},      {0x1F, L"\ufffd", L"\ufffd"},     {' ', L" ", L" "},
-        {0xD7FF, L"\ud7ff", L"\ud7ff"},    {0xD800, L"\ufffd", L"\ufffd"},   {0xE000, L"\ue000", L"\ue000"},
-        {0xFFFE, L"\ufffd", L"\ufffd"},    {0x10FFFF, L"\U0010FFFF", L"\U0010FFFF"},
-        {0x110000, L"\ufffd", L"\ufffd"},  {0x80000000u, L"\ufffd", L"\ufffd"},
+        {'<', L"&lt;", L"&lt;"},
+        {'>', L"&gt;", L"&gt;"},
+        {'&', L"&amp;", L"&amp;"},
+        {'\'', L"'", L"&apos;"},
+        {'"', L"\"", L"&quot;"},
+        {'\t', L"\t", L"\t"},
+        {0x01, L"\ufffd", L"\ufffd"},
+        {0x1F, L"\ufffd", L"\ufffd"},
+        {' ', L" ", L" "},
+        {0xD7FF, L"\ud7ff", L"\ud7ff"},
+        {0xD800, L"\ufffd", L"\ufffd"},
+        {0xE000, L"\ue000", L"\ue000"},
+        {0xFFFE, L"\ufffd", L"\ufffd"},
+        {0x10FFFF, L"\U0010FFFF", L"\U0010FFFF"},
+        {0x110000, L"\ufffd", L"\ufffd"},
+        {0x80000000u, L"\ufffd", L"\ufffd"},
     };
     LogCapture log;
     for (const auto& c : cases) {
@@ -249,8 +259,8 @@ TEST(Markup, EscapesEveryCharacterAtEveryOffset)
                 CMarkup xml;
                 xml.AddElem(L"e", text.c_str());
                 xml.SetElemAttrib(L"a", text.c_str());
-                EXPECT_EQ(Doc(xml), L"<e a=\"" + before + c.attribute + after + L"\">" + before + c.content + after +
-                                        L"</e>\r\n")
+                EXPECT_EQ(Doc(xml),
+                          L"<e a=\"" + before + c.attribute + after + L"\">" + before + c.content + after + L"</e>\r\n")
                     << std::hex << c.ch << " at " << at << " of " << length;
             }
         }
