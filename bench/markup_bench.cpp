@@ -5,11 +5,12 @@
 //          (10.1 KB), 700 (207 KB), 3,500 (1.04 MB) and 72,000 (21.6 MB).
 // Bytes per second count the document's UTF-8 length on every side, so the
 // cost per byte reads the same across sides and sizes.
-// Write: CMarkup builds the document and hands over its text; pugixml builds
-// the same tree and saves it to a string. Both read the tree from the same
-// layout, its strings pooled in their character type. CMarkup's text is wide (it leaves
-// the UTF-8 encoding to whoever sends it) and has CR LF after each element;
-// pugixml writes UTF-8 without line breaks. Read: parse, then walk every
+// Write: CMarkup builds the document and gives its UTF-8 text, straight
+// (GetDocUtf8) and as the conversion of its wide text (WideToUtf8 of
+// TakeDoc); pugixml builds the same tree and saves it to a string in UTF-8.
+// Both read the tree from the same layout, its strings pooled in their
+// character type. CMarkup's text has CR LF after each element; pugixml's has
+// no line breaks. Read: parse, then walk every
 // element and take its name and value; CMarkup reads from wide text and from
 // UTF-8, pugixml and expat from UTF-8. pugixml hands out its name and value
 // where they stand in its tree and makes no string for them; CMarkup's walk
@@ -278,11 +279,26 @@ void Count(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
 
-void BM_MarkupWrite(benchmark::State& state)
+// The UTF-8 text, taken straight from the markup: what a sender sends.
+void BM_MarkupWriteUtf8(benchmark::State& state)
 {
     const PooledDocument<wchar_t>& doc = WideDocument(DocumentSizeArg(state));
     for (auto _ : state) {
-        Utils::CStringW text = MarkupText(doc);
+        XML::CMarkup xml;
+        WriteMarkup(xml, doc, 0);
+        const Utils::CStringA text = xml.GetDocUtf8();
+        benchmark::DoNotOptimize(text.GetString());
+    }
+    Count(state);
+}
+
+// The wide text converted afterwards, as a sender that holds the wide
+// document does.
+void BM_MarkupWriteWideThenUtf8(benchmark::State& state)
+{
+    const PooledDocument<wchar_t>& doc = WideDocument(DocumentSizeArg(state));
+    for (auto _ : state) {
+        const Utils::CStringA text = Utils::WideToUtf8(MarkupText(doc));
         benchmark::DoNotOptimize(text.GetString());
     }
     Count(state);
@@ -432,7 +448,8 @@ void DocumentSizes(benchmark::internal::Benchmark* bench)
         bench->Arg(size.kilobytes);
 }
 
-BENCHMARK(BM_MarkupWrite)->Apply(DocumentSizes);
+BENCHMARK(BM_MarkupWriteUtf8)->Apply(DocumentSizes);
+BENCHMARK(BM_MarkupWriteWideThenUtf8)->Apply(DocumentSizes);
 BENCHMARK(BM_PugiWrite)->Apply(DocumentSizes);
 BENCHMARK(BM_MarkupReadWide)->Apply(DocumentSizes);
 BENCHMARK(BM_MarkupReadUtf8)->Apply(DocumentSizes);

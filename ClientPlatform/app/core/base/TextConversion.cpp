@@ -1,5 +1,6 @@
 #include "core/base/TextConversion.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -115,10 +116,48 @@ void WidenInto(const unsigned char* bytes, size_t length, std::wstring& out)
         to[i] = static_cast<wchar_t>(bytes[i]);
 }
 
-void AppendUtf8(std::string& out, uint32_t cp)
+// Narrows the characters at `from` into `to` sixteen at a time while all
+// sixteen are ASCII; returns how many it wrote (a multiple of 16).
+size_t NarrowAsciiBlocks(const wchar_t* from, size_t length, char* to)
 {
-    char bytes[4];
-    out.append(bytes, EncodeUtf8(cp, bytes));
+    size_t done = 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(wchar_t) == 4, "four characters per 16 bytes");
+    const __m128i notAscii = _mm_set1_epi32(~0x7F);
+    const __m128i zero = _mm_setzero_si128();
+    for (; length - done >= 16; done += 16) {
+        const __m128i* p = reinterpret_cast<const __m128i*>(from + done);
+        const __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(p + 1);
+        const __m128i c = _mm_loadu_si128(p + 2), d = _mm_loadu_si128(p + 3);
+        const __m128i high = _mm_and_si128(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), notAscii);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(high, zero)) != 0xFFFF)
+            break;
+        // Every value is below 128: the saturating packs keep it as it is.
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + done), bytes);
+    }
+#else
+    for (; length - done >= 16; done += 16) {
+        uint32_t any = 0;
+        for (size_t k = 0; k < 16; ++k)
+            any |= static_cast<uint32_t>(from[done + k]);
+        if (any > 0x7F)
+            break;
+        for (size_t k = 0; k < 16; ++k)
+            to[done + k] = static_cast<char>(from[done + k]);
+    }
+#endif
+    return done;
+}
+
+CStringA NarrowChars(const wchar_t* chars, size_t length)
+{
+    std::string narrow;
+    narrow.reserve(length);
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<uint32_t>(chars[i]) <= 0xFF)
+            narrow.push_back(static_cast<char>(chars[i]));
+    return CStringA(std::move(narrow));
 }
 
 CStringW WidenBytes(const char* bytes, size_t length)
@@ -196,12 +235,7 @@ Utf8Decoding DecodeUtf8Text(const char* text, size_t length, std::wstring& out)
 
 CStringA WideToNarrow(const CStringW& text)
 {
-    std::string narrow;
-    const wchar_t* chars = text.GetString();
-    for (int i = 0; i < text.GetLength(); ++i)
-        if (static_cast<uint32_t>(chars[i]) <= 0xFF)
-            narrow.push_back(static_cast<char>(chars[i]));
-    return CStringA(narrow.data(), static_cast<int>(narrow.size()));
+    return NarrowChars(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
 void NarrowToWide(CStringW& out, const char* text)
@@ -219,17 +253,57 @@ CStringW NarrowToWide(const CStringA& text)
     return WidenBytes(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
-CStringA WideToUtf8(const CStringW& text)
+bool AppendUtf8(std::string& out, const wchar_t* text, size_t length)
+{
+    // Room for every character as one byte at once and a sixteenth more, so
+    // that a text with a few longer characters is not moved; beyond that
+    // half as much again when a longer one needs it. The room left never
+    // falls below the characters left.
+    const size_t start = out.size();
+    if (out.capacity() < start + length + length / 16)
+        out.reserve(start + length + length / 16);
+    out.resize(start + length);
+    char* to = out.data();
+    size_t used = start;
+    size_t i = 0;
+    while (i < length) {
+        const size_t run = NarrowAsciiBlocks(text + i, length - i, to + used);
+        used += run;
+        i += run;
+        if (i == length)
+            break;
+        const uint32_t cp =
+            static_cast<uint32_t>(text[i++]); // NOLINT(bugprone-signed-char-misuse): wchar_t, not a byte
+        if (cp < 0x80) {
+            to[used++] = static_cast<char>(cp);
+            continue;
+        }
+        if (!IsUnicodeScalar(cp)) {
+            out.resize(start);
+            return false;
+        }
+        const size_t needed = used + 4 + (length - i);
+        if (needed > out.size()) {
+            out.resize(needed <= out.capacity() ? out.capacity() : std::max(needed, out.size() + out.size() / 2));
+            to = out.data();
+        }
+        used += EncodeUtf8(cp, to + used);
+    }
+    out.resize(used);
+    return true;
+}
+
+CStringA WideToUtf8(const wchar_t* text, size_t length)
 {
     std::string utf8;
-    const wchar_t* chars = text.GetString();
-    for (int i = 0; i < text.GetLength(); ++i) {
-        uint32_t cp = static_cast<uint32_t>(chars[i]); // NOLINT(bugprone-signed-char-misuse): wchar_t, not a byte
-        if (!IsUnicodeScalar(cp))
-            return WideToNarrow(text);
-        AppendUtf8(utf8, cp);
-    }
-    return CStringA(utf8.data(), static_cast<int>(utf8.size()));
+    if (AppendUtf8(utf8, text, length))
+        return CStringA(std::move(utf8));
+    return NarrowChars(text, length);
+}
+
+CStringA WideToUtf8(const CStringW& text)
+{
+    return WideToUtf8(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
 CStringW MultiByteToWideString(const char* text)

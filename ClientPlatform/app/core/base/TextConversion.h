@@ -25,8 +25,15 @@ CStringW NarrowToWide(const char* text);
 CStringW NarrowToWide(const CStringA& text);
 
 // UTF-8 form of the text. A text that is not valid Unicode (a surrogate, a
-// value above 0x10FFFF) is narrowed byte-wise instead (WideToNarrow).
+// value above 0x10FFFF) is narrowed byte-wise instead (WideToNarrow). The
+// second form converts `length` characters, NUL included.
 CStringA WideToUtf8(const CStringW& text);
+CStringA WideToUtf8(const wchar_t* text, size_t length);
+// Appends the UTF-8 form of `length` characters to out and returns true;
+// returns false with out as it was when one of them is not a Unicode scalar.
+// Text written in pieces this way gives the bytes that WideToUtf8 gives for
+// the whole when every piece is appended.
+bool AppendUtf8(std::string& out, const wchar_t* text, size_t length);
 // How DecodeUtf8Text read its bytes.
 struct Utf8Decoding {
     // Bytes that were not part of a valid UTF-8 sequence (strict: no overlong

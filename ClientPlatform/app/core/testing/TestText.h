@@ -20,6 +20,10 @@ inline std::wstring Str(const Utils::CStringW& text)
 {
     return std::wstring(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
+inline std::string Str(const Utils::CStringA& text)
+{
+    return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
+}
 
 inline size_t CountOf(const std::string& text, const std::string& part)
 {

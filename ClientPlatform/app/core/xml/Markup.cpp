@@ -122,6 +122,25 @@ Utils::CStringW CMarkup::GetDoc() const
     return Utils::CStringW(std::move(text));
 }
 
+Utils::CStringA CMarkup::GetDocUtf8() const
+{
+    std::wstring endTags;
+    x_PendingEndTags(endTags, 0);
+    // The room AppendUtf8 takes, in huge pages for a large document.
+    const size_t length = m_strDoc.size() + endTags.size();
+    std::string utf8;
+    if (length >= kLargeText)
+        ReserveLarge(utf8, length + length / 16);
+    else
+        utf8.reserve(length + length / 16);
+    if (Utils::AppendUtf8(utf8, m_strDoc.data(), m_strDoc.size()) &&
+        Utils::AppendUtf8(utf8, endTags.data(), endTags.size()))
+        return Utils::CStringA(std::move(utf8));
+    // A character UTF-8 cannot carry (read from wide text): the whole text
+    // is narrowed, as the conversion of the wide text narrows it.
+    return Utils::WideToUtf8(GetDoc());
+}
+
 Utils::CStringW CMarkup::GetError() const
 {
     return ToStringW(m_strError);

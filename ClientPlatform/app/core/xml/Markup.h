@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/StringA.h"
 #include "core/base/StringW.h"
 
 namespace XML {
@@ -68,6 +69,10 @@ public:
     // The same text handed over without a copy; the markup is left empty, as
     // a new one.
     Utils::CStringW TakeDoc();
+    // The same text in UTF-8, the bytes Utils::WideToUtf8(GetDoc()) gives,
+    // converted straight from the document without a wide copy: the form to
+    // send or store.
+    Utils::CStringA GetDocUtf8() const;
     // Why the last SetDoc failed (empty after a successful one).
     Utils::CStringW GetError() const;
 

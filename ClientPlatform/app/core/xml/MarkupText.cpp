@@ -81,15 +81,46 @@ bool EndsRun(wchar_t ch, uint64_t stops)
     return InCharSet(stops, ch) | (c >= 0xD800);
 }
 
-// What happens to a character that ends a run: 0 for the end of the text,
-// 1 when it is written as it is after all, the length of its escape, or
-// kReplaced.
+// The first character in [p, end) that may end a run, or end. Where SSE2 is
+// there, four characters are checked at once against a wider set (every
+// character below U+0020, tab, LF and CR included), whose extra members the
+// caller writes as they are.
+const wchar_t* FindRunEnd(const wchar_t* p, const wchar_t* end, bool attribute)
+{
+#if defined(__SSE2__)
+    static_assert(sizeof(wchar_t) == 4, "four characters per 16 bytes");
+    // Signed compares: a value from 0x80000000 on is below U+0020 for them,
+    // and ends a run either way.
+    const __m128i space = _mm_set1_epi32(0x20);
+    const __m128i lastBelowSurrogates = _mm_set1_epi32(0xD7FF);
+    const __m128i lt = _mm_set1_epi32(L'<'), amp = _mm_set1_epi32(L'&'), gt = _mm_set1_epi32(L'>');
+    // In content the quotes are written as they are: '<' stands in for them.
+    const __m128i apos = _mm_set1_epi32(attribute ? L'\'' : L'<');
+    const __m128i quot = _mm_set1_epi32(attribute ? L'"' : L'<');
+    for (; end - p >= 4; p += 4) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hit = _mm_or_si128(_mm_cmplt_epi32(c, space), _mm_cmpgt_epi32(c, lastBelowSurrogates));
+        hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi32(c, lt), _mm_cmpeq_epi32(c, amp)));
+        hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi32(c, gt), _mm_cmpeq_epi32(c, apos)));
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi32(c, quot));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (mask)
+            return p + __builtin_ctz(mask) / 4;
+    }
+#endif
+    const uint64_t stops = attribute ? kAttributeStops : kContentStops;
+    while (p < end && !EndsRun(*p, stops))
+        ++p;
+    return p;
+}
+
+// What happens to a character that ends a run: 1 when it is written as it
+// is after all, the length of its escape, or kReplaced.
 constexpr size_t kReplaced = 100;
 
 size_t Disposal(wchar_t c)
 {
     switch (c) {
-    case L'\0': return 0;
     case L'<':
     case L'>': return 4;
     case L'&': return 5;
@@ -117,21 +148,16 @@ EscapedSize MeasureEscaped(const wchar_t* text, bool attribute)
     EscapedSize size;
     if (!text)
         return size;
-    const uint64_t stops = attribute ? kAttributeStops : kContentStops;
-    const wchar_t* p = text;
-    for (;; ++p) {
-        while (!EndsRun(*p, stops))
-            ++p;
+    size.length = std::wcslen(text);
+    size.escaped = size.length;
+    const wchar_t* const end = text + size.length;
+    for (const wchar_t* p = FindRunEnd(text, end, attribute); p < end; p = FindRunEnd(p + 1, end, attribute)) {
         const size_t disposal = Disposal(*p);
-        if (!disposal)
-            break;
         if (disposal == kReplaced)
             ++size.replaced;
         else
             size.escaped += disposal - 1;
     }
-    size.length = static_cast<size_t>(p - text);
-    size.escaped += size.length;
     return size;
 }
 
@@ -139,12 +165,13 @@ wchar_t* WriteEscaped(wchar_t* to, const wchar_t* text, const EscapedSize& size,
 {
     if (size.escaped == size.length && !size.replaced)
         return std::wmemcpy(to, text, size.length) + size.length;
-    const uint64_t stops = attribute ? kAttributeStops : kContentStops;
-    for (const wchar_t* p = text; *p; ++p) {
-        if (!EndsRun(*p, stops)) {
-            *to++ = *p;
-            continue;
-        }
+    const wchar_t* const end = text + size.length;
+    for (const wchar_t* p = text;; ++p) {
+        const wchar_t* const stop = FindRunEnd(p, end, attribute);
+        to = std::wmemcpy(to, p, static_cast<size_t>(stop - p)) + (stop - p);
+        if (stop == end)
+            return to;
+        p = stop;
         const size_t disposal = Disposal(*p);
         if (disposal == 1)
             *to++ = *p;
@@ -153,7 +180,6 @@ wchar_t* WriteEscaped(wchar_t* to, const wchar_t* text, const EscapedSize& size,
         else
             to = std::wmemcpy(to, EscapeOf(*p), disposal) + disposal;
     }
-    return to;
 }
 
 size_t AppendEscaped(std::wstring& out, const wchar_t* text, bool attribute)

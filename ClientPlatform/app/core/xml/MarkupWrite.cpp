@@ -282,7 +282,9 @@ int CMarkup::x_AppendElem(int iParent, const wchar_t* name, size_t nameLength, c
     return iNew;
 }
 
-// Room ahead of the text for the next element, doubled as it fills. From
+// Room ahead of the text for the next element, four times as much each
+// time it fills, so that the text is copied about a third of its length in
+// all (doubling would copy it once more). From
 // kLargeText characters (16 MB) on, a larger block is as a rule new memory
 // from the system, so that each doubling would copy the text into fresh
 // pages and return the old ones: there the text gets room for the largest
@@ -299,7 +301,7 @@ void CMarkup::x_GrowForAppend()
     if (capacity >= kLargeText && capacity < kMaxDocLength)
         room = kMaxDocLength;
     else if (capacity >= kAppendReserve)
-        room = 2 * capacity;
+        room = 4 * capacity;
     if (room == kMaxDocLength) {
         ReserveLarge(m_strDoc, room);
         ReserveLarge(m_aPos, room / 32);

@@ -1,12 +1,11 @@
 #include "adaptor/http/httpcurl/HTTPCache.h"
 
 #include "adaptor/http/httpcurl/HTTPCacheIndex.h"
-#include "core/base/FileReplace.h"
 #include "core/base/Dir.h"
 #include "core/base/File.h"
+#include "core/base/FileReplace.h"
 #include "core/base/Logger.h"
 #include "core/base/Paths.h"
-#include "core/base/TextConversion.h"
 
 using Utils::CStringW;
 
@@ -128,7 +127,7 @@ void CHTTPCache::Save()
 
 void CHTTPCache::WriteIndex()
 {
-    const Utils::CStringA bytes = Utils::WideToUtf8(BuildCacheIndexText(m_entries));
+    const Utils::CStringA bytes = BuildCacheIndexText(m_entries);
     const CStringW folder = FolderOf(m_indexPath);
     CStringW failure;
     if (!folder.IsEmpty() && !Utils::PathExists(folder) && !Utils::CDir::CreateDirectoryTree(folder))

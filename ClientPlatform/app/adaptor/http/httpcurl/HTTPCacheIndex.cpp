@@ -83,7 +83,7 @@ void ReadDamaged(const CStringW& text, int rootStart, Utils::CArray<CachedObject
 
 } // namespace
 
-CStringW BuildCacheIndexText(const Utils::CArray<CachedObject>& entries)
+Utils::CStringA BuildCacheIndexText(const Utils::CArray<CachedObject>& entries)
 {
     XML::CMarkup markup;
     markup.AddElem(L"objects");
@@ -99,7 +99,7 @@ CStringW BuildCacheIndexText(const Utils::CArray<CachedObject>& entries)
         markup.OutOfElem();
     }
     markup.OutOfElem();
-    return markup.TakeDoc();
+    return markup.GetDocUtf8();
 }
 
 CacheIndexRead ReadCacheIndexText(const CStringW& text, Utils::CArray<CachedObject>& entries, CStringW& error)

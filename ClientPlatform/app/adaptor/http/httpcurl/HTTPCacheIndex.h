@@ -2,7 +2,8 @@
 // The text of the object cache's index file: a root "objects" with one
 // "object" per entry, in entry order, each with the children "url",
 // "localPath", "entityTag" and "modifiedTime" (UTC, "%Y-%m-%dT%H:%M:%SZ",
-// empty when unset), written by XML::CMarkup without an XML declaration.
+// empty when unset), written by XML::CMarkup without an XML declaration and
+// given in UTF-8, as the file stores it.
 //
 // Reading accepts any root and child names: other children of an object are
 // ignored, missing ones leave their field empty, and the time is read as
@@ -10,9 +11,10 @@
 // missing) still gives every "object" element that is complete in itself.
 #include "adaptor/http/httpcurl/HTTPCache.h"
 #include "core/base/Array.h"
+#include "core/base/StringA.h"
 #include "core/base/StringW.h"
 
-Utils::CStringW BuildCacheIndexText(const Utils::CArray<CachedObject>& entries);
+Utils::CStringA BuildCacheIndexText(const Utils::CArray<CachedObject>& entries);
 
 enum class CacheIndexRead {
     NoRoot,   // no element at all: nothing read

@@ -1,4 +1,5 @@
 #include "core/base/TextConversion.h"
+#include "core/testing/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <string>
 
 using namespace Utils;
+using TestText::Str;
 
 namespace {
 
@@ -99,6 +101,77 @@ TEST(TextConversion, InvalidUnicodeFallsBackToBytes)
     };
     for (const char* bytes : invalid)
         EXPECT_EQ(MultiByteToWideString(bytes), NarrowToWide(bytes)) << bytes;
+}
+
+namespace {
+
+// The conversion one character at a time, as it always was: the bytes the
+// fast one must give.
+std::string ReferenceUtf8(const std::wstring& text)
+{
+    std::string utf8, narrow;
+    bool scalar = true;
+    for (wchar_t ch : text) {
+        const uint32_t cp = static_cast<uint32_t>(ch);
+        char bytes[4];
+        scalar = scalar && IsUnicodeScalar(cp);
+        if (scalar)
+            utf8.append(bytes, EncodeUtf8(cp, bytes));
+        if (cp <= 0xFF)
+            narrow.push_back(static_cast<char>(cp));
+    }
+    return scalar ? utf8 : narrow;
+}
+
+} // namespace
+
+// Each tricky character at every offset around the blocks of sixteen ASCII
+// characters that are converted at once, whole and in two pieces.
+TEST(TextConversion, WideToUtf8AgreesWithTheCharacterByCharacterForm)
+{
+    const uint32_t tricky[] = {0,        0x7F,     0x80,   0x7FF,  0x800,      0xD7FF,    0xD800,
+                               0xDBFF,   0xDFFF,   0xE000, 0xFFFD, 0xFFFF,     0x10000,   0x1F600,
+                               0x10FFFF, 0x110000, 0xFF,   0x100,  0x7FFFFFFF, 0xFFFFFFFF};
+    for (size_t length : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(47), size_t(64)}) {
+        for (uint32_t cp : tricky) {
+            for (size_t at = 0; at <= length; ++at) {
+                std::wstring text(length, L'a');
+                text.insert(at, 1, static_cast<wchar_t>(cp));
+                const std::string expected = ReferenceUtf8(text);
+                ASSERT_EQ(Str(WideToUtf8(CStringW(std::wstring(text)))), expected) << std::hex << cp << " " << at;
+                std::string pieces = "x";
+                const bool scalar =
+                    AppendUtf8(pieces, text.data(), at) && AppendUtf8(pieces, text.data() + at, text.size() - at);
+                ASSERT_EQ(scalar, IsUnicodeScalar(cp)) << std::hex << cp;
+                if (scalar)
+                    ASSERT_EQ(pieces, "x" + expected) << std::hex << cp << " " << at;
+            }
+        }
+    }
+    EXPECT_EQ(Str(WideToUtf8(CStringW())), "");
+    std::string unchanged = "kept";
+    EXPECT_FALSE(AppendUtf8(unchanged, Wide({'a', 0xE9, 0xD800}).GetString(), 3));
+    EXPECT_EQ(unchanged, "kept");
+}
+
+// Long texts: all ASCII, all four-byte characters (each taking more room
+// than the one byte first set aside), and a mix of every length with a
+// lone surrogate at the very end.
+TEST(TextConversion, WideToUtf8OfLongTexts)
+{
+    std::wstring ascii, emoji, mixed;
+    for (size_t i = 0; i < 1000000; ++i) {
+        ascii += static_cast<wchar_t>(L' ' + i % 95);
+        if (i < 100000)
+            emoji += static_cast<wchar_t>(0x1F600 + i % 64);
+        static const uint32_t kMix[] = {'<', 0xE9, 'a', 0x4E2D, '\r', 0x1F600, '\n', 'z'};
+        mixed += static_cast<wchar_t>(kMix[i % 8] + (i / 8) % 5 * (kMix[i % 8] > 0x7F));
+    }
+    for (const std::wstring& text : {ascii, emoji, mixed, mixed + wchar_t(0xDC00)}) {
+        const std::string utf8 = Str(WideToUtf8(text.data(), text.size()));
+        ASSERT_EQ(utf8, ReferenceUtf8(text));
+    }
+    EXPECT_EQ(Str(WideToUtf8(emoji.data(), emoji.size())).size(), 4 * emoji.size());
 }
 
 // A text with valid multi-byte sequences is UTF-8 with a few bad bytes: the

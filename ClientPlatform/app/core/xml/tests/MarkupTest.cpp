@@ -222,6 +222,51 @@ TEST(Markup, WrittenDocumentsPassAnIndependentParser)
     EXPECT_FALSE(xml.SetElemAttrib(std::wstring{L'n', 0x01}.c_str(), L"v"));
 }
 
+// Each character that is escaped, replaced or written as it is after all,
+// at every offset of short texts (around the four characters the writer
+// checks at once), in content and in an attribute value.
+TEST(Markup, EscapesEveryCharacterAtEveryOffset)
+{
+    const struct {
+        uint32_t ch;
+        const wchar_t* content;
+        const wchar_t* attribute;
+    } cases[] = {
+        {'<', L"&lt;", L"&lt;"},
+        {'>', L"&gt;", L"&gt;"},
+        {'&', L"&amp;", L"&amp;"},
+        {'\'', L"'", L"&apos;"},
+        {'"', L"\"", L"&quot;"},
+        {'\t', L"\t", L"\t"},
+        {0x01, L"\ufffd", L"\ufffd"},
+        {0x1F, L"\ufffd", L"\ufffd"},
+        {' ', L" ", L" "},
+        {0xD7FF, L"\ud7ff", L"\ud7ff"},
+        {0xD800, L"\ufffd", L"\ufffd"},
+        {0xE000, L"\ue000", L"\ue000"},
+        {0xFFFE, L"\ufffd", L"\ufffd"},
+        {0x10FFFF, L"\U0010FFFF", L"\U0010FFFF"},
+        {0x110000, L"\ufffd", L"\ufffd"},
+        {0x80000000u, L"\ufffd", L"\ufffd"},
+    };
+    LogCapture log;
+    for (const auto& c : cases) {
+        for (size_t length = 0; length <= 9; ++length) {
+            for (size_t at = 0; at <= length; ++at) {
+                std::wstring text(length, L'x');
+                text.insert(at, 1, static_cast<wchar_t>(c.ch));
+                const std::wstring before(at, L'x'), after(length - at, L'x');
+                CMarkup xml;
+                xml.AddElem(L"e", text.c_str());
+                xml.SetElemAttrib(L"a", text.c_str());
+                EXPECT_EQ(Doc(xml),
+                          L"<e a=\"" + before + c.attribute + after + L"\">" + before + c.content + after + L"</e>\r\n")
+                    << std::hex << c.ch << " at " << at << " of " << length;
+            }
+        }
+    }
+}
+
 TEST(Markup, WriterRefusesSecondRootAndBadNames)
 {
     CMarkup xml;
@@ -653,6 +698,52 @@ TEST(Markup, Utf8DocumentWithBadBytes)
         EXPECT_EQ(Str(xml.GetElemData()), c.data) << c.bytes;
         EXPECT_EQ(Str(xml.GetElemAttrib(L"n")), c.attrib) << c.bytes;
         EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+    }
+}
+
+// The UTF-8 text is the conversion of the wide one, byte for byte, whether
+// end tags are still pending, the document was parsed or edited in place,
+// or it holds a character UTF-8 cannot carry (then narrowed as a whole).
+TEST(Markup, Utf8TextIsTheConvertedWideText)
+{
+    const std::wstring longText(70000, L'x');
+    const struct Case {
+        const char* what;
+        std::function<void(CMarkup&)> build;
+        const char* utf8; // checked when given
+    } cases[] = {
+        {"empty", [](CMarkup&) {}, ""},
+        {"pending end tags",
+         [](CMarkup& x) {
+             x.AddElem(L"a");
+             x.IntoElem();
+             x.AddElem(L"b", L"\u00e9\u4e2d\U0001F600 <&>");
+             x.SetElemAttrib(L"n", L"\u0001\"");
+         },
+         "<a>\r\n<b n=\"\xef\xbf\xbd&quot;\">\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80 &lt;&amp;&gt;</b>\r\n</a>\r\n"},
+        {"long text",
+         [&](CMarkup& x) {
+             x.AddElem(L"a");
+             x.IntoElem();
+             x.AddElem(L"b", (longText + L"\u00e9" + longText).c_str());
+         },
+         nullptr},
+        {"parsed and edited",
+         [](CMarkup& x) {
+             x.SetDoc(L"<a><b>\u00ff</b></a>");
+             x.FindElem();
+             x.AddElem(L"c", L"\U0010FFFF", false, true);
+         },
+         "<a><b>\xc3\xbf</b><c>\xf4\x8f\xbf\xbf</c>\r\n</a>"},
+        {"lone surrogate", [](CMarkup& x) { x.SetDoc(L"<a>\u00e9\xD800</a>"); }, "<a>\xe9</a>"},
+    };
+    for (const Case& c : cases) {
+        CMarkup xml;
+        c.build(xml);
+        const std::string utf8 = TestText::Str(xml.GetDocUtf8());
+        EXPECT_EQ(utf8, TestText::Str(Utils::WideToUtf8(xml.GetDoc()))) << c.what;
+        if (c.utf8)
+            EXPECT_EQ(utf8, c.utf8) << c.what;
     }
 }
 
