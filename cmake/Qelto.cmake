@@ -9,7 +9,7 @@
 #   One GoogleTest executable <name>_tests from the folder's tests/*.cpp (or
 #   <dir>/*.cpp), linked with the library <name> (or <lib>), registered with
 #   CTest (run in a network namespace of its own where the system allows
-#   it), compiled as unity units of 8 files.
+#   it), compiled as unity units of 24 files.
 # qelto_generate(<target> SCRIPT <name> TABLES <files>... OUTPUTS <paths>...
 #                [DEPENDS <files>...] COMMENT <text>)
 #   Sources that the folder's generator gen/<name>.py writes at build time
@@ -79,10 +79,12 @@ function(qelto_tests name)
   if(NOT QELTO_TESTS)
     set_target_properties(${name}_tests PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
-  # A test program compiles as a few large units: each test file's share of
-  # the test framework's code is then generated once per unit, not per file.
+  # A test program compiles as a few large units of 24 files: the headers
+  # its files share (the code under test, the test kit, the test framework)
+  # are then read and instantiated once per unit, not per file; 24 files a
+  # unit take half the compile time of 8, and larger units gain no more.
   # Test files of one program therefore keep their local names distinct.
-  set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 24)
   # Fixtures in a file's anonymous namespace are fine; inside a unity unit
   # the compiler would take them for a header's.
   target_compile_options(${name}_tests PRIVATE ${QELTO_UNITY_OPTIONS})

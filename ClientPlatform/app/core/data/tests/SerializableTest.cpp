@@ -18,7 +18,7 @@ using RecordTesting::Strings;
 
 namespace {
 
-const std::wstring kNs = L" xmlns=\"http://www.qelto.com/endpointAPI\"";
+const std::wstring kSerializableNs = L" xmlns=\"http://www.qelto.com/endpointAPI\"";
 
 // Records that exercise the nested forms of the check: "inner" with a
 // required "x" of its own.
@@ -79,18 +79,18 @@ public:
 
 TEST(Serializable, DocumentLayout)
 {
-    EXPECT_EQ(std::wstring(Utils::CSerializable(L"Empty").Serialize().GetString()), L"<Empty" + kNs + L"/>\r\n");
+    EXPECT_EQ(std::wstring(Utils::CSerializable(L"Empty").Serialize().GetString()), L"<Empty" + kSerializableNs + L"/>\r\n");
 
     CSkill skill;
     skill.id = 7;
     skill.loggedIn = true;
     EXPECT_EQ(std::wstring(skill.Serialize().GetString()),
-              L"<Skill" + kNs + L">\r\n<id>7</id>\r\n<loggedIn>true</loggedIn>\r\n</Skill>\r\n");
+              L"<Skill" + kSerializableNs + L">\r\n<id>7</id>\r\n<loggedIn>true</loggedIn>\r\n</Skill>\r\n");
 
     CFacParameter fac;
     fac.name = L"a<b & c>";
     EXPECT_EQ(std::wstring(fac.Serialize().GetString()),
-              L"<FacParameter" + kNs + L">\r\n<facName>a&lt;b &amp; c&gt;</facName>\r\n<facValue/>\r\n</FacParameter>\r\n");
+              L"<FacParameter" + kSerializableNs + L">\r\n<facName>a&lt;b &amp; c&gt;</facName>\r\n<facValue/>\r\n</FacParameter>\r\n");
 }
 
 TEST(Serializable, NoRootElement)

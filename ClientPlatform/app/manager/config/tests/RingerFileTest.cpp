@@ -37,7 +37,7 @@ std::string Steps(const Utils::CArray<CCadence>& steps)
 // The tone in one line: the index, name, wave, counts, frequencies with
 // their amplitudes, notes (type/mask/time/next) and the four cadences; or
 // "invalid".
-std::string Read(const std::string& file)
+std::string ReadTone(const std::string& file)
 {
     CRingTone tone;
     uint32_t index = 0;
@@ -141,7 +141,7 @@ TEST(RingerFileTest, ValidityAndValues)
         {"empty", "", "invalid"},
     };
     for (const RingerCase& c : cases)
-        EXPECT_EQ(Read(c.file), c.expected) << c.what;
+        EXPECT_EQ(ReadTone(c.file), c.expected) << c.what;
 }
 
 class RecordingBus : public IMessageManager {

@@ -45,7 +45,7 @@ constexpr int32_t kUdpTransport = 0;
 constexpr int32_t kTcpTransport = 1;
 // kamailio's registration lifetime: the manager refreshes after 50 to 90 %
 // of it, and never asks for less than this.
-constexpr int kShortExpirySeconds = 15;
+constexpr int kShortRegistrationSeconds = 15;
 // The longest a registration, its refresh or a maintenance test may take.
 constexpr std::chrono::seconds kManagerLimit = 20s;
 
@@ -193,7 +193,7 @@ private:
 // maintenance test that the server answers.
 TEST_F(SignalingManagerLoopback, RegistersRefreshesAndPassesMaintenanceTest)
 {
-    m_kamailio.SetRegistrationExpiry(kShortExpirySeconds);
+    m_kamailio.SetRegistrationExpiry(kShortRegistrationSeconds);
     m_kamailio.AnswerAllOptions(200, "OK");
     std::string error;
     if (!m_kamailio.Start(error))
@@ -212,7 +212,7 @@ TEST_F(SignalingManagerLoopback, RegistersRefreshesAndPassesMaintenanceTest)
     EXPECT_EQ(0, LoginCompletions()[1]->returnCode);
     const std::vector<int64_t> accepted = RegistrarAccepted();
     ASSERT_EQ(2u, accepted.size());
-    EXPECT_LT(accepted[1] - accepted[0], kShortExpirySeconds * 1000000LL);
+    EXPECT_LT(accepted[1] - accepted[0], kShortRegistrationSeconds * 1000000LL);
 
     RunMaintenanceTest();
     ASSERT_TRUE(TestThreads::WaitUntil([&] { return !MaintenanceReports().empty(); }, kManagerLimit))

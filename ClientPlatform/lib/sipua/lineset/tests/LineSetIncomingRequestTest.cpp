@@ -18,7 +18,7 @@ namespace ZHSIP {
 namespace testing {
 namespace {
 
-constexpr int32_t kLine = 41;
+constexpr int32_t kIncomingLine = 41;
 
 class LineSetIncomingRequestTest : public LineRequestTest {
 protected:
@@ -125,10 +125,10 @@ TEST_F(LineSetIncomingRequestTest, NotifyOnALineAnswersByStateAndSubscriptionSta
     };
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.name);
-        SessionCtxt* line = AddLine(kLine, row.lineState);
+        SessionCtxt* line = AddLine(kIncomingLine, row.lineState);
         line->mRemoteCSeq = 1;
         Deliver(Incoming("NOTIFY", 2, std::string(kInDialogTo) + row.headers),
-                [&](CSipMessage* request) { mLineSet.RequestNotify(kLine, request); });
+                [&](CSipMessage* request) { mLineSet.RequestNotify(kIncomingLine, request); });
         EXPECT_EQ(LastStatus(), row.status);
         const std::vector<std::string> events = TakeEvents();
         if (row.payloadPart == nullptr) {
@@ -143,25 +143,25 @@ TEST_F(LineSetIncomingRequestTest, NotifyOnALineAnswersByStateAndSubscriptionSta
             ASSERT_EQ(record.Parse(events[0].substr(events[0].find(' ') + 1).c_str()), 1) << events[0];
             EXPECT_EQ(record.retryAfter, row.retryAfter) << events[0];
         }
-        EXPECT_EQ(mLineSet.FindLine(kLine) != nullptr, row.lineKept);
-        mLineSet.DestroyLine(kLine);
+        EXPECT_EQ(mLineSet.FindLine(kIncomingLine) != nullptr, row.lineKept);
+        mLineSet.DestroyLine(kIncomingLine);
         mServer->sent.clear();
     }
 }
 
 TEST_F(LineSetIncomingRequestTest, RepeatedNotifyIsNotAnsweredAgain)
 {
-    SessionCtxt* line = AddLine(kLine, LINESTATE_SUBSCRIBECONNECTED);
+    SessionCtxt* line = AddLine(kIncomingLine, LINESTATE_SUBSCRIBECONNECTED);
     line->mRemoteCSeq = 5;
     Deliver(Incoming("NOTIFY", 5, std::string(kInDialogTo) + "Event: presence\nSubscription-State: active\n"),
-            [&](CSipMessage* request) { mLineSet.RequestNotify(kLine, request); });
+            [&](CSipMessage* request) { mLineSet.RequestNotify(kIncomingLine, request); });
     EXPECT_TRUE(mServer->sent.empty());
     EXPECT_TRUE(TakeEvents().empty());
 }
 
 TEST_F(LineSetIncomingRequestTest, PresenceListOfTheNotifierIsReported)
 {
-    AddLine(kLine, LINESTATE_SUBSCRIBECONNECTED);
+    AddLine(kIncomingLine, LINESTATE_SUBSCRIBECONNECTED);
     const auto request = Arrived("NOTIFY sip:agent@example.com SIP/2.0\n"
                                  "Via: SIP/2.0/UDP 198.51.100.40:5060;branch=z9hG4bKlist\n"
                                  "From: <sip:buddies@example.net;list=rl7>;tag=p1\n"
@@ -171,18 +171,18 @@ TEST_F(LineSetIncomingRequestTest, PresenceListOfTheNotifierIsReported)
                                  "Event: presence\n"
                                  "Subscription-State: active\n"
                                  "Content-Length: 0\n\n");
-    Deliver(request, [&](CSipMessage* notify) { mLineSet.RequestNotify(kLine, notify); });
+    Deliver(request, [&](CSipMessage* notify) { mLineSet.RequestNotify(kIncomingLine, notify); });
     EXPECT_NE(OnlyEvent().find("&list[3]rl7"), std::string::npos);
 }
 
 TEST_F(LineSetIncomingRequestTest, ReferNotifyReportsTheSipfragCodeAndTheTransferProgress)
 {
     const std::string sipfragType = "Content-Type: message/sipfrag\n";
-    SessionCtxt* line = AddLine(kLine, LINESTATE_OUTBOUNDTRANSFER);
+    SessionCtxt* line = AddLine(kIncomingLine, LINESTATE_OUTBOUNDTRANSFER);
     Deliver(Incoming("NOTIFY", 2,
                      kInDialogTo + std::string("Event: refer\nSubscription-State: active;expires=60\n") + sipfragType,
                      "SIP/2.0 180 Ringing\n"),
-            [&](CSipMessage* request) { mLineSet.RequestNotify(kLine, request); });
+            [&](CSipMessage* request) { mLineSet.RequestNotify(kIncomingLine, request); });
     EXPECT_EQ(LastStatus(), "SIP/2.0 200 OK");
     const std::string event = OnlyEvent();
     EXPECT_NE(event.find("&package=refer&state=active&responseCode=180"), std::string::npos) << event;
@@ -193,18 +193,18 @@ TEST_F(LineSetIncomingRequestTest, ReferNotifyReportsTheSipfragCodeAndTheTransfe
     Deliver(Incoming("NOTIFY", 3,
                      kInDialogTo + std::string("Event: refer\nSubscription-State: terminated\n") + sipfragType,
                      "SIP/2.0 200 OK\n"),
-            [&](CSipMessage* request) { mLineSet.RequestNotify(kLine, request); });
+            [&](CSipMessage* request) { mLineSet.RequestNotify(kIncomingLine, request); });
     EXPECT_NE(OnlyEvent().find("&state=terminated&responseCode=200"), std::string::npos);
-    EXPECT_EQ(mLineSet.FindLine(kLine), nullptr);
+    EXPECT_EQ(mLineSet.FindLine(kIncomingLine), nullptr);
 }
 
 TEST_F(LineSetIncomingRequestTest, TerminatedReferNotifyKeepsACallThatGoesOn)
 {
-    SessionCtxt* line = AddLine(kLine, LINESTATE_CONNECTED);
+    SessionCtxt* line = AddLine(kIncomingLine, LINESTATE_CONNECTED);
     Deliver(Incoming("NOTIFY", 2, std::string(kInDialogTo) + "Event: refer\nSubscription-State: terminated\n"),
-            [&](CSipMessage* request) { mLineSet.RequestNotify(kLine, request); });
+            [&](CSipMessage* request) { mLineSet.RequestNotify(kIncomingLine, request); });
     EXPECT_NE(OnlyEvent().find("&responseCode=0"), std::string::npos);
-    ASSERT_EQ(mLineSet.FindLine(kLine), line);
+    ASSERT_EQ(mLineSet.FindLine(kIncomingLine), line);
     EXPECT_EQ(line->mReferState, 4);
 }
 
@@ -335,14 +335,14 @@ TEST_F(LineSetIncomingRequestTest, PublicationsGetDistinctTagsAndAreRefreshedByT
 
 TEST_F(LineSetIncomingRequestTest, ExpiredPublicationIsRefusedAndReleased)
 {
-    SessionCtxt* line = AddLine(kLine, LINESTATE_PUBLISHPENDING);
+    SessionCtxt* line = AddLine(kIncomingLine, LINESTATE_PUBLISHPENDING);
     line->mEntityTag.Assign("1000");
     line->mPublishTime = 1000;
     line->mPublishExpires = 60;
     Deliver(Publish(2, "SIP-If-Match: 1000\n"),
-            [&](CSipMessage* request) { mLineSet.RequestPublish(kLine, "pub-2@example.net", request); });
+            [&](CSipMessage* request) { mLineSet.RequestPublish(kIncomingLine, "pub-2@example.net", request); });
     EXPECT_EQ(LastStatus(), "SIP/2.0 412 Conditional Request Failed");
-    EXPECT_EQ(mLineSet.FindLine(kLine), nullptr);
+    EXPECT_EQ(mLineSet.FindLine(kIncomingLine), nullptr);
 }
 
 TEST_F(LineSetIncomingRequestTest, RegisterTakesExpiryAndQFromItsContact)
@@ -409,18 +409,18 @@ TEST_F(LineSetIncomingRequestTest, NewSubscribeIsReportedAndItsFirstNotifyCounts
 
 TEST_F(LineSetIncomingRequestTest, SubscribeRefreshNeedsAnAcceptedSubscription)
 {
-    SessionCtxt* line = AddLine(kLine, LINESTATE_INBOUNDSUBSCRIBE);
+    SessionCtxt* line = AddLine(kIncomingLine, LINESTATE_INBOUNDSUBSCRIBE);
     line->mRemoteCSeq = 1;
     Deliver(Incoming("SUBSCRIBE", 2, std::string(kInDialogTo) + "Event: presence\nExpires: 60\n"),
-            [&](CSipMessage* request) { mLineSet.RequestSubscribe(kLine, request); });
+            [&](CSipMessage* request) { mLineSet.RequestSubscribe(kIncomingLine, request); });
     EXPECT_EQ(LastStatus(), "SIP/2.0 400 Bad Request (State Mismatch)");
     EXPECT_TRUE(TakeEvents().empty());
 
     line->mLineState = LINESTATE_SUBSCRIBEACCEPTED;
-    ASSERT_EQ(mLineSet.ArmSubscribeTimer(line, kLine, 60), kSuccessCode);
+    ASSERT_EQ(mLineSet.ArmSubscribeTimer(line, kIncomingLine, 60), kSuccessCode);
     Deliver(Incoming("SUBSCRIBE", 3,
                      std::string(kInDialogTo) + "Contact: <sip:peer@198.51.100.41>\nEvent: presence\nExpires: 60\n"),
-            [&](CSipMessage* request) { mLineSet.RequestSubscribe(kLine, request); });
+            [&](CSipMessage* request) { mLineSet.RequestSubscribe(kIncomingLine, request); });
     EXPECT_EQ(LastStatus(), "SIP/2.0 100 Trying");
     const std::string event = OnlyEvent();
     EXPECT_NE(event.find("&expires=60&contact[22]sip:peer@198.51.100.41"), std::string::npos) << event;

@@ -18,7 +18,7 @@ namespace ZHSIP {
 namespace {
 
 constexpr char kTimeoutLineSetName[] = "sip:agent@example.com";
-constexpr char kIdentity[] = "lineSetName=sip:agent@example.com&lineNumber=5";
+constexpr char kTimeoutIdentity[] = "lineSetName=sip:agent@example.com&lineNumber=5";
 constexpr char kRequestTimeout[] = "&responseCode=408&reason=Request Timeout";
 constexpr char kResponseTimeout[] = "&responseCode=999&reason=Timeout";
 // To and From of kDialogRequest, counted.
@@ -80,9 +80,9 @@ protected:
 
 TEST_F(LineSetTimeoutTest, RequestTimeoutReportsByMethodAndStateAndEndsOrResumesTheLine)
 {
-    const std::string report = std::string(kIdentity) + kRequestTimeout + kDialogUris;
+    const std::string report = std::string(kTimeoutIdentity) + kRequestTimeout + kDialogUris;
     const std::string subscriptionEnded =
-        std::string(kIdentity) + "&from[21]sip:agent@example.com&to[19]sip:bob@example.com&state=terminated";
+        std::string(kTimeoutIdentity) + "&from[21]sip:agent@example.com&to[19]sip:bob@example.com&state=terminated";
     struct SRow {
         const char* method;
         int32_t state;
@@ -126,7 +126,7 @@ TEST_F(LineSetTimeoutTest, RequestTimeoutOfALineWithoutDialogRequestCarriesNoAdd
     AddLine(LINESTATE_OUTBOUNDINFO, false);
     m_lineSet.HandleRegisterTimeout(kLineId, "INFO");
     EXPECT_EQ(m_events.TakeEvents(),
-              (std::vector<std::string>{"INFO_RESPONSE " + std::string(kIdentity) + kRequestTimeout}));
+              (std::vector<std::string>{"INFO_RESPONSE " + std::string(kTimeoutIdentity) + kRequestTimeout}));
 }
 
 TEST_F(LineSetTimeoutTest, RegisterTimeoutClosesTheConnectionAndEndsTheLineSilently)
@@ -181,7 +181,7 @@ TEST_F(LineSetTimeoutTest, UnansweredInviteOrPublishGoesToTheFastResponseHandlin
         EXPECT_EQ(m_calls->hangups, (std::vector<int32_t>{kLineId})) << method;
         EXPECT_EQ(m_bus->fastResponseEvents, (std::vector<int32_t>{kIndex})) << method;
         EXPECT_EQ(m_events.TakeEvents(),
-                  (std::vector<std::string>{"LOCAL_DISCONNECT " + std::string(kIdentity) + kRequestTimeout}))
+                  (std::vector<std::string>{"LOCAL_DISCONNECT " + std::string(kTimeoutIdentity) + kRequestTimeout}))
             << method;
         EXPECT_EQ(m_lineSet.FindLine(kLineId), nullptr) << method;
     }
@@ -198,7 +198,7 @@ TEST_F(LineSetTimeoutTest, InviteWithoutAnyResponseEndsTheLineThroughTheRealHang
     EXPECT_EQ(m_lineSet.FindLine(kLineId), nullptr);
     EXPECT_TRUE(m_server->sent.empty());
     EXPECT_EQ(m_events.TakeEvents(),
-              (std::vector<std::string>{"LOCAL_DISCONNECT " + std::string(kIdentity) + kRequestTimeout}));
+              (std::vector<std::string>{"LOCAL_DISCONNECT " + std::string(kTimeoutIdentity) + kRequestTimeout}));
     EXPECT_EQ(m_bus->fastResponseEvents, (std::vector<int32_t>{kIndex}));
 }
 
@@ -213,7 +213,7 @@ TEST_F(LineSetTimeoutTest, UnacknowledgedOkHangsUpAndReportsTimeout)
 
     EXPECT_EQ(m_calls->hangups, (std::vector<int32_t>{kLineId}));
     EXPECT_EQ(m_events.TakeEvents(),
-              (std::vector<std::string>{"REMOTE_ERROR " + std::string(kIdentity) + kResponseTimeout}));
+              (std::vector<std::string>{"REMOTE_ERROR " + std::string(kTimeoutIdentity) + kResponseTimeout}));
     EXPECT_EQ(m_lineSet.FindLine(kLineId), nullptr);
 }
 
@@ -225,7 +225,7 @@ TEST_F(LineSetTimeoutTest, ResponseTimeoutInOtherStates)
         std::vector<std::string> events;
         int32_t stateAfter; // LINESTATE_IDLE: the line is gone
     } const rows[] = {
-        {"INVITE", LINESTATE_TERMINATED, {"REMOTE_ERROR " + std::string(kIdentity) + kResponseTimeout}, LINESTATE_IDLE},
+        {"INVITE", LINESTATE_TERMINATED, {"REMOTE_ERROR " + std::string(kTimeoutIdentity) + kResponseTimeout}, LINESTATE_IDLE},
         // A pending BYE ends the line on its own time-out.
         {"INVITE", LINESTATE_BYEPENDING, {}, LINESTATE_BYEPENDING},
         {"INVITE", LINESTATE_CONNECTED, {}, LINESTATE_IDLE},
@@ -263,7 +263,7 @@ TEST_F(LineSetTimeoutTest, ReliableRingingWithoutPrackIsFollowedBy504AndRemoteDi
     EXPECT_EQ(m_server->sent[0].transaction, 1);
     // The 504 answers the far end's INVITE: its To is the far end's.
     EXPECT_EQ(m_events.TakeEvents(),
-              (std::vector<std::string>{"REMOTE_DISCONNECT " + std::string(kIdentity) + kDialogUris}));
+              (std::vector<std::string>{"REMOTE_DISCONNECT " + std::string(kTimeoutIdentity) + kDialogUris}));
     EXPECT_EQ(m_lineSet.FindLine(kLineId), nullptr);
 }
 
