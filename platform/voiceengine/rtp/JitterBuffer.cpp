@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qvoe {
 namespace {
@@ -14,8 +15,6 @@ constexpr double kInitialPeakMs = 10;
 // Packet interval until the stream shows its own, and the longest believed.
 constexpr int kDefaultPacketMs = 20;
 constexpr int kMaxPacketMs = 120;
-// Packets held at most; beyond, the oldest goes.
-constexpr size_t kCapacity = 64;
 // A packet further ahead of the newest one than this (RFC 3550 appendix
 // A.1) or further behind than the sequence numbers remembered, or whose
 // timestamp is further than kStreamJumpMs from where its sequence number
@@ -26,8 +25,6 @@ constexpr int kStreamJumpMs = 1000;
 // the jitter peak keeps this share of itself per window once calm.
 constexpr int kWindowMs = 500;
 constexpr double kPeakKeptPerWindow = 0.9;
-// Payloads larger than a UDP datagram are not RTP.
-constexpr size_t kMaxPayloadBytes = 65535;
 
 } // namespace
 
@@ -70,7 +67,7 @@ void JitterBuffer::Insert(uint16_t sequence, uint32_t timestamp, const uint8_t* 
 {
     std::lock_guard<std::mutex> lock(m_lock);
     ++m_stats.packetsReceived;
-    if (m_clockRate <= 0 || (payload == nullptr && size != 0) || size > kMaxPayloadBytes) {
+    if (m_clockRate <= 0 || (payload == nullptr && size != 0) || size > kMaxJitterPayloadBytes) {
         ++m_stats.discarded;
         return;
     }
@@ -114,9 +111,9 @@ bool JitterBuffer::HoldIfJump(uint16_t sequence, uint32_t timestamp, const uint8
                          timestamp - m_candidate.timestamp <= static_cast<uint32_t>(m_jumpTicks);
     if (follows) {
         // Two packets in a row of another stream: start over with them.
-        Candidate first = std::move(m_candidate);
+        const Candidate first = m_candidate;
         ForgetStream();
-        InsertLocked(first.sequence, first.timestamp, first.payload.data(), first.payload.size(), first.arrivalMs);
+        InsertLocked(first.sequence, first.timestamp, first.payload.data(), first.size, first.arrivalMs);
         InsertLocked(sequence, timestamp, payload, size, arrivalMs);
         return true;
     }
@@ -125,7 +122,9 @@ bool JitterBuffer::HoldIfJump(uint16_t sequence, uint32_t timestamp, const uint8
     m_candidate.held = true;
     m_candidate.sequence = sequence;
     m_candidate.timestamp = timestamp;
-    m_candidate.payload.assign(payload, payload + size);
+    m_candidate.size = size;
+    if (size > 0)
+        std::memcpy(m_candidate.payload.data(), payload, size);
     m_candidate.arrivalMs = arrivalMs;
     return true;
 }
@@ -236,32 +235,36 @@ void JitterBuffer::UpdateTarget()
 
 void JitterBuffer::Store(int64_t sequence, int64_t timestamp, const uint8_t* payload, size_t size)
 {
-    auto at = m_slots.end();
-    while (at != m_slots.begin() && std::prev(at)->sequence > sequence)
-        --at;
-    Slot slot;
-    slot.sequence = sequence;
-    slot.timestamp = timestamp;
-    slot.payload.assign(payload, payload + size);
-    m_slots.insert(at, std::move(slot));
-    while (m_slots.size() > kCapacity)
+    if (m_slots.Full()) {
+        // The oldest packet goes, which may be this one.
+        const Slot& front = m_slots.Front();
+        if (sequence < front.sequence) {
+            SkipDropped(sequence, timestamp + DurationBefore(sequence, timestamp, front));
+            return;
+        }
         DropOldest();
+    }
+    m_slots.Insert(sequence, timestamp, payload, size);
 }
 
 void JitterBuffer::DropOldest()
 {
+    const Slot& oldest = m_slots.Front();
+    SkipDropped(oldest.sequence, oldest.timestamp + HeadDuration());
+    m_slots.PopFront();
+}
+
+void JitterBuffer::SkipDropped(int64_t sequence, int64_t end)
+{
     ++m_stats.discarded;
-    if (m_state == State::Playing) {
-        // Playout skips the dropped packet's audio.
-        const Slot& oldest = m_slots.front();
-        const int64_t end = oldest.timestamp + HeadDuration();
-        if (end > m_playTimestamp) {
-            m_delay.Shift(-TicksToMs(end - m_playTimestamp));
-            m_playTimestamp = end;
-        }
-        m_nextSequence = std::max(m_nextSequence, oldest.sequence + 1);
+    if (m_state != State::Playing)
+        return;
+    // Playout skips the dropped packet's audio.
+    if (end > m_playTimestamp) {
+        m_delay.Shift(-TicksToMs(end - m_playTimestamp));
+        m_playTimestamp = end;
     }
-    m_slots.pop_front();
+    m_nextSequence = std::max(m_nextSequence, sequence + 1);
 }
 
 void JitterBuffer::ForgetStream()
@@ -271,7 +274,7 @@ void JitterBuffer::ForgetStream()
     m_candidate = Candidate();
     SetInterval(MsToTicks(kDefaultPacketMs));
     m_lastStep = 0;
-    m_slots.clear();
+    m_slots.Clear();
     m_nextSequence = 0;
     m_playTimestamp = 0;
     m_havePlayed = false;
@@ -292,16 +295,16 @@ void JitterBuffer::Rebuffer()
     m_underrunTicks = 0;
 }
 
-JitterBuffer::Frame JitterBuffer::Next(int64_t nowMs)
+JitterBuffer::Frame JitterBuffer::Next(int64_t nowMs, JitterPayload& payload)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    Frame frame = NextLocked();
+    Frame frame = NextLocked(payload);
     m_lastNextMs = nowMs;
     m_lastFrameMs = TicksToMs(frame.samples);
     return frame;
 }
 
-JitterBuffer::Frame JitterBuffer::NextLocked()
+JitterBuffer::Frame JitterBuffer::NextLocked(JitterPayload& payload)
 {
     Frame silence;
     silence.samples = m_clockRate > 0 ? std::max(1, m_clockRate / 100) : 0;
@@ -322,7 +325,7 @@ JitterBuffer::Frame JitterBuffer::NextLocked()
             m_dropDue = false;
     }
     for (;;) {
-        if (m_slots.empty()) {
+        if (m_slots.Empty()) {
             // The packet due is missing and nothing later is here: conceal
             // it; after a long run of that, start over as packets come.
             Frame lost = LostFrame(interval);
@@ -334,13 +337,13 @@ JitterBuffer::Frame JitterBuffer::NextLocked()
             return lost;
         }
         m_underrunTicks = 0;
-        const Slot& head = m_slots.front();
+        const Slot& head = m_slots.Front();
         if (head.timestamp < m_playTimestamp) {
             // Its sequence number came on time but its timestamp lies in
             // audio already played.
             ++m_stats.late;
             ++m_stats.discarded;
-            m_slots.pop_front();
+            m_slots.PopFront();
             continue;
         }
         const int64_t gap = head.timestamp - m_playTimestamp;
@@ -358,16 +361,16 @@ JitterBuffer::Frame JitterBuffer::NextLocked()
             m_playTimestamp += samples;
             return lost;
         }
-        return TakeHead();
+        return TakeHead(payload);
     }
 }
 
 bool JitterBuffer::TryStart()
 {
-    if (m_slots.empty())
+    if (m_slots.Empty())
         return false;
-    const Slot& first = m_slots.front();
-    const int64_t span = m_slots.back().timestamp + m_interval - first.timestamp;
+    const Slot& first = m_slots.Front();
+    const int64_t span = m_slots.Back().timestamp + m_interval - first.timestamp;
     if (TicksToMs(span) < m_targetMs)
         return false;
     m_state = State::Playing;
@@ -382,28 +385,34 @@ bool JitterBuffer::TryStart()
 
 int64_t JitterBuffer::HeadDuration() const
 {
-    const Slot& head = m_slots.front();
-    if (m_slots.size() > 1 && m_slots[1].sequence == head.sequence + 1) {
+    const Slot& head = m_slots.Front();
+    return m_slots.Size() > 1 ? DurationBefore(head.sequence, head.timestamp, m_slots[1]) : m_interval;
+}
+
+int64_t JitterBuffer::DurationBefore(int64_t sequence, int64_t timestamp, const Slot& next) const
+{
+    if (next.sequence == sequence + 1) {
         // A shorter packet than usual; a longer step leaves a gap after it.
-        const int64_t step = m_slots[1].timestamp - head.timestamp;
+        const int64_t step = next.timestamp - timestamp;
         if (step > 0 && step < m_interval)
             return step;
     }
     return m_interval;
 }
 
-JitterBuffer::Frame JitterBuffer::TakeHead()
+JitterBuffer::Frame JitterBuffer::TakeHead(JitterPayload& payload)
 {
-    Slot& head = m_slots.front();
+    const Slot& head = m_slots.Front();
     const int64_t duration = HeadDuration();
     Frame frame;
     frame.kind = Frame::Packet;
-    frame.payload = std::move(head.payload);
+    frame.payloadBytes = head.size;
+    std::copy(head.payload.begin(), head.payload.begin() + static_cast<std::ptrdiff_t>(head.size), payload.begin());
     frame.timestamp = static_cast<uint32_t>(head.timestamp);
     frame.samples = static_cast<int>(duration);
     m_nextSequence = head.sequence + 1;
     m_playTimestamp = head.timestamp + duration;
-    m_slots.pop_front();
+    m_slots.PopFront();
     return frame;
 }
 
@@ -411,12 +420,12 @@ bool JitterBuffer::DropHead()
 {
     // Only a packet due now with another behind it: dropping must not
     // leave the playout with nothing to play.
-    if (m_slots.size() < 2 || m_slots.front().timestamp != m_playTimestamp)
+    if (m_slots.Size() < 2 || m_slots.Front().timestamp != m_playTimestamp)
         return false;
     const int64_t duration = HeadDuration();
-    m_nextSequence = m_slots.front().sequence + 1;
+    m_nextSequence = m_slots.Front().sequence + 1;
     m_playTimestamp += duration;
-    m_slots.pop_front();
+    m_slots.PopFront();
     m_delay.Shift(-TicksToMs(duration));
     ++m_stats.driftDrops;
     ++m_stats.discarded;
@@ -463,9 +472,9 @@ JitterBufferStats JitterBuffer::Stats() const
     stats.jitterMs = m_jitter.jitterMs;
     if (m_state == State::Playing && m_delay.Valid())
         stats.currentDelayMs = static_cast<int>(std::lround(m_delay.Value()));
-    else if (!m_slots.empty())
+    else if (!m_slots.Empty())
         stats.currentDelayMs =
-            static_cast<int>(std::lround(TicksToMs(m_slots.back().timestamp + m_interval - m_slots.front().timestamp)));
+            static_cast<int>(std::lround(TicksToMs(m_slots.Back().timestamp + m_interval - m_slots.Front().timestamp)));
     else
         stats.currentDelayMs = 0;
     return stats;

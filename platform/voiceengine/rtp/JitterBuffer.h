@@ -6,13 +6,14 @@
 // packets that come too late, reports gaps as lost frames (which the caller
 // conceals) and follows a sender whose clock runs faster or slower than ours
 // by dropping or stretching a frame when the buffered delay strays from the
-// target. Thread-safe.
+// target. Its packets live in slots made with it (PacketSlots): in steady
+// state neither side allocates. Thread-safe.
+#include "voiceengine/rtp/PacketSlots.h"
+
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <mutex>
-#include <vector>
 
 namespace qvoe {
 
@@ -34,7 +35,8 @@ struct JitterBufferStats {
 class JitterBuffer {
 public:
     // clockRate: the stream's RTP clock in Hz. A buffer made with a clock
-    // rate that is not positive takes no packet (each counts as discarded).
+    // rate that is not positive takes no packet (each counts as discarded),
+    // nor does it take a payload beyond kMaxJitterPayloadBytes.
     explicit JitterBuffer(int clockRate);
 
     void Insert(uint16_t sequence, uint32_t timestamp, const uint8_t* payload, size_t size, int64_t arrivalMs);
@@ -45,32 +47,28 @@ public:
             Packet,
             Lost, // a frame is missing: conceal `samples` clock units
         } kind = Empty;
-        std::vector<uint8_t> payload; // for Packet
+        size_t payloadBytes = 0; // for Packet: the payload's length in Next's `payload`
         uint32_t timestamp = 0;
         int samples = 0; // clock units this frame covers
     };
     // The next frame in playout order at time nowMs (the playout clock, same
-    // time base as arrivalMs).
-    Frame Next(int64_t nowMs);
+    // time base as arrivalMs). A packet's payload is copied to `payload`.
+    Frame Next(int64_t nowMs, JitterPayload& payload);
 
     JitterBufferStats Stats() const;
     // Forgets the stream (a new SSRC, a stopped receive); keeps the stats.
     void Reset();
 
 private:
-    // A buffered packet; sequence and timestamp are extended past their wraps.
-    struct Slot {
-        int64_t sequence = 0;
-        int64_t timestamp = 0;
-        std::vector<uint8_t> payload;
-    };
+    using Slot = PacketSlots::Slot;
     // A packet that does not fit the stream (a big jump in sequence or time),
     // held until the next packet shows whether a new stream has begun.
     struct Candidate {
         bool held = false;
         uint16_t sequence = 0;
         uint32_t timestamp = 0;
-        std::vector<uint8_t> payload;
+        size_t size = 0;
+        JitterPayload payload;
         int64_t arrivalMs = 0;
     };
     // Arrival jitter: the RFC 3550 estimate and a peak of how much later than
@@ -109,12 +107,14 @@ private:
     void UpdateTarget();
     void Store(int64_t sequence, int64_t timestamp, const uint8_t* payload, size_t size);
     void DropOldest();
+    void SkipDropped(int64_t sequence, int64_t end);
     void ForgetStream();
     void Rebuffer();
-    Frame NextLocked();
+    Frame NextLocked(JitterPayload& payload);
     bool TryStart();
-    Frame TakeHead();
+    Frame TakeHead(JitterPayload& payload);
     int64_t HeadDuration() const;
+    int64_t DurationBefore(int64_t sequence, int64_t timestamp, const Slot& next) const;
     bool DropHead();
     Frame LostFrame(int64_t samples);
     void SetInterval(int64_t ticks);
@@ -138,7 +138,7 @@ private:
     Candidate m_candidate;
     int64_t m_interval = 0;   // clock units between packets, learnt from the stream
     int64_t m_lastStep = 0;   // timestamp step to the newest packet from the one before
-    std::deque<Slot> m_slots; // in sequence order
+    PacketSlots m_slots;
 
     // Playout: the next sequence and timestamp due, the time and length of the
     // frame handed out last.
