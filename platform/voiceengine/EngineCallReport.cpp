@@ -7,7 +7,7 @@ namespace qvoe {
 int VoiceEngineImpl::ResetAllCallReportStatistics(int channel)
 {
     if (channel == -1) {
-        for (const std::shared_ptr<Channel>& each : Channels())
+        for (const std::shared_ptr<Channel>& each : *Channels())
             each->Rtcp().ResetCallReport();
         return Started() ? 0 : Fail(VE_NOT_INITED);
     }
