@@ -1,7 +1,7 @@
 #include "voiceengine/audio/AudioFile.h"
 
 #include "voiceengine/audio/FileIo.h"
-#include "voiceengine/audio/Resampler.h"
+#include "voiceengine/codecs/Resampler.h"
 #include "voiceengine/audio/WavFormat.h"
 #include "voiceengine/codecs/G711.h"
 
