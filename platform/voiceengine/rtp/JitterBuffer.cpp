@@ -7,11 +7,6 @@
 namespace qvoe {
 namespace {
 
-// Bounds of the target delay, and the extra delay the start assumes before
-// any jitter is measured: 40 ms for 20 ms packets.
-constexpr int kMinTargetMs = 20;
-constexpr int kMaxTargetMs = 200;
-constexpr double kInitialPeakMs = 10;
 // Packet interval until the stream shows its own, and the longest believed.
 constexpr int kDefaultPacketMs = 20;
 constexpr int kMaxPacketMs = 120;
@@ -21,44 +16,15 @@ constexpr int kMaxPacketMs = 120;
 // puts it, may begin a new stream.
 constexpr int64_t kMaxDropout = 3000;
 constexpr int kStreamJumpMs = 1000;
-// The delay and jitter estimates look back over windows of this much audio;
-// the jitter peak keeps this share of itself per window once calm.
+// The delay and jitter estimates look back over windows of this much audio.
 constexpr int kWindowMs = 500;
-constexpr double kPeakKeptPerWindow = 0.9;
 
 } // namespace
-
-void JitterBuffer::HeldDelay::Add(double ms)
-{
-    if (!valid[0] || ms > maxMs[0])
-        maxMs[0] = ms;
-    valid[0] = true;
-}
-
-void JitterBuffer::HeldDelay::Shift(double ms)
-{
-    maxMs[0] += ms;
-    maxMs[1] += ms;
-}
-
-void JitterBuffer::HeldDelay::NextWindow()
-{
-    maxMs[1] = maxMs[0];
-    valid[1] = valid[0];
-    valid[0] = false;
-}
-
-double JitterBuffer::HeldDelay::Value() const
-{
-    if (valid[0] && valid[1])
-        return std::max(maxMs[0], maxMs[1]);
-    return valid[0] ? maxMs[0] : maxMs[1];
-}
 
 JitterBuffer::JitterBuffer(int clockRate)
     : m_clockRate(clockRate), m_msPerTick(clockRate > 0 ? 1000.0 / clockRate : 0.0),
       m_jumpTicks(MsToTicks(kStreamJumpMs)), m_maxPacketTicks(MsToTicks(kMaxPacketMs)),
-      m_maxHoleTicks(MsToTicks(kMaxTargetMs))
+      m_maxHoleTicks(MsToTicks(DelayEstimator::kMaxTargetMs))
 {
     ForgetStream();
 }
@@ -154,12 +120,15 @@ void JitterBuffer::Accept(int64_t sequence, int64_t timestamp, const uint8_t* pa
         m_highestTimestamp = timestamp;
     }
     MarkSeen(sequence);
-    MeasureArrival(timestamp, arrivalMs);
+    // Transit time up to a constant: arrival less the sending time the
+    // timestamp gives.
+    m_delay.OnArrival(static_cast<double>(arrivalMs) - TicksToMs(timestamp));
+    m_stats.maxJitterMs = std::max(m_stats.maxJitterMs, m_delay.JitterMs());
 
     const bool late =
         m_havePlayed && (sequence < m_nextSequence || (m_state == State::Playing && timestamp < m_playTimestamp));
     if (!late && m_state == State::Playing)
-        m_delay.Add(TicksToMs(timestamp + m_interval - m_playTimestamp) + CurrentFrameLeftMs(arrivalMs));
+        m_delay.AddHeld(TicksToMs(timestamp + m_interval - m_playTimestamp) + CurrentFrameLeftMs(arrivalMs));
     if (++m_windowArrivals >= m_windowPackets)
         EndWindow();
     UpdateTarget();
@@ -183,54 +152,17 @@ bool JitterBuffer::Seen(int64_t sequence) const
     return m_seen.test(static_cast<uint64_t>(sequence) % kSeenWindow);
 }
 
-void JitterBuffer::MeasureArrival(int64_t timestamp, int64_t arrivalMs)
-{
-    // Transit time up to a constant: arrival less the sending time the
-    // timestamp gives.
-    ArrivalJitter& j = m_jitter;
-    const double transit = static_cast<double>(arrivalMs) - TicksToMs(timestamp);
-    if (j.havePrevious) {
-        j.jitterMs += (std::fabs(transit - j.previousTransitMs) - j.jitterMs) / 16;
-        m_stats.maxJitterMs = std::max(m_stats.maxJitterMs, j.jitterMs);
-    }
-    j.previousTransitMs = transit;
-    j.havePrevious = true;
-    if (!j.haveMin[0] || transit < j.minTransitMs[0])
-        j.minTransitMs[0] = transit;
-    j.haveMin[0] = true;
-    const double fastest = j.haveMin[1] ? std::min(j.minTransitMs[0], j.minTransitMs[1]) : j.minTransitMs[0];
-    const double behind = transit - fastest;
-    j.windowPeakMs = std::max(j.windowPeakMs, behind);
-    j.peakMs = std::max(j.peakMs, behind);
-}
-
 void JitterBuffer::EndWindow()
 {
     m_windowArrivals = 0;
-    ArrivalJitter& j = m_jitter;
-    j.peakMs = std::max(j.windowPeakMs, j.peakMs * kPeakKeptPerWindow);
-    j.windowPeakMs = 0;
-    j.minTransitMs[1] = j.minTransitMs[0];
-    j.haveMin[1] = j.haveMin[0];
-    j.haveMin[0] = false;
-    UpdateTarget();
     // A delay that stayed a packet above the target: drop a frame soon.
-    if (m_state == State::Playing && m_delay.Valid() && m_delay.Value() >= m_targetMs + TicksToMs(m_interval))
+    if (m_delay.EndWindow(TicksToMs(m_interval)) && m_state == State::Playing)
         m_dropDue = true;
-    m_delay.NextWindow();
 }
 
 void JitterBuffer::UpdateTarget()
 {
-    // A packet played at the held delay ends its playout that long after it
-    // arrived; the slowest recent packet arrives `spread` later. Half a
-    // packet of the dead band below the target, and the packet's own
-    // length, must still fit.
-    const double intervalMs = TicksToMs(m_interval);
-    const double spread = std::max(m_jitter.peakMs, 3 * m_jitter.jitterMs);
-    const double floorMs = std::min<double>(kMaxTargetMs, std::max<double>(kMinTargetMs, 2 * intervalMs));
-    const double wanted = std::ceil(1.5 * intervalMs + spread);
-    m_targetMs = static_cast<int>(std::clamp(wanted, floorMs, static_cast<double>(kMaxTargetMs)));
+    m_delay.UpdateTarget(TicksToMs(m_interval));
 }
 
 void JitterBuffer::Store(int64_t sequence, int64_t timestamp, const uint8_t* payload, size_t size)
@@ -261,7 +193,7 @@ void JitterBuffer::SkipDropped(int64_t sequence, int64_t end)
         return;
     // Playout skips the dropped packet's audio.
     if (end > m_playTimestamp) {
-        m_delay.Shift(-TicksToMs(end - m_playTimestamp));
+        m_delay.ShiftHeld(-TicksToMs(end - m_playTimestamp));
         m_playTimestamp = end;
     }
     m_nextSequence = std::max(m_nextSequence, sequence + 1);
@@ -279,9 +211,7 @@ void JitterBuffer::ForgetStream()
     m_playTimestamp = 0;
     m_havePlayed = false;
     m_underrunTicks = 0;
-    m_jitter = ArrivalJitter();
-    m_jitter.peakMs = kInitialPeakMs;
-    m_delay = HeldDelay();
+    m_delay.Reset();
     m_windowArrivals = 0;
     m_dropDue = false;
     UpdateTarget();
@@ -290,7 +220,7 @@ void JitterBuffer::ForgetStream()
 void JitterBuffer::Rebuffer()
 {
     m_state = State::Buffering;
-    m_delay = HeldDelay();
+    m_delay.ForgetHeld();
     m_dropDue = false;
     m_underrunTicks = 0;
 }
@@ -312,16 +242,17 @@ JitterBuffer::Frame JitterBuffer::NextLocked(JitterPayload& payload)
         return silence;
     const int64_t interval = m_interval;
     const double intervalMs = TicksToMs(interval);
-    if (m_delay.Valid()) {
-        const double held = m_delay.Value();
-        if (held < m_targetMs - intervalMs / 2) {
+    if (m_delay.HeldValid()) {
+        const double held = m_delay.HeldMs();
+        const int target = m_delay.TargetMs();
+        if (held < target - intervalMs / 2) {
             // Too little held (the sender is slower, or the target rose):
             // conceal one more frame and play the same audio after it.
             ++m_stats.driftStretches;
-            m_delay.Shift(intervalMs);
+            m_delay.ShiftHeld(intervalMs);
             return LostFrame(interval);
         }
-        if ((m_dropDue || held >= m_targetMs + 4 * intervalMs) && DropHead())
+        if ((m_dropDue || held >= target + 4 * intervalMs) && DropHead())
             m_dropDue = false;
     }
     for (;;) {
@@ -371,13 +302,13 @@ bool JitterBuffer::TryStart()
         return false;
     const Slot& first = m_slots.Front();
     const int64_t span = m_slots.Back().timestamp + m_interval - first.timestamp;
-    if (TicksToMs(span) < m_targetMs)
+    if (TicksToMs(span) < m_delay.TargetMs())
         return false;
     m_state = State::Playing;
     m_playTimestamp = first.timestamp;
     m_nextSequence = first.sequence;
     m_havePlayed = true;
-    m_delay = HeldDelay();
+    m_delay.ForgetHeld();
     m_dropDue = false;
     m_underrunTicks = 0;
     return true;
@@ -426,7 +357,7 @@ bool JitterBuffer::DropHead()
     m_nextSequence = m_slots.Front().sequence + 1;
     m_playTimestamp += duration;
     m_slots.PopFront();
-    m_delay.Shift(-TicksToMs(duration));
+    m_delay.ShiftHeld(-TicksToMs(duration));
     ++m_stats.driftDrops;
     ++m_stats.discarded;
     return true;
@@ -468,10 +399,10 @@ JitterBufferStats JitterBuffer::Stats() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     JitterBufferStats stats = m_stats;
-    stats.targetDelayMs = m_targetMs;
-    stats.jitterMs = m_jitter.jitterMs;
-    if (m_state == State::Playing && m_delay.Valid())
-        stats.currentDelayMs = static_cast<int>(std::lround(m_delay.Value()));
+    stats.targetDelayMs = m_delay.TargetMs();
+    stats.jitterMs = m_delay.JitterMs();
+    if (m_state == State::Playing && m_delay.HeldValid())
+        stats.currentDelayMs = static_cast<int>(std::lround(m_delay.HeldMs()));
     else if (!m_slots.Empty())
         stats.currentDelayMs =
             static_cast<int>(std::lround(TicksToMs(m_slots.Back().timestamp + m_interval - m_slots.Front().timestamp)));

@@ -6,8 +6,9 @@
 // packets that come too late, reports gaps as lost frames (which the caller
 // conceals) and follows a sender whose clock runs faster or slower than ours
 // by dropping or stretching a frame when the buffered delay strays from the
-// target. Its packets live in slots made with it (PacketSlots): in steady
+// target (the estimate is DelayEstimator's). Its packets live in slots made with it (PacketSlots): in steady
 // state neither side allocates. Thread-safe.
+#include "voiceengine/rtp/DelayEstimator.h"
 #include "voiceengine/rtp/PacketSlots.h"
 
 #include <bitset>
@@ -71,29 +72,6 @@ private:
         JitterPayload payload;
         int64_t arrivalMs = 0;
     };
-    // Arrival jitter: the RFC 3550 estimate and a peak of how much later than
-    // the fastest recent packet a packet arrives, which falls slowly.
-    struct ArrivalJitter {
-        bool havePrevious = false;
-        double previousTransitMs = 0;
-        double jitterMs = 0;
-        double minTransitMs[2] = {0, 0}; // this window's minimum, the last window's
-        bool haveMin[2] = {false, false};
-        double peakMs = 0;
-        double windowPeakMs = 0;
-    };
-    // The delay the buffer holds: the largest of the recent packets' waits from
-    // arrival to the end of their playout (that of a packet that took the
-    // network's fastest path), over this and the last window of arrivals.
-    struct HeldDelay {
-        bool valid[2] = {false, false};
-        double maxMs[2] = {0, 0};
-        void Add(double ms);
-        void Shift(double ms);
-        void NextWindow();
-        bool Valid() const { return valid[0] || valid[1]; }
-        double Value() const;
-    };
     enum class State { Idle, Buffering, Playing };
     static constexpr size_t kSeenWindow = 1024;
 
@@ -102,7 +80,6 @@ private:
     void Accept(int64_t sequence, int64_t timestamp, const uint8_t* payload, size_t size, int64_t arrivalMs);
     void MarkSeen(int64_t sequence);
     bool Seen(int64_t sequence) const;
-    void MeasureArrival(int64_t timestamp, int64_t arrivalMs);
     void EndWindow();
     void UpdateTarget();
     void Store(int64_t sequence, int64_t timestamp, const uint8_t* payload, size_t size);
@@ -149,12 +126,10 @@ private:
     double m_lastFrameMs = 0;
     int64_t m_underrunTicks = 0;
 
-    ArrivalJitter m_jitter;
-    HeldDelay m_delay;
+    DelayEstimator m_delay;
     int m_windowPackets = 0; // arrivals per estimate window
     int m_windowArrivals = 0;
     bool m_dropDue = false;
-    int m_targetMs = 0;
 };
 
 } // namespace qvoe
