@@ -120,9 +120,8 @@ std::optional<TelephoneEventPayload> ChannelReceiver::ReceiveRtp(const uint8_t* 
         m_codec = *codec;
         m_jitterBuffer = std::make_shared<JitterBuffer>(RtpClockRate(*codec));
     }
-    const uint64_t discardedBefore = m_jitterBuffer->Stats().discarded;
-    m_jitterBuffer->Insert(view.header.sequence, view.header.timestamp, view.payload, view.payloadBytes, now);
-    const uint64_t discarded = m_jitterBuffer->Stats().discarded - discardedBefore;
+    const uint64_t discarded =
+        m_jitterBuffer->Insert(view.header.sequence, view.header.timestamp, view.payload, view.payloadBytes, now);
     if (discarded > 0)
         m_rtcp.OnDiscarded(static_cast<uint32_t>(discarded));
     return std::nullopt;

@@ -29,15 +29,18 @@ JitterBuffer::JitterBuffer(int clockRate)
     ForgetStream();
 }
 
-void JitterBuffer::Insert(uint16_t sequence, uint32_t timestamp, const uint8_t* payload, size_t size, int64_t arrivalMs)
+uint64_t JitterBuffer::Insert(uint16_t sequence, uint32_t timestamp, const uint8_t* payload, size_t size,
+                              int64_t arrivalMs)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     ++m_stats.packetsReceived;
     if (m_clockRate <= 0 || (payload == nullptr && size != 0) || size > kMaxJitterPayloadBytes) {
         ++m_stats.discarded;
-        return;
+        return 1;
     }
+    const uint64_t before = m_stats.discarded;
     InsertLocked(sequence, timestamp, payload, size, arrivalMs);
+    return m_stats.discarded - before;
 }
 
 void JitterBuffer::InsertLocked(uint16_t sequence, uint32_t timestamp, const uint8_t* payload, size_t size,

@@ -40,7 +40,9 @@ public:
     // nor does it take a payload beyond kMaxJitterPayloadBytes.
     explicit JitterBuffer(int clockRate);
 
-    void Insert(uint16_t sequence, uint32_t timestamp, const uint8_t* payload, size_t size, int64_t arrivalMs);
+    // Takes a packet; returns how many packets it discarded on the way (this
+    // one, or one held or buffered before).
+    uint64_t Insert(uint16_t sequence, uint32_t timestamp, const uint8_t* payload, size_t size, int64_t arrivalMs);
 
     struct Frame {
         enum Kind {

@@ -463,8 +463,10 @@ TEST(JitterBuffer, OverflowDropsTheOldest)
 {
     JitterBuffer buffer(kRate);
     uint8_t payload[4] = {};
+    uint64_t dropped = 0; // as each insert reports it
     for (uint32_t i = 0; i < 100; ++i)
-        buffer.Insert(static_cast<uint16_t>(i), i * kPacketSamples, payload, sizeof payload, 0);
+        dropped += buffer.Insert(static_cast<uint16_t>(i), i * kPacketSamples, payload, sizeof payload, 0);
+    EXPECT_EQ(dropped, 36u);
     JitterPayload out;
     const Frame first = buffer.Next(0, out);
     ASSERT_EQ(first.kind, Frame::Packet);
@@ -486,7 +488,7 @@ TEST(JitterBuffer, RefusesPacketsItCannotUse)
     EXPECT_EQ(buffer.Stats().discarded, 1u);
     // A payload beyond a slot's room is refused; one that fills it is kept whole.
     const std::vector<uint8_t> tooLong(kMaxJitterPayloadBytes + 1, 7);
-    buffer.Insert(2, 320, tooLong.data(), tooLong.size(), 0);
+    EXPECT_EQ(buffer.Insert(2, 320, tooLong.data(), tooLong.size(), 0), 1u);
     EXPECT_EQ(buffer.Stats().discarded, 2u);
     std::vector<uint8_t> full(kMaxJitterPayloadBytes);
     for (size_t i = 0; i < full.size(); ++i)
