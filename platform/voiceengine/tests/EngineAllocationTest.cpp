@@ -145,13 +145,12 @@ TEST(EngineAllocation, ReceiveAndPlayoutAllocateNothingAfterTheFirstSecond)
         // Nine more seconds of 20 ms packets, less those the relay drops.
         const int aFrom = PacketsReceived(a, out);
         const int bFrom = PacketsReceived(b, in);
-        const bool ran = WaitUntil(
-            [&] { return PacketsReceived(a, out) >= aFrom + 420 && PacketsReceived(b, in) >= bFrom + 420; },
-            std::chrono::seconds(60));
+        const bool ran =
+            WaitUntil([&] { return PacketsReceived(a, out) >= aFrom + 420 && PacketsReceived(b, in) >= bFrom + 420; },
+                      std::chrono::seconds(60));
         g_counting = false;
         EXPECT_TRUE(ran);
-        EXPECT_EQ(g_allocations.load(), 0)
-            << "first: " << g_firstSize.load() << " bytes on thread " << g_firstThread;
+        EXPECT_EQ(g_allocations.load(), 0) << "first: " << g_firstSize.load() << " bytes on thread " << g_firstThread;
         // The impairments happened and the tone was played on both sides.
         EXPECT_GT(relay.TowardB().dropped, 0);
         EXPECT_GT(relay.TowardA().dropped, 0);
