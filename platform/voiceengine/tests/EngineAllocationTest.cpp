@@ -2,9 +2,11 @@
 // call in both directions between two engines through a relay that loses,
 // delays by a varying amount (so reorders) and duplicates packets, each side
 // sending a tone from a WAV device and playing out to the "null" device, for
-// 10 s: past the first second, no operator new runs on a receive thread
-// ("VoE receive") or a playout device thread ("voe-wav-play"). RTCP is off:
-// its reports are not audio.
+// 10 s: past the first second, no allocation is made on a receive thread
+// ("VoE receive") or a playout device thread ("voe-wav-play"), counted
+// through the sanitizers' allocator hooks (malloc included) or, without a
+// sanitizer, by replacing operator new. RTCP is off: its reports are not
+// audio.
 #include "core/testing/TempDir.h"
 #include "core/testing/UdpRelay.h"
 #include "core/testing/WaitUntil.h"
@@ -14,6 +16,18 @@
 #include "voiceengine/tests/EngineFixture.h"
 
 #include <pthread.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QELTO_SANITIZER_HOOKS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QELTO_SANITIZER_HOOKS 1
+#endif
+#if QELTO_SANITIZER_HOOKS
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -30,7 +44,7 @@ std::atomic<int> g_allocations{0};
 std::atomic<size_t> g_firstSize{0};
 char g_firstThread[16] = {};
 
-bool OnWatchedThread()
+bool OnWatchedAudioThread()
 {
     char name[16] = {};
     if (pthread_getname_np(pthread_self(), name, sizeof name) != 0)
@@ -38,22 +52,55 @@ bool OnWatchedThread()
     return std::strcmp(name, "VoE receive") == 0 || std::strcmp(name, "voe-wav-play") == 0;
 }
 
-void* Allocate(size_t size)
+void CountAllocation(size_t size)
 {
-    if (g_counting.load(std::memory_order_relaxed) && OnWatchedThread()) {
+    if (g_counting.load(std::memory_order_relaxed) && OnWatchedAudioThread()) {
         if (g_allocations.fetch_add(1) == 0) {
             g_firstSize.store(size);
             pthread_getname_np(pthread_self(), g_firstThread, sizeof g_firstThread);
         }
     }
+}
+
+} // namespace
+
+#if QELTO_SANITIZER_HOOKS
+// The sanitizers' allocator tells of every allocation, malloc's (the C
+// libraries') included.
+namespace {
+
+void OnSanitizerAllocation(const volatile void*, size_t size)
+{
+    CountAllocation(size);
+}
+
+// The allocator takes a pair of hooks or none.
+void OnSanitizerFree(const volatile void*) {}
+
+void InstallAllocationCounter()
+{
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnSanitizerAllocation, OnSanitizerFree) != 0;
+    ASSERT_TRUE(installed);
+}
+
+} // namespace
+#else
+// Without a sanitizer every form of allocation the engine's C++ code uses
+// ends here.
+namespace {
+
+void* Allocate(size_t size)
+{
+    CountAllocation(size);
     if (void* memory = std::malloc(size ? size : 1))
         return memory;
     throw std::bad_alloc();
 }
 
+void InstallAllocationCounter() {}
+
 } // namespace
 
-// Every form of allocation the engine's C++ code uses ends here.
 void* operator new(size_t size)
 {
     return Allocate(size);
@@ -94,6 +141,7 @@ void operator delete[](void* memory, size_t) noexcept
 {
     std::free(memory);
 }
+#endif
 
 namespace {
 
@@ -109,6 +157,7 @@ int PacketsReceived(Engine& e, int channel)
 
 TEST(EngineAllocation, ReceiveAndPlayoutAllocateNothingAfterTheFirstSecond)
 {
+    InstallAllocationCounter();
     TempDir dir;
     const std::string tone = dir.Path() + "/tone.wav";
     std::vector<int16_t> samples(static_cast<size_t>(qvoe::kEngineRate) * 2);
