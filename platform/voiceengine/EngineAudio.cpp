@@ -30,7 +30,8 @@ void VoiceEngineImpl::RecordedData(const int16_t* samples, size_t count)
         if (m_micMuted.load())
             std::fill(block.begin(), block.end(), 0);
     }
-    for (const std::shared_ptr<Channel>& channel : *Channels())
+    const std::shared_ptr<const ChannelList> channels = Channels();
+    for (const std::shared_ptr<Channel>& channel : *channels)
         if (channel->Sending())
             channel->SendBlock(block.data(), count);
 }

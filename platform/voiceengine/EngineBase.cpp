@@ -181,7 +181,8 @@ int VoiceEngineImpl::Init(AudioDeviceModule* external_adm, AudioProcessing*)
 void VoiceEngineImpl::ProcessChannels()
 {
     const int64_t now = NowMs();
-    for (const std::shared_ptr<Channel>& channel : *Channels())
+    const std::shared_ptr<const ChannelList> channels = Channels();
+    for (const std::shared_ptr<Channel>& channel : *channels)
         channel->ProcessRtcp(now);
 }
 
@@ -372,7 +373,8 @@ int VoiceEngineImpl::UpdateRecording(bool retain)
         std::lock_guard<std::mutex> mic(m_micLock);
         needed = m_micRecorder.has_value();
     }
-    for (const std::shared_ptr<Channel>& channel : *Channels())
+    const std::shared_ptr<const ChannelList> channels = Channels();
+    for (const std::shared_ptr<Channel>& channel : *channels)
         needed = needed || channel->Sending();
     // The device threads take m_lock: starting and stopping a device (which
     // joins its thread) happens under the device lock alone.
@@ -390,7 +392,8 @@ int VoiceEngineImpl::UpdateRecording(bool retain)
 int VoiceEngineImpl::UpdatePlayout(bool retain)
 {
     bool needed = false;
-    for (const std::shared_ptr<Channel>& channel : *Channels())
+    const std::shared_ptr<const ChannelList> channels = Channels();
+    for (const std::shared_ptr<Channel>& channel : *channels)
         needed = needed || channel->Playout().Playing();
     // The device threads take m_lock: starting and stopping a device (which
     // joins its thread) happens under the device lock alone.

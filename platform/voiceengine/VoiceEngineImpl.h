@@ -158,7 +158,8 @@ private:
     int Result(int code) { return code == 0 ? 0 : Fail(code); }
     bool Started() const { return m_devices != nullptr; }
     // The channels now, in id order: a list rebuilt when one comes or goes,
-    // so that the device threads take it without allocating.
+    // so that the device threads take it without allocating. Hold the
+    // pointer in a variable while iterating: the list may go with it.
     using ChannelList = std::vector<std::shared_ptr<Channel>>;
     std::shared_ptr<const ChannelList> Channels();
     // Under m_lock, after m_channels changed.

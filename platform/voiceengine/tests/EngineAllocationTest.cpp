@@ -79,7 +79,8 @@ void OnSanitizerFree(const volatile void*) {}
 
 void InstallAllocationCounter()
 {
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnSanitizerAllocation, OnSanitizerFree) != 0;
+    static const bool installed =
+        __sanitizer_install_malloc_and_free_hooks(OnSanitizerAllocation, OnSanitizerFree) != 0;
     ASSERT_TRUE(installed);
 }
 
