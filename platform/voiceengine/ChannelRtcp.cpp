@@ -180,7 +180,7 @@ void ChannelRtcp::SendReport(Kind kind, int sendPayloadType)
         return;
     }
     m_sent.OnReportSent();
-    // Reports are sent one at a time (their own lock), from several threads.
+    // A report every few seconds: its hooks' buffers are made for it.
     ChannelEncryption::Buffers buffers;
     const std::optional<ChannelEncryption::Packet> out =
         m_encryption.Apply(ChannelEncryption::Hook::EncryptRtcp, writer.Data(), writer.Size(), buffers);
